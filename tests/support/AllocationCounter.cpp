@@ -1,0 +1,63 @@
+#include "AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool tActive = false;
+thread_local std::size_t tAllocations = 0;
+thread_local std::size_t tFrees = 0;
+
+void* CountedAlloc(std::size_t size, std::size_t align) {
+    if (tActive) ++tAllocations;
+    if (size == 0) size = 1;
+    void* p = nullptr;
+    if (align > alignof(std::max_align_t)) {
+        size = (size + align - 1) / align * align;
+        p = std::aligned_alloc(align, size);
+    } else {
+        p = std::malloc(size);
+    }
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void CountedFree(void* p) noexcept {
+    if (!p) return;
+    if (tActive) ++tFrees;
+    std::free(p);
+}
+} // namespace
+
+namespace testsupport {
+
+AllocationCounter::AllocationCounter()
+    : startAllocations_(tAllocations), startFrees_(tFrees), wasActive_(tActive) {
+    tActive = true;
+}
+
+AllocationCounter::~AllocationCounter() { tActive = wasActive_; }
+
+std::size_t AllocationCounter::Allocations() const { return tAllocations - startAllocations_; }
+std::size_t AllocationCounter::Frees() const { return tFrees - startFrees_; }
+
+} // namespace testsupport
+
+void* operator new(std::size_t size) { return CountedAlloc(size, 0); }
+void* operator new[](std::size_t size) { return CountedAlloc(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return CountedAlloc(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return CountedAlloc(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try { return CountedAlloc(size, 0); } catch (...) { return nullptr; }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try { return CountedAlloc(size, 0); } catch (...) { return nullptr; }
+}
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete(void* p, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { CountedFree(p); }
