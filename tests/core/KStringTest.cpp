@@ -305,3 +305,11 @@ TEST(KString, NumberTextIgnoresTheProcessLocale) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KString, Latin1NarrowingUsesBaseLetters) {
+    EXPECT_EQ(KString(u"\u0160a\u00E9\u4E2D").ToLatin1(), "Sa\xE9\x2D");
+}
+
+} // namespace
