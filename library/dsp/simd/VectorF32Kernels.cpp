@@ -340,13 +340,21 @@ void ChannelPower(float* output, const float* const* channels, int32_t channelCo
 }  // namespace
 
 void VectorF32_27_Sse(float* output, const float* const* channels, int32_t channelCount, int32_t count) {
-  if (count <= 0 || channelCount <= 0) return;
+  if (count <= 0) return;
+  if (channelCount <= 0) {  // a sum over no channels
+    KVec::Zero(output, count);
+    return;
+  }
   ChannelPower(output, channels, channelCount, count);
 }
 
 void VectorF32_28_Sse(float* output, const float* const* channels, int32_t channelCount, int32_t count,
                       float gain) {
-  if (count <= 0 || channelCount <= 0) return;
+  if (count <= 0) return;
+  if (channelCount <= 0) {
+    KVec::Zero(output, count);
+    return;
+  }
   if (channelCount == 1) {
     const float* x = channels[0];
     for (int32_t i = 0; i < count; ++i) output[i] = (x[i] * x[i]) * gain;

@@ -139,6 +139,8 @@ TEST(VectorF32, ChannelPowerSums) {
   const float* selfSet[3] = {self.data(), c1.data(), c1.data()};
   VectorF32_27(self.data(), selfSet, 3, 5);
   EXPECT_EQ(self[4], 6.0f);
+  VectorF32_28(self.data(), selfSet, 0, 5, 1.0f);  // no channels: a power of 0
+  EXPECT_EQ(self[4], 0.0f);
 }
 
 struct Stereo {
