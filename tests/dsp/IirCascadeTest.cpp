@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace SimdKernels;
+
 std::vector<KBiquadFilter> FiveSections() {
     std::vector<KBiquadFilter> s(5);
     s[0].Design(4, 0.0, 9000.0, 48000.0, 0.707);
@@ -71,9 +73,9 @@ void RunBlocks(std::vector<KBiquadFilter>& sections, std::vector<double>& states
         const float* src = inPlace ? out.data() + pos : in.data() + pos;
         float* dst = out.data() + pos;
         if (call == Call::Contiguous) {
-            IirSection09_Sse(sections.data(), states.data(), static_cast<int>(sections.size()), src, dst, n, pair);
+            IirSection09(sections.data(), states.data(), static_cast<int>(sections.size()), src, dst, n, pair);
         } else {
-            IirSection10_Sse(sp.data(), stp.data(), static_cast<int>(sections.size()), src, dst, n, pair);
+            IirSection10(sp.data(), stp.data(), static_cast<int>(sections.size()), src, dst, n, pair);
         }
         pos += static_cast<size_t>(n);
     }
@@ -129,12 +131,12 @@ TEST(IirCascade, SteadyStateMakesNoHeapCall) {
     const std::vector<float> in = Noise(4096);
     std::vector<float> out(in.size());
     for (bool pair : {true, false}) {
-        IirSection09_Sse(sections.data(), states.data(), 5, in.data(), out.data(), 64, pair);  // set-up
+        IirSection09(sections.data(), states.data(), 5, in.data(), out.data(), 64, pair);  // set-up
         testsupport::AllocationCounter counter;
-        IirSection09_Sse(sections.data(), states.data(), 5, in.data(), out.data(), 4096, pair);
-        IirSection09_Sse(sections.data(), states.data(), 5, in.data(), out.data(), 7, pair);
+        IirSection09(sections.data(), states.data(), 5, in.data(), out.data(), 4096, pair);
+        IirSection09(sections.data(), states.data(), 5, in.data(), out.data(), 7, pair);
         sections[1].Design(0, 2.0, 1000.0, 48000.0, 1.0);  // a redesign only recomputes
-        IirSection09_Sse(sections.data(), states.data(), 5, in.data(), out.data(), 333, pair);
+        IirSection09(sections.data(), states.data(), 5, in.data(), out.data(), 333, pair);
         EXPECT_EQ(counter.Allocations(), 0u);
     }
 }
@@ -144,14 +146,14 @@ TEST(IirCascade, DesignSetsChangedAndTheNextPairedCallRebuilds) {
     sections[0].pairAllowed = 1;
     std::vector<double> states(20, 0.0);
     std::vector<float> buf(64, 0.5f);
-    IirSection09_Sse(sections.data(), states.data(), 5, buf.data(), buf.data(), 64, 1);
+    IirSection09(sections.data(), states.data(), 5, buf.data(), buf.data(), 64, 1);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(sections[k].changed, 0) << k;
         EXPECT_NE(sections[k].blockMatrix, nullptr) << k;
     }
     sections[2].Design(4, 0.0, 3000.0, 48000.0, 0.7);
     EXPECT_EQ(sections[2].changed, 1);
-    IirSection09_Sse(sections.data(), states.data(), 5, buf.data(), buf.data(), 64, 1);
+    IirSection09(sections.data(), states.data(), 5, buf.data(), buf.data(), 64, 1);
     EXPECT_EQ(sections[2].changed, 0);
 }
 

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "dsp/simd/KBiquadFilter.h"
+#include "SimdTestSupport.h"
 
 namespace {
+
+using namespace SimdKernels;
 
 KBiquadFilter Section(double c0, double c1, double c2, double c3, double c4) {
     KBiquadFilter f;
@@ -32,14 +35,14 @@ TEST(IirSection, DivergingSectionIsHeldAtTheLimitAtEveryPosition) {
         double st[4] = {};
         std::vector<float> buf(count, 0.0f);
         buf[0] = 1.0f;
-        for (int rep = 0; rep < 30; ++rep) IirSection02_Sse(&f, st, buf.data(), buf.data(), count);
+        for (int rep = 0; rep < 30; ++rep) IirSection02(&f, st, buf.data(), buf.data(), count);
         for (int i = 0; i < count; ++i) ASSERT_EQ(buf[i], 100000.0f) << count << " at " << i;
         EXPECT_EQ(st[0], 100000.0);
 
         KBiquadFilter g = Section(-1e9, 0.0, 0.0, 0.0, 0.0);
         double sg[4] = {};
         std::vector<float> in(count, 1.0f), out(count);
-        IirSection09_Sse(&g, sg, 1, in.data(), out.data(), count, 0);
+        IirSection09(&g, sg, 1, in.data(), out.data(), count, 0);
         for (int i = 0; i < count; ++i) ASSERT_EQ(out[i], -100000.0f);
     }
 }
@@ -52,7 +55,7 @@ TEST(IirSection, FourthOrderStagesAreLimitedInEveryPath) {
         s[0].pairAllowed = 1;
         double st[8] = {};
         std::vector<float> buf(count, 1.0f);
-        for (int rep = 0; rep < 20; ++rep) IirSection09_Sse(s, st, 2, buf.data(), buf.data(), count, 1);
+        for (int rep = 0; rep < 20; ++rep) IirSection09(s, st, 2, buf.data(), buf.data(), count, 1);
         ASSERT_NE(s[0].pairState, nullptr);
         for (int i = 0; i < count; ++i) {
             ASSERT_TRUE(std::fabs(buf[i]) <= 100000.0f) << count << " at " << i;
@@ -65,7 +68,7 @@ TEST(IirSection, FourthOrderStagesAreLimitedInEveryPath) {
     pair.f[0] = 3.0;
     double g[8] = {};
     std::vector<double> buf(50, 1.0);
-    IirSection05_Sse(&pair, g, buf.data(), 50);
+    IirSection05(&pair, g, buf.data(), 50);
     EXPECT_EQ(buf[49], 100000.0);
     EXPECT_EQ(g[4], 100000.0);
 }
@@ -76,9 +79,9 @@ TEST(IirSection, DoubleAndFloatKernelsAgree) {
     std::vector<double> din(in.begin(), in.end()), dout(in.size());
     std::vector<float> fout(in.size());
     double s1[4] = {}, s2[4] = {};
-    IirSection01_Sse(&f, s1, din.data(), dout.data(), 50);
-    IirSection01_Sse(&f, s1, din.data() + 50, dout.data() + 50, 51);
-    IirSection02_Sse(&f, s2, in.data(), fout.data(), 101);
+    IirSection01(&f, s1, din.data(), dout.data(), 50);
+    IirSection01(&f, s1, din.data() + 50, dout.data() + 50, 51);
+    IirSection02(&f, s2, in.data(), fout.data(), 101);
     for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(fout[i], static_cast<float>(dout[i]));
     for (int k = 0; k < 4; ++k) EXPECT_EQ(s1[k], s2[k]);
     // State order: y[n-1], x[n-1], y[n-2], x[n-2].
@@ -93,8 +96,8 @@ TEST(IirSection, SaturatedFeedback) {
     const std::vector<float> in = Ramp(77);
     std::vector<float> plain(in.size()), sat(in.size());
     double s2[4] = {}, s3[4] = {};
-    IirSection02_Sse(&f, s2, in.data(), plain.data(), 77);
-    IirSection03_Sse(&f, s3, in.data(), sat.data(), 77, 0.0);
+    IirSection02(&f, s2, in.data(), plain.data(), 77);
+    IirSection03(&f, s3, in.data(), sat.data(), 77, 0.0);
     for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(sat[i], plain[i]);
 
     // One loud sample: the output is not saturated, the fed-back value is.
@@ -103,7 +106,7 @@ TEST(IirSection, SaturatedFeedback) {
     for (double amount : {1.0, 0.5}) {
         double st[4] = {};
         float out[2];
-        IirSection03_Sse(&g, st, pulse, out, 2, amount);
+        IirSection03(&g, st, pulse, out, 2, amount);
         const double r = 0.016643047382363805 * 10.0 + 0.9461024711289657;
         EXPECT_EQ(out[0], 10.0f);
         EXPECT_FLOAT_EQ(out[1], static_cast<float>(0.5 * (10.0 + amount * (r - 10.0))));
@@ -114,7 +117,7 @@ TEST(IirSection, SaturatedFeedback) {
         const float one[2] = {static_cast<float>(x), 0.0f};
         float out[2];
         KBiquadFilter h = Section(1.0, 1.0, 0.0, 0.0, 0.0);
-        IirSection03_Sse(&h, st, one, out, 2, 1.0);
+        IirSection03(&h, st, one, out, 2, 1.0);
         EXPECT_NEAR(out[1], std::tanh(static_cast<float>(x)), 2e-3) << x;
     }
 }
@@ -123,20 +126,20 @@ TEST(IirSection, OnePoleSmoother) {
     const std::vector<float> in = Ramp(33);
     std::vector<float> out(in.size());
     const double g = 0.1, a = 0.9;
-    const double last = IirSection04_Sse(out.data(), in.data(), 33, g, a, 0.5);
+    const double last = IirSection04(out.data(), in.data(), 33, g, a, 0.5);
     double y = 0.5;
     for (size_t i = 0; i < in.size(); ++i) {
         y = g * in[i] + a * y;
         ASSERT_NEAR(out[i], y, 1e-6);
     }
     EXPECT_NEAR(last, y, 1e-12);
-    EXPECT_EQ(IirSection04_Sse(out.data(), in.data(), 0, g, a, 0.25), 0.25);
+    EXPECT_EQ(IirSection04(out.data(), in.data(), 0, g, a, 0.25), 0.25);
 }
 
 TEST(IirSection, PairCoefficientsAreTheProductOfTheSections) {
     KBiquadFilter a = Section(0.5, 1.2, 0.25, -0.5, 0.125), b = Section(0.7, -0.3, 0.1, -0.2, 0.05);
     KBiquadPairState p{};
-    IirSection06_Sse(&p, &a, &b);
+    IirSection06(&p, &a, &b);
     EXPECT_EQ(p.changed, 1);
     // Numerator and denominator polynomials in z^-1.
     const double na[3] = {a.c[0], a.c[2], a.c[4]}, nb[3] = {b.c[0], b.c[2], b.c[4]};
@@ -153,7 +156,7 @@ TEST(IirSection, PairCoefficientsAreTheProductOfTheSections) {
 
 TEST(IirSection, BlockMatricesGiveFourSamplesOfTheRecursion) {
     KBiquadFilter f = Section(0.5, 1.2, 0.25, -0.5, 0.125);
-    IirSection07_Sse(&f);
+    IirSection07(&f);
     ASSERT_EQ(f.blockMatrix, f.BlockMatrixStorage());
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(f.blockMatrix) % 32, 0u);
     EXPECT_EQ(f.changed, 0);
@@ -172,8 +175,8 @@ TEST(IirSection, BlockMatricesGiveFourSamplesOfTheRecursion) {
 
     KBiquadFilter g = Section(0.7, -0.3, 0.1, -0.2, 0.05);
     KBiquadPairState p{};
-    IirSection06_Sse(&p, &f, &g);
-    IirSection08_Sse(&p);
+    IirSection06(&p, &f, &g);
+    IirSection08(&p);
     EXPECT_EQ(p.changed, 0);
     ASSERT_EQ(p.blockMatrix, p.blockMatrixArea);
     EXPECT_EQ(p.blockMatrix[0], p.b[1]);       // x[n-1] row
@@ -186,7 +189,7 @@ TEST(IirSection, BlockMatricesGiveFourSamplesOfTheRecursion) {
     for (int i = 0; i < 4; ++i) values[4 + i] = x[i];
     for (int i = 0; i < 4; ++i) values[8 + i] = state[4 + i];
     std::vector<double> buf(x, x + 4);
-    IirSection05_Sse(&p, state, buf.data(), 4);
+    IirSection05(&p, state, buf.data(), 4);
     for (int k = 0; k < 4; ++k) {
         double viaMatrix = 0.0;
         for (int r = 0; r < 12; ++r) viaMatrix += p.blockMatrix[4 * r + k] * values[r];
@@ -197,13 +200,13 @@ TEST(IirSection, BlockMatricesGiveFourSamplesOfTheRecursion) {
 TEST(IirSection, CascadeWithoutSectionsCopies) {
     const std::vector<float> in = Ramp(20);
     std::vector<float> out(20, 9.0f);
-    IirSection09_Sse(nullptr, nullptr, 0, in.data(), out.data(), 20, 0);
+    IirSection09(nullptr, nullptr, 0, in.data(), out.data(), 20, 0);
     EXPECT_EQ(out, in);
     std::vector<float> same = in;
-    IirSection10_Sse(nullptr, nullptr, 0, same.data(), same.data(), 20, 1);
+    IirSection10(nullptr, nullptr, 0, same.data(), same.data(), 20, 1);
     EXPECT_EQ(same, in);
     std::vector<float> untouched(4, 3.0f);
-    IirSection09_Sse(nullptr, nullptr, 0, in.data(), untouched.data(), 0, 0);
+    IirSection09(nullptr, nullptr, 0, in.data(), untouched.data(), 0, 0);
     EXPECT_EQ(untouched[0], 3.0f);
 }
 
@@ -235,6 +238,40 @@ TEST(PrepareSectionPair, CreatesOnceZeroingTheStatesThenOnlyRefreshes) {
     EXPECT_EQ(b.changed, 0);
     EXPECT_EQ(sa[0], 1.0);
     EXPECT_EQ(a.PrepareSectionPair(&b, nullptr, nullptr), p);
+}
+
+}  // namespace
+
+namespace {
+
+class IirSlots : public simdtest::FreshTable {};
+
+TEST_F(IirSlots, EachLevelInstallsItsBuildAndSlot151HasNoAvx512Build) {
+    using SimdKernels::SimdEntryOf;
+    using SimdKernels::SimdKernelTable;
+    namespace Slot = SimdKernels::SimdSlot;
+    for (int level : {6, 8, 9}) {
+        UseLevel(level);
+        EXPECT_EQ(SimdKernelTable::Load(Slot::IirSection07), SimdEntryOf(SimdKernels::IirSection07_Dispatch));
+        KBiquadFilter f = Section(1.0, 0.5, 0.0, 0.0, 0.0);
+        SimdKernels::IirSection07(&f);
+        double st[4] = {};
+        float x[4] = {1, 0, 0, 0};
+        SimdKernels::IirSection09(&f, st, 1, x, x, 4, 0);
+        EXPECT_EQ(x[3], 0.125f);
+        const auto s07 = SimdKernelTable::Load(Slot::IirSection07);
+        const auto s09 = SimdKernelTable::Load(Slot::IirSection09);
+        if (level < 8) {
+            EXPECT_EQ(s07, SimdEntryOf(&SimdKernels::IirSection07_Sse));
+            EXPECT_EQ(s09, SimdEntryOf(&SimdKernels::IirSection09_Sse));
+        } else if (level == 8) {
+            EXPECT_EQ(s07, SimdEntryOf(&SimdKernels::IirSection07_Avx2));
+            EXPECT_EQ(s09, SimdEntryOf(&SimdKernels::IirSection09_Avx2));
+        } else {
+            EXPECT_EQ(s07, SimdEntryOf(&SimdKernels::IirSection07_Avx2));
+            EXPECT_EQ(s09, SimdEntryOf(&SimdKernels::IirSection09_Avx512));
+        }
+    }
 }
 
 }  // namespace
