@@ -1,0 +1,35 @@
+#pragma once
+// The few array operations and the kernel selection that the shape function
+// uses, in one place.
+#include "dsp/simd/KShapeParameters.h"
+#include "dsp/simd/Waveshaper.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace shapeops {
+
+inline void Copy(const float* in, float* out, int32_t count) {
+    if (count > 0 && in != out)
+        std::memmove(out, in, static_cast<size_t>(count) * sizeof(float));
+}
+
+inline void MultiplyConstant(const float* in, float* out, int32_t count, float gain) {
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = in[i] * gain;
+}
+
+// out[i] = in[i] * (start + i * step), the gain accumulated in double.
+inline void MultiplyRamp(const float* in, float* out, int32_t count, double start, double step) {
+    double g = start;
+    for (int32_t i = 0; i < count; ++i) {
+        out[i] = in[i] * static_cast<float>(g);
+        g += step;
+    }
+}
+
+inline WaveshaperKernel SelectWaveshaper(bool antialiased, bool knee, bool fold, int32_t type) {
+    return WaveshaperSelect_Sse(antialiased, knee, fold, type);
+}
+
+} // namespace shapeops
