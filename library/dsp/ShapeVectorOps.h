@@ -4,19 +4,19 @@
 #include "dsp/simd/KShapeParameters.h"
 #include "dsp/simd/Waveshaper.h"
 
+#include "platform/vector/KVec.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace shapeops {
 
-inline void Copy(const float* in, float* out, int32_t count) {
-    if (count > 0 && in != out)
-        std::memmove(out, in, static_cast<size_t>(count) * sizeof(float));
-}
+inline void Copy(const float* in, float* out, int32_t count) { KVec::Copy(in, out, count); }
 
 inline void MultiplyConstant(const float* in, float* out, int32_t count, float gain) {
-    for (int32_t i = 0; i < count; ++i)
-        out[i] = in[i] * gain;
+    if (in == out)
+        KVec::MulCInPlace(gain, out, count);
+    else
+        KVec::MulC(in, gain, out, count);
 }
 
 // out[i] = in[i] * (start + i * step), the gain accumulated in double.
