@@ -133,8 +133,9 @@ TEST(KAutoGainControl, LatencyDelaysOnlyTheMeasuredInput) {
     float* outs[1] = {out.data()};
     agc.ProcessOutput(outs, 256, 1);
     for (int i = 0; i < 256; ++i) {
-        if (i != 3)
+        if (i != 3) {
             EXPECT_EQ(out[i], 0.0f);
+        }
     }
     EXPECT_GT(out[3], 0.0f);
 }
