@@ -3,6 +3,7 @@
 // in one place.
 #include "dsp/simd/IirSectionKernels.h"
 #include "dsp/simd/KBiquadFilter.h"
+#include "dsp/simd/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 
 #include <cstdint>
@@ -17,11 +18,12 @@ inline void MultiplyConstant(float* srcDst, int32_t n, float value) { KVec::MulC
 
 // srcDst[i] *= fl(start + i * step), the gain accumulated in double.
 inline void MultiplyRamp(float* srcDst, int32_t n, double start, double step) {
-    double g = start;
-    for (int32_t i = 0; i < n; ++i) {
-        srcDst[i] *= static_cast<float>(g);
-        g += step;
-    }
+    SimdKernels::VectorF32_10(srcDst, srcDst, n, start, step);
+}
+
+// power = gain * sum over the channels of x^2.
+inline void PowerSum(float* power, const float* const* channels, int32_t channelCount, int32_t n, float gain) {
+    SimdKernels::VectorF32_28(power, channels, channelCount, n, gain);
 }
 
 // The sections in cascade over a float block, pairs allowed.

@@ -1,5 +1,6 @@
 #pragma once
 // The array operations of the harmonic generator, in one place.
+#include "dsp/simd/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 
 #include <cstdint>
@@ -15,16 +16,12 @@ inline void SubInPlace(float* srcDst, const float* b, int32_t n) { KVec::Sub(src
 
 // output += input * gain
 inline void AddScaled(float* output, const float* input, int32_t n, float gain) {
-    for (int32_t i = 0; i < n; ++i)
-        output[i] += input[i] * gain;
+    SimdKernels::VectorF32_11(output, input, n, gain);
 }
 
 // output = max(min(x, upper), lower); NaN gives upper.
 inline void Clamp(float* output, const float* input, int32_t n, float lower, float upper) {
-    for (int32_t i = 0; i < n; ++i) {
-        const float v = input[i];
-        output[i] = v < lower ? lower : (v <= upper ? v : upper);
-    }
+    SimdKernels::VectorF32_06(output, input, n, lower, upper);
 }
 
 } // namespace harmonicops

@@ -13,6 +13,8 @@ constexpr int32_t kStackSamples = 1024;
 // Longer blocks are measured in pieces of this many samples through one
 // pooled block, which keeps the scratch request bounded.
 constexpr int32_t kPooledSamples = 16384;
+// Unweighted power sums of up to this many channels run in one kernel call.
+constexpr int32_t kPowerSumChannels = 32;
 // Feed-forward correction of the K-weighting high-pass.
 constexpr double kHighPassCorrection = 1.0049859725991726;
 
@@ -57,6 +59,14 @@ void KAutoGainControl::Setup(int32_t channels, double sampleRate) {
 
 void KAutoGainControl::MeanPower(const float* const* buffers, int32_t offset, int32_t n, int32_t channels,
                                  ChannelStates* states, bool delayInput, float* power, float* work) {
+    const float meanFactor = static_cast<float>(1.0 / channels);
+    if (!KWeighting && !delayInput && channels <= kPowerSumChannels) {
+        const float* piece[kPowerSumChannels];
+        for (int32_t c = 0; c < channels; ++c)
+            piece[c] = buffers[c] + offset;
+        agcops::PowerSum(power, piece, channels, n, meanFactor);
+        return;
+    }
     for (int32_t c = 0; c < channels; ++c) {
         const float* v = buffers[c] + offset;
         if (delayInput) {
@@ -72,7 +82,7 @@ void KAutoGainControl::MeanPower(const float* const* buffers, int32_t offset, in
         else
             agcops::AddSquare(v, power, n);
     }
-    agcops::Scale(power, n, static_cast<float>(1.0 / channels));
+    agcops::Scale(power, n, meanFactor);
 }
 
 void KAutoGainControl::Measure(const float* const* buffers, int32_t count, int32_t channels,

@@ -2,6 +2,7 @@
 // The few array operations and the kernel selection that the shape function
 // uses, in one place.
 #include "dsp/simd/KShapeParameters.h"
+#include "dsp/simd/VectorF32Kernels.h"
 #include "dsp/simd/Waveshaper.h"
 
 #include "platform/vector/KVec.h"
@@ -21,15 +22,11 @@ inline void MultiplyConstant(const float* in, float* out, int32_t count, float g
 
 // out[i] = in[i] * (start + i * step), the gain accumulated in double.
 inline void MultiplyRamp(const float* in, float* out, int32_t count, double start, double step) {
-    double g = start;
-    for (int32_t i = 0; i < count; ++i) {
-        out[i] = in[i] * static_cast<float>(g);
-        g += step;
-    }
+    SimdKernels::VectorF32_10(out, in, count, start, step);
 }
 
 inline WaveshaperKernel SelectWaveshaper(bool antialiased, bool knee, bool fold, int32_t type) {
-    return WaveshaperSelect_Sse(antialiased, knee, fold, type);
+    return SimdKernels::WaveshaperSelect(antialiased, knee, fold, type);
 }
 
 } // namespace shapeops

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace SimdKernels;
+
 namespace {
 
 KShapeFunction Made(uint32_t type, double amount, bool normalize = true, bool antialias = false) {

@@ -6,6 +6,7 @@
 #include "dsp/simd/SampleKernels.h"
 #include "dsp/simd/VectorF32Kernels.h"
 #include "dsp/simd/VectorF64Kernels.h"
+#include "dsp/simd/Waveshaper.h"
 
 namespace SimdKernels {
 
@@ -155,7 +156,7 @@ namespace SimdKernels {
   VEXHOLT_SIMD_ENTRY(VariableRateCubicRead), /* 141 */ \
   VEXHOLT_SIMD_ENTRY(DbGainRamp), /* 142 */ \
   VEXHOLT_SIMD_ENTRY(ByteScrambler), /* 143 */ \
-  nullptr, /* 144 WaveshaperSelect: family not built yet */ \
+  VEXHOLT_SIMD_ENTRY(WaveshaperSelect), /* 144 */ \
   nullptr, /* 145 IirSection01: family not built yet */ \
   nullptr, /* 146 IirSection02: family not built yet */ \
   nullptr, /* 147 IirSection03: family not built yet */ \

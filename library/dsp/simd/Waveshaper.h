@@ -3,14 +3,23 @@
 // the selector through its slot of the kernel table (WaveshaperSelect); the
 // selector of each build returns that build's kernels.
 #include "dsp/simd/KShapeParameters.h"
+#include "dsp/simd/SimdKernelTable.h"
 
 #include <cstdint>
 
-// Returns the kernel for (antialiased, knee, fold, type), or nullptr for a
-// type above 8 (compared unsigned). Any nonzero flag counts as set; the
-// antialiased flag wins over knee and fold. Types 7 and 8 are the Cubic and
-// Atan rows.
-WaveshaperKernel WaveshaperSelect_Sse(uint8_t antialiased, uint8_t knee, uint8_t fold, int32_t type);
+// clang-format off
+#define VEXHOLT_KERNELS_WAVESHAPER(X)                                                                         \
+  /* the kernel for (antialiased, knee, fold, type), or nullptr for a type above 8 (compared unsigned);     \
+     any nonzero flag counts as set, antialiased wins over knee and fold; types 7 and 8 are the Cubic and   \
+     Atan rows */                                                                                             \
+  X(WaveshaperSelect, WaveshaperKernel, (uint8_t antialiased, uint8_t knee, uint8_t fold, int32_t type),     \
+    (antialiased, knee, fold, type))
+// clang-format on
+
+namespace SimdKernels {
+
+VEXHOLT_KERNELS_WAVESHAPER(VEXHOLT_SIMD_DECLARE)
+VEXHOLT_KERNELS_WAVESHAPER(VEXHOLT_SIMD_OWN_DISPATCHER)
 
 #define VEXHOLT_WAVESHAPER_ROW(Name)                                                                \
     void Waveshaper##Name##_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);     \
@@ -30,3 +39,5 @@ VEXHOLT_WAVESHAPER_ROW(Pade)
 VEXHOLT_WAVESHAPER_ROW(Atan)
 
 #undef VEXHOLT_WAVESHAPER_ROW
+
+}  // namespace SimdKernels

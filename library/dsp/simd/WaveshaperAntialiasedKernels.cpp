@@ -7,6 +7,8 @@
 
 using namespace waveshaper;
 
+namespace SimdKernels {
+
 namespace {
 
 template <int C>
@@ -43,3 +45,5 @@ VEXHOLT_WAVESHAPER_ANTIALIASED(Pade)
 VEXHOLT_WAVESHAPER_ANTIALIASED(Atan)
 
 #undef VEXHOLT_WAVESHAPER_ANTIALIASED
+
+}  // namespace SimdKernels

@@ -10,6 +10,8 @@
 
 using namespace waveshaper;
 
+namespace SimdKernels {
+
 namespace {
 
 // Quotients of a group of four from the reciprocal estimate with one Newton
@@ -115,3 +117,5 @@ WaveshaperKernel WaveshaperSelect_Sse(uint8_t antialiased, uint8_t knee, uint8_t
     const int column = (knee ? 2 : 0) + (fold ? 1 : 0);
     return kTable[row][column];
 }
+
+}  // namespace SimdKernels

@@ -1,3 +1,4 @@
+#include "SimdTestSupport.h"
 #include "dsp/simd/Waveshaper.h"
 #include "dsp/simd/WaveshaperMath.h"
 
@@ -5,6 +6,8 @@
 
 #include <cmath>
 #include <vector>
+
+using namespace SimdKernels;
 
 namespace {
 
@@ -54,6 +57,23 @@ std::vector<float> Shape(WaveshaperKernel k, const KShapeParameters& p, std::vec
 float ShapeOne(WaveshaperKernel k, const KShapeParameters& p, float x) { return Shape(k, p, {x})[0]; }
 
 } // namespace
+
+class WaveshaperSlot : public simdtest::FreshTable {};
+
+TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEveryBuildSelectsTheSameKernels) {
+    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Dispatch));
+    EXPECT_EQ(WaveshaperSelect(0, 1, 0, 4), WaveshaperTanhKnee_Sse);
+    const SimdEntry installed = SimdKernelTable::Load(SimdSlot::WaveshaperSelect);
+    EXPECT_TRUE(installed == SimdEntryOf(WaveshaperSelect_Sse) || installed == SimdEntryOf(WaveshaperSelect_Avx2) ||
+                installed == SimdEntryOf(WaveshaperSelect_Avx512));
+    for (int level : {6, 8, 9}) {
+        UseLevel(level);
+        EXPECT_EQ(WaveshaperSelect(1, 0, 0, 8), WaveshaperAtanAntialiased_Sse) << "level " << level;
+    }
+    UseLevel(8);
+    WaveshaperSelect(0, 0, 0, 0);
+    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Avx2));
+}
 
 TEST(WaveshaperSelect, ChoosesRowAndVariant) {
     struct Case {
