@@ -29,7 +29,7 @@ inline void PowerSum(float* power, const float* const* channels, int32_t channel
 // The sections in cascade over a float block, pairs allowed.
 inline void Cascade(KBiquadFilter* sections, double* states, int32_t sectionCount, const float* in, float* out,
                     int32_t n) {
-    IirSection09_Sse(sections, states, sectionCount, in, out, n, 1);
+    SimdKernels::IirSection09(sections, states, sectionCount, in, out, n, 1);
 }
 
 } // namespace agcops
