@@ -54,7 +54,10 @@ void KAutoGainControl::Setup(int32_t channels, double sampleRate) {
         }
     }
     LastGain = 0.0;
-    HoldOff = static_cast<int32_t>(2.0 * sampleRate);
+    // A rate that is no rate (negative, NaN, absurdly high) starts no hold-off
+    // rather than converting out of range.
+    const double holdOff = 2.0 * sampleRate;
+    HoldOff = holdOff > 0.0 && holdOff < 2147483647.0 ? static_cast<int32_t>(holdOff) : 0;
 }
 
 void KAutoGainControl::MeanPower(const float* const* buffers, int32_t offset, int32_t n, int32_t channels,
