@@ -2,6 +2,8 @@
 // operations each kernel states; the compiler vectorises them.
 #include "dsp/simd/VectorF32Kernels.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cmath>
 
@@ -63,33 +65,74 @@ inline void PanLoop(float* outLeft, float* outRight, const float* inLeft, const 
     ApplyPan(outLeft, outRight, inLeft, inRight, i, matrixAt(i), accumulate, gains);
 }
 
-// A float ramp as the ramped panorama kernels walk it: lanes of four from
-// start + k*step, each block adding 4*step; the rest from m*step + start.
-class FloatRamp {
- public:
-  FloatRamp(float start, float step) : start_(start), step_(step) {}
-  // Values for indices 0..count-1, in order.
-  void Fill(float* values, int32_t count) const {
-    float lanes[4];
-    for (int k = 0; k < 4; ++k) lanes[k] = start_ + static_cast<float>(k) * step_;
-    const float increment = 4.0f * step_;
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-      for (int k = 0; k < 4; ++k) {
-        values[i + k] = lanes[k];
-        lanes[k] += increment;
-      }
+// The float ramp gains of blocks of eight, kept as eight double lanes in
+// SSE2 registers (start + k*step, each block adding 4*step twice); the tail
+// continues from start + m*step one step at a time. Calls block(i, lo, hi)
+// with the gains of elements i..i+3 and i+4..i+7, tail(i, gain) per element,
+// and returns the value after the last element.
+template <typename Block, typename Tail>
+inline double WalkRamp8(int32_t count, double start, double step, Block&& block, Tail&& tail) {
+  if (count <= 0) return start;
+  const __m128d increment = _mm_set1_pd(4.0 * step);
+  __m128d l01 = _mm_set_pd(start + 1.0 * step, start + 0.0 * step);
+  __m128d l23 = _mm_set_pd(start + 3.0 * step, start + 2.0 * step);
+  __m128d l45 = _mm_set_pd(start + 5.0 * step, start + 4.0 * step);
+  __m128d l67 = _mm_set_pd(start + 7.0 * step, start + 6.0 * step);
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128 lo = _mm_movelh_ps(_mm_cvtpd_ps(l01), _mm_cvtpd_ps(l23));
+    const __m128 hi = _mm_movelh_ps(_mm_cvtpd_ps(l45), _mm_cvtpd_ps(l67));
+    block(i, lo, hi);
+    l01 = _mm_add_pd(_mm_add_pd(l01, increment), increment);
+    l23 = _mm_add_pd(_mm_add_pd(l23, increment), increment);
+    l45 = _mm_add_pd(_mm_add_pd(l45, increment), increment);
+    l67 = _mm_add_pd(_mm_add_pd(l67, increment), increment);
+  }
+  if (i == count) return _mm_cvtsd_f64(l01);
+  double value = start + static_cast<double>(i) * step;
+  for (; i < count; ++i) {
+    tail(i, static_cast<float>(value));
+    value += step;
+  }
+  return value;
+}
+
+// Constant panorama with the flag tests taken out of the loop.
+template <bool Accumulate, bool WithGains>
+void PanConstantLoop(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                     const PanMatrix m, const float* gains) {
+  for (int32_t i = 0; i < count; ++i) {
+    float l = inLeft[i], r = inRight[i];
+    if constexpr (WithGains) {
+      l = l * gains[i];
+      r = r * gains[i];
     }
-    float value = static_cast<float>(i) * step_ + start_;
-    for (; i < count; ++i) {
-      values[i] = value;
-      value += step_;
+    const float left = l * m.ll + r * m.lr;
+    const float right = r * m.rr + l * m.rl;
+    if constexpr (Accumulate) {
+      outLeft[i] += left;
+      outRight[i] += right;
+    } else {
+      outLeft[i] = left;
+      outRight[i] = right;
     }
   }
+}
 
- private:
-  float start_, step_;
-};
+void PanConstant(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                 const PanMatrix& m, bool accumulate, const float* gains) {
+  if (accumulate) {
+    if (gains)
+      PanConstantLoop<true, true>(outLeft, outRight, inLeft, inRight, count, m, gains);
+    else
+      PanConstantLoop<true, false>(outLeft, outRight, inLeft, inRight, count, m, gains);
+  } else {
+    if (gains)
+      PanConstantLoop<false, true>(outLeft, outRight, inLeft, inRight, count, m, gains);
+    else
+      PanConstantLoop<false, false>(outLeft, outRight, inLeft, inRight, count, m, gains);
+  }
+}
 
 // Per-sample ramp values are laid out in stack buffers of this many
 // elements (a multiple of four, so every chunk starts a lane block).
@@ -115,7 +158,13 @@ void VectorF32_02_Sse(float* buffer, int32_t count) {
 }
 
 double VectorF32_03_Sse(float* buffer, int32_t count, double start, double step) {
-  return detail::WalkRamp<8>(count, start, step, [buffer](int32_t i, double v) { buffer[i] = Fl(v); });
+  return WalkRamp8(
+      count, start, step,
+      [buffer](int32_t i, __m128 lo, __m128 hi) {
+        _mm_storeu_ps(buffer + i, lo);
+        _mm_storeu_ps(buffer + i + 4, hi);
+      },
+      [buffer](int32_t i, float v) { buffer[i] = v; });
 }
 
 void VectorF32_04_Sse(float* output, const float* input, int32_t count) {
@@ -152,8 +201,15 @@ void VectorF32_09_Sse(float* output, const float* input, int32_t count, int32_t 
 }
 
 double VectorF32_10_Sse(float* output, const float* input, int32_t count, double start, double step) {
-  return detail::WalkRamp<8>(count, start, step,
-                             [output, input](int32_t i, double v) { output[i] = input[i] * Fl(v); });
+  return WalkRamp8(
+      count, start, step,
+      [output, input](int32_t i, __m128 lo, __m128 hi) {
+        const __m128 a = _mm_mul_ps(_mm_loadu_ps(input + i), lo);
+        const __m128 b = _mm_mul_ps(_mm_loadu_ps(input + i + 4), hi);
+        _mm_storeu_ps(output + i, a);
+        _mm_storeu_ps(output + i + 4, b);
+      },
+      [output, input](int32_t i, float v) { output[i] = input[i] * v; });
 }
 
 void VectorF32_11_Sse(float* output, const float* input, int32_t count, float gain) {
@@ -161,7 +217,15 @@ void VectorF32_11_Sse(float* output, const float* input, int32_t count, float ga
 }
 
 void VectorF32_12_Sse(float* output, const float* input, int32_t count, double start, double step) {
-  detail::WalkRamp<8>(count, start, step, [output, input](int32_t i, double v) { output[i] += input[i] * Fl(v); });
+  WalkRamp8(
+      count, start, step,
+      [output, input](int32_t i, __m128 lo, __m128 hi) {
+        const __m128 a = _mm_add_ps(_mm_loadu_ps(output + i), _mm_mul_ps(_mm_loadu_ps(input + i), lo));
+        const __m128 b = _mm_add_ps(_mm_loadu_ps(output + i + 4), _mm_mul_ps(_mm_loadu_ps(input + i + 4), hi));
+        _mm_storeu_ps(output + i, a);
+        _mm_storeu_ps(output + i + 4, b);
+      },
+      [output, input](int32_t i, float v) { output[i] += input[i] * v; });
 }
 
 void VectorF32_13_Sse(float* output, const float* input, int32_t count, float offset, float scale) {
@@ -227,20 +291,17 @@ void VectorF32_23_Sse(float* output, const float* input, int32_t count, float ou
 
 void VectorF32_24_Sse(float* output, const float* a, const float* b, int32_t count, double aStart, double aStep,
                       double bStart, double bStep) {
-  // Both ramps walk the same lanes, so the gains are gathered per chunk first.
-  float ga[kChunk], gb[kChunk];
+  // Both ramps walk lanes of four; their values are laid out per chunk.
+  detail::RampLanes<4, double> rampA(aStart, aStep), rampB(bStart, bStep);
+  double ga[kChunk], gb[kChunk];
   for (int32_t done = 0; done < count; done += kChunk) {
     const int32_t n = count - done < kChunk ? count - done : kChunk;
-    // Each chunk restarts its ramps at start + done*step; like any ramp cut
-    // in two, only the last bits can differ from one unbroken walk.
-    detail::WalkRamp<4>(n, aStart + static_cast<double>(done) * aStep, aStep,
-                        [&ga](int32_t i, double v) { ga[i] = Fl(v); });
-    detail::WalkRamp<4>(n, bStart + static_cast<double>(done) * bStep, bStep,
-                        [&gb](int32_t i, double v) { gb[i] = Fl(v); });
+    rampA.Next(ga, n);
+    rampB.Next(gb, n);
     float* out = output + done;
     const float* pa = a + done;
     const float* pb = b + done;
-    for (int32_t i = 0; i < n; ++i) out[i] = gb[i] * pb[i] + ga[i] * pa[i];
+    for (int32_t i = 0; i < n; ++i) out[i] = Fl(gb[i]) * pb[i] + Fl(ga[i]) * pa[i];
   }
 }
 
@@ -279,13 +340,21 @@ void ChannelPower(float* output, const float* const* channels, int32_t channelCo
 }  // namespace
 
 void VectorF32_27_Sse(float* output, const float* const* channels, int32_t channelCount, int32_t count) {
-  if (count <= 0 || channelCount <= 0) return;
+  if (count <= 0) return;
+  if (channelCount <= 0) {  // a sum over no channels
+    KVec::Zero(output, count);
+    return;
+  }
   ChannelPower(output, channels, channelCount, count);
 }
 
 void VectorF32_28_Sse(float* output, const float* const* channels, int32_t channelCount, int32_t count,
                       float gain) {
-  if (count <= 0 || channelCount <= 0) return;
+  if (count <= 0) return;
+  if (channelCount <= 0) {
+    KVec::Zero(output, count);
+    return;
+  }
   if (channelCount == 1) {
     const float* x = channels[0];
     for (int32_t i = 0; i < count; ++i) output[i] = (x[i] * x[i]) * gain;
@@ -321,18 +390,18 @@ void VectorF32_31_Sse(float* first, float* second, const float* a, const float* 
 
 void VectorF32_32_Sse(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                       float gain, float pan, uint8_t accumulate, const float* gains) {
-  const PanMatrix m = PanCoefficients(gain, pan);
-  PanLoop(outLeft, outRight, inLeft, inRight, count, accumulate != 0, gains, [&m](int32_t) { return m; });
+  PanConstant(outLeft, outRight, inLeft, inRight, count, PanCoefficients(gain, pan), accumulate != 0, gains);
 }
 
 void VectorF32_33_Sse(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                       float gainStart, float gainStep, float panStart, float panStep, uint8_t accumulate,
                       const float* gains) {
+  detail::RampLanes<4, float> gainRamp(gainStart, gainStep), panRamp(panStart, panStep);
   float g[kChunk], p[kChunk];
   for (int32_t done = 0; done < count; done += kChunk) {
     const int32_t n = count - done < kChunk ? count - done : kChunk;
-    FloatRamp(static_cast<float>(done) * gainStep + gainStart, gainStep).Fill(g, n);
-    FloatRamp(static_cast<float>(done) * panStep + panStart, panStep).Fill(p, n);
+    gainRamp.Next(g, n);
+    panRamp.Next(p, n);
     PanLoop(outLeft + done, outRight + done, inLeft + done, inRight + done, n, accumulate != 0,
             gains ? gains + done : nullptr, [&](int32_t i) { return PanCoefficients(g[i], p[i]); });
   }
@@ -340,19 +409,20 @@ void VectorF32_33_Sse(float* outLeft, float* outRight, const float* inLeft, cons
 
 void VectorF32_34_Sse(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                       float gain, float pan, float law, uint8_t accumulate, const float* gains) {
-  const PanMatrix m = Scaled(PanCoefficients(gain, pan), LawFactor(law, pan));
-  PanLoop(outLeft, outRight, inLeft, inRight, count, accumulate != 0, gains, [&m](int32_t) { return m; });
+  PanConstant(outLeft, outRight, inLeft, inRight, count, Scaled(PanCoefficients(gain, pan), LawFactor(law, pan)),
+              accumulate != 0, gains);
 }
 
 void VectorF32_35_Sse(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                       float gainStart, float gainStep, float panStart, float panStep, float lawStart, float lawStep,
                       uint8_t accumulate, const float* gains) {
+  detail::RampLanes<4, float> gainRamp(gainStart, gainStep), panRamp(panStart, panStep), lawRamp(lawStart, lawStep);
   float g[kChunk], p[kChunk], w[kChunk];
   for (int32_t done = 0; done < count; done += kChunk) {
     const int32_t n = count - done < kChunk ? count - done : kChunk;
-    FloatRamp(static_cast<float>(done) * gainStep + gainStart, gainStep).Fill(g, n);
-    FloatRamp(static_cast<float>(done) * panStep + panStart, panStep).Fill(p, n);
-    FloatRamp(static_cast<float>(done) * lawStep + lawStart, lawStep).Fill(w, n);
+    gainRamp.Next(g, n);
+    panRamp.Next(p, n);
+    lawRamp.Next(w, n);
     PanLoop(outLeft + done, outRight + done, inLeft + done, inRight + done, n, accumulate != 0,
             gains ? gains + done : nullptr,
             [&](int32_t i) { return Scaled(PanCoefficients(g[i], p[i]), LawFactor(w[i], p[i])); });
