@@ -1,0 +1,22 @@
+#pragma once
+// Address ranges reserved once and committed page by page. Failures leave
+// errno set for the caller's error text.
+#include <cstddef>
+
+namespace platform {
+
+// The system page size, cached after the first call.
+std::size_t PageSize();
+
+// Reserves an inaccessible range of at least size bytes (rounded up to whole
+// pages); null on failure or for size 0.
+void* ReserveMemory(std::size_t size);
+// Makes [address, address + size) readable and writable; page aligned.
+bool CommitMemory(void* address, std::size_t size);
+// Gives the pages back to the system and makes them inaccessible again; the
+// range stays reserved. A later commit sees zeroed pages.
+bool DecommitMemory(void* address, std::size_t size);
+// Releases a whole range returned by ReserveMemory; null is ignored.
+bool ReleaseMemory(void* base);
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/system/PlatformCriticalSection.h"
+#include "platform/system/PlatformSlimLock.h"
+#include "platform/system/PlatformThread.h"
+#include "platform/system/PlatformVirtualMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+TEST(PlatformCriticalSection, ReentersAndRefusesOtherThreads) {
+    PlatformCriticalSection cs;
+    cs.Enter();
+    EXPECT_TRUE(cs.TryEnter());  // re-entry by the holder
+    bool other = true;
+    std::thread([&] { other = cs.TryEnter(); }).join();
+    EXPECT_FALSE(other);
+    cs.Leave();
+    std::thread([&] { other = cs.TryEnter(); if (other) cs.Leave(); }).join();
+    EXPECT_FALSE(other);  // still held once
+    cs.Leave();
+    std::thread([&] { other = cs.TryEnter(); if (other) cs.Leave(); }).join();
+    EXPECT_TRUE(other);
+}
+
+TEST(PlatformSlimLock, ZeroedMemoryIsAFreeLockAndExcludesWriters) {
+    alignas(PlatformSlimLock) unsigned char storage[sizeof(PlatformSlimLock)];
+    std::memset(storage, 0, sizeof storage);
+    auto* lock = reinterpret_cast<PlatformSlimLock*>(storage);
+    EXPECT_TRUE(lock->TryAcquireExclusive());
+    EXPECT_FALSE(lock->TryAcquireExclusive());
+    EXPECT_FALSE(lock->TryAcquireShared());
+    lock->ReleaseExclusive();
+    EXPECT_TRUE(lock->TryAcquireShared());
+    EXPECT_TRUE(lock->TryAcquireShared());
+    EXPECT_FALSE(lock->TryAcquireExclusive());
+    lock->ReleaseShared();
+    lock->ReleaseShared();
+
+    PlatformSlimLock shared{};
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                shared.AcquireExclusive();
+                ++counter;
+                shared.ReleaseExclusive();
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(counter, 80000);
+}
+
+TEST(PlatformThread, IdsAreNonZeroAndDistinct) {
+    uint64_t mine = CurrentThreadId();
+    uint64_t other = 0;
+    std::thread([&] { other = CurrentThreadId(); }).join();
+    EXPECT_NE(mine, 0u);
+    EXPECT_NE(other, 0u);
+    EXPECT_NE(mine, other);
+    EXPECT_EQ(mine, CurrentThreadId());
+}
+
+namespace {
+int Count(void* argument) {
+    static_cast<std::atomic<int>*>(argument)->fetch_add(1);
+    return 42;
+}
+} // namespace
+
+TEST(PlatformThread, RunsOnlyAfterResumeAndJoins) {
+    std::atomic<int> runs{0};
+    PlatformThread thread;
+    ASSERT_TRUE(thread.Create(&Count, &runs));
+    EXPECT_TRUE(thread.IsCreated());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(runs.load(), 0);
+    thread.Resume();
+    EXPECT_EQ(thread.Join(), 42);
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_FALSE(thread.IsCreated());
+}
+
+TEST(PlatformThread, NeverResumedThreadEndsWithoutRunning) {
+    std::atomic<int> runs{0};
+    {
+        PlatformThread thread;
+        ASSERT_TRUE(thread.Create(&Count, &runs));
+    }
+    EXPECT_EQ(runs.load(), 0);
+}
+
+TEST(PlatformThread, EveryPriorityIsAcceptedBeforeAndAfterStart) {
+    for (int p = 0; p <= 6; ++p) {
+        std::atomic<int> runs{0};
+        PlatformThread thread;
+        ASSERT_TRUE(thread.Create(&Count, &runs));
+        thread.SetPriority(static_cast<ThreadPriority>(p));
+        thread.Resume();
+        thread.SetPriority(static_cast<ThreadPriority>(6 - p));
+        EXPECT_EQ(thread.Join(), 42);
+        EXPECT_EQ(runs.load(), 1);
+    }
+}
+
+TEST(PlatformSemaphore, CountsUnitsUpToItsMaximum) {
+    PlatformSemaphore semaphore(1, 2);
+    EXPECT_TRUE(semaphore.Wait(false));
+    EXPECT_FALSE(semaphore.Wait(false));
+    EXPECT_TRUE(semaphore.Release());
+    EXPECT_TRUE(semaphore.Release());
+    EXPECT_FALSE(semaphore.Release());
+    EXPECT_TRUE(semaphore.Wait(true));
+    EXPECT_TRUE(semaphore.Wait(true));
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] { semaphore.Wait(true); woke = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(woke.load());
+    semaphore.Release();
+    waiter.join();
+    EXPECT_TRUE(woke.load());
+}
+
+TEST(PlatformVirtualMemory, ReserveCommitDecommitRelease) {
+    const std::size_t page = PageSize();
+    ASSERT_GE(page, 4096u);
+    EXPECT_EQ(ReserveMemory(0), nullptr);
+    char* base = static_cast<char*>(ReserveMemory(4 * page));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % page, 0u);
+    ASSERT_TRUE(CommitMemory(base, 2 * page));
+    base[0] = 1;
+    base[2 * page - 1] = 2;
+    ASSERT_TRUE(DecommitMemory(base + page, page));
+    ASSERT_TRUE(CommitMemory(base + page, 3 * page));
+    EXPECT_EQ(base[0], 1);
+    EXPECT_EQ(base[2 * page - 1], 0);  // decommitted pages come back zeroed
+    base[4 * page - 1] = 3;
+    EXPECT_TRUE(ReleaseMemory(base));
+    EXPECT_TRUE(ReleaseMemory(nullptr));
+}
