@@ -90,7 +90,7 @@ void BM_KFFTConvolution_4096Taps(benchmark::State& state) {
     const int block = static_cast<int>(state.range(0));
     KFFTConvolution filter;
     const std::vector<float> taps = Noise(4096);
-    filter.ImpulseResponse().Resize(4096);
+    filter.ImpulseResponse().SetCount(4096);
     std::copy(taps.begin(), taps.end(), filter.ImpulseResponse().Data());
     filter.PrepareSpectrum();
     KFFTConvolutionState channel;

@@ -46,8 +46,8 @@ void KFFTAnalyzer::Setup() {
     }
     window_.Update(n, SignalWindow::kHann, false);
     ComputeGeometry();
-    sampleBuffer_.GrowZeroed(n);
-    spectrumBuffer_.GrowZeroed(n);
+    sampleBuffer_.GrowTo(n);
+    spectrumBuffer_.GrowTo(n);
 }
 
 void KFFTAnalyzer::Reset() {

@@ -3,7 +3,7 @@
 // and once per hop hands the frame, the Hann-windowed frame and its forward
 // real FFT (packed order, see KFFT) to three hooks that derived analysers
 // fill in. N is a power of two, set with SetFrameSize and made ready by Setup.
-#include "dsp/KFloatBlock.h"
+#include "dsp/KFloatArray.h"
 #include "dsp/SignalWindow.h"
 #include "platform/fft/KFFT.h"
 
@@ -44,8 +44,8 @@ public:
     void SetSampleRate(double rate) { sampleRate_ = rate; }
     double GetSampleRate() const { return sampleRate_; }
 
-    const KFloatBlock& SampleBuffer() const { return sampleBuffer_; }
-    const KFloatBlock& SpectrumBuffer() const { return spectrumBuffer_; }
+    const KFloatArray& SampleBuffer() const { return sampleBuffer_; }
+    const KFloatArray& SpectrumBuffer() const { return spectrumBuffer_; }
     const SignalWindow& Window() const { return window_; }
     SignalWindow& Window() { return window_; }
     KFFT& Transform() { return fft_; }
@@ -63,8 +63,8 @@ protected:
     double effectiveOverlap_ = 0.0;
     double hopFraction_ = 1.0 - kDefaultOverlap;
     int32_t overlapSamples_ = 0;
-    KFloatBlock sampleBuffer_;
-    KFloatBlock spectrumBuffer_;
+    KFloatArray sampleBuffer_;
+    KFloatArray spectrumBuffer_;
     int32_t fillPosition_ = 0;
     SignalWindow window_;
     KFFT fft_;

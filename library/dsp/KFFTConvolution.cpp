@@ -53,7 +53,7 @@ void KFFTConvolution::PrepareSpectrum() {
     while (n < wanted) {
         n *= 2;
     }
-    spectrum_.Resize(n);
+    spectrum_.SetCount(n);
     float* s = spectrum_.Data();
     KVec::Copy(impulseResponse_.Data(), s, taps);
     KVec::Zero(s + taps, n - taps);
@@ -97,7 +97,7 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
         return;
     }
     const int32_t b = n / 2;
-    state.overlap.GrowZeroed(b);
+    state.overlap.GrowTo(b);
     if (state.firstRun) {
         state.firstRun = false;
         state.output.PushValue(0.0f, b);

@@ -9,7 +9,7 @@
 // through it has its own KFFTConvolutionState. Channels of one filter share
 // its transform and are processed one after another.
 #include "dsp/KFFTConvolutionState.h"
-#include "dsp/KFloatBlock.h"
+#include "dsp/KFloatArray.h"
 #include "dsp/SignalWindow.h"
 #include "platform/fft/KFFT.h"
 
@@ -33,12 +33,12 @@ public:
     KFFTConvolution(const KFFTConvolution&) = delete;
     KFFTConvolution& operator=(const KFFTConvolution&) = delete;
 
-    // The response: the owner's design writes its taps here (Resize, then the
+    // The response: the owner's design writes its taps here (SetCount, then the
     // samples), then calls PrepareSpectrum.
-    KFloatBlock& ImpulseResponse() { return impulseResponse_; }
-    const KFloatBlock& ImpulseResponse() const { return impulseResponse_; }
+    KFloatArray& ImpulseResponse() { return impulseResponse_; }
+    const KFloatArray& ImpulseResponse() const { return impulseResponse_; }
     // Kept for the owner's designs.
-    KFloatBlock& DesignScratch() { return designScratch_; }
+    KFloatArray& DesignScratch() { return designScratch_; }
     int32_t GetDesignLength() const { return designLength_; }
     void SetDesignLength(int32_t length) { designLength_ = length; }
     // The taper the owner's designs apply to the response (Kaiser).
@@ -63,15 +63,15 @@ public:
     int32_t GetBlockSize() const { return fftSize_ / 2; }
     // The added delay in samples (B).
     int32_t GetLatency() const { return fftSize_ / 2; }
-    const KFloatBlock& Spectrum() const { return spectrum_; }
+    const KFloatArray& Spectrum() const { return spectrum_; }
     KFFT& Transform() { return transform_; }
 
 private:
-    KFloatBlock impulseResponse_;
-    KFloatBlock designScratch_;
+    KFloatArray impulseResponse_;
+    KFloatArray designScratch_;
     int32_t designLength_ = 0;
     SignalWindow taperWindow_;
-    KFloatBlock spectrum_;
+    KFloatArray spectrum_;
     int32_t fftSize_ = 0;
     KFFT transform_;
 };

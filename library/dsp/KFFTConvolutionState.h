@@ -1,7 +1,7 @@
 #pragma once
 // Per-channel state of an FFT block convolution, and the per-channel array of
 // states that owners with several filters keep.
-#include "dsp/KFloatBlock.h"
+#include "dsp/KFloatArray.h"
 #include "dsp/KSampleFifo.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 struct KFFTConvolutionState {
     KSampleFifo input;   // received, not yet convolved (less than a block between calls)
     KSampleFifo output;  // convolved, not yet handed out
-    KFloatBlock overlap; // second half of the previous convolved block
+    KFloatArray overlap; // second half of the previous convolved block
     bool firstRun = true; // the next call pre-fills the output with B zeros
 
     // Back to a fresh state between streams: both FIFOs freed, the overlap

@@ -69,7 +69,7 @@ void SignalWindow::Generate(int size, std::uint32_t type, bool complementary) {
     sum_ = 0.0f;
     type_ = type;
     size_ = static_cast<std::uint32_t>(size);
-    samples_.Resize(size);
+    samples_.SetCount(size);
     if (size < 1) {
         sumOfSquares_ = 0.0f;
         return;

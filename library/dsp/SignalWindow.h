@@ -5,7 +5,7 @@
 //   6 Bartlett, 7 Gauss, 8 Kaiser.
 // The window is regenerated only when asked (Generate) or when its type or
 // size changes (Update); readers use the samples and sums directly.
-#include "dsp/KFloatBlock.h"
+#include "dsp/KFloatArray.h"
 
 #include <cstdint>
 
@@ -66,7 +66,7 @@ public:
     static double KaiserBeta(double attenuation);
 
 private:
-    KFloatBlock samples_; // count = size
+    KFloatArray samples_; // count = size
     std::uint32_t type_ = kHann;
     std::uint32_t size_ = 0;
     float sum_ = 0.0f;

@@ -1,3 +1,4 @@
+#include "dsp/KAnalysisResult.h"
 #include "dsp/KFFTAnalyzer.h"
 #include "dsp/KOverlapAnalyzer.h"
 
@@ -218,6 +219,41 @@ TEST(KOverlapAnalyzer, SetupAndReset) {
 
     a.SetFrameSize(6);
     EXPECT_THROW(a.Setup(), KException);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KFloatArray, SetCountGrowsWithZerosAndShrinksToTheRule) {
+    KFloatArray a;
+    a.SetCount(5);
+    EXPECT_EQ(a.Count(), 5);
+    EXPECT_EQ(a.Capacity(), 8);
+    for (float v : a) {
+        EXPECT_EQ(v, 0.0f);
+    }
+    a[4] = 3.0f;
+    a.SetCount(2);
+    EXPECT_EQ(a.Capacity(), 2);
+    a.SetCount(9);
+    EXPECT_EQ(a.Capacity(), 16);
+    EXPECT_EQ(a[4], 0.0f);
+    a.SetCount(-3);
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_EQ(a.Capacity(), 0);
+}
+
+TEST(KAnalysisResult, ReleaseFreesBoth) {
+    KAnalysisResult r;
+    r.block.SetCount(100);
+    r.values.Resize(16);
+    r.values.SetRawCount(16);
+    r.Release();
+    EXPECT_EQ(r.block.Count(), 0);
+    EXPECT_EQ(r.block.Capacity(), 0);
+    EXPECT_EQ(r.values.Count(), 0);
+    EXPECT_EQ(r.values.Capacity(), 0);
 }
 
 } // namespace

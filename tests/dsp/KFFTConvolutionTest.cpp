@@ -24,7 +24,7 @@ std::vector<float> Noise(int n, unsigned seed) {
 }
 
 void Prepare(KFFTConvolution& filter, const std::vector<float>& taps) {
-    filter.ImpulseResponse().Resize(static_cast<int32_t>(taps.size()));
+    filter.ImpulseResponse().SetCount(static_cast<int32_t>(taps.size()));
     std::copy(taps.begin(), taps.end(), filter.ImpulseResponse().Data());
     filter.PrepareSpectrum();
 }
@@ -64,7 +64,7 @@ TEST(KFFTConvolution, FftSizeForTheTapCount) {
 TEST(KFFTConvolution, EmptyResponseIsRejectedAndLeavesTheFilterAsItWas) {
     KFFTConvolution filter;
     Prepare(filter, {1.0f, 0.0f, 0.0f});
-    filter.ImpulseResponse().Resize(0);
+    filter.ImpulseResponse().SetCount(0);
     try {
         filter.PrepareSpectrum();
         FAIL();
@@ -213,7 +213,7 @@ TEST(KFFTConvolution, ClearReleasesEverything) {
     KFFTConvolution filter;
     Prepare(filter, Noise(50, 1));
     filter.TaperWindow().Generate(50, SignalWindow::kKaiser, false);
-    filter.DesignScratch().Resize(10);
+    filter.DesignScratch().SetCount(10);
     filter.Clear();
     EXPECT_EQ(filter.ImpulseResponse().Count(), 0);
     EXPECT_EQ(filter.DesignScratch().Count(), 0);
