@@ -1,6 +1,7 @@
 // Design of KBiquadFilter sections from type, gain, frequency, rate and Q.
 #include <cmath>
-#include <stdexcept>
+
+#include "core/KException.h"
 
 #include "dsp/simd/KBiquadFilter.h"
 
@@ -17,7 +18,7 @@ constexpr double kK2 = 0.13015964383300485;
 constexpr double kK3 = 0.11516925466526173;
 
 [[noreturn]] void ThrowInvalidFilterType() {
-    throw std::invalid_argument("Invalid filter type.");
+    throw KException(KString("Invalid filter type."), KException::InvalidArgument);
 }
 
 // Root of a positive value, 0 for anything else: the Nyquist-matched peak

@@ -1,5 +1,7 @@
 #include "dsp/simd/KBiquadFilter.h"
 
+#include "core/KException.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,8 +187,9 @@ TEST(KBiquadFilter, InvalidTypeThrowsAndKeepsTheCoefficients) {
         try {
             f.Design(bad, 5.0, 2000.0, 44100.0, 2.0);
             ADD_FAILURE() << "no exception for type " << bad;
-        } catch (const std::exception& ex) {
-            EXPECT_EQ(std::string(ex.what()), "Invalid filter type.");
+        } catch (const KException& ex) {
+            EXPECT_EQ(ex.Message().ToUtf8(), "Invalid filter type.");
+            EXPECT_EQ(ex.Code(), 2);
         }
         for (int i = 0; i < 5; ++i) EXPECT_EQ(f.c[i], before[i]);
         EXPECT_EQ(f.changed, 1);
@@ -194,6 +197,16 @@ TEST(KBiquadFilter, InvalidTypeThrowsAndKeepsTheCoefficients) {
         EXPECT_EQ(f.sampleRate, 44100.0);
         EXPECT_EQ(f.gain, 5.0);
     }
+}
+
+TEST(KBiquadFilter, DesignCookbookRejectsFirstOrderTypes) {
+    KBiquadFilter f;
+    f.Design(6, 0.0, 1000.0, 48000.0, 1.0);
+    const double c0 = f.c[0];
+    f.changed = 0;
+    EXPECT_THROW(f.DesignCookbook(1.0), KException);
+    EXPECT_EQ(f.changed, 1);
+    EXPECT_EQ(f.c[0], c0);
 }
 
 TEST(KBiquadFilter, TypeNames) {

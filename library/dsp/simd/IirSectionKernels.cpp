@@ -5,6 +5,7 @@
 
 #include "dsp/simd/KBiquadFilter.h"
 
+namespace SimdKernels {
 namespace {
 
 inline double Limit(double v) {
@@ -17,7 +18,7 @@ inline double Limit(double v) {
 // held in locals and written back once; two samples per step, the second
 // computed from the limited first so that the limit holds at every position.
 template <typename In, typename Out>
-void RunSection(const double* c, double* state, const In* in, Out* out, int count) {
+void RunSection(const double* c, double* state, const In* in, Out* out, int32_t count) {
     if (count <= 0) return;
     const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4];
     double y1 = state[0], x1 = state[1], y2 = state[2], x2 = state[3];
@@ -127,7 +128,7 @@ inline double RunStage(Stage& s, double x) {
 
 // Up to four sections starting at `first`, per sample, from in to out.
 template <typename Access>
-void CascadeGroup(const Access& access, int first, int n, const float* in, float* out, int count, bool pair) {
+void CascadeGroup(const Access& access, int first, int n, const float* in, float* out, int32_t count, bool pair) {
     if (n == 1) {
         IirSection02_Sse(access.Section(first), access.State(first), in, out, count);
         return;
@@ -173,8 +174,8 @@ void CascadeGroup(const Access& access, int first, int n, const float* in, float
 }
 
 template <typename Access>
-void CascadeSamples(const Access& access, int sectionCount, const float* in, float* out, int count,
-                    std::uint8_t pairFlag) {
+void CascadeSamples(const Access& access, int32_t sectionCount, const float* in, float* out, int32_t count,
+                    uint8_t pairFlag) {
     if (count <= 0 || sectionCount < 1) return;
     const bool pair = pairFlag != 0 && access.Section(0)->pairAllowed != 0;
     int first = 0;
@@ -190,8 +191,8 @@ void CascadeSamples(const Access& access, int sectionCount, const float* in, flo
 constexpr int kChunk = 256;
 
 template <typename Access>
-void CascadeBlock(const Access& access, int sectionCount, const float* in, float* out, int count,
-                  std::uint8_t pairFlag) {
+void CascadeBlock(const Access& access, int32_t sectionCount, const float* in, float* out, int32_t count,
+                  uint8_t pairFlag) {
     if (count <= 0) return;
     if (sectionCount <= 0) {
         if (in != out) std::memmove(out, in, static_cast<std::size_t>(count) * sizeof(float));
@@ -233,15 +234,15 @@ void CascadeBlock(const Access& access, int sectionCount, const float* in, float
 
 }  // namespace
 
-void IirSection01_Sse(KBiquadFilter* section, double* state, const double* in, double* out, int count) {
+void IirSection01_Sse(KBiquadFilter* section, double* state, const double* in, double* out, int32_t count) {
     RunSection(section->c, state, in, out, count);
 }
 
-void IirSection02_Sse(KBiquadFilter* section, double* state, const float* in, float* out, int count) {
+void IirSection02_Sse(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count) {
     RunSection(section->c, state, in, out, count);
 }
 
-void IirSection03_Sse(KBiquadFilter* section, double* state, const float* in, float* out, int count,
+void IirSection03_Sse(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count,
                       double amount) {
     if (count <= 0) return;
     const double* c = section->c;
@@ -272,7 +273,7 @@ void IirSection03_Sse(KBiquadFilter* section, double* state, const float* in, fl
     state[3] = x2;
 }
 
-double IirSection04_Sse(float* out, const float* in, int count, double gain, double feedback, double state) {
+double IirSection04_Sse(float* out, const float* in, int32_t count, double gain, double feedback, double state) {
     if (count <= 0) return state;
     const double g = gain, a = feedback;
     const double ag = a * g, a2 = a * a;
@@ -294,7 +295,7 @@ double IirSection04_Sse(float* out, const float* in, int count, double gain, dou
     return y;
 }
 
-void IirSection05_Sse(KBiquadPairState* pair, double* state, double* buffer, int count) {
+void IirSection05_Sse(KBiquadPairState* pair, double* state, double* buffer, int32_t count) {
     if (count <= 0) return;
     double g[8];
     std::memcpy(g, state, sizeof(g));
@@ -369,22 +370,24 @@ void IirSection08_Sse(KBiquadPairState* pair) {
     pair->changed = 0;
 }
 
-void IirSection09_Sse(KBiquadFilter* sections, double* states, int sectionCount, const float* in, float* out,
-                      int count, std::uint8_t pair) {
+void IirSection09_Sse(KBiquadFilter* sections, double* states, int32_t sectionCount, const float* in, float* out,
+                      int32_t count, uint8_t pair) {
     CascadeBlock(DirectAccess{sections, states}, sectionCount, in, out, count, pair);
 }
 
-void IirSection10_Sse(KBiquadFilter* const* sections, double* const* states, int sectionCount, const float* in,
-                      float* out, int count, std::uint8_t pair) {
+void IirSection10_Sse(KBiquadFilter* const* sections, double* const* states, int32_t sectionCount, const float* in,
+                      float* out, int32_t count, uint8_t pair) {
     CascadeBlock(IndirectAccess{sections, states}, sectionCount, in, out, count, pair);
 }
 
-void IirCascadeSamples(KBiquadFilter* sections, double* states, int sectionCount, const float* in, float* out,
-                       int count, std::uint8_t pair) {
+void IirCascadeSamples(KBiquadFilter* sections, double* states, int32_t sectionCount, const float* in, float* out,
+                       int32_t count, uint8_t pair) {
     CascadeSamples(DirectAccess{sections, states}, sectionCount, in, out, count, pair);
 }
 
-void IirCascadeSamplesIndirect(KBiquadFilter* const* sections, double* const* states, int sectionCount,
-                               const float* in, float* out, int count, std::uint8_t pair) {
+void IirCascadeSamplesIndirect(KBiquadFilter* const* sections, double* const* states, int32_t sectionCount,
+                               const float* in, float* out, int32_t count, uint8_t pair) {
     CascadeSamples(IndirectAccess{sections, states}, sectionCount, in, out, count, pair);
 }
+
+}  // namespace SimdKernels

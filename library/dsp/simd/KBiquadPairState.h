@@ -3,6 +3,8 @@
 // y[n] = sum Bk x[n-k] (k = 0..4) + sum Fk y[n-k] (k = 1..4).
 #include <cstdint>
 
+#include "platform/system/PlatformSlimLock.h"
+
 struct alignas(32) KBiquadPairState {
     double b[5];              // B0..B4
     double f[4];              // F1..F4 (feedback, sign inverted)
@@ -11,5 +13,5 @@ struct alignas(32) KBiquadPairState {
     double* blockMatrix;      // blockMatrixArea once built, else null
     // Serialises the rebuild of the block matrix by the wide builds; valid
     // when zeroed.
-    alignas(8) unsigned char lock[64];
+    platform::PlatformSlimLock lock;
 };

@@ -3,6 +3,7 @@
 // can call them, as their callers are declared with the family.
 #include "dsp/simd/SimdKernelTable.h"
 
+#include "dsp/simd/IirSectionKernels.h"
 #include "dsp/simd/SampleKernels.h"
 #include "dsp/simd/VectorF32Kernels.h"
 #include "dsp/simd/VectorF64Kernels.h"
@@ -156,16 +157,16 @@ namespace SimdKernels {
   VEXHOLT_SIMD_ENTRY(DbGainRamp), /* 142 */ \
   VEXHOLT_SIMD_ENTRY(ByteScrambler), /* 143 */ \
   nullptr, /* 144 WaveshaperSelect: family not built yet */ \
-  nullptr, /* 145 IirSection01: family not built yet */ \
-  nullptr, /* 146 IirSection02: family not built yet */ \
-  nullptr, /* 147 IirSection03: family not built yet */ \
-  nullptr, /* 148 IirSection04: family not built yet */ \
-  nullptr, /* 149 IirSection05: family not built yet */ \
-  nullptr, /* 150 IirSection06: family not built yet */ \
-  nullptr, /* 151 IirSection07: family not built yet */ \
-  nullptr, /* 152 IirSection08: family not built yet */ \
-  nullptr, /* 153 IirSection09: family not built yet */ \
-  nullptr, /* 154 IirSection10: family not built yet */ \
+  VEXHOLT_SIMD_ENTRY(IirSection01), /* 145 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection02), /* 146 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection03), /* 147 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection04), /* 148 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection05), /* 149 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection06), /* 150 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection07), /* 151 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection08), /* 152 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection09), /* 153 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection10), /* 154 */ \
 
 namespace {
 const SimdEntry kInitialTable[] = {VEXHOLT_SIMD_INITIAL_TABLE};
