@@ -43,6 +43,12 @@ double BesselI0(double x) {
     return sum + term * term;
 }
 
+const char* SignalWindow::TypeName(std::uint32_t type) {
+    static const char* const kNames[kTypeCount] = {"Rectangular", "Hamming", "Hann",     "Blackman", "Cosine",
+                                                   "Lanczos",     "Bartlett", "Gauss", "Kaiser"};
+    return type < kTypeCount ? kNames[type] : nullptr;
+}
+
 double SignalWindow::KaiserBeta(double attenuation) {
     return attenuation < 20.0 ? 0.0 : 0.1102 * attenuation - 0.95874;
 }

@@ -58,6 +58,10 @@ public:
     float GetSum() const { return sum_; }
     float GetSumOfSquares() const { return sumOfSquares_; }
 
+    // Display name of a type code ("Rectangular" ... "Kaiser"), or nullptr
+    // for an unknown code.
+    static const char* TypeName(std::uint32_t type);
+
     // Stop-band attenuation in dB from which the Kaiser shape derives beta.
     double GetKaiserAttenuation() const { return kaiserAttenuation_; }
     void SetKaiserAttenuation(double decibels) { kaiserAttenuation_ = decibels; }

@@ -109,6 +109,13 @@ TEST(SignalWindow, KaiserBetaAndPeriodicSymmetry) {
     EXPECT_FLOAT_EQ(flat.GetSumOfSquares(), 16.0f);
 }
 
+TEST(SignalWindow, TypeNames) {
+    EXPECT_STREQ(SignalWindow::TypeName(0), "Rectangular");
+    EXPECT_STREQ(SignalWindow::TypeName(6), "Bartlett");
+    EXPECT_STREQ(SignalWindow::TypeName(8), "Kaiser");
+    EXPECT_EQ(SignalWindow::TypeName(9), nullptr);
+}
+
 TEST(SignalWindow, BesselI0) {
     EXPECT_EQ(BesselI0(0.0), 1.0);
     // Reference values of I0.
