@@ -102,6 +102,15 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
         state.firstRun = false;
         state.output.PushValue(0.0f, b);
     }
+    // Between calls the two FIFOs hold B samples together; that is what lets
+    // the output always hand out count samples. After the filter was
+    // redesigned with a larger FFT they hold the old, smaller B: top the
+    // output up with zeros so the delay becomes the new B instead of the
+    // output running dry.
+    const int32_t held = state.input.Count() + state.output.Count();
+    if (held < b) {
+        state.output.PushValue(0.0f, b - held);
+    }
     state.input.Push(input, count);
     transform_.SetSize(n);
 

@@ -190,6 +190,32 @@ TEST(KFFTConvolution, ResetReturnsAStateToFresh) {
     }
 }
 
+TEST(KFFTConvolution, LargerRedesignBetweenCallsKeepsTheStreamWhole) {
+    KFFTConvolution filter;
+    Prepare(filter, {1.0f, 0.0f, 0.0f}); // N 4, delay 2
+    KFFTConvolutionState state;
+    std::vector<float> x(400);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<float>(i + 1);
+    }
+    std::vector<float> y(x.size(), -1.0f);
+    for (int start = 0; start < 50; start += 10) {
+        filter.Process(state, x.data() + start, y.data() + start, 10);
+    }
+    std::vector<float> taps(100, 0.0f);
+    taps[0] = 1.0f;
+    Prepare(filter, taps); // N 256, delay 128
+    for (int start = 50; start < 400; start += 10) {
+        filter.Process(state, x.data() + start, y.data() + start, 10);
+    }
+    for (int t = 0; t < 52; ++t) {
+        EXPECT_NEAR(y[static_cast<std::size_t>(t)], t < 2 ? 0.0f : x[static_cast<std::size_t>(t - 2)], 1e-6) << t;
+    }
+    for (int t = 50 + 128; t < 400; ++t) {
+        ASSERT_NEAR(y[static_cast<std::size_t>(t)], x[static_cast<std::size_t>(t - 128)], 1e-4) << t;
+    }
+}
+
 TEST(KFFTConvolution, SteadyStateMakesNoHeapCall) {
     const std::vector<float> taps = Noise(4096, 3);
     KFFTConvolution filter;
