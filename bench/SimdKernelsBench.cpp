@@ -20,8 +20,8 @@ struct Buffers {
 };
 
 void PerSample(benchmark::State& state, int n) {
-  state.counters["ns_per_sample"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_sample"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Naive loops: the plain per-sample expression, the way a caller would write

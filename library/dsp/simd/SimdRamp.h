@@ -34,3 +34,42 @@ inline T WalkRamp(int32_t count, T start, T step, Use&& use) {
 }
 
 }  // namespace SimdKernels::detail
+
+namespace SimdKernels::detail {
+
+// The same walk handed out in pieces, for kernels that lay ramp values into
+// stack buffers chunk by chunk: every piece but the last must be a multiple
+// of Block long, and the pieces then give exactly the values of one walk.
+template <int Block, typename T>
+class RampLanes {
+ public:
+  RampLanes(T start, T step) : start_(start), step_(step) {
+    for (int k = 0; k < Block; ++k) lanes_[k] = start + static_cast<T>(k) * step;
+  }
+
+  // Writes the values of the next n elements to values[0 .. n-1].
+  void Next(T* values, int32_t n) {
+    int32_t j = 0;
+    const T increment = static_cast<T>(4) * step_;
+    for (; j + Block <= n; j += Block) {
+      for (int k = 0; k < Block; ++k) values[j + k] = lanes_[k];
+      for (int r = 0; r < Block / 4; ++r)
+        for (int k = 0; k < Block; ++k) lanes_[k] += increment;
+    }
+    if (j < n) {
+      T value = start_ + static_cast<T>(index_ + j) * step_;
+      for (; j < n; ++j) {
+        values[j] = value;
+        value += step_;
+      }
+    }
+    index_ += n;
+  }
+
+ private:
+  T start_, step_;
+  T lanes_[Block];
+  int32_t index_ = 0;
+};
+
+}  // namespace SimdKernels::detail

@@ -65,34 +65,6 @@ inline void PanLoop(float* outLeft, float* outRight, const float* inLeft, const 
     ApplyPan(outLeft, outRight, inLeft, inRight, i, matrixAt(i), accumulate, gains);
 }
 
-// A float ramp as the ramped panorama kernels walk it: lanes of four from
-// start + k*step, each block adding 4*step; the rest from m*step + start.
-class FloatRamp {
- public:
-  FloatRamp(float start, float step) : start_(start), step_(step) {}
-  // Values for indices 0..count-1, in order.
-  void Fill(float* values, int32_t count) const {
-    float lanes[4];
-    for (int k = 0; k < 4; ++k) lanes[k] = start_ + static_cast<float>(k) * step_;
-    const float increment = 4.0f * step_;
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-      for (int k = 0; k < 4; ++k) {
-        values[i + k] = lanes[k];
-        lanes[k] += increment;
-      }
-    }
-    float value = static_cast<float>(i) * step_ + start_;
-    for (; i < count; ++i) {
-      values[i] = value;
-      value += step_;
-    }
-  }
-
- private:
-  float start_, step_;
-};
-
 // The float ramp gains of blocks of eight, kept as eight double lanes in
 // SSE2 registers (start + k*step, each block adding 4*step twice); the tail
 // continues from start + m*step one step at a time. Calls block(i, lo, hi)
@@ -319,20 +291,17 @@ void VectorF32_23_Sse(float* output, const float* input, int32_t count, float ou
 
 void VectorF32_24_Sse(float* output, const float* a, const float* b, int32_t count, double aStart, double aStep,
                       double bStart, double bStep) {
-  // Both ramps walk the same lanes, so the gains are gathered per chunk first.
-  float ga[kChunk], gb[kChunk];
+  // Both ramps walk lanes of four; their values are laid out per chunk.
+  detail::RampLanes<4, double> rampA(aStart, aStep), rampB(bStart, bStep);
+  double ga[kChunk], gb[kChunk];
   for (int32_t done = 0; done < count; done += kChunk) {
     const int32_t n = count - done < kChunk ? count - done : kChunk;
-    // Each chunk restarts its ramps at start + done*step; like any ramp cut
-    // in two, only the last bits can differ from one unbroken walk.
-    detail::WalkRamp<4>(n, aStart + static_cast<double>(done) * aStep, aStep,
-                        [&ga](int32_t i, double v) { ga[i] = Fl(v); });
-    detail::WalkRamp<4>(n, bStart + static_cast<double>(done) * bStep, bStep,
-                        [&gb](int32_t i, double v) { gb[i] = Fl(v); });
+    rampA.Next(ga, n);
+    rampB.Next(gb, n);
     float* out = output + done;
     const float* pa = a + done;
     const float* pb = b + done;
-    for (int32_t i = 0; i < n; ++i) out[i] = gb[i] * pb[i] + ga[i] * pa[i];
+    for (int32_t i = 0; i < n; ++i) out[i] = Fl(gb[i]) * pb[i] + Fl(ga[i]) * pa[i];
   }
 }
 
@@ -371,13 +340,21 @@ void ChannelPower(float* output, const float* const* channels, int32_t channelCo
 }  // namespace
 
 void VectorF32_27_Sse(float* output, const float* const* channels, int32_t channelCount, int32_t count) {
-  if (count <= 0 || channelCount <= 0) return;
+  if (count <= 0) return;
+  if (channelCount <= 0) {  // a sum over no channels
+    KVec::Zero(output, count);
+    return;
+  }
   ChannelPower(output, channels, channelCount, count);
 }
 
 void VectorF32_28_Sse(float* output, const float* const* channels, int32_t channelCount, int32_t count,
                       float gain) {
-  if (count <= 0 || channelCount <= 0) return;
+  if (count <= 0) return;
+  if (channelCount <= 0) {
+    KVec::Zero(output, count);
+    return;
+  }
   if (channelCount == 1) {
     const float* x = channels[0];
     for (int32_t i = 0; i < count; ++i) output[i] = (x[i] * x[i]) * gain;
@@ -419,11 +396,12 @@ void VectorF32_32_Sse(float* outLeft, float* outRight, const float* inLeft, cons
 void VectorF32_33_Sse(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                       float gainStart, float gainStep, float panStart, float panStep, uint8_t accumulate,
                       const float* gains) {
+  detail::RampLanes<4, float> gainRamp(gainStart, gainStep), panRamp(panStart, panStep);
   float g[kChunk], p[kChunk];
   for (int32_t done = 0; done < count; done += kChunk) {
     const int32_t n = count - done < kChunk ? count - done : kChunk;
-    FloatRamp(static_cast<float>(done) * gainStep + gainStart, gainStep).Fill(g, n);
-    FloatRamp(static_cast<float>(done) * panStep + panStart, panStep).Fill(p, n);
+    gainRamp.Next(g, n);
+    panRamp.Next(p, n);
     PanLoop(outLeft + done, outRight + done, inLeft + done, inRight + done, n, accumulate != 0,
             gains ? gains + done : nullptr, [&](int32_t i) { return PanCoefficients(g[i], p[i]); });
   }
@@ -438,12 +416,13 @@ void VectorF32_34_Sse(float* outLeft, float* outRight, const float* inLeft, cons
 void VectorF32_35_Sse(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                       float gainStart, float gainStep, float panStart, float panStep, float lawStart, float lawStep,
                       uint8_t accumulate, const float* gains) {
+  detail::RampLanes<4, float> gainRamp(gainStart, gainStep), panRamp(panStart, panStep), lawRamp(lawStart, lawStep);
   float g[kChunk], p[kChunk], w[kChunk];
   for (int32_t done = 0; done < count; done += kChunk) {
     const int32_t n = count - done < kChunk ? count - done : kChunk;
-    FloatRamp(static_cast<float>(done) * gainStep + gainStart, gainStep).Fill(g, n);
-    FloatRamp(static_cast<float>(done) * panStep + panStart, panStep).Fill(p, n);
-    FloatRamp(static_cast<float>(done) * lawStep + lawStart, lawStep).Fill(w, n);
+    gainRamp.Next(g, n);
+    panRamp.Next(p, n);
+    lawRamp.Next(w, n);
     PanLoop(outLeft + done, outRight + done, inLeft + done, inRight + done, n, accumulate != 0,
             gains ? gains + done : nullptr,
             [&](int32_t i) { return Scaled(PanCoefficients(g[i], p[i]), LawFactor(w[i], p[i])); });

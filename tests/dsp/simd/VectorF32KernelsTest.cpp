@@ -139,6 +139,8 @@ TEST(VectorF32, ChannelPowerSums) {
   const float* selfSet[3] = {self.data(), c1.data(), c1.data()};
   VectorF32_27(self.data(), selfSet, 3, 5);
   EXPECT_EQ(self[4], 6.0f);
+  VectorF32_28(self.data(), selfSet, 0, 5, 1.0f);  // no channels: a power of 0
+  EXPECT_EQ(self[4], 0.0f);
 }
 
 struct Stereo {
@@ -190,6 +192,22 @@ TEST(VectorF32, RampedPanoramaWithZeroStepsMatchesTheConstantOne) {
   EXPECT_EQ(c.outL[2], 1.0f);
   EXPECT_EQ(c.outL[4], 0.0f);
   EXPECT_EQ(c.outR[4], 2.0f);
+}
+
+TEST(VectorF32, LongRampsFollowTheRampAcrossStackChunks) {
+  constexpr int kN = 1001;
+  Stereo s(kN, 1.0f, 1.0f);
+  VectorF32_33(s.outL.data(), s.outR.data(), s.inL.data(), s.inR.data(), kN, 2.0f, -0.001f, -1.0f, 0.002f, 0,
+               nullptr);
+  std::vector<float> a(kN, 1.0f), b(kN, 3.0f), x(kN);
+  VectorF32_24(x.data(), a.data(), b.data(), kN, 1.0, -0.001, 0.0, 0.001);
+  for (int i = 0; i < kN; ++i) {
+    const double g = 2.0 - 0.001 * i, p = -1.0 + 0.002 * i;
+    const double left = p < 0 ? g * (1.0 - p) : (1.0 - p) * g, right = p < 0 ? (1.0 + p) * g : g * (1.0 + p);
+    ASSERT_NEAR(s.outL[i], left, 1e-4) << i;
+    ASSERT_NEAR(s.outR[i], right, 1e-4) << i;
+    ASSERT_NEAR(x[i], 1.0 + 0.002 * i, 1e-5) << i;
+  }
 }
 
 TEST(VectorF32, StereoWidth) {
