@@ -141,6 +141,20 @@ TEST(IirCascade, SteadyStateMakesNoHeapCall) {
     }
 }
 
+TEST(IirCascade, PairsPreparedAtSetUpMakeTheFirstBlockHeapFree) {
+    std::vector<KBiquadFilter> sections = FiveSections();
+    sections[0].pairAllowed = 1;
+    std::vector<double> states(20, 1.0);
+    sections[0].PrepareSectionPair(&sections[1], &states[0], &states[4]);
+    sections[2].PrepareSectionPair(&sections[3], &states[8], &states[12]);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(states[k], 0.0);
+    const std::vector<float> in = Noise(512);
+    std::vector<float> out(in.size());
+    testsupport::AllocationCounter counter;
+    IirSection09(sections.data(), states.data(), 5, in.data(), out.data(), 512, 1);
+    EXPECT_EQ(counter.Allocations(), 0u);
+}
+
 TEST(IirCascade, DesignSetsChangedAndTheNextPairedCallRebuilds) {
     std::vector<KBiquadFilter> sections = FiveSections();
     sections[0].pairAllowed = 1;

@@ -1,6 +1,7 @@
 #include "dsp/simd/KBiquadFilter.h"
 
 #include "core/KException.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,22 @@ TEST(KBiquadFilter, DesignCookbookRejectsFirstOrderTypes) {
     EXPECT_THROW(f.DesignCookbook(1.0), KException);
     EXPECT_EQ(f.changed, 1);
     EXPECT_EQ(f.c[0], c0);
+}
+
+TEST(KBiquadFilter, GainOnlyRedesignPerSampleMakesNoHeapCall) {
+    KBiquadFilter f;
+    f.Design(2, 0.0, 200.0, 48000.0, 0.7);
+    KBiquadFilter g;
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 1000; ++i) {
+        f.DesignCookbook(std::exp(i * 0.001 * 0.05756462732485114));
+        g.Design(i % 16, 1.0, 100.0 + i, 48000.0, 0.7);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    // The last gain-only design equals a full design at that gain.
+    KBiquadFilter full;
+    full.Design(2, 0.999, 200.0, 48000.0, 0.7);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(f.c[k], full.c[k], 1e-14);
 }
 
 TEST(KBiquadFilter, TypeNames) {

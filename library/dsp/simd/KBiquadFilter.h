@@ -36,7 +36,9 @@ public:
 
     // The fourth-order pair state of this section followed by `other`, created
     // (with both state records zeroed) or refreshed when either section
-    // changed. Either state may be null. Used by the cascade kernels.
+    // changed. Either state may be null. Used by the cascade kernels; the first
+    // call allocates the pair state, so an owner that runs pairs calls it once
+    // in its set-up to keep that allocation off the audio thread.
     KBiquadPairState* PrepareSectionPair(KBiquadFilter* other, double* stateA, double* stateB);
 
     // Address of the 32-byte-aligned 24-double block matrix inside blockArea.
