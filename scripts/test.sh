@@ -4,9 +4,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 variant="${1:-release}"
 bash scripts/setup.sh
-bash scripts/build.sh "$variant"
+only=()
 case "$variant" in
   asan) export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ;;
-  tsan) export TSAN_OPTIONS=halt_on_error=1 ;;
+  # The thread-heavy runtime lives in platform and core: the race checker runs those.
+  tsan) export TSAN_OPTIONS=halt_on_error=1; only=(platform core) ;;
 esac
-ctest --test-dir "build/$variant" --output-on-failure -j"$(nproc)" ${CTEST_LABELS:+-L "$CTEST_LABELS"}
+if [ ${#only[@]} -gt 0 ]; then
+  bash scripts/build.sh "$variant" "${only[@]/#/test_}"
+  regex="^($(IFS='|'; echo "${only[*]}"))\$"
+  ctest --test-dir "build/$variant" --output-on-failure -j"$(nproc)" -R "$regex"
+else
+  bash scripts/build.sh "$variant"
+  ctest --test-dir "build/$variant" --output-on-failure -j"$(nproc)"
+fi
