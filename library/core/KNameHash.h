@@ -1,0 +1,12 @@
+#pragma once
+// The name hash: Jenkins' one-at-a-time hash over the characters with A-Z
+// folded to lower case (accents are not stripped). The empty text hashes to 0.
+// XML attribute names carry it so that lookups compare one number first.
+#include <cstdint>
+
+// Terminated texts.
+uint32_t ComputeNameHash(const char* text) noexcept;
+uint32_t ComputeNameHash(const char16_t* text) noexcept;
+// Exactly length characters (a negative length counts as 0).
+uint32_t ComputeNameHash(const char* text, int32_t length) noexcept;
+uint32_t ComputeNameHash(const char16_t* text, int32_t length) noexcept;
