@@ -1,0 +1,28 @@
+#include "platform/runtime/LastError.h"
+
+#include <cerrno>
+#include <string.h>
+
+namespace platform {
+namespace {
+thread_local int tLastError = 0;
+}
+
+int GetLastErrorCode() { return tLastError; }
+
+void SetLastErrorCode(int code) { tLastError = code; }
+
+void SetLastErrorFromErrno() { tLastError = errno; }
+
+bool GetErrorText(int code, std::string& text) {
+    text.clear();
+    // strerrordesc_np gives the untranslated description and no text at all
+    // (rather than "Unknown error N") for codes the C library does not know.
+    const char* desc = strerrordesc_np(code);
+    if (!desc || !*desc) return false;
+    text = desc;
+    text += "\r\n";
+    return true;
+}
+
+} // namespace platform
