@@ -1,5 +1,6 @@
 #include "core/KString.h"
 
+#include "core/KLatin1.h"
 #include "platform/runtime/NumberText.h"
 
 #include <atomic>
@@ -632,7 +633,7 @@ std::string KStringBase::ToLatin1() const {
     std::string out;
     out.resize(static_cast<std::size_t>(length_));
     Chars s = CharsOf(*this);
-    for (int32_t i = 0; i < length_; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>(s[i] & 0xFF);
+    for (int32_t i = 0; i < length_; ++i) out[static_cast<std::size_t>(i)] = NarrowToLatin1(s[i]);
     return out;
 }
 

@@ -61,7 +61,8 @@ public:
     // process locale.
     double ToDouble() const;
 
-    // Conversions. Latin-1: a unit above 255 keeps its low 8 bits.
+    // Conversions. Latin-1: a unit above 255 becomes its base letter when that
+    // fits in 8 bits, else keeps its low 8 bits.
     std::string ToUtf8() const;
     std::string ToLatin1() const;
     std::u16string ToUtf16() const;

@@ -288,3 +288,28 @@ TEST(KString, SharedBlocksAcrossThreads) {
 }
 
 } // namespace
+
+#include "core/KStringFormatter.h"
+#include "support/CommaLocale.h"
+
+namespace {
+
+TEST(KString, NumberTextIgnoresTheProcessLocale) {
+    testsupport::CommaLocale locale;
+    if (!locale.Active()) GTEST_SKIP() << "no comma-decimal locale can be made here";
+    EXPECT_TRUE(KString::FromDouble(0.5, 2) == "0.50");
+    EXPECT_TRUE(KString::FromDouble(0.1, 12) == "0.1");
+    EXPECT_DOUBLE_EQ(KString("0.5").ToDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(KString(u"2,5").ToDouble(), 2.5);
+    EXPECT_TRUE(KStringFormatter::Format("{0;+.02}", 0.5) == "+0.50");
+}
+
+} // namespace
+
+namespace {
+
+TEST(KString, Latin1NarrowingUsesBaseLetters) {
+    EXPECT_EQ(KString(u"\u0160a\u00E9\u4E2D").ToLatin1(), "Sa\xE9\x2D");
+}
+
+} // namespace
