@@ -1,6 +1,7 @@
 #include "core/KNameHash.h"
 
 #include "core/KDiacritics.h"
+#include "core/KString.h"
 
 namespace {
 
@@ -52,4 +53,10 @@ uint32_t ComputeNameHash(const char16_t* text, int32_t length) noexcept
     for (int32_t i = 0; i < length; ++i)
         h = Mix(h, text[i]);
     return Finish(h);
+}
+
+uint32_t ComputeNameHash(const KString& text) noexcept
+{
+    return text.Is8Bit() ? ComputeNameHash(text.Chars8(), text.Length())
+                         : ComputeNameHash(text.Chars16(), text.Length());
 }

@@ -566,12 +566,18 @@ bool KStringBase::operator<(const KStringBase& other) const {
 // Numbers
 
 double KStringBase::ToDouble() const {
-    // Narrow into a local buffer, ',' read as '.': a unit above 127 cannot
-    // continue a number, so the copy ends there. No allocation.
-    char buf[512];
+    // Narrowed copy with ',' read as '.': a unit above 127 cannot continue a
+    // number, so the copy ends there. Short texts need no allocation.
+    char local[512];
+    std::string heap;
+    char* buf = local;
+    if (length_ >= static_cast<int32_t>(sizeof local)) {
+        heap.resize(static_cast<std::size_t>(length_) + 1);
+        buf = heap.data();
+    }
     Chars s = CharsOf(*this);
     int32_t n = 0;
-    while (n < length_ && n + 1 < static_cast<int32_t>(sizeof buf)) {
+    while (n < length_) {
         char16_t c = s[n];
         if (c == 0 || c > 127) break;
         buf[n++] = c == u',' ? '.' : static_cast<char>(c);

@@ -76,6 +76,16 @@ public:
     // user-facing orders are the comparison functions of the text helpers).
     bool operator<(const KStringBase& other) const;
 
+    // Comparison (KStringCompare.cpp): count characters at most of this text
+    // from start against other from otherStart, accents stripped and A-Z
+    // folded (CompareNoCase) or accents stripped only (CompareNoAccents); the
+    // start indexes are clamped to the texts. Same results as CompareTextNoCase
+    // and CompareTextNoAccents.
+    int32_t CompareNoCase(int32_t start, const KString& other, int32_t otherStart = 0,
+                          int32_t count = 2147483647) const noexcept;
+    int32_t CompareNoAccents(int32_t start, const KString& other, int32_t otherStart = 0,
+                             int32_t count = 2147483647) const noexcept;
+
 protected:
     KStringBase() = default;
     ~KStringBase() { Release(); }
@@ -106,6 +116,11 @@ protected:
     void FilterImpl(int32_t cap, bool (*keep)(char16_t, void*), void* context);
     void TrimLeftBlanksAndDigitsImpl(int32_t cap);
     void TrimRightBlanksAndDigitsImpl(int32_t cap);
+    // Blank trimming and white-space cleaning (KStringCleaning.cpp).
+    void TrimLeftImpl(int32_t cap);
+    void TrimRightImpl(int32_t cap);
+    void RemoveWhitespaceImpl(int32_t cap);
+    void RemoveControlCharactersImpl(int32_t cap);
     void MidImpl(KStringBase& out, int32_t outCap, int32_t start, int32_t count) const;
     void FromIntegerImpl(int32_t cap, int64_t value, int radix, int width, char16_t fill);
     void FromDoubleImpl(int32_t cap, double value, int decimals);
@@ -236,6 +251,14 @@ public:
     }
     void TrimLeftBlanksAndDigits() { TrimLeftBlanksAndDigitsImpl(N); }
     void TrimRightBlanksAndDigits() { TrimRightBlanksAndDigitsImpl(N); }
+    // Cleaning (KStringCleaning.cpp). "Blank" is any character of code 32 or
+    // below. TrimLeft / TrimRight drop the leading / trailing blanks;
+    // RemoveWhitespace drops every blank; RemoveControlCharacters drops 1-8 and
+    // 11-31 (CR included) and keeps TAB, LF and everything from 32 up.
+    void TrimLeft() { TrimLeftImpl(N); }
+    void TrimRight() { TrimRightImpl(N); }
+    void RemoveWhitespace() { RemoveWhitespaceImpl(N); }
+    void RemoveControlCharacters() { RemoveControlCharactersImpl(N); }
 
     // count characters from start (both clamped).
     KStringN Mid(int32_t start, int32_t count = 2147483647) const {

@@ -1,6 +1,7 @@
 #include "core/KStringCompare.h"
 
 #include "core/KDiacritics.h"
+#include "core/KString.h"
 
 #include <algorithm>
 
@@ -104,3 +105,57 @@ int32_t CompareTextNatural(const char* a, const char* b, int32_t limit) noexcept
 int32_t CompareTextNatural(const char* a, const char16_t* b, int32_t limit) noexcept { return CompareNatural(a, b, limit); }
 int32_t CompareTextNatural(const char16_t* a, const char* b, int32_t limit) noexcept { return CompareNatural(a, b, limit); }
 int32_t CompareTextNatural(const char16_t* a, const char16_t* b, int32_t limit) noexcept { return CompareNatural(a, b, limit); }
+
+// ---- KString forms ---------------------------------------------------------
+
+namespace {
+
+// Calls f with this string's text from index start (clamped to 0..length) as
+// a terminated pointer of its own width.
+template <class F>
+decltype(auto) WithText(const KStringBase& s, int32_t start, F&& f)
+{
+    start = std::clamp(start, 0, s.Length());
+    if (s.Is8Bit())
+        return f(s.Chars8() + start);
+    return f(s.Chars16() + start);
+}
+
+template <class F>
+int32_t WithTexts(const KStringBase& a, int32_t aStart, const KStringBase& b, int32_t bStart, F&& f)
+{
+    return WithText(a, aStart, [&](auto pa) {
+        return WithText(b, bStart, [&](auto pb) { return f(pa, pb); });
+    });
+}
+
+} // namespace
+
+int32_t CompareTextNoCase(const KString& a, const KString& b, int32_t limit) noexcept
+{
+    return WithTexts(a, 0, b, 0, [&](auto pa, auto pb) { return CompareFolded<true>(pa, pb, limit); });
+}
+
+int32_t CompareTextNoAccents(const KString& a, const KString& b, int32_t limit) noexcept
+{
+    return WithTexts(a, 0, b, 0, [&](auto pa, auto pb) { return CompareFolded<false>(pa, pb, limit); });
+}
+
+int32_t CompareTextNatural(const KString& a, const KString& b, int32_t limit) noexcept
+{
+    return WithTexts(a, 0, b, 0, [&](auto pa, auto pb) { return CompareNatural(pa, pb, limit); });
+}
+
+int32_t KStringBase::CompareNoCase(int32_t start, const KString& other, int32_t otherStart,
+                                   int32_t count) const noexcept
+{
+    return WithTexts(*this, start, other, otherStart,
+                     [&](auto pa, auto pb) { return CompareFolded<true>(pa, pb, count); });
+}
+
+int32_t KStringBase::CompareNoAccents(int32_t start, const KString& other, int32_t otherStart,
+                                      int32_t count) const noexcept
+{
+    return WithTexts(*this, start, other, otherStart,
+                     [&](auto pa, auto pb) { return CompareFolded<false>(pa, pb, count); });
+}

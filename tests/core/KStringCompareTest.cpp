@@ -1,5 +1,8 @@
 #include "core/KStringCompare.h"
 
+#include "core/KNameHash.h"
+#include "core/KString.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,4 +165,70 @@ TEST(CompareText, NaturalWrapsHugeNumbersWithoutFault)
     const std::u16string big(30, u'9');
     EXPECT_EQ(CompareTextNatural(big.c_str(), big.c_str()), 0);
     EXPECT_NE(CompareTextNatural(big.c_str(), u"9"), 0);
+}
+
+// ---- KString forms ---------------------------------------------------------
+
+
+TEST(CompareKString, EveryStorageKindPairAgrees)
+{
+    // The same words, 66 characters, as 8-bit borrowed text, as a shared block
+    // and (cut by a limit) against an inline text.
+    static const char latin[] = "Caf\xE9 Cr\xE8me Caf\xE9 Cr\xE8me Caf\xE9 Cr\xE8me Caf\xE9 Cr\xE8me "
+                                "Caf\xE9 Cr\xE8me Caf\xE9 Cr\xE8me";
+    KString borrowed;
+    borrowed.SetLiteral(latin);
+    std::u16string wide;
+    for (int i = 0; i < 6; ++i)
+        wide += i ? u" CAF\u00C9 CR\u00C8ME" : u"CAF\u00C9 CR\u00C8ME";
+    const KString shared{std::u16string_view(wide)};
+    const KString sharedCopy(shared);
+    const KString inlineText(u"cafe creme cafe creme cafe creme");
+    ASSERT_EQ(borrowed.StorageKind(), KString::Borrowed);
+    ASSERT_EQ(inlineText.StorageKind(), KString::Inline);
+    ASSERT_EQ(sharedCopy.StorageKind(), KString::Shared);
+    ASSERT_EQ(borrowed.Length(), 65);
+
+    const KString* all[] = {&borrowed, &sharedCopy, &inlineText};
+    for (const KString* x : all) {
+        for (const KString* y : all) {
+            EXPECT_EQ(CompareTextNoCase(*x, *y, inlineText.Length()), 0) << *x << " / " << *y;
+            EXPECT_EQ(CompareTextNatural(*x, *y, inlineText.Length()), 0) << *x << " / " << *y;
+            EXPECT_EQ(x->CompareNoCase(0, *y, 0, inlineText.Length()), 0);
+        }
+    }
+    EXPECT_EQ(CompareTextNoCase(borrowed, sharedCopy), 0);
+    EXPECT_EQ(CompareTextNoCase(borrowed, inlineText), ' ');
+    EXPECT_EQ(CompareTextNoAccents(KString(u"Cr\u00E8me"), "Creme"), 0);
+    EXPECT_EQ(CompareTextNoAccents(borrowed, inlineText), 'C' - 'c');
+    EXPECT_EQ(borrowed.CompareNoAccents(0, sharedCopy), 'a' - 'A');
+    EXPECT_LT(CompareTextNatural(KString("Take 9"), KString(u"take 10")), 0);
+    EXPECT_EQ(CompareTextNoCase(KString("ab"), "abc"), -99);
+}
+
+TEST(CompareKString, MembersCompareFromStartIndexes)
+{
+    const KString text(u"xx\u00C9clair au chocolat");
+    EXPECT_EQ(text.CompareNoCase(2, "ECLAIR", 0, 6), 0);
+    EXPECT_EQ(text.CompareNoCase(2, "eclair"), ' ');       // this text goes on
+    EXPECT_EQ(text.CompareNoCase(10, "OU CHOCOLAT", 1), 0);
+    EXPECT_EQ(text.CompareNoCase(0, "XXEz", 0, 3), 0);      // count limits
+    EXPECT_EQ(text.CompareNoCase(0, "XXEz", 0, 4), 'c' - 'z');
+    EXPECT_EQ(text.CompareNoAccents(2, "Eclair", 0, 6), 0);
+    EXPECT_EQ(text.CompareNoAccents(2, "eclair", 0, 6), 'E' - 'e');
+    // Start indexes outside the texts are clamped, never read out of bounds.
+    EXPECT_EQ(text.CompareNoCase(100, "x"), -'x');
+    EXPECT_EQ(text.CompareNoCase(-5, "XX", 0, 2), 0);
+    EXPECT_EQ(text.CompareNoCase(0, "ab", 10), 'x');
+    EXPECT_EQ(text.CompareNoCase(0, "xx", -3, 2), 0);
+}
+
+TEST(CompareKString, HashOfAnyStorageKind)
+{
+    KString inlineName(u"NAME");
+    KString longName(std::u16string(100, u'N'));
+    EXPECT_EQ(ComputeNameHash(KString("name")), 0xE6E17F14u);
+    EXPECT_EQ(ComputeNameHash(inlineName), 0xE6E17F14u);
+    EXPECT_EQ(ComputeNameHash(KString()), 0u);
+    EXPECT_EQ(ComputeNameHash(longName), ComputeNameHash(std::string(100, 'n').c_str()));
 }

@@ -313,3 +313,43 @@ TEST(KString, Latin1NarrowingUsesBaseLetters) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KString, ToDoubleOfALongText) {
+    std::string text = "0." + std::string(600, '0') + "1e601";
+    EXPECT_DOUBLE_EQ(KString::FromLatin1(text).ToDouble(), 1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KString, ReserveRules) {
+    KString s("abc");
+    s.Reserve(10);                                  // borrowed: private inline copy
+    EXPECT_EQ(s.StorageKind(), KString::Inline);
+    EXPECT_TRUE(s == "abc");
+    s.Reserve(100);                                 // inline to a block for 100
+    EXPECT_EQ(s.StorageKind(), KString::Shared);
+    EXPECT_EQ(s.BlockBytes(), 256);
+    EXPECT_TRUE(s == "abc");
+    s.Reserve(10);                                  // a private block never shrinks
+    EXPECT_EQ(s.BlockBytes(), 256);
+    EXPECT_TRUE(s == "abc");
+    KString other(s);                               // short copy: inline, count stays 1
+    EXPECT_EQ(s.ShareCount(), 1);
+    KString longText = Repeat(u'l', 70);
+    KString sharer(longText);
+    longText.Reserve(5);                            // shared: new storage with 5 kept
+    EXPECT_EQ(longText.StorageKind(), KString::Inline);
+    EXPECT_EQ(longText.Length(), 5);
+    EXPECT_EQ(sharer.Length(), 70);
+    EXPECT_EQ(sharer.ShareCount(), 1);
+    char16_t* w = s.WritableChars();
+    w[3] = u'd';
+    s.SetLength(4);
+    EXPECT_TRUE(s == "abcd");
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 #include <stdlib.h>
 
 namespace platform {
@@ -56,14 +57,18 @@ double ParseDecimal(const char* text, std::size_t* consumed) {
 double ParseDecimal16(const char16_t* text, std::size_t* consumed) {
     if (consumed) *consumed = 0;
     if (!text) return 0.0;
-    // A number is short; copy at most enough units to hold any sensible one,
-    // narrowing ASCII and ending the copy at the first unit above 127.
-    char buf[512];
+    // Narrow the ASCII prefix (a unit above 127 cannot continue a number);
+    // short texts need no allocation.
     std::size_t n = 0;
-    while (n + 1 < sizeof buf && text[n] != 0 && text[n] < 128) {
-        buf[n] = static_cast<char>(text[n]);
-        ++n;
+    while (text[n] != 0 && text[n] < 128) ++n;
+    char local[512];
+    std::string heap;
+    char* buf = local;
+    if (n >= sizeof local) {
+        heap.resize(n + 1);
+        buf = heap.data();
     }
+    for (std::size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(text[i]);
     buf[n] = 0;
     return ParseDecimal(buf, consumed);
 }
