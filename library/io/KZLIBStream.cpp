@@ -1,7 +1,7 @@
 #include "io/KZLIBStream.h"
 
 #include "core/KException.h"
-#include "io/ByteScrambler.h"
+#include "dsp/simd/SampleKernels.h"
 
 #include <zlib.h>
 
@@ -75,7 +75,7 @@ void KZLIBStream::WriteOutput(std::int64_t count)
     if (count <= 0)
         return;
     if (m_scramble)
-        plainkernels::ByteScrambler(m_output, static_cast<std::int32_t>(count), &m_scramblerState);
+        SimdKernels::ByteScrambler(m_output, static_cast<std::int32_t>(count), &m_scramblerState);
     m_stream->Write(m_output, count);
 }
 
@@ -138,7 +138,7 @@ std::int64_t KZLIBStream::Read(void* buffer, std::int64_t count)
                 if (got <= 0)
                     throw KException("Source compressed stream has invalid content.", 0);
                 if (m_scramble)
-                    plainkernels::ByteScrambler(m_input, static_cast<std::int32_t>(got), &m_scramblerState);
+                    SimdKernels::ByteScrambler(m_input, static_cast<std::int32_t>(got), &m_scramblerState);
                 m_state->next_in = m_input;
                 m_state->avail_in = static_cast<uInt>(got);
             }

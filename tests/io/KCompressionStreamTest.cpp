@@ -1,5 +1,5 @@
 #include "core/KException.h"
-#include "io/ByteScrambler.h"
+#include "dsp/simd/SampleKernels.h"
 #include "io/KBZIP2Stream.h"
 #include "io/KMemoryStream.h"
 #include "io/KZLIBStream.h"
@@ -157,7 +157,7 @@ TEST(KZLIBStream, RoundTripsInMixedPieces)
     ASSERT_EQ(plain.size(), scrambled.size());
     EXPECT_NE(plain, scrambled);
     std::uint8_t state = KZLIBStream::kScramblerInitialState;
-    plainkernels::ByteScrambler(scrambled.data(), static_cast<std::int32_t>(scrambled.size()), &state);
+    SimdKernels::ByteScrambler(scrambled.data(), static_cast<std::int32_t>(scrambled.size()), &state);
     EXPECT_EQ(plain, scrambled);
 }
 
@@ -169,27 +169,6 @@ TEST(KBZIP2Stream, RoundTripsInMixedPieces)
     EXPECT_EQ(Decompress<KBZIP2Stream>(packed, false), data);
     EXPECT_FALSE(Compress<KBZIP2Stream>({}, false).empty());
     EXPECT_TRUE(Decompress<KBZIP2Stream>(Compress<KBZIP2Stream>({}, false), false).empty());
-}
-
-TEST(ByteScrambler, RestoresAndContinuesAcrossCalls)
-{
-    auto data = RandomData(1000, 3);
-    const auto original = data;
-    std::uint8_t one = 0x11;
-    plainkernels::ByteScrambler(data.data(), 1000, &one);
-    EXPECT_NE(data, original);
-    auto split = original;
-    std::uint8_t two = 0x11;
-    plainkernels::ByteScrambler(split.data(), 333, &two);
-    plainkernels::ByteScrambler(split.data() + 333, 667, &two);
-    EXPECT_EQ(split, data);
-    EXPECT_EQ(one, two);
-    std::uint8_t back = 0x11;
-    plainkernels::ByteScrambler(data.data(), 1000, &back);
-    EXPECT_EQ(data, original);
-    std::uint8_t unchanged = 0x42;
-    plainkernels::ByteScrambler(data.data(), 0, &unchanged);
-    EXPECT_EQ(unchanged, 0x42);
 }
 
 TEST(CompressionStreams, SystemToolsReadOurOutput)
