@@ -92,20 +92,7 @@ int KMemoryStream::ReadLine(char* buffer, std::int64_t size)
 
 std::int64_t KMemoryStream::Seek(std::int64_t offset, int origin)
 {
-    std::int64_t base;
-    switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = m_position; break;
-    case 2: base = m_size; break;
-    default: throw KException("Invalid seek origin.", 2);
-    }
-    // Clamp without overflowing: the result lies in 0..size.
-    std::int64_t target;
-    if (offset < 0)
-        target = offset < -base ? 0 : base + offset;
-    else
-        target = offset > m_size - base ? m_size : base + offset;
-    m_position = target;
+    m_position = ClampedSeekTarget(offset, origin, m_position, m_size);
     return m_position;
 }
 

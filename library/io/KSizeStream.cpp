@@ -59,19 +59,7 @@ std::int64_t KSizeStream::Seek(std::int64_t offset, int origin)
             return m_position;
         throw KException("Seeking operation is forbidden for the size-stream.", 256);
     }
-    std::int64_t base;
-    switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = m_position; break;
-    case 2: base = m_size; break;
-    default: throw KException("Invalid seek origin.", 2);
-    }
-    std::int64_t target;
-    if (offset < 0)
-        target = offset < -base ? 0 : base + offset;
-    else
-        target = offset > m_size - base ? m_size : base + offset;
-    m_position = target;
+    m_position = ClampedSeekTarget(offset, origin, m_position, m_size);
     if (m_source != nullptr)
         m_source->Seek(m_base + m_position, 0);
     return m_position;

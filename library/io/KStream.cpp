@@ -194,3 +194,17 @@ void ReadExact(KStream& stream, void* buffer, std::int64_t count)
     if (count > 0 && stream.Read(buffer, count) != count)
         ThrowStreamReadError();
 }
+
+std::int64_t ClampedSeekTarget(std::int64_t offset, int origin, std::int64_t position, std::int64_t size)
+{
+    std::int64_t base;
+    switch (origin) {
+    case 0: base = 0; break;
+    case 1: base = position; break;
+    case 2: base = size; break;
+    default: throw KException("Invalid seek origin.", 2);
+    }
+    if (offset < 0)
+        return offset < -base ? 0 : base + offset;
+    return offset > size - base ? size : base + offset;
+}

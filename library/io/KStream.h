@@ -53,3 +53,8 @@ protected:
 
 // Reads exactly count bytes or throws the stream read error.
 void ReadExact(KStream& stream, void* buffer, std::int64_t count);
+
+// The position a seek of a bounded stream lands on: offset from the start
+// (origin 0), the current position (1) or the end (2), kept within 0..size
+// without overflowing. Throws "Invalid seek origin." (code 2) for another origin.
+std::int64_t ClampedSeekTarget(std::int64_t offset, int origin, std::int64_t position, std::int64_t size);
