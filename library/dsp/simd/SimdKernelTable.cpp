@@ -1,0 +1,187 @@
+// The kernel table and its initial contents: every slot holds its kernel's
+// dispatcher. A family that is not built yet leaves its slots empty; nothing
+// can call them, as their callers are declared with the family.
+#include "dsp/simd/SimdKernelTable.h"
+
+#include "dsp/simd/IirSectionKernels.h"
+#include "dsp/simd/SampleKernels.h"
+#include "dsp/simd/VectorF32Kernels.h"
+#include "dsp/simd/VectorF64Kernels.h"
+#include "dsp/simd/Waveshaper.h"
+
+namespace SimdKernels {
+
+// One line per slot, in slot order.
+#define VEXHOLT_SIMD_INITIAL_TABLE \
+  nullptr, /* 0 PhaseWarp01: family not built yet */ \
+  nullptr, /* 1 PhaseWarp02: family not built yet */ \
+  nullptr, /* 2 PhaseWarp03: family not built yet */ \
+  nullptr, /* 3 PhaseWarp04: family not built yet */ \
+  nullptr, /* 4 PhaseWarp05: family not built yet */ \
+  nullptr, /* 5 PhaseWarp06: family not built yet */ \
+  nullptr, /* 6 PhaseWarp07: family not built yet */ \
+  nullptr, /* 7 PhaseWarp08: family not built yet */ \
+  nullptr, /* 8 PhaseWarp09: family not built yet */ \
+  nullptr, /* 9 PhaseWarp10: family not built yet */ \
+  nullptr, /* 10 PhaseWarp11: family not built yet */ \
+  nullptr, /* 11 PhaseWarp12: family not built yet */ \
+  nullptr, /* 12 PhaseWarp13: family not built yet */ \
+  nullptr, /* 13 PhaseWarp14: family not built yet */ \
+  nullptr, /* 14 PhaseWarp15: family not built yet */ \
+  nullptr, /* 15 PhaseWarp16: family not built yet */ \
+  nullptr, /* 16 PhaseWarp17: family not built yet */ \
+  nullptr, /* 17 PhaseWarp18: family not built yet */ \
+  nullptr, /* 18 PhaseWarp19: family not built yet */ \
+  nullptr, /* 19 PhaseWarp20: family not built yet */ \
+  nullptr, /* 20 PhaseWarp21: family not built yet */ \
+  nullptr, /* 21 PhaseWarp22: family not built yet */ \
+  nullptr, /* 22 PhaseWarp23: family not built yet */ \
+  nullptr, /* 23 PhaseWarp24: family not built yet */ \
+  nullptr, /* 24 PhaseWarp25: family not built yet */ \
+  nullptr, /* 25 PhaseWarp26: family not built yet */ \
+  nullptr, /* 26 PhaseWarp27: family not built yet */ \
+  nullptr, /* 27 PhaseWarp28: family not built yet */ \
+  nullptr, /* 28 PhaseWarp29: family not built yet */ \
+  nullptr, /* 29 PhaseWarp30: family not built yet */ \
+  nullptr, /* 30 PhaseWarp31: family not built yet */ \
+  nullptr, /* 31 PhaseWarp32: family not built yet */ \
+  nullptr, /* 32 PhaseWarp33: family not built yet */ \
+  nullptr, /* 33 PhaseWarp34: family not built yet */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_01), /* 34 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_02), /* 35 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_03), /* 36 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_04), /* 37 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_05), /* 38 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_06), /* 39 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_07), /* 40 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_08), /* 41 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_09), /* 42 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_10), /* 43 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_11), /* 44 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_12), /* 45 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_13), /* 46 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_14), /* 47 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_15), /* 48 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_16), /* 49 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_17), /* 50 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_18), /* 51 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_19), /* 52 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_20), /* 53 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_21), /* 54 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_22), /* 55 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_23), /* 56 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_24), /* 57 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_25), /* 58 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_26), /* 59 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_27), /* 60 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_28), /* 61 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_29), /* 62 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_30), /* 63 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_31), /* 64 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_32), /* 65 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_33), /* 66 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_34), /* 67 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_35), /* 68 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_36), /* 69 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_37), /* 70 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_38), /* 71 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_39), /* 72 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_40), /* 73 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_41), /* 74 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_42), /* 75 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_43), /* 76 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_44), /* 77 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_45), /* 78 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_46), /* 79 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_47), /* 80 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_48), /* 81 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_49), /* 82 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_50), /* 83 */ \
+  nullptr, /* 84 VectorF32_51: family not built yet */ \
+  nullptr, /* 85 CurveSegmentF32_01: family not built yet */ \
+  nullptr, /* 86 CurveSegmentF32_02: family not built yet */ \
+  nullptr, /* 87 CurveSegmentF32_03: family not built yet */ \
+  nullptr, /* 88 CurveSegmentF32_04: family not built yet */ \
+  nullptr, /* 89 CurveSegmentF32_05: family not built yet */ \
+  nullptr, /* 90 CurveSegmentF32_06: family not built yet */ \
+  nullptr, /* 91 CurveSegmentF32_07: family not built yet */ \
+  nullptr, /* 92 CurveSegmentF32_08: family not built yet */ \
+  nullptr, /* 93 CurveSegmentF32_09: family not built yet */ \
+  nullptr, /* 94 CurveSegmentF32_10: family not built yet */ \
+  nullptr, /* 95 CurveSegmentF32_11: family not built yet */ \
+  nullptr, /* 96 CurveSegmentF32_12: family not built yet */ \
+  nullptr, /* 97 CurveSegmentF32_13: family not built yet */ \
+  nullptr, /* 98 CurveSegmentF32_14: family not built yet */ \
+  nullptr, /* 99 CurveSegmentF32_15: family not built yet */ \
+  nullptr, /* 100 CurveSegmentF32_16: family not built yet */ \
+  nullptr, /* 101 CurveSegmentF32_17: family not built yet */ \
+  nullptr, /* 102 CurveSegmentF32_18: family not built yet */ \
+  nullptr, /* 103 CurveSegmentF32_19: family not built yet */ \
+  nullptr, /* 104 CurveSegmentF32_20: family not built yet */ \
+  nullptr, /* 105 CurveSegmentF32_21: family not built yet */ \
+  nullptr, /* 106 CurveSegmentF32_22: family not built yet */ \
+  nullptr, /* 107 CurveSegmentF32_23: family not built yet */ \
+  VEXHOLT_SIMD_ENTRY(VectorF64_01), /* 108 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF64_02), /* 109 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF64_03), /* 110 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF64_04), /* 111 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF64_05), /* 112 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF64_06), /* 113 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF64_07), /* 114 */ \
+  VEXHOLT_SIMD_ENTRY(VectorF64_08), /* 115 */ \
+  nullptr, /* 116 CurveSegmentF64_01: family not built yet */ \
+  nullptr, /* 117 CurveSegmentF64_02: family not built yet */ \
+  nullptr, /* 118 CurveSegmentF64_03: family not built yet */ \
+  nullptr, /* 119 CurveSegmentF64_04: family not built yet */ \
+  nullptr, /* 120 CurveSegmentF64_05: family not built yet */ \
+  nullptr, /* 121 CurveSegmentF64_06: family not built yet */ \
+  nullptr, /* 122 CurveSegmentF64_07: family not built yet */ \
+  nullptr, /* 123 CurveSegmentF64_08: family not built yet */ \
+  nullptr, /* 124 CurveSegmentF64_09: family not built yet */ \
+  nullptr, /* 125 CurveSegmentF64_10: family not built yet */ \
+  nullptr, /* 126 CurveSegmentF64_11: family not built yet */ \
+  nullptr, /* 127 CurveSegmentF64_12: family not built yet */ \
+  nullptr, /* 128 CurveSegmentF64_13: family not built yet */ \
+  nullptr, /* 129 CurveSegmentF64_14: family not built yet */ \
+  nullptr, /* 130 CurveSegmentF64_15: family not built yet */ \
+  nullptr, /* 131 CurveSegmentF64_16: family not built yet */ \
+  nullptr, /* 132 CurveSegmentF64_17: family not built yet */ \
+  nullptr, /* 133 CurveSegmentF64_18: family not built yet */ \
+  nullptr, /* 134 CurveSegmentF64_19: family not built yet */ \
+  nullptr, /* 135 CurveSegmentF64_20: family not built yet */ \
+  nullptr, /* 136 CurveSegmentF64_21: family not built yet */ \
+  nullptr, /* 137 CurveSegmentF64_22: family not built yet */ \
+  nullptr, /* 138 CurveSegmentF64_23: family not built yet */ \
+  nullptr, /* 139 CurveSegmentF64_24: family not built yet */ \
+  VEXHOLT_SIMD_ENTRY(Misc01), /* 140 */ \
+  VEXHOLT_SIMD_ENTRY(VariableRateCubicRead), /* 141 */ \
+  VEXHOLT_SIMD_ENTRY(DbGainRamp), /* 142 */ \
+  VEXHOLT_SIMD_ENTRY(ByteScrambler), /* 143 */ \
+  VEXHOLT_SIMD_ENTRY(WaveshaperSelect), /* 144 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection01), /* 145 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection02), /* 146 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection03), /* 147 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection04), /* 148 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection05), /* 149 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection06), /* 150 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection07), /* 151 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection08), /* 152 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection09), /* 153 */ \
+  VEXHOLT_SIMD_ENTRY(IirSection10), /* 154 */ \
+
+namespace {
+const SimdEntry kInitialTable[] = {VEXHOLT_SIMD_INITIAL_TABLE};
+static_assert(sizeof(kInitialTable) / sizeof(kInitialTable[0]) == SimdSlot::Count, "one entry per slot");
+}  // namespace
+
+alignas(std::atomic_ref<SimdEntry>::required_alignment) SimdEntry SimdKernelTable::entries_[SimdSlot::Count] = {
+    VEXHOLT_SIMD_INITIAL_TABLE};
+
+SimdEntry SimdKernelTable::Initial(int32_t slot) noexcept { return kInitialTable[slot]; }
+
+void SimdKernelTable::ResetForTesting() noexcept {
+  for (int32_t slot = 0; slot < SimdSlot::Count; ++slot) Store(slot, kInitialTable[slot]);
+  detail::ForgetCPUFeatureLevel();
+}
+
+}  // namespace SimdKernels
