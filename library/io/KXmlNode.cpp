@@ -3,6 +3,7 @@
 #include "core/KException.h"
 #include "core/KStringFormatter.h"
 #include "io/KMemoryStream.h"
+#include "io/KSearchQuery.h"
 #include "io/KXmlPool.h"
 #include "io/KXmlText.h"
 
@@ -292,6 +293,28 @@ std::int32_t KXmlNode::CountSubItems(const KStringBase& name) const
         if (kxml::EqualNoCase(child->name_, name))
             ++count;
         count += child->CountSubItems(name);
+    }
+    return count;
+}
+
+std::int32_t KXmlNode::CountMatchingSubItems(const KStringBase& name, const KStringBase& firstAttribute,
+                                              const KStringBase& secondAttribute, const KSearchQuery& query) const
+{
+    const KXmlName first(firstAttribute);
+    const KXmlName second(secondAttribute);
+    const KString empty;
+    std::int32_t count = 0;
+    KString a, b;
+    for (const KXmlNode* child = children_.first; child != nullptr; child = child->next_) {
+        count += child->CountMatchingSubItems(name, firstAttribute, secondAttribute, query);
+        if (!kxml::EqualNoCase(child->name_, name))
+            continue;
+        child->GetAttributeText(a, first, empty);
+        child->GetAttributeText(b, second, empty);
+        a.AppendChar(u' ');
+        a.Append(b);
+        if (query.Matches(a))
+            ++count;
     }
     return count;
 }

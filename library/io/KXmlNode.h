@@ -26,6 +26,7 @@ class KTextWriter;
 class KXmlEntityTable;
 class KXmlParseHandler;
 class KXmlTokenizer;
+class KSearchQuery;
 class KXmlNode;
 
 // The children of a node, linked through their sibling links.
@@ -123,6 +124,10 @@ public:
     // Links a detached node (pool node, no parent) as the last child.
     void AppendChild(KXmlNode* child) noexcept;
     std::int32_t CountSubItems(const KStringBase& name) const;
+    // Nodes of that name anywhere below whose "<first> <second>" attribute
+    // text matches the query.
+    std::int32_t CountMatchingSubItems(const KStringBase& name, const KStringBase& firstAttribute,
+                                       const KStringBase& secondAttribute, const KSearchQuery& query) const;
     void RemoveSubItems(const KStringBase& name);
     void DeleteSubItems();
     void ClearChildren() { DeleteSubItems(); }
