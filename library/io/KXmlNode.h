@@ -170,6 +170,15 @@ public:
     void Load(KStream& stream);
     void WriteKBXNode(KBXWriteBuffer& buffer, std::int32_t depth) const;
 
+    // ---- files (KXmlFiles.cpp): the whole tree is encoded into memory,
+    // written to a new file beside the target and renamed over it, so a
+    // failure leaves the old file as it was. With "DisableKBX" set,
+    // SaveKBXFile writes text XML (SaveXMLFile).
+    void SaveKBXFile(const KString& path, bool compressed) const;
+    void SaveXMLFile(const KString& path, bool compressed) const;
+    // Opens the file for reading and runs Load.
+    void LoadFile(const KString& path);
+
     // ---- text form (KXmlParser.cpp, KXmlWriter.cpp)
     static bool ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer);
     void ParseXML(KStream& stream);
