@@ -466,12 +466,23 @@ void KXmlNode::Clear()
 void KXmlNode::CopyChildrenFrom(const KXmlNode& other)
 {
     for (const KXmlNode* child = other.children_.first; child != nullptr; child = child->next_) {
-        KXmlNode* copy = New(child->name_);
-        // Linked first (pre-order), so a failure below leaves it owned by
-        // the tree and released with it.
-        LinkLast(copy);
-        copy->CopyContentFrom(*child);
+        AppendCopyOf(*child);
     }
+}
+
+KXmlNode* KXmlNode::AppendCopyOf(const KXmlNode& source)
+{
+    // Pre-order: linked before its own children are copied. A failure part
+    // way takes the half-built copy out again; what was linked before stays.
+    KXmlNode* copy = New(source.name_);
+    LinkLast(copy);
+    try {
+        copy->CopyContentFrom(source);
+    } catch (...) {
+        children_.Remove(copy, false);
+        throw;
+    }
+    return copy;
 }
 
 void KXmlNode::CopyContentFrom(const KXmlNode& other)
@@ -498,9 +509,7 @@ void KXmlNode::CopySubItems(const KXmlNode& source, KXmlNode* parent)
         // Copy a fixed number of children: the copies join the same list.
         KXmlNode* child = children_.first;
         for (std::int32_t n = children_.count; n > 0 && child != nullptr; --n, child = child->next_) {
-            KXmlNode* copy = New(child->name_);
-            LinkLast(copy);
-            copy->CopyContentFrom(*child);
+            AppendCopyOf(*child);
         }
         return;
     }
@@ -562,9 +571,7 @@ void KXmlNode::RandomMerge(KXmlNode& other, bool recursive, std::uint32_t (*next
             if (next() & 1u) {
                 children_.Remove(c, false);
             } else {
-                KXmlNode* copy = New(s->name_);
-                LinkLast(copy);
-                copy->CopyContentFrom(*s);
+                AppendCopyOf(*s);
             }
         } else if (d != 0 && recursive) {
             c->RandomMerge(*s, recursive, next);

@@ -83,7 +83,7 @@ public:
     KXmlNode* GetLastChild() const { return children_.last; }
     std::int32_t GetChildCount() const { return children_.count; }
     const KXmlNodeList& Children() const { return children_; }
-    KXmlAttributeList& Attributes() { return attributes_; }
+    // Read-only: entries change through the node, which keeps its cache valid.
     const KXmlAttributeList& Attributes() const { return attributes_; }
     std::uint8_t GetFlags() const { return flags_; }
     void SetFlags(std::uint8_t flags) { flags_ = flags; }
@@ -193,6 +193,7 @@ private:
     void LinkLast(KXmlNode* child) noexcept;
     void CopyContentFrom(const KXmlNode& other);
     void CopyChildrenFrom(const KXmlNode& other);
+    KXmlNode* AppendCopyOf(const KXmlNode& source);
     void ClearAncestorCaches() noexcept;
     static void Destroy(KXmlNode* node) noexcept;
     KXmlNode* FindRecursive(const KStringBase& name);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace xmltest;
@@ -318,4 +319,21 @@ TEST(KXmlNode, CountMatchingSubItemsSearchesNameAndInfo)
     EXPECT_EQ(count({{"lead"}, {"warm"}}), 2);
     EXPECT_EQ(count({{"none"}, {}}), 3);
     EXPECT_EQ(count({{"none"}}), 0);
+}
+
+TEST(KXmlNode, PoolsServeManyThreadsAtOnce)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int round = 0; round < 200; ++round) {
+                KXmlNode root(KString("r"));
+                for (int i = 0; i < 20; ++i)
+                    root.AddSubItem(KString("c"))->SetAttribute(KXmlName("a"), Int(i));
+                if (root.CountSubItems(KString("c")) != 20)
+                    ADD_FAILURE();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
 }
