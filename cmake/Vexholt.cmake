@@ -39,6 +39,8 @@ function(vexholt_area_tests dir)
     return()
   endif()
   add_executable(test_${name} ${sources})
+  # GoogleTest's headers dominate the compile time of small test files.
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
   target_link_libraries(test_${name} PRIVATE ${lib} vexholt_test_support GTest::gtest_main Threads::Threads ${A_LIBS})
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VEXHOLT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")

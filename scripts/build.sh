@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Configures and builds one variant: release (default), asan, tsan or fuzz.
+# Configures and builds one variant: release (default), asan (clang, with the fuzz targets) or tsan.
 # Further arguments name the targets to build (default: all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 variant="${1:-release}"
 shift || true
 case "$variant" in
-  release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan)    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXHOLT_SANITIZE=address) ;;
-  tsan)    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXHOLT_SANITIZE=thread) ;;
-  fuzz)    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXHOLT_SANITIZE=fuzzer
+  # Optimised, asserts kept; sanitizer builds keep line tables for their reports.
+  release) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2") ;;
+  asan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=address
                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  tsan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=thread) ;;
   *) echo "unknown variant $variant" >&2; exit 2 ;;
 esac
 dir="build/$variant"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for N seconds
-# (default 60) over its seed corpus. Any crash fails.
+# Runs each libFuzzer target of the sanitizer build (clang, ASan + UBSan) for
+# N seconds (default 60) over its seed corpus. Any crash fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -11,19 +11,34 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz: no targets"
   exit 0
 fi
-bash scripts/build.sh fuzz
+bash scripts/build.sh asan $(for t in "${targets[@]}"; do echo "fuzz_$(basename "$t" .cpp)"; done)
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The targets run side by side: each gets the same wall-clock time.
+pids=()
+names=()
 for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
   corpus=tests/fuzz/corpus/$name
-  work=build/fuzz/corpus-$name
+  work=build/asan/fuzz-corpus-$name
   mkdir -p "$work"
-  echo "fuzz: $name for ${seconds}s"
   seeds=()
   [ -d "$corpus" ] && seeds=("$corpus")
-  "build/fuzz/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$work" "${seeds[@]}" 2>"build/fuzz/$name.log" \
-    || { tail -60 "build/fuzz/$name.log"; echo "fuzz: $name FAILED"; exit 1; }
-  grep -E '^stat::number_of_executed_units' "build/fuzz/$name.log" || true
+  echo "fuzz: $name for ${seconds}s"
+  "build/asan/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "$work" "${seeds[@]}" 2>"build/asan/fuzz-$name.log" &
+  pids+=($!)
+  names+=("$name")
 done
+failed=0
+for i in "${!pids[@]}"; do
+  name=${names[$i]}
+  if wait "${pids[$i]}"; then
+    echo "fuzz: $name $(grep -E '^stat::number_of_executed_units' "build/asan/fuzz-$name.log" || true)"
+  else
+    tail -60 "build/asan/fuzz-$name.log"
+    echo "fuzz: $name FAILED"
+    failed=1
+  fi
+done
+[ $failed -eq 0 ] || exit 1
 echo "fuzz: all targets passed"
