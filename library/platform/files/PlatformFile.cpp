@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -71,6 +72,15 @@ FileHandle* FileOpen(const char* path, FileMode mode)
     auto* handle = new FileHandle;
     if (mode == FileMode::CreateReplace) {
         handle->target = path;
+        // A target that is a symbolic link keeps being one: the file it
+        // points at is replaced, beside that file.
+        struct stat link;
+        if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+            if (char* resolved = ::realpath(path, nullptr)) {
+                handle->target = resolved;
+                std::free(resolved);
+            }
+        }
         const int fd = CreateTemporaryBeside(handle->target, handle->path);
         if (fd < 0) {
             RecordErrno();
