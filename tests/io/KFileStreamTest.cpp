@@ -205,3 +205,15 @@ TEST(SaveFileSafely, AFailureHalfWayKeepsTheOldFile)
     // A folder that does not exist: the open fails, nothing is left behind.
     EXPECT_EQ(CodeOf([&] { SaveFileSafely(dir.K("none/x.bin"), "a", 1); }), 257);
 }
+
+TEST(KFileStream, WriteAndFlushFailuresCarryTheSystemReason)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    KFileStream full("/dev/full", 2);
+    KString message;
+    EXPECT_EQ(CodeOf([&] { full.Write("x", 1); full.Flush(); }, &message), 256);
+    EXPECT_EQ(message, "Error writing to file \"/dev/full\", error \"No space left on device\".");
+    const std::string big(1 << 16, 'x');
+    EXPECT_EQ(CodeOf([&] { full.Write(big.data(), static_cast<std::int64_t>(big.size())); }, &message), 256);
+    EXPECT_EQ(message, "Error writing to file \"/dev/full\", error \"No space left on device\".");
+}

@@ -172,9 +172,12 @@ std::size_t FileWrite(FileHandle* file, const void* bytes, std::size_t count)
     }
     errno = 0;
     const std::size_t put = std::fwrite(bytes, 1, count, file->file);
-    if (put < count) {
+    // The C library may count bytes it only buffered before the error: a set
+    // error indicator makes the whole write a failure.
+    if (put < count || std::ferror(file->file)) {
         RecordErrno();
         std::clearerr(file->file);
+        return 0;
     }
     return put;
 }
