@@ -16,7 +16,7 @@
 
 class KEnvelopeEvaluator;
 class KLock;
-class KStoreContext;
+struct KStoreContext;
 
 // Option flags of an envelope.
 enum KEnvelopeOption : uint8_t {
@@ -137,6 +137,10 @@ public:
     uint8_t optionFlags = kEnvelopeDefaultOptions;
 
 private:
+    struct StagingTag {};
+    // A scratch envelope for reading: no counter draw.
+    explicit KEnvelope(StagingTag) : changeCounter_(0) {}
+    void ReadStored(KStoreContext& context, bool validateAfterLoad);
     uint64_t XChangeMark() const;
 
     PointList points_;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class KStoreContext;
+struct KStoreContext;
 
 // Point flag bits (only the low byte is stored or tested).
 enum KEnvelopePointFlag : uint32_t {
