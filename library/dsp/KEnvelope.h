@@ -16,6 +16,7 @@
 
 class KEnvelopeEvaluator;
 class KLock;
+class KXmlNode;
 struct KStoreContext;
 
 // Option flags of an envelope.
@@ -99,8 +100,14 @@ public:
     double GetValueAt(double x) const;
 
     // ---- stored form (KEnvelopeStore.cpp) ----
-    void Store(KStoreContext& context, bool validateAfterLoad);
-    void StorePoints(KStoreContext& context, const KString& elementName, bool clearFirst);
+    // The whole envelope in node: "Point" children, or only "ENVPRESET" for a
+    // plain line on the owner's ranges. Reading takes the lock exclusively
+    // and is all or nothing: bad data throws KException (InvalidData) and
+    // leaves the envelope as it was. validateAfterLoad runs Validate.
+    void Store(KXmlNode& node, const KStoreContext& context, bool validateAfterLoad);
+    // The point list alone as children named elementName. clearFirst: writing
+    // replaces existing children of that name, reading frees the points first.
+    void StorePoints(KXmlNode& node, const KStoreContext& context, const KString& elementName, bool clearFirst);
 
     // ---- change counter ----
     int32_t GetChangeCounter() const { return changeCounter_; }
@@ -140,7 +147,7 @@ private:
     struct StagingTag {};
     // A scratch envelope for reading: no counter draw.
     explicit KEnvelope(StagingTag) : changeCounter_(0) {}
-    void ReadStored(KStoreContext& context, bool validateAfterLoad);
+    void ReadStored(KXmlNode& node, const KStoreContext& context, bool validateAfterLoad);
     uint64_t XChangeMark() const;
 
     PointList points_;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class KXmlNode;
 struct KStoreContext;
 
 // Point flag bits (only the low byte is stored or tested).
@@ -84,6 +85,8 @@ struct KEnvelopePoint {
 
     bool IsFixedOrLocked() const { return (flags & (kEnvelopePointFixed | kEnvelopePointLocked)) != 0; }
 
-    // The point's attributes in its own element.
-    void Store(KStoreContext& context);
+    // The point's attributes in its own element (node). Writing leaves the
+    // point as it is; with the sides locked "SmoothX2" is neither written nor
+    // read and reading sets the right width to the left one.
+    void Store(KXmlNode& node, const KStoreContext& context);
 };

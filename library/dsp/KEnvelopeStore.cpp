@@ -78,12 +78,14 @@ bool LineLevelCode(double y, double minY, double maxY, int32_t minCode, int32_t 
 
 bool Negligible(double v) { return std::fabs(v) < 1e-10; }
 
+// A child element's context carries the parent's two low flag bits.
+KStoreContext ChildContext(const KStoreContext& parent) { return KStoreContext{parent.flags & 3u}; }
+
 } // namespace
 
 // ---- points ----
 
-void KEnvelopePoint::Store(KStoreContext& context) {
-    KXmlNode& node = *context.node;
+void KEnvelopePoint::Store(KXmlNode& node, const KStoreContext& context) {
     const bool sidesLocked = (flags & kEnvelopePointSidesLocked) != 0;
     if (context.IsStoring()) {
         if (!Negligible(x)) SetDouble(node, "x", x);
@@ -142,13 +144,12 @@ void RequireFinitePoint(const KEnvelopePoint& p) {
 
 } // namespace
 
-void KEnvelope::StorePoints(KStoreContext& context, const KString& elementName, bool clearFirst) {
-    KXmlNode& node = *context.node;
+void KEnvelope::StorePoints(KXmlNode& node, const KStoreContext& context, const KString& elementName,
+                           bool clearFirst) {
     if (context.IsStoring()) {
         if (clearFirst) node.RemoveSubItems(elementName);
         for (KEnvelopePoint* p : points_) {
-            KStoreContext child = context.Child(node.AddSubItem(elementName));
-            p->Store(child);
+            p->Store(*node.AddSubItem(elementName), ChildContext(context));
         }
         return;
     }
@@ -158,8 +159,7 @@ void KEnvelope::StorePoints(KStoreContext& context, const KString& elementName, 
     it.Start(node, elementName);
     while (it.Next()) {
         KEnvelopePoint point;
-        KStoreContext child = context.Child(it.Current());
-        point.Store(child);
+        point.Store(*it.Current(), ChildContext(context));
         RequireFinitePoint(point);
         KEnvelopePoint* owned = new KEnvelopePoint(point);
         try {
@@ -178,10 +178,7 @@ void KEnvelope::StorePoints(KStoreContext& context, const KString& elementName, 
 
 // ---- envelopes ----
 
-void KEnvelope::Store(KStoreContext& context, bool validateAfterLoad) {
-    if (context.node == nullptr) return;
-    KXmlNode& node = *context.node;
-
+void KEnvelope::Store(KXmlNode& node, const KStoreContext& context, bool validateAfterLoad) {
     if (context.IsStoring()) {
         KLockGuard guard = KLockGuard::LockIfPresent(lock_, true, false);
         if (assignable == 0) SetInt8(node, "Assignable", 0);
@@ -215,7 +212,7 @@ void KEnvelope::Store(KStoreContext& context, bool validateAfterLoad) {
             if (std::fabs(maxX - 1.0) >= 1e-10) SetDouble(node, "MaxX", maxX);
             if (std::fabs(maxY - 1.0) >= 1e-10) SetDouble(node, "MaxY", maxY);
         }
-        StorePoints(context, "Point", true);
+        StorePoints(node, context, "Point", true);
         return;
     }
 
@@ -236,7 +233,7 @@ void KEnvelope::Store(KStoreContext& context, bool validateAfterLoad) {
     staged.drawingMode = drawingMode;
     staged.optionFlags = optionFlags;
     for (int32_t i = 0; i < kParameterCopyCount; ++i) staged.parameterCopy[i] = parameterCopy[i];
-    staged.ReadStored(context, validateAfterLoad);
+    staged.ReadStored(node, context, validateAfterLoad);
 
     // Commit.
     FreePoints();
@@ -257,8 +254,7 @@ void KEnvelope::Store(KStoreContext& context, bool validateAfterLoad) {
     changeCounter_ = staged.changeCounter_;
 }
 
-void KEnvelope::ReadStored(KStoreContext& context, bool validateAfterLoad) {
-    KXmlNode& node = *context.node;
+void KEnvelope::ReadStored(KXmlNode& node, const KStoreContext& context, bool validateAfterLoad) {
     assignable = static_cast<uint8_t>(ReadInteger(node, "Assignable", 1));
 
     if (node.HasAttribute("ENVPRESET")) {
@@ -292,7 +288,7 @@ void KEnvelope::ReadStored(KStoreContext& context, bool validateAfterLoad) {
             RequireFinite(maxX);
             RequireFinite(maxY);
         }
-        StorePoints(context, "Point", true);
+        StorePoints(node, context, "Point", true);
 
         if (!variableRanges && (node.GetRootFlags() & 1u)) {
             // Data from outside: map its stored ranges onto ours. An axis

@@ -44,14 +44,10 @@ struct KXmlNodeList {
 void FreeXmlNodeChain(KXmlNodeList& list, bool detachOnly) noexcept;
 
 // The argument of every bidirectional Store: bit 0 set means storing into the
-// tree, clear means reading from it; node is the element the data lives in.
-// A store that opens a child hands the child a context with the parent's two
-// low flag bits (Child).
+// tree, clear means reading from it.
 struct KStoreContext {
     std::uint32_t flags = 0;
-    KXmlNode* node = nullptr;
     bool IsStoring() const { return (flags & 1u) != 0; }
-    KStoreContext Child(KXmlNode* child) const { return KStoreContext{flags & 3u, child}; }
 };
 
 class KXmlNode {

@@ -12,8 +12,8 @@
 
 namespace {
 
-KStoreContext Writing(KXmlNode& node) { return KStoreContext{1u, &node}; }
-KStoreContext Reading(KXmlNode& node) { return KStoreContext{0u, &node}; }
+const KStoreContext kWriting{1u};
+const KStoreContext kReading{0u};
 
 std::string Text(KXmlNode& node, const char* name) {
     KString out;
@@ -35,8 +35,7 @@ void SetNumber(KXmlNode& node, const char* name, double value) {
 
 KEnvelopePoint ReadPoint(KXmlNode& node) {
     KEnvelopePoint p;
-    KStoreContext c = Reading(node);
-    p.Store(c);
+    p.Store(node, kReading);
     return p;
 }
 
@@ -49,8 +48,7 @@ TEST(KEnvelopeStore, LinesUseTheCompactForm) {
         KEnvelope e;
         e.SetLine(l.start, l.end);
         KXmlNode node(KString("Env"));
-        KStoreContext w = Writing(node);
-        e.Store(w, false);
+        e.Store(node, kWriting, false);
         EXPECT_EQ(node.Attributes().Count(), 1);
         EXPECT_EQ(node.GetChildCount(), 0);
         EXPECT_EQ(Text(node, "ENVPRESET"), std::to_string(l.code));
@@ -58,8 +56,7 @@ TEST(KEnvelopeStore, LinesUseTheCompactForm) {
         KEnvelope back;
         back.AddPoint(KEnvelopePoint(0.3, 0.3, 0.0));
         back.drawingMode = 2;
-        KStoreContext r = Reading(node);
-        back.Store(r, true);
+        back.Store(node, kReading, true);
         ASSERT_EQ(back.GetPointCount(), 2);
         EXPECT_EQ(back.GetPoint(0).x, 0.0);
         EXPECT_EQ(back.GetPoint(0).y, l.start);
@@ -76,8 +73,7 @@ TEST(KEnvelopeStore, AMovedLineNeedsTheFullForm) {
     e.SetLine(0.0, 1.0);
     e.GetPoint(0).x = 0.1;
     KXmlNode node(KString("Env"));
-    KStoreContext w = Writing(node);
-    e.Store(w, false);
+    e.Store(node, kWriting, false);
     EXPECT_FALSE(node.HasAttribute("ENVPRESET"));
     EXPECT_EQ(node.CountSubItems(KString("Point")), 2);
     EXPECT_EQ(Text(*node.GetFirstChild(), "x"), Text(*node.GetFirstChild(), "x"));
@@ -87,8 +83,7 @@ TEST(KEnvelopeStore, PointAttributes) {
     KEnvelopePoint p(0.25, 0.0, 0.3);
     p.type = 2;
     KXmlNode a(KString("Point"));
-    KStoreContext w = Writing(a);
-    p.Store(w);
+    p.Store(a, kWriting);
     EXPECT_FALSE(a.HasAttribute("Type"));  // implied by the curvature
     EXPECT_FALSE(a.HasAttribute("y"));     // 0 is not written
     EXPECT_EQ(Text(a, "FlagsB"), "-116");  // 0x8C as an 8-bit integer
@@ -96,8 +91,7 @@ TEST(KEnvelopeStore, PointAttributes) {
     EXPECT_EQ(ReadPoint(a).flags, 0x8Cu);
     p.type = 1;
     KXmlNode b(KString("Point"));
-    KStoreContext wb = Writing(b);
-    p.Store(wb);
+    p.Store(b, kWriting);
     EXPECT_EQ(Text(b, "Type"), "Mode 2");
     EXPECT_EQ(ReadPoint(b).type, 1);
 
@@ -180,8 +174,7 @@ TEST(KEnvelopeStore, RoundTripKeepsEveryPointAndSetting) {
     KEnvelope e;
     FullEnvelope(e);
     KXmlNode node(KString("Env"));
-    KStoreContext w = Writing(node);
-    e.Store(w, false);
+    e.Store(node, kWriting, false);
 
     // Through the binary form of the tree, as states and presets travel.
     KMemoryStream stream;
@@ -192,8 +185,7 @@ TEST(KEnvelopeStore, RoundTripKeepsEveryPointAndSetting) {
 
     KEnvelope back;
     back.optionFlags |= kEnvelopeVariableRanges;
-    KStoreContext r = Reading(loaded);
-    back.Store(r, false);
+    back.Store(loaded, kReading, false);
     ExpectSamePoints(e, back);
     EXPECT_EQ(back.minX, -2.0);
     EXPECT_EQ(back.maxX, 3.0);
@@ -213,12 +205,10 @@ TEST(KEnvelopeStore, ReadingAdvancesTheCounterAndDropsExactDuplicates) {
     e.AddPoint(KEnvelopePoint(0.2, 0.3, 0.0)).flags |= kEnvelopePointFixed;
     e.AddPoint(KEnvelopePoint(0.9, 0.3, 0.0));
     KXmlNode node(KString("Env"));
-    KStoreContext w = Writing(node);
-    e.Store(w, false);
+    e.Store(node, kWriting, false);
     KEnvelope back;
     back.SetChangeCounter(10);
-    KStoreContext r = Reading(node);
-    back.Store(r, true);
+    back.Store(node, kReading, true);
     EXPECT_EQ(back.GetPointCount(), 3);  // the fixed twin differs in bit 0 and stays
     EXPECT_EQ(back.GetChangeCounter(), 12);
 }
@@ -235,15 +225,13 @@ TEST(KEnvelopeStore, CorruptDataThrowsAndKeepsThePreviousCurve) {
     const double before = ev.ValueAt(0.3);
 
     KXmlNode node(KString("Env"));
-    KStoreContext w = Writing(node);
-    e.Store(w, false);
+    e.Store(node, kWriting, false);
     Set(node, "Assignable", "0");
     SetNumber(*node.GetLastChild(), "y", std::numeric_limits<double>::quiet_NaN());
     KEnvelope copy;
     copy.CopyFrom(e);
-    KStoreContext r = Reading(node);
     try {
-        e.Store(r, true);
+    e.Store(node, kReading, true);
         FAIL();
     } catch (const KException& ex) {
         EXPECT_EQ(ex.Code(), KException::InvalidData);
@@ -256,7 +244,7 @@ TEST(KEnvelopeStore, CorruptDataThrowsAndKeepsThePreviousCurve) {
 
     SetNumber(*node.GetLastChild(), "y", 0.5);
     SetNumber(*node.GetFirstChild(), "SmoothX1", std::numeric_limits<double>::infinity());
-    EXPECT_THROW(e.Store(r, true), KException);
+    EXPECT_THROW(e.Store(node, kReading, true), KException);
     ExpectSamePoints(copy, e, false);
 }
 
@@ -275,8 +263,7 @@ TEST(KEnvelopeStore, ImportedDataIsMappedOntoTheOwnRanges) {
     SetNumber(*q, "x", 2.0);
     SetNumber(*q, "y", 0.75);
     KEnvelope e;
-    KStoreContext r = Reading(*env);
-    e.Store(r, false);
+    e.Store(*env, kReading, false);
     ASSERT_EQ(e.GetPointCount(), 2);
     EXPECT_EQ(e.GetPoint(0).x, 0.5);
     EXPECT_EQ(e.GetPoint(1).x, 1.0);
@@ -284,8 +271,7 @@ TEST(KEnvelopeStore, ImportedDataIsMappedOntoTheOwnRanges) {
     EXPECT_EQ(e.GetPoint(1).y, 0.75);
     // Without the mark the stored ranges are not read at all.
     root.SetFlags(0);
-    KStoreContext again = Reading(*env);
-    e.Store(again, false);
+    e.Store(*env, kReading, false);
     EXPECT_EQ(e.GetPoint(0).x, 1.0);
 }
 
@@ -294,16 +280,14 @@ TEST(KEnvelopeStore, StorePointsAlone) {
     e.AddPoint(KEnvelopePoint(0.1, 0.2, 0.0));
     e.AddPoint(KEnvelopePoint(0.7, 0.8, 0.5));
     KXmlNode node(KString("Shape"));
-    KStoreContext w = Writing(node);
-    e.StorePoints(w, "Item", true);
-    e.StorePoints(w, "Item", true);  // clear first: no second set of children
+    e.StorePoints(node, kWriting, "Item", true);
+    e.StorePoints(node, kWriting, "Item", true);  // clear first: no second set of children
     EXPECT_EQ(node.CountSubItems(KString("Item")), 2);
     KEnvelope back;
     back.AddPoint(KEnvelopePoint(0.5, 0.5, 0.0));
-    KStoreContext r = Reading(node);
-    back.StorePoints(r, "item", false);
+    back.StorePoints(node, kReading, "item", false);
     EXPECT_EQ(back.GetPointCount(), 3);
-    back.StorePoints(r, "ITEM", true);
+    back.StorePoints(node, kReading, "ITEM", true);
     ASSERT_EQ(back.GetPointCount(), 2);
     EXPECT_EQ(back.GetPoint(1).curvature, 0.5);
     EXPECT_EQ(back.GetPoint(1).type, 1);  // written as "Mode 2", not implied by the curvature
