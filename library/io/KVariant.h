@@ -101,3 +101,9 @@ private:
     KString24 m_text;
     KBuffer* m_buffer = nullptr;
 };
+
+// The text form of a variant, as KVariant::GetText gives it.
+inline void SetFromVariant(KString& text, const KVariant& value)
+{
+    value.GetText(text);
+}

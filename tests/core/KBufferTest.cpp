@@ -1,6 +1,7 @@
 #include "core/KBuffer.h"
 #include "core/KBufferPool.h"
 #include "core/KException.h"
+#include "core/KStringBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +110,30 @@ TEST(KBufferPool, ReusesReturnedObjectsAcrossThreads)
     for (auto& list : taken)
         for (KBuffer* b : list)
             pool.Delete(b);
+}
+
+TEST(KStringBuffers, AnsiAndWideForms)
+{
+    KBuffer b;
+    const KString literal("abc");
+    ToAnsiBuffer(literal, b, true);
+    EXPECT_TRUE(b.IsExternal());
+    EXPECT_EQ(reinterpret_cast<const char*>(b.GetData()), literal.Chars8());
+    EXPECT_EQ(b.GetSize(), 4);
+    ToAnsiBuffer(KString(u"\u0100\u00e9\u4E00"), b, false);
+    ASSERT_EQ(b.GetSize(), 3);
+    EXPECT_EQ(b.GetData()[0], 'A');
+    EXPECT_EQ(b.GetData()[1], 0xE9);
+    EXPECT_EQ(b.GetData()[2], 0x00);
+
+    const KString wide(u"\u20ACx");
+    ToWideBuffer(wide, b, true);
+    EXPECT_TRUE(b.IsExternal());
+    EXPECT_EQ(b.GetSize(), 6);
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(b.GetData()), wide.Chars16());
+    ToWideBuffer(literal, b, true);
+    EXPECT_FALSE(b.IsExternal());
+    ASSERT_EQ(b.GetSize(), 8);
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(b.GetData())[2], u'c');
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(b.GetData())[3], 0);
 }

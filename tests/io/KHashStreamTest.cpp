@@ -126,3 +126,18 @@ TEST(HashStreams, ReadingAndPositioningAreNotServices)
     EXPECT_THROW(h.Read(&b, 1), KException);
     EXPECT_TRUE(h.IsOpen());
 }
+
+TEST(HashStreams, BlockHashWithoutBlockSizeRefusesWrites)
+{
+    struct Unset : KHashStream {
+        void WriteDigest(KStream&) override {}
+        std::int64_t GetDigestSize() override { return 0; }
+    } unset;
+    try {
+        unset.Write("x", 1);
+        ADD_FAILURE();
+    } catch (const KException& e) {
+        EXPECT_EQ(e.Message(), "Cryptographic hash stream has not been initialized.");
+        EXPECT_EQ(e.Code(), 0);
+    }
+}

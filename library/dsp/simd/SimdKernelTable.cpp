@@ -8,6 +8,7 @@
 #include "dsp/simd/SampleKernels.h"
 #include "dsp/simd/VectorF32Kernels.h"
 #include "dsp/simd/VectorF64Kernels.h"
+#include "dsp/simd/Waveshaper.h"
 
 namespace SimdKernels {
 
@@ -157,7 +158,7 @@ namespace SimdKernels {
   VEXHOLT_SIMD_ENTRY(VariableRateCubicRead), /* 141 */ \
   VEXHOLT_SIMD_ENTRY(DbGainRamp), /* 142 */ \
   VEXHOLT_SIMD_ENTRY(ByteScrambler), /* 143 */ \
-  nullptr, /* 144 WaveshaperSelect: family not built yet */ \
+  VEXHOLT_SIMD_ENTRY(WaveshaperSelect), /* 144 */ \
   VEXHOLT_SIMD_ENTRY(IirSection01), /* 145 */ \
   VEXHOLT_SIMD_ENTRY(IirSection02), /* 146 */ \
   VEXHOLT_SIMD_ENTRY(IirSection03), /* 147 */ \

@@ -6,3 +6,4 @@
 #include "dsp/simd/SimdKernelTable.h"
 #include "dsp/simd/VectorF32Kernels.h"
 #include "dsp/simd/VectorF64Kernels.h"
+#include "dsp/simd/Waveshaper.h"

@@ -1,0 +1,77 @@
+// Cost per sample of each waveshaper family on 512-sample blocks, in its plain,
+// fold, knee, knee-with-fold and antialiased forms, called through the shape
+// function's selected kernel as the saturators call it. The per_sample
+// counter is the time per sample (n = nanoseconds).
+#include "dsp/KShapeFunction.h"
+#include "dsp/simd/Waveshaper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kBlock = 512;
+const char* const kCurves[7] = {"Sine", "Cubic", "Parabola", "Rational", "Tanh", "Pade", "Atan"};
+const char* const kForms[5] = {"plain", "fold", "knee", "kneefold", "antialiased"};
+
+// Set-up of a curve in one of the five forms; fold forms exist as types 7
+// and 8 only for the Cubic and Atan rows, the others get their fold kernel
+// from the selector directly.
+KShapeFunction MakeShape(int curve, int form) {
+    KShapeFunction shape;
+    const bool knee = form == 2 || form == 3;
+    shape.Setup(static_cast<uint32_t>(curve), knee ? 0.3 : 0.0, true, form == 4);
+    if (form == 1 || form == 3)
+        shape.ShapeKernel = SimdKernels::WaveshaperSelect(0, knee, 1, curve);
+    shape.Parameters.EvenHarmonics = 0.1f;
+    shape.Parameters.Mix = 0.9f;
+    return shape;
+}
+
+void BM_Waveshaper(benchmark::State& state) {
+    const int curve = static_cast<int>(state.range(0));
+    const int form = static_cast<int>(state.range(1));
+    KShapeFunction shape = MakeShape(curve, form);
+    std::vector<float> in(kBlock), out(kBlock);
+    for (int i = 0; i < kBlock; ++i)
+        in[i] = static_cast<float>(1.5 * std::sin(0.05 * i));
+    KShapeState channel;
+    for (auto _ : state) {
+        shape.ShapeKernel(&shape.Parameters, &channel, in.data(), out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::string(kCurves[curve]) + " " + kForms[form]);
+    state.counters["per_sample"] = benchmark::Counter(
+        static_cast<double>(kBlock), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void AllShapers(benchmark::internal::Benchmark* b) {
+    for (int curve = 0; curve < 7; ++curve)
+        for (int form = 0; form < 5; ++form)
+            b->Args({curve, form});
+}
+BENCHMARK(BM_Waveshaper)->Apply(AllShapers);
+
+// The whole stereo saturator step: input gain, then the kernel in place.
+void BM_ShapeProcessStereo(benchmark::State& state) {
+    KShapeFunction shape;
+    shape.Setup(4, 0.0, true, false);
+    std::vector<float> l(kBlock), r(kBlock);
+    KShapeState states[2];
+    float* outs[2] = {l.data(), r.data()};
+    const float* ins[2] = {l.data(), r.data()};
+    for (auto _ : state) {
+        for (int i = 0; i < kBlock; ++i)
+            l[i] = r[i] = static_cast<float>(i) * (1.0f / kBlock);
+        shape.Process(states, ins, outs, kBlock, 2, false, 1.0, 0.0, 1.5, 0.0, 0.1, 0.0);
+        benchmark::DoNotOptimize(l.data());
+    }
+    state.counters["per_sample"] = benchmark::Counter(
+        2.0 * kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ShapeProcessStereo);
+
+} // namespace

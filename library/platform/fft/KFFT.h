@@ -1,0 +1,77 @@
+#pragma once
+// Real FFT of one power-of-two size, in place, in the packed real order
+//   [re0, reN/2, re1, im1, re2, im2, ..., re(N/2-1), im(N/2-1)]
+// (N floats, bin 0 and bin N/2 are real). The transform engine behind it is a
+// maintained FFT library; callers see only this class, so the engine can change.
+//
+// Set-up (SetSize) allocates; after it and the first transform (which allocates
+// the work buffer) Forward and Inverse make no heap call and take no lock.
+// One KFFT serves one thread at a time: the work buffer is shared by all calls.
+#include <cstddef>
+#include <cstdint>
+
+class KFFT {
+public:
+    // Largest order SetSize accepts (2^26 points).
+    static constexpr int kMaxOrder = 26;
+
+    // Size 0, divide flag set, scale 1, no buffers.
+    KFFT();
+    ~KFFT();
+    KFFT(const KFFT&) = delete;
+    KFFT& operator=(const KFFT&) = delete;
+
+    // Prepares the transform for `size` points. Nothing happens when the size
+    // equals the current one. Size 0 releases everything. A size that is not a
+    // power of two (or is negative or above 2^kMaxOrder) releases everything
+    // too, leaves the size at 0 and returns false; transforms then do nothing.
+    // The divide flag in force now decides the scaling of the inverse.
+    bool SetSize(int size);
+
+    // Frees the set-up and the work buffer; size 0. Flag and scale are kept.
+    void Release();
+
+    std::uint32_t GetSize() const { return size_; }
+    // log2 of the size (0 when not set up).
+    std::uint32_t GetOrder() const { return order_; }
+
+    // When set at SetSize time, Inverse divides by N; otherwise neither
+    // direction scales. Changing it takes effect at the next size change.
+    bool GetDivideFlag() const { return divide_; }
+    void SetDivideFlag(bool divide) { divide_ = divide; }
+
+    // A factor users apply to the output of the inverse transform when it
+    // differs from 1 by 1e-10 or more. The transform itself never applies it.
+    float GetScale() const { return scale_; }
+    void SetScale(float scale) { scale_ = scale; }
+
+    // Byte sizes a real FFT of 2^order points needs: the set-up, the temporary
+    // buffer for initialising it, and the work buffer of each transform.
+    // Returns false for an order outside 0 ... kMaxOrder.
+    static bool QuerySizes(int order, int& setupBytes, int& initBytes, int& workBytes);
+
+    // Work size of the current set-up in bytes (0 when not set up).
+    int GetWorkSize() const { return workBytes_; }
+    // Allocates the work buffer now unless it exists, so a later first
+    // transform makes no heap call. Forward and Inverse call it themselves.
+    void AllocateWorkBuffer();
+    bool HasWorkBuffer() const { return work_ != nullptr; }
+
+    // Forward real transform of N floats in place, result in the packed order.
+    // No scaling. Does nothing when not set up.
+    void Forward(float* data);
+    // Inverse from the packed order in place; divides by N when so set up.
+    void Inverse(float* data);
+
+private:
+    std::uint32_t size_ = 0;
+    std::uint32_t order_ = 0;
+    bool divide_ = true;
+    float scale_ = 1.0f;
+    float* work_ = nullptr;      // (N/2 + 1) complex values
+    int workBytes_ = 0;
+    void* forwardSetup_ = nullptr;
+    void* inverseSetup_ = nullptr;
+    void* setupMemory_ = nullptr;
+    float inverseFactor_ = 1.0f; // 1/N or 1, fixed at set-up
+};
