@@ -104,19 +104,33 @@ bool KEventBase::Dispatch(const char* label, const void* payload) {
 }
 
 void KEventBase::NoteQueued(KEventQueue* queue) {
-    for (KEventQueue* known : queues_)
-        if (known == queue) return;
-    queues_.Add(queue);
+    for (QueueRecord& record : queues_)
+        if (record.queue == queue) {
+            ++record.entries;
+            return;
+        }
+    queues_.Add(QueueRecord{queue, 1});
 }
 
 void KEventBase::RemoveFromQueues() {
-    for (KEventQueue* queue : queues_) queue->Remove(this);
-    queues_.Clear(true, false);
+    while (queues_.Count() > 0) {
+        KEventQueue* queue = queues_[0].queue;
+        queues_.RemoveAt(0, true, false);
+        queue->RemoveEntries(this);
+    }
+}
+
+void KEventBase::EntryTaken(KEventQueue* queue) {
+    for (int32_t i = 0; i < queues_.Count(); ++i)
+        if (queues_[i].queue == queue) {
+            if (--queues_[i].entries <= 0) queues_.RemoveAt(i, true, true);
+            return;
+        }
 }
 
 void KEventBase::ForgetQueue(KEventQueue* queue) {
     for (int32_t i = 0; i < queues_.Count(); ++i)
-        if (queues_[i] == queue) {
+        if (queues_[i].queue == queue) {
             queues_.RemoveAt(i, true, true);
             break;
         }

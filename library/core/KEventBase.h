@@ -67,9 +67,17 @@ protected:
 
 private:
     friend class KEventQueue;
-    void ForgetQueue(KEventQueue* queue);  // the queue is being destroyed
+    // Called by a queue under the event lock: one entry was taken, or all of
+    // this event's entries are gone from it (removed, or the queue destroyed).
+    void EntryTaken(KEventQueue* queue);
+    void ForgetQueue(KEventQueue* queue);
 
-    // Every queue that may hold entries of this event (usually one).
-    KSmallArray<KEventQueue*, 2> queues_;
+    // Every queue that holds entries of this event (usually one), with the
+    // number of its entries there, so that the event can leave them all.
+    struct QueueRecord {
+        KEventQueue* queue;
+        int32_t entries;
+    };
+    KSmallArray<QueueRecord, 2> queues_;
     kevent::DispatchFrame* frames_ = nullptr;
 };

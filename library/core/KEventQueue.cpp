@@ -8,11 +8,7 @@
 KEventQueue::~KEventQueue() {
     try {
         KEventLockHold hold;
-        while (entries_.Count() > 0) {
-            KEventBase* event = entries_[0];
-            Remove(event);
-            event->ForgetQueue(this);
-        }
+        while (entries_.Count() > 0) Remove(entries_[0]);
         entries_.Clear(true, true);
     } catch (...) {
         std::terminate();
@@ -26,10 +22,17 @@ void KEventQueue::Add(KEventBase* event) {
 
 void KEventQueue::Remove(KEventBase* event) {
     KEventLockHold hold;
+    if (RemoveEntries(event)) event->ForgetQueue(this);
+}
+
+bool KEventQueue::RemoveEntries(KEventBase* event) {
+    KEventLockHold hold;
     int32_t kept = 0;
     for (int32_t i = 0; i < entries_.Count(); ++i)
         if (entries_[i] != event) entries_[kept++] = entries_[i];
-    if (kept != entries_.Count()) entries_.Truncate(kept, true);
+    if (kept == entries_.Count()) return false;
+    entries_.Truncate(kept, true);
+    return true;
 }
 
 int32_t KEventQueue::CountOf(const KEventBase* event) const {
@@ -52,6 +55,7 @@ void KEventQueue::ExecutePendingEvents() {
             if (entries_.Count() == 0) return;
             event = entries_[0];
             entries_.RemoveAt(0, true, false);
+            event->EntryTaken(this);
         }
         event->ExecutePendingEvent();
     }

@@ -25,6 +25,10 @@ public:
     int32_t CountOf(const KEventBase* event) const;
 
 private:
+    friend class KEventBase;
+    // Removes the entries without telling the event (it is leaving itself).
+    bool RemoveEntries(KEventBase* event);
+
     KSmallArray<KEventBase*, 32> entries_;
 };
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -122,13 +124,16 @@ TEST(KObjectArray, DeletesUnlessDetached) {
         EXPECT_EQ(objects.Capacity(), 2);
         objects.SetCount(10);  // ignored
         EXPECT_EQ(objects.Count(), 2);
+        Counted* detached[2] = {objects[0], objects[1]};
         objects.Clear(true, false);
         EXPECT_EQ(Counted::live, 3);
+        delete detached[0];
+        delete detached[1];
         EXPECT_EQ(objects.Count(), 0);
         EXPECT_EQ(objects.Capacity(), 2);
         objects.Add(new Counted(7));
     }
-    EXPECT_EQ(Counted::live, 3);  // destroying the array deleted its one object
+    EXPECT_EQ(Counted::live, 1);  // destroying the array deleted its one object
     delete kept;
 }
 
@@ -190,18 +195,20 @@ TEST(KHashTable, AddressAndIntegerKeys) {
 
 TEST(KObjectTable, ClearDeletesOrDetaches) {
     Counted::live = 0;
-    Counted* a = new Counted(1);
+    std::vector<std::unique_ptr<Counted>> owned;
     {
         KObjectTable<uint32_t, Counted> table;
-        table.Add(1, a);
-        for (uint32_t k = 2; k < 40; ++k) table.Add(k * 32, new Counted(static_cast<int>(k)));  // one long bucket
+        for (uint32_t k = 1; k < 40; ++k) {
+            owned.push_back(std::make_unique<Counted>(static_cast<int>(k)));
+            table.Add(k * 32, owned.back().get());  // one long bucket
+        }
         table.Clear(true, false);
         EXPECT_EQ(Counted::live, 39);
         EXPECT_EQ(table.BucketCount(), 0);
     }
     EXPECT_EQ(Counted::live, 39);  // detached values are left to their owner
     KObjectTable<uint32_t, Counted> owner;
-    owner.Add(1, a);
+    owner.Add(1, owned[0].release());
     owner.Clear(false, true);
     EXPECT_EQ(Counted::live, 38);
 }
@@ -225,4 +232,21 @@ TEST(KMergeSort, StableAndHeapBeyondTheStackScratch) {
     EXPECT_EQ(three[0].order, 1);
     EXPECT_EQ(three[1].order, 0);
     EXPECT_EQ(three[2].order, 2);
+}
+
+TEST(KAlignedBuffer, SetCountGrowsZeroedAndFreeReleases) {
+    KAlignedBuffer<float> buffer;
+    buffer.SetCount(5);
+    EXPECT_TRUE(buffer.UsesInlineStorage());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.Data()) % 32, 0u);
+    buffer[4] = 1.0f;
+    buffer.SetCount(20);
+    EXPECT_EQ(buffer.Capacity(), 32);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.Data()) % 32, 0u);
+    EXPECT_EQ(buffer[4], 1.0f);
+    EXPECT_EQ(buffer[19], 0.0f);
+    buffer.Free();
+    EXPECT_EQ(buffer.Data(), nullptr);
+    EXPECT_EQ(buffer.Capacity(), 0);
+    EXPECT_EQ(buffer.Count(), 0);
 }

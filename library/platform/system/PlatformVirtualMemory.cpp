@@ -1,5 +1,7 @@
 #include "platform/system/PlatformVirtualMemory.h"
 
+#include "platform/runtime/LastError.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -34,16 +36,18 @@ void* ReserveMemory(std::size_t size) {
     if (size == 0) return nullptr;
     const std::size_t page = PageSize();
     if (size > SIZE_MAX - 2 * page) {
-        errno = ENOMEM;
+        platform::SetLastErrorCode(ENOMEM);
         return nullptr;
     }
     const std::size_t mapped = RoundUp(size, page) + page;
     void* block = ::mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (block == MAP_FAILED) return nullptr;
+    if (block == MAP_FAILED) {
+        SetLastErrorFromErrno();
+        return nullptr;
+    }
     if (::mprotect(block, page, PROT_READ | PROT_WRITE) != 0) {
-        int error = errno;
+        SetLastErrorFromErrno();
         ::munmap(block, mapped);
-        errno = error;
         return nullptr;
     }
     static_cast<ReservationHeader*>(block)->mappedBytes = mapped;
@@ -52,19 +56,24 @@ void* ReserveMemory(std::size_t size) {
 
 bool CommitMemory(void* address, std::size_t size) {
     if (size == 0) return true;
-    return ::mprotect(address, size, PROT_READ | PROT_WRITE) == 0;
+    if (::mprotect(address, size, PROT_READ | PROT_WRITE) == 0) return true;
+    SetLastErrorFromErrno();
+    return false;
 }
 
 bool DecommitMemory(void* address, std::size_t size) {
     if (size == 0) return true;
-    if (::madvise(address, size, MADV_DONTNEED) != 0) return false;
-    return ::mprotect(address, size, PROT_NONE) == 0;
+    if (::madvise(address, size, MADV_DONTNEED) == 0 && ::mprotect(address, size, PROT_NONE) == 0) return true;
+    SetLastErrorFromErrno();
+    return false;
 }
 
 bool ReleaseMemory(void* base) {
     if (!base) return true;
     char* block = static_cast<char*>(base) - PageSize();
-    return ::munmap(block, reinterpret_cast<ReservationHeader*>(block)->mappedBytes) == 0;
+    if (::munmap(block, reinterpret_cast<ReservationHeader*>(block)->mappedBytes) == 0) return true;
+    SetLastErrorFromErrno();
+    return false;
 }
 
 } // namespace platform

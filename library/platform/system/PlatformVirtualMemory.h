@@ -1,6 +1,6 @@
 #pragma once
-// Address ranges reserved once and committed page by page. Failures leave
-// errno set for the caller's error text.
+// Address ranges reserved once and committed page by page. Failures record
+// the thread's last error for the caller's error text.
 #include <cstddef>
 
 namespace platform {
