@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/KFollowerStage.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+struct Stage {
+    Stage(int32_t channels, int32_t maxBlock) : states(static_cast<size_t>(channels)) {
+        stage.InitializeFilter(nullptr);
+        stage.SetupPrefilters(kRate);
+        settings.Reset();
+        settings.sampleRate = kRate;
+        for (auto& s : states) {
+            stage.ResetChannel(s);
+            pointers.push_back(&s);
+        }
+        maxBlock_ = maxBlock;
+    }
+    void Setup() {
+        KLevelFollowerSettings copy = settings;
+        stage.Setup(copy);
+        for (auto& s : states) {
+            stage.InitChannel(s);
+            stage.ReserveChannel(s, maxBlock_, static_cast<int32_t>(states.size()));
+        }
+    }
+    KFollowerStage stage;
+    KLevelFollowerSettings settings;
+    std::vector<KFollowerChannelState> states;
+    std::vector<KFollowerChannelState*> pointers;
+    int32_t maxBlock_;
+};
+
+TEST(KFollowerStage, LookAheadDelaysTheAudioByRoundedSamples) {
+    Stage st(2, 256);
+    const double lookAhead = 0.0012;  // 57.6 samples
+    st.stage.delay = static_cast<int32_t>(std::nearbyint(kRate * lookAhead));
+    st.stage.detectorOn = 0;
+    st.Setup();
+    ASSERT_EQ(st.stage.delay, 58);
+    std::vector<float> l(256, 0.0f), r(256, 0.0f);
+    l[0] = 1.0f;
+    r[3] = 0.5f;
+    float* io[2] = {l.data(), r.data()};
+    st.stage.Process(io, io, io, 256, 2, st.pointers.data(), false);
+    for (int32_t i = 0; i < 256; ++i) {
+        EXPECT_FLOAT_EQ(l[static_cast<size_t>(i)], i == 58 ? 1.0f : 0.0f) << i;
+        EXPECT_FLOAT_EQ(r[static_cast<size_t>(i)], i == 61 ? 0.5f : 0.0f) << i;
+    }
+}
+
+TEST(KFollowerStage, BypassScalesByDryPlusWet) {
+    Stage st(1, 64);
+    st.stage.bypass = 1;
+    st.settings.depth = 0.5;
+    st.Setup();
+    std::vector<float> x(64, 0.25f), y(64);
+    const float* in[1] = {x.data()};
+    float* out[1] = {y.data()};
+    st.stage.Process(in, out, in, 64, 1, st.pointers.data(), false);
+    for (float v : y) EXPECT_FLOAT_EQ(v, 0.25f);
+    st.stage.Process(in, out, in, 64, 1, st.pointers.data(), true);
+    for (float v : y) EXPECT_FLOAT_EQ(v, 1.0f);
+}
+
+TEST(KFollowerStage, DepthZeroGivesUnityGainAndInvertNegates) {
+    Stage st(1, 64);
+    st.settings.depth = 0.0;
+    st.Setup();
+    std::vector<float> x(64, 0.5f), y(64);
+    const float* in[1] = {x.data()};
+    float* out[1] = {y.data()};
+    st.stage.Process(in, out, in, 64, 1, st.pointers.data(), true);
+    for (float v : y) EXPECT_FLOAT_EQ(v, 1.0f);
+    st.settings.depth = 1.0;
+    st.settings.invert = 1;
+    st.settings.gainMultiplier = 2.0;
+    st.Setup();
+    st.stage.Process(in, out, in, 64, 1, st.pointers.data(), true);
+    for (float v : y) EXPECT_FLOAT_EQ(v, -2.0f);
+}
+
+// Kept behaviour: a side-chain gain of 0 switches the filter off instead of
+// silencing the detector input, which then reaches the detector unscaled.
+TEST(KFollowerStage, SideChainGainZeroLeavesTheDetectorInputUnscaled) {
+    Stage st(1, 64);
+    st.stage.filter.gain = 0.0;
+    st.stage.levelMeterOn = 1;
+    st.settings.attack = 0.0;
+    st.settings.release = 0.0;
+    st.Setup();
+    std::vector<float> x(64, 0.5f), y(64);
+    const float* in[1] = {x.data()};
+    float* out[1] = {y.data()};
+    st.stage.Process(in, out, in, 64, 1, st.pointers.data(), true);
+    EXPECT_FLOAT_EQ(st.states[0].levelMeter[63], 0.5f);
+    st.stage.filter.gain = 0.5;
+    st.Setup();
+    st.stage.Process(in, out, in, 64, 1, st.pointers.data(), true);
+    EXPECT_NEAR(st.states[0].levelMeter[63], 0.25f, 1e-6);
+}
+
+TEST(KFollowerStage, BlocksMakeNoHeapCallAfterSetup) {
+    for (int32_t n : {64, 4096}) {
+        Stage st(2, n);
+        st.stage.delay = 32;
+        st.stage.link = 0.5;
+        st.stage.filter.kWeighting = 1;
+        st.stage.filter.threePhase = 1;
+        st.stage.levelMeterOn = st.stage.gainMeterOn = 1;
+        st.settings.releaseTimeMode = kReleaseAutomaticFast;
+        st.Setup();
+        std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            l[static_cast<size_t>(i)] = static_cast<float>(std::sin(i * 0.01));
+            r[static_cast<size_t>(i)] = static_cast<float>(std::sin(i * 0.013));
+        }
+        float* io[2] = {l.data(), r.data()};
+        st.stage.Process(io, io, io, n, 2, st.pointers.data(), false);  // warms the scratch pool
+        testsupport::AllocationCounter counter;
+        for (int k = 0; k < 4; ++k) st.stage.Process(io, io, io, n, 2, st.pointers.data(), false);
+        st.stage.Reset(n, 2, st.pointers.data());
+        EXPECT_EQ(counter.Allocations(), 0u) << n;
+    }
+}
+
+}  // namespace
