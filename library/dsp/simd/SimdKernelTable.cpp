@@ -3,6 +3,7 @@
 // can call them, as their callers are declared with the family.
 #include "dsp/simd/SimdKernelTable.h"
 
+#include "dsp/simd/CurveSegmentKernels.h"
 #include "dsp/simd/IirSectionKernels.h"
 #include "dsp/simd/SampleKernels.h"
 #include "dsp/simd/VectorF32Kernels.h"
@@ -96,30 +97,30 @@ namespace SimdKernels {
   VEXHOLT_SIMD_ENTRY(VectorF32_48), /* 81 */ \
   VEXHOLT_SIMD_ENTRY(VectorF32_49), /* 82 */ \
   VEXHOLT_SIMD_ENTRY(VectorF32_50), /* 83 */ \
-  nullptr, /* 84 VectorF32_51: family not built yet */ \
-  nullptr, /* 85 CurveSegmentF32_01: family not built yet */ \
-  nullptr, /* 86 CurveSegmentF32_02: family not built yet */ \
-  nullptr, /* 87 CurveSegmentF32_03: family not built yet */ \
-  nullptr, /* 88 CurveSegmentF32_04: family not built yet */ \
-  nullptr, /* 89 CurveSegmentF32_05: family not built yet */ \
-  nullptr, /* 90 CurveSegmentF32_06: family not built yet */ \
-  nullptr, /* 91 CurveSegmentF32_07: family not built yet */ \
-  nullptr, /* 92 CurveSegmentF32_08: family not built yet */ \
-  nullptr, /* 93 CurveSegmentF32_09: family not built yet */ \
-  nullptr, /* 94 CurveSegmentF32_10: family not built yet */ \
-  nullptr, /* 95 CurveSegmentF32_11: family not built yet */ \
-  nullptr, /* 96 CurveSegmentF32_12: family not built yet */ \
-  nullptr, /* 97 CurveSegmentF32_13: family not built yet */ \
-  nullptr, /* 98 CurveSegmentF32_14: family not built yet */ \
-  nullptr, /* 99 CurveSegmentF32_15: family not built yet */ \
-  nullptr, /* 100 CurveSegmentF32_16: family not built yet */ \
-  nullptr, /* 101 CurveSegmentF32_17: family not built yet */ \
-  nullptr, /* 102 CurveSegmentF32_18: family not built yet */ \
-  nullptr, /* 103 CurveSegmentF32_19: family not built yet */ \
-  nullptr, /* 104 CurveSegmentF32_20: family not built yet */ \
-  nullptr, /* 105 CurveSegmentF32_21: family not built yet */ \
-  nullptr, /* 106 CurveSegmentF32_22: family not built yet */ \
-  nullptr, /* 107 CurveSegmentF32_23: family not built yet */ \
+  VEXHOLT_SIMD_ENTRY(VectorF32_51), /* 84 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_01), /* 85 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_02), /* 86 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_03), /* 87 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_04), /* 88 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_05), /* 89 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_06), /* 90 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_07), /* 91 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_08), /* 92 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_09), /* 93 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_10), /* 94 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_11), /* 95 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_12), /* 96 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_13), /* 97 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_14), /* 98 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_15), /* 99 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_16), /* 100 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_17), /* 101 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_18), /* 102 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_19), /* 103 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_20), /* 104 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_21), /* 105 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_22), /* 106 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF32_23), /* 107 */ \
   VEXHOLT_SIMD_ENTRY(VectorF64_01), /* 108 */ \
   VEXHOLT_SIMD_ENTRY(VectorF64_02), /* 109 */ \
   VEXHOLT_SIMD_ENTRY(VectorF64_03), /* 110 */ \
@@ -128,30 +129,30 @@ namespace SimdKernels {
   VEXHOLT_SIMD_ENTRY(VectorF64_06), /* 113 */ \
   VEXHOLT_SIMD_ENTRY(VectorF64_07), /* 114 */ \
   VEXHOLT_SIMD_ENTRY(VectorF64_08), /* 115 */ \
-  nullptr, /* 116 CurveSegmentF64_01: family not built yet */ \
-  nullptr, /* 117 CurveSegmentF64_02: family not built yet */ \
-  nullptr, /* 118 CurveSegmentF64_03: family not built yet */ \
-  nullptr, /* 119 CurveSegmentF64_04: family not built yet */ \
-  nullptr, /* 120 CurveSegmentF64_05: family not built yet */ \
-  nullptr, /* 121 CurveSegmentF64_06: family not built yet */ \
-  nullptr, /* 122 CurveSegmentF64_07: family not built yet */ \
-  nullptr, /* 123 CurveSegmentF64_08: family not built yet */ \
-  nullptr, /* 124 CurveSegmentF64_09: family not built yet */ \
-  nullptr, /* 125 CurveSegmentF64_10: family not built yet */ \
-  nullptr, /* 126 CurveSegmentF64_11: family not built yet */ \
-  nullptr, /* 127 CurveSegmentF64_12: family not built yet */ \
-  nullptr, /* 128 CurveSegmentF64_13: family not built yet */ \
-  nullptr, /* 129 CurveSegmentF64_14: family not built yet */ \
-  nullptr, /* 130 CurveSegmentF64_15: family not built yet */ \
-  nullptr, /* 131 CurveSegmentF64_16: family not built yet */ \
-  nullptr, /* 132 CurveSegmentF64_17: family not built yet */ \
-  nullptr, /* 133 CurveSegmentF64_18: family not built yet */ \
-  nullptr, /* 134 CurveSegmentF64_19: family not built yet */ \
-  nullptr, /* 135 CurveSegmentF64_20: family not built yet */ \
-  nullptr, /* 136 CurveSegmentF64_21: family not built yet */ \
-  nullptr, /* 137 CurveSegmentF64_22: family not built yet */ \
-  nullptr, /* 138 CurveSegmentF64_23: family not built yet */ \
-  nullptr, /* 139 CurveSegmentF64_24: family not built yet */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_01), /* 116 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_02), /* 117 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_03), /* 118 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_04), /* 119 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_05), /* 120 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_06), /* 121 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_07), /* 122 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_08), /* 123 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_09), /* 124 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_10), /* 125 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_11), /* 126 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_12), /* 127 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_13), /* 128 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_14), /* 129 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_15), /* 130 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_16), /* 131 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_17), /* 132 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_18), /* 133 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_19), /* 134 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_20), /* 135 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_21), /* 136 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_22), /* 137 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_23), /* 138 */ \
+  VEXHOLT_SIMD_ENTRY(CurveSegmentF64_24), /* 139 */ \
   VEXHOLT_SIMD_ENTRY(Misc01), /* 140 */ \
   VEXHOLT_SIMD_ENTRY(VariableRateCubicRead), /* 141 */ \
   VEXHOLT_SIMD_ENTRY(DbGainRamp), /* 142 */ \

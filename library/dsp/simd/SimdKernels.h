@@ -1,5 +1,6 @@
 #pragma once
 // Every kernel family of the kernel table.
+#include "dsp/simd/CurveSegmentKernels.h"
 #include "dsp/simd/IirSectionKernels.h"
 #include "dsp/simd/SampleKernels.h"
 #include "dsp/simd/SimdKernelTable.h"

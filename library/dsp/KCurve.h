@@ -1,0 +1,23 @@
+#pragma once
+// The run operations over a prepared KEnvelopeEvaluator: fill a block
+// segment by segment, one segment block operation per run of samples that
+// stays inside one segment. They take no lock and never allocate; call
+// KEnvelope::Evaluate first (at the start of every block) so that the
+// segments are current. An evaluator without segments gives zeros.
+#include <cstdint>
+
+class KEnvelopeEvaluator;
+
+class KCurve {
+public:
+    // output[i] = curve(firstX + i*step) for i below count. Starts from
+    // segment 0, stores firstX + count*step in the evaluator's cursor x and
+    // returns the index of the segment it ended in.
+    static int32_t EvaluateRamp(KEnvelopeEvaluator& evaluator, float* output, double firstX, double step,
+                                int32_t count);
+    // output[i] = curve(x[i]); x need not be sorted (sorted x make the runs
+    // longest). Each search starts from the previous position's segment
+    // (the cursor segment at first) and the cursor keeps the last one.
+    // output may be x.
+    static void Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count);
+};
