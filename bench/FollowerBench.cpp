@@ -7,6 +7,7 @@
 
 #include "dsp/KFollowerStage.h"
 #include "dsp/KLevelDetector.h"
+#include "dsp/TransferCurve.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void BM_DetectorStereo(benchmark::State& state) {
     SetNsPerSample(state, n);
 }
 
-// A follower stage as the dynamics engine runs it: detector on its input,
-// independent channels, look-ahead, gain applied in place.
+// A follower stage with the -20 dB 4:1 curve in the log domain: detector on
+// its input, independent channels, look-ahead, gain applied in place.
 void BM_FollowerStageStereo(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     KFollowerStage stage;
@@ -55,6 +56,11 @@ void BM_FollowerStageStereo(benchmark::State& state) {
     KLevelFollowerSettings s;
     s.Reset();
     s.sampleRate = 48000.0;
+    s.curveDomain = 2;
+    KTransferProcessor p;
+    p.threshold = 0.1;
+    p.ratio = 4.0;
+    BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
     stage.Setup(s);
     KFollowerChannelState a, b;
     KFollowerChannelState* states[2] = {&a, &b};

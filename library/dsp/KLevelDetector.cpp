@@ -99,6 +99,7 @@ KLevelDetector::KLevelDetector() {
     attackRule = StepLinearOnePole;
     releaseRule = StepLogOnePole;
     releaseTimeRule = ReleaseManual;
+    ResetShapes();
 }
 
 KLevelDetector::~KLevelDetector() = default;
@@ -133,6 +134,8 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
     releaseRule = ReleaseStepRule(s.releaseMode, &rLog);
     attackLog = aLog ? 1 : 0;
     releaseLog = rLog ? 1 : 0;
+    if (s.attackMode == kStepCustom || s.attackMode == kStepCustomLog) attackShape.Evaluate(attackEvaluator);
+    if (s.releaseMode == kStepCustom || s.releaseMode == kStepCustomLog) releaseShape.Evaluate(releaseEvaluator);
 
     releaseTimeMode = s.releaseTimeMode;
     const double lift = std::max(1.0 - threshold, 1e-10);
@@ -345,9 +348,18 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     for (int32_t j = 0; j < channels; ++j) Process(*states[j], out[j], n);
 }
 
-// Until the shapes are edited they are flat lines at 1.0.
-double KLevelDetector::AttackShapeAt(double) const { return 1.0; }
-double KLevelDetector::ReleaseShapeAt(double) const { return 1.0; }
+double KLevelDetector::AttackShapeAt(double distance) const { return attackEvaluator.ValueAt(distance); }
+double KLevelDetector::ReleaseShapeAt(double distance) const { return releaseEvaluator.ValueAt(distance); }
+
+void KLevelDetector::ResetShapes() {
+    for (KEnvelope* shape : {&attackShape, &releaseShape}) {
+        shape->FreePoints();
+        shape->AdvanceChangeCounter();
+        shape->minY = 0.0;
+        shape->maxY = 4.0;
+        shape->SetLine(1.0, 1.0);
+    }
+}
 
 bool KLevelDetector::IsSettled(int32_t channels, KDetectorChannelState* const* states) {
     for (int32_t j = 0; j < channels; ++j) {

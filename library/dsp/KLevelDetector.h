@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "dsp/KDetectorChannelState.h"
+#include "dsp/KEnvelope.h"
+#include "dsp/KEnvelopeEvaluator.h"
 #include "dsp/KLevelDetectorSettings.h"
 #include "dsp/LevelDetectorStepRules.h"
 
@@ -38,7 +40,11 @@ public:
     // True when no channel is still falling above 1e-5.
     static bool IsSettled(int32_t channels, KDetectorChannelState* const* states);
 
-    // The custom shapes' values at a level distance (custom step modes).
+    // Both custom shapes back to flat lines at 1.0 over a Y range of 0..4.
+    void ResetShapes();
+
+    // The custom shapes' values at a level distance (custom step modes),
+    // through the evaluators' cursors.
     double AttackShapeAt(double distance) const;
     double ReleaseShapeAt(double distance) const;
 
@@ -70,6 +76,13 @@ public:
     uint8_t attackLog = 0;
     uint8_t releaseLog = 0;
     void* owner = nullptr;
+    // Custom attack and release shapes (stored by their owner as
+    // "CustomAttackShape" and "CustomReleaseShape"); their evaluators are
+    // prepared by Setup for the custom modes only.
+    KEnvelope attackShape;
+    KEnvelope releaseShape;
+    mutable KEnvelopeEvaluator attackEvaluator;
+    mutable KEnvelopeEvaluator releaseEvaluator;
 
     static constexpr int32_t kChunk = 1024;  // largest stack scratch block
 

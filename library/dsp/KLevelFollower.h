@@ -12,13 +12,13 @@
 class KLevelFollower;
 
 // Per-sample gain functions curve(x) / x of the three domains.
-double LinearCurveGain(const KLevelFollower& follower, double level);
-double SqrtCurveGain(const KLevelFollower& follower, double level);
-double LogCurveGain(const KLevelFollower& follower, double level);
+double LinearCurveGain(KEnvelopeEvaluator& curve, double level);
+double SqrtCurveGain(KEnvelopeEvaluator& curve, double level);
+double LogCurveGain(KEnvelopeEvaluator& curve, double level);
 
 class KLevelFollower : public KLevelDetector {
 public:
-    using GainFunction = double (*)(const KLevelFollower& follower, double level);
+    using GainFunction = double (*)(KEnvelopeEvaluator& curve, double level);
 
     KLevelFollower();
     ~KLevelFollower() override;
@@ -42,8 +42,8 @@ public:
     void SettleChannel(KFollowerChannelState& channel, int32_t count);
 
     // The per-sample gain of the first or second curve at one level.
-    double FirstGainAt(double level) const { return firstGain(*this, level); }
-    double SecondGainAt(double level) const { return secondGain(*this, level); }
+    double FirstGainAt(double level) const { return firstGain(curves.first, level); }
+    double SecondGainAt(double level) const { return secondGain(curves.second, level); }
 
     double depth = 1.0;
     double dryShare = 0.0;
@@ -59,7 +59,7 @@ public:
     uint8_t gainMeterOn = 0;
     uint8_t detectorOn = 1;
 
-    KLevelFollowerCurves curves;
+    mutable KLevelFollowerCurves curves;  // the evaluators' cursors move on lookups
 
 private:
     // levels -> curve(levels) in the curve domain, in place.

@@ -3,6 +3,8 @@
 // mapping and the transfer curves (level in to level out, linear amplitude).
 #include <cstdint>
 
+#include "dsp/KEnvelope.h"
+#include "dsp/KEnvelopeEvaluator.h"
 #include "dsp/KLevelDetectorSettings.h"
 
 struct KLevelFollowerSettings : KLevelDetectorSettings {
@@ -14,7 +16,12 @@ struct KLevelFollowerSettings : KLevelDetectorSettings {
     uint8_t invert = 0;
     int32_t curveDomain = 1;     // 0 linear, 1 square root, 2 logarithmic
     uint8_t secondCurveOn = 0;
+    KEnvelope curve;        // level in to level out
+    KEnvelope secondCurve;  // empty: a copy of the first
 };
 
 // The prepared curves of a follower.
-struct KLevelFollowerCurves {};
+struct KLevelFollowerCurves {
+    KEnvelopeEvaluator first;
+    KEnvelopeEvaluator second;
+};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp/KFollowerStage.h"
+#include "dsp/TransferCurve.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -22,9 +23,12 @@ struct Stage {
         }
         maxBlock_ = maxBlock;
     }
+    // Fresh curve points every time: the set-up converts them in place.
     void Setup() {
-        KLevelFollowerSettings copy = settings;
-        stage.Setup(copy);
+        settings.curve.FreePoints();
+        BuildTransferCurve(processors.data(), static_cast<int32_t>(processors.size()), nullptr, settings.curve, 0.0,
+                           true);
+        stage.Setup(settings);
         for (auto& s : states) {
             stage.InitChannel(s);
             stage.ReserveChannel(s, maxBlock_, static_cast<int32_t>(states.size()));
@@ -32,6 +36,7 @@ struct Stage {
     }
     KFollowerStage stage;
     KLevelFollowerSettings settings;
+    std::vector<KTransferProcessor> processors;  // none: the identity curve
     std::vector<KFollowerChannelState> states;
     std::vector<KFollowerChannelState*> pointers;
     int32_t maxBlock_;
@@ -128,6 +133,82 @@ TEST(KFollowerStage, BlocksMakeNoHeapCallAfterSetup) {
         st.stage.Reset(n, 2, st.pointers.data());
         EXPECT_EQ(counter.Allocations(), 0u) << n;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// End to end: a -20 dB 4:1 compressor curve and a steady stereo input whose
+// detected level is -10 dB settle at a gain of -7.5 dB (-17.5 dB out).
+TEST(KFollowerStage, CompressorCurveSettlesAtMinus7Point5Db) {
+    for (bool detectorOn : {true, false}) {
+        Stage st(2, 512);
+        KTransferProcessor p;
+        p.threshold = 0.1;
+        p.ratio = 4.0;
+        st.processors = {p};
+        st.settings.curveDomain = 2;  // pieces straight in dB
+        st.stage.detectorOn = detectorOn ? 1 : 0;
+        st.stage.sideChainRequest = detectorOn ? 0 : 1;
+        st.stage.link = 0.0;
+        st.Setup();
+        const float level = static_cast<float>(std::pow(10.0, -10.0 / 20.0));
+        std::vector<float> l(512), r(512), side(512, level);
+        const float* sc[2] = {side.data(), side.data()};
+        float* io[2] = {l.data(), r.data()};
+        for (int block = 0; block < 20; ++block) {
+            std::fill(l.begin(), l.end(), level);
+            std::fill(r.begin(), r.end(), -level);
+            st.stage.Process(io, io, sc, 512, 2, st.pointers.data(), false);
+        }
+        const double gainDb = 20.0 * std::log10(std::fabs(l[511]) / level);
+        EXPECT_NEAR(gainDb, -7.5, 1e-3) << detectorOn;
+        EXPECT_NEAR(20.0 * std::log10(std::fabs(r[511]) / level), -7.5, 1e-3) << detectorOn;
+    }
+}
+
+TEST(KFollowerStage, SquareRootDomainStoresRootsOfThePoints) {
+    KLevelFollower follower;
+    KLevelFollowerSettings s;
+    s.Reset();
+    s.sampleRate = kRate;
+    s.curve.AddPoint(KEnvelopePoint(0.25, 0.04, 0.0));
+    s.curveDomain = 1;
+    follower.SetupFollower(s);
+    EXPECT_DOUBLE_EQ(s.curve.GetPoint(0).x, 0.5);
+    EXPECT_DOUBLE_EQ(s.curve.GetPoint(0).y, 0.2);
+
+    KLevelFollowerSettings g;
+    g.Reset();
+    g.sampleRate = kRate;
+    g.curve.AddPoint(KEnvelopePoint(0.0, 0.0, 0.0));
+    g.curve.AddPoint(KEnvelopePoint(1.0, 0.5, 0.0));
+    g.curveDomain = 2;
+    follower.SetupFollower(g);
+    EXPECT_DOUBLE_EQ(g.curve.GetPoint(0).x, std::log(1e-30));
+    EXPECT_NEAR(follower.FirstGainAt(1.0), 0.5, 1e-9);
+    EXPECT_EQ(follower.FirstGainAt(1e-11), 1.0);
+}
+
+TEST(TransferCurveEnvelope, PointsOfTheCompressorCurve) {
+    KEnvelope curve;
+    KTransferProcessor p;
+    p.threshold = 0.1;
+    p.ratio = 4.0;
+    EXPECT_EQ(BuildTransferCurve(&p, 1, nullptr, curve, 0.0, true), 0.1);
+    ASSERT_EQ(curve.GetPointCount(), 4);
+    EXPECT_EQ(curve.GetPoint(0).x, 0.0);
+    EXPECT_EQ(curve.GetPoint(0).y, 0.0);
+    EXPECT_NEAR(curve.GetPoint(1).x, 0.1, 1e-15);
+    EXPECT_NEAR(curve.GetPoint(2).y, std::pow(10.0, -0.75), 1e-15);
+    EXPECT_NEAR(20.0 * std::log10(curve.GetPoint(3).y), 1.0, 1e-9);
+    EXPECT_TRUE(curve.GetPoint(0).flags & kEnvelopePointFixed);
+    EXPECT_TRUE(curve.GetPoint(3).flags & kEnvelopePointFixed);
+    EXPECT_FALSE(curve.GetPoint(1).flags & kEnvelopePointFixed);
+    KEnvelope none;
+    EXPECT_EQ(BuildTransferCurve(nullptr, 0, nullptr, none, 0.0, true), 1.7e308);
+    EXPECT_EQ(none.GetPointCount(), 3);
 }
 
 }  // namespace

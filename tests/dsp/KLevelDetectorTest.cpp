@@ -234,3 +234,34 @@ TEST(KLevelDetector, ModeNamesMatchWithoutRegardToCase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KLevelDetector, CustomModesFollowTheirShapes) {
+    KLevelDetectorSettings s = Defaults();
+    s.attackMode = kStepCustom;
+    s.releaseMode = kStepCustomLog;
+    KLevelDetector det;
+    // Attack shape 2.0 everywhere: rate min((4 + 1e-10)(1 - c), 1).
+    det.attackShape.FreePoints();
+    det.attackShape.SetLine(2.0, 2.0);
+    det.Setup(s);
+    KDetectorChannelState c;
+    det.InitChannel(c);
+    std::vector<float> x(1, 0.25f);
+    det.Process(c, x.data(), 1);
+    const double a = std::exp(-1.0 / (0.001 * kRate));
+    const double k = std::min((4.0 + 1e-10) * (1.0 - a), 1.0);
+    EXPECT_NEAR(x[0], k * 0.5, 1e-7);
+    // The release shape stays the flat 1.0 of a new detector.
+    const double y = x[0];
+    x[0] = 0.0f;
+    det.Process(c, x.data(), 1);
+    const double r = std::exp(-1.0 / (0.01 * kRate));
+    const double kr = std::min((1.0 + 1e-10) * (1.0 - r), 1.0);
+    const double lx = std::log(1e-15);
+    const double logState = std::log(y + 1e-15);
+    EXPECT_NEAR(x[0], std::exp(logState + kr * (lx - logState)), 1e-6);
+}
+
+}  // namespace
