@@ -4,7 +4,8 @@
 // the sample rate and the level floor, then hands it to KLevelDetector::Setup.
 #include <cstdint>
 
-class KStoreContext;
+class KXmlNode;
+struct KStoreContext;
 
 struct KLevelDetectorSettings {
     double sampleRate = 0.0;
@@ -25,6 +26,9 @@ struct KLevelDetectorSettings {
 
     // The reset values; the sample rate is left alone.
     void Reset();
+    // Bidirectional store of the thirteen stored keys as attributes of node.
+    // A node without them reads as the stored defaults (true hold off).
+    void Store(KXmlNode& node, const KStoreContext& context);
 };
 
 // Release time modes: how the release time follows the level.

@@ -265,3 +265,48 @@ TEST(KLevelDetector, CustomModesFollowTheirShapes) {
 }
 
 }  // namespace
+
+#include "io/KVariant.h"
+#include "io/KXmlNode.h"
+
+namespace {
+
+TEST(KLevelDetectorSettings, StoreWritesDifferencesFromTheStoredDefaults) {
+    KLevelDetectorSettings s;
+    s.Reset();
+    KXmlNode node;
+    KStoreContext write;
+    write.flags = 1;
+    s.Store(node, write);
+    EXPECT_EQ(node.Attributes().Count(), 1);
+    EXPECT_TRUE(node.HasAttribute("TrueHold"));
+
+    KLevelDetectorSettings r;
+    KXmlNode empty;
+    KStoreContext read;
+    r.Store(empty, read);
+    EXPECT_EQ(r.trueHold, 0);
+    EXPECT_EQ(r.trueRms, 1);
+    EXPECT_EQ(r.attack, 0.001);
+    EXPECT_EQ(r.attackMode, 3);
+
+    s.releaseTimeMode = kReleaseOpto;
+    s.attackMode = kStepCustomLog;
+    s.trueRms = 0;
+    s.threshold = 0.5;
+    KXmlNode full;
+    s.Store(full, write);
+    KVariant text;
+    text.SetText(KString("automatic FAST"));
+    full.SetAttribute("ReleaseTimeMode", text);
+    text.SetText(KString("Quick"));
+    full.SetAttribute("ReleaseMode", text);
+    r.Store(full, read);
+    EXPECT_EQ(r.releaseTimeMode, kReleaseAutomaticFast);
+    EXPECT_EQ(r.attackMode, kStepCustomLog);
+    EXPECT_EQ(r.releaseMode, kStepFast);  // unknown text: the default
+    EXPECT_EQ(r.trueRms, 0);
+    EXPECT_EQ(r.threshold, 0.5);
+}
+
+}  // namespace
