@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class KEqShapeProcessor;
+class KXmlNode;
+struct KStoreContext;
 
 struct KEqBand {
     static constexpr int32_t kHarmonicItems = 16;
@@ -26,6 +28,10 @@ struct KEqBand {
     double smoothedX = 0.0;
     double smoothedGain = 0.0;
     double smoothedQ = 0.8746168546108438;
+
+    // The band's own attributes inside its "point" element. They belong to
+    // the shape EQ's band model; this holder writes none yet.
+    void Store(KXmlNode&, const KStoreContext&) {}
 
     // The smoothed values jump to their targets (no glide).
     void SnapSmoothed() {

@@ -49,5 +49,9 @@ void ResetEqBands(KEqShapeProcessor& eq, bool reset) {
             }
         }
     }
-    for (int32_t j = 0; j < eq.BandPointCount(); ++j) eq.Band(j).SnapSmoothed();
+    eq.graph.points.clear();
+    for (int32_t j = 0; j < eq.BandPointCount(); ++j) {
+        eq.Band(j).SnapSmoothed();
+        eq.graph.points.push_back(&eq.Band(j));
+    }
 }

@@ -20,6 +20,24 @@ struct KEqSection {
     KEqBand* band = nullptr;
 };
 
+class KXmlNode;
+struct KStoreContext;
+
+// The EQ graph's view of the bands: one point per band (x = log10 Hz,
+// y = gain dB) and the axis ranges positions are clamped into.
+struct KGraphPointList {
+    std::vector<KEqBand*> points;  // the EQ's bands, not owned
+    double minX = 1.3010299956639813;
+    double maxX = 4.301029995663981;
+    double minY = -24.0;
+    double maxY = 24.0;
+
+    // The "Graph" element: one "point" child per band; reading fills the
+    // existing bands in order, clears the on flag of bands left over and
+    // clamps every position into the ranges.
+    void Store(KXmlNode& node, const KStoreContext& context);
+};
+
 class KEqShapeProcessor {
 public:
     static constexpr int32_t kCascadeSections = 10;
@@ -61,12 +79,16 @@ public:
     // Appends the sections of one band at count and advances count.
     void DesignBandSections(KEqBand& band, SectionList& list, int32_t& count, float depth);
 
+    // The stored form inside the owner's "SideChainEq" element.
+    void Store(KXmlNode& node, const KStoreContext& context);
+
     // Filters one channel's block from x to y (the same buffer is fine).
     void ProcessChannel(int32_t channel, ChannelState& state, const float* x, float* y, int32_t n);
 
     // Fields read by processing and design.
     int32_t bandCount = 0;
     std::vector<std::unique_ptr<KEqBand>> bands;  // band points, in band order
+    KGraphPointList graph;
     SectionList sections;
     int32_t sectionCount = 0;
     uint8_t eqOn = 1;
@@ -86,6 +108,8 @@ public:
     uint8_t listening = 0;
     int32_t listenedBand = -1;
     // Cascade settings as stored: corner as log10 Hz and the slope item.
+    uint8_t hasHighPass = 1;
+    uint8_t hasLowPass = 1;
     double highPassFrequency = 1.3010299956639813;
     int32_t highPassType = 2;
     double lowPassFrequency = 4.301029995663981;

@@ -10,6 +10,9 @@
 #include "dsp/KEqShapeProcessor.h"
 #include "dsp/simd/KBiquadFilter.h"
 
+class KXmlNode;
+struct KStoreContext;
+
 class KSideChainFilter {
 public:
     static constexpr int32_t kPrefilterSections = 4;
@@ -37,6 +40,9 @@ public:
     // with six serial bands, the sample rate back to 0.
     void Initialize(void* newOwner);
     void ResetSettings();
+    // Bidirectional store of the settings into node; the five band-limit keys
+    // only when asked. The EQ goes to the child "SideChainEq" while it is on.
+    void Store(KXmlNode& node, const KStoreContext& context, bool withBandLimits);
 
     // Designs the fixed sections and the band limits for the rate.
     void SetupPrefilters(double rate);

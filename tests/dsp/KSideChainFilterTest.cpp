@@ -216,3 +216,65 @@ TEST_F(SideChain, EqRunsItsOnBand) {
 }
 
 }  // namespace
+
+#include "io/KVariant.h"
+#include "io/KXmlNode.h"
+
+namespace {
+
+TEST_F(SideChain, StoreWritesOnlyChangesAndReadsSlopeTexts) {
+    KStoreContext write;
+    write.flags = 1;
+    KStoreContext read;
+    KXmlNode plain;
+    filter.Store(plain, write, true);
+    EXPECT_EQ(plain.Attributes().Count(), 0);  // a gain of 1 is not written
+    filter.gain = 0.5;
+    filter.Store(plain, read, true);
+    EXPECT_EQ(filter.gain, 1.0);
+
+    KXmlNode node;
+    filter.eqEnabled = 1;
+    filter.enabled = 1;
+    filter.minimumFrequency = 40.0;
+    filter.Store(node, write, false);
+    EXPECT_FALSE(node.HasAttribute("SideChainMinF"));
+    KXmlNode* eqNode = node.FindSubItem(KString("SideChainEq"));
+    ASSERT_NE(eqNode, nullptr);
+    EXPECT_TRUE(eqNode->HasAttribute("HighPassType"));
+    EXPECT_EQ(eqNode->GetAttribute().GetString().ToUtf8(), "HP 12");
+
+    for (auto [text, item] : {std::pair{"hp 24", 3}, std::pair{"HP 5", 2}, std::pair{"", 2}}) {
+        KVariant v;
+        v.SetText(KString::FromLatin1(text));
+        eqNode->SetAttribute("HighPassType", v);
+        filter.eq.highPassType = 7;
+        filter.Store(node, read, false);
+        EXPECT_EQ(filter.eq.highPassType, item) << text;
+        EXPECT_EQ(filter.eqEnabled, 1);
+        EXPECT_EQ(filter.enabled, 1);
+    }
+}
+
+TEST_F(SideChain, GraphReadClearsBandsLeftOverAndClamps) {
+    KEqShapeProcessor& eq = filter.eq;
+    KXmlNode graph;
+    graph.AddSubItem(KString("Point"));
+    graph.AddSubItem(KString("other"));
+    graph.AddSubItem(KString("point"));
+    for (int i = 0; i < 6; ++i) eq.Band(i).on = 1;
+    eq.Band(0).x = 5.0;
+    eq.Band(1).y = -30.0;
+    KStoreContext read;
+    eq.graph.Store(graph, read);
+    EXPECT_EQ(eq.Band(0).x, 4.301029995663981);
+    EXPECT_EQ(eq.Band(1).y, -24.0);
+    EXPECT_EQ(eq.Band(1).on, 1);
+    for (int i = 2; i < 6; ++i) EXPECT_EQ(eq.Band(i).on, 0) << i;
+    KStoreContext write;
+    write.flags = 1;
+    eq.graph.Store(graph, write);
+    EXPECT_EQ(graph.GetChildCount(), 6);
+}
+
+}  // namespace
