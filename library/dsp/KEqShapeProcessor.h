@@ -11,6 +11,7 @@
 #include "core/KSmallArray.h"
 #include "dsp/KDelayLine.h"
 #include "dsp/KEqBand.h"
+#include "dsp/KEqBandParameters.h"
 #include "dsp/simd/KBiquadFilter.h"
 
 // One designed section with the band's per-channel enables.
@@ -89,6 +90,7 @@ public:
     int32_t bandCount = 0;
     std::vector<std::unique_ptr<KEqBand>> bands;  // band points, in band order
     KGraphPointList graph;
+    KEqBandParameterSet parameters;
     SectionList sections;
     int32_t sectionCount = 0;
     uint8_t eqOn = 1;
