@@ -12,6 +12,7 @@
 #include "dsp/KDelayLine.h"
 #include "dsp/KEqBand.h"
 #include "dsp/KEqBandParameters.h"
+#include "dsp/KGraphAreas.h"
 #include "dsp/simd/KBiquadFilter.h"
 
 // One designed section with the band's per-channel enables.
@@ -90,6 +91,7 @@ public:
     int32_t bandCount = 0;
     std::vector<std::unique_ptr<KEqBand>> bands;  // band points, in band order
     KGraphPointList graph;
+    KGraphAreas areas;
     KEqBandParameterSet parameters;
     SectionList sections;
     int32_t sectionCount = 0;

@@ -58,7 +58,7 @@ void KEqShapeProcessor::Store(KXmlNode& node, const KStoreContext& context) {
         for (auto& band : bands) band->on = 0;
     }
     graph.Store(*node.GetOrAddSubItem(KString("Graph")), context);
-    node.GetOrAddSubItem(KString("Areas"));  // the areas belong to the shape EQ's graph
+    areas.Store(*node.GetOrAddSubItem(KString("Areas")), context);
     ResetEqBands(*this, false);
     kstore::Flag(node, context, "AutoListenEnabled", autoListen, false);
     if (hasHighPass) {
