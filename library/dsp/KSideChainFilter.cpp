@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/DspBlockRelease.h"
 #include "dsp/simd/SimdKernels.h"
 #include "platform/vector/KVec.h"
 
@@ -50,7 +51,13 @@ KSideChainFilter::KSideChainFilter(void* newOwner) : KSideChainFilter() {
     Initialize(newOwner);
 }
 
-KSideChainFilter::~KSideChainFilter() = default;
+KSideChainFilter::~KSideChainFilter() {
+    ReleaseChannelBlocks(allPass);
+    ReleaseChannelBlocks(prefilter);
+    ReleaseChannelBlocks(weighting);
+    ReleaseChannelBlocks(&lowPass, 1);
+    ReleaseChannelBlocks(&highPass, 1);
+}
 
 void KSideChainFilter::ResetSettings() {
     enabled = 0;

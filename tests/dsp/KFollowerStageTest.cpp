@@ -212,3 +212,43 @@ TEST(TransferCurveEnvelope, PointsOfTheCompressorCurve) {
 }
 
 }  // namespace
+
+#include "dsp/DspBlockRelease.h"
+
+namespace {
+
+TEST(DspBlockRelease, ShrinkingReleasesTheDroppedItemsOnly) {
+    KFollowerStage stage;
+    stage.InitializeFilter(nullptr);
+    stage.SetupPrefilters(kRate);
+    stage.delay = 16;
+    stage.levelMeterOn = 1;
+    KLevelFollowerSettings s;
+    s.Reset();
+    s.sampleRate = kRate;
+    s.rmsLength = 0.01;
+    stage.Setup(s);
+    KFollowerItemArray items;
+    items.Grow(3);
+    for (int32_t i = 0; i < 3; ++i) {
+        stage.ResetChannel(items[i]);
+        stage.InitChannel(items[i]);
+        stage.ReserveChannel(items[i], 256, 3);
+    }
+    KFollowerChannelState* kept = &items[0];
+    KFollowerChannelState& dropped = items[2];
+    dropped.Release();  // what Shrink does to it, observed before it goes
+    EXPECT_EQ(dropped.rmsWindow.length, 0);
+    EXPECT_EQ(dropped.delay.length, 0);
+    EXPECT_EQ(dropped.levelMeter.Capacity(), 0);
+    EXPECT_EQ(dropped.filter.eq, nullptr);
+    EXPECT_EQ(dropped.lowestLevel, -1.0);
+    items.Shrink(1, false);
+    EXPECT_EQ(items.Count(), 1);
+    EXPECT_EQ(&items[0], kept);
+    EXPECT_EQ(items[0].delay.length, 16);
+    items.ReleaseItemArray(false, true);
+    EXPECT_EQ(items.Count(), 0);
+}
+
+}  // namespace
