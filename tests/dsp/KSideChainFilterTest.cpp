@@ -306,3 +306,18 @@ TEST_F(SideChain, BandParametersDriveTheirBands) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kept as stored settings expect it: the 90-degree pair is the 44.1 kHz
+// design at every rate.
+TEST(SideChainQuadrature, AllPassPairIgnoresTheSampleRate) {
+    KSideChainFilter a, b;
+    a.SetupPrefilters(44100.0);
+    b.SetupPrefilters(96000.0);
+    for (int i = 0; i < KSideChainFilter::kAllPassSections; ++i)
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(a.allPass[i].c[k], b.allPass[i].c[k]);
+    EXPECT_EQ(b.allPass[0].sampleRate, 44100.0);
+}
+
+}  // namespace
