@@ -55,6 +55,20 @@ void KMovingMaximum::SetLength(int32_t newLength, bool clear) {
     Restart();
 }
 
+void KMovingMaximum::Free() {
+    KVec::AlignedFree(samples);
+    KVec::AlignedFree(queue);
+    samples = nullptr;
+    queue = nullptr;
+    samplesCapacity = samplesSize = 0;
+    queueCapacity = queueSize = 0;
+    length = 0;
+    writeIndex = 0;
+    count = 0;
+    head = 0;
+    previous = kFloor;
+}
+
 void KMovingMaximum::Restart() {
     KVec::Zero(samples, length);
     count = 1;

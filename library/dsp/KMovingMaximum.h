@@ -19,6 +19,10 @@ public:
     // inputs seen so far while fewer than N have been entered).
     float Push(float x);
 
+    // Frees both storages (capacities and sizes 0); the previous-input mark
+    // stays at -3.4e38. SetLength makes the window usable again.
+    void Free();
+
     // Fields in record order.
     int32_t length = 1;
     int32_t writeIndex = 0;
