@@ -1,6 +1,7 @@
 #pragma once
 // Every kernel family of the kernel table.
 #include "dsp/simd/IirSectionKernels.h"
+#include "dsp/simd/PhaseWarpKernels.h"
 #include "dsp/simd/SampleKernels.h"
 #include "dsp/simd/SimdKernelTable.h"
 #include "dsp/simd/VectorF32Kernels.h"
