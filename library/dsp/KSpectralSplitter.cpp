@@ -26,9 +26,7 @@ void CopyInto(KSmallArray<double, 8>& target, const KSmallArray<double, 8>& sour
 
 } // namespace
 
-KSpectralSplitter::KSpectralSplitter() {
-    SetOverlap(0.75);
-}
+KSpectralSplitter::KSpectralSplitter() = default;
 
 KSpectralSplitter::~KSpectralSplitter() = default;
 
