@@ -78,6 +78,19 @@ TEST(KFFTProcessorTest, CopyHookDelaysByExactlyTheFrameSize) {
     }
 }
 
+TEST(KFFTProcessorTest, SynthesisWindowScalesBySumOfSquares) {
+    CopyProcessor p;
+    p.SetSynthesisWindow(true);
+    Configure(p, 64, 0.75);
+    const std::vector<float> x = TestSignal(600);
+    const std::vector<float> y = RunBlocks(p, x, 50);
+    EXPECT_FLOAT_EQ(p.Transform().GetScale(), static_cast<float>(0.25 / p.Window().GetSumOfSquares()));
+    // Squared Hann windows a quarter frame apart add up to about 3/2.
+    for (std::size_t i = 64; i < x.size(); ++i) {
+        ASSERT_NEAR(y[i], x[i - 64], 0.02 * (1.0 + std::fabs(x[i - 64]))) << i;
+    }
+}
+
 TEST(KFFTProcessorTest, ScaleFollowsTheWindowSum) {
     CopyProcessor p;
     Configure(p, 8, 0.75);
