@@ -5,6 +5,7 @@
 
 #include "dsp/simd/CurveSegmentKernels.h"
 #include "dsp/simd/IirSectionKernels.h"
+#include "dsp/simd/PhaseWarpKernels.h"
 #include "dsp/simd/SampleKernels.h"
 #include "dsp/simd/VectorF32Kernels.h"
 #include "dsp/simd/VectorF64Kernels.h"
@@ -14,40 +15,40 @@ namespace SimdKernels {
 
 // One line per slot, in slot order.
 #define VEXHOLT_SIMD_INITIAL_TABLE \
-  nullptr, /* 0 PhaseWarp01: family not built yet */ \
-  nullptr, /* 1 PhaseWarp02: family not built yet */ \
-  nullptr, /* 2 PhaseWarp03: family not built yet */ \
-  nullptr, /* 3 PhaseWarp04: family not built yet */ \
-  nullptr, /* 4 PhaseWarp05: family not built yet */ \
-  nullptr, /* 5 PhaseWarp06: family not built yet */ \
-  nullptr, /* 6 PhaseWarp07: family not built yet */ \
-  nullptr, /* 7 PhaseWarp08: family not built yet */ \
-  nullptr, /* 8 PhaseWarp09: family not built yet */ \
-  nullptr, /* 9 PhaseWarp10: family not built yet */ \
-  nullptr, /* 10 PhaseWarp11: family not built yet */ \
-  nullptr, /* 11 PhaseWarp12: family not built yet */ \
-  nullptr, /* 12 PhaseWarp13: family not built yet */ \
-  nullptr, /* 13 PhaseWarp14: family not built yet */ \
-  nullptr, /* 14 PhaseWarp15: family not built yet */ \
-  nullptr, /* 15 PhaseWarp16: family not built yet */ \
-  nullptr, /* 16 PhaseWarp17: family not built yet */ \
-  nullptr, /* 17 PhaseWarp18: family not built yet */ \
-  nullptr, /* 18 PhaseWarp19: family not built yet */ \
-  nullptr, /* 19 PhaseWarp20: family not built yet */ \
-  nullptr, /* 20 PhaseWarp21: family not built yet */ \
-  nullptr, /* 21 PhaseWarp22: family not built yet */ \
-  nullptr, /* 22 PhaseWarp23: family not built yet */ \
-  nullptr, /* 23 PhaseWarp24: family not built yet */ \
-  nullptr, /* 24 PhaseWarp25: family not built yet */ \
-  nullptr, /* 25 PhaseWarp26: family not built yet */ \
-  nullptr, /* 26 PhaseWarp27: family not built yet */ \
-  nullptr, /* 27 PhaseWarp28: family not built yet */ \
-  nullptr, /* 28 PhaseWarp29: family not built yet */ \
-  nullptr, /* 29 PhaseWarp30: family not built yet */ \
-  nullptr, /* 30 PhaseWarp31: family not built yet */ \
-  nullptr, /* 31 PhaseWarp32: family not built yet */ \
-  nullptr, /* 32 PhaseWarp33: family not built yet */ \
-  nullptr, /* 33 PhaseWarp34: family not built yet */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp01), /* 0 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp02), /* 1 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp03), /* 2 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp04), /* 3 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp05), /* 4 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp06), /* 5 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp07), /* 6 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp08), /* 7 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp09), /* 8 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp10), /* 9 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp11), /* 10 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp12), /* 11 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp13), /* 12 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp14), /* 13 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp15), /* 14 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp16), /* 15 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp17), /* 16 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp18), /* 17 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp19), /* 18 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp20), /* 19 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp21), /* 20 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp22), /* 21 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp23), /* 22 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp24), /* 23 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp25), /* 24 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp26), /* 25 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp27), /* 26 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp28), /* 27 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp29), /* 28 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp30), /* 29 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp31), /* 30 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp32), /* 31 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp33), /* 32 */ \
+  VEXHOLT_SIMD_ENTRY(PhaseWarp34), /* 33 */ \
   VEXHOLT_SIMD_ENTRY(VectorF32_01), /* 34 */ \
   VEXHOLT_SIMD_ENTRY(VectorF32_02), /* 35 */ \
   VEXHOLT_SIMD_ENTRY(VectorF32_03), /* 36 */ \
