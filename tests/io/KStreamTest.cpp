@@ -183,7 +183,8 @@ TEST(KStream, TextLinesAndAllText)
     m.ReadAllText(text, true);
     EXPECT_EQ(text, u"a\nb\n");
 
-    const std::string lines = std::string(300, 'x') + "\n\nlast";
+    std::string lines(300, 'x');
+    lines += "\n\nlast";
     KMemoryStream l;
     l.Attach(lines.data(), static_cast<std::int64_t>(lines.size()));
     KString line;

@@ -182,7 +182,9 @@ TEST(XmlText, DeepTreesIndentAtMostThirtyTwoTabs)
     for (int i = 0; i < 40; ++i)
         node = node->AddSubItem(KString("l"));
     const std::string text = WriteText(root);
-    EXPECT_NE(text.find(std::string(32, '\t') + "<l/>"), std::string::npos);
+    std::string deepest(32, '\t');
+    deepest += "<l/>";
+    EXPECT_NE(text.find(deepest), std::string::npos);
     EXPECT_EQ(text.find(std::string(33, '\t')), std::string::npos);
     KXmlNode back;
     ParseText(back, text);
