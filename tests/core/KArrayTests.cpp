@@ -233,3 +233,20 @@ TEST(KMergeSort, StableAndHeapBeyondTheStackScratch) {
     EXPECT_EQ(three[1].order, 0);
     EXPECT_EQ(three[2].order, 2);
 }
+
+TEST(KAlignedBuffer, SetCountGrowsZeroedAndFreeReleases) {
+    KAlignedBuffer<float> buffer;
+    buffer.SetCount(5);
+    EXPECT_TRUE(buffer.UsesInlineStorage());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.Data()) % 32, 0u);
+    buffer[4] = 1.0f;
+    buffer.SetCount(20);
+    EXPECT_EQ(buffer.Capacity(), 32);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.Data()) % 32, 0u);
+    EXPECT_EQ(buffer[4], 1.0f);
+    EXPECT_EQ(buffer[19], 0.0f);
+    buffer.Free();
+    EXPECT_EQ(buffer.Data(), nullptr);
+    EXPECT_EQ(buffer.Capacity(), 0);
+    EXPECT_EQ(buffer.Count(), 0);
+}
