@@ -334,3 +334,18 @@ TEST(KCountingSemaphore, SleepsOnlyWhenNoUnitIsLeft) {
     sleeper.join();
     EXPECT_TRUE(woke.load());
 }
+
+TEST_F(PoolTest, ThreadProcReportsForeignExceptionsAndReturnsMinusOne) {
+    std::vector<std::string> reports;
+    static std::vector<std::string>* sink;
+    sink = &reports;
+    KSystemExceptionHook before = SetSystemExceptionHook([](const KString& text) { sink->push_back(text.ToUtf8()); });
+    KThread noCallable;  // the base Run without a callable throws bad_function_call
+    EXPECT_EQ(KThreadProc(&noCallable), -1);
+    KThread throwsOurs;
+    throwsOurs.SetCallable([]() -> int32_t { throw KException(KString("ours")); });
+    EXPECT_EQ(KThreadProc(&throwsOurs), -1);
+    EXPECT_EQ(KThreadProc(nullptr), 0);
+    SetSystemExceptionHook(before);
+    EXPECT_EQ(reports, (std::vector<std::string>{"SYSTEM EXCEPTION! KThreadProc"}));
+}
