@@ -1,0 +1,211 @@
+#include "platform/files/PlatformFile.h"
+
+#include "platform/runtime/LastError.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+struct FileHandle {
+    std::FILE* file = nullptr;
+    // The C library needs a seek or flush between a read and a write on one
+    // handle; the stream uses one handle for both, so the switch is made here.
+    int lastOperation = 0; // 0 none or positioned, 1 read, 2 write
+    std::string path;      // the file written (temporary for a replacement)
+    std::string target;    // the replaced file; empty for a plain file
+};
+
+namespace {
+
+std::atomic<unsigned> gTemporaryCounter{0};
+
+int RecordErrno()
+{
+    const int code = errno ? errno : EIO;
+    SetLastErrorCode(code);
+    return code;
+}
+
+// A new file in the target's folder, created exclusively (so it never meets
+// another writer's file), with the ordinary mode a created file gets.
+int CreateTemporaryBeside(const std::string& target, std::string& name)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned long long stamp =
+            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".%d.%u.%llx.tmp", static_cast<int>(getpid()),
+                      gTemporaryCounter.fetch_add(1), stamp & 0xFFFFFFull);
+        name = folder + "." + base + suffix;
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool PrepareFor(FileHandle* handle, int operation)
+{
+    if (handle->lastOperation != 0 && handle->lastOperation != operation) {
+        if (std::fseek(handle->file, 0, SEEK_CUR) != 0) return false;
+    }
+    handle->lastOperation = operation;
+    return true;
+}
+
+} // namespace
+
+FileHandle* FileOpen(const char* path, FileMode mode)
+{
+    auto* handle = new FileHandle;
+    if (mode == FileMode::CreateReplace) {
+        handle->target = path;
+        const int fd = CreateTemporaryBeside(handle->target, handle->path);
+        if (fd < 0) {
+            RecordErrno();
+            delete handle;
+            return nullptr;
+        }
+        handle->file = ::fdopen(fd, "w+b");
+        if (!handle->file) {
+            const int code = RecordErrno();
+            ::close(fd);
+            ::unlink(handle->path.c_str());
+            delete handle;
+            SetLastErrorCode(code);
+            return nullptr;
+        }
+        return handle;
+    }
+    handle->path = path;
+    errno = 0;
+    handle->file = std::fopen(path, mode == FileMode::ReadOnly ? "rbe" : "r+be");
+    if (handle->file) {
+        // fopen opens folders for reading on Linux; a folder is no file.
+        struct stat info;
+        if (::fstat(::fileno(handle->file), &info) == 0 && S_ISDIR(info.st_mode)) {
+            std::fclose(handle->file);
+            errno = EISDIR;
+            handle->file = nullptr;
+        }
+    }
+    if (!handle->file) {
+        RecordErrno();
+        delete handle;
+        return nullptr;
+    }
+    return handle;
+}
+
+int FileClose(FileHandle* file)
+{
+    if (!file) return 0;
+    int result = 0;
+    if (file->file && std::fclose(file->file) != 0) result = RecordErrno();
+    if (!file->target.empty()) ::unlink(file->path.c_str());
+    delete file;
+    return result;
+}
+
+int FileCommit(FileHandle* file)
+{
+    if (!file) return EINVAL;
+    if (file->target.empty()) return FileClose(file);
+    int result = 0;
+    if (std::fflush(file->file) != 0 || ::fsync(::fileno(file->file)) != 0) result = RecordErrno();
+    if (std::fclose(file->file) != 0 && result == 0) result = RecordErrno();
+    file->file = nullptr;
+    if (result == 0 && ::rename(file->path.c_str(), file->target.c_str()) != 0) result = RecordErrno();
+    if (result == 0) file->target.clear(); // committed: nothing to remove
+    const int code = result;
+    FileClose(file);
+    if (code) SetLastErrorCode(code);
+    return code;
+}
+
+const std::string& FileActualPath(const FileHandle* file) { return file->path; }
+
+std::size_t FileRead(FileHandle* file, void* buffer, std::size_t count, bool* failed)
+{
+    *failed = false;
+    if (!PrepareFor(file, 1)) {
+        RecordErrno();
+        *failed = true;
+        return 0;
+    }
+    errno = 0;
+    const std::size_t got = std::fread(buffer, 1, count, file->file);
+    if (got < count && std::ferror(file->file)) {
+        RecordErrno();
+        std::clearerr(file->file);
+        *failed = true;
+    }
+    return got;
+}
+
+std::size_t FileWrite(FileHandle* file, const void* bytes, std::size_t count)
+{
+    if (!PrepareFor(file, 2)) {
+        RecordErrno();
+        return 0;
+    }
+    errno = 0;
+    const std::size_t put = std::fwrite(bytes, 1, count, file->file);
+    if (put < count) {
+        RecordErrno();
+        std::clearerr(file->file);
+    }
+    return put;
+}
+
+int FileFlush(FileHandle* file)
+{
+    if (std::fflush(file->file) != 0) return RecordErrno();
+    return 0;
+}
+
+int FileSeek(FileHandle* file, std::int64_t offset, int origin)
+{
+    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) {
+        SetLastErrorCode(EINVAL);
+        return EINVAL;
+    }
+    if (::fseeko(file->file, static_cast<off_t>(offset), whence) != 0) return RecordErrno();
+    file->lastOperation = 0;
+    return 0;
+}
+
+std::int64_t FileTell(FileHandle* file)
+{
+    const off_t position = ::ftello(file->file);
+    if (position < 0) RecordErrno();
+    return static_cast<std::int64_t>(position);
+}
+
+int FileTruncate(FileHandle* file, std::int64_t length)
+{
+    if (std::fflush(file->file) != 0) return RecordErrno();
+    if (::ftruncate(::fileno(file->file), static_cast<off_t>(length)) != 0) return RecordErrno();
+    return 0;
+}
+
+std::string ErrorNumberText(int code)
+{
+    const char* text = ::strerrordesc_np(code);
+    if (text && *text) return text;
+    return "Unknown error " + std::to_string(code);
+}
+
+} // namespace platform
