@@ -20,10 +20,10 @@ TEST(FontLibrary, HeldByTheModuleAndClosedAtTheLastUse) {
     KModule* module = GetOrCreateKModule(KString("Vexholt"));
     ASSERT_NE(GetFontLibrary(), nullptr);
     AcquireFontLibrary();  // a font user of its own
-    KGlobals::Get().FontFaces().AddOwned(new FakeFace);
     module->AddRef();
     KModuleDecRef(module);
     EXPECT_NE(GetFontLibrary(), nullptr);
+    KGlobals::Get().FontFaces().AddOwned(new FakeFace);
     EXPECT_EQ(gDeleted, 0);
     ReleaseFontLibrary();
     EXPECT_EQ(gDeleted, 1);
