@@ -104,6 +104,15 @@ std::int64_t KStream::Seek(std::int64_t offset, int origin)
             break;
         distance -= piece;
     }
+    // The new position where the stream keeps one; a relative skip over a
+    // stream without positions reports 0.
+    if (origin == 1) {
+        try {
+            return GetPosition();
+        } catch (const KException&) {
+            return 0;
+        }
+    }
     return GetPosition();
 }
 

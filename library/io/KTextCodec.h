@@ -65,7 +65,8 @@ public:
     // the bytes already buffered are decoded by the new codec.
     void SetCodec(const KTextCodec& codec) { m_codec = &codec; }
     const KTextCodec* GetCodec() const { return m_codec; }
-    bool ReadLine(KString& line) { return m_codec->ReadLine(*this, line); }
+    // Throws "Text reader is not initialized." (code 258) before SetUp.
+    bool ReadLine(KString& line);
 
     // For the codecs: the next byte, or -1 at the end of the data.
     int NextByte()
@@ -101,8 +102,9 @@ public:
     // Finds the codec, lets it write its header and sets up the buffer.
     void SetUp(KStream& stream, const KString& encoding);
     void SetCodec(const KTextCodec& codec) { m_codec = &codec; }
-    void Write(const KString& text) { m_codec->Write(*this, text); }
-    void WriteLine(const KString& text) { m_codec->WriteLine(*this, text); }
+    // Throw "Text writer is not initialized." (code 258) before SetUp.
+    void Write(const KString& text);
+    void WriteLine(const KString& text);
     // Writes the waiting bytes to the stream.
     void Flush();
     // Flushes, forgets stream and codec and frees the buffer; an error while

@@ -40,6 +40,13 @@ void KTextReader::SetUp(KStream& stream, const KString& encoding)
     m_position = 0;
 }
 
+bool KTextReader::ReadLine(KString& line)
+{
+    if (m_codec == nullptr || m_buffer == nullptr)
+        throw KException("Text reader is not initialized.", 258);
+    return m_codec->ReadLine(*this, line);
+}
+
 bool KTextReader::Refill()
 {
     if (m_input == nullptr)
@@ -68,6 +75,20 @@ void KTextWriter::SetUp(KStream& stream, const KString& encoding)
     }
     m_capacity = kBufferSize;
     m_fill = 0;
+}
+
+void KTextWriter::Write(const KString& text)
+{
+    if (m_codec == nullptr || m_buffer == nullptr)
+        throw KException("Text writer is not initialized.", 258);
+    m_codec->Write(*this, text);
+}
+
+void KTextWriter::WriteLine(const KString& text)
+{
+    if (m_codec == nullptr || m_buffer == nullptr)
+        throw KException("Text writer is not initialized.", 258);
+    m_codec->WriteLine(*this, text);
 }
 
 void KTextWriter::Flush()

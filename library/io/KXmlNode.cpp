@@ -3,6 +3,7 @@
 #include "core/KException.h"
 #include "core/KStringFormatter.h"
 #include "io/KMemoryStream.h"
+#include "io/KSearchQuery.h"
 #include "io/KXmlPool.h"
 #include "io/KXmlText.h"
 
@@ -296,6 +297,28 @@ std::int32_t KXmlNode::CountSubItems(const KStringBase& name) const
     return count;
 }
 
+std::int32_t KXmlNode::CountMatchingSubItems(const KStringBase& name, const KStringBase& firstAttribute,
+                                              const KStringBase& secondAttribute, const KSearchQuery& query) const
+{
+    const KXmlName first(firstAttribute);
+    const KXmlName second(secondAttribute);
+    const KString empty;
+    std::int32_t count = 0;
+    KString a, b;
+    for (const KXmlNode* child = children_.first; child != nullptr; child = child->next_) {
+        count += child->CountMatchingSubItems(name, firstAttribute, secondAttribute, query);
+        if (!kxml::EqualNoCase(child->name_, name))
+            continue;
+        child->GetAttributeText(a, first, empty);
+        child->GetAttributeText(b, second, empty);
+        a.AppendChar(u' ');
+        a.Append(b);
+        if (query.Matches(a))
+            ++count;
+    }
+    return count;
+}
+
 void KXmlNode::RemoveSubItems(const KStringBase& name)
 {
     for (KXmlNode* child = children_.first; child != nullptr;) {
@@ -443,12 +466,23 @@ void KXmlNode::Clear()
 void KXmlNode::CopyChildrenFrom(const KXmlNode& other)
 {
     for (const KXmlNode* child = other.children_.first; child != nullptr; child = child->next_) {
-        KXmlNode* copy = New(child->name_);
-        // Linked first (pre-order), so a failure below leaves it owned by
-        // the tree and released with it.
-        LinkLast(copy);
-        copy->CopyContentFrom(*child);
+        AppendCopyOf(*child);
     }
+}
+
+KXmlNode* KXmlNode::AppendCopyOf(const KXmlNode& source)
+{
+    // Pre-order: linked before its own children are copied. A failure part
+    // way takes the half-built copy out again; what was linked before stays.
+    KXmlNode* copy = New(source.name_);
+    LinkLast(copy);
+    try {
+        copy->CopyContentFrom(source);
+    } catch (...) {
+        children_.Remove(copy, false);
+        throw;
+    }
+    return copy;
 }
 
 void KXmlNode::CopyContentFrom(const KXmlNode& other)
@@ -475,9 +509,7 @@ void KXmlNode::CopySubItems(const KXmlNode& source, KXmlNode* parent)
         // Copy a fixed number of children: the copies join the same list.
         KXmlNode* child = children_.first;
         for (std::int32_t n = children_.count; n > 0 && child != nullptr; --n, child = child->next_) {
-            KXmlNode* copy = New(child->name_);
-            LinkLast(copy);
-            copy->CopyContentFrom(*child);
+            AppendCopyOf(*child);
         }
         return;
     }
@@ -539,9 +571,7 @@ void KXmlNode::RandomMerge(KXmlNode& other, bool recursive, std::uint32_t (*next
             if (next() & 1u) {
                 children_.Remove(c, false);
             } else {
-                KXmlNode* copy = New(s->name_);
-                LinkLast(copy);
-                copy->CopyContentFrom(*s);
+                AppendCopyOf(*s);
             }
         } else if (d != 0 && recursive) {
             c->RandomMerge(*s, recursive, next);

@@ -26,6 +26,7 @@ class KTextWriter;
 class KXmlEntityTable;
 class KXmlParseHandler;
 class KXmlTokenizer;
+class KSearchQuery;
 class KXmlNode;
 
 // The children of a node, linked through their sibling links.
@@ -82,7 +83,7 @@ public:
     KXmlNode* GetLastChild() const { return children_.last; }
     std::int32_t GetChildCount() const { return children_.count; }
     const KXmlNodeList& Children() const { return children_; }
-    KXmlAttributeList& Attributes() { return attributes_; }
+    // Read-only: entries change through the node, which keeps its cache valid.
     const KXmlAttributeList& Attributes() const { return attributes_; }
     std::uint8_t GetFlags() const { return flags_; }
     void SetFlags(std::uint8_t flags) { flags_ = flags; }
@@ -123,6 +124,10 @@ public:
     // Links a detached node (pool node, no parent) as the last child.
     void AppendChild(KXmlNode* child) noexcept;
     std::int32_t CountSubItems(const KStringBase& name) const;
+    // Nodes of that name anywhere below whose "<first> <second>" attribute
+    // text matches the query.
+    std::int32_t CountMatchingSubItems(const KStringBase& name, const KStringBase& firstAttribute,
+                                       const KStringBase& secondAttribute, const KSearchQuery& query) const;
     void RemoveSubItems(const KStringBase& name);
     void DeleteSubItems();
     void ClearChildren() { DeleteSubItems(); }
@@ -165,6 +170,15 @@ public:
     void Load(KStream& stream);
     void WriteKBXNode(KBXWriteBuffer& buffer, std::int32_t depth) const;
 
+    // ---- files (KXmlFiles.cpp): the whole tree is encoded into memory,
+    // written to a new file beside the target and renamed over it, so a
+    // failure leaves the old file as it was. With "DisableKBX" set,
+    // SaveKBXFile writes text XML (SaveXMLFile).
+    void SaveKBXFile(const KString& path, bool compressed) const;
+    void SaveXMLFile(const KString& path, bool compressed) const;
+    // Opens the file for reading and runs Load.
+    void LoadFile(const KString& path);
+
     // ---- text form (KXmlParser.cpp, KXmlWriter.cpp)
     static bool ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer);
     void ParseXML(KStream& stream);
@@ -179,6 +193,7 @@ private:
     void LinkLast(KXmlNode* child) noexcept;
     void CopyContentFrom(const KXmlNode& other);
     void CopyChildrenFrom(const KXmlNode& other);
+    KXmlNode* AppendCopyOf(const KXmlNode& source);
     void ClearAncestorCaches() noexcept;
     static void Destroy(KXmlNode* node) noexcept;
     KXmlNode* FindRecursive(const KStringBase& name);

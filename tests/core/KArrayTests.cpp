@@ -250,3 +250,31 @@ TEST(KAlignedBuffer, SetCountGrowsZeroedAndFreeReleases) {
     EXPECT_EQ(buffer.Capacity(), 0);
     EXPECT_EQ(buffer.Count(), 0);
 }
+
+TEST(KHashTable, GrowingTheRowsReaimsInlineBuckets) {
+    KHashTable<uint32_t, int> table;
+    table.SetBucketCount(2);
+    table.Add(0, 10);
+    table.Add(1, 11);
+    table.SetBucketCount(64);  // the row array moves; its inline buckets must follow
+    EXPECT_EQ(table.BucketCount(), 64);
+    EXPECT_EQ(table.Get(0), 10);
+    EXPECT_EQ(table.Get(1), 11);
+    table.Add(65, 12);  // lands in row 1 beside key 1
+    EXPECT_EQ(table.Get(65), 12);
+    EXPECT_EQ(table.BucketAt(1).Count(), 2);
+}
+
+TEST(KSortedPointerArray, AssignCopiesPointersIntoAnAlignedBlock) {
+    int values[5] = {};
+    KSortedPointerArray<int> a, b;
+    for (int& v : values) a.Add(&v);
+    b.Assign(a);
+    EXPECT_EQ(b.Count(), 5);
+    EXPECT_EQ(b.Capacity(), 8);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b.Data()) % 32, 0u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(b[i], &values[i]);
+    KSortedPointerArray<int> empty;
+    b.Assign(empty);
+    EXPECT_EQ(b.Capacity(), 0);
+}

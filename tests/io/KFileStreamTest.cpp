@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +132,19 @@ TEST(KFileStream, CreateReplacesOnlyWhenClosedNormally)
     EXPECT_EQ(dir.ReadFile("p.xml"), "new");
     EXPECT_EQ(dir.CountEntries(), 1);
 
+    // A link to the file stays a link; the file it points at is replaced.
+    ASSERT_EQ(symlink(dir.Path("p.xml").c_str(), dir.Path("link.xml").c_str()), 0);
+    {
+        KFileStream s(dir.K("link.xml"), 6);
+        s.Write("via link", 8);
+    }
+    EXPECT_EQ(dir.ReadFile("p.xml"), "via link");
+    struct stat info;
+    ASSERT_EQ(lstat(dir.Path("link.xml").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    std::remove(dir.Path("link.xml").c_str());
+    SaveFileSafely(dir.K("p.xml"), "new", 3);
+
     KFileStream discarded(dir.K("p.xml"), 6);
     discarded.Write("x", 1);
     discarded.Discard();
@@ -190,4 +204,16 @@ TEST(SaveFileSafely, AFailureHalfWayKeepsTheOldFile)
     EXPECT_EQ(dir.CountEntries(), 2);
     // A folder that does not exist: the open fails, nothing is left behind.
     EXPECT_EQ(CodeOf([&] { SaveFileSafely(dir.K("none/x.bin"), "a", 1); }), 257);
+}
+
+TEST(KFileStream, WriteAndFlushFailuresCarryTheSystemReason)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    KFileStream full("/dev/full", 2);
+    KString message;
+    EXPECT_EQ(CodeOf([&] { full.Write("x", 1); full.Flush(); }, &message), 256);
+    EXPECT_EQ(message, "Error writing to file \"/dev/full\", error \"No space left on device\".");
+    const std::string big(1 << 16, 'x');
+    EXPECT_EQ(CodeOf([&] { full.Write(big.data(), static_cast<std::int64_t>(big.size())); }, &message), 256);
+    EXPECT_EQ(message, "Error writing to file \"/dev/full\", error \"No space left on device\".");
 }

@@ -4,6 +4,8 @@
 #include "io/KMemoryStream.h"
 #include "io/KRipemd160Stream.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,4 +127,35 @@ TEST(HashStreams, ReadingAndPositioningAreNotServices)
     char b;
     EXPECT_THROW(h.Read(&b, 1), KException);
     EXPECT_TRUE(h.IsOpen());
+}
+
+TEST(HashStreams, BlockHashWithoutBlockSizeRefusesWrites)
+{
+    struct Unset : KHashStream {
+        void WriteDigest(KStream&) override {}
+        std::int64_t GetDigestSize() override { return 0; }
+    } unset;
+    try {
+        unset.Write("x", 1);
+        ADD_FAILURE();
+    } catch (const KException& e) {
+        EXPECT_EQ(e.Message(), "Cryptographic hash stream has not been initialized.");
+        EXPECT_EQ(e.Code(), 0);
+    }
+}
+
+TEST(HashStreams, HashingAllocatesNothing)
+{
+    const std::string data(100000, 'h');
+    KMd5Stream md5;
+    KRipemd160Stream rmd;
+    testsupport::AllocationCounter counter;
+    for (std::size_t i = 0; i < data.size(); i += 777) {
+        const auto n = static_cast<std::int64_t>(std::min<std::size_t>(777, data.size() - i));
+        md5.Write(data.data() + i, n);
+        rmd.Write(data.data() + i, n);
+    }
+    md5.Finish();
+    rmd.Finish();
+    EXPECT_EQ(counter.Allocations(), 0u);
 }

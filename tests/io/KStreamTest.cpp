@@ -159,6 +159,19 @@ TEST(KStream, DefaultSeekSkipsForwardOnly)
     ExpectThrows([&] { s.Seek(1, 0); }, "Service \"backward seek in a stream\" is not implemented.", 1);
     ExpectThrows([&] { s.Seek(0, 3); }, "Invalid seek origin.", 2);
     EXPECT_EQ(s.Seek(100, 1), 10); // stops at the end
+
+    // A stream that only reads: a relative skip works and reports 0.
+    struct ReadOnly : KStream {
+        std::int64_t left = 5;
+        std::int64_t Read(void*, std::int64_t count) override
+        {
+            const std::int64_t n = count < left ? count : left;
+            left -= n;
+            return n;
+        }
+    } readOnly;
+    EXPECT_EQ(readOnly.Seek(3, 1), 0);
+    EXPECT_EQ(readOnly.left, 2);
 }
 
 TEST(KStream, TextLinesAndAllText)

@@ -212,3 +212,12 @@ TEST(TextCodec, WriterFlushesWhenFull)
     const std::string wide = Written("utf16", {std::u16string(3000, u'x')});
     EXPECT_EQ(wide.size(), 2u + 6000u);
 }
+
+TEST(TextCodec, ReaderAndWriterNeedSetUp)
+{
+    KTextReader reader;
+    KString line;
+    EXPECT_THROW(reader.ReadLine(line), KException);
+    KTextWriter writer;
+    EXPECT_THROW(writer.Write(KString("x")), KException);
+}

@@ -4,6 +4,7 @@
 #include "io/KXmlNode.h"
 #include "io/KXmlSettings.h"
 #include "io/KZLIBStream.h"
+#include "TempFolder.h"
 #include "XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -317,4 +318,35 @@ TEST(KBX, SaveEncodesBeforeWriting)
     EXPECT_THROW(root.SaveKBX(out, false), KException);
     SetDisableKBX(0);
     EXPECT_EQ(out.GetSize(), 0);
+}
+
+TEST(KBX, FileFormsSaveSafelyAndLoadBack)
+{
+    TempFolder folder;
+    KXmlNode root(KString("settings"));
+    root.AddSubItem(KString("item"))->SetAttribute(KXmlName("id"), Int(7));
+    const KString path = folder.K("settings.kbx");
+    for (int disable : {0, 1}) {
+        SetDisableKBX(disable);
+        for (bool compressed : {false, true}) {
+            root.SaveKBXFile(path, compressed);
+            KXmlNode back;
+            back.LoadFile(path);
+            EXPECT_EQ(AttributeText(*back.GetFirstChild(), "id"), "7") << disable << compressed;
+            root.SaveXMLFile(path, compressed);
+            back.LoadFile(path);
+            EXPECT_EQ(AttributeText(*back.GetFirstChild(), "id"), "7") << disable << compressed;
+        }
+    }
+    SetDisableKBX(0);
+    root.SaveKBXFile(path, false);
+    EXPECT_EQ(folder.ReadFile("settings.kbx").substr(0, 4), std::string("\0KBX", 4));
+
+    // A tree that cannot be encoded leaves the old file untouched.
+    const std::string before = folder.ReadFile("settings.kbx");
+    KXmlNode bad(KString("bad"));
+    bad.AddSubItem(KString(""));
+    EXPECT_THROW(bad.SaveXMLFile(path, false), KException);
+    EXPECT_EQ(folder.ReadFile("settings.kbx"), before);
+    EXPECT_THROW(KXmlNode().LoadFile(folder.K("missing.kbx")), KException);
 }

@@ -1,11 +1,13 @@
 #include "core/KException.h"
 #include "io/KXmlNode.h"
+#include "io/KSearchQuery.h"
 #include "io/KXmlPool.h"
 #include "XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace xmltest;
@@ -291,4 +293,47 @@ TEST(KXmlNode, PoolReusesReturnedEntriesFirst)
     EXPECT_EQ(a, b);
     EXPECT_TRUE(b->IsPoolNode());
     b->Delete();
+}
+
+TEST(KXmlNode, CountMatchingSubItemsSearchesNameAndInfo)
+{
+    KXmlNode root(KString("bank"));
+    const char* presets[][2] = {{"Warm Bass", "analog"}, {"Bright Lead", "digital"}, {"Dark Bass", "digital"}};
+    for (auto& p : presets) {
+        KXmlNode* node = root.AddSubItem(KString("folder"))->AddSubItem(KString("preset"));
+        node->SetAttribute(KXmlName("name"), Text(p[0]));
+        node->SetAttribute(KXmlName("info"), Text(p[1]));
+    }
+    auto count = [&](std::initializer_list<std::initializer_list<const char*>> alternatives) {
+        KSearchQuery query;
+        for (auto& alternative : alternatives) {
+            const std::int32_t index = query.AddAlternative();
+            for (const char* pattern : alternative)
+                query.AddPattern(KString::FromUtf8(pattern), false, index);
+        }
+        return root.CountMatchingSubItems(KString("preset"), KString("name"), KString("info"), query);
+    };
+    EXPECT_EQ(count({}), 3);
+    EXPECT_EQ(count({{"bass"}}), 2);
+    EXPECT_EQ(count({{"bass", "digital"}}), 1);
+    EXPECT_EQ(count({{"lead"}, {"warm"}}), 2);
+    EXPECT_EQ(count({{"none"}, {}}), 3);
+    EXPECT_EQ(count({{"none"}}), 0);
+}
+
+TEST(KXmlNode, PoolsServeManyThreadsAtOnce)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int round = 0; round < 200; ++round) {
+                KXmlNode root(KString("r"));
+                for (int i = 0; i < 20; ++i)
+                    root.AddSubItem(KString("c"))->SetAttribute(KXmlName("a"), Int(i));
+                if (root.CountSubItems(KString("c")) != 20)
+                    ADD_FAILURE();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
 }

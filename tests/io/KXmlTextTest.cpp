@@ -1,7 +1,9 @@
 #include "core/KException.h"
 #include "io/KMemoryStream.h"
 #include "io/KXmlEntityTable.h"
+#include "io/KTextCodec.h"
 #include "io/KXmlNode.h"
+#include "io/KXmlTokenizer.h"
 #include "XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -220,4 +222,30 @@ TEST(XmlText, LoadXMLReadsCompressedAndPlain)
     junk.Seek(0, 0);
     KXmlNode back;
     EXPECT_EQ(MessageOf([&] { back.LoadXML(junk); }), "Text outside of any element. 'xyz'");
+}
+
+TEST(XmlText, TokenizerFoldsWhiteSpaceAndJoinsLines)
+{
+    const std::string text = "  x \n  y <tok=en\nab\ncd\" w1 w2]]>rest";
+    KMemoryStream in;
+    in.Attach(text.data(), static_cast<std::int64_t>(text.size()));
+    KTextReader reader;
+    reader.SetUp(in, KString("utf-8"));
+    KXmlTokenizer t(reader);
+    EXPECT_EQ(Utf8(t.ReadUntil(u'<')), " x y ");
+    EXPECT_EQ(Utf8(t.ReadToken()), "tok");
+    EXPECT_EQ(t.ReadSpecialChar(), u'=');
+    EXPECT_EQ(Utf8(t.ReadToken()), "en"); // a token ends with its line
+    EXPECT_EQ(Utf8(t.ReadUntilDelimiter(u'"', false)), "abcd");
+    EXPECT_EQ(Utf8(t.ReadUntilSequence(KString("]]>"))), "w1 w2");
+    EXPECT_EQ(Utf8(t.ReadToken()), "rest");
+    EXPECT_EQ(Utf8(t.ReadToken()), "");
+    EXPECT_TRUE(t.AtEnd());
+    EXPECT_EQ(Utf8(t.ReadUntilDelimiter(u'>', true)), ""); // nothing left: no error
+
+    KXmlTokenizer memory(KString("a \"b"));
+    EXPECT_EQ(Utf8(memory.ReadToken()), "a");
+    EXPECT_EQ(memory.ReadSpecialChar(), u'"');
+    EXPECT_EQ(MessageOf([&] { memory.ReadUntilDelimiter(u'"', false); }),
+              "Invalid file contents. No ending delimiter found.");
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -71,6 +72,15 @@ FileHandle* FileOpen(const char* path, FileMode mode)
     auto* handle = new FileHandle;
     if (mode == FileMode::CreateReplace) {
         handle->target = path;
+        // A target that is a symbolic link keeps being one: the file it
+        // points at is replaced, beside that file.
+        struct stat link;
+        if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+            if (char* resolved = ::realpath(path, nullptr)) {
+                handle->target = resolved;
+                std::free(resolved);
+            }
+        }
         const int fd = CreateTemporaryBeside(handle->target, handle->path);
         if (fd < 0) {
             RecordErrno();
@@ -162,9 +172,12 @@ std::size_t FileWrite(FileHandle* file, const void* bytes, std::size_t count)
     }
     errno = 0;
     const std::size_t put = std::fwrite(bytes, 1, count, file->file);
-    if (put < count) {
+    // The C library may count bytes it only buffered before the error: a set
+    // error indicator makes the whole write a failure.
+    if (put < count || std::ferror(file->file)) {
         RecordErrno();
         std::clearerr(file->file);
+        return 0;
     }
     return put;
 }

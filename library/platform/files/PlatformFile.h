@@ -35,7 +35,8 @@ const std::string& FileActualPath(const FileHandle* file);
 // Reads up to count bytes; the count read. *failed is set when the read
 // stopped on an error rather than at the end.
 std::size_t FileRead(FileHandle* file, void* buffer, std::size_t count, bool* failed);
-// Writes up to count bytes; the count written (0 on an error).
+// Writes the bytes; count on success, 0 on an error (after which the
+// position is unspecified).
 std::size_t FileWrite(FileHandle* file, const void* bytes, std::size_t count);
 // 0 or the error number.
 int FileFlush(FileHandle* file);

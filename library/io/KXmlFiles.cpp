@@ -1,0 +1,30 @@
+// The file forms of the tree savers and the loader.
+#include "io/KFileSave.h"
+#include "io/KFileStream.h"
+#include "io/KMemoryStream.h"
+#include "io/KXmlNode.h"
+#include "io/KXmlSettings.h"
+
+void KXmlNode::SaveKBXFile(const KString& path, bool compressed) const
+{
+    if (GetDisableKBX() != 0) {
+        SaveXMLFile(path, compressed);
+        return;
+    }
+    KMemoryStream encoded;
+    SaveKBX(encoded, compressed);
+    SaveFileSafely(path, encoded);
+}
+
+void KXmlNode::SaveXMLFile(const KString& path, bool compressed) const
+{
+    KMemoryStream encoded;
+    WriteXML(encoded, compressed, false);
+    SaveFileSafely(path, encoded);
+}
+
+void KXmlNode::LoadFile(const KString& path)
+{
+    KFileStream file(path, KFileStream::kRead);
+    Load(file);
+}
