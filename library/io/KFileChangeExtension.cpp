@@ -1,5 +1,7 @@
 #include "io/KFileChangeExtension.h"
 
+#include "io/KFile.h"
+
 namespace {
 int32_t FindLast(const KString& text, char16_t ch) {
     for (int32_t i = text.Length() - 1; i >= 0; --i)
@@ -21,4 +23,8 @@ KString KFileChangeExtension(const KString& path, const KString& extension) {
     }
     result.Append(extension);
     return result;
+}
+
+KString KFile::ChangeExtension(const KString& path, const KString& extension) {
+    return KFileChangeExtension(path, extension);
 }

@@ -13,7 +13,7 @@
 #include "io/KGlobals.h"
 #include "io/KMd5Stream.h"
 #include "io/KResourceLibrary.h"
-#include "platform/module/ModuleFiles.h"
+#include "io/KFile.h"
 
 #include <cstring>
 #include <memory>
@@ -175,13 +175,15 @@ KResourcePacker::~KResourcePacker() {
 KLargeResourceLibrary::~KLargeResourceLibrary() = default;
 
 void KLargeResourceLibrary::Open(const KString& path) {
-    file_.Free();
-    {
-        KFileStream input(path, KFileStream::kRead);
-        CopyPieces(input, file_);
-    }
-    file_.Seek(0, 0);
+    stream_ = nullptr;
+    file_.Open(path);
     Load(file_);
+}
+
+const std::uint8_t* KLargeResourceLibrary::InPlaceData() {
+    if (stream_ == &file_) return file_.GetData();
+    if (auto* memory = dynamic_cast<KMemoryStream*>(stream_)) return memory->GetData();
+    return nullptr;
 }
 
 void KLargeResourceLibrary::Load(KStream& stream) {
@@ -257,11 +259,11 @@ KResourcePacker* KLargeResourceLibrary::OpenResource(const KXmlNode& element) {
     packer->start_ = start;
     packer->fileSize_ = fileSize;
     KStream* source;
-    auto* memory = dynamic_cast<KMemoryStream*>(stream_);
-    if (memory != nullptr && start < contentEnd_) {
+    const std::uint8_t* mapped = InPlaceData();
+    if (mapped != nullptr && start < contentEnd_) {
         // The packed bytes are read in place; a reader never sees the
         // definition behind them.
-        packer->view_.Attach(memory->GetData() + start, contentEnd_ - start);
+        packer->view_.Attach(mapped + start, contentEnd_ - start);
         source = &packer->view_;
     } else {
         stream_->Seek(start, 0);
@@ -289,17 +291,11 @@ KStream* KPackFileResolver::OpenSource(const KString& baseFolder, KXmlNode& elem
     KString path;
     if (element.HasAttribute(KXmlName("srcpath"))) element.GetAttribute().GetText(path);
     else element.GetRequiredAttribute(KXmlName("path")).GetText(path);
-    KString full = path;
-    if (!(path.Length() > 0 && path.At(0) == u'/') && !baseFolder.IsEmpty()) {
-        full = baseFolder;
-        if (full.At(full.Length() - 1) != u'/') full.AppendChar(u'/');
-        full.Append(path);
-    }
-    return new KFileStream(full, KFileStream::kRead);
+    return new KFileStream(KFile::CombinePath(baseFolder, path), KFileStream::kRead);
 }
 
 void AddPackEntry(const KString& path, KXmlNode& parent) {
-    const bool folder = platform::PathIsDirectory(path.ToUtf8());
+    const bool folder = KFile::IsDirectory(path);
     KXmlNode* child = parent.AddSubItem(folder ? KString("dir") : KString("file"));
     KVariant value;
     value.SetText(path);

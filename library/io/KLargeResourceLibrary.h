@@ -18,6 +18,7 @@
 //   std::unique_ptr<KResourcePacker> packer(library.OpenResource(*element));
 //   CopyAll(packer->GetStream(), target);
 #include "io/KBZIP2Stream.h"
+#include "io/KMappedFile.h"
 #include "io/KMemoryStream.h"
 #include "io/KSizeStream.h"
 #include "io/KXmlNode.h"
@@ -68,8 +69,8 @@ public:
     KLargeResourceLibrary(const KLargeResourceLibrary&) = delete;
     KLargeResourceLibrary& operator=(const KLargeResourceLibrary&) = delete;
 
-    // Opens the file and loads its definition; the file stays open (its
-    // bytes held in memory) until the library is destroyed.
+    // Maps the file and loads its definition; the file stays mapped until
+    // the library is destroyed.
     void Open(const KString& path);
     // Reads trailer and definition from a seekable stream that stays in use
     // for OpenResource. A KMemoryStream is read in place afterwards.
@@ -81,7 +82,9 @@ public:
     std::uint32_t GetFlags() const { return flags_; }
 
 private:
-    KMemoryStream file_;
+    const std::uint8_t* InPlaceData();
+
+    KMappedFile file_;
     KStream* stream_ = nullptr;
     std::uint32_t flags_ = 0;
     std::int64_t contentEnd_ = 0;  // where the stored definition starts

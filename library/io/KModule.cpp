@@ -6,10 +6,9 @@
 #include "core/KLockGuard.h"
 #include "core/KPooledBuffer.h"
 #include "core/KThread.h"
-#include "io/KFileChangeExtension.h"
+#include "io/KFile.h"
 #include "io/KGlobals.h"
 #include "platform/cpu/FloatingPointMode.h"
-#include "platform/module/ModuleFiles.h"
 #include "platform/module/ModulePath.h"
 #include "platform/module/SystemServices.h"
 #include "platform/system/PlatformThread.h"
@@ -88,12 +87,12 @@ void KModule::SetName(const KString& name) { name_ = name; }
 void KModule::Initialize() {
     KGuardedVoid("KModule::Initialize", [&] {
         const KString path = KString::FromUtf8(platform::OwnModulePath());
-        filePath_ = KString::FromUtf8(platform::AbsolutePath(path.ToUtf8()));
-        if (dataName_.IsEmpty()) dataName_ = KString::FromUtf8(platform::FileTitle(filePath_.ToUtf8()));
+        filePath_ = KFile::GetAbsolutePath(path);
+        if (dataName_.IsEmpty()) dataName_ = KFile::RemoveExtension(filePath_);
         KResourceLibrary& resources = KGlobals::Get().Resources();
         if (resources.GetChildCount() > 0 || resources.Attributes().Count() > 0) return;
-        const KString resourceFile = KFileChangeExtension(filePath_, KString("krf"));
-        if (platform::PathIsFile(resourceFile.ToUtf8())) resources.LoadFile(resourceFile);
+        const KString resourceFile = KFile::ChangeExtension(filePath_, KString("krf"));
+        if (KFile::Exists(resourceFile)) resources.LoadFile(resourceFile);
     });
 }
 

@@ -193,9 +193,9 @@ TEST(LargeResourceLibrary, PresetBackupFromFiles) {
     std::ofstream(folder.Path() + "/b.txt") << "second";
     KXmlNode root(KString("PresetBackup"));
     KStringArray paths;
-    paths.Add(KString::FromUtf8(a));
+    paths.Add(KString("a.txt"));
     paths.Add(KString("b.txt"));
-    paths.Add(KString::FromUtf8(folder.Path()));
+    paths.Add(KString::FromUtf8(folder.Path()));  // a folder: "dir", never packed
     AddPackEntries(paths, root);
     ASSERT_EQ(root.GetChildCount(), 3);
     EXPECT_EQ(root.GetLastChild()->GetName().ToUtf8(), "dir");
