@@ -66,6 +66,8 @@ public:
     std::string ToUtf8() const;
     std::string ToLatin1() const;
     std::u16string ToUtf16() const;
+    // Shows the text in the modal warning box (KWarningBox.h).
+    void ShowWarning() const;
 
     // Exact comparison of the code units (8-bit text compares as its widened
     // form, so a borrowed and an inline copy of one text are equal).

@@ -45,6 +45,9 @@ public:
     static KString ExtractExtension(const KString& path);
     // The file name (folder dropped) without its last '.' and what follows.
     static KString RemoveExtension(const KString& path);
+    // The path with its extension replaced (given without the dot); a name
+    // without one gets a '.' appended (KFileChangeExtension.cpp).
+    static KString ChangeExtension(const KString& path, const KString& extension);
     // A sibling: CombinePath(ExtractPath(path), name).
     static KString CombineWithFolderOf(const KString& path, const KString& name);
     // The path relative to the base folder ("C:/a/c/d" from "C:/a/b" is

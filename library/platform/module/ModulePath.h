@@ -1,0 +1,15 @@
+#pragma once
+// The file of the shared library (or program) this code was linked into: the
+// stand-in for the DLL's instance handle and its module file name.
+#include <string>
+
+namespace platform {
+
+// The path of the object file that holds this function (through dladdr), or
+// of the main program when that fails. Empty only when neither is known.
+std::string OwnModulePath();
+
+// Test hook: a path to report instead (empty restores the real one).
+void SetOwnModulePathForTesting(const std::string& path);
+
+} // namespace platform

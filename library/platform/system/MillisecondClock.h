@@ -1,0 +1,21 @@
+#pragma once
+// The system's millisecond timer (the stand-in for timeGetTime): a monotonic
+// clock in milliseconds that wraps at 2^32. Tests replace the source.
+#include <cstdint>
+
+namespace platform {
+
+class MillisecondClock {
+public:
+    virtual ~MillisecondClock() = default;
+    virtual uint32_t Milliseconds() const = 0;
+};
+
+// Milliseconds of the installed clock (the monotonic system clock by default).
+uint32_t TimeGetTime();
+
+// Installs a clock (nullptr restores the system clock); returns the previous
+// one (nullptr when it was the system clock). The object must outlive its use.
+const MillisecondClock* SetMillisecondClock(const MillisecondClock* clock);
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/cpu/FloatingPointMode.h"
+#include "platform/fonts/FreeTypeLibrary.h"
+#include "platform/module/ModuleFiles.h"
+#include "platform/module/ModulePath.h"
+#include "platform/system/MillisecondClock.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+struct FixedClock : platform::MillisecondClock {
+    uint32_t value = 0;
+    uint32_t Milliseconds() const override { return value; }
+};
+} // namespace
+
+TEST(MillisecondClock, MonotonicAndReplaceable) {
+    const uint32_t a = platform::TimeGetTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const uint32_t b = platform::TimeGetTime();
+    EXPECT_GE(static_cast<uint32_t>(b - a), 2u);
+    FixedClock clock;
+    clock.value = 0xFFFFFFF0u;
+    EXPECT_EQ(platform::SetMillisecondClock(&clock), nullptr);
+    EXPECT_EQ(platform::TimeGetTime(), 0xFFFFFFF0u);
+    EXPECT_EQ(platform::SetMillisecondClock(nullptr), &clock);
+}
+
+TEST(FloatingPointMode, SetsFlushToZeroAndDenormalsAreZero) {
+    const uint32_t saved = platform::GetFloatingPointControl();
+    std::thread([] {
+        platform::EnableFlushToZeroAndDenormalsAreZero();
+        EXPECT_EQ(platform::GetFloatingPointControl() & 0x8040u, 0x8040u);
+        volatile float tiny = 1e-38f;
+        volatile float result = tiny * 1e-3f;  // denormal result flushed
+        EXPECT_EQ(result, 0.0f);
+    }).join();
+    EXPECT_EQ(platform::GetFloatingPointControl(), saved);  // only that thread changed
+}
+
+TEST(ModulePath, OwnPathIsAbsoluteAndReplaceable) {
+    const std::string path = platform::OwnModulePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path[0], '/');
+    EXPECT_TRUE(platform::PathIsFile(path));
+    platform::SetOwnModulePathForTesting("/opt/Vexholt.so");
+    EXPECT_EQ(platform::OwnModulePath(), "/opt/Vexholt.so");
+    platform::SetOwnModulePathForTesting("");
+    EXPECT_EQ(platform::OwnModulePath(), path);
+}
+
+TEST(ModuleFiles, AbsolutePathAndTitle) {
+    EXPECT_EQ(platform::AbsolutePath("/a/./b//c/../d.so"), "/a/b/d.so");
+    EXPECT_EQ(platform::FileTitle("/x.y/Vexholt.so"), "Vexholt");
+    EXPECT_EQ(platform::FileTitle("/x.y/noext"), "noext");
+    EXPECT_TRUE(platform::PathIsDirectory("/"));
+    EXPECT_FALSE(platform::PathIsFile("/"));
+}
+
+namespace {
+int gBeforeClose = 0;
+void CountBeforeClose(void* context) {
+    ++gBeforeClose;
+    EXPECT_NE(platform::FreeTypeHandle(), nullptr) << static_cast<const char*>(context);
+}
+} // namespace
+
+TEST(FreeTypeLibrary, CountedOpenAndClose) {
+    ASSERT_EQ(platform::FreeTypeUseCount(), 0);
+    platform::AcquireFreeType();
+    void* handle = platform::FreeTypeHandle();
+    EXPECT_NE(handle, nullptr);
+    platform::AcquireFreeType();
+    EXPECT_EQ(platform::FreeTypeHandle(), handle);
+    EXPECT_FALSE(platform::ReleaseFreeType(&CountBeforeClose, const_cast<char*>("first")));
+    EXPECT_EQ(gBeforeClose, 0);
+    EXPECT_TRUE(platform::ReleaseFreeType(&CountBeforeClose, const_cast<char*>("last")));
+    EXPECT_EQ(gBeforeClose, 1);
+    EXPECT_EQ(platform::FreeTypeHandle(), nullptr);
+    EXPECT_FALSE(platform::ReleaseFreeType(nullptr, nullptr));  // extra release ignored
+    EXPECT_EQ(platform::FreeTypeUseCount(), 0);
+}
