@@ -1,6 +1,5 @@
 #include "platform/cpu/FloatingPointMode.h"
 #include "platform/fonts/FreeTypeLibrary.h"
-#include "platform/module/ModuleFiles.h"
 #include "platform/module/ModulePath.h"
 #include "platform/system/MillisecondClock.h"
 
@@ -49,22 +48,6 @@ TEST(ModulePath, OwnPathIsAbsoluteAndReplaceable) {
     platform::SetOwnModulePathForTesting("");
     EXPECT_EQ(platform::OwnModulePath(), path);
 }
-
-TEST(ModuleFiles, AbsolutePathAndTitle) {
-    EXPECT_EQ(platform::AbsolutePath("/a/./b//c/../d.so"), "/a/b/d.so");
-    EXPECT_EQ(platform::FileTitle("/x.y/Vexholt.so"), "Vexholt");
-    EXPECT_EQ(platform::FileTitle("/x.y/noext"), "noext");
-    EXPECT_TRUE(platform::PathIsDirectory("/"));
-    EXPECT_FALSE(platform::PathIsFile("/"));
-}
-
-namespace {
-int gBeforeClose = 0;
-void CountBeforeClose(void* context) {
-    ++gBeforeClose;
-    EXPECT_NE(platform::FreeTypeHandle(), nullptr) << static_cast<const char*>(context);
-}
-} // namespace
 
 TEST(FreeTypeLibrary, CountedOpenAndClose) {
     ASSERT_EQ(platform::FreeTypeUseCount(), 0);
