@@ -1,5 +1,6 @@
 #include "platform/cpu/FloatingPointMode.h"
 #include "platform/fonts/FreeTypeLibrary.h"
+#include <sys/stat.h>
 #include "platform/module/ModulePath.h"
 #include "platform/system/MillisecondClock.h"
 
@@ -42,12 +43,22 @@ TEST(ModulePath, OwnPathIsAbsoluteAndReplaceable) {
     const std::string path = platform::OwnModulePath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path[0], '/');
-    EXPECT_TRUE(platform::PathIsFile(path));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
     platform::SetOwnModulePathForTesting("/opt/Vexholt.so");
     EXPECT_EQ(platform::OwnModulePath(), "/opt/Vexholt.so");
     platform::SetOwnModulePathForTesting("");
     EXPECT_EQ(platform::OwnModulePath(), path);
 }
+
+namespace {
+int gBeforeClose = 0;
+void CountBeforeClose(void* context) {
+    ++gBeforeClose;
+    EXPECT_NE(platform::FreeTypeHandle(), nullptr) << static_cast<const char*>(context);
+}
+} // namespace
 
 TEST(FreeTypeLibrary, CountedOpenAndClose) {
     ASSERT_EQ(platform::FreeTypeUseCount(), 0);
