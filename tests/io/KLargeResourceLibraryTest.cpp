@@ -6,6 +6,8 @@
 #include "io/KMemoryStream.h"
 #include "TempFolder.h"
 
+#include "StreamTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,25 +20,8 @@
 
 namespace {
 
-std::string Message(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const KException& e) {
-        return e.Message().ToUtf8();
-    }
-    return "(no exception)";
-}
-
-std::vector<uint8_t> ReadAll(KStream& stream) {
-    std::vector<uint8_t> out;
-    uint8_t piece[8192];
-    for (;;) {
-        const int64_t got = stream.Read(piece, sizeof piece);
-        if (got <= 0) break;
-        out.insert(out.end(), piece, piece + got);
-    }
-    return out;
-}
+using testsupport::ReadAll;
+using testsupport::ExceptionMessage;
 
 // Sources from memory, keyed by the element's "path"; "fail" paths give a
 // stream that throws on reading.
@@ -117,7 +102,7 @@ TEST(LargeResourceLibrary, NoSourcesGiveOnlyDefinitionAndTrailer) {
     root.AddSubItem(KString("dir"));
     MemoryResolver resolver;
     KMemoryStream output;
-    EXPECT_EQ(Message([&] { WriteLargeResourceLibrary(KString(""), root, output, resolver, 3); }), "(no exception)");
+    EXPECT_EQ(ExceptionMessage([&] { WriteLargeResourceLibrary(KString(""), root, output, resolver, 3); }), "(no exception)");
     const uint8_t* end = output.GetData() + output.GetSize();
     uint64_t stored = 0;
     for (int i = 7; i >= 0; --i) stored = stored << 8 | end[-12 + i];
@@ -130,11 +115,11 @@ TEST(LargeResourceLibrary, FailedPackTaskIsReportedToTheCaller) {
     BuildTree(root, resolver, 10);
     resolver.failing = "preset3.xml";
     KMemoryStream output;
-    EXPECT_EQ(Message([&] { WriteLargeResourceLibrary(KString(""), root, output, resolver, 3); }),
+    EXPECT_EQ(ExceptionMessage([&] { WriteLargeResourceLibrary(KString(""), root, output, resolver, 3); }),
               "Could not pack the file preset3.xml: Disk on fire.");
     // Sequential mode passes the error on as well.
     KMemoryStream sequential;
-    EXPECT_EQ(Message([&] { WriteLargeResourceLibrary(KString(""), root, sequential, resolver, 1 | 8); }),
+    EXPECT_EQ(ExceptionMessage([&] { WriteLargeResourceLibrary(KString(""), root, sequential, resolver, 1 | 8); }),
               "Disk on fire.");
 }
 
@@ -155,22 +140,22 @@ TEST(LargeResourceLibrary, CorruptionIsDetected) {
     KMemoryStream stream;
     stream.Attach(bad.data(), static_cast<int64_t>(bad.size()));
     KLargeResourceLibrary library;
-    EXPECT_EQ(Message([&] { library.Load(stream); }), "Resource library file is corrupt.");
+    EXPECT_EQ(ExceptionMessage([&] { library.Load(stream); }), "Resource library file is corrupt.");
 
     // A definition length above 2 MiB is refused before anything else.
     bad = good;
     bad[bad.size() - 12 + 2] = 0x40;  // 0x400000 + ...
     stream.Attach(bad.data(), static_cast<int64_t>(bad.size()));
-    EXPECT_EQ(Message([&] { library.Load(stream); }).rfind("Invalid large resource library format (incorrect definition size ", 0), 0u);
+    EXPECT_EQ(ExceptionMessage([&] { library.Load(stream); }).rfind("Invalid large resource library format (incorrect definition size ", 0), 0u);
     // A length beyond the file.
     bad = good;
     bad[bad.size() - 12 + 1] = 0x10;
     bad[bad.size() - 12 + 2] = 0x1F;
     stream.Attach(bad.data(), static_cast<int64_t>(bad.size()));
-    EXPECT_EQ(Message([&] { library.Load(stream); }), "Resource library file is corrupt.");
+    EXPECT_EQ(ExceptionMessage([&] { library.Load(stream); }), "Resource library file is corrupt.");
     // Too short for a trailer.
     stream.Attach(good.data(), 20);
-    EXPECT_EQ(Message([&] { library.Load(stream); }), "Could not read the required data from stream.");
+    EXPECT_EQ(ExceptionMessage([&] { library.Load(stream); }), "Could not read the required data from stream.");
 
     // Placements outside the contents are refused when opening a resource.
     stream.Attach(good.data(), static_cast<int64_t>(good.size()));
@@ -180,10 +165,10 @@ TEST(LargeResourceLibrary, CorruptionIsDetected) {
     KVariant v;
     v.SetInt64(static_cast<int64_t>(definition) + 1);
     child->SetAttribute(KXmlName("filestart"), v);
-    EXPECT_EQ(Message([&] { delete library.OpenResource(*child); }), "Resource library file is corrupt.");
+    EXPECT_EQ(ExceptionMessage([&] { delete library.OpenResource(*child); }), "Resource library file is corrupt.");
     v.SetInt64(-1);
     child->SetAttribute(KXmlName("filestart"), v);
-    EXPECT_EQ(Message([&] { delete library.OpenResource(*child); }), "Resource library file is corrupt.");
+    EXPECT_EQ(ExceptionMessage([&] { delete library.OpenResource(*child); }), "Resource library file is corrupt.");
 }
 
 TEST(LargeResourceLibrary, PresetBackupFromFiles) {

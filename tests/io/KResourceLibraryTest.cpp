@@ -4,6 +4,8 @@
 #include "core/KException.h"
 #include "io/KMemoryStream.h"
 
+#include "StreamTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,25 +14,9 @@
 
 namespace {
 
-std::string ExceptionMessage(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const KException& e) {
-        return e.Message().ToUtf8();
-    }
-    return "(no exception)";
-}
+using testsupport::ExceptionMessage;
+using testsupport::ReadAll;
 
-std::vector<uint8_t> ReadAll(KStream& stream) {
-    std::vector<uint8_t> out;
-    uint8_t piece[4096];
-    for (;;) {
-        const int64_t got = stream.Read(piece, sizeof piece);
-        if (got <= 0) break;
-        out.insert(out.end(), piece, piece + got);
-    }
-    return out;
-}
 
 void PutWord(std::vector<uint8_t>& out, int32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
