@@ -2,9 +2,9 @@
 // streams (KZLIBStream, KBZIP2Stream over memory streams) against the same
 // libraries called directly on whole buffers. The stream layer should cost
 // less than 10 % over the direct calls.
-#include "io/KBZIP2Stream.h"
-#include "io/KMemoryStream.h"
-#include "io/KZLIBStream.h"
+#include "io/streams/KBZIP2Stream.h"
+#include "io/streams/KMemoryStream.h"
+#include "io/streams/KZLIBStream.h"
 
 #include <benchmark/benchmark.h>
 #include <bzlib.h>

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/KCurve.h"
-#include "dsp/KEnvelope.h"
-#include "dsp/KEnvelopeEvaluator.h"
+#include "dsp/envelopes/KCurve.h"
+#include "dsp/envelopes/KEnvelope.h"
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the file streams, then flush, sync and rename) against the C library's
 // buffered copy of the same file in 64 KiB pieces without the sync. The
 // difference is the price of the replacement that never loses the old file.
-#include "io/KFile.h"
+#include "io/files/KFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "dsp/KMovingSum.h"
-#include "dsp/simd/IirSectionKernels.h"
-#include "dsp/simd/KBiquadFilter.h"
+#include "dsp/filters/KMovingSum.h"
+#include "dsp/simd/filters/IirSectionKernels.h"
+#include "dsp/simd/filters/KBiquadFilter.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/KFollowerStage.h"
-#include "dsp/KLevelDetector.h"
-#include "dsp/TransferCurve.h"
+#include "dsp/dynamics/KFollowerStage.h"
+#include "dsp/dynamics/KLevelDetector.h"
+#include "dsp/dynamics/TransferCurve.h"
 
 namespace {
 

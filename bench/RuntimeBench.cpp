@@ -1,9 +1,9 @@
 // Costs of the runtime's hot paths: a pooled scratch buffer taken and
 // returned (one thread and four threads on one pool), and an uncontended
 // shared hold of the reader/writer lock as the audio thread takes it.
-#include "core/KCriticalSectionLock.h"
-#include "core/KPooledBuffer.h"
-#include "core/KReadWriteLock.h"
+#include "core/locks/KCriticalSectionLock.h"
+#include "core/memory/KPooledBuffer.h"
+#include "core/locks/KReadWriteLock.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/simd/VectorF32Kernels.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
 
 namespace {
 

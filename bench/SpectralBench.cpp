@@ -1,10 +1,10 @@
 // Cost per sample of the short-time Fourier processor (N 2048, overlap 0.75,
 // a hook that passes the spectrum on), of the spectral splitter built on it,
 // of pitch detection fed 512-sample blocks, and of the phase-warp renderer.
-#include "dsp/KFFTProcessor.h"
-#include "dsp/KPitchAnalyzer.h"
-#include "dsp/KSpectralSplitter.h"
-#include "dsp/simd/PhaseWarpRenderer.h"
+#include "dsp/spectral/KFFTProcessor.h"
+#include "dsp/spectral/KPitchAnalyzer.h"
+#include "dsp/spectral/KSpectralSplitter.h"
+#include "dsp/simd/curves/PhaseWarpRenderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // fold, knee, knee-with-fold and antialiased forms, called through the shape
 // function's selected kernel as the saturators call it. The per_sample
 // counter is the time per sample (n = nanoseconds).
-#include "dsp/KShapeFunction.h"
-#include "dsp/simd/Waveshaper.h"
+#include "dsp/saturation/KShapeFunction.h"
+#include "dsp/simd/waveshapers/Waveshaper.h"
 
 #include <benchmark/benchmark.h>
 

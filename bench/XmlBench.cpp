@@ -2,9 +2,9 @@
 // attributes) in each stored form, with libxml2's xmlReadMemory on the same
 // text as a reference point for the text parser. Bytes per second are those
 // of the stored form.
-#include "io/BinaryText.h"
-#include "io/KMemoryStream.h"
-#include "io/KXmlNode.h"
+#include "io/codecs/BinaryText.h"
+#include "io/streams/KMemoryStream.h"
+#include "io/xml/KXmlNode.h"
 
 #include <benchmark/benchmark.h>
 

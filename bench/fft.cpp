@@ -1,7 +1,7 @@
 // Real FFT cost: KFFT (packed order, in place) beside the engine it wraps
 // called directly and beside FFTW as the reference point; and the cost per
 // sample of an FFT block convolution with a 4096-tap response.
-#include "dsp/KFFTConvolution.h"
+#include "dsp/spectral/KFFTConvolution.h"
 #include "platform/fft/KFFT.h"
 
 #include <benchmark/benchmark.h>

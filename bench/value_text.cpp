@@ -1,7 +1,7 @@
 // Formats the value texts a user interface redraws constantly and reports
 // formats per second.
-#include "core/KStringFormatter.h"
-#include "core/KValueText.h"
+#include "core/text/KStringFormatter.h"
+#include "core/text/KValueText.h"
 
 #include <benchmark/benchmark.h>
 

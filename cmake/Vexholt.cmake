@@ -1,7 +1,8 @@
 # One static library per area of library/. An area's CMakeLists.txt is just
 #   vexholt_area(<dir> DEPENDS <targets...> [LIBS <system libs...>])
-# Sources are every .cpp directly inside the folder, so adding a file needs no
-# build edit. The target is vexholt_<dir with / replaced by _>.
+# Sources are every .cpp inside the folder and its sub-folders, except those of
+# a nested area (a sub-folder with its own CMakeLists.txt, such as dsp/simd),
+# so adding a file needs no build edit. The target is vexholt_<dir with / replaced by _>.
 set_property(GLOBAL PROPERTY VEXHOLT_AREAS "")
 
 function(vexholt_target_name out dir)
@@ -9,14 +10,25 @@ function(vexholt_target_name out dir)
   set(${out} "vexholt_${name}" PARENT_SCOPE)
 endfunction()
 
+# The .cpp files under root, leaving out nested areas: the sub-folders of
+# area dir that are areas of their own.
+function(vexholt_collect_sources out root dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp)
+  foreach(other IN LISTS VEXHOLT_AREA_DIRS)
+    string(FIND "${other}" "${dir}/" at)
+    if(at EQUAL 0)
+      string(LENGTH "${dir}/" skip)
+      string(SUBSTRING "${other}" ${skip} -1 nested)
+      list(FILTER found EXCLUDE REGEX "^${root}/${nested}/")
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(vexholt_area dir)
-  cmake_parse_arguments(A "RECURSE" "" "DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPENDS;LIBS" ${ARGN})
   vexholt_target_name(target "${dir}")
-  if(A_RECURSE)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  else()
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  endif()
+  vexholt_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${dir})
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/library)
@@ -29,12 +41,12 @@ function(vexholt_area dir)
   set_property(GLOBAL APPEND PROPERTY VEXHOLT_AREAS ${target})
 endfunction()
 
-# tests/<dir>/*.cpp become one GoogleTest program per area, run by CTest.
+# tests/<dir>/**/*.cpp (nested areas aside) become one GoogleTest program per area, run by CTest.
 function(vexholt_area_tests dir)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   vexholt_target_name(lib "${dir}")
   string(REPLACE "/" "_" name "${dir}")
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  vexholt_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${dir})
   if(NOT sources)
     return()
   endif()

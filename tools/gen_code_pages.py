@@ -7,8 +7,8 @@ editions the framework uses: ISO 8859-7:1987 (0xA4, 0xA5 and 0xAA
 undefined), ISO 8859-8:1988 (0xAF is U+203E, 0xFD and 0xFE undefined) and
 HP Roman-8 without the C1 range. Undefined positions are U+FFFD.
 
-    gen_code_pages.py --output library/io/KCodePageTables.inc
-    gen_code_pages.py --check  library/io/KCodePageTables.inc
+    gen_code_pages.py --output library/io/codecs/KCodePageTables.inc
+    gen_code_pages.py --check  library/io/codecs/KCodePageTables.inc
 """
 import argparse
 import sys

@@ -1,13 +1,13 @@
 // Compressed streams, binary texts, stored binary blocks and encoded text
 // all arrive from presets, host chunks and resource files: any bytes must
 // decode or give a KException, never a fault.
-#include "core/KException.h"
-#include "io/BinaryText.h"
-#include "io/KBZIP2Stream.h"
-#include "io/KMemoryStream.h"
-#include "io/KTextCodec.h"
-#include "io/KVariant.h"
-#include "io/KZLIBStream.h"
+#include "core/errors/KException.h"
+#include "io/codecs/BinaryText.h"
+#include "io/streams/KBZIP2Stream.h"
+#include "io/streams/KMemoryStream.h"
+#include "io/codecs/KTextCodec.h"
+#include "io/codecs/KVariant.h"
+#include "io/streams/KZLIBStream.h"
 
 #include <cstddef>
 #include <cstdint>

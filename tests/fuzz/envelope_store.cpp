@@ -1,12 +1,12 @@
 // Stored envelopes arrive in presets and host states: any tree the loader
 // accepts must read into an envelope or give a KException, and whatever was
 // read must evaluate without a fault.
-#include "core/KException.h"
-#include "dsp/KCurve.h"
-#include "dsp/KEnvelope.h"
-#include "dsp/KEnvelopeEvaluator.h"
-#include "io/KMemoryStream.h"
-#include "io/KXmlNode.h"
+#include "core/errors/KException.h"
+#include "dsp/envelopes/KCurve.h"
+#include "dsp/envelopes/KEnvelope.h"
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
+#include "io/streams/KMemoryStream.h"
+#include "io/xml/KXmlNode.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the resource library readers: the copying and the
 // in-place loader, every resource's stream, and the large-library reader
 // with each packed element.
-#include "core/KException.h"
-#include "io/KLargeResourceLibrary.h"
-#include "io/KMemoryStream.h"
-#include "io/KResourceLibrary.h"
+#include "core/errors/KException.h"
+#include "io/resources/KLargeResourceLibrary.h"
+#include "io/streams/KMemoryStream.h"
+#include "io/resources/KResourceLibrary.h"
 
 #include <cstddef>
 #include <cstdint>

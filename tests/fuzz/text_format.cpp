@@ -1,11 +1,11 @@
 // Format texts reach the formatter and the scanner from definitions and
 // presets (value templates, attribute readers): any text must give a result
 // or a KException, never a fault.
-#include "core/KDateTime.h"
-#include "core/KException.h"
-#include "core/KStringFormatter.h"
-#include "core/KStringScanner.h"
-#include "core/KValueText.h"
+#include "core/text/KDateTime.h"
+#include "core/errors/KException.h"
+#include "core/text/KStringFormatter.h"
+#include "core/text/KStringScanner.h"
+#include "core/text/KValueText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // (KBX plain or deflated, text XML plain or deflated, "$" + base64) must
 // refuse bad input with a KException, never crash or read outside the data.
 // A tree that loads is written back in both forms and must load again.
-#include "core/KException.h"
-#include "io/KMemoryStream.h"
-#include "io/KXmlNode.h"
+#include "core/errors/KException.h"
+#include "io/streams/KMemoryStream.h"
+#include "io/xml/KXmlNode.h"
 
 #include <cstddef>
 #include <cstdint>

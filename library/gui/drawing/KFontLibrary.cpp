@@ -1,6 +1,6 @@
 #include "gui/drawing/KFontLibrary.h"
 
-#include "io/KGlobals.h"
+#include "io/module/KGlobals.h"
 #include "platform/fonts/FreeTypeLibrary.h"
 
 void AcquireFontLibrary() { KGlobals::AcquireFontLibrary(); }

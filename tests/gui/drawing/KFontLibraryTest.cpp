@@ -1,7 +1,7 @@
 #include "gui/drawing/KFontLibrary.h"
 
-#include "io/KGlobals.h"
-#include "io/KModule.h"
+#include "io/module/KGlobals.h"
+#include "io/module/KModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,47 @@
+#pragma once
+// A small list of (name, owned object) entries with 4 entries inline: the
+// framework keeps its named trees and bitmaps in such lists.
+#include "core/containers/KSmallArray.h"
+#include "core/text/KString.h"
+#include "core/text/KStringOrder.h"
+
+template <typename T>
+struct KNamedObjectEntry {
+    KString name;
+    T* object;
+};
+
+template <typename T>
+class KNamedObjectList {
+public:
+    KNamedObjectList() = default;
+    ~KNamedObjectList() { Clear(false, true); }
+    KNamedObjectList(const KNamedObjectList&) = delete;
+    KNamedObjectList& operator=(const KNamedObjectList&) = delete;
+
+    // Takes ownership of object.
+    void Add(const KStringBase& name, T* object) { entries_.Add(Entry{KString(name), object}); }
+    // The object of the first entry named name (without regard to case), or null.
+    T* Get(const KStringBase& name) const {
+        for (const Entry& entry : entries_)
+            if (kcontainer::CompareStringsNoCase(entry.name, name) == 0) return entry.object;
+        return nullptr;
+    }
+    int32_t Count() const { return entries_.Count(); }
+    const KNamedObjectEntry<T>& operator[](int32_t index) const { return entries_[index]; }
+
+    // Removes everything: names released, objects deleted unless detached;
+    // with freeStorage the storage goes too.
+    void Clear(bool detach, bool freeStorage) {
+        for (Entry& entry : entries_)
+            if (!detach) {
+                delete entry.object;
+                entry.object = nullptr;
+            }
+        entries_.Clear(false, freeStorage);
+    }
+
+private:
+    using Entry = KNamedObjectEntry<T>;
+    KSmallArray<Entry, 4> entries_;
+};

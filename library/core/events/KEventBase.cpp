@@ -1,0 +1,138 @@
+#include "core/events/KEventBase.h"
+
+#include "core/events/KEventLock.h"
+#include "core/events/KEventQueue.h"
+#include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
+
+#include <exception>
+
+namespace kevent {
+
+// A dispatch in progress: its own copy of the handler records. The event
+// clears a record here when its receiver is removed, and cuts the frame loose
+// when the event is destroyed.
+struct DispatchFrame {
+    KSmallArray<HandlerRecord, 2> records;
+    DispatchFrame* next = nullptr;
+    bool eventAlive = true;
+};
+
+} // namespace kevent
+
+using kevent::DispatchFrame;
+using kevent::HandlerRecord;
+
+KEventBase::~KEventBase() {
+    try {
+        KEventLockHold hold;
+        RemoveFromQueues();
+        for (const HandlerRecord& record : handlers_) record.receiver->RemoveEvent(this);
+        handlers_.Clear(true, true);
+        // A dispatch running now (this event destroyed by one of its own
+        // handlers) calls nothing further.
+        for (DispatchFrame* frame = frames_; frame; frame = frame->next) {
+            frame->eventAlive = false;
+            for (HandlerRecord& record : frame->records) record.receiver = nullptr;
+        }
+        frames_ = nullptr;
+        queues_.Clear(true, true);
+    } catch (...) {
+        std::terminate();
+    }
+}
+
+void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
+    KEventLockHold hold;
+    if (once)
+        for (const HandlerRecord& present : handlers_)
+            if (present.SameHandler(record)) return;
+    handlers_.Add(record);
+    record.receiver->AddEvent(this);
+}
+
+void KEventBase::RemoveReceiver(KEventReceiver* receiver) {
+    KEventLockHold hold;
+    bool removed = false;
+    for (int32_t i = handlers_.Count() - 1; i >= 0; --i)
+        if (handlers_[i].receiver == receiver) {
+            handlers_.RemoveAt(i, true, true);
+            removed = true;
+        }
+    for (DispatchFrame* frame = frames_; frame; frame = frame->next)
+        for (HandlerRecord& record : frame->records)
+            if (record.receiver == receiver) record.receiver = nullptr;
+    if (removed) receiver->RemoveEvent(this);
+}
+
+bool KEventBase::Dispatch(const char* label, const void* payload) {
+    DispatchFrame frame;
+    {
+        KEventLockHold hold;
+        if (handlers_.Count() == 0) return false;
+        frame.records.Resize(handlers_.Count());
+        for (const HandlerRecord& record : handlers_) frame.records.Add(record);
+        frame.next = frames_;
+        frames_ = &frame;
+    }
+    bool anyReturned = false;
+    for (int32_t i = 0; i < frame.records.Count(); ++i) {
+        HandlerRecord record;
+        {
+            KEventLockHold hold;
+            record = frame.records[i];
+        }
+        if (!record.receiver) continue;
+        try {
+            record.invoker(record.receiver, record.method, payload);
+            anyReturned = true;
+        } catch (const KException&) {
+            // dropped: the next handler runs
+        } catch (...) {
+            ReportUnexpectedException(label);
+        }
+    }
+    KEventLockHold hold;
+    if (frame.eventAlive) {
+        for (DispatchFrame** link = &frames_; *link; link = &(*link)->next)
+            if (*link == &frame) {
+                *link = frame.next;
+                break;
+            }
+    }
+    return anyReturned;
+}
+
+void KEventBase::NoteQueued(KEventQueue* queue) {
+    for (QueueRecord& record : queues_)
+        if (record.queue == queue) {
+            ++record.entries;
+            return;
+        }
+    queues_.Add(QueueRecord{queue, 1});
+}
+
+void KEventBase::RemoveFromQueues() {
+    while (queues_.Count() > 0) {
+        KEventQueue* queue = queues_[0].queue;
+        queues_.RemoveAt(0, true, false);
+        queue->RemoveEntries(this);
+    }
+}
+
+void KEventBase::EntryTaken(KEventQueue* queue) {
+    for (int32_t i = 0; i < queues_.Count(); ++i)
+        if (queues_[i].queue == queue) {
+            if (--queues_[i].entries <= 0) queues_.RemoveAt(i, true, true);
+            return;
+        }
+}
+
+void KEventBase::ForgetQueue(KEventQueue* queue) {
+    for (int32_t i = 0; i < queues_.Count(); ++i)
+        if (queues_[i].queue == queue) {
+            queues_.RemoveAt(i, true, true);
+            break;
+        }
+    if (queue_ == queue) queue_ = nullptr;
+}

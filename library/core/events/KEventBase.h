@@ -1,0 +1,83 @@
+#pragma once
+// The payload-independent part of an event: its handler records, the queues
+// that hold entries of it, and the dispatch that calls the handlers.
+//
+// Dispatch copies the handler records under the event lock and calls them
+// outside it, one by one. A record whose receiver is removed from the event
+// meanwhile (by a handler, or because the receiver was destroyed) is skipped,
+// and when the event itself is destroyed by one of its handlers the dispatch
+// stops touching it.
+#include "core/events/KEventReceiver.h"
+#include "core/containers/KSmallArray.h"
+
+#include <cstring>
+
+class KEventQueue;
+
+namespace kevent {
+
+using Invoker = void (*)(KEventReceiver* receiver, const void* method, const void* payload);
+
+// One handler: the receiver, its member operation (kept as bytes) and the
+// function that calls that operation with a payload.
+struct HandlerRecord {
+    KEventReceiver* receiver;
+    alignas(8) unsigned char method[16];
+    Invoker invoker;
+
+    bool SameHandler(const HandlerRecord& other) const {
+        return receiver == other.receiver && std::memcmp(method, other.method, sizeof method) == 0;
+    }
+};
+static_assert(sizeof(HandlerRecord) == 32);
+
+struct DispatchFrame;
+
+} // namespace kevent
+
+class KEventBase : public KEventReceiver {
+public:
+    // Runs the handlers for the oldest pending payload.
+    virtual void ExecutePendingEvent() = 0;
+    // Drops every pending payload and removes the event's entries from its queues.
+    virtual void CancelPending() = 0;
+    // Removes every handler record of receiver.
+    virtual void RemoveReceiver(KEventReceiver* receiver);
+
+    int32_t HandlerCount() const { return handlers_.Count(); }
+    // The queue into which the event was last posted, or null.
+    KEventQueue* Queue() const { return queue_; }
+
+protected:
+    KEventBase() = default;
+    // Removes the event from its queues and its receivers' lists.
+    ~KEventBase() override;
+
+    void AddHandlerRecord(const kevent::HandlerRecord& record, bool once);
+    // Calls a copy of every handler record with payload, each call guarded;
+    // true when at least one handler returned normally.
+    bool Dispatch(const char* label, const void* payload);
+
+    // Under the event lock.
+    void NoteQueued(KEventQueue* queue);
+    void RemoveFromQueues();
+
+    KEventQueue* queue_ = nullptr;
+    KSmallArray<kevent::HandlerRecord, 2> handlers_;
+
+private:
+    friend class KEventQueue;
+    // Called by a queue under the event lock: one entry was taken, or all of
+    // this event's entries are gone from it (removed, or the queue destroyed).
+    void EntryTaken(KEventQueue* queue);
+    void ForgetQueue(KEventQueue* queue);
+
+    // Every queue that holds entries of this event (usually one), with the
+    // number of its entries there, so that the event can leave them all.
+    struct QueueRecord {
+        KEventQueue* queue;
+        int32_t entries;
+    };
+    KSmallArray<QueueRecord, 2> queues_;
+    kevent::DispatchFrame* frames_ = nullptr;
+};

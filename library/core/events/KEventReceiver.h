@@ -1,0 +1,29 @@
+#pragma once
+// Base of every object that can own event handlers (and of KEvent itself).
+// It lists the events in which it has at least one handler, each once, so
+// that destroying it removes all its handlers from all events.
+#include "core/containers/KSmallArray.h"
+
+class KEventBase;
+
+class KEventReceiver {
+public:
+    KEventReceiver() = default;
+    // Removes this object's handlers from every event. Never throws.
+    virtual ~KEventReceiver();
+    KEventReceiver(const KEventReceiver&) = delete;
+    KEventReceiver& operator=(const KEventReceiver&) = delete;
+
+    // Under the event lock: lists the event unless it is listed already.
+    void AddEvent(KEventBase* event);
+    // Under the event lock: unlists the event (nothing when it is not listed).
+    void RemoveEvent(KEventBase* event);
+    // Removes this object's handlers from every event that lists it.
+    void DisconnectAll();
+
+    int32_t EventCount() const { return events_.Count(); }
+    bool ListsEvent(const KEventBase* event) const;
+
+private:
+    KSmallArray<KEventBase*, 5> events_;
+};

@@ -1,9 +1,0 @@
-#include "dsp/FormatLogFrequency.h"
-
-#include <cmath>
-
-#include "core/KValueText.h"
-
-KString FormatLogFrequency(double x) {
-    return FormatFrequency(std::exp(x * 2.302585092994046));
-}

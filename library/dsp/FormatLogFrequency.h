@@ -1,5 +1,0 @@
-#pragma once
-// Label of a logarithmic frequency axis: x is log10 of the frequency in Hz.
-#include "core/KString.h"
-
-KString FormatLogFrequency(double x);

@@ -1,0 +1,32 @@
+#pragma once
+// One channel's running state of a level detector. The owner keeps one per
+// channel and passes it to every call; KLevelDetector::InitChannel binds it to
+// a detector and sizes its windows.
+#include <cstdint>
+
+#include "dsp/filters/KMovingMaximum.h"
+#include "dsp/filters/KMovingSum.h"
+
+class KLevelDetector;
+
+struct KDetectorChannelState {
+    KDetectorChannelState();
+    KDetectorChannelState(const KDetectorChannelState&) = delete;
+    KDetectorChannelState& operator=(const KDetectorChannelState&) = delete;
+
+    // Returns the doubles to their start values and frees both windows'
+    // storage (the record stays usable after the next InitChannel).
+    void Release();
+
+    double preLevel = 0.0;            // averaging / hold stage, power units
+    double level = 0.0;               // detector output y, amplitude
+    double lowestLevel = -1.0;        // IsSettled record
+    double blockMaximum = 0.0;        // largest output of the last block
+    double attackCoefficient = 0.0;   // copy of the detector's
+    double releaseCoefficient = 0.0;  // current; adapts in modes 1 to 5
+    double releaseSamples = 0.0;      // adaptive release time T (modes 1, 2)
+    KMovingSum rmsWindow;             // true-RMS moving mean of the power
+    KMovingMaximum holdWindow;        // sliding maximum over hold length + 1
+    uint8_t stepCounter = 0;          // samples since the last release-time recompute
+    const KLevelDetector* detector = nullptr;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Named frequency ranges that an EQ graph draws as coloured bars in rows,
+// with the settings of the row layout, and their stored form ("Areas").
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/locks/KCriticalSectionLock.h"
+#include "core/text/KString.h"
+#include "dsp/support/KValueDouble.h"
+
+class KXmlNode;
+struct KStoreContext;
+
+class KGraphArea {
+public:
+    KGraphArea();
+
+    // One "Item" element.
+    void Store(KXmlNode& node, const KStoreContext& context);
+
+    uint8_t enabled = 1;
+    KString name = KString::FromLatin1("Undefined");
+    KValueDouble minimum;  // log10 Hz
+    KValueDouble maximum;
+    uint32_t color = 0x64FF0000u;
+    int32_t row = 0;
+    int32_t height = 1;
+    int32_t displayRow = 0;  // set by the painter
+};
+
+class KGraphAreas {
+public:
+    // The "Areas" element, under the areas lock.
+    void Store(KXmlNode& node, const KStoreContext& context);
+
+    std::vector<std::unique_ptr<KGraphArea>> areas;
+    KCriticalSectionLock lock;
+    int32_t rowHeight = 20;
+    uint8_t fromTop = 0;
+    uint8_t invertRows = 0;
+    uint8_t maximizeRows = 1;
+    double alpha = 0.5;
+    double borderAlpha = 1.0;
+};

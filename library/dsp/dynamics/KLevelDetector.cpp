@@ -1,0 +1,373 @@
+#include "dsp/dynamics/KLevelDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/memory/KPooledBuffer.h"
+#include "dsp/simd/dispatch/SimdKernels.h"
+#include "platform/vector/KVec.h"
+
+namespace {
+
+constexpr double kLogOffset = 1e-15;
+
+// Release-time rules. Every rule but the manual one recomputes only every
+// 16th sample; in between it hands the coefficient back unchanged.
+bool Due(KDetectorChannelState& s) {
+    if (++s.stepCounter < 16) return false;
+    s.stepCounter = 0;
+    return true;
+}
+
+double ReleaseManual(KDetectorChannelState&, double c, double) { return c; }
+
+double ReleaseAutomatic(KDetectorChannelState& s, double c, double y) {
+    if (!Due(s)) return c;
+    const KLevelDetector& d = *s.detector;
+    double t = s.releaseSamples;
+    if (y > d.threshold)
+        t = std::min(t + d.beta * (y - d.threshold), d.releaseTime);
+    else
+        t = std::max(t + d.alpha * (y - d.threshold), d.minimumRelease);
+    s.releaseSamples = t;
+    return OnePoleCoefficient(t);
+}
+
+double ReleaseAutomaticFast(KDetectorChannelState& s, double c, double y) {
+    if (!Due(s)) return c;
+    const KLevelDetector& d = *s.detector;
+    double t = s.releaseSamples;
+    if (y > d.threshold)
+        t = std::min(t + d.beta, d.releaseTime);
+    else
+        t = std::max(t + d.alpha, d.minimumRelease);
+    s.releaseSamples = t;
+    return OnePoleCoefficient(t);
+}
+
+double ReleaseLinear1(KDetectorChannelState& s, double c, double y) {
+    if (!Due(s)) return c;
+    const KLevelDetector& d = *s.detector;
+    double t = d.minimumRelease;
+    if (y > d.threshold) t = d.minimumRelease + d.beta * std::sqrt((y - d.threshold) * d.alpha);
+    return OnePoleCoefficient(t * d.rate);
+}
+
+double ReleaseLinearThresholded(KDetectorChannelState& s, double c, double y) {
+    if (!Due(s)) return c;
+    const KLevelDetector& d = *s.detector;
+    double t = d.minimumRelease;
+    if (y > d.threshold) t = d.minimumRelease + d.alpha * std::min(y - d.threshold, 1.0);
+    t = std::max(t, 0.0001);
+    return OnePoleCoefficient(t * d.rate);
+}
+
+double ReleaseLinearFree(KDetectorChannelState& s, double c, double y) {
+    if (!Due(s)) return c;
+    const KLevelDetector& d = *s.detector;
+    const double t = std::min(y, 1.0) * d.alpha + d.minimumRelease;
+    return OnePoleCoefficient(t * d.rate);
+}
+
+}  // namespace
+
+double OnePoleCoefficient(double samples) {
+    if (std::fabs(samples) < 1e-10) return 0.0;
+    return std::exp(-1.0 / samples);
+}
+
+KDetectorChannelState::KDetectorChannelState() {
+    rmsWindow.SetLength(1.0);
+    rmsWindow.Clear();
+    holdWindow.SetLength(1, true);
+}
+
+void KDetectorChannelState::Release() {
+    preLevel = 0.0;
+    level = 0.0;
+    lowestLevel = -1.0;
+    blockMaximum = 0.0;
+    attackCoefficient = 0.0;
+    releaseCoefficient = 0.0;
+    releaseSamples = 0.0;
+    stepCounter = 0;
+    rmsWindow.Free();
+    holdWindow.Free();
+}
+
+KLevelDetector::KLevelDetector() {
+    attackRule = StepLinearOnePole;
+    releaseRule = StepLogOnePole;
+    releaseTimeRule = ReleaseManual;
+    ResetShapes();
+}
+
+KLevelDetector::~KLevelDetector() = default;
+
+void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
+    sampleRate = s.sampleRate;
+    const double fs = s.sampleRate;
+    trueRms = s.trueRms ? 1 : 0;
+    const double avg = s.rmsLength * fs;
+    noAveraging = std::fabs(avg) < 1e-10 ? 1 : 0;
+    averagingLength = avg;
+    if (!noAveraging && !trueRms) {
+        averagingFeedback = std::exp(-1.0 / avg);
+        averagingFeed = 1.0 - averagingFeedback;
+    }
+    const double hold = s.peakHold * fs;
+    holdLength = static_cast<int32_t>(std::nearbyint(std::clamp(hold, -2147483647.0, 2147483647.0)));
+    trueHold = (s.trueHold && holdLength >= 2) ? 1 : 0;
+    limitLevel = s.limitLevel ? 1 : 0;
+    holdDecay = OnePoleCoefficient(hold);
+    attackCoefficient = OnePoleCoefficient(s.attack * fs);
+    levelFloor = s.levelFloor;
+
+    minimumRelease = std::max({s.attack, 0.001, s.releaseMin});
+    releaseTime = s.release;
+    threshold = s.threshold;
+    rate = fs;
+
+    bool aLog = false;
+    bool rLog = false;
+    attackRule = AttackStepRule(s.attackMode, &aLog);
+    releaseRule = ReleaseStepRule(s.releaseMode, &rLog);
+    attackLog = aLog ? 1 : 0;
+    releaseLog = rLog ? 1 : 0;
+    if (s.attackMode == kStepCustom || s.attackMode == kStepCustomLog) attackShape.Evaluate(attackEvaluator);
+    if (s.releaseMode == kStepCustom || s.releaseMode == kStepCustomLog) releaseShape.Evaluate(releaseEvaluator);
+
+    releaseTimeMode = s.releaseTimeMode;
+    const double lift = std::max(1.0 - threshold, 1e-10);
+    switch (s.releaseTimeMode) {
+        case kReleaseAutomatic:
+        case kReleaseAutomaticFast:
+            releaseTime *= fs;
+            minimumRelease *= fs;
+            beta = 16.0 * s.autoReleaseSpeed;
+            alpha = -beta;
+            releaseTimeRule = s.releaseTimeMode == kReleaseAutomatic ? ReleaseAutomatic : ReleaseAutomaticFast;
+            break;
+        case kReleaseLinear1:
+            alpha = 1.0 / lift;
+            beta = std::max(0.0, releaseTime - minimumRelease);
+            releaseTimeRule = ReleaseLinear1;
+            break;
+        case kReleaseLinear2:
+        case kReleaseOpto:
+            if (s.releaseTimeMode == kReleaseLinear2) {
+                alpha = (releaseTime - minimumRelease) / lift;
+            } else {
+                alpha = (minimumRelease - releaseTime) / lift;
+                minimumRelease = releaseTime;
+            }
+            releaseTimeRule = std::fabs(threshold) >= 1e-10 ? ReleaseLinearThresholded : ReleaseLinearFree;
+            break;
+        default:
+            // Manual, and any value outside the table.
+            releaseTimeMode = kReleaseManual;
+            releaseTimeRule = ReleaseManual;
+            manualReleaseCoefficient = OnePoleCoefficient(s.release * fs);
+            break;
+    }
+}
+
+void KLevelDetector::InitChannel(KDetectorChannelState& c) const {
+    c.stepCounter = 0;
+    c.detector = this;
+    c.attackCoefficient = attackCoefficient;
+    if (!noAveraging && trueRms) c.rmsWindow.SetLength(averagingLength);
+    if (trueHold) c.holdWindow.SetLength(holdLength + 1, false);
+    if (releaseTimeMode == kReleaseAutomatic || releaseTimeMode == kReleaseAutomaticFast)
+        c.releaseSamples = 0.0;
+    else if (releaseTimeMode == kReleaseManual)
+        c.releaseCoefficient = manualReleaseCoefficient;
+}
+
+void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
+    c.preLevel = 0.0;
+    c.level = 0.0;
+    c.lowestLevel = -1.0;
+    c.stepCounter = 0;
+    c.blockMaximum = 0.0;
+    c.attackCoefficient = 0.0;
+    c.releaseCoefficient = 0.0;
+    c.releaseSamples = 0.0;
+    c.rmsWindow.Clear();
+    c.holdWindow.SetLength(c.holdWindow.length, true);
+}
+
+void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) const {
+    if (n <= 0) return;
+    ProcessPower(c, x, n);
+    KVec::SqrtInPlace(x, n);
+    if (trueHold)
+        for (int32_t i = 0; i < n; ++i) x[i] = c.holdWindow.Push(x[i]);
+    ProcessLevels(c, x, n);
+}
+
+void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n) const {
+    const bool decayHold = !trueHold && holdLength > 0;
+    double p = c.preLevel;
+    if (noAveraging) {
+        if (!decayHold) return;
+        const double decay = holdDecay;
+        for (int32_t i = 0; i < n; ++i) {
+            p = std::max(static_cast<double>(x[i]), p * decay);
+            x[i] = static_cast<float>(p);
+        }
+    } else if (!trueRms) {
+        const double g = averagingFeedback;
+        if (!decayHold) {
+            p = SimdKernels::IirSection04(x, x, n, averagingFeed, g, p);
+        } else {
+            KVec::MulCInPlace(static_cast<float>(1.0 - g), x, n);
+            const double decay = holdDecay;
+            for (int32_t i = 0; i < n; ++i) {
+                const double h = p * decay;
+                p = p * g + static_cast<double>(x[i]);
+                p = std::max(p, h);
+                x[i] = static_cast<float>(p);
+            }
+        }
+    } else if (!decayHold) {
+        c.rmsWindow.ProcessBlock(x, x, n);
+    } else {
+        KMovingSum& w = c.rmsWindow;
+        const double decay = holdDecay;
+        const int32_t length = w.length;
+        double sum = w.sum;
+        int32_t index = w.writeIndex;
+        for (int32_t i = 0; i < n; ++i) {
+            const float v = x[i];
+            const float oldest = w.data[index];
+            w.data[index] = v;
+            sum = static_cast<double>(v) + (sum - static_cast<double>(oldest));
+            if (++index >= length) index = 0;
+            p = std::max(p * decay, 0.0);
+            p = std::max(p, sum / static_cast<double>(length));
+            x[i] = static_cast<float>(p);
+        }
+        w.sum = sum;
+        w.writeIndex = index;
+    }
+    c.preLevel = p;
+}
+
+void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n) const {
+    const bool anyLog = attackLog || releaseLog;
+    const KDetectorStepRule aRule = attackRule;
+    const KDetectorStepRule rRule = releaseRule;
+    const double ac = c.attackCoefficient;
+    const double floor = levelFloor;
+    const bool floored = floor > 1e-5;
+    const bool limit = limitLevel != 0;
+    double y = c.level;
+    double rc = c.releaseCoefficient;
+    double logState = anyLog ? std::log(y + kLogOffset) : 0.0;
+    double peak = -3.4e38;
+    // The logarithm table is built in chunks so the stack scratch stays bounded
+    // whatever the block length.
+    float lx[kChunk];
+    for (int32_t start = 0; start < n; start += kChunk) {
+        const int32_t m = std::min(kChunk, n - start);
+        float* chunk = x + start;
+        if (anyLog) {
+            KVec::AddC(chunk, static_cast<float>(kLogOffset), lx, m);
+            KVec::LnInPlace(lx, m);
+        }
+        for (int32_t i = 0; i < m; ++i) {
+            const double target = static_cast<double>(chunk[i]);
+            const double l = anyLog ? static_cast<double>(lx[i]) : 0.0;
+            const bool attack = y < target;
+            const double v = attack ? aRule(c, y, target, ac, l, logState) : rRule(c, y, target, rc, l, logState);
+            if (!floored)
+                y = limit ? std::min(v, 1.0) : v;
+            else
+                y = std::max(v, floor);
+            const bool thisLog = attack ? attackLog : releaseLog;
+            const bool otherLog = attack ? releaseLog : attackLog;
+            if (!thisLog && otherLog) logState = std::log(y + kLogOffset);
+            rc = releaseTimeRule(c, rc, y);
+            const float out = static_cast<float>(y);
+            chunk[i] = out;
+            if (out > peak) peak = out;
+        }
+    }
+    c.level = y;
+    c.releaseCoefficient = rc;
+    c.blockMaximum = peak;
+}
+
+void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
+                                   KDetectorChannelState* const* states, double link) const {
+    if (n <= 0 || channels <= 0) return;
+    if (std::fabs(link - 1.0) < 1e-10) {
+        SimdKernels::VectorF32_28(out[0], in, channels, n, static_cast<float>(1.0 / channels));
+        Process(*states[0], out[0], n);
+        for (int32_t j = 1; j < channels; ++j) KVec::Copy(out[0], out[j], n);
+        return;
+    }
+    if (channels == 1 || std::fabs(link) < 1e-10) {
+        for (int32_t j = 0; j < channels; ++j) {
+            KVec::Sqr(in[j], out[j], n);
+            Process(*states[j], out[j], n);
+        }
+        return;
+    }
+    // Partial link. Every channel's mix is formed from the unmodified inputs
+    // before any channel is turned into levels; when an output is also an
+    // input, the mixes go to scratch first (stack up to one chunk, pooled above).
+    const float k = static_cast<float>(1.0 / channels);
+    const float own = static_cast<float>((1.0 - link) + link * k);
+    const float other = static_cast<float>(link * k);
+    bool aliased = false;
+    for (int32_t j = 0; j < channels && !aliased; ++j)
+        for (int32_t i = 0; i < channels; ++i)
+            if (out[j] == in[i]) aliased = true;
+    auto form = [&](float* target, int32_t j) {
+        SimdKernels::VectorF32_20(target, in[j], in[j], n, own);
+        for (int32_t i = 0; i < channels; ++i)
+            if (i != j) SimdKernels::VectorF32_21(target, in[i], in[i], n, other);
+    };
+    if (!aliased) {
+        for (int32_t j = 0; j < channels; ++j) form(out[j], j);
+    } else {
+        const int64_t total = static_cast<int64_t>(n) * channels;
+        float stackScratch[kChunk];
+        KPooledBuffer* pooled = nullptr;
+        float* scratch = stackScratch;
+        if (total > kChunk) {
+            pooled = AllocatePooledBuffer(static_cast<int32_t>(total * static_cast<int64_t>(sizeof(float))));
+            scratch = static_cast<float*>(pooled->data);
+        }
+        for (int32_t j = 0; j < channels; ++j) form(scratch + static_cast<int64_t>(j) * n, j);
+        for (int32_t j = 0; j < channels; ++j) KVec::Copy(scratch + static_cast<int64_t>(j) * n, out[j], n);
+        ReleasePooledBuffer(pooled);
+    }
+    for (int32_t j = 0; j < channels; ++j) Process(*states[j], out[j], n);
+}
+
+double KLevelDetector::AttackShapeAt(double distance) const { return attackEvaluator.ValueAt(distance); }
+double KLevelDetector::ReleaseShapeAt(double distance) const { return releaseEvaluator.ValueAt(distance); }
+
+void KLevelDetector::ResetShapes() {
+    for (KEnvelope* shape : {&attackShape, &releaseShape}) {
+        shape->FreePoints();
+        shape->AdvanceChangeCounter();
+        shape->minY = 0.0;
+        shape->maxY = 4.0;
+        shape->SetLine(1.0, 1.0);
+    }
+}
+
+bool KLevelDetector::IsSettled(int32_t channels, KDetectorChannelState* const* states) {
+    for (int32_t j = 0; j < channels; ++j) {
+        KDetectorChannelState& s = *states[j];
+        if (s.level < s.lowestLevel - 1e-8) {
+            s.lowestLevel = s.level;
+            if (s.level >= 1e-5) return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,204 @@
+#include "dsp/dynamics/KLevelFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/memory/KPooledBuffer.h"
+#include "dsp/simd/dispatch/SimdKernels.h"
+#include "platform/vector/KVec.h"
+
+namespace {
+
+constexpr int32_t kChunk = 1024;
+
+// Scratch of count floats: on the stack up to one chunk, pooled above.
+class Scratch {
+public:
+    explicit Scratch(int64_t count) {
+        if (count > kChunk) {
+            pooled_ = AllocatePooledBuffer(static_cast<int32_t>(count * static_cast<int64_t>(sizeof(float))));
+            data_ = static_cast<float*>(pooled_->data);
+        }
+    }
+    ~Scratch() { ReleasePooledBuffer(pooled_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    float* Data() { return data_; }
+
+private:
+    alignas(32) float stack_[kChunk];
+    KPooledBuffer* pooled_ = nullptr;
+    float* data_ = stack_;
+};
+
+}  // namespace
+
+float* GrowChannelBuffer(KAlignedBuffer<float>& buffer, int32_t count) {
+    if (count > buffer.Count()) buffer.SetCount(count);
+    return buffer.Data();
+}
+
+void KFollowerChannelState::Release() {
+    KDetectorChannelState::Release();
+    levelMeter.Free();
+    gainMeter.Free();
+    if (filter.eq) {
+        filter.eq->Release();
+        filter.eq.reset();
+    }
+    filtered.Free();
+    delay.Free();
+}
+
+KLevelFollower::KLevelFollower() {
+    firstGain = LinearCurveGain;
+    secondGain = LinearCurveGain;
+}
+
+KLevelFollower::~KLevelFollower() = default;
+
+void KLevelFollower::SetupFollower(KLevelFollowerSettings& s) {
+    Setup(s);
+    depth = s.depth;
+    dryShare = 1.0 - depth;
+    inputGain = s.inputGain;
+    curveScale = s.curveScale;
+    const double reference = CurveReference(s);
+    if (s.normalisation > 1e-8 && reference >= 0.0) {
+        const double v = std::max(reference, 1e-5);
+        curveScale = (s.normalisation / v + (1.0 - s.normalisation)) * curveScale;
+    }
+    const double e = inputGain * s.gainMultiplier * curveScale;
+    outputFactor = depth * e;
+    companion = 1.0 / e;
+    if (s.invert) outputFactor = -outputFactor;
+    curveDomain = s.curveDomain;
+    PrepareCurves(s);
+}
+
+void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t n) {
+    if (n <= 0) return;
+    if (detectorOn) {
+        Process(c, x, n);
+    } else {
+        KVec::ThresholdLTInPlace(1e-15f, x, n);
+        c.level = x[n - 1];
+    }
+    if (levelMeterOn) KVec::Copy(x, GrowChannelBuffer(c.levelMeter, n), n);
+    float* gainMeter = gainMeterOn ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
+    const float w = static_cast<float>(outputFactor);
+    const float dry = static_cast<float>(dryShare);
+    const float a = static_cast<float>(depth);
+    // Element-wise from here on: whole chunks on the stack.
+    alignas(32) float y[kChunk];
+    for (int32_t start = 0; start < n; start += kChunk) {
+        const int32_t m = std::min(kChunk, n - start);
+        float* level = x + start;
+        KVec::AddC(level, 1e-15f, level, m);
+        KVec::Copy(level, y, m);
+        ApplyCurve(y, m);
+        KVec::Div(y, level, y, m);  // the gain
+        if (gainMeter) SimdKernels::VectorF32_15(gainMeter + start, y, m, a, dry);
+        SimdKernels::VectorF32_15(level, y, m, w, dry);
+    }
+}
+
+void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32_t n, int32_t channels,
+                                   KFollowerChannelState* const* states, double link, bool writeGain) {
+    if (n <= 0 || channels <= 0) return;
+    const double g = inputGain;
+    auto apply = [&](const float* t, int32_t j) {
+        if (writeGain)
+            KVec::Copy(t, o[j], n);
+        else
+            KVec::Mul(o[j], t, o[j], n);
+    };
+    if (std::fabs(link - 1.0) < 1e-10) {
+        Scratch scratch(n);
+        float* t = scratch.Data();
+        if (detectorOn) {
+            SimdKernels::VectorF32_28(t, s, channels, n, static_cast<float>(g * g / channels));
+        } else {
+            KVec::Copy(s[0], t, n);
+            for (int32_t j = 1; j < channels; ++j) KVec::Add(t, s[j], t, n);
+            KVec::MulCInPlace(static_cast<float>(g / channels), t, n);
+        }
+        ProcessChannel(*states[0], t, n);
+        meterChannels = 1;
+        for (int32_t j = 0; j < channels; ++j) apply(t, j);
+        return;
+    }
+    meterChannels = channels;
+    if (channels == 1 || std::fabs(link) < 1e-10) {
+        Scratch scratch(n);
+        float* t = scratch.Data();
+        for (int32_t j = 0; j < channels; ++j) {
+            if (detectorOn)
+                SimdKernels::VectorF32_20(t, s[j], s[j], n, static_cast<float>(g * g));
+            else
+                KVec::MulC(s[j], static_cast<float>(g), t, n);
+            ProcessChannel(*states[j], t, n);
+            apply(t, j);
+        }
+        return;
+    }
+    // Partial link. When an output is also a source, a channel applied early
+    // would change what later channels mix, so every mix is formed first.
+    const double share = link / channels;
+    const float own = static_cast<float>(((1.0 - link) + share) * g * g);
+    const float other = static_cast<float>(share * g * g);
+    bool aliased = false;
+    for (int32_t j = 0; j < channels && !aliased; ++j)
+        for (int32_t i = 0; i < channels; ++i)
+            if (o[j] == s[i]) aliased = true;
+    auto form = [&](float* t, int32_t j) {
+        if (detectorOn) {
+            SimdKernels::VectorF32_20(t, s[j], s[j], n, own);
+            for (int32_t i = 0; i < channels; ++i)
+                if (i != j) SimdKernels::VectorF32_21(t, s[i], s[i], n, other);
+        } else {
+            KVec::MulC(s[j], own, t, n);
+            for (int32_t i = 0; i < channels; ++i)
+                if (i != j) SimdKernels::VectorF32_11(t, s[i], n, other);
+        }
+    };
+    if (!aliased) {
+        Scratch scratch(n);
+        float* t = scratch.Data();
+        for (int32_t j = 0; j < channels; ++j) {
+            form(t, j);
+            ProcessChannel(*states[j], t, n);
+            apply(t, j);
+        }
+        return;
+    }
+    Scratch scratch(static_cast<int64_t>(n) * channels);
+    for (int32_t j = 0; j < channels; ++j) form(scratch.Data() + static_cast<int64_t>(j) * n, j);
+    for (int32_t j = 0; j < channels; ++j) {
+        float* t = scratch.Data() + static_cast<int64_t>(j) * n;
+        ProcessChannel(*states[j], t, n);
+        apply(t, j);
+    }
+}
+
+void KLevelFollower::ProcessIdle(KFollowerChannelState& c, int32_t n) {
+    meterChannels = 1;
+    if (n <= 0) return;
+    if (levelMeterOn) KVec::Zero(GrowChannelBuffer(c.levelMeter, n), n);
+    if (gainMeterOn) KVec::Set(1.0f, GrowChannelBuffer(c.gainMeter, n), n);
+}
+
+void KLevelFollower::SettleChannel(KFollowerChannelState& c, int32_t n) {
+    if (n <= 0) return;
+    if (detectorOn) {
+        Scratch scratch(n);
+        float* t = scratch.Data();
+        KVec::Zero(t, n);
+        Process(c, t, n);
+        if (levelMeterOn) KVec::Copy(t, GrowChannelBuffer(c.levelMeter, n), n);
+    } else {
+        c.level = 0.0;
+        if (levelMeterOn) KVec::Zero(GrowChannelBuffer(c.levelMeter, n), n);
+    }
+    if (gainMeterOn) KVec::Set(1.0f, GrowChannelBuffer(c.gainMeter, n), n);
+}

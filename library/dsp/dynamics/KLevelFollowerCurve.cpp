@@ -1,0 +1,87 @@
+// The transfer-curve side of the level follower.
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/envelopes/KCurve.h"
+#include "dsp/dynamics/KLevelFollower.h"
+#include "platform/vector/KVec.h"
+
+namespace {
+
+void ToSqrtDomain(KEnvelope& curve) {
+    for (KEnvelopePoint* p : curve.GetPoints()) {
+        p->x = std::sqrt(p->x);
+        p->y = std::sqrt(p->y);
+    }
+}
+
+void ToLogDomain(KEnvelope& curve) {
+    for (KEnvelopePoint* p : curve.GetPoints()) {
+        p->x = std::log(std::max(p->x, 1e-30));
+        p->y = std::log(std::max(p->y, 1e-30));
+    }
+    curve.minX = curve.minY = -690.0;
+    curve.maxX = curve.maxY = 690.0;
+    curve.Validate();
+}
+
+}  // namespace
+
+double LinearCurveGain(KEnvelopeEvaluator& curve, double x) { return curve.ValueAt(x) / x; }
+
+double SqrtCurveGain(KEnvelopeEvaluator& curve, double x) {
+    const double v = curve.ValueAt(std::sqrt(x));
+    return v * v / x;
+}
+
+double LogCurveGain(KEnvelopeEvaluator& curve, double x) {
+    if (x <= 1e-10) return 1.0;
+    return std::exp(curve.ValueAt(std::log(x))) / x;
+}
+
+void KLevelFollower::ApplyCurve(float* y, int32_t n) {
+    switch (curveDomain) {
+        case 1:
+            KVec::SqrtInPlace(y, n);
+            KCurve::Evaluate(curves.first, y, y, n);
+            KVec::SqrInPlace(y, n);
+            break;
+        case 2:
+            KVec::LnInPlace(y, n);
+            KCurve::Evaluate(curves.first, y, y, n);
+            KVec::ExpInPlace(y, n);
+            break;
+        default:
+            KCurve::Evaluate(curves.first, y, y, n);
+            break;
+    }
+}
+
+double KLevelFollower::CurveReference(const KLevelFollowerSettings& s) const {
+    if (s.curve.GetPointCount() == 0) return -1.0;
+    return s.curve.GetValueAt(1.0);
+}
+
+void KLevelFollower::PrepareCurves(KLevelFollowerSettings& s) {
+    const bool second = s.secondCurveOn != 0;
+    switch (curveDomain) {
+        case 1:
+            ToSqrtDomain(s.curve);
+            if (second) ToSqrtDomain(s.secondCurve);
+            firstGain = secondGain = SqrtCurveGain;
+            break;
+        case 2:
+            ToLogDomain(s.curve);
+            if (second) ToLogDomain(s.secondCurve);
+            firstGain = secondGain = LogCurveGain;
+            break;
+        default:
+            firstGain = secondGain = LinearCurveGain;
+            break;
+    }
+    s.curve.Evaluate(curves.first, false, true);
+    if (second) {
+        if (s.secondCurve.GetPointCount() == 0) s.secondCurve.CopyFrom(s.curve);
+        s.secondCurve.Evaluate(curves.second, false, true);
+    }
+}

@@ -1,0 +1,9 @@
+#include "dsp/eq/FormatLogFrequency.h"
+
+#include <cmath>
+
+#include "core/text/KValueText.h"
+
+KString FormatLogFrequency(double x) {
+    return FormatFrequency(std::exp(x * 2.302585092994046));
+}

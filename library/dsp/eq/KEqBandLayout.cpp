@@ -1,0 +1,58 @@
+// Default layout of a detector EQ's bands.
+#include <memory>
+
+#include "dsp/eq/KEqShapeProcessor.h"
+
+namespace {
+constexpr double kLog20 = 1.3010299956639813;
+constexpr double kLog20000 = 4.301029995663981;
+
+void SetBand(KEqBand& b, double x, double gain, int32_t type, double q, bool on) {
+    b.x = x;
+    b.y = gain;
+    b.type = type;
+    b.q = q;
+    b.on = on ? 1 : 0;
+}
+}  // namespace
+
+void ResetEqBands(KEqShapeProcessor& eq, bool reset) {
+    const int32_t count = eq.BandCount();
+    const bool changed = eq.BandPointCount() != count;
+    if (reset || changed) {
+        while (eq.BandPointCount() < count) {
+            eq.bands.push_back(std::make_unique<KEqBand>());
+            eq.bands.back()->eq = &eq;
+        }
+        eq.bands.resize(static_cast<size_t>(count));
+        if (count == 3) {
+            SetBand(eq.Band(0), 2.3010299956639813, -3.0, 2, 0.9, false);
+            SetBand(eq.Band(2), 4.0, -3.0, 3, 0.9, false);
+            SetBand(eq.Band(1), eq.Band(0).x * 0.5 + 2.0, 3.0, 0, 0.9, false);
+        } else {
+            for (int32_t j = 0; j < count; ++j) {
+                KEqBand& b = eq.Band(j);
+                SetBand(b, kLog20 + (j + 1) * (kLog20000 - kLog20) / (count + 1), 0.0, 0, 0.8746168546108438,
+                        j == count / 2);
+                b.harmonicsDepth = 0.0;
+                b.harmonicsMaxCount = 16;
+                b.harmonicsSemitones = 12.0;
+                for (uint8_t& item : b.harmonicItems) item = 1;
+                b.harmonicsLinear = 0;
+                b.channelEnable[0] = b.channelEnable[1] = 1;
+                b.mute = 0;
+            }
+            if (count > 0) {
+                SetBand(eq.Band(0), eq.Band(0).x, 0.0, 2, eq.Band(0).q, eq.Band(0).on);
+                KEqBand& last = eq.Band(count - 1);
+                SetBand(last, last.x, 0.0, 3, last.q, last.on);
+            }
+        }
+    }
+    eq.graph.points.clear();
+    for (int32_t j = 0; j < eq.BandPointCount(); ++j) {
+        eq.Band(j).SnapSmoothed();
+        eq.graph.points.push_back(&eq.Band(j));
+    }
+    BindEqBandParameters(eq.parameters);
+}

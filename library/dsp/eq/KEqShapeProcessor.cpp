@@ -1,0 +1,115 @@
+#include "dsp/eq/KEqShapeProcessor.h"
+
+#include <cstring>
+
+#include "dsp/simd/dispatch/SimdKernels.h"
+#include "platform/vector/KVec.h"
+
+void KEqShapeProcessor::ChannelState::Silence() {
+    for (SectionState& s : sections) std::memset(s.s, 0, sizeof s.s);
+    std::memset(highPass, 0, sizeof highPass);
+    std::memset(lowPass, 0, sizeof lowPass);
+}
+
+void KEqShapeProcessor::ChannelState::Release() {
+    for (KDelayLine& d : delays) d.Free();
+    std::memset(highPass, 0, sizeof highPass);
+    std::memset(lowPass, 0, sizeof lowPass);
+    sections.Clear(false, true);
+}
+
+KEqShapeProcessor::KEqShapeProcessor() = default;
+KEqShapeProcessor::~KEqShapeProcessor() = default;
+
+void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
+    while (static_cast<int32_t>(list.size()) < length) list.push_back(std::make_unique<KEqSection>());
+    if (static_cast<int32_t>(list.size()) > length) list.resize(static_cast<size_t>(length));
+}
+
+bool KEqShapeProcessor::Redesign() {
+    if (sampleRate < 1.0) return true;
+    if (!lock_.Lock(false, true, false)) return false;
+    struct Unlock {
+        KCriticalSectionLock& l;
+        ~Unlock() { l.Unlock(true); }
+    } unlock{lock_};
+    sectionCount = 0;
+    const bool listen = (autoListen || listening) && listenedBand >= 0;
+    if (depth > 1e-10f) {
+        for (int32_t b = 0; b < BandPointCount(); ++b) {
+            KEqBand& band = Band(b);
+            if (listen) {
+                if (b != listenedBand) continue;
+            } else if (!band.on || band.mute) {
+                continue;
+            }
+            DesignBandSections(band, sections, sectionCount, depth);
+        }
+    }
+    return true;
+}
+
+void KEqShapeProcessor::ProcessChannel(int32_t channel, ChannelState& state, const float* x, float* y, int32_t n) {
+    if (n <= 0) return;
+    const int32_t count = sectionCount;
+    // The state array follows the section count; new and dropped entries are zeroed.
+    KSmallArray<SectionState, 4>& states = state.sections;
+    const int32_t old = states.Count();
+    if (count != old) {
+        for (int32_t i = old; i < count; ++i) states.Add(SectionState{});
+        if (count < old) {
+            for (int32_t i = count; i < old; ++i) std::memset(states[i].s, 0, sizeof(SectionState));
+            states.Truncate(count);
+        }
+    }
+    const int32_t lane = channel & 1;
+    bool written = false;
+    if (count > 0 && eqOn) {
+        if (!parallel || mode == 0) {
+            for (int32_t i = 0; i < count; ++i) {
+                KEqSection& s = *sections[static_cast<size_t>(i)];
+                const float* source = written ? y : x;
+                if (s.channelEnable[lane]) {
+                    SimdKernels::IirSection02(&s.filter, states[i].s, source, y, n);
+                    written = true;
+                } else if (!written) {
+                    KVec::Copy(x, y, n);
+                    written = true;
+                }
+            }
+        } else {
+            // Parallel: every section filters x and the outputs are summed,
+            // chunk by chunk on the stack (x may be y, so each chunk's input
+            // is kept first).
+            constexpr int32_t kChunk = 1024;
+            float input[kChunk];
+            float sum[kChunk];
+            float part[kChunk];
+            for (int32_t start = 0; start < n; start += kChunk) {
+                const int32_t m = n - start < kChunk ? n - start : kChunk;
+                KVec::Copy(x + start, input, m);
+                for (int32_t i = 0; i < count; ++i) {
+                    KEqSection& s = *sections[static_cast<size_t>(i)];
+                    float* target = i == 0 ? sum : part;
+                    if (s.channelEnable[lane])
+                        SimdKernels::IirSection02(&s.filter, states[i].s, input, target, m);
+                    else
+                        KVec::Copy(input, target, m);
+                    if (i > 0) KVec::Add(sum, part, sum, m);
+                }
+                if (mode != 2) KVec::MulCInPlace(static_cast<float>(1.0 / count), sum, m);
+                KVec::Copy(sum, y + start, m);
+            }
+            written = true;
+        }
+    }
+    if (highPassOn && highPassCount > 0) {
+        SimdKernels::IirSection09(highPass, &state.highPass[0][0], highPassCount, written ? y : x, y, n, 1);
+        written = true;
+    }
+    if (lowPassOn && lowPassCount > 0) {
+        SimdKernels::IirSection09(lowPass, &state.lowPass[0][0], lowPassCount, written ? y : x, y, n, 1);
+        written = true;
+    }
+    if (!written) KVec::Copy(x, y, n);
+}

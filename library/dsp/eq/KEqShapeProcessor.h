@@ -1,0 +1,130 @@
+#pragma once
+// The band EQ that serves as the detector EQ of the side-chain filter and the
+// follower stages: a list of bands, the filter sections designed from them,
+// and optional high-pass and low-pass cascades. This holds what the detector
+// side needs; the shape EQ of the dynamics engine grows from it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/locks/KCriticalSectionLock.h"
+#include "core/containers/KSmallArray.h"
+#include "dsp/filters/KDelayLine.h"
+#include "dsp/eq/KEqBand.h"
+#include "dsp/eq/KEqBandParameters.h"
+#include "dsp/dynamics/KGraphAreas.h"
+#include "dsp/simd/filters/KBiquadFilter.h"
+
+// One designed section with the band's per-channel enables.
+struct KEqSection {
+    KBiquadFilter filter;
+    uint8_t channelEnable[2] = {0, 0};
+    KEqBand* band = nullptr;
+};
+
+class KXmlNode;
+struct KStoreContext;
+
+// The EQ graph's view of the bands: one point per band (x = log10 Hz,
+// y = gain dB) and the axis ranges positions are clamped into.
+struct KGraphPointList {
+    std::vector<KEqBand*> points;  // the EQ's bands, not owned
+    double minX = 1.3010299956639813;
+    double maxX = 4.301029995663981;
+    double minY = -24.0;
+    double maxY = 24.0;
+
+    // The "Graph" element: one "point" child per band; reading fills the
+    // existing bands in order, clears the on flag of bands left over and
+    // clamps every position into the ranges.
+    void Store(KXmlNode& node, const KStoreContext& context);
+};
+
+class KEqShapeProcessor {
+public:
+    static constexpr int32_t kCascadeSections = 10;
+    using SectionList = std::vector<std::unique_ptr<KEqSection>>;
+
+    struct SectionState {
+        double s[kBiquadStateSize];
+    };
+    // One channel's filter memories. Created zeroed.
+    struct ChannelState {
+        KSmallArray<SectionState, 4> sections;
+        double highPass[kCascadeSections][kBiquadStateSize] = {};
+        double lowPass[kCascadeSections][kBiquadStateSize] = {};
+        KDelayLine delays[3];
+
+        // Zeroes every filter memory (the delay lines are left alone).
+        void Silence();
+        // Frees the delay storage, zeroes the cascade memories and empties
+        // the section-state array.
+        void Release();
+    };
+
+    KEqShapeProcessor();
+    virtual ~KEqShapeProcessor();
+    KEqShapeProcessor(const KEqShapeProcessor&) = delete;
+    KEqShapeProcessor& operator=(const KEqShapeProcessor&) = delete;
+
+    // Sets the number of bands (the band points follow with ResetEqBands).
+    void SetBandCount(int32_t count) { bandCount = count < 0 ? 0 : count; }
+    int32_t BandCount() const { return bandCount; }
+    KEqBand& Band(int32_t index) { return *bands[static_cast<size_t>(index)]; }
+    int32_t BandPointCount() const { return static_cast<int32_t>(bands.size()); }
+
+    // Rebuilds the section list from the bands; does nothing below a rate of
+    // 1 Hz. When the lock is held elsewhere the design is left for the next
+    // call and false is returned.
+    virtual bool Redesign();
+
+    // Appends the sections of one band at count and advances count.
+    void DesignBandSections(KEqBand& band, SectionList& list, int32_t& count, float depth);
+
+    // The stored form inside the owner's "SideChainEq" element.
+    void Store(KXmlNode& node, const KStoreContext& context);
+
+    // Filters one channel's block from x to y (the same buffer is fine).
+    void ProcessChannel(int32_t channel, ChannelState& state, const float* x, float* y, int32_t n);
+
+    // Fields read by processing and design.
+    int32_t bandCount = 0;
+    std::vector<std::unique_ptr<KEqBand>> bands;  // band points, in band order
+    KGraphPointList graph;
+    KGraphAreas areas;
+    KEqBandParameterSet parameters;
+    SectionList sections;
+    int32_t sectionCount = 0;
+    uint8_t eqOn = 1;
+    uint8_t parallel = 0;
+    int32_t mode = 0;  // 0 serial, 2 parallel sum, others parallel mean
+    KBiquadFilter highPass[kCascadeSections];
+    int32_t highPassCount = 0;
+    uint8_t highPassOn = 0;
+    KBiquadFilter lowPass[kCascadeSections];
+    int32_t lowPassCount = 0;
+    uint8_t lowPassOn = 0;
+    double sampleRate = 0.0;
+    double frequencyScale = 1.0;
+    float depth = 1.0f;
+    float gainSkew = 0.0f;
+    uint8_t autoListen = 0;
+    uint8_t listening = 0;
+    int32_t listenedBand = -1;
+    // Cascade settings as stored: corner as log10 Hz and the slope item.
+    uint8_t hasHighPass = 1;
+    uint8_t hasLowPass = 1;
+    double highPassFrequency = 1.3010299956639813;
+    int32_t highPassType = 2;
+    double lowPassFrequency = 4.301029995663981;
+    int32_t lowPassType = 2;
+
+private:
+    void EnsureSections(SectionList& list, int32_t length);
+    KCriticalSectionLock lock_;
+};
+
+// Creates the missing band points and, on reset or a changed band count,
+// lays the bands out in their default places; then snaps every band's
+// smoothed values to its targets.
+void ResetEqBands(KEqShapeProcessor& eq, bool reset);

@@ -1,0 +1,74 @@
+// Stored forms of the detector EQ: its band points ("Graph") and its
+// settings inside the owner's "SideChainEq" element.
+#include <algorithm>
+
+#include "dsp/eq/KEqShapeProcessor.h"
+#include "dsp/eq/SlopeNames.h"
+#include "dsp/support/StoreAttributes.h"
+#include "io/xml/KXmlNode.h"
+
+namespace {
+
+bool NameIs(const KXmlNode& node, const char* name) {
+    return CompareTextNoCase(node.GetName().ToLatin1().c_str(), name) == 0;
+}
+
+// The slope item as its text (always written); reading matches without
+// regard to case, unknown or empty text gives "12", a missing key leaves it.
+template <int32_t N>
+void StoreSlope(KXmlNode& node, const KStoreContext& context, const KXmlName& name, int32_t& item,
+                const KKeywordTable<N>& table) {
+    if (context.IsStoring()) {
+        KVariant v;
+        v.SetText(KString::FromLatin1(table.Keyword(item >= 0 && item < N ? item : 2)));
+        node.SetAttribute(name, v);
+    } else if (node.HasAttribute(name)) {
+        const int32_t index = table.IndexOf(node.GetAttribute().GetString());
+        item = index >= 0 ? index : 2;
+    }
+}
+
+}  // namespace
+
+void KGraphPointList::Store(KXmlNode& node, const KStoreContext& context) {
+    if (context.IsStoring()) {
+        node.DeleteSubItems();
+        for (KEqBand* band : points) band->Store(*node.AddSubItem(KString("point")), context);
+        return;
+    }
+    size_t read = 0;
+    for (KXmlNode* child = node.GetFirstChild(); child != nullptr && read < points.size();
+         child = child->GetNextSibling()) {
+        if (!NameIs(*child, "point")) continue;
+        points[read++]->Store(*child, context);
+    }
+    for (size_t i = read; i < points.size(); ++i) points[i]->on = 0;
+    for (KEqBand* band : points) {
+        if (band->x < minX) band->x = minX;
+        else if (band->x > maxX) band->x = maxX;
+        if (band->y < minY) band->y = minY;
+        else if (band->y > maxY) band->y = maxY;
+    }
+}
+
+void KEqShapeProcessor::Store(KXmlNode& node, const KStoreContext& context) {
+    const bool reading = !context.IsStoring();
+    if (reading) {
+        ResetEqBands(*this, true);
+        for (auto& band : bands) band->on = 0;
+    }
+    graph.Store(*node.GetOrAddSubItem(KString("Graph")), context);
+    areas.Store(*node.GetOrAddSubItem(KString("Areas")), context);
+    ResetEqBands(*this, false);
+    kstore::Flag(node, context, "AutoListenEnabled", autoListen, false);
+    if (hasHighPass) {
+        kstore::Double(node, context, "HighPassF", highPassFrequency, 1.3010299956639813);
+        StoreSlope(node, context, "HighPassType", highPassType, HighPassSlopeNames());
+    }
+    if (hasLowPass) {
+        kstore::Double(node, context, "LowPassF", lowPassFrequency, 4.301029995663981);
+        StoreSlope(node, context, "LowPassType", lowPassType, LowPassSlopeNames());
+    }
+    if (reading)
+        for (auto& band : bands) band->SnapSmoothed();
+}

@@ -1,0 +1,237 @@
+#include "dsp/saturation/KShapeFunction.h"
+
+#include "dsp/saturation/SaturationAntialiasing.h"
+#include "dsp/saturation/ShapeVectorOps.h"
+#include "dsp/simd/waveshapers/WaveshaperMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace waveshaper;
+
+namespace {
+
+constexpr double kNegligible = 1e-8;
+constexpr double kUnchanged = 1e-10;
+
+// ---- Scalar operations, one set per curve row and mode ----
+
+template <int C, int V>
+float PlainProcessSample(const KShapeFunction& shape, KShapeState*, float x) {
+    return ShapeSample<C, V>(shape.Parameters, x, true);
+}
+
+// The curve on the signed input, without knee, gain or mix.
+template <int C>
+float PlainCurveValue(const KShapeFunction& shape, KShapeState*, float x) {
+    return CurvePart<C>(shape.Parameters, x);
+}
+
+template <int C, int V>
+void PlainProcessBlock(const KShapeFunction& shape, KShapeState*, const float* in, float* out, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = ShapeSample<C, V>(shape.Parameters, in[i], true);
+}
+
+template <int C>
+float AntialiasedProcessSample(const KShapeFunction& shape, KShapeState* state, float x) {
+    const double v = AntialiasedMean<C>(state->PreviousInput, state->PreviousIntegral, state->PreviousOutput, x);
+    return AntialiasedFinish(shape.Parameters, x, v);
+}
+
+template <int C>
+float AntialiasedCurveValue(const KShapeFunction&, KShapeState* state, float x) {
+    return static_cast<float>(
+        AntialiasedMean<C>(state->PreviousInput, state->PreviousIntegral, state->PreviousOutput, x));
+}
+
+// The antialiased mode's scalar block form: the plain curve of the signed
+// input with gain, even harmonics and mix; no knee, level or antialiasing.
+template <int C>
+void AntialiasedProcessBlock(const KShapeFunction& shape, KShapeState*, const float* in, float* out,
+                             int32_t count) {
+    const KShapeParameters& p = shape.Parameters;
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = in[i];
+        out[i] = MixShaped(p, x, p.Gain * CurvePart<C>(p, x), true);
+    }
+}
+
+// Pass-through for types above 8.
+float IdentitySample(const KShapeFunction&, KShapeState*, float x) { return x; }
+
+void CopyBlock(const KShapeFunction&, KShapeState*, const float* in, float* out, int32_t count) {
+    shapeops::Copy(in, out, count);
+}
+
+void CopyKernel(const KShapeParameters*, KShapeState*, const float* in, float* out, int32_t count) {
+    shapeops::Copy(in, out, count);
+}
+
+enum class Mode { Plain, Knee, Antialiased };
+
+template <int C>
+void InstallRow(KShapeFunction& shape, Mode mode, bool fold) {
+    switch (mode) {
+    case Mode::Antialiased:
+        shape.ProcessSample = AntialiasedProcessSample<C>;
+        shape.CurveValue = AntialiasedCurveValue<C>;
+        shape.ProcessBlock = AntialiasedProcessBlock<C>;
+        break;
+    case Mode::Knee:
+        shape.ProcessSample = fold ? PlainProcessSample<C, KneeFold> : PlainProcessSample<C, Knee>;
+        shape.CurveValue = PlainCurveValue<C>;
+        shape.ProcessBlock = fold ? PlainProcessBlock<C, KneeFold> : PlainProcessBlock<C, Knee>;
+        break;
+    case Mode::Plain:
+        shape.ProcessSample = fold ? PlainProcessSample<C, Fold> : PlainProcessSample<C, Plain>;
+        shape.CurveValue = PlainCurveValue<C>;
+        shape.ProcessBlock = fold ? PlainProcessBlock<C, Fold> : PlainProcessBlock<C, Plain>;
+        break;
+    }
+}
+
+int CurveRow(uint32_t type) { return type == 7u ? Cubic : type == 8u ? Atan : static_cast<int>(type); }
+
+// The curved part at distance d with the shape's current scales.
+float CurveHeightAt(const KShapeParameters& p, int row, float d) {
+    switch (row) {
+    case Sine: return CurvePart<Sine>(p, d);
+    case Cubic: return CurvePart<Cubic>(p, d);
+    case Parabola: return CurvePart<Parabola>(p, d);
+    case Rational: return CurvePart<Rational>(p, d);
+    case Tanh: return CurvePart<Tanh>(p, d);
+    case Pade: return CurvePart<Pade>(p, d);
+    default: return CurvePart<Atan>(p, d);
+    }
+}
+
+} // namespace
+
+KShapeFunction::KShapeFunction() { Setup(0, 0.0, true, false); }
+
+void KShapeFunction::Setup(uint32_t type, double amount, bool normalize, bool antialias) {
+    KShapeParameters& p = Parameters;
+    const bool antialiasing = antialias && SaturationAntialiasing.load(std::memory_order_relaxed) != 0 &&
+                              amount <= kNegligible && static_cast<int32_t>(type) < 7;
+
+    if (type == p.ShapeType && static_cast<uint8_t>(antialiasing) == p.Antialiased &&
+        static_cast<uint8_t>(normalize) == p.Normalize &&
+        std::fabs(static_cast<double>(p.Amount) - static_cast<double>(static_cast<float>(amount))) < kUnchanged)
+        return;
+
+    p.ShapeType = type;
+    p.Amount = static_cast<float>(amount);
+    p.Antialiased = antialiasing ? 1 : 0;
+    p.Normalize = normalize ? 1 : 0;
+
+    const bool knee = amount > kNegligible;
+    if (knee) {
+        // An amount at the very top would divide by a vanishing span.
+        const float span = amount >= 0.9999999999 ? 1.0f : static_cast<float>(1.0 / (1.0 - amount));
+        p.InverseSpan = std::min(100000.0f, span);
+        p.InputScale = span;
+        p.OutputScale = static_cast<float>(1.0 - amount);
+    } else {
+        p.InverseSpan = 1.0f;
+        p.InputScale = 1.0f;
+        p.OutputScale = 1.0f;
+    }
+
+    if (type > 8u) {
+        ProcessSample = IdentitySample;
+        CurveValue = IdentitySample;
+        ProcessBlock = CopyBlock;
+        ShapeKernel = CopyKernel;
+        p.SaturationLevel = 1.0f;
+        p.CurveHeight = 1.0f;
+        p.Gain = 1.0f;
+        return;
+    }
+
+    const int row = CurveRow(type);
+    if (row != Rational) {
+        if (row != Parabola)
+            p.InputScale *= kInputFactor[row];
+        p.OutputScale *= kOutputFactor[row];
+    }
+
+    const bool fold = type >= 7u;
+    const Mode mode = antialiasing ? Mode::Antialiased : knee ? Mode::Knee : Mode::Plain;
+    switch (row) {
+    case Sine: InstallRow<Sine>(*this, mode, fold); break;
+    case Cubic: InstallRow<Cubic>(*this, mode, fold); break;
+    case Parabola: InstallRow<Parabola>(*this, mode, fold); break;
+    case Rational: InstallRow<Rational>(*this, mode, fold); break;
+    case Tanh: InstallRow<Tanh>(*this, mode, fold); break;
+    case Pade: InstallRow<Pade>(*this, mode, fold); break;
+    default: InstallRow<Atan>(*this, mode, fold); break;
+    }
+    ShapeKernel = shapeops::SelectWaveshaper(antialiasing, knee, fold, static_cast<int32_t>(type));
+
+    p.SaturationLevel = 1.0f;
+    p.CurveHeight = 1.0f;
+    p.Gain = 1.0f;
+    const float h = CurveHeightAt(p, row, 1.0f - p.Amount);
+    p.CurveHeight = h;
+    if (normalize) {
+        p.Gain = 1.0f / (p.Amount + h);
+        if (antialiasing)
+            p.Gain *= p.OutputScale;
+    } else {
+        p.SaturationLevel = p.Amount + h;
+    }
+}
+
+void KShapeFunction::ProcessChannel(KShapeState* state, const float* in, float* out, int32_t count,
+                                    double mixStart, double mixStep) {
+    if (std::fabs(mixStep) < kUnchanged) {
+        Parameters.Mix = static_cast<float>(mixStart);
+        ShapeKernel(&Parameters, state, in, out, count);
+        return;
+    }
+    double mix = mixStart;
+    for (int32_t i = 0; i < count; ++i) {
+        Parameters.Mix = static_cast<float>(mix);
+        out[i] = ProcessSample(*this, state, in[i]);
+        mix += mixStep;
+    }
+}
+
+void KShapeFunction::Process(KShapeState* states, const float* const* inputs, float* const* outputs,
+                             int32_t count, int32_t channels, bool ramp, double mixStart, double mixStep,
+                             double gainStart, double gainStep, double evenStart, double evenStep) {
+    if (ramp) {
+        if (count < 1 || channels < 1)
+            return;
+        for (int32_t c = 0; c < channels; ++c) {
+            const float* in = inputs[c];
+            float* out = outputs[c];
+            double mix = mixStart, gain = gainStart, even = evenStart;
+            for (int32_t i = 0; i < count; ++i) {
+                Parameters.Mix = static_cast<float>(mix);
+                Parameters.EvenHarmonics = static_cast<float>(even);
+                const float x = static_cast<float>(gain) * in[i];
+                out[i] = ProcessSample(*this, &states[c], x);
+                mix += mixStep;
+                even += evenStep;
+                gain += gainStep;
+            }
+        }
+        return;
+    }
+
+    Parameters.Mix = static_cast<float>(mixStart);
+    Parameters.EvenHarmonics = static_cast<float>(evenStart);
+    for (int32_t c = 0; c < channels; ++c) {
+        const float* in = inputs[c];
+        float* out = outputs[c];
+        if (std::fabs(gainStep) >= kUnchanged)
+            shapeops::MultiplyRamp(in, out, count, gainStart, gainStep);
+        else if (std::fabs(gainStart - 1.0) >= kUnchanged)
+            shapeops::MultiplyConstant(in, out, count, static_cast<float>(gainStart));
+        else
+            shapeops::Copy(in, out, count);
+        ShapeKernel(&Parameters, &states[c], out, out, count);
+    }
+}

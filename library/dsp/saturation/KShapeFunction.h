@@ -1,0 +1,49 @@
+#pragma once
+// A configured saturation curve: Setup derives every constant of the chosen
+// curve and installs the matching per-sample operations and block kernel;
+// ProcessChannel and Process then shape blocks with a dry/wet mix, an input
+// gain and an even-harmonic weight that may glide across the block.
+#include "dsp/simd/waveshapers/KShapeParameters.h"
+
+#include <cstdint>
+
+class KShapeFunction {
+public:
+    using SampleOperation = float (*)(const KShapeFunction& shape, KShapeState* state, float x);
+    using BlockOperation = void (*)(const KShapeFunction& shape, KShapeState* state, const float* in,
+                                    float* out, int32_t count);
+
+    // Leading fields: the kernels read these (and only these).
+    KShapeParameters Parameters;
+
+    // Filled by Setup. ProcessSample: the whole per-sample transfer with sign,
+    // even harmonics and mix. CurveValue: the bare curve (antialiased: the
+    // mean, advancing the state). ProcessBlock: a scalar block form.
+    // ShapeKernel: the block kernel of the selected variant.
+    SampleOperation ProcessSample = nullptr;
+    SampleOperation CurveValue = nullptr;
+    BlockOperation ProcessBlock = nullptr;
+    WaveshaperKernel ShapeKernel = nullptr;
+
+    // Type 0, amount 0, normalising, not antialiased.
+    KShapeFunction();
+
+    // type: 0..8 (above 8: pass-through); amount: knee threshold 0..1.
+    // Antialiasing takes effect only with antialias set, the process-wide
+    // SaturationAntialiasing switch on, amount <= 1e-8 and type < 7.
+    // Unchanged settings return at once.
+    void Setup(uint32_t type, double amount, bool normalize, bool antialias);
+
+    // One channel. A mix step below 1e-10 runs the block kernel with the mix
+    // fixed; otherwise the mix glides per sample (and Mix keeps the last one).
+    void ProcessChannel(KShapeState* state, const float* in, float* out, int32_t count, double mixStart,
+                        double mixStep);
+
+    // Several channels (arrays of channel pointers; states one per channel).
+    // ramp: mix, gain and even-harmonic weight glide per sample; otherwise the
+    // input gain (ramped or constant) is applied to the outputs and the kernel
+    // runs on them in place. The result always ends in the outputs.
+    void Process(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
+                 int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
+                 double gainStep, double evenStart, double evenStep);
+};

@@ -1,0 +1,68 @@
+#include "dsp/simd/filters/KBiquadFilter.h"
+
+#include <cstring>
+#include <new>
+
+#include "dsp/simd/filters/IirSectionKernels.h"
+
+KBiquadFilter::~KBiquadFilter() {
+    delete pairState;
+}
+
+KBiquadFilter::KBiquadFilter(const KBiquadFilter& other) {
+    CopyDesignFrom(other);
+}
+
+KBiquadFilter& KBiquadFilter::operator=(const KBiquadFilter& other) {
+    if (this != &other) CopyDesignFrom(other);
+    return *this;
+}
+
+void KBiquadFilter::CopyDesignFrom(const KBiquadFilter& other) {
+    gain = other.gain;
+    frequency = other.frequency;
+    sampleRate = other.sampleRate;
+    q = other.q;
+    for (int i = 0; i < 5; ++i) c[i] = other.c[i];
+    pairAllowed = other.pairAllowed;
+    type = other.type;
+    cosW0 = other.cosW0;
+    alpha = other.alpha;
+    w0 = other.w0;
+    // The other record's matrix pointer points into the other record: never
+    // take it over. Our own caches are rebuilt on the next kernel call; an
+    // existing pair state of ours is kept and only recomputed.
+    blockMatrix = nullptr;
+    changed = 1;
+}
+
+double* KBiquadFilter::BlockMatrixStorage() {
+    auto address = reinterpret_cast<std::uintptr_t>(blockArea);
+    address = (address + 31u) & ~static_cast<std::uintptr_t>(31u);
+    return reinterpret_cast<double*>(address);
+}
+
+KBiquadPairState* KBiquadFilter::PrepareSectionPair(KBiquadFilter* other, double* stateA, double* stateB) {
+    if (pairState != nullptr && changed == 0 && other->changed == 0) return pairState;
+    if (pairState == nullptr) {
+        // A zeroed block is a valid pair state, its lock included.
+        auto* block = new KBiquadPairState;
+        std::memset(static_cast<void*>(block), 0, sizeof(KBiquadPairState));
+        pairState = block;
+        // The two records take on their fourth-order meaning: start from silence.
+        if (stateA != nullptr) std::memset(stateA, 0, kBiquadStateSize * sizeof(double));
+        if (stateB != nullptr) std::memset(stateB, 0, kBiquadStateSize * sizeof(double));
+    }
+    if (blockMatrix == nullptr || changed != 0) SimdKernels::IirSection07(this);
+    if (other->blockMatrix == nullptr || other->changed != 0) SimdKernels::IirSection07(other);
+    SimdKernels::IirSection06(pairState, this, other);
+    return pairState;
+}
+
+const char* KBiquadFilterTypeName(int type) {
+    static const char* const kNames[16] = {
+        "Peak",     "PeakAnalog", "LowShelf", "HighShelf", "LowPass", "HighPass", "LowPass6", "HighPass6",
+        "BandPass", "Notch",      "AllPass",  "AllPass",   "",        "",         "",        ""};
+    if (type < 0 || type > 15) return "";
+    return kNames[type];
+}

@@ -1,0 +1,121 @@
+// Base build of the 28 memoryless waveshaper kernels and of the selector.
+// Samples go four at a time while four remain, the rest one by one with the
+// same formulas; each output depends only on the input at its position, so
+// every kernel works in place.
+#include "dsp/simd/waveshapers/Waveshaper.h"
+#include "dsp/simd/waveshapers/WaveshaperMath.h"
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+using namespace waveshaper;
+
+namespace SimdKernels {
+
+namespace {
+
+// Quotients of a group of four from the reciprocal estimate with one Newton
+// step: q = n r, then q + r (n - d q). Cheaper than a vector division.
+inline void RefinedQuotient4(const float* n, const float* d, float* q) {
+    const __m128 vn = _mm_loadu_ps(n);
+    const __m128 vd = _mm_loadu_ps(d);
+    const __m128 r = _mm_rcp_ps(vd);
+    __m128 vq = _mm_mul_ps(vn, r);
+    vq = _mm_add_ps(vq, _mm_mul_ps(r, _mm_sub_ps(vn, _mm_mul_ps(vd, vq))));
+    _mm_storeu_ps(q, vq);
+}
+
+template <int C, int V>
+void ShapeBlock(const KShapeParameters* shape, KShapeState*, const float* in, float* out, int32_t count) {
+    if (count <= 0)
+        return;
+    const KShapeParameters p = *shape; // read once per call
+    const bool withEven = p.EvenHarmonics > kEvenHarmonicsEpsilon;
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        float x[4], m[4], d[4], part[4];
+        Branch branch[4];
+        for (int l = 0; l < 4; ++l) {
+            x[l] = in[i + l];
+            m[l] = std::fabs(x[l]);
+            branch[l] = Prepare<V>(p, m[l], d[l]);
+        }
+        if constexpr (IsQuotientCurve<C>) {
+            float n[4], den[4], q[4];
+            for (int l = 0; l < 4; ++l)
+                CurvePartQuotientParts<C>(p, d[l], n[l], den[l]);
+            RefinedQuotient4(n, den, q);
+            for (int l = 0; l < 4; ++l)
+                part[l] = CurvePartFromQuotient<C>(p, q[l]);
+        } else {
+            // The transcendental curves are evaluated lane by lane with the
+            // standard functions.
+            for (int l = 0; l < 4; ++l)
+                part[l] = CurvePart<C>(p, d[l]);
+        }
+        for (int l = 0; l < 4; ++l)
+            out[i + l] = SignAndMix(p, x[l], Finish<V>(p, m[l], branch[l], part[l]), withEven);
+    }
+    for (; i < count; ++i)
+        out[i] = ShapeSample<C, V>(p, in[i], withEven);
+}
+
+} // namespace
+
+#define VEXHOLT_WAVESHAPER_ROW(Name, Row)                                                                     \
+    void Waveshaper##Name##_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out,      \
+                                int32_t n) {                                                                  \
+        ShapeBlock<Row, Plain>(p, s, in, out, n);                                                             \
+    }                                                                                                         \
+    void Waveshaper##Name##Fold_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out,  \
+                                    int32_t n) {                                                              \
+        ShapeBlock<Row, Fold>(p, s, in, out, n);                                                              \
+    }                                                                                                         \
+    void Waveshaper##Name##Knee_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out,  \
+                                    int32_t n) {                                                              \
+        ShapeBlock<Row, Knee>(p, s, in, out, n);                                                              \
+    }                                                                                                         \
+    void Waveshaper##Name##KneeFold_Sse(const KShapeParameters* p, KShapeState* s, const float* in,          \
+                                        float* out, int32_t n) {                                              \
+        ShapeBlock<Row, KneeFold>(p, s, in, out, n);                                                          \
+    }
+
+VEXHOLT_WAVESHAPER_ROW(Sine, Sine)
+VEXHOLT_WAVESHAPER_ROW(Cubic, Cubic)
+VEXHOLT_WAVESHAPER_ROW(Parabola, Parabola)
+VEXHOLT_WAVESHAPER_ROW(Rational, Rational)
+VEXHOLT_WAVESHAPER_ROW(Tanh, Tanh)
+VEXHOLT_WAVESHAPER_ROW(Pade, Pade)
+VEXHOLT_WAVESHAPER_ROW(Atan, Atan)
+
+#undef VEXHOLT_WAVESHAPER_ROW
+
+WaveshaperKernel WaveshaperSelect_Sse(uint8_t antialiased, uint8_t knee, uint8_t fold, int32_t type) {
+    // Rows by curve; columns plain, fold, knee, knee with fold, antialiased.
+    static constexpr WaveshaperKernel kTable[7][5] = {
+        {WaveshaperSine_Sse, WaveshaperSineFold_Sse, WaveshaperSineKnee_Sse, WaveshaperSineKneeFold_Sse,
+         WaveshaperSineAntialiased_Sse},
+        {WaveshaperCubic_Sse, WaveshaperCubicFold_Sse, WaveshaperCubicKnee_Sse, WaveshaperCubicKneeFold_Sse,
+         WaveshaperCubicAntialiased_Sse},
+        {WaveshaperParabola_Sse, WaveshaperParabolaFold_Sse, WaveshaperParabolaKnee_Sse,
+         WaveshaperParabolaKneeFold_Sse, WaveshaperParabolaAntialiased_Sse},
+        {WaveshaperRational_Sse, WaveshaperRationalFold_Sse, WaveshaperRationalKnee_Sse,
+         WaveshaperRationalKneeFold_Sse, WaveshaperRationalAntialiased_Sse},
+        {WaveshaperTanh_Sse, WaveshaperTanhFold_Sse, WaveshaperTanhKnee_Sse, WaveshaperTanhKneeFold_Sse,
+         WaveshaperTanhAntialiased_Sse},
+        {WaveshaperPade_Sse, WaveshaperPadeFold_Sse, WaveshaperPadeKnee_Sse, WaveshaperPadeKneeFold_Sse,
+         WaveshaperPadeAntialiased_Sse},
+        {WaveshaperAtan_Sse, WaveshaperAtanFold_Sse, WaveshaperAtanKnee_Sse, WaveshaperAtanKneeFold_Sse,
+         WaveshaperAtanAntialiased_Sse},
+    };
+    const uint32_t t = static_cast<uint32_t>(type);
+    if (t > 8u)
+        return nullptr;
+    const uint32_t row = t == 7u ? 1u : t == 8u ? 6u : t;
+    if (antialiased)
+        return kTable[row][4];
+    const int column = (knee ? 2 : 0) + (fold ? 1 : 0);
+    return kTable[row][column];
+}
+
+}  // namespace SimdKernels

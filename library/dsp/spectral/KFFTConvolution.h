@@ -1,0 +1,77 @@
+#pragma once
+// Fast convolution of a float stream with a finite impulse response by
+// overlap-add: the stream is cut into blocks of B = N / 2 samples, each block
+// is zero-padded to N, transformed, multiplied by the stored spectrum of the
+// response, transformed back and added to the tail of the previous block.
+// The output is the input convolved with the response, delayed by B samples.
+//
+// One KFFTConvolution holds the response and its spectrum; every channel run
+// through it has its own KFFTConvolutionState. Channels of one filter share
+// its transform and are processed one after another.
+#include "dsp/spectral/KFFTConvolutionState.h"
+#include "dsp/support/KFloatArray.h"
+#include "dsp/spectral/SignalWindow.h"
+#include "platform/fft/KFFT.h"
+
+#include <cstdint>
+
+// data *= spectrum for two spectra of N floats in the packed real order:
+// elements 0 and 1 (the real bins 0 and N/2) by their counterparts, then the
+// N/2 - 1 complex pairs by complex multiplication (not conjugate).
+void MultiplyPackedSpectra(const float* spectrum, float* data, int32_t n);
+
+class KFFTConvolution {
+public:
+    // Largest impulse response PrepareSpectrum accepts (its FFT size is then
+    // the largest the transform supports).
+    static constexpr int32_t kMaxTaps = (1 << (KFFT::kMaxOrder - 1)) + 1;
+
+    // Empty arrays, FFT size 0, the transform at size 0 with the divide flag
+    // set and scale 1.
+    KFFTConvolution();
+    ~KFFTConvolution();
+    KFFTConvolution(const KFFTConvolution&) = delete;
+    KFFTConvolution& operator=(const KFFTConvolution&) = delete;
+
+    // The response: the owner's design writes its taps here (SetCount, then the
+    // samples), then calls PrepareSpectrum.
+    KFloatArray& ImpulseResponse() { return impulseResponse_; }
+    const KFloatArray& ImpulseResponse() const { return impulseResponse_; }
+    // Kept for the owner's designs.
+    KFloatArray& DesignScratch() { return designScratch_; }
+    int32_t GetDesignLength() const { return designLength_; }
+    void SetDesignLength(int32_t length) { designLength_ = length; }
+    // The taper the owner's designs apply to the response (Kaiser).
+    SignalWindow& TaperWindow() { return taperWindow_; }
+
+    // Chooses N, the power of two at or above 2L - 2 and at least 2, for a
+    // response of L taps, and stores the unnormalised forward transform of
+    // the response zero-padded to N, in the packed real order. Throws
+    // KException (code 2) for fewer than 1 or more than kMaxTaps taps; the
+    // filter is then left as it was.
+    void PrepareSpectrum();
+
+    // Convolves count samples of one channel; input and output may be the
+    // same buffer. A filter that was never prepared outputs silence.
+    void Process(KFFTConvolutionState& state, const float* input, float* output, int32_t count);
+
+    // Releases the transform, the spectrum, the taper window's samples, the
+    // design scratch and the response.
+    void Clear();
+
+    int32_t GetFFTSize() const { return fftSize_; }
+    int32_t GetBlockSize() const { return fftSize_ / 2; }
+    // The added delay in samples (B).
+    int32_t GetLatency() const { return fftSize_ / 2; }
+    const KFloatArray& Spectrum() const { return spectrum_; }
+    KFFT& Transform() { return transform_; }
+
+private:
+    KFloatArray impulseResponse_;
+    KFloatArray designScratch_;
+    int32_t designLength_ = 0;
+    SignalWindow taperWindow_;
+    KFloatArray spectrum_;
+    int32_t fftSize_ = 0;
+    KFFT transform_;
+};

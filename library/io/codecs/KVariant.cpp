@@ -1,0 +1,489 @@
+#include "io/codecs/KVariant.h"
+
+#include "core/memory/KBufferPool.h"
+#include "core/text/KDiacritics.h"
+#include "core/errors/KException.h"
+#include "io/codecs/BinaryText.h"
+#include "io/streams/KMemoryStream.h"
+#include "io/streams/KZLIBStream.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// Nearest integer, ties to even, saturating at the limits of T; NaN gives 0.
+template <class T>
+T RoundSaturating(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value);
+    constexpr double kLow = static_cast<double>(std::numeric_limits<T>::min());
+    // max + 1 is a power of two and exact in a double.
+    constexpr double kHighExclusive = -kLow;
+    if (rounded < kLow)
+        return std::numeric_limits<T>::min();
+    if (rounded >= kHighExclusive)
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(rounded);
+}
+
+// Optional '-' and decimal digits up to the first other character, wrapping
+// in the unsigned type of the result's width; no blanks, no '+'.
+template <class U>
+U ParseWrapping(const KStringBase& text)
+{
+    const std::int32_t length = text.Length();
+    std::int32_t i = 0;
+    bool negative = false;
+    if (length > 0 && text.At(0) == u'-') {
+        negative = true;
+        i = 1;
+    }
+    U value = 0;
+    for (; i < length; ++i) {
+        const char16_t ch = text.At(i);
+        if (ch < u'0' || ch > u'9')
+            break;
+        value = static_cast<U>(value * 10u + static_cast<U>(ch - u'0'));
+    }
+    return negative ? static_cast<U>(0u - value) : value;
+}
+
+int CompareTexts(const KStringBase& a, const KStringBase& b)
+{
+    const std::int32_t la = a.Length();
+    const std::int32_t lb = b.Length();
+    const std::int32_t n = la > lb ? la : lb;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const int ca = i < la ? StripDiacritic(a.At(i)) : 0;
+        const int cb = i < lb ? StripDiacritic(b.At(i)) : 0;
+        if (ca != cb)
+            return ca - cb;
+    }
+    return 0;
+}
+
+int CompareDoubles(double a, double b)
+{
+    const double d = a - b;
+    if (d < -1e-10)
+        return -1;
+    if (d > 1e-10)
+        return 1;
+    return 0;
+}
+
+constexpr std::int64_t kChunk = 65536;
+
+// Reads an inflating stream into output in chunks of up to 65536 bytes until
+// a chunk comes back short or maximum bytes are done.
+std::int64_t InflateInto(KZLIBStream& inflater, KStream& output, std::int64_t maximum)
+{
+    std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kChunk]);
+    std::int64_t total = 0;
+    while (maximum < 0 || total < maximum) {
+        std::int64_t want = kChunk;
+        if (maximum >= 0 && maximum - total < want)
+            want = maximum - total;
+        const std::int64_t got = inflater.Read(chunk.get(), want);
+        if (got > 0) {
+            output.Write(chunk.get(), got);
+            total += got;
+        }
+        if (got < want)
+            break;
+    }
+    return total;
+}
+
+std::int64_t ReadLittleEndian(const KBuffer& block, std::int64_t position, int bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | block.GetData()[position + i];
+    if (bytes == 4)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return static_cast<std::int64_t>(value);
+}
+
+} // namespace
+
+KVariant::KVariant(const KVariant& other)
+    : m_type(other.m_type), m_scalar(other.m_scalar), m_text(other.m_text)
+{
+    if (other.m_buffer != nullptr) {
+        KBuffer* buffer = KBufferPool::Global().New();
+        try {
+            *buffer = *other.m_buffer;
+        } catch (...) {
+            KBufferPool::Global().Delete(buffer);
+            throw;
+        }
+        m_buffer = buffer;
+    }
+}
+
+KVariant& KVariant::operator=(const KVariant& other)
+{
+    if (this != &other)
+        Assign(other);
+    return *this;
+}
+
+KVariant::~KVariant()
+{
+    ReleaseBuffer();
+}
+
+void KVariant::ReleaseBuffer()
+{
+    if (m_buffer != nullptr) {
+        KBufferPool::Global().Delete(m_buffer);
+        m_buffer = nullptr;
+    }
+}
+
+void KVariant::Clear()
+{
+    m_type = TypeText;
+    m_scalar.i64 = 0;
+    m_text = KString();
+    ReleaseBuffer();
+}
+
+void KVariant::Assign(const KVariant& other)
+{
+    if (this == &other)
+        return;
+    Clear();
+    m_type = other.m_type;
+    m_scalar = other.m_scalar;
+    if (other.m_type == TypeBinary && other.m_buffer != nullptr) {
+        KBuffer* buffer = KBufferPool::Global().New();
+        try {
+            *buffer = *other.m_buffer;
+        } catch (...) {
+            KBufferPool::Global().Delete(buffer);
+            Clear();
+            throw;
+        }
+        m_buffer = buffer;
+    } else if (other.m_type == TypeText) {
+        m_text = other.m_text;
+    }
+}
+
+void KVariant::SetInt64(std::int64_t value)
+{
+    Clear();
+    m_type = TypeInt64;
+    m_scalar.i64 = value;
+}
+
+void KVariant::SetInteger(std::int32_t value)
+{
+    Clear();
+    m_type = TypeInt32;
+    m_scalar.i32 = value;
+}
+
+void KVariant::SetInt16(std::int16_t value)
+{
+    Clear();
+    m_type = TypeInt16;
+    m_scalar.i16 = value;
+}
+
+void KVariant::SetInt8(std::int8_t value)
+{
+    Clear();
+    m_type = TypeInt8;
+    m_scalar.i8 = value;
+}
+
+void KVariant::SetFloat(float value)
+{
+    Clear();
+    m_type = TypeFloat;
+    m_scalar.f32 = value;
+}
+
+void KVariant::SetDouble(double value)
+{
+    Clear();
+    m_type = TypeDouble;
+    m_scalar.f64 = value;
+}
+
+void KVariant::SetText(const KString& text)
+{
+    Clear();
+    m_text = text;
+}
+
+std::uint8_t KVariant::GetBool() const
+{
+    switch (m_type) {
+    case TypeInt64: return m_scalar.i64 != 0;
+    case TypeInt32: return m_scalar.i32 != 0;
+    case TypeInt16: return m_scalar.i16 != 0;
+    case TypeInt8: return static_cast<std::uint8_t>(m_scalar.i8);
+    case TypeFloat: return std::fabs(m_scalar.f32) >= 1e-10;
+    case TypeDouble: return std::fabs(m_scalar.f64) >= 1e-10;
+    case TypeText: return ParseWrapping<std::uint8_t>(m_text);
+    default: return 0;
+    }
+}
+
+std::int16_t KVariant::GetInt16() const
+{
+    switch (m_type) {
+    case TypeInt64: return static_cast<std::int16_t>(m_scalar.i64);
+    case TypeInt32: return static_cast<std::int16_t>(m_scalar.i32);
+    case TypeInt16: return m_scalar.i16;
+    case TypeInt8: return m_scalar.i8;
+    case TypeFloat: return static_cast<std::int16_t>(RoundSaturating<std::int32_t>(m_scalar.f32));
+    case TypeDouble: return static_cast<std::int16_t>(RoundSaturating<std::int32_t>(m_scalar.f64));
+    case TypeText: return static_cast<std::int16_t>(ParseWrapping<std::uint16_t>(m_text));
+    default: return 0;
+    }
+}
+
+std::int32_t KVariant::GetInteger() const
+{
+    switch (m_type) {
+    case TypeInt64: return static_cast<std::int32_t>(m_scalar.i64);
+    case TypeInt32: return m_scalar.i32;
+    case TypeInt16: return m_scalar.i16;
+    case TypeInt8: return m_scalar.i8;
+    case TypeFloat: return RoundSaturating<std::int32_t>(m_scalar.f32);
+    case TypeDouble: return RoundSaturating<std::int32_t>(m_scalar.f64);
+    case TypeText: return static_cast<std::int32_t>(ParseWrapping<std::uint32_t>(m_text));
+    default: return 0;
+    }
+}
+
+std::int64_t KVariant::GetInt64() const
+{
+    switch (m_type) {
+    case TypeInt64: return m_scalar.i64;
+    case TypeInt32: return m_scalar.i32;
+    case TypeInt16: return m_scalar.i16;
+    case TypeInt8: return m_scalar.i8;
+    // Rounded in 64 bits, so values beyond the 32-bit range survive.
+    case TypeFloat: return RoundSaturating<std::int64_t>(m_scalar.f32);
+    case TypeDouble: return RoundSaturating<std::int64_t>(m_scalar.f64);
+    case TypeText: return static_cast<std::int64_t>(ParseWrapping<std::uint64_t>(m_text));
+    default: return 0;
+    }
+}
+
+double KVariant::GetDouble() const
+{
+    switch (m_type) {
+    case TypeInt64: return static_cast<double>(m_scalar.i64);
+    case TypeInt32: return m_scalar.i32;
+    case TypeInt16: return m_scalar.i16;
+    case TypeInt8: return m_scalar.i8;
+    case TypeFloat: return m_scalar.f32;
+    case TypeDouble: return m_scalar.f64;
+    case TypeText: return m_text.ToDouble();
+    default: return 0;
+    }
+}
+
+float KVariant::GetFloat() const
+{
+    return static_cast<float>(GetDouble());
+}
+
+KString KVariant::GetString() const
+{
+    switch (m_type) {
+    case TypeInt64: return KString::FromInteger(m_scalar.i64);
+    case TypeInt32: return KString::FromInteger(m_scalar.i32);
+    case TypeInt16: return KString::FromInteger(m_scalar.i16);
+    case TypeInt8: return KString::FromInteger(m_scalar.i8);
+    case TypeFloat: return KString::FromDouble(m_scalar.f32, 6);
+    case TypeDouble: return KString::FromDouble(m_scalar.f64, 12);
+    case TypeText: return KString(m_text);
+    case TypeBinary: {
+        KString result;
+        if (m_buffer == nullptr || m_buffer->GetSize() == 0) {
+            result = KString("$");
+            return result;
+        }
+        KMemoryStream input;
+        input.Attach(m_buffer->GetData(), m_buffer->GetSize());
+        EncodeBinaryText(input, result, true, true);
+        return result;
+    }
+    default: return KString();
+    }
+}
+
+void KVariant::GetText(KString& target) const
+{
+    target = GetString();
+}
+
+bool KVariant::IsEmpty() const
+{
+    if (m_type == TypeBinary)
+        return m_buffer == nullptr || m_buffer->GetSize() == 0;
+    if (m_type == TypeText)
+        return m_text.IsEmpty();
+    return false;
+}
+
+void KVariant::AppendText(const KString& text)
+{
+    if (m_type != TypeText) {
+        // A binary variant keeps its buffer object until it is cleared.
+        m_type = TypeText;
+        m_scalar.i64 = 0;
+        m_text = text;
+        return;
+    }
+    m_text.Append(text);
+}
+
+void KVariant::TakeBlock(KBuffer&& block, bool compressed)
+{
+    KBuffer* buffer = KBufferPool::Global().New();
+    *buffer = static_cast<KBuffer&&>(block);
+    m_type = TypeBinary;
+    m_scalar.i64 = 0;
+    m_scalar.bytes[0] = compressed ? 1 : 0;
+    m_buffer = buffer;
+}
+
+void KVariant::SetBinary(const void* data, std::int64_t length, bool compress)
+{
+    Clear();
+    if (length < 1)
+        return;
+    KMemoryStream stream;
+    if (compress) {
+        KZLIBStream deflater;
+        deflater.Attach(&stream, true, 100);
+        deflater.Write(data, length);
+        deflater.Finish();
+        deflater.Close();
+    } else {
+        stream.Write(data, length);
+    }
+    TakeBlock(stream.Detach(), compress);
+}
+
+std::int64_t KVariant::ReadBinary(KStream& output, bool inflate, bool dollarMarker, std::int64_t maximum) const
+{
+    if (m_type <= TypeDouble)
+        throw KException("Not a buffer variant.", 0);
+    if (m_type == TypeBinary) {
+        if (m_buffer == nullptr)
+            return 0;
+        if (!IsCompressed()) {
+            std::int64_t n = m_buffer->GetSize();
+            if (maximum >= 0 && maximum < n)
+                n = maximum;
+            if (n > 0)
+                output.Write(m_buffer->GetData(), n);
+            return n > 0 ? n : 0;
+        }
+        KMemoryStream source;
+        source.Attach(m_buffer->GetData(), m_buffer->GetSize());
+        KZLIBStream inflater;
+        inflater.Attach(&source, false, 100);
+        return InflateInto(inflater, output, maximum);
+    }
+    if (m_type != TypeText)
+        return 0;
+
+    KMemoryStream decoded;
+    DecodeBinaryText(decoded, m_text, dollarMarker);
+    decoded.Seek(0, 0);
+    if (inflate) {
+        KMemoryStream inflated;
+        bool isZlib = true;
+        try {
+            KZLIBStream inflater;
+            inflater.Attach(&decoded, false, 100);
+            InflateInto(inflater, inflated, maximum);
+        } catch (const KException&) {
+            // Not a zlib stream: the decoded bytes are the value.
+            isZlib = false;
+        }
+        if (isZlib) {
+            inflated.Seek(0, 0);
+            return CopyStream(inflated, output, inflated.GetSize());
+        }
+        decoded.Seek(0, 0);
+    }
+    std::int64_t n = decoded.GetSize();
+    if (maximum >= 0 && maximum < n)
+        n = maximum;
+    return CopyStream(decoded, output, n);
+}
+
+void KVariant::LoadBlock(const KBuffer& block, std::int64_t& position, std::int64_t length, bool compressed)
+{
+    block.CheckRange(position, length);
+    KBuffer copy;
+    copy.Resize(length);
+    if (length > 0)
+        std::memcpy(copy.GetData(), block.GetData() + position, static_cast<std::size_t>(length));
+    ReleaseBuffer();
+    m_text = KString();
+    TakeBlock(static_cast<KBuffer&&>(copy), compressed);
+    position += length;
+}
+
+void KVariant::LoadBinaryBlock(const KBuffer& block, std::int64_t& position, bool compressed)
+{
+    block.CheckRange(position, 4);
+    const std::int64_t length = ReadLittleEndian(block, position, 4);
+    position += 4;
+    LoadBlock(block, position, length, compressed);
+}
+
+void KVariant::LoadBinaryBlock64(const KBuffer& block, std::int64_t& position, bool compressed)
+{
+    block.CheckRange(position, 8);
+    const std::int64_t length = ReadLittleEndian(block, position, 8);
+    position += 8;
+    LoadBlock(block, position, length, compressed);
+}
+
+int KVariant::Compare(const KVariant& other) const
+{
+    if (m_type == other.m_type) {
+        switch (m_type) {
+        case TypeInt64: return m_scalar.i64 < other.m_scalar.i64 ? -1 : m_scalar.i64 > other.m_scalar.i64 ? 1 : 0;
+        case TypeInt32: return m_scalar.i32 < other.m_scalar.i32 ? -1 : m_scalar.i32 > other.m_scalar.i32 ? 1 : 0;
+        case TypeInt16: return m_scalar.i16 - other.m_scalar.i16;
+        case TypeInt8: return m_scalar.i8 - other.m_scalar.i8;
+        case TypeFloat: return CompareDoubles(m_scalar.f32, other.m_scalar.f32);
+        case TypeDouble: return CompareDoubles(m_scalar.f64, other.m_scalar.f64);
+        case TypeText: return CompareTexts(m_text, other.m_text);
+        case TypeBinary: {
+            const std::int64_t a = m_buffer != nullptr ? m_buffer->GetSize() : 0;
+            const std::int64_t b = other.m_buffer != nullptr ? other.m_buffer->GetSize() : 0;
+            if (a != b)
+                return a < b ? -1 : 1;
+            if (a == 0)
+                return 0;
+            const int c = std::memcmp(m_buffer->GetData(), other.m_buffer->GetData(), static_cast<std::size_t>(a));
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        default: return 0;
+        }
+    }
+    if (m_type > TypeDouble || other.m_type > TypeDouble)
+        return CompareTexts(GetString(), other.GetString());
+    return CompareDoubles(GetDouble(), other.GetDouble());
+}

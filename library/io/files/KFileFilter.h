@@ -1,0 +1,54 @@
+#pragma once
+// File-type filters: a description with its extensions ("Audio files",
+// "wav;rf64;kaf;aif;aiff;mp3;flac"), a list of them that accepts a path when
+// any filter holds its extension, and the natural order of file names.
+#include "core/containers/KPointerArray.h"
+#include "core/text/KString.h"
+#include "core/text/KStringArray.h"
+
+class KFileFilter {
+public:
+    // The extension text is split at ';' (no dots) and kept sorted without
+    // regard to case and accents; an empty text gives a filter for all files.
+    KFileFilter(const KString& description, const KString& extensions);
+
+    const KString& GetDescription() const { return m_description; }
+    const KStringArray& GetExtensions() const { return m_extensions; }
+    // True for a filter without extensions, or when it holds the extension.
+    bool AcceptsExtension(const KString& extension) const;
+
+private:
+    KString m_description;
+    KStringArray m_extensions;
+};
+
+class KFileFilterList {
+public:
+    KFileFilterList() = default;
+    virtual ~KFileFilterList();
+    KFileFilterList(const KFileFilterList&) = delete;
+    KFileFilterList& operator=(const KFileFilterList&) = delete;
+
+    // True when a filter accepts the path's extension (ExtractExtension);
+    // false for an empty list.
+    virtual bool Accepts(const KString& path) const;
+
+    // Appends a new filter; returns it.
+    KFileFilter* Add(const KString& description, const KString& extensions);
+    // Unless detach, deletes every filter (with detach they are only
+    // forgotten, for another owner); with releaseStorage the array goes too.
+    void DeleteEntries(bool detach, bool releaseStorage);
+    // Deletes all filters and releases the storage.
+    void Clear() { DeleteEntries(false, true); }
+
+    int32_t Count() const { return m_filters.Count(); }
+    KFileFilter* operator[](int32_t index) const { return m_filters[index]; }
+
+private:
+    KPointerArray<KFileFilter> m_filters;
+};
+
+// Natural order of names: runs of digits compare by their value wherever they
+// stand ("file2" before "file10"), everything else without regard to case
+// and accents; negative, 0 or positive.
+int32_t CompareNamesNatural(const KStringBase& a, const KStringBase& b);

@@ -1,0 +1,160 @@
+#include "io/files/KFileStream.h"
+
+#include "core/errors/KException.h"
+#include "core/text/KStringFormatter.h"
+#include "io/files/SystemPath.h"
+#include "platform/files/PlatformFile.h"
+#include "platform/runtime/LastError.h"
+
+#include <exception>
+
+namespace {
+
+KString ErrorText(int code) { return KString::FromLatin1(platform::ErrorNumberText(code)); }
+
+[[noreturn]] void ThrowFileError(const char* format, const KString& name, int code)
+{
+    throw KException(KStringFormatter::Format(KString::FromLatin1(format), name, ErrorText(code)),
+                     KException::InvalidData);
+}
+
+} // namespace
+
+KFileStream::KFileStream(const KString& path, int flags) { Open(path, flags); }
+
+KFileStream::~KFileStream()
+{
+    if (!m_file) return;
+    if (std::uncaught_exceptions() > m_exceptionsAtOpen) {
+        Discard();
+        return;
+    }
+    try {
+        Close();
+    } catch (...) {
+        // The target keeps its old contents; callers that must know call Close.
+    }
+}
+
+std::int64_t KFileStream::Open(const KString& path, int flags)
+{
+    Discard();
+    if (!path.IsEmpty()) m_fileName = path;
+    if (m_fileName.IsEmpty())
+        throw KException("Empty filename cannot be created. This is an internal error.", 0);
+
+    platform::FileHandle* file = nullptr;
+    int error = 22; // EINVAL for flag sets without a mode
+    const bool write = (flags & kWrite) != 0;
+    const bool create = (flags & kCreate) != 0;
+    if (write || (flags & kRead)) {
+        const platform::FileMode mode = write && create ? platform::FileMode::CreateReplace
+                                        : write         ? platform::FileMode::ReadWrite
+                                                        : platform::FileMode::ReadOnly;
+        file = platform::FileOpen(ToSystemPath(m_fileName).c_str(), mode);
+        if (!file) error = platform::GetLastErrorCode();
+    }
+    if (!file) {
+        const char* format =
+            create ? "File \"{0}\" could not be created. Make sure there is no write-protected file "
+                     "already existing.\nError: \"{1}\"."
+                   : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".";
+        throw KException(KStringFormatter::Format(KString::FromLatin1(format), m_fileName, ErrorText(error)),
+                         KException::OpenFailed);
+    }
+    m_file = file;
+    m_exceptionsAtOpen = std::uncaught_exceptions();
+    m_sizeAtOpen = GetSize();
+    return m_sizeAtOpen;
+}
+
+void KFileStream::Close()
+{
+    if (!m_file) return;
+    platform::FileHandle* file = m_file;
+    m_file = nullptr;
+    const int error = platform::FileCommit(file);
+    if (error) ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", m_fileName, error);
+}
+
+void KFileStream::Discard() noexcept
+{
+    if (!m_file) return;
+    platform::FileClose(m_file);
+    m_file = nullptr;
+}
+
+void KFileStream::CheckOpen() const
+{
+    if (!m_file) throw KException("File stream is not initialized.", KException::NotInitialized);
+}
+
+void KFileStream::Write(const void* bytes, std::int64_t count)
+{
+    CheckOpen();
+    const auto* at = static_cast<const std::uint8_t*>(bytes);
+    while (count > 0) {
+        const std::size_t put = platform::FileWrite(m_file, at, static_cast<std::size_t>(count));
+        if (put == 0)
+            ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", m_fileName,
+                           platform::GetLastErrorCode());
+        at += put;
+        count -= static_cast<std::int64_t>(put);
+    }
+}
+
+std::int64_t KFileStream::Read(void* buffer, std::int64_t count)
+{
+    CheckOpen();
+    if (count <= 0) return 0;
+    bool failed = false;
+    const std::size_t got = platform::FileRead(m_file, buffer, static_cast<std::size_t>(count), &failed);
+    if (failed)
+        ThrowFileError("Error reading from file \"{0}\", error \"{1}\".", m_fileName,
+                       platform::GetLastErrorCode());
+    return static_cast<std::int64_t>(got);
+}
+
+std::int64_t KFileStream::Seek(std::int64_t offset, int origin)
+{
+    CheckOpen();
+    const int error = platform::FileSeek(m_file, offset, origin);
+    if (error) ThrowFileError("Error performing seek \"{0}\", error \"{1}\".", m_fileName, error);
+    return platform::FileTell(m_file);
+}
+
+std::int64_t KFileStream::GetPosition()
+{
+    CheckOpen();
+    return platform::FileTell(m_file);
+}
+
+void KFileStream::Flush()
+{
+    CheckOpen();
+    const int error = platform::FileFlush(m_file);
+    if (error) ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", m_fileName, error);
+}
+
+bool KFileStream::IsEndOfStream()
+{
+    CheckOpen();
+    return GetPosition() >= m_sizeAtOpen;
+}
+
+void KFileStream::Truncate()
+{
+    CheckOpen();
+    const int error = platform::FileTruncate(m_file, GetPosition());
+    if (error) ThrowFileError("Error truncating file \"{0}\", error \"{1}\".", m_fileName, error);
+}
+
+std::int64_t KFileStream::GetSize()
+{
+    CheckOpen();
+    const std::int64_t position = platform::FileTell(m_file);
+    Seek(0, 2);
+    const std::int64_t size = platform::FileTell(m_file);
+    Seek(position, 0);
+    return size;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The fixed-size entry pools of the XML trees: entries are carved from 1 MiB
+// heap blocks; returned entries go onto a last-in first-out free list (the
+// first word of a free entry links it) and are reused before new space is
+// carved. Blocks are kept until the program ends. Allocate and Free take the
+// pool's lock, so any thread may use the pools.
+#include "core/locks/KCriticalSectionLock.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class KXmlEntryPool {
+public:
+    explicit KXmlEntryPool(std::size_t entrySize);
+    KXmlEntryPool(const KXmlEntryPool&) = delete;
+    KXmlEntryPool& operator=(const KXmlEntryPool&) = delete;
+
+    // Uninitialised storage for one entry; throws std::bad_alloc.
+    void* Allocate();
+    // Takes back an entry whose contents the caller has destroyed.
+    void Free(void* entry) noexcept;
+
+    static constexpr std::size_t kBlockSize = 1 << 20;
+
+private:
+    struct Block {
+        Block* previous;
+    };
+    struct FreeEntry {
+        FreeEntry* next;
+    };
+
+    std::size_t entrySize_;
+    Block* blocks_ = nullptr;
+    std::uint8_t* next_ = nullptr;
+    std::uint8_t* end_ = nullptr;
+    FreeEntry* free_ = nullptr;
+    KCriticalSectionLock lock_;
+};
+
+class KXmlNode;
+struct KXmlAttribute;
+
+// The global node pool.
+class KXmlNodePool {
+public:
+    static KXmlEntryPool& Global();
+    static void* Allocate() { return Global().Allocate(); }
+};
+
+// The global attribute pool.
+class KXmlAttributePool {
+public:
+    static KXmlEntryPool& Global();
+    static void* Allocate() { return Global().Allocate(); }
+};
+
+void* AllocateXmlNode();
+void FreeXmlNode(void* node) noexcept;
+void FreeXmlAttribute(void* entry) noexcept;

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/text/KString.h"
+#include "dsp/dynamics/DetectorModeNames.h"
+#include "dsp/dynamics/KLevelDetector.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+struct Detector {
+    explicit Detector(const KLevelDetectorSettings& s) {
+        detector.Setup(s);
+        detector.InitChannel(channel);
+    }
+    std::vector<float> Run(float power, int32_t n) {
+        std::vector<float> x(static_cast<size_t>(n), power);
+        detector.Process(channel, x.data(), n);
+        return x;
+    }
+    KLevelDetector detector;
+    KDetectorChannelState channel;
+};
+
+KLevelDetectorSettings Defaults() {
+    KLevelDetectorSettings s;
+    s.Reset();
+    s.sampleRate = kRate;
+    return s;
+}
+
+TEST(KLevelDetector, DefaultsRiseLinearlyAndFallInTheLogDomain) {
+    Detector d(Defaults());
+    const double c = std::exp(-1.0 / (0.001 * kRate));
+    std::vector<float> up = d.Run(0.25f, 4);
+    double y = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        y = (y - 0.5) * c + 0.5;
+        EXPECT_FLOAT_EQ(up[static_cast<size_t>(i)], static_cast<float>(y));
+    }
+    d.Run(0.25f, 4000);
+    EXPECT_NEAR(d.channel.level, 0.5, 1e-6);
+    // Release: log one-pole towards 0.01 with the 10 ms coefficient.
+    const double r = std::exp(-1.0 / (0.01 * kRate));
+    const double start = d.channel.level;
+    std::vector<float> down = d.Run(0.0001f, 1);
+    const double lx = std::log(static_cast<double>(0.01f + 1e-15f));
+    const double expected = std::exp((std::log(start + 1e-15) - lx) * r + lx);
+    EXPECT_NEAR(down[0], expected, 1e-6);
+    EXPECT_FLOAT_EQ(static_cast<float>(d.channel.blockMaximum), down[0]);
+}
+
+TEST(KLevelDetector, FloorWinsOverLimitAndLimitCapsAtOne) {
+    KLevelDetectorSettings s = Defaults();
+    s.limitLevel = 1;
+    s.levelFloor = 0.5;
+    Detector floored(s);
+    for (float v : floored.Run(0.0f, 100)) EXPECT_GE(v, 0.5f);
+    for (float v : floored.Run(16.0f, 2000)) EXPECT_GT(v, 0.5f);
+    EXPECT_GT(floored.channel.level, 1.0);  // the floor disables the limit
+
+    s.levelFloor = 0.0;
+    Detector limited(s);
+    for (float v : limited.Run(16.0f, 2000)) EXPECT_LE(v, 1.0f);
+}
+
+TEST(KLevelDetector, OneSampleTrueHoldUsesTheDecayHold) {
+    KLevelDetectorSettings s = Defaults();
+    s.peakHold = 1.0 / kRate;
+    s.attack = 0.0;  // immediate steps show the hold stage directly
+    s.release = 0.0;
+    Detector d(s);
+    EXPECT_EQ(d.detector.trueHold, 0);
+    EXPECT_EQ(d.detector.holdLength, 1);
+    EXPECT_DOUBLE_EQ(d.detector.holdDecay, std::exp(-1.0));
+    std::vector<float> x = {1.0f, 0.0f, 0.0f};
+    d.detector.Process(d.channel, x.data(), 3);
+    EXPECT_FLOAT_EQ(x[0], 1.0f);
+    EXPECT_NEAR(x[1], std::sqrt(std::exp(-1.0)), 1e-6);  // the held power, decaying
+}
+
+TEST(KLevelDetector, TrueHoldKeepsTheWindowMaximum) {
+    KLevelDetectorSettings s = Defaults();
+    s.peakHold = 4.0 / kRate;
+    s.attack = 0.0;
+    s.release = 0.0;
+    Detector d(s);
+    ASSERT_EQ(d.detector.trueHold, 1);
+    std::vector<float> x = {1.0f, 0, 0, 0, 0, 0};
+    d.detector.Process(d.channel, x.data(), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(x[static_cast<size_t>(i)], 1.0f) << i;
+    EXPECT_NEAR(x[5], 0.0f, 1e-12);  // the log release lands on 1e-15
+}
+
+TEST(KLevelDetector, TrueRmsAveragesOverTheWindow) {
+    KLevelDetectorSettings s = Defaults();
+    s.rmsLength = 4.0 / kRate;
+    s.attack = 0.0;
+    s.release = 0.0;
+    Detector d(s);
+    EXPECT_EQ(d.channel.rmsWindow.length, 4);
+    std::vector<float> x = {4.0f, 0, 0, 0, 0};
+    d.detector.Process(d.channel, x.data(), 5);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(x[static_cast<size_t>(i)], 1.0f);
+    EXPECT_NEAR(x[4], 0.0f, 1e-12);
+
+    s.rmsLength = 0.4 / kRate;  // below one sample: a window of one
+    Detector one(s);
+    EXPECT_EQ(one.channel.rmsWindow.length, 1);
+}
+
+// Kept as the stored presets expect it: below the threshold the "Automatic"
+// release time keeps growing, with no upper bound.
+TEST(KLevelDetector, AutomaticReleaseTimeGrowsBelowTheThreshold) {
+    KLevelDetectorSettings s = Defaults();
+    s.releaseTimeMode = kReleaseAutomatic;
+    Detector d(s);
+    d.Run(0.0f, 16 * 1000);
+    // The first recompute lifts T to M (1 ms); each further one adds
+    // 16 * 0.1 * 0.3 samples.
+    EXPECT_NEAR(d.channel.releaseSamples, 48.0 + 999 * 16 * 0.1 * 0.3, 1e-6);
+    EXPECT_GT(d.channel.releaseSamples, s.release * kRate);
+}
+
+TEST(KLevelDetector, AutomaticFastReleaseFallsTowardsTheMinimum) {
+    KLevelDetectorSettings s = Defaults();
+    s.releaseTimeMode = kReleaseAutomaticFast;
+    Detector d(s);
+    d.channel.releaseSamples = 200.0;
+    d.Run(0.0f, 16);
+    EXPECT_NEAR(d.channel.releaseSamples, 200.0 - 1.6, 1e-9);
+    d.Run(0.0f, 16 * 1000);
+    EXPECT_DOUBLE_EQ(d.channel.releaseSamples, 0.001 * kRate);
+}
+
+TEST(KLevelDetector, LinkedChannels) {
+    KLevelDetectorSettings s = Defaults();
+    s.attack = 0.0;
+    s.release = 0.0;
+    KLevelDetector det;
+    det.Setup(s);
+    KDetectorChannelState a, b;
+    det.InitChannel(a);
+    det.InitChannel(b);
+    KDetectorChannelState* states[2] = {&a, &b};
+    std::vector<float> l(8, 0.6f), r(8, 0.8f), ol(8), orr(8);
+    const float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    det.ProcessLinked(in, out, 8, 2, states, 1.0);
+    EXPECT_NEAR(ol[7], std::sqrt(0.5f), 1e-6);
+    EXPECT_EQ(ol, orr);
+    det.ProcessLinked(in, out, 8, 2, states, 0.0);
+    EXPECT_NEAR(ol[7], 0.6f, 1e-6);
+    EXPECT_NEAR(orr[7], 0.8f, 1e-6);
+}
+
+// A partial link run in place gives what it gives out of place: every
+// channel's mix is formed before any channel is turned into levels.
+TEST(KLevelDetector, PartialLinkInPlaceMatchesOutOfPlace) {
+    KLevelDetectorSettings s = Defaults();
+    for (int32_t n : {64, 700}) {  // 2 x 700 samples exceed the stack scratch
+        KLevelDetector det;
+        det.Setup(s);
+        KDetectorChannelState a, b, c, d;
+        for (auto* st : {&a, &b, &c, &d}) det.InitChannel(*st);
+        std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            l[static_cast<size_t>(i)] = static_cast<float>(std::sin(i * 0.05));
+            r[static_cast<size_t>(i)] = 0.3f * static_cast<float>(std::cos(i * 0.11));
+        }
+        std::vector<float> ol(static_cast<size_t>(n)), orr(static_cast<size_t>(n));
+        const float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        KDetectorChannelState* s1[2] = {&a, &b};
+        det.ProcessLinked(in, out, n, 2, s1, 0.5);
+        float* inPlace[2] = {l.data(), r.data()};
+        KDetectorChannelState* s2[2] = {&c, &d};
+        det.ProcessLinked(inPlace, inPlace, n, 2, s2, 0.5);
+        EXPECT_EQ(ol, l);
+        EXPECT_EQ(orr, r);
+    }
+}
+
+TEST(KLevelDetector, SettledAfterResetAndWhileFalling) {
+    Detector d(Defaults());
+    d.Run(1.0f, 2000);
+    KDetectorChannelState* states[1] = {&d.channel};
+    KLevelDetector::ResetChannel(d.channel);
+    for (double level : {0.7, 0.0, 3.0}) {
+        d.channel.level = level;
+        EXPECT_TRUE(KLevelDetector::IsSettled(1, states));  // nothing lies below -1
+    }
+    d.channel.lowestLevel = 1.0;
+    d.channel.level = 0.5;
+    EXPECT_FALSE(KLevelDetector::IsSettled(1, states));
+    EXPECT_DOUBLE_EQ(d.channel.lowestLevel, 0.5);
+    EXPECT_TRUE(KLevelDetector::IsSettled(1, states));  // no longer falling
+    d.channel.level = 0.000001;
+    EXPECT_TRUE(KLevelDetector::IsSettled(1, states));  // falling, but below 1e-5
+}
+
+TEST(KLevelDetector, LongBlocksWithLogRulesMakeNoHeapCall) {
+    KLevelDetectorSettings s = Defaults();
+    s.attackMode = kStepExtreme;
+    s.releaseMode = kStepFastest;
+    s.releaseTimeMode = kReleaseOpto;
+    s.rmsLength = 0.002;
+    s.peakHold = 0.001;
+    KLevelDetector det;
+    det.Setup(s);
+    KDetectorChannelState a, b;
+    det.InitChannel(a);
+    det.InitChannel(b);
+    std::vector<float> l(8192, 0.5f), r(8192, 0.25f);
+    float* io[2] = {l.data(), r.data()};
+    KDetectorChannelState* states[2] = {&a, &b};
+    det.ProcessLinked(io, io, 8192, 2, states, 0.3);  // warms the pool
+    for (size_t i = 0; i < l.size(); ++i) l[i] = r[i] = static_cast<float>(i % 100) * 0.01f;
+    testsupport::AllocationCounter counter;
+    det.ProcessLinked(io, io, 8192, 2, states, 0.3);
+    EXPECT_EQ(counter.Allocations(), 0u);
+    for (float v : l) ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(KLevelDetector, ModeNamesMatchWithoutRegardToCase) {
+    EXPECT_EQ(ReleaseTimeModeNames().IndexOf(KString("automatic FAST")), 2);
+    EXPECT_EQ(ReleaseTimeModeNames().IndexOf(KString("Opto")), 5);
+    EXPECT_EQ(DetectorStepModeNames().IndexOf(KString("custom (logarithmic)")), 7);
+    EXPECT_EQ(DetectorStepModeNames().IndexOf(KString("Fastest ")), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KLevelDetector, CustomModesFollowTheirShapes) {
+    KLevelDetectorSettings s = Defaults();
+    s.attackMode = kStepCustom;
+    s.releaseMode = kStepCustomLog;
+    KLevelDetector det;
+    // Attack shape 2.0 everywhere: rate min((4 + 1e-10)(1 - c), 1).
+    det.attackShape.FreePoints();
+    det.attackShape.SetLine(2.0, 2.0);
+    det.Setup(s);
+    KDetectorChannelState c;
+    det.InitChannel(c);
+    std::vector<float> x(1, 0.25f);
+    det.Process(c, x.data(), 1);
+    const double a = std::exp(-1.0 / (0.001 * kRate));
+    const double k = std::min((4.0 + 1e-10) * (1.0 - a), 1.0);
+    EXPECT_NEAR(x[0], k * 0.5, 1e-7);
+    // The release shape stays the flat 1.0 of a new detector.
+    const double y = x[0];
+    x[0] = 0.0f;
+    det.Process(c, x.data(), 1);
+    const double r = std::exp(-1.0 / (0.01 * kRate));
+    const double kr = std::min((1.0 + 1e-10) * (1.0 - r), 1.0);
+    const double lx = std::log(1e-15);
+    const double logState = std::log(y + 1e-15);
+    EXPECT_NEAR(x[0], std::exp(logState + kr * (lx - logState)), 1e-6);
+}
+
+}  // namespace
+
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlNode.h"
+
+namespace {
+
+TEST(KLevelDetectorSettings, StoreWritesDifferencesFromTheStoredDefaults) {
+    KLevelDetectorSettings s;
+    s.Reset();
+    KXmlNode node;
+    KStoreContext write;
+    write.flags = 1;
+    s.Store(node, write);
+    EXPECT_EQ(node.Attributes().Count(), 1);
+    EXPECT_TRUE(node.HasAttribute("TrueHold"));
+
+    KLevelDetectorSettings r;
+    KXmlNode empty;
+    KStoreContext read;
+    r.Store(empty, read);
+    EXPECT_EQ(r.trueHold, 0);
+    EXPECT_EQ(r.trueRms, 1);
+    EXPECT_EQ(r.attack, 0.001);
+    EXPECT_EQ(r.attackMode, 3);
+
+    s.releaseTimeMode = kReleaseOpto;
+    s.attackMode = kStepCustomLog;
+    s.trueRms = 0;
+    s.threshold = 0.5;
+    KXmlNode full;
+    s.Store(full, write);
+    KVariant text;
+    text.SetText(KString("automatic FAST"));
+    full.SetAttribute("ReleaseTimeMode", text);
+    text.SetText(KString("Quick"));
+    full.SetAttribute("ReleaseMode", text);
+    r.Store(full, read);
+    EXPECT_EQ(r.releaseTimeMode, kReleaseAutomaticFast);
+    EXPECT_EQ(r.attackMode, kStepCustomLog);
+    EXPECT_EQ(r.releaseMode, kStepFast);  // unknown text: the default
+    EXPECT_EQ(r.trueRms, 0);
+    EXPECT_EQ(r.threshold, 0.5);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/eq/KEqShapeProcessor.h"
+#include "dsp/dynamics/KSideChainFilter.h"
+
+namespace {
+
+TEST(KEqBands, SixBandsSitOnTheLogGrid) {
+    KEqShapeProcessor eq;
+    eq.SetBandCount(6);
+    ResetEqBands(eq, false);
+    ASSERT_EQ(eq.BandPointCount(), 6);
+    for (int k = 1; k <= 6; ++k) {
+        const KEqBand& b = eq.Band(k - 1);
+        EXPECT_DOUBLE_EQ(b.x, 1.3010299956639813 + k * 3.0 / 7.0) << k;
+        EXPECT_EQ(b.on, k == 4 ? 1 : 0);
+        EXPECT_EQ(b.y, 0.0);
+        EXPECT_EQ(b.smoothedX, b.x);
+    }
+    EXPECT_EQ(eq.Band(0).type, 2);
+    EXPECT_EQ(eq.Band(5).type, 3);
+    EXPECT_EQ(eq.Band(2).type, 0);
+
+    // Without reset and with the same count nothing moves.
+    eq.Band(2).x = 3.3;
+    ResetEqBands(eq, false);
+    EXPECT_EQ(eq.Band(2).x, 3.3);
+    EXPECT_EQ(eq.Band(2).smoothedX, 3.3);
+    ResetEqBands(eq, true);
+    EXPECT_DOUBLE_EQ(eq.Band(2).x, 1.3010299956639813 + 3 * 3.0 / 7.0);
+}
+
+TEST(KEqBands, ThreeBandLayout) {
+    KEqShapeProcessor eq;
+    eq.SetBandCount(3);
+    ResetEqBands(eq, true);
+    EXPECT_DOUBLE_EQ(eq.Band(0).x, 2.3010299956639813);
+    EXPECT_EQ(eq.Band(0).type, 2);
+    EXPECT_EQ(eq.Band(0).y, -3.0);
+    EXPECT_DOUBLE_EQ(eq.Band(1).x, 3.1505149978319906);
+    EXPECT_EQ(eq.Band(1).y, 3.0);
+    EXPECT_EQ(eq.Band(2).x, 4.0);
+    EXPECT_EQ(eq.Band(2).type, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(eq.Band(i).on, 0);
+}
+
+struct BandDesign : ::testing::Test {
+    BandDesign() {
+        eq.sampleRate = 48000.0;
+        band.eq = &eq;
+        band.x = band.smoothedX = 3.0;
+        band.y = band.smoothedGain = 6.0;
+        band.type = 0;
+    }
+    std::vector<KEqSection*> Design() {
+        count = 0;
+        eq.DesignBandSections(band, list, count, 1.0f);
+        std::vector<KEqSection*> out;
+        for (int32_t i = 0; i < count; ++i) out.push_back(list[static_cast<size_t>(i)].get());
+        return out;
+    }
+    KEqShapeProcessor eq;
+    KEqBand band;
+    KEqShapeProcessor::SectionList list;
+    int32_t count = 0;
+};
+
+TEST_F(BandDesign, PeakWithoutHarmonics) {
+    auto s = Design();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]->filter.type, 0u);
+    EXPECT_NEAR(s[0]->filter.frequency, 1000.0, 1e-9);
+    EXPECT_NEAR(s[0]->filter.gain, 6.0, 1e-12);
+    EXPECT_NEAR(s[0]->filter.q, 0.7071, 1e-4);
+    EXPECT_EQ(s[0]->band, &band);
+}
+
+TEST_F(BandDesign, OctaveHarmonics) {
+    band.harmonicsDepth = 0.5;
+    band.harmonicsMaxCount = 3;
+    auto s = Design();
+    ASSERT_EQ(s.size(), 4u);
+    const double f[] = {1000, 2000, 4000, 8000};
+    const double g[] = {6, 3, 1.5, 0.75};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(s[i]->filter.frequency, f[i], 1e-9);
+        EXPECT_NEAR(s[i]->filter.gain, g[i], 1e-12);
+    }
+    band.harmonicsLinear = 1;
+    s = Design();
+    ASSERT_EQ(s.size(), 4u);
+    const double fl[] = {1000, 2000, 3000, 4000};
+    const double q[] = {0.7071, 2.636, 4.372, 5.935};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(s[i]->filter.frequency, fl[i], 1e-9);
+        EXPECT_NEAR(s[i]->filter.q, q[i], 1e-3);
+    }
+    band.harmonicItems[1] = 0;  // harmonic 2 is skipped, the series goes on
+    s = Design();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_NEAR(s[2]->filter.frequency, 4000.0, 1e-9);
+}
+
+TEST_F(BandDesign, FrequencyLimitAndPassTypes) {
+    eq.sampleRate = 44100.0;
+    band.x = band.smoothedX = 4.5;
+    auto s = Design();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_NEAR(s[0]->filter.frequency, 22049.0, 1e-9);
+
+    band.x = band.smoothedX = 3.0;
+    band.type = 4;
+    band.order = 2;
+    s = Design();
+    ASSERT_EQ(s.size(), 3u);
+    for (auto* sec : s) EXPECT_EQ(sec->filter.type, 4u);
+    eq.autoListen = 1;
+    eq.listenedBand = 0;
+    s = Design();
+    ASSERT_EQ(s.size(), 3u);
+    for (auto* sec : s) EXPECT_EQ(sec->filter.type, 5u);
+    EXPECT_EQ(list.size(), 4u);  // one spare record in this form
+}
+
+TEST_F(BandDesign, ListenFormOfAPeakIsHMinusOne) {
+    eq.listening = 1;
+    eq.listenedBand = 0;
+    auto s = Design();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_NEAR(s[0]->filter.gain, 9.5287, 1e-4);
+    KBiquadFilter reference;
+    reference.Design(0, s[0]->filter.gain, 1000.0, 48000.0, s[0]->filter.q);
+    EXPECT_DOUBLE_EQ(s[0]->filter.c[0], reference.c[0] - 1.0);
+    EXPECT_DOUBLE_EQ(s[0]->filter.c[2], reference.c[2] + reference.c[1]);
+    EXPECT_DOUBLE_EQ(s[0]->filter.c[4], reference.c[4] + reference.c[3]);
+}
+
+struct SideChain : ::testing::Test {
+    SideChain() {
+        filter.Initialize(nullptr);
+        filter.SetupPrefilters(44100.0);
+        filter.ResetChannel(state);
+    }
+    KSideChainFilter filter;
+    KSideChainFilter::ChannelState state;
+};
+
+TEST_F(SideChain, NoStageCopiesAndStaysActiveThroughItsGain) {
+    std::vector<float> x = {0.5f, -0.25f, 1.0f}, y(3, 9.0f);
+    filter.Process(state, x.data(), y.data(), 3, 1);
+    EXPECT_EQ(x, y);
+    EXPECT_TRUE(filter.IsActive());
+    filter.gain = 0.0;
+    EXPECT_FALSE(filter.IsActive());
+}
+
+TEST_F(SideChain, BandLimitEdges) {
+    filter.enabled = 1;
+    filter.minimumFrequency = 20.5;
+    filter.SetupBandLimits(44100.0);
+    EXPECT_EQ(filter.highPassActive, 0);
+    filter.minimumFrequency = 21.0;
+    filter.maximumFrequency = 30000.0;
+    filter.SetupBandLimits(44100.0);
+    EXPECT_EQ(filter.highPassActive, 1);
+    EXPECT_EQ(filter.lowPassActive, 0);
+    filter.enabled = 0;
+    filter.SetupBandLimits(44100.0);
+    EXPECT_EQ(filter.highPassActive, 0);
+}
+
+TEST_F(SideChain, HighShelfPrefilterPassesAboveNyquist) {
+    filter.SetupPrefilters(32000.0);
+    EXPECT_EQ(filter.prefilter[3].type, 3u);
+    EXPECT_NE(filter.prefilter[3].c[1], 0.0);
+    filter.SetupPrefilters(12000.0);
+    EXPECT_EQ(filter.prefilter[3].c[0], 1.0);
+    EXPECT_EQ(filter.prefilter[3].c[1], 0.0);
+}
+
+TEST_F(SideChain, ThreePhaseGivesASmoothPowerEnvelope) {
+    filter.threePhase = 1;
+    for (double f : {200.0, 1000.0, 12000.0}) {
+        filter.ResetChannel(state);
+        const int32_t n = 44100;  // longer than one stack chunk
+        std::vector<float> x(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * M_PI * f * i / 44100.0));
+        std::vector<float> y(static_cast<size_t>(n));
+        filter.Process(state, x.data(), y.data(), n, 1);
+        for (int32_t i = n / 2; i < n; ++i) ASSERT_NEAR(y[static_cast<size_t>(i)], 0.7071, 0.03) << f << " " << i;
+        // Not allowed by the caller: skipped.
+        filter.Process(state, x.data(), y.data(), n, 0);
+        EXPECT_EQ(x, y);
+    }
+}
+
+TEST_F(SideChain, EqRunsItsOnBand) {
+    filter.eqEnabled = 1;
+    filter.eq.Band(3).y = 12.0;
+    filter.eq.Band(3).SnapSmoothed();
+    filter.eqChanged = 1;
+    const int32_t n = 8192;
+    const double f = std::pow(10.0, filter.eq.Band(3).x);
+    std::vector<float> x(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = static_cast<float>(0.1 * std::sin(2 * M_PI * f * i / 44100.0));
+    std::vector<float> y = x;
+    filter.Process(state, y.data(), y.data(), n, 1);
+    EXPECT_EQ(filter.eqChanged, 0);
+    EXPECT_EQ(filter.eq.sectionCount, 1);
+    float peak = 0.0f;
+    for (int32_t i = n / 2; i < n; ++i) peak = std::max(peak, std::fabs(y[static_cast<size_t>(i)]));
+    EXPECT_NEAR(peak, 0.1 * std::pow(10.0, 12.0 / 20.0), 0.01);
+}
+
+}  // namespace
+
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlNode.h"
+
+namespace {
+
+TEST_F(SideChain, StoreWritesOnlyChangesAndReadsSlopeTexts) {
+    KStoreContext write;
+    write.flags = 1;
+    KStoreContext read;
+    KXmlNode plain;
+    filter.Store(plain, write, true);
+    EXPECT_EQ(plain.Attributes().Count(), 0);  // a gain of 1 is not written
+    filter.gain = 0.5;
+    filter.Store(plain, read, true);
+    EXPECT_EQ(filter.gain, 1.0);
+
+    KXmlNode node;
+    filter.eqEnabled = 1;
+    filter.enabled = 1;
+    filter.minimumFrequency = 40.0;
+    filter.Store(node, write, false);
+    EXPECT_FALSE(node.HasAttribute("SideChainMinF"));
+    KXmlNode* eqNode = node.FindSubItem(KString("SideChainEq"));
+    ASSERT_NE(eqNode, nullptr);
+    EXPECT_TRUE(eqNode->HasAttribute("HighPassType"));
+    EXPECT_EQ(eqNode->GetAttribute().GetString().ToUtf8(), "HP 12");
+
+    for (auto [text, item] : {std::pair{"hp 24", 3}, std::pair{"HP 5", 2}, std::pair{"", 2}}) {
+        KVariant v;
+        v.SetText(KString::FromLatin1(text));
+        eqNode->SetAttribute("HighPassType", v);
+        filter.eq.highPassType = 7;
+        filter.Store(node, read, false);
+        EXPECT_EQ(filter.eq.highPassType, item) << text;
+        EXPECT_EQ(filter.eqEnabled, 1);
+        EXPECT_EQ(filter.enabled, 1);
+    }
+}
+
+TEST_F(SideChain, GraphReadClearsBandsLeftOverAndClamps) {
+    KEqShapeProcessor& eq = filter.eq;
+    KXmlNode graph;
+    graph.AddSubItem(KString("Point"));
+    graph.AddSubItem(KString("other"));
+    graph.AddSubItem(KString("point"));
+    for (int i = 0; i < 6; ++i) eq.Band(i).on = 1;
+    eq.Band(0).x = 5.0;
+    eq.Band(1).y = -30.0;
+    KStoreContext read;
+    eq.graph.Store(graph, read);
+    EXPECT_EQ(eq.Band(0).x, 4.301029995663981);
+    EXPECT_EQ(eq.Band(1).y, -24.0);
+    EXPECT_EQ(eq.Band(1).on, 1);
+    for (int i = 2; i < 6; ++i) EXPECT_EQ(eq.Band(i).on, 0) << i;
+    KStoreContext write;
+    write.flags = 1;
+    eq.graph.Store(graph, write);
+    EXPECT_EQ(graph.GetChildCount(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SideChain, BandParametersDriveTheirBands) {
+    const KEqBandParameterSet& set = filter.eq.parameters;
+    ASSERT_EQ(set.bands.size(), 6u);
+    KEqBandParameter& b = *set.bands[1];
+    const KParameter* all[7] = {&b.enable, &b.frequency, &b.gain, &b.q, &b.type, &b.harmonics, &b.semitones};
+    const char* names[7] = {"Enable 2", "Frequency 2", "Gain 2", "Q 2", "Type 2", "Harmonics 2", "Harmonics semitones 2"};
+    const char* shorts[7] = {"Enable", "Frequency", "Gain", "Q", "Type", "Harmonics", "Semitones"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(all[i]->name.ToUtf8(), names[i]);
+        EXPECT_EQ(all[i]->shortName.ToUtf8(), shorts[i]);
+        EXPECT_FALSE(all[i]->IsPersistent());
+        EXPECT_EQ(all[i]->eq, &filter.eq);
+    }
+    EXPECT_DOUBLE_EQ(b.frequency.defaultValue, 1.3010299956639813 + 2 * 3.0 / 7.0);
+    EXPECT_EQ(b.frequency.flags & 3, 1);
+    EXPECT_EQ(b.semitones.flags & 3, 2);
+    b.gain.Set(6.0);
+    EXPECT_EQ(filter.eq.Band(1).y, 6.0);
+    b.gain.Set(40.0);
+    EXPECT_EQ(filter.eq.Band(1).y, 24.0);
+    b.type.Set(5);
+    EXPECT_EQ(filter.eq.Band(1).type, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Kept as stored settings expect it: the 90-degree pair is the 44.1 kHz
+// design at every rate.
+TEST(SideChainQuadrature, AllPassPairIgnoresTheSampleRate) {
+    KSideChainFilter a, b;
+    a.SetupPrefilters(44100.0);
+    b.SetupPrefilters(96000.0);
+    for (int i = 0; i < KSideChainFilter::kAllPassSections; ++i)
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(a.allPass[i].c[k], b.allPass[i].c[k]);
+    EXPECT_EQ(b.allPass[0].sampleRate, 44100.0);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/AllocationCounter.h"
+#include "dsp/filters/KMovingMaximum.h"
+#include "dsp/filters/KMovingSum.h"
+
+namespace {
+
+TEST(KMovingMaximum, WindowOfThree) {
+    KMovingMaximum m;
+    m.SetLength(3, false);
+    std::vector<float> got;
+    for (float x : {-5.0f, -7.0f, -6.0f, -8.0f, -9.0f}) got.push_back(m.Push(x));
+    EXPECT_EQ(got, (std::vector<float>{-5.0f, -5.0f, -5.0f, -6.0f, -6.0f}));
+
+    m.SetLength(3, true);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.Push(1.0f), 1.0f);
+    EXPECT_EQ(m.count, 1);
+}
+
+TEST(KMovingMaximum, MatchesBruteForce) {
+    for (int n : {1, 2, 5, 64}) {
+        KMovingMaximum m;
+        m.SetLength(n, false);
+        std::vector<float> in;
+        unsigned seed = 7;
+        for (int i = 0; i < 2000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // Few distinct values, so that ties are common.
+            in.push_back(static_cast<float>(static_cast<int>((seed >> 16) % 9)) - 4.0f);
+        }
+        testsupport::AllocationCounter counter;
+        for (int i = 0; i < static_cast<int>(in.size()); ++i) {
+            float expected = in[i];
+            for (int k = std::max(0, i - n + 1); k <= i; ++k) expected = std::max(expected, in[k]);
+            ASSERT_EQ(m.Push(in[i]), expected) << "n " << n << " at " << i;
+        }
+        EXPECT_EQ(counter.Allocations(), 0u);
+    }
+}
+
+TEST(KMovingMaximum, SameLengthWithoutClearKeepsTheWindow) {
+    KMovingMaximum m;
+    m.SetLength(4, false);
+    m.Push(7.0f);
+    m.SetLength(4, false);
+    EXPECT_EQ(m.Push(1.0f), 7.0f);
+    m.SetLength(4, true);
+    EXPECT_EQ(m.Push(1.0f), 1.0f);
+}
+
+TEST(KMovingSum, AverageOfOnes) {
+    KMovingSum s;
+    s.SetLength(4.0);
+    const float ones[5] = {1, 1, 1, 1, 1};
+    float out[5];
+    s.ProcessAverage(ones, out, 5);
+    EXPECT_EQ(std::vector<float>(out, out + 5), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f, 1.0f}));
+}
+
+TEST(KMovingSum, LengthAndCapacityRules) {
+    struct Case {
+        double x;
+        int length;
+        int capacity;
+    };
+    for (Case c : {Case{0.7, 1, 1}, Case{1.9, 1, 1}, Case{8.99, 8, 8}, Case{9.0, 9, 16}, Case{1000.0, 1000, 1024}}) {
+        KMovingSum s;
+        s.SetLength(c.x);
+        EXPECT_EQ(s.length, c.length) << c.x;
+        EXPECT_EQ(s.capacity, c.capacity) << c.x;
+    }
+    KMovingSum s;
+    s.SetLength(1000.0);
+    const float v[3] = {1, 2, 3};
+    s.Add(v, 3);
+    s.SetLength(1000.5);
+    EXPECT_EQ(s.sum, 6.0);
+    s.SetLength(600.0);
+    EXPECT_EQ(s.capacity, 1024);
+    EXPECT_EQ(s.sum, 0.0);
+    EXPECT_EQ(s.data[0], 0.0f);
+    s.SetLength(3.0);
+    EXPECT_EQ(s.capacity, 3);
+    EXPECT_EQ(s.data, s.inlineSamples);
+    s.Free();
+    EXPECT_EQ(s.length, 0);
+    float out[2] = {5, 5};
+    s.ProcessAverage(v, out, 2);
+    EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST(KMovingSum, LongBlockLeavesItsTailAsTheWindow) {
+    KMovingSum s;
+    s.SetLength(3.0);
+    const float v[5] = {1, 2, 3, 4, 5};
+    s.Add(v, 5);
+    EXPECT_EQ(s.writeIndex, 0);
+    EXPECT_EQ(s.sum, 12.0);
+    EXPECT_EQ(std::vector<float>(s.data, s.data + 3), (std::vector<float>{3, 4, 5}));
+    const float next[1] = {10};
+    float out[1];
+    s.ProcessAverage(next, out, 1);
+    EXPECT_FLOAT_EQ(out[0], 19.0f / 3.0f);
+}
+
+TEST(KMovingSum, DriftBelowZeroGivesZero) {
+    KMovingSum s;
+    s.SetLength(2.0);
+    s.sum = -1e-6;  // as left by rounding after a loud passage
+    const float zeros[4] = {};
+    float out[4];
+    testsupport::AllocationCounter counter;
+    s.ProcessAverage(zeros, out, 4);
+    EXPECT_EQ(counter.Allocations(), 0u);
+    for (float v : out) EXPECT_EQ(v, 0.0f);
+}
+
+}  // namespace

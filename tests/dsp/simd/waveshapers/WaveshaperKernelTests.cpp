@@ -1,0 +1,348 @@
+#include "support/SimdTestSupport.h"
+#include "dsp/simd/waveshapers/Waveshaper.h"
+#include "dsp/simd/waveshapers/WaveshaperMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace SimdKernels;
+
+namespace {
+
+// Parameters of a normalised curve of the given type at threshold a, built
+// the way the shape function derives them.
+KShapeParameters Normalised(int type, float a = 0.0f) {
+    const int row = type == 7 ? 1 : type == 8 ? 6 : type;
+    KShapeParameters p;
+    p.Mix = 1.0f;
+    p.EvenHarmonics = 0.0f;
+    p.Amount = a;
+    p.ShapeType = static_cast<uint32_t>(type);
+    p.Antialiased = 0;
+    const float span = a > 1e-8f ? 1.0f / (1.0f - a) : 1.0f;
+    p.InverseSpan = span;
+    p.InputScale = span * waveshaper::kInputFactor[row];
+    p.OutputScale = (a > 1e-8f ? 1.0f - a : 1.0f) * waveshaper::kOutputFactor[row];
+    if (row == 2)
+        p.InputScale = span;
+    if (row == 3) {
+        p.InputScale = span;
+        p.OutputScale = a > 1e-8f ? 1.0f - a : 1.0f;
+    }
+    const float d = 1.0f - a;
+    float h;
+    switch (row) {
+    case 0: h = waveshaper::CurvePart<0>(p, d); break;
+    case 1: h = waveshaper::CurvePart<1>(p, d); break;
+    case 2: h = waveshaper::CurvePart<2>(p, d); break;
+    case 3: h = waveshaper::CurvePart<3>(p, d); break;
+    case 4: h = waveshaper::CurvePart<4>(p, d); break;
+    case 5: h = waveshaper::CurvePart<5>(p, d); break;
+    default: h = waveshaper::CurvePart<6>(p, d); break;
+    }
+    p.CurveHeight = h;
+    p.Gain = 1.0f / (a + h);
+    p.SaturationLevel = 1.0f;
+    return p;
+}
+
+std::vector<float> Shape(WaveshaperKernel k, const KShapeParameters& p, std::vector<float> x) {
+    KShapeState s;
+    k(&p, &s, x.data(), x.data(), static_cast<int32_t>(x.size()));
+    return x;
+}
+
+float ShapeOne(WaveshaperKernel k, const KShapeParameters& p, float x) { return Shape(k, p, {x})[0]; }
+
+} // namespace
+
+class WaveshaperSlot : public simdtest::FreshTable {};
+
+TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEveryBuildSelectsTheSameKernels) {
+    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Dispatch));
+    EXPECT_EQ(WaveshaperSelect(0, 1, 0, 4), WaveshaperTanhKnee_Sse);
+    const SimdEntry installed = SimdKernelTable::Load(SimdSlot::WaveshaperSelect);
+    EXPECT_TRUE(installed == SimdEntryOf(WaveshaperSelect_Sse) || installed == SimdEntryOf(WaveshaperSelect_Avx2) ||
+                installed == SimdEntryOf(WaveshaperSelect_Avx512));
+    for (int level : {6, 8, 9}) {
+        UseLevel(level);
+        EXPECT_EQ(WaveshaperSelect(1, 0, 0, 8), WaveshaperAtanAntialiased_Sse) << "level " << level;
+    }
+    UseLevel(8);
+    WaveshaperSelect(0, 0, 0, 0);
+    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Avx2));
+}
+
+TEST(WaveshaperSelect, ChoosesRowAndVariant) {
+    struct Case {
+        uint8_t aa, knee, fold;
+        int32_t type;
+        WaveshaperKernel expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, WaveshaperSine_Sse},
+        {0, 0, 1, 0, WaveshaperSineFold_Sse},
+        {0, 1, 0, 0, WaveshaperSineKnee_Sse},
+        {0, 2, 7, 0, WaveshaperSineKneeFold_Sse}, // any nonzero flag is set
+        {1, 1, 1, 0, WaveshaperSineAntialiased_Sse},
+        {0, 0, 0, 7, WaveshaperCubic_Sse}, // type 7 with the fold bit clear: plain cubic
+        {0, 0, 1, 7, WaveshaperCubicFold_Sse},
+        {0, 1, 1, 8, WaveshaperAtanKneeFold_Sse},
+        {1, 0, 0, 8, WaveshaperAtanAntialiased_Sse},
+        {0, 0, 0, 2, WaveshaperParabola_Sse},
+        {0, 1, 0, 3, WaveshaperRationalKnee_Sse},
+        {1, 0, 0, 4, WaveshaperTanhAntialiased_Sse},
+        {0, 0, 1, 5, WaveshaperPadeFold_Sse},
+        {0, 0, 0, 9, nullptr},
+        {1, 0, 0, 1000, nullptr},
+        {0, 0, 0, -1, nullptr}, // compared unsigned
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WaveshaperSelect_Sse(c.aa, c.knee, c.fold, c.type), c.expected) << "type " << c.type;
+}
+
+TEST(WaveshaperKernels, FoldMirrorsOddAndRepeatsEvenIntegerParts) {
+    for (int type = 0; type <= 8; ++type) {
+        const KShapeParameters p = Normalised(type);
+        const WaveshaperKernel fold = WaveshaperSelect_Sse(0, 0, 1, type);
+        // A four-wide group, and the same inputs one by one.
+        const std::vector<float> in = {1.25f, 2.25f, 3.0f, -1.25f};
+        const std::vector<float> group = Shape(fold, p, in);
+        const std::vector<float> ref = Shape(fold, p, {0.75f, 0.25f, 1.0f, -0.75f});
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(group[i], ref[i], 1e-6f) << "type " << type << " lane " << i;
+            EXPECT_NEAR(ShapeOne(fold, p, in[i]), ref[i], 1e-6f) << "type " << type << " lane " << i;
+        }
+        EXPECT_NEAR(ref[3], -ref[0], 1e-7f); // negative input: negated result
+    }
+}
+
+TEST(WaveshaperKernels, ZeroStaysZeroInEveryVariant) {
+    for (int type = 0; type <= 6; ++type)
+        for (int variant = 0; variant < 4; ++variant) {
+            KShapeParameters p = Normalised(type, variant >= 2 ? 0.3f : 0.0f);
+            p.EvenHarmonics = 0.7f;
+            const WaveshaperKernel k = WaveshaperSelect_Sse(0, variant >= 2, variant & 1, type);
+            for (float y : Shape(k, p, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}))
+                EXPECT_EQ(y, 0.0f) << "type " << type << " variant " << variant;
+        }
+}
+
+TEST(WaveshaperKernels, FourWideGroupsMatchOneByOne) {
+    std::vector<float> x;
+    for (int i = 0; i < 23; ++i)
+        x.push_back(std::sin(0.7f * i) * 2.7f);
+    for (int type = 0; type <= 8; ++type)
+        for (int variant = 0; variant < 4; ++variant) {
+            KShapeParameters p = Normalised(type, variant >= 2 ? 0.4f : 0.0f);
+            p.EvenHarmonics = 0.25f;
+            p.Mix = 0.8f;
+            const WaveshaperKernel k = WaveshaperSelect_Sse(0, variant >= 2, variant & 1, type);
+            const std::vector<float> block = Shape(k, p, x);
+            const bool quotient = type == 3 || type == 5;
+            for (size_t i = 0; i < x.size(); ++i) {
+                const float one = ShapeOne(k, p, x[i]);
+                if (quotient)
+                    EXPECT_NEAR(block[i], one, 2e-6f * std::fabs(one) + 1e-7f);
+                else
+                    EXPECT_EQ(block[i], one) << "type " << type << " variant " << variant << " i " << i;
+            }
+        }
+}
+
+TEST(WaveshaperKernels, FullScaleMeetsSaturationLevelAndKneeIsContinuous) {
+    for (int type = 0; type <= 6; ++type) {
+        const KShapeParameters plain = Normalised(type);
+        const WaveshaperKernel k = WaveshaperSelect_Sse(0, 0, 0, type);
+        EXPECT_EQ(ShapeOne(k, plain, 1.0f), 1.0f);
+        EXPECT_EQ(ShapeOne(k, plain, -7.0f), -1.0f);
+        EXPECT_NEAR(ShapeOne(k, plain, std::nextafter(1.0f, 0.0f)), 1.0f, 2e-6f) << "type " << type;
+
+        const KShapeParameters knee = Normalised(type, 0.5f);
+        const WaveshaperKernel kk = WaveshaperSelect_Sse(0, 1, 0, type);
+        EXPECT_FLOAT_EQ(ShapeOne(kk, knee, 0.5f), 0.5f * knee.Gain);           // curved branch at m = a
+        EXPECT_FLOAT_EQ(ShapeOne(kk, knee, 0.25f), 0.25f * knee.Gain);         // linear below a
+        EXPECT_NEAR(ShapeOne(kk, knee, std::nextafter(1.0f, 0.0f)), 1.0f, 2e-6f); // top meets L
+        EXPECT_EQ(ShapeOne(kk, knee, 1.0f), 1.0f);
+    }
+}
+
+TEST(WaveshaperKernels, KneeFoldRepeatsTheCurvedSpanAsATriangle) {
+    for (int type : {7, 8}) {
+        const KShapeParameters p = Normalised(type, 0.5f);
+        const WaveshaperKernel k = WaveshaperSelect_Sse(0, 1, 1, type);
+        // Beyond 1 the span 0.5..1 runs back and forth: 1.25 shapes like
+        // 0.75, 1.5 like 0.5 (the knee), 1.75 like 0.75, 2.0 like 1 (the top).
+        EXPECT_NEAR(ShapeOne(k, p, 1.25f), ShapeOne(k, p, 0.75f), 1e-6f);
+        EXPECT_NEAR(ShapeOne(k, p, 1.5f), ShapeOne(k, p, 0.5f), 1e-6f);
+        EXPECT_NEAR(ShapeOne(k, p, 1.75f), ShapeOne(k, p, 0.75f), 1e-6f);
+        EXPECT_NEAR(ShapeOne(k, p, 2.0f), ShapeOne(k, p, 1.0f), 1e-6f);
+        EXPECT_NEAR(ShapeOne(k, p, 1.0001f), ShapeOne(k, p, 0.9999f), 1e-4f); // continuous at 1
+        EXPECT_NEAR(ShapeOne(k, p, 1.0f), 1.0f, 1e-6f);
+    }
+}
+
+TEST(WaveshaperKernels, MixAndEvenHarmonics) {
+    const std::vector<float> x = {0.3f, -0.3f, 0.9f, -0.9f, 0.1f, -0.1f, 2.0f};
+    for (int type = 0; type <= 6; ++type) {
+        KShapeParameters p = Normalised(type);
+        const WaveshaperKernel k = WaveshaperSelect_Sse(0, 0, 0, type);
+        p.Mix = 0.0f;
+        p.EvenHarmonics = 0.5f;
+        EXPECT_EQ(Shape(k, p, x), x);
+
+        p.Mix = 1.0f;
+        p.EvenHarmonics = 0.0f;
+        const std::vector<float> s = Shape(k, p, x);
+
+        // With E > 0, x and -x add up to 2 W E M^2 instead of cancelling.
+        p.Mix = 0.6f;
+        p.EvenHarmonics = 0.5f;
+        const std::vector<float> y = Shape(k, p, x);
+        for (size_t i = 0; i + 1 < 6; i += 2) {
+            const float m = std::fmin(std::fabs(s[i] - x[i]), std::fabs(s[i]));
+            EXPECT_NEAR(y[i] + y[i + 1], 2.0f * 0.6f * 0.5f * m * m, 1e-6f) << "type " << type;
+            EXPECT_GT(y[i] + y[i + 1], 0.0f);
+        }
+    }
+}
+
+// ---- Antialiased kernels ----
+
+namespace {
+
+// Antialiased parameters with the normalising gain 1 / c(K).
+KShapeParameters AntialiasedNormalised(int type) {
+    KShapeParameters p = Normalised(type);
+    p.Gain = p.OutputScale / p.CurveHeight;
+    p.Antialiased = 1;
+    return p;
+}
+
+double AntiderivativeOf(int type, double x) {
+    const double b = waveshaper::kAntialiasInputFactor[type] * x;
+    switch (type) {
+    case 0: return waveshaper::Antiderivative<0>(x, b);
+    case 1: return waveshaper::Antiderivative<1>(x, b);
+    case 2: return waveshaper::Antiderivative<2>(x, b);
+    case 3: return waveshaper::Antiderivative<3>(x, b);
+    case 4: return waveshaper::Antiderivative<4>(x, b);
+    case 5: return waveshaper::Antiderivative<5>(x, b);
+    default: return waveshaper::Antiderivative<6>(x, b);
+    }
+}
+
+} // namespace
+
+TEST(WaveshaperAntialiased, AntiderivativesAreContinuousAtFullScale) {
+    for (int type = 0; type <= 6; ++type) {
+        EXPECT_NEAR(AntiderivativeOf(type, 1.0), AntiderivativeOf(type, std::nextafter(1.0, 2.0)), 1e-9)
+            << "type " << type;
+        EXPECT_NEAR(AntiderivativeOf(type, 0.0), 0.0, 1e-9);
+        EXPECT_DOUBLE_EQ(AntiderivativeOf(type, -0.3), AntiderivativeOf(type, 0.3)); // even
+    }
+}
+
+TEST(WaveshaperAntialiased, FirstSampleIsTheMeanFromZero) {
+    for (int type = 0; type <= 6; ++type) {
+        KShapeParameters p = AntialiasedNormalised(type);
+        p.Gain = 1.0f;
+        const WaveshaperKernel k = WaveshaperSelect_Sse(1, 0, 0, type);
+        KShapeState s;
+        float x[3] = {0.0f, 0.6f, 0.6f};
+        k(&p, &s, x, x, 3);
+        EXPECT_EQ(x[0], 0.0f); // first sample 0: no division, v stays 0
+        const double x06 = static_cast<double>(0.6f);
+        const double b = waveshaper::kAntialiasInputFactor[type] * x06;
+        const float mean = static_cast<float>(AntiderivativeOf(type, x06) / b);
+        EXPECT_FLOAT_EQ(x[1], mean) << "type " << type;
+        // A constant input repeats the previous mean, not c(K x).
+        EXPECT_EQ(x[2], x[1]);
+        EXPECT_DOUBLE_EQ(s.PreviousInput, b);
+    }
+}
+
+TEST(WaveshaperAntialiased, StraightPartsGiveFullScale) {
+    for (int type = 0; type <= 6; ++type) {
+        const KShapeParameters p = AntialiasedNormalised(type);
+        const WaveshaperKernel k = WaveshaperSelect_Sse(1, 0, 0, type);
+        KShapeState s;
+        float x[4] = {1.5f, 3.0f, -1.5f, -2.0f};
+        k(&p, &s, x, x, 4);
+        EXPECT_NEAR(x[1], 1.0f, 1e-6f) << "type " << type;
+        EXPECT_NEAR(x[3], -1.0f, 1e-6f) << "type " << type;
+    }
+}
+
+TEST(WaveshaperAntialiased, MixZeroPassesInputButAdvancesState) {
+    KShapeParameters p = AntialiasedNormalised(4);
+    p.Mix = 0.0f;
+    KShapeState s;
+    float x[5] = {0.1f, -0.2f, 0.3f, 0.5f, -0.7f};
+    const float copy[5] = {0.1f, -0.2f, 0.3f, 0.5f, -0.7f};
+    WaveshaperTanhAntialiased_Sse(&p, &s, x, x, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(x[i], copy[i]);
+    EXPECT_DOUBLE_EQ(s.PreviousInput, 3.141592653589793 * static_cast<double>(-0.7f));
+    WaveshaperTanhAntialiased_Sse(&p, &s, x, x, 0); // count 0: state unchanged
+    EXPECT_DOUBLE_EQ(s.PreviousInput, 3.141592653589793 * static_cast<double>(-0.7f));
+}
+
+// Kept as designed: when the signal stops on exact zeros the repeated mean of
+// the step into silence stays on the output as a small constant.
+TEST(WaveshaperAntialiased, SilenceAfterSignalHoldsThePreviousMean) {
+    const KShapeParameters p = AntialiasedNormalised(0);
+    KShapeState s;
+    float x[6] = {0.5f, 0.2f, 0.0f, 0.0f, 0.0f, 0.0f};
+    WaveshaperSineAntialiased_Sse(&p, &s, x, x, 6);
+    EXPECT_NE(x[2], 0.0f);
+    EXPECT_EQ(x[3], x[2]);
+    EXPECT_EQ(x[5], x[2]);
+    EXPECT_LT(std::fabs(x[5]), 0.2f);
+}
+
+namespace {
+
+// Energy of a real signal at frequency f (Hz), from a direct DFT sum.
+double EnergyAt(const std::vector<float>& x, double f, double fs) {
+    double re = 0.0, im = 0.0;
+    for (size_t n = 0; n < x.size(); ++n) {
+        const double w = 2.0 * M_PI * f * static_cast<double>(n) / fs;
+        re += x[n] * std::cos(w);
+        im -= x[n] * std::sin(w);
+    }
+    return re * re + im * im;
+}
+
+// Alias energy relative to the fundamental, in dB, of a 5 kHz sine at 48 kHz
+// driven four times over full scale through the kernel.
+double AliasRatioDb(WaveshaperKernel kernel, const KShapeParameters& p) {
+    const double fs = 48000.0, f0 = 5000.0;
+    const int n = 4800; // 0.1 s: every component of the output falls on a 10 Hz bin
+    std::vector<float> x(2 * n);
+    for (int i = 0; i < 2 * n; ++i)
+        x[i] = static_cast<float>(4.0 * std::sin(2.0 * M_PI * f0 * i / fs));
+    KShapeState s;
+    kernel(&p, &s, x.data(), x.data(), 2 * n);
+    const std::vector<float> tail(x.begin() + n, x.end()); // skip the start-up
+    // Aliases of the harmonics from 45 kHz up (45 -> 3, 55 -> 7, 85 -> 11,
+    // 95 -> 1, 105 -> 9 kHz). The strong aliases of 25 and 35 kHz, just above
+    // Nyquist, are barely touched by a first-order method and left out.
+    double alias = 0.0;
+    for (double f : {1000.0, 3000.0, 7000.0, 9000.0, 11000.0})
+        alias += EnergyAt(tail, f, fs);
+    return 10.0 * std::log10(alias / EnergyAt(tail, f0, fs));
+}
+
+} // namespace
+
+TEST(WaveshaperAntialiased, ReducesAliasingOfAHardShaper) {
+    for (int type : {0, 2, 4}) {
+        const double plain = AliasRatioDb(WaveshaperSelect_Sse(0, 0, 0, type), Normalised(type));
+        const double smooth = AliasRatioDb(WaveshaperSelect_Sse(1, 0, 0, type), AntialiasedNormalised(type));
+        EXPECT_LT(smooth, plain - 12.0) << "type " << type << ": plain " << plain << " dB, antialiased "
+                                       << smooth << " dB";
+    }
+}

@@ -1,0 +1,352 @@
+#include "dsp/spectral/KFFTConvolution.h"
+#include "dsp/spectral/KSampleFifo.h"
+
+#include "core/errors/KException.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<float> Noise(int n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> x(static_cast<std::size_t>(n));
+    for (float& v : x) {
+        v = dist(rng);
+    }
+    return x;
+}
+
+void Prepare(KFFTConvolution& filter, const std::vector<float>& taps) {
+    filter.ImpulseResponse().SetCount(static_cast<int32_t>(taps.size()));
+    std::copy(taps.begin(), taps.end(), filter.ImpulseResponse().Data());
+    filter.PrepareSpectrum();
+}
+
+// Runs x through the filter in blocks of the given size, in place or not.
+std::vector<float> Convolve(KFFTConvolution& filter, const std::vector<float>& x, int block, bool inPlace) {
+    KFFTConvolutionState state;
+    std::vector<float> out(x.size());
+    std::vector<float> buffer = x;
+    for (std::size_t start = 0; start < x.size(); start += static_cast<std::size_t>(block)) {
+        const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), x.size() - start));
+        if (inPlace) {
+            filter.Process(state, buffer.data() + start, buffer.data() + start, count);
+        } else {
+            filter.Process(state, x.data() + start, out.data() + start, count);
+        }
+    }
+    return inPlace ? buffer : out;
+}
+
+TEST(KFFTConvolution, FftSizeForTheTapCount) {
+    struct Case {
+        int taps;
+        int fftSize;
+    };
+    for (const Case& c : {Case{1, 2}, Case{2, 2}, Case{3, 4}, Case{4, 8}, Case{5, 8}, Case{1000, 2048},
+                          Case{1025, 2048}, Case{1026, 4096}, Case{4096, 8192}}) {
+        KFFTConvolution filter;
+        Prepare(filter, std::vector<float>(static_cast<std::size_t>(c.taps), 0.5f));
+        EXPECT_EQ(filter.GetFFTSize(), c.fftSize) << c.taps;
+        EXPECT_EQ(filter.GetLatency(), c.fftSize / 2);
+        EXPECT_EQ(filter.Spectrum().Count(), c.fftSize);
+        EXPECT_EQ(filter.Transform().GetSize(), static_cast<std::uint32_t>(c.fftSize));
+    }
+}
+
+TEST(KFFTConvolution, EmptyResponseIsRejectedAndLeavesTheFilterAsItWas) {
+    KFFTConvolution filter;
+    Prepare(filter, {1.0f, 0.0f, 0.0f});
+    filter.ImpulseResponse().SetCount(0);
+    try {
+        filter.PrepareSpectrum();
+        FAIL();
+    } catch (const KException& e) {
+        EXPECT_EQ(e.Code(), 2);
+    }
+    EXPECT_EQ(filter.GetFFTSize(), 4);
+}
+
+TEST(KFFTConvolution, SingleTapScalesAndDelaysByOne) {
+    KFFTConvolution filter;
+    Prepare(filter, {0.5f});
+    ASSERT_EQ(filter.GetFFTSize(), 2);
+    const std::vector<float> x = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
+    const std::vector<float> y = Convolve(filter, x, 2, false);
+    const std::vector<float> expected = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(y[i], expected[i], 1e-6) << i;
+    }
+}
+
+TEST(KFFTConvolution, UnitImpulseDelaysByTheBlockSize) {
+    std::vector<float> taps(100, 0.0f);
+    taps[0] = 1.0f;
+    KFFTConvolution filter;
+    Prepare(filter, taps);
+    const int b = filter.GetBlockSize();
+    ASSERT_EQ(b, 128);
+    const std::vector<float> x = Noise(1500, 4);
+    for (int block : {1, 37, 128, 500, 1500}) {
+        for (bool inPlace : {false, true}) {
+            const std::vector<float> y = Convolve(filter, x, block, inPlace);
+            for (int i = 0; i < static_cast<int>(x.size()); ++i) {
+                const float want = i < b ? 0.0f : x[static_cast<std::size_t>(i - b)];
+                ASSERT_NEAR(y[static_cast<std::size_t>(i)], want, 1e-6)
+                    << "block " << block << " in place " << inPlace << " i " << i;
+            }
+        }
+    }
+}
+
+TEST(KFFTConvolution, RandomResponseMatchesDirectConvolution) {
+    const std::vector<float> taps = Noise(1000, 8);
+    const std::vector<float> x = Noise(5000, 9);
+    KFFTConvolution filter;
+    Prepare(filter, taps);
+    const int b = filter.GetLatency();
+    std::vector<double> ref(x.size(), 0.0);
+    double maxRef = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < taps.size() && k <= i; ++k) {
+            sum += static_cast<double>(taps[k]) * x[i - k];
+        }
+        ref[i] = sum;
+        maxRef = std::max(maxRef, std::fabs(sum));
+    }
+    for (int block : {64, 441, 4096}) {
+        const std::vector<float> y = Convolve(filter, x, block, block == 441);
+        double maxErr = 0.0;
+        for (std::size_t i = static_cast<std::size_t>(b); i < x.size(); ++i) {
+            maxErr = std::max(maxErr, std::fabs(y[i] - ref[i - static_cast<std::size_t>(b)]));
+        }
+        EXPECT_LE(maxErr, 1e-5 * maxRef) << "block " << block;
+    }
+}
+
+TEST(KFFTConvolution, ShortCallsOnAFreshStateGiveThePrefilledZeros) {
+    KFFTConvolution filter;
+    Prepare(filter, {1.0f, 1.0f, 1.0f});
+    ASSERT_EQ(filter.GetBlockSize(), 2);
+    KFFTConvolutionState state;
+    float in = 3.0f;
+    float out = -1.0f;
+    filter.Process(state, &in, &out, 1);
+    EXPECT_EQ(out, 0.0f);
+    EXPECT_EQ(state.input.Count(), 1);
+    EXPECT_EQ(state.output.Count(), 1);
+}
+
+TEST(KFFTConvolution, OutputScale) {
+    std::vector<float> taps(10, 0.0f);
+    taps[0] = 1.0f;
+    const std::vector<float> x = Noise(200, 2);
+    for (float scale : {1.0f, 0.5f}) {
+        KFFTConvolution filter;
+        Prepare(filter, taps);
+        filter.Transform().SetScale(scale);
+        const std::vector<float> y = Convolve(filter, x, 50, false);
+        const int b = filter.GetBlockSize();
+        for (int i = b; i < 200; ++i) {
+            ASSERT_NEAR(y[static_cast<std::size_t>(i)], scale * x[static_cast<std::size_t>(i - b)], 1e-6);
+        }
+    }
+}
+
+TEST(KFFTConvolution, UnpreparedFilterOutputsSilence) {
+    KFFTConvolution filter;
+    KFFTConvolutionState state;
+    std::vector<float> x(16, 1.0f);
+    filter.Process(state, x.data(), x.data(), 16);
+    for (float v : x) {
+        EXPECT_EQ(v, 0.0f);
+    }
+}
+
+TEST(KFFTConvolution, ResetReturnsAStateToFresh) {
+    std::vector<float> taps(4, 0.0f);
+    taps[0] = 1.0f;
+    KFFTConvolution filter;
+    Prepare(filter, taps);
+    KFFTConvolutionState state;
+    std::vector<float> x = Noise(20, 5);
+    std::vector<float> y(20);
+    filter.Process(state, x.data(), y.data(), 20);
+    state.Reset();
+    EXPECT_TRUE(state.firstRun);
+    std::vector<float> ones(8, 1.0f);
+    filter.Process(state, ones.data(), y.data(), 8);
+    const int b = filter.GetBlockSize();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_NEAR(y[static_cast<std::size_t>(i)], i < b ? 0.0f : 1.0f, 1e-6) << i;
+    }
+}
+
+TEST(KFFTConvolution, LargerRedesignBetweenCallsKeepsTheStreamWhole) {
+    KFFTConvolution filter;
+    Prepare(filter, {1.0f, 0.0f, 0.0f}); // N 4, delay 2
+    KFFTConvolutionState state;
+    std::vector<float> x(400);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<float>(i + 1);
+    }
+    std::vector<float> y(x.size(), -1.0f);
+    for (int start = 0; start < 50; start += 10) {
+        filter.Process(state, x.data() + start, y.data() + start, 10);
+    }
+    std::vector<float> taps(100, 0.0f);
+    taps[0] = 1.0f;
+    Prepare(filter, taps); // N 256, delay 128
+    for (int start = 50; start < 400; start += 10) {
+        filter.Process(state, x.data() + start, y.data() + start, 10);
+    }
+    for (int t = 0; t < 52; ++t) {
+        EXPECT_NEAR(y[static_cast<std::size_t>(t)], t < 2 ? 0.0f : x[static_cast<std::size_t>(t - 2)], 1e-6) << t;
+    }
+    for (int t = 50 + 128; t < 400; ++t) {
+        ASSERT_NEAR(y[static_cast<std::size_t>(t)], x[static_cast<std::size_t>(t - 128)], 1e-4) << t;
+    }
+}
+
+TEST(KFFTConvolution, SteadyStateMakesNoHeapCall) {
+    const std::vector<float> taps = Noise(4096, 3);
+    KFFTConvolution filter;
+    Prepare(filter, taps);
+    KFFTConvolutionState left;
+    KFFTConvolutionState right;
+    std::vector<float> buffer = Noise(512, 6);
+    for (int i = 0; i < 40; ++i) { // warm-up: FIFOs reach their size, pool filled
+        filter.Process(left, buffer.data(), buffer.data(), 512);
+        filter.Process(right, buffer.data(), buffer.data(), 300);
+    }
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 40; ++i) {
+        filter.Process(left, buffer.data(), buffer.data(), 512);
+        filter.Process(right, buffer.data(), buffer.data(), 300);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+}
+
+TEST(KFFTConvolution, ClearReleasesEverything) {
+    KFFTConvolution filter;
+    Prepare(filter, Noise(50, 1));
+    filter.TaperWindow().Generate(50, SignalWindow::kKaiser, false);
+    filter.DesignScratch().SetCount(10);
+    filter.Clear();
+    EXPECT_EQ(filter.ImpulseResponse().Count(), 0);
+    EXPECT_EQ(filter.DesignScratch().Count(), 0);
+    EXPECT_EQ(filter.Spectrum().Count(), 0);
+    EXPECT_EQ(filter.TaperWindow().Count(), 0);
+    EXPECT_EQ(filter.Transform().GetSize(), 0u);
+    EXPECT_EQ(filter.GetFFTSize(), 0);
+}
+
+TEST(MultiplyPackedSpectra, RealBinsAndComplexPairs) {
+    std::vector<float> a = {2.0f, 3.0f, 1.0f, 2.0f, -1.0f, 0.5f};
+    const std::vector<float> s = {0.5f, -1.0f, 3.0f, -4.0f, 2.0f, 2.0f};
+    MultiplyPackedSpectra(s.data(), a.data(), 6);
+    // (1 + 2i)(3 - 4i) = 11 + 2i; (-1 + 0.5i)(2 + 2i) = -3 - 1i
+    EXPECT_EQ(a, (std::vector<float>{1.0f, -3.0f, 11.0f, 2.0f, -3.0f, -1.0f}));
+}
+
+// The FIFO, checked against a plain queue model through pushes and pops of
+// sizes that make it wrap, compact and grow.
+TEST(KSampleFifo, KeepsOrderThroughWrapCompactAndGrowth) {
+    KSampleFifo fifo;
+    std::vector<float> model;
+    float next = 1.0f;
+    const int steps[][2] = {{5, 3}, {2, 0}, {3, 4}, {1, 0}, {6, 2}, {10, 9}, {4, 4}, {7, 1}, {0, 5}, {12, 12}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& step : steps) {
+            std::vector<float> in(static_cast<std::size_t>(step[0]));
+            for (float& v : in) {
+                v = next;
+                next += 1.0f;
+            }
+            if (round == 1 && step[0] > 0) {
+                fifo.PushValue(in[0], 1);
+                fifo.Push(in.data() + 1, step[0] - 1);
+            } else {
+                fifo.Push(in.data(), step[0]);
+            }
+            model.insert(model.end(), in.begin(), in.end());
+            const int n = std::min<int>(step[1], static_cast<int>(model.size()));
+            std::vector<float> out(static_cast<std::size_t>(n));
+            fifo.Pop(out.data(), n);
+            ASSERT_EQ(out, std::vector<float>(model.begin(), model.begin() + n));
+            model.erase(model.begin(), model.begin() + n);
+            ASSERT_EQ(fifo.Count(), static_cast<int>(model.size()));
+        }
+    }
+}
+
+TEST(KSampleFifo, WrappedFifoReceivingMoreThanItsRoomIsCompactedAndGrown) {
+    KSampleFifo fifo;
+    const float a[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    fifo.Push(a, 8); // ring of 8
+    float out[8];
+    fifo.Pop(out, 5); // read at 5
+    fifo.Push(a, 3); // wraps: written at 0
+    ASSERT_TRUE(fifo.Wrapped());
+    EXPECT_EQ(fifo.RingLength(), 8);
+    fifo.Push(a, 4); // more than the 2 free: compact and grow
+    EXPECT_FALSE(fifo.Wrapped());
+    EXPECT_EQ(fifo.ReadPosition(), 0);
+    EXPECT_EQ(fifo.Count(), 10);
+    float all[10];
+    fifo.Pop(all, 10);
+    const float expected[10] = {6, 7, 8, 1, 2, 3, 1, 2, 3, 4};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(all[i], expected[i]) << i;
+    }
+    EXPECT_EQ(fifo.Count(), 0);
+    EXPECT_EQ(fifo.ReadPosition(), 0);
+}
+
+TEST(KSampleFifo, PopBeyondTheCountGivesZerosAfterTheHeldSamples) {
+    KSampleFifo fifo;
+    const float a[2] = {4, 5};
+    fifo.Push(a, 2);
+    float out[4] = {-1, -1, -1, -1};
+    fifo.Pop(out, 4);
+    EXPECT_EQ(out[0], 4.0f);
+    EXPECT_EQ(out[1], 5.0f);
+    EXPECT_EQ(out[2], 0.0f);
+    EXPECT_EQ(out[3], 0.0f);
+    EXPECT_EQ(fifo.Count(), 0);
+}
+
+TEST(KFFTConvolutionStateArray, SetCountAndTruncate) {
+    KFFTConvolutionStateArray states;
+    states.SetCount(3, false);
+    EXPECT_EQ(states.Count(), 3);
+    EXPECT_EQ(states.Capacity(), 4);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(states[i], nullptr);
+        EXPECT_TRUE(states[i]->firstRun);
+    }
+    states.SetCount(1, false); // no shrink asked: unchanged
+    EXPECT_EQ(states.Count(), 3);
+    KFFTConvolutionState* kept = states[2];
+    states.Truncate(2, true); // detached: the caller keeps it
+    EXPECT_EQ(states.Count(), 2);
+    EXPECT_EQ(states.Capacity(), 2);
+    delete kept;
+    states.Truncate(5, false); // above the count: nothing
+    EXPECT_EQ(states.Count(), 2);
+    states.SetCount(5, false);
+    EXPECT_EQ(states.Capacity(), 8);
+    states.SetCount(0, true);
+    EXPECT_EQ(states.Count(), 0);
+    EXPECT_EQ(states.Capacity(), 0);
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Small helpers for tests that read streams and expect failures.
+#include "core/errors/KException.h"
+#include "io/streams/KStream.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The message of the KException the body throws, or "(no exception)".
+inline std::string ExceptionMessage(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const KException& e) {
+        return e.Message().ToUtf8();
+    }
+    return "(no exception)";
+}
+
+// Everything the stream delivers from its position to its end.
+inline std::vector<uint8_t> ReadAll(KStream& stream) {
+    std::vector<uint8_t> out;
+    uint8_t piece[8192];
+    for (;;) {
+        const int64_t got = stream.Read(piece, sizeof piece);
+        if (got <= 0) break;
+        out.insert(out.end(), piece, piece + got);
+    }
+    return out;
+}
+
+} // namespace testsupport
