@@ -17,12 +17,12 @@
 namespace {
 
 // Text-like data with some noise: compresses to roughly a third.
-const std::vector<std::uint8_t>& Input()
-{
+const std::vector<std::uint8_t>& Input() {
     static const std::vector<std::uint8_t> data = [] {
         std::vector<std::uint8_t> d(4 << 20);
         std::mt19937 rng(7);
-        static const char* const kWords[] = {"gain ", "ratio ", "attack ", "release ", "knee ", "mix ", "0.75 ", "-12 dB "};
+        static const char* const kWords[] = {"gain ", "ratio ", "attack ", "release ",
+                                             "knee ", "mix ",   "0.75 ",   "-12 dB "};
         std::size_t i = 0;
         while (i < d.size()) {
             if (rng() % 8 == 0) {
@@ -37,10 +37,9 @@ const std::vector<std::uint8_t>& Input()
     return data;
 }
 
-constexpr std::int64_t kPiece = 65536; // callers copy in 64 KiB pieces
+constexpr std::int64_t kPiece = 65536;  // callers copy in 64 KiB pieces
 
-std::vector<std::uint8_t> ZlibPacked()
-{
+std::vector<std::uint8_t> ZlibPacked() {
     const auto& in = Input();
     uLongf size = compressBound(static_cast<uLong>(in.size()));
     std::vector<std::uint8_t> out(size);
@@ -49,19 +48,18 @@ std::vector<std::uint8_t> ZlibPacked()
     return out;
 }
 
-std::vector<std::uint8_t> BzipPacked()
-{
+std::vector<std::uint8_t> BzipPacked() {
     const auto& in = Input();
     unsigned size = static_cast<unsigned>(in.size() + in.size() / 100 + 600);
     std::vector<std::uint8_t> out(size);
     BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &size,
-        const_cast<char*>(reinterpret_cast<const char*>(in.data())), static_cast<unsigned>(in.size()), 9, 0, 30);
+                             const_cast<char*>(reinterpret_cast<const char*>(in.data())),
+                             static_cast<unsigned>(in.size()), 9, 0, 30);
     out.resize(size);
     return out;
 }
 
-void ZlibCompressStream(benchmark::State& state)
-{
+void ZlibCompressStream(benchmark::State& state) {
     const auto& in = Input();
     for (auto _ : state) {
         KMemoryStream target;
@@ -76,8 +74,7 @@ void ZlibCompressStream(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(in.size()));
 }
 
-void ZlibCompressDirect(benchmark::State& state)
-{
+void ZlibCompressDirect(benchmark::State& state) {
     const auto& in = Input();
     std::vector<std::uint8_t> out(compressBound(static_cast<uLong>(in.size())));
     for (auto _ : state) {
@@ -88,8 +85,7 @@ void ZlibCompressDirect(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(in.size()));
 }
 
-void ZlibDecompressStream(benchmark::State& state)
-{
+void ZlibDecompressStream(benchmark::State& state) {
     const auto packed = ZlibPacked();
     std::vector<std::uint8_t> piece(kPiece);
     std::int64_t total = 0;
@@ -102,16 +98,14 @@ void ZlibDecompressStream(benchmark::State& state)
         for (;;) {
             const std::int64_t got = z.Read(piece.data(), kPiece);
             total += got;
-            if (got < kPiece)
-                break;
+            if (got < kPiece) break;
         }
         benchmark::DoNotOptimize(total);
     }
     state.SetBytesProcessed(state.iterations() * total);
 }
 
-void ZlibDecompressDirect(benchmark::State& state)
-{
+void ZlibDecompressDirect(benchmark::State& state) {
     const auto packed = ZlibPacked();
     std::vector<std::uint8_t> out(Input().size());
     for (auto _ : state) {
@@ -122,8 +116,7 @@ void ZlibDecompressDirect(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
 }
 
-void BzipCompressStream(benchmark::State& state)
-{
+void BzipCompressStream(benchmark::State& state) {
     const auto& in = Input();
     for (auto _ : state) {
         KMemoryStream target;
@@ -138,21 +131,19 @@ void BzipCompressStream(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(in.size()));
 }
 
-void BzipCompressDirect(benchmark::State& state)
-{
+void BzipCompressDirect(benchmark::State& state) {
     const auto& in = Input();
     std::vector<char> out(in.size() + in.size() / 100 + 600);
     for (auto _ : state) {
         unsigned size = static_cast<unsigned>(out.size());
         BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(reinterpret_cast<const char*>(in.data())),
-            static_cast<unsigned>(in.size()), 9, 0, 30);
+                                 static_cast<unsigned>(in.size()), 9, 0, 30);
         benchmark::DoNotOptimize(size);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(in.size()));
 }
 
-void BzipDecompressStream(benchmark::State& state)
-{
+void BzipDecompressStream(benchmark::State& state) {
     const auto packed = BzipPacked();
     std::vector<std::uint8_t> piece(kPiece);
     std::int64_t total = 0;
@@ -165,28 +156,26 @@ void BzipDecompressStream(benchmark::State& state)
         for (;;) {
             const std::int64_t got = b.Read(piece.data(), kPiece);
             total += got;
-            if (got < kPiece)
-                break;
+            if (got < kPiece) break;
         }
         benchmark::DoNotOptimize(total);
     }
     state.SetBytesProcessed(state.iterations() * total);
 }
 
-void BzipDecompressDirect(benchmark::State& state)
-{
+void BzipDecompressDirect(benchmark::State& state) {
     const auto packed = BzipPacked();
     std::vector<char> out(Input().size());
     for (auto _ : state) {
         unsigned size = static_cast<unsigned>(out.size());
         BZ2_bzBuffToBuffDecompress(out.data(), &size, const_cast<char*>(reinterpret_cast<const char*>(packed.data())),
-            static_cast<unsigned>(packed.size()), 0, 0);
+                                   static_cast<unsigned>(packed.size()), 0, 0);
         benchmark::DoNotOptimize(size);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(ZlibCompressStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibCompressDirect)->Unit(benchmark::kMillisecond);

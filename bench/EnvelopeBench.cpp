@@ -30,8 +30,8 @@ void TenSmoothedPoints(KEnvelope& e) {
 }
 
 void PerSample(benchmark::State& state) {
-    state.counters["time_per_sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBlock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_EnvelopeRamp(benchmark::State& state) {

@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,14 +36,12 @@ struct Files {
     }
 };
 
-Files& TheFiles()
-{
+Files& TheFiles() {
     static Files files;
     return files;
 }
 
-void BM_KFileCopyFile(benchmark::State& state)
-{
+void BM_KFileCopyFile(benchmark::State& state) {
     Files& files = TheFiles();
     const KString source = KString::FromUtf8(files.source);
     const KString target = KString::FromUtf8(files.target);
@@ -52,8 +50,7 @@ void BM_KFileCopyFile(benchmark::State& state)
 }
 BENCHMARK(BM_KFileCopyFile)->Unit(benchmark::kMillisecond);
 
-void BM_CLibraryCopy(benchmark::State& state)
-{
+void BM_CLibraryCopy(benchmark::State& state) {
     Files& files = TheFiles();
     std::vector<char> buffer(65536);
     for (auto _ : state) {
@@ -68,4 +65,4 @@ void BM_CLibraryCopy(benchmark::State& state)
 }
 BENCHMARK(BM_CLibraryCopy)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -35,7 +35,8 @@ void BM_DetectorStereo(benchmark::State& state) {
     det.InitChannel(a);
     det.InitChannel(b);
     KDetectorChannelState* states[2] = {&a, &b};
-    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013), ol(static_cast<size_t>(n)), orr(static_cast<size_t>(n));
+    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013), ol(static_cast<size_t>(n)),
+                       orr(static_cast<size_t>(n));
     const float* in[2] = {l.data(), r.data()};
     float* out[2] = {ol.data(), orr.data()};
     for (auto _ : state) {

@@ -2,8 +2,8 @@
 // returned (one thread and four threads on one pool), and an uncontended
 // shared hold of the reader/writer lock as the audio thread takes it.
 #include "core/locks/KCriticalSectionLock.h"
-#include "core/memory/KPooledBuffer.h"
 #include "core/locks/KReadWriteLock.h"
+#include "core/memory/KPooledBuffer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,126 +10,126 @@
 namespace {
 
 struct Buffers {
-  explicit Buffers(int n) : a(n), b(n), outA(n), outB(n) {
-    for (int i = 0; i < n; ++i) {
-      a[i] = static_cast<float>((i * 37) % 101) * 0.03f - 1.5f;
-      b[i] = static_cast<float>((i * 53) % 97) * 0.02f - 1.0f;
+    explicit Buffers(int n) : a(n), b(n), outA(n), outB(n) {
+        for (int i = 0; i < n; ++i) {
+            a[i] = static_cast<float>((i * 37) % 101) * 0.03f - 1.5f;
+            b[i] = static_cast<float>((i * 53) % 97) * 0.02f - 1.0f;
+        }
     }
-  }
-  std::vector<float> a, b, outA, outB;
+    std::vector<float> a, b, outA, outB;
 };
 
 void PerSample(benchmark::State& state, int n) {
-  state.counters["time_per_sample"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Naive loops: the plain per-sample expression, the way a caller would write
 // it without the kernel. noinline keeps them out of the benchmark loop.
 __attribute__((noinline)) void NaiveGainRamp(float* out, const float* in, int n, double start, double step) {
-  for (int i = 0; i < n; ++i) out[i] = in[i] * static_cast<float>(start + i * step);
+    for (int i = 0; i < n; ++i) out[i] = in[i] * static_cast<float>(start + i * step);
 }
 __attribute__((noinline)) void NaiveClamp(float* out, const float* in, int n, float lo, float hi) {
-  for (int i = 0; i < n; ++i) {
-    float x = in[i] < hi ? in[i] : hi;
-    out[i] = x > lo ? x : lo;
-  }
-}
-__attribute__((noinline)) void NaivePan(float* outL, float* outR, const float* inL, const float* inR, int n,
-                                        float gain, float pan) {
-  for (int i = 0; i < n; ++i) {
-    float ll, lr, rl, rr;
-    if (pan < 0) {
-      ll = gain, lr = -gain * pan, rl = 0, rr = (1 + pan) * gain;
-    } else {
-      ll = (1 - pan) * gain, lr = 0, rl = pan * gain, rr = gain;
+    for (int i = 0; i < n; ++i) {
+        float x = in[i] < hi ? in[i] : hi;
+        out[i] = x > lo ? x : lo;
     }
-    const float l = inL[i], r = inR[i];
-    outL[i] = l * ll + r * lr;
-    outR[i] = r * rr + l * rl;
-  }
+}
+__attribute__((noinline)) void NaivePan(float* outL, float* outR, const float* inL, const float* inR, int n, float gain,
+                                        float pan) {
+    for (int i = 0; i < n; ++i) {
+        float ll, lr, rl, rr;
+        if (pan < 0) {
+            ll = gain, lr = -gain * pan, rl = 0, rr = (1 + pan) * gain;
+        } else {
+            ll = (1 - pan) * gain, lr = 0, rl = pan * gain, rr = gain;
+        }
+        const float l = inL[i], r = inR[i];
+        outL[i] = l * ll + r * lr;
+        outR[i] = r * rr + l * rl;
+    }
 }
 __attribute__((noinline)) void NaivePower(float* out, const float* const* ch, int n, float g) {
-  for (int i = 0; i < n; ++i) out[i] = (ch[1][i] * ch[1][i] + ch[0][i] * ch[0][i]) * g;
+    for (int i = 0; i < n; ++i) out[i] = (ch[1][i] * ch[1][i] + ch[0][i] * ch[0][i]) * g;
 }
 
 void BM_GainRamp_Kernel(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers buf(n);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(SimdKernels::VectorF32_10(buf.outA.data(), buf.a.data(), n, 0.25, 1e-4));
-    benchmark::ClobberMemory();
-  }
-  PerSample(state, n);
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SimdKernels::VectorF32_10(buf.outA.data(), buf.a.data(), n, 0.25, 1e-4));
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
 }
 void BM_GainRamp_Naive(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers buf(n);
-  for (auto _ : state) {
-    NaiveGainRamp(buf.outA.data(), buf.a.data(), n, 0.25, 1e-4);
-    benchmark::ClobberMemory();
-  }
-  PerSample(state, n);
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) {
+        NaiveGainRamp(buf.outA.data(), buf.a.data(), n, 0.25, 1e-4);
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
 }
 
 void BM_Clamp_Kernel(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers buf(n);
-  for (auto _ : state) {
-    SimdKernels::VectorF32_06(buf.outA.data(), buf.a.data(), n, -1.0f, 1.0f);
-    benchmark::ClobberMemory();
-  }
-  PerSample(state, n);
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) {
+        SimdKernels::VectorF32_06(buf.outA.data(), buf.a.data(), n, -1.0f, 1.0f);
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
 }
 void BM_Clamp_Naive(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers buf(n);
-  for (auto _ : state) {
-    NaiveClamp(buf.outA.data(), buf.a.data(), n, -1.0f, 1.0f);
-    benchmark::ClobberMemory();
-  }
-  PerSample(state, n);
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) {
+        NaiveClamp(buf.outA.data(), buf.a.data(), n, -1.0f, 1.0f);
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
 }
 
 void BM_StereoPan_Kernel(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers buf(n);
-  for (auto _ : state) {
-    SimdKernels::VectorF32_32(buf.outA.data(), buf.outB.data(), buf.a.data(), buf.b.data(), n, 0.9f, 0.3f, 0,
-                              nullptr);
-    benchmark::ClobberMemory();
-  }
-  PerSample(state, n);
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) {
+        SimdKernels::VectorF32_32(buf.outA.data(), buf.outB.data(), buf.a.data(), buf.b.data(), n, 0.9f, 0.3f, 0,
+                                  nullptr);
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
 }
 void BM_StereoPan_Naive(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers buf(n);
-  for (auto _ : state) {
-    NaivePan(buf.outA.data(), buf.outB.data(), buf.a.data(), buf.b.data(), n, 0.9f, 0.3f);
-    benchmark::ClobberMemory();
-  }
-  PerSample(state, n);
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) {
+        NaivePan(buf.outA.data(), buf.outB.data(), buf.a.data(), buf.b.data(), n, 0.9f, 0.3f);
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
 }
 
 void BM_ChannelPower_Kernel(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers buf(n);
-  const float* channels[2] = {buf.a.data(), buf.b.data()};
-  for (auto _ : state) {
-    SimdKernels::VectorF32_28(buf.outA.data(), channels, 2, n, 0.5f);
-    benchmark::ClobberMemory();
-  }
-  PerSample(state, n);
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    const float* channels[2] = {buf.a.data(), buf.b.data()};
+    for (auto _ : state) {
+        SimdKernels::VectorF32_28(buf.outA.data(), channels, 2, n, 0.5f);
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
 }
 void BM_ChannelPower_Naive(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers buf(n);
-  const float* channels[2] = {buf.a.data(), buf.b.data()};
-  for (auto _ : state) {
-    NaivePower(buf.outA.data(), channels, n, 0.5f);
-    benchmark::ClobberMemory();
-  }
-  PerSample(state, n);
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    const float* channels[2] = {buf.a.data(), buf.b.data()};
+    for (auto _ : state) {
+        NaivePower(buf.outA.data(), channels, n, 0.5f);
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
 }
 
 #define BLOCKS ->Arg(64)->Arg(512)->Arg(4096)

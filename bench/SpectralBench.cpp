@@ -1,10 +1,10 @@
 // Cost per sample of the short-time Fourier processor (N 2048, overlap 0.75,
 // a hook that passes the spectrum on), of the spectral splitter built on it,
 // of pitch detection fed 512-sample blocks, and of the phase-warp renderer.
+#include "dsp/simd/curves/PhaseWarpRenderer.h"
 #include "dsp/spectral/KFFTProcessor.h"
 #include "dsp/spectral/KPitchAnalyzer.h"
 #include "dsp/spectral/KSpectralSplitter.h"
-#include "dsp/simd/curves/PhaseWarpRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,9 +27,8 @@ std::vector<float> Tone(int n) {
 }
 
 void SetPerSample(benchmark::State& state, int samplesPerIteration) {
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * samplesPerIteration,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * samplesPerIteration,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 class PassThrough : public KFFTProcessor {
@@ -74,9 +73,7 @@ void BM_SpectralSplitter_ThreeBands(benchmark::State& state) {
     const float* in[1] = {x.data()};
     float* out[1] = {y.data()};
     for (auto _ : state) {
-        for (int32_t b = 0; b < 3; ++b) {
-            splitter.Process(b, in, out, kBlock);
-        }
+        for (int32_t b = 0; b < 3; ++b) { splitter.Process(b, in, out, kBlock); }
         benchmark::DoNotOptimize(y.data());
     }
     SetPerSample(state, kBlock);
@@ -118,4 +115,4 @@ void BM_PhaseWarpRender(benchmark::State& state) {
 }
 BENCHMARK(BM_PhaseWarpRender)->Arg(0)->Arg(4)->Arg(11)->Arg(27);
 
-} // namespace
+}  // namespace

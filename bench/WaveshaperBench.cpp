@@ -23,8 +23,7 @@ KShapeFunction MakeShape(int curve, int form) {
     KShapeFunction shape;
     const bool knee = form == 2 || form == 3;
     shape.Setup(static_cast<uint32_t>(curve), knee ? 0.3 : 0.0, true, form == 4);
-    if (form == 1 || form == 3)
-        shape.ShapeKernel = SimdKernels::WaveshaperSelect(0, knee, 1, curve);
+    if (form == 1 || form == 3) shape.ShapeKernel = SimdKernels::WaveshaperSelect(0, knee, 1, curve);
     shape.Parameters.EvenHarmonics = 0.1f;
     shape.Parameters.Mix = 0.9f;
     return shape;
@@ -35,8 +34,7 @@ void BM_Waveshaper(benchmark::State& state) {
     const int form = static_cast<int>(state.range(1));
     KShapeFunction shape = MakeShape(curve, form);
     std::vector<float> in(kBlock), out(kBlock);
-    for (int i = 0; i < kBlock; ++i)
-        in[i] = static_cast<float>(1.5 * std::sin(0.05 * i));
+    for (int i = 0; i < kBlock; ++i) in[i] = static_cast<float>(1.5 * std::sin(0.05 * i));
     KShapeState channel;
     for (auto _ : state) {
         shape.ShapeKernel(&shape.Parameters, &channel, in.data(), out.data(), kBlock);
@@ -50,8 +48,7 @@ void BM_Waveshaper(benchmark::State& state) {
 
 void AllShapers(benchmark::internal::Benchmark* b) {
     for (int curve = 0; curve < 7; ++curve)
-        for (int form = 0; form < 5; ++form)
-            b->Args({curve, form});
+        for (int form = 0; form < 5; ++form) b->Args({curve, form});
 }
 BENCHMARK(BM_Waveshaper)->Apply(AllShapers);
 
@@ -64,14 +61,13 @@ void BM_ShapeProcessStereo(benchmark::State& state) {
     float* outs[2] = {l.data(), r.data()};
     const float* ins[2] = {l.data(), r.data()};
     for (auto _ : state) {
-        for (int i = 0; i < kBlock; ++i)
-            l[i] = r[i] = static_cast<float>(i) * (1.0f / kBlock);
+        for (int i = 0; i < kBlock; ++i) l[i] = r[i] = static_cast<float>(i) * (1.0f / kBlock);
         shape.Process(states, ins, outs, kBlock, 2, false, 1.0, 0.0, 1.5, 0.0, 0.1, 0.0);
         benchmark::DoNotOptimize(l.data());
     }
-    state.counters["per_sample"] = benchmark::Counter(
-        2.0 * kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_sample"] =
+        benchmark::Counter(2.0 * kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ShapeProcessStereo);
 
-} // namespace
+}  // namespace

@@ -19,8 +19,7 @@ namespace {
 
 enum Form { kKbx, kKbxZ, kXml, kXmlZ, kDollar };
 
-void BuildTree(KXmlNode& root)
-{
+void BuildTree(KXmlNode& root) {
     root.SetName(KString("state"));
     int n = 0;
     for (int s = 0; s < 40; ++s) {
@@ -45,8 +44,7 @@ void BuildTree(KXmlNode& root)
     }
 }
 
-const KXmlNode& Tree()
-{
+const KXmlNode& Tree() {
     static KXmlNode* tree = [] {
         auto* t = new KXmlNode;
         BuildTree(*t);
@@ -55,8 +53,7 @@ const KXmlNode& Tree()
     return *tree;
 }
 
-void Save(const KXmlNode& tree, Form form, KMemoryStream& out)
-{
+void Save(const KXmlNode& tree, Form form, KMemoryStream& out) {
     switch (form) {
     case kKbx: tree.SaveKBX(out, false); break;
     case kKbxZ: tree.SaveKBX(out, true); break;
@@ -71,8 +68,7 @@ void Save(const KXmlNode& tree, Form form, KMemoryStream& out)
     }
 }
 
-const std::vector<std::uint8_t>& Stored(Form form)
-{
+const std::vector<std::uint8_t>& Stored(Form form) {
     static std::vector<std::uint8_t> forms[5];
     if (forms[form].empty()) {
         KMemoryStream out;
@@ -82,8 +78,7 @@ const std::vector<std::uint8_t>& Stored(Form form)
     return forms[form];
 }
 
-void BM_Save(benchmark::State& state)
-{
+void BM_Save(benchmark::State& state) {
     const Form form = static_cast<Form>(state.range(0));
     const KXmlNode& tree = Tree();
     for (auto _ : state) {
@@ -95,8 +90,7 @@ void BM_Save(benchmark::State& state)
                             static_cast<std::int64_t>(Stored(form).size()));
 }
 
-void BM_Load(benchmark::State& state)
-{
+void BM_Load(benchmark::State& state) {
     const Form form = static_cast<Form>(state.range(0));
     const std::vector<std::uint8_t>& bytes = Stored(form);
     for (auto _ : state) {
@@ -109,11 +103,9 @@ void BM_Load(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 
-void Forms(benchmark::internal::Benchmark* b)
-{
+void Forms(benchmark::internal::Benchmark* b) {
     b->ArgNames({"form"});
-    for (int f = kKbx; f <= kDollar; ++f)
-        b->Arg(f);
+    for (int f = kKbx; f <= kDollar; ++f) b->Arg(f);
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -121,8 +113,7 @@ BENCHMARK(BM_Save)->Apply(Forms);
 BENCHMARK(BM_Load)->Apply(Forms);
 
 #ifdef VEXHOLT_HAVE_LIBXML2
-void BM_Libxml2ReadMemory(benchmark::State& state)
-{
+void BM_Libxml2ReadMemory(benchmark::State& state) {
     const std::vector<std::uint8_t>& bytes = Stored(kXml);
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
@@ -135,4 +126,4 @@ void BM_Libxml2ReadMemory(benchmark::State& state)
 BENCHMARK(BM_Libxml2ReadMemory)->Unit(benchmark::kMillisecond);
 #endif
 
-} // namespace
+}  // namespace

@@ -17,9 +17,7 @@ std::vector<float> Noise(int n) {
     std::mt19937 rng(1);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
     std::vector<float> x(static_cast<std::size_t>(n));
-    for (float& v : x) {
-        v = dist(rng);
-    }
+    for (float& v : x) { v = dist(rng); }
     return x;
 }
 
@@ -33,9 +31,8 @@ void BM_KFFT_ForwardInverse(benchmark::State& state) {
         fft.Inverse(data.data());
         benchmark::DoNotOptimize(data.data());
     }
-    state.counters["ns_per_transform"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate |
-                                                                          benchmark::Counter::kInvert);
+    state.counters["ns_per_transform"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_KissDirect_ForwardInverse(benchmark::State& state) {
@@ -48,14 +45,11 @@ void BM_KissDirect_ForwardInverse(benchmark::State& state) {
     for (auto _ : state) {
         kiss_fftr(forward, data.data(), bins.data());
         kiss_fftri(inverse, bins.data(), data.data());
-        for (float& v : data) {
-            v *= scale;
-        }
+        for (float& v : data) { v *= scale; }
         benchmark::DoNotOptimize(data.data());
     }
-    state.counters["ns_per_transform"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate |
-                                                                          benchmark::Counter::kInvert);
+    state.counters["ns_per_transform"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     kiss_fftr_free(forward);
     kiss_fftr_free(inverse);
 }
@@ -73,14 +67,11 @@ void BM_FFTW_ForwardInverse(benchmark::State& state) {
     for (auto _ : state) {
         fftwf_execute(forward);
         fftwf_execute(inverse);
-        for (int i = 0; i < n; ++i) {
-            data[i] *= scale;
-        }
+        for (int i = 0; i < n; ++i) { data[i] *= scale; }
         benchmark::DoNotOptimize(data);
     }
-    state.counters["ns_per_transform"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate |
-                                                                          benchmark::Counter::kInvert);
+    state.counters["ns_per_transform"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     fftwf_destroy_plan(forward);
     fftwf_destroy_plan(inverse);
     fftwf_free(data);
@@ -99,12 +90,11 @@ void BM_KFFTConvolution_4096Taps(benchmark::State& state) {
         filter.Process(channel, buffer.data(), buffer.data(), block);
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.counters["ns_per_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * block, benchmark::Counter::kIsRate |
-                                                                              benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * block,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_KFFT_ForwardInverse)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384);
 BENCHMARK(BM_KissDirect_ForwardInverse)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384);

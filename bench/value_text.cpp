@@ -63,4 +63,4 @@ void BM_FormatNoteCents(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatNoteCents);
 
-} // namespace
+}  // namespace

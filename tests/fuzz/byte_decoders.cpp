@@ -3,10 +3,10 @@
 // decode or give a KException, never a fault.
 #include "core/errors/KException.h"
 #include "io/codecs/BinaryText.h"
-#include "io/streams/KBZIP2Stream.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/codecs/KTextCodec.h"
 #include "io/codecs/KVariant.h"
+#include "io/streams/KBZIP2Stream.h"
+#include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 
 #include <cstddef>
@@ -16,27 +16,22 @@
 namespace {
 
 template <class Decompressor>
-void Inflate(const uint8_t* data, size_t size, bool scramble)
-{
+void Inflate(const uint8_t* data, size_t size, bool scramble) {
     KMemoryStream source;
     source.Attach(data, static_cast<int64_t>(size));
     Decompressor d;
-    if constexpr (std::is_same_v<Decompressor, KZLIBStream>)
-        d.SetScramble(scramble);
+    if constexpr (std::is_same_v<Decompressor, KZLIBStream>) d.SetScramble(scramble);
     d.Attach(&source, false, 100);
     uint8_t out[65536];
     int64_t total = 0;
     // Bounded: a small input may expand a lot.
-    while (total < (8 << 20) && d.Read(out, sizeof out) == static_cast<int64_t>(sizeof out))
-        total += sizeof out;
+    while (total < (8 << 20) && d.Read(out, sizeof out) == static_cast<int64_t>(sizeof out)) total += sizeof out;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size == 0)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
     const uint8_t mode = data[0];
     ++data;
     --size;
@@ -47,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 2: {
             KMemoryStream out;
             DecodeBinaryText(out, KString::FromLatin1(std::string_view(reinterpret_cast<const char*>(data), size)),
-                mode & 8);
+                             mode & 8);
             break;
         }
         case 3: {
@@ -74,12 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             KTextReader reader;
             reader.SetUp(stream, name);
             KString line;
-            while (reader.ReadLine(line)) {
-            }
+            while (reader.ReadLine(line)) {}
             break;
         }
         }
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     return 0;
 }

@@ -17,9 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KMemoryStream stream;
         stream.Attach(data, static_cast<std::int64_t>(size));
         root.Load(stream);
-    } catch (const KException&) {
-        return 0;
-    }
+    } catch (const KException&) { return 0; }
     // The first byte picks the owner's options: variable ranges, host mode, import mark.
     const uint8_t mode = size > 0 ? data[0] : 0;
     KEnvelope envelope;
@@ -28,15 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root.SetFlags(static_cast<std::uint8_t>((mode >> 2) & 1));
     try {
         envelope.Store(root, KStoreContext{0u}, (mode & 8) != 0);
-    } catch (const KException&) {
-        return 0;
-    }
+    } catch (const KException&) { return 0; }
     KEnvelopeEvaluator evaluator;
     try {
         envelope.Evaluate(evaluator);
-    } catch (const KException&) {
-        return 0;
-    }
+    } catch (const KException&) { return 0; }
     float out[64];
     KCurve::EvaluateRamp(evaluator, out, envelope.minX - 0.1, (envelope.maxX - envelope.minX + 0.2) / 64.0, 64);
     KCurve::Evaluate(evaluator, out, out, 64);

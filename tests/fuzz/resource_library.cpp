@@ -3,8 +3,8 @@
 // with each packed element.
 #include "core/errors/KException.h"
 #include "io/resources/KLargeResourceLibrary.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/resources/KResourceLibrary.h"
+#include "io/streams/KMemoryStream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ void Drain(KStream& stream) {
         total += got;
     }
 }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
@@ -29,15 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KResourceLibrary library;
         library.Load(source);
         for (std::int32_t i = 0; i < library.GetResourceCount(); ++i) Drain(library.GetResourceAt(i)->GetStream());
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     try {
         KMemoryStream source;
         source.Attach(data, static_cast<std::int64_t>(size));
         KResourceLibrary library;
         library.LoadFromMemoryStream(source);
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     try {
         KMemoryStream source;
         source.Attach(data, static_cast<std::int64_t>(size));
@@ -47,10 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             try {
                 std::unique_ptr<KResourcePacker> packer(library.OpenResource(*child));
                 Drain(packer->GetStream());
-            } catch (const KException&) {
-            }
+            } catch (const KException&) {}
         }
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     return 0;
 }

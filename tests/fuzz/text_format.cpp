@@ -1,8 +1,8 @@
 // Format texts reach the formatter and the scanner from definitions and
 // presets (value templates, attribute readers): any text must give a result
 // or a KException, never a fault.
-#include "core/text/KDateTime.h"
 #include "core/errors/KException.h"
+#include "core/text/KDateTime.h"
 #include "core/text/KStringFormatter.h"
 #include "core/text/KStringScanner.h"
 #include "core/text/KValueText.h"
@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fm.AddInteger(-12345).AddUnsigned(0xFFFFFFFFFFFFFFFFull).AddDouble(-0.5).AddString(in);
         for (int i = 0; i < 30; ++i) fm.AddDouble(1e300 * i);
         (void)fm.Result().Length();
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     try {
         KStringScanner sc(f, in);
         int64_t a;
@@ -34,15 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         double e;
         float g;
         for (int i = 0; i < 6; ++i) sc.GetInt64(a).GetInteger(b).GetInt16(c).GetInt8(d).GetDouble(e).GetFloat(g);
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     try {
         KDateTime dt;
         dt.FromText(in);
         (void)dt.ToMicroseconds();
         (void)dt.ToText();
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     (void)ParseFrequency(in);
     (void)in.ToDouble();
     return 0;

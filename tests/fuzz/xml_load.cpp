@@ -9,16 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     KXmlNode node;
     try {
         KMemoryStream in;
         in.Attach(data, static_cast<std::int64_t>(size));
         node.Load(in);
-    } catch (const KException&) {
-        return 0;
-    }
+    } catch (const KException&) { return 0; }
     // What loaded must save and load again in the binary forms (the text
     // form may refuse names it cannot carry, such as the empty one).
     for (bool compressed : {false, true}) {
@@ -28,16 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KXmlNode again;
         try {
             again.Load(out);
-        } catch (const KException&) {
-            __builtin_trap();
-        }
+        } catch (const KException&) { __builtin_trap(); }
         if (again.GetChildCount() != node.GetChildCount() || again.Attributes().Count() != node.Attributes().Count())
             __builtin_trap();
     }
     try {
         KMemoryStream text;
         node.WriteXML(text, false, false);
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     return 0;
 }

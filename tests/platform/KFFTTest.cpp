@@ -18,9 +18,7 @@ std::vector<float> RandomSignal(int n, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
     std::vector<float> x(static_cast<std::size_t>(n));
-    for (float& v : x) {
-        v = dist(rng);
-    }
+    for (float& v : x) { v = dist(rng); }
     return x;
 }
 
@@ -30,17 +28,13 @@ std::vector<float> RandomSignal(int n, unsigned seed) {
 std::vector<int> CheckedIndices(int count, unsigned seed) {
     std::vector<int> idx;
     if (count <= 2049) {
-        for (int k = 0; k < count; ++k) {
-            idx.push_back(k);
-        }
+        for (int k = 0; k < count; ++k) { idx.push_back(k); }
         return idx;
     }
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> dist(0, count - 1);
     idx = {0, 1, 2, count / 2, count - 2, count - 1};
-    for (int i = 0; i < 58; ++i) {
-        idx.push_back(dist(rng));
-    }
+    for (int i = 0; i < 58; ++i) { idx.push_back(dist(rng)); }
     return idx;
 }
 
@@ -60,12 +54,8 @@ std::complex<double> DirectBin(const std::vector<float>& x, int k) {
 
 std::complex<double> PackedBin(const std::vector<float>& p, int k) {
     const int n = static_cast<int>(p.size());
-    if (k == 0) {
-        return {p[0], 0.0};
-    }
-    if (k == n / 2) {
-        return {p[1], 0.0};
-    }
+    if (k == 0) { return {p[0], 0.0}; }
+    if (k == n / 2) { return {p[1], 0.0}; }
     return {p[2 * k], p[2 * k + 1]};
 }
 
@@ -118,9 +108,7 @@ TEST_P(KFFTSizes, InverseMatchesDirectDftAndDividesByN) {
 
 std::vector<int> PowersOfTwo() {
     std::vector<int> sizes;
-    for (int n = 2; n <= 65536; n *= 2) {
-        sizes.push_back(n);
-    }
+    for (int n = 2; n <= 65536; n *= 2) { sizes.push_back(n); }
     return sizes;
 }
 
@@ -132,8 +120,8 @@ TEST(KFFT, PackedOrderOfACosineAndASine) {
     const int n = 16;
     std::vector<float> data(n);
     for (int t = 0; t < n; ++t) {
-        data[t] = static_cast<float>(std::cos(2.0 * kPi * 3 * t / n) + 2.0 * std::sin(2.0 * kPi * 5 * t / n) +
-                                     0.5 + ((t % 2 == 0) ? 0.25 : -0.25));
+        data[t] = static_cast<float>(std::cos(2.0 * kPi * 3 * t / n) + 2.0 * std::sin(2.0 * kPi * 5 * t / n) + 0.5 +
+                                     ((t % 2 == 0) ? 0.25 : -0.25));
     }
     KFFT fft;
     ASSERT_TRUE(fft.SetSize(n));
@@ -143,9 +131,7 @@ TEST(KFFT, PackedOrderOfACosineAndASine) {
     expected[1] = 0.25f * n;
     expected[2 * 3] = n / 2.0f;
     expected[2 * 5 + 1] = -2.0f * n / 2.0f;
-    for (int i = 0; i < n; ++i) {
-        EXPECT_NEAR(data[i], expected[i], 1e-4) << "element " << i;
-    }
+    for (int i = 0; i < n; ++i) { EXPECT_NEAR(data[i], expected[i], 1e-4) << "element " << i; }
 }
 
 TEST(KFFT, RoundTripWithAndWithoutDivision) {
@@ -170,20 +156,16 @@ TEST(KFFT, DivideFlagTakesEffectAtTheNextSizeChange) {
     ASSERT_TRUE(fft.SetSize(8));
     fft.SetDivideFlag(false);
     std::vector<float> data(8, 0.0f);
-    data[0] = 8.0f; // spectrum of a unit impulse times 8: all bins 8
+    data[0] = 8.0f;  // spectrum of a unit impulse times 8: all bins 8
     data[1] = 8.0f;
-    for (int k = 1; k < 4; ++k) {
-        data[2 * k] = 8.0f;
-    }
+    for (int k = 1; k < 4; ++k) { data[2 * k] = 8.0f; }
     fft.Inverse(data.data());
-    EXPECT_NEAR(data[0], 8.0f, 1e-5); // still divided: set up with the flag on
+    EXPECT_NEAR(data[0], 8.0f, 1e-5);  // still divided: set up with the flag on
     ASSERT_TRUE(fft.SetSize(16));
     ASSERT_TRUE(fft.SetSize(8));
     std::fill(data.begin(), data.end(), 0.0f);
     data[0] = data[1] = 8.0f;
-    for (int k = 1; k < 4; ++k) {
-        data[2 * k] = 8.0f;
-    }
+    for (int k = 1; k < 4; ++k) { data[2 * k] = 8.0f; }
     fft.Inverse(data.data());
     EXPECT_NEAR(data[0], 64.0f, 1e-4);
 }
@@ -225,7 +207,7 @@ TEST(KFFT, SizeQueriesAndOrder) {
     ASSERT_TRUE(KFFT::QuerySizes(10, setup, init, work));
     EXPECT_GT(setup, 0);
     EXPECT_GE(init, 0);
-    EXPECT_GE(work, 4 * 1024); // at least the N floats of the half spectrum
+    EXPECT_GE(work, 4 * 1024);  // at least the N floats of the half spectrum
     KFFT fft;
     ASSERT_TRUE(fft.SetSize(1024));
     EXPECT_EQ(fft.GetOrder(), 10u);
@@ -246,8 +228,8 @@ TEST(KFFT, NoHeapCallsAfterTheFirstTransform) {
         fft.Forward(data.data());
         fft.Inverse(data.data());
     }
-    EXPECT_TRUE(fft.SetSize(4096)); // unchanged size: nothing to do
+    EXPECT_TRUE(fft.SetSize(4096));  // unchanged size: nothing to do
     EXPECT_EQ(counter.Allocations(), 0u);
 }
 
-} // namespace
+}  // namespace

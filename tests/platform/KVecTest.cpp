@@ -15,140 +15,140 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(KVec, MulCInPlaceByOneKeepsEveryBit) {
-  std::vector<uint32_t> bits = {0x7fc12345u /* NaN with payload */, 0x7f812345u /* signalling NaN */,
-                                0x00000001u /* smallest denormal */, 0x80000000u /* -0 */, 0x3fc00000u};
-  std::vector<float> v(bits.size());
-  for (size_t i = 0; i < v.size(); ++i) v[i] = std::bit_cast<float>(bits[i]);
-  KVec::MulCInPlace(1.0f, v.data(), static_cast<int32_t>(v.size()));
-  for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(std::bit_cast<uint32_t>(v[i]), bits[i]) << i;
+    std::vector<uint32_t> bits = {0x7fc12345u /* NaN with payload */, 0x7f812345u /* signalling NaN */,
+                                  0x00000001u /* smallest denormal */, 0x80000000u /* -0 */, 0x3fc00000u};
+    std::vector<float> v(bits.size());
+    for (size_t i = 0; i < v.size(); ++i) v[i] = std::bit_cast<float>(bits[i]);
+    KVec::MulCInPlace(1.0f, v.data(), static_cast<int32_t>(v.size()));
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(std::bit_cast<uint32_t>(v[i]), bits[i]) << i;
 }
 
 TEST(KVec, MulCInPlaceByZeroWritesPositiveZeros) {
-  std::vector<float> v = {kNaN, kInf, -kInf, -3.0f, 2.0f};
-  KVec::MulCInPlace(0.0f, v.data(), 5);
-  for (float x : v) EXPECT_EQ(std::bit_cast<uint32_t>(x), 0u);
-  std::vector<double> d = {std::nan(""), -1.0};
-  KVec::MulCInPlace(0.0, d.data(), 2);
-  for (double x : d) EXPECT_EQ(std::bit_cast<uint64_t>(x), 0u);
-  KVec::MulCInPlace(-2.0f, v.data() + 3, 0);  // a count of 0 touches nothing
-  KVec::MulCInPlace(2.5, d.data(), -1);
-  v[0] = 3.0f;
-  KVec::MulCInPlace(-2.0f, v.data(), 1);
-  EXPECT_EQ(v[0], -6.0f);
+    std::vector<float> v = {kNaN, kInf, -kInf, -3.0f, 2.0f};
+    KVec::MulCInPlace(0.0f, v.data(), 5);
+    for (float x : v) EXPECT_EQ(std::bit_cast<uint32_t>(x), 0u);
+    std::vector<double> d = {std::nan(""), -1.0};
+    KVec::MulCInPlace(0.0, d.data(), 2);
+    for (double x : d) EXPECT_EQ(std::bit_cast<uint64_t>(x), 0u);
+    KVec::MulCInPlace(-2.0f, v.data() + 3, 0);  // a count of 0 touches nothing
+    KVec::MulCInPlace(2.5, d.data(), -1);
+    v[0] = 3.0f;
+    KVec::MulCInPlace(-2.0f, v.data(), 1);
+    EXPECT_EQ(v[0], -6.0f);
 }
 
 TEST(KVec, MoveHandlesOverlapInBothDirections) {
-  std::vector<float> a(10);
-  std::iota(a.begin(), a.end(), 0.0f);
-  KVec::Move(a.data(), a.data() + 3, 7);  // forward overlap
-  EXPECT_EQ(a, (std::vector<float>{0, 1, 2, 0, 1, 2, 3, 4, 5, 6}));
-  std::iota(a.begin(), a.end(), 0.0f);
-  KVec::Move(a.data() + 3, a.data(), 7);  // backward overlap
-  EXPECT_EQ(a, (std::vector<float>{3, 4, 5, 6, 7, 8, 9, 7, 8, 9}));
-  std::vector<double> d = {1, 2, 3, 4};
-  KVec::Move(d.data(), d.data() + 1, 3);
-  EXPECT_EQ(d, (std::vector<double>{1, 1, 2, 3}));
+    std::vector<float> a(10);
+    std::iota(a.begin(), a.end(), 0.0f);
+    KVec::Move(a.data(), a.data() + 3, 7);  // forward overlap
+    EXPECT_EQ(a, (std::vector<float>{0, 1, 2, 0, 1, 2, 3, 4, 5, 6}));
+    std::iota(a.begin(), a.end(), 0.0f);
+    KVec::Move(a.data() + 3, a.data(), 7);  // backward overlap
+    EXPECT_EQ(a, (std::vector<float>{3, 4, 5, 6, 7, 8, 9, 7, 8, 9}));
+    std::vector<double> d = {1, 2, 3, 4};
+    KVec::Move(d.data(), d.data() + 1, 3);
+    EXPECT_EQ(d, (std::vector<double>{1, 1, 2, 3}));
 }
 
 TEST(KVec, OperandOrderOfSubtractDivideAndAddProduct) {
-  const float a[3] = {6, 8, 10}, b[3] = {2, 4, 5};
-  float out[3];
-  KVec::Sub(a, b, out, 3);
-  EXPECT_EQ(out[0], 4.0f);
-  KVec::Div(a, b, out, 3);
-  EXPECT_EQ(out[2], 2.0f);
-  float acc[3] = {1, 1, 1};
-  KVec::AddProduct(a, b, acc, 3);
-  EXPECT_EQ(acc[1], 33.0f);
-  KVec::Sqr(b, out, 3);
-  EXPECT_EQ(out[2], 25.0f);
-  float inPlace[3] = {1, 2, 3};
-  KVec::Add(inPlace, inPlace, inPlace, 3);  // in place with both sources the destination
-  EXPECT_EQ(inPlace[2], 6.0f);
+    const float a[3] = {6, 8, 10}, b[3] = {2, 4, 5};
+    float out[3];
+    KVec::Sub(a, b, out, 3);
+    EXPECT_EQ(out[0], 4.0f);
+    KVec::Div(a, b, out, 3);
+    EXPECT_EQ(out[2], 2.0f);
+    float acc[3] = {1, 1, 1};
+    KVec::AddProduct(a, b, acc, 3);
+    EXPECT_EQ(acc[1], 33.0f);
+    KVec::Sqr(b, out, 3);
+    EXPECT_EQ(out[2], 25.0f);
+    float inPlace[3] = {1, 2, 3};
+    KVec::Add(inPlace, inPlace, inPlace, 3);  // in place with both sources the destination
+    EXPECT_EQ(inPlace[2], 6.0f);
 }
 
 TEST(KVec, SumAccumulatesInDouble) {
-  // A float accumulator loses every 1 after 2^24; the double one keeps them.
-  std::vector<float> v(1001, 1.0f);
-  v[0] = 16777216.0f;
-  EXPECT_EQ(KVec::Sum(v.data(), 1001), 16778216.0f);
-  // Compensated double sum: 1e16 + 1 + 1 - 1e16 = 2.
-  const double d[4] = {1e16, 1.0, 1.0, -1e16};
-  EXPECT_EQ(KVec::Sum(d, 4), 2.0);
-  EXPECT_EQ(KVec::Sum(v.data(), 0), 0.0f);
-  const float x[5] = {1, 2, 3, 4, 5}, y[5] = {1, 1, 1, 1, 2};
-  EXPECT_EQ(KVec::Dot(x, y, 5), 20.0f);
+    // A float accumulator loses every 1 after 2^24; the double one keeps them.
+    std::vector<float> v(1001, 1.0f);
+    v[0] = 16777216.0f;
+    EXPECT_EQ(KVec::Sum(v.data(), 1001), 16778216.0f);
+    // Compensated double sum: 1e16 + 1 + 1 - 1e16 = 2.
+    const double d[4] = {1e16, 1.0, 1.0, -1e16};
+    EXPECT_EQ(KVec::Sum(d, 4), 2.0);
+    EXPECT_EQ(KVec::Sum(v.data(), 0), 0.0f);
+    const float x[5] = {1, 2, 3, 4, 5}, y[5] = {1, 1, 1, 1, 2};
+    EXPECT_EQ(KVec::Dot(x, y, 5), 20.0f);
 }
 
 TEST(KVec, ExtremesReportTheFirstIndex) {
-  const float v[6] = {1, 5, kNaN, 5, -2, -2};
-  int32_t at = 99;
-  EXPECT_EQ(KVec::MaxIndex(v, 6, &at), 5.0f);
-  EXPECT_EQ(at, 1);
-  EXPECT_EQ(KVec::MinIndex(v, 6, &at), -2.0f);
-  EXPECT_EQ(at, 4);
-  EXPECT_EQ(KVec::MaxIndex(v, 0, &at), 0.0f);
-  EXPECT_EQ(at, -1);
-  const double d[3] = {-1, -3, -3};
-  EXPECT_EQ(KVec::MinIndex(d, 3, &at), -3.0);
-  EXPECT_EQ(at, 1);
+    const float v[6] = {1, 5, kNaN, 5, -2, -2};
+    int32_t at = 99;
+    EXPECT_EQ(KVec::MaxIndex(v, 6, &at), 5.0f);
+    EXPECT_EQ(at, 1);
+    EXPECT_EQ(KVec::MinIndex(v, 6, &at), -2.0f);
+    EXPECT_EQ(at, 4);
+    EXPECT_EQ(KVec::MaxIndex(v, 0, &at), 0.0f);
+    EXPECT_EQ(at, -1);
+    const double d[3] = {-1, -3, -3};
+    EXPECT_EQ(KVec::MinIndex(d, 3, &at), -3.0);
+    EXPECT_EQ(at, 1);
 }
 
 TEST(KVec, ThresholdRaisesOnlyValuesBelowTheLevel) {
-  float v[4] = {-1.0f, 0.5f, kNaN, -0.0f};
-  KVec::ThresholdLTInPlace(0.0f, v, 4);
-  EXPECT_EQ(v[0], 0.0f);
-  EXPECT_EQ(v[1], 0.5f);
-  EXPECT_TRUE(std::isnan(v[2]));
-  EXPECT_TRUE(std::signbit(v[3]));  // -0 is not below 0
+    float v[4] = {-1.0f, 0.5f, kNaN, -0.0f};
+    KVec::ThresholdLTInPlace(0.0f, v, 4);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_EQ(v[1], 0.5f);
+    EXPECT_TRUE(std::isnan(v[2]));
+    EXPECT_TRUE(std::signbit(v[3]));  // -0 is not below 0
 }
 
 TEST(KVec, ConversionAndElementFunctions) {
-  const double d[3] = {0.1, -1e300, 2.5};
-  float f[3];
-  KVec::Convert(d, f, 3);
-  EXPECT_EQ(f[0], 0.1f);
-  EXPECT_EQ(f[1], -kInf);
-  double back[3];
-  KVec::Convert(f, back, 3);
-  EXPECT_EQ(back[2], 2.5);
-  float v[3] = {4.0f, 1.0f, 0.0f};
-  KVec::SqrtInPlace(v, 3);
-  EXPECT_EQ(v[0], 2.0f);
-  KVec::LnInPlace(v, 3);
-  EXPECT_FLOAT_EQ(v[0], std::log(2.0f));
-  EXPECT_EQ(v[2], -kInf);
-  KVec::ExpInPlace(v, 3);
-  EXPECT_FLOAT_EQ(v[0], 2.0f);
-  EXPECT_EQ(v[2], 0.0f);
+    const double d[3] = {0.1, -1e300, 2.5};
+    float f[3];
+    KVec::Convert(d, f, 3);
+    EXPECT_EQ(f[0], 0.1f);
+    EXPECT_EQ(f[1], -kInf);
+    double back[3];
+    KVec::Convert(f, back, 3);
+    EXPECT_EQ(back[2], 2.5);
+    float v[3] = {4.0f, 1.0f, 0.0f};
+    KVec::SqrtInPlace(v, 3);
+    EXPECT_EQ(v[0], 2.0f);
+    KVec::LnInPlace(v, 3);
+    EXPECT_FLOAT_EQ(v[0], std::log(2.0f));
+    EXPECT_EQ(v[2], -kInf);
+    KVec::ExpInPlace(v, 3);
+    EXPECT_FLOAT_EQ(v[0], 2.0f);
+    EXPECT_EQ(v[2], 0.0f);
 }
 
 TEST(KVec, FillsAndCopiesRespectTheCount) {
-  std::vector<double> d(6, 7.0);
-  KVec::Set(2.0, d.data(), 3);
-  KVec::Zero(d.data() + 3, 2);
-  EXPECT_EQ(d, (std::vector<double>{2, 2, 2, 0, 0, 7}));
-  std::vector<float> f(4, 1.0f), g(4, 9.0f);
-  KVec::Copy(f.data(), g.data(), 3);
-  EXPECT_EQ(g, (std::vector<float>{1, 1, 1, 9}));
-  KVec::Copy(f.data(), g.data(), -4);
-  KVec::AddC(f.data(), 0.5f, g.data(), 2);
-  EXPECT_EQ(g[1], 1.5f);
+    std::vector<double> d(6, 7.0);
+    KVec::Set(2.0, d.data(), 3);
+    KVec::Zero(d.data() + 3, 2);
+    EXPECT_EQ(d, (std::vector<double>{2, 2, 2, 0, 0, 7}));
+    std::vector<float> f(4, 1.0f), g(4, 9.0f);
+    KVec::Copy(f.data(), g.data(), 3);
+    EXPECT_EQ(g, (std::vector<float>{1, 1, 1, 9}));
+    KVec::Copy(f.data(), g.data(), -4);
+    KVec::AddC(f.data(), 0.5f, g.data(), 2);
+    EXPECT_EQ(g[1], 1.5f);
 }
 
 TEST(KVec, AlignedAllocationIsAlignedTo32BytesAtLeast) {
-  for (std::size_t bytes : {1u, 31u, 4096u}) {
-    void* p = KVec::AlignedAlloc(bytes);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 32, 0u);
-    KVec::AlignedFree(p);
-  }
-  EXPECT_EQ(KVec::AlignedAlloc(0), nullptr);
-  float* a = KVec::AllocateArray<float>(100);
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % KVec::kAlignment, 0u);
-  KVec::AlignedFree(a);
-  KVec::AlignedFree(nullptr);
+    for (std::size_t bytes : {1u, 31u, 4096u}) {
+        void* p = KVec::AlignedAlloc(bytes);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 32, 0u);
+        KVec::AlignedFree(p);
+    }
+    EXPECT_EQ(KVec::AlignedAlloc(0), nullptr);
+    float* a = KVec::AllocateArray<float>(100);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % KVec::kAlignment, 0u);
+    KVec::AlignedFree(a);
+    KVec::AlignedFree(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
+#include <sys/stat.h>
 #include "platform/cpu/FloatingPointMode.h"
 #include "platform/fonts/FreeTypeLibrary.h"
-#include <sys/stat.h>
 #include "platform/module/ModulePath.h"
 #include "platform/system/MillisecondClock.h"
 
@@ -13,7 +13,7 @@ struct FixedClock : platform::MillisecondClock {
     uint32_t value = 0;
     uint32_t Milliseconds() const override { return value; }
 };
-} // namespace
+}  // namespace
 
 TEST(MillisecondClock, MonotonicAndReplaceable) {
     const uint32_t a = platform::TimeGetTime();
@@ -58,7 +58,7 @@ void CountBeforeClose(void* context) {
     ++gBeforeClose;
     EXPECT_NE(platform::FreeTypeHandle(), nullptr) << static_cast<const char*>(context);
 }
-} // namespace
+}  // namespace
 
 TEST(FreeTypeLibrary, CountedOpenAndClose) {
     ASSERT_EQ(platform::FreeTypeUseCount(), 0);

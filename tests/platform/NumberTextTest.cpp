@@ -31,7 +31,7 @@ void ExpectConversions() {
     EXPECT_EQ(used, 3u);
     EXPECT_EQ(Fixed(1.23456, 3), "1.235");
     EXPECT_EQ(Fixed(-2.5, 1), "-2.5");
-    EXPECT_EQ(Fixed(0.125, 2), "0.12"); // exact binary tie rounds to even
+    EXPECT_EQ(Fixed(0.125, 2), "0.12");  // exact binary tie rounds to even
     EXPECT_EQ(General(0.1, 12), "0.1");
     EXPECT_EQ(General(1e-15, 12), "1e-15");
     EXPECT_EQ(General(1234567.0, 3), "1.23e+06");
@@ -53,4 +53,4 @@ TEST(NumberText, SmallBuffersFailCleanly) {
     EXPECT_EQ(buf[0], 0);
 }
 
-} // namespace
+}  // namespace

@@ -20,10 +20,16 @@ TEST(PlatformCriticalSection, ReentersAndRefusesOtherThreads) {
     std::thread([&] { other = cs.TryEnter(); }).join();
     EXPECT_FALSE(other);
     cs.Leave();
-    std::thread([&] { other = cs.TryEnter(); if (other) cs.Leave(); }).join();
+    std::thread([&] {
+        other = cs.TryEnter();
+        if (other) cs.Leave();
+    }).join();
     EXPECT_FALSE(other);  // still held once
     cs.Leave();
-    std::thread([&] { other = cs.TryEnter(); if (other) cs.Leave(); }).join();
+    std::thread([&] {
+        other = cs.TryEnter();
+        if (other) cs.Leave();
+    }).join();
     EXPECT_TRUE(other);
 }
 
@@ -71,7 +77,7 @@ int Count(void* argument) {
     static_cast<std::atomic<int>*>(argument)->fetch_add(1);
     return 42;
 }
-} // namespace
+}  // namespace
 
 TEST(PlatformThread, RunsOnlyAfterResumeAndJoins) {
     std::atomic<int> runs{0};
@@ -118,7 +124,10 @@ TEST(PlatformSemaphore, CountsUnitsUpToItsMaximum) {
     EXPECT_TRUE(semaphore.Wait(true));
     EXPECT_TRUE(semaphore.Wait(true));
     std::atomic<bool> woke{false};
-    std::thread waiter([&] { semaphore.Wait(true); woke = true; });
+    std::thread waiter([&] {
+        semaphore.Wait(true);
+        woke = true;
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(woke.load());
     semaphore.Release();

@@ -27,12 +27,11 @@ void CountedFree(void* p) noexcept {
     if (tActive) ++tFrees;
     std::free(p);
 }
-} // namespace
+}  // namespace
 
 namespace testsupport {
 
-AllocationCounter::AllocationCounter()
-    : startAllocations_(tAllocations), startFrees_(tFrees), wasActive_(tActive) {
+AllocationCounter::AllocationCounter() : startAllocations_(tAllocations), startFrees_(tFrees), wasActive_(tActive) {
     tActive = true;
 }
 
@@ -41,17 +40,21 @@ AllocationCounter::~AllocationCounter() { tActive = wasActive_; }
 std::size_t AllocationCounter::Allocations() const { return tAllocations - startAllocations_; }
 std::size_t AllocationCounter::Frees() const { return tFrees - startFrees_; }
 
-} // namespace testsupport
+}  // namespace testsupport
 
 void* operator new(std::size_t size) { return CountedAlloc(size, 0); }
 void* operator new[](std::size_t size) { return CountedAlloc(size, 0); }
 void* operator new(std::size_t size, std::align_val_t a) { return CountedAlloc(size, static_cast<std::size_t>(a)); }
 void* operator new[](std::size_t size, std::align_val_t a) { return CountedAlloc(size, static_cast<std::size_t>(a)); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try { return CountedAlloc(size, 0); } catch (...) { return nullptr; }
+    try {
+        return CountedAlloc(size, 0);
+    } catch (...) { return nullptr; }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try { return CountedAlloc(size, 0); } catch (...) { return nullptr; }
+    try {
+        return CountedAlloc(size, 0);
+    } catch (...) { return nullptr; }
 }
 void operator delete(void* p) noexcept { CountedFree(p); }
 void operator delete[](void* p) noexcept { CountedFree(p); }
@@ -64,10 +67,14 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Counte
 // The aligned no-throw forms too: a block from the library's operator new must
 // never reach this file's operator delete (or the other way round).
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try { return CountedAlloc(size, static_cast<std::size_t>(a)); } catch (...) { return nullptr; }
+    try {
+        return CountedAlloc(size, static_cast<std::size_t>(a));
+    } catch (...) { return nullptr; }
 }
 void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try { return CountedAlloc(size, static_cast<std::size_t>(a)); } catch (...) { return nullptr; }
+    try {
+        return CountedAlloc(size, static_cast<std::size_t>(a));
+    } catch (...) { return nullptr; }
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }

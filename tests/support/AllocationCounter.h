@@ -23,4 +23,4 @@ private:
     bool wasActive_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

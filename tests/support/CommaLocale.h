@@ -3,11 +3,11 @@
 // the lifetime of the object, creating it with localedef in a temporary
 // folder when the system has none installed. Active() is false when no such
 // locale can be had; tests then skip.
+#include <unistd.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -19,8 +19,8 @@ public:
         if (TrySet()) return;
         // A locale made once is kept in a fixed folder and reused by later runs.
         const char* tmp = std::getenv("TMPDIR");
-        std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexholt-locale-" +
-                           std::to_string(static_cast<long>(getuid()));
+        std::string base =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/vexholt-locale-" + std::to_string(static_cast<long>(getuid()));
         setenv("LOCPATH", base.c_str(), 1);
         if (TrySet()) return;
         std::string dir = base + "-XXXXXX";
@@ -57,4 +57,4 @@ private:
     bool active_ = false;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -13,67 +13,67 @@
 namespace simdtest {
 
 class FakeCpu final : public KCpu::ProcessorIdentification {
- public:
-  KCpu::CpuidRegisters Cpuid(uint32_t leaf, uint32_t subleaf) const override {
-    ++queries;
-    auto it = leaves.find({leaf, subleaf});
-    return it == leaves.end() ? KCpu::CpuidRegisters{} : it->second;
-  }
-  uint64_t Xgetbv(uint32_t index) const override {
-    ++queries;
-    return index == 0 ? xcr0 : 0;
-  }
+public:
+    KCpu::CpuidRegisters Cpuid(uint32_t leaf, uint32_t subleaf) const override {
+        ++queries;
+        auto it = leaves.find({leaf, subleaf});
+        return it == leaves.end() ? KCpu::CpuidRegisters{} : it->second;
+    }
+    uint64_t Xgetbv(uint32_t index) const override {
+        ++queries;
+        return index == 0 ? xcr0 : 0;
+    }
 
-  KCpu::CpuidRegisters& Leaf(uint32_t leaf) { return leaves[{leaf, 0}]; }
+    KCpu::CpuidRegisters& Leaf(uint32_t leaf) { return leaves[{leaf, 0}]; }
 
-  std::map<std::pair<uint32_t, uint32_t>, KCpu::CpuidRegisters> leaves;
-  uint64_t xcr0 = 0;
-  mutable std::atomic<int> queries{0};
+    std::map<std::pair<uint32_t, uint32_t>, KCpu::CpuidRegisters> leaves;
+    uint64_t xcr0 = 0;
+    mutable std::atomic<int> queries{0};
 };
 
 // Register values of a processor at the given level (0 to 9), as the level
 // rules read them: each level adds the features its test needs.
 inline void MakeLevel(FakeCpu& cpu, int level) {
-  cpu.leaves.clear();
-  cpu.xcr0 = 0;
-  cpu.Leaf(0).eax = 0xD;
-  auto& l1 = cpu.Leaf(1);
-  if (level >= 1) l1.edx |= 0x3808001u;
-  if (level >= 2) l1.edx |= 1u << 26;
-  if (level >= 3) l1.ecx |= 1u << 0;
-  if (level >= 4) l1.ecx |= 1u << 9;
-  if (level >= 5) l1.ecx |= 1u << 19;
-  if (level >= 6) l1.ecx |= 0x900000u;
-  if (level >= 7) {
-    l1.ecx |= (1u << 27) | (1u << 28);
-    cpu.xcr0 |= 0x7;
-  }
-  if (level >= 8) {
-    cpu.Leaf(7).ebx |= 1u << 5;
-    l1.ecx |= 1u << 12;
-  }
-  if (level >= 9) {
-    cpu.Leaf(7).ebx |= SimdKernels::kAvx512BuildGroups;
-    cpu.Leaf(0xD).eax |= 0xE0u;
-    cpu.xcr0 |= 0xE0u;
-  }
+    cpu.leaves.clear();
+    cpu.xcr0 = 0;
+    cpu.Leaf(0).eax = 0xD;
+    auto& l1 = cpu.Leaf(1);
+    if (level >= 1) l1.edx |= 0x3808001u;
+    if (level >= 2) l1.edx |= 1u << 26;
+    if (level >= 3) l1.ecx |= 1u << 0;
+    if (level >= 4) l1.ecx |= 1u << 9;
+    if (level >= 5) l1.ecx |= 1u << 19;
+    if (level >= 6) l1.ecx |= 0x900000u;
+    if (level >= 7) {
+        l1.ecx |= (1u << 27) | (1u << 28);
+        cpu.xcr0 |= 0x7;
+    }
+    if (level >= 8) {
+        cpu.Leaf(7).ebx |= 1u << 5;
+        l1.ecx |= 1u << 12;
+    }
+    if (level >= 9) {
+        cpu.Leaf(7).ebx |= SimdKernels::kAvx512BuildGroups;
+        cpu.Leaf(0xD).eax |= 0xE0u;
+        cpu.xcr0 |= 0xE0u;
+    }
 }
 
 // Every test starts with the dispatchers in place and the level unknown, and
 // leaves the hardware installed again.
 class FreshTable : public ::testing::Test {
- protected:
-  void SetUp() override { SimdKernels::SimdKernelTable::ResetForTesting(); }
-  void TearDown() override {
-    KCpu::SetIdentificationForTesting(nullptr);
-    SimdKernels::SimdKernelTable::ResetForTesting();
-  }
-  void UseLevel(int level) {
-    MakeLevel(cpu_, level);
-    KCpu::SetIdentificationForTesting(&cpu_);
-    SimdKernels::SimdKernelTable::ResetForTesting();
-  }
-  FakeCpu cpu_;
+protected:
+    void SetUp() override { SimdKernels::SimdKernelTable::ResetForTesting(); }
+    void TearDown() override {
+        KCpu::SetIdentificationForTesting(nullptr);
+        SimdKernels::SimdKernelTable::ResetForTesting();
+    }
+    void UseLevel(int level) {
+        MakeLevel(cpu_, level);
+        KCpu::SetIdentificationForTesting(&cpu_);
+        SimdKernels::SimdKernelTable::ResetForTesting();
+    }
+    FakeCpu cpu_;
 };
 
 }  // namespace simdtest

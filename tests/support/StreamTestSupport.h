@@ -14,9 +14,7 @@ namespace testsupport {
 inline std::string ExceptionMessage(const std::function<void()>& body) {
     try {
         body();
-    } catch (const KException& e) {
-        return e.Message().ToUtf8();
-    }
+    } catch (const KException& e) { return e.Message().ToUtf8(); }
     return "(no exception)";
 }
 
@@ -32,4 +30,4 @@ inline std::vector<uint8_t> ReadAll(KStream& stream) {
     return out;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

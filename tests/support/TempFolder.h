@@ -18,8 +18,8 @@ public:
         std::error_code ignored;
         if (!path_.empty()) {
             // Read-only folders left by a test must not stop the clean-up.
-            std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
+            std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                         ignored);
             std::filesystem::remove_all(path_, ignored);
         }
     }
@@ -47,7 +47,10 @@ public:
     // Names in the folder (for checking that no temporary file is left).
     int CountEntries() const {
         int n = 0;
-        for (auto& e : std::filesystem::directory_iterator(path_)) { (void)e; ++n; }
+        for (auto& e : std::filesystem::directory_iterator(path_)) {
+            (void)e;
+            ++n;
+        }
         return n;
     }
 

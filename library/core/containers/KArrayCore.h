@@ -17,11 +17,15 @@ namespace kcontainer {
 
 // How an array releases an element that it removes without detaching it.
 struct DestroyElement {
-    template <typename T> static void Release(T& element) { element.~T(); }
+    template <typename T>
+    static void Release(T& element) {
+        element.~T();
+    }
 };
 // Elements are owned object pointers: deleting one deletes the object.
 struct DeleteObject {
-    template <typename T> static void Release(T*& element) {
+    template <typename T>
+    static void Release(T*& element) {
         delete element;
         element = nullptr;
     }
@@ -180,4 +184,4 @@ protected:
     [[no_unique_address]] InlineRoom<T, N, Align> room_;
 };
 
-} // namespace kcontainer
+}  // namespace kcontainer

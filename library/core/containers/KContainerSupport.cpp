@@ -8,14 +8,14 @@ void ThrowIndexOutOfRange() { throw KException(KString("Index out of range."), 0
 
 void* AllocateBlock(std::size_t bytes, std::size_t alignment) {
     if (bytes == 0) bytes = 1;
-    if (alignment > alignof(std::max_align_t)) return ::operator new(bytes, std::align_val_t{alignment});
+    if (alignment > alignof(std::max_align_t)) return ::operator new (bytes, std::align_val_t{alignment});
     return ::operator new(bytes);
 }
 
 void FreeBlock(void* block, std::size_t alignment) noexcept {
     if (!block) return;
     if (alignment > alignof(std::max_align_t))
-        ::operator delete(block, std::align_val_t{alignment});
+        ::operator delete (block, std::align_val_t{alignment});
     else
         ::operator delete(block);
 }
@@ -33,4 +33,4 @@ void* ReallocateBlock(void* block, std::size_t keepBytes, std::size_t newBytes, 
     return fresh;
 }
 
-} // namespace kcontainer
+}  // namespace kcontainer

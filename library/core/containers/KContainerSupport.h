@@ -46,4 +46,4 @@ inline void MoveBytes(T* destination, const T* source, int32_t count) {
                      static_cast<std::size_t>(count) * sizeof(T));
 }
 
-} // namespace kcontainer
+}  // namespace kcontainer

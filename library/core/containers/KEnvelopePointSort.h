@@ -17,14 +17,16 @@ inline bool EnvelopeRightFirst(const Point& left, const Point& right) {
     return (right.flags & 3) == 3;
 }
 
-} // namespace kcontainer
+}  // namespace kcontainer
 
 template <typename Point>
 void SortEnvelopePoints(Point* points, int32_t count) {
-    kcontainer::MergeSortBytes(points, count, [](const Point& l, const Point& r) { return kcontainer::EnvelopeRightFirst(l, r); });
+    kcontainer::MergeSortBytes(points, count,
+                               [](const Point& l, const Point& r) { return kcontainer::EnvelopeRightFirst(l, r); });
 }
 
 template <typename Point>
 void SortEnvelopePointers(Point** points, int32_t count) {
-    kcontainer::MergeSortBytes(points, count, [](Point* l, Point* r) { return kcontainer::EnvelopeRightFirst(*l, *r); });
+    kcontainer::MergeSortBytes(points, count,
+                               [](Point* l, Point* r) { return kcontainer::EnvelopeRightFirst(*l, *r); });
 }

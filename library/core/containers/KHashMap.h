@@ -7,8 +7,10 @@
 
 template <typename T, bool OwnsValues = true>
 class KHashMap
-    : public kcontainer::KTextKeyMap<T*, std::conditional_t<OwnsValues, kcontainer::DeleteObject, kcontainer::KeepValue>> {
-    using Base = kcontainer::KTextKeyMap<T*, std::conditional_t<OwnsValues, kcontainer::DeleteObject, kcontainer::KeepValue>>;
+    : public kcontainer::KTextKeyMap<T*,
+                                     std::conditional_t<OwnsValues, kcontainer::DeleteObject, kcontainer::KeepValue>> {
+    using Base =
+        kcontainer::KTextKeyMap<T*, std::conditional_t<OwnsValues, kcontainer::DeleteObject, kcontainer::KeepValue>>;
 
 public:
     // The value of an entry whose key equals key, or null. Creates nothing.

@@ -33,7 +33,10 @@ public:
     using Bucket = KSortedArray<Entry, 4, Order, EntryReleaser>;
 
     KHashTable() = default;
-    ~KHashTable() { ClearRows(0); buckets_.Clear(true, true); }
+    ~KHashTable() {
+        ClearRows(0);
+        buckets_.Clear(true, true);
+    }
     KHashTable(const KHashTable&) = delete;
     KHashTable& operator=(const KHashTable&) = delete;
 
@@ -87,9 +90,7 @@ public:
     // Empties the table: values released unless detached, bucket heap blocks
     // freed; the bucket count becomes 0; with freeRows the bucket array goes.
     void Clear(bool detach = false, bool freeRows = true) {
-        for (int32_t i = 0; i < buckets_.Count(); ++i) {
-            buckets_[i].Clear(detach, true);
-        }
+        for (int32_t i = 0; i < buckets_.Count(); ++i) { buckets_[i].Clear(detach, true); }
         buckets_.SetRawCount(0);
         if (freeRows) buckets_.Resize(0);
         mask_ = -1;

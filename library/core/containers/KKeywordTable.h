@@ -27,7 +27,7 @@ inline int32_t Hash(CharAt charAt, int32_t available, int32_t length) {
     return static_cast<int32_t>(h);
 }
 
-} // namespace kkeyword
+}  // namespace kkeyword
 
 template <int32_t N>
 class KKeywordTable {
@@ -40,7 +40,8 @@ public:
     int32_t IndexOf(const KStringBase& text) const {
         std::call_once(built_, [this] { const_cast<KKeywordTable*>(this)->Build(); });
         const int32_t length = text.Length();
-        int32_t slot = Home(kkeyword::Hash([&](int32_t i) { return static_cast<uint32_t>(text.At(i)); }, length, hashLength_));
+        int32_t slot =
+            Home(kkeyword::Hash([&](int32_t i) { return static_cast<uint32_t>(text.At(i)); }, length, hashLength_));
         for (;;) {
             const int32_t k = slotKeyword_[slot];
             const int32_t c = text.Is8Bit() ? CompareTextNoCase(text.Chars8(), keywords_[k])
@@ -58,13 +59,16 @@ public:
     const char* Keyword(int32_t index) const { return keywords_[index]; }
 
 private:
-    static int32_t Home(int32_t hash) { return static_cast<int32_t>(static_cast<uint32_t>(hash) % static_cast<uint32_t>(N)); }
+    static int32_t Home(int32_t hash) {
+        return static_cast<int32_t>(static_cast<uint32_t>(hash) % static_cast<uint32_t>(N));
+    }
 
     int32_t KeywordHome(int32_t index, int32_t length) const {
         const char* keyword = keywords_[index];
         const int32_t available = static_cast<int32_t>(std::strlen(keyword));
-        return Home(kkeyword::Hash([keyword](int32_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(keyword[i])); },
-                                   available, length));
+        return Home(
+            kkeyword::Hash([keyword](int32_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(keyword[i])); },
+                           available, length));
     }
 
     void Build() {

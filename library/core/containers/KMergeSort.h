@@ -44,4 +44,4 @@ void MergeSortBytes(T* elements, int32_t count, RightFirst rightFirst) {
     if (scratch != reinterpret_cast<T*>(stackScratch)) FreeBlock(scratch, alignof(T));
 }
 
-} // namespace kcontainer
+}  // namespace kcontainer

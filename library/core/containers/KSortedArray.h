@@ -52,7 +52,7 @@ int32_t SortedFind(const Entry* entries, int32_t count, const Key& key) {
     return -1;
 }
 
-} // namespace kcontainer
+}  // namespace kcontainer
 
 template <typename Entry, int32_t N, typename Order, typename Releaser = kcontainer::DestroyElement>
 class KSortedArray : public KSmallArray<Entry, N, Releaser> {
@@ -65,9 +65,7 @@ public:
         return this->InsertAt(index, entry);
     }
     // The index of an entry with this key, or -1.
-    int32_t Find(const Key& key) const {
-        return kcontainer::SortedFind<Entry, Order>(this->data_, this->count_, key);
-    }
+    int32_t Find(const Key& key) const { return kcontainer::SortedFind<Entry, Order>(this->data_, this->count_, key); }
 };
 
 // Keys compared as signed integers.

@@ -118,10 +118,14 @@ private:
 };
 
 struct KeepValue {
-    template <typename V> static void Release(V&) {}
+    template <typename V>
+    static void Release(V&) {}
 };
 struct DestroyValue {
-    template <typename V> static void Release(V& value) { value.~V(); }
+    template <typename V>
+    static void Release(V& value) {
+        value.~V();
+    }
 };
 
-} // namespace kcontainer
+}  // namespace kcontainer

@@ -7,8 +7,7 @@
 
 KException::KException(const KString& message, int32_t code) : message_(message), code_(code) {}
 
-KException::KException(const KStringFormatter& formatter, int32_t code)
-    : message_(formatter.Result()), code_(code) {}
+KException::KException(const KStringFormatter& formatter, int32_t code) : message_(formatter.Result()), code_(code) {}
 
 KException::~KException() = default;
 

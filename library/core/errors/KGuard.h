@@ -35,9 +35,7 @@ template <class R, class Body>
 R KGuarded(const char* label, R neutral, Body&& body) noexcept {
     try {
         return static_cast<R>(std::forward<Body>(body)());
-    } catch (const KException&) {
-        return neutral;
-    } catch (...) {
+    } catch (const KException&) { return neutral; } catch (...) {
         ReportUnexpectedException(label);
         return neutral;
     }
@@ -49,23 +47,26 @@ bool KGuardedVoid(const char* label, Body&& body) noexcept {
     try {
         std::forward<Body>(body)();
         return true;
-    } catch (const KException&) {
-        return false;
-    } catch (...) {
+    } catch (const KException&) { return false; } catch (...) {
         ReportUnexpectedException(label);
         return false;
     }
 }
 
 #define K_GUARD_BEGIN try {
-#define K_GUARD_END(label, neutral)                                                          \
-    }                                                                                        \
-    catch (const KException&) { return neutral; }                                            \
-    catch (...) {                                                                            \
-        ::ReportUnexpectedException(label);                                                  \
-        return neutral;                                                                      \
+#define K_GUARD_END(label, neutral)         \
+    }                                       \
+    catch (const KException&) {             \
+        return neutral;                     \
+    }                                       \
+    catch (...) {                           \
+        ::ReportUnexpectedException(label); \
+        return neutral;                     \
     }
-#define K_GUARD_END_VOID(label)                                                              \
-    }                                                                                        \
-    catch (const KException&) {}                                                             \
-    catch (...) { ::ReportUnexpectedException(label); }
+#define K_GUARD_END_VOID(label)             \
+    }                                       \
+    catch (const KException&) {             \
+    }                                       \
+    catch (...) {                           \
+        ::ReportUnexpectedException(label); \
+    }

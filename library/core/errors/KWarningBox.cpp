@@ -6,7 +6,7 @@
 
 namespace {
 std::atomic<int> gOpenBoxes{0};
-} // namespace
+}  // namespace
 
 void ShowWarningBox(const KString& text) {
     gOpenBoxes.fetch_add(1, std::memory_order_acq_rel);

@@ -1,9 +1,9 @@
 #include "core/events/KEventBase.h"
 
-#include "core/events/KEventLock.h"
-#include "core/events/KEventQueue.h"
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
+#include "core/events/KEventLock.h"
+#include "core/events/KEventQueue.h"
 
 #include <exception>
 
@@ -18,7 +18,7 @@ struct DispatchFrame {
     bool eventAlive = true;
 };
 
-} // namespace kevent
+}  // namespace kevent
 
 using kevent::DispatchFrame;
 using kevent::HandlerRecord;
@@ -37,9 +37,7 @@ KEventBase::~KEventBase() {
         }
         frames_ = nullptr;
         queues_.Clear(true, true);
-    } catch (...) {
-        std::terminate();
-    }
+    } catch (...) { std::terminate(); }
 }
 
 void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
@@ -88,9 +86,7 @@ bool KEventBase::Dispatch(const char* label, const void* payload) {
             anyReturned = true;
         } catch (const KException&) {
             // dropped: the next handler runs
-        } catch (...) {
-            ReportUnexpectedException(label);
-        }
+        } catch (...) { ReportUnexpectedException(label); }
     }
     KEventLockHold hold;
     if (frame.eventAlive) {

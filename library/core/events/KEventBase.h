@@ -7,8 +7,8 @@
 // meanwhile (by a handler, or because the receiver was destroyed) is skipped,
 // and when the event itself is destroyed by one of its handlers the dispatch
 // stops touching it.
-#include "core/events/KEventReceiver.h"
 #include "core/containers/KSmallArray.h"
+#include "core/events/KEventReceiver.h"
 
 #include <cstring>
 
@@ -33,7 +33,7 @@ static_assert(sizeof(HandlerRecord) == 32);
 
 struct DispatchFrame;
 
-} // namespace kevent
+}  // namespace kevent
 
 class KEventBase : public KEventReceiver {
 public:

@@ -11,7 +11,7 @@ KCriticalSectionLock& EventLock() {
     static KCriticalSectionLock lock;
     return lock;
 }
-} // namespace
+}  // namespace
 
 void LockEvents() {
     if (gEventLocking.load(std::memory_order_acquire)) EventLock().Lock(true, true, false);

@@ -10,9 +10,7 @@ KEventQueue::~KEventQueue() {
         KEventLockHold hold;
         while (entries_.Count() > 0) Remove(entries_[0]);
         entries_.Clear(true, true);
-    } catch (...) {
-        std::terminate();
-    }
+    } catch (...) { std::terminate(); }
 }
 
 void KEventQueue::Add(KEventBase* event) {

@@ -45,7 +45,7 @@ bool SpinUntil(Check check, bool spin) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool KReadWriteLock::ReadersAllowWriter(uint64_t self) const {
     int32_t n = readers_.Count();

@@ -5,8 +5,8 @@
 // writing, and while priority readers is above 0 new readers do not give way
 // to waiting writers. Waiting spins and yields; it never blocks in the kernel
 // on the lock itself.
-#include "core/locks/KLock.h"
 #include "core/containers/KPointerCountList.h"
+#include "core/locks/KLock.h"
 #include "platform/system/PlatformSlimLock.h"
 
 #include <atomic>

@@ -7,7 +7,7 @@ namespace {
 // race in the language's sense either.
 std::atomic<uint64_t> g_state{0};
 constexpr uint64_t kMask = (uint64_t{1} << 48) - 1;
-} // namespace
+}  // namespace
 
 uint32_t KRandom48::Next() noexcept {
     const uint64_t next = (g_state.load(std::memory_order_relaxed) * 25214903917ull + 11u) & kMask;

@@ -6,7 +6,7 @@
 
 namespace {
 std::atomic<uint64_t> gState{platform::TimeGetTime()};
-} // namespace
+}  // namespace
 
 uint32_t SharedRandom::Next() {
     uint64_t current = gState.load(std::memory_order_relaxed);

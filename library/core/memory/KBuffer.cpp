@@ -8,33 +8,24 @@
 
 namespace {
 
-std::uint8_t* AllocateBytes(std::int64_t size)
-{
-    if (size <= 0)
-        return nullptr;
+std::uint8_t* AllocateBytes(std::int64_t size) {
+    if (size <= 0) return nullptr;
     auto* p = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(size)));
-    if (p == nullptr)
-        throw std::bad_alloc();
+    if (p == nullptr) throw std::bad_alloc();
     return p;
 }
 
-} // namespace
+}  // namespace
 
-KBuffer::~KBuffer()
-{
-    if (!m_external)
-        std::free(m_data);
+KBuffer::~KBuffer() {
+    if (!external_) std::free(data_);
 }
 
-KBuffer::KBuffer(const KBuffer& other)
-    : m_data(AllocateBytes(other.m_size)), m_size(other.m_size)
-{
-    if (m_size > 0)
-        std::memcpy(m_data, other.m_data, static_cast<std::size_t>(m_size));
+KBuffer::KBuffer(const KBuffer& other) : data_(AllocateBytes(other.size_)), size_(other.size_) {
+    if (size_ > 0) std::memcpy(data_, other.data_, static_cast<std::size_t>(size_));
 }
 
-KBuffer& KBuffer::operator=(const KBuffer& other)
-{
+KBuffer& KBuffer::operator=(const KBuffer& other) {
     if (this != &other) {
         KBuffer copy(other);
         *this = static_cast<KBuffer&&>(copy);
@@ -42,90 +33,75 @@ KBuffer& KBuffer::operator=(const KBuffer& other)
     return *this;
 }
 
-KBuffer::KBuffer(KBuffer&& other) noexcept
-    : m_data(other.m_data), m_size(other.m_size), m_external(other.m_external)
-{
-    other.m_data = nullptr;
-    other.m_size = 0;
-    other.m_external = 0;
+KBuffer::KBuffer(KBuffer&& other) noexcept : data_(other.data_), size_(other.size_), external_(other.external_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.external_ = 0;
 }
 
-KBuffer& KBuffer::operator=(KBuffer&& other) noexcept
-{
+KBuffer& KBuffer::operator=(KBuffer&& other) noexcept {
     if (this != &other) {
         Clear();
-        m_data = other.m_data;
-        m_size = other.m_size;
-        m_external = other.m_external;
-        other.m_data = nullptr;
-        other.m_size = 0;
-        other.m_external = 0;
+        data_ = other.data_;
+        size_ = other.size_;
+        external_ = other.external_;
+        other.data_ = nullptr;
+        other.size_ = 0;
+        other.external_ = 0;
     }
     return *this;
 }
 
-void KBuffer::Clear()
-{
-    if (!m_external)
-        std::free(m_data);
-    m_data = nullptr;
-    m_size = 0;
-    m_external = 0;
+void KBuffer::Clear() {
+    if (!external_) std::free(data_);
+    data_ = nullptr;
+    size_ = 0;
+    external_ = 0;
 }
 
-void KBuffer::Attach(const void* data, std::int64_t size)
-{
+void KBuffer::Attach(const void* data, std::int64_t size) {
     Clear();
-    m_data = static_cast<std::uint8_t*>(const_cast<void*>(data));
-    m_size = size;
-    m_external = 1;
+    data_ = static_cast<std::uint8_t*>(const_cast<void*>(data));
+    size_ = size;
+    external_ = 1;
 }
 
-void KBuffer::Resize(std::int64_t size)
-{
-    if (m_external)
-        Clear();
+void KBuffer::Resize(std::int64_t size) {
+    if (external_) Clear();
     if (size <= 0) {
-        std::free(m_data);
-        m_data = nullptr;
-        m_size = 0;
+        std::free(data_);
+        data_ = nullptr;
+        size_ = 0;
         return;
     }
-    void* p = std::realloc(m_data, static_cast<std::size_t>(size));
-    if (p == nullptr)
-        throw std::bad_alloc();
-    m_data = static_cast<std::uint8_t*>(p);
-    m_size = size;
+    void* p = std::realloc(data_, static_cast<std::size_t>(size));
+    if (p == nullptr) throw std::bad_alloc();
+    data_ = static_cast<std::uint8_t*>(p);
+    size_ = size;
 }
 
-void KBuffer::Adopt(void* data, std::int64_t size)
-{
+void KBuffer::Adopt(void* data, std::int64_t size) {
     Clear();
-    m_data = static_cast<std::uint8_t*>(data);
-    m_size = data != nullptr ? size : 0;
+    data_ = static_cast<std::uint8_t*>(data);
+    size_ = data != nullptr ? size : 0;
 }
 
-std::uint8_t* KBuffer::Release()
-{
-    std::uint8_t* p = m_data;
-    m_data = nullptr;
-    m_size = 0;
-    m_external = 0;
+std::uint8_t* KBuffer::Release() {
+    std::uint8_t* p = data_;
+    data_ = nullptr;
+    size_ = 0;
+    external_ = 0;
     return p;
 }
 
-std::int64_t KBuffer::GetStringLength(std::int64_t offset) const
-{
-    if (offset < 0 || offset >= m_size)
-        throw KException("Invalid buffer GetStringLength call.", 0);
-    const void* end = std::memchr(m_data + offset, 0, static_cast<std::size_t>(m_size - offset));
-    if (end == nullptr)
-        throw KException("Not a terminated string for GetStringLength.", 0);
-    return static_cast<const std::uint8_t*>(end) - (m_data + offset);
+std::int64_t KBuffer::GetStringLength(std::int64_t offset) const {
+    if (offset < 0 || offset >= size_) throw KException("Invalid buffer GetStringLength call.", 0);
+    const void* end = std::memchr(data_ + offset, 0, static_cast<std::size_t>(size_ - offset));
+    if (end == nullptr) throw KException("Not a terminated string for GetStringLength.", 0);
+    return static_cast<const std::uint8_t*>(end) - (data_ + offset);
 }
 
-void KBuffer::CheckRange(std::int64_t offset, std::int64_t count) const
-{
-    if (offset < 0 || offset > m_size || count < 0 || count > m_size - offset)
+void KBuffer::CheckRange(std::int64_t offset, std::int64_t count) const {
+    if (offset < 0 || offset > size_ || count < 0 || count > size_ - offset)
         throw KException("Data range not available.", 0);
 }

@@ -15,10 +15,10 @@ public:
     KBuffer(KBuffer&& other) noexcept;
     KBuffer& operator=(KBuffer&& other) noexcept;
 
-    std::uint8_t* GetData() { return m_data; }
-    const std::uint8_t* GetData() const { return m_data; }
-    std::int64_t GetSize() const { return m_size; }
-    bool IsExternal() const { return m_external != 0; }
+    std::uint8_t* GetData() { return data_; }
+    const std::uint8_t* GetData() const { return data_; }
+    std::int64_t GetSize() const { return size_; }
+    bool IsExternal() const { return external_ != 0; }
 
     // Owned data is freed, attached data forgotten; size 0.
     void Clear();
@@ -42,9 +42,9 @@ public:
     void CheckRange(std::int64_t offset, std::int64_t count) const;
 
 private:
-    std::uint8_t* m_data = nullptr;
-    std::int64_t m_size = 0;
-    std::uint8_t m_external = 0;
+    std::uint8_t* data_ = nullptr;
+    std::int64_t size_ = 0;
+    std::uint8_t external_ = 0;
 };
 
 static_assert(sizeof(KBuffer) == 24, "KBuffer objects are pooled in 24-byte slots");

@@ -2,21 +2,15 @@
 
 #include <new>
 
-KBuffer* KBufferPool::New()
-{
-    return new (Allocate()) KBuffer();
-}
+KBuffer* KBufferPool::New() { return new (Allocate()) KBuffer(); }
 
-void KBufferPool::Delete(KBuffer* buffer) noexcept
-{
-    if (buffer == nullptr)
-        return;
+void KBufferPool::Delete(KBuffer* buffer) noexcept {
+    if (buffer == nullptr) return;
     buffer->~KBuffer();
     Release(buffer);
 }
 
-KBufferPool& KBufferPool::Global()
-{
+KBufferPool& KBufferPool::Global() {
     static KBufferPool pool;
     return pool;
 }

@@ -7,14 +7,14 @@
 
 class KBufferPool {
 public:
-    KBufferPool() : m_pool(sizeof(KBuffer), kBlockSize) {}
+    KBufferPool() : pool_(sizeof(KBuffer), kBlockSize) {}
     KBufferPool(const KBufferPool&) = delete;
     KBufferPool& operator=(const KBufferPool&) = delete;
 
     // Raw storage for one KBuffer (not constructed).
-    void* Allocate() { return m_pool.Allocate(); }
+    void* Allocate() { return pool_.Allocate(); }
     // Takes back storage from Allocate (the KBuffer already destroyed).
-    void Release(void* object) { m_pool.Release(object); }
+    void Release(void* object) { pool_.Release(object); }
 
     // A constructed, empty KBuffer from the pool, and its return.
     KBuffer* New();
@@ -26,5 +26,5 @@ public:
     static constexpr int kBlockSize = 4096;
 
 private:
-    KFixedSizePool m_pool;
+    KFixedSizePool pool_;
 };

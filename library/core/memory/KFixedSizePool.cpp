@@ -7,7 +7,7 @@ namespace {
 constexpr std::size_t kAlign = 16;
 constexpr std::size_t kHeader = 16;  // the link to the previous block, padded
 std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
-} // namespace
+}  // namespace
 
 KFixedSizePool::KFixedSizePool(std::size_t objectSize, std::size_t blockSize)
     : objectSize_(RoundUp(objectSize < sizeof(void*) ? sizeof(void*) : objectSize)),

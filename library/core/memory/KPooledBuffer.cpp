@@ -15,7 +15,9 @@ int32_t ClassSize(int32_t sizeClass) { return 256 << (2 * sizeClass); }
 
 // Blocks come from the global operator new so that allocation counters in
 // tests see every heap call the pools make.
-void* AllocateData(int32_t bytes) { return ::operator new(static_cast<std::size_t>(bytes > 0 ? bytes : 1), kAlignment); }
+void* AllocateData(int32_t bytes) {
+    return ::operator new(static_cast<std::size_t>(bytes > 0 ? bytes : 1), kAlignment);
+}
 void FreeData(void* data) { ::operator delete(data, kAlignment); }
 
 struct BufferPool {
@@ -98,7 +100,7 @@ KPooledBuffer* NewBlock(int32_t sizeClass, int32_t capacity) {
     return block;
 }
 
-} // namespace
+}  // namespace
 
 KPooledBuffer* AllocatePooledBuffer(int32_t size) {
     if (size < 0) size = 0;

@@ -8,9 +8,9 @@
 struct KPooledBuffer {
     KPooledBuffer* previous = nullptr;  // free-list links, null while in use
     KPooledBuffer* next = nullptr;
-    void* data = nullptr;               // 32-byte aligned
-    int32_t sizeClass = 0;              // 0..4, -1 for the large pool
-    int32_t capacity = 0;               // usable bytes at data
+    void* data = nullptr;   // 32-byte aligned
+    int32_t sizeClass = 0;  // 0..4, -1 for the large pool
+    int32_t capacity = 0;   // usable bytes at data
 
     // A block with this class is left alone by ReleasePooledBuffer.
     static constexpr int32_t kNotPooled = 0x7FFFFFFF;
@@ -42,7 +42,10 @@ public:
 
     KPooledBuffer* Get() const { return block_; }
     void* Data() const { return block_->data; }
-    template <typename T> T* As() const { return static_cast<T*>(block_->data); }
+    template <typename T>
+    T* As() const {
+        return static_cast<T*>(block_->data);
+    }
 
 private:
     KPooledBuffer* block_;

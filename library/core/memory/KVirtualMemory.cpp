@@ -9,7 +9,7 @@ int64_t RoundToPages(int64_t size) {
     if (size <= 0) return 0;
     return (size + page - 1) / page * page;
 }
-} // namespace
+}  // namespace
 
 int64_t GetVirtualPageSize() { return static_cast<int64_t>(platform::PageSize()); }
 

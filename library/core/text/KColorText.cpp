@@ -15,10 +15,14 @@ uint32_t ColorFromHex(const KStringBase& text) {
     for (int32_t i = 0; i < text.Length() && digits < 8; ++i) {
         const char16_t c = text.At(i);
         uint32_t d;
-        if (c >= u'0' && c <= u'9') d = c - u'0';
-        else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-        else break;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else
+            break;
         v = (v << 4) | d;
         ++digits;
     }

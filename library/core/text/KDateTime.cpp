@@ -13,11 +13,9 @@ const int32_t kDaysBefore[2][12] = {
 constexpr int64_t kEpoch1970 = 719162;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-} // namespace
+}  // namespace
 
-bool IsLeapYear(int32_t year) {
-    return year > 0 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool IsLeapYear(int32_t year) { return year > 0 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 KString KTime::ToText(bool withFraction) const {
     if (withFraction) return KStringFormatter::Format("{0:02}:{1:02}:{2:02}.{3}", hour, minute, second, fraction);
@@ -34,9 +32,7 @@ void KTime::FromText(const KString& text) {
     fraction = f;
 }
 
-KString KDate::ToText() const {
-    return KStringFormatter::Format("{0:04}-{1:02}-{2:02}", year, month, day);
-}
+KString KDate::ToText() const { return KStringFormatter::Format("{0:04}-{1:02}-{2:02}", year, month, day); }
 
 void KDate::FromText(const KString& text) {
     int16_t y = 1980;
@@ -72,8 +68,8 @@ int64_t KDateTime::ToMicroseconds() const {
     int32_t m = date.month > 12 ? 12 : date.month;
     if (m < 2) m = 1;
     const int64_t y = date.year;
-    const int64_t days = kDaysBefore[IsLeapYear(date.year) ? 1 : 0][m - 1] + date.day + 365 * y +
-                         (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400 - 366;
+    const int64_t days = kDaysBefore[IsLeapYear(date.year) ? 1 : 0][m - 1] + date.day + 365 * y + (y - 1) / 4 -
+                         (y - 1) / 100 + (y - 1) / 400 - 366;
     const int64_t secs = time.hour * 3600 + time.minute * 60 + time.second;
     return secs * 1000000 + time.fraction + days * 86400000000LL;
 }

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 struct KTime {
-    uint8_t hour = 0;    // 0-23
+    uint8_t hour = 0;  // 0-23
     uint8_t minute = 0;
     uint8_t second = 0;
-    int32_t fraction = 0; // sub-second part in microseconds
+    int32_t fraction = 0;  // sub-second part in microseconds
 
     // "hh:mm:ss.f" (the fraction as a plain integer) or "hh:mm:ss".
     KString ToText(bool withFraction = true) const;
@@ -20,8 +20,8 @@ struct KTime {
 
 struct KDate {
     int16_t year = 1980;
-    uint8_t month = 1; // 1-12
-    uint8_t day = 1;   // 1-31
+    uint8_t month = 1;  // 1-12
+    uint8_t day = 1;    // 1-31
 
     // "yyyy-mm-dd".
     KString ToText() const;

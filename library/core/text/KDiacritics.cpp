@@ -11,17 +11,13 @@ constexpr KDiacriticPair kTable[] = {
 
 static_assert(std::size(kTable) == 988, "regenerate KDiacriticTable.inc");
 
-} // namespace
+}  // namespace
 
-std::span<const KDiacriticPair> DiacriticTable() noexcept
-{
-    return {kTable, std::size(kTable)};
-}
+std::span<const KDiacriticPair> DiacriticTable() noexcept { return {kTable, std::size(kTable)}; }
 
-char16_t StripDiacriticSlow(char16_t ch) noexcept
-{
+char16_t StripDiacriticSlow(char16_t ch) noexcept {
     const auto* end = std::end(kTable);
     const auto* it = std::lower_bound(std::begin(kTable), end, ch,
-        [](const KDiacriticPair& row, char16_t key) { return row.character < key; });
+                                      [](const KDiacriticPair& row, char16_t key) { return row.character < key; });
     return (it != end && it->character == ch) ? it->base : ch;
 }

@@ -20,19 +20,12 @@ std::span<const KDiacriticPair> DiacriticTable() noexcept;
 char16_t StripDiacriticSlow(char16_t ch) noexcept;
 
 // The base letter of an accented character, or the character itself.
-inline char16_t StripDiacritic(char16_t ch) noexcept
-{
-    return ch < 0xC0 ? ch : StripDiacriticSlow(ch);
-}
+inline char16_t StripDiacritic(char16_t ch) noexcept { return ch < 0xC0 ? ch : StripDiacriticSlow(ch); }
 
 // 'A'-'Z' to 'a'-'z'; every other character unchanged.
-constexpr char16_t FoldAsciiCase(char16_t ch) noexcept
-{
+constexpr char16_t FoldAsciiCase(char16_t ch) noexcept {
     return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 32) : ch;
 }
 
 // The fold used by the case- and accent-insensitive comparisons.
-inline char16_t FoldCharacter(char16_t ch) noexcept
-{
-    return FoldAsciiCase(StripDiacritic(ch));
-}
+inline char16_t FoldCharacter(char16_t ch) noexcept { return FoldAsciiCase(StripDiacritic(ch)); }

@@ -7,13 +7,9 @@
 
 #include "core/text/KDiacritics.h"
 
-constexpr char16_t WidenLatin1(char ch) noexcept
-{
-    return static_cast<unsigned char>(ch);
-}
+constexpr char16_t WidenLatin1(char ch) noexcept { return static_cast<unsigned char>(ch); }
 
-inline char NarrowToLatin1(char16_t ch) noexcept
-{
+inline char NarrowToLatin1(char16_t ch) noexcept {
     if (ch >= 256) {
         const char16_t base = StripDiacritic(ch);
         ch = base < 256 ? base : static_cast<char16_t>(ch & 0xFF);

@@ -12,6 +12,7 @@ uint32_t ComputeNameHash(const char* text, int32_t length) noexcept;
 uint32_t ComputeNameHash(const char16_t* text, int32_t length) noexcept;
 
 // Over a string of any storage kind: its Length() characters.
-template <int N> class KStringN;
+template <int N>
+class KStringN;
 using KString = KStringN<60>;
 uint32_t ComputeNameHash(const KString& text) noexcept;

@@ -16,15 +16,13 @@ const char kEmptyText[1] = {0};
 // Shared block: [int32 capacity in bytes][int32 reference count][units][0].
 constexpr int32_t kHeaderBytes = 8;
 
-int32_t* HeaderOf(const char16_t* units) {
-    return reinterpret_cast<int32_t*>(const_cast<char16_t*>(units)) - 2;
-}
+int32_t* HeaderOf(const char16_t* units) { return reinterpret_cast<int32_t*>(const_cast<char16_t*>(units)) - 2; }
 
 int32_t BlockBytesFor(int32_t n) {
     int64_t need = 2 * static_cast<int64_t>(n) + 10;
     int64_t size = 16;
     while (size < need) size *= 2;
-    if (size > 0x40000000) size = need; // beyond 1 GiB: exact size rather than overflow
+    if (size > 0x40000000) size = need;  // beyond 1 GiB: exact size rather than overflow
     return static_cast<int32_t>(size);
 }
 
@@ -36,15 +34,11 @@ char16_t* NewBlock(int32_t n) {
     return reinterpret_cast<char16_t*>(header + 2);
 }
 
-void AddRef(char16_t* units) {
-    std::atomic_ref<int32_t>(HeaderOf(units)[1]).fetch_add(1, std::memory_order_relaxed);
-}
+void AddRef(char16_t* units) { std::atomic_ref<int32_t>(HeaderOf(units)[1]).fetch_add(1, std::memory_order_relaxed); }
 
 void ReleaseBlock(char16_t* units) {
     int32_t* header = HeaderOf(units);
-    if (std::atomic_ref<int32_t>(header[1]).fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        ::operator delete(header);
-    }
+    if (std::atomic_ref<int32_t>(header[1]).fetch_sub(1, std::memory_order_acq_rel) == 1) { ::operator delete(header); }
 }
 
 int32_t RefCount(const char16_t* units) {
@@ -66,7 +60,7 @@ struct Chars {
     }
 };
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Access
@@ -319,8 +313,10 @@ void KStringBase::AppendImpl(int32_t cap, const KStringBase& other) {
     ReserveImpl(cap, old + add);
     char16_t* dst = (kind_ == Inline ? InlineUnits() : slot_.text16) + old;
     // Read the other text only now: it may be this very string.
-    if (other.kind_ == Borrowed) Widen(dst, other.slot_.text8, add);
-    else std::memmove(dst, other.Chars16(), static_cast<std::size_t>(add) * 2);
+    if (other.kind_ == Borrowed)
+        Widen(dst, other.slot_.text8, add);
+    else
+        std::memmove(dst, other.Chars16(), static_cast<std::size_t>(add) * 2);
     dst[add] = 0;
     length_ = old + add;
 }
@@ -339,27 +335,27 @@ void KStringBase::DeleteImpl(int32_t cap, int32_t start, int32_t count) {
     if (count > length_ - start) count = length_ - start;
     if (count < 1) return;
     char16_t* p = WritableImpl(cap);
-    std::memmove(p + start, p + start + count,
-                 (static_cast<std::size_t>(length_ - start - count) + 1) * 2);
+    std::memmove(p + start, p + start + count, (static_cast<std::size_t>(length_ - start - count) + 1) * 2);
     length_ -= count;
 }
 
-void KStringBase::ReplaceRangeImpl(int32_t cap, int32_t index, int32_t count,
-                                   const KStringBase& other) {
+void KStringBase::ReplaceRangeImpl(int32_t cap, int32_t index, int32_t count, const KStringBase& other) {
     if (&other == this) {
         KString copy(*this);
         ReplaceRangeImpl(cap, index, count, copy);
         return;
     }
-    if (index < 0) index = 0; // a negative index is taken as the start
+    if (index < 0) index = 0;  // a negative index is taken as the start
     DeleteImpl(cap, index, count);
     int32_t add = other.length_;
     ReserveImpl(cap, length_ + add);
     if (index > length_) index = length_;
     char16_t* p = kind_ == Inline ? InlineUnits() : slot_.text16;
     std::memmove(p + index + add, p + index, (static_cast<std::size_t>(length_ - index) + 1) * 2);
-    if (other.kind_ == Borrowed) Widen(p + index, other.slot_.text8, add);
-    else if (add) std::memcpy(p + index, other.Chars16(), static_cast<std::size_t>(add) * 2);
+    if (other.kind_ == Borrowed)
+        Widen(p + index, other.slot_.text8, add);
+    else if (add)
+        std::memcpy(p + index, other.Chars16(), static_cast<std::size_t>(add) * 2);
     length_ += add;
 }
 
@@ -444,8 +440,10 @@ void KStringBase::MidImpl(KStringBase& out, int32_t outCap, int32_t start, int32
         out.CopyFrom(outCap, *this);
         return;
     }
-    if (kind_ == Borrowed) out.InitLatin1(outCap, slot_.text8 + start, count);
-    else out.InitUtf16(outCap, Chars16() + start, count);
+    if (kind_ == Borrowed)
+        out.InitLatin1(outCap, slot_.text8 + start, count);
+    else
+        out.InitUtf16(outCap, Chars16() + start, count);
 }
 
 // ---------------------------------------------------------------------------
@@ -661,7 +659,7 @@ std::string KStringBase::ToUtf8() const {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00u);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD; // lone surrogate
+            c = 0xFFFD;  // lone surrogate
         }
         if (c < 0x80) {
             out += static_cast<char>(c);
@@ -693,15 +691,34 @@ KString KStringFromUtf8(std::string_view text) {
         uint32_t c;
         int more;
         uint32_t min;
-        if (b < 0x80) { c = b; more = 0; min = 0; }
-        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; more = 1; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; more = 2; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; more = 3; min = 0x10000; }
-        else { units += u'\xFFFD'; ++i; continue; }
+        if (b < 0x80) {
+            c = b;
+            more = 0;
+            min = 0;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            more = 1;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            more = 2;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            more = 3;
+            min = 0x10000;
+        } else {
+            units += u'\xFFFD';
+            ++i;
+            continue;
+        }
         std::size_t j = i + 1;
         bool ok = true;
         for (int k = 0; k < more; ++k, ++j) {
-            if (j >= n || (byte(j) & 0xC0) != 0x80) { ok = false; break; }
+            if (j >= n || (byte(j) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (byte(j) & 0x3F);
         }
         if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {

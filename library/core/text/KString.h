@@ -18,7 +18,8 @@
 #include <string>
 #include <string_view>
 
-template <int N> class KStringN;
+template <int N>
+class KStringN;
 using KString = KStringN<60>;
 
 class KStringBase {
@@ -140,13 +141,18 @@ protected:
         char16_t units[4];
     } slot_;
 
-    template <int M> friend class KStringN;
+    template <int M>
+    friend class KStringN;
 };
 
 namespace kstring_detail {
-template <int N> struct Tail { char16_t units[N - 4]; };
-template <> struct Tail<4> {};
-} // namespace kstring_detail
+template <int N>
+struct Tail {
+    char16_t units[N - 4];
+};
+template <>
+struct Tail<4> {};
+}  // namespace kstring_detail
 
 template <int N>
 class KStringN : public KStringBase {
@@ -160,8 +166,10 @@ public:
     // A string literal (or other constant 8-bit array): borrowed, no copy.
     template <std::size_t M>
     KStringN(const char (&literal)[M]) {
-        if (literal[M - 1] == 0) InitBorrowed(literal, BoundedLength(literal, M));
-        else InitLatin1(N, literal, static_cast<int32_t>(M)); // not terminated: copy
+        if (literal[M - 1] == 0)
+            InitBorrowed(literal, BoundedLength(literal, M));
+        else
+            InitLatin1(N, literal, static_cast<int32_t>(M));  // not terminated: copy
     }
     // A writable char array is copied (it may change after the call).
     template <std::size_t M>
@@ -171,24 +179,36 @@ public:
     // UTF-16 text is copied.
     KStringN(const char16_t* text) { InitUtf16(N, text, -1); }
     KStringN(const char16_t* text, int32_t length) { InitUtf16(N, text, length); }
-    explicit KStringN(std::u16string_view text) {
-        InitUtf16(N, text.data(), static_cast<int32_t>(text.size()));
-    }
+    explicit KStringN(std::u16string_view text) { InitUtf16(N, text.data(), static_cast<int32_t>(text.size())); }
     // Copies by the copy rules: borrowed stays borrowed, short texts go inline,
     // long shared texts share the block.
     KStringN(const KStringN& other) { CopyFrom(N, other); }
     KStringN(const KStringBase& other) { CopyFrom(N, other); }
     template <int M>
-    KStringN(const KStringN<M>& other) { CopyFrom(N, other); }
+    KStringN(const KStringN<M>& other) {
+        CopyFrom(N, other);
+    }
     KStringN(KStringN&& other) noexcept { MoveFrom(N, other); }
     ~KStringN() = default;
 
-    KStringN& operator=(const KStringN& other) { AssignFrom(N, other); return *this; }
-    KStringN& operator=(const KStringBase& other) { AssignFrom(N, other); return *this; }
+    KStringN& operator=(const KStringN& other) {
+        AssignFrom(N, other);
+        return *this;
+    }
+    KStringN& operator=(const KStringBase& other) {
+        AssignFrom(N, other);
+        return *this;
+    }
     template <int M>
-    KStringN& operator=(const KStringN<M>& other) { AssignFrom(N, other); return *this; }
+    KStringN& operator=(const KStringN<M>& other) {
+        AssignFrom(N, other);
+        return *this;
+    }
     KStringN& operator=(KStringN&& other) noexcept {
-        if (this != &other) { Release(); MoveFrom(N, other); }
+        if (this != &other) {
+            Release();
+            MoveFrom(N, other);
+        }
         return *this;
     }
     template <std::size_t M>
@@ -232,24 +252,28 @@ public:
     // In-place edits.
     void Append(const KString& other) { AppendImpl(N, other); }
     void AppendChar(char16_t ch) { AppendCharImpl(N, ch); }
-    KStringN& operator+=(const KString& other) { AppendImpl(N, other); return *this; }
-    void Delete(int32_t start, int32_t count) { DeleteImpl(N, start, count); }
-    void ReplaceRange(int32_t index, int32_t count, const KString& other) {
-        ReplaceRangeImpl(N, index, count, other);
+    KStringN& operator+=(const KString& other) {
+        AppendImpl(N, other);
+        return *this;
     }
+    void Delete(int32_t start, int32_t count) { DeleteImpl(N, start, count); }
+    void ReplaceRange(int32_t index, int32_t count, const KString& other) { ReplaceRangeImpl(N, index, count, other); }
     int32_t Replace(char16_t from, char16_t to) { return ReplaceImpl(N, from, to); }
     int32_t ReplaceChar(char16_t ch, const KString& other) { return ReplaceCharImpl(N, ch, other); }
     void MakeLower() { MakeLowerImpl(N); }
     // Keeps the characters for which keep(ch) is true.
     template <class Predicate>
     void Filter(Predicate keep) {
-        FilterImpl(N, [](char16_t ch, void* p) -> bool { return (*static_cast<Predicate*>(p))(ch); },
-                   &keep);
+        FilterImpl(
+            N, [](char16_t ch, void* p) -> bool { return (*static_cast<Predicate*>(p))(ch); }, &keep);
     }
     void KeepAlphanumeric() {
-        FilterImpl(N, [](char16_t c, void*) -> bool {
-            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        }, nullptr);
+        FilterImpl(
+            N,
+            [](char16_t c, void*) -> bool {
+                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            },
+            nullptr);
     }
     void TrimLeftBlanksAndDigits() { TrimLeftBlanksAndDigitsImpl(N); }
     void TrimRightBlanksAndDigits() { TrimRightBlanksAndDigitsImpl(N); }

@@ -10,13 +10,13 @@ struct ElementOrder {
     static const Key& KeyOf(const KString& s) { return s; }
     static int32_t Compare(const Key& a, const Key& b) { return kcontainer::CompareStringsNoCase(a, b); }
 };
-} // namespace
+}  // namespace
 
 void KStringArray::Sort() { SortBy(&kcontainer::CompareStringsNoCase); }
 
 void KStringArray::SortBy(Comparison compare) {
-    kcontainer::MergeSortBytes(data_, count_,
-                               [compare](const KString& left, const KString& right) { return compare(right, left) < 0; });
+    kcontainer::MergeSortBytes(
+        data_, count_, [compare](const KString& left, const KString& right) { return compare(right, left) < 0; });
 }
 
 int32_t KStringArray::InsertSorted(const KStringBase& text) {
@@ -63,7 +63,7 @@ void SplitBy(const KString& text, KStringArray& pieces, IsSeparator isSeparator)
     }
     if (start < length) pieces.Add(text.Mid(start, length - start));
 }
-} // namespace
+}  // namespace
 
 void Split(const KString& text, char16_t separator, KStringArray& pieces) {
     SplitBy(text, pieces, [separator](char16_t c) { return c == separator; });

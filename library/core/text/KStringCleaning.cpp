@@ -10,41 +10,35 @@ namespace {
 // Space and every control character.
 inline bool IsBlank(char16_t ch) noexcept { return ch <= 32; }
 
-} // namespace
+}  // namespace
 
-void KStringBase::TrimLeftImpl(int32_t cap)
-{
+void KStringBase::TrimLeftImpl(int32_t cap) {
     char16_t* units = WritableImpl(cap);
     int32_t first = 0;
-    while (first < length_ && IsBlank(units[first]))
-        ++first;
-    if (first == 0)
-        return;
+    while (first < length_ && IsBlank(units[first])) ++first;
+    if (first == 0) return;
     // The tail moves with its terminator.
     std::memmove(units, units + first, sizeof(char16_t) * static_cast<std::size_t>(length_ - first + 1));
     length_ -= first;
 }
 
-void KStringBase::TrimRightImpl(int32_t cap)
-{
+void KStringBase::TrimRightImpl(int32_t cap) {
     char16_t* units = WritableImpl(cap);
     int32_t end = length_;
-    while (end > 0 && IsBlank(units[end - 1]))
-        --end;
+    while (end > 0 && IsBlank(units[end - 1])) --end;
     units[end] = 0;
     length_ = end;
 }
 
-void KStringBase::RemoveWhitespaceImpl(int32_t cap)
-{
+void KStringBase::RemoveWhitespaceImpl(int32_t cap) {
     MakeUniqueImpl(cap);
-    FilterImpl(cap, [](char16_t ch, void*) { return !IsBlank(ch); }, nullptr);
+    FilterImpl(
+        cap, [](char16_t ch, void*) { return !IsBlank(ch); }, nullptr);
 }
 
-void KStringBase::RemoveControlCharactersImpl(int32_t cap)
-{
+void KStringBase::RemoveControlCharactersImpl(int32_t cap) {
     MakeUniqueImpl(cap);
     // 0, TAB and LF stay; CR and the other control characters go.
-    FilterImpl(cap, [](char16_t ch, void*) { return !((ch >= 1 && ch <= 8) || (ch >= 11 && ch <= 31)); },
-               nullptr);
+    FilterImpl(
+        cap, [](char16_t ch, void*) { return !((ch >= 1 && ch <= 8) || (ch >= 11 && ch <= 31)); }, nullptr);
 }

@@ -37,7 +37,8 @@ int32_t CompareTextNatural(const char16_t* a, const char16_t* b, int32_t limit =
 // The same over strings of any capacity and storage kind: the width variant is
 // chosen from the two storage kinds. (KString::CompareNoCase and
 // KString::CompareNoAccents compare from given start indexes.)
-template <int N> class KStringN;
+template <int N>
+class KStringN;
 using KString = KStringN<60>;
 int32_t CompareTextNoCase(const KString& a, const KString& b, int32_t limit = kWholeText) noexcept;
 int32_t CompareTextNoAccents(const KString& a, const KString& b, int32_t limit = kWholeText) noexcept;

@@ -20,8 +20,7 @@ void AppendUnits(KString& s, const char16_t* units, int32_t count) {
 
 // Digits of a magnitude in radix 10 or 16, filled on the left to width,
 // preceded by prefix characters; written into out, returns the count.
-int32_t NumberUnits(char16_t* out, uint64_t mag, bool hex, int width, char16_t fill,
-                    bool minus, bool plus) {
+int32_t NumberUnits(char16_t* out, uint64_t mag, bool hex, int width, char16_t fill, bool minus, bool plus) {
     static const char kDigits[] = "0123456789ABCDEF";
     const uint64_t radix = hex ? 16 : 10;
     char16_t digits[64];
@@ -39,7 +38,7 @@ int32_t NumberUnits(char16_t* out, uint64_t mag, bool hex, int width, char16_t f
     return len;
 }
 
-} // namespace
+}  // namespace
 
 KStringFormatter::KStringFormatter(const KString& format) { Parse(format); }
 
@@ -103,8 +102,14 @@ void KStringFormatter::Parse(const KStringBase& format) {
                 case u'+': s.flags |= kSign; break;
                 case u'x': s.flags |= kHex; break;
                 case u'.': s.decimals = static_cast<uint8_t>(readDigits(i)); break;
-                case u'0': s.fill = '0'; s.width = static_cast<uint8_t>(readDigits(i)); break;
-                case u' ': s.fill = ' '; s.width = static_cast<uint8_t>(readDigits(i)); break;
+                case u'0':
+                    s.fill = '0';
+                    s.width = static_cast<uint8_t>(readDigits(i));
+                    break;
+                case u' ':
+                    s.fill = ' ';
+                    s.width = static_cast<uint8_t>(readDigits(i));
+                    break;
                 default: break;
                 }
             }
@@ -162,8 +167,8 @@ KStringFormatter& KStringFormatter::AddInteger(int64_t value) {
     const Slot& s = slots_[nextArgument_ < 32 ? nextArgument_ : 31];
     uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     char16_t buf[80];
-    int32_t n = NumberUnits(buf, mag, (s.flags & kHex) != 0, s.width, static_cast<char16_t>(s.fill),
-                            value < 0, (s.flags & kSign) != 0 && value > 0);
+    int32_t n = NumberUnits(buf, mag, (s.flags & kHex) != 0, s.width, static_cast<char16_t>(s.fill), value < 0,
+                            (s.flags & kSign) != 0 && value > 0);
     InsertUnits(buf, n);
     return *this;
 }
@@ -171,8 +176,8 @@ KStringFormatter& KStringFormatter::AddInteger(int64_t value) {
 KStringFormatter& KStringFormatter::AddUnsigned(uint64_t value) {
     const Slot& s = slots_[nextArgument_ < 32 ? nextArgument_ : 31];
     char16_t buf[80];
-    int32_t n = NumberUnits(buf, value, (s.flags & kHex) != 0, s.width, static_cast<char16_t>(s.fill),
-                            false, (s.flags & kSign) != 0 && value != 0);
+    int32_t n = NumberUnits(buf, value, (s.flags & kHex) != 0, s.width, static_cast<char16_t>(s.fill), false,
+                            (s.flags & kSign) != 0 && value != 0);
     InsertUnits(buf, n);
     return *this;
 }

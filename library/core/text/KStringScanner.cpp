@@ -14,11 +14,9 @@ int DigitValue(char16_t c, bool hex) {
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     return -1;
 }
-} // namespace
+}  // namespace
 
-KStringScanner::KStringScanner(KString format, const KString& input) : input_(input) {
-    Match(format);
-}
+KStringScanner::KStringScanner(KString format, const KString& input) : input_(input) { Match(format); }
 
 const KString& KStringScanner::Item(int32_t i) const {
     static const KString kEmpty;
@@ -43,16 +41,20 @@ void KStringScanner::Match(const KStringBase& format) {
         } else if (c == u'{') {
             ++f;
             int number = 0;
-            for (int k = 0; k < 2 && f < flen && IsDigit(format[f]); ++k, ++f) number = number * 10 + (format[f] - u'0');
+            for (int k = 0; k < 2 && f < flen && IsDigit(format[f]); ++k, ++f)
+                number = number * 10 + (format[f] - u'0');
             ++itemCount_;
             uint8_t flags = 0;
             for (;;) {
                 if (f >= flen) throw KException("Formatting string ends in an argument specification.");
                 const char16_t o = format[f++];
                 if (o == u'}') break;
-                if (o == u'x') flags |= kHex;
-                else if (o == u'+') flags |= kSign;
-                else if (o == u' ' || o == u'0' || o == u'.') skipDigits();
+                if (o == u'x')
+                    flags |= kHex;
+                else if (o == u'+')
+                    flags |= kSign;
+                else if (o == u' ' || o == u'0' || o == u'.')
+                    skipDigits();
             }
             const char16_t term = f < flen ? format[f] : 0;
             const int32_t start = i;
@@ -125,17 +127,19 @@ T FromBits(uint64_t bits) {
     using U = std::make_unsigned_t<T>;
     return static_cast<T>(static_cast<U>(bits));
 }
-} // namespace
+}  // namespace
 
-#define K_SCANNER_NARROW(Name, T, Mask)                                                      \
-    KStringScanner& KStringScanner::Name(T& value) {                                         \
-        if (readIndex_ >= itemCount_ || readIndex_ >= 32) return *this;                      \
-        uint64_t bits = 0;                                                                   \
-        int32_t used = ParseCurrent(Mask, bits);                                       \
-        value = FromBits<T>(bits);                                                           \
-        if (used > 0) ++readIndex_;                                                          \
-        else itemCount_ = readIndex_;                                                        \
-        return *this;                                                                        \
+#define K_SCANNER_NARROW(Name, T, Mask)                                 \
+    KStringScanner& KStringScanner::Name(T& value) {                    \
+        if (readIndex_ >= itemCount_ || readIndex_ >= 32) return *this; \
+        uint64_t bits = 0;                                              \
+        int32_t used = ParseCurrent(Mask, bits);                        \
+        value = FromBits<T>(bits);                                      \
+        if (used > 0)                                                   \
+            ++readIndex_;                                               \
+        else                                                            \
+            itemCount_ = readIndex_;                                    \
+        return *this;                                                   \
     }
 
 K_SCANNER_NARROW(GetInteger, int32_t, 0xFFFFFFFFull)

@@ -18,11 +18,11 @@ public:
 
     // Each getter reads the item at the read index; once the read index has
     // reached the item count a getter changes nothing.
-    KStringScanner& GetInt64(int64_t& value);   // always advances
-    KStringScanner& GetInteger(int32_t& value); // advances only when a character was read
+    KStringScanner& GetInt64(int64_t& value);    // always advances
+    KStringScanner& GetInteger(int32_t& value);  // advances only when a character was read
     KStringScanner& GetInt16(int16_t& value);
     KStringScanner& GetInt8(int8_t& value);
-    KStringScanner& GetDouble(double& value);   // ',' accepted as decimal point; always advances
+    KStringScanner& GetDouble(double& value);  // ',' accepted as decimal point; always advances
     KStringScanner& GetFloat(float& value);
 
     int32_t ItemCount() const { return itemCount_; }

@@ -13,9 +13,9 @@ public:
     std::int32_t Find(const KString& text, std::int32_t start = 0) const;
 
 private:
-    std::uint8_t m_caseSensitive;
-    KBuffer m_pattern;
-    std::int32_t m_shift[256];
+    std::uint8_t caseSensitive_;
+    KBuffer pattern_;
+    std::int32_t shift_[256];
 };
 
 // Every character from U+00C0 up replaced by its base letter.

@@ -19,9 +19,9 @@ public:
     const char* StoreText(const KString& text);
 
     static constexpr std::int32_t kPageSize = 8192;
-    std::int32_t PageCount() const { return m_pages.Count(); }
+    std::int32_t PageCount() const { return pages_.Count(); }
 
 private:
-    KPointerArray<char> m_pages;
-    std::int32_t m_used = kPageSize;
+    KPointerArray<char> pages_;
+    std::int32_t used_ = kPageSize;
 };

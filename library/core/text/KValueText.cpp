@@ -35,7 +35,7 @@ int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0
 
 struct Pitch {
     bool valid;
-    int32_t key;   // note number + 1200
+    int32_t key;  // note number + 1200
     int32_t cents;
 };
 
@@ -63,17 +63,21 @@ KString DbNumber(double amplitude, bool& silent) {
     return KString::FromDouble(d, std::fabs(d) >= 10.0 ? 1 : 2);
 }
 
-} // namespace
+}  // namespace
 
 KString FormatTimeMs(double seconds) {
     const double a = std::fabs(seconds);
     if (a < 1e-10) return KString("0 ms");
     const double ms = 1000.0 * seconds;
     KString number;
-    if (a >= 0.01) number = Integer(ms);
-    else if (a >= 0.001) number = KString::FromDouble(ms, 1);
-    else if (a >= 0.0001) number = KString::FromDouble(ms, 2);
-    else number = KString::FromDouble(ms, 3);
+    if (a >= 0.01)
+        number = Integer(ms);
+    else if (a >= 0.001)
+        number = KString::FromDouble(ms, 1);
+    else if (a >= 0.0001)
+        number = KString::FromDouble(ms, 2);
+    else
+        number = KString::FromDouble(ms, 3);
     return WithUnit(number, " ms");
 }
 
@@ -115,9 +119,12 @@ KString FormatFrequency(double hz) {
     if (a >= 9999.9999999999) return WithUnit(KString::FromDouble(hz * 0.001, 1), " kHz");
     if (a >= 999.9999999999) return WithUnit(Integer(hz), " Hz");
     int decimals = 1;
-    if (a < 0.9999999999) decimals = 4;
-    else if (a < 9.9999999999) decimals = 3;
-    else if (a < 99.9999999999) decimals = 2;
+    if (a < 0.9999999999)
+        decimals = 4;
+    else if (a < 9.9999999999)
+        decimals = 3;
+    else if (a < 99.9999999999)
+        decimals = 2;
     return WithUnit(KString::FromDouble(hz, decimals), " Hz");
 }
 
@@ -160,7 +167,7 @@ KString FormatPan(double pan) {
 }
 
 KString FormatPhase(double cycles) {
-    const KString degree("\xB0"); // U+00B0 as Latin-1 text
+    const KString degree("\xB0");  // U+00B0 as Latin-1 text
     if (std::fabs(cycles) >= 1e-10) {
         KStringFormatter f("{0}{1} ({2.1}%)");
         f.AddInteger(RoundToInt32(360.0 * cycles)).AddString(degree).AddDouble(100.0 * cycles);

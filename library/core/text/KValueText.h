@@ -38,16 +38,16 @@ KString FormatPhase(double cycles);
 
 // The value kinds that parameter displays name.
 enum class KValueKind : int32_t {
-    Plain = 0,        // "" : KString::FromDouble with the display's decimals
-    Percents = 1,     // "percents"
-    Volume = 2,       // "volume"
-    Panorama = 3,     // "panorama"
-    Time = 4,         // "time"
-    Phase = 5,        // "phase"
-    Frequency = 6,    // "frequency"
-    Note = 7,         // "note"
-    Cents = 8,        // "cents"
-    NoteAndCents = 9, // "noteandcents"
+    Plain = 0,         // "" : KString::FromDouble with the display's decimals
+    Percents = 1,      // "percents"
+    Volume = 2,        // "volume"
+    Panorama = 3,      // "panorama"
+    Time = 4,          // "time"
+    Phase = 5,         // "phase"
+    Frequency = 6,     // "frequency"
+    Note = 7,          // "note"
+    Cents = 8,         // "cents"
+    NoteAndCents = 9,  // "noteandcents"
 };
 
 // The kind of a name (ASCII letters without regard to case); Plain for the

@@ -22,9 +22,7 @@ KThread::~KThread() {
             stopRequest_.fetch_add(1, std::memory_order_acq_rel);
             JoinLocked();
         }
-    } catch (...) {
-        std::terminate();
-    }
+    } catch (...) { std::terminate(); }
 }
 
 int32_t KThread::Run() { return callable_(); }
@@ -91,17 +89,13 @@ int32_t KThreadProc(KThread* thread) {
             thread->StartedEvent().ExecuteImmediately(&started);
             result = thread->Run();
             thread->state_.store(static_cast<uint32_t>(result), std::memory_order_release);
-        } catch (const KException&) {
-            result = -1;
-        }
+        } catch (const KException&) { result = -1; }
         thread->AfterRun();
         if (KEventQueue* queue = thread->finishedQueue_) {
             KThreadPayload finished{queue, thread};
             thread->FinishedEvent().Post(queue, finished);
         }
-    } catch (const KException&) {
-        result = -1;
-    } catch (...) {
+    } catch (const KException&) { result = -1; } catch (...) {
         ReportUnexpectedException("KThreadProc");
         result = -1;
     }

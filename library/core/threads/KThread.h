@@ -6,8 +6,8 @@
 // A class derived from KThread must stop its thread (RequestStop, wake it,
 // Join) in its own destructor: by the time the base destructor waits, the
 // derived part whose Run the thread executes is already gone.
-#include "core/locks/KCriticalSectionLock.h"
 #include "core/events/KEvent.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "platform/system/PlatformThread.h"
 
 #include <atomic>

@@ -13,9 +13,7 @@ KWorkerPool::~KWorkerPool() {
         Shutdown();
         KLockGuard guard(poolLock_);
         UnlinkAll();  // tasks queued while no worker ran; never deleted
-    } catch (...) {
-        std::terminate();
-    }
+    } catch (...) { std::terminate(); }
 }
 
 void KWorkerPool::Append(KTask* task, int32_t index) {

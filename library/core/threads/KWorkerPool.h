@@ -2,8 +2,8 @@
 // A pool of worker threads running KTasks from five priority queues (4 is
 // taken first). The pool never owns a task: shutting it down or destroying it
 // only unlinks the tasks still queued, and their waiters return.
-#include "core/locks/KCriticalSectionLock.h"
 #include "core/containers/KObjectArray.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/threads/KSemaphore.h"
 #include "core/threads/KTask.h"
 #include "core/threads/KWorkerThread.h"

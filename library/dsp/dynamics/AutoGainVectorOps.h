@@ -32,4 +32,4 @@ inline void Cascade(KBiquadFilter* sections, double* states, int32_t sectionCoun
     SimdKernels::IirSection09(sections, states, sectionCount, in, out, n, 1);
 }
 
-} // namespace agcops
+}  // namespace agcops

@@ -2,7 +2,7 @@
 
 namespace {
 const char* const kReleaseTimeModes[6] = {"Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
-const char* const kStepModes[8] = {"Slowest", "Slow",   "Medium",        "Fast",
+const char* const kStepModes[8] = {"Slowest", "Slow",    "Medium", "Fast",
                                    "Fastest", "Extreme", "Custom", "Custom (logarithmic)"};
 }  // namespace
 

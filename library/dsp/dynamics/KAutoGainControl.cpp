@@ -18,7 +18,7 @@ constexpr int32_t kPowerSumChannels = 32;
 // Feed-forward correction of the K-weighting high-pass.
 constexpr double kHighPassCorrection = 1.0049859725991726;
 
-} // namespace
+}  // namespace
 
 KAutoGainControl::KAutoGainControl() {
     InputWindow.SetLength(1.0);
@@ -33,8 +33,8 @@ void KAutoGainControl::Setup(int32_t channels, double sampleRate) {
     InputWindow.Clear();
     OutputWindow.Clear();
     if (KWeighting) {
-        Sections[0].Design(3, 4.0, 1501.5, sampleRate, 0.7072); // high shelf
-        Sections[1].Design(5, 0.0, 38.05, sampleRate, 0.5);     // high-pass
+        Sections[0].Design(3, 4.0, 1501.5, sampleRate, 0.7072);  // high shelf
+        Sections[1].Design(5, 0.0, 38.05, sampleRate, 0.5);      // high-pass
         Sections[1].c[0] *= kHighPassCorrection;
         Sections[1].c[2] *= kHighPassCorrection;
         Sections[1].c[4] *= kHighPassCorrection;
@@ -65,8 +65,7 @@ void KAutoGainControl::MeanPower(const float* const* buffers, int32_t offset, in
     const float meanFactor = static_cast<float>(1.0 / channels);
     if (!KWeighting && !delayInput && channels <= kPowerSumChannels) {
         const float* piece[kPowerSumChannels];
-        for (int32_t c = 0; c < channels; ++c)
-            piece[c] = buffers[c] + offset;
+        for (int32_t c = 0; c < channels; ++c) piece[c] = buffers[c] + offset;
         agcops::PowerSum(power, piece, channels, n, meanFactor);
         return;
     }
@@ -88,8 +87,8 @@ void KAutoGainControl::MeanPower(const float* const* buffers, int32_t offset, in
     agcops::Scale(power, n, meanFactor);
 }
 
-void KAutoGainControl::Measure(const float* const* buffers, int32_t count, int32_t channels,
-                               ChannelStates* states, bool delayInput, KMovingSum& window) {
+void KAutoGainControl::Measure(const float* const* buffers, int32_t count, int32_t channels, ChannelStates* states,
+                               bool delayInput, KMovingSum& window) {
     if (count <= kStackSamples) {
         float power[kStackSamples], work[kStackSamples];
         MeanPower(buffers, 0, count, channels, states, delayInput, power, work);
@@ -110,21 +109,16 @@ void KAutoGainControl::Measure(const float* const* buffers, int32_t count, int32
 void KAutoGainControl::MeasureInput(const float* const* inputs, int32_t count, int32_t channels) {
     // Only channels that Setup made states and delay lines for are measured.
     int32_t measured = std::min(channels, ChannelCount);
-    if (KWeighting)
-        measured = std::min(measured, InputStates.Capacity());
-    if (count <= 0 || measured <= 0)
-        return;
+    if (KWeighting) measured = std::min(measured, InputStates.Capacity());
+    if (count <= 0 || measured <= 0) return;
     const bool delayInput = Delay >= 1 && static_cast<int32_t>(InputDelays.size()) >= measured;
     Measure(inputs, count, measured, InputStates.Data(), delayInput, InputWindow);
 }
 
 void KAutoGainControl::ProcessOutput(float* const* outputs, int32_t count, int32_t channels) {
-    if (count <= 0 || channels <= 0)
-        return;
-    const int32_t measured =
-        KWeighting ? std::min({channels, ChannelCount, OutputStates.Capacity()}) : channels;
-    if (measured > 0)
-        Measure(outputs, count, measured, OutputStates.Data(), false, OutputWindow);
+    if (count <= 0 || channels <= 0) return;
+    const int32_t measured = KWeighting ? std::min({channels, ChannelCount, OutputStates.Capacity()}) : channels;
+    if (measured > 0) Measure(outputs, count, measured, OutputStates.Data(), false, OutputWindow);
 
     const double pin = std::max(InputWindow.sum * InputWindow.scale, 0.0);
     const double pout = std::max(OutputWindow.sum * OutputWindow.scale, 0.0);

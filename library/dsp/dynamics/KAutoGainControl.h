@@ -57,8 +57,8 @@ public:
 private:
     // Mean power over the channels of one piece into `power`, K-weighted
     // with `states` when on; `work` is scratch of the same length.
-    void MeanPower(const float* const* buffers, int32_t offset, int32_t n, int32_t channels,
-                   ChannelStates* states, bool delayInput, float* power, float* work);
-    void Measure(const float* const* buffers, int32_t count, int32_t channels, ChannelStates* states,
-                 bool delayInput, KMovingSum& window);
+    void MeanPower(const float* const* buffers, int32_t offset, int32_t n, int32_t channels, ChannelStates* states,
+                   bool delayInput, float* power, float* work);
+    void Measure(const float* const* buffers, int32_t count, int32_t channels, ChannelStates* states, bool delayInput,
+                 KMovingSum& window);
 };

@@ -4,9 +4,9 @@
 // audio delay. Per-channel arrays only grow (to the block length, a power of
 // two from 3 on); ReserveFollowerChannel grows them ahead of processing.
 #include "core/containers/KAlignedArray.h"
-#include "dsp/filters/KDelayLine.h"
 #include "dsp/dynamics/KDetectorChannelState.h"
 #include "dsp/dynamics/KSideChainFilter.h"
+#include "dsp/filters/KDelayLine.h"
 
 struct KFollowerChannelState : KDetectorChannelState {
     KAlignedBuffer<float> levelMeter;

@@ -1,8 +1,8 @@
 #include "dsp/dynamics/KGraphAreas.h"
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringCompare.h"
 #include "core/text/KColorText.h"
+#include "core/text/KStringCompare.h"
 #include "dsp/support/StoreAttributes.h"
 #include "io/xml/KXmlNode.h"
 

@@ -140,35 +140,35 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
     releaseTimeMode = s.releaseTimeMode;
     const double lift = std::max(1.0 - threshold, 1e-10);
     switch (s.releaseTimeMode) {
-        case kReleaseAutomatic:
-        case kReleaseAutomaticFast:
-            releaseTime *= fs;
-            minimumRelease *= fs;
-            beta = 16.0 * s.autoReleaseSpeed;
-            alpha = -beta;
-            releaseTimeRule = s.releaseTimeMode == kReleaseAutomatic ? ReleaseAutomatic : ReleaseAutomaticFast;
-            break;
-        case kReleaseLinear1:
-            alpha = 1.0 / lift;
-            beta = std::max(0.0, releaseTime - minimumRelease);
-            releaseTimeRule = ReleaseLinear1;
-            break;
-        case kReleaseLinear2:
-        case kReleaseOpto:
-            if (s.releaseTimeMode == kReleaseLinear2) {
-                alpha = (releaseTime - minimumRelease) / lift;
-            } else {
-                alpha = (minimumRelease - releaseTime) / lift;
-                minimumRelease = releaseTime;
-            }
-            releaseTimeRule = std::fabs(threshold) >= 1e-10 ? ReleaseLinearThresholded : ReleaseLinearFree;
-            break;
-        default:
-            // Manual, and any value outside the table.
-            releaseTimeMode = kReleaseManual;
-            releaseTimeRule = ReleaseManual;
-            manualReleaseCoefficient = OnePoleCoefficient(s.release * fs);
-            break;
+    case kReleaseAutomatic:
+    case kReleaseAutomaticFast:
+        releaseTime *= fs;
+        minimumRelease *= fs;
+        beta = 16.0 * s.autoReleaseSpeed;
+        alpha = -beta;
+        releaseTimeRule = s.releaseTimeMode == kReleaseAutomatic ? ReleaseAutomatic : ReleaseAutomaticFast;
+        break;
+    case kReleaseLinear1:
+        alpha = 1.0 / lift;
+        beta = std::max(0.0, releaseTime - minimumRelease);
+        releaseTimeRule = ReleaseLinear1;
+        break;
+    case kReleaseLinear2:
+    case kReleaseOpto:
+        if (s.releaseTimeMode == kReleaseLinear2) {
+            alpha = (releaseTime - minimumRelease) / lift;
+        } else {
+            alpha = (minimumRelease - releaseTime) / lift;
+            minimumRelease = releaseTime;
+        }
+        releaseTimeRule = std::fabs(threshold) >= 1e-10 ? ReleaseLinearThresholded : ReleaseLinearFree;
+        break;
+    default:
+        // Manual, and any value outside the table.
+        releaseTimeMode = kReleaseManual;
+        releaseTimeRule = ReleaseManual;
+        manualReleaseCoefficient = OnePoleCoefficient(s.release * fs);
+        break;
     }
 }
 

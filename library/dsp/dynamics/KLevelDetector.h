@@ -10,10 +10,10 @@
 #include <cstdint>
 
 #include "dsp/dynamics/KDetectorChannelState.h"
-#include "dsp/envelopes/KEnvelope.h"
-#include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "dsp/dynamics/KLevelDetectorSettings.h"
 #include "dsp/dynamics/LevelDetectorStepRules.h"
+#include "dsp/envelopes/KEnvelope.h"
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
 
 class KLevelDetector {
 public:

@@ -52,7 +52,7 @@ public:
     double outputFactor = 1.0;  // w = a G m c, negated when inverted
     double companion = 1.0;     // 1 / (G m c)
     int32_t meterChannels = 0;
-    int32_t curveDomain = 1;    // 0 linear, 1 square root, 2 logarithmic
+    int32_t curveDomain = 1;  // 0 linear, 1 square root, 2 logarithmic
     GainFunction firstGain = nullptr;
     GainFunction secondGain = nullptr;
     uint8_t levelMeterOn = 0;
@@ -68,5 +68,4 @@ private:
     double CurveReference(const KLevelFollowerSettings& settings) const;
     // Converts the curves into the domain and prepares the evaluators.
     void PrepareCurves(KLevelFollowerSettings& settings);
-
 };

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/envelopes/KCurve.h"
 #include "dsp/dynamics/KLevelFollower.h"
+#include "dsp/envelopes/KCurve.h"
 #include "platform/vector/KVec.h"
 
 namespace {
@@ -41,19 +41,17 @@ double LogCurveGain(KEnvelopeEvaluator& curve, double x) {
 
 void KLevelFollower::ApplyCurve(float* y, int32_t n) {
     switch (curveDomain) {
-        case 1:
-            KVec::SqrtInPlace(y, n);
-            KCurve::Evaluate(curves.first, y, y, n);
-            KVec::SqrInPlace(y, n);
-            break;
-        case 2:
-            KVec::LnInPlace(y, n);
-            KCurve::Evaluate(curves.first, y, y, n);
-            KVec::ExpInPlace(y, n);
-            break;
-        default:
-            KCurve::Evaluate(curves.first, y, y, n);
-            break;
+    case 1:
+        KVec::SqrtInPlace(y, n);
+        KCurve::Evaluate(curves.first, y, y, n);
+        KVec::SqrInPlace(y, n);
+        break;
+    case 2:
+        KVec::LnInPlace(y, n);
+        KCurve::Evaluate(curves.first, y, y, n);
+        KVec::ExpInPlace(y, n);
+        break;
+    default: KCurve::Evaluate(curves.first, y, y, n); break;
     }
 }
 
@@ -65,19 +63,17 @@ double KLevelFollower::CurveReference(const KLevelFollowerSettings& s) const {
 void KLevelFollower::PrepareCurves(KLevelFollowerSettings& s) {
     const bool second = s.secondCurveOn != 0;
     switch (curveDomain) {
-        case 1:
-            ToSqrtDomain(s.curve);
-            if (second) ToSqrtDomain(s.secondCurve);
-            firstGain = secondGain = SqrtCurveGain;
-            break;
-        case 2:
-            ToLogDomain(s.curve);
-            if (second) ToLogDomain(s.secondCurve);
-            firstGain = secondGain = LogCurveGain;
-            break;
-        default:
-            firstGain = secondGain = LinearCurveGain;
-            break;
+    case 1:
+        ToSqrtDomain(s.curve);
+        if (second) ToSqrtDomain(s.secondCurve);
+        firstGain = secondGain = SqrtCurveGain;
+        break;
+    case 2:
+        ToLogDomain(s.curve);
+        if (second) ToLogDomain(s.secondCurve);
+        firstGain = secondGain = LogCurveGain;
+        break;
+    default: firstGain = secondGain = LinearCurveGain; break;
     }
     s.curve.Evaluate(curves.first, false, true);
     if (second) {

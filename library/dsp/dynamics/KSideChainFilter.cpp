@@ -43,13 +43,9 @@ void DesignQuadratureNetwork(KBiquadFilter* sections) {
         sections[i].Design(10, 0.0, kQuadrature[i].frequency, 44100.0, kQuadrature[i].q);
 }
 
-KSideChainFilter::KSideChainFilter() {
-    ResetSettings();
-}
+KSideChainFilter::KSideChainFilter() { ResetSettings(); }
 
-KSideChainFilter::KSideChainFilter(void* newOwner) : KSideChainFilter() {
-    Initialize(newOwner);
-}
+KSideChainFilter::KSideChainFilter(void* newOwner) : KSideChainFilter() { Initialize(newOwner); }
 
 KSideChainFilter::~KSideChainFilter() {
     ReleaseChannelBlocks(allPass);

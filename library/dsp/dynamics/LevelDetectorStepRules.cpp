@@ -82,15 +82,27 @@ KDetectorStepRule AttackStepRule(int mode, bool* isLog) {
     KDetectorStepRule rule = StepLinearOnePole;
     bool log = false;
     switch (mode) {
-        case 0: rule = StepLogOnePole; log = true; break;
-        case 1: rule = StepSqrtOnePole; break;
-        case 2: rule = StepLogRise; log = true; break;
-        case 3: rule = StepLinearOnePole; break;
-        case 4: rule = StepSquaredOnePole; break;
-        case 5: rule = StepLogRiseSteep; log = true; break;
-        case 6: rule = StepCustomAttack; break;
-        case 7: rule = StepCustomAttackLog; log = true; break;
-        default: break;
+    case 0:
+        rule = StepLogOnePole;
+        log = true;
+        break;
+    case 1: rule = StepSqrtOnePole; break;
+    case 2:
+        rule = StepLogRise;
+        log = true;
+        break;
+    case 3: rule = StepLinearOnePole; break;
+    case 4: rule = StepSquaredOnePole; break;
+    case 5:
+        rule = StepLogRiseSteep;
+        log = true;
+        break;
+    case 6: rule = StepCustomAttack; break;
+    case 7:
+        rule = StepCustomAttackLog;
+        log = true;
+        break;
+    default: break;
     }
     if (isLog) *isLog = log;
     return rule;
@@ -100,15 +112,27 @@ KDetectorStepRule ReleaseStepRule(int mode, bool* isLog) {
     KDetectorStepRule rule = StepLogOnePole;
     bool log = true;
     switch (mode) {
-        case 0: rule = StepSquaredOnePole; log = false; break;
-        case 1: rule = StepLinearOnePole; log = false; break;
-        case 2: rule = StepSqrtOnePole; log = false; break;
-        case 3: rule = StepLogOnePole; break;
-        case 4: rule = StepLogFall; break;
-        case 5: rule = StepLogFallSteep; break;
-        case 6: rule = StepCustomRelease; log = false; break;
-        case 7: rule = StepCustomReleaseLog; break;
-        default: break;
+    case 0:
+        rule = StepSquaredOnePole;
+        log = false;
+        break;
+    case 1:
+        rule = StepLinearOnePole;
+        log = false;
+        break;
+    case 2:
+        rule = StepSqrtOnePole;
+        log = false;
+        break;
+    case 3: rule = StepLogOnePole; break;
+    case 4: rule = StepLogFall; break;
+    case 5: rule = StepLogFallSteep; break;
+    case 6:
+        rule = StepCustomRelease;
+        log = false;
+        break;
+    case 7: rule = StepCustomReleaseLog; break;
+    default: break;
     }
     if (isLog) *isLog = log;
     return rule;

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr double kDbPerLn = 8.685889638065037;      // 20 / ln 10
-constexpr double kLnPerDb = 0.11512925464970228;    // ln 10 / 20
+constexpr double kDbPerLn = 8.685889638065037;    // 20 / ln 10
+constexpr double kLnPerDb = 0.11512925464970228;  // ln 10 / 20
 
 KTransferRecord Record(double x, double a, double b, double c, double d, double y) { return {x, a, b, c, d, y}; }
 

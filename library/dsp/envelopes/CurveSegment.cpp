@@ -55,8 +55,7 @@ void SplitRamp(const double* first, const double* second, double split, T* outpu
     if (m < count) kernel(second, output + m, firstX + static_cast<double>(m) * step, step, count - m);
 }
 
-
-} // namespace
+}  // namespace
 
 // ---- base ----
 
@@ -71,7 +70,6 @@ double CurveSegment::DifferenceSlopeRight(const CurveSegment& s, double x) {
 }
 
 // ---- constant ----
-
 
 CurveSegmentConstant::CurveSegmentConstant(double end, double value) {
     ops_ = &kOps;
@@ -96,7 +94,6 @@ const CurveSegmentOps CurveSegmentConstant::kOps = {
 
 // ---- linear ----
 
-
 CurveSegmentLinear::CurveSegmentLinear(double end, double slope, double intercept) {
     ops_ = &kOps;
     words_[0] = end;
@@ -117,9 +114,7 @@ const CurveSegmentOps CurveSegmentLinear::kOps = {
     [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
         CurveSegmentF64_01(s.EndRecord(), out, x, step, n);
     },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_01(s.EndRecord(), out, x, n);
-    },
+    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_01(s.EndRecord(), out, x, n); },
     [](const CurveSegment& s, double* out, const double* x, int32_t n) {
         CurveSegmentF64_02(s.EndRecord(), out, x, n);
     },
@@ -129,7 +124,6 @@ const CurveSegmentOps CurveSegmentLinear::kOps = {
 };
 
 // ---- quadratic (type 0) ----
-
 
 CurveSegmentQuadratic::CurveSegmentQuadratic(double x0, double y0, double x1, double y1, double curvature) {
     ops_ = &kOps;
@@ -166,7 +160,6 @@ const CurveSegmentOps CurveSegmentQuadratic::kOps = {
 };
 
 // ---- quartic (type 1) ----
-
 
 void CurveSegmentQuartic::Fit(double* block, double x0, double y0, double x1, double y1, double c) {
     // The shape on 0..1: c t^4 + (1 - c) t for c > 0, else its point
@@ -206,7 +199,6 @@ const CurveSegmentOps CurveSegmentQuartic::kOps = {
 };
 
 // ---- power curve (type 2) ----
-
 
 void CurveSegmentPower::Fit(double* block, double x0, double y0, double x1, double y1, double p) {
     block[0] = -x0;
@@ -255,10 +247,10 @@ double ParametricValue(const CurveSegment& s, double x) {
     const double t = std::sqrt(radicand) * r[8] + r[5];
     return (r[0] * t + r[1]) * t + r[2];
 }
-} // namespace
+}  // namespace
 
-CurveSegmentParametricQuadratic::CurveSegmentParametricQuadratic(double x0, double y0, double xc, double yc,
-                                                                 double x1, double y1) {
+CurveSegmentParametricQuadratic::CurveSegmentParametricQuadratic(double x0, double y0, double xc, double yc, double x1,
+                                                                 double y1) {
     ops_ = &kOps;
     words_[0] = x1;
     FitQuadraticBezierSegment(words_ + 1, KCurvePoint{x0, y0}, KCurvePoint{xc, yc}, KCurvePoint{x1, y1});
@@ -310,7 +302,6 @@ const CurveSegmentOps CurveSegmentParametricQuadratic::kOps = {
 
 // ---- split quartic (type 4) ----
 
-
 CurveSegmentSplitQuartic::CurveSegmentSplitQuartic(double x0, double y0, double x1, double y1, double curvature) {
     ops_ = &kOps;
     const double xm = (x0 + x1) / 2.0, ym = (y0 + y1) / 2.0;
@@ -355,7 +346,7 @@ double HalfExponent(double fraction) {
     const double l = std::log(1.0 / f);
     return kLn2 / (l > 1e-10 ? l : 1e-10);
 }
-} // namespace
+}  // namespace
 
 CurveSegmentSplitPower::CurveSegmentSplitPower(double x0, double y0, double x1, double y1, double curvature) {
     ops_ = &kOps;
@@ -398,7 +389,7 @@ double CubicSlope(const CurveSegment& s, double x) {
     const CurveSegment& c = s;
     return 3.0 * c.Parameter(1) * x * x + 2.0 * c.Parameter(2) * x + c.Parameter(3);
 }
-} // namespace
+}  // namespace
 
 CurveSegmentCubic::CurveSegmentCubic(double x0, double y0, double s0, double x1, double y1, double s1) {
     ops_ = &kOps;
@@ -443,7 +434,7 @@ void RisingOrFalling(double y0, double y1, double curvature, double& base, doubl
         height = y1 - y0;
     }
 }
-} // namespace
+}  // namespace
 
 CurveSegmentStaircase::CurveSegmentStaircase(double x0, double y0, double x1, double y1, double count) {
     ops_ = &kOps;
@@ -467,9 +458,7 @@ const CurveSegmentOps CurveSegmentStaircase::kOps = {
     [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
         CurveSegmentF64_15(s.EndRecord(), out, x, step, n);
     },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_15(s.EndRecord(), out, x, n);
-    },
+    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_15(s.EndRecord(), out, x, n); },
     [](const CurveSegment& s, double* out, const double* x, int32_t n) {
         CurveSegmentF64_16(s.EndRecord(), out, x, n);
     },
@@ -501,9 +490,7 @@ const CurveSegmentOps CurveSegmentPulse::kOps = {
     [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
         CurveSegmentF64_17(s.EndRecord(), out, x, step, n);
     },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_17(s.EndRecord(), out, x, n);
-    },
+    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_17(s.EndRecord(), out, x, n); },
     [](const CurveSegment& s, double* out, const double* x, int32_t n) {
         CurveSegmentF64_18(s.EndRecord(), out, x, n);
     },
@@ -512,8 +499,7 @@ const CurveSegmentOps CurveSegmentPulse::kOps = {
     CurveSegmentKind::Pulse,
 };
 
-CurveSegmentSawtooth::CurveSegmentSawtooth(double x0, double y0, double x1, double y1, double count,
-                                           double curvature) {
+CurveSegmentSawtooth::CurveSegmentSawtooth(double x0, double y0, double x1, double y1, double count, double curvature) {
     ops_ = &kOps;
     words_[0] = x1;
     words_[1] = x0;
@@ -533,9 +519,7 @@ const CurveSegmentOps CurveSegmentSawtooth::kOps = {
     [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
         CurveSegmentF64_19(s.EndRecord(), out, x, step, n);
     },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_19(s.EndRecord(), out, x, n);
-    },
+    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_19(s.EndRecord(), out, x, n); },
     [](const CurveSegment& s, double* out, const double* x, int32_t n) {
         CurveSegmentF64_20(s.EndRecord(), out, x, n);
     },
@@ -544,8 +528,7 @@ const CurveSegmentOps CurveSegmentSawtooth::kOps = {
     CurveSegmentKind::Sawtooth,
 };
 
-CurveSegmentTriangle::CurveSegmentTriangle(double x0, double y0, double x1, double y1, double count,
-                                           double curvature) {
+CurveSegmentTriangle::CurveSegmentTriangle(double x0, double y0, double x1, double y1, double count, double curvature) {
     ops_ = &kOps;
     words_[0] = x1;
     words_[1] = x0;
@@ -566,9 +549,7 @@ const CurveSegmentOps CurveSegmentTriangle::kOps = {
     [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
         CurveSegmentF64_21(s.EndRecord(), out, x, step, n);
     },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_21(s.EndRecord(), out, x, n);
-    },
+    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_21(s.EndRecord(), out, x, n); },
     [](const CurveSegment& s, double* out, const double* x, int32_t n) {
         CurveSegmentF64_22(s.EndRecord(), out, x, n);
     },
@@ -600,9 +581,7 @@ const CurveSegmentOps CurveSegmentSine::kOps = {
     [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
         CurveSegmentF64_23(s.EndRecord(), out, x, step, n);
     },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_23(s.EndRecord(), out, x, n);
-    },
+    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_23(s.EndRecord(), out, x, n); },
     [](const CurveSegment& s, double* out, const double* x, int32_t n) {
         CurveSegmentF64_24(s.EndRecord(), out, x, n);
     },
@@ -616,20 +595,13 @@ const CurveSegmentOps CurveSegmentSine::kOps = {
 CurveSegment MakeCurvedSegment(const KEnvelopePoint& p0, const KEnvelopePoint& p1) {
     const double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y, c = p0.curvature;
     switch (p0.type) {
-    case kPointTypeMode1:
-        return CurveSegmentQuadratic(x0, y0, x1, y1, c);
-    case kPointTypeMode2:
-        return CurveSegmentQuartic(x0, y0, x1, y1, c);
-    case kPointTypeMode3:
-        return CurveSegmentPower(x0, y0, x1, y1, c);
-    case kPointTypeFree1:
-        return CurveSegmentParametricQuadratic::ForType3(x0, y0, x1, y1, c, p0.horizontalCurvature);
-    case kPointTypeDouble1:
-        return CurveSegmentSplitQuartic(x0, y0, x1, y1, c);
-    case kPointTypeDouble2:
-        return CurveSegmentSplitPower(x0, y0, x1, y1, c);
-    default:
-        return CurveSegmentLinear::Between(x0, y0, x1, y1);
+    case kPointTypeMode1: return CurveSegmentQuadratic(x0, y0, x1, y1, c);
+    case kPointTypeMode2: return CurveSegmentQuartic(x0, y0, x1, y1, c);
+    case kPointTypeMode3: return CurveSegmentPower(x0, y0, x1, y1, c);
+    case kPointTypeFree1: return CurveSegmentParametricQuadratic::ForType3(x0, y0, x1, y1, c, p0.horizontalCurvature);
+    case kPointTypeDouble1: return CurveSegmentSplitQuartic(x0, y0, x1, y1, c);
+    case kPointTypeDouble2: return CurveSegmentSplitPower(x0, y0, x1, y1, c);
+    default: return CurveSegmentLinear::Between(x0, y0, x1, y1);
     }
 }
 
@@ -640,15 +612,10 @@ CurveSegment MakeCountSegment(const KEnvelopePoint& p0, const KEnvelopePoint& p1
     case kPointTypeStairs:
         if (n <= 1.0) return CurveSegmentConstant(x1, y0);
         return CurveSegmentStaircase(x0, y0, x1, y1, n);
-    case kPointTypePulses:
-        return CurveSegmentPulse(x0, y0, x1, y1, n, c);
-    case kPointTypeSaw:
-        return CurveSegmentSawtooth(x0, y0, x1, y1, n, c);
-    case kPointTypeTriangles:
-        return CurveSegmentTriangle(x0, y0, x1, y1, n, c);
-    case kPointTypeSines:
-        return CurveSegmentSine(x0, y0, x1, y1, n, c);
-    default:
-        return CurveSegmentConstant(x1, y0);
+    case kPointTypePulses: return CurveSegmentPulse(x0, y0, x1, y1, n, c);
+    case kPointTypeSaw: return CurveSegmentSawtooth(x0, y0, x1, y1, n, c);
+    case kPointTypeTriangles: return CurveSegmentTriangle(x0, y0, x1, y1, n, c);
+    case kPointTypeSines: return CurveSegmentSine(x0, y0, x1, y1, n, c);
+    default: return CurveSegmentConstant(x1, y0);
     }
 }

@@ -62,9 +62,7 @@ public:
         ops_->renderRampF64(*this, output, firstX, step, count);
     }
     // output[i] = value at x[i]; output may be x.
-    void RenderAtF32(float* output, const float* x, int32_t count) const {
-        ops_->renderAtF32(*this, output, x, count);
-    }
+    void RenderAtF32(float* output, const float* x, int32_t count) const { ops_->renderAtF32(*this, output, x, count); }
     void RenderAtF64(double* output, const double* x, int32_t count) const {
         ops_->renderAtF64(*this, output, x, count);
     }
@@ -85,7 +83,6 @@ public:
     const double* ParameterRecord() const { return words_ + 1; }
 
 protected:
-
     // Slopes by differences over 1e-10, for the classes without a formula.
     static double DifferenceSlopeLeft(const CurveSegment& s, double x);
     static double DifferenceSlopeRight(const CurveSegment& s, double x);

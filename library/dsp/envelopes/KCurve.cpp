@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-int32_t KCurve::EvaluateRamp(KEnvelopeEvaluator& evaluator, float* output, double firstX, double step,
-                             int32_t count) {
+int32_t KCurve::EvaluateRamp(KEnvelopeEvaluator& evaluator, float* output, double firstX, double step, int32_t count) {
     const CurveSegment* segments = evaluator.GetSegments();
     const int32_t n = evaluator.GetSegmentCount();
     if (count <= 0) {

@@ -18,7 +18,7 @@ double Clamp(double v, double lo, double hi) {
     return v;
 }
 
-} // namespace
+}  // namespace
 
 int32_t KEnvelope::RandomCounterStart() {
     const int32_t value = static_cast<int32_t>(KRandom48::Next());
@@ -74,7 +74,8 @@ void KEnvelope::CopyFrom(const KEnvelope& other) {
     snapToGridY = other.snapToGridY;
     drawingMode = other.drawingMode;
     const uint8_t copied = kEnvelopeOwnerOption | kEnvelopeVariableRanges | kEnvelopeParameterOption;
-    optionFlags = static_cast<uint8_t>((optionFlags & ~(copied | kEnvelopeHostParameterMode)) | (other.optionFlags & copied));
+    optionFlags =
+        static_cast<uint8_t>((optionFlags & ~(copied | kEnvelopeHostParameterMode)) | (other.optionFlags & copied));
     for (int32_t i = 0; i < kParameterCopyCount; ++i) parameterCopy[i] = other.parameterCopy[i];
     assignable = 1;
     changeCounter_ = RandomCounterStart();

@@ -8,8 +8,8 @@
 // Locking: only Store, Evaluate and GetValueAt take the owner's lock (when
 // one is set); an owner sharing the envelope between threads holds that lock
 // around every other operation.
-#include "core/events/KEvent.h"
 #include "core/containers/KSmallArray.h"
+#include "core/events/KEvent.h"
 #include "dsp/envelopes/KEnvelopePoint.h"
 
 #include <cstdint>

@@ -15,7 +15,7 @@ constexpr double kOpenEnd = CurveSegment::kOpenEnd;
 // next power of two.
 int32_t FittedCapacity(int32_t count) { return kcontainer::ShrunkCapacity(count, 8); }
 
-} // namespace
+}  // namespace
 
 // ---- KEnvelope's evaluation operations ----
 
@@ -146,8 +146,8 @@ void KEnvelopeEvaluator::Build(const KEnvelope& envelope, bool useLivePoints) {
             p.smoothRight = c.smoothRight;
             if (i > 0 && p.x < points_[i - 1].x) decreases = true;
         }
-        if (n > KEnvelope::kParameterCopyCount && points_[KEnvelope::kParameterCopyCount].x <
-                                                      points_[KEnvelope::kParameterCopyCount - 1].x)
+        if (n > KEnvelope::kParameterCopyCount &&
+            points_[KEnvelope::kParameterCopyCount].x < points_[KEnvelope::kParameterCopyCount - 1].x)
             decreases = true;
         if (decreases) SortEnvelopePoints(points_.Data(), n);
     }

@@ -8,8 +8,8 @@
 namespace {
 
 const char* const kTypeNames[kPointTypeCount] = {
-    "Mode 1", "Mode 2", "Mode 3", "Free 1", "Double 1", "Double 2", "Smooth 1",
-    "Smooth 2", "Stairs", "Pulses", "Saw", "Triangles", "Sines",
+    "Mode 1",   "Mode 2", "Mode 3", "Free 1", "Double 1",  "Double 2", "Smooth 1",
+    "Smooth 2", "Stairs", "Pulses", "Saw",    "Triangles", "Sines",
 };
 
 const char kSmoothText[] = "Fast, no curvature, provides smooth connection between neighbouring segments.";
@@ -51,13 +51,11 @@ KString Borrowed(const char* text) {
 
 int64_t Percent(double value) { return static_cast<int64_t>(std::nearbyint(value * 100.0)); }
 
-} // namespace
+}  // namespace
 
 const char* GetEnvelopePointTypeName(int32_t type) { return IsValidType(type) ? kTypeNames[type] : ""; }
 
-const char* GetEnvelopePointTypeDescription(int32_t type) {
-    return IsValidType(type) ? kTypeDescriptions[type] : "";
-}
+const char* GetEnvelopePointTypeDescription(int32_t type) { return IsValidType(type) ? kTypeDescriptions[type] : ""; }
 
 uint32_t GetEnvelopePointTypeFlags(int32_t type) { return IsValidType(type) ? kTypeFlags[type] : 0u; }
 
@@ -120,7 +118,6 @@ KString KEnvelopePoint::GetCurvatureText() const {
         text.Append(Borrowed(kCountPlural[kind]));
         return text;
     }
-    default:
-        return KString();
+    default: return KString();
     }
 }

@@ -23,14 +23,14 @@ enum KEnvelopePointFlag : uint32_t {
 
 // Point types 0 to 12, the shape of the segment that starts at the point.
 enum KEnvelopePointType : int32_t {
-    kPointTypeMode1 = 0,      // quadratic
-    kPointTypeMode2 = 1,      // quartic
-    kPointTypeMode3 = 2,      // power curve
-    kPointTypeFree1 = 3,      // quadratic Bezier, curvature in both axes
-    kPointTypeDouble1 = 4,    // split quartic (S shape)
-    kPointTypeDouble2 = 5,    // split power curve
-    kPointTypeSmooth1 = 6,    // Hermite cubic with the neighbours' slopes
-    kPointTypeSmooth2 = 7,    // Hermite cubic with averaged chord slopes
+    kPointTypeMode1 = 0,    // quadratic
+    kPointTypeMode2 = 1,    // quartic
+    kPointTypeMode3 = 2,    // power curve
+    kPointTypeFree1 = 3,    // quadratic Bezier, curvature in both axes
+    kPointTypeDouble1 = 4,  // split quartic (S shape)
+    kPointTypeDouble2 = 5,  // split power curve
+    kPointTypeSmooth1 = 6,  // Hermite cubic with the neighbours' slopes
+    kPointTypeSmooth2 = 7,  // Hermite cubic with averaged chord slopes
     kPointTypeStairs = 8,
     kPointTypePulses = 9,
     kPointTypeSaw = 10,

@@ -58,9 +58,7 @@ void RequireFinite(double v) {
     if (!std::isfinite(v)) ThrowInvalidData();
 }
 
-int32_t ImpliedType(double curvature) {
-    return std::fabs(curvature) >= 1e-10 ? kPointTypeMode3 : kPointTypeMode2;
-}
+int32_t ImpliedType(double curvature) { return std::fabs(curvature) >= 1e-10 ? kPointTypeMode3 : kPointTypeMode2; }
 
 // The codes of the compact form: the start in bits 0-1, the end in bits 2-3.
 bool LineLevelCode(double y, double minY, double maxY, int32_t minCode, int32_t middleCode, int32_t maxCode,
@@ -81,7 +79,7 @@ bool Negligible(double v) { return std::fabs(v) < 1e-10; }
 // A child element's context carries the parent's two low flag bits.
 KStoreContext ChildContext(const KStoreContext& parent) { return KStoreContext{parent.flags & 3u}; }
 
-} // namespace
+}  // namespace
 
 // ---- points ----
 
@@ -142,15 +140,12 @@ void RequireFinitePoint(const KEnvelopePoint& p) {
     RequireFinite(p.smoothRight);
 }
 
-} // namespace
+}  // namespace
 
-void KEnvelope::StorePoints(KXmlNode& node, const KStoreContext& context, const KString& elementName,
-                           bool clearFirst) {
+void KEnvelope::StorePoints(KXmlNode& node, const KStoreContext& context, const KString& elementName, bool clearFirst) {
     if (context.IsStoring()) {
         if (clearFirst) node.RemoveSubItems(elementName);
-        for (KEnvelopePoint* p : points_) {
-            p->Store(*node.AddSubItem(elementName), ChildContext(context));
-        }
+        for (KEnvelopePoint* p : points_) { p->Store(*node.AddSubItem(elementName), ChildContext(context)); }
         return;
     }
     // Read everything first; the list changes only after a complete read.
@@ -184,8 +179,8 @@ void KEnvelope::Store(KXmlNode& node, const KStoreContext& context, bool validat
         if (assignable == 0) SetInt8(node, "Assignable", 0);
 
         // A plain line on the owner's ranges is stored as one code.
-        if (!(optionFlags & kEnvelopeVariableRanges) && points_.Count() == 2 && drawingMode == 0 &&
-            snapToGridX == 0 && snapToGridY == 0 && overrideUnitsX == 0 && overrideUnitsY == 0) {
+        if (!(optionFlags & kEnvelopeVariableRanges) && points_.Count() == 2 && drawingMode == 0 && snapToGridX == 0 &&
+            snapToGridY == 0 && overrideUnitsX == 0 && overrideUnitsY == 0) {
             const KEnvelopePoint& a = *points_[0];
             const KEnvelopePoint& b = *points_[1];
             int32_t startCode = 0, endCode = 0;

@@ -4,6 +4,4 @@
 
 #include "core/text/KValueText.h"
 
-KString FormatLogFrequency(double x) {
-    return FormatFrequency(std::exp(x * 2.302585092994046));
-}
+KString FormatLogFrequency(double x) { return FormatFrequency(std::exp(x * 2.302585092994046)); }

@@ -12,12 +12,12 @@ struct KEqBand {
     static constexpr int32_t kHarmonicItems = 16;
 
     KEqShapeProcessor* eq = nullptr;
-    double x = 0.0;       // log10 frequency
-    double y = 0.0;       // gain, dB
+    double x = 0.0;  // log10 frequency
+    double y = 0.0;  // gain, dB
     uint8_t on = 0;
     double q = 0.8746168546108438;  // normalised; 0.8746... gives a section Q of 0.7071
-    int32_t type = 0;     // KBiquadFilter type code
-    int32_t order = 0;    // extra sections of the pass types
+    int32_t type = 0;               // KBiquadFilter type code
+    int32_t order = 0;              // extra sections of the pass types
     uint8_t channelEnable[2] = {1, 1};
     uint8_t mute = 0;
     double harmonicsDepth = 0.0;

@@ -9,8 +9,8 @@ namespace {
 constexpr double kLog20 = 1.3010299956639813;
 constexpr double kLog20000 = 4.301029995663981;
 
-const char* const kTypeItems[10] = {"Peak",      "PeakAnalog", "LowShelf", "HighShelf", "LowPass",
-                                    "HighPass",  "LowPass6",   "HighPass6", "BandPass", "Notch"};
+const char* const kTypeItems[10] = {"Peak",     "PeakAnalog", "LowShelf",  "HighShelf", "LowPass",
+                                    "HighPass", "LowPass6",   "HighPass6", "BandPass",  "Notch"};
 
 KString Text(const char* s) { return KString::FromLatin1(s); }
 

@@ -30,7 +30,8 @@ public:
     bool IsPersistent() const { return !(identifier.Length() == 1 && identifier.At(0) == u'~'); }
 
 protected:
-    void DefineBase(const void* newParent, const KString& newName, const KString& newIdentifier, const KString& newHelp);
+    void DefineBase(const void* newParent, const KString& newName, const KString& newIdentifier,
+                    const KString& newHelp);
 };
 
 class KParameterBool : public KParameter {

@@ -11,11 +11,11 @@ bool IsPassType(int32_t type) { return type >= 4 && type <= 8; }
 
 int32_t ComplementType(int32_t type) {
     switch (type) {
-        case 4: return 5;
-        case 5: return 4;
-        case 6: return 7;
-        case 7: return 6;
-        default: return type;  // band-pass stays band-pass
+    case 4: return 5;
+    case 5: return 4;
+    case 6: return 7;
+    case 7: return 6;
+    default: return type;  // band-pass stays band-pass
     }
 }
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/locks/KCriticalSectionLock.h"
 #include "core/containers/KSmallArray.h"
-#include "dsp/filters/KDelayLine.h"
+#include "core/locks/KCriticalSectionLock.h"
+#include "dsp/dynamics/KGraphAreas.h"
 #include "dsp/eq/KEqBand.h"
 #include "dsp/eq/KEqBandParameters.h"
-#include "dsp/dynamics/KGraphAreas.h"
+#include "dsp/filters/KDelayLine.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
 // One designed section with the band's per-channel enables.

@@ -44,10 +44,14 @@ void KGraphPointList::Store(KXmlNode& node, const KStoreContext& context) {
     }
     for (size_t i = read; i < points.size(); ++i) points[i]->on = 0;
     for (KEqBand* band : points) {
-        if (band->x < minX) band->x = minX;
-        else if (band->x > maxX) band->x = maxX;
-        if (band->y < minY) band->y = minY;
-        else if (band->y > maxY) band->y = maxY;
+        if (band->x < minX)
+            band->x = minX;
+        else if (band->x > maxX)
+            band->x = maxX;
+        if (band->y < minY)
+            band->y = minY;
+        else if (band->y > maxY)
+            band->y = maxY;
     }
 }
 

@@ -8,9 +8,7 @@ constexpr int32_t kTrimLength = 1250000;  // shrinking below this keeps the stor
 constexpr int32_t kInPlaceChunk = 128;
 constexpr int32_t kShortChunk = 16;
 
-inline int32_t EffectiveLength(int32_t requested) {
-    return requested >= 2 ? requested : 1;
-}
+inline int32_t EffectiveLength(int32_t requested) { return requested >= 2 ? requested : 1; }
 }  // namespace
 
 bool KDelayLine::SetLength(int32_t newRequested) {

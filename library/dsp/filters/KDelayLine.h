@@ -27,10 +27,10 @@ public:
     // Frees the storage and returns the line to its new state.
     void Free();
 
-    KSampleVector samples;    // the ring is elements 0 .. length - 1
-    int32_t length = 0;       // 0 until the first SetLength, then >= 1
-    int32_t requested = 0;    // last value passed to SetLength, unclamped
-    int32_t position = 0;     // oldest sample: next one out and overwritten
+    KSampleVector samples;  // the ring is elements 0 .. length - 1
+    int32_t length = 0;     // 0 until the first SetLength, then >= 1
+    int32_t requested = 0;  // last value passed to SetLength, unclamped
+    int32_t position = 0;   // oldest sample: next one out and overwritten
 
 private:
     void ReadChunk(float* destination, int32_t count) const;

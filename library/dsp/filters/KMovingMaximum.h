@@ -29,10 +29,10 @@ public:
     float* samples = nullptr;
     int32_t samplesCapacity = 0;
     int32_t samplesSize = 0;
-    float previous;               // previous input; -3.4e38 after a restart
-    int32_t count = 0;            // entries in the queue
-    int32_t head = 0;             // queue index of the first entry
-    int32_t* queue = nullptr;     // ring of sample slots, queueSize entries
+    float previous;            // previous input; -3.4e38 after a restart
+    int32_t count = 0;         // entries in the queue
+    int32_t head = 0;          // queue index of the first entry
+    int32_t* queue = nullptr;  // ring of sample slots, queueSize entries
     int32_t queueCapacity = 0;
     int32_t queueSize = 0;
 

@@ -19,9 +19,7 @@ KMovingSum::~KMovingSum() {
     if (OnHeap()) KVec::AlignedFree(data);
 }
 
-KMovingSum::KMovingSum(const KMovingSum& other) {
-    *this = other;
-}
+KMovingSum::KMovingSum(const KMovingSum& other) { *this = other; }
 
 KMovingSum& KMovingSum::operator=(const KMovingSum& other) {
     if (this == &other) return *this;

@@ -5,9 +5,7 @@
 
 #include "platform/vector/KVec.h"
 
-KSampleVector::~KSampleVector() {
-    Free();
-}
+KSampleVector::~KSampleVector() { Free(); }
 
 KSampleVector::KSampleVector(KSampleVector&& other) noexcept
     : data(std::exchange(other.data, nullptr)),

@@ -40,8 +40,7 @@ void GetCrossfadeGains(const uint32_t* type, double x, float* gainIn, float* gai
         in = 0.5 + 0.5 * std::sin(std::min(4.0 * pi * x - halfPi, halfPi));
         out = 0.5 + 0.5 * std::sin(std::min(7.0 * halfPi - 4.0 * pi * x, halfPi));
         break;
-    default:
-        return;
+    default: return;
     }
     *gainIn = static_cast<float>(in);
     *gainOut = static_cast<float>(out);

@@ -24,4 +24,4 @@ inline void Clamp(float* output, const float* input, int32_t n, float lower, flo
     SimdKernels::VectorF32_06(output, input, n, lower, upper);
 }
 
-} // namespace harmonicops
+}  // namespace harmonicops

@@ -14,23 +14,18 @@ void KAutoTune::UpdateCoefficients() {
 }
 
 int32_t KAutoTune::FindNearestNote(double x) const {
-    const double rounded = std::nearbyint(x); // ties to even
+    const double rounded = std::nearbyint(x);  // ties to even
     // Negative, not a number, or too high for a note number: none.
-    if (!(rounded >= 0.0) || rounded > 1.0e9)
-        return -1;
+    if (!(rounded >= 0.0) || rounded > 1.0e9) return -1;
     const int32_t r = static_cast<int32_t>(rounded);
-    if (Allowed[r % 12])
-        return r;
+    if (Allowed[r % 12]) return r;
     const int32_t d = static_cast<double>(r) < x ? 1 : -1;
     for (int32_t k = 1; k <= 6; ++k) {
-        const int32_t toward = r + k * d; // first on the side where x lies
-        if (Allowed[(toward + 12) % 12])
-            return toward;
-        if (k == 6)
-            break;
+        const int32_t toward = r + k * d;  // first on the side where x lies
+        if (Allowed[(toward + 12) % 12]) return toward;
+        if (k == 6) break;
         const int32_t away = r - k * d;
-        if (Allowed[(away + 12) % 12])
-            return away;
+        if (Allowed[(away + 12) % 12]) return away;
     }
     return -1;
 }

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 struct KHarmonicRecord {
-    double Drive = 1.0; // input factor
-    double H1 = 1.0;    // amount of the (unclamped) driven signal
-    double H2 = 0.0;    // amounts of the 2nd to 5th harmonics
+    double Drive = 1.0;  // input factor
+    double H1 = 1.0;     // amount of the (unclamped) driven signal
+    double H2 = 0.0;     // amounts of the 2nd to 5th harmonics
     double H3 = 0.0;
     double H4 = 0.0;
     double H5 = 0.0;

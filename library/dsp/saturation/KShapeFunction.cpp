@@ -29,8 +29,7 @@ float PlainCurveValue(const KShapeFunction& shape, KShapeState*, float x) {
 
 template <int C, int V>
 void PlainProcessBlock(const KShapeFunction& shape, KShapeState*, const float* in, float* out, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        out[i] = ShapeSample<C, V>(shape.Parameters, in[i], true);
+    for (int32_t i = 0; i < count; ++i) out[i] = ShapeSample<C, V>(shape.Parameters, in[i], true);
 }
 
 template <int C>
@@ -48,8 +47,7 @@ float AntialiasedCurveValue(const KShapeFunction&, KShapeState* state, float x) 
 // The antialiased mode's scalar block form: the plain curve of the signed
 // input with gain, even harmonics and mix; no knee, level or antialiasing.
 template <int C>
-void AntialiasedProcessBlock(const KShapeFunction& shape, KShapeState*, const float* in, float* out,
-                             int32_t count) {
+void AntialiasedProcessBlock(const KShapeFunction& shape, KShapeState*, const float* in, float* out, int32_t count) {
     const KShapeParameters& p = shape.Parameters;
     for (int32_t i = 0; i < count; ++i) {
         const float x = in[i];
@@ -106,7 +104,7 @@ float CurveHeightAt(const KShapeParameters& p, int row, float d) {
     }
 }
 
-} // namespace
+}  // namespace
 
 KShapeFunction::KShapeFunction() { Setup(0, 0.0, true, false); }
 
@@ -151,8 +149,7 @@ void KShapeFunction::Setup(uint32_t type, double amount, bool normalize, bool an
 
     const int row = CurveRow(type);
     if (row != Rational) {
-        if (row != Parabola)
-            p.InputScale *= kInputFactor[row];
+        if (row != Parabola) p.InputScale *= kInputFactor[row];
         p.OutputScale *= kOutputFactor[row];
     }
 
@@ -176,15 +173,14 @@ void KShapeFunction::Setup(uint32_t type, double amount, bool normalize, bool an
     p.CurveHeight = h;
     if (normalize) {
         p.Gain = 1.0f / (p.Amount + h);
-        if (antialiasing)
-            p.Gain *= p.OutputScale;
+        if (antialiasing) p.Gain *= p.OutputScale;
     } else {
         p.SaturationLevel = p.Amount + h;
     }
 }
 
-void KShapeFunction::ProcessChannel(KShapeState* state, const float* in, float* out, int32_t count,
-                                    double mixStart, double mixStep) {
+void KShapeFunction::ProcessChannel(KShapeState* state, const float* in, float* out, int32_t count, double mixStart,
+                                    double mixStep) {
     if (std::fabs(mixStep) < kUnchanged) {
         Parameters.Mix = static_cast<float>(mixStart);
         ShapeKernel(&Parameters, state, in, out, count);
@@ -198,12 +194,11 @@ void KShapeFunction::ProcessChannel(KShapeState* state, const float* in, float* 
     }
 }
 
-void KShapeFunction::Process(KShapeState* states, const float* const* inputs, float* const* outputs,
-                             int32_t count, int32_t channels, bool ramp, double mixStart, double mixStep,
-                             double gainStart, double gainStep, double evenStart, double evenStep) {
+void KShapeFunction::Process(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
+                             int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
+                             double gainStep, double evenStart, double evenStep) {
     if (ramp) {
-        if (count < 1 || channels < 1)
-            return;
+        if (count < 1 || channels < 1) return;
         for (int32_t c = 0; c < channels; ++c) {
             const float* in = inputs[c];
             float* out = outputs[c];

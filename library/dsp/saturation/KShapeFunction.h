@@ -10,8 +10,8 @@
 class KShapeFunction {
 public:
     using SampleOperation = float (*)(const KShapeFunction& shape, KShapeState* state, float x);
-    using BlockOperation = void (*)(const KShapeFunction& shape, KShapeState* state, const float* in,
-                                    float* out, int32_t count);
+    using BlockOperation = void (*)(const KShapeFunction& shape, KShapeState* state, const float* in, float* out,
+                                    int32_t count);
 
     // Leading fields: the kernels read these (and only these).
     KShapeParameters Parameters;
@@ -44,6 +44,6 @@ public:
     // input gain (ramped or constant) is applied to the outputs and the kernel
     // runs on them in place. The result always ends in the outputs.
     void Process(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
-                 int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
-                 double gainStep, double evenStart, double evenStep);
+                 int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart, double gainStep,
+                 double evenStart, double evenStep);
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The few array operations and the kernel selection that the shape function
 // uses, in one place.
-#include "dsp/simd/waveshapers/KShapeParameters.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
+#include "dsp/simd/waveshapers/KShapeParameters.h"
 #include "dsp/simd/waveshapers/Waveshaper.h"
 
 #include "platform/vector/KVec.h"
@@ -29,4 +29,4 @@ inline WaveshaperKernel SelectWaveshaper(bool antialiased, bool knee, bool fold,
     return SimdKernels::WaveshaperSelect(antialiased, knee, fold, type);
 }
 
-} // namespace shapeops
+}  // namespace shapeops

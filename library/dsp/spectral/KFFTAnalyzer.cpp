@@ -5,21 +5,15 @@
 
 namespace {
 
-bool IsPowerOfTwo(int32_t n) {
-    return n > 0 && (n & (n - 1)) == 0;
-}
+bool IsPowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
-} // namespace
+}  // namespace
 
 int32_t FrameOverlapSamples(int32_t frameSize, double overlap) {
     const double wanted = overlap * frameSize;
     // Written so that a NaN overlap also gives 0.
-    if (!(wanted > 0.0) || frameSize < 1) {
-        return 0;
-    }
-    if (wanted >= static_cast<double>(frameSize - 1)) {
-        return frameSize - 1;
-    }
+    if (!(wanted > 0.0) || frameSize < 1) { return 0; }
+    if (wanted >= static_cast<double>(frameSize - 1)) { return frameSize - 1; }
     return static_cast<int32_t>(wanted);
 }
 
@@ -38,12 +32,8 @@ void KFFTAnalyzer::ComputeGeometry() {
 
 void KFFTAnalyzer::Setup() {
     const int32_t n = frameSize_;
-    if (n != 0 && !IsPowerOfTwo(n)) {
-        throw KException("FFT frame size must be a power of two.", 2);
-    }
-    if (fillPosition_ > n) {
-        fillPosition_ = n;
-    }
+    if (n != 0 && !IsPowerOfTwo(n)) { throw KException("FFT frame size must be a power of two.", 2); }
+    if (fillPosition_ > n) { fillPosition_ = n; }
     window_.Update(n, SignalWindow::kHann, false);
     ComputeGeometry();
     sampleBuffer_.GrowTo(n);
@@ -51,9 +41,7 @@ void KFFTAnalyzer::Setup() {
 }
 
 void KFFTAnalyzer::Reset() {
-    if (frameSize_ == 0) {
-        return;
-    }
+    if (frameSize_ == 0) { return; }
     fillPosition_ = 0;
     KVec::Zero(sampleBuffer_.Data(), sampleBuffer_.Count());
     KVec::Zero(spectrumBuffer_.Data(), spectrumBuffer_.Count());
@@ -69,9 +57,7 @@ bool KFFTAnalyzer::Ready() const {
 void KFFTAnalyzer::Process(const float* samples, int32_t count) {
     // Before Setup (or after a change of N without one) there is no frame to
     // fill: return instead of looping or writing past the buffers.
-    if (!Ready() || !fft_.SetSize(frameSize_)) {
-        return;
-    }
+    if (!Ready() || !fft_.SetSize(frameSize_)) { return; }
     const int32_t n = frameSize_;
     float* frame = sampleBuffer_.Data();
     float* spectrum = spectrumBuffer_.Data();

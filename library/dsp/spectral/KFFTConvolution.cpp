@@ -7,13 +7,9 @@
 #include <cmath>
 
 void MultiplyPackedSpectra(const float* spectrum, float* data, int32_t n) {
-    if (n <= 0) {
-        return;
-    }
+    if (n <= 0) { return; }
     data[0] *= spectrum[0];
-    if (n < 2) {
-        return;
-    }
+    if (n < 2) { return; }
     data[1] *= spectrum[1];
     for (int32_t i = 2; i + 1 < n; i += 2) {
         const float a = data[i];
@@ -50,9 +46,7 @@ void KFFTConvolution::PrepareSpectrum() {
     // N >= 2L - 2; at least 2, so even a single tap has a block to run.
     const int32_t wanted = 2 * taps - 2;
     int32_t n = 2;
-    while (n < wanted) {
-        n *= 2;
-    }
+    while (n < wanted) { n *= 2; }
     spectrum_.SetCount(n);
     float* s = spectrum_.Data();
     KVec::Copy(impulseResponse_.Data(), s, taps);
@@ -73,9 +67,7 @@ public:
     WorkArea& operator=(const WorkArea&) = delete;
 
     float* Get() {
-        if (block_ == nullptr) {
-            block_ = AllocatePooledBuffer(bytes_);
-        }
+        if (block_ == nullptr) { block_ = AllocatePooledBuffer(bytes_); }
         return static_cast<float*>(block_->data);
     }
 
@@ -84,12 +76,10 @@ private:
     KPooledBuffer* block_ = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, float* output, int32_t count) {
-    if (count <= 0) {
-        return;
-    }
+    if (count <= 0) { return; }
     const int32_t n = fftSize_;
     if (n < 2) {
         // Never prepared: there is no response to apply.
@@ -108,9 +98,7 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
     // output up with zeros so the delay becomes the new B instead of the
     // output running dry.
     const int32_t held = state.input.Count() + state.output.Count();
-    if (held < b) {
-        state.output.PushValue(0.0f, b - held);
-    }
+    if (held < b) { state.output.PushValue(0.0f, b - held); }
     state.input.Push(input, count);
     transform_.SetSize(n);
 
@@ -125,9 +113,7 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
         transform_.Forward(work);
         MultiplyPackedSpectra(spectrum, work, n);
         transform_.Inverse(work);
-        if (std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10) {
-            KVec::MulCInPlace(scale, work, n);
-        }
+        if (std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10) { KVec::MulCInPlace(scale, work, n); }
         KVec::Add(work, overlap, work, b);
         state.output.Push(work, b);
         KVec::Copy(work + b, overlap, b);

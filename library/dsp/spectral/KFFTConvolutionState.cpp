@@ -23,30 +23,22 @@ namespace {
 
 int32_t PowerOfTwoAtLeast(int32_t n) {
     int32_t p = 1;
-    while (p < n) {
-        p *= 2;
-    }
+    while (p < n) { p *= 2; }
     return p;
 }
 
-} // namespace
+}  // namespace
 
-KFFTConvolutionStateArray::~KFFTConvolutionStateArray() {
-    Truncate(0, false);
-}
+KFFTConvolutionStateArray::~KFFTConvolutionStateArray() { Truncate(0, false); }
 
 void KFFTConvolutionStateArray::SetCapacity(int32_t capacity) {
-    if (capacity == capacity_) {
-        return;
-    }
+    if (capacity == capacity_) { return; }
     KFFTConvolutionState** block = nullptr;
     if (capacity > 0) {
         block = static_cast<KFFTConvolutionState**>(
             ::operator new(static_cast<std::size_t>(capacity) * sizeof(KFFTConvolutionState*)));
         const int32_t keep = count_ < capacity ? count_ : capacity;
-        if (keep > 0) {
-            std::memcpy(block, items_, static_cast<std::size_t>(keep) * sizeof(KFFTConvolutionState*));
-        }
+        if (keep > 0) { std::memcpy(block, items_, static_cast<std::size_t>(keep) * sizeof(KFFTConvolutionState*)); }
     }
     ::operator delete(items_);
     items_ = block;
@@ -55,9 +47,7 @@ void KFFTConvolutionStateArray::SetCapacity(int32_t capacity) {
 
 void KFFTConvolutionStateArray::SetCount(int32_t n, bool shrink) {
     if (n > count_) {
-        if (n > capacity_) {
-            SetCapacity(PowerOfTwoAtLeast(n));
-        }
+        if (n > capacity_) { SetCapacity(PowerOfTwoAtLeast(n)); }
         while (count_ < n) {
             items_[count_] = new KFFTConvolutionState();
             ++count_;
@@ -68,16 +58,10 @@ void KFFTConvolutionStateArray::SetCount(int32_t n, bool shrink) {
 }
 
 void KFFTConvolutionStateArray::Truncate(int32_t n, bool detach) {
-    if (n > count_) {
-        return;
-    }
-    if (n < 0) {
-        n = 0;
-    }
+    if (n > count_) { return; }
+    if (n < 0) { n = 0; }
     for (int32_t i = n; i < count_; ++i) {
-        if (!detach) {
-            delete items_[i];
-        }
+        if (!detach) { delete items_[i]; }
         items_[i] = nullptr;
     }
     count_ = n;

@@ -1,16 +1,16 @@
 #pragma once
 // Per-channel state of an FFT block convolution, and the per-channel array of
 // states that owners with several filters keep.
-#include "dsp/support/KFloatArray.h"
 #include "dsp/spectral/KSampleFifo.h"
+#include "dsp/support/KFloatArray.h"
 
 #include <cstdint>
 
 struct KFFTConvolutionState {
-    KSampleFifo input;   // received, not yet convolved (less than a block between calls)
-    KSampleFifo output;  // convolved, not yet handed out
-    KFloatArray overlap; // second half of the previous convolved block
-    bool firstRun = true; // the next call pre-fills the output with B zeros
+    KSampleFifo input;     // received, not yet convolved (less than a block between calls)
+    KSampleFifo output;    // convolved, not yet handed out
+    KFloatArray overlap;   // second half of the previous convolved block
+    bool firstRun = true;  // the next call pre-fills the output with B zeros
 
     // Back to a fresh state between streams: both FIFOs freed, the overlap
     // zeroed, first run set.

@@ -10,8 +10,8 @@ namespace {
 
 // Entry g * stride + c of the table points at offset (g * channels + c) *
 // length of the storage; every other entry is null.
-void PointTable(KDspArray<float*>& table, int32_t entries, KFloatArray& storage, int32_t groups,
-                int32_t channels, int32_t stride, int32_t length) {
+void PointTable(KDspArray<float*>& table, int32_t entries, KFloatArray& storage, int32_t groups, int32_t channels,
+                int32_t stride, int32_t length) {
     DspSetCount(table, entries);
     DspZero(table);
     for (int32_t g = 0; g < groups; ++g) {
@@ -21,7 +21,7 @@ void PointTable(KDspArray<float*>& table, int32_t entries, KFloatArray& storage,
     }
 }
 
-} // namespace
+}  // namespace
 
 KFFTProcessor::KFFTProcessor() = default;
 
@@ -35,9 +35,7 @@ void KFFTProcessor::Setup() {
     if (channels_ < 0 || inputGroups_ < 0 || outputGroups_ < 0) {
         throw KException("Invalid channel layout of the FFT processor.", KException::InvalidArgument);
     }
-    if (inputGroups_ <= 1 && outputGroups_ <= 1) {
-        stride_ = channels_;
-    }
+    if (inputGroups_ <= 1 && outputGroups_ <= 1) { stride_ = channels_; }
     if (stride_ < channels_) {
         throw KException("Invalid channel layout of the FFT processor.", KException::InvalidArgument);
     }
@@ -73,15 +71,11 @@ void KFFTProcessor::Setup() {
 
     // The window and the frame storage are laid out before the reset clears
     // the buffers, so the reset always sees storage of the new size.
-    if (reset) {
-        Reset();
-    }
+    if (reset) { Reset(); }
 }
 
 void KFFTProcessor::Reset() {
-    if (frameSize_ == 0) {
-        return;
-    }
+    if (frameSize_ == 0) { return; }
     KOverlapAnalyzer::Reset();
     KVec::Zero(frameStorage_.Data(), frameStorage_.Count());
     KVec::Zero(accumulationStorage_.Data(), accumulationStorage_.Count());
@@ -89,8 +83,8 @@ void KFFTProcessor::Reset() {
 
 bool KFFTProcessor::LaidOut() const {
     const int32_t n = frameSize_;
-    return n >= 1 && laidOutSize_ == n && window_.Count() == n && overlapSamples_ < n &&
-           secondPosition_ >= 0 && secondPosition_ <= n && framePosition_ >= 0 && framePosition_ < n;
+    return n >= 1 && laidOutSize_ == n && window_.Count() == n && overlapSamples_ < n && secondPosition_ >= 0 &&
+           secondPosition_ <= n && framePosition_ >= 0 && framePosition_ < n;
 }
 
 void KFFTProcessor::ProcessSpectrum(float* const*, float* const*, int32_t) {}
@@ -101,33 +95,23 @@ void KFFTProcessor::Synthesise(float* accumulation, float* spectrum, float* outp
     const int32_t hop = n - v;
     fft_.Inverse(spectrum);
     const float scale = fft_.GetScale();
-    if (std::fabs(scale - 1.0f) >= 1e-10f) {
-        KVec::MulCInPlace(scale, spectrum, n);
-    }
-    if (synthesisWindow_) {
-        KVec::Mul(spectrum, window_.Samples(), spectrum, n);
-    }
+    if (std::fabs(scale - 1.0f) >= 1e-10f) { KVec::MulCInPlace(scale, spectrum, n); }
+    if (synthesisWindow_) { KVec::Mul(spectrum, window_.Samples(), spectrum, n); }
     float* tail = accumulation + (n - v);
     KVec::Add(tail, spectrum, tail, n);
-    if (output != nullptr) {
-        KVec::Copy(accumulation + framePosition_, output + produced, m);
-    }
+    if (output != nullptr) { KVec::Copy(accumulation + framePosition_, output + produced, m); }
     KVec::Move(accumulation + hop, accumulation, n + v);
     KVec::Zero(accumulation + n + v, n - v);
 }
 
 void KFFTProcessor::Process(const float* const* inputs, float* const* outputs, int32_t count) {
-    if (count <= 0) {
-        return;
-    }
+    if (count <= 0) { return; }
     const int32_t c = channels_;
     if (!LaidOut()) {
         if (outputs != nullptr) {
             for (int32_t g = 0; g < outputGroups_; ++g) {
                 for (int32_t ch = 0; ch < c; ++ch) {
-                    if (float* out = outputs[g * stride_ + ch]) {
-                        KVec::Zero(out, count);
-                    }
+                    if (float* out = outputs[g * stride_ + ch]) { KVec::Zero(out, count); }
                 }
             }
         }
@@ -142,9 +126,7 @@ void KFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
     const float sum = synthesisWindow_ ? window_.GetSumOfSquares() : window_.GetSum();
     fft_.SetDivideFlag(false);
     fft_.SetScale(sum != 0.0f ? static_cast<float>(hopFraction_ / sum) : 1.0f);
-    if (!fft_.SetSize(n)) {
-        return;
-    }
+    if (!fft_.SetSize(n)) { return; }
     fft_.AllocateWorkBuffer();
 
     int32_t inputRemaining = count;
@@ -166,9 +148,7 @@ void KFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
             }
         }
         secondPosition_ += k;
-        if (secondPosition_ < n) {
-            break;
-        }
+        if (secondPosition_ < n) { break; }
 
         for (int32_t g = 0; g < inputGroups_; ++g) {
             for (int32_t ch = 0; ch < c; ++ch) {

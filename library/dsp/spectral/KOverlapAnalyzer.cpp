@@ -18,12 +18,8 @@ void KOverlapAnalyzer::ComputeGeometry() {
 
 void KOverlapAnalyzer::Setup() {
     const int32_t n = frameSize_;
-    if (n == 0) {
-        return;
-    }
-    if (n < 0 || (n & (n - 1)) != 0) {
-        throw KException("FFT frame size must be a power of two.", 2);
-    }
+    if (n == 0) { return; }
+    if (n < 0 || (n & (n - 1)) != 0) { throw KException("FFT frame size must be a power of two.", 2); }
     const int32_t previousOverlap = overlapSamples_;
     ComputeGeometry();
     if (window_.GetSize() != static_cast<uint32_t>(n)) {
@@ -35,9 +31,7 @@ void KOverlapAnalyzer::Setup() {
 }
 
 void KOverlapAnalyzer::Reset() {
-    if (frameSize_ == 0) {
-        return;
-    }
+    if (frameSize_ == 0) { return; }
     ComputeGeometry();
     secondPosition_ = overlapSamples_;
     framePosition_ = 0;

@@ -1,8 +1,6 @@
 #include "dsp/spectral/KPitchAnalyzer.h"
 
-KPitchAnalyzer::KPitchAnalyzer() {
-    SetOverlap(0.5);
-}
+KPitchAnalyzer::KPitchAnalyzer() { SetOverlap(0.5); }
 
 KPitchAnalyzer::~KPitchAnalyzer() = default;
 
@@ -14,25 +12,17 @@ void KPitchAnalyzer::Setup() {
     }
 }
 
-void KPitchAnalyzer::Reset() {
-    KFFTAnalyzer::Reset();
-}
+void KPitchAnalyzer::Reset() { KFFTAnalyzer::Reset(); }
 
-void KPitchAnalyzer::OnFrame(int32_t n, const float* frame) {
-    ProcessFrame(n, frame);
-}
+void KPitchAnalyzer::OnFrame(int32_t n, const float* frame) { ProcessFrame(n, frame); }
 
-void KPitchAnalyzer::OnSpectrum(int32_t n, float* spectrum) {
-    ProcessSpectrum(n, spectrum);
-}
+void KPitchAnalyzer::OnSpectrum(int32_t n, float* spectrum) { ProcessSpectrum(n, spectrum); }
 
 void KPitchAnalyzer::ProcessFrame(int32_t n, const float* samples) {
     KSpectrumAnalysis& a = analysis_;
     const bool low = a.GetMaximumFrequency() < 5001.0;
     a.SetFollowPeak(low);
-    if (!low) {
-        return;
-    }
+    if (!low) { return; }
     int32_t bin = -1;
     const int32_t period = a.EstimatePeriod(n, samples, &bin, a.Transform());
     a.SetPeakBin(bin);
@@ -49,9 +39,7 @@ void KPitchAnalyzer::ProcessFrame(int32_t n, const float* samples) {
 
 void KPitchAnalyzer::ProcessSpectrum(int32_t n, const float* spectrum) {
     KSpectrumAnalysis& a = analysis_;
-    if (n != a.GetSize()) {
-        return;
-    }
+    if (n != a.GetSize()) { return; }
     const int32_t upper = a.GetHarmonics() < 2 ? a.GetLastBin() : n / 2;
     a.AnalyzeSpectrum(spectrum, a.GetFirstBin(), upper);
     a.DetectPitch();

@@ -11,23 +11,15 @@ void KSampleFifo::Source::CopyTo(float* dst, int32_t n) const {
 }
 
 void KSampleFifo::GrowRing(int32_t length) {
-    if (length > samples_.size) {
-        samples_.Append(length - samples_.size, 0.0f);
-    }
+    if (length > samples_.size) { samples_.Append(length - samples_.size, 0.0f); }
 }
 
-void KSampleFifo::Push(const float* source, int32_t n) {
-    PushFrom(Source{source, 0.0f}, n);
-}
+void KSampleFifo::Push(const float* source, int32_t n) { PushFrom(Source{source, 0.0f}, n); }
 
-void KSampleFifo::PushValue(float value, int32_t n) {
-    PushFrom(Source{nullptr, value}, n);
-}
+void KSampleFifo::PushValue(float value, int32_t n) { PushFrom(Source{nullptr, value}, n); }
 
 void KSampleFifo::PushFrom(Source source, int32_t n) {
-    if (n <= 0) {
-        return;
-    }
+    if (n <= 0) { return; }
     if (wrapped_) {
         const int32_t write = (read_ + count_) % samples_.size;
         if (read_ - write >= n) {
@@ -43,9 +35,7 @@ void KSampleFifo::PushFrom(Source source, int32_t n) {
     if (k > 0) {
         source.CopyTo(samples_.data + read_ + count_, k);
         count_ += k;
-        if (k == n) {
-            return;
-        }
+        if (k == n) { return; }
         source.Advance(k);
         n -= k;
     }
@@ -61,15 +51,11 @@ void KSampleFifo::PushFrom(Source source, int32_t n) {
 }
 
 void KSampleFifo::Pop(float* destination, int32_t n) {
-    if (n <= 0) {
-        return;
-    }
+    if (n <= 0) { return; }
     if (n > count_) {
         KVec::Zero(destination + count_, n - count_);
         n = count_;
-        if (n == 0) {
-            return;
-        }
+        if (n == 0) { return; }
     }
     if (wrapped_) {
         const int32_t tail = samples_.size - read_;
@@ -82,9 +68,7 @@ void KSampleFifo::Pop(float* destination, int32_t n) {
             read_ = 0;
             wrapped_ = false;
         }
-        if (k == n) {
-            return;
-        }
+        if (k == n) { return; }
         destination += k;
         n -= k;
     }
@@ -99,9 +83,7 @@ void KSampleFifo::Pop(float* destination, int32_t n) {
 }
 
 void KSampleFifo::Compact() {
-    if (read_ == 0) {
-        return;
-    }
+    if (read_ == 0) { return; }
     const int32_t oldLength = samples_.size;
     GrowRing(read_ + count_);
     if (wrapped_) {

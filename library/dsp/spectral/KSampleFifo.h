@@ -35,15 +35,13 @@ private:
         float value;
         void CopyTo(float* dst, int32_t n) const;
         void Advance(int32_t n) {
-            if (data != nullptr) {
-                data += n;
-            }
+            if (data != nullptr) { data += n; }
         }
     };
     void PushFrom(Source source, int32_t n);
     void GrowRing(int32_t length);
 
-    KSampleVector samples_; // the ring; its size is the ring length
+    KSampleVector samples_;  // the ring; its size is the ring length
     int32_t count_ = 0;
     int32_t read_ = 0;
     bool wrapped_ = false;

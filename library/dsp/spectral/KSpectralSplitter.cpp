@@ -2,9 +2,9 @@
 
 #include "core/errors/KException.h"
 #include "core/memory/KPooledBuffer.h"
-#include "dsp/support/KDspArray.h"
 #include "dsp/simd/vector/SampleKernels.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
+#include "dsp/support/KDspArray.h"
 #include "platform/vector/KVec.h"
 #include "platform/vector/KVecComplex.h"
 
@@ -19,12 +19,10 @@ constexpr float kNeperPerDb = 0.115129254758358f;
 
 void CopyInto(KSmallArray<double, 8>& target, const KSmallArray<double, 8>& source) {
     DspSetCount(target, source.Count());
-    for (int32_t i = 0; i < source.Count(); ++i) {
-        target[i] = source.Data()[i];
-    }
+    for (int32_t i = 0; i < source.Count(); ++i) { target[i] = source.Data()[i]; }
 }
 
-} // namespace
+}  // namespace
 
 KSpectralSplitter::KSpectralSplitter() = default;
 
@@ -73,26 +71,20 @@ void KSpectralSplitter::Configure(KSpectralSplitterSettings& settings) {
         detectors_.SetCount(c);
         const int32_t bins = n / 2;
         if (n < 2) {
-            for (int32_t ch = 0; ch < c; ++ch) {
-                detectors_[ch].SetCount(bins, true);
-            }
+            for (int32_t ch = 0; ch < c; ++ch) { detectors_[ch].SetCount(bins, true); }
         } else {
             const double frameRate = sampleRate_ / (n - GetOverlapSamples());
             for (int32_t ch = 0; ch < c; ++ch) {
                 KTransientDetectorList& list = detectors_[ch];
                 list.SetCount(bins, true);
-                for (int32_t k = 0; k < bins; ++k) {
-                    list[k].Configure(averagingTime_, releaseTime_, frameRate);
-                }
+                for (int32_t k = 0; k < bins; ++k) { list[k].Configure(averagingTime_, releaseTime_, frameRate); }
             }
         }
     }
 
     // Leave a work area of the spectrum hook's size in the pool, so the first
     // block takes it without a heap call.
-    if (n >= 2) {
-        KPooledBufferHolder warm(2 * n * static_cast<int32_t>(sizeof(float)));
-    }
+    if (n >= 2) { KPooledBufferHolder warm(2 * n * static_cast<int32_t>(sizeof(float))); }
 }
 
 void KSpectralSplitter::SetBandEdges(int32_t bandCount, const double* boundaries, double steepness) {
@@ -121,12 +113,8 @@ double KSpectralSplitter::BandGainDb(int32_t band, double e) const {
     double gain = 0.0;
     // Boundaries below the band pull the gain down for measures under their
     // upper edge, boundaries above it for measures over their lower edge.
-    for (int32_t i = 0; i < band && i < k; ++i) {
-        gain += std::min(s * (e - up[i]), 0.0);
-    }
-    for (int32_t i = std::max(band, 0); i < k; ++i) {
-        gain += std::min(s * (lo[i] - e), 0.0);
-    }
+    for (int32_t i = 0; i < band && i < k; ++i) { gain += std::min(s * (e - up[i]), 0.0); }
+    for (int32_t i = std::max(band, 0); i < k; ++i) { gain += std::min(s * (lo[i] - e), 0.0); }
     return gain;
 }
 
@@ -134,16 +122,12 @@ void KSpectralSplitter::Reset() {
     KFFTProcessor::Reset();
     for (int32_t c = 0; c < detectors_.Count(); ++c) {
         KTransientDetectorList& list = detectors_[c];
-        for (int32_t k = 0; k < list.Count(); ++k) {
-            list[k].Reset();
-        }
+        for (int32_t k = 0; k < list.Count(); ++k) { list[k].Reset(); }
     }
 }
 
 void KSpectralSplitter::Process(int32_t band, const float* const* inputs, float* const* outputs, int32_t count) {
-    if (count <= 0) {
-        return;
-    }
+    if (count <= 0) { return; }
     const int32_t c = GetChannels();
     if (band == 0) {
         bandBuffers_.Layout(bandCount_, c, GetStride(), count);
@@ -152,9 +136,7 @@ void KSpectralSplitter::Process(int32_t band, const float* const* inputs, float*
     const bool valid = band >= 0 && band < bandCount_ && band < bandBuffers_.GetBands() &&
                        count <= bandBuffers_.GetBlockSize() && c <= bandBuffers_.GetChannels();
     for (int32_t ch = 0; ch < c; ++ch) {
-        if (outputs[ch] == nullptr) {
-            continue;
-        }
+        if (outputs[ch] == nullptr) { continue; }
         if (valid) {
             KVec::Copy(bandBuffers_.Buffer(band, ch), outputs[ch], count);
         } else {
@@ -165,9 +147,7 @@ void KSpectralSplitter::Process(int32_t band, const float* const* inputs, float*
 
 void KSpectralSplitter::ProcessSpectrum(float* const* inputSpectra, float* const* outputSpectra, int32_t n) {
     const int32_t o = n / 2;
-    if (o < 1) {
-        return;
-    }
+    if (o < 1) { return; }
     KPooledBufferHolder block(2 * n * static_cast<int32_t>(sizeof(float)));
     float* magnitude = block.As<float>();
     float* phase = magnitude + o;
@@ -182,9 +162,7 @@ void KSpectralSplitter::ProcessSpectrum(float* const* inputSpectra, float* const
         KVec::Magnitude(spectrum, magnitude, o);
         KVec::Phase(spectrum, phase, o);
         KVec::MulC(magnitude, levelScale, measure, o);
-        if (std::fabs(tilt_) >= 1e-10) {
-            SimdKernels::DbGainRamp(measure, measure, o, tilt_, sampleRate_);
-        }
+        if (std::fabs(tilt_) >= 1e-10) { SimdKernels::DbGainRamp(measure, measure, o, tilt_, sampleRate_); }
         if (smoothing_ >= 1) {
             SimdKernels::VectorF32_40(gain, measure, o, smoothing_, 1);
             KVec::Copy(gain, measure, o);
@@ -192,9 +170,7 @@ void KSpectralSplitter::ProcessSpectrum(float* const* inputSpectra, float* const
         if (transient && c < detectors_.Count()) {
             KTransientDetectorList& list = detectors_[c];
             const int32_t bins = std::min(o, list.Count());
-            for (int32_t k = 0; k < bins; ++k) {
-                measure[k] = list[k].Process(measure[k]);
-            }
+            for (int32_t k = 0; k < bins; ++k) { measure[k] = list[k].Process(measure[k]); }
         }
         KVec::ThresholdLTInPlace(1e-15f, measure, o);
         KVec::LnInPlace(measure, o);
@@ -202,12 +178,8 @@ void KSpectralSplitter::ProcessSpectrum(float* const* inputSpectra, float* const
 
         for (int32_t b = 0; b < bandCount_; ++b) {
             float* out = outputSpectra[b * stride + c];
-            if (out == nullptr) {
-                continue;
-            }
-            for (int32_t k = 0; k < o; ++k) {
-                gain[k] = static_cast<float>(BandGainDb(b, measure[k]));
-            }
+            if (out == nullptr) { continue; }
+            for (int32_t k = 0; k < o; ++k) { gain[k] = static_cast<float>(BandGainDb(b, measure[k])); }
             KVec::MulCInPlace(kNeperPerDb, gain, o);
             KVec::ExpInPlace(gain, o);
             KVec::Mul(gain, magnitude, gain, o);

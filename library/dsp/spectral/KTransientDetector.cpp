@@ -6,8 +6,10 @@
 #include <cmath>
 
 double KTransientDetector::CeilingFor(double a) {
-    return ((((((6571.60321045 * a - 4340.17949486) * a + 1110.73858786) * a - 139.423931897) * a +
-              9.19609538838) * a - 0.354776623542) * a) + 0.01040297688;
+    return ((((((6571.60321045 * a - 4340.17949486) * a + 1110.73858786) * a - 139.423931897) * a + 9.19609538838) * a -
+             0.354776623542) *
+            a) +
+           0.01040297688;
 }
 
 void KTransientDetector::Configure(double averagingTime, double releaseTime, double frameRate) {
@@ -41,16 +43,12 @@ void KTransientDetector::Reset() {
 }
 
 float KTransientDetector::Process(float level) {
-    if (length_ < 1) {
-        return 0.0f;
-    }
+    if (length_ < 1) { return 0.0f; }
     const double previous = std::max(runningSum_ * inverseLength_, 1e-8);
     float& oldest = ring_[position_];
     runningSum_ += static_cast<double>(level) - oldest;
     oldest = level;
-    if (++position_ >= length_) {
-        position_ = 0;
-    }
+    if (++position_ >= length_) { position_ = 0; }
     const double current = std::max(runningSum_ * inverseLength_, 1e-8);
     double rise = 0.0;
     const double ratio = current / previous;
@@ -64,15 +62,11 @@ float KTransientDetector::Process(float level) {
 void KTransientDetectorList::SetCount(int32_t n, bool shrink) {
     const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (count < detectors_.size()) {
-        if (shrink) {
-            detectors_.resize(count);
-        }
+        if (shrink) { detectors_.resize(count); }
         return;
     }
     detectors_.reserve(count);
-    while (detectors_.size() < count) {
-        detectors_.push_back(std::make_unique<KTransientDetector>());
-    }
+    while (detectors_.size() < count) { detectors_.push_back(std::make_unique<KTransientDetector>()); }
 }
 
 void KTransientDetectorLists::SetCount(int32_t n) {
@@ -82,7 +76,5 @@ void KTransientDetectorLists::SetCount(int32_t n) {
         return;
     }
     lists_.reserve(count);
-    while (lists_.size() < count) {
-        lists_.push_back(std::make_unique<KTransientDetectorList>());
-    }
+    while (lists_.size() < count) { lists_.push_back(std::make_unique<KTransientDetectorList>()); }
 }

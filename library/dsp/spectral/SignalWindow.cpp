@@ -12,20 +12,16 @@ constexpr double kPi = 3.14159265358979323846;
 // The symmetric shapes the vector library supplies for Hann, Blackman and
 // Bartlett reject lengths below 3 and leave their data alone, so those three
 // types are all ones there.
-double Hann(int n, double d) {
-    return 0.5 - 0.5 * std::cos(2.0 * kPi * n / d);
-}
+double Hann(int n, double d) { return 0.5 - 0.5 * std::cos(2.0 * kPi * n / d); }
 
 double Blackman(int n, double d) {
     const double alpha = -0.16;
     return (alpha + 1.0) / 2.0 - 0.5 * std::cos(2.0 * kPi * n / d) - (alpha / 2.0) * std::cos(4.0 * kPi * n / d);
 }
 
-double Bartlett(int n, double d) {
-    return 1.0 - std::fabs(2.0 * n / d - 1.0);
-}
+double Bartlett(int n, double d) { return 1.0 - std::fabs(2.0 * n / d - 1.0); }
 
-} // namespace
+}  // namespace
 
 double BesselI0(double x) {
     const double h = x / 2.0;
@@ -35,16 +31,14 @@ double BesselI0(double x) {
         term = term * h / k;
         const double square = term * term;
         sum += square;
-        if (1e-8 * sum - square > 0.0) {
-            return sum;
-        }
+        if (1e-8 * sum - square > 0.0) { return sum; }
     }
     term = term * h / 25.0;
     return sum + term * term;
 }
 
 const char* SignalWindow::TypeName(std::uint32_t type) {
-    static const char* const kNames[kTypeCount] = {"Rectangular", "Hamming", "Hann",     "Blackman", "Cosine",
+    static const char* const kNames[kTypeCount] = {"Rectangular", "Hamming",  "Hann",  "Blackman", "Cosine",
                                                    "Lanczos",     "Bartlett", "Gauss", "Kaiser"};
     return type < kTypeCount ? kNames[type] : nullptr;
 }
@@ -61,17 +55,13 @@ void SignalWindow::Free() {
 }
 
 void SignalWindow::Update(int size, std::uint32_t type, bool complementary) {
-    if (type != type_ || static_cast<std::uint32_t>(size) != size_) {
-        Generate(size, type, complementary);
-    }
+    if (type != type_ || static_cast<std::uint32_t>(size) != size_) { Generate(size, type, complementary); }
 }
 
 void SignalWindow::Generate(int size, std::uint32_t type, bool complementary) {
     // Rejected before anything is stored, so the window keeps its last valid
     // state and a later Update with the same arguments tries again.
-    if (type >= kTypeCount) {
-        throw KException("Unknown signal window type.", 0);
-    }
+    if (type >= kTypeCount) { throw KException("Unknown signal window type.", 0); }
     sum_ = 0.0f;
     type_ = type;
     size_ = static_cast<std::uint32_t>(size);
@@ -87,9 +77,7 @@ void SignalWindow::Generate(int size, std::uint32_t type, bool complementary) {
     // Shapes that divide by N - 1 are undefined for one sample: give 1.
     const bool single = n == 1;
     switch (type) {
-    case kRectangular:
-        KVec::Set(1.0f, w, n);
-        break;
+    case kRectangular: KVec::Set(1.0f, w, n); break;
     case kHamming:
         for (int i = 0; i < n; ++i) {
             w[i] = single ? 1.0f : static_cast<float>(0.53836 - 0.46164 * std::cos(2.0 * kPi * i / d));
@@ -100,16 +88,12 @@ void SignalWindow::Generate(int size, std::uint32_t type, bool complementary) {
     case kBartlett:
         for (int i = 0; i < n; ++i) {
             double v = 1.0;
-            if (n >= 3) {
-                v = type == kHann ? Hann(i, d) : type == kBlackman ? Blackman(i, d) : Bartlett(i, d);
-            }
+            if (n >= 3) { v = type == kHann ? Hann(i, d) : type == kBlackman ? Blackman(i, d) : Bartlett(i, d); }
             w[i] = static_cast<float>(v);
         }
         break;
     case kCosine:
-        for (int i = 0; i < n; ++i) {
-            w[i] = single ? 1.0f : static_cast<float>(std::sin(kPi * i / d));
-        }
+        for (int i = 0; i < n; ++i) { w[i] = single ? 1.0f : static_cast<float>(std::sin(kPi * i / d)); }
         break;
     case kLanczos:
         for (int i = 0; i < n; ++i) {
@@ -131,22 +115,17 @@ void SignalWindow::Generate(int size, std::uint32_t type, bool complementary) {
         for (int i = 0; i < n; ++i) {
             const double r = 2.0 * (i - centre) / n;
             double u = 1.0 - r * r;
-            if (u < 0.0) {
-                u = 0.0;
-            }
+            if (u < 0.0) { u = 0.0; }
             w[i] = static_cast<float>(BesselI0(beta * std::sqrt(u)) / norm);
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 
     if (complementary) {
         const int half = n / 2;
-        for (int i = 0; i < half; ++i) {
-            w[i] = 1.0f - w[i + half];
-        }
+        for (int i = 0; i < half; ++i) { w[i] = 1.0f - w[i + half]; }
     }
 
     sum_ = KVec::Sum(w, n);

@@ -70,7 +70,7 @@ public:
     static double KaiserBeta(double attenuation);
 
 private:
-    KFloatArray samples_; // count = size
+    KFloatArray samples_;  // count = size
     std::uint32_t type_ = kHann;
     std::uint32_t size_ = 0;
     float sum_ = 0.0f;

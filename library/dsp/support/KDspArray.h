@@ -16,17 +16,11 @@ template <typename Array>
 void DspSetCount(Array& array, int32_t n) {
     using T = typename Array::ValueType;
     static_assert(std::is_trivially_copyable_v<T>, "plain values only");
-    if (n < 0) {
-        n = 0;
-    }
+    if (n < 0) { n = 0; }
     const int32_t old = array.Count();
-    if (n < old) {
-        array.SetRawCount(n);
-    }
+    if (n < old) { array.SetRawCount(n); }
     const int32_t capacity = KFloatArray::CapacityFor(n);
-    if (capacity != array.Capacity()) {
-        array.Resize(capacity);
-    }
+    if (capacity != array.Capacity()) { array.Resize(capacity); }
     if (n > old) {
         std::memset(static_cast<void*>(array.Data() + old), 0, static_cast<std::size_t>(n - old) * sizeof(T));
         array.SetRawCount(n);

@@ -11,31 +11,22 @@ namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
 
-int Base64Value(char16_t ch)
-{
-    if (ch >= u'A' && ch <= u'Z')
-        return ch - u'A';
-    if (ch >= u'a' && ch <= u'z')
-        return ch - u'a' + 26;
-    if (ch >= u'0' && ch <= u'9')
-        return ch - u'0' + 52;
-    if (ch == u'+')
-        return 62;
-    if (ch == u'-')
-        return 63;
+int Base64Value(char16_t ch) {
+    if (ch >= u'A' && ch <= u'Z') return ch - u'A';
+    if (ch >= u'a' && ch <= u'z') return ch - u'a' + 26;
+    if (ch >= u'0' && ch <= u'9') return ch - u'0' + 52;
+    if (ch == u'+') return 62;
+    if (ch == u'-') return 63;
     return -1;
 }
 
-void AppendLatin1(std::u16string& target, const char* text, std::int64_t count)
-{
-    for (std::int64_t i = 0; i < count; ++i)
-        target.push_back(static_cast<unsigned char>(text[i]));
+void AppendLatin1(std::u16string& target, const char* text, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) target.push_back(static_cast<unsigned char>(text[i]));
 }
 
-} // namespace
+}  // namespace
 
-std::int64_t EncodeBase64(const std::uint8_t* bytes, std::int64_t count, char* out)
-{
+std::int64_t EncodeBase64(const std::uint8_t* bytes, std::int64_t count, char* out) {
     char* p = out;
     std::int64_t i = 0;
     for (; i + 3 <= count; i += 3) {
@@ -61,37 +52,30 @@ std::int64_t EncodeBase64(const std::uint8_t* bytes, std::int64_t count, char* o
     return p - out;
 }
 
-void EncodeBinaryText(KStream& input, KString& result, bool rewind, bool dollarMarker)
-{
+void EncodeBinaryText(KStream& input, KString& result, bool rewind, bool dollarMarker) {
     result = KString();
-    if (rewind)
-        input.Seek(0, 0);
+    if (rewind) input.Seek(0, 0);
     std::u16string text;
-    if (dollarMarker)
-        text.push_back(u'$');
+    if (dollarMarker) text.push_back(u'$');
     std::uint8_t chunk[192];
     char encoded[256];
     for (;;) {
         const std::int64_t got = input.Read(chunk, sizeof chunk);
-        if (got < 1)
-            break;
+        if (got < 1) break;
         AppendLatin1(text, encoded, EncodeBase64(chunk, got, encoded));
     }
     result = KString(std::u16string_view(text));
 }
 
-void EncodeHexText(KStream& input, KString& result, bool rewind)
-{
+void EncodeHexText(KStream& input, KString& result, bool rewind) {
     static const char kDigits[] = "0123456789ABCDEF";
     result = KString();
-    if (rewind)
-        input.Seek(0, 0);
+    if (rewind) input.Seek(0, 0);
     std::u16string text;
     std::uint8_t chunk[128];
     for (;;) {
         const std::int64_t got = input.Read(chunk, sizeof chunk);
-        if (got < 1)
-            break;
+        if (got < 1) break;
         for (std::int64_t i = 0; i < got; ++i) {
             text.push_back(static_cast<char16_t>(kDigits[chunk[i] >> 4]));
             text.push_back(static_cast<char16_t>(kDigits[chunk[i] & 15]));
@@ -100,11 +84,9 @@ void EncodeHexText(KStream& input, KString& result, bool rewind)
     result = KString(std::u16string_view(text));
 }
 
-std::int64_t DecodeBinaryText(KStream& output, const KString& text, bool dollarMarker)
-{
+std::int64_t DecodeBinaryText(KStream& output, const KString& text, bool dollarMarker) {
     const std::int32_t length = text.Length();
-    if (length == 0)
-        return 0;
+    if (length == 0) return 0;
     std::int32_t start = 0;
     if (dollarMarker) {
         if (text.At(0) != u'$') {
@@ -128,10 +110,8 @@ std::int64_t DecodeBinaryText(KStream& output, const KString& text, bool dollarM
     bool invalid = false;
     for (std::int32_t i = start; i < length; ++i) {
         const char16_t ch = text.At(i);
-        if (ch == u'\n')
-            continue;
-        if (ch == u'=')
-            break;
+        if (ch == u'\n') continue;
+        if (ch == u'=') break;
         const int value = Base64Value(ch);
         if (value < 0) {
             invalid = true;
@@ -154,13 +134,11 @@ std::int64_t DecodeBinaryText(KStream& output, const KString& text, bool dollarM
             bytes.push_back(static_cast<std::uint8_t>(group >> 2));
         }
     }
-    if (!bytes.empty())
-        output.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    if (!bytes.empty()) output.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     return static_cast<std::int64_t>(bytes.size());
 }
 
-std::int64_t CopyStream(KStream& source, KStream& destination, std::int64_t count)
-{
+std::int64_t CopyStream(KStream& source, KStream& destination, std::int64_t count) {
     constexpr std::int64_t kPiece = 65536;
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kPiece]);
     std::int64_t total = 0;
@@ -171,8 +149,7 @@ std::int64_t CopyStream(KStream& source, KStream& destination, std::int64_t coun
             destination.Write(buffer.get(), got);
             total += got;
         }
-        if (got < kPiece)
-            break;
+        if (got < kPiece) break;
     }
     return total;
 }

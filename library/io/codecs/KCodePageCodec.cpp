@@ -2,9 +2,9 @@
 // upper half comes from the published tables (KCodePageTables.inc, generated
 // by tools/gen_code_pages.py). The name registry and each page's reverse
 // table are built once, on first use, safely across threads.
-#include "core/errors/KException.h"
 #include "core/containers/KHashMap.h"
 #include "core/containers/KHashTable.h"
+#include "core/errors/KException.h"
 #include "io/codecs/KTextCodec.h"
 #include "io/codecs/KTextCodecSupport.h"
 
@@ -20,7 +20,7 @@ constexpr char16_t kTables[28][128] = {
 };
 
 struct CodePageRecord {
-    const char* names[8]; // first the name, then aliases; null-terminated
+    const char* names[8];  // first the name, then aliases; null-terminated
     const char16_t* table;
     KHashTable<std::uint16_t, std::uint8_t> reverse;
     std::once_flag reverseBuilt;
@@ -59,93 +59,81 @@ CodePageRecord gRecords[28] = {
 
 class KCodePageCodec final : public KTextCodec {
 public:
-    explicit KCodePageCodec(CodePageRecord* record) : m_record(record) {}
+    explicit KCodePageCodec(CodePageRecord* record) : record_(record) {}
 
-    KString GetName() const override
-    {
+    KString GetName() const override {
         KString name;
-        name.SetLiteral(m_record->names[0]);
+        name.SetLiteral(record_->names[0]);
         return name;
     }
 
-    KString Decode(const KBuffer& bytes) const override
-    {
+    KString Decode(const KBuffer& bytes) const override {
         std::u16string units;
         units.reserve(static_cast<std::size_t>(bytes.GetSize()));
-        for (std::int64_t i = 0; i < bytes.GetSize(); ++i)
-            units.push_back(Unit(bytes.GetData()[i]));
+        for (std::int64_t i = 0; i < bytes.GetSize(); ++i) units.push_back(Unit(bytes.GetData()[i]));
         return KString(std::u16string_view(units));
     }
 
-    KBuffer Encode(const KString& text, bool terminate) const override
-    {
+    KBuffer Encode(const KString& text, bool terminate) const override {
         const std::int32_t length = text.Length();
         KBuffer out;
         out.Resize(length + 1);
         std::int64_t n = 0;
         for (std::int32_t i = 0; i < length; ++i) {
             std::uint8_t byte;
-            if (ToByte(text.At(i), byte))
-                out.GetData()[n++] = byte;
+            if (ToByte(text.At(i), byte)) out.GetData()[n++] = byte;
         }
-        if (terminate)
-            out.GetData()[n++] = 0;
+        if (terminate) out.GetData()[n++] = 0;
         out.Resize(n);
         return out;
     }
 
-    bool ReadLine(KTextReader& reader, KString& line) const override
-    {
+    bool ReadLine(KTextReader& reader, KString& line) const override {
         return textcodec::ReadLineUnits(reader, line, [this](KTextReader& r, char16_t* out) {
             const int b = r.NextByte();
-            if (b < 0)
-                return -1;
+            if (b < 0) return -1;
             out[0] = Unit(static_cast<std::uint8_t>(b));
             return 1;
         });
     }
 
-    void Write(KTextWriter& writer, const KString& text) const override
-    {
+    void Write(KTextWriter& writer, const KString& text) const override {
         const std::int32_t length = text.Length();
         for (std::int32_t i = 0; i < length; ++i) {
             std::uint8_t byte;
-            if (ToByte(text.At(i), byte))
-                writer.Put(&byte, 1);
+            if (ToByte(text.At(i), byte)) writer.Put(&byte, 1);
         }
     }
 
 private:
-    char16_t Unit(std::uint8_t byte) const { return byte < 0x80 ? byte : m_record->table[byte - 0x80]; }
+    char16_t Unit(std::uint8_t byte) const { return byte < 0x80 ? byte : record_->table[byte - 0x80]; }
 
     // False for a character the page lacks (it is dropped). U+FFFD, which
     // stands for the undefined positions, is not encoded either.
-    bool ToByte(char16_t unit, std::uint8_t& byte) const
-    {
+    bool ToByte(char16_t unit, std::uint8_t& byte) const {
         if (unit < 0x80) {
             byte = static_cast<std::uint8_t>(unit);
             return true;
         }
-        std::call_once(m_record->reverseBuilt, [record = m_record] {
+        std::call_once(record_->reverseBuilt, [record = record_] {
             for (int i = 0; i < 128; ++i)
                 if (record->table[i] != 0xFFFD && record->reverse.Find(record->table[i]) == nullptr)
                     record->reverse.Add(record->table[i], static_cast<std::uint8_t>(0x80 + i));
         });
-        const std::uint8_t* found = m_record->reverse.Find(unit);
-        if (found == nullptr)
-            return false;
+        const std::uint8_t* found = record_->reverse.Find(unit);
+        if (found == nullptr) return false;
         byte = *found;
         return true;
     }
 
-    CodePageRecord* m_record;
+    CodePageRecord* record_;
 };
 
 KCodePageCodec gCodecs[28] = {
-    KCodePageCodec(&gRecords[0]), KCodePageCodec(&gRecords[1]), KCodePageCodec(&gRecords[2]),
-    KCodePageCodec(&gRecords[3]), KCodePageCodec(&gRecords[4]), KCodePageCodec(&gRecords[5]),
-    KCodePageCodec(&gRecords[6]), KCodePageCodec(&gRecords[7]), KCodePageCodec(&gRecords[8]),
-    KCodePageCodec(&gRecords[9]), KCodePageCodec(&gRecords[10]), KCodePageCodec(&gRecords[11]),
+    KCodePageCodec(&gRecords[0]),  KCodePageCodec(&gRecords[1]),  KCodePageCodec(&gRecords[2]),
+    KCodePageCodec(&gRecords[3]),  KCodePageCodec(&gRecords[4]),  KCodePageCodec(&gRecords[5]),
+    KCodePageCodec(&gRecords[6]),  KCodePageCodec(&gRecords[7]),  KCodePageCodec(&gRecords[8]),
+    KCodePageCodec(&gRecords[9]),  KCodePageCodec(&gRecords[10]), KCodePageCodec(&gRecords[11]),
     KCodePageCodec(&gRecords[12]), KCodePageCodec(&gRecords[13]), KCodePageCodec(&gRecords[14]),
     KCodePageCodec(&gRecords[15]), KCodePageCodec(&gRecords[16]), KCodePageCodec(&gRecords[17]),
     KCodePageCodec(&gRecords[18]), KCodePageCodec(&gRecords[19]), KCodePageCodec(&gRecords[20]),
@@ -155,8 +143,7 @@ KCodePageCodec gCodecs[28] = {
 };
 
 // Name (ignoring case) to codec; filled on the first lookup.
-KHashMap<KCodePageCodec, false>& Registry()
-{
+KHashMap<KCodePageCodec, false>& Registry() {
     static KHashMap<KCodePageCodec, false> registry;
     static std::once_flag filled;
     std::call_once(filled, [] {
@@ -170,19 +157,10 @@ KHashMap<KCodePageCodec, false>& Registry()
     return registry;
 }
 
-} // namespace
+}  // namespace
 
-const KTextCodec* FindCodePageCodec(const KString& name)
-{
-    return Registry().Get(name);
-}
+const KTextCodec* FindCodePageCodec(const KString& name) { return Registry().Get(name); }
 
-int CodePageCount()
-{
-    return 28;
-}
+int CodePageCount() { return 28; }
 
-const char* CodePageName(int index)
-{
-    return index >= 0 && index < 28 ? gRecords[index].names[0] : nullptr;
-}
+const char* CodePageName(int index) { return index >= 0 && index < 28 ? gRecords[index].names[0] : nullptr; }

@@ -63,30 +63,28 @@ public:
     void SetUp(KStream& stream, const KString& encoding);
     // Continues with another codec (an XML declaration naming its encoding);
     // the bytes already buffered are decoded by the new codec.
-    void SetCodec(const KTextCodec& codec) { m_codec = &codec; }
-    const KTextCodec* GetCodec() const { return m_codec; }
+    void SetCodec(const KTextCodec& codec) { codec_ = &codec; }
+    const KTextCodec* GetCodec() const { return codec_; }
     // Throws "Text reader is not initialized." (code 258) before SetUp.
     bool ReadLine(KString& line);
 
     // For the codecs: the next byte, or -1 at the end of the data.
-    int NextByte()
-    {
-        if (m_position >= m_filled && !Refill())
-            return -1;
-        return m_buffer[m_position++];
+    int NextByte() {
+        if (position_ >= filled_ && !Refill()) return -1;
+        return buffer_[position_++];
     }
 
 private:
     bool Refill();
 
-    KStream* m_stream = nullptr;
-    KStream* m_input = nullptr;
-    std::uint8_t* m_buffer = nullptr;
-    std::int64_t m_bufferSize = 0;
-    std::uint8_t m_external = 0;
-    std::int32_t m_filled = 0;
-    std::int32_t m_position = 0;
-    const KTextCodec* m_codec = nullptr;
+    KStream* stream_ = nullptr;
+    KStream* input_ = nullptr;
+    std::uint8_t* buffer_ = nullptr;
+    std::int64_t bufferSize_ = 0;
+    std::uint8_t external_ = 0;
+    std::int32_t filled_ = 0;
+    std::int32_t position_ = 0;
+    const KTextCodec* codec_ = nullptr;
 };
 
 // Buffered writing of text through a codec; bytes wait in a 1024-byte buffer
@@ -101,7 +99,7 @@ public:
 
     // Finds the codec, lets it write its header and sets up the buffer.
     void SetUp(KStream& stream, const KString& encoding);
-    void SetCodec(const KTextCodec& codec) { m_codec = &codec; }
+    void SetCodec(const KTextCodec& codec) { codec_ = &codec; }
     // Throw "Text writer is not initialized." (code 258) before SetUp.
     void Write(const KString& text);
     void WriteLine(const KString& text);
@@ -113,20 +111,17 @@ public:
 
     // For the codecs: puts count (1 or 2) bytes, flushing first when the
     // buffer has no room left for them.
-    void Put(const std::uint8_t* bytes, int count)
-    {
-        if (m_fill >= m_capacity - count && m_fill > 0)
-            Flush();
-        for (int i = 0; i < count; ++i)
-            m_buffer[m_fill++] = bytes[i];
+    void Put(const std::uint8_t* bytes, int count) {
+        if (fill_ >= capacity_ - count && fill_ > 0) Flush();
+        for (int i = 0; i < count; ++i) buffer_[fill_++] = bytes[i];
     }
 
 private:
-    KStream* m_stream = nullptr;
-    KStream* m_output = nullptr;
-    std::uint8_t* m_buffer = nullptr;
-    std::int64_t m_capacity = 0;
-    std::uint8_t m_external = 0;
-    std::int32_t m_fill = 0;
-    const KTextCodec* m_codec = nullptr;
+    KStream* stream_ = nullptr;
+    KStream* output_ = nullptr;
+    std::uint8_t* buffer_ = nullptr;
+    std::int64_t capacity_ = 0;
+    std::uint8_t external_ = 0;
+    std::int32_t fill_ = 0;
+    const KTextCodec* codec_ = nullptr;
 };

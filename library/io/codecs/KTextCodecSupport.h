@@ -7,10 +7,8 @@
 
 namespace textcodec {
 
-inline void AppendUnits(KString& text, const char16_t* units, std::int32_t count)
-{
-    if (count <= 0)
-        return;
+inline void AppendUnits(KString& text, const char16_t* units, std::int32_t count) {
+    if (count <= 0) return;
     const std::int32_t length = text.Length();
     text.Reserve(length + count);
     std::memcpy(text.WritableChars() + length, units, static_cast<std::size_t>(count) * sizeof(char16_t));
@@ -20,8 +18,7 @@ inline void AppendUnits(KString& text, const char16_t* units, std::int32_t count
 // decode(reader, out) gives -1 at the end of the data, else the number of
 // units (0 to 2) it put into out.
 template <class Decode>
-bool ReadLineUnits(KTextReader& reader, KString& line, Decode decode)
-{
+bool ReadLineUnits(KTextReader& reader, KString& line, Decode decode) {
     line = KString();
     char16_t gathered[64];
     std::int32_t count = 0;
@@ -29,16 +26,14 @@ bool ReadLineUnits(KTextReader& reader, KString& line, Decode decode)
     for (;;) {
         char16_t units[2];
         const int n = decode(reader, units);
-        if (n < 0)
-            break;
+        if (n < 0) break;
         for (int i = 0; i < n; ++i) {
             const char16_t u = units[i];
             if (u == 0 || u == u'\n') {
                 AppendUnits(line, gathered, count);
                 return true;
             }
-            if (u == u'\r')
-                continue;
+            if (u == u'\r') continue;
             if (count == 64) {
                 AppendUnits(line, gathered, count);
                 count = 0;
@@ -51,4 +46,4 @@ bool ReadLineUnits(KTextReader& reader, KString& line, Decode decode)
     return any;
 }
 
-} // namespace textcodec
+}  // namespace textcodec

@@ -14,7 +14,7 @@ public:
         TypeInt64 = 0,
         TypeInt32 = 1,
         TypeInt16 = 2,
-        TypeInt8 = 3, // also booleans
+        TypeInt8 = 3,  // also booleans
         TypeFloat = 4,
         TypeDouble = 5,
         TypeText = 6,
@@ -31,7 +31,7 @@ public:
     // Back to the empty text; the buffer object returns to the pool.
     void Clear();
 
-    std::uint32_t GetType() const { return m_type; }
+    std::uint32_t GetType() const { return type_; }
 
     void SetInt64(std::int64_t value);
     void SetInteger(std::int32_t value);
@@ -80,15 +80,15 @@ public:
     int Compare(const KVariant& other) const;
 
     // Binary blocks: the stored bytes and whether they are a zlib stream.
-    const KBuffer* GetBuffer() const { return m_buffer; }
-    bool IsCompressed() const { return m_type == TypeBinary && m_scalar.bytes[0] != 0; }
+    const KBuffer* GetBuffer() const { return buffer_; }
+    bool IsCompressed() const { return type_ == TypeBinary && scalar_.bytes[0] != 0; }
 
 private:
     void ReleaseBuffer();
     void TakeBlock(KBuffer&& block, bool compressed);
     void LoadBlock(const KBuffer& block, std::int64_t& position, std::int64_t length, bool compressed);
 
-    std::uint32_t m_type = TypeText;
+    std::uint32_t type_ = TypeText;
     union Scalar {
         std::int64_t i64;
         std::int32_t i32;
@@ -97,13 +97,10 @@ private:
         float f32;
         double f64;
         std::uint8_t bytes[8];
-    } m_scalar = {0};
-    KString24 m_text;
-    KBuffer* m_buffer = nullptr;
+    } scalar_ = {0};
+    KString24 text_;
+    KBuffer* buffer_ = nullptr;
 };
 
 // The text form of a variant, as KVariant::GetText gives it.
-inline void SetFromVariant(KString& text, const KVariant& value)
-{
-    value.GetText(text);
-}
+inline void SetFromVariant(KString& text, const KVariant& value) { value.GetText(text); }

@@ -1,7 +1,6 @@
 #include "io/codecs/Utf8.h"
 
-std::int64_t EncodeUtf8(const char16_t* units, std::int64_t count, std::uint8_t* out)
-{
+std::int64_t EncodeUtf8(const char16_t* units, std::int64_t count, std::uint8_t* out) {
     std::uint8_t* p = out;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::uint32_t u = units[i];

@@ -19,8 +19,7 @@ struct Utf8Decoder {
     int pending = 0;
     std::uint32_t value = 0;
 
-    int Feed(std::uint8_t byte, char16_t out[2])
-    {
+    int Feed(std::uint8_t byte, char16_t out[2]) {
         if (pending == 0) {
             if (byte < 0x80) {
                 out[0] = byte;
@@ -44,16 +43,14 @@ struct Utf8Decoder {
             return 1;
         }
         value = value * 64 + (byte & 0x3Fu);
-        if (--pending > 0)
-            return 0;
+        if (--pending > 0) return 0;
         if (value >= 0x10000) {
             const std::uint32_t v = value - 0x10000;
             out[0] = static_cast<char16_t>(0xD800 + ((v >> 10) & 0x3FF));
             out[1] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
             return 2;
         }
-        if (value == 0xFEFF)
-            return 0;
+        if (value == 0xFEFF) return 0;
         out[0] = static_cast<char16_t>(value);
         return 1;
     }

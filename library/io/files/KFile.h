@@ -75,13 +75,13 @@ public:
     // absolute when it is empty), recursing when asked, then sorts the whole
     // list in natural order. A file path is appended itself when it passes the
     // filter. A null filter accepts every file; a null folder test every folder.
-    static void GetFileList(bool listFolders, bool listFiles, const KString& relativeBase,
-                            const KString& path, bool recurse, KStringArray& list,
-                            const KFileFilterList* filter = nullptr, KFolderTest* folderTest = nullptr);
+    static void GetFileList(bool listFolders, bool listFiles, const KString& relativeBase, const KString& path,
+                            bool recurse, KStringArray& list, const KFileFilterList* filter = nullptr,
+                            KFolderTest* folderTest = nullptr);
     // The recursive worker of GetFileList; does not sort.
-    static void GetFileListRecursed(bool listFolders, bool listFiles, const KString& path,
-                                    const KString& prefix, bool recurse, KStringArray& list,
-                                    const KFileFilterList* filter, KFolderTest* folderTest);
+    static void GetFileListRecursed(bool listFolders, bool listFiles, const KString& path, const KString& prefix,
+                                    bool recurse, KStringArray& list, const KFileFilterList* filter,
+                                    KFolderTest* folderTest);
     // The roots of the file system: "/" here.
     static void GetLogicalDrives(KStringArray& list);
 
@@ -91,8 +91,7 @@ public:
     // Creation (birth where the file system keeps it), last write and last
     // access in UTC, whole seconds; each output may be null. Throws (code 0)
     // for a missing path and for a folder.
-    static void GetFileTimes(const KString& path, KDateTime* creation, KDateTime* lastWrite,
-                             KDateTime* lastAccess);
+    static void GetFileTimes(const KString& path, KDateTime* creation, KDateTime* lastWrite, KDateTime* lastAccess);
     // Deletes a file (a read-only one too) or a symbolic link itself.
     static void DeleteFile(const KString& path);
     // Moves a file or folder; never replaces an existing name. Nothing happens
@@ -121,8 +120,8 @@ public:
     // program, or with shellOnly, the file is opened with xdg-open. Returns
     // the exit code when waiting, otherwise 0. Throws 'Could not execute file
     // "{0}".' (code 0) when nothing could be started.
-    static std::int32_t ExecuteFile(const KString& file, const KStringArray* arguments,
-                                    const KString& workingFolder, bool wait, bool shellOnly);
+    static std::int32_t ExecuteFile(const KString& file, const KStringArray* arguments, const KString& workingFolder,
+                                    bool wait, bool shellOnly);
     // Opens a web address with xdg-open (never as a program); never throws.
     static void ExecuteWWW(const KString& address);
     // Opens "mailto:" with the address and subject percent-encoded; never throws.

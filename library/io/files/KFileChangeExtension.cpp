@@ -8,7 +8,7 @@ int32_t FindLast(const KString& text, char16_t ch) {
         if (text.At(i) == ch) return i;
     return -1;
 }
-} // namespace
+}  // namespace
 
 KString KFileChangeExtension(const KString& path, const KString& extension) {
     int32_t separator = FindLast(path, u'\\');

@@ -19,14 +19,13 @@ constexpr const char* kOpener = "xdg-open";
 
 // Percent-encoding of a mail link's field (its UTF-8 bytes); letters, digits
 // and "-._~" stay, and in an address also '@'.
-KString PercentEncode(const KString& text, bool address)
-{
+KString PercentEncode(const KString& text, bool address) {
     static const char kHex[] = "0123456789ABCDEF";
     const std::string bytes = text.ToUtf8();
     std::string out;
     for (unsigned char c : bytes) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.' || c == '_' || c == '~' || (address && c == '@');
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || (address && c == '@');
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -38,11 +37,10 @@ KString PercentEncode(const KString& text, bool address)
     return KString::FromLatin1(out);
 }
 
-} // namespace
+}  // namespace
 
-std::int32_t KFile::ExecuteFile(const KString& file, const KStringArray* arguments,
-                                const KString& workingFolder, bool wait, bool shellOnly)
-{
+std::int32_t KFile::ExecuteFile(const KString& file, const KStringArray* arguments, const KString& workingFolder,
+                                bool wait, bool shellOnly) {
     const std::string folder = ToSystemPath(workingFolder);
     if (!shellOnly) {
         std::vector<std::string> argv;
@@ -59,22 +57,18 @@ std::int32_t KFile::ExecuteFile(const KString& file, const KStringArray* argumen
     return wait ? result : 0;
 }
 
-void KFile::ExecuteWWW(const KString& address)
-{
+void KFile::ExecuteWWW(const KString& address) {
     if (address.IsEmpty()) return;
     KGuardedVoid("KFile::ExecuteWWW", [&] { ExecuteFile(address, nullptr, KString(), false, true); });
 }
 
-KString KFile::MakeMailLink(const KString& address, const KString& subject)
-{
+KString KFile::MakeMailLink(const KString& address, const KString& subject) {
     KString link = KString("mailto:") + PercentEncode(address, true);
     if (!subject.IsEmpty()) link = link + "?subject=" + PercentEncode(subject, false);
     return link;
 }
 
-void KFile::ExecuteMail(const KString& address, const KString& subject)
-{
-    KGuardedVoid("KFile::ExecuteMail", [&] {
-        ExecuteFile(MakeMailLink(address, subject), nullptr, KString(), false, true);
-    });
+void KFile::ExecuteMail(const KString& address, const KString& subject) {
+    KGuardedVoid("KFile::ExecuteMail",
+                 [&] { ExecuteFile(MakeMailLink(address, subject), nullptr, KString(), false, true); });
 }

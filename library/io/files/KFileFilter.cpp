@@ -1,40 +1,34 @@
 #include "io/files/KFileFilter.h"
 
-#include "core/text/KDiacritics.h"
 #include "core/errors/KGuard.h"
+#include "core/text/KDiacritics.h"
 #include "io/files/KFile.h"
 
-KFileFilter::KFileFilter(const KString& description, const KString& extensions)
-    : m_description(description)
-{
+KFileFilter::KFileFilter(const KString& description, const KString& extensions) : description_(description) {
     if (extensions.IsEmpty()) return;
-    Split(extensions, u';', m_extensions);
-    m_extensions.Sort();
+    Split(extensions, u';', extensions_);
+    extensions_.Sort();
 }
 
-bool KFileFilter::AcceptsExtension(const KString& extension) const
-{
-    return m_extensions.Count() == 0 || m_extensions.FindSorted(extension) >= 0;
+bool KFileFilter::AcceptsExtension(const KString& extension) const {
+    return extensions_.Count() == 0 || extensions_.FindSorted(extension) >= 0;
 }
 
-KFileFilterList::~KFileFilterList()
-{
+KFileFilterList::~KFileFilterList() {
     KGuardedVoid("KFileFilterList::~KFileFilterList", [&] { DeleteEntries(false, true); });
 }
 
-bool KFileFilterList::Accepts(const KString& path) const
-{
+bool KFileFilterList::Accepts(const KString& path) const {
     const KString extension = KFile::ExtractExtension(path);
-    for (int32_t i = 0; i < m_filters.Count(); ++i)
-        if (m_filters[i]->AcceptsExtension(extension)) return true;
+    for (int32_t i = 0; i < filters_.Count(); ++i)
+        if (filters_[i]->AcceptsExtension(extension)) return true;
     return false;
 }
 
-KFileFilter* KFileFilterList::Add(const KString& description, const KString& extensions)
-{
+KFileFilter* KFileFilterList::Add(const KString& description, const KString& extensions) {
     auto* filter = new KFileFilter(description, extensions);
     try {
-        m_filters.Add(filter);
+        filters_.Add(filter);
     } catch (...) {
         delete filter;
         throw;
@@ -42,21 +36,19 @@ KFileFilter* KFileFilterList::Add(const KString& description, const KString& ext
     return filter;
 }
 
-void KFileFilterList::DeleteEntries(bool detach, bool releaseStorage)
-{
+void KFileFilterList::DeleteEntries(bool detach, bool releaseStorage) {
     if (!detach)
-        for (int32_t i = 0; i < m_filters.Count(); ++i) delete m_filters[i];
-    m_filters.Clear(true, releaseStorage);
+        for (int32_t i = 0; i < filters_.Count(); ++i) delete filters_[i];
+    filters_.Clear(true, releaseStorage);
 }
 
 namespace {
 
 bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
-} // namespace
+}  // namespace
 
-int32_t CompareNamesNatural(const KStringBase& a, const KStringBase& b)
-{
+int32_t CompareNamesNatural(const KStringBase& a, const KStringBase& b) {
     const int32_t na = a.Length();
     const int32_t nb = b.Length();
     int32_t i = 0;

@@ -12,14 +12,14 @@ public:
     // regard to case and accents; an empty text gives a filter for all files.
     KFileFilter(const KString& description, const KString& extensions);
 
-    const KString& GetDescription() const { return m_description; }
-    const KStringArray& GetExtensions() const { return m_extensions; }
+    const KString& GetDescription() const { return description_; }
+    const KStringArray& GetExtensions() const { return extensions_; }
     // True for a filter without extensions, or when it holds the extension.
     bool AcceptsExtension(const KString& extension) const;
 
 private:
-    KString m_description;
-    KStringArray m_extensions;
+    KString description_;
+    KStringArray extensions_;
 };
 
 class KFileFilterList {
@@ -41,11 +41,11 @@ public:
     // Deletes all filters and releases the storage.
     void Clear() { DeleteEntries(false, true); }
 
-    int32_t Count() const { return m_filters.Count(); }
-    KFileFilter* operator[](int32_t index) const { return m_filters[index]; }
+    int32_t Count() const { return filters_.Count(); }
+    KFileFilter* operator[](int32_t index) const { return filters_[index]; }
 
 private:
-    KPointerArray<KFileFilter> m_filters;
+    KPointerArray<KFileFilter> filters_;
 };
 
 // Natural order of names: runs of digits compare by their value wherever they

@@ -13,96 +13,87 @@ namespace {
 
 // ".", "..", every name beginning with ".." and every two-character name
 // beginning with '.' are not listed.
-bool IsSkipped(const std::string& name)
-{
+bool IsSkipped(const std::string& name) {
     return name.size() >= 1 && name[0] == '.' && (name.size() == 1 || name[1] == '.' || name.size() == 2);
 }
 
 // The special folders of the top level: home, desktop, documents, downloads.
 constexpr int32_t kSpecialFolders[4] = {2, 12, 4, 16};
 
-} // namespace
+}  // namespace
 
-bool KFileFinderEntry::SetFindData(const KFileFindData& data)
-{
-    m_isFolder = (data.attributes & KFileFindData::kDirectory) != 0;
-    return m_isFolder;
+bool KFileFinderEntry::SetFindData(const KFileFindData& data) {
+    isFolder_ = (data.attributes & KFileFindData::kDirectory) != 0;
+    return isFolder_;
 }
 
-KFileFinder::KFileFinder(const KString& path, bool listFolders, bool listFiles,
-                         const KFileFilterList* filter)
-    : m_path(path), m_listFolders(listFolders), m_listFiles(listFiles), m_filter(filter)
-{
-    if (!m_path.IsEmpty()) {
-        if (!KFile::IsDirectoryAvailable(m_path))
-            throw KException(WithSystemError(KStringFormatter::Format(
-                                 "Could not access path \"{0}\" to get file list.", m_path)),
-                             0);
-        m_listing = platform::OpenFolderListing(ToSystemPath(m_path).c_str());
+KFileFinder::KFileFinder(const KString& path, bool listFolders, bool listFiles, const KFileFilterList* filter)
+    : path_(path), listFolders_(listFolders), listFiles_(listFiles), filter_(filter) {
+    if (!path_.IsEmpty()) {
+        if (!KFile::IsDirectoryAvailable(path_))
+            throw KException(
+                WithSystemError(KStringFormatter::Format("Could not access path \"{0}\" to get file list.", path_)), 0);
+        listing_ = platform::OpenFolderListing(ToSystemPath(path_).c_str());
         Advance();
-    } else if (m_listFolders) {
-        m_driveCursor = 0;
-        m_specialIndex = 0;
+    } else if (listFolders_) {
+        driveCursor_ = 0;
+        specialIndex_ = 0;
     }
 }
 
-KFileFinder::~KFileFinder() { platform::CloseFolderListing(m_listing); }
+KFileFinder::~KFileFinder() { platform::CloseFolderListing(listing_); }
 
-bool KFileFinder::Advance()
-{
-    m_havePending = false;
-    while (m_listing) {
-        if (!platform::NextFolderEntry(m_listing, m_pendingName, m_pendingIsFolder)) {
-            platform::CloseFolderListing(m_listing);
-            m_listing = nullptr;
+bool KFileFinder::Advance() {
+    havePending_ = false;
+    while (listing_) {
+        if (!platform::NextFolderEntry(listing_, pendingName_, pendingIsFolder_)) {
+            platform::CloseFolderListing(listing_);
+            listing_ = nullptr;
             break;
         }
-        if (IsSkipped(m_pendingName)) continue;
-        m_havePending = true;
+        if (IsSkipped(pendingName_)) continue;
+        havePending_ = true;
         break;
     }
-    return m_havePending;
+    return havePending_;
 }
 
-bool KFileFinder::Next(KFileFinderEntry& entry)
-{
-    if (m_driveCursor == 0) {
-        m_driveCursor = 1;
-        entry.m_name = KString("/");
-        entry.m_isFolder = true;
+bool KFileFinder::Next(KFileFinderEntry& entry) {
+    if (driveCursor_ == 0) {
+        driveCursor_ = 1;
+        entry.name_ = KString("/");
+        entry.isFolder_ = true;
         return true;
     }
-    while (m_specialIndex >= 0) {
-        const int32_t index = m_specialIndex;
-        m_specialIndex = index + 1 < 4 ? index + 1 : -1;
+    while (specialIndex_ >= 0) {
+        const int32_t index = specialIndex_;
+        specialIndex_ = index + 1 < 4 ? index + 1 : -1;
         const KString folder = GetSystemFolder(kSpecialFolders[index]);
-        if (folder.IsEmpty()) continue; // the system has no such folder
-        entry.m_name = folder;
-        entry.m_isFolder = true;
-        entry.m_isFullPath = true;
-        entry.m_isSpecial = true;
+        if (folder.IsEmpty()) continue;  // the system has no such folder
+        entry.name_ = folder;
+        entry.isFolder_ = true;
+        entry.isFullPath_ = true;
+        entry.isSpecial_ = true;
         return true;
     }
-    while (m_havePending) {
-        const KString name = FromSystemPath(m_pendingName);
+    while (havePending_) {
+        const KString name = FromSystemPath(pendingName_);
         KFileFindData data;
-        data.attributes = m_pendingIsFolder ? KFileFindData::kDirectory : KFileFindData::kArchive;
+        data.attributes = pendingIsFolder_ ? KFileFindData::kDirectory : KFileFindData::kArchive;
         Advance();
-        entry.m_name = name;
+        entry.name_ = name;
         const bool folder = entry.SetFindData(data);
-        const bool accepted = folder ? m_listFolders
-                                     : m_listFiles && (!m_filter || m_filter->Accepts(name));
+        const bool accepted = folder ? listFolders_ : listFiles_ && (!filter_ || filter_->Accepts(name));
         if (accepted) return true;
     }
     return false;
 }
 
 KDirectoryEntry::KDirectoryEntry(const KFileFinderEntry& entry)
-    : m_name(entry.m_name),
-      m_displayName(entry.m_name),
-      m_isFolder(entry.m_isFolder),
-      m_isFullPath(entry.m_isFullPath),
-      m_isSpecial(entry.m_isSpecial)
-{
-    if (m_isFullPath) m_displayName = KFile::ExtractFileName(m_name);
+    : name_(entry.name_),
+      displayName_(entry.name_),
+      isFolder_(entry.isFolder_),
+      isFullPath_(entry.isFullPath_),
+      isSpecial_(entry.isSpecial_) {
+    if (isFullPath_) displayName_ = KFile::ExtractFileName(name_);
 }

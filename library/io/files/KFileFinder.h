@@ -5,14 +5,16 @@
 //
 //   KFileFinder finder(path, true, true, nullptr);
 //   KFileFinderEntry entry;
-//   while (finder.Next(entry)) use(entry.m_name, entry.m_isFolder);
+//   while (finder.Next(entry)) use(entry.name_, entry.isFolder_);
 #include "core/text/KString.h"
 
 #include <cstdint>
 #include <string>
 
 class KFileFilterList;
-namespace platform { struct FolderListing; }
+namespace platform {
+struct FolderListing;
+}
 
 // What the system tells of one entry.
 struct KFileFindData {
@@ -27,10 +29,10 @@ public:
     // Sets the folder flag from the directory bit; returns it.
     virtual bool SetFindData(const KFileFindData& data);
 
-    KString m_name;
-    bool m_isFolder = false;
-    bool m_isFullPath = false;   // the name is a whole path, not a bare name
-    bool m_isSpecial = false;    // one of the special folders of the top level
+    KString name_;
+    bool isFolder_ = false;
+    bool isFullPath_ = false;  // the name is a whole path, not a bare name
+    bool isSpecial_ = false;   // one of the special folders of the top level
 };
 
 class KFileFinder {
@@ -49,18 +51,18 @@ public:
 private:
     bool Advance();
 
-    KString m_path;
-    bool m_listFolders;
-    bool m_listFiles;
-    const KFileFilterList* m_filter;
-    int32_t m_specialIndex = -1;
-    platform::FolderListing* m_listing = nullptr;
+    KString path_;
+    bool listFolders_;
+    bool listFiles_;
+    const KFileFilterList* filter_;
+    int32_t specialIndex_ = -1;
+    platform::FolderListing* listing_ = nullptr;
     // The entry read ahead.
-    bool m_havePending = false;
-    std::string m_pendingName;
-    bool m_pendingIsFolder = false;
+    bool havePending_ = false;
+    std::string pendingName_;
+    bool pendingIsFolder_ = false;
     // The roots still to list (just "/" here); -1 when not listing drives.
-    int32_t m_driveCursor = -1;
+    int32_t driveCursor_ = -1;
 };
 
 // The leading part of a node of the file browser's folder tree.
@@ -69,9 +71,9 @@ public:
     explicit KDirectoryEntry(const KFileFinderEntry& entry);
     virtual ~KDirectoryEntry() = default;
 
-    KString m_name;
-    KString m_displayName;   // the last component for a full path
-    bool m_isFolder;
-    bool m_isFullPath;
-    bool m_isSpecial;
+    KString name_;
+    KString displayName_;  // the last component for a full path
+    bool isFolder_;
+    bool isFullPath_;
+    bool isSpecial_;
 };

@@ -5,41 +5,36 @@
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileFinder.h"
 
-void KFile::GetFileListRecursed(bool listFolders, bool listFiles, const KString& path,
-                                const KString& prefix, bool recurse, KStringArray& list,
-                                const KFileFilterList* filter, KFolderTest* folderTest)
-{
+void KFile::GetFileListRecursed(bool listFolders, bool listFiles, const KString& path, const KString& prefix,
+                                bool recurse, KStringArray& list, const KFileFilterList* filter,
+                                KFolderTest* folderTest) {
     // A folder that cannot be listed contributes what was found so far.
     KGuardedVoid("KFile::GetFileListRecursed", [&] {
         if (folderTest && !folderTest->ShouldList(path)) return;
         KFileFinder finder(path, listFolders || recurse, listFiles, filter);
         KFileFinderEntry entry;
         while (finder.Next(entry)) {
-            const KString listed = CombinePath(prefix, entry.m_name);
-            if (entry.m_isFolder) {
+            const KString listed = CombinePath(prefix, entry.name_);
+            if (entry.isFolder_) {
                 if (listFolders) list.Add(listed);
-                const KString full = CombinePath(path, entry.m_name);
+                const KString full = CombinePath(path, entry.name_);
                 // A link to a folder is listed but not entered: it may lead
                 // back up the tree or out of it.
                 if (recurse && !IsSymbolicLink(full))
-                    GetFileListRecursed(listFolders, listFiles, full, listed, recurse, list, filter,
-                                        folderTest);
+                    GetFileListRecursed(listFolders, listFiles, full, listed, recurse, list, filter, folderTest);
             } else {
                 list.Add(listed);
             }
-            entry.m_isFolder = entry.m_isFullPath = entry.m_isSpecial = false;
+            entry.isFolder_ = entry.isFullPath_ = entry.isSpecial_ = false;
         }
     });
 }
 
-void KFile::GetFileList(bool listFolders, bool listFiles, const KString& relativeBase,
-                        const KString& pathIn, bool recurse, KStringArray& list,
-                        const KFileFilterList* filter, KFolderTest* folderTest)
-{
+void KFile::GetFileList(bool listFolders, bool listFiles, const KString& relativeBase, const KString& pathIn,
+                        bool recurse, KStringArray& list, const KFileFilterList* filter, KFolderTest* folderTest) {
     KGuardedVoid("KFile::GetFileList", [&] {
         const KString path = GetAbsolutePath(pathIn);
-        const KString prefix =
-            relativeBase.IsEmpty() ? path : MakeRelativePath(path, GetAbsolutePath(relativeBase));
+        const KString prefix = relativeBase.IsEmpty() ? path : MakeRelativePath(path, GetAbsolutePath(relativeBase));
         if (IsDirectory(path)) {
             GetFileListRecursed(listFolders, listFiles, path, prefix, recurse, list, filter, folderTest);
             list.SortBy(CompareNamesNatural);

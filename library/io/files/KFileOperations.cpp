@@ -1,7 +1,7 @@
 #include "io/files/KFile.h"
 
-#include "core/text/KDateTime.h"
 #include "core/errors/KException.h"
+#include "core/text/KDateTime.h"
 #include "core/text/KStringArray.h"
 #include "core/text/KStringCompare.h"
 #include "core/text/KStringFormatter.h"
@@ -19,8 +19,7 @@ namespace {
 // Seconds from 0001-01-01 to 1970-01-01.
 constexpr std::int64_t kUnixEpochSeconds = 62135596800LL;
 
-void SetTime(KDateTime* target, std::int64_t unixSeconds)
-{
+void SetTime(KDateTime* target, std::int64_t unixSeconds) {
     if (target) target->FromSeconds(unixSeconds + kUnixEpochSeconds);
 }
 
@@ -28,13 +27,11 @@ void SetTime(KDateTime* target, std::int64_t unixSeconds)
 // walk that skipped them could never empty the folder), in natural order.
 // The listing is read completely before anything is visited, so the visitor
 // may change the folder.
-void ListAllEntries(const KString& path, KStringArray& names)
-{
+void ListAllEntries(const KString& path, KStringArray& names) {
     platform::FolderListing* listing = platform::OpenFolderListing(ToSystemPath(path).c_str());
     if (!listing)
-        throw KException(WithSystemError(KStringFormatter::Format(
-                             "Could not access path \"{0}\" to get file list.", path)),
-                         0);
+        throw KException(
+            WithSystemError(KStringFormatter::Format("Could not access path \"{0}\" to get file list.", path)), 0);
     std::string name;
     bool isFolder = false;
     try {
@@ -48,41 +45,35 @@ void ListAllEntries(const KString& path, KStringArray& names)
 }
 
 // A real folder to descend into: not a symbolic link, even one to a folder.
-bool IsRealFolder(const KString& path)
-{
+bool IsRealFolder(const KString& path) {
     const platform::PathInfo info = platform::GetPathInfo(ToSystemPath(path).c_str());
     return info.isDirectory && !info.isLink;
 }
 
-void DeleteVisitor(const KString& path, void*, bool isFolder)
-{
-    if (isFolder) KFile::RemoveDirectory(path);
-    else KFile::DeleteFile(path);
+void DeleteVisitor(const KString& path, void*, bool isFolder) {
+    if (isFolder)
+        KFile::RemoveDirectory(path);
+    else
+        KFile::DeleteFile(path);
 }
 
-} // namespace
+}  // namespace
 
-std::int64_t KFile::GetFileSize(const KString& path)
-{
+std::int64_t KFile::GetFileSize(const KString& path) {
     try {
         KFileStream stream(path, KFileStream::kRead);
         const std::int64_t size = stream.GetSize();
         stream.Close();
         return size;
-    } catch (const KException&) {
-        return -1;
-    }
+    } catch (const KException&) { return -1; }
 }
 
-void KFile::GetFileTimes(const KString& path, KDateTime* creation, KDateTime* lastWrite,
-                         KDateTime* lastAccess)
-{
+void KFile::GetFileTimes(const KString& path, KDateTime* creation, KDateTime* lastWrite, KDateTime* lastAccess) {
     const std::string system = ToSystemPath(path);
     const platform::PathInfo info = platform::GetPathInfo(system.c_str());
     if (!info.exists || info.isDirectory) {
-        if (info.exists) platform::SetLastErrorCode(21); // EISDIR: folders are not files here
-        throw KException(
-            WithSystemError(KStringFormatter::Format("Cannot retrieve file time of  \"{0}\".", path)), 0);
+        if (info.exists) platform::SetLastErrorCode(21);  // EISDIR: folders are not files here
+        throw KException(WithSystemError(KStringFormatter::Format("Cannot retrieve file time of  \"{0}\".", path)), 0);
     }
     platform::FileTimes times;
     if (!platform::GetFileTimes(system.c_str(), times))
@@ -92,31 +83,27 @@ void KFile::GetFileTimes(const KString& path, KDateTime* creation, KDateTime* la
     SetTime(lastAccess, times.lastAccess);
 }
 
-void KFile::DeleteFile(const KString& path)
-{
+void KFile::DeleteFile(const KString& path) {
     const std::string system = ToSystemPath(path);
-    platform::MakeWritable(system.c_str()); // a failure here shows in the delete
+    platform::MakeWritable(system.c_str());  // a failure here shows in the delete
     if (!platform::RemoveFile(system.c_str()))
         throw KException(WithSystemError(KStringFormatter::Format("Could not delete file \"{0}\".", path)), 0);
 }
 
-void KFile::Rename(const KString& oldPath, const KString& newPath)
-{
+void KFile::Rename(const KString& oldPath, const KString& newPath) {
     if (CompareTextNoAccents(oldPath, newPath) == 0) return;
     if (!platform::RenameNoReplace(ToSystemPath(oldPath).c_str(), ToSystemPath(newPath).c_str()))
-        throw KException(WithSystemError(KStringFormatter::Format("Could not rename file \"{0}\" to \"{1}\".",
-                                                                  oldPath, newPath)),
-                         0);
+        throw KException(
+            WithSystemError(KStringFormatter::Format("Could not rename file \"{0}\" to \"{1}\".", oldPath, newPath)),
+            0);
 }
 
-void KFile::RemoveDirectory(const KString& path)
-{
+void KFile::RemoveDirectory(const KString& path) {
     if (!platform::RemoveFolder(ToSystemPath(path).c_str()))
         throw KException(WithSystemError(KStringFormatter::Format("Could not remove directory \"{0}\".", path)), 0);
 }
 
-void KFile::WalkTree(const KString& path, Visitor visitor, void* context, bool skipSelf)
-{
+void KFile::WalkTree(const KString& path, Visitor visitor, void* context, bool skipSelf) {
     if (path.IsEmpty()) return;
     if (!IsRealFolder(path)) {
         visitor(path, context, false);
@@ -126,16 +113,17 @@ void KFile::WalkTree(const KString& path, Visitor visitor, void* context, bool s
     ListAllEntries(path, names);
     for (int32_t i = 0; i < names.Count(); ++i) {
         const KString full = CombinePath(path, names[i]);
-        if (IsRealFolder(full)) WalkTree(full, visitor, context, false);
-        else visitor(full, context, false);
+        if (IsRealFolder(full))
+            WalkTree(full, visitor, context, false);
+        else
+            visitor(full, context, false);
     }
     if (!skipSelf) visitor(path, context, true);
 }
 
 void KFile::DeleteTree(const KString& path) { WalkTree(path, DeleteVisitor, nullptr, false); }
 
-void KFile::CopyFile(const KString& source, const KString& target)
-{
+void KFile::CopyFile(const KString& source, const KString& target) {
     KFileStream from(source, KFileStream::kRead);
     KFileStream to(target, KFileStream::kCreateOrReplace);
     constexpr std::int64_t kPiece = 65536;
@@ -149,18 +137,17 @@ void KFile::CopyFile(const KString& source, const KString& target)
         allowed -= got;
         if (got < kPiece || allowed <= 0) break;
     }
-    to.Close(); // the target appears complete or not at all
+    to.Close();  // the target appears complete or not at all
     from.Close();
 }
 
-void KFile::CopyPath(const KString& source, const KString& target)
-{
+void KFile::CopyPath(const KString& source, const KString& target) {
     if (IsSymbolicLink(source)) {
         // Copied as a link: never followed out of the tree being copied.
         if (!platform::CopySymbolicLink(ToSystemPath(source).c_str(), ToSystemPath(target).c_str()))
-            throw KException(WithSystemError(KStringFormatter::Format("Could not copy link \"{0}\" to \"{1}\".",
-                                                                      source, target)),
-                             0);
+            throw KException(
+                WithSystemError(KStringFormatter::Format("Could not copy link \"{0}\" to \"{1}\".", source, target)),
+                0);
         return;
     }
     if (!IsDirectory(source)) {
@@ -170,6 +157,5 @@ void KFile::CopyPath(const KString& source, const KString& target)
     CreatePath(target);
     KStringArray names;
     ListAllEntries(source, names);
-    for (int32_t i = 0; i < names.Count(); ++i)
-        CopyPath(CombinePath(source, names[i]), CombinePath(target, names[i]));
+    for (int32_t i = 0; i < names.Count(); ++i) CopyPath(CombinePath(source, names[i]), CombinePath(target, names[i]));
 }

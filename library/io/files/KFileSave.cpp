@@ -3,25 +3,22 @@
 #include "io/files/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 
-void SaveFileSafely(const KString& path, const void* bytes, std::int64_t count)
-{
+void SaveFileSafely(const KString& path, const void* bytes, std::int64_t count) {
     KFileStream out(path, KFileStream::kCreateOrReplace);
     try {
         out.Write(bytes, count);
-        out.Close(); // flush, sync, rename over the target
+        out.Close();  // flush, sync, rename over the target
     } catch (...) {
         out.Discard();
         throw;
     }
 }
 
-void SaveFileSafely(const KString& path, KMemoryStream& encoded)
-{
+void SaveFileSafely(const KString& path, KMemoryStream& encoded) {
     SaveFileSafely(path, encoded.GetData(), encoded.GetSize());
 }
 
-void SaveFileSafely(const KString& path, const std::function<void(KStream&)>& encode)
-{
+void SaveFileSafely(const KString& path, const std::function<void(KStream&)>& encode) {
     KMemoryStream encoded;
     encode(encoded);
     SaveFileSafely(path, encoded);

@@ -12,20 +12,18 @@ namespace {
 
 KString ErrorText(int code) { return KString::FromLatin1(platform::ErrorNumberText(code)); }
 
-[[noreturn]] void ThrowFileError(const char* format, const KString& name, int code)
-{
+[[noreturn]] void ThrowFileError(const char* format, const KString& name, int code) {
     throw KException(KStringFormatter::Format(KString::FromLatin1(format), name, ErrorText(code)),
                      KException::InvalidData);
 }
 
-} // namespace
+}  // namespace
 
 KFileStream::KFileStream(const KString& path, int flags) { Open(path, flags); }
 
-KFileStream::~KFileStream()
-{
-    if (!m_file) return;
-    if (std::uncaught_exceptions() > m_exceptionsAtOpen) {
+KFileStream::~KFileStream() {
+    if (!file_) return;
+    if (std::uncaught_exceptions() > exceptionsAtOpen_) {
         Discard();
         return;
     }
@@ -36,125 +34,109 @@ KFileStream::~KFileStream()
     }
 }
 
-std::int64_t KFileStream::Open(const KString& path, int flags)
-{
+std::int64_t KFileStream::Open(const KString& path, int flags) {
     Discard();
-    if (!path.IsEmpty()) m_fileName = path;
-    if (m_fileName.IsEmpty())
-        throw KException("Empty filename cannot be created. This is an internal error.", 0);
+    if (!path.IsEmpty()) fileName_ = path;
+    if (fileName_.IsEmpty()) throw KException("Empty filename cannot be created. This is an internal error.", 0);
 
     platform::FileHandle* file = nullptr;
-    int error = 22; // EINVAL for flag sets without a mode
+    int error = 22;  // EINVAL for flag sets without a mode
     const bool write = (flags & kWrite) != 0;
     const bool create = (flags & kCreate) != 0;
     if (write || (flags & kRead)) {
         const platform::FileMode mode = write && create ? platform::FileMode::CreateReplace
                                         : write         ? platform::FileMode::ReadWrite
                                                         : platform::FileMode::ReadOnly;
-        file = platform::FileOpen(ToSystemPath(m_fileName).c_str(), mode);
+        file = platform::FileOpen(ToSystemPath(fileName_).c_str(), mode);
         if (!file) error = platform::GetLastErrorCode();
     }
     if (!file) {
-        const char* format =
-            create ? "File \"{0}\" could not be created. Make sure there is no write-protected file "
-                     "already existing.\nError: \"{1}\"."
-                   : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".";
-        throw KException(KStringFormatter::Format(KString::FromLatin1(format), m_fileName, ErrorText(error)),
+        const char* format = create ? "File \"{0}\" could not be created. Make sure there is no write-protected file "
+                                      "already existing.\nError: \"{1}\"."
+                                    : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".";
+        throw KException(KStringFormatter::Format(KString::FromLatin1(format), fileName_, ErrorText(error)),
                          KException::OpenFailed);
     }
-    m_file = file;
-    m_exceptionsAtOpen = std::uncaught_exceptions();
-    m_sizeAtOpen = GetSize();
-    return m_sizeAtOpen;
+    file_ = file;
+    exceptionsAtOpen_ = std::uncaught_exceptions();
+    sizeAtOpen_ = GetSize();
+    return sizeAtOpen_;
 }
 
-void KFileStream::Close()
-{
-    if (!m_file) return;
-    platform::FileHandle* file = m_file;
-    m_file = nullptr;
+void KFileStream::Close() {
+    if (!file_) return;
+    platform::FileHandle* file = file_;
+    file_ = nullptr;
     const int error = platform::FileCommit(file);
-    if (error) ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", m_fileName, error);
+    if (error) ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", fileName_, error);
 }
 
-void KFileStream::Discard() noexcept
-{
-    if (!m_file) return;
-    platform::FileClose(m_file);
-    m_file = nullptr;
+void KFileStream::Discard() noexcept {
+    if (!file_) return;
+    platform::FileClose(file_);
+    file_ = nullptr;
 }
 
-void KFileStream::CheckOpen() const
-{
-    if (!m_file) throw KException("File stream is not initialized.", KException::NotInitialized);
+void KFileStream::CheckOpen() const {
+    if (!file_) throw KException("File stream is not initialized.", KException::NotInitialized);
 }
 
-void KFileStream::Write(const void* bytes, std::int64_t count)
-{
+void KFileStream::Write(const void* bytes, std::int64_t count) {
     CheckOpen();
     const auto* at = static_cast<const std::uint8_t*>(bytes);
     while (count > 0) {
-        const std::size_t put = platform::FileWrite(m_file, at, static_cast<std::size_t>(count));
+        const std::size_t put = platform::FileWrite(file_, at, static_cast<std::size_t>(count));
         if (put == 0)
-            ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", m_fileName,
-                           platform::GetLastErrorCode());
+            ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", fileName_, platform::GetLastErrorCode());
         at += put;
         count -= static_cast<std::int64_t>(put);
     }
 }
 
-std::int64_t KFileStream::Read(void* buffer, std::int64_t count)
-{
+std::int64_t KFileStream::Read(void* buffer, std::int64_t count) {
     CheckOpen();
     if (count <= 0) return 0;
     bool failed = false;
-    const std::size_t got = platform::FileRead(m_file, buffer, static_cast<std::size_t>(count), &failed);
+    const std::size_t got = platform::FileRead(file_, buffer, static_cast<std::size_t>(count), &failed);
     if (failed)
-        ThrowFileError("Error reading from file \"{0}\", error \"{1}\".", m_fileName,
-                       platform::GetLastErrorCode());
+        ThrowFileError("Error reading from file \"{0}\", error \"{1}\".", fileName_, platform::GetLastErrorCode());
     return static_cast<std::int64_t>(got);
 }
 
-std::int64_t KFileStream::Seek(std::int64_t offset, int origin)
-{
+std::int64_t KFileStream::Seek(std::int64_t offset, int origin) {
     CheckOpen();
-    const int error = platform::FileSeek(m_file, offset, origin);
-    if (error) ThrowFileError("Error performing seek \"{0}\", error \"{1}\".", m_fileName, error);
-    return platform::FileTell(m_file);
+    const int error = platform::FileSeek(file_, offset, origin);
+    if (error) ThrowFileError("Error performing seek \"{0}\", error \"{1}\".", fileName_, error);
+    return platform::FileTell(file_);
 }
 
-std::int64_t KFileStream::GetPosition()
-{
+std::int64_t KFileStream::GetPosition() {
     CheckOpen();
-    return platform::FileTell(m_file);
+    return platform::FileTell(file_);
 }
 
-void KFileStream::Flush()
-{
+void KFileStream::Flush() {
     CheckOpen();
-    const int error = platform::FileFlush(m_file);
-    if (error) ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", m_fileName, error);
+    const int error = platform::FileFlush(file_);
+    if (error) ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", fileName_, error);
 }
 
-bool KFileStream::IsEndOfStream()
-{
+bool KFileStream::IsEndOfStream() {
     CheckOpen();
-    return GetPosition() >= m_sizeAtOpen;
+    return GetPosition() >= sizeAtOpen_;
 }
 
-void KFileStream::Truncate()
-{
+void KFileStream::Truncate() {
     CheckOpen();
-    const int error = platform::FileTruncate(m_file, GetPosition());
-    if (error) ThrowFileError("Error truncating file \"{0}\", error \"{1}\".", m_fileName, error);
+    const int error = platform::FileTruncate(file_, GetPosition());
+    if (error) ThrowFileError("Error truncating file \"{0}\", error \"{1}\".", fileName_, error);
 }
 
-std::int64_t KFileStream::GetSize()
-{
+std::int64_t KFileStream::GetSize() {
     CheckOpen();
-    const std::int64_t position = platform::FileTell(m_file);
+    const std::int64_t position = platform::FileTell(file_);
     Seek(0, 2);
-    const std::int64_t size = platform::FileTell(m_file);
+    const std::int64_t size = platform::FileTell(file_);
     Seek(position, 0);
     return size;
 }

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 
-namespace platform { struct FileHandle; }
+namespace platform {
+struct FileHandle;
+}
 
 class KFileStream : public KFileStreamBase {
 public:
@@ -57,15 +59,15 @@ public:
     // Cuts the file at the current position.
     void Truncate() override;
     std::int64_t GetSize() override;
-    bool IsOpen() override { return m_file != nullptr; }
+    bool IsOpen() override { return file_ != nullptr; }
 
     // The size measured when the file was opened (not updated by writes).
-    std::int64_t GetSizeAtOpen() const { return m_sizeAtOpen; }
+    std::int64_t GetSizeAtOpen() const { return sizeAtOpen_; }
 
 private:
     void CheckOpen() const;
 
-    std::int64_t m_sizeAtOpen = 0;
-    platform::FileHandle* m_file = nullptr;
-    int m_exceptionsAtOpen = 0;
+    std::int64_t sizeAtOpen_ = 0;
+    platform::FileHandle* file_ = nullptr;
+    int exceptionsAtOpen_ = 0;
 };

@@ -8,9 +8,9 @@ class KFileStreamBase : public KStream {
 public:
     ~KFileStreamBase() override = default;
 
-    const KString& GetFileName() const { return m_fileName; }
+    const KString& GetFileName() const { return fileName_; }
 
 protected:
     KFileStreamBase() = default;
-    KString m_fileName;
+    KString fileName_;
 };

@@ -9,60 +9,57 @@
 
 namespace {
 
-[[noreturn]] void ThrowMappingError(const char* format, const KString& path)
-{
+[[noreturn]] void ThrowMappingError(const char* format, const KString& path) {
     throw KException(KStringFormatter::Format(KString::FromLatin1(format), path, GetLastErrorText()), 0);
 }
 
-} // namespace
+}  // namespace
 
 KMappedFile::~KMappedFile() { Close(); }
 
-void KMappedFile::Open(const KString& path)
-{
+void KMappedFile::Open(const KString& path) {
     Close();
-    m_name = path;
+    name_ = path;
     const std::string system = ToSystemPath(path);
-    m_file = platform::MapOpenFile(system.c_str());
-    if (m_file < 0) ThrowMappingError("Could not open file {0} for mapping. Error: {1}", path);
-    if (!platform::MapFileSize(m_file, m_size))
+    file_ = platform::MapOpenFile(system.c_str());
+    if (file_ < 0) ThrowMappingError("Could not open file {0} for mapping. Error: {1}", path);
+    if (!platform::MapFileSize(file_, size_))
         ThrowMappingError("Could not retrieve size of file {0} for mapping. Error: {1}", path);
-    m_view = platform::MapWholeFile(m_file, m_size);
-    if (!m_view) ThrowMappingError("Could not create file mapping for {0}. Error: {1}", path);
-    m_mappedSize = m_size;
+    view_ = platform::MapWholeFile(file_, size_);
+    if (!view_) ThrowMappingError("Could not create file mapping for {0}. Error: {1}", path);
+    mappedSize_ = size_;
 }
 
-void KMappedFile::Close() noexcept
-{
-    if (m_view) platform::MapRelease(m_view, m_mappedSize);
-    m_view = nullptr;
-    m_mappedSize = 0;
-    if (m_file >= 0) platform::MapCloseFile(m_file);
-    m_file = -1;
-    m_name = KString();
+void KMappedFile::Close() noexcept {
+    if (view_) platform::MapRelease(view_, mappedSize_);
+    view_ = nullptr;
+    mappedSize_ = 0;
+    if (file_ >= 0) platform::MapCloseFile(file_);
+    file_ = -1;
+    name_ = KString();
 }
 
-std::int64_t KMappedFile::Read(void* buffer, std::int64_t count)
-{
+std::int64_t KMappedFile::Read(void* buffer, std::int64_t count) {
     if (count < 0) throw KException("Trying to read a block of negative size.", 0);
     // Nothing can be read past what is mapped (a closed file has nothing).
-    const std::int64_t available = (m_view ? m_mappedSize : 0) - m_position;
+    const std::int64_t available = (view_ ? mappedSize_ : 0) - position_;
     const std::int64_t n = available < count ? (available > 0 ? available : 0) : count;
-    if (n > 0) std::memcpy(buffer, GetData() + m_position, static_cast<std::size_t>(n));
-    m_position += n;
+    if (n > 0) std::memcpy(buffer, GetData() + position_, static_cast<std::size_t>(n));
+    position_ += n;
     return n;
 }
 
-std::int64_t KMappedFile::Seek(std::int64_t offset, int origin)
-{
+std::int64_t KMappedFile::Seek(std::int64_t offset, int origin) {
     std::int64_t base;
     switch (origin) {
     case 0: base = 0; break;
-    case 1: base = m_position; break;
-    case 2: base = m_size; break;
+    case 1: base = position_; break;
+    case 2: base = size_; break;
     default: throw KException("Invalid seek origin.", 2);
     }
-    if (offset < 0) m_position = offset < -base ? 0 : base + offset;
-    else m_position = offset > m_size - base ? m_size : base + offset;
-    return m_position;
+    if (offset < 0)
+        position_ = offset < -base ? 0 : base + offset;
+    else
+        position_ = offset > size_ - base ? size_ : base + offset;
+    return position_;
 }

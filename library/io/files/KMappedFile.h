@@ -26,19 +26,19 @@ public:
     // clamped to 0..size, an origin other than 0-2 throws with code 2.
     std::int64_t Read(void* buffer, std::int64_t count) override;
     std::int64_t Seek(std::int64_t offset, int origin) override;
-    std::int64_t GetPosition() override { return m_position; }
-    bool IsEndOfStream() override { return m_position >= m_size; }
-    std::int64_t GetSize() override { return m_size; }
-    bool IsOpen() override { return m_view != nullptr; }
+    std::int64_t GetPosition() override { return position_; }
+    bool IsEndOfStream() override { return position_ >= size_; }
+    std::int64_t GetSize() override { return size_; }
+    bool IsOpen() override { return view_ != nullptr; }
 
-    const std::uint8_t* GetData() const { return static_cast<const std::uint8_t*>(m_view); }
-    const KString& GetName() const { return m_name; }
+    const std::uint8_t* GetData() const { return static_cast<const std::uint8_t*>(view_); }
+    const KString& GetName() const { return name_; }
 
 private:
-    KString m_name;
-    int m_file = -1;
-    const void* m_view = nullptr;
-    std::int64_t m_mappedSize = 0;
-    std::int64_t m_size = 0;
-    std::int64_t m_position = 0;
+    KString name_;
+    int file_ = -1;
+    const void* view_ = nullptr;
+    std::int64_t mappedSize_ = 0;
+    std::int64_t size_ = 0;
+    std::int64_t position_ = 0;
 };

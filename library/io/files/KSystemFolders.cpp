@@ -1,7 +1,7 @@
 #include "io/files/KSystemFolders.h"
 
-#include "core/locks/KCriticalSectionLock.h"
 #include "core/errors/KGuard.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
 #include "io/files/KFile.h"
 #include "io/files/SystemPath.h"
@@ -18,20 +18,17 @@ struct FolderTable {
     int32_t fillCount = 0;
 };
 
-FolderTable& Table()
-{
-    static FolderTable table; // thread-safe one-time construction
+FolderTable& Table() {
+    static FolderTable table;  // thread-safe one-time construction
     return table;
 }
 
-KString Absolute(const std::string& path)
-{
+KString Absolute(const std::string& path) {
     if (path.empty()) return KString();
     return KFile::GetAbsolutePath(FromSystemPath(path));
 }
 
-void Fill(FolderTable& table)
-{
+void Fill(FolderTable& table) {
     KString* e = table.entries;
     const std::string dataHome = platform::GetUserDataHome();
     const KString shared = Absolute(platform::GetSharedDataHome());
@@ -62,10 +59,9 @@ void Fill(FolderTable& table)
     ++table.fillCount;
 }
 
-} // namespace
+}  // namespace
 
-KString GetSystemFolder(int32_t index)
-{
+KString GetSystemFolder(int32_t index) {
     if (index < 0 || index >= kSystemFolderCount) return KString();
     FolderTable& table = Table();
     KString result;
@@ -81,30 +77,26 @@ KString GetSystemFolder(int32_t index)
     return result;
 }
 
-void ResetSystemFolders()
-{
+void ResetSystemFolders() {
     FolderTable& table = Table();
     KLockGuard guard(table.lock);
     for (KString& entry : table.entries) entry = KString();
     table.filled = false;
 }
 
-int32_t SystemFolderFillCount()
-{
+int32_t SystemFolderFillCount() {
     FolderTable& table = Table();
     KLockGuard guard(table.lock);
     return table.fillCount;
 }
 
-KString KDataFolders::GetDataPath_Global(const KString& name)
-{
+KString KDataFolders::GetDataPath_Global(const KString& name) {
     const KString path = KFile::GetAbsolutePath(KFile::CombinePath(GetSystemFolder(kFolderSharedData), name));
     KGuardedVoid("KModule::GetDataPath_Global", [&] { KFile::CreatePath(path); });
     return path;
 }
 
-KString KDataFolders::GetDataPath_User(const KString& name, bool fallBackToGlobal)
-{
+KString KDataFolders::GetDataPath_User(const KString& name, bool fallBackToGlobal) {
     const KString path = KFile::GetAbsolutePath(KFile::CombinePath(GetSystemFolder(kFolderUserData), name));
     if (KFile::Exists(path)) return path;
     if (fallBackToGlobal) return GetDataPath_Global(name);
@@ -112,20 +104,16 @@ KString KDataFolders::GetDataPath_User(const KString& name, bool fallBackToGloba
     return path;
 }
 
-KString KDataFolders::GetDataPath_File_User(const KString& dataName, const KString& fileName,
-                                            bool copyFromGlobal)
-{
+KString KDataFolders::GetDataPath_File_User(const KString& dataName, const KString& fileName, bool copyFromGlobal) {
     const KString folder = GetDataPath_User(dataName, false);
     const KString path = KFile::CombinePath(folder, fileName);
     if (copyFromGlobal && !KFile::Exists(path)) {
-        KGuardedVoid("KModule::GetDataPath_File_User", [&] {
-            KFile::CopyPath(GetDataPath_File_Global(dataName, fileName), path);
-        });
+        KGuardedVoid("KModule::GetDataPath_File_User",
+                     [&] { KFile::CopyPath(GetDataPath_File_Global(dataName, fileName), path); });
     }
     return path;
 }
 
-KString KDataFolders::GetDataPath_File_Global(const KString& dataName, const KString& fileName)
-{
+KString KDataFolders::GetDataPath_File_Global(const KString& dataName, const KString& fileName) {
     return KFile::CombinePath(GetDataPath_Global(dataName), fileName);
 }

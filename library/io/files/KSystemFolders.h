@@ -70,8 +70,7 @@ public:
     // A file in the user data folder of dataName (created when missing); with
     // copyFromGlobal a missing file (or folder) is first copied from the
     // shared data folder. An existing user file is never overwritten.
-    static KString GetDataPath_File_User(const KString& dataName, const KString& fileName,
-                                         bool copyFromGlobal);
+    static KString GetDataPath_File_User(const KString& dataName, const KString& fileName, bool copyFromGlobal);
     // A file in the shared data folder of dataName (created when missing).
     static KString GetDataPath_File_Global(const KString& dataName, const KString& fileName);
 };

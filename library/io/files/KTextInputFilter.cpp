@@ -26,9 +26,7 @@ public:
 
 class Number final : public KTextInputFilter {
 public:
-    bool IsCharacterAllowed(char16_t c) const override {
-        return c == u',' || c == u'-' || c == u'.' || IsDigit(c);
-    }
+    bool IsCharacterAllowed(char16_t c) const override { return c == u',' || c == u'-' || c == u'.' || IsDigit(c); }
     std::uint8_t GetKind() const override { return 6; }
 };
 
@@ -37,7 +35,7 @@ const Alphanumeric kAlphanumeric;
 const Integer kInteger;
 const Number kNumber;
 
-} // namespace
+}  // namespace
 
 const KTextInputFilter& AnyTextFilter = kAnyText;
 const KTextInputFilter& AlphanumericFilter = kAlphanumeric;

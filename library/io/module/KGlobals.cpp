@@ -1,11 +1,11 @@
 #include "io/module/KGlobals.h"
 
-#include "core/memory/KBufferPool.h"
-#include "core/events/KEventLock.h"
-#include "core/errors/KGuard.h"
-#include "core/locks/KLockGuard.h"
-#include "core/text/KNamedTexts.h"
 #include "core/containers/KStringMap.h"
+#include "core/errors/KGuard.h"
+#include "core/events/KEventLock.h"
+#include "core/locks/KLockGuard.h"
+#include "core/memory/KBufferPool.h"
+#include "core/text/KNamedTexts.h"
 #include "io/resources/KBuiltInResources.h"
 #include "io/xml/KXmlPool.h"
 #include "platform/fonts/FreeTypeLibrary.h"
@@ -19,7 +19,7 @@ std::atomic<std::int32_t> gBuiltInSize{kBuiltInResourceImageSize};
 std::atomic<const char* const*> gNamedTextTable{nullptr};
 
 void DeleteFontFaces(void*) { KGlobals::Get().ReleaseFontFaces(); }
-} // namespace
+}  // namespace
 
 KGlobals& KGlobals::Get() {
     static KGlobals* globals = [] {

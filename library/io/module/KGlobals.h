@@ -8,13 +8,13 @@
 //
 // Start and Stop run under the registry lock (from the module code); the
 // started flag is the event-locking flag of the event system.
-#include "core/locks/KCriticalSectionLock.h"
 #include "core/containers/KHashMap.h"
 #include "core/containers/KObjectArray.h"
 #include "core/containers/KPointerArray.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/threads/KWorkerPool.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/resources/KResourceLibrary.h"
+#include "io/streams/KMemoryStream.h"
 
 #include <cstdint>
 

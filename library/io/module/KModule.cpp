@@ -1,8 +1,8 @@
 #include "io/module/KModule.h"
 
+#include "core/containers/KHashMap.h"
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/containers/KHashMap.h"
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KPooledBuffer.h"
 #include "core/threads/KThread.h"
@@ -44,16 +44,20 @@ ModuleRegistry& Registry() {
 }
 
 void AcquireFont() {
-    if (auto hook = gFontAcquire.load(std::memory_order_acquire)) hook();
-    else KGlobals::AcquireFontLibrary();
+    if (auto hook = gFontAcquire.load(std::memory_order_acquire))
+        hook();
+    else
+        KGlobals::AcquireFontLibrary();
 }
 
 void ReleaseFont() {
-    if (auto hook = gFontRelease.load(std::memory_order_acquire)) hook();
-    else KGlobals::ReleaseFontLibrary();
+    if (auto hook = gFontRelease.load(std::memory_order_acquire))
+        hook();
+    else
+        KGlobals::ReleaseFontLibrary();
 }
 
-} // namespace
+}  // namespace
 
 KModule::KModule() {
     platform::InitializeProcessorDispatch();

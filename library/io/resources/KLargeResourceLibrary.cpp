@@ -1,19 +1,19 @@
 #include "io/resources/KLargeResourceLibrary.h"
 
-#include "core/locks/KCriticalSectionLock.h"
+#include "core/containers/KObjectArray.h"
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
-#include "core/containers/KObjectArray.h"
 #include "core/text/KStringArray.h"
 #include "core/text/KStringCompare.h"
 #include "core/text/KStringFormatter.h"
 #include "core/threads/KTask.h"
+#include "io/files/KFile.h"
 #include "io/files/KFileStream.h"
 #include "io/module/KGlobals.h"
-#include "io/streams/KMd5Stream.h"
 #include "io/resources/KResourceLibrary.h"
-#include "io/files/KFile.h"
+#include "io/streams/KMd5Stream.h"
 
 #include <cstring>
 #include <memory>
@@ -83,9 +83,13 @@ KString ElementLabel(KXmlNode& element) {
 // then appends that to the output under the shared lock.
 class KPackFileTask : public KTask {
 public:
-    KPackFileTask(KXmlNode* element, KStream* source, std::uint32_t flags, KStream& output,
-                  KCriticalSectionLock& lock, std::int64_t libraryStart)
-        : element_(element), source_(source), flags_(flags), output_(output), lock_(lock),
+    KPackFileTask(KXmlNode* element, KStream* source, std::uint32_t flags, KStream& output, KCriticalSectionLock& lock,
+                  std::int64_t libraryStart)
+        : element_(element),
+          source_(source),
+          flags_(flags),
+          output_(output),
+          lock_(lock),
           libraryStart_(libraryStart) {}
     ~KPackFileTask() override { delete source_; }
 
@@ -132,8 +136,8 @@ void RunBatch(KWorkerPool& pool, KObjectArray<KPackFileTask>& tasks, std::int32_
     for (std::int32_t i = from; i < tasks.Count(); ++i) tasks[i]->Wait();
     for (std::int32_t i = from; i < tasks.Count(); ++i)
         if (tasks[i]->Failed())
-            throw KException(KStringFormatter::Format("Could not pack the file {0}: {1}", ElementLabel(tasks[i]->Element()),
-                                                      tasks[i]->Failure()),
+            throw KException(KStringFormatter::Format("Could not pack the file {0}: {1}",
+                                                      ElementLabel(tasks[i]->Element()), tasks[i]->Failure()),
                              KException::InvalidData);
 }
 
@@ -146,8 +150,10 @@ void WriteDefinition(KXmlNode& root, KStream& output, std::uint32_t flags) {
     root.SaveKBX(inner, true);
     const std::int64_t a = output.GetPosition();
     inner.Seek(0, 0);
-    if (flags & KLargeResourceLibrary::kCompressDefinition) CopyCompressed(inner, output, flags);
-    else CopyPieces(inner, output);
+    if (flags & KLargeResourceLibrary::kCompressDefinition)
+        CopyCompressed(inner, output, flags);
+    else
+        CopyPieces(inner, output);
     const std::int64_t b = output.GetPosition();
     KMd5Stream md5;
     md5.Write(inner.GetData(), inner.GetSize());
@@ -159,7 +165,7 @@ void WriteDefinition(KXmlNode& root, KStream& output, std::uint32_t flags) {
     output.Write(trailer, sizeof trailer);
 }
 
-} // namespace
+}  // namespace
 
 // ---- KResourcePacker
 
@@ -199,8 +205,8 @@ void KLargeResourceLibrary::Load(KStream& stream) {
     ReadExact(stream, field, 4);
     const auto flags = static_cast<std::uint32_t>(GetLittleEndian(field, 4));
     if (storedLength > static_cast<std::uint64_t>(kMaxDefinitionSize))
-        throw KException(KStringFormatter::Format("Invalid large resource library format (incorrect definition size {0}).",
-                                                  storedLength),
+        throw KException(KStringFormatter::Format(
+                             "Invalid large resource library format (incorrect definition size {0}).", storedLength),
                          0);
     const auto length = static_cast<std::int64_t>(storedLength);
     if (length + 28 > size) KResourceLibrary::ThrowCorrupt();
@@ -289,8 +295,10 @@ KStream* KPackFileResolver::OpenSource(const KString& baseFolder, KXmlNode& elem
     if (element.GetParent() == nullptr) return nullptr;
     if (CompareTextNoCase(element.GetName(), KString("file")) != 0) return nullptr;
     KString path;
-    if (element.HasAttribute(KXmlName("srcpath"))) element.GetAttribute().GetText(path);
-    else element.GetRequiredAttribute(KXmlName("path")).GetText(path);
+    if (element.HasAttribute(KXmlName("srcpath")))
+        element.GetAttribute().GetText(path);
+    else
+        element.GetRequiredAttribute(KXmlName("path")).GetText(path);
     return new KFileStream(KFile::CombinePath(baseFolder, path), KFileStream::kRead);
 }
 

@@ -17,12 +17,12 @@
 //   library.Open(path);
 //   std::unique_ptr<KResourcePacker> packer(library.OpenResource(*element));
 //   CopyAll(packer->GetStream(), target);
-#include "io/streams/KBZIP2Stream.h"
 #include "io/files/KMappedFile.h"
+#include "io/streams/KBZIP2Stream.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KSizeStream.h"
-#include "io/xml/KXmlNode.h"
 #include "io/streams/KZLIBStream.h"
+#include "io/xml/KXmlNode.h"
 
 #include <cstdint>
 

@@ -43,7 +43,7 @@ KBuffer ReadCheckedBlock(KStream& stream, std::int64_t length) {
     return block.Detach();
 }
 
-} // namespace
+}  // namespace
 
 // ---- KResource
 

@@ -14,11 +14,11 @@
 //   KResourceLibrary library;
 //   library.LoadFile(path);
 //   KStream& s = library.GetResource("kstyle")->GetStream();
-#include "core/memory/KBuffer.h"
 #include "core/containers/KPointerArray.h"
+#include "core/memory/KBuffer.h"
 #include "io/streams/KMemoryStream.h"
-#include "io/xml/KXmlNode.h"
 #include "io/streams/KZLIBStream.h"
+#include "io/xml/KXmlNode.h"
 
 #include <cstdint>
 

@@ -24,12 +24,12 @@ public:
     // ("BZIP2 stream has not been terminated.", 256); detaches.
     virtual void Close();
 
-    KStream* GetSubstream() override { return m_stream; }
+    KStream* GetSubstream() override { return stream_; }
     void Write(const void* bytes, std::int64_t count) override;
     std::int64_t Read(void* buffer, std::int64_t count) override;
-    std::int64_t GetPosition() override { return m_total; }
+    std::int64_t GetPosition() override { return total_; }
     void Flush() override;
-    bool IsEndOfStream() override { return m_end != 0; }
+    bool IsEndOfStream() override { return end_ != 0; }
     bool IsOpen() override { return true; }
 
     static int BlockSizeFromQuality(int quality);
@@ -37,12 +37,12 @@ public:
 private:
     void EndState() noexcept;
 
-    std::uint8_t m_compress = 0;
-    KStream* m_stream = nullptr;
+    std::uint8_t compress_ = 0;
+    KStream* stream_ = nullptr;
     // The library's bz_stream (an anonymous struct, so not declarable here).
-    void* m_state = nullptr;
-    std::uint8_t m_input[4096];
-    std::uint8_t m_output[16384];
-    std::int64_t m_total = 0;
-    std::uint8_t m_end = 0;
+    void* state_ = nullptr;
+    std::uint8_t input_[4096];
+    std::uint8_t output_[16384];
+    std::int64_t total_ = 0;
+    std::uint8_t end_ = 0;
 };

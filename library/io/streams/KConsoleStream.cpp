@@ -12,8 +12,7 @@
 
 namespace {
 
-[[noreturn]] void ThrowSeekError(const KString& name, int error)
-{
+[[noreturn]] void ThrowSeekError(const KString& name, int error) {
     std::string text;
     platform::GetErrorText(error, text);
     KStringFormatter message(KString("Error performing seek \"{0}\", error \"{1}\"."));
@@ -22,86 +21,60 @@ namespace {
     throw KException(message, 256);
 }
 
-} // namespace
+}  // namespace
 
-KConsoleStream::KConsoleStream()
-{
-    m_fileName = KString("console");
+KConsoleStream::KConsoleStream() { fileName_ = KString("console"); }
+
+void KConsoleStream::Write(const void* bytes, std::int64_t count) {
+    if (count > 0) platform::ConsoleWrite(bytes, static_cast<std::size_t>(count));
 }
 
-void KConsoleStream::Write(const void* bytes, std::int64_t count)
-{
-    if (count > 0)
-        platform::ConsoleWrite(bytes, static_cast<std::size_t>(count));
-}
-
-std::int64_t KConsoleStream::Read(void* buffer, std::int64_t count)
-{
+std::int64_t KConsoleStream::Read(void* buffer, std::int64_t count) {
     auto* p = static_cast<std::uint8_t*>(buffer);
     std::int64_t got = 0;
     while (got < count) {
         const int c = platform::ConsoleReadByte();
-        if (c < 0)
-            break;
+        if (c < 0) break;
         p[got++] = static_cast<std::uint8_t>(c);
     }
     return got;
 }
 
-int KConsoleStream::ReadLine(char* buffer, std::int64_t size)
-{
-    if (size < 1)
-        return 1;
+int KConsoleStream::ReadLine(char* buffer, std::int64_t size) {
+    if (size < 1) return 1;
     const int room = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
     if (!platform::ConsoleReadLine(buffer, room)) {
         buffer[0] = 0;
         return 2;
     }
-    if (char* cr = std::strrchr(buffer, '\r'))
-        *cr = 0;
-    if (char* lf = std::strrchr(buffer, '\n'))
-        *lf = 0;
+    if (char* cr = std::strrchr(buffer, '\r')) *cr = 0;
+    if (char* lf = std::strrchr(buffer, '\n')) *lf = 0;
     return 0;
 }
 
-void KConsoleStream::WriteText(const KString& text)
-{
+void KConsoleStream::WriteText(const KString& text) {
     const std::int32_t length = text.Length();
     std::vector<char16_t> units(static_cast<std::size_t>(length));
-    for (std::int32_t i = 0; i < length; ++i)
-        units[static_cast<std::size_t>(i)] = text.At(i);
+    for (std::int32_t i = 0; i < length; ++i) units[static_cast<std::size_t>(i)] = text.At(i);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length) * 3 + 1);
     const std::int64_t n = EncodeUtf8(units.data(), length, bytes.data());
     platform::ConsoleWrite(bytes.data(), static_cast<std::size_t>(n));
 }
 
-void KConsoleStream::WriteLine(const KString& text)
-{
+void KConsoleStream::WriteLine(const KString& text) {
     WriteText(text);
     platform::ConsoleWrite("\n", 1);
 }
 
-std::int64_t KConsoleStream::Seek(std::int64_t offset, int origin)
-{
-    if (origin < 0 || origin > 2)
-        throw KException("Invalid seek origin.", 2);
+std::int64_t KConsoleStream::Seek(std::int64_t offset, int origin) {
+    if (origin < 0 || origin > 2) throw KException("Invalid seek origin.", 2);
     const int error = platform::ConsoleInputSeek(offset, origin);
-    if (error != 0)
-        ThrowSeekError(m_fileName, error);
+    if (error != 0) ThrowSeekError(fileName_, error);
     return 0;
 }
 
-std::int64_t KConsoleStream::GetPosition()
-{
-    return platform::ConsoleInputTell();
-}
+std::int64_t KConsoleStream::GetPosition() { return platform::ConsoleInputTell(); }
 
-void KConsoleStream::Flush()
-{
-    platform::ConsoleFlush();
-}
+void KConsoleStream::Flush() { platform::ConsoleFlush(); }
 
-bool KConsoleStream::IsEndOfStream()
-{
-    return platform::ConsoleInputAtEnd();
-}
+bool KConsoleStream::IsEndOfStream() { return platform::ConsoleInputAtEnd(); }

@@ -26,9 +26,9 @@ protected:
     // Sets the block size and allocates the block buffer once.
     void SetBlockSize(std::int64_t blockSize);
 
-    std::int64_t m_blockSize = 0;
-    std::int64_t m_filled = 0;
-    std::uint8_t* m_block = nullptr;
+    std::int64_t blockSize_ = 0;
+    std::int64_t filled_ = 0;
+    std::uint8_t* block_ = nullptr;
 
 private:
     KHashStream(const KHashStream&) = delete;

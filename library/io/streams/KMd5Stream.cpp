@@ -4,10 +4,7 @@
 
 namespace {
 
-inline std::uint32_t RotateLeft(std::uint32_t x, int n)
-{
-    return (x << n) | (x >> (32 - n));
-}
+inline std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 // Per-step additive constants: floor(abs(sin(i + 1)) * 2^32).
 constexpr std::uint32_t kT[64] = {
@@ -23,41 +20,48 @@ constexpr std::uint32_t kT[64] = {
 
 constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-} // namespace
+}  // namespace
 
-KMd5Stream::KMd5Stream()
-{
-    Reset();
-}
+KMd5Stream::KMd5Stream() { Reset(); }
 
-void KMd5Stream::Reset()
-{
+void KMd5Stream::Reset() {
     KHashStream::Reset();
-    m_bitsLow = 0;
-    m_bitsHigh = 0;
-    m_state[0] = 0x67452301;
-    m_state[1] = 0xefcdab89;
-    m_state[2] = 0x98badcfe;
-    m_state[3] = 0x10325476;
+    bitsLow_ = 0;
+    bitsHigh_ = 0;
+    state_[0] = 0x67452301;
+    state_[1] = 0xefcdab89;
+    state_[2] = 0x98badcfe;
+    state_[3] = 0x10325476;
 }
 
-void KMd5Stream::Transform(const std::uint8_t* block)
-{
+void KMd5Stream::Transform(const std::uint8_t* block) {
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = static_cast<std::uint32_t>(block[4 * i]) | static_cast<std::uint32_t>(block[4 * i + 1]) << 8
-            | static_cast<std::uint32_t>(block[4 * i + 2]) << 16 | static_cast<std::uint32_t>(block[4 * i + 3]) << 24;
+        x[i] = static_cast<std::uint32_t>(block[4 * i]) | static_cast<std::uint32_t>(block[4 * i + 1]) << 8 |
+               static_cast<std::uint32_t>(block[4 * i + 2]) << 16 | static_cast<std::uint32_t>(block[4 * i + 3]) << 24;
 
-    std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
+    std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
     for (int i = 0; i < 64; ++i) {
         std::uint32_t f;
         int k;
         const int round = i / 16;
         switch (round) {
-        case 0: f = (b & c) | (~b & d); k = i; break;
-        case 1: f = (b & d) | (c & ~d); k = (5 * i + 1) & 15; break;
-        case 2: f = b ^ c ^ d; k = (3 * i + 5) & 15; break;
-        default: f = c ^ (b | ~d); k = (7 * i) & 15; break;
+        case 0:
+            f = (b & c) | (~b & d);
+            k = i;
+            break;
+        case 1:
+            f = (b & d) | (c & ~d);
+            k = (5 * i + 1) & 15;
+            break;
+        case 2:
+            f = b ^ c ^ d;
+            k = (3 * i + 5) & 15;
+            break;
+        default:
+            f = c ^ (b | ~d);
+            k = (7 * i) & 15;
+            break;
         }
         const std::uint32_t t = d;
         d = c;
@@ -65,34 +69,31 @@ void KMd5Stream::Transform(const std::uint8_t* block)
         b = b + RotateLeft(a + f + x[k] + kT[i], kShift[round][i & 3]);
         a = t;
     }
-    m_state[0] += a;
-    m_state[1] += b;
-    m_state[2] += c;
-    m_state[3] += d;
+    state_[0] += a;
+    state_[1] += b;
+    state_[2] += c;
+    state_[3] += d;
 }
 
-void KMd5Stream::Write(const void* bytes, std::int64_t count)
-{
-    if (count <= 0)
-        return;
+void KMd5Stream::Write(const void* bytes, std::int64_t count) {
+    if (count <= 0) return;
     const std::uint8_t* p = static_cast<const std::uint8_t*>(bytes);
-    std::size_t index = (m_bitsLow >> 3) & 63;
-    const std::uint64_t bits = (static_cast<std::uint64_t>(m_bitsHigh) << 32 | m_bitsLow)
-        + static_cast<std::uint64_t>(count) * 8;
-    m_bitsLow = static_cast<std::uint32_t>(bits);
-    m_bitsHigh = static_cast<std::uint32_t>(bits >> 32);
+    std::size_t index = (bitsLow_ >> 3) & 63;
+    const std::uint64_t bits =
+        (static_cast<std::uint64_t>(bitsHigh_) << 32 | bitsLow_) + static_cast<std::uint64_t>(count) * 8;
+    bitsLow_ = static_cast<std::uint32_t>(bits);
+    bitsHigh_ = static_cast<std::uint32_t>(bits >> 32);
 
     std::size_t n = static_cast<std::size_t>(count);
     // Fill the pending block, then transform whole blocks straight from the input.
     if (index > 0) {
         const std::size_t take = n < 64 - index ? n : 64 - index;
-        std::memcpy(m_input + index, p, take);
+        std::memcpy(input_ + index, p, take);
         index += take;
         p += take;
         n -= take;
-        if (index < 64)
-            return;
-        Transform(m_input);
+        if (index < 64) return;
+        Transform(input_);
         index = 0;
     }
     while (n >= 64) {
@@ -100,33 +101,29 @@ void KMd5Stream::Write(const void* bytes, std::int64_t count)
         p += 64;
         n -= 64;
     }
-    std::memcpy(m_input, p, n);
+    std::memcpy(input_, p, n);
 }
 
-void KMd5Stream::Finish()
-{
-    const std::uint32_t low = m_bitsLow;
-    const std::uint32_t high = m_bitsHigh;
+void KMd5Stream::Finish() {
+    const std::uint32_t low = bitsLow_;
+    const std::uint32_t high = bitsHigh_;
     static const std::uint8_t kPadding[64] = {0x80};
     const std::size_t index = (low >> 3) & 63;
     const std::size_t padLength = index < 56 ? 56 - index : 120 - index;
     Write(kPadding, static_cast<std::int64_t>(padLength));
     for (int i = 0; i < 4; ++i) {
-        m_input[56 + i] = static_cast<std::uint8_t>(low >> (8 * i));
-        m_input[60 + i] = static_cast<std::uint8_t>(high >> (8 * i));
+        input_[56 + i] = static_cast<std::uint8_t>(low >> (8 * i));
+        input_[60 + i] = static_cast<std::uint8_t>(high >> (8 * i));
     }
-    Transform(m_input);
+    Transform(input_);
 }
 
-void KMd5Stream::GetDigest(std::uint8_t digest[16]) const
-{
+void KMd5Stream::GetDigest(std::uint8_t digest[16]) const {
     for (int w = 0; w < 4; ++w)
-        for (int i = 0; i < 4; ++i)
-            digest[4 * w + i] = static_cast<std::uint8_t>(m_state[w] >> (8 * i));
+        for (int i = 0; i < 4; ++i) digest[4 * w + i] = static_cast<std::uint8_t>(state_[w] >> (8 * i));
 }
 
-void KMd5Stream::WriteDigest(KStream& target)
-{
+void KMd5Stream::WriteDigest(KStream& target) {
     std::uint8_t digest[16];
     GetDigest(digest);
     target.Write(digest, 16);

@@ -18,8 +18,8 @@ public:
 private:
     void Transform(const std::uint8_t* block);
 
-    std::uint32_t m_bitsLow = 0;
-    std::uint32_t m_bitsHigh = 0;
-    std::uint8_t m_input[64] = {};
-    std::uint32_t m_state[4] = {};
+    std::uint32_t bitsLow_ = 0;
+    std::uint32_t bitsHigh_ = 0;
+    std::uint8_t input_[64] = {};
+    std::uint32_t state_[4] = {};
 };

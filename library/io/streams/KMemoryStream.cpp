@@ -8,61 +8,46 @@
 
 KMemoryStream::~KMemoryStream() = default;
 
-void KMemoryStream::Write(const void* bytes, std::int64_t count)
-{
-    if (count < 0)
-        throw KException("Trying to write a block of negative size.", 0);
-    if (count == 0)
-        return;
-    if (count > std::numeric_limits<std::int64_t>::max() - m_position)
-        throw std::bad_alloc();
-    const std::int64_t needed = m_position + count > m_size ? m_position + count : m_size;
-    const std::int64_t allocated = m_block.GetSize();
-    if (m_block.IsExternal() && needed > allocated) {
+void KMemoryStream::Write(const void* bytes, std::int64_t count) {
+    if (count < 0) throw KException("Trying to write a block of negative size.", 0);
+    if (count == 0) return;
+    if (count > std::numeric_limits<std::int64_t>::max() - position_) throw std::bad_alloc();
+    const std::int64_t needed = position_ + count > size_ ? position_ + count : size_;
+    const std::int64_t allocated = block_.GetSize();
+    if (block_.IsExternal() && needed > allocated) {
         // Attached bytes are not ours to grow: continue in an owned copy.
         KBuffer owned;
         owned.Resize(needed);
-        if (m_size > 0)
-            std::memcpy(owned.GetData(), m_block.GetData(), static_cast<std::size_t>(m_size));
-        m_block = static_cast<KBuffer&&>(owned);
+        if (size_ > 0) std::memcpy(owned.GetData(), block_.GetData(), static_cast<std::size_t>(size_));
+        block_ = static_cast<KBuffer&&>(owned);
     } else if (allocated < needed) {
         std::int64_t target = needed;
         if (allocated > 0 && needed >= 3) {
             target = 1;
-            while (target < needed)
-                target <<= 1;
+            while (target < needed) target <<= 1;
         }
-        if (target < allocated)
-            target = allocated;
-        m_block.Resize(target);
+        if (target < allocated) target = allocated;
+        block_.Resize(target);
     }
-    std::memcpy(m_block.GetData() + m_position, bytes, static_cast<std::size_t>(count));
-    m_position += count;
-    if (m_position > m_size)
-        m_size = m_position;
+    std::memcpy(block_.GetData() + position_, bytes, static_cast<std::size_t>(count));
+    position_ += count;
+    if (position_ > size_) size_ = position_;
 }
 
-std::int64_t KMemoryStream::Read(void* buffer, std::int64_t count)
-{
-    if (count < 0)
-        throw KException("Trying to read a block of negative size.", 0);
-    std::int64_t n = m_size - m_position;
-    if (n > count)
-        n = count;
-    if (n <= 0)
-        return 0;
-    std::memcpy(buffer, m_block.GetData() + m_position, static_cast<std::size_t>(n));
-    m_position += n;
+std::int64_t KMemoryStream::Read(void* buffer, std::int64_t count) {
+    if (count < 0) throw KException("Trying to read a block of negative size.", 0);
+    std::int64_t n = size_ - position_;
+    if (n > count) n = count;
+    if (n <= 0) return 0;
+    std::memcpy(buffer, block_.GetData() + position_, static_cast<std::size_t>(n));
+    position_ += n;
     return n;
 }
 
-int KMemoryStream::ReadLine(char* buffer, std::int64_t size)
-{
-    if (size < 0)
-        throw KException("Trying to read a string of negative size.", 0);
-    if (size == 0)
-        return 0;
-    if (m_position >= m_size) {
+int KMemoryStream::ReadLine(char* buffer, std::int64_t size) {
+    if (size < 0) throw KException("Trying to read a string of negative size.", 0);
+    if (size == 0) return 0;
+    if (position_ >= size_) {
         buffer[0] = 0;
         return 2;
     }
@@ -70,16 +55,15 @@ int KMemoryStream::ReadLine(char* buffer, std::int64_t size)
         buffer[0] = 0;
         return 1;
     }
-    const std::uint8_t* data = m_block.GetData();
+    const std::uint8_t* data = block_.GetData();
     std::int64_t stored = 0;
-    while (m_position < m_size) {
-        const std::uint8_t byte = data[m_position++];
+    while (position_ < size_) {
+        const std::uint8_t byte = data[position_++];
         if (byte == '\n') {
             buffer[stored] = 0;
             return 0;
         }
-        if (byte == '\r')
-            continue;
+        if (byte == '\r') continue;
         buffer[stored++] = static_cast<char>(byte);
         if (stored == size - 1) {
             buffer[stored] = 0;
@@ -90,36 +74,31 @@ int KMemoryStream::ReadLine(char* buffer, std::int64_t size)
     return 0;
 }
 
-std::int64_t KMemoryStream::Seek(std::int64_t offset, int origin)
-{
-    m_position = ClampedSeekTarget(offset, origin, m_position, m_size);
-    return m_position;
+std::int64_t KMemoryStream::Seek(std::int64_t offset, int origin) {
+    position_ = ClampedSeekTarget(offset, origin, position_, size_);
+    return position_;
 }
 
-void KMemoryStream::Attach(const void* data, std::int64_t size)
-{
-    m_block.Attach(data, size);
-    m_size = size;
-    m_position = 0;
+void KMemoryStream::Attach(const void* data, std::int64_t size) {
+    block_.Attach(data, size);
+    size_ = size;
+    position_ = 0;
 }
 
-void KMemoryStream::Free()
-{
-    m_block.Clear();
-    m_size = 0;
-    m_position = 0;
+void KMemoryStream::Free() {
+    block_.Clear();
+    size_ = 0;
+    position_ = 0;
 }
 
-KBuffer KMemoryStream::Detach()
-{
-    if (!m_block.IsExternal() && m_block.GetSize() != m_size)
-        m_block.Resize(m_size);
-    KBuffer result = static_cast<KBuffer&&>(m_block);
-    if (result.IsExternal() && result.GetSize() != m_size) {
+KBuffer KMemoryStream::Detach() {
+    if (!block_.IsExternal() && block_.GetSize() != size_) block_.Resize(size_);
+    KBuffer result = static_cast<KBuffer&&>(block_);
+    if (result.IsExternal() && result.GetSize() != size_) {
         const void* data = result.GetData();
-        result.Attach(data, m_size);
+        result.Attach(data, size_);
     }
-    m_size = 0;
-    m_position = 0;
+    size_ = 0;
+    position_ = 0;
     return result;
 }

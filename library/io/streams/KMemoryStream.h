@@ -17,10 +17,10 @@ public:
     int ReadLine(char* buffer, std::int64_t size) override;
     // Clamps the result to 0..size.
     std::int64_t Seek(std::int64_t offset, int origin) override;
-    std::int64_t GetPosition() override { return m_position; }
+    std::int64_t GetPosition() override { return position_; }
     void Flush() override {}
-    bool IsEndOfStream() override { return m_position >= m_size; }
-    std::int64_t GetSize() override { return m_size; }
+    bool IsEndOfStream() override { return position_ >= size_; }
+    std::int64_t GetSize() override { return size_; }
 
     // Reads the given bytes in place (external; the caller keeps them alive).
     void Attach(const void* data, std::int64_t size);
@@ -30,13 +30,13 @@ public:
     // shrunk, attached data passed on as attached); the stream becomes empty.
     KBuffer Detach();
 
-    const std::uint8_t* GetData() const { return m_block.GetData(); }
-    std::uint8_t* GetData() { return m_block.GetData(); }
-    std::int64_t GetAllocatedSize() const { return m_block.GetSize(); }
-    bool IsExternal() const { return m_block.IsExternal(); }
+    const std::uint8_t* GetData() const { return block_.GetData(); }
+    std::uint8_t* GetData() { return block_.GetData(); }
+    std::int64_t GetAllocatedSize() const { return block_.GetSize(); }
+    bool IsExternal() const { return block_.IsExternal(); }
 
 private:
-    KBuffer m_block;
-    std::int64_t m_size = 0;
-    std::int64_t m_position = 0;
+    KBuffer block_;
+    std::int64_t size_ = 0;
+    std::int64_t position_ = 0;
 };

@@ -18,7 +18,7 @@ public:
 private:
     void Compress(const std::uint32_t* words);
 
-    std::uint32_t m_h[5] = {};
-    std::uint32_t m_bytesLow = 0;
-    std::uint32_t m_bytesHigh = 0;
+    std::uint32_t h_[5] = {};
+    std::uint32_t bytesLow_ = 0;
+    std::uint32_t bytesHigh_ = 0;
 };

@@ -14,22 +14,22 @@ public:
     // Deletes an owned source, else forgets it.
     void Release();
 
-    KStream* GetSubstream() override { return m_source; }
+    KStream* GetSubstream() override { return source_; }
     // Writes what fits in the window; more throws (what fitted stays written).
     void Write(const void* bytes, std::int64_t count) override;
     std::int64_t Read(void* buffer, std::int64_t count) override;
     std::int64_t Seek(std::int64_t offset, int origin) override;
-    std::int64_t GetPosition() override { return m_position; }
+    std::int64_t GetPosition() override { return position_; }
     void Flush() override;
-    bool IsEndOfStream() override { return m_position == m_size; }
-    std::int64_t GetSize() override { return m_size; }
-    bool IsOpen() override { return m_source != nullptr; }
+    bool IsEndOfStream() override { return position_ == size_; }
+    std::int64_t GetSize() override { return size_; }
+    bool IsOpen() override { return source_ != nullptr; }
 
 private:
-    KStream* m_source = nullptr;
-    std::uint8_t m_owns = 0;
-    std::uint8_t m_seekable = 0;
-    std::int64_t m_base = 0;
-    std::int64_t m_position = 0;
-    std::int64_t m_size = 0;
+    KStream* source_ = nullptr;
+    std::uint8_t owns_ = 0;
+    std::uint8_t seekable_ = 0;
+    std::int64_t base_ = 0;
+    std::int64_t position_ = 0;
+    std::int64_t size_ = 0;
 };

@@ -9,18 +9,13 @@
 
 KStream::~KStream() = default;
 
-KStream* KStream::GetSubstream()
-{
-    throw KException("Service \"return substream\" is not implemented.", 1);
-}
+KStream* KStream::GetSubstream() { throw KException("Service \"return substream\" is not implemented.", 1); }
 
-void KStream::Write(const void*, std::int64_t)
-{
+void KStream::Write(const void*, std::int64_t) {
     throw KException("Service \"write to stream\" is not implemented.", 1);
 }
 
-void KStream::WriteZeros(std::int64_t count)
-{
+void KStream::WriteZeros(std::int64_t count) {
     static const std::uint8_t kZeros[1024] = {};
     while (count > 0) {
         const std::int64_t piece = count < 1024 ? count : 1024;
@@ -29,16 +24,13 @@ void KStream::WriteZeros(std::int64_t count)
     }
 }
 
-std::int64_t KStream::Read(void*, std::int64_t)
-{
+std::int64_t KStream::Read(void*, std::int64_t) {
     throw KException("Service \"read from stream\" is not implemented.", 1);
 }
 
-int KStream::ReadLine(char* buffer, std::int64_t size)
-{
+int KStream::ReadLine(char* buffer, std::int64_t size) {
     if (size <= 1) {
-        if (size == 1)
-            buffer[0] = 0;
+        if (size == 1) buffer[0] = 0;
         return 1;
     }
     std::int64_t stored = 0;
@@ -52,18 +44,15 @@ int KStream::ReadLine(char* buffer, std::int64_t size)
             buffer[stored] = 0;
             return 0;
         }
-        if (byte != '\r')
-            buffer[stored++] = static_cast<char>(byte);
+        if (byte != '\r') buffer[stored++] = static_cast<char>(byte);
     }
     buffer[stored] = 0;
     return 1;
 }
 
-void KStream::WriteText(const KString& text)
-{
+void KStream::WriteText(const KString& text) {
     const std::int32_t length = text.Length();
-    if (length == 0)
-        return;
+    if (length == 0) return;
     if (text.Is8Bit()) {
         Write(text.Chars8(), length);
         return;
@@ -78,15 +67,13 @@ void KStream::WriteText(const KString& text)
     Write(out, EncodeUtf8(text.Chars16(), length, out));
 }
 
-void KStream::WriteLine(const KString& text)
-{
+void KStream::WriteLine(const KString& text) {
     WriteText(text);
     static const std::uint8_t kLineEnd[2] = {0x0D, 0x0A};
     Write(kLineEnd, 2);
 }
 
-std::int64_t KStream::Seek(std::int64_t offset, int origin)
-{
+std::int64_t KStream::Seek(std::int64_t offset, int origin) {
     std::int64_t distance;
     switch (origin) {
     case 0: distance = offset - GetPosition(); break;
@@ -94,14 +81,12 @@ std::int64_t KStream::Seek(std::int64_t offset, int origin)
     case 2: distance = offset + GetSize() - GetPosition(); break;
     default: throw KException("Invalid seek origin.", 2);
     }
-    if (distance < 0)
-        throw KException("Service \"backward seek in a stream\" is not implemented.", 1);
+    if (distance < 0) throw KException("Service \"backward seek in a stream\" is not implemented.", 1);
     std::uint8_t scratch[1024];
     while (distance > 0) {
         const std::int64_t piece = distance < 1024 ? distance : 1024;
         const std::int64_t got = Read(scratch, piece);
-        if (got < piece)
-            break;
+        if (got < piece) break;
         distance -= piece;
     }
     // The new position where the stream keeps one; a relative skip over a
@@ -109,94 +94,60 @@ std::int64_t KStream::Seek(std::int64_t offset, int origin)
     if (origin == 1) {
         try {
             return GetPosition();
-        } catch (const KException&) {
-            return 0;
-        }
+        } catch (const KException&) { return 0; }
     }
     return GetPosition();
 }
 
-std::int64_t KStream::GetPosition()
-{
-    throw KException("Service \"get stream position\" is not implemented.", 1);
-}
+std::int64_t KStream::GetPosition() { throw KException("Service \"get stream position\" is not implemented.", 1); }
 
-void KStream::Flush()
-{
-    throw KException("Service \"flush stream\" is not implemented.", 1);
-}
+void KStream::Flush() { throw KException("Service \"flush stream\" is not implemented.", 1); }
 
-bool KStream::IsEndOfStream()
-{
-    throw KException("Service \"end of stream test\" is not implemented.", 1);
-}
+bool KStream::IsEndOfStream() { throw KException("Service \"end of stream test\" is not implemented.", 1); }
 
-void KStream::Truncate()
-{
-    throw KException("Service \"truncate stream\" is not implemented.", 1);
-}
+void KStream::Truncate() { throw KException("Service \"truncate stream\" is not implemented.", 1); }
 
-std::int64_t KStream::GetSize()
-{
-    throw KException("Service \"stream size detection\" is not implemented.", 1);
-}
+std::int64_t KStream::GetSize() { throw KException("Service \"stream size detection\" is not implemented.", 1); }
 
-bool KStream::IsOpen()
-{
-    return true;
-}
+bool KStream::IsOpen() { return true; }
 
-bool KStream::ReadTextLine(KString& target)
-{
+bool KStream::ReadTextLine(KString& target) {
     target = KString();
     std::u16string line;
     char buffer[256];
     int answer;
     do {
         answer = ReadLine(buffer, sizeof buffer);
-        for (const char* p = buffer; *p != 0; ++p)
-            line.push_back(static_cast<unsigned char>(*p));
+        for (const char* p = buffer; *p != 0; ++p) line.push_back(static_cast<unsigned char>(*p));
     } while (answer == 1);
-    if (answer == 2 && line.empty())
-        return false;
-    if (!line.empty())
-        target = KString(std::u16string_view(line));
+    if (answer == 2 && line.empty()) return false;
+    if (!line.empty()) target = KString(std::u16string_view(line));
     return true;
 }
 
-void KStream::ReadAllText(KString& target, bool rewind)
-{
-    if (rewind)
-        Seek(0, 0);
+void KStream::ReadAllText(KString& target, bool rewind) {
+    if (rewind) Seek(0, 0);
     std::u16string text;
     std::uint8_t buffer[256];
     for (;;) {
         const std::int64_t got = Read(buffer, sizeof buffer);
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         for (std::int64_t i = 0; i < got; ++i) {
             const char16_t ch = buffer[i] == 0 ? u'\n' : buffer[i];
             // Control characters other than TAB and LF are dropped (CR too).
-            if (ch >= 32 || ch == u'\t' || ch == u'\n')
-                text.push_back(ch);
+            if (ch >= 32 || ch == u'\t' || ch == u'\n') text.push_back(ch);
         }
     }
     target = KString(std::u16string_view(text));
 }
 
-void ThrowStreamReadError()
-{
-    throw KException("Could not read the required data from stream.", 256);
+void ThrowStreamReadError() { throw KException("Could not read the required data from stream.", 256); }
+
+void ReadExact(KStream& stream, void* buffer, std::int64_t count) {
+    if (count > 0 && stream.Read(buffer, count) != count) ThrowStreamReadError();
 }
 
-void ReadExact(KStream& stream, void* buffer, std::int64_t count)
-{
-    if (count > 0 && stream.Read(buffer, count) != count)
-        ThrowStreamReadError();
-}
-
-std::int64_t ClampedSeekTarget(std::int64_t offset, int origin, std::int64_t position, std::int64_t size)
-{
+std::int64_t ClampedSeekTarget(std::int64_t offset, int origin, std::int64_t position, std::int64_t size) {
     std::int64_t base;
     switch (origin) {
     case 0: base = 0; break;
@@ -204,7 +155,6 @@ std::int64_t ClampedSeekTarget(std::int64_t offset, int origin, std::int64_t pos
     case 2: base = size; break;
     default: throw KException("Invalid seek origin.", 2);
     }
-    if (offset < 0)
-        return offset < -base ? 0 : base + offset;
+    if (offset < 0) return offset < -base ? 0 : base + offset;
     return offset > size - base ? size : base + offset;
 }

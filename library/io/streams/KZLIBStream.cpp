@@ -8,160 +8,132 @@
 #include <cstdlib>
 #include <new>
 
-int KZLIBStream::LevelFromQuality(int quality)
-{
+int KZLIBStream::LevelFromQuality(int quality) {
     int level = (quality - 1) / 10;
     return level < 0 ? 0 : level > 9 ? 9 : level;
 }
 
-KZLIBStream::~KZLIBStream()
-{
+KZLIBStream::~KZLIBStream() {
     EndState();
-    if (m_ownsStream)
-        delete m_stream;
-    m_stream = nullptr;
+    if (ownsStream_) delete stream_;
+    stream_ = nullptr;
 }
 
-void KZLIBStream::EndState() noexcept
-{
-    if (m_state != nullptr) {
-        if (m_compress)
-            deflateEnd(m_state);
+void KZLIBStream::EndState() noexcept {
+    if (state_ != nullptr) {
+        if (compress_)
+            deflateEnd(state_);
         else
-            inflateEnd(m_state);
-        std::free(m_state);
-        m_state = nullptr;
+            inflateEnd(state_);
+        std::free(state_);
+        state_ = nullptr;
     }
 }
 
-void KZLIBStream::Close()
-{
-    if (m_stream == nullptr)
-        return;
-    if (m_compress && m_state != nullptr)
-        throw KException("ZLIB stream has not been terminated.", 256);
+void KZLIBStream::Close() {
+    if (stream_ == nullptr) return;
+    if (compress_ && state_ != nullptr) throw KException("ZLIB stream has not been terminated.", 256);
     EndState();
-    if (m_ownsStream)
-        delete m_stream;
-    m_stream = nullptr;
+    if (ownsStream_) delete stream_;
+    stream_ = nullptr;
 }
 
-void KZLIBStream::Attach(KStream* stream, bool compress, int quality)
-{
+void KZLIBStream::Attach(KStream* stream, bool compress, int quality) {
     Close();
-    m_compress = compress ? 1 : 0;
-    m_stream = stream;
-    m_total = 0;
-    m_end = 0;
-    m_scramblerState = kScramblerInitialState;
-    if (stream == nullptr)
-        return;
-    m_state = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
-    if (m_state == nullptr)
-        throw std::bad_alloc();
-    const int result = compress ? deflateInit(m_state, LevelFromQuality(quality)) : inflateInit(m_state);
+    compress_ = compress ? 1 : 0;
+    stream_ = stream;
+    total_ = 0;
+    end_ = 0;
+    scramblerState_ = kScramblerInitialState;
+    if (stream == nullptr) return;
+    state_ = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
+    if (state_ == nullptr) throw std::bad_alloc();
+    const int result = compress ? deflateInit(state_, LevelFromQuality(quality)) : inflateInit(state_);
     if (result != Z_OK) {
-        std::free(m_state);
-        m_state = nullptr;
-        m_stream = nullptr;
-        if (compress)
-            throw KException("Could not initialize deflating.", 257);
+        std::free(state_);
+        state_ = nullptr;
+        stream_ = nullptr;
+        if (compress) throw KException("Could not initialize deflating.", 257);
         throw KException("Could not initialize inflating.", 257);
     }
 }
 
-void KZLIBStream::WriteOutput(std::int64_t count)
-{
-    if (count <= 0)
-        return;
-    if (m_scramble)
-        SimdKernels::ByteScrambler(m_output, static_cast<std::int32_t>(count), &m_scramblerState);
-    m_stream->Write(m_output, count);
+void KZLIBStream::WriteOutput(std::int64_t count) {
+    if (count <= 0) return;
+    if (scramble_) SimdKernels::ByteScrambler(output_, static_cast<std::int32_t>(count), &scramblerState_);
+    stream_->Write(output_, count);
 }
 
-void KZLIBStream::Write(const void* bytes, std::int64_t count)
-{
-    if (count <= 0)
-        return;
-    if (m_state == nullptr || !m_compress)
-        throw KException("ZLIB stream has not been initialized.", 258);
+void KZLIBStream::Write(const void* bytes, std::int64_t count) {
+    if (count <= 0) return;
+    if (state_ == nullptr || !compress_) throw KException("ZLIB stream has not been initialized.", 258);
     const std::uint8_t* p = static_cast<const std::uint8_t*>(bytes);
     std::int64_t left = count;
     // zlib counts in 32 bits: feed very large writes in slices.
     while (left > 0) {
         const uInt slice = left > 0x40000000 ? 0x40000000u : static_cast<uInt>(left);
-        m_state->next_in = const_cast<Bytef*>(p);
-        m_state->avail_in = slice;
+        state_->next_in = const_cast<Bytef*>(p);
+        state_->avail_in = slice;
         do {
-            m_state->next_out = m_output;
-            m_state->avail_out = sizeof m_output;
-            deflate(m_state, Z_NO_FLUSH);
-            WriteOutput(static_cast<std::int64_t>(sizeof m_output - m_state->avail_out));
-        } while (m_state->avail_out == 0);
+            state_->next_out = output_;
+            state_->avail_out = sizeof output_;
+            deflate(state_, Z_NO_FLUSH);
+            WriteOutput(static_cast<std::int64_t>(sizeof output_ - state_->avail_out));
+        } while (state_->avail_out == 0);
         p += slice;
         left -= slice;
     }
-    m_total += count;
+    total_ += count;
 }
 
-void KZLIBStream::Finish()
-{
-    if (m_state == nullptr || !m_compress)
-        throw KException("ZLIB stream has not been initialized.", 258);
-    m_state->next_in = nullptr;
-    m_state->avail_in = 0;
+void KZLIBStream::Finish() {
+    if (state_ == nullptr || !compress_) throw KException("ZLIB stream has not been initialized.", 258);
+    state_->next_in = nullptr;
+    state_->avail_in = 0;
     do {
-        m_state->next_out = m_output;
-        m_state->avail_out = sizeof m_output;
-        deflate(m_state, Z_FINISH);
-        WriteOutput(static_cast<std::int64_t>(sizeof m_output - m_state->avail_out));
-    } while (m_state->avail_out == 0);
+        state_->next_out = output_;
+        state_->avail_out = sizeof output_;
+        deflate(state_, Z_FINISH);
+        WriteOutput(static_cast<std::int64_t>(sizeof output_ - state_->avail_out));
+    } while (state_->avail_out == 0);
     EndState();
 }
 
-std::int64_t KZLIBStream::Read(void* buffer, std::int64_t count)
-{
-    if (count <= 0 || m_end)
-        return 0;
-    if (m_state == nullptr || m_compress)
-        throw KException("ZLIB stream has not been initialized.", 258);
+std::int64_t KZLIBStream::Read(void* buffer, std::int64_t count) {
+    if (count <= 0 || end_) return 0;
+    if (state_ == nullptr || compress_) throw KException("ZLIB stream has not been initialized.", 258);
     std::uint8_t* out = static_cast<std::uint8_t*>(buffer);
     std::int64_t delivered = 0;
     while (delivered < count) {
         const std::int64_t want = count - delivered;
         const uInt slice = want > 0x40000000 ? 0x40000000u : static_cast<uInt>(want);
-        m_state->next_out = out + delivered;
-        m_state->avail_out = slice;
+        state_->next_out = out + delivered;
+        state_->avail_out = slice;
         for (;;) {
-            if (m_state->avail_in == 0) {
-                const std::int64_t got = m_stream->Read(m_input, sizeof m_input);
-                if (got <= 0)
-                    throw KException("Source compressed stream has invalid content.", 0);
-                if (m_scramble)
-                    SimdKernels::ByteScrambler(m_input, static_cast<std::int32_t>(got), &m_scramblerState);
-                m_state->next_in = m_input;
-                m_state->avail_in = static_cast<uInt>(got);
+            if (state_->avail_in == 0) {
+                const std::int64_t got = stream_->Read(input_, sizeof input_);
+                if (got <= 0) throw KException("Source compressed stream has invalid content.", 0);
+                if (scramble_) SimdKernels::ByteScrambler(input_, static_cast<std::int32_t>(got), &scramblerState_);
+                state_->next_in = input_;
+                state_->avail_in = static_cast<uInt>(got);
             }
-            const int result = inflate(m_state, Z_SYNC_FLUSH);
+            const int result = inflate(state_, Z_SYNC_FLUSH);
             if (result == Z_STREAM_END) {
-                delivered += slice - m_state->avail_out;
-                m_total += delivered;
-                m_end = 1;
+                delivered += slice - state_->avail_out;
+                total_ += delivered;
+                end_ = 1;
                 return delivered;
             }
             if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR)
                 throw KException("Source compressed stream has invalid content.", 256);
-            if (m_state->avail_out == 0)
-                break;
+            if (state_->avail_out == 0) break;
         }
         delivered += slice;
     }
-    m_total += delivered;
+    total_ += delivered;
     return delivered;
 }
 
-void KZLIBStream::Flush()
-{
-    if (m_stream != nullptr)
-        m_stream->Flush();
+void KZLIBStream::Flush() {
+    if (stream_ != nullptr) stream_->Flush();
 }

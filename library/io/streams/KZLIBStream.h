@@ -26,18 +26,18 @@ public:
     // ("ZLIB stream has not been terminated.", 256); detaches.
     void Close();
 
-    KStream* GetSubstream() override { return m_stream; }
+    KStream* GetSubstream() override { return stream_; }
     void Write(const void* bytes, std::int64_t count) override;
     std::int64_t Read(void* buffer, std::int64_t count) override;
-    std::int64_t GetPosition() override { return m_total; }
+    std::int64_t GetPosition() override { return total_; }
     void Flush() override;
-    bool IsEndOfStream() override { return m_end != 0; }
+    bool IsEndOfStream() override { return end_ != 0; }
     bool IsOpen() override { return true; }
 
     // Compressed bytes pass through the byte scrambler when set.
-    void SetScramble(bool scramble) { m_scramble = scramble ? 1 : 0; }
+    void SetScramble(bool scramble) { scramble_ = scramble ? 1 : 0; }
     // The destructor deletes the attached stream when set.
-    void SetOwnsStream(bool owns) { m_ownsStream = owns ? 1 : 0; }
+    void SetOwnsStream(bool owns) { ownsStream_ = owns ? 1 : 0; }
 
     // The scrambler state every Attach starts from.
     static constexpr std::uint8_t kScramblerInitialState = 0x5C;
@@ -47,14 +47,14 @@ private:
     void WriteOutput(std::int64_t count);
     void EndState() noexcept;
 
-    std::uint8_t m_compress = 0;
-    KStream* m_stream = nullptr;
-    z_stream_s* m_state = nullptr;
-    std::int64_t m_total = 0;
-    std::uint8_t m_end = 0;
-    std::uint8_t m_scramblerState = kScramblerInitialState;
-    std::uint8_t m_input[4096];
-    std::uint8_t m_output[4096];
-    std::uint8_t m_ownsStream = 0;
-    std::uint8_t m_scramble = 0;
+    std::uint8_t compress_ = 0;
+    KStream* stream_ = nullptr;
+    z_stream_s* state_ = nullptr;
+    std::int64_t total_ = 0;
+    std::uint8_t end_ = 0;
+    std::uint8_t scramblerState_ = kScramblerInitialState;
+    std::uint8_t input_[4096];
+    std::uint8_t output_[4096];
+    std::uint8_t ownsStream_ = 0;
+    std::uint8_t scramble_ = 0;
 };

@@ -1,9 +1,9 @@
 #include "io/xml/KBXWriteBuffer.h"
 
 #include "core/errors/KException.h"
-#include "io/streams/KStream.h"
 #include "io/codecs/KVariant.h"
 #include "io/codecs/Utf8.h"
+#include "io/streams/KStream.h"
 
 #include <cstring>
 #include <limits>
@@ -12,8 +12,7 @@
 
 KBXWriteBuffer::KBXWriteBuffer(KStream& target) : target_(&target) {}
 
-KBXWriteBuffer::~KBXWriteBuffer()
-{
+KBXWriteBuffer::~KBXWriteBuffer() {
     try {
         Flush();
     } catch (...) {
@@ -21,8 +20,7 @@ KBXWriteBuffer::~KBXWriteBuffer()
     }
 }
 
-void KBXWriteBuffer::Flush()
-{
+void KBXWriteBuffer::Flush() {
     if (fill_ > 0) {
         const std::int32_t n = fill_;
         fill_ = 0;
@@ -30,10 +28,8 @@ void KBXWriteBuffer::Flush()
     }
 }
 
-void KBXWriteBuffer::PutBytes(const void* bytes, std::int64_t count)
-{
-    if (count <= 0)
-        return;
+void KBXWriteBuffer::PutBytes(const void* bytes, std::int64_t count) {
+    if (count <= 0) return;
     if (count <= kCapacity - fill_) {
         std::memcpy(buffer_ + fill_, bytes, static_cast<std::size_t>(count));
         fill_ += static_cast<std::int32_t>(count);
@@ -45,18 +41,15 @@ void KBXWriteBuffer::PutBytes(const void* bytes, std::int64_t count)
 
 namespace {
 
-void PutLittleEndian(KBXWriteBuffer& writer, std::uint64_t value, int bytes)
-{
+void PutLittleEndian(KBXWriteBuffer& writer, std::uint64_t value, int bytes) {
     std::uint8_t out[8];
-    for (int i = 0; i < bytes; ++i)
-        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
     writer.PutBytes(out, bytes);
 }
 
-} // namespace
+}  // namespace
 
-void WriteAnsiText(KBXWriteBuffer& writer, const KStringBase& text, bool terminate)
-{
+void WriteAnsiText(KBXWriteBuffer& writer, const KStringBase& text, bool terminate) {
     const std::int32_t length = text.Length();
     if (text.Is8Bit()) {
         writer.PutBytes(text.Chars8(), length + (terminate ? 1 : 0));
@@ -69,11 +62,9 @@ void WriteAnsiText(KBXWriteBuffer& writer, const KStringBase& text, bool termina
         std::uint8_t local[256];
         const char16_t* units = text.Chars16();
         std::int32_t i = 0;
-        for (; i < length && units[i] < 256; ++i)
-            local[i] = static_cast<std::uint8_t>(units[i]);
+        for (; i < length && units[i] < 256; ++i) local[i] = static_cast<std::uint8_t>(units[i]);
         if (i == length) {
-            if (terminate)
-                local[length] = 0;
+            if (terminate) local[length] = 0;
             writer.PutBytes(local, total);
             return;
         }
@@ -82,8 +73,7 @@ void WriteAnsiText(KBXWriteBuffer& writer, const KStringBase& text, bool termina
     writer.PutBytes(bytes.data(), static_cast<std::int64_t>(bytes.size()) + (terminate ? 1 : 0));
 }
 
-void WriteUtf8WithLength(KBXWriteBuffer& writer, const KStringBase& text)
-{
+void WriteUtf8WithLength(KBXWriteBuffer& writer, const KStringBase& text) {
     const std::int32_t length = text.Length();
     writer.Reserve(4);
     if (text.Is8Bit()) {
@@ -97,8 +87,7 @@ void WriteUtf8WithLength(KBXWriteBuffer& writer, const KStringBase& text)
     writer.PutBytes(bytes.get(), n);
 }
 
-void WriteKBXValue(KBXWriteBuffer& writer, const KVariant& value)
-{
+void WriteKBXValue(KBXWriteBuffer& writer, const KVariant& value) {
     const std::uint32_t type = value.GetType();
     switch (type) {
     case KVariant::TypeInt64:
@@ -169,12 +158,9 @@ void WriteKBXValue(KBXWriteBuffer& writer, const KVariant& value)
             writer.PutByte(compressed ? 'Z' : 'B');
             PutLittleEndian(writer, static_cast<std::uint64_t>(size), 8);
         }
-        if (size > 0)
-            writer.PutBytes(buffer->GetData(), size);
+        if (size > 0) writer.PutBytes(buffer->GetData(), size);
         return;
     }
-    default:
-        writer.PutByte('!');
-        return;
+    default: writer.PutByte('!'); return;
     }
 }

@@ -18,18 +18,14 @@ public:
     KBXWriteBuffer(const KBXWriteBuffer&) = delete;
     KBXWriteBuffer& operator=(const KBXWriteBuffer&) = delete;
 
-    void PutByte(std::uint8_t byte)
-    {
-        if (fill_ >= kCapacity)
-            Flush();
+    void PutByte(std::uint8_t byte) {
+        if (fill_ >= kCapacity) Flush();
         buffer_[fill_++] = byte;
     }
     void PutBytes(const void* bytes, std::int64_t count);
     // Makes sure count bytes fit in the buffer (flushing when fewer are left).
-    void Reserve(std::int32_t count)
-    {
-        if (kCapacity - fill_ < count)
-            Flush();
+    void Reserve(std::int32_t count) {
+        if (kCapacity - fill_ < count) Flush();
     }
     void Flush();
 

@@ -4,8 +4,7 @@
 
 #include <new>
 
-KXmlAttribute* KXmlAttribute::New(const KXmlName& name, const KVariant& value)
-{
+KXmlAttribute* KXmlAttribute::New(const KXmlName& name, const KVariant& value) {
     void* memory = KXmlAttributePool::Allocate();
     try {
         auto* entry = new (memory) KXmlAttribute{};
@@ -19,8 +18,7 @@ KXmlAttribute* KXmlAttribute::New(const KXmlName& name, const KVariant& value)
     }
 }
 
-KXmlAttribute* KXmlAttribute::New(const KStringBase& name, const KVariant& value)
-{
+KXmlAttribute* KXmlAttribute::New(const KStringBase& name, const KVariant& value) {
     void* memory = KXmlAttributePool::Allocate();
     try {
         auto* entry = new (memory) KXmlAttribute{};
@@ -34,8 +32,7 @@ KXmlAttribute* KXmlAttribute::New(const KStringBase& name, const KVariant& value
     }
 }
 
-KXmlAttribute* KXmlAttribute::New(const KStringBase& name)
-{
+KXmlAttribute* KXmlAttribute::New(const KStringBase& name) {
     void* memory = KXmlAttributePool::Allocate();
     try {
         auto* entry = new (memory) KXmlAttribute{};
@@ -48,37 +45,28 @@ KXmlAttribute* KXmlAttribute::New(const KStringBase& name)
     }
 }
 
-void KXmlAttribute::Delete(KXmlAttribute* entry) noexcept
-{
-    if (entry == nullptr)
-        return;
+void KXmlAttribute::Delete(KXmlAttribute* entry) noexcept {
+    if (entry == nullptr) return;
     entry->~KXmlAttribute();
     FreeXmlAttribute(entry);
 }
 
-KXmlAttributeList::KXmlAttributeList(const KXmlAttributeList& other)
-{
-    AppendCopies(other);
-}
+KXmlAttributeList::KXmlAttributeList(const KXmlAttributeList& other) { AppendCopies(other); }
 
-void KXmlAttributeList::Assign(const KXmlAttributeList& other)
-{
-    if (&other == this)
-        return;
+void KXmlAttributeList::Assign(const KXmlAttributeList& other) {
+    if (&other == this) return;
     Clear();
     AppendCopies(other);
 }
 
-void KXmlAttributeList::AppendCopies(const KXmlAttributeList& other)
-{
+void KXmlAttributeList::AppendCopies(const KXmlAttributeList& other) {
     // Copy a fixed count: appending to the source list itself must end.
     KXmlAttribute* entry = other.first_;
     for (std::int32_t n = other.count_; n > 0 && entry != nullptr; --n, entry = entry->next)
         Append(KXmlAttribute::New(entry->name, entry->value));
 }
 
-void KXmlAttributeList::Clear() noexcept
-{
+void KXmlAttributeList::Clear() noexcept {
     KXmlAttribute* entry = first_;
     first_ = last_ = nullptr;
     count_ = 0;
@@ -89,8 +77,7 @@ void KXmlAttributeList::Clear() noexcept
     }
 }
 
-void KXmlAttributeList::DetachAll() noexcept
-{
+void KXmlAttributeList::DetachAll() noexcept {
     for (KXmlAttribute* entry = first_; entry != nullptr;) {
         KXmlAttribute* next = entry->next;
         entry->previous = entry->next = nullptr;
@@ -100,8 +87,7 @@ void KXmlAttributeList::DetachAll() noexcept
     count_ = 0;
 }
 
-void KXmlAttributeList::Append(KXmlAttribute* entry) noexcept
-{
+void KXmlAttributeList::Append(KXmlAttribute* entry) noexcept {
     entry->next = nullptr;
     entry->previous = last_;
     if (last_ != nullptr)
@@ -112,10 +98,8 @@ void KXmlAttributeList::Append(KXmlAttribute* entry) noexcept
     ++count_;
 }
 
-void KXmlAttributeList::Remove(KXmlAttribute* entry, bool detachOnly) noexcept
-{
-    if (entry == nullptr)
-        return;
+void KXmlAttributeList::Remove(KXmlAttribute* entry, bool detachOnly) noexcept {
+    if (entry == nullptr) return;
     if (entry->previous != nullptr)
         entry->previous->next = entry->next;
     else
@@ -126,14 +110,11 @@ void KXmlAttributeList::Remove(KXmlAttribute* entry, bool detachOnly) noexcept
         last_ = entry->previous;
     entry->previous = entry->next = nullptr;
     --count_;
-    if (!detachOnly)
-        KXmlAttribute::Delete(entry);
+    if (!detachOnly) KXmlAttribute::Delete(entry);
 }
 
-void KXmlAttributeList::TakeAll(KXmlAttributeList& other) noexcept
-{
-    if (&other == this || other.first_ == nullptr)
-        return;
+void KXmlAttributeList::TakeAll(KXmlAttributeList& other) noexcept {
+    if (&other == this || other.first_ == nullptr) return;
     other.first_->previous = last_;
     if (last_ != nullptr)
         last_->next = other.first_;
@@ -145,10 +126,8 @@ void KXmlAttributeList::TakeAll(KXmlAttributeList& other) noexcept
     other.count_ = 0;
 }
 
-KXmlAttribute* KXmlAttributeList::Find(const KXmlName& name) const
-{
+KXmlAttribute* KXmlAttributeList::Find(const KXmlName& name) const {
     for (KXmlAttribute* entry = first_; entry != nullptr; entry = entry->next)
-        if (entry->name.Hash() == name.Hash() && KXmlName::Compare(entry->name, name) == 0)
-            return entry;
+        if (entry->name.Hash() == name.Hash() && KXmlName::Compare(entry->name, name) == 0) return entry;
     return nullptr;
 }

@@ -16,19 +16,15 @@ const char* const kEscaped[KXmlEntityTable::kEntryCount] = {
     "&amp;", "&lt;", "&gt;", "&apos;", "&quot;", "&#10;",
 };
 
-} // namespace
+}  // namespace
 
-const KXmlEntityTable::Entry* KXmlEntityTable::Entries()
-{
-    return kEntries;
-}
+const KXmlEntityTable::Entry* KXmlEntityTable::Entries() { return kEntries; }
 
 KXmlEntityTable::KXmlEntityTable() = default;
 
 KXmlEntityTable::~KXmlEntityTable() = default;
 
-void KXmlEntityTable::BuildLookup()
-{
+void KXmlEntityTable::BuildLookup() {
     auto lookup = std::make_unique<Lookup>();
     std::memset(lookup->flag, 0, sizeof lookup->flag);
     for (int i = 0; i < kEntryCount; ++i) {
@@ -38,21 +34,17 @@ void KXmlEntityTable::BuildLookup()
     lookup_ = std::move(lookup);
 }
 
-KString KXmlEntityTable::Escape(const KString& text) const
-{
+KString KXmlEntityTable::Escape(const KString& text) const {
     const std::int32_t length = text.Length();
     std::int32_t first = 0;
     auto needs = [](char16_t ch) {
         return ch == u'&' || ch == u'<' || ch == u'>' || ch == u'\'' || ch == u'"' || ch == u'\n';
     };
-    while (first < length && !needs(text.At(first)))
-        ++first;
-    if (first == length)
-        return text;
+    while (first < length && !needs(text.At(first))) ++first;
+    if (first == length) return text;
     if (lookup_ == nullptr) {
         KString result(text);
-        for (int i = 0; i < kEntryCount; ++i)
-            result.ReplaceChar(kEntries[i].character, kxml::Literal(kEscaped[i]));
+        for (int i = 0; i < kEntryCount; ++i) result.ReplaceChar(kEntries[i].character, kxml::Literal(kEscaped[i]));
         return result;
     }
     std::u16string out;
@@ -61,8 +53,7 @@ KString KXmlEntityTable::Escape(const KString& text) const
         const char16_t ch = text.At(i);
         if (ch < 256 && lookup_->flag[ch]) {
             const KString& replacement = lookup_->text[ch];
-            for (std::int32_t k = 0; k < replacement.Length(); ++k)
-                out.push_back(replacement.At(k));
+            for (std::int32_t k = 0; k < replacement.Length(); ++k) out.push_back(replacement.At(k));
         } else {
             out.push_back(ch);
         }
@@ -70,16 +61,13 @@ KString KXmlEntityTable::Escape(const KString& text) const
     return KString(std::u16string_view(out));
 }
 
-KString KXmlEntityTable::Decode(const KString& text) const
-{
+KString KXmlEntityTable::Decode(const KString& text) const {
     std::int32_t amp = text.FindChar(u'&');
-    if (amp < 0)
-        return text;
+    if (amp < 0) return text;
     const std::int32_t length = text.Length();
     std::u16string out;
     out.reserve(static_cast<std::size_t>(length));
-    for (std::int32_t i = 0; i < amp; ++i)
-        out.push_back(text.At(i));
+    for (std::int32_t i = 0; i < amp; ++i) out.push_back(text.At(i));
     std::int32_t i = amp;
     while (i < length) {
         const char16_t ch = text.At(i);
@@ -92,10 +80,8 @@ KString KXmlEntityTable::Decode(const KString& text) const
         for (int e = 0; e < kEntryCount && !matched; ++e) {
             const std::int32_t n = static_cast<std::int32_t>(std::strlen(kEntries[e].name));
             // The name and its ';' must lie inside the text.
-            if (i + 1 + n >= length || text.At(i + 1 + n) != u';')
-                continue;
-            if (text.CompareNoCase(i + 1, kxml::Literal(kEntries[e].name), 0, n) != 0)
-                continue;
+            if (i + 1 + n >= length || text.At(i + 1 + n) != u';') continue;
+            if (text.CompareNoCase(i + 1, kxml::Literal(kEntries[e].name), 0, n) != 0) continue;
             out.push_back(kEntries[e].character);
             i += n + 2;
             matched = true;
@@ -108,8 +94,7 @@ KString KXmlEntityTable::Decode(const KString& text) const
     return KString(std::u16string_view(out));
 }
 
-KString EscapeXmlText(const KString& text)
-{
+KString EscapeXmlText(const KString& text) {
     static const KXmlEntityTable table;
     return table.Escape(text);
 }

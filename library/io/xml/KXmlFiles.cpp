@@ -5,8 +5,7 @@
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlSettings.h"
 
-void KXmlNode::SaveKBXFile(const KString& path, bool compressed) const
-{
+void KXmlNode::SaveKBXFile(const KString& path, bool compressed) const {
     if (GetDisableKBX() != 0) {
         SaveXMLFile(path, compressed);
         return;
@@ -16,15 +15,13 @@ void KXmlNode::SaveKBXFile(const KString& path, bool compressed) const
     SaveFileSafely(path, encoded);
 }
 
-void KXmlNode::SaveXMLFile(const KString& path, bool compressed) const
-{
+void KXmlNode::SaveXMLFile(const KString& path, bool compressed) const {
     KMemoryStream encoded;
     WriteXML(encoded, compressed, false);
     SaveFileSafely(path, encoded);
 }
 
-void KXmlNode::LoadFile(const KString& path)
-{
+void KXmlNode::LoadFile(const KString& path) {
     KFileStream file(path, KFileStream::kRead);
     Load(file);
 }

@@ -1,14 +1,14 @@
 // The binary form of the trees: writer, reader and the universal loader.
-#include "core/memory/KBuffer.h"
 #include "core/errors/KException.h"
+#include "core/memory/KBuffer.h"
 #include "io/codecs/BinaryText.h"
-#include "io/xml/KBXWriteBuffer.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/codecs/KTextCodec.h"
+#include "io/streams/KMemoryStream.h"
+#include "io/streams/KZLIBStream.h"
+#include "io/xml/KBXWriteBuffer.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlSettings.h"
 #include "io/xml/KXmlText.h"
-#include "io/streams/KZLIBStream.h"
 
 #include <cstring>
 #include <memory>
@@ -18,31 +18,23 @@ namespace {
 constexpr std::uint8_t kMagic[4] = {0x00, 'K', 'B', 'X'};
 constexpr std::int64_t kPiece = 65536;
 
-[[noreturn]] void Fail(const char* message)
-{
-    throw KException(kxml::Literal(message), 0);
-}
+[[noreturn]] void Fail(const char* message) { throw KException(kxml::Literal(message), 0); }
 
-std::int64_t PositionOrZero(KStream& stream)
-{
+std::int64_t PositionOrZero(KStream& stream) {
     try {
         return stream.GetPosition();
-    } catch (const KException&) {
-        return 0;
-    }
+    } catch (const KException&) { return 0; }
 }
 
 // Reads the typed value at position (tag included) into value.
-void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value)
-{
+void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value) {
     data.CheckRange(position, 1);
     const std::uint8_t tag = data.GetData()[position++];
     const std::uint8_t* p = data.GetData();
     auto fixed = [&](int bytes) {
         data.CheckRange(position, bytes);
         std::uint64_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            v = v << 8 | p[position + i];
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[position + i];
         position += bytes;
         return v;
     };
@@ -89,19 +81,17 @@ void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value)
     }
 }
 
-KString ReadName(const KBuffer& data, std::int64_t& position)
-{
+KString ReadName(const KBuffer& data, std::int64_t& position) {
     const std::int64_t length = data.GetStringLength(position);
-    KString name = KString::FromLatin1(std::string_view(reinterpret_cast<const char*>(data.GetData() + position),
-                                                        static_cast<std::size_t>(length)));
+    KString name = KString::FromLatin1(
+        std::string_view(reinterpret_cast<const char*>(data.GetData() + position), static_cast<std::size_t>(length)));
     position += length + 1;
     return name;
 }
 
-} // namespace
+}  // namespace
 
-void KXmlNode::WriteKBXNode(KBXWriteBuffer& buffer, std::int32_t depth) const
-{
+void KXmlNode::WriteKBXNode(KBXWriteBuffer& buffer, std::int32_t depth) const {
     buffer.PutByte('X');
     WriteAnsiText(buffer, name_, true);
     for (const KXmlAttribute* entry = attributes_.First(); entry != nullptr; entry = entry->next) {
@@ -118,8 +108,7 @@ void KXmlNode::WriteKBXNode(KBXWriteBuffer& buffer, std::int32_t depth) const
     buffer.PutByte(depth >= 1 ? '/' : '~');
 }
 
-void KXmlNode::SaveKBX(KStream& stream, bool compressed) const
-{
+void KXmlNode::SaveKBX(KStream& stream, bool compressed) const {
     // The whole document is encoded first, so a failure leaves the target
     // as it was.
     KMemoryStream encoded;
@@ -139,45 +128,37 @@ void KXmlNode::SaveKBX(KStream& stream, bool compressed) const
         WriteKBXNode(buffer, 0);
         buffer.Flush();
     }
-    if (encoded.GetSize() > 0)
-        stream.Write(encoded.GetData(), encoded.GetSize());
+    if (encoded.GetSize() > 0) stream.Write(encoded.GetData(), encoded.GetSize());
 }
 
-void KXmlNode::SaveKBXText(KString& out) const
-{
+void KXmlNode::SaveKBXText(KString& out) const {
     KMemoryStream encoded;
     SaveKBX(encoded, true);
     EncodeBinaryText(encoded, out, true, true);
 }
 
-void KXmlNode::ReadKBX(KStream& stream)
-{
+void KXmlNode::ReadKBX(KStream& stream) {
     Clear();
     std::uint8_t magic[4];
-    if (stream.Read(magic, 4) != 4 || std::memcmp(magic, kMagic, 4) != 0)
-        Fail("Not an KBX file.");
+    if (stream.Read(magic, 4) != 4 || std::memcmp(magic, kMagic, 4) != 0) Fail("Not an KBX file.");
     KMemoryStream body;
     std::unique_ptr<std::uint8_t[]> piece(new std::uint8_t[kPiece]);
     for (;;) {
         const std::int64_t got = stream.Read(piece.get(), kPiece);
-        if (got > 0)
-            body.Write(piece.get(), got);
-        if (got < kPiece)
-            break;
+        if (got > 0) body.Write(piece.get(), got);
+        if (got < kPiece) break;
     }
     KBuffer data;
     data.Attach(body.GetData(), body.GetSize());
     ParseKBX(data, 0);
 }
 
-void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position)
-{
+void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
     KXmlNode* current = nullptr;
     std::int32_t depth = 0;
     const std::uint8_t* p = data.GetData();
     for (;;) {
-        if (position < 0 || position >= data.GetSize())
-            Fail("Unexpected KBX end.");
+        if (position < 0 || position >= data.GetSize()) Fail("Unexpected KBX end.");
         const std::uint8_t command = p[position++];
         switch (command) {
         case 'X': {
@@ -186,18 +167,15 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position)
                 name_ = name;
                 current = this;
             } else {
-                if (++depth > kMaxReadDepth)
-                    Fail("KBX elements are nested too deeply.");
+                if (++depth > kMaxReadDepth) Fail("KBX elements are nested too deeply.");
                 current = current->AddSubItem(name);
             }
             break;
         }
         case 'A': {
-            if (current == nullptr)
-                Fail("Incorrect KBX command identifier.");
+            if (current == nullptr) Fail("Incorrect KBX command identifier.");
             KString name = ReadName(data, position);
-            if (name.FindChar(u' ') >= 0)
-                name.RemoveWhitespace();
+            if (name.FindChar(u' ') >= 0) name.RemoveWhitespace();
             KXmlAttribute* entry = KXmlAttribute::New(name);
             try {
                 ReadValue(data, position, entry->value);
@@ -209,32 +187,25 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position)
             break;
         }
         case 'V':
-            if (current == nullptr)
-                Fail("Incorrect KBX command identifier.");
+            if (current == nullptr) Fail("Incorrect KBX command identifier.");
             ReadValue(data, position, current->value_);
             break;
         case '/':
-            if (current == nullptr)
-                Fail("Incorrect KBX command identifier.");
-            if (current == this)
-                Fail("Incorrect KBX ending.");
+            if (current == nullptr) Fail("Incorrect KBX command identifier.");
+            if (current == this) Fail("Incorrect KBX ending.");
             current = current->parent_;
             --depth;
             break;
         case '~':
-            if (current == nullptr)
-                Fail("Incorrect KBX command identifier.");
-            if (current != this)
-                Fail("Unexpected KBX end.");
+            if (current == nullptr) Fail("Incorrect KBX command identifier.");
+            if (current != this) Fail("Unexpected KBX end.");
             return;
-        default:
-            Fail("Incorrect KBX command identifier.");
+        default: Fail("Incorrect KBX command identifier.");
         }
     }
 }
 
-void KXmlNode::LoadKBX(KStream& stream)
-{
+void KXmlNode::LoadKBX(KStream& stream) {
     const std::int64_t start = PositionOrZero(stream);
     try {
         KZLIBStream inflater;
@@ -242,21 +213,18 @@ void KXmlNode::LoadKBX(KStream& stream)
         ReadKBX(inflater);
         inflater.Close();
         return;
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     stream.Seek(start, 0);
     ReadKBX(stream);
 }
 
-void KXmlNode::Load(KStream& stream)
-{
+void KXmlNode::Load(KStream& stream) {
     try {
         const std::int64_t start = PositionOrZero(stream);
         try {
             LoadKBX(stream);
             return;
-        } catch (const KException&) {
-        }
+        } catch (const KException&) {}
         stream.Seek(start, 0);
         try {
             LoadXML(stream);
@@ -264,16 +232,13 @@ void KXmlNode::Load(KStream& stream)
         } catch (const KException& textFailure) {
             stream.Seek(start, 0);
             std::uint8_t first;
-            if (stream.Read(&first, 1) != 1)
-                ThrowStreamReadError();
+            if (stream.Read(&first, 1) != 1) ThrowStreamReadError();
             // Bytes in no known form: the text reader's complaint is the
             // most telling one.
-            if (first != '$')
-                throw;
+            if (first != '$') throw;
         }
         KString line;
-        if (!stream.ReadTextLine(line))
-            throw KException("Could not load a line from stream.", 256);
+        if (!stream.ReadTextLine(line)) throw KException("Could not load a line from stream.", 256);
         KMemoryStream decoded;
         DecodeBinaryText(decoded, line, false);
         decoded.Seek(0, 0);

@@ -13,7 +13,9 @@ public:
     KXmlName() : hash_(0) {}
     // A literal: borrowed without copying, hash computed here.
     template <std::size_t M>
-    KXmlName(const char (&literal)[M]) : name_(literal) { hash_ = ComputeNameHash(name_); }
+    KXmlName(const char (&literal)[M]) : name_(literal) {
+        hash_ = ComputeNameHash(name_);
+    }
     // A literal with its hash computed in advance (must equal ComputeNameHash).
     template <std::size_t M>
     KXmlName(const char (&literal)[M], std::uint32_t hash) : hash_(hash), name_(literal) {}
@@ -23,8 +25,7 @@ public:
     KXmlName& operator=(const KXmlName& other) = default;
 
     // Copies the text and recomputes the hash.
-    void Assign(const KStringBase& text)
-    {
+    void Assign(const KStringBase& text) {
         name_ = text;
         hash_ = ComputeNameHash(name_);
     }

@@ -2,8 +2,8 @@
 
 #include "core/errors/KException.h"
 #include "core/text/KStringFormatter.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/files/KSearchQuery.h"
+#include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlPool.h"
 #include "io/xml/KXmlText.h"
 
@@ -12,10 +12,8 @@
 
 // ---- lists and lifetime
 
-void KXmlNodeList::Remove(KXmlNode* child, bool detachOnly) noexcept
-{
-    if (child == nullptr)
-        return;
+void KXmlNodeList::Remove(KXmlNode* child, bool detachOnly) noexcept {
+    if (child == nullptr) return;
     // Caches up the path (HasSubItemRecursive fills every level) may point
     // at the child or into its subtree.
     child->ClearAncestorCaches();
@@ -30,23 +28,19 @@ void KXmlNodeList::Remove(KXmlNode* child, bool detachOnly) noexcept
     child->previous_ = child->next_ = nullptr;
     child->parent_ = nullptr;
     --count;
-    if (!detachOnly)
-        KXmlNode::Destroy(child);
+    if (!detachOnly) KXmlNode::Destroy(child);
 }
 
-void FreeXmlNodeChain(KXmlNodeList& list, bool detachOnly) noexcept
-{
+void FreeXmlNodeChain(KXmlNodeList& list, bool detachOnly) noexcept {
     KXmlNode* node = list.first;
-    if (node != nullptr)
-        node->ClearAncestorCaches();
+    if (node != nullptr) node->ClearAncestorCaches();
     list.first = list.last = nullptr;
     list.count = 0;
     while (node != nullptr) {
         KXmlNode* next = node->next_;
         node->previous_ = node->next_ = nullptr;
         node->parent_ = nullptr;
-        if (!detachOnly)
-            KXmlNode::Destroy(node);
+        if (!detachOnly) KXmlNode::Destroy(node);
         node = next;
     }
 }
@@ -57,13 +51,9 @@ KXmlNode::KXmlNode(const KStringBase& name) : name_(name) {}
 
 KXmlNode::KXmlNode(PoolTag, const KStringBase& name) : name_(name), pooled_(1) {}
 
-KXmlNode::~KXmlNode()
-{
-    FreeXmlNodeChain(children_, false);
-}
+KXmlNode::~KXmlNode() { FreeXmlNodeChain(children_, false); }
 
-KXmlNode* KXmlNode::New(const KStringBase& name)
-{
+KXmlNode* KXmlNode::New(const KStringBase& name) {
     void* memory = AllocateXmlNode();
     try {
         return new (memory) KXmlNode(PoolTag{}, name);
@@ -73,8 +63,7 @@ KXmlNode* KXmlNode::New(const KStringBase& name)
     }
 }
 
-void KXmlNode::Destroy(KXmlNode* node) noexcept
-{
+void KXmlNode::Destroy(KXmlNode* node) noexcept {
     if (node->pooled_) {
         node->~KXmlNode();
         FreeXmlNode(node);
@@ -83,14 +72,11 @@ void KXmlNode::Destroy(KXmlNode* node) noexcept
     }
 }
 
-void KXmlNode::ClearAncestorCaches() noexcept
-{
-    for (KXmlNode* p = parent_; p != nullptr; p = p->parent_)
-        p->cachedSubItem_ = nullptr;
+void KXmlNode::ClearAncestorCaches() noexcept {
+    for (KXmlNode* p = parent_; p != nullptr; p = p->parent_) p->cachedSubItem_ = nullptr;
 }
 
-void KXmlNode::LinkLast(KXmlNode* child) noexcept
-{
+void KXmlNode::LinkLast(KXmlNode* child) noexcept {
     child->parent_ = this;
     child->next_ = nullptr;
     child->previous_ = children_.last;
@@ -102,46 +88,36 @@ void KXmlNode::LinkLast(KXmlNode* child) noexcept
     ++children_.count;
 }
 
-void KXmlNode::AppendChild(KXmlNode* child) noexcept
-{
-    LinkLast(child);
-}
+void KXmlNode::AppendChild(KXmlNode* child) noexcept { LinkLast(child); }
 
-std::uint8_t KXmlNode::GetRootFlags() const
-{
+std::uint8_t KXmlNode::GetRootFlags() const {
     const KXmlNode* node = this;
-    while (node->parent_ != nullptr)
-        node = node->parent_;
+    while (node->parent_ != nullptr) node = node->parent_;
     return node->flags_;
 }
 
 // ---- attributes
 
-bool KXmlNode::HasAttribute(const KXmlName& name)
-{
+bool KXmlNode::HasAttribute(const KXmlName& name) {
     cachedAttribute_ = attributes_.Find(name);
     return cachedAttribute_ != nullptr;
 }
 
-KVariant& KXmlNode::GetAttribute()
-{
+KVariant& KXmlNode::GetAttribute() {
     if (cachedAttribute_ == nullptr)
-        throw KException(
-            "There is no attribute in the cache. Previous call to HasAttribute probably did not succeed.", 0);
+        throw KException("There is no attribute in the cache. Previous call to HasAttribute probably did not succeed.",
+                         0);
     return cachedAttribute_->value;
 }
 
-const KVariant& KXmlNode::GetRequiredAttribute(const KXmlName& name) const
-{
+const KVariant& KXmlNode::GetRequiredAttribute(const KXmlName& name) const {
     KXmlAttribute* entry = attributes_.Find(name);
     if (entry == nullptr)
-        throw KException(KStringFormatter::Format("Could not find required attribute ({0}).", KString(name.Text())),
-                         0);
+        throw KException(KStringFormatter::Format("Could not find required attribute ({0}).", KString(name.Text())), 0);
     return entry->value;
 }
 
-KString& KXmlNode::GetAttributeText(KString& out, const KXmlName& name, const KString& defaultText) const
-{
+KString& KXmlNode::GetAttributeText(KString& out, const KXmlName& name, const KString& defaultText) const {
     KXmlAttribute* entry = attributes_.Find(name);
     if (entry != nullptr)
         out = entry->value.GetString();
@@ -150,8 +126,7 @@ KString& KXmlNode::GetAttributeText(KString& out, const KXmlName& name, const KS
     return out;
 }
 
-void KXmlNode::SetAttribute(const KXmlName& name, const KVariant& value)
-{
+void KXmlNode::SetAttribute(const KXmlName& name, const KVariant& value) {
     KXmlAttribute* entry = attributes_.Find(name);
     if (entry != nullptr) {
         entry->value.Assign(value);
@@ -160,18 +135,14 @@ void KXmlNode::SetAttribute(const KXmlName& name, const KVariant& value)
     attributes_.Append(KXmlAttribute::New(name.Text(), value));
 }
 
-void KXmlNode::RemoveAttribute(const KXmlName& name)
-{
+void KXmlNode::RemoveAttribute(const KXmlName& name) {
     KXmlAttribute* entry = attributes_.Find(name);
-    if (entry == nullptr)
-        return;
-    if (cachedAttribute_ == entry)
-        cachedAttribute_ = nullptr;
+    if (entry == nullptr) return;
+    if (cachedAttribute_ == entry) cachedAttribute_ = nullptr;
     attributes_.Remove(entry, false);
 }
 
-void KXmlNode::ClearAttributes(bool detachOnly)
-{
+void KXmlNode::ClearAttributes(bool detachOnly) {
     cachedAttribute_ = nullptr;
     if (detachOnly)
         attributes_.DetachAll();
@@ -181,22 +152,18 @@ void KXmlNode::ClearAttributes(bool detachOnly)
 
 // ---- sub-items
 
-KXmlNode* KXmlNode::FindSubItem(const KStringBase& name) const
-{
+KXmlNode* KXmlNode::FindSubItem(const KStringBase& name) const {
     for (KXmlNode* child = children_.first; child != nullptr; child = child->next_)
-        if (kxml::EqualNoCase(child->name_, name))
-            return child;
+        if (kxml::EqualNoCase(child->name_, name)) return child;
     return nullptr;
 }
 
-bool KXmlNode::HasSubItem(const KStringBase& name)
-{
+bool KXmlNode::HasSubItem(const KStringBase& name) {
     cachedSubItem_ = FindSubItem(name);
     return cachedSubItem_ != nullptr;
 }
 
-KXmlNode* KXmlNode::FindRecursive(const KStringBase& name)
-{
+KXmlNode* KXmlNode::FindRecursive(const KStringBase& name) {
     for (KXmlNode* child = children_.first; child != nullptr; child = child->next_) {
         if (kxml::EqualNoCase(child->name_, name)) {
             cachedSubItem_ = child;
@@ -210,61 +177,49 @@ KXmlNode* KXmlNode::FindRecursive(const KStringBase& name)
     return nullptr;
 }
 
-bool KXmlNode::HasSubItemRecursive(const KStringBase& name)
-{
+bool KXmlNode::HasSubItemRecursive(const KStringBase& name) {
     KXmlNode* hit = FindRecursive(name);
     cachedSubItem_ = hit;
     return hit != nullptr;
 }
 
-KXmlNode* KXmlNode::GetSubItem()
-{
+KXmlNode* KXmlNode::GetSubItem() {
     if (cachedSubItem_ == nullptr)
-        throw KException("There is no subitem in the cache. Previous call to HasSubItem probably did not succeed.",
-                         0);
+        throw KException("There is no subitem in the cache. Previous call to HasSubItem probably did not succeed.", 0);
     return cachedSubItem_;
 }
 
-KXmlNode* KXmlNode::GetRequiredSubItem(const KStringBase& name) const
-{
+KXmlNode* KXmlNode::GetRequiredSubItem(const KStringBase& name) const {
     KXmlNode* child = FindSubItem(name);
     if (child == nullptr)
         throw KException(KStringFormatter::Format("Could not find required subitem ({0}).", KString(name)), 0);
     return child;
 }
 
-KXmlNode* KXmlNode::AddSubItem(const KStringBase& name)
-{
+KXmlNode* KXmlNode::AddSubItem(const KStringBase& name) {
     KXmlNode* child = New(name);
     LinkLast(child);
     return child;
 }
 
-KXmlNode* KXmlNode::GetOrAddSubItem(const KStringBase& name)
-{
-    if (KXmlNode* child = FindSubItem(name))
-        return child;
+KXmlNode* KXmlNode::GetOrAddSubItem(const KStringBase& name) {
+    if (KXmlNode* child = FindSubItem(name)) return child;
     return AddSubItem(name);
 }
 
 KXmlNode* KXmlNode::FindSubItemWithAttribute(const KStringBase& name, const KStringBase& attributeName,
-                                             const KVariant& value)
-{
+                                             const KVariant& value) {
     const KXmlName attribute(attributeName);
     for (KXmlNode* child = children_.first; child != nullptr; child = child->next_) {
-        if (!kxml::EqualNoCase(child->name_, name))
-            continue;
-        if (child->HasAttribute(attribute) && child->cachedAttribute_->value.Compare(value) == 0)
-            return child;
+        if (!kxml::EqualNoCase(child->name_, name)) continue;
+        if (child->HasAttribute(attribute) && child->cachedAttribute_->value.Compare(value) == 0) return child;
     }
     return nullptr;
 }
 
 KXmlNode* KXmlNode::GetOrAddSubItemWithAttribute(const KStringBase& name, const KStringBase& attributeName,
-                                                 const KVariant& value)
-{
-    if (KXmlNode* child = FindSubItemWithAttribute(name, attributeName, value))
-        return child;
+                                                 const KVariant& value) {
+    if (KXmlNode* child = FindSubItemWithAttribute(name, attributeName, value)) return child;
     KXmlNode* child = New(name);
     try {
         child->SetAttribute(KXmlName(attributeName), value);
@@ -276,30 +231,25 @@ KXmlNode* KXmlNode::GetOrAddSubItemWithAttribute(const KStringBase& name, const 
     return child;
 }
 
-KXmlNode* KXmlNode::FindSubItemWithValue(const KStringBase& name, const KStringBase& text) const
-{
+KXmlNode* KXmlNode::FindSubItemWithValue(const KStringBase& name, const KStringBase& text) const {
     KVariant wanted;
     wanted.SetText(KString(text));
     for (KXmlNode* child = children_.first; child != nullptr; child = child->next_)
-        if (kxml::EqualNoCase(child->name_, name) && child->value_.Compare(wanted) == 0)
-            return child;
+        if (kxml::EqualNoCase(child->name_, name) && child->value_.Compare(wanted) == 0) return child;
     return nullptr;
 }
 
-std::int32_t KXmlNode::CountSubItems(const KStringBase& name) const
-{
+std::int32_t KXmlNode::CountSubItems(const KStringBase& name) const {
     std::int32_t count = 0;
     for (KXmlNode* child = children_.first; child != nullptr; child = child->next_) {
-        if (kxml::EqualNoCase(child->name_, name))
-            ++count;
+        if (kxml::EqualNoCase(child->name_, name)) ++count;
         count += child->CountSubItems(name);
     }
     return count;
 }
 
 std::int32_t KXmlNode::CountMatchingSubItems(const KStringBase& name, const KStringBase& firstAttribute,
-                                              const KStringBase& secondAttribute, const KSearchQuery& query) const
-{
+                                             const KStringBase& secondAttribute, const KSearchQuery& query) const {
     const KXmlName first(firstAttribute);
     const KXmlName second(secondAttribute);
     const KString empty;
@@ -307,38 +257,31 @@ std::int32_t KXmlNode::CountMatchingSubItems(const KStringBase& name, const KStr
     KString a, b;
     for (const KXmlNode* child = children_.first; child != nullptr; child = child->next_) {
         count += child->CountMatchingSubItems(name, firstAttribute, secondAttribute, query);
-        if (!kxml::EqualNoCase(child->name_, name))
-            continue;
+        if (!kxml::EqualNoCase(child->name_, name)) continue;
         child->GetAttributeText(a, first, empty);
         child->GetAttributeText(b, second, empty);
         a.AppendChar(u' ');
         a.Append(b);
-        if (query.Matches(a))
-            ++count;
+        if (query.Matches(a)) ++count;
     }
     return count;
 }
 
-void KXmlNode::RemoveSubItems(const KStringBase& name)
-{
+void KXmlNode::RemoveSubItems(const KStringBase& name) {
     for (KXmlNode* child = children_.first; child != nullptr;) {
         KXmlNode* next = child->next_;
-        if (kxml::EqualNoCase(child->name_, name))
-            children_.Remove(child, false);
+        if (kxml::EqualNoCase(child->name_, name)) children_.Remove(child, false);
         child = next;
     }
 }
 
-void KXmlNode::DeleteSubItems()
-{
+void KXmlNode::DeleteSubItems() {
     cachedSubItem_ = nullptr;
     FreeXmlNodeChain(children_, false);
 }
 
-void KXmlNode::SortSubItems(const KStringBase& attributeName)
-{
-    if (children_.count < 2)
-        return;
+void KXmlNode::SortSubItems(const KStringBase& attributeName) {
+    if (children_.count < 2) return;
     const KXmlName attribute(attributeName);
     const KString empty;
     KString left, right;
@@ -369,44 +312,39 @@ void KXmlNode::SortSubItems(const KStringBase& attributeName)
         bool swapped = false;
         for (KXmlNode* a = children_.first; a != nullptr && a->next_ != nullptr;) {
             if (greater(a, a->next_)) {
-                swap(a); // a moved one place on; compare it with its new next
+                swap(a);  // a moved one place on; compare it with its new next
                 swapped = true;
             } else {
                 a = a->next_;
             }
         }
-        if (!swapped)
-            break;
+        if (!swapped) break;
         swapped = false;
         for (KXmlNode* b = children_.last ? children_.last->previous_ : nullptr; b != nullptr;) {
             if (greater(b, b->next_)) {
                 KXmlNode* stay = b->next_;
-                swap(b); // stay now precedes b; go on with the one before it
+                swap(b);  // stay now precedes b; go on with the one before it
                 swapped = true;
                 b = stay->previous_;
             } else {
                 b = b->previous_;
             }
         }
-        if (!swapped)
-            break;
+        if (!swapped) break;
     }
 }
 
 // ---- values
 
-void KXmlNode::SetValueData(const void* data, std::int64_t length, bool compress)
-{
+void KXmlNode::SetValueData(const void* data, std::int64_t length, bool compress) {
     if (length > 0)
         value_.SetBinary(data, length, compress);
     else
         value_.Clear();
 }
 
-void KXmlNode::WriteValue(KStream& stream, bool inflate) const
-{
-    if (value_.IsEmpty())
-        return;
+void KXmlNode::WriteValue(KStream& stream, bool inflate) const {
+    if (value_.IsEmpty()) return;
     value_.ReadBinary(stream, inflate, true, -1);
     try {
         stream.Seek(0, 0);
@@ -415,12 +353,10 @@ void KXmlNode::WriteValue(KStream& stream, bool inflate) const
     }
 }
 
-std::int64_t KXmlNode::GetValueData(void* buffer, std::int64_t length, bool inflate, int mode) const
-{
+std::int64_t KXmlNode::GetValueData(void* buffer, std::int64_t length, bool inflate, int mode) const {
     const bool strict = mode == 0;
     if (value_.IsEmpty()) {
-        if (!strict && length > 0)
-            std::memset(buffer, 0, static_cast<std::size_t>(length));
+        if (!strict && length > 0) std::memset(buffer, 0, static_cast<std::size_t>(length));
         return 0;
     }
     std::int64_t got = 0;
@@ -430,31 +366,24 @@ std::int64_t KXmlNode::GetValueData(void* buffer, std::int64_t length, bool infl
             // more than the caller's buffer.
             KMemoryStream scratch;
             got = value_.ReadBinary(scratch, inflate, true, length);
-            if (got > length)
-                got = length;
-            if (got > 0)
-                std::memcpy(buffer, scratch.GetData(), static_cast<std::size_t>(got));
+            if (got > length) got = length;
+            if (got > 0) std::memcpy(buffer, scratch.GetData(), static_cast<std::size_t>(got));
         }
     } catch (const KException&) {
-        if (strict)
-            throw;
-        if (length > 0)
-            std::memset(buffer, 0, static_cast<std::size_t>(length));
+        if (strict) throw;
+        if (length > 0) std::memset(buffer, 0, static_cast<std::size_t>(length));
         return 0;
     }
     if (got < length) {
-        if (strict)
-            throw KException("Value doesn't have correct format.", 0);
-        if (mode != 1)
-            std::memset(static_cast<std::uint8_t*>(buffer) + got, 0, static_cast<std::size_t>(length - got));
+        if (strict) throw KException("Value doesn't have correct format.", 0);
+        if (mode != 1) std::memset(static_cast<std::uint8_t*>(buffer) + got, 0, static_cast<std::size_t>(length - got));
     }
     return got;
 }
 
 // ---- whole nodes
 
-void KXmlNode::Clear()
-{
+void KXmlNode::Clear() {
     value_.Clear();
     ClearAttributes(false);
     DeleteSubItems();
@@ -463,15 +392,13 @@ void KXmlNode::Clear()
     flags_ &= static_cast<std::uint8_t>(~(kFlagPreset | kFlagRandomize));
 }
 
-void KXmlNode::CopyChildrenFrom(const KXmlNode& other)
-{
+void KXmlNode::CopyChildrenFrom(const KXmlNode& other) {
     for (const KXmlNode* child = other.children_.first; child != nullptr; child = child->next_) {
         AppendCopyOf(*child);
     }
 }
 
-KXmlNode* KXmlNode::AppendCopyOf(const KXmlNode& source)
-{
+KXmlNode* KXmlNode::AppendCopyOf(const KXmlNode& source) {
     // Pre-order: linked before its own children are copied. A failure part
     // way takes the half-built copy out again; what was linked before stays.
     KXmlNode* copy = New(source.name_);
@@ -485,25 +412,21 @@ KXmlNode* KXmlNode::AppendCopyOf(const KXmlNode& source)
     return copy;
 }
 
-void KXmlNode::CopyContentFrom(const KXmlNode& other)
-{
+void KXmlNode::CopyContentFrom(const KXmlNode& other) {
     value_.Assign(other.value_);
     attributes_.AppendCopies(other.attributes_);
     CopyChildrenFrom(other);
 }
 
-KXmlNode& KXmlNode::Assign(const KXmlNode& other)
-{
-    if (&other == this)
-        return *this;
+KXmlNode& KXmlNode::Assign(const KXmlNode& other) {
+    if (&other == this) return *this;
     Clear();
     name_ = other.name_;
     CopyContentFrom(other);
     return *this;
 }
 
-void KXmlNode::CopySubItems(const KXmlNode& source, KXmlNode* parent)
-{
+void KXmlNode::CopySubItems(const KXmlNode& source, KXmlNode* parent) {
     parent_ = parent;
     if (&source == this) {
         // Copy a fixed number of children: the copies join the same list.
@@ -516,44 +439,32 @@ void KXmlNode::CopySubItems(const KXmlNode& source, KXmlNode* parent)
     CopyChildrenFrom(source);
 }
 
-void KXmlNode::Merge(const KXmlNode& other)
-{
-    if (&other == this)
-        return;
+void KXmlNode::Merge(const KXmlNode& other) {
+    if (&other == this) return;
     for (KXmlAttribute* entry = other.attributes_.First(); entry != nullptr; entry = entry->next)
         SetAttribute(entry->name, entry->value);
     CopyChildrenFrom(other);
 }
 
-std::int32_t KXmlNode::Compare(const KXmlNode& other) const
-{
-    if (attributes_.Count() != other.attributes_.Count() || children_.count != other.children_.count)
-        return 1;
-    if (const std::int32_t c = kxml::CompareNoCase(name_, other.name_))
-        return c;
-    if (const std::int32_t c = value_.Compare(other.value_))
-        return c;
+std::int32_t KXmlNode::Compare(const KXmlNode& other) const {
+    if (attributes_.Count() != other.attributes_.Count() || children_.count != other.children_.count) return 1;
+    if (const std::int32_t c = kxml::CompareNoCase(name_, other.name_)) return c;
+    if (const std::int32_t c = value_.Compare(other.value_)) return c;
     auto& mutableOther = const_cast<KXmlNode&>(other);
     for (KXmlAttribute* entry = attributes_.First(); entry != nullptr; entry = entry->next) {
-        if (!mutableOther.HasAttribute(entry->name))
-            return 1;
-        if (const std::int32_t c = entry->value.Compare(mutableOther.cachedAttribute_->value))
-            return c;
+        if (!mutableOther.HasAttribute(entry->name)) return 1;
+        if (const std::int32_t c = entry->value.Compare(mutableOther.cachedAttribute_->value)) return c;
     }
     // Pairwise by position (walking both lists together).
     const KXmlNode* b = other.children_.first;
     for (const KXmlNode* a = children_.first; a != nullptr && b != nullptr; a = a->next_, b = b->next_)
-        if (const std::int32_t c = a->Compare(*b))
-            return c;
+        if (const std::int32_t c = a->Compare(*b)) return c;
     return 0;
 }
 
-void KXmlNode::RandomMerge(KXmlNode& other, bool recursive, std::uint32_t (*next)())
-{
-    if (&other == this)
-        return;
-    if (next() & 1u)
-        value_.Assign(other.value_);
+void KXmlNode::RandomMerge(KXmlNode& other, bool recursive, std::uint32_t (*next)()) {
+    if (&other == this) return;
+    if (next() & 1u) value_.Assign(other.value_);
     for (KXmlNode* c = children_.first; c != nullptr;) {
         KXmlNode* following = c->next_;
         const bool sameNext = following != nullptr && kxml::EqualNoCase(following->name_, c->name_);
@@ -588,12 +499,10 @@ void KXmlNode::RandomMerge(KXmlNode& other, bool recursive, std::uint32_t (*next
         }
     }
     for (KXmlAttribute* entry = other.attributes_.First(); entry != nullptr; entry = entry->next)
-        if (next() % 3u == 0)
-            SetAttribute(entry->name, entry->value);
+        if (next() % 3u == 0) SetAttribute(entry->name, entry->value);
 }
 
-void KXmlNode::Delete()
-{
+void KXmlNode::Delete() {
     if (parent_ != nullptr) {
         parent_->children_.Remove(this, false);
         return;
@@ -607,58 +516,47 @@ void KXmlNode::Delete()
 
 // ---- iterators
 
-void KXmlSubItemIterator::Start(const KXmlNode& node, const KStringBase& name)
-{
+void KXmlSubItemIterator::Start(const KXmlNode& node, const KStringBase& name) {
     node_ = &node;
     current_ = nullptr;
     started_ = false;
     name_ = name;
 }
 
-bool KXmlSubItemIterator::Next()
-{
-    if (node_ == nullptr)
-        return false;
+bool KXmlSubItemIterator::Next() {
+    if (node_ == nullptr) return false;
     KXmlNode* child = started_ ? (current_ ? current_->GetNextSibling() : nullptr) : node_->GetFirstChild();
     started_ = true;
     for (; child != nullptr; child = child->GetNextSibling())
-        if (kxml::EqualNoCase(child->GetName(), name_))
-            break;
+        if (kxml::EqualNoCase(child->GetName(), name_)) break;
     current_ = child;
     return child != nullptr;
 }
 
-bool KXmlSubItemIterator::NextWithPrefix()
-{
-    if (node_ == nullptr)
-        return false;
+bool KXmlSubItemIterator::NextWithPrefix() {
+    if (node_ == nullptr) return false;
     KXmlNode* child = started_ ? (current_ ? current_->GetNextSibling() : nullptr) : node_->GetFirstChild();
     started_ = true;
     const std::int32_t n = name_.Length();
     for (; child != nullptr; child = child->GetNextSibling())
-        if (child->GetName().Length() >= n && kxml::CompareNoCase(child->GetName(), name_, n) == 0)
-            break;
+        if (child->GetName().Length() >= n && kxml::CompareNoCase(child->GetName(), name_, n) == 0) break;
     current_ = child;
     return child != nullptr;
 }
 
-void KXmlTreeWalker::Start(KXmlNode& node)
-{
+void KXmlTreeWalker::Start(KXmlNode& node) {
     root_ = &node;
     current_ = &node;
 }
 
-bool KXmlTreeWalker::Next()
-{
-    if (current_ == nullptr)
-        return false;
+bool KXmlTreeWalker::Next() {
+    if (current_ == nullptr) return false;
     if (current_->GetFirstChild() != nullptr) {
         current_ = current_->GetFirstChild();
         return true;
     }
     KXmlNode* node = current_;
-    while (node != root_ && node->GetNextSibling() == nullptr)
-        node = node->GetParent();
+    while (node != root_ && node->GetNextSibling() == nullptr) node = node->GetParent();
     if (node == root_) {
         current_ = nullptr;
         return false;

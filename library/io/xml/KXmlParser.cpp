@@ -3,42 +3,36 @@
 #include "core/errors/KException.h"
 #include "core/text/KStringFormatter.h"
 #include "io/codecs/KTextCodec.h"
+#include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlEntityTable.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlText.h"
 #include "io/xml/KXmlTokenizer.h"
 #include "io/xml/KXmlTreeBuilder.h"
-#include "io/streams/KZLIBStream.h"
 
 namespace {
 
-[[noreturn]] void Invalid(const char* format, char16_t ch)
-{
+[[noreturn]] void Invalid(const char* format, char16_t ch) {
     KString text("Invalid file contents. ");
     text.Append(kxml::Literal(format));
     throw KException(KStringFormatter::Format(text, KString::FromChar(ch)), KException::InvalidData);
 }
 
-[[noreturn]] void Invalid(const char* format, const KString& argument)
-{
+[[noreturn]] void Invalid(const char* format, const KString& argument) {
     KString text("Invalid file contents. ");
     text.Append(kxml::Literal(format));
     throw KException(KStringFormatter::Format(text, argument), KException::InvalidData);
 }
 
-std::int64_t PositionOrZero(KStream& stream)
-{
+std::int64_t PositionOrZero(KStream& stream) {
     try {
         return stream.GetPosition();
-    } catch (const KException&) {
-        return 0;
-    }
+    } catch (const KException&) { return 0; }
 }
 
-} // namespace
+}  // namespace
 
-bool KXmlTreeBuilder::Element(const KString& name, KXmlAttributeList& attributes, bool closing)
-{
+bool KXmlTreeBuilder::Element(const KString& name, KXmlAttributeList& attributes, bool closing) {
     if (closing) {
         if (current_ == nullptr || !kxml::EqualNoCase(name, current_->GetName()))
             throw KException("Invalid file contents. Invalid closing element name.", KException::InvalidData);
@@ -65,24 +59,20 @@ bool KXmlTreeBuilder::Element(const KString& name, KXmlAttributeList& attributes
     return false;
 }
 
-bool KXmlTreeBuilder::Text(const KString& text)
-{
+bool KXmlTreeBuilder::Text(const KString& text) {
     KString trimmed(text);
     trimmed.TrimLeft();
     trimmed.TrimRight();
-    if (trimmed.IsEmpty())
-        return false;
+    if (trimmed.IsEmpty()) return false;
     if (current_ == nullptr)
         throw KException(KStringFormatter::Format("Text outside of any element. '{0}'", trimmed.Mid(0, 32)), 0);
     KVariant& value = current_->Value();
-    if (!value.IsEmpty())
-        value.AppendText(KString(" "));
+    if (!value.IsEmpty()) value.AppendText(KString(" "));
     value.AppendText(trimmed);
     return false;
 }
 
-bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer)
-{
+bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer) {
     tokenizer.ResetClasses();
     KXmlEntityTable entities;
     KXmlAttributeList pending;
@@ -92,31 +82,25 @@ bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer)
         {
             KString text = entities.Decode(tokenizer.ReadUntil(u'<'));
             bool stop = false;
-            if (!text.IsEmpty())
-                stop = handler.Text(text);
-            if (stop || tokenizer.AtEnd())
-                return count > 0;
+            if (!text.IsEmpty()) stop = handler.Text(text);
+            if (stop || tokenizer.AtEnd()) return count > 0;
         }
         const char16_t c = tokenizer.ReadSpecialChar();
         if (c == u'/') {
             KString name = tokenizer.ReadToken();
-            if (tokenizer.ReadSpecialChar() != u'>')
-                Invalid("Invalid closing element syntax. '{0}'", name);
-            if (handler.Element(name, pending, true))
-                return true;
+            if (tokenizer.ReadSpecialChar() != u'>') Invalid("Invalid closing element syntax. '{0}'", name);
+            if (handler.Element(name, pending, true)) return true;
         } else if (c == u'!') {
             tokenizer.SkipWhite();
             const char16_t ch = tokenizer.Peek();
-            if (!tokenizer.AtEnd())
-                tokenizer.Consume();
+            if (!tokenizer.AtEnd()) tokenizer.Consume();
             if (ch == u'[') {
                 KString keyword = tokenizer.ReadUntil(u'[');
                 KString content = tokenizer.ReadUntilSequence(KString("]]>"));
                 if (keyword.Length() == 5 && kxml::CompareNoCase(keyword, KString("CDATA")) == 0) {
                     content.TrimLeft();
                     content.TrimRight();
-                    if (!content.IsEmpty())
-                        handler.Text(content);
+                    if (!content.IsEmpty()) handler.Text(content);
                 }
             } else if (ch == u'-') {
                 tokenizer.ReadUntilSequence(KString("-->"));
@@ -125,8 +109,7 @@ bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer)
             }
         } else if (c == 0) {
             KString name = tokenizer.ReadToken();
-            if (name.IsEmpty())
-                Invalid("No element name found. '{0}'", u' ');
+            if (name.IsEmpty()) Invalid("No element name found. '{0}'", u' ');
             bool closing = false;
             bool declarationEnd = false;
             char16_t end = 0;
@@ -139,8 +122,7 @@ bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer)
                 }
                 KString attributeName = tokenizer.ReadToken();
                 if (attributeName.Length() == 1 && attributeName.At(0) == u'?') {
-                    if (tokenizer.ReadSpecialChar() != u'>')
-                        Invalid("Invalid special element sequence. '{0}'", u' ');
+                    if (tokenizer.ReadSpecialChar() != u'>') Invalid("Invalid special element sequence. '{0}'", u' ');
                     closing = true;
                     declarationEnd = true;
                     break;
@@ -167,10 +149,8 @@ bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer)
             }
             if (!declarationEnd) {
                 if (end == u'/') {
-                    if (tokenizer.ReadSpecialChar() != u'>')
-                        Invalid("Invalid element finishing sequence. '{0}'", u' ');
-                    if (handler.Element(name, pending, false))
-                        return true;
+                    if (tokenizer.ReadSpecialChar() != u'>') Invalid("Invalid element finishing sequence. '{0}'", u' ');
+                    if (handler.Element(name, pending, false)) return true;
                     closing = true;
                 } else if (end != u'>') {
                     Invalid("Special character found where attribute was expected. '{0}'", end);
@@ -191,15 +171,13 @@ bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer)
     }
 }
 
-void KXmlNode::ParseXML(KStream& stream)
-{
+void KXmlNode::ParseXML(KStream& stream) {
     Clear();
     KTextReader reader;
     reader.SetUp(stream, KString("utf-8"));
     KXmlTokenizer tokenizer(reader);
     KXmlTreeBuilder builder(*this);
-    if (!ParseXMLCore(builder, tokenizer))
-        throw KException("Error parsing a XML file.", 0);
+    if (!ParseXMLCore(builder, tokenizer)) throw KException("Error parsing a XML file.", 0);
     if (name_.IsEmpty() && builder.Current() == nullptr && !builder.RootClosed())
         throw KException("The XML does not contain any elements.", 0);
     // A document that stops inside an open element is cut short: refuse it
@@ -208,8 +186,7 @@ void KXmlNode::ParseXML(KStream& stream)
         Invalid("The document ends inside the element '{0}'.", builder.Current()->GetName());
 }
 
-void KXmlNode::LoadXML(KStream& stream)
-{
+void KXmlNode::LoadXML(KStream& stream) {
     const std::int64_t start = PositionOrZero(stream);
     try {
         KZLIBStream inflater;
@@ -217,8 +194,7 @@ void KXmlNode::LoadXML(KStream& stream)
         ParseXML(inflater);
         inflater.Close();
         return;
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     stream.Seek(start, 0);
     ParseXML(stream);
 }

@@ -30,17 +30,13 @@ namespace {
 
 constexpr std::size_t kAlign = 16;
 
-constexpr std::size_t Rounded(std::size_t n)
-{
-    return (n + kAlign - 1) / kAlign * kAlign;
-}
+constexpr std::size_t Rounded(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
 
-} // namespace
+}  // namespace
 
 KXmlEntryPool::KXmlEntryPool(std::size_t entrySize) : entrySize_(Rounded(entrySize)) {}
 
-void* KXmlEntryPool::Allocate()
-{
+void* KXmlEntryPool::Allocate() {
     KLockGuard guard(lock_);
     if (free_ != nullptr) {
         FreeEntry* entry = free_;
@@ -50,8 +46,7 @@ void* KXmlEntryPool::Allocate()
     }
     if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < entrySize_) {
         auto* block = static_cast<Block*>(std::malloc(kBlockSize));
-        if (block == nullptr)
-            throw std::bad_alloc();
+        if (block == nullptr) throw std::bad_alloc();
         block->previous = blocks_;
         blocks_ = block;
         next_ = reinterpret_cast<std::uint8_t*>(block) + Rounded(sizeof(Block));
@@ -62,10 +57,8 @@ void* KXmlEntryPool::Allocate()
     return entry;
 }
 
-void KXmlEntryPool::Free(void* entry) noexcept
-{
-    if (entry == nullptr)
-        return;
+void KXmlEntryPool::Free(void* entry) noexcept {
+    if (entry == nullptr) return;
     KLockGuard guard(lock_);
     auto* e = static_cast<FreeEntry*>(entry);
     e->next = free_;
@@ -73,29 +66,18 @@ void KXmlEntryPool::Free(void* entry) noexcept
     XML_POISON(reinterpret_cast<std::uint8_t*>(e) + sizeof(FreeEntry), entrySize_ - sizeof(FreeEntry));
 }
 
-KXmlEntryPool& KXmlNodePool::Global()
-{
+KXmlEntryPool& KXmlNodePool::Global() {
     static KXmlEntryPool* pool = new KXmlEntryPool(sizeof(KXmlNode));
     return *pool;
 }
 
-KXmlEntryPool& KXmlAttributePool::Global()
-{
+KXmlEntryPool& KXmlAttributePool::Global() {
     static KXmlEntryPool* pool = new KXmlEntryPool(sizeof(KXmlAttribute));
     return *pool;
 }
 
-void* AllocateXmlNode()
-{
-    return KXmlNodePool::Global().Allocate();
-}
+void* AllocateXmlNode() { return KXmlNodePool::Global().Allocate(); }
 
-void FreeXmlNode(void* node) noexcept
-{
-    KXmlNodePool::Global().Free(node);
-}
+void FreeXmlNode(void* node) noexcept { KXmlNodePool::Global().Free(node); }
 
-void FreeXmlAttribute(void* entry) noexcept
-{
-    KXmlAttributePool::Global().Free(entry);
-}
+void FreeXmlAttribute(void* entry) noexcept { KXmlAttributePool::Global().Free(entry); }

@@ -6,14 +6,8 @@ namespace {
 
 std::atomic<int> g_disableKBX{0};
 
-} // namespace
+}  // namespace
 
-void SetDisableKBX(int value)
-{
-    g_disableKBX.store(value, std::memory_order_relaxed);
-}
+void SetDisableKBX(int value) { g_disableKBX.store(value, std::memory_order_relaxed); }
 
-int GetDisableKBX()
-{
-    return g_disableKBX.load(std::memory_order_relaxed);
-}
+int GetDisableKBX() { return g_disableKBX.load(std::memory_order_relaxed); }

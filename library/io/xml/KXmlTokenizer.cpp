@@ -5,28 +5,20 @@
 
 #include <cstring>
 
-KXmlTokenizer::KXmlTokenizer(KTextReader& reader) : reader_(&reader)
-{
-    ResetClasses();
-}
+KXmlTokenizer::KXmlTokenizer(KTextReader& reader) : reader_(&reader) { ResetClasses(); }
 
-KXmlTokenizer::KXmlTokenizer(const KString& text)
-{
+KXmlTokenizer::KXmlTokenizer(const KString& text) {
     ResetClasses();
     SetLine(KString(text));
 }
 
-void KXmlTokenizer::ResetClasses()
-{
+void KXmlTokenizer::ResetClasses() {
     std::memset(classes_, kName, sizeof classes_);
-    for (int c = 0; c <= 32; ++c)
-        classes_[c] = kWhite;
-    for (const char c : {'!', '"', '/', '<', '=', '>'})
-        classes_[static_cast<unsigned char>(c)] = kSpecial;
+    for (int c = 0; c <= 32; ++c) classes_[c] = kWhite;
+    for (const char c : {'!', '"', '/', '<', '=', '>'}) classes_[static_cast<unsigned char>(c)] = kSpecial;
 }
 
-void KXmlTokenizer::SetLine(KString&& line)
-{
+void KXmlTokenizer::SetLine(KString&& line) {
     if (line.Is8Bit() && !line.IsEmpty()) {
         std::u16string wide = line.ToUtf16();
         line = KString(std::u16string_view(wide));
@@ -37,10 +29,8 @@ void KXmlTokenizer::SetLine(KString&& line)
     position_ = 0;
 }
 
-bool KXmlTokenizer::NextLine()
-{
-    if (end_)
-        return false;
+bool KXmlTokenizer::NextLine() {
+    if (end_) return false;
     KString line;
     if (reader_ == nullptr || !reader_->ReadLine(line)) {
         end_ = 1;
@@ -51,35 +41,26 @@ bool KXmlTokenizer::NextLine()
     return true;
 }
 
-bool KXmlTokenizer::EnsureChar()
-{
+bool KXmlTokenizer::EnsureChar() {
     while (position_ >= length_)
-        if (!NextLine())
-            return false;
+        if (!NextLine()) return false;
     return true;
 }
 
-bool KXmlTokenizer::SkipWhite()
-{
+bool KXmlTokenizer::SkipWhite() {
     for (;;) {
-        if (!EnsureChar())
-            return false;
-        while (position_ < length_ && ClassOf(units_[position_]) == kWhite)
-            ++position_;
-        if (position_ < length_)
-            return true;
+        if (!EnsureChar()) return false;
+        while (position_ < length_ && ClassOf(units_[position_]) == kWhite) ++position_;
+        if (position_ < length_) return true;
     }
 }
 
-void KXmlTokenizer::ThrowNoDelimiter()
-{
+void KXmlTokenizer::ThrowNoDelimiter() {
     throw KException("Invalid file contents. No ending delimiter found.", KException::InvalidData);
 }
 
-char16_t KXmlTokenizer::ReadSpecialChar()
-{
-    if (!SkipWhite())
-        return 0;
+char16_t KXmlTokenizer::ReadSpecialChar() {
+    if (!SkipWhite()) return 0;
     const char16_t ch = units_[position_];
     if (ClassOf(ch) == kSpecial) {
         ++position_;
@@ -88,34 +69,28 @@ char16_t KXmlTokenizer::ReadSpecialChar()
     return 0;
 }
 
-KString KXmlTokenizer::ReadToken()
-{
-    if (!SkipWhite())
-        return KString();
+KString KXmlTokenizer::ReadToken() {
+    if (!SkipWhite()) return KString();
     const char16_t ch = units_[position_];
     if (ClassOf(ch) == kSpecial) {
         ++position_;
         return KString::FromChar(ch);
     }
     const std::int32_t start = position_;
-    while (position_ < length_ && ClassOf(units_[position_]) == kName)
-        ++position_;
+    while (position_ < length_ && ClassOf(units_[position_]) == kName) ++position_;
     KString token(units_ + start, position_ - start);
-    if (position_ < length_ && ClassOf(units_[position_]) == kWhite)
-        ++position_;
+    if (position_ < length_ && ClassOf(units_[position_]) == kWhite) ++position_;
     return token;
 }
 
-KString KXmlTokenizer::ReadUntil(char16_t delimiter)
-{
+KString KXmlTokenizer::ReadUntil(char16_t delimiter) {
     scratch_.clear();
     found_ = false;
     bool space = false;
     for (;;) {
         if (position_ >= length_) {
             // The line end is white space.
-            if (!NextLine())
-                break;
+            if (!NextLine()) break;
             space = true;
             continue;
         }
@@ -123,53 +98,43 @@ KString KXmlTokenizer::ReadUntil(char16_t delimiter)
         const std::int32_t start = position_;
         while (position_ < length_) {
             const char16_t ch = units_[position_];
-            if (ch == delimiter || (ch < 256 && classes_[ch] == kWhite))
-                break;
+            if (ch == delimiter || (ch < 256 && classes_[ch] == kWhite)) break;
             ++position_;
         }
         if (position_ > start) {
-            if (space)
-                scratch_.push_back(u' ');
+            if (space) scratch_.push_back(u' ');
             space = false;
             scratch_.append(units_ + start, static_cast<std::size_t>(position_ - start));
         }
-        if (position_ >= length_)
-            continue;
+        if (position_ >= length_) continue;
         const char16_t ch = units_[position_++];
         if (ch == delimiter) {
             found_ = true;
-            if (space)
-                scratch_.push_back(u' ');
+            if (space) scratch_.push_back(u' ');
             return KString(std::u16string_view(scratch_));
         }
         space = true;
     }
-    if (space)
-        scratch_.push_back(u' ');
+    if (space) scratch_.push_back(u' ');
     return KString(std::u16string_view(scratch_));
 }
 
-KString KXmlTokenizer::ReadUntilDelimiter(char16_t delimiter, bool folding)
-{
-    if (!EnsureChar())
-        return KString();
+KString KXmlTokenizer::ReadUntilDelimiter(char16_t delimiter, bool folding) {
+    if (!EnsureChar()) return KString();
     if (folding) {
         KString text = ReadUntil(delimiter);
         // ReadUntil stops at the end of input as well: that is an error here.
-        if (!found_)
-            ThrowNoDelimiter();
+        if (!found_) ThrowNoDelimiter();
         return text;
     }
     scratch_.clear();
     for (;;) {
         if (position_ >= length_) {
-            if (!NextLine())
-                ThrowNoDelimiter();
+            if (!NextLine()) ThrowNoDelimiter();
             continue;
         }
         const std::int32_t start = position_;
-        while (position_ < length_ && units_[position_] != delimiter)
-            ++position_;
+        while (position_ < length_ && units_[position_] != delimiter) ++position_;
         scratch_.append(units_ + start, static_cast<std::size_t>(position_ - start));
         if (position_ < length_) {
             ++position_;
@@ -178,18 +143,14 @@ KString KXmlTokenizer::ReadUntilDelimiter(char16_t delimiter, bool folding)
     }
 }
 
-KString KXmlTokenizer::ReadUntilSequence(const KString& sequence)
-{
-    if (!EnsureChar())
-        return KString();
+KString KXmlTokenizer::ReadUntilSequence(const KString& sequence) {
+    if (!EnsureChar()) return KString();
     scratch_.clear();
     const std::int32_t n = sequence.Length();
     for (;;) {
-        if (!SkipWhite())
-            ThrowNoDelimiter();
+        if (!SkipWhite()) ThrowNoDelimiter();
         const std::int32_t start = position_;
-        while (position_ < length_ && ClassOf(units_[position_]) != kWhite)
-            ++position_;
+        while (position_ < length_ && ClassOf(units_[position_]) != kWhite) ++position_;
         // Search the word for the sequence (A-Z folded).
         std::int32_t hit = -1;
         for (std::int32_t k = start; k + n <= position_ && hit < 0; ++k) {
@@ -197,20 +158,15 @@ KString KXmlTokenizer::ReadUntilSequence(const KString& sequence)
             for (; j < n; ++j) {
                 char16_t a = units_[k + j];
                 char16_t b = sequence.At(j);
-                if (a >= u'A' && a <= u'Z')
-                    a = static_cast<char16_t>(a + 32);
-                if (b >= u'A' && b <= u'Z')
-                    b = static_cast<char16_t>(b + 32);
-                if (a != b)
-                    break;
+                if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
+                if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+                if (a != b) break;
             }
-            if (j == n)
-                hit = k;
+            if (j == n) hit = k;
         }
         const std::int32_t end = hit >= 0 ? hit : position_;
         if (end > start) {
-            if (!scratch_.empty())
-                scratch_.push_back(u' ');
+            if (!scratch_.empty()) scratch_.push_back(u' ');
             scratch_.append(units_ + start, static_cast<std::size_t>(end - start));
         }
         if (hit >= 0) {

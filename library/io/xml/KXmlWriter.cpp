@@ -2,9 +2,9 @@
 // elements with double-quoted attributes, long values broken into lines.
 #include "core/errors/KException.h"
 #include "io/codecs/KTextCodec.h"
+#include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlEntityTable.h"
 #include "io/xml/KXmlNode.h"
-#include "io/streams/KZLIBStream.h"
 
 namespace {
 
@@ -15,20 +15,16 @@ constexpr std::int32_t kLineWidth = 60;
 // literal (no allocation per line).
 const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
-KString Tabs(std::int32_t n)
-{
+KString Tabs(std::int32_t n) {
     constexpr std::int32_t kAll = static_cast<std::int32_t>(sizeof kTabs) - 1;
-    if (n > kAll)
-        n = kAll;
-    if (n < 0)
-        n = 0;
+    if (n > kAll) n = kAll;
+    if (n < 0) n = 0;
     KString s;
     s.SetLiteral(kTabs + (kAll - n));
     return s;
 }
 
-void WriteAttributes(KTextWriter& writer, const KXmlEntityTable& entities, const KXmlAttributeList& attributes)
-{
+void WriteAttributes(KTextWriter& writer, const KXmlEntityTable& entities, const KXmlAttributeList& attributes) {
     for (const KXmlAttribute* entry = attributes.First(); entry != nullptr; entry = entry->next) {
         writer.Write(KString(" "));
         writer.Write(KString(entry->name.Text()));
@@ -38,12 +34,10 @@ void WriteAttributes(KTextWriter& writer, const KXmlEntityTable& entities, const
     }
 }
 
-} // namespace
+}  // namespace
 
-void KXmlNode::WriteXMLNode(KTextWriter& writer, const KXmlEntityTable& entities, std::int32_t level) const
-{
-    if (name_.IsEmpty())
-        throw KException("XML entity cannot have empty name.", 0);
+void KXmlNode::WriteXMLNode(KTextWriter& writer, const KXmlEntityTable& entities, std::int32_t level) const {
+    if (name_.IsEmpty()) throw KException("XML entity cannot have empty name.", 0);
     const std::int32_t indent = level < kMaxIndent ? level : kMaxIndent;
     writer.Write(Tabs(indent));
     writer.Write(KString("<"));
@@ -84,10 +78,8 @@ void KXmlNode::WriteXMLNode(KTextWriter& writer, const KXmlEntityTable& entities
     writer.WriteLine(KString(">"));
 }
 
-void KXmlNode::WriteXMLNodeCompact(KTextWriter& writer, const KXmlEntityTable& entities, std::int32_t level) const
-{
-    if (name_.IsEmpty())
-        throw KException("XML entity cannot have empty name.", 0);
+void KXmlNode::WriteXMLNodeCompact(KTextWriter& writer, const KXmlEntityTable& entities, std::int32_t level) const {
+    if (name_.IsEmpty()) throw KException("XML entity cannot have empty name.", 0);
     writer.Write(KString("<"));
     writer.Write(name_);
     WriteAttributes(writer, entities, attributes_);
@@ -99,8 +91,7 @@ void KXmlNode::WriteXMLNodeCompact(KTextWriter& writer, const KXmlEntityTable& e
         return;
     }
     writer.Write(KString(">"));
-    if (!empty)
-        writer.Write(entities.Escape(value_.GetString()));
+    if (!empty) writer.Write(entities.Escape(value_.GetString()));
     for (const KXmlNode* child = children_.first; child != nullptr; child = child->next_)
         child->WriteXMLNodeCompact(writer, entities, level + 1);
     writer.Write(KString("</"));
@@ -109,8 +100,7 @@ void KXmlNode::WriteXMLNodeCompact(KTextWriter& writer, const KXmlEntityTable& e
     writer.Write(lineEnd);
 }
 
-void KXmlNode::WriteXML(KStream& stream, bool compressed, bool compact) const
-{
+void KXmlNode::WriteXML(KStream& stream, bool compressed, bool compact) const {
     if (compressed) {
         KZLIBStream deflater;
         deflater.Attach(&stream, true, 100);

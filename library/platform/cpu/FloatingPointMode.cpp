@@ -26,4 +26,4 @@ void EnableFlushToZeroAndDenormalsAreZero() {
     SetFloatingPointControl(GetFloatingPointControl() | kFlushToZeroBit | kDenormalsAreZeroBit | kUnderflowMaskBit);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -15,4 +15,4 @@ void EnableFlushToZeroAndDenormalsAreZero();
 uint32_t GetFloatingPointControl();
 void SetFloatingPointControl(uint32_t value);
 
-} // namespace platform
+}  // namespace platform

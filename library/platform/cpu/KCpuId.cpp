@@ -10,29 +10,29 @@ namespace KCpu {
 namespace {
 
 class Hardware final : public ProcessorIdentification {
- public:
-  CpuidRegisters Cpuid(uint32_t leaf, uint32_t subleaf) const override {
-    CpuidRegisters r;
+public:
+    CpuidRegisters Cpuid(uint32_t leaf, uint32_t subleaf) const override {
+        CpuidRegisters r;
 #if defined(__x86_64__) || defined(__i386__)
-    __cpuid_count(leaf, subleaf, r.eax, r.ebx, r.ecx, r.edx);
+        __cpuid_count(leaf, subleaf, r.eax, r.ebx, r.ecx, r.edx);
 #else
-    (void)leaf;
-    (void)subleaf;
+        (void)leaf;
+        (void)subleaf;
 #endif
-    return r;
-  }
+        return r;
+    }
 
-  uint64_t Xgetbv(uint32_t index) const override {
+    uint64_t Xgetbv(uint32_t index) const override {
 #if defined(__x86_64__) || defined(__i386__)
-    uint32_t lo = 0, hi = 0;
-    // Encoded as bytes so no -mxsave target flag is needed for this unit.
-    __asm__ volatile(".byte 0x0f, 0x01, 0xd0" : "=a"(lo), "=d"(hi) : "c"(index));
-    return (static_cast<uint64_t>(hi) << 32) | lo;
+        uint32_t lo = 0, hi = 0;
+        // Encoded as bytes so no -mxsave target flag is needed for this unit.
+        __asm__ volatile(".byte 0x0f, 0x01, 0xd0" : "=a"(lo), "=d"(hi) : "c"(index));
+        return (static_cast<uint64_t>(hi) << 32) | lo;
 #else
-    (void)index;
-    return 0;
+        (void)index;
+        return 0;
 #endif
-  }
+    }
 };
 
 const Hardware gHardware{};
@@ -43,12 +43,12 @@ std::atomic<const ProcessorIdentification*> gInjected{nullptr};
 const ProcessorIdentification& HardwareIdentification() { return gHardware; }
 
 const ProcessorIdentification& CurrentIdentification() {
-  const ProcessorIdentification* injected = gInjected.load(std::memory_order_acquire);
-  return injected ? *injected : gHardware;
+    const ProcessorIdentification* injected = gInjected.load(std::memory_order_acquire);
+    return injected ? *injected : gHardware;
 }
 
 void SetIdentificationForTesting(const ProcessorIdentification* source) {
-  gInjected.store(source, std::memory_order_release);
+    gInjected.store(source, std::memory_order_release);
 }
 
 }  // namespace KCpu

@@ -7,20 +7,20 @@
 namespace KCpu {
 
 struct CpuidRegisters {
-  uint32_t eax = 0;
-  uint32_t ebx = 0;
-  uint32_t ecx = 0;
-  uint32_t edx = 0;
+    uint32_t eax = 0;
+    uint32_t ebx = 0;
+    uint32_t ecx = 0;
+    uint32_t edx = 0;
 };
 
 class ProcessorIdentification {
- public:
-  virtual ~ProcessorIdentification() = default;
-  // CPUID with EAX = leaf and ECX = subleaf.
-  virtual CpuidRegisters Cpuid(uint32_t leaf, uint32_t subleaf) const = 0;
-  // XGETBV with ECX = index. Only meaningful when CPUID leaf 1 reports
-  // OSXSAVE (ECX bit 27); callers must test that first.
-  virtual uint64_t Xgetbv(uint32_t index) const = 0;
+public:
+    virtual ~ProcessorIdentification() = default;
+    // CPUID with EAX = leaf and ECX = subleaf.
+    virtual CpuidRegisters Cpuid(uint32_t leaf, uint32_t subleaf) const = 0;
+    // XGETBV with ECX = index. Only meaningful when CPUID leaf 1 reports
+    // OSXSAVE (ECX bit 27); callers must test that first.
+    virtual uint64_t Xgetbv(uint32_t index) const = 0;
 };
 
 // The instructions of the processor this process runs on.

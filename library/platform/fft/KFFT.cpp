@@ -15,18 +15,12 @@ namespace {
 
 constexpr std::size_t kAlignment = 64;
 
-std::size_t AlignUp(std::size_t bytes) {
-    return (bytes + kAlignment - 1) & ~(kAlignment - 1);
-}
+std::size_t AlignUp(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
 
-void* AllocateAligned(std::size_t bytes) {
-    return ::operator new(bytes, std::align_val_t(kAlignment));
-}
+void* AllocateAligned(std::size_t bytes) { return ::operator new(bytes, std::align_val_t(kAlignment)); }
 
 void FreeAligned(void* p) {
-    if (p != nullptr) {
-        ::operator delete(p, std::align_val_t(kAlignment));
-    }
+    if (p != nullptr) { ::operator delete(p, std::align_val_t(kAlignment)); }
 }
 
 // Bytes of one KISS real configuration of 2^order points (order >= 1).
@@ -36,21 +30,17 @@ std::size_t ConfigBytes(int order, int inverse) {
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 KFFT::KFFT() = default;
 
-KFFT::~KFFT() {
-    Release();
-}
+KFFT::~KFFT() { Release(); }
 
 bool KFFT::QuerySizes(int order, int& setupBytes, int& initBytes, int& workBytes) {
     setupBytes = initBytes = workBytes = 0;
-    if (order < 0 || order > kMaxOrder) {
-        return false;
-    }
+    if (order < 0 || order > kMaxOrder) { return false; }
     if (order == 0) {
-        return true; // one point: the transform is the identity
+        return true;  // one point: the transform is the identity
     }
     const std::size_t setup = AlignUp(ConfigBytes(order, 0)) + AlignUp(ConfigBytes(order, 1));
     const std::size_t n = std::size_t(1) << order;
@@ -74,26 +64,16 @@ void KFFT::Release() {
 }
 
 bool KFFT::SetSize(int size) {
-    if (size >= 0 && static_cast<std::uint32_t>(size) == size_) {
-        return true;
-    }
+    if (size >= 0 && static_cast<std::uint32_t>(size) == size_) { return true; }
     Release();
-    if (size == 0) {
-        return true;
-    }
-    if (size < 0 || (size & (size - 1)) != 0) {
-        return false;
-    }
+    if (size == 0) { return true; }
+    if (size < 0 || (size & (size - 1)) != 0) { return false; }
     int order = 0;
-    while ((1 << order) < size) {
-        ++order;
-    }
+    while ((1 << order) < size) { ++order; }
     int setupBytes = 0;
     int initBytes = 0;
     int workBytes = 0;
-    if (!QuerySizes(order, setupBytes, initBytes, workBytes)) {
-        return false;
-    }
+    if (!QuerySizes(order, setupBytes, initBytes, workBytes)) { return false; }
     if (order > 0) {
         setupMemory_ = AllocateAligned(static_cast<std::size_t>(setupBytes));
         std::size_t forwardBytes = ConfigBytes(order, 0);
@@ -121,7 +101,7 @@ void KFFT::AllocateWorkBuffer() {
 
 void KFFT::Forward(float* data) {
     if (size_ < 2) {
-        return; // size 1 is the identity, size 0 is not set up
+        return;  // size 1 is the identity, size 0 is not set up
     }
     AllocateWorkBuffer();
     const std::uint32_t half = size_ / 2;
@@ -133,9 +113,7 @@ void KFFT::Forward(float* data) {
 }
 
 void KFFT::Inverse(float* data) {
-    if (size_ < 2) {
-        return;
-    }
+    if (size_ < 2) { return; }
     AllocateWorkBuffer();
     const std::uint32_t half = size_ / 2;
     auto* bins = reinterpret_cast<kiss_fft_cpx*>(work_);
@@ -147,8 +125,6 @@ void KFFT::Inverse(float* data) {
     kiss_fftri(static_cast<kiss_fftr_cfg>(inverseSetup_), bins, data);
     if (inverseFactor_ != 1.0f) {
         const float f = inverseFactor_;
-        for (std::uint32_t i = 0; i < size_; ++i) {
-            data[i] *= f;
-        }
+        for (std::uint32_t i = 0; i < size_; ++i) { data[i] *= f; }
     }
 }

@@ -68,10 +68,10 @@ private:
     std::uint32_t order_ = 0;
     bool divide_ = true;
     float scale_ = 1.0f;
-    float* work_ = nullptr;      // (N/2 + 1) complex values
+    float* work_ = nullptr;  // (N/2 + 1) complex values
     int workBytes_ = 0;
     void* forwardSetup_ = nullptr;
     void* inverseSetup_ = nullptr;
     void* setupMemory_ = nullptr;
-    float inverseFactor_ = 1.0f; // 1/N or 1, fixed at set-up
+    float inverseFactor_ = 1.0f;  // 1/N or 1, fixed at set-up
 };

@@ -2,15 +2,15 @@
 
 #include "platform/runtime/LastError.h"
 
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -18,17 +18,16 @@ struct FileHandle {
     std::FILE* file = nullptr;
     // The C library needs a seek or flush between a read and a write on one
     // handle; the stream uses one handle for both, so the switch is made here.
-    int lastOperation = 0; // 0 none or positioned, 1 read, 2 write
-    std::string path;      // the file written (temporary for a replacement)
-    std::string target;    // the replaced file; empty for a plain file
+    int lastOperation = 0;  // 0 none or positioned, 1 read, 2 write
+    std::string path;       // the file written (temporary for a replacement)
+    std::string target;     // the replaced file; empty for a plain file
 };
 
 namespace {
 
 std::atomic<unsigned> gTemporaryCounter{0};
 
-int RecordErrno()
-{
+int RecordErrno() {
     const int code = errno ? errno : EIO;
     SetLastErrorCode(code);
     return code;
@@ -36,8 +35,7 @@ int RecordErrno()
 
 // A new file in the target's folder, created exclusively (so it never meets
 // another writer's file), with the ordinary mode a created file gets.
-int CreateTemporaryBeside(const std::string& target, std::string& name)
-{
+int CreateTemporaryBeside(const std::string& target, std::string& name) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -56,8 +54,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& name)
     return -1;
 }
 
-bool PrepareFor(FileHandle* handle, int operation)
-{
+bool PrepareFor(FileHandle* handle, int operation) {
     if (handle->lastOperation != 0 && handle->lastOperation != operation) {
         if (std::fseek(handle->file, 0, SEEK_CUR) != 0) return false;
     }
@@ -65,10 +62,9 @@ bool PrepareFor(FileHandle* handle, int operation)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-FileHandle* FileOpen(const char* path, FileMode mode)
-{
+FileHandle* FileOpen(const char* path, FileMode mode) {
     auto* handle = new FileHandle;
     if (mode == FileMode::CreateReplace) {
         handle->target = path;
@@ -118,8 +114,7 @@ FileHandle* FileOpen(const char* path, FileMode mode)
     return handle;
 }
 
-int FileClose(FileHandle* file)
-{
+int FileClose(FileHandle* file) {
     if (!file) return 0;
     int result = 0;
     if (file->file && std::fclose(file->file) != 0) result = RecordErrno();
@@ -128,8 +123,7 @@ int FileClose(FileHandle* file)
     return result;
 }
 
-int FileCommit(FileHandle* file)
-{
+int FileCommit(FileHandle* file) {
     if (!file) return EINVAL;
     if (file->target.empty()) return FileClose(file);
     int result = 0;
@@ -137,7 +131,7 @@ int FileCommit(FileHandle* file)
     if (std::fclose(file->file) != 0 && result == 0) result = RecordErrno();
     file->file = nullptr;
     if (result == 0 && ::rename(file->path.c_str(), file->target.c_str()) != 0) result = RecordErrno();
-    if (result == 0) file->target.clear(); // committed: nothing to remove
+    if (result == 0) file->target.clear();  // committed: nothing to remove
     const int code = result;
     FileClose(file);
     if (code) SetLastErrorCode(code);
@@ -146,8 +140,7 @@ int FileCommit(FileHandle* file)
 
 const std::string& FileActualPath(const FileHandle* file) { return file->path; }
 
-std::size_t FileRead(FileHandle* file, void* buffer, std::size_t count, bool* failed)
-{
+std::size_t FileRead(FileHandle* file, void* buffer, std::size_t count, bool* failed) {
     *failed = false;
     if (!PrepareFor(file, 1)) {
         RecordErrno();
@@ -164,8 +157,7 @@ std::size_t FileRead(FileHandle* file, void* buffer, std::size_t count, bool* fa
     return got;
 }
 
-std::size_t FileWrite(FileHandle* file, const void* bytes, std::size_t count)
-{
+std::size_t FileWrite(FileHandle* file, const void* bytes, std::size_t count) {
     if (!PrepareFor(file, 2)) {
         RecordErrno();
         return 0;
@@ -182,14 +174,12 @@ std::size_t FileWrite(FileHandle* file, const void* bytes, std::size_t count)
     return put;
 }
 
-int FileFlush(FileHandle* file)
-{
+int FileFlush(FileHandle* file) {
     if (std::fflush(file->file) != 0) return RecordErrno();
     return 0;
 }
 
-int FileSeek(FileHandle* file, std::int64_t offset, int origin)
-{
+int FileSeek(FileHandle* file, std::int64_t offset, int origin) {
     const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
     if (whence < 0) {
         SetLastErrorCode(EINVAL);
@@ -200,25 +190,22 @@ int FileSeek(FileHandle* file, std::int64_t offset, int origin)
     return 0;
 }
 
-std::int64_t FileTell(FileHandle* file)
-{
+std::int64_t FileTell(FileHandle* file) {
     const off_t position = ::ftello(file->file);
     if (position < 0) RecordErrno();
     return static_cast<std::int64_t>(position);
 }
 
-int FileTruncate(FileHandle* file, std::int64_t length)
-{
+int FileTruncate(FileHandle* file, std::int64_t length) {
     if (std::fflush(file->file) != 0) return RecordErrno();
     if (::ftruncate(::fileno(file->file), static_cast<off_t>(length)) != 0) return RecordErrno();
     return 0;
 }
 
-std::string ErrorNumberText(int code)
-{
+std::string ErrorNumberText(int code) {
     const char* text = ::strerrordesc_np(code);
     if (text && *text) return text;
     return "Unknown error " + std::to_string(code);
 }
 
-} // namespace platform
+}  // namespace platform

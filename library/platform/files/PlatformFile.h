@@ -52,4 +52,4 @@ int FileTruncate(FileHandle* file, std::int64_t length);
 // last failing call is platform::GetLastErrorCode (runtime/LastError.h).
 std::string ErrorNumberText(int code);
 
-} // namespace platform
+}  // namespace platform

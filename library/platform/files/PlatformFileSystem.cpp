@@ -2,36 +2,33 @@
 
 #include "platform/runtime/LastError.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-bool Fail()
-{
+bool Fail() {
     SetLastErrorCode(errno ? errno : EIO);
     return false;
 }
 
-const char* BaseName(const char* path)
-{
+const char* BaseName(const char* path) {
     const char* base = path;
     for (const char* p = path; *p; ++p)
         if (*p == '/' && p[1]) base = p + 1;
     return base;
 }
 
-} // namespace
+}  // namespace
 
-PathInfo GetPathInfo(const char* path)
-{
+PathInfo GetPathInfo(const char* path) {
     PathInfo info;
     struct stat link;
     if (::lstat(path, &link) != 0) {
@@ -51,8 +48,7 @@ PathInfo GetPathInfo(const char* path)
     return info;
 }
 
-std::string GetCurrentFolder()
-{
+std::string GetCurrentFolder() {
     std::vector<char> buffer(256);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
         if (errno != ERANGE) {
@@ -70,16 +66,14 @@ bool RemoveFolder(const char* path) { return ::rmdir(path) == 0 || Fail(); }
 
 bool RemoveFile(const char* path) { return ::unlink(path) == 0 || Fail(); }
 
-bool MakeWritable(const char* path)
-{
+bool MakeWritable(const char* path) {
     struct stat info;
     if (::lstat(path, &info) != 0) return Fail();
     if (S_ISLNK(info.st_mode) || (info.st_mode & S_IWUSR)) return true;
     return ::chmod(path, (info.st_mode & 07777) | S_IWUSR) == 0 || Fail();
 }
 
-bool RenameNoReplace(const char* from, const char* to)
-{
+bool RenameNoReplace(const char* from, const char* to) {
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return Fail();
     // A file system without the flag: a hard link fails on an existing name
@@ -104,8 +98,7 @@ bool RenameNoReplace(const char* from, const char* to)
     return ::rename(from, to) == 0 || Fail();
 }
 
-bool CopySymbolicLink(const char* from, const char* to)
-{
+bool CopySymbolicLink(const char* from, const char* to) {
     std::vector<char> target(256);
     for (;;) {
         const ssize_t n = ::readlink(from, target.data(), target.size());
@@ -119,8 +112,7 @@ bool CopySymbolicLink(const char* from, const char* to)
     return ::symlink(target.data(), to) == 0 || Fail();
 }
 
-bool GetFileTimes(const char* path, FileTimes& times)
-{
+bool GetFileTimes(const char* path, FileTimes& times) {
     struct statx info;
     if (::statx(AT_FDCWD, path, 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return Fail();
     if (S_ISDIR(info.stx_mode)) {
@@ -138,8 +130,7 @@ struct FolderListing {
     int fd = -1;
 };
 
-FolderListing* OpenFolderListing(const char* path)
-{
+FolderListing* OpenFolderListing(const char* path) {
     DIR* dir = ::opendir(path);
     if (!dir) {
         Fail();
@@ -148,8 +139,7 @@ FolderListing* OpenFolderListing(const char* path)
     return new FolderListing{dir, ::dirfd(dir)};
 }
 
-bool NextFolderEntry(FolderListing* listing, std::string& name, bool& isDirectory)
-{
+bool NextFolderEntry(FolderListing* listing, std::string& name, bool& isDirectory) {
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(listing->dir);
@@ -172,11 +162,10 @@ bool NextFolderEntry(FolderListing* listing, std::string& name, bool& isDirector
     }
 }
 
-void CloseFolderListing(FolderListing* listing)
-{
+void CloseFolderListing(FolderListing* listing) {
     if (!listing) return;
     ::closedir(listing->dir);
     delete listing;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -51,4 +51,4 @@ FolderListing* OpenFolderListing(const char* path);
 bool NextFolderEntry(FolderListing* listing, std::string& name, bool& isDirectory);
 void CloseFolderListing(FolderListing* listing);
 
-} // namespace platform
+}  // namespace platform

@@ -1,43 +1,38 @@
 #include "platform/files/PlatformFolders.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
 
-std::string GetEnvironment(const char* name)
-{
+std::string GetEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
-std::string GetHomeFolder()
-{
+std::string GetHomeFolder() {
     std::string home = GetEnvironment("HOME");
     if (!home.empty()) return home;
     std::vector<char> buffer(4096);
     struct passwd record;
     struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &record, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_dir)
+    if (::getpwuid_r(::getuid(), &record, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         return found->pw_dir;
     return std::string();
 }
 
-std::string GetUserDataHome()
-{
+std::string GetUserDataHome() {
     std::string path = GetEnvironment("XDG_DATA_HOME");
     if (!path.empty() && path[0] == '/') return path;
     const std::string home = GetHomeFolder();
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
-std::string GetSharedDataHome()
-{
+std::string GetSharedDataHome() {
     std::string path = GetEnvironment("VEXHOLT_SHARED_DATA_HOME");
     return path.empty() ? std::string("/usr/local/share") : path;
 }
@@ -46,8 +41,7 @@ namespace {
 
 // One value of user-dirs.dirs: XDG_<KEY>_DIR="$HOME/..." (a shell fragment of
 // this one form; "$HOME" is the only expansion it allows).
-std::string ReadUserDirsValue(const std::string& variable)
-{
+std::string ReadUserDirsValue(const std::string& variable) {
     std::string config = GetEnvironment("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') {
         const std::string home = GetHomeFolder();
@@ -77,10 +71,9 @@ std::string ReadUserDirsValue(const std::string& variable)
     return result;
 }
 
-} // namespace
+}  // namespace
 
-std::string GetUserFolder(const char* key, const char* fallback)
-{
+std::string GetUserFolder(const char* key, const char* fallback) {
     const std::string variable = std::string("XDG_") + key + "_DIR";
     std::string path = GetEnvironment(variable.c_str());
     if (!path.empty()) return path;
@@ -90,10 +83,9 @@ std::string GetUserFolder(const char* key, const char* fallback)
     return home.empty() ? std::string() : home + "/" + fallback;
 }
 
-std::string GetTemporaryFolder()
-{
+std::string GetTemporaryFolder() {
     std::string path = GetEnvironment("TMPDIR");
     return path.empty() ? std::string("/tmp") : path;
 }
 
-} // namespace platform
+}  // namespace platform

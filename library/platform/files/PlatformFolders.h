@@ -23,4 +23,4 @@ std::string GetUserFolder(const char* key, const char* fallback);
 // $TMPDIR, else "/tmp".
 std::string GetTemporaryFolder();
 
-} // namespace platform
+}  // namespace platform

@@ -2,23 +2,21 @@
 
 #include "platform/runtime/LastError.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace platform {
 
-int MapOpenFile(const char* path)
-{
+int MapOpenFile(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) SetLastErrorFromErrno();
     return fd;
 }
 
-bool MapFileSize(int fd, std::int64_t& size)
-{
+bool MapFileSize(int fd, std::int64_t& size) {
     struct stat info;
     if (::fstat(fd, &info) != 0) {
         SetLastErrorFromErrno();
@@ -32,8 +30,7 @@ bool MapFileSize(int fd, std::int64_t& size)
     return true;
 }
 
-const void* MapWholeFile(int fd, std::int64_t size)
-{
+const void* MapWholeFile(int fd, std::int64_t size) {
     if (size <= 0) {
         SetLastErrorCode(EINVAL);
         return nullptr;
@@ -46,14 +43,12 @@ const void* MapWholeFile(int fd, std::int64_t size)
     return view;
 }
 
-void MapRelease(const void* view, std::int64_t size)
-{
+void MapRelease(const void* view, std::int64_t size) {
     if (view) ::munmap(const_cast<void*>(view), static_cast<size_t>(size));
 }
 
-void MapCloseFile(int fd)
-{
+void MapCloseFile(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -15,4 +15,4 @@ const void* MapWholeFile(int fd, std::int64_t size);
 void MapRelease(const void* view, std::int64_t size);
 void MapCloseFile(int fd);
 
-} // namespace platform
+}  // namespace platform

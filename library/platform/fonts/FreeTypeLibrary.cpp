@@ -11,7 +11,7 @@ namespace {
 std::recursive_mutex gMutex;
 FT_Library gLibrary = nullptr;
 int32_t gUsers = 0;
-} // namespace
+}  // namespace
 
 void AcquireFreeType() {
     std::lock_guard<std::recursive_mutex> hold(gMutex);
@@ -39,4 +39,4 @@ int32_t FreeTypeUseCount() {
     return gUsers;
 }
 
-} // namespace platform
+}  // namespace platform

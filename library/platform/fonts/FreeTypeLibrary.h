@@ -21,4 +21,4 @@ bool ReleaseFreeType(void (*beforeClose)(void* context), void* context);
 void* FreeTypeHandle();
 int32_t FreeTypeUseCount();
 
-} // namespace platform
+}  // namespace platform

@@ -2,14 +2,14 @@
 
 #include <dlfcn.h>
 #include <limits.h>
-#include <mutex>
 #include <unistd.h>
+#include <mutex>
 
 namespace platform {
 namespace {
 std::mutex gOverrideMutex;
 std::string gOverride;
-} // namespace
+}  // namespace
 
 std::string OwnModulePath() {
     {
@@ -32,4 +32,4 @@ void SetOwnModulePathForTesting(const std::string& path) {
     gOverride = path;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -12,4 +12,4 @@ std::string OwnModulePath();
 // Test hook: a path to report instead (empty restores the real one).
 void SetOwnModulePathForTesting(const std::string& path);
 
-} // namespace platform
+}  // namespace platform

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 std::atomic<int> gSocketFailure{0};
 std::atomic<int64_t> gSocketStarts{0}, gSocketStops{0}, gComponentStarts{0}, gComponentStops{0}, gDispatchInits{0};
-} // namespace
+}  // namespace
 
 int StartSocketLibrary(uint16_t version) {
     (void)version;
@@ -42,4 +42,4 @@ SystemServiceCounts GetSystemServiceCounts() {
     return counts;
 }
 
-} // namespace platform
+}  // namespace platform

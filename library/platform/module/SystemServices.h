@@ -31,4 +31,4 @@ struct SystemServiceCounts {
 };
 SystemServiceCounts GetSystemServiceCounts();
 
-} // namespace platform
+}  // namespace platform

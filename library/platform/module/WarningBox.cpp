@@ -18,15 +18,17 @@ void RecordHeadless(const std::string& text) {
     // Bounded: a program that warns in a loop must not grow without end.
     if (Records().size() < 256) Records().push_back(text);
 }
-} // namespace
+}  // namespace
 
 WarningBoxPresenter SetWarningBoxPresenter(WarningBoxPresenter presenter) {
     return gPresenter.exchange(presenter, std::memory_order_acq_rel);
 }
 
 void PresentWarningBox(const std::string& utf8Text) {
-    if (WarningBoxPresenter presenter = gPresenter.load(std::memory_order_acquire)) presenter(utf8Text);
-    else RecordHeadless(utf8Text);
+    if (WarningBoxPresenter presenter = gPresenter.load(std::memory_order_acquire))
+        presenter(utf8Text);
+    else
+        RecordHeadless(utf8Text);
 }
 
 std::vector<std::string> RecordedWarningBoxes() {
@@ -40,4 +42,4 @@ void ClearRecordedWarningBoxes() {
     Records().shrink_to_fit();
 }
 
-} // namespace platform
+}  // namespace platform

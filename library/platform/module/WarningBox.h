@@ -21,4 +21,4 @@ void PresentWarningBox(const std::string& utf8Text);
 std::vector<std::string> RecordedWarningBoxes();
 void ClearRecordedWarningBoxes();
 
-} // namespace platform
+}  // namespace platform

@@ -22,4 +22,4 @@ int ConsoleInputSeek(std::int64_t offset, int origin);
 // True once reading standard input met its end.
 bool ConsoleInputAtEnd();
 
-} // namespace platform
+}  // namespace platform

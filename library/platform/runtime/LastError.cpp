@@ -1,7 +1,7 @@
 #include "platform/runtime/LastError.h"
 
-#include <cerrno>
 #include <string.h>
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -25,4 +25,4 @@ bool GetErrorText(int code, std::string& text) {
     return true;
 }
 
-} // namespace platform
+}  // namespace platform

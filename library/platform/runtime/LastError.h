@@ -20,4 +20,4 @@ void SetLastErrorFromErrno();
 // the system has no text for the code.
 bool GetErrorText(int code, std::string& text);
 
-} // namespace platform
+}  // namespace platform

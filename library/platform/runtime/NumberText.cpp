@@ -1,10 +1,10 @@
 #include "platform/runtime/NumberText.h"
 
+#include <locale.h>
+#include <stdlib.h>
 #include <charconv>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
-#include <stdlib.h>
 
 namespace platform {
 namespace {
@@ -15,8 +15,7 @@ locale_t CLocale() {
     return loc;
 }
 
-std::size_t WriteChars(double value, std::chars_format fmt, int precision, char* buffer,
-                       std::size_t size) {
+std::size_t WriteChars(double value, std::chars_format fmt, int precision, char* buffer, std::size_t size) {
     if (!buffer || size == 0) return 0;
     std::to_chars_result r = std::to_chars(buffer, buffer + size - 1, value, fmt, precision);
     if (r.ec != std::errc()) {
@@ -27,7 +26,7 @@ std::size_t WriteChars(double value, std::chars_format fmt, int precision, char*
     return static_cast<std::size_t>(r.ptr - buffer);
 }
 
-} // namespace
+}  // namespace
 
 double ParseDecimal(const char* text, std::size_t* consumed) {
     if (consumed) *consumed = 0;
@@ -85,4 +84,4 @@ std::size_t FormatGeneral(double value, int digits, char* buffer, std::size_t si
     return WriteChars(value, std::chars_format::general, digits, buffer, size);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -26,4 +26,4 @@ std::size_t FormatFixed(double value, int decimals, char* buffer, std::size_t si
 // Returns the number of characters written, or 0 when the buffer is too small.
 std::size_t FormatGeneral(double value, int digits, char* buffer, std::size_t size);
 
-} // namespace platform
+}  // namespace platform

@@ -2,11 +2,11 @@
 
 #include "platform/runtime/LastError.h"
 
-#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <thread>
 
 extern char** environ;
 
@@ -14,8 +14,7 @@ namespace platform {
 
 namespace {
 
-int WaitFor(pid_t pid)
-{
+int WaitFor(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return -1;
@@ -25,10 +24,9 @@ int WaitFor(pid_t pid)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-int StartProgram(const std::vector<std::string>& arguments, const std::string& workingFolder, bool wait)
-{
+int StartProgram(const std::vector<std::string>& arguments, const std::string& workingFolder, bool wait) {
     if (arguments.empty() || arguments[0].empty()) {
         SetLastErrorCode(ENOENT);
         return -1;
@@ -54,4 +52,4 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& w
     return 0;
 }
 
-} // namespace platform
+}  // namespace platform

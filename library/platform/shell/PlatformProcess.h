@@ -13,4 +13,4 @@ namespace platform {
 // (the error number is recorded as the last error).
 int StartProgram(const std::vector<std::string>& arguments, const std::string& workingFolder, bool wait);
 
-} // namespace platform
+}  // namespace platform

@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 std::atomic<const MillisecondClock*> gClock{nullptr};
-} // namespace
+}  // namespace
 
 uint32_t TimeGetTime() {
     if (const MillisecondClock* clock = gClock.load(std::memory_order_acquire)) return clock->Milliseconds();
@@ -18,4 +18,4 @@ const MillisecondClock* SetMillisecondClock(const MillisecondClock* clock) {
     return gClock.exchange(clock, std::memory_order_acq_rel);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -18,4 +18,4 @@ uint32_t TimeGetTime();
 // one (nullptr when it was the system clock). The object must outlive its use.
 const MillisecondClock* SetMillisecondClock(const MillisecondClock* clock);
 
-} // namespace platform
+}  // namespace platform

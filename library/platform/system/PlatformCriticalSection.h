@@ -20,4 +20,4 @@ private:
     std::recursive_mutex mutex_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -32,7 +32,8 @@ void PlatformSlimLock::ReleaseExclusive() {
 bool PlatformSlimLock::TryAcquireShared() {
     int32_t seen = state.load(std::memory_order_relaxed);
     while (seen >= 0) {
-        if (state.compare_exchange_weak(seen, seen + 1, std::memory_order_acquire, std::memory_order_relaxed)) return true;
+        if (state.compare_exchange_weak(seen, seen + 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return true;
     }
     return false;
 }
@@ -52,4 +53,4 @@ void PlatformSlimLock::ReleaseShared() {
     if (state.fetch_sub(1, std::memory_order_release) == 1) state.notify_all();
 }
 
-} // namespace platform
+}  // namespace platform

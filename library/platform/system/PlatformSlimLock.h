@@ -21,4 +21,4 @@ struct PlatformSlimLock {
 
 static_assert(sizeof(PlatformSlimLock) == sizeof(int32_t));
 
-} // namespace platform
+}  // namespace platform

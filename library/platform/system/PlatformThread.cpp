@@ -15,13 +15,13 @@ long SystemThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
 
 int NiceFor(ThreadPriority priority) {
     switch (priority) {
-        case ThreadPriority::Idle: return 19;
-        case ThreadPriority::Lowest: return 10;
-        case ThreadPriority::BelowNormal: return 5;
-        case ThreadPriority::Normal: return 0;
-        case ThreadPriority::AboveNormal: return -5;
-        case ThreadPriority::Highest: return -10;
-        case ThreadPriority::TimeCritical: return -20;
+    case ThreadPriority::Idle: return 19;
+    case ThreadPriority::Lowest: return 10;
+    case ThreadPriority::BelowNormal: return 5;
+    case ThreadPriority::Normal: return 0;
+    case ThreadPriority::AboveNormal: return -5;
+    case ThreadPriority::Highest: return -10;
+    case ThreadPriority::TimeCritical: return -20;
     }
     return 0;
 }
@@ -32,7 +32,7 @@ void ApplyPriorityTo(long systemId, ThreadPriority priority) {
     // fails and the thread keeps its priority, which is what we want.
     (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(systemId), NiceFor(priority));
 }
-} // namespace
+}  // namespace
 
 uint64_t CurrentThreadId() {
     if (tThreadId == 0) tThreadId = gNextThreadId.fetch_add(1, std::memory_order_relaxed);
@@ -64,9 +64,7 @@ bool PlatformThread::Create(Procedure procedure, void* argument) {
     }
     try {
         thread_ = std::thread(&PlatformThread::Entry, this);
-    } catch (...) {
-        return false;
-    }
+    } catch (...) { return false; }
     return true;
 }
 
@@ -142,4 +140,4 @@ bool PlatformSemaphore::Release() {
     return true;
 }
 
-} // namespace platform
+}  // namespace platform

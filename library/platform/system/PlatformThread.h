@@ -93,4 +93,4 @@ private:
     int32_t maximum_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -2,11 +2,11 @@
 
 #include "platform/runtime/LastError.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -20,7 +20,7 @@ struct ReservationHeader {
 };
 
 std::size_t RoundUp(std::size_t size, std::size_t page) { return (size + page - 1) / page * page; }
-} // namespace
+}  // namespace
 
 std::size_t PageSize() {
     std::size_t page = gPageSize.load(std::memory_order_relaxed);
@@ -76,4 +76,4 @@ bool ReleaseMemory(void* base) {
     return false;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -19,4 +19,4 @@ bool DecommitMemory(void* address, std::size_t size);
 // Releases a whole range returned by ReserveMemory; null is ignored.
 bool ReleaseMemory(void* base);
 
-} // namespace platform
+}  // namespace platform

@@ -28,7 +28,7 @@
 // level too (the default cost model at -O2 leaves most loops scalar).
 #if defined(__GNUC__) && !defined(__clang__)
 #define KVEC_VECTORIZE_BEGIN \
-  _Pragma("GCC push_options") _Pragma("GCC optimize(\"tree-vectorize\", \"vect-cost-model=dynamic\")")
+    _Pragma("GCC push_options") _Pragma("GCC optimize(\"tree-vectorize\", \"vect-cost-model=dynamic\")")
 #define KVEC_VECTORIZE_END _Pragma("GCC pop_options")
 #else
 #define KVEC_VECTORIZE_BEGIN
@@ -47,8 +47,8 @@ void AlignedFree(void* block) noexcept;
 
 template <typename T>
 T* AllocateArray(int32_t count) noexcept {
-  if (count <= 0) return nullptr;
-  return static_cast<T*>(AlignedAlloc(static_cast<std::size_t>(count) * sizeof(T)));
+    if (count <= 0) return nullptr;
+    return static_cast<T*>(AlignedAlloc(static_cast<std::size_t>(count) * sizeof(T)));
 }
 
 inline namespace KVEC_BUILD_NAMESPACE {
@@ -57,35 +57,43 @@ KVEC_VECTORIZE_BEGIN
 namespace detail {
 template <typename T>
 inline void CopyForward(const T* src, T* dst, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
 }
 }  // namespace detail
 
 // dst = src. The buffers must not partly overlap (equal is fine).
-inline void Copy(const float* src, float* dst, int32_t n) { if (src != dst) detail::CopyForward(src, dst, n); }
-inline void Copy(const double* src, double* dst, int32_t n) { if (src != dst) detail::CopyForward(src, dst, n); }
+inline void Copy(const float* src, float* dst, int32_t n) {
+    if (src != dst) detail::CopyForward(src, dst, n);
+}
+inline void Copy(const double* src, double* dst, int32_t n) {
+    if (src != dst) detail::CopyForward(src, dst, n);
+}
 
 // dst = src for buffers that may overlap in any way.
 namespace detail {
 template <typename T>
 inline void MoveImpl(const T* src, T* dst, int32_t n) {
-  if (n <= 0 || src == dst) return;
-  const auto s = reinterpret_cast<std::uintptr_t>(src);
-  const auto d = reinterpret_cast<std::uintptr_t>(dst);
-  if (d < s || d >= s + static_cast<std::uintptr_t>(n) * sizeof(T)) {
-    // Writing forward never overwrites a source element still to be read.
-    for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
-  } else {
-    for (int32_t i = n - 1; i >= 0; --i) dst[i] = src[i];
-  }
+    if (n <= 0 || src == dst) return;
+    const auto s = reinterpret_cast<std::uintptr_t>(src);
+    const auto d = reinterpret_cast<std::uintptr_t>(dst);
+    if (d < s || d >= s + static_cast<std::uintptr_t>(n) * sizeof(T)) {
+        // Writing forward never overwrites a source element still to be read.
+        for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
+    } else {
+        for (int32_t i = n - 1; i >= 0; --i) dst[i] = src[i];
+    }
 }
 }  // namespace detail
 inline void Move(const float* src, float* dst, int32_t n) { detail::MoveImpl(src, dst, n); }
 inline void Move(const double* src, double* dst, int32_t n) { detail::MoveImpl(src, dst, n); }
 
 // dst = value.
-inline void Set(float value, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = value; }
-inline void Set(double value, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = value; }
+inline void Set(float value, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = value;
+}
+inline void Set(double value, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = value;
+}
 
 // dst = +0.
 inline void Zero(float* dst, int32_t n) { Set(0.0f, dst, n); }
@@ -93,120 +101,149 @@ inline void Zero(double* dst, int32_t n) { Set(0.0, dst, n); }
 
 // Float to double (exact) and double to float (rounded to nearest).
 inline void Convert(const float* src, double* dst, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<double>(src[i]);
+    for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<double>(src[i]);
 }
 inline void Convert(const double* src, float* dst, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<float>(src[i]);
+    for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<float>(src[i]);
 }
 
 // dst = src * value.
 inline void MulC(const float* src, float value, float* dst, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * value;
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * value;
 }
 inline void MulC(const double* src, double value, double* dst, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * value;
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * value;
 }
 
 // srcDst *= value. A factor of exactly 1 leaves every bit as it was (no NaN is
 // quietened, no denormal flushed); a factor of exactly 0 writes +0 everywhere,
 // also over NaN, infinities and negative values.
 inline void MulCInPlace(float value, float* srcDst, int32_t n) {
-  if (value == 1.0f) return;
-  if (value == 0.0f) { Zero(srcDst, n); return; }
-  for (int32_t i = 0; i < n; ++i) srcDst[i] *= value;
+    if (value == 1.0f) return;
+    if (value == 0.0f) {
+        Zero(srcDst, n);
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) srcDst[i] *= value;
 }
 inline void MulCInPlace(double value, double* srcDst, int32_t n) {
-  if (value == 1.0) return;
-  if (value == 0.0) { Zero(srcDst, n); return; }
-  for (int32_t i = 0; i < n; ++i) srcDst[i] *= value;
+    if (value == 1.0) return;
+    if (value == 0.0) {
+        Zero(srcDst, n);
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) srcDst[i] *= value;
 }
 
 // dst = a * b.
-inline void Mul(const float* a, const float* b, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = a[i] * b[i]; }
-inline void Mul(const double* a, const double* b, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = a[i] * b[i]; }
+inline void Mul(const float* a, const float* b, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = a[i] * b[i];
+}
+inline void Mul(const double* a, const double* b, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = a[i] * b[i];
+}
 
 // dst = a + b.
-inline void Add(const float* a, const float* b, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = a[i] + b[i]; }
-inline void Add(const double* a, const double* b, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = a[i] + b[i]; }
+inline void Add(const float* a, const float* b, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = a[i] + b[i];
+}
+inline void Add(const double* a, const double* b, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = a[i] + b[i];
+}
 
 // dst = a - b (the first source minus the second).
-inline void Sub(const float* a, const float* b, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = a[i] - b[i]; }
-inline void Sub(const double* a, const double* b, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = a[i] - b[i]; }
+inline void Sub(const float* a, const float* b, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = a[i] - b[i];
+}
+inline void Sub(const double* a, const double* b, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = a[i] - b[i];
+}
 
 // dst = a / b (the first source divided by the second).
-inline void Div(const float* a, const float* b, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = a[i] / b[i]; }
-inline void Div(const double* a, const double* b, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = a[i] / b[i]; }
+inline void Div(const float* a, const float* b, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = a[i] / b[i];
+}
+inline void Div(const double* a, const double* b, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = a[i] / b[i];
+}
 
 // dst = src + value.
-inline void AddC(const float* src, float value, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = src[i] + value; }
-inline void AddC(const double* src, double value, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = src[i] + value; }
+inline void AddC(const float* src, float value, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] + value;
+}
+inline void AddC(const double* src, double value, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] + value;
+}
 
 // dst = src * src; the in-place form squares srcDst.
-inline void Sqr(const float* src, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * src[i]; }
-inline void Sqr(const double* src, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * src[i]; }
+inline void Sqr(const float* src, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * src[i];
+}
+inline void Sqr(const double* src, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * src[i];
+}
 inline void SqrInPlace(float* srcDst, int32_t n) { Sqr(srcDst, srcDst, n); }
 inline void SqrInPlace(double* srcDst, int32_t n) { Sqr(srcDst, srcDst, n); }
 
 // srcDst += a * b (the product rounded before the addition).
 inline void AddProduct(const float* a, const float* b, float* srcDst, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) srcDst[i] += a[i] * b[i];
+    for (int32_t i = 0; i < n; ++i) srcDst[i] += a[i] * b[i];
 }
 inline void AddProduct(const double* a, const double* b, double* srcDst, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) srcDst[i] += a[i] * b[i];
+    for (int32_t i = 0; i < n; ++i) srcDst[i] += a[i] * b[i];
 }
 
 // Accurate sum: float elements are summed in double and the total rounded
 // once; double elements use a compensated (Neumaier) sum. 0 for n <= 0.
 inline float Sum(const float* src, int32_t n) {
-  double lanes[4] = {0.0, 0.0, 0.0, 0.0};
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    for (int32_t k = 0; k < 4; ++k) lanes[k] += static_cast<double>(src[i + k]);
-  double total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-  for (; i < n; ++i) total += static_cast<double>(src[i]);
-  return static_cast<float>(total);
+    double lanes[4] = {0.0, 0.0, 0.0, 0.0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int32_t k = 0; k < 4; ++k) lanes[k] += static_cast<double>(src[i + k]);
+    double total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; i < n; ++i) total += static_cast<double>(src[i]);
+    return static_cast<float>(total);
 }
 inline double Sum(const double* src, int32_t n) {
-  double total = 0.0, compensation = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = src[i];
-    const double t = total + x;
-    if ((total < 0 ? -total : total) >= (x < 0 ? -x : x))
-      compensation += (total - t) + x;
-    else
-      compensation += (x - t) + total;
-    total = t;
-  }
-  return total + compensation;
+    double total = 0.0, compensation = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        const double x = src[i];
+        const double t = total + x;
+        if ((total < 0 ? -total : total) >= (x < 0 ? -x : x))
+            compensation += (total - t) + x;
+        else
+            compensation += (x - t) + total;
+        total = t;
+    }
+    return total + compensation;
 }
 
 // Sum of a[i] * b[i]; float products are formed and summed in double.
 inline float Dot(const float* a, const float* b, int32_t n) {
-  double lanes[4] = {0.0, 0.0, 0.0, 0.0};
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    for (int32_t k = 0; k < 4; ++k)
-      lanes[k] += static_cast<double>(a[i + k]) * static_cast<double>(b[i + k]);
-  double total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-  for (; i < n; ++i) total += static_cast<double>(a[i]) * static_cast<double>(b[i]);
-  return static_cast<float>(total);
+    double lanes[4] = {0.0, 0.0, 0.0, 0.0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int32_t k = 0; k < 4; ++k) lanes[k] += static_cast<double>(a[i + k]) * static_cast<double>(b[i + k]);
+    double total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; i < n; ++i) total += static_cast<double>(a[i]) * static_cast<double>(b[i]);
+    return static_cast<float>(total);
 }
 inline double Dot(const double* a, const double* b, int32_t n) {
-  double lanes[4] = {0.0, 0.0, 0.0, 0.0};
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    for (int32_t k = 0; k < 4; ++k) lanes[k] += a[i + k] * b[i + k];
-  double total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-  for (; i < n; ++i) total += a[i] * b[i];
-  return total;
+    double lanes[4] = {0.0, 0.0, 0.0, 0.0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int32_t k = 0; k < 4; ++k) lanes[k] += a[i + k] * b[i + k];
+    double total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; i < n; ++i) total += a[i] * b[i];
+    return total;
 }
 
 // Lower threshold: dst = src < level ? level : src. NaN passes unchanged.
 inline void ThresholdLT(const float* src, float level, float* dst, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) dst[i] = src[i] < level ? level : src[i];
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] < level ? level : src[i];
 }
 inline void ThresholdLT(const double* src, double level, double* dst, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) dst[i] = src[i] < level ? level : src[i];
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] < level ? level : src[i];
 }
 inline void ThresholdLTInPlace(float level, float* srcDst, int32_t n) { ThresholdLT(srcDst, level, srcDst, n); }
 inline void ThresholdLTInPlace(double level, double* srcDst, int32_t n) { ThresholdLT(srcDst, level, srcDst, n); }
@@ -217,40 +254,55 @@ inline void ThresholdLTInPlace(double level, double* srcDst, int32_t n) { Thresh
 namespace detail {
 template <typename T, typename Better>
 inline T ExtremeIndex(const T* src, int32_t n, int32_t* index, Better better) {
-  if (n <= 0) {
-    if (index) *index = -1;
-    return T(0);
-  }
-  T best = src[0];
-  int32_t at = 0;
-  for (int32_t i = 1; i < n; ++i) {
-    if (better(src[i], best)) { best = src[i]; at = i; }
-  }
-  if (index) *index = at;
-  return best;
+    if (n <= 0) {
+        if (index) *index = -1;
+        return T(0);
+    }
+    T best = src[0];
+    int32_t at = 0;
+    for (int32_t i = 1; i < n; ++i) {
+        if (better(src[i], best)) {
+            best = src[i];
+            at = i;
+        }
+    }
+    if (index) *index = at;
+    return best;
 }
 }  // namespace detail
 inline float MaxIndex(const float* src, int32_t n, int32_t* index) {
-  return detail::ExtremeIndex(src, n, index, [](float x, float best) { return x > best; });
+    return detail::ExtremeIndex(src, n, index, [](float x, float best) { return x > best; });
 }
 inline double MaxIndex(const double* src, int32_t n, int32_t* index) {
-  return detail::ExtremeIndex(src, n, index, [](double x, double best) { return x > best; });
+    return detail::ExtremeIndex(src, n, index, [](double x, double best) { return x > best; });
 }
 inline float MinIndex(const float* src, int32_t n, int32_t* index) {
-  return detail::ExtremeIndex(src, n, index, [](float x, float best) { return x < best; });
+    return detail::ExtremeIndex(src, n, index, [](float x, float best) { return x < best; });
 }
 inline double MinIndex(const double* src, int32_t n, int32_t* index) {
-  return detail::ExtremeIndex(src, n, index, [](double x, double best) { return x < best; });
+    return detail::ExtremeIndex(src, n, index, [](double x, double best) { return x < best; });
 }
 
 // Square root, natural logarithm and exponential per element (IEEE results:
 // sqrt of a negative and ln of a negative give NaN, ln 0 gives -inf).
-inline void Sqrt(const float* src, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = std::sqrt(src[i]); }
-inline void Sqrt(const double* src, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = std::sqrt(src[i]); }
-inline void Ln(const float* src, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = std::log(src[i]); }
-inline void Ln(const double* src, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = std::log(src[i]); }
-inline void Exp(const float* src, float* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = std::exp(src[i]); }
-inline void Exp(const double* src, double* dst, int32_t n) { for (int32_t i = 0; i < n; ++i) dst[i] = std::exp(src[i]); }
+inline void Sqrt(const float* src, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = std::sqrt(src[i]);
+}
+inline void Sqrt(const double* src, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = std::sqrt(src[i]);
+}
+inline void Ln(const float* src, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = std::log(src[i]);
+}
+inline void Ln(const double* src, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = std::log(src[i]);
+}
+inline void Exp(const float* src, float* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = std::exp(src[i]);
+}
+inline void Exp(const double* src, double* dst, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = std::exp(src[i]);
+}
 inline void SqrtInPlace(float* srcDst, int32_t n) { Sqrt(srcDst, srcDst, n); }
 inline void SqrtInPlace(double* srcDst, int32_t n) { Sqrt(srcDst, srcDst, n); }
 inline void LnInPlace(float* srcDst, int32_t n) { Ln(srcDst, srcDst, n); }

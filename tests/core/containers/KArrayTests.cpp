@@ -1,6 +1,5 @@
 #include "core/containers/KAlignedArray.h"
 #include "core/containers/KArray.h"
-#include "core/errors/KException.h"
 #include "core/containers/KHashTable.h"
 #include "core/containers/KMergeSort.h"
 #include "core/containers/KObjectArray.h"
@@ -8,6 +7,7 @@
 #include "core/containers/KPointerCountList.h"
 #include "core/containers/KSmallArray.h"
 #include "core/containers/KSortedArray.h"
+#include "core/errors/KException.h"
 
 #include "support/AllocationCounter.h"
 
@@ -52,7 +52,7 @@ struct Counted {
     virtual ~Counted() { --live; }
 };
 int Counted::live = 0;
-} // namespace
+}  // namespace
 
 TEST(KArrayGrowth, CapacitiesFollowTheGrowthRules) {
     KSmallArray<int, 4> small;
@@ -82,7 +82,9 @@ TEST(KArrayGrowth, InlineRoomNeedsNoHeapAndShrinkReturnsInline) {
 
     KArray<int> heap;
     for (int i = 0; i < 9; ++i) heap.Add(i);
-    struct Case { int32_t count, capacity; };
+    struct Case {
+        int32_t count, capacity;
+    };
     for (Case c : {Case{3, 4}, Case{2, 2}, Case{0, 0}}) {
         heap.Truncate(c.count);
         EXPECT_EQ(heap.Capacity(), c.capacity) << c.count;
@@ -151,7 +153,10 @@ TEST(KPointerCountList, AddRefCountsPerPointer) {
 }
 
 TEST(KSortedArray, InsertSortedKeepsOrderAndPlacesEqualKeys) {
-    struct Entry { int32_t key; int32_t tag; };
+    struct Entry {
+        int32_t key;
+        int32_t tag;
+    };
     using Array = KSortedArray<Entry, 4, KIntegerKeyOrder<Entry, int32_t>>;
     // Short arrays: an equal key goes before the first equal one.
     Array shortArray;
@@ -214,16 +219,17 @@ TEST(KObjectTable, ClearDeletesOrDetaches) {
 }
 
 TEST(KMergeSort, StableAndHeapBeyondTheStackScratch) {
-    struct Item { int key; int order; };
+    struct Item {
+        int key;
+        int order;
+    };
     std::vector<Item> items;
     for (int i = 0; i < 5000; ++i) items.push_back({(i * 7919) % 13, i});  // 40,000 bytes: heap scratch
     kcontainer::MergeSortBytes(items.data(), static_cast<int32_t>(items.size()),
                                [](const Item& l, const Item& r) { return r.key < l.key; });
     for (size_t i = 1; i < items.size(); ++i) {
         ASSERT_LE(items[i - 1].key, items[i].key);
-        if (items[i - 1].key == items[i].key) {
-            ASSERT_LT(items[i - 1].order, items[i].order);
-        }
+        if (items[i - 1].key == items[i].key) { ASSERT_LT(items[i - 1].order, items[i].order); }
     }
     Item three[3] = {{2, 0}, {1, 1}, {2, 2}};
     testsupport::AllocationCounter counter;

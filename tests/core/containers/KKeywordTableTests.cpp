@@ -6,25 +6,37 @@
 #include <cstring>
 
 namespace {
-const char* const kChannelModes[13] = {"Left + Right",       "Left",           "Right",           "Mono",
-                                       "Stereo",             "Mono + Stereo",  "Left + Right (neg)",
-                                       "Left & zero Right",  "Right & zero Left", "Mono & zero Stereo",
-                                       "Stereo & zero Mono", "Surround",       "Ambisonics"};
+const char* const kChannelModes[13] = {"Left + Right",
+                                       "Left",
+                                       "Right",
+                                       "Mono",
+                                       "Stereo",
+                                       "Mono + Stereo",
+                                       "Left + Right (neg)",
+                                       "Left & zero Right",
+                                       "Right & zero Left",
+                                       "Mono & zero Stereo",
+                                       "Stereo & zero Mono",
+                                       "Surround",
+                                       "Ambisonics"};
 const KKeywordTable<13> gChannelModes(kChannelModes);
 
-const char* const kPointTypes[13] = {"Mode 1", "Mode 2",  "Mode 3", "Free 1", "Double 1",  "Double 2", "Smooth 1",
-                                     "Smooth 2", "Stairs", "Pulses", "Saw",   "Triangles", "Sines"};
+const char* const kPointTypes[13] = {"Mode 1",   "Mode 2", "Mode 3", "Free 1", "Double 1",  "Double 2", "Smooth 1",
+                                     "Smooth 2", "Stairs", "Pulses", "Saw",    "Triangles", "Sines"};
 const KKeywordTable<13> gPointTypes(kPointTypes);
 
 const char* const kDomains[2] = {"Off", "Linear frequency"};
 const KKeywordTable<2> gDomains(kDomains);
-} // namespace
+}  // namespace
 
 TEST(KKeywordTable, ChannelModes) {
-    struct Case { KString text; int32_t index; };
-    const Case cases[] = {{KString("mono"), 3},          {KString(u"STEREO"), 4}, {KString("Ambisonics"), 12},
-                          {KString("Quad"), -1},         {KString(""), -1},       {KString(u"mono + stereo"), 5},
-                          {KString("Mono + Stereox"), -1}, {KString("Mon"), -1}};
+    struct Case {
+        KString text;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {KString("mono"), 3}, {KString(u"STEREO"), 4},        {KString("Ambisonics"), 12},     {KString("Quad"), -1},
+        {KString(""), -1},    {KString(u"mono + stereo"), 5}, {KString("Mono + Stereox"), -1}, {KString("Mon"), -1}};
     for (const Case& c : cases) EXPECT_EQ(gChannelModes.IndexOf(c.text), c.index) << c.text;
 }
 

@@ -1,9 +1,9 @@
 #include "core/containers/KDataBlock.h"
 #include "core/containers/KEnvelopePointSort.h"
-#include "core/memory/KFixedSizePool.h"
 #include "core/containers/KListIterator.h"
 #include "core/containers/KNamedObjectList.h"
 #include "core/containers/KOwnedRecordArray.h"
+#include "core/memory/KFixedSizePool.h"
 
 #include "support/AllocationCounter.h"
 
@@ -25,10 +25,13 @@ std::vector<int> Ids(const std::vector<Point>& points) {
     for (const Point& p : points) ids.push_back(p.id);
     return ids;
 }
-} // namespace
+}  // namespace
 
 TEST(EnvelopePointSort, NearEqualXPutsFlaggedPointsFirst) {
-    struct Case { std::vector<Point> in; std::vector<int> order; };
+    struct Case {
+        std::vector<Point> in;
+        std::vector<int> order;
+    };
     const Case cases[] = {
         {{{1.0, 0, 0, 1}, {1.0 + 1e-11, 0, 3, 2}}, {2, 1}},  // within 1e-10: flagged first
         {{{1.0 + 1e-9, 0, 0, 1}, {1.0, 0, 3, 2}}, {2, 1}},   // beyond: by x
@@ -56,9 +59,7 @@ TEST(EnvelopePointSort, LargeSortsStayStable) {
     SortEnvelopePoints(points.data(), static_cast<int32_t>(points.size()));
     for (size_t i = 1; i < points.size(); ++i) {
         ASSERT_LE(points[i - 1].x, points[i].x);
-        if (points[i - 1].x == points[i].x) {
-            ASSERT_LT(points[i - 1].id, points[i].id);
-        }
+        if (points[i - 1].x == points[i].x) { ASSERT_LT(points[i - 1].id, points[i].id); }
     }
 }
 

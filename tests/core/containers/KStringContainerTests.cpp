@@ -1,7 +1,7 @@
-#include "core/errors/KException.h"
 #include "core/containers/KHashMap.h"
-#include "core/text/KStringArray.h"
 #include "core/containers/KStringMap.h"
+#include "core/errors/KException.h"
+#include "core/text/KStringArray.h"
 #include "core/text/KStringOrder.h"
 
 #include "support/AllocationCounter.h"
@@ -31,7 +31,7 @@ struct Value {
     ~Value() { --live; }
 };
 int Value::live = 0;
-} // namespace
+}  // namespace
 
 TEST(KStringArray, SortIsStableWithoutRegardToCaseOrNumbers) {
     KStringArray a = Make({u"b", u"A", u"a", u"\u00C1"});
@@ -56,10 +56,11 @@ TEST(KStringArray, LargeSortUsesHeapScratchAndKeepsEveryString) {
 
 TEST(KStringArray, InsertSortedAndFind) {
     KStringArray a;
-    for (const char16_t* t : {u"delta", u"Alpha", u"charlie", u"Bravo", u"echo", u"foxtrot", u"golf", u"hotel", u"india", u"BRAVO"})
+    for (const char16_t* t :
+         {u"delta", u"Alpha", u"charlie", u"Bravo", u"echo", u"foxtrot", u"golf", u"hotel", u"india", u"BRAVO"})
         a.InsertSorted(KString(t));
-    EXPECT_EQ(Texts(a), (std::vector<std::string>{"Alpha", "BRAVO", "Bravo", "charlie", "delta", "echo", "foxtrot", "golf",
-                                                  "hotel", "india"}));
+    EXPECT_EQ(Texts(a), (std::vector<std::string>{"Alpha", "BRAVO", "Bravo", "charlie", "delta", "echo", "foxtrot",
+                                                  "golf", "hotel", "india"}));
     EXPECT_GE(a.FindSorted(KString("GOLF")), 0);
     EXPECT_EQ(a.FindSorted(KString("zulu")), -1);
     EXPECT_EQ(a.IndexOfNoCase(KString("ECHO")), 5);
@@ -78,10 +79,13 @@ TEST(KStringArray, RemoveReleasesAndChecksIndex) {
 }
 
 TEST(KStringArray, SplitAndSplitWords) {
-    struct Case { const char16_t* text; std::vector<std::string> pieces; };
+    struct Case {
+        const char16_t* text;
+        std::vector<std::string> pieces;
+    };
     const Case cases[] = {
-        {u"a,b", {"a", "b"}}, {u",a", {"", "a"}}, {u"a,,b", {"a", "", "b"}}, {u"a,", {"a"}},
-        {u"a,,", {"a", ""}},  {u",", {""}},      {u"", {}},
+        {u"a,b", {"a", "b"}}, {u",a", {"", "a"}}, {u"a,,b", {"a", "", "b"}}, {u"a,", {"a"}}, {u"a,,", {"a", ""}},
+        {u",", {""}},         {u"", {}},
     };
     for (const Case& c : cases) {
         KStringArray pieces;

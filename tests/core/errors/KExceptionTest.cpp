@@ -47,12 +47,8 @@ TEST(KException, IsNotAStandardException) {
     try {
         try {
             throw KException("x");
-        } catch (const std::exception&) {
-            caughtAsStd = true;
-        }
-    } catch (const KException&) {
-        caughtAsK = true;
-    }
+        } catch (const std::exception&) { caughtAsStd = true; }
+    } catch (const KException&) { caughtAsK = true; }
     EXPECT_FALSE(caughtAsStd);
     EXPECT_TRUE(caughtAsK);
 }
@@ -96,9 +92,9 @@ TEST_F(ReportFixture, GuardReportsOtherExceptions) {
 
 int MacroGuarded(int what) {
     K_GUARD_BEGIN
-        if (what == 1) throw KException("x");
-        if (what == 2) throw std::bad_alloc();
-        return 10;
+    if (what == 1) throw KException("x");
+    if (what == 2) throw std::bad_alloc();
+    return 10;
     K_GUARD_END("Macro::Guarded", 0)
 }
 
@@ -122,4 +118,4 @@ TEST(GetLastErrorText, KnownAndUnknownCodes) {
     EXPECT_EQ(platform::GetLastErrorCode(), EACCES);
 }
 
-} // namespace
+}  // namespace

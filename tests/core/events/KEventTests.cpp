@@ -1,8 +1,8 @@
+#include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
 #include "core/events/KEvent.h"
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
-#include "core/errors/KException.h"
-#include "core/errors/KGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ protected:
 
 using Log = std::vector<std::string>;
 
-} // namespace
+}  // namespace
 
 TEST_F(EventTest, DrainRunsHandlersPerPayloadInPostingOrder) {
     KEventQueue queue;
@@ -170,7 +170,7 @@ TEST_F(EventTest, PostsFromHandlersWaitWhenTheDrainHasTakenItsCount) {
     NoteEvent other;
     Listener one("1");
     other.AddHandler(&one, &Listener::OnNote);
-    Post(event, queue, 'a');   // reposts 'n' while the drain has taken 1 of 3
+    Post(event, queue, 'a');  // reposts 'n' while the drain has taken 1 of 3
     Post(other, queue, 'x');
     Post(other, queue, 'y');
     queue.ExecutePendingEvents();

@@ -1,6 +1,6 @@
-#include "core/locks/KCriticalSectionLock.h"
-#include "core/events/KEventLock.h"
 #include "core/errors/KException.h"
+#include "core/events/KEventLock.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
 #include "core/locks/KReadWriteLock.h"
 #include "core/locks/KSlimLockGuard.h"
@@ -35,7 +35,7 @@ bool WaitFor(Predicate predicate) {
     }
     return false;
 }
-} // namespace
+}  // namespace
 
 TEST(KCriticalSectionLock, ReentersAndTryGuardFailsOnOtherThread) {
     KCriticalSectionLock lock;

@@ -62,4 +62,4 @@ TEST(CurveSegmentFitting, QuarticShapeStretchesOverTheSegment) {
     EXPECT_DOUBLE_EQ(z[4], 1.0 / 1e-5);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "core/math/KSharedRandom.h"
 #include "core/errors/KWarningBox.h"
+#include "core/math/KSharedRandom.h"
 #include "platform/module/WarningBox.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ void CapturePresenter(const std::string& text) {
     gOpenDuringPresent = IsWarningBoxOpen();
     gPresented = text;
 }
-} // namespace
+}  // namespace
 
 TEST(WarningBox, HeadlessByDefaultAndCapturable) {
     platform::ClearRecordedWarningBoxes();

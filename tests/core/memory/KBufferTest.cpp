@@ -1,6 +1,6 @@
+#include "core/errors/KException.h"
 #include "core/memory/KBuffer.h"
 #include "core/memory/KBufferPool.h"
-#include "core/errors/KException.h"
 #include "core/text/KStringBuffers.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@
 
 namespace {
 
-bool RangeOk(const KBuffer& b, std::int64_t offset, std::int64_t count)
-{
+bool RangeOk(const KBuffer& b, std::int64_t offset, std::int64_t count) {
     try {
         b.CheckRange(offset, count);
         return true;
@@ -26,10 +25,9 @@ bool RangeOk(const KBuffer& b, std::int64_t offset, std::int64_t count)
     }
 }
 
-} // namespace
+}  // namespace
 
-TEST(KBuffer, CheckRangeRejectsNegativeAndOverflowingCounts)
-{
+TEST(KBuffer, CheckRangeRejectsNegativeAndOverflowingCounts) {
     KBuffer b;
     b.Resize(10);
     EXPECT_TRUE(RangeOk(b, 0, 10));
@@ -38,13 +36,12 @@ TEST(KBuffer, CheckRangeRejectsNegativeAndOverflowingCounts)
     EXPECT_FALSE(RangeOk(b, 4, 7));
     EXPECT_FALSE(RangeOk(b, -1, 1));
     EXPECT_FALSE(RangeOk(b, 11, 0));
-    EXPECT_FALSE(RangeOk(b, 4, -1)); // negative count from stored data
-    EXPECT_FALSE(RangeOk(b, 5, std::numeric_limits<std::int64_t>::max())); // offset + count overflows
+    EXPECT_FALSE(RangeOk(b, 4, -1));                                        // negative count from stored data
+    EXPECT_FALSE(RangeOk(b, 5, std::numeric_limits<std::int64_t>::max()));  // offset + count overflows
     EXPECT_FALSE(RangeOk(b, std::numeric_limits<std::int64_t>::max(), 2));
 }
 
-TEST(KBuffer, StringLength)
-{
+TEST(KBuffer, StringLength) {
     const char text[] = {'a', 'b', 0, 'c'};
     KBuffer b;
     b.Attach(text, 4);
@@ -53,9 +50,7 @@ TEST(KBuffer, StringLength)
     const auto message = [&](std::int64_t offset) {
         try {
             b.GetStringLength(offset);
-        } catch (const KException& e) {
-            return e.Message().ToLatin1();
-        }
+        } catch (const KException& e) { return e.Message().ToLatin1(); }
         return std::string();
     };
     EXPECT_EQ(message(3), "Not a terminated string for GetStringLength.");
@@ -63,8 +58,7 @@ TEST(KBuffer, StringLength)
     EXPECT_EQ(message(-1), "Invalid buffer GetStringLength call.");
 }
 
-TEST(KBuffer, OwnershipRules)
-{
+TEST(KBuffer, OwnershipRules) {
     const char text[] = "attached";
     KBuffer a;
     a.Attach(text, 8);
@@ -73,7 +67,7 @@ TEST(KBuffer, OwnershipRules)
     EXPECT_FALSE(copy.IsExternal());
     EXPECT_NE(copy.GetData(), a.GetData());
     EXPECT_EQ(std::memcmp(copy.GetData(), text, 8), 0);
-    a.Resize(3); // attached data is cleared first, never reallocated
+    a.Resize(3);  // attached data is cleared first, never reallocated
     EXPECT_FALSE(a.IsExternal());
     EXPECT_EQ(a.GetSize(), 3);
     copy.Resize(4);
@@ -83,8 +77,7 @@ TEST(KBuffer, OwnershipRules)
     EXPECT_EQ(copy.GetSize(), 0);
 }
 
-TEST(KBufferPool, ReusesReturnedObjectsAcrossThreads)
-{
+TEST(KBufferPool, ReusesReturnedObjectsAcrossThreads) {
     KBufferPool pool;
     KBuffer* first = pool.New();
     pool.Delete(first);
@@ -95,11 +88,9 @@ TEST(KBufferPool, ReusesReturnedObjectsAcrossThreads)
     std::vector<std::vector<KBuffer*>> taken(4);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 500; ++i)
-                taken[t].push_back(pool.New());
+            for (int i = 0; i < 500; ++i) taken[t].push_back(pool.New());
         });
-    for (auto& th : threads)
-        th.join();
+    for (auto& th : threads) th.join();
     std::set<KBuffer*> distinct;
     for (auto& list : taken)
         for (KBuffer* b : list) {
@@ -108,12 +99,10 @@ TEST(KBufferPool, ReusesReturnedObjectsAcrossThreads)
         }
     EXPECT_EQ(distinct.size(), 2000u);
     for (auto& list : taken)
-        for (KBuffer* b : list)
-            pool.Delete(b);
+        for (KBuffer* b : list) pool.Delete(b);
 }
 
-TEST(KStringBuffers, AnsiAndWideForms)
-{
+TEST(KStringBuffers, AnsiAndWideForms) {
     KBuffer b;
     const KString literal("abc");
     ToAnsiBuffer(literal, b, true);

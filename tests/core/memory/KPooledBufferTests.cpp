@@ -14,13 +14,15 @@ protected:
     void SetUp() override { FreePooledBuffers(); }
     void TearDown() override { FreePooledBuffers(); }
 };
-} // namespace
+}  // namespace
 
 TEST_F(PooledBufferTest, RequestsMapToTheirSizeClass) {
-    struct Case { int32_t request, sizeClass, capacity; };
-    const Case cases[] = {{-5, 0, 256},         {0, 0, 256},         {1, 0, 256},     {256, 0, 256},
-                          {257, 1, 1024},       {1024, 1, 1024},     {1025, 2, 4096}, {16384, 3, 16384},
-                          {16385, 4, 65536},    {65536, 4, 65536},   {65537, -1, 65537}};
+    struct Case {
+        int32_t request, sizeClass, capacity;
+    };
+    const Case cases[] = {{-5, 0, 256},      {0, 0, 256},       {1, 0, 256},       {256, 0, 256},
+                          {257, 1, 1024},    {1024, 1, 1024},   {1025, 2, 4096},   {16384, 3, 16384},
+                          {16385, 4, 65536}, {65536, 4, 65536}, {65537, -1, 65537}};
     for (const Case& c : cases) {
         KPooledBuffer* block = AllocatePooledBuffer(c.request);
         ASSERT_NE(block, nullptr);
@@ -70,7 +72,7 @@ TEST_F(PooledBufferTest, LargePoolTakesFirstFitElseGrowsTheLargest) {
     EXPECT_EQ(grown, bigPtr);
     EXPECT_EQ(grown->capacity, 300000);
     EXPECT_EQ(static_cast<char*>(grown->data)[199999], 7);  // contents kept
-    EXPECT_EQ(GetPooledBufferCount(-1), 1);                  // the 100,000 block waits
+    EXPECT_EQ(GetPooledBufferCount(-1), 1);                 // the 100,000 block waits
     ReleasePooledBuffer(grown);
     EXPECT_EQ(GetPooledBufferCount(-1), 2);
 }

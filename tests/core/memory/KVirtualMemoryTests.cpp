@@ -13,7 +13,7 @@ bool Resident(void* address) {
     unsigned char vector = 0;
     return ::mincore(address, static_cast<size_t>(GetVirtualPageSize()), &vector) == 0 && (vector & 1) != 0;
 }
-} // namespace
+}  // namespace
 
 TEST(KVirtualMemory, CommitsExactlyThePagesThatCoverTheSize) {
     const int64_t page = GetVirtualPageSize();

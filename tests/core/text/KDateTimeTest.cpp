@@ -37,7 +37,7 @@ TEST(KDateTime, FromText) {
     EXPECT_EQ(d.month, 3);
     EXPECT_EQ(d.day, 1);
     d.FromText("x-05-06");
-    EXPECT_EQ(d.year, 0); // no digits: 0, and nothing more is read
+    EXPECT_EQ(d.year, 0);  // no digits: 0, and nothing more is read
     EXPECT_EQ(d.month, 1);
 
     KDateTime dt;
@@ -104,4 +104,4 @@ TEST(KDateTime, MicrosecondsAndSeconds) {
     EXPECT_FALSE(IsLeapYear(-4));
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(NameHash, KnownValues)
-{
+TEST(NameHash, KnownValues) {
     EXPECT_EQ(ComputeNameHash(""), 0u);
     EXPECT_EQ(ComputeNameHash(u""), 0u);
     EXPECT_EQ(ComputeNameHash("name"), 0xE6E17F14u);
@@ -13,8 +12,7 @@ TEST(NameHash, KnownValues)
     EXPECT_EQ(ComputeNameHash("ID"), 0x1B60404Du);
 }
 
-TEST(NameHash, WidthsAndLengthFormsAgree)
-{
+TEST(NameHash, WidthsAndLengthFormsAgree) {
     EXPECT_EQ(ComputeNameHash(u"Name"), 0xE6E17F14u);
     EXPECT_EQ(ComputeNameHash("nameXYZ", 4), 0xE6E17F14u);
     EXPECT_EQ(ComputeNameHash(u"NAME\0x", 4), 0xE6E17F14u);

@@ -8,16 +8,14 @@ namespace {
 
 KString U(std::u16string_view s) { return KString(s); }
 
-KString Repeat(char16_t c, int n)
-{
+KString Repeat(char16_t c, int n) {
     std::u16string s(static_cast<std::size_t>(n), c);
     return KString(std::u16string_view(s));
 }
 
-} // namespace
+}  // namespace
 
-TEST(KStringCleaning, Examples)
-{
+TEST(KStringCleaning, Examples) {
     struct Case {
         void (KString::*edit)();
         std::u16string in, out;
@@ -28,7 +26,7 @@ TEST(KStringCleaning, Examples)
         {&KString::TrimLeft, u"", u""},
         {&KString::TrimRight, u"  x \t\r\n", u"  x"},
         {&KString::TrimRight, u"\x01\x1F ", u""},
-        {&KString::TrimRight, u"x\u00A0", u"x\u00A0"}, // only codes up to 32 are blanks
+        {&KString::TrimRight, u"x\u00A0", u"x\u00A0"},  // only codes up to 32 are blanks
         {&KString::RemoveWhitespace, u" a b\tc\r\n\x7F", u"abc\x7F"},
         {&KString::RemoveWhitespace, u" \t ", u""},
         {&KString::RemoveControlCharacters, u"a\tb\r\nc", u"a\tb\nc"},
@@ -39,12 +37,11 @@ TEST(KStringCleaning, Examples)
         (s.*c.edit)();
         EXPECT_EQ(s.ToUtf16(), c.out) << s;
         EXPECT_EQ(s.Length(), static_cast<int32_t>(c.out.size()));
-        EXPECT_EQ(s[s.Length()], 0); // still terminated
+        EXPECT_EQ(s[s.Length()], 0);  // still terminated
     }
 }
 
-TEST(KStringCleaning, BorrowedTextIsWidenedAndLiteralLeftAlone)
-{
+TEST(KStringCleaning, BorrowedTextIsWidenedAndLiteralLeftAlone) {
     static const char text[] = "  padded  ";
     KString s;
     s.SetLiteral(text);
@@ -61,8 +58,7 @@ TEST(KStringCleaning, BorrowedTextIsWidenedAndLiteralLeftAlone)
     EXPECT_EQ(empty[0], 0);
 }
 
-TEST(KStringCleaning, SharedTextIsCopiedFirst)
-{
+TEST(KStringCleaning, SharedTextIsCopiedFirst) {
     KString a = Repeat(u' ', 50);
     a.Append(Repeat(u'x', 60));
     a.Append(Repeat(u'\r', 30));
@@ -82,7 +78,6 @@ TEST(KStringCleaning, SharedTextIsCopiedFirst)
     EXPECT_EQ(c.ToUtf16(), std::u16string(60, u'x'));
 }
 
-TEST(KStringCleaning, Latin1FormUsesBaseLetters)
-{
+TEST(KStringCleaning, Latin1FormUsesBaseLetters) {
     EXPECT_EQ(U(u"\u0160\u00E9\u20AC").ToLatin1(), std::string("S\xE9\xAC"));
 }

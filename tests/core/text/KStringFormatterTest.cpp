@@ -15,16 +15,24 @@ using Arg = std::variant<int64_t, uint64_t, double, const char*>;
 KString FormatWith(const char* format, const std::vector<Arg>& args) {
     KStringFormatter f{KString::FromLatin1(format)};
     for (const Arg& a : args) {
-        if (auto* i = std::get_if<int64_t>(&a)) f.AddInteger(*i);
-        else if (auto* u = std::get_if<uint64_t>(&a)) f.AddUnsigned(*u);
-        else if (auto* d = std::get_if<double>(&a)) f.AddDouble(*d);
-        else f.AddString(KString::FromLatin1(std::get<const char*>(a)));
+        if (auto* i = std::get_if<int64_t>(&a))
+            f.AddInteger(*i);
+        else if (auto* u = std::get_if<uint64_t>(&a))
+            f.AddUnsigned(*u);
+        else if (auto* d = std::get_if<double>(&a))
+            f.AddDouble(*d);
+        else
+            f.AddString(KString::FromLatin1(std::get<const char*>(a)));
     }
     return f.Result();
 }
 
 TEST(KStringFormatter, WorkedExamples) {
-    struct { const char* format; std::vector<Arg> args; const char* result; } cases[] = {
+    struct {
+        const char* format;
+        std::vector<Arg> args;
+        const char* result;
+    } cases[] = {
         {"{0:02}:{1:02}:{2:02}", {int64_t(5), int64_t(7), int64_t(30)}, "05:07:30"},
         {"{0:04}-{1:02}-{2:02}", {int64_t(2024), int64_t(3), int64_t(9)}, "2024-03-09"},
         {"{0x;02}{1x;02}{2x;02}{3x;02}", {uint64_t(255), uint64_t(0), uint64_t(128), uint64_t(15)}, "FF00800F"},
@@ -115,9 +123,7 @@ TEST(HexDigitValue, DigitsAndErrors) {
     try {
         HexDigitValue(u'g');
         FAIL();
-    } catch (const KException& e) {
-        EXPECT_TRUE(e.Message() == "Invalid character to be converted to a number.");
-    }
+    } catch (const KException& e) { EXPECT_TRUE(e.Message() == "Invalid character to be converted to a number."); }
 }
 
-} // namespace
+}  // namespace

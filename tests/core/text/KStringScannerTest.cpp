@@ -21,7 +21,7 @@ TEST(KStringScanner, PairWithEitherSeparator) {
     EXPECT_TRUE(t.Item(0) == "12;34");
     EXPECT_EQ(t.ItemCount(), 1);
     EXPECT_EQ(a, 12);
-    EXPECT_EQ(b, -1); // the second read changes nothing
+    EXPECT_EQ(b, -1);  // the second read changes nothing
 }
 
 TEST(KStringScanner, TimeWithFraction) {
@@ -57,7 +57,7 @@ TEST(KStringScanner, HexAndWhitespace) {
 
 TEST(KStringScanner, EarlyEndAndEmptyItems) {
     KStringScanner s("{0:04}-{1:02}-{2:02}", "2024-03");
-    EXPECT_EQ(s.ItemCount(), 2); // the third place is never met
+    EXPECT_EQ(s.ItemCount(), 2);  // the third place is never met
     int16_t y = 0;
     int8_t m = 0, d = 9;
     s.GetInt16(y).GetInt8(m).GetInt8(d);
@@ -69,17 +69,17 @@ TEST(KStringScanner, EarlyEndAndEmptyItems) {
     EXPECT_EQ(e.ItemCount(), 3);
     int64_t big = 7;
     int32_t x = 7;
-    e.GetInt64(big).GetInteger(x); // an empty item: GetInt64 advances and gives 0
+    e.GetInt64(big).GetInteger(x);  // an empty item: GetInt64 advances and gives 0
     EXPECT_EQ(big, 0);
     EXPECT_EQ(x, 5);
 
     KStringScanner g("{0},{1}", ",5");
-    g.GetInteger(x); // an empty item: 0, and nothing more is readable
+    g.GetInteger(x);  // an empty item: 0, and nothing more is readable
     EXPECT_EQ(x, 0);
     EXPECT_EQ(g.ItemCount(), 0);
     KStringScanner minus("{0}", "-");
     minus.GetInteger(x);
-    EXPECT_EQ(minus.ItemCount(), 1); // a lone '-' counts as read
+    EXPECT_EQ(minus.ItemCount(), 1);  // a lone '-' counts as read
 }
 
 TEST(KStringScanner, NumbersAndNarrowWrap) {
@@ -90,14 +90,12 @@ TEST(KStringScanner, NumbersAndNarrowWrap) {
     EXPECT_FLOAT_EQ(f, -1.5f);
     int8_t n8 = 0;
     KStringScanner("{0}", "300").GetInt8(n8);
-    EXPECT_EQ(n8, 44); // 300 wraps in 8 bits
+    EXPECT_EQ(n8, 44);  // 300 wraps in 8 bits
     int32_t neg = 0;
     KStringScanner("{0}", "-42x").GetInteger(neg);
     EXPECT_EQ(neg, -42);
 }
 
-TEST(KStringScanner, UnterminatedPlaceThrows) {
-    EXPECT_THROW(KStringScanner("{0", "1"), KException);
-}
+TEST(KStringScanner, UnterminatedPlaceThrows) { EXPECT_THROW(KStringScanner("{0", "1"), KException); }
 
-} // namespace
+}  // namespace

@@ -9,8 +9,7 @@
 #include <cstring>
 #include <string>
 
-TEST(KStringSet, StoresStableNarrowCopies)
-{
+TEST(KStringSet, StoresStableNarrowCopies) {
     KStringSet set;
     const char literal[] = "Gain";
     KString borrowed(literal);
@@ -22,11 +21,10 @@ TEST(KStringSet, StoresStableNarrowCopies)
     const char* oeuvre = set.StoreText(KString(u"\u0152uvre"));
     EXPECT_EQ(static_cast<unsigned char>(oeuvre[0]), 0x52);
     EXPECT_STREQ(set.StoreText(KString(u"\u0100b")), "Ab");
-    EXPECT_STREQ(cafe, "Caf\xE9"); // earlier pointers stay valid
+    EXPECT_STREQ(cafe, "Caf\xE9");  // earlier pointers stay valid
 }
 
-TEST(KStringSet, PagesFillAsThePartSays)
-{
+TEST(KStringSet, PagesFillAsThePartSays) {
     KStringSet set;
     const KString five(std::u16string(5000, u'x'));
     const KString three(std::u16string(3000, u'y'));
@@ -38,29 +36,26 @@ TEST(KStringSet, PagesFillAsThePartSays)
     EXPECT_EQ(c, b + 5001);
     EXPECT_EQ(std::strlen(a), 5000u);
     EXPECT_EQ(std::strlen(c), 3000u);
-    set.StoreText(KString(std::u16string(8191, u'z'))); // exactly one fresh page
+    set.StoreText(KString(std::u16string(8191, u'z')));  // exactly one fresh page
     EXPECT_EQ(set.PageCount(), 3);
     try {
         set.StoreText(KString(std::u16string(8192, u'z')));
         ADD_FAILURE();
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Message(), "KStringSet failure");
-    }
+    } catch (const KException& e) { EXPECT_EQ(e.Message(), "KStringSet failure"); }
     EXPECT_EQ(set.PageCount(), 3);
 }
 
-TEST(KStringSearch, FindsIgnoringAccentsAndCase)
-{
+TEST(KStringSearch, FindsIgnoringAccentsAndCase) {
     KStringSearch ignoring(KString("Resume"), false);
     EXPECT_EQ(ignoring.Find(KString(u"R\u00c9SUM\u00c9 2"), 0), 0);
     EXPECT_EQ(ignoring.Find(KString(u"my r\u00e9sum\u00e9"), 0), 3);
     EXPECT_EQ(ignoring.Find(KString(u"my r\u00e9sum\u00e9"), 4), -1);
-    EXPECT_EQ(ignoring.Find(KString("resum"), 0), -1); // pattern longer than the text
+    EXPECT_EQ(ignoring.Find(KString("resum"), 0), -1);  // pattern longer than the text
     KStringSearch sensitive(KString("resume"), true);
     EXPECT_EQ(sensitive.Find(KString(u"R\u00c9SUM\u00c9 2"), 0), -1);
     EXPECT_EQ(sensitive.Find(KString(u"x r\u00e9sum\u00e9"), 0), 2);
     KStringSearch accented(KString(u"Caf\u00e9"), false);
-    EXPECT_EQ(accented.Find(KString("the cafe"), 0), 4); // 8-bit text, byte for byte
+    EXPECT_EQ(accented.Find(KString("the cafe"), 0), 4);  // 8-bit text, byte for byte
     KStringSearch empty(KString(), false);
     EXPECT_EQ(empty.Find(KString("abc"), 2), 2);
     EXPECT_EQ(empty.Find(KString("abc"), 4), -1);
@@ -72,8 +67,7 @@ TEST(KStringSearch, FindsIgnoringAccentsAndCase)
     EXPECT_EQ(abd.Find(text, 4), 9);
 }
 
-TEST(KStringArray, CountCommon)
-{
+TEST(KStringArray, CountCommon) {
     KStringArray a, b, empty;
     a.Add(KString("Gain"));
     a.Add(KString("Mix"));
@@ -88,17 +82,11 @@ TEST(KStringArray, CountCommon)
     EXPECT_EQ(CountCommon(empty, a), 0);
 }
 
-TEST(NamedTexts, ExpandsAndStopsOnSelfReference)
-{
-    static const char* const kTexts[] = {
-        "T_Outer", "a {{{T_Inner}}} c",
-        "T_Inner", "x",
-        "T_Unknown", "[{{{nothing}}}]",
-        "T_Open", "keep {{{T_Inner",
-        "T_Self", "<{{{T_SELF}}}>",
-        "T_Ping", "p{{{T_Pong}}}",
-        "T_Pong", "q{{{T_Ping}}}",
-        nullptr};
+TEST(NamedTexts, ExpandsAndStopsOnSelfReference) {
+    static const char* const kTexts[] = {"T_Outer",   "a {{{T_Inner}}} c", "T_Inner", "x",
+                                         "T_Unknown", "[{{{nothing}}}]",   "T_Open",  "keep {{{T_Inner",
+                                         "T_Self",    "<{{{T_SELF}}}>",    "T_Ping",  "p{{{T_Pong}}}",
+                                         "T_Pong",    "q{{{T_Ping}}}",     nullptr};
     RegisterNamedTexts(kTexts);
     EXPECT_EQ(ReplaceTemplateVariables(KString("T_Outer")), "a x c");
     EXPECT_EQ(ReplaceTemplateVariables(KString("t_outer")), "a x c");

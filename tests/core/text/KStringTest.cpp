@@ -46,7 +46,10 @@ TEST(KString, LiteralsAreBorrowedAndCopiesAllocateNothing) {
 TEST(KString, InlineLimitAndBlockSizes) {
     KString s59 = Repeat(u'x', 59);
     EXPECT_EQ(s59.StorageKind(), KString::Inline);
-    struct { int length; int bytes; } cases[] = {{60, 256}, {123, 256}, {124, 512}, {1000, 2048}};
+    struct {
+        int length;
+        int bytes;
+    } cases[] = {{60, 256}, {123, 256}, {124, 512}, {1000, 2048}};
     for (auto c : cases) {
         KString s = Repeat(u'y', c.length);
         EXPECT_EQ(s.StorageKind(), KString::Shared) << c.length;
@@ -61,13 +64,13 @@ TEST(KString, InlineLimitAndBlockSizes) {
 }
 
 TEST(KString, CopyRulesForSharedText) {
-    KString24 longer(Repeat(u'q', 30));            // shared in a 24-unit string
+    KString24 longer(Repeat(u'q', 30));  // shared in a 24-unit string
     ASSERT_EQ(longer.StorageKind(), KString::Shared);
     {
         std::size_t allocations;
         {
             testsupport::AllocationCounter counter;
-            KString copy(longer);                 // 30 fits the 60-unit array
+            KString copy(longer);  // 30 fits the 60-unit array
             allocations = counter.Allocations();
             EXPECT_EQ(copy.StorageKind(), KString::Inline);
             EXPECT_EQ(longer.ShareCount(), 1);
@@ -102,7 +105,7 @@ TEST(KString, ChangingOneSharerLeavesTheOther) {
     EXPECT_EQ(b.Length(), 101);
     EXPECT_EQ(b.At(100), u'!');
     KString c(a);
-    c.Delete(0, 50);                               // a private copy of 100 then cut
+    c.Delete(0, 50);  // a private copy of 100 then cut
     EXPECT_EQ(a.Length(), 100);
     EXPECT_EQ(c.Length(), 50);
 }
@@ -132,9 +135,9 @@ TEST(KString, AppendGrowsInPowersOfTwo) {
     }
     EXPECT_EQ(s.Length(), 2000);
     EXPECT_EQ(s.BlockBytes(), 4096);
-    EXPECT_LE(reallocations, 6);                   // 256, 512, 1024, 2048, 4096
+    EXPECT_LE(reallocations, 6);  // 256, 512, 1024, 2048, 4096
     EXPECT_EQ(s.At(27), u'b');
-    s.Append(s);                                   // appending itself
+    s.Append(s);  // appending itself
     EXPECT_EQ(s.Length(), 4000);
     EXPECT_EQ(s.At(2027), u'b');
 }
@@ -163,7 +166,7 @@ TEST(KString, DeleteAndMid) {
     KString t("abcdef");
     t.Delete(7, 1);
     EXPECT_TRUE(t == "abcdef");
-    EXPECT_EQ(t.StorageKind(), KString::Borrowed); // nothing was copied
+    EXPECT_EQ(t.StorageKind(), KString::Borrowed);  // nothing was copied
     t.Delete(-1, 3);
     EXPECT_TRUE(t == "abcdef");
 
@@ -172,7 +175,7 @@ TEST(KString, DeleteAndMid) {
     EXPECT_TRUE(m.Mid(4, 10) == "ef");
     EXPECT_TRUE(m.Mid(6, 1).IsEmpty());
     EXPECT_EQ(m.Mid(6, 1).StorageKind(), KString::Borrowed);
-    EXPECT_EQ(m.Mid(0, 6).StorageKind(), KString::Borrowed); // the whole text is a copy
+    EXPECT_EQ(m.Mid(0, 6).StorageKind(), KString::Borrowed);  // the whole text is a copy
     EXPECT_EQ(m.Mid(1, 2).StorageKind(), KString::Inline);
     KString big = Repeat(u'b', 100);
     KString whole = big.Mid(0, 100);
@@ -190,7 +193,7 @@ TEST(KString, Search) {
     EXPECT_EQ(KString("ABAB").FindLastNoCase("abc", 100), -1);
     KString wide(u"x\u00C9Y");
     EXPECT_EQ(wide.FindNoCase("y"), 2);
-    EXPECT_EQ(wide.FindNoCase(u"\u00E9"), -1);     // only A-Z are folded
+    EXPECT_EQ(wide.FindNoCase(u"\u00E9"), -1);  // only A-Z are folded
     EXPECT_EQ(s.Find("cd"), 2);
     EXPECT_EQ(s.Find("CD"), -1);
     EXPECT_EQ(s.FindChar(u'f'), 5);
@@ -222,31 +225,54 @@ TEST(KString, ReplaceAndFilters) {
     KString all(" 123 ");
     all.TrimLeftBlanksAndDigits();
     EXPECT_TRUE(all.IsEmpty());
-    EXPECT_NE(all.StorageKind(), KString::Borrowed); // a private empty text
+    EXPECT_NE(all.StorageKind(), KString::Borrowed);  // a private empty text
 }
 
 TEST(KString, ToDoubleAcceptsCommaAndPoint) {
-    struct { KString text; double value; } cases[] = {
-        {"2,5", 2.5}, {KString(u"2,5"), 2.5}, {"0.5", 0.5}, {"  -1e3x", -1000.0},
-        {"1,234.5", 1.234}, {"abc", 0.0}, {"", 0.0}, {"440 Hz", 440.0}};
+    struct {
+        KString text;
+        double value;
+    } cases[] = {{"2,5", 2.5},       {KString(u"2,5"), 2.5}, {"0.5", 0.5}, {"  -1e3x", -1000.0},
+                 {"1,234.5", 1.234}, {"abc", 0.0},           {"", 0.0},    {"440 Hz", 440.0}};
     for (auto& c : cases) EXPECT_DOUBLE_EQ(c.text.ToDouble(), c.value) << c.text;
 }
 
 TEST(KString, FromInteger) {
-    struct { int64_t v; int radix; int width; char16_t fill; const char* text; } cases[] = {
-        {255, 16, 4, u'0', "00FF"}, {-5, 10, 3, u'0', "-005"}, {-5, 10, 3, u' ', "-  5"},
-        {0, 10, 0, u' ', "0"}, {-255, 16, 4, u'0', "-00FF"}, {5, 2, 0, u' ', "101"},
-        {INT64_MIN, 10, 0, u' ', "-9223372036854775808"}, {123, 10, 2, u'0', "123"}};
+    struct {
+        int64_t v;
+        int radix;
+        int width;
+        char16_t fill;
+        const char* text;
+    } cases[] = {{255, 16, 4, u'0', "00FF"},
+                 {-5, 10, 3, u'0', "-005"},
+                 {-5, 10, 3, u' ', "-  5"},
+                 {0, 10, 0, u' ', "0"},
+                 {-255, 16, 4, u'0', "-00FF"},
+                 {5, 2, 0, u' ', "101"},
+                 {INT64_MIN, 10, 0, u' ', "-9223372036854775808"},
+                 {123, 10, 2, u'0', "123"}};
     for (auto& c : cases) EXPECT_TRUE(KString::FromInteger(c.v, c.radix, c.width, c.fill) == c.text) << c.text;
 }
 
 TEST(KString, FromDouble) {
-    struct { double v; int decimals; const char* text; } cases[] = {
-        {1.23456, 3, "1.235"}, {-0.0000004, 3, "0.000"}, {2.5, 0, "2"}, {3.5, 0, "4"},
-        {-2.5, 0, "-2"}, {5e9, 0, "5000000000"}, {0.1, 12, "0.1"},
-        {0.000000000000001, 12, "1e-15"}, {1.0 / 3.0, 12, "0.333333333333"}, {-0.001, 2, "-0.00"}};
-    for (auto& c : cases) EXPECT_TRUE(KString::FromDouble(c.v, c.decimals) == c.text) << c.text << " got "
-                                                                                    << KString::FromDouble(c.v, c.decimals);
+    struct {
+        double v;
+        int decimals;
+        const char* text;
+    } cases[] = {{1.23456, 3, "1.235"},
+                 {-0.0000004, 3, "0.000"},
+                 {2.5, 0, "2"},
+                 {3.5, 0, "4"},
+                 {-2.5, 0, "-2"},
+                 {5e9, 0, "5000000000"},
+                 {0.1, 12, "0.1"},
+                 {0.000000000000001, 12, "1e-15"},
+                 {1.0 / 3.0, 12, "0.333333333333"},
+                 {-0.001, 2, "-0.00"}};
+    for (auto& c : cases)
+        EXPECT_TRUE(KString::FromDouble(c.v, c.decimals) == c.text)
+            << c.text << " got " << KString::FromDouble(c.v, c.decimals);
 }
 
 TEST(KString, JoinWithDash) {
@@ -258,10 +284,10 @@ TEST(KString, JoinWithDash) {
 
 TEST(KString, Conversions) {
     KString s = KString::FromUtf8("caf\xC3\xA9 \xF0\x9F\x8E\xB5");
-    EXPECT_EQ(s.Length(), 7);                      // the note is a surrogate pair
+    EXPECT_EQ(s.Length(), 7);  // the note is a surrogate pair
     EXPECT_EQ(s.At(3), u'\u00E9');
     EXPECT_EQ(s.ToUtf8(), "caf\xC3\xA9 \xF0\x9F\x8E\xB5");
-    EXPECT_EQ(KString("caf\xE9").ToUtf8(), "caf\xC3\xA9"); // 8-bit text is Latin-1
+    EXPECT_EQ(KString("caf\xE9").ToUtf8(), "caf\xC3\xA9");  // 8-bit text is Latin-1
     EXPECT_EQ(KString("abc").ToUtf16(), u"abc");
     EXPECT_TRUE(KString::FromLatin1("\xE9") == u"\u00E9");
     EXPECT_EQ(KString::FromUtf8("\xFF").At(0), u'\uFFFD');
@@ -287,7 +313,7 @@ TEST(KString, SharedBlocksAcrossThreads) {
     EXPECT_EQ(source.ShareCount(), 1);
 }
 
-} // namespace
+}  // namespace
 
 #include "core/text/KStringFormatter.h"
 #include "support/CommaLocale.h"
@@ -304,15 +330,13 @@ TEST(KString, NumberTextIgnoresTheProcessLocale) {
     EXPECT_TRUE(KStringFormatter::Format("{0;+.02}", 0.5) == "+0.50");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
-TEST(KString, Latin1NarrowingUsesBaseLetters) {
-    EXPECT_EQ(KString(u"\u0160a\u00E9\u4E2D").ToLatin1(), "Sa\xE9\x2D");
-}
+TEST(KString, Latin1NarrowingUsesBaseLetters) { EXPECT_EQ(KString(u"\u0160a\u00E9\u4E2D").ToLatin1(), "Sa\xE9\x2D"); }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -321,27 +345,27 @@ TEST(KString, ToDoubleOfALongText) {
     EXPECT_DOUBLE_EQ(KString::FromLatin1(text).ToDouble(), 1.0);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 TEST(KString, ReserveRules) {
     KString s("abc");
-    s.Reserve(10);                                  // borrowed: private inline copy
+    s.Reserve(10);  // borrowed: private inline copy
     EXPECT_EQ(s.StorageKind(), KString::Inline);
     EXPECT_TRUE(s == "abc");
-    s.Reserve(100);                                 // inline to a block for 100
+    s.Reserve(100);  // inline to a block for 100
     EXPECT_EQ(s.StorageKind(), KString::Shared);
     EXPECT_EQ(s.BlockBytes(), 256);
     EXPECT_TRUE(s == "abc");
-    s.Reserve(10);                                  // a private block never shrinks
+    s.Reserve(10);  // a private block never shrinks
     EXPECT_EQ(s.BlockBytes(), 256);
     EXPECT_TRUE(s == "abc");
-    KString other(s);                               // short copy: inline, count stays 1
+    KString other(s);  // short copy: inline, count stays 1
     EXPECT_EQ(s.ShareCount(), 1);
     KString longText = Repeat(u'l', 70);
     KString sharer(longText);
-    longText.Reserve(5);                            // shared: new storage with 5 kept
+    longText.Reserve(5);  // shared: new storage with 5 kept
     EXPECT_EQ(longText.StorageKind(), KString::Inline);
     EXPECT_EQ(longText.Length(), 5);
     EXPECT_EQ(sharer.Length(), 70);
@@ -352,4 +376,4 @@ TEST(KString, ReserveRules) {
     EXPECT_TRUE(s == "abcd");
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
-#include "core/events/KEventQueue.h"
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
+#include "core/events/KEventQueue.h"
 #include "core/threads/KSemaphore.h"
 #include "core/threads/KTask.h"
 #include "core/threads/KThread.h"
@@ -67,7 +67,7 @@ protected:
     KSystemExceptionHook previous_ = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST(KWorkerPoolCount, AutomaticCountIsAtLeastEight) {
     EXPECT_EQ(KWorkerPool::AutomaticThreadCount(0), 8);
@@ -79,7 +79,7 @@ TEST(KWorkerPoolCount, AutomaticCountIsAtLeastEight) {
     EXPECT_EQ(pool.ThreadCount(), expected);
     pool.SetThreadCount(expected);  // the same count changes nothing
     EXPECT_EQ(pool.ThreadCount(), expected);
-    pool.SetPriorityIndex(5);       // unprivileged: accepted as a no-op
+    pool.SetPriorityIndex(5);  // unprivileged: accepted as a no-op
     pool.SetThreadCount(2);
     EXPECT_EQ(pool.ThreadCount(), 2);
 }
@@ -129,9 +129,7 @@ TEST_F(PoolTest, ChainedTaskRunsAfterAndSecondChainIsRefused) {
     try {
         first.SetNextTask(&third);
         ADD_FAILURE() << "no exception";
-    } catch (const KException& e) {
-        EXPECT_TRUE(e.Message() == "Next task already set.");
-    }
+    } catch (const KException& e) { EXPECT_TRUE(e.Message() == "Next task already set."); }
     pool.Schedule(&first, 1);
     first.Wait();
     second.Wait();

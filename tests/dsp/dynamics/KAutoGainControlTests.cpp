@@ -33,17 +33,15 @@ double RunSteady(KAutoGainControl& agc, double ratio, double seconds, std::vecto
         sine.Fill(in, 0.25);
         const float* ins[2] = {in.data(), in.data()};
         agc.MeasureInput(ins, kBlock, 2);
-        for (int i = 0; i < kBlock; ++i)
-            l[i] = r[i] = static_cast<float>(in[i] * ratio);
+        for (int i = 0; i < kBlock; ++i) l[i] = r[i] = static_cast<float>(in[i] * ratio);
         float* outs[2] = {l.data(), r.data()};
         agc.ProcessOutput(outs, kBlock, 2);
     }
-    if (lastOut)
-        *lastOut = l;
+    if (lastOut) *lastOut = l;
     return agc.LastGain;
 }
 
-} // namespace
+}  // namespace
 
 TEST(KAutoGainControl, StartValues) {
     KAutoGainControl agc;
@@ -76,7 +74,7 @@ TEST(KAutoGainControl, QuieterOutputIsHeldForTwoSecondsThenClampedAt100) {
     KAutoGainControl agc;
     agc.Setup(2, kRate);
     const double ratio = std::pow(10.0, -50.0 / 20.0);
-    EXPECT_EQ(RunSteady(agc, ratio, 1.9), 1.0); // hold-off: never above 1
+    EXPECT_EQ(RunSteady(agc, ratio, 1.9), 1.0);  // hold-off: never above 1
     EXPECT_EQ(RunSteady(agc, ratio, 0.2), 100.0);
     EXPECT_LE(agc.HoldOff, 0);
 }
@@ -93,9 +91,9 @@ TEST(KAutoGainControl, EqualLevelsLeaveTheOutputAlone) {
         out = in;
         float* outs[2] = {out.data(), out.data()};
         agc.ProcessOutput(outs, kBlock, 1);
-        agc.ProcessOutput(outs + 1, 0, 1); // an empty block does nothing
+        agc.ProcessOutput(outs + 1, 0, 1);  // an empty block does nothing
         if (b == 0) {
-            EXPECT_EQ(out[0], 0.0f); // the first block ramps up from gain 0
+            EXPECT_EQ(out[0], 0.0f);  // the first block ramps up from gain 0
             EXPECT_NE(out[kBlock - 1], in[kBlock - 1]);
         } else {
             EXPECT_EQ(out, in) << "block " << b;
@@ -122,7 +120,7 @@ TEST(KAutoGainControl, LatencyDelaysOnlyTheMeasuredInput) {
     std::vector<float> ones(256, 1.0f), zeros(256, 0.0f);
     const float* in1[1] = {ones.data()};
     agc.MeasureInput(in1, 256, 1);
-    EXPECT_EQ(agc.InputWindow.sum, 0.0); // still inside the delay
+    EXPECT_EQ(agc.InputWindow.sum, 0.0);  // still inside the delay
     const float* in0[1] = {zeros.data()};
     agc.MeasureInput(in0, 256, 1);
     EXPECT_DOUBLE_EQ(agc.InputWindow.sum, 256.0);
@@ -133,9 +131,7 @@ TEST(KAutoGainControl, LatencyDelaysOnlyTheMeasuredInput) {
     float* outs[1] = {out.data()};
     agc.ProcessOutput(outs, 256, 1);
     for (int i = 0; i < 256; ++i) {
-        if (i != 3) {
-            EXPECT_EQ(out[i], 0.0f);
-        }
+        if (i != 3) { EXPECT_EQ(out[i], 0.0f); }
     }
     EXPECT_GT(out[3], 0.0f);
 }
@@ -149,8 +145,7 @@ TEST(KAutoGainControl, FixedReferenceWithoutInputs) {
     for (int b = 0; b < 50; ++b) {
         agc.InputWindow.sum = 0.05;
         agc.InputWindow.scale = 1.0;
-        for (float& v : out)
-            v = 0.5f; // mean power 0.25
+        for (float& v : out) v = 0.5f;  // mean power 0.25
         float* outs[1] = {out.data()};
         agc.ProcessOutput(outs, kBlock, 1);
     }
@@ -164,13 +159,13 @@ TEST(KAutoGainControl, LongBlocksAndNoHeapCalls) {
     std::vector<float> a(5000, 0.1f), b(5000, 0.2f);
     const float* ins[2] = {a.data(), b.data()};
     float* outs[2] = {a.data(), b.data()};
-    agc.MeasureInput(ins, 5000, 2); // warms the scratch pool
+    agc.MeasureInput(ins, 5000, 2);  // warms the scratch pool
     agc.ProcessOutput(outs, 5000, 2);
     testsupport::AllocationCounter counter;
     agc.MeasureInput(ins, 5000, 2);
     agc.ProcessOutput(outs, 5000, 2);
     agc.MeasureInput(ins, 512, 2);
     agc.ProcessOutput(outs, 512, 2);
-    agc.MeasureInput(ins, 512, 3); // a channel more than set up: not measured
+    agc.MeasureInput(ins, 512, 3);  // a channel more than set up: not measured
     EXPECT_EQ(counter.Allocations(), 0u);
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/dynamics/KSideChainFilter.h"
+#include "dsp/eq/KEqShapeProcessor.h"
 
 namespace {
 
@@ -187,7 +187,8 @@ TEST_F(SideChain, ThreePhaseGivesASmoothPowerEnvelope) {
         filter.ResetChannel(state);
         const int32_t n = 44100;  // longer than one stack chunk
         std::vector<float> x(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * M_PI * f * i / 44100.0));
+        for (int32_t i = 0; i < n; ++i)
+            x[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * M_PI * f * i / 44100.0));
         std::vector<float> y(static_cast<size_t>(n));
         filter.Process(state, x.data(), y.data(), n, 1);
         for (int32_t i = n / 2; i < n; ++i) ASSERT_NEAR(y[static_cast<size_t>(i)], 0.7071, 0.03) << f << " " << i;
@@ -205,7 +206,8 @@ TEST_F(SideChain, EqRunsItsOnBand) {
     const int32_t n = 8192;
     const double f = std::pow(10.0, filter.eq.Band(3).x);
     std::vector<float> x(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = static_cast<float>(0.1 * std::sin(2 * M_PI * f * i / 44100.0));
+    for (int32_t i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = static_cast<float>(0.1 * std::sin(2 * M_PI * f * i / 44100.0));
     std::vector<float> y = x;
     filter.Process(state, y.data(), y.data(), n, 1);
     EXPECT_EQ(filter.eqChanged, 0);
@@ -286,7 +288,8 @@ TEST_F(SideChain, BandParametersDriveTheirBands) {
     ASSERT_EQ(set.bands.size(), 6u);
     KEqBandParameter& b = *set.bands[1];
     const KParameter* all[7] = {&b.enable, &b.frequency, &b.gain, &b.q, &b.type, &b.harmonics, &b.semitones};
-    const char* names[7] = {"Enable 2", "Frequency 2", "Gain 2", "Q 2", "Type 2", "Harmonics 2", "Harmonics semitones 2"};
+    const char* names[7] = {"Enable 2",    "Frequency 2",          "Gain 2", "Q 2", "Type 2",
+                            "Harmonics 2", "Harmonics semitones 2"};
     const char* shorts[7] = {"Enable", "Frequency", "Gain", "Q", "Type", "Harmonics", "Semitones"};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(all[i]->name.ToUtf8(), names[i]);

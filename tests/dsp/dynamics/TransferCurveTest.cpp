@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/text/KValueText.h"
+#include "dsp/dynamics/TransferCurveRecords.h"
 #include "dsp/eq/FormatLogFrequency.h"
 #include "dsp/eq/SlopeNames.h"
 #include "dsp/support/SortByFirstKey.h"
-#include "dsp/dynamics/TransferCurveRecords.h"
 
 namespace {
 

@@ -29,9 +29,8 @@ TEST(CurveSegment, CurvedTypesFromZeroToOne) {
         int32_t type;
         double c, x, y;
     } cases[] = {
-        {0, 1.0, 0.5, 0.25},     {0, -1.0, 0.5, 0.75},   {1, 1.0, 0.5, 0.0625},
-        {1, -1.0, 0.5, 0.9375},  {2, 0.0, 0.3, 0.3},     {4, 0.0, 0.7, 0.7},
-        {5, 0.0, 0.3, 0.3},      {4, 1.0, 0.5, 0.5},     {5, 0.6, 0.5, 0.5},
+        {0, 1.0, 0.5, 0.25}, {0, -1.0, 0.5, 0.75}, {1, 1.0, 0.5, 0.0625}, {1, -1.0, 0.5, 0.9375}, {2, 0.0, 0.3, 0.3},
+        {4, 0.0, 0.7, 0.7},  {5, 0.0, 0.3, 0.3},   {4, 1.0, 0.5, 0.5},    {5, 0.6, 0.5, 0.5},
     };
     for (const auto& k : cases) {
         const CurveSegment s = Curved(k.type, k.c);
@@ -155,9 +154,7 @@ TEST(CurveSegment, SplitRampWithAVanishingStepStaysInTheHalfOfItsX) {
             // A negative step from below the split also stays in the first half.
             s.RenderRampF64(d, x, -0.01, 16);
             for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(d[i]));
-            if (x < 0.5) {
-                EXPECT_NEAR(d[15], s.Value(x - 0.15), 1e-9);
-            }
+            if (x < 0.5) { EXPECT_NEAR(d[15], s.Value(x - 0.15), 1e-9); }
         }
     }
 }
@@ -171,4 +168,4 @@ TEST(CurveSegment, RecordsAreFifteenPlainWords) {
     EXPECT_EQ(b.Kind(), CurveSegmentKind::Quartic);
 }
 
-} // namespace
+}  // namespace

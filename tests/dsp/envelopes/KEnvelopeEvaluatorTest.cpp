@@ -167,7 +167,7 @@ TEST(KEnvelopeEvaluator, CornerSmoothing) {
 TEST(KEnvelopeEvaluator, OversizedSmoothingWidthsStayBetweenTheNeighbours) {
     KEnvelope e;
     KEnvelopePoint a = Point(0.4, 1.0), b = Point(0.6, 0.0);
-    a.smoothLeft = 3.0;   // read from a preset as it stood
+    a.smoothLeft = 3.0;  // read from a preset as it stood
     b.smoothLeft = -2.5;
     b.flags &= ~static_cast<uint32_t>(kEnvelopePointSidesLocked);
     b.smoothRight = 4.0;
@@ -337,4 +337,4 @@ TEST(KEnvelopeEvaluator, HostParameterModeEvaluatesTheParameterCopy) {
     EXPECT_NEAR(ev.ValueFromStart(0.25), 0.25, 1e-12);
 }
 
-} // namespace
+}  // namespace

@@ -231,11 +231,9 @@ TEST(KEnvelopeStore, CorruptDataThrowsAndKeepsThePreviousCurve) {
     KEnvelope copy;
     copy.CopyFrom(e);
     try {
-    e.Store(node, kReading, true);
+        e.Store(node, kReading, true);
         FAIL();
-    } catch (const KException& ex) {
-        EXPECT_EQ(ex.Code(), KException::InvalidData);
-    }
+    } catch (const KException& ex) { EXPECT_EQ(ex.Code(), KException::InvalidData); }
     ExpectSamePoints(copy, e, false);
     EXPECT_EQ(e.assignable, 1);
     EXPECT_EQ(e.GetChangeCounter(), 50);
@@ -293,4 +291,4 @@ TEST(KEnvelopeStore, StorePointsAlone) {
     EXPECT_EQ(back.GetPoint(1).type, 1);  // written as "Mode 2", not implied by the curvature
 }
 
-} // namespace
+}  // namespace

@@ -67,10 +67,10 @@ TEST(KEnvelope, CurvatureTexts) {
         double c, h;
         const char* text;
     } cases[] = {
-        {0, -0.25, 0.0, "-25%"},  {2, 0.125, 0.0, "12%"},       {3, 0.25, 0.5, "50% x 25%"},
+        {0, -0.25, 0.0, "-25%"},    {2, 0.125, 0.0, "12%"},     {3, 0.25, 0.5, "50% x 25%"},
         {9, 0.25, 0.0, "4 pulses"}, {9, 0.1, 0.0, "1 pulse"},   {10, 0.5, 0.0, "16 teeth"},
-        {8, 0.0, 0.0, "1 stair"}, {12, 1.0, 0.0, "64 waves"},   {11, 0.3, 0.0, "6 triangles"},
-        {6, 0.5, 0.0, ""},        {13, 0.5, 0.0, ""},
+        {8, 0.0, 0.0, "1 stair"},   {12, 1.0, 0.0, "64 waves"}, {11, 0.3, 0.0, "6 triangles"},
+        {6, 0.5, 0.0, ""},          {13, 0.5, 0.0, ""},
     };
     for (const auto& k : cases) {
         KEnvelopePoint p(0.0, 0.0, k.c);
@@ -169,9 +169,7 @@ TEST(KEnvelope, DeletingPoints) {
     try {
         e.DeletePoint(10, false, true);
         FAIL();
-    } catch (const KException& ex) {
-        EXPECT_EQ(ex.Message().ToUtf8(), "Index out of range.");
-    }
+    } catch (const KException& ex) { EXPECT_EQ(ex.Message().ToUtf8(), "Index out of range."); }
     EXPECT_EQ(e.GetPointCount(), 10);
     e.DeletePoint(0, false, true);
     EXPECT_EQ(e.GetPoints().Capacity(), 16);
@@ -261,4 +259,4 @@ TEST(KEnvelope, CopyFromTakesPointsAndSettingsButNotTheMode) {
     EXPECT_NE(copy.GetChangeCounter(), before);
 }
 
-} // namespace
+}  // namespace

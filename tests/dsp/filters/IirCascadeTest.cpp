@@ -91,10 +91,15 @@ TEST(IirCascade, FiveSectionsMatchThePerSampleReference) {
         bool inPlace;
     };
     const Case cases[] = {
-        {{7}, false, Call::Contiguous, false},          {{10}, false, Call::Contiguous, false},
-        {{600}, false, Call::Contiguous, false},        {{7, 10, 600, 1}, false, Call::Indirect, true},
-        {{7}, true, Call::Contiguous, false},           {{10}, true, Call::Contiguous, true},
-        {{600}, true, Call::Indirect, false},           {{7, 10}, true, Call::Indirect, true},           {{7, 10, 600, 3, 256}, true, Call::Contiguous, false},
+        {{7}, false, Call::Contiguous, false},
+        {{10}, false, Call::Contiguous, false},
+        {{600}, false, Call::Contiguous, false},
+        {{7, 10, 600, 1}, false, Call::Indirect, true},
+        {{7}, true, Call::Contiguous, false},
+        {{10}, true, Call::Contiguous, true},
+        {{600}, true, Call::Indirect, false},
+        {{7, 10}, true, Call::Indirect, true},
+        {{7, 10, 600, 3, 256}, true, Call::Contiguous, false},
     };
     for (const Case& c : cases) {
         std::vector<KBiquadFilter> sections = FiveSections();

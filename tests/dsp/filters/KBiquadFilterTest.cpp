@@ -21,9 +21,7 @@ Complex Response(const KBiquadFilter& f, double w) {
     return (f.c[0] + f.c[2] * z1 + f.c[4] * z2) / (1.0 - f.c[1] * z1 - f.c[3] * z2);
 }
 
-double ResponseDb(const KBiquadFilter& f, double w) {
-    return 20.0 * std::log10(std::abs(Response(f, w)));
-}
+double ResponseDb(const KBiquadFilter& f, double w) { return 20.0 * std::log10(std::abs(Response(f, w))); }
 
 // Analog prototypes of the second-order designs: the bilinear transform with
 // prewarping maps digital w to analog s = j tan(w/2) / tan(w0/2).
@@ -34,30 +32,30 @@ double AnalogMagnitude(int type, double w, double w0, double q, double gainDb) {
     const Complex d = s2 + s / q + 1.0;
     const double rootA = std::sqrt(A);
     switch (type) {
-        case 0: return std::abs((s2 + s * (A / q) + 1.0) / (s2 + s / (A * q) + 1.0));
-        case 2: return std::abs(A * (s2 + s * (rootA / q) + A) / (A * s2 + s * (rootA / q) + 1.0));
-        case 3: return std::abs(A * (A * s2 + s * (rootA / q) + 1.0) / (s2 + s * (rootA / q) + A));
-        case 4: return std::abs(1.0 / d);
-        case 5: return std::abs(s2 / d);
-        case 8: return std::abs((s / q) / d);
-        case 9: return std::abs((s2 + 1.0) / d);
-        case 10: return 1.0;
-        case 14: return std::abs(1.0 / (s + 1.0));
-        case 15: return std::abs(s / (s + 1.0));
-        default: break;
+    case 0: return std::abs((s2 + s * (A / q) + 1.0) / (s2 + s / (A * q) + 1.0));
+    case 2: return std::abs(A * (s2 + s * (rootA / q) + A) / (A * s2 + s * (rootA / q) + 1.0));
+    case 3: return std::abs(A * (A * s2 + s * (rootA / q) + 1.0) / (s2 + s * (rootA / q) + A));
+    case 4: return std::abs(1.0 / d);
+    case 5: return std::abs(s2 / d);
+    case 8: return std::abs((s / q) / d);
+    case 9: return std::abs((s2 + 1.0) / d);
+    case 10: return 1.0;
+    case 14: return std::abs(1.0 / (s + 1.0));
+    case 15: return std::abs(s / (s + 1.0));
+    default: break;
     }
     // First-order sections defined by their pole e = exp(-w0).
     const double e = std::exp(-w0);
     const double den = std::sqrt(1.0 - 2.0 * e * std::cos(w) + e * e);
     switch (type) {
-        case 6: return (1.0 - e) / den;
-        case 7: return (1.0 + e) / 2.0 * std::sqrt(2.0 - 2.0 * std::cos(w)) / den;
-        case 11: return 1.0;
-        case 12: {
-            const double k1 = 0.8848307453347383, k2 = 0.13015964383300485;
-            return k1 * (1.0 - e) * std::sqrt(1.0 + 2.0 * k2 * std::cos(w) + k2 * k2) / den;
-        }
-        default: return NAN;
+    case 6: return (1.0 - e) / den;
+    case 7: return (1.0 + e) / 2.0 * std::sqrt(2.0 - 2.0 * std::cos(w)) / den;
+    case 11: return 1.0;
+    case 12: {
+        const double k1 = 0.8848307453347383, k2 = 0.13015964383300485;
+        return k1 * (1.0 - e) * std::sqrt(1.0 + 2.0 * k2 * std::cos(w) + k2 * k2) / den;
+    }
+    default: return NAN;
     }
 }
 
@@ -71,11 +69,11 @@ struct DesignCase {
 TEST(KBiquadFilter, MagnitudeMatchesAnalyticResponseForEveryType) {
     const double rate = 48000.0;
     const DesignCase cases[] = {
-        {0, 9.0, 1000.0, 0.7},  {0, -6.0, 5000.0, 2.0},  {2, 6.0, 300.0, 0.707}, {2, -10.0, 2000.0, 1.2},
+        {0, 9.0, 1000.0, 0.7},    {0, -6.0, 5000.0, 2.0}, {2, 6.0, 300.0, 0.707},  {2, -10.0, 2000.0, 1.2},
         {3, 4.0, 1501.5, 0.7072}, {3, -8.0, 8000.0, 0.5}, {4, 0.0, 1000.0, 0.707}, {4, 0.0, 12000.0, 3.0},
-        {5, 0.0, 80.0, 0.707},  {5, 0.0, 4000.0, 1.5},   {8, 0.0, 2000.0, 4.0},   {9, 0.0, 3000.0, 2.0},
-        {10, 0.0, 700.0, 0.9},  {6, 0.0, 500.0, 1.0},    {7, 0.0, 500.0, 1.0},    {11, 0.0, 1500.0, 1.0},
-        {12, 0.0, 900.0, 1.0},  {14, 0.0, 2500.0, 1.0},  {15, 0.0, 2500.0, 1.0},
+        {5, 0.0, 80.0, 0.707},    {5, 0.0, 4000.0, 1.5},  {8, 0.0, 2000.0, 4.0},   {9, 0.0, 3000.0, 2.0},
+        {10, 0.0, 700.0, 0.9},    {6, 0.0, 500.0, 1.0},   {7, 0.0, 500.0, 1.0},    {11, 0.0, 1500.0, 1.0},
+        {12, 0.0, 900.0, 1.0},    {14, 0.0, 2500.0, 1.0}, {15, 0.0, 2500.0, 1.0},
     };
     const double probes[] = {10.0, 200.0, 999.0, 3000.0, 9000.0, 17000.0, 23000.0};
     for (const DesignCase& dc : cases) {

@@ -4,14 +4,12 @@
 
 #include <vector>
 
-#include "support/AllocationCounter.h"
 #include "dsp/filters/ResampleLinear.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
-std::vector<float> Ring(const KDelayLine& d) {
-    return std::vector<float>(d.samples.data, d.samples.data + d.length);
-}
+std::vector<float> Ring(const KDelayLine& d) { return std::vector<float>(d.samples.data, d.samples.data + d.length); }
 
 TEST(KDelayLine, DelayOfHundredForAnyBlockSizeInPlaceOrNot) {
     for (int block : {1, 7, 100, 128, 1000}) {

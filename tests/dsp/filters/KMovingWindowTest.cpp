@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "support/AllocationCounter.h"
 #include "dsp/filters/KMovingMaximum.h"
 #include "dsp/filters/KMovingSum.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 

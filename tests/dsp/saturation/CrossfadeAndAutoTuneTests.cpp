@@ -9,7 +9,7 @@ namespace {
 
 void Gains(uint32_t type, double x, float& in, float& out) { GetCrossfadeGains(&type, x, &in, &out); }
 
-} // namespace
+}  // namespace
 
 TEST(CrossfadeGains, LawsAtTheMiddle) {
     struct Case {
@@ -17,8 +17,9 @@ TEST(CrossfadeGains, LawsAtTheMiddle) {
         float in, out;
     };
     const Case cases[] = {
-        {0, 0.25f, 0.25f}, {1, 0.5f, 0.5f}, {2, 0.70710678f, 0.70710678f}, {3, 1.0f, 1.0f},
-        {4, 1.0f, 1.0f},   {5, 1.0f, 1.0f}, {6, 1.0f, 1.0f},                {7, 1.0f, 1.0f},
+        {0, 0.25f, 0.25f}, {1, 0.5f, 0.5f}, {2, 0.70710678f, 0.70710678f},
+        {3, 1.0f, 1.0f},   {4, 1.0f, 1.0f}, {5, 1.0f, 1.0f},
+        {6, 1.0f, 1.0f},   {7, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         float in = -1.0f, out = -1.0f;
@@ -75,18 +76,17 @@ TEST(KAutoTune, StartValues) {
 
 TEST(KAutoTune, NearestAllowedNote) {
     KAutoTune t;
-    EXPECT_EQ(t.FindNearestNote(60.5), 60); // tie rounds to even
+    EXPECT_EQ(t.FindNearestNote(60.5), 60);  // tie rounds to even
     EXPECT_EQ(t.FindNearestNote(61.5), 62);
     EXPECT_EQ(t.FindNearestNote(-0.7), -1);
-    for (uint8_t& a : t.Allowed)
-        a = 0;
-    t.Allowed[0] = 1; // only C
+    for (uint8_t& a : t.Allowed) a = 0;
+    t.Allowed[0] = 1;  // only C
     EXPECT_EQ(t.FindNearestNote(61.4), 60);
     EXPECT_EQ(t.FindNearestNote(66.0), 60);
     EXPECT_EQ(t.FindNearestNote(66.2), 72);
     t.Allowed[0] = 0;
-    EXPECT_EQ(t.FindNearestNote(64.0), -1); // nothing allowed
-    t.Allowed[11] = 1; // only B
+    EXPECT_EQ(t.FindNearestNote(64.0), -1);  // nothing allowed
+    t.Allowed[11] = 1;                       // only B
     EXPECT_EQ(t.FindNearestNote(0.3), -1);
     EXPECT_EQ(t.FindNearestNote(std::nan("")), -1);
 }
@@ -99,14 +99,13 @@ TEST(KAutoTune, SnapsAfterANoteChange) {
     t.UpdateCoefficients();
     t.Process(61.3, 256);
     EXPECT_EQ(t.Note, 61);
-    EXPECT_EQ(t.Output, 61.3); // amount 0 right after the change
+    EXPECT_EQ(t.Output, 61.3);  // amount 0 right after the change
     t.Process(61.2, 256);
     EXPECT_EQ(t.Output, 61.0);
-    t.Process(64.4, 256); // new note: unsnapped again
+    t.Process(64.4, 256);  // new note: unsnapped again
     EXPECT_EQ(t.Output, 64.4);
 
-    for (uint8_t& a : t.Allowed)
-        a = 0;
+    for (uint8_t& a : t.Allowed) a = 0;
     t.Process(64.4, 256);
     EXPECT_EQ(t.Output, 64.4);
     EXPECT_EQ(t.Note, -1);
@@ -116,7 +115,7 @@ TEST(KAutoTune, SlowSettingsSmoothAndRamp) {
     KAutoTune t;
     t.SampleRate = 48000.0;
     t.UpdateCoefficients();
-    t.Process(60.4, 512); // note change: amount 0
+    t.Process(60.4, 512);  // note change: amount 0
     // Deviation from zero towards the offset 0.4 with 3000-sample smoothing.
     const double offset = 60.4 - 60.0;
     EXPECT_NEAR(t.Deviation, offset * (1.0 - std::exp(-512.0 / 3000.0)), 1e-12);
@@ -126,6 +125,6 @@ TEST(KAutoTune, SlowSettingsSmoothAndRamp) {
     EXPECT_NEAR(t.Output, 60.4 - t.Deviation * amount, 1e-12);
     EXPECT_GT(t.Output, 60.0);
     EXPECT_LT(t.Output, 60.4);
-    t.Process(60.4, 0); // an empty block changes nothing but the output
+    t.Process(60.4, 0);  // an empty block changes nothing but the output
     EXPECT_EQ(t.Amount, std::min(2 * amount, 1.0));
 }

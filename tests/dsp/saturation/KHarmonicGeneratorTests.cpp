@@ -20,18 +20,17 @@ double Reference(const KHarmonicRecord& r, float sample) {
 
 std::vector<float> Signal(int n) {
     std::vector<float> x(n);
-    for (int i = 0; i < n; ++i)
-        x[i] = 1.6f * std::sin(0.013f * i) * std::cos(0.0007f * i);
+    for (int i = 0; i < n; ++i) x[i] = 1.6f * std::sin(0.013f * i) * std::cos(0.0007f * i);
     return x;
 }
 
-} // namespace
+}  // namespace
 
 TEST(KHarmonicGenerator, NoAmountGivesSilence) {
     std::vector<float> x = {0.5f, -0.25f, 1.0f};
     KHarmonicRecord r;
     r.H1 = 0.0;
-    r.H3 = 5e-9; // not present
+    r.H3 = 5e-9;  // not present
     KHarmonicGenerator(r, x.data(), 3);
     EXPECT_EQ(x, std::vector<float>(3, 0.0f));
 }
@@ -49,15 +48,13 @@ TEST(KHarmonicGenerator, FundamentalOnlyScales) {
 TEST(KHarmonicGenerator, SecondHarmonicOfAFullScaleSine) {
     const int n = 64;
     std::vector<float> x(n), silent(n, 0.0f);
-    for (int i = 0; i < n; ++i)
-        x[i] = static_cast<float>(std::sin(2.0 * M_PI * i / n));
+    for (int i = 0; i < n; ++i) x[i] = static_cast<float>(std::sin(2.0 * M_PI * i / n));
     KHarmonicRecord r;
     r.H1 = 0.0;
     r.H2 = 1.0;
     std::vector<float> y = x;
     KHarmonicGenerator(r, y.data(), n);
-    for (int i = 0; i < n; ++i)
-        EXPECT_NEAR(y[i], 1.0 - std::cos(4.0 * M_PI * i / n), 1e-6) << i;
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(y[i], 1.0 - std::cos(4.0 * M_PI * i / n), 1e-6) << i;
     KHarmonicGenerator(r, silent.data(), n);
     EXPECT_EQ(silent, std::vector<float>(n, 0.0f));
 }
@@ -67,7 +64,7 @@ TEST(KHarmonicGenerator, FundamentalIsUnclampedHarmonicsAreClamped) {
     KHarmonicRecord r;
     r.H3 = 1.0;
     KHarmonicGenerator(r, x, 1);
-    EXPECT_FLOAT_EQ(x[0], 4.0f); // 3.0 + T3(1)
+    EXPECT_FLOAT_EQ(x[0], 4.0f);  // 3.0 + T3(1)
 }
 
 TEST(KHarmonicGenerator, MatchesChebyshevSumOnStackAndPooledBlocks) {
@@ -82,8 +79,7 @@ TEST(KHarmonicGenerator, MatchesChebyshevSumOnStackAndPooledBlocks) {
         const std::vector<float> in = Signal(n);
         std::vector<float> y = in;
         KHarmonicGenerator(r, y.data(), n);
-        for (int i = 0; i < n; ++i)
-            ASSERT_NEAR(y[i], Reference(r, in[i]), 2e-5) << "n " << n << " i " << i;
+        for (int i = 0; i < n; ++i) ASSERT_NEAR(y[i], Reference(r, in[i]), 2e-5) << "n " << n << " i " << i;
     }
     // Orders above the highest present one are not added: h4 only.
     KHarmonicRecord even;
@@ -92,8 +88,7 @@ TEST(KHarmonicGenerator, MatchesChebyshevSumOnStackAndPooledBlocks) {
     std::vector<float> y = Signal(100);
     const std::vector<float> in = y;
     KHarmonicGenerator(even, y.data(), 100);
-    for (int i = 0; i < 100; ++i)
-        ASSERT_NEAR(y[i], Reference(even, in[i]), 2e-5);
+    for (int i = 0; i < 100; ++i) ASSERT_NEAR(y[i], Reference(even, in[i]), 2e-5);
 }
 
 TEST(KHarmonicGenerator, NoHeapCallsOnceThePoolIsWarm) {
@@ -101,7 +96,7 @@ TEST(KHarmonicGenerator, NoHeapCallsOnceThePoolIsWarm) {
     r.H2 = 0.5;
     r.H5 = 0.25;
     std::vector<float> small = Signal(512), large = Signal(5000);
-    KHarmonicGenerator(r, large.data(), 5000); // warms the pool
+    KHarmonicGenerator(r, large.data(), 5000);  // warms the pool
     testsupport::AllocationCounter counter;
     KHarmonicGenerator(r, small.data(), 512);
     KHarmonicGenerator(r, large.data(), 5000);

@@ -20,8 +20,8 @@ KShapeFunction Made(uint32_t type, double amount, bool normalize = true, bool an
 }
 
 // Shapes a block in place through Process with fixed settings.
-std::vector<float> ProcessFixed(KShapeFunction& shape, std::vector<float> x, double gain = 1.0,
-                                double even = 0.0, double mix = 1.0) {
+std::vector<float> ProcessFixed(KShapeFunction& shape, std::vector<float> x, double gain = 1.0, double even = 0.0,
+                                double mix = 1.0) {
     KShapeState state;
     float* out[1] = {x.data()};
     const float* in[1] = {x.data()};
@@ -29,7 +29,7 @@ std::vector<float> ProcessFixed(KShapeFunction& shape, std::vector<float> x, dou
     return x;
 }
 
-} // namespace
+}  // namespace
 
 TEST(KShapeFunction, StartsAsNormalisedSine) {
     KShapeFunction s;
@@ -93,7 +93,7 @@ TEST(KShapeFunction, KneeIsLinearBelowTheThresholdAndMeetsTheCurve) {
 
 TEST(KShapeFunction, SetupReturnsEarlyWhenNothingChanged) {
     KShapeFunction s = Made(4, 0.25);
-    s.Parameters.Gain = 123.0f; // would be recomputed by any real change
+    s.Parameters.Gain = 123.0f;  // would be recomputed by any real change
     s.Setup(4, 0.25, true, false);
     EXPECT_EQ(s.Parameters.Gain, 123.0f);
     s.Setup(4, 0.25 + 5e-11, true, false);
@@ -126,7 +126,7 @@ TEST(KShapeFunction, AntialiasedFullScaleAndSampleOperationsAgreeWithTheKernel) 
         KShapeFunction s = Made(type, 0.0, true, true);
         const std::vector<float> x = {0.2f, 0.7f, 1.5f, 2.0f, -0.4f, -3.0f, -3.0f};
         const std::vector<float> block = ProcessFixed(s, x);
-        EXPECT_NEAR(block[3], 1.0f, 1e-6f) << "type " << type; // two samples beyond full scale
+        EXPECT_NEAR(block[3], 1.0f, 1e-6f) << "type " << type;  // two samples beyond full scale
         KShapeState st;
         for (size_t i = 0; i < x.size(); ++i)
             EXPECT_EQ(s.ProcessSample(s, &st, x[i]), block[i]) << "type " << type << " i " << i;
@@ -150,8 +150,7 @@ TEST(KShapeFunction, ProcessAppliesGainBeforeTheCurve) {
     const std::vector<float> x = {0.1f, -0.2f, 0.3f, 0.05f, -0.6f};
     KShapeFunction a = Made(5, 0.0);
     std::vector<float> scaled;
-    for (float v : x)
-        scaled.push_back(v * 0.5f);
+    for (float v : x) scaled.push_back(v * 0.5f);
     EXPECT_EQ(ProcessFixed(a, x, 0.5), ProcessFixed(a, scaled, 1.0));
 
     // Out of place: the inputs stay untouched and the outputs hold the result.
@@ -197,7 +196,7 @@ TEST(KShapeFunction, GlidingMixKeepsTheLastSamplesValue) {
     KShapeState st;
     s.ProcessChannel(&st, x.data(), x.data(), 10, 0.0, 0.1);
     EXPECT_FLOAT_EQ(s.Parameters.Mix, 0.9f);
-    EXPECT_EQ(x[0], 0.5f); // mix 0: dry
+    EXPECT_EQ(x[0], 0.5f);  // mix 0: dry
 }
 
 TEST(KShapeFunction, ProcessingAllocatesNothing) {

@@ -35,9 +35,7 @@ protected:
 
 std::vector<float> Ramp(int n) {
     std::vector<float> x(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        x[i] = static_cast<float>(i + 1);
-    }
+    for (int i = 0; i < n; ++i) { x[i] = static_cast<float>(i + 1); }
     return x;
 }
 
@@ -47,9 +45,8 @@ TEST(FrameGeometry, OverlapSamples) {
         double overlap;
         int expected;
     };
-    for (const Case& c : {Case{8, 0.875, 7}, Case{1024, 0.875, 896}, Case{8, 1.0, 7}, Case{8, 2.0, 7},
-                          Case{8, 0.0, 0}, Case{8, -0.5, 0}, Case{8, std::nan(""), 0}, Case{8, 0.3, 2},
-                          Case{0, 0.5, 0}}) {
+    for (const Case& c : {Case{8, 0.875, 7}, Case{1024, 0.875, 896}, Case{8, 1.0, 7}, Case{8, 2.0, 7}, Case{8, 0.0, 0},
+                          Case{8, -0.5, 0}, Case{8, std::nan(""), 0}, Case{8, 0.3, 2}, Case{0, 0.5, 0}}) {
         EXPECT_EQ(FrameOverlapSamples(c.n, c.overlap), c.expected) << c.n << " " << c.overlap;
     }
 }
@@ -57,7 +54,7 @@ TEST(FrameGeometry, OverlapSamples) {
 TEST(KFFTAnalyzer, HookCountsPerOverlap) {
     struct Case {
         double overlap;
-        int blocks; // input length in frames
+        int blocks;  // input length in frames
         int expectedHooks;
     };
     const int n = 64;
@@ -92,9 +89,7 @@ TEST(KFFTAnalyzer, FramesOverlapByTheOverlapSamples) {
     // One frame at sample 8, then one per sample.
     ASSERT_EQ(a.frames, 4);
     for (int f = 0; f < 4; ++f) {
-        for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(a.frameCopies[f][i], static_cast<float>(f + i + 1));
-        }
+        for (int i = 0; i < 8; ++i) { EXPECT_EQ(a.frameCopies[f][i], static_cast<float>(f + i + 1)); }
     }
 }
 
@@ -109,16 +104,16 @@ TEST(KFFTAnalyzer, SpectrumIsTheFftOfTheHannWindowedFrame) {
     // A constant frame: bin 0 holds the window sum.
     EXPECT_NEAR(a.lastSpectrum[0], a.Window().GetSum(), 1e-4);
     EXPECT_EQ(a.Window().GetType(), static_cast<std::uint32_t>(SignalWindow::kHann));
-    EXPECT_EQ(a.Window().Samples()[0], 0.0f); // symmetric Hann, not complementary
+    EXPECT_EQ(a.Window().Samples()[0], 0.0f);  // symmetric Hann, not complementary
 }
 
 TEST(KFFTAnalyzer, BeforeSetupProcessReturnsAtOnce) {
-    RecordingAnalyzer a; // N = 0
+    RecordingAnalyzer a;  // N = 0
     std::vector<float> x(32, 1.0f);
     a.Process(x.data(), 32);
     EXPECT_EQ(a.frames, 0);
     a.Reset();
-    a.Setup(); // N = 0 is accepted and stays inactive
+    a.Setup();  // N = 0 is accepted and stays inactive
     a.Process(x.data(), 32);
     EXPECT_EQ(a.frames, 0);
     // A new N without Setup: nothing runs, nothing is written past the buffers.
@@ -127,7 +122,7 @@ TEST(KFFTAnalyzer, BeforeSetupProcessReturnsAtOnce) {
     EXPECT_EQ(a.frames, 0);
     a.Setup();
     a.Process(x.data(), 32);
-    EXPECT_EQ(a.frames, 9); // overlap 0.875: 14 samples kept, a frame every 2 from 16 on
+    EXPECT_EQ(a.frames, 9);  // overlap 0.875: 14 samples kept, a frame every 2 from 16 on
 }
 
 TEST(KFFTAnalyzer, SetupRejectsSizesThatAreNotPowersOfTwo) {
@@ -137,9 +132,7 @@ TEST(KFFTAnalyzer, SetupRejectsSizesThatAreNotPowersOfTwo) {
         try {
             a.Setup();
             FAIL() << bad;
-        } catch (const KException& e) {
-            EXPECT_EQ(e.Code(), 2);
-        }
+        } catch (const KException& e) { EXPECT_EQ(e.Code(), 2); }
         std::vector<float> x(64, 1.0f);
         a.Process(x.data(), 64);
         EXPECT_EQ(a.frames, 0);
@@ -176,10 +169,10 @@ TEST(KFFTAnalyzer, SteadyStateMakesNoHeapCall) {
     a.SetOverlap(0.5);
     a.Setup();
     std::vector<float> x(1024, 0.25f);
-    a.Process(x.data(), 1024); // first transform allocates the work buffer
+    a.Process(x.data(), 1024);  // first transform allocates the work buffer
     testsupport::AllocationCounter counter;
     a.Process(x.data(), 1024);
-    a.Setup(); // same N: no growth
+    a.Setup();  // same N: no growth
     EXPECT_EQ(counter.Allocations(), 0u);
     EXPECT_EQ(a.spectra, 7 + 8);
 }
@@ -195,7 +188,7 @@ public:
 
 TEST(KOverlapAnalyzer, SetupAndReset) {
     ProbeOverlapAnalyzer a;
-    a.Setup(); // N = 0: nothing
+    a.Setup();  // N = 0: nothing
     EXPECT_EQ(a.resets, 0);
     EXPECT_EQ(a.Window().GetSize(), 0u);
 
@@ -206,14 +199,12 @@ TEST(KOverlapAnalyzer, SetupAndReset) {
     EXPECT_EQ(a.GetSecondPosition(), 7);
     EXPECT_EQ(a.GetFramePosition(), 0);
     // Complementary Hann: the halves add up to 1.
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(a.Window().Samples()[i] + a.Window().Samples()[i + 4], 1.0f);
-    }
+    for (int i = 0; i < 4; ++i) { EXPECT_EQ(a.Window().Samples()[i] + a.Window().Samples()[i + 4], 1.0f); }
 
-    a.Setup(); // nothing changed
+    a.Setup();  // nothing changed
     EXPECT_EQ(a.resets, 1);
     a.SetOverlap(0.5);
-    a.Setup(); // overlap samples changed
+    a.Setup();  // overlap samples changed
     EXPECT_EQ(a.resets, 2);
     EXPECT_EQ(a.GetSecondPosition(), 4);
 
@@ -221,7 +212,7 @@ TEST(KOverlapAnalyzer, SetupAndReset) {
     EXPECT_THROW(a.Setup(), KException);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -230,9 +221,7 @@ TEST(KFloatArray, SetCountGrowsWithZerosAndShrinksToTheRule) {
     a.SetCount(5);
     EXPECT_EQ(a.Count(), 5);
     EXPECT_EQ(a.Capacity(), 8);
-    for (float v : a) {
-        EXPECT_EQ(v, 0.0f);
-    }
+    for (float v : a) { EXPECT_EQ(v, 0.0f); }
     a[4] = 3.0f;
     a.SetCount(2);
     EXPECT_EQ(a.Capacity(), 2);
@@ -256,4 +245,4 @@ TEST(KAnalysisResult, ReleaseFreesBoth) {
     EXPECT_EQ(r.values.Capacity(), 0);
 }
 
-} // namespace
+}  // namespace

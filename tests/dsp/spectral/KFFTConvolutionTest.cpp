@@ -17,9 +17,7 @@ std::vector<float> Noise(int n, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
     std::vector<float> x(static_cast<std::size_t>(n));
-    for (float& v : x) {
-        v = dist(rng);
-    }
+    for (float& v : x) { v = dist(rng); }
     return x;
 }
 
@@ -68,9 +66,7 @@ TEST(KFFTConvolution, EmptyResponseIsRejectedAndLeavesTheFilterAsItWas) {
     try {
         filter.PrepareSpectrum();
         FAIL();
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Code(), 2);
-    }
+    } catch (const KException& e) { EXPECT_EQ(e.Code(), 2); }
     EXPECT_EQ(filter.GetFFTSize(), 4);
 }
 
@@ -81,9 +77,7 @@ TEST(KFFTConvolution, SingleTapScalesAndDelaysByOne) {
     const std::vector<float> x = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
     const std::vector<float> y = Convolve(filter, x, 2, false);
     const std::vector<float> expected = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        EXPECT_NEAR(y[i], expected[i], 1e-6) << i;
-    }
+    for (std::size_t i = 0; i < x.size(); ++i) { EXPECT_NEAR(y[i], expected[i], 1e-6) << i; }
 }
 
 TEST(KFFTConvolution, UnitImpulseDelaysByTheBlockSize) {
@@ -116,9 +110,7 @@ TEST(KFFTConvolution, RandomResponseMatchesDirectConvolution) {
     double maxRef = 0.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
         double sum = 0.0;
-        for (std::size_t k = 0; k < taps.size() && k <= i; ++k) {
-            sum += static_cast<double>(taps[k]) * x[i - k];
-        }
+        for (std::size_t k = 0; k < taps.size() && k <= i; ++k) { sum += static_cast<double>(taps[k]) * x[i - k]; }
         ref[i] = sum;
         maxRef = std::max(maxRef, std::fabs(sum));
     }
@@ -166,9 +158,7 @@ TEST(KFFTConvolution, UnpreparedFilterOutputsSilence) {
     KFFTConvolutionState state;
     std::vector<float> x(16, 1.0f);
     filter.Process(state, x.data(), x.data(), 16);
-    for (float v : x) {
-        EXPECT_EQ(v, 0.0f);
-    }
+    for (float v : x) { EXPECT_EQ(v, 0.0f); }
 }
 
 TEST(KFFTConvolution, ResetReturnsAStateToFresh) {
@@ -185,29 +175,21 @@ TEST(KFFTConvolution, ResetReturnsAStateToFresh) {
     std::vector<float> ones(8, 1.0f);
     filter.Process(state, ones.data(), y.data(), 8);
     const int b = filter.GetBlockSize();
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_NEAR(y[static_cast<std::size_t>(i)], i < b ? 0.0f : 1.0f, 1e-6) << i;
-    }
+    for (int i = 0; i < 8; ++i) { EXPECT_NEAR(y[static_cast<std::size_t>(i)], i < b ? 0.0f : 1.0f, 1e-6) << i; }
 }
 
 TEST(KFFTConvolution, LargerRedesignBetweenCallsKeepsTheStreamWhole) {
     KFFTConvolution filter;
-    Prepare(filter, {1.0f, 0.0f, 0.0f}); // N 4, delay 2
+    Prepare(filter, {1.0f, 0.0f, 0.0f});  // N 4, delay 2
     KFFTConvolutionState state;
     std::vector<float> x(400);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        x[i] = static_cast<float>(i + 1);
-    }
+    for (std::size_t i = 0; i < x.size(); ++i) { x[i] = static_cast<float>(i + 1); }
     std::vector<float> y(x.size(), -1.0f);
-    for (int start = 0; start < 50; start += 10) {
-        filter.Process(state, x.data() + start, y.data() + start, 10);
-    }
+    for (int start = 0; start < 50; start += 10) { filter.Process(state, x.data() + start, y.data() + start, 10); }
     std::vector<float> taps(100, 0.0f);
     taps[0] = 1.0f;
-    Prepare(filter, taps); // N 256, delay 128
-    for (int start = 50; start < 400; start += 10) {
-        filter.Process(state, x.data() + start, y.data() + start, 10);
-    }
+    Prepare(filter, taps);  // N 256, delay 128
+    for (int start = 50; start < 400; start += 10) { filter.Process(state, x.data() + start, y.data() + start, 10); }
     for (int t = 0; t < 52; ++t) {
         EXPECT_NEAR(y[static_cast<std::size_t>(t)], t < 2 ? 0.0f : x[static_cast<std::size_t>(t - 2)], 1e-6) << t;
     }
@@ -223,7 +205,7 @@ TEST(KFFTConvolution, SteadyStateMakesNoHeapCall) {
     KFFTConvolutionState left;
     KFFTConvolutionState right;
     std::vector<float> buffer = Noise(512, 6);
-    for (int i = 0; i < 40; ++i) { // warm-up: FIFOs reach their size, pool filled
+    for (int i = 0; i < 40; ++i) {  // warm-up: FIFOs reach their size, pool filled
         filter.Process(left, buffer.data(), buffer.data(), 512);
         filter.Process(right, buffer.data(), buffer.data(), 300);
     }
@@ -291,22 +273,20 @@ TEST(KSampleFifo, KeepsOrderThroughWrapCompactAndGrowth) {
 TEST(KSampleFifo, WrappedFifoReceivingMoreThanItsRoomIsCompactedAndGrown) {
     KSampleFifo fifo;
     const float a[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    fifo.Push(a, 8); // ring of 8
+    fifo.Push(a, 8);  // ring of 8
     float out[8];
-    fifo.Pop(out, 5); // read at 5
-    fifo.Push(a, 3); // wraps: written at 0
+    fifo.Pop(out, 5);  // read at 5
+    fifo.Push(a, 3);   // wraps: written at 0
     ASSERT_TRUE(fifo.Wrapped());
     EXPECT_EQ(fifo.RingLength(), 8);
-    fifo.Push(a, 4); // more than the 2 free: compact and grow
+    fifo.Push(a, 4);  // more than the 2 free: compact and grow
     EXPECT_FALSE(fifo.Wrapped());
     EXPECT_EQ(fifo.ReadPosition(), 0);
     EXPECT_EQ(fifo.Count(), 10);
     float all[10];
     fifo.Pop(all, 10);
     const float expected[10] = {6, 7, 8, 1, 2, 3, 1, 2, 3, 4};
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(all[i], expected[i]) << i;
-    }
+    for (int i = 0; i < 10; ++i) { EXPECT_EQ(all[i], expected[i]) << i; }
     EXPECT_EQ(fifo.Count(), 0);
     EXPECT_EQ(fifo.ReadPosition(), 0);
 }
@@ -333,14 +313,14 @@ TEST(KFFTConvolutionStateArray, SetCountAndTruncate) {
         ASSERT_NE(states[i], nullptr);
         EXPECT_TRUE(states[i]->firstRun);
     }
-    states.SetCount(1, false); // no shrink asked: unchanged
+    states.SetCount(1, false);  // no shrink asked: unchanged
     EXPECT_EQ(states.Count(), 3);
     KFFTConvolutionState* kept = states[2];
-    states.Truncate(2, true); // detached: the caller keeps it
+    states.Truncate(2, true);  // detached: the caller keeps it
     EXPECT_EQ(states.Count(), 2);
     EXPECT_EQ(states.Capacity(), 2);
     delete kept;
-    states.Truncate(5, false); // above the count: nothing
+    states.Truncate(5, false);  // above the count: nothing
     EXPECT_EQ(states.Count(), 2);
     states.SetCount(5, false);
     EXPECT_EQ(states.Capacity(), 8);
@@ -349,4 +329,4 @@ TEST(KFFTConvolutionStateArray, SetCountAndTruncate) {
     EXPECT_EQ(states.Capacity(), 0);
 }
 
-} // namespace
+}  // namespace

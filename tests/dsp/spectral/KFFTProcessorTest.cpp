@@ -20,18 +20,14 @@ protected:
     void ProcessSpectrum(float* const* in, float* const* out, int32_t n) override {
         ++frames;
         for (int32_t i = 0; i < GetStride() * GetOutputGroups(); ++i) {
-            if (in[i] != nullptr && out[i] != nullptr) {
-                std::copy(in[i], in[i] + n, out[i]);
-            }
+            if (in[i] != nullptr && out[i] != nullptr) { std::copy(in[i], in[i] + n, out[i]); }
         }
     }
 };
 
 std::vector<float> TestSignal(int n) {
     std::vector<float> x(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        x[i] = static_cast<float>(std::sin(0.37 * i) + 0.5 * std::cos(1.9 * i) + 0.01 * i);
-    }
+    for (int i = 0; i < n; ++i) { x[i] = static_cast<float>(std::sin(0.37 * i) + 0.5 * std::cos(1.9 * i) + 0.01 * i); }
     return x;
 }
 
@@ -61,7 +57,7 @@ struct DelayCase {
 };
 
 TEST(KFFTProcessorTest, CopyHookDelaysByExactlyTheFrameSize) {
-    const DelayCase cases[] = {{8, 0.5, 8},  {8, 0.5, 3},  {8, 0.75, 3},  {8, 0.75, 7},
+    const DelayCase cases[] = {{8, 0.5, 8},    {8, 0.5, 3}, {8, 0.75, 3},    {8, 0.75, 7},
                                {16, 0.875, 5}, {8, 0.5, 1}, {64, 0.75, 100}, {16, 0.875, 2}};
     for (const DelayCase& c : cases) {
         CopyProcessor p;
@@ -70,8 +66,8 @@ TEST(KFFTProcessorTest, CopyHookDelaysByExactlyTheFrameSize) {
         const std::vector<float> y = RunBlocks(p, x, c.block);
         for (std::size_t i = 0; i < x.size(); ++i) {
             const float expected = i < static_cast<std::size_t>(c.n) ? 0.0f : x[i - c.n];
-            ASSERT_NEAR(y[i], expected, 2e-5) << "N " << c.n << " overlap " << c.overlap << " block " << c.block
-                                              << " i " << i;
+            ASSERT_NEAR(y[i], expected, 2e-5)
+                << "N " << c.n << " overlap " << c.overlap << " block " << c.block << " i " << i;
         }
         EXPECT_GE(p.GetReadOffset(), 0);
         EXPECT_LT(p.GetReadOffset(), p.GetHop());
@@ -107,9 +103,7 @@ TEST(KFFTProcessorTest, ShortBlockAfterResetYieldsZerosAndAdvancesTheReadOffset)
     Configure(p, 8, 0.5);
     const std::vector<float> x = {1, 2, 3};
     const std::vector<float> y = RunBlocks(p, x, 3);
-    for (float v : y) {
-        EXPECT_EQ(v, 0.0f);
-    }
+    for (float v : y) { EXPECT_EQ(v, 0.0f); }
     EXPECT_EQ(p.frames, 0);
     EXPECT_EQ(p.GetReadOffset(), 3);
     EXPECT_EQ(p.GetFill(), 7);
@@ -123,9 +117,7 @@ TEST(KFFTProcessorTest, NullOutputsStillRunTheHookAndLeaveTheAccumulationAlone) 
     p.Process(in, nullptr, 40);
     EXPECT_EQ(p.frames, 10);
     const float* acc = p.AccumulationTable().Data()[0];
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(acc[i], 0.0f);
-    }
+    for (int i = 0; i < 16; ++i) { EXPECT_EQ(acc[i], 0.0f); }
 }
 
 TEST(KFFTProcessorTest, GroupTablesLeaveUnusedChannelsNull) {
@@ -168,9 +160,7 @@ TEST(KFFTProcessorTest, BadLayoutsThrowAndUnsetProcessorsWriteSilence) {
     const float* in[1] = {x.data()};
     float* out[1] = {y.data()};
     fresh.Process(in, out, 16);
-    for (float v : y) {
-        EXPECT_EQ(v, 0.0f);
-    }
+    for (float v : y) { EXPECT_EQ(v, 0.0f); }
 }
 
 TEST(KFFTProcessorTest, TwoChannelsTwoGroupsKeepTheirOwnStreams) {
@@ -186,9 +176,7 @@ TEST(KFFTProcessorTest, TwoChannelsTwoGroupsKeepTheirOwnStreams) {
     std::vector<std::vector<float>> x(4), y(4, std::vector<float>(200));
     for (int i = 0; i < 4; ++i) {
         x[i] = TestSignal(200);
-        for (float& v : x[i]) {
-            v *= static_cast<float>(i + 1);
-        }
+        for (float& v : x[i]) { v *= static_cast<float>(i + 1); }
     }
     for (int at = 0; at < 200; at += 10) {
         const float* in[4];
@@ -200,9 +188,7 @@ TEST(KFFTProcessorTest, TwoChannelsTwoGroupsKeepTheirOwnStreams) {
         p.Process(in, out, 10);
     }
     for (int ch = 0; ch < 4; ++ch) {
-        for (int i = 16; i < 200; ++i) {
-            ASSERT_NEAR(y[ch][i], x[ch][i - 16], 1e-4) << ch << " " << i;
-        }
+        for (int i = 16; i < 200; ++i) { ASSERT_NEAR(y[ch][i], x[ch][i - 16], 1e-4) << ch << " " << i; }
     }
 }
 
@@ -219,4 +205,4 @@ TEST(KFFTProcessorTest, ProcessMakesNoHeapCallAfterTheFirstBlock) {
     EXPECT_EQ(counter.Allocations(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -112,9 +112,7 @@ TEST(KSpectrumAnalysisTest, HarmonicSearchPrefersAQuarterOverAHalf) {
         ASSERT_EQ(a.GetFirstBin(), 1);
         ASSERT_EQ(a.GetLastBin(), 200);
         float* s = a.Magnitudes().Data();
-        for (int k = 0; k < 512; ++k) {
-            s[k] = 2.0f;
-        }
+        for (int k = 0; k < 512; ++k) { s[k] = 2.0f; }
         s[96] = s[192] = s[288] = 100.0f;
         s[48] = 20.0f;
         s[144] = 100.0f;
@@ -144,9 +142,7 @@ protected:
     }
     void Frame(double hz) {
         float* s = a.Magnitudes().Data();
-        for (int k = 0; k < 512; ++k) {
-            s[k] = 0.0f;
-        }
+        for (int k = 0; k < 512; ++k) { s[k] = 0.0f; }
         s[10] = 50.0f;
         a.Frequencies().Data()[10] = hz;
         a.DetectPitch();
@@ -183,9 +179,7 @@ TEST_F(StabilityTest, LargestBinModeNeedsARange) {
     a.SetMaximumFrequency(468.75);
     a.UpdateBinRange();
     ASSERT_EQ(a.GetFirstBin(), a.GetLastBin());
-    for (int i = 0; i < 6; ++i) {
-        Frame(468.75);
-    }
+    for (int i = 0; i < 6; ++i) { Frame(468.75); }
     EXPECT_EQ(a.GetDetectedFrequency(), -1.0);
 }
 
@@ -245,9 +239,7 @@ TEST(KPitchAnalyzerTest, NoisySineDetectedAtItsFundamental) {
     std::mt19937 random(7);
     // White noise 20 dB below the sine's RMS.
     std::normal_distribution<float> noise(0.0f, static_cast<float>(0.5 / std::sqrt(2.0) * 0.1));
-    for (float& v : x) {
-        v += noise(random);
-    }
+    for (float& v : x) { v += noise(random); }
     KPitchAnalyzer p;
     SetUpAnalyzer(p, 4096);
     Feed(p, x);
@@ -280,4 +272,4 @@ TEST(KPitchAnalyzerTest, ProcessingMakesNoHeapCallAfterWarmUp) {
     EXPECT_EQ(counter.Allocations(), 0u);
 }
 
-} // namespace
+}  // namespace

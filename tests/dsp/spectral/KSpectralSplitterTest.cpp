@@ -28,9 +28,7 @@ void Fill(KSpectralSplitterSettings& s, int32_t mode, int32_t bands, std::initia
     s.frameSize = frameSize;
     s.sampleRate = kRate;
     s.steepness = steepness;
-    for (double b : boundaries) {
-        s.boundaries.Add(b);
-    }
+    for (double b : boundaries) { s.boundaries.Add(b); }
 }
 
 // Runs a mono signal through every band in blocks; returns one output per band.
@@ -50,9 +48,7 @@ std::vector<std::vector<float>> Split(KSpectralSplitter& splitter, const std::ve
 
 double Energy(const std::vector<float>& x, std::size_t from) {
     double e = 0.0;
-    for (std::size_t i = from; i < x.size(); ++i) {
-        e += static_cast<double>(x[i]) * x[i];
-    }
+    for (std::size_t i = from; i < x.size(); ++i) { e += static_cast<double>(x[i]) * x[i]; }
     return e;
 }
 
@@ -103,9 +99,7 @@ TEST(KSpectralSplitterTest, ZeroSteepnessKeepsEdgesAndGainsFinite) {
     splitter.Reset();
     const auto y = Split(splitter, Sine(1000.0, 8192, 0.5), 256);
     for (const auto& band : y) {
-        for (float v : band) {
-            ASSERT_TRUE(std::isfinite(v));
-        }
+        for (float v : band) { ASSERT_TRUE(std::isfinite(v)); }
     }
 }
 
@@ -129,9 +123,7 @@ TEST(KSpectralSplitterTest, OneBandIsTheInputDelayedByTheFrameSize) {
     splitter.Configure(settings);
     splitter.Reset();
     std::vector<float> x = Sine(700.0, 3000, 0.4);
-    for (int i = 0; i < 3000; ++i) {
-        x[i] += static_cast<float>(0.2 * std::sin(0.05 * i * i / 3000.0));
-    }
+    for (int i = 0; i < 3000; ++i) { x[i] += static_cast<float>(0.2 * std::sin(0.05 * i * i / 3000.0)); }
     const auto y = Split(splitter, x, 100);
     for (std::size_t i = 0; i < x.size(); ++i) {
         const float expected = i < 256 ? 0.0f : x[i - 256];
@@ -199,9 +191,7 @@ TEST(KTransientDetectorTest, SteadyLevelDecaysAndAStepRisesToTheCap) {
     EXPECT_NEAR(d.GetCeiling(), KTransientDetector::CeilingFor(0.05), 0.0);
     EXPECT_NEAR(d.GetDecay(), std::exp(-1.0 / 3.75), 1e-12);
     float last = 1.0f;
-    for (int i = 0; i < 200; ++i) {
-        last = d.Process(0.25f);
-    }
+    for (int i = 0; i < 200; ++i) { last = d.Process(0.25f); }
     EXPECT_LT(last, 1e-6f);
     EXPECT_EQ(d.Process(1000.0f), 1.0f);
     d.Reset();
@@ -236,9 +226,7 @@ TEST(KSpectralSplitterTest, BadSettingsThrowBeforeAnythingChanges) {
     float* out[1] = {y.data()};
     splitter.Process(0, in, out, 64);
     splitter.Process(3, in, out, 64);
-    for (float v : y) {
-        EXPECT_EQ(v, 0.0f);
-    }
+    for (float v : y) { EXPECT_EQ(v, 0.0f); }
 }
 
 TEST(KSpectralSplitterTest, ProcessMakesNoHeapCallAfterTheFirstBlock) {
@@ -254,17 +242,13 @@ TEST(KSpectralSplitterTest, ProcessMakesNoHeapCallAfterTheFirstBlock) {
     std::vector<float> left(512), right(512);
     const float* in[2] = {x.data(), x.data()};
     float* out[2] = {left.data(), right.data()};
-    for (int b = 0; b < 3; ++b) {
-        splitter.Process(b, in, out, 512);
-    }
+    for (int b = 0; b < 3; ++b) { splitter.Process(b, in, out, 512); }
     testsupport::AllocationCounter counter;
     for (int at = 512; at < 4096; at += 512) {
         const float* block[2] = {x.data() + at, x.data() + at};
-        for (int b = 0; b < 3; ++b) {
-            splitter.Process(b, block, out, 512);
-        }
+        for (int b = 0; b < 3; ++b) { splitter.Process(b, block, out, 512); }
     }
     EXPECT_EQ(counter.Allocations(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -10,9 +10,7 @@
 
 namespace {
 
-std::vector<float> Samples(const SignalWindow& w) {
-    return std::vector<float>(w.Samples(), w.Samples() + w.Count());
-}
+std::vector<float> Samples(const SignalWindow& w) { return std::vector<float>(w.Samples(), w.Samples() + w.Count()); }
 
 struct SmallCase {
     std::uint32_t type;
@@ -72,9 +70,7 @@ TEST(SignalWindow, LanczosAndGaussEndsAndMiddles) {
         w.Generate(n, SignalWindow::kLanczos, false);
         EXPECT_NEAR(w.Samples()[0], std::sin(1.0), 1e-6);
         EXPECT_NEAR(w.Samples()[n - 1], std::sin(1.0), 1e-6);
-        if (n % 2 == 1) {
-            EXPECT_EQ(w.Samples()[n / 2], 1.0f);
-        }
+        if (n % 2 == 1) { EXPECT_EQ(w.Samples()[n / 2], 1.0f); }
     }
     SignalWindow g;
     g.Generate(11, SignalWindow::kGauss, false);
@@ -102,9 +98,7 @@ TEST(SignalWindow, KaiserBetaAndPeriodicSymmetry) {
     SignalWindow flat;
     flat.SetKaiserAttenuation(19.9);
     flat.Generate(16, SignalWindow::kKaiser, false);
-    for (float v : Samples(flat)) {
-        EXPECT_EQ(v, 1.0f);
-    }
+    for (float v : Samples(flat)) { EXPECT_EQ(v, 1.0f); }
     EXPECT_FLOAT_EQ(flat.GetSum(), 16.0f);
     EXPECT_FLOAT_EQ(flat.GetSumOfSquares(), 16.0f);
 }
@@ -186,7 +180,7 @@ TEST(SignalWindow, UpdateRegeneratesOnlyOnTypeOrSizeChange) {
     w.Update(8, SignalWindow::kKaiser, false);
     const float first = w.Samples()[0];
     w.SetKaiserAttenuation(60.0);
-    w.Update(8, SignalWindow::kKaiser, true); // attenuation and flag alone: no change
+    w.Update(8, SignalWindow::kKaiser, true);  // attenuation and flag alone: no change
     EXPECT_EQ(w.Samples()[0], first);
     w.Generate(8, SignalWindow::kKaiser, false);
     EXPECT_NE(w.Samples()[0], first);
@@ -194,4 +188,4 @@ TEST(SignalWindow, UpdateRegeneratesOnlyOnTypeOrSizeChange) {
     EXPECT_EQ(w.Samples()[0], 0.0f);
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,7 @@ struct FakeFace : KGlobalObject {
         EXPECT_NE(GetFontLibrary(), nullptr);  // faces go before the library closes
     }
 };
-} // namespace
+}  // namespace
 
 TEST(FontLibrary, HeldByTheModuleAndClosedAtTheLastUse) {
     EXPECT_EQ(GetFontLibrary(), nullptr);

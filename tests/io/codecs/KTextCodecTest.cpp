@@ -1,6 +1,6 @@
 #include "core/errors/KException.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/codecs/KTextCodec.h"
+#include "io/streams/KMemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -10,32 +10,26 @@
 
 namespace {
 
-KBuffer Bytes(const std::string& s)
-{
+KBuffer Bytes(const std::string& s) {
     KBuffer b;
     b.Resize(static_cast<std::int64_t>(s.size()));
-    if (!s.empty())
-        std::memcpy(b.GetData(), s.data(), s.size());
+    if (!s.empty()) std::memcpy(b.GetData(), s.data(), s.size());
     return b;
 }
 
-std::string Str(const KBuffer& b)
-{
+std::string Str(const KBuffer& b) {
     return std::string(reinterpret_cast<const char*>(b.GetData()), static_cast<std::size_t>(b.GetSize()));
 }
 
-std::u16string Decode(const char* codec, const std::string& bytes)
-{
+std::u16string Decode(const char* codec, const std::string& bytes) {
     return FindTextCodec(KString::FromLatin1(codec)).Decode(Bytes(bytes)).ToUtf16();
 }
 
-std::string Encode(const char* codec, const std::u16string& text, bool terminate = false)
-{
+std::string Encode(const char* codec, const std::u16string& text, bool terminate = false) {
     return Str(FindTextCodec(KString::FromLatin1(codec)).Encode(KString(std::u16string_view(text)), terminate));
 }
 
-std::vector<std::pair<bool, std::u16string>> ReadLines(const char* codec, const std::string& bytes, int count)
-{
+std::vector<std::pair<bool, std::u16string>> ReadLines(const char* codec, const std::string& bytes, int count) {
     KMemoryStream stream;
     stream.Attach(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     KTextReader reader;
@@ -49,8 +43,7 @@ std::vector<std::pair<bool, std::u16string>> ReadLines(const char* codec, const 
     return lines;
 }
 
-std::string Written(const char* codec, const std::vector<std::u16string>& texts, bool lines = false)
-{
+std::string Written(const char* codec, const std::vector<std::u16string>& texts, bool lines = false) {
     KMemoryStream stream;
     {
         KTextWriter writer;
@@ -61,14 +54,13 @@ std::string Written(const char* codec, const std::vector<std::u16string>& texts,
             else
                 writer.Write(KString(std::u16string_view(t)));
         }
-    } // released: the waiting bytes are written
+    }  // released: the waiting bytes are written
     return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
 }
 
-} // namespace
+}  // namespace
 
-TEST(FindTextCodec, NamesAndAliases)
-{
+TEST(FindTextCodec, NamesAndAliases) {
     EXPECT_EQ(FindTextCodec(KString("UTF-8")).GetName(), "utf8");
     EXPECT_EQ(FindTextCodec(KString("Utf-16")).GetName(), "utf16");
     EXPECT_EQ(FindTextCodec(KString("utf16")).GetName(), "utf16");
@@ -89,44 +81,61 @@ TEST(FindTextCodec, NamesAndAliases)
     }
 }
 
-TEST(TextCodec, Utf8Decoding)
-{
-    EXPECT_EQ(Decode("utf8", "\xEF\xBB\xBF" "a\xEF\xBB\xBF" "b"), u"ab");
-    EXPECT_EQ(Decode("utf8", "\xC3\x28" "x"), u"\u0001x"); // the breaking byte is consumed
+TEST(TextCodec, Utf8Decoding) {
+    EXPECT_EQ(Decode("utf8",
+                     "\xEF\xBB\xBF"
+                     "a\xEF\xBB\xBF"
+                     "b"),
+              u"ab");
+    EXPECT_EQ(Decode("utf8",
+                     "\xC3\x28"
+                     "x"),
+              u"\u0001x");  // the breaking byte is consumed
     EXPECT_EQ(Decode("utf8", "\xF0\x9F\x98\x80"), u"\xD83D\xDE00");
-    EXPECT_EQ(Decode("utf8", "a\x80\xFF" "b"), u"ab"); // stray bytes skipped
+    EXPECT_EQ(Decode("utf8",
+                     "a\x80\xFF"
+                     "b"),
+              u"ab");  // stray bytes skipped
     EXPECT_EQ(Decode("utf8", "a\0b"), u"a");
     EXPECT_EQ(Decode("utf8", std::string("a\0b", 3)), u"a");
-    EXPECT_EQ(Decode("utf8", "\xC0\x80"), std::u16string(1, u'\0')); // overlong accepted as it comes
+    EXPECT_EQ(Decode("utf8", "\xC0\x80"), std::u16string(1, u'\0'));  // overlong accepted as it comes
     KString text;
     SetFromUtf8(text, "\xC3\xA9t\xC3\xA9", 5);
     EXPECT_EQ(text, u"\u00e9t\u00e9");
 }
 
-TEST(TextCodec, Utf8Encoding)
-{
-    EXPECT_EQ(Encode("utf8", u"\xD83D\xDE00" "a"), "\xF0\x9F\x98\x80" "a");
-    EXPECT_EQ(Encode("utf8", u"\xD800" "a"), "a"); // lone surrogate dropped
+TEST(TextCodec, Utf8Encoding) {
+    EXPECT_EQ(Encode("utf8",
+                     u"\xD83D\xDE00"
+                     "a"),
+              "\xF0\x9F\x98\x80"
+              "a");
+    EXPECT_EQ(Encode("utf8",
+                     u"\xD800"
+                     "a"),
+              "a");  // lone surrogate dropped
     EXPECT_EQ(Encode("utf8", u"\xDC00\x00e9\x20AC"), "\xC3\xA9\xE2\x82\xAC");
     EXPECT_EQ(Encode("utf8", u"ab", true), std::string("ab\0", 3));
     EXPECT_EQ(Str(FindTextCodec(KString("utf8")).Encode(KString("caf\xE9"), false)), "caf\xC3\xA9");
-    EXPECT_EQ(Written("utf8", {u"a\xD83D\xDE00" "b", u"\xD800", u"c"}), "a\xF0\x9F\x98\x80" "bc");
+    EXPECT_EQ(Written("utf8", {u"a\xD83D\xDE00"
+                               "b",
+                               u"\xD800", u"c"}),
+              "a\xF0\x9F\x98\x80"
+              "bc");
 }
 
-TEST(TextCodec, AsciiAndUtf16Blocks)
-{
+TEST(TextCodec, AsciiAndUtf16Blocks) {
     EXPECT_EQ(Encode("", u"\u00e9"), "\xE9");
-    EXPECT_EQ(Encode("", u"\u0101"), "a"); // base letter
-    EXPECT_EQ(Encode("", u"\u4E00"), std::string(1, '\0')); // no base letter: low 8 bits
-    EXPECT_EQ(Written("", {u"\u0101"}), "\x01"); // Write keeps the low 8 bits
+    EXPECT_EQ(Encode("", u"\u0101"), "a");                   // base letter
+    EXPECT_EQ(Encode("", u"\u4E00"), std::string(1, '\0'));  // no base letter: low 8 bits
+    EXPECT_EQ(Written("", {u"\u0101"}), "\x01");             // Write keeps the low 8 bits
     EXPECT_EQ(Decode("", "ab\0c"), u"ab");
     EXPECT_EQ(Decode("utf16", std::string("A\0\0\0B\0", 6)), u"A");
     EXPECT_EQ(Decode("utf16", std::string("A\0B", 3)), u"A");
     EXPECT_EQ(Encode("utf16", u"A\u20AC", true), std::string("A\0\xAC\x20\0\0", 6));
 }
 
-TEST(TextCodec, CodePages)
-{
+TEST(TextCodec, CodePages) {
     EXPECT_EQ(Encode("windows-1252", u"\u20AC"), "\x80");
     EXPECT_EQ(Encode("windows-1252", u"a\u4E00b"), "ab");
     EXPECT_EQ(Encode("windows-1252", u"\uFFFD"), "");
@@ -150,8 +159,7 @@ TEST(TextCodec, CodePages)
     EXPECT_EQ(Written("CP1251", {u"\u0416", u"x"}, true), "\xC6\nx\n");
 }
 
-TEST(TextCodec, Utf16Headers)
-{
+TEST(TextCodec, Utf16Headers) {
     KMemoryStream out;
     {
         KTextWriter writer;
@@ -172,17 +180,14 @@ TEST(TextCodec, Utf16Headers)
         KTextReader r;
         try {
             r.SetUp(s, KString("utf16"));
-        } catch (const KException& e) {
-            return e.Message().ToLatin1() + "/" + std::to_string(e.Code());
-        }
+        } catch (const KException& e) { return e.Message().ToLatin1() + "/" + std::to_string(e.Code()); }
         return std::string("ok");
     };
     EXPECT_EQ(fails("\xFE\xFF"), "Invalid UTF8 header./0");
     EXPECT_EQ(fails("\xFF"), "Could not read the required data from stream./256");
 }
 
-TEST(TextCodec, ReadLines)
-{
+TEST(TextCodec, ReadLines) {
     using L = std::vector<std::pair<bool, std::u16string>>;
     EXPECT_EQ(ReadLines("", "a\r\nb", 3), (L{{true, u"a"}, {true, u"b"}, {false, u""}}));
     EXPECT_EQ(ReadLines("utf8", "", 1), (L{{false, u""}}));
@@ -203,8 +208,7 @@ TEST(TextCodec, ReadLines)
     EXPECT_EQ(ReadLines("utf16", utf16, 3), (L{{true, longLine}, {true, u"z"}, {false, u""}}));
 }
 
-TEST(TextCodec, WriterFlushesWhenFull)
-{
+TEST(TextCodec, WriterFlushesWhenFull) {
     std::u16string big(5000, u'\u00e9');
     const std::string out = Written("utf8", {big});
     ASSERT_EQ(out.size(), 10000u);
@@ -213,8 +217,7 @@ TEST(TextCodec, WriterFlushesWhenFull)
     EXPECT_EQ(wide.size(), 2u + 6000u);
 }
 
-TEST(TextCodec, ReaderAndWriterNeedSetUp)
-{
+TEST(TextCodec, ReaderAndWriterNeedSetUp) {
     KTextReader reader;
     KString line;
     EXPECT_THROW(reader.ReadLine(line), KException);

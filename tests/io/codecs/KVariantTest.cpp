@@ -1,7 +1,7 @@
 #include "core/errors/KException.h"
 #include "io/codecs/BinaryText.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/codecs/KVariant.h"
+#include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 
 #include <gtest/gtest.h>
@@ -13,47 +13,41 @@
 
 namespace {
 
-KVariant Text(const char16_t* text)
-{
+KVariant Text(const char16_t* text) {
     KVariant v;
     v.SetText(KString(text));
     return v;
 }
 
-KVariant Double(double d)
-{
+KVariant Double(double d) {
     KVariant v;
     v.SetDouble(d);
     return v;
 }
 
-KVariant Binary(const std::string& bytes, bool compress = false)
-{
+KVariant Binary(const std::string& bytes, bool compress = false) {
     KVariant v;
     v.SetBinary(bytes.data(), static_cast<std::int64_t>(bytes.size()), compress);
     return v;
 }
 
-std::string ReadAll(const KVariant& v, bool inflate = false, bool dollar = true, std::int64_t maximum = -1)
-{
+std::string ReadAll(const KVariant& v, bool inflate = false, bool dollar = true, std::int64_t maximum = -1) {
     KMemoryStream out;
     const std::int64_t n = v.ReadBinary(out, inflate, dollar, maximum);
     EXPECT_EQ(n, out.GetSize());
     return std::string(reinterpret_cast<const char*>(out.GetData()), static_cast<std::size_t>(out.GetSize()));
 }
 
-std::string Decode(const char16_t* text, bool dollar)
-{
+std::string Decode(const char16_t* text, bool dollar) {
     KMemoryStream out;
     const std::int64_t n = DecodeBinaryText(out, KString(text), dollar);
     EXPECT_EQ(n, out.GetSize());
     return std::string(reinterpret_cast<const char*>(out.GetData()), static_cast<std::size_t>(out.GetSize()));
 }
 
-} // namespace
+}  // namespace
 
-TEST(KVariant, TextToNumbers)
-{
+TEST(KVariant, TextToNumbers) {
     EXPECT_DOUBLE_EQ(Text(u"2,5").GetDouble(), 2.5);
     EXPECT_EQ(Text(u"2,5").GetInteger(), 2);
     EXPECT_EQ(Text(u"300").GetBool(), 44);
@@ -69,20 +63,18 @@ TEST(KVariant, TextToNumbers)
     }
 }
 
-TEST(KVariant, RoundingTiesToEven)
-{
+TEST(KVariant, RoundingTiesToEven) {
     EXPECT_EQ(Double(2.5).GetInteger(), 2);
     EXPECT_EQ(Double(3.5).GetInteger(), 4);
     EXPECT_EQ(Double(-2.5).GetInteger(), -2);
     KVariant f;
     f.SetFloat(70000.0f);
-    EXPECT_EQ(f.GetInt16(), 4464); // rounded via 32 bits, low 16 bits
+    EXPECT_EQ(f.GetInt16(), 4464);  // rounded via 32 bits, low 16 bits
     EXPECT_EQ(Double(1e20).GetInteger(), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(Double(std::nan("")).GetInteger(), 0);
 }
 
-TEST(KVariant, Int64OfFloatingPointRoundsIn64Bits)
-{
+TEST(KVariant, Int64OfFloatingPointRoundsIn64Bits) {
     EXPECT_EQ(Double(5e9).GetInt64(), 5000000000LL);
     EXPECT_EQ(Double(-5e9 - 0.5).GetInt64(), -5000000000LL);
     EXPECT_EQ(Double(1e30).GetInt64(), std::numeric_limits<std::int64_t>::max());
@@ -93,8 +85,7 @@ TEST(KVariant, Int64OfFloatingPointRoundsIn64Bits)
     EXPECT_EQ(f.GetInt64(), 30000001024LL);
 }
 
-TEST(KVariant, Strings)
-{
+TEST(KVariant, Strings) {
     KVariant f;
     f.SetFloat(0.5f);
     EXPECT_EQ(f.GetString(), "0.500000");
@@ -115,8 +106,7 @@ TEST(KVariant, Strings)
     EXPECT_EQ(text, "$YQ==");
 }
 
-TEST(KVariant, EmptinessAndClear)
-{
+TEST(KVariant, EmptinessAndClear) {
     KVariant v;
     EXPECT_TRUE(v.IsEmpty());
     EXPECT_EQ(v.GetType(), KVariant::TypeText);
@@ -132,8 +122,7 @@ TEST(KVariant, EmptinessAndClear)
     EXPECT_EQ(v.GetBuffer(), nullptr);
 }
 
-TEST(KVariant, CopiesOwnTheirBytes)
-{
+TEST(KVariant, CopiesOwnTheirBytes) {
     KVariant a = Binary("hello", true);
     KVariant b(a);
     KVariant c;
@@ -150,8 +139,7 @@ TEST(KVariant, CopiesOwnTheirBytes)
     EXPECT_EQ(t.GetString(), "text");
 }
 
-TEST(KVariant, AppendText)
-{
+TEST(KVariant, AppendText) {
     KVariant v;
     v.SetInteger(5);
     v.AppendText(KString("ab"));
@@ -160,11 +148,9 @@ TEST(KVariant, AppendText)
     EXPECT_EQ(v.GetString(), "abcd");
 }
 
-TEST(KVariant, BinaryCompressedAndPlain)
-{
+TEST(KVariant, BinaryCompressedAndPlain) {
     std::string data;
-    for (int i = 0; i < 100000; ++i)
-        data += static_cast<char>("abcabcx"[i % 7]);
+    for (int i = 0; i < 100000; ++i) data += static_cast<char>("abcabcx"[i % 7]);
     const KVariant plain = Binary(data);
     const KVariant packed = Binary(data, true);
     EXPECT_EQ(plain.GetBuffer()->GetSize(), 100000);
@@ -182,13 +168,10 @@ TEST(KVariant, BinaryCompressedAndPlain)
     try {
         number.ReadBinary(out, false, true, -1);
         ADD_FAILURE();
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Message(), "Not a buffer variant.");
-    }
+    } catch (const KException& e) { EXPECT_EQ(e.Message(), "Not a buffer variant."); }
 }
 
-TEST(KVariant, BinaryFromText)
-{
+TEST(KVariant, BinaryFromText) {
     // Text holding "$" + base64 of a zlib stream, as text XML carries it.
     const KVariant packed = Binary("zlib inside", true);
     const KVariant asText = Text(std::u16string(packed.GetString().ToUtf16()).c_str());
@@ -201,8 +184,7 @@ TEST(KVariant, BinaryFromText)
     EXPECT_EQ(ReadAll(Text(u"$YWJj"), false, true, 2), "ab");
 }
 
-TEST(KVariant, LoadBinaryBlock)
-{
+TEST(KVariant, LoadBinaryBlock) {
     KBuffer block;
     const std::uint8_t bytes[] = {3, 0, 0, 0, 'a', 'b', 'c', 0xFF, 0xFF, 0xFF, 0xFF, 'z'};
     block.Attach(bytes, sizeof bytes);
@@ -217,9 +199,7 @@ TEST(KVariant, LoadBinaryBlock)
     try {
         v.LoadBinaryBlock(block, position, false);
         ADD_FAILURE();
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Message(), "Data range not available.");
-    }
+    } catch (const KException& e) { EXPECT_EQ(e.Message(), "Data range not available."); }
     EXPECT_EQ(ReadAll(v), "abc");
     EXPECT_EQ(position, 11);
 
@@ -237,8 +217,7 @@ TEST(KVariant, LoadBinaryBlock)
     EXPECT_EQ(position, 10);
 }
 
-TEST(KVariant, Compare)
-{
+TEST(KVariant, Compare) {
     KVariant f;
     f.SetFloat(1.0f);
     EXPECT_EQ(f.Compare(Double(1.00000000001)), 0);
@@ -260,40 +239,35 @@ TEST(KVariant, Compare)
     EXPECT_LT(d.Compare(nine), 0);
 }
 
-TEST(BinaryText, DecodeRules)
-{
+TEST(BinaryText, DecodeRules) {
     EXPECT_EQ(Decode(u"0A0b", true), "\x0A\x0B");
-    EXPECT_EQ(Decode(u"0A0", true), "\x0A"); // odd last character ignored
+    EXPECT_EQ(Decode(u"0A0", true), "\x0A");  // odd last character ignored
     EXPECT_EQ(Decode(u"$YWJj", true), "abc");
-    EXPECT_EQ(Decode(u"YW\nJj", false), "abc"); // line feed skipped
-    EXPECT_EQ(Decode(u"YWJjZG VmZ2", false), "abc"); // space stops, pending dropped
+    EXPECT_EQ(Decode(u"YW\nJj", false), "abc");       // line feed skipped
+    EXPECT_EQ(Decode(u"YWJjZG VmZ2", false), "abc");  // space stops, pending dropped
     EXPECT_EQ(Decode(u"YWI=junk", false), "ab");
     EXPECT_EQ(Decode(u"YQ", false), "a");
     EXPECT_EQ(Decode(u"Y", false), "");
     EXPECT_EQ(Decode(u"+-8=", false), "\xFB\xFF");
-    EXPECT_EQ(Decode(u"/w==", false), ""); // '/' is not in the alphabet
+    EXPECT_EQ(Decode(u"/w==", false), "");  // '/' is not in the alphabet
     EXPECT_EQ(Decode(u"", true), "");
     KMemoryStream out;
     try {
         DecodeBinaryText(out, KString("0AzZ"), true);
         ADD_FAILURE();
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Message(), "Invalid character to be converted to a number.");
-    }
-    EXPECT_EQ(out.GetSize(), 1); // bytes already written stay written
+    } catch (const KException& e) { EXPECT_EQ(e.Message(), "Invalid character to be converted to a number."); }
+    EXPECT_EQ(out.GetSize(), 1);  // bytes already written stay written
 }
 
-TEST(BinaryText, EncodeRoundTripsAndHex)
-{
+TEST(BinaryText, EncodeRoundTripsAndHex) {
     std::string all;
-    for (int i = 0; i < 1000; ++i)
-        all += static_cast<char>(i * 7);
+    for (int i = 0; i < 1000; ++i) all += static_cast<char>(i * 7);
     KMemoryStream in;
     in.Write(all.data(), static_cast<std::int64_t>(all.size()));
     KString text;
     EncodeBinaryText(in, text, true, true);
     EXPECT_EQ(text.Length(), 1 + 1336);
-    EXPECT_EQ(text.FindChar(u'='), 1 + 1334); // padding only at the very end
+    EXPECT_EQ(text.FindChar(u'='), 1 + 1334);  // padding only at the very end
     KMemoryStream back;
     DecodeBinaryText(back, text, true);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.GetData()), 1000), all);
@@ -305,8 +279,7 @@ TEST(BinaryText, EncodeRoundTripsAndHex)
     EXPECT_EQ(hex, "00AB7F");
 }
 
-TEST(BinaryText, CopyStream)
-{
+TEST(BinaryText, CopyStream) {
     std::string data(200000, 'q');
     KMemoryStream source, target;
     source.Attach(data.data(), static_cast<std::int64_t>(data.size()));

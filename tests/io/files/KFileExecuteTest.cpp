@@ -1,8 +1,8 @@
 #include "io/files/KFile.h"
 #include "io/files/KLineReader.h"
 #include "io/files/KMappedFile.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/files/KTextInputFilter.h"
+#include "io/streams/KMemoryStream.h"
 
 #include "core/errors/KException.h"
 #include "core/text/KStringArray.h"
@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -49,10 +49,9 @@ private:
     std::string previous_;
 };
 
-} // namespace
+}  // namespace
 
-TEST(KFileExecute, ReturnsTheExitCodeAndRunsInTheWorkingFolderOfTheChild)
-{
+TEST(KFileExecute, ReturnsTheExitCodeAndRunsInTheWorkingFolderOfTheChild) {
     KStringArray arguments;
     arguments.Add(KString("-c"));
     arguments.Add(KString("exit 3"));
@@ -69,11 +68,10 @@ TEST(KFileExecute, ReturnsTheExitCodeAndRunsInTheWorkingFolderOfTheChild)
     EXPECT_EQ(dir.ReadFile("here.txt"), dir.Path() + "\n");
     char after[4096];
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
-    EXPECT_STREQ(before, after); // the host's current directory is untouched
+    EXPECT_STREQ(before, after);  // the host's current directory is untouched
 }
 
-TEST(KFileExecute, LinksReachTheOpenerAsOneArgument)
-{
+TEST(KFileExecute, LinksReachTheOpenerAsOneArgument) {
     StandInOpener opener;
     const KString url("https://example.org/a?b=1&c=$(touch /tmp/vexholt-pwned);d|e `id` 'q' \"r\"");
     KFile::ExecuteWWW(url);
@@ -95,8 +93,7 @@ TEST(KFileExecute, LinksReachTheOpenerAsOneArgument)
     EXPECT_EQ(opener.Record(), dir.Path("notes.txt") + "\n");
 }
 
-TEST(KFileExecute, NothingToStartThrows)
-{
+TEST(KFileExecute, NothingToStartThrows) {
     const char* path = std::getenv("PATH");
     const std::string previous = path ? path : "";
     TempFolder empty;
@@ -108,12 +105,11 @@ TEST(KFileExecute, NothingToStartThrows)
         EXPECT_EQ(e.Code(), 0);
         EXPECT_TRUE(e.Message().StartsWith("Could not execute file \"no-such-program-anywhere\". ")) << e.Message();
     }
-    KFile::ExecuteWWW("https://example.org"); // swallowed
+    KFile::ExecuteWWW("https://example.org");  // swallowed
     setenv("PATH", previous.c_str(), 1);
 }
 
-TEST(KMappedFile, MapsReadsAndFailsOnEmptyOrMissingFiles)
-{
+TEST(KMappedFile, MapsReadsAndFailsOnEmptyOrMissingFiles) {
     TempFolder dir;
     dir.WriteFile("lib.bin", "0123456789");
     KMappedFile mapped;
@@ -144,8 +140,8 @@ TEST(KMappedFile, MapsReadsAndFailsOnEmptyOrMissingFiles)
         mapped.Open(missing);
         ADD_FAILURE();
     } catch (const KException& e) {
-        EXPECT_EQ(e.Message(), KString("Could not open file ") + missing +
-                                   " for mapping. Error: No such file or directory\r\n");
+        EXPECT_EQ(e.Message(),
+                  KString("Could not open file ") + missing + " for mapping. Error: No such file or directory\r\n");
     }
     dir.WriteFile("empty.bin", "");
     try {
@@ -157,8 +153,7 @@ TEST(KMappedFile, MapsReadsAndFailsOnEmptyOrMissingFiles)
     }
 }
 
-TEST(LoadLine, ReadsLinesAndThrowsAtTheEnd)
-{
+TEST(LoadLine, ReadsLinesAndThrowsAtTheEnd) {
     KMemoryStream stream;
     stream.Write("a\r\n\nb", 5);
     stream.Seek(0, 0);
@@ -174,8 +169,7 @@ TEST(LoadLine, ReadsLinesAndThrowsAtTheEnd)
     }
 }
 
-TEST(KTextInputFilter, CharactersAndKinds)
-{
+TEST(KTextInputFilter, CharactersAndKinds) {
     EXPECT_EQ(AnyTextFilter.GetKind(), 23);
     EXPECT_EQ(AlphanumericFilter.GetKind(), 3);
     EXPECT_EQ(IntegerFilter.GetKind(), 2);

@@ -1,7 +1,7 @@
 #include "io/files/KFile.h"
 
-#include "core/text/KDateTime.h"
 #include "core/errors/KException.h"
+#include "core/text/KDateTime.h"
 #include "core/text/KStringArray.h"
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileFinder.h"
@@ -10,15 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <ctime>
 
 namespace {
 
-KString MessageOf(const std::function<void()>& body)
-{
+KString MessageOf(const std::function<void()>& body) {
     try {
         body();
     } catch (const KException& e) {
@@ -28,15 +27,11 @@ KString MessageOf(const std::function<void()>& body)
     return KString("(no exception)");
 }
 
-std::string Join(const KStringArray& list)
-{
-    return JoinStrings(list, ",").ToUtf8();
-}
+std::string Join(const KStringArray& list) { return JoinStrings(list, ",").ToUtf8(); }
 
-} // namespace
+}  // namespace
 
-TEST(KFileOperations, CopyOfAFileOfExactlyOnePiece)
-{
+TEST(KFileOperations, CopyOfAFileOfExactlyOnePiece) {
     TempFolder dir;
     std::string data(65536, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + 3);
@@ -47,7 +42,7 @@ TEST(KFileOperations, CopyOfAFileOfExactlyOnePiece)
 
     dir.WriteFile("empty", "");
     dir.WriteFile("old", "old target");
-    KFile::CopyFile(dir.K("empty"), dir.K("old")); // replaces
+    KFile::CopyFile(dir.K("empty"), dir.K("old"));  // replaces
     EXPECT_TRUE(dir.Has("old"));
     EXPECT_EQ(dir.ReadFile("old"), "");
     EXPECT_EQ(KFile::GetFileSize(dir.K("missing")), -1);
@@ -56,8 +51,7 @@ TEST(KFileOperations, CopyOfAFileOfExactlyOnePiece)
     EXPECT_FALSE(dir.Has("t"));
 }
 
-TEST(KFileOperations, RenameNeverReplaces)
-{
+TEST(KFileOperations, RenameNeverReplaces) {
     TempFolder dir;
     dir.WriteFile("a.txt", "a");
     dir.WriteFile("b.txt", "b");
@@ -67,11 +61,11 @@ TEST(KFileOperations, RenameNeverReplaces)
     EXPECT_EQ(dir.ReadFile("b.txt"), "b");
     EXPECT_EQ(dir.ReadFile("a.txt"), "a");
 
-    KFile::Rename(dir.K("a.txt"), dir.K("A.TXT")); // case counts
+    KFile::Rename(dir.K("a.txt"), dir.K("A.TXT"));  // case counts
     EXPECT_FALSE(dir.Has("a.txt"));
     EXPECT_EQ(dir.ReadFile("A.TXT"), "a");
     dir.WriteFile("caf\xc3\xa9.txt", "c");
-    KFile::Rename(dir.K("caf\xc3\xa9.txt"), dir.K("cafe.txt")); // equal without accents: nothing
+    KFile::Rename(dir.K("caf\xc3\xa9.txt"), dir.K("cafe.txt"));  // equal without accents: nothing
     EXPECT_TRUE(dir.Has("caf\xc3\xa9.txt"));
     EXPECT_FALSE(dir.Has("cafe.txt"));
 
@@ -82,8 +76,7 @@ TEST(KFileOperations, RenameNeverReplaces)
     EXPECT_TRUE(KFile::IsDirectory(dir.K("f3")));
 }
 
-TEST(KFileOperations, DeleteTreeRemovesLinksNotWhatTheyPointAt)
-{
+TEST(KFileOperations, DeleteTreeRemovesLinksNotWhatTheyPointAt) {
     TempFolder outside;
     outside.WriteFile("keep.txt", "precious");
     KFile::CreatePath(outside.K("folder"));
@@ -100,9 +93,12 @@ TEST(KFileOperations, DeleteTreeRemovesLinksNotWhatTheyPointAt)
 
     // The walk visits links as files and every folder after its contents.
     KStringArray visits;
-    KFile::WalkTree(dir.K("tree"), [](const KString& path, void* context, bool isFolder) {
-        static_cast<KStringArray*>(context)->Add(KString(isFolder ? "D" : "F") + path);
-    }, &visits, false);
+    KFile::WalkTree(
+        dir.K("tree"),
+        [](const KString& path, void* context, bool isFolder) {
+            static_cast<KStringArray*>(context)->Add(KString(isFolder ? "D" : "F") + path);
+        },
+        &visits, false);
     KStringArray relative;
     for (const KString& v : visits) relative.Add(v.Mid(0, 1) + KFile::MakeRelativePath(v.Mid(1), dir.K("tree")));
     EXPECT_EQ(Join(relative), "F..x,F.a,Flink-file,Dsub/deeper,Fsub/link-folder,Fsub/ro.txt,Dsub,D");
@@ -123,8 +119,7 @@ TEST(KFileOperations, DeleteTreeRemovesLinksNotWhatTheyPointAt)
               KString("Could not remove directory \"") + dir.K("full") + "\". Directory not empty\r\n");
 }
 
-TEST(KFileOperations, CopyPathCopiesTreesAndLinksAsLinks)
-{
+TEST(KFileOperations, CopyPathCopiesTreesAndLinksAsLinks) {
     TempFolder outside;
     outside.WriteFile("target.txt", "outside");
     TempFolder dir;
@@ -139,11 +134,10 @@ TEST(KFileOperations, CopyPathCopiesTreesAndLinksAsLinks)
     EXPECT_EQ(outside.CountEntries(), 1);
 }
 
-TEST(KFileOperations, FileTimesInUtc)
-{
+TEST(KFileOperations, FileTimesInUtc) {
     TempFolder dir;
     dir.WriteFile("t.txt", "x");
-    struct timespec times[2] = {{1700000000, 0}, {1710000000, 0}}; // access, write
+    struct timespec times[2] = {{1700000000, 0}, {1710000000, 0}};  // access, write
     ASSERT_EQ(utimensat(AT_FDCWD, dir.Path("t.txt").c_str(), times, 0), 0);
     KDateTime write;
     KDateTime access;
@@ -156,12 +150,12 @@ TEST(KFileOperations, FileTimesInUtc)
 
     const KString folder = MessageOf([&] { KFile::GetFileTimes(dir.K(), nullptr, &write, nullptr); });
     EXPECT_TRUE(folder.StartsWith(KString("Cannot retrieve file time of  \"") + dir.K() + "\". ")) << folder;
-    EXPECT_TRUE(MessageOf([&] { KFile::GetFileTimes(dir.K("none"), nullptr, &write, nullptr); })
-                    .StartsWith("Cannot retrieve file time of  \""));
+    EXPECT_TRUE(MessageOf([&] {
+                    KFile::GetFileTimes(dir.K("none"), nullptr, &write, nullptr);
+                }).StartsWith("Cannot retrieve file time of  \""));
 }
 
-TEST(KFileFilter, AudioFilterAndAcceptance)
-{
+TEST(KFileFilter, AudioFilterAndAcceptance) {
     KFileFilterList filters;
     KFileFilter* audio = filters.Add("Audio files", "wav;rf64;kaf;aif;aiff;mp3;flac");
     KString sorted = JoinStrings(audio->GetExtensions(), ",");
@@ -193,8 +187,7 @@ TEST(KFileFilter, AudioFilterAndAcceptance)
     EXPECT_FALSE(entry.SetFindData(data));
 }
 
-TEST(KFileFilter, NaturalNameOrder)
-{
+TEST(KFileFilter, NaturalNameOrder) {
     EXPECT_LT(CompareNamesNatural(KString("file2"), KString("file10")), 0);
     EXPECT_LT(CompareNamesNatural(KString("File1"), KString("file2")), 0);
     EXPECT_EQ(CompareNamesNatural(KString("Take 007"), KString("take 7")), 0);
@@ -203,8 +196,7 @@ TEST(KFileFilter, NaturalNameOrder)
     EXPECT_LT(CompareNamesNatural(KString(u"\u00e9a"), KString("eb")), 0);
 }
 
-TEST(KFileList, ListsFilteredAndNaturallySorted)
-{
+TEST(KFileList, ListsFilteredAndNaturallySorted) {
     TempFolder dir;
     for (const char* name : {"file10", "file2", "File1", ".abc", ".x", "..y", "a.wav", "b.ogg"})
         dir.WriteFile(name, "x");
@@ -218,7 +210,7 @@ TEST(KFileList, ListsFilteredAndNaturallySorted)
     {
         KFileFinder finder(dir.K(), true, true, nullptr);
         KFileFinderEntry entry;
-        while (finder.Next(entry)) found.Add(entry.m_name);
+        while (finder.Next(entry)) found.Add(entry.name_);
     }
     found.SortBy(CompareNamesNatural);
     EXPECT_EQ(Join(found), ".abc,a.wav,b.ogg,File1,file2,file10,sub");
@@ -261,8 +253,7 @@ TEST(KFileList, ListsFilteredAndNaturallySorted)
     EXPECT_EQ(Join(withLink), "sub,sub/deeper,sub/up");
 }
 
-TEST(KFileList, TopLevelListsTheRootThenTheUsersFolders)
-{
+TEST(KFileList, TopLevelListsTheRootThenTheUsersFolders) {
     KFileFinder none("", false, true, nullptr);
     KFileFinderEntry entry;
     EXPECT_FALSE(none.Next(entry));
@@ -270,14 +261,14 @@ TEST(KFileList, TopLevelListsTheRootThenTheUsersFolders)
     KFileFinder top("", true, true, nullptr);
     KFileFinderEntry root;
     ASSERT_TRUE(top.Next(root));
-    EXPECT_EQ(root.m_name, "/");
-    EXPECT_TRUE(root.m_isFolder);
-    EXPECT_FALSE(root.m_isSpecial);
+    EXPECT_EQ(root.name_, "/");
+    EXPECT_TRUE(root.isFolder_);
+    EXPECT_FALSE(root.isSpecial_);
     KFileFinderEntry special;
     ASSERT_TRUE(top.Next(special));
-    EXPECT_TRUE(special.m_isFullPath && special.m_isSpecial && special.m_isFolder);
+    EXPECT_TRUE(special.isFullPath_ && special.isSpecial_ && special.isFolder_);
     KDirectoryEntry node(special);
-    EXPECT_EQ(node.m_displayName, KFile::ExtractFileName(special.m_name));
+    EXPECT_EQ(node.displayName_, KFile::ExtractFileName(special.name_));
     int more = 0;
     while (top.Next(special)) ++more;
     EXPECT_LE(more, 3);

@@ -15,10 +15,9 @@ struct Pair {
     KString b;
     KString expected;
 };
-} // namespace
+}  // namespace
 
-TEST(KFilePaths, CombinePath)
-{
+TEST(KFilePaths, CombinePath) {
     const Pair cases[] = {
         {"C:/Data", "Presets", "C:/Data/Presets"},
         {"C:/Data/", "/Presets", "C:/Data/Presets"},
@@ -40,21 +39,14 @@ TEST(KFilePaths, CombinePath)
         {"/", "", "/"},
         {"/home/me", "Tarnwick", "/home/me/Tarnwick"},
     };
-    for (const Pair& c : cases)
-        EXPECT_EQ(KFile::CombinePath(c.a, c.b), KString(c.expected)) << c.a << " + " << c.b;
+    for (const Pair& c : cases) EXPECT_EQ(KFile::CombinePath(c.a, c.b), KString(c.expected)) << c.a << " + " << c.b;
 }
 
-TEST(KFilePaths, SplittingAndRelativePaths)
-{
+TEST(KFilePaths, SplittingAndRelativePaths) {
     const Pair split[] = {
         // path, ExtractPath, ExtractFileName
-        {"C:/a/b.txt", "C:/a", "b.txt"},
-        {"C:/a/", "C:/a", ""},
-        {"b.txt", "", "b.txt"},
-        {"C:", "", "C:"},
-        {"C:\\x/y", "C:", "x/y"},
-        {"/x", "/", "x"},
-        {"/a/b", "/a", "b"},
+        {"C:/a/b.txt", "C:/a", "b.txt"}, {"C:/a/", "C:/a", ""}, {"b.txt", "", "b.txt"}, {"C:", "", "C:"},
+        {"C:\\x/y", "C:", "x/y"},        {"/x", "/", "x"},      {"/a/b", "/a", "b"},
     };
     for (const Pair& c : split) {
         EXPECT_EQ(KFile::ExtractPath(c.a), KString(c.b)) << c.a;
@@ -62,11 +54,8 @@ TEST(KFilePaths, SplittingAndRelativePaths)
     }
     const Pair extensions[] = {
         // path, ExtractExtension, RemoveExtension
-        {"x.tar.gz", "gz", "x.tar"},
-        {".hidden", "hidden", ""},
-        {"name.", "", "name"},
-        {"C:/a.b/c", "", "c"},
-        {"C:/a/b.c.txt", "txt", "b.c"},
+        {"x.tar.gz", "gz", "x.tar"}, {".hidden", "hidden", ""},      {"name.", "", "name"},
+        {"C:/a.b/c", "", "c"},       {"C:/a/b.c.txt", "txt", "b.c"},
     };
     for (const Pair& c : extensions) {
         EXPECT_EQ(KFile::ExtractExtension(c.a), KString(c.b)) << c.a;
@@ -89,8 +78,7 @@ TEST(KFilePaths, SplittingAndRelativePaths)
         EXPECT_EQ(KFile::MakeRelativePath(c.a, c.b), KString(c.expected)) << c.a << " from " << c.b;
 }
 
-TEST(KFilePaths, AbsolutePaths)
-{
+TEST(KFilePaths, AbsolutePaths) {
     const Pair cases[] = {
         {"C:\\Users\\Me\\", "", "C:/Users/Me"},
         {"C:\\", "", "C:"},
@@ -113,8 +101,7 @@ TEST(KFilePaths, AbsolutePaths)
     ASSERT_EQ(chdir(previous), 0);
 }
 
-TEST(KFilePaths, QueriesAndFolderCreation)
-{
+TEST(KFilePaths, QueriesAndFolderCreation) {
     TempFolder dir;
     EXPECT_TRUE(KFile::Exists(""));
     EXPECT_TRUE(KFile::IsDirectory(""));
@@ -129,7 +116,7 @@ TEST(KFilePaths, QueriesAndFolderCreation)
     const KString deep = dir.K("a/b/c");
     KFile::CreatePath(deep);
     EXPECT_TRUE(KFile::IsDirectory(deep));
-    KFile::CreatePath(deep); // an existing folder is no error
+    KFile::CreatePath(deep);  // an existing folder is no error
     dir.WriteFile("file", "x");
     EXPECT_TRUE(KFile::Exists(dir.K("file")));
     EXPECT_FALSE(KFile::IsDirectory(dir.K("file")));
@@ -144,8 +131,7 @@ TEST(KFilePaths, QueriesAndFolderCreation)
     }
 }
 
-TEST(KFilePaths, JoinStrings)
-{
+TEST(KFilePaths, JoinStrings) {
     KStringArray list;
     EXPECT_EQ(JoinStrings(list, ", "), "");
     list.Add(KString("a"));

@@ -2,8 +2,8 @@
 #include "io/files/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 
-#include "support/TempFolder.h"
 #include "core/errors/KException.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@
 
 namespace {
 
-int32_t CodeOf(const std::function<void()>& body, KString* message = nullptr)
-{
+int32_t CodeOf(const std::function<void()>& body, KString* message = nullptr) {
     try {
         body();
     } catch (const KException& e) {
@@ -23,10 +22,9 @@ int32_t CodeOf(const std::function<void()>& body, KString* message = nullptr)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-TEST(KFileStream, MissingFileThrowsTheOpenTextWithTheSystemReason)
-{
+TEST(KFileStream, MissingFileThrowsTheOpenTextWithTheSystemReason) {
     TempFolder dir;
     KString message;
     EXPECT_EQ(CodeOf([&] { KFileStream s(dir.K("missing.bin"), 1); }, &message), 257);
@@ -43,8 +41,7 @@ TEST(KFileStream, MissingFileThrowsTheOpenTextWithTheSystemReason)
     EXPECT_EQ(CodeOf([&] { KFileStream s(dir.K(), 1); }), 257);
 }
 
-TEST(KFileStream, EmptyNameAndClosedStream)
-{
+TEST(KFileStream, EmptyNameAndClosedStream) {
     TempFolder dir;
     KFileStream never;
     KString message;
@@ -64,12 +61,11 @@ TEST(KFileStream, EmptyNameAndClosedStream)
     KFileStream s(dir.K("a.txt"), 1);
     s.Close();
     EXPECT_FALSE(s.IsOpen());
-    EXPECT_EQ(s.Open("", 1), 5); // reopened by its name
+    EXPECT_EQ(s.Open("", 1), 5);  // reopened by its name
     EXPECT_EQ(s.GetFileName(), dir.K("a.txt"));
 }
 
-TEST(KFileStream, ReadsShortAtTheEndAndKeepsTheSizeAtOpen)
-{
+TEST(KFileStream, ReadsShortAtTheEndAndKeepsTheSizeAtOpen) {
     TempFolder dir;
     dir.WriteFile("d.bin", "0123456789");
     KFileStream s(dir.K("d.bin"), 3);
@@ -86,15 +82,14 @@ TEST(KFileStream, ReadsShortAtTheEndAndKeepsTheSizeAtOpen)
     s.Seek(0, 0);
     EXPECT_FALSE(s.IsEndOfStream());
     s.Seek(11, 0);
-    EXPECT_TRUE(s.IsEndOfStream()); // compared with the size at open
+    EXPECT_TRUE(s.IsEndOfStream());  // compared with the size at open
     s.Seek(4, 0);
     s.Truncate();
     s.Close();
     EXPECT_EQ(dir.ReadFile("d.bin"), "0123");
 }
 
-TEST(KFileStream, TruncateAfterSeekLeavesExactlyThatLength)
-{
+TEST(KFileStream, TruncateAfterSeekLeavesExactlyThatLength) {
     TempFolder dir;
     {
         KFileStream s(dir.K("t.bin"), 6);
@@ -108,16 +103,15 @@ TEST(KFileStream, TruncateAfterSeekLeavesExactlyThatLength)
     EXPECT_EQ(info.st_size, 100);
 }
 
-TEST(KFileStream, CreateReplacesOnlyWhenClosedNormally)
-{
+TEST(KFileStream, CreateReplacesOnlyWhenClosedNormally) {
     TempFolder dir;
     dir.WriteFile("p.xml", "old contents");
-    chmod(dir.Path("p.xml").c_str(), 0444); // read-only: replaced all the same
+    chmod(dir.Path("p.xml").c_str(), 0444);  // read-only: replaced all the same
     {
         KFileStream s(dir.K("p.xml"), 6);
         EXPECT_EQ(s.GetSizeAtOpen(), 0);
         s.Write("new", 3);
-        EXPECT_EQ(dir.ReadFile("p.xml"), "old contents"); // not yet
+        EXPECT_EQ(dir.ReadFile("p.xml"), "old contents");  // not yet
     }
     EXPECT_EQ(dir.ReadFile("p.xml"), "new");
     EXPECT_EQ(dir.CountEntries(), 1);
@@ -127,8 +121,7 @@ TEST(KFileStream, CreateReplacesOnlyWhenClosedNormally)
         KFileStream s(dir.K("p.xml"), 6);
         s.Write("partial", 7);
         throw KException("encoder failed");
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     EXPECT_EQ(dir.ReadFile("p.xml"), "new");
     EXPECT_EQ(dir.CountEntries(), 1);
 
@@ -167,20 +160,22 @@ private:
     KStream& target_;
     std::int64_t written_ = 0;
 };
-} // namespace
+}  // namespace
 
-TEST(SaveFileSafely, AFailureHalfWayKeepsTheOldFile)
-{
+TEST(SaveFileSafely, AFailureHalfWayKeepsTheOldFile) {
     TempFolder dir;
     dir.WriteFile("settings.xml", "<old/>");
     KString message;
-    EXPECT_EQ(CodeOf([&] {
-                  SaveFileSafely(dir.K("settings.xml"), [](KStream& out) {
-                      FailingAfter failing(out);
-                      failing.Write("<new>", 5);
-                      failing.Write("more than fits", 14);
-                  });
-              }, &message), 256);
+    EXPECT_EQ(CodeOf(
+                  [&] {
+                      SaveFileSafely(dir.K("settings.xml"), [](KStream& out) {
+                          FailingAfter failing(out);
+                          failing.Write("<new>", 5);
+                          failing.Write("more than fits", 14);
+                      });
+                  },
+                  &message),
+              256);
     EXPECT_EQ(message, "Disk full");
     EXPECT_EQ(dir.ReadFile("settings.xml"), "<old/>");
     EXPECT_EQ(dir.CountEntries(), 1);
@@ -191,7 +186,8 @@ TEST(SaveFileSafely, AFailureHalfWayKeepsTheOldFile)
                   FailingAfter failing(out);
                   failing.Write("<new>", 5);
                   failing.Write("more than fits", 14);
-              }), 256);
+              }),
+              256);
     EXPECT_EQ(dir.ReadFile("settings.xml"), "<old/>");
     EXPECT_EQ(dir.CountEntries(), 1);
 
@@ -206,12 +202,17 @@ TEST(SaveFileSafely, AFailureHalfWayKeepsTheOldFile)
     EXPECT_EQ(CodeOf([&] { SaveFileSafely(dir.K("none/x.bin"), "a", 1); }), 257);
 }
 
-TEST(KFileStream, WriteAndFlushFailuresCarryTheSystemReason)
-{
+TEST(KFileStream, WriteAndFlushFailuresCarryTheSystemReason) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     KFileStream full("/dev/full", 2);
     KString message;
-    EXPECT_EQ(CodeOf([&] { full.Write("x", 1); full.Flush(); }, &message), 256);
+    EXPECT_EQ(CodeOf(
+                  [&] {
+                      full.Write("x", 1);
+                      full.Flush();
+                  },
+                  &message),
+              256);
     EXPECT_EQ(message, "Error writing to file \"/dev/full\", error \"No space left on device\".");
     const std::string big(1 << 16, 'x');
     EXPECT_EQ(CodeOf([&] { full.Write(big.data(), static_cast<std::int64_t>(big.size())); }, &message), 256);

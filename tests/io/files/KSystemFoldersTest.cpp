@@ -28,8 +28,10 @@ public:
     }
     ~FolderEnvironment() {
         for (auto& [name, value] : saved_) {
-            if (value.first) setenv(name.c_str(), value.second.c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value.first)
+                setenv(name.c_str(), value.second.c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
         ResetSystemFolders();
     }
@@ -39,8 +41,10 @@ public:
             const char* old = std::getenv(name);
             saved_[name] = {old != nullptr, old ? old : ""};
         }
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     const TempFolder& Home() const { return home_; }
 
@@ -49,10 +53,9 @@ private:
     std::map<std::string, std::pair<bool, std::string>> saved_;
 };
 
-} // namespace
+}  // namespace
 
-TEST(KSystemFolders, TableFromTheEnvironment)
-{
+TEST(KSystemFolders, TableFromTheEnvironment) {
     FolderEnvironment env;
     const TempFolder& home = env.Home();
     KFile::CreatePath(home.K("config"));
@@ -85,15 +88,14 @@ TEST(KSystemFolders, TableFromTheEnvironment)
         {-1, KString()},
     };
     for (const auto& row : table) EXPECT_EQ(GetSystemFolder(row.index), row.expected) << row.index;
-    EXPECT_EQ(SystemFolderFillCount(), fills + 1); // filled once
+    EXPECT_EQ(SystemFolderFillCount(), fills + 1);  // filled once
 
     EXPECT_FALSE(KFile::Exists(home.K("data/Tarnwick/!temp")));
     EXPECT_EQ(GetSystemFolder(kFolderPrivateTemporary), home.K("data/Tarnwick/!temp"));
     EXPECT_TRUE(KFile::IsDirectory(home.K("data/Tarnwick/!temp")));
 }
 
-TEST(KSystemFolders, DataPaths)
-{
+TEST(KSystemFolders, DataPaths) {
     FolderEnvironment env;
     const TempFolder& home = env.Home();
     EXPECT_EQ(KDataFolders::GetDataPath_User("", false), home.K("data/Tarnwick"));
@@ -107,10 +109,8 @@ TEST(KSystemFolders, DataPaths)
 
     // The shared file is copied only when the user's is missing.
     home.WriteFile("shared/Tarnwick/Product/GPU.xml", "<shared/>");
-    EXPECT_EQ(KDataFolders::GetDataPath_File_Global("Product", "GPU.xml"),
-              home.K("shared/Tarnwick/Product/GPU.xml"));
-    EXPECT_EQ(KDataFolders::GetDataPath_File_User("Product", "GPU.xml", true),
-              home.K("data/Tarnwick/Product/GPU.xml"));
+    EXPECT_EQ(KDataFolders::GetDataPath_File_Global("Product", "GPU.xml"), home.K("shared/Tarnwick/Product/GPU.xml"));
+    EXPECT_EQ(KDataFolders::GetDataPath_File_User("Product", "GPU.xml", true), home.K("data/Tarnwick/Product/GPU.xml"));
     EXPECT_EQ(home.ReadFile("data/Tarnwick/Product/GPU.xml"), "<shared/>");
     home.WriteFile("data/Tarnwick/Product/GPU.xml", "<mine/>");
     KDataFolders::GetDataPath_File_User("Product", "GPU.xml", true);

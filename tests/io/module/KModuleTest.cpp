@@ -1,8 +1,8 @@
 #include "io/module/KModule.h"
 
-#include "core/events/KEventLock.h"
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
+#include "core/events/KEventLock.h"
 #include "io/files/KFileChangeExtension.h"
 #include "io/module/KGlobals.h"
 #include "platform/fonts/FreeTypeLibrary.h"
@@ -20,7 +20,7 @@ KString gLastReport;
 void CaptureReport(const KString& text) { gLastReport = text; }
 void ThrowForeign() { throw std::runtime_error("font trouble"); }
 void NoRelease() {}
-} // namespace
+}  // namespace
 
 TEST(Module, SameModuleTwiceThenLastReleaseStopsGlobalsAndRestart) {
     ASSERT_EQ(FindKModule(KString("Vexholt")), nullptr);

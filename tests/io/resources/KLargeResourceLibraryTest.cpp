@@ -20,8 +20,8 @@
 
 namespace {
 
-using testsupport::ReadAll;
 using testsupport::ExceptionMessage;
+using testsupport::ReadAll;
 
 // Sources from memory, keyed by the element's "path"; "fail" paths give a
 // stream that throws on reading.
@@ -66,7 +66,7 @@ void BuildTree(KXmlNode& root, MemoryResolver& resolver, int count) {
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(LargeResourceLibrary, RoundTripsForEveryFlagCombination) {
     for (uint32_t flags : {3u, 1u | 2u | 4u, 0u, 1u | 8u, 1u | 2u | 16u, 1u}) {
@@ -102,7 +102,8 @@ TEST(LargeResourceLibrary, NoSourcesGiveOnlyDefinitionAndTrailer) {
     root.AddSubItem(KString("dir"));
     MemoryResolver resolver;
     KMemoryStream output;
-    EXPECT_EQ(ExceptionMessage([&] { WriteLargeResourceLibrary(KString(""), root, output, resolver, 3); }), "(no exception)");
+    EXPECT_EQ(ExceptionMessage([&] { WriteLargeResourceLibrary(KString(""), root, output, resolver, 3); }),
+              "(no exception)");
     const uint8_t* end = output.GetData() + output.GetSize();
     uint64_t stored = 0;
     for (int i = 7; i >= 0; --i) stored = stored << 8 | end[-12 + i];
@@ -146,7 +147,10 @@ TEST(LargeResourceLibrary, CorruptionIsDetected) {
     bad = good;
     bad[bad.size() - 12 + 2] = 0x40;  // 0x400000 + ...
     stream.Attach(bad.data(), static_cast<int64_t>(bad.size()));
-    EXPECT_EQ(ExceptionMessage([&] { library.Load(stream); }).rfind("Invalid large resource library format (incorrect definition size ", 0), 0u);
+    EXPECT_EQ(ExceptionMessage([&] {
+                  library.Load(stream);
+              }).rfind("Invalid large resource library format (incorrect definition size ", 0),
+              0u);
     // A length beyond the file.
     bad = good;
     bad[bad.size() - 12 + 1] = 0x10;

@@ -17,7 +17,6 @@ namespace {
 using testsupport::ExceptionMessage;
 using testsupport::ReadAll;
 
-
 void PutWord(std::vector<uint8_t>& out, int32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
@@ -35,7 +34,8 @@ std::vector<uint8_t> MakeLibrary(KXmlNode& index, const std::vector<uint8_t>& da
     return out;
 }
 
-KXmlNode* AddEntry(KXmlNode& list, const char* element, const char* id, int32_t offset, int32_t size, int compressed = -1) {
+KXmlNode* AddEntry(KXmlNode& list, const char* element, const char* id, int32_t offset, int32_t size,
+                   int compressed = -1) {
     KXmlNode* entry = list.AddSubItem(KString::FromUtf8(element));
     KVariant v;
     v.SetText(KString::FromUtf8(id));
@@ -51,7 +51,7 @@ KXmlNode* AddEntry(KXmlNode& list, const char* element, const char* id, int32_t 
     return entry;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ResourceLibrary, BuiltInImageHasTheFixedStructure) {
     ASSERT_EQ(kBuiltInResourceImageSize, 31571);
@@ -145,7 +145,8 @@ TEST(ResourceLibrary, EntriesCompressedResourcesAndRoundTrip) {
     KResourceLibrary again;
     again.Load(saved);
     EXPECT_EQ(again.GetResourceCount(), 3);
-    EXPECT_EQ(ReadAll(again.GetResource(KString("packed"))->GetStream()), std::vector<uint8_t>(hello.begin(), hello.end()));
+    EXPECT_EQ(ReadAll(again.GetResource(KString("packed"))->GetStream()),
+              std::vector<uint8_t>(hello.begin(), hello.end()));
     EXPECT_EQ(again.GetData().GetSize(), static_cast<int64_t>(data.size()));
 
     library.Clear();
@@ -177,13 +178,15 @@ TEST(ResourceLibrary, BadLengthsOffsetsAndSizesAreRefused) {
     for (int word = 1; word <= 2; ++word)
         for (int32_t value : {-5, 0x7FFFFFF0}) {
             std::vector<uint8_t> bad = file;
-            for (int i = 0; i < 4; ++i) bad[word * 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+            for (int i = 0; i < 4; ++i)
+                bad[word * 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
             KMemoryStream stream;
             stream.Attach(bad.data(), static_cast<int64_t>(bad.size()));
             KResourceLibrary library;
             EXPECT_EQ(ExceptionMessage([&] { library.Load(stream); }), "Resource library file is corrupt.");
             stream.Seek(0, 0);
-            EXPECT_EQ(ExceptionMessage([&] { library.LoadFromMemoryStream(stream); }), "Resource library file is corrupt.");
+            EXPECT_EQ(ExceptionMessage([&] { library.LoadFromMemoryStream(stream); }),
+                      "Resource library file is corrupt.");
         }
     KMemoryStream shortHeader;
     shortHeader.Attach(file.data(), 10);

@@ -6,18 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::vector<std::uint8_t> RandomData(std::size_t size, unsigned seed)
-{
+std::vector<std::uint8_t> RandomData(std::size_t size, unsigned seed) {
     // Half noise, half repetitive text, so the compressors have work to do.
     std::mt19937 rng(seed);
     std::vector<std::uint8_t> data(size);
@@ -27,19 +26,16 @@ std::vector<std::uint8_t> RandomData(std::size_t size, unsigned seed)
 }
 
 // Piece sizes that cycle through small, odd and large.
-std::int64_t PieceSize(int i)
-{
+std::int64_t PieceSize(int i) {
     static const std::int64_t kSizes[] = {1, 7, 4096, 13, 65536, 3, 100000, 4095, 4097};
     return kSizes[i % 9];
 }
 
 template <class Compressor>
-std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& data, bool scramble, int quality = 100)
-{
+std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& data, bool scramble, int quality = 100) {
     KMemoryStream target;
     Compressor c;
-    if constexpr (std::is_same_v<Compressor, KZLIBStream>)
-        c.SetScramble(scramble);
+    if constexpr (std::is_same_v<Compressor, KZLIBStream>) c.SetScramble(scramble);
     c.Attach(&target, true, quality);
     std::size_t done = 0;
     for (int i = 0; done < data.size(); ++i) {
@@ -54,13 +50,11 @@ std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& data, bool s
 }
 
 template <class Decompressor>
-std::vector<std::uint8_t> Decompress(const std::vector<std::uint8_t>& packed, bool scramble)
-{
+std::vector<std::uint8_t> Decompress(const std::vector<std::uint8_t>& packed, bool scramble) {
     KMemoryStream source;
     source.Attach(packed.data(), static_cast<std::int64_t>(packed.size()));
     Decompressor d;
-    if constexpr (std::is_same_v<Decompressor, KZLIBStream>)
-        d.SetScramble(scramble);
+    if constexpr (std::is_same_v<Decompressor, KZLIBStream>) d.SetScramble(scramble);
     d.Attach(&source, false, 100);
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> piece(100000);
@@ -68,8 +62,7 @@ std::vector<std::uint8_t> Decompress(const std::vector<std::uint8_t>& packed, bo
         const std::int64_t want = PieceSize(i);
         const std::int64_t got = d.Read(piece.data(), want);
         out.insert(out.end(), piece.begin(), piece.begin() + got);
-        if (got < want)
-            break;
+        if (got < want) break;
     }
     EXPECT_TRUE(d.IsEndOfStream());
     EXPECT_EQ(d.Read(piece.data(), 10), 0);
@@ -77,8 +70,7 @@ std::vector<std::uint8_t> Decompress(const std::vector<std::uint8_t>& packed, bo
     return out;
 }
 
-void ExpectThrows(auto&& action, const char* message, int code)
-{
+void ExpectThrows(auto&& action, const char* message, int code) {
     try {
         action();
         ADD_FAILURE() << "no exception, expected " << message;
@@ -90,8 +82,7 @@ void ExpectThrows(auto&& action, const char* message, int code)
 
 struct TempFile {
     std::string path;
-    explicit TempFile(const std::vector<std::uint8_t>& bytes)
-    {
+    explicit TempFile(const std::vector<std::uint8_t>& bytes) {
         char name[] = "/tmp/vexholt-compress-XXXXXX";
         const int fd = mkstemp(name);
         path = name;
@@ -105,29 +96,25 @@ struct TempFile {
     ~TempFile() { std::remove(path.c_str()); }
 };
 
-std::vector<std::uint8_t> ReadFile(const std::string& path)
-{
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-bool HaveTool(const char* command)
-{
+bool HaveTool(const char* command) {
     return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-} // namespace
+}  // namespace
 
-TEST(KZLIBStream, EmptyStreamAtQuality100)
-{
+TEST(KZLIBStream, EmptyStreamAtQuality100) {
     const auto packed = Compress<KZLIBStream>({}, false);
     const std::vector<std::uint8_t> expected = {0x78, 0xDA, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
     EXPECT_EQ(packed, expected);
     EXPECT_TRUE(Decompress<KZLIBStream>(packed, false).empty());
 }
 
-TEST(KZLIBStream, QualityToLevel)
-{
+TEST(KZLIBStream, QualityToLevel) {
     EXPECT_EQ(KZLIBStream::LevelFromQuality(100), 9);
     EXPECT_EQ(KZLIBStream::LevelFromQuality(91), 9);
     EXPECT_EQ(KZLIBStream::LevelFromQuality(50), 4);
@@ -143,8 +130,7 @@ TEST(KZLIBStream, QualityToLevel)
     EXPECT_EQ(stored.size(), 2u + 5u + 200u + 4u);
 }
 
-TEST(KZLIBStream, RoundTripsInMixedPieces)
-{
+TEST(KZLIBStream, RoundTripsInMixedPieces) {
     const auto data = RandomData(300000, 1);
     for (bool scramble : {false, true}) {
         const auto packed = Compress<KZLIBStream>(data, scramble);
@@ -161,9 +147,8 @@ TEST(KZLIBStream, RoundTripsInMixedPieces)
     EXPECT_EQ(plain, scrambled);
 }
 
-TEST(KBZIP2Stream, RoundTripsInMixedPieces)
-{
-    const auto data = RandomData(1200000, 2); // more than one 900 kB block
+TEST(KBZIP2Stream, RoundTripsInMixedPieces) {
+    const auto data = RandomData(1200000, 2);  // more than one 900 kB block
     const auto packed = Compress<KBZIP2Stream>(data, false);
     EXPECT_LT(packed.size(), data.size());
     EXPECT_EQ(Decompress<KBZIP2Stream>(packed, false), data);
@@ -171,17 +156,16 @@ TEST(KBZIP2Stream, RoundTripsInMixedPieces)
     EXPECT_TRUE(Decompress<KBZIP2Stream>(Compress<KBZIP2Stream>({}, false), false).empty());
 }
 
-TEST(CompressionStreams, SystemToolsReadOurOutput)
-{
-    if (!HaveTool("python3") || !HaveTool("bzip2"))
-        GTEST_SKIP() << "python3 or bzip2 not installed";
+TEST(CompressionStreams, SystemToolsReadOurOutput) {
+    if (!HaveTool("python3") || !HaveTool("bzip2")) GTEST_SKIP() << "python3 or bzip2 not installed";
     const auto data = RandomData(200000, 4);
     TempFile original(data);
     TempFile zlibFile(Compress<KZLIBStream>(data, false));
-    const std::string check = "python3 -c \"import sys, zlib; "
-                              "d = zlib.decompress(open(sys.argv[1], 'rb').read()); "
-                              "sys.exit(0 if d == open(sys.argv[2], 'rb').read() else 1)\" "
-        + zlibFile.path + " " + original.path;
+    const std::string check =
+        "python3 -c \"import sys, zlib; "
+        "d = zlib.decompress(open(sys.argv[1], 'rb').read()); "
+        "sys.exit(0 if d == open(sys.argv[2], 'rb').read() else 1)\" " +
+        zlibFile.path + " " + original.path;
     EXPECT_EQ(std::system(check.c_str()), 0);
 
     TempFile bzipFile(Compress<KBZIP2Stream>(data, false));
@@ -191,15 +175,15 @@ TEST(CompressionStreams, SystemToolsReadOurOutput)
 
     // And we read theirs.
     TempFile theirs({});
-    const std::string make = "python3 -c \"import sys, zlib; "
-                             "open(sys.argv[2], 'wb').write(zlib.compress(open(sys.argv[1], 'rb').read(), 6))\" "
-        + original.path + " " + theirs.path;
+    const std::string make =
+        "python3 -c \"import sys, zlib; "
+        "open(sys.argv[2], 'wb').write(zlib.compress(open(sys.argv[1], 'rb').read(), 6))\" " +
+        original.path + " " + theirs.path;
     ASSERT_EQ(std::system(make.c_str()), 0);
     EXPECT_EQ(Decompress<KZLIBStream>(ReadFile(theirs.path), false), data);
 }
 
-TEST(CompressionStreams, CloseRefusesAnUnfinishedCompressor)
-{
+TEST(CompressionStreams, CloseRefusesAnUnfinishedCompressor) {
     KMemoryStream target;
     KZLIBStream z;
     z.Attach(&target, true, 100);
@@ -222,8 +206,7 @@ TEST(CompressionStreams, CloseRefusesAnUnfinishedCompressor)
     left.Write("abc", 3);
 }
 
-TEST(CompressionStreams, BadInputThrowsThePartsErrors)
-{
+TEST(CompressionStreams, BadInputThrowsThePartsErrors) {
     const auto data = RandomData(50000, 5);
     for (int kind = 0; kind < 2; ++kind) {
         const auto packed = kind == 0 ? Compress<KZLIBStream>(data, false) : Compress<KBZIP2Stream>(data, false);
@@ -234,19 +217,20 @@ TEST(CompressionStreams, BadInputThrowsThePartsErrors)
                 Decompress<KBZIP2Stream>(bytes, false);
         };
         // Cut short: the source ends inside the compressed data.
-        ExpectThrows([&] { read({packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2)}); },
+        ExpectThrows(
+            [&] {
+                read({packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2)});
+            },
             "Source compressed stream has invalid content.", 0);
         ExpectThrows([&] { read({}); }, "Source compressed stream has invalid content.", 0);
         // Corrupted: the decompressor reports invalid data.
         auto corrupt = packed;
-        for (std::size_t i = 0; i < 16; ++i)
-            corrupt[i] ^= 0x5A;
+        for (std::size_t i = 0; i < 16; ++i) corrupt[i] ^= 0x5A;
         ExpectThrows([&] { read(corrupt); }, "Source compressed stream has invalid content.", 256);
     }
 }
 
-TEST(CompressionStreams, StreamOperations)
-{
+TEST(CompressionStreams, StreamOperations) {
     KMemoryStream target;
     KZLIBStream z;
     EXPECT_TRUE(z.IsOpen());
@@ -254,14 +238,14 @@ TEST(CompressionStreams, StreamOperations)
     EXPECT_EQ(z.GetSubstream(), &target);
     z.WriteZeros(10000);
     EXPECT_EQ(z.GetPosition(), 10000);
-    z.Flush(); // forwards to the memory stream
+    z.Flush();  // forwards to the memory stream
     ExpectThrows([&] { z.GetSize(); }, "Service \"stream size detection\" is not implemented.", 1);
     z.Finish();
     z.Close();
     target.Seek(0, 0);
     KZLIBStream r;
     r.Attach(&target, false, 100);
-    EXPECT_EQ(r.Seek(9990, 0), 9990); // forward by reading
+    EXPECT_EQ(r.Seek(9990, 0), 9990);  // forward by reading
     char rest[20];
     EXPECT_EQ(r.Read(rest, 20), 10);
     EXPECT_TRUE(r.IsEndOfStream());

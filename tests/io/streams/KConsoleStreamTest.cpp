@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
-TEST(KConsoleStream, ReadsStandardInputLines)
-{
+TEST(KConsoleStream, ReadsStandardInputLines) {
     char path[] = "/tmp/vexholt-console-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);

@@ -13,8 +13,7 @@
 namespace {
 
 template <class Hash>
-std::string Digest(const std::string& input, std::size_t piece)
-{
+std::string Digest(const std::string& input, std::size_t piece) {
     Hash h;
     for (std::size_t i = 0; i < input.size(); i += piece)
         h.Write(input.data() + i, static_cast<std::int64_t>(std::min(piece, input.size() - i)));
@@ -25,8 +24,7 @@ std::string Digest(const std::string& input, std::size_t piece)
     KString hex;
     EncodeHexText(out, hex, true);
     std::string text = hex.ToLatin1();
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -44,17 +42,16 @@ const Vector kVectors[] = {
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0", "5d0689ef49d2fae572b881b123a85ffa21595f36"},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b", "f71c27109c692c1b56bbdceb5b9d2865b3708dbc"},
     {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "8215ef0796a20bcaaae116d3876c664a",
-        "12a053384a9c0c88e405a06c27dcf49ada62eb2b"},
+     "12a053384a9c0c88e405a06c27dcf49ada62eb2b"},
     {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f",
-        "b0e20b6e3116640286ed3a87a5713079b21f5189"},
+     "b0e20b6e3116640286ed3a87a5713079b21f5189"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-        "57edf4a22be3c955ac49da2e2107b67a", "9b752e45573d4b39f4dbd3323cab82bf63326bfb"},
+     "57edf4a22be3c955ac49da2e2107b67a", "9b752e45573d4b39f4dbd3323cab82bf63326bfb"},
 };
 
-} // namespace
+}  // namespace
 
-TEST(HashStreams, PublishedVectorsInEveryPieceSize)
-{
+TEST(HashStreams, PublishedVectorsInEveryPieceSize) {
     for (const Vector& v : kVectors) {
         for (std::size_t piece = 1; piece <= 200; ++piece) {
             ASSERT_EQ(Digest<KMd5Stream>(v.input, piece), v.md5) << v.input << " piece " << piece;
@@ -63,8 +60,7 @@ TEST(HashStreams, PublishedVectorsInEveryPieceSize)
     }
 }
 
-TEST(HashStreams, MillionAAndPaddingBoundaries)
-{
+TEST(HashStreams, MillionAAndPaddingBoundaries) {
     const std::string million(1000000, 'a');
     EXPECT_EQ(Digest<KMd5Stream>(million, 65536), "7707d6ae4e027c70eea2a935c2296f21");
     EXPECT_EQ(Digest<KRipemd160Stream>(million, 65536), "52783243c1697bdbe16d37f97f68f08325dc1528");
@@ -77,8 +73,7 @@ TEST(HashStreams, MillionAAndPaddingBoundaries)
     EXPECT_EQ(Digest<KRipemd160Stream>(std::string(64, 'a'), 64), "9dfb7d374ad924f3f88de96291c33e9abed53e32");
 }
 
-TEST(HashStreams, ResetStartsANewHash)
-{
+TEST(HashStreams, ResetStartsANewHash) {
     KMd5Stream md5;
     KRipemd160Stream rmd;
     md5.Write("junk", 4);
@@ -98,8 +93,7 @@ TEST(HashStreams, ResetStartsANewHash)
     EXPECT_EQ(b[0], 0x8e);
 }
 
-TEST(HashStreams, ParameterNamesFingerprint)
-{
+TEST(HashStreams, ParameterNamesFingerprint) {
     // The plug-in base writes every host parameter's name, no separators,
     // and shows the digest as 32 upper-case hexadecimal digits.
     KMd5Stream md5;
@@ -110,11 +104,10 @@ TEST(HashStreams, ParameterNamesFingerprint)
     md5.WriteDigest(digest);
     KString text;
     EncodeHexText(digest, text, true);
-    EXPECT_EQ(text, "B86FC6B051F63D73DE262D4C34E3A0A9"); // MD5("AB")
+    EXPECT_EQ(text, "B86FC6B051F63D73DE262D4C34E3A0A9");  // MD5("AB")
 }
 
-TEST(HashStreams, ReadingAndPositioningAreNotServices)
-{
+TEST(HashStreams, ReadingAndPositioningAreNotServices) {
     KRipemd160Stream h;
     try {
         h.Flush();
@@ -129,8 +122,7 @@ TEST(HashStreams, ReadingAndPositioningAreNotServices)
     EXPECT_TRUE(h.IsOpen());
 }
 
-TEST(HashStreams, BlockHashWithoutBlockSizeRefusesWrites)
-{
+TEST(HashStreams, BlockHashWithoutBlockSizeRefusesWrites) {
     struct Unset : KHashStream {
         void WriteDigest(KStream&) override {}
         std::int64_t GetDigestSize() override { return 0; }
@@ -144,8 +136,7 @@ TEST(HashStreams, BlockHashWithoutBlockSizeRefusesWrites)
     }
 }
 
-TEST(HashStreams, HashingAllocatesNothing)
-{
+TEST(HashStreams, HashingAllocatesNothing) {
     const std::string data(100000, 'h');
     KMd5Stream md5;
     KRipemd160Stream rmd;

@@ -13,31 +13,27 @@ namespace {
 // A forward-only stream over fixed bytes, to exercise the KStream defaults.
 class ForwardStream : public KStream {
 public:
-    explicit ForwardStream(std::string data) : m_data(std::move(data)) {}
-    std::int64_t Read(void* buffer, std::int64_t count) override
-    {
-        std::int64_t n = static_cast<std::int64_t>(m_data.size()) - m_position;
-        if (n > count)
-            n = count;
-        if (n <= 0)
-            return 0;
-        std::memcpy(buffer, m_data.data() + m_position, static_cast<std::size_t>(n));
-        m_position += n;
+    explicit ForwardStream(std::string data) : data_(std::move(data)) {}
+    std::int64_t Read(void* buffer, std::int64_t count) override {
+        std::int64_t n = static_cast<std::int64_t>(data_.size()) - position_;
+        if (n > count) n = count;
+        if (n <= 0) return 0;
+        std::memcpy(buffer, data_.data() + position_, static_cast<std::size_t>(n));
+        position_ += n;
         return n;
     }
-    std::int64_t GetPosition() override { return m_position; }
-    std::int64_t GetSize() override { return static_cast<std::int64_t>(m_data.size()); }
+    std::int64_t GetPosition() override { return position_; }
+    std::int64_t GetSize() override { return static_cast<std::int64_t>(data_.size()); }
 
 private:
-    std::string m_data;
-    std::int64_t m_position = 0;
+    std::string data_;
+    std::int64_t position_ = 0;
 };
 
 // Collects what is written.
 class SinkStream : public KStream {
 public:
-    void Write(const void* bytes, std::int64_t count) override
-    {
+    void Write(const void* bytes, std::int64_t count) override {
         data.append(static_cast<const char*>(bytes), static_cast<std::size_t>(count));
         ++writes;
     }
@@ -51,8 +47,7 @@ struct Line {
     int answer;
 };
 
-std::vector<Line> ReadLines(KStream& stream, int bufferSize, int count)
-{
+std::vector<Line> ReadLines(KStream& stream, int bufferSize, int count) {
     std::vector<Line> lines;
     std::vector<char> buffer(static_cast<std::size_t>(bufferSize) + 1, 'x');
     for (int i = 0; i < count; ++i) {
@@ -62,8 +57,7 @@ std::vector<Line> ReadLines(KStream& stream, int bufferSize, int count)
     return lines;
 }
 
-void ExpectThrows(auto&& action, const char* message, int code)
-{
+void ExpectThrows(auto&& action, const char* message, int code) {
     try {
         action();
         ADD_FAILURE() << "no exception, expected " << message;
@@ -73,10 +67,9 @@ void ExpectThrows(auto&& action, const char* message, int code)
     }
 }
 
-} // namespace
+}  // namespace
 
-TEST(KStream, DefaultsThrowNotImplemented)
-{
+TEST(KStream, DefaultsThrowNotImplemented) {
     SinkStream s;
     std::uint8_t b = 0;
     ExpectThrows([&] { s.Read(&b, 1); }, "Service \"read from stream\" is not implemented.", 1);
@@ -88,8 +81,7 @@ TEST(KStream, DefaultsThrowNotImplemented)
     EXPECT_TRUE(s.IsOpen());
 }
 
-TEST(KStream, WriteZerosInPiecesAndTextForms)
-{
+TEST(KStream, WriteZerosInPiecesAndTextForms) {
     SinkStream s;
     s.WriteZeros(2500);
     s.WriteZeros(-3);
@@ -101,8 +93,7 @@ TEST(KStream, WriteZerosInPiecesAndTextForms)
     EXPECT_EQ(s.data, "abc\xC3\xA9\xF0\x9F\x98\x80\r\n");
 }
 
-TEST(KStream, ReadLineDefaultAndMemoryAgree)
-{
+TEST(KStream, ReadLineDefaultAndMemoryAgree) {
     const std::string data("ab\r\ncd");
     ForwardStream forward(data);
     KMemoryStream memory;
@@ -119,8 +110,7 @@ TEST(KStream, ReadLineDefaultAndMemoryAgree)
     EXPECT_EQ(memory.GetPosition(), memory.GetSize());
 }
 
-TEST(KStream, ReadLineFullBuffer)
-{
+TEST(KStream, ReadLineFullBuffer) {
     const std::string data("abcd\n");
     ForwardStream forward(data);
     KMemoryStream memory;
@@ -136,8 +126,7 @@ TEST(KStream, ReadLineFullBuffer)
     }
 }
 
-TEST(KStream, ZeroByteEndsOnlyDefaultLines)
-{
+TEST(KStream, ZeroByteEndsOnlyDefaultLines) {
     const std::string data("a\0b\n", 4);
     ForwardStream forward(data);
     EXPECT_EQ(ReadLines(forward, 8, 2)[1].text, "b");
@@ -149,8 +138,7 @@ TEST(KStream, ZeroByteEndsOnlyDefaultLines)
     EXPECT_EQ(memory.GetPosition(), 4);
 }
 
-TEST(KStream, DefaultSeekSkipsForwardOnly)
-{
+TEST(KStream, DefaultSeekSkipsForwardOnly) {
     ForwardStream s("0123456789");
     EXPECT_EQ(s.Seek(4, 0), 4);
     std::uint8_t b = 0;
@@ -158,13 +146,12 @@ TEST(KStream, DefaultSeekSkipsForwardOnly)
     EXPECT_EQ(b, '4');
     ExpectThrows([&] { s.Seek(1, 0); }, "Service \"backward seek in a stream\" is not implemented.", 1);
     ExpectThrows([&] { s.Seek(0, 3); }, "Invalid seek origin.", 2);
-    EXPECT_EQ(s.Seek(100, 1), 10); // stops at the end
+    EXPECT_EQ(s.Seek(100, 1), 10);  // stops at the end
 
     // A stream that only reads: a relative skip works and reports 0.
     struct ReadOnly : KStream {
         std::int64_t left = 5;
-        std::int64_t Read(void*, std::int64_t count) override
-        {
+        std::int64_t Read(void*, std::int64_t count) override {
             const std::int64_t n = count < left ? count : left;
             left -= n;
             return n;
@@ -174,8 +161,7 @@ TEST(KStream, DefaultSeekSkipsForwardOnly)
     EXPECT_EQ(readOnly.left, 2);
 }
 
-TEST(KStream, TextLinesAndAllText)
-{
+TEST(KStream, TextLinesAndAllText) {
     const std::string data("a\0b\r\n", 5);
     KMemoryStream m;
     m.Write(data.data(), 5);
@@ -197,8 +183,7 @@ TEST(KStream, TextLinesAndAllText)
     EXPECT_FALSE(l.ReadTextLine(line));
 }
 
-TEST(KMemoryStream, GrowthRule)
-{
+TEST(KMemoryStream, GrowthRule) {
     KMemoryStream m;
     const char bytes[3] = {1, 2, 3};
     m.Write(bytes, 1);
@@ -214,8 +199,7 @@ TEST(KMemoryStream, GrowthRule)
     EXPECT_EQ(once.GetAllocatedSize(), 1000);
 }
 
-TEST(KMemoryStream, SeekClampsAndErrors)
-{
+TEST(KMemoryStream, SeekClampsAndErrors) {
     KMemoryStream m;
     m.Write("abcdef", 6);
     EXPECT_EQ(m.Seek(-10, 0), 0);
@@ -232,8 +216,7 @@ TEST(KMemoryStream, SeekClampsAndErrors)
     EXPECT_EQ(m.Read(buffer, 4), 0);
 }
 
-TEST(KMemoryStream, AttachDetachFree)
-{
+TEST(KMemoryStream, AttachDetachFree) {
     const char external[4] = {'w', 'x', 'y', 'z'};
     KMemoryStream m;
     m.Attach(external, 4);
@@ -266,28 +249,26 @@ TEST(KMemoryStream, AttachDetachFree)
     EXPECT_EQ(f.GetAllocatedSize(), 0);
 }
 
-TEST(KSizeStream, WindowWritesAndThrowsPastItsEnd)
-{
+TEST(KSizeStream, WindowWritesAndThrowsPastItsEnd) {
     KMemoryStream target;
     KSizeStream window;
     window.Attach(&target, 10, false, false);
     ExpectThrows([&] { window.Write("0123456789AB", 12); },
-        "The stream cannot be written, because its size is out of range.", 256);
+                 "The stream cannot be written, because its size is out of range.", 256);
     EXPECT_EQ(target.GetSize(), 10);
     EXPECT_TRUE(window.IsEndOfStream());
-    EXPECT_EQ(window.Seek(10, 0), 10); // the current position is allowed
+    EXPECT_EQ(window.Seek(10, 0), 10);  // the current position is allowed
     ExpectThrows([&] { window.Seek(0, 0); }, "Seeking operation is forbidden for the size-stream.", 256);
 }
 
-TEST(KSizeStream, SeekableWindowReadsItsRange)
-{
+TEST(KSizeStream, SeekableWindowReadsItsRange) {
     KMemoryStream source;
     source.Write("0123456789", 10);
     source.Seek(3, 0);
     auto* owned = new KSizeStream();
     owned->Attach(&source, 4, true, false);
     KSizeStream outer;
-    outer.Attach(owned, 4, true, true); // deletes the inner window
+    outer.Attach(owned, 4, true, true);  // deletes the inner window
     char buffer[8] = {};
     EXPECT_EQ(outer.Read(buffer, 8), 4);
     EXPECT_STREQ(buffer, "3456");

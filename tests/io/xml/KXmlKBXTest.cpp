@@ -1,9 +1,9 @@
 #include "core/errors/KException.h"
 #include "io/codecs/BinaryText.h"
 #include "io/streams/KMemoryStream.h"
+#include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlSettings.h"
-#include "io/streams/KZLIBStream.h"
 #include "support/TempFolder.h"
 #include "support/XmlTestSupport.h"
 
@@ -19,35 +19,28 @@ namespace {
 
 using Bytes8 = std::vector<std::uint8_t>;
 
-Bytes8 Concat(std::initializer_list<Bytes8> parts)
-{
+Bytes8 Concat(std::initializer_list<Bytes8> parts) {
     Bytes8 all;
-    for (const Bytes8& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
+    for (const Bytes8& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
-Bytes8 Str(const char* s, bool terminate = true)
-{
+Bytes8 Str(const char* s, bool terminate = true) {
     Bytes8 b(s, s + std::strlen(s));
-    if (terminate)
-        b.push_back(0);
+    if (terminate) b.push_back(0);
     return b;
 }
 
 const Bytes8 kMagic = {0x00, 'K', 'B', 'X'};
 
-Bytes8 ResourceIndexBytes()
-{
-    return {0x00, 0x4B, 0x42, 0x58, 0x58, 0x72, 0x65, 0x73, 0x6F, 0x75, 0x72, 0x63, 0x65, 0x73, 0x00, 0x58,
-            0x72, 0x65, 0x73, 0x6F, 0x75, 0x72, 0x63, 0x65, 0x73, 0x00, 0x58, 0x72, 0x65, 0x73, 0x6F, 0x75,
-            0x72, 0x63, 0x65, 0x00, 0x41, 0x69, 0x64, 0x00, 0x73, 0x6B, 0x73, 0x74, 0x79, 0x6C, 0x65, 0x00,
-            0x41, 0x6F, 0x66, 0x66, 0x73, 0x65, 0x74, 0x00, 0x31, 0x00, 0x41, 0x73, 0x69, 0x7A, 0x65, 0x00,
-            0x32, 0x01, 0x7B, 0x2F, 0x2F, 0x7E};
+Bytes8 ResourceIndexBytes() {
+    return {0x00, 0x4B, 0x42, 0x58, 0x58, 0x72, 0x65, 0x73, 0x6F, 0x75, 0x72, 0x63, 0x65, 0x73, 0x00, 0x58, 0x72, 0x65,
+            0x73, 0x6F, 0x75, 0x72, 0x63, 0x65, 0x73, 0x00, 0x58, 0x72, 0x65, 0x73, 0x6F, 0x75, 0x72, 0x63, 0x65, 0x00,
+            0x41, 0x69, 0x64, 0x00, 0x73, 0x6B, 0x73, 0x74, 0x79, 0x6C, 0x65, 0x00, 0x41, 0x6F, 0x66, 0x66, 0x73, 0x65,
+            0x74, 0x00, 0x31, 0x00, 0x41, 0x73, 0x69, 0x7A, 0x65, 0x00, 0x32, 0x01, 0x7B, 0x2F, 0x2F, 0x7E};
 }
 
-void BuildResourceIndex(KXmlNode& root)
-{
+void BuildResourceIndex(KXmlNode& root) {
     root.SetName(KString("resources"));
     KXmlNode* resource = root.GetOrAddSubItem(KString("resources"))->AddSubItem(KString("resource"));
     resource->SetAttribute(KXmlName("id"), Text("kstyle"));
@@ -56,8 +49,7 @@ void BuildResourceIndex(KXmlNode& root)
 }
 
 // The bytes of one value written as the only attribute "v" of root "r".
-Bytes8 ValueBytes(const KVariant& value)
-{
+Bytes8 ValueBytes(const KVariant& value) {
     KXmlNode root(KString("r"));
     root.SetAttribute(KXmlName("v"), value);
     Bytes8 all = SaveKBXBytes(root);
@@ -65,8 +57,7 @@ Bytes8 ValueBytes(const KVariant& value)
     return Bytes8(all.begin() + 10, all.end() - 1);
 }
 
-Bytes8 ParseError(const Bytes8& body, std::string& message)
-{
+Bytes8 ParseError(const Bytes8& body, std::string& message) {
     KXmlNode node;
     KBuffer data;
     data.Attach(body.data(), static_cast<std::int64_t>(body.size()));
@@ -74,17 +65,15 @@ Bytes8 ParseError(const Bytes8& body, std::string& message)
     return body;
 }
 
-std::string ParseMessage(const Bytes8& body)
-{
+std::string ParseMessage(const Bytes8& body) {
     std::string message;
     ParseError(body, message);
     return message;
 }
 
-} // namespace
+}  // namespace
 
-TEST(KBX, ResourceIndexIsWrittenByteForByteAndReadsBack)
-{
+TEST(KBX, ResourceIndexIsWrittenByteForByteAndReadsBack) {
     KXmlNode root;
     BuildResourceIndex(root);
     const Bytes8 bytes = SaveKBXBytes(root);
@@ -100,19 +89,17 @@ TEST(KBX, ResourceIndexIsWrittenByteForByteAndReadsBack)
     EXPECT_EQ(size->value.GetInteger(), 31489);
 }
 
-TEST(KBX, BareRootAndEmptyValues)
-{
+TEST(KBX, BareRootAndEmptyValues) {
     KXmlNode root(KString("r"));
     EXPECT_EQ(SaveKBXBytes(root), Concat({kMagic, {'X'}, Str("r"), {'~'}}));
     root.Value().SetText(KString(""));
     root.SetAttribute(KXmlName("e"), Text(""));
     EXPECT_EQ(SaveKBXBytes(root), Concat({kMagic, {'X'}, Str("r"), {'A'}, Str("e"), {'s', 0}, {'~'}}));
-    root.Value().SetInteger(0); // a number is never empty
+    root.Value().SetInteger(0);  // a number is never empty
     EXPECT_EQ(SaveKBXBytes(root), Concat({kMagic, {'X'}, Str("r"), {'A'}, Str("e"), {'s', 0}, {'V', '1', 0}, {'~'}}));
 }
 
-TEST(KBX, IntegersTakeTheSmallestWidth)
-{
+TEST(KBX, IntegersTakeTheSmallestWidth) {
     struct Case {
         std::int64_t value;
         Bytes8 bytes;
@@ -130,9 +117,7 @@ TEST(KBX, IntegersTakeTheSmallestWidth)
         EXPECT_EQ(ValueBytes(Int(c.value)), c.bytes) << c.value;
         KVariant small;
         small.SetInteger(static_cast<std::int32_t>(c.value));
-        if (c.value == static_cast<std::int32_t>(c.value)) {
-            EXPECT_EQ(ValueBytes(small), c.bytes) << c.value;
-        }
+        if (c.value == static_cast<std::int32_t>(c.value)) { EXPECT_EQ(ValueBytes(small), c.bytes) << c.value; }
         KXmlNode root(KString("r"));
         root.SetAttribute(KXmlName("v"), Int(c.value));
         KXmlNode back;
@@ -143,8 +128,7 @@ TEST(KBX, IntegersTakeTheSmallestWidth)
     }
 }
 
-TEST(KBX, TextFloatAndBinaryValues)
-{
+TEST(KBX, TextFloatAndBinaryValues) {
     EXPECT_EQ(ValueBytes(Text("\xC3\xA9")), (Bytes8{'s', 0xE9, 0x00}));
     EXPECT_EQ(ValueBytes(Text("\xE2\x82\xAC")), (Bytes8{'u', 3, 0, 0, 0, 0xE2, 0x82, 0xAC}));
     KVariant f;
@@ -174,8 +158,7 @@ TEST(KBX, TextFloatAndBinaryValues)
     EXPECT_TRUE(back.GetAttribute().IsCompressed());
 }
 
-TEST(KBX, AttributeNamesWithSpacesLoseTheirWhiteSpace)
-{
+TEST(KBX, AttributeNamesWithSpacesLoseTheirWhiteSpace) {
     const Bytes8 doc = Concat({kMagic, {'X'}, Str("r"), {'A'}, Str("a b\t"), {'1', 1}, {'~'}});
     KXmlNode node;
     LoadBytes(node, doc);
@@ -183,8 +166,7 @@ TEST(KBX, AttributeNamesWithSpacesLoseTheirWhiteSpace)
     EXPECT_TRUE(node.HasAttribute(KXmlName("ab")));
 }
 
-TEST(KBX, MalformedDocumentsThrowTheirMessages)
-{
+TEST(KBX, MalformedDocumentsThrowTheirMessages) {
     const Bytes8 x = Concat({{'X'}, Str("r")});
     EXPECT_EQ(ParseMessage(Concat({x, {'/'}})), "Incorrect KBX ending.");
     EXPECT_EQ(ParseMessage(Concat({x, {'X'}, Str("c"), {'~'}})), "Unexpected KBX end.");
@@ -202,8 +184,7 @@ TEST(KBX, MalformedDocumentsThrowTheirMessages)
     EXPECT_EQ(ParseMessage(Bytes8{}), "Unexpected KBX end.");
 }
 
-TEST(KBX, EveryCutOfADocumentIsRefused)
-{
+TEST(KBX, EveryCutOfADocumentIsRefused) {
     KXmlNode root;
     BuildResourceIndex(root);
     root.Value().SetBinary("payload", 7, false);
@@ -221,8 +202,7 @@ TEST(KBX, EveryCutOfADocumentIsRefused)
     }
 }
 
-TEST(KBX, LoadReadsEveryFormToTheSameTree)
-{
+TEST(KBX, LoadReadsEveryFormToTheSameTree) {
     KXmlNode root(KString("state"));
     root.SetAttribute(KXmlName("version"), Text("3"));
     for (int i = 0; i < 20; ++i) {
@@ -277,8 +257,7 @@ TEST(KBX, LoadReadsEveryFormToTheSameTree)
     }
 }
 
-TEST(KBX, LoadReportsUnknownAndEmptyInput)
-{
+TEST(KBX, LoadReportsUnknownAndEmptyInput) {
     KXmlNode node(KString("n"));
     node.AddSubItem(KString("default"));
     EXPECT_NE(MessageOf([&] { LoadText(node, "just some words"); }), "");
@@ -286,11 +265,10 @@ TEST(KBX, LoadReportsUnknownAndEmptyInput)
     EXPECT_EQ(MessageOf([&] { LoadText(node, ""); }), "Could not read the required data from stream.");
     EXPECT_THROW(LoadText(node, std::string("\x00KBXX", 5)), KException);
     EXPECT_THROW(LoadText(node, "$%%%"), KException);
-    EXPECT_THROW(LoadText(node, "<a><b></b>"), KException); // ends inside <a>
+    EXPECT_THROW(LoadText(node, "<a><b></b>"), KException);  // ends inside <a>
 }
 
-TEST(KBX, DisableKBXSavesTextThatLoadReads)
-{
+TEST(KBX, DisableKBXSavesTextThatLoadReads) {
     KXmlNode root(KString("settings"));
     root.SetAttribute(KXmlName("DisableKBX"), Int(1));
     SetDisableKBX(1);
@@ -307,8 +285,7 @@ TEST(KBX, DisableKBXSavesTextThatLoadReads)
     EXPECT_EQ(SaveKBXBytes(root, false)[1], 'K');
 }
 
-TEST(KBX, SaveEncodesBeforeWriting)
-{
+TEST(KBX, SaveEncodesBeforeWriting) {
     // The text writer refuses an element without a name; nothing reaches
     // the target then.
     KXmlNode root(KString("r"));
@@ -320,8 +297,7 @@ TEST(KBX, SaveEncodesBeforeWriting)
     EXPECT_EQ(out.GetSize(), 0);
 }
 
-TEST(KBX, FileFormsSaveSafelyAndLoadBack)
-{
+TEST(KBX, FileFormsSaveSafelyAndLoadBack) {
     TempFolder folder;
     KXmlNode root(KString("settings"));
     root.AddSubItem(KString("item"))->SetAttribute(KXmlName("id"), Int(7));

@@ -1,6 +1,6 @@
 #include "core/errors/KException.h"
-#include "io/xml/KXmlNode.h"
 #include "io/files/KSearchQuery.h"
+#include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlPool.h"
 #include "support/XmlTestSupport.h"
 
@@ -14,26 +14,23 @@ using namespace xmltest;
 
 namespace {
 
-std::vector<std::string> ChildNames(const KXmlNode& node)
-{
+std::vector<std::string> ChildNames(const KXmlNode& node) {
     std::vector<std::string> names;
     for (const KXmlNode* c = node.GetFirstChild(); c != nullptr; c = c->GetNextSibling())
         names.push_back(Utf8(c->GetName()));
     return names;
 }
 
-std::vector<std::string> ChildAttributes(const KXmlNode& node, const char* attribute)
-{
+std::vector<std::string> ChildAttributes(const KXmlNode& node, const char* attribute) {
     std::vector<std::string> texts;
     for (const KXmlNode* c = node.GetFirstChild(); c != nullptr; c = c->GetNextSibling())
         texts.push_back(AttributeText(*c, attribute));
     return texts;
 }
 
-} // namespace
+}  // namespace
 
-TEST(KXmlName, HashesMatchTheWorkedValues)
-{
+TEST(KXmlName, HashesMatchTheWorkedValues) {
     EXPECT_EQ(KXmlName("name").Hash(), 0xe6e17f14u);
     EXPECT_EQ(KXmlName("default").Hash(), 0xe4df46d5u);
     EXPECT_EQ(KXmlName("value").Hash(), 0x1e720953u);
@@ -43,8 +40,7 @@ TEST(KXmlName, HashesMatchTheWorkedValues)
     EXPECT_EQ(KXmlName("").Hash(), 0u);
 }
 
-TEST(KXmlNode, AttributeLookupComparesHashThenTextAndCachesPerNode)
-{
+TEST(KXmlNode, AttributeLookupComparesHashThenTextAndCachesPerNode) {
     KXmlNode node(KString("n"));
     node.SetAttribute(KXmlName("value"), Int(3));
     EXPECT_TRUE(node.HasAttribute(KXmlName("Value")));
@@ -57,15 +53,14 @@ TEST(KXmlNode, AttributeLookupComparesHashThenTextAndCachesPerNode)
     KXmlNode other(KString("m"));
     other.SetAttribute(KXmlName("value"), Int(1));
     EXPECT_TRUE(node.HasAttribute(KXmlName("value")));
-    EXPECT_THROW(other.GetAttribute(), KException); // the cache is per node
+    EXPECT_THROW(other.GetAttribute(), KException);  // the cache is per node
 
     EXPECT_EQ(MessageOf([&] { node.GetRequiredAttribute(KXmlName("min")); }),
               "Could not find required attribute (min).");
     EXPECT_EQ(AttributeText(node, "nothing"), "<missing>");
 }
 
-TEST(KXmlNode, SetAttributeReplacesInPlaceOrAppends)
-{
+TEST(KXmlNode, SetAttributeReplacesInPlaceOrAppends) {
     KXmlNode node(KString("n"));
     node.SetAttribute(KXmlName("a"), Int(1));
     node.SetAttribute(KXmlName("b"), Int(2));
@@ -81,8 +76,7 @@ TEST(KXmlNode, SetAttributeReplacesInPlaceOrAppends)
     EXPECT_EQ(first->next->value.GetInteger(), 3);
 }
 
-TEST(KXmlNode, RemovalsClearTheCaches)
-{
+TEST(KXmlNode, RemovalsClearTheCaches) {
     KXmlNode root(KString("root"));
     root.SetAttribute(KXmlName("a"), Int(1));
     ASSERT_TRUE(root.HasAttribute(KXmlName("a")));
@@ -114,8 +108,7 @@ TEST(KXmlNode, RemovalsClearTheCaches)
     EXPECT_EQ(root.GetChildCount(), 0);
 }
 
-TEST(KXmlNode, SubItemsAddFindAndCount)
-{
+TEST(KXmlNode, SubItemsAddFindAndCount) {
     KXmlNode root(KString("root"));
     KXmlNode* a = root.GetOrAddSubItem(KString("Preset"));
     EXPECT_EQ(root.GetOrAddSubItem(KString("preset")), a);
@@ -140,43 +133,36 @@ TEST(KXmlNode, SubItemsAddFindAndCount)
     KXmlSubItemIterator it;
     it.Start(root, KString("item"));
     int n = 0;
-    while (it.Next())
-        ++n;
+    while (it.Next()) ++n;
     EXPECT_EQ(n, 2);
     it.Start(root, KString("pre"));
     n = 0;
-    while (it.NextWithPrefix())
-        ++n;
+    while (it.NextWithPrefix()) ++n;
     EXPECT_EQ(n, 2);
 }
 
-TEST(KXmlNode, TreeWalkerVisitsPreOrder)
-{
+TEST(KXmlNode, TreeWalkerVisitsPreOrder) {
     KXmlNode root(KString("r"));
     KXmlNode* a = root.AddSubItem(KString("a"));
     a->AddSubItem(KString("a1"));
     a->AddSubItem(KString("a2"))->AddSubItem(KString("a21"));
     root.AddSubItem(KString("b"));
     KXmlTreeWalker walker;
-    walker.Start(*a); // a subtree only
+    walker.Start(*a);  // a subtree only
     std::vector<std::string> seen{Utf8(walker.Current()->GetName())};
-    while (walker.Next())
-        seen.push_back(Utf8(walker.Current()->GetName()));
+    while (walker.Next()) seen.push_back(Utf8(walker.Current()->GetName()));
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "a1", "a2", "a21"}));
     walker.Start(root);
     int count = 1;
-    while (walker.Next())
-        ++count;
+    while (walker.Next()) ++count;
     EXPECT_EQ(count, 6);
 }
 
-TEST(KXmlNode, SortSubItemsIsStableAndPutsMissingFirst)
-{
+TEST(KXmlNode, SortSubItemsIsStableAndPutsMissingFirst) {
     KXmlNode root(KString("r"));
     for (const char* name : std::initializer_list<const char*>{"b", "A", "a", nullptr, "c", "B"}) {
         KXmlNode* child = root.AddSubItem(KString("p"));
-        if (name != nullptr)
-            child->SetAttribute(KXmlName("name"), Text(name));
+        if (name != nullptr) child->SetAttribute(KXmlName("name"), Text(name));
     }
     root.SortSubItems(KString("name"));
     EXPECT_EQ(ChildAttributes(root, "name"), (std::vector<std::string>{"<missing>", "A", "a", "b", "B", "c"}));
@@ -184,8 +170,7 @@ TEST(KXmlNode, SortSubItemsIsStableAndPutsMissingFirst)
     EXPECT_EQ(AttributeText(*root.GetLastChild()->GetPreviousSibling(), "name"), "B");
 }
 
-TEST(KXmlNode, CompareAssignClearAndMerge)
-{
+TEST(KXmlNode, CompareAssignClearAndMerge) {
     KXmlNode a(KString("root"));
     a.Value().SetText(KString("v"));
     a.SetAttribute(KXmlName("x"), Int(1));
@@ -221,8 +206,7 @@ TEST(KXmlNode, CompareAssignClearAndMerge)
     EXPECT_EQ(AttributeText(*m.GetFirstChild()->GetNextSibling(), "k"), "1");
 }
 
-TEST(KXmlNode, GetValueDataModes)
-{
+TEST(KXmlNode, GetValueDataModes) {
     KXmlNode node(KString("n"));
     const std::uint8_t bytes[3] = {1, 2, 3};
     node.SetValueData(bytes, 3, true);
@@ -245,14 +229,12 @@ namespace {
 
 std::uint64_t g_state = 0;
 
-std::uint32_t FixedRandom()
-{
+std::uint32_t FixedRandom() {
     g_state = (g_state * 0x5DEECE66DULL + 11) & ((1ULL << 48) - 1);
     return static_cast<std::uint32_t>(g_state >> 16);
 }
 
-void BuildMergeSource(KXmlNode& t, const char* tag)
-{
+void BuildMergeSource(KXmlNode& t, const char* tag) {
     t.Value().SetText(KString::FromLatin1(tag));
     for (int i = 0; i < 6; ++i) {
         KXmlNode* c = t.AddSubItem(KString(i % 2 ? "band" : "knob"));
@@ -263,10 +245,9 @@ void BuildMergeSource(KXmlNode& t, const char* tag)
     t.SetAttribute(KXmlName("top"), Text(tag));
 }
 
-} // namespace
+}  // namespace
 
-TEST(KXmlNode, RandomMergeIsReproducibleAndConsumesPairs)
-{
+TEST(KXmlNode, RandomMergeIsReproducibleAndConsumesPairs) {
     std::string first;
     for (int round = 0; round < 2; ++round) {
         g_state = 12345;
@@ -285,8 +266,7 @@ TEST(KXmlNode, RandomMergeIsReproducibleAndConsumesPairs)
     }
 }
 
-TEST(KXmlNode, PoolReusesReturnedEntriesFirst)
-{
+TEST(KXmlNode, PoolReusesReturnedEntriesFirst) {
     KXmlNode* a = KXmlNode::New(KString("a"));
     a->Delete();
     KXmlNode* b = KXmlNode::New(KString("b"));
@@ -295,8 +275,7 @@ TEST(KXmlNode, PoolReusesReturnedEntriesFirst)
     b->Delete();
 }
 
-TEST(KXmlNode, CountMatchingSubItemsSearchesNameAndInfo)
-{
+TEST(KXmlNode, CountMatchingSubItemsSearchesNameAndInfo) {
     KXmlNode root(KString("bank"));
     const char* presets[][2] = {{"Warm Bass", "analog"}, {"Bright Lead", "digital"}, {"Dark Bass", "digital"}};
     for (auto& p : presets) {
@@ -308,8 +287,7 @@ TEST(KXmlNode, CountMatchingSubItemsSearchesNameAndInfo)
         KSearchQuery query;
         for (auto& alternative : alternatives) {
             const std::int32_t index = query.AddAlternative();
-            for (const char* pattern : alternative)
-                query.AddPattern(KString::FromUtf8(pattern), false, index);
+            for (const char* pattern : alternative) query.AddPattern(KString::FromUtf8(pattern), false, index);
         }
         return root.CountMatchingSubItems(KString("preset"), KString("name"), KString("info"), query);
     };
@@ -321,19 +299,15 @@ TEST(KXmlNode, CountMatchingSubItemsSearchesNameAndInfo)
     EXPECT_EQ(count({{"none"}}), 0);
 }
 
-TEST(KXmlNode, PoolsServeManyThreadsAtOnce)
-{
+TEST(KXmlNode, PoolsServeManyThreadsAtOnce) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
             for (int round = 0; round < 200; ++round) {
                 KXmlNode root(KString("r"));
-                for (int i = 0; i < 20; ++i)
-                    root.AddSubItem(KString("c"))->SetAttribute(KXmlName("a"), Int(i));
-                if (root.CountSubItems(KString("c")) != 20)
-                    ADD_FAILURE();
+                for (int i = 0; i < 20; ++i) root.AddSubItem(KString("c"))->SetAttribute(KXmlName("a"), Int(i));
+                if (root.CountSubItems(KString("c")) != 20) ADD_FAILURE();
             }
         });
-    for (std::thread& t : threads)
-        t.join();
+    for (std::thread& t : threads) t.join();
 }

@@ -1,7 +1,7 @@
 #include "core/errors/KException.h"
+#include "io/codecs/KTextCodec.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlEntityTable.h"
-#include "io/codecs/KTextCodec.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlTokenizer.h"
 #include "support/XmlTestSupport.h"
@@ -15,29 +15,25 @@ using namespace xmltest;
 
 namespace {
 
-KXmlNode& Parse(KXmlNode& node, const std::string& text)
-{
+KXmlNode& Parse(KXmlNode& node, const std::string& text) {
     ParseText(node, text);
     return node;
 }
 
-std::string ValueOf(const std::string& text)
-{
+std::string ValueOf(const std::string& text) {
     KXmlNode node;
     ParseText(node, text);
     return Utf8(node.Value().GetString());
 }
 
-std::string ParseMessage(const std::string& text)
-{
+std::string ParseMessage(const std::string& text) {
     KXmlNode node;
     return MessageOf([&] { ParseText(node, text); });
 }
 
-} // namespace
+}  // namespace
 
-TEST(XmlText, AttributesQuotedUnquotedAndSpaced)
-{
+TEST(XmlText, AttributesQuotedUnquotedAndSpaced) {
     KXmlNode node;
     Parse(node, "<a b=1 c = \"x y\"/>");
     EXPECT_EQ(Utf8(node.GetName()), "a");
@@ -49,12 +45,11 @@ TEST(XmlText, AttributesQuotedUnquotedAndSpaced)
     Parse(node, "<a b='x'/>");
     EXPECT_EQ(AttributeText(node, "b"), "'x'");
     Parse(node, "<a\n  b=\"1\"\n  b=\"2\"></a>");
-    EXPECT_EQ(node.Attributes().Count(), 2); // duplicates are kept, lookups find the first
+    EXPECT_EQ(node.Attributes().Count(), 2);  // duplicates are kept, lookups find the first
     EXPECT_EQ(AttributeText(node, "b"), "1");
 }
 
-TEST(XmlText, MixedTextAndChildren)
-{
+TEST(XmlText, MixedTextAndChildren) {
     EXPECT_EQ(ValueOf("<a>  one\n   two  </a>"), "one two");
     KXmlNode node;
     Parse(node, "<a>x<b/>y</a>");
@@ -65,8 +60,7 @@ TEST(XmlText, MixedTextAndChildren)
     EXPECT_EQ(ValueOf("<!DOCTYPE a><!-- c <x> -->\n<a>v<!----></a>"), "v");
 }
 
-TEST(XmlText, EntitiesNeedTheirSemicolon)
-{
+TEST(XmlText, EntitiesNeedTheirSemicolon) {
     struct Case {
         const char* text;
         const char* decoded;
@@ -80,8 +74,7 @@ TEST(XmlText, EntitiesNeedTheirSemicolon)
         {"&unknown;", "&unknown;"},
     };
     KXmlEntityTable table;
-    for (const Case& c : cases)
-        EXPECT_EQ(Utf8(table.Decode(KString::FromUtf8(c.text))), c.decoded) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(Utf8(table.Decode(KString::FromUtf8(c.text))), c.decoded) << c.text;
     EXPECT_EQ(ValueOf("<a>&AMP;&#10;&#13;</a>"), "&\n&#13;");
 
     KXmlEntityTable withLookup;
@@ -92,8 +85,7 @@ TEST(XmlText, EntitiesNeedTheirSemicolon)
     EXPECT_EQ(Utf8(EscapeXmlText(raw)), Utf8(withLookup.Escape(raw)));
 }
 
-TEST(XmlText, ErrorsCarryTheirMessages)
-{
+TEST(XmlText, ErrorsCarryTheirMessages) {
     struct Case {
         const char* text;
         const char* message;
@@ -114,29 +106,23 @@ TEST(XmlText, ErrorsCarryTheirMessages)
         {"<a><b>text</b>", "Invalid file contents. The document ends inside the element 'a'."},
         {"<", "Invalid file contents. No element name found. ' '"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseMessage(c.text), c.message) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(ParseMessage(c.text), c.message) << c.text;
     KXmlNode node;
     try {
         ParseText(node, "<a></b>");
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Code(), 256);
-    }
+    } catch (const KException& e) { EXPECT_EQ(e.Code(), 256); }
 }
 
-TEST(XmlText, OnlyTheFirstRootIsRead)
-{
+TEST(XmlText, OnlyTheFirstRootIsRead) {
     KXmlNode node;
     Parse(node, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a/><b>junk");
     EXPECT_EQ(Utf8(node.GetName()), "a");
     EXPECT_EQ(node.GetChildCount(), 0);
 }
 
-TEST(XmlText, LongValuesBreakAtSpacesAfterSixtyCharacters)
-{
+TEST(XmlText, LongValuesBreakAtSpacesAfterSixtyCharacters) {
     std::string words;
-    for (int i = 0; i < 9; ++i)
-        words += std::string(i ? " " : "") + std::string(10, static_cast<char>('a' + i));
+    for (int i = 0; i < 9; ++i) words += std::string(i ? " " : "") + std::string(10, static_cast<char>('a' + i));
     ASSERT_EQ(words.size(), 98u);
     KXmlNode node(KString("a"));
     node.Value().SetText(KString::FromUtf8(words));
@@ -149,8 +135,7 @@ TEST(XmlText, LongValuesBreakAtSpacesAfterSixtyCharacters)
     EXPECT_EQ(Utf8(back.Value().GetString()), words);
 }
 
-TEST(XmlText, WrittenLayoutAndLineFeeds)
-{
+TEST(XmlText, WrittenLayoutAndLineFeeds) {
     KXmlNode root(KString("root"));
     root.SetAttribute(KXmlName("n"), Int(-5));
     root.SetAttribute(KXmlName("lf"), Text("\nx\n"));
@@ -158,29 +143,29 @@ TEST(XmlText, WrittenLayoutAndLineFeeds)
     root.AddSubItem(KString("v"))->Value().SetText(KString::FromUtf8("a\nb"));
     root.AddSubItem(KString("cr"))->Value().SetText(KString::FromUtf8("a\r\nb"));
     const std::string text = WriteText(root);
-    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                    "<root n=\"-5\" lf=\"&#10;x&#10;\">\n"
-                    "\t<empty/>\n"
-                    "\t<v>\n\t\ta&#10;b\n\t</v>\n"
-                    "\t<cr>\n\t\ta\r&#10;b\n\t</cr>\n"
-                    "</root>\n");
+    EXPECT_EQ(text,
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<root n=\"-5\" lf=\"&#10;x&#10;\">\n"
+              "\t<empty/>\n"
+              "\t<v>\n\t\ta&#10;b\n\t</v>\n"
+              "\t<cr>\n\t\ta\r&#10;b\n\t</cr>\n"
+              "</root>\n");
     KXmlNode back;
     ParseText(back, text);
     EXPECT_EQ(AttributeText(back, "lf"), "\nx\n");
     EXPECT_EQ(Utf8(back.FindSubItem(KString("v"))->Value().GetString()), "a\nb");
     EXPECT_EQ(Utf8(back.FindSubItem(KString("cr"))->Value().GetString()), "a\nb");
 
-    EXPECT_EQ(WriteText(root, true), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                     "<root n=\"-5\" lf=\"&#10;x&#10;\"><empty/>\n<v>a&#10;b</v>\n"
-                                     "<cr>a\r&#10;b</cr>\n</root>\n");
+    EXPECT_EQ(WriteText(root, true),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<root n=\"-5\" lf=\"&#10;x&#10;\"><empty/>\n<v>a&#10;b</v>\n"
+              "<cr>a\r&#10;b</cr>\n</root>\n");
 }
 
-TEST(XmlText, DeepTreesIndentAtMostThirtyTwoTabs)
-{
+TEST(XmlText, DeepTreesIndentAtMostThirtyTwoTabs) {
     KXmlNode root(KString("l"));
     KXmlNode* node = &root;
-    for (int i = 0; i < 40; ++i)
-        node = node->AddSubItem(KString("l"));
+    for (int i = 0; i < 40; ++i) node = node->AddSubItem(KString("l"));
     const std::string text = WriteText(root);
     std::string deepest(32, '\t');
     deepest += "<l/>";
@@ -191,24 +176,20 @@ TEST(XmlText, DeepTreesIndentAtMostThirtyTwoTabs)
     EXPECT_EQ(back.Compare(root), 0);
 }
 
-TEST(XmlText, NestingBeyondTheReadLimitIsRefused)
-{
+TEST(XmlText, NestingBeyondTheReadLimitIsRefused) {
     std::string deep;
-    for (int i = 0; i <= KXmlNode::kMaxReadDepth + 1; ++i)
-        deep += "<a>";
+    for (int i = 0; i <= KXmlNode::kMaxReadDepth + 1; ++i) deep += "<a>";
     EXPECT_EQ(ParseMessage(deep), "Invalid file contents. Elements are nested too deeply.");
 }
 
-TEST(XmlText, DeclaredEncodingDecodesTheFollowingLines)
-{
+TEST(XmlText, DeclaredEncodingDecodesTheFollowingLines) {
     const std::string latin1 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a v=\"\xE9\x80\"/>";
     KXmlNode node;
     ParseText(node, latin1);
     EXPECT_EQ(AttributeText(node, "v"), "\xC3\xA9\xE2\x82\xAC");
 }
 
-TEST(XmlText, LoadXMLReadsCompressedAndPlain)
-{
+TEST(XmlText, LoadXMLReadsCompressedAndPlain) {
     KXmlNode root(KString("p"));
     root.AddSubItem(KString("c"))->SetAttribute(KXmlName("k"), Text("v"));
     for (bool compressed : {false, true}) {
@@ -226,8 +207,7 @@ TEST(XmlText, LoadXMLReadsCompressedAndPlain)
     EXPECT_EQ(MessageOf([&] { back.LoadXML(junk); }), "Text outside of any element. 'xyz'");
 }
 
-TEST(XmlText, TokenizerFoldsWhiteSpaceAndJoinsLines)
-{
+TEST(XmlText, TokenizerFoldsWhiteSpaceAndJoinsLines) {
     const std::string text = "  x \n  y <tok=en\nab\ncd\" w1 w2]]>rest";
     KMemoryStream in;
     in.Attach(text.data(), static_cast<std::int64_t>(text.size()));
@@ -237,13 +217,13 @@ TEST(XmlText, TokenizerFoldsWhiteSpaceAndJoinsLines)
     EXPECT_EQ(Utf8(t.ReadUntil(u'<')), " x y ");
     EXPECT_EQ(Utf8(t.ReadToken()), "tok");
     EXPECT_EQ(t.ReadSpecialChar(), u'=');
-    EXPECT_EQ(Utf8(t.ReadToken()), "en"); // a token ends with its line
+    EXPECT_EQ(Utf8(t.ReadToken()), "en");  // a token ends with its line
     EXPECT_EQ(Utf8(t.ReadUntilDelimiter(u'"', false)), "abcd");
     EXPECT_EQ(Utf8(t.ReadUntilSequence(KString("]]>"))), "w1 w2");
     EXPECT_EQ(Utf8(t.ReadToken()), "rest");
     EXPECT_EQ(Utf8(t.ReadToken()), "");
     EXPECT_TRUE(t.AtEnd());
-    EXPECT_EQ(Utf8(t.ReadUntilDelimiter(u'>', true)), ""); // nothing left: no error
+    EXPECT_EQ(Utf8(t.ReadUntilDelimiter(u'>', true)), "");  // nothing left: no error
 
     KXmlTokenizer memory(KString("a \"b"));
     EXPECT_EQ(Utf8(memory.ReadToken()), "a");

@@ -15,18 +15,18 @@
 
 #include "dsp/simd/dispatch/SimdKernelTable.h"
 
-#define VEXHOLT_CURVE_RAMP_F32(X, Name) \
-  X(Name, void, (const double* record, float* output, double start, double step, int32_t count), \
-    (record, output, start, step, count))
-#define VEXHOLT_CURVE_AT_F32(X, Name) \
-  X(Name, void, (const double* record, float* output, const float* input, int32_t count), \
-    (record, output, input, count))
-#define VEXHOLT_CURVE_RAMP_F64(X, Name) \
-  X(Name, void, (const double* record, double* output, double start, double step, int32_t count), \
-    (record, output, start, step, count))
-#define VEXHOLT_CURVE_AT_F64(X, Name) \
-  X(Name, void, (const double* record, double* output, const double* input, int32_t count), \
-    (record, output, input, count))
+#define VEXHOLT_CURVE_RAMP_F32(X, Name)                                                            \
+    X(Name, void, (const double* record, float* output, double start, double step, int32_t count), \
+      (record, output, start, step, count))
+#define VEXHOLT_CURVE_AT_F32(X, Name)                                                       \
+    X(Name, void, (const double* record, float* output, const float* input, int32_t count), \
+      (record, output, input, count))
+#define VEXHOLT_CURVE_RAMP_F64(X, Name)                                                             \
+    X(Name, void, (const double* record, double* output, double start, double step, int32_t count), \
+      (record, output, start, step, count))
+#define VEXHOLT_CURVE_AT_F64(X, Name)                                                         \
+    X(Name, void, (const double* record, double* output, const double* input, int32_t count), \
+      (record, output, input, count))
 
 // clang-format off
 #define VEXHOLT_KERNELS_CURVE_SEGMENT_F32(X) \

@@ -25,7 +25,7 @@ inline constexpr int32_t kWavetableAllocation = kWavetableSize + 3;
 
 // A table reference: its first field points at element 0 of the table.
 struct WavetableReference {
-  const float* samples;
+    const float* samples;
 };
 
 // Cubic (Catmull-Rom) reads of table (element 0, guards around it) at the

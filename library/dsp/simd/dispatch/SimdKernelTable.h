@@ -31,40 +31,40 @@ using SimdEntry = void (*)();
 
 template <typename Fn>
 inline SimdEntry SimdEntryOf(Fn function) noexcept {
-  return reinterpret_cast<SimdEntry>(function);
+    return reinterpret_cast<SimdEntry>(function);
 }
 
 class SimdKernelTable {
- public:
-  // The slot's pointer now: the dispatcher before the first call through it,
-  // the chosen build after. nullptr for a slot whose family is not built yet.
-  static SimdEntry Load(int32_t slot) noexcept {
-    return std::atomic_ref<SimdEntry>(entries_[slot]).load(std::memory_order_acquire);
-  }
+public:
+    // The slot's pointer now: the dispatcher before the first call through it,
+    // the chosen build after. nullptr for a slot whose family is not built yet.
+    static SimdEntry Load(int32_t slot) noexcept {
+        return std::atomic_ref<SimdEntry>(entries_[slot]).load(std::memory_order_acquire);
+    }
 
-  template <typename Fn>
-  static Fn Get(int32_t slot) noexcept {
-    return reinterpret_cast<Fn>(Load(slot));
-  }
+    template <typename Fn>
+    static Fn Get(int32_t slot) noexcept {
+        return reinterpret_cast<Fn>(Load(slot));
+    }
 
-  // Written only by dispatchers (and the test reset).
-  static void Store(int32_t slot, SimdEntry entry) noexcept {
-    std::atomic_ref<SimdEntry>(entries_[slot]).store(entry, std::memory_order_release);
-  }
+    // Written only by dispatchers (and the test reset).
+    static void Store(int32_t slot, SimdEntry entry) noexcept {
+        std::atomic_ref<SimdEntry>(entries_[slot]).store(entry, std::memory_order_release);
+    }
 
-  // The pointer the slot holds at load time: the kernel's dispatcher.
-  static SimdEntry Initial(int32_t slot) noexcept;
+    // The pointer the slot holds at load time: the kernel's dispatcher.
+    static SimdEntry Initial(int32_t slot) noexcept;
 
-  // Test-only: every slot back to its dispatcher and the processor level
-  // forgotten, so the next calls dispatch again (from injected registers).
-  // Not safe while other threads call kernels.
-  static void ResetForTesting() noexcept;
+    // Test-only: every slot back to its dispatcher and the processor level
+    // forgotten, so the next calls dispatch again (from injected registers).
+    // Not safe while other threads call kernels.
+    static void ResetForTesting() noexcept;
 
- private:
-  // A plain array so that it is filled at load time (constant
-  // initialisation); every access goes through std::atomic_ref, so each slot
-  // behaves as an atomic pointer when first calls race.
-  alignas(std::atomic_ref<SimdEntry>::required_alignment) static SimdEntry entries_[SimdSlot::Count];
+private:
+    // A plain array so that it is filled at load time (constant
+    // initialisation); every access goes through std::atomic_ref, so each slot
+    // behaves as an atomic pointer when first calls race.
+    alignas(std::atomic_ref<SimdEntry>::required_alignment) static SimdEntry entries_[SimdSlot::Count];
 };
 
 // The dispatcher rule: the build for the processor level (above 8 the
@@ -72,10 +72,10 @@ class SimdKernelTable {
 // slot for good.
 template <typename Fn>
 Fn SimdInstall(int32_t slot, Fn base, Fn avx2, Fn avx512) noexcept {
-  const SimdLevel level = GetCPUFeatureLevel();
-  const Fn chosen = level > kSimdLevelAvx2 ? avx512 : (level < kSimdLevelAvx2 ? base : avx2);
-  SimdKernelTable::Store(slot, SimdEntryOf(chosen));
-  return chosen;
+    const SimdLevel level = GetCPUFeatureLevel();
+    const Fn chosen = level > kSimdLevelAvx2 ? avx512 : (level < kSimdLevelAvx2 ? base : avx2);
+    SimdKernelTable::Store(slot, SimdEntryOf(chosen));
+    return chosen;
 }
 
 template <typename Fn>
@@ -83,45 +83,44 @@ struct SimdDispatcher;
 
 template <typename R, typename... A>
 struct SimdDispatcher<R (*)(A...)> {
-  template <int32_t Slot, R (*Base)(A...), R (*Avx2)(A...), R (*Avx512)(A...)>
-  static R Run(A... args) {
-    return SimdInstall<R (*)(A...)>(Slot, Base, Avx2, Avx512)(args...);
-  }
+    template <int32_t Slot, R (*Base)(A...), R (*Avx2)(A...), R (*Avx512)(A...)>
+    static R Run(A... args) {
+        return SimdInstall<R (*)(A...)>(Slot, Base, Avx2, Avx512)(args...);
+    }
 };
 
 }  // namespace SimdKernels
 
 // Declares kernel Name's pointer type Name_Fn and its caller Name, which
 // calls through the slot (inside namespace SimdKernels).
-#define VEXHOLT_SIMD_DECLARE_CALLER(Name, Ret, Params, Args)                                    \
-  using Name##_Fn = Ret(*) Params;                                                              \
-  inline Ret Name Params {                                                                      \
-    return ::SimdKernels::SimdKernelTable::Get<Name##_Fn>(::SimdKernels::SimdSlot::Name) Args; \
-  }
+#define VEXHOLT_SIMD_DECLARE_CALLER(Name, Ret, Params, Args)                                       \
+    using Name##_Fn = Ret(*) Params;                                                               \
+    inline Ret Name Params {                                                                       \
+        return ::SimdKernels::SimdKernelTable::Get<Name##_Fn>(::SimdKernels::SimdSlot::Name) Args; \
+    }
 
 // Declares kernel Name with its three builds Name_Sse, Name_Avx2, Name_Avx512.
-#define VEXHOLT_SIMD_DECLARE(Name, Ret, Params, Args) \
-  VEXHOLT_SIMD_DECLARE_CALLER(Name, Ret, Params, Args) \
-  Ret Name##_Sse Params;                               \
-  Ret Name##_Avx2 Params;                              \
-  Ret Name##_Avx512 Params;
+#define VEXHOLT_SIMD_DECLARE(Name, Ret, Params, Args)    \
+    VEXHOLT_SIMD_DECLARE_CALLER(Name, Ret, Params, Args) \
+    Ret Name##_Sse Params;                               \
+    Ret Name##_Avx2 Params;                              \
+    Ret Name##_Avx512 Params;
 
 // Defines Name_Dispatch, the slot's initial pointer, choosing among the
 // three given builds.
-#define VEXHOLT_SIMD_DISPATCHER(Name, Base, Avx2, Avx512)              \
-  inline constexpr Name##_Fn Name##_Dispatch =                          \
-      &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run<          \
-          ::SimdKernels::SimdSlot::Name, &Base, &Avx2, &Avx512>;
+#define VEXHOLT_SIMD_DISPATCHER(Name, Base, Avx2, Avx512) \
+    inline constexpr Name##_Fn Name##_Dispatch =          \
+        &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run<::SimdKernels::SimdSlot::Name, &Base, &Avx2, &Avx512>;
 
 // The usual dispatcher: the kernel's own three builds.
 #define VEXHOLT_SIMD_OWN_DISPATCHER(Name, Ret, Params, Args) \
-  VEXHOLT_SIMD_DISPATCHER(Name, Name##_Sse, Name##_Avx2, Name##_Avx512)
+    VEXHOLT_SIMD_DISPATCHER(Name, Name##_Sse, Name##_Avx2, Name##_Avx512)
 
 // Wide builds that run the base build, for families whose wide builds are
 // not written yet: distinct entry points, so dispatch is observable.
 #define VEXHOLT_SIMD_STAND_IN_WIDE(Name, Ret, Params, Args) \
-  Ret Name##_Avx2 Params { return Name##_Sse Args; }        \
-  Ret Name##_Avx512 Params { return Name##_Sse Args; }
+    Ret Name##_Avx2 Params { return Name##_Sse Args; }      \
+    Ret Name##_Avx512 Params { return Name##_Sse Args; }
 
 // A slot's initial value in SimdKernelTable.cpp.
 #define VEXHOLT_SIMD_ENTRY(Name) reinterpret_cast<::SimdKernels::SimdEntry>(::SimdKernels::Name##_Dispatch)

@@ -12,8 +12,7 @@ inline constexpr SimdLevel kSimdLevelAvx512 = 9;
 
 // CPUID leaf 7 EBX bits of the AVX-512 instruction groups the AVX-512 build
 // is compiled for (F, DQ, CD, BW, VL). Level 9 needs all of them.
-inline constexpr uint32_t kAvx512BuildGroups =
-    (1u << 16) | (1u << 17) | (1u << 28) | (1u << 30) | (1u << 31);
+inline constexpr uint32_t kAvx512BuildGroups = (1u << 16) | (1u << 17) | (1u << 28) | (1u << 30) | (1u << 31);
 
 // The level of this processor and operating system, worked out on the first
 // call (from KCpu::CurrentIdentification) and cached for the process.

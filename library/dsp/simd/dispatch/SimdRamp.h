@@ -13,24 +13,24 @@ namespace SimdKernels::detail {
 // follows the last element (start for count <= 0).
 template <int Block, typename T, typename Use>
 inline T WalkRamp(int32_t count, T start, T step, Use&& use) {
-  static_assert(Block % 4 == 0, "lanes advance by 4*step");
-  if (count <= 0) return start;
-  const T increment = static_cast<T>(4) * step;
-  T lanes[Block];
-  for (int k = 0; k < Block; ++k) lanes[k] = start + static_cast<T>(k) * step;
-  int32_t i = 0;
-  for (; i + Block <= count; i += Block) {
-    for (int k = 0; k < Block; ++k) use(i + k, lanes[k]);
-    for (int r = 0; r < Block / 4; ++r)
-      for (int k = 0; k < Block; ++k) lanes[k] += increment;
-  }
-  if (i == count) return lanes[0];
-  T value = start + static_cast<T>(i) * step;
-  for (; i < count; ++i) {
-    use(i, value);
-    value += step;
-  }
-  return value;
+    static_assert(Block % 4 == 0, "lanes advance by 4*step");
+    if (count <= 0) return start;
+    const T increment = static_cast<T>(4) * step;
+    T lanes[Block];
+    for (int k = 0; k < Block; ++k) lanes[k] = start + static_cast<T>(k) * step;
+    int32_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        for (int k = 0; k < Block; ++k) use(i + k, lanes[k]);
+        for (int r = 0; r < Block / 4; ++r)
+            for (int k = 0; k < Block; ++k) lanes[k] += increment;
+    }
+    if (i == count) return lanes[0];
+    T value = start + static_cast<T>(i) * step;
+    for (; i < count; ++i) {
+        use(i, value);
+        value += step;
+    }
+    return value;
 }
 
 }  // namespace SimdKernels::detail
@@ -42,34 +42,34 @@ namespace SimdKernels::detail {
 // of Block long, and the pieces then give exactly the values of one walk.
 template <int Block, typename T>
 class RampLanes {
- public:
-  RampLanes(T start, T step) : start_(start), step_(step) {
-    for (int k = 0; k < Block; ++k) lanes_[k] = start + static_cast<T>(k) * step;
-  }
-
-  // Writes the values of the next n elements to values[0 .. n-1].
-  void Next(T* values, int32_t n) {
-    int32_t j = 0;
-    const T increment = static_cast<T>(4) * step_;
-    for (; j + Block <= n; j += Block) {
-      for (int k = 0; k < Block; ++k) values[j + k] = lanes_[k];
-      for (int r = 0; r < Block / 4; ++r)
-        for (int k = 0; k < Block; ++k) lanes_[k] += increment;
+public:
+    RampLanes(T start, T step) : start_(start), step_(step) {
+        for (int k = 0; k < Block; ++k) lanes_[k] = start + static_cast<T>(k) * step;
     }
-    if (j < n) {
-      T value = start_ + static_cast<T>(index_ + j) * step_;
-      for (; j < n; ++j) {
-        values[j] = value;
-        value += step_;
-      }
-    }
-    index_ += n;
-  }
 
- private:
-  T start_, step_;
-  T lanes_[Block];
-  int32_t index_ = 0;
+    // Writes the values of the next n elements to values[0 .. n-1].
+    void Next(T* values, int32_t n) {
+        int32_t j = 0;
+        const T increment = static_cast<T>(4) * step_;
+        for (; j + Block <= n; j += Block) {
+            for (int k = 0; k < Block; ++k) values[j + k] = lanes_[k];
+            for (int r = 0; r < Block / 4; ++r)
+                for (int k = 0; k < Block; ++k) lanes_[k] += increment;
+        }
+        if (j < n) {
+            T value = start_ + static_cast<T>(index_ + j) * step_;
+            for (; j < n; ++j) {
+                values[j] = value;
+                value += step_;
+            }
+        }
+        index_ += n;
+    }
+
+private:
+    T start_, step_;
+    T lanes_[Block];
+    int32_t index_ = 0;
 };
 
 }  // namespace SimdKernels::detail

@@ -259,7 +259,9 @@ void IirSection03_Sse(KBiquadFilter* section, double* state, const float* in, fl
         } else {
             const double t2 = t * t;
             r = ((0.006991251452063807 * t2 - 0.07531478194505326 * t + 0.3059115174837643) * t2 -
-                 0.5168815521901706 * t + 0.04239076087833382) * t2 + 0.9987566805102688 * t;
+                 0.5168815521901706 * t + 0.04239076087833382) *
+                    t2 +
+                0.9987566805102688 * t;
         }
         const double s = std::copysign(r, v);
         x2 = x1;

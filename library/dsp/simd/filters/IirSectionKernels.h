@@ -67,8 +67,8 @@ VEXHOLT_SIMD_DISPATCHER(IirSection07, IirSection07_Sse, IirSection07_Avx2, IirSe
 
 // Per-sample cascades: groups of up to four sections per pass, the first from
 // input to output, the rest in place on the output.
-void IirCascadeSamples(KBiquadFilter* sections, double* states, int32_t sectionCount, const float* input,
-                       float* output, int32_t count, uint8_t pair);
+void IirCascadeSamples(KBiquadFilter* sections, double* states, int32_t sectionCount, const float* input, float* output,
+                       int32_t count, uint8_t pair);
 void IirCascadeSamplesIndirect(KBiquadFilter* const* sections, double* const* states, int32_t sectionCount,
                                const float* input, float* output, int32_t count, uint8_t pair);
 

@@ -5,13 +5,9 @@
 
 #include "dsp/simd/filters/IirSectionKernels.h"
 
-KBiquadFilter::~KBiquadFilter() {
-    delete pairState;
-}
+KBiquadFilter::~KBiquadFilter() { delete pairState; }
 
-KBiquadFilter::KBiquadFilter(const KBiquadFilter& other) {
-    CopyDesignFrom(other);
-}
+KBiquadFilter::KBiquadFilter(const KBiquadFilter& other) { CopyDesignFrom(other); }
 
 KBiquadFilter& KBiquadFilter::operator=(const KBiquadFilter& other) {
     if (this != &other) CopyDesignFrom(other);
@@ -60,9 +56,9 @@ KBiquadPairState* KBiquadFilter::PrepareSectionPair(KBiquadFilter* other, double
 }
 
 const char* KBiquadFilterTypeName(int type) {
-    static const char* const kNames[16] = {
-        "Peak",     "PeakAnalog", "LowShelf", "HighShelf", "LowPass", "HighPass", "LowPass6", "HighPass6",
-        "BandPass", "Notch",      "AllPass",  "AllPass",   "",        "",         "",        ""};
+    static const char* const kNames[16] = {"Peak",     "PeakAnalog", "LowShelf", "HighShelf", "LowPass", "HighPass",
+                                           "LowPass6", "HighPass6",  "BandPass", "Notch",     "AllPass", "AllPass",
+                                           "",         "",           "",         ""};
     if (type < 0 || type > 15) return "";
     return kNames[type];
 }

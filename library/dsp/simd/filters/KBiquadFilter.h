@@ -56,10 +56,10 @@ public:
     std::uint8_t pairAllowed = 0;  // on a cascade's first section: may run in pairs
     std::uint32_t type = 0;
     double cosW0 = 0.0;
-    double alpha = 0.0;            // sin(w0) / (2 Q)
-    double w0 = 0.0;               // 2 pi frequency / sampleRate
+    double alpha = 0.0;  // sin(w0) / (2 Q)
+    double w0 = 0.0;     // 2 pi frequency / sampleRate
     alignas(8) unsigned char blockArea[24 * sizeof(double) + 32] = {};
-    double* blockMatrix = nullptr;     // inside blockArea; null until built
+    double* blockMatrix = nullptr;          // inside blockArea; null until built
     KBiquadPairState* pairState = nullptr;  // owned; null until first needed
 
 private:

@@ -23,9 +23,7 @@ constexpr double kK3 = 0.11516925466526173;
 
 // Root of a positive value, 0 for anything else: the Nyquist-matched peak
 // never takes the root of a negative number.
-inline double RootPos(double x) {
-    return x > 0.0 ? std::sqrt(x) : 0.0;
-}
+inline double RootPos(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }
 
 void Store(KBiquadFilter& f, double b0, double b1, double b2, double a0, double a1, double a2) {
     f.c[0] = b0 / a0;
@@ -55,10 +53,11 @@ void DesignPeakAnalog(KBiquadFilter& f, double A) {
     const double F = t * t * RootPos((std::fabs(G2 - Rp) + kEps) / (std::fabs(G2 - 1.0) + kEps));
     const double delta = RootPos((GB - G2) / (1.0 - GB)) * (W / 2.0) / (Q * A);
     const double D = std::tan(delta) * (1.0 + F * RootPos((std::fabs(GB - 1.0) + kEps) / (std::fabs(GB - Rp) + kEps)));
-    const double C = D * D * (std::fabs(GB - Rp) + kEps) +
-                     2.0 * F * (RootPos((std::fabs(GB - Rp) + kEps) * (std::fabs(GB - 1.0) + kEps)) -
-                                (std::fabs(GB - G1) + kEps));
-    const double E = 2.0 * F * ((std::fabs(G2 - G1) + kEps) - RootPos((std::fabs(G2 - 1.0) + kEps) * (std::fabs(G2 - Rp) + kEps)));
+    const double C =
+        D * D * (std::fabs(GB - Rp) + kEps) +
+        2.0 * F * (RootPos((std::fabs(GB - Rp) + kEps) * (std::fabs(GB - 1.0) + kEps)) - (std::fabs(GB - G1) + kEps));
+    const double E =
+        2.0 * F * ((std::fabs(G2 - G1) + kEps) - RootPos((std::fabs(G2 - 1.0) + kEps) * (std::fabs(G2 - Rp) + kEps)));
     const double Ka = RootPos((C + E) / (std::fabs(G2 - GB) + kEps));
     const double Kb = RootPos((G2 * C + GB * E) / (std::fabs(G2 - GB) + kEps));
 
@@ -78,38 +77,66 @@ void KBiquadFilter::Design(int typeCode, double gainDb, double frequencyHz, doub
     const double s = std::sin(w0);
     const double cw = std::cos(w0);
     switch (type) {
+    case 6:
+    case 7:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: {
+        changed = 1;
+        double c0 = 0.0, c1 = 0.0, c2 = 0.0;
+        const double m = 1.0 / (1.0 + s + cw);
+        switch (type) {
         case 6:
+            c0 = 1.0 - e;
+            c1 = e;
+            c2 = 0.0;
+            break;
         case 7:
+            c0 = (1.0 + e) / 2.0;
+            c1 = e;
+            c2 = -(1.0 + e) / 2.0;
+            break;
         case 11:
+            c0 = e;
+            c1 = e;
+            c2 = -1.0;
+            break;
         case 12:
+            c0 = kK1 * (1.0 - e);
+            c1 = e;
+            c2 = kK1 * (1.0 - e) * kK2;
+            break;
         case 13:
+            c0 = kK1 * e + kK3;
+            c1 = e;
+            c2 = -(kK1 * (1.0 - e) * kK2 + e);
+            break;
         case 14:
-        case 15: {
-            changed = 1;
-            double c0 = 0.0, c1 = 0.0, c2 = 0.0;
-            const double m = 1.0 / (1.0 + s + cw);
-            switch (type) {
-                case 6: c0 = 1.0 - e; c1 = e; c2 = 0.0; break;
-                case 7: c0 = (1.0 + e) / 2.0; c1 = e; c2 = -(1.0 + e) / 2.0; break;
-                case 11: c0 = e; c1 = e; c2 = -1.0; break;
-                case 12: c0 = kK1 * (1.0 - e); c1 = e; c2 = kK1 * (1.0 - e) * kK2; break;
-                case 13: c0 = kK1 * e + kK3; c1 = e; c2 = -(kK1 * (1.0 - e) * kK2 + e); break;
-                case 14: c0 = s * m; c1 = (1.0 - s + cw) * m; c2 = s * m; break;
-                default: c0 = 1.0 - s * m; c1 = (1.0 - s + cw) * m; c2 = -((1.0 - s + cw) * m + s * m); break;
-            }
-            c[0] = c0;
-            c[1] = c1;
-            c[2] = c2;
-            c[3] = 0.0;
-            c[4] = 0.0;
-            return;
-        }
+            c0 = s * m;
+            c1 = (1.0 - s + cw) * m;
+            c2 = s * m;
+            break;
         default:
-            cosW0 = cw;
-            alpha = s / (2.0 * qValue);
-            gain = gainDb;
-            DesignCookbook(std::exp(gainDb * kGainToA));
-            return;
+            c0 = 1.0 - s * m;
+            c1 = (1.0 - s + cw) * m;
+            c2 = -((1.0 - s + cw) * m + s * m);
+            break;
+        }
+        c[0] = c0;
+        c[1] = c1;
+        c[2] = c2;
+        c[3] = 0.0;
+        c[4] = 0.0;
+        return;
+    }
+    default:
+        cosW0 = cw;
+        alpha = s / (2.0 * qValue);
+        gain = gainDb;
+        DesignCookbook(std::exp(gainDb * kGainToA));
+        return;
     }
 }
 
@@ -119,42 +146,29 @@ void KBiquadFilter::DesignCookbook(double A) {
     const double al = alpha;
     const double beta = 2.0 * std::sqrt(A) * al;
     switch (type) {
-        case 0:
+    case 0: Store(*this, 1.0 + al * A, -2.0 * cw, 1.0 - al * A, 1.0 + al / A, -2.0 * cw, 1.0 - al / A); return;
+    case 1:
+        if (std::fabs(A - 1.0) <= 0.00001) {
             Store(*this, 1.0 + al * A, -2.0 * cw, 1.0 - al * A, 1.0 + al / A, -2.0 * cw, 1.0 - al / A);
-            return;
-        case 1:
-            if (std::fabs(A - 1.0) <= 0.00001) {
-                Store(*this, 1.0 + al * A, -2.0 * cw, 1.0 - al * A, 1.0 + al / A, -2.0 * cw, 1.0 - al / A);
-            } else {
-                DesignPeakAnalog(*this, A);
-            }
-            return;
-        case 2:
-            Store(*this, A * ((A + 1.0) - (A - 1.0) * cw + beta), 2.0 * A * ((A - 1.0) - (A + 1.0) * cw),
-                  A * ((A + 1.0) - (A - 1.0) * cw - beta), (A + 1.0) + (A - 1.0) * cw + beta,
-                  -2.0 * ((A - 1.0) + (A + 1.0) * cw), (A + 1.0) + (A - 1.0) * cw - beta);
-            return;
-        case 3:
-            Store(*this, A * ((A + 1.0) + (A - 1.0) * cw + beta), -2.0 * A * ((A - 1.0) + (A + 1.0) * cw),
-                  A * ((A + 1.0) + (A - 1.0) * cw - beta), (A + 1.0) - (A - 1.0) * cw + beta,
-                  2.0 * ((A - 1.0) - (A + 1.0) * cw), (A + 1.0) - (A - 1.0) * cw - beta);
-            return;
-        case 4:
-            Store(*this, (1.0 - cw) / 2.0, 1.0 - cw, (1.0 - cw) / 2.0, 1.0 + al, -2.0 * cw, 1.0 - al);
-            return;
-        case 5:
-            Store(*this, (1.0 + cw) / 2.0, -(1.0 + cw), (1.0 + cw) / 2.0, 1.0 + al, -2.0 * cw, 1.0 - al);
-            return;
-        case 8:
-            Store(*this, al, 0.0, -al, 1.0 + al, -2.0 * cw, 1.0 - al);
-            return;
-        case 9:
-            Store(*this, 1.0, -2.0 * cw, 1.0, 1.0 + al, -2.0 * cw, 1.0 - al);
-            return;
-        case 10:
-            Store(*this, 1.0 - al, -2.0 * cw, 1.0 + al, 1.0 + al, -2.0 * cw, 1.0 - al);
-            return;
-        default:
-            ThrowInvalidFilterType();
+        } else {
+            DesignPeakAnalog(*this, A);
+        }
+        return;
+    case 2:
+        Store(*this, A * ((A + 1.0) - (A - 1.0) * cw + beta), 2.0 * A * ((A - 1.0) - (A + 1.0) * cw),
+              A * ((A + 1.0) - (A - 1.0) * cw - beta), (A + 1.0) + (A - 1.0) * cw + beta,
+              -2.0 * ((A - 1.0) + (A + 1.0) * cw), (A + 1.0) + (A - 1.0) * cw - beta);
+        return;
+    case 3:
+        Store(*this, A * ((A + 1.0) + (A - 1.0) * cw + beta), -2.0 * A * ((A - 1.0) + (A + 1.0) * cw),
+              A * ((A + 1.0) + (A - 1.0) * cw - beta), (A + 1.0) - (A - 1.0) * cw + beta,
+              2.0 * ((A - 1.0) - (A + 1.0) * cw), (A + 1.0) - (A - 1.0) * cw - beta);
+        return;
+    case 4: Store(*this, (1.0 - cw) / 2.0, 1.0 - cw, (1.0 - cw) / 2.0, 1.0 + al, -2.0 * cw, 1.0 - al); return;
+    case 5: Store(*this, (1.0 + cw) / 2.0, -(1.0 + cw), (1.0 + cw) / 2.0, 1.0 + al, -2.0 * cw, 1.0 - al); return;
+    case 8: Store(*this, al, 0.0, -al, 1.0 + al, -2.0 * cw, 1.0 - al); return;
+    case 9: Store(*this, 1.0, -2.0 * cw, 1.0, 1.0 + al, -2.0 * cw, 1.0 - al); return;
+    case 10: Store(*this, 1.0 - al, -2.0 * cw, 1.0 + al, 1.0 + al, -2.0 * cw, 1.0 - al); return;
+    default: ThrowInvalidFilterType();
     }
 }

@@ -6,11 +6,11 @@
 #include "platform/system/PlatformSlimLock.h"
 
 struct alignas(32) KBiquadPairState {
-    double b[5];              // B0..B4
-    double f[4];              // F1..F4 (feedback, sign inverted)
-    std::uint8_t changed;     // set by IirSection06, cleared by IirSection08
+    double b[5];           // B0..B4
+    double f[4];           // F1..F4 (feedback, sign inverted)
+    std::uint8_t changed;  // set by IirSection06, cleared by IirSection08
     alignas(32) double blockMatrixArea[48];
-    double* blockMatrix;      // blockMatrixArea once built, else null
+    double* blockMatrix;  // blockMatrixArea once built, else null
     // Serialises the rebuild of the block matrix by the wide builds; valid
     // when zeroed.
     platform::PlatformSlimLock lock;

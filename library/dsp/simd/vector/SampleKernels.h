@@ -15,11 +15,10 @@ namespace SimdKernels {
 // nothing, sets *outCount to count and returns start. A position that would
 // overflow 64 bits counts as beyond the limit. Base build at every level.
 VEXHOLT_SIMD_DECLARE_CALLER(Misc01, int64_t,
-                            (int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit,
+                            (int64_t * positions, int32_t count, int64_t start, int64_t step, int64_t limit,
                              int32_t* outCount),
                             (positions, count, start, step, limit, outCount))
-int64_t Misc01_Sse(int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit,
-                   int32_t* outCount);
+int64_t Misc01_Sse(int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* outCount);
 VEXHOLT_SIMD_DISPATCHER(Misc01, Misc01_Sse, Misc01_Sse, Misc01_Sse)
 
 // Reads source at start position, start + rate, ... with 4-point Catmull-Rom
@@ -30,8 +29,7 @@ VEXHOLT_SIMD_DISPATCHER(Misc01, Misc01_Sse, Misc01_Sse, Misc01_Sse)
 // that is not positive, or a start or rate too large for 32.32 fixed point,
 // or a limit below -1, writes zeros.
 VEXHOLT_SIMD_DECLARE(VariableRateCubicRead, void,
-                     (float* out, int32_t count, const float* source, int32_t limit, double startPosition,
-                      double rate),
+                     (float* out, int32_t count, const float* source, int32_t limit, double startPosition, double rate),
                      (out, count, source, limit, startPosition, rate))
 VEXHOLT_SIMD_DISPATCHER(VariableRateCubicRead, VariableRateCubicRead_Sse, VariableRateCubicRead_Avx2,
                         VariableRateCubicRead_Avx512)
@@ -47,7 +45,7 @@ VEXHOLT_SIMD_DISPATCHER(DbGainRamp, DbGainRamp_Sse, DbGainRamp_Avx2, DbGainRamp_
 // as key = (key + 0x6D) ^ 0xA5; stores the key that follows the last byte in
 // *state. Running it again from the same state restores the bytes, and
 // several calls passing the state on equal one call. Returns 0.
-VEXHOLT_SIMD_DECLARE_CALLER(ByteScrambler, int32_t, (uint8_t* buffer, int32_t length, uint8_t* state),
+VEXHOLT_SIMD_DECLARE_CALLER(ByteScrambler, int32_t, (uint8_t * buffer, int32_t length, uint8_t* state),
                             (buffer, length, state))
 int32_t ByteScrambler_Sse(uint8_t* buffer, int32_t length, uint8_t* state);
 int32_t ByteScrambler_Avx2(uint8_t* buffer, int32_t length, uint8_t* state);

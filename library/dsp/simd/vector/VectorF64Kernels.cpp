@@ -11,75 +11,75 @@ namespace SimdKernels {
 KVEC_VECTORIZE_BEGIN
 
 double VectorF64_01_Sse(double* array, int32_t count, double start, double step) {
-  if (count <= 0) return start;
-  // Blocks of four as two lane pairs: (start, start + step) and that pair
-  // plus 2*step; each further block adds 2*step twice to both pairs.
-  const double twoSteps = 2.0 * step;
-  double lanes[4];
-  lanes[0] = start;
-  lanes[1] = start + step;
-  lanes[2] = lanes[0] + twoSteps;
-  lanes[3] = lanes[1] + twoSteps;
-  int32_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    for (int k = 0; k < 4; ++k) array[i + k] = lanes[k];
-    for (int k = 0; k < 4; ++k) lanes[k] = (lanes[k] + twoSteps) + twoSteps;
-  }
-  if (i == count) return lanes[0];
-  double value = start + static_cast<double>(i) * step;
-  for (; i < count; ++i) {
-    array[i] = value;
-    value += step;
-  }
-  return value;
+    if (count <= 0) return start;
+    // Blocks of four as two lane pairs: (start, start + step) and that pair
+    // plus 2*step; each further block adds 2*step twice to both pairs.
+    const double twoSteps = 2.0 * step;
+    double lanes[4];
+    lanes[0] = start;
+    lanes[1] = start + step;
+    lanes[2] = lanes[0] + twoSteps;
+    lanes[3] = lanes[1] + twoSteps;
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (int k = 0; k < 4; ++k) array[i + k] = lanes[k];
+        for (int k = 0; k < 4; ++k) lanes[k] = (lanes[k] + twoSteps) + twoSteps;
+    }
+    if (i == count) return lanes[0];
+    double value = start + static_cast<double>(i) * step;
+    for (; i < count; ++i) {
+        array[i] = value;
+        value += step;
+    }
+    return value;
 }
 
 void VectorF64_02_Sse(double* output, const double* input, int32_t count, double lower, double upper) {
-  for (int32_t i = 0; i < count; ++i) {
-    const double m = input[i] < upper ? input[i] : upper;
-    output[i] = m > lower ? m : lower;
-  }
+    for (int32_t i = 0; i < count; ++i) {
+        const double m = input[i] < upper ? input[i] : upper;
+        output[i] = m > lower ? m : lower;
+    }
 }
 
 void VectorF64_03_Sse(double* output, const double* input, int32_t count, double offset, double scale) {
-  for (int32_t i = 0; i < count; ++i) output[i] = (input[i] + offset) * scale;
+    for (int32_t i = 0; i < count; ++i) output[i] = (input[i] + offset) * scale;
 }
 
 void VectorF64_04_Sse(double* output, const double* input, int32_t count, double factor, double addend) {
-  for (int32_t i = 0; i < count; ++i) output[i] = input[i] * factor + addend;
+    for (int32_t i = 0; i < count; ++i) output[i] = input[i] * factor + addend;
 }
 
 void VectorF64_05_Sse(double* output, const double* input, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const double x = input[2 * i], y = input[2 * i + 1];
-    const double squared = y * y + x * x;
-    // Below 1e-10 the length is taken as 1e-5: a zero vector stays zero.
-    const double r = 1.0 / std::sqrt(squared > 1e-10 ? squared : 1e-10);
-    output[2 * i] = x * r;
-    output[2 * i + 1] = y * r;
-  }
+    for (int32_t i = 0; i < count; ++i) {
+        const double x = input[2 * i], y = input[2 * i + 1];
+        const double squared = y * y + x * x;
+        // Below 1e-10 the length is taken as 1e-5: a zero vector stays zero.
+        const double r = 1.0 / std::sqrt(squared > 1e-10 ? squared : 1e-10);
+        output[2 * i] = x * r;
+        output[2 * i + 1] = y * r;
+    }
 }
 
 void VectorF64_06_Sse(double* output, const double* input, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const double x = input[2 * i], y = input[2 * i + 1];
-    output[2 * i] = std::bit_cast<double>(std::bit_cast<uint64_t>(y) ^ 0x8000000000000000ull);
-    output[2 * i + 1] = x;
-  }
+    for (int32_t i = 0; i < count; ++i) {
+        const double x = input[2 * i], y = input[2 * i + 1];
+        output[2 * i] = std::bit_cast<double>(std::bit_cast<uint64_t>(y) ^ 0x8000000000000000ull);
+        output[2 * i + 1] = x;
+    }
 }
 
 void VectorF64_07_Sse(double* output, const double* input, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const double x = input[i];
-    output[i] = (x * x) * x;
-  }
+    for (int32_t i = 0; i < count; ++i) {
+        const double x = input[i];
+        output[i] = (x * x) * x;
+    }
 }
 
 void VectorF64_08_Sse(double* output, const double* input, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const double x = input[i];
-    output[i] = (x * x) * (x * x);
-  }
+    for (int32_t i = 0; i < count; ++i) {
+        const double x = input[i];
+        output[i] = (x * x) * (x * x);
+    }
 }
 
 KVEC_VECTORIZE_END

@@ -2,8 +2,8 @@
 // The waveshaper kernels of the base build and their selector. Callers reach
 // the selector through its slot of the kernel table (WaveshaperSelect); the
 // selector of each build returns that build's kernels.
-#include "dsp/simd/waveshapers/KShapeParameters.h"
 #include "dsp/simd/dispatch/SimdKernelTable.h"
+#include "dsp/simd/waveshapers/KShapeParameters.h"
 
 #include <cstdint>
 
@@ -21,14 +21,12 @@ namespace SimdKernels {
 VEXHOLT_KERNELS_WAVESHAPER(VEXHOLT_SIMD_DECLARE)
 VEXHOLT_KERNELS_WAVESHAPER(VEXHOLT_SIMD_OWN_DISPATCHER)
 
-#define VEXHOLT_WAVESHAPER_ROW(Name)                                                                \
-    void Waveshaper##Name##_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);     \
-    void Waveshaper##Name##Fold_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t); \
-    void Waveshaper##Name##Knee_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t); \
-    void Waveshaper##Name##KneeFold_Sse(const KShapeParameters*, KShapeState*, const float*, float*,      \
-                                        int32_t);                                                         \
-    void Waveshaper##Name##Antialiased_Sse(const KShapeParameters*, KShapeState*, const float*, float*,   \
-                                           int32_t);
+#define VEXHOLT_WAVESHAPER_ROW(Name)                                                                           \
+    void Waveshaper##Name##_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);         \
+    void Waveshaper##Name##Fold_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);     \
+    void Waveshaper##Name##Knee_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);     \
+    void Waveshaper##Name##KneeFold_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t); \
+    void Waveshaper##Name##Antialiased_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);
 
 VEXHOLT_WAVESHAPER_ROW(Sine)
 VEXHOLT_WAVESHAPER_ROW(Cubic)

@@ -12,8 +12,7 @@ namespace SimdKernels {
 namespace {
 
 template <int C>
-void AntialiasedBlock(const KShapeParameters* shape, KShapeState* state, const float* in, float* out,
-                      int32_t count) {
+void AntialiasedBlock(const KShapeParameters* shape, KShapeState* state, const float* in, float* out, int32_t count) {
     double prevInput = state->PreviousInput;
     double prevIntegral = state->PreviousIntegral;
     double prevOutput = state->PreviousOutput;
@@ -28,12 +27,12 @@ void AntialiasedBlock(const KShapeParameters* shape, KShapeState* state, const f
     state->PreviousOutput = prevOutput;
 }
 
-} // namespace
+}  // namespace
 
-#define VEXHOLT_WAVESHAPER_ANTIALIASED(Name)                                                                  \
-    void Waveshaper##Name##Antialiased_Sse(const KShapeParameters* p, KShapeState* s, const float* in,       \
-                                           float* out, int32_t n) {                                           \
-        AntialiasedBlock<Name>(p, s, in, out, n);                                                             \
+#define VEXHOLT_WAVESHAPER_ANTIALIASED(Name)                                                                       \
+    void Waveshaper##Name##Antialiased_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out, \
+                                           int32_t n) {                                                            \
+        AntialiasedBlock<Name>(p, s, in, out, n);                                                                  \
     }
 
 VEXHOLT_WAVESHAPER_ANTIALIASED(Sine)

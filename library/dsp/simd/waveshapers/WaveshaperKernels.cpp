@@ -27,9 +27,8 @@ inline void RefinedQuotient4(const float* n, const float* d, float* q) {
 
 template <int C, int V>
 void ShapeBlock(const KShapeParameters* shape, KShapeState*, const float* in, float* out, int32_t count) {
-    if (count <= 0)
-        return;
-    const KShapeParameters p = *shape; // read once per call
+    if (count <= 0) return;
+    const KShapeParameters p = *shape;  // read once per call
     const bool withEven = p.EvenHarmonics > kEvenHarmonicsEpsilon;
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -42,42 +41,36 @@ void ShapeBlock(const KShapeParameters* shape, KShapeState*, const float* in, fl
         }
         if constexpr (IsQuotientCurve<C>) {
             float n[4], den[4], q[4];
-            for (int l = 0; l < 4; ++l)
-                CurvePartQuotientParts<C>(p, d[l], n[l], den[l]);
+            for (int l = 0; l < 4; ++l) CurvePartQuotientParts<C>(p, d[l], n[l], den[l]);
             RefinedQuotient4(n, den, q);
-            for (int l = 0; l < 4; ++l)
-                part[l] = CurvePartFromQuotient<C>(p, q[l]);
+            for (int l = 0; l < 4; ++l) part[l] = CurvePartFromQuotient<C>(p, q[l]);
         } else {
             // The transcendental curves are evaluated lane by lane with the
             // standard functions.
-            for (int l = 0; l < 4; ++l)
-                part[l] = CurvePart<C>(p, d[l]);
+            for (int l = 0; l < 4; ++l) part[l] = CurvePart<C>(p, d[l]);
         }
-        for (int l = 0; l < 4; ++l)
-            out[i + l] = SignAndMix(p, x[l], Finish<V>(p, m[l], branch[l], part[l]), withEven);
+        for (int l = 0; l < 4; ++l) out[i + l] = SignAndMix(p, x[l], Finish<V>(p, m[l], branch[l], part[l]), withEven);
     }
-    for (; i < count; ++i)
-        out[i] = ShapeSample<C, V>(p, in[i], withEven);
+    for (; i < count; ++i) out[i] = ShapeSample<C, V>(p, in[i], withEven);
 }
 
-} // namespace
+}  // namespace
 
-#define VEXHOLT_WAVESHAPER_ROW(Name, Row)                                                                     \
-    void Waveshaper##Name##_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out,      \
-                                int32_t n) {                                                                  \
-        ShapeBlock<Row, Plain>(p, s, in, out, n);                                                             \
-    }                                                                                                         \
-    void Waveshaper##Name##Fold_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out,  \
-                                    int32_t n) {                                                              \
-        ShapeBlock<Row, Fold>(p, s, in, out, n);                                                              \
-    }                                                                                                         \
-    void Waveshaper##Name##Knee_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out,  \
-                                    int32_t n) {                                                              \
-        ShapeBlock<Row, Knee>(p, s, in, out, n);                                                              \
-    }                                                                                                         \
-    void Waveshaper##Name##KneeFold_Sse(const KShapeParameters* p, KShapeState* s, const float* in,          \
-                                        float* out, int32_t n) {                                              \
-        ShapeBlock<Row, KneeFold>(p, s, in, out, n);                                                          \
+#define VEXHOLT_WAVESHAPER_ROW(Name, Row)                                                                            \
+    void Waveshaper##Name##_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out, int32_t n) { \
+        ShapeBlock<Row, Plain>(p, s, in, out, n);                                                                    \
+    }                                                                                                                \
+    void Waveshaper##Name##Fold_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out,          \
+                                    int32_t n) {                                                                     \
+        ShapeBlock<Row, Fold>(p, s, in, out, n);                                                                     \
+    }                                                                                                                \
+    void Waveshaper##Name##Knee_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out,          \
+                                    int32_t n) {                                                                     \
+        ShapeBlock<Row, Knee>(p, s, in, out, n);                                                                     \
+    }                                                                                                                \
+    void Waveshaper##Name##KneeFold_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out,      \
+                                        int32_t n) {                                                                 \
+        ShapeBlock<Row, KneeFold>(p, s, in, out, n);                                                                 \
     }
 
 VEXHOLT_WAVESHAPER_ROW(Sine, Sine)
@@ -97,10 +90,10 @@ WaveshaperKernel WaveshaperSelect_Sse(uint8_t antialiased, uint8_t knee, uint8_t
          WaveshaperSineAntialiased_Sse},
         {WaveshaperCubic_Sse, WaveshaperCubicFold_Sse, WaveshaperCubicKnee_Sse, WaveshaperCubicKneeFold_Sse,
          WaveshaperCubicAntialiased_Sse},
-        {WaveshaperParabola_Sse, WaveshaperParabolaFold_Sse, WaveshaperParabolaKnee_Sse,
-         WaveshaperParabolaKneeFold_Sse, WaveshaperParabolaAntialiased_Sse},
-        {WaveshaperRational_Sse, WaveshaperRationalFold_Sse, WaveshaperRationalKnee_Sse,
-         WaveshaperRationalKneeFold_Sse, WaveshaperRationalAntialiased_Sse},
+        {WaveshaperParabola_Sse, WaveshaperParabolaFold_Sse, WaveshaperParabolaKnee_Sse, WaveshaperParabolaKneeFold_Sse,
+         WaveshaperParabolaAntialiased_Sse},
+        {WaveshaperRational_Sse, WaveshaperRationalFold_Sse, WaveshaperRationalKnee_Sse, WaveshaperRationalKneeFold_Sse,
+         WaveshaperRationalAntialiased_Sse},
         {WaveshaperTanh_Sse, WaveshaperTanhFold_Sse, WaveshaperTanhKnee_Sse, WaveshaperTanhKneeFold_Sse,
          WaveshaperTanhAntialiased_Sse},
         {WaveshaperPade_Sse, WaveshaperPadeFold_Sse, WaveshaperPadeKnee_Sse, WaveshaperPadeKneeFold_Sse,
@@ -109,11 +102,9 @@ WaveshaperKernel WaveshaperSelect_Sse(uint8_t antialiased, uint8_t knee, uint8_t
          WaveshaperAtanAntialiased_Sse},
     };
     const uint32_t t = static_cast<uint32_t>(type);
-    if (t > 8u)
-        return nullptr;
+    if (t > 8u) return nullptr;
     const uint32_t row = t == 7u ? 1u : t == 8u ? 6u : t;
-    if (antialiased)
-        return kTable[row][4];
+    if (antialiased) return kTable[row][4];
     const int column = (knee ? 2 : 0) + (fold ? 1 : 0);
     return kTable[row][column];
 }

@@ -14,10 +14,8 @@ enum Curve : int { Sine = 0, Cubic = 1, Parabola = 2, Rational = 3, Tanh = 4, Pa
 enum Variant : int { Plain = 0, Fold = 1, Knee = 2, KneeFold = 3 };
 
 // Per-curve input factor K and output factor S (K * S * c'(0) = 1).
-inline constexpr float kInputFactor[7] = {1.5707964f, 1.1941919f, 1.0f, 1.0f,
-                                          3.1415927f, 3.0f,       6.2831855f};
-inline constexpr float kOutputFactor[7] = {0.63661975f, 0.83738637f, 0.5f,       1.0f,
-                                           0.31830987f, 0.33333334f, 0.15915494f};
+inline constexpr float kInputFactor[7] = {1.5707964f, 1.1941919f, 1.0f, 1.0f, 3.1415927f, 3.0f, 6.2831855f};
+inline constexpr float kOutputFactor[7] = {0.63661975f, 0.83738637f, 0.5f, 1.0f, 0.31830987f, 0.33333334f, 0.15915494f};
 
 // Shortcut threshold of the even-harmonic term in the block kernels.
 inline constexpr float kEvenHarmonicsEpsilon = 1e-8f;
@@ -98,8 +96,7 @@ inline void CurvePartQuotientParts(const KShapeParameters& p, float d, float& n,
 // repeats. Magnitudes beyond 2^31 (and NaN) give 0: they have no meaningful
 // fold, and the conversion to an integer must stay defined.
 inline float FoldMagnitude(float m) {
-    if (!(m < 2147483648.0f))
-        return 0.0f;
+    if (!(m < 2147483648.0f)) return 0.0f;
     const int32_t n = static_cast<int32_t>(m);
     const float f = m - static_cast<float>(n);
     return (n & 1) ? 1.0f - f : f;
@@ -119,18 +116,14 @@ inline Branch Prepare(const KShapeParameters& p, float m, float& d) {
         return UseCurve;
     } else if constexpr (V == Knee) {
         d = m - p.Amount;
-        if (m < p.Amount)
-            return UseLinear;
-        if (m >= 1.0f)
-            return UseLevel;
+        if (m < p.Amount) return UseLinear;
+        if (m >= 1.0f) return UseLevel;
         return UseCurve;
     } else {
         const float a = p.Amount;
         d = m - a;
-        if (m < a)
-            return UseLinear;
-        if (m > 1.0f)
-            d = FoldMagnitude(d * p.InverseSpan) * (1.0f - a);
+        if (m < a) return UseLinear;
+        if (m > 1.0f) d = FoldMagnitude(d * p.InverseSpan) * (1.0f - a);
         return UseCurve;
     }
 }
@@ -138,10 +131,8 @@ inline Branch Prepare(const KShapeParameters& p, float m, float& d) {
 // The shaped magnitude y from the branch and the curved part.
 template <int V>
 inline float Finish(const KShapeParameters& p, float m, Branch branch, float part) {
-    if (branch == UseLinear)
-        return p.Gain * m;
-    if (branch == UseLevel)
-        return p.SaturationLevel;
+    if (branch == UseLinear) return p.Gain * m;
+    if (branch == UseLevel) return p.SaturationLevel;
     if constexpr (V == Plain || V == Fold)
         return p.Gain * part;
     else
@@ -152,8 +143,7 @@ inline float Finish(const KShapeParameters& p, float m, Branch branch, float par
 // leaves the term out entirely (the kernels' shortcut for a negligible weight).
 inline float MixShaped(const KShapeParameters& p, float x, float s, bool withEven) {
     const float w = p.Mix;
-    if (!withEven)
-        return x * (1.0f - w) + w * s;
+    if (!withEven) return x * (1.0f - w) + w * s;
     const float dd = s - x;
     const float mm = std::fmin(std::fabs(dd), std::fabs(s));
     return x * (1.0f - w) + w * (s + p.EvenHarmonics * mm * mm);
@@ -181,8 +171,8 @@ inline float ShapeSample(const KShapeParameters& p, float x, bool withEven) {
 
 // ---- Antialiased (first-order antiderivative) forms, in double ----
 
-inline constexpr double kAntialiasInputFactor[7] = {1.5707963267948966, 1.1941918983186133, 1.0, 1.0,
-                                                    3.141592653589793,  3.0,                6.283185307179586};
+inline constexpr double kAntialiasInputFactor[7] = {
+    1.5707963267948966, 1.1941918983186133, 1.0, 1.0, 3.141592653589793, 3.0, 6.283185307179586};
 inline constexpr double kAntialiasEpsilon = 1e-10;
 
 // The antiderivative F at b = K * x, an even function: the closed form for
@@ -194,8 +184,7 @@ inline double Antiderivative(double x, double b) {
     if constexpr (C == Sine) {
         return inside ? 1.0 - std::cos(b) : ab - 0.5707963267948966;
     } else if constexpr (C == Cubic) {
-        return inside ? b * b * (0.5 - 0.05 * ab - 0.0375 * b * b)
-                      : 0.7248232177119183 * ab - 0.31394781631824953;
+        return inside ? b * b * (0.5 - 0.05 * ab - 0.0375 * b * b) : 0.7248232177119183 * ab - 0.31394781631824953;
     } else if constexpr (C == Parabola) {
         return inside ? b * b - 0.3333333333333333 * ab * b * b : ab - 0.33333333333333326;
     } else if constexpr (C == Rational) {
@@ -204,12 +193,10 @@ inline double Antiderivative(double x, double b) {
         return inside ? std::log(std::cosh(ab)) : 0.99627207622075 * ab - 0.6795698613736127;
     } else if constexpr (C == Pade) {
         // 4.394449155 is ln 81 to ten digits; F(0) is zero only up to that.
-        return inside ? b * b * 0.05555555555555555 - 4.394449155 +
-                            1.3333333333333333 * std::log(9.0 * b * b + 27.0)
+        return inside ? b * b * 0.05555555555555555 - 4.394449155 + 1.3333333333333333 * std::log(9.0 * b * b + 27.0)
                       : ab - 0.651607518834374;
     } else {
-        return inside ? ab * std::atan(ab) - 0.5 * std::log(b * b + 1.0)
-                      : 1.4129651365067377 * ab - 1.8503844667068492;
+        return inside ? ab * std::atan(ab) - 0.5 * std::log(b * b + 1.0) : 1.4129651365067377 * ab - 1.8503844667068492;
     }
 }
 
@@ -237,4 +224,4 @@ inline float AntialiasedFinish(const KShapeParameters& p, float x, double v) {
     return x + p.Mix * (dd + p.EvenHarmonics * mm * mm);
 }
 
-} // namespace waveshaper
+}  // namespace waveshaper

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/SimdTestSupport.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
+#include "support/SimdTestSupport.h"
 
 namespace {
 
@@ -14,131 +14,132 @@ using simdtest::FreshTable;
 
 class SimdTable : public FreshTable {};
 
-#define EXPECT_SLOT_HOLDS_DISPATCHER(Name, Ret, Params, Args)                          \
-  EXPECT_EQ(SimdKernelTable::Load(SimdSlot::Name), SimdEntryOf(Name##_Dispatch)) << #Name; \
-  EXPECT_EQ(SimdKernelTable::Initial(SimdSlot::Name), SimdEntryOf(Name##_Dispatch)) << #Name;
+#define EXPECT_SLOT_HOLDS_DISPATCHER(Name, Ret, Params, Args)                                \
+    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::Name), SimdEntryOf(Name##_Dispatch)) << #Name; \
+    EXPECT_EQ(SimdKernelTable::Initial(SimdSlot::Name), SimdEntryOf(Name##_Dispatch)) << #Name;
 
 TEST_F(SimdTable, EverySlotStartsWithItsDispatcher) {
-  VEXHOLT_KERNELS_VECTOR_F32(EXPECT_SLOT_HOLDS_DISPATCHER)
-  VEXHOLT_KERNELS_VECTOR_F64(EXPECT_SLOT_HOLDS_DISPATCHER)
-  EXPECT_SLOT_HOLDS_DISPATCHER(VectorF32_47, , , )
-  EXPECT_SLOT_HOLDS_DISPATCHER(Misc01, , , )
-  EXPECT_SLOT_HOLDS_DISPATCHER(VariableRateCubicRead, , , )
-  EXPECT_SLOT_HOLDS_DISPATCHER(DbGainRamp, , , )
-  EXPECT_SLOT_HOLDS_DISPATCHER(ByteScrambler, , , )
-  // The dispatchers are distinct functions, so each slot is its own.
-  EXPECT_NE(SimdKernelTable::Load(SimdSlot::VectorF32_11), SimdKernelTable::Load(SimdSlot::VectorF32_47));
-  EXPECT_EQ(SimdSlot::VectorF32_01, 34);
-  EXPECT_EQ(SimdSlot::VectorF32_51, 84);
-  EXPECT_EQ(SimdSlot::VectorF64_01, 108);
-  EXPECT_EQ(SimdSlot::Misc01, 140);
-  EXPECT_EQ(SimdSlot::IirSection10, 154);
+    VEXHOLT_KERNELS_VECTOR_F32(EXPECT_SLOT_HOLDS_DISPATCHER)
+    VEXHOLT_KERNELS_VECTOR_F64(EXPECT_SLOT_HOLDS_DISPATCHER)
+    EXPECT_SLOT_HOLDS_DISPATCHER(VectorF32_47, , , )
+    EXPECT_SLOT_HOLDS_DISPATCHER(Misc01, , , )
+    EXPECT_SLOT_HOLDS_DISPATCHER(VariableRateCubicRead, , , )
+    EXPECT_SLOT_HOLDS_DISPATCHER(DbGainRamp, , , )
+    EXPECT_SLOT_HOLDS_DISPATCHER(ByteScrambler, , , )
+    // The dispatchers are distinct functions, so each slot is its own.
+    EXPECT_NE(SimdKernelTable::Load(SimdSlot::VectorF32_11), SimdKernelTable::Load(SimdSlot::VectorF32_47));
+    EXPECT_EQ(SimdSlot::VectorF32_01, 34);
+    EXPECT_EQ(SimdSlot::VectorF32_51, 84);
+    EXPECT_EQ(SimdSlot::VectorF64_01, 108);
+    EXPECT_EQ(SimdSlot::Misc01, 140);
+    EXPECT_EQ(SimdSlot::IirSection10, 154);
 }
 
 TEST_F(SimdTable, FirstCallInstallsTheBuildOfTheLevel) {
-  struct Row {
-    int level;
-    SimdEntry expected;
-  };
-  const Row rows[] = {{0, SimdEntryOf(&VectorF32_11_Sse)}, {7, SimdEntryOf(&VectorF32_11_Sse)},
-                      {8, SimdEntryOf(&VectorF32_11_Avx2)}, {9, SimdEntryOf(&VectorF32_11_Avx512)}};
-  for (const Row& row : rows) {
-    UseLevel(row.level);
-    float out[3] = {1, 1, 1};
-    const float in[3] = {1, 2, 3};
-    VectorF32_11(out, in, 3, 2.0f);
-    EXPECT_EQ(out[2], 7.0f);
-    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_11), row.expected) << "level " << row.level;
-    // Slots not called yet keep their dispatchers.
-    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_12), SimdEntryOf(VectorF32_12_Dispatch));
-  }
+    struct Row {
+        int level;
+        SimdEntry expected;
+    };
+    const Row rows[] = {{0, SimdEntryOf(&VectorF32_11_Sse)},
+                        {7, SimdEntryOf(&VectorF32_11_Sse)},
+                        {8, SimdEntryOf(&VectorF32_11_Avx2)},
+                        {9, SimdEntryOf(&VectorF32_11_Avx512)}};
+    for (const Row& row : rows) {
+        UseLevel(row.level);
+        float out[3] = {1, 1, 1};
+        const float in[3] = {1, 2, 3};
+        VectorF32_11(out, in, 3, 2.0f);
+        EXPECT_EQ(out[2], 7.0f);
+        EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_11), row.expected) << "level " << row.level;
+        // Slots not called yet keep their dispatchers.
+        EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_12), SimdEntryOf(VectorF32_12_Dispatch));
+    }
 }
 
 TEST_F(SimdTable, DispatcherReturnsWhatTheBuildReturns) {
-  UseLevel(8);
-  float a[5], b[5];
-  const double viaDispatch = VectorF32_03(a, 5, 0.25, 0.5);
-  EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_03), SimdEntryOf(&VectorF32_03_Avx2));
-  const double direct = VectorF32_03_Sse(b, 5, 0.25, 0.5);
-  EXPECT_EQ(viaDispatch, direct);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], b[i]);
-  // A pointer copied before the first dispatch stays a valid entry point.
-  const VectorF64_01_Fn early = SimdKernelTable::Get<VectorF64_01_Fn>(SimdSlot::VectorF64_01);
-  double x[2];
-  EXPECT_EQ(VectorF64_01(x, 2, 0.0, 1.0), 2.0);
-  EXPECT_EQ(early(x, 2, 1.0, 1.0), 3.0);
-  EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF64_01), SimdEntryOf(&VectorF64_01_Avx2));
+    UseLevel(8);
+    float a[5], b[5];
+    const double viaDispatch = VectorF32_03(a, 5, 0.25, 0.5);
+    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_03), SimdEntryOf(&VectorF32_03_Avx2));
+    const double direct = VectorF32_03_Sse(b, 5, 0.25, 0.5);
+    EXPECT_EQ(viaDispatch, direct);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], b[i]);
+    // A pointer copied before the first dispatch stays a valid entry point.
+    const VectorF64_01_Fn early = SimdKernelTable::Get<VectorF64_01_Fn>(SimdSlot::VectorF64_01);
+    double x[2];
+    EXPECT_EQ(VectorF64_01(x, 2, 0.0, 1.0), 2.0);
+    EXPECT_EQ(early(x, 2, 1.0, 1.0), 3.0);
+    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF64_01), SimdEntryOf(&VectorF64_01_Avx2));
 }
 
 TEST_F(SimdTable, SlotsWithoutBuildsOfTheirOwn) {
-  uint8_t bytes[4] = {1, 2, 3, 4};
-  uint8_t state = 7;
-  int64_t positions[2];
-  int32_t counted = 0;
-  float target[2] = {0, 0};
-  const float source[2] = {1, 2};
-  for (int level : {7, 8, 9}) {
-    UseLevel(level);
-    ByteScrambler(bytes, 4, &state);
-    Misc01(positions, 2, 0, 1, 10, &counted);
-    VectorF32_47(target, source, 2, 1.0f);
-    VectorF32_11(target, source, 2, 1.0f);
-    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::Misc01), SimdEntryOf(&Misc01_Sse)) << level;
-    const SimdEntry scrambler = SimdKernelTable::Load(SimdSlot::ByteScrambler);
-    if (level == 8) {
-      EXPECT_EQ(scrambler, SimdEntryOf(&ByteScrambler_Avx2));
-      EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_47), SimdKernelTable::Load(SimdSlot::VectorF32_11));
-    } else if (level == 9) {
-      EXPECT_EQ(scrambler, SimdEntryOf(&ByteScrambler_Sse));  // the base build, not the AVX2 one
-      EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_47), SimdKernelTable::Load(SimdSlot::VectorF32_11));
-      EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_47), SimdEntryOf(&VectorF32_11_Avx512));
-    } else {
-      EXPECT_EQ(scrambler, SimdEntryOf(&ByteScrambler_Sse));
-      EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_47), SimdEntryOf(&VectorF32_47_Sse));
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    uint8_t state = 7;
+    int64_t positions[2];
+    int32_t counted = 0;
+    float target[2] = {0, 0};
+    const float source[2] = {1, 2};
+    for (int level : {7, 8, 9}) {
+        UseLevel(level);
+        ByteScrambler(bytes, 4, &state);
+        Misc01(positions, 2, 0, 1, 10, &counted);
+        VectorF32_47(target, source, 2, 1.0f);
+        VectorF32_11(target, source, 2, 1.0f);
+        EXPECT_EQ(SimdKernelTable::Load(SimdSlot::Misc01), SimdEntryOf(&Misc01_Sse)) << level;
+        const SimdEntry scrambler = SimdKernelTable::Load(SimdSlot::ByteScrambler);
+        if (level == 8) {
+            EXPECT_EQ(scrambler, SimdEntryOf(&ByteScrambler_Avx2));
+            EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_47), SimdKernelTable::Load(SimdSlot::VectorF32_11));
+        } else if (level == 9) {
+            EXPECT_EQ(scrambler, SimdEntryOf(&ByteScrambler_Sse));  // the base build, not the AVX2 one
+            EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_47), SimdKernelTable::Load(SimdSlot::VectorF32_11));
+            EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_47), SimdEntryOf(&VectorF32_11_Avx512));
+        } else {
+            EXPECT_EQ(scrambler, SimdEntryOf(&ByteScrambler_Sse));
+            EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_47), SimdEntryOf(&VectorF32_47_Sse));
+        }
     }
-  }
-  EXPECT_EQ(target[0], 6.0f);  // three levels, two additions each
+    EXPECT_EQ(target[0], 6.0f);  // three levels, two additions each
 }
 
 TEST_F(SimdTable, RacingFirstCallsFromEightThreadsAreAllCorrect) {
-  for (int level : {7, 8, 9}) {
-    UseLevel(level);
-    constexpr int kThreads = 8;
-    constexpr int kCount = 1000;
-    std::atomic<int> waiting{kThreads};
-    std::atomic<int> wrong{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-      threads.emplace_back([&, t] {
-        std::vector<float> out(kCount, 1.0f), in(kCount, static_cast<float>(t));
-        std::vector<double> ramp(kCount);
-        waiting.fetch_sub(1);
-        while (waiting.load() > 0) {
+    for (int level : {7, 8, 9}) {
+        UseLevel(level);
+        constexpr int kThreads = 8;
+        constexpr int kCount = 1000;
+        std::atomic<int> waiting{kThreads};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                std::vector<float> out(kCount, 1.0f), in(kCount, static_cast<float>(t));
+                std::vector<double> ramp(kCount);
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {}
+                // Both the level and the slots are resolved by these first calls.
+                VectorF32_11(out.data(), in.data(), kCount, 2.0f);
+                const double next = VectorF64_01(ramp.data(), kCount, 0.0, 1.0);
+                for (int i = 0; i < kCount; ++i)
+                    if (out[i] != 1.0f + 2.0f * static_cast<float>(t) || ramp[i] != i) wrong.fetch_add(1);
+                if (next != kCount) wrong.fetch_add(1);
+            });
         }
-        // Both the level and the slots are resolved by these first calls.
-        VectorF32_11(out.data(), in.data(), kCount, 2.0f);
-        const double next = VectorF64_01(ramp.data(), kCount, 0.0, 1.0);
-        for (int i = 0; i < kCount; ++i)
-          if (out[i] != 1.0f + 2.0f * static_cast<float>(t) || ramp[i] != i) wrong.fetch_add(1);
-        if (next != kCount) wrong.fetch_add(1);
-      });
+        for (auto& thread : threads) thread.join();
+        EXPECT_EQ(wrong.load(), 0);
+        const SimdEntry expected = level == 9   ? SimdEntryOf(&VectorF32_11_Avx512)
+                                   : level == 8 ? SimdEntryOf(&VectorF32_11_Avx2)
+                                                : SimdEntryOf(&VectorF32_11_Sse);
+        EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_11), expected) << level;
+        EXPECT_EQ(GetCPUFeatureLevel(), level);
     }
-    for (auto& thread : threads) thread.join();
-    EXPECT_EQ(wrong.load(), 0);
-    const SimdEntry expected = level == 9   ? SimdEntryOf(&VectorF32_11_Avx512)
-                               : level == 8 ? SimdEntryOf(&VectorF32_11_Avx2)
-                                            : SimdEntryOf(&VectorF32_11_Sse);
-    EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_11), expected) << level;
-    EXPECT_EQ(GetCPUFeatureLevel(), level);
-  }
 }
 
 TEST_F(SimdTable, HardwareDispatchMatchesTheBaseBuild) {
-  float a[9], b[9];
-  const double x = VectorF32_03(a, 9, 1.0, 0.125);
-  EXPECT_EQ(x, VectorF32_03_Sse(b, 9, 1.0, 0.125));
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(a[i], b[i]);
-  EXPECT_NE(SimdKernelTable::Load(SimdSlot::VectorF32_03), SimdEntryOf(VectorF32_03_Dispatch));
+    float a[9], b[9];
+    const double x = VectorF32_03(a, 9, 1.0, 0.125);
+    EXPECT_EQ(x, VectorF32_03_Sse(b, 9, 1.0, 0.125));
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(a[i], b[i]);
+    EXPECT_NE(SimdKernelTable::Load(SimdSlot::VectorF32_03), SimdEntryOf(VectorF32_03_Dispatch));
 }
 
 }  // namespace

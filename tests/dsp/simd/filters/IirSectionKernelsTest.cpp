@@ -57,9 +57,7 @@ TEST(IirSection, FourthOrderStagesAreLimitedInEveryPath) {
         std::vector<float> buf(count, 1.0f);
         for (int rep = 0; rep < 20; ++rep) IirSection09(s, st, 2, buf.data(), buf.data(), count, 1);
         ASSERT_NE(s[0].pairState, nullptr);
-        for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(std::fabs(buf[i]) <= 100000.0f) << count << " at " << i;
-        }
+        for (int i = 0; i < count; ++i) { ASSERT_TRUE(std::fabs(buf[i]) <= 100000.0f) << count << " at " << i; }
         EXPECT_GT(std::fabs(buf[count - 1]), 1000.0f);
         for (double v : st) EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= 100000.0);
     }
@@ -179,9 +177,9 @@ TEST(IirSection, BlockMatricesGiveFourSamplesOfTheRecursion) {
     IirSection08(&p);
     EXPECT_EQ(p.changed, 0);
     ASSERT_EQ(p.blockMatrix, p.blockMatrixArea);
-    EXPECT_EQ(p.blockMatrix[0], p.b[1]);       // x[n-1] row
-    EXPECT_EQ(p.blockMatrix[16], p.b[0]);      // x[n] row
-    EXPECT_EQ(p.blockMatrix[32], p.f[0]);      // y[n-1] row
+    EXPECT_EQ(p.blockMatrix[0], p.b[1]);                            // x[n-1] row
+    EXPECT_EQ(p.blockMatrix[16], p.b[0]);                           // x[n] row
+    EXPECT_EQ(p.blockMatrix[32], p.f[0]);                           // y[n-1] row
     double state[8] = {0.1, -0.2, 0.3, 0.05, 0.4, -0.1, 0.2, 0.0};  // x1..x4, y1..y4
     const double x[4] = {1.0, 0.5, -0.25, 2.0};
     double values[12];

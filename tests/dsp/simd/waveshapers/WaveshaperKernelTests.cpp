@@ -1,6 +1,6 @@
-#include "support/SimdTestSupport.h"
 #include "dsp/simd/waveshapers/Waveshaper.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
+#include "support/SimdTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,7 @@ KShapeParameters Normalised(int type, float a = 0.0f) {
     p.InverseSpan = span;
     p.InputScale = span * waveshaper::kInputFactor[row];
     p.OutputScale = (a > 1e-8f ? 1.0f - a : 1.0f) * waveshaper::kOutputFactor[row];
-    if (row == 2)
-        p.InputScale = span;
+    if (row == 2) p.InputScale = span;
     if (row == 3) {
         p.InputScale = span;
         p.OutputScale = a > 1e-8f ? 1.0f - a : 1.0f;
@@ -56,7 +55,7 @@ std::vector<float> Shape(WaveshaperKernel k, const KShapeParameters& p, std::vec
 
 float ShapeOne(WaveshaperKernel k, const KShapeParameters& p, float x) { return Shape(k, p, {x})[0]; }
 
-} // namespace
+}  // namespace
 
 class WaveshaperSlot : public simdtest::FreshTable {};
 
@@ -85,9 +84,9 @@ TEST(WaveshaperSelect, ChoosesRowAndVariant) {
         {0, 0, 0, 0, WaveshaperSine_Sse},
         {0, 0, 1, 0, WaveshaperSineFold_Sse},
         {0, 1, 0, 0, WaveshaperSineKnee_Sse},
-        {0, 2, 7, 0, WaveshaperSineKneeFold_Sse}, // any nonzero flag is set
+        {0, 2, 7, 0, WaveshaperSineKneeFold_Sse},  // any nonzero flag is set
         {1, 1, 1, 0, WaveshaperSineAntialiased_Sse},
-        {0, 0, 0, 7, WaveshaperCubic_Sse}, // type 7 with the fold bit clear: plain cubic
+        {0, 0, 0, 7, WaveshaperCubic_Sse},  // type 7 with the fold bit clear: plain cubic
         {0, 0, 1, 7, WaveshaperCubicFold_Sse},
         {0, 1, 1, 8, WaveshaperAtanKneeFold_Sse},
         {1, 0, 0, 8, WaveshaperAtanAntialiased_Sse},
@@ -97,7 +96,7 @@ TEST(WaveshaperSelect, ChoosesRowAndVariant) {
         {0, 0, 1, 5, WaveshaperPadeFold_Sse},
         {0, 0, 0, 9, nullptr},
         {1, 0, 0, 1000, nullptr},
-        {0, 0, 0, -1, nullptr}, // compared unsigned
+        {0, 0, 0, -1, nullptr},  // compared unsigned
     };
     for (const Case& c : cases)
         EXPECT_EQ(WaveshaperSelect_Sse(c.aa, c.knee, c.fold, c.type), c.expected) << "type " << c.type;
@@ -115,7 +114,7 @@ TEST(WaveshaperKernels, FoldMirrorsOddAndRepeatsEvenIntegerParts) {
             EXPECT_NEAR(group[i], ref[i], 1e-6f) << "type " << type << " lane " << i;
             EXPECT_NEAR(ShapeOne(fold, p, in[i]), ref[i], 1e-6f) << "type " << type << " lane " << i;
         }
-        EXPECT_NEAR(ref[3], -ref[0], 1e-7f); // negative input: negated result
+        EXPECT_NEAR(ref[3], -ref[0], 1e-7f);  // negative input: negated result
     }
 }
 
@@ -132,8 +131,7 @@ TEST(WaveshaperKernels, ZeroStaysZeroInEveryVariant) {
 
 TEST(WaveshaperKernels, FourWideGroupsMatchOneByOne) {
     std::vector<float> x;
-    for (int i = 0; i < 23; ++i)
-        x.push_back(std::sin(0.7f * i) * 2.7f);
+    for (int i = 0; i < 23; ++i) x.push_back(std::sin(0.7f * i) * 2.7f);
     for (int type = 0; type <= 8; ++type)
         for (int variant = 0; variant < 4; ++variant) {
             KShapeParameters p = Normalised(type, variant >= 2 ? 0.4f : 0.0f);
@@ -162,9 +160,9 @@ TEST(WaveshaperKernels, FullScaleMeetsSaturationLevelAndKneeIsContinuous) {
 
         const KShapeParameters knee = Normalised(type, 0.5f);
         const WaveshaperKernel kk = WaveshaperSelect_Sse(0, 1, 0, type);
-        EXPECT_FLOAT_EQ(ShapeOne(kk, knee, 0.5f), 0.5f * knee.Gain);           // curved branch at m = a
-        EXPECT_FLOAT_EQ(ShapeOne(kk, knee, 0.25f), 0.25f * knee.Gain);         // linear below a
-        EXPECT_NEAR(ShapeOne(kk, knee, std::nextafter(1.0f, 0.0f)), 1.0f, 2e-6f); // top meets L
+        EXPECT_FLOAT_EQ(ShapeOne(kk, knee, 0.5f), 0.5f * knee.Gain);               // curved branch at m = a
+        EXPECT_FLOAT_EQ(ShapeOne(kk, knee, 0.25f), 0.25f * knee.Gain);             // linear below a
+        EXPECT_NEAR(ShapeOne(kk, knee, std::nextafter(1.0f, 0.0f)), 1.0f, 2e-6f);  // top meets L
         EXPECT_EQ(ShapeOne(kk, knee, 1.0f), 1.0f);
     }
 }
@@ -179,7 +177,7 @@ TEST(WaveshaperKernels, KneeFoldRepeatsTheCurvedSpanAsATriangle) {
         EXPECT_NEAR(ShapeOne(k, p, 1.5f), ShapeOne(k, p, 0.5f), 1e-6f);
         EXPECT_NEAR(ShapeOne(k, p, 1.75f), ShapeOne(k, p, 0.75f), 1e-6f);
         EXPECT_NEAR(ShapeOne(k, p, 2.0f), ShapeOne(k, p, 1.0f), 1e-6f);
-        EXPECT_NEAR(ShapeOne(k, p, 1.0001f), ShapeOne(k, p, 0.9999f), 1e-4f); // continuous at 1
+        EXPECT_NEAR(ShapeOne(k, p, 1.0001f), ShapeOne(k, p, 0.9999f), 1e-4f);  // continuous at 1
         EXPECT_NEAR(ShapeOne(k, p, 1.0f), 1.0f, 1e-6f);
     }
 }
@@ -234,14 +232,14 @@ double AntiderivativeOf(int type, double x) {
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(WaveshaperAntialiased, AntiderivativesAreContinuousAtFullScale) {
     for (int type = 0; type <= 6; ++type) {
         EXPECT_NEAR(AntiderivativeOf(type, 1.0), AntiderivativeOf(type, std::nextafter(1.0, 2.0)), 1e-9)
             << "type " << type;
         EXPECT_NEAR(AntiderivativeOf(type, 0.0), 0.0, 1e-9);
-        EXPECT_DOUBLE_EQ(AntiderivativeOf(type, -0.3), AntiderivativeOf(type, 0.3)); // even
+        EXPECT_DOUBLE_EQ(AntiderivativeOf(type, -0.3), AntiderivativeOf(type, 0.3));  // even
     }
 }
 
@@ -253,7 +251,7 @@ TEST(WaveshaperAntialiased, FirstSampleIsTheMeanFromZero) {
         KShapeState s;
         float x[3] = {0.0f, 0.6f, 0.6f};
         k(&p, &s, x, x, 3);
-        EXPECT_EQ(x[0], 0.0f); // first sample 0: no division, v stays 0
+        EXPECT_EQ(x[0], 0.0f);  // first sample 0: no division, v stays 0
         const double x06 = static_cast<double>(0.6f);
         const double b = waveshaper::kAntialiasInputFactor[type] * x06;
         const float mean = static_cast<float>(AntiderivativeOf(type, x06) / b);
@@ -283,10 +281,9 @@ TEST(WaveshaperAntialiased, MixZeroPassesInputButAdvancesState) {
     float x[5] = {0.1f, -0.2f, 0.3f, 0.5f, -0.7f};
     const float copy[5] = {0.1f, -0.2f, 0.3f, 0.5f, -0.7f};
     WaveshaperTanhAntialiased_Sse(&p, &s, x, x, 5);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(x[i], copy[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(x[i], copy[i]);
     EXPECT_DOUBLE_EQ(s.PreviousInput, 3.141592653589793 * static_cast<double>(-0.7f));
-    WaveshaperTanhAntialiased_Sse(&p, &s, x, x, 0); // count 0: state unchanged
+    WaveshaperTanhAntialiased_Sse(&p, &s, x, x, 0);  // count 0: state unchanged
     EXPECT_DOUBLE_EQ(s.PreviousInput, 3.141592653589793 * static_cast<double>(-0.7f));
 }
 
@@ -320,29 +317,27 @@ double EnergyAt(const std::vector<float>& x, double f, double fs) {
 // driven four times over full scale through the kernel.
 double AliasRatioDb(WaveshaperKernel kernel, const KShapeParameters& p) {
     const double fs = 48000.0, f0 = 5000.0;
-    const int n = 4800; // 0.1 s: every component of the output falls on a 10 Hz bin
+    const int n = 4800;  // 0.1 s: every component of the output falls on a 10 Hz bin
     std::vector<float> x(2 * n);
-    for (int i = 0; i < 2 * n; ++i)
-        x[i] = static_cast<float>(4.0 * std::sin(2.0 * M_PI * f0 * i / fs));
+    for (int i = 0; i < 2 * n; ++i) x[i] = static_cast<float>(4.0 * std::sin(2.0 * M_PI * f0 * i / fs));
     KShapeState s;
     kernel(&p, &s, x.data(), x.data(), 2 * n);
-    const std::vector<float> tail(x.begin() + n, x.end()); // skip the start-up
+    const std::vector<float> tail(x.begin() + n, x.end());  // skip the start-up
     // Aliases of the harmonics from 45 kHz up (45 -> 3, 55 -> 7, 85 -> 11,
     // 95 -> 1, 105 -> 9 kHz). The strong aliases of 25 and 35 kHz, just above
     // Nyquist, are barely touched by a first-order method and left out.
     double alias = 0.0;
-    for (double f : {1000.0, 3000.0, 7000.0, 9000.0, 11000.0})
-        alias += EnergyAt(tail, f, fs);
+    for (double f : {1000.0, 3000.0, 7000.0, 9000.0, 11000.0}) alias += EnergyAt(tail, f, fs);
     return 10.0 * std::log10(alias / EnergyAt(tail, f0, fs));
 }
 
-} // namespace
+}  // namespace
 
 TEST(WaveshaperAntialiased, ReducesAliasingOfAHardShaper) {
     for (int type : {0, 2, 4}) {
         const double plain = AliasRatioDb(WaveshaperSelect_Sse(0, 0, 0, type), Normalised(type));
         const double smooth = AliasRatioDb(WaveshaperSelect_Sse(1, 0, 0, type), AntialiasedNormalised(type));
-        EXPECT_LT(smooth, plain - 12.0) << "type " << type << ": plain " << plain << " dB, antialiased "
-                                       << smooth << " dB";
+        EXPECT_LT(smooth, plain - 12.0) << "type " << type << ": plain " << plain << " dB, antialiased " << smooth
+                                        << " dB";
     }
 }
