@@ -4,7 +4,7 @@
 
 namespace kcontainer {
 
-void ThrowIndexOutOfRange() { throw KException(KString("Index out of range."), 0); }
+void ThrowIndexOutOfRange() { throw KException(KString("Index out of range."), KException::General); }
 
 void* AllocateBlock(std::size_t bytes, std::size_t alignment) {
     if (bytes == 0) bytes = 1;

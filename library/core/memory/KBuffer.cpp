@@ -95,13 +95,13 @@ std::uint8_t* KBuffer::Release() {
 }
 
 std::int64_t KBuffer::GetStringLength(std::int64_t offset) const {
-    if (offset < 0 || offset >= size_) throw KException("Invalid buffer GetStringLength call.", 0);
+    if (offset < 0 || offset >= size_) throw KException("Invalid buffer GetStringLength call.", KException::General);
     const void* end = std::memchr(data_ + offset, 0, static_cast<std::size_t>(size_ - offset));
-    if (end == nullptr) throw KException("Not a terminated string for GetStringLength.", 0);
+    if (end == nullptr) throw KException("Not a terminated string for GetStringLength.", KException::General);
     return static_cast<const std::uint8_t*>(end) - (data_ + offset);
 }
 
 void KBuffer::CheckRange(std::int64_t offset, std::int64_t count) const {
     if (offset < 0 || offset > size_ || count < 0 || count > size_ - offset)
-        throw KException("Data range not available.", 0);
+        throw KException("Data range not available.", KException::General);
 }

@@ -28,7 +28,7 @@ void CommitVirtualMemory(void* base, int64_t oldSize, int64_t newSize) {
     if (!ok) {
         KString message("Error reallocating virtual memory: ");
         message.Append(GetLastErrorText());
-        throw KException(message, 0);
+        throw KException(message, KException::General);
     }
 }
 

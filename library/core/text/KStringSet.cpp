@@ -15,7 +15,7 @@ KStringSet::~KStringSet() {
 const char* KStringSet::StoreText(const KString& text) {
     if (text.Is8Bit()) return text.Chars8();
     const std::int32_t length = text.Length();
-    if (length >= kPageSize) throw KException("KStringSet failure", 0);
+    if (length >= kPageSize) throw KException("KStringSet failure", KException::General);
     if (length + used_ + 1 > kPageSize) {
         char* page = static_cast<char*>(std::malloc(kPageSize));
         if (page == nullptr) throw std::bad_alloc();

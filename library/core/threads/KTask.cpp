@@ -16,7 +16,7 @@ KString KTask::GetDescription() {
 
 void KTask::SetNextTask(KTask* task) {
     if (nextTask_ == task) return;
-    if (nextTask_) throw KException(KString("Next task already set."), 0);
+    if (nextTask_) throw KException(KString("Next task already set."), KException::General);
     nextTask_ = task;
     nextTaskPriority_ = 2;
 }

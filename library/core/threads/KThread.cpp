@@ -34,7 +34,8 @@ void KThread::Create() {
 
 void KThread::CreateLocked() {
     if (hasThread_) return;
-    if (!system_.Create(&KThread::ThreadProc, this)) throw KException(KString("Could not create system thread."), 0);
+    if (!system_.Create(&KThread::ThreadProc, this))
+        throw KException(KString("Could not create system thread."), KException::General);
     hasThread_ = true;
     resumed_ = false;
 }
@@ -74,7 +75,7 @@ void KThread::JoinLocked() {
 
 void KThread::SetPriority(int32_t index) {
     Create();
-    if (index < 0 || index > 6) throw KException(KString("Could not set thread priority."), 0);
+    if (index < 0 || index > 6) throw KException(KString("Could not set thread priority."), KException::General);
     system_.SetPriority(static_cast<platform::ThreadPriority>(index));
 }
 

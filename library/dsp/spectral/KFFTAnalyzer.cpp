@@ -32,7 +32,9 @@ void KFFTAnalyzer::ComputeGeometry() {
 
 void KFFTAnalyzer::Setup() {
     const int32_t n = frameSize_;
-    if (n != 0 && !IsPowerOfTwo(n)) { throw KException("FFT frame size must be a power of two.", 2); }
+    if (n != 0 && !IsPowerOfTwo(n)) {
+        throw KException("FFT frame size must be a power of two.", KException::InvalidArgument);
+    }
     if (fillPosition_ > n) { fillPosition_ = n; }
     window_.Update(n, SignalWindow::kHann, false);
     ComputeGeometry();

@@ -40,7 +40,8 @@ void KFFTConvolution::Clear() {
 void KFFTConvolution::PrepareSpectrum() {
     const int32_t taps = impulseResponse_.Count();
     if (taps < 1 || taps > kMaxTaps) {
-        throw KException("The impulse response must have at least one tap and fit the largest FFT.", 2);
+        throw KException("The impulse response must have at least one tap and fit the largest FFT.",
+                         KException::InvalidArgument);
     }
     // Without aliasing a block of B = N / 2 samples needs L <= B + 1, so
     // N >= 2L - 2; at least 2, so even a single tap has a block to run.

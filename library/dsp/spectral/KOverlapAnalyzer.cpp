@@ -19,7 +19,9 @@ void KOverlapAnalyzer::ComputeGeometry() {
 void KOverlapAnalyzer::Setup() {
     const int32_t n = frameSize_;
     if (n == 0) { return; }
-    if (n < 0 || (n & (n - 1)) != 0) { throw KException("FFT frame size must be a power of two.", 2); }
+    if (n < 0 || (n & (n - 1)) != 0) {
+        throw KException("FFT frame size must be a power of two.", KException::InvalidArgument);
+    }
     const int32_t previousOverlap = overlapSamples_;
     ComputeGeometry();
     if (window_.GetSize() != static_cast<uint32_t>(n)) {

@@ -61,7 +61,7 @@ void SignalWindow::Update(int size, std::uint32_t type, bool complementary) {
 void SignalWindow::Generate(int size, std::uint32_t type, bool complementary) {
     // Rejected before anything is stored, so the window keeps its last valid
     // state and a later Update with the same arguments tries again.
-    if (type >= kTypeCount) { throw KException("Unknown signal window type.", 0); }
+    if (type >= kTypeCount) { throw KException("Unknown signal window type.", KException::General); }
     sum_ = 0.0f;
     type_ = type;
     size_ = static_cast<std::uint32_t>(size);

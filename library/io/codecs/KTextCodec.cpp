@@ -166,7 +166,7 @@ public:
     void ReadHeader(KStream& stream) const override {
         std::uint8_t first = 0, second = 0;
         if (stream.Read(&first, 1) != 1 || stream.Read(&second, 1) != 1) ThrowStreamReadError();
-        if (first != 0xFF || second != 0xFE) throw KException("Invalid UTF8 header.", 0);
+        if (first != 0xFF || second != 0xFE) throw KException("Invalid UTF8 header.", KException::General);
     }
 
     void WriteHeader(KStream& stream) const override {
@@ -221,10 +221,12 @@ const KTextCodec& FindTextCodec(const KString& name) {
     if (const KTextCodec* codec = FindCodePageCodec(name)) return *codec;
     KStringFormatter message(KString("No codec found for encoding {0}."));
     message.AddString(name);
-    throw KException(message, 0);
+    throw KException(message, KException::General);
 }
 
-void ThrowNoMoreSourceData(KTextReader&) { throw KException("No more data in source stream.", 256); }
+void ThrowNoMoreSourceData(KTextReader&) {
+    throw KException("No more data in source stream.", KException::InvalidData);
+}
 
 void SetFromUtf8(KString& text, const void* bytes, std::int64_t length) {
     const std::uint8_t* p = static_cast<const std::uint8_t*>(bytes);

@@ -36,7 +36,8 @@ void KTextReader::SetUp(KStream& stream, const KString& encoding) {
 }
 
 bool KTextReader::ReadLine(KString& line) {
-    if (codec_ == nullptr || buffer_ == nullptr) throw KException("Text reader is not initialized.", 258);
+    if (codec_ == nullptr || buffer_ == nullptr)
+        throw KException("Text reader is not initialized.", KException::NotInitialized);
     return codec_->ReadLine(*this, line);
 }
 
@@ -65,12 +66,14 @@ void KTextWriter::SetUp(KStream& stream, const KString& encoding) {
 }
 
 void KTextWriter::Write(const KString& text) {
-    if (codec_ == nullptr || buffer_ == nullptr) throw KException("Text writer is not initialized.", 258);
+    if (codec_ == nullptr || buffer_ == nullptr)
+        throw KException("Text writer is not initialized.", KException::NotInitialized);
     codec_->Write(*this, text);
 }
 
 void KTextWriter::WriteLine(const KString& text) {
-    if (codec_ == nullptr || buffer_ == nullptr) throw KException("Text writer is not initialized.", 258);
+    if (codec_ == nullptr || buffer_ == nullptr)
+        throw KException("Text writer is not initialized.", KException::NotInitialized);
     codec_->WriteLine(*this, text);
 }
 

@@ -327,7 +327,7 @@ void KVariant::SetBinary(const void* data, std::int64_t length, bool compress) {
 }
 
 std::int64_t KVariant::ReadBinary(KStream& output, bool inflate, bool dollarMarker, std::int64_t maximum) const {
-    if (type_ <= TypeDouble) throw KException("Not a buffer variant.", 0);
+    if (type_ <= TypeDouble) throw KException("Not a buffer variant.", KException::General);
     if (type_ == TypeBinary) {
         if (buffer_ == nullptr) return 0;
         if (!IsCompressed()) {

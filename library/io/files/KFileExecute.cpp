@@ -53,7 +53,8 @@ std::int32_t KFile::ExecuteFile(const KString& file, const KStringArray* argumen
     // Not a program (a document, a folder, an address): the desktop opens it.
     const int result = platform::StartProgram({kOpener, ToSystemPath(file)}, folder, wait);
     if (result < 0)
-        throw KException(WithSystemError(KStringFormatter::Format("Could not execute file \"{0}\".", file)), 0);
+        throw KException(WithSystemError(KStringFormatter::Format("Could not execute file \"{0}\".", file)),
+                         KException::General);
     return wait ? result : 0;
 }
 

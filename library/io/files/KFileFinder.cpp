@@ -32,7 +32,8 @@ KFileFinder::KFileFinder(const KString& path, bool listFolders, bool listFiles, 
     if (!path_.IsEmpty()) {
         if (!KFile::IsDirectoryAvailable(path_))
             throw KException(
-                WithSystemError(KStringFormatter::Format("Could not access path \"{0}\" to get file list.", path_)), 0);
+                WithSystemError(KStringFormatter::Format("Could not access path \"{0}\" to get file list.", path_)),
+                KException::General);
         listing_ = platform::OpenFolderListing(ToSystemPath(path_).c_str());
         Advance();
     } else if (listFolders_) {

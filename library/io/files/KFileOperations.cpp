@@ -31,7 +31,8 @@ void ListAllEntries(const KString& path, KStringArray& names) {
     platform::FolderListing* listing = platform::OpenFolderListing(ToSystemPath(path).c_str());
     if (!listing)
         throw KException(
-            WithSystemError(KStringFormatter::Format("Could not access path \"{0}\" to get file list.", path)), 0);
+            WithSystemError(KStringFormatter::Format("Could not access path \"{0}\" to get file list.", path)),
+            KException::General);
     std::string name;
     bool isFolder = false;
     try {
@@ -73,11 +74,13 @@ void KFile::GetFileTimes(const KString& path, KDateTime* creation, KDateTime* la
     const platform::PathInfo info = platform::GetPathInfo(system.c_str());
     if (!info.exists || info.isDirectory) {
         if (info.exists) platform::SetLastErrorCode(21);  // EISDIR: folders are not files here
-        throw KException(WithSystemError(KStringFormatter::Format("Cannot retrieve file time of  \"{0}\".", path)), 0);
+        throw KException(WithSystemError(KStringFormatter::Format("Cannot retrieve file time of  \"{0}\".", path)),
+                         KException::General);
     }
     platform::FileTimes times;
     if (!platform::GetFileTimes(system.c_str(), times))
-        throw KException(WithSystemError(KStringFormatter::Format("Could not get system times to {0}.", path)), 0);
+        throw KException(WithSystemError(KStringFormatter::Format("Could not get system times to {0}.", path)),
+                         KException::General);
     SetTime(creation, times.creation);
     SetTime(lastWrite, times.lastWrite);
     SetTime(lastAccess, times.lastAccess);
@@ -87,7 +90,8 @@ void KFile::DeleteFile(const KString& path) {
     const std::string system = ToSystemPath(path);
     platform::MakeWritable(system.c_str());  // a failure here shows in the delete
     if (!platform::RemoveFile(system.c_str()))
-        throw KException(WithSystemError(KStringFormatter::Format("Could not delete file \"{0}\".", path)), 0);
+        throw KException(WithSystemError(KStringFormatter::Format("Could not delete file \"{0}\".", path)),
+                         KException::General);
 }
 
 void KFile::Rename(const KString& oldPath, const KString& newPath) {
@@ -95,12 +99,13 @@ void KFile::Rename(const KString& oldPath, const KString& newPath) {
     if (!platform::RenameNoReplace(ToSystemPath(oldPath).c_str(), ToSystemPath(newPath).c_str()))
         throw KException(
             WithSystemError(KStringFormatter::Format("Could not rename file \"{0}\" to \"{1}\".", oldPath, newPath)),
-            0);
+            KException::General);
 }
 
 void KFile::RemoveDirectory(const KString& path) {
     if (!platform::RemoveFolder(ToSystemPath(path).c_str()))
-        throw KException(WithSystemError(KStringFormatter::Format("Could not remove directory \"{0}\".", path)), 0);
+        throw KException(WithSystemError(KStringFormatter::Format("Could not remove directory \"{0}\".", path)),
+                         KException::General);
 }
 
 void KFile::WalkTree(const KString& path, Visitor visitor, void* context, bool skipSelf) {
@@ -147,7 +152,7 @@ void KFile::CopyPath(const KString& source, const KString& target) {
         if (!platform::CopySymbolicLink(ToSystemPath(source).c_str(), ToSystemPath(target).c_str()))
             throw KException(
                 WithSystemError(KStringFormatter::Format("Could not copy link \"{0}\" to \"{1}\".", source, target)),
-                0);
+                KException::General);
         return;
     }
     if (!IsDirectory(source)) {

@@ -172,7 +172,7 @@ void KFile::CreateDirectory(const KString& path) {
     if (platform::MakeFolder(ToSystemPath(path).c_str())) return;
     const KString message = WithSystemError(KStringFormatter::Format("Could not create path \"{0}\".", path));
     if (IsDirectory(path)) return;  // made meanwhile by another thread or process
-    throw KException(message, 0);
+    throw KException(message, KException::General);
 }
 
 void KFile::CreatePath(const KString& path) {
@@ -181,7 +181,8 @@ void KFile::CreatePath(const KString& path) {
         if (path[i] == u'/') CreateDirectory(path.Mid(0, i));
     CreateDirectory(path);
     if (!IsDirectory(path))
-        throw KException(WithSystemError(KStringFormatter::Format("Could not create path \"{0}\".", path)), 0);
+        throw KException(WithSystemError(KStringFormatter::Format("Could not create path \"{0}\".", path)),
+                         KException::General);
 }
 
 KString JoinStrings(const KStringArray& list, const KString& separator) {

@@ -37,7 +37,8 @@ KFileStream::~KFileStream() {
 std::int64_t KFileStream::Open(const KString& path, int flags) {
     Discard();
     if (!path.IsEmpty()) fileName_ = path;
-    if (fileName_.IsEmpty()) throw KException("Empty filename cannot be created. This is an internal error.", 0);
+    if (fileName_.IsEmpty())
+        throw KException("Empty filename cannot be created. This is an internal error.", KException::General);
 
     platform::FileHandle* file = nullptr;
     int error = 22;  // EINVAL for flag sets without a mode

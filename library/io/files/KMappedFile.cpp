@@ -10,7 +10,8 @@
 namespace {
 
 [[noreturn]] void ThrowMappingError(const char* format, const KString& path) {
-    throw KException(KStringFormatter::Format(KString::FromLatin1(format), path, GetLastErrorText()), 0);
+    throw KException(KStringFormatter::Format(KString::FromLatin1(format), path, GetLastErrorText()),
+                     KException::General);
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ void KMappedFile::Close() noexcept {
 }
 
 std::int64_t KMappedFile::Read(void* buffer, std::int64_t count) {
-    if (count < 0) throw KException("Trying to read a block of negative size.", 0);
+    if (count < 0) throw KException("Trying to read a block of negative size.", KException::General);
     // Nothing can be read past what is mapped (a closed file has nothing).
     const std::int64_t available = (view_ ? mappedSize_ : 0) - position_;
     const std::int64_t n = available < count ? (available > 0 ? available : 0) : count;
@@ -55,7 +56,7 @@ std::int64_t KMappedFile::Seek(std::int64_t offset, int origin) {
     case 0: base = 0; break;
     case 1: base = position_; break;
     case 2: base = size_; break;
-    default: throw KException("Invalid seek origin.", 2);
+    default: throw KException("Invalid seek origin.", KException::InvalidArgument);
     }
     if (offset < 0)
         position_ = offset < -base ? 0 : base + offset;

@@ -61,7 +61,8 @@ void ReleaseFont() {
 
 KModule::KModule() {
     platform::InitializeProcessorDispatch();
-    if (platform::StartSocketLibrary(0x0202) != 0) throw KException("WinSock could not be initialized.", 512);
+    if (platform::StartSocketLibrary(0x0202) != 0)
+        throw KException("WinSock could not be initialized.", KException::Network);
     try {
         label_ = KString("Doc");
         KGlobals::Get().Start();

@@ -207,7 +207,7 @@ void KLargeResourceLibrary::Load(KStream& stream) {
     if (storedLength > static_cast<std::uint64_t>(kMaxDefinitionSize))
         throw KException(KStringFormatter::Format(
                              "Invalid large resource library format (incorrect definition size {0}).", storedLength),
-                         0);
+                         KException::General);
     const auto length = static_cast<std::int64_t>(storedLength);
     if (length + 28 > size) KResourceLibrary::ThrowCorrupt();
     stream.Seek(-(length + 28), 2);

@@ -61,7 +61,8 @@ KStream& KResource::GetStream() {
 }
 
 KMemoryStream& KResource::GetMemoryStream() {
-    if (compressed_ != 0) throw KException("Attempt to attach compressed resource using memory-stream.", 0);
+    if (compressed_ != 0)
+        throw KException("Attempt to attach compressed resource using memory-stream.", KException::General);
     memory_.Seek(0, 0);
     return memory_;
 }
@@ -73,7 +74,7 @@ KResourceLibrary::~KResourceLibrary() {
     DeleteResources();
 }
 
-void KResourceLibrary::ThrowCorrupt() { throw KException("Resource library file is corrupt.", 0); }
+void KResourceLibrary::ThrowCorrupt() { throw KException("Resource library file is corrupt.", KException::General); }
 
 void KResourceLibrary::DeleteResources() noexcept {
     for (std::int32_t i = 0; i < resources_.Count(); ++i) delete resources_[i];
@@ -158,7 +159,7 @@ void KResourceLibrary::Save(KStream& stream) const {
     SaveKBX(index, true);
     if (index.GetSize() > std::numeric_limits<std::int32_t>::max() ||
         data_.GetSize() > std::numeric_limits<std::int32_t>::max())
-        throw KException("Resource library is too large to be saved.", 0);
+        throw KException("Resource library is too large to be saved.", KException::General);
     WriteWord(stream, 0);
     WriteWord(stream, static_cast<std::int32_t>(index.GetSize()));
     WriteWord(stream, static_cast<std::int32_t>(data_.GetSize()));
@@ -176,7 +177,8 @@ KResource* KResourceLibrary::Find(const KStringBase& name) const {
 KResource* KResourceLibrary::GetResource(const KStringBase& name) {
     KResource* resource = Find(name);
     if (resource == nullptr)
-        throw KException(KStringFormatter::Format("Cannot find requested resource ({0}).", KString(name)), 0);
+        throw KException(KStringFormatter::Format("Cannot find requested resource ({0}).", KString(name)),
+                         KException::General);
     resource->memory_.Seek(0, 0);
     return resource;
 }

@@ -36,7 +36,8 @@ void KBZIP2Stream::EndState() noexcept {
 
 void KBZIP2Stream::Close() {
     if (stream_ == nullptr) return;
-    if (compress_ && state_ != nullptr) throw KException("BZIP2 stream has not been terminated.", 256);
+    if (compress_ && state_ != nullptr)
+        throw KException("BZIP2 stream has not been terminated.", KException::InvalidData);
     EndState();
     stream_ = nullptr;
 }
@@ -56,14 +57,15 @@ void KBZIP2Stream::Attach(KStream* stream, bool compress, int quality) {
         std::free(state_);
         state_ = nullptr;
         stream_ = nullptr;
-        if (compress) throw KException("Could not initialize deflating.", 257);
-        throw KException("Could not initialize inflating.", 257);
+        if (compress) throw KException("Could not initialize deflating.", KException::OpenFailed);
+        throw KException("Could not initialize inflating.", KException::OpenFailed);
     }
 }
 
 void KBZIP2Stream::Write(const void* bytes, std::int64_t count) {
     if (count <= 0) return;
-    if (state_ == nullptr || !compress_) throw KException("BZIP2 stream has not been initialized.", 258);
+    if (state_ == nullptr || !compress_)
+        throw KException("BZIP2 stream has not been initialized.", KException::NotInitialized);
     const char* p = static_cast<const char*>(bytes);
     std::int64_t left = count;
     while (left > 0) {
@@ -73,7 +75,8 @@ void KBZIP2Stream::Write(const void* bytes, std::int64_t count) {
         while (State(state_)->avail_in > 0) {
             State(state_)->next_out = reinterpret_cast<char*>(output_);
             State(state_)->avail_out = sizeof output_;
-            if (BZ2_bzCompress(State(state_), BZ_RUN) < 0) throw KException("Data could not be compressed.", 256);
+            if (BZ2_bzCompress(State(state_), BZ_RUN) < 0)
+                throw KException("Data could not be compressed.", KException::InvalidData);
             const std::int64_t produced = static_cast<std::int64_t>(sizeof output_ - State(state_)->avail_out);
             if (produced > 0) stream_->Write(output_, produced);
         }
@@ -84,14 +87,15 @@ void KBZIP2Stream::Write(const void* bytes, std::int64_t count) {
 }
 
 void KBZIP2Stream::Finish() {
-    if (state_ == nullptr || !compress_) throw KException("BZIP2 stream has not been initialized.", 258);
+    if (state_ == nullptr || !compress_)
+        throw KException("BZIP2 stream has not been initialized.", KException::NotInitialized);
     State(state_)->next_in = nullptr;
     State(state_)->avail_in = 0;
     for (;;) {
         State(state_)->next_out = reinterpret_cast<char*>(output_);
         State(state_)->avail_out = sizeof output_;
         const int result = BZ2_bzCompress(State(state_), BZ_FINISH);
-        if (result < 0) throw KException("Data could not be compressed.", 0);
+        if (result < 0) throw KException("Data could not be compressed.", KException::General);
         const std::int64_t produced = static_cast<std::int64_t>(sizeof output_ - State(state_)->avail_out);
         if (produced > 0) stream_->Write(output_, produced);
         if (result == BZ_STREAM_END || State(state_)->avail_out > 0) break;
@@ -101,7 +105,8 @@ void KBZIP2Stream::Finish() {
 
 std::int64_t KBZIP2Stream::Read(void* buffer, std::int64_t count) {
     if (count <= 0 || end_) return 0;
-    if (state_ == nullptr || compress_) throw KException("BZIP2 stream has not been initialized.", 258);
+    if (state_ == nullptr || compress_)
+        throw KException("BZIP2 stream has not been initialized.", KException::NotInitialized);
     char* out = static_cast<char*>(buffer);
     std::int64_t delivered = 0;
     while (delivered < count) {
@@ -112,7 +117,7 @@ std::int64_t KBZIP2Stream::Read(void* buffer, std::int64_t count) {
         for (;;) {
             if (State(state_)->avail_in == 0) {
                 const std::int64_t got = stream_->Read(input_, sizeof input_);
-                if (got <= 0) throw KException("Source compressed stream has invalid content.", 0);
+                if (got <= 0) throw KException("Source compressed stream has invalid content.", KException::General);
                 State(state_)->next_in = reinterpret_cast<char*>(input_);
                 State(state_)->avail_in = static_cast<unsigned>(got);
             }
@@ -123,7 +128,7 @@ std::int64_t KBZIP2Stream::Read(void* buffer, std::int64_t count) {
                 end_ = 1;
                 return delivered;
             }
-            if (result < 0) throw KException("Source compressed stream has invalid content.", 256);
+            if (result < 0) throw KException("Source compressed stream has invalid content.", KException::InvalidData);
             if (State(state_)->avail_out == 0) break;
         }
         delivered += slice;

@@ -18,7 +18,7 @@ namespace {
     KStringFormatter message(KString("Error performing seek \"{0}\", error \"{1}\"."));
     message.AddString(name);
     message.AddString(KString::FromLatin1(text));
-    throw KException(message, 256);
+    throw KException(message, KException::InvalidData);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void KConsoleStream::WriteLine(const KString& text) {
 }
 
 std::int64_t KConsoleStream::Seek(std::int64_t offset, int origin) {
-    if (origin < 0 || origin > 2) throw KException("Invalid seek origin.", 2);
+    if (origin < 0 || origin > 2) throw KException("Invalid seek origin.", KException::InvalidArgument);
     const int error = platform::ConsoleInputSeek(offset, origin);
     if (error != 0) ThrowSeekError(fileName_, error);
     return 0;

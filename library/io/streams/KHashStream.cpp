@@ -16,7 +16,7 @@ void KHashStream::SetBlockSize(std::int64_t blockSize) {
 }
 
 void KHashStream::Write(const void* bytes, std::int64_t count) {
-    if (blockSize_ <= 0) throw KException("Cryptographic hash stream has not been initialized.", 0);
+    if (blockSize_ <= 0) throw KException("Cryptographic hash stream has not been initialized.", KException::General);
     if (count <= 0) return;
     const std::uint8_t* p = static_cast<const std::uint8_t*>(bytes);
     while (count > 0) {

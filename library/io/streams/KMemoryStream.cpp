@@ -9,7 +9,7 @@
 KMemoryStream::~KMemoryStream() = default;
 
 void KMemoryStream::Write(const void* bytes, std::int64_t count) {
-    if (count < 0) throw KException("Trying to write a block of negative size.", 0);
+    if (count < 0) throw KException("Trying to write a block of negative size.", KException::General);
     if (count == 0) return;
     if (count > std::numeric_limits<std::int64_t>::max() - position_) throw std::bad_alloc();
     const std::int64_t needed = position_ + count > size_ ? position_ + count : size_;
@@ -35,7 +35,7 @@ void KMemoryStream::Write(const void* bytes, std::int64_t count) {
 }
 
 std::int64_t KMemoryStream::Read(void* buffer, std::int64_t count) {
-    if (count < 0) throw KException("Trying to read a block of negative size.", 0);
+    if (count < 0) throw KException("Trying to read a block of negative size.", KException::General);
     std::int64_t n = size_ - position_;
     if (n > count) n = count;
     if (n <= 0) return 0;
@@ -45,7 +45,7 @@ std::int64_t KMemoryStream::Read(void* buffer, std::int64_t count) {
 }
 
 int KMemoryStream::ReadLine(char* buffer, std::int64_t size) {
-    if (size < 0) throw KException("Trying to read a string of negative size.", 0);
+    if (size < 0) throw KException("Trying to read a string of negative size.", KException::General);
     if (size == 0) return 0;
     if (position_ >= size_) {
         buffer[0] = 0;

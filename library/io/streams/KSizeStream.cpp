@@ -36,13 +36,14 @@ void KSizeStream::Write(const void* bytes, std::int64_t count) {
         source_->Write(bytes, n);
         position_ += n;
     }
-    if (count > n) throw KException("The stream cannot be written, because its size is out of range.", 256);
+    if (count > n)
+        throw KException("The stream cannot be written, because its size is out of range.", KException::InvalidData);
 }
 
 std::int64_t KSizeStream::Seek(std::int64_t offset, int origin) {
     if (!seekable_) {
         if (offset == position_) return position_;
-        throw KException("Seeking operation is forbidden for the size-stream.", 256);
+        throw KException("Seeking operation is forbidden for the size-stream.", KException::InvalidData);
     }
     position_ = ClampedSeekTarget(offset, origin, position_, size_);
     if (source_ != nullptr) source_->Seek(base_ + position_, 0);

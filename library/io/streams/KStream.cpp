@@ -9,10 +9,12 @@
 
 KStream::~KStream() = default;
 
-KStream* KStream::GetSubstream() { throw KException("Service \"return substream\" is not implemented.", 1); }
+KStream* KStream::GetSubstream() {
+    throw KException("Service \"return substream\" is not implemented.", KException::NotImplemented);
+}
 
 void KStream::Write(const void*, std::int64_t) {
-    throw KException("Service \"write to stream\" is not implemented.", 1);
+    throw KException("Service \"write to stream\" is not implemented.", KException::NotImplemented);
 }
 
 void KStream::WriteZeros(std::int64_t count) {
@@ -25,7 +27,7 @@ void KStream::WriteZeros(std::int64_t count) {
 }
 
 std::int64_t KStream::Read(void*, std::int64_t) {
-    throw KException("Service \"read from stream\" is not implemented.", 1);
+    throw KException("Service \"read from stream\" is not implemented.", KException::NotImplemented);
 }
 
 int KStream::ReadLine(char* buffer, std::int64_t size) {
@@ -79,9 +81,10 @@ std::int64_t KStream::Seek(std::int64_t offset, int origin) {
     case 0: distance = offset - GetPosition(); break;
     case 1: distance = offset; break;
     case 2: distance = offset + GetSize() - GetPosition(); break;
-    default: throw KException("Invalid seek origin.", 2);
+    default: throw KException("Invalid seek origin.", KException::InvalidArgument);
     }
-    if (distance < 0) throw KException("Service \"backward seek in a stream\" is not implemented.", 1);
+    if (distance < 0)
+        throw KException("Service \"backward seek in a stream\" is not implemented.", KException::NotImplemented);
     std::uint8_t scratch[1024];
     while (distance > 0) {
         const std::int64_t piece = distance < 1024 ? distance : 1024;
@@ -99,15 +102,23 @@ std::int64_t KStream::Seek(std::int64_t offset, int origin) {
     return GetPosition();
 }
 
-std::int64_t KStream::GetPosition() { throw KException("Service \"get stream position\" is not implemented.", 1); }
+std::int64_t KStream::GetPosition() {
+    throw KException("Service \"get stream position\" is not implemented.", KException::NotImplemented);
+}
 
-void KStream::Flush() { throw KException("Service \"flush stream\" is not implemented.", 1); }
+void KStream::Flush() { throw KException("Service \"flush stream\" is not implemented.", KException::NotImplemented); }
 
-bool KStream::IsEndOfStream() { throw KException("Service \"end of stream test\" is not implemented.", 1); }
+bool KStream::IsEndOfStream() {
+    throw KException("Service \"end of stream test\" is not implemented.", KException::NotImplemented);
+}
 
-void KStream::Truncate() { throw KException("Service \"truncate stream\" is not implemented.", 1); }
+void KStream::Truncate() {
+    throw KException("Service \"truncate stream\" is not implemented.", KException::NotImplemented);
+}
 
-std::int64_t KStream::GetSize() { throw KException("Service \"stream size detection\" is not implemented.", 1); }
+std::int64_t KStream::GetSize() {
+    throw KException("Service \"stream size detection\" is not implemented.", KException::NotImplemented);
+}
 
 bool KStream::IsOpen() { return true; }
 
@@ -141,7 +152,9 @@ void KStream::ReadAllText(KString& target, bool rewind) {
     target = KString(std::u16string_view(text));
 }
 
-void ThrowStreamReadError() { throw KException("Could not read the required data from stream.", 256); }
+void ThrowStreamReadError() {
+    throw KException("Could not read the required data from stream.", KException::InvalidData);
+}
 
 void ReadExact(KStream& stream, void* buffer, std::int64_t count) {
     if (count > 0 && stream.Read(buffer, count) != count) ThrowStreamReadError();
@@ -153,7 +166,7 @@ std::int64_t ClampedSeekTarget(std::int64_t offset, int origin, std::int64_t pos
     case 0: base = 0; break;
     case 1: base = position; break;
     case 2: base = size; break;
-    default: throw KException("Invalid seek origin.", 2);
+    default: throw KException("Invalid seek origin.", KException::InvalidArgument);
     }
     if (offset < 0) return offset < -base ? 0 : base + offset;
     return offset > size - base ? size : base + offset;

@@ -32,7 +32,8 @@ void KZLIBStream::EndState() noexcept {
 
 void KZLIBStream::Close() {
     if (stream_ == nullptr) return;
-    if (compress_ && state_ != nullptr) throw KException("ZLIB stream has not been terminated.", 256);
+    if (compress_ && state_ != nullptr)
+        throw KException("ZLIB stream has not been terminated.", KException::InvalidData);
     EndState();
     if (ownsStream_) delete stream_;
     stream_ = nullptr;
@@ -53,8 +54,8 @@ void KZLIBStream::Attach(KStream* stream, bool compress, int quality) {
         std::free(state_);
         state_ = nullptr;
         stream_ = nullptr;
-        if (compress) throw KException("Could not initialize deflating.", 257);
-        throw KException("Could not initialize inflating.", 257);
+        if (compress) throw KException("Could not initialize deflating.", KException::OpenFailed);
+        throw KException("Could not initialize inflating.", KException::OpenFailed);
     }
 }
 
@@ -66,7 +67,8 @@ void KZLIBStream::WriteOutput(std::int64_t count) {
 
 void KZLIBStream::Write(const void* bytes, std::int64_t count) {
     if (count <= 0) return;
-    if (state_ == nullptr || !compress_) throw KException("ZLIB stream has not been initialized.", 258);
+    if (state_ == nullptr || !compress_)
+        throw KException("ZLIB stream has not been initialized.", KException::NotInitialized);
     const std::uint8_t* p = static_cast<const std::uint8_t*>(bytes);
     std::int64_t left = count;
     // zlib counts in 32 bits: feed very large writes in slices.
@@ -87,7 +89,8 @@ void KZLIBStream::Write(const void* bytes, std::int64_t count) {
 }
 
 void KZLIBStream::Finish() {
-    if (state_ == nullptr || !compress_) throw KException("ZLIB stream has not been initialized.", 258);
+    if (state_ == nullptr || !compress_)
+        throw KException("ZLIB stream has not been initialized.", KException::NotInitialized);
     state_->next_in = nullptr;
     state_->avail_in = 0;
     do {
@@ -101,7 +104,8 @@ void KZLIBStream::Finish() {
 
 std::int64_t KZLIBStream::Read(void* buffer, std::int64_t count) {
     if (count <= 0 || end_) return 0;
-    if (state_ == nullptr || compress_) throw KException("ZLIB stream has not been initialized.", 258);
+    if (state_ == nullptr || compress_)
+        throw KException("ZLIB stream has not been initialized.", KException::NotInitialized);
     std::uint8_t* out = static_cast<std::uint8_t*>(buffer);
     std::int64_t delivered = 0;
     while (delivered < count) {
@@ -112,7 +116,7 @@ std::int64_t KZLIBStream::Read(void* buffer, std::int64_t count) {
         for (;;) {
             if (state_->avail_in == 0) {
                 const std::int64_t got = stream_->Read(input_, sizeof input_);
-                if (got <= 0) throw KException("Source compressed stream has invalid content.", 0);
+                if (got <= 0) throw KException("Source compressed stream has invalid content.", KException::General);
                 if (scramble_) SimdKernels::ByteScrambler(input_, static_cast<std::int32_t>(got), &scramblerState_);
                 state_->next_in = input_;
                 state_->avail_in = static_cast<uInt>(got);
@@ -125,7 +129,7 @@ std::int64_t KZLIBStream::Read(void* buffer, std::int64_t count) {
                 return delivered;
             }
             if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR)
-                throw KException("Source compressed stream has invalid content.", 256);
+                throw KException("Source compressed stream has invalid content.", KException::InvalidData);
             if (state_->avail_out == 0) break;
         }
         delivered += slice;

@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint8_t kMagic[4] = {0x00, 'K', 'B', 'X'};
 constexpr std::int64_t kPiece = 65536;
 
-[[noreturn]] void Fail(const char* message) { throw KException(kxml::Literal(message), 0); }
+[[noreturn]] void Fail(const char* message) { throw KException(kxml::Literal(message), KException::General); }
 
 std::int64_t PositionOrZero(KStream& stream) {
     try {
@@ -238,7 +238,7 @@ void KXmlNode::Load(KStream& stream) {
             if (first != '$') throw;
         }
         KString line;
-        if (!stream.ReadTextLine(line)) throw KException("Could not load a line from stream.", 256);
+        if (!stream.ReadTextLine(line)) throw KException("Could not load a line from stream.", KException::InvalidData);
         KMemoryStream decoded;
         DecodeBinaryText(decoded, line, false);
         decoded.Seek(0, 0);

@@ -106,14 +106,15 @@ bool KXmlNode::HasAttribute(const KXmlName& name) {
 KVariant& KXmlNode::GetAttribute() {
     if (cachedAttribute_ == nullptr)
         throw KException("There is no attribute in the cache. Previous call to HasAttribute probably did not succeed.",
-                         0);
+                         KException::General);
     return cachedAttribute_->value;
 }
 
 const KVariant& KXmlNode::GetRequiredAttribute(const KXmlName& name) const {
     KXmlAttribute* entry = attributes_.Find(name);
     if (entry == nullptr)
-        throw KException(KStringFormatter::Format("Could not find required attribute ({0}).", KString(name.Text())), 0);
+        throw KException(KStringFormatter::Format("Could not find required attribute ({0}).", KString(name.Text())),
+                         KException::General);
     return entry->value;
 }
 
@@ -185,14 +186,16 @@ bool KXmlNode::HasSubItemRecursive(const KStringBase& name) {
 
 KXmlNode* KXmlNode::GetSubItem() {
     if (cachedSubItem_ == nullptr)
-        throw KException("There is no subitem in the cache. Previous call to HasSubItem probably did not succeed.", 0);
+        throw KException("There is no subitem in the cache. Previous call to HasSubItem probably did not succeed.",
+                         KException::General);
     return cachedSubItem_;
 }
 
 KXmlNode* KXmlNode::GetRequiredSubItem(const KStringBase& name) const {
     KXmlNode* child = FindSubItem(name);
     if (child == nullptr)
-        throw KException(KStringFormatter::Format("Could not find required subitem ({0}).", KString(name)), 0);
+        throw KException(KStringFormatter::Format("Could not find required subitem ({0}).", KString(name)),
+                         KException::General);
     return child;
 }
 
@@ -375,7 +378,7 @@ std::int64_t KXmlNode::GetValueData(void* buffer, std::int64_t length, bool infl
         return 0;
     }
     if (got < length) {
-        if (strict) throw KException("Value doesn't have correct format.", 0);
+        if (strict) throw KException("Value doesn't have correct format.", KException::General);
         if (mode != 1) std::memset(static_cast<std::uint8_t*>(buffer) + got, 0, static_cast<std::size_t>(length - got));
     }
     return got;

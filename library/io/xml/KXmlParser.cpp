@@ -65,7 +65,8 @@ bool KXmlTreeBuilder::Text(const KString& text) {
     trimmed.TrimRight();
     if (trimmed.IsEmpty()) return false;
     if (current_ == nullptr)
-        throw KException(KStringFormatter::Format("Text outside of any element. '{0}'", trimmed.Mid(0, 32)), 0);
+        throw KException(KStringFormatter::Format("Text outside of any element. '{0}'", trimmed.Mid(0, 32)),
+                         KException::General);
     KVariant& value = current_->Value();
     if (!value.IsEmpty()) value.AppendText(KString(" "));
     value.AppendText(trimmed);
@@ -177,9 +178,9 @@ void KXmlNode::ParseXML(KStream& stream) {
     reader.SetUp(stream, KString("utf-8"));
     KXmlTokenizer tokenizer(reader);
     KXmlTreeBuilder builder(*this);
-    if (!ParseXMLCore(builder, tokenizer)) throw KException("Error parsing a XML file.", 0);
+    if (!ParseXMLCore(builder, tokenizer)) throw KException("Error parsing a XML file.", KException::General);
     if (name_.IsEmpty() && builder.Current() == nullptr && !builder.RootClosed())
-        throw KException("The XML does not contain any elements.", 0);
+        throw KException("The XML does not contain any elements.", KException::General);
     // A document that stops inside an open element is cut short: refuse it
     // rather than hand out a partial tree.
     if (builder.Current() != nullptr)

@@ -37,7 +37,7 @@ void WriteAttributes(KTextWriter& writer, const KXmlEntityTable& entities, const
 }  // namespace
 
 void KXmlNode::WriteXMLNode(KTextWriter& writer, const KXmlEntityTable& entities, std::int32_t level) const {
-    if (name_.IsEmpty()) throw KException("XML entity cannot have empty name.", 0);
+    if (name_.IsEmpty()) throw KException("XML entity cannot have empty name.", KException::General);
     const std::int32_t indent = level < kMaxIndent ? level : kMaxIndent;
     writer.Write(Tabs(indent));
     writer.Write(KString("<"));
@@ -79,7 +79,7 @@ void KXmlNode::WriteXMLNode(KTextWriter& writer, const KXmlEntityTable& entities
 }
 
 void KXmlNode::WriteXMLNodeCompact(KTextWriter& writer, const KXmlEntityTable& entities, std::int32_t level) const {
-    if (name_.IsEmpty()) throw KException("XML entity cannot have empty name.", 0);
+    if (name_.IsEmpty()) throw KException("XML entity cannot have empty name.", KException::General);
     writer.Write(KString("<"));
     writer.Write(name_);
     WriteAttributes(writer, entities, attributes_);
