@@ -1,0 +1,153 @@
+// vexholt-render: loads a VST 2 or VST 3 plug-in as a host does, renders a
+// test program or a WAV file through it and prints what it did to the levels.
+#include "ProgressBar.h"
+#include "RenderOnce.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Usage() {
+    std::puts(
+        "usage: vexholt-render PLUGIN [options]\n"
+        "  PLUGIN             a VST 3 bundle (X.vst3) or a VST 2 library (.so)\n"
+        "  --in FILE.wav      render this file instead of the generated test program\n"
+        "  --out FILE.wav     write the output (32-bit float WAV)\n"
+        "  --signal KIND      program (default), drums or voice\n"
+        "  --seconds S        length of the generated signal (default 8)\n"
+        "  --gain DB          level shift of the generated signal (default 0)\n"
+        "  --rate HZ          sample rate of the generated signal (default 48000)\n"
+        "  --block N          block size (default 512)\n"
+        "  --param I=V        set parameter I to normalised value V (repeatable)\n"
+        "  --no-restore       skip the state round trip into a second instance\n"
+        "  --bench            time blocks of 32, 64 and 512 samples at 48 kHz\n"
+        "  --repeats N        renders per block size in --bench (default 3)");
+}
+
+bool ParseNumber(const char* text, double& value) {
+    // Locale-independent: sign, digits and one '.'.
+    const char* p = text;
+    double sign = 1.0;
+    if (*p == '-' || *p == '+') sign = (*p++ == '-') ? -1.0 : 1.0;
+    double v = 0.0, scale = 1.0;
+    bool dot = false, digits = false;
+    for (; *p != 0; ++p) {
+        if (*p == '.' && !dot) {
+            dot = true;
+        } else if (*p >= '0' && *p <= '9') {
+            digits = true;
+            if (dot)
+                v += (*p - '0') * (scale /= 10.0);
+            else
+                v = v * 10.0 + (*p - '0');
+        } else {
+            return false;
+        }
+    }
+    value = sign * v;
+    return digits;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    render::RenderOptions options;
+    bool bench = false;
+    int repeats = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "vexholt-render: %s needs a value\n", what);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        double number = 0.0;
+        if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else if (a == "--in") {
+            options.inputPath = next("--in");
+        } else if (a == "--out") {
+            options.outputPath = next("--out");
+        } else if (a == "--signal") {
+            if (!render::ParseTestSignal(next("--signal"), options.signal)) {
+                std::fprintf(stderr, "vexholt-render: --signal takes program, drums or voice\n");
+                return 2;
+            }
+        } else if (a == "--seconds" || a == "--gain" || a == "--rate" || a == "--block" || a == "--repeats") {
+            if (!ParseNumber(next(a.c_str()), number)) {
+                std::fprintf(stderr, "vexholt-render: %s takes a number\n", a.c_str());
+                return 2;
+            }
+            if (a == "--seconds")
+                options.seconds = number;
+            else if (a == "--gain")
+                options.inputGainDb = number;
+            else if (a == "--rate")
+                options.sampleRate = number;
+            else if (a == "--block")
+                options.blockSize = static_cast<int>(number);
+            else
+                repeats = static_cast<int>(number);
+        } else if (a == "--param") {
+            render::ParameterSetting p;
+            if (!render::ParseParameterSetting(next("--param"), p)) {
+                std::fprintf(stderr, "vexholt-render: --param takes INDEX=VALUE with VALUE from 0 to 1\n");
+                return 2;
+            }
+            options.parameters.push_back(p);
+        } else if (a == "--no-restore") {
+            options.restoreIntoSecondInstance = false;
+        } else if (a == "--bench") {
+            bench = true;
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "vexholt-render: unknown option %s\n", a.c_str());
+            Usage();
+            return 2;
+        } else if (options.pluginPath.empty()) {
+            options.pluginPath = a;
+        } else {
+            std::fprintf(stderr, "vexholt-render: one plug-in at a time\n");
+            return 2;
+        }
+    }
+    if (options.pluginPath.empty()) {
+        Usage();
+        return 2;
+    }
+
+    if (bench) {
+        options.sampleRate = 48000.0;
+        std::vector<render::BenchFigure> figures;
+        std::string error;
+        if (!render::BenchPlugin(options, {32, 64, 512}, repeats, figures, error)) {
+            std::fprintf(stderr, "vexholt-render: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s at 48000 Hz\n", options.pluginPath.c_str());
+        std::printf("  block   real-time factor   ns per stereo frame\n");
+        for (const render::BenchFigure& f : figures)
+            std::printf("  %5d   %16.1f   %19.1f\n", f.blockSize, f.realTimeFactor, f.nanosecondsPerFrame);
+        return 0;
+    }
+
+    render::ProgressBar bar(stdout);
+    if (isatty(STDOUT_FILENO)) options.progress = [&bar](double f) { bar.Show(f); };
+    const render::RenderResult result = render::RenderOnce(options);
+    bar.Finish();
+    if (!result.ok) {
+        std::fprintf(stderr, "vexholt-render: %s\n", result.error.c_str());
+        return 1;
+    }
+    std::fputs(render::FormatRenderSummary(result).c_str(), stdout);
+    if (!options.outputPath.empty()) std::printf("wrote %s\n", options.outputPath.c_str());
+    return 0;
+}
