@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev bzip2 libfreetype-dev
   libkissfft-dev libfftw3-dev libxml2-dev
+  libsndfile1-dev
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -20,4 +21,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Third-party Linux plug-ins the render host is tested against (a VST 2 and a
+# VST 3 compressor). Best effort: their tests skip when these cannot be had.
+plugins=(lsp-plugins-vst zam-plugins)
+missing=()
+for p in "${plugins[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]} (test plug-ins)"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    { $SUDO apt-get update -q && $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"; } ||
+    echo "setup: could not install ${missing[*]}; the tests that need them will be skipped"
 fi

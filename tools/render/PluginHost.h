@@ -33,6 +33,9 @@ public:
     // Normalised 0..1 value of the parameter at index; applied before the next block.
     virtual bool SetParameter(int32_t index, double value, std::string& error) = 0;
     virtual double GetParameter(int32_t index) const = 0;
+    // The parameter's name and its value as the plug-in shows it; empty when unknown.
+    virtual std::string ParameterName(int32_t index) const = 0;
+    virtual std::string ParameterDisplay(int32_t index) const = 0;
     // One block of at most maxBlock frames; inputs and outputs are `channels`
     // planar buffers each. Audio thread: no heap, no locks.
     virtual void Process(const float* const* inputs, float* const* outputs, int32_t channels, int32_t frames) = 0;

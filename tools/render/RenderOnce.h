@@ -70,6 +70,14 @@ struct BenchFigure {
 bool BenchPlugin(const RenderOptions& options, const std::vector<int32_t>& blockSizes, int32_t repeats,
                  std::vector<BenchFigure>& figures, std::string& error);
 
+struct ParameterListing {
+    int32_t index = 0;
+    std::string name;
+    double value = 0.0;
+    std::string display;
+};
+bool ListParameters(const std::string& pluginPath, std::vector<ParameterListing>& list, std::string& error);
+
 std::string FormatRenderSummary(const RenderResult& result);
 
 }  // namespace render

@@ -150,6 +150,13 @@ public:
         return effect_->getParameter(effect_, index);
     }
 
+    std::string ParameterName(int32_t index) const override { return Text(vst2::kEffGetParamName, index); }
+    std::string ParameterDisplay(int32_t index) const override {
+        std::string value = Text(vst2::kEffGetParamDisplay, index);
+        const std::string label = Text(vst2::kEffGetParamLabel, index);
+        return label.empty() ? value : value + " " + label;
+    }
+
     void Process(const float* const* inputs, float* const* outputs, int32_t channels, int32_t frames) override {
         for (std::size_t c = 0; c < ins_.size(); ++c)
             ins_[c] =
@@ -269,6 +276,15 @@ private:
     intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                       float opt = 0.0f) const {
         return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+    }
+
+    // Plug-ins often write more than the 8 bytes the interface promises: a roomy buffer.
+    std::string Text(int32_t opcode, int32_t index) const {
+        if (index < 0 || index >= effect_->numParams) return {};
+        char text[256] = {};
+        Dispatch(opcode, index, 0, text);
+        text[sizeof text - 1] = 0;
+        return text;
     }
 
     bool Register() {

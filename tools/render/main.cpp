@@ -26,6 +26,7 @@ void Usage() {
         "  --block N          block size (default 512)\n"
         "  --param I=V        set parameter I to normalised value V (repeatable)\n"
         "  --no-restore       skip the state round trip into a second instance\n"
+        "  --list-params      print the plug-in's parameters and exit\n"
         "  --bench            time blocks of 32, 64 and 512 samples at 48 kHz\n"
         "  --repeats N        renders per block size in --bench (default 3)");
 }
@@ -59,6 +60,7 @@ bool ParseNumber(const char* text, double& value) {
 int main(int argc, char** argv) {
     render::RenderOptions options;
     bool bench = false;
+    bool listParams = false;
     int repeats = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
             options.parameters.push_back(p);
         } else if (a == "--no-restore") {
             options.restoreIntoSecondInstance = false;
+        } else if (a == "--list-params") {
+            listParams = true;
         } else if (a == "--bench") {
             bench = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -122,6 +126,18 @@ int main(int argc, char** argv) {
     if (options.pluginPath.empty()) {
         Usage();
         return 2;
+    }
+
+    if (listParams) {
+        std::vector<render::ParameterListing> list;
+        std::string error;
+        if (!render::ListParameters(options.pluginPath, list, error)) {
+            std::fprintf(stderr, "vexholt-render: %s\n", error.c_str());
+            return 1;
+        }
+        for (const render::ParameterListing& p : list)
+            std::printf("  %3d  %-32s %.4f  %s\n", p.index, p.name.c_str(), p.value, p.display.c_str());
+        return 0;
     }
 
     if (bench) {

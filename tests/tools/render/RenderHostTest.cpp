@@ -1,0 +1,174 @@
+// The render host against real Debian plug-ins, loaded through their exported
+// entries: the VST 2 stereo compressor of lsp-plugins-vst and the VST 3
+// stereo compressor of zam-plugins. Each test runs the whole lifecycle twice
+// in one process and checks what a compressor must do to loud input.
+#include "RenderOnce.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using namespace render;
+
+namespace {
+
+// The installed file of a Debian package whose path ends in `suffix`, found
+// through the package's file list; empty when the package is not installed.
+std::string PackageFile(const std::string& package, const std::string& suffix) {
+    const std::string command = "dpkg -L " + package + " 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {};
+    std::string found;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::string path(line);
+        while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found = path;
+    }
+    pclose(pipe);
+    return found;
+}
+
+RenderOptions Options(const std::string& plugin, double gainDb) {
+    RenderOptions o;
+    o.pluginPath = plugin;
+    o.signal = TestSignal::kDrums;
+    o.seconds = 2.0;
+    o.inputGainDb = gainDb;
+    o.blockSize = 256;
+    return o;
+}
+
+// Output level minus input level over the loud half of the drums.
+double LoudHalfGainDb(const RenderResult& r) {
+    double sum = 0.0;
+    int n = 0;
+    for (const LevelWindow& w : r.levels.windows) {
+        if (w.startSeconds + 1e-9 < r.audioSeconds / 2) continue;
+        sum += w.GainDb();
+        ++n;
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+void ExpectCompressorBehaviour(const std::string& plugin, const std::vector<ParameterSetting>& parameters) {
+    RenderOptions quiet = Options(plugin, -30.0);
+    RenderOptions loud = Options(plugin, 0.0);
+    quiet.parameters = loud.parameters = parameters;
+    const RenderResult a = RenderOnce(quiet);
+    ASSERT_TRUE(a.ok) << a.error;
+    const RenderResult b = RenderOnce(loud);  // the same library loaded a second time
+    ASSERT_TRUE(b.ok) << b.error;
+    EXPECT_EQ(a.info.name, b.info.name);
+    EXPECT_EQ(b.info.inputChannels, 2);
+    EXPECT_EQ(b.info.outputChannels, 2);
+    EXPECT_GT(b.info.parameterCount, 5);
+    // Quiet input passes nearly untouched; loud input is turned down clearly more.
+    EXPECT_NEAR(LoudHalfGainDb(a), 0.0, 1.0);
+    EXPECT_LT(LoudHalfGainDb(b), LoudHalfGainDb(a) - 2.0);
+    EXPECT_LT(b.levels.outputRmsDb, b.levels.inputRmsDb - 1.0);
+    // The state went into a second instance, which rendered the same samples.
+    for (const RenderResult* r : {&a, &b}) {
+        EXPECT_TRUE(r->stateRestored);
+        EXPECT_GT(r->stateBytes, 0u);
+        EXPECT_LE(r->restoredMaxDifference, 1e-6);
+        EXPECT_GT(r->RealTimeFactor(), 1.0);
+    }
+}
+
+}  // namespace
+
+TEST(RenderHost, Vst2CompressorFromDebian) {
+    const std::string plugin = PackageFile("lsp-plugins-vst", "/compressor-stereo.so");
+    if (plugin.empty()) GTEST_SKIP() << "lsp-plugins-vst is not installed";
+    // Its threshold ("al") defaults to -12 dB; 0.6 puts it lower, where the drums' peaks reach.
+    ExpectCompressorBehaviour(plugin, {{17, 0.6}});
+}
+
+TEST(RenderHost, Vst3CompressorFromDebian) {
+    const std::string binary = PackageFile("zam-plugins", "/ZamCompX2.vst3/Contents/x86_64-linux/ZamCompX2.so");
+    if (binary.empty()) GTEST_SKIP() << "zam-plugins is not installed";
+    const std::string bundle = std::filesystem::path(binary).parent_path().parent_path().parent_path().string();
+    // Its threshold defaults to 0 dB, where nothing happens: 0.6 is about -24 dB.
+    ExpectCompressorBehaviour(bundle, {{7, 0.6}});
+    // The binary inside the bundle loads as well.
+    const RenderResult direct = RenderOnce(Options(binary, -6.0));
+    EXPECT_TRUE(direct.ok) << direct.error;
+}
+
+TEST(RenderHost, Vst3ParameterSettingsReachTheProcessor) {
+    const std::string binary = PackageFile("zam-plugins", "/ZamCompX2.vst3/Contents/x86_64-linux/ZamCompX2.so");
+    if (binary.empty()) GTEST_SKIP() << "zam-plugins is not installed";
+    RenderOptions o = Options(binary, 0.0);
+    o.restoreIntoSecondInstance = false;
+    const RenderResult untouched = RenderOnce(o);  // threshold 0 dB: no change
+    ASSERT_TRUE(untouched.ok) << untouched.error;
+    EXPECT_NEAR(untouched.levels.outputRmsDb, untouched.levels.inputRmsDb, 0.5);
+    o.parameters = {{7, 0.6}};
+    const RenderResult compressed = RenderOnce(o);
+    ASSERT_TRUE(compressed.ok) << compressed.error;
+    EXPECT_LT(compressed.levels.outputRmsDb, compressed.levels.inputRmsDb - 3.0);
+}
+
+TEST(RenderHost, LoadFailuresAreReported) {
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexholt-render-empty.vst3";
+    std::filesystem::create_directories(folder);
+    const Case cases[] = {
+        {"/nonexistent/plugin.so", "no plug-in at"},
+        {folder.string(), "the bundle has no"},
+        {std::filesystem::temp_directory_path().string(), "no .vst3 bundle"},
+        {"/etc/hostname", "cannot load"},
+    };
+    for (const Case& c : cases) {
+        const RenderResult r = RenderOnce(Options(c.path, 0.0));
+        EXPECT_FALSE(r.ok) << c.path;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.path << ": " << r.error;
+    }
+    std::filesystem::remove(folder);
+    // A library that is no plug-in.
+    const std::string libm = PackageFile("libc6", "/libm.so.6");
+    if (!libm.empty()) {
+        const RenderResult r = RenderOnce(Options(libm, 0.0));
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("exports neither VSTPluginMain nor main"), std::string::npos) << r.error;
+    }
+}
+
+TEST(RenderHost, UnknownParameterIndexFailsTheRender) {
+    const std::string plugin = PackageFile("lsp-plugins-vst", "/compressor-stereo.so");
+    if (plugin.empty()) GTEST_SKIP() << "lsp-plugins-vst is not installed";
+    RenderOptions o = Options(plugin, 0.0);
+    o.parameters = {{100000, 0.5}};
+    const RenderResult r = RenderOnce(o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("no parameter 100000"), std::string::npos) << r.error;
+}
+
+TEST(RenderHost, ParameterSettingText) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t index;
+        double value;
+    };
+    const Case cases[] = {
+        {"3=0.5", true, 3, 0.5}, {"0=1", true, 0, 1.0},    {"12=.25", true, 12, 0.25}, {"3=1.5", false, 0, 0},
+        {"x=0.1", false, 0, 0},  {"=0.1", false, 0, 0},    {"2=", false, 0, 0},        {"2=0,5", false, 0, 0},
+        {"-1=0.5", false, 0, 0}, {"2=0.5e1", false, 0, 0}, {"2=0.5.1", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ParameterSetting p;
+        EXPECT_EQ(ParseParameterSetting(c.text, p), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(p.index, c.index) << c.text;
+            EXPECT_DOUBLE_EQ(p.value, c.value) << c.text;
+        }
+    }
+}
