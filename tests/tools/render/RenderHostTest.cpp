@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,9 +16,10 @@ using namespace render;
 
 namespace {
 
-// The installed file of a Debian package whose path ends in `suffix`, found
-// through the package's file list; empty when the package is not installed.
-std::string PackageFile(const std::string& package, const std::string& suffix) {
+// The installed file of a Debian package whose path ends in `suffix` (or
+// contains it, with `anywhere`), found through the package's file list; empty
+// when the package is not installed.
+std::string PackageFile(const std::string& package, const std::string& suffix, bool anywhere = false) {
     const std::string command = "dpkg -L " + package + " 2>/dev/null";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {};
@@ -25,7 +28,9 @@ std::string PackageFile(const std::string& package, const std::string& suffix) {
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
         std::string path(line);
         while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (anywhere
+                ? path.find(suffix) != std::string::npos
+                : path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
             found = path;
     }
     pclose(pipe);
@@ -84,6 +89,11 @@ void ExpectCompressorBehaviour(const std::string& plugin, const std::vector<Para
 TEST(RenderHost, Vst2CompressorFromDebian) {
     const std::string plugin = PackageFile("lsp-plugins-vst", "/compressor-stereo.so");
     if (plugin.empty()) GTEST_SKIP() << "lsp-plugins-vst is not installed";
+    // The plug-in loads a shared core whose static initialisers allocate and never
+    // free. Holding the core until the program ends keeps its code mapped, so the
+    // leak checker sees those blocks as the core's (and suppressed), not as ours.
+    const std::string core = PackageFile("lsp-plugins-vst", "/lsp-plugins-vst2-", true);
+    if (!core.empty()) dlopen(core.c_str(), RTLD_NOW);
     // Its threshold ("al") defaults to -12 dB; 0.6 puts it lower, where the drums' peaks reach.
     ExpectCompressorBehaviour(plugin, {{17, 0.6}});
 }
@@ -142,9 +152,7 @@ TEST(RenderHost, LoadFailuresAreReported) {
 }
 
 TEST(RenderHost, UnknownParameterIndexFailsTheRender) {
-    const std::string plugin = PackageFile("lsp-plugins-vst", "/compressor-stereo.so");
-    if (plugin.empty()) GTEST_SKIP() << "lsp-plugins-vst is not installed";
-    RenderOptions o = Options(plugin, 0.0);
+    RenderOptions o = Options(VEXHOLT_TEST_GAIN_VST2, 0.0);
     o.parameters = {{100000, 0.5}};
     const RenderResult r = RenderOnce(o);
     EXPECT_FALSE(r.ok);
@@ -171,4 +179,61 @@ TEST(RenderHost, ParameterSettingText) {
             EXPECT_DOUBLE_EQ(p.value, c.value) << c.text;
         }
     }
+}
+
+namespace {
+
+// The live-object count our test plug-ins export; the library stays loaded
+// between renders because the test holds its own handle on it.
+int LiveObjects(const char* library, const char* counter) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return -1;
+    auto count = reinterpret_cast<int (*)()>(dlsym(handle, counter));
+    const int n = count != nullptr ? count() : -1;
+    dlclose(handle);
+    return n;
+}
+
+}  // namespace
+
+TEST(RenderHost, OwnVst3PluginRoundTripsStateAndReleasesEverything) {
+    const std::string bundle = VEXHOLT_TEST_GAIN_VST3;
+    const std::string binary = bundle + "/Contents/x86_64-linux/TestGain.so";
+    void* keep = dlopen(binary.c_str(), RTLD_NOW);
+    ASSERT_NE(keep, nullptr) << dlerror();
+    for (int pass = 0; pass < 2; ++pass) {
+        RenderOptions o = Options(bundle, -6.0);
+        o.parameters = {{0, 0.25}};  // half gain: -6 dB
+        const RenderResult r = RenderOnce(o);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.info.name, "TestGain");
+        EXPECT_EQ(r.info.vendor, "Tarnwick tests");
+        EXPECT_EQ(r.info.parameterCount, 1);
+        EXPECT_NEAR(r.levels.outputRmsDb - r.levels.inputRmsDb, -6.0206, 1e-3);
+        EXPECT_NE(r.info.details.find("single object"), std::string::npos) << r.info.details;
+        // The restored instance got the gain from the state alone.
+        EXPECT_TRUE(r.stateRestored);
+        EXPECT_EQ(r.stateBytes, 4u + 4 + 8 + 4 + 8);
+        EXPECT_EQ(r.restoredMaxDifference, 0.0);
+        EXPECT_EQ(LiveObjects(binary.c_str(), "TestGainLiveObjects"), 0) << "pass " << pass;
+    }
+    dlclose(keep);
+}
+
+TEST(RenderHost, OwnVst2PluginRoundTripsChunkAndClosesEveryEffect) {
+    const std::string library = VEXHOLT_TEST_GAIN_VST2;
+    void* keep = dlopen(library.c_str(), RTLD_NOW);
+    ASSERT_NE(keep, nullptr) << dlerror();
+    for (int pass = 0; pass < 2; ++pass) {
+        RenderOptions o = Options(library, -6.0);
+        o.parameters = {{0, 1.0}};  // double gain: +6 dB
+        const RenderResult r = RenderOnce(o);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.info.name, "TestGain");
+        EXPECT_NEAR(r.levels.outputRmsDb - r.levels.inputRmsDb, 6.0206, 1e-3);
+        EXPECT_EQ(r.stateBytes, 1u + 4);
+        EXPECT_EQ(r.restoredMaxDifference, 0.0);
+        EXPECT_EQ(LiveObjects(library.c_str(), "TestGainLiveEffects"), 0) << "pass " << pass;
+    }
+    dlclose(keep);
 }
