@@ -1,7 +1,7 @@
 // The host's own processing path allocates nothing: with plug-ins that do not
 // allocate either, a block costs no heap call at all.
-#include "support/AllocationCounter.h"
 #include "PluginHost.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

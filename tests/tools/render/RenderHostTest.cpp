@@ -3,6 +3,8 @@
 // stereo compressor of zam-plugins. Each test runs the whole lifecycle twice
 // in one process and checks what a compressor must do to loud input.
 #include "RenderOnce.h"
+#include "platform/vst2/Vst2TimeInfo.h"
+#include "platform/vst3/Vst3ProcessContext.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,25 @@ int LiveObjects(const char* library, const char* counter) {
     return n;
 }
 
+// The transport our test plug-ins saw with the last block of a 2-second render
+// in blocks of 256 at 48 kHz: 120 beats per minute, playing, the last block at
+// sample 95744, which is quarter note 95744 / 48000 * 2.
+void ExpectLastBlockTransport(const char* library, uint32_t playingBit, uint32_t tempoBit) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    auto transport = reinterpret_cast<void (*)(double*)>(dlsym(handle, "TestGainTransport"));
+    ASSERT_NE(transport, nullptr);
+    double t[4] = {};
+    transport(t);
+    dlclose(handle);
+    EXPECT_EQ(t[0], 120.0);
+    EXPECT_NEAR(t[1], 95744.0 / 48000.0 * 2.0, 1e-9);
+    EXPECT_EQ(t[2], 95744.0);
+    const uint32_t flags = static_cast<uint32_t>(t[3]);
+    EXPECT_NE(flags & playingBit, 0u);
+    EXPECT_NE(flags & tempoBit, 0u);
+}
+
 }  // namespace
 
 TEST(RenderHost, OwnVst3PluginRoundTripsStateAndReleasesEverything) {
@@ -216,6 +237,7 @@ TEST(RenderHost, OwnVst3PluginRoundTripsStateAndReleasesEverything) {
         EXPECT_EQ(r.stateBytes, 4u + 4 + 8 + 4 + 8);
         EXPECT_EQ(r.restoredMaxDifference, 0.0);
         EXPECT_EQ(LiveObjects(binary.c_str(), "TestGainLiveObjects"), 0) << "pass " << pass;
+        ExpectLastBlockTransport(binary.c_str(), vst3::kPlaying, vst3::kTempoValid);
     }
     dlclose(keep);
 }
@@ -234,6 +256,7 @@ TEST(RenderHost, OwnVst2PluginRoundTripsChunkAndClosesEveryEffect) {
         EXPECT_EQ(r.stateBytes, 1u + 4);
         EXPECT_EQ(r.restoredMaxDifference, 0.0);
         EXPECT_EQ(LiveObjects(library.c_str(), "TestGainLiveEffects"), 0) << "pass " << pass;
+        ExpectLastBlockTransport(library.c_str(), vst2::kVstTransportPlaying, vst2::kVstTempoValid);
     }
     dlclose(keep);
 }

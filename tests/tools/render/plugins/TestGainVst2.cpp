@@ -3,6 +3,7 @@
 // exports a count of its live effects so tests can see each one was closed.
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst2/Vst2Opcodes.h"
+#include "platform/vst2/Vst2TimeInfo.h"
 
 #include <atomic>
 #include <cstring>
@@ -12,9 +13,13 @@ using namespace vst2;
 namespace {
 
 std::atomic<int> gLiveEffects{0};
+// The transport the host gave with the last block: tempo, quarter-note
+// position, sample position, flags.
+double gTransport[4] = {};
 
 struct TestGain {
     AEffect effect{};
+    audioMasterCallback host = nullptr;
     float gain = 0.5f;
     float chunk = 0.0f;  // what the host gets from kEffGetChunk; valid until the next one
 };
@@ -44,6 +49,13 @@ intptr_t Dispatch(AEffect* e, int32_t opcode, int32_t, intptr_t value, void* ptr
 }
 
 void Process(AEffect* e, float** in, float** out, int32_t frames) {
+    const intptr_t answer = Self(e)->host(e, kAudioMasterGetTime, 0, 0x3EC7, nullptr, 0.0f);
+    if (const auto* t = reinterpret_cast<const VstTimeInfo*>(answer)) {
+        gTransport[0] = (t->flags & kVstTempoValid) != 0 ? t->tempo : -1.0;
+        gTransport[1] = (t->flags & kVstPpqPosValid) != 0 ? t->ppqPos : -1.0;
+        gTransport[2] = t->samplePos;
+        gTransport[3] = t->flags;
+    }
     const float g = 2.0f * Self(e)->gain;
     for (int c = 0; c < 2; ++c)
         for (int32_t i = 0; i < frames; ++i) out[c][i] = in[c][i] * g;
@@ -61,6 +73,7 @@ extern "C" {
 __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
     if (host == nullptr || host(nullptr, kAudioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
     auto* self = new TestGain();
+    self->host = host;
     ++gLiveEffects;
     AEffect& e = self->effect;
     e.magic = kEffectMagic;
@@ -80,4 +93,7 @@ __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallbac
     return &e;
 }
 __attribute__((visibility("default"))) int TestGainLiveEffects() { return gLiveEffects.load(); }
+__attribute__((visibility("default"))) void TestGainTransport(double out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = gTransport[i];
+}
 }

@@ -15,6 +15,9 @@ using namespace vst3;
 namespace {
 
 std::atomic<int> gLiveObjects{0};
+// The transport the host gave with the last block: tempo, quarter-note
+// position, sample position, state bits.
+double gTransport[4] = {};
 constexpr Uid kClassId = MakeUid(0x54737447, 0x61696E31, 0x54737447, 0x61696E31);
 constexpr ParamID kGainId = 0;
 
@@ -101,6 +104,12 @@ public:
                     q->getPoint(q->getPointCount() - 1, offset, value) == kResultOk)
                     gain_ = value;
             }
+        }
+        if (const ProcessContext* t = data.processContext) {
+            gTransport[0] = (t->state & kTempoValid) != 0 ? t->tempo : -1.0;
+            gTransport[1] = (t->state & kProjectTimeMusicValid) != 0 ? t->projectTimeMusic : -1.0;
+            gTransport[2] = static_cast<double>(t->projectTimeSamples);
+            gTransport[3] = t->state;
         }
         if (data.numInputs < 1 || data.numOutputs < 1) return kResultOk;
         const AudioBusBuffers& in = data.inputs[0];
@@ -238,4 +247,7 @@ __attribute__((visibility("default"))) IPluginFactory* GetPluginFactory() { retu
 __attribute__((visibility("default"))) bool ModuleEntry(void*) { return true; }
 __attribute__((visibility("default"))) bool ModuleExit() { return true; }
 __attribute__((visibility("default"))) int TestGainLiveObjects() { return gLiveObjects.load(); }
+__attribute__((visibility("default"))) void TestGainTransport(double out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = gTransport[i];
+}
 }
