@@ -228,10 +228,8 @@ public:
         return false;
     }
 
-    intptr_t OnHostCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-        (void)index;
-        (void)value;
-        (void)opt;
+    // The host callback's answers; index, value and opt matter to none of the opcodes answered here.
+    intptr_t OnHostCall(int32_t opcode, void* ptr) {
         switch (opcode) {
         case vst2::kAudioMasterVersion: return vst2::kVstVersion;
         case vst2::kAudioMasterCurrentId: return 0;
@@ -263,9 +261,8 @@ public:
         case vst2::kAudioMasterUpdateDisplay:
         case vst2::kAudioMasterWantMidi:
         case vst2::kAudioMasterProcessEvents: return 1;
-        case vst2::kAudioMasterIOChanged:
-            if (effect_ != nullptr) latencyReports_++;
-            return 1;
+        // Pin counts and latency are read again at the next Start.
+        case vst2::kAudioMasterIOChanged: return 1;
         default: return 0;
         }
     }
@@ -312,7 +309,6 @@ private:
     bool running_ = false;
     double sampleRate_ = 44100.0;
     int32_t maxBlock_ = 1024;
-    int32_t latencyReports_ = 0;
     vst2::VstTimeInfo time_{};
     std::vector<float*> ins_;
     std::vector<float*> outs_;
@@ -320,14 +316,14 @@ private:
     std::vector<std::vector<float>> spare_;
 };
 
-intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
     Vst2Instance* instance = nullptr;
     if (effect != nullptr) {
         for (int i = 0; i < kMaxInstances && instance == nullptr; ++i)
             if (gEffects[i].load() == effect) instance = gInstances[i].load();
     }
     if (instance == nullptr) instance = tConstructing;
-    if (instance != nullptr) return instance->OnHostCall(opcode, index, value, ptr, opt);
+    if (instance != nullptr) return instance->OnHostCall(opcode, ptr);
     // A call for no known instance: answer what every host answers.
     if (opcode == vst2::kAudioMasterVersion) return vst2::kVstVersion;
     return 0;

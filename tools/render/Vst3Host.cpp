@@ -232,7 +232,6 @@ public:
 
     bool Start(double sampleRate, int32_t maxBlock, std::string& error) override {
         Stop();
-        maxBlock_ = maxBlock;
         sampleRate_ = sampleRate;
         vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, maxBlock, sampleRate};
         if (processor_->setupProcessing(setup) != vst3::kResultOk) {
@@ -490,7 +489,6 @@ private:
     bool active_ = false;
     bool processing_ = false;
     double sampleRate_ = 48000.0;
-    int32_t maxBlock_ = 0;
     std::vector<vst3::ParamID> parameterIds_;
     std::vector<Pending> pending_;
     std::vector<Bus> inputBuses_, outputBuses_;
