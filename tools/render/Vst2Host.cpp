@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +55,13 @@ public:
             Dispatch(vst2::kEffClose);  // the effect deletes itself
         }
         Unregister();
+        if (std::getenv("VEXHOLT_RENDER_TRACE") != nullptr) {
+            // Which host opcodes the plug-in used, for checking what real plug-ins rely on.
+            std::fprintf(stderr, "vexholt-render: host callback opcodes used:");
+            for (int op = 0; op < kTracedOpcodes; ++op)
+                if (calls_[op] > 0) std::fprintf(stderr, " %d (x%d)", op, calls_[op].load());
+            std::fprintf(stderr, "; time info asked with mask 0x%X\n", static_cast<unsigned>(timeMask_.load()));
+        }
     }
 
     bool Create(std::string& error) {
@@ -228,13 +236,16 @@ public:
         return false;
     }
 
-    // The host callback's answers; index, value and opt matter to none of the opcodes answered here.
-    intptr_t OnHostCall(int32_t opcode, void* ptr) {
+    // The host callback's answers; index and opt matter to none of the opcodes answered here.
+    intptr_t OnHostCall(int32_t opcode, intptr_t value, void* ptr) {
+        if (opcode >= 0 && opcode < kTracedOpcodes) calls_[opcode].fetch_add(1, std::memory_order_relaxed);
         switch (opcode) {
         case vst2::kAudioMasterVersion: return vst2::kVstVersion;
         case vst2::kAudioMasterCurrentId: return 0;
         case vst2::kAudioMasterIdle: return 0;
-        case vst2::kAudioMasterGetTime: return reinterpret_cast<intptr_t>(&time_);
+        case vst2::kAudioMasterGetTime:
+            timeMask_.fetch_or(static_cast<int32_t>(value), std::memory_order_relaxed);
+            return reinterpret_cast<intptr_t>(&time_);
         case vst2::kAudioMasterGetSampleRate: return static_cast<intptr_t>(sampleRate_);
         case vst2::kAudioMasterGetBlockSize: return maxBlock_;
         case vst2::kAudioMasterGetCurrentProcessLevel: return vst2::kVstProcessLevelRealtime;
@@ -310,20 +321,23 @@ private:
     double sampleRate_ = 44100.0;
     int32_t maxBlock_ = 1024;
     vst2::VstTimeInfo time_{};
+    static constexpr int kTracedOpcodes = 64;
+    std::array<std::atomic<int>, kTracedOpcodes> calls_{};
+    std::atomic<int32_t> timeMask_{0};
     std::vector<float*> ins_;
     std::vector<float*> outs_;
     std::vector<float> silence_;
     std::vector<std::vector<float>> spare_;
 };
 
-intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
+intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t, intptr_t value, void* ptr, float) {
     Vst2Instance* instance = nullptr;
     if (effect != nullptr) {
         for (int i = 0; i < kMaxInstances && instance == nullptr; ++i)
             if (gEffects[i].load() == effect) instance = gInstances[i].load();
     }
     if (instance == nullptr) instance = tConstructing;
-    if (instance != nullptr) return instance->OnHostCall(opcode, ptr);
+    if (instance != nullptr) return instance->OnHostCall(opcode, value, ptr);
     // A call for no known instance: answer what every host answers.
     if (opcode == vst2::kAudioMasterVersion) return vst2::kVstVersion;
     return 0;
