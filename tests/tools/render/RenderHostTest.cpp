@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -130,13 +131,22 @@ TEST(RenderHost, LoadFailuresAreReported) {
         std::string path;
         const char* message;
     };
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexholt-render-empty.vst3";
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(getpid());
+    const std::filesystem::path folder = temp / ("vexholt-render-empty-" + tag + ".vst3");
+    const std::filesystem::path text = temp / ("vexholt-render-not-a-library-" + tag + ".so");
     std::filesystem::create_directories(folder);
+    {
+        std::FILE* f = std::fopen(text.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a library\n", f);
+        std::fclose(f);
+    }
     const Case cases[] = {
         {"/nonexistent/plugin.so", "no plug-in at"},
         {folder.string(), "the bundle has no"},
-        {std::filesystem::temp_directory_path().string(), "no .vst3 bundle"},
-        {"/etc/hostname", "cannot load"},
+        {temp.string(), "no .vst3 bundle"},
+        {text.string(), "cannot load"},
     };
     for (const Case& c : cases) {
         const RenderResult r = RenderOnce(Options(c.path, 0.0));
@@ -144,6 +154,7 @@ TEST(RenderHost, LoadFailuresAreReported) {
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.path << ": " << r.error;
     }
     std::filesystem::remove(folder);
+    std::filesystem::remove(text);
     // A library that is no plug-in.
     const std::string libm = PackageFile("libc6", "/libm.so.6");
     if (!libm.empty()) {
