@@ -28,8 +28,9 @@ public:
     virtual ~PluginInstance() = default;
 
     virtual PluginInfo Info() const = 0;
-    // Sets rate and largest block, then starts processing (resume / activate).
-    virtual bool Start(double sampleRate, int32_t maxBlock, std::string& error) = 0;
+    // Sets rate, largest block and the tempo the transport reports (playing
+    // from the start, 4/4), then starts processing (resume / activate).
+    virtual bool Start(double sampleRate, int32_t maxBlock, double tempo, std::string& error) = 0;
     // Normalised 0..1 value of the parameter at index; applied before the next block.
     virtual bool SetParameter(int32_t index, double value, std::string& error) = 0;
     virtual double GetParameter(int32_t index) const = 0;

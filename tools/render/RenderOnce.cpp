@@ -62,7 +62,7 @@ bool LoadInput(const RenderOptions& options, std::vector<std::vector<float>>& in
 
 bool Configure(PluginInstance& instance, const RenderOptions& options, double rate, bool applyParameters,
                std::string& error) {
-    if (!instance.Start(rate, options.blockSize, error)) return false;
+    if (!instance.Start(rate, options.blockSize, options.tempo, error)) return false;
     if (applyParameters)
         for (const ParameterSetting& p : options.parameters)
             if (!instance.SetParameter(p.index, p.value, error)) return false;
@@ -107,6 +107,10 @@ RenderResult RenderOnce(const RenderOptions& options) {
     RenderResult r;
     if (options.blockSize <= 0 || options.blockSize > 65536) {
         r.error = "the block size must be 1 to 65536";
+        return r;
+    }
+    if (!(options.tempo > 0.0 && options.tempo < 1000.0)) {
+        r.error = "the tempo must be above 0 and below 1000 beats per minute";
         return r;
     }
     if (!LoadInput(options, r.input, r.sampleRate, r.error)) return r;

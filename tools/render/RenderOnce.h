@@ -32,6 +32,7 @@ struct RenderOptions {
     double inputGainDb = 0.0;     // level shift of the generated signal
     double sampleRate = 48000.0;  // of the generated signal (a WAV brings its own)
     int32_t blockSize = 512;
+    double tempo = 120.0;  // beats per minute the transport reports
     std::vector<ParameterSetting> parameters;
     bool restoreIntoSecondInstance = true;
     double windowSeconds = 0.5;            // of the gain-change table; 0: none

@@ -118,7 +118,7 @@ public:
         return info;
     }
 
-    bool Start(double sampleRate, int32_t maxBlock, std::string& error) override {
+    bool Start(double sampleRate, int32_t maxBlock, double tempo, std::string& error) override {
         if (maxBlock <= 0 || sampleRate <= 0) {
             error = "bad sample rate or block size";
             return false;
@@ -131,7 +131,7 @@ public:
         spare_.assign(outs_.size(), std::vector<float>(static_cast<std::size_t>(maxBlock), 0.0f));
         std::memset(&time_, 0, sizeof time_);
         time_.sampleRate = sampleRate;
-        time_.tempo = 120.0;
+        time_.tempo = tempo;
         time_.timeSigNumerator = 4;
         time_.timeSigDenominator = 4;
         Dispatch(vst2::kEffSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));

@@ -230,7 +230,7 @@ public:
         return info;
     }
 
-    bool Start(double sampleRate, int32_t maxBlock, std::string& error) override {
+    bool Start(double sampleRate, int32_t maxBlock, double tempo, std::string& error) override {
         Stop();
         sampleRate_ = sampleRate;
         vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, maxBlock, sampleRate};
@@ -254,7 +254,7 @@ public:
         processing_ = true;
         std::memset(&context_, 0, sizeof context_);
         context_.sampleRate = sampleRate;
-        context_.tempo = 120.0;
+        context_.tempo = tempo;
         context_.timeSigNumerator = 4;
         context_.timeSigDenominator = 4;
         return true;
@@ -324,7 +324,8 @@ public:
         std::fill(silence_.begin(), silence_.begin() + frames, 0.0f);
         context_.state = vst3::kPlaying | vst3::kProjectTimeMusicValid | vst3::kTempoValid | vst3::kTimeSigValid |
                          vst3::kBarPositionValid;
-        context_.projectTimeMusic = static_cast<double>(context_.projectTimeSamples) / sampleRate_ * 2.0;
+        context_.projectTimeMusic =
+            static_cast<double>(context_.projectTimeSamples) / sampleRate_ * (context_.tempo / 60.0);
         context_.barPositionMusic = static_cast<double>(static_cast<int64_t>(context_.projectTimeMusic / 4.0)) * 4.0;
         vst3::ProcessData data{};
         data.processMode = vst3::kRealtime;

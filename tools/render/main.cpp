@@ -24,6 +24,7 @@ void Usage() {
         "  --gain DB          level shift of the generated signal (default 0)\n"
         "  --rate HZ          sample rate of the generated signal (default 48000)\n"
         "  --block N          block size (default 512)\n"
+        "  --tempo BPM        tempo the transport reports (default 120)\n"
         "  --param I=V        set parameter I to normalised value V (repeatable)\n"
         "  --no-restore       skip the state round trip into a second instance\n"
         "  --list-params      print the plug-in's parameters and exit\n"
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vexholt-render: --signal takes program, drums or voice\n");
                 return 2;
             }
-        } else if (a == "--seconds" || a == "--gain" || a == "--rate" || a == "--block" || a == "--repeats") {
+        } else if (a == "--seconds" || a == "--gain" || a == "--rate" || a == "--block" || a == "--repeats" ||
+                   a == "--tempo") {
             if (!ParseNumber(next(a.c_str()), number)) {
                 std::fprintf(stderr, "vexholt-render: %s takes a number\n", a.c_str());
                 return 2;

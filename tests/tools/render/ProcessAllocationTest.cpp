@@ -18,7 +18,7 @@ void ExpectNoHeapCallsWhileProcessing(const std::string& path) {
     ASSERT_TRUE(module) << error;
     std::unique_ptr<PluginInstance> instance = module->CreateInstance(error);
     ASSERT_TRUE(instance) << error;
-    ASSERT_TRUE(instance->Start(48000, 128, error)) << error;
+    ASSERT_TRUE(instance->Start(48000, 128, 120.0, error)) << error;
     ASSERT_TRUE(instance->SetParameter(0, 0.3, error)) << error;  // a pending change for the next block
     std::vector<float> in0(128, 0.5f), in1(128, 0.5f), out0(128), out1(128);
     const float* in[2] = {in0.data(), in1.data()};
