@@ -129,6 +129,7 @@ public:
         outs_.assign(static_cast<std::size_t>(std::max(effect_->numOutputs, 0)), nullptr);
         silence_.assign(static_cast<std::size_t>(maxBlock), 0.0f);
         spare_.assign(outs_.size(), std::vector<float>(static_cast<std::size_t>(maxBlock), 0.0f));
+        inScratch_.assign(ins_.size(), std::vector<float>(static_cast<std::size_t>(maxBlock), 0.0f));
         std::memset(&time_, 0, sizeof time_);
         time_.sampleRate = sampleRate;
         time_.tempo = tempo;
@@ -166,9 +167,16 @@ public:
     }
 
     void Process(const float* const* inputs, float* const* outputs, int32_t channels, int32_t frames) override {
-        for (std::size_t c = 0; c < ins_.size(); ++c)
-            ins_[c] =
-                channels > 0 ? const_cast<float*>(inputs[c % static_cast<std::size_t>(channels)]) : silence_.data();
+        // The plug-in gets copies of our input: one that writes into its inputs
+        // cannot change what the next instance is fed.
+        const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(frames);
+        for (std::size_t c = 0; c < ins_.size(); ++c) {
+            ins_[c] = inScratch_[c].data();
+            if (channels > 0)
+                std::memcpy(ins_[c], inputs[c % static_cast<std::size_t>(channels)], bytes);
+            else
+                std::memset(ins_[c], 0, bytes);
+        }
         for (std::size_t c = 0; c < outs_.size(); ++c)
             outs_[c] = static_cast<int32_t>(c) < channels ? outputs[c] : spare_[c].data();
         time_.flags = vst2::kVstTransportPlaying | vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstBarsValid |
@@ -328,6 +336,7 @@ private:
     std::vector<float*> outs_;
     std::vector<float> silence_;
     std::vector<std::vector<float>> spare_;
+    std::vector<std::vector<float>> inScratch_;
 };
 
 intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t, intptr_t value, void* ptr, float) {

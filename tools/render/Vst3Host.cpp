@@ -308,11 +308,19 @@ public:
                 queue->addPoint(0, p.value, at);
         }
         pending_.clear();  // keeps its capacity
-        // Main input bus: our channels (repeated for a wider bus); other inputs silent.
+        // Main input bus: copies of our channels (repeated for a wider bus), so a
+        // plug-in that writes into its inputs cannot change what the next
+        // instance is fed; other inputs silent.
+        const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(frames);
         for (std::size_t b = 0; b < inputBuses_.size(); ++b) {
             Bus& bus = inputBuses_[b];
-            for (int32_t c = 0; c < bus.channels; ++c)
-                bus.pointers[c] = b == 0 && channels > 0 ? const_cast<float*>(inputs[c % channels]) : silence_.data();
+            for (int32_t c = 0; c < bus.channels; ++c) {
+                bus.pointers[c] = bus.scratch[c].data();
+                if (b == 0 && channels > 0)
+                    std::memcpy(bus.pointers[c], inputs[c % channels], bytes);
+                else
+                    std::memset(bus.pointers[c], 0, bytes);
+            }
             bus.buffers.channelBuffers32 = bus.pointers.data();
         }
         for (std::size_t b = 0; b < outputBuses_.size(); ++b) {
@@ -321,7 +329,6 @@ public:
                 bus.pointers[c] = b == 0 && c < channels ? outputs[c] : bus.scratch[c].data();
             bus.buffers.channelBuffers32 = bus.pointers.data();
         }
-        std::fill(silence_.begin(), silence_.begin() + frames, 0.0f);
         context_.state = vst3::kPlaying | vst3::kProjectTimeMusicValid | vst3::kTempoValid | vst3::kTimeSigValid |
                          vst3::kBarPositionValid;
         context_.projectTimeMusic =
