@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh release
-echo "Vexholt: build complete in build/release (the plug-in and its test host come later)."
+echo "Vexholt: build complete in build/release. The render host is build/release/tools/render/vexholt-render (see README); the plug-in comes later."
