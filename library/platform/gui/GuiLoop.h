@@ -35,6 +35,7 @@ public:
     // What runs the pending GUI events after the timers (the framework's main
     // event queue); none by default.
     void SetPendingEventPump(Callback pump);
+    bool HasPendingEventPump() const { return static_cast<bool>(pump_); }
 
     // Runs, in start order, every timer whose due time has come (once each,
     // re-armed a period after now), then the pending events. Times wrap at

@@ -1,0 +1,131 @@
+#include "plugin/base/KAudioPluginBase.h"
+
+#include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
+#include "platform/system/MillisecondClock.h"
+
+#include <cmath>
+
+KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
+    : context_(construction.context),
+      processingSection_(std::make_unique<KCriticalSectionLock>()),
+      stateSection_(std::make_unique<KCriticalSectionLock>()) {
+    processingLock_ = processingSection_.get();
+    stateLock_ = stateSection_.get();
+    typeIdentifier_ = construction.typeIdentifier;
+    SetClassName(construction.typeIdentifier, KString());
+    category_ = construction.category;
+    // Undo recording starts only when a top plug-in finishes Initialize.
+    undoSuspend_.exchange(1, std::memory_order_acq_rel);
+    lastBlockTime_ = platform::TimeGetTime();
+    parametersInvalidated_.AddHandler(this, &KAudioPluginBase::OnParametersInvalidated);
+    parameterListChanged_.AddHandler(this, &KAudioPluginBase::OnParameterListChanged);
+    setupGUIRequest_.AddHandler(this, &KAudioPluginBase::OnSetupGUIRequest);
+    guiHookRequest_.AddHandler(this, &KAudioPluginBase::OnGUIHookRequest);
+    reinitializeRequest_.AddHandler(this, &KAudioPluginBase::OnReinitializeRequest);
+    programChangeRequest_.AddHandler(this, &KAudioPluginBase::OnProgramChangeRequest);
+}
+
+KAudioPluginBase::~KAudioPluginBase() { DisconnectAll(); }
+
+void KAudioPluginBase::Initialize() {}
+
+void KAudioPluginBase::Uninitialize() {
+    parameters_.clear();
+    parameters_.shrink_to_fit();
+}
+
+void KAudioPluginBase::SetClassName(const KString& name, const KString& category) {
+    name_ = name;
+    displayName_ = name;
+    shortDisplayName_ = name;
+    shortName_ = name;
+    identifier_ = name;
+    category_ = category;
+}
+
+KString KAudioPluginBase::GetInputBusName(int32_t index) const {
+    if (inputBuses_ == 2) return index == 1 ? KString("Sidechain") : KString("In");
+    if (inputBuses_ == 1) return KString("In");
+    KString text("In ");
+    text.Append(KString::FromInteger(index + 1));
+    return text;
+}
+
+KString KAudioPluginBase::GetOutputBusName(int32_t index) const {
+    if (outputBuses_ <= 1) return KString("Out");
+    KString text("Out ");
+    text.Append(KString::FromInteger(index + 1));
+    return text;
+}
+
+void KAudioPluginBase::SetBusCounts(int32_t inputs, int32_t outputs) {
+    inputBuses_ = inputs < 0 ? 0 : inputs;
+    secondInputCount_ = inputBuses_;
+    outputBuses_ = outputs < 0 ? 0 : outputs;
+}
+
+void KAudioPluginBase::AddParameter(KParameter* parameter) {
+    if (parameter != nullptr) parameters_.push_back(parameter);
+}
+
+void KAudioPluginBase::UseReadWriteLocks() {
+    processingReadWrite_ = std::make_unique<KReadWriteLock>();
+    stateReadWrite_ = std::make_unique<KReadWriteLock>();
+    processingLock_ = processingReadWrite_.get();
+    stateLock_ = stateReadWrite_.get();
+    processingSection_.reset();
+    stateSection_.reset();
+    usesReadWriteLocks_ = true;
+}
+
+bool KAudioPluginBase::Fire(KPluginEvent& event, intptr_t flag) {
+    const KPluginEventPayload payload{nullptr, this, flag};
+    return event.ExecuteImmediately(&payload);
+}
+
+void KAudioPluginBase::UpdateMeterConstants(double processingRate) {
+    meterReleaseFactor_ = std::fabs(processingRate) < 1e-10 ? 0.0 : std::exp(-1.0 / processingRate);
+    meterLinearStep_ = std::fabs(processingRate) < 1e-10 ? 0.0 : 40.0 / processingRate;
+}
+
+void KAudioPluginBase::Setup_Locked() {
+    // Parameter set-up, the host table and the pending changes belong to the
+    // parameter model; what is here is the share every plug-in needs.
+    UpdateMeterConstants(processingRate_);
+    MarkParametersChanged();
+    KPluginEventPayload payload{nullptr, this, 0};
+    if (setupGUIRequest_.HandlerCount() > 0) setupGUIRequest_.Post(&GetMainEventQueue(), payload);
+    if (setupChanged_.HandlerCount() > 0) setupChanged_.Post(&GetMainEventQueue(), payload);
+}
+
+void KAudioPluginBase::SetupGUI() { OnSetupGUI(); }
+
+void KAudioPluginBase::Reinitialize() { jump_ = true; }
+
+void KAudioPluginBase::OnProgramChange(int32_t, int32_t) {}
+
+void KAudioPluginBase::ProcessBasicPlugin(float**, float**, int32_t) {}
+
+void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
+    KLockGuard processing(ProcessingLock());
+    KLockGuard state(StateLock());
+    ResetState();
+}
+
+void KAudioPluginBase::OnParameterListChanged(const KPluginEventPayload&) {
+    if (deferredList_) return;
+    KLockGuard processing(ProcessingLock());
+    KLockGuard state(StateLock());
+    UpdateParameterList();
+}
+
+void KAudioPluginBase::OnSetupGUIRequest(const KPluginEventPayload&) { SetupGUI(); }
+
+void KAudioPluginBase::OnGUIHookRequest(const KPluginEventPayload&) { OnSetupGUI(); }
+
+void KAudioPluginBase::OnReinitializeRequest(const KPluginEventPayload&) { Reinitialize(); }
+
+void KAudioPluginBase::OnProgramChangeRequest(const KProgramChangePayload& payload) {
+    OnProgramChange(payload.programAndChannel & 0xFF, (payload.programAndChannel >> 8) & 0xFF);
+}
