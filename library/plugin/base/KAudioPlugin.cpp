@@ -8,9 +8,40 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Bit 7 of a parameter's flag byte A, cleared on the oversampling lists and
+// "Bypass".
+constexpr uint8_t kGlobalFlagA7 = 0x80;
+
+}  // namespace
+
 KAudioPlugin::KAudioPlugin(const KPluginConstruction& construction)
-    : KAudioPluginBase(construction), ownTopContext_(std::make_unique<KPluginTopContext>()) {
+    : KAudioPluginBase(construction),
+      oversamplingNormal_(OversamplingItemTexts(), kOversamplingItemCount),
+      oversamplingOffline_(OversamplingItemTexts(), kOversamplingItemCount),
+      ownTopContext_(std::make_unique<KPluginTopContext>()) {
     topContext_ = ownTopContext_.get();
+    // The global parameters: identifier "~" keeps them out of the parameter
+    // store and no owner keeps them out of the parameter list.
+    oversamplingNormal_.Define(nullptr, KString("Oversampling (normal)"), KString("~"), KString(), 0);
+    oversamplingNormal_.OnChange.AddHandler(this, &KAudioPlugin::OnOversamplingNormalChanged);
+    oversamplingOffline_.Define(nullptr, KString("Oversampling (offline)"), KString("~"), KString(), 0);
+    oversamplingOffline_.OnChange.AddHandler(this, &KAudioPlugin::OnOversamplingOfflineChanged);
+    hqOversampling_.Define(nullptr, KString("HQ oversampling"), KString("~"), KString(), true, 0, false);
+    hqOversampling_.OnChange.AddHandler(this, &KAudioPlugin::OnHQOversamplingChanged);
+    bypass_.Define(nullptr, KString("Bypass"), KString("~"), KString(), false, 0, false);
+    for (KParameter* p :
+         {static_cast<KParameter*>(&oversamplingNormal_), static_cast<KParameter*>(&oversamplingOffline_),
+          static_cast<KParameter*>(&hqOversampling_)}) {
+        p->SetFlagA(KParameterBase::kPublic, false);
+    }
+    for (KParameter* p : {static_cast<KParameter*>(&oversamplingNormal_),
+                          static_cast<KParameter*>(&oversamplingOffline_), static_cast<KParameter*>(&bypass_)}) {
+        p->SetFlagA(kGlobalFlagA7, false);
+    }
+    // A bypass change never asks for UpdateParameters.
+    bypass_.SetFlagA(KParameterBase::kMarksOwnerChanged, false);
     MaxBlockSizeChanged().AddHandler(this, &KAudioPlugin::OnMaxBlockSizeChanged);
     LatencyChanged().AddHandler(this, &KAudioPlugin::OnLatencyChanged);
     // The configuration file is read by the configuration-file code when it
@@ -55,6 +86,7 @@ void KAudioPlugin::DefineParameters() {
     }
     // "Bypass" is never public: hosts reach it through the adapters' own
     // bypass parameter.
+    bypass_.SetFlagA(KParameterBase::kPublic, false);
     if (options_.maxChannels <= 2) {
         options_.surroundCapable = false;
     } else if (GetPluginConfigurationOptions().ambisonics) {
@@ -93,33 +125,47 @@ void KAudioPlugin::Uninitialize() {
     KAudioPluginBase::Uninitialize();
 }
 
-void KAudioPlugin::SetBypass(bool on) { bypass_ = on; }
+void KAudioPlugin::SetBypass(bool on) {
+    if (bypass_.Get() == on) return;
+    bypass_.Set(on);
+    bypass_.NotifyChanged(bypass_.GetNormalizedValue());
+}
 
-void KAudioPlugin::SetOversamplingItem(int32_t item) {
+void KAudioPlugin::SetList(KParameterList& list, int32_t item) {
     item = std::clamp(item, 0, kOversamplingItemCount - 1);
-    if (item == oversamplingNormal_) return;
-    oversamplingNormal_ = item;
+    if (item == list.Value().Get()) return;
+    list.Value().Set(item);
+    list.Value().Validate();
+    list.NotifyChanged(list.GetNormalizedValue());
+}
+
+void KAudioPlugin::SetOversamplingItem(int32_t item) { SetList(oversamplingNormal_, item); }
+
+void KAudioPlugin::SetOfflineOversamplingItem(int32_t item) { SetList(oversamplingOffline_, item); }
+
+void KAudioPlugin::SetHQOversampling(bool on) {
+    if (on == hqOversampling_.Get()) return;
+    hqOversampling_.Set(on);
+    hqOversampling_.NotifyChanged(hqOversampling_.GetNormalizedValue());
+}
+
+void KAudioPlugin::OnOversamplingNormalChanged(const KParameterEvent&) {
     if (!offline_) UpdateLatency();
 }
 
-void KAudioPlugin::SetOfflineOversamplingItem(int32_t item) {
-    item = std::clamp(item, 0, kOversamplingItemCount - 1);
-    if (item == oversamplingOffline_) return;
-    oversamplingOffline_ = item;
+void KAudioPlugin::OnOversamplingOfflineChanged(const KParameterEvent&) {
     if (offline_) UpdateLatency();
 }
 
-void KAudioPlugin::SetHQOversampling(bool on) {
-    if (on == hqOversampling_) return;
-    hqOversampling_ = on;
+void KAudioPlugin::OnHQOversamplingChanged(const KParameterEvent&) {
     if (!offline_) UpdateLatency();
 }
 
 void KAudioPlugin::SetOversampling(int32_t factor) { SetOversamplingItem(OversamplingItemForFactor(factor)); }
 
 void KAudioPlugin::UpdateOversamplingFactor() {
-    int32_t item = oversamplingNormal_;
-    if (offline_) item = std::max(item, oversamplingOffline_);
+    int32_t item = GetOversamplingItem();
+    if (offline_) item = std::max(item, GetOfflineOversamplingItem());
     oversamplingFactor_ = OversamplingFactorOfItem(std::clamp(item, 0, kOversamplingItemCount - 1));
 }
 

@@ -18,6 +18,8 @@
 #include "plugin/options/KGlobalSettings.h"
 #include "plugin/options/KPluginOptions.h"
 #include "plugin/oversampling/KOversampler.h"
+#include "plugin/parameters/kinds/KParameterBool.h"
+#include "plugin/parameters/kinds/KParameterList.h"
 
 #include <cstdint>
 #include <memory>
@@ -131,13 +133,19 @@ public:
     const KTransportInfo& GetTransport() const { return transport_; }
 
     // --- global parameters ---------------------------------------------------------
-    int32_t GetOversamplingItem() const { return oversamplingNormal_; }
-    int32_t GetOfflineOversamplingItem() const { return oversamplingOffline_; }
-    bool GetHQOversampling() const { return hqOversampling_; }
-    bool GetBypass() const { return bypass_; }
-    // The change handlers of the global parameters run as the Parts say:
-    // "Oversampling (normal)" and "HQ oversampling" update the latency unless
-    // processing offline, "Oversampling (offline)" only while offline.
+    // None is in the parameter list or public; the global settings store
+    // keeps them under their own keys.
+    KParameterList& OversamplingParameter() { return oversamplingNormal_; }
+    KParameterList& OfflineOversamplingParameter() { return oversamplingOffline_; }
+    KParameterBool& HQOversamplingParameter() { return hqOversampling_; }
+    KParameterBool& BypassParameter() { return bypass_; }
+    int32_t GetOversamplingItem() const { return oversamplingNormal_.Value().Get(); }
+    int32_t GetOfflineOversamplingItem() const { return oversamplingOffline_.Value().Get(); }
+    bool GetHQOversampling() const { return hqOversampling_.Get(); }
+    bool GetBypass() const { return bypass_.Get(); }
+    // Set a value and run the parameter's change notification: the
+    // oversampling lists and "HQ oversampling" update the latency ("normal"
+    // and HQ unless processing offline, "offline" only while offline).
     void SetOversamplingItem(int32_t item);
     void SetOfflineOversamplingItem(int32_t item);
     void SetHQOversampling(bool on);
@@ -221,11 +229,15 @@ private:
     // The dry input into the output (lock busy).
     void PassThrough(float** inputs, float** outputs, int32_t count);
 
-    // Global parameters.
-    int32_t oversamplingNormal_ = 0;
-    int32_t oversamplingOffline_ = 0;
-    bool hqOversampling_ = true;
-    bool bypass_ = false;
+    void OnOversamplingNormalChanged(const KParameterEvent&);
+    void OnOversamplingOfflineChanged(const KParameterEvent&);
+    void OnHQOversamplingChanged(const KParameterEvent&);
+    static void SetList(KParameterList& list, int32_t item);
+
+    KParameterList oversamplingNormal_;
+    KParameterList oversamplingOffline_;
+    KParameterBool hqOversampling_;
+    KParameterBool bypass_;
 
     KSurroundSettings surround_;
     std::unique_ptr<KPluginTopContext> ownTopContext_;

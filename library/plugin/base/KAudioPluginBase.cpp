@@ -65,9 +65,7 @@ void KAudioPluginBase::SetBusCounts(int32_t inputs, int32_t outputs) {
     outputBuses_ = outputs < 0 ? 0 : outputs;
 }
 
-void KAudioPluginBase::AddParameter(KParameter* parameter) {
-    if (parameter != nullptr) parameters_.push_back(parameter);
-}
+void KAudioPluginBase::AppendParameter(KParameter& parameter) { parameters_.push_back(&parameter); }
 
 void KAudioPluginBase::UseReadWriteLocks() {
     processingReadWrite_ = std::make_unique<KReadWriteLock>();

@@ -16,6 +16,7 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
 #include "core/text/KString.h"
+#include "plugin/parameters/base/KParameterOwner.h"
 
 #include <atomic>
 #include <cstdint>
@@ -56,7 +57,7 @@ struct KProgramChangePayload {
 
 using KPluginEvent = KEvent<KPluginEventPayload>;
 
-class KAudioPluginBase : public KEventReceiver {
+class KAudioPluginBase : public KEventReceiver, public KParameterOwner {
 public:
     explicit KAudioPluginBase(const KPluginConstruction& construction);
     ~KAudioPluginBase() override;
@@ -109,9 +110,9 @@ public:
     const KString& GetDisplayName() const { return displayName_; }
 
     // --- parameter list --------------------------------------------------------
-    // Appends an owned parameter (definition order); the parameter objects are
-    // members or owned elsewhere.
-    void AddParameter(KParameter* parameter);
+    // Appends an owned parameter (definition order; Define calls it); the
+    // parameter objects are members or owned elsewhere.
+    void AppendParameter(KParameter& parameter) override;
     int32_t GetParameterCount() const { return static_cast<int32_t>(parameters_.size()); }
     KParameter* GetParameter(int32_t index) const { return parameters_[static_cast<std::size_t>(index)]; }
 
@@ -157,7 +158,7 @@ public:
     bool ParametersChanged() const { return parametersChanged_.load(std::memory_order_acquire); }
     // Set when an owned parameter changes; the next PrepareBlock or set-up
     // clears it and runs UpdateParameters.
-    void MarkParametersChanged() { parametersChanged_.store(true, std::memory_order_release); }
+    void MarkParametersChanged() override { parametersChanged_.store(true, std::memory_order_release); }
     bool TakeParametersChanged() { return parametersChanged_.exchange(false, std::memory_order_acq_rel); }
     bool JumpFlag() const { return jump_; }
     void SetJumpFlag(bool on) { jump_ = on; }

@@ -109,7 +109,7 @@ void KAudioPlugin::SetupOversampler(bool configure) {
     if (!oversampler_) oversampler_ = std::make_unique<KOversampler>();
     if (!configure) return;
     KLockGuard state(StateLock());
-    oversampler_->Configure(hostSampleRate_, oversamplingFactor_, hqOversampling_);
+    oversampler_->Configure(hostSampleRate_, oversamplingFactor_, GetHQOversampling());
     factorInUse_ = oversamplingFactor_;
     halfDelay_ = oversampler_->GetLatency() * oversamplingFactor_ / 2;
     const std::size_t count =

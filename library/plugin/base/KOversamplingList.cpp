@@ -16,6 +16,8 @@ int32_t OversamplingFactorOfItem(int32_t item) { return kFactors[Clamp(item)]; }
 
 const char* OversamplingItemText(int32_t item) { return kTexts[Clamp(item)]; }
 
+const char* const* OversamplingItemTexts() { return kTexts; }
+
 int32_t OversamplingItemForFactor(int32_t factor) {
     if (factor <= 1 || factor > 1024) return 0;
     for (int32_t item = 1; item < kOversamplingItemCount; ++item) {

@@ -298,3 +298,31 @@ TEST(KAudioPluginSetupTest, AttachChildGivesReadWriteLocksAndDropsTheSidechain) 
     EXPECT_EQ(container.GetLatencyRecheck(), 11025);
     EXPECT_EQ(child.RebuildParameters(false), 0);
 }
+
+TEST(KAudioPluginSetupTest, GlobalParameters) {
+    PassThroughPlugin plugin;
+    plugin.Initialize();
+    struct Case {
+        KParameter* parameter;
+        const char* name;
+        double normalized;
+    };
+    const Case cases[] = {{&plugin.OversamplingParameter(), "Oversampling (normal)", 0.0},
+                          {&plugin.OfflineOversamplingParameter(), "Oversampling (offline)", 0.0},
+                          {&plugin.HQOversamplingParameter(), "HQ oversampling", 1.0},
+                          {&plugin.BypassParameter(), "Bypass", 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.parameter->GetNameText().ToUtf8(), c.name);
+        EXPECT_FALSE(c.parameter->HasFlagA(KParameterBase::kPublic));
+        EXPECT_FALSE(c.parameter->HasFlagB(KParameterBase::kPersistent));  // stored by the global settings
+        EXPECT_EQ(c.parameter->GetNormalizedValue(), c.normalized);
+    }
+    EXPECT_EQ(plugin.GetParameterCount(), 0);
+    EXPECT_EQ(plugin.OversamplingParameter().GetStepCount(), 15);
+    EXPECT_FALSE(plugin.BypassParameter().HasFlagA(KParameterBase::kMarksOwnerChanged));
+    plugin.TakeParametersChanged();
+    plugin.SetBypass(true);
+    EXPECT_TRUE(plugin.GetBypass());
+    EXPECT_FALSE(plugin.ParametersChanged());
+}
