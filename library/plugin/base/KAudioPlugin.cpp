@@ -68,7 +68,6 @@ void KAudioPlugin::Initialize() {
         const bool wasDeferred = DeferredListBit();
         SetDeferredListBit(true);
         KAudioPluginBase::Initialize();
-        UpdateParameterList();
         AfterInitialize();
         SetDeferredListBit(wasDeferred);
         if (!wasDeferred) UpdateParameterList();

@@ -3,7 +3,11 @@
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "platform/system/MillisecondClock.h"
+#include "plugin/base/KParameterSetDigest.h"
+#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/parameters/kinds/KParameterDouble.h"
 
+#include <algorithm>
 #include <cmath>
 
 KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
@@ -28,7 +32,50 @@ KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
 
 KAudioPluginBase::~KAudioPluginBase() { DisconnectAll(); }
 
-void KAudioPluginBase::Initialize() {}
+void KAudioPluginBase::Initialize() {
+    UpdateParameterList();
+    parameterSetDigest_ = ComputeDigest();
+}
+
+KString KAudioPluginBase::ComputeDigest() const {
+    if (IsChild() || hostLink_ == nullptr) return KString();
+    std::vector<KString> names;
+    CollectHostParameterNames(names);
+    return ComputeParameterSetDigest(names);
+}
+
+void KAudioPluginBase::RefreshParameterSetDigest(bool force) {
+    const KString digest = ComputeDigest();
+    if (force || digest.CompareNoCase(0, parameterSetDigest_) != 0 || digest.Length() != parameterSetDigest_.Length()) {
+        if (hostLink_ != nullptr) hostLink_->UpdateParameterNames();
+        parameterSetDigest_ = digest;
+    }
+}
+
+bool KAudioPluginBase::SetMeterValue(KParameterDouble& meter, double value) {
+    KValueDouble& v = meter.DoubleValue();
+    value = std::clamp(value, v.GetMin(), v.GetMax());
+    if (value == v.Get()) return false;
+    v.Set(value);
+    meter.PostDeferredChange();
+    return true;
+}
+
+bool KAudioPluginBase::UpdateMeterParameter(KParameterDouble& meter, double level, int32_t n) {
+    const double fallen = meter.DoubleValue().Get() * std::pow(meterReleaseFactor_, n);
+    return SetMeterValue(meter, std::max(fallen, level));
+}
+
+bool KAudioPluginBase::UpdateMeterParameterLinear(KParameterDouble& meter, double level, int32_t n) {
+    const double fallen = meter.DoubleValue().Get() - n * meterLinearStep_;
+    return SetMeterValue(meter, std::max(fallen, level));
+}
+
+bool KAudioPluginBase::UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n) {
+    const double old = meter.DoubleValue().Get();
+    const double g = 1.0 - std::max(std::pow(meterReleaseFactor_, n) * (1.0 - std::pow(10.0, old / 20.0)), 1.0 - level);
+    return SetMeterValue(meter, 20.0 * std::log10(std::max(g, 1e-10)));
+}
 
 void KAudioPluginBase::Uninitialize() {
     parameters_.clear();
@@ -97,7 +144,10 @@ void KAudioPluginBase::Setup_Locked() {
     if (setupChanged_.HandlerCount() > 0) setupChanged_.Post(&GetMainEventQueue(), payload);
 }
 
-void KAudioPluginBase::SetupGUI() { OnSetupGUI(); }
+void KAudioPluginBase::SetupGUI() {
+    OnSetupGUI();
+    RefreshParameterSetDigest(false);
+}
 
 void KAudioPluginBase::Reinitialize() { jump_ = true; }
 

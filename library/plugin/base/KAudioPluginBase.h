@@ -25,6 +25,7 @@
 
 class KAudioPluginInterface;
 class KParameter;
+class KParameterDouble;
 
 // The creation context one plug-in tree shares: the name a top plug-in's
 // DefineParameters writes.
@@ -98,6 +99,9 @@ public:
     virtual int32_t GetHostParameterCount() const { return 0; }
     // Rebuilds the host parameter table; the parameter model fills it in.
     virtual void UpdateParameterList() {}
+    // The full host names of the host table's rows in row order (none until
+    // the host table exists).
+    virtual void CollectHostParameterNames(std::vector<KString>& names) const { names.clear(); }
     virtual void AfterLoad() {}
     virtual void AfterLoadEditor() {}
 
@@ -169,6 +173,22 @@ public:
     std::atomic<int32_t>& UndoSuspendCounter() { return undoSuspend_; }
     std::atomic<int32_t>& AutomationSuppression() { return automationSuppression_; }
 
+    // The parameter-set digest: empty for a child or without a host link.
+    // Refreshing tells the host link that parameter names changed when forced
+    // or when the digest differs (ignoring case) from the stored one.
+    const KString& GetParameterSetDigest() const { return parameterSetDigest_; }
+    KString ComputeDigest() const;
+    void RefreshParameterSetDigest(bool force);
+
+    // Meter updates over n samples since the last one: the value falls by the
+    // meter release (exponential, or linear), rises at once to the level, is
+    // clamped to the parameter's range, and a change is posted to the GUI
+    // queue. The reduction meter holds decibels and takes its level as a
+    // linear gain of at most 1. Each answers whether the value changed.
+    bool UpdateMeterParameter(KParameterDouble& meter, double level, int32_t n);
+    bool UpdateMeterParameterLinear(KParameterDouble& meter, double level, int32_t n);
+    bool UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n);
+
     // Meter constants of the processing rate (refreshed by the set-up).
     double GetMeterReleaseFactor() const { return meterReleaseFactor_; }
     double GetMeterLinearStep() const { return meterLinearStep_; }
@@ -193,6 +213,7 @@ protected:
     int32_t outputBuses_ = 1;
 
 private:
+    bool SetMeterValue(KParameterDouble& meter, double value);
     void OnParametersInvalidated(const KPluginEventPayload&);
     void OnParameterListChanged(const KPluginEventPayload&);
     void OnSetupGUIRequest(const KPluginEventPayload&);
@@ -244,6 +265,7 @@ private:
     bool keepsParameterList_ = true;
     std::atomic<int32_t> undoSuspend_{0};
     std::atomic<int32_t> automationSuppression_{0};
+    KString parameterSetDigest_;
     double meterReleaseFactor_ = 0.0;
     double meterLinearStep_ = 0.0;
     uint32_t lastBlockTime_ = 0;
