@@ -64,7 +64,18 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         if (outputs == nullptr || outputs[0] == nullptr) return;
         PassThrough(inputs, outputs, count);
     } else {
+        // Both shared holds end with the block, however it ends: a foreign
+        // exception travels on to the interface, the locks stay usable.
+        struct Holds {
+            KLock& processing;
+            KLock& state;
+            ~Holds() {
+                state.Unlock(false);
+                processing.Unlock(false);
+            }
+        };
         StateLock().Lock(true, false, false);
+        Holds holds{ProcessingLock(), StateLock()};
         try {
             ApplyTransport(transport);
             ProcessFrame(inputs, outputs, count);
@@ -78,8 +89,6 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         } catch (const KException&) {
             // The block ends with what was written so far.
         }
-        StateLock().Unlock(false);
-        ProcessingLock().Unlock(false);
     }
     // The deferred latency re-check: the host hears of a change from the
     // interface's timer, never from the audio thread.

@@ -1,6 +1,8 @@
 #include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/host/KHostIdentity.h"
 
+#include "core/errors/KGuard.h"
+
 #include "platform/cpu/FloatingPointMode.h"
 #include "platform/gui/GuiLoop.h"
 #include "support/AllocationCounter.h"
@@ -11,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -282,4 +285,45 @@ TEST_F(InterfaceTest, TheDestructorUninitialisesAndDeletesThePlugin) {
     const int32_t timers = platform::GuiLoop::Instance().TimerCount();
     adapter.reset();
     EXPECT_EQ(platform::GuiLoop::Instance().TimerCount(), timers - 1);
+}
+
+namespace {
+
+class ThrowingPlugin : public PassThroughPlugin {
+public:
+    void ProcessBasicPlugin(float**, float**, int32_t) override {
+        if (foreign) throw std::runtime_error("broken");
+        throw KException("expected", KException::InvalidData);
+    }
+    bool foreign = true;
+};
+
+int gReports = 0;
+void CountReport(const KString&) { ++gReports; }
+
+}  // namespace
+
+TEST_F(InterfaceTest, AnExceptionInTheDspEndsTheBlockAndReleasesTheLocks) {
+    auto p = std::make_unique<ThrowingPlugin>();
+    ThrowingPlugin* throwing = p.get();
+    adapter = std::make_unique<TestHostAdapter>(std::move(p));
+    adapter->Configure(48000.0, 2, 2);
+    const KSystemExceptionHook previous = SetSystemExceptionHook(&CountReport);
+    gReports = 0;
+    for (bool foreign : {true, false}) {
+        throwing->foreign = foreign;
+        std::vector<float> l(64, 0.5f), r(64, 0.5f), ol(64), orr(64);
+        std::vector<float*> ins{l.data(), r.data()}, outs{ol.data(), orr.data()};
+        adapter->ProcessAudio(ins.data(), outs.data(), 64);
+        // Another thread can take both locks: nothing was left held.
+        bool taken = false;
+        std::thread other([&] {
+            taken = throwing->ProcessingLock().Lock(false, true, false);
+            if (taken) throwing->ProcessingLock().Unlock(true);
+        });
+        other.join();
+        EXPECT_TRUE(taken) << foreign;
+    }
+    EXPECT_EQ(gReports, 1);  // only the foreign exception is reported
+    SetSystemExceptionHook(previous);
 }
