@@ -5,10 +5,11 @@
 
 void NotifyGenerator(KGeneratorOwner* generator, bool shapeMark) {
     if (generator == nullptr) return;
-    generator->changedMark = 1;
-    generator->shapeMark = shapeMark ? 1 : 0;
+    generator->SetChangedMark(1);
+    generator->SetShapeMark(shapeMark ? 1 : 0);
+    KEvent<KEventPayload>& event = generator->ChangeEvent();
     KEventLockHold hold;
-    if (generator->changeEvent.HandlerCount() == 0 || generator->changeEvent.PendingCount() != 0) return;
+    if (event.HandlerCount() == 0 || event.PendingCount() != 0) return;
     KEventPayload payload{nullptr, generator};
-    generator->changeEvent.Post(&GetMainEventQueue(), payload);
+    event.Post(&GetMainEventQueue(), payload);
 }

@@ -15,12 +15,19 @@ public:
     // Recomputes the shape table from the custom shape at once.
     virtual void UpdateShapeTable() = 0;
 
-    uint8_t changedMark = 0;
-    uint8_t shapeMark = 0;
-    KEvent<KEventPayload> changeEvent;
+    uint8_t GetChangedMark() const { return changedMark_; }
+    void SetChangedMark(uint8_t mark) { changedMark_ = mark; }
+    uint8_t GetShapeMark() const { return shapeMark_; }
+    void SetShapeMark(uint8_t mark) { shapeMark_ = mark; }
+    KEvent<KEventPayload>& ChangeEvent() { return changeEvent_; }
 
 protected:
     ~KGeneratorOwner() = default;
+
+private:
+    uint8_t changedMark_ = 0;
+    uint8_t shapeMark_ = 0;
+    KEvent<KEventPayload> changeEvent_;
 };
 
 // Sets the changed mark, sets the shape mark to shapeMark (so a later

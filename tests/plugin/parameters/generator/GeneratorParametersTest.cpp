@@ -25,7 +25,7 @@ const char* const kShapes[] = {"Sine", "Saw", "Square"};
 
 TEST(GeneratorParameters, ChangesTellTheGenerator) {
     FakeGenerator generator;
-    generator.changeEvent.AddHandler(&generator, &FakeGenerator::On);
+    generator.ChangeEvent().AddHandler(&generator, &FakeGenerator::On);
     KGeneratorShapeParameter shape;
     KGeneratorPercentParameter percent;
     shape.SetGenerator(&generator);
@@ -33,11 +33,11 @@ TEST(GeneratorParameters, ChangesTellTheGenerator) {
     shape.SetNormalizedValue(0.5);
     EXPECT_EQ(generator.tableUpdates, 1);
     shape.NotifyChanged(0.5);
-    EXPECT_EQ(generator.shapeMark, 1);
+    EXPECT_EQ(generator.GetShapeMark(), 1);
     percent.NotifyChanged(0.25);
-    EXPECT_EQ(generator.shapeMark, 0);
-    EXPECT_EQ(generator.changedMark, 1);
-    EXPECT_EQ(generator.changeEvent.PendingCount(), 1);
+    EXPECT_EQ(generator.GetShapeMark(), 0);
+    EXPECT_EQ(generator.GetChangedMark(), 1);
+    EXPECT_EQ(generator.ChangeEvent().PendingCount(), 1);
     RunMainQueue();
     EXPECT_EQ(generator.events, 1);
     EXPECT_EQ(generator.sender, &generator);
@@ -51,14 +51,14 @@ TEST(GeneratorParameters, AListSetToItsIndexStillNotifies) {
     list.Value().SetItems(kShapes, 3);
     list.SetGenerator(&generator);
     EXPECT_FALSE(list.SetNormalizedValue(0.0));
-    EXPECT_EQ(generator.changedMark, 1);
+    EXPECT_EQ(generator.GetChangedMark(), 1);
     list.SyncProcessingValue();
     EXPECT_EQ(generator.syncs, 1);
     KGeneratorSwitchParameter on;
     on.SetGenerator(&generator);
-    generator.changedMark = 0;
+    generator.SetChangedMark(0);
     on.SetNormalizedValue(1.0);
-    EXPECT_EQ(generator.changedMark, 1);
+    EXPECT_EQ(generator.GetChangedMark(), 1);
 }
 
 TEST(GeneratorParameterArrays, ConstructionValues) {
