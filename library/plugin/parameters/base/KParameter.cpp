@@ -78,12 +78,6 @@ void KParameter::StoreAttachment(KXmlNode& node, const KStoreContext& context, c
     if (attachment == nullptr) return;
     KString childName("MOD");
     childName.Append(name);
-    if (!context.IsStoring() && node.FindSubItem(childName) == nullptr) {
-        // Nothing stored: the settings read their defaults from an empty element.
-        KXmlNode empty(childName);
-        attachment->Store(empty, context);
-        return;
-    }
     KXmlNode* child = node.GetOrAddSubItem(childName);
     attachment->Store(*child, context);
     if (child->Attributes().Count() == 0 && child->GetChildCount() == 0) child->Delete();
