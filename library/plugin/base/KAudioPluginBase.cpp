@@ -145,6 +145,7 @@ void KAudioPluginBase::Setup_Locked() {
 }
 
 void KAudioPluginBase::SetupGUI() {
+    for (KParameter* parameter : parameters_) parameter->RefreshControl();
     OnSetupGUI();
     RefreshParameterSetDigest(false);
 }

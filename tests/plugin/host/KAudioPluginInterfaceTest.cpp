@@ -5,6 +5,7 @@
 
 #include "platform/cpu/FloatingPointMode.h"
 #include "platform/gui/GuiLoop.h"
+#include "platform/module/WarningBox.h"
 #include "support/AllocationCounter.h"
 #include "support/PassThroughPlugin.h"
 #include "support/TestHostAdapter.h"
@@ -326,4 +327,31 @@ TEST_F(InterfaceTest, AnExceptionInTheDspEndsTheBlockAndReleasesTheLocks) {
     }
     EXPECT_EQ(gReports, 1);  // only the foreign exception is reported
     SetSystemExceptionHook(previous);
+}
+
+namespace {
+
+class FailingPlugin : public PassThroughPlugin {
+public:
+    void DefineParameters() override {
+        PassThroughPlugin::DefineParameters();
+        throw KException("Definition is broken.", KException::InvalidData);
+    }
+};
+
+}  // namespace
+
+TEST_F(InterfaceTest, AFailedInitializeIsShownAndTheAttachGoesOn) {
+    platform::ClearRecordedWarningBoxes();
+    auto p = std::make_unique<FailingPlugin>();
+    FailingPlugin* failing = p.get();
+    p->Options().maxChannels = 6;
+    TestHostAdapter host(std::move(p));
+    ASSERT_EQ(platform::RecordedWarningBoxes().size(), 1u);
+    EXPECT_EQ(platform::RecordedWarningBoxes()[0], "Definition is broken.");
+    EXPECT_EQ(host.GetPlugin(), failing);
+    EXPECT_EQ(failing->GetHostLink(), &host);
+    EXPECT_EQ(host.GetHostInputChannels(), 6);
+    EXPECT_EQ(failing->GetHostChannelCount(), 6);
+    platform::ClearRecordedWarningBoxes();
 }
