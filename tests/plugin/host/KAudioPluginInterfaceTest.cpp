@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -354,4 +355,32 @@ TEST_F(InterfaceTest, AFailedInitializeIsShownAndTheAttachGoesOn) {
     EXPECT_EQ(host.GetHostInputChannels(), 6);
     EXPECT_EQ(failing->GetHostChannelCount(), 6);
     platform::ClearRecordedWarningBoxes();
+}
+
+// Through the whole road: an oversampled pass-through comes back delayed by
+// exactly the latency it reports to the host.
+TEST_F(InterfaceTest, OversampledPassThroughIsDelayedByTheReportedLatency) {
+    for (int32_t factor : {2, 4, 5}) {
+        SCOPED_TRACE(factor);
+        Make();
+        plugin->SetOversampling(factor);
+        adapter->Configure(48000.0, 2, 2);
+        const int32_t latency = adapter->latencyReports.back();
+        ASSERT_GT(latency, 0);
+        const int32_t n = 8192, block = 256;
+        std::vector<float> in(n), outL(n), outR(n);
+        for (int32_t i = 0; i < n; ++i)
+            in[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / 48000.0));
+        for (int32_t start = 0; start < n; start += block) {
+            std::vector<float*> ins{in.data() + start, in.data() + start};
+            std::vector<float*> outs{outL.data() + start, outR.data() + start};
+            adapter->ProcessAudio(ins.data(), outs.data(), block);
+        }
+        double worst = 0.0;
+        for (int32_t i = 2 * latency; i < n; ++i) {
+            worst = std::max(worst, static_cast<double>(std::fabs(outL[i] - in[i - latency])));
+            worst = std::max(worst, static_cast<double>(std::fabs(outR[i] - in[i - latency])));
+        }
+        EXPECT_LT(worst, 1e-5);
+    }
 }
