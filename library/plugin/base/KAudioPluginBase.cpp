@@ -12,8 +12,8 @@
 
 KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
     : context_(construction.context),
-      processingSection_(std::make_unique<KCriticalSectionLock>()),
-      stateSection_(std::make_unique<KCriticalSectionLock>()) {
+      processingSection_(std::make_unique<OwnedCriticalSection>()),
+      stateSection_(std::make_unique<OwnedCriticalSection>()) {
     processingLock_ = processingSection_.get();
     stateLock_ = stateSection_.get();
     typeIdentifier_ = construction.typeIdentifier;
@@ -115,8 +115,8 @@ void KAudioPluginBase::SetBusCounts(int32_t inputs, int32_t outputs) {
 void KAudioPluginBase::AppendParameter(KParameter& parameter) { parameters_.push_back(&parameter); }
 
 void KAudioPluginBase::UseReadWriteLocks() {
-    processingReadWrite_ = std::make_unique<KReadWriteLock>();
-    stateReadWrite_ = std::make_unique<KReadWriteLock>();
+    processingReadWrite_ = std::make_unique<OwnedReadWriteLock>();
+    stateReadWrite_ = std::make_unique<OwnedReadWriteLock>();
     processingLock_ = processingReadWrite_.get();
     stateLock_ = stateReadWrite_.get();
     processingSection_.reset();

@@ -233,10 +233,13 @@ private:
 
     std::vector<KParameter*> parameters_;
 
-    std::unique_ptr<KCriticalSectionLock> processingSection_;
-    std::unique_ptr<KCriticalSectionLock> stateSection_;
-    std::unique_ptr<KReadWriteLock> processingReadWrite_;
-    std::unique_ptr<KReadWriteLock> stateReadWrite_;
+    // Final kinds of the two locks, so that owning them is plainly safe.
+    class OwnedCriticalSection final : public KCriticalSectionLock {};
+    class OwnedReadWriteLock final : public KReadWriteLock {};
+    std::unique_ptr<OwnedCriticalSection> processingSection_;
+    std::unique_ptr<OwnedCriticalSection> stateSection_;
+    std::unique_ptr<OwnedReadWriteLock> processingReadWrite_;
+    std::unique_ptr<OwnedReadWriteLock> stateReadWrite_;
     KLock* processingLock_ = nullptr;
     KLock* stateLock_ = nullptr;
     bool usesReadWriteLocks_ = false;
