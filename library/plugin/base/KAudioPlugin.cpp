@@ -236,7 +236,8 @@ void KAudioPlugin::OnMaxBlockSizeChanged(const KPluginEventPayload&) { UpdateMax
 
 void KAudioPlugin::OnLatencyChanged(const KPluginEventPayload& payload) {
     // A quarter of a second at the host rate before the latency is asked again.
-    latencyRecheck_ = payload.flag != 0 ? static_cast<int32_t>(std::nearbyint(hostSampleRate_ / 4.0)) : 0;
+    latencyRecheck_.store(payload.flag != 0 ? static_cast<int32_t>(std::nearbyint(hostSampleRate_ / 4.0)) : 0,
+                          std::memory_order_relaxed);
 }
 
 int32_t KAudioPlugin::RebuildParameters(bool showLog) {

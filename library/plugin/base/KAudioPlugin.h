@@ -21,6 +21,7 @@
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterList.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,7 +70,7 @@ public:
     virtual void AfterInitialize() {}
     // Appends this plug-in; containers also append their modules.
     virtual void CollectPlugins(std::vector<KAudioPlugin*>& list) { list.push_back(this); }
-    virtual void CancelLatencyCheck() { latencyRecheck_ = kNoLatencyCheck; }
+    virtual void CancelLatencyCheck() { latencyRecheck_.store(kNoLatencyCheck, std::memory_order_relaxed); }
     virtual void ResetSleepState();
     virtual void SetBypass(bool on);
     // The factor from the two oversampling lists (the larger while offline).
@@ -183,9 +184,9 @@ public:
     int32_t GetProcessingBlockSize() const { return processingBlockSize_; }
     int32_t GetModulationBlockSize() const { return modulationBlockSize_; }
     int32_t GetMinModulationBlockSize() const { return minModulationBlockSize_; }
-    int32_t GetTotalLatency() const { return totalLatency_; }
-    void SetTotalLatency(int32_t samples) { totalLatency_ = samples; }
-    int32_t GetLatencyRecheck() const { return latencyRecheck_; }
+    int32_t GetTotalLatency() const { return totalLatency_.load(std::memory_order_relaxed); }
+    void SetTotalLatency(int32_t samples) { totalLatency_.store(samples, std::memory_order_relaxed); }
+    int32_t GetLatencyRecheck() const { return latencyRecheck_.load(std::memory_order_relaxed); }
     void SetOutputCeiling(double ceiling) { outputCeiling_ = ceiling; }
 
     // Sleep on silence.
@@ -274,8 +275,9 @@ private:
 
     // Latency, tail, ceiling.
     int32_t ownLatency_ = 0;
-    int32_t totalLatency_ = 0;
-    int32_t latencyRecheck_ = kNoLatencyCheck;
+    // Written by the audio thread's re-check and by the set-up side.
+    std::atomic<int32_t> totalLatency_{0};
+    std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
     double outputCeiling_ = -1.0;
 
     // Sleep.

@@ -92,16 +92,17 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     }
     // The deferred latency re-check: the host hears of a change from the
     // interface's timer, never from the audio thread.
-    if (latencyRecheck_ >= 0) {
-        latencyRecheck_ -= count;
-        if (latencyRecheck_ < 0) {
+    int32_t recheck = latencyRecheck_.load(std::memory_order_relaxed);
+    if (recheck >= 0) {
+        recheck -= count;
+        latencyRecheck_.store(recheck, std::memory_order_relaxed);
+        if (recheck < 0) {
             if (PrepareLatencyUpdate()) {
-                const int32_t total = GetLatencySamples();
-                if (total != totalLatency_) totalLatency_ = total;
+                SetTotalLatency(GetLatencySamples());
                 if (KAudioPluginInterface* link = GetHostLink()) link->SetLatencyCheck(1);
                 CancelLatencyCheck();
             } else {
-                latencyRecheck_ = 0;
+                latencyRecheck_.store(0, std::memory_order_relaxed);
             }
         }
     }

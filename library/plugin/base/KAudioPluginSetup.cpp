@@ -225,9 +225,9 @@ int32_t KAudioPlugin::GetTailSamples() {
 
 void KAudioPlugin::UpdateLatency() {
     Setup();
-    totalLatency_ = GetLatencySamples();
+    SetTotalLatency(GetLatencySamples());
     if (KAudioPluginInterface* link = GetHostLink()) {
-        link->ReportLatency(settings_.enableLatencyReporting ? totalLatency_ : 0);
+        link->ReportLatency(settings_.enableLatencyReporting ? GetTotalLatency() : 0);
         link->SetLatencyCheck(1);
     }
     CancelLatencyCheck();
@@ -239,9 +239,9 @@ void KAudioPlugin::Reinitialize() {
         KLockGuard processing(ProcessingLock());
         KLockGuard state(StateLock());
         Setup();
-        totalLatency_ = GetLatencySamples();
+        SetTotalLatency(GetLatencySamples());
         if (KAudioPluginInterface* link = GetHostLink()) {
-            link->ReportLatency(settings_.enableLatencyReporting ? totalLatency_ : 0);
+            link->ReportLatency(settings_.enableLatencyReporting ? GetTotalLatency() : 0);
         }
         CancelLatencyCheck();
         SetJumpFlag(true);
