@@ -181,6 +181,9 @@ TEST(ValueDouble, NotANumberBecomesTheDefault) {
     EXPECT_EQ(v.Get(), 1.0);
     EXPECT_FALSE(v.SetNormalized(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_EQ(v.Get(), 1.0);
+    double variable = std::numeric_limits<double>::quiet_NaN();
+    KValueDouble bound(&variable, -2.0, 2.0);
+    EXPECT_EQ(variable, -2.0);
 }
 
 TEST(ValueList, PositionsAndItems) {

@@ -20,7 +20,9 @@ void KParameterInt::Define(KParameterOwner* owner, const KString& name, const KS
 bool KParameterInt::SetNormalizedValue(double x) {
     if (std::isnan(x)) return false;
     const double min = value_.GetMin(), max = value_.GetMax();
-    const double v = std::nearbyint(std::clamp(min + (max - min) * x, min, max));
+    const double mapped = min + (max - min) * x;  // NaN for an infinite x on an empty range
+    if (std::isnan(mapped)) return false;
+    const double v = std::nearbyint(std::clamp(mapped, min, max));
     const int32_t next = static_cast<int32_t>(v);
     if (next == value_.Get()) return false;
     value_.Set(next);

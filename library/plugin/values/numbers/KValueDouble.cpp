@@ -122,7 +122,7 @@ void KValueDouble::Validate() {
     double v = *value_;
     if (std::isnan(v)) {
         // Not a number has no place in a range: the default stands in.
-        v = std::clamp(default_, min_, max_);
+        v = std::isnan(default_) ? min_ : std::clamp(default_, min_, max_);
         MarkChanged();
     }
     if (v > max_) {

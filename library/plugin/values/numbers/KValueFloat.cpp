@@ -69,7 +69,7 @@ bool KValueFloat::SetText(const KString& text) { return StoreValidated(text.ToDo
 
 void KValueFloat::Validate() {
     float v = *value_;
-    if (std::isnan(v)) v = std::clamp(default_, min_, max_);
+    if (std::isnan(v)) v = std::isnan(default_) ? min_ : std::clamp(default_, min_, max_);
     v = std::clamp(v, min_, max_);
     if (v != *value_ || std::isnan(*value_)) Set(v);
 }

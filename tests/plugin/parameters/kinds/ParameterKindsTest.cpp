@@ -38,6 +38,9 @@ TEST(ParameterInt, PositionsRoundHalvesToEven) {
     KParameterInt p(3, 0, 10);
     EXPECT_FALSE(p.SetNormalizedValue(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_EQ(p.GetStepCount(), 11);
+    KParameterInt single(4, 4, 4);
+    EXPECT_FALSE(single.SetNormalizedValue(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(single.Value().Get(), 4);
 }
 
 TEST(ParameterInt, RandomizeOnlyWhenAllowedAndStaysInRange) {
