@@ -1,5 +1,8 @@
 #include "dsp/dynamics/KGraphAreas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/locks/KLockGuard.h"
 #include "core/text/KColorText.h"
 #include "core/text/KStringCompare.h"
@@ -7,15 +10,6 @@
 #include "io/xml/KXmlNode.h"
 
 namespace {
-
-void InitLimit(KValueDouble& v) {
-    v.min = 1.3010299956639813;
-    v.max = 4.301029995663981;
-    v.inc = 0.00075;
-    v.maxinc = 0.0075;
-    v.defaultValue = 2.6434526764861874;
-    v.value = v.defaultValue;
-}
 
 // An integer always written; a missing one leaves the field (keep) or gives fallback.
 void AlwaysInteger(KXmlNode& node, const KStoreContext& context, const KXmlName& key, int32_t& value) {
@@ -30,9 +24,18 @@ void AlwaysInteger(KXmlNode& node, const KStoreContext& context, const KXmlName&
 
 }  // namespace
 
-KGraphArea::KGraphArea() {
-    InitLimit(minimum);
-    InitLimit(maximum);
+void KGraphAreaLimit::Store(KXmlNode& node, const KStoreContext& context) {
+    if (context.IsStoring()) {
+        if (std::fabs(value - defaultValue) >= 1e-10) {
+            KVariant v;
+            v.SetText(KString::FromDouble(value, 10));
+            node.SetAttribute("value", v);
+        }
+    } else {
+        value = node.HasAttribute("value") ? node.GetAttribute().GetString().ToDouble() : defaultValue;
+    }
+    if (std::isnan(value)) value = defaultValue;
+    value = std::clamp(value, min, max);
 }
 
 void KGraphArea::Store(KXmlNode& node, const KStoreContext& context) {

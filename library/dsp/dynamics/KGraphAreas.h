@@ -7,22 +7,32 @@
 
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/text/KString.h"
-#include "dsp/support/KValueDouble.h"
 
 class KXmlNode;
 struct KStoreContext;
 
+// One end of an area: log10 Hz in [min, max], stored in its own element as
+// the attribute "value" (text with ten significant digits) unless it is the
+// default; a missing attribute reads as the default, and a read value is
+// clamped into the range (a text that is not a number reads as the default).
+struct KGraphAreaLimit {
+    double value = 2.6434526764861874;
+    double min = 1.3010299956639813;
+    double max = 4.301029995663981;
+    double defaultValue = 2.6434526764861874;
+
+    void Store(KXmlNode& node, const KStoreContext& context);
+};
+
 class KGraphArea {
 public:
-    KGraphArea();
-
     // One "Item" element.
     void Store(KXmlNode& node, const KStoreContext& context);
 
     uint8_t enabled = 1;
     KString name = KString::FromLatin1("Undefined");
-    KValueDouble minimum;  // log10 Hz
-    KValueDouble maximum;
+    KGraphAreaLimit minimum;
+    KGraphAreaLimit maximum;
     uint32_t color = 0x64FF0000u;
     int32_t row = 0;
     int32_t height = 1;

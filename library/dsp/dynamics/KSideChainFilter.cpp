@@ -74,7 +74,6 @@ void KSideChainFilter::Initialize(void* newOwner) {
     eq.SetBandCount(kEqBands);
     eq.parallel = 0;
     eq.mode = 0;
-    if (eq.parameters.bands.empty()) DefineEqBandParameters(eq.parameters, eq, KString());
     ResetEqBands(eq, false);
     sampleRate = 0.0;
 }

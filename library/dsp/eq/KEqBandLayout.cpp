@@ -54,5 +54,5 @@ void ResetEqBands(KEqShapeProcessor& eq, bool reset) {
         eq.Band(j).SnapSmoothed();
         eq.graph.points.push_back(&eq.Band(j));
     }
-    BindEqBandParameters(eq.parameters);
+    if (eq.binder != nullptr) eq.binder->BindBands(eq);
 }

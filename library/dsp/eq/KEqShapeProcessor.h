@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "core/containers/KSmallArray.h"
+#include "core/events/KEvent.h"
 #include "core/locks/KCriticalSectionLock.h"
 #include "dsp/dynamics/KGraphAreas.h"
 #include "dsp/eq/KEqBand.h"
-#include "dsp/eq/KEqBandParameters.h"
+#include "dsp/eq/KEqBandBinder.h"
 #include "dsp/filters/KDelayLine.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
@@ -92,7 +93,13 @@ public:
     std::vector<std::unique_ptr<KEqBand>> bands;  // band points, in band order
     KGraphPointList graph;
     KGraphAreas areas;
-    KEqBandParameterSet parameters;
+    // The holder of the band parameters (not owned; null when none) and
+    // what a parameter change tells the EQ: a settings-changed mark that its
+    // graph reads and clears when it paints, and a change event whose
+    // deferred notifications the GUI runs.
+    KEqBandBinder* binder = nullptr;
+    uint8_t settingsChanged = 0;
+    KEvent<KEventPayload> changedEvent;
     SectionList sections;
     int32_t sectionCount = 0;
     uint8_t eqOn = 1;

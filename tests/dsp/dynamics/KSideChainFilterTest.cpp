@@ -283,35 +283,6 @@ TEST_F(SideChain, GraphReadClearsBandsLeftOverAndClamps) {
 
 namespace {
 
-TEST_F(SideChain, BandParametersDriveTheirBands) {
-    const KEqBandParameterSet& set = filter.eq.parameters;
-    ASSERT_EQ(set.bands.size(), 6u);
-    KEqBandParameter& b = *set.bands[1];
-    const KParameter* all[7] = {&b.enable, &b.frequency, &b.gain, &b.q, &b.type, &b.harmonics, &b.semitones};
-    const char* names[7] = {"Enable 2",    "Frequency 2",          "Gain 2", "Q 2", "Type 2",
-                            "Harmonics 2", "Harmonics semitones 2"};
-    const char* shorts[7] = {"Enable", "Frequency", "Gain", "Q", "Type", "Harmonics", "Semitones"};
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(all[i]->name.ToUtf8(), names[i]);
-        EXPECT_EQ(all[i]->shortName.ToUtf8(), shorts[i]);
-        EXPECT_FALSE(all[i]->IsPersistent());
-        EXPECT_EQ(all[i]->eq, &filter.eq);
-    }
-    EXPECT_DOUBLE_EQ(b.frequency.defaultValue, 1.3010299956639813 + 2 * 3.0 / 7.0);
-    EXPECT_EQ(b.frequency.flags & 3, 1);
-    EXPECT_EQ(b.semitones.flags & 3, 2);
-    b.gain.Set(6.0);
-    EXPECT_EQ(filter.eq.Band(1).y, 6.0);
-    b.gain.Set(40.0);
-    EXPECT_EQ(filter.eq.Band(1).y, 24.0);
-    b.type.Set(5);
-    EXPECT_EQ(filter.eq.Band(1).type, 5);
-}
-
-}  // namespace
-
-namespace {
-
 // Kept as stored settings expect it: the 90-degree pair is the 44.1 kHz
 // design at every rate.
 TEST(SideChainQuadrature, AllPassPairIgnoresTheSampleRate) {

@@ -1,0 +1,304 @@
+#pragma once
+// The framework's plug-in class, and at the same time the interface of every
+// building-block module: its virtual operations are the module protocol that
+// the host-facing interface and the containers drive. On KAudioPluginBase it
+// adds the options, the global parameters ("Oversampling (normal)",
+// "Oversampling (offline)", "HQ oversampling", "Bypass") and settings, the
+// channel and rate state, set-up, block sizes, latency and tail, sleep on
+// silence, the limiter and delay-line state, the oversampler, and parent and
+// child plug-ins.
+//
+// Threads: set-up, attach and the option setters run on the host's GUI or
+// main thread under the plug-in's locks; ProcessPlugin runs on the audio
+// thread and never waits for a reconfiguration (it passes the block through).
+#include "dsp/filters/KDelayLine.h"
+#include "plugin/base/KAudioPluginBase.h"
+#include "plugin/base/KChannelModes.h"
+#include "plugin/base/KTransportInfo.h"
+#include "plugin/options/KGlobalSettings.h"
+#include "plugin/options/KPluginOptions.h"
+#include "plugin/oversampling/KOversampler.h"
+#include "plugin/parameters/kinds/KParameterBool.h"
+#include "plugin/parameters/kinds/KParameterList.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// State one plug-in tree shares: the modulation block sizes and the
+// mid/side flag of the top plug-in's channel mode.
+struct KPluginTopContext {
+    int32_t modulationBlockSize = 256;
+    int32_t modulationBlockSizeOffline = 2048;
+    bool midSide = false;
+    bool containerHoldsLocks = false;
+};
+
+// The surround set-up of a plug-in: ambisonics order choice, custom channel
+// count and per-channel enable flags.
+struct KSurroundSettings {
+    static constexpr int32_t kMaxChannels = 64;
+    int32_t ambisonicsOrder = 0;
+    int32_t customChannels = 10;
+    uint8_t channelEnabled[kMaxChannels] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+
+class KAudioPlugin : public KAudioPluginBase {
+public:
+    // A latency re-check countdown of this value is idle.
+    static constexpr int32_t kNoLatencyCheck = -1;
+    // The sleep countdown of a confirmed sleep.
+    static constexpr int32_t kConfirmedSleep = -100000000;
+
+    explicit KAudioPlugin(const KPluginConstruction& construction);
+    ~KAudioPlugin() override;
+
+    // --- lower-layer operations this layer replaces ------------------------
+    void Initialize() override;
+    void Uninitialize() override;
+    void Setup_Locked() override;
+    // Under both locks: Setup, the latency recomputed and reported, the
+    // re-check cancelled, then the jump flag.
+    void Reinitialize() override;
+
+    // --- virtual operations of this layer, in table order ---------------------
+    virtual void DefineParameters();
+    virtual void CreateStandardSections();
+    virtual void AfterInitialize() {}
+    // Appends this plug-in; containers also append their modules.
+    virtual void CollectPlugins(std::vector<KAudioPlugin*>& list) { list.push_back(this); }
+    virtual void CancelLatencyCheck() { latencyRecheck_.store(kNoLatencyCheck, std::memory_order_relaxed); }
+    virtual void ResetSleepState();
+    virtual void SetBypass(bool on);
+    // The factor from the two oversampling lists (the larger while offline).
+    virtual void UpdateOversamplingFactor();
+    virtual int32_t AdjustChannelCount(int32_t count) {
+        return count < options_.minChannels ? options_.minChannels : count;
+    }
+    virtual void UpdateMaxBlockSize();
+    virtual void OnChannelsChanged() { ResetState(); }
+    // Takes both locks and runs Setup_Locked; nothing before a sample rate of
+    // at least 1 is known.
+    virtual void Setup();
+    virtual void OnStructureChanged();
+    virtual bool PrepareLatencyUpdate() { return true; }
+    // A linear ceiling the oversampled output is clamped to; -1 for none.
+    virtual double GetOutputCeiling() const { return options_.outputCeilingEnabled ? outputCeiling_ : -1.0; }
+    virtual void ProcessBypassed(float*, int32_t, bool) {}
+    virtual void PrepareBlockSizes(int32_t count);
+    virtual void PrepareChannels(float**, float**, int32_t) {}
+    virtual double GetInputGainFactor() const { return 1.0; }
+    virtual double GetOutputGainFactor() const { return 1.0; }
+    virtual int32_t GetSleepTail() { return 0; }
+    virtual bool IsReady() { return true; }
+    // When the parameters changed: clears the mark and runs UpdateParameters.
+    virtual void PrepareBlock();
+    // In-place processing inside a container; 3 = not handled here.
+    virtual int32_t ProcessModule(float**, float**, int32_t) { return 3; }
+    // Rebuilds the parameters of the whole tree under the top plug-in's locks.
+    virtual int32_t RebuildParameters(bool showLog);
+
+    // --- set-up, latency and tail --------------------------------------------------
+    // Setup, then the total latency recomputed and reported to the host link
+    // (0 with latency reporting off), the re-check cancelled, the host link's
+    // check flag armed; a child fires LatencyChanged.
+    void UpdateLatency();
+    // Own latency / factor + the oversampler's latency (factor 2 or more).
+    int32_t GetLatencySamples();
+    // 0 with latency reporting off, else GetLatencySamples.
+    int32_t GetReportedLatency();
+    // Host-rate tail: -1 stays -1; own tail / factor + the oversampler's.
+    int32_t GetTailSamples();
+    // Creates the oversampler for a factor of 2 or more and, with configure,
+    // configures it and its channel states under the state lock.
+    void SetupOversampler(bool configure);
+    // A container's set-up of a child: channels, stride, rates and offline
+    // state from this plug-in; with runSetup the child's Setup.
+    void SetupChild(KAudioPlugin& child, bool runSetup);
+    // A container attaches a module: locks, parent, flags, Initialize.
+    void AttachChild(KAudioPlugin& child, bool forwardLatency);
+
+    // Sets "Oversampling (normal)" to the item a factor selects.
+    void SetOversampling(int32_t factor);
+
+    // --- the block road (the frame; containers call it for each child) -----------
+    // Processes one block at the host rate: inputs and outputs are channel
+    // pointer arrays laid out bus by bus with the channel stride. When the
+    // processing lock is busy the dry input passes through.
+    void ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
+    // Copies the host's transport into the plug-in's own record.
+    void ApplyTransport(const KTransportInfo& transport);
+    const KTransportInfo& GetTransport() const { return transport_; }
+
+    // --- global parameters ---------------------------------------------------------
+    // None is in the parameter list or public; the global settings store
+    // keeps them under their own keys.
+    KParameterList& OversamplingParameter() { return oversamplingNormal_; }
+    KParameterList& OfflineOversamplingParameter() { return oversamplingOffline_; }
+    KParameterBool& HQOversamplingParameter() { return hqOversampling_; }
+    KParameterBool& BypassParameter() { return bypass_; }
+    int32_t GetOversamplingItem() const { return oversamplingNormal_.Value().Get(); }
+    int32_t GetOfflineOversamplingItem() const { return oversamplingOffline_.Value().Get(); }
+    bool GetHQOversampling() const { return hqOversampling_.Get(); }
+    bool GetBypass() const { return bypass_.Get(); }
+    // Set a value and run the parameter's change notification: the
+    // oversampling lists and "HQ oversampling" update the latency ("normal"
+    // and HQ unless processing offline, "offline" only while offline).
+    void SetOversamplingItem(int32_t item);
+    void SetOfflineOversamplingItem(int32_t item);
+    void SetHQOversampling(bool on);
+
+    // --- state read by hosts, containers and tests -----------------------------------
+    KPluginOptions& Options() { return options_; }
+    const KPluginOptions& Options() const { return options_; }
+    KGlobalSettings& Settings() { return settings_; }
+    KSurroundSettings& Surround() { return surround_; }
+    KPluginTopContext& TopContext() { return *topContext_; }
+    KAudioPlugin* GetParent() const { return parent_; }
+    KAudioPlugin* GetTopPlugin();
+
+    double GetHostSampleRate() const { return hostSampleRate_; }
+    void SetHostSampleRate(double rate) { hostSampleRate_ = rate; }
+    double GetProcessingRate() const { return processingRate_; }
+    int32_t GetHostChannelCount() const { return hostChannels_; }
+    void SetHostChannelCount(int32_t count) { hostChannels_ = count; }
+    int32_t GetUsedHostChannelCount() const { return usedHostChannels_; }
+    int32_t GetProcessedChannelCount() const { return processedChannels_; }
+    int32_t GetChannelsByMode() const { return channelsByMode_; }
+    int32_t GetEnabledChannelCount() const { return enabledChannels_; }
+    int32_t GetChannelMode() const { return channelMode_; }
+    void SetChannelMode(int32_t mode) { channelMode_ = mode; }
+    bool IsOffline() const { return offline_; }
+    // True when the flag changed.
+    bool SetOfflineFlag(bool on);
+    int32_t GetOversamplingFactor() const { return oversamplingFactor_; }
+    int32_t GetFactorInUse() const { return factorInUse_; }
+    int32_t GetOversamplerHalfDelay() const { return halfDelay_; }
+    KOversampler* GetOversampler() const { return oversampler_.get(); }
+    int32_t GetOversamplerChannelCount() const { return static_cast<int32_t>(oversamplerChannels_.size()); }
+    int32_t GetRequestedBlockSize() const { return requestedBlockSize_; }
+    void SetRequestedBlockSize(int32_t size) { requestedBlockSize_ = size; }
+    int32_t GetProcessingBlockSize() const { return processingBlockSize_; }
+    int32_t GetModulationBlockSize() const { return modulationBlockSize_; }
+    int32_t GetMinModulationBlockSize() const { return minModulationBlockSize_; }
+    int32_t GetTotalLatency() const { return totalLatency_.load(std::memory_order_relaxed); }
+    void SetTotalLatency(int32_t samples) { totalLatency_.store(samples, std::memory_order_relaxed); }
+    int32_t GetLatencyRecheck() const { return latencyRecheck_.load(std::memory_order_relaxed); }
+    void SetOutputCeiling(double ceiling) { outputCeiling_ = ceiling; }
+
+    // Sleep on silence.
+    bool IsAsleep() const { return asleep_; }
+    int32_t GetSleepCountdown() const { return sleepCountdown_; }
+    bool GetSleepPhase() const { return sleepPhase_; }
+    bool SleepAllowed() const { return sleepAllowed_; }
+    // Two seconds of the host sample rate, in samples: the silence after
+    // which an awake plug-in may fall asleep.
+    int32_t SleepCountdownSamples() const;
+
+    // Limiter and delay lines as the set-up left them.
+    bool IsLimiterActive() const { return limiterActive_; }
+    double GetLimiterRelease() const { return limiterRelease_; }
+    int32_t GetLimiterChannelCount() const { return static_cast<int32_t>(limiterState_.size() / 2); }
+    int32_t GetExtraChannelDelayCount() const { return static_cast<int32_t>(extraChannelDelays_.size()); }
+    int32_t GetModeDelayCount() const { return static_cast<int32_t>(modeDelays_.size()); }
+    int32_t GetDryDelayCount() const { return static_cast<int32_t>(dryDelays_.size()); }
+    int32_t GetAuditionDelayCount() const { return static_cast<int32_t>(auditionDelays_.size()); }
+    const KDelayLine* GetDryDelay(int32_t i) const { return dryDelays_[static_cast<std::size_t>(i)].get(); }
+    bool IsAgcEnabled() const { return agcEnabled_; }
+    int32_t GetPerChannelCount() const { return static_cast<int32_t>(channelEnabled_.size()); }
+
+protected:
+    KPluginOptions options_;
+    KGlobalSettings settings_;
+
+private:
+    void PrepareDelayLines();
+    void SetupChannels();
+    // Sets every list to n delay lines of the length (surplus lines deleted).
+    static void ResizeDelayLines(std::vector<std::unique_ptr<KDelayLine>>& lines, int32_t n, int32_t length);
+    void OnMaxBlockSizeChanged(const KPluginEventPayload&);
+    void OnLatencyChanged(const KPluginEventPayload& payload);
+    void ForwardParametersInvalidated(const KPluginEventPayload& payload);
+    void ForwardMaxBlockSizeChanged(const KPluginEventPayload& payload);
+    void ForwardLatencyChanged(const KPluginEventPayload& payload);
+    void ForwardParameterListChanged(const KPluginEventPayload& payload);
+    // The block with both locks held (oversampling around the plug-in's DSP).
+    void ProcessFrame(float** inputs, float** outputs, int32_t count);
+    // The dry input into the output (lock busy).
+    void PassThrough(float** inputs, float** outputs, int32_t count);
+
+    void OnOversamplingNormalChanged(const KParameterEvent&);
+    void OnOversamplingOfflineChanged(const KParameterEvent&);
+    void OnHQOversamplingChanged(const KParameterEvent&);
+    static void SetList(KParameterList& list, int32_t item);
+
+    KParameterList oversamplingNormal_;
+    KParameterList oversamplingOffline_;
+    KParameterBool hqOversampling_;
+    KParameterBool bypass_;
+
+    KSurroundSettings surround_;
+    std::unique_ptr<KPluginTopContext> ownTopContext_;
+    KPluginTopContext* topContext_ = nullptr;
+    KAudioPlugin* parent_ = nullptr;
+    std::vector<KAudioPlugin*> children_;
+    std::vector<uint8_t> channelEnabled_;
+    std::vector<double> channelFactors_;
+
+    // Channels and rates.
+    double hostSampleRate_ = 0.0;
+    int32_t hostChannels_ = 2;
+    int32_t usedHostChannels_ = 2;
+    int32_t processedChannels_ = 1;
+    int32_t channelMode_ = 0;
+    int32_t channelsByMode_ = 2;
+    int32_t enabledChannels_ = 0;
+    bool offline_ = false;
+    bool awake_ = false;
+    bool inSetup_ = false;
+    int32_t oversamplingFactor_ = 1;
+    int32_t factorInUse_ = 1;
+    int32_t halfDelay_ = 0;
+
+    // Block sizes.
+    int32_t requestedBlockSize_ = 1024;
+    int32_t processingBlockSize_ = 1024;
+    int32_t modulationBlockSize_ = 1024;
+    int32_t minModulationBlockSize_ = 256;
+    int32_t previousBlockLength_ = 0;
+    double previousPosition_ = -1.0;
+    bool applyAtOnce_ = false;
+    int32_t controllerSmoothing_ = 0;
+
+    // Latency, tail, ceiling.
+    int32_t ownLatency_ = 0;
+    // Written by the audio thread's re-check and by the set-up side.
+    std::atomic<int32_t> totalLatency_{0};
+    std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
+    double outputCeiling_ = -1.0;
+
+    // Sleep.
+    int32_t sleepCountdown_ = 0;
+    bool sleepPhase_ = false;
+    bool asleep_ = true;
+    bool sleepAllowed_ = true;
+
+    // Limiter: per used channel the squared-level memory and the envelope.
+    bool limiterActive_ = false;
+    double limiterRelease_ = 0.0;
+    std::vector<double> limiterState_;
+
+    std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
+    std::vector<std::unique_ptr<KDelayLine>> modeDelays_;
+    std::vector<std::unique_ptr<KDelayLine>> dryDelays_;
+    std::vector<std::unique_ptr<KDelayLine>> auditionDelays_;
+    bool agcEnabled_ = false;
+
+    std::unique_ptr<KOversampler> oversampler_;
+    std::vector<std::unique_ptr<KOversamplerChannel>> oversamplerChannels_;
+
+    KTransportInfo transport_;
+};

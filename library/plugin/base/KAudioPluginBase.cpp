@@ -1,0 +1,180 @@
+#include "plugin/base/KAudioPluginBase.h"
+
+#include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
+#include "platform/system/MillisecondClock.h"
+#include "plugin/base/KParameterSetDigest.h"
+#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/parameters/kinds/KParameterDouble.h"
+
+#include <algorithm>
+#include <cmath>
+
+KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
+    : context_(construction.context),
+      processingSection_(std::make_unique<OwnedCriticalSection>()),
+      stateSection_(std::make_unique<OwnedCriticalSection>()) {
+    processingLock_ = processingSection_.get();
+    stateLock_ = stateSection_.get();
+    typeIdentifier_ = construction.typeIdentifier;
+    SetClassName(construction.typeIdentifier, KString());
+    category_ = construction.category;
+    // Undo recording starts only when a top plug-in finishes Initialize.
+    undoSuspend_.exchange(1, std::memory_order_acq_rel);
+    lastBlockTime_ = platform::TimeGetTime();
+    parametersInvalidated_.AddHandler(this, &KAudioPluginBase::OnParametersInvalidated);
+    parameterListChanged_.AddHandler(this, &KAudioPluginBase::OnParameterListChanged);
+    setupGUIRequest_.AddHandler(this, &KAudioPluginBase::OnSetupGUIRequest);
+    guiHookRequest_.AddHandler(this, &KAudioPluginBase::OnGUIHookRequest);
+    reinitializeRequest_.AddHandler(this, &KAudioPluginBase::OnReinitializeRequest);
+    programChangeRequest_.AddHandler(this, &KAudioPluginBase::OnProgramChangeRequest);
+}
+
+KAudioPluginBase::~KAudioPluginBase() { DisconnectAll(); }
+
+void KAudioPluginBase::Initialize() {
+    UpdateParameterList();
+    parameterSetDigest_ = ComputeDigest();
+}
+
+KString KAudioPluginBase::ComputeDigest() const {
+    if (IsChild() || hostLink_ == nullptr) return KString();
+    std::vector<KString> names;
+    CollectHostParameterNames(names);
+    return ComputeParameterSetDigest(names);
+}
+
+void KAudioPluginBase::RefreshParameterSetDigest(bool force) {
+    const KString digest = ComputeDigest();
+    if (force || digest.CompareNoCase(0, parameterSetDigest_) != 0 || digest.Length() != parameterSetDigest_.Length()) {
+        if (hostLink_ != nullptr) hostLink_->UpdateParameterNames();
+        parameterSetDigest_ = digest;
+    }
+}
+
+bool KAudioPluginBase::SetMeterValue(KParameterDouble& meter, double value) {
+    KValueDouble& v = meter.DoubleValue();
+    value = std::clamp(value, v.GetMin(), v.GetMax());
+    if (value == v.Get()) return false;
+    v.Set(value);
+    meter.PostDeferredChange();
+    return true;
+}
+
+bool KAudioPluginBase::UpdateMeterParameter(KParameterDouble& meter, double level, int32_t n) {
+    const double fallen = meter.DoubleValue().Get() * std::pow(meterReleaseFactor_, n);
+    return SetMeterValue(meter, std::max(fallen, level));
+}
+
+bool KAudioPluginBase::UpdateMeterParameterLinear(KParameterDouble& meter, double level, int32_t n) {
+    const double fallen = meter.DoubleValue().Get() - n * meterLinearStep_;
+    return SetMeterValue(meter, std::max(fallen, level));
+}
+
+bool KAudioPluginBase::UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n) {
+    const double old = meter.DoubleValue().Get();
+    const double g = 1.0 - std::max(std::pow(meterReleaseFactor_, n) * (1.0 - std::pow(10.0, old / 20.0)), 1.0 - level);
+    return SetMeterValue(meter, 20.0 * std::log10(std::max(g, 1e-10)));
+}
+
+void KAudioPluginBase::Uninitialize() {
+    parameters_.clear();
+    parameters_.shrink_to_fit();
+}
+
+void KAudioPluginBase::SetClassName(const KString& name, const KString& category) {
+    name_ = name;
+    displayName_ = name;
+    shortDisplayName_ = name;
+    shortName_ = name;
+    identifier_ = name;
+    category_ = category;
+}
+
+KString KAudioPluginBase::GetInputBusName(int32_t index) const {
+    if (inputBuses_ == 2) return index == 1 ? KString("Sidechain") : KString("In");
+    if (inputBuses_ == 1) return KString("In");
+    KString text("In ");
+    text.Append(KString::FromInteger(index + 1));
+    return text;
+}
+
+KString KAudioPluginBase::GetOutputBusName(int32_t index) const {
+    if (outputBuses_ <= 1) return KString("Out");
+    KString text("Out ");
+    text.Append(KString::FromInteger(index + 1));
+    return text;
+}
+
+void KAudioPluginBase::SetBusCounts(int32_t inputs, int32_t outputs) {
+    inputBuses_ = inputs < 0 ? 0 : inputs;
+    secondInputCount_ = inputBuses_;
+    outputBuses_ = outputs < 0 ? 0 : outputs;
+}
+
+void KAudioPluginBase::AppendParameter(KParameter& parameter) { parameters_.push_back(&parameter); }
+
+void KAudioPluginBase::UseReadWriteLocks() {
+    processingReadWrite_ = std::make_unique<OwnedReadWriteLock>();
+    stateReadWrite_ = std::make_unique<OwnedReadWriteLock>();
+    processingLock_ = processingReadWrite_.get();
+    stateLock_ = stateReadWrite_.get();
+    processingSection_.reset();
+    stateSection_.reset();
+    usesReadWriteLocks_ = true;
+}
+
+bool KAudioPluginBase::Fire(KPluginEvent& event, intptr_t flag) {
+    const KPluginEventPayload payload{nullptr, this, flag};
+    return event.ExecuteImmediately(&payload);
+}
+
+void KAudioPluginBase::UpdateMeterConstants(double processingRate) {
+    meterReleaseFactor_ = std::fabs(processingRate) < 1e-10 ? 0.0 : std::exp(-1.0 / processingRate);
+    meterLinearStep_ = std::fabs(processingRate) < 1e-10 ? 0.0 : 40.0 / processingRate;
+}
+
+void KAudioPluginBase::Setup_Locked() {
+    // Parameter set-up, the host table and the pending changes belong to the
+    // parameter model; what is here is the share every plug-in needs.
+    UpdateMeterConstants(processingRate_);
+    MarkParametersChanged();
+    KPluginEventPayload payload{nullptr, this, 0};
+    if (setupGUIRequest_.HandlerCount() > 0) setupGUIRequest_.Post(&GetMainEventQueue(), payload);
+    if (setupChanged_.HandlerCount() > 0) setupChanged_.Post(&GetMainEventQueue(), payload);
+}
+
+void KAudioPluginBase::SetupGUI() {
+    for (KParameter* parameter : parameters_) parameter->RefreshControl();
+    OnSetupGUI();
+    RefreshParameterSetDigest(false);
+}
+
+void KAudioPluginBase::Reinitialize() { jump_ = true; }
+
+void KAudioPluginBase::OnProgramChange(int32_t, int32_t) {}
+
+void KAudioPluginBase::ProcessBasicPlugin(float**, float**, int32_t) {}
+
+void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
+    KLockGuard processing(ProcessingLock());
+    KLockGuard state(StateLock());
+    ResetState();
+}
+
+void KAudioPluginBase::OnParameterListChanged(const KPluginEventPayload&) {
+    if (deferredList_) return;
+    KLockGuard processing(ProcessingLock());
+    KLockGuard state(StateLock());
+    UpdateParameterList();
+}
+
+void KAudioPluginBase::OnSetupGUIRequest(const KPluginEventPayload&) { SetupGUI(); }
+
+void KAudioPluginBase::OnGUIHookRequest(const KPluginEventPayload&) { OnSetupGUI(); }
+
+void KAudioPluginBase::OnReinitializeRequest(const KPluginEventPayload&) { Reinitialize(); }
+
+void KAudioPluginBase::OnProgramChangeRequest(const KProgramChangePayload& payload) {
+    OnProgramChange(payload.programAndChannel & 0xFF, (payload.programAndChannel >> 8) & 0xFF);
+}

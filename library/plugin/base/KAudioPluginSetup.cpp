@@ -1,0 +1,263 @@
+// Set-up, block sizes, latency, tail and sleep state of KAudioPlugin.
+#include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
+#include "platform/vector/KVec.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/host/KAudioPluginInterface.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+void KAudioPlugin::Setup() {
+    KGuardedVoid("KAudioPlugin::Setup", [&] {
+        if (hostSampleRate_ < 1.0) return;
+        KLockGuard processing(ProcessingLock());
+        KLockGuard state(StateLock());
+        inSetup_ = true;
+        Setup_Locked();
+        inSetup_ = false;
+    });
+    inSetup_ = false;
+}
+
+void KAudioPlugin::Setup_Locked() {
+    KGuardedVoid("KAudioPlugin::Setup_Locked", [&] {
+        UpdateOversamplingFactor();
+        processingRate_ = oversamplingFactor_ * hostSampleRate_;
+        applyAtOnce_ = true;
+        transport_ = KTransportInfo{};
+        transport_.tempo = 120.0;
+        transport_.position = 0.0;
+        transport_.barStart = 0.0;
+        transport_.samplePosition = 0;
+        controllerSmoothing_ = static_cast<int32_t>(processingRate_ * 0.02);
+        previousBlockLength_ = 0;
+        previousPosition_ = -1.0;
+
+        SetupChannels();
+        if (!IsChild()) topContext_->midSide = ChannelModeInfo(channelMode_).midSide;
+        SetupOversampler(true);
+
+        limiterActive_ = settings_.limiter;
+        if (limiterActive_) {
+            // The limiter runs at the host rate, after down-sampling: a 10 ms release.
+            limiterRelease_ = std::fabs(0.01 * hostSampleRate_) < 1e-10 ? 0.0 : std::exp(-100.0 / hostSampleRate_);
+            limiterState_.assign(static_cast<std::size_t>(usedHostChannels_) * 2, 0.0);
+        }
+
+        OnChannelsChanged();
+        UpdateParameters();
+        TakeParametersChanged();
+        PrepareDelayLines();
+        if (options_.sleepAllowedAsChild || parent_ == nullptr) ResetSleepState();
+        // An awake plug-in falls asleep at the first processed block whose
+        // input and output are silent.
+        sleepCountdown_ = kConfirmedSleep;
+        sleepPhase_ = true;
+        UpdateMaxBlockSize();
+        KAudioPluginBase::Setup_Locked();
+        if (TakeParametersChanged()) UpdateParameters();
+    });
+}
+
+void KAudioPlugin::SetupChannels() {
+    const int32_t h = hostChannels_;
+    int32_t mode = channelMode_;
+    if (!(mode < static_cast<int32_t>(KChannelMode::Surround) || options_.maxChannels >= 3)) mode = 0;
+    if (mode < 0 || mode >= kChannelModeCount) mode = 0;
+    const KChannelModeInfo& info = ChannelModeInfo(mode);
+    const bool surround = mode == static_cast<int32_t>(KChannelMode::Surround);
+    const bool ambisonics = mode == static_cast<int32_t>(KChannelMode::Ambisonics);
+    channelsByMode_ = info.processes;
+    usedHostChannels_ = std::min(h, info.takesAtMost);
+    if (IsChild() && (surround || ambisonics)) {
+        channelsByMode_ = h;
+        usedHostChannels_ = h;
+    } else if (!IsChild()) {
+        if (ambisonics) channelsByMode_ = AmbisonicsChannelCount(surround_.ambisonicsOrder, surround_.customChannels);
+        if (surround) channelsByMode_ = 8;
+        if (surround || ambisonics) usedHostChannels_ = std::min(h, channelsByMode_);
+        // Every bus has a slot for each host channel, whatever the mode, so
+        // that channels the mode leaves alone are still reachable per bus.
+        channelStride_ = std::max(h, 2);
+    }
+    if (surround || ambisonics) {
+        const int32_t n = std::min(usedHostChannels_, KSurroundSettings::kMaxChannels);
+        enabledChannels_ = 0;
+        for (int32_t c = 0; c < n; ++c) {
+            const uint8_t on = surround_.channelEnabled[c];
+            if (static_cast<std::size_t>(c) < channelEnabled_.size()) channelEnabled_[static_cast<std::size_t>(c)] = on;
+            if (on != 0) ++enabledChannels_;
+        }
+        if (enabledChannels_ == 0) {
+            surround_.channelEnabled[0] = 1;
+            if (!channelEnabled_.empty()) channelEnabled_[0] = 1;
+            enabledChannels_ = 1;
+        }
+        channelsByMode_ = std::min(channelsByMode_, enabledChannels_);
+    }
+    processedChannels_ = std::min(channelsByMode_, usedHostChannels_);
+}
+
+void KAudioPlugin::SetupOversampler(bool configure) {
+    if (oversamplingFactor_ <= 1) {
+        factorInUse_ = 1;
+        halfDelay_ = 0;
+        return;
+    }
+    if (!oversampler_) oversampler_ = std::make_unique<KOversampler>();
+    if (!configure) return;
+    KLockGuard state(StateLock());
+    oversampler_->Configure(hostSampleRate_, oversamplingFactor_, GetHQOversampling());
+    factorInUse_ = oversamplingFactor_;
+    halfDelay_ = oversampler_->GetLatency() * oversamplingFactor_ / 2;
+    const std::size_t count =
+        static_cast<std::size_t>(std::max(inputBuses_, outputBuses_)) * static_cast<std::size_t>(usedHostChannels_);
+    if (oversamplerChannels_.size() > count) oversamplerChannels_.resize(count);
+    while (oversamplerChannels_.size() < count) oversamplerChannels_.push_back(std::make_unique<KOversamplerChannel>());
+    // The buffers and filter FIFOs get their room for the host's blocks now,
+    // so that the audio thread does not allocate for them.
+    const int32_t block = std::max(requestedBlockSize_, processingBlockSize_);
+    for (const auto& channel : oversamplerChannels_) {
+        oversampler_->ResetChannel(*channel);
+        oversampler_->PrepareChannel(*channel, block);
+    }
+}
+
+void KAudioPlugin::ResizeDelayLines(std::vector<std::unique_ptr<KDelayLine>>& lines, int32_t n, int32_t length) {
+    const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
+    if (lines.size() > count) lines.resize(count);
+    while (lines.size() < count) lines.push_back(std::make_unique<KDelayLine>());
+    for (const auto& line : lines) {
+        line->Free();
+        line->ResetLength(length);
+        KVec::Zero(line->samples.data, line->samples.size);
+    }
+}
+
+void KAudioPlugin::PrepareDelayLines() {
+    const int32_t own = GetLatency();
+    const int32_t total = GetLatencySamples();
+    const int32_t i = inputBuses_;
+    const int32_t o = outputBuses_;
+    const int32_t u = usedHostChannels_;
+    const int32_t h = hostChannels_;
+    const int32_t c = channelsByMode_;
+    const int32_t pairs = std::min(i, o);
+    const int32_t buses = std::max(i, o);
+    const int32_t mode = channelMode_;
+    const bool surroundModes =
+        mode == static_cast<int32_t>(KChannelMode::Surround) || mode == static_cast<int32_t>(KChannelMode::Ambisonics);
+
+    ResizeDelayLines(extraChannelDelays_, total > 0 ? std::max(h - u, 0) * pairs : 0, total);
+    if (c <= 1 && own > 0) {
+        ResizeDelayLines(modeDelays_, o, own);
+    } else if (surroundModes && own > 0 && u != enabledChannels_) {
+        ResizeDelayLines(modeDelays_, buses * u, own);
+    } else {
+        ResizeDelayLines(modeDelays_, 0, own);
+    }
+    ResizeDelayLines(auditionDelays_, settings_.auditionDifference && own > 0 ? buses * u : 0, own);
+    ResizeDelayLines(dryDelays_, total >= 1 ? u * pairs : 0, total);
+    agcEnabled_ = settings_.agc;
+}
+
+int32_t KAudioPlugin::SleepCountdownSamples() const {
+    const double samples = 2.0 * std::nearbyint(hostSampleRate_);
+    if (!(samples > 0.0)) return 0;
+    return samples >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(samples);
+}
+
+void KAudioPlugin::ResetSleepState() {
+    sleepAllowed_ = options_.sleepSetting;
+    if (options_.sleepSetting) return;
+    asleep_ = false;
+    awake_ = true;
+    sleepCountdown_ = SleepCountdownSamples();
+    sleepPhase_ = false;
+}
+
+void KAudioPlugin::UpdateMaxBlockSize() {
+    int32_t block = std::max(requestedBlockSize_, 1);
+    if (processedChannels_ >= 32) {
+        block = std::min(block, 128);
+    } else if (processedChannels_ >= 16) {
+        block = std::min(block, 256);
+    } else if (processedChannels_ >= 8) {
+        block = std::min(block, 512);
+    }
+    processingBlockSize_ = block;
+}
+
+void KAudioPlugin::PrepareBlockSizes(int32_t) {
+    // No modulator or multiparameter needs per-block work until those
+    // sections exist.
+    const bool modulation = false;
+    int32_t b = topContext_->modulationBlockSize;
+    if (offline_) b = std::min(b, topContext_->modulationBlockSizeOffline);
+    const int32_t smaller = std::min(b, processingBlockSize_);
+    modulationBlockSize_ = modulation ? smaller : processingBlockSize_;
+    minModulationBlockSize_ = smaller;
+}
+
+int32_t KAudioPlugin::GetLatencySamples() {
+    ownLatency_ = GetLatency();
+    const int32_t factor = std::max(oversamplingFactor_, 1);
+    int32_t samples = ownLatency_ / factor;
+    if (factor >= 2) {
+        SetupOversampler(false);
+        samples += oversampler_->GetLatency();
+    }
+    return samples;
+}
+
+int32_t KAudioPlugin::GetReportedLatency() { return settings_.enableLatencyReporting ? GetLatencySamples() : 0; }
+
+int32_t KAudioPlugin::GetTailSamples() {
+    const int32_t tail = GetTailSize();
+    if (tail < 0) return -1;
+    const int32_t factor = oversamplingFactor_;
+    if (factor < 2) return tail;
+    SetupOversampler(false);
+    return tail / factor + oversampler_->GetTail();
+}
+
+void KAudioPlugin::UpdateLatency() {
+    Setup();
+    SetTotalLatency(GetLatencySamples());
+    if (KAudioPluginInterface* link = GetHostLink()) {
+        link->ReportLatency(settings_.enableLatencyReporting ? GetTotalLatency() : 0);
+        link->SetLatencyCheck(1);
+    }
+    CancelLatencyCheck();
+    if (IsChild()) Fire(LatencyChanged(), 0);
+}
+
+void KAudioPlugin::Reinitialize() {
+    KGuardedVoid("KAudioPlugin::Reinitialize", [&] {
+        KLockGuard processing(ProcessingLock());
+        KLockGuard state(StateLock());
+        Setup();
+        SetTotalLatency(GetLatencySamples());
+        if (KAudioPluginInterface* link = GetHostLink()) {
+            link->ReportLatency(settings_.enableLatencyReporting ? GetTotalLatency() : 0);
+        }
+        CancelLatencyCheck();
+        SetJumpFlag(true);
+    });
+}
+
+void KAudioPlugin::SetupChild(KAudioPlugin& child, bool runSetup) {
+    child.options_.maxChannels = std::min(child.options_.maxChannels, options_.maxChannels);
+    child.channelStride_ = channelStride_;
+    const int32_t channels = std::max(processedChannels_, child.options_.minChannels);
+    child.hostChannels_ = channels;
+    child.usedHostChannels_ = channels;
+    child.processedChannels_ = channels;
+    // A child never oversamples again: it runs at this plug-in's processing rate.
+    child.hostSampleRate_ = processingRate_;
+    child.processingRate_ = processingRate_;
+    child.offline_ = offline_;
+    if (runSetup) child.Setup();
+}

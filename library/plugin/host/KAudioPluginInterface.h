@@ -1,0 +1,138 @@
+#pragma once
+// The host-facing interface: the base class of the host adapters and the only
+// way in which a host reaches a plug-in. It owns the plug-in, turns the
+// host's sample rate, channel counts and offline state into a set-up,
+// delivers each audio block (making the host's channel arrays safe on the
+// way), and carries the services only an adapter can perform as virtual
+// operations. A 100 ms timer on the GUI loop closes forgotten automation
+// gestures and reports latency changes, so the host never hears about
+// latency from the audio thread.
+#include "core/events/KEventReceiver.h"
+#include "core/locks/KCriticalSectionLock.h"
+#include "core/text/KString.h"
+#include "dsp/support/KFloatArray.h"
+#include "platform/gui/GuiLoop.h"
+#include "plugin/base/KTransportInfo.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KAudioPlugin;
+class KModule;
+
+class KAudioPluginInterface : public KEventReceiver {
+public:
+    // Touch kinds of TouchAutomation.
+    static constexpr int32_t kTouchBegin = 0;
+    static constexpr int32_t kTouchEnd = 3;
+    static constexpr uint32_t kTimerPeriodMs = 100;
+    // An open edit closes this long after its last touch.
+    static constexpr uint32_t kEditTimeoutMs = 1000;
+    static constexpr float kGarbageLimit = 100000.0f;
+
+    // Starts the 100 ms timer; no plug-in yet.
+    KAudioPluginInterface();
+    // Uninitialises and deletes the plug-in, releases the module reference.
+    // Never throws.
+    ~KAudioPluginInterface() override;
+
+    // --- host services, in table order ----------------------------------------
+    // kind 0 opens an edit, kind 3 closes it, other kinds are ignored.
+    virtual void TouchAutomation(int32_t index, int32_t kind);
+    virtual void BeginEdit(int32_t index) = 0;
+    virtual void PerformEdit(int32_t index, double normalized) = 0;
+    // A value without a gesture; the base performs it.
+    virtual void UpdateHostValue(int32_t index, double normalized) { PerformEdit(index, normalized); }
+    virtual void EndEdit(int32_t index) = 0;
+    virtual void SendBypassAutomation() {}
+    virtual void GenerateMIDIEvent(int32_t offset, const uint8_t event[4]) = 0;
+    // Stores the value; adapters call this and then tell the host.
+    virtual void ReportLatency(int32_t samples) { reportedLatency_ = samples; }
+    virtual void UpdateParameterNames() {}
+    virtual void NotifyPresetChanged() {}
+    // Asks the host to resize the editor (width in the low, height in the high
+    // 16 bits); the base does nothing and answers 0.
+    virtual int32_t ChangeEditorSize(uint32_t widthAndHeight);
+
+    // --- attach and set-up --------------------------------------------------------
+    // Takes the plug-in, links both ways, runs its Initialize (a KException is
+    // shown in a warning box and attaching goes on) and sets the channel
+    // counts to its maximum. With a module, holds a reference on it.
+    void AttachPlugin(std::unique_ptr<KAudioPlugin> plugin, const KString& formatName, KModule* module = nullptr);
+    KAudioPlugin* GetPlugin() const { return plugin_.get(); }
+
+    void SetHostName(const KString& name) { hostName_ = name; }
+    const KString& GetHostName() const { return hostName_; }
+    // Marks the host as Bitwig when its name starts with "Bitwig".
+    void DetectHost();
+
+    // True (and stored in the plug-in) when the rate differs by 1e-10 or more.
+    bool SetSampleRate(double rate);
+    // True when either count changed.
+    bool SetChannelCounts(int32_t inputs, int32_t outputs);
+    // True when the plug-in's offline flag changed; the second form then
+    // applies the set-up.
+    bool SetOffline(bool on);
+    bool SetOfflineAndApply(bool on);
+    // Sets the plug-in up for the host's channels and reports its latency.
+    void ApplySetup(bool onlyIfChanged);
+
+    // --- blocks ---------------------------------------------------------------------
+    // The block entry on the host's audio thread. Leaves flush-to-zero and
+    // denormals-are-zero set on the calling thread. Rewrites null entries of
+    // both arrays: pass arrays of the adapter's own, one slot per channel of
+    // the plug-in's channel stride per bus.
+    void ProcessAudio(float** inputs, float** outputs, int32_t count);
+    // Replaces missing channels: null slots read silence (inputs) or write
+    // into a discard buffer (outputs); a mono input feeds both channels of a
+    // stereo plug-in. Nothing for a host channel count of 0.
+    void ConformChannelBuffers(float** channels, int32_t hostChannels, int32_t buses, bool isInput, int32_t count);
+    KTransportInfo& Transport() { return transport_; }
+
+    // --- automation gestures ----------------------------------------------------------
+    void OpenHostEdit(int32_t index);
+    void CloseHostEdit(int32_t index);
+    int32_t OpenEditCount();
+
+    // --- latency ------------------------------------------------------------------------
+    int32_t GetReportedLatency() const { return reportedLatency_; }
+    // 0 idle, 1 the timer reports a changed latency, 2 it reports even an
+    // unchanged one.
+    void SetLatencyCheck(uint8_t check) { latencyCheck_.store(check, std::memory_order_release); }
+    uint8_t GetLatencyCheck() const { return latencyCheck_.load(std::memory_order_acquire); }
+
+    int32_t GetHostInputChannels() const { return hostInputs_; }
+    int32_t GetHostOutputChannels() const { return hostOutputs_; }
+    std::atomic<int32_t>& EditorResizeGuard() { return editorResizeGuard_; }
+
+    // The timer's work (run by the GUI loop every 100 ms).
+    void OnTimer();
+
+private:
+    struct OpenEdit {
+        int32_t index;
+        uint32_t lastTouch;
+    };
+    void ShiftTransport(KTransportInfo& transport) const;
+    void GrowScratch(KFloatArray& buffer, int32_t count, bool clear);
+
+    std::unique_ptr<KAudioPlugin> plugin_;
+    KModule* module_ = nullptr;
+    KString formatName_;
+    KString hostName_;
+    KString hostTexts_[3];
+    int32_t hostInputs_ = 1;
+    int32_t hostOutputs_ = 1;
+    int32_t reportedLatency_ = 0;
+    std::atomic<uint8_t> latencyCheck_{0};
+    int32_t timerLatency_ = 0;
+    KTransportInfo transport_;
+    KFloatArray inputZero_;
+    KFloatArray outputDiscard_;
+    std::vector<OpenEdit> openEdits_;
+    KCriticalSectionLock interfaceLock_;
+    std::atomic<int32_t> editorResizeGuard_{0};
+    platform::GuiTimer timer_;
+};

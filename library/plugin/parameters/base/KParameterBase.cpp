@@ -1,0 +1,23 @@
+#include "plugin/parameters/base/KParameterBase.h"
+
+#include "core/events/KEventLock.h"
+#include "core/events/KEventQueue.h"
+#include "plugin/parameters/base/KParameterOwner.h"
+
+void KParameterBase::NotifyChanged(double) {
+    if (HasFlagA(kMarksOwnerChanged) && owner_ != nullptr) owner_->MarkParametersChanged();
+    const KParameterEvent payload = Payload();
+    OnChange.ExecuteImmediately(&payload);
+}
+
+bool KParameterBase::SetNormalizedValue(double) {
+    PostDeferredChange();
+    return true;
+}
+
+void KParameterBase::PostDeferredChange() {
+    KEventLockHold hold;
+    if (OnChangeDeferred.HandlerCount() == 0 || OnChangeDeferred.PendingCount() != 0) return;
+    KParameterEvent payload = Payload();
+    OnChangeDeferred.Post(&GetMainEventQueue(), payload);
+}

@@ -1,0 +1,146 @@
+#pragma once
+// KParameterBase: the root of every parameter: its version stamp, the four
+// flag bytes A to D, the six change events, the owner, the ring of parameters
+// reset together, its row in the owner's host table, its identifier (the
+// stored key) and help text, and the virtual interface that every kind
+// implements. KParameter (KParameter.h) adds names, control binding and the
+// store naming; the kinds are in parameters/kinds/.
+//
+// No lock guards a parameter's members: the audio thread reads values while
+// the GUI thread and loaders write them, each write a single store. Only
+// event traffic is serialised, by the global event lock. At most one deferred
+// change is pending per parameter, so a burst of changes costs one GUI refresh.
+#include <cstdint>
+
+#include "core/events/KEvent.h"
+#include "core/events/KEventReceiver.h"
+#include "core/text/KString.h"
+#include "plugin/parameters/base/KParameterEvents.h"
+
+class KParameterOwner;
+class KParameterAttachment;
+class KRangedValue;
+class KXmlNode;
+struct KStoreContext;
+
+class KParameterBase : public KEventReceiver {
+public:
+    // Kind codes answered by GetType.
+    static constexpr int32_t kContinuous = 1;
+    static constexpr int32_t kInteger = 2;
+    static constexpr int32_t kList = 3;
+    static constexpr int32_t kOnOff = 4;
+    static constexpr int32_t kGroup = 7;
+    static constexpr int32_t kForeign = 8;  // defined elsewhere; a section boundary for section stores
+
+    // Flag byte A.
+    static constexpr uint8_t kSplitsBlock = 0x01;
+    static constexpr uint8_t kDiscrete = 0x02;
+    static constexpr uint8_t kFixedGroup = 0x04;
+    static constexpr uint8_t kHostPublished = 0x08;
+    static constexpr uint8_t kPublic = 0x10;
+    static constexpr uint8_t kHostRegistered = 0x20;
+    static constexpr uint8_t kMarksOwnerChanged = 0x40;
+    // Flag byte B.
+    static constexpr uint8_t kEnabled = 0x04;
+    static constexpr uint8_t kPersistent = 0x80;
+    // Flag byte C.
+    static constexpr uint8_t kInPresets = 0x01;
+    static constexpr uint8_t kHasModulator = 0x10;
+    static constexpr uint8_t kHasShortName = 0x20;
+    static constexpr uint8_t kSectionForced = 0x40;
+    static constexpr uint8_t kKeepLastChar = 0x80;
+    // Flag byte D.
+    static constexpr uint8_t kKeepSecondLastChar = 0x01;
+
+    KParameterBase() = default;
+    // Destroying the events removes every handler and pending payload, so no
+    // receiver ever sees a destroyed parameter.
+    ~KParameterBase() override = default;
+
+    virtual int32_t GetType() const { return kContinuous; }
+    virtual KRangedValue* GetValueObject() { return nullptr; }
+    virtual KString GetHelp() const { return help_; }
+    // Marks the owner's parameters changed (with MarksOwnerChanged) and runs
+    // OnChange at once. normalized is the position processing should use.
+    virtual void NotifyChanged(double normalized);
+    // The kinds store the value first; the base posts the deferred change and
+    // answers true.
+    virtual bool SetNormalizedValue(double normalized);
+    virtual double GetProcessingNormalized() const { return GetNormalizedValue(); }
+    virtual double GetNormalizedValue() const { return 0.0; }
+    virtual void SyncProcessingValue() {}
+    virtual void ResetRamp() {}
+    virtual double GetDefaultNormalized() const { return 0.5; }
+    virtual int32_t GetStepCount() const { return 0; }
+    virtual void Validate() {}
+    virtual void RandomizeGroup() {}
+    virtual void Randomize() {}
+    virtual bool ApplyGain(double) { return false; }
+    virtual KParameterAttachment* GetAttachment() const { return nullptr; }
+    virtual KString GetName(bool) const { return KString(); }
+    virtual bool HasCustomHostName() const { return false; }
+    virtual KString GetCustomHostName(bool) const { return KString(); }
+    virtual KString GetText() const { return FormatValue(GetNormalizedValue()); }
+    virtual KString FormatValue(double) const { return KString(); }
+    // The base reads the text as a number (',' counts as '.'), not mapped.
+    virtual double ParseText(const KString& text) const { return text.ToDouble(); }
+    virtual KString GetAuxText() const { return KString(); }
+    virtual void Store(KXmlNode&, const KStoreContext&, bool) {}
+
+    // Posts OnChangeDeferred into the main event queue when it has a handler
+    // and nothing is pending.
+    void PostDeferredChange();
+
+    uint32_t GetStamp() const { return stamp_; }
+    void SetStamp(uint32_t stamp) { stamp_ = stamp; }
+    uint8_t GetFlagsA() const { return flagsA_; }
+    uint8_t GetFlagsB() const { return flagsB_; }
+    uint8_t GetFlagsC() const { return flagsC_; }
+    uint8_t GetFlagsD() const { return flagsD_; }
+    void SetFlagsA(uint8_t flags) { flagsA_ = flags; }
+    void SetFlagsB(uint8_t flags) { flagsB_ = flags; }
+    void SetFlagsC(uint8_t flags) { flagsC_ = flags; }
+    void SetFlagsD(uint8_t flags) { flagsD_ = flags; }
+    bool HasFlagA(uint8_t bit) const { return (flagsA_ & bit) != 0; }
+    bool HasFlagB(uint8_t bit) const { return (flagsB_ & bit) != 0; }
+    bool HasFlagC(uint8_t bit) const { return (flagsC_ & bit) != 0; }
+    bool HasFlagD(uint8_t bit) const { return (flagsD_ & bit) != 0; }
+    void SetFlagA(uint8_t bit, bool on) { flagsA_ = static_cast<uint8_t>(on ? flagsA_ | bit : flagsA_ & ~bit); }
+    void SetFlagB(uint8_t bit, bool on) { flagsB_ = static_cast<uint8_t>(on ? flagsB_ | bit : flagsB_ & ~bit); }
+    void SetFlagC(uint8_t bit, bool on) { flagsC_ = static_cast<uint8_t>(on ? flagsC_ | bit : flagsC_ & ~bit); }
+    void SetFlagD(uint8_t bit, bool on) { flagsD_ = static_cast<uint8_t>(on ? flagsD_ | bit : flagsD_ & ~bit); }
+
+    KParameterOwner* GetOwner() const { return owner_; }
+    void SetOwner(KParameterOwner* owner) { owner_ = owner; }
+    KParameterBase* GetNextLinked() const { return nextLinked_; }
+    void SetNextLinked(KParameterBase* next) { nextLinked_ = next; }
+    int32_t GetHostIndex() const { return hostIndex_; }
+    void SetHostIndex(int32_t index) { hostIndex_ = index; }
+    const KString4& GetIdentifier() const { return identifier_; }
+    void SetIdentifier(const KStringBase& identifier) { identifier_ = identifier; }
+    void SetHelp(const KStringBase& help) { help_ = help; }
+
+    KEvent<KParameterEvent> OnChangeDeferred;
+    KEvent<KParameterEvent> OnChange;
+    KEvent<KParameterEvent> OnEdit;
+    KEvent<KParameterEvent> OnHostChange;
+    KEvent<KParameterEvent> OnAutomationSync;
+    KEvent<KParameterTouch> OnTouch;
+
+protected:
+    // The payload {0, this, 0}.
+    KParameterEvent Payload() { return KParameterEvent{nullptr, this, 0}; }
+
+private:
+    uint32_t stamp_ = 0;
+    uint8_t flagsA_ = 0xD8;
+    uint8_t flagsB_ = 0x85;
+    uint8_t flagsC_ = 0x4F;
+    uint8_t flagsD_ = 0;
+    KParameterOwner* owner_ = nullptr;
+    KParameterBase* nextLinked_ = nullptr;
+    int32_t hostIndex_ = 0;
+    KString4 identifier_;
+    KString4 help_;
+};

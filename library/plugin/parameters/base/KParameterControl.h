@@ -1,0 +1,12 @@
+#pragma once
+// What a parameter needs of the GUI control bound to it: being enabled or
+// disabled and shown or hidden. The controls of the editor implement it; the
+// parameter does not own its control.
+class KParameterControl {
+public:
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool SetVisible(bool visible) = 0;
+
+protected:
+    ~KParameterControl() = default;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// What a parameter needs of the plug-in that owns it: a mark that its
+// parameters changed (the plug-in recomputes them before its next block) and
+// the list that Define appends the parameter to. The plug-in base
+// (KAudioPluginBase) implements this; tests and stand-alone holders may too.
+// The owner's list only refers to its parameters; it never deletes them.
+class KParameter;
+
+class KParameterOwner {
+public:
+    virtual void MarkParametersChanged() = 0;
+    virtual void AppendParameter(KParameter& parameter) = 0;
+
+protected:
+    ~KParameterOwner() = default;
+};

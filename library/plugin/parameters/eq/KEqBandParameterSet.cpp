@@ -1,0 +1,54 @@
+#include "plugin/parameters/eq/KEqBandParameterSet.h"
+
+namespace {
+
+constexpr double kLog20 = 1.3010299956639813;
+constexpr double kLog20000 = 4.301029995663981;
+constexpr double kLog440 = 2.6434526764861874;
+constexpr double kQ0707 = 0.8746168546108438;
+
+}  // namespace
+
+KEqBandParameterSet::KEqBandParameterSet()
+    : frequency(kLog440, kLog20, kLog20000),
+      gain(0.0, -24.0, 24.0),
+      q(kQ0707, 0.0, 1.0),
+      harmonics(0.0, 0.0, 1.0),
+      harmonicsSemitones(0.0, 0.0, 1.0),
+      dynamics(0.0, -24.0, 24.0),
+      attack(0.0, 0.0, 1.0),
+      release(0.0, 0.0, 1.0),
+      rmsLength(0.0, 0.0, 1.0),
+      peakHold(0.0, 0.0, 1.0),
+      threshold(1.0, 0.0, 1.0),
+      levelGain(0.0, -24.0, 24.0),
+      linkChannels(0.0, 0.0, 1.0),
+      detectorDelay(1.0, 0.0, 1.0),
+      transient(0.0, 0.0, 1.0) {
+    frequency.Value().SetIncrements(0.00075, 0.0075);
+    q.Value().SetIncrements(0.00025, 0.0025);
+    harmonicsSemitones.Value().SetFormat("{0.2}");
+    for (Decibels* d : {&gain, &dynamics, &levelGain}) d->Value().SetCentre(0.5);
+    attack.Value().SetEndText("Auto");
+    release.Value().SetEndText("Auto");
+}
+
+void KEqBandParameterSet::SetOwner(KEqShapeProcessor* owner) {
+    enable.SetEqOwner(owner);
+    frequency.SetEqOwner(owner);
+    gain.SetEqOwner(owner);
+    q.SetEqOwner(owner);
+    type.SetEqOwner(owner);
+    harmonics.SetEqOwner(owner);
+    harmonicsSemitones.SetEqOwner(owner);
+    dynamics.SetEqOwner(owner);
+    attack.SetEqOwner(owner);
+    release.SetEqOwner(owner);
+    rmsLength.SetEqOwner(owner);
+    peakHold.SetEqOwner(owner);
+    threshold.SetEqOwner(owner);
+    levelGain.SetEqOwner(owner);
+    linkChannels.SetEqOwner(owner);
+    detectorDelay.SetEqOwner(owner);
+    transient.SetEqOwner(owner);
+}

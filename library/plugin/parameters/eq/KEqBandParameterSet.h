@@ -1,0 +1,58 @@
+#pragma once
+// KEqBandParameterSet: the seventeen parameters of one EQ band, headed by its
+// on/off switch, with their construction ranges and defaults. The EQs define
+// them with their own names, ranges and defaults, set their owner and bind
+// their values to the EQ's band records (the side-chain EQ the first seven,
+// KSideChainEqParameters; the shape EQ all seventeen).
+#include "dsp/eq/KEqBand.h"
+#include "plugin/parameters/eq/KEqBandMember.h"
+#include "plugin/parameters/kinds/KCurvedDisplayParameter.h"
+#include "plugin/parameters/kinds/KLogFrequencyParameter.h"
+#include "plugin/parameters/kinds/KParameterBool.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "plugin/parameters/kinds/KParameterList.h"
+#include "plugin/values/curves/KValueTime.h"
+#include "plugin/values/units/KValueAmplitude.h"
+#include "plugin/values/units/KValueLinearTime.h"
+#include "plugin/values/units/KValuePercent.h"
+
+// The Q member also keeps the band record it is bound to.
+class KEqBandQParameter : public KEqBandMember<KCurvedDisplayParameter> {
+public:
+    using KEqBandMember<KCurvedDisplayParameter>::KEqBandMember;
+    KEqBand* GetBand() const { return band_; }
+    void SetBand(KEqBand* band) { band_ = band; }
+
+private:
+    KEqBand* band_ = nullptr;
+};
+
+struct KEqBandParameterSet {
+    using Decibels = KEqBandMember<KParameterDoubleOf<KValueDouble>>;
+    using Percent = KEqBandMember<KParameterDoubleOf<KValuePercent>>;
+    using Time = KEqBandMember<KParameterDoubleOf<KValueTime>>;
+    using AutoTime = KEqBandMember<KParameterDoubleOf<KValueTimeOffAtMin>>;
+
+    KEqBandParameterSet();
+
+    // Every member's owner.
+    void SetOwner(KEqShapeProcessor* owner);
+
+    KEqBandMember<KParameterBool> enable;
+    KEqBandMember<KLogFrequencyParameter> frequency;
+    Decibels gain;
+    KEqBandQParameter q;
+    KEqBandMember<KParameterList> type;
+    Percent harmonics;
+    KEqBandMember<KParameterDoubleOf<KValueDouble>> harmonicsSemitones;
+    Decibels dynamics;
+    AutoTime attack;
+    AutoTime release;
+    Time rmsLength;
+    Time peakHold;
+    KEqBandMember<KParameterDoubleOf<KValueAmplitude>> threshold;
+    Decibels levelGain;
+    Percent linkChannels;
+    KEqBandMember<KParameterDoubleOf<KValueLinearTime>> detectorDelay;
+    Percent transient;
+};

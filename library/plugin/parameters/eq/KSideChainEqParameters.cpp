@@ -1,0 +1,119 @@
+#include "plugin/parameters/eq/KSideChainEqParameters.h"
+
+#include <algorithm>
+
+#include "dsp/eq/KEqShapeProcessor.h"
+
+namespace {
+
+constexpr double kLog20 = 1.3010299956639813;
+constexpr double kLog20000 = 4.301029995663981;
+
+// Short name, stamp, the two-bit mode in bits 0 and 1 of flag byte A and the
+// set's flag bit 0 in its bit 4.
+void Finish(KParameter& p, const char* shortName, uint32_t tag, uint8_t flags, int32_t mode) {
+    p.SetShortName(KString::FromLatin1(shortName));
+    p.SetStamp(tag);
+    p.SetFlagsA(static_cast<uint8_t>((p.GetFlagsA() & ~0x13) | (mode & 3) | ((flags & 1) << 4)));
+}
+
+template <class P>
+void Rebind(P& parameter, double* value, double* processing) {
+    if (parameter.DoubleValue().ValuePointer() != value) {
+        parameter.DoubleValue().BindValue(value);
+        parameter.DoubleValue().MarkChanged();
+    }
+    if (parameter.ProcessingPointer() != processing) parameter.BindProcessing(processing);
+}
+
+}  // namespace
+
+const char* const KSideChainEqParameters::kTypeItems[10] = {
+    "Peak", "PeakAnalog", "LowShelf", "HighShelf", "LowPass", "HighPass", "LowPass6", "HighPass6", "BandPass", "Notch"};
+
+KSideChainEqParameters::~KSideChainEqParameters() {
+    if (eq_ != nullptr && eq_->binder == this) eq_->binder = nullptr;
+}
+
+void KSideChainEqParameters::Define(KParameterOwner* owner, KEqShapeProcessor& eq, const KString& prefix) {
+    if (eq_ != nullptr && eq_->binder == this) eq_->binder = nullptr;
+    eq_ = &eq;
+    if (!prefix.IsEmpty()) namePrefix_ = prefix;
+    const KString id("~");
+    const KString noHelp;
+    const int32_t count = eq.BandCount();
+    for (int32_t n = 1; n <= count; ++n) {
+        KString suffix(" ");
+        suffix.Append(KString::FromInteger(n));
+        auto named = [&](const char* base) {
+            KString s = KString::FromLatin1(base);
+            s.Append(suffix);
+            return s;
+        };
+        bands_.push_back(std::make_unique<KEqBandParameterSet>());
+        KEqBandParameterSet& b = *bands_.back();
+
+        b.enable.Define(owner, named("Enable"), id, noHelp, true, 0, false);
+        Finish(b.enable, "Enable", tag_, flags_, 0);
+
+        KValueDouble& f = b.frequency.Value();
+        f.SetRange(std::min(kLog20, kLog20000), std::max(kLog20, kLog20000));
+        f.SetDefault(kLog20 + n * (kLog20000 - kLog20) / (count + 1));
+        f.Set(f.GetDefault());
+        b.frequency.Define(owner, named("Frequency"), id, noHelp);
+        Finish(b.frequency, "Frequency", tag_, flags_, 1);
+
+        b.gain.Value().SetRange(-24.0, 24.0);
+        b.gain.Value().SetDefault(0.0);
+        b.gain.Value().Set(0.0);
+        b.gain.Define(owner, named("Gain"), id, noHelp);
+        Finish(b.gain, "Gain", tag_, flags_, 1);
+
+        b.q.Define(owner, named("Q"), id, noHelp);
+        Finish(b.q, "Q", tag_, flags_, 1);
+
+        b.type.Value().SetItems(kTypeItems, 10);
+        b.type.Define(owner, named("Type"), id, noHelp, 0);
+        Finish(b.type, "Type", tag_, flags_, b.type.GetFlagsA() & 3);
+
+        b.harmonics.Value().SetRange(-1.0, 1.0);
+        b.harmonics.Value().SetDefault(0.0);
+        b.harmonics.Value().Set(0.0);
+        b.harmonics.Define(owner, named("Harmonics"), id, noHelp);
+        Finish(b.harmonics, "Harmonics", tag_, flags_, 2);
+
+        b.harmonicsSemitones.Value().SetRange(1.0, 48.0);
+        b.harmonicsSemitones.Value().SetDefault(12.0);
+        b.harmonicsSemitones.Value().Set(12.0);
+        b.harmonicsSemitones.Define(owner, named("Harmonics semitones"), id, noHelp);
+        Finish(b.harmonicsSemitones, "Semitones", tag_, flags_, 2);
+
+        b.SetOwner(&eq);
+    }
+    eq.binder = this;
+    BindBandParameters();
+}
+
+void KSideChainEqParameters::BindBands(KEqShapeProcessor& eq) {
+    if (&eq == eq_) BindBandParameters();
+}
+
+void KSideChainEqParameters::BindBandParameters() {
+    if (eq_ == nullptr) return;
+    const int32_t n = std::min(BandCount(), eq_->BandPointCount());
+    for (int32_t i = 0; i < n; ++i) {
+        KEqBandParameterSet& p = Band(i);
+        KEqBand& band = eq_->Band(i);
+        if (p.enable.ValuePointer() != &band.on) p.enable.BindValue(&band.on);
+        Rebind(p.frequency, &band.x, &band.smoothedX);
+        Rebind(p.gain, &band.y, &band.smoothedGain);
+        Rebind(p.q, &band.q, &band.smoothedQ);
+        p.q.SetBand(&band);
+        if (p.type.Value().ValuePointer() != &band.type) {
+            p.type.Value().BindValue(&band.type);
+            p.type.Value().Validate();
+        }
+        Rebind(p.harmonics, &band.harmonicsDepth, &band.harmonicsDepth);
+        Rebind(p.harmonicsSemitones, &band.harmonicsSemitones, &band.harmonicsSemitones);
+    }
+}

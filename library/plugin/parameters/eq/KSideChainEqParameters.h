@@ -1,0 +1,50 @@
+#pragma once
+// The band parameters of a detector EQ (the side-chain EQ and the follower
+// stages' EQ): one KEqBandParameterSet per band, of which the first seven
+// members are defined and bound. They are controls only: their identifier is
+// "~", because the EQ stores its bands itself. Define installs this holder as
+// the EQ's binder, so the EQ re-binds the parameters whenever it creates its
+// band records; the holder must outlive that binding (Define again or destroy
+// the EQ first) and unhooks itself when it is destroyed.
+#include <memory>
+#include <vector>
+
+#include "dsp/eq/KEqBandBinder.h"
+#include "plugin/parameters/eq/KEqBandParameterSet.h"
+
+class KParameterOwner;
+
+class KSideChainEqParameters : public KEqBandBinder {
+public:
+    KSideChainEqParameters() = default;
+    ~KSideChainEqParameters();
+    KSideChainEqParameters(const KSideChainEqParameters&) = delete;
+    KSideChainEqParameters& operator=(const KSideChainEqParameters&) = delete;
+
+    // Creates, for every band of eq (its band count), a set and defines its
+    // first seven members: "Enable N", "Frequency N", "Gain N", "Q N",
+    // "Type N", "Harmonics N", "Harmonics semitones N"; a non-empty prefix
+    // becomes the name prefix. Then binds them to the band records.
+    void Define(KParameterOwner* owner, KEqShapeProcessor& eq, const KString& prefix);
+    // Points every set's first seven members at the band record of the same
+    // index: values at the record's fields, frequency, gain and Q processing
+    // at the smoothed copies.
+    void BindBandParameters();
+    void BindBands(KEqShapeProcessor& eq) override;
+
+    int32_t BandCount() const { return static_cast<int32_t>(bands_.size()); }
+    KEqBandParameterSet& Band(int32_t index) { return *bands_[static_cast<size_t>(index)]; }
+    void SetTag(uint32_t tag) { tag_ = tag; }
+    void SetFlags(uint8_t flags) { flags_ = flags; }
+    const KString& GetNamePrefix() const { return namePrefix_; }
+
+    // The filter-type items the "Type" member offers (codes 0 to 9).
+    static const char* const kTypeItems[10];
+
+private:
+    std::vector<std::unique_ptr<KEqBandParameterSet>> bands_;
+    KEqShapeProcessor* eq_ = nullptr;
+    uint32_t tag_ = 0;
+    uint8_t flags_ = 0;
+    KString namePrefix_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The modulation parameters of a modulatable parameter's modulation settings:
+// sixteen KModulationSlot records (a source index, -1 for none; a flag; a
+// reserved integer; the depth parameter; a lock guarding the slot's two owned
+// objects, which the modulation code fills), the bipolar amount parameter
+// (range -1..1, typed number t gives position t x 0.005 + 0.5) and a plain
+// continuous parameter. A slot is destroyed buffer first, then its source
+// list, its lock and its depth parameter.
+#include <array>
+#include <memory>
+
+#include "core/locks/KCriticalSectionLock.h"
+#include "plugin/parameters/base/KParameterSlotObject.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "plugin/values/curves/KValueCentredPercent.h"
+
+class KModulationDepthParameter : public KParameterDoubleOf<KValueCentredPercent> {
+public:
+    KModulationDepthParameter() : KParameterDoubleOf<KValueCentredPercent>(0.0, 0.0, 1.0) {}
+};
+
+class KBipolarPercentParameter : public KParameterDoubleOf<KValueDouble> {
+public:
+    KBipolarPercentParameter();
+
+    // Signed percent of the value (the depth formatter's wording).
+    KString GetText() const override;
+    KString FormatValue(double normalized) const override;
+    double ParseText(const KString& text) const override;
+};
+
+struct KModulationSlot {
+    int32_t source = -1;
+    uint8_t flag = 0;
+    int32_t reserved = 0;
+    KModulationDepthParameter depth;
+    KCriticalSectionLock lock;
+    std::unique_ptr<KParameterSlotObject> sourceList;
+    std::unique_ptr<KParameterSlotObject> buffers;
+};
+
+struct KModulationSlotSet {
+    static constexpr int32_t kSlotCount = 16;
+
+    KModulationSlotSet();
+
+    std::array<KModulationSlot, kSlotCount> slots;
+    KBipolarPercentParameter amount;
+    KParameterDoubleOf<KValueDouble> plain{0.0, 0.0, 1.0};
+};

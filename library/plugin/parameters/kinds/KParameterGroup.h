@@ -1,0 +1,64 @@
+#pragma once
+// KParameterGroup: the head of a group of parameters (kind 7); its value is
+// the group's open state (or, for a synchronisation panel, synchronisation on).
+// NestedGroup: a section store does not stop at this head; Collapsible: the
+// bound control shows the open state. The store keeps the open state like an
+// on/off value; the group's preset manager, when it has one, is an owned
+// attachment.
+#include <memory>
+
+#include "plugin/parameters/base/KParameter.h"
+#include "plugin/parameters/base/KParameterAttachment.h"
+
+class KParameterGroup : public KParameter {
+public:
+    static constexpr uint8_t kNestedGroup = 0x04;
+    static constexpr uint8_t kCollapsible = 0x10;
+    static constexpr uint8_t kDefineFlag = 0x20;
+
+    KParameterGroup() = default;
+
+    // Collapsible; default and value := open.
+    void Define(KParameterOwner* owner, const KString& name, const KString& identifier, const KString& help, bool flag,
+                bool open);
+    // FixedGroup; value and default 0, not collapsible.
+    void DefineFixed(KParameterOwner* owner, const KString& name, const KString& identifier, const KString& help,
+                     bool flag);
+
+    int32_t GetType() const override { return kGroup; }
+    bool SetNormalizedValue(double x) override;
+    double GetNormalizedValue() const override { return *value_ != 0 ? 1.0 : 0.0; }
+    double GetDefaultNormalized() const override { return default_ != 0 ? 1.0 : 0.0; }
+    int32_t GetStepCount() const override { return 2; }
+    KString GetText() const override { return *value_ != 0 ? KString("On") : KString("Off"); }
+    KString FormatValue(double x) const override { return x >= 0.5 ? KString("On") : KString("Off"); }
+    double ParseText(const KString& text) const override;
+    void Store(KXmlNode& node, const KStoreContext& context, bool force) override;
+    void DetachControl() override;
+
+    bool IsOpen() const { return *value_ != 0; }
+    void SetOpen(bool open) {
+        *value_ = open ? 1 : 0;
+        changed_ = 1;
+    }
+    void BindValue(uint8_t* variable) { value_ = variable != nullptr ? variable : &own_; }
+    uint8_t GetGroupFlags() const { return groupFlags_; }
+    void SetGroupFlags(uint8_t flags) { groupFlags_ = flags; }
+    bool IsChanged() const { return changed_ != 0; }
+    void ClearChanged() { changed_ = 0; }
+    void SetPresetManager(std::unique_ptr<KParameterAttachment> manager) { presetManager_ = std::move(manager); }
+    KParameterAttachment* GetPresetManager() const { return presetManager_.get(); }
+
+private:
+    void Prepare();
+
+    uint8_t own_ = 0;
+    uint8_t* value_ = &own_;
+    uint8_t changed_ = 0;
+    uint8_t default_ = 0;
+    uint8_t mark80_ = 0;
+    uint8_t groupFlags_ = 0;
+    uint8_t zero_ = 0;
+    std::unique_ptr<KParameterAttachment> presetManager_;
+    void* editorLink_ = nullptr;
+};

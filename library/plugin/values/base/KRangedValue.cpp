@@ -1,0 +1,13 @@
+#include "plugin/values/base/KRangedValue.h"
+
+namespace {
+
+double StepPosition(int32_t index, int32_t steps) {
+    return steps < 2 ? 0.0 : static_cast<double>(index) / static_cast<double>(steps - 1);
+}
+
+}  // namespace
+
+KString KRangedValue::GetStepText(int32_t index) const { return FormatValue(StepPosition(index, GetStepCount())); }
+
+bool KRangedValue::SetStep(int32_t index) { return SetNormalized(StepPosition(index, GetStepCount())); }

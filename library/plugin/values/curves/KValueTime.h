@@ -1,0 +1,36 @@
+#pragma once
+// KValueTime: a time in seconds on a quartic curve (position = fraction^(1/4),
+// so short times get most of a control's travel), shown in milliseconds
+// (FormatTimeMs) and typed in milliseconds (number x 0.001). The fine step
+// moves the position. KValueTimeOffAtMin shows an end text ("Off" unless the
+// owner replaces it, e.g. "Auto") at the low end.
+#include "plugin/values/numbers/KValueDouble.h"
+
+class KValueTime : public KValueDouble {
+public:
+    KValueTime(double initial, double min, double max);
+
+    KString GetText() const override;
+    bool SetText(const KString& text) override;
+    bool StepFine(int32_t count) override { return StepFineNormalized(count); }
+    bool SetValueDirect(double x) override;
+    double Curve(double fraction) const override;
+    double InverseCurve(double position) const override;
+    void InverseCurveBlock(double* values, int32_t count) const override;
+    void InverseCurveBlockF(float* values, int32_t count) const override;
+    KString FormatValue(double position) const override;
+    double ParseToNormalized(const KString& text) const override;
+};
+
+class KValueTimeOffAtMin : public KValueTime {
+public:
+    using KValueTime::KValueTime;
+
+    KString GetText() const override;
+    KString FormatValue(double position) const override;
+    const KString& GetEndText() const { return endText_; }
+    void SetEndText(const KString& text) { endText_ = text; }
+
+private:
+    KString endText_ = "Off";
+};

@@ -1,0 +1,205 @@
+#include "plugin/values/numbers/KValueDouble.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/errors/KException.h"
+#include "core/text/KStringFormatter.h"
+#include "core/text/KStringScanner.h"
+#include "dsp/simd/dispatch/SimdKernels.h"
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlNode.h"
+
+namespace {
+
+void CheckRange(double min, double max, int32_t code) {
+    if (!std::isfinite(min) || !std::isfinite(max) || max < min)
+        throw KException("The value range must be finite with its minimum at most its maximum.", code);
+}
+
+}  // namespace
+
+KValueDouble::KValueDouble(double initial, double min, double max) : own_(initial), min_(min), max_(max) {
+    CheckRange(min, max, KException::InvalidArgument);
+    default_ = initial;
+    Validate();
+    DefaultIncrements();
+}
+
+KValueDouble::KValueDouble(double* variable, double min, double max) : KValueDouble(*variable, min, max) {
+    value_ = variable;
+    *value_ = own_;
+}
+
+KString KValueDouble::GetValueText() const { return KString::FromDouble(*value_, 10); }
+
+void KValueDouble::SetValueText(const KString& text) {
+    Set(text.ToDouble());
+    Validate();
+}
+
+bool KValueDouble::ResetToDefault() {
+    const double before = *value_;
+    Set(default_);
+    Validate();
+    return before != *value_;
+}
+
+bool KValueDouble::IsDefault() const { return std::fabs(*value_ - default_) < 1e-10; }
+
+void KValueDouble::Store(KXmlNode& node, const KStoreContext& context) {
+    KValue::Store(node, context);
+    Validate();
+}
+
+void KValueDouble::LoadXML(KXmlNode& node) {
+    LoadId(node);
+    double min = min_, max = max_;
+    if (node.HasAttribute("min")) min = node.GetAttribute().GetDouble();
+    if (node.HasAttribute("max")) max = node.GetAttribute().GetDouble();
+    CheckRange(min, max, KException::InvalidData);
+    min_ = min;
+    max_ = max;
+    const bool hasDefault = node.HasAttribute("default");
+    if (hasDefault) {
+        default_ = node.GetAttribute().GetDouble();
+        Set(default_);
+    }
+    if (node.HasAttribute("value")) {
+        Set(node.GetAttribute().GetDouble());
+        if (!hasDefault) default_ = *value_;
+    }
+    if (!std::isfinite(default_)) default_ = min_;
+    if (node.HasAttribute("inc")) inc_ = node.GetAttribute().GetDouble();
+    if (node.HasAttribute("maxinc"))
+        maxInc_ = node.GetAttribute().GetDouble();
+    else
+        maxInc_ = std::max(maxInc_, inc_);
+    if (node.HasAttribute("format")) node.GetAttribute().GetText(format_);
+    RangeChanged();
+}
+
+KString KValueDouble::GetText() const {
+    if (format_.IsEmpty()) return KString::FromDouble(*value_, 4);
+    return KStringFormatter::Format(format_, *value_);
+}
+
+double KValueDouble::ParseNumber(const KString& text, bool& ok) const {
+    ok = true;
+    if (format_.IsEmpty()) return text.ToDouble();
+    KStringScanner scanner(format_, text);
+    if (scanner.ItemCount() != 1) {
+        ok = false;
+        return 0.0;
+    }
+    double v = 0.0;
+    scanner.GetDouble(v);
+    return v;
+}
+
+bool KValueDouble::StoreValidated(double v) {
+    const double before = *value_;
+    MarkChanged();
+    // A position that maps to no number leaves the value as it is.
+    if (!std::isnan(v) && v != before) *value_ = v;
+    Validate();
+    return *value_ != before;
+}
+
+bool KValueDouble::SetText(const KString& text) {
+    bool ok = false;
+    const double v = ParseNumber(text, ok);
+    return ok && StoreValidated(v);
+}
+
+double KValueDouble::ParseToNormalized(const KString& text) const {
+    bool ok = false;
+    const double v = ParseNumber(text, ok);
+    return ok ? ValueToNormalized(v) : 0.0;
+}
+
+void KValueDouble::Validate() {
+    double v = *value_;
+    if (std::isnan(v)) {
+        // Not a number has no place in a range: the default stands in.
+        v = std::isnan(default_) ? min_ : std::clamp(default_, min_, max_);
+        MarkChanged();
+    }
+    if (v > max_) {
+        v = max_;
+        MarkChanged();
+    }
+    if (v < min_) {
+        v = min_;
+        MarkChanged();
+    }
+    if (v != *value_ || std::isnan(*value_)) *value_ = v;
+}
+
+bool KValueDouble::Step(int32_t count, int32_t shift) {
+    const double step = std::min(std::ldexp(inc_, std::clamp(shift, -64, 64)), maxInc_);
+    return StoreValidated(*value_ + count * step);
+}
+
+bool KValueDouble::StepFine(int32_t count) { return StoreValidated(*value_ + count * inc_); }
+
+bool KValueDouble::StepFineNormalized(int32_t count) {
+    const double position = max_ == min_ ? 0.0 : ValueToNormalized(*value_);
+    const double p = std::clamp(position + count * 2.5e-4, 0.0, 1.0);
+    return StoreValidated(NormalizedToValue(p));
+}
+
+double KValueDouble::ValueToNormalized(double value) const {
+    if (max_ == min_) return 0.0;
+    const double f = (value - min_) / (max_ - min_);
+    return Curve(std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0));
+}
+
+double KValueDouble::GetNormalized() const { return max_ == min_ ? 0.0 : ValueToNormalized(*value_); }
+
+double KValueDouble::GetNormalizedStepped() const {
+    const double p = GetNormalized();
+    if (stepCount_ < 2) return p;
+    const double s = stepCount_ - 1;
+    return std::nearbyint(p * s) / s;
+}
+
+double KValueDouble::NormalizedToValue(double position) const { return min_ + InverseCurve(position) * (max_ - min_); }
+
+bool KValueDouble::SetNormalized(double position) { return StoreValidated(NormalizedToValue(position)); }
+
+KString KValueDouble::FormatValue(double position) const {
+    const double v = NormalizedToValue(position);
+    if (format_.IsEmpty()) return KString::FromDouble(v, 4);
+    return KStringFormatter::Format(format_, v);
+}
+
+void KValueDouble::NormalizedToValueBlock(double* values, int32_t count) const {
+    if (count <= 0) return;
+    InverseCurveBlock(values, count);
+    SimdKernels::VectorF64_04(values, values, count, max_ - min_, min_);
+}
+
+void KValueDouble::NormalizedToValueBlockF(float* values, int32_t count) const {
+    if (count <= 0) return;
+    InverseCurveBlockF(values, count);
+    SimdKernels::VectorF32_15(values, values, count, static_cast<float>(max_ - min_), static_cast<float>(min_));
+}
+
+void KValueDouble::DefaultIncrements() {
+    inc_ = (max_ - min_) * 2.5e-4;
+    if (!(inc_ > 0.0)) inc_ = 1.0;
+    maxInc_ = 10.0 * inc_;
+}
+
+void KValueDouble::RangeChanged() {
+    Validate();
+    DefaultIncrements();
+}
+
+void KValueDouble::SetRange(double min, double max) {
+    CheckRange(min, max, KException::InvalidArgument);
+    min_ = min;
+    max_ = max;
+    RangeChanged();
+}

@@ -1,0 +1,111 @@
+#include "plugin/values/numbers/KValueFloat.h"
+
+#include <algorithm>
+
+#include "core/errors/KException.h"
+#include "core/text/KValueText.h"
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlNode.h"
+
+namespace {
+
+void CheckRange(double min, double max, int32_t code) {
+    if (!std::isfinite(min) || !std::isfinite(max) || max < min)
+        throw KException("The value range must be finite with its minimum at most its maximum.", code);
+}
+
+}  // namespace
+
+KValueFloat::KValueFloat(float initial, float min, float max) : own_(initial), min_(min), max_(max) {
+    CheckRange(min, max, KException::InvalidArgument);
+    default_ = initial;
+    RangeChanged();
+}
+
+void KValueFloat::SetValueText(const KString& text) {
+    Set(static_cast<float>(text.ToDouble()));
+    Validate();
+}
+
+bool KValueFloat::ResetToDefault() {
+    const float before = *value_;
+    Set(default_);
+    Validate();
+    return before != *value_;
+}
+
+void KValueFloat::LoadXML(KXmlNode& node) {
+    LoadId(node);
+    double min = min_, max = max_;
+    if (node.HasAttribute("min")) min = node.GetAttribute().GetDouble();
+    if (node.HasAttribute("max")) max = node.GetAttribute().GetDouble();
+    CheckRange(static_cast<float>(min), static_cast<float>(max), KException::InvalidData);
+    min_ = static_cast<float>(min);
+    max_ = static_cast<float>(max);
+    const bool hasDefault = node.HasAttribute("default");
+    if (hasDefault) {
+        default_ = static_cast<float>(node.GetAttribute().GetDouble());
+        Set(default_);
+    }
+    if (node.HasAttribute("value")) {
+        Set(static_cast<float>(node.GetAttribute().GetDouble()));
+        if (!hasDefault) default_ = *value_;
+    }
+    if (!std::isfinite(default_)) default_ = min_;
+    RangeChanged();
+}
+
+KString KValueFloat::GetText() const { return FormatPercent(*value_); }
+
+bool KValueFloat::StoreValidated(double v) {
+    const float before = *value_;
+    MarkChanged();
+    if (!std::isnan(v)) *value_ = static_cast<float>(std::clamp<double>(v, min_, max_));
+    Validate();
+    return *value_ != before;
+}
+
+bool KValueFloat::SetText(const KString& text) { return StoreValidated(text.ToDouble() * 0.01); }
+
+void KValueFloat::Validate() {
+    float v = *value_;
+    if (std::isnan(v)) v = std::isnan(default_) ? min_ : std::clamp(default_, min_, max_);
+    v = std::clamp(v, min_, max_);
+    if (v != *value_ || std::isnan(*value_)) Set(v);
+}
+
+bool KValueFloat::Step(int32_t count, int32_t shift) {
+    const double step =
+        std::min(std::ldexp(static_cast<double>(inc_), std::clamp(shift, -64, 64)), static_cast<double>(maxInc_));
+    return StoreValidated(*value_ + count * step);
+}
+
+bool KValueFloat::StepFine(int32_t count) { return StoreValidated(*value_ + count * static_cast<double>(inc_)); }
+
+double KValueFloat::ValueToNormalized(double value) const {
+    if (max_ == min_) return 0.0;
+    const double f = (value - min_) / (static_cast<double>(max_) - min_);
+    return std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0);
+}
+
+bool KValueFloat::SetNormalized(double position) { return StoreValidated(NormalizedToValue(position)); }
+
+KString KValueFloat::FormatValue(double position) const { return FormatPercent(NormalizedToValue(position)); }
+
+double KValueFloat::ParseToNormalized(const KString& text) const { return ValueToNormalized(text.ToDouble() * 0.01); }
+
+void KValueFloat::RangeChanged() {
+    Validate();
+    inc_ = static_cast<float>((static_cast<double>(max_) - min_) * 2.5e-4);
+    if (!(inc_ > 0.0f)) inc_ = 1.0f;
+    maxInc_ = 10.0f * inc_;
+}
+
+void KValueFloat::NormalizedToValueBlock(double* values, int32_t count) const {
+    for (int32_t i = 0; i < count; ++i) values[i] = NormalizedToValue(values[i]);
+}
+
+void KValueFloat::NormalizedToValueBlockF(float* values, int32_t count) const {
+    const float span = max_ - min_;
+    for (int32_t i = 0; i < count; ++i) values[i] = min_ + values[i] * span;
+}

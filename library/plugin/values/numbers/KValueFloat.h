@@ -1,0 +1,64 @@
+#pragma once
+// KValueFloat: the value object of the 32-bit float continuous kind: value,
+// range, increments and default are floats; texts in percent, typed percent
+// read as number x 0.01; linear curve. Its value may be bound to an outside
+// float (the shape harmonics that a signal generator owns). The range is
+// never inverted (refused with a KException) and NaN validates to the default.
+#include <cmath>
+
+#include "plugin/values/base/KRangedValue.h"
+
+class KValueFloat : public KNumericValue {
+public:
+    KValueFloat(float initial, float min, float max);
+
+    KString GetValueText() const override { return KString::FromDouble(*value_, 10); }
+    void SetValueText(const KString& text) override;
+    bool ResetToDefault() override;
+    bool IsDefault() const override { return std::fabs(*value_ - default_) < 1e-10f; }
+
+    void LoadXML(KXmlNode& node) override;
+    KString GetText() const override;
+    bool SetText(const KString& text) override;
+    void Validate() override;
+    bool Step(int32_t count, int32_t shift) override;
+    bool StepFine(int32_t count) override;
+    double ValueToNormalized(double value) const override;
+    double GetNormalized() const override { return ValueToNormalized(*value_); }
+    bool SetNormalized(double position) override;
+    KString FormatValue(double position) const override;
+    double ParseToNormalized(const KString& text) const override;
+
+    void RangeChanged() override;
+    double NormalizedToValue(double position) const override { return min_ + position * (max_ - min_); }
+    void NormalizedToValueBlock(double* values, int32_t count) const override;
+    void NormalizedToValueBlockF(float* values, int32_t count) const override;
+
+    float Get() const { return *value_; }
+    void Set(float v) {
+        *value_ = v;
+        MarkChanged();
+    }
+    void BindValue(float* variable) { value_ = variable != nullptr ? variable : &own_; }
+    float* ValuePointer() { return value_; }
+    float GetMin() const { return min_; }
+    float GetMax() const { return max_; }
+    float GetDefault() const { return default_; }
+    void SetDefault(float value) { default_ = value; }
+    float GetInc() const { return inc_; }
+    float GetMaxInc() const { return maxInc_; }
+    uint8_t GetStepFlags() const { return stepFlags_; }
+    void SetStepFlags(uint8_t flags) { stepFlags_ = flags; }
+
+private:
+    bool StoreValidated(double v);
+
+    float own_ = 0.0f;
+    float* value_ = &own_;
+    float min_;
+    float max_;
+    float inc_ = 1.0f;
+    float maxInc_ = 10.0f;
+    float default_;
+    uint8_t stepFlags_ = 0;
+};

@@ -1,0 +1,8 @@
+#include "plugin/values/units/KValuePercent.h"
+
+#include "core/text/KValueText.h"
+
+KString KValuePercent::GetText() const { return FormatPercent(Get()); }
+bool KValuePercent::SetText(const KString& text) { return StoreValidated(text.ToDouble() * 0.01); }
+KString KValuePercent::FormatValue(double position) const { return FormatPercent(NormalizedToValue(position)); }
+double KValuePercent::ParseToNormalized(const KString& text) const { return ValueToNormalized(text.ToDouble() * 0.01); }

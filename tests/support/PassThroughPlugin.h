@@ -1,0 +1,50 @@
+#pragma once
+// The smallest plug-in: copies every used input channel to its output at the
+// processing rate, with an own latency and tail that tests set.
+#include "platform/vector/KVec.h"
+#include "plugin/base/KAudioPlugin.h"
+
+#include <algorithm>
+
+namespace testsupport {
+
+class PassThroughPlugin : public KAudioPlugin {
+public:
+    PassThroughPlugin() : KAudioPlugin(Construction()) { SetClassName(KString("PassThrough"), KString("Tools")); }
+
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        ++blocks;
+        const int32_t stride = GetChannelStride();
+        const int32_t pairs = inputs != nullptr ? std::min(GetInputBusCount(), GetOutputBusCount()) : 0;
+        for (int32_t b = 0; b < GetOutputBusCount(); ++b) {
+            for (int32_t c = 0; c < GetUsedHostChannelCount(); ++c) {
+                float* out = outputs[b * stride + c];
+                const float* in = b < pairs ? inputs[b * stride + c] : nullptr;
+                if (out == nullptr) continue;
+                if (in != nullptr) {
+                    KVec::Move(in, out, count);
+                } else {
+                    KVec::Zero(out, count);
+                }
+            }
+        }
+    }
+    int32_t GetLatency() override { return latency; }
+    int32_t GetTailSize() override { return tail; }
+    void UpdateParameters() override { ++updates; }
+
+    int32_t latency = 0;
+    int32_t tail = 0;
+    int32_t blocks = 0;
+    int32_t updates = 0;
+
+private:
+    static KPluginConstruction Construction() {
+        KPluginConstruction c;
+        c.typeIdentifier = KString("PassThrough");
+        c.category = KString("Tools");
+        return c;
+    }
+};
+
+}  // namespace testsupport
