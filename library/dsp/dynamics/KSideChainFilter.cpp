@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "dsp/dynamics/DspBlockRelease.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
@@ -33,14 +34,27 @@ constexpr AllPassRow kQuadrature[KSideChainFilter::kAllPassSections] = {
     {11629.519168, 0.089854}, {14284.124297, 0.186869}, {13678.52373, 0.282245}, {16529.744963, 0.106929},
     {10391.091572, 0.365443}, {15265.468762, 0.432385}, {72.411621, 0.289566},   {222.787805, 0.342432},
 };
+// The rate the table was designed for.
+constexpr double kQuadratureRate = 44100.0;
 
 }  // namespace
 
-void DesignQuadratureNetwork(KBiquadFilter* sections) {
-    // The pair keeps its 44.1 kHz design at every rate, as stored settings
-    // were tuned with it.
-    for (int32_t i = 0; i < KSideChainFilter::kAllPassSections; ++i)
-        sections[i].Design(10, 0.0, kQuadrature[i].frequency, 44100.0, kQuadrature[i].q);
+void DesignQuadratureNetwork(KBiquadFilter* sections, double rate) {
+    // The table is a 44.1 kHz design. Each all-pass section is the bilinear
+    // image of an analogue all-pass whose pole frequency is the table
+    // frequency pre-warped at 44.1 kHz; designing every section at the
+    // frequency that maps to the same analogue section at the actual rate
+    // keeps the 90-degree band in hertz (50 Hz to 20 kHz) at every rate,
+    // where the unchanged coefficients would slide it up with the rate.
+    for (int32_t i = 0; i < KSideChainFilter::kAllPassSections; ++i) {
+        double f = kQuadrature[i].frequency;
+        if (rate != kQuadratureRate) {
+            const double analogue =
+                kQuadratureRate / std::numbers::pi * std::tan(std::numbers::pi * f / kQuadratureRate);
+            f = rate / std::numbers::pi * std::atan(std::numbers::pi * analogue / rate);
+        }
+        sections[i].Design(10, 0.0, f, rate, kQuadrature[i].q);
+    }
 }
 
 KSideChainFilter::KSideChainFilter() { ResetSettings(); }
@@ -99,7 +113,7 @@ void KSideChainFilter::SetupPrefilters(double rate) {
     weighting[1].c[0] *= kWeightingScale;
     weighting[1].c[2] *= kWeightingScale;
     weighting[1].c[4] *= kWeightingScale;
-    DesignQuadratureNetwork(allPass);
+    DesignQuadratureNetwork(allPass, rate);
     eq.sampleRate = rate;
     for (int32_t b = 0; b < eq.BandPointCount(); ++b) eq.Band(b).SnapSmoothed();
     eqChanged = 1;

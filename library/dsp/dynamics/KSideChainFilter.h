@@ -90,5 +90,7 @@ private:
 };
 
 // The eight all-pass sections of the 90-degree pair, in the order A1, B1, A2,
-// B2, ... Always designed for 44.1 kHz.
-void DesignQuadratureNetwork(KBiquadFilter* sections);
+// B2, ..., designed for the rate: the outputs of the two chains differ by 90
+// degrees within about 1 degree from 50 Hz up to 20 kHz (or near the Nyquist
+// frequency at lower rates). At 44.1 kHz the sections are exactly the table's.
+void DesignQuadratureNetwork(KBiquadFilter* sections, double rate);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "dsp/dynamics/KSideChainFilter.h"
@@ -312,15 +314,40 @@ TEST_F(SideChain, BandParametersDriveTheirBands) {
 
 namespace {
 
-// Kept as stored settings expect it: the 90-degree pair is the 44.1 kHz
-// design at every rate.
-TEST(SideChainQuadrature, AllPassPairIgnoresTheSampleRate) {
-    KSideChainFilter a, b;
-    a.SetupPrefilters(44100.0);
-    b.SetupPrefilters(96000.0);
-    for (int i = 0; i < KSideChainFilter::kAllPassSections; ++i)
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(a.allPass[i].c[k], b.allPass[i].c[k]);
-    EXPECT_EQ(b.allPass[0].sampleRate, 44100.0);
+// At 44.1 kHz the pair is exactly the table's design.
+TEST(SideChainQuadrature, TableDesignAt44100) {
+    KSideChainFilter f;
+    f.SetupPrefilters(44100.0);
+    KBiquadFilter first, last;
+    first.Design(10, 0.0, 11629.519168, 44100.0, 0.089854);
+    last.Design(10, 0.0, 222.787805, 44100.0, 0.342432);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(f.allPass[0].c[k], first.c[k]);
+        EXPECT_EQ(f.allPass[7].c[k], last.c[k]);
+    }
+}
+
+// The envelope of a sine stays flat from 60 Hz to 18 kHz whatever the rate
+// (designed for 44.1 kHz only, a 60 Hz sine at 96 kHz swings from 0.53 to 0.89).
+TEST(SideChainQuadrature, FlatEnvelopeAtEveryRate) {
+    for (double rate : {32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0}) {
+        KSideChainFilter filter;
+        filter.Initialize(nullptr);
+        filter.SetupPrefilters(rate);
+        filter.threePhase = 1;
+        for (double f : {60.0, 1000.0, std::min(18000.0, 0.42 * rate)}) {
+            KSideChainFilter::ChannelState state;
+            filter.ResetChannel(state);
+            const int32_t n = static_cast<int32_t>(rate);  // one second
+            std::vector<float> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i)
+                x[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * std::numbers::pi * f * i / rate));
+            filter.Process(state, x.data(), y.data(), n, 1);
+            const auto [lo, hi] = std::minmax_element(y.begin() + n / 2, y.end());
+            EXPECT_NEAR(*lo, 0.7071, 0.03) << rate << " Hz rate, " << f << " Hz";
+            EXPECT_NEAR(*hi, 0.7071, 0.03) << rate << " Hz rate, " << f << " Hz";
+        }
+    }
 }
 
 }  // namespace
