@@ -25,10 +25,14 @@ double ReleaseAutomatic(KDetectorChannelState& s, double c, double y) {
     if (!Due(s)) return c;
     const KLevelDetector& d = *s.detector;
     double t = s.releaseSamples;
+    // Below the threshold the time grows too; it is held at the release
+    // setting (or M when that is longer), so that a long quiet passage cannot
+    // make the next release arbitrarily slow.
     if (y > d.threshold)
         t = std::min(t + d.beta * (y - d.threshold), d.releaseTime);
     else
-        t = std::max(t + d.alpha * (y - d.threshold), d.minimumRelease);
+        t = std::min(std::max(t + d.alpha * (y - d.threshold), d.minimumRelease),
+                     std::max(d.releaseTime, d.minimumRelease));
     s.releaseSamples = t;
     return OnePoleCoefficient(t);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -115,15 +116,38 @@ TEST(KLevelDetector, TrueRmsAveragesOverTheWindow) {
 
 // Kept as the stored presets expect it: below the threshold the "Automatic"
 // release time keeps growing, with no upper bound.
-TEST(KLevelDetector, AutomaticReleaseTimeGrowsBelowTheThreshold) {
+TEST(KLevelDetector, AutomaticReleaseTimeGrowsBelowTheThresholdUpToTheRelease) {
     KLevelDetectorSettings s = Defaults();
     s.releaseTimeMode = kReleaseAutomatic;
     Detector d(s);
-    d.Run(0.0f, 16 * 1000);
+    d.Run(0.0f, 16 * 100);
     // The first recompute lifts T to M (1 ms); each further one adds
-    // 16 * 0.1 * 0.3 samples.
-    EXPECT_NEAR(d.channel.releaseSamples, 48.0 + 999 * 16 * 0.1 * 0.3, 1e-6);
-    EXPECT_GT(d.channel.releaseSamples, s.release * kRate);
+    // 16 * 0.1 * 0.3 samples, up to the release setting.
+    EXPECT_NEAR(d.channel.releaseSamples, 48.0 + 99 * 16 * 0.1 * 0.3, 1e-6);
+    d.Run(0.0f, 16 * 1000);
+    EXPECT_DOUBLE_EQ(d.channel.releaseSamples, s.release * kRate);
+}
+
+// Samples until the level falls below 0.0025 after 50 ms at 0.25 (below the
+// 0.3 threshold), following a given stretch of silence.
+int32_t ReleaseLength(const KLevelDetectorSettings& s, int32_t silence) {
+    Detector d(s);
+    for (int32_t done = 0; done < silence; done += 48000) d.Run(0.0f, std::min(48000, silence - done));
+    d.Run(0.0625f, 2400);
+    std::vector<float> fall = d.Run(0.0f, 48000);
+    return static_cast<int32_t>(std::find_if(fall.begin(), fall.end(), [](float v) { return v < 0.0025f; }) -
+                                fall.begin());
+}
+
+// After a long quiet passage the first release is no slower than the release
+// setting itself (unbounded, 10 s of silence made it about 30 times slower).
+TEST(KLevelDetector, AutomaticReleaseAfterSilenceIsNoSlowerThanTheSetting) {
+    KLevelDetectorSettings manual = Defaults();
+    KLevelDetectorSettings automatic = Defaults();
+    automatic.releaseTimeMode = kReleaseAutomatic;
+    const int32_t reference = ReleaseLength(manual, 0);
+    EXPECT_LE(ReleaseLength(automatic, 10 * 48000), reference + 1);
+    EXPECT_LE(ReleaseLength(automatic, 0), reference + 1);
 }
 
 TEST(KLevelDetector, AutomaticFastReleaseFallsTowardsTheMinimum) {
