@@ -63,7 +63,8 @@ void KFollowerStage::Process(const float* const* in, float* const* out, const fl
     }
     if (static_cast<int32_t>(sources_.size()) < channels) sources_.resize(static_cast<size_t>(channels));
     const float* const* source = sideChainSource ? sc : in;
-    if (filter.IsActive() || listen) {
+    // A neutral filter would only copy the source: measure the source itself.
+    if ((filter.IsActive() && !filter.IsNeutral()) || listen) {
         for (int32_t c = 0; c < channels; ++c) {
             float* filtered = GrowChannelBuffer(states[c]->filtered, n);
             filter.Process(states[c]->filter, source[c], filtered, n, listen ? 0 : 1);

@@ -2,27 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
+#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace {
 
 constexpr double kLogOffset = 1e-15;
 
-// Release-time rules. Every rule but the manual one recomputes only every
-// 16th sample; in between it hands the coefficient back unchanged.
-bool Due(KDetectorChannelState& s) {
-    if (++s.stepCounter < 16) return false;
-    s.stepCounter = 0;
-    return true;
-}
-
-double ReleaseManual(KDetectorChannelState&, double c, double) { return c; }
-
-double ReleaseAutomatic(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
+// Release-time rules. Every rule but the manual one recomputes the release
+// coefficient every 16th sample (the loop counts); in between the coefficient
+// stays as it is.
+double ReleaseAutomatic(KDetectorChannelState& s, double y) {
     const KLevelDetector& d = *s.detector;
     double t = s.releaseSamples;
     // Below the threshold the time grows too; it is held at the release
@@ -37,8 +31,7 @@ double ReleaseAutomatic(KDetectorChannelState& s, double c, double y) {
     return OnePoleCoefficient(t);
 }
 
-double ReleaseAutomaticFast(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
+double ReleaseAutomaticFast(KDetectorChannelState& s, double y) {
     const KLevelDetector& d = *s.detector;
     double t = s.releaseSamples;
     if (y > d.threshold)
@@ -49,16 +42,14 @@ double ReleaseAutomaticFast(KDetectorChannelState& s, double c, double y) {
     return OnePoleCoefficient(t);
 }
 
-double ReleaseLinear1(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
+double ReleaseLinear1(KDetectorChannelState& s, double y) {
     const KLevelDetector& d = *s.detector;
     double t = d.minimumRelease;
     if (y > d.threshold) t = d.minimumRelease + d.beta * std::sqrt((y - d.threshold) * d.alpha);
     return OnePoleCoefficient(t * d.rate);
 }
 
-double ReleaseLinearThresholded(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
+double ReleaseLinearThresholded(KDetectorChannelState& s, double y) {
     const KLevelDetector& d = *s.detector;
     double t = d.minimumRelease;
     if (y > d.threshold) t = d.minimumRelease + d.alpha * std::min(y - d.threshold, 1.0);
@@ -66,11 +57,46 @@ double ReleaseLinearThresholded(KDetectorChannelState& s, double c, double y) {
     return OnePoleCoefficient(t * d.rate);
 }
 
-double ReleaseLinearFree(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
+double ReleaseLinearFree(KDetectorChannelState& s, double y) {
     const KLevelDetector& d = *s.detector;
     const double t = std::min(y, 1.0) * d.alpha + d.minimumRelease;
     return OnePoleCoefficient(t * d.rate);
+}
+
+// The linear one-pole attack, known to the paired-step loop.
+struct LinearAttack {
+    double operator()(double y, double x, double c) const { return (y - x) * c + x; }
+};
+
+// The floor or the limit applied to a step's result.
+struct LevelBound {
+    bool floored;
+    bool limit;
+    double floor;
+    double operator()(double v) const {
+        if (floored) return std::max(v, floor);
+        return limit ? std::min(v, 1.0) : v;
+    }
+};
+
+// Whether bound(exp(logLevel)) < x, the attack test of the step after a log
+// one-pole release step, mostly decided on the logarithms: lx is the block's
+// ln(x + 1e-15), within 2 float ulps. Close calls and tiny targets compute the
+// level with the same exponential the outputs use.
+inline bool BelowTarget(double logLevel, float target, float lx, const LevelBound& bound) {
+    const double x = target;
+    if (!(x > 0.0)) return false;  // the level is positive
+    bool below;
+    const double d = logLevel - static_cast<double>(lx);
+    if (x >= 1e-6 && std::fabs(d) > 1e-5 + 1e-6 * std::fabs(static_cast<double>(lx)))
+        below = d < 0.0;
+    else if (x < 1e-6 && logLevel > -13.0)  // exp(-13) > 2e-6
+        below = false;
+    else
+        below = BlockMath::ExpScalar(logLevel) < x;
+    if (bound.floored) return below && bound.floor < x;
+    if (bound.limit) return below || 1.0 < x;
+    return below;
 }
 
 }  // namespace
@@ -102,7 +128,7 @@ void KDetectorChannelState::Release() {
 KLevelDetector::KLevelDetector() {
     attackRule = StepLinearOnePole;
     releaseRule = StepLogOnePole;
-    releaseTimeRule = ReleaseManual;
+    releaseTimeRule = nullptr;
     ResetShapes();
 }
 
@@ -170,7 +196,7 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
     default:
         // Manual, and any value outside the table.
         releaseTimeMode = kReleaseManual;
-        releaseTimeRule = ReleaseManual;
+        releaseTimeRule = nullptr;
         manualReleaseCoefficient = OnePoleCoefficient(s.release * fs);
         break;
     }
@@ -259,16 +285,30 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
 }
 
 void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n) const {
+    if (releaseRule == StepLogOnePole && !attackLog) {
+        // The default release: its log state needs no level between steps.
+        if (attackRule == StepLinearOnePole)
+            ProcessLevelsLogRelease(c, x, n, LinearAttack{});
+        else
+            ProcessLevelsLogRelease(c, x, n, [&c, rule = attackRule](double y, double t, double k) {
+                double unused = 0.0;
+                return rule(c, y, t, k, 0.0, unused);
+            });
+        return;
+    }
     const bool anyLog = attackLog || releaseLog;
     const KDetectorStepRule aRule = attackRule;
     const KDetectorStepRule rRule = releaseRule;
     const double ac = c.attackCoefficient;
-    const double floor = levelFloor;
-    const bool floored = floor > 1e-5;
-    const bool limit = limitLevel != 0;
+    const LevelBound bound{levelFloor > 1e-5, limitLevel != 0, levelFloor};
+    const ReleaseTimeRule timeRule = releaseTimeRule;
+    int32_t counter = c.stepCounter;
     double y = c.level;
     double rc = c.releaseCoefficient;
     double logState = anyLog ? std::log(y + kLogOffset) : 0.0;
+    // After a non-log step the log state is rebuilt from the level, but only
+    // when a log step follows.
+    bool logStale = false;
     double peak = -3.4e38;
     // The logarithm table is built in chunks so the stack scratch stays bounded
     // whatever the block length.
@@ -276,23 +316,23 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* chunk = x + start;
-        if (anyLog) {
-            KVec::AddC(chunk, static_cast<float>(kLogOffset), lx, m);
-            KVec::LnInPlace(lx, m);
-        }
+        if (anyLog) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), lx, m);
         for (int32_t i = 0; i < m; ++i) {
             const double target = static_cast<double>(chunk[i]);
             const double l = anyLog ? static_cast<double>(lx[i]) : 0.0;
             const bool attack = y < target;
-            const double v = attack ? aRule(c, y, target, ac, l, logState) : rRule(c, y, target, rc, l, logState);
-            if (!floored)
-                y = limit ? std::min(v, 1.0) : v;
-            else
-                y = std::max(v, floor);
             const bool thisLog = attack ? attackLog : releaseLog;
-            const bool otherLog = attack ? releaseLog : attackLog;
-            if (!thisLog && otherLog) logState = std::log(y + kLogOffset);
-            rc = releaseTimeRule(c, rc, y);
+            if (thisLog && logStale) {
+                logState = std::log(y + kLogOffset);
+                logStale = false;
+            }
+            const double v = attack ? aRule(c, y, target, ac, l, logState) : rRule(c, y, target, rc, l, logState);
+            y = bound(v);
+            if (!thisLog) logStale = true;
+            if (timeRule && ++counter >= 16) {
+                counter = 0;
+                rc = timeRule(c, y);
+            }
             const float out = static_cast<float>(y);
             chunk[i] = out;
             if (out > peak) peak = out;
@@ -301,6 +341,117 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
     c.level = y;
     c.releaseCoefficient = rc;
     c.blockMaximum = peak;
+    c.stepCounter = static_cast<uint8_t>(counter);
+}
+
+template <class AttackStep>
+void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x, int32_t n,
+                                             AttackStep attackStep) const {
+    // Release runs advance only the log state; their levels are formed
+    // afterwards by one block exponential. An attack step needs the level, and
+    // the log state is rebuilt only when a release follows an attack run.
+    // With fixed coefficients two steps are taken at once (y2 = c^2 y0 +
+    // (c (1 - c) x0 + (1 - c) x1)), which halves the serial chain; the result
+    // differs from single steps only by double rounding.
+    const double ac = c.attackCoefficient;
+    const LevelBound bound{levelFloor > 1e-5, limitLevel != 0, levelFloor};
+    const ReleaseTimeRule timeRule = releaseTimeRule;
+    const bool pairedAttack = std::is_same_v<AttackStep, LinearAttack> && !timeRule && !bound.floored && !bound.limit;
+    const double attackFeed = 1.0 - ac;
+    const double attackSquare = ac * ac;
+    int32_t counter = c.stepCounter;
+    double y = c.level;
+    double rc = c.releaseCoefficient;
+    const double releaseFeed = 1.0 - rc;
+    const double releaseSquare = rc * rc;
+    double logState = std::log(y + kLogOffset);
+    bool logValid = true;
+    double peak = -3.4e38;
+    float lx[kChunk];
+    double logLevels[kChunk];
+    for (int32_t start = 0; start < n; start += kChunk) {
+        const int32_t m = std::min(kChunk, n - start);
+        float* chunk = x + start;
+        BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), lx, m);
+        int32_t i = 0;
+        while (i < m) {
+            if (y < static_cast<double>(chunk[i])) {
+                if (pairedAttack && i + 1 < m) {
+                    const double x0 = chunk[i];
+                    const double x1 = chunk[i + 1];
+                    const double b0 = attackFeed * x0;
+                    const double y1 = ac * y + b0;
+                    logValid = false;
+                    if (!(y1 < x1)) {
+                        y = y1;
+                        chunk[i] = static_cast<float>(y1);
+                        peak = std::max(peak, static_cast<double>(chunk[i]));
+                        ++i;
+                        continue;
+                    }
+                    y = attackSquare * y + (ac * b0 + attackFeed * x1);
+                    chunk[i] = static_cast<float>(y1);
+                    chunk[i + 1] = static_cast<float>(y);
+                    peak = std::max(peak, static_cast<double>(std::max(chunk[i], chunk[i + 1])));
+                    i += 2;
+                    continue;
+                }
+                y = bound(attackStep(y, static_cast<double>(chunk[i]), ac));
+                logValid = false;
+                if (timeRule && ++counter >= 16) {
+                    counter = 0;
+                    rc = timeRule(c, y);
+                }
+                const float out = static_cast<float>(y);
+                chunk[i] = out;
+                if (out > peak) peak = out;
+                ++i;
+                continue;
+            }
+            if (!logValid) {
+                logState = std::log(y + kLogOffset);
+                logValid = true;
+            }
+            const int32_t first = i;
+            for (;;) {
+                if (!timeRule && i + 1 < m) {
+                    const double b0 = releaseFeed * static_cast<double>(lx[i]);
+                    const double b1 = releaseFeed * static_cast<double>(lx[i + 1]);
+                    const double l1 = rc * logState + b0;
+                    logLevels[i] = l1;
+                    if (BelowTarget(l1, chunk[i + 1], lx[i + 1], bound)) {
+                        logState = l1;
+                        ++i;
+                        break;
+                    }
+                    logState = releaseSquare * logState + (rc * b0 + b1);
+                    logLevels[i + 1] = logState;
+                    i += 2;
+                    if (i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
+                    continue;
+                }
+                const double l = static_cast<double>(lx[i]);
+                logState = (logState - l) * rc + l;
+                logLevels[i] = logState;
+                if (timeRule && ++counter >= 16) {
+                    counter = 0;
+                    rc = timeRule(c, bound(BlockMath::ExpScalar(logState)));
+                }
+                if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
+            }
+            BlockMath::ExpBlock(logLevels + first, logLevels + first, i - first);
+            for (int32_t k = first; k < i; ++k) {
+                const float out = static_cast<float>(bound(logLevels[k]));
+                chunk[k] = out;
+                if (out > peak) peak = out;
+            }
+            y = bound(logLevels[i - 1]);
+        }
+    }
+    c.level = y;
+    c.releaseCoefficient = rc;
+    c.blockMaximum = peak;
+    c.stepCounter = static_cast<uint8_t>(counter);
 }
 
 void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,

@@ -17,7 +17,9 @@
 
 class KLevelDetector {
 public:
-    using ReleaseTimeRule = double (*)(KDetectorChannelState& channel, double coefficient, double level);
+    // Recomputes a channel's release coefficient from the level (every 16th
+    // sample in the adaptive release time modes).
+    using ReleaseTimeRule = double (*)(KDetectorChannelState& channel, double level);
 
     KLevelDetector();
     virtual ~KLevelDetector();
@@ -72,7 +74,7 @@ public:
     double rate = 0.0;            // fs
     KDetectorStepRule attackRule = nullptr;
     KDetectorStepRule releaseRule = nullptr;
-    ReleaseTimeRule releaseTimeRule = nullptr;
+    ReleaseTimeRule releaseTimeRule = nullptr;  // null: manual
     uint8_t attackLog = 0;
     uint8_t releaseLog = 0;
     void* owner = nullptr;
@@ -89,6 +91,8 @@ public:
 private:
     void ProcessPower(KDetectorChannelState& channel, float* x, int32_t n) const;
     void ProcessLevels(KDetectorChannelState& channel, float* x, int32_t n) const;
+    template <class AttackStep>
+    void ProcessLevelsLogRelease(KDetectorChannelState& channel, float* x, int32_t n, AttackStep attackStep) const;
 };
 
 // exp(-1/samples), or 0 (an immediate step) when |samples| < 1e-10.

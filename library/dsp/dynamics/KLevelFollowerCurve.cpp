@@ -4,6 +4,7 @@
 
 #include "dsp/dynamics/KLevelFollower.h"
 #include "dsp/envelopes/KCurve.h"
+#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace {
@@ -47,9 +48,9 @@ void KLevelFollower::ApplyCurve(float* y, int32_t n) {
         KVec::SqrInPlace(y, n);
         break;
     case 2:
-        KVec::LnInPlace(y, n);
+        BlockMath::LnBlock(y, 0.0f, y, n);
         KCurve::Evaluate(curves.first, y, y, n);
-        KVec::ExpInPlace(y, n);
+        BlockMath::ExpBlock(y, y, n);
         break;
     default: KCurve::Evaluate(curves.first, y, y, n); break;
     }

@@ -156,6 +156,11 @@ bool KSideChainFilter::IsActive() const {
     return std::fabs(gain) >= 1e-10;
 }
 
+bool KSideChainFilter::IsNeutral() const {
+    if (psychoAcoustic || kWeighting || threePhase || lowPassActive || highPassActive || eqEnabled) return false;
+    return std::fabs(gain - 1.0) < 1e-10;
+}
+
 void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_t n, uint8_t allowThreePhase) {
     if (n <= 0) return;
     const float* current = x;

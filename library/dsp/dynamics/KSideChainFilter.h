@@ -55,6 +55,8 @@ public:
     void UpdateEq() { eq.Redesign(); }
     // True when some stage is on or the gain is not 0.
     bool IsActive() const;
+    // True when Process would only copy its input: no stage on and a gain of 1.
+    bool IsNeutral() const;
     // Filters one channel's block; input and output may be the same buffer.
     // The output always holds the result (a copy when no stage ran).
     void Process(ChannelState& state, const float* input, float* output, int32_t count, uint8_t allowThreePhase);
