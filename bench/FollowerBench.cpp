@@ -5,6 +5,8 @@
 // adds the curve's per-sample gain and a ring-buffer delay).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -20,70 +22,35 @@ std::vector<float> Signal(int n, double step) {
     return v;
 }
 
-void SetNsPerSample(benchmark::State& state, int64_t samplesPerIteration) {
-    state.SetItemsProcessed(state.iterations() * samplesPerIteration);
-    state.counters["per_sample"] = benchmark::Counter(static_cast<double>(state.iterations() * samplesPerIteration),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// The detector with its default rules (linear attack, log release), stereo, half linked.
-void BM_DetectorStereo(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    KLevelDetectorSettings s;
-    s.Reset();
-    s.sampleRate = 48000.0;
-    KLevelDetector det;
-    det.Setup(s);
-    KDetectorChannelState a, b;
-    det.InitChannel(a);
-    det.InitChannel(b);
-    KDetectorChannelState* states[2] = {&a, &b};
-    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013), ol(static_cast<size_t>(n)),
-                       orr(static_cast<size_t>(n));
-    const float* in[2] = {l.data(), r.data()};
-    float* out[2] = {ol.data(), orr.data()};
+// Runs the measured code and its reference in alternating batches, so that
+// both see the same machine load, and reports ns per stereo frame of each and
+// their ratio. The benchmark's own time is the measured code's.
+template <class Measured, class Reference>
+void SideBySide(benchmark::State& state, int64_t frames, Measured measured, Reference reference) {
+    using Clock = std::chrono::steady_clock;
+    const int batch = static_cast<int>(std::max<int64_t>(1, 16384 / frames));
+    double measuredNs = 0.0;
+    double referenceNs = 0.0;
     for (auto _ : state) {
-        det.ProcessLinked(in, out, n, 2, states, 0.5);
+        const auto t0 = Clock::now();
+        for (int k = 0; k < batch; ++k) measured();
+        const auto t1 = Clock::now();
+        for (int k = 0; k < batch; ++k) reference();
+        const auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        measuredNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        referenceNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
         benchmark::ClobberMemory();
     }
-    SetNsPerSample(state, n);
-}
-
-// A follower stage with the -20 dB 4:1 curve in the log domain: detector on
-// its input, independent channels, look-ahead, gain applied in place.
-void BM_FollowerStageStereo(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    KFollowerStage stage;
-    stage.InitializeFilter(nullptr);
-    stage.SetupPrefilters(48000.0);
-    stage.delay = 48;
-    KLevelFollowerSettings s;
-    s.Reset();
-    s.sampleRate = 48000.0;
-    s.curveDomain = 2;
-    KTransferProcessor p;
-    p.threshold = 0.1;
-    p.ratio = 4.0;
-    BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
-    stage.Setup(s);
-    KFollowerChannelState a, b;
-    KFollowerChannelState* states[2] = {&a, &b};
-    for (auto* c : states) {
-        stage.ResetChannel(*c);
-        stage.InitChannel(*c);
-        stage.ReserveChannel(*c, n, 2);
-    }
-    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013);
-    float* io[2] = {l.data(), r.data()};
-    for (auto _ : state) {
-        stage.Process(io, io, io, n, 2, states, false);
-        benchmark::ClobberMemory();
-    }
-    SetNsPerSample(state, n);
+    const double total = static_cast<double>(state.iterations()) * batch * static_cast<double>(frames);
+    state.counters["ns_per_frame"] = measuredNs / total;
+    state.counters["reference_ns_per_frame"] = referenceNs / total;
+    state.counters["speedup"] = referenceNs / measuredNs;
 }
 
 // The default detector (linear attack, log one-pole release, manual release
-// time, no averaging or hold) on one channel's powers, sample by sample.
+// time, no averaging or hold) on one channel's powers, sample by sample with
+// the C library's log and exp.
 struct ScalarDetector {
     double attack = std::exp(-1.0 / (0.001 * 48000.0));
     double release = std::exp(-1.0 / (0.01 * 48000.0));
@@ -102,27 +69,8 @@ struct ScalarDetector {
     }
 };
 
-void BM_ScalarReferenceDetectorStereo(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    ScalarDetector det;
-    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013), ol(static_cast<size_t>(n)),
-                       orr(static_cast<size_t>(n));
-    for (auto _ : state) {
-        for (int i = 0; i < n; ++i) {
-            const float a = l[static_cast<size_t>(i)] * l[static_cast<size_t>(i)];
-            const float b = r[static_cast<size_t>(i)] * r[static_cast<size_t>(i)];
-            ol[static_cast<size_t>(i)] = det.Step(0, 0.75f * a + 0.25f * b);
-            orr[static_cast<size_t>(i)] = det.Step(1, 0.75f * b + 0.25f * a);
-        }
-        benchmark::ClobberMemory();
-    }
-    SetNsPerSample(state, n);
-}
-
-void BM_ScalarReferenceFollowerStereo(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    KLevelFollower curve;  // only its per-sample log-domain gain is used
-    KLevelFollowerSettings s;
+// The -20 dB 4:1 curve in the log domain.
+void FourToOneSettings(KLevelFollowerSettings& s) {
     s.Reset();
     s.sampleRate = 48000.0;
     s.curveDomain = 2;
@@ -130,32 +78,97 @@ void BM_ScalarReferenceFollowerStereo(benchmark::State& state) {
     p.threshold = 0.1;
     p.ratio = 4.0;
     BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
-    curve.SetupFollower(s);
-    ScalarDetector det;
+}
+
+// The detector with its default rules, stereo, half linked; the reference
+// mixes the squares the same way.
+void BM_DetectorStereo(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    KLevelDetectorSettings s;
+    s.Reset();
+    s.sampleRate = 48000.0;
+    KLevelDetector det;
+    det.Setup(s);
+    KDetectorChannelState a, b;
+    det.InitChannel(a);
+    det.InitChannel(b);
+    KDetectorChannelState* states[2] = {&a, &b};
+    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013), ol(static_cast<size_t>(n)),
+                       orr(static_cast<size_t>(n));
+    const float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    ScalarDetector reference;
+    std::vector<float> rl(static_cast<size_t>(n)), rr(static_cast<size_t>(n));
+    SideBySide(
+        state, n, [&] { det.ProcessLinked(in, out, n, 2, states, 0.5); },
+        [&] {
+            for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+                const float pl = l[i] * l[i];
+                const float pr = r[i] * r[i];
+                rl[i] = reference.Step(0, 0.75f * pl + 0.25f * pr);
+                rr[i] = reference.Step(1, 0.75f * pr + 0.25f * pl);
+            }
+        });
+}
+
+// A follower stage with the 4:1 curve: detector on its input, independent
+// channels, a 1 ms look-ahead, gain applied in place. The reference runs the
+// scalar detector, the curve's per-sample gain and a ring-buffer delay.
+void BM_FollowerStageStereo(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    KFollowerStage stage;
+    stage.InitializeFilter(nullptr);
+    stage.SetupPrefilters(48000.0);
+    stage.delay = 48;
+    KLevelFollowerSettings s;
+    FourToOneSettings(s);
+    stage.Setup(s);
+    KFollowerChannelState a, b;
+    KFollowerChannelState* states[2] = {&a, &b};
+    for (auto* c : states) {
+        stage.ResetChannel(*c);
+        stage.InitChannel(*c);
+        stage.ReserveChannel(*c, n, 2);
+    }
+    // Both sides process the same fresh block in place on every call (the
+    // copy is a small, equal share of both figures).
+    const std::vector<float> freshL = Signal(n, 0.01), freshR = Signal(n, 0.013);
+    std::vector<float> l = freshL, r = freshR;
+    float* io[2] = {l.data(), r.data()};
+
+    KLevelFollower curve;  // only its per-sample log-domain gain is used
+    KLevelFollowerSettings cs;
+    FourToOneSettings(cs);
+    curve.SetupFollower(cs);
+    ScalarDetector reference;
     constexpr int kDelay = 48;
     float ring[2][kDelay] = {};
     int at = 0;
-    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013);
-    float* io[2] = {l.data(), r.data()};
-    for (auto _ : state) {
-        for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < 2; ++c) {
-                const float v = io[c][i];
-                const double level = det.Step(c, v * v) + 1e-15;
-                const double gain = curve.FirstGainAt(level);
-                io[c][i] = static_cast<float>(ring[c][at] * gain);
-                ring[c][at] = v;
+    std::vector<float> rl = freshL, rr = freshR;
+    float* rio[2] = {rl.data(), rr.data()};
+    SideBySide(
+        state, n,
+        [&] {
+            std::copy(freshL.begin(), freshL.end(), l.begin());
+            std::copy(freshR.begin(), freshR.end(), r.begin());
+            stage.Process(io, io, io, n, 2, states, false);
+        },
+        [&] {
+            std::copy(freshL.begin(), freshL.end(), rl.begin());
+            std::copy(freshR.begin(), freshR.end(), rr.begin());
+            for (int i = 0; i < n; ++i) {
+                for (int c = 0; c < 2; ++c) {
+                    const float v = rio[c][i];
+                    const double level = reference.Step(c, v * v) + 1e-15;
+                    rio[c][i] = static_cast<float>(ring[c][at] * curve.FirstGainAt(level));
+                    ring[c][at] = v;
+                }
+                at = at + 1 == kDelay ? 0 : at + 1;
             }
-            at = at + 1 == kDelay ? 0 : at + 1;
-        }
-        benchmark::ClobberMemory();
-    }
-    SetNsPerSample(state, n);
+        });
 }
 
-BENCHMARK(BM_DetectorStereo)->Arg(64)->Arg(4096);
-BENCHMARK(BM_ScalarReferenceDetectorStereo)->Arg(64)->Arg(4096);
-BENCHMARK(BM_FollowerStageStereo)->Arg(64)->Arg(4096);
-BENCHMARK(BM_ScalarReferenceFollowerStereo)->Arg(64)->Arg(4096);
+BENCHMARK(BM_DetectorStereo)->Arg(64)->Arg(512)->Arg(4096)->UseManualTime();
+BENCHMARK(BM_FollowerStageStereo)->Arg(64)->Arg(512)->Arg(4096)->UseManualTime();
 
 }  // namespace

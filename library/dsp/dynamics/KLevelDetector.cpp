@@ -12,6 +12,9 @@
 namespace {
 
 constexpr double kLogOffset = 1e-15;
+// How far a release log state must lie above ln(x + 1e-15) of the next target
+// to be taken as no attack without computing the level.
+constexpr double kClearMargin = 1e-4;
 
 // Release-time rules. Every rule but the manual one recomputes the release
 // coefficient every 16th sample (the loop counts); in between the coefficient
@@ -97,6 +100,41 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
     if (bound.floored) return below && bound.floor < x;
     if (bound.limit) return below || 1.0 < x;
     return below;
+}
+
+KVEC_VECTORIZE_BEGIN
+
+template <int kBound>  // 0 none, 1 floor, 2 limit
+void StoreBounded(const double* levels, float* out, int32_t n, double floor) {
+    for (int32_t i = 0; i < n; ++i) {
+        double v = levels[i];
+        if constexpr (kBound == 1) v = v > floor ? v : floor;
+        if constexpr (kBound == 2) v = v < 1.0 ? v : 1.0;
+        out[i] = static_cast<float>(v);
+    }
+}
+
+KVEC_VECTORIZE_END
+
+// Writes the bounded levels as floats.
+void StoreLevels(const double* levels, float* out, int32_t n, const LevelBound& bound) {
+    if (bound.floored)
+        StoreBounded<1>(levels, out, n, bound.floor);
+    else if (bound.limit)
+        StoreBounded<2>(levels, out, n, bound.floor);
+    else
+        StoreBounded<0>(levels, out, n, bound.floor);
+}
+
+// The largest of n values, at least start; NaN never counts, as in a
+// per-sample "if (v > peak) peak = v".
+double Peak(const float* v, int32_t n, double start) {
+    float m[4] = {-3.4e38f, -3.4e38f, -3.4e38f, -3.4e38f};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int32_t k = 0; k < 4; ++k) m[k] = v[i + k] > m[k] ? v[i + k] : m[k];
+    for (; i < n; ++i) m[0] = v[i] > m[0] ? v[i] : m[0];
+    return std::max(start, static_cast<double>(std::max(std::max(m[0], m[1]), std::max(m[2], m[3]))));
 }
 
 }  // namespace
@@ -350,20 +388,24 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
     // Release runs advance only the log state; their levels are formed
     // afterwards by one block exponential. An attack step needs the level, and
     // the log state is rebuilt only when a release follows an attack run.
-    // With fixed coefficients two steps are taken at once (y2 = c^2 y0 +
-    // (c (1 - c) x0 + (1 - c) x1)), which halves the serial chain; the result
-    // differs from single steps only by double rounding.
+    //
+    // With fixed coefficients (manual release time) runs go four steps at a
+    // time: s4 = c^4 s0 + (c^3 b0 + c^2 b1 + c b2 + b3) with b = (1 - c) target,
+    // and the three steps between from s0 alike, which shortens the serial
+    // chain to one multiply and add per four samples. The group is kept when
+    // every step in it is clearly followed by another step of the same kind;
+    // otherwise one step is taken alone and decided exactly. The results
+    // differ from single steps only by double rounding.
     const double ac = c.attackCoefficient;
     const LevelBound bound{levelFloor > 1e-5, limitLevel != 0, levelFloor};
     const ReleaseTimeRule timeRule = releaseTimeRule;
-    const bool pairedAttack = std::is_same_v<AttackStep, LinearAttack> && !timeRule && !bound.floored && !bound.limit;
-    const double attackFeed = 1.0 - ac;
-    const double attackSquare = ac * ac;
+    const bool grouped = !timeRule && !bound.limit;
+    const bool groupedAttack = grouped && std::is_same_v<AttackStep, LinearAttack> && !bound.floored && !bound.limit;
+    const double a1 = ac, a2 = ac * ac, a3 = a2 * ac, a4 = a2 * a2, af = 1.0 - ac;
     int32_t counter = c.stepCounter;
     double y = c.level;
     double rc = c.releaseCoefficient;
-    const double releaseFeed = 1.0 - rc;
-    const double releaseSquare = rc * rc;
+    const double r1 = rc, r2 = rc * rc, r3 = r2 * rc, r4 = r2 * r2, rf = 1.0 - rc;
     double logState = std::log(y + kLogOffset);
     bool logValid = true;
     double peak = -3.4e38;
@@ -376,35 +418,30 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
         int32_t i = 0;
         while (i < m) {
             if (y < static_cast<double>(chunk[i])) {
-                if (pairedAttack && i + 1 < m) {
-                    const double x0 = chunk[i];
-                    const double x1 = chunk[i + 1];
-                    const double b0 = attackFeed * x0;
-                    const double y1 = ac * y + b0;
-                    logValid = false;
-                    if (!(y1 < x1)) {
-                        y = y1;
+                logValid = false;
+                if (groupedAttack && i + 4 < m) {
+                    const double x0 = chunk[i], x1 = chunk[i + 1], x2 = chunk[i + 2], x3 = chunk[i + 3];
+                    const double b0 = af * x0, b1 = af * x1, b2 = af * x2, b3 = af * x3;
+                    const double y1 = a1 * y + b0;
+                    const double y2 = a2 * y + (a1 * b0 + b1);
+                    const double y3 = a3 * y + (a2 * b0 + a1 * b1 + b2);
+                    const double y4 = a4 * y + (a3 * b0 + a2 * b1 + a1 * b2 + b3);
+                    if (y1 < x1 && y2 < x2 && y3 < x3 && y4 < static_cast<double>(chunk[i + 4])) {
                         chunk[i] = static_cast<float>(y1);
-                        peak = std::max(peak, static_cast<double>(chunk[i]));
-                        ++i;
+                        chunk[i + 1] = static_cast<float>(y2);
+                        chunk[i + 2] = static_cast<float>(y3);
+                        chunk[i + 3] = static_cast<float>(y4);
+                        y = y4;
+                        i += 4;
                         continue;
                     }
-                    y = attackSquare * y + (ac * b0 + attackFeed * x1);
-                    chunk[i] = static_cast<float>(y1);
-                    chunk[i + 1] = static_cast<float>(y);
-                    peak = std::max(peak, static_cast<double>(std::max(chunk[i], chunk[i + 1])));
-                    i += 2;
-                    continue;
                 }
                 y = bound(attackStep(y, static_cast<double>(chunk[i]), ac));
-                logValid = false;
                 if (timeRule && ++counter >= 16) {
                     counter = 0;
                     rc = timeRule(c, y);
                 }
-                const float out = static_cast<float>(y);
-                chunk[i] = out;
-                if (out > peak) peak = out;
+                chunk[i] = static_cast<float>(y);
                 ++i;
                 continue;
             }
@@ -414,39 +451,46 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
             }
             const int32_t first = i;
             for (;;) {
-                if (!timeRule && i + 1 < m) {
-                    const double b0 = releaseFeed * static_cast<double>(lx[i]);
-                    const double b1 = releaseFeed * static_cast<double>(lx[i + 1]);
-                    const double l1 = rc * logState + b0;
-                    logLevels[i] = l1;
-                    if (BelowTarget(l1, chunk[i + 1], lx[i + 1], bound)) {
-                        logState = l1;
-                        ++i;
-                        break;
+                if (grouped) {
+                    if (i + 4 < m) {
+                        const double b0 = rf * static_cast<double>(lx[i]);
+                        const double b1 = rf * static_cast<double>(lx[i + 1]);
+                        const double b2 = rf * static_cast<double>(lx[i + 2]);
+                        const double b3 = rf * static_cast<double>(lx[i + 3]);
+                        const double s1 = r1 * logState + b0;
+                        const double s2 = r2 * logState + (r1 * b0 + b1);
+                        const double s3 = r3 * logState + (r2 * b0 + r1 * b1 + b2);
+                        const double s4 = r4 * logState + (r3 * b0 + r2 * b1 + r1 * b2 + b3);
+                        // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
+                        // log state more than 1e-4 above it stays above the target's level.
+                        if (s1 - kClearMargin > lx[i + 1] && s2 - kClearMargin > lx[i + 2] &&
+                            s3 - kClearMargin > lx[i + 3] && s4 - kClearMargin > lx[i + 4]) {
+                            logLevels[i] = s1;
+                            logLevels[i + 1] = s2;
+                            logLevels[i + 2] = s3;
+                            logLevels[i + 3] = s4;
+                            logState = s4;
+                            i += 4;
+                            continue;
+                        }
                     }
-                    logState = releaseSquare * logState + (rc * b0 + b1);
-                    logLevels[i + 1] = logState;
-                    i += 2;
-                    if (i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
-                    continue;
+                    logState = r1 * logState + rf * static_cast<double>(lx[i]);
+                } else {
+                    const double l = static_cast<double>(lx[i]);
+                    logState = (logState - l) * rc + l;
+                    if (++counter >= 16) {
+                        counter = 0;
+                        rc = timeRule(c, bound(BlockMath::ExpScalar(logState)));
+                    }
                 }
-                const double l = static_cast<double>(lx[i]);
-                logState = (logState - l) * rc + l;
                 logLevels[i] = logState;
-                if (timeRule && ++counter >= 16) {
-                    counter = 0;
-                    rc = timeRule(c, bound(BlockMath::ExpScalar(logState)));
-                }
                 if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
             }
             BlockMath::ExpBlock(logLevels + first, logLevels + first, i - first);
-            for (int32_t k = first; k < i; ++k) {
-                const float out = static_cast<float>(bound(logLevels[k]));
-                chunk[k] = out;
-                if (out > peak) peak = out;
-            }
+            StoreLevels(logLevels + first, chunk + first, i - first, bound);
             y = bound(logLevels[i - 1]);
         }
+        peak = Peak(chunk, m, peak);
     }
     c.level = y;
     c.releaseCoefficient = rc;

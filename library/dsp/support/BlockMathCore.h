@@ -54,21 +54,21 @@ static inline double ExpDouble(double x) {
     const double t = x * kLog2e + kShift;
     const double k = t - kShift;
     const double r = (x - k * kLn2Hi) - k * kLn2Lo;  // |r| <= 0.35
-    // Taylor series to r^13: the remainder is below 2e-17 relative.
-    double p = 1.0 / 6227020800.0;
-    p = p * r + 1.0 / 479001600.0;
-    p = p * r + 1.0 / 39916800.0;
-    p = p * r + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
+    // Taylor series to r^13 (the remainder is below 2e-17 relative) in
+    // Estrin's form, whose short dependency chains keep the vector units busy.
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double p01 = 1.0 + r;
+    const double p23 = 1.0 / 2.0 + r * (1.0 / 6.0);
+    const double p45 = 1.0 / 24.0 + r * (1.0 / 120.0);
+    const double p67 = 1.0 / 720.0 + r * (1.0 / 5040.0);
+    const double p89 = 1.0 / 40320.0 + r * (1.0 / 362880.0);
+    const double p1011 = 1.0 / 3628800.0 + r * (1.0 / 39916800.0);
+    const double p1213 = 1.0 / 479001600.0 + r * (1.0 / 6227020800.0);
+    const double low = (p01 + r2 * p23) + r4 * (p45 + r2 * p67);
+    const double high = (p89 + r2 * p1011) + r4 * p1213;
+    const double p = low + r8 * high;
     const int64_t ki = static_cast<int64_t>(std::bit_cast<uint64_t>(t) - std::bit_cast<uint64_t>(kShift));
     return p * std::bit_cast<double>(static_cast<uint64_t>(ki + 1023) << 52);
 }
