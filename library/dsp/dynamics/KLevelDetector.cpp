@@ -478,7 +478,7 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
                 } else {
                     const double l = static_cast<double>(lx[i]);
                     logState = (logState - l) * rc + l;
-                    if (++counter >= 16) {
+                    if (timeRule && ++counter >= 16) {
                         counter = 0;
                         rc = timeRule(c, bound(BlockMath::ExpScalar(logState)));
                     }
