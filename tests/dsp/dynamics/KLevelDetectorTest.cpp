@@ -250,6 +250,73 @@ TEST(KLevelDetector, LongBlocksWithLogRulesMakeNoHeapCall) {
     for (float v : l) ASSERT_TRUE(std::isfinite(v));
 }
 
+// The level stage of the default rules written out sample by sample with the
+// C library (linear attack, log one-pole release, manual release time): the
+// block forms must agree with it to float rounding.
+std::vector<float> ScalarLevels(const std::vector<float>& powers, int32_t block, double floor, bool limit) {
+    const double ac = std::exp(-1.0 / (0.001 * kRate));
+    const double rc = std::exp(-1.0 / (0.01 * kRate));
+    std::vector<float> out(powers.size());
+    double y = 0.0;
+    for (size_t start = 0; start < powers.size(); start += static_cast<size_t>(block)) {
+        double logState = std::log(y + 1e-15);
+        const size_t end = std::min(powers.size(), start + static_cast<size_t>(block));
+        for (size_t i = start; i < end; ++i) {
+            const float xf = std::sqrt(powers[i]);
+            const double x = xf;
+            double v;
+            const bool attack = y < x;
+            if (attack) {
+                v = (y - x) * ac + x;
+            } else {
+                const double lx = std::log(xf + 1e-15f);
+                logState = (logState - lx) * rc + lx;
+                v = std::exp(logState);
+            }
+            y = floor > 1e-5 ? std::max(v, floor) : limit ? std::min(v, 1.0) : v;
+            if (attack) logState = std::log(y + 1e-15);
+            out[i] = static_cast<float>(y);
+        }
+    }
+    return out;
+}
+
+TEST(KLevelDetector, BlockFormMatchesTheScalarFormToFloatRounding) {
+    // Tone bursts, a slow sweep of levels, silence and a loud stretch.
+    std::vector<float> powers;
+    uint32_t noise = 12345;
+    for (int i = 0; i < 30000; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const double burst = (i / 3000) % 2 ? 1.0 : 0.05;
+        double a = burst * std::sin(i * 0.02) * (0.5 + 0.5 * (noise >> 8) / 16777216.0);
+        if (i > 20000 && i < 23000) a = 0.0;
+        if (i > 26000) a *= 3.0;
+        powers.push_back(static_cast<float>(a * a));
+    }
+    for (int32_t block : {1, 5, 64, 1000, 4096}) {
+        for (double floor : {0.0, 0.2}) {
+            for (bool limit : {false, true}) {
+                KLevelDetectorSettings s = Defaults();
+                s.levelFloor = floor;
+                s.limitLevel = limit ? 1 : 0;
+                Detector d(s);
+                std::vector<float> got;
+                for (size_t start = 0; start < powers.size(); start += static_cast<size_t>(block)) {
+                    const size_t end = std::min(powers.size(), start + static_cast<size_t>(block));
+                    std::vector<float> x(powers.begin() + static_cast<std::ptrdiff_t>(start),
+                                         powers.begin() + static_cast<std::ptrdiff_t>(end));
+                    d.detector.Process(d.channel, x.data(), static_cast<int32_t>(x.size()));
+                    got.insert(got.end(), x.begin(), x.end());
+                }
+                const std::vector<float> want = ScalarLevels(powers, block, floor, limit);
+                for (size_t i = 0; i < want.size(); ++i)
+                    ASSERT_FLOAT_EQ(got[i], want[i])
+                        << "block " << block << " floor " << floor << " limit " << limit << " at " << i;
+            }
+        }
+    }
+}
+
 TEST(KLevelDetector, ModeNamesMatchWithoutRegardToCase) {
     EXPECT_EQ(ReleaseTimeModeNames().IndexOf(KString("automatic FAST")), 2);
     EXPECT_EQ(ReleaseTimeModeNames().IndexOf(KString("Opto")), 5);
