@@ -6,11 +6,12 @@
 #include "platform/vector/KVec.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kLn2 = 0.6931471805599453;
 
 using namespace SimdKernels;

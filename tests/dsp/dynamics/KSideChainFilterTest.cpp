@@ -190,7 +190,7 @@ TEST_F(SideChain, ThreePhaseGivesASmoothPowerEnvelope) {
         const int32_t n = 44100;  // longer than one stack chunk
         std::vector<float> x(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i)
-            x[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * M_PI * f * i / 44100.0));
+            x[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * std::numbers::pi * f * i / 44100.0));
         std::vector<float> y(static_cast<size_t>(n));
         filter.Process(state, x.data(), y.data(), n, 1);
         for (int32_t i = n / 2; i < n; ++i) ASSERT_NEAR(y[static_cast<size_t>(i)], 0.7071, 0.03) << f << " " << i;
@@ -209,7 +209,7 @@ TEST_F(SideChain, EqRunsItsOnBand) {
     const double f = std::pow(10.0, filter.eq.Band(3).x);
     std::vector<float> x(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
-        x[static_cast<size_t>(i)] = static_cast<float>(0.1 * std::sin(2 * M_PI * f * i / 44100.0));
+        x[static_cast<size_t>(i)] = static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * f * i / 44100.0));
     std::vector<float> y = x;
     filter.Process(state, y.data(), y.data(), n, 1);
     EXPECT_EQ(filter.eqChanged, 0);
