@@ -301,42 +301,7 @@ const CurveSegmentOps CurveSegmentParametricQuadratic::kOps = {
     CurveSegmentKind::ParametricQuadratic,
 };
 
-// ---- split quartic (type 4) ----
-
-CurveSegmentSplitQuartic::CurveSegmentSplitQuartic(double x0, double y0, double x1, double y1, double curvature) {
-    ops_ = &kOps;
-    const double xm = (x0 + x1) / 2.0, ym = (y0 + y1) / 2.0;
-    words_[0] = x1;
-    CurveSegmentQuartic::Fit(words_ + 1, x0, y0, xm, ym, curvature);
-    CurveSegmentQuartic::Fit(words_ + 7, xm, ym, x1, y1, -curvature);
-    words_[13] = xm;
-}
-
-const CurveSegmentOps CurveSegmentSplitQuartic::kOps = {
-    [](const CurveSegment& s, double x) {
-        const double* r = s.ParameterRecord();
-        return QuarticValue(x < r[12] ? r : r + 6, x);
-    },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        const double* r = s.ParameterRecord();
-        SplitRamp(r, r + 6, r[12], out, x, step, n, CurveSegmentF32_08);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        const double* r = s.ParameterRecord();
-        SplitRamp(r, r + 6, r[12], out, x, step, n, CurveSegmentF64_09);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_10(s.ParameterRecord(), out, x, n);
-    },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_11(s.ParameterRecord(), out, x, n);
-    },
-    DifferenceSlopeLeft,
-    DifferenceSlopeRight,
-    CurveSegmentKind::SplitQuartic,
-};
-
-// ---- split power curve (type 5) ----
+// ---- split curves: quartic (type 4) and power (type 5) ----
 
 namespace {
 
@@ -347,40 +312,75 @@ double HalfExponent(double fraction) {
     const double l = std::log(1.0 / f);
     return kLn2 / (l > 1e-10 ? l : 1e-10);
 }
+
+// A split curve's record: the end x1, the first half's six words (x0 to the
+// midpoint), the second half's six words (midpoint to x1), the midpoint.
+template <class FitFirst, class FitSecond>
+void FitHalves(double* words, double x0, double y0, double x1, double y1, FitFirst first, FitSecond second) {
+    const double xm = (x0 + x1) / 2.0, ym = (y0 + y1) / 2.0;
+    words[0] = x1;
+    first(words + 1, x0, y0, xm, ym);
+    second(words + 7, xm, ym, x1, y1);
+    words[13] = xm;
+}
+
+// The operations of a split curve: the half below the midpoint r[12] reads
+// the record at r, the other the record at r + 6.
+template <auto kValue, auto kRampF32, auto kRampF64, auto kAtF32, auto kAtF64, auto kSlopeLeft, auto kSlopeRight,
+          CurveSegmentKind kKind>
+constexpr CurveSegmentOps SplitOps() {
+    return {
+        [](const CurveSegment& s, double x) {
+            const double* r = s.ParameterRecord();
+            return kValue(x < r[12] ? r : r + 6, x);
+        },
+        [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
+            const double* r = s.ParameterRecord();
+            SplitRamp(r, r + 6, r[12], out, x, step, n, kRampF32);
+        },
+        [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
+            const double* r = s.ParameterRecord();
+            SplitRamp(r, r + 6, r[12], out, x, step, n, kRampF64);
+        },
+        [](const CurveSegment& s, float* out, const float* x, int32_t n) { kAtF32(s.ParameterRecord(), out, x, n); },
+        [](const CurveSegment& s, double* out, const double* x, int32_t n) { kAtF64(s.ParameterRecord(), out, x, n); },
+        kSlopeLeft,
+        kSlopeRight,
+        kKind,
+    };
+}
+
 }  // namespace
+
+CurveSegmentSplitQuartic::CurveSegmentSplitQuartic(double x0, double y0, double x1, double y1, double curvature) {
+    ops_ = &kOps;
+    FitHalves(
+        words_, x0, y0, x1, y1,
+        [&](double* w, double a, double b, double c, double d) { CurveSegmentQuartic::Fit(w, a, b, c, d, curvature); },
+        [&](double* w, double a, double b, double c, double d) {
+            CurveSegmentQuartic::Fit(w, a, b, c, d, -curvature);
+        });
+}
+
+const CurveSegmentOps CurveSegmentSplitQuartic::kOps =
+    SplitOps<QuarticValue, CurveSegmentF32_08, CurveSegmentF64_09, CurveSegmentF32_10, CurveSegmentF64_11,
+             DifferenceSlopeLeft, DifferenceSlopeRight, CurveSegmentKind::SplitQuartic>();
 
 CurveSegmentSplitPower::CurveSegmentSplitPower(double x0, double y0, double x1, double y1, double curvature) {
     ops_ = &kOps;
-    const double xm = (x0 + x1) / 2.0, ym = (y0 + y1) / 2.0;
-    words_[0] = x1;
-    CurveSegmentPower::Fit(words_ + 1, x0, y0, xm, ym, HalfExponent((1.0 + curvature) / 2.0));
-    CurveSegmentPower::Fit(words_ + 7, xm, ym, x1, y1, HalfExponent((1.0 - curvature) / 2.0));
-    words_[13] = xm;
+    FitHalves(
+        words_, x0, y0, x1, y1,
+        [&](double* w, double a, double b, double c, double d) {
+            CurveSegmentPower::Fit(w, a, b, c, d, HalfExponent((1.0 + curvature) / 2.0));
+        },
+        [&](double* w, double a, double b, double c, double d) {
+            CurveSegmentPower::Fit(w, a, b, c, d, HalfExponent((1.0 - curvature) / 2.0));
+        });
 }
 
-const CurveSegmentOps CurveSegmentSplitPower::kOps = {
-    [](const CurveSegment& s, double x) {
-        const double* r = s.ParameterRecord();
-        return PowerValue(x < r[12] ? r : r + 6, x);
-    },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        const double* r = s.ParameterRecord();
-        SplitRamp(r, r + 6, r[12], out, x, step, n, CurveSegmentF32_11);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        const double* r = s.ParameterRecord();
-        SplitRamp(r, r + 6, r[12], out, x, step, n, CurveSegmentF64_12);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_13(s.ParameterRecord(), out, x, n);
-    },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_14(s.ParameterRecord(), out, x, n);
-    },
-    DifferenceSlopeLeft,
-    DifferenceSlopeRight,
-    CurveSegmentKind::SplitPower,
-};
+const CurveSegmentOps CurveSegmentSplitPower::kOps =
+    SplitOps<PowerValue, CurveSegmentF32_11, CurveSegmentF64_12, CurveSegmentF32_13, CurveSegmentF64_14,
+             DifferenceSlopeLeft, DifferenceSlopeRight, CurveSegmentKind::SplitPower>();
 
 // ---- Hermite cubic (types 6 and 7, cubic corners) ----
 
