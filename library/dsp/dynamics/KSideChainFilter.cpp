@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "dsp/dynamics/DspBlockRelease.h"
+#include "dsp/filters/ReleaseChannelBlocks.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "platform/vector/KVec.h"
 

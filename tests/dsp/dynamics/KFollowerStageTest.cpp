@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/dynamics/KFollowerItemArray.h"
 #include "dsp/dynamics/KFollowerStage.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "support/AllocationCounter.h"
@@ -211,13 +212,7 @@ TEST(TransferCurveEnvelope, PointsOfTheCompressorCurve) {
     EXPECT_EQ(none.GetPointCount(), 3);
 }
 
-}  // namespace
-
-#include "dsp/dynamics/DspBlockRelease.h"
-
-namespace {
-
-TEST(DspBlockRelease, ShrinkingReleasesTheDroppedItemsOnly) {
+TEST(KFollowerItemArray, ShrinkingReleasesTheDroppedItemsOnly) {
     KFollowerStage stage;
     stage.InitializeFilter(nullptr);
     stage.SetupPrefilters(kRate);
