@@ -16,7 +16,6 @@ void KFollowerStage::Setup(KLevelFollowerSettings& s) {
         delayActive = 0;
         return;
     }
-    filter.owner = owner;
     filter.sampleRate = s.sampleRate;
     filter.SetupBandLimits(s.sampleRate);
     delayActive = delay > 0 ? 1 : 0;

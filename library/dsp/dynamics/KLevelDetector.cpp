@@ -19,8 +19,7 @@ constexpr double kClearMargin = 1e-4;
 // Release-time rules. Every rule but the manual one recomputes the release
 // coefficient every 16th sample (the loop counts); in between the coefficient
 // stays as it is.
-double ReleaseAutomatic(KDetectorChannelState& s, double y) {
-    const KLevelDetector& d = *s.detector;
+double ReleaseAutomatic(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = s.releaseSamples;
     // Below the threshold the time grows too; it is held at the release
     // setting (or M when that is longer), so that a long quiet passage cannot
@@ -34,8 +33,7 @@ double ReleaseAutomatic(KDetectorChannelState& s, double y) {
     return OnePoleCoefficient(t);
 }
 
-double ReleaseAutomaticFast(KDetectorChannelState& s, double y) {
-    const KLevelDetector& d = *s.detector;
+double ReleaseAutomaticFast(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = s.releaseSamples;
     if (y > d.threshold)
         t = std::min(t + d.beta, d.releaseTime);
@@ -45,23 +43,20 @@ double ReleaseAutomaticFast(KDetectorChannelState& s, double y) {
     return OnePoleCoefficient(t);
 }
 
-double ReleaseLinear1(KDetectorChannelState& s, double y) {
-    const KLevelDetector& d = *s.detector;
+double ReleaseLinear1(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = d.minimumRelease;
     if (y > d.threshold) t = d.minimumRelease + d.beta * std::sqrt((y - d.threshold) * d.alpha);
     return OnePoleCoefficient(t * d.rate);
 }
 
-double ReleaseLinearThresholded(KDetectorChannelState& s, double y) {
-    const KLevelDetector& d = *s.detector;
+double ReleaseLinearThresholded(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = d.minimumRelease;
     if (y > d.threshold) t = d.minimumRelease + d.alpha * std::min(y - d.threshold, 1.0);
     t = std::max(t, 0.0001);
     return OnePoleCoefficient(t * d.rate);
 }
 
-double ReleaseLinearFree(KDetectorChannelState& s, double y) {
-    const KLevelDetector& d = *s.detector;
+double ReleaseLinearFree(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     const double t = std::min(y, 1.0) * d.alpha + d.minimumRelease;
     return OnePoleCoefficient(t * d.rate);
 }
@@ -164,78 +159,77 @@ void KDetectorChannelState::Release() {
 }
 
 KLevelDetector::KLevelDetector() {
-    attackRule = StepLinearOnePole;
-    releaseRule = StepLogOnePole;
-    releaseTimeRule = nullptr;
+    attackRule_ = StepLinearOnePole;
+    releaseRule_ = StepLogOnePole;
+    releaseTimeRule_ = nullptr;
     ResetShapes();
 }
 
 KLevelDetector::~KLevelDetector() = default;
 
 void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
-    sampleRate = s.sampleRate;
+    sampleRate_ = s.sampleRate;
     const double fs = s.sampleRate;
-    trueRms = s.trueRms ? 1 : 0;
+    trueRms_ = s.trueRms;
     const double avg = s.rmsLength * fs;
-    noAveraging = std::fabs(avg) < 1e-10 ? 1 : 0;
-    averagingLength = avg;
-    if (!noAveraging && !trueRms) {
-        averagingFeedback = std::exp(-1.0 / avg);
-        averagingFeed = 1.0 - averagingFeedback;
+    noAveraging_ = std::fabs(avg) < 1e-10;
+    averagingLength_ = avg;
+    if (!noAveraging_ && !trueRms_) {
+        averagingFeedback_ = std::exp(-1.0 / avg);
+        averagingFeed_ = 1.0 - averagingFeedback_;
     }
     const double hold = s.peakHold * fs;
-    holdLength = static_cast<int32_t>(std::nearbyint(std::clamp(hold, -2147483647.0, 2147483647.0)));
-    trueHold = (s.trueHold && holdLength >= 2) ? 1 : 0;
-    limitLevel = s.limitLevel ? 1 : 0;
-    holdDecay = OnePoleCoefficient(hold);
-    attackCoefficient = OnePoleCoefficient(s.attack * fs);
-    levelFloor = s.levelFloor;
+    holdLength_ = static_cast<int32_t>(std::nearbyint(std::clamp(hold, -2147483647.0, 2147483647.0)));
+    trueHold_ = s.trueHold && holdLength_ >= 2;
+    limitLevel_ = s.limitLevel;
+    holdDecay_ = OnePoleCoefficient(hold);
+    attackCoefficient_ = OnePoleCoefficient(s.attack * fs);
+    levelFloor_ = s.levelFloor;
 
-    minimumRelease = std::max({s.attack, 0.001, s.releaseMin});
-    releaseTime = s.release;
-    threshold = s.threshold;
-    rate = fs;
+    releaseTime_.minimumRelease = std::max({s.attack, 0.001, s.releaseMin});
+    releaseTime_.releaseTime = s.release;
+    releaseTime_.threshold = s.threshold;
+    releaseTime_.rate = fs;
 
-    bool aLog = false;
-    bool rLog = false;
-    attackRule = AttackStepRule(s.attackMode, &aLog);
-    releaseRule = ReleaseStepRule(s.releaseMode, &rLog);
-    attackLog = aLog ? 1 : 0;
-    releaseLog = rLog ? 1 : 0;
-    if (s.attackMode == kStepCustom || s.attackMode == kStepCustomLog) attackShape.Evaluate(attackEvaluator);
-    if (s.releaseMode == kStepCustom || s.releaseMode == kStepCustomLog) releaseShape.Evaluate(releaseEvaluator);
+    attackRule_ = AttackStepRule(static_cast<int>(s.attackMode), &attackLog_);
+    releaseRule_ = ReleaseStepRule(static_cast<int>(s.releaseMode), &releaseLog_);
+    const auto custom = [](KDetectorStepMode m) {
+        return m == KDetectorStepMode::Custom || m == KDetectorStepMode::CustomLog;
+    };
+    if (custom(s.attackMode)) attackShape_.Evaluate(attackEvaluator_);
+    if (custom(s.releaseMode)) releaseShape_.Evaluate(releaseEvaluator_);
 
-    releaseTimeMode = s.releaseTimeMode;
-    const double lift = std::max(1.0 - threshold, 1e-10);
+    releaseTimeMode_ = s.releaseTimeMode;
+    const double lift = std::max(1.0 - releaseTime_.threshold, 1e-10);
     switch (s.releaseTimeMode) {
-    case kReleaseAutomatic:
-    case kReleaseAutomaticFast:
-        releaseTime *= fs;
-        minimumRelease *= fs;
-        beta = 16.0 * s.autoReleaseSpeed;
-        alpha = -beta;
-        releaseTimeRule = s.releaseTimeMode == kReleaseAutomatic ? ReleaseAutomatic : ReleaseAutomaticFast;
+    case KReleaseTimeMode::Automatic:
+    case KReleaseTimeMode::AutomaticFast:
+        releaseTime_.releaseTime *= fs;
+        releaseTime_.minimumRelease *= fs;
+        releaseTime_.beta = 16.0 * s.autoReleaseSpeed;
+        releaseTime_.alpha = -releaseTime_.beta;
+        releaseTimeRule_ = s.releaseTimeMode == KReleaseTimeMode::Automatic ? ReleaseAutomatic : ReleaseAutomaticFast;
         break;
-    case kReleaseLinear1:
-        alpha = 1.0 / lift;
-        beta = std::max(0.0, releaseTime - minimumRelease);
-        releaseTimeRule = ReleaseLinear1;
+    case KReleaseTimeMode::Linear1:
+        releaseTime_.alpha = 1.0 / lift;
+        releaseTime_.beta = std::max(0.0, releaseTime_.releaseTime - releaseTime_.minimumRelease);
+        releaseTimeRule_ = ReleaseLinear1;
         break;
-    case kReleaseLinear2:
-    case kReleaseOpto:
-        if (s.releaseTimeMode == kReleaseLinear2) {
-            alpha = (releaseTime - minimumRelease) / lift;
+    case KReleaseTimeMode::Linear2:
+    case KReleaseTimeMode::Opto:
+        if (s.releaseTimeMode == KReleaseTimeMode::Linear2) {
+            releaseTime_.alpha = (releaseTime_.releaseTime - releaseTime_.minimumRelease) / lift;
         } else {
-            alpha = (minimumRelease - releaseTime) / lift;
-            minimumRelease = releaseTime;
+            releaseTime_.alpha = (releaseTime_.minimumRelease - releaseTime_.releaseTime) / lift;
+            releaseTime_.minimumRelease = releaseTime_.releaseTime;
         }
-        releaseTimeRule = std::fabs(threshold) >= 1e-10 ? ReleaseLinearThresholded : ReleaseLinearFree;
+        releaseTimeRule_ = std::fabs(releaseTime_.threshold) >= 1e-10 ? ReleaseLinearThresholded : ReleaseLinearFree;
         break;
     default:
         // Manual, and any value outside the table.
-        releaseTimeMode = kReleaseManual;
-        releaseTimeRule = nullptr;
-        manualReleaseCoefficient = OnePoleCoefficient(s.release * fs);
+        releaseTimeMode_ = KReleaseTimeMode::Manual;
+        releaseTimeRule_ = nullptr;
+        manualReleaseCoefficient_ = OnePoleCoefficient(s.release * fs);
         break;
     }
 }
@@ -243,13 +237,13 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
 void KLevelDetector::InitChannel(KDetectorChannelState& c) const {
     c.stepCounter = 0;
     c.detector = this;
-    c.attackCoefficient = attackCoefficient;
-    if (!noAveraging && trueRms) c.rmsWindow.SetLength(averagingLength);
-    if (trueHold) c.holdWindow.SetLength(holdLength + 1, false);
-    if (releaseTimeMode == kReleaseAutomatic || releaseTimeMode == kReleaseAutomaticFast)
+    c.attackCoefficient = attackCoefficient_;
+    if (!noAveraging_ && trueRms_) c.rmsWindow.SetLength(averagingLength_);
+    if (trueHold_) c.holdWindow.SetLength(holdLength_ + 1, false);
+    if (releaseTimeMode_ == KReleaseTimeMode::Automatic || releaseTimeMode_ == KReleaseTimeMode::AutomaticFast)
         c.releaseSamples = 0.0;
-    else if (releaseTimeMode == kReleaseManual)
-        c.releaseCoefficient = manualReleaseCoefficient;
+    else if (releaseTimeMode_ == KReleaseTimeMode::Manual)
+        c.releaseCoefficient = manualReleaseCoefficient_;
 }
 
 void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
@@ -269,28 +263,28 @@ void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) cons
     if (n <= 0) return;
     ProcessPower(c, x, n);
     KVec::SqrtInPlace(x, n);
-    if (trueHold)
+    if (trueHold_)
         for (int32_t i = 0; i < n; ++i) x[i] = c.holdWindow.Push(x[i]);
     ProcessLevels(c, x, n);
 }
 
 void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n) const {
-    const bool decayHold = !trueHold && holdLength > 0;
+    const bool decayHold = !trueHold_ && holdLength_ > 0;
     double p = c.preLevel;
-    if (noAveraging) {
+    if (noAveraging_) {
         if (!decayHold) return;
-        const double decay = holdDecay;
+        const double decay = holdDecay_;
         for (int32_t i = 0; i < n; ++i) {
             p = std::max(static_cast<double>(x[i]), p * decay);
             x[i] = static_cast<float>(p);
         }
-    } else if (!trueRms) {
-        const double g = averagingFeedback;
+    } else if (!trueRms_) {
+        const double g = averagingFeedback_;
         if (!decayHold) {
-            p = SimdKernels::IirSection04(x, x, n, averagingFeed, g, p);
+            p = SimdKernels::IirSection04(x, x, n, averagingFeed_, g, p);
         } else {
             KVec::MulCInPlace(static_cast<float>(1.0 - g), x, n);
-            const double decay = holdDecay;
+            const double decay = holdDecay_;
             for (int32_t i = 0; i < n; ++i) {
                 const double h = p * decay;
                 p = p * g + static_cast<double>(x[i]);
@@ -302,7 +296,7 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
         c.rmsWindow.ProcessBlock(x, x, n);
     } else {
         KMovingSum& w = c.rmsWindow;
-        const double decay = holdDecay;
+        const double decay = holdDecay_;
         const int32_t length = w.length;
         double sum = w.sum;
         int32_t index = w.writeIndex;
@@ -323,23 +317,23 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
 }
 
 void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n) const {
-    if (releaseRule == StepLogOnePole && !attackLog) {
+    if (releaseRule_ == StepLogOnePole && !attackLog_) {
         // The default release: its log state needs no level between steps.
-        if (attackRule == StepLinearOnePole)
+        if (attackRule_ == StepLinearOnePole)
             ProcessLevelsLogRelease(c, x, n, LinearAttack{});
         else
-            ProcessLevelsLogRelease(c, x, n, [&c, rule = attackRule](double y, double t, double k) {
+            ProcessLevelsLogRelease(c, x, n, [&c, rule = attackRule_](double y, double t, double k) {
                 double unused = 0.0;
                 return rule(c, y, t, k, 0.0, unused);
             });
         return;
     }
-    const bool anyLog = attackLog || releaseLog;
-    const KDetectorStepRule aRule = attackRule;
-    const KDetectorStepRule rRule = releaseRule;
+    const bool anyLog = attackLog_ || releaseLog_;
+    const KDetectorStepRule aRule = attackRule_;
+    const KDetectorStepRule rRule = releaseRule_;
     const double ac = c.attackCoefficient;
-    const LevelBound bound{levelFloor > 1e-5, limitLevel != 0, levelFloor};
-    const ReleaseTimeRule timeRule = releaseTimeRule;
+    const LevelBound bound{levelFloor_ > 1e-5, limitLevel_, levelFloor_};
+    const ReleaseTimeRule timeRule = releaseTimeRule_;
     int32_t counter = c.stepCounter;
     double y = c.level;
     double rc = c.releaseCoefficient;
@@ -359,7 +353,7 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
             const double target = static_cast<double>(chunk[i]);
             const double l = anyLog ? static_cast<double>(lx[i]) : 0.0;
             const bool attack = y < target;
-            const bool thisLog = attack ? attackLog : releaseLog;
+            const bool thisLog = attack ? attackLog_ : releaseLog_;
             if (thisLog && logStale) {
                 logState = std::log(y + kLogOffset);
                 logStale = false;
@@ -369,7 +363,7 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
             if (!thisLog) logStale = true;
             if (timeRule && ++counter >= 16) {
                 counter = 0;
-                rc = timeRule(c, y);
+                rc = timeRule(c, releaseTime_, y);
             }
             const float out = static_cast<float>(y);
             chunk[i] = out;
@@ -397,8 +391,8 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
     // otherwise one step is taken alone and decided exactly. The results
     // differ from single steps only by double rounding.
     const double ac = c.attackCoefficient;
-    const LevelBound bound{levelFloor > 1e-5, limitLevel != 0, levelFloor};
-    const ReleaseTimeRule timeRule = releaseTimeRule;
+    const LevelBound bound{levelFloor_ > 1e-5, limitLevel_, levelFloor_};
+    const ReleaseTimeRule timeRule = releaseTimeRule_;
     const bool grouped = !timeRule && !bound.limit;
     const bool groupedAttack = grouped && std::is_same_v<AttackStep, LinearAttack> && !bound.floored && !bound.limit;
     const double a1 = ac, a2 = ac * ac, a3 = a2 * ac, a4 = a2 * a2, af = 1.0 - ac;
@@ -439,7 +433,7 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
                 y = bound(attackStep(y, static_cast<double>(chunk[i]), ac));
                 if (timeRule && ++counter >= 16) {
                     counter = 0;
-                    rc = timeRule(c, y);
+                    rc = timeRule(c, releaseTime_, y);
                 }
                 chunk[i] = static_cast<float>(y);
                 ++i;
@@ -480,7 +474,7 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
                     logState = (logState - l) * rc + l;
                     if (timeRule && ++counter >= 16) {
                         counter = 0;
-                        rc = timeRule(c, bound(BlockMath::ExpScalar(logState)));
+                        rc = timeRule(c, releaseTime_, bound(BlockMath::ExpScalar(logState)));
                     }
                 }
                 logLevels[i] = logState;
@@ -547,11 +541,11 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     for (int32_t j = 0; j < channels; ++j) Process(*states[j], out[j], n);
 }
 
-double KLevelDetector::AttackShapeAt(double distance) const { return attackEvaluator.ValueAt(distance); }
-double KLevelDetector::ReleaseShapeAt(double distance) const { return releaseEvaluator.ValueAt(distance); }
+double KLevelDetector::AttackShapeAt(double distance) const { return attackEvaluator_.ValueAt(distance); }
+double KLevelDetector::ReleaseShapeAt(double distance) const { return releaseEvaluator_.ValueAt(distance); }
 
 void KLevelDetector::ResetShapes() {
-    for (KEnvelope* shape : {&attackShape, &releaseShape}) {
+    for (KEnvelope* shape : {&attackShape_, &releaseShape_}) {
         shape->FreePoints();
         shape->AdvanceChangeCounter();
         shape->minY = 0.0;

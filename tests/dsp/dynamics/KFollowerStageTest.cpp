@@ -120,7 +120,7 @@ TEST(KFollowerStage, BlocksMakeNoHeapCallAfterSetup) {
         st.stage.filter.kWeighting = 1;
         st.stage.filter.threePhase = 1;
         st.stage.levelMeterOn = st.stage.gainMeterOn = 1;
-        st.settings.releaseTimeMode = kReleaseAutomaticFast;
+        st.settings.releaseTimeMode = KReleaseTimeMode::AutomaticFast;
         st.Setup();
         std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {

@@ -57,7 +57,7 @@ TEST(KLevelDetector, DefaultsRiseLinearlyAndFallInTheLogDomain) {
 
 TEST(KLevelDetector, FloorWinsOverLimitAndLimitCapsAtOne) {
     KLevelDetectorSettings s = Defaults();
-    s.limitLevel = 1;
+    s.limitLevel = true;
     s.levelFloor = 0.5;
     Detector floored(s);
     for (float v : floored.Run(0.0f, 100)) EXPECT_GE(v, 0.5f);
@@ -75,9 +75,9 @@ TEST(KLevelDetector, OneSampleTrueHoldUsesTheDecayHold) {
     s.attack = 0.0;  // immediate steps show the hold stage directly
     s.release = 0.0;
     Detector d(s);
-    EXPECT_EQ(d.detector.trueHold, 0);
-    EXPECT_EQ(d.detector.holdLength, 1);
-    EXPECT_DOUBLE_EQ(d.detector.holdDecay, std::exp(-1.0));
+    EXPECT_FALSE(d.detector.UsesTrueHold());
+    EXPECT_EQ(d.detector.HoldLength(), 1);
+    EXPECT_DOUBLE_EQ(d.detector.HoldDecay(), std::exp(-1.0));
     std::vector<float> x = {1.0f, 0.0f, 0.0f};
     d.detector.Process(d.channel, x.data(), 3);
     EXPECT_FLOAT_EQ(x[0], 1.0f);
@@ -90,7 +90,7 @@ TEST(KLevelDetector, TrueHoldKeepsTheWindowMaximum) {
     s.attack = 0.0;
     s.release = 0.0;
     Detector d(s);
-    ASSERT_EQ(d.detector.trueHold, 1);
+    ASSERT_TRUE(d.detector.UsesTrueHold());
     std::vector<float> x = {1.0f, 0, 0, 0, 0, 0};
     d.detector.Process(d.channel, x.data(), 6);
     for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(x[static_cast<size_t>(i)], 1.0f) << i;
@@ -118,7 +118,7 @@ TEST(KLevelDetector, TrueRmsAveragesOverTheWindow) {
 // release time keeps growing, with no upper bound.
 TEST(KLevelDetector, AutomaticReleaseTimeGrowsBelowTheThresholdUpToTheRelease) {
     KLevelDetectorSettings s = Defaults();
-    s.releaseTimeMode = kReleaseAutomatic;
+    s.releaseTimeMode = KReleaseTimeMode::Automatic;
     Detector d(s);
     d.Run(0.0f, 16 * 100);
     // The first recompute lifts T to M (1 ms); each further one adds
@@ -144,7 +144,7 @@ int32_t ReleaseLength(const KLevelDetectorSettings& s, int32_t silence) {
 TEST(KLevelDetector, AutomaticReleaseAfterSilenceIsNoSlowerThanTheSetting) {
     KLevelDetectorSettings manual = Defaults();
     KLevelDetectorSettings automatic = Defaults();
-    automatic.releaseTimeMode = kReleaseAutomatic;
+    automatic.releaseTimeMode = KReleaseTimeMode::Automatic;
     const int32_t reference = ReleaseLength(manual, 0);
     EXPECT_LE(ReleaseLength(automatic, 10 * 48000), reference + 1);
     EXPECT_LE(ReleaseLength(automatic, 0), reference + 1);
@@ -152,7 +152,7 @@ TEST(KLevelDetector, AutomaticReleaseAfterSilenceIsNoSlowerThanTheSetting) {
 
 TEST(KLevelDetector, AutomaticFastReleaseFallsTowardsTheMinimum) {
     KLevelDetectorSettings s = Defaults();
-    s.releaseTimeMode = kReleaseAutomaticFast;
+    s.releaseTimeMode = KReleaseTimeMode::AutomaticFast;
     Detector d(s);
     d.channel.releaseSamples = 200.0;
     d.Run(0.0f, 16);
@@ -229,9 +229,9 @@ TEST(KLevelDetector, SettledAfterResetAndWhileFalling) {
 
 TEST(KLevelDetector, LongBlocksWithLogRulesMakeNoHeapCall) {
     KLevelDetectorSettings s = Defaults();
-    s.attackMode = kStepExtreme;
-    s.releaseMode = kStepFastest;
-    s.releaseTimeMode = kReleaseOpto;
+    s.attackMode = KDetectorStepMode::Extreme;
+    s.releaseMode = KDetectorStepMode::Fastest;
+    s.releaseTimeMode = KReleaseTimeMode::Opto;
     s.rmsLength = 0.002;
     s.peakHold = 0.001;
     KLevelDetector det;
@@ -298,7 +298,7 @@ TEST(KLevelDetector, BlockFormMatchesTheScalarFormToFloatRounding) {
             for (bool limit : {false, true}) {
                 KLevelDetectorSettings s = Defaults();
                 s.levelFloor = floor;
-                s.limitLevel = limit ? 1 : 0;
+                s.limitLevel = limit;
                 Detector d(s);
                 std::vector<float> got;
                 for (size_t start = 0; start < powers.size(); start += static_cast<size_t>(block)) {
@@ -330,12 +330,12 @@ namespace {
 
 TEST(KLevelDetector, CustomModesFollowTheirShapes) {
     KLevelDetectorSettings s = Defaults();
-    s.attackMode = kStepCustom;
-    s.releaseMode = kStepCustomLog;
+    s.attackMode = KDetectorStepMode::Custom;
+    s.releaseMode = KDetectorStepMode::CustomLog;
     KLevelDetector det;
     // Attack shape 2.0 everywhere: rate min((4 + 1e-10)(1 - c), 1).
-    det.attackShape.FreePoints();
-    det.attackShape.SetLine(2.0, 2.0);
+    det.AttackShape().FreePoints();
+    det.AttackShape().SetLine(2.0, 2.0);
     det.Setup(s);
     KDetectorChannelState c;
     det.InitChannel(c);
@@ -376,14 +376,14 @@ TEST(KLevelDetectorSettings, StoreWritesDifferencesFromTheStoredDefaults) {
     KXmlNode empty;
     KStoreContext read;
     r.Store(empty, read);
-    EXPECT_EQ(r.trueHold, 0);
-    EXPECT_EQ(r.trueRms, 1);
+    EXPECT_FALSE(r.trueHold);
+    EXPECT_TRUE(r.trueRms);
     EXPECT_EQ(r.attack, 0.001);
-    EXPECT_EQ(r.attackMode, 3);
+    EXPECT_EQ(r.attackMode, KDetectorStepMode::Fast);
 
-    s.releaseTimeMode = kReleaseOpto;
-    s.attackMode = kStepCustomLog;
-    s.trueRms = 0;
+    s.releaseTimeMode = KReleaseTimeMode::Opto;
+    s.attackMode = KDetectorStepMode::CustomLog;
+    s.trueRms = false;
     s.threshold = 0.5;
     KXmlNode full;
     s.Store(full, write);
@@ -393,10 +393,10 @@ TEST(KLevelDetectorSettings, StoreWritesDifferencesFromTheStoredDefaults) {
     text.SetText(KString("Quick"));
     full.SetAttribute("ReleaseMode", text);
     r.Store(full, read);
-    EXPECT_EQ(r.releaseTimeMode, kReleaseAutomaticFast);
-    EXPECT_EQ(r.attackMode, kStepCustomLog);
-    EXPECT_EQ(r.releaseMode, kStepFast);  // unknown text: the default
-    EXPECT_EQ(r.trueRms, 0);
+    EXPECT_EQ(r.releaseTimeMode, KReleaseTimeMode::AutomaticFast);
+    EXPECT_EQ(r.attackMode, KDetectorStepMode::CustomLog);
+    EXPECT_EQ(r.releaseMode, KDetectorStepMode::Fast);  // unknown text: the default
+    EXPECT_FALSE(r.trueRms);
     EXPECT_EQ(r.threshold, 0.5);
 }
 
