@@ -119,7 +119,7 @@ void BM_FollowerStageStereo(benchmark::State& state) {
     KFollowerStage stage;
     stage.InitializeFilter(nullptr);
     stage.SetupPrefilters(48000.0);
-    stage.delay = 48;
+    stage.SetDelay(48);
     KLevelFollowerSettings s;
     FourToOneSettings(s);
     stage.Setup(s);
