@@ -47,7 +47,6 @@ public:
 
     // With the detector off the incoming signal itself is the level.
     void SetDetectorOn(bool on) { detectorOn_ = on; }
-    bool DetectorOn() const { return detectorOn_; }
     // Per-channel copies of the level and of the gain, for display.
     void SetLevelMeter(bool on) { levelMeterOn_ = on; }
     void SetGainMeter(bool on) { gainMeterOn_ = on; }
@@ -58,12 +57,9 @@ public:
 
     double Depth() const { return depth_; }
     double DryShare() const { return dryShare_; }
-    double InputGain() const { return inputGain_; }
-    double CurveScale() const { return curveScale_; }
     // w = a G m c, negated when inverted, and its companion 1 / (G m c).
     double OutputFactor() const { return outputFactor_; }
     double Companion() const { return companion_; }
-    int32_t CurveDomain() const { return curveDomain_; }
 
 protected:
     void SetMeterChannels(int32_t count) { meterChannels_ = count; }
