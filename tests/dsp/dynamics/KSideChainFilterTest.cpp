@@ -159,6 +159,21 @@ TEST_F(SideChain, NoStageCopiesAndStaysActiveThroughItsGain) {
     EXPECT_FALSE(filter.IsActive());
 }
 
+// Neutral: Process would only copy, so the follower stage measures its source directly.
+TEST_F(SideChain, NeutralOnlyWithNoStageAndUnitGain) {
+    EXPECT_TRUE(filter.IsNeutral());
+    filter.gain = 0.5;
+    EXPECT_FALSE(filter.IsNeutral());
+    filter.gain = 1.0;
+    filter.threePhase = 1;
+    EXPECT_FALSE(filter.IsNeutral());
+    filter.threePhase = 0;
+    filter.enabled = 1;
+    filter.minimumFrequency = 100.0;
+    filter.SetupBandLimits(44100.0);
+    EXPECT_FALSE(filter.IsNeutral());
+}
+
 TEST_F(SideChain, BandLimitEdges) {
     filter.enabled = 1;
     filter.minimumFrequency = 20.5;
