@@ -1,7 +1,6 @@
 #include "dsp/dynamics/KFollowerStage.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/vector/KVec.h"
 
@@ -16,7 +15,7 @@ void KFollowerStage::Setup(KLevelFollowerSettings& s) {
         delayActive_ = false;
         return;
     }
-    filter_.sampleRate = s.sampleRate;
+    filter_.SetSampleRate(s.sampleRate);
     filter_.SetupBandLimits(s.sampleRate);
     delayActive_ = delay_ > 0;
     sideChainSource_ = sideChainRequest_;
@@ -97,14 +96,7 @@ void KFollowerStage::Process(const float* const* in, float* const* out, const fl
 void KFollowerStage::Reset(int32_t n, int32_t channels, KFollowerChannelState* const* states) {
     if (bypass_) return;
     if (filter_.IsActive()) {
-        for (int32_t c = 0; c < channels; ++c) {
-            KSideChainFilter::ChannelState& f = states[c]->filter;
-            if (filter_.psychoAcoustic) std::memset(f.prefilter, 0, sizeof f.prefilter);
-            if (filter_.kWeighting) std::memset(f.weighting, 0, sizeof f.weighting);
-            if (filter_.lowPassActive) std::memset(f.lowPass, 0, sizeof f.lowPass);
-            if (filter_.highPassActive) std::memset(f.highPass, 0, sizeof f.highPass);
-            if (filter_.threePhase) std::memset(f.allPass, 0, sizeof f.allPass);
-        }
+        for (int32_t c = 0; c < channels; ++c) filter_.SilenceActiveStages(states[c]->filter);
     }
     if (std::fabs(link_ - 1.0) < 1e-10) {
         SetMeterChannels(1);

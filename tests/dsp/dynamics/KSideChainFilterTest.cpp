@@ -178,24 +178,24 @@ TEST_F(SideChain, BandLimitEdges) {
     filter.enabled = 1;
     filter.minimumFrequency = 20.5;
     filter.SetupBandLimits(44100.0);
-    EXPECT_EQ(filter.highPassActive, 0);
+    EXPECT_FALSE(filter.HighPassActive());
     filter.minimumFrequency = 21.0;
     filter.maximumFrequency = 30000.0;
     filter.SetupBandLimits(44100.0);
-    EXPECT_EQ(filter.highPassActive, 1);
-    EXPECT_EQ(filter.lowPassActive, 0);
+    EXPECT_TRUE(filter.HighPassActive());
+    EXPECT_FALSE(filter.LowPassActive());
     filter.enabled = 0;
     filter.SetupBandLimits(44100.0);
-    EXPECT_EQ(filter.highPassActive, 0);
+    EXPECT_FALSE(filter.HighPassActive());
 }
 
 TEST_F(SideChain, HighShelfPrefilterPassesAboveNyquist) {
     filter.SetupPrefilters(32000.0);
-    EXPECT_EQ(filter.prefilter[3].type, 3u);
-    EXPECT_NE(filter.prefilter[3].c[1], 0.0);
+    EXPECT_EQ(filter.PrefilterSection(3).type, 3u);
+    EXPECT_NE(filter.PrefilterSection(3).c[1], 0.0);
     filter.SetupPrefilters(12000.0);
-    EXPECT_EQ(filter.prefilter[3].c[0], 1.0);
-    EXPECT_EQ(filter.prefilter[3].c[1], 0.0);
+    EXPECT_EQ(filter.PrefilterSection(3).c[0], 1.0);
+    EXPECT_EQ(filter.PrefilterSection(3).c[1], 0.0);
 }
 
 TEST_F(SideChain, ThreePhaseGivesASmoothPowerEnvelope) {
@@ -217,18 +217,18 @@ TEST_F(SideChain, ThreePhaseGivesASmoothPowerEnvelope) {
 
 TEST_F(SideChain, EqRunsItsOnBand) {
     filter.eqEnabled = 1;
-    filter.eq.Band(3).y = 12.0;
-    filter.eq.Band(3).SnapSmoothed();
-    filter.eqChanged = 1;
+    filter.Eq().Band(3).y = 12.0;
+    filter.Eq().Band(3).SnapSmoothed();
+    filter.MarkEqChanged();
     const int32_t n = 8192;
-    const double f = std::pow(10.0, filter.eq.Band(3).x);
+    const double f = std::pow(10.0, filter.Eq().Band(3).x);
     std::vector<float> x(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         x[static_cast<size_t>(i)] = static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * f * i / 44100.0));
     std::vector<float> y = x;
     filter.Process(state, y.data(), y.data(), n, 1);
-    EXPECT_EQ(filter.eqChanged, 0);
-    EXPECT_EQ(filter.eq.sectionCount, 1);
+    EXPECT_FALSE(filter.EqChanged());
+    EXPECT_EQ(filter.Eq().sectionCount, 1);
     float peak = 0.0f;
     for (int32_t i = n / 2; i < n; ++i) peak = std::max(peak, std::fabs(y[static_cast<size_t>(i)]));
     EXPECT_NEAR(peak, 0.1 * std::pow(10.0, 12.0 / 20.0), 0.01);
@@ -267,16 +267,16 @@ TEST_F(SideChain, StoreWritesOnlyChangesAndReadsSlopeTexts) {
         KVariant v;
         v.SetText(KString::FromLatin1(text));
         eqNode->SetAttribute("HighPassType", v);
-        filter.eq.highPassType = 7;
+        filter.Eq().highPassType = 7;
         filter.Store(node, read, false);
-        EXPECT_EQ(filter.eq.highPassType, item) << text;
+        EXPECT_EQ(filter.Eq().highPassType, item) << text;
         EXPECT_EQ(filter.eqEnabled, 1);
         EXPECT_EQ(filter.enabled, 1);
     }
 }
 
 TEST_F(SideChain, GraphReadClearsBandsLeftOverAndClamps) {
-    KEqShapeProcessor& eq = filter.eq;
+    KEqShapeProcessor& eq = filter.Eq();
     KXmlNode graph;
     graph.AddSubItem(KString("Point"));
     graph.AddSubItem(KString("other"));
@@ -301,7 +301,7 @@ TEST_F(SideChain, GraphReadClearsBandsLeftOverAndClamps) {
 namespace {
 
 TEST_F(SideChain, BandParametersDriveTheirBands) {
-    const KEqBandParameterSet& set = filter.eq.parameters;
+    const KEqBandParameterSet& set = filter.Eq().parameters;
     ASSERT_EQ(set.bands.size(), 6u);
     KEqBandParameter& b = *set.bands[1];
     const KParameter* all[7] = {&b.enable, &b.frequency, &b.gain, &b.q, &b.type, &b.harmonics, &b.semitones};
@@ -312,17 +312,17 @@ TEST_F(SideChain, BandParametersDriveTheirBands) {
         EXPECT_EQ(all[i]->name.ToUtf8(), names[i]);
         EXPECT_EQ(all[i]->shortName.ToUtf8(), shorts[i]);
         EXPECT_FALSE(all[i]->IsPersistent());
-        EXPECT_EQ(all[i]->eq, &filter.eq);
+        EXPECT_EQ(all[i]->eq, &filter.Eq());
     }
     EXPECT_DOUBLE_EQ(b.frequency.defaultValue, 1.3010299956639813 + 2 * 3.0 / 7.0);
     EXPECT_EQ(b.frequency.flags & 3, 1);
     EXPECT_EQ(b.semitones.flags & 3, 2);
     b.gain.Set(6.0);
-    EXPECT_EQ(filter.eq.Band(1).y, 6.0);
+    EXPECT_EQ(filter.Eq().Band(1).y, 6.0);
     b.gain.Set(40.0);
-    EXPECT_EQ(filter.eq.Band(1).y, 24.0);
+    EXPECT_EQ(filter.Eq().Band(1).y, 24.0);
     b.type.Set(5);
-    EXPECT_EQ(filter.eq.Band(1).type, 5);
+    EXPECT_EQ(filter.Eq().Band(1).type, 5);
 }
 
 }  // namespace
@@ -337,8 +337,8 @@ TEST(SideChainQuadrature, TableDesignAt44100) {
     first.Design(10, 0.0, 11629.519168, 44100.0, 0.089854);
     last.Design(10, 0.0, 222.787805, 44100.0, 0.342432);
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(f.allPass[0].c[k], first.c[k]);
-        EXPECT_EQ(f.allPass[7].c[k], last.c[k]);
+        EXPECT_EQ(f.AllPassSection(0).c[k], first.c[k]);
+        EXPECT_EQ(f.AllPassSection(7).c[k], last.c[k]);
     }
 }
 
