@@ -95,8 +95,7 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
         const int32_t m = std::min(kChunk, n - start);
         float* level = x + start;
         KVec::AddC(level, 1e-15f, level, m);
-        KVec::Copy(level, y, m);
-        ApplyCurve(y, m);
+        ApplyCurve(level, y, m);
         KVec::Div(y, level, y, m);  // the gain
         if (gainMeter) SimdKernels::VectorF32_15(gainMeter + start, y, m, a, dry);
         SimdKernels::VectorF32_15(level, y, m, w, dry);

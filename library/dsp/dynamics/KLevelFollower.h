@@ -65,8 +65,8 @@ protected:
     void SetMeterChannels(int32_t count) { meterChannels_ = count; }
 
 private:
-    // levels -> curve(levels) in the curve domain, in place.
-    void ApplyCurve(float* levels, int32_t count);
+    // y = curve(levels) in the curve domain.
+    void ApplyCurve(const float* levels, float* y, int32_t count);
     // The curve's value at 1.0, or -1 when the curve has no points.
     double CurveReference(const KLevelFollowerSettings& settings) const;
     // Converts the curves into the domain and prepares the evaluators.

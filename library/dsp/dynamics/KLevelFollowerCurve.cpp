@@ -40,19 +40,19 @@ double LogCurveGain(KEnvelopeEvaluator& curve, double x) {
     return std::exp(curve.ValueAt(std::log(x))) / x;
 }
 
-void KLevelFollower::ApplyCurve(float* y, int32_t n) {
+void KLevelFollower::ApplyCurve(const float* levels, float* y, int32_t n) {
     switch (curveDomain_) {
     case 1:
-        KVec::SqrtInPlace(y, n);
+        KVec::Sqrt(levels, y, n);
         KCurve::Evaluate(curves_.first, y, y, n);
         KVec::SqrInPlace(y, n);
         break;
     case 2:
-        BlockMath::LnBlock(y, 0.0f, y, n);
+        BlockMath::LnBlock(levels, 0.0f, y, n);
         KCurve::Evaluate(curves_.first, y, y, n);
         BlockMath::ExpBlock(y, y, n);
         break;
-    default: KCurve::Evaluate(curves_.first, y, y, n); break;
+    default: KCurve::Evaluate(curves_.first, y, levels, n); break;
     }
 }
 
