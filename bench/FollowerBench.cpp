@@ -1,7 +1,12 @@
-// ns per sample (per channel-sample pair of a stereo block) of the level
-// detector alone and of detector plus follower stage, on host-sized blocks.
+// ns per stereo frame of the level detector alone and of detector plus
+// follower stage, on host-sized blocks at 48 kHz, each beside a plain scalar
+// reference measured in the same run: the same default rules written as one
+// per-sample loop with the C library's log and exp (the reference follower
+// adds the curve's per-sample gain and a ring-buffer delay).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -17,13 +22,66 @@ std::vector<float> Signal(int n, double step) {
     return v;
 }
 
-void SetNsPerSample(benchmark::State& state, int64_t samplesPerIteration) {
-    state.SetItemsProcessed(state.iterations() * samplesPerIteration);
-    state.counters["per_sample"] = benchmark::Counter(static_cast<double>(state.iterations() * samplesPerIteration),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// Runs the measured code and its reference in alternating batches, so that
+// both see the same machine load, and reports ns per stereo frame of each and
+// their ratio. The benchmark's own time is the measured code's.
+template <class Measured, class Reference>
+void SideBySide(benchmark::State& state, int64_t frames, Measured measured, Reference reference) {
+    using Clock = std::chrono::steady_clock;
+    const int batch = static_cast<int>(std::max<int64_t>(1, 16384 / frames));
+    double measuredNs = 0.0;
+    double referenceNs = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int k = 0; k < batch; ++k) measured();
+        const auto t1 = Clock::now();
+        for (int k = 0; k < batch; ++k) reference();
+        const auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        measuredNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        referenceNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        benchmark::ClobberMemory();
+    }
+    const double total = static_cast<double>(state.iterations()) * batch * static_cast<double>(frames);
+    state.counters["ns_per_frame"] = measuredNs / total;
+    state.counters["reference_ns_per_frame"] = referenceNs / total;
+    state.counters["speedup"] = referenceNs / measuredNs;
 }
 
-// The detector with its default rules (linear attack, log release), stereo, half linked.
+// The default detector (linear attack, log one-pole release, manual release
+// time, no averaging or hold) on one channel's powers, sample by sample with
+// the C library's log and exp.
+struct ScalarDetector {
+    double attack = std::exp(-1.0 / (0.001 * 48000.0));
+    double release = std::exp(-1.0 / (0.01 * 48000.0));
+    double level[2] = {0.0, 0.0};
+
+    float Step(int channel, float power) {
+        const double x = std::sqrt(static_cast<double>(power));
+        double& y = level[channel];
+        if (y < x) {
+            y = (y - x) * attack + x;
+        } else {
+            const double lx = std::log(x + 1e-15);
+            y = std::exp((std::log(y + 1e-15) - lx) * release + lx);
+        }
+        return static_cast<float>(y);
+    }
+};
+
+// The -20 dB 4:1 curve in the log domain.
+void FourToOneSettings(KLevelFollowerSettings& s) {
+    s.Reset();
+    s.sampleRate = 48000.0;
+    s.curveDomain = 2;
+    KTransferProcessor p;
+    p.threshold = 0.1;
+    p.ratio = 4.0;
+    BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
+}
+
+// The detector with its default rules, stereo, half linked; the reference
+// mixes the squares the same way.
 void BM_DetectorStereo(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     KLevelDetectorSettings s;
@@ -39,29 +97,31 @@ void BM_DetectorStereo(benchmark::State& state) {
                        orr(static_cast<size_t>(n));
     const float* in[2] = {l.data(), r.data()};
     float* out[2] = {ol.data(), orr.data()};
-    for (auto _ : state) {
-        det.ProcessLinked(in, out, n, 2, states, 0.5);
-        benchmark::ClobberMemory();
-    }
-    SetNsPerSample(state, n);
+    ScalarDetector reference;
+    std::vector<float> rl(static_cast<size_t>(n)), rr(static_cast<size_t>(n));
+    SideBySide(
+        state, n, [&] { det.ProcessLinked(in, out, n, 2, states, 0.5); },
+        [&] {
+            for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+                const float pl = l[i] * l[i];
+                const float pr = r[i] * r[i];
+                rl[i] = reference.Step(0, 0.75f * pl + 0.25f * pr);
+                rr[i] = reference.Step(1, 0.75f * pr + 0.25f * pl);
+            }
+        });
 }
 
-// A follower stage with the -20 dB 4:1 curve in the log domain: detector on
-// its input, independent channels, look-ahead, gain applied in place.
+// A follower stage with the 4:1 curve: detector on its input, independent
+// channels, a 1 ms look-ahead, gain applied in place. The reference runs the
+// scalar detector, the curve's per-sample gain and a ring-buffer delay.
 void BM_FollowerStageStereo(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     KFollowerStage stage;
     stage.InitializeFilter(nullptr);
     stage.SetupPrefilters(48000.0);
-    stage.delay = 48;
+    stage.SetDelay(48);
     KLevelFollowerSettings s;
-    s.Reset();
-    s.sampleRate = 48000.0;
-    s.curveDomain = 2;
-    KTransferProcessor p;
-    p.threshold = 0.1;
-    p.ratio = 4.0;
-    BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
+    FourToOneSettings(s);
     stage.Setup(s);
     KFollowerChannelState a, b;
     KFollowerChannelState* states[2] = {&a, &b};
@@ -70,16 +130,45 @@ void BM_FollowerStageStereo(benchmark::State& state) {
         stage.InitChannel(*c);
         stage.ReserveChannel(*c, n, 2);
     }
-    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013);
+    // Both sides process the same fresh block in place on every call (the
+    // copy is a small, equal share of both figures).
+    const std::vector<float> freshL = Signal(n, 0.01), freshR = Signal(n, 0.013);
+    std::vector<float> l = freshL, r = freshR;
     float* io[2] = {l.data(), r.data()};
-    for (auto _ : state) {
-        stage.Process(io, io, io, n, 2, states, false);
-        benchmark::ClobberMemory();
-    }
-    SetNsPerSample(state, n);
+
+    KLevelFollower curve;  // only its per-sample log-domain gain is used
+    KLevelFollowerSettings cs;
+    FourToOneSettings(cs);
+    curve.SetupFollower(cs);
+    ScalarDetector reference;
+    constexpr int kDelay = 48;
+    float ring[2][kDelay] = {};
+    int at = 0;
+    std::vector<float> rl = freshL, rr = freshR;
+    float* rio[2] = {rl.data(), rr.data()};
+    SideBySide(
+        state, n,
+        [&] {
+            std::copy(freshL.begin(), freshL.end(), l.begin());
+            std::copy(freshR.begin(), freshR.end(), r.begin());
+            stage.Process(io, io, io, n, 2, states, false);
+        },
+        [&] {
+            std::copy(freshL.begin(), freshL.end(), rl.begin());
+            std::copy(freshR.begin(), freshR.end(), rr.begin());
+            for (int i = 0; i < n; ++i) {
+                for (int c = 0; c < 2; ++c) {
+                    const float v = rio[c][i];
+                    const double level = reference.Step(c, v * v) + 1e-15;
+                    rio[c][i] = static_cast<float>(ring[c][at] * curve.FirstGainAt(level));
+                    ring[c][at] = v;
+                }
+                at = at + 1 == kDelay ? 0 : at + 1;
+            }
+        });
 }
 
-BENCHMARK(BM_DetectorStereo)->Arg(64)->Arg(4096);
-BENCHMARK(BM_FollowerStageStereo)->Arg(64)->Arg(4096);
+BENCHMARK(BM_DetectorStereo)->Arg(64)->Arg(512)->Arg(4096)->UseManualTime();
+BENCHMARK(BM_FollowerStageStereo)->Arg(64)->Arg(512)->Arg(4096)->UseManualTime();
 
 }  // namespace

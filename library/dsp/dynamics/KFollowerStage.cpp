@@ -1,7 +1,6 @@
 #include "dsp/dynamics/KFollowerStage.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/vector/KVec.h"
 
@@ -9,39 +8,38 @@ KFollowerStage::KFollowerStage() = default;
 KFollowerStage::~KFollowerStage() = default;
 
 void KFollowerStage::Setup(KLevelFollowerSettings& s) {
-    s.trueRms = trueRmsOverride;
-    s.levelFloor = floorAtThreshold ? s.threshold : 0.0;
+    s.trueRms = trueRmsOverride_;
+    s.levelFloor = floorAtThreshold_ ? s.threshold : 0.0;
     SetupFollower(s);
-    if (bypass) {
-        delayActive = 0;
+    if (bypass_) {
+        delayActive_ = false;
         return;
     }
-    filter.owner = owner;
-    filter.sampleRate = s.sampleRate;
-    filter.SetupBandLimits(s.sampleRate);
-    delayActive = delay > 0 ? 1 : 0;
-    sideChainSource = sideChainRequest;
+    filter_.SetSampleRate(s.sampleRate);
+    filter_.SetupBandLimits(s.sampleRate);
+    delayActive_ = delay_ > 0;
+    sideChainSource_ = sideChainRequest_;
 }
 
 void KFollowerStage::InitChannel(KFollowerChannelState& c) {
     KLevelDetector::InitChannel(c);
-    if (bypass) return;
-    if (delay > 0)
-        c.delay.SetLength(delay);
+    if (bypass_) return;
+    if (delay_ > 0)
+        c.delay.SetLength(delay_);
     else
         c.delay.Free();
 }
 
 void KFollowerStage::ResetChannel(KFollowerChannelState& c) {
     KLevelDetector::ResetChannel(c);
-    filter.ResetChannel(c.filter);
+    filter_.ResetChannel(c.filter);
     c.delay.Free();
 }
 
 void KFollowerStage::ReserveChannel(KFollowerChannelState& c, int32_t count, int32_t channels) {
     GrowChannelBuffer(c.filtered, count);
-    if (levelMeterOn) GrowChannelBuffer(c.levelMeter, count);
-    if (gainMeterOn) GrowChannelBuffer(c.gainMeter, count);
+    if (LevelMeterOn()) GrowChannelBuffer(c.levelMeter, count);
+    if (GainMeterOn()) GrowChannelBuffer(c.gainMeter, count);
     if (!c.filter.eq) c.filter.eq = std::make_unique<KEqShapeProcessor::ChannelState>();
     if (static_cast<int32_t>(sources_.size()) < channels) sources_.resize(static_cast<size_t>(channels));
 }
@@ -49,29 +47,30 @@ void KFollowerStage::ReserveChannel(KFollowerChannelState& c, int32_t count, int
 void KFollowerStage::Process(const float* const* in, float* const* out, const float* const* sc, int32_t n,
                              int32_t channels, KFollowerChannelState* const* states, bool writeGain) {
     if (n <= 0 || channels <= 0) return;
-    if (bypass) {
-        const float k = static_cast<float>(dryShare + outputFactor);
+    if (bypass_) {
+        const float k = static_cast<float>(DryShare() + OutputFactor());
         for (int32_t c = 0; c < channels; ++c) {
             if (writeGain)
                 KVec::Set(k, out[c], n);
             else
                 KVec::MulC(in[c], k, out[c], n);
         }
-        delayActive = 0;
+        delayActive_ = false;
         ProcessIdle(*states[0], n);
         return;
     }
     if (static_cast<int32_t>(sources_.size()) < channels) sources_.resize(static_cast<size_t>(channels));
-    const float* const* source = sideChainSource ? sc : in;
-    if (filter.IsActive() || listen) {
+    const float* const* source = sideChainSource_ ? sc : in;
+    // A neutral filter would only copy the source: measure the source itself.
+    if ((filter_.IsActive() && !filter_.IsNeutral()) || listen_) {
         for (int32_t c = 0; c < channels; ++c) {
             float* filtered = GrowChannelBuffer(states[c]->filtered, n);
-            filter.Process(states[c]->filter, source[c], filtered, n, listen ? 0 : 1);
+            filter_.Process(states[c]->filter, source[c], filtered, n, listen_ ? 0 : 1);
             sources_[static_cast<size_t>(c)] = filtered;
         }
         source = sources_.data();
     }
-    if (delayActive) {
+    if (delayActive_) {
         bool sameAsOutput = true;
         for (int32_t c = 0; c < channels; ++c)
             if (source[c] != out[c]) sameAsOutput = false;
@@ -89,28 +88,21 @@ void KFollowerStage::Process(const float* const* in, float* const* out, const fl
     } else if (!writeGain) {
         for (int32_t c = 0; c < channels; ++c) KVec::Copy(in[c], out[c], n);
     }
-    ProcessLinked(source, out, n, channels, states, link, writeGain);
-    if (!writeGain && filter.enabled && listen)
+    ProcessLinked(source, out, n, channels, states, link_, writeGain);
+    if (!writeGain && filter_.enabled && listen_)
         for (int32_t c = 0; c < channels; ++c) KVec::Copy(source[c], out[c], n);
 }
 
 void KFollowerStage::Reset(int32_t n, int32_t channels, KFollowerChannelState* const* states) {
-    if (bypass) return;
-    if (filter.IsActive()) {
-        for (int32_t c = 0; c < channels; ++c) {
-            KSideChainFilter::ChannelState& f = states[c]->filter;
-            if (filter.psychoAcoustic) std::memset(f.prefilter, 0, sizeof f.prefilter);
-            if (filter.kWeighting) std::memset(f.weighting, 0, sizeof f.weighting);
-            if (filter.lowPassActive) std::memset(f.lowPass, 0, sizeof f.lowPass);
-            if (filter.highPassActive) std::memset(f.highPass, 0, sizeof f.highPass);
-            if (filter.threePhase) std::memset(f.allPass, 0, sizeof f.allPass);
-        }
+    if (bypass_) return;
+    if (filter_.IsActive()) {
+        for (int32_t c = 0; c < channels; ++c) filter_.SilenceActiveStages(states[c]->filter);
     }
-    if (std::fabs(link - 1.0) < 1e-10) {
-        meterChannels = 1;
+    if (std::fabs(link_ - 1.0) < 1e-10) {
+        SetMeterChannels(1);
         SettleChannel(*states[0], n);
     } else {
-        meterChannels = channels;
+        SetMeterChannels(channels);
         for (int32_t c = 0; c < channels; ++c) SettleChannel(*states[c], n);
     }
 }

@@ -17,8 +17,8 @@ public:
     // sets the follower up and, unless bypassed, the filter's band limits.
     void Setup(KLevelFollowerSettings& settings);
     // The embedded filter's second-stage set-up, with the owner recorded.
-    void InitializeFilter(void* newOwner) { filter.Initialize(newOwner); }
-    void SetupPrefilters(double rate) { filter.SetupPrefilters(rate); }
+    void InitializeFilter(void* newOwner) { filter_.Initialize(newOwner); }
+    void SetupPrefilters(double rate) { filter_.SetupPrefilters(rate); }
     // Binds a channel; sizes its delay line (set-up, never per block).
     void InitChannel(KFollowerChannelState& channel);
     // Forgets a channel's history; InitChannel must follow.
@@ -34,17 +34,32 @@ public:
     // The host's reset: filter memories silenced, detectors settled.
     void Reset(int32_t count, int32_t channels, KFollowerChannelState* const* states);
 
-    uint8_t bypass = 0;
-    double link = 0.0;
-    int32_t delay = 0;
-    uint8_t trueRmsOverride = 1;
-    uint8_t floorAtThreshold = 0;
-    KSideChainFilter filter;
-    uint8_t listen = 0;
-    uint8_t sideChainRequest = 0;
-    uint8_t sideChainSource = 0;
-    uint8_t delayActive = 0;
+    // Settings taken at the next Setup: bypass, the channel link (0
+    // independent, 1 fully linked), the audio delay in samples, the true-RMS
+    // override, the floor at the threshold, listen and the second source.
+    void SetBypass(bool on) { bypass_ = on; }
+    void SetLink(double amount) { link_ = amount; }
+    void SetDelay(int32_t samples) { delay_ = samples; }
+    int32_t Delay() const { return delay_; }
+    void SetTrueRmsOverride(bool on) { trueRmsOverride_ = on; }
+    void SetFloorAtThreshold(bool on) { floorAtThreshold_ = on; }
+    void SetListen(bool on) { listen_ = on; }
+    void SetSideChainRequest(bool on) { sideChainRequest_ = on; }
+
+    // The embedded side-chain filter, whose settings the owner drives.
+    KSideChainFilter& Filter() { return filter_; }
+    const KSideChainFilter& Filter() const { return filter_; }
 
 private:
+    bool bypass_ = false;
+    double link_ = 0.0;
+    int32_t delay_ = 0;
+    bool trueRmsOverride_ = true;
+    bool floorAtThreshold_ = false;
+    KSideChainFilter filter_;
+    bool listen_ = false;
+    bool sideChainRequest_ = false;
+    bool sideChainSource_ = false;  // the request as taken at the last Setup
+    bool delayActive_ = false;
     std::vector<const float*> sources_;
 };

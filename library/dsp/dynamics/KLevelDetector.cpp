@@ -2,40 +2,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
+#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace {
 
 constexpr double kLogOffset = 1e-15;
+// How far a release log state must lie above ln(x + 1e-15) of the next target
+// to be taken as no attack without computing the level.
+constexpr double kClearMargin = 1e-4;
 
-// Release-time rules. Every rule but the manual one recomputes only every
-// 16th sample; in between it hands the coefficient back unchanged.
-bool Due(KDetectorChannelState& s) {
-    if (++s.stepCounter < 16) return false;
-    s.stepCounter = 0;
-    return true;
-}
-
-double ReleaseManual(KDetectorChannelState&, double c, double) { return c; }
-
-double ReleaseAutomatic(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
-    const KLevelDetector& d = *s.detector;
+// Release-time rules. Every rule but the manual one recomputes the release
+// coefficient every 16th sample (the loop counts); in between the coefficient
+// stays as it is.
+double ReleaseAutomatic(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = s.releaseSamples;
+    // Below the threshold the time grows too; it is held at the release
+    // setting (or M when that is longer), so that a long quiet passage cannot
+    // make the next release arbitrarily slow.
     if (y > d.threshold)
         t = std::min(t + d.beta * (y - d.threshold), d.releaseTime);
     else
-        t = std::max(t + d.alpha * (y - d.threshold), d.minimumRelease);
+        t = std::min(std::max(t + d.alpha * (y - d.threshold), d.minimumRelease),
+                     std::max(d.releaseTime, d.minimumRelease));
     s.releaseSamples = t;
     return OnePoleCoefficient(t);
 }
 
-double ReleaseAutomaticFast(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
-    const KLevelDetector& d = *s.detector;
+double ReleaseAutomaticFast(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = s.releaseSamples;
     if (y > d.threshold)
         t = std::min(t + d.beta, d.releaseTime);
@@ -45,28 +43,93 @@ double ReleaseAutomaticFast(KDetectorChannelState& s, double c, double y) {
     return OnePoleCoefficient(t);
 }
 
-double ReleaseLinear1(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
-    const KLevelDetector& d = *s.detector;
+double ReleaseLinear1(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = d.minimumRelease;
     if (y > d.threshold) t = d.minimumRelease + d.beta * std::sqrt((y - d.threshold) * d.alpha);
     return OnePoleCoefficient(t * d.rate);
 }
 
-double ReleaseLinearThresholded(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
-    const KLevelDetector& d = *s.detector;
+double ReleaseLinearThresholded(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = d.minimumRelease;
     if (y > d.threshold) t = d.minimumRelease + d.alpha * std::min(y - d.threshold, 1.0);
     t = std::max(t, 0.0001);
     return OnePoleCoefficient(t * d.rate);
 }
 
-double ReleaseLinearFree(KDetectorChannelState& s, double c, double y) {
-    if (!Due(s)) return c;
-    const KLevelDetector& d = *s.detector;
+double ReleaseLinearFree(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     const double t = std::min(y, 1.0) * d.alpha + d.minimumRelease;
     return OnePoleCoefficient(t * d.rate);
+}
+
+// The linear one-pole attack, known to the paired-step loop.
+struct LinearAttack {
+    double operator()(double y, double x, double c) const { return (y - x) * c + x; }
+};
+
+// The floor or the limit applied to a step's result.
+struct LevelBound {
+    bool floored;
+    bool limit;
+    double floor;
+    double operator()(double v) const {
+        if (floored) return std::max(v, floor);
+        return limit ? std::min(v, 1.0) : v;
+    }
+};
+
+// Whether bound(exp(logLevel)) < x, the attack test of the step after a log
+// one-pole release step, mostly decided on the logarithms: lx is the block's
+// ln(x + 1e-15), within 2 float ulps. Close calls and tiny targets compute the
+// level with the same exponential the outputs use.
+inline bool BelowTarget(double logLevel, float target, float lx, const LevelBound& bound) {
+    const double x = target;
+    if (!(x > 0.0)) return false;  // the level is positive
+    bool below;
+    const double d = logLevel - static_cast<double>(lx);
+    if (x >= 1e-6 && std::fabs(d) > 1e-5 + 1e-6 * std::fabs(static_cast<double>(lx)))
+        below = d < 0.0;
+    else if (x < 1e-6 && logLevel > -13.0)  // exp(-13) > 2e-6
+        below = false;
+    else
+        below = BlockMath::ExpScalar(logLevel) < x;
+    if (bound.floored) return below && bound.floor < x;
+    if (bound.limit) return below || 1.0 < x;
+    return below;
+}
+
+KVEC_VECTORIZE_BEGIN
+
+template <int kBound>  // 0 none, 1 floor, 2 limit
+void StoreBounded(const double* levels, float* out, int32_t n, double floor) {
+    for (int32_t i = 0; i < n; ++i) {
+        double v = levels[i];
+        if constexpr (kBound == 1) v = v > floor ? v : floor;
+        if constexpr (kBound == 2) v = v < 1.0 ? v : 1.0;
+        out[i] = static_cast<float>(v);
+    }
+}
+
+KVEC_VECTORIZE_END
+
+// Writes the bounded levels as floats.
+void StoreLevels(const double* levels, float* out, int32_t n, const LevelBound& bound) {
+    if (bound.floored)
+        StoreBounded<1>(levels, out, n, bound.floor);
+    else if (bound.limit)
+        StoreBounded<2>(levels, out, n, bound.floor);
+    else
+        StoreBounded<0>(levels, out, n, bound.floor);
+}
+
+// The largest of n values, at least start; NaN never counts, as in a
+// per-sample "if (v > peak) peak = v".
+double Peak(const float* v, int32_t n, double start) {
+    float m[4] = {-3.4e38f, -3.4e38f, -3.4e38f, -3.4e38f};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int32_t k = 0; k < 4; ++k) m[k] = v[i + k] > m[k] ? v[i + k] : m[k];
+    for (; i < n; ++i) m[0] = v[i] > m[0] ? v[i] : m[0];
+    return std::max(start, static_cast<double>(std::max(std::max(m[0], m[1]), std::max(m[2], m[3]))));
 }
 
 }  // namespace
@@ -96,78 +159,77 @@ void KDetectorChannelState::Release() {
 }
 
 KLevelDetector::KLevelDetector() {
-    attackRule = StepLinearOnePole;
-    releaseRule = StepLogOnePole;
-    releaseTimeRule = ReleaseManual;
+    attackRule_ = StepLinearOnePole;
+    releaseRule_ = StepLogOnePole;
+    releaseTimeRule_ = nullptr;
     ResetShapes();
 }
 
 KLevelDetector::~KLevelDetector() = default;
 
 void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
-    sampleRate = s.sampleRate;
+    sampleRate_ = s.sampleRate;
     const double fs = s.sampleRate;
-    trueRms = s.trueRms ? 1 : 0;
+    trueRms_ = s.trueRms;
     const double avg = s.rmsLength * fs;
-    noAveraging = std::fabs(avg) < 1e-10 ? 1 : 0;
-    averagingLength = avg;
-    if (!noAveraging && !trueRms) {
-        averagingFeedback = std::exp(-1.0 / avg);
-        averagingFeed = 1.0 - averagingFeedback;
+    noAveraging_ = std::fabs(avg) < 1e-10;
+    averagingLength_ = avg;
+    if (!noAveraging_ && !trueRms_) {
+        averagingFeedback_ = std::exp(-1.0 / avg);
+        averagingFeed_ = 1.0 - averagingFeedback_;
     }
     const double hold = s.peakHold * fs;
-    holdLength = static_cast<int32_t>(std::nearbyint(std::clamp(hold, -2147483647.0, 2147483647.0)));
-    trueHold = (s.trueHold && holdLength >= 2) ? 1 : 0;
-    limitLevel = s.limitLevel ? 1 : 0;
-    holdDecay = OnePoleCoefficient(hold);
-    attackCoefficient = OnePoleCoefficient(s.attack * fs);
-    levelFloor = s.levelFloor;
+    holdLength_ = static_cast<int32_t>(std::nearbyint(std::clamp(hold, -2147483647.0, 2147483647.0)));
+    trueHold_ = s.trueHold && holdLength_ >= 2;
+    limitLevel_ = s.limitLevel;
+    holdDecay_ = OnePoleCoefficient(hold);
+    attackCoefficient_ = OnePoleCoefficient(s.attack * fs);
+    levelFloor_ = s.levelFloor;
 
-    minimumRelease = std::max({s.attack, 0.001, s.releaseMin});
-    releaseTime = s.release;
-    threshold = s.threshold;
-    rate = fs;
+    releaseTime_.minimumRelease = std::max({s.attack, 0.001, s.releaseMin});
+    releaseTime_.releaseTime = s.release;
+    releaseTime_.threshold = s.threshold;
+    releaseTime_.rate = fs;
 
-    bool aLog = false;
-    bool rLog = false;
-    attackRule = AttackStepRule(s.attackMode, &aLog);
-    releaseRule = ReleaseStepRule(s.releaseMode, &rLog);
-    attackLog = aLog ? 1 : 0;
-    releaseLog = rLog ? 1 : 0;
-    if (s.attackMode == kStepCustom || s.attackMode == kStepCustomLog) attackShape.Evaluate(attackEvaluator);
-    if (s.releaseMode == kStepCustom || s.releaseMode == kStepCustomLog) releaseShape.Evaluate(releaseEvaluator);
+    attackRule_ = AttackStepRule(static_cast<int>(s.attackMode), &attackLog_);
+    releaseRule_ = ReleaseStepRule(static_cast<int>(s.releaseMode), &releaseLog_);
+    const auto custom = [](KDetectorStepMode m) {
+        return m == KDetectorStepMode::Custom || m == KDetectorStepMode::CustomLog;
+    };
+    if (custom(s.attackMode)) attackShape_.Evaluate(attackEvaluator_);
+    if (custom(s.releaseMode)) releaseShape_.Evaluate(releaseEvaluator_);
 
-    releaseTimeMode = s.releaseTimeMode;
-    const double lift = std::max(1.0 - threshold, 1e-10);
+    releaseTimeMode_ = s.releaseTimeMode;
+    const double lift = std::max(1.0 - releaseTime_.threshold, 1e-10);
     switch (s.releaseTimeMode) {
-    case kReleaseAutomatic:
-    case kReleaseAutomaticFast:
-        releaseTime *= fs;
-        minimumRelease *= fs;
-        beta = 16.0 * s.autoReleaseSpeed;
-        alpha = -beta;
-        releaseTimeRule = s.releaseTimeMode == kReleaseAutomatic ? ReleaseAutomatic : ReleaseAutomaticFast;
+    case KReleaseTimeMode::Automatic:
+    case KReleaseTimeMode::AutomaticFast:
+        releaseTime_.releaseTime *= fs;
+        releaseTime_.minimumRelease *= fs;
+        releaseTime_.beta = 16.0 * s.autoReleaseSpeed;
+        releaseTime_.alpha = -releaseTime_.beta;
+        releaseTimeRule_ = s.releaseTimeMode == KReleaseTimeMode::Automatic ? ReleaseAutomatic : ReleaseAutomaticFast;
         break;
-    case kReleaseLinear1:
-        alpha = 1.0 / lift;
-        beta = std::max(0.0, releaseTime - minimumRelease);
-        releaseTimeRule = ReleaseLinear1;
+    case KReleaseTimeMode::Linear1:
+        releaseTime_.alpha = 1.0 / lift;
+        releaseTime_.beta = std::max(0.0, releaseTime_.releaseTime - releaseTime_.minimumRelease);
+        releaseTimeRule_ = ReleaseLinear1;
         break;
-    case kReleaseLinear2:
-    case kReleaseOpto:
-        if (s.releaseTimeMode == kReleaseLinear2) {
-            alpha = (releaseTime - minimumRelease) / lift;
+    case KReleaseTimeMode::Linear2:
+    case KReleaseTimeMode::Opto:
+        if (s.releaseTimeMode == KReleaseTimeMode::Linear2) {
+            releaseTime_.alpha = (releaseTime_.releaseTime - releaseTime_.minimumRelease) / lift;
         } else {
-            alpha = (minimumRelease - releaseTime) / lift;
-            minimumRelease = releaseTime;
+            releaseTime_.alpha = (releaseTime_.minimumRelease - releaseTime_.releaseTime) / lift;
+            releaseTime_.minimumRelease = releaseTime_.releaseTime;
         }
-        releaseTimeRule = std::fabs(threshold) >= 1e-10 ? ReleaseLinearThresholded : ReleaseLinearFree;
+        releaseTimeRule_ = std::fabs(releaseTime_.threshold) >= 1e-10 ? ReleaseLinearThresholded : ReleaseLinearFree;
         break;
     default:
         // Manual, and any value outside the table.
-        releaseTimeMode = kReleaseManual;
-        releaseTimeRule = ReleaseManual;
-        manualReleaseCoefficient = OnePoleCoefficient(s.release * fs);
+        releaseTimeMode_ = KReleaseTimeMode::Manual;
+        releaseTimeRule_ = nullptr;
+        manualReleaseCoefficient_ = OnePoleCoefficient(s.release * fs);
         break;
     }
 }
@@ -175,13 +237,13 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
 void KLevelDetector::InitChannel(KDetectorChannelState& c) const {
     c.stepCounter = 0;
     c.detector = this;
-    c.attackCoefficient = attackCoefficient;
-    if (!noAveraging && trueRms) c.rmsWindow.SetLength(averagingLength);
-    if (trueHold) c.holdWindow.SetLength(holdLength + 1, false);
-    if (releaseTimeMode == kReleaseAutomatic || releaseTimeMode == kReleaseAutomaticFast)
+    c.attackCoefficient = attackCoefficient_;
+    if (!noAveraging_ && trueRms_) c.rmsWindow.SetLength(averagingLength_);
+    if (trueHold_) c.holdWindow.SetLength(holdLength_ + 1, false);
+    if (releaseTimeMode_ == KReleaseTimeMode::Automatic || releaseTimeMode_ == KReleaseTimeMode::AutomaticFast)
         c.releaseSamples = 0.0;
-    else if (releaseTimeMode == kReleaseManual)
-        c.releaseCoefficient = manualReleaseCoefficient;
+    else if (releaseTimeMode_ == KReleaseTimeMode::Manual)
+        c.releaseCoefficient = manualReleaseCoefficient_;
 }
 
 void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
@@ -201,28 +263,28 @@ void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) cons
     if (n <= 0) return;
     ProcessPower(c, x, n);
     KVec::SqrtInPlace(x, n);
-    if (trueHold)
+    if (trueHold_)
         for (int32_t i = 0; i < n; ++i) x[i] = c.holdWindow.Push(x[i]);
     ProcessLevels(c, x, n);
 }
 
 void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n) const {
-    const bool decayHold = !trueHold && holdLength > 0;
+    const bool decayHold = !trueHold_ && holdLength_ > 0;
     double p = c.preLevel;
-    if (noAveraging) {
+    if (noAveraging_) {
         if (!decayHold) return;
-        const double decay = holdDecay;
+        const double decay = holdDecay_;
         for (int32_t i = 0; i < n; ++i) {
             p = std::max(static_cast<double>(x[i]), p * decay);
             x[i] = static_cast<float>(p);
         }
-    } else if (!trueRms) {
-        const double g = averagingFeedback;
+    } else if (!trueRms_) {
+        const double g = averagingFeedback_;
         if (!decayHold) {
-            p = SimdKernels::IirSection04(x, x, n, averagingFeed, g, p);
+            p = SimdKernels::IirSection04(x, x, n, averagingFeed_, g, p);
         } else {
             KVec::MulCInPlace(static_cast<float>(1.0 - g), x, n);
-            const double decay = holdDecay;
+            const double decay = holdDecay_;
             for (int32_t i = 0; i < n; ++i) {
                 const double h = p * decay;
                 p = p * g + static_cast<double>(x[i]);
@@ -234,7 +296,7 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
         c.rmsWindow.ProcessBlock(x, x, n);
     } else {
         KMovingSum& w = c.rmsWindow;
-        const double decay = holdDecay;
+        const double decay = holdDecay_;
         const int32_t length = w.length;
         double sum = w.sum;
         int32_t index = w.writeIndex;
@@ -255,16 +317,30 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
 }
 
 void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n) const {
-    const bool anyLog = attackLog || releaseLog;
-    const KDetectorStepRule aRule = attackRule;
-    const KDetectorStepRule rRule = releaseRule;
+    if (releaseRule_ == StepLogOnePole && !attackLog_) {
+        // The default release: its log state needs no level between steps.
+        if (attackRule_ == StepLinearOnePole)
+            ProcessLevelsLogRelease(c, x, n, LinearAttack{});
+        else
+            ProcessLevelsLogRelease(c, x, n, [&c, rule = attackRule_](double y, double t, double k) {
+                double unused = 0.0;
+                return rule(c, y, t, k, 0.0, unused);
+            });
+        return;
+    }
+    const bool anyLog = attackLog_ || releaseLog_;
+    const KDetectorStepRule aRule = attackRule_;
+    const KDetectorStepRule rRule = releaseRule_;
     const double ac = c.attackCoefficient;
-    const double floor = levelFloor;
-    const bool floored = floor > 1e-5;
-    const bool limit = limitLevel != 0;
+    const LevelBound bound{levelFloor_ > 1e-5, limitLevel_, levelFloor_};
+    const ReleaseTimeRule timeRule = releaseTimeRule_;
+    int32_t counter = c.stepCounter;
     double y = c.level;
     double rc = c.releaseCoefficient;
     double logState = anyLog ? std::log(y + kLogOffset) : 0.0;
+    // After a non-log step the log state is rebuilt from the level, but only
+    // when a log step follows.
+    bool logStale = false;
     double peak = -3.4e38;
     // The logarithm table is built in chunks so the stack scratch stays bounded
     // whatever the block length.
@@ -272,23 +348,23 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* chunk = x + start;
-        if (anyLog) {
-            KVec::AddC(chunk, static_cast<float>(kLogOffset), lx, m);
-            KVec::LnInPlace(lx, m);
-        }
+        if (anyLog) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), lx, m);
         for (int32_t i = 0; i < m; ++i) {
             const double target = static_cast<double>(chunk[i]);
             const double l = anyLog ? static_cast<double>(lx[i]) : 0.0;
             const bool attack = y < target;
+            const bool thisLog = attack ? attackLog_ : releaseLog_;
+            if (thisLog && logStale) {
+                logState = std::log(y + kLogOffset);
+                logStale = false;
+            }
             const double v = attack ? aRule(c, y, target, ac, l, logState) : rRule(c, y, target, rc, l, logState);
-            if (!floored)
-                y = limit ? std::min(v, 1.0) : v;
-            else
-                y = std::max(v, floor);
-            const bool thisLog = attack ? attackLog : releaseLog;
-            const bool otherLog = attack ? releaseLog : attackLog;
-            if (!thisLog && otherLog) logState = std::log(y + kLogOffset);
-            rc = releaseTimeRule(c, rc, y);
+            y = bound(v);
+            if (!thisLog) logStale = true;
+            if (timeRule && ++counter >= 16) {
+                counter = 0;
+                rc = timeRule(c, releaseTime_, y);
+            }
             const float out = static_cast<float>(y);
             chunk[i] = out;
             if (out > peak) peak = out;
@@ -297,6 +373,123 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
     c.level = y;
     c.releaseCoefficient = rc;
     c.blockMaximum = peak;
+    c.stepCounter = static_cast<uint8_t>(counter);
+}
+
+template <class AttackStep>
+void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x, int32_t n,
+                                             AttackStep attackStep) const {
+    // Release runs advance only the log state; their levels are formed
+    // afterwards by one block exponential. An attack step needs the level, and
+    // the log state is rebuilt only when a release follows an attack run.
+    //
+    // With fixed coefficients (manual release time) runs go four steps at a
+    // time: s4 = c^4 s0 + (c^3 b0 + c^2 b1 + c b2 + b3) with b = (1 - c) target,
+    // and the three steps between from s0 alike, which shortens the serial
+    // chain to one multiply and add per four samples. The group is kept when
+    // every step in it is clearly followed by another step of the same kind;
+    // otherwise one step is taken alone and decided exactly. The results
+    // differ from single steps only by double rounding.
+    const double ac = c.attackCoefficient;
+    const LevelBound bound{levelFloor_ > 1e-5, limitLevel_, levelFloor_};
+    const ReleaseTimeRule timeRule = releaseTimeRule_;
+    const bool grouped = !timeRule && !bound.limit;
+    const bool groupedAttack = grouped && std::is_same_v<AttackStep, LinearAttack> && !bound.floored && !bound.limit;
+    const double a1 = ac, a2 = ac * ac, a3 = a2 * ac, a4 = a2 * a2, af = 1.0 - ac;
+    int32_t counter = c.stepCounter;
+    double y = c.level;
+    double rc = c.releaseCoefficient;
+    const double r1 = rc, r2 = rc * rc, r3 = r2 * rc, r4 = r2 * r2, rf = 1.0 - rc;
+    double logState = std::log(y + kLogOffset);
+    bool logValid = true;
+    double peak = -3.4e38;
+    float lx[kChunk];
+    double logLevels[kChunk];
+    for (int32_t start = 0; start < n; start += kChunk) {
+        const int32_t m = std::min(kChunk, n - start);
+        float* chunk = x + start;
+        BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), lx, m);
+        int32_t i = 0;
+        while (i < m) {
+            if (y < static_cast<double>(chunk[i])) {
+                logValid = false;
+                if (groupedAttack && i + 4 < m) {
+                    const double x0 = chunk[i], x1 = chunk[i + 1], x2 = chunk[i + 2], x3 = chunk[i + 3];
+                    const double b0 = af * x0, b1 = af * x1, b2 = af * x2, b3 = af * x3;
+                    const double y1 = a1 * y + b0;
+                    const double y2 = a2 * y + (a1 * b0 + b1);
+                    const double y3 = a3 * y + (a2 * b0 + a1 * b1 + b2);
+                    const double y4 = a4 * y + (a3 * b0 + a2 * b1 + a1 * b2 + b3);
+                    if (y1 < x1 && y2 < x2 && y3 < x3 && y4 < static_cast<double>(chunk[i + 4])) {
+                        chunk[i] = static_cast<float>(y1);
+                        chunk[i + 1] = static_cast<float>(y2);
+                        chunk[i + 2] = static_cast<float>(y3);
+                        chunk[i + 3] = static_cast<float>(y4);
+                        y = y4;
+                        i += 4;
+                        continue;
+                    }
+                }
+                y = bound(attackStep(y, static_cast<double>(chunk[i]), ac));
+                if (timeRule && ++counter >= 16) {
+                    counter = 0;
+                    rc = timeRule(c, releaseTime_, y);
+                }
+                chunk[i] = static_cast<float>(y);
+                ++i;
+                continue;
+            }
+            if (!logValid) {
+                logState = std::log(y + kLogOffset);
+                logValid = true;
+            }
+            const int32_t first = i;
+            for (;;) {
+                if (grouped) {
+                    if (i + 4 < m) {
+                        const double b0 = rf * static_cast<double>(lx[i]);
+                        const double b1 = rf * static_cast<double>(lx[i + 1]);
+                        const double b2 = rf * static_cast<double>(lx[i + 2]);
+                        const double b3 = rf * static_cast<double>(lx[i + 3]);
+                        const double s1 = r1 * logState + b0;
+                        const double s2 = r2 * logState + (r1 * b0 + b1);
+                        const double s3 = r3 * logState + (r2 * b0 + r1 * b1 + b2);
+                        const double s4 = r4 * logState + (r3 * b0 + r2 * b1 + r1 * b2 + b3);
+                        // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
+                        // log state more than 1e-4 above it stays above the target's level.
+                        if (s1 - kClearMargin > lx[i + 1] && s2 - kClearMargin > lx[i + 2] &&
+                            s3 - kClearMargin > lx[i + 3] && s4 - kClearMargin > lx[i + 4]) {
+                            logLevels[i] = s1;
+                            logLevels[i + 1] = s2;
+                            logLevels[i + 2] = s3;
+                            logLevels[i + 3] = s4;
+                            logState = s4;
+                            i += 4;
+                            continue;
+                        }
+                    }
+                    logState = r1 * logState + rf * static_cast<double>(lx[i]);
+                } else {
+                    const double l = static_cast<double>(lx[i]);
+                    logState = (logState - l) * rc + l;
+                    if (timeRule && ++counter >= 16) {
+                        counter = 0;
+                        rc = timeRule(c, releaseTime_, bound(BlockMath::ExpScalar(logState)));
+                    }
+                }
+                logLevels[i] = logState;
+                if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
+            }
+            BlockMath::ExpBlock(logLevels + first, logLevels + first, i - first);
+            StoreLevels(logLevels + first, chunk + first, i - first, bound);
+            y = bound(logLevels[i - 1]);
+        }
+        peak = Peak(chunk, m, peak);
+    }
+    c.level = y;
+    c.releaseCoefficient = rc;
+    c.blockMaximum = peak;
+    c.stepCounter = static_cast<uint8_t>(counter);
 }
 
 void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
@@ -348,11 +541,11 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     for (int32_t j = 0; j < channels; ++j) Process(*states[j], out[j], n);
 }
 
-double KLevelDetector::AttackShapeAt(double distance) const { return attackEvaluator.ValueAt(distance); }
-double KLevelDetector::ReleaseShapeAt(double distance) const { return releaseEvaluator.ValueAt(distance); }
+double KLevelDetector::AttackShapeAt(double distance) const { return attackEvaluator_.ValueAt(distance); }
+double KLevelDetector::ReleaseShapeAt(double distance) const { return releaseEvaluator_.ValueAt(distance); }
 
 void KLevelDetector::ResetShapes() {
-    for (KEnvelope* shape : {&attackShape, &releaseShape}) {
+    for (KEnvelope* shape : {&attackShape_, &releaseShape_}) {
         shape->FreePoints();
         shape->AdvanceChangeCounter();
         shape->minY = 0.0;

@@ -17,7 +17,20 @@
 
 class KLevelDetector {
 public:
-    using ReleaseTimeRule = double (*)(KDetectorChannelState& channel, double coefficient, double level);
+    // What the release-time rules read: alpha, beta, M and R (in seconds or
+    // samples by mode), the threshold and the sample rate.
+    struct ReleaseTimeParameters {
+        double alpha = 0.0;
+        double beta = 0.0;
+        double minimumRelease = 0.0;  // M
+        double releaseTime = 0.0;     // R
+        double threshold = 0.0;       // theta
+        double rate = 0.0;            // fs
+    };
+    // Recomputes a channel's release coefficient from the level (every 16th
+    // sample in the adaptive release time modes).
+    using ReleaseTimeRule = double (*)(KDetectorChannelState& channel, const ReleaseTimeParameters& parameters,
+                                       double level);
 
     KLevelDetector();
     virtual ~KLevelDetector();
@@ -42,53 +55,55 @@ public:
 
     // Both custom shapes back to flat lines at 1.0 over a Y range of 0..4.
     void ResetShapes();
+    // The custom attack and release shapes (stored by their owner as
+    // "CustomAttackShape" and "CustomReleaseShape"); Setup prepares their
+    // evaluators for the custom modes only.
+    KEnvelope& AttackShape() { return attackShape_; }
+    KEnvelope& ReleaseShape() { return releaseShape_; }
 
     // The custom shapes' values at a level distance (custom step modes),
     // through the evaluators' cursors.
     double AttackShapeAt(double distance) const;
     double ReleaseShapeAt(double distance) const;
 
-    // Derived values (read by the step and release-time rules).
-    double sampleRate = 0.0;
-    uint8_t trueRms = 1;
-    uint8_t noAveraging = 0;
-    double averagingLength = 0.0;
-    double averagingFeed = 0.0;
-    double averagingFeedback = 0.0;
-    uint8_t trueHold = 1;
-    uint8_t limitLevel = 0;
-    double holdDecay = 0.0;
-    int32_t holdLength = 0;
-    double attackCoefficient = 0.0;
-    double levelFloor = 0.0;
-    int32_t releaseTimeMode = 0;
-    double manualReleaseCoefficient = 0.0;
-    // Release-time parameters.
-    double alpha = 0.0;
-    double beta = 0.0;
-    double minimumRelease = 0.0;  // M
-    double releaseTime = 0.0;     // R
-    double threshold = 0.0;       // theta
-    double rate = 0.0;            // fs
-    KDetectorStepRule attackRule = nullptr;
-    KDetectorStepRule releaseRule = nullptr;
-    ReleaseTimeRule releaseTimeRule = nullptr;
-    uint8_t attackLog = 0;
-    uint8_t releaseLog = 0;
-    void* owner = nullptr;
-    // Custom attack and release shapes (stored by their owner as
-    // "CustomAttackShape" and "CustomReleaseShape"); their evaluators are
-    // prepared by Setup for the custom modes only.
-    KEnvelope attackShape;
-    KEnvelope releaseShape;
-    mutable KEnvelopeEvaluator attackEvaluator;
-    mutable KEnvelopeEvaluator releaseEvaluator;
+    // What Setup derived for the hold stage: whether the sliding maximum
+    // runs, the hold length in samples and the decay-hold factor.
+    bool UsesTrueHold() const { return trueHold_; }
+    int32_t HoldLength() const { return holdLength_; }
+    double HoldDecay() const { return holdDecay_; }
 
     static constexpr int32_t kChunk = 1024;  // largest stack scratch block
 
 private:
     void ProcessPower(KDetectorChannelState& channel, float* x, int32_t n) const;
     void ProcessLevels(KDetectorChannelState& channel, float* x, int32_t n) const;
+    template <class AttackStep>
+    void ProcessLevelsLogRelease(KDetectorChannelState& channel, float* x, int32_t n, AttackStep attackStep) const;
+
+    double sampleRate_ = 0.0;
+    bool trueRms_ = true;
+    bool noAveraging_ = false;
+    double averagingLength_ = 0.0;
+    double averagingFeed_ = 0.0;
+    double averagingFeedback_ = 0.0;
+    bool trueHold_ = true;
+    bool limitLevel_ = false;
+    double holdDecay_ = 0.0;
+    int32_t holdLength_ = 0;
+    double attackCoefficient_ = 0.0;
+    double levelFloor_ = 0.0;
+    KReleaseTimeMode releaseTimeMode_ = KReleaseTimeMode::Manual;
+    double manualReleaseCoefficient_ = 0.0;
+    ReleaseTimeParameters releaseTime_;
+    KDetectorStepRule attackRule_ = nullptr;
+    KDetectorStepRule releaseRule_ = nullptr;
+    ReleaseTimeRule releaseTimeRule_ = nullptr;  // null: manual
+    bool attackLog_ = false;
+    bool releaseLog_ = false;
+    KEnvelope attackShape_;
+    KEnvelope releaseShape_;
+    mutable KEnvelopeEvaluator attackEvaluator_;
+    mutable KEnvelopeEvaluator releaseEvaluator_;
 };
 
 // exp(-1/samples), or 0 (an immediate step) when |samples| < 1e-10.

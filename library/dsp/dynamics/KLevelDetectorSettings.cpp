@@ -12,12 +12,12 @@ void KLevelDetectorSettings::Reset() {
     threshold = 0.3;
     rmsLength = 0.0;
     peakHold = 0.0;
-    trueRms = 1;
-    trueHold = 1;
-    limitLevel = 0;
-    releaseTimeMode = kReleaseManual;
-    attackMode = kStepFast;
-    releaseMode = kStepFast;
+    trueRms = true;
+    trueHold = true;
+    limitLevel = false;
+    releaseTimeMode = KReleaseTimeMode::Manual;
+    attackMode = KDetectorStepMode::Fast;
+    releaseMode = KDetectorStepMode::Fast;
 }
 
 void KLevelDetectorSettings::Store(KXmlNode& node, const KStoreContext& context) {
@@ -31,7 +31,8 @@ void KLevelDetectorSettings::Store(KXmlNode& node, const KStoreContext& context)
     kstore::Flag(node, context, "TrueRMS", trueRms, true);
     kstore::Flag(node, context, "TrueHold", trueHold, false);
     kstore::Flag(node, context, "LimitLevel", limitLevel, false);
-    kstore::Enumeration(node, context, "ReleaseTimeMode", releaseTimeMode, kReleaseManual, ReleaseTimeModeNames());
-    kstore::Enumeration(node, context, "AttackMode", attackMode, kStepFast, DetectorStepModeNames());
-    kstore::Enumeration(node, context, "ReleaseMode", releaseMode, kStepFast, DetectorStepModeNames());
+    kstore::Enumeration(node, context, "ReleaseTimeMode", releaseTimeMode, KReleaseTimeMode::Manual,
+                        ReleaseTimeModeNames());
+    kstore::Enumeration(node, context, "AttackMode", attackMode, KDetectorStepMode::Fast, DetectorStepModeNames());
+    kstore::Enumeration(node, context, "ReleaseMode", releaseMode, KDetectorStepMode::Fast, DetectorStepModeNames());
 }

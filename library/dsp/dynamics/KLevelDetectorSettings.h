@@ -7,6 +7,29 @@
 class KXmlNode;
 struct KStoreContext;
 
+// Release time modes: how the release time follows the level (stored as the
+// texts of ReleaseTimeModeNames, index = value).
+enum class KReleaseTimeMode : int32_t {
+    Manual = 0,
+    Automatic = 1,
+    AutomaticFast = 2,
+    Linear1 = 3,
+    Linear2 = 4,
+    Opto = 5,
+};
+
+// Attack and release step modes (stored as the texts of DetectorStepModeNames).
+enum class KDetectorStepMode : int32_t {
+    Slowest = 0,
+    Slow = 1,
+    Medium = 2,
+    Fast = 3,
+    Fastest = 4,
+    Extreme = 5,
+    Custom = 6,
+    CustomLog = 7,
+};
+
 struct KLevelDetectorSettings {
     double sampleRate = 0.0;
     double attack = 0.001;
@@ -17,38 +40,16 @@ struct KLevelDetectorSettings {
     double threshold = 0.3;
     double rmsLength = 0.0;
     double peakHold = 0.0;
-    uint8_t trueRms = 1;
-    uint8_t trueHold = 1;
-    uint8_t limitLevel = 0;
-    int32_t releaseTimeMode = 0;  // KReleaseTimeMode
-    int32_t attackMode = 3;       // KDetectorStepMode
-    int32_t releaseMode = 3;
+    bool trueRms = true;
+    bool trueHold = true;
+    bool limitLevel = false;
+    KReleaseTimeMode releaseTimeMode = KReleaseTimeMode::Manual;
+    KDetectorStepMode attackMode = KDetectorStepMode::Fast;
+    KDetectorStepMode releaseMode = KDetectorStepMode::Fast;
 
     // The reset values; the sample rate is left alone.
     void Reset();
     // Bidirectional store of the thirteen stored keys as attributes of node.
     // A node without them reads as the stored defaults (true hold off).
     void Store(KXmlNode& node, const KStoreContext& context);
-};
-
-// Release time modes: how the release time follows the level.
-enum KReleaseTimeMode : int32_t {
-    kReleaseManual = 0,
-    kReleaseAutomatic = 1,
-    kReleaseAutomaticFast = 2,
-    kReleaseLinear1 = 3,
-    kReleaseLinear2 = 4,
-    kReleaseOpto = 5,
-};
-
-// Attack and release step modes.
-enum KDetectorStepMode : int32_t {
-    kStepSlowest = 0,
-    kStepSlow = 1,
-    kStepMedium = 2,
-    kStepFast = 3,
-    kStepFastest = 4,
-    kStepExtreme = 5,
-    kStepCustom = 6,
-    kStepCustomLog = 7,
 };

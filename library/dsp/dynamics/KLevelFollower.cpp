@@ -51,52 +51,51 @@ void KFollowerChannelState::Release() {
 }
 
 KLevelFollower::KLevelFollower() {
-    firstGain = LinearCurveGain;
-    secondGain = LinearCurveGain;
+    firstGain_ = LinearCurveGain;
+    secondGain_ = LinearCurveGain;
 }
 
 KLevelFollower::~KLevelFollower() = default;
 
 void KLevelFollower::SetupFollower(KLevelFollowerSettings& s) {
     Setup(s);
-    depth = s.depth;
-    dryShare = 1.0 - depth;
-    inputGain = s.inputGain;
-    curveScale = s.curveScale;
+    depth_ = s.depth;
+    dryShare_ = 1.0 - depth_;
+    inputGain_ = s.inputGain;
+    curveScale_ = s.curveScale;
     const double reference = CurveReference(s);
     if (s.normalisation > 1e-8 && reference >= 0.0) {
         const double v = std::max(reference, 1e-5);
-        curveScale = (s.normalisation / v + (1.0 - s.normalisation)) * curveScale;
+        curveScale_ = (s.normalisation / v + (1.0 - s.normalisation)) * curveScale_;
     }
-    const double e = inputGain * s.gainMultiplier * curveScale;
-    outputFactor = depth * e;
-    companion = 1.0 / e;
-    if (s.invert) outputFactor = -outputFactor;
-    curveDomain = s.curveDomain;
+    const double e = inputGain_ * s.gainMultiplier * curveScale_;
+    outputFactor_ = depth_ * e;
+    companion_ = 1.0 / e;
+    if (s.invert) outputFactor_ = -outputFactor_;
+    curveDomain_ = s.curveDomain;
     PrepareCurves(s);
 }
 
 void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t n) {
     if (n <= 0) return;
-    if (detectorOn) {
+    if (detectorOn_) {
         Process(c, x, n);
     } else {
         KVec::ThresholdLTInPlace(1e-15f, x, n);
         c.level = x[n - 1];
     }
-    if (levelMeterOn) KVec::Copy(x, GrowChannelBuffer(c.levelMeter, n), n);
-    float* gainMeter = gainMeterOn ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
-    const float w = static_cast<float>(outputFactor);
-    const float dry = static_cast<float>(dryShare);
-    const float a = static_cast<float>(depth);
+    if (levelMeterOn_) KVec::Copy(x, GrowChannelBuffer(c.levelMeter, n), n);
+    float* gainMeter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
+    const float w = static_cast<float>(outputFactor_);
+    const float dry = static_cast<float>(dryShare_);
+    const float a = static_cast<float>(depth_);
     // Element-wise from here on: whole chunks on the stack.
     alignas(32) float y[kChunk];
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* level = x + start;
         KVec::AddC(level, 1e-15f, level, m);
-        KVec::Copy(level, y, m);
-        ApplyCurve(y, m);
+        ApplyCurve(level, y, m);
         KVec::Div(y, level, y, m);  // the gain
         if (gainMeter) SimdKernels::VectorF32_15(gainMeter + start, y, m, a, dry);
         SimdKernels::VectorF32_15(level, y, m, w, dry);
@@ -106,7 +105,7 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
 void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32_t n, int32_t channels,
                                    KFollowerChannelState* const* states, double link, bool writeGain) {
     if (n <= 0 || channels <= 0) return;
-    const double g = inputGain;
+    const double g = inputGain_;
     auto apply = [&](const float* t, int32_t j) {
         if (writeGain)
             KVec::Copy(t, o[j], n);
@@ -116,7 +115,7 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
     if (std::fabs(link - 1.0) < 1e-10) {
         Scratch scratch(n);
         float* t = scratch.Data();
-        if (detectorOn) {
+        if (detectorOn_) {
             SimdKernels::VectorF32_28(t, s, channels, n, static_cast<float>(g * g / channels));
         } else {
             KVec::Copy(s[0], t, n);
@@ -124,16 +123,16 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
             KVec::MulCInPlace(static_cast<float>(g / channels), t, n);
         }
         ProcessChannel(*states[0], t, n);
-        meterChannels = 1;
+        meterChannels_ = 1;
         for (int32_t j = 0; j < channels; ++j) apply(t, j);
         return;
     }
-    meterChannels = channels;
+    meterChannels_ = channels;
     if (channels == 1 || std::fabs(link) < 1e-10) {
         Scratch scratch(n);
         float* t = scratch.Data();
         for (int32_t j = 0; j < channels; ++j) {
-            if (detectorOn)
+            if (detectorOn_)
                 SimdKernels::VectorF32_20(t, s[j], s[j], n, static_cast<float>(g * g));
             else
                 KVec::MulC(s[j], static_cast<float>(g), t, n);
@@ -152,7 +151,7 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
         for (int32_t i = 0; i < channels; ++i)
             if (o[j] == s[i]) aliased = true;
     auto form = [&](float* t, int32_t j) {
-        if (detectorOn) {
+        if (detectorOn_) {
             SimdKernels::VectorF32_20(t, s[j], s[j], n, own);
             for (int32_t i = 0; i < channels; ++i)
                 if (i != j) SimdKernels::VectorF32_21(t, s[i], s[i], n, other);
@@ -182,23 +181,23 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
 }
 
 void KLevelFollower::ProcessIdle(KFollowerChannelState& c, int32_t n) {
-    meterChannels = 1;
+    meterChannels_ = 1;
     if (n <= 0) return;
-    if (levelMeterOn) KVec::Zero(GrowChannelBuffer(c.levelMeter, n), n);
-    if (gainMeterOn) KVec::Set(1.0f, GrowChannelBuffer(c.gainMeter, n), n);
+    if (levelMeterOn_) KVec::Zero(GrowChannelBuffer(c.levelMeter, n), n);
+    if (gainMeterOn_) KVec::Set(1.0f, GrowChannelBuffer(c.gainMeter, n), n);
 }
 
 void KLevelFollower::SettleChannel(KFollowerChannelState& c, int32_t n) {
     if (n <= 0) return;
-    if (detectorOn) {
+    if (detectorOn_) {
         Scratch scratch(n);
         float* t = scratch.Data();
         KVec::Zero(t, n);
         Process(c, t, n);
-        if (levelMeterOn) KVec::Copy(t, GrowChannelBuffer(c.levelMeter, n), n);
+        if (levelMeterOn_) KVec::Copy(t, GrowChannelBuffer(c.levelMeter, n), n);
     } else {
         c.level = 0.0;
-        if (levelMeterOn) KVec::Zero(GrowChannelBuffer(c.levelMeter, n), n);
+        if (levelMeterOn_) KVec::Zero(GrowChannelBuffer(c.levelMeter, n), n);
     }
-    if (gainMeterOn) KVec::Set(1.0f, GrowChannelBuffer(c.gainMeter, n), n);
+    if (gainMeterOn_) KVec::Set(1.0f, GrowChannelBuffer(c.gainMeter, n), n);
 }

@@ -42,30 +42,48 @@ public:
     void SettleChannel(KFollowerChannelState& channel, int32_t count);
 
     // The per-sample gain of the first or second curve at one level.
-    double FirstGainAt(double level) const { return firstGain(curves.first, level); }
-    double SecondGainAt(double level) const { return secondGain(curves.second, level); }
+    double FirstGainAt(double level) const { return firstGain_(curves_.first, level); }
+    double SecondGainAt(double level) const { return secondGain_(curves_.second, level); }
 
-    double depth = 1.0;
-    double dryShare = 0.0;
-    double inputGain = 1.0;
-    double curveScale = 1.0;
-    double outputFactor = 1.0;  // w = a G m c, negated when inverted
-    double companion = 1.0;     // 1 / (G m c)
-    int32_t meterChannels = 0;
-    int32_t curveDomain = 1;  // 0 linear, 1 square root, 2 logarithmic
-    GainFunction firstGain = nullptr;
-    GainFunction secondGain = nullptr;
-    uint8_t levelMeterOn = 0;
-    uint8_t gainMeterOn = 0;
-    uint8_t detectorOn = 1;
+    // With the detector off the incoming signal itself is the level.
+    void SetDetectorOn(bool on) { detectorOn_ = on; }
+    // Per-channel copies of the level and of the gain, for display.
+    void SetLevelMeter(bool on) { levelMeterOn_ = on; }
+    void SetGainMeter(bool on) { gainMeterOn_ = on; }
+    bool LevelMeterOn() const { return levelMeterOn_; }
+    bool GainMeterOn() const { return gainMeterOn_; }
+    // How many channel meters the last block wrote (1 when fully linked).
+    int32_t MeterChannels() const { return meterChannels_; }
 
-    mutable KLevelFollowerCurves curves;  // the evaluators' cursors move on lookups
+    double Depth() const { return depth_; }
+    double DryShare() const { return dryShare_; }
+    // w = a G m c, negated when inverted, and its companion 1 / (G m c).
+    double OutputFactor() const { return outputFactor_; }
+    double Companion() const { return companion_; }
+
+protected:
+    void SetMeterChannels(int32_t count) { meterChannels_ = count; }
 
 private:
-    // levels -> curve(levels) in the curve domain, in place.
-    void ApplyCurve(float* levels, int32_t count);
+    // y = curve(levels) in the curve domain.
+    void ApplyCurve(const float* levels, float* y, int32_t count);
     // The curve's value at 1.0, or -1 when the curve has no points.
     double CurveReference(const KLevelFollowerSettings& settings) const;
     // Converts the curves into the domain and prepares the evaluators.
     void PrepareCurves(KLevelFollowerSettings& settings);
+
+    double depth_ = 1.0;
+    double dryShare_ = 0.0;
+    double inputGain_ = 1.0;
+    double curveScale_ = 1.0;
+    double outputFactor_ = 1.0;
+    double companion_ = 1.0;
+    int32_t meterChannels_ = 0;
+    int32_t curveDomain_ = 1;  // 0 linear, 1 square root, 2 logarithmic
+    GainFunction firstGain_ = nullptr;
+    GainFunction secondGain_ = nullptr;
+    bool levelMeterOn_ = false;
+    bool gainMeterOn_ = false;
+    bool detectorOn_ = true;
+    mutable KLevelFollowerCurves curves_;  // the evaluators' cursors move on lookups
 };

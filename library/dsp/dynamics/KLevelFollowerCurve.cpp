@@ -4,6 +4,7 @@
 
 #include "dsp/dynamics/KLevelFollower.h"
 #include "dsp/envelopes/KCurve.h"
+#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace {
@@ -39,19 +40,19 @@ double LogCurveGain(KEnvelopeEvaluator& curve, double x) {
     return std::exp(curve.ValueAt(std::log(x))) / x;
 }
 
-void KLevelFollower::ApplyCurve(float* y, int32_t n) {
-    switch (curveDomain) {
+void KLevelFollower::ApplyCurve(const float* levels, float* y, int32_t n) {
+    switch (curveDomain_) {
     case 1:
-        KVec::SqrtInPlace(y, n);
-        KCurve::Evaluate(curves.first, y, y, n);
+        KVec::Sqrt(levels, y, n);
+        KCurve::Evaluate(curves_.first, y, y, n);
         KVec::SqrInPlace(y, n);
         break;
     case 2:
-        KVec::LnInPlace(y, n);
-        KCurve::Evaluate(curves.first, y, y, n);
-        KVec::ExpInPlace(y, n);
+        BlockMath::LnBlock(levels, 0.0f, y, n);
+        KCurve::Evaluate(curves_.first, y, y, n);
+        BlockMath::ExpBlock(y, y, n);
         break;
-    default: KCurve::Evaluate(curves.first, y, y, n); break;
+    default: KCurve::Evaluate(curves_.first, y, levels, n); break;
     }
 }
 
@@ -61,23 +62,23 @@ double KLevelFollower::CurveReference(const KLevelFollowerSettings& s) const {
 }
 
 void KLevelFollower::PrepareCurves(KLevelFollowerSettings& s) {
-    const bool second = s.secondCurveOn != 0;
-    switch (curveDomain) {
+    const bool second = s.secondCurveOn;
+    switch (curveDomain_) {
     case 1:
         ToSqrtDomain(s.curve);
         if (second) ToSqrtDomain(s.secondCurve);
-        firstGain = secondGain = SqrtCurveGain;
+        firstGain_ = secondGain_ = SqrtCurveGain;
         break;
     case 2:
         ToLogDomain(s.curve);
         if (second) ToLogDomain(s.secondCurve);
-        firstGain = secondGain = LogCurveGain;
+        firstGain_ = secondGain_ = LogCurveGain;
         break;
-    default: firstGain = secondGain = LinearCurveGain; break;
+    default: firstGain_ = secondGain_ = LinearCurveGain; break;
     }
-    s.curve.Evaluate(curves.first, false, true);
+    s.curve.Evaluate(curves_.first, false, true);
     if (second) {
         if (s.secondCurve.GetPointCount() == 0) s.secondCurve.CopyFrom(s.curve);
-        s.secondCurve.Evaluate(curves.second, false, true);
+        s.secondCurve.Evaluate(curves_.second, false, true);
     }
 }

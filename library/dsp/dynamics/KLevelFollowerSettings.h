@@ -13,9 +13,9 @@ struct KLevelFollowerSettings : KLevelDetectorSettings {
     double curveScale = 1.0;      // c0
     double gainMultiplier = 1.0;  // m
     double normalisation = 0.0;   // how far curve(1.0) is normalised to 1
-    uint8_t invert = 0;
+    bool invert = false;
     int32_t curveDomain = 1;  // 0 linear, 1 square root, 2 logarithmic
-    uint8_t secondCurveOn = 0;
+    bool secondCurveOn = false;
     KEnvelope curve;        // level in to level out
     KEnvelope secondCurve;  // empty: a copy of the first
 };

@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
-#include "dsp/dynamics/DspBlockRelease.h"
+#include "dsp/filters/ReleaseChannelBlocks.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "platform/vector/KVec.h"
 
@@ -33,14 +34,27 @@ constexpr AllPassRow kQuadrature[KSideChainFilter::kAllPassSections] = {
     {11629.519168, 0.089854}, {14284.124297, 0.186869}, {13678.52373, 0.282245}, {16529.744963, 0.106929},
     {10391.091572, 0.365443}, {15265.468762, 0.432385}, {72.411621, 0.289566},   {222.787805, 0.342432},
 };
+// The rate the table was designed for.
+constexpr double kQuadratureRate = 44100.0;
 
 }  // namespace
 
-void DesignQuadratureNetwork(KBiquadFilter* sections) {
-    // The pair keeps its 44.1 kHz design at every rate, as stored settings
-    // were tuned with it.
-    for (int32_t i = 0; i < KSideChainFilter::kAllPassSections; ++i)
-        sections[i].Design(10, 0.0, kQuadrature[i].frequency, 44100.0, kQuadrature[i].q);
+void DesignQuadratureNetwork(KBiquadFilter* sections, double rate) {
+    // The table is a 44.1 kHz design. Each all-pass section is the bilinear
+    // image of an analogue all-pass whose pole frequency is the table
+    // frequency pre-warped at 44.1 kHz; designing every section at the
+    // frequency that maps to the same analogue section at the actual rate
+    // keeps the 90-degree band in hertz (50 Hz to 20 kHz) at every rate,
+    // where the unchanged coefficients would slide it up with the rate.
+    for (int32_t i = 0; i < KSideChainFilter::kAllPassSections; ++i) {
+        double f = kQuadrature[i].frequency;
+        if (rate != kQuadratureRate) {
+            const double analogue =
+                kQuadratureRate / std::numbers::pi * std::tan(std::numbers::pi * f / kQuadratureRate);
+            f = rate / std::numbers::pi * std::atan(std::numbers::pi * analogue / rate);
+        }
+        sections[i].Design(10, 0.0, f, rate, kQuadrature[i].q);
+    }
 }
 
 KSideChainFilter::KSideChainFilter() { ResetSettings(); }
@@ -48,81 +62,81 @@ KSideChainFilter::KSideChainFilter() { ResetSettings(); }
 KSideChainFilter::KSideChainFilter(void* newOwner) : KSideChainFilter() { Initialize(newOwner); }
 
 KSideChainFilter::~KSideChainFilter() {
-    ReleaseChannelBlocks(allPass);
-    ReleaseChannelBlocks(prefilter);
-    ReleaseChannelBlocks(weighting);
-    ReleaseChannelBlocks(&lowPass, 1);
-    ReleaseChannelBlocks(&highPass, 1);
+    ReleaseChannelBlocks(allPass_);
+    ReleaseChannelBlocks(prefilter_);
+    ReleaseChannelBlocks(weighting_);
+    ReleaseChannelBlocks(&lowPass_, 1);
+    ReleaseChannelBlocks(&highPass_, 1);
 }
 
 void KSideChainFilter::ResetSettings() {
-    enabled = 0;
+    enabled = false;
     minimumFrequency = 20.0;
     maximumFrequency = 20000.0;
     resonance = kDefaultResonance;
     highPassQ = 0.5;
     gain = 1.0;
-    psychoAcoustic = 0;
-    kWeighting = 0;
-    threePhase = 0;
-    eqEnabled = 0;
+    psychoAcoustic = false;
+    kWeighting = false;
+    threePhase = false;
+    eqEnabled = false;
 }
 
 void KSideChainFilter::Initialize(void* newOwner) {
     ResetSettings();
-    owner = newOwner;
-    eq.SetBandCount(kEqBands);
-    eq.parallel = 0;
-    eq.mode = 0;
-    ResetEqBands(eq, false);
-    sampleRate = 0.0;
+    owner_ = newOwner;
+    eq_.SetBandCount(kEqBands);
+    eq_.parallel = 0;
+    eq_.mode = 0;
+    ResetEqBands(eq_, false);
+    sampleRate_ = 0.0;
 }
 
 void KSideChainFilter::SetupPrefilters(double rate) {
-    sampleRate = rate;
+    sampleRate_ = rate;
     if (rate < 1.0) return;
     for (int32_t i = 0; i < kPrefilterSections; ++i) {
         const FixedBand& b = kPrefilterTable[i];
         const double f = std::pow(10.0, b.logFrequency);
         if (f > rate / 2.0) {
-            KBiquadFilter& s = prefilter[i];
+            KBiquadFilter& s = prefilter_[i];
             s.c[0] = 1.0;
             s.c[1] = s.c[2] = s.c[3] = s.c[4] = 0.0;
             s.changed = 1;
         } else {
-            prefilter[i].Design(b.type, b.gain, f, rate, b.q);
+            prefilter_[i].Design(b.type, b.gain, f, rate, b.q);
         }
     }
-    weighting[0].Design(3, 4.0, 1501.5, rate, 0.7072);
-    weighting[1].Design(5, 0.0, 38.05, rate, 0.5);
-    weighting[1].c[0] *= kWeightingScale;
-    weighting[1].c[2] *= kWeightingScale;
-    weighting[1].c[4] *= kWeightingScale;
-    DesignQuadratureNetwork(allPass);
-    eq.sampleRate = rate;
-    for (int32_t b = 0; b < eq.BandPointCount(); ++b) eq.Band(b).SnapSmoothed();
-    eqChanged = 1;
+    weighting_[0].Design(3, 4.0, 1501.5, rate, 0.7072);
+    weighting_[1].Design(5, 0.0, 38.05, rate, 0.5);
+    weighting_[1].c[0] *= kWeightingScale;
+    weighting_[1].c[2] *= kWeightingScale;
+    weighting_[1].c[4] *= kWeightingScale;
+    DesignQuadratureNetwork(allPass_, rate);
+    eq_.sampleRate = rate;
+    for (int32_t b = 0; b < eq_.BandPointCount(); ++b) eq_.Band(b).SnapSmoothed();
+    eqChanged_ = true;
     SetupBandLimits(rate);
 }
 
 void KSideChainFilter::SetupBandLimits(double rate) {
-    sampleRate = rate;
+    sampleRate_ = rate;
     if (!enabled) {
-        lowPassActive = 0;
-        highPassActive = 0;
+        lowPassActive_ = false;
+        highPassActive_ = false;
         return;
     }
     if (std::fabs(maximumFrequency - 20000.0) < 1.0) {
-        lowPassActive = 0;
+        lowPassActive_ = false;
     } else {
-        lowPassActive = maximumFrequency <= 0.499 * rate ? 1 : 0;
-        if (lowPassActive) lowPass.Design(4, 0.0, maximumFrequency, rate, resonance);
+        lowPassActive_ = maximumFrequency <= 0.499 * rate;
+        if (lowPassActive_) lowPass_.Design(4, 0.0, maximumFrequency, rate, resonance);
     }
     if (std::fabs(20.0 - minimumFrequency) < 1.0) {
-        highPassActive = 0;
+        highPassActive_ = false;
     } else {
-        highPassActive = minimumFrequency <= 0.499 * rate ? 1 : 0;
-        if (highPassActive) highPass.Design(5, 0.0, minimumFrequency, rate, highPassQ);
+        highPassActive_ = minimumFrequency <= 0.499 * rate;
+        if (highPassActive_) highPass_.Design(5, 0.0, minimumFrequency, rate, highPassQ);
     }
 }
 
@@ -137,35 +151,48 @@ void KSideChainFilter::ResetChannel(ChannelState& s) {
 }
 
 bool KSideChainFilter::IsActive() const {
-    if (psychoAcoustic || kWeighting || threePhase || lowPassActive || highPassActive || eqEnabled) return true;
+    if (psychoAcoustic || kWeighting || threePhase || lowPassActive_ || highPassActive_ || eqEnabled) return true;
     return std::fabs(gain) >= 1e-10;
+}
+
+void KSideChainFilter::SilenceActiveStages(ChannelState& f) const {
+    if (psychoAcoustic) std::memset(f.prefilter, 0, sizeof f.prefilter);
+    if (kWeighting) std::memset(f.weighting, 0, sizeof f.weighting);
+    if (lowPassActive_) std::memset(f.lowPass, 0, sizeof f.lowPass);
+    if (highPassActive_) std::memset(f.highPass, 0, sizeof f.highPass);
+    if (threePhase) std::memset(f.allPass, 0, sizeof f.allPass);
+}
+
+bool KSideChainFilter::IsNeutral() const {
+    if (psychoAcoustic || kWeighting || threePhase || lowPassActive_ || highPassActive_ || eqEnabled) return false;
+    return std::fabs(gain - 1.0) < 1e-10;
 }
 
 void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_t n, uint8_t allowThreePhase) {
     if (n <= 0) return;
     const float* current = x;
     if (psychoAcoustic) {
-        SimdKernels::IirSection09(prefilter, &s.prefilter[0][0], prefilterCount, current, y, n, 1);
+        SimdKernels::IirSection09(prefilter_, &s.prefilter[0][0], prefilterCount_, current, y, n, 1);
         current = y;
     }
     if (kWeighting) {
-        SimdKernels::IirSection09(weighting, &s.weighting[0][0], weightingCount, current, y, n, 1);
+        SimdKernels::IirSection09(weighting_, &s.weighting[0][0], weightingCount_, current, y, n, 1);
         current = y;
     }
-    if (lowPassActive) {
-        SimdKernels::IirSection02(&lowPass, s.lowPass, current, y, n);
+    if (lowPassActive_) {
+        SimdKernels::IirSection02(&lowPass_, s.lowPass, current, y, n);
         current = y;
     }
-    if (highPassActive) {
-        SimdKernels::IirSection02(&highPass, s.highPass, current, y, n);
+    if (highPassActive_) {
+        SimdKernels::IirSection02(&highPass_, s.highPass, current, y, n);
         current = y;
     }
     if (eqEnabled) {
         if (!s.eq) s.eq = std::make_unique<KEqShapeProcessor::ChannelState>();
-        if (eqChanged) {
-            if (eq.Redesign()) eqChanged = 0;
+        if (eqChanged_) {
+            if (eq_.Redesign()) eqChanged_ = false;
         }
-        eq.ProcessChannel(0, *s.eq, current, y, n);
+        eq_.ProcessChannel(0, *s.eq, current, y, n);
         current = y;
     }
     if (allowThreePhase && threePhase) {
@@ -190,10 +217,12 @@ void KSideChainFilter::ProcessThreePhase(ChannelState& s, const float* x, float*
         const int32_t m = n - start < kChunk ? n - start : kChunk;
         const float* in = x + start;
         float* out = y + start;
-        SimdKernels::IirSection02(&allPass[1], s.allPass[1], in, b, m);
-        for (int32_t i = 3; i < kAllPassSections; i += 2) SimdKernels::IirSection02(&allPass[i], s.allPass[i], b, b, m);
-        SimdKernels::IirSection02(&allPass[0], s.allPass[0], in, a, m);
-        for (int32_t i = 2; i < kAllPassSections; i += 2) SimdKernels::IirSection02(&allPass[i], s.allPass[i], a, a, m);
+        SimdKernels::IirSection02(&allPass_[1], s.allPass[1], in, b, m);
+        for (int32_t i = 3; i < kAllPassSections; i += 2)
+            SimdKernels::IirSection02(&allPass_[i], s.allPass[i], b, b, m);
+        SimdKernels::IirSection02(&allPass_[0], s.allPass[0], in, a, m);
+        for (int32_t i = 2; i < kAllPassSections; i += 2)
+            SimdKernels::IirSection02(&allPass_[i], s.allPass[i], a, a, m);
         KVec::MulC(a, k, c, m);
         SimdKernels::VectorF32_11(c, b, m, k);
         KVec::Sqr(c, out, m);

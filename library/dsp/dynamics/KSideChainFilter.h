@@ -52,43 +52,65 @@ public:
     // state when it has none, so processing never allocates it.
     void ResetChannel(ChannelState& state);
     // Redesigns the side-chain EQ now.
-    void UpdateEq() { eq.Redesign(); }
+    void UpdateEq() { eq_.Redesign(); }
     // True when some stage is on or the gain is not 0.
     bool IsActive() const;
+    // True when Process would only copy its input: no stage on and a gain of 1.
+    bool IsNeutral() const;
     // Filters one channel's block; input and output may be the same buffer.
     // The output always holds the result (a copy when no stage ran).
     void Process(ChannelState& state, const float* input, float* output, int32_t count, uint8_t allowThreePhase);
 
-    // Settings.
-    uint8_t enabled = 0;
+    // Silences, in one channel, the memories of the stages that are on
+    // (prefilter, K-weighting, band limits, all-pass pair); the EQ's are kept.
+    void SilenceActiveStages(ChannelState& state) const;
+
+    // The owner-driven settings (stored by Store); band-limit changes take
+    // effect at SetupBandLimits, the rest at the next Process.
+    bool enabled = false;
     double minimumFrequency = 20.0;
     double maximumFrequency = 20000.0;
     double resonance = kDefaultResonance;
     double highPassQ = 0.5;
     double gain = 1.0;
-    uint8_t psychoAcoustic = 0;
-    uint8_t kWeighting = 0;
-    uint8_t threePhase = 0;
-    uint8_t eqEnabled = 0;
+    bool psychoAcoustic = false;
+    bool kWeighting = false;
+    bool threePhase = false;
+    bool eqEnabled = false;
 
-    KEqShapeProcessor eq;
-    void* owner = nullptr;
-    uint8_t eqChanged = 0;
-    double sampleRate = 0.0;
-    KBiquadFilter lowPass;
-    KBiquadFilter highPass;
-    uint8_t lowPassActive = 0;
-    uint8_t highPassActive = 0;
-    KBiquadFilter prefilter[kPrefilterSections];
-    int32_t prefilterCount = kPrefilterSections;
-    KBiquadFilter weighting[kWeightingSections];
-    int32_t weightingCount = kWeightingSections;
-    KBiquadFilter allPass[kAllPassSections];
+    // The side-chain EQ; MarkEqChanged has it redesigned on the next Process
+    // that runs it.
+    KEqShapeProcessor& Eq() { return eq_; }
+    void MarkEqChanged() { eqChanged_ = true; }
+    bool EqChanged() const { return eqChanged_; }
+    // What the set-up designed, for inspection.
+    double SampleRate() const { return sampleRate_; }
+    void SetSampleRate(double rate) { sampleRate_ = rate; }
+    bool LowPassActive() const { return lowPassActive_; }
+    bool HighPassActive() const { return highPassActive_; }
+    const KBiquadFilter& PrefilterSection(int32_t index) const { return prefilter_[index]; }
+    const KBiquadFilter& AllPassSection(int32_t index) const { return allPass_[index]; }
 
 private:
     void ProcessThreePhase(ChannelState& state, const float* x, float* y, int32_t n);
+
+    KEqShapeProcessor eq_;
+    void* owner_ = nullptr;
+    bool eqChanged_ = false;
+    double sampleRate_ = 0.0;
+    KBiquadFilter lowPass_;
+    KBiquadFilter highPass_;
+    bool lowPassActive_ = false;
+    bool highPassActive_ = false;
+    KBiquadFilter prefilter_[kPrefilterSections];
+    int32_t prefilterCount_ = kPrefilterSections;
+    KBiquadFilter weighting_[kWeightingSections];
+    int32_t weightingCount_ = kWeightingSections;
+    KBiquadFilter allPass_[kAllPassSections];
 };
 
 // The eight all-pass sections of the 90-degree pair, in the order A1, B1, A2,
-// B2, ... Always designed for 44.1 kHz.
-void DesignQuadratureNetwork(KBiquadFilter* sections);
+// B2, ..., designed for the rate: the outputs of the two chains differ by 90
+// degrees within about 1 degree from 50 Hz up to 20 kHz (or near the Nyquist
+// frequency at lower rates). At 44.1 kHz the sections are exactly the table's.
+void DesignQuadratureNetwork(KBiquadFilter* sections, double rate);

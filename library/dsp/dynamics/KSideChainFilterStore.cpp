@@ -16,7 +16,7 @@ void KSideChainFilter::Store(KXmlNode& node, const KStoreContext& context, bool 
     kstore::Flag(node, context, "ThreePhaseFiltering", threePhase, false);
     kstore::Flag(node, context, "SideChainEqEnabled", eqEnabled, false);
     if (eqEnabled) {
-        eq.Store(*node.GetOrAddSubItem(KString("SideChainEq")), context);
-        if (!context.IsStoring()) eqChanged = 1;
+        eq_.Store(*node.GetOrAddSubItem(KString("SideChainEq")), context);
+        if (!context.IsStoring()) eqChanged_ = true;
     }
 }

@@ -3,6 +3,9 @@
 #include "core/containers/KEnvelopePointSort.h"
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
+#include "dsp/envelopes/CountSegments.h"
+#include "dsp/envelopes/CurveSegmentBuilders.h"
+#include "dsp/envelopes/CurvedSegments.h"
 #include "dsp/envelopes/KEnvelope.h"
 
 #include <cmath>

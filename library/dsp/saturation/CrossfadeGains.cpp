@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 void GetCrossfadeGains(const uint32_t* type, double x, float* gainIn, float* gainOut) {
-    constexpr double pi = 3.141592653589793;
+    constexpr double pi = std::numbers::pi;
     constexpr double halfPi = pi / 2.0;
     double in, out;
     switch (*type) {

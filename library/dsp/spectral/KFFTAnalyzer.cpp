@@ -1,40 +1,13 @@
 #include "dsp/spectral/KFFTAnalyzer.h"
 
-#include "core/errors/KException.h"
 #include "platform/vector/KVec.h"
 
-namespace {
-
-bool IsPowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
-
-}  // namespace
-
-int32_t FrameOverlapSamples(int32_t frameSize, double overlap) {
-    const double wanted = overlap * frameSize;
-    // Written so that a NaN overlap also gives 0.
-    if (!(wanted > 0.0) || frameSize < 1) { return 0; }
-    if (wanted >= static_cast<double>(frameSize - 1)) { return frameSize - 1; }
-    return static_cast<int32_t>(wanted);
-}
-
-KFFTAnalyzer::KFFTAnalyzer() {
-    window_.SetKaiserAttenuation(SignalWindow::kDefaultKaiserAttenuation);
-    fft_.SetDivideFlag(true);
-}
-
+KFFTAnalyzer::KFFTAnalyzer() = default;
 KFFTAnalyzer::~KFFTAnalyzer() = default;
-
-void KFFTAnalyzer::ComputeGeometry() {
-    overlapSamples_ = FrameOverlapSamples(frameSize_, overlap_);
-    effectiveOverlap_ = frameSize_ > 0 ? static_cast<double>(overlapSamples_) / frameSize_ : 0.0;
-    hopFraction_ = 1.0 - overlap_;
-}
 
 void KFFTAnalyzer::Setup() {
     const int32_t n = frameSize_;
-    if (n != 0 && !IsPowerOfTwo(n)) {
-        throw KException("FFT frame size must be a power of two.", KException::InvalidArgument);
-    }
+    CheckFrameSize();
     if (fillPosition_ > n) { fillPosition_ = n; }
     window_.Update(n, SignalWindow::kHann, false);
     ComputeGeometry();

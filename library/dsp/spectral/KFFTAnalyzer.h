@@ -3,22 +3,15 @@
 // and once per hop hands the frame, the Hann-windowed frame and its forward
 // real FFT (packed order, see KFFT) to three hooks that derived analysers
 // fill in. N is a power of two, set with SetFrameSize and made ready by Setup.
-#include "dsp/spectral/SignalWindow.h"
+#include "dsp/spectral/KFrameGeometry.h"
 #include "dsp/support/KFloatArray.h"
-#include "platform/fft/KFFT.h"
 
 #include <cstdint>
 
-// Overlap samples for a frame size and a wanted overlap fraction: the
-// overlap times N truncated, limited to 0 ... N - 1.
-int32_t FrameOverlapSamples(int32_t frameSize, double overlap);
-
-class KFFTAnalyzer {
+class KFFTAnalyzer : public KFrameGeometry {
 public:
-    static constexpr double kDefaultOverlap = 0.875;
-
     KFFTAnalyzer();
-    virtual ~KFFTAnalyzer();
+    ~KFFTAnalyzer() override;
     KFFTAnalyzer(const KFFTAnalyzer&) = delete;
     KFFTAnalyzer& operator=(const KFFTAnalyzer&) = delete;
 
@@ -32,23 +25,12 @@ public:
     // while the analyser is not set up for its current N (N < 1 included).
     void Process(const float* samples, int32_t count);
 
-    // Frame size N and the wanted overlap; both take effect at the next Setup.
-    void SetFrameSize(int32_t frameSize) { frameSize_ = frameSize; }
-    int32_t GetFrameSize() const { return frameSize_; }
-    void SetOverlap(double overlap) { overlap_ = overlap; }
-    double GetOverlap() const { return overlap_; }
-    double GetEffectiveOverlap() const { return effectiveOverlap_; }
-    double GetHopFraction() const { return hopFraction_; }
-    int32_t GetOverlapSamples() const { return overlapSamples_; }
     int32_t GetFillPosition() const { return fillPosition_; }
     void SetSampleRate(double rate) { sampleRate_ = rate; }
     double GetSampleRate() const { return sampleRate_; }
 
     const KFloatArray& SampleBuffer() const { return sampleBuffer_; }
     const KFloatArray& SpectrumBuffer() const { return spectrumBuffer_; }
-    const SignalWindow& Window() const { return window_; }
-    SignalWindow& Window() { return window_; }
-    KFFT& Transform() { return fft_; }
 
 protected:
     // The frame of N samples, before windowing.
@@ -58,19 +40,11 @@ protected:
     // The forward FFT of the windowed frame, packed real order.
     virtual void OnSpectrum(int32_t n, float* spectrum);
 
-    int32_t frameSize_ = 0;
-    double overlap_ = kDefaultOverlap;
-    double effectiveOverlap_ = 0.0;
-    double hopFraction_ = 1.0 - kDefaultOverlap;
-    int32_t overlapSamples_ = 0;
     KFloatArray sampleBuffer_;
     KFloatArray spectrumBuffer_;
     int32_t fillPosition_ = 0;
-    SignalWindow window_;
-    KFFT fft_;
     double sampleRate_ = 0.0;
 
 private:
-    void ComputeGeometry();
     bool Ready() const;
 };

@@ -3,7 +3,7 @@
 #include "core/errors/KException.h"
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
-#include "dsp/spectral/KFFTAnalyzer.h"
+#include "dsp/spectral/KFrameGeometry.h"
 #include "platform/vector/KVec.h"
 #include "platform/vector/KVecComplex.h"
 

@@ -4,10 +4,11 @@
 #include "platform/vector/KVec.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 // The symmetric shapes the vector library supplies for Hann, Blackman and
 // Bartlett reject lengths below 3 and leave their data alone, so those three

@@ -4,6 +4,7 @@
 // that default when missing. Enumerations travel as their item texts.
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/containers/KKeywordTable.h"
 #include "io/codecs/KVariant.h"
@@ -39,6 +40,12 @@ inline void Flag(KXmlNode& node, const KStoreContext& context, const KXmlName& n
     }
 }
 
+inline void Flag(KXmlNode& node, const KStoreContext& context, const KXmlName& name, bool& value, bool defaultValue) {
+    uint8_t byte = value ? 1 : 0;
+    Flag(node, context, name, byte, defaultValue);
+    value = byte != 0;
+}
+
 inline void Integer(KXmlNode& node, const KStoreContext& context, const KXmlName& name, int32_t& value,
                     int32_t defaultValue) {
     if (context.IsStoring()) {
@@ -69,6 +76,16 @@ void Enumeration(KXmlNode& node, const KStoreContext& context, const KXmlName& n
             if (index >= 0) value = index;
         }
     }
+}
+
+// The same for a scoped enumeration whose values are the table's indices.
+template <class E, int32_t N>
+requires std::is_enum_v<E>
+void Enumeration(KXmlNode& node, const KStoreContext& context, const KXmlName& name, E& value, E defaultValue,
+                 const KKeywordTable<N>& table) {
+    int32_t index = static_cast<int32_t>(value);
+    Enumeration(node, context, name, index, static_cast<int32_t>(defaultValue), table);
+    value = static_cast<E>(index);
 }
 
 }  // namespace kstore

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -18,7 +19,7 @@ struct Sine {
     void Fill(std::vector<float>& x, double amplitude, double hz = 1000.0) {
         for (float& v : x) {
             v = static_cast<float>(amplitude * std::sin(phase));
-            phase += 2.0 * M_PI * hz / kRate;
+            phase += 2.0 * std::numbers::pi * hz / kRate;
         }
     }
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/dynamics/KFollowerItemArray.h"
 #include "dsp/dynamics/KFollowerStage.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "support/AllocationCounter.h"
@@ -45,10 +46,10 @@ struct Stage {
 TEST(KFollowerStage, LookAheadDelaysTheAudioByRoundedSamples) {
     Stage st(2, 256);
     const double lookAhead = 0.0012;  // 57.6 samples
-    st.stage.delay = static_cast<int32_t>(std::nearbyint(kRate * lookAhead));
-    st.stage.detectorOn = 0;
+    st.stage.SetDelay(static_cast<int32_t>(std::nearbyint(kRate * lookAhead)));
+    st.stage.SetDetectorOn(false);
     st.Setup();
-    ASSERT_EQ(st.stage.delay, 58);
+    ASSERT_EQ(st.stage.Delay(), 58);
     std::vector<float> l(256, 0.0f), r(256, 0.0f);
     l[0] = 1.0f;
     r[3] = 0.5f;
@@ -62,7 +63,7 @@ TEST(KFollowerStage, LookAheadDelaysTheAudioByRoundedSamples) {
 
 TEST(KFollowerStage, BypassScalesByDryPlusWet) {
     Stage st(1, 64);
-    st.stage.bypass = 1;
+    st.stage.SetBypass(true);
     st.settings.depth = 0.5;
     st.Setup();
     std::vector<float> x(64, 0.25f), y(64);
@@ -84,7 +85,7 @@ TEST(KFollowerStage, DepthZeroGivesUnityGainAndInvertNegates) {
     st.stage.Process(in, out, in, 64, 1, st.pointers.data(), true);
     for (float v : y) EXPECT_FLOAT_EQ(v, 1.0f);
     st.settings.depth = 1.0;
-    st.settings.invert = 1;
+    st.settings.invert = true;
     st.settings.gainMultiplier = 2.0;
     st.Setup();
     st.stage.Process(in, out, in, 64, 1, st.pointers.data(), true);
@@ -95,8 +96,8 @@ TEST(KFollowerStage, DepthZeroGivesUnityGainAndInvertNegates) {
 // silencing the detector input, which then reaches the detector unscaled.
 TEST(KFollowerStage, SideChainGainZeroLeavesTheDetectorInputUnscaled) {
     Stage st(1, 64);
-    st.stage.filter.gain = 0.0;
-    st.stage.levelMeterOn = 1;
+    st.stage.Filter().gain = 0.0;
+    st.stage.SetLevelMeter(true);
     st.settings.attack = 0.0;
     st.settings.release = 0.0;
     st.Setup();
@@ -105,7 +106,7 @@ TEST(KFollowerStage, SideChainGainZeroLeavesTheDetectorInputUnscaled) {
     float* out[1] = {y.data()};
     st.stage.Process(in, out, in, 64, 1, st.pointers.data(), true);
     EXPECT_FLOAT_EQ(st.states[0].levelMeter[63], 0.5f);
-    st.stage.filter.gain = 0.5;
+    st.stage.Filter().gain = 0.5;
     st.Setup();
     st.stage.Process(in, out, in, 64, 1, st.pointers.data(), true);
     EXPECT_NEAR(st.states[0].levelMeter[63], 0.25f, 1e-6);
@@ -114,12 +115,13 @@ TEST(KFollowerStage, SideChainGainZeroLeavesTheDetectorInputUnscaled) {
 TEST(KFollowerStage, BlocksMakeNoHeapCallAfterSetup) {
     for (int32_t n : {64, 4096}) {
         Stage st(2, n);
-        st.stage.delay = 32;
-        st.stage.link = 0.5;
-        st.stage.filter.kWeighting = 1;
-        st.stage.filter.threePhase = 1;
-        st.stage.levelMeterOn = st.stage.gainMeterOn = 1;
-        st.settings.releaseTimeMode = kReleaseAutomaticFast;
+        st.stage.SetDelay(32);
+        st.stage.SetLink(0.5);
+        st.stage.Filter().kWeighting = 1;
+        st.stage.Filter().threePhase = 1;
+        st.stage.SetLevelMeter(true);
+        st.stage.SetGainMeter(true);
+        st.settings.releaseTimeMode = KReleaseTimeMode::AutomaticFast;
         st.Setup();
         std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
@@ -149,9 +151,9 @@ TEST(KFollowerStage, CompressorCurveSettlesAtMinus7Point5Db) {
         p.ratio = 4.0;
         st.processors = {p};
         st.settings.curveDomain = 2;  // pieces straight in dB
-        st.stage.detectorOn = detectorOn ? 1 : 0;
-        st.stage.sideChainRequest = detectorOn ? 0 : 1;
-        st.stage.link = 0.0;
+        st.stage.SetDetectorOn(detectorOn);
+        st.stage.SetSideChainRequest(!detectorOn);
+        st.stage.SetLink(0.0);
         st.Setup();
         const float level = static_cast<float>(std::pow(10.0, -10.0 / 20.0));
         std::vector<float> l(512), r(512), side(512, level);
@@ -211,18 +213,12 @@ TEST(TransferCurveEnvelope, PointsOfTheCompressorCurve) {
     EXPECT_EQ(none.GetPointCount(), 3);
 }
 
-}  // namespace
-
-#include "dsp/dynamics/DspBlockRelease.h"
-
-namespace {
-
-TEST(DspBlockRelease, ShrinkingReleasesTheDroppedItemsOnly) {
+TEST(KFollowerItemArray, ShrinkingReleasesTheDroppedItemsOnly) {
     KFollowerStage stage;
     stage.InitializeFilter(nullptr);
     stage.SetupPrefilters(kRate);
-    stage.delay = 16;
-    stage.levelMeterOn = 1;
+    stage.SetDelay(16);
+    stage.SetLevelMeter(true);
     KLevelFollowerSettings s;
     s.Reset();
     s.sampleRate = kRate;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,7 +57,7 @@ TEST(KLevelDetector, DefaultsRiseLinearlyAndFallInTheLogDomain) {
 
 TEST(KLevelDetector, FloorWinsOverLimitAndLimitCapsAtOne) {
     KLevelDetectorSettings s = Defaults();
-    s.limitLevel = 1;
+    s.limitLevel = true;
     s.levelFloor = 0.5;
     Detector floored(s);
     for (float v : floored.Run(0.0f, 100)) EXPECT_GE(v, 0.5f);
@@ -74,9 +75,9 @@ TEST(KLevelDetector, OneSampleTrueHoldUsesTheDecayHold) {
     s.attack = 0.0;  // immediate steps show the hold stage directly
     s.release = 0.0;
     Detector d(s);
-    EXPECT_EQ(d.detector.trueHold, 0);
-    EXPECT_EQ(d.detector.holdLength, 1);
-    EXPECT_DOUBLE_EQ(d.detector.holdDecay, std::exp(-1.0));
+    EXPECT_FALSE(d.detector.UsesTrueHold());
+    EXPECT_EQ(d.detector.HoldLength(), 1);
+    EXPECT_DOUBLE_EQ(d.detector.HoldDecay(), std::exp(-1.0));
     std::vector<float> x = {1.0f, 0.0f, 0.0f};
     d.detector.Process(d.channel, x.data(), 3);
     EXPECT_FLOAT_EQ(x[0], 1.0f);
@@ -89,7 +90,7 @@ TEST(KLevelDetector, TrueHoldKeepsTheWindowMaximum) {
     s.attack = 0.0;
     s.release = 0.0;
     Detector d(s);
-    ASSERT_EQ(d.detector.trueHold, 1);
+    ASSERT_TRUE(d.detector.UsesTrueHold());
     std::vector<float> x = {1.0f, 0, 0, 0, 0, 0};
     d.detector.Process(d.channel, x.data(), 6);
     for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(x[static_cast<size_t>(i)], 1.0f) << i;
@@ -115,20 +116,43 @@ TEST(KLevelDetector, TrueRmsAveragesOverTheWindow) {
 
 // Kept as the stored presets expect it: below the threshold the "Automatic"
 // release time keeps growing, with no upper bound.
-TEST(KLevelDetector, AutomaticReleaseTimeGrowsBelowTheThreshold) {
+TEST(KLevelDetector, AutomaticReleaseTimeGrowsBelowTheThresholdUpToTheRelease) {
     KLevelDetectorSettings s = Defaults();
-    s.releaseTimeMode = kReleaseAutomatic;
+    s.releaseTimeMode = KReleaseTimeMode::Automatic;
     Detector d(s);
-    d.Run(0.0f, 16 * 1000);
+    d.Run(0.0f, 16 * 100);
     // The first recompute lifts T to M (1 ms); each further one adds
-    // 16 * 0.1 * 0.3 samples.
-    EXPECT_NEAR(d.channel.releaseSamples, 48.0 + 999 * 16 * 0.1 * 0.3, 1e-6);
-    EXPECT_GT(d.channel.releaseSamples, s.release * kRate);
+    // 16 * 0.1 * 0.3 samples, up to the release setting.
+    EXPECT_NEAR(d.channel.releaseSamples, 48.0 + 99 * 16 * 0.1 * 0.3, 1e-6);
+    d.Run(0.0f, 16 * 1000);
+    EXPECT_DOUBLE_EQ(d.channel.releaseSamples, s.release * kRate);
+}
+
+// Samples until the level falls below 0.0025 after 50 ms at 0.25 (below the
+// 0.3 threshold), following a given stretch of silence.
+int32_t ReleaseLength(const KLevelDetectorSettings& s, int32_t silence) {
+    Detector d(s);
+    for (int32_t done = 0; done < silence; done += 48000) d.Run(0.0f, std::min(48000, silence - done));
+    d.Run(0.0625f, 2400);
+    std::vector<float> fall = d.Run(0.0f, 48000);
+    return static_cast<int32_t>(std::find_if(fall.begin(), fall.end(), [](float v) { return v < 0.0025f; }) -
+                                fall.begin());
+}
+
+// After a long quiet passage the first release is no slower than the release
+// setting itself (unbounded, 10 s of silence made it about 30 times slower).
+TEST(KLevelDetector, AutomaticReleaseAfterSilenceIsNoSlowerThanTheSetting) {
+    KLevelDetectorSettings manual = Defaults();
+    KLevelDetectorSettings automatic = Defaults();
+    automatic.releaseTimeMode = KReleaseTimeMode::Automatic;
+    const int32_t reference = ReleaseLength(manual, 0);
+    EXPECT_LE(ReleaseLength(automatic, 10 * 48000), reference + 1);
+    EXPECT_LE(ReleaseLength(automatic, 0), reference + 1);
 }
 
 TEST(KLevelDetector, AutomaticFastReleaseFallsTowardsTheMinimum) {
     KLevelDetectorSettings s = Defaults();
-    s.releaseTimeMode = kReleaseAutomaticFast;
+    s.releaseTimeMode = KReleaseTimeMode::AutomaticFast;
     Detector d(s);
     d.channel.releaseSamples = 200.0;
     d.Run(0.0f, 16);
@@ -205,9 +229,9 @@ TEST(KLevelDetector, SettledAfterResetAndWhileFalling) {
 
 TEST(KLevelDetector, LongBlocksWithLogRulesMakeNoHeapCall) {
     KLevelDetectorSettings s = Defaults();
-    s.attackMode = kStepExtreme;
-    s.releaseMode = kStepFastest;
-    s.releaseTimeMode = kReleaseOpto;
+    s.attackMode = KDetectorStepMode::Extreme;
+    s.releaseMode = KDetectorStepMode::Fastest;
+    s.releaseTimeMode = KReleaseTimeMode::Opto;
     s.rmsLength = 0.002;
     s.peakHold = 0.001;
     KLevelDetector det;
@@ -226,6 +250,73 @@ TEST(KLevelDetector, LongBlocksWithLogRulesMakeNoHeapCall) {
     for (float v : l) ASSERT_TRUE(std::isfinite(v));
 }
 
+// The level stage of the default rules written out sample by sample with the
+// C library (linear attack, log one-pole release, manual release time): the
+// block forms must agree with it to float rounding.
+std::vector<float> ScalarLevels(const std::vector<float>& powers, int32_t block, double floor, bool limit) {
+    const double ac = std::exp(-1.0 / (0.001 * kRate));
+    const double rc = std::exp(-1.0 / (0.01 * kRate));
+    std::vector<float> out(powers.size());
+    double y = 0.0;
+    for (size_t start = 0; start < powers.size(); start += static_cast<size_t>(block)) {
+        double logState = std::log(y + 1e-15);
+        const size_t end = std::min(powers.size(), start + static_cast<size_t>(block));
+        for (size_t i = start; i < end; ++i) {
+            const float xf = std::sqrt(powers[i]);
+            const double x = xf;
+            double v;
+            const bool attack = y < x;
+            if (attack) {
+                v = (y - x) * ac + x;
+            } else {
+                const double lx = std::log(xf + 1e-15f);
+                logState = (logState - lx) * rc + lx;
+                v = std::exp(logState);
+            }
+            y = floor > 1e-5 ? std::max(v, floor) : limit ? std::min(v, 1.0) : v;
+            if (attack) logState = std::log(y + 1e-15);
+            out[i] = static_cast<float>(y);
+        }
+    }
+    return out;
+}
+
+TEST(KLevelDetector, BlockFormMatchesTheScalarFormToFloatRounding) {
+    // Tone bursts, a slow sweep of levels, silence and a loud stretch.
+    std::vector<float> powers;
+    uint32_t noise = 12345;
+    for (int i = 0; i < 30000; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const double burst = (i / 3000) % 2 ? 1.0 : 0.05;
+        double a = burst * std::sin(i * 0.02) * (0.5 + 0.5 * (noise >> 8) / 16777216.0);
+        if (i > 20000 && i < 23000) a = 0.0;
+        if (i > 26000) a *= 3.0;
+        powers.push_back(static_cast<float>(a * a));
+    }
+    for (int32_t block : {1, 5, 64, 1000, 4096}) {
+        for (double floor : {0.0, 0.2}) {
+            for (bool limit : {false, true}) {
+                KLevelDetectorSettings s = Defaults();
+                s.levelFloor = floor;
+                s.limitLevel = limit;
+                Detector d(s);
+                std::vector<float> got;
+                for (size_t start = 0; start < powers.size(); start += static_cast<size_t>(block)) {
+                    const size_t end = std::min(powers.size(), start + static_cast<size_t>(block));
+                    std::vector<float> x(powers.begin() + static_cast<std::ptrdiff_t>(start),
+                                         powers.begin() + static_cast<std::ptrdiff_t>(end));
+                    d.detector.Process(d.channel, x.data(), static_cast<int32_t>(x.size()));
+                    got.insert(got.end(), x.begin(), x.end());
+                }
+                const std::vector<float> want = ScalarLevels(powers, block, floor, limit);
+                for (size_t i = 0; i < want.size(); ++i)
+                    ASSERT_FLOAT_EQ(got[i], want[i])
+                        << "block " << block << " floor " << floor << " limit " << limit << " at " << i;
+            }
+        }
+    }
+}
+
 TEST(KLevelDetector, ModeNamesMatchWithoutRegardToCase) {
     EXPECT_EQ(ReleaseTimeModeNames().IndexOf(KString("automatic FAST")), 2);
     EXPECT_EQ(ReleaseTimeModeNames().IndexOf(KString("Opto")), 5);
@@ -239,12 +330,12 @@ namespace {
 
 TEST(KLevelDetector, CustomModesFollowTheirShapes) {
     KLevelDetectorSettings s = Defaults();
-    s.attackMode = kStepCustom;
-    s.releaseMode = kStepCustomLog;
+    s.attackMode = KDetectorStepMode::Custom;
+    s.releaseMode = KDetectorStepMode::CustomLog;
     KLevelDetector det;
     // Attack shape 2.0 everywhere: rate min((4 + 1e-10)(1 - c), 1).
-    det.attackShape.FreePoints();
-    det.attackShape.SetLine(2.0, 2.0);
+    det.AttackShape().FreePoints();
+    det.AttackShape().SetLine(2.0, 2.0);
     det.Setup(s);
     KDetectorChannelState c;
     det.InitChannel(c);
@@ -285,14 +376,14 @@ TEST(KLevelDetectorSettings, StoreWritesDifferencesFromTheStoredDefaults) {
     KXmlNode empty;
     KStoreContext read;
     r.Store(empty, read);
-    EXPECT_EQ(r.trueHold, 0);
-    EXPECT_EQ(r.trueRms, 1);
+    EXPECT_FALSE(r.trueHold);
+    EXPECT_TRUE(r.trueRms);
     EXPECT_EQ(r.attack, 0.001);
-    EXPECT_EQ(r.attackMode, 3);
+    EXPECT_EQ(r.attackMode, KDetectorStepMode::Fast);
 
-    s.releaseTimeMode = kReleaseOpto;
-    s.attackMode = kStepCustomLog;
-    s.trueRms = 0;
+    s.releaseTimeMode = KReleaseTimeMode::Opto;
+    s.attackMode = KDetectorStepMode::CustomLog;
+    s.trueRms = false;
     s.threshold = 0.5;
     KXmlNode full;
     s.Store(full, write);
@@ -302,10 +393,10 @@ TEST(KLevelDetectorSettings, StoreWritesDifferencesFromTheStoredDefaults) {
     text.SetText(KString("Quick"));
     full.SetAttribute("ReleaseMode", text);
     r.Store(full, read);
-    EXPECT_EQ(r.releaseTimeMode, kReleaseAutomaticFast);
-    EXPECT_EQ(r.attackMode, kStepCustomLog);
-    EXPECT_EQ(r.releaseMode, kStepFast);  // unknown text: the default
-    EXPECT_EQ(r.trueRms, 0);
+    EXPECT_EQ(r.releaseTimeMode, KReleaseTimeMode::AutomaticFast);
+    EXPECT_EQ(r.attackMode, KDetectorStepMode::CustomLog);
+    EXPECT_EQ(r.releaseMode, KDetectorStepMode::Fast);  // unknown text: the default
+    EXPECT_FALSE(r.trueRms);
     EXPECT_EQ(r.threshold, 0.5);
 }
 

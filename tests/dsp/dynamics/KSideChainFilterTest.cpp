@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "dsp/dynamics/KSideChainFilter.h"
@@ -157,28 +159,43 @@ TEST_F(SideChain, NoStageCopiesAndStaysActiveThroughItsGain) {
     EXPECT_FALSE(filter.IsActive());
 }
 
+// Neutral: Process would only copy, so the follower stage measures its source directly.
+TEST_F(SideChain, NeutralOnlyWithNoStageAndUnitGain) {
+    EXPECT_TRUE(filter.IsNeutral());
+    filter.gain = 0.5;
+    EXPECT_FALSE(filter.IsNeutral());
+    filter.gain = 1.0;
+    filter.threePhase = 1;
+    EXPECT_FALSE(filter.IsNeutral());
+    filter.threePhase = 0;
+    filter.enabled = 1;
+    filter.minimumFrequency = 100.0;
+    filter.SetupBandLimits(44100.0);
+    EXPECT_FALSE(filter.IsNeutral());
+}
+
 TEST_F(SideChain, BandLimitEdges) {
     filter.enabled = 1;
     filter.minimumFrequency = 20.5;
     filter.SetupBandLimits(44100.0);
-    EXPECT_EQ(filter.highPassActive, 0);
+    EXPECT_FALSE(filter.HighPassActive());
     filter.minimumFrequency = 21.0;
     filter.maximumFrequency = 30000.0;
     filter.SetupBandLimits(44100.0);
-    EXPECT_EQ(filter.highPassActive, 1);
-    EXPECT_EQ(filter.lowPassActive, 0);
+    EXPECT_TRUE(filter.HighPassActive());
+    EXPECT_FALSE(filter.LowPassActive());
     filter.enabled = 0;
     filter.SetupBandLimits(44100.0);
-    EXPECT_EQ(filter.highPassActive, 0);
+    EXPECT_FALSE(filter.HighPassActive());
 }
 
 TEST_F(SideChain, HighShelfPrefilterPassesAboveNyquist) {
     filter.SetupPrefilters(32000.0);
-    EXPECT_EQ(filter.prefilter[3].type, 3u);
-    EXPECT_NE(filter.prefilter[3].c[1], 0.0);
+    EXPECT_EQ(filter.PrefilterSection(3).type, 3u);
+    EXPECT_NE(filter.PrefilterSection(3).c[1], 0.0);
     filter.SetupPrefilters(12000.0);
-    EXPECT_EQ(filter.prefilter[3].c[0], 1.0);
-    EXPECT_EQ(filter.prefilter[3].c[1], 0.0);
+    EXPECT_EQ(filter.PrefilterSection(3).c[0], 1.0);
+    EXPECT_EQ(filter.PrefilterSection(3).c[1], 0.0);
 }
 
 TEST_F(SideChain, ThreePhaseGivesASmoothPowerEnvelope) {
@@ -188,7 +205,7 @@ TEST_F(SideChain, ThreePhaseGivesASmoothPowerEnvelope) {
         const int32_t n = 44100;  // longer than one stack chunk
         std::vector<float> x(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i)
-            x[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * M_PI * f * i / 44100.0));
+            x[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * std::numbers::pi * f * i / 44100.0));
         std::vector<float> y(static_cast<size_t>(n));
         filter.Process(state, x.data(), y.data(), n, 1);
         for (int32_t i = n / 2; i < n; ++i) ASSERT_NEAR(y[static_cast<size_t>(i)], 0.7071, 0.03) << f << " " << i;
@@ -200,18 +217,18 @@ TEST_F(SideChain, ThreePhaseGivesASmoothPowerEnvelope) {
 
 TEST_F(SideChain, EqRunsItsOnBand) {
     filter.eqEnabled = 1;
-    filter.eq.Band(3).y = 12.0;
-    filter.eq.Band(3).SnapSmoothed();
-    filter.eqChanged = 1;
+    filter.Eq().Band(3).y = 12.0;
+    filter.Eq().Band(3).SnapSmoothed();
+    filter.MarkEqChanged();
     const int32_t n = 8192;
-    const double f = std::pow(10.0, filter.eq.Band(3).x);
+    const double f = std::pow(10.0, filter.Eq().Band(3).x);
     std::vector<float> x(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
-        x[static_cast<size_t>(i)] = static_cast<float>(0.1 * std::sin(2 * M_PI * f * i / 44100.0));
+        x[static_cast<size_t>(i)] = static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * f * i / 44100.0));
     std::vector<float> y = x;
     filter.Process(state, y.data(), y.data(), n, 1);
-    EXPECT_EQ(filter.eqChanged, 0);
-    EXPECT_EQ(filter.eq.sectionCount, 1);
+    EXPECT_FALSE(filter.EqChanged());
+    EXPECT_EQ(filter.Eq().sectionCount, 1);
     float peak = 0.0f;
     for (int32_t i = n / 2; i < n; ++i) peak = std::max(peak, std::fabs(y[static_cast<size_t>(i)]));
     EXPECT_NEAR(peak, 0.1 * std::pow(10.0, 12.0 / 20.0), 0.01);
@@ -250,16 +267,16 @@ TEST_F(SideChain, StoreWritesOnlyChangesAndReadsSlopeTexts) {
         KVariant v;
         v.SetText(KString::FromLatin1(text));
         eqNode->SetAttribute("HighPassType", v);
-        filter.eq.highPassType = 7;
+        filter.Eq().highPassType = 7;
         filter.Store(node, read, false);
-        EXPECT_EQ(filter.eq.highPassType, item) << text;
+        EXPECT_EQ(filter.Eq().highPassType, item) << text;
         EXPECT_EQ(filter.eqEnabled, 1);
         EXPECT_EQ(filter.enabled, 1);
     }
 }
 
 TEST_F(SideChain, GraphReadClearsBandsLeftOverAndClamps) {
-    KEqShapeProcessor& eq = filter.eq;
+    KEqShapeProcessor& eq = filter.Eq();
     KXmlNode graph;
     graph.AddSubItem(KString("Point"));
     graph.AddSubItem(KString("other"));
@@ -283,15 +300,40 @@ TEST_F(SideChain, GraphReadClearsBandsLeftOverAndClamps) {
 
 namespace {
 
-// Kept as stored settings expect it: the 90-degree pair is the 44.1 kHz
-// design at every rate.
-TEST(SideChainQuadrature, AllPassPairIgnoresTheSampleRate) {
-    KSideChainFilter a, b;
-    a.SetupPrefilters(44100.0);
-    b.SetupPrefilters(96000.0);
-    for (int i = 0; i < KSideChainFilter::kAllPassSections; ++i)
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(a.allPass[i].c[k], b.allPass[i].c[k]);
-    EXPECT_EQ(b.allPass[0].sampleRate, 44100.0);
+// At 44.1 kHz the pair is exactly the table's design.
+TEST(SideChainQuadrature, TableDesignAt44100) {
+    KSideChainFilter f;
+    f.SetupPrefilters(44100.0);
+    KBiquadFilter first, last;
+    first.Design(10, 0.0, 11629.519168, 44100.0, 0.089854);
+    last.Design(10, 0.0, 222.787805, 44100.0, 0.342432);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(f.AllPassSection(0).c[k], first.c[k]);
+        EXPECT_EQ(f.AllPassSection(7).c[k], last.c[k]);
+    }
+}
+
+// The envelope of a sine stays flat from 60 Hz to 18 kHz whatever the rate
+// (designed for 44.1 kHz only, a 60 Hz sine at 96 kHz swings from 0.53 to 0.89).
+TEST(SideChainQuadrature, FlatEnvelopeAtEveryRate) {
+    for (double rate : {32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0}) {
+        KSideChainFilter filter;
+        filter.Initialize(nullptr);
+        filter.SetupPrefilters(rate);
+        filter.threePhase = 1;
+        for (double f : {60.0, 1000.0, std::min(18000.0, 0.42 * rate)}) {
+            KSideChainFilter::ChannelState state;
+            filter.ResetChannel(state);
+            const int32_t n = static_cast<int32_t>(rate);  // one second
+            std::vector<float> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i)
+                x[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * std::numbers::pi * f * i / rate));
+            filter.Process(state, x.data(), y.data(), n, 1);
+            const auto [lo, hi] = std::minmax_element(y.begin() + n / 2, y.end());
+            EXPECT_NEAR(*lo, 0.7071, 0.03) << rate << " Hz rate, " << f << " Hz";
+            EXPECT_NEAR(*hi, 0.7071, 0.03) << rate << " Hz rate, " << f << " Hz";
+        }
+    }
 }
 
 }  // namespace

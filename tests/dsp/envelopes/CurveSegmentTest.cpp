@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "dsp/envelopes/CurveSegment.h"
+#include "dsp/envelopes/CountSegments.h"
+#include "dsp/envelopes/CurveSegmentBuilders.h"
+#include "dsp/envelopes/CurvedSegments.h"
 #include "dsp/envelopes/KEnvelopePoint.h"
 
 namespace {

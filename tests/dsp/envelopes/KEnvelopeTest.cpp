@@ -47,6 +47,9 @@ TEST(KEnvelope, SetLineMakesTwoFixedPoints) {
     KEnvelope e;
     e.minX = -1.0;
     e.AddPoint(KEnvelopePoint(0.5, 0.5, 0.0));
+    // A known start: the counter begins at a random value, and below -1 an
+    // advance jumps to 0 rather than adding one.
+    e.SetChangeCounter(100);
     const int32_t before = e.GetChangeCounter();
     e.SetLine(0.0, 1.0);
     ASSERT_EQ(e.GetPointCount(), 2);

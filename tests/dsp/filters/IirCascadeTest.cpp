@@ -9,6 +9,7 @@
 #include "dsp/simd/filters/IirSectionKernels.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
 
 namespace {
 
@@ -24,15 +25,7 @@ std::vector<KBiquadFilter> FiveSections() {
     return s;
 }
 
-std::vector<float> Noise(int n) {
-    std::vector<float> v(n);
-    unsigned seed = 12345;
-    for (float& x : v) {
-        seed = seed * 1664525u + 1013904223u;
-        x = static_cast<float>((seed >> 8) * (1.0 / 16777216.0) * 2.0 - 1.0);
-    }
-    return v;
-}
+std::vector<float> Noise(int n) { return testsupport::UniformNoise(n); }
 
 // Every section in turn, per sample, in double, each stage limited.
 std::vector<double> Reference(const std::vector<KBiquadFilter>& sections, const std::vector<float>& in) {

@@ -7,11 +7,12 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <string>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 using Complex = std::complex<double>;
 
 // Frequency response of the designed section at angular frequency w.

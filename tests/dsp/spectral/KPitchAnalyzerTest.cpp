@@ -3,6 +3,7 @@
 
 #include "core/errors/KException.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,7 @@ namespace {
 constexpr double kRate = 48000.0;
 
 std::vector<float> Sine(double hz, int n, double amplitude = 0.5) {
-    std::vector<float> x(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        x[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / kRate));
-    }
-    return x;
+    return testsupport::SineWave(hz, kRate, n, amplitude);
 }
 
 // A naive (aliasing) sawtooth from -a to a.

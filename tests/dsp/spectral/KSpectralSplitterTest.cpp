@@ -2,6 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-std::vector<float> Sine(double hz, int n, double amplitude) {
-    std::vector<float> x(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        x[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / kRate));
-    }
-    return x;
-}
+std::vector<float> Sine(double hz, int n, double amplitude) { return testsupport::SineWave(hz, kRate, n, amplitude); }
 
 void Fill(KSpectralSplitterSettings& s, int32_t mode, int32_t bands, std::initializer_list<double> boundaries,
           double steepness, int32_t frameSize = 1024) {

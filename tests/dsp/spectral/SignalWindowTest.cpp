@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -49,7 +50,7 @@ TEST(SignalWindow, ShapesOfTwoAndThreeSamples) {
 TEST(SignalWindow, HannBlackmanBartlettMatchTheirFormulas) {
     const int n = 9;
     const double d = n - 1;
-    const double pi = 3.14159265358979323846;
+    const double pi = std::numbers::pi;
     for (std::uint32_t type : {SignalWindow::kHann, SignalWindow::kBlackman, SignalWindow::kBartlett}) {
         SignalWindow w;
         w.Generate(n, type, false);

@@ -17,7 +17,7 @@ public:
 struct SideChainBands : ::testing::Test {
     SideChainBands() {
         filter.Initialize(nullptr);
-        parameters.Define(&owner, filter.eq, KString());
+        parameters.Define(&owner, filter.Eq(), KString());
     }
     RecordingOwner owner;
     KSideChainFilter filter;
@@ -37,7 +37,7 @@ TEST_F(SideChainBands, DefinitionNamesAndFlags) {
         EXPECT_EQ(all[i]->GetShortName().ToUtf8(), shorts[i]);
         EXPECT_FALSE(all[i]->HasFlagB(KParameter::kPersistent));
     }
-    EXPECT_EQ(b.gain.GetEqOwner(), &filter.eq);
+    EXPECT_EQ(b.gain.GetEqOwner(), &filter.Eq());
     EXPECT_DOUBLE_EQ(b.frequency.Value().GetDefault(), 1.3010299956639813 + 2 * 3.0 / 7.0);
     EXPECT_EQ(b.frequency.GetFlagsA() & 3, 1);
     EXPECT_EQ(b.harmonicsSemitones.GetFlagsA() & 3, 2);
@@ -46,7 +46,7 @@ TEST_F(SideChainBands, DefinitionNamesAndFlags) {
 
 TEST_F(SideChainBands, ParametersDriveTheirBands) {
     KEqBandParameterSet& b = parameters.Band(1);
-    KEqBand& band = filter.eq.Band(1);
+    KEqBand& band = filter.Eq().Band(1);
     b.gain.SetNormalizedValue(0.625);
     EXPECT_EQ(band.y, 6.0);
     b.gain.NotifyChanged(0.625);
@@ -64,50 +64,50 @@ TEST_F(SideChainBands, ParametersDriveTheirBands) {
 
 TEST_F(SideChainBands, RebindingAfterANewLayoutKeepsTheBinding) {
     KEqBandParameterSet& b = parameters.Band(0);
-    ResetEqBands(filter.eq, true);
-    EXPECT_EQ(b.gain.DoubleValue().ValuePointer(), &filter.eq.Band(0).y);
+    ResetEqBands(filter.Eq(), true);
+    EXPECT_EQ(b.gain.DoubleValue().ValuePointer(), &filter.Eq().Band(0).y);
     b.gain.DoubleValue().ClearChanged();
     parameters.BindBandParameters();
     parameters.BindBandParameters();
     EXPECT_FALSE(b.gain.DoubleValue().IsChanged());
-    EXPECT_EQ(b.gain.DoubleValue().ValuePointer(), &filter.eq.Band(0).y);
+    EXPECT_EQ(b.gain.DoubleValue().ValuePointer(), &filter.Eq().Band(0).y);
 }
 
 TEST_F(SideChainBands, ChangesMarkTheEqAndPostOnce) {
     EqReceiver receiver;
-    filter.eq.changedEvent.AddHandler(&receiver, &EqReceiver::On);
+    filter.Eq().changedEvent.AddHandler(&receiver, &EqReceiver::On);
     KEqBandParameterSet& b = parameters.Band(2);
-    filter.eq.settingsChanged = 0;
+    filter.Eq().settingsChanged = 0;
     b.gain.SetNormalizedValue(0.75);
-    EXPECT_EQ(filter.eq.settingsChanged, 1);
-    filter.eq.settingsChanged = 0;
+    EXPECT_EQ(filter.Eq().settingsChanged, 1);
+    filter.Eq().settingsChanged = 0;
     EXPECT_FALSE(b.gain.SetNormalizedValue(0.75));
-    EXPECT_EQ(filter.eq.settingsChanged, 1);
-    EXPECT_EQ(filter.eq.changedEvent.PendingCount(), 1);
+    EXPECT_EQ(filter.Eq().settingsChanged, 1);
+    EXPECT_EQ(filter.Eq().changedEvent.PendingCount(), 1);
     RunMainQueue();
     EXPECT_EQ(receiver.calls, 1);
 }
 
 TEST_F(SideChainBands, SyncSnapsEveryBand) {
-    for (int32_t i = 0; i < filter.eq.BandPointCount(); ++i) {
-        filter.eq.Band(i).smoothedX = 0.0;
-        filter.eq.Band(i).smoothedQ = 0.0;
+    for (int32_t i = 0; i < filter.Eq().BandPointCount(); ++i) {
+        filter.Eq().Band(i).smoothedX = 0.0;
+        filter.Eq().Band(i).smoothedQ = 0.0;
     }
     parameters.Band(3).harmonics.SyncProcessingValue();
-    for (int32_t i = 0; i < filter.eq.BandPointCount(); ++i) {
-        EXPECT_EQ(filter.eq.Band(i).smoothedX, filter.eq.Band(i).x) << i;
-        EXPECT_EQ(filter.eq.Band(i).smoothedQ, filter.eq.Band(i).q) << i;
+    for (int32_t i = 0; i < filter.Eq().BandPointCount(); ++i) {
+        EXPECT_EQ(filter.Eq().Band(i).smoothedX, filter.Eq().Band(i).x) << i;
+        EXPECT_EQ(filter.Eq().Band(i).smoothedQ, filter.Eq().Band(i).q) << i;
     }
 }
 
 TEST_F(SideChainBands, DestroyingTheHolderUnhooksTheEq) {
     {
         KSideChainEqParameters other;
-        other.Define(nullptr, filter.eq, "Side");
-        EXPECT_EQ(filter.eq.binder, &other);
+        other.Define(nullptr, filter.Eq(), "Side");
+        EXPECT_EQ(filter.Eq().binder, &other);
     }
-    EXPECT_EQ(filter.eq.binder, nullptr);
-    ResetEqBands(filter.eq, true);
+    EXPECT_EQ(filter.Eq().binder, nullptr);
+    ResetEqBands(filter.Eq(), true);
 }
 
 TEST(EqBandParameterSet, ConstructionValues) {

@@ -1,11 +1,4 @@
-#include "dsp/dynamics/DspBlockRelease.h"
-
-void ReleaseChannelBlocks(KBiquadFilter* sections, int32_t count) {
-    for (int32_t i = count - 1; i >= 0; --i) {
-        delete sections[i].pairState;
-        sections[i].pairState = nullptr;
-    }
-}
+#include "dsp/dynamics/KFollowerItemArray.h"
 
 void KFollowerItemArray::Grow(int32_t count) {
     while (Count() < count) {

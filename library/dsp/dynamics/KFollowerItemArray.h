@@ -1,23 +1,13 @@
 #pragma once
-// Release of the fixed member sets of DSP owners (section sets, per-channel
-// follower items) when the owner is destroyed or loses channels. They free
-// storage and never resize a set.
+// The per-channel follower items of a dynamics module. Items are held by
+// pointer, so they never move once built; dropping items releases their
+// storage unless the caller keeps it.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "dsp/dynamics/KFollowerChannelState.h"
-#include "dsp/simd/filters/KBiquadFilter.h"
 
-// Frees the pair state of every section of a set, last first.
-void ReleaseChannelBlocks(KBiquadFilter* sections, int32_t count);
-template <int32_t N>
-void ReleaseChannelBlocks(KBiquadFilter (&sections)[N]) {
-    ReleaseChannelBlocks(sections, N);
-}
-
-// The per-channel follower items of a dynamics module. Items are held by
-// pointer, so they never move once built.
 class KFollowerItemArray {
 public:
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }

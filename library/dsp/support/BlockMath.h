@@ -1,0 +1,32 @@
+#pragma once
+// Natural logarithms and exponentials over blocks, for the detector and
+// follower loops that would otherwise spend most of their time in scalar
+// library calls. The loops are plain code the compiler vectorises; their error
+// bounds are checked against the C library by tests/dsp/support/BlockMathTest.
+//
+//  - LnBlock (float): y = ln(x + offset), the addition in float as the scalar
+//    form does it. Within 2 float ulps of ln of the float sum.
+//  - ExpBlock (float): within 1.5 float ulps of exp.
+//  - ExpBlock (double): relative error below 5e-16.
+//  - ExpScalar (double): the element function of the double block form, for
+//    code that must agree bit for bit with values the block form produced.
+// Inputs outside the ranges the approximations cover (non-positive, infinite
+// or NaN logarithm arguments, exponents outside -87..87 in float and
+// -700..700 in double) are handed to the C library, so the results there are
+// its results. Counts of 0 or less touch nothing; x and y may be the same
+// buffer. Safe on the audio thread.
+#include <cstdint>
+
+#include "dsp/support/BlockMathCore.h"
+
+namespace BlockMath {
+
+void LnBlock(const float* x, float offset, float* y, int32_t n);
+void ExpBlock(const float* x, float* y, int32_t n);
+void ExpBlock(const double* x, double* y, int32_t n);
+
+// exp(x) for |x| <= 700 by the same reduction and polynomial as the double
+// block form (the caller keeps x in that range).
+inline double ExpScalar(double x) { return core::ExpDouble(x); }
+
+}  // namespace BlockMath

@@ -1,0 +1,33 @@
+#pragma once
+// The instruction-set builds of the BlockMath loops and the choice between
+// them. Every build computes bit for bit the same results (the same
+// operations, no contraction); the wider ones only take more elements at once.
+#include <cstdint>
+
+namespace BlockMath {
+
+struct Build {
+    const char* name;
+    void (*lnBlock)(const float* x, float offset, float* y, int32_t n);
+    void (*expBlockF32)(const float* x, float* y, int32_t n);
+    void (*expBlockF64)(const double* x, double* y, int32_t n);
+};
+
+#define VEXHOLT_BLOCK_MATH_DECLARE(build)                                  \
+    namespace build {                                                      \
+    void LnBlock(const float* x, float offset, float* y, int32_t n);       \
+    void ExpBlock(const float* x, float* y, int32_t n);                    \
+    void ExpBlock(const double* x, double* y, int32_t n);                  \
+    inline constexpr Build kBuild = {#build, LnBlock, ExpBlock, ExpBlock}; \
+    }
+VEXHOLT_BLOCK_MATH_DECLARE(base)
+VEXHOLT_BLOCK_MATH_DECLARE(avx2)
+VEXHOLT_BLOCK_MATH_DECLARE(avx512)
+#undef VEXHOLT_BLOCK_MATH_DECLARE
+
+// The widest build this processor runs (decided once, on the first call).
+const Build& CurrentBuild();
+// The builds this processor runs, base first; returns how many (1 to 3).
+int32_t RunnableBuilds(const Build** builds, int32_t capacity);
+
+}  // namespace BlockMath

@@ -1,0 +1,71 @@
+// The block loops of BlockMath, compiled once per instruction set: the
+// including unit defines BLOCK_MATH_BUILD as the namespace of its build. Only
+// the BlockMath build units include this file.
+#include <math.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "dsp/support/BlockMathBuilds.h"
+#include "dsp/support/BlockMathCore.h"
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
+
+namespace BlockMath::BLOCK_MATH_BUILD {
+
+namespace {
+constexpr int32_t kStep = 256;  // elements checked for range per pass
+}  // namespace
+
+void LnBlock(const float* x, float offset, float* y, int32_t n) {
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t m = std::min(kStep, n - start);
+        const float* in = x + start;
+        float* out = y + start;
+        // Positive normal finite floats are the bit patterns 0x00800000 to
+        // 0x7f7fffff read as signed integers.
+        int32_t outside = 0;
+        for (int32_t i = 0; i < m; ++i) {
+            const int32_t bits = std::bit_cast<int32_t>(in[i] + offset);
+            outside |= static_cast<int32_t>(bits < 0x00800000) | static_cast<int32_t>(bits > 0x7f7fffff);
+        }
+        if (outside)
+            for (int32_t i = 0; i < m; ++i) out[i] = ::logf(in[i] + offset);
+        else
+            for (int32_t i = 0; i < m; ++i) out[i] = core::LnFloat(in[i] + offset);
+    }
+}
+
+void ExpBlock(const float* x, float* y, int32_t n) {
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t m = std::min(kStep, n - start);
+        const float* in = x + start;
+        float* out = y + start;
+        int32_t outside = 0;
+        for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
+            outside |= static_cast<int32_t>((std::bit_cast<int32_t>(in[i]) & 0x7fffffff) > 0x42ae0000);
+        if (outside)
+            for (int32_t i = 0; i < m; ++i) out[i] = ::expf(in[i]);
+        else
+            for (int32_t i = 0; i < m; ++i) out[i] = core::ExpFloat(in[i]);
+    }
+}
+
+void ExpBlock(const double* x, double* y, int32_t n) {
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t m = std::min(kStep, n - start);
+        const double* in = x + start;
+        double* out = y + start;
+        int32_t outside = 0;
+        for (int32_t i = 0; i < m; ++i)  // |v| <= 700, NaN outside
+            outside |= static_cast<int32_t>((std::bit_cast<int64_t>(in[i]) & 0x7fffffffffffffff) > 0x4085e00000000000);
+        if (outside)
+            for (int32_t i = 0; i < m; ++i) out[i] = ::exp(in[i]);
+        else
+            for (int32_t i = 0; i < m; ++i) out[i] = core::ExpDouble(in[i]);
+    }
+}
+
+}  // namespace BlockMath::BLOCK_MATH_BUILD

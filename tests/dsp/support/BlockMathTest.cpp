@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "dsp/support/BlockMath.h"
+#include "dsp/support/BlockMathBuilds.h"
+
+namespace {
+
+// Distance in float ulps between a float and the correctly rounded value.
+double UlpsFrom(float got, double exact) {
+    const float rounded = static_cast<float>(exact);
+    const float next = std::nextafter(rounded, std::numeric_limits<float>::infinity());
+    return std::fabs(static_cast<double>(got) - exact) / (static_cast<double>(next) - static_cast<double>(rounded));
+}
+
+// Every exponent and a dense sweep of mantissas, plus the detector's offset.
+TEST(BlockMath, LnWithinTwoUlps) {
+    std::vector<float> x;
+    for (float v = 1e-30f; v < 1e30f; v *= 1.0137f) x.push_back(v);
+    for (float v = 0.5f; v < 2.0f; v += 1.0f / 4096.0f) x.push_back(v);
+    x.push_back(0.0f);
+    std::vector<float> y(x.size());
+    for (float offset : {0.0f, 1e-15f}) {
+        BlockMath::LnBlock(x.data(), offset, y.data(), static_cast<int32_t>(x.size()));
+        double worst = 0.0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const float sum = x[i] + offset;
+            if (sum == 0.0f) continue;
+            if (sum == 1.0f) {
+                EXPECT_EQ(y[i], 0.0f);
+                continue;
+            }
+            worst = std::max(worst, UlpsFrom(y[i], std::log(static_cast<double>(sum))));
+        }
+        EXPECT_LE(worst, 2.0) << offset;
+    }
+}
+
+TEST(BlockMath, FloatExpWithinOneAndAHalfUlps) {
+    std::vector<float> x;
+    for (float v = -87.0f; v <= 88.0f; v += 0.00731f) x.push_back(v);
+    std::vector<float> y(x.size());
+    BlockMath::ExpBlock(x.data(), y.data(), static_cast<int32_t>(x.size()));
+    double worst = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) worst = std::max(worst, UlpsFrom(y[i], std::exp(static_cast<double>(x[i]))));
+    EXPECT_LE(worst, 1.5);
+}
+
+TEST(BlockMath, DoubleExpWithin5e16) {
+    std::vector<double> x;
+    for (double v = -700.0; v <= 700.0; v += 0.0123) x.push_back(v);
+    std::vector<double> y(x.size());
+    BlockMath::ExpBlock(x.data(), y.data(), static_cast<int32_t>(x.size()));
+    double worst = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        worst = std::max(worst, std::fabs(y[i] / std::exp(x[i]) - 1.0));
+        ASSERT_EQ(y[i], BlockMath::ExpScalar(x[i]));
+    }
+    EXPECT_LT(worst, 5e-16);
+}
+
+// Outside the covered ranges, in place: the C library's values.
+TEST(BlockMath, OutOfRangeInPlaceGivesTheLibraryValues) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> ln = {0.0f, -1.0f, inf, 2.0f, 1e-40f};
+    std::vector<float> expected;
+    for (float v : ln) expected.push_back(std::log(v));
+    BlockMath::LnBlock(ln.data(), 0.0f, ln.data(), 5);
+    for (size_t i = 0; i < ln.size(); ++i)
+        if (std::isnan(expected[i]))
+            EXPECT_TRUE(std::isnan(ln[i]));
+        else
+            EXPECT_EQ(ln[i], expected[i]) << i;
+
+    std::vector<float> e = {-100.0f, 0.5f, 100.0f};
+    std::vector<float> eExpected = {std::exp(-100.0f), std::exp(0.5f), std::exp(100.0f)};
+    BlockMath::ExpBlock(e.data(), e.data(), 3);
+    EXPECT_EQ(e, eExpected);
+
+    std::vector<double> d = {-800.0, 1.0};
+    BlockMath::ExpBlock(d.data(), d.data(), 2);
+    EXPECT_EQ(d[0], std::exp(-800.0));
+    EXPECT_EQ(d[1], std::exp(1.0));
+}
+
+// Every build this processor runs gives the base build's bits, for counts
+// that leave vector tails and for values inside and outside the ranges.
+TEST(BlockMath, EveryBuildMatchesTheBaseBuild) {
+    const BlockMath::Build* builds[3] = {};
+    const int32_t count = BlockMath::RunnableBuilds(builds, 3);
+    std::vector<float> f;
+    for (float v = -100.0f; v < 100.0f; v += 0.0917f) f.push_back(v);
+    f.push_back(std::numeric_limits<float>::quiet_NaN());
+    std::vector<double> d(f.begin(), f.end());
+    for (int32_t n : {0, 1, 3, 7, 17, 255, 256, 257, 1000, static_cast<int32_t>(f.size())}) {
+        for (int32_t b = 1; b < count; ++b) {
+            std::vector<float> want(f.size(), 7.0f), got(f.size(), 7.0f);
+            builds[0]->lnBlock(f.data(), 1e-15f, want.data(), n);
+            builds[b]->lnBlock(f.data(), 1e-15f, got.data(), n);
+            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
+            builds[0]->expBlockF32(f.data(), want.data(), n);
+            builds[b]->expBlockF32(f.data(), got.data(), n);
+            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
+            std::vector<double> wantD(d.size(), 7.0), gotD(d.size(), 7.0);
+            builds[0]->expBlockF64(d.data(), wantD.data(), n);
+            builds[b]->expBlockF64(d.data(), gotD.data(), n);
+            EXPECT_EQ(0, std::memcmp(wantD.data(), gotD.data(), wantD.size() * sizeof(double))) << builds[b]->name << n;
+        }
+    }
+}
+
+}  // namespace
