@@ -18,7 +18,17 @@ void KEqShapeProcessor::ChannelState::Release() {
     sections.Clear(false, true);
 }
 
-KEqShapeProcessor::KEqShapeProcessor() = default;
+KEqShapeProcessor::KEqShapeProcessor(KEqVariant variant) : variant_(variant) {}
+
+void KEqShapeProcessor::SetupChannels(int32_t channels, double rate) {
+    sampleRate = rate;
+    channelCount_ = channels;
+    for (auto& band : bands) {
+        if (band->dynamics) band->dynamics->ResizeLinkGrid(channels);
+        band->SnapSmoothed();
+    }
+    MarkSettingsChanged();
+}
 KEqShapeProcessor::~KEqShapeProcessor() = default;
 
 void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {

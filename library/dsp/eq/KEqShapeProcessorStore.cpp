@@ -43,15 +43,16 @@ void KGraphPointList::Store(KXmlNode& node, const KStoreContext& context) {
         points[read++]->Store(*child, context);
     }
     for (size_t i = read; i < points.size(); ++i) points[i]->on = 0;
+    // A value that is not a number becomes the lower bound.
+    auto clamp = [](double& v, double lo, double hi) {
+        if (!(v >= lo))
+            v = lo;
+        else if (v > hi)
+            v = hi;
+    };
     for (KEqBand* band : points) {
-        if (band->x < minX)
-            band->x = minX;
-        else if (band->x > maxX)
-            band->x = maxX;
-        if (band->y < minY)
-            band->y = minY;
-        else if (band->y > maxY)
-            band->y = maxY;
+        clamp(band->x, minX, maxX);
+        clamp(band->y, minY, maxY);
     }
 }
 

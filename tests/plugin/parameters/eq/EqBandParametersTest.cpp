@@ -77,12 +77,12 @@ TEST_F(SideChainBands, ChangesMarkTheEqAndPostOnce) {
     EqReceiver receiver;
     filter.eq.changedEvent.AddHandler(&receiver, &EqReceiver::On);
     KEqBandParameterSet& b = parameters.Band(2);
-    filter.eq.settingsChanged = 0;
+    filter.eq.TakeSettingsChanged();
     b.gain.SetNormalizedValue(0.75);
-    EXPECT_EQ(filter.eq.settingsChanged, 1);
-    filter.eq.settingsChanged = 0;
+    EXPECT_TRUE(filter.eq.IsSettingsChanged());
+    filter.eq.TakeSettingsChanged();
     EXPECT_FALSE(b.gain.SetNormalizedValue(0.75));
-    EXPECT_EQ(filter.eq.settingsChanged, 1);
+    EXPECT_TRUE(filter.eq.IsSettingsChanged());
     EXPECT_EQ(filter.eq.changedEvent.PendingCount(), 1);
     RunMainQueue();
     EXPECT_EQ(receiver.calls, 1);

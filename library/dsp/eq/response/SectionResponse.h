@@ -1,0 +1,18 @@
+#pragma once
+// The response of one biquad section at a point of the unit circle, given
+// z^-1 and z^-2: (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2), from the
+// section's stored coefficients c0..c4 = b0, -a1, b1, -a2, b2. Inline: the
+// response graphs evaluate it for every section at every drawn column.
+#include "dsp/eq/response/ComplexDivide.h"
+#include "dsp/simd/filters/KBiquadFilter.h"
+
+inline KComplex SectionResponse(const KBiquadFilter& s, const KComplex& z1, const KComplex& z2) {
+    const double* c = s.c;
+    KComplex num{c[0] + c[2] * z1.re + c[4] * z2.re, c[2] * z1.im + c[4] * z2.im};
+    const KComplex den{1.0 - c[1] * z1.re - c[3] * z2.re, -c[1] * z1.im - c[3] * z2.im};
+    return ComplexDivide(num, den);
+}
+
+inline KComplex ComplexMultiply(const KComplex& a, const KComplex& b) {
+    return KComplex{a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
