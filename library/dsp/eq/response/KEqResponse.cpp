@@ -11,10 +11,11 @@ namespace {
 
 double Magnitude(const KComplex& v) { return std::hypot(v.re, v.im); }
 
-KComplex CascadeResponse(const KBiquadFilter* sections, int32_t count, const KComplex& z1, const KComplex& z2) {
-    KComplex p{1.0, 0.0};
-    for (int32_t i = 0; i < count; ++i) p = ComplexMultiply(p, SectionResponse(sections[i], z1, z2));
-    return p;
+// |product of the section responses| as the product of their magnitudes.
+double CascadeMagnitude(const KBiquadFilter* sections, int32_t count, const KComplex& z1, const KComplex& z2) {
+    double a = 1.0;
+    for (int32_t i = 0; i < count; ++i) a *= SectionMagnitude(sections[i], z1, z2);
+    return a;
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ double GetResponse(const KEqResponseSnapshot& s, double x) {
             const size_t g = c.perChannel ? static_cast<size_t>(s.channel) : 0;
             if (g >= c.groups.size()) continue;
             const KEqFilterGroup& group = c.groups[g];
-            a *= Magnitude(CascadeResponse(group.sections.data(), group.Count(), z1, z2));
+            a *= CascadeMagnitude(group.sections.data(), group.Count(), z1, z2);
         }
     } else {
         const int32_t n = std::min<int32_t>(s.countInUse, static_cast<int32_t>(s.plainCopies.size()));
@@ -66,12 +67,12 @@ double GetResponse(const KEqResponseSnapshot& s, double x) {
         } else {
             for (int32_t i = 0; i < n; ++i) {
                 const KEqPlainCopy& c = s.plainCopies[static_cast<size_t>(i)];
-                if (enabled(c.channelEnable)) a *= Magnitude(SectionResponse(c.filter, z1, z2));
+                if (enabled(c.channelEnable)) a *= SectionMagnitude(c.filter, z1, z2);
             }
         }
     }
-    if (s.highPass) a *= Magnitude(CascadeResponse(s.highPassSections, s.highPassCount, z1, z2));
-    if (s.lowPass) a *= Magnitude(CascadeResponse(s.lowPassSections, s.lowPassCount, z1, z2));
+    if (s.highPass) a *= CascadeMagnitude(s.highPassSections, s.highPassCount, z1, z2);
+    if (s.lowPass) a *= CascadeMagnitude(s.lowPassSections, s.lowPassCount, z1, z2);
     return std::log(std::max(a, 1e-10)) * 8.685889638065037;
 }
 

@@ -7,6 +7,7 @@
 #include "dsp/eq/design/KEqFilterDesign.h"
 #include "dsp/eq/response/ComplexDivide.h"
 #include "dsp/eq/response/KEqResponseSnapshot.h"
+#include "dsp/eq/response/SectionResponse.h"
 #include "support/XmlTestSupport.h"
 
 using namespace KEqFilterDesign;
@@ -104,4 +105,20 @@ TEST(KEqResponse, SideChainParallelModes) {
     EXPECT_NEAR(GetResponse(s, 3.0), one + 6.020599913279624, 1e-9);
     s.parallelMode = 0;
     EXPECT_NEAR(GetResponse(s, 3.0), 2.0 * one, 1e-9);
+}
+
+TEST(KEqResponse, MagnitudeOfAVanishingDenominatorThrows) {
+    KBiquadFilter pole;
+    pole.c[0] = 1.0;
+    pole.c[1] = 2.0;  // 1 - 2 z^-1 + z^-2 vanishes at z = 1
+    pole.c[3] = -1.0;
+    const KComplex one{1.0, 0.0};
+    EXPECT_EQ(xmltest::MessageOf([&] { SectionMagnitude(pole, one, one); }), "Complex division by zero.");
+    KBiquadFilter peak;
+    peak.Design(0, 6.0, 1000.0, 48000.0, 1.0);
+    const double w = 2.0 * M_PI * 1000.0 / 48000.0;
+    const KComplex z1{std::cos(w), -std::sin(w)};
+    const KComplex z2{std::cos(2 * w), -std::sin(2 * w)};
+    const KComplex h = SectionResponse(peak, z1, z2);
+    EXPECT_NEAR(SectionMagnitude(peak, z1, z2), std::hypot(h.re, h.im), 1e-15);
 }
