@@ -22,6 +22,9 @@ void Check(bool ok) {
 
 void CheckBands(KEqShapeProcessor& eq, int32_t bands, int32_t channels) {
     Check(eq.BandPointCount() == bands);
+    Check(eq.highPassFrequency >= eq.graph.minX && eq.highPassFrequency <= eq.graph.maxX);
+    Check(eq.lowPassFrequency >= eq.graph.minX && eq.lowPassFrequency <= eq.graph.maxX);
+    Check(eq.highPassType >= 0 && eq.highPassType < 12 && eq.lowPassType >= 0 && eq.lowPassType < 12);
     const int32_t types = EqTypeCount(eq.Variant());
     for (int32_t i = 0; i < eq.BandPointCount(); ++i) {
         const KEqBand& b = eq.Band(i);

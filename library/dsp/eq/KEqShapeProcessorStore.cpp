@@ -1,6 +1,7 @@
 // Stored forms of the detector EQ: its band points ("Graph") and its
 // settings inside the owner's "SideChainEq" element.
 #include <algorithm>
+#include <cmath>
 
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/SlopeNames.h"
@@ -73,6 +74,14 @@ void KEqShapeProcessor::Store(KXmlNode& node, const KStoreContext& context) {
     if (hasLowPass) {
         kstore::Double(node, context, "LowPassF", lowPassFrequency, 4.301029995663981);
         StoreSlope(node, context, "LowPassType", lowPassType, LowPassSlopeNames());
+    }
+    // Stored corners are outside input: held to the frequency range, a NaN
+    // at the corner's off end.
+    if (reading) {
+        if (std::isnan(highPassFrequency)) highPassFrequency = graph.minX;
+        if (std::isnan(lowPassFrequency)) lowPassFrequency = graph.maxX;
+        highPassFrequency = std::clamp(highPassFrequency, graph.minX, graph.maxX);
+        lowPassFrequency = std::clamp(lowPassFrequency, graph.minX, graph.maxX);
     }
     if (reading)
         for (auto& band : bands) band->SnapSmoothed();

@@ -81,6 +81,8 @@ TEST(KEqShapeStore, ReadingClampsAndDisablesMissingBands) {
     q->SetAttribute("Enabled", xmltest::Text("1"));
     node.SetAttribute("HighPassType", xmltest::Text("hp 24"));
     node.SetAttribute("LowPassType", xmltest::Text(""));
+    node.SetAttribute("HighPassF", xmltest::Text("nan"));
+    node.SetAttribute("LowPassF", xmltest::Text("9"));
     eq.lowPassType = 7;
     eq.Store(node, ReadingContext());
     EXPECT_EQ(eq.Band(0).x, kLog20000);
@@ -91,6 +93,8 @@ TEST(KEqShapeStore, ReadingClampsAndDisablesMissingBands) {
     EXPECT_DOUBLE_EQ(eq.Band(3).x, 3.3010299956639813);
     EXPECT_EQ(eq.highPassType, 3);
     EXPECT_EQ(eq.lowPassType, 2);
+    EXPECT_EQ(eq.highPassFrequency, kLog20);
+    EXPECT_EQ(eq.lowPassFrequency, kLog20000);
 }
 
 TEST(KEqShapeStore, GridKeepsTheChannelCountThroughAReload) {
