@@ -29,7 +29,9 @@ void KEqShapeProcessor::SetupChannels(int32_t channels, double rate) {
     }
     MarkSettingsChanged();
 }
-KEqShapeProcessor::~KEqShapeProcessor() = default;
+KEqShapeProcessor::~KEqShapeProcessor() {
+    if (binder != nullptr) binder->ReleaseEq(*this);
+}
 
 void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
     while (static_cast<int32_t>(list.size()) < length) list.push_back(std::make_unique<KEqSection>());

@@ -41,6 +41,9 @@ struct KEqBandParameterSet {
 
     // Every member's owner.
     void SetOwner(KEqShapeProcessor* owner);
+    // Every member back to its own storage, taking the bound value along;
+    // the owner and the Q member's band are cleared.
+    void Unbind();
 
     KEqBandMember<KParameterBool> enable;
     KEqBandMember<KLogFrequencyParameter> frequency;

@@ -186,3 +186,9 @@ void KEqShapeParameters::BindBandParameters() {
         Rebind(p.transient, &d.transient, &d.transient);
     }
 }
+
+void KEqShapeParameters::ReleaseEq(KEqShapeProcessor& eq) {
+    if (&eq != eq_) return;
+    for (auto& set : bands_) set->Unbind();
+    eq_ = nullptr;
+}

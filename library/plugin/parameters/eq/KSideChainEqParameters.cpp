@@ -111,3 +111,9 @@ void KSideChainEqParameters::BindBandParameters() {
         Rebind(p.harmonicsSemitones, &band.harmonicsSemitones, &band.harmonicsSemitones);
     }
 }
+
+void KSideChainEqParameters::ReleaseEq(KEqShapeProcessor& eq) {
+    if (&eq != eq_) return;
+    for (auto& set : bands_) set->Unbind();
+    eq_ = nullptr;
+}

@@ -208,3 +208,21 @@ TEST(EqModuleParameters, ChangesMarkTheEqAndARedefinitionUnlinksTheOldPair) {
     EXPECT_TRUE(eq.TakeSettingsChanged());
     EXPECT_NEAR(eq.highPassFrequency, (1.3010299956639813 + 4.301029995663981) / 2.0, 1e-12);
 }
+
+TEST(EqShapeParameters, OutliveTheirEqOnTheirOwnStorage) {
+    KEqShapeParameters parameters;
+    {
+        KEqShapeProcessor eq(KEqVariant::Compressor);
+        parameters.DefineParameters(eq, 2);
+        eq.Band(1).y = 6.0;
+        eq.Band(1).type = 4;
+    }
+    KEqBandParameterSet& b = parameters.Band(1);
+    EXPECT_EQ(b.gain.Value().Get(), 6.0);
+    EXPECT_EQ(b.type.Value().Get(), 4);
+    EXPECT_EQ(b.gain.GetEqOwner(), nullptr);
+    b.gain.SetNormalizedValue(0.25);
+    b.gain.NotifyChanged(0.25);
+    EXPECT_EQ(b.gain.Value().Get(), -12.0);
+    EXPECT_EQ(b.q.GetText().ToUtf8(), "0.71");
+}
