@@ -226,3 +226,26 @@ TEST(EqShapeParameters, OutliveTheirEqOnTheirOwnStorage) {
     EXPECT_EQ(b.gain.Value().Get(), -12.0);
     EXPECT_EQ(b.q.GetText().ToUtf8(), "0.71");
 }
+
+TEST(EqModuleParameters, TheEqElementReadsStraightIntoThePassParameters) {
+    RecordingOwner owner;
+    KEqShapeProcessor eq(KEqVariant::Compressor);
+    eq.SetBandCount(5);
+    ResetEqBands(eq, false);
+    KEqModuleParameters m(eq);
+    m.DefineHighPass(&owner, KString("Eq"));
+    m.DefineLowPass(&owner, KString("Eq"));
+    EventCounter changes;
+    m.HighPass()->OnChange.AddHandler(&changes, &EventCounter::On);
+    KXmlNode node(KString("Eq"));
+    KVariant v;
+    v.SetDouble(3.0);
+    node.SetAttribute("HighPassF", v);
+    v.SetText(KString("LP 96"));
+    node.SetAttribute("LowPassType", v);
+    eq.Store(node, ReadingContext());
+    EXPECT_EQ(m.HighPass()->Value().Get(), 3.0);
+    EXPECT_EQ(m.HighPass()->GetText().ToUtf8(), "1000 Hz");
+    EXPECT_EQ(m.LowPassType()->GetText().ToUtf8(), "LP 96");
+    EXPECT_EQ(changes.calls, 0);  // no change is announced
+}
