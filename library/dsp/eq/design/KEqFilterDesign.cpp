@@ -121,7 +121,8 @@ void DesignSlope(KEqFilterGroup& group, int32_t biquadType, double gainDb, doubl
                  double slope, double weight) {
     const double s = slope > kMaxSlope ? kMaxSlope : slope;
     const double whole = std::trunc(s);
-    const int32_t n = std::isfinite(whole) ? static_cast<int32_t>(whole) : 0;
+    // Slopes of 0 and below give one section whatever their size.
+    const int32_t n = whole > 0.0 ? static_cast<int32_t>(whole) : 0;
     const double fr = std::isfinite(whole) ? s - whole : 0.0;
     if (n <= 0) {
         AppendSection(group, biquadType, gainDb, frequency, sampleRate, 0.38 + 0.32710678118654757 * fr, weight);
