@@ -13,6 +13,7 @@ class RecordingOwner : public KParameterOwner {
 public:
     void MarkParametersChanged() override { ++changedMarks; }
     void AppendParameter(KParameter& parameter) override { parameters.push_back(&parameter); }
+    void RemoveParameter(KParameter& parameter) override { std::erase(parameters, &parameter); }
 
     int changedMarks = 0;
     std::vector<KParameter*> parameters;

@@ -21,13 +21,18 @@ void ResetEqBands(KEqShapeProcessor& eq, bool reset) {
     const bool changed = eq.BandPointCount() != count;
     if (reset || changed) {
         while (eq.BandPointCount() < count) {
-            eq.bands.push_back(std::make_unique<KEqBand>());
+            eq.bands.push_back(std::make_unique<KEqBand>(eq.Variant()));
             eq.bands.back()->eq = &eq;
+            if (eq.bands.back()->dynamics) eq.bands.back()->dynamics->ResizeLinkGrid(eq.ChannelCount());
         }
         eq.bands.resize(static_cast<size_t>(count));
+        // The low and high shelf types of the variant.
+        const bool compressor = eq.Variant() == KEqVariant::Compressor;
+        const int32_t lowShelf = compressor ? 4 : 2;
+        const int32_t highShelf = compressor ? 5 : 3;
         if (count == 3) {
-            SetBand(eq.Band(0), 2.3010299956639813, -3.0, 2, 0.9, false);
-            SetBand(eq.Band(2), 4.0, -3.0, 3, 0.9, false);
+            SetBand(eq.Band(0), 2.3010299956639813, -3.0, lowShelf, 0.9, false);
+            SetBand(eq.Band(2), 4.0, -3.0, highShelf, 0.9, false);
             SetBand(eq.Band(1), eq.Band(0).x * 0.5 + 2.0, 3.0, 0, 0.9, false);
         } else {
             for (int32_t j = 0; j < count; ++j) {
@@ -41,11 +46,17 @@ void ResetEqBands(KEqShapeProcessor& eq, bool reset) {
                 b.harmonicsLinear = 0;
                 b.channelEnable[0] = b.channelEnable[1] = 1;
                 b.mute = 0;
+                b.order = b.DefaultOrder();
+                if (b.dynamics) {
+                    b.dynamics->Reset(KEqBand::kDefaultWidth);
+                    // Processing reads one row and column per channel.
+                    b.dynamics->ResizeLinkGrid(eq.ChannelCount());
+                }
             }
             if (count > 0) {
-                SetBand(eq.Band(0), eq.Band(0).x, 0.0, 2, eq.Band(0).q, eq.Band(0).on);
+                SetBand(eq.Band(0), eq.Band(0).x, 0.0, lowShelf, eq.Band(0).q, eq.Band(0).on);
                 KEqBand& last = eq.Band(count - 1);
-                SetBand(last, last.x, 0.0, 3, last.q, last.on);
+                SetBand(last, last.x, 0.0, highShelf, last.q, last.on);
             }
         }
     }

@@ -18,8 +18,20 @@ void KEqShapeProcessor::ChannelState::Release() {
     sections.Clear(false, true);
 }
 
-KEqShapeProcessor::KEqShapeProcessor() = default;
-KEqShapeProcessor::~KEqShapeProcessor() = default;
+KEqShapeProcessor::KEqShapeProcessor(KEqVariant variant) : variant_(variant) {}
+
+void KEqShapeProcessor::SetupChannels(int32_t channels, double rate) {
+    sampleRate = rate;
+    channelCount_ = channels;
+    for (auto& band : bands) {
+        if (band->dynamics) band->dynamics->ResizeLinkGrid(channels);
+        band->SnapSmoothed();
+    }
+    MarkSettingsChanged();
+}
+KEqShapeProcessor::~KEqShapeProcessor() {
+    if (binder != nullptr) binder->ReleaseEq(*this);
+}
 
 void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
     while (static_cast<int32_t>(list.size()) < length) list.push_back(std::make_unique<KEqSection>());

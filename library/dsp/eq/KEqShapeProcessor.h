@@ -1,8 +1,10 @@
 #pragma once
-// The band EQ that serves as the detector EQ of the side-chain filter and the
-// follower stages: a list of bands, the filter sections designed from them,
-// and optional high-pass and low-pass cascades. This holds what the detector
-// side needs; the shape EQ of the dynamics engine grows from it.
+// The band EQ of both variants: the side-chain EQ inside every side-chain
+// filter (ten band types, no dynamics) and the compressor EQ (fifteen band
+// types, per-band dynamics): a list of bands, the filter sections designed
+// from them, optional high-pass and low-pass cascades and the stored "Eq"
+// description. The variant is fixed at construction.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,7 +39,7 @@ struct KGraphPointList {
 
     // The "Graph" element: one "point" child per band; reading fills the
     // existing bands in order, clears the on flag of bands left over and
-    // clamps every position into the ranges.
+    // clamps every position into the ranges (a NaN to the minimum).
     void Store(KXmlNode& node, const KStoreContext& context);
 };
 
@@ -63,10 +65,25 @@ public:
         void Release();
     };
 
-    KEqShapeProcessor();
+    explicit KEqShapeProcessor(KEqVariant variant = KEqVariant::SideChain);
     virtual ~KEqShapeProcessor();
     KEqShapeProcessor(const KEqShapeProcessor&) = delete;
     KEqShapeProcessor& operator=(const KEqShapeProcessor&) = delete;
+
+    KEqVariant Variant() const { return variant_; }
+
+    // Channel count and rate from the owner: every band takes its values as
+    // its applied values, the compressor EQ's link grids become
+    // max(channels, 2) square, and the settings-changed mark is set.
+    void SetupChannels(int32_t channels, double rate);
+    int32_t ChannelCount() const { return channelCount_; }
+
+    // The settings-changed mark: set from any thread (parameter changes,
+    // set-up), taken by the thread that rebuilds the filters. Taking it
+    // clears it in the same step, so no change is lost between test and clear.
+    void MarkSettingsChanged() { settingsChanged_.store(true, std::memory_order_release); }
+    bool TakeSettingsChanged() { return settingsChanged_.exchange(false, std::memory_order_acq_rel); }
+    bool IsSettingsChanged() const { return settingsChanged_.load(std::memory_order_acquire); }
 
     // Sets the number of bands (the band points follow with ResetEqBands).
     void SetBandCount(int32_t count) { bandCount = count < 0 ? 0 : count; }
@@ -82,8 +99,15 @@ public:
     // Appends the sections of one band at count and advances count.
     void DesignBandSections(KEqBand& band, SectionList& list, int32_t& count, float depth);
 
-    // The stored form inside the owner's "SideChainEq" element.
+    // The stored form: the side-chain EQ inside its owner's "SideChainEq"
+    // element, the compressor EQ as its "Eq" element. Reading lays the bands
+    // out anew first (so bands missing from the data end up disabled in their
+    // default places) and keeps the link grids at the channel count.
     void Store(KXmlNode& node, const KStoreContext& context);
+
+    // The lock under which the cascade is rebuilt; a response snapshot takes
+    // its copy under it.
+    KCriticalSectionLock& CascadeLock() { return lock_; }
 
     // Filters one channel's block from x to y (the same buffer is fine).
     void ProcessChannel(int32_t channel, ChannelState& state, const float* x, float* y, int32_t n);
@@ -98,7 +122,6 @@ public:
     // graph reads and clears when it paints, and a change event whose
     // deferred notifications the GUI runs.
     KEqBandBinder* binder = nullptr;
-    uint8_t settingsChanged = 0;
     KEvent<KEventPayload> changedEvent;
     SectionList sections;
     int32_t sectionCount = 0;
@@ -129,9 +152,13 @@ public:
 private:
     void EnsureSections(SectionList& list, int32_t length);
     KCriticalSectionLock lock_;
+    KEqVariant variant_;
+    int32_t channelCount_ = 1;
+    std::atomic<bool> settingsChanged_{true};
 };
 
-// Creates the missing band points and, on reset or a changed band count,
-// lays the bands out in their default places; then snaps every band's
-// smoothed values to its targets.
+// Creates the missing band points (of the EQ's variant) and, on reset or a
+// changed band count, lays the bands out in their default places (the
+// compressor EQ's with their dynamics reset); then snaps every band's
+// applied values to its targets and lets the binder re-bind.
 void ResetEqBands(KEqShapeProcessor& eq, bool reset);

@@ -1,6 +1,7 @@
 // Stored forms of the detector EQ: its band points ("Graph") and its
 // settings inside the owner's "SideChainEq" element.
 #include <algorithm>
+#include <cmath>
 
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/SlopeNames.h"
@@ -43,15 +44,16 @@ void KGraphPointList::Store(KXmlNode& node, const KStoreContext& context) {
         points[read++]->Store(*child, context);
     }
     for (size_t i = read; i < points.size(); ++i) points[i]->on = 0;
+    // A value that is not a number becomes the lower bound.
+    auto clamp = [](double& v, double lo, double hi) {
+        if (!(v >= lo))
+            v = lo;
+        else if (v > hi)
+            v = hi;
+    };
     for (KEqBand* band : points) {
-        if (band->x < minX)
-            band->x = minX;
-        else if (band->x > maxX)
-            band->x = maxX;
-        if (band->y < minY)
-            band->y = minY;
-        else if (band->y > maxY)
-            band->y = maxY;
+        clamp(band->x, minX, maxX);
+        clamp(band->y, minY, maxY);
     }
 }
 
@@ -72,6 +74,14 @@ void KEqShapeProcessor::Store(KXmlNode& node, const KStoreContext& context) {
     if (hasLowPass) {
         kstore::Double(node, context, "LowPassF", lowPassFrequency, 4.301029995663981);
         StoreSlope(node, context, "LowPassType", lowPassType, LowPassSlopeNames());
+    }
+    // Stored corners are outside input: held to the frequency range, a NaN
+    // at the corner's off end.
+    if (reading) {
+        if (std::isnan(highPassFrequency)) highPassFrequency = graph.minX;
+        if (std::isnan(lowPassFrequency)) lowPassFrequency = graph.maxX;
+        highPassFrequency = std::clamp(highPassFrequency, graph.minX, graph.maxX);
+        lowPassFrequency = std::clamp(lowPassFrequency, graph.minX, graph.maxX);
     }
     if (reading)
         for (auto& band : bands) band->SnapSmoothed();

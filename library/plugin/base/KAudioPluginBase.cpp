@@ -114,6 +114,13 @@ void KAudioPluginBase::SetBusCounts(int32_t inputs, int32_t outputs) {
 
 void KAudioPluginBase::AppendParameter(KParameter& parameter) { parameters_.push_back(&parameter); }
 
+void KAudioPluginBase::RemoveParameter(KParameter& parameter) {
+    const auto at = std::find(parameters_.begin(), parameters_.end(), &parameter);
+    if (at == parameters_.end()) return;
+    parameters_.erase(at);
+    MarkParametersChanged();
+}
+
 void KAudioPluginBase::UseReadWriteLocks() {
     processingReadWrite_ = std::make_unique<OwnedReadWriteLock>();
     stateReadWrite_ = std::make_unique<OwnedReadWriteLock>();

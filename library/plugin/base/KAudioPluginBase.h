@@ -117,6 +117,7 @@ public:
     // Appends an owned parameter (definition order; Define calls it); the
     // parameter objects are members or owned elsewhere.
     void AppendParameter(KParameter& parameter) override;
+    void RemoveParameter(KParameter& parameter) override;
     int32_t GetParameterCount() const { return static_cast<int32_t>(parameters_.size()); }
     KParameter* GetParameter(int32_t index) const { return parameters_[static_cast<std::size_t>(index)]; }
 

@@ -278,12 +278,13 @@ TEST_F(SideChain, StoreWritesOnlyChangesAndReadsSlopeTexts) {
 TEST_F(SideChain, GraphReadClearsBandsLeftOverAndClamps) {
     KEqShapeProcessor& eq = filter.Eq();
     KXmlNode graph;
-    graph.AddSubItem(KString("Point"));
+    KVariant v;
+    v.SetDouble(5.0);
+    graph.AddSubItem(KString("Point"))->SetAttribute("X", v);
     graph.AddSubItem(KString("other"));
-    graph.AddSubItem(KString("point"));
+    v.SetDouble(-30.0);
+    graph.AddSubItem(KString("point"))->SetAttribute("Y", v);
     for (int i = 0; i < 6; ++i) eq.Band(i).on = 1;
-    eq.Band(0).x = 5.0;
-    eq.Band(1).y = -30.0;
     KStoreContext read;
     eq.graph.Store(graph, read);
     EXPECT_EQ(eq.Band(0).x, 4.301029995663981);

@@ -6,7 +6,7 @@
 
 void NotifyEqOwner(KEqShapeProcessor* owner, KParameterBase* member) {
     if (owner == nullptr) return;
-    owner->settingsChanged = 1;
+    owner->MarkSettingsChanged();
     KEventLockHold hold;
     if (owner->changedEvent.HandlerCount() == 0 || owner->changedEvent.PendingCount() != 0) return;
     KEventPayload payload{nullptr, member};

@@ -52,3 +52,42 @@ void KEqBandParameterSet::SetOwner(KEqShapeProcessor* owner) {
     detectorDelay.SetEqOwner(owner);
     transient.SetEqOwner(owner);
 }
+
+namespace {
+
+template <class P>
+void UnbindDouble(P& p) {
+    KValueDouble& v = p.DoubleValue();
+    const double value = v.Get();
+    v.BindValue(nullptr);
+    v.Set(value);
+    p.BindProcessing(nullptr);
+}
+
+}  // namespace
+
+void KEqBandParameterSet::Unbind() {
+    SetOwner(nullptr);
+    const bool on = enable.Get();
+    enable.BindValue(nullptr);
+    enable.Set(on);
+    const int32_t item = type.Value().Get();
+    type.Value().BindValue(nullptr);
+    type.Value().Set(item);
+    q.SetBand(nullptr);
+    UnbindDouble(frequency);
+    UnbindDouble(gain);
+    UnbindDouble(q);
+    UnbindDouble(harmonics);
+    UnbindDouble(harmonicsSemitones);
+    UnbindDouble(dynamics);
+    UnbindDouble(attack);
+    UnbindDouble(release);
+    UnbindDouble(rmsLength);
+    UnbindDouble(peakHold);
+    UnbindDouble(threshold);
+    UnbindDouble(levelGain);
+    UnbindDouble(linkChannels);
+    UnbindDouble(detectorDelay);
+    UnbindDouble(transient);
+}

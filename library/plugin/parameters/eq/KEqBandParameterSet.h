@@ -6,7 +6,7 @@
 // KSideChainEqParameters; the shape EQ all seventeen).
 #include "dsp/eq/KEqBand.h"
 #include "plugin/parameters/eq/KEqBandMember.h"
-#include "plugin/parameters/kinds/KCurvedDisplayParameter.h"
+#include "plugin/parameters/eq/KEqBandQValue.h"
 #include "plugin/parameters/kinds/KLogFrequencyParameter.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
@@ -16,12 +16,16 @@
 #include "plugin/values/units/KValueLinearTime.h"
 #include "plugin/values/units/KValuePercent.h"
 
-// The Q member also keeps the band record it is bound to.
-class KEqBandQParameter : public KEqBandMember<KCurvedDisplayParameter> {
+// The Q member also keeps the band record it is bound to, whose type
+// decides whether its width reads as a Q or a percentage.
+class KEqBandQParameter : public KEqBandMember<KParameterDoubleOf<KEqBandQValue>> {
 public:
-    using KEqBandMember<KCurvedDisplayParameter>::KEqBandMember;
+    using KEqBandMember<KParameterDoubleOf<KEqBandQValue>>::KEqBandMember;
     KEqBand* GetBand() const { return band_; }
-    void SetBand(KEqBand* band) { band_ = band; }
+    void SetBand(KEqBand* band) {
+        band_ = band;
+        Value().SetBand(band);
+    }
 
 private:
     KEqBand* band_ = nullptr;
@@ -37,6 +41,9 @@ struct KEqBandParameterSet {
 
     // Every member's owner.
     void SetOwner(KEqShapeProcessor* owner);
+    // Every member back to its own storage, taking the bound value along;
+    // the owner and the Q member's band are cleared.
+    void Unbind();
 
     KEqBandMember<KParameterBool> enable;
     KEqBandMember<KLogFrequencyParameter> frequency;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "dsp/eq/KEqShapeProcessor.h"
+#include "plugin/parameters/eq/KEqBandBinding.h"
+
+using keqbinding::Rebind;
 
 namespace {
 
@@ -15,15 +18,6 @@ void Finish(KParameter& p, const char* shortName, uint32_t tag, uint8_t flags, i
     p.SetShortName(KString::FromLatin1(shortName));
     p.SetStamp(tag);
     p.SetFlagsA(static_cast<uint8_t>((p.GetFlagsA() & ~0x13) | (mode & 3) | ((flags & 1) << 4)));
-}
-
-template <class P>
-void Rebind(P& parameter, double* value, double* processing) {
-    if (parameter.DoubleValue().ValuePointer() != value) {
-        parameter.DoubleValue().BindValue(value);
-        parameter.DoubleValue().MarkChanged();
-    }
-    if (parameter.ProcessingPointer() != processing) parameter.BindProcessing(processing);
 }
 
 }  // namespace
@@ -116,4 +110,10 @@ void KSideChainEqParameters::BindBandParameters() {
         Rebind(p.harmonics, &band.harmonicsDepth, &band.harmonicsDepth);
         Rebind(p.harmonicsSemitones, &band.harmonicsSemitones, &band.harmonicsSemitones);
     }
+}
+
+void KSideChainEqParameters::ReleaseEq(KEqShapeProcessor& eq) {
+    if (&eq != eq_) return;
+    for (auto& set : bands_) set->Unbind();
+    eq_ = nullptr;
 }

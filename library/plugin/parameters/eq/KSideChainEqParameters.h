@@ -31,6 +31,9 @@ public:
     // at the smoothed copies.
     void BindBandParameters();
     void BindBands(KEqShapeProcessor& eq) override;
+    // The EQ is going away: every parameter goes back to its own storage
+    // (keeping the band's current values) and the holder forgets the EQ.
+    void ReleaseEq(KEqShapeProcessor& eq) override;
 
     int32_t BandCount() const { return static_cast<int32_t>(bands_.size()); }
     KEqBandParameterSet& Band(int32_t index) { return *bands_[static_cast<size_t>(index)]; }

@@ -77,12 +77,12 @@ TEST_F(SideChainBands, ChangesMarkTheEqAndPostOnce) {
     EqReceiver receiver;
     filter.Eq().changedEvent.AddHandler(&receiver, &EqReceiver::On);
     KEqBandParameterSet& b = parameters.Band(2);
-    filter.Eq().settingsChanged = 0;
+    filter.Eq().TakeSettingsChanged();
     b.gain.SetNormalizedValue(0.75);
-    EXPECT_EQ(filter.Eq().settingsChanged, 1);
-    filter.Eq().settingsChanged = 0;
+    EXPECT_TRUE(filter.Eq().IsSettingsChanged());
+    filter.Eq().TakeSettingsChanged();
     EXPECT_FALSE(b.gain.SetNormalizedValue(0.75));
-    EXPECT_EQ(filter.Eq().settingsChanged, 1);
+    EXPECT_TRUE(filter.Eq().IsSettingsChanged());
     EXPECT_EQ(filter.Eq().changedEvent.PendingCount(), 1);
     RunMainQueue();
     EXPECT_EQ(receiver.calls, 1);

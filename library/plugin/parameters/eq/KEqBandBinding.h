@@ -1,0 +1,41 @@
+#pragma once
+// What the EQs' band parameter holders share when they define and bind their
+// members: the finishing touches of a definition (short name, version,
+// Public and the host-change mode) and the re-binding of a member to a band
+// record's field and its applied copy.
+#include <cstdint>
+
+#include "plugin/parameters/base/KParameter.h"
+#include "plugin/parameters/kinds/KParameterDouble.h"
+
+namespace keqbinding {
+
+// How host changes are applied: sample-accurately (Interpolated) or at once
+// (Immediate).
+enum class HostChange : int32_t {
+    None = 0,
+    Interpolated = 1,
+    Immediate = 2,
+};
+
+inline void Finish(KParameter& p, const char* shortName, uint32_t version, bool isPublic, HostChange change) {
+    p.SetShortName(KString::FromLatin1(shortName));
+    p.SetStamp(version);
+    const uint8_t mode = static_cast<uint8_t>(change);
+    const uint8_t cleared = static_cast<uint8_t>(
+        p.GetFlagsA() & ~(KParameterBase::kSplitsBlock | KParameterBase::kDiscrete | KParameterBase::kPublic));
+    p.SetFlagsA(static_cast<uint8_t>(cleared | mode | (isPublic ? KParameterBase::kPublic : 0)));
+}
+
+// Points the value at value and the processing value at processing; a
+// value pointer that changes is marked changed.
+template <class P>
+void Rebind(P& parameter, double* value, double* processing) {
+    if (parameter.DoubleValue().ValuePointer() != value) {
+        parameter.DoubleValue().BindValue(value);
+        parameter.DoubleValue().MarkChanged();
+    }
+    if (parameter.ProcessingPointer() != processing) parameter.BindProcessing(processing);
+}
+
+}  // namespace keqbinding
