@@ -221,6 +221,9 @@ public:
     void ClearUndoHistory();
     void SetUndoControls(KParameterControl* undo, KParameterControl* redo);
     uint32_t LostUndoChanges() const { return undoQueue_.LostCount(); }
+    // Changes queued for the history and changes it took, since construction.
+    uint64_t QueuedUndoChanges() const { return undoQueued_.load(std::memory_order_relaxed); }
+    uint64_t TakenUndoChanges() const { return undoTaken_; }
     // Raised while any plug-in applies an undo step.
     static std::atomic<int32_t>& UndoApplyCounter();
     // The whole state in or out of a tree; the base stores its own parameters.
@@ -413,6 +416,8 @@ private:
     bool sampleAccurateEvents_ = true;
     KUndoList undoList_;
     KUndoChangeQueue undoQueue_;
+    std::atomic<uint64_t> undoQueued_{0};
+    uint64_t undoTaken_ = 0;
     KUndoStep* collecting_ = nullptr;
     uint32_t collectingTime_ = 0;
     KParameterControl* undoControl_ = nullptr;

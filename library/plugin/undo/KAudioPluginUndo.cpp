@@ -51,7 +51,9 @@ std::atomic<int32_t>& KAudioPluginBase::UndoApplyCounter() {
 void KAudioPluginBase::UndoStore(int32_t row, double oldValue) {
     if (UndoSuspendCounter().load(std::memory_order_acquire) > 0) return;
     if (UndoApplyCounter().load(std::memory_order_acquire) > 0) return;
-    undoQueue_.Push(KUndoChange{row, oldValue, platform::TimeGetTime()});
+    if (undoQueue_.Push(KUndoChange{row, oldValue, platform::TimeGetTime()})) {
+        undoQueued_.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void KAudioPluginBase::ProcessPendingUndoChanges() {
@@ -60,7 +62,10 @@ void KAudioPluginBase::ProcessPendingUndoChanges() {
         if (!undoQueue_.Pop(change)) return;
         // Current values of other rows are read while no block runs.
         KLockGuard state(StateLock(), true, true);
-        do { RecordUndoChange(change); } while (undoQueue_.Pop(change));
+        do {
+            ++undoTaken_;
+            RecordUndoChange(change);
+        } while (undoQueue_.Pop(change));
         UpdateUndoControls();
     });
 }
