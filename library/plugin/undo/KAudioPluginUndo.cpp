@@ -109,6 +109,7 @@ void KAudioPluginBase::UndoStoreSettings(bool noMerge) {
         auto step = std::make_unique<KUndoStep>(KUndoStep::Kind::Settings);
         KStoreContext writing;
         writing.flags = kStoreWriting | kStoreShortNames;
+        KLockGuard state(StateLock(), true, true);
         Store(step->Tree(), writing);
         undoList_.AddStep(std::move(step), !noMerge);
         collecting_ = nullptr;
@@ -129,6 +130,8 @@ void KAudioPluginBase::Undo() {
             const KUndoStep* last = undoList_.Last();
             if (last->IsValues()) {
                 auto snapshot = std::make_unique<KUndoStep>(KUndoStep::Kind::Values);
+                // The present values are read while no block runs.
+                KLockGuard state(StateLock(), true, true);
                 for (const KUndoPair& pair : last->Pairs()) {
                     const KHostParameter* entry = hostTable_.Row(pair.row);
                     snapshot->AddPair(pair.row, entry != nullptr ? entry->GetParameter().GetNormalizedValue() : 0.0);
