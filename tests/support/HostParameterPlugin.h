@@ -6,7 +6,7 @@
 // so a change applied at a piece boundary shows on the exact sample.
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/parameters/kinds/KParameterGroup.h"
-#include "support/PassThroughPlugin.h"
+#include "PassThroughPlugin.h"
 
 #include <memory>
 #include <vector>
