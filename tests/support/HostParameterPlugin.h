@@ -4,9 +4,9 @@
 // every output sample is the input times the first parameter's processing
 // value, ramped linearly across each call from the value of the call before,
 // so a change applied at a piece boundary shows on the exact sample.
+#include "PassThroughPlugin.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/parameters/kinds/KParameterGroup.h"
-#include "PassThroughPlugin.h"
 
 #include <memory>
 #include <vector>

@@ -148,6 +148,7 @@ void KAudioPluginBase::Setup_Locked() {
 void KAudioPluginBase::SetupGUI() {
     for (KParameter* parameter : parameters_) parameter->RefreshControl();
     OnSetupGUI();
+    UpdateUndoControls();
     RefreshParameterSetDigest(false);
 }
 

@@ -253,3 +253,42 @@ TEST(HostParameterNames, TheParameterSetDigestHashesTheFullNames) {
     EXPECT_EQ(Text(names[0]), "Gain");
     EXPECT_EQ(a.plugin->GetParameterSetDigest().Length(), 32);
 }
+
+namespace {
+
+// A container holding one child plug-in whose rows it lists behind "Module".
+class Container : public testsupport::PassThroughPlugin {
+public:
+    Container() { child.AddValue("Gain"); }
+    void CreateStandardSections() override {
+        PassThroughPlugin::CreateStandardSections();
+        AttachChild(child, false);
+    }
+    void AddHostParameters() override {
+        PassThroughPlugin::AddHostParameters();
+        AddChildHostParameters(child, KString("Module"), false);
+    }
+    HostParameterPlugin child;
+};
+
+}  // namespace
+
+TEST(HostParameterTable, AContainerListsItsChildsRows) {
+    auto p = std::make_unique<Container>();
+    Container* container = p.get();
+    TestHostAdapter host(std::move(p));
+    ASSERT_EQ(container->GetHostParameterCount(), 1);
+    EXPECT_STREQ(container->GetHostRow(0)->GetHostName(), "Module - Gain");
+    EXPECT_TRUE(container->GetHostRow(0)->IsFromChild());
+    EXPECT_EQ(Text(container->GetHostParameterName(0, false)), "Gain (Module)");
+    // The child's parameter keeps the index its own table gave it, and a
+    // host value reaches it through its owner.
+    KParameter& gain = *container->child.GetParameter(0);
+    EXPECT_EQ(gain.GetHostIndex(), 0);
+    EXPECT_EQ(container->child.GetHostRow(0)->GetParameter().GetHostIndex(), 0);
+    container->ScheduleParameterChange(0, 0, 0.75);
+    EXPECT_DOUBLE_EQ(container->child.ValueAt(0).GetProcessingValue(), 0.75);
+    container->child.UndoStore(0, 0.1);  // a child keeps no history of its own
+    container->child.ProcessPendingUndoChanges();
+    EXPECT_EQ(container->child.GetUndoList().Count(), 0);
+}
