@@ -1,3 +1,4 @@
+#include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/hostparams/KAutomationQueue.h"
 #include "plugin/hostparams/KSyncGroup.h"
 
@@ -307,4 +308,51 @@ TEST(SyncGroups, TheSecondModulatorTakesTheLeadersRateAndPhase) {
     ResetSyncGroup(g);
     EXPECT_DOUBLE_EQ(g.startPhase, 0.25);  // 0.25 + 100 x 0.01, wrapped
     EXPECT_EQ(g.members, 0);
+}
+
+namespace {
+
+// A host that only counts its edit callbacks (recording would allocate).
+class CountingHost : public KAudioPluginInterface {
+public:
+    explicit CountingHost(std::unique_ptr<KAudioPlugin> plugin) { AttachPlugin(std::move(plugin), KString("VST3")); }
+    void BeginEdit(int32_t) override { ++begins; }
+    void PerformEdit(int32_t, double) override { ++performs; }
+    void EndEdit(int32_t) override { ++ends; }
+    void GenerateMIDIEvent(int32_t, const uint8_t[4]) override {}
+    int32_t begins = 0;
+    int32_t performs = 0;
+    int32_t ends = 0;
+};
+
+}  // namespace
+
+TEST(ParameterChanges, ControllerMovesOnTheAudioThreadAllocateNothing) {
+    auto p = std::make_unique<HostParameterPlugin>();
+    for (const char* name : {"A", "B", "C", "D"}) p->AddValue(name);
+    HostParameterPlugin* plugin = p.get();
+    CountingHost host(std::move(p));
+    host.SetSampleRate(48000.0);
+    host.SetChannelCounts(2, 2);
+    host.ApplySetup(false);
+    std::vector<float> l(256, 0.5f), r(256, 0.5f), ol(256), orr(256);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    host.ProcessAudio(ins, outs, 256);
+    testsupport::AllocationCounter counter;
+    for (int32_t b = 0; b < 16; ++b) {
+        // What a MIDI controller does between the block's pieces: the value
+        // ramps in, the host hears of it and the change waits for the history.
+        for (int32_t row = 0; row < 4; ++row) {
+            const double v = (b + row) / 20.0;
+            plugin->ValueAt(row).SetNormalizedValue(v);
+            plugin->ApplyControllerValue(row, v);
+            plugin->SetParameterValue(row, v);
+        }
+        host.ProcessAudio(ins, outs, 256);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_EQ(host.begins, 4);
+    EXPECT_GT(host.performs, 16 * 3);
+    EXPECT_GT(plugin->QueuedUndoChanges(), 0u);
 }
