@@ -15,6 +15,7 @@
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/base/KChannelModes.h"
 #include "plugin/base/KTransportInfo.h"
+#include "plugin/hostparams/KSyncGroup.h"
 #include "plugin/options/KGlobalSettings.h"
 #include "plugin/options/KPluginOptions.h"
 #include "plugin/oversampling/KOversampler.h"
@@ -33,6 +34,17 @@ struct KPluginTopContext {
     int32_t modulationBlockSizeOffline = 2048;
     bool midSide = false;
     bool containerHoldsLocks = false;
+    KString parameterReplacementLog;
+    KSyncGroup syncGroups[4];
+};
+
+// The payload of a plug-in's ParameterChanged event: the host row and its
+// normalised value.
+struct KParameterChangedPayload {
+    KEventQueue* queue;
+    void* sender;
+    int32_t row;
+    double value;
 };
 
 // The surround set-up of a plug-in: ambisonics order choice, custom channel
@@ -100,6 +112,22 @@ public:
     virtual int32_t ProcessModule(float**, float**, int32_t) { return 3; }
     // Rebuilds the parameters of the whole tree under the top plug-in's locks.
     virtual int32_t RebuildParameters(bool showLog);
+
+    // --- host parameters (plugin/hostparams/) ------------------------------------
+    // The base rows, then "Bypass" and the global parameters (never public).
+    void AddHostParameters() override;
+    // With OnlyMultiParametersPublic no row stays public.
+    void SelectPublicParameters() override;
+    KString& ReplacementLog() override { return TopContext().parameterReplacementLog; }
+    KString GetPluginPath() const override;
+    // Reports like the base and then fires ParameterChanged in every case.
+    void SetParameterValue(int32_t row, double value) override;
+    void OnParameterChanged(int32_t row, double value) override;
+    KEvent<KParameterChangedPayload>& ParameterChanged() { return parameterChanged_; }
+    // A child's rows, each name behind the prefix (with KeepChildParameterLists).
+    void AddChildHostParameters(KAudioPlugin& child, const KString& prefix, bool hideInChild);
+    // Group 0..3 of the tree's sync groups (see KSyncGroup.h).
+    bool ShareSyncGroupRate(int32_t group, double& phase, double& rate, int32_t blockLength);
 
     // --- set-up, latency and tail --------------------------------------------------
     // Setup, then the total latency recomputed and reported to the host link
@@ -229,6 +257,10 @@ private:
     void ProcessFrame(float** inputs, float** outputs, int32_t count);
     // The dry input into the output (lock busy).
     void PassThrough(float** inputs, float** outputs, int32_t count);
+    // The plug-in's DSP over one block at the processing rate, in pieces
+    // that end where scheduled parameter changes must take effect.
+    void ProcessAutomatedBlock(float** inputs, float** outputs, int32_t count);
+    KAutomationTiming GetAutomationTiming() const override;
 
     void OnOversamplingNormalChanged(const KParameterEvent&);
     void OnOversamplingOfflineChanged(const KParameterEvent&);
@@ -270,7 +302,7 @@ private:
     int32_t minModulationBlockSize_ = 256;
     int32_t previousBlockLength_ = 0;
     double previousPosition_ = -1.0;
-    bool applyAtOnce_ = false;
+    std::atomic<bool> applyAtOnce_{false};
     int32_t controllerSmoothing_ = 0;
 
     // Latency, tail, ceiling.
@@ -301,4 +333,5 @@ private:
     std::vector<std::unique_ptr<KOversamplerChannel>> oversamplerChannels_;
 
     KTransportInfo transport_;
+    KEvent<KParameterChangedPayload> parameterChanged_;
 };

@@ -80,6 +80,7 @@ bool KAudioPluginBase::UpdateReductionMeterParameter(KParameterDouble& meter, do
 void KAudioPluginBase::Uninitialize() {
     parameters_.clear();
     parameters_.shrink_to_fit();
+    ClearParameters();
 }
 
 void KAudioPluginBase::SetClassName(const KString& name, const KString& category) {
@@ -154,6 +155,7 @@ void KAudioPluginBase::Setup_Locked() {
 void KAudioPluginBase::SetupGUI() {
     for (KParameter* parameter : parameters_) parameter->RefreshControl();
     OnSetupGUI();
+    UpdateUndoControls();
     RefreshParameterSetDigest(false);
 }
 
@@ -166,6 +168,7 @@ void KAudioPluginBase::ProcessBasicPlugin(float**, float**, int32_t) {}
 void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
     KLockGuard processing(ProcessingLock());
     KLockGuard state(StateLock());
+    ClearParameters();
     ResetState();
 }
 

@@ -16,7 +16,14 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
 #include "core/text/KString.h"
+#include "plugin/hostparams/KAutomationQueue.h"
+#include "plugin/hostparams/KHostParameter.h"
+#include "plugin/hostparams/KHostParameterTable.h"
+#include "plugin/hostparams/KMidiEventQueue.h"
+#include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/parameters/base/KParameterOwner.h"
+#include "plugin/undo/KUndoChangeQueue.h"
+#include "plugin/undo/KUndoList.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +32,10 @@
 
 class KAudioPluginInterface;
 class KParameter;
+class KParameterControl;
 class KParameterDouble;
+class KXmlNode;
+struct KStoreContext;
 
 // The creation context one plug-in tree shares: the name a top plug-in's
 // DefineParameters writes.
@@ -57,6 +67,15 @@ struct KProgramChangePayload {
 };
 
 using KPluginEvent = KEvent<KPluginEventPayload>;
+
+// What scheduling a parameter change needs of the plug-in's block state.
+struct KAutomationTiming {
+    int32_t factor = 1;               // oversampling factor in use
+    int32_t halfDelay = 0;            // half the up-filter delay, processing samples
+    int32_t controllerSmoothing = 0;  // samples a controller change ramps over
+    bool asleep = false;
+    bool applyAtOnce = false;  // no block processed since set-up
+};
 
 class KAudioPluginBase : public KEventReceiver, public KParameterOwner {
 public:
@@ -96,14 +115,119 @@ public:
     virtual int32_t GetTailSize() { return -1; }
     virtual void Reset() {}
     virtual void ResetState() {}
-    virtual int32_t GetHostParameterCount() const { return 0; }
-    // Rebuilds the host parameter table; the parameter model fills it in.
-    virtual void UpdateParameterList() {}
+    // The public rows (they stand at the front of the host table).
+    virtual int32_t GetHostParameterCount() const { return hostTable_.GetPublicCount(); }
+    // Builds the host parameter table, re-resolving links.
+    virtual void UpdateParameterList() { UpdateParameterList(true); }
     // The full host names of the host table's rows in row order (none until
     // the host table exists).
-    virtual void CollectHostParameterNames(std::vector<KString>& names) const { names.clear(); }
+    virtual void CollectHostParameterNames(std::vector<KString>& names) const;
     virtual void AfterLoad() {}
     virtual void AfterLoadEditor() {}
+
+    // --- host parameter table (plugin/hostparams/) -----------------------------
+    using Parameter = KHostParameter;
+    // Builds the table when it is empty and the plug-in keeps a list: rows
+    // added, public rows first (top plug-in only), numbered and connected,
+    // last values taken, links re-resolved when asked.
+    void UpdateParameterList(bool resolveLinks);
+    // Empties the table (rows disconnected) and the scheduled changes.
+    void ClearParameters();
+    virtual void AddHostParameters();
+    virtual void SelectPublicParameters() {}
+    virtual void ResolveParameterLinks() {}
+    // May rewrite a stored name and answer true; the base never does.
+    virtual bool UsesParameterIndex(KString&) { return false; }
+    virtual bool IsParameterModulated(const KParameter&) { return false; }
+    // The path of this plug-in in messages ("Parent - Name").
+    virtual KString GetPluginPath() const { return GetName(); }
+    // The replacement log this plug-in writes to (one per plug-in tree).
+    virtual KString& ReplacementLog() { return ownReplacementLog_; }
+
+    Parameter* AddHostParameter(KParameter& parameter, const KString& prefix);
+    // Stamp (keeping the larger with keepLarger), Public from isPublic 0 or 1
+    // (negative: unchanged), then AddHostParameter.
+    Parameter* RegisterHostParameter(KParameter& parameter, const KString& prefix, uint32_t stamp, int32_t isPublic,
+                                     bool keepLarger);
+    Parameter* AddHostParameterCopy(const Parameter& source, const KString& prefix);
+    // Rows of a parameter list named by their group path.
+    void AddHostParametersFromList(const std::vector<KParameter*>& list, const KString& prefix);
+
+    int32_t GetHostRowCount() const { return hostTable_.Count(); }
+    Parameter* GetHostRow(int32_t row) const { return hostTable_.Row(row); }
+    KHostParameterTable& HostTable() { return hostTable_; }
+    // The name shown to a host ("Attack (Follower 1)"), or with full the
+    // row's own name; empty for a row outside the table.
+    KString GetHostParameterName(int32_t row, bool full) const;
+    KString GetParameterID(int32_t row) const;
+    // Row of a name (an empty name gives 0), or -1; a missing name goes into
+    // the missing-parameter report.
+    int32_t GetParameterIndex(const KString& name);
+    int32_t FindHostParameterByName(const KString& name);
+    int32_t GetHostIndexOfParameter(const KParameter* parameter);
+    // Row of a stored name through the renames and the similarity search, or
+    // -1 when nothing is similar (the link stays disabled). resolvedName
+    // receives the found name once the search went past the plain lookups.
+    int32_t ResolveParameterName(const KString& name, KString* resolvedName);
+    // With force and an open editor the log is shown; it is emptied always.
+    // The missing-parameter report of the load goes out once, posted.
+    void ShowParameterReplacementLog(bool force);
+    const KString& GetMissingParameterReport() const { return missingReport_; }
+    void SetEditorOpen(bool open) { editorOpen_ = open; }
+
+    // --- parameter changes and automation (plugin/hostparams/) -----------------
+    // A value set on the plug-in's side: reported to the host and to undo.
+    virtual void SetParameterValue(int32_t row, double value);
+    virtual void OnParameterChanged(int32_t, double) {}
+    virtual bool ShowParameterMenu(int32_t, void*) { return false; }
+    // The report itself (SetParameterValue's steps without OnParameterChanged).
+    void ReportParameterValue(int32_t row, double value);
+    void TouchAutomation(int32_t row, KParameterTouch& touch);
+    // Every public value once to the host (after loads and presets).
+    void SendAllAutomation();
+    // The host's way in: never waits for the plug-in's locks (a change that
+    // meets busy locks is dropped).
+    void ScheduleParameterChange(int32_t offset, int32_t row, double value);
+    void SetParameterEdited(int32_t offset, int32_t row, double value);
+    // MIDI controllers, note controllers and pitch bend.
+    void ApplyControllerValue(int32_t row, double value);
+    void DropAutomationEvents(int32_t row);
+    void ClearAutomationEvents();
+    void ScheduleMIDIEvent(int32_t offset, const uint8_t message[4]);
+    KMidiEventQueue& MidiEventQueue() { return midiQueue_; }
+    const KAutomationQueue& AutomationEvents() const { return automation_; }
+    bool GetSampleAccurateEvents() const { return sampleAccurateEvents_; }
+    void SetSampleAccurateEvents(bool on) { sampleAccurateEvents_ = on; }
+
+    // --- parameter interpolation (plugin/hostparams/) ---------------------------
+    int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxPiece, int32_t finePiece);
+    int32_t InterpolationProcess(int32_t pieceLength, int32_t limit);
+    void InterpolationFinish();
+
+    // --- undo and redo (plugin/undo/) ---------------------------------------------
+    // Any thread: the change is queued; the history takes it on the GUI tick.
+    void UndoStore(int32_t row, double oldValue);
+    void UndoStoreSettings(bool noMerge);
+    void Undo();
+    void Redo();
+    virtual void CloseUndoStep(int32_t row, double value);
+    void ApplyUndoStep(KUndoStep& step);
+    // The GUI tick: queued changes into the history.
+    void ProcessPendingUndoChanges();
+    bool IsUndoAvailable() const { return undoList_.IsUndoAvailable(); }
+    bool IsRedoAvailable() const { return undoList_.IsRedoAvailable(); }
+    const KUndoList& GetUndoList() const { return undoList_; }
+    // Empties the history (a state load starts a new one).
+    void ClearUndoHistory();
+    void SetUndoControls(KParameterControl* undo, KParameterControl* redo);
+    uint32_t LostUndoChanges() const { return undoQueue_.LostCount(); }
+    // Changes queued for the history and changes it took, since construction.
+    uint64_t QueuedUndoChanges() const { return undoQueued_.load(std::memory_order_relaxed); }
+    uint64_t TakenUndoChanges() const { return undoTaken_; }
+    // Raised while any plug-in applies an undo step.
+    static std::atomic<int32_t>& UndoApplyCounter();
+    // The whole state in or out of a tree; the base stores its own parameters.
+    virtual void Store(KXmlNode& node, const KStoreContext& context);
 
     // --- names ---------------------------------------------------------------
     // Copies the name into all five name texts and sets the category.
@@ -194,8 +318,8 @@ public:
     double GetMeterReleaseFactor() const { return meterReleaseFactor_; }
     double GetMeterLinearStep() const { return meterLinearStep_; }
     // Milliseconds of the last processed block.
-    uint32_t GetLastBlockTime() const { return lastBlockTime_; }
-    void SetLastBlockTime(uint32_t ms) { lastBlockTime_ = ms; }
+    uint32_t GetLastBlockTime() const { return lastBlockTime_.load(std::memory_order_relaxed); }
+    void SetLastBlockTime(uint32_t ms) { lastBlockTime_.store(ms, std::memory_order_relaxed); }
 
 protected:
     static constexpr uint8_t kChildBit = 0x80;
@@ -206,6 +330,8 @@ protected:
     void SetChildDefinedBit() { flagsA_ |= kChildDefinedBit; }
     // The processing rate the meter constants follow.
     void UpdateMeterConstants(double processingRate);
+    // The block state that scheduling reads; KAudioPlugin gives its own.
+    virtual KAutomationTiming GetAutomationTiming() const { return KAutomationTiming(); }
 
     double processingRate_ = 0.0;  // oversampling factor x host sample rate
     int32_t channelStride_ = 2;
@@ -221,6 +347,11 @@ private:
     void OnGUIHookRequest(const KPluginEventPayload&);
     void OnReinitializeRequest(const KPluginEventPayload&);
     void OnProgramChangeRequest(const KProgramChangePayload& payload);
+    void OnMissingParameterReport(const KPluginEventPayload&);
+    int32_t LookupParameterIndex(const KString& name);
+    void NoteMissingParameter(const KString& name);
+    void RecordUndoChange(const KUndoChange& change);
+    void UpdateUndoControls();
 
     KString name_;
     KString displayName_;
@@ -272,5 +403,24 @@ private:
     KString parameterSetDigest_;
     double meterReleaseFactor_ = 0.0;
     double meterLinearStep_ = 0.0;
-    uint32_t lastBlockTime_ = 0;
+    std::atomic<uint32_t> lastBlockTime_{0};
+
+    KHostParameterTable hostTable_;
+    KString ownReplacementLog_;
+    KString missingReport_;
+    KString postedLog_;
+    KString postedReport_;
+    KPluginEvent missingParameterReport_;
+    bool editorOpen_ = false;
+    KAutomationQueue automation_;
+    KMidiEventQueue midiQueue_;
+    bool sampleAccurateEvents_ = true;
+    KUndoList undoList_;
+    KUndoChangeQueue undoQueue_;
+    std::atomic<uint64_t> undoQueued_{0};
+    uint64_t undoTaken_ = 0;
+    KUndoStep* collecting_ = nullptr;
+    uint32_t collectingTime_ = 0;
+    KParameterControl* undoControl_ = nullptr;
+    KParameterControl* redoControl_ = nullptr;
 };

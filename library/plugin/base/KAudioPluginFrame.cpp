@@ -133,7 +133,7 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     const int32_t slots = buses * channelStride_;
     if (factor < 2 || !oversampler_ || slots > kMaxChannelPointers ||
         static_cast<int32_t>(oversamplerChannels_.size()) < buses * usedHostChannels_) {
-        ProcessBasicPlugin(inputs, outputs, count);
+        ProcessAutomatedBlock(inputs, outputs, count);
         return;
     }
     float* upInputs[kMaxChannelPointers] = {};
@@ -152,7 +152,7 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
             upOutputs[b * channelStride_ + c] = channel.OversampledOutput();
         }
     }
-    ProcessBasicPlugin(inputBuses_ > 0 ? upInputs : nullptr, upOutputs, count * factor);
+    ProcessAutomatedBlock(inputBuses_ > 0 ? upInputs : nullptr, upOutputs, count * factor);
     state = 0;
     for (int32_t b = 0; b < buses; ++b) {
         for (int32_t c = 0; c < usedHostChannels_; ++c) {

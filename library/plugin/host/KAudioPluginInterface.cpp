@@ -211,6 +211,28 @@ void KAudioPluginInterface::CloseHostEdit(int32_t index) {
     }
 }
 
+void KAudioPluginInterface::SendAutomation(int32_t index, double normalized) {
+    if (!plugin_ || index < 0 || index >= plugin_->GetHostParameterCount()) return;
+    std::atomic<int32_t>& counter = plugin_->AutomationSuppression();
+    counter.fetch_add(1, std::memory_order_acq_rel);
+    KGuardedVoid("KAudioPluginInterface::SendAutomation", [&] {
+        OpenHostEdit(index);
+        PerformEdit(index, normalized);
+    });
+    if (counter.fetch_sub(1, std::memory_order_acq_rel) - 1 < 0) counter.store(0, std::memory_order_release);
+}
+
+void KAudioPluginInterface::FlushHostEdits() {
+    KLockGuard hold(interfaceLock_);
+    for (const OpenEdit& edit : openEdits_) EndEdit(edit.index);
+    openEdits_.clear();
+}
+
+void KAudioPluginInterface::ReserveOpenEdits(int32_t count) {
+    KLockGuard hold(interfaceLock_);
+    if (count > 0) openEdits_.reserve(static_cast<std::size_t>(count));
+}
+
 int32_t KAudioPluginInterface::OpenEditCount() {
     KLockGuard hold(interfaceLock_);
     return static_cast<int32_t>(openEdits_.size());
@@ -218,6 +240,8 @@ int32_t KAudioPluginInterface::OpenEditCount() {
 
 void KAudioPluginInterface::OnTimer() {
     KGuardedVoid("KAudioPluginInterface::OnTimer", [&] {
+        // Changes reported on other threads reach the undo history here.
+        if (plugin_) plugin_->ProcessPendingUndoChanges();
         {
             KLockGuard hold(interfaceLock_);
             if (!openEdits_.empty()) {

@@ -95,6 +95,14 @@ public:
     void OpenHostEdit(int32_t index);
     void CloseHostEdit(int32_t index);
     int32_t OpenEditCount();
+    // A value to the host inside an edit bracket (rows at or beyond the
+    // plug-in's public count are ignored); the plug-in's automation reports
+    // are held back meanwhile, so a value the host echoes is dropped.
+    void SendAutomation(int32_t index, double normalized);
+    // Closes every open edit; the list keeps its storage.
+    void FlushHostEdits();
+    // Room for count open edits, so that opening one never allocates.
+    void ReserveOpenEdits(int32_t count);
 
     // --- latency ------------------------------------------------------------------------
     int32_t GetReportedLatency() const { return reportedLatency_; }

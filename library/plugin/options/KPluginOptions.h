@@ -34,7 +34,7 @@ struct KPluginOptions {
     bool bypassInHostTable = true;
     bool agcAvailable = true;
     bool surroundCapable = true;
-    bool keepChildParameterLists = false;
+    bool keepChildParameterLists = true;  // a container lists its children's rows
     bool sidechainForModulators = false;
     bool passSidechainToChildren = false;
     bool feedChildrenMidi = false;

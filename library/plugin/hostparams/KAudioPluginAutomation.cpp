@@ -1,0 +1,192 @@
+// Parameter values between host and plug-in: values set on the plug-in's
+// side reported to the host (and to undo), gestures, the sweep of every
+// public value after a load, the host's changes scheduled sample-accurately
+// into the next block, controller values, the MIDI event queue, and the
+// interpolation entry points the block frame calls.
+#include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
+#include "platform/system/MillisecondClock.h"
+#include "plugin/base/KAudioPluginBase.h"
+#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/parameters/base/KParameter.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kAutomationEpsilon = 1e-8;
+constexpr uint8_t kModifierBits = 0x70;
+constexpr int64_t kAudioRunningMs = 1025;
+
+// Lowers a counter that never goes below 0.
+void Lower(std::atomic<int32_t>& counter) {
+    if (counter.fetch_sub(1, std::memory_order_acq_rel) - 1 < 0) counter.store(0, std::memory_order_release);
+}
+
+}  // namespace
+
+void KAudioPluginBase::SetParameterValue(int32_t row, double value) { ReportParameterValue(row, value); }
+
+void KAudioPluginBase::ReportParameterValue(int32_t row, double value) {
+    KAudioPluginInterface* link = GetHostLink();
+    if (link == nullptr) return;
+    if (AutomationSuppression().load(std::memory_order_acquire) > 0) return;
+    KHostParameter* entry = hostTable_.Row(row);
+    if (entry == nullptr) return;
+    const double last = entry->GetLastValue();
+    if (std::fabs(value - last) < kAutomationEpsilon) return;
+    if (row < hostTable_.GetPublicCount()) link->SendAutomation(row, value);
+    UndoStore(row, last);
+    entry->SetLastValue(value);
+}
+
+void KAudioPluginBase::TouchAutomation(int32_t row, KParameterTouch& touch) {
+    if (KAudioPluginInterface* link = GetHostLink()) link->TouchAutomation(row, touch.state);
+    const KHostParameter* entry = hostTable_.Row(row);
+    const double value = entry != nullptr ? entry->GetParameter().GetNormalizedValue() : 0.0;
+    switch (touch.state) {
+    case 0: OnParameterChanged(row, value); break;
+    case 3: CloseUndoStep(row, value); break;
+    case 4:
+        if ((touch.modifiers & kModifierBits) == 0 && ShowParameterMenu(row, touch.source)) touch.state = -1;
+        break;
+    default: break;
+    }
+}
+
+void KAudioPluginBase::SendAllAutomation() {
+    std::atomic<int32_t>& counter = AutomationSuppression();
+    counter.fetch_add(1, std::memory_order_acq_rel);
+    KGuardedVoid("KAudioPluginInterface::SendAllAutomation", [&] {
+        const int32_t publicCount = hostTable_.GetPublicCount();
+        if (KAudioPluginInterface* link = GetHostLink()) {
+            for (int32_t i = 0; i < publicCount && i < hostTable_.Count(); ++i) {
+                KHostParameter& row = *hostTable_.Row(i);
+                const double v = row.GetParameter().GetNormalizedValue();
+                if (std::fabs(v - row.GetLastValue()) >= kAutomationEpsilon) {
+                    link->UpdateHostValue(i, v);
+                    row.SetLastValue(v);
+                }
+            }
+            link->FlushHostEdits();
+        } else {
+            for (int32_t i = 0; i < publicCount && i < hostTable_.Count(); ++i) {
+                KParameter& parameter = hostTable_.Row(i)->GetParameter();
+                const KParameterEvent payload{nullptr, &parameter, 0};
+                parameter.OnAutomationSync.ExecuteImmediately(&payload);
+            }
+        }
+    });
+    Lower(counter);
+}
+
+void KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, double value) {
+    KGuardedVoid("KAudioPluginBase::ScheduleParameterChange", [&] {
+        if (!ParameterLock().Lock(false, true, false)) return;
+        struct ParameterHold {
+            KLock& lock;
+            ~ParameterHold() { lock.Unlock(true); }
+        } parameterHold{ParameterLock()};
+        if (!ProcessingLock().Lock(false, false, false)) return;
+        struct ProcessingHold {
+            KLock& lock;
+            ~ProcessingHold() { lock.Unlock(false); }
+        } processingHold{ProcessingLock()};
+        if (GetHostLink() != nullptr && (row < 0 || row >= hostTable_.GetPublicCount())) return;
+        KHostParameter* entry = hostTable_.Row(row);
+        if (entry == nullptr) return;
+        KParameter& parameter = entry->GetParameter();
+        KParameterOwner* owner = parameter.GetOwner();
+        if (owner != nullptr && owner != static_cast<KParameterOwner*>(this)) {
+            if (auto* plugin = dynamic_cast<KAudioPluginBase*>(owner)) {
+                plugin->ScheduleParameterChange(offset, parameter.GetHostIndex(), value);
+                return;
+            }
+        }
+        if (!parameter.SetNormalizedValue(value)) return;
+        if (parameter.HasFlagA(KParameterBase::kDiscrete) || GetAutomationTiming().applyAtOnce) {
+            parameter.NotifyChanged(parameter.GetNormalizedValue());
+            parameter.PostDeferredChange();
+        } else {
+            SetParameterEdited(offset, row, value);
+        }
+    });
+}
+
+void KAudioPluginBase::SetParameterEdited(int32_t offset, int32_t row, double value) {
+    KGuardedVoid("KAudioPluginBase::SetParameterEdited", [&] {
+        KLockGuard state(StateLock(), true, true);
+        KHostParameter* entry = hostTable_.Row(row);
+        if (entry == nullptr) return;
+        KParameter& parameter = entry->GetParameter();
+        const double current = parameter.GetProcessingNormalized();
+        const KAutomationTiming timing = GetAutomationTiming();
+        if (offset <= 0 || !sampleAccurateEvents_ || timing.asleep) {
+            if (std::fabs(current - value) >= kAutomationEpsilon) parameter.NotifyChanged(value);
+            return;
+        }
+        KGuardedVoid("ScheduleAutomationEvent", [&] {
+            const int32_t position = offset == KAutomationQueue::kEndOfBlock
+                                         ? KAutomationQueue::kEndOfBlock
+                                         : offset * timing.factor + timing.halfDelay;
+            if (!automation_.Schedule(row, parameter, parameter.HasFlagA(KParameterBase::kSplitsBlock), position, value,
+                                      current)) {
+                // No record left: the change applies at once rather than
+                // allocating on the audio thread.
+                parameter.NotifyChanged(value);
+            }
+        });
+    });
+}
+
+void KAudioPluginBase::ApplyControllerValue(int32_t row, double value) {
+    KGuardedVoid("KAudioPluginBase::ApplyControllerValue", [&] {
+        const uint32_t now = platform::TimeGetTime();
+        const int64_t since = static_cast<int32_t>(now - GetLastBlockTime());
+        if (std::llabs(since) < kAudioRunningMs) {
+            SetParameterEdited(GetAutomationTiming().controllerSmoothing, row, value);
+            return;
+        }
+        // Audio is not running: nothing would apply a ramp.
+        DropAutomationEvents(row);
+        if (KHostParameter* entry = hostTable_.Row(row)) entry->GetParameter().NotifyChanged(value);
+    });
+}
+
+void KAudioPluginBase::DropAutomationEvents(int32_t row) {
+    KLockGuard state(StateLock(), true, true);
+    automation_.Drop(row);
+}
+
+void KAudioPluginBase::ClearAutomationEvents() {
+    KLockGuard state(StateLock(), true, true);
+    automation_.Clear();
+}
+
+void KAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t message[4]) {
+    KGuardedVoid("ScheduleMIDIEvent", [&] {
+        const KAutomationTiming timing = GetAutomationTiming();
+        midiQueue_.Add(offset * timing.factor + timing.halfDelay, message);
+    });
+}
+
+int32_t KAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxPiece, int32_t finePiece) {
+    int32_t result = KAutomationQueue::kEndOfBlock;
+    KGuardedVoid("KAudioPluginBase::InterpolationPrepare", [&] {
+        const bool jump = JumpFlag();
+        if (jump) SetJumpFlag(false);
+        result = automation_.Prepare(blockLength, maxPiece, finePiece, jump);
+    });
+    return result;
+}
+
+int32_t KAudioPluginBase::InterpolationProcess(int32_t pieceLength, int32_t limit) {
+    int32_t result = limit;
+    KGuardedVoid("KAudioPluginBase::InterpolationProcess", [&] { result = automation_.Process(pieceLength, limit); });
+    return result;
+}
+
+void KAudioPluginBase::InterpolationFinish() {
+    KGuardedVoid("KAudioPluginBase::InterpolationFinish", [&] { automation_.Finish(); });
+}

@@ -1,0 +1,55 @@
+#pragma once
+// One row of a plug-in's host parameter table (KAudioPluginBase::Parameter):
+// the parameter it stands for, the plug-in whose table holds it, its
+// interned host name, the last normalised value the host is known to have,
+// its index and whether it was taken over from a child plug-in. The row
+// owns the handlers it connects to its parameter's events, so destroying it
+// disconnects them.
+//
+// LastValue is read and written by whichever thread reports a change (the
+// GUI thread for controls, the audio thread for MIDI controllers): it is an
+// atomic word.
+#include "core/events/KEventReceiver.h"
+#include "plugin/parameters/base/KParameterEvents.h"
+
+#include <atomic>
+#include <cstdint>
+
+class KAudioPluginBase;
+class KParameter;
+
+class KHostParameter : public KEventReceiver {
+public:
+    KHostParameter(KParameter& parameter, KAudioPluginBase& plugin, const char* hostName, bool fromChild);
+
+    KParameter& GetParameter() const { return *parameter_; }
+    KAudioPluginBase& GetPlugin() const { return *plugin_; }
+    const char* GetHostName() const { return hostName_; }
+    void SetHostName(const char* name) { hostName_ = name; }
+    double GetLastValue() const { return lastValue_.load(std::memory_order_relaxed); }
+    void SetLastValue(double value) { lastValue_.store(value, std::memory_order_relaxed); }
+    int32_t GetRow() const { return row_; }
+    void SetRow(int32_t row) { row_ = row; }
+    bool IsFromChild() const { return fromChild_; }
+
+    // Connects the four handlers: OnEdit and OnTouch always, OnAutomationSync
+    // with a host link, OnHostChange unless the row came from a child.
+    void Connect(bool withHostLink);
+
+    // The gesture of a control bound to the parameter (see
+    // KAudioPluginBase::TouchAutomation).
+    void TouchAutomation(KParameterTouch& touch);
+
+private:
+    void OnEdit(const KParameterEvent&);
+    void OnTouch(const KParameterTouch& touch);
+    void OnAutomationSync(const KParameterEvent&);
+    void OnHostChange(const KParameterEvent&);
+
+    KParameter* parameter_;
+    KAudioPluginBase* plugin_;
+    const char* hostName_;
+    std::atomic<double> lastValue_{0.0};
+    int32_t row_ = -1;
+    bool fromChild_ = false;
+};

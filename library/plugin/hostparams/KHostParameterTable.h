@@ -1,0 +1,80 @@
+#pragma once
+// The table of rows a plug-in shows to its host, with the store of their
+// interned 8-bit names and the lookups built on first use: name to row (a
+// power-of-two bucket table over the one-at-a-time name hash, buckets kept in
+// byte order and searched by bisection, so letter case must agree),
+// parameter to row, and the word lists of the similarity search.
+//
+// Rows are added only while the list is built (under the plug-in's parameter
+// lock); the lookups and their caches are filled by the first caller on the
+// loading or editing thread; the audio thread reads rows by index only.
+#include "core/text/KString.h"
+#include "core/text/KStringSet.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class KAudioPluginBase;
+class KHostParameter;
+class KParameter;
+
+class KHostParameterTable {
+public:
+    KHostParameterTable();
+    ~KHostParameterTable();
+    KHostParameterTable(const KHostParameterTable&) = delete;
+    KHostParameterTable& operator=(const KHostParameterTable&) = delete;
+
+    // Appends a row named name (interned); the lookups forget what they knew.
+    KHostParameter& Add(KParameter& parameter, KAudioPluginBase& plugin, const KString& name, bool fromChild);
+    // Interns a name (8-bit, base letters for characters from 256 up).
+    const char* Intern(const KString& name);
+    // Drops every row (their handlers disconnect), the names and the caches.
+    void Clear();
+
+    int32_t Count() const { return static_cast<int32_t>(rows_.size()); }
+    bool IsEmpty() const { return rows_.empty(); }
+    KHostParameter* Row(int32_t index) const {
+        return index >= 0 && index < Count() ? rows_[static_cast<std::size_t>(index)].get() : nullptr;
+    }
+    // Stable partition: the rows for which isPublic answers true move to the
+    // front in their order; the others follow (not necessarily in order).
+    template <typename Pred>
+    void MoveToFront(Pred isPublic) {
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (!isPublic(*rows_[i])) continue;
+            if (j < i) std::swap(rows_[j], rows_[i]);
+            ++j;
+        }
+        InvalidateIndexes();
+    }
+
+    int32_t GetPublicCount() const { return publicCount_; }
+    void SetPublicCount(int32_t count) { publicCount_ = count; }
+
+    // The row named exactly name, or -1.
+    int32_t FindByName(const KString& name);
+    // The row of a parameter, or -1.
+    int32_t FindParameter(const KParameter* parameter);
+    // The first row whose name contains text without regard to case, or -1.
+    int32_t FindContaining(const KString& text) const;
+    // The first row with the highest similarity above 0, or -1.
+    int32_t FindMostSimilar(const KString& name);
+
+    void InvalidateIndexes();
+
+private:
+    using Entry = std::pair<const char*, int32_t>;
+    void BuildNameIndex();
+    void BuildParameterIndex();
+
+    std::vector<std::unique_ptr<KHostParameter>> rows_;
+    std::unique_ptr<KStringSet> names_;
+    int32_t publicCount_ = 0;
+    std::vector<std::vector<Entry>> nameBuckets_;
+    std::vector<std::vector<std::pair<const KParameter*, int32_t>>> parameterBuckets_;
+    std::vector<std::vector<KString>> similarityWords_;
+};

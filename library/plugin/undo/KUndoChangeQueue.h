@@ -1,0 +1,40 @@
+#pragma once
+// The parameter changes waiting to be recorded in the undo history. Any
+// thread may report a change (the GUI thread for controls, the audio thread
+// for MIDI controllers); only the thread that owns the history (the GUI
+// thread, on its timer tick and before undo or redo) takes them out, so the
+// history itself is touched by one thread. A bounded ring with a sequence
+// word per cell: pushing and popping never lock and never allocate; a push
+// into a full ring fails and the change is counted as lost.
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+struct KUndoChange {
+    int32_t row;
+    double oldValue;
+    uint32_t time;  // milliseconds of the change
+};
+
+class KUndoChangeQueue {
+public:
+    static constexpr uint32_t kCapacity = 4096;
+
+    KUndoChangeQueue();
+
+    // Any thread; false when the ring is full.
+    bool Push(const KUndoChange& change);
+    // One consuming thread at a time; false when empty.
+    bool Pop(KUndoChange& change);
+    uint32_t LostCount() const { return lost_.load(std::memory_order_relaxed); }
+
+private:
+    struct Cell {
+        std::atomic<uint32_t> sequence;
+        KUndoChange change;
+    };
+    std::array<Cell, kCapacity> cells_;
+    alignas(64) std::atomic<uint32_t> head_{0};
+    alignas(64) std::atomic<uint32_t> tail_{0};
+    std::atomic<uint32_t> lost_{0};
+};
