@@ -47,6 +47,8 @@ TEST(KEnvelope, SetLineMakesTwoFixedPoints) {
     KEnvelope e;
     e.minX = -1.0;
     e.AddPoint(KEnvelopePoint(0.5, 0.5, 0.0));
+    // The counter starts at a random value, and one below -1 restarts at 0.
+    e.SetChangeCounter(100);
     const int32_t before = e.GetChangeCounter();
     e.SetLine(0.0, 1.0);
     ASSERT_EQ(e.GetPointCount(), 2);
