@@ -6,6 +6,7 @@
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KBufferPool.h"
 #include "core/text/KNamedTexts.h"
+#include "io/codecs/KTextCodec.h"
 #include "io/resources/KBuiltInResources.h"
 #include "io/xml/KXmlPool.h"
 #include "platform/fonts/FreeTypeLibrary.h"
@@ -75,6 +76,7 @@ void KGlobals::Stop() {
     drawing_.entries.Clear();
     KGuardedVoid("KGlobals::Stop", [&] { resources_.Clear(); });
     memory_.Free();
+    FreeTextCodecCaches();
 }
 
 void KGlobals::ReleaseFontFaces() noexcept {

@@ -6,6 +6,7 @@
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KPooledBuffer.h"
 #include "core/threads/KThread.h"
+#include "io/codecs/KTextCodec.h"
 #include "io/files/KFile.h"
 #include "io/module/KGlobals.h"
 #include "platform/cpu/FloatingPointMode.h"
@@ -83,6 +84,7 @@ KModule::~KModule() {
         platform::StopSocketLibrary();
         ReleaseFont();
         FreePooledBuffers();
+        FreeTextCodecCaches();
     });
     if (finished) KGuardedVoid("KModule::KModule", [] { platform::UninitializeComponentRuntime(); });
 }

@@ -4,7 +4,6 @@
 #include "io/xml/KXmlAttribute.h"
 #include "io/xml/KXmlNode.h"
 
-#include <cstdlib>
 #include <new>
 
 #if defined(__has_feature)
@@ -45,12 +44,9 @@ void* KXmlEntryPool::Allocate() {
         return entry;
     }
     if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < entrySize_) {
-        auto* block = static_cast<Block*>(std::malloc(kBlockSize));
-        if (block == nullptr) throw std::bad_alloc();
-        block->previous = blocks_;
-        blocks_ = block;
-        next_ = reinterpret_cast<std::uint8_t*>(block) + Rounded(sizeof(Block));
-        end_ = reinterpret_cast<std::uint8_t*>(block) + kBlockSize;
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
+        next_ = blocks_.back().get();
+        end_ = next_ + kBlockSize;
     }
     void* entry = next_;
     next_ += entrySize_;
@@ -66,14 +62,16 @@ void KXmlEntryPool::Free(void* entry) noexcept {
     XML_POISON(reinterpret_cast<std::uint8_t*>(e) + sizeof(FreeEntry), entrySize_ - sizeof(FreeEntry));
 }
 
+// The framework globals touch both pools before they are built themselves,
+// so the pools outlive every tree the globals hold.
 KXmlEntryPool& KXmlNodePool::Global() {
-    static KXmlEntryPool* pool = new KXmlEntryPool(sizeof(KXmlNode));
-    return *pool;
+    static KXmlEntryPool pool(sizeof(KXmlNode));
+    return pool;
 }
 
 KXmlEntryPool& KXmlAttributePool::Global() {
-    static KXmlEntryPool* pool = new KXmlEntryPool(sizeof(KXmlAttribute));
-    return *pool;
+    static KXmlEntryPool pool(sizeof(KXmlAttribute));
+    return pool;
 }
 
 void* AllocateXmlNode() { return KXmlNodePool::Global().Allocate(); }
