@@ -12,7 +12,6 @@
 #include "platform/fonts/FreeTypeLibrary.h"
 
 #include <atomic>
-#include <cstdlib>
 
 namespace {
 std::atomic<const void*> gBuiltInImage{kBuiltInResourceImage};
@@ -67,12 +66,9 @@ void KGlobals::Start() {
 void KGlobals::Stop() {
     SetEventLockingEnabled(false);
     workers_.Shutdown();
-    delete drawing_.object;
-    drawing_.object = nullptr;
+    drawing_.object.reset();
     ReleaseFontFaces();
-    std::free(drawing_.alignedBuffer);
-    drawing_.alignedBuffer = nullptr;
-    drawing_.alignedCount = 0;
+    drawing_.alignedBuffer.Free();
     drawing_.entries.Clear();
     KGuardedVoid("KGlobals::Stop", [&] { resources_.Clear(); });
     memory_.Free();

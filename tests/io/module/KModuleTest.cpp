@@ -165,3 +165,22 @@ TEST(Module, TeardownFreesTheCodecCaches) {
     EXPECT_GT(allocationsOfOneEncoding(), cached);
     EXPECT_EQ(allocationsOfOneEncoding(), cached);
 }
+
+TEST(Module, LastReleaseFreesTheDrawingCache) {
+    static int deleted = 0;
+    deleted = 0;
+    struct CountedObject : KGlobalObject {
+        ~CountedObject() override { ++deleted; }
+    };
+    KModule* module = GetOrCreateKModule(KString("Vexholt"));
+    KDrawingCache& cache = KGlobals::Get().DrawingCache();
+    cache.object = std::make_unique<CountedObject>();
+    cache.alignedBuffer.SetCount(100);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(cache.alignedBuffer.Data()) % 32, 0u);
+    module->AddRef();
+    KModuleDecRef(module);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(cache.object, nullptr);
+    EXPECT_EQ(cache.alignedBuffer.Count(), 0);
+    EXPECT_EQ(cache.alignedBuffer.Data(), nullptr);
+}
