@@ -1,5 +1,7 @@
 #include "core/memory/KPooledBuffer.h"
 
+#include <memory>
+
 #include "core/locks/KCriticalSectionLock.h"
 
 #include <cstring>
@@ -88,16 +90,11 @@ BufferPool* PoolOf(int32_t sizeClass) {
 }
 
 KPooledBuffer* NewBlock(int32_t sizeClass, int32_t capacity) {
-    auto* block = new KPooledBuffer;
-    try {
-        block->data = AllocateData(capacity);
-    } catch (...) {
-        delete block;
-        throw;
-    }
+    auto block = std::make_unique<KPooledBuffer>();
+    block->data = AllocateData(capacity);
     block->sizeClass = sizeClass;
     block->capacity = capacity;
-    return block;
+    return block.release();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/threads/KWorkerPool.h"
 
+#include <memory>
+
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
@@ -65,14 +67,10 @@ void KWorkerPool::SetThreadCount(int32_t count) {
     if (count == workers_.Count()) return;
     StopWorkers();
     for (int32_t i = 0; i < count; ++i) {
-        auto* worker = new KWorkerThread(this);
-        try {
-            worker->Start();
-        } catch (...) {
-            delete worker;
-            throw;
-        }
-        workers_.Add(worker);
+        auto worker = std::make_unique<KWorkerThread>(this);
+        worker->Start();
+        workers_.Add(worker.get());
+        worker.release();
     }
     // Units the old workers consumed on their way out are gone: wake the new
     // ones once per task still queued.

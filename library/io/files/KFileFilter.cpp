@@ -1,5 +1,7 @@
 #include "io/files/KFileFilter.h"
 
+#include <memory>
+
 #include "core/errors/KGuard.h"
 #include "core/text/KDiacritics.h"
 #include "io/files/KFile.h"
@@ -26,21 +28,12 @@ bool KFileFilterList::Accepts(const KString& path) const {
 }
 
 KFileFilter* KFileFilterList::Add(const KString& description, const KString& extensions) {
-    auto* filter = new KFileFilter(description, extensions);
-    try {
-        filters_.Add(filter);
-    } catch (...) {
-        delete filter;
-        throw;
-    }
-    return filter;
+    auto filter = std::make_unique<KFileFilter>(description, extensions);
+    filters_.AddOwned(filter.get());
+    return filter.release();
 }
 
-void KFileFilterList::DeleteEntries(bool detach, bool releaseStorage) {
-    if (!detach)
-        for (int32_t i = 0; i < filters_.Count(); ++i) delete filters_[i];
-    filters_.Clear(true, releaseStorage);
-}
+void KFileFilterList::DeleteEntries(bool detach, bool releaseStorage) { filters_.Clear(detach, releaseStorage); }
 
 namespace {
 

@@ -2,7 +2,7 @@
 // File-type filters: a description with its extensions ("Audio files",
 // "wav;rf64;kaf;aif;aiff;mp3;flac"), a list of them that accepts a path when
 // any filter holds its extension, and the natural order of file names.
-#include "core/containers/KPointerArray.h"
+#include "core/containers/KObjectArray.h"
 #include "core/text/KString.h"
 #include "core/text/KStringArray.h"
 
@@ -45,7 +45,7 @@ public:
     KFileFilter* operator[](int32_t index) const { return filters_[index]; }
 
 private:
-    KPointerArray<KFileFilter> filters_;
+    KObjectArray<KFileFilter> filters_;
 };
 
 // Natural order of names: runs of digits compare by their value wherever they
