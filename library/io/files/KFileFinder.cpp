@@ -91,10 +91,10 @@ bool KFileFinder::Next(KFileFinderEntry& entry) {
 }
 
 KDirectoryEntry::KDirectoryEntry(const KFileFinderEntry& entry)
-    : name_(entry.name_),
-      displayName_(entry.name_),
-      isFolder_(entry.isFolder_),
-      isFullPath_(entry.isFullPath_),
-      isSpecial_(entry.isSpecial_) {
+    : name_(entry.GetName()),
+      displayName_(entry.GetName()),
+      isFolder_(entry.IsFolder()),
+      isFullPath_(entry.IsFullPath()),
+      isSpecial_(entry.IsSpecial()) {
     if (isFullPath_) displayName_ = KFile::ExtractFileName(name_);
 }

@@ -5,7 +5,7 @@
 //
 //   KFileFinder finder(path, true, true, nullptr);
 //   KFileFinderEntry entry;
-//   while (finder.Next(entry)) use(entry.name_, entry.isFolder_);
+//   while (finder.Next(entry)) use(entry.GetName(), entry.IsFolder());
 #include "core/text/KString.h"
 
 #include <cstdint>
@@ -29,10 +29,21 @@ public:
     // Sets the folder flag from the directory bit; returns it.
     virtual bool SetFindData(const KFileFindData& data);
 
+    const KString& GetName() const { return name_; }
+    bool IsFolder() const { return isFolder_; }
+    // The name is a whole path, not a bare name.
+    bool IsFullPath() const { return isFullPath_; }
+    // One of the special folders of the top level.
+    bool IsSpecial() const { return isSpecial_; }
+    // Clears the three flags (the finder only sets them); the name stays.
+    void ClearFlags() { isFolder_ = isFullPath_ = isSpecial_ = false; }
+
+private:
+    friend class KFileFinder;
     KString name_;
     bool isFolder_ = false;
-    bool isFullPath_ = false;  // the name is a whole path, not a bare name
-    bool isSpecial_ = false;   // one of the special folders of the top level
+    bool isFullPath_ = false;
+    bool isSpecial_ = false;
 };
 
 class KFileFinder {
@@ -71,8 +82,16 @@ public:
     explicit KDirectoryEntry(const KFileFinderEntry& entry);
     virtual ~KDirectoryEntry() = default;
 
+    const KString& GetName() const { return name_; }
+    // The last component for a full path, else the name.
+    const KString& GetDisplayName() const { return displayName_; }
+    bool IsFolder() const { return isFolder_; }
+    bool IsFullPath() const { return isFullPath_; }
+    bool IsSpecial() const { return isSpecial_; }
+
+private:
     KString name_;
-    KString displayName_;  // the last component for a full path
+    KString displayName_;
     bool isFolder_;
     bool isFullPath_;
     bool isSpecial_;

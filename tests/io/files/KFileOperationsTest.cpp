@@ -210,7 +210,7 @@ TEST(KFileList, ListsFilteredAndNaturallySorted) {
     {
         KFileFinder finder(dir.K(), true, true, nullptr);
         KFileFinderEntry entry;
-        while (finder.Next(entry)) found.Add(entry.name_);
+        while (finder.Next(entry)) found.Add(entry.GetName());
     }
     found.SortBy(CompareNamesNatural);
     EXPECT_EQ(Join(found), ".abc,a.wav,b.ogg,File1,file2,file10,sub");
@@ -261,14 +261,14 @@ TEST(KFileList, TopLevelListsTheRootThenTheUsersFolders) {
     KFileFinder top("", true, true, nullptr);
     KFileFinderEntry root;
     ASSERT_TRUE(top.Next(root));
-    EXPECT_EQ(root.name_, "/");
-    EXPECT_TRUE(root.isFolder_);
-    EXPECT_FALSE(root.isSpecial_);
+    EXPECT_EQ(root.GetName(), "/");
+    EXPECT_TRUE(root.IsFolder());
+    EXPECT_FALSE(root.IsSpecial());
     KFileFinderEntry special;
     ASSERT_TRUE(top.Next(special));
-    EXPECT_TRUE(special.isFullPath_ && special.isSpecial_ && special.isFolder_);
+    EXPECT_TRUE(special.IsFullPath() && special.IsSpecial() && special.IsFolder());
     KDirectoryEntry node(special);
-    EXPECT_EQ(node.displayName_, KFile::ExtractFileName(special.name_));
+    EXPECT_EQ(node.GetDisplayName(), KFile::ExtractFileName(special.GetName()));
     int more = 0;
     while (top.Next(special)) ++more;
     EXPECT_LE(more, 3);
