@@ -36,7 +36,7 @@ KBuffer& KBuffer::operator=(const KBuffer& other) {
 KBuffer::KBuffer(KBuffer&& other) noexcept : data_(other.data_), size_(other.size_), external_(other.external_) {
     other.data_ = nullptr;
     other.size_ = 0;
-    other.external_ = 0;
+    other.external_ = false;
 }
 
 KBuffer& KBuffer::operator=(KBuffer&& other) noexcept {
@@ -47,7 +47,7 @@ KBuffer& KBuffer::operator=(KBuffer&& other) noexcept {
         external_ = other.external_;
         other.data_ = nullptr;
         other.size_ = 0;
-        other.external_ = 0;
+        other.external_ = false;
     }
     return *this;
 }
@@ -56,14 +56,14 @@ void KBuffer::Clear() {
     if (!external_) std::free(data_);
     data_ = nullptr;
     size_ = 0;
-    external_ = 0;
+    external_ = false;
 }
 
 void KBuffer::Attach(const void* data, std::int64_t size) {
     Clear();
     data_ = static_cast<std::uint8_t*>(const_cast<void*>(data));
     size_ = size;
-    external_ = 1;
+    external_ = true;
 }
 
 void KBuffer::Resize(std::int64_t size) {
@@ -90,7 +90,7 @@ std::uint8_t* KBuffer::Release() {
     std::uint8_t* p = data_;
     data_ = nullptr;
     size_ = 0;
-    external_ = 0;
+    external_ = false;
     return p;
 }
 

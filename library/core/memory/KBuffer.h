@@ -18,7 +18,7 @@ public:
     std::uint8_t* GetData() { return data_; }
     const std::uint8_t* GetData() const { return data_; }
     std::int64_t GetSize() const { return size_; }
-    bool IsExternal() const { return external_ != 0; }
+    bool IsExternal() const { return external_; }
 
     // Owned data is freed, attached data forgotten; size 0.
     void Clear();
@@ -44,7 +44,7 @@ public:
 private:
     std::uint8_t* data_ = nullptr;
     std::int64_t size_ = 0;
-    std::uint8_t external_ = 0;
+    bool external_ = false;
 };
 
 static_assert(sizeof(KBuffer) == 24, "KBuffer objects are pooled in 24-byte slots");

@@ -24,16 +24,16 @@ using KString = KStringN<60>;
 
 class KStringBase {
 public:
-    enum Kind : int32_t { Borrowed = 0, Inline = 1, Shared = 2 };
+    enum class Kind : int32_t { Borrowed = 0, Inline = 1, Shared = 2 };
 
     int32_t Length() const { return length_; }
     bool IsEmpty() const { return length_ == 0; }
     // 0 borrowed, 1 inline, 2 shared.
-    int32_t StorageKind() const { return kind_; }
-    bool Is8Bit() const { return kind_ == Borrowed; }
+    Kind StorageKind() const { return kind_; }
+    bool Is8Bit() const { return kind_ == Kind::Borrowed; }
 
     // The 8-bit text of a borrowed string (nullptr otherwise).
-    const char* Chars8() const { return kind_ == Borrowed ? slot_.text8 : nullptr; }
+    const char* Chars8() const { return kind_ == Kind::Borrowed ? slot_.text8 : nullptr; }
     // The UTF-16 text of an inline or shared string, 0-terminated (nullptr for
     // a borrowed one).
     const char16_t* Chars16() const;
@@ -132,7 +132,7 @@ protected:
     const char16_t* InlineUnits() const { return slot_.units; }
 
     int32_t length_;
-    int32_t kind_;
+    Kind kind_;
     // The first four inline units; the rest of the inline array follows the
     // base in KStringN<N>, so the array is contiguous from here.
     union Slot {

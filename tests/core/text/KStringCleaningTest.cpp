@@ -45,10 +45,10 @@ TEST(KStringCleaning, BorrowedTextIsWidenedAndLiteralLeftAlone) {
     static const char text[] = "  padded  ";
     KString s;
     s.SetLiteral(text);
-    ASSERT_EQ(s.StorageKind(), KString::Borrowed);
+    ASSERT_EQ(s.StorageKind(), KString::Kind::Borrowed);
     s.TrimLeft();
     s.TrimRight();
-    EXPECT_NE(s.StorageKind(), KString::Borrowed);
+    EXPECT_NE(s.StorageKind(), KString::Kind::Borrowed);
     EXPECT_EQ(s, "padded");
     EXPECT_STREQ(text, "  padded  ");
 

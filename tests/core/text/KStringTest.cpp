@@ -17,7 +17,7 @@ KString Repeat(char16_t c, int n) {
 
 TEST(KString, LiteralsAreBorrowedAndCopiesAllocateNothing) {
     std::size_t allocations;
-    int kinds[5];
+    KString::Kind kinds[5];
     bool equal;
     int32_t length;
     {
@@ -37,7 +37,7 @@ TEST(KString, LiteralsAreBorrowedAndCopiesAllocateNothing) {
         length = a.Length();
         allocations = counter.Allocations();
     }
-    for (int k : kinds) EXPECT_EQ(k, KString::Borrowed);
+    for (KString::Kind k : kinds) EXPECT_EQ(k, KString::Kind::Borrowed);
     EXPECT_TRUE(equal);
     EXPECT_EQ(length, 75);
     EXPECT_EQ(allocations, 0u);
@@ -45,34 +45,34 @@ TEST(KString, LiteralsAreBorrowedAndCopiesAllocateNothing) {
 
 TEST(KString, InlineLimitAndBlockSizes) {
     KString s59 = Repeat(u'x', 59);
-    EXPECT_EQ(s59.StorageKind(), KString::Inline);
+    EXPECT_EQ(s59.StorageKind(), KString::Kind::Inline);
     struct {
         int length;
         int bytes;
     } cases[] = {{60, 256}, {123, 256}, {124, 512}, {1000, 2048}};
     for (auto c : cases) {
         KString s = Repeat(u'y', c.length);
-        EXPECT_EQ(s.StorageKind(), KString::Shared) << c.length;
+        EXPECT_EQ(s.StorageKind(), KString::Kind::Shared) << c.length;
         EXPECT_EQ(s.BlockBytes(), c.bytes) << c.length;
         EXPECT_EQ(s.Length(), c.length);
         EXPECT_EQ(s.Chars16()[c.length], 0);
     }
     KString24 s23(Repeat(u'z', 23));
-    EXPECT_EQ(s23.StorageKind(), KString::Inline);
+    EXPECT_EQ(s23.StorageKind(), KString::Kind::Inline);
     KString24 s24(Repeat(u'z', 24));
-    EXPECT_EQ(s24.StorageKind(), KString::Shared);
+    EXPECT_EQ(s24.StorageKind(), KString::Kind::Shared);
 }
 
 TEST(KString, CopyRulesForSharedText) {
     KString24 longer(Repeat(u'q', 30));  // shared in a 24-unit string
-    ASSERT_EQ(longer.StorageKind(), KString::Shared);
+    ASSERT_EQ(longer.StorageKind(), KString::Kind::Shared);
     {
         std::size_t allocations;
         {
             testsupport::AllocationCounter counter;
             KString copy(longer);  // 30 fits the 60-unit array
             allocations = counter.Allocations();
-            EXPECT_EQ(copy.StorageKind(), KString::Inline);
+            EXPECT_EQ(copy.StorageKind(), KString::Kind::Inline);
             EXPECT_EQ(longer.ShareCount(), 1);
             EXPECT_TRUE(copy == longer);
         }
@@ -85,7 +85,7 @@ TEST(KString, CopyRulesForSharedText) {
             testsupport::AllocationCounter counter;
             KString copy(hundred);
             allocations = counter.Allocations();
-            EXPECT_EQ(copy.StorageKind(), KString::Shared);
+            EXPECT_EQ(copy.StorageKind(), KString::Kind::Shared);
             EXPECT_EQ(hundred.ShareCount(), 2);
             EXPECT_EQ(copy.Chars16(), hundred.Chars16());
         }
@@ -154,7 +154,7 @@ TEST(KString, ShortEditsStayInline) {
         t.MakeLower();
         allocations = counter.Allocations();
     }
-    EXPECT_EQ(s.StorageKind(), KString::Inline);
+    EXPECT_EQ(s.StorageKind(), KString::Kind::Inline);
     EXPECT_TRUE(s == "aBBcdefg");
     EXPECT_EQ(allocations, 0u);
 }
@@ -166,7 +166,7 @@ TEST(KString, DeleteAndMid) {
     KString t("abcdef");
     t.Delete(7, 1);
     EXPECT_TRUE(t == "abcdef");
-    EXPECT_EQ(t.StorageKind(), KString::Borrowed);  // nothing was copied
+    EXPECT_EQ(t.StorageKind(), KString::Kind::Borrowed);  // nothing was copied
     t.Delete(-1, 3);
     EXPECT_TRUE(t == "abcdef");
 
@@ -174,9 +174,9 @@ TEST(KString, DeleteAndMid) {
     EXPECT_TRUE(m.Mid(-3, 2) == "ab");
     EXPECT_TRUE(m.Mid(4, 10) == "ef");
     EXPECT_TRUE(m.Mid(6, 1).IsEmpty());
-    EXPECT_EQ(m.Mid(6, 1).StorageKind(), KString::Borrowed);
-    EXPECT_EQ(m.Mid(0, 6).StorageKind(), KString::Borrowed);  // the whole text is a copy
-    EXPECT_EQ(m.Mid(1, 2).StorageKind(), KString::Inline);
+    EXPECT_EQ(m.Mid(6, 1).StorageKind(), KString::Kind::Borrowed);
+    EXPECT_EQ(m.Mid(0, 6).StorageKind(), KString::Kind::Borrowed);  // the whole text is a copy
+    EXPECT_EQ(m.Mid(1, 2).StorageKind(), KString::Kind::Inline);
     KString big = Repeat(u'b', 100);
     KString whole = big.Mid(0, 100);
     EXPECT_EQ(big.ShareCount(), 2);
@@ -225,7 +225,7 @@ TEST(KString, ReplaceAndFilters) {
     KString all(" 123 ");
     all.TrimLeftBlanksAndDigits();
     EXPECT_TRUE(all.IsEmpty());
-    EXPECT_NE(all.StorageKind(), KString::Borrowed);  // a private empty text
+    EXPECT_NE(all.StorageKind(), KString::Kind::Borrowed);  // a private empty text
 }
 
 TEST(KString, ToDoubleAcceptsCommaAndPoint) {
@@ -352,10 +352,10 @@ namespace {
 TEST(KString, ReserveRules) {
     KString s("abc");
     s.Reserve(10);  // borrowed: private inline copy
-    EXPECT_EQ(s.StorageKind(), KString::Inline);
+    EXPECT_EQ(s.StorageKind(), KString::Kind::Inline);
     EXPECT_TRUE(s == "abc");
     s.Reserve(100);  // inline to a block for 100
-    EXPECT_EQ(s.StorageKind(), KString::Shared);
+    EXPECT_EQ(s.StorageKind(), KString::Kind::Shared);
     EXPECT_EQ(s.BlockBytes(), 256);
     EXPECT_TRUE(s == "abc");
     s.Reserve(10);  // a private block never shrinks
@@ -366,7 +366,7 @@ TEST(KString, ReserveRules) {
     KString longText = Repeat(u'l', 70);
     KString sharer(longText);
     longText.Reserve(5);  // shared: new storage with 5 kept
-    EXPECT_EQ(longText.StorageKind(), KString::Inline);
+    EXPECT_EQ(longText.StorageKind(), KString::Kind::Inline);
     EXPECT_EQ(longText.Length(), 5);
     EXPECT_EQ(sharer.Length(), 70);
     EXPECT_EQ(sharer.ShareCount(), 1);
