@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <random>
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> RandomSignal(int n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -45,7 +44,7 @@ std::complex<double> DirectBin(const std::vector<float>& x, int k) {
     double im = 0.0;
     for (std::size_t t = 0; t < n; ++t) {
         // k * t mod N keeps the angle argument small and exact.
-        const double a = -2.0 * kPi * static_cast<double>((static_cast<std::size_t>(k) * t) % n) / n;
+        const double a = -2.0 * std::numbers::pi * static_cast<double>((static_cast<std::size_t>(k) * t) % n) / n;
         re += x[t] * std::cos(a);
         im += x[t] * std::sin(a);
     }
@@ -96,7 +95,7 @@ TEST_P(KFFTSizes, InverseMatchesDirectDftAndDividesByN) {
         // upper half the conjugates of the lower.
         double sum = packed[0] + ((t % 2 == 0) ? packed[1] : -packed[1]);
         for (int k = 1; k < half; ++k) {
-            const double a = 2.0 * kPi * static_cast<double>((static_cast<long long>(k) * t) % n) / n;
+            const double a = 2.0 * std::numbers::pi * static_cast<double>((static_cast<long long>(k) * t) % n) / n;
             sum += 2.0 * (packed[2 * k] * std::cos(a) - packed[2 * k + 1] * std::sin(a));
         }
         const double ref = sum / n;
@@ -120,7 +119,8 @@ TEST(KFFT, PackedOrderOfACosineAndASine) {
     const int n = 16;
     std::vector<float> data(n);
     for (int t = 0; t < n; ++t) {
-        data[t] = static_cast<float>(std::cos(2.0 * kPi * 3 * t / n) + 2.0 * std::sin(2.0 * kPi * 5 * t / n) + 0.5 +
+        data[t] = static_cast<float>(std::cos(2.0 * std::numbers::pi * 3 * t / n) +
+                                     2.0 * std::sin(2.0 * std::numbers::pi * 5 * t / n) + 0.5 +
                                      ((t % 2 == 0) ? 0.25 : -0.25));
     }
     KFFT fft;
