@@ -116,17 +116,19 @@ void KStringBase::InitUtf16(int32_t cap, const char16_t* text, int32_t length) {
         length = 0;
         while (text[length]) ++length;
     }
-    char16_t* dst;
-    if (length <= cap - 1) {
-        kind_ = Kind::Inline;
-        dst = InlineUnits();
-    } else {
-        kind_ = Kind::Shared;
-        dst = slot_.text16 = NewBlock(length);
-    }
+    char16_t* dst = InitStorage(cap, length);
     if (length) std::memcpy(dst, text, static_cast<std::size_t>(length) * 2);
     dst[length] = 0;
     length_ = length;
+}
+
+char16_t* KStringBase::InitStorage(int32_t cap, int32_t length) {
+    if (length <= cap - 1) {
+        kind_ = Kind::Inline;
+        return InlineUnits();
+    }
+    kind_ = Kind::Shared;
+    return slot_.text16 = NewBlock(length);
 }
 
 void KStringBase::InitLatin1(int32_t cap, const char* text, int32_t length) {
@@ -134,14 +136,7 @@ void KStringBase::InitLatin1(int32_t cap, const char* text, int32_t length) {
         InitEmpty();
         return;
     }
-    char16_t* dst;
-    if (length <= cap - 1) {
-        kind_ = Kind::Inline;
-        dst = InlineUnits();
-    } else {
-        kind_ = Kind::Shared;
-        dst = slot_.text16 = NewBlock(length);
-    }
+    char16_t* dst = InitStorage(cap, length);
     Widen(dst, text, length);
     dst[length] = 0;
     length_ = length;
@@ -407,21 +402,26 @@ void KStringBase::FilterImpl(int32_t cap, bool (*keep)(char16_t, void*), void* c
 
 static bool IsBlankOrDigit(char16_t c) { return c <= 32 || (c >= u'0' && c <= u'9'); }
 
-void KStringBase::TrimLeftBlanksAndDigitsImpl(int32_t cap) {
-    char16_t* p = WritableImpl(cap);
-    int32_t i = 0;
-    while (i < length_ && IsBlankOrDigit(p[i])) ++i;
-    if (i == 0) return;
-    std::memmove(p, p + i, (static_cast<std::size_t>(length_ - i) + 1) * 2);
-    length_ -= i;
+void KStringBase::TrimLeftBlanksAndDigitsImpl(int32_t cap) { TrimLeftWhile(cap, IsBlankOrDigit); }
+
+void KStringBase::TrimRightBlanksAndDigitsImpl(int32_t cap) { TrimRightWhile(cap, IsBlankOrDigit); }
+
+void KStringBase::TrimLeftWhile(int32_t cap, bool (*drop)(char16_t)) {
+    char16_t* units = WritableImpl(cap);
+    int32_t first = 0;
+    while (first < length_ && drop(units[first])) ++first;
+    if (first == 0) return;
+    // The tail moves with its terminator.
+    std::memmove(units, units + first, sizeof(char16_t) * static_cast<std::size_t>(length_ - first + 1));
+    length_ -= first;
 }
 
-void KStringBase::TrimRightBlanksAndDigitsImpl(int32_t cap) {
-    char16_t* p = WritableImpl(cap);
-    int32_t n = length_;
-    while (n > 0 && IsBlankOrDigit(p[n - 1])) --n;
-    p[n] = 0;
-    length_ = n;
+void KStringBase::TrimRightWhile(int32_t cap, bool (*drop)(char16_t)) {
+    char16_t* units = WritableImpl(cap);
+    int32_t end = length_;
+    while (end > 0 && drop(units[end - 1])) --end;
+    units[end] = 0;
+    length_ = end;
 }
 
 // ---------------------------------------------------------------------------

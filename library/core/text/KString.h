@@ -103,6 +103,9 @@ protected:
     void AssignFrom(int32_t cap, const KStringBase& src);
     void InitUtf16(int32_t cap, const char16_t* text, int32_t length);
     void InitLatin1(int32_t cap, const char* text, int32_t length);
+    // Storage for length units and the terminator, inline when they fit:
+    // sets the kind and returns where the units go.
+    char16_t* InitStorage(int32_t cap, int32_t length);
     void InitBorrowed(const char* text, int32_t length);
     void MakeUniqueImpl(int32_t cap);
     void ReserveImpl(int32_t cap, int32_t n);
@@ -122,6 +125,9 @@ protected:
     // Blank trimming and white-space cleaning (KStringCleaning.cpp).
     void TrimLeftImpl(int32_t cap);
     void TrimRightImpl(int32_t cap);
+    // Drops the leading (trailing) units for which drop is true.
+    void TrimLeftWhile(int32_t cap, bool (*drop)(char16_t));
+    void TrimRightWhile(int32_t cap, bool (*drop)(char16_t));
     void RemoveWhitespaceImpl(int32_t cap);
     void RemoveControlCharactersImpl(int32_t cap);
     void MidImpl(KStringBase& out, int32_t outCap, int32_t start, int32_t count) const;
