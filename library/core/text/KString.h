@@ -239,7 +239,6 @@ public:
         return s;
     }
     static KStringN FromUtf8(std::string_view text);
-    static KStringN FromUtf16(std::u16string_view text) { return KStringN(text); }
     static KStringN FromChar(char16_t ch) {
         KStringN s(NoInit{});
         s.InitUtf16(N, &ch, 1);

@@ -143,15 +143,6 @@ void KModuleDecRef(KModule* module) {
     });
 }
 
-void DestroyAllKModules() {
-    KGuardedVoid("DestroyAllKModules", [] {
-        ModuleRegistry& registry = Registry();
-        KLockGuard hold(KGlobals::Get().RegistryLock());
-        registry.modules.Clear();
-        KGlobals::Get().Stop();
-    });
-}
-
 KModule* CreateProductModule(const KString& name) {
     if (KModuleFactory factory = gFactory.load(std::memory_order_acquire)) return factory(name);
     auto module = std::make_unique<KModule>();

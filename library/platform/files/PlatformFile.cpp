@@ -137,8 +137,6 @@ int FileCommit(FileHandle* file) {
     return code;
 }
 
-const std::string& FileActualPath(const FileHandle* file) { return file->path; }
-
 std::size_t FileRead(FileHandle* file, void* buffer, std::size_t count, bool* failed) {
     *failed = false;
     if (!PrepareFor(file, 1)) {

@@ -184,3 +184,17 @@ TEST(Module, LastReleaseFreesTheDrawingCache) {
     EXPECT_EQ(cache.alignedBuffer.Count(), 0);
     EXPECT_EQ(cache.alignedBuffer.Data(), nullptr);
 }
+
+TEST(Module, TeardownUndoesEachSystemServiceStart) {
+    const platform::SystemServiceCounts before = platform::GetSystemServiceCounts();
+    KModule* module = GetOrCreateKModule(KString("Vexholt"));
+    module->AddRef();
+    KModuleDecRef(module);
+    const platform::SystemServiceCounts after = platform::GetSystemServiceCounts();
+    EXPECT_EQ(after.socketStarts - before.socketStarts, 1);
+    EXPECT_EQ(after.socketStops - before.socketStops, 1);
+    EXPECT_EQ(after.componentStarts - before.componentStarts, 1);
+    EXPECT_EQ(after.componentStops - before.componentStops, 1);
+    // Once for the registry's first module, once by the module itself.
+    EXPECT_EQ(after.dispatchInits - before.dispatchInits, 2);
+}
