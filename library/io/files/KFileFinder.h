@@ -75,24 +75,3 @@ private:
     // The roots still to list (just "/" here); -1 when not listing drives.
     int32_t driveCursor_ = -1;
 };
-
-// The leading part of a node of the file browser's folder tree.
-class KDirectoryEntry {
-public:
-    explicit KDirectoryEntry(const KFileFinderEntry& entry);
-    virtual ~KDirectoryEntry() = default;
-
-    const KString& GetName() const { return name_; }
-    // The last component for a full path, else the name.
-    const KString& GetDisplayName() const { return displayName_; }
-    bool IsFolder() const { return isFolder_; }
-    bool IsFullPath() const { return isFullPath_; }
-    bool IsSpecial() const { return isSpecial_; }
-
-private:
-    KString name_;
-    KString displayName_;
-    bool isFolder_;
-    bool isFullPath_;
-    bool isSpecial_;
-};

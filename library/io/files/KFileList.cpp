@@ -4,6 +4,7 @@
 #include "core/text/KStringArray.h"
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileFinder.h"
+#include "io/files/KNaturalNameOrder.h"
 
 void KFile::GetFileListRecursed(bool listFolders, bool listFiles, const KString& path, const KString& prefix,
                                 bool recurse, KStringArray& list, const KFileFilterList* filter,

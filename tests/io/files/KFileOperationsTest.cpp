@@ -3,8 +3,10 @@
 #include "core/errors/KException.h"
 #include "core/text/KDateTime.h"
 #include "core/text/KStringArray.h"
+#include "io/files/KDirectoryEntry.h"
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileFinder.h"
+#include "io/files/KNaturalNameOrder.h"
 
 #include "support/TempFolder.h"
 
