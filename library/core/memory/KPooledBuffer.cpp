@@ -1,10 +1,9 @@
 #include "core/memory/KPooledBuffer.h"
 
-#include <memory>
-
 #include "core/locks/KCriticalSectionLock.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -21,6 +20,15 @@ void* AllocateData(int32_t bytes) {
     return ::operator new(static_cast<std::size_t>(bytes > 0 ? bytes : 1), kAlignment);
 }
 void FreeData(void* data) { ::operator delete(data, kAlignment); }
+
+// A block with its data, as the pools own the blocks waiting in them.
+struct DeleteBlock {
+    void operator()(KPooledBuffer* block) const noexcept {
+        FreeData(block->data);
+        delete block;
+    }
+};
+using OwnedBlock = std::unique_ptr<KPooledBuffer, DeleteBlock>;
 
 struct BufferPool {
     KPooledBuffer* head = nullptr;
@@ -42,14 +50,10 @@ struct BufferPool {
         ++count;
     }
     void FreeAll() {
-        for (KPooledBuffer* block = head; block;) {
-            KPooledBuffer* next = block->next;
-            FreeData(block->data);
-            delete block;
-            block = next;
+        while (head) {
+            const OwnedBlock block(head);
+            Unlink(head);
         }
-        head = tail = nullptr;
-        count = 0;
     }
 };
 

@@ -1,12 +1,11 @@
 #include "core/threads/KWorkerPool.h"
 
-#include <memory>
-
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 
 #include <exception>
+#include <memory>
 
 int32_t KWorkerThread::Run() { return pool_->WorkerLoop(this); }
 
