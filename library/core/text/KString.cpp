@@ -107,6 +107,15 @@ void KStringBase::InitBorrowed(const char* text, int32_t length) {
     slot_.text8 = text;
 }
 
+inline char16_t* KStringBase::InitStorage(int32_t cap, int32_t length) {
+    if (length <= cap - 1) {
+        kind_ = Kind::Inline;
+        return InlineUnits();
+    }
+    kind_ = Kind::Shared;
+    return slot_.text16 = NewBlock(length);
+}
+
 void KStringBase::InitUtf16(int32_t cap, const char16_t* text, int32_t length) {
     if (!text) {
         InitEmpty();
@@ -120,15 +129,6 @@ void KStringBase::InitUtf16(int32_t cap, const char16_t* text, int32_t length) {
     if (length) std::memcpy(dst, text, static_cast<std::size_t>(length) * 2);
     dst[length] = 0;
     length_ = length;
-}
-
-char16_t* KStringBase::InitStorage(int32_t cap, int32_t length) {
-    if (length <= cap - 1) {
-        kind_ = Kind::Inline;
-        return InlineUnits();
-    }
-    kind_ = Kind::Shared;
-    return slot_.text16 = NewBlock(length);
 }
 
 void KStringBase::InitLatin1(int32_t cap, const char* text, int32_t length) {
