@@ -1,17 +1,8 @@
 #include "io/files/ProgramFileTypes.h"
 
-#include <gtest/gtest.h>
+#include "io/files/KFile.h"
 
-namespace {
-KString Joined(const KStringArray& parts) {
-    KString joined;
-    for (int32_t i = 0; i < parts.Count(); ++i) {
-        if (i > 0) joined += ",";
-        joined += parts[i];
-    }
-    return joined;
-}
-}  // namespace
+#include <gtest/gtest.h>
 
 TEST(ProgramFileTypes, OneFilterPerListWithSortedExtensions) {
     const struct {
@@ -27,7 +18,7 @@ TEST(ProgramFileTypes, OneFilterPerListWithSortedExtensions) {
         const KFileFilterList& list = ProgramFileTypes(c.kind);
         ASSERT_EQ(list.Count(), 1) << c.description;
         EXPECT_EQ(list[0]->GetDescription(), c.description);
-        EXPECT_EQ(Joined(list[0]->GetExtensions()), c.extensions);
+        EXPECT_EQ(JoinStrings(list[0]->GetExtensions(), ","), c.extensions);
     }
     EXPECT_EQ(&ProgramFileTypes(KProgramFileKind::Audio), &ProgramFileTypes(KProgramFileKind::Audio));
 }
