@@ -1,6 +1,7 @@
 #include "platform/fft/KFFT.h"
 
 #include "support/AllocationCounter.h"
+#include "support/NoiseSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<float> RandomSignal(int n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(static_cast<std::size_t>(n));
-    for (float& v : x) { v = dist(rng); }
-    return x;
-}
 
 // Bins (forward) or samples (inverse) checked against the direct sums: all of
 // them for small sizes, a spread of them (ends included) for large ones, so
@@ -62,7 +55,7 @@ class KFFTSizes : public ::testing::TestWithParam<int> {};
 
 TEST_P(KFFTSizes, ForwardMatchesDirectDft) {
     const int n = GetParam();
-    const std::vector<float> x = RandomSignal(n, 11u + static_cast<unsigned>(n));
+    const std::vector<float> x = testsupport::UniformNoise(n, 11u + static_cast<unsigned>(n));
     std::vector<float> data = x;
     KFFT fft;
     ASSERT_TRUE(fft.SetSize(n));
@@ -82,7 +75,7 @@ TEST_P(KFFTSizes, InverseMatchesDirectDftAndDividesByN) {
     const int n = GetParam();
     const int half = n / 2;
     // A random spectrum in the packed order.
-    const std::vector<float> packed = RandomSignal(n, 97u + static_cast<unsigned>(n));
+    const std::vector<float> packed = testsupport::UniformNoise(n, 97u + static_cast<unsigned>(n));
     std::vector<float> data = packed;
     KFFT fft;
     ASSERT_TRUE(fft.SetSize(n));
@@ -136,7 +129,7 @@ TEST(KFFT, PackedOrderOfACosineAndASine) {
 
 TEST(KFFT, RoundTripWithAndWithoutDivision) {
     const int n = 512;
-    const std::vector<float> x = RandomSignal(n, 3u);
+    const std::vector<float> x = testsupport::UniformNoise(n, 3u);
     for (bool divide : {true, false}) {
         KFFT fft;
         fft.SetDivideFlag(divide);
@@ -220,7 +213,7 @@ TEST(KFFT, SizeQueriesAndOrder) {
 TEST(KFFT, NoHeapCallsAfterTheFirstTransform) {
     KFFT fft;
     ASSERT_TRUE(fft.SetSize(4096));
-    std::vector<float> data = RandomSignal(4096, 1u);
+    std::vector<float> data = testsupport::UniformNoise(4096, 1u);
     fft.Forward(data.data());
     EXPECT_TRUE(fft.HasWorkBuffer());
     testsupport::AllocationCounter counter;
