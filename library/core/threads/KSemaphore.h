@@ -18,7 +18,7 @@ public:
     // Adds one unit.
     virtual void Release();
 
-protected:
+private:
     platform::PlatformSemaphore system_;
 };
 
