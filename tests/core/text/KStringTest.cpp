@@ -1,6 +1,7 @@
 #include "core/text/KString.h"
 
 #include "support/AllocationCounter.h"
+#include "support/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-KString Repeat(char16_t c, int n) {
-    std::u16string s(static_cast<std::size_t>(n), c);
-    return KString(std::u16string_view(s));
-}
 
 TEST(KString, LiteralsAreBorrowedAndCopiesAllocateNothing) {
     std::size_t allocations;
@@ -44,27 +40,27 @@ TEST(KString, LiteralsAreBorrowedAndCopiesAllocateNothing) {
 }
 
 TEST(KString, InlineLimitAndBlockSizes) {
-    KString s59 = Repeat(u'x', 59);
+    KString s59 = testsupport::RepeatedText(u'x', 59);
     EXPECT_EQ(s59.StorageKind(), KString::Kind::Inline);
     struct {
         int length;
         int bytes;
     } cases[] = {{60, 256}, {123, 256}, {124, 512}, {1000, 2048}};
     for (auto c : cases) {
-        KString s = Repeat(u'y', c.length);
+        KString s = testsupport::RepeatedText(u'y', c.length);
         EXPECT_EQ(s.StorageKind(), KString::Kind::Shared) << c.length;
         EXPECT_EQ(s.BlockBytes(), c.bytes) << c.length;
         EXPECT_EQ(s.Length(), c.length);
         EXPECT_EQ(s.Chars16()[c.length], 0);
     }
-    KString24 s23(Repeat(u'z', 23));
+    KString24 s23(testsupport::RepeatedText(u'z', 23));
     EXPECT_EQ(s23.StorageKind(), KString::Kind::Inline);
-    KString24 s24(Repeat(u'z', 24));
+    KString24 s24(testsupport::RepeatedText(u'z', 24));
     EXPECT_EQ(s24.StorageKind(), KString::Kind::Shared);
 }
 
 TEST(KString, CopyRulesForSharedText) {
-    KString24 longer(Repeat(u'q', 30));  // shared in a 24-unit string
+    KString24 longer(testsupport::RepeatedText(u'q', 30));  // shared in a 24-unit string
     ASSERT_EQ(longer.StorageKind(), KString::Kind::Shared);
     {
         std::size_t allocations;
@@ -78,7 +74,7 @@ TEST(KString, CopyRulesForSharedText) {
         }
         EXPECT_EQ(allocations, 0u);
     }
-    KString hundred = Repeat(u'h', 100);
+    KString hundred = testsupport::RepeatedText(u'h', 100);
     {
         std::size_t allocations;
         {
@@ -95,7 +91,7 @@ TEST(KString, CopyRulesForSharedText) {
 }
 
 TEST(KString, ChangingOneSharerLeavesTheOther) {
-    KString a = Repeat(u'a', 100);
+    KString a = testsupport::RepeatedText(u'a', 100);
     KString b(a);
     ASSERT_EQ(a.ShareCount(), 2);
     b.Append("!");
@@ -111,7 +107,7 @@ TEST(KString, ChangingOneSharerLeavesTheOther) {
 }
 
 TEST(KString, SelfAssignmentAndMove) {
-    KString a = Repeat(u'm', 80);
+    KString a = testsupport::RepeatedText(u'm', 80);
     KString& ref = a;
     a = ref;
     EXPECT_EQ(a.Length(), 80);
@@ -177,7 +173,7 @@ TEST(KString, DeleteAndMid) {
     EXPECT_EQ(m.Mid(6, 1).StorageKind(), KString::Kind::Borrowed);
     EXPECT_EQ(m.Mid(0, 6).StorageKind(), KString::Kind::Borrowed);  // the whole text is a copy
     EXPECT_EQ(m.Mid(1, 2).StorageKind(), KString::Kind::Inline);
-    KString big = Repeat(u'b', 100);
+    KString big = testsupport::RepeatedText(u'b', 100);
     KString whole = big.Mid(0, 100);
     EXPECT_EQ(big.ShareCount(), 2);
     EXPECT_EQ(whole.Chars16(), big.Chars16());
@@ -298,7 +294,7 @@ TEST(KString, Conversions) {
 }
 
 TEST(KString, SharedBlocksAcrossThreads) {
-    KString source = Repeat(u's', 500);
+    KString source = testsupport::RepeatedText(u's', 500);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&source] {
@@ -363,7 +359,7 @@ TEST(KString, ReserveRules) {
     EXPECT_TRUE(s == "abc");
     KString other(s);  // short copy: inline, count stays 1
     EXPECT_EQ(s.ShareCount(), 1);
-    KString longText = Repeat(u'l', 70);
+    KString longText = testsupport::RepeatedText(u'l', 70);
     KString sharer(longText);
     longText.Reserve(5);  // shared: new storage with 5 kept
     EXPECT_EQ(longText.StorageKind(), KString::Kind::Inline);

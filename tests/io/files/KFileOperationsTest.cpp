@@ -8,6 +8,7 @@
 #include "io/files/KFileFinder.h"
 #include "io/files/KNaturalNameOrder.h"
 
+#include "support/StreamTestSupport.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,12 @@
 
 namespace {
 
+// The message of the exception the body throws; every failure here has code 0.
 KString MessageOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Code(), 0);
-        return e.Message();
-    }
-    return KString("(no exception)");
+    KString message("(no exception)");
+    const int32_t code = testsupport::ExceptionCode(body, &message);
+    if (code != -1) { EXPECT_EQ(code, 0); }
+    return message;
 }
 
 std::string Join(const KStringArray& list) { return JoinStrings(list, ",").ToUtf8(); }
