@@ -9,6 +9,7 @@
 #include "core/text/KString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class KFileFilterList;
@@ -67,7 +68,10 @@ private:
     bool listFiles_;
     const KFileFilterList* filter_;
     int32_t specialIndex_ = -1;
-    platform::FolderListing* listing_ = nullptr;
+    struct CloseListing {
+        void operator()(platform::FolderListing* listing) const noexcept;
+    };
+    std::unique_ptr<platform::FolderListing, CloseListing> listing_;
     // The entry read ahead.
     bool havePending_ = false;
     std::string pendingName_;
