@@ -43,14 +43,16 @@ void* KXmlEntryPool::Allocate() {
         free_ = entry->next;
         return entry;
     }
-    if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < entrySize_) {
-        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
-        next_ = blocks_.back().get();
-        end_ = next_ + kBlockSize;
-    }
+    if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < entrySize_) AddBlock();
     void* entry = next_;
     next_ += entrySize_;
     return entry;
+}
+
+void KXmlEntryPool::AddBlock() {
+    blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
+    next_ = blocks_.back().get();
+    end_ = next_ + kBlockSize;
 }
 
 void KXmlEntryPool::Free(void* entry) noexcept {
@@ -62,16 +64,32 @@ void KXmlEntryPool::Free(void* entry) noexcept {
     XML_POISON(reinterpret_cast<std::uint8_t*>(e) + sizeof(FreeEntry), entrySize_ - sizeof(FreeEntry));
 }
 
-// The framework globals touch both pools before they are built themselves,
-// so the pools outlive every tree the globals hold.
-KXmlEntryPool& KXmlNodePool::Global() {
+namespace {
+
+// The pools themselves, destroyed at program end or unload. The framework
+// globals touch both before they are built themselves, so the pools outlive
+// every tree the globals hold. Built out of line: the lookups below stay a
+// test and a load.
+[[gnu::noinline]] KXmlEntryPool& NodePool() {
     static KXmlEntryPool pool(sizeof(KXmlNode));
     return pool;
 }
 
-KXmlEntryPool& KXmlAttributePool::Global() {
+[[gnu::noinline]] KXmlEntryPool& AttributePool() {
     static KXmlEntryPool pool(sizeof(KXmlAttribute));
     return pool;
+}
+
+}  // namespace
+
+KXmlEntryPool& KXmlNodePool::Global() {
+    static KXmlEntryPool* const pool = &NodePool();
+    return *pool;
+}
+
+KXmlEntryPool& KXmlAttributePool::Global() {
+    static KXmlEntryPool* const pool = &AttributePool();
+    return *pool;
 }
 
 void* AllocateXmlNode() { return KXmlNodePool::Global().Allocate(); }

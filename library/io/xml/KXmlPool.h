@@ -26,6 +26,9 @@ public:
     static constexpr std::size_t kBlockSize = 1 << 20;
 
 private:
+    // Carving continues in a new block.
+    void AddBlock();
+
     struct FreeEntry {
         FreeEntry* next;
     };
