@@ -1,26 +1,18 @@
 #include "platform/fft/KFFT.h"
 
 #include "support/AllocationCounter.h"
+#include "support/NoiseSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <random>
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-std::vector<float> RandomSignal(int n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(static_cast<std::size_t>(n));
-    for (float& v : x) { v = dist(rng); }
-    return x;
-}
 
 // Bins (forward) or samples (inverse) checked against the direct sums: all of
 // them for small sizes, a spread of them (ends included) for large ones, so
@@ -45,7 +37,7 @@ std::complex<double> DirectBin(const std::vector<float>& x, int k) {
     double im = 0.0;
     for (std::size_t t = 0; t < n; ++t) {
         // k * t mod N keeps the angle argument small and exact.
-        const double a = -2.0 * kPi * static_cast<double>((static_cast<std::size_t>(k) * t) % n) / n;
+        const double a = -2.0 * std::numbers::pi * static_cast<double>((static_cast<std::size_t>(k) * t) % n) / n;
         re += x[t] * std::cos(a);
         im += x[t] * std::sin(a);
     }
@@ -63,7 +55,7 @@ class KFFTSizes : public ::testing::TestWithParam<int> {};
 
 TEST_P(KFFTSizes, ForwardMatchesDirectDft) {
     const int n = GetParam();
-    const std::vector<float> x = RandomSignal(n, 11u + static_cast<unsigned>(n));
+    const std::vector<float> x = testsupport::UniformNoise(n, 11u + static_cast<unsigned>(n));
     std::vector<float> data = x;
     KFFT fft;
     ASSERT_TRUE(fft.SetSize(n));
@@ -83,7 +75,7 @@ TEST_P(KFFTSizes, InverseMatchesDirectDftAndDividesByN) {
     const int n = GetParam();
     const int half = n / 2;
     // A random spectrum in the packed order.
-    const std::vector<float> packed = RandomSignal(n, 97u + static_cast<unsigned>(n));
+    const std::vector<float> packed = testsupport::UniformNoise(n, 97u + static_cast<unsigned>(n));
     std::vector<float> data = packed;
     KFFT fft;
     ASSERT_TRUE(fft.SetSize(n));
@@ -96,7 +88,7 @@ TEST_P(KFFTSizes, InverseMatchesDirectDftAndDividesByN) {
         // upper half the conjugates of the lower.
         double sum = packed[0] + ((t % 2 == 0) ? packed[1] : -packed[1]);
         for (int k = 1; k < half; ++k) {
-            const double a = 2.0 * kPi * static_cast<double>((static_cast<long long>(k) * t) % n) / n;
+            const double a = 2.0 * std::numbers::pi * static_cast<double>((static_cast<long long>(k) * t) % n) / n;
             sum += 2.0 * (packed[2 * k] * std::cos(a) - packed[2 * k + 1] * std::sin(a));
         }
         const double ref = sum / n;
@@ -120,7 +112,8 @@ TEST(KFFT, PackedOrderOfACosineAndASine) {
     const int n = 16;
     std::vector<float> data(n);
     for (int t = 0; t < n; ++t) {
-        data[t] = static_cast<float>(std::cos(2.0 * kPi * 3 * t / n) + 2.0 * std::sin(2.0 * kPi * 5 * t / n) + 0.5 +
+        data[t] = static_cast<float>(std::cos(2.0 * std::numbers::pi * 3 * t / n) +
+                                     2.0 * std::sin(2.0 * std::numbers::pi * 5 * t / n) + 0.5 +
                                      ((t % 2 == 0) ? 0.25 : -0.25));
     }
     KFFT fft;
@@ -136,7 +129,7 @@ TEST(KFFT, PackedOrderOfACosineAndASine) {
 
 TEST(KFFT, RoundTripWithAndWithoutDivision) {
     const int n = 512;
-    const std::vector<float> x = RandomSignal(n, 3u);
+    const std::vector<float> x = testsupport::UniformNoise(n, 3u);
     for (bool divide : {true, false}) {
         KFFT fft;
         fft.SetDivideFlag(divide);
@@ -220,7 +213,7 @@ TEST(KFFT, SizeQueriesAndOrder) {
 TEST(KFFT, NoHeapCallsAfterTheFirstTransform) {
     KFFT fft;
     ASSERT_TRUE(fft.SetSize(4096));
-    std::vector<float> data = RandomSignal(4096, 1u);
+    std::vector<float> data = testsupport::UniformNoise(4096, 1u);
     fft.Forward(data.data());
     EXPECT_TRUE(fft.HasWorkBuffer());
     testsupport::AllocationCounter counter;

@@ -62,6 +62,7 @@ void CountBeforeClose(void* context) {
 
 TEST(FreeTypeLibrary, CountedOpenAndClose) {
     ASSERT_EQ(platform::FreeTypeUseCount(), 0);
+    gBeforeClose = 0;
     platform::AcquireFreeType();
     void* handle = platform::FreeTypeHandle();
     EXPECT_NE(handle, nullptr);

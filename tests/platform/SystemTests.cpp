@@ -1,4 +1,5 @@
 #include "platform/system/PlatformCriticalSection.h"
+#include "platform/system/PlatformSemaphore.h"
 #include "platform/system/PlatformSlimLock.h"
 #include "platform/system/PlatformThread.h"
 #include "platform/system/PlatformVirtualMemory.h"

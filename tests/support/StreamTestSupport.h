@@ -18,6 +18,18 @@ inline std::string ExceptionMessage(const std::function<void()>& body) {
     return "(no exception)";
 }
 
+// The code of the KException the body throws (its message into *message when
+// given), or -1 when it throws none.
+inline int32_t ExceptionCode(const std::function<void()>& body, KString* message = nullptr) {
+    try {
+        body();
+    } catch (const KException& e) {
+        if (message) *message = e.Message();
+        return e.Code();
+    }
+    return -1;
+}
+
 // Everything the stream delivers from its position to its end.
 inline std::vector<uint8_t> ReadAll(KStream& stream) {
     std::vector<uint8_t> out;

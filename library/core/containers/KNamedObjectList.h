@@ -5,6 +5,8 @@
 #include "core/text/KString.h"
 #include "core/text/KStringOrder.h"
 
+#include <memory>
+
 template <typename T>
 struct KNamedObjectEntry {
     KString name;
@@ -30,18 +32,22 @@ public:
     int32_t Count() const { return entries_.Count(); }
     const KNamedObjectEntry<T>& operator[](int32_t index) const { return entries_[index]; }
 
-    // Removes everything: names released, objects deleted unless detached;
-    // with freeStorage the storage goes too.
+    // Removes everything: names released, objects deleted unless detached
+    // (another owner keeps them); with freeStorage the storage goes too.
     void Clear(bool detach, bool freeStorage) {
-        for (Entry& entry : entries_)
-            if (!detach) {
-                delete entry.object;
-                entry.object = nullptr;
-            }
+        if (detach)
+            for (Entry& entry : entries_) entry.object = nullptr;
         entries_.Clear(false, freeStorage);
     }
 
 private:
     using Entry = KNamedObjectEntry<T>;
-    KSmallArray<Entry, 4> entries_;
+    // An entry the list lets go of takes its object with it.
+    struct ReleaseEntry {
+        static void Release(Entry& entry) {
+            const std::unique_ptr<T> owned(entry.object);
+            entry.~Entry();
+        }
+    };
+    KSmallArray<Entry, 4, ReleaseEntry> entries_;
 };

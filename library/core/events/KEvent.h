@@ -43,8 +43,8 @@ public:
     // event in queue; false, storing nothing, when the event has no handler.
     bool Post(KEventQueue* queue, P& payload) {
         KEventLockHold hold;
-        if (handlers_.Count() == 0 || !queue) return false;
-        queue_ = queue;
+        if (HandlerCount() == 0 || !queue) return false;
+        SetQueue(queue);
         payload.queue = queue;
         pending_.Add(payload);
         queue->Add(this);

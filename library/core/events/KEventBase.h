@@ -59,13 +59,14 @@ protected:
     bool Dispatch(const char* label, const void* payload);
 
     // Under the event lock.
+    void SetQueue(KEventQueue* queue) { queue_ = queue; }
     void NoteQueued(KEventQueue* queue);
     void RemoveFromQueues();
 
+private:
     KEventQueue* queue_ = nullptr;
     KSmallArray<kevent::HandlerRecord, 2> handlers_;
 
-private:
     friend class KEventQueue;
     // Called by a queue under the event lock: one entry was taken, or all of
     // this event's entries are gone from it (removed, or the queue destroyed).

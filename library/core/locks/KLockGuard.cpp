@@ -13,5 +13,5 @@ KLockGuard KLockGuard::LockIfPresent(KLock* lock, bool wait, bool exclusive) {
 void KLockGuard::Take(KLock& lock, bool wait, bool exclusive) {
     if (!lock.Lock(wait, exclusive, false)) throw KException(KString("Could not acquire lock."), KException::General);
     lock_ = &lock;
-    mode_ = exclusive ? 1u : 0u;
+    exclusive_ = exclusive;
 }

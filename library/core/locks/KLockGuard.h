@@ -13,7 +13,9 @@ public:
     static KLockGuard LockIfPresent(KLock* lock, bool wait = true, bool exclusive = true);
     ~KLockGuard() { Release(); }
 
-    KLockGuard(KLockGuard&& other) noexcept : lock_(other.lock_), mode_(other.mode_) { other.lock_ = nullptr; }
+    KLockGuard(KLockGuard&& other) noexcept : lock_(other.lock_), exclusive_(other.exclusive_) {
+        other.lock_ = nullptr;
+    }
     KLockGuard(const KLockGuard&) = delete;
     KLockGuard& operator=(const KLockGuard&) = delete;
     KLockGuard& operator=(KLockGuard&&) = delete;
@@ -23,7 +25,7 @@ public:
         if (lock_) {
             KLock* lock = lock_;
             lock_ = nullptr;
-            lock->Unlock(mode_ != 0);
+            lock->Unlock(exclusive_);
         }
     }
     bool Holds() const { return lock_ != nullptr; }
@@ -33,5 +35,5 @@ private:
     void Take(KLock& lock, bool wait, bool exclusive);
 
     KLock* lock_ = nullptr;
-    uint32_t mode_ = 0;  // the exclusive flag, handed back to Unlock
+    bool exclusive_ = false;  // handed back to Unlock
 };

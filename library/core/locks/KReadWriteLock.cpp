@@ -133,13 +133,6 @@ void KReadWriteLock::Unlock(bool exclusive) {
         --readers_[index].count;
 }
 
-int32_t KReadWriteLock::ReadCountOfCallingThread() {
-    const uint64_t self = platform::CurrentThreadId();
-    GuardHold hold(guard_);
-    int32_t index = readers_.IndexOf(self);
-    return index < 0 ? 0 : readers_[index].count;
-}
-
 int32_t KReadWriteLock::ReaderThreadCount() {
     GuardHold hold(guard_);
     return readers_.Count();

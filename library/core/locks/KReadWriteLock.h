@@ -30,10 +30,7 @@ public:
     // Observers for diagnostics and tests.
     int32_t WriteCount() const { return writeCount_.load(std::memory_order_acquire); }
     int32_t WaitingWriters() const { return waitingWriters_.load(std::memory_order_acquire); }
-    int32_t PriorityReaders() const { return priorityReaders_.load(std::memory_order_acquire); }
     uint64_t Writer() const { return writer_.load(std::memory_order_acquire); }
-    // Read holds of the calling thread.
-    int32_t ReadCountOfCallingThread();
     int32_t ReaderThreadCount();
 
 private:

@@ -48,7 +48,7 @@ void FitQuadraticBezierSegment(double* block, const KCurvePoint& start, const KC
         block[0] = c2;
         block[1] = c1;
         block[2] = y0;
-        SetQuadraticBezierMode(block, 0);
+        SetQuadraticBezierMode(block, kQuadraticBezierParametric);
         block[5] = (x0 - x1) / g;
         block[6] = x1 * x1 - x2 * x0;
         block[7] = g;
@@ -60,7 +60,7 @@ void FitQuadraticBezierSegment(double* block, const KCurvePoint& start, const KC
     block[0] = f * f * c2;
     block[1] = 2.0 * lead + f * c1;
     block[2] = y0 - (lead + f * c1) * x0;
-    SetQuadraticBezierMode(block, 1);
+    SetQuadraticBezierMode(block, kQuadraticBezierDirect);
 }
 
 void FitQuarticShapeSegment(double* block, KCurvePoint& start, KCurvePoint& end) {

@@ -29,6 +29,8 @@ void FitQuadraticBezierSegment(double* block, const KCurvePoint& start, const KC
 // that the start lies at x 0 and the end at x1 - x0.
 void FitQuarticShapeSegment(double* block, KCurvePoint& start, KCurvePoint& end);
 
-// The mode word of a quadratic Bezier block.
+// The mode word of a quadratic Bezier block: its two values.
+inline constexpr int32_t kQuadraticBezierParametric = 0;
+inline constexpr int32_t kQuadraticBezierDirect = 1;
 int32_t GetQuadraticBezierMode(const double* block);
 void SetQuadraticBezierMode(double* block, int32_t mode);

@@ -3,11 +3,18 @@
 // belong to someone else (attached, "external"). 24 bytes, so buffer objects
 // can come from KBufferPool.
 #include <cstdint>
+#include <memory>
+
+// How a buffer lets go of its bytes: owned (malloc) bytes are freed,
+// attached ones are left alone.
+struct KBufferRelease {
+    bool external = false;
+    void operator()(std::uint8_t* bytes) const noexcept;
+};
 
 class KBuffer {
 public:
     KBuffer() = default;
-    ~KBuffer();
     // Copies make an owned copy of the bytes, also of attached data.
     KBuffer(const KBuffer& other);
     KBuffer& operator=(const KBuffer& other);
@@ -15,10 +22,10 @@ public:
     KBuffer(KBuffer&& other) noexcept;
     KBuffer& operator=(KBuffer&& other) noexcept;
 
-    std::uint8_t* GetData() { return data_; }
-    const std::uint8_t* GetData() const { return data_; }
+    std::uint8_t* GetData() { return data_.get(); }
+    const std::uint8_t* GetData() const { return data_.get(); }
     std::int64_t GetSize() const { return size_; }
-    bool IsExternal() const { return external_ != 0; }
+    bool IsExternal() const { return data_.get_deleter().external; }
 
     // Owned data is freed, attached data forgotten; size 0.
     void Clear();
@@ -42,9 +49,8 @@ public:
     void CheckRange(std::int64_t offset, std::int64_t count) const;
 
 private:
-    std::uint8_t* data_ = nullptr;
+    std::unique_ptr<std::uint8_t, KBufferRelease> data_;
     std::int64_t size_ = 0;
-    std::uint8_t external_ = 0;
 };
 
 static_assert(sizeof(KBuffer) == 24, "KBuffer objects are pooled in 24-byte slots");

@@ -3,6 +3,7 @@
 #include "core/locks/KCriticalSectionLock.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -19,6 +20,15 @@ void* AllocateData(int32_t bytes) {
     return ::operator new(static_cast<std::size_t>(bytes > 0 ? bytes : 1), kAlignment);
 }
 void FreeData(void* data) { ::operator delete(data, kAlignment); }
+
+// A block with its data, as the pools own the blocks waiting in them.
+struct DeleteBlock {
+    void operator()(KPooledBuffer* block) const noexcept {
+        FreeData(block->data);
+        delete block;
+    }
+};
+using OwnedBlock = std::unique_ptr<KPooledBuffer, DeleteBlock>;
 
 struct BufferPool {
     KPooledBuffer* head = nullptr;
@@ -40,14 +50,10 @@ struct BufferPool {
         ++count;
     }
     void FreeAll() {
-        for (KPooledBuffer* block = head; block;) {
-            KPooledBuffer* next = block->next;
-            FreeData(block->data);
-            delete block;
-            block = next;
+        while (head) {
+            const OwnedBlock block(head);
+            Unlink(head);
         }
-        head = tail = nullptr;
-        count = 0;
     }
 };
 
@@ -88,16 +94,11 @@ BufferPool* PoolOf(int32_t sizeClass) {
 }
 
 KPooledBuffer* NewBlock(int32_t sizeClass, int32_t capacity) {
-    auto* block = new KPooledBuffer;
-    try {
-        block->data = AllocateData(capacity);
-    } catch (...) {
-        delete block;
-        throw;
-    }
+    auto block = std::make_unique<KPooledBuffer>();
+    block->data = AllocateData(capacity);
     block->sizeClass = sizeClass;
     block->capacity = capacity;
-    return block;
+    return block.release();
 }
 
 }  // namespace

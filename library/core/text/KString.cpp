@@ -67,21 +67,21 @@ struct Chars {
 
 const char16_t* KStringBase::Chars16() const {
     switch (kind_) {
-    case Inline: return InlineUnits();
-    case Shared: return slot_.text16;
+    case Kind::Inline: return InlineUnits();
+    case Kind::Shared: return slot_.text16;
     default: return nullptr;
     }
 }
 
 char16_t KStringBase::At(int32_t i) const {
     if (i < 0 || i > length_) return 0;
-    if (kind_ == Borrowed) return static_cast<unsigned char>(slot_.text8[i]);
+    if (kind_ == Kind::Borrowed) return static_cast<unsigned char>(slot_.text8[i]);
     return Chars16()[i];
 }
 
-int32_t KStringBase::ShareCount() const { return kind_ == Shared ? RefCount(slot_.text16) : 0; }
+int32_t KStringBase::ShareCount() const { return kind_ == Kind::Shared ? RefCount(slot_.text16) : 0; }
 
-int32_t KStringBase::BlockBytes() const { return kind_ == Shared ? HeaderOf(slot_.text16)[0] : 0; }
+int32_t KStringBase::BlockBytes() const { return kind_ == Kind::Shared ? HeaderOf(slot_.text16)[0] : 0; }
 
 static Chars CharsOf(const KStringBase& s) {
     if (s.Is8Bit()) return Chars{s.Chars8(), nullptr};
@@ -93,7 +93,7 @@ static Chars CharsOf(const KStringBase& s) {
 
 void KStringBase::InitEmpty() {
     length_ = 0;
-    kind_ = Borrowed;
+    kind_ = Kind::Borrowed;
     slot_.text8 = kEmptyText;
 }
 
@@ -103,8 +103,17 @@ void KStringBase::InitBorrowed(const char* text, int32_t length) {
         return;
     }
     length_ = length < 0 ? static_cast<int32_t>(std::strlen(text)) : length;
-    kind_ = Borrowed;
+    kind_ = Kind::Borrowed;
     slot_.text8 = text;
+}
+
+inline char16_t* KStringBase::InitStorage(int32_t cap, int32_t length) {
+    if (length <= cap - 1) {
+        kind_ = Kind::Inline;
+        return InlineUnits();
+    }
+    kind_ = Kind::Shared;
+    return slot_.text16 = NewBlock(length);
 }
 
 void KStringBase::InitUtf16(int32_t cap, const char16_t* text, int32_t length) {
@@ -116,14 +125,7 @@ void KStringBase::InitUtf16(int32_t cap, const char16_t* text, int32_t length) {
         length = 0;
         while (text[length]) ++length;
     }
-    char16_t* dst;
-    if (length <= cap - 1) {
-        kind_ = Inline;
-        dst = InlineUnits();
-    } else {
-        kind_ = Shared;
-        dst = slot_.text16 = NewBlock(length);
-    }
+    char16_t* dst = InitStorage(cap, length);
     if (length) std::memcpy(dst, text, static_cast<std::size_t>(length) * 2);
     dst[length] = 0;
     length_ = length;
@@ -134,38 +136,31 @@ void KStringBase::InitLatin1(int32_t cap, const char* text, int32_t length) {
         InitEmpty();
         return;
     }
-    char16_t* dst;
-    if (length <= cap - 1) {
-        kind_ = Inline;
-        dst = InlineUnits();
-    } else {
-        kind_ = Shared;
-        dst = slot_.text16 = NewBlock(length);
-    }
+    char16_t* dst = InitStorage(cap, length);
     Widen(dst, text, length);
     dst[length] = 0;
     length_ = length;
 }
 
 void KStringBase::Release() {
-    if (kind_ == Shared) ReleaseBlock(slot_.text16);
+    if (kind_ == Kind::Shared) ReleaseBlock(slot_.text16);
 }
 
 void KStringBase::CopyFrom(int32_t cap, const KStringBase& src) {
     length_ = src.length_;
-    if (src.kind_ == Borrowed) {
-        kind_ = Borrowed;
+    if (src.kind_ == Kind::Borrowed) {
+        kind_ = Kind::Borrowed;
         slot_.text8 = src.slot_.text8;
         return;
     }
     const char16_t* from = src.Chars16();
     if (src.length_ <= cap - 1) {
-        kind_ = Inline;
+        kind_ = Kind::Inline;
         std::memcpy(InlineUnits(), from, (static_cast<std::size_t>(src.length_) + 1) * 2);
         return;
     }
-    kind_ = Shared;
-    if (src.kind_ == Shared) {
+    kind_ = Kind::Shared;
+    if (src.kind_ == Kind::Shared) {
         AddRef(src.slot_.text16);
         slot_.text16 = src.slot_.text16;
         return;
@@ -175,9 +170,9 @@ void KStringBase::CopyFrom(int32_t cap, const KStringBase& src) {
 }
 
 void KStringBase::MoveFrom(int32_t cap, KStringBase& src) {
-    if (src.kind_ == Shared) {
+    if (src.kind_ == Kind::Shared) {
         length_ = src.length_;
-        kind_ = Shared;
+        kind_ = Kind::Shared;
         slot_.text16 = src.slot_.text16;
         src.InitEmpty();
         return;
@@ -189,7 +184,7 @@ void KStringBase::AssignFrom(int32_t cap, const KStringBase& src) {
     if (this == &src) return;
     // Take the new reference before dropping the old one: the source may be
     // the last other holder of our block.
-    if (src.kind_ == Shared && kind_ == Shared && src.slot_.text16 == slot_.text16) {
+    if (src.kind_ == Kind::Shared && kind_ == Kind::Shared && src.slot_.text16 == slot_.text16) {
         length_ = src.length_;
         return;
     }
@@ -201,16 +196,16 @@ void KStringBase::AssignFrom(int32_t cap, const KStringBase& src) {
 // Storage
 
 void KStringBase::MakeUniqueImpl(int32_t cap) {
-    if (kind_ == Inline) return;
-    if (kind_ == Shared && RefCount(slot_.text16) < 2) return;
+    if (kind_ == Kind::Inline) return;
+    if (kind_ == Kind::Shared && RefCount(slot_.text16) < 2) return;
     char16_t* dst;
     bool toInline = length_ <= cap - 1;
     dst = toInline ? nullptr : NewBlock(length_);
-    if (kind_ == Shared) {
+    if (kind_ == Kind::Shared) {
         char16_t* old = slot_.text16;
         if (toInline) {
             std::memcpy(InlineUnits(), old, (static_cast<std::size_t>(length_) + 1) * 2);
-            kind_ = Inline;
+            kind_ = Kind::Inline;
         } else {
             std::memcpy(dst, old, (static_cast<std::size_t>(length_) + 1) * 2);
             slot_.text16 = dst;
@@ -224,29 +219,29 @@ void KStringBase::MakeUniqueImpl(int32_t cap) {
         char16_t* in = InlineUnits();
         Widen(in, text, length_);
         in[length_] = 0;
-        kind_ = Inline;
+        kind_ = Kind::Inline;
     } else {
         Widen(dst, text, length_);
         dst[length_] = 0;
         slot_.text16 = dst;
-        kind_ = Shared;
+        kind_ = Kind::Shared;
     }
 }
 
 void KStringBase::ReserveImpl(int32_t cap, int32_t n) {
     if (n < 0) n = 0;
     int32_t keep = n < length_ ? n : length_;
-    if (kind_ == Inline) {
+    if (kind_ == Kind::Inline) {
         if (n < cap) return;
         char16_t* block = NewBlock(n);
         std::memcpy(block, InlineUnits(), static_cast<std::size_t>(keep) * 2);
         block[keep] = 0;
         slot_.text16 = block;
-        kind_ = Shared;
+        kind_ = Kind::Shared;
         length_ = keep;
         return;
     }
-    if (kind_ == Shared && RefCount(slot_.text16) < 2) {
+    if (kind_ == Kind::Shared && RefCount(slot_.text16) < 2) {
         int32_t need = BlockBytesFor(n);
         int32_t* header = HeaderOf(slot_.text16);
         if (header[0] >= need) return;
@@ -263,7 +258,7 @@ void KStringBase::ReserveImpl(int32_t cap, int32_t n) {
     bool toInline = n <= cap - 1;
     char16_t* block = toInline ? nullptr : NewBlock(n);
     dst = toInline ? InlineUnits() : block;
-    if (kind_ == Borrowed) {
+    if (kind_ == Kind::Borrowed) {
         Widen(dst, slot_.text8, keep);
         dst[keep] = 0;
     } else {
@@ -273,9 +268,9 @@ void KStringBase::ReserveImpl(int32_t cap, int32_t n) {
         ReleaseBlock(old);
     }
     if (toInline) {
-        kind_ = Inline;
+        kind_ = Kind::Inline;
     } else {
-        kind_ = Shared;
+        kind_ = Kind::Shared;
         slot_.text16 = block;
     }
     length_ = keep;
@@ -283,13 +278,13 @@ void KStringBase::ReserveImpl(int32_t cap, int32_t n) {
 
 char16_t* KStringBase::WritableImpl(int32_t cap) {
     MakeUniqueImpl(cap);
-    return kind_ == Inline ? InlineUnits() : slot_.text16;
+    return kind_ == Kind::Inline ? InlineUnits() : slot_.text16;
 }
 
 int32_t KStringBase::CapacityImpl(int32_t cap) const {
     switch (kind_) {
-    case Inline: return cap - 1;
-    case Shared: return (HeaderOf(slot_.text16)[0] - kHeaderBytes - 2) / 2;
+    case Kind::Inline: return cap - 1;
+    case Kind::Shared: return (HeaderOf(slot_.text16)[0] - kHeaderBytes - 2) / 2;
     default: return 0;
     }
 }
@@ -311,9 +306,9 @@ void KStringBase::AppendImpl(int32_t cap, const KStringBase& other) {
     if (add == 0) return;
     int32_t old = length_;
     ReserveImpl(cap, old + add);
-    char16_t* dst = (kind_ == Inline ? InlineUnits() : slot_.text16) + old;
+    char16_t* dst = (kind_ == Kind::Inline ? InlineUnits() : slot_.text16) + old;
     // Read the other text only now: it may be this very string.
-    if (other.kind_ == Borrowed)
+    if (other.kind_ == Kind::Borrowed)
         Widen(dst, other.slot_.text8, add);
     else
         std::memmove(dst, other.Chars16(), static_cast<std::size_t>(add) * 2);
@@ -324,7 +319,7 @@ void KStringBase::AppendImpl(int32_t cap, const KStringBase& other) {
 void KStringBase::AppendCharImpl(int32_t cap, char16_t ch) {
     int32_t old = length_;
     ReserveImpl(cap, old + 1);
-    char16_t* dst = kind_ == Inline ? InlineUnits() : slot_.text16;
+    char16_t* dst = kind_ == Kind::Inline ? InlineUnits() : slot_.text16;
     dst[old] = ch;
     dst[old + 1] = 0;
     length_ = old + 1;
@@ -350,9 +345,9 @@ void KStringBase::ReplaceRangeImpl(int32_t cap, int32_t index, int32_t count, co
     int32_t add = other.length_;
     ReserveImpl(cap, length_ + add);
     if (index > length_) index = length_;
-    char16_t* p = kind_ == Inline ? InlineUnits() : slot_.text16;
+    char16_t* p = kind_ == Kind::Inline ? InlineUnits() : slot_.text16;
     std::memmove(p + index + add, p + index, (static_cast<std::size_t>(length_ - index) + 1) * 2);
-    if (other.kind_ == Borrowed)
+    if (other.kind_ == Kind::Borrowed)
         Widen(p + index, other.slot_.text8, add);
     else if (add)
         std::memcpy(p + index, other.Chars16(), static_cast<std::size_t>(add) * 2);
@@ -407,21 +402,26 @@ void KStringBase::FilterImpl(int32_t cap, bool (*keep)(char16_t, void*), void* c
 
 static bool IsBlankOrDigit(char16_t c) { return c <= 32 || (c >= u'0' && c <= u'9'); }
 
-void KStringBase::TrimLeftBlanksAndDigitsImpl(int32_t cap) {
-    char16_t* p = WritableImpl(cap);
-    int32_t i = 0;
-    while (i < length_ && IsBlankOrDigit(p[i])) ++i;
-    if (i == 0) return;
-    std::memmove(p, p + i, (static_cast<std::size_t>(length_ - i) + 1) * 2);
-    length_ -= i;
+void KStringBase::TrimLeftBlanksAndDigitsImpl(int32_t cap) { TrimLeftWhile(cap, IsBlankOrDigit); }
+
+void KStringBase::TrimRightBlanksAndDigitsImpl(int32_t cap) { TrimRightWhile(cap, IsBlankOrDigit); }
+
+void KStringBase::TrimLeftWhile(int32_t cap, bool (*drop)(char16_t)) {
+    char16_t* units = WritableImpl(cap);
+    int32_t first = 0;
+    while (first < length_ && drop(units[first])) ++first;
+    if (first == 0) return;
+    // The tail moves with its terminator.
+    std::memmove(units, units + first, sizeof(char16_t) * static_cast<std::size_t>(length_ - first + 1));
+    length_ -= first;
 }
 
-void KStringBase::TrimRightBlanksAndDigitsImpl(int32_t cap) {
-    char16_t* p = WritableImpl(cap);
-    int32_t n = length_;
-    while (n > 0 && IsBlankOrDigit(p[n - 1])) --n;
-    p[n] = 0;
-    length_ = n;
+void KStringBase::TrimRightWhile(int32_t cap, bool (*drop)(char16_t)) {
+    char16_t* units = WritableImpl(cap);
+    int32_t end = length_;
+    while (end > 0 && drop(units[end - 1])) --end;
+    units[end] = 0;
+    length_ = end;
 }
 
 // ---------------------------------------------------------------------------
@@ -440,7 +440,7 @@ void KStringBase::MidImpl(KStringBase& out, int32_t outCap, int32_t start, int32
         out.CopyFrom(outCap, *this);
         return;
     }
-    if (kind_ == Borrowed)
+    if (kind_ == Kind::Borrowed)
         out.InitLatin1(outCap, slot_.text8 + start, count);
     else
         out.InitUtf16(outCap, Chars16() + start, count);
@@ -524,7 +524,7 @@ bool KStringBase::EndsWith(const KString& suffix) const {
 
 bool KStringBase::operator==(const KStringBase& other) const {
     if (length_ != other.length_) return false;
-    if (kind_ != Borrowed && other.kind_ != Borrowed) {
+    if (kind_ != Kind::Borrowed && other.kind_ != Kind::Borrowed) {
         return std::memcmp(Chars16(), other.Chars16(), static_cast<std::size_t>(length_) * 2) == 0;
     }
     return MatchAt(CharsOf(*this), 0, CharsOf(other), length_, false);
@@ -642,7 +642,7 @@ std::string KStringBase::ToLatin1() const {
 }
 
 std::u16string KStringBase::ToUtf16() const {
-    if (kind_ != Borrowed) return std::u16string(Chars16(), static_cast<std::size_t>(length_));
+    if (kind_ != Kind::Borrowed) return std::u16string(Chars16(), static_cast<std::size_t>(length_));
     std::u16string out;
     out.resize(static_cast<std::size_t>(length_));
     Widen(out.data(), slot_.text8, length_);

@@ -24,16 +24,16 @@ using KString = KStringN<60>;
 
 class KStringBase {
 public:
-    enum Kind : int32_t { Borrowed = 0, Inline = 1, Shared = 2 };
+    enum class Kind : int32_t { Borrowed = 0, Inline = 1, Shared = 2 };
 
     int32_t Length() const { return length_; }
     bool IsEmpty() const { return length_ == 0; }
     // 0 borrowed, 1 inline, 2 shared.
-    int32_t StorageKind() const { return kind_; }
-    bool Is8Bit() const { return kind_ == Borrowed; }
+    Kind StorageKind() const { return kind_; }
+    bool Is8Bit() const { return kind_ == Kind::Borrowed; }
 
     // The 8-bit text of a borrowed string (nullptr otherwise).
-    const char* Chars8() const { return kind_ == Borrowed ? slot_.text8 : nullptr; }
+    const char* Chars8() const { return kind_ == Kind::Borrowed ? slot_.text8 : nullptr; }
     // The UTF-16 text of an inline or shared string, 0-terminated (nullptr for
     // a borrowed one).
     const char16_t* Chars16() const;
@@ -103,6 +103,9 @@ protected:
     void AssignFrom(int32_t cap, const KStringBase& src);
     void InitUtf16(int32_t cap, const char16_t* text, int32_t length);
     void InitLatin1(int32_t cap, const char* text, int32_t length);
+    // Storage for length units and the terminator, inline when they fit:
+    // sets the kind and returns where the units go.
+    char16_t* InitStorage(int32_t cap, int32_t length);
     void InitBorrowed(const char* text, int32_t length);
     void MakeUniqueImpl(int32_t cap);
     void ReserveImpl(int32_t cap, int32_t n);
@@ -122,6 +125,9 @@ protected:
     // Blank trimming and white-space cleaning (KStringCleaning.cpp).
     void TrimLeftImpl(int32_t cap);
     void TrimRightImpl(int32_t cap);
+    // Drops the leading (trailing) units for which drop is true.
+    void TrimLeftWhile(int32_t cap, bool (*drop)(char16_t));
+    void TrimRightWhile(int32_t cap, bool (*drop)(char16_t));
     void RemoveWhitespaceImpl(int32_t cap);
     void RemoveControlCharactersImpl(int32_t cap);
     void MidImpl(KStringBase& out, int32_t outCap, int32_t start, int32_t count) const;
@@ -132,7 +138,7 @@ protected:
     const char16_t* InlineUnits() const { return slot_.units; }
 
     int32_t length_;
-    int32_t kind_;
+    Kind kind_;
     // The first four inline units; the rest of the inline array follows the
     // base in KStringN<N>, so the array is contiguous from here.
     union Slot {
@@ -233,7 +239,6 @@ public:
         return s;
     }
     static KStringN FromUtf8(std::string_view text);
-    static KStringN FromUtf16(std::u16string_view text) { return KStringN(text); }
     static KStringN FromChar(char16_t ch) {
         KStringN s(NoInit{});
         s.InitUtf16(N, &ch, 1);

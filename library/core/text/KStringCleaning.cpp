@@ -12,23 +12,9 @@ inline bool IsBlank(char16_t ch) noexcept { return ch <= 32; }
 
 }  // namespace
 
-void KStringBase::TrimLeftImpl(int32_t cap) {
-    char16_t* units = WritableImpl(cap);
-    int32_t first = 0;
-    while (first < length_ && IsBlank(units[first])) ++first;
-    if (first == 0) return;
-    // The tail moves with its terminator.
-    std::memmove(units, units + first, sizeof(char16_t) * static_cast<std::size_t>(length_ - first + 1));
-    length_ -= first;
-}
+void KStringBase::TrimLeftImpl(int32_t cap) { TrimLeftWhile(cap, IsBlank); }
 
-void KStringBase::TrimRightImpl(int32_t cap) {
-    char16_t* units = WritableImpl(cap);
-    int32_t end = length_;
-    while (end > 0 && IsBlank(units[end - 1])) --end;
-    units[end] = 0;
-    length_ = end;
-}
+void KStringBase::TrimRightImpl(int32_t cap) { TrimRightWhile(cap, IsBlank); }
 
 void KStringBase::RemoveWhitespaceImpl(int32_t cap) {
     MakeUniqueImpl(cap);

@@ -12,7 +12,7 @@ void StripDiacritics(KString& text) {
         if (units[i] >= 0xC0) units[i] = StripDiacritic(units[i]);
 }
 
-KStringSearch::KStringSearch(const KString& pattern, bool caseSensitive) : caseSensitive_(caseSensitive ? 1 : 0) {
+KStringSearch::KStringSearch(const KString& pattern, bool caseSensitive) : caseSensitive_(caseSensitive) {
     KString prepared(pattern);
     StripDiacritics(prepared);
     if (!caseSensitive) prepared.MakeLower();

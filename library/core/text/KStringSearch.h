@@ -13,7 +13,7 @@ public:
     std::int32_t Find(const KString& text, std::int32_t start = 0) const;
 
 private:
-    std::uint8_t caseSensitive_;
+    bool caseSensitive_;
     KBuffer pattern_;
     std::int32_t shift_[256];
 };

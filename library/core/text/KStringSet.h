@@ -2,13 +2,12 @@
 // Stable 8-bit copies of texts for callers that hand a plain character
 // pointer to a host: texts are packed into 8192-byte pages that never move
 // or shrink until the set is destroyed.
-#include "core/containers/KPointerArray.h"
+#include "core/containers/KObjectArray.h"
 #include "core/text/KString.h"
 
 class KStringSet {
 public:
     KStringSet() = default;
-    ~KStringSet();
     KStringSet(const KStringSet&) = delete;
     KStringSet& operator=(const KStringSet&) = delete;
 
@@ -22,6 +21,9 @@ public:
     std::int32_t PageCount() const { return pages_.Count(); }
 
 private:
-    KPointerArray<char> pages_;
+    struct Page {
+        char text[kPageSize];
+    };
+    KObjectArray<Page> pages_;
     std::int32_t used_ = kPageSize;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // A semaphore, and its counting variant that calls into the system only
 // when a thread must sleep or be woken.
-#include "platform/system/PlatformThread.h"
+#include "platform/system/PlatformSemaphore.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +18,7 @@ public:
     // Adds one unit.
     virtual void Release();
 
-protected:
+private:
     platform::PlatformSemaphore system_;
 };
 

@@ -5,6 +5,7 @@
 #include "core/locks/KLockGuard.h"
 
 #include <exception>
+#include <memory>
 
 int32_t KWorkerThread::Run() { return pool_->WorkerLoop(this); }
 
@@ -65,14 +66,10 @@ void KWorkerPool::SetThreadCount(int32_t count) {
     if (count == workers_.Count()) return;
     StopWorkers();
     for (int32_t i = 0; i < count; ++i) {
-        auto* worker = new KWorkerThread(this);
-        try {
-            worker->Start();
-        } catch (...) {
-            delete worker;
-            throw;
-        }
-        workers_.Add(worker);
+        auto worker = std::make_unique<KWorkerThread>(this);
+        worker->Start();
+        workers_.Add(worker.get());
+        worker.release();
     }
     // Units the old workers consumed on their way out are gone: wake the new
     // ones once per task still queued.

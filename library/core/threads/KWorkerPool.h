@@ -24,7 +24,6 @@ public:
     int32_t ThreadCount() const { return workers_.Count(); }
     // The priority index (0..6) applied to every worker the pool creates.
     void SetPriorityIndex(int32_t index) { priorityIndex_ = index; }
-    int32_t PriorityIndex() const { return priorityIndex_; }
 
     // Queues an idle task at queue index (0..4, clamped); a running task with
     // rerun true is chained to run again from queue 2. False when nothing

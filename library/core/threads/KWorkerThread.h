@@ -14,11 +14,10 @@ public:
     int32_t Run() override;
 
     KWorkerPool* Pool() const { return pool_; }
-    // The task it is running, null between tasks (guarded by the pool lock).
-    KTask* CurrentTask() const { return currentTask_; }
 
 private:
     friend class KWorkerPool;
     KWorkerPool* pool_;
+    // The task it is running, null between tasks (guarded by the pool lock).
     KTask* currentTask_ = nullptr;
 };

@@ -1,7 +1,9 @@
 // The 28 eight-bit code pages: bytes below 0x80 stand for themselves, the
 // upper half comes from the published tables (KCodePageTables.inc, generated
 // by tools/gen_code_pages.py). The name registry and each page's reverse
-// table are built once, on first use, safely across threads.
+// table are built on first use, safely across threads, and freed again by
+// FreeTextCodecCaches when the framework shuts down (a later use rebuilds
+// them).
 #include "core/containers/KHashMap.h"
 #include "core/containers/KHashTable.h"
 #include "core/errors/KException.h"
@@ -23,38 +25,41 @@ struct CodePageRecord {
     const char* names[8];  // first the name, then aliases; null-terminated
     const char16_t* table;
     KHashTable<std::uint16_t, std::uint8_t> reverse;
-    std::once_flag reverseBuilt;
+    bool reverseBuilt;
+    // Guards reverse and reverseBuilt: held for a whole encoding, so the
+    // table cannot be freed under it.
+    std::mutex reverseLock;
 };
 
 CodePageRecord gRecords[28] = {
-    {{"KOI8-R"}, kTables[0], {}, {}},
-    {{"KOI8-U", "KOI8-RU"}, kTables[1], {}, {}},
-    {{"ISO-8859-2", "latin2", "iso-ir-101"}, kTables[2], {}, {}},
-    {{"ISO-8859-3", "latin3", "iso-ir-109"}, kTables[3], {}, {}},
-    {{"ISO-8859-4", "latin4", "iso-ir-110"}, kTables[4], {}, {}},
-    {{"ISO-8859-5", "cyrillic", "iso-ir-144"}, kTables[5], {}, {}},
-    {{"ISO-8859-6", "ISO-8859-6-I", "ECMA-114", "ASMO-708", "arabic", "iso-ir-127"}, kTables[6], {}, {}},
-    {{"ISO-8859-7", "ECMA-118", "greek", "iso-ir-126"}, kTables[7], {}, {}},
-    {{"ISO-8859-8", "ISO 8859-8-I", "iso-ir-138", "hebrew"}, kTables[8], {}, {}},
-    {{"ISO-8859-9", "iso-ir-148", "latin5"}, kTables[9], {}, {}},
-    {{"ISO-8859-10", "iso-ir-157", "latin6", "ISO-8859-10:1992"}, kTables[10], {}, {}},
-    {{"ISO-8859-13"}, kTables[11], {}, {}},
-    {{"ISO-8859-14", "iso-ir-199", "latin8", "iso-celtic"}, kTables[12], {}, {}},
-    {{"ISO-8859-16", "iso-ir-226", "latin10"}, kTables[13], {}, {}},
-    {{"IBM850", "CP850"}, kTables[14], {}, {}},
-    {{"IBM874", "CP874"}, kTables[15], {}, {}},
-    {{"IBM866", "CP866"}, kTables[16], {}, {}},
-    {{"windows-1250", "CP1250"}, kTables[17], {}, {}},
-    {{"windows-1251", "CP1251"}, kTables[18], {}, {}},
-    {{"windows-1252", "CP1252", "ISO-8859-1"}, kTables[19], {}, {}},
-    {{"windows-1253", "CP1253"}, kTables[20], {}, {}},
-    {{"windows-1254", "CP1254"}, kTables[21], {}, {}},
-    {{"windows-1255", "CP1255"}, kTables[22], {}, {}},
-    {{"windows-1256", "CP1256"}, kTables[23], {}, {}},
-    {{"windows-1257", "CP1257"}, kTables[24], {}, {}},
-    {{"windows-1258", "CP1258"}, kTables[25], {}, {}},
-    {{"Apple Roman"}, kTables[26], {}, {}},
-    {{"roman8", "hp-roman8"}, kTables[27], {}, {}},
+    {{"KOI8-R"}, kTables[0], {}, false, {}},
+    {{"KOI8-U", "KOI8-RU"}, kTables[1], {}, false, {}},
+    {{"ISO-8859-2", "latin2", "iso-ir-101"}, kTables[2], {}, false, {}},
+    {{"ISO-8859-3", "latin3", "iso-ir-109"}, kTables[3], {}, false, {}},
+    {{"ISO-8859-4", "latin4", "iso-ir-110"}, kTables[4], {}, false, {}},
+    {{"ISO-8859-5", "cyrillic", "iso-ir-144"}, kTables[5], {}, false, {}},
+    {{"ISO-8859-6", "ISO-8859-6-I", "ECMA-114", "ASMO-708", "arabic", "iso-ir-127"}, kTables[6], {}, false, {}},
+    {{"ISO-8859-7", "ECMA-118", "greek", "iso-ir-126"}, kTables[7], {}, false, {}},
+    {{"ISO-8859-8", "ISO 8859-8-I", "iso-ir-138", "hebrew"}, kTables[8], {}, false, {}},
+    {{"ISO-8859-9", "iso-ir-148", "latin5"}, kTables[9], {}, false, {}},
+    {{"ISO-8859-10", "iso-ir-157", "latin6", "ISO-8859-10:1992"}, kTables[10], {}, false, {}},
+    {{"ISO-8859-13"}, kTables[11], {}, false, {}},
+    {{"ISO-8859-14", "iso-ir-199", "latin8", "iso-celtic"}, kTables[12], {}, false, {}},
+    {{"ISO-8859-16", "iso-ir-226", "latin10"}, kTables[13], {}, false, {}},
+    {{"IBM850", "CP850"}, kTables[14], {}, false, {}},
+    {{"IBM874", "CP874"}, kTables[15], {}, false, {}},
+    {{"IBM866", "CP866"}, kTables[16], {}, false, {}},
+    {{"windows-1250", "CP1250"}, kTables[17], {}, false, {}},
+    {{"windows-1251", "CP1251"}, kTables[18], {}, false, {}},
+    {{"windows-1252", "CP1252", "ISO-8859-1"}, kTables[19], {}, false, {}},
+    {{"windows-1253", "CP1253"}, kTables[20], {}, false, {}},
+    {{"windows-1254", "CP1254"}, kTables[21], {}, false, {}},
+    {{"windows-1255", "CP1255"}, kTables[22], {}, false, {}},
+    {{"windows-1256", "CP1256"}, kTables[23], {}, false, {}},
+    {{"windows-1257", "CP1257"}, kTables[24], {}, false, {}},
+    {{"windows-1258", "CP1258"}, kTables[25], {}, false, {}},
+    {{"Apple Roman"}, kTables[26], {}, false, {}},
+    {{"roman8", "hp-roman8"}, kTables[27], {}, false, {}},
 };
 
 class KCodePageCodec final : public KTextCodec {
@@ -79,9 +84,12 @@ public:
         KBuffer out;
         out.Resize(length + 1);
         std::int64_t n = 0;
-        for (std::int32_t i = 0; i < length; ++i) {
-            std::uint8_t byte;
-            if (ToByte(text.At(i), byte)) out.GetData()[n++] = byte;
+        {
+            std::lock_guard hold(record_->reverseLock);
+            for (std::int32_t i = 0; i < length; ++i) {
+                std::uint8_t byte;
+                if (ToByte(text.At(i), byte)) out.GetData()[n++] = byte;
+            }
         }
         if (terminate) out.GetData()[n++] = 0;
         out.Resize(n);
@@ -99,6 +107,7 @@ public:
 
     void Write(KTextWriter& writer, const KString& text) const override {
         const std::int32_t length = text.Length();
+        std::lock_guard hold(record_->reverseLock);
         for (std::int32_t i = 0; i < length; ++i) {
             std::uint8_t byte;
             if (ToByte(text.At(i), byte)) writer.Put(&byte, 1);
@@ -109,17 +118,19 @@ private:
     char16_t Unit(std::uint8_t byte) const { return byte < 0x80 ? byte : record_->table[byte - 0x80]; }
 
     // False for a character the page lacks (it is dropped). U+FFFD, which
-    // stands for the undefined positions, is not encoded either.
+    // stands for the undefined positions, is not encoded either. Runs under
+    // the record's reverse lock.
     bool ToByte(char16_t unit, std::uint8_t& byte) const {
         if (unit < 0x80) {
             byte = static_cast<std::uint8_t>(unit);
             return true;
         }
-        std::call_once(record_->reverseBuilt, [record = record_] {
+        if (!record_->reverseBuilt) {
             for (int i = 0; i < 128; ++i)
-                if (record->table[i] != 0xFFFD && record->reverse.Find(record->table[i]) == nullptr)
-                    record->reverse.Add(record->table[i], static_cast<std::uint8_t>(0x80 + i));
-        });
+                if (record_->table[i] != 0xFFFD && record_->reverse.Find(record_->table[i]) == nullptr)
+                    record_->reverse.Add(record_->table[i], static_cast<std::uint8_t>(0x80 + i));
+            record_->reverseBuilt = true;
+        }
         const std::uint8_t* found = record_->reverse.Find(unit);
         if (found == nullptr) return false;
         byte = *found;
@@ -142,24 +153,49 @@ KCodePageCodec gCodecs[28] = {
     KCodePageCodec(&gRecords[27]),
 };
 
-// Name (ignoring case) to codec; filled on the first lookup.
-KHashMap<KCodePageCodec, false>& Registry() {
-    static KHashMap<KCodePageCodec, false> registry;
-    static std::once_flag filled;
-    std::call_once(filled, [] {
-        for (int i = 0; i < 28; ++i)
-            for (const char* const* name = gRecords[i].names; *name != nullptr; ++name) {
-                KString key;
-                key.SetLiteral(*name);
-                registry.Set(key, &gCodecs[i]);
-            }
-    });
+// Name (ignoring case) to codec; filled on the first lookup after start or
+// after FreeTextCodecCaches.
+struct NameRegistry {
+    KHashMap<KCodePageCodec, false> codecs;
+    bool filled = false;
+    std::mutex lock;
+};
+
+NameRegistry& Registry() {
+    static NameRegistry registry;
     return registry;
 }
 
 }  // namespace
 
-const KTextCodec* FindCodePageCodec(const KString& name) { return Registry().Get(name); }
+const KTextCodec* FindCodePageCodec(const KString& name) {
+    NameRegistry& registry = Registry();
+    std::lock_guard hold(registry.lock);
+    if (!registry.filled) {
+        for (int i = 0; i < 28; ++i)
+            for (const char* const* alias = gRecords[i].names; *alias != nullptr; ++alias) {
+                KString key;
+                key.SetLiteral(*alias);
+                registry.codecs.Set(key, &gCodecs[i]);
+            }
+        registry.filled = true;
+    }
+    return registry.codecs.Get(name);
+}
+
+void FreeTextCodecCaches() noexcept {
+    {
+        NameRegistry& registry = Registry();
+        std::lock_guard hold(registry.lock);
+        registry.codecs.Clear();
+        registry.filled = false;
+    }
+    for (CodePageRecord& record : gRecords) {
+        std::lock_guard hold(record.reverseLock);
+        record.reverse.Clear();
+        record.reverseBuilt = false;
+    }
+}
 
 int CodePageCount() { return 28; }
 

@@ -37,6 +37,11 @@ public:
 // "No codec found for encoding {0}." (code 0) for an unknown name.
 const KTextCodec& FindTextCodec(const KString& name);
 
+// Frees the lookup caches of the code pages: the codec-by-name map and the
+// pages' reverse tables (rebuilt on the next use). Any thread may call it;
+// encodings running meanwhile finish first.
+void FreeTextCodecCaches() noexcept;
+
 // The signal a reader raises internally when its stream has nothing more:
 // "No more data in source stream." (code 256).
 [[noreturn]] void ThrowNoMoreSourceData(KTextReader& reader);

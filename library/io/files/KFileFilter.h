@@ -1,8 +1,8 @@
 #pragma once
 // File-type filters: a description with its extensions ("Audio files",
-// "wav;rf64;kaf;aif;aiff;mp3;flac"), a list of them that accepts a path when
-// any filter holds its extension, and the natural order of file names.
-#include "core/containers/KPointerArray.h"
+// "wav;rf64;kaf;aif;aiff;mp3;flac"), and a list of them that accepts a path
+// when any filter holds its extension.
+#include "core/containers/KObjectArray.h"
 #include "core/text/KString.h"
 #include "core/text/KStringArray.h"
 
@@ -45,10 +45,5 @@ public:
     KFileFilter* operator[](int32_t index) const { return filters_[index]; }
 
 private:
-    KPointerArray<KFileFilter> filters_;
+    KObjectArray<KFileFilter> filters_;
 };
-
-// Natural order of names: runs of digits compare by their value wherever they
-// stand ("file2" before "file10"), everything else without regard to case
-// and accents; negative, 0 or positive.
-int32_t CompareNamesNatural(const KStringBase& a, const KStringBase& b);

@@ -34,7 +34,7 @@ KFileFinder::KFileFinder(const KString& path, bool listFolders, bool listFiles, 
             throw KException(
                 WithSystemError(KStringFormatter::Format("Could not access path \"{0}\" to get file list.", path_)),
                 KException::General);
-        listing_ = platform::OpenFolderListing(ToSystemPath(path_).c_str());
+        listing_.reset(platform::OpenFolderListing(ToSystemPath(path_).c_str()));
         Advance();
     } else if (listFolders_) {
         driveCursor_ = 0;
@@ -42,14 +42,17 @@ KFileFinder::KFileFinder(const KString& path, bool listFolders, bool listFiles, 
     }
 }
 
-KFileFinder::~KFileFinder() { platform::CloseFolderListing(listing_); }
+KFileFinder::~KFileFinder() = default;
+
+void KFileFinder::CloseListing::operator()(platform::FolderListing* listing) const noexcept {
+    platform::CloseFolderListing(listing);
+}
 
 bool KFileFinder::Advance() {
     havePending_ = false;
     while (listing_) {
-        if (!platform::NextFolderEntry(listing_, pendingName_, pendingIsFolder_)) {
-            platform::CloseFolderListing(listing_);
-            listing_ = nullptr;
+        if (!platform::NextFolderEntry(listing_.get(), pendingName_, pendingIsFolder_)) {
+            listing_.reset();
             break;
         }
         if (IsSkipped(pendingName_)) continue;
@@ -88,13 +91,4 @@ bool KFileFinder::Next(KFileFinderEntry& entry) {
         if (accepted) return true;
     }
     return false;
-}
-
-KDirectoryEntry::KDirectoryEntry(const KFileFinderEntry& entry)
-    : name_(entry.name_),
-      displayName_(entry.name_),
-      isFolder_(entry.isFolder_),
-      isFullPath_(entry.isFullPath_),
-      isSpecial_(entry.isSpecial_) {
-    if (isFullPath_) displayName_ = KFile::ExtractFileName(name_);
 }

@@ -5,10 +5,11 @@
 //
 //   KFileFinder finder(path, true, true, nullptr);
 //   KFileFinderEntry entry;
-//   while (finder.Next(entry)) use(entry.name_, entry.isFolder_);
+//   while (finder.Next(entry)) use(entry.GetName(), entry.IsFolder());
 #include "core/text/KString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class KFileFilterList;
@@ -29,10 +30,21 @@ public:
     // Sets the folder flag from the directory bit; returns it.
     virtual bool SetFindData(const KFileFindData& data);
 
+    const KString& GetName() const { return name_; }
+    bool IsFolder() const { return isFolder_; }
+    // The name is a whole path, not a bare name.
+    bool IsFullPath() const { return isFullPath_; }
+    // One of the special folders of the top level.
+    bool IsSpecial() const { return isSpecial_; }
+    // Clears the three flags (the finder only sets them); the name stays.
+    void ClearFlags() { isFolder_ = isFullPath_ = isSpecial_ = false; }
+
+private:
+    friend class KFileFinder;
     KString name_;
     bool isFolder_ = false;
-    bool isFullPath_ = false;  // the name is a whole path, not a bare name
-    bool isSpecial_ = false;   // one of the special folders of the top level
+    bool isFullPath_ = false;
+    bool isSpecial_ = false;
 };
 
 class KFileFinder {
@@ -56,24 +68,14 @@ private:
     bool listFiles_;
     const KFileFilterList* filter_;
     int32_t specialIndex_ = -1;
-    platform::FolderListing* listing_ = nullptr;
+    struct CloseListing {
+        void operator()(platform::FolderListing* listing) const noexcept;
+    };
+    std::unique_ptr<platform::FolderListing, CloseListing> listing_;
     // The entry read ahead.
     bool havePending_ = false;
     std::string pendingName_;
     bool pendingIsFolder_ = false;
     // The roots still to list (just "/" here); -1 when not listing drives.
     int32_t driveCursor_ = -1;
-};
-
-// The leading part of a node of the file browser's folder tree.
-class KDirectoryEntry {
-public:
-    explicit KDirectoryEntry(const KFileFinderEntry& entry);
-    virtual ~KDirectoryEntry() = default;
-
-    KString name_;
-    KString displayName_;  // the last component for a full path
-    bool isFolder_;
-    bool isFullPath_;
-    bool isSpecial_;
 };

@@ -4,6 +4,7 @@
 #include "core/text/KStringArray.h"
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileFinder.h"
+#include "io/files/KNaturalNameOrder.h"
 
 void KFile::GetFileListRecursed(bool listFolders, bool listFiles, const KString& path, const KString& prefix,
                                 bool recurse, KStringArray& list, const KFileFilterList* filter,
@@ -14,10 +15,10 @@ void KFile::GetFileListRecursed(bool listFolders, bool listFiles, const KString&
         KFileFinder finder(path, listFolders || recurse, listFiles, filter);
         KFileFinderEntry entry;
         while (finder.Next(entry)) {
-            const KString listed = CombinePath(prefix, entry.name_);
-            if (entry.isFolder_) {
+            const KString listed = CombinePath(prefix, entry.GetName());
+            if (entry.IsFolder()) {
                 if (listFolders) list.Add(listed);
-                const KString full = CombinePath(path, entry.name_);
+                const KString full = CombinePath(path, entry.GetName());
                 // A link to a folder is listed but not entered: it may lead
                 // back up the tree or out of it.
                 if (recurse && !IsSymbolicLink(full))
@@ -25,7 +26,7 @@ void KFile::GetFileListRecursed(bool listFolders, bool listFiles, const KString&
             } else {
                 list.Add(listed);
             }
-            entry.isFolder_ = entry.isFullPath_ = entry.isSpecial_ = false;
+            entry.ClearFlags();
         }
     });
 }

@@ -8,6 +8,7 @@
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileStream.h"
 #include "io/files/KFileSupport.h"
+#include "io/files/KNaturalNameOrder.h"
 #include "io/files/SystemPath.h"
 #include "platform/files/PlatformFileSystem.h"
 #include "platform/runtime/LastError.h"

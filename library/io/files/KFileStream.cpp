@@ -58,7 +58,7 @@ std::int64_t KFileStream::Open(const KString& path, int flags) {
         throw KException(KStringFormatter::Format(KString::FromLatin1(format), fileName_, ErrorText(error)),
                          KException::OpenFailed);
     }
-    file_ = file;
+    file_.reset(file);
     exceptionsAtOpen_ = std::uncaught_exceptions();
     sizeAtOpen_ = GetSize();
     return sizeAtOpen_;
@@ -66,17 +66,13 @@ std::int64_t KFileStream::Open(const KString& path, int flags) {
 
 void KFileStream::Close() {
     if (!file_) return;
-    platform::FileHandle* file = file_;
-    file_ = nullptr;
-    const int error = platform::FileCommit(file);
+    const int error = platform::FileCommit(file_.release());
     if (error) ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", fileName_, error);
 }
 
-void KFileStream::Discard() noexcept {
-    if (!file_) return;
-    platform::FileClose(file_);
-    file_ = nullptr;
-}
+void KFileStream::Discard() noexcept { file_.reset(); }
+
+void KFileStream::DiscardFile::operator()(platform::FileHandle* file) const noexcept { platform::FileClose(file); }
 
 void KFileStream::CheckOpen() const {
     if (!file_) throw KException("File stream is not initialized.", KException::NotInitialized);
@@ -86,7 +82,7 @@ void KFileStream::Write(const void* bytes, std::int64_t count) {
     CheckOpen();
     const auto* at = static_cast<const std::uint8_t*>(bytes);
     while (count > 0) {
-        const std::size_t put = platform::FileWrite(file_, at, static_cast<std::size_t>(count));
+        const std::size_t put = platform::FileWrite(file_.get(), at, static_cast<std::size_t>(count));
         if (put == 0)
             ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", fileName_, platform::GetLastErrorCode());
         at += put;
@@ -98,7 +94,7 @@ std::int64_t KFileStream::Read(void* buffer, std::int64_t count) {
     CheckOpen();
     if (count <= 0) return 0;
     bool failed = false;
-    const std::size_t got = platform::FileRead(file_, buffer, static_cast<std::size_t>(count), &failed);
+    const std::size_t got = platform::FileRead(file_.get(), buffer, static_cast<std::size_t>(count), &failed);
     if (failed)
         ThrowFileError("Error reading from file \"{0}\", error \"{1}\".", fileName_, platform::GetLastErrorCode());
     return static_cast<std::int64_t>(got);
@@ -106,19 +102,19 @@ std::int64_t KFileStream::Read(void* buffer, std::int64_t count) {
 
 std::int64_t KFileStream::Seek(std::int64_t offset, int origin) {
     CheckOpen();
-    const int error = platform::FileSeek(file_, offset, origin);
+    const int error = platform::FileSeek(file_.get(), offset, origin);
     if (error) ThrowFileError("Error performing seek \"{0}\", error \"{1}\".", fileName_, error);
-    return platform::FileTell(file_);
+    return platform::FileTell(file_.get());
 }
 
 std::int64_t KFileStream::GetPosition() {
     CheckOpen();
-    return platform::FileTell(file_);
+    return platform::FileTell(file_.get());
 }
 
 void KFileStream::Flush() {
     CheckOpen();
-    const int error = platform::FileFlush(file_);
+    const int error = platform::FileFlush(file_.get());
     if (error) ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", fileName_, error);
 }
 
@@ -129,15 +125,15 @@ bool KFileStream::IsEndOfStream() {
 
 void KFileStream::Truncate() {
     CheckOpen();
-    const int error = platform::FileTruncate(file_, GetPosition());
+    const int error = platform::FileTruncate(file_.get(), GetPosition());
     if (error) ThrowFileError("Error truncating file \"{0}\", error \"{1}\".", fileName_, error);
 }
 
 std::int64_t KFileStream::GetSize() {
     CheckOpen();
-    const std::int64_t position = platform::FileTell(file_);
+    const std::int64_t position = platform::FileTell(file_.get());
     Seek(0, 2);
-    const std::int64_t size = platform::FileTell(file_);
+    const std::int64_t size = platform::FileTell(file_.get());
     Seek(position, 0);
     return size;
 }

@@ -15,6 +15,7 @@
 #include "io/files/KFileStreamBase.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 struct FileHandle;
@@ -67,7 +68,12 @@ public:
 private:
     void CheckOpen() const;
 
+    // Closes a handle without committing it (a replacement is dropped).
+    struct DiscardFile {
+        void operator()(platform::FileHandle* file) const noexcept;
+    };
+
     std::int64_t sizeAtOpen_ = 0;
-    platform::FileHandle* file_ = nullptr;
+    std::unique_ptr<platform::FileHandle, DiscardFile> file_;
     int exceptionsAtOpen_ = 0;
 };

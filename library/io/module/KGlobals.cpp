@@ -6,12 +6,12 @@
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KBufferPool.h"
 #include "core/text/KNamedTexts.h"
+#include "io/codecs/KTextCodec.h"
 #include "io/resources/KBuiltInResources.h"
 #include "io/xml/KXmlPool.h"
 #include "platform/fonts/FreeTypeLibrary.h"
 
 #include <atomic>
-#include <cstdlib>
 
 namespace {
 std::atomic<const void*> gBuiltInImage{kBuiltInResourceImage};
@@ -66,15 +66,13 @@ void KGlobals::Start() {
 void KGlobals::Stop() {
     SetEventLockingEnabled(false);
     workers_.Shutdown();
-    delete drawing_.object;
-    drawing_.object = nullptr;
+    drawing_.object.reset();
     ReleaseFontFaces();
-    std::free(drawing_.alignedBuffer);
-    drawing_.alignedBuffer = nullptr;
-    drawing_.alignedCount = 0;
+    drawing_.alignedBuffer.Free();
     drawing_.entries.Clear();
     KGuardedVoid("KGlobals::Stop", [&] { resources_.Clear(); });
     memory_.Free();
+    FreeTextCodecCaches();
 }
 
 void KGlobals::ReleaseFontFaces() noexcept {

@@ -8,6 +8,7 @@
 //
 // Start and Stop run under the registry lock (from the module code); the
 // started flag is the event-locking flag of the event system.
+#include "core/containers/KAlignedArray.h"
 #include "core/containers/KHashMap.h"
 #include "core/containers/KObjectArray.h"
 #include "core/containers/KPointerArray.h"
@@ -17,6 +18,7 @@
 #include "io/streams/KMemoryStream.h"
 
 #include <cstdint>
+#include <memory>
 
 class KBufferPool;
 class KStringMap;
@@ -29,11 +31,11 @@ public:
     virtual ~KGlobalObject() = default;
 };
 
-// Shared drawing state of the drawing code.
+// Shared drawing state of the drawing code: a record of what the globals
+// hold for it, every part owned here.
 struct KDrawingCache {
-    KGlobalObject* object = nullptr;  // owned
-    void* alignedBuffer = nullptr;    // 32-byte aligned, owned (std::free)
-    std::int32_t alignedCount = 0;
+    std::unique_ptr<KGlobalObject> object;
+    KAlignedBuffer<std::uint8_t> alignedBuffer;  // 32-byte aligned, with its count
     KPointerArray<void> entries;
     KCriticalSectionLock lock;
 };

@@ -6,6 +6,7 @@
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KPooledBuffer.h"
 #include "core/threads/KThread.h"
+#include "io/codecs/KTextCodec.h"
 #include "io/files/KFile.h"
 #include "io/module/KGlobals.h"
 #include "platform/cpu/FloatingPointMode.h"
@@ -14,6 +15,7 @@
 #include "platform/system/PlatformThread.h"
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -83,6 +85,7 @@ KModule::~KModule() {
         platform::StopSocketLibrary();
         ReleaseFont();
         FreePooledBuffers();
+        FreeTextCodecCaches();
     });
     if (finished) KGuardedVoid("KModule::KModule", [] { platform::UninitializeComponentRuntime(); });
 }
@@ -109,13 +112,9 @@ KModule* GetOrCreateKModule(const KString& name) {
     if (KModule* found = registry.modules.Get(name)) return found;
     SetThreadTerminationSwitch(false);
     if (registry.modules.ItemCount() == 0) platform::InitializeProcessorDispatch();
-    KModule* module = CreateProductModule(name);
-    try {
-        registry.modules.Set(name, module);
-    } catch (...) {
-        delete module;
-        throw;
-    }
+    std::unique_ptr<KModule> created(CreateProductModule(name));
+    registry.modules.Set(name, created.get());
+    KModule* module = created.release();  // the registry owns it now
     module->Initialize();
     return module;
 }
@@ -144,25 +143,11 @@ void KModuleDecRef(KModule* module) {
     });
 }
 
-void DestroyAllKModules() {
-    KGuardedVoid("DestroyAllKModules", [] {
-        ModuleRegistry& registry = Registry();
-        KLockGuard hold(KGlobals::Get().RegistryLock());
-        registry.modules.Clear();
-        KGlobals::Get().Stop();
-    });
-}
-
 KModule* CreateProductModule(const KString& name) {
     if (KModuleFactory factory = gFactory.load(std::memory_order_acquire)) return factory(name);
-    auto* module = new KModule;
-    try {
-        module->SetName(name);
-    } catch (...) {
-        delete module;
-        throw;
-    }
-    return module;
+    auto module = std::make_unique<KModule>();
+    module->SetName(name);
+    return module.release();
 }
 
 KModuleFactory SetProductModuleFactory(KModuleFactory factory) {

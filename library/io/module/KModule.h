@@ -94,7 +94,3 @@ struct KFontLibraryHooks {
     void (*release)() = nullptr;
 };
 KFontLibraryHooks SetFontLibraryHooks(KFontLibraryHooks hooks);
-
-// Deletes every module still registered (the registry's part of program
-// end; safe to call early, e.g. before a leak check).
-void DestroyAllKModules();

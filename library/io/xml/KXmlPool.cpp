@@ -4,7 +4,6 @@
 #include "io/xml/KXmlAttribute.h"
 #include "io/xml/KXmlNode.h"
 
-#include <cstdlib>
 #include <new>
 
 #if defined(__has_feature)
@@ -44,17 +43,16 @@ void* KXmlEntryPool::Allocate() {
         free_ = entry->next;
         return entry;
     }
-    if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < entrySize_) {
-        auto* block = static_cast<Block*>(std::malloc(kBlockSize));
-        if (block == nullptr) throw std::bad_alloc();
-        block->previous = blocks_;
-        blocks_ = block;
-        next_ = reinterpret_cast<std::uint8_t*>(block) + Rounded(sizeof(Block));
-        end_ = reinterpret_cast<std::uint8_t*>(block) + kBlockSize;
-    }
+    if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < entrySize_) AddBlock();
     void* entry = next_;
     next_ += entrySize_;
     return entry;
+}
+
+void KXmlEntryPool::AddBlock() {
+    blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
+    next_ = blocks_.back().get();
+    end_ = next_ + kBlockSize;
 }
 
 void KXmlEntryPool::Free(void* entry) noexcept {
@@ -66,13 +64,31 @@ void KXmlEntryPool::Free(void* entry) noexcept {
     XML_POISON(reinterpret_cast<std::uint8_t*>(e) + sizeof(FreeEntry), entrySize_ - sizeof(FreeEntry));
 }
 
+namespace {
+
+// The pools themselves, destroyed at program end or unload. The framework
+// globals touch both before they are built themselves, so the pools outlive
+// every tree the globals hold. Built out of line: the lookups below stay a
+// test and a load.
+[[gnu::noinline]] KXmlEntryPool& NodePool() {
+    static KXmlEntryPool pool(sizeof(KXmlNode));
+    return pool;
+}
+
+[[gnu::noinline]] KXmlEntryPool& AttributePool() {
+    static KXmlEntryPool pool(sizeof(KXmlAttribute));
+    return pool;
+}
+
+}  // namespace
+
 KXmlEntryPool& KXmlNodePool::Global() {
-    static KXmlEntryPool* pool = new KXmlEntryPool(sizeof(KXmlNode));
+    static KXmlEntryPool* const pool = &NodePool();
     return *pool;
 }
 
 KXmlEntryPool& KXmlAttributePool::Global() {
-    static KXmlEntryPool* pool = new KXmlEntryPool(sizeof(KXmlAttribute));
+    static KXmlEntryPool* const pool = &AttributePool();
     return *pool;
 }
 

@@ -2,12 +2,15 @@
 // The fixed-size entry pools of the XML trees: entries are carved from 1 MiB
 // heap blocks; returned entries go onto a last-in first-out free list (the
 // first word of a free entry links it) and are reused before new space is
-// carved. Blocks are kept until the program ends. Allocate and Free take the
+// carved. Blocks are kept until the pool goes (for the global pools: when
+// the program ends or the library is unloaded). Allocate and Free take the
 // pool's lock, so any thread may use the pools.
 #include "core/locks/KCriticalSectionLock.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class KXmlEntryPool {
 public:
@@ -23,15 +26,15 @@ public:
     static constexpr std::size_t kBlockSize = 1 << 20;
 
 private:
-    struct Block {
-        Block* previous;
-    };
+    // Carving continues in a new block.
+    void AddBlock();
+
     struct FreeEntry {
         FreeEntry* next;
     };
 
     std::size_t entrySize_;
-    Block* blocks_ = nullptr;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
     std::uint8_t* next_ = nullptr;
     std::uint8_t* end_ = nullptr;
     FreeEntry* free_ = nullptr;

@@ -19,10 +19,6 @@ std::size_t AlignUp(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAl
 
 void* AllocateAligned(std::size_t bytes) { return ::operator new(bytes, std::align_val_t(kAlignment)); }
 
-void FreeAligned(void* p) {
-    if (p != nullptr) { ::operator delete(p, std::align_val_t(kAlignment)); }
-}
-
 // Bytes of one KISS real configuration of 2^order points (order >= 1).
 std::size_t ConfigBytes(int order, int inverse) {
     std::size_t bytes = 0;
@@ -33,6 +29,10 @@ std::size_t ConfigBytes(int order, int inverse) {
 }  // namespace
 
 KFFT::KFFT() = default;
+
+void KFFT::FreeAligned::operator()(void* block) const noexcept {
+    ::operator delete(block, std::align_val_t(kAlignment));
+}
 
 KFFT::~KFFT() { Release(); }
 
@@ -51,11 +51,9 @@ bool KFFT::QuerySizes(int order, int& setupBytes, int& initBytes, int& workBytes
 }
 
 void KFFT::Release() {
-    FreeAligned(work_);
-    FreeAligned(setupMemory_);
-    work_ = nullptr;
+    work_.reset();
     workBytes_ = 0;
-    setupMemory_ = nullptr;
+    setupMemory_.reset();
     forwardSetup_ = nullptr;
     inverseSetup_ = nullptr;
     size_ = 0;
@@ -75,10 +73,10 @@ bool KFFT::SetSize(int size) {
     int workBytes = 0;
     if (!QuerySizes(order, setupBytes, initBytes, workBytes)) { return false; }
     if (order > 0) {
-        setupMemory_ = AllocateAligned(static_cast<std::size_t>(setupBytes));
+        setupMemory_.reset(static_cast<char*>(AllocateAligned(static_cast<std::size_t>(setupBytes))));
         std::size_t forwardBytes = ConfigBytes(order, 0);
         std::size_t inverseBytes = ConfigBytes(order, 1);
-        char* base = static_cast<char*>(setupMemory_);
+        char* base = setupMemory_.get();
         forwardSetup_ = kiss_fftr_alloc(size, 0, base, &forwardBytes);
         inverseSetup_ = kiss_fftr_alloc(size, 1, base + AlignUp(forwardBytes), &inverseBytes);
         if (forwardSetup_ == nullptr || inverseSetup_ == nullptr) {
@@ -95,7 +93,7 @@ bool KFFT::SetSize(int size) {
 
 void KFFT::AllocateWorkBuffer() {
     if (work_ == nullptr && workBytes_ > 0) {
-        work_ = static_cast<float*>(AllocateAligned(static_cast<std::size_t>(workBytes_)));
+        work_.reset(static_cast<float*>(AllocateAligned(static_cast<std::size_t>(workBytes_))));
     }
 }
 
@@ -105,7 +103,7 @@ void KFFT::Forward(float* data) {
     }
     AllocateWorkBuffer();
     const std::uint32_t half = size_ / 2;
-    auto* bins = reinterpret_cast<kiss_fft_cpx*>(work_);
+    auto* bins = reinterpret_cast<kiss_fft_cpx*>(work_.get());
     kiss_fftr(static_cast<kiss_fftr_cfg>(forwardSetup_), data, bins);
     data[0] = bins[0].r;
     data[1] = bins[half].r;
@@ -116,7 +114,7 @@ void KFFT::Inverse(float* data) {
     if (size_ < 2) { return; }
     AllocateWorkBuffer();
     const std::uint32_t half = size_ / 2;
-    auto* bins = reinterpret_cast<kiss_fft_cpx*>(work_);
+    auto* bins = reinterpret_cast<kiss_fft_cpx*>(work_.get());
     bins[0].r = data[0];
     bins[0].i = 0.0f;
     bins[half].r = data[1];

@@ -9,6 +9,7 @@
 // One KFFT serves one thread at a time: the work buffer is shared by all calls.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class KFFT {
 public:
@@ -68,10 +69,15 @@ private:
     std::uint32_t order_ = 0;
     bool divide_ = true;
     float scale_ = 1.0f;
-    float* work_ = nullptr;  // (N/2 + 1) complex values
+    // Blocks of our 64-byte aligned memory.
+    struct FreeAligned {
+        void operator()(void* block) const noexcept;
+    };
+
+    std::unique_ptr<float, FreeAligned> work_;  // (N/2 + 1) complex values
     int workBytes_ = 0;
-    void* forwardSetup_ = nullptr;
+    void* forwardSetup_ = nullptr;  // both inside setupMemory_
     void* inverseSetup_ = nullptr;
-    void* setupMemory_ = nullptr;
+    std::unique_ptr<char, FreeAligned> setupMemory_;
     float inverseFactor_ = 1.0f;  // 1/N or 1, fixed at set-up
 };

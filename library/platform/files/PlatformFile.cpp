@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace platform {
 
@@ -65,7 +66,8 @@ bool PrepareFor(FileHandle* handle, int operation) {
 }  // namespace
 
 FileHandle* FileOpen(const char* path, FileMode mode) {
-    auto* handle = new FileHandle;
+    // Handed to the caller only when the file is open.
+    auto handle = std::make_unique<FileHandle>();
     if (mode == FileMode::CreateReplace) {
         handle->target = path;
         // A target that is a symbolic link keeps being one: the file it
@@ -80,7 +82,6 @@ FileHandle* FileOpen(const char* path, FileMode mode) {
         const int fd = CreateTemporaryBeside(handle->target, handle->path);
         if (fd < 0) {
             RecordErrno();
-            delete handle;
             return nullptr;
         }
         handle->file = ::fdopen(fd, "w+b");
@@ -88,11 +89,10 @@ FileHandle* FileOpen(const char* path, FileMode mode) {
             const int code = RecordErrno();
             ::close(fd);
             ::unlink(handle->path.c_str());
-            delete handle;
             SetLastErrorCode(code);
             return nullptr;
         }
-        return handle;
+        return handle.release();
     }
     handle->path = path;
     errno = 0;
@@ -108,10 +108,9 @@ FileHandle* FileOpen(const char* path, FileMode mode) {
     }
     if (!handle->file) {
         RecordErrno();
-        delete handle;
         return nullptr;
     }
-    return handle;
+    return handle.release();
 }
 
 int FileClose(FileHandle* file) {
@@ -119,7 +118,7 @@ int FileClose(FileHandle* file) {
     int result = 0;
     if (file->file && std::fclose(file->file) != 0) result = RecordErrno();
     if (!file->target.empty()) ::unlink(file->path.c_str());
-    delete file;
+    std::unique_ptr<FileHandle> closed(file);
     return result;
 }
 
@@ -137,8 +136,6 @@ int FileCommit(FileHandle* file) {
     if (code) SetLastErrorCode(code);
     return code;
 }
-
-const std::string& FileActualPath(const FileHandle* file) { return file->path; }
 
 std::size_t FileRead(FileHandle* file, void* buffer, std::size_t count, bool* failed) {
     *failed = false;

@@ -28,9 +28,6 @@ int FileClose(FileHandle* file);
 // then closes it. Returns 0 or the error number (the temporary file is then
 // removed and the target keeps its old contents).
 int FileCommit(FileHandle* file);
-// The name of the file the handle writes (the temporary name of a
-// replacement).
-const std::string& FileActualPath(const FileHandle* file);
 
 // Reads up to count bytes; the count read. *failed is set when the read
 // stopped on an error rather than at the end.

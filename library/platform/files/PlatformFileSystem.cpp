@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -164,8 +165,8 @@ bool NextFolderEntry(FolderListing* listing, std::string& name, bool& isDirector
 
 void CloseFolderListing(FolderListing* listing) {
     if (!listing) return;
-    ::closedir(listing->dir);
-    delete listing;
+    std::unique_ptr<FolderListing> closed(listing);
+    ::closedir(closed->dir);
 }
 
 }  // namespace platform

@@ -77,7 +77,10 @@ TEST(NestedBlockList, ClearFreesOrDetaches) {
     EXPECT_EQ(lists.Count(), 0);
     for (KBlockList* inner : detached) {
         EXPECT_EQ(inner->Count(), 2);
-        std::memset((*inner)[0]->data, 1, 100);
+        std::memset((*inner)[0]->Data(), 1, 100);
+        EXPECT_FALSE((*inner)[0]->IsExternal());
+        EXPECT_TRUE((*inner)[1]->IsExternal());
+        EXPECT_EQ((*inner)[1]->Data(), external);
     }
     delete detached[0];  // their owner frees them
     delete detached[2];

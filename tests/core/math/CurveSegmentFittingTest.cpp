@@ -33,13 +33,13 @@ TEST(CurveSegmentFitting, QuadraticBezierPicksItsForm) {
     double b[9] = {};
     // A control point halfway in x makes x linear in t: the direct form.
     FitQuadraticBezierSegment(b, {0.0, 0.0}, {0.5, 1.0}, {1.0, 0.0});
-    EXPECT_EQ(GetQuadraticBezierMode(b), 1);
+    EXPECT_EQ(GetQuadraticBezierMode(b), kQuadraticBezierDirect);
     const auto direct = [&](double x) { return (b[0] * x + b[1]) * x + b[2]; };
     EXPECT_DOUBLE_EQ(direct(0.5), 0.5);  // the Bezier's top: y(t = 0.5)
     EXPECT_DOUBLE_EQ(direct(1.0), 0.0);
 
     FitQuadraticBezierSegment(b, {0.0, 0.0}, {0.75, 1.0}, {1.0, 1.0});
-    EXPECT_EQ(GetQuadraticBezierMode(b), 0);
+    EXPECT_EQ(GetQuadraticBezierMode(b), kQuadraticBezierParametric);
     // t = h + sqrt(k + g x) / g meets the ends.
     const auto t = [&](double x) { return b[5] + std::sqrt(b[6] + b[7] * x) * b[8]; };
     EXPECT_NEAR(t(0.0), 0.0, 1e-12);

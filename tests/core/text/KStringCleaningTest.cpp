@@ -1,5 +1,7 @@
 #include "core/text/KString.h"
 
+#include "support/TextTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,11 +9,6 @@
 namespace {
 
 KString U(std::u16string_view s) { return KString(s); }
-
-KString Repeat(char16_t c, int n) {
-    std::u16string s(static_cast<std::size_t>(n), c);
-    return KString(std::u16string_view(s));
-}
 
 }  // namespace
 
@@ -45,10 +42,10 @@ TEST(KStringCleaning, BorrowedTextIsWidenedAndLiteralLeftAlone) {
     static const char text[] = "  padded  ";
     KString s;
     s.SetLiteral(text);
-    ASSERT_EQ(s.StorageKind(), KString::Borrowed);
+    ASSERT_EQ(s.StorageKind(), KString::Kind::Borrowed);
     s.TrimLeft();
     s.TrimRight();
-    EXPECT_NE(s.StorageKind(), KString::Borrowed);
+    EXPECT_NE(s.StorageKind(), KString::Kind::Borrowed);
     EXPECT_EQ(s, "padded");
     EXPECT_STREQ(text, "  padded  ");
 
@@ -59,9 +56,9 @@ TEST(KStringCleaning, BorrowedTextIsWidenedAndLiteralLeftAlone) {
 }
 
 TEST(KStringCleaning, SharedTextIsCopiedFirst) {
-    KString a = Repeat(u' ', 50);
-    a.Append(Repeat(u'x', 60));
-    a.Append(Repeat(u'\r', 30));
+    KString a = testsupport::RepeatedText(u' ', 50);
+    a.Append(testsupport::RepeatedText(u'x', 60));
+    a.Append(testsupport::RepeatedText(u'\r', 30));
     KString b(a);
     ASSERT_EQ(a.ShareCount(), 2);
     b.TrimLeft();

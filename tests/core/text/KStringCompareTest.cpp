@@ -169,9 +169,9 @@ TEST(CompareKString, EveryStorageKindPairAgrees) {
     const KString shared{std::u16string_view(wide)};
     const KString sharedCopy(shared);
     const KString inlineText(u"cafe creme cafe creme cafe creme");
-    ASSERT_EQ(borrowed.StorageKind(), KString::Borrowed);
-    ASSERT_EQ(inlineText.StorageKind(), KString::Inline);
-    ASSERT_EQ(sharedCopy.StorageKind(), KString::Shared);
+    ASSERT_EQ(borrowed.StorageKind(), KString::Kind::Borrowed);
+    ASSERT_EQ(inlineText.StorageKind(), KString::Kind::Inline);
+    ASSERT_EQ(sharedCopy.StorageKind(), KString::Kind::Shared);
     ASSERT_EQ(borrowed.Length(), 65);
 
     const KString* all[] = {&borrowed, &sharedCopy, &inlineText};

@@ -1,6 +1,7 @@
 #include "core/text/KString.h"
 
 #include "support/AllocationCounter.h"
+#include "support/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,9 @@
 
 namespace {
 
-KString Repeat(char16_t c, int n) {
-    std::u16string s(static_cast<std::size_t>(n), c);
-    return KString(std::u16string_view(s));
-}
-
 TEST(KString, LiteralsAreBorrowedAndCopiesAllocateNothing) {
     std::size_t allocations;
-    int kinds[5];
+    KString::Kind kinds[5];
     bool equal;
     int32_t length;
     {
@@ -37,55 +33,55 @@ TEST(KString, LiteralsAreBorrowedAndCopiesAllocateNothing) {
         length = a.Length();
         allocations = counter.Allocations();
     }
-    for (int k : kinds) EXPECT_EQ(k, KString::Borrowed);
+    for (KString::Kind k : kinds) EXPECT_EQ(k, KString::Kind::Borrowed);
     EXPECT_TRUE(equal);
     EXPECT_EQ(length, 75);
     EXPECT_EQ(allocations, 0u);
 }
 
 TEST(KString, InlineLimitAndBlockSizes) {
-    KString s59 = Repeat(u'x', 59);
-    EXPECT_EQ(s59.StorageKind(), KString::Inline);
+    KString s59 = testsupport::RepeatedText(u'x', 59);
+    EXPECT_EQ(s59.StorageKind(), KString::Kind::Inline);
     struct {
         int length;
         int bytes;
     } cases[] = {{60, 256}, {123, 256}, {124, 512}, {1000, 2048}};
     for (auto c : cases) {
-        KString s = Repeat(u'y', c.length);
-        EXPECT_EQ(s.StorageKind(), KString::Shared) << c.length;
+        KString s = testsupport::RepeatedText(u'y', c.length);
+        EXPECT_EQ(s.StorageKind(), KString::Kind::Shared) << c.length;
         EXPECT_EQ(s.BlockBytes(), c.bytes) << c.length;
         EXPECT_EQ(s.Length(), c.length);
         EXPECT_EQ(s.Chars16()[c.length], 0);
     }
-    KString24 s23(Repeat(u'z', 23));
-    EXPECT_EQ(s23.StorageKind(), KString::Inline);
-    KString24 s24(Repeat(u'z', 24));
-    EXPECT_EQ(s24.StorageKind(), KString::Shared);
+    KString24 s23(testsupport::RepeatedText(u'z', 23));
+    EXPECT_EQ(s23.StorageKind(), KString::Kind::Inline);
+    KString24 s24(testsupport::RepeatedText(u'z', 24));
+    EXPECT_EQ(s24.StorageKind(), KString::Kind::Shared);
 }
 
 TEST(KString, CopyRulesForSharedText) {
-    KString24 longer(Repeat(u'q', 30));  // shared in a 24-unit string
-    ASSERT_EQ(longer.StorageKind(), KString::Shared);
+    KString24 longer(testsupport::RepeatedText(u'q', 30));  // shared in a 24-unit string
+    ASSERT_EQ(longer.StorageKind(), KString::Kind::Shared);
     {
         std::size_t allocations;
         {
             testsupport::AllocationCounter counter;
             KString copy(longer);  // 30 fits the 60-unit array
             allocations = counter.Allocations();
-            EXPECT_EQ(copy.StorageKind(), KString::Inline);
+            EXPECT_EQ(copy.StorageKind(), KString::Kind::Inline);
             EXPECT_EQ(longer.ShareCount(), 1);
             EXPECT_TRUE(copy == longer);
         }
         EXPECT_EQ(allocations, 0u);
     }
-    KString hundred = Repeat(u'h', 100);
+    KString hundred = testsupport::RepeatedText(u'h', 100);
     {
         std::size_t allocations;
         {
             testsupport::AllocationCounter counter;
             KString copy(hundred);
             allocations = counter.Allocations();
-            EXPECT_EQ(copy.StorageKind(), KString::Shared);
+            EXPECT_EQ(copy.StorageKind(), KString::Kind::Shared);
             EXPECT_EQ(hundred.ShareCount(), 2);
             EXPECT_EQ(copy.Chars16(), hundred.Chars16());
         }
@@ -95,7 +91,7 @@ TEST(KString, CopyRulesForSharedText) {
 }
 
 TEST(KString, ChangingOneSharerLeavesTheOther) {
-    KString a = Repeat(u'a', 100);
+    KString a = testsupport::RepeatedText(u'a', 100);
     KString b(a);
     ASSERT_EQ(a.ShareCount(), 2);
     b.Append("!");
@@ -111,7 +107,7 @@ TEST(KString, ChangingOneSharerLeavesTheOther) {
 }
 
 TEST(KString, SelfAssignmentAndMove) {
-    KString a = Repeat(u'm', 80);
+    KString a = testsupport::RepeatedText(u'm', 80);
     KString& ref = a;
     a = ref;
     EXPECT_EQ(a.Length(), 80);
@@ -154,7 +150,7 @@ TEST(KString, ShortEditsStayInline) {
         t.MakeLower();
         allocations = counter.Allocations();
     }
-    EXPECT_EQ(s.StorageKind(), KString::Inline);
+    EXPECT_EQ(s.StorageKind(), KString::Kind::Inline);
     EXPECT_TRUE(s == "aBBcdefg");
     EXPECT_EQ(allocations, 0u);
 }
@@ -166,7 +162,7 @@ TEST(KString, DeleteAndMid) {
     KString t("abcdef");
     t.Delete(7, 1);
     EXPECT_TRUE(t == "abcdef");
-    EXPECT_EQ(t.StorageKind(), KString::Borrowed);  // nothing was copied
+    EXPECT_EQ(t.StorageKind(), KString::Kind::Borrowed);  // nothing was copied
     t.Delete(-1, 3);
     EXPECT_TRUE(t == "abcdef");
 
@@ -174,10 +170,10 @@ TEST(KString, DeleteAndMid) {
     EXPECT_TRUE(m.Mid(-3, 2) == "ab");
     EXPECT_TRUE(m.Mid(4, 10) == "ef");
     EXPECT_TRUE(m.Mid(6, 1).IsEmpty());
-    EXPECT_EQ(m.Mid(6, 1).StorageKind(), KString::Borrowed);
-    EXPECT_EQ(m.Mid(0, 6).StorageKind(), KString::Borrowed);  // the whole text is a copy
-    EXPECT_EQ(m.Mid(1, 2).StorageKind(), KString::Inline);
-    KString big = Repeat(u'b', 100);
+    EXPECT_EQ(m.Mid(6, 1).StorageKind(), KString::Kind::Borrowed);
+    EXPECT_EQ(m.Mid(0, 6).StorageKind(), KString::Kind::Borrowed);  // the whole text is a copy
+    EXPECT_EQ(m.Mid(1, 2).StorageKind(), KString::Kind::Inline);
+    KString big = testsupport::RepeatedText(u'b', 100);
     KString whole = big.Mid(0, 100);
     EXPECT_EQ(big.ShareCount(), 2);
     EXPECT_EQ(whole.Chars16(), big.Chars16());
@@ -225,7 +221,7 @@ TEST(KString, ReplaceAndFilters) {
     KString all(" 123 ");
     all.TrimLeftBlanksAndDigits();
     EXPECT_TRUE(all.IsEmpty());
-    EXPECT_NE(all.StorageKind(), KString::Borrowed);  // a private empty text
+    EXPECT_NE(all.StorageKind(), KString::Kind::Borrowed);  // a private empty text
 }
 
 TEST(KString, ToDoubleAcceptsCommaAndPoint) {
@@ -298,7 +294,7 @@ TEST(KString, Conversions) {
 }
 
 TEST(KString, SharedBlocksAcrossThreads) {
-    KString source = Repeat(u's', 500);
+    KString source = testsupport::RepeatedText(u's', 500);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&source] {
@@ -352,10 +348,10 @@ namespace {
 TEST(KString, ReserveRules) {
     KString s("abc");
     s.Reserve(10);  // borrowed: private inline copy
-    EXPECT_EQ(s.StorageKind(), KString::Inline);
+    EXPECT_EQ(s.StorageKind(), KString::Kind::Inline);
     EXPECT_TRUE(s == "abc");
     s.Reserve(100);  // inline to a block for 100
-    EXPECT_EQ(s.StorageKind(), KString::Shared);
+    EXPECT_EQ(s.StorageKind(), KString::Kind::Shared);
     EXPECT_EQ(s.BlockBytes(), 256);
     EXPECT_TRUE(s == "abc");
     s.Reserve(10);  // a private block never shrinks
@@ -363,10 +359,10 @@ TEST(KString, ReserveRules) {
     EXPECT_TRUE(s == "abc");
     KString other(s);  // short copy: inline, count stays 1
     EXPECT_EQ(s.ShareCount(), 1);
-    KString longText = Repeat(u'l', 70);
+    KString longText = testsupport::RepeatedText(u'l', 70);
     KString sharer(longText);
     longText.Reserve(5);  // shared: new storage with 5 kept
-    EXPECT_EQ(longText.StorageKind(), KString::Inline);
+    EXPECT_EQ(longText.StorageKind(), KString::Kind::Inline);
     EXPECT_EQ(longText.Length(), 5);
     EXPECT_EQ(sharer.Length(), 70);
     EXPECT_EQ(sharer.ShareCount(), 1);

@@ -16,6 +16,7 @@ struct FakeFace : KGlobalObject {
 }  // namespace
 
 TEST(FontLibrary, HeldByTheModuleAndClosedAtTheLastUse) {
+    gDeleted = 0;
     EXPECT_EQ(GetFontLibrary(), nullptr);
     KModule* module = GetOrCreateKModule(KString("Vexholt"));
     ASSERT_NE(GetFontLibrary(), nullptr);

@@ -3,9 +3,12 @@
 #include "core/errors/KException.h"
 #include "core/text/KDateTime.h"
 #include "core/text/KStringArray.h"
+#include "io/files/KDirectoryEntry.h"
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileFinder.h"
+#include "io/files/KNaturalNameOrder.h"
 
+#include "support/StreamTestSupport.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +20,12 @@
 
 namespace {
 
+// The message of the exception the body throws; every failure here has code 0.
 KString MessageOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Code(), 0);
-        return e.Message();
-    }
-    return KString("(no exception)");
+    KString message("(no exception)");
+    const int32_t code = testsupport::ExceptionCode(body, &message);
+    if (code != -1) { EXPECT_EQ(code, 0); }
+    return message;
 }
 
 std::string Join(const KStringArray& list) { return JoinStrings(list, ",").ToUtf8(); }
@@ -210,7 +211,7 @@ TEST(KFileList, ListsFilteredAndNaturallySorted) {
     {
         KFileFinder finder(dir.K(), true, true, nullptr);
         KFileFinderEntry entry;
-        while (finder.Next(entry)) found.Add(entry.name_);
+        while (finder.Next(entry)) found.Add(entry.GetName());
     }
     found.SortBy(CompareNamesNatural);
     EXPECT_EQ(Join(found), ".abc,a.wav,b.ogg,File1,file2,file10,sub");
@@ -261,14 +262,14 @@ TEST(KFileList, TopLevelListsTheRootThenTheUsersFolders) {
     KFileFinder top("", true, true, nullptr);
     KFileFinderEntry root;
     ASSERT_TRUE(top.Next(root));
-    EXPECT_EQ(root.name_, "/");
-    EXPECT_TRUE(root.isFolder_);
-    EXPECT_FALSE(root.isSpecial_);
+    EXPECT_EQ(root.GetName(), "/");
+    EXPECT_TRUE(root.IsFolder());
+    EXPECT_FALSE(root.IsSpecial());
     KFileFinderEntry special;
     ASSERT_TRUE(top.Next(special));
-    EXPECT_TRUE(special.isFullPath_ && special.isSpecial_ && special.isFolder_);
+    EXPECT_TRUE(special.IsFullPath() && special.IsSpecial() && special.IsFolder());
     KDirectoryEntry node(special);
-    EXPECT_EQ(node.displayName_, KFile::ExtractFileName(special.name_));
+    EXPECT_EQ(node.GetDisplayName(), KFile::ExtractFileName(special.GetName()));
     int more = 0;
     while (top.Next(special)) ++more;
     EXPECT_LE(more, 3);

@@ -3,11 +3,13 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "core/events/KEventLock.h"
+#include "io/codecs/KTextCodec.h"
 #include "io/files/KFileChangeExtension.h"
 #include "io/module/KGlobals.h"
 #include "platform/fonts/FreeTypeLibrary.h"
 #include "platform/module/ModulePath.h"
 #include "platform/module/SystemServices.h"
+#include "support/AllocationCounter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +138,63 @@ TEST(Module, ChangeExtension) {
     EXPECT_EQ(KFileChangeExtension(KString("C:\\a.x\\b"), KString(u"krf")).ToUtf8(), "C:\\a.x\\b.krf");
     EXPECT_EQ(KFileChangeExtension(KString("b"), KString("krf")).ToUtf8(), "b.krf");
     EXPECT_EQ(KFileChangeExtension(KString(".cfg"), KString("krf")).ToUtf8(), ".krf");
+}
+
+TEST(Module, TeardownFreesTheCodecCaches) {
+    // A code-page encoding builds the name table and the page's reverse
+    // table on first use; with both in place it only allocates its result.
+    const auto encode = [] {
+        const KBuffer bytes = FindTextCodec(KString("CP1251")).Encode(KString(u"\u0416"), false);
+        EXPECT_EQ(bytes.GetSize(), 1);
+        EXPECT_EQ(bytes.GetData()[0], 0xC6);
+    };
+    const auto allocationsOfOneEncoding = [&] {
+        testsupport::AllocationCounter counter;
+        encode();
+        return counter.Allocations();
+    };
+    encode();
+    const std::size_t cached = allocationsOfOneEncoding();
+
+    KModule* module = GetOrCreateKModule(KString("Vexholt"));
+    encode();
+    module->AddRef();
+    KModuleDecRef(module);  // the last module: its destructor, then the globals' stop
+
+    // The caches were freed: the next encoding builds them again, and keeps them.
+    EXPECT_GT(allocationsOfOneEncoding(), cached);
+    EXPECT_EQ(allocationsOfOneEncoding(), cached);
+}
+
+TEST(Module, LastReleaseFreesTheDrawingCache) {
+    static int deleted = 0;
+    deleted = 0;
+    struct CountedObject : KGlobalObject {
+        ~CountedObject() override { ++deleted; }
+    };
+    KModule* module = GetOrCreateKModule(KString("Vexholt"));
+    KDrawingCache& cache = KGlobals::Get().DrawingCache();
+    cache.object = std::make_unique<CountedObject>();
+    cache.alignedBuffer.SetCount(100);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(cache.alignedBuffer.Data()) % 32, 0u);
+    module->AddRef();
+    KModuleDecRef(module);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(cache.object, nullptr);
+    EXPECT_EQ(cache.alignedBuffer.Count(), 0);
+    EXPECT_EQ(cache.alignedBuffer.Data(), nullptr);
+}
+
+TEST(Module, TeardownUndoesEachSystemServiceStart) {
+    const platform::SystemServiceCounts before = platform::GetSystemServiceCounts();
+    KModule* module = GetOrCreateKModule(KString("Vexholt"));
+    module->AddRef();
+    KModuleDecRef(module);
+    const platform::SystemServiceCounts after = platform::GetSystemServiceCounts();
+    EXPECT_EQ(after.socketStarts - before.socketStarts, 1);
+    EXPECT_EQ(after.socketStops - before.socketStops, 1);
+    EXPECT_EQ(after.componentStarts - before.componentStarts, 1);
+    EXPECT_EQ(after.componentStops - before.componentStops, 1);
+    // Once for the registry's first module, once by the module itself.
+    EXPECT_EQ(after.dispatchInits - before.dispatchInits, 2);
 }
