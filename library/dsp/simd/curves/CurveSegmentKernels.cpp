@@ -1,7 +1,7 @@
 // Base builds of the curve-segment kernels. Plain loops over stack chunks of
 // x values, in the precision each segment type is rendered in; the compiler
 // vectorises the elementwise parts.
-#include "dsp/simd/curves/CurveSegmentKernels.h"
+#include "dsp/simd/curves/CurveSegmentBuilds.h"
 
 #include <emmintrin.h>
 

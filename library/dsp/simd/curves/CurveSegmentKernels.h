@@ -10,7 +10,7 @@
 // double lanes as the vector ramps walk theirs; given-x kernels read x from
 // an input of the output's type (output and input may be the same buffer).
 // A count of 0 or less writes nothing. The kernels check nothing and never
-// allocate.
+// allocate, lock or call the system: all may run on the audio thread.
 #include <cstdint>
 
 #include "dsp/simd/dispatch/SimdKernelTable.h"
@@ -83,9 +83,27 @@
 
 namespace SimdKernels {
 
-VEXHOLT_KERNELS_CURVE_SEGMENT_F32(VEXHOLT_SIMD_DECLARE)
-VEXHOLT_KERNELS_CURVE_SEGMENT_F32(VEXHOLT_SIMD_OWN_DISPATCHER)
-VEXHOLT_KERNELS_CURVE_SEGMENT_F64(VEXHOLT_SIMD_DECLARE)
-VEXHOLT_KERNELS_CURVE_SEGMENT_F64(VEXHOLT_SIMD_OWN_DISPATCHER)
+VEXHOLT_KERNELS_CURVE_SEGMENT_F32(VEXHOLT_SIMD_DECLARE_CALLER)
+VEXHOLT_KERNELS_CURVE_SEGMENT_F64(VEXHOLT_SIMD_DECLARE_CALLER)
+
+// The kernels by name: Segment<kind> (SegmentQuadraticRamp, SegmentSineAt,
+// ...), one overload per output type, each calling its slot of the kinds
+// list above.
+#define VEXHOLT_CURVE_NAMED_RAMP(Kind, Name, Out)                                                            \
+    inline void Segment##Kind(const double* record, Out* output, double start, double step, int32_t count) { \
+        Name(record, output, start, step, count);                                                            \
+    }
+#define VEXHOLT_CURVE_NAMED_AT(Kind, Name, Out)                                                     \
+    inline void Segment##Kind(const double* record, Out* output, const Out* input, int32_t count) { \
+        Name(record, output, input, count);                                                         \
+    }
+#define VEXHOLT_CURVE_NAMED(Unused, Shape, Kind, NameF32, NameF64) \
+    VEXHOLT_CURVE_NAMED_##Shape(Kind, NameF32, float) VEXHOLT_CURVE_NAMED_##Shape(Kind, NameF64, double)
+
+VEXHOLT_CURVE_SEGMENT_KINDS(VEXHOLT_CURVE_NAMED, )
+
+#undef VEXHOLT_CURVE_NAMED
+#undef VEXHOLT_CURVE_NAMED_AT
+#undef VEXHOLT_CURVE_NAMED_RAMP
 
 }  // namespace SimdKernels

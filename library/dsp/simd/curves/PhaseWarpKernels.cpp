@@ -5,7 +5,7 @@
 // the tapers and windows included. Both give the same values up to rounding.
 // Every warp is evaluated per sample from the unwarped phase, so the
 // two-read members need no scratch arrays and nothing is allocated.
-#include "dsp/simd/curves/PhaseWarpKernels.h"
+#include "dsp/simd/curves/PhaseWarpBuilds.h"
 
 #include <emmintrin.h>
 

@@ -1,6 +1,6 @@
 // Base builds of the float vector kernels. Plain loops in the order of
 // operations each kernel states; the compiler vectorises them.
-#include "dsp/simd/vector/VectorF32Kernels.h"
+#include "dsp/simd/vector/VectorF32Builds.h"
 
 #include <emmintrin.h>
 

@@ -1,5 +1,5 @@
 // Base builds of the double vector kernels.
-#include "dsp/simd/vector/VectorF64Kernels.h"
+#include "dsp/simd/vector/VectorF64Builds.h"
 
 #include <bit>
 #include <cmath>

@@ -6,6 +6,7 @@
 
 #include "core/errors/KException.h"
 #include "dsp/simd/curves/PhaseWarpRenderer.h"
+#include "dsp/simd/dispatch/SimdKernelBuilds.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "support/AllocationCounter.h"
 #include "support/SimdTestSupport.h"

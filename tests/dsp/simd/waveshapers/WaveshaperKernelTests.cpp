@@ -1,4 +1,5 @@
 #include "dsp/simd/waveshapers/Waveshaper.h"
+#include "dsp/simd/waveshapers/WaveshaperBuilds.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
 #include "support/SimdTestSupport.h"
 
