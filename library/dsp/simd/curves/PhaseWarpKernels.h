@@ -31,10 +31,6 @@ struct WavetableReference {
     const float* samples;
 };
 
-// Cubic (Catmull-Rom) reads of table (element 0, guards around it) at the
-// given phases: the read every kernel uses when its cubic flag is set.
-void WavetableCubicLookup(const float* table, float* out, const float* phase, int32_t count);
-
 // clang-format off
 #define VEXHOLT_PHASE_WARP_ARGS (table, out, phase, amount, shift, count, cubic)
 #define VEXHOLT_PHASE_WARP_PARAMS \
