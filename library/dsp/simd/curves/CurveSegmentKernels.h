@@ -15,18 +15,13 @@
 
 #include "dsp/simd/dispatch/SimdKernelTable.h"
 
-#define VEXHOLT_CURVE_RAMP_F32(X, Name)                                                            \
-    X(Name, void, (const double* record, float* output, double start, double step, int32_t count), \
+// The two kernel shapes, for output type Out: over a ramp of x, and at x
+// given in an input of the output's type.
+#define VEXHOLT_CURVE_RAMP(X, Name, Out)                                                         \
+    X(Name, void, (const double* record, Out* output, double start, double step, int32_t count), \
       (record, output, start, step, count))
-#define VEXHOLT_CURVE_AT_F32(X, Name)                                                       \
-    X(Name, void, (const double* record, float* output, const float* input, int32_t count), \
-      (record, output, input, count))
-#define VEXHOLT_CURVE_RAMP_F64(X, Name)                                                             \
-    X(Name, void, (const double* record, double* output, double start, double step, int32_t count), \
-      (record, output, start, step, count))
-#define VEXHOLT_CURVE_AT_F64(X, Name)                                                         \
-    X(Name, void, (const double* record, double* output, const double* input, int32_t count), \
-      (record, output, input, count))
+#define VEXHOLT_CURVE_AT(X, Name, Out) \
+    X(Name, void, (const double* record, Out* output, const Out* input, int32_t count), (record, output, input, count))
 
 // clang-format off
 // Every segment kind once, in slot order: P(X, shape, kind, float slot, double
@@ -73,8 +68,8 @@
   P(X, RAMP, SineRamp, CurveSegmentF32_22, CurveSegmentF64_23) \
   P(X, AT, SineAt, CurveSegmentF32_23, CurveSegmentF64_24)
 
-#define VEXHOLT_CURVE_F32_OF(X, Shape, Kind, NameF32, NameF64) VEXHOLT_CURVE_##Shape##_F32(X, NameF32)
-#define VEXHOLT_CURVE_F64_OF(X, Shape, Kind, NameF32, NameF64) VEXHOLT_CURVE_##Shape##_F64(X, NameF64)
+#define VEXHOLT_CURVE_F32_OF(X, Shape, Kind, NameF32, NameF64) VEXHOLT_CURVE_##Shape(X, NameF32, float)
+#define VEXHOLT_CURVE_F64_OF(X, Shape, Kind, NameF32, NameF64) VEXHOLT_CURVE_##Shape(X, NameF64, double)
 
 // The two families as kernel lists X(Name, Ret, (params...), (args...)).
 #define VEXHOLT_KERNELS_CURVE_SEGMENT_F32(X) VEXHOLT_CURVE_SEGMENT_KINDS(VEXHOLT_CURVE_F32_OF, X)

@@ -5,12 +5,6 @@
 
 namespace SimdKernels {
 
-void VariableRateCubicRead_Avx512(float* out, int32_t count, const float* source, int32_t limit, double startPosition,
-                                  double rate) {
-    VariableRateCubicRead_Sse(out, count, source, limit, startPosition, rate);
-}
-void DbGainRamp_Avx512(float* out, const float* in, int32_t n, double slope, double sampleRate) {
-    DbGainRamp_Sse(out, in, n, slope, sampleRate);
-}
+VEXHOLT_KERNELS_SAMPLE_WIDE(VEXHOLT_SIMD_STAND_IN_AVX512)
 
 }  // namespace SimdKernels

@@ -10,16 +10,8 @@ namespace SimdKernels {
 int64_t Misc01_Sse(int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* outCount);
 VEXHOLT_SIMD_DISPATCHER(Misc01, Misc01_Sse, Misc01_Sse, Misc01_Sse)
 
-VEXHOLT_SIMD_DECLARE_BUILDS(VariableRateCubicRead, void,
-                            (float* out, int32_t count, const float* source, int32_t limit, double startPosition,
-                             double rate),
-                            (out, count, source, limit, startPosition, rate))
-VEXHOLT_SIMD_DISPATCHER(VariableRateCubicRead, VariableRateCubicRead_Sse, VariableRateCubicRead_Avx2,
-                        VariableRateCubicRead_Avx512)
-
-VEXHOLT_SIMD_DECLARE_BUILDS(DbGainRamp, void, (float* out, const float* in, int32_t n, double slope, double sampleRate),
-                            (out, in, n, slope, sampleRate))
-VEXHOLT_SIMD_DISPATCHER(DbGainRamp, DbGainRamp_Sse, DbGainRamp_Avx2, DbGainRamp_Avx512)
+VEXHOLT_KERNELS_SAMPLE_WIDE(VEXHOLT_SIMD_DECLARE_BUILDS)
+VEXHOLT_KERNELS_SAMPLE_WIDE(VEXHOLT_SIMD_OWN_DISPATCHER)
 
 int32_t ByteScrambler_Sse(uint8_t* buffer, int32_t length, uint8_t* state);
 int32_t ByteScrambler_Avx2(uint8_t* buffer, int32_t length, uint8_t* state);
