@@ -25,40 +25,6 @@ constexpr int32_t kChunk = 256;
 
 inline float Fl(double v) { return static_cast<float>(v); }
 
-// The double ramp of the double kernels, handed out in chunks: lanes of four
-// (start + k*step), each block adding 2*step twice, the elements after the
-// last full block continuing from start + m*step (the walk of VectorF64_01).
-class RampLanesF64 {
-public:
-    RampLanesF64(double start, double step) : start_(start), step_(step), twoSteps_(2.0 * step) {
-        lanes_[0] = start;
-        lanes_[1] = start + step;
-        lanes_[2] = lanes_[0] + twoSteps_;
-        lanes_[3] = lanes_[1] + twoSteps_;
-    }
-
-    void Next(double* values, int32_t n) {
-        int32_t j = 0;
-        for (; j + 4 <= n; j += 4) {
-            for (int k = 0; k < 4; ++k) values[j + k] = lanes_[k];
-            for (int k = 0; k < 4; ++k) lanes_[k] = (lanes_[k] + twoSteps_) + twoSteps_;
-        }
-        if (j < n) {
-            double value = start_ + static_cast<double>(index_ + j) * step_;
-            for (; j < n; ++j) {
-                values[j] = value;
-                value += step_;
-            }
-        }
-        index_ += n;
-    }
-
-private:
-    double start_, step_, twoSteps_;
-    double lanes_[4];
-    int32_t index_ = 0;
-};
-
 // What differs between the float and the double output: the ramp walk (that
 // of the vector ramp of the same type), the kernels that lay x out, the
 // truncation of the stepped shapes and the linear map at given x.
@@ -78,7 +44,7 @@ struct OutputType<float> {
 
 template <>
 struct OutputType<double> {
-    using Ramp = RampLanesF64;
+    using Ramp = detail::PairedRampLanes;
     static void LayOutRamp(double* output, int32_t count, double start, double step) {
         VectorF64_01(output, count, start, step);
     }
