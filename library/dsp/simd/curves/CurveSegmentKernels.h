@@ -28,7 +28,9 @@
 // slot). The float and double slots of a kind compute the same formula; the
 // float kernels of the quadratic, power, staircase, pulse, sawtooth, triangle
 // and sine kinds compute in float (x and coefficients rounded first), all
-// others in double with the result rounded. Record words are r[0], r[1], ...
+// others in double with the result rounded. The pulse kinds, and the float
+// staircase, truncate through a 32-bit integer (a value out of its range
+// gives the integer indefinite). Record words are r[0], r[1], ...
 #define VEXHOLT_CURVE_SEGMENT_KINDS(P, X) \
   /* linear: y = r[2] x + r[1] */ \
   P(X, RAMP, LinearRamp, VectorF32_51, CurveSegmentF64_01) \
