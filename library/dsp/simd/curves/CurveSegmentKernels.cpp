@@ -26,8 +26,8 @@ constexpr int32_t kChunk = 256;
 inline float Fl(double v) { return static_cast<float>(v); }
 
 // What differs between the float and the double output: the ramp walk (that
-// of the vector ramp of the same type), the kernels that lay x out, the
-// truncation of the stepped shapes and the linear map at given x.
+// of the vector ramp of the same type), the kernel that lays x out and the
+// linear map at given x. (The stepped shapes truncate by overload, below.)
 template <typename Out>
 struct OutputType;
 
@@ -35,10 +35,10 @@ template <>
 struct OutputType<float> {
     using Ramp = detail::RampLanes<8, double>;
     static void LayOutRamp(float* output, int32_t count, double start, double step) {
-        VectorF32_03(output, count, start, step);
+        FillRamp(output, count, start, step);
     }
     static void MultiplyAdd(float* output, const float* input, int32_t count, double factor, double addend) {
-        VectorF32_15(output, input, count, Fl(factor), Fl(addend));
+        ScaleThenOffset(output, input, count, Fl(factor), Fl(addend));
     }
 };
 
@@ -46,10 +46,10 @@ template <>
 struct OutputType<double> {
     using Ramp = detail::PairedRampLanes;
     static void LayOutRamp(double* output, int32_t count, double start, double step) {
-        VectorF64_01(output, count, start, step);
+        FillRampF64(output, count, start, step);
     }
     static void MultiplyAdd(double* output, const double* input, int32_t count, double factor, double addend) {
-        VectorF64_04(output, input, count, factor, addend);
+        ScaleThenOffsetF64(output, input, count, factor, addend);
     }
 };
 
