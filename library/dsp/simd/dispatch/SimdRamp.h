@@ -113,7 +113,7 @@ public:
 
 private:
     double start_, step_, twoSteps_;
-    double lanes_[4];
+    alignas(16) double lanes_[4];  // two SSE2 lane pairs
     int32_t index_ = 0;
 };
 

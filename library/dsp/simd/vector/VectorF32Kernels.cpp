@@ -63,7 +63,7 @@ inline void ApplyPan(float* outLeft, float* outRight, const float* inLeft, const
 
 template <bool Accumulate, bool WithGains, typename MatrixAt>
 inline void PanLoopOf(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
-                      const float* gains, const MatrixAt& matrixAt) {
+                      const float* gains, MatrixAt matrixAt) {
     for (int32_t i = 0; i < count; ++i)
         ApplyPan<Accumulate, WithGains>(outLeft, outRight, inLeft, inRight, i, matrixAt(i), gains);
 }
@@ -72,7 +72,7 @@ inline void PanLoopOf(float* outLeft, float* outRight, const float* inLeft, cons
 // loop; matrixAt(i) gives the matrix of sample i.
 template <typename MatrixAt>
 inline void PanLoop(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
-                    bool accumulate, const float* gains, const MatrixAt& matrixAt) {
+                    bool accumulate, const float* gains, MatrixAt matrixAt) {
     if (accumulate) {
         if (gains)
             PanLoopOf<true, true>(outLeft, outRight, inLeft, inRight, count, gains, matrixAt);
