@@ -57,7 +57,7 @@ void BM_GainRamp_Kernel(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Buffers buf(n);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SimdKernels::VectorF32_10(buf.outA.data(), buf.a.data(), n, 0.25, 1e-4));
+        benchmark::DoNotOptimize(SimdKernels::MultiplyByRamp(buf.outA.data(), buf.a.data(), n, 0.25, 1e-4));
         benchmark::ClobberMemory();
     }
     PerSample(state, n);
@@ -76,7 +76,7 @@ void BM_Clamp_Kernel(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Buffers buf(n);
     for (auto _ : state) {
-        SimdKernels::VectorF32_06(buf.outA.data(), buf.a.data(), n, -1.0f, 1.0f);
+        SimdKernels::ClampBetween(buf.outA.data(), buf.a.data(), n, -1.0f, 1.0f);
         benchmark::ClobberMemory();
     }
     PerSample(state, n);
@@ -95,8 +95,7 @@ void BM_StereoPan_Kernel(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Buffers buf(n);
     for (auto _ : state) {
-        SimdKernels::VectorF32_32(buf.outA.data(), buf.outB.data(), buf.a.data(), buf.b.data(), n, 0.9f, 0.3f, 0,
-                                  nullptr);
+        SimdKernels::Pan(buf.outA.data(), buf.outB.data(), buf.a.data(), buf.b.data(), n, 0.9f, 0.3f, 0, nullptr);
         benchmark::ClobberMemory();
     }
     PerSample(state, n);
@@ -116,7 +115,7 @@ void BM_ChannelPower_Kernel(benchmark::State& state) {
     Buffers buf(n);
     const float* channels[2] = {buf.a.data(), buf.b.data()};
     for (auto _ : state) {
-        SimdKernels::VectorF32_28(buf.outA.data(), channels, 2, n, 0.5f);
+        SimdKernels::ScaledSumOfSquares(buf.outA.data(), channels, 2, n, 0.5f);
         benchmark::ClobberMemory();
     }
     PerSample(state, n);

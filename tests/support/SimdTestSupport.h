@@ -1,12 +1,15 @@
 #pragma once
-// Injected processor registers for the kernel-dispatch tests, and a fixture
-// that starts every test from a fresh kernel table.
+// Injected processor registers for the kernel-dispatch tests, a fixture that
+// starts every test from a fresh kernel table, and an oscillator table with
+// its guards.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <vector>
 
+#include "dsp/simd/curves/PhaseWarpKernels.h"
 #include "dsp/simd/dispatch/SimdKernelTable.h"
 #include "platform/cpu/KCpuId.h"
 
@@ -74,6 +77,25 @@ protected:
         SimdKernels::SimdKernelTable::ResetForTesting();
     }
     FakeCpu cpu_;
+};
+
+// An oscillator table with its guards: element k at storage[k + 1].
+class Wavetable {
+public:
+    template <typename F>
+    explicit Wavetable(F shape) : storage_(SimdKernels::kWavetableAllocation) {
+        for (int k = 0; k < SimdKernels::kWavetableSize; ++k) storage_[k + 1] = shape(k);
+        storage_[0] = storage_[SimdKernels::kWavetableSize];
+        storage_[SimdKernels::kWavetableSize + 1] = storage_[1];
+        storage_[SimdKernels::kWavetableSize + 2] = storage_[2];
+        ref_.samples = storage_.data() + 1;
+    }
+    const SimdKernels::WavetableReference* Ref() const { return &ref_; }
+    float At(int k) const { return ref_.samples[k]; }
+
+private:
+    std::vector<float> storage_;
+    SimdKernels::WavetableReference ref_{};
 };
 
 }  // namespace simdtest

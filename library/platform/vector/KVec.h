@@ -238,15 +238,21 @@ inline double Dot(const double* a, const double* b, int32_t n) {
     return total;
 }
 
-// Lower threshold: dst = src < level ? level : src. NaN passes unchanged.
-inline void ThresholdLT(const float* src, float level, float* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] < level ? level : src[i];
+// In place, srcDst[i] = f(srcDst[i]).
+namespace detail {
+template <typename T, typename F>
+inline void MapInPlace(T* srcDst, int32_t n, F f) {
+    for (int32_t i = 0; i < n; ++i) srcDst[i] = f(srcDst[i]);
 }
-inline void ThresholdLT(const double* src, double level, double* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] < level ? level : src[i];
+}  // namespace detail
+
+// Lower threshold in place: x = x < level ? level : x. NaN passes unchanged.
+inline void ThresholdLTInPlace(float level, float* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [level](float x) { return x < level ? level : x; });
 }
-inline void ThresholdLTInPlace(float level, float* srcDst, int32_t n) { ThresholdLT(srcDst, level, srcDst, n); }
-inline void ThresholdLTInPlace(double level, double* srcDst, int32_t n) { ThresholdLT(srcDst, level, srcDst, n); }
+inline void ThresholdLTInPlace(double level, double* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [level](double x) { return x < level ? level : x; });
+}
 
 // Largest (smallest) element and the index of its first occurrence. NaN
 // elements never win a comparison, so they are skipped unless the first
@@ -283,32 +289,26 @@ inline double MinIndex(const double* src, int32_t n, int32_t* index) {
     return detail::ExtremeIndex(src, n, index, [](double x, double best) { return x < best; });
 }
 
-// Square root, natural logarithm and exponential per element (IEEE results:
-// sqrt of a negative and ln of a negative give NaN, ln 0 gives -inf).
-inline void Sqrt(const float* src, float* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = std::sqrt(src[i]);
+// Square root, natural logarithm and exponential per element, in place (IEEE
+// results: sqrt of a negative and ln of a negative give NaN, ln 0 gives -inf).
+inline void SqrtInPlace(float* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [](float x) { return std::sqrt(x); });
 }
-inline void Sqrt(const double* src, double* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = std::sqrt(src[i]);
+inline void SqrtInPlace(double* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [](double x) { return std::sqrt(x); });
 }
-inline void Ln(const float* src, float* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = std::log(src[i]);
+inline void LnInPlace(float* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [](float x) { return std::log(x); });
 }
-inline void Ln(const double* src, double* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = std::log(src[i]);
+inline void LnInPlace(double* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [](double x) { return std::log(x); });
 }
-inline void Exp(const float* src, float* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = std::exp(src[i]);
+inline void ExpInPlace(float* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [](float x) { return std::exp(x); });
 }
-inline void Exp(const double* src, double* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = std::exp(src[i]);
+inline void ExpInPlace(double* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [](double x) { return std::exp(x); });
 }
-inline void SqrtInPlace(float* srcDst, int32_t n) { Sqrt(srcDst, srcDst, n); }
-inline void SqrtInPlace(double* srcDst, int32_t n) { Sqrt(srcDst, srcDst, n); }
-inline void LnInPlace(float* srcDst, int32_t n) { Ln(srcDst, srcDst, n); }
-inline void LnInPlace(double* srcDst, int32_t n) { Ln(srcDst, srcDst, n); }
-inline void ExpInPlace(float* srcDst, int32_t n) { Exp(srcDst, srcDst, n); }
-inline void ExpInPlace(double* srcDst, int32_t n) { Exp(srcDst, srcDst, n); }
 
 KVEC_VECTORIZE_END
 }  // namespace KVEC_BUILD_NAMESPACE

@@ -5,7 +5,7 @@
 // the tapers and windows included. Both give the same values up to rounding.
 // Every warp is evaluated per sample from the unwarped phase, so the
 // two-read members need no scratch arrays and nothing is allocated.
-#include "dsp/simd/curves/PhaseWarpKernels.h"
+#include "dsp/simd/curves/PhaseWarpBuilds.h"
 
 #include <emmintrin.h>
 
@@ -247,16 +247,12 @@ double Accumulate(const float* table, float* out, double start, double increment
 
 }  // namespace
 
-void WavetableCubicLookup(const float* table, float* out, const float* phase, int32_t count) {
-    PlainRead<true>(table, out, phase, count);
-}
-
 void PhaseWarp01_Sse(const WavetableReference* table, float* out, const float* phase, int32_t count) {
     PlainRead<false>(table->samples, out, phase, count);
 }
 
 void PhaseWarp02_Sse(const WavetableReference* table, float* out, const float* phase, int32_t count) {
-    WavetableCubicLookup(table->samples, out, phase, count);
+    PlainRead<true>(table->samples, out, phase, count);
 }
 
 double PhaseWarp03_Sse(float* out, double start, double increment, int32_t count) {

@@ -32,8 +32,8 @@ double RenderPhaseWarp(const WavetableReference* table, int32_t warpType, float*
         throw KException("Phase warp block too long.", KException::InvalidArgument);
     }
     if (warpType == 0) {
-        return cubic ? PhaseWarp05(table, out, startPhase, increment, count)
-                     : PhaseWarp04(table, out, startPhase, increment, count);
+        return cubic ? WavetableOscillatorCubic(table, out, startPhase, increment, count)
+                     : WavetableOscillatorLinear(table, out, startPhase, increment, count);
     }
 
     float phaseOnStack[kStackSamples];
@@ -58,7 +58,7 @@ double RenderPhaseWarp(const WavetableReference* table, int32_t warpType, float*
         }
     }
 
-    const double after = PhaseWarp03(phase, startPhase, increment, count);
+    const double after = FixedPointPhaseRamp(phase, startPhase, increment, count);
     int32_t shift = 0;
     if (still) {
         // One amount for the whole block (index i >> 30 is 0 for every i).

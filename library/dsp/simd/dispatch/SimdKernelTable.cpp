@@ -3,13 +3,7 @@
 // can call them, as their callers are declared with the family.
 #include "dsp/simd/dispatch/SimdKernelTable.h"
 
-#include "dsp/simd/curves/CurveSegmentKernels.h"
-#include "dsp/simd/curves/PhaseWarpKernels.h"
-#include "dsp/simd/filters/IirSectionKernels.h"
-#include "dsp/simd/vector/SampleKernels.h"
-#include "dsp/simd/vector/VectorF32Kernels.h"
-#include "dsp/simd/vector/VectorF64Kernels.h"
-#include "dsp/simd/waveshapers/Waveshaper.h"
+#include "dsp/simd/dispatch/SimdKernelBuilds.h"
 
 namespace SimdKernels {
 

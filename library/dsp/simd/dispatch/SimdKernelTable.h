@@ -2,21 +2,29 @@
 // The process-wide kernel table: one slot per kernel, holding the kernel's
 // dispatcher until its first call and the build chosen for this processor
 // from then on. Callers never name a build; they call the kernel's inline
-// function (e.g. SimdKernels::VectorF32_11), which loads the slot and calls
-// through it.
+// caller (by its name, e.g. MultiplyAddConstant, or by its slot identifier,
+// VectorF32_11), which loads the slot and calls through it.
 //
-// Adding a kernel family (see VectorF32Kernels.h for the pattern):
-//  1. In the family header, list every kernel once in slot order as
-//     X(Name, Ret, (params...), (args...)) and expand the list with
-//     VEXHOLT_SIMD_DECLARE (pointer type Name_Fn, the builds Name_Sse,
-//     Name_Avx2, Name_Avx512, and the inline caller Name).
-//  2. Define each dispatcher with VEXHOLT_SIMD_DISPATCHER(Name, base, avx2,
-//     avx512), naming the build each level uses (a slot without a build of
-//     its own names another kernel's or the base build).
-//  3. Write the Name_Sse builds; until wide builds exist, define Name_Avx2 and
-//     Name_Avx512 with VEXHOLT_SIMD_STAND_IN_WIDE (distinct entry points that
-//     run the base build).
-//  4. Put VEXHOLT_SIMD_ENTRY(Name) on the kernel's line in SimdKernelTable.cpp.
+// A kernel family is three kinds of file (see the vector/VectorF32 files):
+//  - the public header (VectorF32Kernels.h): every kernel once in slot order
+//    as X(Name, Ret, (params...), (args...)), expanded with
+//    VEXHOLT_SIMD_DECLARE_CALLER (pointer type Name_Fn and the caller Name),
+//    and a named alias per kernel that says what it computes;
+//  - the private builds header (VectorF32Builds.h), included only by the
+//    build files, the kernel table and the tests of the builds: the builds
+//    Name_Sse, Name_Avx2, Name_Avx512 (VEXHOLT_SIMD_DECLARE_BUILDS) and each
+//    dispatcher, VEXHOLT_SIMD_DISPATCHER(Name, base, avx2, avx512), naming
+//    the build each level uses (a slot without a build of its own names
+//    another kernel's or the base build);
+//  - one build file per instruction set, compiled with that set's flags
+//    (VectorF32Kernels.cpp for the base build, VectorF32Avx2.cpp,
+//    VectorF32Avx512.cpp). Until a family's wide builds are written, its wide
+//    files define them with VEXHOLT_SIMD_STAND_IN_AVX2 / _AVX512: distinct
+//    entry points that run the base build. A wide build file must odr-use no
+//    inline function or template of a shared header, so that no code
+//    compiled for a wide instruction set can stand in for the base build's
+//    copy at link time.
+// Then put VEXHOLT_SIMD_ENTRY(Name) on the kernel's line in SimdKernelTable.cpp.
 #include <atomic>
 #include <cstdint>
 
@@ -99,11 +107,10 @@ struct SimdDispatcher<R (*)(A...)> {
         return ::SimdKernels::SimdKernelTable::Get<Name##_Fn>(::SimdKernels::SimdSlot::Name) Args; \
     }
 
-// Declares kernel Name with its three builds Name_Sse, Name_Avx2, Name_Avx512.
-#define VEXHOLT_SIMD_DECLARE(Name, Ret, Params, Args)    \
-    VEXHOLT_SIMD_DECLARE_CALLER(Name, Ret, Params, Args) \
-    Ret Name##_Sse Params;                               \
-    Ret Name##_Avx2 Params;                              \
+// Declares the three builds of kernel Name: Name_Sse, Name_Avx2, Name_Avx512.
+#define VEXHOLT_SIMD_DECLARE_BUILDS(Name, Ret, Params, Args) \
+    Ret Name##_Sse Params;                                   \
+    Ret Name##_Avx2 Params;                                  \
     Ret Name##_Avx512 Params;
 
 // Defines Name_Dispatch, the slot's initial pointer, choosing among the
@@ -118,8 +125,9 @@ struct SimdDispatcher<R (*)(A...)> {
 
 // Wide builds that run the base build, for families whose wide builds are
 // not written yet: distinct entry points, so dispatch is observable.
-#define VEXHOLT_SIMD_STAND_IN_WIDE(Name, Ret, Params, Args) \
-    Ret Name##_Avx2 Params { return Name##_Sse Args; }      \
+#define VEXHOLT_SIMD_STAND_IN_AVX2(Name, Ret, Params, Args) \
+    Ret Name##_Avx2 Params { return Name##_Sse Args; }
+#define VEXHOLT_SIMD_STAND_IN_AVX512(Name, Ret, Params, Args) \
     Ret Name##_Avx512 Params { return Name##_Sse Args; }
 
 // A slot's initial value in SimdKernelTable.cpp.

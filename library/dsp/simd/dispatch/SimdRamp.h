@@ -4,7 +4,8 @@
 // values start at start + k*step and each further block adds Block*step to
 // every lane (as repeated additions of 4*step); the
 // elements after the last full block continue from start + m*step, adding
-// step once per element.
+// step once per element. The double ramps walk lanes of four in pairs
+// instead (PairedRampLanes).
 #include <cstdint>
 
 namespace SimdKernels::detail {
@@ -69,6 +70,50 @@ public:
 private:
     T start_, step_;
     T lanes_[Block];
+    int32_t index_ = 0;
+};
+
+}  // namespace SimdKernels::detail
+
+namespace SimdKernels::detail {
+
+// The walk of the double ramps, handed out in pieces as RampLanes: blocks of
+// four as two lane pairs, (start, start + step) and that pair plus 2*step,
+// each further block adding 2*step twice to every lane; the elements after
+// the last full block continue from start + m*step, adding step once per
+// element.
+class PairedRampLanes {
+public:
+    PairedRampLanes(double start, double step) : start_(start), step_(step), twoSteps_(2.0 * step) {
+        lanes_[0] = start;
+        lanes_[1] = start + step;
+        lanes_[2] = lanes_[0] + twoSteps_;
+        lanes_[3] = lanes_[1] + twoSteps_;
+    }
+
+    // Writes the values of the next n elements (n > 0) to values[0 .. n-1]
+    // and returns the value that follows them.
+    double Next(double* values, int32_t n) {
+        int32_t j = 0;
+        for (; j + 4 <= n; j += 4) {
+            for (int k = 0; k < 4; ++k) values[j + k] = lanes_[k];
+            for (int k = 0; k < 4; ++k) lanes_[k] = (lanes_[k] + twoSteps_) + twoSteps_;
+        }
+        double value = lanes_[0];
+        if (j < n) {
+            value = start_ + static_cast<double>(index_ + j) * step_;
+            for (; j < n; ++j) {
+                values[j] = value;
+                value += step_;
+            }
+        }
+        index_ += n;
+        return value;
+    }
+
+private:
+    double start_, step_, twoSteps_;
+    alignas(16) double lanes_[4];  // two SSE2 lane pairs
     int32_t index_ = 0;
 };
 

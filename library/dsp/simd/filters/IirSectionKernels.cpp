@@ -1,4 +1,6 @@
-#include "dsp/simd/filters/IirSectionKernels.h"
+// Base build of the IIR section kernels: every stage in double precision,
+// two samples per step for single sections, block matrices for cascades.
+#include "dsp/simd/filters/IirSectionBuilds.h"
 
 #include <cmath>
 #include <cstring>
@@ -380,16 +382,6 @@ void IirSection09_Sse(KBiquadFilter* sections, double* states, int32_t sectionCo
 void IirSection10_Sse(KBiquadFilter* const* sections, double* const* states, int32_t sectionCount, const float* in,
                       float* out, int32_t count, uint8_t pair) {
     CascadeBlock(IndirectAccess{sections, states}, sectionCount, in, out, count, pair);
-}
-
-void IirCascadeSamples(KBiquadFilter* sections, double* states, int32_t sectionCount, const float* in, float* out,
-                       int32_t count, uint8_t pair) {
-    CascadeSamples(DirectAccess{sections, states}, sectionCount, in, out, count, pair);
-}
-
-void IirCascadeSamplesIndirect(KBiquadFilter* const* sections, double* const* states, int32_t sectionCount,
-                               const float* in, float* out, int32_t count, uint8_t pair) {
-    CascadeSamples(IndirectAccess{sections, states}, sectionCount, in, out, count, pair);
 }
 
 }  // namespace SimdKernels

@@ -49,9 +49,9 @@ KBiquadPairState* KBiquadFilter::PrepareSectionPair(KBiquadFilter* other, double
         if (stateA != nullptr) std::memset(stateA, 0, kBiquadStateSize * sizeof(double));
         if (stateB != nullptr) std::memset(stateB, 0, kBiquadStateSize * sizeof(double));
     }
-    if (blockMatrix == nullptr || changed != 0) SimdKernels::IirSection07(this);
-    if (other->blockMatrix == nullptr || other->changed != 0) SimdKernels::IirSection07(other);
-    SimdKernels::IirSection06(pairState, this, other);
+    if (blockMatrix == nullptr || changed != 0) SimdKernels::IirSectionBlockMatrix(this);
+    if (other->blockMatrix == nullptr || other->changed != 0) SimdKernels::IirSectionBlockMatrix(other);
+    SimdKernels::IirPairFromSections(pairState, this, other);
     return pairState;
 }
 

@@ -1,5 +1,6 @@
 // Design of KBiquadFilter sections from type, gain, frequency, rate and Q.
 #include <cmath>
+#include <numbers>
 
 #include "core/errors/KException.h"
 
@@ -7,9 +8,9 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kGainToA = 0.05756462732485114;  // ln(10) / 40: A = 10^(gain/40)
-constexpr double kPiSquared = 9.869604401089358;
+constexpr double kPiSquared = std::numbers::pi * std::numbers::pi;
 constexpr double kEps = 1e-8;
 
 // Complementary first-order pair: k3 = k1 k2 and k1 + k3 = 1.

@@ -1,6 +1,6 @@
 // Base builds of the position fill, the variable-rate cubic read, the
 // dB-per-octave slope and the byte scrambler.
-#include "dsp/simd/vector/SampleKernels.h"
+#include "dsp/simd/vector/SampleBuilds.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Base builds of the float vector kernels. Plain loops in the order of
 // operations each kernel states; the compiler vectorises them.
-#include "dsp/simd/vector/VectorF32Kernels.h"
+#include "dsp/simd/vector/VectorF32Builds.h"
 
 #include <emmintrin.h>
 
@@ -40,16 +40,19 @@ inline PanMatrix Scaled(PanMatrix m, float factor) {
 
 inline float LawFactor(float law, float pan) { return 1.0f + (law - 1.0f) * std::fabs(pan); }
 
+// One sample of a panorama: optional per-sample gains, the matrix, then
+// written or added.
+template <bool Accumulate, bool WithGains>
 inline void ApplyPan(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t i,
-                     const PanMatrix& m, bool accumulate, const float* gains) {
+                     const PanMatrix& m, const float* gains) {
     float l = inLeft[i], r = inRight[i];
-    if (gains) {
+    if constexpr (WithGains) {
         l = l * gains[i];
         r = r * gains[i];
     }
     const float left = l * m.ll + r * m.lr;
     const float right = r * m.rr + l * m.rl;
-    if (accumulate) {
+    if constexpr (Accumulate) {
         outLeft[i] += left;
         outRight[i] += right;
     } else {
@@ -58,10 +61,29 @@ inline void ApplyPan(float* outLeft, float* outRight, const float* inLeft, const
     }
 }
 
+template <bool Accumulate, bool WithGains, typename MatrixAt>
+inline void PanLoopOf(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                      const float* gains, MatrixAt matrixAt) {
+    for (int32_t i = 0; i < count; ++i)
+        ApplyPan<Accumulate, WithGains>(outLeft, outRight, inLeft, inRight, i, matrixAt(i), gains);
+}
+
+// The panorama loop of every pan kernel, with the flag tests taken out of the
+// loop; matrixAt(i) gives the matrix of sample i.
 template <typename MatrixAt>
 inline void PanLoop(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                     bool accumulate, const float* gains, MatrixAt matrixAt) {
-    for (int32_t i = 0; i < count; ++i) ApplyPan(outLeft, outRight, inLeft, inRight, i, matrixAt(i), accumulate, gains);
+    if (accumulate) {
+        if (gains)
+            PanLoopOf<true, true>(outLeft, outRight, inLeft, inRight, count, gains, matrixAt);
+        else
+            PanLoopOf<true, false>(outLeft, outRight, inLeft, inRight, count, gains, matrixAt);
+    } else {
+        if (gains)
+            PanLoopOf<false, true>(outLeft, outRight, inLeft, inRight, count, gains, matrixAt);
+        else
+            PanLoopOf<false, false>(outLeft, outRight, inLeft, inRight, count, gains, matrixAt);
+    }
 }
 
 // The float ramp gains of blocks of eight, kept as eight double lanes in
@@ -96,41 +118,9 @@ inline double WalkRamp8(int32_t count, double start, double step, Block&& block,
     return value;
 }
 
-// Constant panorama with the flag tests taken out of the loop.
-template <bool Accumulate, bool WithGains>
-void PanConstantLoop(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
-                     const PanMatrix m, const float* gains) {
-    for (int32_t i = 0; i < count; ++i) {
-        float l = inLeft[i], r = inRight[i];
-        if constexpr (WithGains) {
-            l = l * gains[i];
-            r = r * gains[i];
-        }
-        const float left = l * m.ll + r * m.lr;
-        const float right = r * m.rr + l * m.rl;
-        if constexpr (Accumulate) {
-            outLeft[i] += left;
-            outRight[i] += right;
-        } else {
-            outLeft[i] = left;
-            outRight[i] = right;
-        }
-    }
-}
-
-void PanConstant(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
-                 const PanMatrix& m, bool accumulate, const float* gains) {
-    if (accumulate) {
-        if (gains)
-            PanConstantLoop<true, true>(outLeft, outRight, inLeft, inRight, count, m, gains);
-        else
-            PanConstantLoop<true, false>(outLeft, outRight, inLeft, inRight, count, m, gains);
-    } else {
-        if (gains)
-            PanConstantLoop<false, true>(outLeft, outRight, inLeft, inRight, count, m, gains);
-        else
-            PanConstantLoop<false, false>(outLeft, outRight, inLeft, inRight, count, m, gains);
-    }
+inline void PanConstant(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                        const PanMatrix m, bool accumulate, const float* gains) {
+    PanLoop(outLeft, outRight, inLeft, inRight, count, accumulate, gains, [m](int32_t) { return m; });
 }
 
 // Per-sample ramp values are laid out in stack buffers of this many
@@ -434,22 +424,7 @@ void VectorF32_36_Sse(float* outLeft, float* outRight, const float* inLeft, cons
     const PanMatrix p = PanCoefficients(gain, pan);
     // Panorama after width, multiplied once into one matrix.
     const PanMatrix m = {p.ll * b + p.lr * a, p.ll * a + p.lr * b, p.rr * a + p.rl * b, p.rr * b + p.rl * a};
-    for (int32_t i = 0; i < count; ++i) {
-        float l = inLeft[i], r = inRight[i];
-        if (gains) {
-            l = l * gains[i];
-            r = r * gains[i];
-        }
-        const float left = l * m.ll + r * m.lr;
-        const float right = l * m.rl + r * m.rr;
-        if (accumulate) {
-            outLeft[i] += left;
-            outRight[i] += right;
-        } else {
-            outLeft[i] = left;
-            outRight[i] = right;
-        }
-    }
+    PanConstant(outLeft, outRight, inLeft, inRight, count, m, accumulate != 0, gains);
 }
 
 void VectorF32_37_Sse(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,

@@ -1,160 +1,232 @@
 #pragma once
-// Float vector kernels, slots 34 to 83 (VectorF32_01 ... VectorF32_50).
-// Outputs come first, then inputs, the count, then scalars. Buffers need no
-// alignment; a count of 0 or less touches nothing. Output and input may be the
-// same buffer unless noted (VectorF32_40 needs distinct buffers).
+// Float vector kernels, slots 34 to 84 (VectorF32_01 ... VectorF32_51; slot
+// 84 is the linear curve segment, declared in CurveSegmentKernels.h).
+//
+// Conventions:
+//  - Outputs come first, then inputs, the count, then scalars. x is input[i];
+//    a and b are the elements of the inputs so named; "first = second = v"
+//    writes v to both outputs.
+//  - Buffers need no alignment. A count of 0 or less touches nothing. Output
+//    and input may be the same buffer unless noted.
+//  - fl(v) is v rounded to float. Ramps start + i*step are walked in double
+//    lanes (see SimdRamp.h), so a block cut in two matches the whole block
+//    up to the last bits.
+//  - No kernel allocates, locks or calls the system: all may run on the
+//    audio thread.
+//  - Call a kernel by its name (below) or its slot identifier; both call
+//    through the kernel table.
 #include <cstdint>
 
 #include "dsp/simd/dispatch/SimdKernelTable.h"
 
+// Slot order and signatures, as the kernel table needs them.
 // clang-format off
 #define VEXHOLT_KERNELS_VECTOR_F32(X)                                                                          \
-  /* 1 if some |x| >= threshold (NaN never counts), else 0 */                                                  \
   X(VectorF32_01, uint8_t, (const float* buffer, int32_t count, float threshold), (buffer, count, threshold))   \
-  /* flips the sign bit in place */                                                                            \
   X(VectorF32_02, void, (float* buffer, int32_t count), (buffer, count))                                       \
-  /* buffer[i] = fl(start + i*step); returns start + count*step */                                             \
   X(VectorF32_03, double, (float* buffer, int32_t count, double start, double step), (buffer, count, start, step)) \
-  /* output = x - floor(x) */                                                                                  \
   X(VectorF32_04, void, (float* output, const float* input, int32_t count), (output, input, count))            \
-  /* output = value - x */                                                                                     \
   X(VectorF32_05, void, (float* output, const float* input, int32_t count, float value), (output, input, count, value)) \
-  /* output = max(min(x, upper), lower): NaN gives upper, lower > upper gives lower */                          \
   X(VectorF32_06, void, (float* output, const float* input, int32_t count, float lower, float upper),          \
     (output, input, count, lower, upper))                                                                      \
-  /* de-interleaves count floats into count/2 pairs */                                                         \
   X(VectorF32_07, void, (float* first, float* second, const float* input, int32_t count), (first, second, input, count)) \
-  /* output[i] = input[i*stride] */                                                                            \
   X(VectorF32_08, void, (float* output, const float* input, int32_t count, int32_t stride), (output, input, count, stride)) \
-  /* output[i] += input[i*stride] */                                                                           \
   X(VectorF32_09, void, (float* output, const float* input, int32_t count, int32_t stride), (output, input, count, stride)) \
-  /* output = x * fl(start + i*step); returns start + count*step */                                            \
   X(VectorF32_10, double, (float* output, const float* input, int32_t count, double start, double step),       \
     (output, input, count, start, step))                                                                       \
-  /* output += x * gain */                                                                                     \
   X(VectorF32_11, void, (float* output, const float* input, int32_t count, float gain), (output, input, count, gain)) \
-  /* output += x * fl(start + i*step) */                                                                       \
   X(VectorF32_12, void, (float* output, const float* input, int32_t count, double start, double step),         \
     (output, input, count, start, step))                                                                       \
-  /* output = (x + offset) * scale */                                                                          \
   X(VectorF32_13, void, (float* output, const float* input, int32_t count, float offset, float scale),         \
     (output, input, count, offset, scale))                                                                     \
-  /* output = max(min((x + offset) * scale, upper), lower) */                                                  \
   X(VectorF32_14, void, (float* output, const float* input, int32_t count, float offset, float scale, float lower, float upper), \
     (output, input, count, offset, scale, lower, upper))                                                       \
-  /* output = x * factor + addend */                                                                           \
   X(VectorF32_15, void, (float* output, const float* input, int32_t count, float factor, float addend),        \
     (output, input, count, factor, addend))                                                                    \
-  /* first = second = x * gain */                                                                              \
   X(VectorF32_16, void, (float* first, float* second, const float* input, int32_t count, float gain),          \
     (first, second, input, count, gain))                                                                       \
-  /* first += x * gain; second += x * gain */                                                                  \
   X(VectorF32_17, void, (float* first, float* second, const float* input, int32_t count, float gain),          \
     (first, second, input, count, gain))                                                                       \
-  /* first = second = a * b */                                                                                 \
   X(VectorF32_18, void, (float* first, float* second, const float* a, const float* b, int32_t count),          \
     (first, second, a, b, count))                                                                              \
-  /* first += a * b; second += a * b */                                                                        \
   X(VectorF32_19, void, (float* first, float* second, const float* a, const float* b, int32_t count),          \
     (first, second, a, b, count))                                                                              \
-  /* output = (a * gain) * b */                                                                                \
   X(VectorF32_20, void, (float* output, const float* a, const float* b, int32_t count, float gain),            \
     (output, a, b, count, gain))                                                                               \
-  /* output += (a * gain) * b */                                                                               \
   X(VectorF32_21, void, (float* output, const float* a, const float* b, int32_t count, float gain),            \
     (output, a, b, count, gain))                                                                               \
-  /* output = b * gainB + a * gainA */                                                                         \
   X(VectorF32_22, void, (float* output, const float* a, const float* b, int32_t count, float gainA, float gainB), \
     (output, a, b, count, gainA, gainB))                                                                       \
-  /* output = x * inputGain + output * outputGain */                                                           \
   X(VectorF32_23, void, (float* output, const float* input, int32_t count, float outputGain, float inputGain), \
     (output, input, count, outputGain, inputGain))                                                             \
-  /* output = fl(bStart + i*bStep) * b + fl(aStart + i*aStep) * a */                                           \
   X(VectorF32_24, void, (float* output, const float* a, const float* b, int32_t count, double aStart, double aStep, \
     double bStart, double bStep), (output, a, b, count, aStart, aStep, bStart, bStep))                         \
-  /* count complex (re, im) pairs: output = a * conj(b) */                                                     \
   X(VectorF32_25, void, (float* output, const float* a, const float* b, int32_t count), (output, a, b, count)) \
-  /* output = (x * x) * (x * x) */                                                                             \
   X(VectorF32_26, void, (float* output, const float* input, int32_t count), (output, input, count))            \
-  /* output = sum over channels of x * x */                                                                    \
   X(VectorF32_27, void, (float* output, const float* const* channels, int32_t channelCount, int32_t count),    \
     (output, channels, channelCount, count))                                                                   \
-  /* output = gain * sum over channels of x * x */                                                             \
   X(VectorF32_28, void, (float* output, const float* const* channels, int32_t channelCount, int32_t count, float gain), \
     (output, channels, channelCount, count, gain))                                                             \
-  /* output += x */                                                                                            \
   X(VectorF32_29, void, (float* output, const float* input, int32_t count), (output, input, count))            \
-  /* first = (a + b) * 0.5; second = (a - b) * 0.5 */                                                          \
   X(VectorF32_30, void, (float* first, float* second, const float* a, const float* b, int32_t count),          \
     (first, second, a, b, count))                                                                              \
-  /* first = a + b; second = a - b */                                                                          \
   X(VectorF32_31, void, (float* first, float* second, const float* a, const float* b, int32_t count),          \
     (first, second, a, b, count))                                                                              \
-  /* constant panorama */                                                                                      \
   X(VectorF32_32, void, (float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count, \
     float gain, float pan, uint8_t accumulate, const float* gains),                                            \
     (outLeft, outRight, inLeft, inRight, count, gain, pan, accumulate, gains))                                 \
-  /* panorama, gain and pan ramped per sample (float ramps) */                                                 \
   X(VectorF32_33, void, (float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count, \
     float gainStart, float gainStep, float panStart, float panStep, uint8_t accumulate, const float* gains),    \
     (outLeft, outRight, inLeft, inRight, count, gainStart, gainStep, panStart, panStep, accumulate, gains))     \
-  /* constant panorama scaled by 1 + (law - 1) * |pan| */                                                      \
   X(VectorF32_34, void, (float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count, \
     float gain, float pan, float law, uint8_t accumulate, const float* gains),                                 \
     (outLeft, outRight, inLeft, inRight, count, gain, pan, law, accumulate, gains))                            \
-  /* the same with gain, pan and law ramped per sample (float ramps) */                                        \
   X(VectorF32_35, void, (float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count, \
     float gainStart, float gainStep, float panStart, float panStep, float lawStart, float lawStep,             \
     uint8_t accumulate, const float* gains),                                                                   \
     (outLeft, outRight, inLeft, inRight, count, gainStart, gainStep, panStart, panStep, lawStart, lawStep,     \
      accumulate, gains))                                                                                       \
-  /* compensated width followed by panorama, as one matrix */                                                  \
   X(VectorF32_36, void, (float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count, \
     float gain, float pan, float width, uint8_t accumulate, const float* gains),                               \
     (outLeft, outRight, inLeft, inRight, count, gain, pan, width, accumulate, gains))                          \
-  /* stereo width */                                                                                           \
   X(VectorF32_37, void, (float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count, \
     float width, uint8_t compensate), (outLeft, outRight, inLeft, inRight, count, width, compensate))          \
-  /* stereo width ramped per sample (double ramp) */                                                           \
   X(VectorF32_38, void, (float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count, \
     double widthStart, double widthStep, uint8_t compensate),                                                  \
     (outLeft, outRight, inLeft, inRight, count, widthStart, widthStep, compensate))                            \
-  /* exchanges the two buffers */                                                                              \
   X(VectorF32_39, void, (float* first, float* second, int32_t count), (first, second, count))                  \
-  /* centred moving average of length (>= 1), then optionally raised to >= 0; distinct buffers */              \
   X(VectorF32_40, void, (float* output, const float* input, int32_t count, int32_t length, uint8_t clamp),     \
     (output, input, count, length, clamp))                                                                     \
-  /* output[i] = x * ratio^i (factor kept in double) */                                                        \
   X(VectorF32_41, void, (float* output, const float* input, int32_t count, double ratio), (output, input, count, ratio)) \
-  /* target += value * amount */                                                                               \
   X(VectorF32_42, void, (float* target, int32_t count, float value, float amount), (target, count, value, amount)) \
-  /* target -= value * amount */                                                                               \
   X(VectorF32_43, void, (float* target, int32_t count, float value, float amount), (target, count, value, amount)) \
-  /* target += (max(value, target) - target) * amount */                                                       \
   X(VectorF32_44, void, (float* target, int32_t count, float value, float amount), (target, count, value, amount)) \
-  /* target += (min(value, target) - target) * amount */                                                       \
   X(VectorF32_45, void, (float* target, int32_t count, float value, float amount), (target, count, value, amount)) \
-  /* target += (source * target - target) * amount */                                                          \
   X(VectorF32_46, void, (float* target, const float* source, int32_t count, float amount), (target, source, count, amount)) \
-  /* slot 80, VectorF32_47, is declared below: its wide builds are those of VectorF32_11 */                    \
-  /* target -= source * amount */                                                                              \
   X(VectorF32_48, void, (float* target, const float* source, int32_t count, float amount), (target, source, count, amount)) \
-  /* target += (max(source, target) - target) * amount */                                                      \
   X(VectorF32_49, void, (float* target, const float* source, int32_t count, float amount), (target, source, count, amount)) \
-  /* target += (min(source, target) - target) * amount */                                                      \
   X(VectorF32_50, void, (float* target, const float* source, int32_t count, float amount), (target, source, count, amount))
 // clang-format on
 
 namespace SimdKernels {
 
-VEXHOLT_KERNELS_VECTOR_F32(VEXHOLT_SIMD_DECLARE)
-VEXHOLT_KERNELS_VECTOR_F32(VEXHOLT_SIMD_OWN_DISPATCHER)
-
-// target += source * amount: the operation of VectorF32_11, with a base build
-// of its own and the wide builds of slot 44.
+VEXHOLT_KERNELS_VECTOR_F32(VEXHOLT_SIMD_DECLARE_CALLER)
+// Slot 80 has the signature of a target kernel (see ModulateAdd).
 VEXHOLT_SIMD_DECLARE_CALLER(VectorF32_47, void, (float* target, const float* source, int32_t count, float amount),
                             (target, source, count, amount))
-void VectorF32_47_Sse(float* target, const float* source, int32_t count, float amount);
-VEXHOLT_SIMD_DISPATCHER(VectorF32_47, VectorF32_47_Sse, VectorF32_11_Avx2, VectorF32_11_Avx512)
+
+// ---- what each kernel computes ----
+
+// 1 if some |x| >= threshold (NaN never counts), else 0.
+inline constexpr auto& AnyMagnitudeAtLeast = VectorF32_01;
+// buffer[i] = -buffer[i], by flipping the sign bit (NaN and 0 included).
+inline constexpr auto& FlipSigns = VectorF32_02;
+// buffer[i] = fl(start + i*step); returns start + count*step.
+inline constexpr auto& FillRamp = VectorF32_03;
+// output = x - floor(x).
+inline constexpr auto& FractionalPart = VectorF32_04;
+// output = value - x.
+inline constexpr auto& SubtractFromConstant = VectorF32_05;
+// output = max(min(x, upper), lower): NaN gives upper, lower > upper gives lower.
+inline constexpr auto& ClampBetween = VectorF32_06;
+// first[k] = input[2k], second[k] = input[2k + 1] for the count/2 pairs.
+inline constexpr auto& Deinterleave = VectorF32_07;
+// output[i] = input[i*stride].
+inline constexpr auto& GatherStrided = VectorF32_08;
+// output[i] += input[i*stride].
+inline constexpr auto& AddStrided = VectorF32_09;
+// output = x * fl(start + i*step); returns start + count*step.
+inline constexpr auto& MultiplyByRamp = VectorF32_10;
+// output += x * gain.
+inline constexpr auto& MultiplyAddConstant = VectorF32_11;
+// output += x * fl(start + i*step).
+inline constexpr auto& MultiplyAddRamp = VectorF32_12;
+// output = (x + offset) * scale.
+inline constexpr auto& OffsetThenScale = VectorF32_13;
+// output = max(min((x + offset) * scale, upper), lower).
+inline constexpr auto& OffsetScaleClamp = VectorF32_14;
+// output = x * factor + addend.
+inline constexpr auto& ScaleThenOffset = VectorF32_15;
+// first = second = x * gain.
+inline constexpr auto& ScaleToBoth = VectorF32_16;
+// first += x * gain; second += x * gain.
+inline constexpr auto& MultiplyAddConstantToBoth = VectorF32_17;
+// first = second = a * b.
+inline constexpr auto& MultiplyToBoth = VectorF32_18;
+// first += a * b; second += a * b.
+inline constexpr auto& MultiplyAddToBoth = VectorF32_19;
+// output = (a * gain) * b.
+inline constexpr auto& MultiplyScaled = VectorF32_20;
+// output += (a * gain) * b.
+inline constexpr auto& MultiplyAddScaled = VectorF32_21;
+// output = b * gainB + a * gainA.
+inline constexpr auto& WeightedSum = VectorF32_22;
+// output = x * inputGain + output * outputGain.
+inline constexpr auto& BlendInto = VectorF32_23;
+// output = fl(bStart + i*bStep) * b + fl(aStart + i*aStep) * a.
+inline constexpr auto& WeightedSumRamped = VectorF32_24;
+// count complex (re, im) pairs: output = a * conj(b).
+inline constexpr auto& MultiplyConjugate = VectorF32_25;
+// output = (x * x) * (x * x).
+inline constexpr auto& FourthPower = VectorF32_26;
+// output = sum over the channels of x * x (0 for no channels).
+inline constexpr auto& SumOfSquares = VectorF32_27;
+// output = gain * sum over the channels of x * x (0 for no channels).
+inline constexpr auto& ScaledSumOfSquares = VectorF32_28;
+// output += x.
+inline constexpr auto& AddInto = VectorF32_29;
+// first = (a + b) * 0.5; second = (a - b) * 0.5.
+inline constexpr auto& HalfSumDifference = VectorF32_30;
+// first = a + b; second = a - b.
+inline constexpr auto& SumDifference = VectorF32_31;
+// The pan kernels take l = inLeft[i] * gains[i], r = inRight[i] * gains[i]
+// (gains may be nullptr for none), then outLeft = l ll + r lr and
+// outRight = r rr + l rl, written or, with accumulate set, added. The matrix
+// of gain g and pan p: p < 0 gives ll = g, lr = -g p, rl = 0, rr = (1 + p) g;
+// otherwise ll = (1 - p) g, lr = 0, rl = p g, rr = g.
+// Constant panorama.
+inline constexpr auto& Pan = VectorF32_32;
+// Panorama with gain and pan ramped per sample (float ramps).
+inline constexpr auto& PanRamped = VectorF32_33;
+// Constant panorama with the matrix scaled by 1 + (law - 1) |p|.
+inline constexpr auto& PanWithLaw = VectorF32_34;
+// The same with gain, pan and law ramped per sample (float ramps).
+inline constexpr auto& PanWithLawRamped = VectorF32_35;
+// Compensated stereo width w followed by the panorama, as one matrix.
+inline constexpr auto& WidthThenPan = VectorF32_36;
+// Stereo width w: outLeft = l b + r a, outRight = r b + l a with
+// a = s (1 - w), b = s (1 + w); s = 0.5, or with compensate set
+// 0.5 / sqrt((w^2 + 1) / 2). Width 1 (or NaN) copies.
+inline constexpr auto& StereoWidth = VectorF32_37;
+// Stereo width ramped per sample (double ramp).
+inline constexpr auto& StereoWidthRamped = VectorF32_38;
+// Exchanges the contents of the two buffers.
+inline constexpr auto& SwapBuffers = VectorF32_39;
+// Centred moving average over length inputs (those inside the buffer), then,
+// with clamp set, raised to >= 0; a length below 1 writes nothing. Output and
+// input must be distinct buffers.
+inline constexpr auto& CentredMovingAverage = VectorF32_40;
+// output[i] = x * ratio^i (the factor kept in double).
+inline constexpr auto& MultiplyByPowers = VectorF32_41;
+// The modulation kernels move target by amount toward a value or a source.
+// target += value * amount.
+inline constexpr auto& ModulateAddConstant = VectorF32_42;
+// target -= value * amount.
+inline constexpr auto& ModulateSubtractConstant = VectorF32_43;
+// target += (max(value, target) - target) * amount.
+inline constexpr auto& ModulateMaxConstant = VectorF32_44;
+// target += (min(value, target) - target) * amount.
+inline constexpr auto& ModulateMinConstant = VectorF32_45;
+// target += (source * target - target) * amount.
+inline constexpr auto& ModulateMultiply = VectorF32_46;
+// target += source * amount: MultiplyAddConstant's operation, with a base
+// build of its own and the wide builds of slot 44.
+inline constexpr auto& ModulateAdd = VectorF32_47;
+// target -= source * amount.
+inline constexpr auto& ModulateSubtract = VectorF32_48;
+// target += (max(source, target) - target) * amount.
+inline constexpr auto& ModulateMax = VectorF32_49;
+// target += (min(source, target) - target) * amount.
+inline constexpr auto& ModulateMin = VectorF32_50;
 
 }  // namespace SimdKernels

@@ -1,9 +1,10 @@
 // Base builds of the double vector kernels.
-#include "dsp/simd/vector/VectorF64Kernels.h"
+#include "dsp/simd/vector/VectorF64Builds.h"
 
 #include <bit>
 #include <cmath>
 
+#include "dsp/simd/dispatch/SimdRamp.h"
 #include "platform/vector/KVec.h"
 
 namespace SimdKernels {
@@ -12,26 +13,7 @@ KVEC_VECTORIZE_BEGIN
 
 double VectorF64_01_Sse(double* array, int32_t count, double start, double step) {
     if (count <= 0) return start;
-    // Blocks of four as two lane pairs: (start, start + step) and that pair
-    // plus 2*step; each further block adds 2*step twice to both pairs.
-    const double twoSteps = 2.0 * step;
-    double lanes[4];
-    lanes[0] = start;
-    lanes[1] = start + step;
-    lanes[2] = lanes[0] + twoSteps;
-    lanes[3] = lanes[1] + twoSteps;
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        for (int k = 0; k < 4; ++k) array[i + k] = lanes[k];
-        for (int k = 0; k < 4; ++k) lanes[k] = (lanes[k] + twoSteps) + twoSteps;
-    }
-    if (i == count) return lanes[0];
-    double value = start + static_cast<double>(i) * step;
-    for (; i < count; ++i) {
-        array[i] = value;
-        value += step;
-    }
-    return value;
+    return detail::PairedRampLanes(start, step).Next(array, count);
 }
 
 void VectorF64_02_Sse(double* output, const double* input, int32_t count, double lower, double upper) {

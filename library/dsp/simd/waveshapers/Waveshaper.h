@@ -1,7 +1,8 @@
 #pragma once
-// The waveshaper kernels of the base build and their selector. Callers reach
-// the selector through its slot of the kernel table (WaveshaperSelect); the
-// selector of each build returns that build's kernels.
+// The waveshaper selector, slot 144 (WaveshaperSelect): it returns the block
+// kernel of a curve and variant, from the build the processor runs (each
+// build's selector returns that build's kernels). The kernels take
+// (parameters, channel state, in, out, count); see KShapeParameters.h.
 #include "dsp/simd/dispatch/SimdKernelTable.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
 
@@ -18,9 +19,12 @@
 
 namespace SimdKernels {
 
-VEXHOLT_KERNELS_WAVESHAPER(VEXHOLT_SIMD_DECLARE)
-VEXHOLT_KERNELS_WAVESHAPER(VEXHOLT_SIMD_OWN_DISPATCHER)
+VEXHOLT_KERNELS_WAVESHAPER(VEXHOLT_SIMD_DECLARE_CALLER)
 
+// The base build's kernels, the ones the selector returns below level 8: a
+// curve (Sine, Cubic, Parabola, Rational, Tanh, Pade, Atan) plain, with
+// fold, with knee, with knee and fold, and antialiased. Named here so that
+// the shape's users can tell which kernel they were handed.
 #define VEXHOLT_WAVESHAPER_ROW(Name)                                                                           \
     void Waveshaper##Name##_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);         \
     void Waveshaper##Name##Fold_Sse(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);     \

@@ -2,7 +2,7 @@
 // mean of the curve between the previous and the current input, from the
 // curve's closed-form antiderivative. One sample at a time; the channel's
 // memory is held locally during the block and written back at its end.
-#include "dsp/simd/waveshapers/Waveshaper.h"
+#include "dsp/simd/waveshapers/WaveshaperBuilds.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
 
 using namespace waveshaper;

@@ -2,7 +2,7 @@
 // Samples go four at a time while four remain, the rest one by one with the
 // same formulas; each output depends only on the input at its position, so
 // every kernel works in place.
-#include "dsp/simd/waveshapers/Waveshaper.h"
+#include "dsp/simd/waveshapers/WaveshaperBuilds.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
 
 #include <emmintrin.h>

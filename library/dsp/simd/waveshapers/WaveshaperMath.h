@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace waveshaper {
 
@@ -14,8 +15,11 @@ enum Curve : int { Sine = 0, Cubic = 1, Parabola = 2, Rational = 3, Tanh = 4, Pa
 enum Variant : int { Plain = 0, Fold = 1, Knee = 2, KneeFold = 3 };
 
 // Per-curve input factor K and output factor S (K * S * c'(0) = 1).
-inline constexpr float kInputFactor[7] = {1.5707964f, 1.1941919f, 1.0f, 1.0f, 3.1415927f, 3.0f, 6.2831855f};
-inline constexpr float kOutputFactor[7] = {0.63661975f, 0.83738637f, 0.5f, 1.0f, 0.31830987f, 0.33333334f, 0.15915494f};
+inline constexpr float kPiF = std::numbers::pi_v<float>;
+inline constexpr float kInvPiF = std::numbers::inv_pi_v<float>;
+inline constexpr float kInputFactor[7] = {kPiF / 2.0f, 1.1941919f, 1.0f, 1.0f, kPiF, 3.0f, 2.0f * kPiF};
+inline constexpr float kOutputFactor[7] = {2.0f * kInvPiF, 0.83738637f, 0.5f,          1.0f,
+                                           kInvPiF,        0.33333334f, kInvPiF / 2.0f};
 
 // Shortcut threshold of the even-harmonic term in the block kernels.
 inline constexpr float kEvenHarmonicsEpsilon = 1e-8f;
@@ -172,7 +176,7 @@ inline float ShapeSample(const KShapeParameters& p, float x, bool withEven) {
 // ---- Antialiased (first-order antiderivative) forms, in double ----
 
 inline constexpr double kAntialiasInputFactor[7] = {
-    1.5707963267948966, 1.1941918983186133, 1.0, 1.0, 3.141592653589793, 3.0, 6.283185307179586};
+    std::numbers::pi / 2.0, 1.1941918983186133, 1.0, 1.0, std::numbers::pi, 3.0, 2.0 * std::numbers::pi};
 inline constexpr double kAntialiasEpsilon = 1e-10;
 
 // The antiderivative F at b = K * x, an even function: the closed form for

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "dsp/simd/curves/CurveSegmentKernels.h"
@@ -118,7 +119,7 @@ TEST(CurveSegmentKernels, CountTypes) {
     EXPECT_EQ(At64(CurveSegmentF64_22, tri, 0.75), 0.5);
     EXPECT_EQ(At32(CurveSegmentF32_21, tri, 0.75f), 0.5f);
     // Sine: x0 2, middle 0, amplitude 1, angular rate 2 pi: starts at its minimum.
-    const std::vector<double> sine = {9.0, 2.0, 0.0, 1.0, 0.0, 6.283185307179586};
+    const std::vector<double> sine = {9.0, 2.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi};
     EXPECT_NEAR(At64(CurveSegmentF64_24, sine, 2.0), -1.0, 1e-12);
     EXPECT_NEAR(At64(CurveSegmentF64_24, sine, 2.25), 0.0, 1e-12);
     EXPECT_NEAR(At64(CurveSegmentF64_24, sine, 2.5), 1.0, 1e-12);

@@ -6,6 +6,7 @@
 
 #include "core/errors/KException.h"
 #include "dsp/simd/curves/PhaseWarpRenderer.h"
+#include "dsp/simd/dispatch/SimdKernelBuilds.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "support/AllocationCounter.h"
 #include "support/SimdTestSupport.h"
@@ -14,24 +15,7 @@ namespace {
 
 using namespace SimdKernels;
 
-// A table with its guards: element k at storage[k + 1].
-class Wavetable {
-public:
-    template <typename F>
-    explicit Wavetable(F shape) : storage_(kWavetableAllocation) {
-        for (int k = 0; k < kWavetableSize; ++k) storage_[k + 1] = shape(k);
-        storage_[0] = storage_[kWavetableSize];
-        storage_[kWavetableSize + 1] = storage_[1];
-        storage_[kWavetableSize + 2] = storage_[2];
-        ref_.samples = storage_.data() + 1;
-    }
-    const WavetableReference* Ref() const { return &ref_; }
-    float At(int k) const { return ref_.samples[k]; }
-
-private:
-    std::vector<float> storage_;
-    WavetableReference ref_{};
-};
+using simdtest::Wavetable;
 
 // Element k is k / 8192, so a linear read at a phase in [0, 1) is the phase.
 Wavetable& Ramp() {

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "dsp/simd/dispatch/SimdKernelBuilds.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "support/SimdTestSupport.h"
 

@@ -1,3 +1,4 @@
+#include "dsp/simd/filters/IirSectionBuilds.h"
 #include "dsp/simd/filters/IirSectionKernels.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,12 @@
 #include "dsp/simd/waveshapers/Waveshaper.h"
+#include "dsp/simd/waveshapers/WaveshaperBuilds.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
 #include "support/SimdTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 using namespace SimdKernels;
@@ -282,9 +284,9 @@ TEST(WaveshaperAntialiased, MixZeroPassesInputButAdvancesState) {
     const float copy[5] = {0.1f, -0.2f, 0.3f, 0.5f, -0.7f};
     WaveshaperTanhAntialiased_Sse(&p, &s, x, x, 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(x[i], copy[i]);
-    EXPECT_DOUBLE_EQ(s.PreviousInput, 3.141592653589793 * static_cast<double>(-0.7f));
+    EXPECT_DOUBLE_EQ(s.PreviousInput, std::numbers::pi * static_cast<double>(-0.7f));
     WaveshaperTanhAntialiased_Sse(&p, &s, x, x, 0);  // count 0: state unchanged
-    EXPECT_DOUBLE_EQ(s.PreviousInput, 3.141592653589793 * static_cast<double>(-0.7f));
+    EXPECT_DOUBLE_EQ(s.PreviousInput, std::numbers::pi * static_cast<double>(-0.7f));
 }
 
 // Kept as designed: when the signal stops on exact zeros the repeated mean of
@@ -306,7 +308,7 @@ namespace {
 double EnergyAt(const std::vector<float>& x, double f, double fs) {
     double re = 0.0, im = 0.0;
     for (size_t n = 0; n < x.size(); ++n) {
-        const double w = 2.0 * M_PI * f * static_cast<double>(n) / fs;
+        const double w = 2.0 * std::numbers::pi * f * static_cast<double>(n) / fs;
         re += x[n] * std::cos(w);
         im -= x[n] * std::sin(w);
     }
@@ -319,7 +321,7 @@ double AliasRatioDb(WaveshaperKernel kernel, const KShapeParameters& p) {
     const double fs = 48000.0, f0 = 5000.0;
     const int n = 4800;  // 0.1 s: every component of the output falls on a 10 Hz bin
     std::vector<float> x(2 * n);
-    for (int i = 0; i < 2 * n; ++i) x[i] = static_cast<float>(4.0 * std::sin(2.0 * M_PI * f0 * i / fs));
+    for (int i = 0; i < 2 * n; ++i) x[i] = static_cast<float>(4.0 * std::sin(2.0 * std::numbers::pi * f0 * i / fs));
     KShapeState s;
     kernel(&p, &s, x.data(), x.data(), 2 * n);
     const std::vector<float> tail(x.begin() + n, x.end());  // skip the start-up

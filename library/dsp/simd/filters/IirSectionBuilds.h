@@ -1,0 +1,17 @@
+#pragma once
+// The builds and dispatchers of the IIR section kernels. Private to the
+// kernel library: only the build files, the kernel table and the tests of
+// the builds include it; callers use IirSectionKernels.h.
+#include "dsp/simd/filters/IirSectionKernels.h"
+
+namespace SimdKernels {
+
+VEXHOLT_KERNELS_IIR(VEXHOLT_SIMD_DECLARE_BUILDS)
+VEXHOLT_KERNELS_IIR(VEXHOLT_SIMD_OWN_DISPATCHER)
+
+// No AVX-512 build of slot 151: level 9 runs the AVX2 build.
+void IirSection07_Sse(KBiquadFilter* section);
+void IirSection07_Avx2(KBiquadFilter* section);
+VEXHOLT_SIMD_DISPATCHER(IirSection07, IirSection07_Sse, IirSection07_Avx2, IirSection07_Avx2)
+
+}  // namespace SimdKernels

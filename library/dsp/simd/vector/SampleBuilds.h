@@ -1,0 +1,21 @@
+#pragma once
+// The builds and dispatchers of the single-user kernels. Private to the
+// kernel library: only the build files, the kernel table and the tests of
+// the builds include it; callers use SampleKernels.h.
+#include "dsp/simd/vector/SampleKernels.h"
+
+namespace SimdKernels {
+
+// The position fill has only its base build, at every level.
+int64_t Misc01_Sse(int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* outCount);
+VEXHOLT_SIMD_DISPATCHER(Misc01, Misc01_Sse, Misc01_Sse, Misc01_Sse)
+
+VEXHOLT_KERNELS_SAMPLE_WIDE(VEXHOLT_SIMD_DECLARE_BUILDS)
+VEXHOLT_KERNELS_SAMPLE_WIDE(VEXHOLT_SIMD_OWN_DISPATCHER)
+
+int32_t ByteScrambler_Sse(uint8_t* buffer, int32_t length, uint8_t* state);
+int32_t ByteScrambler_Avx2(uint8_t* buffer, int32_t length, uint8_t* state);
+// No AVX-512 build: level 9 runs the base build, not the AVX2 one.
+VEXHOLT_SIMD_DISPATCHER(ByteScrambler, ByteScrambler_Sse, ByteScrambler_Avx2, ByteScrambler_Sse)
+
+}  // namespace SimdKernels

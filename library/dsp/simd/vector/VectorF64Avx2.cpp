@@ -1,0 +1,7 @@
+// AVX2 build of the double vector kernels, compiled with the AVX2 flags. Until
+// it is written, its entry points run the base build.
+#include "dsp/simd/vector/VectorF64Builds.h"
+
+namespace SimdKernels {
+VEXHOLT_KERNELS_VECTOR_F64(VEXHOLT_SIMD_STAND_IN_AVX2)
+}  // namespace SimdKernels

@@ -1,0 +1,456 @@
+// Every kernel, called through its slot at each processor level this machine
+// has, against the base build: one table of kernel calls, each run over
+// counts 0 to a few hundred at misaligned starts, with guard values around
+// every buffer. The results, the buffers and their guards must match the
+// base build's bit for bit.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <type_traits>
+#include <vector>
+
+#include "dsp/simd/dispatch/SimdKernels.h"
+#include "dsp/simd/filters/KBiquadFilter.h"
+#include "support/SimdTestSupport.h"
+
+namespace {
+
+using namespace SimdKernels;
+
+constexpr int32_t kMaxCount = 300;
+// Room for the kernels that read or write several elements per count
+// (pairs, strides), and the guards on both sides.
+constexpr int32_t kSpan = 4 * kMaxCount + 8;
+constexpr int32_t kGuard = 16;
+
+template <typename T>
+T GuardValue() {
+    // A NaN with a payload no kernel produces.
+    if constexpr (sizeof(T) == 4)
+        return std::bit_cast<T>(0x7fa5a5a5u);
+    else
+        return std::bit_cast<T>(0x7ff5a5a5a5a5a5a5ull);
+}
+
+// Inputs from a fixed generator, with zeros of both signs, infinities and
+// NaN sprinkled in; outputs start from a pattern of their own.
+template <typename T>
+class Guarded {
+public:
+    void Fill(uint32_t seed, bool input) {
+        storage_.assign(kSpan + 2 * kGuard, GuardValue<T>());
+        uint32_t state = seed * 2654435761u + 1u;
+        for (int32_t i = 0; i < kSpan; ++i) {
+            state = state * 1664525u + 1013904223u;
+            T v = static_cast<T>(static_cast<int32_t>(state >> 8) % 4001 - 2000) / T(1000);
+            if (!input) v = T(0.25) * static_cast<T>(i % 7) - T(0.5);
+            if (input && i % 97 == 13) v = std::numeric_limits<T>::quiet_NaN();
+            if (input && i % 89 == 7) v = std::numeric_limits<T>::infinity();
+            if (input && i % 83 == 5) v = T(-0.0);
+            if (input && i % 79 == 3) v = T(0);
+            storage_[kGuard + i] = v;
+        }
+    }
+    T* At(int32_t offset) { return storage_.data() + kGuard + offset; }
+    const std::vector<T>& Storage() const { return storage_; }
+
+private:
+    std::vector<T> storage_;
+};
+
+// The buffers of one kernel call: inputs 0 and 1, outputs 2 and 3, each
+// starting offset elements into its allocation, and the call's result. The
+// section and oscillator kernels' own records are made inside the call.
+struct Workspace {
+    Guarded<float> f[4];
+    Guarded<double> d[4];
+    std::vector<int64_t> positions;
+    uint8_t byteState = 0;
+    double record[13] = {0.3, -1.2, 2.5, 0.7, 1.5, 2.0, 0.25, 3.0, 0.5, -0.2, 0.1, 0.9, 0.4};
+    KShapeParameters shape{};
+    KShapeState shapeState{};
+    int32_t offset = 0;
+    int64_t resultBits = 0;
+
+    void Reset(int32_t start) {
+        offset = start;
+        for (int k = 0; k < 4; ++k) {
+            f[k].Fill(static_cast<uint32_t>(k + 1), k < 2);
+            d[k].Fill(static_cast<uint32_t>(k + 11), k < 2);
+        }
+        positions.assign(kSpan, -7);
+        byteState = 0x3c;
+        shape = KShapeParameters{};
+        shape.Mix = 0.8f;
+        shape.Amount = 0.3f;
+        shape.EvenHarmonics = 0.2f;
+        shape.CurveHeight = 0.6f;
+        shape.Gain = 1.1f;
+        shape.SaturationLevel = 0.9f;
+        shape.InputScale = 1.7f;
+        shape.OutputScale = 0.55f;
+        shape.InverseSpan = 1.0f / 0.7f;
+        shapeState = KShapeState{};
+        resultBits = 0;
+    }
+    float* F(int k) { return f[k].At(offset); }
+    double* D(int k) { return d[k].At(offset); }
+    void Result(double v) { resultBits = std::bit_cast<int64_t>(v); }
+    void Result(int64_t v) { resultBits = v; }
+};
+
+// A section of the cascade tests: a designed filter, its caches empty.
+KBiquadFilter Designed(int type, double frequency) {
+    KBiquadFilter f;
+    f.Design(type, 4.0, frequency, 48000.0, 0.9);
+    return f;
+}
+
+const simdtest::Wavetable& Table() {
+    static const simdtest::Wavetable table([](int k) {
+        const double p = 2.0 * std::numbers::pi * k / kWavetableSize;
+        return static_cast<float>(std::sin(p) + 0.3 * std::sin(3.0 * p));
+    });
+    return table;
+}
+
+struct KernelCase {
+    const char* name;
+    std::function<void(Workspace&, int32_t)> call;
+};
+
+using W = Workspace;
+
+#define WARP_CASE(Name, Shift, Cubic)                                                                 \
+    {                                                                                                 \
+#Name, [](W & w, int32_t n) { Name(Table().Ref(), w.F(2), w.F(0), w.F(1), Shift, n, Cubic); } \
+    }
+#define SEGMENT_RAMP_CASE(Name)                                                              \
+    {#Name " (float)", [](W& w, int32_t n) { Name(w.record, w.F(2), -0.7, 0.0123, n); }}, {  \
+#Name " (double)", [](W & w, int32_t n) { Name(w.record, w.D(2), -0.7, 0.0123, n); } \
+    }
+#define SEGMENT_AT_CASE(Name)                                                          \
+    {#Name " (float)", [](W& w, int32_t n) { Name(w.record, w.F(2), w.F(0), n); }}, {  \
+#Name " (double)", [](W & w, int32_t n) { Name(w.record, w.D(2), w.D(0), n); } \
+    }
+#define SHAPER_CASE(Aa, Knee, Fold, Type)                                                       \
+    {                                                                                           \
+        "WaveshaperSelect(" #Aa ", " #Knee ", " #Fold ", " #Type ")", [](W& w, int32_t n) {     \
+            w.shape.ShapeType = Type;                                                           \
+            w.shape.Antialiased = Aa;                                                           \
+            WaveshaperSelect(Aa, Knee, Fold, Type)(&w.shape, &w.shapeState, w.F(0), w.F(2), n); \
+        }                                                                                       \
+    }
+
+const std::vector<KernelCase>& Cases() {
+    static const std::vector<KernelCase> cases = {
+        // Float vector kernels
+        {"AnyMagnitudeAtLeast", [](W& w, int32_t n) { w.Result(int64_t{AnyMagnitudeAtLeast(w.F(0), n, 1.5f)}); }},
+        {"FlipSigns", [](W& w, int32_t n) { FlipSigns(w.F(0), n); }},
+        {"FillRamp", [](W& w, int32_t n) { w.Result(FillRamp(w.F(2), n, -0.37, 0.0071)); }},
+        {"FractionalPart", [](W& w, int32_t n) { FractionalPart(w.F(2), w.F(0), n); }},
+        {"SubtractFromConstant", [](W& w, int32_t n) { SubtractFromConstant(w.F(2), w.F(0), n, 0.4f); }},
+        {"ClampBetween", [](W& w, int32_t n) { ClampBetween(w.F(2), w.F(0), n, -0.5f, 0.75f); }},
+        {"Deinterleave", [](W& w, int32_t n) { Deinterleave(w.F(2), w.F(3), w.F(0), n); }},
+        {"GatherStrided", [](W& w, int32_t n) { GatherStrided(w.F(2), w.F(0), n, 3); }},
+        {"AddStrided", [](W& w, int32_t n) { AddStrided(w.F(2), w.F(0), n, 2); }},
+        {"MultiplyByRamp", [](W& w, int32_t n) { w.Result(MultiplyByRamp(w.F(2), w.F(0), n, 0.25, 1e-3)); }},
+        {"MultiplyAddConstant", [](W& w, int32_t n) { MultiplyAddConstant(w.F(2), w.F(0), n, 0.7f); }},
+        {"MultiplyAddRamp", [](W& w, int32_t n) { MultiplyAddRamp(w.F(2), w.F(0), n, 0.9, -2e-3); }},
+        {"OffsetThenScale", [](W& w, int32_t n) { OffsetThenScale(w.F(2), w.F(0), n, 0.1f, 1.3f); }},
+        {"OffsetScaleClamp", [](W& w, int32_t n) { OffsetScaleClamp(w.F(2), w.F(0), n, 0.1f, 1.3f, -1.0f, 0.8f); }},
+        {"ScaleThenOffset", [](W& w, int32_t n) { ScaleThenOffset(w.F(2), w.F(0), n, 1.3f, 0.1f); }},
+        {"ScaleToBoth", [](W& w, int32_t n) { ScaleToBoth(w.F(2), w.F(3), w.F(0), n, 0.6f); }},
+        {"MultiplyAddConstantToBoth", [](W& w, int32_t n) { MultiplyAddConstantToBoth(w.F(2), w.F(3), w.F(0), n, 0.6f); }},
+        {"MultiplyToBoth", [](W& w, int32_t n) { MultiplyToBoth(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
+        {"MultiplyAddToBoth", [](W& w, int32_t n) { MultiplyAddToBoth(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
+        {"MultiplyScaled", [](W& w, int32_t n) { MultiplyScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }},
+        {"MultiplyAddScaled", [](W& w, int32_t n) { MultiplyAddScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }},
+        {"WeightedSum", [](W& w, int32_t n) { WeightedSum(w.F(2), w.F(0), w.F(1), n, 0.3f, 0.6f); }},
+        {"BlendInto", [](W& w, int32_t n) { BlendInto(w.F(2), w.F(0), n, 0.3f, 0.6f); }},
+        {"WeightedSumRamped",
+         [](W& w, int32_t n) { WeightedSumRamped(w.F(2), w.F(0), w.F(1), n, 0.2, 1e-3, 0.9, -2e-3); }},
+        {"MultiplyConjugate", [](W& w, int32_t n) { MultiplyConjugate(w.F(2), w.F(0), w.F(1), n); }},
+        {"FourthPower", [](W& w, int32_t n) { FourthPower(w.F(2), w.F(0), n); }},
+        {"SumOfSquares (3 channels)",
+         [](W& w, int32_t n) {
+             const float* channels[3] = {w.F(0), w.F(1), w.F(3)};
+             SumOfSquares(w.F(2), channels, 3, n);
+         }},
+        {"ScaledSumOfSquares (1, 2, 3 channels)",
+         [](W& w, int32_t n) {
+             const float* channels[3] = {w.F(0), w.F(1), w.F(3)};
+             for (int32_t c = 1; c <= 3; ++c) ScaledSumOfSquares(w.F(2) + c, channels, c, n - c, 0.5f);
+         }},
+        {"AddInto", [](W& w, int32_t n) { AddInto(w.F(2), w.F(0), n); }},
+        {"HalfSumDifference", [](W& w, int32_t n) { HalfSumDifference(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
+        {"SumDifference", [](W& w, int32_t n) { SumDifference(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
+        {"Pan",
+         [](W& w, int32_t n) {
+             Pan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 0, nullptr);
+             Pan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.6f, 1, w.F(1));
+         }},
+        {"PanRamped",
+         [](W& w, int32_t n) {
+             PanRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 1e-3f, -0.9f, 6e-3f, 0, nullptr);
+             PanRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.5f, -1e-3f, 0.2f, 1e-3f, 1, w.F(1));
+         }},
+        {"PanWithLaw",
+         [](W& w, int32_t n) {
+             PanWithLaw(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 1.41f, 1, nullptr);
+             PanWithLaw(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.6f, 0.7f, 0, w.F(1));
+         }},
+        {"PanWithLawRamped",
+         [](W& w, int32_t n) {
+             PanWithLawRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 1e-3f, -0.9f, 6e-3f, 1.2f, 1e-3f, 1, w.F(1));
+         }},
+        {"WidthThenPan",
+         [](W& w, int32_t n) {
+             WidthThenPan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 0.6f, 0, w.F(1));
+             WidthThenPan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.4f, 1.7f, 1, nullptr);
+         }},
+        {"StereoWidth",
+         [](W& w, int32_t n) {
+             StereoWidth(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.4f, 1);
+             StereoWidth(w.F(2), w.F(3), w.F(0), w.F(1), n, 1.6f, 0);
+         }},
+        {"StereoWidthRamped",
+         [](W& w, int32_t n) { StereoWidthRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.2, 4e-3, 1); }},
+        {"SwapBuffers", [](W& w, int32_t n) { SwapBuffers(w.F(2), w.F(3), n); }},
+        {"CentredMovingAverage",
+         [](W& w, int32_t n) {
+             CentredMovingAverage(w.F(2), w.F(1), n, 5, 0);
+             CentredMovingAverage(w.F(3), w.F(1), n, 32, 1);
+         }},
+        {"MultiplyByPowers", [](W& w, int32_t n) { MultiplyByPowers(w.F(2), w.F(0), n, 0.997); }},
+        {"ModulateAddConstant", [](W& w, int32_t n) { ModulateAddConstant(w.F(2), n, 0.4f, 0.3f); }},
+        {"ModulateSubtractConstant", [](W& w, int32_t n) { ModulateSubtractConstant(w.F(2), n, 0.4f, 0.3f); }},
+        {"ModulateMaxConstant", [](W& w, int32_t n) { ModulateMaxConstant(w.F(2), n, 0.4f, 0.3f); }},
+        {"ModulateMinConstant", [](W& w, int32_t n) { ModulateMinConstant(w.F(2), n, 0.4f, 0.3f); }},
+        {"ModulateMultiply", [](W& w, int32_t n) { ModulateMultiply(w.F(2), w.F(0), n, 0.3f); }},
+        {"ModulateAdd", [](W& w, int32_t n) { ModulateAdd(w.F(2), w.F(0), n, 0.3f); }},
+        {"ModulateSubtract", [](W& w, int32_t n) { ModulateSubtract(w.F(2), w.F(0), n, 0.3f); }},
+        {"ModulateMax", [](W& w, int32_t n) { ModulateMax(w.F(2), w.F(0), n, 0.3f); }},
+        {"ModulateMin", [](W& w, int32_t n) { ModulateMin(w.F(2), w.F(0), n, 0.3f); }},
+        // Double vector kernels
+        {"FillRampF64", [](W& w, int32_t n) { w.Result(FillRampF64(w.D(2), n, -0.37, 0.0071)); }},
+        {"ClampBetweenF64", [](W& w, int32_t n) { ClampBetweenF64(w.D(2), w.D(0), n, -0.5, 0.75); }},
+        {"OffsetThenScaleF64", [](W& w, int32_t n) { OffsetThenScaleF64(w.D(2), w.D(0), n, 0.1, 1.3); }},
+        {"ScaleThenOffsetF64", [](W& w, int32_t n) { ScaleThenOffsetF64(w.D(2), w.D(0), n, 1.3, 0.1); }},
+        {"NormalizePairsF64", [](W& w, int32_t n) { NormalizePairsF64(w.D(2), w.D(0), n); }},
+        {"RotatePairsQuarterF64", [](W& w, int32_t n) { RotatePairsQuarterF64(w.D(2), w.D(0), n); }},
+        {"CubeF64", [](W& w, int32_t n) { CubeF64(w.D(2), w.D(0), n); }},
+        {"FourthPowerF64", [](W& w, int32_t n) { FourthPowerF64(w.D(2), w.D(0), n); }},
+        // Curve segments, float and double output
+        SEGMENT_RAMP_CASE(SegmentLinearRamp),
+        SEGMENT_AT_CASE(SegmentLinearAt),
+        SEGMENT_RAMP_CASE(SegmentQuadraticRamp),
+        SEGMENT_AT_CASE(SegmentQuadraticAt),
+        SEGMENT_RAMP_CASE(SegmentParametricRamp),
+        SEGMENT_AT_CASE(SegmentParametricAt),
+        SEGMENT_RAMP_CASE(SegmentCubicRamp),
+        SEGMENT_AT_CASE(SegmentCubicAt),
+        SEGMENT_RAMP_CASE(SegmentQuarticRamp),
+        SEGMENT_AT_CASE(SegmentQuarticAt),
+        SEGMENT_AT_CASE(SegmentSplitQuarticAt),
+        SEGMENT_RAMP_CASE(SegmentPowerRamp),
+        SEGMENT_AT_CASE(SegmentPowerAt),
+        SEGMENT_AT_CASE(SegmentSplitPowerAt),
+        SEGMENT_RAMP_CASE(SegmentStaircaseRamp),
+        SEGMENT_AT_CASE(SegmentStaircaseAt),
+        SEGMENT_RAMP_CASE(SegmentPulseRamp),
+        SEGMENT_AT_CASE(SegmentPulseAt),
+        SEGMENT_RAMP_CASE(SegmentSawtoothRamp),
+        SEGMENT_AT_CASE(SegmentSawtoothAt),
+        SEGMENT_RAMP_CASE(SegmentTriangleRamp),
+        SEGMENT_AT_CASE(SegmentTriangleAt),
+        SEGMENT_RAMP_CASE(SegmentSineRamp),
+        SEGMENT_AT_CASE(SegmentSineAt),
+        // Table reads and phase warps (phases and amounts from the inputs)
+        {"WavetableReadLinear", [](W& w, int32_t n) { WavetableReadLinear(Table().Ref(), w.F(2), w.F(0), n); }},
+        {"WavetableReadCubic", [](W& w, int32_t n) { WavetableReadCubic(Table().Ref(), w.F(2), w.F(0), n); }},
+        {"FixedPointPhaseRamp", [](W& w, int32_t n) { w.Result(FixedPointPhaseRamp(w.F(2), 0.71, 0.0137, n)); }},
+        {"WavetableOscillatorLinear",
+         [](W& w, int32_t n) { w.Result(WavetableOscillatorLinear(Table().Ref(), w.F(2), -0.2, 0.0137, n)); }},
+        {"WavetableOscillatorCubic",
+         [](W& w, int32_t n) { w.Result(WavetableOscillatorCubic(Table().Ref(), w.F(2), 3.4, 0.0091, n)); }},
+        WARP_CASE(WarpBend, 0, 0),
+        WARP_CASE(WarpPower, 30, 1),
+        WARP_CASE(WarpSqueezeHold, 0, 1),
+        WARP_CASE(WarpRepeat, 2, 0),
+        WARP_CASE(WarpRepeatTaper, 0, 1),
+        WARP_CASE(WarpRepeatHann, 0, 0),
+        WARP_CASE(WarpSineRing, 0, 1),
+        WARP_CASE(WarpQuadratic, 1, 0),
+        WARP_CASE(WarpQuadraticTaper, 0, 0),
+        WARP_CASE(WarpQuadraticHann, 0, 1),
+        WARP_CASE(WarpSCurve, 0, 0),
+        WARP_CASE(WarpPhaseOffset, 30, 1),
+        WARP_CASE(WarpTwoPasses, 0, 0),
+        WARP_CASE(WarpMirroredBend, 0, 1),
+        WARP_CASE(WarpMirroredPower, 0, 0),
+        WARP_CASE(WarpReverseAfter, 0, 1),
+        WARP_CASE(WarpCrossfadeReversed, 0, 0),
+        WARP_CASE(WarpSignFlipAfter, 0, 1),
+        WARP_CASE(WarpFoldAbove, 0, 0),
+        WARP_CASE(WarpFloorAt, 0, 1),
+        WARP_CASE(WarpGateBelow, 0, 0),
+        WARP_CASE(WarpSignedPower, 0, 1),
+        WARP_CASE(WarpQuantise, 0, 0),
+        WARP_CASE(WarpRingOffsetCopy, 0, 1),
+        WARP_CASE(WarpRingReversedCopy, 0, 0),
+        WARP_CASE(WarpFeedback, 0, 1),
+        WARP_CASE(WarpFeedbackTwice, 0, 0),
+        WARP_CASE(WarpValueAsPhase, 0, 1),
+        WARP_CASE(WarpValueAsPhaseTwice, 0, 0),
+        // Single-user kernels
+        {"FixedPointPositions",
+         [](W& w, int32_t n) {
+             int32_t counted = -1;
+             const int64_t step = (int64_t{3} << 32) / 7;
+             w.Result(FixedPointPositions(w.positions.data() + w.offset, n, int64_t{5} << 32, step,
+                                          int64_t{100} << 32, &counted));
+             w.positions[kSpan - 1] = counted;
+         }},
+        {"VariableRateCubicRead",
+         [](W& w, int32_t n) {
+             VariableRateCubicRead(w.F(2), n, w.F(0), kMaxCount - 2, 1.25, 0.83);
+             VariableRateCubicRead(w.F(3), n, w.F(0), kMaxCount - 2, 0.5, 1.7);
+         }},
+        {"DbGainRamp", [](W& w, int32_t n) { DbGainRamp(w.F(2), w.F(0), n, -4.5, 48000.0); }},
+        {"ByteScrambler",
+         [](W& w, int32_t n) {
+             w.Result(int64_t{ByteScrambler(reinterpret_cast<uint8_t*>(w.F(2)), n, &w.byteState)});
+         }},
+        // IIR sections and cascades
+        {"IirProcessSection",
+         [](W& w, int32_t n) {
+             KBiquadFilter s = Designed(0, 1200.0);
+             IirProcessSection(&s, w.D(3), w.D(0), w.D(2), n);
+         }},
+        {"IirProcessSectionF32",
+         [](W& w, int32_t n) {
+             KBiquadFilter s = Designed(1, 300.0);
+             double state[4] = {0.1, -0.2, 0.05, 0.3};
+             IirProcessSectionF32(&s, state, w.F(0), w.F(2), n);
+             std::memcpy(w.D(3), state, sizeof(state));
+         }},
+        {"IirProcessSaturatedSection",
+         [](W& w, int32_t n) {
+             KBiquadFilter s = Designed(2, 5000.0);
+             double state[4] = {};
+             IirProcessSaturatedSection(&s, state, w.F(0), w.F(2), n, 0.6);
+             std::memcpy(w.D(3), state, sizeof(state));
+         }},
+        {"IirOnePole", [](W& w, int32_t n) { w.Result(IirOnePole(w.F(2), w.F(0), n, 0.1, 0.9, 0.25)); }},
+        {"IirProcessCascade (single and paired)",
+         [](W& w, int32_t n) {
+             KBiquadFilter s[3] = {Designed(0, 200.0), Designed(1, 3000.0), Designed(2, 8000.0)};
+             double states[12] = {};
+             IirProcessCascade(s, states, 3, w.F(0), w.F(2), n, 0);
+             s[0].pairAllowed = 1;
+             IirProcessCascade(s, states, 3, w.F(1), w.F(3), n, 1);
+             std::memcpy(w.D(3), states, sizeof(states));
+         }},
+        {"IirProcessCascadeIndirect",
+         [](W& w, int32_t n) {
+             KBiquadFilter a = Designed(0, 200.0), b = Designed(1, 3000.0);
+             a.pairAllowed = 1;
+             double sa[4] = {}, sb[4] = {};
+             KBiquadFilter* sections[2] = {&a, &b};
+             double* states[2] = {sa, sb};
+             IirProcessCascadeIndirect(sections, states, 2, w.F(0), w.F(2), n, 1);
+             std::memcpy(w.D(3), sa, sizeof(sa));
+             std::memcpy(w.D(3) + 4, sb, sizeof(sb));
+         }},
+        // Waveshapers: the kernel the selector returns at the level
+        SHAPER_CASE(0, 0, 0, 0),
+        SHAPER_CASE(0, 1, 0, 1),
+        SHAPER_CASE(0, 0, 1, 2),
+        SHAPER_CASE(0, 1, 1, 3),
+        SHAPER_CASE(1, 0, 0, 4),
+        SHAPER_CASE(0, 0, 0, 5),
+        SHAPER_CASE(0, 1, 0, 6),
+        SHAPER_CASE(1, 0, 0, 7),
+        SHAPER_CASE(0, 1, 1, 8),
+        SHAPER_CASE(1, 0, 0, 0),
+        SHAPER_CASE(1, 1, 1, 6),
+    };
+    return cases;
+}
+
+#undef WARP_CASE
+#undef SEGMENT_RAMP_CASE
+#undef SEGMENT_AT_CASE
+#undef SHAPER_CASE
+
+constexpr int32_t kCounts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 255, 256, 257, 300};
+constexpr int32_t kOffsets[] = {0, 1, 3};
+
+// A call on a fresh copy of the prepared buffers.
+void RunCase(const Workspace& prepared, Workspace& w, const KernelCase& c, int32_t count) {
+    w = prepared;
+    c.call(w, count);
+}
+
+template <typename T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// Everything the two calls left behind is the same, guards included.
+bool Same(const Workspace& a, const Workspace& b) {
+    for (int k = 0; k < 4; ++k)
+        if (!SameBits(a.f[k].Storage(), b.f[k].Storage()) || !SameBits(a.d[k].Storage(), b.d[k].Storage()))
+            return false;
+    return a.positions == b.positions && a.byteState == b.byteState && a.resultBits == b.resultBits &&
+           std::memcmp(&a.shapeState, &b.shapeState, sizeof(KShapeState)) == 0;
+}
+
+// The guards before and after every buffer are untouched.
+template <typename T>
+bool GuardsIntact(const std::vector<T>& storage) {
+    const T guard = GuardValue<T>();
+    for (int32_t i = 0; i < kGuard; ++i)
+        if (std::memcmp(&storage[i], &guard, sizeof(T)) != 0 ||
+            std::memcmp(&storage[storage.size() - 1 - i], &guard, sizeof(T)) != 0)
+            return false;
+    return true;
+}
+
+bool GuardsIntact(const Workspace& w) {
+    for (int k = 0; k < 4; ++k)
+        if (!GuardsIntact(w.f[k].Storage()) || !GuardsIntact(w.d[k].Storage())) return false;
+    return true;
+}
+
+class SimdBuilds : public simdtest::FreshTable {};
+
+TEST_F(SimdBuilds, EveryKernelMatchesTheBaseBuildAtEveryLevelOfThisMachine) {
+    // Levels above the machine's would run builds it cannot execute.
+    const SimdLevel machine = GetCPUFeatureLevel();
+    Workspace prepared[std::size(kOffsets)];
+    for (size_t k = 0; k < std::size(kOffsets); ++k) prepared[k].Reset(kOffsets[k]);
+    Workspace base, wide;
+    for (const KernelCase& c : Cases())
+        for (int32_t count : kCounts)
+            for (size_t k = 0; k < std::size(kOffsets); ++k) {
+                UseLevel(0);
+                RunCase(prepared[k], base, c, count);
+                EXPECT_TRUE(GuardsIntact(base)) << c.name << ", count " << count << ", offset " << kOffsets[k];
+                for (int level = 1; level <= machine; ++level) {
+                    UseLevel(level);
+                    RunCase(prepared[k], wide, c, count);
+                    EXPECT_TRUE(Same(base, wide))
+                        << c.name << " at level " << level << ", count " << count << ", offset " << kOffsets[k];
+                }
+            }
+}
+
+}  // namespace
