@@ -43,7 +43,8 @@ double LogCurveGain(KEnvelopeEvaluator& curve, double x) {
 void KLevelFollower::ApplyCurve(const float* levels, float* y, int32_t n) {
     switch (curveDomain_) {
     case 1:
-        KVec::Sqrt(levels, y, n);
+        if (y != levels) KVec::Copy(levels, y, n);
+        KVec::SqrtInPlace(y, n);
         KCurve::Evaluate(curves_.first, y, y, n);
         KVec::SqrInPlace(y, n);
         break;
