@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -83,15 +84,14 @@ KString ElementLabel(KXmlNode& element) {
 // then appends that to the output under the shared lock.
 class KPackFileTask : public KTask {
 public:
-    KPackFileTask(KXmlNode* element, KStream* source, std::uint32_t flags, KStream& output, KCriticalSectionLock& lock,
-                  std::int64_t libraryStart)
+    KPackFileTask(KXmlNode* element, std::unique_ptr<KStream> source, std::uint32_t flags, KStream& output,
+                  KCriticalSectionLock& lock, std::int64_t libraryStart)
         : element_(element),
-          source_(source),
+          source_(std::move(source)),
           flags_(flags),
           output_(output),
           lock_(lock),
           libraryStart_(libraryStart) {}
-    ~KPackFileTask() override { delete source_; }
 
     void Execute(KWorkerPool*, KWorkerThread*) override {
         try {
@@ -108,8 +108,7 @@ public:
             failure_ = KString("unexpected error");
             failed_ = true;
         }
-        delete source_;
-        source_ = nullptr;
+        source_.reset();
         packed_.Free();
     }
 
@@ -119,7 +118,7 @@ public:
 
 private:
     KXmlNode* element_;
-    KStream* source_;
+    std::unique_ptr<KStream> source_;
     std::uint32_t flags_;
     KStream& output_;
     KCriticalSectionLock& lock_;
@@ -254,7 +253,7 @@ void KLargeResourceLibrary::Load(KStream& stream) {
     contentEnd_ = size - 28 - length;
 }
 
-KResourcePacker* KLargeResourceLibrary::OpenResource(const KXmlNode& element) {
+std::unique_ptr<KResourcePacker> KLargeResourceLibrary::OpenResource(const KXmlNode& element) {
     if (stream_ == nullptr) throw KException("The large resource library is not open.", KException::NotInitialized);
     const std::int64_t start = element.GetRequiredAttribute(KXmlName("filestart")).GetInt64();
     const std::int64_t fileSize = element.GetRequiredAttribute(KXmlName("filesize")).GetInt64();
@@ -286,12 +285,12 @@ KResourcePacker* KLargeResourceLibrary::OpenResource(const KXmlNode& element) {
         }
     }
     packer->size_.Attach(source, fileSize, false, false);
-    return packer.release();
+    return packer;
 }
 
 // ---- resolver and entries
 
-KStream* KPackFileResolver::OpenSource(const KString& baseFolder, KXmlNode& element) {
+std::unique_ptr<KStream> KPackFileResolver::OpenSource(const KString& baseFolder, KXmlNode& element) {
     if (element.GetParent() == nullptr) return nullptr;
     if (CompareTextNoCase(element.GetName(), KString("file")) != 0) return nullptr;
     KString path;
@@ -299,7 +298,7 @@ KStream* KPackFileResolver::OpenSource(const KString& baseFolder, KXmlNode& elem
         element.GetAttribute().GetText(path);
     else
         element.GetRequiredAttribute(KXmlName("path")).GetText(path);
-    return new KFileStream(KFile::CombinePath(baseFolder, path), KFileStream::kRead);
+    return std::make_unique<KFileStream>(KFile::CombinePath(baseFolder, path), KFileStream::kRead);
 }
 
 void AddPackEntry(const KString& path, KXmlNode& parent) {
@@ -332,16 +331,12 @@ void WriteLargeResourceLibrary(const KString& baseFolder, KXmlNode& root, KStrea
         try {
             for (bool more = true; more; more = walker.Next()) {
                 KXmlNode* element = walker.Current();
-                KStream* source = resolver.OpenSource(baseFolder, *element);
-                if (source == nullptr) continue;
-                KPackFileTask* task;
-                try {
-                    task = new KPackFileTask(element, source, flags, output, lock, libraryStart);
-                } catch (...) {
-                    delete source;
-                    throw;
-                }
-                tasks.AddOwned(task);
+                std::unique_ptr<KStream> source = resolver.OpenSource(baseFolder, *element);
+                if (!source) continue;
+                auto task =
+                    std::make_unique<KPackFileTask>(element, std::move(source), flags, output, lock, libraryStart);
+                tasks.AddOwned(task.get());
+                task.release();
                 if (tasks.Count() - batchStart > kBatch) {
                     RunBatch(pool, tasks, batchStart);
                     batchStart = tasks.Count();
@@ -356,7 +351,7 @@ void WriteLargeResourceLibrary(const KString& baseFolder, KXmlNode& root, KStrea
     } else {
         for (bool more = true; more; more = walker.Next()) {
             KXmlNode* element = walker.Current();
-            std::unique_ptr<KStream> source(resolver.OpenSource(baseFolder, *element));
+            const std::unique_ptr<KStream> source = resolver.OpenSource(baseFolder, *element);
             if (!source) continue;
             const std::int64_t start = output.GetPosition();
             const std::int64_t size = (flags & KLargeResourceLibrary::kCompressContents)

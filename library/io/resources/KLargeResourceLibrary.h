@@ -15,7 +15,7 @@
 //
 //   KLargeResourceLibrary library;
 //   library.Open(path);
-//   std::unique_ptr<KResourcePacker> packer(library.OpenResource(*element));
+//   std::unique_ptr<KResourcePacker> packer = library.OpenResource(*element);
 //   CopyAll(packer->GetStream(), target);
 #include "io/files/KMappedFile.h"
 #include "io/streams/KBZIP2Stream.h"
@@ -25,6 +25,7 @@
 #include "io/xml/KXmlNode.h"
 
 #include <cstdint>
+#include <memory>
 
 class KStringArray;
 
@@ -77,7 +78,7 @@ public:
     void Load(KStream& stream);
     // A new reader of the element's packed file, owned by the caller. Throws
     // for a missing "filestart"/"filesize" and for values outside the file.
-    KResourcePacker* OpenResource(const KXmlNode& element);
+    std::unique_ptr<KResourcePacker> OpenResource(const KXmlNode& element);
 
     std::uint32_t GetFlags() const { return flags_; }
 
@@ -94,8 +95,8 @@ private:
 class KPackSourceResolver {
 public:
     virtual ~KPackSourceResolver() = default;
-    // An owned stream with the element's content, or null.
-    virtual KStream* OpenSource(const KString& baseFolder, KXmlNode& element) = 0;
+    // A stream with the element's content, or null.
+    virtual std::unique_ptr<KStream> OpenSource(const KString& baseFolder, KXmlNode& element) = 0;
 };
 
 // The preset backup's resolver: "file" elements (ignoring case) other than
@@ -103,7 +104,7 @@ public:
 // base folder.
 class KPackFileResolver : public KPackSourceResolver {
 public:
-    KStream* OpenSource(const KString& baseFolder, KXmlNode& element) override;
+    std::unique_ptr<KStream> OpenSource(const KString& baseFolder, KXmlNode& element) override;
 };
 
 // Writes a whole library to output: contents, then definition and trailer.

@@ -71,18 +71,12 @@ KMemoryStream& KResource::GetMemoryStream() {
 
 KResourceLibrary::~KResourceLibrary() {
     KGuardedVoid("KResourceLibrary::~KResourceLibrary", [&] { Clear(); });
-    DeleteResources();
 }
 
 void KResourceLibrary::ThrowCorrupt() { throw KException("Resource library file is corrupt.", KException::General); }
 
-void KResourceLibrary::DeleteResources() noexcept {
-    for (std::int32_t i = 0; i < resources_.Count(); ++i) delete resources_[i];
-    resources_.Clear();
-}
-
 void KResourceLibrary::Clear() {
-    DeleteResources();
+    resources_.clear();
     KXmlNode::Clear();
     data_.Clear();
 }
@@ -140,17 +134,12 @@ void KResourceLibrary::BuildResourceList() {
         const std::int64_t size = element->GetRequiredAttribute(KXmlName("size")).GetInteger();
         const std::int64_t offset = element->GetRequiredAttribute(KXmlName("offset")).GetInteger();
         if (offset < 0 || size < 0 || offset > data_.GetSize() || size > data_.GetSize() - offset) ThrowCorrupt();
-        auto* resource = new KResource;
+        auto resource = std::make_unique<KResource>();
         resource->name_ = name;
         resource->compressed_ = compressed;
         resource->element_ = element;
         resource->memory_.Attach(data_.GetData() + offset, size);
-        try {
-            resources_.Add(resource);
-        } catch (...) {
-            delete resource;
-            throw;
-        }
+        resources_.push_back(std::move(resource));
     }
 }
 
@@ -169,8 +158,8 @@ void KResourceLibrary::Save(KStream& stream) const {
 
 KResource* KResourceLibrary::Find(const KStringBase& name) const {
     const KString wanted(name);
-    for (std::int32_t i = 0; i < resources_.Count(); ++i)
-        if (CompareTextNoCase(resources_[i]->name_, wanted) == 0) return resources_[i];
+    for (const std::unique_ptr<KResource>& resource : resources_)
+        if (CompareTextNoCase(resource->name_, wanted) == 0) return resource.get();
     return nullptr;
 }
 

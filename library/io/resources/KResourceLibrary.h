@@ -14,13 +14,14 @@
 //   KResourceLibrary library;
 //   library.LoadFile(path);
 //   KStream& s = library.GetResource("kstyle")->GetStream();
-#include "core/containers/KPointerArray.h"
 #include "core/memory/KBuffer.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class KResource {
 public:
@@ -76,8 +77,8 @@ public:
     // external one is only forgotten).
     void Clear();
 
-    std::int32_t GetResourceCount() const { return resources_.Count(); }
-    KResource* GetResourceAt(std::int32_t index) const { return resources_[index]; }
+    std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(resources_.size()); }
+    KResource* GetResourceAt(std::int32_t index) const { return resources_[static_cast<std::size_t>(index)].get(); }
     const KBuffer& GetData() const { return data_; }
 
     // The message for every length, offset or size that does not fit.
@@ -86,8 +87,7 @@ public:
 private:
     KResource* Find(const KStringBase& name) const;
     void BuildResourceList();
-    void DeleteResources() noexcept;
 
-    KPointerArray<KResource> resources_;
+    std::vector<std::unique_ptr<KResource>> resources_;
     KBuffer data_;
 };
