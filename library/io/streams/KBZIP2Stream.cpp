@@ -79,37 +79,23 @@ void KBZIP2Stream::Finish() {
     EndState();
 }
 
-std::int64_t KBZIP2Stream::Read(void* buffer, std::int64_t count) {
-    if (count <= 0 || end_) return 0;
-    CheckDecompressing();
+std::uint32_t KBZIP2Stream::DecompressSlice(std::uint8_t* out, std::uint32_t slice, bool& ended) {
     bz_stream& z = state_->z;
-    count = ReadAllowance(count);
-    char* out = static_cast<char*>(buffer);
-    std::int64_t delivered = 0;
-    while (delivered < count) {
-        const std::int64_t want = count - delivered;
-        const unsigned slice = want > 0x40000000 ? 0x40000000u : static_cast<unsigned>(want);
-        z.next_out = out + delivered;
-        z.avail_out = slice;
-        for (;;) {
-            if (z.avail_in == 0) {
-                const std::int64_t got = stream_->Read(input_, sizeof input_);
-                if (got <= 0) ThrowInvalidContent(KException::General);
-                z.next_in = reinterpret_cast<char*>(input_);
-                z.avail_in = static_cast<unsigned>(got);
-            }
-            const int result = BZ2_bzDecompress(&z);
-            if (result == BZ_STREAM_END) {
-                delivered += slice - z.avail_out;
-                end_ = true;
-                CountRead(delivered);
-                return delivered;
-            }
-            if (result < 0) ThrowInvalidContent(KException::InvalidData);
-            if (z.avail_out == 0) break;
+    z.next_out = reinterpret_cast<char*>(out);
+    z.avail_out = slice;
+    while (z.avail_out > 0) {
+        if (z.avail_in == 0) {
+            const std::int64_t got = stream_->Read(input_, sizeof input_);
+            if (got <= 0) ThrowInvalidContent(KException::General);
+            z.next_in = reinterpret_cast<char*>(input_);
+            z.avail_in = static_cast<unsigned>(got);
         }
-        delivered += slice;
+        const int result = BZ2_bzDecompress(&z);
+        if (result == BZ_STREAM_END) {
+            ended = true;
+            break;
+        }
+        if (result < 0) ThrowInvalidContent(KException::InvalidData);
     }
-    CountRead(delivered);
-    return delivered;
+    return slice - z.avail_out;
 }

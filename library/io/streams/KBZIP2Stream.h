@@ -15,7 +15,6 @@ public:
 
     void Finish() override;
     void Write(const void* bytes, std::int64_t count) override;
-    std::int64_t Read(void* buffer, std::int64_t count) override;
 
     static int BlockSizeFromQuality(int quality);
 
@@ -30,6 +29,7 @@ private:
     void BeginState(bool compress, int quality) override;
     bool HasState() const override { return state_ != nullptr; }
     void EndState() noexcept override;
+    std::uint32_t DecompressSlice(std::uint8_t* out, std::uint32_t slice, bool& ended) override;
 
     std::unique_ptr<State, StateDeleter> state_;
     std::uint8_t input_[4096];

@@ -48,17 +48,26 @@ void KCompressionStream::CheckDecompressing() const {
         ThrowWithFormat("{0} stream has not been initialized.", format_, KException::NotInitialized);
 }
 
-std::int64_t KCompressionStream::ReadAllowance(std::int64_t count) const {
-    if (readLimit_ < 0) return count;
-    const std::int64_t left = readLimit_ - total_ + 1;
-    return left < count ? left : count;
-}
-
-void KCompressionStream::CountRead(std::int64_t delivered) {
+std::int64_t KCompressionStream::Read(void* buffer, std::int64_t count) {
+    if (count <= 0 || end_) return 0;
+    CheckDecompressing();
+    // Under a limit, at most one byte past it is produced: enough to see
+    // that the data goes on, never the rest of a bomb.
+    if (readLimit_ >= 0 && count > readLimit_ - total_ + 1) count = readLimit_ - total_ + 1;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::int64_t delivered = 0;
+    // zlib and bzip2 count in 32 bits: large reads go in slices.
+    while (delivered < count && !end_) {
+        const std::int64_t want = count - delivered;
+        const auto slice = static_cast<std::uint32_t>(want > 0x40000000 ? 0x40000000 : want);
+        const std::uint32_t filled = DecompressSlice(out + delivered, slice, end_);
+        delivered += filled;
+    }
     total_ += delivered;
     if (readLimit_ >= 0 && total_ > readLimit_)
         throw KException(KStringFormatter::Format("Decompressed data exceeds the limit of {0} bytes.", readLimit_),
                          KException::InvalidData);
+    return delivered;
 }
 
 void KCompressionStream::ThrowInvalidContent(std::int32_t code) {

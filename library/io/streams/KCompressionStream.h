@@ -36,6 +36,8 @@ public:
     // for none. Kept across Attach.
     void SetReadLimit(std::int64_t limit) { readLimit_ = limit; }
 
+    // Decompresses into the buffer; short only at the format's end.
+    std::int64_t Read(void* buffer, std::int64_t count) override;
     KStream* GetSubstream() override { return stream_; }
     std::int64_t GetPosition() override { return total_; }
     void Flush() override;
@@ -52,16 +54,14 @@ protected:
     virtual void BeginState(bool compress, int quality) = 0;
     virtual bool HasState() const = 0;
     virtual void EndState() noexcept = 0;
+    // Fills out[0..slice) from the compressed input; returns the count filled,
+    // which is short only when the format's end was reached (ended set).
+    virtual std::uint32_t DecompressSlice(std::uint8_t* out, std::uint32_t slice, bool& ended) = 0;
 
     // Throw "<format> stream has not been initialized." unless set up for
     // the direction.
     void CheckCompressing() const;
     void CheckDecompressing() const;
-    // The most the next read may hand out: count, or what is left below the
-    // limit plus one byte, so that passing the limit is seen.
-    std::int64_t ReadAllowance(std::int64_t count) const;
-    // Counts what a read handed out; throws once the limit is passed.
-    void CountRead(std::int64_t delivered);
     // The input ended before the format did (code 0), or the data is broken
     // (code 256).
     [[noreturn]] static void ThrowInvalidContent(std::int32_t code);

@@ -78,39 +78,25 @@ void KZLIBStream::Finish() {
     EndState();
 }
 
-std::int64_t KZLIBStream::Read(void* buffer, std::int64_t count) {
-    if (count <= 0 || end_) return 0;
-    CheckDecompressing();
+std::uint32_t KZLIBStream::DecompressSlice(std::uint8_t* out, std::uint32_t slice, bool& ended) {
     z_stream& z = *state_;
-    count = ReadAllowance(count);
-    std::uint8_t* out = static_cast<std::uint8_t*>(buffer);
-    std::int64_t delivered = 0;
-    while (delivered < count) {
-        const std::int64_t want = count - delivered;
-        const uInt slice = want > 0x40000000 ? 0x40000000u : static_cast<uInt>(want);
-        z.next_out = out + delivered;
-        z.avail_out = slice;
-        for (;;) {
-            if (z.avail_in == 0) {
-                const std::int64_t got = stream_->Read(input_, sizeof input_);
-                if (got <= 0) ThrowInvalidContent(KException::General);
-                if (scramble_) SimdKernels::ByteScrambler(input_, static_cast<std::int32_t>(got), &scramblerState_);
-                z.next_in = input_;
-                z.avail_in = static_cast<uInt>(got);
-            }
-            const int result = inflate(&z, Z_SYNC_FLUSH);
-            if (result == Z_STREAM_END) {
-                delivered += slice - z.avail_out;
-                end_ = true;
-                CountRead(delivered);
-                return delivered;
-            }
-            if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR)
-                ThrowInvalidContent(KException::InvalidData);
-            if (z.avail_out == 0) break;
+    z.next_out = out;
+    z.avail_out = slice;
+    while (z.avail_out > 0) {
+        if (z.avail_in == 0) {
+            const std::int64_t got = stream_->Read(input_, sizeof input_);
+            if (got <= 0) ThrowInvalidContent(KException::General);
+            if (scramble_) SimdKernels::ByteScrambler(input_, static_cast<std::int32_t>(got), &scramblerState_);
+            z.next_in = input_;
+            z.avail_in = static_cast<uInt>(got);
         }
-        delivered += slice;
+        const int result = inflate(&z, Z_SYNC_FLUSH);
+        if (result == Z_STREAM_END) {
+            ended = true;
+            break;
+        }
+        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR)
+            ThrowInvalidContent(KException::InvalidData);
     }
-    CountRead(delivered);
-    return delivered;
+    return slice - z.avail_out;
 }

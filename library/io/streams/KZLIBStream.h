@@ -17,7 +17,6 @@ public:
 
     void Finish() override;
     void Write(const void* bytes, std::int64_t count) override;
-    std::int64_t Read(void* buffer, std::int64_t count) override;
 
     // Compressed bytes pass through the byte scrambler when set.
     void SetScramble(bool scramble) { scramble_ = scramble; }
@@ -34,6 +33,7 @@ private:
     void BeginState(bool compress, int quality) override;
     bool HasState() const override { return state_ != nullptr; }
     void EndState() noexcept override;
+    std::uint32_t DecompressSlice(std::uint8_t* out, std::uint32_t slice, bool& ended) override;
     void WriteOutput(std::int64_t count);
 
     std::unique_ptr<z_stream_s, StateDeleter> state_;

@@ -4,45 +4,42 @@
 
 #include <new>
 
-KXmlAttribute* KXmlAttribute::New(const KXmlName& name, const KVariant& value) {
+namespace {
+
+// A pooled attribute, filled by fill; the memory goes back to the pool when
+// filling throws.
+template <class Fill>
+KXmlAttribute* NewFilled(Fill fill) {
     void* memory = KXmlAttributePool::Allocate();
     try {
         auto* entry = new (memory) KXmlAttribute{};
-        entry->name = name;
-        entry->value.Assign(value);
+        fill(*entry);
         return entry;
     } catch (...) {
         static_cast<KXmlAttribute*>(memory)->~KXmlAttribute();
         FreeXmlAttribute(memory);
         throw;
     }
+}
+
+}  // namespace
+
+KXmlAttribute* KXmlAttribute::New(const KXmlName& name, const KVariant& value) {
+    return NewFilled([&](KXmlAttribute& entry) {
+        entry.name = name;
+        entry.value.Assign(value);
+    });
 }
 
 KXmlAttribute* KXmlAttribute::New(const KStringBase& name, const KVariant& value) {
-    void* memory = KXmlAttributePool::Allocate();
-    try {
-        auto* entry = new (memory) KXmlAttribute{};
-        entry->name.Assign(name);
-        entry->value.Assign(value);
-        return entry;
-    } catch (...) {
-        static_cast<KXmlAttribute*>(memory)->~KXmlAttribute();
-        FreeXmlAttribute(memory);
-        throw;
-    }
+    return NewFilled([&](KXmlAttribute& entry) {
+        entry.name.Assign(name);
+        entry.value.Assign(value);
+    });
 }
 
 KXmlAttribute* KXmlAttribute::New(const KStringBase& name) {
-    void* memory = KXmlAttributePool::Allocate();
-    try {
-        auto* entry = new (memory) KXmlAttribute{};
-        entry->name.Assign(name);
-        return entry;
-    } catch (...) {
-        static_cast<KXmlAttribute*>(memory)->~KXmlAttribute();
-        FreeXmlAttribute(memory);
-        throw;
-    }
+    return NewFilled([&](KXmlAttribute& entry) { entry.name.Assign(name); });
 }
 
 void KXmlAttribute::Delete(KXmlAttribute* entry) noexcept {
