@@ -102,8 +102,13 @@ public:
         Utf8Decoder decoder;
         return textcodec::ReadLineUnits(reader, line, [&decoder](KTextReader& r, char16_t* out) {
             const int b = r.NextByte();
-            if (b < 0) return -1;
-            return decoder.Feed(static_cast<std::uint8_t>(b), out);
+            if (b < 0) {
+                if (decoder.pending != 0) ThrowInvalidUtf8();
+                return -1;
+            }
+            const int n = decoder.Feed(static_cast<std::uint8_t>(b), out);
+            if (decoder.invalid) ThrowInvalidUtf8();
+            return n;
         });
     }
 
@@ -224,6 +229,8 @@ const KTextCodec& FindTextCodec(const KString& name) {
     throw KException(message, KException::General);
 }
 
+void textcodec::ThrowLineTooLong() { throw KException("Text line is too long.", KException::InvalidData); }
+
 void ThrowNoMoreSourceData(KTextReader&) {
     throw KException("No more data in source stream.", KException::InvalidData);
 }
@@ -233,11 +240,14 @@ void SetFromUtf8(KString& text, const void* bytes, std::int64_t length) {
     std::u16string units;
     units.reserve(static_cast<std::size_t>(length > 0 ? length : 0));
     Utf8Decoder decoder;
-    for (std::int64_t i = 0; i < length; ++i) {
+    std::int64_t i = 0;
+    for (; i < length; ++i) {
         if (decoder.pending == 0 && p[i] == 0) break;
         char16_t out[2];
         const int n = decoder.Feed(p[i], out);
+        if (decoder.invalid) ThrowInvalidUtf8();
         for (int k = 0; k < n; ++k) units.push_back(out[k]);
     }
+    if (decoder.pending != 0) ThrowInvalidUtf8();
     text = KString(std::u16string_view(units));
 }

@@ -8,6 +8,7 @@
 #include "core/text/KString.h"
 
 #include <cstdint>
+#include <string>
 
 class KStream;
 class KTextReader;
@@ -73,10 +74,14 @@ public:
         if (position_ >= filled_ && !Refill()) return -1;
         return buffer_[position_++];
     }
+    // For the codecs: the units of the line being read, kept between lines
+    // so that its capacity is reused.
+    std::u16string& LineUnits() { return lineUnits_; }
 
 private:
     bool Refill();
 
+    std::u16string lineUnits_;
     KStream* stream_ = nullptr;
     KStream* input_ = nullptr;
     std::uint8_t* buffer_ = nullptr;

@@ -62,8 +62,8 @@ public:
     static constexpr std::uint32_t kScramble = 16;
     static constexpr std::int64_t kMaxDefinitionSize = 2097152;
     // The largest inflated definition accepted (a small stored definition
-    // must not inflate without bound).
-    static constexpr std::int64_t kMaxInflatedDefinitionSize = 64 << 20;
+    // must not inflate without bound): the input limit of every reader.
+    static constexpr std::int64_t kMaxInflatedDefinitionSize = KCompressionStream::kInputLimit;
 
     KLargeResourceLibrary() = default;
     ~KLargeResourceLibrary();

@@ -5,6 +5,8 @@
 #include "core/text/KStringCompare.h"
 #include "core/text/KStringFormatter.h"
 #include "io/files/KFileStream.h"
+#include "io/resources/KResourcePlacement.h"
+#include "io/streams/KLoadMemoryGuard.h"
 
 #include <cstring>
 #include <limits>
@@ -82,19 +84,21 @@ void KResourceLibrary::Clear() {
 }
 
 void KResourceLibrary::Load(KStream& stream) {
-    Clear();
-    ReadWord(stream);
-    const std::int32_t indexLength = ReadWord(stream);
-    const std::int32_t dataLength = ReadWord(stream);
-    if (indexLength < 0 || dataLength < 0) ThrowCorrupt();
-    {
-        KMemoryStream index;
-        KBuffer indexBytes = ReadCheckedBlock(stream, indexLength);
-        index.Attach(indexBytes.GetData(), indexBytes.GetSize());
-        KXmlNode::Load(index);
-    }
-    data_ = ReadCheckedBlock(stream, dataLength);
-    BuildResourceList();
+    RunLoadWithinMemory([&] {
+        Clear();
+        ReadWord(stream);
+        const std::int32_t indexLength = ReadWord(stream);
+        const std::int32_t dataLength = ReadWord(stream);
+        if (indexLength < 0 || dataLength < 0) ThrowCorrupt();
+        {
+            KMemoryStream index;
+            KBuffer indexBytes = ReadCheckedBlock(stream, indexLength);
+            index.Attach(indexBytes.GetData(), indexBytes.GetSize());
+            KXmlNode::Load(index);
+        }
+        data_ = ReadCheckedBlock(stream, dataLength);
+        BuildResourceList();
+    });
 }
 
 void KResourceLibrary::LoadFile(const KString& path) {
@@ -103,22 +107,24 @@ void KResourceLibrary::LoadFile(const KString& path) {
 }
 
 void KResourceLibrary::LoadFromMemoryStream(KMemoryStream& source) {
-    Clear();
-    ReadWord(source);
-    const std::int32_t indexLength = ReadWord(source);
-    const std::int32_t dataLength = ReadWord(source);
-    const std::int64_t available = source.GetSize() - source.GetPosition();
-    if (indexLength < 0 || dataLength < 0 || indexLength > available || dataLength > available - indexLength)
-        ThrowCorrupt();
-    const std::uint8_t* start = source.GetData() + source.GetPosition();
-    {
-        KMemoryStream index;
-        index.Attach(start, indexLength);
-        KXmlNode::Load(index);
-    }
-    source.Seek(indexLength, 1);
-    data_.Attach(start + indexLength, dataLength);
-    BuildResourceList();
+    RunLoadWithinMemory([&] {
+        Clear();
+        ReadWord(source);
+        const std::int32_t indexLength = ReadWord(source);
+        const std::int32_t dataLength = ReadWord(source);
+        const std::int64_t available = source.GetSize() - source.GetPosition();
+        if (indexLength < 0 || dataLength < 0 || indexLength > available || dataLength > available - indexLength)
+            ThrowCorrupt();
+        const std::uint8_t* start = source.GetData() + source.GetPosition();
+        {
+            KMemoryStream index;
+            index.Attach(start, indexLength);
+            KXmlNode::Load(index);
+        }
+        source.Seek(indexLength, 1);
+        data_.Attach(start + indexLength, dataLength);
+        BuildResourceList();
+    });
 }
 
 void KResourceLibrary::BuildResourceList() {
@@ -131,8 +137,8 @@ void KResourceLibrary::BuildResourceList() {
         element->GetRequiredAttribute(KXmlName("id")).GetText(name);
         std::int64_t compressed = 0;
         if (element->HasAttribute(KXmlName("compressed"))) compressed = element->GetAttribute().GetInteger();
-        const std::int64_t size = element->GetRequiredAttribute(KXmlName("size")).GetInteger();
-        const std::int64_t offset = element->GetRequiredAttribute(KXmlName("offset")).GetInteger();
+        const std::int64_t size = ReadResourcePlacement(*element, KXmlName("size"));
+        const std::int64_t offset = ReadResourcePlacement(*element, KXmlName("offset"));
         if (offset < 0 || size < 0 || offset > data_.GetSize() || size > data_.GetSize() - offset) ThrowCorrupt();
         auto resource = std::make_unique<KResource>();
         resource->name_ = name;

@@ -3,15 +3,20 @@
 #include "core/memory/KBuffer.h"
 #include "io/codecs/BinaryText.h"
 #include "io/codecs/KTextCodec.h"
+#include "io/streams/KLoadMemoryGuard.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KBXWriteBuffer.h"
+#include "io/xml/KXmlInflate.h"
+#include "io/xml/KXmlNameRules.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlSettings.h"
 #include "io/xml/KXmlText.h"
 
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -81,22 +86,44 @@ void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value) {
     }
 }
 
-KString ReadName(const KBuffer& data, std::int64_t& position) {
+constexpr const char* kReadPrefix = "Invalid KBX contents.";
+
+// A name as stored: attribute names holding a space lose their white space
+// (older writers put spaces in them); what remains must be a name every form
+// holds.
+KString ReadName(const KBuffer& data, std::int64_t& position, kxml::NameKind kind) {
     const std::int64_t length = data.GetStringLength(position);
     KString name = KString::FromLatin1(
         std::string_view(reinterpret_cast<const char*>(data.GetData() + position), static_cast<std::size_t>(length)));
     position += length + 1;
+    if (kind == kxml::NameKind::Attribute && name.FindChar(u' ') >= 0) name.RemoveWhitespace();
+    // An element without a name is the binary form's own (a library index
+    // root has none); the text writer refuses it openly.
+    if (!(kind == kxml::NameKind::Element && name.IsEmpty())) kxml::RequireStorableName(name, kind, kReadPrefix);
     return name;
+}
+
+// A name in its stored 8-bit form, refused when the reader would not take
+// it back (a character that narrows to 0 would end it early and let the
+// rest be read as commands).
+void WriteName(KBXWriteBuffer& buffer, const KStringBase& name, kxml::NameKind kind) {
+    KString stored(name);
+    bool wide = false;
+    for (std::int32_t i = 0, n = stored.Is8Bit() ? 0 : stored.Length(); i < n && !wide; ++i) wide = stored.At(i) > 255;
+    if (wide) stored = KString::FromLatin1(stored.ToLatin1());
+    if (kind == kxml::NameKind::Attribute && stored.FindChar(u' ') >= 0) stored.RemoveWhitespace();
+    if (!(kind == kxml::NameKind::Element && stored.IsEmpty())) kxml::RequireStorableName(stored, kind, "KBX writing.");
+    WriteAnsiText(buffer, name, true);
 }
 
 }  // namespace
 
 void KXmlNode::WriteKBXNode(KBXWriteBuffer& buffer, std::int32_t depth) const {
     buffer.PutByte('X');
-    WriteAnsiText(buffer, name_, true);
+    WriteName(buffer, name_, kxml::NameKind::Element);
     for (const KXmlAttribute* entry = attributes_.First(); entry != nullptr; entry = entry->next) {
         buffer.PutByte('A');
-        WriteAnsiText(buffer, entry->name.Text(), true);
+        WriteName(buffer, entry->name.Text(), kxml::NameKind::Attribute);
         WriteKBXValue(buffer, entry->value);
     }
     if (!value_.IsEmpty()) {
@@ -142,12 +169,7 @@ void KXmlNode::ReadKBX(KStream& stream) {
     std::uint8_t magic[4];
     if (stream.Read(magic, 4) != 4 || std::memcmp(magic, kMagic, 4) != 0) Fail("Not an KBX file.");
     KMemoryStream body;
-    std::unique_ptr<std::uint8_t[]> piece(new std::uint8_t[kPiece]);
-    for (;;) {
-        const std::int64_t got = stream.Read(piece.get(), kPiece);
-        if (got > 0) body.Write(piece.get(), got);
-        if (got < kPiece) break;
-    }
+    kxml::ReadRest(stream, body);
     KBuffer data;
     data.Attach(body.GetData(), body.GetSize());
     ParseKBX(data, 0);
@@ -162,7 +184,7 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
         const std::uint8_t command = p[position++];
         switch (command) {
         case 'X': {
-            KString name = ReadName(data, position);
+            KString name = ReadName(data, position, kxml::NameKind::Element);
             if (current == nullptr) {
                 name_ = name;
                 current = this;
@@ -174,8 +196,7 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
         }
         case 'A': {
             if (current == nullptr) Fail("Incorrect KBX command identifier.");
-            KString name = ReadName(data, position);
-            if (name.FindChar(u' ') >= 0) name.RemoveWhitespace();
+            KString name = ReadName(data, position, kxml::NameKind::Attribute);
             KXmlAttribute* entry = KXmlAttribute::New(name);
             try {
                 ReadValue(data, position, entry->value);
@@ -207,27 +228,49 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
 
 void KXmlNode::LoadKBX(KStream& stream) {
     const std::int64_t start = PositionOrZero(stream);
-    try {
-        KZLIBStream inflater;
-        inflater.Attach(&stream, false, 100);
-        ReadKBX(inflater);
-        inflater.Close();
+    KMemoryStream inflated;
+    if (kxml::InflateOnce(stream, inflated)) {
+        ReadKBX(inflated);
         return;
-    } catch (const KException&) {}
+    }
     stream.Seek(start, 0);
     ReadKBX(stream);
 }
 
+namespace {
+
+bool StartsWithMagic(KStream& stream, std::int64_t start) {
+    std::uint8_t head[4];
+    const bool magic = stream.Read(head, 4) == 4 && std::memcmp(head, kMagic, 4) == 0;
+    stream.Seek(start, 0);
+    return magic;
+}
+
+}  // namespace
+
 void KXmlNode::Load(KStream& stream) {
     try {
         const std::int64_t start = PositionOrZero(stream);
-        try {
-            LoadKBX(stream);
+        // The compressed forms are inflated once, within the input limit; a
+        // stream that passes the limit is refused here, not tried again in
+        // another form.
+        KMemoryStream inflated;
+        if (kxml::InflateOnce(stream, inflated)) {
+            // A document that carries the binary magic is binary: its own
+            // error is the one to report.
+            if (StartsWithMagic(inflated, 0))
+                ReadKBX(inflated);
+            else
+                ParseXML(inflated);
             return;
-        } catch (const KException&) {}
+        }
         stream.Seek(start, 0);
+        if (StartsWithMagic(stream, start)) {
+            ReadKBX(stream);
+            return;
+        }
         try {
-            LoadXML(stream);
+            ParseXML(stream);
             return;
         } catch (const KException& textFailure) {
             stream.Seek(start, 0);
@@ -243,6 +286,9 @@ void KXmlNode::Load(KStream& stream) {
         DecodeBinaryText(decoded, line, false);
         decoded.Seek(0, 0);
         Load(decoded);
+    } catch (const std::bad_alloc&) {
+        Clear();
+        ThrowLoadOutOfMemory();
     } catch (...) {
         // No partial tree: the caller keeps its defaults.
         Clear();
