@@ -1,6 +1,7 @@
 #include "core/errors/KException.h"
 #include "io/codecs/KTextCodec.h"
 #include "io/streams/KMemoryStream.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +234,28 @@ TEST(TextCodec, ReaderAndWriterNeedSetUp) {
     EXPECT_THROW(reader.ReadLine(line), KException);
     KTextWriter writer;
     EXPECT_THROW(writer.Write(KString("x")), KException);
+}
+
+// The line buffer is kept between lines and grows geometrically: a long line
+// costs a few allocations, and the next one of the same length almost none.
+TEST(TextCodec, LongLinesGrowGeometrically) {
+    const std::string line(4 << 20, 'a');
+    const std::string text = line + "\n" + line + "\n";
+    KMemoryStream in;
+    in.Attach(text.data(), static_cast<std::int64_t>(text.size()));
+    KTextReader reader;
+    reader.SetUp(in, KString("utf8"));
+    KString read;
+    {
+        testsupport::AllocationCounter counter;
+        ASSERT_TRUE(reader.ReadLine(read));
+        EXPECT_LT(counter.Allocations(), 40u);
+    }
+    EXPECT_EQ(read.Length(), 4 << 20);
+    {
+        testsupport::AllocationCounter counter;
+        ASSERT_TRUE(reader.ReadLine(read));
+        EXPECT_LE(counter.Allocations(), 2u);
+    }
+    EXPECT_EQ(read.Length(), 4 << 20);
 }
