@@ -38,6 +38,10 @@ KXmlAttribute* KXmlAttribute::New(const KStringBase& name, const KVariant& value
     });
 }
 
+KXmlAttribute* KXmlAttribute::New(const KXmlName& name) {
+    return NewFilled([&](KXmlAttribute& entry) { entry.name = name; });
+}
+
 KXmlAttribute* KXmlAttribute::New(const KStringBase& name) {
     return NewFilled([&](KXmlAttribute& entry) { entry.name.Assign(name); });
 }

@@ -19,6 +19,8 @@ struct KXmlAttribute {
     static KXmlAttribute* New(const KXmlName& name, const KVariant& value);
     // A pool entry with the name and the empty text value.
     static KXmlAttribute* New(const KStringBase& name);
+    // The same with the name and its hash as they are.
+    static KXmlAttribute* New(const KXmlName& name);
     // Destroys the entry and returns it to the pool.
     static void Delete(KXmlAttribute* entry) noexcept;
 };

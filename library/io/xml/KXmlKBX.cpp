@@ -88,20 +88,70 @@ void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value) {
 
 constexpr const char* kReadPrefix = "Invalid KBX contents.";
 
-// A name as stored: attribute names holding a space lose their white space
-// (older writers put spaces in them); what remains must be a name every form
-// holds.
-KString ReadName(const KBuffer& data, std::int64_t& position, kxml::NameKind kind) {
+// Names as stored must be names every form holds. Attribute names holding
+// a space lose their white space first (older writers put spaces in them).
+// An element without a name is the binary form's own (a library index root
+// has none); the text writer refuses it openly.
+
+// The bytes a stored name may hold as they are: 33-255 except ! " / < = >
+// (the rules of KXmlNameRules.h on the 8-bit form).
+struct NameByteTable {
+    bool plain[256] = {};
+    constexpr NameByteTable() {
+        for (int c = 33; c < 256; ++c) plain[c] = true;
+        for (const char c : {'!', '"', '/', '<', '=', '>'}) plain[static_cast<unsigned char>(c)] = false;
+    }
+};
+constexpr NameByteTable kNameBytes;
+
+// The stored name at position as a view of its bytes (position moves past
+// its zero byte), and whether every byte is one a name holds as it is.
+std::string_view TakeName(const KBuffer& data, std::int64_t& position, bool& plain) {
     const std::int64_t length = data.GetStringLength(position);
-    KString name = KString::FromLatin1(
-        std::string_view(reinterpret_cast<const char*>(data.GetData() + position), static_cast<std::size_t>(length)));
+    const auto* bytes = data.GetData() + position;
     position += length + 1;
-    if (kind == kxml::NameKind::Attribute && name.FindChar(u' ') >= 0) name.RemoveWhitespace();
-    // An element without a name is the binary form's own (a library index
-    // root has none); the text writer refuses it openly.
-    if (!(kind == kxml::NameKind::Element && name.IsEmpty())) kxml::RequireStorableName(name, kind, kReadPrefix);
-    return name;
+    plain = true;
+    for (std::int64_t i = 0; i < length; ++i) plain &= kNameBytes.plain[bytes[i]];
+    return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
+
+// An element name: empty, or plain bytes not starting with '?'.
+KString ReadElementName(const KBuffer& data, std::int64_t& position) {
+    bool plain;
+    const std::string_view bytes = TakeName(data, position, plain);
+    if (!plain || (!bytes.empty() && bytes[0] == '?'))
+        kxml::RequireStorableName(KString::FromLatin1(bytes), kxml::NameKind::Element, kReadPrefix);
+    return KString::FromLatin1(bytes);
+}
+
+// Attribute names repeat throughout a tree: the recent ones are kept with
+// their hashes, so a repeated name costs a compare of its bytes.
+class AttributeNames {
+public:
+    const KXmlName& Read(const KBuffer& data, std::int64_t& position) {
+        bool plain;
+        const std::string_view bytes = TakeName(data, position, plain);
+        for (Entry& entry : entries_)
+            if (entry.bytes == bytes && !entry.bytes.empty()) return entry.name;
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % kEntries;
+        KString name = KString::FromLatin1(bytes);
+        if (!plain && name.FindChar(u' ') >= 0) name.RemoveWhitespace();
+        kxml::RequireStorableName(name, kxml::NameKind::Attribute, kReadPrefix);
+        entry.name.Assign(name);
+        entry.bytes.assign(bytes);
+        return entry.name;
+    }
+
+private:
+    static constexpr int kEntries = 16;
+    struct Entry {
+        std::string bytes;
+        KXmlName name;
+    };
+    Entry entries_[kEntries];
+    int next_ = 0;
+};
 
 // A name in its stored 8-bit form, refused when the reader would not take
 // it back (a character that narrows to 0 would end it early and let the
@@ -179,12 +229,13 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
     KXmlNode* current = nullptr;
     std::int32_t depth = 0;
     const std::uint8_t* p = data.GetData();
+    AttributeNames attributeNames;
     for (;;) {
         if (position < 0 || position >= data.GetSize()) Fail("Unexpected KBX end.");
         const std::uint8_t command = p[position++];
         switch (command) {
         case 'X': {
-            KString name = ReadName(data, position, kxml::NameKind::Element);
+            KString name = ReadElementName(data, position);
             if (current == nullptr) {
                 name_ = name;
                 current = this;
@@ -196,8 +247,7 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
         }
         case 'A': {
             if (current == nullptr) Fail("Incorrect KBX command identifier.");
-            KString name = ReadName(data, position, kxml::NameKind::Attribute);
-            KXmlAttribute* entry = KXmlAttribute::New(name);
+            KXmlAttribute* entry = KXmlAttribute::New(attributeNames.Read(data, position));
             try {
                 ReadValue(data, position, entry->value);
             } catch (...) {
