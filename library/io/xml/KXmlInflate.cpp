@@ -1,6 +1,7 @@
 #include "io/xml/KXmlInflate.h"
 
 #include "core/errors/KException.h"
+#include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 
 #include <memory>
@@ -23,6 +24,14 @@ void ReadRest(KStream& stream, KMemoryStream& out) {
 }
 
 bool InflateOnce(KStream& stream, KMemoryStream& out) {
+    // Without the zlib header (deflate, a valid check value) nothing
+    // inflates: bytes in memory are told apart without setting up zlib.
+    if (auto* memory = dynamic_cast<KMemoryStream*>(&stream)) {
+        const std::int64_t at = memory->GetPosition();
+        if (memory->GetSize() - at < 2) return false;
+        const std::uint8_t* head = memory->GetData() + at;
+        if ((head[0] & 0x0F) != 8 || (head[0] * 256 + head[1]) % 31 != 0) return false;
+    }
     KZLIBStream inflater;
     inflater.SetReadLimit(KCompressionStream::kInputLimit);
     try {

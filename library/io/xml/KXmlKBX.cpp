@@ -64,8 +64,8 @@ void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value) {
     }
     case 's': {
         const std::int64_t length = data.GetStringLength(position);
-        value.SetText(KString::FromLatin1(
-            std::string_view(reinterpret_cast<const char*>(p + position), static_cast<std::size_t>(length))));
+        value.SetLatin1Text(
+            std::string_view(reinterpret_cast<const char*>(p + position), static_cast<std::size_t>(length)));
         position += length + 1;
         return;
     }
@@ -107,11 +107,15 @@ constexpr NameByteTable kNameBytes;
 // The stored name at position as a view of its bytes (position moves past
 // its zero byte), and whether every byte is one a name holds as it is.
 std::string_view TakeName(const KBuffer& data, std::int64_t& position, bool& plain) {
-    const std::int64_t length = data.GetStringLength(position);
-    const auto* bytes = data.GetData() + position;
-    position += length + 1;
+    const std::uint8_t* bytes = data.GetData() + position;
+    const std::int64_t left = data.GetSize() - position;
+    // Names are short: one pass finds the end and checks the bytes; a name
+    // not ended inside the data gets the buffer's own error.
+    std::int64_t length = 0;
     plain = true;
-    for (std::int64_t i = 0; i < length; ++i) plain &= kNameBytes.plain[bytes[i]];
+    while (length < left && bytes[length] != 0) plain &= kNameBytes.plain[bytes[length++]];
+    if (length == left) data.GetStringLength(position);
+    position += length + 1;
     return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
 
@@ -218,6 +222,15 @@ void KXmlNode::ReadKBX(KStream& stream) {
     Clear();
     std::uint8_t magic[4];
     if (stream.Read(magic, 4) != 4 || std::memcmp(magic, kMagic, 4) != 0) Fail("Not an KBX file.");
+    if (auto* memory = dynamic_cast<KMemoryStream*>(&stream)) {
+        // Bytes already in memory are parsed where they are.
+        const std::int64_t at = memory->GetPosition();
+        KBuffer data;
+        data.Attach(memory->GetData() + at, memory->GetSize() - at);
+        memory->Seek(0, 2);
+        ParseKBX(data, 0);
+        return;
+    }
     KMemoryStream body;
     kxml::ReadRest(stream, body);
     KBuffer data;

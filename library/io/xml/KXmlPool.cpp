@@ -1,11 +1,11 @@
 #include "io/xml/KXmlPool.h"
 
-#include "core/locks/KLockGuard.h"
 #include "io/xml/KXmlAttribute.h"
 #include "io/xml/KXmlNode.h"
 
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -36,8 +36,26 @@ constexpr std::size_t Rounded(std::size_t n) { return (n + kAlign - 1) / kAlign 
 
 KXmlEntryPool::KXmlEntryPool(std::size_t entrySize) : entrySize_(Rounded(entrySize)) {}
 
+namespace {
+
+class SpinGuard {
+public:
+    explicit SpinGuard(std::atomic<bool>& locked) : locked_(locked) {
+        while (locked_.exchange(true, std::memory_order_acquire))
+            while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    ~SpinGuard() { locked_.store(false, std::memory_order_release); }
+    SpinGuard(const SpinGuard&) = delete;
+    SpinGuard& operator=(const SpinGuard&) = delete;
+
+private:
+    std::atomic<bool>& locked_;
+};
+
+}  // namespace
+
 void* KXmlEntryPool::Allocate() {
-    KLockGuard guard(lock_);
+    SpinGuard guard(locked_);
     if (free_ != nullptr) {
         FreeEntry* entry = free_;
         XML_UNPOISON(entry, entrySize_);
@@ -45,6 +63,7 @@ void* KXmlEntryPool::Allocate() {
         return entry;
     }
     if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < entrySize_) {
+        // Once per mebibyte of entries.
         auto* block = static_cast<Block*>(std::malloc(kBlockSize));
         if (block == nullptr) throw std::bad_alloc();
         block->previous = blocks_;
@@ -59,7 +78,7 @@ void* KXmlEntryPool::Allocate() {
 
 void KXmlEntryPool::Free(void* entry) noexcept {
     if (entry == nullptr) return;
-    KLockGuard guard(lock_);
+    SpinGuard guard(locked_);
     auto* e = static_cast<FreeEntry*>(entry);
     e->next = free_;
     free_ = e;

@@ -3,9 +3,10 @@
 // heap blocks; returned entries go onto a last-in first-out free list (the
 // first word of a free entry links it) and are reused before new space is
 // carved. Blocks are kept until the program ends. Allocate and Free take the
-// pool's lock, so any thread may use the pools.
-#include "core/locks/KCriticalSectionLock.h"
-
+// pool's lock, so any thread may use the pools; it is held for a few
+// instructions only (and for one allocation per mebibyte of entries), so it
+// spins, yielding while another thread holds it.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,7 +36,7 @@ private:
     std::uint8_t* next_ = nullptr;
     std::uint8_t* end_ = nullptr;
     FreeEntry* free_ = nullptr;
-    KCriticalSectionLock lock_;
+    std::atomic<bool> locked_{false};
 };
 
 class KXmlNode;
