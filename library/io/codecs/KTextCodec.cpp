@@ -100,7 +100,25 @@ public:
 
     bool ReadLine(KTextReader& reader, KString& line) const override {
         Utf8Decoder decoder;
+        // Runs of printable ASCII are taken from the buffer at once; every
+        // other byte goes through the decoder.
         return textcodec::ReadLineUnits(reader, line, [&decoder](KTextReader& r, char16_t* out) {
+            if (decoder.pending == 0) {
+                std::int32_t available = 0;
+                const std::uint8_t* p = r.Buffered(available);
+                std::int32_t n = 0;
+                while (n < available && p[n] >= 0x20 && p[n] < 0x80) ++n;
+                if (n > 1) {
+                    std::u16string& units = r.LineUnits();
+                    if (units.size() + static_cast<std::size_t>(n) >= textcodec::kMaxLineUnits)
+                        textcodec::ThrowLineTooLong();
+                    const std::size_t at = units.size();
+                    units.resize(at + static_cast<std::size_t>(n));
+                    for (std::int32_t i = 0; i < n; ++i) units[at + static_cast<std::size_t>(i)] = p[i];
+                    r.Skip(n);
+                    return 0;
+                }
+            }
             const int b = r.NextByte();
             if (b < 0) {
                 if (decoder.pending != 0) ThrowInvalidUtf8();

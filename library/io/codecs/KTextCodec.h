@@ -74,6 +74,13 @@ public:
         if (position_ >= filled_ && !Refill()) return -1;
         return buffer_[position_++];
     }
+    // For the codecs: the bytes buffered and not yet taken (count in
+    // available), and taking count of them.
+    const std::uint8_t* Buffered(std::int32_t& available) const {
+        available = filled_ - position_;
+        return buffer_ + position_;
+    }
+    void Skip(std::int32_t count) { position_ += count; }
     // For the codecs: the units of the line being read, kept between lines
     // so that its capacity is reused.
     std::u16string& LineUnits() { return lineUnits_; }

@@ -13,7 +13,8 @@ constexpr std::size_t kMaxLineUnits = 0x7FFFFFF0;
 [[noreturn]] void ThrowLineTooLong();
 
 // decode(reader, out) gives -1 at the end of the data, else the number of
-// units (0 to 2) it put into out.
+// units (0 to 2) it put into out; it may also append line units straight to
+// the reader's LineUnits (none of them a line end).
 // The units gather in the reader's line buffer, which grows geometrically,
 // so a long line costs time in proportion to its length. A line longer than
 // a text can hold throws "Text line is too long." (code 256).
@@ -21,7 +22,6 @@ template <class Decode>
 bool ReadLineUnits(KTextReader& reader, KString& line, Decode decode) {
     std::u16string& units = reader.LineUnits();
     units.clear();
-    bool any = false;
     bool ended = false;
     while (!ended) {
         char16_t decoded[2];
@@ -36,11 +36,10 @@ bool ReadLineUnits(KTextReader& reader, KString& line, Decode decode) {
             if (u == u'\r') continue;
             if (units.size() >= kMaxLineUnits) ThrowLineTooLong();
             units.push_back(u);
-            any = true;
         }
     }
     line = KString(std::u16string_view(units));
-    return any || ended;
+    return !units.empty() || ended;
 }
 
 }  // namespace textcodec

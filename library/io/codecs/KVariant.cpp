@@ -191,7 +191,8 @@ void KVariant::SetText(const KString& text) {
 }
 
 void KVariant::SetLatin1Text(std::string_view bytes) {
-    Clear();
+    // The old text goes with the assignment below.
+    if (type_ != TypeText || buffer_ != nullptr) Clear();
     text_ = KString24::FromLatin1(bytes);
 }
 

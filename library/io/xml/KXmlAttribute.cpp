@@ -38,8 +38,17 @@ KXmlAttribute* KXmlAttribute::New(const KStringBase& name, const KVariant& value
     });
 }
 
-KXmlAttribute* KXmlAttribute::New(const KXmlName& name) {
-    return NewFilled([&](KXmlAttribute& entry) { entry.name = name; });
+KXmlAttribute* KXmlAttribute::New(const KXmlName& name) { return NewAt(KXmlAttributePool::Allocate(), name); }
+
+KXmlAttribute* KXmlAttribute::NewAt(void* memory, const KXmlName& name) {
+    // Built with its name in place: the many attributes of a load cost one
+    // name copy each.
+    try {
+        return new (memory) KXmlAttribute{nullptr, nullptr, name, KVariant()};
+    } catch (...) {
+        FreeXmlAttribute(memory);
+        throw;
+    }
 }
 
 KXmlAttribute* KXmlAttribute::New(const KStringBase& name) {
@@ -71,11 +80,21 @@ void KXmlAttributeList::Clear() noexcept {
     KXmlAttribute* entry = first_;
     first_ = last_ = nullptr;
     count_ = 0;
+    // The entries go back to the pool in batches.
+    constexpr std::size_t kBatch = 64;
+    void* done[kBatch];
+    std::size_t count = 0;
     while (entry != nullptr) {
         KXmlAttribute* next = entry->next;
-        KXmlAttribute::Delete(entry);
+        entry->~KXmlAttribute();
+        done[count++] = entry;
+        if (count == kBatch) {
+            KXmlAttributePool::Global().FreeMany(done, count);
+            count = 0;
+        }
         entry = next;
     }
+    KXmlAttributePool::Global().FreeMany(done, count);
 }
 
 void KXmlAttributeList::DetachAll() noexcept {

@@ -10,9 +10,11 @@
 #include "io/xml/KXmlInflate.h"
 #include "io/xml/KXmlNameRules.h"
 #include "io/xml/KXmlNode.h"
+#include "io/xml/KXmlPool.h"
 #include "io/xml/KXmlSettings.h"
 #include "io/xml/KXmlText.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -39,7 +41,11 @@ void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value) {
     auto fixed = [&](int bytes) {
         data.CheckRange(position, bytes);
         std::uint64_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[position + i];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, p + position, static_cast<std::size_t>(bytes));
+        } else {
+            for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[position + i];
+        }
         position += bytes;
         return v;
     };
@@ -133,10 +139,23 @@ KString ReadElementName(const KBuffer& data, std::int64_t& position) {
 class AttributeNames {
 public:
     const KXmlName& Read(const KBuffer& data, std::int64_t& position) {
+        // Elements tend to repeat their attributes in order: the entry
+        // after the last one found is tried first.
+        const std::uint8_t* at = data.GetData() + position;
+        const std::int64_t left = data.GetSize() - position;
+        for (int k = 0; k < kEntries; ++k) {
+            const int index = (hint_ + k) % kEntries;
+            const std::string& known = entries_[index].bytes;
+            const auto n = static_cast<std::int64_t>(known.size());
+            if (n > 0 && n < left && at[n] == 0 && std::memcmp(at, known.data(), known.size()) == 0) {
+                position += n + 1;
+                hint_ = (index + 1) % kEntries;
+                return entries_[index].name;
+            }
+        }
         bool plain;
         const std::string_view bytes = TakeName(data, position, plain);
-        for (Entry& entry : entries_)
-            if (entry.bytes == bytes && !entry.bytes.empty()) return entry.name;
+        hint_ = (next_ + 1) % kEntries;
         Entry& entry = entries_[next_];
         next_ = (next_ + 1) % kEntries;
         KString name = KString::FromLatin1(bytes);
@@ -155,6 +174,30 @@ private:
     };
     Entry entries_[kEntries];
     int next_ = 0;
+    int hint_ = 0;
+};
+
+// Pool memory for the attributes of one parse, taken in batches; what is
+// left goes back at the end.
+class AttributeReserve {
+public:
+    AttributeReserve() = default;
+    ~AttributeReserve() { KXmlAttributePool::Global().FreeMany(slots_, left_); }
+    AttributeReserve(const AttributeReserve&) = delete;
+    AttributeReserve& operator=(const AttributeReserve&) = delete;
+
+    void* Take() {
+        if (left_ == 0) {
+            KXmlAttributePool::Global().AllocateMany(slots_, kSlots);
+            left_ = kSlots;
+        }
+        return slots_[--left_];
+    }
+
+private:
+    static constexpr std::size_t kSlots = 64;
+    void* slots_[kSlots];
+    std::size_t left_ = 0;
 };
 
 // A name in its stored 8-bit form, refused when the reader would not take
@@ -243,6 +286,7 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
     std::int32_t depth = 0;
     const std::uint8_t* p = data.GetData();
     AttributeNames attributeNames;
+    AttributeReserve reserve;
     for (;;) {
         if (position < 0 || position >= data.GetSize()) Fail("Unexpected KBX end.");
         const std::uint8_t command = p[position++];
@@ -260,7 +304,8 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
         }
         case 'A': {
             if (current == nullptr) Fail("Incorrect KBX command identifier.");
-            KXmlAttribute* entry = KXmlAttribute::New(attributeNames.Read(data, position));
+            const KXmlName& name = attributeNames.Read(data, position);
+            KXmlAttribute* entry = KXmlAttribute::NewAt(reserve.Take(), name);
             try {
                 ReadValue(data, position, entry->value);
             } catch (...) {

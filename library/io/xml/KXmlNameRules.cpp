@@ -6,18 +6,16 @@ namespace kxml {
 
 namespace {
 
-bool StorableChar(char16_t ch) {
-    if (ch <= 32 || ch > 255) return false;
-    switch (ch) {
-    case u'!':
-    case u'"':
-    case u'/':
-    case u'<':
-    case u'=':
-    case u'>': return false;
-    default: return true;
+struct StorableTable {
+    bool storable[256] = {};
+    constexpr StorableTable() {
+        for (int c = 33; c < 256; ++c) storable[c] = true;
+        for (const char c : {'!', '"', '/', '<', '=', '>'}) storable[static_cast<unsigned char>(c)] = false;
     }
-}
+};
+constexpr StorableTable kStorable;
+
+bool StorableChar(char16_t ch) { return ch < 256 && kStorable.storable[ch]; }
 
 }  // namespace
 

@@ -56,6 +56,21 @@ private:
 
 void* KXmlEntryPool::Allocate() {
     SpinGuard guard(locked_);
+    return TakeLocked();
+}
+
+void KXmlEntryPool::AllocateMany(void** entries, std::size_t count) {
+    SpinGuard guard(locked_);
+    std::size_t taken = 0;
+    try {
+        for (; taken < count; ++taken) entries[taken] = TakeLocked();
+    } catch (...) {
+        for (std::size_t k = 0; k < taken; ++k) GiveLocked(entries[k]);
+        throw;
+    }
+}
+
+void* KXmlEntryPool::TakeLocked() {
     if (free_ != nullptr) {
         FreeEntry* entry = free_;
         XML_UNPOISON(entry, entrySize_);
@@ -76,13 +91,24 @@ void* KXmlEntryPool::Allocate() {
     return entry;
 }
 
-void KXmlEntryPool::Free(void* entry) noexcept {
-    if (entry == nullptr) return;
-    SpinGuard guard(locked_);
+void KXmlEntryPool::GiveLocked(void* entry) noexcept {
     auto* e = static_cast<FreeEntry*>(entry);
     e->next = free_;
     free_ = e;
     XML_POISON(reinterpret_cast<std::uint8_t*>(e) + sizeof(FreeEntry), entrySize_ - sizeof(FreeEntry));
+}
+
+void KXmlEntryPool::FreeMany(void* const* entries, std::size_t count) noexcept {
+    if (count == 0) return;
+    SpinGuard guard(locked_);
+    for (std::size_t k = 0; k < count; ++k)
+        if (entries[k] != nullptr) GiveLocked(entries[k]);
+}
+
+void KXmlEntryPool::Free(void* entry) noexcept {
+    if (entry == nullptr) return;
+    SpinGuard guard(locked_);
+    GiveLocked(entry);
 }
 
 KXmlEntryPool& KXmlNodePool::Global() {

@@ -20,6 +20,10 @@ public:
     void* Allocate();
     // Takes back an entry whose contents the caller has destroyed.
     void Free(void* entry) noexcept;
+    // The same for many entries under one taking of the lock (a tree's
+    // attributes come and go by the thousand).
+    void AllocateMany(void** entries, std::size_t count);
+    void FreeMany(void* const* entries, std::size_t count) noexcept;
 
     static constexpr std::size_t kBlockSize = 1 << 20;
 
@@ -30,6 +34,10 @@ private:
     struct FreeEntry {
         FreeEntry* next;
     };
+
+    // With the lock held.
+    void* TakeLocked();
+    void GiveLocked(void* entry) noexcept;
 
     std::size_t entrySize_;
     Block* blocks_ = nullptr;
