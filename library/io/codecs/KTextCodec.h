@@ -65,7 +65,6 @@ public:
     // Continues with another codec (an XML declaration naming its encoding);
     // the bytes already buffered are decoded by the new codec.
     void SetCodec(const KTextCodec& codec) { codec_ = &codec; }
-    const KTextCodec* GetCodec() const { return codec_; }
     // Throws "Text reader is not initialized." (code 258) before SetUp.
     bool ReadLine(KString& line);
 

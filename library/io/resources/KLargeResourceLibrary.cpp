@@ -268,7 +268,6 @@ std::unique_ptr<KResourcePacker> KLargeResourceLibrary::OpenResource(const KXmlN
     if ((flags_ & kCompressContents) == 0 && fileSize > contentEnd_ - start) KResourceLibrary::ThrowCorrupt();
     std::unique_ptr<KResourcePacker> packer(new KResourcePacker);
     packer->library_ = stream_;
-    packer->start_ = start;
     packer->fileSize_ = fileSize;
     KStream* source;
     const std::uint8_t* mapped = InPlaceData();

@@ -38,7 +38,6 @@ public:
     KResourcePacker& operator=(const KResourcePacker&) = delete;
 
     KSizeStream& GetStream() { return size_; }
-    std::int64_t GetStart() const { return start_; }
     std::int64_t GetSize() const { return fileSize_; }
 
 private:
@@ -48,7 +47,6 @@ private:
     KZLIBStream zlib_;
     KSizeStream size_;
     KStream* library_ = nullptr;
-    std::int64_t start_ = 0;
     std::int64_t fileSize_ = 0;
     std::int64_t offset_ = 0;
 };

@@ -143,7 +143,6 @@ void KResourceLibrary::BuildResourceList() {
         auto resource = std::make_unique<KResource>();
         resource->name_ = name;
         resource->compressed_ = compressed;
-        resource->element_ = element;
         resource->memory_.Attach(data_.GetData() + offset, size);
         resources_.push_back(std::move(resource));
     }

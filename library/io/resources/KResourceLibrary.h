@@ -39,8 +39,6 @@ public:
     const KString& GetName() const { return name_; }
     bool IsCompressed() const { return compressed_ != 0; }
     std::int64_t GetStoredSize() const { return const_cast<KMemoryStream&>(memory_).GetSize(); }
-    // The index element the entry was read from.
-    KXmlNode* GetElement() const { return element_; }
 
 private:
     friend class KResourceLibrary;
@@ -48,7 +46,6 @@ private:
     KMemoryStream memory_;
     KZLIBStream zlib_;
     std::int64_t compressed_ = 0;
-    KXmlNode* element_ = nullptr;
 };
 
 class KResourceLibrary : public KXmlNode {

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {0x00, 'K', 'B', 'X'};
-constexpr std::int64_t kPiece = 65536;
 
 [[noreturn]] void Fail(const char* message) { throw KException(kxml::Literal(message), KException::General); }
 

@@ -90,8 +90,6 @@ void KXmlNode::LinkLast(KXmlNode* child) noexcept {
     ++children_.count;
 }
 
-void KXmlNode::AppendChild(KXmlNode* child) noexcept { LinkLast(child); }
-
 std::uint8_t KXmlNode::GetRootFlags() const {
     const KXmlNode* node = this;
     while (node->parent_ != nullptr) node = node->parent_;

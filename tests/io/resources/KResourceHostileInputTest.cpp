@@ -150,6 +150,13 @@ TEST(ResourceHostileInput, PlacementsAreReadAtFullWidth) {
 // Under an address-space limit, a load that cannot get its memory fails
 // with a KException, not std::bad_alloc (run in a child process).
 TEST(ResourceHostileInputDeathTest, RunningOutOfMemoryIsAKException) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator ends the process when memory runs out";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's allocator ends the process when memory runs out";
+#endif
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Just below the input limit: 60 MiB of zeros in one binary value.
     Bytes8 plain = {0x00, 'K', 'B', 'X', 'X', 'r', 0, 'V', 'b'};
