@@ -98,17 +98,6 @@ constexpr const char* kReadPrefix = "Invalid KBX contents.";
 // An element without a name is the binary form's own (a library index root
 // has none); the text writer refuses it openly.
 
-// The bytes a stored name may hold as they are: 33-255 except ! " / < = >
-// (the rules of KXmlNameRules.h on the 8-bit form).
-struct NameByteTable {
-    bool plain[256] = {};
-    constexpr NameByteTable() {
-        for (int c = 33; c < 256; ++c) plain[c] = true;
-        for (const char c : {'!', '"', '/', '<', '=', '>'}) plain[static_cast<unsigned char>(c)] = false;
-    }
-};
-constexpr NameByteTable kNameBytes;
-
 // The stored name at position as a view of its bytes (position moves past
 // its zero byte), and whether every byte is one a name holds as it is.
 std::string_view TakeName(const KBuffer& data, std::int64_t& position, bool& plain) {
@@ -118,7 +107,7 @@ std::string_view TakeName(const KBuffer& data, std::int64_t& position, bool& pla
     // not ended inside the data gets the buffer's own error.
     std::int64_t length = 0;
     plain = true;
-    while (length < left && bytes[length] != 0) plain &= kNameBytes.plain[bytes[length++]];
+    while (length < left && bytes[length] != 0) plain &= kxml::kStorableNameChars.storable[bytes[length++]];
     if (length == left) data.GetStringLength(position);
     position += length + 1;
     return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));

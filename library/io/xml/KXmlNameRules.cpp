@@ -4,32 +4,17 @@
 
 namespace kxml {
 
-namespace {
-
-struct StorableTable {
-    bool storable[256] = {};
-    constexpr StorableTable() {
-        for (int c = 33; c < 256; ++c) storable[c] = true;
-        for (const char c : {'!', '"', '/', '<', '=', '>'}) storable[static_cast<unsigned char>(c)] = false;
-    }
-};
-constexpr StorableTable kStorable;
-
-bool StorableChar(char16_t ch) { return ch < 256 && kStorable.storable[ch]; }
-
-}  // namespace
-
 bool IsStorableName(const KStringBase& name, NameKind kind) {
     const std::int32_t length = name.Length();
     if (length == 0) return false;
     if (name.Is8Bit()) {
         const char* p = name.Chars8();
         for (std::int32_t i = 0; i < length; ++i)
-            if (!StorableChar(static_cast<unsigned char>(p[i]))) return false;
+            if (!IsStorableNameChar(static_cast<unsigned char>(p[i]))) return false;
     } else {
         const char16_t* p = name.Chars16();
         for (std::int32_t i = 0; i < length; ++i)
-            if (!StorableChar(p[i])) return false;
+            if (!IsStorableNameChar(p[i])) return false;
     }
     const char16_t first = name.At(0);
     if (kind == NameKind::Element) return first != u'?';

@@ -8,9 +8,23 @@
 // than write markup.
 #include "core/text/KString.h"
 
+#include <cstdint>
+
 namespace kxml {
 
 enum class NameKind { Element, Attribute };
+
+// The characters a name may hold, by code: 33-255 except ! " / < = >.
+struct StorableNameChars {
+    bool storable[256] = {};
+    constexpr StorableNameChars() {
+        for (int c = 33; c < 256; ++c) storable[c] = true;
+        for (const char c : {'!', '"', '/', '<', '=', '>'}) storable[static_cast<unsigned char>(c)] = false;
+    }
+};
+inline constexpr StorableNameChars kStorableNameChars;
+
+inline bool IsStorableNameChar(char16_t ch) { return ch < 256 && kStorableNameChars.storable[ch]; }
 
 bool IsStorableName(const KStringBase& name, NameKind kind);
 

@@ -9,6 +9,7 @@
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
 #include "support/DeflateBomb.h"
+#include "support/KbxTestBytes.h"
 #include "support/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,7 @@ using testsupport::ExceptionMessage;
 
 const std::string kLimitMessage = "Decompressed data exceeds the limit of 67108864 bytes.";
 
-Bytes8 Deflated(const Bytes8& plain) {
-    KMemoryStream out;
-    KZLIBStream deflater;
-    deflater.Attach(&out, true, 100);
-    deflater.Write(plain.data(), static_cast<std::int64_t>(plain.size()));
-    deflater.Finish();
-    deflater.Close();
-    return Bytes8(out.GetData(), out.GetData() + out.GetSize());
-}
+using testsupport::Deflated;
 
 // A large library holding no contents: the stored definition (deflated once
 // more when compressedDefinition), and the trailer with the MD5 of inner.
@@ -159,13 +152,7 @@ TEST(ResourceHostileInputDeathTest, RunningOutOfMemoryIsAKException) {
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Just below the input limit: 60 MiB of zeros in one binary value.
-    Bytes8 plain = {0x00, 'K', 'B', 'X', 'X', 'r', 0, 'V', 'b'};
-    const std::int32_t size = 60 << 20;
-    for (int i = 0; i < 4; ++i) plain.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
-    plain.resize(plain.size() + static_cast<std::size_t>(size), 0);
-    plain.push_back('~');
-    const Bytes8 packed = Deflated(plain);
-    plain = Bytes8();
+    const Bytes8 packed = Deflated(testsupport::KbxWithZeroBinary(60 << 20));
     EXPECT_EXIT(
         {
             rlimit limit{};

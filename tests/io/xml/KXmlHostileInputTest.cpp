@@ -9,6 +9,7 @@
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
 #include "support/DeflateBomb.h"
+#include "support/KbxTestBytes.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,22 +89,9 @@ TEST(XmlHostileInput, BombsAreRefusedAtTheInputLimit) {
 
 TEST(XmlHostileInput, ARealTreeJustBelowTheLimitStillLoads) {
     // 60 MiB of zeros as one binary value: compressed, it is tiny.
-    Bytes8 plain = Cat({kMagic, {'X', 'r', 0, 'V', 'b'}});
     const std::int32_t size = 60 << 20;
-    for (int i = 0; i < 4; ++i) plain.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
-    plain.resize(plain.size() + static_cast<std::size_t>(size), 0);
-    plain.push_back('~');
-    KMemoryStream packed;
-    {
-        KZLIBStream deflater;
-        deflater.Attach(&packed, true, 100);
-        deflater.Write(plain.data(), static_cast<std::int64_t>(plain.size()));
-        deflater.Finish();
-        deflater.Close();
-    }
     KXmlNode node;
-    packed.Seek(0, 0);
-    node.Load(packed);
+    LoadBytes(node, testsupport::Deflated(testsupport::KbxWithZeroBinary(size)));
     EXPECT_EQ(Utf8(node.GetName()), "r");
     EXPECT_EQ(node.Value().GetBuffer()->GetSize(), size);
 }
@@ -113,16 +101,7 @@ TEST(XmlHostileInput, ARealTreeJustBelowTheLimitStillLoads) {
 TEST(XmlHostileInput, ARefusedKBXReportsTheBinaryError) {
     EXPECT_EQ(LoadMessage(Cat({kMagic, {'X', 'r', 0, 'Q'}})), "Incorrect KBX command identifier.");
     EXPECT_EQ(LoadMessage(Cat({kMagic, {'X', 'r', 0, 'A', 'a', 0, '!'}})), "Unknown variant type.");
-    KMemoryStream packed;
-    {
-        const Bytes8 broken = Cat({kMagic, {'X', 'r', 0, '/', '~'}});
-        KZLIBStream deflater;
-        deflater.Attach(&packed, true, 100);
-        deflater.Write(broken.data(), static_cast<std::int64_t>(broken.size()));
-        deflater.Finish();
-        deflater.Close();
-    }
-    EXPECT_EQ(LoadMessage(Bytes8(packed.GetData(), packed.GetData() + packed.GetSize())), "Incorrect KBX ending.");
+    EXPECT_EQ(LoadMessage(testsupport::Deflated(Cat({kMagic, {'X', 'r', 0, '/', '~'}}))), "Incorrect KBX ending.");
 }
 
 // Names that would come back as other names, attributes or elements from
