@@ -1,7 +1,7 @@
 // Loading and saving a settings-sized tree (about 2,000 nodes and 10,000
 // attributes) in each stored form, with libxml2's xmlReadMemory on the same
-// text as a reference point for the text parser. Bytes per second are those
-// of the stored form.
+// text as a reference point for the text parser, and the ratios to it
+// measured side by side. Bytes per second are those of the stored form.
 #include "io/codecs/BinaryText.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
@@ -12,6 +12,8 @@
 #include <libxml/parser.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,48 @@ void BM_Libxml2ReadMemory(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Libxml2ReadMemory)->Unit(benchmark::kMillisecond);
+
+// The ratios the loaders are held to, measured side by side in one loop so
+// that the machine's load affects all three alike: libxml2's parse of the
+// text over our plain KBX load (at least 4) and over our text parse (at
+// least 1). Each counter is the median of the per-round ratios.
+void BM_RatiosAgainstLibxml2(benchmark::State& state) {
+    const std::vector<std::uint8_t>& kbx = Stored(kKbx);
+    const std::vector<std::uint8_t>& xml = Stored(kXml);
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](auto&& body) {
+        const auto start = Clock::now();
+        body();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    auto load = [](const std::vector<std::uint8_t>& bytes) {
+        KMemoryStream in;
+        in.Attach(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        KXmlNode node;
+        node.Load(in);
+        benchmark::DoNotOptimize(node.GetChildCount());
+    };
+    std::vector<double> kbxRatios, textRatios;
+    for (auto _ : state) {
+        const double reference = timed([&] {
+            xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(xml.data()), static_cast<int>(xml.size()),
+                                          "bench.xml", nullptr, XML_PARSE_NONET);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        });
+        const double binary = timed([&] { load(kbx); });
+        const double text = timed([&] { load(xml); });
+        kbxRatios.push_back(reference / binary);
+        textRatios.push_back(reference / text);
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["libxml2_over_kbx"] = median(kbxRatios);
+    state.counters["libxml2_over_text"] = median(textRatios);
+}
+BENCHMARK(BM_RatiosAgainstLibxml2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #endif
 
 }  // namespace

@@ -24,7 +24,9 @@ for src in "${targets[@]}"; do
   seeds=()
   [ -d "$corpus" ] && seeds=("$corpus")
   echo "fuzz: $name for ${seconds}s"
-  "build/asan/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # Inputs up to 1 MiB: the readers' hostile classes (bombs, long lines, many
+  # comments) need room.
+  "build/asan/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
     -print_final_stats=1 "$work" "${seeds[@]}" 2>"build/asan/fuzz-$name.log" &
   pids+=($!)
   names+=("$name")

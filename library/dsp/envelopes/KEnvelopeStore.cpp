@@ -311,17 +311,24 @@ void KEnvelope::ReadStored(KXmlNode& node, const KStoreContext& context, bool va
         AdvanceChangeCounter();
     }
     if (!IsHostParameterMode()) {
-        for (int32_t i = 0; i < points_.Count(); ++i) {
-            const KEnvelopePoint& p = *points_[i];
-            while (i + 1 < points_.Count()) {
-                const KEnvelopePoint& q = *points_[i + 1];
+        // A point equal to the one kept before it goes. One pass: the kept
+        // points move to the front in order, the others gather behind them
+        // and are freed together (a stored envelope may hold many equal
+        // points).
+        KEnvelopePoint** all = points_.Data();
+        const int32_t n = points_.Count();
+        int32_t kept = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (kept > 0) {
+                const KEnvelopePoint& p = *all[kept - 1];
+                const KEnvelopePoint& q = *all[i];
                 if (std::fabs(q.x - p.x) < 1e-10 && std::fabs(q.y - p.y) < 1e-10 &&
                     ((q.flags ^ p.flags) & (kEnvelopePointFixed | kEnvelopePointProtected)) == 0)
-                    points_.RemoveAt(i + 1);
-                else
-                    break;
+                    continue;
             }
+            std::swap(all[kept++], all[i]);
         }
+        points_.Truncate(kept);
     }
     AdvanceChangeCounter();
 }

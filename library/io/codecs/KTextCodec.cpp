@@ -100,10 +100,33 @@ public:
 
     bool ReadLine(KTextReader& reader, KString& line) const override {
         Utf8Decoder decoder;
+        // Runs of printable ASCII are taken from the buffer at once; every
+        // other byte goes through the decoder.
         return textcodec::ReadLineUnits(reader, line, [&decoder](KTextReader& r, char16_t* out) {
+            if (decoder.pending == 0) {
+                std::int32_t available = 0;
+                const std::uint8_t* p = r.Buffered(available);
+                std::int32_t n = 0;
+                while (n < available && p[n] >= 0x20 && p[n] < 0x80) ++n;
+                if (n > 1) {
+                    std::u16string& units = r.LineUnits();
+                    if (units.size() + static_cast<std::size_t>(n) >= textcodec::kMaxLineUnits)
+                        textcodec::ThrowLineTooLong();
+                    const std::size_t at = units.size();
+                    units.resize(at + static_cast<std::size_t>(n));
+                    for (std::int32_t i = 0; i < n; ++i) units[at + static_cast<std::size_t>(i)] = p[i];
+                    r.Skip(n);
+                    return 0;
+                }
+            }
             const int b = r.NextByte();
-            if (b < 0) return -1;
-            return decoder.Feed(static_cast<std::uint8_t>(b), out);
+            if (b < 0) {
+                if (decoder.pending != 0) ThrowInvalidUtf8();
+                return -1;
+            }
+            const int n = decoder.Feed(static_cast<std::uint8_t>(b), out);
+            if (decoder.invalid) ThrowInvalidUtf8();
+            return n;
         });
     }
 
@@ -224,6 +247,8 @@ const KTextCodec& FindTextCodec(const KString& name) {
     throw KException(message, KException::General);
 }
 
+void textcodec::ThrowLineTooLong() { throw KException("Text line is too long.", KException::InvalidData); }
+
 void ThrowNoMoreSourceData(KTextReader&) {
     throw KException("No more data in source stream.", KException::InvalidData);
 }
@@ -233,11 +258,14 @@ void SetFromUtf8(KString& text, const void* bytes, std::int64_t length) {
     std::u16string units;
     units.reserve(static_cast<std::size_t>(length > 0 ? length : 0));
     Utf8Decoder decoder;
-    for (std::int64_t i = 0; i < length; ++i) {
+    std::int64_t i = 0;
+    for (; i < length; ++i) {
         if (decoder.pending == 0 && p[i] == 0) break;
         char16_t out[2];
         const int n = decoder.Feed(p[i], out);
+        if (decoder.invalid) ThrowInvalidUtf8();
         for (int k = 0; k < n; ++k) units.push_back(out[k]);
     }
+    if (decoder.pending != 0) ThrowInvalidUtf8();
     text = KString(std::u16string_view(units));
 }

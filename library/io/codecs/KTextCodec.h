@@ -8,6 +8,7 @@
 #include "core/text/KString.h"
 
 #include <cstdint>
+#include <string>
 
 class KStream;
 class KTextReader;
@@ -69,7 +70,6 @@ public:
     // Continues with another codec (an XML declaration naming its encoding);
     // the bytes already buffered are decoded by the new codec.
     void SetCodec(const KTextCodec& codec) { codec_ = &codec; }
-    const KTextCodec* GetCodec() const { return codec_; }
     // Throws "Text reader is not initialized." (code 258) before SetUp.
     bool ReadLine(KString& line);
 
@@ -78,10 +78,21 @@ public:
         if (position_ >= filled_ && !Refill()) return -1;
         return buffer_[position_++];
     }
+    // For the codecs: the bytes buffered and not yet taken (count in
+    // available), and taking count of them.
+    const std::uint8_t* Buffered(std::int32_t& available) const {
+        available = filled_ - position_;
+        return buffer_ + position_;
+    }
+    void Skip(std::int32_t count) { position_ += count; }
+    // For the codecs: the units of the line being read, kept between lines
+    // so that its capacity is reused.
+    std::u16string& LineUnits() { return lineUnits_; }
 
 private:
     bool Refill();
 
+    std::u16string lineUnits_;
     KStream* stream_ = nullptr;
     KStream* input_ = nullptr;
     std::uint8_t* buffer_ = nullptr;

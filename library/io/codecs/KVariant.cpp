@@ -190,6 +190,12 @@ void KVariant::SetText(const KString& text) {
     text_ = text;
 }
 
+void KVariant::SetLatin1Text(std::string_view bytes) {
+    // The old text goes with the assignment below.
+    if (type_ != TypeText || buffer_ != nullptr) Clear();
+    text_ = KString24::FromLatin1(bytes);
+}
+
 std::uint8_t KVariant::GetBool() const {
     switch (type_) {
     case TypeInt64: return scalar_.i64 != 0;

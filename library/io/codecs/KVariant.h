@@ -5,6 +5,7 @@
 #include "core/text/KString.h"
 
 #include <cstdint>
+#include <string_view>
 
 class KStream;
 
@@ -41,6 +42,8 @@ public:
     void SetFloat(float value);
     void SetDouble(double value);
     void SetText(const KString& text);
+    // Text from 8-bit bytes (each one character 0-255), without a temporary.
+    void SetLatin1Text(std::string_view bytes);
 
     // Conversions between the types; floating-point values round to the
     // nearest integer, ties to even, saturating at the limits of the width

@@ -1,5 +1,9 @@
 #include "io/codecs/Utf8.h"
 
+#include "core/errors/KException.h"
+
+void ThrowInvalidUtf8() { throw KException("Invalid UTF-8 text.", KException::InvalidData); }
+
 std::int64_t EncodeUtf8(const char16_t* units, std::int64_t count, std::uint8_t* out) {
     std::uint8_t* p = out;
     for (std::int64_t i = 0; i < count; ++i) {

@@ -9,15 +9,19 @@
 std::int64_t EncodeUtf8(const char16_t* units, std::int64_t count, std::uint8_t* out);
 
 // One byte at a time. Feed returns the number of units (0, 1 or 2) it put
-// into out: an unexpected continuation byte or 0xF8-0xFF outside a sequence
-// is skipped, a sequence broken by a byte that is not 10xxxxxx gives U+0001
-// (the breaking byte is consumed), U+FEFF is dropped wherever it stands,
-// values from 0x10000 become surrogate pairs; overlong forms and values above
-// U+10FFFF are accepted as they come. A zero byte outside a sequence gives
-// the unit 0 (callers decide whether it ends the text).
+// into out. Only well-formed UTF-8 is taken: a stray continuation byte, a
+// lead byte C0, C1 or F5-FF, a sequence broken by a byte that is not
+// 10xxxxxx, an overlong form, an encoded surrogate and a value above
+// U+10FFFF set invalid (and give nothing); a caller that finds invalid set,
+// or pending set at the end of its bytes, refuses the text. U+FEFF is dropped
+// wherever it stands; values from 0x10000 become surrogate pairs. A zero byte
+// outside a sequence gives the unit 0 (callers decide whether it ends the
+// text).
 struct Utf8Decoder {
     int pending = 0;
     std::uint32_t value = 0;
+    std::uint32_t minimum = 0;
+    bool invalid = false;
 
     int Feed(std::uint8_t byte, char16_t out[2]) {
         if (pending == 0) {
@@ -25,25 +29,34 @@ struct Utf8Decoder {
                 out[0] = byte;
                 return 1;
             }
-            if (byte >= 0xC0 && byte <= 0xDF) {
+            if (byte >= 0xC2 && byte <= 0xDF) {
                 pending = 1;
                 value = byte & 0x1Fu;
+                minimum = 0x80;
             } else if (byte >= 0xE0 && byte <= 0xEF) {
                 pending = 2;
                 value = byte & 0x0Fu;
-            } else if (byte >= 0xF0 && byte <= 0xF7) {
+                minimum = 0x800;
+            } else if (byte >= 0xF0 && byte <= 0xF4) {
                 pending = 3;
                 value = byte & 0x07u;
+                minimum = 0x10000;
+            } else {
+                invalid = true;
             }
             return 0;
         }
         if ((byte & 0xC0) != 0x80) {
             pending = 0;
-            out[0] = 1;
-            return 1;
+            invalid = true;
+            return 0;
         }
         value = value * 64 + (byte & 0x3Fu);
         if (--pending > 0) return 0;
+        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+            invalid = true;
+            return 0;
+        }
         if (value >= 0x10000) {
             const std::uint32_t v = value - 0x10000;
             out[0] = static_cast<char16_t>(0xD800 + ((v >> 10) & 0x3FF));
@@ -55,3 +68,7 @@ struct Utf8Decoder {
         return 1;
     }
 };
+
+// Throws "Invalid UTF-8 text." (code 256): what a reader reports for text
+// the decoder refused.
+[[noreturn]] void ThrowInvalidUtf8();

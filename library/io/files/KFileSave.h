@@ -1,8 +1,12 @@
 #pragma once
 // Saving a file so that a failure never costs the old one: the whole content
-// is encoded into memory first, then written to a new file beside the target,
-// flushed and synced, and only then renamed over the target. Any failure
-// throws KException and leaves the old file (or no file) in place.
+// is encoded into memory first, then written to a new file beside the target
+// (with the target's permissions), synced, and only then renamed over the
+// target. Any failure throws KException and leaves the old file (or no file)
+// in place. A save that died half-way (its process killed) leaves its
+// temporary file "." + name + ".<process>.<count>.<stamp>.tmp"; the next save
+// of the same target removes those of processes that no longer run, and
+// nothing else.
 //
 //   KMemoryStream encoded;  tree.Save(encoded);
 //   SaveFileSafely(path, encoded);

@@ -13,10 +13,13 @@
 #include "io/files/KFileStream.h"
 #include "io/module/KGlobals.h"
 #include "io/resources/KResourceLibrary.h"
+#include "io/resources/KResourcePlacement.h"
+#include "io/streams/KLoadMemoryGuard.h"
 #include "io/streams/KMd5Stream.h"
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -83,15 +86,14 @@ KString ElementLabel(KXmlNode& element) {
 // then appends that to the output under the shared lock.
 class KPackFileTask : public KTask {
 public:
-    KPackFileTask(KXmlNode* element, KStream* source, std::uint32_t flags, KStream& output, KCriticalSectionLock& lock,
-                  std::int64_t libraryStart)
+    KPackFileTask(KXmlNode* element, std::unique_ptr<KStream> source, std::uint32_t flags, KStream& output,
+                  KCriticalSectionLock& lock, std::int64_t libraryStart)
         : element_(element),
-          source_(source),
+          source_(std::move(source)),
           flags_(flags),
           output_(output),
           lock_(lock),
           libraryStart_(libraryStart) {}
-    ~KPackFileTask() override { delete source_; }
 
     void Execute(KWorkerPool*, KWorkerThread*) override {
         try {
@@ -108,8 +110,7 @@ public:
             failure_ = KString("unexpected error");
             failed_ = true;
         }
-        delete source_;
-        source_ = nullptr;
+        source_.reset();
         packed_.Free();
     }
 
@@ -119,7 +120,7 @@ public:
 
 private:
     KXmlNode* element_;
-    KStream* source_;
+    std::unique_ptr<KStream> source_;
     std::uint32_t flags_;
     KStream& output_;
     KCriticalSectionLock& lock_;
@@ -193,76 +194,80 @@ const std::uint8_t* KLargeResourceLibrary::InPlaceData() {
 }
 
 void KLargeResourceLibrary::Load(KStream& stream) {
-    stream_ = nullptr;
-    const std::int64_t size = stream.GetSize();
-    if (size < 28) ThrowStreamReadError();
-    stream.Seek(-28, 2);
-    std::uint8_t digest[16];
-    std::uint8_t field[8];
-    ReadExact(stream, digest, 16);
-    ReadExact(stream, field, 8);
-    const std::uint64_t storedLength = GetLittleEndian(field, 8);
-    ReadExact(stream, field, 4);
-    const auto flags = static_cast<std::uint32_t>(GetLittleEndian(field, 4));
-    if (storedLength > static_cast<std::uint64_t>(kMaxDefinitionSize))
-        throw KException(KStringFormatter::Format(
-                             "Invalid large resource library format (incorrect definition size {0}).", storedLength),
-                         KException::General);
-    const auto length = static_cast<std::int64_t>(storedLength);
-    if (length + 28 > size) KResourceLibrary::ThrowCorrupt();
-    stream.Seek(-(length + 28), 2);
-    KMemoryStream stored;
-    {
-        std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[length > 0 ? length : 1]);
-        ReadExact(stream, bytes.get(), length);
-        stored.Write(bytes.get(), length);
-    }
-    stored.Seek(0, 0);
-    KMemoryStream inflated;
-    KMemoryStream* inner = &stored;
-    if (flags & kCompressDefinition) {
-        std::unique_ptr<std::uint8_t[]> piece(new std::uint8_t[kPiece]);
-        KBZIP2Stream bzip2;
-        KZLIBStream zlib;
-        KStream* reader;
-        if (flags & kUseBzip2) {
-            bzip2.Attach(&stored, false, 100);
-            reader = &bzip2;
-        } else {
-            zlib.SetScramble((flags & kScramble) != 0);
-            zlib.Attach(&stored, false, 100);
-            reader = &zlib;
+    RunLoadWithinMemory([&] {
+        stream_ = nullptr;
+        const std::int64_t size = stream.GetSize();
+        if (size < 28) ThrowStreamReadError();
+        stream.Seek(-28, 2);
+        std::uint8_t digest[16];
+        std::uint8_t field[8];
+        ReadExact(stream, digest, 16);
+        ReadExact(stream, field, 8);
+        const std::uint64_t storedLength = GetLittleEndian(field, 8);
+        ReadExact(stream, field, 4);
+        const auto flags = static_cast<std::uint32_t>(GetLittleEndian(field, 4));
+        if (storedLength > static_cast<std::uint64_t>(kMaxDefinitionSize))
+            throw KException(
+                KStringFormatter::Format("Invalid large resource library format (incorrect definition size {0}).",
+                                         storedLength),
+                KException::General);
+        const auto length = static_cast<std::int64_t>(storedLength);
+        if (length + 28 > size) KResourceLibrary::ThrowCorrupt();
+        stream.Seek(-(length + 28), 2);
+        KMemoryStream stored;
+        {
+            std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[length > 0 ? length : 1]);
+            ReadExact(stream, bytes.get(), length);
+            stored.Write(bytes.get(), length);
         }
-        for (;;) {
-            const std::int64_t got = reader->Read(piece.get(), kPiece);
-            if (got <= 0) break;
-            if (inflated.GetSize() + got > kMaxInflatedDefinitionSize) KResourceLibrary::ThrowCorrupt();
-            inflated.Write(piece.get(), got);
+        stored.Seek(0, 0);
+        KMemoryStream inflated;
+        KMemoryStream* inner = &stored;
+        if (flags & kCompressDefinition) {
+            std::unique_ptr<std::uint8_t[]> piece(new std::uint8_t[kPiece]);
+            KBZIP2Stream bzip2;
+            KZLIBStream zlib;
+            KCompressionStream* reader;
+            if (flags & kUseBzip2) {
+                reader = &bzip2;
+            } else {
+                zlib.SetScramble((flags & kScramble) != 0);
+                reader = &zlib;
+            }
+            // The decompressor stops as soon as the limit is passed.
+            reader->SetReadLimit(kMaxInflatedDefinitionSize);
+            reader->Attach(&stored, false, 100);
+            for (;;) {
+                const std::int64_t got = reader->Read(piece.get(), kPiece);
+                if (got <= 0) break;
+                inflated.Write(piece.get(), got);
+            }
+            inflated.Seek(0, 0);
+            inner = &inflated;
         }
-        inflated.Seek(0, 0);
-        inner = &inflated;
-    }
-    KMd5Stream md5;
-    md5.Write(inner->GetData(), inner->GetSize());
-    md5.Finish();
-    std::uint8_t computed[16];
-    md5.GetDigest(computed);
-    if (std::memcmp(computed, digest, 16) != 0) KResourceLibrary::ThrowCorrupt();
-    KXmlNode::Load(*inner);
-    stream_ = &stream;
-    flags_ = flags;
-    contentEnd_ = size - 28 - length;
+        KMd5Stream md5;
+        md5.Write(inner->GetData(), inner->GetSize());
+        md5.Finish();
+        std::uint8_t computed[16];
+        md5.GetDigest(computed);
+        if (std::memcmp(computed, digest, 16) != 0) KResourceLibrary::ThrowCorrupt();
+        // The definition is compressed KBX inside: Load inflates it once more,
+        // under the same input limit.
+        KXmlNode::Load(*inner);
+        stream_ = &stream;
+        flags_ = flags;
+        contentEnd_ = size - 28 - length;
+    });
 }
 
-KResourcePacker* KLargeResourceLibrary::OpenResource(const KXmlNode& element) {
+std::unique_ptr<KResourcePacker> KLargeResourceLibrary::OpenResource(const KXmlNode& element) {
     if (stream_ == nullptr) throw KException("The large resource library is not open.", KException::NotInitialized);
-    const std::int64_t start = element.GetRequiredAttribute(KXmlName("filestart")).GetInt64();
-    const std::int64_t fileSize = element.GetRequiredAttribute(KXmlName("filesize")).GetInt64();
+    const std::int64_t start = ReadResourcePlacement(element, KXmlName("filestart"));
+    const std::int64_t fileSize = ReadResourcePlacement(element, KXmlName("filesize"));
     if (start < 0 || start > contentEnd_ || fileSize < 0) KResourceLibrary::ThrowCorrupt();
     if ((flags_ & kCompressContents) == 0 && fileSize > contentEnd_ - start) KResourceLibrary::ThrowCorrupt();
     std::unique_ptr<KResourcePacker> packer(new KResourcePacker);
     packer->library_ = stream_;
-    packer->start_ = start;
     packer->fileSize_ = fileSize;
     KStream* source;
     const std::uint8_t* mapped = InPlaceData();
@@ -286,12 +291,12 @@ KResourcePacker* KLargeResourceLibrary::OpenResource(const KXmlNode& element) {
         }
     }
     packer->size_.Attach(source, fileSize, false, false);
-    return packer.release();
+    return packer;
 }
 
 // ---- resolver and entries
 
-KStream* KPackFileResolver::OpenSource(const KString& baseFolder, KXmlNode& element) {
+std::unique_ptr<KStream> KPackFileResolver::OpenSource(const KString& baseFolder, KXmlNode& element) {
     if (element.GetParent() == nullptr) return nullptr;
     if (CompareTextNoCase(element.GetName(), KString("file")) != 0) return nullptr;
     KString path;
@@ -299,7 +304,7 @@ KStream* KPackFileResolver::OpenSource(const KString& baseFolder, KXmlNode& elem
         element.GetAttribute().GetText(path);
     else
         element.GetRequiredAttribute(KXmlName("path")).GetText(path);
-    return new KFileStream(KFile::CombinePath(baseFolder, path), KFileStream::kRead);
+    return std::make_unique<KFileStream>(KFile::CombinePath(baseFolder, path), KFileStream::kRead);
 }
 
 void AddPackEntry(const KString& path, KXmlNode& parent) {
@@ -332,16 +337,12 @@ void WriteLargeResourceLibrary(const KString& baseFolder, KXmlNode& root, KStrea
         try {
             for (bool more = true; more; more = walker.Next()) {
                 KXmlNode* element = walker.Current();
-                KStream* source = resolver.OpenSource(baseFolder, *element);
-                if (source == nullptr) continue;
-                KPackFileTask* task;
-                try {
-                    task = new KPackFileTask(element, source, flags, output, lock, libraryStart);
-                } catch (...) {
-                    delete source;
-                    throw;
-                }
-                tasks.AddOwned(task);
+                std::unique_ptr<KStream> source = resolver.OpenSource(baseFolder, *element);
+                if (!source) continue;
+                auto task =
+                    std::make_unique<KPackFileTask>(element, std::move(source), flags, output, lock, libraryStart);
+                tasks.AddOwned(task.get());
+                task.release();
                 if (tasks.Count() - batchStart > kBatch) {
                     RunBatch(pool, tasks, batchStart);
                     batchStart = tasks.Count();
@@ -356,7 +357,7 @@ void WriteLargeResourceLibrary(const KString& baseFolder, KXmlNode& root, KStrea
     } else {
         for (bool more = true; more; more = walker.Next()) {
             KXmlNode* element = walker.Current();
-            std::unique_ptr<KStream> source(resolver.OpenSource(baseFolder, *element));
+            const std::unique_ptr<KStream> source = resolver.OpenSource(baseFolder, *element);
             if (!source) continue;
             const std::int64_t start = output.GetPosition();
             const std::int64_t size = (flags & KLargeResourceLibrary::kCompressContents)

@@ -15,7 +15,7 @@
 //
 //   KLargeResourceLibrary library;
 //   library.Open(path);
-//   std::unique_ptr<KResourcePacker> packer(library.OpenResource(*element));
+//   std::unique_ptr<KResourcePacker> packer = library.OpenResource(*element);
 //   CopyAll(packer->GetStream(), target);
 #include "io/files/KMappedFile.h"
 #include "io/streams/KBZIP2Stream.h"
@@ -25,6 +25,7 @@
 #include "io/xml/KXmlNode.h"
 
 #include <cstdint>
+#include <memory>
 
 class KStringArray;
 
@@ -37,7 +38,6 @@ public:
     KResourcePacker& operator=(const KResourcePacker&) = delete;
 
     KSizeStream& GetStream() { return size_; }
-    std::int64_t GetStart() const { return start_; }
     std::int64_t GetSize() const { return fileSize_; }
 
 private:
@@ -47,7 +47,6 @@ private:
     KZLIBStream zlib_;
     KSizeStream size_;
     KStream* library_ = nullptr;
-    std::int64_t start_ = 0;
     std::int64_t fileSize_ = 0;
     std::int64_t offset_ = 0;
 };
@@ -61,8 +60,8 @@ public:
     static constexpr std::uint32_t kScramble = 16;
     static constexpr std::int64_t kMaxDefinitionSize = 2097152;
     // The largest inflated definition accepted (a small stored definition
-    // must not inflate without bound).
-    static constexpr std::int64_t kMaxInflatedDefinitionSize = 64 << 20;
+    // must not inflate without bound): the input limit of every reader.
+    static constexpr std::int64_t kMaxInflatedDefinitionSize = KCompressionStream::kInputLimit;
 
     KLargeResourceLibrary() = default;
     ~KLargeResourceLibrary();
@@ -77,7 +76,7 @@ public:
     void Load(KStream& stream);
     // A new reader of the element's packed file, owned by the caller. Throws
     // for a missing "filestart"/"filesize" and for values outside the file.
-    KResourcePacker* OpenResource(const KXmlNode& element);
+    std::unique_ptr<KResourcePacker> OpenResource(const KXmlNode& element);
 
     std::uint32_t GetFlags() const { return flags_; }
 
@@ -94,8 +93,8 @@ private:
 class KPackSourceResolver {
 public:
     virtual ~KPackSourceResolver() = default;
-    // An owned stream with the element's content, or null.
-    virtual KStream* OpenSource(const KString& baseFolder, KXmlNode& element) = 0;
+    // A stream with the element's content, or null.
+    virtual std::unique_ptr<KStream> OpenSource(const KString& baseFolder, KXmlNode& element) = 0;
 };
 
 // The preset backup's resolver: "file" elements (ignoring case) other than
@@ -103,7 +102,7 @@ public:
 // base folder.
 class KPackFileResolver : public KPackSourceResolver {
 public:
-    KStream* OpenSource(const KString& baseFolder, KXmlNode& element) override;
+    std::unique_ptr<KStream> OpenSource(const KString& baseFolder, KXmlNode& element) override;
 };
 
 // Writes a whole library to output: contents, then definition and trailer.

@@ -5,6 +5,8 @@
 #include "core/text/KStringCompare.h"
 #include "core/text/KStringFormatter.h"
 #include "io/files/KFileStream.h"
+#include "io/resources/KResourcePlacement.h"
+#include "io/streams/KLoadMemoryGuard.h"
 
 #include <cstring>
 #include <limits>
@@ -71,36 +73,32 @@ KMemoryStream& KResource::GetMemoryStream() {
 
 KResourceLibrary::~KResourceLibrary() {
     KGuardedVoid("KResourceLibrary::~KResourceLibrary", [&] { Clear(); });
-    DeleteResources();
 }
 
 void KResourceLibrary::ThrowCorrupt() { throw KException("Resource library file is corrupt.", KException::General); }
 
-void KResourceLibrary::DeleteResources() noexcept {
-    for (std::int32_t i = 0; i < resources_.Count(); ++i) delete resources_[i];
-    resources_.Clear();
-}
-
 void KResourceLibrary::Clear() {
-    DeleteResources();
+    resources_.clear();
     KXmlNode::Clear();
     data_.Clear();
 }
 
 void KResourceLibrary::Load(KStream& stream) {
-    Clear();
-    ReadWord(stream);
-    const std::int32_t indexLength = ReadWord(stream);
-    const std::int32_t dataLength = ReadWord(stream);
-    if (indexLength < 0 || dataLength < 0) ThrowCorrupt();
-    {
-        KMemoryStream index;
-        KBuffer indexBytes = ReadCheckedBlock(stream, indexLength);
-        index.Attach(indexBytes.GetData(), indexBytes.GetSize());
-        KXmlNode::Load(index);
-    }
-    data_ = ReadCheckedBlock(stream, dataLength);
-    BuildResourceList();
+    RunLoadWithinMemory([&] {
+        Clear();
+        ReadWord(stream);
+        const std::int32_t indexLength = ReadWord(stream);
+        const std::int32_t dataLength = ReadWord(stream);
+        if (indexLength < 0 || dataLength < 0) ThrowCorrupt();
+        {
+            KMemoryStream index;
+            KBuffer indexBytes = ReadCheckedBlock(stream, indexLength);
+            index.Attach(indexBytes.GetData(), indexBytes.GetSize());
+            KXmlNode::Load(index);
+        }
+        data_ = ReadCheckedBlock(stream, dataLength);
+        BuildResourceList();
+    });
 }
 
 void KResourceLibrary::LoadFile(const KString& path) {
@@ -109,22 +107,24 @@ void KResourceLibrary::LoadFile(const KString& path) {
 }
 
 void KResourceLibrary::LoadFromMemoryStream(KMemoryStream& source) {
-    Clear();
-    ReadWord(source);
-    const std::int32_t indexLength = ReadWord(source);
-    const std::int32_t dataLength = ReadWord(source);
-    const std::int64_t available = source.GetSize() - source.GetPosition();
-    if (indexLength < 0 || dataLength < 0 || indexLength > available || dataLength > available - indexLength)
-        ThrowCorrupt();
-    const std::uint8_t* start = source.GetData() + source.GetPosition();
-    {
-        KMemoryStream index;
-        index.Attach(start, indexLength);
-        KXmlNode::Load(index);
-    }
-    source.Seek(indexLength, 1);
-    data_.Attach(start + indexLength, dataLength);
-    BuildResourceList();
+    RunLoadWithinMemory([&] {
+        Clear();
+        ReadWord(source);
+        const std::int32_t indexLength = ReadWord(source);
+        const std::int32_t dataLength = ReadWord(source);
+        const std::int64_t available = source.GetSize() - source.GetPosition();
+        if (indexLength < 0 || dataLength < 0 || indexLength > available || dataLength > available - indexLength)
+            ThrowCorrupt();
+        const std::uint8_t* start = source.GetData() + source.GetPosition();
+        {
+            KMemoryStream index;
+            index.Attach(start, indexLength);
+            KXmlNode::Load(index);
+        }
+        source.Seek(indexLength, 1);
+        data_.Attach(start + indexLength, dataLength);
+        BuildResourceList();
+    });
 }
 
 void KResourceLibrary::BuildResourceList() {
@@ -137,20 +137,14 @@ void KResourceLibrary::BuildResourceList() {
         element->GetRequiredAttribute(KXmlName("id")).GetText(name);
         std::int64_t compressed = 0;
         if (element->HasAttribute(KXmlName("compressed"))) compressed = element->GetAttribute().GetInteger();
-        const std::int64_t size = element->GetRequiredAttribute(KXmlName("size")).GetInteger();
-        const std::int64_t offset = element->GetRequiredAttribute(KXmlName("offset")).GetInteger();
+        const std::int64_t size = ReadResourcePlacement(*element, KXmlName("size"));
+        const std::int64_t offset = ReadResourcePlacement(*element, KXmlName("offset"));
         if (offset < 0 || size < 0 || offset > data_.GetSize() || size > data_.GetSize() - offset) ThrowCorrupt();
-        auto* resource = new KResource;
+        auto resource = std::make_unique<KResource>();
         resource->name_ = name;
         resource->compressed_ = compressed;
-        resource->element_ = element;
         resource->memory_.Attach(data_.GetData() + offset, size);
-        try {
-            resources_.Add(resource);
-        } catch (...) {
-            delete resource;
-            throw;
-        }
+        resources_.push_back(std::move(resource));
     }
 }
 
@@ -169,8 +163,8 @@ void KResourceLibrary::Save(KStream& stream) const {
 
 KResource* KResourceLibrary::Find(const KStringBase& name) const {
     const KString wanted(name);
-    for (std::int32_t i = 0; i < resources_.Count(); ++i)
-        if (CompareTextNoCase(resources_[i]->name_, wanted) == 0) return resources_[i];
+    for (const std::unique_ptr<KResource>& resource : resources_)
+        if (CompareTextNoCase(resource->name_, wanted) == 0) return resource.get();
     return nullptr;
 }
 

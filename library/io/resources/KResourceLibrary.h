@@ -14,13 +14,14 @@
 //   KResourceLibrary library;
 //   library.LoadFile(path);
 //   KStream& s = library.GetResource("kstyle")->GetStream();
-#include "core/containers/KPointerArray.h"
 #include "core/memory/KBuffer.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class KResource {
 public:
@@ -38,8 +39,6 @@ public:
     const KString& GetName() const { return name_; }
     bool IsCompressed() const { return compressed_ != 0; }
     std::int64_t GetStoredSize() const { return const_cast<KMemoryStream&>(memory_).GetSize(); }
-    // The index element the entry was read from.
-    KXmlNode* GetElement() const { return element_; }
 
 private:
     friend class KResourceLibrary;
@@ -47,7 +46,6 @@ private:
     KMemoryStream memory_;
     KZLIBStream zlib_;
     std::int64_t compressed_ = 0;
-    KXmlNode* element_ = nullptr;
 };
 
 class KResourceLibrary : public KXmlNode {
@@ -76,8 +74,8 @@ public:
     // external one is only forgotten).
     void Clear();
 
-    std::int32_t GetResourceCount() const { return resources_.Count(); }
-    KResource* GetResourceAt(std::int32_t index) const { return resources_[index]; }
+    std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(resources_.size()); }
+    KResource* GetResourceAt(std::int32_t index) const { return resources_[static_cast<std::size_t>(index)].get(); }
     const KBuffer& GetData() const { return data_; }
 
     // The message for every length, offset or size that does not fit.
@@ -86,8 +84,7 @@ public:
 private:
     KResource* Find(const KStringBase& name) const;
     void BuildResourceList();
-    void DeleteResources() noexcept;
 
-    KPointerArray<KResource> resources_;
+    std::vector<std::unique_ptr<KResource>> resources_;
     KBuffer data_;
 };

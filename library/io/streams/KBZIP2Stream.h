@@ -2,47 +2,36 @@
 // Compresses what is written into an attached stream, or decompresses what is
 // read from it, in the bzip2 format (work factor 30). Quality is a
 // percentage; block size = (quality - 1) / 10 limited to 1..9 (x 100 000).
-#include "io/streams/KStream.h"
+#include "io/streams/KCompressionStream.h"
 
 #include <cstdint>
+#include <memory>
 
-class KBZIP2Stream : public KStream {
+class KBZIP2Stream : public KCompressionStream {
 public:
-    KBZIP2Stream() = default;
+    KBZIP2Stream();
     // Never throws: an unfinished compressor is released (its data is lost).
     ~KBZIP2Stream() override;
-    KBZIP2Stream(const KBZIP2Stream&) = delete;
-    KBZIP2Stream& operator=(const KBZIP2Stream&) = delete;
 
-    // Closes any previous state (throws for an unfinished compressor), then
-    // prepares for compressing into or decompressing from the stream. A null
-    // stream leaves the object detached.
-    void Attach(KStream* stream, bool compress, int quality = 100);
-    // Writes what is still held and the format's end; frees the compressor.
-    void Finish();
-    // Frees a decompressor; refuses an unfinished compressor
-    // ("BZIP2 stream has not been terminated.", 256); detaches.
-    virtual void Close();
-
-    KStream* GetSubstream() override { return stream_; }
+    void Finish() override;
     void Write(const void* bytes, std::int64_t count) override;
-    std::int64_t Read(void* buffer, std::int64_t count) override;
-    std::int64_t GetPosition() override { return total_; }
-    void Flush() override;
-    bool IsEndOfStream() override { return end_ != 0; }
-    bool IsOpen() override { return true; }
 
     static int BlockSizeFromQuality(int quality);
 
 private:
-    void EndState() noexcept;
+    // The library's bz_stream, an anonymous struct and so not declarable
+    // here.
+    struct State;
+    struct StateDeleter {
+        void operator()(State* state) const;
+    };
 
-    std::uint8_t compress_ = 0;
-    KStream* stream_ = nullptr;
-    // The library's bz_stream (an anonymous struct, so not declarable here).
-    void* state_ = nullptr;
+    void BeginState(bool compress, int quality) override;
+    bool HasState() const override { return state_ != nullptr; }
+    void EndState() noexcept override;
+    std::uint32_t DecompressSlice(std::uint8_t* out, std::uint32_t slice, bool& ended) override;
+
+    std::unique_ptr<State, StateDeleter> state_;
     std::uint8_t input_[4096];
     std::uint8_t output_[16384];
-    std::int64_t total_ = 0;
-    std::uint8_t end_ = 0;
 };

@@ -129,21 +129,27 @@ void WriteKBXValue(KBXWriteBuffer& writer, const KVariant& value) {
     }
     case KVariant::TypeText: {
         const KString text = value.GetString();
-        bool narrow = text.Is8Bit();
-        if (!narrow) {
-            narrow = true;
-            for (std::int32_t i = 0, n = text.Length(); i < n; ++i)
-                if (text.At(i) > 255) {
-                    narrow = false;
-                    break;
-                }
+        // 's' ends at its first zero byte: a text holding U+0000 goes as
+        // counted 'u', so that its remaining bytes are never read as
+        // commands.
+        bool narrow = true;
+        bool zero = false;
+        for (std::int32_t i = 0, n = text.Length(); i < n; ++i) {
+            const char16_t ch = text.At(i);
+            if (ch > 255) narrow = false;
+            if (ch == 0) zero = true;
         }
-        if (narrow) {
+        if (narrow && !zero) {
             writer.PutByte('s');
             WriteAnsiText(writer, text, true);
         } else {
             writer.PutByte('u');
-            WriteUtf8WithLength(writer, text);
+            if (text.Is8Bit()) {
+                const std::u16string wide = text.ToUtf16();
+                WriteUtf8WithLength(writer, KString(std::u16string_view(wide)));
+            } else {
+                WriteUtf8WithLength(writer, text);
+            }
         }
         return;
     }

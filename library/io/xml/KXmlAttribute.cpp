@@ -4,12 +4,16 @@
 
 #include <new>
 
-KXmlAttribute* KXmlAttribute::New(const KXmlName& name, const KVariant& value) {
+namespace {
+
+// A pooled attribute, filled by fill; the memory goes back to the pool when
+// filling throws.
+template <class Fill>
+KXmlAttribute* NewFilled(Fill fill) {
     void* memory = KXmlAttributePool::Allocate();
     try {
         auto* entry = new (memory) KXmlAttribute{};
-        entry->name = name;
-        entry->value.Assign(value);
+        fill(*entry);
         return entry;
     } catch (...) {
         static_cast<KXmlAttribute*>(memory)->~KXmlAttribute();
@@ -18,31 +22,37 @@ KXmlAttribute* KXmlAttribute::New(const KXmlName& name, const KVariant& value) {
     }
 }
 
+}  // namespace
+
+KXmlAttribute* KXmlAttribute::New(const KXmlName& name, const KVariant& value) {
+    return NewFilled([&](KXmlAttribute& entry) {
+        entry.name = name;
+        entry.value.Assign(value);
+    });
+}
+
 KXmlAttribute* KXmlAttribute::New(const KStringBase& name, const KVariant& value) {
-    void* memory = KXmlAttributePool::Allocate();
+    return NewFilled([&](KXmlAttribute& entry) {
+        entry.name.Assign(name);
+        entry.value.Assign(value);
+    });
+}
+
+KXmlAttribute* KXmlAttribute::New(const KXmlName& name) { return NewAt(KXmlAttributePool::Allocate(), name); }
+
+KXmlAttribute* KXmlAttribute::NewAt(void* memory, const KXmlName& name) {
+    // Built with its name in place: the many attributes of a load cost one
+    // name copy each.
     try {
-        auto* entry = new (memory) KXmlAttribute{};
-        entry->name.Assign(name);
-        entry->value.Assign(value);
-        return entry;
+        return new (memory) KXmlAttribute{nullptr, nullptr, name, KVariant()};
     } catch (...) {
-        static_cast<KXmlAttribute*>(memory)->~KXmlAttribute();
         FreeXmlAttribute(memory);
         throw;
     }
 }
 
 KXmlAttribute* KXmlAttribute::New(const KStringBase& name) {
-    void* memory = KXmlAttributePool::Allocate();
-    try {
-        auto* entry = new (memory) KXmlAttribute{};
-        entry->name.Assign(name);
-        return entry;
-    } catch (...) {
-        static_cast<KXmlAttribute*>(memory)->~KXmlAttribute();
-        FreeXmlAttribute(memory);
-        throw;
-    }
+    return NewFilled([&](KXmlAttribute& entry) { entry.name.Assign(name); });
 }
 
 void KXmlAttribute::Delete(KXmlAttribute* entry) noexcept {
@@ -70,11 +80,21 @@ void KXmlAttributeList::Clear() noexcept {
     KXmlAttribute* entry = first_;
     first_ = last_ = nullptr;
     count_ = 0;
+    // The entries go back to the pool in batches.
+    constexpr std::size_t kBatch = 64;
+    void* done[kBatch];
+    std::size_t count = 0;
     while (entry != nullptr) {
         KXmlAttribute* next = entry->next;
-        KXmlAttribute::Delete(entry);
+        entry->~KXmlAttribute();
+        done[count++] = entry;
+        if (count == kBatch) {
+            KXmlAttributePool::Global().FreeMany(done, count);
+            count = 0;
+        }
         entry = next;
     }
+    KXmlAttributePool::Global().FreeMany(done, count);
 }
 
 void KXmlAttributeList::DetachAll() noexcept {

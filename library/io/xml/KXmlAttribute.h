@@ -19,6 +19,11 @@ struct KXmlAttribute {
     static KXmlAttribute* New(const KXmlName& name, const KVariant& value);
     // A pool entry with the name and the empty text value.
     static KXmlAttribute* New(const KStringBase& name);
+    // The same with the name and its hash as they are.
+    static KXmlAttribute* New(const KXmlName& name);
+    // The same in pool memory the caller took (KXmlEntryPool::AllocateMany);
+    // the memory goes back to the pool when construction throws.
+    static KXmlAttribute* NewAt(void* memory, const KXmlName& name);
     // Destroys the entry and returns it to the pool.
     static void Delete(KXmlAttribute* entry) noexcept;
 };

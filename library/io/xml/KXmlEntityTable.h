@@ -20,7 +20,6 @@ public:
 
     // Fills the 256-entry lookup used by Escape.
     void BuildLookup();
-    bool HasLookup() const { return lookup_ != nullptr; }
     // Characters replaced by their entity; with or without the lookup the
     // result is the same.
     KString Escape(const KString& text) const;

@@ -3,20 +3,26 @@
 #include "core/memory/KBuffer.h"
 #include "io/codecs/BinaryText.h"
 #include "io/codecs/KTextCodec.h"
+#include "io/streams/KLoadMemoryGuard.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KBXWriteBuffer.h"
+#include "io/xml/KXmlInflate.h"
+#include "io/xml/KXmlNameRules.h"
 #include "io/xml/KXmlNode.h"
+#include "io/xml/KXmlPool.h"
 #include "io/xml/KXmlSettings.h"
 #include "io/xml/KXmlText.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {0x00, 'K', 'B', 'X'};
-constexpr std::int64_t kPiece = 65536;
 
 [[noreturn]] void Fail(const char* message) { throw KException(kxml::Literal(message), KException::General); }
 
@@ -34,7 +40,11 @@ void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value) {
     auto fixed = [&](int bytes) {
         data.CheckRange(position, bytes);
         std::uint64_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[position + i];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, p + position, static_cast<std::size_t>(bytes));
+        } else {
+            for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[position + i];
+        }
         position += bytes;
         return v;
     };
@@ -59,8 +69,8 @@ void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value) {
     }
     case 's': {
         const std::int64_t length = data.GetStringLength(position);
-        value.SetText(KString::FromLatin1(
-            std::string_view(reinterpret_cast<const char*>(p + position), static_cast<std::size_t>(length))));
+        value.SetLatin1Text(
+            std::string_view(reinterpret_cast<const char*>(p + position), static_cast<std::size_t>(length)));
         position += length + 1;
         return;
     }
@@ -81,22 +91,124 @@ void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value) {
     }
 }
 
-KString ReadName(const KBuffer& data, std::int64_t& position) {
-    const std::int64_t length = data.GetStringLength(position);
-    KString name = KString::FromLatin1(
-        std::string_view(reinterpret_cast<const char*>(data.GetData() + position), static_cast<std::size_t>(length)));
+constexpr const char* kReadPrefix = "Invalid KBX contents.";
+
+// Names as stored must be names every form holds. Attribute names holding
+// a space lose their white space first (older writers put spaces in them).
+// An element without a name is the binary form's own (a library index root
+// has none); the text writer refuses it openly.
+
+// The stored name at position as a view of its bytes (position moves past
+// its zero byte), and whether every byte is one a name holds as it is.
+std::string_view TakeName(const KBuffer& data, std::int64_t& position, bool& plain) {
+    const std::uint8_t* bytes = data.GetData() + position;
+    const std::int64_t left = data.GetSize() - position;
+    // Names are short: one pass finds the end and checks the bytes; a name
+    // not ended inside the data gets the buffer's own error.
+    std::int64_t length = 0;
+    plain = true;
+    while (length < left && bytes[length] != 0) plain &= kxml::kStorableNameChars.storable[bytes[length++]];
+    if (length == left) data.GetStringLength(position);
     position += length + 1;
-    return name;
+    return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+}
+
+// An element name: empty, or plain bytes not starting with '?'.
+KString ReadElementName(const KBuffer& data, std::int64_t& position) {
+    bool plain;
+    const std::string_view bytes = TakeName(data, position, plain);
+    if (!plain || (!bytes.empty() && bytes[0] == '?'))
+        kxml::RequireStorableName(KString::FromLatin1(bytes), kxml::NameKind::Element, kReadPrefix);
+    return KString::FromLatin1(bytes);
+}
+
+// Attribute names repeat throughout a tree: the recent ones are kept with
+// their hashes, so a repeated name costs a compare of its bytes.
+class AttributeNames {
+public:
+    const KXmlName& Read(const KBuffer& data, std::int64_t& position) {
+        // Elements tend to repeat their attributes in order: the entry
+        // after the last one found is tried first.
+        const std::uint8_t* at = data.GetData() + position;
+        const std::int64_t left = data.GetSize() - position;
+        for (int k = 0; k < kEntries; ++k) {
+            const int index = (hint_ + k) % kEntries;
+            const std::string& known = entries_[index].bytes;
+            const auto n = static_cast<std::int64_t>(known.size());
+            if (n > 0 && n < left && at[n] == 0 && std::memcmp(at, known.data(), known.size()) == 0) {
+                position += n + 1;
+                hint_ = (index + 1) % kEntries;
+                return entries_[index].name;
+            }
+        }
+        bool plain;
+        const std::string_view bytes = TakeName(data, position, plain);
+        hint_ = (next_ + 1) % kEntries;
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % kEntries;
+        KString name = KString::FromLatin1(bytes);
+        if (!plain && name.FindChar(u' ') >= 0) name.RemoveWhitespace();
+        kxml::RequireStorableName(name, kxml::NameKind::Attribute, kReadPrefix);
+        entry.name.Assign(name);
+        entry.bytes.assign(bytes);
+        return entry.name;
+    }
+
+private:
+    static constexpr int kEntries = 16;
+    struct Entry {
+        std::string bytes;
+        KXmlName name;
+    };
+    Entry entries_[kEntries];
+    int next_ = 0;
+    int hint_ = 0;
+};
+
+// Pool memory for the attributes of one parse, taken in batches; what is
+// left goes back at the end.
+class AttributeReserve {
+public:
+    AttributeReserve() = default;
+    ~AttributeReserve() { KXmlAttributePool::Global().FreeMany(slots_, left_); }
+    AttributeReserve(const AttributeReserve&) = delete;
+    AttributeReserve& operator=(const AttributeReserve&) = delete;
+
+    void* Take() {
+        if (left_ == 0) {
+            KXmlAttributePool::Global().AllocateMany(slots_, kSlots);
+            left_ = kSlots;
+        }
+        return slots_[--left_];
+    }
+
+private:
+    static constexpr std::size_t kSlots = 64;
+    void* slots_[kSlots];
+    std::size_t left_ = 0;
+};
+
+// A name in its stored 8-bit form, refused when the reader would not take
+// it back (a character that narrows to 0 would end it early and let the
+// rest be read as commands).
+void WriteName(KBXWriteBuffer& buffer, const KStringBase& name, kxml::NameKind kind) {
+    KString stored(name);
+    bool wide = false;
+    for (std::int32_t i = 0, n = stored.Is8Bit() ? 0 : stored.Length(); i < n && !wide; ++i) wide = stored.At(i) > 255;
+    if (wide) stored = KString::FromLatin1(stored.ToLatin1());
+    if (kind == kxml::NameKind::Attribute && stored.FindChar(u' ') >= 0) stored.RemoveWhitespace();
+    if (!(kind == kxml::NameKind::Element && stored.IsEmpty())) kxml::RequireStorableName(stored, kind, "KBX writing.");
+    WriteAnsiText(buffer, name, true);
 }
 
 }  // namespace
 
 void KXmlNode::WriteKBXNode(KBXWriteBuffer& buffer, std::int32_t depth) const {
     buffer.PutByte('X');
-    WriteAnsiText(buffer, name_, true);
+    WriteName(buffer, name_, kxml::NameKind::Element);
     for (const KXmlAttribute* entry = attributes_.First(); entry != nullptr; entry = entry->next) {
         buffer.PutByte('A');
-        WriteAnsiText(buffer, entry->name.Text(), true);
+        WriteName(buffer, entry->name.Text(), kxml::NameKind::Attribute);
         WriteKBXValue(buffer, entry->value);
     }
     if (!value_.IsEmpty()) {
@@ -141,13 +253,17 @@ void KXmlNode::ReadKBX(KStream& stream) {
     Clear();
     std::uint8_t magic[4];
     if (stream.Read(magic, 4) != 4 || std::memcmp(magic, kMagic, 4) != 0) Fail("Not an KBX file.");
-    KMemoryStream body;
-    std::unique_ptr<std::uint8_t[]> piece(new std::uint8_t[kPiece]);
-    for (;;) {
-        const std::int64_t got = stream.Read(piece.get(), kPiece);
-        if (got > 0) body.Write(piece.get(), got);
-        if (got < kPiece) break;
+    if (auto* memory = dynamic_cast<KMemoryStream*>(&stream)) {
+        // Bytes already in memory are parsed where they are.
+        const std::int64_t at = memory->GetPosition();
+        KBuffer data;
+        data.Attach(memory->GetData() + at, memory->GetSize() - at);
+        memory->Seek(0, 2);
+        ParseKBX(data, 0);
+        return;
     }
+    KMemoryStream body;
+    kxml::ReadRest(stream, body);
     KBuffer data;
     data.Attach(body.GetData(), body.GetSize());
     ParseKBX(data, 0);
@@ -157,12 +273,14 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
     KXmlNode* current = nullptr;
     std::int32_t depth = 0;
     const std::uint8_t* p = data.GetData();
+    AttributeNames attributeNames;
+    AttributeReserve reserve;
     for (;;) {
         if (position < 0 || position >= data.GetSize()) Fail("Unexpected KBX end.");
         const std::uint8_t command = p[position++];
         switch (command) {
         case 'X': {
-            KString name = ReadName(data, position);
+            KString name = ReadElementName(data, position);
             if (current == nullptr) {
                 name_ = name;
                 current = this;
@@ -174,9 +292,8 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
         }
         case 'A': {
             if (current == nullptr) Fail("Incorrect KBX command identifier.");
-            KString name = ReadName(data, position);
-            if (name.FindChar(u' ') >= 0) name.RemoveWhitespace();
-            KXmlAttribute* entry = KXmlAttribute::New(name);
+            const KXmlName& name = attributeNames.Read(data, position);
+            KXmlAttribute* entry = KXmlAttribute::NewAt(reserve.Take(), name);
             try {
                 ReadValue(data, position, entry->value);
             } catch (...) {
@@ -207,27 +324,49 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
 
 void KXmlNode::LoadKBX(KStream& stream) {
     const std::int64_t start = PositionOrZero(stream);
-    try {
-        KZLIBStream inflater;
-        inflater.Attach(&stream, false, 100);
-        ReadKBX(inflater);
-        inflater.Close();
+    KMemoryStream inflated;
+    if (kxml::InflateOnce(stream, inflated)) {
+        ReadKBX(inflated);
         return;
-    } catch (const KException&) {}
+    }
     stream.Seek(start, 0);
     ReadKBX(stream);
 }
 
+namespace {
+
+bool StartsWithMagic(KStream& stream, std::int64_t start) {
+    std::uint8_t head[4];
+    const bool magic = stream.Read(head, 4) == 4 && std::memcmp(head, kMagic, 4) == 0;
+    stream.Seek(start, 0);
+    return magic;
+}
+
+}  // namespace
+
 void KXmlNode::Load(KStream& stream) {
     try {
         const std::int64_t start = PositionOrZero(stream);
-        try {
-            LoadKBX(stream);
+        // The compressed forms are inflated once, within the input limit; a
+        // stream that passes the limit is refused here, not tried again in
+        // another form.
+        KMemoryStream inflated;
+        if (kxml::InflateOnce(stream, inflated)) {
+            // A document that carries the binary magic is binary: its own
+            // error is the one to report.
+            if (StartsWithMagic(inflated, 0))
+                ReadKBX(inflated);
+            else
+                ParseXML(inflated);
             return;
-        } catch (const KException&) {}
+        }
         stream.Seek(start, 0);
+        if (StartsWithMagic(stream, start)) {
+            ReadKBX(stream);
+            return;
+        }
         try {
-            LoadXML(stream);
+            ParseXML(stream);
             return;
         } catch (const KException& textFailure) {
             stream.Seek(start, 0);
@@ -243,6 +382,9 @@ void KXmlNode::Load(KStream& stream) {
         DecodeBinaryText(decoded, line, false);
         decoded.Seek(0, 0);
         Load(decoded);
+    } catch (const std::bad_alloc&) {
+        Clear();
+        ThrowLoadOutOfMemory();
     } catch (...) {
         // No partial tree: the caller keeps its defaults.
         Clear();

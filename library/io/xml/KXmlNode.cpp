@@ -7,8 +7,10 @@
 #include "io/xml/KXmlPool.h"
 #include "io/xml/KXmlText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 // ---- lists and lifetime
 
@@ -87,8 +89,6 @@ void KXmlNode::LinkLast(KXmlNode* child) noexcept {
     children_.last = child;
     ++children_.count;
 }
-
-void KXmlNode::AppendChild(KXmlNode* child) noexcept { LinkLast(child); }
 
 std::uint8_t KXmlNode::GetRootFlags() const {
     const KXmlNode* node = this;
@@ -449,14 +449,48 @@ void KXmlNode::Merge(const KXmlNode& other) {
     CopyChildrenFrom(other);
 }
 
+namespace {
+
+// Below this many attributes the lists are matched by plain lookups.
+constexpr std::int32_t kSortedMatchFrom = 16;
+
+// Each attribute of a is matched with the first attribute of b of the same
+// name; the first value that differs decides. Many attributes are matched
+// through b sorted by name (then position), so the cost is n log n.
+std::int32_t CompareAttributes(const KXmlAttributeList& a, const KXmlAttributeList& b) {
+    std::vector<const KXmlAttribute*> sorted;
+    sorted.reserve(static_cast<std::size_t>(b.Count()));
+    for (const KXmlAttribute* entry = b.First(); entry != nullptr; entry = entry->next) sorted.push_back(entry);
+    // A stable sort keeps equal names in list order: the first of them
+    // comes first.
+    const auto byName = [](const KXmlAttribute* l, const KXmlAttribute* r) {
+        return KXmlName::Compare(l->name, r->name) < 0;
+    };
+    std::stable_sort(sorted.begin(), sorted.end(), byName);
+    for (const KXmlAttribute* entry = a.First(); entry != nullptr; entry = entry->next) {
+        const auto at = std::lower_bound(
+            sorted.begin(), sorted.end(), entry->name,
+            [](const KXmlAttribute* l, const KXmlName& name) { return KXmlName::Compare(l->name, name) < 0; });
+        if (at == sorted.end() || KXmlName::Compare((*at)->name, entry->name) != 0) return 1;
+        if (const std::int32_t c = entry->value.Compare((*at)->value)) return c;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::int32_t KXmlNode::Compare(const KXmlNode& other) const {
     if (attributes_.Count() != other.attributes_.Count() || children_.count != other.children_.count) return 1;
     if (const std::int32_t c = kxml::CompareNoCase(name_, other.name_)) return c;
     if (const std::int32_t c = value_.Compare(other.value_)) return c;
-    auto& mutableOther = const_cast<KXmlNode&>(other);
-    for (KXmlAttribute* entry = attributes_.First(); entry != nullptr; entry = entry->next) {
-        if (!mutableOther.HasAttribute(entry->name)) return 1;
-        if (const std::int32_t c = entry->value.Compare(mutableOther.cachedAttribute_->value)) return c;
+    if (attributes_.Count() >= kSortedMatchFrom) {
+        if (const std::int32_t c = CompareAttributes(attributes_, other.attributes_)) return c;
+    } else {
+        auto& mutableOther = const_cast<KXmlNode&>(other);
+        for (KXmlAttribute* entry = attributes_.First(); entry != nullptr; entry = entry->next) {
+            if (!mutableOther.HasAttribute(entry->name)) return 1;
+            if (const std::int32_t c = entry->value.Compare(mutableOther.cachedAttribute_->value)) return c;
+        }
     }
     // Pairwise by position (walking both lists together).
     const KXmlNode* b = other.children_.first;

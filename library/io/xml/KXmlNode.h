@@ -121,8 +121,6 @@ public:
     KXmlNode* FindSubItemWithValue(const KStringBase& name, const KStringBase& text) const;
     // Always appends a new pool child (name, empty text value).
     KXmlNode* AddSubItem(const KStringBase& name);
-    // Links a detached node (pool node, no parent) as the last child.
-    void AppendChild(KXmlNode* child) noexcept;
     std::int32_t CountSubItems(const KStringBase& name) const;
     // Nodes of that name anywhere below whose "<first> <second>" attribute
     // text matches the query.

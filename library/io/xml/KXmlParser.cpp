@@ -3,8 +3,10 @@
 #include "core/errors/KException.h"
 #include "core/text/KStringFormatter.h"
 #include "io/codecs/KTextCodec.h"
-#include "io/streams/KZLIBStream.h"
+#include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlEntityTable.h"
+#include "io/xml/KXmlInflate.h"
+#include "io/xml/KXmlNameRules.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlText.h"
 #include "io/xml/KXmlTokenizer.h"
@@ -32,6 +34,43 @@ std::int64_t PositionOrZero(KStream& stream) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kTextReadPrefix = "Invalid file contents.";
+
+// A UTF-16 unit of a surrogate pair standing alone: no stored form holds it.
+bool HasLoneSurrogate(const KStringBase& text) {
+    if (text.Is8Bit()) return false;
+    const char16_t* p = text.Chars16();
+    const std::int32_t n = text.Length();
+    for (std::int32_t i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u < 0xD800 || u > 0xDFFF) continue;
+        if (u <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+void RequireWholeText(const KStringBase& text) {
+    if (HasLoneSurrogate(text))
+        throw KException("Invalid file contents. Unpaired surrogate in text.", KException::InvalidData);
+}
+
+// What the tree takes from the text form must come back from every form.
+void CheckElement(const KString& name, const KXmlAttributeList& attributes) {
+    kxml::RequireStorableName(name, kxml::NameKind::Element, kTextReadPrefix);
+    for (const KXmlAttribute* entry = attributes.First(); entry != nullptr; entry = entry->next) {
+        kxml::RequireStorableName(entry->name.Text(), kxml::NameKind::Attribute, kTextReadPrefix);
+        if (entry->value.GetType() == KVariant::TypeText) RequireWholeText(entry->value.GetString());
+    }
+}
+
+}  // namespace
+
 bool KXmlTreeBuilder::Element(const KString& name, KXmlAttributeList& attributes, bool closing) {
     if (closing) {
         if (current_ == nullptr || !kxml::EqualNoCase(name, current_->GetName()))
@@ -44,6 +83,7 @@ bool KXmlTreeBuilder::Element(const KString& name, KXmlAttributeList& attributes
         }
         return false;
     }
+    CheckElement(name, attributes);
     if (current_ == nullptr) {
         root_->SetName(name);
         root_->attributes_.TakeAll(attributes);
@@ -64,6 +104,7 @@ bool KXmlTreeBuilder::Text(const KString& text) {
     trimmed.TrimLeft();
     trimmed.TrimRight();
     if (trimmed.IsEmpty()) return false;
+    RequireWholeText(trimmed);
     if (current_ == nullptr)
         throw KException(KStringFormatter::Format("Text outside of any element. '{0}'", trimmed.Mid(0, 32)),
                          KException::General);
@@ -189,13 +230,11 @@ void KXmlNode::ParseXML(KStream& stream) {
 
 void KXmlNode::LoadXML(KStream& stream) {
     const std::int64_t start = PositionOrZero(stream);
-    try {
-        KZLIBStream inflater;
-        inflater.Attach(&stream, false, 100);
-        ParseXML(inflater);
-        inflater.Close();
+    KMemoryStream inflated;
+    if (kxml::InflateOnce(stream, inflated)) {
+        ParseXML(inflated);
         return;
-    } catch (const KException&) {}
+    }
     stream.Seek(start, 0);
     ParseXML(stream);
 }

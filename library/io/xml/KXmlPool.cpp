@@ -1,10 +1,10 @@
 #include "io/xml/KXmlPool.h"
 
-#include "core/locks/KLockGuard.h"
 #include "io/xml/KXmlAttribute.h"
 #include "io/xml/KXmlNode.h"
 
 #include <new>
+#include <thread>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -35,8 +35,41 @@ constexpr std::size_t Rounded(std::size_t n) { return (n + kAlign - 1) / kAlign 
 
 KXmlEntryPool::KXmlEntryPool(std::size_t entrySize) : entrySize_(Rounded(entrySize)) {}
 
+namespace {
+
+class SpinGuard {
+public:
+    explicit SpinGuard(std::atomic<bool>& locked) : locked_(locked) {
+        while (locked_.exchange(true, std::memory_order_acquire))
+            while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    ~SpinGuard() { locked_.store(false, std::memory_order_release); }
+    SpinGuard(const SpinGuard&) = delete;
+    SpinGuard& operator=(const SpinGuard&) = delete;
+
+private:
+    std::atomic<bool>& locked_;
+};
+
+}  // namespace
+
 void* KXmlEntryPool::Allocate() {
-    KLockGuard guard(lock_);
+    SpinGuard guard(locked_);
+    return TakeLocked();
+}
+
+void KXmlEntryPool::AllocateMany(void** entries, std::size_t count) {
+    SpinGuard guard(locked_);
+    std::size_t taken = 0;
+    try {
+        for (; taken < count; ++taken) entries[taken] = TakeLocked();
+    } catch (...) {
+        for (std::size_t k = 0; k < taken; ++k) GiveLocked(entries[k]);
+        throw;
+    }
+}
+
+void* KXmlEntryPool::TakeLocked() {
     if (free_ != nullptr) {
         FreeEntry* entry = free_;
         XML_UNPOISON(entry, entrySize_);
@@ -55,13 +88,24 @@ void KXmlEntryPool::AddBlock() {
     end_ = next_ + kBlockSize;
 }
 
-void KXmlEntryPool::Free(void* entry) noexcept {
-    if (entry == nullptr) return;
-    KLockGuard guard(lock_);
+void KXmlEntryPool::GiveLocked(void* entry) noexcept {
     auto* e = static_cast<FreeEntry*>(entry);
     e->next = free_;
     free_ = e;
     XML_POISON(reinterpret_cast<std::uint8_t*>(e) + sizeof(FreeEntry), entrySize_ - sizeof(FreeEntry));
+}
+
+void KXmlEntryPool::FreeMany(void* const* entries, std::size_t count) noexcept {
+    if (count == 0) return;
+    SpinGuard guard(locked_);
+    for (std::size_t k = 0; k < count; ++k)
+        if (entries[k] != nullptr) GiveLocked(entries[k]);
+}
+
+void KXmlEntryPool::Free(void* entry) noexcept {
+    if (entry == nullptr) return;
+    SpinGuard guard(locked_);
+    GiveLocked(entry);
 }
 
 namespace {

@@ -4,9 +4,10 @@
 // first word of a free entry links it) and are reused before new space is
 // carved. Blocks are kept until the pool goes (for the global pools: when
 // the program ends or the library is unloaded). Allocate and Free take the
-// pool's lock, so any thread may use the pools.
-#include "core/locks/KCriticalSectionLock.h"
-
+// pool's lock, so any thread may use the pools; it is held for a few
+// instructions only (and for one allocation per mebibyte of entries), so it
+// spins, yielding while another thread holds it.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,10 @@ public:
     void* Allocate();
     // Takes back an entry whose contents the caller has destroyed.
     void Free(void* entry) noexcept;
+    // The same for many entries under one taking of the lock (a tree's
+    // attributes come and go by the thousand).
+    void AllocateMany(void** entries, std::size_t count);
+    void FreeMany(void* const* entries, std::size_t count) noexcept;
 
     static constexpr std::size_t kBlockSize = 1 << 20;
 
@@ -33,12 +38,16 @@ private:
         FreeEntry* next;
     };
 
+    // With the lock held.
+    void* TakeLocked();
+    void GiveLocked(void* entry) noexcept;
+
     std::size_t entrySize_;
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
     std::uint8_t* next_ = nullptr;
     std::uint8_t* end_ = nullptr;
     FreeEntry* free_ = nullptr;
-    KCriticalSectionLock lock_;
+    std::atomic<bool> locked_{false};
 };
 
 class KXmlNode;

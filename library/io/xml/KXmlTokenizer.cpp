@@ -55,6 +55,12 @@ bool KXmlTokenizer::SkipWhite() {
     }
 }
 
+namespace {
+
+char16_t FoldAsciiCase(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch; }
+
+}  // namespace
+
 void KXmlTokenizer::ThrowNoDelimiter() {
     throw KException("Invalid file contents. No ending delimiter found.", KException::InvalidData);
 }
@@ -147,27 +153,29 @@ KString KXmlTokenizer::ReadUntilSequence(const KString& sequence) {
     if (!EnsureChar()) return KString();
     scratch_.clear();
     const std::int32_t n = sequence.Length();
+    std::u16string wanted;
+    for (std::int32_t j = 0; j < n; ++j) wanted.push_back(FoldAsciiCase(sequence.At(j)));
     for (;;) {
         if (!SkipWhite()) ThrowNoDelimiter();
+        // One pass over the word: the sequence is looked for at each
+        // position as the scan reaches it, so the scan stops at the first
+        // hit (a line of many short comments costs its length once).
         const std::int32_t start = position_;
-        while (position_ < length_ && ClassOf(units_[position_]) != kWhite) ++position_;
-        // Search the word for the sequence (A-Z folded).
         std::int32_t hit = -1;
-        for (std::int32_t k = start; k + n <= position_ && hit < 0; ++k) {
-            std::int32_t j = 0;
-            for (; j < n; ++j) {
-                char16_t a = units_[k + j];
-                char16_t b = sequence.At(j);
-                if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
-                if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
-                if (a != b) break;
+        while (position_ < length_ && ClassOf(units_[position_]) != kWhite) {
+            if (n > 0 && position_ + n <= length_ && FoldAsciiCase(units_[position_]) == wanted[0]) {
+                std::int32_t j = 1;
+                while (j < n && FoldAsciiCase(units_[position_ + j]) == wanted[static_cast<std::size_t>(j)]) ++j;
+                if (j == n) {
+                    hit = position_;
+                    break;
+                }
             }
-            if (j == n) hit = k;
+            ++position_;
         }
-        const std::int32_t end = hit >= 0 ? hit : position_;
-        if (end > start) {
+        if (position_ > start) {
             if (!scratch_.empty()) scratch_.push_back(u' ');
-            scratch_.append(units_ + start, static_cast<std::size_t>(end - start));
+            scratch_.append(units_ + start, static_cast<std::size_t>(position_ - start));
         }
         if (hit >= 0) {
             position_ = hit + n;

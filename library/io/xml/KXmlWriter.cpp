@@ -4,12 +4,14 @@
 #include "io/codecs/KTextCodec.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlEntityTable.h"
+#include "io/xml/KXmlNameRules.h"
 #include "io/xml/KXmlNode.h"
 
 namespace {
 
 constexpr std::int32_t kMaxIndent = 32;
 constexpr std::int32_t kLineWidth = 60;
+constexpr const char* kWritePrefix = "XML writing.";
 
 // 33 tabs; a suffix of it is any indentation up to 33 levels, as a borrowed
 // literal (no allocation per line).
@@ -26,6 +28,9 @@ KString Tabs(std::int32_t n) {
 
 void WriteAttributes(KTextWriter& writer, const KXmlEntityTable& entities, const KXmlAttributeList& attributes) {
     for (const KXmlAttribute* entry = attributes.First(); entry != nullptr; entry = entry->next) {
+        // Names are never escaped: one that would read back as markup is
+        // refused.
+        kxml::RequireStorableName(entry->name.Text(), kxml::NameKind::Attribute, kWritePrefix);
         writer.Write(KString(" "));
         writer.Write(KString(entry->name.Text()));
         writer.Write(KString("=\""));
@@ -38,6 +43,7 @@ void WriteAttributes(KTextWriter& writer, const KXmlEntityTable& entities, const
 
 void KXmlNode::WriteXMLNode(KTextWriter& writer, const KXmlEntityTable& entities, std::int32_t level) const {
     if (name_.IsEmpty()) throw KException("XML entity cannot have empty name.", KException::General);
+    kxml::RequireStorableName(name_, kxml::NameKind::Element, kWritePrefix);
     const std::int32_t indent = level < kMaxIndent ? level : kMaxIndent;
     writer.Write(Tabs(indent));
     writer.Write(KString("<"));
@@ -80,6 +86,7 @@ void KXmlNode::WriteXMLNode(KTextWriter& writer, const KXmlEntityTable& entities
 
 void KXmlNode::WriteXMLNodeCompact(KTextWriter& writer, const KXmlEntityTable& entities, std::int32_t level) const {
     if (name_.IsEmpty()) throw KException("XML entity cannot have empty name.", KException::General);
+    kxml::RequireStorableName(name_, kxml::NameKind::Element, kWritePrefix);
     writer.Write(KString("<"));
     writer.Write(name_);
     WriteAttributes(writer, entities, attributes_);

@@ -1,6 +1,7 @@
 #include "core/errors/KException.h"
 #include "io/codecs/KTextCodec.h"
 #include "io/streams/KMemoryStream.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -87,18 +88,28 @@ TEST(TextCodec, Utf8Decoding) {
                      "a\xEF\xBB\xBF"
                      "b"),
               u"ab");
-    EXPECT_EQ(Decode("utf8",
-                     "\xC3\x28"
-                     "x"),
-              u"\u0001x");  // the breaking byte is consumed
     EXPECT_EQ(Decode("utf8", "\xF0\x9F\x98\x80"), u"\xD83D\xDE00");
-    EXPECT_EQ(Decode("utf8",
-                     "a\x80\xFF"
-                     "b"),
-              u"ab");  // stray bytes skipped
     EXPECT_EQ(Decode("utf8", "a\0b"), u"a");
     EXPECT_EQ(Decode("utf8", std::string("a\0b", 3)), u"a");
-    EXPECT_EQ(Decode("utf8", "\xC0\x80"), std::u16string(1, u'\0'));  // overlong accepted as it comes
+    // Only well-formed UTF-8 is taken: broken, stray, overlong, surrogate,
+    // too large and cut-off sequences are refused (no byte is swallowed or
+    // skipped in silence).
+    for (const char* bad : {"\xC3\x28x",
+                            "a\x80"
+                            "b",
+                            "a\xFF"
+                            "b",
+                            "\xC0\x80", "\xC0\xBC", "\xE0\x80\xBC", "\xF0\x80\x80\xBC", "\xED\xA0\x80", "\xED\xBF\xBF",
+                            "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "ab\xE2\x82"}) {
+        try {
+            Decode("utf8", bad);
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const KException& e) {
+            EXPECT_EQ(e.Message(), "Invalid UTF-8 text.");
+            EXPECT_EQ(e.Code(), KException::InvalidData);
+        }
+    }
+    EXPECT_EQ(Decode("utf8", "\xF4\x8F\xBF\xBF\xEF\xBF\xBD\xC2\x80"), u"\xDBFF\xDFFF\xFFFD\x0080");
     KString text;
     SetFromUtf8(text, "\xC3\xA9t\xC3\xA9", 5);
     EXPECT_EQ(text, u"\u00e9t\u00e9");
@@ -223,4 +234,28 @@ TEST(TextCodec, ReaderAndWriterNeedSetUp) {
     EXPECT_THROW(reader.ReadLine(line), KException);
     KTextWriter writer;
     EXPECT_THROW(writer.Write(KString("x")), KException);
+}
+
+// The line buffer is kept between lines and grows geometrically: a long line
+// costs a few allocations, and the next one of the same length almost none.
+TEST(TextCodec, LongLinesGrowGeometrically) {
+    const std::string line(4 << 20, 'a');
+    const std::string text = line + "\n" + line + "\n";
+    KMemoryStream in;
+    in.Attach(text.data(), static_cast<std::int64_t>(text.size()));
+    KTextReader reader;
+    reader.SetUp(in, KString("utf8"));
+    KString read;
+    {
+        testsupport::AllocationCounter counter;
+        ASSERT_TRUE(reader.ReadLine(read));
+        EXPECT_LT(counter.Allocations(), 40u);
+    }
+    EXPECT_EQ(read.Length(), 4 << 20);
+    {
+        testsupport::AllocationCounter counter;
+        ASSERT_TRUE(reader.ReadLine(read));
+        EXPECT_LE(counter.Allocations(), 2u);
+    }
+    EXPECT_EQ(read.Length(), 4 << 20);
 }

@@ -29,15 +29,15 @@ class MemoryResolver : public KPackSourceResolver {
 public:
     std::map<std::string, std::vector<uint8_t>> files;
     std::string failing = "(none)";
-    KStream* OpenSource(const KString&, KXmlNode& element) override {
+    std::unique_ptr<KStream> OpenSource(const KString&, KXmlNode& element) override {
         if (element.GetParent() == nullptr) return nullptr;
         KString path;
         element.GetAttributeText(path, KXmlName("path"), KString(""));
         const std::string key = path.ToUtf8();
-        if (key == failing) return new FailingStream;
+        if (key == failing) return std::make_unique<FailingStream>();
         auto found = files.find(key);
         if (found == files.end()) return nullptr;
-        auto* stream = new KMemoryStream;
+        auto stream = std::make_unique<KMemoryStream>();
         stream->Write(found->second.data(), static_cast<int64_t>(found->second.size()));
         stream->Seek(0, 0);
         return stream;
@@ -169,10 +169,10 @@ TEST(LargeResourceLibrary, CorruptionIsDetected) {
     KVariant v;
     v.SetInt64(static_cast<int64_t>(definition) + 1);
     child->SetAttribute(KXmlName("filestart"), v);
-    EXPECT_EQ(ExceptionMessage([&] { delete library.OpenResource(*child); }), "Resource library file is corrupt.");
+    EXPECT_EQ(ExceptionMessage([&] { library.OpenResource(*child); }), "Resource library file is corrupt.");
     v.SetInt64(-1);
     child->SetAttribute(KXmlName("filestart"), v);
-    EXPECT_EQ(ExceptionMessage([&] { delete library.OpenResource(*child); }), "Resource library file is corrupt.");
+    EXPECT_EQ(ExceptionMessage([&] { library.OpenResource(*child); }), "Resource library file is corrupt.");
 }
 
 TEST(LargeResourceLibrary, PresetBackupFromFiles) {

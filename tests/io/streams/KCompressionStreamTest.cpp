@@ -4,6 +4,8 @@
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 
+#include "support/ExpectThrows.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -70,15 +72,7 @@ std::vector<std::uint8_t> Decompress(const std::vector<std::uint8_t>& packed, bo
     return out;
 }
 
-void ExpectThrows(auto&& action, const char* message, int code) {
-    try {
-        action();
-        ADD_FAILURE() << "no exception, expected " << message;
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Message(), message);
-        EXPECT_EQ(e.Code(), code);
-    }
-}
+using testsupport::ExpectThrows;
 
 struct TempFile {
     std::string path;

@@ -2,6 +2,8 @@
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KSizeStream.h"
 
+#include "support/ExpectThrows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,15 +59,7 @@ std::vector<Line> ReadLines(KStream& stream, int bufferSize, int count) {
     return lines;
 }
 
-void ExpectThrows(auto&& action, const char* message, int code) {
-    try {
-        action();
-        ADD_FAILURE() << "no exception, expected " << message;
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Message(), message);
-        EXPECT_EQ(e.Code(), code);
-    }
-}
+using testsupport::ExpectThrows;
 
 }  // namespace
 
