@@ -136,7 +136,9 @@ TEST_F(ExpressionTest, DeepTextsAreRefusedBeforeTheStackIsAtRisk) {
     minus += "x";
     EXPECT_NE(Error(minus.c_str()).find("is nested too deeply."), std::string::npos);
     // Well inside the limit both forms still parse.
-    std::string nested = std::string(150, '(') + "x" + std::string(150, ')');
+    std::string nested(301, ')');
+    nested.replace(0, 150, 150, '(');
+    nested[150] = 'x';
     EXPECT_EQ(Evaluate(nested.c_str(), 0.5), 0.5);
 }
 
@@ -151,6 +153,15 @@ TEST_F(ExpressionTest, RandScalesOneSharedDrawPerEvaluation) {
         EXPECT_GE(r, 0.0);
         EXPECT_LE(r, 2.0);
     }
+}
+
+TEST_F(ExpressionTest, OperandsAreEvaluatedRightToLeft) {
+    const auto tree = ParseExpression(KString("rand(1)-rand(1000)"), variables);
+    KRandom48::SetState(777);
+    const double first = KRandom48::Next() / 4294967295.0;
+    const double second = KRandom48::Next() / 4294967295.0;
+    KRandom48::SetState(777);
+    EXPECT_DOUBLE_EQ(tree->Evaluate(variables), second - 1000.0 * first);
 }
 
 TEST_F(ExpressionTest, EvaluationReadsVariablesThroughTheirPointersWithoutAllocating) {
