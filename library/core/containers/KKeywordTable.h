@@ -57,6 +57,16 @@ public:
         return hashLength_;
     }
     const char* Keyword(int32_t index) const { return keywords_[index]; }
+    // The index as built: the keyword held by slot, and the slot that follows
+    // slot on its chain (N ends a chain), for slot 0 .. N - 1.
+    int32_t SlotKeyword(int32_t slot) const {
+        std::call_once(built_, [this] { const_cast<KKeywordTable*>(this)->Build(); });
+        return slotKeyword_[slot];
+    }
+    int32_t SlotNext(int32_t slot) const {
+        std::call_once(built_, [this] { const_cast<KKeywordTable*>(this)->Build(); });
+        return slotNext_[slot];
+    }
 
 private:
     static int32_t Home(int32_t hash) {

@@ -1,0 +1,25 @@
+#pragma once
+// What a parameter link needs of the plug-in whose parameter it drives: the
+// host parameter table that its target index points into, and the lookup of
+// a stored identifier in that table (exact identifier first, then older
+// names and a similarity match). The plug-in's side (or the section that
+// owns the links, on the plug-in's behalf) implements it.
+#include <cstdint>
+
+#include "core/text/KString.h"
+
+class KParameter;
+
+class KLinkTargetHost {
+public:
+    virtual int32_t GetHostParameterCount() const = 0;
+    // The parameter of row index, 0 .. count - 1.
+    virtual KParameter* GetHostParameter(int32_t index) const = 0;
+    // The row of a stored identifier, or -1. When the parameter was found
+    // only through an older form and nameToUpdate is given, that text is
+    // replaced by the identifier of the parameter found.
+    virtual int32_t ResolveParameterName(const KString& name, KString* nameToUpdate) = 0;
+
+protected:
+    ~KLinkTargetHost() = default;
+};

@@ -1,0 +1,181 @@
+#include "modulation/links/ParameterLink.h"
+
+#include <cmath>
+
+#include "core/text/KStringCompare.h"
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlName.h"
+#include "io/xml/KXmlNode.h"
+#include "modulation/links/KLinkTargetHost.h"
+
+namespace {
+
+// Holds a slim lock exclusively for its scope (nothing when told not to).
+class ExclusiveHold {
+public:
+    ExclusiveHold(platform::PlatformSlimLock& lock, bool take) : lock_(take ? &lock : nullptr) {
+        if (lock_ != nullptr) lock_->AcquireExclusive();
+    }
+    ~ExclusiveHold() {
+        if (lock_ != nullptr) lock_->ReleaseExclusive();
+    }
+    ExclusiveHold(const ExclusiveHold&) = delete;
+    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
+
+private:
+    platform::PlatformSlimLock* lock_;
+};
+
+bool SameTextNoCase(const KString& a, const KString& b) { return CompareTextNoCase(a, b) == 0; }
+
+void StoreFlag(KXmlNode& node, const KStoreContext& context, const char* key, bool& value, bool defaultValue) {
+    const KXmlName name(KString::FromLatin1(key));
+    if (context.IsStoring()) {
+        if (value != defaultValue) {
+            KVariant v;
+            v.SetBool(value);
+            node.SetAttribute(name, v);
+        }
+    } else {
+        value = node.HasAttribute(name) ? node.GetAttribute().GetBool() != 0 : defaultValue;
+    }
+}
+
+}  // namespace
+
+ParameterLink::ParameterLink(KLinkTargetHost* owner)
+    : owner_(owner), value_(0.0, owner, &targetIndex_), maxValue_(1.0, owner, &targetIndex_), range_(1.0, 0.0, 1.0) {
+    value_.Define(nullptr, "Value", "", "");
+    maxValue_.Define(nullptr, "MaxValue", "", "");
+    range_.Define(nullptr, "Range", "", "");
+    shape_.SetLine(0.0, 1.0);
+    ShapeChanged();
+}
+
+ParameterLink::~ParameterLink() = default;
+
+void ParameterLink::SetOwner(KLinkTargetHost* owner) {
+    owner_ = owner;
+    value_.SetOwner(owner);
+    maxValue_.SetOwner(owner);
+}
+
+KParameter* ParameterLink::GetTarget() const {
+    if (owner_ == nullptr || targetIndex_ < 0 || targetIndex_ >= owner_->GetHostParameterCount()) return nullptr;
+    return owner_->GetHostParameter(targetIndex_);
+}
+
+bool ParameterLink::Resolve() {
+    if (parameterName_.IsEmpty()) {
+        enabled_ = false;
+        targetIndex_ = 0;
+        return false;
+    }
+    const KString name = parameterName_;
+    targetIndex_ = owner_ != nullptr ? owner_->ResolveParameterName(name, &parameterName_) : -1;
+    return true;
+}
+
+namespace {
+void SetClamped(KParameterDouble& parameter, double v) {
+    const double x = std::isnan(v) ? 0.0 : std::fmax(0.0, std::fmin(1.0, v));
+    parameter.DoubleValue().Set(x);
+    parameter.SyncProcessingValue();
+}
+}  // namespace
+
+void ParameterLink::SetValue(double v) { SetClamped(value_, v); }
+void ParameterLink::SetMaxValue(double v) { SetClamped(maxValue_, v); }
+void ParameterLink::SetRange(double v) { SetClamped(range_, v); }
+
+void ParameterLink::ShapeChanged() { shape_.Evaluate(shapeEvaluator_, false, true); }
+
+void ParameterLink::CompileExpression(bool lockHeld) {
+    {
+        ExclusiveHold hold(expressionLock_, !lockHeld);
+        if (expression_ != nullptr && SameTextNoCase(expression_->GetCompiledText(), expressionText_)) return;
+    }
+    // Parsing allocates and may fail; it runs outside the lock on an object
+    // nobody else sees, and only the finished object is swapped in.
+    auto fresh = std::make_unique<ParameterExpression>();
+    fresh->Compile(expressionText_);
+    {
+        ExclusiveHold hold(expressionLock_, !lockHeld);
+        expression_.swap(fresh);
+    }
+    // fresh now holds the old object, freed outside the lock.
+}
+
+void ParameterLink::Store(KXmlNode& node, const KStoreContext& context) {
+    const bool storing = context.IsStoring();
+    StoreFlag(node, context, "ParameterEnabled", enabled_, true);
+
+    const KXmlName nameKey("ParameterName");
+    if (storing) {
+        KVariant v;
+        v.SetText(parameterName_);
+        node.SetAttribute(nameKey, v);
+    } else {
+        parameterName_ = node.HasAttribute(nameKey) ? node.GetAttribute().GetString() : KString();
+        if (parameterName_.IsEmpty()) {
+            enabled_ = false;
+            targetIndex_ = 0;
+            return;
+        }
+        Resolve();
+    }
+
+    const KXmlName displayKey("Name");
+    if (storing) {
+        if (!name_.IsEmpty()) {
+            KVariant v;
+            v.SetText(name_);
+            node.SetAttribute(displayKey, v);
+        }
+    } else {
+        name_ = node.HasAttribute(displayKey) ? node.GetAttribute().GetString() : KString();
+    }
+
+    value_.StoreAs(node, context, value_.GetIdentifier(), 0.5);
+    maxValue_.StoreAs(node, context, maxValue_.GetIdentifier(), 1.0);
+    range_.StoreAs(node, context, range_.GetIdentifier(), 1.0);
+
+    const KXmlName rangeKey("FullRange");
+    if (storing) {
+        KVariant v;
+        v.SetInteger(rangeMode_);
+        node.SetAttribute(rangeKey, v);
+    } else {
+        rangeMode_ = node.HasAttribute(rangeKey) ? node.GetAttribute().GetInteger() : 0;
+    }
+
+    StoreFlag(node, context, "Invert", invert_, false);
+    StoreFlag(node, context, "UseFirstRange", useFirstRange_, false);
+    StoreFlag(node, context, "ParameterExpressionEnabled", expressionEnabled_, false);
+    StoreFlag(node, context, "ParameterExpressionPostProcess", postProcess_, false);
+
+    const KXmlName expressionKey("ParameterExpression");
+    if (storing) {
+        if (!SameTextNoCase(expressionText_, KString("x"))) {
+            KVariant v;
+            v.SetText(expressionText_);
+            node.SetAttribute(expressionKey, v);
+        }
+    } else {
+        expressionText_ = node.HasAttribute(expressionKey) ? node.GetAttribute().GetString() : KString("x");
+    }
+
+    if (!storing && !node.HasSubItem(KString("Shape"))) {
+        if (expressionEnabled_) CompileExpression(false);
+        return;
+    }
+    StoreFlag(node, context, "ShapeEnabled", shapeEnabled_, false);
+    if (shapeEnabled_) {
+        KXmlNode* child = node.GetOrAddSubItem(KString("Shape"));
+        KStoreContext childContext;
+        childContext.flags = context.flags & 3u;
+        shape_.Store(*child, childContext, true);
+        if (!storing) ShapeChanged();
+    }
+    if (!storing && expressionEnabled_) CompileExpression(false);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// ParameterLink: one link from a source (a multiparameter, a modulator, a
+// MIDI controller) to a target parameter of the plug-in. It names its target
+// by identifier, keeps the host table row that the name resolves to, and
+// carries what shapes the source value on its way: a shape curve, a range
+// (Value, MaxValue, Range and a range mode), an inversion and an optional
+// expression applied before or after the range.
+//
+// Threads and locks. The expression object and its variables are guarded by
+// the link's own expression lock, held for compiling (only while the new
+// tree is swapped in), for each variable refresh and for each evaluation;
+// none of these holds is long, so the audio thread's waits stay short. The
+// shape evaluator is not locked: only propagation uses it, and the source
+// serialises that. Resolve and SetOwner run under the source's own lock,
+// taken by the callers.
+//
+// Every value that the mapping gives is a finite position 0..1: results of
+// shapes and expressions are clamped at each step, and NaN counts as 0.
+#include <cstdint>
+#include <memory>
+
+#include "core/text/KString.h"
+#include "dsp/envelopes/KEnvelope.h"
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
+#include "modulation/links/KLinkRangeMode.h"
+#include "modulation/links/KLinkTargetParameter.h"
+#include "modulation/links/ParameterExpression.h"
+#include "platform/system/PlatformSlimLock.h"
+#include "plugin/values/units/KValuePercent.h"
+
+class KLinkTargetHost;
+class KLinkVariableSource;
+class KXmlNode;
+struct KStoreContext;
+
+class ParameterLink {
+public:
+    explicit ParameterLink(KLinkTargetHost* owner);
+    virtual ~ParameterLink();
+    ParameterLink(const ParameterLink&) = delete;
+    ParameterLink& operator=(const ParameterLink&) = delete;
+
+    // Both directions. Reading an empty "ParameterName" gives a disabled link
+    // with target row 0 and reads nothing further; otherwise the target is
+    // resolved at once and, when enabled, the expression compiled (its
+    // KException passes to the caller, the link keeping a consistent state).
+    void Store(KXmlNode& node, const KStoreContext& context);
+
+    // With a name: the target row from the owner (the name may be rewritten
+    // to the identifier found), true. Without: disabled, row 0, false.
+    bool Resolve();
+    // Puts the owner back (the section's relink); the row stays as it is.
+    void SetOwner(KLinkTargetHost* owner);
+
+    // Makes the compiled expression match the expression text (a text equal
+    // to the compiled one, letter case aside, is not compiled again). The
+    // new text compiles into a fresh object that replaces the old one only
+    // on success: after a failure the link keeps its previous expression
+    // whole (or none), and the parser's KException passes on.
+    void CompileExpression(bool lockHeld);
+
+    // The target position for source x (see KLinkRangeMode). firstLink is the
+    // first link of the same source; its range is used when this link is not
+    // the first and asks for it (UseFirstRange).
+    double MapValue(double x, const ParameterLink* firstLink, bool isFirst);
+    // Shape, inversion and range, without the expression and its clamp.
+    double MapShapeAndRange(double x);
+    // The inverse for Meter multiparameters: the source position that shows
+    // target position x. The second form refreshes the expression's
+    // variables first, under the same hold of the expression lock.
+    double MapMeterValue(double x);
+    double MapMeterValue(double x, const KLinkVariableSource& variables);
+    // Refreshes the expression's variables under the expression lock; false
+    // when the link has no enabled, compiled, non-identity expression.
+    bool RefreshExpressionVariables(const KLinkVariableSource& variables);
+
+    // The target's parameter: the owner's row at the target index, or nullptr.
+    KParameter* GetTarget() const;
+
+    KLinkTargetHost* GetOwner() const { return owner_; }
+    int32_t GetTargetIndex() const { return targetIndex_; }
+    void SetTargetIndex(int32_t index) { targetIndex_ = index; }
+    const KString& GetParameterName() const { return parameterName_; }
+    void SetParameterName(const KString& name) { parameterName_ = name; }
+    const KString& GetName() const { return name_; }
+    void SetName(const KString& name) { name_ = name; }
+    KLinkTargetParameter& ValueParameter() { return value_; }
+    KLinkTargetParameter& MaxValueParameter() { return maxValue_; }
+    KParameterDouble& RangeParameter() { return range_; }
+    double GetValue() const { return value_.DoubleValue().Get(); }
+    double GetMaxValue() const { return maxValue_.DoubleValue().Get(); }
+    double GetRange() const { return range_.DoubleValue().Get(); }
+    // Values are clamped into 0..1.
+    void SetValue(double v);
+    void SetMaxValue(double v);
+    void SetRange(double v);
+    // KLinkRangeMode as stored; other numbers are kept and map to Value.
+    int32_t GetRangeMode() const { return rangeMode_; }
+    void SetRangeMode(int32_t mode) { rangeMode_ = mode; }
+    bool GetInvert() const { return invert_; }
+    void SetInvert(bool on) { invert_ = on; }
+    bool GetUseFirstRange() const { return useFirstRange_; }
+    void SetUseFirstRange(bool on) { useFirstRange_ = on; }
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool on) { enabled_ = on; }
+    bool IsShapeEnabled() const { return shapeEnabled_; }
+    void SetShapeEnabled(bool on) { shapeEnabled_ = on; }
+    KEnvelope& Shape() { return shape_; }
+    // Rebuilds the shape evaluator after the shape was edited.
+    void ShapeChanged();
+    const KString& GetExpressionText() const { return expressionText_; }
+    // Takes effect with the next CompileExpression.
+    void SetExpressionText(const KString& text) { expressionText_ = text; }
+    bool IsExpressionEnabled() const { return expressionEnabled_; }
+    void SetExpressionEnabled(bool on) { expressionEnabled_ = on; }
+    bool IsPostProcess() const { return postProcess_; }
+    void SetPostProcess(bool on) { postProcess_ = on; }
+    // The compiled expression (nullptr before the first compilation); read it
+    // only under the expression lock.
+    const ParameterExpression* GetExpression() const { return expression_.get(); }
+    platform::PlatformSlimLock& ExpressionLock() { return expressionLock_; }
+
+private:
+    // The expression of x under one hold of the lock; x when none applies.
+    double ApplyExpression(double x);
+    bool ExpressionApplies() const {
+        return expressionEnabled_ && expression_ != nullptr && !expression_->IsIdentity();
+    }
+    double MeterRange(double x) const;
+
+    KLinkTargetHost* owner_;
+    int32_t targetIndex_ = 0;
+    KString parameterName_;
+    KString name_;
+    KLinkTargetParameter value_;
+    KLinkTargetParameter maxValue_;
+    KParameterDoubleOf<KValuePercent> range_;
+    int32_t rangeMode_ = static_cast<int32_t>(KLinkRangeMode::ToMaxValue);
+    bool invert_ = false;
+    bool useFirstRange_ = false;
+    bool enabled_ = true;
+    bool shapeEnabled_ = false;
+    KEnvelope shape_;
+    KEnvelopeEvaluator shapeEvaluator_;
+    std::unique_ptr<ParameterExpression> expression_;
+    KString expressionText_ = "x";
+    platform::PlatformSlimLock expressionLock_{};
+    bool expressionEnabled_ = false;
+    bool postProcess_ = false;
+};
