@@ -5,7 +5,7 @@
 
 #include "dsp/simd/filters/IirSectionKernels.h"
 
-KBiquadFilter::~KBiquadFilter() { delete pairState; }
+KBiquadFilter::~KBiquadFilter() = default;
 
 KBiquadFilter::KBiquadFilter(const KBiquadFilter& other) { CopyDesignFrom(other); }
 
@@ -39,20 +39,19 @@ double* KBiquadFilter::BlockMatrixStorage() {
 }
 
 KBiquadPairState* KBiquadFilter::PrepareSectionPair(KBiquadFilter* other, double* stateA, double* stateB) {
-    if (pairState != nullptr && changed == 0 && other->changed == 0) return pairState;
+    if (pairState != nullptr && changed == 0 && other->changed == 0) return pairState.get();
     if (pairState == nullptr) {
         // A zeroed block is a valid pair state, its lock included.
-        auto* block = new KBiquadPairState;
-        std::memset(static_cast<void*>(block), 0, sizeof(KBiquadPairState));
-        pairState = block;
+        pairState = std::make_unique<KBiquadPairState>();
+        std::memset(static_cast<void*>(pairState.get()), 0, sizeof(KBiquadPairState));
         // The two records take on their fourth-order meaning: start from silence.
         if (stateA != nullptr) std::memset(stateA, 0, kBiquadStateSize * sizeof(double));
         if (stateB != nullptr) std::memset(stateB, 0, kBiquadStateSize * sizeof(double));
     }
     if (blockMatrix == nullptr || changed != 0) SimdKernels::IirSectionBlockMatrix(this);
     if (other->blockMatrix == nullptr || other->changed != 0) SimdKernels::IirSectionBlockMatrix(other);
-    SimdKernels::IirPairFromSections(pairState, this, other);
-    return pairState;
+    SimdKernels::IirPairFromSections(pairState.get(), this, other);
+    return pairState.get();
 }
 
 const char* KBiquadFilterTypeName(int type) {

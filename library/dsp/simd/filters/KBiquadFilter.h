@@ -13,6 +13,8 @@
 
 #include "dsp/simd/filters/KBiquadPairState.h"
 
+#include <memory>
+
 class KBiquadFilter {
 public:
     KBiquadFilter() = default;
@@ -59,8 +61,8 @@ public:
     double alpha = 0.0;  // sin(w0) / (2 Q)
     double w0 = 0.0;     // 2 pi frequency / sampleRate
     alignas(8) unsigned char blockArea[24 * sizeof(double) + 32] = {};
-    double* blockMatrix = nullptr;          // inside blockArea; null until built
-    KBiquadPairState* pairState = nullptr;  // owned; null until first needed
+    double* blockMatrix = nullptr;                // inside blockArea; null until built
+    std::unique_ptr<KBiquadPairState> pairState;  // null until first needed
 
 private:
     void CopyDesignFrom(const KBiquadFilter& other);
