@@ -290,7 +290,7 @@ std::unique_ptr<KResourcePacker> KLargeResourceLibrary::OpenResource(const KXmlN
             source = &packer->zlib_;
         }
     }
-    packer->size_.Attach(source, fileSize, false, false);
+    packer->size_.Attach(source, fileSize, false);
     return packer;
 }
 

@@ -4,20 +4,23 @@
 
 KSizeStream::~KSizeStream() { Release(); }
 
-void KSizeStream::Attach(KStream* source, std::int64_t size, bool seekable, bool owns) {
+void KSizeStream::Attach(KStream* source, std::int64_t size, bool seekable) {
     Release();
     source_ = source;
     size_ = size < 0 ? 0 : size;
     position_ = 0;
-    seekable_ = seekable ? 1 : 0;
-    owns_ = owns ? 1 : 0;
+    seekable_ = seekable;
     base_ = seekable && source != nullptr ? source->GetPosition() : 0;
 }
 
+void KSizeStream::Attach(std::unique_ptr<KStream> source, std::int64_t size, bool seekable) {
+    Attach(source.get(), size, seekable);
+    owned_ = std::move(source);
+}
+
 void KSizeStream::Release() {
-    if (owns_) delete source_;
     source_ = nullptr;
-    owns_ = 0;
+    owned_.reset();
 }
 
 std::int64_t KSizeStream::Read(void* buffer, std::int64_t count) {

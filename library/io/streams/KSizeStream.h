@@ -3,6 +3,8 @@
 // position when attached.
 #include "io/streams/KStream.h"
 
+#include <memory>
+
 class KSizeStream : public KStream {
 public:
     KSizeStream() = default;
@@ -10,8 +12,11 @@ public:
     KSizeStream(const KSizeStream&) = delete;
     KSizeStream& operator=(const KSizeStream&) = delete;
 
-    void Attach(KStream* source, std::int64_t size, bool seekable, bool owns);
-    // Deletes an owned source, else forgets it.
+    // A borrowed source: the caller keeps it alive while attached.
+    void Attach(KStream* source, std::int64_t size, bool seekable);
+    // An owned source, destroyed on release.
+    void Attach(std::unique_ptr<KStream> source, std::int64_t size, bool seekable);
+    // Destroys an owned source, else forgets it.
     void Release();
 
     KStream* GetSubstream() override { return source_; }
@@ -27,8 +32,8 @@ public:
 
 private:
     KStream* source_ = nullptr;
-    std::uint8_t owns_ = 0;
-    std::uint8_t seekable_ = 0;
+    std::unique_ptr<KStream> owned_;
+    bool seekable_ = false;
     std::int64_t base_ = 0;
     std::int64_t position_ = 0;
     std::int64_t size_ = 0;

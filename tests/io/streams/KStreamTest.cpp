@@ -5,6 +5,7 @@
 #include "support/ExpectThrows.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cstring>
 #include <string>
@@ -246,7 +247,7 @@ TEST(KMemoryStream, AttachDetachFree) {
 TEST(KSizeStream, WindowWritesAndThrowsPastItsEnd) {
     KMemoryStream target;
     KSizeStream window;
-    window.Attach(&target, 10, false, false);
+    window.Attach(&target, 10, false);
     ExpectThrows([&] { window.Write("0123456789AB", 12); },
                  "The stream cannot be written, because its size is out of range.", 256);
     EXPECT_EQ(target.GetSize(), 10);
@@ -259,10 +260,11 @@ TEST(KSizeStream, SeekableWindowReadsItsRange) {
     KMemoryStream source;
     source.Write("0123456789", 10);
     source.Seek(3, 0);
-    auto* owned = new KSizeStream();
-    owned->Attach(&source, 4, true, false);
+    auto inner = std::make_unique<KSizeStream>();
+    inner->Attach(&source, 4, true);
+    KSizeStream* owned = inner.get();
     KSizeStream outer;
-    outer.Attach(owned, 4, true, true);  // deletes the inner window
+    outer.Attach(std::move(inner), 4, true);  // destroys the inner window
     char buffer[8] = {};
     EXPECT_EQ(outer.Read(buffer, 8), 4);
     EXPECT_STREQ(buffer, "3456");
