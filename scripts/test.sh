@@ -7,8 +7,10 @@ bash scripts/setup.sh
 only=()
 case "$variant" in
   asan) export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ;;
-  # The thread-heavy runtime lives in platform and core: the race checker runs those.
-  tsan) export TSAN_OPTIONS=halt_on_error=1; only=(platform core) ;;
+  # The race checker runs the thread-heavy code: the runtime (platform, core)
+  # and the plug-in's cross-thread paths (parameter changes, undo, link
+  # expressions).
+  tsan) export TSAN_OPTIONS=halt_on_error=1; only=(platform core plugin modulation) ;;
 esac
 if [ ${#only[@]} -gt 0 ]; then
   bash scripts/build.sh "$variant" "${only[@]/#/test_}"

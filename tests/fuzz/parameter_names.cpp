@@ -28,9 +28,9 @@ testsupport::HostParameterPlugin& Plugin() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
-    std::u16string units;
-    for (size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-    const KString name = KString::FromUtf16(units);
+    KString name;
+    for (size_t i = 0; i + 1 < size; i += 2)
+        name.Append(KString::FromChar(static_cast<char16_t>(data[i] | (data[i + 1] << 8))));
     testsupport::HostParameterPlugin& plugin = Plugin();
     KString resolved;
     const int32_t row = plugin.ResolveParameterName(name, &resolved);
