@@ -130,6 +130,23 @@ void KAudioPlugin::PassExtraChannels(float** inputs, float** outputs, int32_t co
 void KAudioPlugin::ApplyLimiter(float** outputs, int32_t count) {
     const int32_t used = std::min(usedHostChannels_, static_cast<int32_t>(limiterState_.size() / 2));
     const double release = limiterRelease_;
+    if (used == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
+        // The two envelopes are independent chains: run them side by side.
+        float* a = outputs[0];
+        float* b = outputs[1];
+        double ea = limiterState_[1], eb = limiterState_[3];
+        for (int32_t i = 0; i < count; ++i) {
+            const double xa = std::fabs(static_cast<double>(a[i]));
+            const double xb = std::fabs(static_cast<double>(b[i]));
+            ea = xa > ea ? xa : (ea - xa) * release + xa;
+            eb = xb > eb ? xb : (eb - xb) * release + xb;
+            if (ea >= kLimiterCeiling) a[i] = static_cast<float>(a[i] * (kLimiterCeiling / ea));
+            if (eb >= kLimiterCeiling) b[i] = static_cast<float>(b[i] * (kLimiterCeiling / eb));
+        }
+        limiterState_[1] = ea;
+        limiterState_[3] = eb;
+        return;
+    }
     for (int32_t c = 0; c < used; ++c) {
         float* out = outputs[c];
         if (out == nullptr) continue;
