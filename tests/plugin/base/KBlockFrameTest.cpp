@@ -110,7 +110,7 @@ TEST_F(BlockFrameTest, BypassFadeLastsFiftyMilliseconds) {
             break;
         }
     }
-    EXPECT_NEAR(firstDry, 2400, 1);
+    EXPECT_EQ(firstDry, 2400);
     EXPECT_NEAR(rendered[1200], 0.5f, 1e-3f);
     for (std::size_t i = static_cast<std::size_t>(firstDry); i < rendered.size(); ++i) ASSERT_EQ(rendered[i], 1.0f);
     // Fully bypassed without latency the DSP is no longer run.
@@ -447,6 +447,43 @@ TEST_F(BlockFrameTest, NoHeapCallsPerBlock) {
             EXPECT_EQ(counter.Frees(), 0u);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, LatencyChangeRebuildsTheDelayLinesAfterAQuarterSecond) {
+    Make();
+    Configure();
+    ASSERT_EQ(plugin->GetDryDelayCount(), 0);
+    plugin->latency = 64;
+    plugin->Fire(plugin->LatencyChanged(), 1);
+    ASSERT_EQ(plugin->GetLatencyRecheck(), 12000);
+    for (int32_t k = 0; k < 187; ++k) Run(64, 0.5f, 0.5f);
+    EXPECT_EQ(plugin->GetDryDelayCount(), 0);  // 11968 samples: not yet
+    Run(64, 0.5f, 0.5f);
+    EXPECT_EQ(plugin->GetDryDelayCount(), 2);
+    EXPECT_EQ(plugin->GetDryDelay(0)->length, 64);
+    EXPECT_EQ(plugin->GetTotalLatency(), 64);
+    EXPECT_EQ(plugin->GetLatencyRecheck(), KAudioPlugin::kNoLatencyCheck);
+    EXPECT_EQ(adapter->GetLatencyCheck(), 1);  // the interface's timer reports it
+}
+
+TEST_F(BlockFrameTest, LatencyRebuildWaitsWhileTheLocksAreBusy) {
+    Make();
+    Configure();
+    plugin->latency = 32;
+    plugin->Fire(plugin->LatencyChanged(), 1);
+    for (int32_t k = 0; k < 187; ++k) Run(64, 0.5f, 0.5f);
+    {
+        ForeignHold hold(*plugin);
+        Run(64, 0.5f, 0.5f);
+        EXPECT_EQ(plugin->GetDryDelayCount(), 0);
+        EXPECT_EQ(plugin->GetLatencyRecheck(), 0);  // tried again at the next block
+    }
+    Run(64, 0.5f, 0.5f);
+    EXPECT_EQ(plugin->GetDryDelayCount(), 2);
 }
 
 }  // namespace
