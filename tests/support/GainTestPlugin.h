@@ -3,6 +3,7 @@
 // by a gain, or writes a fixed value instead; it records every sub-block
 // (start, length, notes delivered before it) without allocating, and counts
 // the note-ons its MIDI processor received.
+#include "core/errors/KException.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/midi/KMIDIProcessorBase.h"
 
@@ -34,6 +35,7 @@ public:
                                                                   GetTransport().position};
         }
         ++subBlockCount;
+        if (throwAt == subBlockCount - 1) throw KException(KString("DSP failure"), KException::InvalidData);
         const int32_t stride = GetChannelStride();
         const int32_t width = GetProcessedChannelCount();
         const int32_t pairs = inputs != nullptr ? std::min(GetInputBusCount(), GetOutputBusCount()) : 0;
@@ -55,6 +57,8 @@ public:
     bool fixedOutput = false;
     float fixedValue = 0.0f;
     int32_t latency = 0;
+    // The sub-block (index since ClearLog) whose DSP throws a KException; -1 none.
+    int32_t throwAt = -1;
     int32_t blocks = 0;
     int32_t notes = 0;
     std::array<SubBlock, 64> subBlocks{};

@@ -487,3 +487,50 @@ TEST_F(BlockFrameTest, LatencyRebuildWaitsWhileTheLocksAreBusy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, AThrowingSubBlockLeavesTheNextOneRunning) {
+    Make(2, 256);
+    Configure();
+    Run(16, 0.5f, 0.5f);
+    plugin->ClearLog();
+    plugin->gain = 2.0f;
+    plugin->throwAt = 1;
+    Run(1000, 0.5f, 0.5f);
+    EXPECT_EQ(plugin->subBlockCount, 4);
+    EXPECT_EQ(outL[100], 1.0f);   // first sub-block
+    EXPECT_EQ(outL[300], -9.0f);  // the throwing one wrote nothing
+    EXPECT_EQ(outL[600], 1.0f);   // and the next ran normally
+}
+
+TEST_F(BlockFrameTest, WithoutInputBusesTheDspGetsNullInputs) {
+    struct Generator : GainTestPlugin {
+        void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+            sawNull = inputs == nullptr;
+            GainTestPlugin::ProcessBasicPlugin(inputs, outputs, count);
+        }
+        bool sawNull = false;
+    };
+    auto p = std::make_unique<Generator>();
+    Generator* g = p.get();
+    g->SetBusCounts(0, 1);
+    adapter = std::make_unique<TestHostAdapter>(std::move(p));
+    g->Options().sleepSetting = false;
+    adapter->Configure(48000.0, 2, 2);
+    g->fixedOutput = true;
+    g->fixedValue = 0.125f;
+    std::vector<float> ol(64, -1.0f), orr(64, -1.0f);
+    adapter->Process({}, {ol.data(), orr.data()}, 64);
+    EXPECT_TRUE(g->sawNull);
+    EXPECT_EQ(ol[5], 0.125f);
+    // Lock busy: a generator's outputs are silenced.
+    {
+        ForeignHold hold(*g);
+        adapter->Process({}, {ol.data(), orr.data()}, 64);
+    }
+    EXPECT_EQ(ol[5], 0.0f);
+    EXPECT_EQ(orr[5], 0.0f);
+}
+
+}  // namespace
