@@ -271,7 +271,9 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     } release{copy};
     if (hasInputs && (inputs[0] == outputs[0] || GetEffectiveChannelMode() != 0)) {
         copy = AllocatePooledBuffer(count * 4 * used * inputBuses_);
-        std::copy(inputs, inputs + slots, safeInputs);
+        // The caller's table has a stride of slots per input bus only.
+        std::fill(safeInputs, safeInputs + slots, nullptr);
+        std::copy(inputs, inputs + inputBuses_ * channelStride_, safeInputs);
         float* base = static_cast<float*>(copy->data);
         for (int32_t b = 0; b < inputBuses_; ++b) {
             for (int32_t c = 0; c < used; ++c) {

@@ -171,8 +171,9 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
 
     float* in[kMaxFrameChannelPointers] = {};
     float* out[kMaxFrameChannelPointers] = {};
-    if (hasInputs) std::copy(inputs, inputs + slots, in);
-    std::copy(outputs, outputs + slots, out);
+    // The tables passed in hold the slots of their own buses only.
+    if (hasInputs) std::copy(inputs, inputs + inputBuses_ * channelStride_, in);
+    std::copy(outputs, outputs + outputBuses_ * channelStride_, out);
 
     // The in-place transforms of the first bus work on a copy, so the
     // buffers the frame passed in keep the input ("AuditionDifference" and
@@ -209,8 +210,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
                     !channelEnabled_[static_cast<std::size_t>(c)]) {
                     continue;
                 }
-                if (hasInputs) in[b * channelStride_ + k] = inputs[b * channelStride_ + c];
-                out[b * channelStride_ + k] = outputs[b * channelStride_ + c];
+                if (hasInputs && b < inputBuses_) in[b * channelStride_ + k] = inputs[b * channelStride_ + c];
+                if (b < outputBuses_) out[b * channelStride_ + k] = outputs[b * channelStride_ + c];
                 ++k;
             }
             for (; k < used; ++k) {

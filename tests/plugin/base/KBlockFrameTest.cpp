@@ -534,3 +534,37 @@ TEST_F(BlockFrameTest, WithoutInputBusesTheDspGetsNullInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, SidechainInputsWithOneOutputBus) {
+    // Two input buses, one output bus: the tables the host passes differ in
+    // length, and no path may read past the shorter one.
+    for (int32_t mode : {0, 3, 11}) {
+        auto p = std::make_unique<GainTestPlugin>();
+        plugin = p.get();
+        plugin->SetBusCounts(2, 1);
+        plugin->Options().maxChannels = 4;
+        adapter = std::make_unique<TestHostAdapter>(std::move(p));
+        plugin->SetChannelMode(mode);
+        plugin->Surround().channelEnabled[1] = 0;
+        plugin->Settings().auditionDifference = true;
+        adapter->Configure(48000.0, 2, 2);
+        plugin->gain = 2.0f;
+        const int32_t stride = plugin->GetChannelStride();
+        std::vector<float> l(64, 0.5f), r(64, 0.25f), sl(64, 1.0f), sr(64, 1.0f), ol(64), orr(64);
+        std::vector<float*> ins(static_cast<std::size_t>(2 * stride), nullptr);
+        std::vector<float*> outs(static_cast<std::size_t>(stride), nullptr);
+        ins[0] = l.data();
+        ins[1] = r.data();
+        ins[static_cast<std::size_t>(stride)] = sl.data();
+        ins[static_cast<std::size_t>(stride) + 1] = sr.data();
+        outs[0] = ol.data();
+        outs[1] = orr.data();
+        adapter->Process(ins, outs, 64);
+        // "AuditionDifference": what the DSP added to the left channel.
+        EXPECT_FLOAT_EQ(ol[10], mode == 3 ? 0.375f : 0.5f) << mode;
+    }
+}
+
+}  // namespace
