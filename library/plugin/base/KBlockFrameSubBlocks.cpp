@@ -240,6 +240,11 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         float* outStep[kMaxFrameChannelPointers];
         std::copy(in, in + slots, inStep);
         std::copy(out, out + slots, outStep);
+        // The transport moves on between sub-blocks for whatever reads it
+        // inside the block; the next block starts from the block's own
+        // start again, so a host without positions is not counted twice.
+        const double blockPosition = transport_.position;
+        const int64_t blockSamplePosition = transport_.samplePosition;
         int32_t remaining = count;
         int32_t length = first;
         while (remaining > 0) {
@@ -264,6 +269,9 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             }
         }
         if (ramps_ != nullptr) ramps_->Finish();
+        transport_.position = blockPosition;
+        transport_.samplePosition = blockSamplePosition;
+        midi_->Transport() = transport_;
     }
 
     if (stereoMode) ApplyChannelModeOutput(hasInputs ? in : nullptr, out, mode, count);

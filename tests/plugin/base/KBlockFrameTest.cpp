@@ -568,3 +568,21 @@ TEST_F(BlockFrameTest, SidechainInputsWithOneOutputBus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, HostWithoutPositionsCountsEachBlockOnce) {
+    Make(2, 256);
+    Configure();
+    KTransportInfo& t = adapter->Transport();
+    t.tempo = 120.0;
+    t.position = -1.0;
+    t.samplePosition = -1;
+    for (int32_t k = 0; k < 4; ++k) Run(1000, 0.5f, 0.5f);
+    // Four blocks were applied; the fourth starts after three of them.
+    EXPECT_NEAR(plugin->GetTransport().position, 3 * 1000 * 2.0 / 48000.0, 1e-9);
+    EXPECT_EQ(plugin->GetTransport().samplePosition, 3000);
+    EXPECT_EQ(plugin->GetTransport().flags & KTransportInfo::kPositionJumped, 0);
+}
+
+}  // namespace
