@@ -248,19 +248,20 @@ TEST_F(BlockFrameTest, BusyLockPassesTheInputThroughAndKeepsTheFade) {
     EXPECT_NEAR(outL[0], fade, 1e-3f);
 }
 
+// L = 1, R = 0.5 (M = 0.75, S = 0.25) through a DSP that doubles the
+// channels it processes.
+struct ModeCase {
+    int32_t mode;
+    float left;
+    float right;
+};
+constexpr ModeCase kModeCases[] = {
+    {0, 2.0f, 1.0f},  {1, 2.0f, 0.5f}, {2, 1.0f, 1.0f}, {3, 1.75f, 1.25f}, {4, 1.25f, 0.25f}, {5, 2.0f, 1.0f},
+    {6, 2.0f, -1.0f}, {7, 2.0f, 0.0f}, {8, 0.0f, 1.0f}, {9, 1.5f, 1.5f},   {10, 0.5f, -0.5f},
+};
+
 TEST_F(BlockFrameTest, EveryStereoChannelMode) {
-    // L = 1, R = 0.5 (M = 0.75, S = 0.25) through a DSP that doubles the
-    // channels it processes.
-    struct Case {
-        int32_t mode;
-        float left;
-        float right;
-    };
-    const Case cases[] = {
-        {0, 2.0f, 1.0f},  {1, 2.0f, 0.5f}, {2, 1.0f, 1.0f}, {3, 1.75f, 1.25f}, {4, 1.25f, 0.25f}, {5, 2.0f, 1.0f},
-        {6, 2.0f, -1.0f}, {7, 2.0f, 0.0f}, {8, 0.0f, 1.0f}, {9, 1.5f, 1.5f},   {10, 0.5f, -0.5f},
-    };
-    for (const Case& c : cases) {
+    for (const ModeCase& c : kModeCases) {
         Make();
         plugin->SetChannelMode(c.mode);
         Configure();
@@ -274,19 +275,16 @@ TEST_F(BlockFrameTest, EveryStereoChannelMode) {
     }
 }
 
-TEST_F(BlockFrameTest, ChannelModesInPlace) {
-    for (int32_t mode = 0; mode <= 10; ++mode) {
+TEST_F(BlockFrameTest, ChannelModesInPlaceGiveTheSameOutput) {
+    for (const ModeCase& c : kModeCases) {
         Make();
-        plugin->SetChannelMode(mode);
+        plugin->SetChannelMode(c.mode);
         Configure();
-        plugin->gain = 1.0f;
+        plugin->gain = 2.0f;
         std::vector<float> l(128, 1.0f), r(128, 0.5f);
         adapter->Process({l.data(), r.data()}, {l.data(), r.data()}, 128);
-        // Identity DSP: the modes that keep both channels give the input back.
-        if (mode <= 6 && mode != 6) {
-            EXPECT_FLOAT_EQ(l[90], 1.0f) << mode;
-            EXPECT_FLOAT_EQ(r[90], 0.5f) << mode;
-        }
+        EXPECT_FLOAT_EQ(l[90], c.left) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(r[90], c.right) << "mode " << c.mode;
     }
 }
 
