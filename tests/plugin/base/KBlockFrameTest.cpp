@@ -584,3 +584,20 @@ TEST_F(BlockFrameTest, HostWithoutPositionsCountsEachBlockOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, PassedChannelOfAModeIsDelayedByTheLatency) {
+    Make();
+    plugin->latency = 10;
+    plugin->SetChannelMode(1);  // "Left": the right channel passes through
+    Configure();
+    ASSERT_EQ(plugin->GetModeDelayCount(), 1);
+    std::vector<float> l(64, 0.0f), r(64), ol(64), orr(64);
+    for (int32_t i = 0; i < 64; ++i) r[static_cast<std::size_t>(i)] = 1.0f + i;
+    adapter->Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+    for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(orr[static_cast<std::size_t>(i)], 0.0f);
+    for (int32_t i = 10; i < 64; ++i) EXPECT_EQ(orr[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(i - 10)]);
+}
+
+}  // namespace
