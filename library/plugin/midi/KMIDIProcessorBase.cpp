@@ -54,6 +54,10 @@ void KMIDIProcessorBase::EnsureChannelArrays(int32_t channel) {
 
 void KMIDIProcessorBase::RecountNote(int32_t note) {
     Hold hold(lock_);
+    Recount(note);
+}
+
+void KMIDIProcessorBase::Recount(int32_t note) {
     const std::size_t n = static_cast<std::size_t>(note & 127);
     int32_t deferred = 0, sounding = 0;
     for (const ChannelNotes& channel : channels_) {
@@ -110,7 +114,7 @@ void KMIDIProcessorBase::ProcessNotePerformCore(KMIDINoteEvent& event, bool perf
             ResetAll();
             return;
         }
-        RecountNote(static_cast<int32_t>(note));
+        Recount(static_cast<int32_t>(note));
         if (perform) ProcessNote(event);
     });
 }
@@ -121,7 +125,7 @@ void KMIDIProcessorBase::ReleaseInstance(int32_t offset, double time, int32_t ch
     int32_t& n = counts_[static_cast<std::size_t>(kChannelTotals + channel)];
     c = std::max(c - 1, 0);
     n = std::max(n - 1, 0);
-    RecountNote(note);
+    Recount(note);
     KMIDINoteEvent off;
     off.offset = offset;
     off.time = time;
@@ -164,7 +168,7 @@ void KMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double time) {
                     off.channelCount = n;
                     ProcessNoteRelease(off);
                 }
-                RecountNote(note);
+                Recount(note);
             }
             n = 0;
         }

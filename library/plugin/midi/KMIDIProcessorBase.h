@@ -122,6 +122,8 @@ private:
         std::array<int32_t, kNotes> latched{};
         std::array<int32_t, kNotes> sounding{};
     };
+    // RecountNote without taking the lock (callers hold it).
+    void Recount(int32_t note);
     // One pedal-released instance of a note: counts lowered, note-off delivered.
     void ReleaseInstance(int32_t offset, double time, int32_t channel, int32_t note);
     void SustainRelease(int32_t offset, double time);
