@@ -304,6 +304,9 @@ private:
     void PassThrough(float** inputs, float** outputs, int32_t count);
     KAutomationTiming GetAutomationTiming() const override;
     bool SleepPermitted() const;
+    // True when no used channel of the buses holds a sample above 1e-8
+    // (a null table counts as silent).
+    bool BusesSilent(float** channels, int32_t buses, int32_t count) const;
     void SetupFrame();
     void RecheckLatency(int32_t count);
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);

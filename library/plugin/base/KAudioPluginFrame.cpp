@@ -102,19 +102,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     if (count <= 0) return;
     const bool maySleep = SleepPermitted();
     if (maySleep && asleep_ && midiQueue_.Empty()) {
-        bool silent = true;
-        if (inputs != nullptr) {
-            for (int32_t b = 0; b < inputBuses_ && silent; ++b) {
-                for (int32_t c = 0; c < usedHostChannels_; ++c) {
-                    const float* in = inputs[b * channelStride_ + c];
-                    if (in != nullptr && SimdKernels::VectorF32_01(in, count, 1e-8f) != 0) {
-                        silent = false;
-                        break;
-                    }
-                }
-            }
-        }
-        if (silent) {
+        if (BusesSilent(inputs, inputBuses_, count)) {
             const int32_t slots = std::max(channelStride_, usedHostChannels_);
             for (int32_t b = 0; b < outputBuses_; ++b) {
                 for (int32_t c = 0; c < slots; ++c) {

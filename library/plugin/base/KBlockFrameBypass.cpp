@@ -162,28 +162,19 @@ void KAudioPlugin::ApplyLimiter(float** outputs, int32_t count) {
     }
 }
 
-bool KAudioPlugin::UpdateSleepState(float** inputs, float** outputs, int32_t count) {
-    bool silent = true;
-    for (int32_t b = 0; b < outputBuses_ && silent; ++b) {
+bool KAudioPlugin::BusesSilent(float** channels, int32_t buses, int32_t count) const {
+    if (channels == nullptr) return true;
+    for (int32_t b = 0; b < buses; ++b) {
         for (int32_t c = 0; c < usedHostChannels_; ++c) {
-            const float* out = outputs[b * channelStride_ + c];
-            if (out != nullptr && SimdKernels::VectorF32_01(out, count, 1e-8f) != 0) {
-                silent = false;
-                break;
-            }
+            const float* x = channels[b * channelStride_ + c];
+            if (x != nullptr && SimdKernels::VectorF32_01(x, count, 1e-8f) != 0) return false;
         }
     }
-    if (inputs != nullptr) {
-        for (int32_t b = 0; b < inputBuses_ && silent; ++b) {
-            for (int32_t c = 0; c < usedHostChannels_; ++c) {
-                const float* in = inputs[b * channelStride_ + c];
-                if (in != nullptr && SimdKernels::VectorF32_01(in, count, 1e-8f) != 0) {
-                    silent = false;
-                    break;
-                }
-            }
-        }
-    }
+    return true;
+}
+
+bool KAudioPlugin::UpdateSleepState(float** inputs, float** outputs, int32_t count) {
+    const bool silent = BusesSilent(outputs, outputBuses_, count) && BusesSilent(inputs, inputBuses_, count);
     if (!silent) {
         asleep_ = false;
         sleepCountdown_ = SleepCountdownSamples();

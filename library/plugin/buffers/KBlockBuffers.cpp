@@ -37,6 +37,13 @@ void CentrePass(const float* leftIn, const float* rightIn, float* leftOut, float
     if (rightIn != rightOut) KVec::Move(rightIn, rightOut, count);
 }
 
+// The rendered curve when there is one, else scratch filled with the constant.
+float* RenderedOrConstant(float* rendered, double value, float* scratch, int32_t count) {
+    if (rendered != nullptr) return rendered;
+    KVec::Set(static_cast<float>(value), scratch, count);
+    return scratch;
+}
+
 void CopyOrAdd(int32_t channels, float* const* input, float* const* output, int32_t count, bool add) {
     for (int32_t c = 0; c < channels; ++c) {
         if (add) {
@@ -308,16 +315,8 @@ void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double po
         }
         return;
     }
-    float* pos = renderedPosition;
-    if (pos == nullptr) {
-        pos = scratchPosition;
-        KVec::Set(static_cast<float>(position), pos, count);
-    }
-    float* law = renderedLaw;
-    if (law == nullptr) {
-        law = scratchLaw;
-        KVec::Set(static_cast<float>(lawDb), law, count);
-    }
+    float* pos = RenderedOrConstant(renderedPosition, position, scratchPosition, count);
+    float* law = RenderedOrConstant(renderedLaw, lawDb, scratchLaw, count);
     KVec::AddC(law, -6.0f, law, count);
     KVec::MulCInPlace(kDbToLnF, law, count);
     KVec::Exp(law, law, count);
@@ -363,17 +362,9 @@ void ApplyModulatedGainAndPanorama(int32_t channels, float* renderedGain, double
         }
         return;
     }
-    float* g = renderedGain;
-    if (g == nullptr) {
-        g = scratchGain;
-        KVec::Set(static_cast<float>(gain), g, count);
-    }
+    float* g = RenderedOrConstant(renderedGain, gain, scratchGain, count);
     KVec::SqrInPlace(g, count);
-    float* pos = renderedPosition;
-    if (pos == nullptr) {
-        pos = scratchPosition;
-        KVec::Set(static_cast<float>(position), pos, count);
-    }
+    float* pos = RenderedOrConstant(renderedPosition, position, scratchPosition, count);
     for (int32_t i = 0; i < count; ++i) {
         const float l = input[0][i], r = input[1][i], p = pos[i], k = g[i];
         const float lo = p >= 0.0f ? k * (1.0f - p) * l : k * (l - p * r);
