@@ -13,27 +13,15 @@
 #include "../tests/support/TestHostAdapter.h"
 #include "platform/vector/KVec.h"
 #include "plugin/oversampling/KOversampler.h"
+#include "support/FrameBenchSupport.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
 
-std::vector<float> Noise(int n) {
-    std::vector<float> v(static_cast<std::size_t>(n));
-    unsigned seed = 1;
-    for (float& x : v) {
-        seed = seed * 1664525u + 1013904223u;
-        x = static_cast<float>((seed >> 8) * (1.0 / 16777216.0) - 0.5);
-    }
-    return v;
-}
+std::vector<float> Noise(int n) { return benchsupport::Noise(n, 1u); }
 
-void SetNsPerFrame(benchmark::State& state, int64_t framesPerIteration) {
-    state.SetItemsProcessed(state.iterations() * framesPerIteration);
-    // Seconds per stereo frame, printed with its SI prefix ("2.3n" = 2.3 ns).
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * framesPerIteration),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+using benchsupport::SetNsPerFrame;
 
 void BM_Baseline_CopyStereo(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -11,11 +11,14 @@
 // Threads: set-up, attach and the option setters run on the host's GUI or
 // main thread under the plug-in's locks; ProcessPlugin runs on the audio
 // thread and never waits for a reconfiguration (it passes the block through).
+#include "dsp/dynamics/KAutoGainControl.h"
 #include "dsp/filters/KDelayLine.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/base/KChannelModes.h"
+#include "plugin/base/KPluginMIDIProcessor.h"
 #include "plugin/base/KTransportInfo.h"
 #include "plugin/hostparams/KSyncGroup.h"
+#include "plugin/midi/KMIDIEventQueue.h"
 #include "plugin/options/KGlobalSettings.h"
 #include "plugin/options/KPluginOptions.h"
 #include "plugin/oversampling/KOversampler.h"
@@ -161,6 +164,48 @@ public:
     void ApplyTransport(const KTransportInfo& transport);
     const KTransportInfo& GetTransport() const { return transport_; }
 
+    // --- inside the frame (KBlockFrame*.cpp) ------------------------------------------
+    // The bypass mixer: the dry input (delayed by the latency when asked and
+    // dry delay lines exist) into the output, crossfaded with what the output
+    // holds while a bypass transition runs (50 ms).
+    void MixDry(float** inputs, float** outputs, int32_t count, bool useLatencyDelay);
+    // Silence detection after a processed block; true when the plug-in fell asleep.
+    bool UpdateSleepState(float** inputs, float** outputs, int32_t count);
+    // Recomputes the latency; with rebuild the delay lines are rebuilt under
+    // both locks (taken without waiting: false when they are busy, or when
+    // PrepareLatencyUpdate says no).
+    bool UpdateLatencyIfChanged(bool rebuild, bool force);
+    // The block at the processing rate: channel mode, then the one sub-block
+    // scheduler: sub-blocks end at MIDI events, at the points of the host's
+    // scheduled parameter changes (whose interpolation runs before each
+    // sub-block) and at the modulation block size; output options.
+    void ProcessSubBlocks(float** inputs, float** outputs, int32_t count);
+    // One sub-block: PrepareBlock (the parameter update), then
+    // ProcessBasicPlugin. Never lets an exception out.
+    void ProcessAudio(float** inputs, float** outputs, int32_t count);
+    // Delivers the MIDI events due now; answers the length of the next
+    // sub-block, with limitByAutomation no longer than the next point of a
+    // scheduled parameter change.
+    int32_t TakeDueMIDIEvents(int32_t count, bool limitByAutomation);
+    // Queues an incoming event at a host sample offset (processing samples:
+    // offset x factor + half the up-filter delay).
+    void ScheduleMIDIEvent(int32_t offset, const uint8_t* message);
+    // Sends MIDI to the host at an offset of the current sub-block.
+    void SendMIDIEvent(int32_t offset, const uint8_t* message);
+    KMIDIProcessor& MIDIProcessor() { return *midi_; }
+    KMIDIEventQueue& MIDIQueue() { return midiQueue_; }
+    int32_t GetSubBlockStart() const { return subBlockStart_; }
+    float GetBypassFade() const { return bypassFade_; }
+    bool GetBypassState() const { return bypassState_; }
+    // The channel mode in effect (surround modes count as 0 without room for them).
+    int32_t GetEffectiveChannelMode() const;
+    std::vector<double>& SurroundOutputGains() { return channelFactors_; }
+    // The framework-wide "PluginSleepOnSilence" option (on by default).
+    static void SetPluginSleepOnSilence(bool on);
+    static bool GetPluginSleepOnSilence();
+    // The tempo the last processed block of any plug-in ran at.
+    static double GetLastTempo();
+
     // --- global parameters ---------------------------------------------------------
     // None is in the parameter list or public; the global settings store
     // keeps them under their own keys.
@@ -257,10 +302,22 @@ private:
     void ProcessFrame(float** inputs, float** outputs, int32_t count);
     // The dry input into the output (lock busy).
     void PassThrough(float** inputs, float** outputs, int32_t count);
-    // The plug-in's DSP over one block at the processing rate, in pieces
-    // that end where scheduled parameter changes must take effect.
-    void ProcessAutomatedBlock(float** inputs, float** outputs, int32_t count);
     KAutomationTiming GetAutomationTiming() const override;
+    bool SleepPermitted() const;
+    // True when no used channel of the buses holds a sample above 1e-8
+    // (a null table counts as silent).
+    bool BusesSilent(float** channels, int32_t buses, int32_t count) const;
+    void SetupFrame();
+    void RecheckLatency(int32_t count);
+    void PassExtraChannels(float** inputs, float** outputs, int32_t count);
+    void ApplyLimiter(float** outputs, int32_t count);
+    void FeedDryDelays(float** inputs, int32_t count);
+    void ApplyChannelModeOutput(float** inputs, float** outputs, int32_t mode, int32_t count);
+    void PassSurroundChannels(float** inputs, float** outputs, int32_t count);
+    void SubtractInput(float** inputs, float** outputs, int32_t count);
+    // The scheduled parameter changes over a block (processing samples)
+    // that runs no sub-blocks (fully bypassed, or too many channels).
+    void SettleAutomation(int32_t count);
 
     void OnOversamplingNormalChanged(const KParameterEvent&);
     void OnOversamplingOfflineChanged(const KParameterEvent&);
@@ -334,4 +391,12 @@ private:
 
     KTransportInfo transport_;
     KEvent<KParameterChangedPayload> parameterChanged_;
+
+    // The frame's own state.
+    bool bypassState_ = false;
+    float bypassFade_ = 1.0f;
+    int32_t subBlockStart_ = 0;
+    KMIDIEventQueue midiQueue_;
+    std::unique_ptr<KPluginMIDIProcessor> midi_;
+    KAutoGainControl agc_;
 };

@@ -19,7 +19,6 @@
 #include "plugin/hostparams/KAutomationQueue.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterTable.h"
-#include "plugin/hostparams/KMidiEventQueue.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/parameters/base/KParameterOwner.h"
 #include "plugin/undo/KUndoChangeQueue.h"
@@ -193,8 +192,6 @@ public:
     void ApplyControllerValue(int32_t row, double value);
     void DropAutomationEvents(int32_t row);
     void ClearAutomationEvents();
-    void ScheduleMIDIEvent(int32_t offset, const uint8_t message[4]);
-    KMidiEventQueue& MidiEventQueue() { return midiQueue_; }
     const KAutomationQueue& AutomationEvents() const { return automation_; }
     bool GetSampleAccurateEvents() const { return sampleAccurateEvents_; }
     void SetSampleAccurateEvents(bool on) { sampleAccurateEvents_ = on; }
@@ -413,7 +410,6 @@ private:
     KPluginEvent missingParameterReport_;
     bool editorOpen_ = false;
     KAutomationQueue automation_;
-    KMidiEventQueue midiQueue_;
     bool sampleAccurateEvents_ = true;
     KUndoList undoList_;
     KUndoChangeQueue undoQueue_;

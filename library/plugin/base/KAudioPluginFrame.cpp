@@ -1,23 +1,57 @@
-// The road of one block through KAudioPlugin: the non-blocking locks, the
-// transport, the parameter update, oversampling around the plug-in's DSP and
-// the final clamp. This is the frame's core; bypass fades, dry delays, sleep,
-// the limiter and automatic gain ride on it.
+// The road of one block through KAudioPlugin: sleep on silence, the
+// non-blocking locks, the transport, the bypass transition, input protection
+// for hosts that process in place, oversampling around the sub-blocks,
+// automatic gain, the safety limiter, dry mixing, the final clamp and the
+// deferred latency re-check.
 #include "core/errors/KException.h"
+#include "core/locks/KLockGuard.h"
+#include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/base/KBlockFrameLimits.h"
 #include "plugin/host/KAudioPluginInterface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
-// Channel pointer tables of the oversampled road live on the stack.
-constexpr int32_t kMaxChannelPointers = 256;
 constexpr float kOutputLimit = 100000.0f;
+std::atomic<bool> g_pluginSleepOnSilence{true};
 
 }  // namespace
+
+void KAudioPlugin::SetPluginSleepOnSilence(bool on) { g_pluginSleepOnSilence.store(on, std::memory_order_relaxed); }
+
+bool KAudioPlugin::GetPluginSleepOnSilence() { return g_pluginSleepOnSilence.load(std::memory_order_relaxed); }
+
+void KPluginMIDIProcessor::SendMIDIEvent(int32_t offset, const uint8_t* message) {
+    plugin_.SendMIDIEvent(offset, message);
+}
+
+void KAudioPlugin::SetupFrame() {
+    // Everything the audio thread touches gets its room here.
+    agc_.Delay = GetLatencySamples();
+    agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
+    midi_->SetLock(&StateLock());
+    midi_->SetSampleRate(processingRate_ > 0.0 ? processingRate_ : 48000.0);
+    midi_->Transport() = transport_;
+    midi_->Reset();
+    midiQueue_.Clear();
+    subBlockStart_ = 0;
+    if (limiterState_.size() < static_cast<std::size_t>(usedHostChannels_) * 2) {
+        limiterState_.assign(static_cast<std::size_t>(usedHostChannels_) * 2, 0.0);
+    }
+}
+
+int32_t KAudioPlugin::GetEffectiveChannelMode() const {
+    int32_t mode = channelMode_;
+    if (mode < 0 || mode >= kChannelModeCount) return 0;
+    if (mode >= static_cast<int32_t>(KChannelMode::Surround) && options_.maxChannels < 3) return 0;
+    return mode;
+}
 
 void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
     KTransportInfo& p = transport_;
@@ -56,10 +90,41 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
     }
     p.flags = flags;
     previousPosition_ = p.position;
+    midi_->Transport() = p;
+}
+
+bool KAudioPlugin::SleepPermitted() const {
+    return GetPluginSleepOnSilence() && settings_.sleepOnSilence && sleepAllowed_ &&
+           (options_.sleepAllowedAsChild || parent_ == nullptr);
 }
 
 void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
     if (count <= 0) return;
+    const bool maySleep = SleepPermitted();
+    if (maySleep && asleep_ && midiQueue_.Empty()) {
+        if (BusesSilent(inputs, inputBuses_, count)) {
+            const int32_t slots = std::max(channelStride_, usedHostChannels_);
+            for (int32_t b = 0; b < outputBuses_; ++b) {
+                for (int32_t c = 0; c < slots; ++c) {
+                    if (float* out = outputs[b * channelStride_ + c]) KVec::Zero(out, count);
+                }
+            }
+            // Asleep, the plug-in still keeps time.
+            if (ProcessingLock().Lock(false, false, false)) {
+                ApplyTransport(transport);
+                previousBlockLength_ = count;
+                PrepareBlockSizes(count * std::max(factorInUse_, 1));
+                ProcessingLock().Unlock(false);
+            }
+            RecheckLatency(count);
+            return;
+        }
+    }
+    if (asleep_) {
+        asleep_ = false;
+        sleepCountdown_ = SleepCountdownSamples();
+        sleepPhase_ = false;
+    }
     if (!ProcessingLock().Lock(false, false, false)) {
         if (outputs == nullptr || outputs[0] == nullptr) return;
         PassThrough(inputs, outputs, count);
@@ -86,29 +151,57 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
                     if (out != nullptr) SimdKernels::VectorF32_06(out, out, count, -kOutputLimit, kOutputLimit);
                 }
             }
+            if (maySleep) UpdateSleepState(inputs, outputs, count);
         } catch (const KException&) {
             // The block ends with what was written so far.
         }
     }
-    // The deferred latency re-check: the host hears of a change from the
-    // interface's timer, never from the audio thread.
+    RecheckLatency(count);
+}
+
+void KAudioPlugin::RecheckLatency(int32_t count) {
     int32_t recheck = latencyRecheck_.load(std::memory_order_relaxed);
-    if (recheck >= 0) {
-        recheck -= count;
-        latencyRecheck_.store(recheck, std::memory_order_relaxed);
-        if (recheck < 0) {
-            if (PrepareLatencyUpdate()) {
-                SetTotalLatency(GetLatencySamples());
-                if (KAudioPluginInterface* link = GetHostLink()) link->SetLatencyCheck(1);
-                CancelLatencyCheck();
-            } else {
-                latencyRecheck_.store(0, std::memory_order_relaxed);
-            }
-        }
+    if (recheck < 0) return;
+    recheck -= count;
+    latencyRecheck_.store(recheck, std::memory_order_relaxed);
+    if (recheck >= 0) return;
+    if (UpdateLatencyIfChanged(true, false)) {
+        // The host hears of the change from the interface's timer, never
+        // from the audio thread.
+        if (KAudioPluginInterface* link = GetHostLink()) link->SetLatencyCheck(1);
+    } else {
+        latencyRecheck_.store(0, std::memory_order_relaxed);
     }
 }
 
+bool KAudioPlugin::UpdateLatencyIfChanged(bool rebuild, bool force) {
+    if (rebuild && !PrepareLatencyUpdate()) return false;
+    const int32_t total = GetLatencySamples();
+    if (force || total != GetTotalLatency()) {
+        if (rebuild) {
+            // Never wait on the audio thread: a busy reconfiguration means
+            // trying again at the next block.
+            if (!ProcessingLock().Lock(false, true, false)) return false;
+            if (!StateLock().Lock(false, true, false)) {
+                ProcessingLock().Unlock(true);
+                return false;
+            }
+            PrepareDelayLines();
+            agc_.Delay = total;
+            agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
+            StateLock().Unlock(true);
+            ProcessingLock().Unlock(true);
+        }
+        SetTotalLatency(total);
+    }
+    CancelLatencyCheck();
+    return true;
+}
+
 void KAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t count) {
+    // A reconfiguration holds the plug-in: the dry input goes out as it is.
+    // The bypass fade stays where it was, and nothing is mixed with the
+    // output buffers, which nobody wrote in this block.
     const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
     for (int32_t b = 0; b < outputBuses_; ++b) {
         for (int32_t c = 0; c < usedHostChannels_; ++c) {
@@ -126,47 +219,109 @@ void KAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t count) {
 
 void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) {
     previousBlockLength_ = count;
-    PrepareBlockSizes(count);
-    PrepareBlock();
-    const int32_t factor = factorInUse_;
-    const int32_t buses = std::max(inputBuses_, outputBuses_);
-    const int32_t slots = buses * channelStride_;
-    if (factor < 2 || !oversampler_ || slots > kMaxChannelPointers ||
-        static_cast<int32_t>(oversamplerChannels_.size()) < buses * usedHostChannels_) {
-        ProcessAutomatedBlock(inputs, outputs, count);
+    const bool bypass = bypass_.Get();
+    if (bypass != bypassState_) {
+        bypassState_ = bypass;
+        bypassFade_ = 0.0f;
+    }
+    if (!settings_.smartBypass) bypassFade_ = 1.0f;
+    PassExtraChannels(inputs, outputs, count);
+    if (bypassState_ &&
+        (!settings_.smartBypass || (dryDelays_.empty() && static_cast<double>(bypassFade_) >= kFadeComplete))) {
+        MixDry(inputs, outputs, count, true);
+        SettleAutomation(count * std::max(factorInUse_, 1));
         return;
     }
-    float* upInputs[kMaxChannelPointers] = {};
-    float* upOutputs[kMaxChannelPointers] = {};
-    int32_t state = 0;
-    for (int32_t b = 0; b < buses; ++b) {
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
-            KOversamplerChannel& channel = *oversamplerChannels_[static_cast<std::size_t>(state++)];
-            const float* in = (inputs != nullptr && b < inputBuses_) ? inputs[b * channelStride_ + c] : nullptr;
-            if (inputBuses_ > 0) {
-                oversampler_->Upsample(channel, in, count);
-                upInputs[b * channelStride_ + c] = in != nullptr ? channel.UpsampledInput() : nullptr;
-            } else {
-                oversampler_->PrepareOutput(channel, count);
-            }
-            upOutputs[b * channelStride_ + c] = channel.OversampledOutput();
+    PrepareBlockSizes(count);
+    const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
+    const int32_t used = usedHostChannels_;
+    if (agcEnabled_) {
+        if (hasInputs) {
+            agc_.MeasureInput(inputs, count, used);
+        } else {
+            agc_.InputWindow.sum = 0.05;
+            agc_.InputWindow.scale = 1.0;
         }
     }
-    ProcessAutomatedBlock(inputBuses_ > 0 ? upInputs : nullptr, upOutputs, count * factor);
-    state = 0;
-    for (int32_t b = 0; b < buses; ++b) {
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
-            KOversamplerChannel& channel = *oversamplerChannels_[static_cast<std::size_t>(state++)];
-            if (b < outputBuses_ && outputs[b * channelStride_ + c] != nullptr) {
-                oversampler_->Downsample(channel, outputs[b * channelStride_ + c], count, false);
+    const int32_t buses = std::max(inputBuses_, outputBuses_);
+    const int32_t slots = buses * channelStride_;
+    if (slots > kMaxFrameChannelPointers) {
+        // More channel slots than the frame's tables hold: the block passes dry.
+        PassThrough(inputs, outputs, count);
+        SettleAutomation(count * std::max(factorInUse_, 1));
+        return;
+    }
+    // Hosts that process in place, and channel modes that rewrite the
+    // input, get a copy of the input, so the dry signal survives.
+    float* safeInputs[kMaxFrameChannelPointers];
+    KPooledBuffer* copy = nullptr;
+    struct Release {
+        KPooledBuffer*& block;
+        ~Release() { ReleasePooledBuffer(block); }
+    } release{copy};
+    if (hasInputs && (inputs[0] == outputs[0] || GetEffectiveChannelMode() != 0)) {
+        copy = AllocatePooledBuffer(count * 4 * used * inputBuses_);
+        // The caller's table has a stride of slots per input bus only.
+        std::fill(safeInputs, safeInputs + slots, nullptr);
+        std::copy(inputs, inputs + inputBuses_ * channelStride_, safeInputs);
+        float* base = static_cast<float*>(copy->data);
+        for (int32_t b = 0; b < inputBuses_; ++b) {
+            for (int32_t c = 0; c < used; ++c) {
+                float*& slot = safeInputs[b * channelStride_ + c];
+                float* target = base + (static_cast<std::ptrdiff_t>(b) * used + c) * count;
+                if (slot != nullptr) {
+                    KVec::Copy(slot, target, count);
+                } else {
+                    KVec::Zero(target, count);
+                }
+                slot = target;
             }
         }
+        inputs = safeInputs;
     }
-    const double ceiling = GetOutputCeiling();
-    if (ceiling >= 0.0 && outputBuses_ > 0) {
-        const float limit = static_cast<float>(ceiling);
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
-            if (float* out = outputs[c]) SimdKernels::VectorF32_06(out, out, count, -limit, limit);
+    const int32_t factor = factorInUse_;
+    if (factor >= 2 && oversampler_ && static_cast<int32_t>(oversamplerChannels_.size()) >= buses * used) {
+        float* upInputs[kMaxFrameChannelPointers] = {};
+        float* upOutputs[kMaxFrameChannelPointers] = {};
+        int32_t state = 0;
+        for (int32_t b = 0; b < buses; ++b) {
+            for (int32_t c = 0; c < used; ++c) {
+                KOversamplerChannel& channel = *oversamplerChannels_[static_cast<std::size_t>(state++)];
+                const float* in = (hasInputs && b < inputBuses_) ? inputs[b * channelStride_ + c] : nullptr;
+                if (inputBuses_ > 0) {
+                    oversampler_->Upsample(channel, in, count);
+                    upInputs[b * channelStride_ + c] = in != nullptr ? channel.UpsampledInput() : nullptr;
+                } else {
+                    oversampler_->PrepareOutput(channel, count);
+                }
+                upOutputs[b * channelStride_ + c] = channel.OversampledOutput();
+            }
         }
+        ProcessSubBlocks(inputBuses_ > 0 ? upInputs : nullptr, upOutputs, count * factor);
+        state = 0;
+        for (int32_t b = 0; b < buses; ++b) {
+            for (int32_t c = 0; c < used; ++c) {
+                KOversamplerChannel& channel = *oversamplerChannels_[static_cast<std::size_t>(state++)];
+                if (b < outputBuses_ && outputs[b * channelStride_ + c] != nullptr) {
+                    oversampler_->Downsample(channel, outputs[b * channelStride_ + c], count, false);
+                }
+            }
+        }
+        const double ceiling = GetOutputCeiling();
+        if (ceiling >= 0.0 && outputBuses_ > 0) {
+            const float limit = static_cast<float>(ceiling);
+            for (int32_t c = 0; c < used; ++c) {
+                if (float* out = outputs[c]) SimdKernels::VectorF32_06(out, out, count, -limit, limit);
+            }
+        }
+    } else {
+        ProcessSubBlocks(hasInputs ? inputs : nullptr, outputs, count);
+    }
+    if (agcEnabled_) agc_.ProcessOutput(outputs, count, used);
+    if (limiterActive_ && used > 0 && outputBuses_ > 0) ApplyLimiter(outputs, count);
+    if (bypassState_ || static_cast<double>(bypassFade_) < kFadeComplete) {
+        MixDry(inputs, outputs, count, true);
+    } else {
+        FeedDryDelays(inputs, count);
     }
 }

@@ -50,6 +50,7 @@ void KAudioPlugin::Setup_Locked() {
         UpdateParameters();
         TakeParametersChanged();
         PrepareDelayLines();
+        SetupFrame();
         if (options_.sleepAllowedAsChild || parent_ == nullptr) ResetSleepState();
         // An awake plug-in falls asleep at the first processed block whose
         // input and output are silent.

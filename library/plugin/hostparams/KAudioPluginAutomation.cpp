@@ -1,8 +1,8 @@
 // Parameter values between host and plug-in: values set on the plug-in's
 // side reported to the host (and to undo), gestures, the sweep of every
 // public value after a load, the host's changes scheduled sample-accurately
-// into the next block, controller values, the MIDI event queue, and the
-// interpolation entry points the block frame calls.
+// into the next block, controller values, and the interpolation entry
+// points the sub-block scheduler calls.
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "platform/system/MillisecondClock.h"
@@ -162,13 +162,6 @@ void KAudioPluginBase::DropAutomationEvents(int32_t row) {
 void KAudioPluginBase::ClearAutomationEvents() {
     KLockGuard state(StateLock(), true, true);
     automation_.Clear();
-}
-
-void KAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t message[4]) {
-    KGuardedVoid("ScheduleMIDIEvent", [&] {
-        const KAutomationTiming timing = GetAutomationTiming();
-        midiQueue_.Add(offset * timing.factor + timing.halfDelay, message);
-    });
 }
 
 int32_t KAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxPiece, int32_t finePiece) {

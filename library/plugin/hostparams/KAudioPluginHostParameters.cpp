@@ -1,20 +1,12 @@
 // KAudioPlugin's share of the host parameters: the rows of the global
 // parameters, the public selection, the path and log of the plug-in tree,
 // the ParameterChanged event, children's rows, the sync groups, and the
-// block's pieces between scheduled parameter changes.
+// timing the scheduled parameter changes are placed by.
 #include "core/locks/KLockGuard.h"
-#include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/parameters/base/KParameter.h"
 
 #include <algorithm>
-
-namespace {
-
-// Channel pointer tables of the pieces live on the stack.
-constexpr int32_t kMaxPieceChannels = 256;
-
-}  // namespace
 
 void KAudioPlugin::AddHostParameters() {
     KAudioPluginBase::AddHostParameters();
@@ -79,44 +71,4 @@ KAutomationTiming KAudioPlugin::GetAutomationTiming() const {
     timing.asleep = asleep_;
     timing.applyAtOnce = applyAtOnce_.load(std::memory_order_acquire);
     return timing;
-}
-
-void KAudioPlugin::ProcessAutomatedBlock(float** inputs, float** outputs, int32_t count) {
-    SetLastBlockTime(platform::TimeGetTime());
-    applyAtOnce_.store(false, std::memory_order_release);
-    int32_t maxPiece = std::max(modulationBlockSize_, 1);
-    const int32_t finePiece = std::max(minModulationBlockSize_, 1);
-    int32_t first = InterpolationPrepare(count, maxPiece, finePiece);
-    if (first < 2) first = 1;
-    const int32_t buses = std::max(inputBuses_, outputBuses_);
-    const int32_t slots = buses * channelStride_;
-    if (first >= count || slots > kMaxPieceChannels) {
-        InterpolationProcess(count, count);
-        PrepareBlock();
-        ProcessBasicPlugin(inputs, outputs, count);
-        InterpolationFinish();
-        return;
-    }
-    float* in[kMaxPieceChannels] = {};
-    float* out[kMaxPieceChannels] = {};
-    for (int32_t i = 0; i < slots; ++i) {
-        if (inputs != nullptr && i < inputBuses_ * channelStride_) in[i] = inputs[i];
-        if (i < outputBuses_ * channelStride_) out[i] = outputs[i];
-    }
-    int32_t remaining = count;
-    int32_t length = first;
-    while (remaining > 0) {
-        int32_t piece = std::min(length, remaining);
-        if (piece < 2) piece = 1;
-        length = InterpolationProcess(piece, maxPiece);
-        PrepareBlock();
-        ProcessBasicPlugin(inputs != nullptr ? in : nullptr, out, piece);
-        remaining -= piece;
-        if (remaining <= 0) break;
-        for (int32_t i = 0; i < slots; ++i) {
-            if (in[i] != nullptr) in[i] += piece;
-            if (out[i] != nullptr) out[i] += piece;
-        }
-    }
-    InterpolationFinish();
 }

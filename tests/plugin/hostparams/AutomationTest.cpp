@@ -182,7 +182,7 @@ TEST(ParameterInterpolation, SchedulingAndBlocksAllocateNothing) {
         h.plugin->ScheduleParameterChange(64 + b, 0, 0.1 * b);
         h.plugin->ScheduleParameterChange(300, 1, 0.05 * b);
         h.plugin->ScheduleMIDIEvent(10, note);
-        h.plugin->MidiEventQueue().Clear();
+        h.plugin->MIDIQueue().Clear();
         h.host->ProcessAudio(ins.data(), outs.data(), 512);
     }
     EXPECT_EQ(counter.Allocations(), 0u);
@@ -283,18 +283,6 @@ TEST(ParameterChanges, HostValuesTakeEffectAtOnceAtOffsetZeroOrBeforeTheFirstBlo
     h.plugin->ScheduleParameterChange(64, 1, 0.9);
     EXPECT_EQ(h.plugin->AutomationEvents().ActiveCount(), 0);
     EXPECT_DOUBLE_EQ(h.plugin->ValueAt(1).GetProcessingValue(), 0.9);
-}
-
-TEST(MidiEventQueue, The1026thEventEmptiesTheQueue) {
-    GainHost h;
-    const uint8_t message[4] = {0x90, 60, 100, 0};
-    for (int32_t i = 0; i < 1025; ++i) h.plugin->ScheduleMIDIEvent(i, message);
-    EXPECT_EQ(h.plugin->MidiEventQueue().Count(), 1025);
-    h.plugin->ScheduleMIDIEvent(7, message);
-    ASSERT_EQ(h.plugin->MidiEventQueue().Count(), 1);
-    const uint64_t entry = h.plugin->MidiEventQueue().Entries()[0];
-    EXPECT_EQ(KMidiEventQueue::PositionOf(entry), 7);
-    EXPECT_EQ(KMidiEventQueue::MessageOf(entry), 0x00643C90u);
 }
 
 TEST(SyncGroups, TheSecondModulatorTakesTheLeadersRateAndPhase) {

@@ -71,6 +71,8 @@ public:
     bool IsProcessingChanged() const { return processingChanged_ != 0; }
     void ClearProcessingChanged() { processingChanged_ = 0; }
     double GetRampStart() const { return rampStart_; }
+    // The block helpers move the ramp start to the processing value when they begin a ramp.
+    void MoveRampStart(double value) { rampStart_ = value; }
     uint8_t GetContinuousFlags() const { return continuousFlags_; }
     void SetContinuousFlags(uint8_t flags) { continuousFlags_ = flags; }
 

@@ -1,0 +1,195 @@
+// The frame's bypass mixer with its latency-aligned dry signal, the channels
+// the plug-in does not process, the safety limiter and sleep on silence.
+#include "dsp/simd/vector/VectorF32Kernels.h"
+#include "platform/vector/KVec.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/base/KBlockFrameLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool useLatencyDelay) {
+    const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
+    const int32_t used = usedHostChannels_;
+    const bool delayed = useLatencyDelay && !dryDelays_.empty();
+    if (static_cast<double>(bypassFade_) >= kFadeComplete) {
+        for (int32_t b = 0; b < pairs; ++b) {
+            for (int32_t c = 0; c < used; ++c) {
+                const float* in = inputs[b * channelStride_ + c];
+                float* out = outputs[b * channelStride_ + c];
+                if (in == nullptr || out == nullptr) continue;
+                const std::size_t line = static_cast<std::size_t>(b * used + c);
+                if (delayed && line < dryDelays_.size()) {
+                    dryDelays_[line]->Process(in, out, count);
+                } else {
+                    KVec::Move(in, out, count);
+                }
+            }
+        }
+    } else {
+        // A full transition takes 50 ms; t is the weight of the wet signal.
+        float step = static_cast<float>(20.0 / hostSampleRate_);
+        float start = bypassFade_;
+        if (bypassState_) {
+            start = 1.0f - bypassFade_;
+            step = -step;
+        }
+        float t = start;
+        for (int32_t b = 0; b < pairs; ++b) {
+            for (int32_t c = 0; c < used; ++c) {
+                const float* in = inputs[b * channelStride_ + c];
+                float* out = outputs[b * channelStride_ + c];
+                if (in == nullptr || out == nullptr) continue;
+                const std::size_t index = static_cast<std::size_t>(b * used + c);
+                KDelayLine* line = delayed && index < dryDelays_.size() ? dryDelays_[index].get() : nullptr;
+                t = start;
+                if (line != nullptr && line->length > 0 && line->samples.data != nullptr) {
+                    float* ring = line->samples.data;
+                    const int32_t length = line->length;
+                    int32_t p = line->position;
+                    for (int32_t i = 0; i < count; ++i) {
+                        const float dry = ring[p];
+                        ring[p] = in[i];
+                        if (++p >= length) p = 0;
+                        out[i] = (out[i] - dry) * t + dry;
+                        t = std::clamp(t + step, 0.0f, 1.0f);
+                    }
+                    line->position = p;
+                } else {
+                    for (int32_t i = 0; i < count; ++i) {
+                        const float dry = in[i];
+                        out[i] = (out[i] - dry) * t + dry;
+                        t = std::clamp(t + step, 0.0f, 1.0f);
+                    }
+                }
+            }
+        }
+        if (pairs == 0 || used == 0) {
+            // No channel to mix: the transition still runs its course in time.
+            t = std::clamp(start + step * static_cast<float>(count), 0.0f, 1.0f);
+        }
+        bypassFade_ = bypassState_ ? 1.0f - t : t;
+    }
+    for (int32_t b = pairs; b < outputBuses_; ++b) {
+        for (int32_t c = 0; c < used; ++c) {
+            if (float* out = outputs[b * channelStride_ + c]) KVec::Zero(out, count);
+        }
+    }
+}
+
+void KAudioPlugin::FeedDryDelays(float** inputs, int32_t count) {
+    if (dryDelays_.empty() || inputs == nullptr) return;
+    const int32_t pairs = std::min(inputBuses_, outputBuses_);
+    const int32_t used = usedHostChannels_;
+    for (int32_t b = 0; b < pairs; ++b) {
+        for (int32_t c = 0; c < used; ++c) {
+            const std::size_t index = static_cast<std::size_t>(b * used + c);
+            const float* in = inputs[b * channelStride_ + c];
+            if (index >= dryDelays_.size() || in == nullptr) continue;
+            KDelayLine& line = *dryDelays_[index];
+            const int32_t length = line.length;
+            if (length <= 0 || line.samples.data == nullptr) continue;
+            float* ring = line.samples.data;
+            int32_t& p = line.position;
+            if (length > count) {
+                const int32_t m = std::min(count, length - p);
+                KVec::Copy(in, ring + p, m);
+                if (m < count) KVec::Copy(in + m, ring, count - m);
+                p = (p + count) % length;
+            } else {
+                KVec::Copy(in + (count - length), ring, length);
+                p = 0;
+            }
+        }
+    }
+}
+
+void KAudioPlugin::PassExtraChannels(float** inputs, float** outputs, int32_t count) {
+    if (hostChannels_ <= usedHostChannels_) return;
+    const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
+    const int32_t last = std::min(hostChannels_, channelStride_);
+    std::size_t line = 0;
+    for (int32_t b = 0; b < outputBuses_; ++b) {
+        for (int32_t c = usedHostChannels_; c < last; ++c) {
+            float* out = outputs[b * channelStride_ + c];
+            const float* in = b < pairs ? inputs[b * channelStride_ + c] : nullptr;
+            if (b < pairs && line < extraChannelDelays_.size()) {
+                KDelayLine& delay = *extraChannelDelays_[line++];
+                if (in != nullptr && out != nullptr) delay.Process(in, out, count);
+            } else if (out != nullptr) {
+                if (in != nullptr) {
+                    KVec::Move(in, out, count);
+                } else {
+                    KVec::Zero(out, count);
+                }
+            }
+        }
+    }
+}
+
+void KAudioPlugin::ApplyLimiter(float** outputs, int32_t count) {
+    const int32_t used = std::min(usedHostChannels_, static_cast<int32_t>(limiterState_.size() / 2));
+    const double release = limiterRelease_;
+    if (used == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
+        // The two envelopes are independent chains: run them side by side.
+        float* a = outputs[0];
+        float* b = outputs[1];
+        double ea = limiterState_[1], eb = limiterState_[3];
+        for (int32_t i = 0; i < count; ++i) {
+            const double xa = std::fabs(static_cast<double>(a[i]));
+            const double xb = std::fabs(static_cast<double>(b[i]));
+            ea = xa > ea ? xa : (ea - xa) * release + xa;
+            eb = xb > eb ? xb : (eb - xb) * release + xb;
+            if (ea >= kLimiterCeiling) a[i] = static_cast<float>(a[i] * (kLimiterCeiling / ea));
+            if (eb >= kLimiterCeiling) b[i] = static_cast<float>(b[i] * (kLimiterCeiling / eb));
+        }
+        limiterState_[1] = ea;
+        limiterState_[3] = eb;
+        return;
+    }
+    for (int32_t c = 0; c < used; ++c) {
+        float* out = outputs[c];
+        if (out == nullptr) continue;
+        // The envelope includes the current sample, so the ceiling holds
+        // from the first sample on.
+        double e = limiterState_[static_cast<std::size_t>(2 * c + 1)];
+        for (int32_t i = 0; i < count; ++i) {
+            const double a = std::fabs(static_cast<double>(out[i]));
+            e = a > e ? a : (e - a) * release + a;
+            if (e >= kLimiterCeiling) out[i] = static_cast<float>(out[i] * (kLimiterCeiling / e));
+        }
+        limiterState_[static_cast<std::size_t>(2 * c + 1)] = e;
+    }
+}
+
+bool KAudioPlugin::BusesSilent(float** channels, int32_t buses, int32_t count) const {
+    if (channels == nullptr) return true;
+    for (int32_t b = 0; b < buses; ++b) {
+        for (int32_t c = 0; c < usedHostChannels_; ++c) {
+            const float* x = channels[b * channelStride_ + c];
+            if (x != nullptr && SimdKernels::VectorF32_01(x, count, 1e-8f) != 0) return false;
+        }
+    }
+    return true;
+}
+
+bool KAudioPlugin::UpdateSleepState(float** inputs, float** outputs, int32_t count) {
+    const bool silent = BusesSilent(outputs, outputBuses_, count) && BusesSilent(inputs, inputBuses_, count);
+    if (!silent) {
+        asleep_ = false;
+        sleepCountdown_ = SleepCountdownSamples();
+        sleepPhase_ = false;
+        return false;
+    }
+    if (sleepCountdown_ > 0) sleepCountdown_ -= count;
+    if (!sleepPhase_ && sleepCountdown_ <= 0) {
+        sleepPhase_ = true;
+        sleepCountdown_ = GetSleepTail();
+    }
+    if (sleepPhase_ && sleepCountdown_ <= 0 && IsReady()) sleepCountdown_ = kConfirmedSleep;
+    if (sleepCountdown_ == kConfirmedSleep) {
+        asleep_ = true;
+        return true;
+    }
+    return false;
+}

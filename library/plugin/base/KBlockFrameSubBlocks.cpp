@@ -1,0 +1,303 @@
+// The sub-block scheduler of the frame: the channel mode (which channels the
+// DSP sees, in which form), the split of a block at MIDI events, at the points
+// of the host's scheduled parameter changes (their interpolation runs before
+// each sub-block) and at the maximum sub-block length, the transport between
+// sub-blocks, the surround channel mask and gains, and "AuditionDifference".
+#include "core/errors/KGuard.h"
+#include "core/memory/KPooledBuffer.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
+#include "platform/system/MillisecondClock.h"
+#include "platform/vector/KVec.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/base/KBlockFrameLimits.h"
+#include "plugin/host/KAudioPluginInterface.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+using Mode = KChannelMode;
+
+bool Is(int32_t mode, Mode m) { return mode == static_cast<int32_t>(m); }
+
+// Modes whose DSP sees the two channels of a bus in swapped slots.
+bool SwapsChannels(int32_t mode) {
+    return Is(mode, Mode::Right) || Is(mode, Mode::Stereo) || Is(mode, Mode::RightZeroLeft) ||
+           Is(mode, Mode::StereoZeroMono);
+}
+
+// Modes that code left and right as mid and side.
+bool CodesMidSide(int32_t mode) {
+    return Is(mode, Mode::Mono) || Is(mode, Mode::Stereo) || Is(mode, Mode::MonoStereo) ||
+           Is(mode, Mode::MonoZeroStereo) || Is(mode, Mode::StereoZeroMono);
+}
+
+// Modes whose second slot passes the input through, and those that silence it.
+bool PassesSecondSlot(int32_t mode) {
+    return Is(mode, Mode::Left) || Is(mode, Mode::Right) || Is(mode, Mode::Mono) || Is(mode, Mode::Stereo) ||
+           Is(mode, Mode::LeftZeroRight) || Is(mode, Mode::RightZeroLeft);
+}
+
+bool ZeroesSecondSlot(int32_t mode) { return Is(mode, Mode::MonoZeroStereo) || Is(mode, Mode::StereoZeroMono); }
+
+void TransformInput(float*& left, float*& right, int32_t mode, int32_t count) {
+    if (left == nullptr || right == nullptr) return;
+    if (CodesMidSide(mode)) SimdKernels::VectorF32_30(left, right, left, right, count);
+    if (Is(mode, Mode::LeftRightNegated)) SimdKernels::VectorF32_02(right, count);
+    if (Is(mode, Mode::LeftZeroRight)) KVec::Zero(right, count);
+    if (SwapsChannels(mode)) std::swap(left, right);
+    // After the swap the second slot holds the left channel.
+    if (Is(mode, Mode::RightZeroLeft)) KVec::Zero(right, count);
+}
+
+std::atomic<double> g_blockTempo{120.0};
+
+}  // namespace
+
+double KAudioPlugin::GetLastTempo() { return g_blockTempo.load(std::memory_order_relaxed); }
+
+void KAudioPlugin::ScheduleMIDIEvent(int32_t offset, const uint8_t* message) {
+    midiQueue_.Push(offset * std::max(factorInUse_, 1) + halfDelay_, message);
+}
+
+void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
+    if (KAudioPluginInterface* link = GetHostLink()) link->GenerateMIDIEvent(offset + subBlockStart_, message);
+}
+
+int32_t KAudioPlugin::TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
+    if (midiQueue_.Empty()) return count;
+    int32_t delivered = 0;
+    const int32_t queued = midiQueue_.Count();
+    while (delivered < queued && midiQueue_[delivered].offset <= 0) {
+        const KMIDIQueueEntry entry = midiQueue_[delivered++];
+        midi_->ProcessMIDIEvent(0, entry.message.data());
+    }
+    if (delivered < queued) count = std::min(count, midiQueue_[delivered].offset);
+    if (delivered > 0 && limitByAutomation) count = std::min(count, AutomationEvents().NextBoundary());
+    count = std::max(count, 1);
+    midiQueue_.Consume(delivered, count);
+    return count;
+}
+
+void KAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count) {
+    KGuardedVoid("KAudioPlugin::ProcessAudio", [&] {
+        PrepareBlock();
+        ProcessBasicPlugin(inputs, outputs, count);
+    });
+}
+
+void KAudioPlugin::ApplyChannelModeOutput(float** inputs, float** outputs, int32_t mode, int32_t count) {
+    const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
+    for (int32_t b = 0; b < outputBuses_; ++b) {
+        float*& first = outputs[b * channelStride_];
+        float*& second = outputs[b * channelStride_ + 1];
+        if (first == nullptr || second == nullptr) continue;
+        if (PassesSecondSlot(mode)) {
+            const float* in = b < pairs ? inputs[b * channelStride_ + 1] : nullptr;
+            if (in == nullptr) {
+                KVec::Zero(second, count);
+            } else if (static_cast<std::size_t>(b) < modeDelays_.size()) {
+                modeDelays_[static_cast<std::size_t>(b)]->Process(in, second, count);
+            } else {
+                KVec::Move(in, second, count);
+            }
+        } else if (ZeroesSecondSlot(mode)) {
+            KVec::Zero(second, count);
+        }
+        if (PassesSecondSlot(mode) || ZeroesSecondSlot(mode)) ProcessBypassed(second, count, true);
+        if (SwapsChannels(mode)) std::swap(first, second);
+        if (CodesMidSide(mode)) SimdKernels::VectorF32_31(first, second, first, second, count);
+    }
+}
+
+void KAudioPlugin::PassSurroundChannels(float** inputs, float** outputs, int32_t count) {
+    const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
+    const int32_t used = usedHostChannels_;
+    for (int32_t b = 0; b < outputBuses_; ++b) {
+        for (int32_t c = 0; c < used; ++c) {
+            if (static_cast<std::size_t>(c) < channelEnabled_.size() && channelEnabled_[static_cast<std::size_t>(c)]) {
+                continue;
+            }
+            float* out = outputs[b * channelStride_ + c];
+            const float* in = b < pairs ? inputs[b * channelStride_ + c] : nullptr;
+            if (out == nullptr) continue;
+            const std::size_t line = static_cast<std::size_t>(b * used + c);
+            if (in == nullptr) {
+                KVec::Zero(out, count);
+            } else if (line < modeDelays_.size()) {
+                modeDelays_[line]->Process(in, out, count);
+            } else if (in != out) {
+                KVec::Move(in, out, count);
+            }
+        }
+    }
+}
+
+void KAudioPlugin::SubtractInput(float** inputs, float** outputs, int32_t count) {
+    const int32_t pairs = std::min(inputBuses_, outputBuses_);
+    const int32_t used = usedHostChannels_;
+    KPooledBuffer* scratch = auditionDelays_.empty() ? nullptr : AllocatePooledBuffer(count * 4);
+    for (int32_t b = 0; b < pairs; ++b) {
+        for (int32_t c = 0; c < used; ++c) {
+            const float* in = inputs[b * channelStride_ + c];
+            float* out = outputs[b * channelStride_ + c];
+            if (in == nullptr || out == nullptr) continue;
+            const std::size_t line = static_cast<std::size_t>(b * used + c);
+            if (scratch != nullptr && line < auditionDelays_.size()) {
+                float* delayed = static_cast<float*>(scratch->data);
+                auditionDelays_[line]->Process(in, delayed, count);
+                in = delayed;
+            }
+            KVec::Sub(out, in, out, count);
+        }
+    }
+    ReleasePooledBuffer(scratch);
+}
+
+void KAudioPlugin::SettleAutomation(int32_t count) {
+    // A block that runs no DSP still moves the scheduled parameter changes
+    // on: each parameter ends the block at the value the host asked for
+    // there, and no point is left behind for a later block to replay.
+    SetLastBlockTime(platform::TimeGetTime());
+    applyAtOnce_.store(false, std::memory_order_release);
+    int32_t maxStep = count;
+    InterpolationPrepare(count, maxStep, count);
+    InterpolationProcess(count, count);
+    InterpolationFinish();
+}
+
+void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
+    g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+    SetLastBlockTime(platform::TimeGetTime());
+    applyAtOnce_.store(false, std::memory_order_release);
+
+    const int32_t buses = std::max(inputBuses_, outputBuses_);
+    const int32_t slots = buses * channelStride_;
+    const int32_t used = usedHostChannels_;
+    const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
+    int32_t mode = GetEffectiveChannelMode();
+    const bool stereoMode = used == 2 && mode >= 1 && mode <= 10;
+    const bool surroundMode = Is(mode, Mode::Surround) || Is(mode, Mode::Ambisonics);
+
+    float* in[kMaxFrameChannelPointers] = {};
+    float* out[kMaxFrameChannelPointers] = {};
+    // The tables passed in hold the slots of their own buses only.
+    if (hasInputs) std::copy(inputs, inputs + inputBuses_ * channelStride_, in);
+    std::copy(outputs, outputs + outputBuses_ * channelStride_, out);
+
+    // The in-place transforms of the first bus work on a copy, so the
+    // buffers the frame passed in keep the input ("AuditionDifference" and
+    // dry mixing read them).
+    KPooledBuffer* modeCopy = nullptr;
+    if (stereoMode && hasInputs && mode >= 3 && in[0] != nullptr && in[1] != nullptr) {
+        modeCopy = AllocatePooledBuffer(2 * count * 4);
+        float* base = static_cast<float*>(modeCopy->data);
+        KVec::Copy(in[0], base, count);
+        KVec::Copy(in[1], base + count, count);
+        in[0] = base;
+        in[1] = base + count;
+    }
+    PrepareChannels(in, out, count);
+    if (stereoMode) {
+        if (hasInputs) {
+            for (int32_t b = 0; b < inputBuses_; ++b) {
+                TransformInput(in[b * channelStride_], in[b * channelStride_ + 1], mode, count);
+            }
+        }
+        if (SwapsChannels(mode)) {
+            for (int32_t b = 0; b < outputBuses_; ++b) std::swap(out[b * channelStride_], out[b * channelStride_ + 1]);
+        }
+    }
+    // Surround mask: the DSP sees only the enabled channels, moved to the
+    // front of each bus's slots; the others pass through.
+    const bool masked = surroundMode && enabledChannels_ < used;
+    if (masked) {
+        PassSurroundChannels(hasInputs ? inputs : nullptr, outputs, count);
+        for (int32_t b = 0; b < buses; ++b) {
+            int32_t k = 0;
+            for (int32_t c = 0; c < used; ++c) {
+                if (static_cast<std::size_t>(c) >= channelEnabled_.size() ||
+                    !channelEnabled_[static_cast<std::size_t>(c)]) {
+                    continue;
+                }
+                if (hasInputs && b < inputBuses_) in[b * channelStride_ + k] = inputs[b * channelStride_ + c];
+                if (b < outputBuses_) out[b * channelStride_ + k] = outputs[b * channelStride_ + c];
+                ++k;
+            }
+            for (; k < used; ++k) {
+                in[b * channelStride_ + k] = nullptr;
+                out[b * channelStride_ + k] = nullptr;
+            }
+        }
+    }
+
+    // The interpolation of scheduled parameter changes may lower maxStep to
+    // the fine sub-block size (a parameter that asks to be split finely).
+    int32_t maxStep = std::max(modulationBlockSize_, 1);
+    const int32_t minStep = std::max(minModulationBlockSize_, 1);
+    int32_t limit = InterpolationPrepare(count, maxStep, minStep);
+    if (limit < 2) limit = 1;
+    midiQueue_.Sort();
+    const int32_t next = midiQueue_.NextPositiveOffset();
+    const int32_t first = next >= 1 ? std::min(limit, next) : limit;
+    subBlockStart_ = 0;
+    float** inArg = hasInputs ? in : nullptr;
+    if (first >= count) {
+        TakeDueMIDIEvents(count, false);
+        InterpolationProcess(count, count);
+        ProcessAudio(inArg, out, count);
+        InterpolationFinish();
+    } else {
+        float* inStep[kMaxFrameChannelPointers];
+        float* outStep[kMaxFrameChannelPointers];
+        std::copy(in, in + slots, inStep);
+        std::copy(out, out + slots, outStep);
+        // The transport moves on between sub-blocks for whatever reads it
+        // inside the block; the next block starts from the block's own
+        // start again, so a host without positions is not counted twice.
+        const double blockPosition = transport_.position;
+        const int64_t blockSamplePosition = transport_.samplePosition;
+        int32_t remaining = count;
+        int32_t length = first;
+        while (remaining > 0) {
+            int32_t n = std::min(length, remaining);
+            if (n < 2) n = 1;
+            n = std::min(TakeDueMIDIEvents(n, true), remaining);
+            length = InterpolationProcess(n, maxStep);
+            ProcessAudio(hasInputs ? inStep : nullptr, outStep, n);
+            remaining -= n;
+            if (remaining <= 0) break;
+            transport_.samplePosition += n;
+            if (processingRate_ > 0.0) transport_.position += n * transport_.tempo / 60.0 / processingRate_;
+            midi_->Transport() = transport_;
+            subBlockStart_ += n;
+            for (int32_t b = 0; b < buses; ++b) {
+                for (int32_t c = 0; c < used; ++c) {
+                    float*& i = inStep[b * channelStride_ + c];
+                    float*& o = outStep[b * channelStride_ + c];
+                    if (hasInputs && i != nullptr) i += n;
+                    if (o != nullptr) o += n;
+                }
+            }
+        }
+        InterpolationFinish();
+        transport_.position = blockPosition;
+        transport_.samplePosition = blockSamplePosition;
+        midi_->Transport() = transport_;
+    }
+
+    if (stereoMode) ApplyChannelModeOutput(hasInputs ? in : nullptr, out, mode, count);
+    // Surround output gains over the full output table.
+    for (int32_t b = 0; b < outputBuses_; ++b) {
+        for (int32_t c = 0; c < used && static_cast<std::size_t>(c) < channelFactors_.size(); ++c) {
+            const double gain = channelFactors_[static_cast<std::size_t>(c)];
+            float* o = outputs[b * channelStride_ + c];
+            if (gain != 1.0 && o != nullptr) KVec::MulCInPlace(static_cast<float>(gain), o, count);
+        }
+    }
+    if (settings_.auditionDifference && hasInputs) SubtractInput(inputs, outputs, count);
+    ReleasePooledBuffer(modeCopy);
+}

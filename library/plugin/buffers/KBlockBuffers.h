@@ -1,0 +1,73 @@
+#pragma once
+// The block helpers modules call on their channel buffers: copy and clear,
+// multiply by a gain parameter (ramped when it moved), pan a stereo pair
+// (optionally with a law), widen or narrow it, and the modulation-aware forms
+// that take a parameter's per-sample rendering or its one value for the
+// call. Every helper works in place and picks the cheapest form: a ramp, a
+// constant multiply, a copy or nothing.
+//
+// "channels" is the plug-in's processed channel count; arrays hold one float
+// pointer per channel. No helper allocates.
+#include <cstdint>
+
+class KParameterDouble;
+class KRangedValue;
+
+namespace KBlockBuffers {
+
+// Domains of a modulation attachment.
+enum class KModulationDomain : int32_t { Off = 0, LinearFrequency = 1 };
+
+void CopyChannelBuffers(int32_t channels, float* const* source, float* const* destination, int32_t count);
+void ZeroChannelBuffers(int32_t channels, float* const* buffers, int32_t count);
+
+// dst = src x (s + i x d), s and d rounded to single precision first; with
+// add the product is added. Steady gains become a constant multiply, a copy
+// or nothing.
+void MultiplyByRamp(const float* source, float* destination, int32_t count, double start, double step, bool add);
+void MultiplyChannelByParameter(KParameterDouble& gain, const float* source, float* destination, int32_t count,
+                                double scale, bool add);
+void MultiplyByParameter(KParameterDouble& gain, int32_t channels, float* const* buffers, int32_t count, double scale);
+// The ramp's end points raised to the exponent, linear between.
+void MultiplyByParameter(KParameterDouble& gain, int32_t channels, float* const* buffers, int32_t count, double scale,
+                         double exponent);
+void MultiplyByParameterInto(KParameterDouble& gain, int32_t channels, float* const* source, float* const* destination,
+                             int32_t count, double scale, bool add);
+
+// Panorama with gain 1: content moves, it is not attenuated (at +1 the right
+// output carries L + R).
+void ApplyPanorama(KParameterDouble& position, const float* leftIn, const float* rightIn, float* leftOut,
+                   float* rightOut, int32_t count, bool add);
+// The law parameter in dB: 6 dB is no law.
+void ApplyPanoramaWithLaw(KParameterDouble& position, KParameterDouble& law, const float* leftIn, const float* rightIn,
+                          float* leftOut, float* rightOut, int32_t count, bool add);
+void ApplyGainAndPanorama(KParameterDouble& gain, KParameterDouble& position, int32_t channels, float* const* input,
+                          float* const* output, int32_t count, double scale, double positionOffset, bool add);
+// Width on channels 0 and 1 in place; value 0 leaves them unchanged.
+void ApplyWidth(KParameterDouble& width, int32_t channels, float* const* buffers, int32_t count, bool normalise);
+
+// A position of the range moved by one modulation output: the parameter's
+// value for a call when it is modulated at block rate.
+double ModulatedValue(const KRangedValue& value, double min, double max, double baseValue, double modulation,
+                      KModulationDomain domain, bool circular);
+// The level compensation of the modulated width, in dB.
+double WidthCompensationDb(double width);
+
+// The modulation-aware forms: "rendered" is the parameter's per-sample
+// rendering in its own units (the helper may rewrite it), or null when the
+// one value is used for the whole call.
+void ApplyModulatedVolume(int32_t channels, float* renderedDb, double valueDb, float* const* input,
+                          float* const* output, int32_t count, float factor, int32_t channelLimit);
+void ApplyModulatedGain(int32_t channels, float* rendered, double value, float* const* input, float* const* output,
+                        int32_t count, bool add);
+void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double position, float* renderedLaw,
+                            double lawDb, float* const* input, float* const* output, int32_t count, bool add,
+                            float* scratchPosition, float* scratchLaw);
+void ApplyModulatedGainAndPanorama(int32_t channels, float* renderedGain, double gain, float* renderedPosition,
+                                   double position, float* const* input, float* const* output, int32_t count, bool add,
+                                   float* scratchGain, float* scratchPosition);
+// Chunks of chunkLength samples take the width at their first sample.
+void ApplyModulatedWidth(int32_t channels, const float* rendered, double width, float* const* buffers, int32_t count,
+                         int32_t chunkLength);
+
+}  // namespace KBlockBuffers

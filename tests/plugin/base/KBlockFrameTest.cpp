@@ -1,0 +1,678 @@
+// The block frame measured on rendered audio: the bypass crossfade and its
+// latency-aligned dry path, the limiter ceiling, the output clamp, sleep on
+// silence, the lock-busy pass-through, every stereo channel mode, the
+// surround mask, the sub-block split at MIDI events and at the points of
+// scheduled parameter changes, and the allocation-free steady state.
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "support/AllocationCounter.h"
+#include "support/GainTestPlugin.h"
+#include "support/TestHostAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testsupport::GainTestPlugin;
+using testsupport::TestHostAdapter;
+
+class BlockFrameTest : public ::testing::Test {
+protected:
+    void Make(int32_t channels = 2, int32_t requestedBlock = 1024) {
+        auto p = std::make_unique<GainTestPlugin>();
+        plugin = p.get();
+        adapter = std::make_unique<TestHostAdapter>(std::move(p));
+        plugin->SetRequestedBlockSize(requestedBlock);
+        configure = [this, channels] { adapter->Configure(48000.0, channels, channels); };
+    }
+    void Configure() { configure(); }
+    // One stereo block of constant inputs into out (resized to n).
+    void Run(int32_t n, float left, float right) {
+        inL.assign(static_cast<std::size_t>(n), left);
+        inR.assign(static_cast<std::size_t>(n), right);
+        outL.assign(static_cast<std::size_t>(n), -9.0f);
+        outR.assign(static_cast<std::size_t>(n), -9.0f);
+        adapter->Process({inL.data(), inR.data()}, {outL.data(), outR.data()}, n);
+    }
+
+    GainTestPlugin* plugin = nullptr;
+    std::unique_ptr<TestHostAdapter> adapter;
+    std::function<void()> configure;
+    std::vector<float> inL, inR, outL, outR;
+};
+
+TEST_F(BlockFrameTest, LimiterCeilingAndOutputClamp) {
+    struct Case {
+        bool limiter;
+        float dsp;
+        float expected;
+    };
+    const Case cases[] = {
+        {true, 3.0f, static_cast<float>(0.9942600727081299)},
+        {false, 3.0f, 3.0f},
+        {false, 1e6f, 100000.0f},
+        {false, -1e6f, -100000.0f},
+        {true, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        Make();
+        plugin->Settings().limiter = c.limiter;
+        Configure();
+        plugin->fixedOutput = true;
+        plugin->fixedValue = c.dsp;
+        Run(256, 0.1f, 0.1f);
+        for (int32_t i = 0; i < 256; ++i) {
+            ASSERT_FLOAT_EQ(outL[static_cast<std::size_t>(i)], c.expected) << c.dsp << " sample " << i;
+            ASSERT_FLOAT_EQ(outR[static_cast<std::size_t>(i)], c.expected);
+        }
+    }
+}
+
+TEST_F(BlockFrameTest, LimiterReleasesOverTenMilliseconds) {
+    Make();
+    plugin->Settings().limiter = true;
+    Configure();
+    plugin->fixedOutput = true;
+    plugin->fixedValue = 2.0f;
+    Run(64, 0.1f, 0.1f);
+    plugin->fixedValue = 0.5f;
+    Run(480, 0.1f, 0.1f);
+    // Right after the peak the envelope still holds ~2: the quieter signal
+    // is pulled down, and it recovers as the envelope decays by 1/e per 10 ms.
+    EXPECT_LT(outL[0], 0.26f);
+    const double e = (2.0 - 0.5) * std::exp(-100.0 * 480 / 48000.0) + 0.5;
+    EXPECT_NEAR(outL[479], 0.5 * (e >= 0.9942600727081299 ? 0.9942600727081299 / e : 1.0), 1e-4);
+}
+
+TEST_F(BlockFrameTest, BypassFadeLastsFiftyMilliseconds) {
+    Make();
+    Configure();
+    plugin->gain = 0.0f;  // wet is silence, dry is the input
+    Run(64, 1.0f, 1.0f);
+    EXPECT_EQ(outL[10], 0.0f);
+    plugin->SetBypass(true);
+    std::vector<float> rendered;
+    for (int32_t k = 0; k < 50; ++k) {
+        Run(64, 1.0f, 1.0f);
+        rendered.insert(rendered.end(), outL.begin(), outL.end());
+    }
+    // The output rises from wet to dry, one 2400th per sample.
+    int32_t firstDry = -1;
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+        if (rendered[i] == 1.0f) {
+            firstDry = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    EXPECT_EQ(firstDry, 2400);
+    EXPECT_NEAR(rendered[1200], 0.5f, 1e-3f);
+    for (std::size_t i = static_cast<std::size_t>(firstDry); i < rendered.size(); ++i) ASSERT_EQ(rendered[i], 1.0f);
+    // Fully bypassed without latency the DSP is no longer run.
+    const int32_t blocks = plugin->blocks;
+    Run(64, 1.0f, 1.0f);
+    EXPECT_EQ(plugin->blocks, blocks);
+    EXPECT_EQ(outL[3], 1.0f);
+    // Back again: the crossfade returns to the wet signal.
+    plugin->SetBypass(false);
+    Run(64, 1.0f, 1.0f);
+    EXPECT_NEAR(outL[63], 1.0f - 63.0f / 2400.0f, 1e-4f);
+}
+
+TEST_F(BlockFrameTest, BypassWithLatencyGivesTheDryInputDelayed) {
+    constexpr int32_t kLatency = 100;
+    Make();
+    plugin->latency = kLatency;
+    Configure();
+    ASSERT_EQ(plugin->GetDryDelayCount(), 2);
+    plugin->SetBypass(true);
+    std::vector<float> input, output;
+    int32_t t = 0;
+    for (int32_t k = 0; k < 60; ++k) {
+        std::vector<float> l(64), r(64), ol(64), orr(64);
+        for (int32_t i = 0; i < 64; ++i, ++t)
+            l[static_cast<std::size_t>(i)] = r[static_cast<std::size_t>(i)] = std::sin(0.01f * t);
+        adapter->Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+        input.insert(input.end(), l.begin(), l.end());
+        output.insert(output.end(), ol.begin(), ol.end());
+    }
+    // The plug-in keeps processing, and after the fade the output is the
+    // input exactly kLatency samples late.
+    EXPECT_GT(plugin->blocks, 50);
+    for (std::size_t i = 2600; i < output.size(); ++i) ASSERT_EQ(output[i], input[i - kLatency]) << i;
+}
+
+TEST_F(BlockFrameTest, SmartBypassOffSwitchesAtTheBlockBoundary) {
+    Make();
+    plugin->Settings().smartBypass = false;
+    Configure();
+    plugin->gain = 0.0f;
+    Run(64, 1.0f, 1.0f);
+    plugin->SetBypass(true);
+    Run(64, 1.0f, 1.0f);
+    EXPECT_EQ(outL[0], 1.0f);
+    EXPECT_EQ(outL[63], 1.0f);
+}
+
+TEST_F(BlockFrameTest, SleepsAfterTwoSecondsOfSilenceAndWakesOnSound) {
+    Make();
+    Configure();
+    Run(480, 0.5f, 0.5f);
+    EXPECT_FALSE(plugin->IsAsleep());
+    const int32_t perTwoSeconds = 96000 / 480;
+    for (int32_t k = 0; k < perTwoSeconds - 1; ++k) Run(480, 0.0f, 0.0f);
+    EXPECT_FALSE(plugin->IsAsleep());
+    Run(480, 0.0f, 0.0f);
+    EXPECT_TRUE(plugin->IsAsleep());
+    // Asleep: the DSP is skipped and the outputs are silence.
+    const int32_t blocks = plugin->blocks;
+    plugin->fixedOutput = true;
+    plugin->fixedValue = 0.25f;
+    Run(480, 0.0f, 0.0f);
+    EXPECT_EQ(plugin->blocks, blocks);
+    EXPECT_EQ(outL[7], 0.0f);
+    // Below the threshold keeps it asleep; exactly 1e-8 wakes it at once.
+    Run(480, 0.9e-8f, 0.0f);
+    EXPECT_EQ(plugin->blocks, blocks);
+    Run(480, 1e-8f, 0.0f);
+    EXPECT_EQ(plugin->blocks, blocks + 1);
+    EXPECT_FALSE(plugin->IsAsleep());
+    EXPECT_EQ(outL[7], 0.25f);
+}
+
+TEST_F(BlockFrameTest, QueuedMidiWakesASleepingPlugin) {
+    Make();
+    Configure();
+    ASSERT_TRUE(plugin->IsAsleep());  // a new plug-in starts asleep
+    Run(64, 0.0f, 0.0f);
+    EXPECT_EQ(plugin->blocks, 0);
+    const uint8_t on[4] = {0x90, 60, 100, 0};
+    plugin->ScheduleMIDIEvent(0, on);
+    Run(64, 0.0f, 0.0f);
+    EXPECT_EQ(plugin->blocks, 1);
+    EXPECT_EQ(plugin->notes, 1);
+}
+
+// Holds the plug-in's processing lock on another thread, as a state load does.
+class ForeignHold {
+public:
+    explicit ForeignHold(KAudioPlugin& plugin)
+        : thread_([this, &plugin] {
+              plugin.ProcessingLock().Lock(true, true, false);
+              held_ = true;
+              while (!release_) std::this_thread::yield();
+              plugin.ProcessingLock().Unlock(true);
+          }) {
+        while (!held_) std::this_thread::yield();
+    }
+    ~ForeignHold() {
+        release_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> held_{false};
+    std::atomic<bool> release_{false};
+    std::thread thread_;
+};
+
+TEST_F(BlockFrameTest, BusyLockPassesTheInputThroughAndKeepsTheFade) {
+    Make();
+    Configure();
+    plugin->gain = 0.0f;
+    Run(64, 1.0f, 1.0f);
+    plugin->SetBypass(true);
+    Run(600, 1.0f, 1.0f);  // a quarter into the fade
+    const float fade = plugin->GetBypassFade();
+    ASSERT_GT(fade, 0.2f);
+    ASSERT_LT(fade, 0.3f);
+    const int32_t blocks = plugin->blocks;
+    {
+        ForeignHold hold(*plugin);
+        std::vector<float> l(64), r(64), ol(64, 5.0f), orr(64, 5.0f);
+        for (int32_t i = 0; i < 64; ++i) l[static_cast<std::size_t>(i)] = r[static_cast<std::size_t>(i)] = 0.01f * i;
+        adapter->Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+        // The dry input exactly, not a mix with what the output buffer held.
+        EXPECT_EQ(ol, l);
+        EXPECT_EQ(orr, r);
+    }
+    EXPECT_EQ(plugin->blocks, blocks);
+    EXPECT_EQ(plugin->GetBypassFade(), fade);
+    // Processing resumes the fade where it stopped.
+    Run(64, 1.0f, 1.0f);
+    EXPECT_NEAR(outL[0], fade, 1e-3f);
+}
+
+// L = 1, R = 0.5 (M = 0.75, S = 0.25) through a DSP that doubles the
+// channels it processes.
+struct ModeCase {
+    int32_t mode;
+    float left;
+    float right;
+};
+constexpr ModeCase kModeCases[] = {
+    {0, 2.0f, 1.0f},  {1, 2.0f, 0.5f}, {2, 1.0f, 1.0f}, {3, 1.75f, 1.25f}, {4, 1.25f, 0.25f}, {5, 2.0f, 1.0f},
+    {6, 2.0f, -1.0f}, {7, 2.0f, 0.0f}, {8, 0.0f, 1.0f}, {9, 1.5f, 1.5f},   {10, 0.5f, -0.5f},
+};
+
+TEST_F(BlockFrameTest, EveryStereoChannelMode) {
+    for (const ModeCase& c : kModeCases) {
+        Make();
+        plugin->SetChannelMode(c.mode);
+        Configure();
+        plugin->gain = 2.0f;
+        Run(128, 1.0f, 0.5f);
+        EXPECT_FLOAT_EQ(outL[100], c.left) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(outR[100], c.right) << "mode " << c.mode;
+        // The host's input buffers are never touched.
+        EXPECT_EQ(inL[100], 1.0f);
+        EXPECT_EQ(inR[100], 0.5f);
+    }
+}
+
+TEST_F(BlockFrameTest, ChannelModesInPlaceGiveTheSameOutput) {
+    for (const ModeCase& c : kModeCases) {
+        Make();
+        plugin->SetChannelMode(c.mode);
+        Configure();
+        plugin->gain = 2.0f;
+        std::vector<float> l(128, 1.0f), r(128, 0.5f);
+        adapter->Process({l.data(), r.data()}, {l.data(), r.data()}, 128);
+        EXPECT_FLOAT_EQ(l[90], c.left) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(r[90], c.right) << "mode " << c.mode;
+    }
+}
+
+TEST_F(BlockFrameTest, AuditionDifferenceOfAnIdentityIsSilence) {
+    Make();
+    plugin->Settings().auditionDifference = true;
+    Configure();
+    Run(128, 0.7f, -0.3f);
+    EXPECT_EQ(outL[50], 0.0f);
+    EXPECT_EQ(outR[50], 0.0f);
+}
+
+TEST_F(BlockFrameTest, SurroundMaskPassesDisabledChannelsAndAppliesGains) {
+    auto p = std::make_unique<GainTestPlugin>();
+    plugin = p.get();
+    plugin->Options().maxChannels = 4;
+    adapter = std::make_unique<TestHostAdapter>(std::move(p));
+    plugin->SetChannelMode(11);
+    plugin->Surround().channelEnabled[1] = 0;
+    adapter->Configure(48000.0, 4, 4);
+    ASSERT_EQ(plugin->GetUsedHostChannelCount(), 4);
+    ASSERT_EQ(plugin->GetEnabledChannelCount(), 3);
+    plugin->gain = 2.0f;
+    plugin->SurroundOutputGains()[3] = 0.5;
+    std::vector<std::vector<float>> in(4), out(4);
+    std::vector<float*> ip, op;
+    for (int32_t c = 0; c < 4; ++c) {
+        in[static_cast<std::size_t>(c)].assign(64, 1.0f + c);
+        out[static_cast<std::size_t>(c)].assign(64, -1.0f);
+        ip.push_back(in[static_cast<std::size_t>(c)].data());
+        op.push_back(out[static_cast<std::size_t>(c)].data());
+    }
+    adapter->Process(ip, op, 64);
+    EXPECT_FLOAT_EQ(out[0][10], 2.0f);
+    EXPECT_FLOAT_EQ(out[1][10], 2.0f);  // disabled: passes through
+    EXPECT_FLOAT_EQ(out[2][10], 6.0f);
+    EXPECT_FLOAT_EQ(out[3][10], 4.0f);  // 4 x 2 x 0.5
+}
+
+TEST_F(BlockFrameTest, SubBlocksSplitAtMidiEvents) {
+    const uint8_t on[4] = {0x90, 60, 100, 0};
+    struct Case {
+        std::vector<int32_t> offsets;
+        int32_t block;
+        int32_t maxSubBlock;
+        std::vector<int32_t> lengths;
+        std::vector<int32_t> notesBefore;
+        int32_t stillQueued;
+    };
+    const Case cases[] = {
+        {{0, 100, 100}, 512, 1024, {100, 412}, {1, 3}, 0},
+        {{300, 50}, 512, 1024, {50, 250, 212}, {0, 1, 2}, 0},
+        {{700}, 512, 1024, {512}, {0}, 1},
+        {{}, 1000, 256, {256, 256, 256, 232}, {0, 0, 0, 0}, 0},
+        {{5, 1000}, 1000, 256, {5, 256, 256, 256, 227}, {0, 1, 1, 1, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        Make(2, c.maxSubBlock);
+        Configure();
+        Run(16, 0.5f, 0.5f);  // awake
+        plugin->ClearLog();
+        for (int32_t offset : c.offsets) plugin->ScheduleMIDIEvent(offset, on);
+        Run(c.block, 0.5f, 0.5f);
+        ASSERT_EQ(plugin->subBlockCount, static_cast<int32_t>(c.lengths.size())) << c.block;
+        int32_t start = 0;
+        for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+            EXPECT_EQ(plugin->subBlocks[i].length, c.lengths[i]) << i;
+            EXPECT_EQ(plugin->subBlocks[i].start, start) << i;
+            EXPECT_EQ(plugin->subBlocks[i].notesBefore, c.notesBefore[i]) << i;
+            start += c.lengths[i];
+        }
+        EXPECT_EQ(plugin->MIDIQueue().Count(), c.stillQueued);
+        EXPECT_FLOAT_EQ(outL[static_cast<std::size_t>(c.block - 1)], 0.5f);
+    }
+}
+
+// The gain test plug-in with one public host parameter; every sub-block
+// records the value the interpolation gave it.
+class AutomatedGainPlugin : public GainTestPlugin {
+public:
+    AutomatedGainPlugin() { level.Define(this, KString("Level"), KString(), KString()); }
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        if (subBlockCount < static_cast<int32_t>(levels.size())) {
+            levels[static_cast<std::size_t>(subBlockCount)] = level.GetProcessingValue();
+        }
+        GainTestPlugin::ProcessBasicPlugin(inputs, outputs, count);
+    }
+    KParameterDoubleOf<KValueDouble> level{0.0, 0.0, 1.0};
+    std::array<double, 64> levels{};
+};
+
+TEST(BlockFrameScheduler, SplitsAtMIDIEventsAndAtAutomationPoints) {
+    auto owned = std::make_unique<AutomatedGainPlugin>();
+    AutomatedGainPlugin* plugin = owned.get();
+    plugin->SetRequestedBlockSize(1024);
+    TestHostAdapter adapter(std::move(owned));
+    adapter.Configure(48000.0, 2, 2);
+    std::vector<float> inL(512, 0.5f), inR(512, 0.5f), outL(512), outR(512);
+    adapter.Process({inL.data(), inR.data()}, {outL.data(), outR.data()}, 512);
+    plugin->ClearLog();
+    // Level ramps 0 -> 0.5 over samples 0..100, then 0.5 -> 1 up to 400;
+    // notes arrive at 50 and 300.
+    plugin->ScheduleParameterChange(100, 0, 0.5);
+    plugin->ScheduleParameterChange(400, 0, 1.0);
+    const uint8_t on[4] = {0x90, 60, 100, 0};
+    plugin->ScheduleMIDIEvent(300, on);
+    plugin->ScheduleMIDIEvent(50, on);
+    adapter.Process({inL.data(), inR.data()}, {outL.data(), outR.data()}, 512);
+    struct Expected {
+        int32_t start;
+        int32_t length;
+        int32_t notesBefore;
+        double level;  // the value at the sub-block's end
+    };
+    const Expected expected[] = {
+        {0, 50, 0, 0.25},   {50, 50, 1, 0.5},   {100, 200, 1, 0.5 + 0.5 * 200.0 / 300.0},
+        {300, 100, 2, 1.0}, {400, 112, 2, 1.0},
+    };
+    ASSERT_EQ(plugin->subBlockCount, 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        const Expected& e = expected[i];
+        const auto& got = plugin->subBlocks[static_cast<std::size_t>(i)];
+        EXPECT_EQ(got.start, e.start) << i;
+        EXPECT_EQ(got.length, e.length) << i;
+        EXPECT_EQ(got.notesBefore, e.notesBefore) << i;
+        EXPECT_NEAR(plugin->levels[static_cast<std::size_t>(i)], e.level, 1e-12) << i;
+    }
+    EXPECT_EQ(plugin->AutomationEvents().ActiveCount(), 0);
+    EXPECT_EQ(plugin->MIDIQueue().Count(), 0);
+}
+
+TEST(BlockFrameScheduler, ABypassedBlockStillMovesScheduledChangesOn) {
+    auto owned = std::make_unique<AutomatedGainPlugin>();
+    AutomatedGainPlugin* plugin = owned.get();
+    TestHostAdapter adapter(std::move(owned));
+    adapter.Configure(48000.0, 2, 2);
+    std::vector<float> inL(512, 0.5f), inR(512, 0.5f), outL(512), outR(512);
+    plugin->SetBypass(true);
+    // Past the 2400-sample fade the DSP no longer runs.
+    for (int32_t k = 0; k < 6; ++k) adapter.Process({inL.data(), inR.data()}, {outL.data(), outR.data()}, 512);
+    const int32_t blocks = plugin->blocks;
+    plugin->ScheduleParameterChange(100, 0, 0.8);
+    ASSERT_EQ(plugin->AutomationEvents().ActiveCount(), 1);
+    adapter.Process({inL.data(), inR.data()}, {outL.data(), outR.data()}, 512);
+    EXPECT_EQ(plugin->blocks, blocks);
+    EXPECT_EQ(plugin->AutomationEvents().ActiveCount(), 0);
+    EXPECT_DOUBLE_EQ(plugin->level.GetProcessingValue(), 0.8);
+}
+
+TEST_F(BlockFrameTest, LateEventStaysQueuedWithItsRemainingOffset) {
+    Make();
+    Configure();
+    Run(16, 0.5f, 0.5f);
+    const uint8_t on[4] = {0x90, 60, 100, 0};
+    plugin->ScheduleMIDIEvent(700, on);
+    Run(512, 0.5f, 0.5f);
+    ASSERT_EQ(plugin->MIDIQueue().Count(), 1);
+    EXPECT_EQ(plugin->MIDIQueue()[0].offset, 188);
+    EXPECT_EQ(plugin->notes, 0);
+    plugin->ClearLog();
+    Run(512, 0.5f, 0.5f);
+    EXPECT_EQ(plugin->notes, 1);
+    EXPECT_EQ(plugin->subBlocks[1].start, 188);
+}
+
+TEST_F(BlockFrameTest, TransportAdvancesBetweenSubBlocks) {
+    Make(2, 256);
+    Configure();
+    KTransportInfo& t = adapter->Transport();
+    t.tempo = 120.0;
+    t.position = 8.0;
+    Run(1000, 0.5f, 0.5f);
+    ASSERT_EQ(plugin->subBlockCount, 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(plugin->subBlocks[static_cast<std::size_t>(i)].position, 8.0 + i * 256 * 2.0 / 48000.0);
+    }
+}
+
+TEST_F(BlockFrameTest, OutgoingMidiCarriesTheSubBlockStart) {
+    Make();
+    Configure();
+    Run(16, 0.5f, 0.5f);
+    const uint8_t on[4] = {0x90, 60, 100, 0};
+    plugin->ScheduleMIDIEvent(100, on);
+    struct Sender : KMIDIProcessorBase {
+        KAudioPlugin* plugin = nullptr;
+        void ProcessNote(KMIDINoteEvent&) override {
+            const uint8_t echo[4] = {0x80, 61, 0, 0};
+            plugin->SendMIDIEvent(3, echo);
+        }
+    } sender;
+    sender.plugin = plugin;
+    plugin->MIDIProcessor().AddChild(sender);
+    Run(512, 0.5f, 0.5f);
+    plugin->MIDIProcessor().RemoveChildren();
+    ASSERT_EQ(adapter->midi.size(), 1u);
+    EXPECT_EQ(adapter->midi[0].offset, 103);
+}
+
+TEST_F(BlockFrameTest, NoHeapCallsPerBlock) {
+    struct Case {
+        int32_t block;
+        int32_t factor;
+    };
+    for (const Case c : {Case{64, 1}, Case{4096, 1}, Case{64, 8}, Case{4096, 8}}) {
+        for (int32_t mode : {0, 3}) {
+            Make(2, 4096);
+            plugin->Settings().limiter = true;
+            plugin->Settings().agc = true;
+            plugin->SetChannelMode(mode);
+            plugin->SetOversampling(c.factor);
+            Configure();
+            ASSERT_EQ(plugin->GetOversamplingFactor(), c.factor);
+            std::vector<float> l(static_cast<std::size_t>(c.block), 0.3f), r(l), ol(l), orr(l);
+            const uint8_t on[4] = {0x90, 60, 100, 0};
+            // The host's slot arrays are made once, as an adapter's are.
+            const std::vector<float*> ins{l.data(), r.data()}, outs{ol.data(), orr.data()};
+            auto block = [&] {
+                plugin->ScheduleMIDIEvent(10, on);
+                adapter->Process(ins, outs, c.block);
+            };
+            block();
+            block();
+            plugin->SetBypass(true);  // mid-fade blocks too
+            block();
+            testsupport::AllocationCounter counter;
+            for (int32_t k = 0; k < 4; ++k) block();
+            plugin->SetBypass(false);
+            block();
+            EXPECT_EQ(counter.Allocations(), 0u) << c.block << " x" << c.factor << " mode " << mode;
+            EXPECT_EQ(counter.Frees(), 0u);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, LatencyChangeRebuildsTheDelayLinesAfterAQuarterSecond) {
+    Make();
+    Configure();
+    ASSERT_EQ(plugin->GetDryDelayCount(), 0);
+    plugin->latency = 64;
+    plugin->Fire(plugin->LatencyChanged(), 1);
+    ASSERT_EQ(plugin->GetLatencyRecheck(), 12000);
+    for (int32_t k = 0; k < 187; ++k) Run(64, 0.5f, 0.5f);
+    EXPECT_EQ(plugin->GetDryDelayCount(), 0);  // 11968 samples: not yet
+    Run(64, 0.5f, 0.5f);
+    EXPECT_EQ(plugin->GetDryDelayCount(), 2);
+    EXPECT_EQ(plugin->GetDryDelay(0)->length, 64);
+    EXPECT_EQ(plugin->GetTotalLatency(), 64);
+    EXPECT_EQ(plugin->GetLatencyRecheck(), KAudioPlugin::kNoLatencyCheck);
+    EXPECT_EQ(adapter->GetLatencyCheck(), 1);  // the interface's timer reports it
+}
+
+TEST_F(BlockFrameTest, LatencyRebuildWaitsWhileTheLocksAreBusy) {
+    Make();
+    Configure();
+    plugin->latency = 32;
+    plugin->Fire(plugin->LatencyChanged(), 1);
+    for (int32_t k = 0; k < 187; ++k) Run(64, 0.5f, 0.5f);
+    {
+        ForeignHold hold(*plugin);
+        Run(64, 0.5f, 0.5f);
+        EXPECT_EQ(plugin->GetDryDelayCount(), 0);
+        EXPECT_EQ(plugin->GetLatencyRecheck(), 0);  // tried again at the next block
+    }
+    Run(64, 0.5f, 0.5f);
+    EXPECT_EQ(plugin->GetDryDelayCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, AThrowingSubBlockLeavesTheNextOneRunning) {
+    Make(2, 256);
+    Configure();
+    Run(16, 0.5f, 0.5f);
+    plugin->ClearLog();
+    plugin->gain = 2.0f;
+    plugin->throwAt = 1;
+    Run(1000, 0.5f, 0.5f);
+    EXPECT_EQ(plugin->subBlockCount, 4);
+    EXPECT_EQ(outL[100], 1.0f);   // first sub-block
+    EXPECT_EQ(outL[300], -9.0f);  // the throwing one wrote nothing
+    EXPECT_EQ(outL[600], 1.0f);   // and the next ran normally
+}
+
+TEST_F(BlockFrameTest, WithoutInputBusesTheDspGetsNullInputs) {
+    struct Generator : GainTestPlugin {
+        void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+            sawNull = inputs == nullptr;
+            GainTestPlugin::ProcessBasicPlugin(inputs, outputs, count);
+        }
+        bool sawNull = false;
+    };
+    auto p = std::make_unique<Generator>();
+    Generator* g = p.get();
+    g->SetBusCounts(0, 1);
+    adapter = std::make_unique<TestHostAdapter>(std::move(p));
+    g->Options().sleepSetting = false;
+    adapter->Configure(48000.0, 2, 2);
+    g->fixedOutput = true;
+    g->fixedValue = 0.125f;
+    std::vector<float> ol(64, -1.0f), orr(64, -1.0f);
+    adapter->Process({}, {ol.data(), orr.data()}, 64);
+    EXPECT_TRUE(g->sawNull);
+    EXPECT_EQ(ol[5], 0.125f);
+    // Lock busy: a generator's outputs are silenced.
+    {
+        ForeignHold hold(*g);
+        adapter->Process({}, {ol.data(), orr.data()}, 64);
+    }
+    EXPECT_EQ(ol[5], 0.0f);
+    EXPECT_EQ(orr[5], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, SidechainInputsWithOneOutputBus) {
+    // Two input buses, one output bus: the tables the host passes differ in
+    // length, and no path may read past the shorter one.
+    for (int32_t mode : {0, 3, 11}) {
+        auto p = std::make_unique<GainTestPlugin>();
+        plugin = p.get();
+        plugin->SetBusCounts(2, 1);
+        plugin->Options().maxChannels = 4;
+        adapter = std::make_unique<TestHostAdapter>(std::move(p));
+        plugin->SetChannelMode(mode);
+        plugin->Surround().channelEnabled[1] = 0;
+        plugin->Settings().auditionDifference = true;
+        adapter->Configure(48000.0, 2, 2);
+        plugin->gain = 2.0f;
+        const int32_t stride = plugin->GetChannelStride();
+        std::vector<float> l(64, 0.5f), r(64, 0.25f), sl(64, 1.0f), sr(64, 1.0f), ol(64), orr(64);
+        std::vector<float*> ins(static_cast<std::size_t>(2 * stride), nullptr);
+        std::vector<float*> outs(static_cast<std::size_t>(stride), nullptr);
+        ins[0] = l.data();
+        ins[1] = r.data();
+        ins[static_cast<std::size_t>(stride)] = sl.data();
+        ins[static_cast<std::size_t>(stride) + 1] = sr.data();
+        outs[0] = ol.data();
+        outs[1] = orr.data();
+        adapter->Process(ins, outs, 64);
+        // "AuditionDifference": what the DSP added to the left channel.
+        EXPECT_FLOAT_EQ(ol[10], mode == 3 ? 0.375f : 0.5f) << mode;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, HostWithoutPositionsCountsEachBlockOnce) {
+    Make(2, 256);
+    Configure();
+    KTransportInfo& t = adapter->Transport();
+    t.tempo = 120.0;
+    t.position = -1.0;
+    t.samplePosition = -1;
+    for (int32_t k = 0; k < 4; ++k) Run(1000, 0.5f, 0.5f);
+    // Four blocks were applied; the fourth starts after three of them.
+    EXPECT_NEAR(plugin->GetTransport().position, 3 * 1000 * 2.0 / 48000.0, 1e-9);
+    EXPECT_EQ(plugin->GetTransport().samplePosition, 3000);
+    EXPECT_EQ(plugin->GetTransport().flags & KTransportInfo::kPositionJumped, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFrameTest, PassedChannelOfAModeIsDelayedByTheLatency) {
+    Make();
+    plugin->latency = 10;
+    plugin->SetChannelMode(1);  // "Left": the right channel passes through
+    Configure();
+    ASSERT_EQ(plugin->GetModeDelayCount(), 1);
+    std::vector<float> l(64, 0.0f), r(64), ol(64), orr(64);
+    for (int32_t i = 0; i < 64; ++i) r[static_cast<std::size_t>(i)] = 1.0f + i;
+    adapter->Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+    for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(orr[static_cast<std::size_t>(i)], 0.0f);
+    for (int32_t i = 10; i < 64; ++i) EXPECT_EQ(orr[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(i - 10)]);
+}
+
+}  // namespace
