@@ -31,6 +31,36 @@ private:
     float* data_ = stack_;
 };
 
+KVEC_VECTORIZE_BEGIN
+
+// level[i] = gain * w + dry with gain = curve[i] / (level[i] + 1e-15), the
+// sum, quotient and mapping rounded as separate passes round them.
+void Gains(float* level, const float* curve, int32_t n, float w, float dry) {
+    for (int32_t i = 0; i < n; ++i) {
+        const float gain = curve[i] / (level[i] + 1e-15f);
+        level[i] = gain * w + dry;
+    }
+}
+
+// Gains, and the meter's gain * a + dry beside it.
+void GainsAndMeter(float* level, const float* curve, float* meter, int32_t n, float w, float a, float dry) {
+    for (int32_t i = 0; i < n; ++i) {
+        const float gain = curve[i] / (level[i] + 1e-15f);
+        meter[i] = gain * a + dry;
+        level[i] = gain * w + dry;
+    }
+}
+
+// sqrt((s * gain) * s): the squaring kernel's product and the detector's root.
+void Amplitudes(const float* s, float* out, int32_t n, float gain) {
+    for (int32_t i = 0; i < n; ++i) {
+        const float p = (s[i] * gain) * s[i];
+        out[i] = std::sqrt(p);
+    }
+}
+
+KVEC_VECTORIZE_END
+
 }  // namespace
 
 float* GrowChannelBuffer(KAlignedBuffer<float>& buffer, int32_t count) {
@@ -84,6 +114,10 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
         KVec::ThresholdLTInPlace(1e-15f, x, n);
         c.level = x[n - 1];
     }
+    LevelsToGains(c, x, n);
+}
+
+void KLevelFollower::LevelsToGains(KFollowerChannelState& c, float* x, int32_t n) {
     if (levelMeterOn_) KVec::Copy(x, GrowChannelBuffer(c.levelMeter, n), n);
     float* gainMeter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
     const float w = static_cast<float>(outputFactor_);
@@ -94,11 +128,12 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* level = x + start;
-        KVec::AddC(level, 1e-15f, level, m);
         ApplyCurve(level, y, m);
-        KVec::Div(y, level, y, m);  // the gain
-        if (gainMeter) SimdKernels::VectorF32_15(gainMeter + start, y, m, a, dry);
-        SimdKernels::VectorF32_15(level, y, m, w, dry);
+        // The gain curve(level) / level and its two mappings in one pass.
+        if (gainMeter)
+            GainsAndMeter(level, y, gainMeter + start, m, w, a, dry);
+        else
+            Gains(level, y, m, w, dry);
     }
 }
 
@@ -132,6 +167,13 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
         Scratch scratch(n);
         float* t = scratch.Data();
         for (int32_t j = 0; j < channels; ++j) {
+            if (detectorOn_ && PowerPassesThrough()) {
+                Amplitudes(s[j], t, n, static_cast<float>(g * g));
+                ProcessAmplitudes(*states[j], t, n);
+                LevelsToGains(*states[j], t, n);
+                apply(t, j);
+                continue;
+            }
             if (detectorOn_)
                 SimdKernels::VectorF32_20(t, s[j], s[j], n, static_cast<float>(g * g));
             else
