@@ -1,6 +1,7 @@
 #include "dsp/dynamics/KFollowerStage.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/vector/KVec.h"
 
@@ -78,7 +79,7 @@ void KFollowerStage::Process(const float* const* in, float* const* out, const fl
             // The audio is about to be delayed in place: measure a copy.
             for (int32_t c = 0; c < channels; ++c) {
                 float* copy = GrowChannelBuffer(states[c]->filtered, n);
-                KVec::Copy(out[c], copy, n);
+                std::memcpy(copy, out[c], static_cast<size_t>(n) * sizeof(float));
                 sources_[static_cast<size_t>(c)] = copy;
             }
             source = sources_.data();
