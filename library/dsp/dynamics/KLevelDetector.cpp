@@ -99,27 +99,26 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 
 KVEC_VECTORIZE_BEGIN
 
-// Writes the bounded levels as floats and returns the largest float written
-// (at least start; NaN never counts), so that the block maximum needs no
-// second pass.
+// Bounds the levels in place and returns the largest of them (at least start;
+// NaN never counts), so that the block maximum needs no second pass. The
+// bounds in float give the float of the bounded double, as rounding to float
+// keeps the order.
 template <int kBound>  // 0 none, 1 floor, 2 limit
-float StoreBounded(const double* levels, float* out, int32_t n, double floor, float start) {
+float BoundLevels(float* out, int32_t n, float floor, float start) {
     float m[8] = {start, start, start, start, start, start, start, start};
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
         for (int32_t k = 0; k < 8; ++k) {
-            double v = levels[i + k];
-            if constexpr (kBound == 1) v = v > floor ? v : floor;
-            if constexpr (kBound == 2) v = v < 1.0 ? v : 1.0;
-            const float f = static_cast<float>(v);
+            float f = out[i + k];
+            if constexpr (kBound == 1) f = f > floor ? f : floor;
+            if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
             out[i + k] = f;
             m[k] = f > m[k] ? f : m[k];
         }
     for (; i < n; ++i) {
-        double v = levels[i];
-        if constexpr (kBound == 1) v = v > floor ? v : floor;
-        if constexpr (kBound == 2) v = v < 1.0 ? v : 1.0;
-        const float f = static_cast<float>(v);
+        float f = out[i];
+        if constexpr (kBound == 1) f = f > floor ? f : floor;
+        if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
         out[i] = f;
         m[0] = f > m[0] ? f : m[0];
     }
@@ -153,11 +152,13 @@ void Amplitudes(const float* a, float* out, int32_t n) {
 
 KVEC_VECTORIZE_END
 
-// Writes the bounded levels as floats; returns the running float maximum.
-float StoreLevels(const double* levels, float* out, int32_t n, const LevelBound& bound, float peak) {
-    if (bound.floored) return StoreBounded<1>(levels, out, n, bound.floor, peak);
-    if (bound.limit) return StoreBounded<2>(levels, out, n, bound.floor, peak);
-    return StoreBounded<0>(levels, out, n, bound.floor, peak);
+// The levels of log states as floats, bounded; returns the running maximum.
+float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak) {
+    BlockMath::ExpBlockToFloat(logLevels, out, n);
+    const float floor = static_cast<float>(bound.floor);
+    if (bound.floored) return BoundLevels<1>(out, n, floor, peak);
+    if (bound.limit) return BoundLevels<2>(out, n, floor, peak);
+    return BoundLevels<0>(out, n, floor, peak);
 }
 
 }  // namespace
@@ -521,9 +522,11 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
                 logLevels[i] = logState;
                 if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
             }
-            BlockMath::ExpBlock(logLevels + first, logLevels + first, i - first);
+            // The floats within 1.5 ulps of the double's; the level carried on
+            // is the double one, as the exponential of the double block form.
             peak = StoreLevels(logLevels + first, chunk + first, i - first, bound, peak);
-            y = bound(logLevels[i - 1]);
+            const double last = logLevels[i - 1];
+            y = bound(std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
         }
     }
     c.level = y;

@@ -8,11 +8,13 @@
 //    form does it. Within 2 float ulps of ln of the float sum.
 //  - ExpBlock (float): within 1.5 float ulps of exp.
 //  - ExpBlock (double): relative error below 5e-16.
+//  - ExpBlockToFloat (double in, float out): within 1.5 float ulps of exp,
+//    for results that are stored as floats anyway.
 //  - ExpScalar (double): the element function of the double block form, for
 //    code that must agree bit for bit with values the block form produced.
 // Inputs outside the ranges the approximations cover (non-positive, infinite
-// or NaN logarithm arguments, exponents outside -87..87 in float and
-// -700..700 in double) are handed to the C library, so the results there are
+// or NaN logarithm arguments, exponents outside -87..87 for float results and
+// -700..700 for double results) are handed to the C library, so the results there are
 // its results. Counts of 0 or less touch nothing; x and y may be the same
 // buffer. Safe on the audio thread.
 #include <cstdint>
@@ -24,6 +26,7 @@ namespace BlockMath {
 void LnBlock(const float* x, float offset, float* y, int32_t n);
 void ExpBlock(const float* x, float* y, int32_t n);
 void ExpBlock(const double* x, double* y, int32_t n);
+void ExpBlockToFloat(const double* x, float* y, int32_t n);
 
 // exp(x) for |x| <= 700 by the same reduction and polynomial as the double
 // block form (the caller keeps x in that range).

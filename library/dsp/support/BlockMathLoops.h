@@ -68,4 +68,19 @@ void ExpBlock(const double* x, double* y, int32_t n) {
     }
 }
 
+void ExpBlockToFloat(const double* x, float* y, int32_t n) {
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t m = std::min(kStep, n - start);
+        const double* in = x + start;
+        float* out = y + start;
+        int32_t outside = 0;
+        for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
+            outside |= static_cast<int32_t>((std::bit_cast<int64_t>(in[i]) & 0x7fffffffffffffff) > 0x4055c00000000000);
+        if (outside)
+            for (int32_t i = 0; i < m; ++i) out[i] = static_cast<float>(::exp(in[i]));
+        else
+            for (int32_t i = 0; i < m; ++i) out[i] = core::ExpDoubleToFloat(in[i]);
+    }
+}
+
 }  // namespace BlockMath::BLOCK_MATH_BUILD

@@ -64,6 +64,24 @@ TEST(BlockMath, DoubleExpWithin5e16) {
     EXPECT_LT(worst, 5e-16);
 }
 
+// The detector's levels: double log states, float results.
+TEST(BlockMath, DoubleToFloatExpWithinOneAndAHalfUlps) {
+    std::vector<double> x;
+    for (double v = -87.0; v <= 87.0; v += 0.000731) x.push_back(v);
+    for (double v = -1e-3; v <= 1e-3; v += 1.3e-7) x.push_back(v);
+    std::vector<float> y(x.size());
+    BlockMath::ExpBlockToFloat(x.data(), y.data(), static_cast<int32_t>(x.size()));
+    double worst = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) worst = std::max(worst, UlpsFrom(y[i], std::exp(x[i])));
+    EXPECT_LE(worst, 1.5);
+    // Outside -87..87 (and NaN): the C library's exponential, rounded.
+    const std::vector<double> outside = {-800.0, -87.5, 88.5, 1000.0, std::numeric_limits<double>::quiet_NaN()};
+    std::vector<float> got(outside.size());
+    BlockMath::ExpBlockToFloat(outside.data(), got.data(), static_cast<int32_t>(outside.size()));
+    for (size_t i = 0; i + 1 < outside.size(); ++i) EXPECT_EQ(got[i], static_cast<float>(std::exp(outside[i]))) << i;
+    EXPECT_TRUE(std::isnan(got.back()));
+}
+
 // Outside the covered ranges, in place: the C library's values.
 TEST(BlockMath, OutOfRangeInPlaceGivesTheLibraryValues) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -110,6 +128,9 @@ TEST(BlockMath, EveryBuildMatchesTheBaseBuild) {
             builds[0]->expBlockF64(d.data(), wantD.data(), n);
             builds[b]->expBlockF64(d.data(), gotD.data(), n);
             EXPECT_EQ(0, std::memcmp(wantD.data(), gotD.data(), wantD.size() * sizeof(double))) << builds[b]->name << n;
+            builds[0]->expBlockF64ToF32(d.data(), want.data(), n);
+            builds[b]->expBlockF64ToF32(d.data(), got.data(), n);
+            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
         }
     }
 }
