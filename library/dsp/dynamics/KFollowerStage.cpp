@@ -85,7 +85,12 @@ void KFollowerStage::Process(const float* const* in, float* const* out, const fl
             source = sources_.data();
         }
         if (!writeGain)
-            for (int32_t c = 0; c < channels; ++c) states[c]->delay.Process(in[c], out[c], n);
+            for (int32_t c = 0; c < channels; ++c) {
+                // Delaying from the copy just taken saves the in-place
+                // exchange through the ring.
+                const float* audio = sameAsOutput && in[c] == out[c] ? source[c] : in[c];
+                states[c]->delay.Process(audio, out[c], n);
+            }
     } else if (!writeGain) {
         for (int32_t c = 0; c < channels; ++c) KVec::Copy(in[c], out[c], n);
     }
