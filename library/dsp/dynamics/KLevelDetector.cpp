@@ -126,30 +126,6 @@ float BoundLevels(float* out, int32_t n, float floor, float start) {
     return m[0];
 }
 
-// The detector input of both channels of a stereo pair in one pass: each
-// channel's power mixed with the other's, as the mixing kernels form it
-// ((a * gain) * a, then the other share added), and its square root.
-void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other) {
-    for (int32_t i = 0; i < n; ++i) {
-        const float l = a[i];
-        const float r = b[i];
-        float pl = (l * own) * l;
-        pl += (r * other) * r;
-        float pr = (r * own) * r;
-        pr += (l * other) * l;
-        outA[i] = std::sqrt(pl);
-        outB[i] = std::sqrt(pr);
-    }
-}
-
-// sqrt(a * a) per element, rounded as a squaring pass followed by a root pass.
-void Amplitudes(const float* a, float* out, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-        const float p = a[i] * a[i];
-        out[i] = std::sqrt(p);
-    }
-}
-
 KVEC_VECTORIZE_END
 
 // The levels of log states as floats, bounded; returns the running maximum.
@@ -548,7 +524,7 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     if (channels == 1 || std::fabs(link) < 1e-10) {
         for (int32_t j = 0; j < channels; ++j) {
             if (amplitudes) {
-                Amplitudes(in[j], out[j], n);
+                BlockMath::Amplitudes(in[j], out[j], n, 1.0f);
                 ProcessAmplitudes(*states[j], out[j], n);
             } else {
                 KVec::Sqr(in[j], out[j], n);
@@ -566,7 +542,7 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     if (channels == 2 && amplitudes) {
         // Every input sample is read before the outputs at its index are
         // written, so outputs that are the inputs need no scratch here.
-        StereoAmplitudes(in[0], in[1], out[0], out[1], n, own, other);
+        BlockMath::StereoAmplitudes(in[0], in[1], out[0], out[1], n, own, other);
         for (int32_t j = 0; j < channels; ++j) ProcessAmplitudes(*states[j], out[j], n);
         return;
     }

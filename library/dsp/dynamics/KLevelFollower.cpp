@@ -5,6 +5,7 @@
 
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
+#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace {
@@ -48,14 +49,6 @@ void GainsAndMeter(float* level, const float* curve, float* meter, int32_t n, fl
         const float gain = curve[i] / (level[i] + 1e-15f);
         meter[i] = gain * a + dry;
         level[i] = gain * w + dry;
-    }
-}
-
-// sqrt((s * gain) * s): the squaring kernel's product and the detector's root.
-void Amplitudes(const float* s, float* out, int32_t n, float gain) {
-    for (int32_t i = 0; i < n; ++i) {
-        const float p = (s[i] * gain) * s[i];
-        out[i] = std::sqrt(p);
     }
 }
 
@@ -168,7 +161,7 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
         float* t = scratch.Data();
         for (int32_t j = 0; j < channels; ++j) {
             if (detectorOn_ && PowerPassesThrough()) {
-                Amplitudes(s[j], t, n, static_cast<float>(g * g));
+                BlockMath::Amplitudes(s[j], t, n, static_cast<float>(g * g));
                 ProcessAmplitudes(*states[j], t, n);
                 LevelsToGains(*states[j], t, n);
                 apply(t, j);

@@ -1,5 +1,5 @@
 #pragma once
-// Natural logarithms and exponentials over blocks, for the detector and
+// Natural logarithms, exponentials and square roots over blocks, for the detector and
 // follower loops that would otherwise spend most of their time in scalar
 // library calls. The loops are plain code the compiler vectorises; their error
 // bounds are checked against the C library by tests/dsp/support/BlockMathTest.
@@ -10,6 +10,11 @@
 //  - ExpBlock (double): relative error below 5e-16.
 //  - ExpBlockToFloat (double in, float out): within 1.5 float ulps of exp,
 //    for results that are stored as floats anyway.
+//  - Amplitudes: out = sqrt((a * gain) * a), each product and the root
+//    rounded as separate passes would round them (exact IEEE operations).
+//  - StereoAmplitudes: a stereo pair's partly linked detector inputs,
+//    outA = sqrt((a * own) * a + (b * other) * b) and outB alike with a and b
+//    exchanged; the outputs may be the inputs.
 //  - ExpScalar (double): the element function of the double block form, for
 //    code that must agree bit for bit with values the block form produced.
 // Inputs outside the ranges the approximations cover (non-positive, infinite
@@ -27,6 +32,8 @@ void LnBlock(const float* x, float offset, float* y, int32_t n);
 void ExpBlock(const float* x, float* y, int32_t n);
 void ExpBlock(const double* x, double* y, int32_t n);
 void ExpBlockToFloat(const double* x, float* y, int32_t n);
+void Amplitudes(const float* a, float* out, int32_t n, float gain);
+void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other);
 
 // exp(x) for |x| <= 700 by the same reduction and polynomial as the double
 // block form (the caller keeps x in that range).
