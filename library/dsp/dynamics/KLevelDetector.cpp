@@ -410,8 +410,10 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
     double y = c.level;
     double rc = c.releaseCoefficient;
     const double r1 = rc, r2 = rc * rc, r3 = r2 * rc, r4 = r2 * r2, rf = 1.0 - rc;
-    double logState = std::log(y + kLogOffset);
-    bool logValid = true;
+    // Formed when the first release step needs it: a block that opens with
+    // an attack would only throw it away.
+    double logState = 0.0;
+    bool logValid = false;
     // The block maximum as floats compare (NaN never counts).
     float peak = -3.4e38f;
     float lx[kChunk];
