@@ -13,8 +13,16 @@
 #include "dsp/dynamics/KFollowerStage.h"
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/dynamics/TransferCurve.h"
+#include "dsp/support/BlockMath.h"
+#include "dsp/support/BlockMathBuilds.h"
 
 namespace {
+
+// The processor level whose block math runs, printed in the context header.
+[[maybe_unused]] const bool kBuildNamed = [] {
+    benchmark::AddCustomContext("block_math_build", BlockMath::CurrentBuild().name);
+    return true;
+}();
 
 std::vector<float> Signal(int n, double step) {
     std::vector<float> v(static_cast<size_t>(n));

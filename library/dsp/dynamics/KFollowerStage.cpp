@@ -1,6 +1,7 @@
 #include "dsp/dynamics/KFollowerStage.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/vector/KVec.h"
 
@@ -78,13 +79,18 @@ void KFollowerStage::Process(const float* const* in, float* const* out, const fl
             // The audio is about to be delayed in place: measure a copy.
             for (int32_t c = 0; c < channels; ++c) {
                 float* copy = GrowChannelBuffer(states[c]->filtered, n);
-                KVec::Copy(out[c], copy, n);
+                std::memcpy(copy, out[c], static_cast<size_t>(n) * sizeof(float));
                 sources_[static_cast<size_t>(c)] = copy;
             }
             source = sources_.data();
         }
         if (!writeGain)
-            for (int32_t c = 0; c < channels; ++c) states[c]->delay.Process(in[c], out[c], n);
+            for (int32_t c = 0; c < channels; ++c) {
+                // Delaying from the copy just taken saves the in-place
+                // exchange through the ring.
+                const float* audio = sameAsOutput && in[c] == out[c] ? source[c] : in[c];
+                states[c]->delay.Process(audio, out[c], n);
+            }
     } else if (!writeGain) {
         for (int32_t c = 0; c < channels; ++c) KVec::Copy(in[c], out[c], n);
     }

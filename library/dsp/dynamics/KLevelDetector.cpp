@@ -99,37 +99,42 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 
 KVEC_VECTORIZE_BEGIN
 
+// Bounds the levels in place and returns the largest of them (at least start;
+// NaN never counts), so that the block maximum needs no second pass. The
+// bounds in float give the float of the bounded double, as rounding to float
+// keeps the order.
 template <int kBound>  // 0 none, 1 floor, 2 limit
-void StoreBounded(const double* levels, float* out, int32_t n, double floor) {
-    for (int32_t i = 0; i < n; ++i) {
-        double v = levels[i];
-        if constexpr (kBound == 1) v = v > floor ? v : floor;
-        if constexpr (kBound == 2) v = v < 1.0 ? v : 1.0;
-        out[i] = static_cast<float>(v);
+float BoundLevels(float* out, int32_t n, float floor, float start) {
+    float m[8] = {start, start, start, start, start, start, start, start};
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int32_t k = 0; k < 8; ++k) {
+            float f = out[i + k];
+            if constexpr (kBound == 1) f = f > floor ? f : floor;
+            if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
+            out[i + k] = f;
+            m[k] = f > m[k] ? f : m[k];
+        }
+    for (; i < n; ++i) {
+        float f = out[i];
+        if constexpr (kBound == 1) f = f > floor ? f : floor;
+        if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
+        out[i] = f;
+        m[0] = f > m[0] ? f : m[0];
     }
+    for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
+    return m[0];
 }
 
 KVEC_VECTORIZE_END
 
-// Writes the bounded levels as floats.
-void StoreLevels(const double* levels, float* out, int32_t n, const LevelBound& bound) {
-    if (bound.floored)
-        StoreBounded<1>(levels, out, n, bound.floor);
-    else if (bound.limit)
-        StoreBounded<2>(levels, out, n, bound.floor);
-    else
-        StoreBounded<0>(levels, out, n, bound.floor);
-}
-
-// The largest of n values, at least start; NaN never counts, as in a
-// per-sample "if (v > peak) peak = v".
-double Peak(const float* v, int32_t n, double start) {
-    float m[4] = {-3.4e38f, -3.4e38f, -3.4e38f, -3.4e38f};
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4)
-        for (int32_t k = 0; k < 4; ++k) m[k] = v[i + k] > m[k] ? v[i + k] : m[k];
-    for (; i < n; ++i) m[0] = v[i] > m[0] ? v[i] : m[0];
-    return std::max(start, static_cast<double>(std::max(std::max(m[0], m[1]), std::max(m[2], m[3]))));
+// The levels of log states as floats, bounded; returns the running maximum.
+float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak) {
+    BlockMath::ExpBlockToFloat(logLevels, out, n);
+    const float floor = static_cast<float>(bound.floor);
+    if (bound.floored) return BoundLevels<1>(out, n, floor, peak);
+    if (bound.limit) return BoundLevels<2>(out, n, floor, peak);
+    return BoundLevels<0>(out, n, floor, peak);
 }
 
 }  // namespace
@@ -263,6 +268,11 @@ void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) cons
     if (n <= 0) return;
     ProcessPower(c, x, n);
     KVec::SqrtInPlace(x, n);
+    ProcessAmplitudes(c, x, n);
+}
+
+void KLevelDetector::ProcessAmplitudes(KDetectorChannelState& c, float* x, int32_t n) const {
+    if (n <= 0) return;
     if (trueHold_)
         for (int32_t i = 0; i < n; ++i) x[i] = c.holdWindow.Push(x[i]);
     ProcessLevels(c, x, n);
@@ -400,9 +410,12 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
     double y = c.level;
     double rc = c.releaseCoefficient;
     const double r1 = rc, r2 = rc * rc, r3 = r2 * rc, r4 = r2 * r2, rf = 1.0 - rc;
-    double logState = std::log(y + kLogOffset);
-    bool logValid = true;
-    double peak = -3.4e38;
+    // Formed when the first release step needs it: a block that opens with
+    // an attack would only throw it away.
+    double logState = 0.0;
+    bool logValid = false;
+    // The block maximum as floats compare (NaN never counts).
+    float peak = -3.4e38f;
     float lx[kChunk];
     double logLevels[kChunk];
     for (int32_t start = 0; start < n; start += kChunk) {
@@ -421,10 +434,15 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
                     const double y3 = a3 * y + (a2 * b0 + a1 * b1 + b2);
                     const double y4 = a4 * y + (a3 * b0 + a2 * b1 + a1 * b2 + b3);
                     if (y1 < x1 && y2 < x2 && y3 < x3 && y4 < static_cast<double>(chunk[i + 4])) {
-                        chunk[i] = static_cast<float>(y1);
-                        chunk[i + 1] = static_cast<float>(y2);
-                        chunk[i + 2] = static_cast<float>(y3);
-                        chunk[i + 3] = static_cast<float>(y4);
+                        const float f1 = static_cast<float>(y1), f2 = static_cast<float>(y2);
+                        const float f3 = static_cast<float>(y3), f4 = static_cast<float>(y4);
+                        chunk[i] = f1;
+                        chunk[i + 1] = f2;
+                        chunk[i + 2] = f3;
+                        chunk[i + 3] = f4;
+                        const float p12 = f2 > f1 ? f2 : f1, p34 = f4 > f3 ? f4 : f3;
+                        const float p = p34 > p12 ? p34 : p12;
+                        peak = p > peak ? p : peak;
                         y = y4;
                         i += 4;
                         continue;
@@ -435,7 +453,9 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
                     counter = 0;
                     rc = timeRule(c, releaseTime_, y);
                 }
-                chunk[i] = static_cast<float>(y);
+                const float f = static_cast<float>(y);
+                chunk[i] = f;
+                peak = f > peak ? f : peak;
                 ++i;
                 continue;
             }
@@ -480,15 +500,16 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
                 logLevels[i] = logState;
                 if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
             }
-            BlockMath::ExpBlock(logLevels + first, logLevels + first, i - first);
-            StoreLevels(logLevels + first, chunk + first, i - first, bound);
-            y = bound(logLevels[i - 1]);
+            // The floats within 1.5 ulps of the double's; the level carried on
+            // is the double one, as the exponential of the double block form.
+            peak = StoreLevels(logLevels + first, chunk + first, i - first, bound, peak);
+            const double last = logLevels[i - 1];
+            y = bound(std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
         }
-        peak = Peak(chunk, m, peak);
     }
     c.level = y;
     c.releaseCoefficient = rc;
-    c.blockMaximum = peak;
+    c.blockMaximum = std::max(-3.4e38, static_cast<double>(peak));
     c.stepCounter = static_cast<uint8_t>(counter);
 }
 
@@ -501,10 +522,16 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
         for (int32_t j = 1; j < channels; ++j) KVec::Copy(out[0], out[j], n);
         return;
     }
+    const bool amplitudes = PowerPassesThrough();
     if (channels == 1 || std::fabs(link) < 1e-10) {
         for (int32_t j = 0; j < channels; ++j) {
-            KVec::Sqr(in[j], out[j], n);
-            Process(*states[j], out[j], n);
+            if (amplitudes) {
+                BlockMath::Amplitudes(in[j], out[j], n, 1.0f);
+                ProcessAmplitudes(*states[j], out[j], n);
+            } else {
+                KVec::Sqr(in[j], out[j], n);
+                Process(*states[j], out[j], n);
+            }
         }
         return;
     }
@@ -514,6 +541,13 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     const float k = static_cast<float>(1.0 / channels);
     const float own = static_cast<float>((1.0 - link) + link * k);
     const float other = static_cast<float>(link * k);
+    if (channels == 2 && amplitudes) {
+        // Every input sample is read before the outputs at its index are
+        // written, so outputs that are the inputs need no scratch here.
+        BlockMath::StereoAmplitudes(in[0], in[1], out[0], out[1], n, own, other);
+        for (int32_t j = 0; j < channels; ++j) ProcessAmplitudes(*states[j], out[j], n);
+        return;
+    }
     bool aliased = false;
     for (int32_t j = 0; j < channels && !aliased; ++j)
         for (int32_t i = 0; i < channels; ++i)

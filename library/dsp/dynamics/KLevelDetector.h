@@ -46,6 +46,12 @@ public:
 
     // In place: count powers in, count levels out.
     void Process(KDetectorChannelState& channel, float* samples, int32_t count) const;
+    // Process for amplitudes: what Process does after its power stage and
+    // square root (only equal to Process when PowerPassesThrough).
+    void ProcessAmplitudes(KDetectorChannelState& channel, float* amplitudes, int32_t count) const;
+    // True when the power stage (averaging, decaying hold) leaves the powers
+    // as they are, so a caller may hand over square roots it formed itself.
+    bool PowerPassesThrough() const { return noAveraging_ && (trueHold_ || holdLength_ <= 0); }
     // Squares and links the channels' raw signals, then runs Process for each.
     // link 0 = independent, 1 = fully linked. Outputs may be the inputs.
     void ProcessLinked(const float* const* inputs, float* const* outputs, int32_t count, int32_t channels,

@@ -5,6 +5,7 @@
 
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
+#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace {
@@ -30,6 +31,28 @@ private:
     KPooledBuffer* pooled_ = nullptr;
     float* data_ = stack_;
 };
+
+KVEC_VECTORIZE_BEGIN
+
+// level[i] = gain * w + dry with gain = curve[i] / (level[i] + 1e-15), the
+// sum, quotient and mapping rounded as separate passes round them.
+void Gains(float* level, const float* curve, int32_t n, float w, float dry) {
+    for (int32_t i = 0; i < n; ++i) {
+        const float gain = curve[i] / (level[i] + 1e-15f);
+        level[i] = gain * w + dry;
+    }
+}
+
+// Gains, and the meter's gain * a + dry beside it.
+void GainsAndMeter(float* level, const float* curve, float* meter, int32_t n, float w, float a, float dry) {
+    for (int32_t i = 0; i < n; ++i) {
+        const float gain = curve[i] / (level[i] + 1e-15f);
+        meter[i] = gain * a + dry;
+        level[i] = gain * w + dry;
+    }
+}
+
+KVEC_VECTORIZE_END
 
 }  // namespace
 
@@ -84,6 +107,10 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
         KVec::ThresholdLTInPlace(1e-15f, x, n);
         c.level = x[n - 1];
     }
+    LevelsToGains(c, x, n);
+}
+
+void KLevelFollower::LevelsToGains(KFollowerChannelState& c, float* x, int32_t n) {
     if (levelMeterOn_) KVec::Copy(x, GrowChannelBuffer(c.levelMeter, n), n);
     float* gainMeter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
     const float w = static_cast<float>(outputFactor_);
@@ -94,11 +121,12 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* level = x + start;
-        KVec::AddC(level, 1e-15f, level, m);
         ApplyCurve(level, y, m);
-        KVec::Div(y, level, y, m);  // the gain
-        if (gainMeter) SimdKernels::VectorF32_15(gainMeter + start, y, m, a, dry);
-        SimdKernels::VectorF32_15(level, y, m, w, dry);
+        // The gain curve(level) / level and its two mappings in one pass.
+        if (gainMeter)
+            GainsAndMeter(level, y, gainMeter + start, m, w, a, dry);
+        else
+            Gains(level, y, m, w, dry);
     }
 }
 
@@ -132,6 +160,13 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
         Scratch scratch(n);
         float* t = scratch.Data();
         for (int32_t j = 0; j < channels; ++j) {
+            if (detectorOn_ && PowerPassesThrough()) {
+                BlockMath::Amplitudes(s[j], t, n, static_cast<float>(g * g));
+                ProcessAmplitudes(*states[j], t, n);
+                LevelsToGains(*states[j], t, n);
+                apply(t, j);
+                continue;
+            }
             if (detectorOn_)
                 SimdKernels::VectorF32_20(t, s[j], s[j], n, static_cast<float>(g * g));
             else

@@ -65,7 +65,10 @@ protected:
     void SetMeterChannels(int32_t count) { meterChannels_ = count; }
 
 private:
-    // y = curve(levels) in the curve domain.
+    // The meters and the gains of a block of detector levels (or signal
+    // values), in place.
+    void LevelsToGains(KFollowerChannelState& channel, float* levels, int32_t count);
+    // y = curve(levels + 1e-15) in the curve domain.
     void ApplyCurve(const float* levels, float* y, int32_t count);
     // The curve's value at 1.0, or -1 when the curve has no points.
     double CurveReference(const KLevelFollowerSettings& settings) const;

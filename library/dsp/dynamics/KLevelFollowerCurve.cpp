@@ -43,17 +43,20 @@ double LogCurveGain(KEnvelopeEvaluator& curve, double x) {
 void KLevelFollower::ApplyCurve(const float* levels, float* y, int32_t n) {
     switch (curveDomain_) {
     case 1:
-        if (y != levels) KVec::Copy(levels, y, n);
+        KVec::AddC(levels, 1e-15f, y, n);
         KVec::SqrtInPlace(y, n);
         KCurve::Evaluate(curves_.first, y, y, n);
         KVec::SqrInPlace(y, n);
         break;
     case 2:
-        BlockMath::LnBlock(levels, 0.0f, y, n);
+        BlockMath::LnBlock(levels, 1e-15f, y, n);
         KCurve::Evaluate(curves_.first, y, y, n);
         BlockMath::ExpBlock(y, y, n);
         break;
-    default: KCurve::Evaluate(curves_.first, y, levels, n); break;
+    default:
+        KVec::AddC(levels, 1e-15f, y, n);
+        KCurve::Evaluate(curves_.first, y, y, n);
+        break;
     }
 }
 

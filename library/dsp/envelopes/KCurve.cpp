@@ -4,6 +4,40 @@
 #include "platform/vector/KVec.h"
 
 #include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int32_t kRunGroup = 16;
+
+// The smallest float at or above v, so that for every float f, f >= v and
+// f >= FloatAtOrAbove(v) agree, and so do f < v and f < FloatAtOrAbove(v).
+float FloatAtOrAbove(double v) {
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+KVEC_VECTORIZE_BEGIN
+
+// Whether all kRunGroup values lie in [lo, hi) (NaN never does).
+bool GroupInside(const float* x, float lo, float hi) {
+    int32_t inside = 1;
+    for (int32_t k = 0; k < kRunGroup; ++k)
+        inside &= static_cast<int32_t>(x[k] >= lo) & static_cast<int32_t>(x[k] < hi);
+    return inside != 0;
+}
+
+// Whether all kRunGroup values are at least lo (NaN never is).
+bool GroupAtOrAbove(const float* x, float lo) {
+    int32_t inside = 1;
+    for (int32_t k = 0; k < kRunGroup; ++k) inside &= static_cast<int32_t>(x[k] >= lo);
+    return inside != 0;
+}
+
+KVEC_VECTORIZE_END
+
+}  // namespace
 
 int32_t KCurve::EvaluateRamp(KEnvelopeEvaluator& evaluator, float* output, double firstX, double step, int32_t count) {
     const CurveSegment* segments = evaluator.GetSegments();
@@ -59,8 +93,15 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         while (s < n - 1 && xi >= segments[s].End()) ++s;
         const double lo = s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd;
         const double hi = segments[s].End();
+        const bool last = s == n - 1;
         int32_t j = i + 1;
-        while (j < count && static_cast<double>(x[j]) >= lo && (s == n - 1 || static_cast<double>(x[j]) < hi)) ++j;
+        // Long runs are found a group at a time on float bounds that decide
+        // every float exactly as the double bounds do.
+        const float floatLo = FloatAtOrAbove(lo);
+        const float floatHi = last ? std::numeric_limits<float>::infinity() : FloatAtOrAbove(hi);
+        while (j + kRunGroup <= count && (last ? GroupAtOrAbove(x + j, floatLo) : GroupInside(x + j, floatLo, floatHi)))
+            j += kRunGroup;
+        while (j < count && static_cast<double>(x[j]) >= lo && (last || static_cast<double>(x[j]) < hi)) ++j;
         segments[s].RenderAtF32(output + i, x + i, j - i);
         i = j;
     }

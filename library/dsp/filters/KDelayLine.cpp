@@ -1,5 +1,7 @@
 #include "dsp/filters/KDelayLine.h"
 
+#include <cstring>
+
 #include "dsp/filters/ResampleLinear.h"
 #include "platform/vector/KVec.h"
 
@@ -103,6 +105,14 @@ void KDelayLine::Process(const float* source, float* destination, int32_t count)
         return;
     }
     const int32_t n = length;
+    if (count >= n && n >= kShortChunk) {
+        // The ring comes out first, then the source up to its last n samples,
+        // which become the ring (oldest first).
+        ReadChunk(destination, n);
+        std::memcpy(destination + n, source, static_cast<size_t>(count - n) * sizeof(float));
+        WriteChunk(source + (count - n), n);
+        return;
+    }
     if (count <= n || n >= kShortChunk) {
         for (int32_t done = 0; done < count;) {
             const int32_t c = count - done < n ? count - done : n;

@@ -27,5 +27,10 @@ const Build& CurrentBuild() {
 void LnBlock(const float* x, float offset, float* y, int32_t n) { CurrentBuild().lnBlock(x, offset, y, n); }
 void ExpBlock(const float* x, float* y, int32_t n) { CurrentBuild().expBlockF32(x, y, n); }
 void ExpBlock(const double* x, double* y, int32_t n) { CurrentBuild().expBlockF64(x, y, n); }
+void ExpBlockToFloat(const double* x, float* y, int32_t n) { CurrentBuild().expBlockF64ToF32(x, y, n); }
+void Amplitudes(const float* a, float* out, int32_t n, float gain) { CurrentBuild().amplitudes(a, out, n, gain); }
+void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other) {
+    CurrentBuild().stereoAmplitudes(a, b, outA, outB, n, own, other);
+}
 
 }  // namespace BlockMath

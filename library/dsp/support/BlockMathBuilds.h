@@ -11,14 +11,23 @@ struct Build {
     void (*lnBlock)(const float* x, float offset, float* y, int32_t n);
     void (*expBlockF32)(const float* x, float* y, int32_t n);
     void (*expBlockF64)(const double* x, double* y, int32_t n);
+    void (*expBlockF64ToF32)(const double* x, float* y, int32_t n);
+    void (*amplitudes)(const float* a, float* out, int32_t n, float gain);
+    void (*stereoAmplitudes)(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,
+                             float other);
 };
 
-#define VEXHOLT_BLOCK_MATH_DECLARE(build)                                  \
-    namespace build {                                                      \
-    void LnBlock(const float* x, float offset, float* y, int32_t n);       \
-    void ExpBlock(const float* x, float* y, int32_t n);                    \
-    void ExpBlock(const double* x, double* y, int32_t n);                  \
-    inline constexpr Build kBuild = {#build, LnBlock, ExpBlock, ExpBlock}; \
+#define VEXHOLT_BLOCK_MATH_DECLARE(build)                                                                 \
+    namespace build {                                                                                     \
+    void LnBlock(const float* x, float offset, float* y, int32_t n);                                      \
+    void ExpBlock(const float* x, float* y, int32_t n);                                                   \
+    void ExpBlock(const double* x, double* y, int32_t n);                                                 \
+    void ExpBlockToFloat(const double* x, float* y, int32_t n);                                           \
+    void Amplitudes(const float* a, float* out, int32_t n, float gain);                                   \
+    void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, \
+                          float other);                                                                   \
+    inline constexpr Build kBuild = {#build,          LnBlock,    ExpBlock,        ExpBlock,              \
+                                     ExpBlockToFloat, Amplitudes, StereoAmplitudes};                      \
     }
 VEXHOLT_BLOCK_MATH_DECLARE(base)
 VEXHOLT_BLOCK_MATH_DECLARE(avx2)

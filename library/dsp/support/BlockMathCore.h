@@ -44,6 +44,31 @@ static inline float ExpFloat(float v) {
     return p * std::bit_cast<float>((ki + 127) << 23);
 }
 
+// exp(x) rounded to float for |x| <= 87: the reduction x = k ln 2 + r in
+// double as ExpDouble takes it, then e^r in float by its Taylor series to
+// r^7 as ExpFloat sums it, times 2^k. r rounded to float moves e^r by at most
+// 2e-8 relative; with the series' remainder and the float sums the result
+// stays within 1.5 float ulps of exp(x).
+static inline float ExpDoubleToFloat(double x) {
+    constexpr double kLog2e = 1.4426950408889634;
+    constexpr double kLn2Hi = 0.6931471803691238;
+    constexpr double kLn2Lo = 1.9082149292705877e-10;
+    constexpr double kShift = 6755399441055744.0;
+    const double t = x * kLog2e + kShift;
+    const double k = t - kShift;
+    const float r = static_cast<float>((x - k * kLn2Hi) - k * kLn2Lo);
+    float p = 1.0f / 5040.0f;
+    p = p * r + 1.0f / 720.0f;
+    p = p * r + 1.0f / 120.0f;
+    p = p * r + 1.0f / 24.0f;
+    p = p * r + 1.0f / 6.0f;
+    p = p * r + 0.5f;
+    p = p * r + 1.0f;
+    p = p * r + 1.0f;
+    const int32_t ki = static_cast<int32_t>(std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kShift));
+    return p * std::bit_cast<float>((ki + 127) << 23);
+}
+
 // exp(x) for |x| <= 700: x = k ln 2 + r, |r| <= 0.35, e^r by its Taylor
 // series to r^13 (remainder below 2e-17 relative), times 2^k.
 static inline double ExpDouble(double x) {

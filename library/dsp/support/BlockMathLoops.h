@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "dsp/support/BlockMathBuilds.h"
@@ -65,6 +66,51 @@ void ExpBlock(const double* x, double* y, int32_t n) {
             for (int32_t i = 0; i < m; ++i) out[i] = ::exp(in[i]);
         else
             for (int32_t i = 0; i < m; ++i) out[i] = core::ExpDouble(in[i]);
+    }
+}
+
+void ExpBlockToFloat(const double* x, float* y, int32_t n) {
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t m = std::min(kStep, n - start);
+        const double* in = x + start;
+        float* out = y + start;
+        int32_t outside = 0;
+        for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
+            outside |= static_cast<int32_t>((std::bit_cast<int64_t>(in[i]) & 0x7fffffffffffffff) > 0x4055c00000000000);
+        if (outside)
+            for (int32_t i = 0; i < m; ++i) out[i] = static_cast<float>(::exp(in[i]));
+        else
+            for (int32_t i = 0; i < m; ++i) out[i] = core::ExpDoubleToFloat(in[i]);
+    }
+}
+
+void Amplitudes(const float* a, float* out, int32_t n, float gain) {
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t m = std::min(kStep, n - start);
+        float power[kStep];
+        for (int32_t i = 0; i < m; ++i) power[i] = (a[start + i] * gain) * a[start + i];
+        for (int32_t i = 0; i < m; ++i) out[start + i] = std::sqrt(power[i]);
+    }
+}
+
+void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other) {
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t m = std::min(kStep, n - start);
+        // The mixes go through scratch: the outputs may be the inputs.
+        float powerA[kStep];
+        float powerB[kStep];
+        for (int32_t i = 0; i < m; ++i) {
+            const float l = a[start + i];
+            const float r = b[start + i];
+            float pl = (l * own) * l;
+            pl += (r * other) * r;
+            float pr = (r * own) * r;
+            pr += (l * other) * l;
+            powerA[i] = pl;
+            powerB[i] = pr;
+        }
+        for (int32_t i = 0; i < m; ++i) outA[start + i] = std::sqrt(powerA[i]);
+        for (int32_t i = 0; i < m; ++i) outB[start + i] = std::sqrt(powerB[i]);
     }
 }
 

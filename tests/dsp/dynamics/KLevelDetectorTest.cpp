@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -309,9 +311,17 @@ TEST(KLevelDetector, BlockFormMatchesTheScalarFormToFloatRounding) {
                     got.insert(got.end(), x.begin(), x.end());
                 }
                 const std::vector<float> want = ScalarLevels(powers, block, floor, limit);
-                for (size_t i = 0; i < want.size(); ++i)
-                    ASSERT_FLOAT_EQ(got[i], want[i])
-                        << "block " << block << " floor " << floor << " limit " << limit << " at " << i;
+                // Release levels are rounded from a float-precision
+                // exponential of the double log state (within 1.5 ulps), so
+                // they may lie one float step from the reference's, rarely two.
+                int64_t worst = 0;
+                for (size_t i = 0; i < want.size(); ++i) {
+                    ASSERT_TRUE(got[i] >= 0.0f && want[i] >= 0.0f) << i;
+                    const int64_t steps = std::llabs(static_cast<int64_t>(std::bit_cast<int32_t>(got[i])) -
+                                                     std::bit_cast<int32_t>(want[i]));
+                    worst = std::max(worst, steps);
+                }
+                EXPECT_LE(worst, 2) << "block " << block << " floor " << floor << " limit " << limit;
             }
         }
     }

@@ -64,6 +64,50 @@ TEST(BlockMath, DoubleExpWithin5e16) {
     EXPECT_LT(worst, 5e-16);
 }
 
+// The detector's levels: double log states, float results.
+TEST(BlockMath, DoubleToFloatExpWithinOneAndAHalfUlps) {
+    std::vector<double> x;
+    for (double v = -87.0; v <= 87.0; v += 0.000731) x.push_back(v);
+    for (double v = -1e-3; v <= 1e-3; v += 1.3e-7) x.push_back(v);
+    std::vector<float> y(x.size());
+    BlockMath::ExpBlockToFloat(x.data(), y.data(), static_cast<int32_t>(x.size()));
+    double worst = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) worst = std::max(worst, UlpsFrom(y[i], std::exp(x[i])));
+    EXPECT_LE(worst, 1.5);
+    // Outside -87..87 (and NaN): the C library's exponential, rounded.
+    const std::vector<double> outside = {-800.0, -87.5, 88.5, 1000.0, std::numeric_limits<double>::quiet_NaN()};
+    std::vector<float> got(outside.size());
+    BlockMath::ExpBlockToFloat(outside.data(), got.data(), static_cast<int32_t>(outside.size()));
+    for (size_t i = 0; i + 1 < outside.size(); ++i) EXPECT_EQ(got[i], static_cast<float>(std::exp(outside[i]))) << i;
+    EXPECT_TRUE(std::isnan(got.back()));
+}
+
+// The square roots are the separate passes' results, bit for bit, and a
+// stereo pair may be formed in place.
+TEST(BlockMath, AmplitudesRoundAsSeparatePasses) {
+    std::vector<float> l, r;
+    for (int i = 0; i < 700; ++i) {
+        l.push_back(static_cast<float>(std::sin(i * 0.37) * 1.7));
+        r.push_back(static_cast<float>(std::cos(i * 0.11) * 0.3));
+    }
+    std::vector<float> wantL(l.size()), wantR(l.size()), single(l.size());
+    for (size_t i = 0; i < l.size(); ++i) {
+        float pl = (l[i] * 0.8f) * l[i];
+        pl += (r[i] * 0.2f) * r[i];
+        float pr = (r[i] * 0.8f) * r[i];
+        pr += (l[i] * 0.2f) * l[i];
+        wantL[i] = std::sqrt(pl);
+        wantR[i] = std::sqrt(pr);
+        single[i] = std::sqrt((l[i] * 2.5f) * l[i]);
+    }
+    std::vector<float> a(l.size());
+    BlockMath::Amplitudes(l.data(), a.data(), static_cast<int32_t>(l.size()), 2.5f);
+    EXPECT_EQ(a, single);
+    BlockMath::StereoAmplitudes(l.data(), r.data(), l.data(), r.data(), static_cast<int32_t>(l.size()), 0.8f, 0.2f);
+    EXPECT_EQ(l, wantL);
+    EXPECT_EQ(r, wantR);
+}
+
 // Outside the covered ranges, in place: the C library's values.
 TEST(BlockMath, OutOfRangeInPlaceGivesTheLibraryValues) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -110,6 +154,17 @@ TEST(BlockMath, EveryBuildMatchesTheBaseBuild) {
             builds[0]->expBlockF64(d.data(), wantD.data(), n);
             builds[b]->expBlockF64(d.data(), gotD.data(), n);
             EXPECT_EQ(0, std::memcmp(wantD.data(), gotD.data(), wantD.size() * sizeof(double))) << builds[b]->name << n;
+            std::vector<float> want2(f.size(), 7.0f), got2(f.size(), 7.0f);
+            builds[0]->stereoAmplitudes(f.data(), f.data() + 1, want.data(), want2.data(), n - (n > 0), 0.75f, 0.25f);
+            builds[b]->stereoAmplitudes(f.data(), f.data() + 1, got.data(), got2.data(), n - (n > 0), 0.75f, 0.25f);
+            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
+            EXPECT_EQ(0, std::memcmp(want2.data(), got2.data(), want2.size() * sizeof(float))) << builds[b]->name << n;
+            builds[0]->amplitudes(f.data(), want.data(), n, 0.3f);
+            builds[b]->amplitudes(f.data(), got.data(), n, 0.3f);
+            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
+            builds[0]->expBlockF64ToF32(d.data(), want.data(), n);
+            builds[b]->expBlockF64ToF32(d.data(), got.data(), n);
+            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
         }
     }
 }
