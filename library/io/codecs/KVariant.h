@@ -25,7 +25,9 @@ public:
     KVariant() = default;
     KVariant(const KVariant& other);
     KVariant& operator=(const KVariant& other);
-    ~KVariant();
+    ~KVariant() {
+        if (buffer_ != nullptr) ReleaseBuffer();
+    }
 
     // Clear, then copy; a binary block becomes an owned copy.
     void Assign(const KVariant& other);
