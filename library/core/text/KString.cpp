@@ -9,6 +9,10 @@
 #include <new>
 #include <ostream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const char kEmptyText[1] = {0};
@@ -46,7 +50,42 @@ int32_t RefCount(const char16_t* units) {
 }
 
 void Widen(char16_t* dst, const char* src, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<unsigned char>(src[i]);
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time: loaded texts (names, values) are widened
+    // by the thousand.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+    auto eight = [&](int32_t at) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_unpacklo_epi8(bytes, zero));
+    };
+    if (n - i >= 8) {
+        eight(i);
+        i += 8;
+    }
+    if (n >= 8) {
+        // The last few with the last eight, overlapping what is done already.
+        if (i < n) eight(n - 8);
+        return;
+    }
+    if (n >= 4) {
+        // Short texts: two overlapping groups of four.
+        std::uint32_t head, tail;
+        std::memcpy(&head, src, 4);
+        std::memcpy(&tail, src + n - 4, 4);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + n - 4),
+                         _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(tail)), zero));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst),
+                         _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(head)), zero));
+        return;
+    }
+#endif
+    for (; i < n; ++i) dst[i] = static_cast<unsigned char>(src[i]);
 }
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
@@ -142,8 +181,30 @@ void KStringBase::InitLatin1(int32_t cap, const char* text, int32_t length) {
     length_ = length;
 }
 
-void KStringBase::Release() {
-    if (kind_ == Kind::Shared) ReleaseBlock(slot_.text16);
+void KStringBase::ReleaseShared() noexcept { ReleaseBlock(slot_.text16); }
+
+void KStringBase::AssignLatin1Impl(int32_t cap, const char* text, int32_t length) {
+    if (!text || length <= 0) {
+        Release();
+        InitEmpty();
+        return;
+    }
+    if (length > cap - 1) {
+        // The new block first: a failed allocation leaves the old text.
+        char16_t* block = NewBlock(length);
+        Widen(block, text, length);
+        block[length] = 0;
+        Release();
+        kind_ = Kind::Shared;
+        slot_.text16 = block;
+        length_ = length;
+        return;
+    }
+    Release();
+    kind_ = Kind::Inline;
+    Widen(InlineUnits(), text, length);
+    InlineUnits()[length] = 0;
+    length_ = length;
 }
 
 void KStringBase::CopyFrom(int32_t cap, const KStringBase& src) {

@@ -14,6 +14,7 @@
 // string takes a KStringBase, i.e. a string of any capacity.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -97,7 +98,13 @@ protected:
 
     // Implementation, given the inline capacity of the concrete string.
     void InitEmpty();
-    void Release();
+    // Inline: most strings hold no block, and their release is one test.
+    void Release() {
+        if (kind_ == Kind::Shared) ReleaseShared();
+    }
+    void ReleaseShared() noexcept;
+    // Replaces the text with a copy of 8-bit text, written in place.
+    void AssignLatin1Impl(int32_t cap, const char* text, int32_t length);
     void CopyFrom(int32_t cap, const KStringBase& src);
     void MoveFrom(int32_t cap, KStringBase& src);
     void AssignFrom(int32_t cap, const KStringBase& src);
@@ -188,17 +195,32 @@ public:
     explicit KStringN(std::u16string_view text) { InitUtf16(N, text.data(), static_cast<int32_t>(text.size())); }
     // Copies by the copy rules: borrowed stays borrowed, short texts go inline,
     // long shared texts share the block.
-    KStringN(const KStringN& other) { CopyFrom(N, other); }
+    KStringN(const KStringN& other) {
+        // Same capacity: a text without a block is copied as the bytes of
+        // the object (fixed size, no call).
+        if (other.kind_ != Kind::Shared)
+            std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(KStringN));
+        else
+            CopyFrom(N, other);
+    }
     KStringN(const KStringBase& other) { CopyFrom(N, other); }
     template <int M>
     KStringN(const KStringN<M>& other) {
         CopyFrom(N, other);
     }
-    KStringN(KStringN&& other) noexcept { MoveFrom(N, other); }
+    KStringN(KStringN&& other) noexcept {
+        if (other.kind_ != Kind::Shared)
+            std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(KStringN));
+        else
+            MoveFrom(N, other);
+    }
     ~KStringN() = default;
 
     KStringN& operator=(const KStringN& other) {
-        AssignFrom(N, other);
+        if (kind_ != Kind::Shared && other.kind_ != Kind::Shared)
+            std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(KStringN));
+        else
+            AssignFrom(N, other);
         return *this;
     }
     KStringN& operator=(const KStringBase& other) {
@@ -226,6 +248,9 @@ public:
 
     // Copy into an existing string (releases the old storage first).
     void Assign(const KStringBase& other) { AssignFrom(N, other); }
+    // Replaces the text with a copy of 8-bit (Latin-1) bytes, written in
+    // place without a temporary string.
+    void AssignLatin1(std::string_view text) { AssignLatin1Impl(N, text.data(), static_cast<int32_t>(text.size())); }
     // Borrows a constant NUL-terminated 8-bit text that outlives the string.
     void SetLiteral(const char* text) {
         Release();

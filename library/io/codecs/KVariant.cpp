@@ -113,8 +113,6 @@ KVariant& KVariant::operator=(const KVariant& other) {
     return *this;
 }
 
-KVariant::~KVariant() { ReleaseBuffer(); }
-
 void KVariant::ReleaseBuffer() {
     if (buffer_ != nullptr) {
         KBufferPool::Global().Delete(buffer_);
@@ -125,7 +123,8 @@ void KVariant::ReleaseBuffer() {
 void KVariant::Clear() {
     type_ = TypeText;
     scalar_.i64 = 0;
-    text_ = KString();
+    // Most variants set hold the empty text already: no string work then.
+    if (!(text_.Is8Bit() && text_.IsEmpty())) text_ = KString();
     ReleaseBuffer();
 }
 
@@ -193,7 +192,7 @@ void KVariant::SetText(const KString& text) {
 void KVariant::SetLatin1Text(std::string_view bytes) {
     // The old text goes with the assignment below.
     if (type_ != TypeText || buffer_ != nullptr) Clear();
-    text_ = KString24::FromLatin1(bytes);
+    text_.AssignLatin1(bytes);
 }
 
 std::uint8_t KVariant::GetBool() const {

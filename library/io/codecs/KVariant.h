@@ -25,7 +25,9 @@ public:
     KVariant() = default;
     KVariant(const KVariant& other);
     KVariant& operator=(const KVariant& other);
-    ~KVariant();
+    ~KVariant() {
+        if (buffer_ != nullptr) ReleaseBuffer();
+    }
 
     // Clear, then copy; a binary block becomes an owned copy.
     void Assign(const KVariant& other);
@@ -58,6 +60,9 @@ public:
     // Integers in decimal, floats with 6 decimals, doubles with 12
     // significant digits, binary blocks as "$" + base64 of the stored bytes.
     KString GetString() const;
+    // The stored text of a text variant, without a copy (the empty text for
+    // the other types).
+    const KStringBase& StoredText() const { return text_; }
     void GetText(KString& target) const;
 
     // A binary block of size 0 or the empty text.

@@ -34,11 +34,13 @@ std::int64_t PositionOrZero(KStream& stream) {
 
 // Reads the typed value at position (tag included) into value.
 void ReadValue(const KBuffer& data, std::int64_t& position, KVariant& value) {
-    data.CheckRange(position, 1);
+    const std::int64_t size = data.GetSize();
+    if (position < 0 || position >= size) data.CheckRange(position, 1);
     const std::uint8_t tag = data.GetData()[position++];
     const std::uint8_t* p = data.GetData();
     auto fixed = [&](int bytes) {
-        data.CheckRange(position, bytes);
+        // The buffer's own check (and its error) only when the fast one fails.
+        if (position < 0 || bytes > size - position) data.CheckRange(position, bytes);
         std::uint64_t v = 0;
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(&v, p + position, static_cast<std::size_t>(bytes));
@@ -126,43 +128,60 @@ KString ReadElementName(const KBuffer& data, std::int64_t& position) {
 // their hashes, so a repeated name costs a compare of its bytes.
 class AttributeNames {
 public:
+    AttributeNames() {
+        for (int k = 0; k < kEntries; ++k) entries_[k].follower = (k + 1) & kMask;
+    }
+
     const KXmlName& Read(const KBuffer& data, std::int64_t& position) {
-        // Elements tend to repeat their attributes in order: the entry
-        // after the last one found is tried first.
+        // Elements tend to repeat their attributes in order: the entry that
+        // followed the last one found the previous time is tried first.
         const std::uint8_t* at = data.GetData() + position;
         const std::int64_t left = data.GetSize() - position;
         for (int k = 0; k < kEntries; ++k) {
-            const int index = (hint_ + k) % kEntries;
+            const int index = (hint_ + k) & kMask;
             const std::string& known = entries_[index].bytes;
             const auto n = static_cast<std::int64_t>(known.size());
             if (n > 0 && n < left && at[n] == 0 && std::memcmp(at, known.data(), known.size()) == 0) {
                 position += n + 1;
-                hint_ = (index + 1) % kEntries;
+                Found(index);
                 return entries_[index].name;
             }
         }
         bool plain;
         const std::string_view bytes = TakeName(data, position, plain);
-        hint_ = (next_ + 1) % kEntries;
-        Entry& entry = entries_[next_];
-        next_ = (next_ + 1) % kEntries;
+        const int index = next_;
+        Entry& entry = entries_[index];
+        next_ = (next_ + 1) & kMask;
         KString name = KString::FromLatin1(bytes);
         if (!plain && name.FindChar(u' ') >= 0) name.RemoveWhitespace();
         kxml::RequireStorableName(name, kxml::NameKind::Attribute, kReadPrefix);
         entry.name.Assign(name);
         entry.bytes.assign(bytes);
+        entry.follower = (index + 1) & kMask;
+        Found(index);
         return entry.name;
     }
 
 private:
     static constexpr int kEntries = 16;
+    static constexpr int kMask = kEntries - 1;
     struct Entry {
         std::string bytes;
         KXmlName name;
+        // The entry found after this one the last time.
+        int follower = 0;
     };
+
+    void Found(int index) {
+        if (last_ >= 0) entries_[last_].follower = index;
+        last_ = index;
+        hint_ = entries_[index].follower;
+    }
+
     Entry entries_[kEntries];
     int next_ = 0;
     int hint_ = 0;
+    int last_ = -1;
 };
 
 // Pool memory for the attributes of one parse, taken in batches; what is

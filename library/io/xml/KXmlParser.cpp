@@ -65,7 +65,7 @@ void CheckElement(const KString& name, const KXmlAttributeList& attributes) {
     kxml::RequireStorableName(name, kxml::NameKind::Element, kTextReadPrefix);
     for (const KXmlAttribute* entry = attributes.First(); entry != nullptr; entry = entry->next) {
         kxml::RequireStorableName(entry->name.Text(), kxml::NameKind::Attribute, kTextReadPrefix);
-        if (entry->value.GetType() == KVariant::TypeText) RequireWholeText(entry->value.GetString());
+        if (entry->value.GetType() == KVariant::TypeText) RequireWholeText(entry->value.StoredText());
     }
 }
 
@@ -114,10 +114,44 @@ bool KXmlTreeBuilder::Text(const KString& text) {
     return false;
 }
 
+namespace {
+
+// Attribute names repeat throughout a document: the recent ones are kept
+// with their hashes, so a repeated name is not hashed again.
+class RecentNames {
+public:
+    const KXmlName& Get(const KString& text) {
+        for (int k = 0; k < kEntries; ++k) {
+            const int index = (hint_ + k) & kMask;
+            if (filled_[index] && names_[index].Text() == text) {
+                hint_ = (index + 1) & kMask;
+                return names_[index];
+            }
+        }
+        const int index = next_;
+        next_ = (next_ + 1) & kMask;
+        names_[index].Assign(text);
+        filled_[index] = true;
+        hint_ = next_;
+        return names_[index];
+    }
+
+private:
+    static constexpr int kEntries = 8;
+    static constexpr int kMask = kEntries - 1;
+    KXmlName names_[kEntries];
+    bool filled_[kEntries] = {};
+    int next_ = 0;
+    int hint_ = 0;
+};
+
+}  // namespace
+
 bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer) {
     tokenizer.ResetClasses();
     KXmlEntityTable entities;
     KXmlAttributeList pending;
+    RecentNames recentNames;
     std::int32_t count = 0;
     for (;;) {
         // 1. character data up to the next '<'
@@ -185,7 +219,7 @@ bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer)
                 } else {
                     value = tokenizer.ReadToken();
                 }
-                KXmlAttribute* entry = KXmlAttribute::New(attributeName);
+                KXmlAttribute* entry = KXmlAttribute::New(recentNames.Get(attributeName));
                 entry->value.SetText(entities.Decode(value));
                 pending.Append(entry);
             }

@@ -118,6 +118,51 @@ TEST(KString, SelfAssignmentAndMove) {
     EXPECT_TRUE(a.IsEmpty());
 }
 
+TEST(KString, Latin1TextWidensAtEveryLength) {
+    // Lengths around the widening steps (4, 8, 16) and the inline limits.
+    for (int n = 0; n <= 70; ++n) {
+        std::string bytes;
+        for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(1 + (i * 37 + n) % 255));
+        const KString made = KString::FromLatin1(bytes);
+        KString24 assigned = testsupport::RepeatedText(u'x', 40);  // replaces a shared text
+        const KString24 sharer(assigned);
+        assigned.AssignLatin1(bytes);
+        KString24 inlineFirst("ab");
+        inlineFirst.AssignLatin1(bytes);
+        ASSERT_EQ(made.Length(), n);
+        ASSERT_EQ(assigned.Length(), n);
+        for (int i = 0; i < n; ++i) {
+            const auto expected = static_cast<char16_t>(static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]));
+            ASSERT_EQ(made.At(i), expected) << n << " at " << i;
+            ASSERT_EQ(assigned.At(i), expected) << n << " at " << i;
+            ASSERT_EQ(inlineFirst.At(i), expected) << n << " at " << i;
+        }
+        EXPECT_EQ(made.At(n), 0);
+        EXPECT_EQ(assigned.At(n), 0);
+        EXPECT_EQ(sharer.Length(), 40);
+        EXPECT_EQ(sharer.ShareCount(), 1);
+    }
+}
+
+TEST(KString, InlineCopiesAreIndependent) {
+    KString24 a = KString24::FromLatin1("inline text");
+    KString24 b(a);
+    KString24 c;
+    c = a;
+    b.AppendChar(u'!');
+    c.Delete(0, 7);
+    EXPECT_TRUE(a == KString("inline text"));
+    EXPECT_TRUE(b == KString("inline text!"));
+    EXPECT_TRUE(c == KString("text"));
+    KString24 shared = testsupport::RepeatedText(u's', 30);
+    c = shared;  // inline to shared: the block is shared, not copied
+    EXPECT_EQ(shared.ShareCount(), 2);
+    c = a;  // and released again
+    EXPECT_EQ(shared.ShareCount(), 1);
+    KString24 moved(static_cast<KString24&&>(b));
+    EXPECT_TRUE(moved == KString("inline text!"));
+}
+
 TEST(KString, AppendGrowsInPowersOfTwo) {
     KString s;
     int reallocations = 0;
