@@ -132,6 +132,8 @@ public:
     // The instance settings (never from presets) and the engine options.
     void StoreGlobal(KXmlNode& node, const KStoreContext& context);
     void StoreEngineOptions(KXmlNode& node, const KStoreContext& context);
+    // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
+    void StoreSurround(KXmlNode& node, const KStoreContext& context);
     // The sections between the global settings and the engine options
     // (multiparameters, modulators, controllers, parameter lock): the hook
     // those sections override; the base has none.

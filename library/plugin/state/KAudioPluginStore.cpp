@@ -8,6 +8,10 @@
 #include "plugin/base/KChannelModes.h"
 #include "plugin/state/KStoreFlags.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 // Factors of the two oversampling lists by item index.
@@ -62,7 +66,66 @@ void StoreOversampling(KXmlNode& node, const KStoreContext& context, const char*
     list.Value().Validate();
 }
 
+// Text of a stored number: ',' counts as '.'; text that is no number is 0.
+double NumberOfText(const KString& text) { return text.ToDouble(); }
+
+// The array as attributes prefix + (first + i), each written when it differs
+// from the default by 1e-10 or more. Reading also takes an older child element
+// of that name with a "value" attribute; a child without one, or no entry at
+// all, reads as the default, so one bad element never ends the load.
+void StoreDoubleArray(KXmlNode& node, const KStoreContext& context, std::vector<double>& values, const char* prefix,
+                      int32_t first, double defaultValue) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const KString name = KString::FromLatin1(prefix) + KString::FromInteger(first + static_cast<int64_t>(i));
+        const KXmlName key(name);
+        if (context.IsStoring()) {
+            if (std::fabs(values[i] - defaultValue) < 1e-10) continue;
+            KVariant v;
+            v.SetDouble(values[i]);
+            node.SetAttribute(key, v);
+            continue;
+        }
+        double value = defaultValue;
+        if (KXmlNode* child = node.FindSubItem(name)) {
+            const KXmlName valueKey{KString("value")};
+            if (child->HasAttribute(valueKey)) value = NumberOfText(child->GetAttribute().GetString());
+        } else if (node.HasAttribute(key)) {
+            value = NumberOfText(node.GetAttribute().GetString());
+        }
+        values[i] = std::isfinite(value) ? value : defaultValue;
+    }
+}
+
 }  // namespace
+
+void KAudioPlugin::StoreSurround(KXmlNode& node, const KStoreContext& context) {
+    const int32_t count =
+        std::min<int32_t>(static_cast<int32_t>(channelFactors_.size()), KSurroundSettings::kMaxChannels);
+    const KXmlName enableKey{KString("SurroundChannelsEnable")};
+    if (context.IsStoring()) {
+        KString text;
+        bool someOff = false;
+        for (int32_t c = 0; c < count; ++c) {
+            someOff = someOff || surround_.channelEnabled[c] == 0;
+            text.AppendChar(surround_.channelEnabled[c] != 0 ? u'1' : u'0');
+        }
+        if (someOff) {
+            KVariant v;
+            v.SetText(text);
+            node.SetAttribute(enableKey, v);
+        }
+    } else if (node.HasAttribute(enableKey)) {
+        const KString text = node.GetAttribute().GetString();
+        for (int32_t c = 0; c < count && c < text.Length(); ++c) surround_.channelEnabled[c] = text[c] != u'0' ? 1 : 0;
+    } else {
+        for (int32_t c = 0; c < count; ++c) surround_.channelEnabled[c] = 1;
+    }
+    StoreInt(node, context, "AmbisonicsOrder", surround_.ambisonicsOrder, 0);
+    StoreInt(node, context, "AmbisonicsCustomChannels", surround_.customChannels, 10);
+    KXmlNode* volumes = node.GetOrAddSubItem(KString("SurroundVolume"));
+    StoreDoubleArray(*volumes, context, channelFactors_, "Channel", 0, 1.0);
+    if (volumes->Attributes().Count() == 0 && volumes->GetChildCount() == 0) volumes->Delete();
+}
 
 void KAudioPlugin::Store(KXmlNode& node, const KStoreContext& context) {
     KStoreContext local = context;
@@ -106,8 +169,7 @@ void KAudioPlugin::StoreGlobal(KXmlNode& node, const KStoreContext& context) {
     } else {
         channelMode_ = defaultMode;
     }
-    // The surround settings' own store is a section of its own (not built
-    // here); the older switch is still read.
+    if (channelMode_ >= static_cast<int32_t>(KChannelMode::Surround)) StoreSurround(node, context);
     const KXmlName olderKey{KString("EnableSurroundProcessing")};
     if (reading && node.HasAttribute(olderKey)) {
         channelMode_ = node.GetAttribute().GetInteger() != 0 ? static_cast<int32_t>(KChannelMode::Surround) : 0;

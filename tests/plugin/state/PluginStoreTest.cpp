@@ -19,8 +19,9 @@ using testsupport::TestHostAdapter;
 namespace {
 
 struct StoreHost {
-    StoreHost() {
+    explicit StoreHost(int32_t maxChannels = 8) {
         auto p = std::make_unique<StatePlugin>();
+        p->Options().maxChannels = maxChannels;
         plugin = p.get();
         host = std::make_unique<TestHostAdapter>(std::move(p));
         host->Configure(48000.0, 2, 2);
@@ -211,4 +212,38 @@ TEST(PluginStore, GlobalSettingsRoundTripAndAPresetLeavesThem) {
     EXPECT_FALSE(preset.plugin->Settings().limiter);
     EXPECT_EQ(preset.plugin->TopContext().modulationBlockSize, 256);
     EXPECT_FALSE(preset.plugin->GetSampleAccurateEvents());
+}
+
+TEST(PluginStore, SurroundSettingsLoadWhatTheyFindAndDefaultTheRest) {
+    StoreHost h(6);
+    for (int32_t c = 0; c < 6; ++c) h.plugin->Surround().channelEnabled[c] = 0;
+    KXmlNode node(KString("State"));
+    SetText(node, "ChannelMode", "Surround");
+    SetText(node, "SurroundChannelsEnable", "10");
+    SetInt(node, "SleepOnSilence", 0);
+    KXmlNode* volumes = node.AddSubItem(KString("SurroundVolume"));
+    KXmlNode* first = volumes->AddSubItem(KString("Channel0"));
+    SetText(*first, "value", "0,5");
+    volumes->AddSubItem(KString("Channel1"));  // no "value": the default, and the load goes on
+    SetText(*volumes, "Channel2", "0.25");
+    h.Read(node);
+    EXPECT_EQ(h.plugin->GetChannelMode(), 11);
+    const uint8_t* enabled = h.plugin->Surround().channelEnabled;
+    EXPECT_EQ((std::vector<int>{enabled[0], enabled[1], enabled[2], enabled[3], enabled[4], enabled[5]}),
+              (std::vector<int>{1, 0, 0, 0, 0, 0}));
+    const std::vector<double>& gains = h.plugin->SurroundOutputGains();
+    ASSERT_GE(gains.size(), 3u);
+    EXPECT_EQ(gains[0], 0.5);
+    EXPECT_EQ(gains[1], 1.0);
+    EXPECT_EQ(gains[2], 0.25);
+    EXPECT_FALSE(h.plugin->Settings().sleepOnSilence);
+
+    // Written back: the enable text and the volumes as attributes.
+    KXmlNode out(KString("State"));
+    h.Write(out);
+    ASSERT_TRUE(out.HasAttribute(KXmlName(KString("SurroundChannelsEnable"))));
+    EXPECT_EQ(out.GetAttribute().GetString().ToUtf8(), "100000");
+    KXmlNode* written = out.FindSubItem(KString("SurroundVolume"));
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(AttributeNames(*written), (std::vector<std::string>{"Channel0", "Channel2"}));
 }
