@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -200,6 +201,10 @@ void KAudioPlugin::StoreGlobal(KXmlNode& node, const KStoreContext& context) {
     if (reading) {
         hqOversampling_.Set(hq);
         UpdateOversamplingFactor();
+    }
+    for (int32_t k = 0; k < KGlobalSettings::kControllerSlotCount; ++k) {
+        const std::string key = "MC" + std::to_string(k + 1);
+        StoreInt(node, context, key.c_str(), settings_.controllerSlots[k], KGlobalSettings::DefaultControllerSlot(k));
     }
 }
 

@@ -193,8 +193,11 @@ TEST(PluginStore, GlobalSettingsRoundTripAndAPresetLeavesThem) {
     h.plugin->Settings().limiter = true;
     h.plugin->TopContext().modulationBlockSize = 64;
     h.plugin->SetSampleAccurateEvents(false);
+    h.plugin->Settings().controllerSlots[2] = 7;
     KXmlNode node(KString("State"));
     h.Write(node);
+    EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "Version", "Limiter", "SleepOnSilence", "MC3",
+                                                              "MaxLFOBlockSize", "SampleAccurateEvents"}));
 
     StoreHost fresh;
     fresh.Read(node);
@@ -202,6 +205,8 @@ TEST(PluginStore, GlobalSettingsRoundTripAndAPresetLeavesThem) {
     EXPECT_TRUE(fresh.plugin->Settings().limiter);
     EXPECT_EQ(fresh.plugin->TopContext().modulationBlockSize, 64);
     EXPECT_FALSE(fresh.plugin->GetSampleAccurateEvents());
+    EXPECT_EQ(fresh.plugin->Settings().controllerSlots[2], 7);
+    EXPECT_EQ(fresh.plugin->Settings().controllerSlots[3], 135);
 
     // As a preset the same tree changes neither the global settings nor the
     // real-time modulation block size, but takes the other engine options.
