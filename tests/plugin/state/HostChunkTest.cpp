@@ -90,9 +90,11 @@ TEST(HostChunk, SaveLoadSaveIsByteIdenticalAndRestoresEveryValue) {
         // One sweep: each public row that moved is told once, and no edit
         // gesture is reported for a load.
         int32_t moved = 0;
-        for (int32_t i = 1; i < target.plugin->GetParameterCount(); ++i) moved += values[i] != 0.0 ? 1 : 0;
-        EXPECT_GE(target.Count(TestHostAdapter::EditKind::HostValue), 1);
-        EXPECT_LE(target.Count(TestHostAdapter::EditKind::HostValue), target.plugin->GetParameterCount());
+        for (int32_t i = 0; i < target.plugin->GetParameterCount(); ++i) {
+            moved += values[i] != target.plugin->GetParameter(i)->GetDefaultNormalized() ? 1 : 0;
+        }
+        EXPECT_EQ(target.Count(TestHostAdapter::EditKind::HostValue), moved);
+
         EXPECT_EQ(target.Count(TestHostAdapter::EditKind::Perform), 0);
         EXPECT_EQ(target.Count(TestHostAdapter::EditKind::Begin), 0);
         EXPECT_TRUE(platform::RecordedWarningBoxes().empty());
