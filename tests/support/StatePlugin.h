@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ public:
         PassThroughPlugin::AfterLoad();
     }
     void StoreSections(KXmlNode&, const KStoreContext& context) override {
+        if (!context.IsStoring() && foreignErrorOnRead) throw std::runtime_error("foreign");
         if (context.IsStoring() ? failSectionsOnWrite : failSectionsOnRead) {
             throw KException(KString("A section could not be read."), KException::InvalidData);
         }
@@ -72,6 +74,7 @@ public:
     int32_t afterLoads = 0;
     bool failSectionsOnRead = false;
     bool failSectionsOnWrite = false;
+    bool foreignErrorOnRead = false;  // an exception that is no KException
 
 private:
     KParameterGroup group_;

@@ -2,6 +2,7 @@
 // plug-in: locks, the automation suppression, the undo history, the MIDI
 // state and the after-load hooks are kept consistent around the store.
 #include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/host/KAudioPluginInterface.h"
@@ -42,6 +43,7 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
         if (loading) MarkParametersChanged();
         Store(node, context);
     } catch (const KException&) { complete = false; } catch (...) {
+        ReportUnexpectedException("StoreLock");
         complete = false;
     }
     if (loading) {
@@ -54,7 +56,10 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
                 AfterLoad();
                 AfterLoadEditor();
             }
-        } catch (...) { complete = false; }
+        } catch (const KException&) { complete = false; } catch (...) {
+            ReportUnexpectedException("StoreLock");
+            complete = false;
+        }
     }
     if (suppression.fetch_sub(1, std::memory_order_acq_rel) <= 0) suppression.store(0, std::memory_order_release);
     state.reset();

@@ -1,6 +1,7 @@
 // The host chunk: the root name, every stored form on load, the exact round
 // trip of every parameter kind, what a load leaves behind (empty undo, one
 // after-load pass, one automation sweep), and refused input.
+#include "core/errors/KGuard.h"
 #include "io/codecs/BinaryText.h"
 #include "io/streams/KCompressionStream.h"
 #include "io/streams/KMemoryStream.h"
@@ -226,4 +227,21 @@ TEST(HostChunk, AFailedWriteReportsFailure) {
     EXPECT_EQ(out.GetSize(), 0);
     ASSERT_EQ(platform::RecordedWarningBoxes().size(), 1u);
     EXPECT_EQ(platform::RecordedWarningBoxes()[0], "Error saving plugin settings for PassThrough.\n\nDisk full.");
+}
+
+// Any other exception inside the store is reported once and handled the same.
+TEST(HostChunk, AForeignErrorInTheStoreIsReportedAndTheFinishRuns) {
+    static std::vector<std::string> reports;
+    reports.clear();
+    const KSystemExceptionHook previous =
+        SetSystemExceptionHook([](const KString& text) { reports.push_back(text.ToUtf8()); });
+    ChunkHost source;
+    const Bytes chunk = source.Save();
+    ChunkHost h;
+    h.plugin->foreignErrorOnRead = true;
+    EXPECT_FALSE(h.Load(chunk));
+    SetSystemExceptionHook(previous);
+    EXPECT_EQ(reports, std::vector<std::string>{"SYSTEM EXCEPTION! StoreLock"});
+    EXPECT_EQ(h.plugin->afterLoads, 1);
+    EXPECT_FALSE(h.plugin->Options().storing);
 }
