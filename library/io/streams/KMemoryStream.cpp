@@ -14,8 +14,9 @@ void KMemoryStream::Write(const void* bytes, std::int64_t count) {
     if (count > std::numeric_limits<std::int64_t>::max() - position_) throw std::bad_alloc();
     const std::int64_t needed = position_ + count > size_ ? position_ + count : size_;
     const std::int64_t allocated = block_.GetSize();
-    if (block_.IsExternal() && needed > allocated) {
-        // Attached bytes are not ours to grow: continue in an owned copy.
+    if (block_.IsExternal()) {
+        // Attached bytes are not ours to change (the library's constant data,
+        // a host's buffer): the first write continues in an owned copy.
         KBuffer owned;
         owned.Resize(needed);
         if (size_ > 0) std::memcpy(owned.GetData(), block_.GetData(), static_cast<std::size_t>(size_));

@@ -2,7 +2,9 @@
 
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "io/xml/KXmlNode.h"
 #include "plugin/base/KOversamplingList.h"
+#include "plugin/options/KConfigurationFiles.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 
 #include <algorithm>
@@ -45,9 +47,13 @@ KAudioPlugin::KAudioPlugin(const KPluginConstruction& construction)
     bypass_.SetFlagA(KParameterBase::kMarksOwnerChanged, false);
     MaxBlockSizeChanged().AddHandler(this, &KAudioPlugin::OnMaxBlockSizeChanged);
     LatencyChanged().AddHandler(this, &KAudioPlugin::OnLatencyChanged);
-    // The configuration file is read by the configuration-file code when it
-    // starts; until then the first plug-in of the process fixes the defaults.
-    if (!PluginConfigurationOptionsRead()) EnsurePluginConfigurationOptions(nullptr);
+    // The first plug-in of the process reads the configuration file's
+    // options; they stay fixed until the process unloads.
+    if (!PluginConfigurationOptionsRead()) {
+        KXmlNode configuration;
+        LoadPluginConfiguration(configuration);
+        EnsurePluginConfigurationOptions(&configuration);
+    }
 }
 
 KAudioPlugin::~KAudioPlugin() {

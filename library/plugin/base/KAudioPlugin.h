@@ -38,6 +38,7 @@ struct KPluginTopContext {
     bool midSide = false;
     bool containerHoldsLocks = false;
     KString parameterReplacementLog;
+    int32_t loadedVersion = 0;  // "Version" of the last state loaded
     KSyncGroup syncGroups[4];
 };
 
@@ -115,6 +116,28 @@ public:
     virtual int32_t ProcessModule(float**, float**, int32_t) { return 3; }
     // Rebuilds the parameters of the whole tree under the top plug-in's locks.
     virtual int32_t RebuildParameters(bool showLog);
+
+    // --- state (plugin/state/) ----------------------------------------------------
+    static constexpr int32_t kStateVersion = 133376;
+    // The whole state: parameters, "Version", global settings (not in a
+    // preset), the sections, the engine options; a read ends with Setup.
+    void Store(KXmlNode& node, const KStoreContext& context) override;
+    // Saves or loads the whole plug-in with its locks, undo history, MIDI
+    // state and after-load hooks kept consistent around it. Throws "Could not
+    // acquire lock." before anything is read; false when the store aborted
+    // (the finishing steps ran all the same).
+    bool StoreLock(KXmlNode& node, const KStoreContext& context);
+    // Setup, the loaded values to the host in one sweep, the rows' last values.
+    void AfterLoad() override;
+    // The instance settings (never from presets) and the engine options.
+    void StoreGlobal(KXmlNode& node, const KStoreContext& context);
+    void StoreEngineOptions(KXmlNode& node, const KStoreContext& context);
+    // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
+    void StoreSurround(KXmlNode& node, const KStoreContext& context);
+    // The sections between the global settings and the engine options
+    // (multiparameters, modulators, controllers, parameter lock): the hook
+    // those sections override; the base has none.
+    virtual void StoreSections(KXmlNode&, const KStoreContext&) {}
 
     // --- host parameters (plugin/hostparams/) ------------------------------------
     // The base rows, then "Bypass" and the global parameters (never public).

@@ -225,6 +225,10 @@ public:
     static std::atomic<int32_t>& UndoApplyCounter();
     // The whole state in or out of a tree; the base stores its own parameters.
     virtual void Store(KXmlNode& node, const KStoreContext& context);
+    // The parameters of one group: the group head and those after it up to
+    // the next section boundary (a separator, or a group that is not nested).
+    // False when the group is not in the list (only the "#" marker is written).
+    virtual bool StoreSection(KParameter& group, KXmlNode& node, const KStoreContext& context);
 
     // --- names ---------------------------------------------------------------
     // Copies the name into all five name texts and sets the category.

@@ -218,8 +218,3 @@ void KAudioPluginBase::UpdateUndoControls() {
     if (undoControl_ != nullptr) undoControl_->SetEnabled(undoList_.IsUndoAvailable());
     if (redoControl_ != nullptr) redoControl_->SetEnabled(undoList_.IsRedoAvailable());
 }
-
-void KAudioPluginBase::Store(KXmlNode& node, const KStoreContext& context) {
-    for (int32_t i = 0; i < GetParameterCount(); ++i) GetParameter(i)->Store(node, context, false);
-    if (!context.IsStoring()) MarkParametersChanged();
-}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -273,4 +274,26 @@ TEST(KSizeStream, SeekableWindowReadsItsRange) {
     EXPECT_EQ(buffer[0], '6');
     EXPECT_EQ(outer.GetSize(), 4);
     EXPECT_EQ(outer.GetSubstream(), owned);
+}
+
+// A write into an attached block never touches the owner's bytes, also when it
+// fits inside them: the first write continues in an owned copy.
+TEST(KMemoryStream, TheFirstWriteCopiesAnAttachedBlock) {
+    struct Case {
+        std::int64_t seek;
+        std::int64_t count;
+    };
+    for (const Case& c : {Case{0, 1}, Case{2, 2}, Case{4, 3}, Case{0, 4}}) {
+        const char owner[4] = {'a', 'b', 'c', 'd'};
+        KMemoryStream m;
+        m.Attach(owner, 4);
+        m.Seek(c.seek, 0);
+        m.Write("XYZW", c.count);
+        EXPECT_EQ(std::string(owner, 4), "abcd") << c.seek << " " << c.count;
+        EXPECT_FALSE(m.IsExternal());
+        std::string expected = "abcd";
+        expected.resize(static_cast<size_t>(std::max<std::int64_t>(4, c.seek + c.count)));
+        expected.replace(static_cast<size_t>(c.seek), static_cast<size_t>(c.count), std::string("XYZW", c.count));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.GetData()), static_cast<size_t>(m.GetSize())), expected);
+    }
 }

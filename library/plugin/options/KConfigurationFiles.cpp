@@ -1,0 +1,37 @@
+#include "plugin/options/KConfigurationFiles.h"
+
+#include "core/errors/KException.h"
+#include "io/files/KSystemFolders.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/base/KAudioPluginBase.h"
+
+namespace {
+
+KString ProductDataName(const KAudioPluginBase& plugin) {
+    const KPluginCreationContext* context = plugin.GetCreationContext();
+    return context != nullptr ? context->name : KString();
+}
+
+void LoadOrEmpty(const KString& dataName, const KString& fileName, KXmlNode& tree) {
+    try {
+        tree.LoadFile(KDataFolders::GetDataPath_File_User(dataName, fileName, false));
+    } catch (const KException&) {
+        tree.Clear();
+        tree.SetName(KString("Configuration"));
+    }
+}
+
+}  // namespace
+
+void LoadPluginConfiguration(KXmlNode& tree) { LoadOrEmpty(KString(), KString("KPluginConfiguration.xml"), tree); }
+
+void LoadGlobalConfiguration(const KAudioPluginBase& plugin, KXmlNode& tree) {
+    LoadOrEmpty(ProductDataName(plugin), KString("GlobalConfiguration.xml"), tree);
+}
+
+void SaveGlobalConfiguration(const KAudioPluginBase& plugin, KXmlNode& tree) {
+    tree.SetName(KString("Configuration"));
+    tree.RemoveSubItems(KString("BandPluginDefaultSettings"));
+    tree.SaveKBXFile(
+        KDataFolders::GetDataPath_File_User(ProductDataName(plugin), KString("GlobalConfiguration.xml"), false), true);
+}

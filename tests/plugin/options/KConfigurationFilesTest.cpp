@@ -1,0 +1,122 @@
+// The configuration files: where they are, what a reader gets from a missing,
+// damaged or foreign file, and what a save drops.
+#include "plugin/options/KConfigurationFiles.h"
+
+#include "io/codecs/KVariant.h"
+#include "io/files/KSystemFolders.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/options/KPluginConfigurationOptions.h"
+#include "support/StatePlugin.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The user and shared data folders in a temporary home, restored afterwards.
+class DataHome {
+public:
+    DataHome() {
+        Keep("XDG_DATA_HOME", folder_.Path("data"));
+        Keep("VEXHOLT_SHARED_DATA_HOME", folder_.Path("shared"));
+        ResetSystemFolders();
+    }
+    ~DataHome() {
+        for (int i = 0; i < 2; ++i) {
+            if (had_[i])
+                setenv(names_[i], old_[i].c_str(), 1);
+            else
+                unsetenv(names_[i]);
+        }
+        ResetSystemFolders();
+    }
+    // The vendor's per-user data folder, and a file written into it.
+    std::string Vendor() { return KDataFolders::GetDataPath_User(KString(), false).ToUtf8(); }
+    void Write(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+private:
+    void Keep(const char* name, const std::string& value) {
+        const int i = count_++;
+        names_[i] = name;
+        const char* old = std::getenv(name);
+        had_[i] = old != nullptr;
+        old_[i] = old != nullptr ? old : "";
+        setenv(name, value.c_str(), 1);
+    }
+    TempFolder folder_;
+    const char* names_[2] = {};
+    bool had_[2] = {};
+    std::string old_[2];
+    int count_ = 0;
+};
+
+}  // namespace
+
+TEST(ConfigurationFiles, AMissingOrDamagedFileGivesAnEmptyConfiguration) {
+    DataHome home;
+    for (const char* bytes : {static_cast<const char*>(nullptr), "<broken", "\x78\xDA garbage"}) {
+        if (bytes != nullptr) home.Write(home.Vendor() + "/KPluginConfiguration.xml", bytes);
+        KXmlNode tree;
+        LoadPluginConfiguration(tree);
+        EXPECT_EQ(tree.GetName().ToUtf8(), "Configuration");
+        EXPECT_EQ(tree.Attributes().Count(), 0);
+        const KPluginConfigurationOptions options = ReadConfigurationOptions(&tree);
+        EXPECT_FALSE(options.acm);
+        EXPECT_TRUE(options.allowStyleChangeToFit);
+    }
+}
+
+TEST(ConfigurationFiles, TheRootNameOfThePluginConfigurationIsNotChecked) {
+    DataHome home;
+    home.Write(home.Vendor() + "/KPluginConfiguration.xml", "<Anything ACM=\"1\"/>");
+    KXmlNode tree;
+    LoadPluginConfiguration(tree);
+    EXPECT_TRUE(ReadConfigurationOptions(&tree).acm);
+}
+
+TEST(ConfigurationFiles, GlobalConfigurationRoundTripsAndDropsBandDefaults) {
+    DataHome home;
+    testsupport::StatePlugin plugin;  // no creation context: the vendor folder itself
+    KXmlNode tree;
+    LoadGlobalConfiguration(plugin, tree);
+    EXPECT_EQ(tree.GetName().ToUtf8(), "Configuration");
+    KVariant gui;
+    gui.SetInteger(2);
+    tree.SetAttribute(KXmlName(KString("GUI")), gui);
+    tree.AddSubItem(KString("bandPluginDefaultSettings"));
+    tree.AddSubItem(KString("Other"));
+    SaveGlobalConfiguration(plugin, tree);
+    EXPECT_TRUE(std::filesystem::exists(home.Vendor() + "/GlobalConfiguration.xml"));
+
+    KXmlNode back;
+    LoadGlobalConfiguration(plugin, back);
+    ASSERT_TRUE(back.HasAttribute(KXmlName(KString("GUI"))));
+    EXPECT_EQ(back.GetAttribute().GetInteger(), 2);
+    EXPECT_EQ(back.CountSubItems(KString("BandPluginDefaultSettings")), 0);
+    EXPECT_EQ(back.CountSubItems(KString("Other")), 1);
+}
+
+TEST(ConfigurationFiles, ADamagedGlobalConfigurationIsReplacedByTheNextSave) {
+    DataHome home;
+    testsupport::StatePlugin plugin;
+    home.Write(home.Vendor() + "/GlobalConfiguration.xml", "\x01\x02 not a document");
+    KXmlNode tree;
+    LoadGlobalConfiguration(plugin, tree);
+    EXPECT_FALSE(tree.HasAttribute(KXmlName(KString("GUI"))));
+    KVariant gui;
+    gui.SetInteger(1);
+    tree.SetAttribute(KXmlName(KString("GUI")), gui);
+    SaveGlobalConfiguration(plugin, tree);
+    KXmlNode back;
+    LoadGlobalConfiguration(plugin, back);
+    ASSERT_TRUE(back.HasAttribute(KXmlName(KString("GUI"))));
+    EXPECT_EQ(back.GetAttribute().GetInteger(), 1);
+}
