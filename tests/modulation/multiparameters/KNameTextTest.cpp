@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "modulation/multiparameters/KNameText.h"
+#include "support/MultiParameterTestSupport.h"
+
+TEST(NormalizeNameCase, Table) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {" gain ", "Gain"},     {"GAIN", "Gain"},
+        {"dB gain", "Db gain"}, {"x1 FILTER", "X1 filter"},
+        {"Low cut", "Low cut"}, {"", ""},
+        {" \t ", ""},           {"a", "A"},
+        {"-Drive", "-drive"},   {"--drive", "--drive"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NormalizeNameCase(KString::FromLatin1(c.in)).ToUtf8(), c.out) << c.in;
+}
+
+TEST(MarkupToPlainText, Table) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a<br/>b", "a\nb"},    {"a<BR />b<br>c", "a\nb\nc"}, {"<b>word</b>", "word"},
+        {"a &amp; b", "a & b"}, {"a&nbsp;b", "a b"},          {"x > y", "x  y"},
+        {"a < b", "a < b"},
+    };
+    for (const auto& c : cases) {
+        KString text = KString::FromLatin1(c.in);
+        MarkupToPlainText(text);
+        EXPECT_EQ(text.ToUtf8(), c.out) << c.in;
+    }
+}
+
+TEST(MultiParameterTexts, GroupNameAndHostName) {
+    FakeSectionHost host(3, 0);
+    KMultiParameter& mp = host.Mp(2);
+    const struct {
+        const char* group;
+        const char* name;
+    } cases[] = {{"Main#Filters", "Filters"}, {"Filters", "Filters"}, {"#", ""}, {"", ""}, {"a#b#c", "b#c"}};
+    for (const auto& c : cases) {
+        mp.SetGroup(KString::FromLatin1(c.group));
+        EXPECT_EQ(mp.GetGroupName().ToUtf8(), c.name) << c.group;
+    }
+    EXPECT_EQ(mp.Value().GetIdentifier().ToUtf8(), "Param 3");
+    EXPECT_EQ(mp.Value().GetNameText().ToUtf8(), "Param 3");
+}
+
+TEST(MultiParameterTexts, Labels) {
+    FakeSectionHost host(1, 0);
+    KMultiParameter& mp = host.Mp(0);
+    EXPECT_EQ(mp.GetLabel(true).ToUtf8(), "");
+    mp.SetName(KString("*Hidden"));
+    EXPECT_EQ(mp.GetLabel(false).ToUtf8(), "");
+    EXPECT_EQ(mp.GetLabel(true).ToUtf8(), "*Hidden");
+    mp.SetGroup(KString("Main"));
+    EXPECT_EQ(mp.GetLabel(true).ToUtf8(), "Main -> *Hidden");
+    mp.SetName(KString("Drive"));
+    EXPECT_EQ(mp.GetLabel(false).ToUtf8(), "Drive (Main)");
+}
+
+TEST(MultiParameterSteps, ModesAndCounts) {
+    FakeSectionHost host(1, 0);
+    KMultiParameter& mp = host.Mp(0);
+    mp.SetMode(KMultiParameterMode::Switch);
+    EXPECT_EQ(mp.GetStepCount(), 2);
+    EXPECT_FALSE(mp.IsContinuous());
+    mp.SetMode(KMultiParameterMode::Banks);
+    mp.SetEditorMode(14);
+    mp.SetBankCount(5);
+    EXPECT_EQ(mp.GetStepCount(), 5);
+    mp.SetCyclic(true);
+    EXPECT_EQ(mp.GetStepCount(), 6);
+    mp.SetMode(KMultiParameterMode::Normal);
+    mp.StepCount().Value().Set(2);
+    EXPECT_EQ(mp.GetStepCount(), 0);
+    EXPECT_TRUE(mp.IsContinuous());
+    EXPECT_EQ(mp.StepCount().FormatValue(0.0).ToUtf8(), "Off");
+}
