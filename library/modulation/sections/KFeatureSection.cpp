@@ -66,10 +66,13 @@ bool KFeatureSection::LoadPreset(KXmlNode& node) {
                 link->Store(*child, context);
                 loaded.push_back(std::move(link));
             }
-            LockHold own(&sectionLock_);
-            links_.swap(loaded);
+            {
+                LockHold own(&sectionLock_);
+                links_.swap(loaded);
+            }
+            // Relinking changes flags that propagation reads under the state lock.
+            RelinkOwner();
         }
-        RelinkOwner();
         // loaded now holds the old links; they go when it goes.
         return true;
     } catch (const KException&) { return false; } catch (const std::exception&) {
