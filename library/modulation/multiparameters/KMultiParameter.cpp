@@ -201,6 +201,49 @@ KMultiParameter* KMultiParameter::GetNeighbour(int32_t offset) const {
     return owner_->GetMultiParameter(static_cast<int32_t>(at));
 }
 
+void KMultiParameter::SetBankName(int32_t bank, const KString& name, const KString& checkName) {
+    if (bank < 0 || bank >= bankCount_) return;
+    ResizeBankNames();
+    bankNames_[static_cast<size_t>(bank)] = name;
+    bankNameChecks_[static_cast<size_t>(bank)] = checkName;
+}
+
+void KMultiParameter::ClearListItems() {
+    listValue_.reset();
+    itemLabels_.clear();
+}
+
+KValueLabelList& KMultiParameter::CreateListItems() {
+    if (!itemLabels_.empty() && listValue_ != nullptr) return *listValue_;
+    const double e = value_.GetNormalizedValue();
+    const KValueDouble& value = value_.DoubleValue();
+    int32_t index = 0;
+    int32_t defaultIndex = 0;
+    if (mode_ != KMultiParameterMode::Banks) {
+        const int32_t steps = stepCount_.Value().Get();
+        const int32_t count = steps >= 3 ? steps : 2;
+        for (int32_t i = 0; i < count; ++i) itemLabels_.push_back(value_.FormatValue(i / double(count - 1)));
+        index = static_cast<int32_t>(std::nearbyint(e * (count - 1)));
+        defaultIndex = static_cast<int32_t>(std::nearbyint((count - 1) * value.GetDefault()));
+    } else {
+        const int32_t n = bankCount_;
+        ResizeBankNames();
+        for (int32_t i = 0; i < n; ++i) {
+            if (valueMode_ == 7) {
+                itemLabels_.push_back(KString::FromInteger(i + 1));
+                continue;
+            }
+            const KString& check = bankNameChecks_[static_cast<size_t>(i)];
+            itemLabels_.push_back(check.IsEmpty() ? bankNames_[static_cast<size_t>(i)] : check);
+        }
+        const double intervals = cyclic_ ? n : n - 1;
+        index = static_cast<int32_t>(std::nearbyint(intervals * value.Get())) % n;
+        defaultIndex = static_cast<int32_t>(std::nearbyint((n - 1) * value.GetDefault()));
+    }
+    listValue_ = std::make_unique<KValueLabelList>(itemLabels_, index, defaultIndex);
+    return *listValue_;
+}
+
 // ---- dependents
 
 void KMultiParameter::UpdateDependencies(ParameterLink& link, int32_t index, bool add) {

@@ -24,6 +24,7 @@
 #include "modulation/multiparameters/KMultiParameterMode.h"
 #include "modulation/multiparameters/KMultiParameterValue.h"
 #include "modulation/multiparameters/KParameterIntOff.h"
+#include "modulation/multiparameters/KValueLabelList.h"
 #include "modulation/sections/KFeatureSection.h"
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
@@ -76,6 +77,16 @@ public:
     int32_t GetStepCount() const;
     bool IsContinuous() const;
     KString GetLabel(bool withGroup) const;
+    // The item labels of a list-style control and its list value (kept by
+    // the multiparameter until ClearListItems). Banks: the bank names (the
+    // checked name first), or "1" .. n with ValueMode 7; otherwise one item
+    // per step (two without stepping) with the Value's text of its position.
+    KValueLabelList& CreateListItems();
+    void ClearListItems();
+    const std::vector<KString>& GetItemLabels() const { return itemLabels_; }
+    int32_t GetValueMode() const { return valueMode_; }
+    void SetValueMode(int32_t mode) { valueMode_ = mode; }
+    void SetBankName(int32_t bank, const KString& name, const KString& checkName);
 
     // ---- KLinkVariableSource
     int32_t GetMultiParameterCount() const override;
@@ -184,6 +195,9 @@ private:
     int32_t bankCount_ = 4;
     std::vector<KString> bankNames_;
     std::vector<KString> bankNameChecks_;
+    int32_t valueMode_ = 0;
+    std::vector<KString> itemLabels_;
+    std::unique_ptr<KValueLabelList> listValue_;
     std::vector<int32_t> dependents_;
     mutable platform::PlatformSlimLock dependentsLock_{};
 };

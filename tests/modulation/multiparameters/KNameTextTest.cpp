@@ -79,3 +79,41 @@ TEST(MultiParameterSteps, ModesAndCounts) {
     EXPECT_TRUE(mp.IsContinuous());
     EXPECT_EQ(mp.StepCount().FormatValue(0.0).ToUtf8(), "Off");
 }
+
+TEST(MultiParameterListItems, BankNamesAndOneItemList) {
+    FakeSectionHost host(1, 0);
+    KMultiParameter& mp = host.Mp(0);
+    mp.SetMode(KMultiParameterMode::Banks);
+    mp.SetBankCount(3);
+    mp.SetBankName(0, KString("Soft"), KString());
+    mp.SetBankName(1, KString("Hard"), KString("Harder"));
+    KValueLabelList& list = mp.CreateListItems();
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.Label(0).ToUtf8(), "Soft");
+    EXPECT_EQ(list.Label(1).ToUtf8(), "Harder");  // the checked name first
+    EXPECT_EQ(list.Label(2).ToUtf8(), "");
+    EXPECT_DOUBLE_EQ(list.ParseToNormalized(KString("HARDER")), 0.5);
+    EXPECT_TRUE(list.SetText(KString("soft")) || list.Get() == 0);
+    EXPECT_EQ(list.Get(), 0);
+    EXPECT_FALSE(list.SetText(KString("none")));
+
+    mp.ClearListItems();
+    mp.SetBankCount(1);
+    mp.SetBankName(0, KString("Only"), KString());
+    KValueLabelList& one = mp.CreateListItems();
+    ASSERT_EQ(one.GetCount(), 1);
+    EXPECT_EQ(one.ParseToNormalized(KString("only")), 0.0);  // no division by zero
+    EXPECT_EQ(one.Get(), 0);
+}
+
+TEST(MultiParameterListItems, UnsteppedValueGivesTwoItems) {
+    for (const int steps : {1, 2}) {
+        FakeSectionHost host(1, 0);
+        KMultiParameter& mp = host.Mp(0);
+        mp.StepCount().Value().Set(steps);
+        EXPECT_EQ(mp.CreateListItems().GetCount(), 2) << steps;
+    }
+    FakeSectionHost host(1, 0);
+    host.Mp(0).StepCount().Value().Set(5);
+    EXPECT_EQ(host.Mp(0).CreateListItems().GetCount(), 5);
+}
