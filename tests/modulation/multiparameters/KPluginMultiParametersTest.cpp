@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "support/HostParameterPlugin.h"
+#include "support/TestHostAdapter.h"
+
+using testsupport::HostParameterPlugin;
+using testsupport::TestHostAdapter;
+
+namespace {
+
+struct GlideHost {
+    GlideHost() {
+        auto p = std::make_unique<HostParameterPlugin>();
+        p->AddValue("Gain");
+        p->applyGain = true;
+        plugin = p.get();
+        host = std::make_unique<TestHostAdapter>(std::move(p));
+        host->Configure(48000.0, 2, 2);
+        Run(512);
+        multi = std::make_unique<KPluginMultiParameters>(*plugin, 2);
+        plugin->SetBlockSectionHook(multi.get());
+    }
+    ~GlideHost() { plugin->SetBlockSectionHook(nullptr); }
+    void Run(int32_t n) {
+        std::vector<float> inL(n, 1.0f), inR(n, 1.0f), outL(n, 0.0f), outR(n, 0.0f);
+        host->Process({inL.data(), inR.data()}, {outL.data(), outR.data()}, n);
+    }
+
+    HostParameterPlugin* plugin;
+    std::unique_ptr<TestHostAdapter> host;
+    std::unique_ptr<KPluginMultiParameters> multi;
+};
+
+}  // namespace
+
+TEST(PluginMultiParameters, BlockProcessingRunsTheGlide) {
+    GlideHost h;
+    KMultiParameter& mp = *h.multi->GetMultiParameter(0);
+    MultiParameterLink& link = mp.AddMultiLink(KString("Gain"));
+    ASSERT_NE(link.GetTarget(), nullptr);
+    link.SetValue(0.0);
+    link.SetMaxValue(1.0);
+    mp.Value().SetNormalizedValue(0.0);
+    mp.Value().NotifyChanged(0.0);
+    mp.Speed().DoubleValue().Set(1.0);
+    h.multi->UpdateMultiParameterRampFlag();
+    EXPECT_TRUE(h.multi->MayRamp());
+    mp.Value().SetNormalizedValue(1.0);
+    mp.Value().NotifyChanged(1.0);
+    auto& gain = h.plugin->ValueAt(0);
+    EXPECT_DOUBLE_EQ(gain.GetProcessingValue(), 0.0);
+    h.plugin->pieces = 0;
+    h.Run(512);
+    // The block is cut into slices of at most the modulation block size.
+    const int32_t slice = h.plugin->GetModulationBlockSize();
+    EXPECT_EQ(h.plugin->pieces, (512 + slice - 1) / slice);
+    EXPECT_LE(h.plugin->lastPieceLength, h.plugin->GetModulationBlockSize());
+    EXPECT_NEAR(gain.GetProcessingValue(), 512.0 / 48000.0, 1e-9);
+    for (int i = 1; i < 94; ++i) h.Run(512);  // 48128 samples in all
+    EXPECT_DOUBLE_EQ(gain.GetProcessingValue(), 1.0);
+    EXPECT_FALSE(mp.NeedsBlockUpdate());
+}
