@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text/KNamedTexts.h"
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlName.h"
 #include "modulation/sections/KSectionHost.h"
 
 namespace {
@@ -102,6 +105,9 @@ void KMultiParameter::DefineParameters() {
     guiFineControl_ = false;
     guiRandomizable_ = true;
     guiFuncDisabled_ = false;
+    storable_ = true;
+    storableInPresets_ = true;
+    controlsMPs_ = false;
     Refresh();
 }
 
@@ -242,6 +248,73 @@ KValueLabelList& KMultiParameter::CreateListItems() {
     }
     listValue_ = std::make_unique<KValueLabelList>(itemLabels_, index, defaultIndex);
     return *listValue_;
+}
+
+namespace {
+
+KString PresetValueKey(int32_t index) { return KString::FromInteger(static_cast<int64_t>(index) + 1); }
+
+}  // namespace
+
+void KMultiParameter::SavePresetValue(KXmlNode& node, bool presets) {
+    if (!(presets ? storableInPresets_ : storable_)) return;
+    KVariant v;
+    v.SetText(KString::FromDouble(value_.GetNormalizedValue(), 10));
+    node.SetAttribute(KXmlName(PresetValueKey(index_)), v);
+}
+
+void KMultiParameter::LoadPresetValue(KXmlNode& node, std::vector<double>* values, bool presets) {
+    if (presetLock_ != nullptr && *presetLock_ != 0) return;
+    if (!(presets ? storableInPresets_ : storable_)) return;
+    const KXmlName key(PresetValueKey(index_));
+    double x = std::nan("");
+    if (node.HasAttribute(key)) x = node.GetAttribute().GetString().ToDouble();
+    if (std::isfinite(x)) {
+        x = std::clamp(x, 0.0, 1.0);
+        value_.SetNormalizedValue(x);
+        value_.NotifyChanged(x);
+    } else {
+        value_.SetValueAndProcessing(value_.DoubleValue().GetDefault());
+    }
+    if (values != nullptr && index_ >= 0 && static_cast<size_t>(index_) < values->size())
+        (*values)[static_cast<size_t>(index_)] = value_.GetNormalizedValue();
+    if (!IsRandomizingTrigger()) UpdateTargets(false, true);
+}
+
+bool KMultiParameter::IsInUse() const {
+    if (guiEditorMode_ == 22 || mode_ == KMultiParameterMode::Meter || !name_.IsEmpty()) return true;
+    if (GetDependentCount() > 0) return true;
+    for (const auto& link : links_)
+        if (link->IsEnabled()) return true;
+    return false;
+}
+
+KString KMultiParameter::GetHelpText() const {
+    KString text = info_;
+    if (guiEditorMode_ == 31 || guiEditorMode_ == 32) {
+        const int32_t open = text.Find(KString("<"));
+        text = open < 0 ? KString() : text.Mid(open);
+    }
+    if (text.Length() > 0 && text[0] == u'#') {
+        text = text.Mid(1);
+        int32_t start = 0;
+        while ((start = text.Find(KString("{{{"), start)) >= 0) {
+            const int32_t end = text.Find(KString("}}}"), start + 3);
+            if (end < 0) break;
+            const KString value = ReplaceTemplateVariables(text.Mid(start + 3, end - start - 3));
+            text = text.Mid(0, start) + value + text.Mid(end + 3);
+            start += value.Length();
+        }
+    }
+    if (text.Find(KString("<")) >= 0 && text.Find(KString(">")) >= 0) return text;
+    KString out;
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        if (text[i] == u'\n')
+            out += KString("<p>");
+        else
+            out.AppendChar(text[i]);
+    }
+    return out;
 }
 
 // ---- dependents

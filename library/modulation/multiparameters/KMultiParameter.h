@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/text/KString.h"
+#include "io/xml/KXmlNode.h"
 #include "modulation/links/KLinkVariableSource.h"
 #include "modulation/links/MultiParameterLink.h"
 #include "modulation/multiparameters/KMultiParameterMode.h"
@@ -57,6 +58,18 @@ public:
     // may-ramp byte is the or of it over the list).
     bool MayRamp() const;
     void Refresh();
+    // The value as attribute index + 1 of a preset or state node (with
+    // presets only when StorableInPresets, else only when Storable).
+    void SavePresetValue(KXmlNode& node, bool presets);
+    // Reads it back (the default without the attribute) and propagates;
+    // values, when given, receives the normalised value at index. A number
+    // that is not finite reads as the default.
+    void LoadPresetValue(KXmlNode& node, std::vector<double>* values, bool presets);
+    // Whether the multiparameter is worth storing.
+    bool IsInUse() const;
+    // Info as rich text: "{{{name}}}" expanded after a leading '#', line
+    // feeds as "<p>" unless the text holds markup already.
+    KString GetHelpText() const;
     void Randomize(bool small);
     double GetBankValue(MultiParameterLink& link, int32_t lower, double fraction, int32_t nearest) const;
     double GetBankValueAt(MultiParameterLink& link, double x) const;
@@ -133,6 +146,16 @@ public:
     const KString& GetName() const { return name_; }
     void SetName(const KString& name) { name_ = name; }
     const KString& GetGroup() const { return group_; }
+    const KString& GetInfo() const { return info_; }
+    void SetInfo(const KString& info) { info_ = info; }
+    bool IsStorable() const { return storable_; }
+    void SetStorable(bool on) { storable_ = on; }
+    bool IsStorableInPresets() const { return storableInPresets_; }
+    void SetStorableInPresets(bool on) { storableInPresets_ = on; }
+    bool IsControllingMultiParameters() const { return controlsMPs_; }
+    void SetControllingMultiParameters(bool on) { controlsMPs_ = on; }
+    // While *flag is non-zero presets leave the value alone (nullptr: never).
+    void SetPresetLock(const uint8_t* flag) { presetLock_ = flag; }
     void SetGroup(const KString& group) { group_ = group; }
     const std::vector<KString>& GetBankNames() const { return bankNames_; }
     void ResetBanks();
@@ -170,6 +193,10 @@ private:
     bool guiFineControl_ = false;
     bool guiRandomizable_ = true;
     bool guiFuncDisabled_ = false;
+    bool storable_ = true;
+    bool storableInPresets_ = true;
+    bool controlsMPs_ = false;
+    const uint8_t* presetLock_ = nullptr;
     std::atomic<double> current_{0.5};
     std::atomic<double> target_{0.5};
     KParameterBool enabled_;

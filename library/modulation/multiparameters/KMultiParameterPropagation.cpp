@@ -310,7 +310,9 @@ void KMultiParameter::ProcessMeter() {
 }
 
 void KMultiParameter::Refresh() {
-    const double target = target_.load(std::memory_order_relaxed);
+    // Stores and loads may have set the processing value directly.
+    const double target = value_.GetProcessingValue();
+    target_.store(target, std::memory_order_relaxed);
     current_.store(target, std::memory_order_relaxed);
     switching_.store(false, std::memory_order_relaxed);
     switchPosition_.store(target >= 0.5 ? 1.0 : 0.0, std::memory_order_relaxed);

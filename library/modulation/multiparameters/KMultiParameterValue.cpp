@@ -34,3 +34,8 @@ void KMultiParameterValue::SetValueAndProcessing(double v) {
     SetProcessing(v);
     owner_.target_.store(v, std::memory_order_relaxed);
 }
+
+void KMultiParameterValue::SyncProcessingValue() {
+    KParameterDoubleOf<KValueDouble>::SyncProcessingValue();
+    owner_.target_.store(GetProcessingValue(), std::memory_order_relaxed);
+}

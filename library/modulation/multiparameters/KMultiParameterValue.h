@@ -19,6 +19,8 @@ public:
     // Stepped to GetStepCount() - 1 intervals when that is 3 or more.
     double GetNormalizedValue() const override;
     int32_t GetStepCount() const override;
+    // Also makes the value the target of glides.
+    void SyncProcessingValue() override;
 
     // Value and processing value at once (trigger fall-back, meters,
     // randomizing), clamped into the range; no propagation.

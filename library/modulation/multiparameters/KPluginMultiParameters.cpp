@@ -43,3 +43,24 @@ void KPluginMultiParameters::ProcessSlice(int32_t count) {
     if (rampsThisBlock_)
         for (const auto& mp : list_) mp->ProcessRamp(count);
 }
+
+void KPluginMultiParameters::RefreshAfterLoad() {
+    for (const auto& mp : list_) mp->Refresh();
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& mp : list_) {
+            const bool randomizing = mp->GetMode() == KMultiParameterMode::Trigger && mp->IsRandomizer();
+            if (!mp->IsStorable() || randomizing || mp->IsControllingMultiParameters()) continue;
+            if (pass == 0) mp->Value().Update(false, false, false);
+            mp->UpdateTargets(false, true);
+        }
+    UpdateMultiParameterRampFlag();
+}
+
+void KPluginMultiParameters::RebuildDependents() {
+    for (const auto& mp : list_) mp->ClearDependents();
+    for (const auto& mp : list_)
+        for (int32_t i = 0; i < mp->GetLinkCount(); ++i) {
+            ParameterLink& link = mp->LinkAt(i);
+            if (link.IsExpressionEnabled()) mp->UpdateDependencies(link, mp->GetIndex(), true);
+        }
+}

@@ -42,6 +42,13 @@ public:
     bool BeginBlock() override;
     void ProcessSlice(int32_t count) override;
 
+    // After a whole state or a bank of values was restored: every refreshed,
+    // and the storable ones propagated twice, so that expressions reading
+    // other multiparameters see their final values.
+    void RefreshAfterLoad();
+    // The dependents lists again from every link expression.
+    void RebuildDependents();
+
     bool MayRamp() const { return mayRamp_.load(std::memory_order_relaxed); }
 
 private:

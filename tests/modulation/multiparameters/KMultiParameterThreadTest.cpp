@@ -29,10 +29,16 @@ TEST(MultiParameterThreads, AutomationGlideAndPresetLoadTogether) {
     KXmlNode preset(KString("preset"));
     ASSERT_TRUE(y.SavePreset(preset));
 
+    // Every target starts from its multiparameter, as after a load.
+    for (int m = 0; m < 23; ++m) host.Mp(m).UpdateTargets(false, true);
+
+    // Automation and preset loads go on for as long as the audio thread runs
+    // (at most a bounded number of rounds each).
     constexpr int kRounds = 3000;
     std::atomic<int> finished{0};
+    std::atomic<bool> audioDone{false};
     std::thread automation([&] {
-        for (int i = 0; i < kRounds; ++i) FakeSectionHost::Automate(x, (i % 7) / 6.0);
+        for (int i = 0; i < 100 * kRounds && !audioDone.load(); ++i) FakeSectionHost::Automate(x, (i % 7) / 6.0);
         finished.fetch_add(1);
     });
     std::thread audio([&] {
@@ -41,10 +47,11 @@ TEST(MultiParameterThreads, AutomationGlideAndPresetLoadTogether) {
                 host.Mp(m).NeedsBlockUpdate();
                 host.Mp(m).ProcessRamp(32);
             }
+        audioDone.store(true);
         finished.fetch_add(1);
     });
     std::thread loader([&] {
-        for (int i = 0; i < kRounds / 10; ++i) EXPECT_TRUE(y.LoadPreset(preset));
+        for (int i = 0; i < 10 * kRounds && !audioDone.load(); ++i) EXPECT_TRUE(y.LoadPreset(preset));
         finished.fetch_add(1);
     });
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "io/xml/KXmlName.h"
+#include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KNameText.h"
 #include "support/MultiParameterTestSupport.h"
 
@@ -116,4 +118,44 @@ TEST(MultiParameterListItems, UnsteppedValueGivesTwoItems) {
     FakeSectionHost host(1, 0);
     host.Mp(0).StepCount().Value().Set(5);
     EXPECT_EQ(host.Mp(0).CreateListItems().GetCount(), 5);
+}
+
+TEST(MultiParameterTexts, HelpText) {
+    FakeSectionHost host(1, 0);
+    KMultiParameter& mp = host.Mp(0);
+    mp.SetInfo(KString("one\ntwo"));
+    EXPECT_EQ(mp.GetHelpText().ToUtf8(), "one<p>two");
+    mp.SetInfo(KString("<b>bold</b>\nkept"));
+    EXPECT_EQ(mp.GetHelpText().ToUtf8(), "<b>bold</b>\nkept");
+    mp.SetEditorMode(31);
+    mp.SetInfo(KString("no markup"));
+    EXPECT_EQ(mp.GetHelpText().ToUtf8(), "");
+}
+
+TEST(MultiParameterPresetValue, SaveLoadAndInUse) {
+    FakeSectionHost host(3, 1);
+    KMultiParameter& mp = host.Mp(2);
+    EXPECT_FALSE(mp.IsInUse());
+    host.Link(2, "T0");
+    EXPECT_TRUE(mp.IsInUse());
+    FakeSectionHost::Automate(mp, 0.25);
+    KXmlNode node(KString("preset"));
+    mp.SavePresetValue(node, true);
+    ASSERT_TRUE(node.HasAttribute(KXmlName(KString("3"))));
+    FakeSectionHost::Automate(mp, 0.9);
+    std::vector<double> values(3, -1.0);
+    mp.LoadPresetValue(node, &values, true);
+    EXPECT_DOUBLE_EQ(mp.Value().DoubleValue().Get(), 0.25);
+    EXPECT_DOUBLE_EQ(values[2], 0.25);
+    EXPECT_DOUBLE_EQ(host.Target(0).Position(), 0.25);
+
+    KXmlNode empty(KString("preset"));
+    mp.LoadPresetValue(empty, nullptr, true);  // no attribute: the default
+    EXPECT_DOUBLE_EQ(mp.Value().DoubleValue().Get(), 0.5);
+    EXPECT_DOUBLE_EQ(host.Target(0).Position(), 0.5);
+
+    const uint8_t locked = 1;
+    mp.SetPresetLock(&locked);
+    mp.LoadPresetValue(node, nullptr, true);
+    EXPECT_DOUBLE_EQ(mp.Value().DoubleValue().Get(), 0.5);
 }

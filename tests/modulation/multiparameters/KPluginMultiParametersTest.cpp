@@ -64,3 +64,23 @@ TEST(PluginMultiParameters, BlockProcessingRunsTheGlide) {
     EXPECT_DOUBLE_EQ(gain.GetProcessingValue(), 1.0);
     EXPECT_FALSE(mp.NeedsBlockUpdate());
 }
+
+TEST(PluginMultiParameters, DependentsAndRefreshAfterLoad) {
+    GlideHost h;
+    KMultiParameter& first = *h.multi->GetMultiParameter(0);
+    KMultiParameter& second = *h.multi->GetMultiParameter(1);
+    MultiParameterLink& link = second.AddMultiLink(KString("Gain"));
+    link.SetValue(0.0);
+    link.SetMaxValue(1.0);
+    link.SetExpressionText(KString("x*0+mp1"));
+    link.SetExpressionEnabled(true);
+    link.CompileExpression(false);
+    h.multi->RebuildDependents();
+    EXPECT_EQ(first.GetDependentCount(), 1);
+    EXPECT_EQ(second.GetDependentCount(), 0);
+    // A restored value without its notification, as a state load leaves it.
+    first.Value().DoubleValue().Set(0.75);
+    first.Value().SyncProcessingValue();
+    h.multi->RefreshAfterLoad();
+    EXPECT_DOUBLE_EQ(h.plugin->ValueAt(0).DoubleValue().Get(), 0.75);
+}
