@@ -52,6 +52,8 @@ public:
     int32_t GetMultiParameterCount() const override { return static_cast<int32_t>(multi.size()); }
     KMultiParameter* GetMultiParameter(int32_t index) const override { return multi[static_cast<size_t>(index)].get(); }
     bool IsApplyingUndo() const override { return applyingUndo; }
+    void ClearReplacementLog() override { ++logClears; }
+    void ShowReplacementLog() override { ++logShows; }
 
     // A link of mp to target row name with the identity range (Value 0 to MaxValue 1).
     MultiParameterLink& Link(int mp, const char* name) {
@@ -70,6 +72,8 @@ public:
     KCriticalSectionLock stateLock;
     double sampleRate = 48000.0;
     bool applyingUndo = false;
+    int logClears = 0;
+    int logShows = 0;
     std::vector<std::string> names;
     std::vector<std::unique_ptr<KMultiParameter>> multi;
     std::vector<std::unique_ptr<CountingTarget>> targets;

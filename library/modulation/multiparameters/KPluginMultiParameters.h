@@ -35,6 +35,8 @@ public:
     int32_t GetMultiParameterCount() const override { return static_cast<int32_t>(list_.size()); }
     KMultiParameter* GetMultiParameter(int32_t index) const override;
     bool IsApplyingUndo() const override { return KAudioPluginBase::UndoApplyCounter().load() > 0; }
+    void ClearReplacementLog() override { plugin_.ReplacementLog() = KString(); }
+    void ShowReplacementLog() override { plugin_.ShowParameterReplacementLog(true); }
     // Recomputes the may-ramp byte.
     void UpdateMultiParameterRampFlag() override;
 

@@ -43,7 +43,11 @@ void KFeatureSection::DeleteLinks() {
 
 void KFeatureSection::RelinkOwner() {
     LockHold hold(&sectionLock_);
-    for (auto& link : links_) link->SetOwner(owner_);
+    for (auto& link : links_) {
+        link->SetOwner(owner_);
+        link->ValueParameter().SetLock(&sectionLock_);
+        link->MaxValueParameter().SetLock(&sectionLock_);
+    }
 }
 
 bool KFeatureSection::SavePreset(KXmlNode& node) {
@@ -55,10 +59,17 @@ bool KFeatureSection::SavePreset(KXmlNode& node) {
 }
 
 bool KFeatureSection::LoadPreset(KXmlNode& node) {
+    const bool loaded = LoadLinks(node);
+    if (owner_ != nullptr) owner_->ShowReplacementLog();
+    return loaded;
+}
+
+bool KFeatureSection::LoadLinks(KXmlNode& node) {
     try {
         std::vector<std::unique_ptr<ParameterLink>> loaded;
         {
             LockHold state(owner_ != nullptr ? owner_->GetStateLock() : nullptr);
+            if (owner_ != nullptr) owner_->ClearReplacementLog();
             const KStoreContext context;
             for (KXmlNode* child = node.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
                 if (child->GetName().CompareNoCase(0, KString(kLinkElement)) != 0) continue;

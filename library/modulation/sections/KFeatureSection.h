@@ -49,6 +49,11 @@ public:
 
 protected:
     KSectionHost* owner_;
+
+private:
+    bool LoadLinks(KXmlNode& node);
+
+protected:
     std::vector<std::unique_ptr<ParameterLink>> links_;
     KCriticalSectionLock sectionLock_;
 };

@@ -18,6 +18,8 @@ TEST(FeatureSectionPreset, SaveLoadRoundTrip) {
     ASSERT_EQ(mp.GetLinkCount(), 2);
     EXPECT_EQ(mp.GetMultiLink(1).GetTargetIndex(), 2);
     EXPECT_TRUE(mp.GetMultiLink(1).GetInvert());
+    EXPECT_EQ(host.logClears, 1);
+    EXPECT_EQ(host.logShows, 1);
 }
 
 TEST(FeatureSectionPreset, FailedLoadKeepsTheLinksAndAnswersFalse) {
@@ -39,7 +41,9 @@ TEST(FeatureSectionPreset, FailedLoadKeepsTheLinksAndAnswersFalse) {
     KFeatureSection& section = mp;
     mp.DeleteLinks();
     host.Link(0, "T1");
+    const int shows = host.logShows;
     EXPECT_FALSE(section.LoadPreset(node));
+    EXPECT_EQ(host.logShows, shows + 1);  // the log is shown after a failed load too
     ASSERT_EQ(mp.GetLinkCount(), 1);
     EXPECT_EQ(mp.GetMultiLink(0).GetTargetIndex(), 2);
 }
