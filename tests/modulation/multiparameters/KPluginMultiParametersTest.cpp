@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "support/AllocationCounter.h"
 #include "support/HostParameterPlugin.h"
 #include "support/TestHostAdapter.h"
 
@@ -83,4 +84,31 @@ TEST(PluginMultiParameters, DependentsAndRefreshAfterLoad) {
     first.Value().SyncProcessingValue();
     h.multi->RefreshAfterLoad();
     EXPECT_DOUBLE_EQ(h.plugin->ValueAt(0).DoubleValue().Get(), 0.75);
+}
+
+TEST(PluginMultiParameters, SlicesAllocateNothing) {
+    GlideHost h;
+    KMultiParameter& glide = *h.multi->GetMultiParameter(0);
+    MultiParameterLink& link = glide.AddMultiLink(KString("Gain"));
+    link.SetExpressionText(KString("fromdb(-20*(1-x))+mp2*0"));
+    link.SetExpressionEnabled(true);
+    link.CompileExpression(false);
+    glide.Speed().DoubleValue().Set(0.5);
+    KMultiParameter& meter = *h.multi->GetMultiParameter(1);
+    meter.AddMultiLink(KString("Gain"));
+    meter.SetMode(KMultiParameterMode::Meter);
+    h.multi->UpdateMultiParameterRampFlag();
+    std::vector<float> inL(512, 1.0f), inR(512, 1.0f), outL(512), outR(512);
+    std::vector<float*> ins{inL.data(), inR.data()}, outs{outL.data(), outR.data()};
+    h.host->Process(ins, outs, 512);
+    testsupport::AllocationCounter counter;
+    for (int32_t b = 0; b < 16; ++b) {
+        if (b % 4 == 0) {
+            const double x = (b / 4) % 2 == 0 ? 1.0 : 0.0;
+            if (glide.Value().SetNormalizedValue(x)) glide.Value().NotifyChanged(x);
+        }
+        h.host->ProcessAudio(ins.data(), outs.data(), 512);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_TRUE(glide.NeedsBlockUpdate());  // still gliding: the slices did run ramps
 }
