@@ -27,7 +27,7 @@ public:
     std::atomic<int> notifications{0};
 };
 
-class FakeSectionHost : public KSectionHost {
+class FakeSectionHost final : public KSectionHost {
 public:
     FakeSectionHost(int multiParameters, int targets) {
         for (int i = 0; i < multiParameters; ++i) multi.push_back(std::make_unique<KMultiParameter>(this, i));

@@ -15,7 +15,7 @@
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockSectionHook.h"
 
-class KPluginMultiParameters : public KSectionHost, public KBlockSectionHook {
+class KPluginMultiParameters final : public KSectionHost, public KBlockSectionHook {
 public:
     KPluginMultiParameters(KAudioPlugin& plugin, int32_t count);
     ~KPluginMultiParameters();
