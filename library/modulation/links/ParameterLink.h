@@ -63,6 +63,8 @@ public:
     // first link of the same source; its range is used when this link is not
     // the first and asks for it (UseFirstRange).
     double MapValue(double x, const ParameterLink* firstLink, bool isFirst);
+    // The shape curve alone (x itself when the shape is off).
+    double ApplyShape(double x) { return shapeEnabled_ ? shapeEvaluator_.ValueAt(x) : x; }
     // Shape, inversion and range, without the expression and its clamp.
     double MapShapeAndRange(double x);
     // The inverse for Meter multiparameters: the source position that shows

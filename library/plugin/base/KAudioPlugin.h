@@ -14,6 +14,7 @@
 #include "dsp/dynamics/KAutoGainControl.h"
 #include "dsp/filters/KDelayLine.h"
 #include "plugin/base/KAudioPluginBase.h"
+#include "plugin/base/KBlockSectionHook.h"
 #include "plugin/base/KChannelModes.h"
 #include "plugin/base/KPluginMIDIProcessor.h"
 #include "plugin/base/KTransportInfo.h"
@@ -278,6 +279,9 @@ public:
     int32_t GetRequestedBlockSize() const { return requestedBlockSize_; }
     void SetRequestedBlockSize(int32_t size) { requestedBlockSize_ = size; }
     int32_t GetProcessingBlockSize() const { return processingBlockSize_; }
+    // The sections' per-block and per-slice steps (nullptr: none); the hook
+    // outlives its registration.
+    void SetBlockSectionHook(KBlockSectionHook* hook) { sectionHook_ = hook; }
     int32_t GetModulationBlockSize() const { return modulationBlockSize_; }
     int32_t GetMinModulationBlockSize() const { return minModulationBlockSize_; }
     int32_t GetTotalLatency() const { return totalLatency_.load(std::memory_order_relaxed); }
@@ -378,6 +382,7 @@ private:
     // Block sizes.
     int32_t requestedBlockSize_ = 1024;
     int32_t processingBlockSize_ = 1024;
+    KBlockSectionHook* sectionHook_ = nullptr;
     int32_t modulationBlockSize_ = 1024;
     int32_t minModulationBlockSize_ = 256;
     int32_t previousBlockLength_ = 0;

@@ -239,6 +239,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     int32_t maxStep = std::max(modulationBlockSize_, 1);
     const int32_t minStep = std::max(minModulationBlockSize_, 1);
     int32_t limit = InterpolationPrepare(count, maxStep, minStep);
+    const bool sections = sectionHook_ != nullptr && sectionHook_->BeginBlock();
+    if (sections) limit = std::min(limit, maxStep);
     if (limit < 2) limit = 1;
     midiQueue_.Sort();
     const int32_t next = midiQueue_.NextPositiveOffset();
@@ -248,6 +250,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     if (first >= count) {
         TakeDueMIDIEvents(count, false);
         InterpolationProcess(count, count);
+        if (sections) sectionHook_->ProcessSlice(count);
         ProcessAudio(inArg, out, count);
         InterpolationFinish();
     } else {
@@ -267,6 +270,10 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             if (n < 2) n = 1;
             n = std::min(TakeDueMIDIEvents(n, true), remaining);
             length = InterpolationProcess(n, maxStep);
+            if (sections) {
+                sectionHook_->ProcessSlice(n);
+                length = std::min(length, maxStep);
+            }
             ProcessAudio(hasInputs ? inStep : nullptr, outStep, n);
             remaining -= n;
             if (remaining <= 0) break;

@@ -1,0 +1,230 @@
+#pragma once
+// KMultiParameter: one macro control of the plug-in. Its Value drives the
+// targets of its links (MultiParameterLink) in one of five modes (Normal,
+// Switch, Trigger, Banks, Meter), with glides (Speed), switch ramps (Switch
+// time), stepping (Step count), banks with an optional X/Y pair, and
+// dependents that are propagated again after it.
+//
+// Threads and locks. UpdateTargets may run on any thread; it serialises
+// itself per multiparameter with a busy flag (a concurrent or recursive call
+// answers false at once, which also ends cycles), then takes the plug-in's
+// state lock and the section lock, always in that order. On the audio thread
+// (ProcessRamp, ProcessMeter) every lock is only tried: a slice that finds a
+// lock taken leaves the ramp where it was and tries again with the next
+// slice, so the audio thread never waits. ProcessRamp releases the section
+// lock before it propagates. The values that the audio thread and the
+// setters share (target, current value, switch state) are atomics.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "core/text/KString.h"
+#include "io/xml/KXmlNode.h"
+#include "modulation/links/KLinkVariableSource.h"
+#include "modulation/links/MultiParameterLink.h"
+#include "modulation/multiparameters/KMultiParameterMode.h"
+#include "modulation/multiparameters/KMultiParameterValue.h"
+#include "modulation/multiparameters/KParameterIntOff.h"
+#include "modulation/multiparameters/KValueLabelList.h"
+#include "modulation/sections/KFeatureSection.h"
+#include "platform/system/PlatformSlimLock.h"
+#include "plugin/parameters/kinds/KParameterBool.h"
+#include "plugin/values/numbers/KValueDouble.h"
+
+class KMultiParameter : public KFeatureSection, public KLinkVariableSource {
+public:
+    static constexpr int32_t kMaxBankCount = MultiParameterLink::kBankCount;
+
+    explicit KMultiParameter(KSectionHost* owner, int32_t index = 0);
+    ~KMultiParameter() override;
+
+    // Deletes every link, defines the six parameters and resets the settings.
+    void DefineParameters() override;
+    // Owner of every link; the Value's stepped flag from the targets.
+    void RelinkOwner() override;
+    std::unique_ptr<ParameterLink> CreateLink() override;
+    MultiParameterLink& AddMultiLink(const KString& targetName);
+    MultiParameterLink& GetMultiLink(int32_t index) const { return static_cast<MultiParameterLink&>(LinkAt(index)); }
+
+    // ---- propagation
+    // Sets every target from the value; true when it ran.
+    bool UpdateTargets(bool notify, bool force);
+    // One processing slice of n samples (audio thread).
+    void ProcessRamp(int32_t n);
+    void ProcessMeter();
+    // Starts a pending switch ramp; whether ProcessRamp must run this block.
+    bool NeedsBlockUpdate();
+    // Whether this multiparameter can glide, ramp or follow (the plug-in's
+    // may-ramp byte is the or of it over the list).
+    bool MayRamp() const;
+    void Refresh();
+    // The value as attribute index + 1 of a preset or state node (with
+    // presets only when StorableInPresets, else only when Storable).
+    void SavePresetValue(KXmlNode& node, bool presets);
+    // Reads it back (the default without the attribute) and propagates;
+    // values, when given, receives the normalised value at index. A number
+    // that is not finite reads as the default.
+    void LoadPresetValue(KXmlNode& node, std::vector<double>* values, bool presets);
+    // Whether the multiparameter is worth storing.
+    bool IsInUse() const;
+    // Info as rich text: "{{{name}}}" expanded after a leading '#', line
+    // feeds as "<p>" unless the text holds markup already.
+    KString GetHelpText() const;
+    void Randomize(bool small);
+    double GetBankValue(MultiParameterLink& link, int32_t lower, double fraction, int32_t nearest) const;
+    double GetBankValueAt(MultiParameterLink& link, double x) const;
+
+    // ---- dependents
+    // Adds (or removes) index as a dependent of the multiparameters that the
+    // link's expression reads and of the one it targets.
+    void UpdateDependencies(ParameterLink& link, int32_t index, bool add);
+    bool AddDependent(int32_t index);
+    void RemoveDependent(int32_t index);
+    void ClearDependents();
+    int32_t GetDependentCount() const;
+
+    // ---- texts and steps
+    void SetHostName();
+    // The Group after its first '#', or the whole Group.
+    KString GetGroupName() const;
+    int32_t GetStepCount() const;
+    bool IsContinuous() const;
+    KString GetLabel(bool withGroup) const;
+    // The item labels of a list-style control and its list value (kept by
+    // the multiparameter until ClearListItems). Banks: the bank names (the
+    // checked name first), or "1" .. n with ValueMode 7; otherwise one item
+    // per step (two without stepping) with the Value's text of its position.
+    KValueLabelList& CreateListItems();
+    void ClearListItems();
+    const std::vector<KString>& GetItemLabels() const { return itemLabels_; }
+    int32_t GetValueMode() const { return valueMode_; }
+    void SetValueMode(int32_t mode) { valueMode_ = mode; }
+    void SetBankName(int32_t bank, const KString& name, const KString& checkName);
+
+    // ---- KLinkVariableSource
+    int32_t GetMultiParameterCount() const override;
+    double GetMultiParameterValue(int32_t index) const override;
+    int32_t GetLinkCount() const override { return KFeatureSection::GetLinkCount(); }
+    const ParameterLink* GetLink(int32_t index) const override { return &LinkAt(index); }
+
+    // ---- parameters and settings
+    KParameterBool& Enabled() { return enabled_; }
+    KParameterBool& Visible() { return visible_; }
+    KMultiParameterValue& Value() { return value_; }
+    const KMultiParameterValue& Value() const { return value_; }
+    KParameterDoubleOf<KValueDouble>& Speed() { return speed_; }
+    KParameterDoubleOf<KValueDouble>& SwitchTime() { return switchTime_; }
+    KParameterIntOff& StepCount() { return stepCount_; }
+    const KParameterIntOff& StepCount() const { return stepCount_; }
+    int32_t GetIndex() const { return index_; }
+    void SetIndex(int32_t index) { index_ = index; }
+    KMultiParameterMode GetMode() const { return mode_; }
+    void SetMode(KMultiParameterMode mode) { mode_ = mode; }
+    // Clamped into 1 .. kMaxBankCount.
+    int32_t GetBankCount() const { return bankCount_; }
+    void SetBankCount(int32_t count);
+    bool IsCyclic() const { return cyclic_; }
+    void SetCyclic(bool on) { cyclic_ = on; }
+    bool IsRandomizer() const { return randomizer_; }
+    void SetRandomizer(bool on) { randomizer_ = on; }
+    bool IsXYPad4Banks() const { return xyPad4Banks_; }
+    void SetXYPad4Banks(bool on) { xyPad4Banks_ = on; }
+    double GetXYRatioPower() const { return xyRatioPower_; }
+    void SetXYRatioPower(double p) { xyRatioPower_ = p; }
+    double GetBankValuePower() const { return bankValuePower_; }
+    void SetBankValuePower(double p) { bankValuePower_ = p; }
+    bool IsFuncDisabled() const { return guiFuncDisabled_; }
+    void SetFuncDisabled(bool on) { guiFuncDisabled_ = on; }
+    bool IsAllowSteppedContinuous() const { return guiAllowSteppedContinuous_; }
+    void SetAllowSteppedContinuous(bool on) { guiAllowSteppedContinuous_ = on; }
+    bool IsFineControl() const { return guiFineControl_; }
+    void SetFineControl(bool on) { guiFineControl_ = on; }
+    bool IsRandomizable() const { return guiRandomizable_; }
+    void SetRandomizable(bool on) { guiRandomizable_ = on; }
+    int32_t GetEditorMode() const { return guiEditorMode_; }
+    void SetEditorMode(int32_t mode) { guiEditorMode_ = mode; }
+    const KString& GetName() const { return name_; }
+    void SetName(const KString& name) { name_ = name; }
+    const KString& GetGroup() const { return group_; }
+    const KString& GetInfo() const { return info_; }
+    void SetInfo(const KString& info) { info_ = info; }
+    bool IsStorable() const { return storable_; }
+    void SetStorable(bool on) { storable_ = on; }
+    bool IsStorableInPresets() const { return storableInPresets_; }
+    void SetStorableInPresets(bool on) { storableInPresets_ = on; }
+    bool IsControllingMultiParameters() const { return controlsMPs_; }
+    void SetControllingMultiParameters(bool on) { controlsMPs_ = on; }
+    // While *flag is non-zero presets leave the value alone (nullptr: never).
+    void SetPresetLock(const uint8_t* flag) { presetLock_ = flag; }
+    void SetGroup(const KString& group) { group_ = group; }
+    const std::vector<KString>& GetBankNames() const { return bankNames_; }
+    void ResetBanks();
+    void ResizeBankNames();
+
+    // The glided value that Normal and Banks modes propagate.
+    double GetCurrentValue() const { return current_.load(std::memory_order_relaxed); }
+    // The value glides move toward (the Value's processing value).
+    double GetTargetValue() const { return target_.load(std::memory_order_relaxed); }
+    double GetSwitchPosition() const { return switchPosition_.load(std::memory_order_relaxed); }
+    bool IsSwitching() const { return switching_.load(std::memory_order_relaxed); }
+
+private:
+    friend class KMultiParameterValue;
+    enum class LockMode { Wait, Try };
+    enum class Outcome { Ran, Busy, LockTaken, Idle };
+
+    void OnValueChanged(double processing);
+    void OnSwitchTimeZeroSet(double x);
+    Outcome Propagate(bool notify, bool force, LockMode lockMode);
+    void SetTargets(double x);
+    void SetBankTargets(double x);
+    void SetTarget(ParameterLink& link, double v);
+    void PropagateDependents(LockMode lockMode);
+    double GetSpeedSeconds() const { return speed_.DoubleValue().Get(); }
+    double GetSwitchSeconds() const { return switchTime_.DoubleValue().Get(); }
+    bool IsRandomizingTrigger() const { return mode_ == KMultiParameterMode::Trigger && randomizer_; }
+    KMultiParameter* GetNeighbour(int32_t offset) const;
+
+    KString name_;
+    KString group_;
+    KString info_;
+    int32_t guiEditorMode_ = 0;
+    bool guiAllowSteppedContinuous_ = false;
+    bool guiFineControl_ = false;
+    bool guiRandomizable_ = true;
+    bool guiFuncDisabled_ = false;
+    bool storable_ = true;
+    bool storableInPresets_ = true;
+    bool controlsMPs_ = false;
+    const uint8_t* presetLock_ = nullptr;
+    std::atomic<double> current_{0.5};
+    std::atomic<double> target_{0.5};
+    KParameterBool enabled_;
+    KParameterBool visible_;
+    KMultiParameterValue value_;
+    KMultiParameterMode mode_ = KMultiParameterMode::Normal;
+    bool randomizer_ = false;
+    bool xyPad4Banks_ = false;
+    double xyRatioPower_ = 3.0;
+    double bankValuePower_ = 1.0;
+    std::atomic<bool> switching_{false};
+    // Set when a slice could not propagate (a lock or the busy flag taken).
+    std::atomic<bool> stale_{false};
+    std::atomic<double> switchPosition_{0.0};
+    std::atomic<double> switchDirection_{0.0};
+    double lastTriggerValue_ = 0.0;
+    KParameterDoubleOf<KValueDouble> speed_{0.0, 0.0, 10.0};
+    KParameterDoubleOf<KValueDouble> switchTime_{0.0, 0.0, 60.0};
+    KParameterIntOff stepCount_{1, 1, 1000};
+    int32_t index_;
+    std::atomic<int32_t> busy_{0};
+    bool cyclic_ = false;
+    int32_t bankCount_ = 4;
+    std::vector<KString> bankNames_;
+    std::vector<KString> bankNameChecks_;
+    int32_t valueMode_ = 0;
+    std::vector<KString> itemLabels_;
+    std::unique_ptr<KValueLabelList> listValue_;
+    std::vector<int32_t> dependents_;
+    mutable platform::PlatformSlimLock dependentsLock_{};
+};

@@ -1,0 +1,334 @@
+// KMultiParameter: value propagation in the five modes, banks and the X/Y
+// pair, the per-slice ramp and meter steps, refresh and randomizing.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/locks/KLock.h"
+#include "core/math/KRandom48.h"
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "modulation/multiparameters/KXYBankWeights.h"
+#include "modulation/sections/KSectionHost.h"
+
+namespace {
+
+constexpr double kEpsilon = 1e-10;
+
+// A KLock held for one scope, taken with waiting or only tried.
+class TryHold {
+public:
+    TryHold(KLock* lock, bool wait) : lock_(lock) { held_ = lock_ == nullptr || lock_->Lock(wait, true, false); }
+    ~TryHold() {
+        if (lock_ != nullptr && held_) lock_->Unlock(true);
+    }
+    TryHold(const TryHold&) = delete;
+    TryHold& operator=(const TryHold&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    KLock* lock_;
+    bool held_ = false;
+};
+
+class BusyRelease {
+public:
+    explicit BusyRelease(std::atomic<int32_t>& busy) : busy_(busy) {}
+    ~BusyRelease() { busy_.store(0, std::memory_order_release); }
+    BusyRelease(const BusyRelease&) = delete;
+    BusyRelease& operator=(const BusyRelease&) = delete;
+
+private:
+    std::atomic<int32_t>& busy_;
+};
+
+double ClampPosition(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }  // NaN gives 0
+
+double Random01() { return KRandom48::Next() / 4294967296.0; }
+
+}  // namespace
+
+void KMultiParameter::OnSwitchTimeZeroSet(double x) {
+    if (GetSwitchSeconds() <= kEpsilon) switchPosition_.store(x, std::memory_order_relaxed);
+}
+
+void KMultiParameter::OnValueChanged(double processing) {
+    target_.store(processing, std::memory_order_relaxed);
+    UpdateTargets(false, false);
+}
+
+bool KMultiParameter::UpdateTargets(bool notify, bool force) {
+    return Propagate(notify, force, LockMode::Wait) == Outcome::Ran;
+}
+
+KMultiParameter::Outcome KMultiParameter::Propagate(bool notify, bool force, LockMode lockMode) {
+    int32_t expected = 0;
+    if (!busy_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return Outcome::Busy;
+    BusyRelease release(busy_);
+    if (mode_ == KMultiParameterMode::Meter) return Outcome::Idle;
+    if (!guiFuncDisabled_ && !enabled_.Get()) return Outcome::Idle;
+    const bool wait = lockMode == LockMode::Wait;
+
+    KMultiParameter* previous = GetNeighbour(-1);
+    if (previous != nullptr && previous->mode_ == KMultiParameterMode::Banks && previous->bankCount_ >= 3 &&
+        previous->xyPad4Banks_) {
+        // The second of an X/Y pair: the first one sets the targets of both.
+        const Outcome first = previous->Propagate(false, force, lockMode);
+        if (first == Outcome::LockTaken || (first == Outcome::Busy && !wait)) return first;
+        current_.store(target_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    } else {
+        double x = 0.0;
+        switch (mode_) {
+        case KMultiParameterMode::Normal:
+        case KMultiParameterMode::Banks: {
+            const double target = target_.load(std::memory_order_relaxed);
+            double current = current_.load(std::memory_order_relaxed);
+            const bool gliding = std::fabs(current - target) >= kEpsilon && GetSpeedSeconds() > kEpsilon;
+            if (force || !gliding) current = target;
+            current_.store(current, std::memory_order_relaxed);
+            x = current;
+            break;
+        }
+        case KMultiParameterMode::Trigger: x = switchPosition_.load(std::memory_order_relaxed); break;
+        case KMultiParameterMode::Switch:
+            x = GetSwitchSeconds() > kEpsilon ? switchPosition_.load(std::memory_order_relaxed)
+                                              : value_.DoubleValue().Get();
+            break;
+        case KMultiParameterMode::Meter: break;
+        }
+        const int32_t steps = stepCount_.Value().Get();
+        if (steps >= 2) x = std::nearbyint(x * (steps - 1)) / (steps - 1);
+
+        TryHold state(owner_ != nullptr ? owner_->GetStateLock() : nullptr, wait);
+        if (!state.Held()) return Outcome::LockTaken;
+        TryHold own(&sectionLock_, wait);
+        if (!own.Held()) return Outcome::LockTaken;
+        if (mode_ == KMultiParameterMode::Banks)
+            SetBankTargets(x);
+        else
+            SetTargets(x);
+    }
+
+    if (notify) value_.Update(false, false, false);
+    value_.PostDeferredChange();
+    PropagateDependents(lockMode);
+    return Outcome::Ran;
+}
+
+void KMultiParameter::SetTarget(ParameterLink& link, double v) {
+    KParameter* target = link.GetTarget();
+    if (target == nullptr) return;
+    if (target->SetNormalizedValue(v)) target->NotifyChanged(v);
+}
+
+void KMultiParameter::SetTargets(double x) {
+    const bool randomizing = IsRandomizingTrigger();
+    if (randomizing) {
+        const double previous = lastTriggerValue_;
+        lastTriggerValue_ = x;
+        if (!(previous <= 0.5 && x > 0.5)) return;
+        if (owner_ != nullptr && owner_->IsApplyingUndo()) return;
+    }
+    // Every expression sees the same variables, read before the first target moves.
+    for (auto& link : links_)
+        if (link->IsEnabled() && link->IsExpressionEnabled()) link->RefreshExpressionVariables(*this);
+    const ParameterLink* first = links_.empty() ? nullptr : links_.front().get();
+    for (size_t i = 0; i < links_.size(); ++i) {
+        ParameterLink& link = *links_[i];
+        if (!link.IsEnabled()) continue;
+        const double v = link.MapValue(randomizing ? Random01() : x, first, i == 0);
+        SetTarget(link, v);
+    }
+}
+
+void KMultiParameter::SetBankTargets(double x) {
+    const int32_t count = bankCount_;
+    KMultiParameter* next = GetNeighbour(1);
+    if (count >= 3 && xyPad4Banks_ && next != nullptr) {
+        std::array<double, kMaxBankCount> weights{};
+        ComputeXYBankWeights(count, target_.load(std::memory_order_relaxed),
+                             1.0 - next->target_.load(std::memory_order_relaxed), xyRatioPower_, weights.data());
+        for (auto& item : links_) {
+            if (!item->IsEnabled()) continue;
+            auto& link = static_cast<MultiParameterLink&>(*item);
+            double w = 0.0;
+            for (int32_t i = 0; i < count; ++i) w += link.GetBankValue(i) * weights[static_cast<size_t>(i)];
+            if (bankValuePower_ != 1.0) w = std::pow(w, bankValuePower_);
+            SetTarget(link, ClampPosition(link.ApplyShape(ClampPosition(w))));
+        }
+        return;
+    }
+    for (auto& item : links_)
+        if (item->IsEnabled()) {
+            auto& link = static_cast<MultiParameterLink&>(*item);
+            SetTarget(link, GetBankValueAt(link, x));
+        }
+}
+
+double KMultiParameter::GetBankValueAt(MultiParameterLink& link, double x) const {
+    const int32_t intervals = cyclic_ ? bankCount_ : bankCount_ - 1;
+    const double p = ClampPosition(x) * intervals;
+    const double lower = std::floor(p);
+    return GetBankValue(link, static_cast<int32_t>(lower), p - lower, static_cast<int32_t>(std::nearbyint(p)));
+}
+
+double KMultiParameter::GetBankValue(MultiParameterLink& link, int32_t lower, double fraction, int32_t nearest) const {
+    const int32_t count = bankCount_;
+    const bool interpolate = link.GetInterpolate() && !(guiAllowSteppedContinuous_ && stepCount_.Value().Get() < 2);
+    double v;
+    if (cyclic_) {
+        const int32_t a = ((lower % count) + count) % count;
+        v = interpolate ? link.GetBankValue(a) + (link.GetBankValue((a + 1) % count) - link.GetBankValue(a)) * fraction
+                        : link.GetBankValue(((nearest % count) + count) % count);
+    } else {
+        const int32_t a = std::clamp(lower, 0, count - 1);
+        // At the top of the range there is no bank above: the last one holds.
+        const int32_t b = a + 1 < count ? a + 1 : a;
+        v = interpolate ? link.GetBankValue(a) + (link.GetBankValue(b) - link.GetBankValue(a)) * fraction
+                        : link.GetBankValue(std::clamp(nearest, 0, count - 1));
+    }
+    if (bankValuePower_ != 1.0) v = std::pow(v, bankValuePower_);
+    return ClampPosition(link.ApplyShape(ClampPosition(v)));
+}
+
+void KMultiParameter::PropagateDependents(LockMode lockMode) {
+    if (owner_ == nullptr) return;
+    if (lockMode == LockMode::Wait)
+        dependentsLock_.AcquireShared();
+    else if (!dependentsLock_.TryAcquireShared())
+        return;
+    try {
+        for (const int32_t index : dependents_) {
+            KMultiParameter* other = owner_->GetMultiParameter(index);
+            if (other != nullptr && other != this) other->Propagate(false, false, lockMode);
+        }
+    } catch (...) {
+        dependentsLock_.ReleaseShared();
+        throw;
+    }
+    dependentsLock_.ReleaseShared();
+}
+
+bool KMultiParameter::MayRamp() const {
+    if (links_.empty()) return false;
+    switch (mode_) {
+    case KMultiParameterMode::Normal:
+    case KMultiParameterMode::Banks: return GetSpeedSeconds() > kEpsilon;
+    case KMultiParameterMode::Switch: return GetSwitchSeconds() > kEpsilon;
+    default: return true;
+    }
+}
+
+bool KMultiParameter::NeedsBlockUpdate() {
+    const bool retry = stale_.load(std::memory_order_relaxed);
+    switch (mode_) {
+    case KMultiParameterMode::Switch:
+    case KMultiParameterMode::Trigger: {
+        const bool switching = switching_.load(std::memory_order_relaxed);
+        const bool wanted = target_.load(std::memory_order_relaxed) >= 0.5;
+        const bool running = switching ? switchDirection_.load(std::memory_order_relaxed) > 0.0
+                                       : switchPosition_.load(std::memory_order_relaxed) >= 0.5;
+        if (wanted != running) {
+            const bool up = value_.DoubleValue().Get() >= 0.5;
+            switchDirection_.store(up ? 1.0 : -1.0, std::memory_order_relaxed);
+            value_.SetValueAndProcessing(up ? 1.0 : 0.0);
+            switching_.store(true, std::memory_order_relaxed);
+        }
+        return switching_.load(std::memory_order_relaxed) || retry;
+    }
+    case KMultiParameterMode::Normal:
+    case KMultiParameterMode::Banks:
+        return std::fabs(current_.load(std::memory_order_relaxed) - target_.load(std::memory_order_relaxed)) >=
+                   kEpsilon ||
+               retry;
+    default: return retry;
+    }
+}
+
+void KMultiParameter::ProcessRamp(int32_t n) {
+    if (mode_ == KMultiParameterMode::Meter) return;
+    bool run = stale_.load(std::memory_order_relaxed);
+    const double rate = owner_ != nullptr ? owner_->GetSampleRate() : 0.0;
+    if (switching_.load(std::memory_order_relaxed)) {
+        // Only the switch step is under the section lock; it is released
+        // before propagating, which takes the state lock first.
+        TryHold own(&sectionLock_, false);
+        if (!own.Held()) return;
+        double position = switchPosition_.load(std::memory_order_relaxed);
+        const double direction = switchDirection_.load(std::memory_order_relaxed);
+        position += n * direction / std::max(rate * GetSwitchSeconds(), kEpsilon);
+        if (position < 0.0) {
+            position = 0.0;
+            switching_.store(false, std::memory_order_relaxed);
+        } else if (position > 1.0) {
+            position = 1.0;
+            if (mode_ == KMultiParameterMode::Trigger) {
+                switchDirection_.store(-1.0, std::memory_order_relaxed);
+                value_.SetValueAndProcessing(value_.DoubleValue().GetMin());
+            } else {
+                switching_.store(false, std::memory_order_relaxed);
+            }
+        }
+        switchPosition_.store(position, std::memory_order_relaxed);
+        run = true;
+    } else if (mode_ == KMultiParameterMode::Normal || mode_ == KMultiParameterMode::Banks) {
+        const double target = target_.load(std::memory_order_relaxed);
+        double current = current_.load(std::memory_order_relaxed);
+        if (std::fabs(current - target) > kEpsilon) {
+            const double speed = GetSpeedSeconds();
+            if (speed > kEpsilon && rate > 0.0) {
+                const double stepMax = n / (speed * rate);
+                current = target > current ? std::min(target, current + stepMax) : std::max(target, current - stepMax);
+                current_.store(current, std::memory_order_relaxed);
+            }
+            run = true;
+        }
+    }
+    if (!run) return;
+    const Outcome outcome = Propagate(false, false, LockMode::Try);
+    // A slice that could not propagate leaves its value for the next one.
+    stale_.store(outcome == Outcome::Busy || outcome == Outcome::LockTaken, std::memory_order_relaxed);
+    if (outcome != Outcome::Ran) value_.PostDeferredChange();
+}
+
+void KMultiParameter::ProcessMeter() {
+    if (mode_ != KMultiParameterMode::Meter) return;
+    // The link list may be swapped by a preset load; a slice that finds it
+    // being changed skips its meter step.
+    TryHold own(&sectionLock_, false);
+    if (!own.Held()) return;
+    for (auto& link : links_) {
+        if (!link->IsEnabled()) continue;
+        const KParameter* target = link->GetTarget();
+        const double position = target != nullptr ? target->GetNormalizedValue() : 0.0;
+        const double y = link->MapMeterValue(position, *this);
+        const KValueDouble& value = value_.DoubleValue();
+        value_.SetValueAndProcessing(value.GetMin() + y * (value.GetMax() - value.GetMin()));
+        current_.store(target_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        value_.PostDeferredChange();
+        return;
+    }
+}
+
+void KMultiParameter::Refresh() {
+    // Stores and loads may have set the processing value directly.
+    const double target = value_.GetProcessingValue();
+    target_.store(target, std::memory_order_relaxed);
+    current_.store(target, std::memory_order_relaxed);
+    switching_.store(false, std::memory_order_relaxed);
+    switchPosition_.store(target >= 0.5 ? 1.0 : 0.0, std::memory_order_relaxed);
+    KValueDouble& value = value_.DoubleValue();
+    double step = (value.GetMax() - value.GetMin()) * (guiFineControl_ ? 0.000025 : 0.00025);
+    if (!(step > 0.0)) step = 1.0;
+    value.SetIncrements(step, 10.0 * step);
+    value.SetSteps(stepCount_.Value().Get());
+}
+
+void KMultiParameter::Randomize(bool small) {
+    if (!guiRandomizable_) return;
+    const double r = Random01();
+    const double v = small ? ClampPosition(target_.load(std::memory_order_relaxed) + (r * 0.2 - 0.1)) : r;
+    value_.SetValueAndProcessing(v);
+    Refresh();
+    value_.Update(false, false, false);
+    UpdateTargets(true, true);
+}

@@ -1,0 +1,41 @@
+#include "modulation/multiparameters/KMultiParameterValue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "modulation/multiparameters/KMultiParameter.h"
+
+bool KMultiParameterValue::SetNormalizedValue(double x) {
+    if (std::isnan(x)) return false;
+    if (std::fabs(KParameterDouble::GetNormalizedValue() - x) < 1e-8) return false;
+    owner_.OnSwitchTimeZeroSet(x);
+    return KParameterDoubleOf<KValueDouble>::SetNormalizedValue(x);
+}
+
+void KMultiParameterValue::NotifyChanged(double normalized) {
+    KParameterDoubleOf<KValueDouble>::NotifyChanged(normalized);
+    owner_.OnValueChanged(GetProcessingValue());
+}
+
+double KMultiParameterValue::GetNormalizedValue() const {
+    const double e = KParameterDouble::GetNormalizedValue();
+    const int32_t steps = owner_.GetStepCount();
+    if (steps < 3) return e;
+    const double intervals = steps - 1;
+    return std::nearbyint(e * intervals) / intervals;
+}
+
+int32_t KMultiParameterValue::GetStepCount() const { return owner_.GetStepCount(); }
+
+void KMultiParameterValue::SetValueAndProcessing(double v) {
+    const KValueDouble& value = DoubleValue();
+    v = std::clamp(v, value.GetMin(), value.GetMax());
+    DoubleValue().Set(v);
+    SetProcessing(v);
+    owner_.target_.store(v, std::memory_order_relaxed);
+}
+
+void KMultiParameterValue::SyncProcessingValue() {
+    KParameterDoubleOf<KValueDouble>::SyncProcessingValue();
+    owner_.target_.store(GetProcessingValue(), std::memory_order_relaxed);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// KMultiParameterValue: the "Value" parameter of a multiparameter, the one
+// the host automates. Setting it moves the switch position when Switch time
+// is 0; its change notification records the new target for glides and runs
+// the multiparameter's propagation on the calling thread.
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "plugin/values/numbers/KValueDouble.h"
+
+class KMultiParameter;
+
+class KMultiParameterValue : public KParameterDoubleOf<KValueDouble> {
+public:
+    explicit KMultiParameterValue(KMultiParameter& owner)
+        : KParameterDoubleOf<KValueDouble>(0.5, 0.0, 1.0), owner_(owner) {}
+
+    // Within 1e-8 of the current position: nothing changes, false.
+    bool SetNormalizedValue(double x) override;
+    void NotifyChanged(double normalized) override;
+    // Stepped to GetStepCount() - 1 intervals when that is 3 or more.
+    double GetNormalizedValue() const override;
+    int32_t GetStepCount() const override;
+    // Also makes the value the target of glides.
+    void SyncProcessingValue() override;
+
+    // Value and processing value at once (trigger fall-back, meters,
+    // randomizing), clamped into the range; no propagation.
+    void SetValueAndProcessing(double v);
+
+private:
+    KMultiParameter& owner_;
+};

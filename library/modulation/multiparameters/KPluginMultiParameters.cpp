@@ -1,0 +1,66 @@
+#include "modulation/multiparameters/KPluginMultiParameters.h"
+
+#include "plugin/hostparams/KHostParameter.h"
+
+KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t count) : plugin_(plugin) {
+    for (int32_t i = 0; i < count; ++i) list_.push_back(std::make_unique<KMultiParameter>(this, i));
+}
+
+KPluginMultiParameters::~KPluginMultiParameters() = default;
+
+KParameter* KPluginMultiParameters::GetHostParameter(int32_t index) const {
+    if (index < 0 || index >= plugin_.GetHostRowCount()) return nullptr;
+    KAudioPluginBase::Parameter* row = plugin_.GetHostRow(index);
+    return row != nullptr ? &row->GetParameter() : nullptr;
+}
+
+KMultiParameter* KPluginMultiParameters::GetMultiParameter(int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(list_.size())) return nullptr;
+    return list_[static_cast<size_t>(index)].get();
+}
+
+void KPluginMultiParameters::UpdateMultiParameterRampFlag() {
+    bool any = false;
+    for (const auto& mp : list_) any = any || mp->MayRamp();
+    mayRamp_.store(any, std::memory_order_relaxed);
+}
+
+bool KPluginMultiParameters::BeginBlock() {
+    rampsThisBlock_ = false;
+    metersThisBlock_ = false;
+    if (!mayRamp_.load(std::memory_order_relaxed)) return false;
+    for (const auto& mp : list_) {
+        if (mp->NeedsBlockUpdate()) rampsThisBlock_ = true;
+        if (mp->GetMode() == KMultiParameterMode::Meter) metersThisBlock_ = true;
+    }
+    if (rampsThisBlock_) metersThisBlock_ = true;
+    return rampsThisBlock_ || metersThisBlock_;
+}
+
+void KPluginMultiParameters::ProcessSlice(int32_t count) {
+    if (metersThisBlock_)
+        for (const auto& mp : list_) mp->ProcessMeter();
+    if (rampsThisBlock_)
+        for (const auto& mp : list_) mp->ProcessRamp(count);
+}
+
+void KPluginMultiParameters::RefreshAfterLoad() {
+    for (const auto& mp : list_) mp->Refresh();
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& mp : list_) {
+            const bool randomizing = mp->GetMode() == KMultiParameterMode::Trigger && mp->IsRandomizer();
+            if (!mp->IsStorable() || randomizing || mp->IsControllingMultiParameters()) continue;
+            if (pass == 0) mp->Value().Update(false, false, false);
+            mp->UpdateTargets(false, true);
+        }
+    UpdateMultiParameterRampFlag();
+}
+
+void KPluginMultiParameters::RebuildDependents() {
+    for (const auto& mp : list_) mp->ClearDependents();
+    for (const auto& mp : list_)
+        for (int32_t i = 0; i < mp->GetLinkCount(); ++i) {
+            ParameterLink& link = mp->LinkAt(i);
+            if (link.IsExpressionEnabled()) mp->UpdateDependencies(link, mp->GetIndex(), true);
+        }
+}

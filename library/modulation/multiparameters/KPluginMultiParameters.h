@@ -1,0 +1,62 @@
+#pragma once
+// KPluginMultiParameters: a plug-in's list of multiparameters, and its side
+// of them: the link targets and name lookup of its host table, its state
+// lock, processing rate and undo flag, and the per-block steps (glides,
+// switch ramps, meters) that block processing runs through its section hook.
+//
+// Create it after the plug-in's parameters are defined, then register it
+// (KAudioPlugin::SetBlockSectionHook); it must be unregistered before it
+// goes.
+#include <memory>
+#include <vector>
+
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "modulation/sections/KSectionHost.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/base/KBlockSectionHook.h"
+
+class KPluginMultiParameters final : public KSectionHost, public KBlockSectionHook {
+public:
+    KPluginMultiParameters(KAudioPlugin& plugin, int32_t count);
+    ~KPluginMultiParameters();
+    KPluginMultiParameters(const KPluginMultiParameters&) = delete;
+    KPluginMultiParameters& operator=(const KPluginMultiParameters&) = delete;
+
+    // ---- KLinkTargetHost: every row of the host table
+    int32_t GetHostParameterCount() const override { return plugin_.GetHostRowCount(); }
+    KParameter* GetHostParameter(int32_t index) const override;
+    int32_t ResolveParameterName(const KString& name, KString* nameToUpdate) override {
+        return plugin_.ResolveParameterName(name, nameToUpdate);
+    }
+
+    // ---- KSectionHost
+    KLock* GetStateLock() override { return &plugin_.StateLock(); }
+    double GetSampleRate() const override { return plugin_.GetProcessingRate(); }
+    int32_t GetMultiParameterCount() const override { return static_cast<int32_t>(list_.size()); }
+    KMultiParameter* GetMultiParameter(int32_t index) const override;
+    bool IsApplyingUndo() const override { return KAudioPluginBase::UndoApplyCounter().load() > 0; }
+    void ClearReplacementLog() override { plugin_.ReplacementLog() = KString(); }
+    void ShowReplacementLog() override { plugin_.ShowParameterReplacementLog(true); }
+    // Recomputes the may-ramp byte.
+    void UpdateMultiParameterRampFlag() override;
+
+    // ---- KBlockSectionHook
+    bool BeginBlock() override;
+    void ProcessSlice(int32_t count) override;
+
+    // After a whole state or a bank of values was restored: every refreshed,
+    // and the storable ones propagated twice, so that expressions reading
+    // other multiparameters see their final values.
+    void RefreshAfterLoad();
+    // The dependents lists again from every link expression.
+    void RebuildDependents();
+
+    bool MayRamp() const { return mayRamp_.load(std::memory_order_relaxed); }
+
+private:
+    KAudioPlugin& plugin_;
+    std::vector<std::unique_ptr<KMultiParameter>> list_;
+    std::atomic<bool> mayRamp_{false};
+    bool rampsThisBlock_ = false;
+    bool metersThisBlock_ = false;
+};

@@ -1,0 +1,92 @@
+#include "modulation/sections/KFeatureSection.h"
+
+#include "core/errors/KException.h"
+#include "io/xml/KXmlNode.h"
+#include "modulation/sections/KSectionHost.h"
+
+namespace {
+
+// Holds a KLock taken with waiting; nullptr holds nothing.
+class LockHold {
+public:
+    explicit LockHold(KLock* lock) : lock_(lock) {
+        if (lock_ != nullptr) lock_->Lock(true, true, false);
+    }
+    ~LockHold() {
+        if (lock_ != nullptr) lock_->Unlock(true);
+    }
+    LockHold(const LockHold&) = delete;
+    LockHold& operator=(const LockHold&) = delete;
+
+private:
+    KLock* lock_;
+};
+
+}  // namespace
+
+std::unique_ptr<ParameterLink> KFeatureSection::CreateLink() { return std::make_unique<ParameterLink>(owner_); }
+
+ParameterLink& KFeatureSection::AddLink(std::unique_ptr<ParameterLink> link) {
+    LockHold hold(&sectionLock_);
+    links_.push_back(std::move(link));
+    return *links_.back();
+}
+
+void KFeatureSection::DeleteLinks() {
+    std::vector<std::unique_ptr<ParameterLink>> old;
+    {
+        LockHold hold(&sectionLock_);
+        old.swap(links_);
+    }
+    // The links die outside the lock; nobody can reach them any more.
+}
+
+void KFeatureSection::RelinkOwner() {
+    LockHold hold(&sectionLock_);
+    for (auto& link : links_) {
+        link->SetOwner(owner_);
+        link->ValueParameter().SetLock(&sectionLock_);
+        link->MaxValueParameter().SetLock(&sectionLock_);
+    }
+}
+
+bool KFeatureSection::SavePreset(KXmlNode& node) {
+    KStoreContext context;
+    context.flags = 1;
+    LockHold hold(&sectionLock_);
+    for (auto& link : links_) link->Store(*node.AddSubItem(KString(kLinkElement)), context);
+    return true;
+}
+
+bool KFeatureSection::LoadPreset(KXmlNode& node) {
+    const bool loaded = LoadLinks(node);
+    if (owner_ != nullptr) owner_->ShowReplacementLog();
+    return loaded;
+}
+
+bool KFeatureSection::LoadLinks(KXmlNode& node) {
+    try {
+        std::vector<std::unique_ptr<ParameterLink>> loaded;
+        {
+            LockHold state(owner_ != nullptr ? owner_->GetStateLock() : nullptr);
+            if (owner_ != nullptr) owner_->ClearReplacementLog();
+            const KStoreContext context;
+            for (KXmlNode* child = node.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+                if (child->GetName().CompareNoCase(0, KString(kLinkElement)) != 0) continue;
+                std::unique_ptr<ParameterLink> link = CreateLink();
+                link->Store(*child, context);
+                loaded.push_back(std::move(link));
+            }
+            {
+                LockHold own(&sectionLock_);
+                links_.swap(loaded);
+            }
+            // Relinking changes flags that propagation reads under the state lock.
+            RelinkOwner();
+        }
+        // loaded now holds the old links; they go when it goes.
+        return true;
+    } catch (const KException&) { return false; } catch (const std::exception&) {
+        return false;
+    }
+}

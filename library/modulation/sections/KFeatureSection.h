@@ -1,0 +1,59 @@
+#pragma once
+// KFeatureSection: a plug-in-level object that owns a list of parameter
+// links (a multiparameter, a modulator, the parameter-lock list), guarded by
+// the section lock, and that can save and load that list as a preset of its
+// own. The section lock is also the "own lock" of a multiparameter.
+//
+// Loading a section preset reads the links into a temporary list under the
+// plug-in's state lock and swaps it in under the section lock only when the
+// whole list was read; a preset that fails leaves the links as they were and
+// answers false.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/locks/KCriticalSectionLock.h"
+#include "modulation/links/ParameterLink.h"
+
+class KSectionHost;
+class KXmlNode;
+
+class KFeatureSection {
+public:
+    static constexpr char kLinkElement[] = "Parameter";
+
+    explicit KFeatureSection(KSectionHost* owner) : owner_(owner) {}
+    virtual ~KFeatureSection() = default;
+    KFeatureSection(const KFeatureSection&) = delete;
+    KFeatureSection& operator=(const KFeatureSection&) = delete;
+
+    // Writes every link as a "Parameter" child of node; true.
+    virtual bool SavePreset(KXmlNode& node);
+    // Reads the "Parameter" children of node as the new link list.
+    virtual bool LoadPreset(KXmlNode& node);
+    // The section's define operation: here it deletes every link.
+    virtual void DefineParameters() { DeleteLinks(); }
+    // Points every link at the owner plug-in again.
+    virtual void RelinkOwner();
+
+    void DeleteLinks();
+    // Appends a link (takes it); returns it. Not for the audio thread.
+    ParameterLink& AddLink(std::unique_ptr<ParameterLink> link);
+    // A new link of the section's kind, owned by the caller.
+    virtual std::unique_ptr<ParameterLink> CreateLink();
+
+    int32_t GetLinkCount() const { return static_cast<int32_t>(links_.size()); }
+    ParameterLink& LinkAt(int32_t index) const { return *links_[static_cast<size_t>(index)]; }
+    KSectionHost* GetOwner() const { return owner_; }
+    KCriticalSectionLock& SectionLock() { return sectionLock_; }
+
+protected:
+    KSectionHost* owner_;
+
+private:
+    bool LoadLinks(KXmlNode& node);
+
+protected:
+    std::vector<std::unique_ptr<ParameterLink>> links_;
+    KCriticalSectionLock sectionLock_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// What block processing asks of the plug-in's feature sections (the
+// multiparameters' glides, switch ramps and meters): whether this host block
+// needs them, and one step per processing slice. The sections live in a
+// higher layer and implement it; everything here runs on the audio thread
+// and must neither allocate nor wait.
+#include <cstdint>
+
+class KBlockSectionHook {
+public:
+    // At the start of a host block; true when ramps or meters run in it,
+    // which cuts the block into slices of at most the modulation block size.
+    virtual bool BeginBlock() = 0;
+    // One processing slice of count samples, before its audio is processed.
+    virtual void ProcessSlice(int32_t count) = 0;
+
+protected:
+    ~KBlockSectionHook() = default;
+};

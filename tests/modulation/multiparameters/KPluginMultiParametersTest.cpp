@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "support/AllocationCounter.h"
+#include "support/HostParameterPlugin.h"
+#include "support/TestHostAdapter.h"
+
+using testsupport::HostParameterPlugin;
+using testsupport::TestHostAdapter;
+
+namespace {
+
+struct GlideHost {
+    GlideHost() {
+        auto p = std::make_unique<HostParameterPlugin>();
+        p->AddValue("Gain");
+        p->applyGain = true;
+        plugin = p.get();
+        host = std::make_unique<TestHostAdapter>(std::move(p));
+        host->Configure(48000.0, 2, 2);
+        Run(512);
+        multi = std::make_unique<KPluginMultiParameters>(*plugin, 2);
+        plugin->SetBlockSectionHook(multi.get());
+    }
+    ~GlideHost() { plugin->SetBlockSectionHook(nullptr); }
+    void Run(int32_t n) {
+        std::vector<float> inL(n, 1.0f), inR(n, 1.0f), outL(n, 0.0f), outR(n, 0.0f);
+        host->Process({inL.data(), inR.data()}, {outL.data(), outR.data()}, n);
+    }
+
+    HostParameterPlugin* plugin;
+    std::unique_ptr<TestHostAdapter> host;
+    std::unique_ptr<KPluginMultiParameters> multi;
+};
+
+}  // namespace
+
+TEST(PluginMultiParameters, BlockProcessingRunsTheGlide) {
+    GlideHost h;
+    KMultiParameter& mp = *h.multi->GetMultiParameter(0);
+    MultiParameterLink& link = mp.AddMultiLink(KString("Gain"));
+    ASSERT_NE(link.GetTarget(), nullptr);
+    link.SetValue(0.0);
+    link.SetMaxValue(1.0);
+    mp.Value().SetNormalizedValue(0.0);
+    mp.Value().NotifyChanged(0.0);
+    mp.Speed().DoubleValue().Set(1.0);
+    h.multi->UpdateMultiParameterRampFlag();
+    EXPECT_TRUE(h.multi->MayRamp());
+    mp.Value().SetNormalizedValue(1.0);
+    mp.Value().NotifyChanged(1.0);
+    auto& gain = h.plugin->ValueAt(0);
+    EXPECT_DOUBLE_EQ(gain.GetProcessingValue(), 0.0);
+    h.plugin->pieces = 0;
+    h.Run(512);
+    // The block is cut into slices of at most the modulation block size.
+    const int32_t slice = h.plugin->GetModulationBlockSize();
+    EXPECT_EQ(h.plugin->pieces, (512 + slice - 1) / slice);
+    EXPECT_LE(h.plugin->lastPieceLength, h.plugin->GetModulationBlockSize());
+    EXPECT_NEAR(gain.GetProcessingValue(), 512.0 / 48000.0, 1e-9);
+    for (int i = 1; i < 94; ++i) h.Run(512);  // 48128 samples in all
+    EXPECT_DOUBLE_EQ(gain.GetProcessingValue(), 1.0);
+    EXPECT_FALSE(mp.NeedsBlockUpdate());
+}
+
+TEST(PluginMultiParameters, DependentsAndRefreshAfterLoad) {
+    GlideHost h;
+    KMultiParameter& first = *h.multi->GetMultiParameter(0);
+    KMultiParameter& second = *h.multi->GetMultiParameter(1);
+    MultiParameterLink& link = second.AddMultiLink(KString("Gain"));
+    link.SetValue(0.0);
+    link.SetMaxValue(1.0);
+    link.SetExpressionText(KString("x*0+mp1"));
+    link.SetExpressionEnabled(true);
+    link.CompileExpression(false);
+    h.multi->RebuildDependents();
+    EXPECT_EQ(first.GetDependentCount(), 1);
+    EXPECT_EQ(second.GetDependentCount(), 0);
+    // A restored value without its notification, as a state load leaves it.
+    first.Value().DoubleValue().Set(0.75);
+    first.Value().SyncProcessingValue();
+    h.multi->RefreshAfterLoad();
+    EXPECT_DOUBLE_EQ(h.plugin->ValueAt(0).DoubleValue().Get(), 0.75);
+}
+
+TEST(PluginMultiParameters, SlicesAllocateNothing) {
+    GlideHost h;
+    KMultiParameter& glide = *h.multi->GetMultiParameter(0);
+    MultiParameterLink& link = glide.AddMultiLink(KString("Gain"));
+    link.SetExpressionText(KString("fromdb(-20*(1-x))+mp2*0"));
+    link.SetExpressionEnabled(true);
+    link.CompileExpression(false);
+    glide.Speed().DoubleValue().Set(0.5);
+    KMultiParameter& meter = *h.multi->GetMultiParameter(1);
+    meter.AddMultiLink(KString("Gain"));
+    meter.SetMode(KMultiParameterMode::Meter);
+    h.multi->UpdateMultiParameterRampFlag();
+    std::vector<float> inL(512, 1.0f), inR(512, 1.0f), outL(512), outR(512);
+    std::vector<float*> ins{inL.data(), inR.data()}, outs{outL.data(), outR.data()};
+    h.host->Process(ins, outs, 512);
+    testsupport::AllocationCounter counter;
+    for (int32_t b = 0; b < 16; ++b) {
+        if (b % 4 == 0) {
+            const double x = (b / 4) % 2 == 0 ? 1.0 : 0.0;
+            if (glide.Value().SetNormalizedValue(x)) glide.Value().NotifyChanged(x);
+        }
+        h.host->ProcessAudio(ins.data(), outs.data(), 512);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_TRUE(glide.NeedsBlockUpdate());  // still gliding: the slices did run ramps
+}
