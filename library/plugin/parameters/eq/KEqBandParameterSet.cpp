@@ -1,5 +1,7 @@
 #include "plugin/parameters/eq/KEqBandParameterSet.h"
 
+#include "plugin/parameters/eq/KEqBandBinding.h"
+
 namespace {
 
 constexpr double kLog20 = 1.3010299956639813;
@@ -90,4 +92,19 @@ void KEqBandParameterSet::Unbind() {
     UnbindDouble(linkChannels);
     UnbindDouble(detectorDelay);
     UnbindDouble(transient);
+}
+
+void KEqBandParameterSet::BindCommon(KEqBand& band) {
+    using keqbinding::Rebind;
+    if (enable.ValuePointer() != &band.on) enable.BindValue(&band.on);
+    Rebind(frequency, &band.x, &band.smoothedX);
+    Rebind(gain, &band.y, &band.smoothedGain);
+    Rebind(q, &band.q, &band.smoothedQ);
+    q.SetBand(&band);
+    if (type.Value().ValuePointer() != &band.type) {
+        type.Value().BindValue(&band.type);
+        type.Value().Validate();
+    }
+    Rebind(harmonics, &band.harmonicsDepth, &band.harmonicsDepth);
+    Rebind(harmonicsSemitones, &band.harmonicsSemitones, &band.harmonicsSemitones);
 }

@@ -44,6 +44,9 @@ struct KEqBandParameterSet {
     // Every member back to its own storage, taking the bound value along;
     // the owner and the Q member's band are cleared.
     void Unbind();
+    // The seven members both EQs have (on/off to harmonic semitones) onto
+    // band's fields; a value pointer that changes is marked changed.
+    void BindCommon(KEqBand& band);
 
     KEqBandMember<KParameterBool> enable;
     KEqBandMember<KLogFrequencyParameter> frequency;

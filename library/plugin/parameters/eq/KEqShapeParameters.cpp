@@ -161,17 +161,7 @@ void KEqShapeParameters::BindBandParameters() {
     for (int32_t i = 0; i < n; ++i) {
         KEqBandParameterSet& p = Band(i);
         KEqBand& band = eq_->Band(i);
-        if (p.enable.ValuePointer() != &band.on) p.enable.BindValue(&band.on);
-        Rebind(p.frequency, &band.x, &band.smoothedX);
-        Rebind(p.gain, &band.y, &band.smoothedGain);
-        Rebind(p.q, &band.q, &band.smoothedQ);
-        p.q.SetBand(&band);
-        if (p.type.Value().ValuePointer() != &band.type) {
-            p.type.Value().BindValue(&band.type);
-            p.type.Value().Validate();
-        }
-        Rebind(p.harmonics, &band.harmonicsDepth, &band.harmonicsDepth);
-        Rebind(p.harmonicsSemitones, &band.harmonicsSemitones, &band.harmonicsSemitones);
+        p.BindCommon(band);
         if (!band.dynamics) continue;
         KEqBandDynamics& d = *band.dynamics;
         Rebind(p.dynamics, &d.depth, &band.appliedDynamicsDepth);

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "dsp/eq/KEqShapeProcessor.h"
-#include "plugin/parameters/eq/KEqBandBinding.h"
-
-using keqbinding::Rebind;
 
 namespace {
 
@@ -98,17 +95,7 @@ void KSideChainEqParameters::BindBandParameters() {
     for (int32_t i = 0; i < n; ++i) {
         KEqBandParameterSet& p = Band(i);
         KEqBand& band = eq_->Band(i);
-        if (p.enable.ValuePointer() != &band.on) p.enable.BindValue(&band.on);
-        Rebind(p.frequency, &band.x, &band.smoothedX);
-        Rebind(p.gain, &band.y, &band.smoothedGain);
-        Rebind(p.q, &band.q, &band.smoothedQ);
-        p.q.SetBand(&band);
-        if (p.type.Value().ValuePointer() != &band.type) {
-            p.type.Value().BindValue(&band.type);
-            p.type.Value().Validate();
-        }
-        Rebind(p.harmonics, &band.harmonicsDepth, &band.harmonicsDepth);
-        Rebind(p.harmonicsSemitones, &band.harmonicsSemitones, &band.harmonicsSemitones);
+        p.BindCommon(band);
     }
 }
 
