@@ -5,19 +5,15 @@
 #include "dsp/envelopes/KCurve.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
+#include "support/FuzzTreeInput.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KXmlNode root;
-    try {
-        KMemoryStream stream;
-        stream.Attach(data, static_cast<std::int64_t>(size));
-        root.Load(stream);
-    } catch (const KException&) { return 0; }
+    if (!testsupport::LoadFuzzTree(data, size, root)) return 0;
     // The first byte picks the owner's options: variable ranges, host mode, import mark.
     const uint8_t mode = size > 0 ? data[0] : 0;
     KEnvelope envelope;

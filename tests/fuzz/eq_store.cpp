@@ -11,8 +11,8 @@
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/design/KEqFilterDesign.h"
 #include "dsp/eq/response/KEqResponseSnapshot.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
+#include "support/FuzzTreeInput.h"
 
 namespace {
 
@@ -46,11 +46,7 @@ void CheckBands(KEqShapeProcessor& eq, int32_t bands, int32_t channels) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KXmlNode root;
-    try {
-        KMemoryStream stream;
-        stream.Attach(data, static_cast<std::int64_t>(size));
-        root.Load(stream);
-    } catch (const KException&) { return 0; }
+    if (!testsupport::LoadFuzzTree(data, size, root)) return 0;
     // The first byte picks the variant, the band count and the channel count.
     const uint8_t mode = size > 0 ? data[0] : 0;
     const KEqVariant variant = (mode & 1) ? KEqVariant::SideChain : KEqVariant::Compressor;

@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "core/errors/KException.h"
-#include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/numbers/KBoolValue.h"
 #include "plugin/values/numbers/KValueFloat.h"
+#include "support/FuzzTreeInput.h"
 #include "support/ParameterSetFixture.h"
 
 namespace {
@@ -50,11 +50,7 @@ void LoadDefinition(V& value, KXmlNode& node) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KXmlNode root;
-    try {
-        KMemoryStream stream;
-        stream.Attach(data, static_cast<std::int64_t>(size));
-        root.Load(stream);
-    } catch (const KException&) { return 0; }
+    if (!testsupport::LoadFuzzTree(data, size, root)) return 0;
     // The first byte picks the naming, force and preset modes.
     const uint8_t mode = size > 0 ? data[0] : 0;
     root.SetFlags(static_cast<std::uint8_t>(mode & KXmlNode::kFlagPreset));
