@@ -10,7 +10,6 @@
 
 #include "../tests/support/HostParameterPlugin.h"
 #include "../tests/support/TestHostAdapter.h"
-#include "platform/vector/KVec.h"
 #include "support/FrameBenchSupport.h"
 
 namespace {
@@ -57,16 +56,7 @@ void Run(benchmark::State& state, Variant variant) {
     SetNsPerFrame(state, n);
 }
 
-void BM_Baseline_CopyStereo(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<float> l = Noise(n), r = Noise(n), ol(l.size()), orr(r.size());
-    for (auto _ : state) {
-        KVec::Copy(l.data(), ol.data(), n);
-        KVec::Copy(r.data(), orr.data(), n);
-        benchmark::ClobberMemory();
-    }
-    SetNsPerFrame(state, n);
-}
+void BM_Baseline_CopyStereo(benchmark::State& state) { benchsupport::CopyStereoBaseline(state, 7u); }
 
 void BM_Frame_PassThrough(benchmark::State& state) { Run(state, Variant::Plain); }
 void BM_Frame_Limiter(benchmark::State& state) { Run(state, Variant::Limiter); }

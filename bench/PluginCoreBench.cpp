@@ -23,16 +23,7 @@ std::vector<float> Noise(int n) { return benchsupport::Noise(n, 1u); }
 
 using benchsupport::SetNsPerFrame;
 
-void BM_Baseline_CopyStereo(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<float> l = Noise(n), r = Noise(n), ol(l.size()), orr(r.size());
-    for (auto _ : state) {
-        KVec::Copy(l.data(), ol.data(), n);
-        KVec::Copy(r.data(), orr.data(), n);
-        benchmark::ClobberMemory();
-    }
-    SetNsPerFrame(state, n);
-}
+void BM_Baseline_CopyStereo(benchmark::State& state) { benchsupport::CopyStereoBaseline(state, 1u); }
 
 void BM_ProcessAudio_PassThrough_1x(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

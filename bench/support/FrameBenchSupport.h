@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/vector/KVec.h"
+
 namespace benchsupport {
 
 // n samples of uniform noise in [-0.5, 0.5) from a linear congruential
@@ -24,6 +26,20 @@ inline void SetNsPerFrame(benchmark::State& state, int64_t framesPerIteration) {
     state.SetItemsProcessed(state.iterations() * framesPerIteration);
     state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * framesPerIteration),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The baseline of the per-frame benchmarks: copying two channels of noise
+// (started at seed) of state.range(0) samples, what a pass-through costs at
+// least.
+inline void CopyStereoBaseline(benchmark::State& state, unsigned seed) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> l = Noise(n, seed), r = Noise(n, seed), ol(l.size()), orr(r.size());
+    for (auto _ : state) {
+        KVec::Copy(l.data(), ol.data(), n);
+        KVec::Copy(r.data(), orr.data(), n);
+        benchmark::ClobberMemory();
+    }
+    SetNsPerFrame(state, n);
 }
 
 }  // namespace benchsupport
