@@ -25,13 +25,9 @@ static inline float LnFloat(float v) {
     return fe * 0.693145751953125f + (fe * 1.428606765330187e-6f + lnM);
 }
 
-// exp(v) for v in [-87, 88]: v = k ln 2 + r, |r| <= 0.35, e^r by its Taylor
-// series to r^7 (remainder below 6e-9 relative), times 2^k.
-static inline float ExpFloat(float v) {
-    constexpr float kShift = 12582912.0f;  // 1.5 * 2^23
-    const float t = v * 1.44269504f + kShift;
-    const float k = t - kShift;
-    const float r = (v - k * 0.693145751953125f) - k * 1.428606765330187e-6f;
+// e^r for a reduced |r| <= 0.35: its Taylor series to r^7 in float, summed
+// from the highest term down (Horner).
+static inline float ExpSeriesFloat(float r) {
     float p = 1.0f / 5040.0f;
     p = p * r + 1.0f / 720.0f;
     p = p * r + 1.0f / 120.0f;
@@ -40,8 +36,18 @@ static inline float ExpFloat(float v) {
     p = p * r + 0.5f;
     p = p * r + 1.0f;
     p = p * r + 1.0f;
+    return p;
+}
+
+// exp(v) for v in [-87, 88]: v = k ln 2 + r, |r| <= 0.35, e^r by its Taylor
+// series to r^7 (remainder below 6e-9 relative), times 2^k.
+static inline float ExpFloat(float v) {
+    constexpr float kShift = 12582912.0f;  // 1.5 * 2^23
+    const float t = v * 1.44269504f + kShift;
+    const float k = t - kShift;
+    const float r = (v - k * 0.693145751953125f) - k * 1.428606765330187e-6f;
     const int32_t ki = std::bit_cast<int32_t>(t) - std::bit_cast<int32_t>(kShift);
-    return p * std::bit_cast<float>((ki + 127) << 23);
+    return ExpSeriesFloat(r) * std::bit_cast<float>((ki + 127) << 23);
 }
 
 // exp(x) rounded to float for |x| <= 87: the reduction x = k ln 2 + r in
@@ -57,16 +63,8 @@ static inline float ExpDoubleToFloat(double x) {
     const double t = x * kLog2e + kShift;
     const double k = t - kShift;
     const float r = static_cast<float>((x - k * kLn2Hi) - k * kLn2Lo);
-    float p = 1.0f / 5040.0f;
-    p = p * r + 1.0f / 720.0f;
-    p = p * r + 1.0f / 120.0f;
-    p = p * r + 1.0f / 24.0f;
-    p = p * r + 1.0f / 6.0f;
-    p = p * r + 0.5f;
-    p = p * r + 1.0f;
-    p = p * r + 1.0f;
     const int32_t ki = static_cast<int32_t>(std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kShift));
-    return p * std::bit_cast<float>((ki + 127) << 23);
+    return ExpSeriesFloat(r) * std::bit_cast<float>((ki + 127) << 23);
 }
 
 // exp(x) for |x| <= 700: x = k ln 2 + r, |r| <= 0.35, e^r by its Taylor
