@@ -54,6 +54,38 @@ void CopyOrAdd(int32_t channels, float* const* input, float* const* output, int3
     }
 }
 
+// Every channel times the constant g, added to the output or written over it.
+void ScaleOrAdd(int32_t channels, float* const* input, float* const* output, int32_t count, float g, bool add) {
+    for (int32_t c = 0; c < channels; ++c) {
+        if (add) {
+            SimdKernels::VectorF32_11(output[c], input[c], count, g);
+        } else if (input[c] == output[c]) {
+            KVec::MulCInPlace(g, output[c], count);
+        } else {
+            KVec::MulC(input[c], g, output[c], count);
+        }
+    }
+}
+
+// The stereo panorama at position pos[i] (-1 left .. 1 right) with the gain
+// gainAt(i, pos[i]), added to the output or written over it.
+template <class Gain>
+void PanStereo(float* const* input, float* const* output, const float* pos, int32_t count, bool add, Gain gainAt) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float l = input[0][i], r = input[1][i], p = pos[i];
+        const float k = gainAt(i, p);
+        const float lo = p >= 0.0f ? k * (1.0f - p) * l : k * (l - p * r);
+        const float ro = p >= 0.0f ? k * (r + p * l) : k * (1.0f + p) * r;
+        if (add) {
+            output[0][i] += lo;
+            output[1][i] += ro;
+        } else {
+            output[0][i] = lo;
+            output[1][i] = ro;
+        }
+    }
+}
+
 }  // namespace
 
 void CopyChannelBuffers(int32_t channels, float* const* source, float* const* destination, int32_t count) {
@@ -282,16 +314,7 @@ void ApplyModulatedGain(int32_t channels, float* rendered, double value, float* 
     }
     const float a = static_cast<float>(value);
     if (std::fabs(a - 1.0) >= kTiny) {
-        const float g = a * a;
-        for (int32_t c = 0; c < channels; ++c) {
-            if (add) {
-                SimdKernels::VectorF32_11(output[c], input[c], count, g);
-            } else if (input[c] == output[c]) {
-                KVec::MulCInPlace(g, output[c], count);
-            } else {
-                KVec::MulC(input[c], g, output[c], count);
-            }
-        }
+        ScaleOrAdd(channels, input, output, count, a * a, add);
     } else {
         CopyOrAdd(channels, input, output, count, add);
     }
@@ -320,19 +343,8 @@ void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double po
     KVec::AddC(law, -6.0f, law, count);
     KVec::MulCInPlace(kDbToLnF, law, count);
     KVec::ExpInPlace(law, count);
-    for (int32_t i = 0; i < count; ++i) {
-        const float l = input[0][i], r = input[1][i], p = pos[i];
-        const float f = 1.0f + (law[i] - 1.0f) * std::fabs(p);
-        const float lo = p >= 0.0f ? f * (1.0f - p) * l : f * (l - p * r);
-        const float ro = p >= 0.0f ? f * (r + p * l) : f * (1.0f + p) * r;
-        if (add) {
-            output[0][i] += lo;
-            output[1][i] += ro;
-        } else {
-            output[0][i] = lo;
-            output[1][i] = ro;
-        }
-    }
+    PanStereo(input, output, pos, count, add,
+              [law](int32_t i, float p) { return 1.0f + (law[i] - 1.0f) * std::fabs(p); });
 }
 
 void ApplyModulatedGainAndPanorama(int32_t channels, float* renderedGain, double gain, float* renderedPosition,
@@ -348,15 +360,7 @@ void ApplyModulatedGainAndPanorama(int32_t channels, float* renderedGain, double
         if (std::fabs(p) >= kTiny) {
             SimdKernels::VectorF32_32(output[0], output[1], input[0], input[1], count, g * g, p, add, nullptr);
         } else if (std::fabs(g - 1.0) >= kTiny) {
-            for (int32_t c = 0; c < 2; ++c) {
-                if (add) {
-                    SimdKernels::VectorF32_11(output[c], input[c], count, g * g);
-                } else if (input[c] == output[c]) {
-                    KVec::MulCInPlace(g * g, output[c], count);
-                } else {
-                    KVec::MulC(input[c], g * g, output[c], count);
-                }
-            }
+            ScaleOrAdd(2, input, output, count, g * g, add);
         } else {
             CentrePass(input[0], input[1], output[0], output[1], count, add);
         }
@@ -365,18 +369,7 @@ void ApplyModulatedGainAndPanorama(int32_t channels, float* renderedGain, double
     float* g = RenderedOrConstant(renderedGain, gain, scratchGain, count);
     KVec::SqrInPlace(g, count);
     float* pos = RenderedOrConstant(renderedPosition, position, scratchPosition, count);
-    for (int32_t i = 0; i < count; ++i) {
-        const float l = input[0][i], r = input[1][i], p = pos[i], k = g[i];
-        const float lo = p >= 0.0f ? k * (1.0f - p) * l : k * (l - p * r);
-        const float ro = p >= 0.0f ? k * (r + p * l) : k * (1.0f + p) * r;
-        if (add) {
-            output[0][i] += lo;
-            output[1][i] += ro;
-        } else {
-            output[0][i] = lo;
-            output[1][i] = ro;
-        }
-    }
+    PanStereo(input, output, pos, count, add, [g](int32_t i, float) { return g[i]; });
 }
 
 void ApplyModulatedWidth(int32_t channels, const float* rendered, double width, float* const* buffers, int32_t count,
