@@ -45,16 +45,10 @@ const CurveSegmentOps CurveSegmentStaircase::kOps = {
         const CurveSegment& a = s;
         return a.Parameter(2) + std::trunc((x - a.Parameter(1)) * a.Parameter(4)) * a.Parameter(5);
     },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        CurveSegmentF32_14(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_15(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_15(s.EndRecord(), out, x, n); },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_16(s.EndRecord(), out, x, n);
-    },
+    RenderRampWith<CurveSegmentF32_14, Record::End, float>,
+    RenderRampWith<CurveSegmentF64_15, Record::End, double>,
+    RenderAtWith<CurveSegmentF32_15, Record::End, float>,
+    RenderAtWith<CurveSegmentF64_16, Record::End, double>,
     ZeroSlope,
     ZeroSlope,
     CurveSegmentKind::Staircase,
@@ -77,16 +71,10 @@ const CurveSegmentOps CurveSegmentPulse::kOps = {
         const double index = std::trunc((x - a.Parameter(1)) * a.Parameter(5));
         return std::fmod(index, 2.0) != 0.0 ? a.Parameter(3) : a.Parameter(2);
     },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        CurveSegmentF32_16(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_17(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_17(s.EndRecord(), out, x, n); },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_18(s.EndRecord(), out, x, n);
-    },
+    RenderRampWith<CurveSegmentF32_16, Record::End, float>,
+    RenderRampWith<CurveSegmentF64_17, Record::End, double>,
+    RenderAtWith<CurveSegmentF32_17, Record::End, float>,
+    RenderAtWith<CurveSegmentF64_18, Record::End, double>,
     ZeroSlope,
     ZeroSlope,
     CurveSegmentKind::Pulse,
@@ -106,16 +94,10 @@ const CurveSegmentOps CurveSegmentSawtooth::kOps = {
         const double u = (x - a.Parameter(1)) * a.Parameter(4);
         return a.Parameter(2) + (u - std::floor(u)) * a.Parameter(3);
     },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        CurveSegmentF32_18(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_19(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_19(s.EndRecord(), out, x, n); },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_20(s.EndRecord(), out, x, n);
-    },
+    RenderRampWith<CurveSegmentF32_18, Record::End, float>,
+    RenderRampWith<CurveSegmentF64_19, Record::End, double>,
+    RenderAtWith<CurveSegmentF32_19, Record::End, float>,
+    RenderAtWith<CurveSegmentF64_20, Record::End, double>,
     DifferenceSlopeLeft,
     DifferenceSlopeRight,
     CurveSegmentKind::Sawtooth,
@@ -136,16 +118,10 @@ const CurveSegmentOps CurveSegmentTriangle::kOps = {
         const double f = u - std::floor(u);
         return a.Parameter(2) + (1.0 - std::fabs(2.0 * f - 1.0)) * a.Parameter(3);
     },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        CurveSegmentF32_20(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_21(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_21(s.EndRecord(), out, x, n); },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_22(s.EndRecord(), out, x, n);
-    },
+    RenderRampWith<CurveSegmentF32_20, Record::End, float>,
+    RenderRampWith<CurveSegmentF64_21, Record::End, double>,
+    RenderAtWith<CurveSegmentF32_21, Record::End, float>,
+    RenderAtWith<CurveSegmentF64_22, Record::End, double>,
     DifferenceSlopeLeft,
     DifferenceSlopeRight,
     CurveSegmentKind::Triangle,
@@ -168,16 +144,10 @@ const CurveSegmentOps CurveSegmentSine::kOps = {
         const CurveSegment& a = s;
         return a.Parameter(2) + a.Parameter(3) * std::sin((x - a.Parameter(1)) * a.Parameter(5) - kPi / 2.0);
     },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        CurveSegmentF32_22(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_23(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_23(s.EndRecord(), out, x, n); },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_24(s.EndRecord(), out, x, n);
-    },
+    RenderRampWith<CurveSegmentF32_22, Record::End, float>,
+    RenderRampWith<CurveSegmentF64_23, Record::End, double>,
+    RenderAtWith<CurveSegmentF32_23, Record::End, float>,
+    RenderAtWith<CurveSegmentF64_24, Record::End, double>,
     DifferenceSlopeLeft,
     DifferenceSlopeRight,
     CurveSegmentKind::Sine,

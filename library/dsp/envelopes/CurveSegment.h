@@ -83,6 +83,19 @@ public:
     const double* EndRecord() const { return words_; }
     const double* ParameterRecord() const { return words_ + 1; }
 
+    // The render slots of the classes whose kernels take one of the two
+    // records as they are: Kernel called on the end-x record (Record::End)
+    // or on p1's (Record::Parameters).
+    enum class Record { End, Parameters };
+    template <auto Kernel, Record R, class Out>
+    static void RenderRampWith(const CurveSegment& s, Out* out, double x, double step, int32_t n) {
+        Kernel(R == Record::End ? s.EndRecord() : s.ParameterRecord(), out, x, step, n);
+    }
+    template <auto Kernel, Record R, class Out>
+    static void RenderAtWith(const CurveSegment& s, Out* out, const Out* x, int32_t n) {
+        Kernel(R == Record::End ? s.EndRecord() : s.ParameterRecord(), out, x, n);
+    }
+
 protected:
     // Slopes by differences over 1e-10, for the classes without a formula.
     static double DifferenceSlopeLeft(const CurveSegment& s, double x);

@@ -93,16 +93,10 @@ CurveSegmentLinear CurveSegmentLinear::Between(double x0, double y0, double x1, 
 
 const CurveSegmentOps CurveSegmentLinear::kOps = {
     [](const CurveSegment& s, double x) { return s.Parameter(2) * x + s.Parameter(1); },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        VectorF32_51(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_01(s.EndRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) { CurveSegmentF32_01(s.EndRecord(), out, x, n); },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_02(s.EndRecord(), out, x, n);
-    },
+    RenderRampWith<VectorF32_51, Record::End, float>,
+    RenderRampWith<CurveSegmentF64_01, Record::End, double>,
+    RenderAtWith<CurveSegmentF32_01, Record::End, float>,
+    RenderAtWith<CurveSegmentF64_02, Record::End, double>,
     [](const CurveSegment& s, double) { return s.Parameter(2); },
     [](const CurveSegment& s, double) { return s.Parameter(2); },
     CurveSegmentKind::Linear,
@@ -127,18 +121,10 @@ const CurveSegmentOps CurveSegmentQuadratic::kOps = {
         const CurveSegment& q = s;
         return (q.Parameter(1) * x + q.Parameter(2)) * x + q.Parameter(3);
     },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        CurveSegmentF32_02(s.ParameterRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_03(s.ParameterRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_03(s.ParameterRecord(), out, x, n);
-    },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_04(s.ParameterRecord(), out, x, n);
-    },
+    RenderRampWith<CurveSegmentF32_02, Record::Parameters, float>,
+    RenderRampWith<CurveSegmentF64_03, Record::Parameters, double>,
+    RenderAtWith<CurveSegmentF32_03, Record::Parameters, float>,
+    RenderAtWith<CurveSegmentF64_04, Record::Parameters, double>,
     [](const CurveSegment& s, double x) { return 2.0 * s.Parameter(1) * x + s.Parameter(2); },
     [](const CurveSegment& s, double x) { return 2.0 * s.Parameter(1) * x + s.Parameter(2); },
     CurveSegmentKind::Quadratic,
@@ -166,18 +152,10 @@ CurveSegmentQuartic::CurveSegmentQuartic(double x0, double y0, double x1, double
 
 const CurveSegmentOps CurveSegmentQuartic::kOps = {
     [](const CurveSegment& s, double x) { return QuarticValue(s.ParameterRecord(), x); },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        CurveSegmentF32_08(s.ParameterRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_09(s.ParameterRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_09(s.ParameterRecord(), out, x, n);
-    },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_10(s.ParameterRecord(), out, x, n);
-    },
+    RenderRampWith<CurveSegmentF32_08, Record::Parameters, float>,
+    RenderRampWith<CurveSegmentF64_09, Record::Parameters, double>,
+    RenderAtWith<CurveSegmentF32_09, Record::Parameters, float>,
+    RenderAtWith<CurveSegmentF64_10, Record::Parameters, double>,
     [](const CurveSegment& s, double x) { return QuarticSlope(s.ParameterRecord(), x); },
     [](const CurveSegment& s, double x) { return QuarticSlope(s.ParameterRecord(), x); },
     CurveSegmentKind::Quartic,
@@ -202,18 +180,10 @@ CurveSegmentPower::CurveSegmentPower(double x0, double y0, double x1, double y1,
 
 const CurveSegmentOps CurveSegmentPower::kOps = {
     [](const CurveSegment& s, double x) { return PowerValue(s.ParameterRecord(), x); },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        CurveSegmentF32_11(s.ParameterRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_12(s.ParameterRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_12(s.ParameterRecord(), out, x, n);
-    },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_13(s.ParameterRecord(), out, x, n);
-    },
+    RenderRampWith<CurveSegmentF32_11, Record::Parameters, float>,
+    RenderRampWith<CurveSegmentF64_12, Record::Parameters, double>,
+    RenderAtWith<CurveSegmentF32_12, Record::Parameters, float>,
+    RenderAtWith<CurveSegmentF64_13, Record::Parameters, double>,
     DifferenceSlopeLeft,
     DifferenceSlopeRight,
     CurveSegmentKind::Power,
@@ -326,8 +296,8 @@ constexpr CurveSegmentOps SplitOps() {
             const double* r = s.ParameterRecord();
             SplitRamp(r, r + 6, r[12], out, x, step, n, kRampF64);
         },
-        [](const CurveSegment& s, float* out, const float* x, int32_t n) { kAtF32(s.ParameterRecord(), out, x, n); },
-        [](const CurveSegment& s, double* out, const double* x, int32_t n) { kAtF64(s.ParameterRecord(), out, x, n); },
+        CurveSegment::RenderAtWith<kAtF32, CurveSegment::Record::Parameters, float>,
+        CurveSegment::RenderAtWith<kAtF64, CurveSegment::Record::Parameters, double>,
         kSlopeLeft,
         kSlopeRight,
         kKind,
@@ -387,18 +357,10 @@ const CurveSegmentOps CurveSegmentCubic::kOps = {
         const CurveSegment& c = s;
         return ((c.Parameter(1) * x + c.Parameter(2)) * x + c.Parameter(3)) * x + c.Parameter(4);
     },
-    [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
-        CurveSegmentF32_06(s.ParameterRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
-        CurveSegmentF64_07(s.ParameterRecord(), out, x, step, n);
-    },
-    [](const CurveSegment& s, float* out, const float* x, int32_t n) {
-        CurveSegmentF32_07(s.ParameterRecord(), out, x, n);
-    },
-    [](const CurveSegment& s, double* out, const double* x, int32_t n) {
-        CurveSegmentF64_08(s.ParameterRecord(), out, x, n);
-    },
+    RenderRampWith<CurveSegmentF32_06, Record::Parameters, float>,
+    RenderRampWith<CurveSegmentF64_07, Record::Parameters, double>,
+    RenderAtWith<CurveSegmentF32_07, Record::Parameters, float>,
+    RenderAtWith<CurveSegmentF64_08, Record::Parameters, double>,
     CubicSlope,
     CubicSlope,
     CurveSegmentKind::Cubic,
