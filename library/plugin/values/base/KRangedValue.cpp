@@ -1,5 +1,9 @@
 #include "plugin/values/base/KRangedValue.h"
 
+#include <cmath>
+
+#include "core/errors/KException.h"
+
 namespace {
 
 double StepPosition(int32_t index, int32_t steps) {
@@ -11,3 +15,8 @@ double StepPosition(int32_t index, int32_t steps) {
 KString KRangedValue::GetStepText(int32_t index) const { return FormatValue(StepPosition(index, GetStepCount())); }
 
 bool KRangedValue::SetStep(int32_t index) { return SetNormalized(StepPosition(index, GetStepCount())); }
+
+void KNumericValue::CheckFiniteRange(double min, double max, int32_t code) {
+    if (!std::isfinite(min) || !std::isfinite(max) || max < min)
+        throw KException("The value range must be finite with its minimum at most its maximum.", code);
+}

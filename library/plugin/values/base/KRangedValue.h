@@ -57,4 +57,10 @@ public:
     // free, so modulation code may call them on the audio thread.
     virtual void NormalizedToValueBlock(double* values, int32_t count) const = 0;
     virtual void NormalizedToValueBlockF(float* values, int32_t count) const = 0;
+
+protected:
+    // Refuses a range that is not finite or is inverted with a KException
+    // of the given code (InvalidArgument from callers, InvalidData from
+    // stored definitions).
+    static void CheckFiniteRange(double min, double max, int32_t code);
 };

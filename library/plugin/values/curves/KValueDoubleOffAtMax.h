@@ -2,22 +2,16 @@
 // KValueDoubleOffAtMax: a KValueDouble on the quartic curve of KValueTime that
 // shows an end text ("Off" unless replaced) at the high end and its format
 // elsewhere; the fine step moves the position.
+#include "plugin/values/curves/KValueOffAtEnd.h"
 #include "plugin/values/numbers/KValueDouble.h"
 
-class KValueDoubleOffAtMax : public KValueDouble {
+class KValueDoubleOffAtMax : public KValueOffAtEnd<KValueDouble, KValueEnd::Max> {
 public:
-    using KValueDouble::KValueDouble;
+    using KValueOffAtEnd<KValueDouble, KValueEnd::Max>::KValueOffAtEnd;
 
-    KString GetText() const override;
-    KString FormatValue(double position) const override;
     bool StepFine(int32_t count) override { return StepFineNormalized(count); }
     double Curve(double fraction) const override;
     double InverseCurve(double position) const override;
     void InverseCurveBlock(double* values, int32_t count) const override;
     void InverseCurveBlockF(float* values, int32_t count) const override;
-    const KString& GetEndText() const { return endText_; }
-    void SetEndText(const KString& text) { endText_ = text; }
-
-private:
-    KString endText_ = "Off";
 };

@@ -79,19 +79,3 @@ void KValueLogDouble::NormalizedToValueBlockF(float* values, int32_t count) cons
                               static_cast<float>(logMin_));
     KVec::ExpInPlace(values, count);
 }
-
-KString KValueLogDoubleOffAtMin::GetText() const {
-    return Get() <= GetMin() + 1e-10 ? endText_ : KValueLogDouble::GetText();
-}
-
-KString KValueLogDoubleOffAtMin::FormatValue(double position) const {
-    return position <= 1e-10 ? endText_ : KValueLogDouble::FormatValue(position);
-}
-
-KString KValueLogDoubleOffAtMax::GetText() const {
-    return GetMax() <= Get() + 1e-10 ? endText_ : KValueLogDouble::GetText();
-}
-
-KString KValueLogDoubleOffAtMax::FormatValue(double position) const {
-    return position + 1e-10 >= 1.0 ? endText_ : KValueLogDouble::FormatValue(position);
-}

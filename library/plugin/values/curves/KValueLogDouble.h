@@ -8,6 +8,7 @@
 // KValueLogDoubleOffAtMin and KValueLogDoubleOffAtMax show an end text ("Off"
 // unless the owner replaces it) at the low or the high end.
 #include "plugin/values/curves/KValueDoubleNormStep.h"
+#include "plugin/values/curves/KValueOffAtEnd.h"
 
 class KValueLogDouble : public KValueDoubleNormStep {
 public:
@@ -32,28 +33,12 @@ private:
     double logMax_ = 0.0;
 };
 
-class KValueLogDoubleOffAtMin : public KValueLogDouble {
+class KValueLogDoubleOffAtMin : public KValueOffAtEnd<KValueLogDouble, KValueEnd::Min> {
 public:
-    using KValueLogDouble::KValueLogDouble;
-
-    KString GetText() const override;
-    KString FormatValue(double position) const override;
-    const KString& GetEndText() const { return endText_; }
-    void SetEndText(const KString& text) { endText_ = text; }
-
-private:
-    KString endText_ = "Off";
+    using KValueOffAtEnd<KValueLogDouble, KValueEnd::Min>::KValueOffAtEnd;
 };
 
-class KValueLogDoubleOffAtMax : public KValueLogDouble {
+class KValueLogDoubleOffAtMax : public KValueOffAtEnd<KValueLogDouble, KValueEnd::Max> {
 public:
-    using KValueLogDouble::KValueLogDouble;
-
-    KString GetText() const override;
-    KString FormatValue(double position) const override;
-    const KString& GetEndText() const { return endText_; }
-    void SetEndText(const KString& text) { endText_ = text; }
-
-private:
-    KString endText_ = "Off";
+    using KValueOffAtEnd<KValueLogDouble, KValueEnd::Max>::KValueOffAtEnd;
 };

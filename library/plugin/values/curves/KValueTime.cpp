@@ -27,9 +27,3 @@ void KValueTime::InverseCurveBlockF(float* values, int32_t count) const {
 KString KValueTime::FormatValue(double position) const { return FormatTimeMs(NormalizedToValue(position)); }
 
 double KValueTime::ParseToNormalized(const KString& text) const { return ValueToNormalized(text.ToDouble() * 0.001); }
-
-KString KValueTimeOffAtMin::GetText() const { return Get() <= GetMin() + 1e-10 ? endText_ : KValueTime::GetText(); }
-
-KString KValueTimeOffAtMin::FormatValue(double position) const {
-    return position <= 1e-10 ? endText_ : KValueTime::FormatValue(position);
-}

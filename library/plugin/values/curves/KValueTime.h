@@ -4,6 +4,7 @@
 // (FormatTimeMs) and typed in milliseconds (number x 0.001). The fine step
 // moves the position. KValueTimeOffAtMin shows an end text ("Off" unless the
 // owner replaces it, e.g. "Auto") at the low end.
+#include "plugin/values/curves/KValueOffAtEnd.h"
 #include "plugin/values/numbers/KValueDouble.h"
 
 class KValueTime : public KValueDouble {
@@ -22,15 +23,7 @@ public:
     double ParseToNormalized(const KString& text) const override;
 };
 
-class KValueTimeOffAtMin : public KValueTime {
+class KValueTimeOffAtMin : public KValueOffAtEnd<KValueTime, KValueEnd::Min> {
 public:
-    using KValueTime::KValueTime;
-
-    KString GetText() const override;
-    KString FormatValue(double position) const override;
-    const KString& GetEndText() const { return endText_; }
-    void SetEndText(const KString& text) { endText_ = text; }
-
-private:
-    KString endText_ = "Off";
+    using KValueOffAtEnd<KValueTime, KValueEnd::Min>::KValueOffAtEnd;
 };

@@ -10,17 +10,8 @@
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 
-namespace {
-
-void CheckRange(double min, double max, int32_t code) {
-    if (!std::isfinite(min) || !std::isfinite(max) || max < min)
-        throw KException("The value range must be finite with its minimum at most its maximum.", code);
-}
-
-}  // namespace
-
 KValueDouble::KValueDouble(double initial, double min, double max) : own_(initial), min_(min), max_(max) {
-    CheckRange(min, max, KException::InvalidArgument);
+    CheckFiniteRange(min, max, KException::InvalidArgument);
     default_ = initial;
     Validate();
     DefaultIncrements();
@@ -57,7 +48,7 @@ void KValueDouble::LoadXML(KXmlNode& node) {
     double min = min_, max = max_;
     if (node.HasAttribute("min")) min = node.GetAttribute().GetDouble();
     if (node.HasAttribute("max")) max = node.GetAttribute().GetDouble();
-    CheckRange(min, max, KException::InvalidData);
+    CheckFiniteRange(min, max, KException::InvalidData);
     min_ = min;
     max_ = max;
     const bool hasDefault = node.HasAttribute("default");
@@ -198,7 +189,7 @@ void KValueDouble::RangeChanged() {
 }
 
 void KValueDouble::SetRange(double min, double max) {
-    CheckRange(min, max, KException::InvalidArgument);
+    CheckFiniteRange(min, max, KException::InvalidArgument);
     min_ = min;
     max_ = max;
     RangeChanged();

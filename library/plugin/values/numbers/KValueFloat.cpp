@@ -7,17 +7,8 @@
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 
-namespace {
-
-void CheckRange(double min, double max, int32_t code) {
-    if (!std::isfinite(min) || !std::isfinite(max) || max < min)
-        throw KException("The value range must be finite with its minimum at most its maximum.", code);
-}
-
-}  // namespace
-
 KValueFloat::KValueFloat(float initial, float min, float max) : own_(initial), min_(min), max_(max) {
-    CheckRange(min, max, KException::InvalidArgument);
+    CheckFiniteRange(min, max, KException::InvalidArgument);
     default_ = initial;
     RangeChanged();
 }
@@ -39,7 +30,7 @@ void KValueFloat::LoadXML(KXmlNode& node) {
     double min = min_, max = max_;
     if (node.HasAttribute("min")) min = node.GetAttribute().GetDouble();
     if (node.HasAttribute("max")) max = node.GetAttribute().GetDouble();
-    CheckRange(static_cast<float>(min), static_cast<float>(max), KException::InvalidData);
+    CheckFiniteRange(static_cast<float>(min), static_cast<float>(max), KException::InvalidData);
     min_ = static_cast<float>(min);
     max_ = static_cast<float>(max);
     const bool hasDefault = node.HasAttribute("default");
