@@ -1,8 +1,8 @@
 #pragma once
 // What the EQs' band parameter holders share when they define and bind their
-// members: the finishing touches of a definition (short name, version,
-// Public and the host-change mode) and the re-binding of a member to a band
-// record's field and its applied copy.
+// members: the member names of a band, the finishing touches of a definition
+// (short name, version, Public and the host-change mode) and the re-binding
+// of a member to a band record's field and its applied copy.
 #include <cstdint>
 
 #include "plugin/parameters/base/KParameter.h"
@@ -25,6 +25,15 @@ inline void Finish(KParameter& p, const char* shortName, uint32_t version, bool 
     const uint8_t cleared = static_cast<uint8_t>(
         p.GetFlagsA() & ~(KParameterBase::kSplitsBlock | KParameterBase::kDiscrete | KParameterBase::kPublic));
     p.SetFlagsA(static_cast<uint8_t>(cleared | mode | (isPublic ? KParameterBase::kPublic : 0)));
+}
+
+// The name of a member of band n (from 1): name, a space and n.
+inline KString BandMemberName(const char* name, int32_t n) {
+    KString suffix(" ");
+    suffix.Append(KString::FromInteger(n));
+    KString s = KString::FromLatin1(name);
+    s.Append(suffix);
+    return s;
 }
 
 // Points the value at value and the processing value at processing; a

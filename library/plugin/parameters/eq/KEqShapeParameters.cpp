@@ -59,13 +59,7 @@ void KEqShapeParameters::CreateBandParameters(KEqShapeProcessor& eq, const KStri
     const KString noHelp;
     const int32_t count = eq.BandCount();
     for (int32_t n = 1; n <= count; ++n) {
-        KString suffix(" ");
-        suffix.Append(KString::FromInteger(n));
-        auto named = [&](const char* name) {
-            KString s = KString::FromLatin1(name);
-            s.Append(suffix);
-            return s;
-        };
+        auto named = [n](const char* name) { return keqbinding::BandMemberName(name, n); };
         bands_.push_back(std::make_unique<KEqBandParameterSet>());
         KEqBandParameterSet& b = *bands_.back();
         b.SetOwner(&eq);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dsp/eq/KEqShapeProcessor.h"
+#include "plugin/parameters/eq/KEqBandBinding.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ void KSideChainEqParameters::Define(KParameterOwner* owner, KEqShapeProcessor& e
     const KString noHelp;
     const int32_t count = eq.BandCount();
     for (int32_t n = 1; n <= count; ++n) {
-        KString suffix(" ");
-        suffix.Append(KString::FromInteger(n));
-        auto named = [&](const char* base) {
-            KString s = KString::FromLatin1(base);
-            s.Append(suffix);
-            return s;
-        };
+        auto named = [n](const char* name) { return keqbinding::BandMemberName(name, n); };
         bands_.push_back(std::make_unique<KEqBandParameterSet>());
         KEqBandParameterSet& b = *bands_.back();
 
