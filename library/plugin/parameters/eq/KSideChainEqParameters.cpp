@@ -10,12 +10,10 @@ namespace {
 constexpr double kLog20 = 1.3010299956639813;
 constexpr double kLog20000 = 4.301029995663981;
 
-// Short name, stamp, the two-bit mode in bits 0 and 1 of flag byte A and the
-// set's flag bit 0 in its bit 4.
+// The shared finishing touches, with the set's flag bit 0 as Public and the
+// two-bit host-change mode.
 void Finish(KParameter& p, const char* shortName, uint32_t tag, uint8_t flags, int32_t mode) {
-    p.SetShortName(KString::FromLatin1(shortName));
-    p.SetStamp(tag);
-    p.SetFlagsA(static_cast<uint8_t>((p.GetFlagsA() & ~0x13) | (mode & 3) | ((flags & 1) << 4)));
+    keqbinding::Finish(p, shortName, tag, (flags & 1) != 0, static_cast<keqbinding::HostChange>(mode & 3));
 }
 
 }  // namespace
