@@ -1,0 +1,28 @@
+#include "dsp/eq/processing/KEqBandSection.h"
+
+#include <algorithm>
+
+namespace {
+
+void ReserveGroup(KEqFilterGroup& group, int32_t biquads) {
+    group.sections.reserve(static_cast<size_t>(biquads));
+    group.weights.reserve(static_cast<size_t>(biquads));
+}
+
+}  // namespace
+
+void KEqBandSection::Reserve(int32_t channels, int32_t biquads) {
+    const size_t n = static_cast<size_t>(std::max(channels, 1));
+    if (groups.size() < n) groups.resize(n);
+    for (KEqFilterGroup& g : groups) ReserveGroup(g, biquads);
+    ReserveGroup(detectorFilter, biquads);
+}
+
+void KEqBandSection::SetGroupCount(int32_t count) {
+    count = std::max(count, 0);
+    // Growing past the reserve is a set-up fault; it still works, it just
+    // allocates.
+    if (groups.size() < static_cast<size_t>(count)) groups.resize(static_cast<size_t>(count));
+    for (int32_t i = count; i < groupCount_; ++i) groups[static_cast<size_t>(i)].Clear();
+    groupCount_ = count;
+}

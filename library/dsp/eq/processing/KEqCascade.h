@@ -1,0 +1,70 @@
+#pragma once
+// The compressor EQ's filter cascade: the sections built from the bands of a
+// compressor-variant KEqShapeProcessor (each enabled band, its harmonics, or
+// the one section of a listen state) and the module high-pass and low-pass
+// cascades. Rebuilt on the audio thread whenever the EQ changed, so every
+// list is sized at set-up for the most sections the band set can need and a
+// rebuild designs into kept storage.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/eq/processing/KEqBandSection.h"
+#include "dsp/simd/filters/KBiquadFilter.h"
+
+class KEqShapeProcessor;
+struct KEqBand;
+
+class KEqCascade {
+public:
+    static constexpr int32_t kModuleSections = 10;
+    // A band builds its own section and up to 16 harmonics.
+    static constexpr int32_t kSectionsPerBand = 17;
+    // Biquads reserved per filter group: the most any design makes is two
+    // fractional slopes of 19 sections each (the band shelves).
+    static constexpr int32_t kReservedBiquads = 40;
+
+    // Sizes the section list for `bands` bands (plus one listen section) at
+    // `channels` channels. Set-up only: allocates.
+    void Setup(int32_t bands, int32_t channels);
+
+    // Module filters from the EQ's high-pass and low-pass settings; both are
+    // off while a listen state is active.
+    void SetupPassFilters(const KEqShapeProcessor& eq);
+    // The whole cascade from the EQ's current band values. Does nothing below
+    // a rate of 1 Hz.
+    void Rebuild(const KEqShapeProcessor& eq);
+    // Appends the sections of one band; true when the band has a dynamic gain.
+    bool BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, float wet);
+
+    int32_t Count() const { return count_; }
+    int32_t Capacity() const { return static_cast<int32_t>(sections_.size()); }
+    KEqBandSection& Section(int32_t index) { return *sections_[static_cast<size_t>(index)]; }
+    int32_t ChannelCount() const { return channels_; }
+
+    // Frequency listen: one band-pass at the listen frequency replaces every
+    // band and the module filters.
+    uint8_t frequencyListen = 0;
+    double listenFrequency = 1000.0;  // Hz
+    double listenWidth = 0.5;         // 0..1
+
+    KBiquadFilter highPass[kModuleSections];
+    int32_t highPassCount = 0;
+    uint8_t highPassOn = 0;
+    KBiquadFilter lowPass[kModuleSections];
+    int32_t lowPassCount = 0;
+    uint8_t lowPassOn = 0;
+    uint8_t channelsDiffer = 0;
+    uint8_t anyDynamics = 0;
+    uint8_t dryInputNeeded = 0;
+
+private:
+    // The next free section, or null when the set-up reserve is used up.
+    KEqBandSection* NextSection();
+    void SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t designType, double staticGain, double depth,
+                          double frequency, double sampleRate, double q, double width);
+
+    std::vector<std::unique_ptr<KEqBandSection>> sections_;
+    int32_t count_ = 0;
+    int32_t channels_ = 1;
+};

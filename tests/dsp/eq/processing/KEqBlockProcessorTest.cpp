@@ -1,0 +1,160 @@
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dsp/eq/KEqShapeProcessor.h"
+#include "dsp/eq/processing/KEqBlockProcessor.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+std::vector<float> Sine(double hz, int32_t frames, double amplitude = 0.25) {
+    std::vector<float> v(static_cast<size_t>(frames));
+    for (int32_t i = 0; i < frames; ++i)
+        v[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / kRate));
+    return v;
+}
+
+double Rms(const float* x, int32_t from, int32_t to) {
+    double s = 0.0;
+    for (int32_t i = from; i < to; ++i) s += static_cast<double>(x[i]) * x[i];
+    return std::sqrt(s / (to - from));
+}
+
+struct ProcessFixture : ::testing::Test {
+    KEqShapeProcessor eq{KEqVariant::Compressor};
+    KEqCascade cascade;
+    KEqChannelState states[2];
+    KEqChannelState* statePointers[2] = {&states[0], &states[1]};
+
+    void SetUp() override {
+        eq.SetBandCount(5);
+        ResetEqBands(eq, true);
+        eq.SetupChannels(2, kRate);
+        for (auto& b : eq.bands) b->on = 0;
+        eq.hasHighPass = 0;
+        eq.hasLowPass = 0;
+        cascade.Setup(5, 2);
+        for (KEqChannelState& s : states) s.Setup(cascade.Capacity(), KEqCascade::kReservedBiquads);
+    }
+    KEqBand& Peak(int32_t i, double hz, double db) {
+        KEqBand& b = eq.Band(i);
+        b.on = 1;
+        b.type = 0;
+        b.x = std::log10(hz);
+        b.y = db;
+        b.SnapSmoothed();
+        return b;
+    }
+    // The level change in dB of a sine through the cascade, measured on the
+    // second half of a second of audio.
+    double GainAt(double hz) {
+        for (KEqChannelState& s : states) s.Reset();
+        std::vector<float> x = Sine(hz, 48000);
+        std::vector<float> y(x.size());
+        const float* in[1] = {x.data()};
+        float* out[1] = {y.data()};
+        KEqBlockProcessor::Process(cascade, statePointers, in, out, 48000, 1);
+        return 20.0 * std::log10(Rms(y.data(), 24000, 48000) / Rms(x.data(), 24000, 48000));
+    }
+};
+
+}  // namespace
+
+TEST_F(ProcessFixture, PeakGainAtItsCentreAndWithinItsLimits) {
+    for (double g : {6.0, -12.0, 18.0}) {
+        Peak(0, 1000.0, g);
+        cascade.Rebuild(eq);
+        EXPECT_NEAR(GainAt(1000.0), g, 0.05) << g;
+        // Away from the centre the band's change stays between 0 and its gain.
+        for (double hz : {100.0, 500.0, 2000.0, 8000.0}) {
+            const double m = GainAt(hz);
+            EXPECT_LE(std::fabs(m), std::fabs(g) + 0.05) << g << " " << hz;
+            EXPECT_GE(m * g, -0.05) << g << " " << hz;
+        }
+    }
+}
+
+TEST_F(ProcessFixture, EmptyCascadeCopiesOrLeavesTheBlock) {
+    cascade.Rebuild(eq);
+    ASSERT_EQ(cascade.Count(), 0);
+    std::vector<float> x = Sine(440.0, 300);
+    const std::vector<float> original = x;
+    std::vector<float> y(300, 7.0f);
+    const float* in[1] = {x.data()};
+    float* out[1] = {y.data()};
+    KEqBlockProcessor::Process(cascade, statePointers, in, out, 300, 1);
+    EXPECT_EQ(y, x);
+    float* same[1] = {x.data()};
+    KEqBlockProcessor::Process(cascade, statePointers, same, same, 300, 1);
+    EXPECT_EQ(x, original);
+}
+
+TEST_F(ProcessFixture, OneLongBlockEqualsSplitBlocks) {
+    Peak(0, 1000.0, 6.0);
+    Peak(1, 5000.0, -4.0).harmonicsDepth = 0.5;
+    eq.hasHighPass = 1;
+    eq.highPassFrequency = 2.0;
+    eq.highPassType = 4;
+    cascade.Rebuild(eq);
+    const std::vector<float> x = Sine(1200.0, 1025);
+    std::vector<float> whole = x;
+    float* p[1] = {whole.data()};
+    KEqBlockProcessor::Process(cascade, statePointers, p, p, 1025, 1);
+    states[0].Reset();
+    std::vector<float> split = x;
+    float* a[1] = {split.data()};
+    float* b[1] = {split.data() + 1024};
+    KEqBlockProcessor::Process(cascade, statePointers, a, a, 1024, 1);
+    KEqBlockProcessor::Process(cascade, statePointers, b, b, 1, 1);
+    EXPECT_EQ(whole, split);
+}
+
+TEST_F(ProcessFixture, ChannelSwitchLeavesTheOtherChannel) {
+    Peak(0, 1000.0, 6.0).channelEnable[1] = 0;
+    cascade.Rebuild(eq);
+    std::vector<float> l = Sine(1000.0, 512);
+    std::vector<float> r = l;
+    const std::vector<float> original = l;
+    float* io[2] = {l.data(), r.data()};
+    KEqBlockProcessor::Process(cascade, statePointers, io, io, 512, 2);
+    EXPECT_EQ(r, original);
+    EXPECT_NE(l, original);
+}
+
+TEST_F(ProcessFixture, RebuildAndBlocksAllocateNothing) {
+    for (int32_t i = 0; i < 5; ++i) Peak(i, 200.0 * (i + 1), 3.0);
+    eq.hasHighPass = 1;
+    eq.highPassFrequency = 1.6;
+    eq.hasLowPass = 1;
+    eq.lowPassFrequency = 4.0;
+    cascade.Rebuild(eq);
+    std::vector<float> l = Sine(700.0, 4096);
+    std::vector<float> r = l;
+    float* io[2] = {l.data(), r.data()};
+    testsupport::AllocationCounter counter;
+    for (int32_t block = 0; block < 40; ++block) {
+        // Automation on every band value the build reads.
+        for (int32_t i = 0; i < 5; ++i) {
+            KEqBand& b = eq.Band(i);
+            b.smoothedX = 2.0 + 0.05 * ((block + i) % 30);
+            b.smoothedGain = -12.0 + (block % 25);
+            b.smoothedQ = 0.1 + 0.02 * (block % 40);
+            b.type = (block + i) % 15;
+            b.order = block % 11;
+            b.harmonicsDepth = 0.1 * (block % 11);
+            b.harmonicsLinear = static_cast<uint8_t>(block % 2);
+            b.channelEnable[1] = static_cast<uint8_t>(block % 3 != 0);
+        }
+        eq.highPassType = block % 12;
+        eq.lowPassType = (block + 5) % 12;
+        cascade.Rebuild(eq);
+        KEqBlockProcessor::Process(cascade, statePointers, io, io, block % 2 ? 4096 : 64, 2);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_EQ(counter.Frees(), 0u);
+}
