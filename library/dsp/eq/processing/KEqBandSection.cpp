@@ -16,6 +16,7 @@ void KEqBandSection::Reserve(int32_t channels, int32_t biquads) {
     if (groups.size() < n) groups.resize(n);
     for (KEqFilterGroup& g : groups) ReserveGroup(g, biquads);
     ReserveGroup(detectorFilter, biquads);
+    if (!detector) detector = std::make_unique<KLevelDetector>();
 }
 
 void KEqBandSection::SetGroupCount(int32_t count) {

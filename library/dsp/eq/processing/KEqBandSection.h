@@ -5,8 +5,10 @@
 // channels are not fully linked) and the values the dynamic gain of the band
 // is computed from.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/eq/design/KEqFilterGroup.h"
 
 struct KEqBand;
@@ -36,6 +38,10 @@ struct KEqBandSection {
     // and the graph).
     double frequency = 0.0;
     double q = 0.0;
+    double attack = 0.0;  // s, the detector's attack in use
+    // The level detector of a dynamic section, created at set-up and set up
+    // by every rebuild that makes the section dynamic.
+    std::unique_ptr<KLevelDetector> detector;
 
     // Sized once at set-up so that a rebuild designs into kept storage.
     void Reserve(int32_t channels, int32_t biquads);

@@ -40,6 +40,8 @@ void KEqCascade::Setup(int32_t bands, int32_t channels) {
     const size_t n = static_cast<size_t>(std::max(bands, 0)) * kSectionsPerBand + 1;
     while (sections_.size() < n) sections_.push_back(std::make_unique<KEqBandSection>());
     for (auto& s : sections_) s->Reserve(channels_, kReservedBiquads);
+    work_.assign(static_cast<size_t>(channels_ + 2) * kChunkFrames, 0.0f);
+    runningGains_.assign(sections_.size() * static_cast<size_t>(channels_), 0.0);
     count_ = std::min(count_, static_cast<int32_t>(sections_.size()));
 }
 
@@ -73,6 +75,7 @@ void KEqCascade::Rebuild(const KEqShapeProcessor& eq) {
     const double fs = eq.sampleRate;
     if (fs < 1.0) return;
     SetupPassFilters(eq);
+    ++generation_;
     count_ = 0;
     dryInputNeeded = 0;
     channelsDiffer = 0;
@@ -225,4 +228,52 @@ void KEqCascade::SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t desi
     s.SetGroupCount(groups);
     KEqFilterDesign::DesignPrototype(s.Group(0), designType, staticGain, frequency, sampleRate, q, width, band.order);
     for (int32_t c = 1; c < groups; ++c) s.Group(c) = s.Group(0);
+    if (s.dynamic) SetupDynamics(s, band, designType, frequency, sampleRate, q, width);
+}
+
+void KEqCascade::SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t designType, double frequency,
+                               double sampleRate, double q, double width) {
+    const KEqBandDynamics& dyn = *band.dynamics;
+    s.levelGainOn = std::fabs(dyn.levelGain) >= 1e-10 ? 1 : 0;
+    s.levelGain = s.levelGainOn ? static_cast<float>(std::pow(10.0, dyn.levelGain / 20.0)) : 1.0f;
+    // The threshold in the detection shape's domain: power, amplitude or
+    // the logarithm of the power.
+    const float t2 = static_cast<float>(dyn.threshold * dyn.threshold);
+    if (s.detectionShape == 1)
+        s.threshold = std::sqrt(t2);
+    else if (s.detectionShape == 2)
+        s.threshold = std::log(std::clamp(t2, 1e-10f, 0.99999f));
+    else
+        s.threshold = t2;
+    if (s.detectionMode != 2) {
+        KEqFilterDesign::DesignContribution(s.detectorFilter, designType, 0.0, frequency, sampleRate, q, width,
+                                            band.order, false);
+        if (s.detectionMode == 0) {
+            // A narrow or edge band sees less of the signal's power: the
+            // range is widened so that equal levels move bands alike.
+            double k = 1.0;
+            if (designType == 0 || designType == 1)
+                k = 2.0 * std::sqrt(std::max(q, 0.25));
+            else if (designType == 4 || designType == 11 || designType == 6)
+                k = -0.3 * std::log10(frequency) + 2.290308998699194;
+            else if (designType == 5 || designType == 12 || designType == 7)
+                k = 0.45 * std::log10(frequency) + 0.4145365019512084;
+            s.dynamicRange *= k;
+        }
+    } else {
+        s.detectorFilter.Clear();
+    }
+    KLevelDetectorSettings settings;
+    settings.Reset();
+    settings.sampleRate = sampleRate;
+    settings.rmsLength = dyn.rmsLength;
+    settings.peakHold = dyn.peakHold;
+    const double fr = (designType == 4 || designType == 11 || designType == 6) ? frequency / 2.0 : frequency;
+    const double attack = std::fabs(dyn.attack) < 1e-10 ? 1.0 / std::clamp(fr, 40.0, 1000.0) : dyn.attack;
+    settings.attack = attack;
+    settings.release = std::fabs(dyn.release) >= 1e-10 ? dyn.release : 5.0 * std::max(attack, 0.001);
+    settings.threshold = 0.0;
+    settings.releaseTimeMode = KReleaseTimeMode::Opto;
+    s.detector->Setup(settings);
+    s.attack = attack;
 }

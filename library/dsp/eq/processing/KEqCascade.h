@@ -41,6 +41,21 @@ public:
     int32_t Capacity() const { return static_cast<int32_t>(sections_.size()); }
     KEqBandSection& Section(int32_t index) { return *sections_[static_cast<size_t>(index)]; }
     int32_t ChannelCount() const { return channels_; }
+    // Counts rebuilds, so channel states know when to bind their detector
+    // states to the detectors again.
+    uint32_t Generation() const { return generation_; }
+    // Work storage of the block processing, sized by Setup: one block per
+    // channel and two more (gain curve, scratch), each kChunkFrames long.
+    static constexpr int32_t kChunkFrames = 1024;
+    // Channels one linked gain-curve run takes together.
+    static constexpr int32_t kMaxRunChannels = 8;
+    float* WorkBlock(int32_t index) { return work_.data() + static_cast<size_t>(index) * kChunkFrames; }
+    // The last block's extreme dynamic gain plus the static gain, dB, per
+    // section and channel.
+    double& RunningGain(int32_t section, int32_t channel) {
+        return runningGains_[static_cast<size_t>(section) * static_cast<size_t>(channels_) +
+                             static_cast<size_t>(channel)];
+    }
 
     // Frequency listen: one band-pass at the listen frequency replaces every
     // band and the module filters.
@@ -64,7 +79,13 @@ private:
     void SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t designType, double staticGain, double depth,
                           double frequency, double sampleRate, double q, double width);
 
+    void SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t designType, double frequency, double sampleRate,
+                       double q, double width);
+
     std::vector<std::unique_ptr<KEqBandSection>> sections_;
+    std::vector<float> work_;
+    std::vector<double> runningGains_;
     int32_t count_ = 0;
     int32_t channels_ = 1;
+    uint32_t generation_ = 0;
 };

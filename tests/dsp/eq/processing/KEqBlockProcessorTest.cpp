@@ -1,5 +1,6 @@
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -157,4 +158,94 @@ TEST_F(ProcessFixture, RebuildAndBlocksAllocateNothing) {
     }
     EXPECT_EQ(counter.Allocations(), 0u);
     EXPECT_EQ(counter.Frees(), 0u);
+}
+
+namespace {
+
+KEqBand& Dynamic(KEqBand& b, double depth) {
+    b.dynamics->enabled = 1;
+    b.dynamics->depth = depth;
+    b.dynamics->threshold = 0.01;
+    b.dynamics->mode = 1;  // filtered
+    b.dynamics->shape = 1;
+    b.SnapSmoothed();
+    return b;
+}
+
+}  // namespace
+
+TEST_F(ProcessFixture, AutomaticAttackFollowsTheBandFrequency) {
+    struct Case {
+        int32_t type;
+        double hz;
+        double attack;
+    };
+    const Case cases[] = {{6, 100.0, 1.0 / 50.0}, {0, 100.0, 1.0 / 100.0}, {0, 5000.0, 1.0 / 1000.0}};
+    for (const Case& c : cases) {
+        KEqBand& b = Dynamic(Peak(0, c.hz, 0.0), -6.0);
+        b.type = c.type;
+        cascade.Rebuild(eq);
+        ASSERT_EQ(cascade.Count(), 1);
+        EXPECT_EQ(cascade.Section(0).dynamic, 1);
+        EXPECT_DOUBLE_EQ(cascade.Section(0).attack, c.attack) << c.type << " " << c.hz;
+    }
+}
+
+TEST_F(ProcessFixture, DynamicBandCompressesItsOwnFrequencyOnly) {
+    // A narrow band (Q about 4), so that an octave is well outside it.
+    KEqBand& b = Peak(0, 1000.0, 0.0);
+    b.q = 0.41;
+    Dynamic(b, -12.0);
+    cascade.Rebuild(eq);
+    ASSERT_EQ(cascade.Section(0).dynamic, 1);
+    const double atCentre = GainAt(1000.0);
+    const double reduction = cascade.RunningGain(0, 0);
+    const double octaveAway = GainAt(2000.0);
+    RecordProperty("centre_db", std::to_string(atCentre));
+    RecordProperty("away_db", std::to_string(octaveAway));
+    EXPECT_LT(atCentre, -3.0);
+    EXPECT_GE(atCentre, -12.05);
+    EXPECT_NEAR(octaveAway, 0.0, 0.5);
+    EXPECT_LT(reduction, -3.0);
+    EXPECT_GE(reduction, -12.0);
+}
+
+// Mono feeds twice the power, stereo the sum, four channels half the sum: the
+// same tone on every channel reaches the same gain.
+TEST(KEqDynamicScaling, DetectorLevelMatchesAcrossChannelCounts) {
+    double gains[3] = {};
+    const int32_t counts[3] = {1, 2, 4};
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t channels = counts[k];
+        KEqShapeProcessor eq{KEqVariant::Compressor};
+        eq.SetBandCount(1);
+        ResetEqBands(eq, true);
+        eq.SetupChannels(channels, kRate);
+        eq.hasHighPass = 0;
+        eq.hasLowPass = 0;
+        KEqBand& b = eq.Band(0);
+        b.on = 1;
+        b.type = 0;
+        b.x = 3.0;
+        b.y = 0.0;
+        Dynamic(b, -12.0);
+        KEqCascade cascade;
+        cascade.Setup(1, channels);
+        cascade.Rebuild(eq);
+        std::vector<KEqChannelState> states(static_cast<size_t>(channels));
+        std::vector<KEqChannelState*> sp;
+        std::vector<std::vector<float>> audio;
+        std::vector<float*> io;
+        for (auto& s : states) {
+            s.Setup(cascade.Capacity(), KEqCascade::kReservedBiquads);
+            sp.push_back(&s);
+            audio.push_back(Sine(1000.0, 9600, 0.1));
+        }
+        for (auto& a : audio) io.push_back(a.data());
+        KEqBlockProcessor::Process(cascade, sp.data(), io.data(), io.data(), 9600, channels);
+        gains[k] = cascade.RunningGain(0, 0);
+    }
+    EXPECT_LT(gains[0], -1.0);
+    EXPECT_NEAR(gains[1], gains[0], 1e-3);
+    EXPECT_NEAR(gains[2], gains[0], 1e-3);
 }
