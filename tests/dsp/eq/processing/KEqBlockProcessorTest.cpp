@@ -249,3 +249,26 @@ TEST(KEqDynamicScaling, DetectorLevelMatchesAcrossChannelCounts) {
     EXPECT_NEAR(gains[1], gains[0], 1e-3);
     EXPECT_NEAR(gains[2], gains[0], 1e-3);
 }
+
+TEST_F(ProcessFixture, DynamicBandsAllocateNothingOnceBound) {
+    for (int32_t i = 0; i < 5; ++i) Dynamic(Peak(i, 300.0 * (i + 1), 2.0), -6.0).dynamics->linkChannels = 0.5 * (i % 3);
+    cascade.Rebuild(eq);
+    std::vector<float> l = Sine(700.0, 4096);
+    std::vector<float> r = Sine(900.0, 4096);
+    float* io[2] = {l.data(), r.data()};
+    // The first block binds the channels' detector states.
+    KEqBlockProcessor::Process(cascade, statePointers, io, io, 64, 2);
+    testsupport::AllocationCounter counter;
+    for (int32_t block = 0; block < 20; ++block) {
+        for (int32_t i = 0; i < 5; ++i) {
+            KEqBand& b = eq.Band(i);
+            b.smoothedX = 2.0 + 0.05 * ((block + i) % 30);
+            b.smoothedGain = -6.0 + (block % 12);
+            b.appliedDynamicsDepth = -12.0 + (block % 7);
+        }
+        cascade.Rebuild(eq);
+        KEqBlockProcessor::Process(cascade, statePointers, io, io, block % 2 ? 4096 : 64, 2);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_EQ(counter.Frees(), 0u);
+}
