@@ -27,3 +27,8 @@ void KEqBandSection::SetGroupCount(int32_t count) {
     for (int32_t i = count; i < groupCount_; ++i) groups[static_cast<size_t>(i)].Clear();
     groupCount_ = count;
 }
+
+double KEqBandSection::TransientCoefficient(double u) {
+    return 0.010402976880000026 - 0.354776623542 * u + 9.19609538838 * u * u - 139.423931897 * u * u * u +
+           1110.73858786 * u * u * u * u - 4340.17949486 * u * u * u * u * u + 6571.60321045 * u * u * u * u * u * u;
+}

@@ -39,6 +39,20 @@ struct KEqBandSection {
     double frequency = 0.0;
     double q = 0.0;
     double attack = 0.0;  // s, the detector's attack in use
+    // The detector's own band-pass (high-pass and low-pass before the level
+    // detector), each on only inside the audible range.
+    uint8_t detectorHighPassOn = 0;
+    uint8_t detectorLowPassOn = 0;
+    KBiquadFilter detectorHighPass;
+    KBiquadFilter detectorLowPass;
+    // Transient weighting of the detector: amount and window coefficient.
+    uint8_t transientOn = 0;
+    float transientAmount = 0.0f;
+    double transientWindow = 0.01;  // s
+    double transientCoefficient = 0.0;
+
+    // The transient coefficient of a window of u seconds.
+    static double TransientCoefficient(double u);
     // The level detector of a dynamic section, created at set-up and set up
     // by every rebuild that makes the section dynamic.
     std::unique_ptr<KLevelDetector> detector;

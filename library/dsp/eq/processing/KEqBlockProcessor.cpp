@@ -72,10 +72,19 @@ void ProcessDynamic(KEqCascade& cascade, KEqBandSection& s, int32_t index, KEqCh
         }
         const float* source = s.inputMeasurement ? input[c] + offset : output[c] + offset;
         float* d = cascade.WorkBlock(c);
-        if (s.detectionMode == 2 || s.detectorFilter.Count() == 0)
-            std::memcpy(d, source, sizeof(float) * static_cast<size_t>(frames));
-        else
+        if (s.detectorHighPassOn) {
+            SimdKernels::IirProcessSectionF32(&s.detectorHighPass, st.detectorHighPass, source, d, frames);
+            source = d;
+        }
+        if (s.detectorLowPassOn) {
+            SimdKernels::IirProcessSectionF32(&s.detectorLowPass, st.detectorLowPass, source, d, frames);
+            source = d;
+        }
+        if (s.detectionMode == 2 || s.detectorFilter.Count() == 0) {
+            if (source != d) std::memcpy(d, source, sizeof(float) * static_cast<size_t>(frames));
+        } else {
             KEqGroupRunner::Run(s.detectorFilter, st.detectorFilters[si], source, d, frames);
+        }
         for (int32_t i = 0; i < frames; ++i) d[i] *= d[i];
     }
     const double u = s.linkChannels;

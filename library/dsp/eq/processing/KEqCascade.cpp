@@ -263,6 +263,25 @@ void KEqCascade::SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t d
     } else {
         s.detectorFilter.Clear();
     }
+    s.detectorHighPassOn = 0;
+    s.detectorLowPassOn = 0;
+    if (dyn.bandPassEnabled) {
+        const double x = dyn.highPass;
+        if (x - 1e-10 > 1.3010299956639813) {
+            s.detectorHighPassOn = 1;
+            s.detectorHighPass.Design(5, 0.0, std::pow(10.0, x), sampleRate, QOfWidth(dyn.highPassQ));
+            s.dynamicRange *= 0.45 * x + 0.4145365019512084;
+        }
+        const double y = dyn.lowPass;
+        if (y < 4.301029995563981) {
+            s.detectorLowPassOn = 1;
+            s.detectorLowPass.Design(4, 0.0, std::pow(10.0, y), sampleRate, QOfWidth(dyn.lowPassQ));
+            s.dynamicRange *= -0.3 * y + 2.290308998699194;
+        }
+    }
+    s.transientAmount = static_cast<float>(dyn.transient);
+    s.transientOn = s.transientAmount >= 1e-8f ? 1 : 0;
+    if (s.transientOn) s.transientCoefficient = KEqBandSection::TransientCoefficient(s.transientWindow);
     KLevelDetectorSettings settings;
     settings.Reset();
     settings.sampleRate = sampleRate;

@@ -20,4 +20,6 @@ void KEqChannelState::Reset() {
     boundGeneration = 0xffffffffu;
     std::fill(std::begin(highPass), std::end(highPass), 0.0);
     std::fill(std::begin(lowPass), std::end(lowPass), 0.0);
+    std::fill(std::begin(detectorHighPass), std::end(detectorHighPass), 0.0);
+    std::fill(std::begin(detectorLowPass), std::end(detectorLowPass), 0.0);
 }

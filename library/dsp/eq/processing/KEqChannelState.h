@@ -29,4 +29,8 @@ struct KEqChannelState {
     uint32_t boundGeneration = 0xffffffffu;
     double highPass[kModuleSections * kBiquadStateSize] = {};
     double lowPass[kModuleSections * kBiquadStateSize] = {};
+    // The detector band-pass states, shared by every dynamic section of the
+    // channel.
+    double detectorHighPass[kBiquadStateSize] = {};
+    double detectorLowPass[kBiquadStateSize] = {};
 };

@@ -209,3 +209,34 @@ TEST(KEqCascadeReserve, LargestDesignFitsTheReserve) {
                 }
     EXPECT_LE(largest, KEqCascade::kReservedBiquads);
 }
+
+TEST(KEqBandSectionTransient, CoefficientOfTheDefaultWindow) {
+    EXPECT_DOUBLE_EQ(KEqBandSection::TransientCoefficient(0.01), 0.007646076191053349);
+}
+
+TEST_F(CascadeFixture, DetectorBandPassWidensTheRange) {
+    KEqBand& b = Peak(0, 1000.0, 0.0);
+    b.dynamics->enabled = 1;
+    b.dynamics->depth = -6.0;
+    b.dynamics->mode = 2;  // entire spectrum: no type compensation
+    b.SnapSmoothed();
+    cascade.Rebuild(eq);
+    EXPECT_DOUBLE_EQ(cascade.Section(0).dynamicRange, -6.0);
+    EXPECT_EQ(cascade.Section(0).detectorFilter.Count(), 0);
+    b.dynamics->bandPassEnabled = 1;
+    b.dynamics->highPass = 3.0;
+    b.dynamics->lowPass = 4.0;
+    cascade.Rebuild(eq);
+    KEqBandSection& s = cascade.Section(0);
+    EXPECT_EQ(s.detectorHighPassOn, 1);
+    EXPECT_EQ(s.detectorLowPassOn, 1);
+    EXPECT_NEAR(s.dynamicRange, -6.0 * (0.45 * 3.0 + 0.4145365019512084) * (-0.3 * 4.0 + 2.290308998699194), 1e-12);
+    EXPECT_EQ(s.detectorHighPass.type, 5u);
+    EXPECT_NEAR(s.detectorLowPass.frequency, 10000.0, 1e-9);
+    // Filtered compensated: a Peak's range grows by 2 sqrt(Q).
+    b.dynamics->bandPassEnabled = 0;
+    b.dynamics->mode = 0;
+    cascade.Rebuild(eq);
+    EXPECT_NEAR(cascade.Section(0).dynamicRange, -6.0 * 2.0 * std::sqrt(std::sqrt(0.5)), 1e-9);
+    EXPECT_GT(cascade.Section(0).detectorFilter.Count(), 0);
+}
