@@ -183,6 +183,7 @@ void Process(KEqCascade& cascade, KEqChannelState* const* states, const float* c
         const int32_t n = frames - offset < kChunkFrames ? frames - offset : kChunkFrames;
         ProcessChunk(cascade, states, input, output, offset, n, channels);
     }
+    cascade.runningGainsValid = 1;
 }
 
 }  // namespace KEqBlockProcessor

@@ -42,6 +42,7 @@ void KEqCascade::Setup(int32_t bands, int32_t channels) {
     for (auto& s : sections_) s->Reserve(channels_, kReservedBiquads);
     work_.assign(static_cast<size_t>(channels_ + 2) * kChunkFrames, 0.0f);
     runningGains_.assign(sections_.size() * static_cast<size_t>(channels_), 0.0);
+    runningGainsValid = 0;
     count_ = std::min(count_, static_cast<int32_t>(sections_.size()));
 }
 
@@ -226,8 +227,18 @@ void KEqCascade::SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t desi
     s.q = q;
     const int32_t groups = s.perChannel ? channels_ : 1;
     s.SetGroupCount(groups);
-    KEqFilterDesign::DesignPrototype(s.Group(0), designType, staticGain, frequency, sampleRate, q, width, band.order);
-    for (int32_t c = 1; c < groups; ++c) s.Group(c) = s.Group(0);
+    // A dynamic section that has run starts from the gains it last reached,
+    // channel by channel, so a rebuild does not jump back to the static gain.
+    const bool fromSlots = s.dynamic && runningGainsValid;
+    const double designGain = fromSlots ? RunningGain(count_, 0) : staticGain;
+    KEqFilterDesign::DesignPrototype(s.Group(0), designType, designGain, frequency, sampleRate, q, width, band.order);
+    for (int32_t c = 1; c < groups; ++c) {
+        if (fromSlots)
+            KEqFilterDesign::DesignPrototype(s.Group(c), designType, RunningGain(count_, c), frequency, sampleRate, q,
+                                             width, band.order);
+        else
+            s.Group(c) = s.Group(0);
+    }
     if (s.dynamic) SetupDynamics(s, band, designType, frequency, sampleRate, q, width);
 }
 

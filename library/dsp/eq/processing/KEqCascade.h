@@ -72,6 +72,10 @@ public:
     uint8_t channelsDiffer = 0;
     uint8_t anyDynamics = 0;
     uint8_t dryInputNeeded = 0;
+    // Set by every processed block; while set, the rebuild designs dynamic
+    // sections from the running gains. The owner clears it when the channels
+    // or the rate change (with the channel states' Reset).
+    uint8_t runningGainsValid = 0;
 
 private:
     // The next free section, or null when the set-up reserve is used up.

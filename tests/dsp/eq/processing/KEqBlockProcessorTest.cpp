@@ -272,3 +272,24 @@ TEST_F(ProcessFixture, DynamicBandsAllocateNothingOnceBound) {
     EXPECT_EQ(counter.Allocations(), 0u);
     EXPECT_EQ(counter.Frees(), 0u);
 }
+
+// Partly linked: each channel has its own group, designed by the next rebuild
+// from the gain that channel reached.
+TEST_F(ProcessFixture, PartlyLinkedGroupsRestartFromTheirRunningGains) {
+    KEqBand& b = Dynamic(Peak(0, 1000.0, 0.0), -12.0);
+    b.dynamics->linkChannels = 0.5;
+    cascade.Rebuild(eq);
+    ASSERT_EQ(cascade.Section(0).GroupCount(), 2);
+    EXPECT_EQ(cascade.Section(0).Group(1).sections[0].gain, 0.0);
+    std::vector<float> l = Sine(1000.0, 4800, 0.5);
+    std::vector<float> r = Sine(1000.0, 4800, 0.02);
+    float* io[2] = {l.data(), r.data()};
+    KEqBlockProcessor::Process(cascade, statePointers, io, io, 4800, 2);
+    ASSERT_EQ(cascade.runningGainsValid, 1);
+    const double gl = cascade.RunningGain(0, 0);
+    const double gr = cascade.RunningGain(0, 1);
+    EXPECT_LT(gl, gr - 1.0);  // the loud channel is reduced more
+    cascade.Rebuild(eq);
+    EXPECT_DOUBLE_EQ(cascade.Section(0).Group(0).sections[0].gain, gl);
+    EXPECT_DOUBLE_EQ(cascade.Section(0).Group(1).sections[0].gain, gr);
+}
