@@ -70,7 +70,9 @@ TEST_F(ProcessFixture, PeakGainAtItsCentreAndWithinItsLimits) {
     for (double g : {6.0, -12.0, 18.0}) {
         Peak(0, 1000.0, g);
         cascade.Rebuild(eq);
-        EXPECT_NEAR(GainAt(1000.0), g, 0.05) << g;
+        const double centre = GainAt(1000.0);
+        RecordProperty("centre_db_" + std::to_string(static_cast<int>(g)), std::to_string(centre));
+        EXPECT_NEAR(centre, g, 0.05) << g;
         // Away from the centre the band's change stays between 0 and its gain.
         for (double hz : {100.0, 500.0, 2000.0, 8000.0}) {
             const double m = GainAt(hz);
