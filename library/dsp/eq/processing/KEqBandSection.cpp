@@ -1,0 +1,34 @@
+#include "dsp/eq/processing/KEqBandSection.h"
+
+#include <algorithm>
+
+namespace {
+
+void ReserveGroup(KEqFilterGroup& group, int32_t biquads) {
+    group.sections.reserve(static_cast<size_t>(biquads));
+    group.weights.reserve(static_cast<size_t>(biquads));
+}
+
+}  // namespace
+
+void KEqBandSection::Reserve(int32_t channels, int32_t biquads) {
+    const size_t n = static_cast<size_t>(std::max(channels, 1));
+    if (groups.size() < n) groups.resize(n);
+    for (KEqFilterGroup& g : groups) ReserveGroup(g, biquads);
+    ReserveGroup(detectorFilter, biquads);
+    if (!detector) detector = std::make_unique<KLevelDetector>();
+}
+
+void KEqBandSection::SetGroupCount(int32_t count) {
+    count = std::max(count, 0);
+    // Growing past the reserve is a set-up fault; it still works, it just
+    // allocates.
+    if (groups.size() < static_cast<size_t>(count)) groups.resize(static_cast<size_t>(count));
+    for (int32_t i = count; i < groupCount_; ++i) groups[static_cast<size_t>(i)].Clear();
+    groupCount_ = count;
+}
+
+double KEqBandSection::TransientCoefficient(double u) {
+    return 0.010402976880000026 - 0.354776623542 * u + 9.19609538838 * u * u - 139.423931897 * u * u * u +
+           1110.73858786 * u * u * u * u - 4340.17949486 * u * u * u * u * u + 6571.60321045 * u * u * u * u * u * u;
+}

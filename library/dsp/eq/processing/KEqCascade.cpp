@@ -1,0 +1,309 @@
+#include "dsp/eq/processing/KEqCascade.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/eq/KEqBand.h"
+#include "dsp/eq/KEqShapeProcessor.h"
+#include "dsp/eq/design/KButterworthTable.h"
+#include "dsp/eq/design/KEqFilterDesign.h"
+
+namespace {
+
+constexpr double kLn2Over12 = 0.057762265046662105;
+
+// Design types whose filters carry the band's gain (the rest are pass types).
+bool IsGainBearing(int32_t designType) { return designType <= 7 || designType == 11 || designType == 12; }
+
+// Width 0..1 to Q: 20 at width 0, 0.05 at width 1.
+double QOfWidth(double width) { return 20.0 - 19.95 * std::pow(width, 0.25); }
+
+bool BandListenActive(const KEqShapeProcessor& eq) { return (eq.autoListen || eq.listening) && eq.listenedBand >= 0; }
+
+// n = 1: one first-order section; n >= 2: n - 1 Butterworth sections.
+int32_t DesignModuleCascade(KBiquadFilter* cascade, int32_t type, int32_t firstOrderType, double f, double fs) {
+    const int32_t n = type;
+    if (n <= 0) return 0;
+    if (n == 1) {
+        cascade[0].Design(firstOrderType, 0.0, f, fs, 0.7071067811865476);
+        return 1;
+    }
+    const int32_t sections = std::min(n - 1, KEqCascade::kModuleSections);
+    for (int32_t j = 0; j < sections; ++j) cascade[j].Design(firstOrderType - 2, 0.0, f, fs, ButterworthQ(n - 2, j));
+    return sections;
+}
+
+}  // namespace
+
+void KEqCascade::Setup(int32_t bands, int32_t channels) {
+    channels_ = std::max(channels, 1);
+    const size_t n = static_cast<size_t>(std::max(bands, 0)) * kSectionsPerBand + 1;
+    while (sections_.size() < n) sections_.push_back(std::make_unique<KEqBandSection>());
+    for (auto& s : sections_) s->Reserve(channels_, kReservedBiquads);
+    work_.assign(static_cast<size_t>(channels_ + 2) * kChunkFrames, 0.0f);
+    runningGains_.assign(sections_.size() * static_cast<size_t>(channels_), 0.0);
+    runningGainsValid = 0;
+    count_ = std::min(count_, static_cast<int32_t>(sections_.size()));
+}
+
+KEqBandSection* KEqCascade::NextSection() {
+    if (count_ >= static_cast<int32_t>(sections_.size())) return nullptr;
+    return sections_[static_cast<size_t>(count_)].get();
+}
+
+void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {
+    highPassOn = 0;
+    lowPassOn = 0;
+    const double fs = eq.sampleRate;
+    if (BandListenActive(eq) || frequencyListen) return;
+    if (eq.hasHighPass) {
+        const double f = std::pow(10.0, eq.highPassFrequency);
+        if (f >= 21.0) {
+            highPassOn = 0.499 * fs >= f ? 1 : 0;
+            if (highPassOn) highPassCount = DesignModuleCascade(highPass, eq.highPassType, 7, f, fs);
+        }
+    }
+    if (eq.hasLowPass) {
+        const double f = std::pow(10.0, eq.lowPassFrequency);
+        if (f <= 19999.0) {
+            lowPassOn = 0.499 * fs >= f ? 1 : 0;
+            if (lowPassOn) lowPassCount = DesignModuleCascade(lowPass, eq.lowPassType, 6, f, fs);
+        }
+    }
+}
+
+void KEqCascade::Rebuild(const KEqShapeProcessor& eq) {
+    const double fs = eq.sampleRate;
+    if (fs < 1.0) return;
+    SetupPassFilters(eq);
+    ++generation_;
+    count_ = 0;
+    dryInputNeeded = 0;
+    channelsDiffer = 0;
+    anyDynamics = 0;
+    if (frequencyListen) {
+        KEqBandSection* s = NextSection();
+        if (s == nullptr) return;
+        const double f = std::min(0.499 * fs, listenFrequency);
+        const double q = QOfWidth(listenWidth);
+        s->SetGroupCount(1);
+        KEqFilterDesign::DesignPrototype(s->Group(0), 15, 0.0, f, fs, q, listenWidth, 1.0);
+        s->detectorFilter = s->Group(0);
+        s->frequency = f;
+        s->q = q;
+        s->staticGain = 0.0;
+        s->dynamicRange = 0.0;
+        s->dynamicRangeAsSet = 0.0;
+        s->linkChannels = 1.0;
+        s->channelEnable[0] = 1;
+        s->channelEnable[1] = 1;
+        s->linkGridOn = 0;
+        s->sideChain = 0;
+        s->inputMeasurement = 0;
+        s->dynamic = 0;
+        s->perChannel = 0;
+        s->listen = 1;
+        ++count_;
+        return;
+    }
+    int32_t first = 0;
+    int32_t last = eq.BandPointCount() - 1;
+    if (BandListenActive(eq)) {
+        first = std::clamp(eq.listenedBand, 0, std::max(last, 0));
+        last = first;
+    }
+    const float wet = eq.depth;
+    if (wet - 1e-10f <= 0.0f) return;
+    const int32_t channels = eq.ChannelCount();
+    for (int32_t i = first; i <= last; ++i) {
+        KEqBand& band = *eq.bands[static_cast<size_t>(i)];
+        if (!BandListenActive(eq) && (!band.on || band.mute)) continue;
+        if (band.dynamics && band.dynamics->enabled && band.dynamics->inputMeasurement) dryInputNeeded = 1;
+        if (BuildBandSections(eq, band, wet)) anyDynamics = 1;
+        if (channels >= 2) {
+            if (!band.channelEnable[0] || !band.channelEnable[1]) channelsDiffer = 1;
+            if (band.dynamics &&
+                (band.dynamics->linkGridEnabled || std::fabs(band.dynamics->linkChannels - 1.0) >= 1e-10) &&
+                std::fabs(band.dynamics->depth) >= 1e-4)
+                channelsDiffer = 1;
+        }
+    }
+}
+
+bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, float wet) {
+    const double fs = eq.sampleRate;
+    const bool dynamicsOn = band.dynamics && band.dynamics->enabled;
+    double g = band.smoothedGain * static_cast<double>(wet);
+    double d = (dynamicsOn ? band.appliedDynamicsDepth : 0.0) * static_cast<double>(wet);
+    const int32_t t = CompressorDesignType(band.type);
+    const bool gainBearing = IsGainBearing(t);
+    const bool result = gainBearing && std::fabs(d) >= 1e-10;
+    const bool listen = BandListenActive(eq);
+    if (gainBearing && std::fabs(g) < 1e-10 && std::fabs(d) < 1e-10 && !listen) return false;
+
+    double f = std::pow(10.0, band.smoothedX) * eq.frequencyScale;
+    double fc = std::max(std::min(f, fs / 2.0 - 1.0), 20.0);
+    const double q = QOfWidth(band.smoothedQ);
+    const double width = band.smoothedQ;
+
+    if (listen) {
+        KEqBandSection* s = NextSection();
+        if (s == nullptr) return result;
+        s->SetGroupCount(1);
+        KEqFilterDesign::DesignContribution(s->Group(0), t, g, fc, fs, q, width, band.order, true);
+        s->detectorFilter = s->Group(0);
+        s->staticGain = g;
+        s->dynamicRange = 0.0;
+        s->dynamicRangeAsSet = 0.0;
+        s->linkChannels = 1.0;
+        s->channelEnable[0] = 1;
+        s->channelEnable[1] = 1;
+        s->linkGridOn = 0;
+        s->listen = 1;
+        s->sideChain = band.dynamics ? band.dynamics->sideChain : 0;
+        s->inputMeasurement = 0;
+        s->dynamic = 0;
+        s->perChannel = 0;
+        s->band = &band;
+        s->frequency = fc;
+        s->q = q;
+        ++count_;
+        return result;
+    }
+
+    const int32_t h = std::min(band.harmonicsMaxCount, 16);
+    if (!gainBearing) g = 0.01;
+    double fh = fc;
+    double qh = q;
+    double wh = width;
+    const double semitones = band.harmonicsSemitones;
+    const bool octave = std::fabs(semitones - 12.0) < 1e-10;
+    for (int32_t i = 0; i <= h; ++i) {
+        if (i == 0 || band.harmonicItems[i - 1]) {
+            KEqBandSection* s = NextSection();
+            if (s == nullptr) break;
+            SetupBandSection(*s, band, t, gainBearing ? g : 0.0, d, fh, fs, qh, wh);
+            ++count_;
+        }
+        g *= band.harmonicsDepth;
+        d *= band.harmonicsDepth;
+        if (std::fabs(g) < 0.001 && std::fabs(d) < 0.001) break;
+        if (band.harmonicsLinear) {
+            const double m = octave ? static_cast<double>(i + 2)
+                                    : std::pow(static_cast<double>(i + 2), std::exp(semitones * kLn2Over12) / 2.0);
+            fh = fc * m;
+            const double q2 = 0.9 * qh + 2.0;
+            wh = std::max(wh * qh / q2, 0.0);
+            qh = q2;
+        } else {
+            fh = octave ? fh * 2.0 : fh * std::exp(semitones * kLn2Over12);
+        }
+        if (fh >= fs / 2.0) break;
+    }
+    return result;
+}
+
+void KEqCascade::SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t designType, double staticGain, double depth,
+                                  double frequency, double sampleRate, double q, double width) {
+    const KEqBandDynamics* dyn = band.dynamics.get();
+    s.detectionMode = dyn ? dyn->mode : 0;
+    s.detectionShape = dyn ? dyn->shape : 0;
+    s.staticGain = staticGain;
+    s.linkChannels = dyn ? dyn->linkChannels : 1.0;
+    s.linkGridOn = dyn ? dyn->linkGridEnabled : 0;
+    s.channelEnable[0] = band.channelEnable[0];
+    s.channelEnable[1] = band.channelEnable[1];
+    s.perChannel = (s.linkGridOn || std::fabs(s.linkChannels - 1.0) >= 1e-10) ? 1 : 0;
+    s.detectorDelay = dyn ? static_cast<int32_t>(dyn->detectorDelay * sampleRate) : 0;
+    s.band = &band;
+    const bool gainBearing = IsGainBearing(designType);
+    s.dynamic = gainBearing && std::fabs(depth) >= 1e-4 ? 1 : 0;
+    s.dynamicRange = gainBearing ? depth : 0.0;
+    s.dynamicRangeAsSet = s.dynamicRange;
+    s.listen = 0;
+    s.inputMeasurement = dyn ? dyn->inputMeasurement : 0;
+    s.sideChain = dyn ? dyn->sideChain : 0;
+    s.frequency = frequency;
+    s.q = q;
+    const int32_t groups = s.perChannel ? channels_ : 1;
+    s.SetGroupCount(groups);
+    // A dynamic section that has run starts from the gains it last reached,
+    // channel by channel, so a rebuild does not jump back to the static gain.
+    const bool fromSlots = s.dynamic && runningGainsValid;
+    const double designGain = fromSlots ? RunningGain(count_, 0) : staticGain;
+    KEqFilterDesign::DesignPrototype(s.Group(0), designType, designGain, frequency, sampleRate, q, width, band.order);
+    for (int32_t c = 1; c < groups; ++c) {
+        if (fromSlots)
+            KEqFilterDesign::DesignPrototype(s.Group(c), designType, RunningGain(count_, c), frequency, sampleRate, q,
+                                             width, band.order);
+        else
+            s.Group(c) = s.Group(0);
+    }
+    if (s.dynamic) SetupDynamics(s, band, designType, frequency, sampleRate, q, width);
+}
+
+void KEqCascade::SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t designType, double frequency,
+                               double sampleRate, double q, double width) {
+    const KEqBandDynamics& dyn = *band.dynamics;
+    s.levelGainOn = std::fabs(dyn.levelGain) >= 1e-10 ? 1 : 0;
+    s.levelGain = s.levelGainOn ? static_cast<float>(std::pow(10.0, dyn.levelGain / 20.0)) : 1.0f;
+    // The threshold in the detection shape's domain: power, amplitude or
+    // the logarithm of the power.
+    const float t2 = static_cast<float>(dyn.threshold * dyn.threshold);
+    if (s.detectionShape == 1)
+        s.threshold = std::sqrt(t2);
+    else if (s.detectionShape == 2)
+        s.threshold = std::log(std::clamp(t2, 1e-10f, 0.99999f));
+    else
+        s.threshold = t2;
+    if (s.detectionMode != 2) {
+        KEqFilterDesign::DesignContribution(s.detectorFilter, designType, 0.0, frequency, sampleRate, q, width,
+                                            band.order, false);
+        if (s.detectionMode == 0) {
+            // A narrow or edge band sees less of the signal's power: the
+            // range is widened so that equal levels move bands alike.
+            double k = 1.0;
+            if (designType == 0 || designType == 1)
+                k = 2.0 * std::sqrt(std::max(q, 0.25));
+            else if (designType == 4 || designType == 11 || designType == 6)
+                k = -0.3 * std::log10(frequency) + 2.290308998699194;
+            else if (designType == 5 || designType == 12 || designType == 7)
+                k = 0.45 * std::log10(frequency) + 0.4145365019512084;
+            s.dynamicRange *= k;
+        }
+    } else {
+        s.detectorFilter.Clear();
+    }
+    s.detectorHighPassOn = 0;
+    s.detectorLowPassOn = 0;
+    if (dyn.bandPassEnabled) {
+        const double x = dyn.highPass;
+        if (x - 1e-10 > 1.3010299956639813) {
+            s.detectorHighPassOn = 1;
+            s.detectorHighPass.Design(5, 0.0, std::pow(10.0, x), sampleRate, QOfWidth(dyn.highPassQ));
+            s.dynamicRange *= 0.45 * x + 0.4145365019512084;
+        }
+        const double y = dyn.lowPass;
+        if (y < 4.301029995563981) {
+            s.detectorLowPassOn = 1;
+            s.detectorLowPass.Design(4, 0.0, std::pow(10.0, y), sampleRate, QOfWidth(dyn.lowPassQ));
+            s.dynamicRange *= -0.3 * y + 2.290308998699194;
+        }
+    }
+    s.transientAmount = static_cast<float>(dyn.transient);
+    s.transientOn = s.transientAmount >= 1e-8f ? 1 : 0;
+    if (s.transientOn) s.transientCoefficient = KEqBandSection::TransientCoefficient(s.transientWindow);
+    KLevelDetectorSettings settings;
+    settings.Reset();
+    settings.sampleRate = sampleRate;
+    settings.rmsLength = dyn.rmsLength;
+    settings.peakHold = dyn.peakHold;
+    const double fr = (designType == 4 || designType == 11 || designType == 6) ? frequency / 2.0 : frequency;
+    const double attack = std::fabs(dyn.attack) < 1e-10 ? 1.0 / std::clamp(fr, 40.0, 1000.0) : dyn.attack;
+    settings.attack = attack;
+    settings.release = std::fabs(dyn.release) >= 1e-10 ? dyn.release : 5.0 * std::max(attack, 0.001);
+    settings.threshold = 0.0;
+    settings.releaseTimeMode = KReleaseTimeMode::Opto;
+    s.detector->Setup(settings);
+    s.attack = attack;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// One channel's memory of the compressor EQ: the biquad states of every
+// cascade section and of the module high-pass and low-pass cascades. Sized
+// at set-up for the cascade's capacity, so a block of fixed sections never
+// allocates.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/dynamics/KDetectorChannelState.h"
+#include "dsp/eq/processing/KEqGroupStates.h"
+#include "dsp/simd/filters/KBiquadFilter.h"
+
+struct KEqChannelState {
+    static constexpr int32_t kModuleSections = 10;
+
+    // Room for `sections` sections of up to `biquads` biquads (set-up only).
+    void Setup(int32_t sections, int32_t biquads);
+    // Every filter back to silence (storage kept).
+    void Reset();
+    int32_t SectionCapacity() const { return static_cast<int32_t>(sections.size()); }
+
+    std::vector<KEqGroupStates> sections;
+    // Per section: the level detector's channel state and the detector
+    // filter's biquad states.
+    std::vector<std::unique_ptr<KDetectorChannelState>> detectors;
+    std::vector<KEqGroupStates> detectorFilters;
+    // The cascade generation the detector states were last bound for.
+    uint32_t boundGeneration = 0xffffffffu;
+    double highPass[kModuleSections * kBiquadStateSize] = {};
+    double lowPass[kModuleSections * kBiquadStateSize] = {};
+    // The detector band-pass states, shared by every dynamic section of the
+    // channel.
+    double detectorHighPass[kBiquadStateSize] = {};
+    double detectorLowPass[kBiquadStateSize] = {};
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Runs an EQ filter group over audio: with its designed coefficients, or
+// following a per-sample gain curve, where every gain-bearing biquad with a
+// non-zero weight is redesigned sample by sample (one design for all channels)
+// with amplitude factor 10^(weight * gain / 40). Every output is limited to
+// +-100000, and the limited value is what the state keeps. No allocation
+// while the states stay within their reserve.
+#include <cstdint>
+
+#include "dsp/eq/design/KEqFilterGroup.h"
+#include "dsp/eq/processing/KEqGroupStates.h"
+
+namespace KEqGroupRunner {
+
+// One channel from input to output (the same buffer is fine). A group of no
+// biquads writes nothing.
+void Run(KEqFilterGroup& group, KEqGroupStates& states, const float* input, float* output, int32_t frames);
+
+// In place over `channels` buffers, states[c] for buffer c, gainDb one value
+// per frame; scratch holds `frames` floats.
+void RunWithGain(KEqFilterGroup& group, KEqGroupStates* const* states, float* const* buffers, int32_t frames,
+                 int32_t channels, const float* gainDb, float* scratch);
+
+// Biquad types whose design carries a gain (peaking, peaking with corrected
+// bandwidth, low shelf, high shelf).
+inline bool IsGainBearingBiquad(uint32_t type) { return type <= 3; }
+
+}  // namespace KEqGroupRunner

@@ -1,0 +1,89 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dsp/eq/design/KEqFilterDesign.h"
+#include "dsp/eq/processing/KEqGroupRunner.h"
+
+namespace {
+
+std::vector<float> Noise(int32_t n) {
+    std::vector<float> v(static_cast<size_t>(n));
+    uint32_t s = 12345u;
+    for (float& x : v) {
+        s = s * 1664525u + 1013904223u;
+        x = static_cast<float>(static_cast<int32_t>(s >> 8) - (1 << 23)) / static_cast<float>(1 << 24);
+    }
+    return v;
+}
+
+}  // namespace
+
+TEST(KEqGroupStates, CountChangeRestartsAndSameCountKeeps) {
+    KEqGroupStates st;
+    st.Reserve(4);
+    st.Prepare(2);
+    st.State(1)[0] = 3.0;
+    st.Prepare(2);
+    EXPECT_EQ(st.State(1)[0], 3.0);
+    st.Prepare(3);
+    for (int32_t b = 0; b < 3; ++b)
+        for (int32_t k = 0; k < kBiquadStateSize; ++k) EXPECT_EQ(st.State(b)[k], 0.0);
+}
+
+TEST(KEqGroupRunner, EmptyGroupWritesNothing) {
+    KEqFilterGroup g;
+    KEqGroupStates st;
+    const std::vector<float> x = Noise(16);
+    std::vector<float> y(16, 5.0f);
+    KEqGroupRunner::Run(g, st, x.data(), y.data(), 16);
+    EXPECT_EQ(y, std::vector<float>(16, 5.0f));
+}
+
+// A weight-w gain-bearing biquad following a constant curve of g dB sounds as
+// the same biquad designed at w * g dB; a curve of 0 dB is flat.
+TEST(KEqGroupRunner, GainCurveFollowsWeightedDecibels) {
+    struct Case {
+        int32_t type;
+        double weight;
+        float curveDb;
+    };
+    const Case cases[] = {{0, 1.0, 0.0f}, {0, 0.5, 12.0f}, {2, 1.0, -9.0f}, {3, 0.25, 20.0f}};
+    const int32_t n = 256;
+    for (const Case& c : cases) {
+        KEqFilterGroup dyn;
+        KEqFilterDesign::AppendSection(dyn, c.type, 0.0, 1000.0, 48000.0, 0.9, c.weight);
+        KEqFilterGroup fixed;
+        KEqFilterDesign::AppendSection(fixed, c.type, c.weight * c.curveDb, 1000.0, 48000.0, 0.9, 0.0);
+        std::vector<float> a = Noise(n);
+        std::vector<float> b = a;
+        const std::vector<float> original = a;
+        const std::vector<float> curve(static_cast<size_t>(n), c.curveDb);
+        std::vector<float> scratch(static_cast<size_t>(n));
+        KEqGroupStates sd;
+        KEqGroupStates sf;
+        KEqGroupStates* sp[1] = {&sd};
+        float* buf[1] = {a.data()};
+        KEqGroupRunner::RunWithGain(dyn, sp, buf, n, 1, curve.data(), scratch.data());
+        KEqGroupRunner::Run(fixed, sf, b.data(), b.data(), n);
+        for (int32_t i = 0; i < n; ++i) {
+            EXPECT_NEAR(a[static_cast<size_t>(i)], b[static_cast<size_t>(i)], 2e-5f) << c.type << " " << i;
+            if (c.curveDb == 0.0f) { EXPECT_NEAR(a[static_cast<size_t>(i)], original[static_cast<size_t>(i)], 1e-5f); }
+        }
+    }
+}
+
+TEST(KEqGroupRunner, OutputAndStateAreClamped) {
+    KEqFilterGroup g;
+    KEqFilterDesign::AppendSection(g, 0, 0.0, 1000.0, 48000.0, 0.7, 1.0);
+    KEqGroupStates st;
+    KEqGroupStates* sp[1] = {&st};
+    std::vector<float> x(1, 1e7f);
+    std::vector<float> curve(1, 0.0f);
+    std::vector<float> scratch(1);
+    float* buf[1] = {x.data()};
+    KEqGroupRunner::RunWithGain(g, sp, buf, 1, 1, curve.data(), scratch.data());
+    EXPECT_EQ(x[0], 100000.0f);
+    EXPECT_EQ(st.State(0)[0], 100000.0);
+}
