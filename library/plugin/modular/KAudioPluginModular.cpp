@@ -43,7 +43,21 @@ KAudioPluginModular::~KAudioPluginModular() {
 
 KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, std::unique_ptr<KAudioPlugin> plugin,
                                                      int32_t inputMode, int32_t outputMode, bool rebuild) {
-    if (!plugin || x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
+    if (!plugin) return nullptr;
+    return PlaceSlot(x, y, std::make_unique<KModularModuleSlot>(std::move(plugin), inputMode, outputMode, columnCount_),
+                     rebuild);
+}
+
+KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, const KModuleType& type, bool rebuild) {
+    if (type.factory == nullptr || x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
+    auto slot = std::make_unique<KModularModuleSlot>(type, MakeUniqueName(type.displayName), columnCount_);
+    if (!slot->HasPlugin()) return nullptr;
+    return PlaceSlot(x, y, std::move(slot), rebuild);
+}
+
+KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::unique_ptr<KModularModuleSlot> slot,
+                                                   bool rebuild) {
+    if (x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
     {
         KLockGuard processing(ProcessingLock());
         KLockGuard state(StateLock());
@@ -57,13 +71,28 @@ KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, std::
                 std::find_if(entries_.begin(), entries_.end(),
                              [old](const std::unique_ptr<KModularModuleSlot>& e) { return e.get() == old; }));
         }
-        AttachChild(*plugin, true);
-        entries_.push_back(
-            std::make_unique<KModularModuleSlot>(std::move(plugin), inputMode, outputMode, columnCount_));
+        AttachChild(slot->Plugin(), true);
+        entries_.push_back(std::move(slot));
         grid_[cell] = entries_.back().get();
     }
     if (rebuild) BuildGraph(true);
     return grid_[static_cast<std::size_t>(x * rowCount_ + y)];
+}
+
+KString KAudioPluginModular::MakeUniqueName(const KString& base) const {
+    for (int32_t n = 1;; ++n) {
+        KString name = base;
+        name.Append(KString(" "));
+        name.Append(KString::FromInteger(n));
+        bool taken = false;
+        for (const auto& entry : entries_)
+            taken = taken || KModuleTypeRegistry::SameName(entry->GetInstanceName(), name);
+        if (!taken) return name;
+    }
+}
+
+void KAudioPluginModular::AddPluginNameMapping(const KString& pluginName, const KString& typeName) {
+    pluginNames_.emplace_back(pluginName, typeName);
 }
 
 KModularModuleSlot* KAudioPluginModular::GetSlot(int32_t x, int32_t y) const {

@@ -10,6 +10,8 @@
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/modular/KModularModuleSlot.h"
 #include "plugin/modular/KModuleGraph.h"
+#include "plugin/modular/KModuleTypeRegistry.h"
+#include "plugin/modular/KPluginLoadWarnings.h"
 
 #include <atomic>
 #include <cstdint>
@@ -36,9 +38,26 @@ public:
     // rebuild the graph is built again.
     KModularModuleSlot* PlaceModule(int32_t x, int32_t y, std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode,
                                     int32_t outputMode, bool rebuild = true);
+    // A module of a registered type, named after the type's display name.
+    KModularModuleSlot* PlaceModule(int32_t x, int32_t y, const KModuleType& type, bool rebuild = true);
     KModularModuleSlot* GetSlot(int32_t x, int32_t y) const;
+    // The slots in creation order.
+    KModularModuleSlot* GetEntry(int32_t i) const { return entries_[static_cast<std::size_t>(i)].get(); }
     int32_t GetSlotCount() const { return static_cast<int32_t>(entries_.size()); }
     void ClearModules();
+
+    // base, a blank and the first free number from 1 ("Volume & Panorama 2").
+    KString MakeUniqueName(const KString& base) const;
+    KModuleTypeRegistry& Registry() { return registry_; }
+    KPluginLoadWarnings& LoadWarnings() { return loadWarnings_; }
+    // A settings tree of a single plug-in whose root names this plug-in
+    // converts to a module of the mapped type.
+    void AddPluginNameMapping(const KString& pluginName, const KString& typeName);
+
+    // The module set with positions and the column output switches, then the
+    // base state. Reading replaces every module; problems go to the load
+    // warnings and never leave the container half-built.
+    void Store(KXmlNode& node, const KStoreContext& context) override;
 
     void SetColumnOutputEnabled(int32_t column, bool on);
     bool GetColumnOutputEnabled(int32_t column) const;
@@ -65,6 +84,10 @@ private:
         std::vector<std::unique_ptr<KDelayLine>> lines;  // column x channel
     };
 
+    KModularModuleSlot* PlaceSlot(int32_t x, int32_t y, std::unique_ptr<KModularModuleSlot> slot, bool rebuild);
+    void ReadModules(KXmlNode& source, const KStoreContext& context);
+    void ConvertSingleSettings(KXmlNode& source, const KStoreContext& context);
+    void RepairDuplicateNames();
     void BuildGraphLocked(bool setup);
     void ResizeColumnBuffers();
     float* ColumnBuffer(int32_t column, int32_t channel, int32_t slot);
@@ -80,6 +103,9 @@ private:
     std::vector<std::unique_ptr<KModularModuleSlot>> entries_;  // creation order
     std::vector<uint8_t> columnOutputEnabled_;
     KModuleGraph graph_;
+    KModuleTypeRegistry registry_;
+    KPluginLoadWarnings loadWarnings_;
+    std::vector<std::pair<KString, KString>> pluginNames_;
     std::vector<Step> steps_;
     std::vector<DelayBlock> delays_;
     // Two buffers per column and channel of the stride, bufferLength_ each.
