@@ -53,6 +53,31 @@ private:
     std::vector<float*> inPtr_, outPtr_;
 };
 
+// A module that really delays its input by the latency it reports.
+class DelayModule : public PassThroughPlugin {
+public:
+    explicit DelayModule(int32_t samples) : lines_(2, std::vector<float>(static_cast<std::size_t>(samples), 0.0f)) {
+        latency = samples;
+    }
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        const std::size_t n = lines_[0].size();
+        for (std::size_t c = 0; c < 2; ++c) {
+            std::size_t at = position_;
+            for (int32_t i = 0; i < count; ++i) {
+                const float in = inputs[c][i];
+                outputs[c][i] = lines_[c][at];
+                lines_[c][at] = in;
+                at = at + 1 == n ? 0 : at + 1;
+            }
+        }
+        position_ = (position_ + static_cast<std::size_t>(count)) % n;
+    }
+
+private:
+    std::vector<std::vector<float>> lines_;
+    std::size_t position_ = 0;
+};
+
 std::unique_ptr<TestModular> MakeContainer() {
     auto modular = std::make_unique<TestModular>();
     modular->Initialize();
@@ -122,6 +147,22 @@ TEST(KAudioPluginModular, LatencyIsCompensatedAcrossColumns) {
     EXPECT_FLOAT_EQ(block.Out(0)[0], 1.0f);
     EXPECT_FLOAT_EQ(block.Out(0)[64], 1.0f);
     EXPECT_FLOAT_EQ(block.Out(0)[63], 0.0f);
+}
+
+// Two parallel lanes from the same input, one through a 64-sample module,
+// summed at the output: the other lane is delayed to match.
+TEST(KAudioPluginModular, ImpulseThroughParallelLanesComesOutAligned) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, std::make_unique<DelayModule>(64), 1, 1);
+    KModularModuleSlot* right = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
+    right->Routing().SetInput(0, 0);
+    for (int32_t c = 2; c < 6; ++c) modular->SetColumnOutputEnabled(c, false);
+    modular->BuildGraph(false);
+    ASSERT_EQ(modular->GetLatency(), 64);
+    Block block(*modular, 256);
+    block.In(0)[0] = 1.0f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 256);
+    for (int32_t i = 0; i < 256; ++i) EXPECT_FLOAT_EQ(block.Out(0)[i], i == 64 ? 2.0f : 0.0f) << i;
 }
 
 TEST(KAudioPluginModular, OutputsAreClearedBeforeColumnsAreSummed) {
