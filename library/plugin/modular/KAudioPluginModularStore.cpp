@@ -64,7 +64,7 @@ void KAudioPluginModular::Store(KXmlNode& node, const KStoreContext& context) {
                 item->SetAttribute(KXmlName("X"), v);
                 v.SetInteger(y);
                 item->SetAttribute(KXmlName("Y"), v);
-                slot->Store(*item, context);
+                slot->Store(*item, context, x);
             }
         }
         KAudioPlugin::Store(node, context);
@@ -123,7 +123,7 @@ void KAudioPluginModular::ReadModules(KXmlNode& source, const KStoreContext& con
             loadWarnings_.Add(text, KString("Modular"));
             continue;
         }
-        if (KModularModuleSlot* slot = PlaceModule(x, y, *type, false)) slot->Store(*item, context);
+        if (KModularModuleSlot* slot = PlaceModule(x, y, *type, false)) slot->Store(*item, context, x);
     }
 }
 

@@ -47,14 +47,30 @@ public:
     int32_t GetFeedbackChannel() const { return feedbackChannel_; }
     double GetFeedbackGain() const { return feedbackGain_; }
     void SetFeedbackGain(double gain) { feedbackGain_ = gain; }
+    // The note triggers a module's MIDI passes through (see the store).
+    struct Triggers {
+        bool noteOn = true;
+        bool noteOff = false;
+        bool sustainOn = false;
+        bool sustainOff = false;
+        bool controllerOn = false;
+        bool controllerOff = false;
+        int32_t controller = 66;
+        double probability = 1.0;
+        double velocityRate = -0.1;  // per second of held time, for the "Length" source
+        bool velocityOverride = false;
+        int32_t velocitySource = 0;  // 0 note-on velocity, 1 constant, 2 length
+    };
+    Triggers& GetTriggers() { return triggers_; }
     int32_t GetBankCount() const { return bankCount_; }
     int32_t GetCurrentBank() const { return currentBank_; }
     int32_t GetStoredBankCount() const { return static_cast<int32_t>(banks_.size()); }
 
     // Writes (context storing) or reads the slot's state in its "Plugin"
     // element; a stored tree is outside input, so values that index columns,
-    // channels or notes are kept in range.
-    void Store(KXmlNode& node, const KStoreContext& context);
+    // channels or notes are kept in range. column: the slot's grid column,
+    // from which the written output list follows.
+    void Store(KXmlNode& node, const KStoreContext& context, int32_t column);
 
 private:
     // Keeps the bank count in 1 .. 64, the current bank valid and exactly
@@ -77,6 +93,7 @@ private:
     int32_t feedbackChannel_ = -1;
     double feedbackGain_ = 1.0;
     KString notes_;
+    Triggers triggers_;
     int32_t bankCount_ = 1;
     int32_t currentBank_ = 0;
     std::vector<std::unique_ptr<KXmlNode>> banks_;

@@ -73,6 +73,34 @@ void StoreText(KXmlNode& node, bool writing, const KXmlName& key, KString& value
     }
 }
 
+const char* const kVelocitySources[] = {"Note-on velocity", "Constant", "Length"};
+
+void StoreTriggers(KXmlNode& node, bool writing, KModularModuleSlot::Triggers& t) {
+    StoreBool(node, writing, Key("TNoteOn"), t.noteOn, true);
+    StoreBool(node, writing, Key("TNoteOff"), t.noteOff, false);
+    StoreBool(node, writing, Key("TSustainOn"), t.sustainOn, false);
+    StoreBool(node, writing, Key("TSustainOff"), t.sustainOff, false);
+    StoreBool(node, writing, Key("TCCOn"), t.controllerOn, false);
+    StoreBool(node, writing, Key("TCCOff"), t.controllerOff, false);
+    StoreInt(node, writing, Key("TCC"), t.controller, 66);
+    StoreDouble(node, writing, Key("TProbability"), t.probability, 1.0);
+    StoreDouble(node, writing, Key("TVOIncPerSec"), t.velocityRate, -0.1);
+    StoreBool(node, writing, Key("TVOOverride"), t.velocityOverride, false);
+    const KXmlName by = Key("TVOBy");
+    if (writing) {
+        if (t.velocitySource <= 0 || t.velocitySource > 2) return;
+        KVariant v;
+        v.SetText(KString::FromLatin1(kVelocitySources[t.velocitySource]));
+        node.SetAttribute(by, v);
+        return;
+    }
+    t.velocitySource = 0;
+    if (!node.HasAttribute(by)) return;
+    const KString text = node.GetAttribute().GetString();
+    for (int32_t i = 1; i < 3; ++i)
+        if (text.CompareNoCase(0, KString::FromLatin1(kVelocitySources[i])) == 0) t.velocitySource = i;
+}
+
 }  // namespace
 
 bool KModularModuleSlot::AcceptsChannel(int32_t channelIndex) const {
@@ -87,7 +115,7 @@ void KModularModuleSlot::UpdateBanks() {
     banks_.resize(static_cast<std::size_t>(bankCount_));
 }
 
-void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context) {
+void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int32_t column) {
     const bool writing = context.IsStoring();
     StoreText(node, writing, Key("Name"), typeName_, true);
     StoreText(node, writing, Key("FullName"), instanceName_, true);
@@ -142,6 +170,15 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context) {
         StoreInt(node, writing, Key("OutputCount"), count, 2);
         if (!writing) routing_.SetOutputCount(count);
     }
+    // Written for the tree's readers; the graph build derives the outputs
+    // from the slot's column again, so what is read is not used.
+    uint64_t maskOut = 0;
+    for (int32_t i = 0; i < routing_.GetOutputCount(); ++i) {
+        int32_t entry = columns > 0 ? ((column % columns + columns) % columns + i) % columns : 0;
+        maskOut |= uint64_t{1} << entry;
+        StoreInt(node, writing, Key("OutputIndex", i), entry, 0);
+    }
+    if (writing) StoreMask(node, writing, Key("MaskOut"), maskOut, 1);
     StoreInt(node, writing, Key("FeedbackChannel"), feedbackChannel_, -1);
     if (feedbackChannel_ < -1 || feedbackChannel_ >= kFeedbackChannels) feedbackChannel_ = -1;
     StoreDouble(node, writing, Key("FeedbackGain"), feedbackGain_, 1.0);
@@ -153,6 +190,7 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context) {
     noteMin_ = std::clamp(noteMin_, 0, 127);
     noteMax_ = std::clamp(noteMax_, 0, 127);
     StoreText(node, writing, Key("Notes"), notes_, false);
+    StoreTriggers(node, writing, triggers_);
 
     if (!plugin_) return;
     const KString settingsName("PluginSettings");

@@ -225,9 +225,54 @@ TEST(KModularModuleSlot, FeedbackGainWithinToleranceIsNotWritten) {
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, *modular->Registry().FindByName(KString("VolPan")));
     slot->SetFeedbackGain(1.00000000001);
     KXmlNode node(KString("Plugin"));
-    slot->Store(node, Writing());
+    slot->Store(node, Writing(), 2);
     EXPECT_FALSE(node.HasAttribute(KXmlName("FeedbackGain")));
     EXPECT_NE(node.FindSubItem(KString("Bank0")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KModularModuleSlot, VelocitySourceIsReadByTextIgnoringCase) {
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
+    for (const Case c : {Case{"Length", 2}, Case{"length", 2}, Case{"Velocity", 0}, Case{"CONSTANT", 1},
+                         Case{"Note-on velocity", 0}}) {
+        auto modular = MakeContainer();
+        KXmlNode root(KString("KModularTestsettings"));
+        KVariant v;
+        v.SetText(KString::FromLatin1(c.text));
+        AddPlugin(root, "VolPan", 0, 0)->SetAttribute(KXmlName("TVOBy"), v);
+        modular->Store(root, Reading());
+        EXPECT_EQ(modular->GetSlot(0, 0)->GetTriggers().velocitySource, c.expected) << c.text;
+    }
+}
+
+TEST(KModularModuleSlot, DefaultSlotWritesOnlyNamesAndTheFirstBank) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, *modular->Registry().FindByName(KString("VolPan")));
+    KXmlNode node(KString("Plugin"));
+    slot->Store(node, Writing(), 0);
+    EXPECT_EQ(node.Attributes().Count(), 2);
+    EXPECT_TRUE(node.HasAttribute(KXmlName("Name")));
+    EXPECT_TRUE(node.HasAttribute(KXmlName("FullName")));
+    // In column 2 the masks and the output list name that column.
+    KModularModuleSlot* moved = modular->PlaceModule(2, 0, *modular->Registry().FindByName(KString("VolPan")));
+    KXmlNode other(KString("Plugin"));
+    moved->Store(other, Writing(), 2);
+    ASSERT_TRUE(other.HasAttribute(KXmlName("OutputIndex0")));
+    EXPECT_EQ(other.GetAttribute().GetInteger(), 2);
+    ASSERT_TRUE(other.HasAttribute(KXmlName("MaskOut")));
+    EXPECT_EQ(other.GetAttribute().GetInt64(), 4);
+    EXPECT_NE(node.FindSubItem(KString("Bank0")), nullptr);
+    slot->GetTriggers().noteOn = false;
+    KXmlNode changed(KString("Plugin"));
+    slot->Store(changed, Writing(), 0);
+    ASSERT_TRUE(changed.HasAttribute(KXmlName("TNoteOn")));
+    EXPECT_EQ(changed.GetAttribute().GetInteger(), 0);
 }
 
 }  // namespace
