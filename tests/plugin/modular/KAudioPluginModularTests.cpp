@@ -207,6 +207,35 @@ TEST(KAudioPluginModular, NoHeapCallPerBlock) {
     EXPECT_EQ(counter.Frees(), 0u);
 }
 
+TEST(KAudioPluginModular, EmptyContainerClearsOutputBusesWithoutInput) {
+    auto modular = std::make_unique<TestModular>();
+    modular->SetBusCounts(1, 2);
+    modular->Initialize();
+    modular->SetHostSampleRate(48000.0);
+    modular->Setup();
+    Block block(*modular, 16);
+    for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.5f;
+    const int32_t stride = modular->GetChannelStride();
+    std::fill(block.Out(stride), block.Out(stride) + 16, 7.0f);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_FLOAT_EQ(block.Out(0)[3], 0.5f);
+    EXPECT_FLOAT_EQ(block.Out(stride)[3], 0.0f);
+}
+
+TEST(KAudioPluginModular, BypassedModuleWithSkipLeavesItsBuffersAlone) {
+    auto modular = MakeContainer();
+    auto gain = Gain(2.0f);
+    GainTestPlugin* plugin = gain.get();
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, std::move(gain), 1, 1);
+    slot->SetSkipWhileBypassed(true);
+    Block block(*modular, 16);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    const int32_t before = plugin->blocks;
+    plugin->SetBypass(true);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_EQ(plugin->blocks, before);
+}
+
 TEST(KAudioPluginModular, MutedModuleWritesSilence) {
     auto modular = MakeContainer();
     modular->PlaceModule(0, 0, Gain(2.0f), 1, 1)->SetMuted(true);
