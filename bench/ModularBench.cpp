@@ -1,0 +1,87 @@
+// ns per stereo frame of the modular container around four pass-through
+// modules in one column (its own overhead: pointer set-up, the module calls
+// through their frames and the output handling), against the same four
+// modules called one after the other directly. Baseline in the same run:
+// copying the two channels.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "../tests/support/PassThroughPlugin.h"
+#include "platform/vector/KVec.h"
+#include "plugin/modular/KAudioPluginModular.h"
+#include "support/FrameBenchSupport.h"
+
+namespace {
+
+using benchsupport::SetNsPerFrame;
+
+KPluginConstruction Construction() {
+    KPluginConstruction c;
+    c.typeIdentifier = KString("BenchModular");
+    c.category = KString("Tools");
+    return c;
+}
+
+class BenchModular : public KAudioPluginModular {
+public:
+    BenchModular() : KAudioPluginModular(Construction()) { SetClassName(KString("BenchModular"), KString("Tools")); }
+};
+
+void BM_CopyBaseline(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
+    for (auto _ : state) {
+        KVec::Copy(l.data(), ol.data(), n);
+        KVec::Copy(r.data(), orr.data(), n);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    SetNsPerFrame(state, n);
+}
+
+void BM_FourPassThroughDirect(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<testsupport::PassThroughPlugin>> modules;
+    for (int i = 0; i < 4; ++i) {
+        modules.push_back(std::make_unique<testsupport::PassThroughPlugin>());
+        modules.back()->Initialize();
+        modules.back()->SetHostSampleRate(48000.0);
+        modules.back()->SetRequestedBlockSize(n);
+        modules.back()->Setup();
+    }
+    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    const KTransportInfo transport;
+    for (auto _ : state) {
+        modules[0]->ProcessPlugin(ins, outs, n, transport);
+        for (int i = 1; i < 4; ++i) modules[static_cast<std::size_t>(i)]->ProcessPlugin(outs, outs, n, transport);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    SetNsPerFrame(state, n);
+}
+
+void BM_ModularFourPassThrough(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BenchModular modular;
+    modular.Initialize();
+    modular.SetHostSampleRate(48000.0);
+    modular.SetRequestedBlockSize(n);
+    modular.Setup();
+    for (int y = 0; y < 4; ++y) modular.PlaceModule(0, y * 4, std::make_unique<testsupport::PassThroughPlugin>(), 1, 1);
+    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    for (auto _ : state) {
+        modular.ProcessBasicPlugin(ins, outs, n);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    SetNsPerFrame(state, n);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CopyBaseline)->Arg(64)->Arg(512);
+BENCHMARK(BM_FourPassThroughDirect)->Arg(64)->Arg(512);
+BENCHMARK(BM_ModularFourPassThrough)->Arg(64)->Arg(512);

@@ -1,0 +1,343 @@
+#include "plugin/modular/KAudioPluginModular.h"
+
+#include "core/locks/KLockGuard.h"
+#include "platform/vector/KVec.h"
+
+#include <algorithm>
+
+namespace {
+
+// Clears the flag again however the build ends.
+class BuildingFlag {
+public:
+    explicit BuildingFlag(std::atomic<int32_t>& flag) : flag_(flag) {
+        int32_t expected = 0;
+        held_ = flag_.compare_exchange_strong(expected, 1, std::memory_order_acq_rel);
+    }
+    ~BuildingFlag() {
+        if (held_) flag_.store(0, std::memory_order_release);
+    }
+    BuildingFlag(const BuildingFlag&) = delete;
+    BuildingFlag& operator=(const BuildingFlag&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    std::atomic<int32_t>& flag_;
+    bool held_ = false;
+};
+
+}  // namespace
+
+KAudioPluginModular::KAudioPluginModular(const KPluginConstruction& construction, int32_t columns, int32_t rows)
+    : KAudioPlugin(construction),
+      columnCount_(std::clamp(columns, 1, KModuleRouting::kMaxColumns)),
+      rowCount_(std::max(rows, 1)),
+      grid_(static_cast<std::size_t>(columnCount_ * rowCount_), nullptr),
+      columnOutputEnabled_(static_cast<std::size_t>(columnCount_), 1) {}
+
+KAudioPluginModular::~KAudioPluginModular() {
+    steps_.clear();
+    std::fill(grid_.begin(), grid_.end(), nullptr);
+    entries_.clear();
+}
+
+KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, std::unique_ptr<KAudioPlugin> plugin,
+                                                     int32_t inputMode, int32_t outputMode, bool rebuild) {
+    if (!plugin) return nullptr;
+    return PlaceSlot(x, y, std::make_unique<KModularModuleSlot>(std::move(plugin), inputMode, outputMode, columnCount_),
+                     rebuild);
+}
+
+KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, const KModuleType& type, bool rebuild) {
+    if (type.factory == nullptr || x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
+    auto slot = std::make_unique<KModularModuleSlot>(type, MakeUniqueName(type.displayName), columnCount_);
+    if (!slot->HasPlugin()) return nullptr;
+    return PlaceSlot(x, y, std::move(slot), rebuild);
+}
+
+KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::unique_ptr<KModularModuleSlot> slot,
+                                                   bool rebuild) {
+    if (x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
+    {
+        KLockGuard processing(ProcessingLock());
+        KLockGuard state(StateLock());
+        const std::size_t cell = static_cast<std::size_t>(x * rowCount_ + y);
+        if (KModularModuleSlot* old = grid_[cell]) {
+            // The old plan points at the slot: it goes before the slot does.
+            steps_.clear();
+            graph_ = KModuleGraph();
+            grid_[cell] = nullptr;
+            entries_.erase(
+                std::find_if(entries_.begin(), entries_.end(),
+                             [old](const std::unique_ptr<KModularModuleSlot>& e) { return e.get() == old; }));
+        }
+        AttachChild(slot->Plugin(), true);
+        entries_.push_back(std::move(slot));
+        grid_[cell] = entries_.back().get();
+    }
+    if (rebuild) BuildGraph(true);
+    return grid_[static_cast<std::size_t>(x * rowCount_ + y)];
+}
+
+KString KAudioPluginModular::MakeUniqueName(const KString& base) const {
+    for (int32_t n = 1;; ++n) {
+        KString name = base;
+        name.Append(KString(" "));
+        name.Append(KString::FromInteger(n));
+        bool taken = false;
+        for (const auto& entry : entries_)
+            taken = taken || KModuleTypeRegistry::SameName(entry->GetInstanceName(), name);
+        if (!taken) return name;
+    }
+}
+
+void KAudioPluginModular::AddPluginNameMapping(const KString& pluginName, const KString& typeName) {
+    pluginNames_.emplace_back(pluginName, typeName);
+}
+
+KModularModuleSlot* KAudioPluginModular::GetSlot(int32_t x, int32_t y) const {
+    if (x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
+    return grid_[static_cast<std::size_t>(x * rowCount_ + y)];
+}
+
+void KAudioPluginModular::ClearModules() {
+    KLockGuard processing(ProcessingLock());
+    KLockGuard state(StateLock());
+    steps_.clear();
+    delays_.clear();
+    graph_ = KModuleGraph();
+    std::fill(grid_.begin(), grid_.end(), nullptr);
+    entries_.clear();
+    graph_.Build(
+        KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()}, {},
+        columnOutputEnabled_);
+    generation_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void KAudioPluginModular::SetColumnOutputEnabled(int32_t column, bool on) {
+    if (column < 0 || column >= columnCount_) return;
+    columnOutputEnabled_[static_cast<std::size_t>(column)] = on ? 1 : 0;
+}
+
+bool KAudioPluginModular::GetColumnOutputEnabled(int32_t column) const {
+    return column >= 0 && column < columnCount_ && columnOutputEnabled_[static_cast<std::size_t>(column)] != 0;
+}
+
+int32_t KAudioPluginModular::Channels() const {
+    return std::clamp(GetProcessedChannelCount(), 1, std::max(bufferStride_, 1));
+}
+
+void KAudioPluginModular::Setup_Locked() {
+    KAudioPlugin::Setup_Locked();
+    ResizeColumnBuffers();
+    BuildGraphLocked(true);
+}
+
+void KAudioPluginModular::ResizeColumnBuffers() {
+    const int32_t length = std::max(kMinBufferLength, GetProcessingBlockSize());
+    const int32_t stride = std::max({GetChannelStride(), GetProcessedChannelCount(), 2});
+    if (length == bufferLength_ && stride == bufferStride_) return;
+    steps_.clear();
+    bufferLength_ = length;
+    bufferStride_ = stride;
+    columnStorage_.assign(static_cast<std::size_t>(columnCount_) * static_cast<std::size_t>(stride) * 2u *
+                              static_cast<std::size_t>(length),
+                          0.0f);
+    silence_.assign(static_cast<std::size_t>(length), 0.0f);
+    scratch_.assign(static_cast<std::size_t>(length), 0.0f);
+}
+
+float* KAudioPluginModular::ColumnBuffer(int32_t column, int32_t channel, int32_t slot) {
+    const std::size_t entry =
+        static_cast<std::size_t>(column) * static_cast<std::size_t>(bufferStride_) + static_cast<std::size_t>(channel);
+    return columnStorage_.data() +
+           (entry * 2u + static_cast<std::size_t>(slot)) * static_cast<std::size_t>(bufferLength_);
+}
+
+void KAudioPluginModular::BuildGraph(bool setup) {
+    KLockGuard processing(ProcessingLock());
+    KLockGuard state(StateLock());
+    BuildGraphLocked(setup);
+}
+
+void KAudioPluginModular::BuildGraphLocked(bool setup) {
+    if (bufferLength_ == 0) return;  // never set up
+    BuildingFlag flag(building_);
+    if (!flag.Held()) return;
+
+    std::vector<KModuleGraphCell> cells(grid_.size());
+    for (std::size_t i = 0; i < grid_.size(); ++i) {
+        KModularModuleSlot* slot = grid_[i];
+        if (slot == nullptr) continue;
+        KAudioPlugin& child = slot->Plugin();
+        KModuleRouting& routing = slot->Routing();
+        if (setup && slot->IsEnabled()) {
+            child.SetBusCounts(std::max(routing.GetInputCount(), 0), routing.GetOutputCount());
+            SetupChild(child, true);
+        }
+        slot->SetLatency(slot->IsEnabled() ? child.GetLatencySamples() : 0);
+        cells[i] = {&routing, slot->IsEnabled(), slot->GetLatency()};
+    }
+    const KModuleGraphLayout layout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(),
+                                    GetOutputBusCount()};
+    graph_.Build(layout, cells, columnOutputEnabled_);
+
+    // Fixed pointer tables: column buffers now, host pointers per block.
+    steps_.clear();
+    const int32_t stride = bufferStride_;
+    for (const KGraphStep& planned : graph_.Steps()) {
+        Step step;
+        step.slot = grid_[static_cast<std::size_t>(planned.column * rowCount_ + planned.row)];
+        step.inputs.assign(planned.inputs.size() * static_cast<std::size_t>(stride), nullptr);
+        step.outputs.assign(planned.outputs.size() * static_cast<std::size_t>(stride), nullptr);
+        for (std::size_t i = 0; i < planned.inputs.size(); ++i) {
+            const KGraphSource& s = planned.inputs[i];
+            for (int32_t ch = 0; ch < stride; ++ch)
+                step.inputs[i * static_cast<std::size_t>(stride) + static_cast<std::size_t>(ch)] =
+                    s.column >= 0 ? ColumnBuffer(s.column, ch, s.slot) : silence_.data();
+        }
+        for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+            const KGraphTarget& t = planned.outputs[k];
+            for (int32_t ch = 0; ch < stride; ++ch)
+                step.outputs[k * static_cast<std::size_t>(stride) + static_cast<std::size_t>(ch)] =
+                    ColumnBuffer(t.column, ch, t.slot);
+        }
+        steps_.push_back(std::move(step));
+    }
+    delays_.clear();
+    for (const KGraphDelay& planned : graph_.Delays()) {
+        DelayBlock block;
+        for (int32_t c = 0; c < columnCount_; ++c) {
+            for (int32_t ch = 0; ch < stride; ++ch) {
+                auto line = std::make_unique<KDelayLine>();
+                const int32_t d = planned.delay[static_cast<std::size_t>(c)];
+                if (d > 0) {
+                    line->ResetLength(d);
+                    KVec::Zero(line->samples.data, line->length);
+                }
+                block.lines.push_back(std::move(line));
+            }
+        }
+        delays_.push_back(std::move(block));
+    }
+    generation_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+    if (bufferLength_ == 0 || outputs == nullptr) return;
+    for (int32_t offset = 0; offset < count; offset += bufferLength_)
+        ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
+}
+
+void KAudioPluginModular::PassThroughEmpty(float** inputs, float** outputs, int32_t offset, int32_t count) {
+    const int32_t stride = GetChannelStride();
+    const int32_t channels = Channels();
+    for (int32_t b = 0; b < GetOutputBusCount(); ++b) {
+        for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
+            float* out = outputs[b * stride + ch];
+            if (out == nullptr) continue;
+            const float* in = inputs != nullptr && b < GetInputBusCount() ? inputs[b * stride + ch] : nullptr;
+            if (in != nullptr) {
+                KVec::Move(in + offset, out + offset, count);
+            } else {
+                KVec::Zero(out + offset, count);
+            }
+        }
+    }
+}
+
+void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count) {
+    const int32_t stride = GetChannelStride();
+    const int32_t channels = Channels();
+    if (entries_.empty()) {
+        PassThroughEmpty(inputs, outputs, offset, count);
+        return;
+    }
+    if (graph_.PassInput() && GetOutputBusCount() > 0) {
+        for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
+            float* out = outputs[ch];
+            if (out == nullptr) continue;
+            const float* in = inputs != nullptr && GetInputBusCount() > 0 ? inputs[ch] : nullptr;
+            if (in != nullptr) {
+                KVec::Move(in + offset, out + offset, count);
+            } else {
+                KVec::Zero(out + offset, count);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < steps_.size(); ++i) ProcessStep(i, inputs, outputs, offset, count);
+    const std::vector<uint8_t>& clear = graph_.ClearBus();
+    for (int32_t b = 0; b < GetOutputBusCount() && b < static_cast<int32_t>(clear.size()); ++b) {
+        if (clear[static_cast<std::size_t>(b)] == 0) continue;
+        for (int32_t ch = 0; ch < channels && ch < stride; ++ch)
+            if (float* out = outputs[b * stride + ch]) KVec::Zero(out + offset, count);
+    }
+    for (const KGraphOutputCopy& copy : graph_.OutputCopies()) {
+        for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
+            float* out = outputs[copy.bus * stride + ch];
+            if (out != nullptr) KVec::Add(out + offset, ColumnBuffer(copy.column, ch, copy.slot), out + offset, count);
+        }
+    }
+}
+
+void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset,
+                                      int32_t count) {
+    Step& step = steps_[index];
+    const KGraphStep& planned = graph_.Steps()[index];
+    KAudioPlugin& child = step.slot->Plugin();
+    const int32_t hostStride = GetChannelStride();
+    const int32_t channels = Channels();
+    const std::size_t stride = static_cast<std::size_t>(bufferStride_);
+    if (!(child.GetBypass() && step.slot->SkipsWhileBypassed())) {
+        for (std::size_t i = 0; i < planned.inputs.size(); ++i) {
+            const int32_t bus = planned.inputs[i].hostBus;
+            if (bus < 0) continue;
+            for (std::size_t ch = 0; ch < stride; ++ch) {
+                // Channels the host does not carry repeat the first one.
+                const int32_t from = static_cast<int32_t>(ch) < channels ? static_cast<int32_t>(ch) : 0;
+                const float* in = inputs != nullptr ? inputs[bus * hostStride + from] : nullptr;
+                step.inputs[i * stride + ch] = in != nullptr ? const_cast<float*>(in) + offset : silence_.data();
+            }
+        }
+        for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+            const int32_t bus = planned.outputs[k].hostBus;
+            if (bus < 0) continue;
+            for (std::size_t ch = 0; ch < stride; ++ch) {
+                float* out = static_cast<int32_t>(ch) < channels ? outputs[bus * hostStride + static_cast<int32_t>(ch)]
+                                                                 : nullptr;
+                step.outputs[k * stride + ch] = out != nullptr ? out + offset : scratch_.data();
+            }
+        }
+        float** in = planned.inputs.empty() ? nullptr : step.inputs.data();
+        child.ProcessPlugin(in, step.outputs.data(), count, GetTransport());
+        if (step.slot->IsMuted()) {
+            for (float* out : step.outputs) KVec::Zero(out, count);
+        }
+    }
+    if (planned.delayIndex >= 0) RunDelay(static_cast<std::size_t>(planned.delayIndex), inputs, offset, count);
+}
+
+void KAudioPluginModular::RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count) {
+    const KGraphDelay& planned = graph_.Delays()[index];
+    DelayBlock& block = delays_[index];
+    const int32_t hostStride = GetChannelStride();
+    const int32_t channels = Channels();
+    for (int32_t c = 0; c < columnCount_; ++c) {
+        const std::size_t col = static_cast<std::size_t>(c);
+        if (planned.delay[col] <= 0) continue;
+        const int32_t bus = planned.hostBus[col];
+        for (int32_t ch = 0; ch < channels; ++ch) {
+            float* buffer = ColumnBuffer(c, ch, planned.slot[col]);
+            if (bus >= 0) {
+                const float* in = inputs != nullptr ? inputs[bus * hostStride + ch] : nullptr;
+                if (in != nullptr) {
+                    KVec::Move(in + offset, buffer, count);
+                } else {
+                    KVec::Zero(buffer, count);
+                }
+            }
+            block.lines[col * static_cast<std::size_t>(bufferStride_) + static_cast<std::size_t>(ch)]->ProcessInPlace(
+                buffer, count);
+        }
+    }
+}

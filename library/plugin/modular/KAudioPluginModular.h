@@ -1,0 +1,119 @@
+#pragma once
+// The modular container: a grid of module slots (columns are signal lanes,
+// rows processing steps) that it turns into a fixed processing order once per
+// change and then runs block by block, with per-row latency compensation and
+// the output columns summed into the host outputs.
+//
+// Threads: placing, clearing and rebuilding run on the GUI or loading thread
+// and take the container's two locks; blocks run on the audio thread under
+// the same locks held by the plug-in frame and allocate nothing.
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/modular/KModularModuleSlot.h"
+#include "plugin/modular/KModuleGraph.h"
+#include "plugin/modular/KModuleTypeRegistry.h"
+#include "plugin/modular/KPluginLoadWarnings.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KAudioPluginModular : public KAudioPlugin {
+public:
+    static constexpr int32_t kDefaultColumns = 6;
+    static constexpr int32_t kDefaultRows = 16;
+    // Column buffers hold at least this many samples; longer host blocks run
+    // in pieces of the buffer length.
+    static constexpr int32_t kMinBufferLength = 1024;
+
+    KAudioPluginModular(const KPluginConstruction& construction, int32_t columns = kDefaultColumns,
+                        int32_t rows = kDefaultRows);
+    ~KAudioPluginModular() override;
+
+    int32_t GetColumnCount() const { return columnCount_; }
+    int32_t GetRowCount() const { return rowCount_; }
+
+    // Puts a module into cell (x, y), replacing what the cell held; nullptr
+    // (and the plug-in dropped) when the cell lies outside the grid. With
+    // rebuild the graph is built again.
+    KModularModuleSlot* PlaceModule(int32_t x, int32_t y, std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode,
+                                    int32_t outputMode, bool rebuild = true);
+    // A module of a registered type, named after the type's display name.
+    KModularModuleSlot* PlaceModule(int32_t x, int32_t y, const KModuleType& type, bool rebuild = true);
+    KModularModuleSlot* GetSlot(int32_t x, int32_t y) const;
+    // The slots in creation order.
+    KModularModuleSlot* GetEntry(int32_t i) const { return entries_[static_cast<std::size_t>(i)].get(); }
+    int32_t GetSlotCount() const { return static_cast<int32_t>(entries_.size()); }
+    void ClearModules();
+
+    // base, a blank and the first free number from 1 ("Volume & Panorama 2").
+    KString MakeUniqueName(const KString& base) const;
+    KModuleTypeRegistry& Registry() { return registry_; }
+    KPluginLoadWarnings& LoadWarnings() { return loadWarnings_; }
+    // A settings tree of a single plug-in whose root names this plug-in
+    // converts to a module of the mapped type.
+    void AddPluginNameMapping(const KString& pluginName, const KString& typeName);
+
+    // The module set with positions and the column output switches, then the
+    // base state. Reading replaces every module; problems go to the load
+    // warnings and never leave the container half-built.
+    void Store(KXmlNode& node, const KStoreContext& context) override;
+
+    void SetColumnOutputEnabled(int32_t column, bool on);
+    bool GetColumnOutputEnabled(int32_t column) const;
+
+    // Rebuilds the processing order under both locks; with setup the placed
+    // modules are set up for the container first. A build asked for while
+    // one runs is dropped.
+    void BuildGraph(bool setup);
+    const KModuleGraph& Graph() const { return graph_; }
+    int32_t GetGeneration() const { return generation_.load(std::memory_order_acquire); }
+
+    void Setup_Locked() override;
+    int32_t GetLatency() override { return graph_.TotalLatency(); }
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+
+private:
+    // Pointer tables of one graph step, made at build time.
+    struct Step {
+        KModularModuleSlot* slot = nullptr;
+        std::vector<float*> inputs;
+        std::vector<float*> outputs;
+    };
+    struct DelayBlock {
+        std::vector<std::unique_ptr<KDelayLine>> lines;  // column x channel
+    };
+
+    KModularModuleSlot* PlaceSlot(int32_t x, int32_t y, std::unique_ptr<KModularModuleSlot> slot, bool rebuild);
+    void ReadModules(KXmlNode& source, const KStoreContext& context);
+    void ConvertSingleSettings(KXmlNode& source, const KStoreContext& context);
+    void RepairDuplicateNames();
+    void BuildGraphLocked(bool setup);
+    void ResizeColumnBuffers();
+    float* ColumnBuffer(int32_t column, int32_t channel, int32_t slot);
+    void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
+    void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count);
+    void RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count);
+    void PassThroughEmpty(float** inputs, float** outputs, int32_t offset, int32_t count);
+    int32_t Channels() const;
+
+    int32_t columnCount_;
+    int32_t rowCount_;
+    std::vector<KModularModuleSlot*> grid_;                     // column-major, never owning
+    std::vector<std::unique_ptr<KModularModuleSlot>> entries_;  // creation order
+    std::vector<uint8_t> columnOutputEnabled_;
+    KModuleGraph graph_;
+    KModuleTypeRegistry registry_;
+    KPluginLoadWarnings loadWarnings_;
+    std::vector<std::pair<KString, KString>> pluginNames_;
+    std::vector<Step> steps_;
+    std::vector<DelayBlock> delays_;
+    // Two buffers per column and channel of the stride, bufferLength_ each.
+    std::vector<float> columnStorage_;
+    std::vector<float> silence_;
+    std::vector<float> scratch_;
+    int32_t bufferLength_ = 0;
+    int32_t bufferStride_ = 0;
+    std::atomic<int32_t> building_{0};
+    std::atomic<int32_t> generation_{0};
+};

@@ -1,0 +1,163 @@
+// The modular container's state: "Output" + column for switched-off column
+// outputs, "Plugins" with one "Plugin" per module (row by row, column by
+// column) carrying "X", "Y" and the slot's state, then the base state.
+#include "core/errors/KException.h"
+#include "core/errors/KWarningBox.h"
+#include "plugin/modular/KAudioPluginModular.h"
+
+#include <string>
+
+namespace {
+
+KString Numbered(const char* base, int32_t index) {
+    return KString::FromLatin1(std::string(base) + std::to_string(index));
+}
+
+void StoreOutputEnabled(uint8_t& enabled, KXmlNode& node, bool writing) {
+    const KXmlName key("Enabled");
+    if (writing) {
+        if (enabled != 0) return;
+        KVariant v;
+        v.SetInt8(0);
+        node.SetAttribute(key, v);
+    } else {
+        enabled = node.HasAttribute(key) ? (node.GetAttribute().GetBool() != 0 ? 1 : 0) : 1;
+    }
+}
+
+// Finds text in name without regard to letter case and removes every occurrence.
+KString RemoveAllNoCase(KString name, const KString& text) {
+    for (int32_t at = name.FindNoCase(text); at >= 0; at = name.FindNoCase(text, at)) {
+        KString rest;
+        KString head;
+        for (int32_t i = 0; i < at; ++i) head.AppendChar(name.At(i));
+        for (int32_t i = at + text.Length(); i < name.Length(); ++i) head.AppendChar(name.At(i));
+        name = head;
+    }
+    return name;
+}
+
+KString Drop(const KString& text, int32_t first, int32_t last) {
+    KString out;
+    for (int32_t i = first; i < text.Length() - last; ++i) out.AppendChar(text.At(i));
+    return out;
+}
+
+}  // namespace
+
+void KAudioPluginModular::Store(KXmlNode& node, const KStoreContext& context) {
+    if (context.IsStoring()) {
+        for (int32_t c = 0; c < columnCount_; ++c) {
+            KXmlNode* output = node.GetOrAddSubItem(Numbered("Output", c));
+            StoreOutputEnabled(columnOutputEnabled_[static_cast<std::size_t>(c)], *output, true);
+            if (output->Attributes().Count() == 0 && output->GetChildCount() == 0) output->Delete();
+        }
+        KXmlNode* plugins = node.GetOrAddSubItem(KString("Plugins"));
+        plugins->Clear();
+        for (int32_t y = 0; y < rowCount_; ++y) {
+            for (int32_t x = 0; x < columnCount_; ++x) {
+                KModularModuleSlot* slot = grid_[static_cast<std::size_t>(x * rowCount_ + y)];
+                if (slot == nullptr) continue;
+                KXmlNode* item = plugins->AddSubItem(KString("Plugin"));
+                KVariant v;
+                v.SetInteger(x);
+                item->SetAttribute(KXmlName("X"), v);
+                v.SetInteger(y);
+                item->SetAttribute(KXmlName("Y"), v);
+                slot->Store(*item, context, x);
+            }
+        }
+        KAudioPlugin::Store(node, context);
+        return;
+    }
+
+    KXmlNode* source = &node;
+    if (node.FindSubItem(KString("Plugins")) == nullptr) {
+        KXmlNode* band = node.FindSubItem(KString("band0"));
+        if (band != nullptr && band->FindSubItem(KString("Plugins")) != nullptr) source = band;
+    }
+    try {
+        ClearModules();
+        const bool foreign = KModuleTypeRegistry::SameName(source->GetName(), KString("KPellorysettings")) &&
+                             !KModuleTypeRegistry::SameName(KAudioPluginBase::GetName(), KString("KPellory"));
+        if (source->FindSubItem(KString("Plugins")) != nullptr && !foreign) {
+            ReadModules(*source, context);
+        } else {
+            ConvertSingleSettings(*source, context);
+        }
+    } catch (const KException& e) {
+        ShowWarningBox(e.Message());
+        ClearModules();
+        if (!e.Message().IsEmpty()) loadWarnings_.Add(e.Message(), e.Message());
+    }
+    RepairDuplicateNames();
+    BuildGraph(true);
+    KAudioPlugin::Store(node, context);
+}
+
+void KAudioPluginModular::ReadModules(KXmlNode& source, const KStoreContext& context) {
+    for (int32_t c = 0; c < columnCount_; ++c) {
+        KXmlNode* output = source.FindSubItem(Numbered("Output", c));
+        uint8_t enabled = 1;
+        if (output != nullptr) StoreOutputEnabled(enabled, *output, false);
+        columnOutputEnabled_[static_cast<std::size_t>(c)] = enabled;
+    }
+    KXmlNode* plugins = source.GetOrAddSubItem(KString("Plugins"));
+    for (KXmlNode* item = plugins->GetFirstChild(); item != nullptr; item = item->GetNextSibling()) {
+        if (!KModuleTypeRegistry::SameName(item->GetName(), KString("Plugin"))) continue;
+        const int32_t x = item->GetRequiredAttribute(KXmlName("X")).GetInteger();
+        const int32_t y = item->GetRequiredAttribute(KXmlName("Y")).GetInteger();
+        const KString name = item->GetRequiredAttribute(KXmlName("Name")).GetString();
+        const KModuleType* type = registry_.FindByNameOrAlias(name);
+        if (type == nullptr) {
+            KString text("Module not found: ");
+            text.Append(name);
+            ShowWarningBox(text);
+            continue;
+        }
+        if (x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) {
+            // A position past the grid would index outside it: the module is left out.
+            KString text("Module outside the grid: ");
+            text.Append(name);
+            ShowWarningBox(text);
+            loadWarnings_.Add(text, KString("Modular"));
+            continue;
+        }
+        if (KModularModuleSlot* slot = PlaceModule(x, y, *type, false)) slot->Store(*item, context, x);
+    }
+}
+
+void KAudioPluginModular::ConvertSingleSettings(KXmlNode& source, const KStoreContext& context) {
+    ShowWarningBox(KString("Modular with incorrect settings."));
+    std::fill(columnOutputEnabled_.begin(), columnOutputEnabled_.end(), 1);
+    const KXmlNode* root = &source;
+    while (root->GetParent() != nullptr) root = root->GetParent();
+    KString name = root->GetName();
+    if (name.IsEmpty()) return;
+    if (name.At(0) == u'K') name = Drop(name, 1, 0);
+    const KString own = KAudioPluginBase::GetName().Length() < 2 ? KString() : Drop(KAudioPluginBase::GetName(), 1, 0);
+    if (KModuleTypeRegistry::SameName(name, own)) return;
+    name = RemoveAllNoCase(name, KString("MultiBand"));
+    name = RemoveAllNoCase(name, KString("settings"));
+    if (name.Length() > 2 && name.EndsWith(KString("MB"))) name = Drop(name, 0, 2);
+    for (const auto& mapping : pluginNames_)
+        if (KModuleTypeRegistry::SameName(mapping.first, name)) name = mapping.second;
+    const KModuleType* type = registry_.FindByNameOrAlias(name);
+    if (type == nullptr || rowCount_ < 2) return;
+    KModularModuleSlot* slot = PlaceModule(0, 1, *type, false);
+    if (slot == nullptr) return;
+    slot->Plugin().StoreLock(source, context);
+    if (type->inputMode == 2) slot->Routing().SetInput(1, columnCount_ - 1);
+}
+
+void KAudioPluginModular::RepairDuplicateNames() {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        for (std::size_t k = i + 1; k < entries_.size(); ++k) {
+            if (!KModuleTypeRegistry::SameName(entries_[i]->GetInstanceName(), entries_[k]->GetInstanceName()))
+                continue;
+            const KModuleType* type = entries_[k]->GetType();
+            entries_[k]->SetInstanceName(
+                MakeUniqueName(type != nullptr ? type->displayName : entries_[k]->GetTypeName()));
+        }
+    }
+}

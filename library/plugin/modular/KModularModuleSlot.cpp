@@ -1,0 +1,20 @@
+#include "plugin/modular/KModularModuleSlot.h"
+
+KModularModuleSlot::KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
+                                       int32_t columnCount)
+    : plugin_(std::move(plugin)), routing_(inputMode, outputMode, columnCount) {
+    banks_.push_back(std::make_unique<KXmlNode>(KString("Bank")));
+}
+
+KModularModuleSlot::KModularModuleSlot(const KModuleType& type, const KString& instanceName, int32_t columnCount)
+    : KModularModuleSlot(type.factory != nullptr ? type.factory() : nullptr, type.inputMode, type.outputMode,
+                         columnCount) {
+    type_ = &type;
+    typeName_ = type.typeName;
+    instanceName_ = instanceName;
+    midiInput_ = type.midiInput != 0;
+}
+
+KModularModuleSlot::~KModularModuleSlot() {
+    if (plugin_) plugin_->Uninitialize();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// One module of the modular container: owns the child plug-in and carries
+// its routing over the grid's columns and the switches processing reads
+// (enabled, mute, skip while bypassed), and the latency the last graph build
+// found; and the slot's persistent state with its store.
+#include "io/xml/KXmlNode.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/modular/KModuleRouting.h"
+#include "plugin/modular/KModuleTypeRegistry.h"
+
+#include <cstdint>
+#include <memory>
+
+class KModularModuleSlot {
+public:
+    static constexpr int32_t kMaxBanks = 64;
+    static constexpr int32_t kFeedbackChannels = 16;
+
+    KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
+                       int32_t columnCount);
+    // A slot of a registered type; its instance name is given by the container.
+    KModularModuleSlot(const KModuleType& type, const KString& instanceName, int32_t columnCount);
+    ~KModularModuleSlot();
+    KModularModuleSlot(const KModularModuleSlot&) = delete;
+    KModularModuleSlot& operator=(const KModularModuleSlot&) = delete;
+
+    bool HasPlugin() const { return plugin_ != nullptr; }
+    KAudioPlugin& Plugin() { return *plugin_; }
+    KModuleRouting& Routing() { return routing_; }
+
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool on) { enabled_ = on; }
+    bool IsMuted() const { return mute_; }
+    void SetMuted(bool on) { mute_ = on; }
+    bool SkipsWhileBypassed() const { return bypassSkip_; }
+    void SetSkipWhileBypassed(bool on) { bypassSkip_ = on; }
+    int32_t GetLatency() const { return latency_; }
+    void SetLatency(int32_t samples) { latency_ = samples; }
+
+    const KModuleType* GetType() const { return type_; }
+    const KString& GetTypeName() const { return typeName_; }
+    const KString& GetInstanceName() const { return instanceName_; }
+    void SetInstanceName(const KString& name) { instanceName_ = name; }
+    int32_t GetMIDIChannel() const { return midiChannel_; }
+    // Channel 0 takes every channel, 1 .. 16 that channel only (index channel - 1).
+    bool AcceptsChannel(int32_t channelIndex) const;
+    int32_t GetFeedbackChannel() const { return feedbackChannel_; }
+    double GetFeedbackGain() const { return feedbackGain_; }
+    void SetFeedbackGain(double gain) { feedbackGain_ = gain; }
+    // The note triggers a module's MIDI passes through (see the store).
+    struct Triggers {
+        bool noteOn = true;
+        bool noteOff = false;
+        bool sustainOn = false;
+        bool sustainOff = false;
+        bool controllerOn = false;
+        bool controllerOff = false;
+        int32_t controller = 66;
+        double probability = 1.0;
+        double velocityRate = -0.1;  // per second of held time, for the "Length" source
+        bool velocityOverride = false;
+        int32_t velocitySource = 0;  // 0 note-on velocity, 1 constant, 2 length
+    };
+    Triggers& GetTriggers() { return triggers_; }
+    int32_t GetBankCount() const { return bankCount_; }
+    int32_t GetCurrentBank() const { return currentBank_; }
+    int32_t GetStoredBankCount() const { return static_cast<int32_t>(banks_.size()); }
+
+    // Writes (context storing) or reads the slot's state in its "Plugin"
+    // element; a stored tree is outside input, so values that index columns,
+    // channels or notes are kept in range. column: the slot's grid column,
+    // from which the written output list follows.
+    void Store(KXmlNode& node, const KStoreContext& context, int32_t column);
+
+private:
+    // Keeps the bank count in 1 .. 64, the current bank valid and exactly
+    // bank-count stored bank elements.
+    void UpdateBanks();
+
+    std::unique_ptr<KAudioPlugin> plugin_;
+    const KModuleType* type_ = nullptr;
+    KString typeName_;
+    KString instanceName_;
+    KModuleRouting routing_;
+    bool enabled_ = true;
+    bool mute_ = false;
+    bool bypassSkip_ = false;
+    int32_t latency_ = 0;
+    bool midiInput_ = false;
+    int32_t midiChannel_ = 0;
+    int32_t noteMin_ = 0;
+    int32_t noteMax_ = 127;
+    int32_t feedbackChannel_ = -1;
+    double feedbackGain_ = 1.0;
+    KString notes_;
+    Triggers triggers_;
+    int32_t bankCount_ = 1;
+    int32_t currentBank_ = 0;
+    std::vector<std::unique_ptr<KXmlNode>> banks_;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The module types a container can build: one row per type with its names,
+// its factory and the option integers the slots read, and the alias map
+// through which names of older versions still find their type.
+#include "core/text/KString.h"
+#include "plugin/base/KAudioPlugin.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct KModuleType {
+    KString key;
+    KString typeName;     // stored as "Name"; the key when registered empty
+    KString displayName;  // shown and used for new instance names; the type name when empty
+    KString category;
+    std::unique_ptr<KAudioPlugin> (*factory)() = nullptr;
+    int32_t inputMode = 1;   // input count; 0 none, 2 two inputs, negative: stored per slot
+    int32_t outputMode = 1;  // output count is its magnitude; negative: stored per slot
+    int32_t midiInput = 0;   // the slots' MIDI input switch to start with
+};
+
+class KModuleTypeRegistry {
+public:
+    // Fills the empty names from the ones before them.
+    const KModuleType& Add(KModuleType type);
+    void AddAlias(const KString& oldName, const KString& newName);
+
+    // Type names first, then keys and display names, case folded.
+    const KModuleType* FindByName(const KString& name) const;
+    // FindByName, then the alias chain (bounded by the row count, stopping
+    // when it comes back to the name asked for).
+    const KModuleType* FindByNameOrAlias(const KString& name) const;
+    int32_t GetCount() const { return static_cast<int32_t>(types_.size()); }
+
+    static bool SameName(const KString& a, const KString& b);
+
+private:
+    std::vector<std::unique_ptr<KModuleType>> types_;
+    std::vector<std::pair<KString, KString>> aliases_;
+};

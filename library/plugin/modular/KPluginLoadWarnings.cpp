@@ -1,0 +1,10 @@
+#include "plugin/modular/KPluginLoadWarnings.h"
+
+void KPluginLoadWarnings::Add(const KString& message, const KString& title) {
+    if (text_.IsEmpty()) {
+        title_ = title;
+    } else {
+        text_.Append(KString("\n\n"));
+    }
+    text_.Append(message);
+}

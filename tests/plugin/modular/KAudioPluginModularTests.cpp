@@ -1,0 +1,248 @@
+#include "plugin/modular/KAudioPluginModular.h"
+
+#include "support/AllocationCounter.h"
+#include "support/GainTestPlugin.h"
+#include "support/PassThroughPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testsupport::GainTestPlugin;
+using testsupport::PassThroughPlugin;
+
+KPluginConstruction ModularConstruction() {
+    KPluginConstruction c;
+    c.typeIdentifier = KString("ModularTest");
+    c.category = KString("Tools");
+    return c;
+}
+
+class TestModular : public KAudioPluginModular {
+public:
+    TestModular() : KAudioPluginModular(ModularConstruction()) {
+        SetClassName(KString("ModularTest"), KString("Tools"));
+    }
+};
+
+// A stereo host block of its own: bus-major pointer tables with the stride.
+class Block {
+public:
+    Block(KAudioPlugin& plugin, int32_t length) : length_(length) {
+        stride_ = plugin.GetChannelStride();
+        in_.assign(static_cast<std::size_t>(stride_ * std::max(plugin.GetInputBusCount(), 1) * length), 0.0f);
+        out_.assign(static_cast<std::size_t>(stride_ * std::max(plugin.GetOutputBusCount(), 1) * length), 0.0f);
+        for (int32_t i = 0; i < stride_ * std::max(plugin.GetInputBusCount(), 1); ++i)
+            inPtr_.push_back(in_.data() + i * length);
+        for (int32_t i = 0; i < stride_ * std::max(plugin.GetOutputBusCount(), 1); ++i)
+            outPtr_.push_back(out_.data() + i * length);
+    }
+    float* In(int32_t channel) { return inPtr_[static_cast<std::size_t>(channel)]; }
+    float* Out(int32_t channel) { return outPtr_[static_cast<std::size_t>(channel)]; }
+    float** Ins() { return inPtr_.data(); }
+    float** Outs() { return outPtr_.data(); }
+    int32_t Length() const { return length_; }
+
+private:
+    int32_t length_;
+    int32_t stride_;
+    std::vector<float> in_, out_;
+    std::vector<float*> inPtr_, outPtr_;
+};
+
+// A module that really delays its input by the latency it reports.
+class DelayModule : public PassThroughPlugin {
+public:
+    explicit DelayModule(int32_t samples) : lines_(2, std::vector<float>(static_cast<std::size_t>(samples), 0.0f)) {
+        latency = samples;
+    }
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        const std::size_t n = lines_[0].size();
+        for (std::size_t c = 0; c < 2; ++c) {
+            std::size_t at = position_;
+            for (int32_t i = 0; i < count; ++i) {
+                const float in = inputs[c][i];
+                outputs[c][i] = lines_[c][at];
+                lines_[c][at] = in;
+                at = at + 1 == n ? 0 : at + 1;
+            }
+        }
+        position_ = (position_ + static_cast<std::size_t>(count)) % n;
+    }
+
+private:
+    std::vector<std::vector<float>> lines_;
+    std::size_t position_ = 0;
+};
+
+std::unique_ptr<TestModular> MakeContainer() {
+    auto modular = std::make_unique<TestModular>();
+    modular->Initialize();
+    modular->SetHostSampleRate(48000.0);
+    modular->Setup();
+    return modular;
+}
+
+std::unique_ptr<GainTestPlugin> Gain(float gain, int32_t latency = 0) {
+    auto plugin = std::make_unique<GainTestPlugin>();
+    plugin->gain = gain;
+    plugin->latency = latency;
+    return plugin;
+}
+
+TEST(KAudioPluginModular, ModulesInARowAreChained) {
+    auto modular = MakeContainer();
+    ASSERT_NE(modular->PlaceModule(0, 0, Gain(2.0f), 1, 1), nullptr);
+    ASSERT_NE(modular->PlaceModule(0, 3, Gain(3.0f), 1, 1), nullptr);
+    Block block(*modular, 64);
+    for (int32_t i = 0; i < 64; ++i) block.In(0)[i] = block.In(1)[i] = 0.25f;
+    std::fill(block.Out(0), block.Out(0) + 64, 9.0f);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 64);
+    EXPECT_FLOAT_EQ(block.Out(0)[10], 1.5f);
+    EXPECT_FLOAT_EQ(block.Out(1)[63], 1.5f);
+}
+
+TEST(KAudioPluginModular, OutsideTheGridIsRefused) {
+    auto modular = MakeContainer();
+    EXPECT_EQ(modular->PlaceModule(6, 0, Gain(1.0f), 1, 1), nullptr);
+    EXPECT_EQ(modular->PlaceModule(0, -1, Gain(1.0f), 1, 1), nullptr);
+    EXPECT_EQ(modular->PlaceModule(0, 16, Gain(1.0f), 1, 1), nullptr);
+    EXPECT_EQ(modular->GetSlotCount(), 0);
+}
+
+TEST(KAudioPluginModular, AllDisabledPassesAudioThroughBitExact) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(2.0f), 1, 1)->SetEnabled(false);
+    modular->PlaceModule(1, 1, Gain(2.0f), 1, 1)->SetEnabled(false);
+    modular->BuildGraph(true);
+    Block block(*modular, 32);
+    for (int32_t i = 0; i < 32; ++i) block.In(0)[i] = 0.1f * static_cast<float>(i) + 1e-7f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);
+    for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(block.Out(0)[i], block.In(0)[i]);
+}
+
+// An impulse through a 64-sample module beside a 0-sample one, both summed
+// to the output: the compensation lines them up.
+TEST(KAudioPluginModular, LatencyIsCompensatedAcrossColumns) {
+    auto modular = MakeContainer();
+    // Column 0 delays by 64 (a pass-through that reports it and really delays
+    // is not needed: the report alone shifts the other column).
+    auto delayed = std::make_unique<PassThroughPlugin>();
+    delayed->latency = 64;
+    modular->PlaceModule(0, 0, std::move(delayed), 1, 1);
+    KModularModuleSlot* right = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
+    right->Routing().SetInput(0, 0);
+    modular->BuildGraph(true);
+    for (int32_t c = 2; c < 6; ++c) modular->SetColumnOutputEnabled(c, false);
+    modular->BuildGraph(false);
+    EXPECT_EQ(modular->GetLatency(), 64);
+    Block block(*modular, 256);
+    block.In(0)[0] = 1.0f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 256);
+    // Column 0 is not delayed (its module owns the latency), column 1 is
+    // delayed by 64: the impulse appears undelayed once and delayed once.
+    EXPECT_FLOAT_EQ(block.Out(0)[0], 1.0f);
+    EXPECT_FLOAT_EQ(block.Out(0)[64], 1.0f);
+    EXPECT_FLOAT_EQ(block.Out(0)[63], 0.0f);
+}
+
+// Two parallel lanes from the same input, one through a 64-sample module,
+// summed at the output: the other lane is delayed to match.
+TEST(KAudioPluginModular, ImpulseThroughParallelLanesComesOutAligned) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, std::make_unique<DelayModule>(64), 1, 1);
+    KModularModuleSlot* right = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
+    right->Routing().SetInput(0, 0);
+    for (int32_t c = 2; c < 6; ++c) modular->SetColumnOutputEnabled(c, false);
+    modular->BuildGraph(false);
+    ASSERT_EQ(modular->GetLatency(), 64);
+    Block block(*modular, 256);
+    block.In(0)[0] = 1.0f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 256);
+    for (int32_t i = 0; i < 256; ++i) EXPECT_FLOAT_EQ(block.Out(0)[i], i == 64 ? 2.0f : 0.0f) << i;
+}
+
+TEST(KAudioPluginModular, OutputsAreClearedBeforeColumnsAreSummed) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* slot = modular->PlaceModule(1, 0, Gain(2.0f), 1, 1);
+    slot->Routing().SetInput(0, 0);
+    modular->SetColumnOutputEnabled(0, false);
+    modular->BuildGraph(true);
+    Block block(*modular, 16);
+    for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.5f;
+    std::fill(block.Out(0), block.Out(0) + 16, 100.0f);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_FLOAT_EQ(block.Out(0)[5], 1.0f);
+}
+
+TEST(KAudioPluginModular, LongOfflineBlocksRunInPieces) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(0.5f, 10), 1, 1);
+    KModularModuleSlot* slot = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
+    slot->Routing().SetInput(0, 0);
+    modular->BuildGraph(true);
+    Block block(*modular, 5000);
+    for (int32_t i = 0; i < 5000; ++i) block.In(0)[i] = static_cast<float>(i);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 5000);
+    // Column 0 (gain 0.5, owns its latency) plus column 1 delayed by 10, on
+    // both sides of every piece boundary.
+    for (const int32_t i : {5, 10, 1023, 1024, 1025, 1033, 1034, 2048, 4999}) {
+        const float expected = 0.5f * static_cast<float>(i) + (i >= 10 ? static_cast<float>(i - 10) : 0.0f);
+        EXPECT_FLOAT_EQ(block.Out(0)[i], expected) << i;
+    }
+}
+
+TEST(KAudioPluginModular, NoHeapCallPerBlock) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(0.5f, 32), 1, 1);
+    modular->PlaceModule(0, 1, std::make_unique<PassThroughPlugin>(), 1, 1);
+    Block block(*modular, 512);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 512);
+    testsupport::AllocationCounter counter;
+    for (int32_t i = 0; i < 8; ++i) modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 512);
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_EQ(counter.Frees(), 0u);
+}
+
+TEST(KAudioPluginModular, EmptyContainerClearsOutputBusesWithoutInput) {
+    auto modular = std::make_unique<TestModular>();
+    modular->SetBusCounts(1, 2);
+    modular->Initialize();
+    modular->SetHostSampleRate(48000.0);
+    modular->Setup();
+    Block block(*modular, 16);
+    for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.5f;
+    const int32_t stride = modular->GetChannelStride();
+    std::fill(block.Out(stride), block.Out(stride) + 16, 7.0f);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_FLOAT_EQ(block.Out(0)[3], 0.5f);
+    EXPECT_FLOAT_EQ(block.Out(stride)[3], 0.0f);
+}
+
+TEST(KAudioPluginModular, BypassedModuleWithSkipLeavesItsBuffersAlone) {
+    auto modular = MakeContainer();
+    auto gain = Gain(2.0f);
+    GainTestPlugin* plugin = gain.get();
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, std::move(gain), 1, 1);
+    slot->SetSkipWhileBypassed(true);
+    Block block(*modular, 16);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    const int32_t before = plugin->blocks;
+    plugin->SetBypass(true);
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_EQ(plugin->blocks, before);
+}
+
+TEST(KAudioPluginModular, MutedModuleWritesSilence) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(2.0f), 1, 1)->SetMuted(true);
+    Block block(*modular, 16);
+    for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.5f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_FLOAT_EQ(block.Out(0)[3], 0.0f);
+}
+
+}  // namespace
