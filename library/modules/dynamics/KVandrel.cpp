@@ -41,6 +41,33 @@ void KVandrel::DefineParameters() {
 
     general_.Define(this);
     general_.lookAhead.OnChange.AddHandler(this, &KVandrel::OnLookAheadChange);
+
+    for (int32_t n = 1; n <= kUnits; ++n) {
+        followerEnabled_[static_cast<size_t>(n - 1)] = n == 1 ? 1 : 0;
+        followers_[static_cast<size_t>(n - 1)].Define(this, n);
+    }
+    for (int32_t n = 1; n <= kUnits; ++n) processors_[static_cast<size_t>(n - 1)].Define(this, n);
+    DefineEqualizer();
+    for (int32_t s = 0; s < 2; ++s) saturators_[static_cast<size_t>(s)].Define(this, s);
+}
+
+void KVandrel::DefineEqualizer() {
+    const KString help(
+        "<name>Equalizer tab</name> contains the integrated dynamic equalizer you can use to pre-process the input or "
+        "post-process the output.");
+    eqTab_.Define(this, KString("Equalizer"), KString("~"), help);
+    eqGroup_.Define(this, KString("Eq"), KString(),
+                    KString("<name>Equalizer panel</name> contains the integrated dynamic equalizer you can use to "
+                            "pre-process the input or post-process the output."),
+                    false, false);
+    eqGroup_.Hints().color = kEqColor;
+    eqPre_.Define(this, KString("Pre"), KString("EqPre"),
+                  KString("<name>Pre</name> switch makes the equalizer process the input signal before the input "
+                          "saturator. If this is switched off, it processes the output signal after the dynamics "
+                          "processing and before the otput saturator."),
+                  false, 1, false);
+    bandEq_.Setup(this);
+    bandEq_.DefineParameters(KString("Eq"));
 }
 
 void KVandrel::OnLookAheadChange(const KParameterEvent&) { Fire(SetupChanged(), kLookAheadChanged); }

@@ -8,7 +8,12 @@
 
 #include "dsp/dynamics/KSideChainFilter.h"
 #include "modules/dynamics/KVandrelDefinitionOptions.h"
+#include "modules/dynamics/KVandrelFollowerParameters.h"
 #include "modules/dynamics/KVandrelGeneralParameters.h"
+#include "modules/dynamics/KVandrelProcessorParameters.h"
+#include "modules/dynamics/KVandrelSaturatorParameters.h"
+#include "modules/eq/KVandrelEq.h"
+#include "modules/parameters/KParameterTab.h"
 #include "plugin/base/KAudioPlugin.h"
 
 class KVandrel : public KAudioPlugin {
@@ -19,6 +24,7 @@ public:
     static constexpr int32_t kConstructedModulators = 8;
     // The code of the change event fired when the look-ahead time changes.
     static constexpr intptr_t kLookAheadChanged = 1;
+    static constexpr uint32_t kEqColor = 0xFF007F1Bu;
 
     KVandrel();
     ~KVandrel() override;
@@ -30,6 +36,13 @@ public:
     bool AutomatesMultiParameterRanges() const { return automateMPRanges_; }
 
     KVandrelGeneralParameters& General() { return general_; }
+    KVandrelFollowerParameters& Follower(int32_t unit) { return followers_[static_cast<size_t>(unit)]; }
+    KVandrelProcessorParameters& Processor(int32_t unit) { return processors_[static_cast<size_t>(unit)]; }
+    KVandrelSaturatorParameters& Saturator(int32_t index) { return saturators_[static_cast<size_t>(index)]; }
+    KParameterGroup& EqGroup() { return eqGroup_; }
+    KParameterBool& EqPre() { return eqPre_; }
+    KVandrelEq& BandEq() { return bandEq_; }
+    bool IsFollowerEnabled(int32_t unit) const { return followerEnabled_[static_cast<size_t>(unit)] != 0; }
     KSideChainFilter& CompressorSideChain() { return compressorSideChain_; }
     KSideChainFilter& FollowerSideChain(int32_t unit) { return followerSideChains_[static_cast<size_t>(unit)]; }
     uint8_t GetShapeCollapsed() const { return shapeCollapsed_; }
@@ -38,13 +51,23 @@ public:
 private:
     void OnLookAheadChange(const KParameterEvent& event);
 
+    void DefineEqualizer();
+
     KVandrelGeneralParameters general_;
+    std::array<KVandrelFollowerParameters, kUnits> followers_;
+    std::array<KVandrelProcessorParameters, kUnits> processors_;
+    KParameterTab eqTab_;
+    KParameterGroup eqGroup_;
+    KParameterBool eqPre_;
+    std::array<KVandrelSaturatorParameters, 2> saturators_;
     KVandrelDefinitionOptions definitionOptions_;
     bool automateMPRanges_ = false;
     uint8_t shapeCollapsed_ = 0;
     float detectorDrive_ = 1.0f;
+    std::array<uint8_t, kUnits> followerEnabled_{};
     KSideChainFilter compressorSideChain_;
     std::array<KSideChainFilter, kUnits> followerSideChains_;
+    KVandrelEq bandEq_;
 };
 
 // The module-type registry's factory for "Vandrel".
