@@ -26,6 +26,7 @@ KVandrel::KVandrel() : KAudioPlugin(Construction()) {
     SetBusCounts(2, 2);
     compressorSideChain_.Initialize(this);
     for (KSideChainFilter& f : followerSideChains_) f.Initialize(this);
+    for (KLevelDetectorSettings& s : followerSettings_) s.Reset();
 }
 
 KVandrel::~KVandrel() = default;
@@ -45,6 +46,8 @@ void KVandrel::DefineParameters() {
     for (int32_t n = 1; n <= kUnits; ++n) {
         followerEnabled_[static_cast<size_t>(n - 1)] = n == 1 ? 1 : 0;
         followers_[static_cast<size_t>(n - 1)].Define(this, n);
+        transformations_[static_cast<size_t>(n - 1)].SetLine(0.0, 1.0);
+        transformationsIn_[static_cast<size_t>(n - 1)].SetLine(0.0, 1.0);
     }
     for (int32_t n = 1; n <= kUnits; ++n) processors_[static_cast<size_t>(n - 1)].Define(this, n);
     DefineEqualizer();
