@@ -10,6 +10,7 @@
 #include "dsp/dynamics/KLevelDetectorSettings.h"
 #include "dsp/dynamics/KSideChainFilter.h"
 #include "dsp/envelopes/KEnvelope.h"
+#include "modules/analyzer/KSpectrumAnalyzerSettings.h"
 #include "modules/dynamics/KVandrelDefinitionOptions.h"
 #include "modules/dynamics/KVandrelFollowerParameters.h"
 #include "modules/dynamics/KVandrelGeneralParameters.h"
@@ -54,6 +55,7 @@ public:
     KParameterGroup& EqGroup() { return eqGroup_; }
     KParameterBool& EqPre() { return eqPre_; }
     KVandrelEq& BandEq() { return bandEq_; }
+    KSpectrumAnalyzerSettings& AnalyzerSettings() { return analyzer_; }
     bool IsFollowerEnabled(int32_t unit) const { return followerEnabled_[static_cast<size_t>(unit)] != 0; }
     KSideChainFilter& CompressorSideChain() { return compressorSideChain_; }
     KSideChainFilter& FollowerSideChain(int32_t unit) { return followerSideChains_[static_cast<size_t>(unit)]; }
@@ -102,6 +104,7 @@ private:
     std::array<KEnvelope, kUnits> transformationsIn_;
     std::array<KSideChainFilter, kUnits> followerSideChains_;
     KVandrelEq bandEq_;
+    KSpectrumAnalyzerSettings analyzer_;
 };
 
 // The module-type registry's factory for "Vandrel".

@@ -75,6 +75,8 @@ void KVandrel::Store(KXmlNode& node, const KStoreContext& context) {
         StoreCurve(u, false, Child(node, vandrel::Numbered("Transformation", n)), context, false, true);
     }
     bandEq_.Processor().Store(Child(node, KString("Eq")), context);
+    if (compactState_) return;
+    analyzer_.Store(Child(node, KString("Analyzer")), context);
 }
 
 bool KVandrel::StoreSection(KParameter& group, KXmlNode& node, const KStoreContext& context) {
