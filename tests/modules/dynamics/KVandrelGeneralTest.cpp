@@ -137,3 +137,29 @@ TEST(KVandrelTest, GeneralPanelTexts) {
     EXPECT_NE(Text(lookAhead), "Off");
     EXPECT_NE(Text(lookAhead).find("ms"), std::string::npos);
 }
+
+namespace {
+
+struct ChangeListener : KEventReceiver {
+    void OnChanged(const KPluginEventPayload& payload) {
+        ++count;
+        flag = payload.flag;
+    }
+    int32_t count = 0;
+    intptr_t flag = 0;
+};
+
+}  // namespace
+
+TEST(KVandrelTest, LookAheadChangeFiresTheModuleChangeAtOnce) {
+    EngineHost h;
+    ChangeListener listener;
+    h.engine->SetupChanged().AddHandler(&listener, &ChangeListener::OnChanged);
+    auto& lookAhead = h.engine->General().lookAhead;
+    lookAhead.SetNormalizedValue(0.5);
+    lookAhead.NotifyChanged(0.5);
+    EXPECT_EQ(listener.count, 1);
+    EXPECT_EQ(listener.flag, KVandrel::kLookAheadChanged);
+    h.engine->General().drive.NotifyChanged(0.7);
+    EXPECT_EQ(listener.count, 1);
+}
