@@ -1,0 +1,82 @@
+#include "modules/dynamics/KVandrel.h"
+
+#include <climits>
+
+namespace {
+
+KPluginConstruction Construction() {
+    KPluginConstruction c;
+    c.typeIdentifier = KString("KVandrel");
+    c.category = KString("Dynamics");
+    return c;
+}
+
+}  // namespace
+
+KVandrel::KVandrel() : KAudioPlugin(Construction()) {
+    SetClassName(KString("KVandrel"), KString("Dynamics"));
+    KPluginOptions& o = Options();
+    o.multiParameterCount = kMultiParameters;
+    o.productMultiParameterCount = kMultiParameterOverride;
+    o.modulatorCount = kConstructedModulators;
+    o.markedModulatorIndex = 0;
+    o.onlyMultiParametersPublic = true;
+    o.outputCeilingEnabled = true;
+    o.auditionDifferenceAvailable = true;
+    SetBusCounts(2, 2);
+    compressorSideChain_.Initialize(this);
+    for (KSideChainFilter& f : followerSideChains_) f.Initialize(this);
+    for (KLevelDetectorSettings& s : followerSettings_) s.Reset();
+    analyzer_.source = 3;
+    analyzer_.alpha = 0.4f;
+    analyzer_.defaultAlpha = 0.4f;
+    analyzer_.normalize = false;
+}
+
+KVandrel::~KVandrel() = default;
+
+void KVandrel::DefineParameters() {
+    KAudioPlugin::DefineParameters();
+    // Copied whether present or not: an absent option means no modulators.
+    Options().modulatorCount = definitionOptions_.modulators;
+    automateMPRanges_ = definitionOptions_.automateMPRanges;
+
+    compressorSideChain_.Initialize(this);
+    for (KSideChainFilter& f : followerSideChains_) f.Initialize(this);
+
+    general_.Define(this);
+    general_.lookAhead.OnChange.AddHandler(this, &KVandrel::OnLookAheadChange);
+
+    for (int32_t n = 1; n <= kUnits; ++n) {
+        followerEnabled_[static_cast<size_t>(n - 1)] = n == 1 ? 1 : 0;
+        followers_[static_cast<size_t>(n - 1)].Define(this, n);
+        transformations_[static_cast<size_t>(n - 1)].SetLine(0.0, 1.0);
+        transformationsIn_[static_cast<size_t>(n - 1)].SetLine(0.0, 1.0);
+    }
+    for (int32_t n = 1; n <= kUnits; ++n) processors_[static_cast<size_t>(n - 1)].Define(this, n);
+    DefineEqualizer();
+    for (int32_t s = 0; s < 2; ++s) saturators_[static_cast<size_t>(s)].Define(this, s);
+}
+
+void KVandrel::DefineEqualizer() {
+    const KString help(
+        "<name>Equalizer tab</name> contains the integrated dynamic equalizer you can use to pre-process the input or "
+        "post-process the output.");
+    eqTab_.Define(this, KString("Equalizer"), KString("~"), help);
+    eqGroup_.Define(this, KString("Eq"), KString(),
+                    KString("<name>Equalizer panel</name> contains the integrated dynamic equalizer you can use to "
+                            "pre-process the input or post-process the output."),
+                    false, false);
+    eqGroup_.Hints().color = kEqColor;
+    eqPre_.Define(this, KString("Pre"), KString("EqPre"),
+                  KString("<name>Pre</name> switch makes the equalizer process the input signal before the input "
+                          "saturator. If this is switched off, it processes the output signal after the dynamics "
+                          "processing and before the otput saturator."),
+                  false, 1, false);
+    bandEq_.Setup(this);
+    bandEq_.DefineParameters(KString("Eq"));
+}
+
+void KVandrel::OnLookAheadChange(const KParameterEvent&) { Fire(SetupChanged(), kLookAheadChanged); }
+
+std::unique_ptr<KAudioPlugin> CreateVandrel() { return std::make_unique<KVandrel>(); }

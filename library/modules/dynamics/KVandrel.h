@@ -1,0 +1,111 @@
+#pragma once
+// KVandrel: the dynamics engine module. Each compressor model of the product
+// is one KVandrel with its own stored settings. This file holds the object,
+// its construction and its parameter definition; the members are built in the
+// order below and destroyed in reverse.
+#include <array>
+#include <memory>
+
+#include "dsp/dynamics/KLevelDetector.h"
+#include "dsp/dynamics/KLevelDetectorSettings.h"
+#include "dsp/dynamics/KSideChainFilter.h"
+#include "dsp/envelopes/KEnvelope.h"
+#include "modules/analyzer/KSpectrumAnalyzerSettings.h"
+#include "modules/dynamics/KVandrelDefinitionOptions.h"
+#include "modules/dynamics/KVandrelFollowerParameters.h"
+#include "modules/dynamics/KVandrelGeneralParameters.h"
+#include "modules/dynamics/KVandrelProcessorParameters.h"
+#include "modules/dynamics/KVandrelSaturatorParameters.h"
+#include "modules/eq/KVandrelEq.h"
+#include "modules/parameters/KParameterTab.h"
+#include "plugin/base/KAudioPlugin.h"
+
+class KVandrel : public KAudioPlugin {
+public:
+    static constexpr int32_t kUnits = 4;
+    static constexpr int32_t kMultiParameters = 32;
+    static constexpr int32_t kMultiParameterOverride = 64;
+    static constexpr int32_t kConstructedModulators = 8;
+    // The code of the change event fired when the look-ahead time changes.
+    static constexpr intptr_t kLookAheadChanged = 1;
+    static constexpr uint32_t kEqColor = 0xFF007F1Bu;
+
+    KVandrel();
+    ~KVandrel() override;
+
+    void DefineParameters() override;
+    // The state the parameters do not cover: the shape panel's collapsed
+    // state, each follower's detector settings, custom shapes, side-chain
+    // filter and transformation curves, and the band EQ (KVandrelStore.cpp).
+    void Store(KXmlNode& node, const KStoreContext& context) override;
+    // A follower's group stores that follower's detector, filter and curves
+    // with its parameters (a follower preset); other sections as the base.
+    bool StoreSection(KParameter& group, KXmlNode& node, const KStoreContext& context) override;
+    // With the compact state, disabled followers are left out of the store.
+    void SetCompactState(bool compact) { compactState_ = compact; }
+
+    // The definition options from the host plug-in; read by DefineParameters.
+    void SetDefinitionOptions(const KVandrelDefinitionOptions& options) { definitionOptions_ = options; }
+    bool AutomatesMultiParameterRanges() const { return automateMPRanges_; }
+
+    KVandrelGeneralParameters& General() { return general_; }
+    KVandrelFollowerParameters& Follower(int32_t unit) { return followers_[static_cast<size_t>(unit)]; }
+    KVandrelProcessorParameters& Processor(int32_t unit) { return processors_[static_cast<size_t>(unit)]; }
+    KVandrelSaturatorParameters& Saturator(int32_t index) { return saturators_[static_cast<size_t>(index)]; }
+    KParameterGroup& EqGroup() { return eqGroup_; }
+    KParameterBool& EqPre() { return eqPre_; }
+    KVandrelEq& BandEq() { return bandEq_; }
+    KSpectrumAnalyzerSettings& AnalyzerSettings() { return analyzer_; }
+    bool IsFollowerEnabled(int32_t unit) const { return followerEnabled_[static_cast<size_t>(unit)] != 0; }
+    KSideChainFilter& CompressorSideChain() { return compressorSideChain_; }
+    KSideChainFilter& FollowerSideChain(int32_t unit) { return followerSideChains_[static_cast<size_t>(unit)]; }
+    uint8_t GetShapeCollapsed() const { return shapeCollapsed_; }
+    void SetShapeCollapsed(uint8_t collapsed) { shapeCollapsed_ = collapsed; }
+    KLevelDetector& FollowerDetector(int32_t unit) { return followerDetectors_[static_cast<size_t>(unit)]; }
+    KLevelDetectorSettings& FollowerSettings(int32_t unit) { return followerSettings_[static_cast<size_t>(unit)]; }
+    // The transformation curve of a follower (input = the one before its detector).
+    KEnvelope& Transformation(int32_t unit, bool input) {
+        return (input ? transformationsIn_ : transformations_)[static_cast<size_t>(unit)];
+    }
+    bool IsTransformationEnabled(int32_t unit, bool input) const {
+        return curveFlags_[static_cast<size_t>(unit * 2 + (input ? 1 : 0))] != 0;
+    }
+    void SetTransformationEnabled(int32_t unit, bool input, bool on) {
+        curveFlags_[static_cast<size_t>(unit * 2 + (input ? 1 : 0))] = on ? 1 : 0;
+    }
+    float GetDetectorDrive() const { return detectorDrive_; }
+
+private:
+    void OnLookAheadChange(const KParameterEvent& event);
+
+    void DefineEqualizer();
+    void StoreFollower(int32_t unit, KXmlNode& node, const KStoreContext& context);
+    void StoreCurve(int32_t unit, bool input, KXmlNode& node, const KStoreContext& context, bool curveFirst,
+                    bool lineWhenEmpty);
+
+    KVandrelGeneralParameters general_;
+    std::array<KVandrelFollowerParameters, kUnits> followers_;
+    std::array<KVandrelProcessorParameters, kUnits> processors_;
+    KParameterTab eqTab_;
+    KParameterGroup eqGroup_;
+    KParameterBool eqPre_;
+    std::array<KVandrelSaturatorParameters, 2> saturators_;
+    KVandrelDefinitionOptions definitionOptions_;
+    bool automateMPRanges_ = false;
+    uint8_t shapeCollapsed_ = 0;
+    float detectorDrive_ = 1.0f;
+    std::array<uint8_t, kUnits> followerEnabled_{};
+    bool compactState_ = false;
+    KSideChainFilter compressorSideChain_;
+    std::array<KLevelDetector, kUnits> followerDetectors_;
+    std::array<KLevelDetectorSettings, kUnits> followerSettings_;
+    std::array<uint8_t, kUnits * 2> curveFlags_{};
+    std::array<KEnvelope, kUnits> transformations_;
+    std::array<KEnvelope, kUnits> transformationsIn_;
+    std::array<KSideChainFilter, kUnits> followerSideChains_;
+    KVandrelEq bandEq_;
+    KSpectrumAnalyzerSettings analyzer_;
+};
+
+// The module-type registry's factory for "Vandrel".
+std::unique_ptr<KAudioPlugin> CreateVandrel();

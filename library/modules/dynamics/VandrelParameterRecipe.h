@@ -1,0 +1,29 @@
+#pragma once
+// The steps every continuous parameter of the dynamics engine is defined by:
+// range (which recomputes the step as a 4000th of it), default (the value
+// follows it), then the definition and the short name. Kept in one place so
+// the panels of the engine cannot drift apart.
+#include "plugin/parameters/kinds/KParameterDouble.h"
+
+namespace vandrel {
+
+inline void SetRangeAndDefault(KValueDouble& value, double min, double max, double defaultValue) {
+    value.SetRange(min, max);
+    value.SetDefault(defaultValue);
+    value.Set(defaultValue);
+}
+
+inline void DefineContinuous(KParameterOwner* owner, KParameterDouble& p, const char* name, const char* key,
+                             const KString& help, const char* shortName = nullptr) {
+    p.Define(owner, KString::FromLatin1(name), KString::FromLatin1(key), help);
+    if (shortName != nullptr) p.SetShortName(KString::FromLatin1(shortName));
+}
+
+// The key or name with the unit number appended ("Attack" + 1 = "Attack1").
+inline KString Numbered(const char* base, int32_t number) {
+    KString s = KString::FromLatin1(base);
+    s.Append(KString::FromInteger(number));
+    return s;
+}
+
+}  // namespace vandrel

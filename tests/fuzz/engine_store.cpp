@@ -1,0 +1,64 @@
+// Stored dynamics engine trees arrive in host states and presets: any tree
+// the loader accepts must read into an engine (or give a KException) and
+// leave every parameter and every analyzer setting in its range.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "core/errors/KException.h"
+#include "io/streams/KMemoryStream.h"
+#include "io/xml/KXmlNode.h"
+#include "modules/dynamics/KVandrel.h"
+#include "support/TestHostAdapter.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+struct Engine {
+    Engine() {
+        auto e = std::make_unique<KVandrel>();
+        engine = e.get();
+        host = std::make_unique<testsupport::TestHostAdapter>(std::move(e));
+        host->Configure(48000.0, 2, 2);
+    }
+    KVandrel* engine;
+    std::unique_ptr<testsupport::TestHostAdapter> host;
+};
+
+void CheckEngine(KVandrel& e) {
+    for (int32_t i = 0; i < e.GetParameterCount(); ++i) {
+        const double n = e.GetParameter(i)->GetNormalizedValue();
+        Check(n >= 0.0 && n <= 1.0);
+    }
+    const KSpectrumAnalyzerSettings& a = e.AnalyzerSettings();
+    Check(a.source >= 0 && a.source < KSpectrumAnalyzerSettings::kSourceCount);
+    Check(a.fftSizePow >= KSpectrumAnalyzerSettings::kMinFFTSizePow &&
+          a.fftSizePow <= KSpectrumAnalyzerSettings::kMaxFFTSizePow);
+    Check(a.overlapPow >= 0 && a.overlapPow <= KSpectrumAnalyzerSettings::kMaxOverlapPow);
+    Check(a.timeResolution >= 0.0 && a.timeResolution <= 1.0);
+    Check(a.averageLength >= 0.0 && a.averageLength <= KSpectrumAnalyzerSettings::kMaxAverageLength);
+    Check(a.channelMode >= 0 && a.channelMode < 4 && a.windowType >= 0 && a.windowType < 9);
+    Check(a.viewType >= 0 && a.viewType <= 2);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    KXmlNode root;
+    try {
+        KMemoryStream stream;
+        stream.Attach(data, static_cast<int64_t>(size));
+        root.Load(stream);
+    } catch (const KException&) { return 0; }
+    static Engine holder;
+    KStoreContext reading;
+    reading.flags = 2u;
+    try {
+        holder.engine->Store(root, reading);
+    } catch (const KException&) { return 0; }
+    CheckEngine(*holder.engine);
+    return 0;
+}

@@ -1,0 +1,169 @@
+// The analyzer settings store: what defaults write, legacy keys, keyword
+// lookup, and the clamping of values that come from chunks and presets.
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlNode.h"
+#include "modules/analyzer/KSpectrumAnalyzerSettings.h"
+#include "plugin/state/KStoreFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> AttributeNames(KXmlNode& node) {
+    std::vector<std::string> names;
+    for (KXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next)
+        names.push_back(a->name.Text().ToUtf8());
+    return names;
+}
+
+void Write(KSpectrumAnalyzerSettings& s, KXmlNode& node) {
+    KStoreContext writing;
+    writing.flags = kStoreFlagWriting;
+    s.Store(node, writing);
+}
+
+void Read(KSpectrumAnalyzerSettings& s, KXmlNode& node) {
+    KStoreContext reading;
+    s.Store(node, reading);
+}
+
+void SetInt(KXmlNode& node, const char* key, int64_t value) {
+    KVariant v;
+    v.SetInt64(value);
+    node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
+}
+
+void SetText(KXmlNode& node, const char* key, const char* text) {
+    KVariant v;
+    v.SetText(KString::FromLatin1(text));
+    node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
+}
+
+bool HasChild(KXmlNode& node, const char* name) { return node.HasSubItem(KString::FromLatin1(name)); }
+
+}  // namespace
+
+TEST(AnalyzerSettingsTest, StoreDefaultsWriteOnlyTheAlwaysKeys) {
+    KSpectrumAnalyzerSettings s;
+    s.smoothness = 0.01;
+    s.rainbowEnabled = false;
+    s.source = 3;
+    KXmlNode node(KString("Analyzer"));
+    Write(s, node);
+    EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"WindowType", "AxisColor", "GridColor"}));
+    EXPECT_FALSE(HasChild(node, "Colors"));
+}
+
+TEST(AnalyzerSettingsTest, FreshAnalyzerAlsoWritesItsOwnInitialValues) {
+    KSpectrumAnalyzerSettings s;
+    KXmlNode node(KString("Analyzer"));
+    Write(s, node);
+    const auto names = AttributeNames(node);
+    for (const char* key : {"Smoothness", "RainbowEnabled", "WindowType", "AxisColor", "GridColor"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), key), names.end()) << key;
+    }
+    KSpectrumAnalyzerSettings back;
+    back.smoothness = 1.0;
+    Read(back, node);
+    EXPECT_DOUBLE_EQ(back.smoothness, 0.05);
+    EXPECT_TRUE(back.rainbowEnabled);
+}
+
+TEST(AnalyzerSettingsTest, LegacyFFTSize) {
+    struct Case {
+        int64_t pow;  // -1: absent
+        int64_t size;
+        int32_t expected;
+    };
+    // 3 gives 1, which the analysis cannot use: it reads as the smallest size.
+    const Case cases[] = {{-1, -1, 12}, {-1, 1024, 10}, {-1, 4095, 11}, {11, 4096, 12}, {-1, 3, 8}};
+    for (const Case& c : cases) {
+        KXmlNode node(KString("Analyzer"));
+        if (c.pow >= 0) SetInt(node, "FFTSizePow", c.pow);
+        if (c.size >= 0) SetInt(node, "FFTSize", c.size);
+        KSpectrumAnalyzerSettings s;
+        Read(s, node);
+        EXPECT_EQ(s.fftSizePow, c.expected) << c.pow << " " << c.size;
+    }
+    EXPECT_EQ(KSpectrumAnalyzerSettings::FloorLog2(3), 1);
+    EXPECT_EQ(KSpectrumAnalyzerSettings::FloorLog2(4096), 12);
+    EXPECT_EQ(KSpectrumAnalyzerSettings::FloorLog2(1), 0);
+}
+
+TEST(AnalyzerSettingsTest, KeywordsAreFoundWithoutRegardToCase) {
+    struct Case {
+        const char* text;
+        int32_t index;
+    };
+    for (const Case& c : {Case{"lEfT AnD RiGhT", 3}, Case{"Right", 1}, Case{"Stereo", 2}, Case{"", 2}}) {
+        KXmlNode node(KString("Analyzer"));
+        SetText(node, "AnalyzerChannelMode", c.text);
+        SetText(node, "WindowType", "bLACKMAN");
+        KSpectrumAnalyzerSettings s;
+        Read(s, node);
+        EXPECT_EQ(s.channelMode, c.index) << c.text;
+        EXPECT_EQ(s.windowType, 3);
+    }
+}
+
+TEST(AnalyzerSettingsTest, HostileValuesAreClamped) {
+    KXmlNode node(KString("Analyzer"));
+    SetInt(node, "Source", 77);
+    SetInt(node, "FFTSizePow", 62);
+    SetInt(node, "OverlapPow", -5);
+    SetText(node, "TimeResolution", "9");
+    SetText(node, "AverageLength", "-3");
+    SetInt(node, "ViewType", 1000);
+    KSpectrumAnalyzerSettings s;
+    Read(s, node);
+    EXPECT_EQ(s.source, 3);
+    EXPECT_EQ(s.fftSizePow, KSpectrumAnalyzerSettings::kMaxFFTSizePow);
+    EXPECT_EQ(s.overlapPow, 0);
+    EXPECT_DOUBLE_EQ(s.timeResolution, 1.0);
+    EXPECT_DOUBLE_EQ(s.averageLength, 0.0);
+    EXPECT_EQ(s.viewType, 2);
+    SetInt(node, "Source", -1);
+    SetInt(node, "FFTSize", int64_t{1} << 40);
+    Read(s, node);
+    EXPECT_EQ(s.source, 3);
+    EXPECT_EQ(s.fftSizePow, KSpectrumAnalyzerSettings::kMaxFFTSizePow);
+}
+
+TEST(AnalyzerSettingsTest, CurvesComparisonAndColors) {
+    KXmlNode node(KString("Analyzer"));
+    SetInt(node, "ShowComparison", 1);
+    KSpectrumAnalyzerSettings s;
+    s.curveEnabled = {false, true, false, false};
+    s.colors[2] = 0xFF102030u;
+    Read(s, node);
+    EXPECT_TRUE(s.curveEnabled[0]);  // none enabled: the first comes on
+    EXPECT_FALSE(s.curveEnabled[1]);
+    EXPECT_TRUE(s.comparisonEnable);
+    EXPECT_EQ(s.colors, KSpectrumAnalyzerSettings::kDefaultColors);
+    s.colors[4] = 0xFF010203u;
+    s.sonogramEnabled = true;
+    KXmlNode written(KString("Analyzer"));
+    Write(s, written);
+    EXPECT_TRUE(HasChild(written, "Colors"));
+    EXPECT_TRUE(HasChild(written, "Sonogram"));
+    KSpectrumAnalyzerSettings back;
+    Read(back, written);
+    EXPECT_EQ(back.colors[4], 0xFF010203u);
+    EXPECT_TRUE(back.sonogramEnabled);
+}
+
+TEST(AnalyzerSettingsTest, SourceIsZeroWithoutExtraInputs) {
+    KSpectrumAnalyzerSettings s;
+    s.feedsFirstInput = false;
+    s.feedsThirdInput = false;
+    KXmlNode node(KString("Analyzer"));
+    Write(s, node);
+    EXPECT_EQ(s.source, 0);
+    SetInt(node, "Source", 4);
+    Read(s, node);
+    EXPECT_EQ(s.source, 0);
+}

@@ -1,0 +1,161 @@
+// The dynamics engine's state: a randomised engine comes back identical
+// through every stored form, and the engine's own keys follow their rules.
+#include "io/streams/KMemoryStream.h"
+#include "io/xml/KXmlNode.h"
+#include "modules/dynamics/KVandrel.h"
+#include "plugin/state/KStoreFlags.h"
+#include "support/TestHostAdapter.h"
+#include "support/XmlRoundTrip.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+using testsupport::TestHostAdapter;
+
+namespace {
+
+struct EngineHost {
+    EngineHost() {
+        auto e = std::make_unique<KVandrel>();
+        engine = e.get();
+        host = std::make_unique<TestHostAdapter>(std::move(e));
+        host->Configure(48000.0, 2, 2);
+    }
+    void Randomize(uint32_t seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> position(0.0, 1.0);
+        for (int32_t i = 0; i < engine->GetParameterCount(); ++i) {
+            KParameter* p = engine->GetParameter(i);
+            if (p->SetNormalizedValue(position(random))) p->NotifyChanged(p->GetNormalizedValue());
+        }
+        engine->SetShapeCollapsed(static_cast<uint8_t>(random() % 2));
+        for (int32_t u = 0; u < KVandrel::kUnits; ++u) {
+            engine->SetTransformationEnabled(u, random() % 2 == 0, true);
+            engine->FollowerSettings(u).attackMode = static_cast<KDetectorStepMode>(random() % 8);
+            engine->FollowerSideChain(u).minimumFrequency = 20.0 + 100.0 * position(random);
+        }
+    }
+    void Write(KXmlNode& node) {
+        KStoreContext writing;
+        writing.flags = kStoreFlagWriting;
+        engine->Store(node, writing);
+    }
+    void Read(KXmlNode& node) {
+        KStoreContext reading;
+        reading.flags = 2u;
+        engine->Store(node, reading);
+    }
+    KVandrel* engine;
+    std::unique_ptr<TestHostAdapter> host;
+};
+
+bool Has(KXmlNode& node, const char* key) { return node.HasAttribute(KXmlName(KString::FromLatin1(key))); }
+
+}  // namespace
+
+TEST(KVandrelStoreTest, RandomEngineRoundTripsThroughEveryForm) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        EngineHost a;
+        a.Randomize(seed);
+        KXmlNode first(KString("Vandrel"));
+        a.Write(first);
+        for (const bool binary : {true, false}) {
+            SCOPED_TRACE(binary ? "KBX" : "text");
+            KMemoryStream saved;
+            if (binary) {
+                first.SaveKBX(saved, true);
+            } else {
+                first.WriteXML(saved, false, false);
+            }
+            saved.Seek(0, 0);
+            KXmlNode loaded;
+            loaded.Load(saved);
+            EngineHost b;
+            b.Read(loaded);
+            KXmlNode second(KString("Vandrel"));
+            b.Write(second);
+            EXPECT_EQ(xmlroundtrip::Difference(first, second, true), "") << seed;
+        }
+    }
+}
+
+TEST(KVandrelStoreTest, ShapeCollapsedIsKeptByPresets) {
+    EngineHost h;
+    KXmlNode node(KString("Vandrel"));
+    h.Write(node);
+    EXPECT_FALSE(Has(node, "ShapeCollapsed"));
+    h.engine->SetShapeCollapsed(1);
+    KXmlNode written(KString("Vandrel"));
+    h.Write(written);
+    EXPECT_TRUE(Has(written, "ShapeCollapsed"));
+    h.Read(node);
+    EXPECT_EQ(h.engine->GetShapeCollapsed(), 0);
+    h.engine->SetShapeCollapsed(1);
+    KXmlNode preset(KString("Vandrel"));
+    preset.SetFlags(KXmlNode::kFlagPreset);
+    h.Read(preset);
+    EXPECT_EQ(h.engine->GetShapeCollapsed(), 1);
+}
+
+TEST(KVandrelStoreTest, TransformationFlagsAndEmptyCurves) {
+    EngineHost h;
+    KXmlNode node(KString("Vandrel"));
+    h.Write(node);
+    KXmlNode* t = node.GetOrAddSubItem(KString("Transformation1"));
+    EXPECT_FALSE(Has(*t, "Enabled"));
+    h.engine->SetTransformationEnabled(0, false, true);
+    h.Read(node);
+    EXPECT_FALSE(h.engine->IsTransformationEnabled(0, false));
+    // A curve read empty becomes the identity line.
+    EXPECT_GT(h.engine->Transformation(0, false).GetPointCount(), 0);
+    EXPECT_DOUBLE_EQ(h.engine->Transformation(2, true).GetValueAt(0.5), 0.5);
+}
+
+TEST(KVandrelStoreTest, CompactStateLeavesDisabledFollowersOut) {
+    EngineHost h;
+    h.engine->SetCompactState(true);
+    KXmlNode node(KString("Vandrel"));
+    h.Write(node);
+    bool second = false;
+    bool first = false;
+    for (const KXmlNode* c = node.GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+        const std::string name = c->GetName().ToUtf8();
+        second = second || name == "Follower2" || name == "Preprocessor2" || name == "Transformation2";
+        first = first || name == "Follower1";
+    }
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+}
+
+TEST(KVandrelStoreTest, CustomShapesOnlyForCustomModes) {
+    EngineHost h;
+    h.engine->FollowerSettings(0).attackMode = KDetectorStepMode::Extreme;
+    h.engine->FollowerSettings(1).releaseMode = KDetectorStepMode::Custom;
+    KXmlNode node(KString("Vandrel"));
+    h.Write(node);
+    auto hasChild = [](KXmlNode& parent, const char* name) {
+        for (const KXmlNode* c = parent.GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+            if (c->GetName().ToUtf8() == name) return true;
+        return false;
+    };
+    EXPECT_FALSE(hasChild(*node.GetOrAddSubItem(KString("Follower1")), "CustomAttackShape"));
+    EXPECT_TRUE(hasChild(*node.GetOrAddSubItem(KString("Follower2")), "CustomReleaseShape"));
+}
+
+TEST(KVandrelStoreTest, FollowerSectionHoldsItsDetector) {
+    EngineHost h;
+    h.engine->FollowerSettings(2).attack = 0.25;
+    KStoreContext writing;
+    writing.flags = kStoreFlagWriting;
+    KXmlNode section(KString("Section"));
+    EXPECT_TRUE(h.engine->StoreSection(h.engine->Follower(2).group, section, writing));
+    EngineHost b;
+    KStoreContext reading;
+    reading.flags = 2u;
+    b.engine->StoreSection(b.engine->Follower(2).group, section, reading);
+    EXPECT_DOUBLE_EQ(b.engine->FollowerSettings(2).attack, 0.25);
+    EXPECT_DOUBLE_EQ(b.engine->FollowerSettings(1).attack, h.engine->FollowerSettings(1).attack);
+}
