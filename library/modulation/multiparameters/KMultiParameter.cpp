@@ -108,6 +108,8 @@ void KMultiParameter::DefineParameters() {
     storable_ = true;
     storableInPresets_ = true;
     controlsMPs_ = false;
+    settings_ = KMultiParameterSettings{};
+    if (owner_ != nullptr) settings_.sameRow = owner_->GetSameRowDefault();
     Refresh();
 }
 

@@ -23,6 +23,7 @@
 #include "modulation/links/KLinkVariableSource.h"
 #include "modulation/links/MultiParameterLink.h"
 #include "modulation/multiparameters/KMultiParameterMode.h"
+#include "modulation/multiparameters/KMultiParameterSettings.h"
 #include "modulation/multiparameters/KMultiParameterValue.h"
 #include "modulation/multiparameters/KParameterIntOff.h"
 #include "modulation/multiparameters/KValueLabelList.h"
@@ -65,6 +66,22 @@ public:
     // values, when given, receives the normalised value at index. A number
     // that is not finite reads as the default.
     void LoadPresetValue(KXmlNode& node, std::vector<double>* values, bool presets);
+    // ---- settings store (both directions, by the context's flag)
+    // The attributes of the multiparameter's element; reading checks every
+    // value (keywords outside their tables give entry 0, numbers that are
+    // not finite their default, BankCount is clamped into 1 .. 129).
+    void StoreSettings(KXmlNode& node, const KStoreContext& context);
+    // The link list, then (reading) Refresh.
+    void StoreLinks(KXmlNode& node, const KStoreContext& context);
+    // The links as "Parameter" children; reading replaces the list under
+    // the section lock.
+    void StoreLinkList(KXmlNode& node, const KStoreContext& context);
+    // One link element: the link's own keys and, in Banks and Meter modes,
+    // "Interpolate", "ExtRes" and the bank values as the element's value.
+    void StoreLink(MultiParameterLink& link, KXmlNode& node, const KStoreContext& context) const;
+    KMultiParameterSettings& Settings() { return settings_; }
+    const KMultiParameterSettings& Settings() const { return settings_; }
+
     // Whether the multiparameter is worth storing.
     bool IsInUse() const;
     // Info as rich text: "{{{name}}}" expanded after a leading '#', line
@@ -185,6 +202,10 @@ private:
     bool IsRandomizingTrigger() const { return mode_ == KMultiParameterMode::Trigger && randomizer_; }
     KMultiParameter* GetNeighbour(int32_t offset) const;
 
+    void StoreEditorMode(KXmlNode& node, const KStoreContext& context);
+    void StoreBanks(KXmlNode& node, const KStoreContext& context);
+
+    KMultiParameterSettings settings_;
     KString name_;
     KString group_;
     KString info_;
