@@ -9,6 +9,7 @@
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 #include "modulation/sections/KSectionHost.h"
+#include "modulation/valuetext/KValueTextFormatter.h"
 
 namespace {
 

@@ -32,6 +32,8 @@
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/values/numbers/KValueDouble.h"
 
+class KValueTextFormatter;
+
 class KMultiParameter : public KFeatureSection, public KLinkVariableSource {
 public:
     static constexpr int32_t kMaxBankCount = MultiParameterLink::kBankCount;
@@ -101,6 +103,13 @@ public:
     int32_t GetDependentCount() const;
 
     // ---- texts and steps
+    // The text of normalised value x by the value mode (never fails). A
+    // request while another text request of this multiparameter runs (a
+    // second thread, or a target that leads back here) gets the plain
+    // percent text of x; a parse request meanwhile gets 0.
+    KString GetValueText(double x);
+    // The normalised value of a typed text; the caller clamps it.
+    double ParseValueText(const KString& text);
     void SetHostName();
     // The Group after its first '#', or the whole Group.
     KString GetGroupName() const;
@@ -205,7 +214,19 @@ private:
     void StoreEditorMode(KXmlNode& node, const KStoreContext& context);
     void StoreBanks(KXmlNode& node, const KStoreContext& context);
 
+    KString GetBankValueText(int32_t valueMode, double x, bool stepped);
+    KString GetInterpolatedText(int32_t valueMode, double x);
+    KString GetFirstParameterText(double x);
+    bool ParseBankText(int32_t valueMode, const KString& text, double& result);
+    int32_t BestBank(const KString& text) const;
+    double ParseFirstParameterText(const KString& text);
+    double BankSpan() const { return cyclic_ ? bankCount_ : bankCount_ - 1; }
+    const KString& BankName(int64_t i) const;
+
     KMultiParameterSettings settings_;
+    std::atomic<int32_t> textBusy_{0};
+    std::atomic<int32_t> parseBusy_{0};
+    std::unique_ptr<KValueTextFormatter> formatter_;
     KString name_;
     KString group_;
     KString info_;
