@@ -81,6 +81,8 @@ public:
     // One link element: the link's own keys and, in Banks and Meter modes,
     // "Interpolate", "ExtRes" and the bank values as the element's value.
     void StoreLink(MultiParameterLink& link, KXmlNode& node, const KStoreContext& context) const;
+    // Link value parameters while ParameterRangesEnabled is on.
+    bool WantsLinkValues() const override { return settings_.parameterRangesEnabled; }
     KMultiParameterSettings& Settings() { return settings_; }
     const KMultiParameterSettings& Settings() const { return settings_; }
 

@@ -29,5 +29,6 @@ struct KMultiParameterSettings {
     uint32_t groupColor = kNoColor;
     int32_t selectedTab = 0;
     int32_t panelType = 0;
-    bool parameterRangesEnabled = true;
+    // Off in a new multiparameter; a stored element without the key reads on.
+    bool parameterRangesEnabled = false;
 };
