@@ -23,6 +23,7 @@
 #include "modulation/links/KLinkVariableSource.h"
 #include "modulation/links/MultiParameterLink.h"
 #include "modulation/multiparameters/KMultiParameterMode.h"
+#include "modulation/multiparameters/KMultiParameterRegistration.h"
 #include "modulation/multiparameters/KMultiParameterSettings.h"
 #include "modulation/multiparameters/KMultiParameterValue.h"
 #include "modulation/multiparameters/KParameterIntOff.h"
@@ -32,6 +33,7 @@
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/values/numbers/KValueDouble.h"
 
+class KAudioPluginBase;
 class KValueTextFormatter;
 
 class KMultiParameter : public KFeatureSection, public KLinkVariableSource {
@@ -81,6 +83,11 @@ public:
     // One link element: the link's own keys and, in Banks and Meter modes,
     // "Interpolate", "ExtRes" and the bank values as the element's value.
     void StoreLink(MultiParameterLink& link, KXmlNode& node, const KStoreContext& context) const;
+    // Adds the Value row, then "Enabled", "Visible" and (with extras) the
+    // link values of link 1, "Switch time", "Speed", "Step count" and the
+    // link values of links 2 to 8, named "MultiParameters - Param n - ...".
+    void RegisterHostParameters(KAudioPluginBase& plugin, const KMultiParameterRegistration& settings);
+
     // Link value parameters while ParameterRangesEnabled is on.
     bool WantsLinkValues() const override { return settings_.parameterRangesEnabled; }
     KMultiParameterSettings& Settings() { return settings_; }

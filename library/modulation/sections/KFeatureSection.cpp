@@ -46,7 +46,7 @@ bool KFeatureSection::StoreLinkValues() {
             p.Bind(this, &sectionLock_, n, static_cast<KLinkValueParameter::Kind>(i));
             // Only the first four links' values are the host's to automate.
             if (n >= 4) {
-                p.SetVersion(120000);
+                p.SetStamp(120000);
                 p.SetAutomatable(false);
             }
         }

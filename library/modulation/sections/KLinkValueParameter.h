@@ -17,7 +17,6 @@ class KLock;
 class KLinkValueParameter : public KParameter {
 public:
     enum class Kind : int32_t { Value = 0, MaxValue = 1, Range = 2 };
-    static constexpr int32_t kNoVersion = 0;
 
     KLinkValueParameter() = default;
     void Bind(KFeatureSection* section, KLock* lock, int32_t linkIndex, Kind kind);
@@ -26,8 +25,6 @@ public:
     KParameterBase* GetTarget() const;
     int32_t GetLinkIndex() const { return linkIndex_; }
     Kind GetKind() const { return kind_; }
-    int32_t GetVersion() const { return version_; }
-    void SetVersion(int32_t version) { version_ = version; }
     bool IsAutomatable() const { return automatable_; }
     void SetAutomatable(bool on) { automatable_ = on; }
 
@@ -59,6 +56,5 @@ private:
     KLock* lock_ = nullptr;
     int32_t linkIndex_ = 0;
     Kind kind_ = Kind::Value;
-    int32_t version_ = kNoVersion;
     bool automatable_ = true;
 };

@@ -30,7 +30,7 @@ TEST(LinkValueParameter, BlockFollowsTheRangesFlag) {
     EXPECT_EQ(block[23].GetName(false).ToUtf8(), "Parameter 8 Range");
     for (int i = 0; i < 24; ++i) {
         EXPECT_EQ(block[static_cast<size_t>(i)].IsAutomatable(), i < 12) << i;
-        EXPECT_EQ(block[static_cast<size_t>(i)].GetVersion(), i < 12 ? 0 : 120000) << i;
+        EXPECT_EQ(block[static_cast<size_t>(i)].GetStamp(), i < 12 ? 0u : 120000u) << i;
     }
 
     mp.Settings().parameterRangesEnabled = false;
