@@ -68,3 +68,43 @@ TEST(MultiParameterHostRows, ModulesAndNoExtras) {
     ASSERT_EQ(plugin.GetHostRowCount() - first, 3);
     EXPECT_EQ(RowAt(plugin, first).version, static_cast<uint32_t>(-1));
 }
+
+TEST(PluginMultiParameterStore, PassesWriteOnlyWhatIsInUseAndResetWhatIsMissing) {
+    HostParameterPlugin plugin;
+    plugin.AddValue("Gain");
+    KPluginMultiParameters multi(plugin, 3);
+    plugin.UpdateParameterList(false);
+    KMultiParameter& used = *multi.GetMultiParameter(1);
+    used.SetName(KString("Drive"));
+    used.AddMultiLink(KString("Gain"));
+    KStoreContext writing;
+    writing.flags = 1;
+    KXmlNode state;
+    multi.StoreSettingsPass(state, writing);
+    multi.StoreLinksPass(state, writing);
+    KXmlNode* list = state.FindSubItem(KString("MultiParameters"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetChildCount(), 1);
+    EXPECT_EQ(list->GetFirstChild()->GetName().ToUtf8(), "MultiParameter1");
+    EXPECT_EQ(list->GetFirstChild()->GetChildCount(), 1);
+
+    // Reading: the element comes back; a multiparameter without one is reset.
+    KMultiParameter& other = *multi.GetMultiParameter(2);
+    other.SetName(KString("Stale"));
+    used.SetName(KString());
+    used.DeleteLinks();
+    const KStoreContext reading;
+    multi.StoreSettingsPass(state, reading);
+    multi.StoreLinksPass(state, reading);
+    EXPECT_EQ(used.GetName().ToUtf8(), "Drive");
+    EXPECT_EQ(used.GetLinkCount(), 1);
+    EXPECT_TRUE(other.GetName().IsEmpty());
+
+    // Nothing in use: the list element does not stay behind.
+    used.SetName(KString());
+    used.DeleteLinks();
+    KXmlNode empty;
+    multi.StoreSettingsPass(empty, writing);
+    multi.StoreLinksPass(empty, writing);
+    EXPECT_EQ(empty.FindSubItem(KString("MultiParameters")), nullptr);
+}
