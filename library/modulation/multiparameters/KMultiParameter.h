@@ -22,6 +22,7 @@
 #include "io/xml/KXmlNode.h"
 #include "modulation/links/KLinkVariableSource.h"
 #include "modulation/links/MultiParameterLink.h"
+#include "modulation/multiparameters/KLinkValueListener.h"
 #include "modulation/multiparameters/KMultiParameterMode.h"
 #include "modulation/multiparameters/KMultiParameterRegistration.h"
 #include "modulation/multiparameters/KMultiParameterSettings.h"
@@ -88,6 +89,9 @@ public:
     // link values of links 2 to 8, named "MultiParameters - Param n - ...".
     void RegisterHostParameters(KAudioPluginBase& plugin, const KMultiParameterRegistration& settings);
 
+    // The base's operation; a block it creates is subscribed to, so that
+    // its changes propagate the value again.
+    bool StoreLinkValues() override;
     // Link value parameters while ParameterRangesEnabled is on.
     bool WantsLinkValues() const override { return settings_.parameterRangesEnabled; }
     KMultiParameterSettings& Settings() { return settings_; }
@@ -236,6 +240,7 @@ private:
     std::atomic<int32_t> textBusy_{0};
     std::atomic<int32_t> parseBusy_{0};
     std::unique_ptr<KValueTextFormatter> formatter_;
+    KLinkValueListener linkValueListener_{*this};
     KString name_;
     KString group_;
     KString info_;

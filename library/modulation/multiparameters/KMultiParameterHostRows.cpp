@@ -41,3 +41,14 @@ void KMultiParameter::RegisterHostParameters(KAudioPluginBase& plugin, const KMu
     if (block != nullptr)
         for (int32_t n = 1; n < kLinkValueLinks; ++n) registerLink(n, 71);
 }
+
+void KLinkValueListener::OnLinkValueChanged(const KParameterEvent&) { owner_.UpdateTargets(true, false); }
+
+bool KMultiParameter::StoreLinkValues() {
+    const bool changed = KFeatureSection::StoreLinkValues();
+    LinkValueBlock* block = GetLinkValues();
+    if (changed && block != nullptr)
+        for (KLinkValueParameter& p : *block)
+            p.OnChange.AddHandler(&linkValueListener_, &KLinkValueListener::OnLinkValueChanged);
+    return changed;
+}

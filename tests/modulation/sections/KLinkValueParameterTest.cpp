@@ -63,3 +63,17 @@ TEST(LinkValueParameter, ForwardsToTheLinkAndIsNeutralWithoutIt) {
     EXPECT_FALSE(third.SetNormalizedValue(0.5));
     EXPECT_EQ(third.GetNormalizedValue(), 0.0);
 }
+
+TEST(LinkValueParameter, AChangePropagatesTheMultiParameterAgain) {
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    mp.Settings().parameterRangesEnabled = true;
+    ASSERT_TRUE(mp.StoreLinkValues());
+    host.Link(0, "T0");
+    FakeSectionHost::Automate(mp, 1.0);
+    EXPECT_DOUBLE_EQ(host.Target(0).Position(), 1.0);
+    KLinkValueParameter& maxValue = At(mp, 0, KLinkValueParameter::Kind::MaxValue);
+    ASSERT_TRUE(maxValue.SetNormalizedValue(0.5));
+    maxValue.NotifyChanged(0.5);
+    EXPECT_DOUBLE_EQ(host.Target(0).Position(), 0.5);
+}
