@@ -7,6 +7,7 @@
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/sections/KSectionHost.h"
 #include "modulation/valuetext/BankNameMatchScore.h"
+#include "modulation/valuetext/InvertCurve.h"
 #include "modulation/valuetext/KValueTextFormatter.h"
 
 namespace {

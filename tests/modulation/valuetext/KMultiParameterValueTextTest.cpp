@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modulation/valuetext/BankNameMatchScore.h"
+#include "modulation/valuetext/InvertCurve.h"
 #include "modulation/valuetext/KValueTextFormatter.h"
 #include "support/MultiParameterTestSupport.h"
 
@@ -145,4 +146,13 @@ TEST(MultiParameterValueText, FormatAndParseShareTheFormatterSafely) {
         if (formatter.Format(KString("{x;2}"), 0.25, 48000.0).ToUtf8() != "0.25") wrong = true;
     parser.join();
     EXPECT_FALSE(wrong.load());
+}
+
+TEST(MultiParameterValueText, InvertCurveFindsThePosition) {
+    auto square = [](double y) { return y * y; };
+    EXPECT_NEAR(InvertCurve(0.25, 0.0, 1.0, square, 1e-10, 1e-10), 0.5, 1e-9);
+    auto falling = [](double y) { return 1.0 - y; };
+    EXPECT_NEAR(InvertCurve(0.75, 0.0, 1.0, falling, 1e-10, 1e-10), 0.25, 1e-9);
+    // A target the curve never reaches ends at the interval's edge.
+    EXPECT_NEAR(InvertCurve(2.0, 0.0, 1.0, square, 1e-10, 1e-10), 1.0, 1e-9);
 }
