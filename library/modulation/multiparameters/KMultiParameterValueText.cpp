@@ -225,8 +225,8 @@ bool KMultiParameter::ParseBankText(int32_t mode, const KString& text, double& r
                 return true;
             }
         }
-        result = span > 0.0 ? BestBank(text) / span : 0.0;
-        return true;
+        // No pair of banks holds the number: the general forms read it.
+        return false;
     }
     default: return false;
     }

@@ -156,3 +156,9 @@ TEST(MultiParameterValueText, InvertCurveFindsThePosition) {
     // A target the curve never reaches ends at the interval's edge.
     EXPECT_NEAR(InvertCurve(2.0, 0.0, 1.0, square, 1e-10, 1e-10), 1.0, 1e-9);
 }
+
+TEST(MultiParameterValueText, NumberOutsideTheInterpolatedBanksReadsAsPercent) {
+    FakeSectionHost host(1, 0);
+    MakeBanks(host.Mp(0), {"100 Hz", "1000 Hz"}, 5);
+    EXPECT_DOUBLE_EQ(host.Mp(0).ParseValueText(KString("50")), 0.5);
+}
