@@ -52,6 +52,7 @@ public:
     int32_t GetMultiParameterCount() const override { return static_cast<int32_t>(multi.size()); }
     KMultiParameter* GetMultiParameter(int32_t index) const override { return multi[static_cast<size_t>(index)].get(); }
     bool IsApplyingUndo() const override { return applyingUndo; }
+    bool GetSameRowDefault() const override { return sameRowDefault; }
     void ClearReplacementLog() override { ++logClears; }
     void ShowReplacementLog() override { ++logShows; }
 
@@ -72,6 +73,7 @@ public:
     KCriticalSectionLock stateLock;
     double sampleRate = 48000.0;
     bool applyingUndo = false;
+    bool sameRowDefault = false;
     int logClears = 0;
     int logShows = 0;
     std::vector<std::string> names;

@@ -9,6 +9,7 @@
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 #include "modulation/sections/KSectionHost.h"
+#include "modulation/valuetext/KValueTextFormatter.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ void KMultiParameter::DefineParameters() {
     storable_ = true;
     storableInPresets_ = true;
     controlsMPs_ = false;
+    settings_ = KMultiParameterSettings{};
+    if (owner_ != nullptr) settings_.sameRow = owner_->GetSameRowDefault();
     Refresh();
 }
 

@@ -22,7 +22,10 @@
 #include "io/xml/KXmlNode.h"
 #include "modulation/links/KLinkVariableSource.h"
 #include "modulation/links/MultiParameterLink.h"
+#include "modulation/multiparameters/KLinkValueListener.h"
 #include "modulation/multiparameters/KMultiParameterMode.h"
+#include "modulation/multiparameters/KMultiParameterRegistration.h"
+#include "modulation/multiparameters/KMultiParameterSettings.h"
 #include "modulation/multiparameters/KMultiParameterValue.h"
 #include "modulation/multiparameters/KParameterIntOff.h"
 #include "modulation/multiparameters/KValueLabelList.h"
@@ -30,6 +33,9 @@
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/values/numbers/KValueDouble.h"
+
+class KAudioPluginBase;
+class KValueTextFormatter;
 
 class KMultiParameter : public KFeatureSection, public KLinkVariableSource {
 public:
@@ -65,6 +71,32 @@ public:
     // values, when given, receives the normalised value at index. A number
     // that is not finite reads as the default.
     void LoadPresetValue(KXmlNode& node, std::vector<double>* values, bool presets);
+    // ---- settings store (both directions, by the context's flag)
+    // The attributes of the multiparameter's element; reading checks every
+    // value (keywords outside their tables give entry 0, numbers that are
+    // not finite their default, BankCount is clamped into 1 .. 129).
+    void StoreSettings(KXmlNode& node, const KStoreContext& context);
+    // The link list, then (reading) Refresh.
+    void StoreLinks(KXmlNode& node, const KStoreContext& context);
+    // The links as "Parameter" children; reading replaces the list under
+    // the section lock.
+    void StoreLinkList(KXmlNode& node, const KStoreContext& context);
+    // One link element: the link's own keys and, in Banks and Meter modes,
+    // "Interpolate", "ExtRes" and the bank values as the element's value.
+    void StoreLink(MultiParameterLink& link, KXmlNode& node, const KStoreContext& context) const;
+    // Adds the Value row, then "Enabled", "Visible" and (with extras) the
+    // link values of link 1, "Switch time", "Speed", "Step count" and the
+    // link values of links 2 to 8, named "MultiParameters - Param n - ...".
+    void RegisterHostParameters(KAudioPluginBase& plugin, const KMultiParameterRegistration& settings);
+
+    // The base's operation; a block it creates is subscribed to, so that
+    // its changes propagate the value again.
+    bool StoreLinkValues() override;
+    // Link value parameters while ParameterRangesEnabled is on.
+    bool WantsLinkValues() const override { return settings_.parameterRangesEnabled; }
+    KMultiParameterSettings& Settings() { return settings_; }
+    const KMultiParameterSettings& Settings() const { return settings_; }
+
     // Whether the multiparameter is worth storing.
     bool IsInUse() const;
     // Info as rich text: "{{{name}}}" expanded after a leading '#', line
@@ -84,6 +116,13 @@ public:
     int32_t GetDependentCount() const;
 
     // ---- texts and steps
+    // The text of normalised value x by the value mode (never fails). A
+    // request while another text request of this multiparameter runs (a
+    // second thread, or a target that leads back here) gets the plain
+    // percent text of x; a parse request meanwhile gets 0.
+    KString GetValueText(double x);
+    // The normalised value of a typed text; the caller clamps it.
+    double ParseValueText(const KString& text);
     void SetHostName();
     // The Group after its first '#', or the whole Group.
     KString GetGroupName() const;
@@ -185,6 +224,23 @@ private:
     bool IsRandomizingTrigger() const { return mode_ == KMultiParameterMode::Trigger && randomizer_; }
     KMultiParameter* GetNeighbour(int32_t offset) const;
 
+    void StoreEditorMode(KXmlNode& node, const KStoreContext& context);
+    void StoreBanks(KXmlNode& node, const KStoreContext& context);
+
+    KString GetBankValueText(int32_t valueMode, double x, bool stepped);
+    KString GetInterpolatedText(int32_t valueMode, double x);
+    KString GetFirstParameterText(double x);
+    bool ParseBankText(int32_t valueMode, const KString& text, double& result);
+    int32_t BestBank(const KString& text) const;
+    double ParseFirstParameterText(const KString& text);
+    double BankSpan() const { return cyclic_ ? bankCount_ : bankCount_ - 1; }
+    const KString& BankName(int64_t i) const;
+
+    KMultiParameterSettings settings_;
+    std::atomic<int32_t> textBusy_{0};
+    std::atomic<int32_t> parseBusy_{0};
+    std::unique_ptr<KValueTextFormatter> formatter_;
+    KLinkValueListener linkValueListener_{*this};
     KString name_;
     KString group_;
     KString info_;

@@ -1,5 +1,7 @@
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 
+#include "io/xml/KXmlNode.h"
+
 #include "plugin/hostparams/KHostParameter.h"
 
 KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t count) : plugin_(plugin) {
@@ -54,6 +56,48 @@ void KPluginMultiParameters::RefreshAfterLoad() {
             mp->UpdateTargets(false, true);
         }
     UpdateMultiParameterRampFlag();
+}
+
+namespace {
+const char kListElement[] = "MultiParameters";
+KString ElementName(size_t k) { return KString("MultiParameter") + KString::FromInteger(static_cast<int64_t>(k)); }
+}  // namespace
+
+template <class Pass>
+void KPluginMultiParameters::StorePass(KXmlNode& node, const KStoreContext& context, Pass pass) {
+    if (context.IsStoring()) {
+        KXmlNode& list = *node.GetOrAddSubItem(KString(kListElement));
+        for (size_t k = 0; k < list_.size(); ++k)
+            if (list_[k]->IsInUse()) pass(*list_[k], list.GetOrAddSubItem(ElementName(k)));
+        return;
+    }
+    KXmlNode* list = node.FindSubItem(KString(kListElement));
+    for (size_t k = 0; k < list_.size(); ++k)
+        pass(*list_[k], list != nullptr ? list->FindSubItem(ElementName(k)) : nullptr);
+}
+
+void KPluginMultiParameters::StoreSettingsPass(KXmlNode& node, const KStoreContext& context) {
+    StorePass(node, context, [&](KMultiParameter& mp, KXmlNode* element) {
+        if (element != nullptr)
+            mp.StoreSettings(*element, context);
+        else
+            mp.DefineParameters();
+    });
+}
+
+void KPluginMultiParameters::StoreLinksPass(KXmlNode& node, const KStoreContext& context) {
+    StorePass(node, context, [&](KMultiParameter& mp, KXmlNode* element) {
+        if (element != nullptr)
+            mp.StoreLinks(*element, context);
+        else
+            mp.DefineParameters();
+    });
+    if (context.IsStoring()) {
+        KXmlNode* list = node.FindSubItem(KString(kListElement));
+        if (list != nullptr && list->GetChildCount() == 0 && list->Attributes().Count() == 0)
+            node.RemoveSubItems(KString(kListElement));
+    }
+    RebuildDependents();
 }
 
 void KPluginMultiParameters::RebuildDependents() {

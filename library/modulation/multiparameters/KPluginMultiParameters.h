@@ -48,12 +48,25 @@ public:
     // and the storable ones propagated twice, so that expressions reading
     // other multiparameters see their final values.
     void RefreshAfterLoad();
+    // The two passes of the plug-in's state store over the element
+    // "MultiParameters" of node, with one child "MultiParameter" k per
+    // multiparameter k in use (writing) or found (reading; one without an
+    // element is reset to its defaults). Settings first, then (after the
+    // modulators' settings) the links; the links pass ends by removing an
+    // element that stayed empty and rebuilding the dependents. A KException
+    // ends the pass and passes on.
+    void StoreSettingsPass(KXmlNode& node, const KStoreContext& context);
+    void StoreLinksPass(KXmlNode& node, const KStoreContext& context);
+
     // The dependents lists again from every link expression.
     void RebuildDependents();
 
     bool MayRamp() const { return mayRamp_.load(std::memory_order_relaxed); }
 
 private:
+    template <class Pass>
+    void StorePass(KXmlNode& node, const KStoreContext& context, Pass pass);
+
     KAudioPlugin& plugin_;
     std::vector<std::unique_ptr<KMultiParameter>> list_;
     std::atomic<bool> mayRamp_{false};

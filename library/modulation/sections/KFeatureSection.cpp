@@ -24,6 +24,37 @@ private:
 
 }  // namespace
 
+KFeatureSection::~KFeatureSection() = default;
+
+bool KFeatureSection::StoreLinkValues() {
+    const bool wanted = WantsLinkValues() || (owner_ != nullptr && owner_->IsLinkValuesSwitchOn());
+    if (wanted == (linkValues_ != nullptr)) return false;
+    if (!wanted) {
+        linkValues_.reset();
+        return true;
+    }
+    static const char* const kKinds[3] = {"Value", "MaxValue", "Range"};
+    auto block = std::make_unique<LinkValueBlock>();
+    for (int32_t n = 0; n < kLinkValueLinks; ++n) {
+        KString prefix("Parameter ");
+        prefix += KString::FromInteger(n + 1);
+        prefix += KString(" ");
+        for (int32_t i = 0; i < 3; ++i) {
+            KLinkValueParameter& p = (*block)[static_cast<size_t>(3 * n + i)];
+            const KString name = prefix + KString::FromLatin1(kKinds[i]);
+            p.Define(nullptr, name, name, KString());
+            p.Bind(this, &sectionLock_, n, static_cast<KLinkValueParameter::Kind>(i));
+            // Only the first four links' values are the host's to automate.
+            if (n >= 4) {
+                p.SetStamp(120000);
+                p.SetAutomatable(false);
+            }
+        }
+    }
+    linkValues_ = std::move(block);
+    return true;
+}
+
 std::unique_ptr<ParameterLink> KFeatureSection::CreateLink() { return std::make_unique<ParameterLink>(owner_); }
 
 ParameterLink& KFeatureSection::AddLink(std::unique_ptr<ParameterLink> link) {

@@ -8,12 +8,14 @@
 // plug-in's state lock and swaps it in under the section lock only when the
 // whole list was read; a preset that fails leaves the links as they were and
 // answers false.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/locks/KCriticalSectionLock.h"
 #include "modulation/links/ParameterLink.h"
+#include "modulation/sections/KLinkValueParameter.h"
 
 class KSectionHost;
 class KXmlNode;
@@ -22,8 +24,14 @@ class KFeatureSection {
 public:
     static constexpr char kLinkElement[] = "Parameter";
 
+    // Link value parameters: Value, MaxValue and Range of each of the first
+    // kLinkValueLinks links, in link order.
+    static constexpr int32_t kLinkValueLinks = 8;
+    static constexpr int32_t kLinkValueCount = 3 * kLinkValueLinks;
+    using LinkValueBlock = std::array<KLinkValueParameter, kLinkValueCount>;
+
     explicit KFeatureSection(KSectionHost* owner) : owner_(owner) {}
-    virtual ~KFeatureSection() = default;
+    virtual ~KFeatureSection();
     KFeatureSection(const KFeatureSection&) = delete;
     KFeatureSection& operator=(const KFeatureSection&) = delete;
 
@@ -47,6 +55,15 @@ public:
     KSectionHost* GetOwner() const { return owner_; }
     KCriticalSectionLock& SectionLock() { return sectionLock_; }
 
+    // Creates the link value parameters when the section wants them (its
+    // own reason, or the plug-in's switch) and destroys them when it no
+    // longer does; true when it did either.
+    virtual bool StoreLinkValues();
+    // nullptr while the section has none.
+    LinkValueBlock* GetLinkValues() const { return linkValues_.get(); }
+    // Whether the section itself asks for link value parameters.
+    virtual bool WantsLinkValues() const { return false; }
+
 protected:
     KSectionHost* owner_;
 
@@ -56,4 +73,6 @@ private:
 protected:
     std::vector<std::unique_ptr<ParameterLink>> links_;
     KCriticalSectionLock sectionLock_;
+    // Declared after the lock and the links, which its parameters reach.
+    std::unique_ptr<LinkValueBlock> linkValues_;
 };

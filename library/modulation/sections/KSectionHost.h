@@ -22,6 +22,10 @@ public:
     virtual bool IsApplyingUndo() const { return false; }
     // The plug-in-wide switch that lets continuous multiparameters step.
     virtual bool IsContinuousSteppingOn() const { return false; }
+    // The plug-in's switch that gives every section link value parameters.
+    virtual bool IsLinkValuesSwitchOn() const { return false; }
+    // Whether multiparameter controls share a row unless they say otherwise.
+    virtual bool GetSameRowDefault() const { return false; }
     // The log of link target names replaced while loading: emptied before a
     // section preset loads and shown after it, whether it succeeded or not.
     virtual void ClearReplacementLog() {}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "modulation/sections/KLinkValueParameter.h"
+#include "support/MultiParameterTestSupport.h"
+
+namespace {
+
+KLinkValueParameter& At(KMultiParameter& mp, int link, KLinkValueParameter::Kind kind) {
+    return (*mp.GetLinkValues())[static_cast<size_t>(3 * link + static_cast<int>(kind))];
+}
+
+}  // namespace
+
+TEST(LinkValueParameter, BlockFollowsTheRangesFlag) {
+    FakeSectionHost host(1, 0);
+    KMultiParameter& mp = host.Mp(0);
+    mp.Settings().parameterRangesEnabled = false;
+    EXPECT_FALSE(mp.StoreLinkValues());
+    EXPECT_EQ(mp.GetLinkValues(), nullptr);
+
+    mp.Settings().parameterRangesEnabled = true;
+    ASSERT_TRUE(mp.StoreLinkValues());
+    ASSERT_NE(mp.GetLinkValues(), nullptr);
+    EXPECT_FALSE(mp.StoreLinkValues());
+    const auto& block = *mp.GetLinkValues();
+    EXPECT_EQ(block[0].GetName(false).ToUtf8(), "Parameter 1 Value");
+    EXPECT_EQ(block[2].GetName(true).ToUtf8(), "Parameter 1 Range");
+    EXPECT_EQ(block[23].GetName(false).ToUtf8(), "Parameter 8 Range");
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_EQ(block[static_cast<size_t>(i)].IsAutomatable(), i < 12) << i;
+        EXPECT_EQ(block[static_cast<size_t>(i)].GetStamp(), i < 12 ? 0u : 120000u) << i;
+    }
+
+    mp.Settings().parameterRangesEnabled = false;
+    EXPECT_TRUE(mp.StoreLinkValues());
+    EXPECT_EQ(mp.GetLinkValues(), nullptr);
+}
+
+TEST(LinkValueParameter, ForwardsToTheLinkAndIsNeutralWithoutIt) {
+    FakeSectionHost host(1, 2);
+    KMultiParameter& mp = host.Mp(0);
+    mp.Settings().parameterRangesEnabled = true;
+    ASSERT_TRUE(mp.StoreLinkValues());
+    KLinkValueParameter& range = At(mp, 1, KLinkValueParameter::Kind::Range);
+    KLinkValueParameter& value = At(mp, 0, KLinkValueParameter::Kind::Value);
+
+    // No links yet: neutral answers, nothing changes.
+    EXPECT_FALSE(value.SetNormalizedValue(0.7));
+    EXPECT_EQ(value.GetNormalizedValue(), 0.0);
+    EXPECT_EQ(value.GetText().ToUtf8(), "");
+
+    host.Link(0, "T0");
+    host.Link(0, "T1");
+    EXPECT_TRUE(range.SetNormalizedValue(0.25));
+    EXPECT_DOUBLE_EQ(mp.LinkAt(1).RangeParameter().GetNormalizedValue(), 0.25);
+    EXPECT_DOUBLE_EQ(range.GetNormalizedValue(), 0.25);
+    EXPECT_EQ(range.GetText().ToUtf8(), mp.LinkAt(1).RangeParameter().GetText().ToUtf8());
+    EXPECT_FALSE(range.SetNormalizedValue(0.25));
+
+    KLinkValueParameter& third = At(mp, 2, KLinkValueParameter::Kind::MaxValue);
+    EXPECT_FALSE(third.SetNormalizedValue(0.5));
+    EXPECT_EQ(third.GetNormalizedValue(), 0.0);
+}
+
+TEST(LinkValueParameter, AChangePropagatesTheMultiParameterAgain) {
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    mp.Settings().parameterRangesEnabled = true;
+    ASSERT_TRUE(mp.StoreLinkValues());
+    host.Link(0, "T0");
+    FakeSectionHost::Automate(mp, 1.0);
+    EXPECT_DOUBLE_EQ(host.Target(0).Position(), 1.0);
+    KLinkValueParameter& maxValue = At(mp, 0, KLinkValueParameter::Kind::MaxValue);
+    ASSERT_TRUE(maxValue.SetNormalizedValue(0.5));
+    maxValue.NotifyChanged(0.5);
+    EXPECT_DOUBLE_EQ(host.Target(0).Position(), 0.5);
+}
