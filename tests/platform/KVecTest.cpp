@@ -103,6 +103,32 @@ TEST(KVec, ThresholdRaisesOnlyValuesBelowTheLevel) {
     EXPECT_TRUE(std::signbit(v[3]));  // -0 is not below 0
 }
 
+TEST(KVec, UpperThresholdLowersOnlyValuesAboveTheLevel) {
+    float v[4] = {2.0f, 0.5f, kNaN, 1.0f};
+    KVec::ThresholdGTInPlace(1.0f, v, 4);
+    EXPECT_EQ(v[0], 1.0f);
+    EXPECT_EQ(v[1], 0.5f);
+    EXPECT_TRUE(std::isnan(v[2]));
+    EXPECT_EQ(v[3], 1.0f);
+}
+
+// The sine and cosine of a float angle, rounded once from double: the same
+// value a scalar double call on that angle gives.
+TEST(KVec, SineAndCosineRoundOnceFromDouble) {
+    float angles[3] = {0.0f, 1.5707964f, 3.0f};
+    float sine[3], cosine[3];
+    KVec::SinCos(angles, sine, cosine, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sine[i], static_cast<float>(std::sin(static_cast<double>(angles[i]))));
+        EXPECT_EQ(cosine[i], static_cast<float>(std::cos(static_cast<double>(angles[i]))));
+    }
+    // In place over the angles, as the constant power crossfade uses it.
+    KVec::SinCos(angles, sine, angles, 3);
+    EXPECT_EQ(angles[2], cosine[2]);
+    KVec::SinInPlace(cosine, 3);
+    EXPECT_EQ(cosine[0], static_cast<float>(std::sin(1.0)));
+}
+
 TEST(KVec, ConversionAndElementFunctions) {
     const double d[3] = {0.1, -1e300, 2.5};
     float f[3];

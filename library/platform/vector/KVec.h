@@ -254,6 +254,14 @@ inline void ThresholdLTInPlace(double level, double* srcDst, int32_t n) {
     detail::MapInPlace(srcDst, n, [level](double x) { return x < level ? level : x; });
 }
 
+// Upper threshold in place: x = x > level ? level : x. NaN passes unchanged.
+inline void ThresholdGTInPlace(float level, float* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [level](float x) { return x > level ? level : x; });
+}
+inline void ThresholdGTInPlace(double level, double* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [level](double x) { return x > level ? level : x; });
+}
+
 // Largest (smallest) element and the index of its first occurrence. NaN
 // elements never win a comparison, so they are skipped unless the first
 // element is NaN. For n <= 0: returns 0 and sets the index to -1.
@@ -308,6 +316,20 @@ inline void ExpInPlace(float* srcDst, int32_t n) {
 }
 inline void ExpInPlace(double* srcDst, int32_t n) {
     detail::MapInPlace(srcDst, n, [](double x) { return std::exp(x); });
+}
+
+// Sine, and sine with cosine, of angles in radians. Each value is evaluated in
+// double precision from the float angle and rounded once, so a block agrees
+// with the scalar library call on the same angle.
+inline void SinInPlace(float* srcDst, int32_t n) {
+    detail::MapInPlace(srcDst, n, [](float x) { return static_cast<float>(std::sin(static_cast<double>(x))); });
+}
+inline void SinCos(const float* angle, float* sine, float* cosine, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const double a = angle[i];
+        sine[i] = static_cast<float>(std::sin(a));
+        cosine[i] = static_cast<float>(std::cos(a));
+    }
 }
 
 KVEC_VECTORIZE_END
