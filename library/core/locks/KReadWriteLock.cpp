@@ -1,19 +1,9 @@
 #include "core/locks/KReadWriteLock.h"
 
+#include "core/locks/KSlimLockGuard.h"
 #include "platform/system/PlatformThread.h"
 
 namespace {
-
-class GuardHold {
-public:
-    explicit GuardHold(platform::PlatformSlimLock& guard) : guard_(guard) { guard_.AcquireExclusive(); }
-    ~GuardHold() { guard_.ReleaseExclusive(); }
-    GuardHold(const GuardHold&) = delete;
-    GuardHold& operator=(const GuardHold&) = delete;
-
-private:
-    platform::PlatformSlimLock& guard_;
-};
 
 void Pauses(int n) {
     for (int i = 0; i < n; ++i) platform::CpuPause();
@@ -65,7 +55,7 @@ bool KReadWriteLock::LockExclusive(bool wait, bool spin, uint64_t self) {
     waitingWriters_.fetch_add(1, std::memory_order_acq_rel);
     for (;;) {
         {
-            GuardHold hold(guard_);
+            KSlimExclusiveHold hold(guard_);
             if (writer_.load(std::memory_order_acquire) == 0 && ReadersAllowWriter(self)) {
                 waitingWriters_.fetch_sub(1, std::memory_order_acq_rel);
                 writeCount_.store(1, std::memory_order_release);
@@ -80,7 +70,7 @@ bool KReadWriteLock::LockExclusive(bool wait, bool spin, uint64_t self) {
         SpinUntil(
             [&] {
                 if (writer_.load(std::memory_order_acquire) != 0) return false;
-                GuardHold hold(guard_);
+                KSlimExclusiveHold hold(guard_);
                 return ReadersAllowWriter(self);
             },
             spin);
@@ -89,14 +79,14 @@ bool KReadWriteLock::LockExclusive(bool wait, bool spin, uint64_t self) {
 
 bool KReadWriteLock::LockShared(bool wait, bool spin, uint64_t self) {
     if (writer_.load(std::memory_order_acquire) == self) {
-        GuardHold hold(guard_);
+        KSlimExclusiveHold hold(guard_);
         readers_.AddRef(self);
         return true;
     }
     uint32_t attempts = 0;
     for (;;) {
         {
-            GuardHold hold(guard_);
+            KSlimExclusiveHold hold(guard_);
             if (writer_.load(std::memory_order_acquire) == 0) {
                 bool admitted = (wait && attempts % 16 >= 8) || priorityReaders_.load(std::memory_order_acquire) > 0 ||
                                 waitingWriters_.load(std::memory_order_acquire) <= 0 || readers_.IndexOf(self) >= 0;
@@ -120,7 +110,7 @@ bool KReadWriteLock::LockShared(bool wait, bool spin, uint64_t self) {
 
 void KReadWriteLock::Unlock(bool exclusive) {
     const uint64_t self = platform::CurrentThreadId();
-    GuardHold hold(guard_);
+    KSlimExclusiveHold hold(guard_);
     if (exclusive) {
         if (writeCount_.fetch_sub(1, std::memory_order_acq_rel) - 1 <= 0) writer_.store(0, std::memory_order_release);
         return;
@@ -134,6 +124,6 @@ void KReadWriteLock::Unlock(bool exclusive) {
 }
 
 int32_t KReadWriteLock::ReaderThreadCount() {
-    GuardHold hold(guard_);
+    KSlimExclusiveHold hold(guard_);
     return readers_.Count();
 }

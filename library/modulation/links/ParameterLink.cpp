@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/locks/KSlimLockGuard.h"
 #include "core/text/KStringCompare.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
@@ -9,22 +10,6 @@
 #include "modulation/links/KLinkTargetHost.h"
 
 namespace {
-
-// Holds a slim lock exclusively for its scope (nothing when told not to).
-class ExclusiveHold {
-public:
-    ExclusiveHold(platform::PlatformSlimLock& lock, bool take) : lock_(take ? &lock : nullptr) {
-        if (lock_ != nullptr) lock_->AcquireExclusive();
-    }
-    ~ExclusiveHold() {
-        if (lock_ != nullptr) lock_->ReleaseExclusive();
-    }
-    ExclusiveHold(const ExclusiveHold&) = delete;
-    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-
-private:
-    platform::PlatformSlimLock* lock_;
-};
 
 bool SameTextNoCase(const KString& a, const KString& b) { return CompareTextNoCase(a, b) == 0; }
 
@@ -92,7 +77,7 @@ void ParameterLink::ShapeChanged() { shape_.Evaluate(shapeEvaluator_, false, tru
 
 void ParameterLink::CompileExpression(bool lockHeld) {
     {
-        ExclusiveHold hold(expressionLock_, !lockHeld);
+        KSlimExclusiveHold hold(expressionLock_, !lockHeld);
         if (expression_ != nullptr && SameTextNoCase(expression_->GetCompiledText(), expressionText_)) return;
     }
     // Parsing allocates and may fail; it runs outside the lock on an object
@@ -100,7 +85,7 @@ void ParameterLink::CompileExpression(bool lockHeld) {
     auto fresh = std::make_unique<ParameterExpression>();
     fresh->Compile(expressionText_);
     {
-        ExclusiveHold hold(expressionLock_, !lockHeld);
+        KSlimExclusiveHold hold(expressionLock_, !lockHeld);
         expression_.swap(fresh);
     }
     // fresh now holds the old object, freed outside the lock.

@@ -2,27 +2,13 @@
 // and back for Meter multiparameters.
 #include <cmath>
 
+#include "core/locks/KSlimLockGuard.h"
 #include "modulation/links/KLinkVariableSource.h"
 #include "modulation/links/ParameterLink.h"
 
-namespace {
-
-class ExclusiveHold {
-public:
-    explicit ExclusiveHold(platform::PlatformSlimLock& lock) : lock_(lock) { lock_.AcquireExclusive(); }
-    ~ExclusiveHold() { lock_.ReleaseExclusive(); }
-    ExclusiveHold(const ExclusiveHold&) = delete;
-    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-
-private:
-    platform::PlatformSlimLock& lock_;
-};
-
-}  // namespace
-
 double ParameterLink::ApplyExpression(double x) {
     if (!expressionEnabled_) return x;
-    ExclusiveHold hold(expressionLock_);
+    KSlimExclusiveHold hold(expressionLock_);
     if (expression_ == nullptr || expression_->IsIdentity()) return x;
     return expression_->Evaluate(x);
 }
@@ -61,7 +47,7 @@ double ParameterLink::MapMeterValue(double x) {
 }
 
 double ParameterLink::MapMeterValue(double x, const KLinkVariableSource& variables) {
-    ExclusiveHold hold(expressionLock_);
+    KSlimExclusiveHold hold(expressionLock_);
     const bool applies = ExpressionApplies();
     if (applies) expression_->RefreshVariables(variables);
     if (applies && !postProcess_) x = ClampUnit(expression_->Evaluate(x));
@@ -72,7 +58,7 @@ double ParameterLink::MapMeterValue(double x, const KLinkVariableSource& variabl
 
 bool ParameterLink::RefreshExpressionVariables(const KLinkVariableSource& variables) {
     if (!expressionEnabled_) return false;
-    ExclusiveHold hold(expressionLock_);
+    KSlimExclusiveHold hold(expressionLock_);
     if (expression_ == nullptr || expression_->IsIdentity()) return false;
     expression_->RefreshVariables(variables);
     return true;

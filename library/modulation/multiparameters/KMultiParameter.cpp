@@ -1,6 +1,7 @@
 // KMultiParameter: construction, definition, relinking, bank names,
 // dependents and texts. Propagation is in KMultiParameterPropagation.cpp.
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "core/locks/KSlimLockGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,28 +17,6 @@ namespace {
 // Bit 7 of flag byte A; the plug-in base sets it for every parameter and the
 // multiparameter's own settings parameters go without it.
 constexpr uint8_t kFlagBit7 = 0x80;
-
-class SharedHold {
-public:
-    explicit SharedHold(platform::PlatformSlimLock& lock) : lock_(lock) { lock_.AcquireShared(); }
-    ~SharedHold() { lock_.ReleaseShared(); }
-    SharedHold(const SharedHold&) = delete;
-    SharedHold& operator=(const SharedHold&) = delete;
-
-private:
-    platform::PlatformSlimLock& lock_;
-};
-
-class ExclusiveHold {
-public:
-    explicit ExclusiveHold(platform::PlatformSlimLock& lock) : lock_(lock) { lock_.AcquireExclusive(); }
-    ~ExclusiveHold() { lock_.ReleaseExclusive(); }
-    ExclusiveHold(const ExclusiveHold&) = delete;
-    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-
-private:
-    platform::PlatformSlimLock& lock_;
-};
 
 }  // namespace
 
@@ -330,7 +309,7 @@ void KMultiParameter::UpdateDependencies(ParameterLink& link, int32_t index, boo
     // takes them the other way round.
     std::vector<int32_t> read;
     {
-        ExclusiveHold hold(link.ExpressionLock());
+        KSlimExclusiveHold hold(link.ExpressionLock());
         const ParameterExpression* expression = link.GetExpression();
         if (expression == nullptr || expression->IsIdentity()) return;
         for (int32_t i = 0; i < expression->GetTokenCount(); ++i) {
@@ -351,14 +330,14 @@ void KMultiParameter::UpdateDependencies(ParameterLink& link, int32_t index, boo
 }
 
 bool KMultiParameter::AddDependent(int32_t index) {
-    ExclusiveHold hold(dependentsLock_);
+    KSlimExclusiveHold hold(dependentsLock_);
     if (std::find(dependents_.begin(), dependents_.end(), index) != dependents_.end()) return false;
     dependents_.push_back(index);
     return true;
 }
 
 void KMultiParameter::RemoveDependent(int32_t index) {
-    ExclusiveHold hold(dependentsLock_);
+    KSlimExclusiveHold hold(dependentsLock_);
     const auto found = std::find(dependents_.begin(), dependents_.end(), index);
     if (found == dependents_.end()) return;
     *found = dependents_.back();
@@ -367,11 +346,11 @@ void KMultiParameter::RemoveDependent(int32_t index) {
 }
 
 void KMultiParameter::ClearDependents() {
-    ExclusiveHold hold(dependentsLock_);
+    KSlimExclusiveHold hold(dependentsLock_);
     dependents_.clear();
 }
 
 int32_t KMultiParameter::GetDependentCount() const {
-    SharedHold hold(dependentsLock_);
+    KSlimSharedHold hold(dependentsLock_);
     return static_cast<int32_t>(dependents_.size());
 }

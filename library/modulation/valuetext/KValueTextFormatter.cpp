@@ -5,6 +5,7 @@
 
 #include "core/containers/KKeywordTable.h"
 #include "core/errors/KException.h"
+#include "core/locks/KSlimLockGuard.h"
 #include "core/text/KValueText.h"
 #include "modulation/expressions/KExpressionParser.h"
 
@@ -17,17 +18,6 @@ const KKeywordTable<10>& FormatWords() {
     static const KKeywordTable<10> table(kFormatWords);
     return table;
 }
-
-class Hold {
-public:
-    explicit Hold(platform::PlatformSlimLock& lock) : lock_(lock) { lock_.AcquireExclusive(); }
-    ~Hold() { lock_.ReleaseExclusive(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    platform::PlatformSlimLock& lock_;
-};
 
 bool IsDecimalWord(const KString& word) {
     for (int32_t i = 0; i < word.Length(); ++i)
@@ -107,7 +97,7 @@ void KValueTextFormatter::ParseTemplate(const KString& templateText) {
 }
 
 KString KValueTextFormatter::Format(const KString& templateText, double x, double sampleRate) {
-    Hold hold(lock_);
+    KSlimExclusiveHold hold(lock_);
     if (!parsed_ || templateText.CompareNoCase(0, cachedTemplate_) != 0) ParseTemplate(templateText);
     if (pieces_.empty()) return staticText_;
     sampleRate_ = sampleRate;
@@ -122,7 +112,7 @@ KString KValueTextFormatter::Format(const KString& templateText, double x, doubl
 }
 
 double KValueTextFormatter::Parse(const KString& inverseText, const KString& text, double sampleRate) {
-    Hold hold(lock_);
+    KSlimExclusiveHold hold(lock_);
     if (!compiledInverse_ || inverseText.CompareNoCase(0, cachedInverse_) != 0) {
         cachedInverse_ = inverseText;
         compiledInverse_ = true;

@@ -3,6 +3,7 @@
 #include "io/streams/KMemoryStream.h"
 
 #include "core/errors/KException.h"
+#include "support/StreamTestSupport.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,49 +11,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-int32_t CodeOf(const std::function<void()>& body, KString* message = nullptr) {
-    try {
-        body();
-    } catch (const KException& e) {
-        if (message) *message = e.Message();
-        return e.Code();
-    }
-    return -1;
-}
-
-}  // namespace
+using testsupport::ExceptionCode;
 
 TEST(KFileStream, MissingFileThrowsTheOpenTextWithTheSystemReason) {
     TempFolder dir;
     KString message;
-    EXPECT_EQ(CodeOf([&] { KFileStream s(dir.K("missing.bin"), 1); }, &message), 257);
+    EXPECT_EQ(ExceptionCode([&] { KFileStream s(dir.K("missing.bin"), 1); }, &message), 257);
     EXPECT_EQ(message, KString("File \"") + dir.K("missing.bin") +
                            "\" could not be opened. Make sure that it exists.\nError: \"No such file or directory\".");
     // With the create bit the text speaks of creating (a folder that is missing).
-    EXPECT_EQ(CodeOf([&] { KFileStream s(dir.K("no/such.bin"), 6); }, &message), 257);
+    EXPECT_EQ(ExceptionCode([&] { KFileStream s(dir.K("no/such.bin"), 6); }, &message), 257);
     EXPECT_EQ(message, KString("File \"") + dir.K("no/such.bin") +
                            "\" could not be created. Make sure there is no write-protected file already "
                            "existing.\nError: \"No such file or directory\".");
     // A flag set without read or write has no mode.
-    EXPECT_EQ(CodeOf([&] { KFileStream s(dir.K("x"), 4); }), 257);
+    EXPECT_EQ(ExceptionCode([&] { KFileStream s(dir.K("x"), 4); }), 257);
     // A folder is not a file.
-    EXPECT_EQ(CodeOf([&] { KFileStream s(dir.K(), 1); }), 257);
+    EXPECT_EQ(ExceptionCode([&] { KFileStream s(dir.K(), 1); }), 257);
 }
 
 TEST(KFileStream, EmptyNameAndClosedStream) {
     TempFolder dir;
     KFileStream never;
     KString message;
-    EXPECT_EQ(CodeOf([&] { never.Open("", 1); }, &message), 0);
+    EXPECT_EQ(ExceptionCode([&] { never.Open("", 1); }, &message), 0);
     EXPECT_EQ(message, "Empty filename cannot be created. This is an internal error.");
     char byte;
     for (auto op : std::initializer_list<std::function<void()>>{
              [&] { never.Read(&byte, 1); }, [&] { never.Write("a", 1); }, [&] { never.Seek(0, 0); },
              [&] { never.GetPosition(); }, [&] { never.Flush(); }, [&] { never.IsEndOfStream(); },
              [&] { never.Truncate(); }, [&] { never.GetSize(); }, [&] { never.WriteZeros(3); }}) {
-        EXPECT_EQ(CodeOf(op, &message), 258);
+        EXPECT_EQ(ExceptionCode(op, &message), 258);
         EXPECT_EQ(message, "File stream is not initialized.");
     }
     EXPECT_FALSE(never.IsOpen());
@@ -166,7 +155,7 @@ TEST(SaveFileSafely, AFailureHalfWayKeepsTheOldFile) {
     TempFolder dir;
     dir.WriteFile("settings.xml", "<old/>");
     KString message;
-    EXPECT_EQ(CodeOf(
+    EXPECT_EQ(ExceptionCode(
                   [&] {
                       SaveFileSafely(dir.K("settings.xml"), [](KStream& out) {
                           FailingAfter failing(out);
@@ -181,7 +170,7 @@ TEST(SaveFileSafely, AFailureHalfWayKeepsTheOldFile) {
     EXPECT_EQ(dir.CountEntries(), 1);
 
     // The same failure while writing the file itself.
-    EXPECT_EQ(CodeOf([&] {
+    EXPECT_EQ(ExceptionCode([&] {
                   KFileStream out(dir.K("settings.xml"), 6);
                   FailingAfter failing(out);
                   failing.Write("<new>", 5);
@@ -199,14 +188,14 @@ TEST(SaveFileSafely, AFailureHalfWayKeepsTheOldFile) {
     EXPECT_EQ(dir.ReadFile("fresh.bin"), "abc");
     EXPECT_EQ(dir.CountEntries(), 2);
     // A folder that does not exist: the open fails, nothing is left behind.
-    EXPECT_EQ(CodeOf([&] { SaveFileSafely(dir.K("none/x.bin"), "a", 1); }), 257);
+    EXPECT_EQ(ExceptionCode([&] { SaveFileSafely(dir.K("none/x.bin"), "a", 1); }), 257);
 }
 
 TEST(KFileStream, WriteAndFlushFailuresCarryTheSystemReason) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     KFileStream full("/dev/full", 2);
     KString message;
-    EXPECT_EQ(CodeOf(
+    EXPECT_EQ(ExceptionCode(
                   [&] {
                       full.Write("x", 1);
                       full.Flush();
@@ -215,6 +204,6 @@ TEST(KFileStream, WriteAndFlushFailuresCarryTheSystemReason) {
               256);
     EXPECT_EQ(message, "Error writing to file \"/dev/full\", error \"No space left on device\".");
     const std::string big(1 << 16, 'x');
-    EXPECT_EQ(CodeOf([&] { full.Write(big.data(), static_cast<std::int64_t>(big.size())); }, &message), 256);
+    EXPECT_EQ(ExceptionCode([&] { full.Write(big.data(), static_cast<std::int64_t>(big.size())); }, &message), 256);
     EXPECT_EQ(message, "Error writing to file \"/dev/full\", error \"No space left on device\".");
 }
