@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one variant: release (default), asan (clang, with the fuzz targets) or tsan.
-# Further arguments name the targets to build (default: all).
+# Further arguments name the targets to build (default: all); JOBS caps the parallel compile jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 variant="${1:-release}"
@@ -17,4 +17,4 @@ dir="build/$variant"
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 fi
-cmake --build "$dir" ${1:+--target "$@"} -- -j"$(nproc)"
+cmake --build "$dir" ${1:+--target "$@"} -- -j"${JOBS:-$(nproc)}"
