@@ -15,8 +15,8 @@ namespace {
 constexpr uint8_t kOwnerUpdate = KParameterBase::kMarksOwnerChanged;
 constexpr uint8_t kOwnerUpdateNext = 0x80;
 
-const char* const kModeNames[KRatio::kModes] = {"Squared", "Linear", "Constant power", "Transition",
-                                                "Fade",    "Fade smooth", "Cut",         "Cut smooth"};
+const char* const kModeNames[KRatio::kModes] = {"Squared",     "Linear", "Constant power", "Transition", "Fade",
+                                                "Fade smooth", "Cut",    "Cut smooth"};
 
 KPluginConstruction Construction(KPluginCreationContext* context) {
     KPluginConstruction c;
@@ -148,8 +148,8 @@ int32_t KRatio::ProcessModule(float** inputs, float** outputs, int32_t count) {
     using namespace KBlockBuffers;
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return 0;
-    const bool any = volumeBlock_.NeedsRendering() || panoramaBlock_.NeedsRendering() ||
-                     gainBlock_.NeedsRendering() || ratioBlock_.NeedsRendering();
+    const bool any = volumeBlock_.NeedsRendering() || panoramaBlock_.NeedsRendering() || gainBlock_.NeedsRendering() ||
+                     ratioBlock_.NeedsRendering();
     // Volume, pan, gain, ratio and the two crossfade gains, then the pan
     // helper's two constant fills.
     KBlockScratch<8> scratch(any ? count : 0);
@@ -160,9 +160,8 @@ int32_t KRatio::ProcessModule(float** inputs, float** outputs, int32_t count) {
     };
 
     ApplyModulatedGainAndPanorama(n, rendered(volumeBlock_, volume_, 0), volumeBlock_.GetBlockStartValue(volume_),
-                                  rendered(panoramaBlock_, panorama_, 1),
-                                  panoramaBlock_.GetBlockStartValue(panorama_), inputs, outputs, count, false,
-                                  scratch[6], scratch[7]);
+                                  rendered(panoramaBlock_, panorama_, 1), panoramaBlock_.GetBlockStartValue(panorama_),
+                                  inputs, outputs, count, false, scratch[6], scratch[7]);
     ApplyModulatedVolume(n, rendered(gainBlock_, inputGain_, 2), gainBlock_.GetBlockStartValue(inputGain_), outputs,
                          outputs, count, 1.0f, n);
     float** side = SideChain(inputs);

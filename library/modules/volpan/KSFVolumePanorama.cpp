@@ -101,8 +101,8 @@ int32_t KSFVolumePanorama::ProcessModule(float** inputs, float** outputs, int32_
     using namespace KBlockBuffers;
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return 0;
-    const bool any = gainBlock_.NeedsRendering() || volumeBlock_.NeedsRendering() ||
-                     panoramaBlock_.NeedsRendering() || lawBlock_.NeedsRendering() || wideningBlock_.NeedsRendering();
+    const bool any = gainBlock_.NeedsRendering() || volumeBlock_.NeedsRendering() || panoramaBlock_.NeedsRendering() ||
+                     lawBlock_.NeedsRendering() || wideningBlock_.NeedsRendering();
     // Rendered values of gain, volume, pan, law and width, and the pan
     // helper's two constant fills.
     KBlockScratch<7> scratch(any ? count : 0);
