@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vector/KVec.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 #include "plugin/parameters/modulated/KBlockModulation.h"
 
@@ -56,6 +57,11 @@ void KModulatedBlock::RenderRamp(const KParameterDouble& parameter, int32_t coun
     } else {
         for (int32_t t = 0; t < count; ++t) values[t] = static_cast<float>(from + t * step);
     }
-    if (active_ && modulation_ != nullptr) modulation_->ModulatePositions(values, count);
+    if (active_ && modulation_ != nullptr) {
+        modulation_->ModulatePositions(values, count);
+        // As for the block start: a modulated position stays inside the range.
+        KVec::ThresholdLTInPlace(0.0f, values, count);
+        KVec::ThresholdGTInPlace(1.0f, values, count);
+    }
     value.NormalizedToValueBlockF(values, count);
 }

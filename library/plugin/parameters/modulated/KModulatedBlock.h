@@ -37,7 +37,8 @@ public:
     double GetBlockStartValue(const KParameterDouble& parameter) const;
     // count values in the parameter's units: the ramp between the block's
     // two positions (constant when it does not move), moved per sample by
-    // the modulation when active, mapped back through the value curve.
+    // the modulation when active (kept inside 0..1), mapped back through the
+    // value curve.
     void RenderRamp(const KParameterDouble& parameter, int32_t count, float* values) const;
 
 private:
