@@ -6,30 +6,20 @@
 #include "dsp/saturation/CrossfadeGains.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "modules/dynamics/VandrelParameterRecipe.h"
+#include "modules/support/BuildingBlockRecipe.h"
 #include "platform/vector/KVec.h"
 #include "plugin/buffers/KBlockBuffers.h"
 #include "plugin/buffers/KBlockScratch.h"
 
 namespace {
 
-constexpr uint8_t kOwnerUpdate = KParameterBase::kMarksOwnerChanged;
-constexpr uint8_t kOwnerUpdateNext = 0x80;
-
 const char* const kModeNames[KRatio::kModes] = {"Squared",     "Linear", "Constant power", "Transition", "Fade",
                                                 "Fade smooth", "Cut",    "Cut smooth"};
-
-KPluginConstruction Construction(KPluginCreationContext* context) {
-    KPluginConstruction c;
-    c.context = context;
-    c.typeIdentifier = KString("KRatio");
-    c.category = KString("Tools");
-    return c;
-}
 
 }  // namespace
 
 KRatio::KRatio(KPluginCreationContext* context)
-    : KAudioPlugin(Construction(context)),
+    : KAudioPlugin(buildingblock::Construction(context, "KRatio", "Tools")),
       ratio_(0.0, 0.0, 1.0),
       inputGain_(0.0, -24.0, 24.0),
       volume_(1.0, 0.0, 1.0),
@@ -56,7 +46,7 @@ void KRatio::DefineParameters() {
                      help("<name>Ratio</name> defines ratio between the 2 inputs, the main one and side-chain. It is "
                           "the main feature of this plugin. It is often handy when having 2 different signals to mix "
                           "them in requested ratio."));
-    ratio_.SetFlagA(kOwnerUpdate, false);
+    ratio_.SetFlagA(buildingblock::kOwnerUpdate, false);
 
     SetRangeAndDefault(inputGain_.Value(), -24.0, 24.0, 0.0);
     DefineContinuous(this, inputGain_, "Gain", "",
@@ -64,27 +54,27 @@ void KRatio::DefineParameters() {
                           "side-chain. It serves as compensation for volume differences between input and "
                           "side-chain."),
                      "Input");
-    inputGain_.SetFlagA(kOwnerUpdate | kOwnerUpdateNext, false);
+    inputGain_.SetFlagA(buildingblock::kOwnerUpdate | buildingblock::kOwnerUpdateNext, false);
     inputGain_.SetFlagB(kGainOption, true);
 
     SetRangeAndDefault(volume_.Value(), 0.0, 1.0, 1.0);
     DefineContinuous(this, volume_, "Volume", "",
                      help("<name>Volume</name> defines the input volume adjustment applied to the input only, not "
                           "the side-chain. It is basically only alternative to gain with different range."));
-    volume_.SetFlagA(kOwnerUpdate | kOwnerUpdateNext, false);
+    volume_.SetFlagA(buildingblock::kOwnerUpdate | buildingblock::kOwnerUpdateNext, false);
 
     SetRangeAndDefault(panorama_.Value(), -1.0, 1.0, 0.0);
     DefineContinuous(this, panorama_, "Panorama", "panorama",
                      help("<name>Panorama</name> defines the panorama applied to the input."));
-    panorama_.SetFlagA(kOwnerUpdate | kOwnerUpdateNext, false);
+    panorama_.SetFlagA(buildingblock::kOwnerUpdate | buildingblock::kOwnerUpdateNext, false);
     panorama_.Hints().color = kPanoramaColor;
 
     mode_.Define(this, KString("Mode"), KString(),
                  help("<name>Mode</name> defines how the 2 signals are merged. You can see the profile in the bottom "
                       "of the plugin."),
                  kDefaultMode);
-    mode_.SetFlagA(kOwnerUpdate, true);
-    mode_.SetFlagA(kOwnerUpdateNext, false);
+    mode_.SetFlagA(buildingblock::kOwnerUpdate, true);
+    mode_.SetFlagA(buildingblock::kOwnerUpdateNext, false);
 }
 
 void KRatio::ProcessUpdate() {

@@ -2,28 +2,12 @@
 
 #include "core/text/KNamedTexts.h"
 #include "modules/dynamics/VandrelParameterRecipe.h"
+#include "modules/support/BuildingBlockRecipe.h"
 #include "plugin/buffers/KBlockBuffers.h"
 #include "plugin/buffers/KBlockScratch.h"
 
-namespace {
-
-// The change-marks-owner option and the option above it in the same byte:
-// none of this module's parameters asks for UpdateParameters.
-constexpr uint8_t kOwnerUpdate = KParameterBase::kMarksOwnerChanged;
-constexpr uint8_t kOwnerUpdateNext = 0x80;
-
-KPluginConstruction Construction(KPluginCreationContext* context) {
-    KPluginConstruction c;
-    c.context = context;
-    c.typeIdentifier = KString("KSFVolumePanorama");
-    c.category = KString("Filter");
-    return c;
-}
-
-}  // namespace
-
 KSFVolumePanorama::KSFVolumePanorama(KPluginCreationContext* context)
-    : KAudioPlugin(Construction(context)),
+    : KAudioPlugin(buildingblock::Construction(context, "KSFVolumePanorama", "Filter")),
       volume_(1.0, 0.0, 1.0),
       gain_(0.0, -24.0, 24.0),
       panorama_(0.0, -1.0, 1.0),
@@ -70,8 +54,8 @@ void KSFVolumePanorama::DefineParameters() {
         const KString help = r.help != nullptr ? KString::FromLatin1(r.help)
                                                : ReplaceTemplateVariables(KString::FromLatin1(r.helpTemplate));
         vandrel::DefineContinuous(this, *r.p, r.name, r.key, help, r.p == &gain_ ? "Output" : nullptr);
-        r.p->SetFlagA(kOwnerUpdate, false);
-        if (r.clearsNext) r.p->SetFlagA(kOwnerUpdateNext, false);
+        r.p->SetFlagA(buildingblock::kOwnerUpdate, false);
+        if (r.clearsNext) r.p->SetFlagA(buildingblock::kOwnerUpdateNext, false);
     }
 }
 
