@@ -14,8 +14,8 @@ inline constexpr uint8_t kOwnerUpdateNext = 0x80;
 inline KPluginConstruction Construction(KPluginCreationContext* context, const char* type, const char* category) {
     KPluginConstruction c;
     c.context = context;
-    c.typeIdentifier = KString(type);
-    c.category = KString(category);
+    c.typeIdentifier = KString::FromLatin1(type);
+    c.category = KString::FromLatin1(category);
     return c;
 }
 
