@@ -300,6 +300,37 @@ TEST(KSFVolumePanorama, ModularPathRendersAModulatedGainPerSample) {
     EXPECT_EQ(b.Out(0, n - 1), 1.0f);
 }
 
+// The law is not ramped: a law change takes effect for the whole block.
+TEST(KSFVolumePanorama, StandAloneLawChangeAppliesAtOnce) {
+    auto m = Settled(2, Settings{.pan = 1.0}, Path::StandAlone);
+    SetParameterValue(m->PanoramaLaw(), 0.0);
+    ModuleBlockBuffers b(1, 2, 64);
+    b.Constant(0, 0.3f);
+    b.Constant(1, 0.5f);
+    RunBlock(*m, Path::StandAlone, b);
+    EXPECT_NEAR(b.Out(1, 0), Db(-6.0) * 0.8, 2e-6);
+    EXPECT_NEAR(b.Out(1, 63), Db(-6.0) * 0.8, 2e-6);
+}
+
+// A modulated width is applied in chunks of the modulation block size, each
+// with the width of its first sample.
+TEST(KSFVolumePanorama, ModularModulatedWideningWorksInChunks) {
+    auto m = Settled(2, Settings{}, Path::Modular);
+    const int32_t chunk = m->GetModulationBlockSize();
+    ASSERT_GT(chunk, 1);
+    const int32_t n = 2 * chunk;
+    // Position 1/3 (width 0) moving by 1 / (3n) per sample: width t / n.
+    testsupport::AttachModulation(m->Widening(), 0.0, 1.0 / (3.0 * n));
+    ModuleBlockBuffers b(1, 2, n);
+    b.Constant(0, 1.0f);
+    RunBlock(*m, Path::Modular, b);
+    auto left = [](double w) { return 0.5 * (2.0 + w) * Db(0.55 * w * w - 4.85 * w); };
+    EXPECT_NEAR(b.Out(0, 0), 1.0, 2e-6);
+    EXPECT_EQ(b.Out(0, chunk - 1), b.Out(0, 0));
+    EXPECT_NEAR(b.Out(0, chunk), left(static_cast<float>(chunk) / n), 1e-5);
+    EXPECT_EQ(b.Out(0, n - 1), b.Out(0, chunk));
+}
+
 TEST(KSFVolumePanorama, NoHeapCallPerBlockUpToLongBlocks) {
     for (Path path : {Path::StandAlone, Path::Modular}) {
         for (int32_t n : {64, 1024, 8192}) {
