@@ -10,12 +10,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/saturation/CrossfadeGains.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleBlockBuffers.h"
 #include "support/TestBlockModulation.h"
+#include "support/TestHostAdapter.h"
 
 using testsupport::ModuleBlockBuffers;
 using testsupport::SetParameterValue;
@@ -246,6 +248,24 @@ TEST(KRatio, OnlyAModeChangeAsksForAnEditorRefresh) {
     EXPECT_TRUE(m.IsEditorRefreshPending());
     m.ProcessUpdate();
     EXPECT_FALSE(m.IsEditorRefreshPending());
+}
+
+// As a plug-in of its own behind a host adapter: the frame hands it the
+// side-chain bus and runs the stand-alone path.
+TEST(KRatio, MixesTheSideChainBusAsAPlugInOfItsOwn) {
+    auto owned = std::make_unique<KRatio>();
+    KRatio* m = owned.get();
+    testsupport::TestHostAdapter host(std::move(owned));
+    host.Configure(48000.0, 2, 2);
+    ASSERT_EQ(m->GetChannelStride(), 2);
+    const int32_t n = 64;
+    std::vector<float> mainL(n, 0.5f), mainR(n, -0.5f), sideL(n, 0.25f), sideR(n, 0.125f), outL(n), outR(n);
+    for (int block = 0; block < 3; ++block) {
+        host.Process({mainL.data(), mainR.data(), sideL.data(), sideR.data()}, {outL.data(), outR.data()}, n);
+    }
+    const double h = std::sqrt(0.5);
+    EXPECT_NEAR(outL[n - 1], h * (0.5 + 0.25), 2e-6);
+    EXPECT_NEAR(outR[n - 1], h * (-0.5 + 0.125), 2e-6);
 }
 
 TEST(KRatio, NoHeapCallPerBlockUpToLongBlocks) {
