@@ -91,9 +91,15 @@ void KRatio::PrepareBlock() {
 }
 
 float** KRatio::SideChain(float** inputs) const {
-    if (inputs == nullptr || GetInputBusCount() < 2) return nullptr;
+    if (inputs == nullptr) return nullptr;
     float** side = inputs + GetChannelStride();
-    return side[0] == nullptr || side[0] == inputs[0] ? nullptr : side;
+    if (side[0] == inputs[0]) return nullptr;
+    // A host that gives no side-chain channels leaves null entries: nothing
+    // to mix, rather than a read through them.
+    for (int32_t c = 0; c < GetProcessedChannelCount(); ++c) {
+        if (side[c] == nullptr) return nullptr;
+    }
+    return side;
 }
 
 void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t count, const float* first,

@@ -4,8 +4,8 @@
 // main input only, 1 = side chain only). The main input first passes a
 // volume, a panorama and an input gain; the side chain is mixed in as it
 // comes. Side-chain channel i is inputs[stride + i]; when the side chain is
-// the main input itself (or the module has no second input bus) the output
-// is the processed main input.
+// the main input itself (or the host gives no side-chain channels) the
+// output is the processed main input.
 //
 // Stand-alone (ProcessBasicPlugin) a moved ratio follows its curve sample by
 // sample over one block; inside a container (ProcessModule) only a ratio with

@@ -156,6 +156,17 @@ TEST(KRatio, WithoutASeparateSideChainTheMainInputPassesAtFullLevel) {
     }
 }
 
+TEST(KRatio, MissingSideChainChannelsAreNotRead) {
+    for (Path path : {Path::StandAlone, Path::Modular}) {
+        auto m = Settled(2, 0.5, 1, path);
+        ModuleBlockBuffers b(2, kStride, 16);
+        b.Inputs()[kStride + 1] = nullptr;
+        b.Constant(0, 0.5f);
+        RunBlock(*m, path, b);
+        EXPECT_EQ(b.Out(0, 15), 0.5f);
+    }
+}
+
 TEST(KRatio, MonoMixesChannelZeroOfTheSideChain) {
     for (Path path : {Path::StandAlone, Path::Modular}) {
         auto m = Settled(1, 0.5, 1, path);
