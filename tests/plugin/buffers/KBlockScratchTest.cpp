@@ -37,9 +37,7 @@ TEST(KBlockScratch, StackUpTo1024FramesPoolsBeyond) {
         }
         // A pooled block went back to its pool (and the warm one was reused).
         EXPECT_EQ(waiting(), waitingBefore);
-        if (c.pooled) {
-            EXPECT_GT(waitingBefore, 0);
-        }
+        EXPECT_TRUE(!c.pooled || waitingBefore > 0);
     }
 }
 
