@@ -5,72 +5,49 @@
 // std::sin and std::cos of the same per-sample ratio. per_frame is the time
 // per stereo frame (n = nanoseconds).
 #include "modules/ratio/KRatio.h"
-#include "support/FrameBenchSupport.h"
-#include "support/ModuleBlockBuffers.h"
+#include "support/ModuleBenchSupport.h"
 #include "support/TestBlockModulation.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 namespace {
 
+using benchsupport::ModulePath;
 constexpr int32_t kBlock = 2048;
-
-void Report(benchmark::State& state) { benchsupport::SetNsPerFrame(state, kBlock); }
-
-testsupport::ModuleBlockBuffers Signals() {
-    testsupport::ModuleBlockBuffers b(2, 2, kBlock);
-    for (int32_t s = 0; s < 4; ++s) b.Fill(s, [s](int32_t t) { return static_cast<float>(std::sin(0.01 * t + s)); });
-    return b;
-}
 
 void BM_RatioModularModulated(benchmark::State& state) {
     KRatio m;
     testsupport::SetUpModule(m, 2);
     m.Mode().Value().Set(2);
     testsupport::AttachModulation(m.Ratio(), -0.2, 0.4 / kBlock);
-    auto b = Signals();
-    for (auto _ : state) {
-        m.PrepareBlock();
-        m.ProcessModule(b.Inputs(), b.Outputs(), kBlock);
-        benchmark::DoNotOptimize(b.Outputs()[0]);
-    }
-    Report(state);
+    auto b = benchsupport::ModuleSignals(2, kBlock);
+    benchsupport::RunModuleBlocks(state, m, b, ModulePath::Modular, [] {});
 }
 
 void BM_RatioStandAloneMoving(benchmark::State& state) {
     KRatio m;
     testsupport::SetUpModule(m, 2);
-    auto b = Signals();
+    auto b = benchsupport::ModuleSignals(2, kBlock);
     bool up = false;
-    for (auto _ : state) {
+    benchsupport::RunModuleBlocks(state, m, b, ModulePath::StandAlone, [&] {
         up = !up;
         testsupport::SetParameterValue(m.Ratio(), up ? 0.7 : 0.3);
-        m.PrepareBlock();
-        m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
-        benchmark::DoNotOptimize(b.Outputs()[0]);
-    }
-    Report(state);
+    });
 }
 
 void BM_RatioStandAloneSteady(benchmark::State& state) {
     KRatio m;
     testsupport::SetUpModule(m, 2);
-    auto b = Signals();
-    for (auto _ : state) {
-        m.PrepareBlock();
-        m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
-        benchmark::DoNotOptimize(b.Outputs()[0]);
-    }
-    Report(state);
+    auto b = benchsupport::ModuleSignals(2, kBlock);
+    benchsupport::RunModuleBlocks(state, m, b, ModulePath::StandAlone, [] {});
 }
 
 // Baseline: the same modulated mix written as one plain loop.
 void BM_RatioPlainLoopBaseline(benchmark::State& state) {
-    auto b = Signals();
+    auto b = benchsupport::ModuleSignals(2, kBlock);
     float** in = b.Inputs();
     float** out = b.Outputs();
     for (auto _ : state) {
@@ -83,7 +60,7 @@ void BM_RatioPlainLoopBaseline(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out[0]);
     }
-    Report(state);
+    benchsupport::SetNsPerFrame(state, kBlock);
 }
 
 }  // namespace

@@ -4,70 +4,45 @@
 // setting at its default; beside a plain loop that pans by the same ramp.
 // per_frame is the time per stereo frame (n = nanoseconds).
 #include "modules/volpan/KSFVolumePanorama.h"
-#include "support/FrameBenchSupport.h"
-#include "support/ModuleBlockBuffers.h"
+#include "support/ModuleBenchSupport.h"
 #include "support/TestBlockModulation.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
 namespace {
 
+using benchsupport::ModulePath;
 constexpr int32_t kBlock = 2048;
-
-void Report(benchmark::State& state) { benchsupport::SetNsPerFrame(state, kBlock); }
-
-testsupport::ModuleBlockBuffers Signals() {
-    testsupport::ModuleBlockBuffers b(1, 2, kBlock);
-    for (int32_t s = 0; s < 2; ++s) b.Fill(s, [s](int32_t t) { return static_cast<float>(std::sin(0.01 * t + s)); });
-    return b;
-}
 
 void BM_VolPanStandAloneMovingPan(benchmark::State& state) {
     KSFVolumePanorama m;
     testsupport::SetUpModule(m, 2);
-    auto b = Signals();
+    auto b = benchsupport::ModuleSignals(1, kBlock);
     bool right = false;
-    for (auto _ : state) {
+    benchsupport::RunModuleBlocks(state, m, b, ModulePath::StandAlone, [&] {
         right = !right;
         testsupport::SetParameterValue(m.Panorama(), right ? 0.6 : -0.6);
-        m.PrepareBlock();
-        m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
-        benchmark::DoNotOptimize(b.Outputs()[0]);
-    }
-    Report(state);
+    });
 }
 
 void BM_VolPanModularModulatedPan(benchmark::State& state) {
     KSFVolumePanorama m;
     testsupport::SetUpModule(m, 2);
     testsupport::AttachModulation(m.Panorama(), -0.3, 0.6 / kBlock);
-    auto b = Signals();
-    for (auto _ : state) {
-        m.PrepareBlock();
-        m.ProcessModule(b.Inputs(), b.Outputs(), kBlock);
-        benchmark::DoNotOptimize(b.Outputs()[0]);
-    }
-    Report(state);
+    auto b = benchsupport::ModuleSignals(1, kBlock);
+    benchsupport::RunModuleBlocks(state, m, b, ModulePath::Modular, [] {});
 }
 
 void BM_VolPanDefaults(benchmark::State& state) {
     KSFVolumePanorama m;
     testsupport::SetUpModule(m, 2);
-    auto b = Signals();
-    for (auto _ : state) {
-        m.PrepareBlock();
-        m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
-        benchmark::DoNotOptimize(b.Outputs()[0]);
-    }
-    Report(state);
+    auto b = benchsupport::ModuleSignals(1, kBlock);
+    benchsupport::RunModuleBlocks(state, m, b, ModulePath::StandAlone, [] {});
 }
 
 // Baseline: the pan ramp of the stand-alone path as one plain loop.
 void BM_VolPanPlainLoopBaseline(benchmark::State& state) {
-    auto b = Signals();
+    auto b = benchsupport::ModuleSignals(1, kBlock);
     float** in = b.Inputs();
     float** out = b.Outputs();
     bool right = false;
@@ -81,7 +56,7 @@ void BM_VolPanPlainLoopBaseline(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out[0]);
     }
-    Report(state);
+    benchsupport::SetNsPerFrame(state, kBlock);
 }
 
 }  // namespace

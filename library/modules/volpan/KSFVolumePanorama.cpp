@@ -88,8 +88,8 @@ int32_t KSFVolumePanorama::ProcessModule(float** inputs, float** outputs, int32_
     const bool any = gainBlock_.NeedsRendering() || volumeBlock_.NeedsRendering() || panoramaBlock_.NeedsRendering() ||
                      lawBlock_.NeedsRendering() || wideningBlock_.NeedsRendering();
     // Rendered values of gain, volume, pan, law and width, and the pan
-    // helper's two constant fills.
-    KBlockScratch<7> scratch(any ? count : 0);
+    // helper's constant fill.
+    KBlockScratch<6> scratch(any ? count : 0);
     auto rendered = [&](const KModulatedBlock& block, const KParameterDouble& p, int32_t k) -> float* {
         if (!block.NeedsRendering()) return nullptr;
         block.RenderRamp(p, count, scratch[k]);
@@ -103,7 +103,7 @@ int32_t KSFVolumePanorama::ProcessModule(float** inputs, float** outputs, int32_
     if (n == 2) {
         ApplyModulatedPanorama(n, rendered(panoramaBlock_, panorama_, 2), panoramaBlock_.GetBlockStartValue(panorama_),
                                rendered(lawBlock_, panoramaLaw_, 3), lawBlock_.GetBlockStartValue(panoramaLaw_),
-                               outputs, outputs, count, false, scratch[5], scratch[6]);
+                               outputs, outputs, count, false, scratch[5]);
     }
     MultiplyChannelByParameter(gainLeft_, outputs[0], outputs[0], count, 1.0, false);
     if (n < 2) return 0;
