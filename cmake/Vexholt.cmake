@@ -66,6 +66,11 @@ function(vexholt_vst2_plugin target output_name)
   add_library(${target} MODULE ${ARGN})
   target_link_libraries(${target} PRIVATE vexholt_hosts_vst2)
   target_link_options(${target} PRIVATE
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/library/hosts/vst2/Vst2Exports.map -Wl,-Bsymbolic -Wl,--no-undefined)
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/library/hosts/vst2/Vst2Exports.map -Wl,-Bsymbolic)
+  # Everything the library needs is inside it; a sanitizer build's runtime
+  # comes from the loading program instead.
+  if(VEXHOLT_SANITIZE STREQUAL "")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output_name})
 endfunction()

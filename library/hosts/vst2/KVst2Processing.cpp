@@ -67,8 +67,10 @@ void KAudioPluginVSTAdapter::SendOutgoingMidi() {
 int32_t KAudioPluginVSTAdapter::ProcessEvents(vst2::VstEvents* events) {
     KGuardedVoid("KAudioPluginVSTAdapter::processEvents", [&] {
         if (events == nullptr || events->numEvents <= 0) return;
+        // The block is as long as the host made it, whatever its declaration says.
+        vst2::VstEvent* const* list = &events->events[0];
         for (int32_t i = 0; i < events->numEvents; ++i) {
-            const vst2::VstEvent* event = events->events[i];
+            const vst2::VstEvent* event = list[i];
             if (event == nullptr || event->type != vst2::kVstMidiType) continue;
             vst2::VstMidiEvent midi;
             std::memcpy(&midi, event, sizeof midi);
