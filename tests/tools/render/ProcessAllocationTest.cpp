@@ -31,9 +31,7 @@ void ExpectNoHeapCallsWhileProcessing(const std::string& path, float firstSample
         EXPECT_EQ(counter.Allocations(), 0u) << path;
         EXPECT_EQ(counter.Frees(), 0u) << path;
     }
-    if (!std::isnan(firstSample)) {
-        EXPECT_FLOAT_EQ(out0[0], firstSample);
-    }
+    if (!std::isnan(firstSample)) { EXPECT_FLOAT_EQ(out0[0], firstSample); }
     instance->Stop();
 }
 
