@@ -5,8 +5,8 @@
 // over the channels (attack 5 ms, release 80 ms) drives a hard-knee gain
 // computer. It accepts MIDI (and counts note-ons) so that the adapters' MIDI
 // roads have a receiver. Nothing on its block road allocates.
+#include "NoteOnCounter.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/midi/KMIDIProcessorBase.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
 #include <algorithm>
@@ -31,7 +31,6 @@ public:
                               static_cast<KParameter*>(&gain_)}) {
             p->SetFlagA(KParameterBase::kPublic, true);
         }
-        notes_.plugin = this;
         MIDIProcessor().AddChild(notes_);
     }
 
@@ -70,12 +69,6 @@ public:
 private:
     static constexpr double kDbToLinear = 0.11512925464970228;
 
-    struct NoteCounter : KMIDIProcessorBase {
-        void ProcessNote(KMIDINoteEvent& event) override {
-            if (event.kind == KMIDINoteEvent::kNoteOn) ++plugin->notes;
-        }
-        CompressorTestPlugin* plugin = nullptr;
-    };
     static KPluginConstruction Construction() {
         KPluginConstruction c;
         c.typeIdentifier = KString("TestCompressor");
@@ -86,7 +79,7 @@ private:
     Value threshold_{-20.0, -60.0, 0.0};
     Value ratio_{4.0, 1.0, 20.0};
     Value gain_{0.0, -24.0, 24.0};
-    NoteCounter notes_;
+    NoteOnCounter notes_{notes};
     double envelope_ = 0.0;
 };
 
