@@ -73,10 +73,7 @@ KAudioPluginVSTAdapter::KAudioPluginVSTAdapter(vst2::audioMasterCallback host, s
     DetectHost();
 }
 
-KAudioPluginVSTAdapter::~KAudioPluginVSTAdapter() {
-    // Edits still open end while the host can still hear about it.
-    KGuardedVoid("KAudioPluginVSTAdapter::~KAudioPluginVSTAdapter", [&] { FlushHostEdits(); });
-}
+KAudioPluginVSTAdapter::~KAudioPluginVSTAdapter() = default;
 
 void KAudioPluginVSTAdapter::BuildChannelNames(bool inputs) {
     KAudioPlugin& p = *GetPlugin();

@@ -7,6 +7,9 @@
 namespace {
 class InfoPlugin : public testsupport::HostParameterPlugin {
 public:
+    InfoPlugin() {
+        if (!vst2test::gPluginName.empty()) SetClassName(KString::FromLatin1(vst2test::gPluginName), KString("Tools"));
+    }
     KString GetInfoText() const override { return KString::FromLatin1(vst2test::gInfoText); }
 };
 }  // namespace

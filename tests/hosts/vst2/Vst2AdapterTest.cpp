@@ -112,6 +112,21 @@ TEST_F(Vst2AdapterTest, TextsFitTheHostsBuffersAndAreTerminated) {
     }
 }
 
+TEST_F(Vst2AdapterTest, NamesAreCutToTheHostsBuffers) {
+    gProduct = Product::Parameters;
+    gPluginName = std::string(100, 'n');
+    effect.reset(Create());
+    gPluginName.clear();
+    const std::pair<int32_t, std::size_t> buffers[] = {{vst2::kEffGetEffectName, 32}, {vst2::kEffGetProductString, 64}};
+    for (const auto& [opcode, size] : buffers) {
+        char text[128];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(Call(effect.get(), opcode, 0, 0, text), 1);
+        EXPECT_EQ(std::strlen(text), size - 1) << opcode;
+        EXPECT_EQ(text[size], 'x') << opcode;
+    }
+}
+
 TEST_F(Vst2AdapterTest, SpeakerArrangementsTheHostImposes) {
     effect.reset(Create());
     auto arrangement = [](int32_t channels) {

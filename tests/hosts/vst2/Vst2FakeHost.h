@@ -78,8 +78,10 @@ inline Product gProduct = Product::Compressor;
 inline int32_t gProductsMade = 0;
 // The names of the parameter plug-in's rows.
 inline std::vector<std::string> gParameterNames = {"A", "B", "C", "D"};
-// The parameter plug-in's info text (what the program name is made from).
+// The parameter plug-in's info text (what the program name is made from)
+// and, when not empty, its name.
 inline std::string gInfoText;
+inline std::string gPluginName;
 
 inline vst2::EffectBase* Create(int32_t uniqueId = vst2::FourCharCode('T', 'e', 's', 't')) {
     return static_cast<vst2::EffectBase*>(KVST2DispatchCreateInstance("Test", "Dynamics", uniqueId, &Callback));
