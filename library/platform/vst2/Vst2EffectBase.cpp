@@ -25,6 +25,7 @@ EffectBase::EffectBase(audioMasterCallback host, int32_t programs, int32_t param
     effect_.uniqueID = FourCharCode('N', 'o', 'E', 'f');
     effect_.version = 1;
     effect_.processReplacing = &ProcessReplacingEntry;
+    effect_.processDoubleReplacing = &ProcessDoubleEntry;
 }
 
 EffectBase::~EffectBase() = default;

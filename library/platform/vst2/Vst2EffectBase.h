@@ -112,6 +112,8 @@ private:
     static intptr_t DispatchEntry(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     static void ProcessEntry(AEffect* effect, float** inputs, float** outputs, int32_t frames);
     static void ProcessReplacingEntry(AEffect* effect, float** inputs, float** outputs, int32_t frames);
+    // Double precision is not announced; a host that calls it anyway gets nothing done.
+    static void ProcessDoubleEntry(AEffect*, double**, double**, int32_t) {}
     static void SetParameterEntry(AEffect* effect, int32_t index, float value);
     static float GetParameterEntry(AEffect* effect, int32_t index);
     intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);

@@ -48,6 +48,12 @@ TEST_F(Vst2AdapterTest, TheStereoEffectAsTheHostSeesIt) {
     EXPECT_EQ(e.flags, vst2::kEffFlagsCanReplacing | vst2::kEffFlagsProgramChunks);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetVendorVersion), 133376);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetPlugCategory), vst2::kPlugCategUnknown);
+    EXPECT_EQ(Call(effect.get(), vst2::kEffGetVstVersion), 2400);
+    EXPECT_EQ(Call(effect.get(), vst2::kEffSetBypass, 0, 1), 0);
+    // Not announced, but safe to call.
+    EXPECT_EQ(e.flags & vst2::kEffFlagsCanDoubleReplacing, 0);
+    ASSERT_NE(e.processDoubleReplacing, nullptr);
+    e.processDoubleReplacing(effect->GetEffect(), nullptr, nullptr, 64);
     EXPECT_EQ(Adapter().GetHostName().ToUtf8(), "Test host");
 }
 
