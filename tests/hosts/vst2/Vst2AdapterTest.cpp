@@ -1,8 +1,10 @@
 // The effect a host gets: entry, construction, lifecycle and the answers to
 // its queries.
 #include "Vst2FakeHost.h"
+#include "io/xml/KXmlNode.h"
 #include "platform/module/WarningBox.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/options/KPluginConfigurationOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,37 @@ TEST_F(Vst2AdapterTest, SpeakerArrangementsTheHostImposes) {
     EXPECT_EQ(Adapter().GetHostInputChannels(), 2);
     EXPECT_EQ(Adapter().GetHostOutputChannels(), 2);
     EXPECT_TRUE(Adapter().LayoutMatches());
+}
+
+TEST_F(Vst2AdapterTest, SurroundKeepsThePluginsChannelsForHostsFrom2300) {
+    // The parameter plug-in allows eight channels per bus.
+    gProduct = Product::Parameters;
+    KXmlNode configuration;
+    KVariant on;
+    on.SetBool(true);
+    configuration.SetAttribute("Surround", on);
+    ResetPluginConfigurationOptions();
+    EnsurePluginConfigurationOptions(&configuration);
+    struct Case {
+        intptr_t version;
+        int32_t channels;
+        int32_t flags;
+        int32_t type;
+    };
+    for (const Case& c : {Case{2300, 8, 5, 25}, Case{2299, 2, 3, 1}}) {
+        host.version = c.version;
+        effect.reset(Create());
+        EXPECT_EQ(Adapter().GetChannelsPerBus(), c.channels) << c.version;
+        EXPECT_EQ(effect->GetEffect()->numInputs, c.channels) << c.version;
+        vst2::VstPinProperties pin{};
+        EXPECT_EQ(Call(effect.get(), vst2::kEffGetInputProperties, c.channels - 1, 0, &pin), 1);
+        EXPECT_EQ(std::string(pin.label), "In " + std::to_string(c.channels));
+        EXPECT_EQ(pin.flags, c.flags);
+        EXPECT_EQ(pin.arrangementType, c.type);
+        EXPECT_EQ(Call(effect.get(), vst2::kEffGetInputProperties, c.channels, 0, &pin), 0);
+    }
+    effect.reset();
+    ResetPluginConfigurationOptions();
 }
 
 TEST_F(Vst2AdapterTest, SampleRatesAboveOneHundredReachThePlugin) {
