@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A real host reads our declarations: Debian's Ardour 7 scanners index the
 # test plug-ins built from library/platform/vst2|vst3 (name, vendor, id,
-# channel counts, class description). Exit 77 (skipped) without Ardour.
+# channel counts, class description), and the test compressor built on the
+# framework's own VST 2 adapter. Exit 77 (skipped) without Ardour.
 set -euo pipefail
 vst3_bundle="$1"
 vst2_library="$2"
+adapter_library="$3"
 scanners=/usr/lib/ardour7
 if [ ! -x "$scanners/ardour-vst3-scanner" ] || [ ! -x "$scanners/ardour-vst-scanner" ]; then
   echo "Ardour 7 is not installed: skipped"
@@ -16,8 +18,10 @@ export LD_LIBRARY_PATH=$scanners HOME=$work XDG_CACHE_HOME=$work/cache
 # Copies, so the scan cache never shares a time stamp second with the build.
 cp -r "$vst3_bundle" "$work/TestGain.vst3"
 cp "$vst2_library" "$work/TestGainVst2.so"
+cp "$adapter_library" "$work/TestCompressorVst2.so"
 vst3=$(timeout 60 "$scanners/ardour-vst3-scanner" -v -f "$work/TestGain.vst3" 2>&1)
 vst2=$(timeout 60 "$scanners/ardour-vst-scanner" -v -f "$work/TestGainVst2.so" 2>&1)
+adapter=$(timeout 60 "$scanners/ardour-vst-scanner" -v -f "$work/TestCompressorVst2.so" 2>&1)
 fail=0
 expect() {  # expect NAME OUTPUT PATTERN
   if ! grep -q -- "$3" <<<"$2"; then
@@ -31,8 +35,11 @@ expect vst3 "$vst3" 'n_inputs="2" n_outputs="2"'
 expect vst2 "$vst2" 'id="1416852551" name="TestGain" creator="Tarnwick tests"'
 expect vst2 "$vst2" 'n_inputs="2" n_outputs="2"'
 expect vst2 "$vst2" 'can_process_replace="1" has_editor="0"'
+expect adapter "$adapter" 'id="1415802224" name="TestCompressor" creator="Tarnwick" category="Unknown"'
+expect adapter "$adapter" 'n_inputs="2" n_outputs="2" n_midi_inputs="1" n_midi_outputs="0" is_instrument="0"'
+expect adapter "$adapter" 'can_process_replace="1" has_editor="0"'
 if [ $fail -ne 0 ]; then
-  printf '%s\n%s\n' "$vst3" "$vst2"
+  printf '%s\n%s\n%s\n' "$vst3" "$vst2" "$adapter"
   exit 1
 fi
-echo "Ardour's scanners read both test plug-ins as declared"
+echo "Ardour's scanners read the three test plug-ins as declared"
