@@ -12,6 +12,7 @@
 // reported for that parameter.
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/text/KString.h"
+#include "hosts/shared/KHostParameterReader.h"
 #include "hosts/vst3/sdk/KVst3Bus.h"
 #include "hosts/vst3/sdk/KVst3ParameterList.h"
 #include "platform/vst3/Vst3AudioProcessor.h"
@@ -231,6 +232,7 @@ private:
     vst3::IPlugView* editorView_ = nullptr;
     KVst3BusLists buses_;
     KVst3ParameterList parameters_;
+    std::unique_ptr<KHostParameterReader> reader_;
     vst3::UnitID selectedUnit_ = vst3::kRootUnitId;
     int32_t knobMode_ = vst3::kCircularMode;
     KString trackName_;

@@ -2,6 +2,7 @@
 // host's context menu for a parameter, and the channel context it tells us.
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "hosts/shared/KEchoGuard.h"
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
 #include "hosts/vst3/adapter/KPluginContextMenuTarget.h"
 #include "hosts/vst3/sdk/KVst3Text.h"
@@ -28,11 +29,10 @@ void KAudioPluginVST3Adapter::EndEdit(int32_t index) {
 
 void KAudioPluginVST3Adapter::SendBypassAutomation() {
     if (!componentHandler_) return;
-    std::atomic<int32_t>& counter = GetPlugin()->AutomationSuppression();
-    counter.fetch_add(1, std::memory_order_acq_rel);
-    KGuardedVoid("KAudioPluginVST3Adapter::SendBypassAutomation",
-                 [&] { componentHandler_->performEdit(kBypassId, GetPlugin()->GetBypass() ? 1.0 : 0.0); });
-    if (counter.fetch_sub(1, std::memory_order_acq_rel) - 1 < 0) counter.store(0, std::memory_order_release);
+    KGuardedVoid("KAudioPluginVST3Adapter::SendBypassAutomation", [&] {
+        KEchoGuard echo(GetPlugin()->AutomationSuppression());
+        componentHandler_->performEdit(kBypassId, GetPlugin()->GetBypass() ? 1.0 : 0.0);
+    });
 }
 
 void KAudioPluginVST3Adapter::TouchAutomation(int32_t index, int32_t kind) {

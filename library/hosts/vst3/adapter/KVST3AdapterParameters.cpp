@@ -19,29 +19,21 @@ int32_t CountParameters(KAudioPlugin& plugin) {
     return plugin.GetHostParameterCount();
 }
 
-enum class ReadResult { kRead, kBusy, kMissing };
+int32_t StepCountOf(int32_t values) { return values >= 2 ? values - 1 : 0; }
 
-// Runs read on host parameter id when the parameter lock is free and the
-// identifier is a parameter. Never waits.
-template <typename Read>
-ReadResult TryReadParameter(KAudioPlugin& plugin, ParamID id, Read&& read) {
+// Runs convert on host parameter id's parameter when the parameter lock is
+// free and the identifier is a parameter; never waits. (The shared reader
+// answers the current value's text only; the host asks about any value.)
+template <typename Convert>
+void TryConvert(KAudioPlugin& plugin, ParamID id, Convert&& convert) {
     KCriticalSectionLock& lock = plugin.ParameterLock();
-    if (!lock.Lock(false)) return ReadResult::kBusy;
+    if (!lock.Lock(false)) return;
     struct Release {
         KCriticalSectionLock& lock;
         ~Release() { lock.Unlock(); }
     } release{lock};
-    const int32_t row = static_cast<int32_t>(std::min<ParamID>(id, 0x7FFFFFFF));
-    if (row >= plugin.GetHostParameterCount() || row >= plugin.GetHostRowCount()) return ReadResult::kMissing;
-    KHostParameter* entry = plugin.GetHostRow(row);
-    if (entry == nullptr) return ReadResult::kMissing;
-    read(*entry);
-    return ReadResult::kRead;
-}
-
-int32_t StepCountOf(const KParameter& parameter) {
-    const int32_t values = parameter.GetStepCount();
-    return values >= 2 ? values - 1 : 0;
+    if (id >= static_cast<ParamID>(plugin.GetHostParameterCount())) return;
+    if (KHostParameter* row = plugin.GetHostRow(static_cast<int32_t>(id))) convert(row->GetParameter());
 }
 
 }  // namespace
@@ -50,14 +42,13 @@ void KAudioPluginVST3Adapter::BuildParameterList() {
     parameters_.Clear();
     KAudioPlugin& plugin = *GetPlugin();
     const int32_t n = CountParameters(plugin);
+    reader_->Resize(n);
     for (int32_t i = 0; i < n; ++i) {
         ParameterInfo info{};
         info.id = static_cast<ParamID>(i);
-        TryReadParameter(plugin, info.id, [&](KHostParameter& row) {
-            vst3text::CopyTo(info.title, plugin.GetHostParameterName(i, false));
-            info.stepCount = StepCountOf(row.GetParameter());
-            info.defaultNormalizedValue = static_cast<float>(row.GetParameter().GetDefaultNormalized());
-        });
+        vst3text::CopyTo(info.title, reader_->Name(i));
+        info.stepCount = StepCountOf(reader_->StepCount(i));
+        info.defaultNormalizedValue = static_cast<float>(reader_->DefaultValue(i));
         info.unitId = kRootUnitId;
         info.flags = kCanAutomate;
         parameters_.Add(info);
@@ -118,19 +109,8 @@ ParamValue KAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
                 if (pending.id == id) return pending.value;
             }
         }
-        double value = 0.0;
-        switch (TryReadParameter(plugin, id,
-                                 [&](KHostParameter& row) { value = row.GetParameter().GetNormalizedValue(); })) {
-        case ReadResult::kRead:
-            // Remembered as the answer for a moment the lock is busy.
-            parameters_.SetNormalized(id, value);
-            return value;
-        case ReadResult::kBusy:
-            // Zero would read as a jump of the value: the last answer stands.
-            return parameters_.GetNormalized(id);
-        case ReadResult::kMissing: break;
-        }
-        return 0.0;
+        // A busy lock answers the last value, never a jump to 0.
+        return reader_->Value(static_cast<int32_t>(id));
     });
 }
 
@@ -143,8 +123,7 @@ tresult KAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
         } else if (id >= kMidiControllerBase) {
             text = KString::FromDouble(value, 4);
         } else {
-            TryReadParameter(*GetPlugin(), id,
-                             [&](KHostParameter& row) { text = row.GetParameter().FormatValue(value); });
+            TryConvert(*GetPlugin(), id, [&](KParameter& parameter) { text = parameter.FormatValue(value); });
         }
         vst3text::CopyTo(string, text);
         return kResultOk;
@@ -172,8 +151,7 @@ tresult KAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
             result = number >= 0.0 ? std::min(number, 1.0) : 0.0;
         } else {
             // The parameter table is read only under its lock, and never waited for.
-            TryReadParameter(*GetPlugin(), id,
-                             [&](KHostParameter& row) { result = row.GetParameter().ParseText(text); });
+            TryConvert(*GetPlugin(), id, [&](KParameter& parameter) { result = parameter.ParseText(text); });
         }
         value = result;
         return kResultOk;
@@ -185,13 +163,10 @@ void KAudioPluginVST3Adapter::UpdateParameterNames() {
     KGuardedVoid("KAudioPluginVST3Adapter::UpdateParameterNames", [&] {
         KAudioPlugin& plugin = *GetPlugin();
         const int32_t n = CountParameters(plugin);
+        reader_->Resize(n);
         for (int32_t i = 0; i < n; ++i) {
-            KString name;
-            int32_t steps = 0;
-            TryReadParameter(plugin, static_cast<ParamID>(i), [&](KHostParameter& row) {
-                name = plugin.GetHostParameterName(i, false);
-                steps = StepCountOf(row.GetParameter());
-            });
+            const KString name = reader_->Name(i);
+            const int32_t steps = StepCountOf(reader_->StepCount(i));
             ParameterInfo* info = parameters_.Find(static_cast<ParamID>(i));
             if (info == nullptr) continue;
             vst3text::CopyTo(info->title, name);

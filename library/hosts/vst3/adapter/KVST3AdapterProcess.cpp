@@ -4,6 +4,8 @@
 // and have their room from construction.
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "hosts/shared/KEchoGuard.h"
+#include "hosts/shared/KPlaybackFill.h"
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
 #include "plugin/base/KAudioPlugin.h"
 
@@ -167,7 +169,7 @@ void KAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
             plugin.ScheduleMIDIEvent(offset, message);
         } else {
             // The host's echo of automation the plug-in is sending.
-            if (plugin.AutomationSuppression().load(std::memory_order_acquire) > 0) return;
+            if (KEchoGuard::IsHostEcho(plugin.AutomationSuppression())) return;
             plugin.ScheduleParameterChange(offset, static_cast<int32_t>(id), Clamp01(value));
         }
     });
@@ -175,15 +177,7 @@ void KAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
 
 void KAudioPluginVST3Adapter::FillTransport(const ProcessContext* context) {
     KTransportInfo& t = Transport();
-    t.tempo = -1.0;
-    t.position = -1.0;
-    t.barStart = -1.0;
-    t.loopStart = -1.0;
-    t.loopEnd = -1.0;
-    t.samplePosition = -1;
-    t.numerator = 4;
-    t.denominator = 4;
-    t.flags &= static_cast<uint8_t>(~0x07u);
+    ResetPlaybackInfo(t);
     if (context == nullptr) return;
     const uint32_t state = context->state;
     t.samplePosition = context->projectTimeSamples;
@@ -193,11 +187,7 @@ void KAudioPluginVST3Adapter::FillTransport(const ProcessContext* context) {
         t.numerator = context->timeSigNumerator < 2 ? 1 : context->timeSigNumerator;
         t.denominator = context->timeSigDenominator < 2 ? 1 : context->timeSigDenominator;
     }
-    if ((state & kBarPositionValid) != 0) {
-        // The bar start snapped to the nearest note of the denominator.
-        const double f = std::max(t.denominator / 4, 1);
-        t.barStart = std::nearbyint(context->barPositionMusic * f) / f;
-    }
+    if ((state & kBarPositionValid) != 0) t.barStart = QuantizeBarStart(context->barPositionMusic, t.denominator);
     if ((state & kCycleActive) != 0 && context->cycleEndMusic - 1e-10 > context->cycleStartMusic) {
         t.loopStart = context->cycleStartMusic;
         t.loopEnd = context->cycleEndMusic;

@@ -17,5 +17,5 @@ VEXHOLT_VST3_EXPORT bool ModuleExit() { return true; }
 // A new instance under the given product name and category (8-bit texts);
 // the context is not used.
 VEXHOLT_VST3_EXPORT vst3::FUnknown* KVST3DispatchCreateInstance(void*, const char* name, const char* category) {
-    return CreateVst3Instance(KVst3BundleDescription(), name, category);
+    return CreateVst3Instance(name, category);
 }

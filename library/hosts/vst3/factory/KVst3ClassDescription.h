@@ -5,9 +5,6 @@
 #include "platform/vst3/Vst3Base.h"
 
 #include <cstdint>
-#include <memory>
-
-class KAudioPlugin;
 
 // The class identifier of a vendor and a product code: the vendor's four
 // characters as a 32-bit little-endian number (so in reverse order), "paor",
@@ -33,12 +30,10 @@ struct KVst3ClassDescription {
     const char* name;
     const char* subCategories;
     const char* version;
-    // The plug-in's creation: product name and category handed to the
-    // plug-in's maker (the name also names the framework module).
+    // The creation record's product name (it also names the framework
+    // module) and category; the bundle's CreateProductPlugin builds the plug-in.
     const char* productName;
     const char* productCategory;
-    // Builds the plug-in; throws a KException when it cannot.
-    std::unique_ptr<KAudioPlugin> (*createPlugin)(const char* productName, const char* productCategory);
 };
 
 // The factory's fixed texts.

@@ -1,6 +1,7 @@
 #include "hosts/vst3/factory/KVst3PluginFactory.h"
 
 #include "core/errors/KGuard.h"
+#include "hosts/shared/KPluginCreateInfo.h"
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
 #include "hosts/vst3/sdk/KVst3Text.h"
 #include "io/module/KModule.h"
@@ -81,7 +82,7 @@ tresult KVst3PluginFactory::createInstance(FIDString cid, FIDString iid, void** 
     if (obj == nullptr) return kInvalidArgument;
     *obj = nullptr;
     if (cid == nullptr || iid == nullptr || !description_.classId.Equals(cid)) return kNoInterface;
-    FUnknown* instance = CreateVst3Instance(description_, description_.productName, description_.productCategory);
+    FUnknown* instance = CreateVst3Instance(description_.productName, description_.productCategory);
     if (instance == nullptr) return kResultFalse;
     const tresult result = instance->queryInterface(iid, obj);
     instance->release();
@@ -98,15 +99,14 @@ IPluginFactory* GetVst3PluginFactory(const KVst3ClassDescription& description) {
     return gFactory;
 }
 
-FUnknown* CreateVst3Instance(const KVst3ClassDescription& description, const char* productName,
-                             const char* productCategory) {
+FUnknown* CreateVst3Instance(const char* productName, const char* productCategory) {
     try {
         if (productName == nullptr || productCategory == nullptr) return nullptr;
         const KString name = KString::FromLatin1(productName);
         AcquireKModule(name);
-        std::unique_ptr<KAudioPlugin> plugin = description.createPlugin(productName, productCategory);
-        if (!plugin) return nullptr;
-        auto* adapter = new KAudioPluginVST3Adapter(std::move(plugin), FindKModule(name));
+        const KPluginCreateInfo info(name, KString::FromLatin1(productCategory));
+        std::unique_ptr<KAudioPlugin> plugin = CreatePluginInstance(info);
+        auto* adapter = new KAudioPluginVST3Adapter(std::move(plugin), info.module);
         return static_cast<IAudioProcessor*>(adapter);
     } catch (const KException&) { return nullptr; } catch (...) {
         ReportUnexpectedException("VST3 Plugin main");

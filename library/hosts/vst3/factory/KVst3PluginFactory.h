@@ -32,9 +32,8 @@ private:
 // caller owns one reference. Thread-safe.
 vst3::IPluginFactory* GetVst3PluginFactory(const KVst3ClassDescription& description);
 
-// A new instance of the described plug-in, made under the product name and
-// category, inside its adapter: the adapter's processor entry with one
-// reference, or nullptr when the plug-in cannot be made (a foreign exception
-// is reported as "VST3 Plugin main").
-vst3::FUnknown* CreateVst3Instance(const KVst3ClassDescription& description, const char* productName,
-                                   const char* productCategory);
+// A new instance of the product's plug-in (CreatePluginInstance with the
+// product name and category) inside its adapter: the adapter's processor
+// entry with one reference, or nullptr when the plug-in cannot be made (a
+// foreign exception is reported as "VST3 Plugin main").
+vst3::FUnknown* CreateVst3Instance(const char* productName, const char* productCategory);
