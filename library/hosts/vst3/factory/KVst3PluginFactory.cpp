@@ -52,23 +52,28 @@ tresult KVst3PluginFactory::getFactoryInfo(PFactoryInfo* info) {
     return kResultOk;
 }
 
+namespace {
+
+// The fields both class records begin with.
+template <typename Info>
+void FillClassInfo(const KVst3ClassDescription& description, Info& info) {
+    std::memcpy(info.cid, description.classId.data(), 16);
+    info.cardinality = kManyInstances;
+    vst3text::CopyAscii(info.category, sizeof info.category, kVst3AudioModuleClass);
+    vst3text::CopyAscii(info.name, sizeof info.name, description.name);
+}
+
+}  // namespace
+
 tresult KVst3PluginFactory::getClassInfo(int32_t index, PClassInfo* info) {
-    if (info == nullptr) return kInvalidArgument;
-    if (index != 0) return kInvalidArgument;
-    std::memcpy(info->cid, description_.classId.data(), 16);
-    info->cardinality = kManyInstances;
-    vst3text::CopyAscii(info->category, sizeof info->category, kVst3AudioModuleClass);
-    vst3text::CopyAscii(info->name, sizeof info->name, description_.name);
+    if (info == nullptr || index != 0) return kInvalidArgument;
+    FillClassInfo(description_, *info);
     return kResultOk;
 }
 
 tresult KVst3PluginFactory::getClassInfo2(int32_t index, PClassInfo2* info) {
-    if (info == nullptr) return kInvalidArgument;
-    if (index != 0) return kInvalidArgument;
-    std::memcpy(info->cid, description_.classId.data(), 16);
-    info->cardinality = kManyInstances;
-    vst3text::CopyAscii(info->category, sizeof info->category, kVst3AudioModuleClass);
-    vst3text::CopyAscii(info->name, sizeof info->name, description_.name);
+    if (info == nullptr || index != 0) return kInvalidArgument;
+    FillClassInfo(description_, *info);
     info->classFlags = 0;
     vst3text::CopyAscii(info->subCategories, sizeof info->subCategories, description_.subCategories);
     // Empty: the factory's vendor applies.
