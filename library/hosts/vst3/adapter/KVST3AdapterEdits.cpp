@@ -20,6 +20,8 @@ void KAudioPluginVST3Adapter::BeginEdit(int32_t index) {
 }
 
 void KAudioPluginVST3Adapter::PerformEdit(int32_t index, double normalized) {
+    // What the host was last told is what it reads back while the lock is busy.
+    if (reader_) reader_->NoteReported(index, normalized);
     if (componentHandler_) componentHandler_->performEdit(static_cast<ParamID>(index), normalized);
 }
 

@@ -139,6 +139,9 @@ TEST(Vst3Parameters, BusyParameterLockAnswersTheLastValue) {
     text[0] = u'x';
     EXPECT_EQ(f.Adapter().getParamStringByValue(2, 0.5, text), kResultOk);
     EXPECT_EQ(text[0], 0);
+    // A value the plug-in sent meanwhile is the one the host knows.
+    f.Adapter().PerformEdit(2, 0.3);
+    EXPECT_EQ(f.Adapter().getParamNormalized(2), 0.3);
     audio.Run([&] { f.Plugin().ParameterLock().Unlock(); });
     EXPECT_EQ(f.Adapter().getParamNormalized(2), 0.1);
 }
