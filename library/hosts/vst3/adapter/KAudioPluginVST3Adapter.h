@@ -6,8 +6,8 @@
 //
 // Threads: the host's main thread makes the set-up, state, parameter and
 // activation calls; process runs on its audio thread and neither allocates
-// nor waits for a lock there (its two queues are taken only by trying, and
-// both have their room from construction). Per-parameter reads never wait
+// nor waits for a lock there (its two queues are taken only by trying and
+// have their room before the first block). Per-parameter reads never wait
 // for the plug-in's parameter lock: a busy lock answers what was last
 // reported for that parameter.
 #include "core/locks/KCriticalSectionLock.h"
