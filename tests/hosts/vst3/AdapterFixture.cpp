@@ -1,5 +1,6 @@
 #include "AdapterFixture.h"
 
+#include "core/errors/KException.h"
 #include "hosts/shared/KPluginCreateInfo.h"
 #include "platform/vst3/Vst3ContextMenu.h"
 
@@ -7,8 +8,11 @@
 
 using namespace vst3;
 
+bool vst3test::gProductFails = false;
+
 // The product of this test program: the test plug-in in its default shape.
 std::unique_ptr<KAudioPlugin> CreateProductPlugin(const KPluginCreateInfo&) {
+    if (vst3test::gProductFails) throw KException(KString("no product today"), KException::General);
     return std::make_unique<vst3test::Vst3TestPlugin>(vst3test::PluginShape());
 }
 

@@ -100,6 +100,9 @@ private:
     std::vector<float> out_[2];
 };
 
+// While set, this program's product factory throws.
+extern bool gProductFails;
+
 // Adds one point to the list's queue for id.
 void AddPoint(render::ParameterChangeList& list, vst3::ParamID id, int32_t offset, double value);
 

@@ -2,6 +2,7 @@
 // instances it makes.
 #include "AdapterFixture.h"
 #include "hosts/vst3/factory/KVst3PluginFactory.h"
+#include "platform/module/WarningBox.h"
 #include "platform/vst3/Vst3Component.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +79,18 @@ TEST(Vst3Factory, InstancesAnswerWhatTheHostAsksFor) {
     controller.Reset();
     component.Reset();
     factory->release();
+}
+
+TEST(Vst3Factory, AFailingProductGivesNoInstanceAndOneWarning) {
+    platform::ClearRecordedWarningBoxes();
+    vst3test::gProductFails = true;
+    IPluginFactory* factory = GetVst3PluginFactory(kProduct);
+    void* obj = &obj;
+    EXPECT_EQ(factory->createInstance(kVexholtClassId.data(), IComponent::iid.data(), &obj), kResultFalse);
+    EXPECT_EQ(obj, nullptr);
+    vst3test::gProductFails = false;
+    factory->release();
+    const std::vector<std::string> boxes = platform::RecordedWarningBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Could not create plugin Vexholt."), std::string::npos) << boxes[0];
 }
