@@ -7,6 +7,8 @@
 #include "Vst3HostObjects.h"
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
 #include "plugin/midi/KMIDIProcessorBase.h"
+#include "plugin/parameters/kinds/KParameterBool.h"
+#include "plugin/parameters/kinds/KParameterList.h"
 
 #include <memory>
 #include <string>
@@ -20,12 +22,22 @@ struct PluginShape {
     int32_t outputs = 1;
     bool midiInput = false;
     bool midiOutput = false;
+    // An on/off and a five-item list parameter after the continuous ones.
+    bool kinds = false;
 };
 
 class Vst3TestPlugin : public testsupport::HostParameterPlugin {
 public:
     explicit Vst3TestPlugin(const PluginShape& shape) {
         for (int32_t i = 0; i < shape.parameters; ++i) AddValue(("Value" + std::to_string(i)).c_str());
+        if (shape.kinds) {
+            onOff_.Define(this, KString("Switch"), KString(), KString(), false, 0, true);
+            onOff_.SetFlagA(KParameterBase::kPublic, true);
+            static const char* const kItems[] = {"A", "B", "C", "D", "E"};
+            list_ = std::make_unique<KParameterList>(kItems, 5);
+            list_->Define(this, KString("Choice"), KString(), KString(), 2);
+            list_->SetFlagA(KParameterBase::kPublic, true);
+        }
         SetBusCounts(shape.inputs, shape.outputs);
         Options().midiInput = shape.midiInput;
         Options().midiOutput = shape.midiOutput;
@@ -49,6 +61,8 @@ private:
         Vst3TestPlugin* plugin = nullptr;
     };
     ProgramRecorder programs_;
+    KParameterBool onOff_;
+    std::unique_ptr<KParameterList> list_;
 };
 
 // A component handler that records what the adapter tells the host; with

@@ -56,6 +56,26 @@ TEST(Vst3Parameters, ListOfAnEffectWithInputs) {
     EXPECT_EQ(f.Adapter().getParameterInfo(154, info), kResultFalse);
 }
 
+TEST(Vst3Parameters, StepCountsAndDefaultsOfTheKinds) {
+    AdapterFixture f(PluginShape{1, 1, 1, false, false, true});
+    f.Start();
+    ParameterInfo info{};
+    ASSERT_EQ(f.Adapter().getParameterInfo(1, info), kResultOk);
+    EXPECT_EQ(Ascii(info.title), "Switch");
+    EXPECT_EQ(info.stepCount, 1);
+    ASSERT_EQ(f.Adapter().getParameterInfo(2, info), kResultOk);
+    EXPECT_EQ(Ascii(info.title), "Choice");
+    EXPECT_EQ(info.stepCount, 4);
+    EXPECT_EQ(info.defaultNormalizedValue, static_cast<float>(f.Plugin().GetParameter(2)->GetDefaultNormalized()));
+    String128 text{};
+    ASSERT_EQ(f.Adapter().getParamStringByValue(2, 1.0, text), kResultOk);
+    EXPECT_EQ(Ascii(text), "E");
+    char16_t choice[] = u"B";
+    double value = -1.0;
+    ASSERT_EQ(f.Adapter().getParamValueByString(2, choice, value), kResultOk);
+    EXPECT_EQ(value, f.Plugin().GetParameter(2)->ParseText(KString("B")));
+}
+
 TEST(Vst3Parameters, InstrumentListsControllersOfEveryChannel) {
     AdapterFixture f(PluginShape{2, 0, 1});
     f.Start();
