@@ -266,3 +266,40 @@ TEST(Vst3Process, BlocksWithManyPointsAndEventsMakeNoHeapCalls) {
         EXPECT_EQ(out->getEventCount(), 100);
     }
 }
+
+TEST(Vst3Process, ChannelTablesTakeOnlyWhatThePluginHasRoomFor) {
+    AdapterFixture f;
+    f.Start();
+    constexpr int32_t n = 64;
+    std::vector<std::vector<float>> in(4, std::vector<float>(n, 0.5f)), out(4, std::vector<float>(n, 7.0f));
+    float* inputs[4] = {in[0].data(), in[1].data(), in[2].data(), in[3].data()};
+    float* outputs[4] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
+    AudioBusBuffers inBus{};
+    inBus.numChannels = 4;
+    inBus.channelBuffers32 = inputs;
+    AudioBusBuffers outBus{};
+    outBus.numChannels = 4;
+    outBus.channelBuffers32 = outputs;
+    ProcessData data{};
+    data.numSamples = n;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    EXPECT_EQ(f.Adapter().process(data), kResultOk);
+    // The plug-in's two channel slots got the pass-through; the host's extra channels were not handed on.
+    EXPECT_EQ(out[0][n - 1], 0.5f);
+    EXPECT_EQ(out[1][n - 1], 0.5f);
+    EXPECT_EQ(out[2][0], 7.0f);
+    EXPECT_EQ(out[3][0], 7.0f);
+    // Buses without 32-bit buffers, and more buses than the plug-in has, are safe.
+    AudioBusBuffers none[2] = {};
+    data.inputs = none;
+    data.outputs = none;
+    data.numInputs = 2;
+    data.numOutputs = 2;
+    EXPECT_EQ(f.Adapter().process(data), kResultOk);
+    data.inputs = nullptr;
+    data.outputs = nullptr;
+    EXPECT_EQ(f.Adapter().process(data), kResultOk);
+}
