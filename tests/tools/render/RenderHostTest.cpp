@@ -288,3 +288,26 @@ TEST(RenderHost, OwnVst2AdapterLibraryCompressesAndRestoresExactly) {
     EXPECT_TRUE(r.stateRestored);
     EXPECT_EQ(r.restoredMaxDifference, 0.0);
 }
+
+TEST(RenderHost, FrameworkBundleRunsTheWholeLifecycleTwice) {
+    // No handle of the test's own: each render loads and unloads the bundle,
+    // so a second pass starts the framework inside it afresh.
+    const std::string bundle = VEXHOLT_TEST_VST3_BUNDLE;
+    for (int pass = 0; pass < 2; ++pass) {
+        RenderOptions o = Options(bundle, -6.0);
+        o.parameters = {{0, 0.5}};  // the gain: half, -6 dB
+        const RenderResult r = RenderOnce(o);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.info.name, "VexholtTest");
+        EXPECT_EQ(r.info.vendor, "Tarnwick tests");
+        EXPECT_EQ(r.info.inputChannels, 2);
+        EXPECT_EQ(r.info.outputChannels, 2);
+        EXPECT_EQ(r.info.parameterCount, 4 + 1 + 130);
+        EXPECT_NEAR(r.levels.outputRmsDb - r.levels.inputRmsDb, -6.0206, 0.05);
+        EXPECT_NE(r.info.details.find("single object"), std::string::npos) << r.info.details;
+        // The second instance got the gain from the state alone and rendered the same samples.
+        EXPECT_TRUE(r.stateRestored);
+        EXPECT_GT(r.stateBytes, 0u);
+        EXPECT_EQ(r.restoredMaxDifference, 0.0);
+    }
+}

@@ -22,7 +22,7 @@ export HOME=$work XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config LXVST_
 export ARDOUR_FPU_FLAGS=95
 LD_LIBRARY_PATH=$scanners timeout 60 "$scanners/ardour-vst-scanner" -f "$work/plugins/$(basename "$library")" >/dev/null
 out=$(RENDER_SESSION="$work/session" RENDER_PLUGIN="$name" timeout 120 ardour7-lua \
-  "$(dirname "$0")/ardour_render.lua" 2>&1) || { echo "$out"; exit 1; }
+  "$(dirname "$0")/ardour_render_vst2.lua" 2>&1) || { echo "$out"; exit 1; }
 line=$(grep '^levels:' <<<"$out" || true)
 if [ -z "$line" ]; then
   echo "$out"
