@@ -33,6 +33,7 @@ constexpr double kDecibelsPerNeper = 8.685889638065037;
 KModuleSlot::KModuleSlot(KAudioPluginWithFX& owner, std::unique_ptr<KAudioPlugin> module, const KString& typeKey,
                          const KString& name, const KString& typeName)
     : owner_(owner), module_(std::move(module)), typeKey_(typeKey), name_(name), typeName_(typeName) {
+    enabled_.Set(true);
     for (std::size_t i = 0; i < meters_.size(); ++i)
         meters_[i] = std::make_unique<MeterParameter>(kMeters[i].initial, kMeters[i].min, kMeters[i].max);
     if (module_ != nullptr) owner_.AttachChild(*module_, owner_.ForwardsChildLatency());
