@@ -5,6 +5,7 @@
 #include "support/AllocationCounter.h"
 #include "support/HostBlock.h"
 #include "support/OrderTestModules.h"
+#include "support/ParameterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,26 @@ TEST(KAudioPluginListBase, InteractiveAddRecordsOneUndoStepAndReinitialises) {
     EXPECT_EQ(list->UndoSuspendCounter().load(), 0);
     EXPECT_EQ(list->AutomationSuppression().load(), 0);
     EXPECT_EQ(ModuleOf(*list, 1).GetProcessingRate(), 48000.0);
+}
+
+struct LatencyListener : KEventReceiver {
+    void OnLatency(const KPluginEventPayload&) { ++count; }
+    int32_t count = 0;
+};
+
+// Switching a module, or its latency changing, may change the list's
+// latency: the list says so, the switch from the GUI queue.
+TEST(KAudioPluginListBase, SwitchesAndModuleLatencyAnnounceALatencyChange) {
+    auto list = MakeList({"Tag1", "Tag2"});
+    LatencyListener listener;
+    list->LatencyChanged().AddHandler(&listener, &LatencyListener::OnLatency);
+    list->GetSlot(1)->EnabledParameter().SetNormalizedValue(0.0);
+    EXPECT_EQ(listener.count, 0);
+    RunMainQueue();
+    EXPECT_EQ(listener.count, 1);
+    EXPECT_FALSE(list->GetSlot(1)->IsEnabled());
+    ModuleOf(*list, 0).Fire(ModuleOf(*list, 0).LatencyChanged());
+    EXPECT_EQ(listener.count, 2);
 }
 
 // The order changes between blocks while audio runs: each block is wholly

@@ -1,0 +1,88 @@
+// ns per stereo frame of the ordered module list around four pass-through
+// modules in a shuffled order (its own overhead: the piece tables, the order
+// lookups, the module calls through their frames, the slot meters and the
+// final copy), against the same four modules called one after the other
+// directly. Baseline in the same run: copying the two channels.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "../tests/support/PassThroughPlugin.h"
+#include "platform/vector/KVec.h"
+#include "plugin/lists/KOrder.h"
+#include "support/FrameBenchSupport.h"
+
+namespace {
+
+using benchsupport::SetNsPerFrame;
+
+std::unique_ptr<KAudioPlugin> MakePassThrough() { return std::make_unique<testsupport::PassThroughPlugin>(); }
+
+void BM_CopyBaseline(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
+    for (auto _ : state) {
+        KVec::Copy(l.data(), ol.data(), n);
+        KVec::Copy(r.data(), orr.data(), n);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    SetNsPerFrame(state, n);
+}
+
+void BM_FourPassThroughDirect(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<testsupport::PassThroughPlugin>> modules;
+    for (int i = 0; i < 4; ++i) {
+        modules.push_back(std::make_unique<testsupport::PassThroughPlugin>());
+        modules.back()->Initialize();
+        modules.back()->SetHostSampleRate(48000.0);
+        modules.back()->SetRequestedBlockSize(n);
+        modules.back()->Setup();
+    }
+    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    const KTransportInfo transport;
+    for (auto _ : state) {
+        modules[0]->ProcessPlugin(ins, outs, n, transport);
+        for (int i = 1; i < 4; ++i) modules[static_cast<std::size_t>(i)]->ProcessPlugin(outs, outs, n, transport);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    SetNsPerFrame(state, n);
+}
+
+void BM_OrderFourPassThrough(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    KOrder order;
+    KModuleType type;
+    type.key = KString("PassThrough");
+    type.factory = &MakePassThrough;
+    type.inputMode = 2;
+    const KModuleType& row = order.Registry().Add(type);
+    order.Initialize();
+    order.SetHostSampleRate(48000.0);
+    order.SetRequestedBlockSize(n);
+    for (int i = 0; i < 4; ++i) order.AddModule(row, false);
+    order.Order().SetCount(4);
+    order.SetOrderCode(17);
+    order.Setup();
+    const int32_t stride = order.GetChannelStride();
+    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
+    std::vector<float*> ins(static_cast<std::size_t>(2 * stride), nullptr), outs(static_cast<std::size_t>(stride));
+    ins[0] = l.data();
+    ins[1] = r.data();
+    outs[0] = ol.data();
+    outs[1] = orr.data();
+    for (auto _ : state) {
+        order.ProcessBasicPlugin(ins.data(), outs.data(), n);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    SetNsPerFrame(state, n);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CopyBaseline)->Arg(64)->Arg(512);
+BENCHMARK(BM_FourPassThroughDirect)->Arg(64)->Arg(512);
+BENCHMARK(BM_OrderFourPassThrough)->Arg(64)->Arg(512);
