@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plugin/lists/KOrder.h"
+#include "support/FuzzByteReader.h"
 #include "support/OrderTestModules.h"
 
 namespace {
@@ -19,23 +20,6 @@ namespace {
 void Check(bool ok) {
     if (!ok) std::abort();
 }
-
-class Reader {
-public:
-    Reader(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool More() const { return at_ < size_; }
-    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    int32_t Int() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-        return (v & 0x80000000u) != 0 ? static_cast<int32_t>(v) : static_cast<int32_t>(v % 200) - 20;
-    }
-
-private:
-    const uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 const char* const kNames[] = {"Tag1", "Tag2", "Tag3", "Tag4", "Clip", "Gain", "Unknown", "tag2"};
 const char* const kKeys[] = {"Name", "FullName", "Enabled", "Renamed"};
@@ -51,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         order->Setup();
         return order;
     }();
-    Reader in(data, size);
+    testsupport::FuzzByteReader in(data, size);
     KXmlNode root(KString("KOrdersettings"));
     for (const char* key : {"Order", "#Order"}) {
         if (in.Byte() % 2 != 0) continue;
         KVariant v;
-        v.SetInteger(in.Int());
+        v.SetInteger(in.Int(200, -20));
         root.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
     }
     KXmlNode* plugins = in.Byte() % 9 == 0 ? nullptr : root.GetOrAddSubItem(KString("Plugins"));
@@ -72,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         } else {
             KVariant v;
             if (op % 3 == 1) {
-                v.SetInteger(in.Int());
+                v.SetInteger(in.Int(200, -20));
             } else {
                 v.SetText(KString::FromLatin1(kNames[in.Byte() % 8]));
             }

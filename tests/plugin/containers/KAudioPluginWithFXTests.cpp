@@ -1,6 +1,6 @@
 #include "plugin/containers/KAudioPluginWithFX.h"
 
-#include "support/PassThroughPlugin.h"
+#include "support/ModuleContainerSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +12,7 @@ namespace {
 
 using testsupport::PassThroughPlugin;
 
-KPluginConstruction ContainerConstruction() {
-    KPluginConstruction c;
-    c.typeIdentifier = KString("FXTest");
-    return c;
-}
-
-class TestContainer : public KAudioPluginWithFX {
-public:
-    TestContainer() : KAudioPluginWithFX(ContainerConstruction()) {
-        SetClassName(KString("FXTest"), KString());
-        SetKeepMeters(true);
-        Initialize();
-        SetHostSampleRate(48000.0);
-    }
-    PassThroughPlugin& Add(const char* name) {
-        auto module = std::make_unique<PassThroughPlugin>();
-        PassThroughPlugin& plugin = *module;
-        AppendSlot(std::make_unique<KModuleSlot>(*this, std::move(module), KString("PassThrough"),
-                                                 KString::FromLatin1(name), KString("PassThrough")));
-        return plugin;
-    }
-};
+using TestContainer = testsupport::TestModuleContainer;
 
 // A module that says when it is ready and how long its tail is.
 class StatusModule : public PassThroughPlugin {

@@ -2,7 +2,7 @@
 
 #include "io/xml/KXmlNode.h"
 #include "plugin/containers/KAudioPluginWithFX.h"
-#include "support/PassThroughPlugin.h"
+#include "support/ModuleContainerSupport.h"
 #include "support/SignalTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +15,10 @@ namespace {
 
 using testsupport::PassThroughPlugin;
 
-KPluginConstruction ContainerConstruction() {
-    KPluginConstruction c;
-    c.typeIdentifier = KString("FXTest");
-    return c;
-}
-
-class TestContainer : public KAudioPluginWithFX {
+// Set up, so that the meters have their release constants.
+class TestContainer : public testsupport::TestModuleContainer {
 public:
-    explicit TestContainer(bool meters) : KAudioPluginWithFX(ContainerConstruction()) {
-        SetClassName(KString("FXTest"), KString());
-        SetKeepMeters(meters);
-        Initialize();
-        SetHostSampleRate(48000.0);
-        Setup();
-    }
-    KModuleSlot& Add(std::unique_ptr<KAudioPlugin> module, const char* name) {
-        return AppendSlot(std::make_unique<KModuleSlot>(*this, std::move(module), KString("PassThrough"),
-                                                        KString::FromLatin1(name), KString("PassThrough")));
-    }
+    explicit TestContainer(bool meters) : TestModuleContainer(meters) { Setup(); }
 };
 
 // A module whose state is empty.
