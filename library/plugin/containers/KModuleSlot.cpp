@@ -95,25 +95,57 @@ bool KModuleSlot::StorePluginSettings(KXmlNode& node, const KStoreContext& conte
     return true;
 }
 
+namespace {
+
+// Eight independent lanes, so that the compiler can keep them in one vector
+// register (a single running maximum is a dependency chain). Comparisons
+// written as "kept > candidate ? kept : candidate" are what the vector
+// maximum and minimum instructions compute.
+constexpr int32_t kLanes = 8;
+
+float LargestMagnitude(const float* x, int32_t count) {
+    float lanes[kLanes] = {};
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        for (int32_t k = 0; k < kLanes; ++k) {
+            const float a = std::fabs(x[i + k]);
+            lanes[k] = lanes[k] > a ? lanes[k] : a;
+        }
+    }
+    float peak = 0.0f;
+    for (const float lane : lanes) peak = peak > lane ? peak : lane;
+    for (; i < count; ++i) peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
+
+float Smallest(const float* x, int32_t count, float start) {
+    float lanes[kLanes];
+    std::fill(lanes, lanes + kLanes, start);
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        for (int32_t k = 0; k < kLanes; ++k) lanes[k] = lanes[k] < x[i + k] ? lanes[k] : x[i + k];
+    }
+    float low = start;
+    for (const float lane : lanes) low = low < lane ? low : lane;
+    for (; i < count; ++i) low = std::min(low, x[i]);
+    return low;
+}
+
+}  // namespace
+
 double KModuleSlot::Peak(float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0) return 0.0;
     float peak = 0.0f;
-    for (int32_t b = 0; b < bufferCount; ++b) {
-        const float* x = buffers[b];
-        if (x == nullptr) continue;
-        for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(x[i]));
-    }
+    for (int32_t b = 0; b < bufferCount; ++b)
+        if (buffers[b] != nullptr) peak = std::max(peak, LargestMagnitude(buffers[b], count));
     return peak;
 }
 
 double KModuleSlot::Minimum(float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0 || bufferCount <= 0 || buffers[0] == nullptr) return 1.0;
     float low = buffers[0][0];
-    for (int32_t b = 0; b < bufferCount; ++b) {
-        const float* x = buffers[b];
-        if (x == nullptr) continue;
-        for (int32_t i = 0; i < count; ++i) low = std::min(low, x[i]);
-    }
+    for (int32_t b = 0; b < bufferCount; ++b)
+        if (buffers[b] != nullptr) low = Smallest(buffers[b], count, low);
     return low;
 }
 

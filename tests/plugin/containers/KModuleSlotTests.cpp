@@ -58,6 +58,24 @@ TEST(KModuleSlot, LevelMetersTakeThePeakOfAllChannels) {
     }
 }
 
+// The peak and the smallest sample wherever they stand: in the vector lanes,
+// in the tail after them, on a later channel; missing channels are skipped.
+TEST(KModuleSlot, PeakAndMinimumFindTheirSampleAnywhere) {
+    for (const int32_t count : {1, 7, 8, 9, 16, 37}) {
+        for (int32_t at = 0; at < count; ++at) {
+            std::vector<float> a(static_cast<std::size_t>(count), 0.5f), b = a;
+            a[static_cast<std::size_t>(at)] = -0.9f;
+            b[static_cast<std::size_t>(count - 1 - at)] = 0.125f;
+            float* channels[] = {b.data(), nullptr, a.data()};
+            ASSERT_EQ(KModuleSlot::Peak(channels, count, 3), 0.9f) << count << " " << at;
+            ASSERT_EQ(KModuleSlot::Minimum(channels, count, 3), -0.9f) << count << " " << at;
+            ASSERT_EQ(KModuleSlot::Minimum(channels, count, 1), 0.125f);
+        }
+    }
+    EXPECT_EQ(KModuleSlot::Peak(nullptr, 8, 1), 0.0);
+    EXPECT_EQ(KModuleSlot::Minimum(nullptr, 8, 1), 1.0);
+}
+
 TEST(KModuleSlot, NoMetersWithoutBuffersOrWhenTheOwnerKeepsNone) {
     std::vector<float> loud(64, 1.0f);
     float* channels[] = {loud.data()};
