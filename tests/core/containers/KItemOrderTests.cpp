@@ -97,7 +97,7 @@ TEST(KItemOrder, RandomCodesRoundTripForEveryCount) {
         for (int32_t i = 0; i < 200; ++i) {
             const auto code = static_cast<int32_t>(draw(random));
             KItemOrder model = Decoded(n, code);
-            if (n > 0) EXPECT_EQ(TableOf(model), Reference(n, code));
+            if (n > 0) { EXPECT_EQ(TableOf(model), Reference(n, code)); }
             model.Encode();
             EXPECT_EQ(model.GetCode(), code) << n;
         }
@@ -147,7 +147,7 @@ TEST(KItemOrder, RandomEditsOfTwelveItemsStayConsistent) {
                 shadow.insert(shadow.begin() + to, moved);
             }
             ASSERT_EQ(TableOf(model), shadow);
-            if (model.GetCount() > 0) ASSERT_EQ(TableOf(Decoded(model.GetCount(), model.GetCode())), shadow);
+            if (model.GetCount() > 0) { ASSERT_EQ(TableOf(Decoded(model.GetCount(), model.GetCode())), shadow); }
         }
     }
 }

@@ -67,6 +67,21 @@ TEST(KAudioPluginListBase, RunsItsModulesInTheOrderOfEveryCode) {
     }
 }
 
+// A host sets the normalised value of "Order": it lands in the code and the
+// table follows at once.
+TEST(KAudioPluginListBase, AHostValueOfOrderDecodesTheTable) {
+    auto list = MakeList({"Tag1", "Tag2", "Tag3", "Tag4"});
+    list->UpdateParameterList();
+    const int32_t row = list->FindHostParameterByName(KString("Order"));
+    ASSERT_GE(row, 0);
+    list->ScheduleParameterChange(0, row, KItemOrder::CodeToValue(5));
+    EXPECT_EQ(list->Order().GetCode(), 5);
+    EXPECT_EQ(RunBlock(*list, 1.0f), Tags({1, 2, 0, 3}));
+    list->ScheduleParameterChange(0, row, 1.0);
+    EXPECT_EQ(list->Order().GetCode(), KItemOrder::kMaxCode);
+    EXPECT_EQ(RunBlock(*list, 1.0f), Tags({3, 2, 1, 0}));
+}
+
 TEST(KAudioPluginListBase, GainThenClipDiffersFromClipThenGain) {
     auto list = MakeList({"Gain", "Clip"});
     EXPECT_FLOAT_EQ(RunBlock(*list, 0.8f), 1.0f);
