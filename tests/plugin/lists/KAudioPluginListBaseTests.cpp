@@ -208,6 +208,25 @@ TEST(KAudioPluginListBase, InteractiveAddRecordsOneUndoStepAndReinitialises) {
     EXPECT_EQ(ModuleOf(*list, 1).GetProcessingRate(), 48000.0);
 }
 
+std::unique_ptr<KAudioPlugin> MakeInnerList() {
+    auto inner = std::make_unique<KOrder>();
+    testsupport::RegisterOrderTestTypes(inner->Registry());
+    return inner;
+}
+
+// A list inside a list: the step is recorded once, on the outermost plug-in.
+TEST(KAudioPluginListBase, NestedInteractiveAddRecordsOnTheRoot) {
+    auto outer = MakeList({});
+    const KModuleType& nested = outer->Registry().Add(testsupport::OrderTestType("Inner", &MakeInnerList));
+    auto& inner = static_cast<KOrder&>(outer->AddModule(nested, false).Module());
+    ASSERT_EQ(inner.GetTopPlugin(), outer.get());
+    inner.AddModule(*inner.Registry().FindByName(KString("Tag1")), true);
+    EXPECT_EQ(outer->GetUndoList().Count(), 1);
+    EXPECT_EQ(inner.GetUndoList().Count(), 0);
+    EXPECT_EQ(inner.GetSlotCount(), 1);
+    EXPECT_EQ(outer->UndoSuspendCounter().load(), 0);
+}
+
 struct LatencyListener : KEventReceiver {
     void OnLatency(const KPluginEventPayload&) { ++count; }
     int32_t count = 0;
