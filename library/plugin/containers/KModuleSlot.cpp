@@ -149,21 +149,30 @@ double KModuleSlot::Minimum(float* const* buffers, int32_t count, int32_t buffer
     return low;
 }
 
-void KModuleSlot::UpdateLevelMeters(float* const* buffers, int32_t count, int32_t bufferCount, KModuleMeter linear,
-                                    KModuleMeter decibels) {
-    if (buffers == nullptr || bufferCount <= 0 || buffers[0] == nullptr || !hasMeters_ || !owner_.KeepsMeters()) return;
-    const double peak = Peak(buffers, count, bufferCount);
+bool KModuleSlot::MetersFeedFrom(float* const* buffers, int32_t bufferCount) const {
+    return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && hasMeters_ && owner_.KeepsMeters();
+}
+
+void KModuleSlot::UpdateLevel(double peak, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
     owner_.UpdateMeterParameter(Meter(linear), std::sqrt(peak), count);
     owner_.UpdateMeterParameterLinear(Meter(decibels), kDecibelsPerNeper * std::log(std::max(peak, kMeterFloor)),
                                       count);
 }
 
+void KModuleSlot::UpdateInputLevel(double peak, int32_t count) {
+    UpdateLevel(peak, count, KModuleMeter::In, KModuleMeter::InDb);
+}
+
+void KModuleSlot::UpdateOutputLevel(double peak, int32_t count) {
+    UpdateLevel(peak, count, KModuleMeter::Out, KModuleMeter::OutDb);
+}
+
 void KModuleSlot::UpdateInputMeters(float* const* buffers, int32_t count, int32_t bufferCount) {
-    UpdateLevelMeters(buffers, count, bufferCount, KModuleMeter::In, KModuleMeter::InDb);
+    if (MetersFeedFrom(buffers, bufferCount)) UpdateInputLevel(Peak(buffers, count, bufferCount), count);
 }
 
 void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32_t bufferCount) {
-    UpdateLevelMeters(buffers, count, bufferCount, KModuleMeter::Out, KModuleMeter::OutDb);
+    if (MetersFeedFrom(buffers, bufferCount)) UpdateOutputLevel(Peak(buffers, count, bufferCount), count);
 }
 
 void KModuleSlot::UpdateGainReduction(float* const* buffers, int32_t count, int32_t bufferCount) {

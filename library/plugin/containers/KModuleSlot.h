@@ -84,6 +84,12 @@ public:
     // the peak, the dB meter 20 log10 of the peak (at least -200 dB).
     void UpdateInputMeters(float* const* buffers, int32_t count, int32_t bufferCount);
     void UpdateOutputMeters(float* const* buffers, int32_t count, int32_t bufferCount);
+    // The same from a peak measured already (a chain reuses one module's
+    // output peak as the next one's input peak); false, changing nothing,
+    // when these buffers would feed no meter. Peak(...) measures it.
+    bool MetersFeedFrom(float* const* buffers, int32_t bufferCount) const;
+    void UpdateInputLevel(double peak, int32_t count);
+    void UpdateOutputLevel(double peak, int32_t count);
     // What the module reports of its gain (the smallest gain over the
     // channels, 1 without buffers) and of its detector (the largest
     // magnitude, 0 without samples).
@@ -97,8 +103,7 @@ public:
 
 private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;
-    void UpdateLevelMeters(float* const* buffers, int32_t count, int32_t bufferCount, KModuleMeter linear,
-                           KModuleMeter decibels);
+    void UpdateLevel(double peak, int32_t count, KModuleMeter linear, KModuleMeter decibels);
     void DefineMeters();
 
     KAudioPluginWithFX& owner_;

@@ -188,6 +188,9 @@ void KAudioPluginListBase::ProcessPiece(float** inputs, float** outputs, int32_t
         }
         float** out = tableA_.data();
         bool first = true;
+        // The peak of what in holds, once a module's output was measured:
+        // it is the next module's input.
+        double carried = -1.0;
         for (int32_t j = 0; j < positions; ++j) {
             const int32_t index = GetOrderAt(j);
             if (index < 0) continue;
@@ -195,9 +198,14 @@ void KAudioPluginListBase::ProcessPiece(float** inputs, float** outputs, int32_t
             if (!slot.IsEnabled()) continue;
             KAudioPlugin& module = slot.Module();
             const bool bypassed = module.GetBypass();
-            if (!bypassed) slot.UpdateInputMeters(in, count, channels);
+            if (!bypassed && slot.MetersFeedFrom(in, channels))
+                slot.UpdateInputLevel(carried >= 0.0 ? carried : KModuleSlot::Peak(in, count, channels), count);
             module.ProcessPlugin(in, out, count, GetTransport());
-            if (!bypassed) slot.UpdateOutputMeters(out, count, channels);
+            carried = -1.0;
+            if (!bypassed && slot.MetersFeedFrom(out, channels)) {
+                carried = KModuleSlot::Peak(out, count, channels);
+                slot.UpdateOutputLevel(carried, count);
+            }
             if (first) {
                 in = tableA_.data();
                 out = tableB_.data();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -87,6 +88,13 @@ TEST(KAudioPluginListBase, GainThenClipDiffersFromClipThenGain) {
     EXPECT_FLOAT_EQ(RunBlock(*list, 0.8f), 1.0f);
     list->SetOrderCode(1);
     EXPECT_FLOAT_EQ(RunBlock(*list, 0.8f), 1.6f);
+    // Each slot's meters see its own module's input and output.
+    auto fresh = MakeList({"Gain", "Clip"});
+    RunBlock(*fresh, 0.09f);
+    EXPECT_NEAR(fresh->GetSlot(0)->GetMeterValue(KModuleMeter::In), 0.3, 1e-6);
+    EXPECT_NEAR(fresh->GetSlot(0)->GetMeterValue(KModuleMeter::Out), std::sqrt(0.18), 1e-6);
+    EXPECT_NEAR(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::In), std::sqrt(0.18), 1e-6);
+    EXPECT_NEAR(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::OutDb), 20.0 * std::log10(0.18), 1e-4);
 }
 
 // Where the result ends, by how many modules run (disabled ones do not
