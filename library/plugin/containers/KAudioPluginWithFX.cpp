@@ -152,3 +152,8 @@ bool KAudioPluginWithFX::IsReady() {
     }
     return true;
 }
+
+int32_t KAudioPluginWithFX::RebuildParameters(bool showLog) {
+    for (auto& slot : slots_) slot->Module().RebuildParameters(true);
+    return KAudioPlugin::RebuildParameters(showLog);
+}

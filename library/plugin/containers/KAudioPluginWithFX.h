@@ -68,6 +68,8 @@ public:
     void UpdateMaxBlockSize() override;
     int32_t GetSleepTail() override;
     bool IsReady() override;
+    // Each module's parameters are rebuilt (its log shown), then this plug-in's.
+    int32_t RebuildParameters(bool showLog) override;
 
 private:
     std::vector<std::unique_ptr<KModuleSlot>> slots_;

@@ -103,6 +103,27 @@ TEST(KAudioPluginWithFX, FeedsBecomeTheReportingModulesMeters) {
     EXPECT_EQ(container.GetSlot(0)->GetMeterValue(KModuleMeter::LevelDetector), 0.0);
 }
 
+struct InvalidationListener : KEventReceiver {
+    void On(const KPluginEventPayload&) { ++count; }
+    int32_t count = 0;
+};
+
+TEST(KAudioPluginWithFX, RebuildingParametersRebuildsEveryModuleFirst) {
+    TestContainer container;
+    PassThroughPlugin& a = container.Add("A");
+    PassThroughPlugin& b = container.Add("B");
+    InvalidationListener onA, onB, onContainer;
+    a.ParametersInvalidated().AddHandler(&onA, &InvalidationListener::On);
+    b.ParametersInvalidated().AddHandler(&onB, &InvalidationListener::On);
+    container.ParametersInvalidated().AddHandler(&onContainer, &InvalidationListener::On);
+    container.RebuildParameters(false);
+    EXPECT_EQ(onA.count, 1);
+    EXPECT_EQ(onB.count, 1);
+    // The modules' invalidations reach the container too, then its own.
+    EXPECT_EQ(onContainer.count, 3);
+    EXPECT_EQ(container.AutomationSuppression().load(), 0);
+}
+
 TEST(KAudioPluginWithFX, ModulesAreSetUpAfterTheContainer) {
     TestContainer container;
     PassThroughPlugin& a = container.Add("A");
