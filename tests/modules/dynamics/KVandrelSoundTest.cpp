@@ -1,0 +1,142 @@
+// The dynamics engine's sound measured on audio through one engine: level at
+// unity settings, the static curve against the transfer curve, attack and
+// release on tone bursts, block-size independence and oversampling.
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
+#include "support/SignalTestSupport.h"
+#include "support/VandrelTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using testsupport::PeakDb;
+using testsupport::SineWave;
+using testsupport::VandrelTestEngine;
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+double DbToAmplitude(double db) { return std::pow(10.0, db / 20.0); }
+
+std::vector<std::vector<float>> Stereo(const std::vector<float>& x) { return {x, x}; }
+
+// The settled output peak (dB) of a steady 1 kHz tone of peak level dB.
+double SettledDb(VandrelTestEngine& e, double levelDb, double rate = kRate) {
+    const int32_t n = static_cast<int32_t>(rate * 0.6);
+    const auto out = e.Run(Stereo(SineWave(1000.0, rate, n, DbToAmplitude(levelDb))), 512);
+    return PeakDb(out[0], static_cast<size_t>(n) / 2, static_cast<size_t>(n));
+}
+
+// What the engine's transfer curve gives for an input peak level (dB), taken
+// in the logarithmic domain the measurements use.
+double CurveDb(VandrelTestEngine& e, double levelDb) {
+    KEnvelope curve;
+    curve.CopyFrom(e.engine->GetTransferCurve());
+    for (int32_t i = 0; i < curve.GetPointCount(); ++i) {
+        KEnvelopePoint& p = curve.GetPoint(i);
+        p.x = std::log(std::max(p.x, 1e-30));
+        p.y = std::log(std::max(p.y, 1e-30));
+    }
+    KEnvelopeEvaluator evaluator;
+    curve.Evaluate(evaluator, false, true);
+    return evaluator.ValueAt(std::log(DbToAmplitude(levelDb))) * 8.685889638065037;
+}
+
+}  // namespace
+
+TEST(KVandrelSoundTest, UnitySettingsPassAudioAtUnity) {
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 4.0);
+    VandrelTestEngine::SetOn(e.engine->Processor(0).group, false);
+    const auto x = SineWave(997.0, kRate, 9600, 0.7);
+    const auto out = e.Run(Stereo(x), 512);
+    for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(out[1][i], x[i], 1e-6f) << i;
+}
+
+TEST(KVandrelSoundTest, SteadyToneSettlesOnTheStaticCurve) {
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 4.0);
+    const double out = SettledDb(e, -10.0);
+    RecordProperty("minus10_out_db", std::to_string(out));
+    EXPECT_NEAR(out, -17.5, 0.1);
+}
+
+TEST(KVandrelSoundTest, StaticCurveMatchesTheTransferCurve) {
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 4.0);
+    for (double level = -60.0; level <= 0.0; level += 6.0) {
+        const double measured = SettledDb(e, level);
+        const double expected = level <= -20.0 ? level : -20.0 + (level + 20.0) / 4.0;
+        EXPECT_NEAR(measured, CurveDb(e, level), 0.1) << level;
+        EXPECT_NEAR(measured, expected, 0.1) << level;
+    }
+}
+
+TEST(KVandrelSoundTest, CurveHoldsAtEightTimesOversampling) {
+    VandrelTestEngine e(kRate, 2, 8);
+    EXPECT_DOUBLE_EQ(e.engine->GetProcessingRate(), 8.0 * kRate);
+    e.Compressor(-20.0, 4.0);
+    for (double level : {-40.0, -20.0, -10.0, 0.0}) {
+        const double expected = level <= -20.0 ? level : -20.0 + (level + 20.0) / 4.0;
+        EXPECT_NEAR(SettledDb(e, level), expected, 0.1) << level;
+    }
+}
+
+TEST(KVandrelSoundTest, OneLargeBlockEqualsSmallBlocks) {
+    const auto x = SineWave(440.0, kRate, 4096, 0.9);
+    VandrelTestEngine big, small;
+    for (VandrelTestEngine* e : {&big, &small}) {
+        e->Compressor(-30.0, 4.0, 0.002, 0.05);
+        VandrelTestEngine::SetOn(e->engine->Follower(1).group, true);
+        VandrelTestEngine::SetItem(e->engine->Follower(1).operation, 5);
+    }
+    const auto a = big.Run(Stereo(x), 4096);
+    const auto b = small.Run(Stereo(x), 64);
+    for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(a[0][i], b[0][i]) << i;
+}
+
+// A 10 dB step (-15 to -5 dB, both above the -20 dB threshold) and back, on
+// a square-wave tone whose level the detector sees without ripple: the level
+// behind the gain reduction moves 63.2 % of its way within the set time,
+// linearly in amplitude on the attack and in decibels on the release.
+TEST(KVandrelSoundTest, AttackAndReleaseTimesOnAToneBurst) {
+    const double attack = 0.02, release = 0.2;
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 4.0, attack, release);
+    const int32_t part = static_cast<int32_t>(kRate * 1.5);
+    std::vector<float> x(static_cast<size_t>(3 * part));
+    for (int32_t i = 0; i < 3 * part; ++i) {
+        const double level = DbToAmplitude(i >= part && i < 2 * part ? -5.0 : -15.0);
+        x[static_cast<size_t>(i)] = static_cast<float>((i / 24) % 2 == 0 ? level : -level);
+    }
+    const auto out = e.Run(Stereo(x), 256);
+    // The detector's level in dB behind the reduction at sample i (slope 1 - 1/4).
+    auto detectorDb = [&](int32_t i) {
+        const double reduction =
+            20.0 * std::log10(std::fabs(out[0][static_cast<size_t>(i)]) / std::fabs(x[static_cast<size_t>(i)]));
+        return -20.0 - reduction / 0.75;
+    };
+    auto crossing = [&](int32_t from, double target, bool rising, bool amplitude) {
+        for (int32_t i = from; i < from + part; ++i) {
+            const double d = detectorDb(i);
+            const double v = amplitude ? DbToAmplitude(d) : d;
+            if (rising ? v >= target : v <= target) return (i - from) / kRate;
+        }
+        return -1.0;
+    };
+    const double low = detectorDb(part - 1);
+    const double high = detectorDb(2 * part - 1);
+    const double a0 = DbToAmplitude(low), a1 = DbToAmplitude(high);
+    const double measuredAttack = crossing(part, a0 + 0.632 * (a1 - a0), true, true);
+    const double measuredRelease = crossing(2 * part, high + 0.632 * (low - high), false, false);
+    RecordProperty("attack_s", std::to_string(measuredAttack));
+    RecordProperty("release_s", std::to_string(measuredRelease));
+    EXPECT_NEAR(low, -15.0, 0.05);
+    EXPECT_NEAR(high, -5.0, 0.05);
+    EXPECT_NEAR(measuredAttack, attack, attack * 0.1);
+    EXPECT_NEAR(measuredRelease, release, release * 0.1);
+}
