@@ -5,9 +5,11 @@
 #include "modules/dynamics/KVandrel.h"
 #include "support/TestHostAdapter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,23 +70,34 @@ public:
 
     // Runs input (one vector per channel, equal lengths) through the engine
     // in blocks of blockSize; side-chain channels are silent unless given.
+    // Without channels, one block of blockSize runs with no buffers.
     std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& input, int32_t blockSize,
                                         const std::vector<std::vector<float>>* sideChain = nullptr) {
-        const int32_t total = static_cast<int32_t>(input[0].size());
+        const int32_t total = input.empty() ? blockSize : static_cast<int32_t>(input[0].size());
         std::vector<std::vector<float>> out(input.size(), std::vector<float>(static_cast<size_t>(total)));
         std::vector<std::vector<float>> in = input;
         std::vector<std::vector<float>> side(input.size(), std::vector<float>(static_cast<size_t>(total)));
         if (sideChain != nullptr) side = *sideChain;
         for (int32_t start = 0; start < total; start += blockSize) {
             const int32_t n = std::min(blockSize, total - start);
-            std::vector<float*> ins, outs;
-            for (int32_t c = 0; c < channels_; ++c) ins.push_back(in[static_cast<size_t>(c)].data() + start);
-            for (int32_t c = 0; c < channels_; ++c) ins.push_back(side[static_cast<size_t>(c)].data() + start);
-            for (int32_t c = 0; c < channels_; ++c) outs.push_back(out[static_cast<size_t>(c)].data() + start);
-            for (int32_t c = 0; c < channels_; ++c) outs.push_back(nullptr);
+            // Bus-major slots: the plug-in's stride per bus, the first channels used.
+            const int32_t stride = std::max(engine->GetChannelStride(), channels_);
+            std::vector<float*> ins(static_cast<size_t>(2 * stride), nullptr);
+            std::vector<float*> outs(static_cast<size_t>(2 * stride), nullptr);
+            for (int32_t c = 0; c < channels_; ++c) {
+                ins[static_cast<size_t>(c)] = in[static_cast<size_t>(c)].data() + start;
+                ins[static_cast<size_t>(stride + c)] = side[static_cast<size_t>(c)].data() + start;
+                outs[static_cast<size_t>(c)] = out[static_cast<size_t>(c)].data() + start;
+            }
             host->Process(ins, outs, n);
         }
         return out;
+    }
+
+    // Sets the engine up again for another channel count (same rate).
+    void Reconfigure(double rate, int32_t channels) {
+        channels_ = channels;
+        host->Configure(rate, channels, channels);
     }
 
     KVandrel* engine;

@@ -292,15 +292,11 @@ TEST(KVandrelSetupTest, ChannelChangesStayClean) {
     VandrelTestEngine e(kRate, 2);
     EverythingOn(e);
     for (int32_t channels : {0, 1, 2, 3, 4, 1}) {
-        e.host->Configure(kRate, channels, channels);
+        e.Reconfigure(kRate, channels);
         EXPECT_EQ(e.engine->GetSetupChannels(), e.engine->GetProcessedChannelCount()) << channels;
-        const int32_t c = std::max(channels, 1);
-        std::vector<std::vector<float>> buffers(static_cast<size_t>(4 * c), SineWave(100.0, kRate, 256, 0.5));
-        std::vector<float*> ins, outs;
-        for (int32_t i = 0; i < 2 * c; ++i) ins.push_back(buffers[static_cast<size_t>(i)].data());
-        for (int32_t i = 0; i < 2 * c; ++i) outs.push_back(buffers[static_cast<size_t>(2 * c + i)].data());
-        e.host->Process(ins, outs, 256);
-        for (int32_t i = 0; i < e.engine->GetProcessedChannelCount(); ++i)
-            for (float v : buffers[static_cast<size_t>(2 * c + i)]) ASSERT_TRUE(std::isfinite(v));
+        const auto x = SineWave(100.0, kRate, 256, 0.5);
+        const auto out = e.Run(std::vector<std::vector<float>>(static_cast<size_t>(channels), x), 256);
+        for (const auto& channel : out)
+            for (float v : channel) ASSERT_TRUE(std::isfinite(v)) << channels;
     }
 }
