@@ -2,8 +2,8 @@
 // One dynamics engine driven the way a host drives it: set up at a rate and
 // channel count, parameters set by key in their own units, blocks of audio
 // through main and side-chain buses. Shared by the engine's tests.
+#include "TestHostAdapter.h"
 #include "modules/dynamics/KVandrel.h"
-#include "support/TestHostAdapter.h"
 
 #include <algorithm>
 #include <cmath>
