@@ -47,6 +47,10 @@ void KVandrel::UpdateParameters() {
             e.ratio = -ratio;
         else
             e.ratio = std::fabs(ratio - 100.0) < 1e-10 ? kTransferInfinite : ratio;
+        // The curve builder reads a ratio of exactly 20 as infinite (the
+        // range end of other dynamics modules); here infinity is 100, so a
+        // 20:1 setting goes in as the nearest ratio above 20.
+        if (std::fabs(e.ratio - 20.0) < 1e-10) e.ratio = std::nextafter(20.0 + 1e-10, 21.0);
     }
     const double lowest =
         RebuildTransferCurve(entries.data(), count, nullptr, transferCurve_, 0.0, true, transferScratch_);

@@ -70,6 +70,7 @@ TEST(KVandrelSoundTest, StaticCurveMatchesTheTransferCurve) {
     e.Compressor(-20.0, 4.0);
     for (double level = -60.0; level <= 0.0; level += 6.0) {
         const double measured = SettledDb(e, level);
+        RecordProperty("out_db_at_" + std::to_string(static_cast<int>(level)), std::to_string(measured));
         const double expected = level <= -20.0 ? level : -20.0 + (level + 20.0) / 4.0;
         EXPECT_NEAR(measured, CurveDb(e, level), 0.1) << level;
         EXPECT_NEAR(measured, expected, 0.1) << level;
@@ -139,4 +140,44 @@ TEST(KVandrelSoundTest, AttackAndReleaseTimesOnAToneBurst) {
     EXPECT_NEAR(high, -5.0, 0.05);
     EXPECT_NEAR(measuredAttack, attack, attack * 0.1);
     EXPECT_NEAR(measuredRelease, release, release * 0.1);
+}
+
+TEST(KVandrelSoundTest, RatioOfAHundredLimitsAtTheThreshold) {
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 100.0);
+    for (double level : {-10.0, 0.0}) EXPECT_NEAR(SettledDb(e, level), -20.0, 0.1) << level;
+    // Inverse turns the same setting into a negative ratio: above the
+    // threshold the output falls as the input rises, as the curve says.
+    VandrelTestEngine::SetOn(e.engine->Processor(0).inverse, true);
+    VandrelTestEngine::Set(e.engine->Processor(0).ratio, 2.0);
+    const double at10 = SettledDb(e, -10.0);
+    EXPECT_NEAR(at10, CurveDb(e, -10.0), 0.1);
+    EXPECT_LT(SettledDb(e, 0.0), at10);
+}
+
+TEST(KVandrelSoundTest, KneeIsIgnoredAtAThresholdOfZeroDecibels) {
+    VandrelTestEngine e;
+    e.Compressor(0.0, 4.0);
+    e.Run(Stereo(SineWave(1000.0, kRate, 64, 0.1)), 64);
+    KEnvelope sharp;
+    sharp.CopyFrom(e.engine->GetTransferCurve());
+    VandrelTestEngine::Set(e.engine->Processor(0).knee, 1.0);
+    e.Run(Stereo(SineWave(1000.0, kRate, 64, 0.1)), 64);
+    const KEnvelope& kneed = e.engine->GetTransferCurve();
+    ASSERT_EQ(kneed.GetPointCount(), sharp.GetPointCount());
+    for (int32_t i = 0; i < sharp.GetPointCount(); ++i) {
+        EXPECT_EQ(kneed.GetPoint(i).x, sharp.GetPoint(i).x) << i;
+        EXPECT_EQ(kneed.GetPoint(i).smoothLeft, sharp.GetPoint(i).smoothLeft) << i;
+    }
+    // Away from 0 dB the knee shows in the curve's smoothing.
+    VandrelTestEngine::Set(e.engine->Processor(0).threshold, 0.5);
+    e.Run(Stereo(SineWave(1000.0, kRate, 64, 0.1)), 64);
+    double widest = 0.0;
+    for (int32_t i = 0; i < kneed.GetPointCount(); ++i) widest = std::max(widest, kneed.GetPoint(i).smoothLeft);
+    EXPECT_GT(widest, 0.0);
+}
+TEST(KVandrelSoundTest, RatioTwentyIsTwentyToOne) {
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 20.0);
+    EXPECT_NEAR(SettledDb(e, 0.0), -19.0, 0.1);
 }
