@@ -181,3 +181,33 @@ TEST(KVandrelSoundTest, RatioTwentyIsTwentyToOne) {
     e.Compressor(-20.0, 20.0);
     EXPECT_NEAR(SettledDb(e, 0.0), -19.0, 0.1);
 }
+
+// The general gains around the curve (threshold -20 dB, 4:1, a -10 dB tone):
+// drive moves the detector only; the temporary gain drives the detector too
+// and is taken back at the output by the curve's slope at 0 dB (6 dB in,
+// 1.5 dB out); maximize lifts the curve's 0 dB point to 0 dB; post gain
+// drives the stage's level and its output alike.
+TEST(KVandrelSoundTest, GainsAroundTheCurve) {
+    struct Case {
+        const char* key;
+        double value;
+        double expectedDb;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Drive", 6.0, -22.0},
+        {"Gain", 6.0, -16.0},
+        {"SubGain", 6.0, -23.5},
+        {"Maximize", 1.0, -2.5},
+        {"OutputGain", -3.0, -20.5},
+        {"FinalGain", 2.0, -15.5},
+        {"PostSatGain", -2.0, -19.5},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        VandrelTestEngine e;
+        e.Compressor(-20.0, 4.0);
+        VandrelTestEngine::Set(e.Find(c.key), c.value);
+        EXPECT_NEAR(SettledDb(e, -10.0), c.expectedDb, 0.1) << c.key;
+    }
+}
