@@ -49,6 +49,9 @@ void KVandrelEq::SetupChannels(int32_t channels, double rate) {
 
 void KVandrelEq::Update() {
     updatePending_ = false;
+    // Without channels there is nothing to rebuild for; the factors and
+    // filters stay as they were.
+    if (processor_.ChannelCount() <= 0) return;
     // The engine's dry/wet scales the EQ's own.
     const double own =
         moduleParameters_.DryWet().GetIdentifier().IsEmpty() ? 1.0 : moduleParameters_.DryWet().GetProcessingValue();

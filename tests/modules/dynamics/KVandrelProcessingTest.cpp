@@ -98,6 +98,39 @@ TEST(KVandrelProcessingTest, TailCountsTheEqStages) {
     EXPECT_GE(e.engine->GetTailSize(), 1024);
 }
 
+TEST(KVandrelProcessingTest, EqTakesShiftAndBothDryWets) {
+    struct Case {
+        double shift, engineDryWet, eqDryWet;
+        float frequencyScale, depth;
+    };
+    const Case cases[] = {
+        {12.0, 1.0, 1.0, 2.0f, 1.0f},
+        {-12.0, 1.0, 1.0, 0.5f, 1.0f},
+        {0.0, 0.5, 0.5, 1.0f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        VandrelTestEngine e;
+        VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
+        VandrelTestEngine::Set(e.engine->BandEq().ModuleParameters().Shift(), c.shift);
+        VandrelTestEngine::Set(e.engine->BandEq().ModuleParameters().DryWet(), c.eqDryWet);
+        VandrelTestEngine::Set(e.engine->General().depth, c.engineDryWet);
+        e.Run(Tone(), 64);
+        EXPECT_FLOAT_EQ(static_cast<float>(e.engine->BandEq().Processor().frequencyScale), c.frequencyScale) << c.shift;
+        EXPECT_FLOAT_EQ(e.engine->BandEq().Processor().depth, c.depth) << c.engineDryWet;
+    }
+}
+
+TEST(KVandrelProcessingTest, EqWithoutChannelsKeepsItsFactors) {
+    VandrelTestEngine e;
+    KVandrelEq& eq = e.engine->BandEq();
+    eq.SetupChannels(0, kRate);
+    const float before = static_cast<float>(eq.Processor().frequencyScale);
+    VandrelTestEngine::Set(eq.ModuleParameters().Shift(), 12.0);
+    eq.Update();
+    EXPECT_EQ(static_cast<float>(eq.Processor().frequencyScale), before);
+    EXPECT_FALSE(eq.IsUpdatePending());
+}
+
 TEST(KVandrelProcessingTest, IsReadyRecordsFallingLevels) {
     VandrelTestEngine e;
     e.Compressor(-20.0, 4.0);
