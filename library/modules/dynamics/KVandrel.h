@@ -164,6 +164,9 @@ private:
     std::unique_ptr<KFollowerChannelState[]> stageStates_;
     std::vector<KFollowerChannelState*> stagePointers_;
     std::vector<KDelayLine> lookAheadLines_;
+    // The compressor stage's own side-chain filter states (one per channel),
+    // for the key while that filter has a stage on.
+    std::vector<KSideChainFilter::ChannelState> keyFilters_;
     KEnvelope transferCurve_;
     KEnvelope displayCurve_;
     KEnvelopeEvaluator displayEvaluator_;

@@ -31,11 +31,15 @@ void KVandrel::SetupProcessing() {
         lookAheadLines_.clear();
         lookAheadLines_.resize(count);
         lookAheadLines_.shrink_to_fit();
+        keyFilters_.clear();
+        keyFilters_.resize(count);
+        keyFilters_.shrink_to_fit();
     }
     // The look-ahead lines are emptied; UpdateParameters gives them their length.
     for (KDelayLine& line : lookAheadLines_) line.Free();
     for (size_t c = 0; c < count; ++c) KLevelDetector::ResetChannel(stageStates_[c]);
     compressorSideChain_.SetupPrefilters(fs);
+    for (KSideChainFilter::ChannelState& k : keyFilters_) compressorSideChain_.ResetChannel(k);
 
     for (int32_t u = 0; u < kUnits; ++u) {
         KVandrelFollowerState& f = followerStates_[static_cast<size_t>(u)];
@@ -83,6 +87,7 @@ void KVandrel::Reset() {
     }
     for (KDelayLine& line : lookAheadLines_)
         if (line.samples.data != nullptr) KVec::Zero(line.samples.data, line.samples.size);
+    for (KSideChainFilter::ChannelState& k : keyFilters_) compressorSideChain_.SilenceActiveStages(k);
 }
 
 void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, int32_t channels) {
@@ -168,8 +173,12 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     if (first)
         for (int32_t c = 0; c < channels; ++c) KVec::Zero(a[c], n);
 
-    // The compressor stage: the control signal is the level; the audio goes
+    // The compressor stage: the control signal (through the stage's own
+    // side-chain filter while it has a stage on) is the level; the audio goes
     // through the look-ahead delay before the gain meets it.
+    if (!compressorSideChain_.IsNeutral())
+        for (int32_t c = 0; c < channels; ++c)
+            compressorSideChain_.Process(keyFilters_[static_cast<size_t>(c)], a[c], a[c], n, 1);
     if (lookAheadSamples_ > 0)
         for (int32_t c = 0; c < channels; ++c) lookAheadLines_[static_cast<size_t>(c)].ProcessInPlace(working[c], n);
     stage_.ProcessLinked(a, working, n, channels, stagePointers_.data(), 0.0, false);

@@ -124,6 +124,8 @@ void KVandrel::UpdateParameters() {
     stage_.SetupFollower(s);
     for (KFollowerChannelState* state : stagePointers_) stage_.InitChannel(*state);
 
+    compressorSideChain_.SetupBandLimits(fs);
+
     const double lookAhead = std::nearbyint(fs * general_.lookAhead.GetProcessingValue());
     lookAheadSamples_ = static_cast<int32_t>(std::clamp(lookAhead, 0.0, 1048576.0));
     for (KDelayLine& line : lookAheadLines_) line.SetLength(lookAheadSamples_);

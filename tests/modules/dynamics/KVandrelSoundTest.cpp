@@ -211,3 +211,25 @@ TEST(KVandrelSoundTest, GainsAroundTheCurve) {
         EXPECT_NEAR(SettledDb(e, -10.0), c.expectedDb, 0.1) << c.key;
     }
 }
+
+// The compressor stage's own side-chain filter works on the control signal:
+// a 1 kHz high-pass takes the steady level out of it, so a tone that would
+// be compressed by 7.5 dB passes nearly untouched, and a follower's own
+// filter (working on the audio it measures) leaves the level as it is.
+TEST(KVandrelSoundTest, StageFilterWorksOnTheControlSignal) {
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 4.0);
+    KSideChainFilter& stage = e.engine->CompressorSideChain();
+    stage.enabled = true;
+    stage.minimumFrequency = 1000.0;
+    e.engine->MarkParametersChanged();
+    EXPECT_NEAR(SettledDb(e, -10.0), -10.0, 0.5);
+
+    VandrelTestEngine f;
+    f.Compressor(-20.0, 4.0);
+    KSideChainFilter& follower = f.engine->FollowerSideChain(0);
+    follower.enabled = true;
+    follower.minimumFrequency = 100.0;
+    f.engine->MarkParametersChanged();
+    EXPECT_NEAR(SettledDb(f, -10.0), -17.5, 0.2);
+}
