@@ -1,5 +1,6 @@
 // ns per stereo frame of one dynamics engine at 48 kHz through the plug-in
-// frame (1 and 4 followers, EQ off and on, blocks of 32, 64 and 512), and
+// frame (1 and 4 followers, EQ off and on with two Peak bands, blocks of 32,
+// 64 and 512), and
 // microseconds per parameter update while "Threshold" moves every block.
 // Beside each, in alternating batches of the same run, a plain reference: a
 // stereo peak compressor written as one per-sample loop (linked peak level,
@@ -54,6 +55,17 @@ void Configure(testsupport::VandrelTestEngine& e, const Setup& s) {
         testsupport::VandrelTestEngine::SetItem(e.engine->Follower(n).operation, 5);
     }
     testsupport::VandrelTestEngine::SetOn(e.engine->EqGroup(), s.eq);
+    if (!s.eq) return;
+    // Two Peak bands, the EQ after the dynamics.
+    for (int32_t b = 0; b < 2; ++b) {
+        KEqBand& band = e.engine->BandEq().Processor().Band(b);
+        band.on = 1;
+        band.type = 0;
+        band.x = 2.5 + b;
+        band.y = 4.0;
+        band.SnapSmoothed();
+    }
+    e.engine->MarkParametersChanged();
 }
 
 // Runs the engine and the reference in alternating batches; the benchmark's

@@ -19,7 +19,7 @@ KVandrelEq::~KVandrelEq() = default;
 
 void KVandrelEq::Setup(KParameterOwner* owner) {
     owner_ = owner;
-    bandParameters_.CreateBandParameters(processor_, KString());
+    bandParameters_.DefineParameters(processor_, kBands);
     for (KShapeFunction& s : shapers_) s.Setup(0, 0.0, false, false);
 }
 

@@ -17,13 +17,16 @@
 
 class KVandrelEq {
 public:
+    static constexpr int32_t kBands = 5;
+
     KVandrelEq();
     ~KVandrelEq();
     KVandrelEq(const KVandrelEq&) = delete;
     KVandrelEq& operator=(const KVandrelEq&) = delete;
 
-    // The set-up the engine runs once: the owner, its band parameters (no
-    // name prefix), the channel states cleared and the shapers neutral.
+    // The set-up the engine runs once: the owner, its five bands with their
+    // parameters (no name prefix), the channel states cleared and the
+    // shapers neutral.
     void Setup(KParameterOwner* owner);
     // Dry/Wet, Shift, high-pass pair, low-pass pair, in that order, owned by
     // the owner given to Setup.

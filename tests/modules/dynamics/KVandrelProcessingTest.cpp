@@ -281,6 +281,14 @@ void EverythingOn(VandrelTestEngine& e) {
     VandrelTestEngine::SetOn(e.engine->Follower(3).invert, true);
     VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
     VandrelTestEngine::SetOn(e.engine->EqPre(), true);
+    for (int32_t b = 0; b < 2; ++b) {
+        KEqBand& band = e.engine->BandEq().Processor().Band(b);
+        band.on = 1;
+        band.type = 0;
+        band.x = 2.5 + b;
+        band.y = 4.0;
+        band.SnapSmoothed();
+    }
     for (int32_t s = 0; s < 2; ++s) {
         KVandrelSaturatorParameters& sat = e.engine->Saturator(s);
         VandrelTestEngine::SetOn(sat.group, true);

@@ -233,3 +233,30 @@ TEST(KVandrelSoundTest, StageFilterWorksOnTheControlSignal) {
     f.engine->MarkParametersChanged();
     EXPECT_NEAR(SettledDb(f, -10.0), -17.5, 0.2);
 }
+
+// A +6 dB Peak band at 1 kHz in the engine's EQ: heard before or after the
+// dynamics while the EQ is on, not at all while it is off.
+TEST(KVandrelSoundTest, EqBandIsHeardWhileTheEqIsOn) {
+    struct Case {
+        bool on, pre;
+        double expectedDb;
+    };
+    const Case cases[] = {{true, true, 6.0}, {true, false, 6.0}, {false, true, 0.0}, {false, false, 0.0}};
+    for (const Case& c : cases) {
+        VandrelTestEngine e;
+        e.Compressor(-20.0, 4.0);
+        VandrelTestEngine::SetOn(e.engine->Processor(0).group, false);
+        KEqShapeProcessor& eq = e.engine->BandEq().Processor();
+        ASSERT_GE(eq.BandPointCount(), 1);
+        KEqBand& band = eq.Band(0);
+        band.on = 1;
+        band.type = 0;
+        band.x = 3.0;
+        band.y = 6.0;
+        band.SnapSmoothed();
+        e.engine->MarkParametersChanged();
+        VandrelTestEngine::SetOn(e.engine->EqGroup(), c.on);
+        VandrelTestEngine::SetOn(e.engine->EqPre(), c.pre);
+        EXPECT_NEAR(SettledDb(e, -20.0) + 20.0, c.expectedDb, 0.1) << c.on << c.pre;
+    }
+}
