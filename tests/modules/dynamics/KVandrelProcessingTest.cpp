@@ -94,8 +94,36 @@ TEST(KVandrelProcessingTest, TailCountsTheEqStages) {
     VandrelTestEngine e;
     VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
     e.Run(Tone(), 64);
-    EXPECT_EQ(e.engine->GetTailSize(), 1024 * (e.engine->BandEq().StageCount() + 1));
-    EXPECT_GE(e.engine->GetTailSize(), 1024);
+    EXPECT_EQ(e.engine->GetTailSize(), 1024);
+    KEqBand& band = e.engine->BandEq().Processor().Band(0);
+    band.on = 1;
+    band.type = 0;
+    band.x = 3.0;
+    band.y = 6.0;
+    band.SnapSmoothed();
+    e.engine->MarkParametersChanged();
+    e.Run(Tone(), 64);
+    EXPECT_EQ(e.engine->GetTailSize(), 2048);
+}
+
+// The first processed follower's operation and depth change nothing, which
+// ever follower it is.
+TEST(KVandrelProcessingTest, FirstFollowerIgnoresItsCombine) {
+    const auto x = SineWave(700.0, kRate, 4800, 0.8);
+    std::vector<float> reference;
+    for (int32_t operation : {0, 3, 6}) {
+        VandrelTestEngine e;
+        e.Compressor(-30.0, 4.0, 0.001, 0.05);
+        VandrelTestEngine::SetOn(e.engine->Follower(0).group, false);
+        VandrelTestEngine::SetOn(e.engine->Follower(2).group, true);
+        VandrelTestEngine::SetItem(e.engine->Follower(2).operation, operation);
+        VandrelTestEngine::Set(e.engine->Follower(2).depth, 0.25 * operation);
+        const auto out = e.Run({x, x}, 256);
+        if (reference.empty()) reference = out[0];
+        for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(out[0][i], reference[i]) << operation << " " << i;
+    }
+    // And it does compress.
+    EXPECT_LT(testsupport::PeakDb(reference, 2400, 4800), 20.0 * std::log10(0.8) - 6.0);
 }
 
 TEST(KVandrelProcessingTest, EqTakesShiftAndBothDryWets) {
