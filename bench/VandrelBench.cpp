@@ -132,6 +132,8 @@ void BM_FourFollowers(benchmark::State& s) { EngineBlocks(s, {4, false}, false);
 void BM_OneFollowerEq(benchmark::State& s) { EngineBlocks(s, {1, true}, false); }
 void BM_FourFollowersEq(benchmark::State& s) { EngineBlocks(s, {4, true}, false); }
 void BM_ThresholdAutomated(benchmark::State& s) { EngineBlocks(s, {1, false}, true); }
+// Every update marks the EQ for a rebuild before its next block.
+void BM_ThresholdAutomatedEq(benchmark::State& s) { EngineBlocks(s, {1, true}, true); }
 
 }  // namespace
 
@@ -140,3 +142,4 @@ BENCHMARK(BM_FourFollowers)->Arg(32)->Arg(64)->Arg(512)->UseManualTime();
 BENCHMARK(BM_OneFollowerEq)->Arg(64)->Arg(512)->UseManualTime();
 BENCHMARK(BM_FourFollowersEq)->Arg(64)->Arg(512)->UseManualTime();
 BENCHMARK(BM_ThresholdAutomated)->Arg(64)->Arg(512)->UseManualTime();
+BENCHMARK(BM_ThresholdAutomatedEq)->Arg(64)->Arg(512)->UseManualTime();

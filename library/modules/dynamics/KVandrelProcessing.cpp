@@ -92,7 +92,7 @@ void KVandrel::Reset() {
 
 void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, int32_t channels) {
     (void)sideChain;
-    if (bandEq_.IsUpdatePending()) bandEq_.Update();
+    bandEq_.UpdateIfChanged();
     bandEq_.Process(working, n, channels);
 }
 

@@ -40,6 +40,12 @@ public:
     void MarkUpdatePending() { updatePending_ = true; }
     bool IsUpdatePending() const { return updatePending_; }
     void Update();
+    // Update when the engine marked it or the EQ's own parameters changed
+    // (band and module parameters mark the EQ, not the engine).
+    void UpdateIfChanged() {
+        const bool own = processor_.TakeSettingsChanged();
+        if (updatePending_ || own) Update();
+    }
     // In place on the working signal (the side chain is for dynamic bands
     // that listen to it; the cascade measures the working signal for now).
     void Process(float* const* buffers, int32_t count, int32_t channels);

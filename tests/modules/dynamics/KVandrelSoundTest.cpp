@@ -235,7 +235,8 @@ TEST(KVandrelSoundTest, StageFilterWorksOnTheControlSignal) {
 }
 
 // A +6 dB Peak band at 1 kHz in the engine's EQ: heard before or after the
-// dynamics while the EQ is on, not at all while it is off.
+// dynamics while the EQ is on, not at all while it is off. The band changes
+// after the engine's last parameter update: the EQ's own mark brings it in.
 TEST(KVandrelSoundTest, EqBandIsHeardWhileTheEqIsOn) {
     struct Case {
         bool on, pre;
@@ -246,6 +247,9 @@ TEST(KVandrelSoundTest, EqBandIsHeardWhileTheEqIsOn) {
         VandrelTestEngine e;
         e.Compressor(-20.0, 4.0);
         VandrelTestEngine::SetOn(e.engine->Processor(0).group, false);
+        VandrelTestEngine::SetOn(e.engine->EqGroup(), c.on);
+        VandrelTestEngine::SetOn(e.engine->EqPre(), c.pre);
+        EXPECT_NEAR(SettledDb(e, -20.0) + 20.0, 0.0, 0.01);
         KEqShapeProcessor& eq = e.engine->BandEq().Processor();
         ASSERT_GE(eq.BandPointCount(), 1);
         KEqBand& band = eq.Band(0);
@@ -254,9 +258,7 @@ TEST(KVandrelSoundTest, EqBandIsHeardWhileTheEqIsOn) {
         band.x = 3.0;
         band.y = 6.0;
         band.SnapSmoothed();
-        e.engine->MarkParametersChanged();
-        VandrelTestEngine::SetOn(e.engine->EqGroup(), c.on);
-        VandrelTestEngine::SetOn(e.engine->EqPre(), c.pre);
+        eq.MarkSettingsChanged();
         EXPECT_NEAR(SettledDb(e, -20.0) + 20.0, c.expectedDb, 0.1) << c.on << c.pre;
     }
 }
