@@ -56,16 +56,9 @@ void Configure(testsupport::VandrelTestEngine& e, const Setup& s) {
     }
     testsupport::VandrelTestEngine::SetOn(e.engine->EqGroup(), s.eq);
     if (!s.eq) return;
-    // Two Peak bands, the EQ after the dynamics.
-    for (int32_t b = 0; b < 2; ++b) {
-        KEqBand& band = e.engine->BandEq().Processor().Band(b);
-        band.on = 1;
-        band.type = 0;
-        band.x = 2.5 + b;
-        band.y = 4.0;
-        band.SnapSmoothed();
-    }
-    e.engine->MarkParametersChanged();
+    // Two Peak bands.
+    e.PeakBand(0, 316.0, 4.0);
+    e.PeakBand(1, 3160.0, 4.0);
 }
 
 // Runs the engine and the reference in alternating batches; the benchmark's

@@ -68,6 +68,20 @@ public:
         Set(engine->Follower(0).linkChannels, 1.0);
     }
 
+    // Switches band index of the engine's EQ on as a Peak at hz with gain db
+    // and marks the EQ changed (the band values bypass the engine's parameters).
+    KEqBand& PeakBand(int32_t index, double hz, double db) {
+        KEqShapeProcessor& eq = engine->BandEq().Processor();
+        KEqBand& band = eq.Band(index);
+        band.on = 1;
+        band.type = 0;
+        band.x = std::log10(hz);
+        band.y = db;
+        band.SnapSmoothed();
+        eq.MarkSettingsChanged();
+        return band;
+    }
+
     // Runs input (one vector per channel, equal lengths) through the engine
     // in blocks of blockSize; side-chain channels are silent unless given.
     // Without channels, one block of blockSize runs with no buffers.

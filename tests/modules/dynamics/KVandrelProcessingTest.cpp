@@ -95,13 +95,7 @@ TEST(KVandrelProcessingTest, TailCountsTheEqStages) {
     VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
     e.Run(Tone(), 64);
     EXPECT_EQ(e.engine->GetTailSize(), 1024);
-    KEqBand& band = e.engine->BandEq().Processor().Band(0);
-    band.on = 1;
-    band.type = 0;
-    band.x = 3.0;
-    band.y = 6.0;
-    band.SnapSmoothed();
-    e.engine->MarkParametersChanged();
+    e.PeakBand(0, 1000.0, 6.0);
     e.Run(Tone(), 64);
     EXPECT_EQ(e.engine->GetTailSize(), 2048);
 }
@@ -309,14 +303,8 @@ void EverythingOn(VandrelTestEngine& e) {
     VandrelTestEngine::SetOn(e.engine->Follower(3).invert, true);
     VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
     VandrelTestEngine::SetOn(e.engine->EqPre(), true);
-    for (int32_t b = 0; b < 2; ++b) {
-        KEqBand& band = e.engine->BandEq().Processor().Band(b);
-        band.on = 1;
-        band.type = 0;
-        band.x = 2.5 + b;
-        band.y = 4.0;
-        band.SnapSmoothed();
-    }
+    e.PeakBand(0, 316.0, 4.0);
+    e.PeakBand(1, 3160.0, 4.0);
     for (int32_t s = 0; s < 2; ++s) {
         KVandrelSaturatorParameters& sat = e.engine->Saturator(s);
         VandrelTestEngine::SetOn(sat.group, true);

@@ -250,15 +250,8 @@ TEST(KVandrelSoundTest, EqBandIsHeardWhileTheEqIsOn) {
         VandrelTestEngine::SetOn(e.engine->EqGroup(), c.on);
         VandrelTestEngine::SetOn(e.engine->EqPre(), c.pre);
         EXPECT_NEAR(SettledDb(e, -20.0) + 20.0, 0.0, 0.01);
-        KEqShapeProcessor& eq = e.engine->BandEq().Processor();
-        ASSERT_GE(eq.BandPointCount(), 1);
-        KEqBand& band = eq.Band(0);
-        band.on = 1;
-        band.type = 0;
-        band.x = 3.0;
-        band.y = 6.0;
-        band.SnapSmoothed();
-        eq.MarkSettingsChanged();
+        ASSERT_EQ(e.engine->BandEq().Processor().BandPointCount(), KVandrelEq::kBands);
+        e.PeakBand(0, 1000.0, 6.0);
         EXPECT_NEAR(SettledDb(e, -20.0) + 20.0, c.expectedDb, 0.1) << c.on << c.pre;
     }
 }
