@@ -29,7 +29,7 @@ struct Rig {
     std::vector<float> outLeft = std::vector<float>(kFrames);
     std::vector<float> outRight = std::vector<float>(kFrames);
 
-    Rig(double rate, bool dynamic, double harmonicsDepth) {
+    Rig(double rate, bool dynamic, double harmonicsDepth, double firstHz = 200.0) {
         eq.SetBandCount(5);
         ResetEqBands(eq, true);
         eq.SetupChannels(2, rate);
@@ -39,7 +39,7 @@ struct Rig {
             KEqBand& b = eq.Band(i);
             b.on = 1;
             b.type = 0;
-            b.x = std::log10(200.0 * (i + 1));
+            b.x = std::log10(firstHz * (i + 1));
             b.y = 3.0;
             b.harmonicsDepth = harmonicsDepth;
             b.harmonicsSemitones = 6.0;
@@ -140,9 +140,10 @@ void BM_EqRunWithGain(benchmark::State& state) {
     SetCounters(state, 1);
 }
 
-// 5 bands of 17 sections (16 harmonics each).
+// 5 bands of 17 sections (16 harmonics each, half an octave apart, from 20 to
+// 75 Hz up).
 void BM_EqRebuild5x17(benchmark::State& state) {
-    Rig rig(48000.0, true, 1.0);
+    Rig rig(48000.0, true, 1.0, 15.0);
     for (auto _ : state) {
         rig.cascade.Rebuild(rig.eq);
         benchmark::DoNotOptimize(rig.cascade.Count());

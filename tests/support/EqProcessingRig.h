@@ -29,6 +29,16 @@ inline double EqRms(const float* x, int32_t from, int32_t to) {
     return std::sqrt(s / (to - from));
 }
 
+// Switches a band on as a Peak of db at hz, its applied values at once.
+inline KEqBand& MakePeak(KEqBand& b, double hz, double db) {
+    b.on = 1;
+    b.type = 0;
+    b.x = std::log10(hz);
+    b.y = db;
+    b.SnapSmoothed();
+    return b;
+}
+
 struct EqRig {
     KEqShapeProcessor eq{KEqVariant::Compressor};
 
@@ -42,14 +52,8 @@ struct EqRig {
     }
     KEqCascade& Cascade() { return eq.CompressorProcessing()->Cascade(); }
     KEqBand& Peak(int32_t i, double hz, double db) {
-        KEqBand& b = eq.Band(i);
-        b.on = 1;
-        b.type = 0;
-        b.x = std::log10(hz);
-        b.y = db;
-        b.SnapSmoothed();
         eq.MarkSettingsChanged();
-        return b;
+        return MakePeak(eq.Band(i), hz, db);
     }
     // Dynamics that reduce a loud tone: filtered detection, squared shape,
     // a low threshold.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/locks/KLock.h"
+#include "core/locks/KTryLockHold.h"
 #include "dsp/envelopes/KCurve.h"
 #include "dsp/eq/processing/KEqGroupRunner.h"
 #include "dsp/simd/filters/IirSectionKernels.h"
@@ -13,27 +13,6 @@
 namespace KEqBlockProcessor {
 
 namespace {
-
-// Holds the owner lock shared for one block, trying once.
-class SharedTry {
-public:
-    explicit SharedTry(KLock* lock) : lock_(lock) {
-        if (lock_ != nullptr && !lock_->Lock(false, false, false)) {
-            lock_ = nullptr;
-            failed_ = true;
-        }
-    }
-    ~SharedTry() {
-        if (lock_ != nullptr) lock_->Unlock(false);
-    }
-    SharedTry(const SharedTry&) = delete;
-    SharedTry& operator=(const SharedTry&) = delete;
-    bool Failed() const { return failed_; }
-
-private:
-    KLock* lock_;
-    bool failed_ = false;
-};
 
 // The sources one chunk reads besides its output.
 struct ChunkSources {
@@ -268,10 +247,17 @@ void ProcessChunk(KEqCascade& cascade, KEqChannelState* const* states, const Chu
             ProcessDynamic(cascade, s, i, states, src, output, frames, channels);
             continue;
         }
+        const size_t si = static_cast<size_t>(i);
         for (int32_t c = 0; c < channels; ++c) {
             if (!s.channelEnable[c % 2]) continue;
             float* y = output[c] + offset;
-            KEqGroupRunner::Run(s.Group(0), states[c]->sections[static_cast<size_t>(i)], y, y, frames);
+            if (c + 1 < channels && s.channelEnable[(c + 1) % 2]) {
+                KEqGroupRunner::RunPair(s.Group(0), states[c]->sections[si], states[c + 1]->sections[si], y,
+                                        output[c + 1] + offset, frames);
+                ++c;
+                continue;
+            }
+            KEqGroupRunner::Run(s.Group(0), states[c]->sections[si], y, y, frames);
         }
     }
 }
@@ -281,7 +267,7 @@ void ProcessChunk(KEqCascade& cascade, KEqChannelState* const* states, const Chu
 bool Process(KEqCascade& cascade, KEqChannelState* const* states, const float* const* input,
              const float* const* sideChain, float* const* output, int32_t frames, int32_t channels) {
     if (frames <= 0 || channels <= 0) return true;
-    SharedTry hold(cascade.OwnerLock());
+    KTryLockHold hold(cascade.OwnerLock(), false, false);
     if (hold.Failed()) {
         for (int32_t c = 0; c < channels; ++c)
             if (input[c] != output[c]) std::memcpy(output[c], input[c], sizeof(float) * static_cast<size_t>(frames));

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/errors/KException.h"
-#include "core/locks/KLock.h"
+#include "core/locks/KTryLockHold.h"
 #include "dsp/eq/KEqBand.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/design/KButterworthTable.h"
@@ -34,24 +34,6 @@ int32_t DesignModuleCascade(KBiquadFilter* cascade, int32_t type, int32_t firstO
     for (int32_t j = 0; j < sections; ++j) cascade[j].Design(firstOrderType - 2, 0.0, f, fs, ButterworthQ(n - 2, j));
     return sections;
 }
-
-// Holds the owner lock exclusively for a rebuild (nothing without a lock).
-class ExclusiveHold {
-public:
-    ExclusiveHold(KLock* lock, bool wait) : lock_(lock) {
-        if (lock_ != nullptr && !lock_->Lock(wait, true, false)) lock_ = nullptr, failed_ = true;
-    }
-    ~ExclusiveHold() {
-        if (lock_ != nullptr) lock_->Unlock(true);
-    }
-    ExclusiveHold(const ExclusiveHold&) = delete;
-    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-    bool Failed() const { return failed_; }
-
-private:
-    KLock* lock_;
-    bool failed_ = false;
-};
 
 }  // namespace
 
@@ -94,7 +76,7 @@ void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {
 
 bool KEqCascade::Rebuild(const KEqShapeProcessor& eq, bool wait) {
     if (eq.sampleRate < 1.0) return true;
-    ExclusiveHold hold(ownerLock_, wait);
+    KTryLockHold hold(ownerLock_, wait, true);
     if (hold.Failed()) {
         if (wait) throw KException(KString("Could not acquire lock."), KException::General);
         return false;

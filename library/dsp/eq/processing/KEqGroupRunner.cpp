@@ -101,18 +101,25 @@ void RunChannel(const Coefficients& k, double* state, float* buffer, int32_t cou
 }
 
 // Two channels in one pass: their feedback chains are independent, so the
-// processor overlaps them.
-void RunPair(const Coefficients& k, double* sa, double* sb, float* a, float* b, int32_t count) {
+// processor overlaps them. Coefficient j of sample i is k[j][i * kStride]:
+// stride 0 for a fixed design, 1 for one design per sample.
+template <int32_t kStride>
+void RunPairThrough(const double* const* k, double* sa, double* sb, float* a, float* b, int32_t count) {
     constexpr double kLimit = SimdKernels::kIirOutputLimit;
     double ay1 = sa[0], ax1 = sa[1], ay2 = sa[2], ax2 = sa[3];
     double by1 = sb[0], bx1 = sb[1], by2 = sb[2], bx2 = sb[3];
+    const double* k0 = k[0];
+    const double* k1 = k[1];
+    const double* k2 = k[2];
+    const double* k3 = k[3];
+    const double* k4 = k[4];
     for (int32_t i = 0; i < count; ++i) {
+        const int32_t j = i * kStride;
+        const double c0 = k0[j], c1 = k1[j], c2 = k2[j], c3 = k3[j], c4 = k4[j];
         const double xa = a[i];
         const double xb = b[i];
-        double ya = k.c0[i] * xa + k.c2[i] * ax1 + k.c4[i] * ax2 + k.c1[i] * ay1 + k.c3[i] * ay2;
-        double yb = k.c0[i] * xb + k.c2[i] * bx1 + k.c4[i] * bx2 + k.c1[i] * by1 + k.c3[i] * by2;
-        ya = std::clamp(ya, -kLimit, kLimit);
-        yb = std::clamp(yb, -kLimit, kLimit);
+        const double ya = std::clamp(c0 * xa + c2 * ax1 + c4 * ax2 + c1 * ay1 + c3 * ay2, -kLimit, kLimit);
+        const double yb = std::clamp(c0 * xb + c2 * bx1 + c4 * bx2 + c1 * by1 + c3 * by2, -kLimit, kLimit);
         ay2 = ay1;
         ax2 = ax1;
         ay1 = ya;
@@ -139,6 +146,7 @@ void RunPair(const Coefficients& k, double* sa, double* sb, float* a, float* b, 
 void RunFollowing(KBiquadFilter& biquad, KEqGroupStates* const* states, int32_t f, float* const* buffers,
                   int32_t frames, int32_t channels, const float* amplitude) {
     Coefficients k;
+    const double* const perSample[5] = {k.c0, k.c1, k.c2, k.c3, k.c4};
     float run[kDesignRun];
     for (int32_t start = 0; start < frames; start += kDesignRun) {
         const int32_t m = std::min(kDesignRun, frames - start);
@@ -146,7 +154,8 @@ void RunFollowing(KBiquadFilter& biquad, KEqGroupStates* const* states, int32_t 
         Design(biquad, run, k);
         int32_t c = 0;
         for (; c + 1 < channels; c += 2)
-            RunPair(k, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start, buffers[c + 1] + start, m);
+            RunPairThrough<1>(perSample, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start,
+                              buffers[c + 1] + start, m);
         if (c < channels) RunChannel(k, states[c]->State(f), buffers[c] + start, m);
     }
     biquad.DesignCookbook(amplitude[frames - 1]);
@@ -161,6 +170,18 @@ void Run(KEqFilterGroup& group, KEqGroupStates& states, const float* input, floa
     for (int32_t f = 0; f < n; ++f)
         SimdKernels::IirProcessSectionF32(&group.sections[static_cast<size_t>(f)], states.State(f),
                                           f == 0 ? input : output, output, frames);
+}
+
+void RunPair(KEqFilterGroup& group, KEqGroupStates& first, KEqGroupStates& second, float* a, float* b, int32_t frames) {
+    const int32_t n = group.Count();
+    first.Prepare(n);
+    second.Prepare(n);
+    if (frames <= 0) return;
+    for (int32_t f = 0; f < n; ++f) {
+        const double* c = group.sections[static_cast<size_t>(f)].c;
+        const double* const fixed[5] = {c, c + 1, c + 2, c + 3, c + 4};
+        RunPairThrough<0>(fixed, first.State(f), second.State(f), a, b, frames);
+    }
 }
 
 void RunWithGain(KEqFilterGroup& group, KEqGroupStates* const* states, float* const* buffers, int32_t frames,

@@ -36,15 +36,7 @@ struct ProcessFixture : ::testing::Test {
         cascade.Setup(5, 2);
         for (KEqChannelState& s : states) s.Setup(cascade.Capacity(), KEqCascade::kReservedBiquads);
     }
-    KEqBand& Peak(int32_t i, double hz, double db) {
-        KEqBand& b = eq.Band(i);
-        b.on = 1;
-        b.type = 0;
-        b.x = std::log10(hz);
-        b.y = db;
-        b.SnapSmoothed();
-        return b;
-    }
+    KEqBand& Peak(int32_t i, double hz, double db) { return testsupport::MakePeak(eq.Band(i), hz, db); }
     // The level change in dB of a sine through the cascade, measured on the
     // second half of a second of audio.
     double GainAt(double hz) {

@@ -8,6 +8,7 @@
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/design/KEqFilterDesign.h"
 #include "dsp/eq/processing/KEqCascade.h"
+#include "support/EqProcessingRig.h"
 
 namespace {
 
@@ -25,15 +26,7 @@ struct CascadeFixture : ::testing::Test {
         eq.hasLowPass = 0;
         cascade.Setup(5, 2);
     }
-    KEqBand& Peak(int32_t i, double hz, double db) {
-        KEqBand& b = eq.Band(i);
-        b.on = 1;
-        b.type = 0;
-        b.x = std::log10(hz);
-        b.y = db;
-        b.SnapSmoothed();
-        return b;
-    }
+    KEqBand& Peak(int32_t i, double hz, double db) { return testsupport::MakePeak(eq.Band(i), hz, db); }
 };
 
 }  // namespace

@@ -154,3 +154,38 @@ TEST(KEqGroupRunner, FollowingEqualsAPerSampleRedesign) {
             for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(group.sections[static_cast<size_t>(f)].c[k], reference[f].c[k]);
     }
 }
+
+// Two channels in one pass give each channel exactly what Run gives it,
+// states included, also when the output reaches the clamp.
+TEST(KEqGroupRunner, PairEqualsTwoSingleRuns) {
+    struct Case {
+        int32_t biquads;
+        int32_t frames;
+        float scale;
+    };
+    const Case cases[] = {{0, 16, 1.0f}, {1, 1, 1.0f}, {3, 2, 1.0f}, {3, 513, 1.0f}, {2, 64, 1e6f}};
+    for (const Case& c : cases) {
+        KEqFilterGroup g;
+        for (int32_t b = 0; b < c.biquads; ++b)
+            KEqFilterDesign::AppendSection(g, b % 4, 9.0, 300.0 * (b + 1), 48000.0, 0.8, 0.0);
+        std::vector<float> a = Noise(c.frames);
+        std::vector<float> b = Noise(c.frames + 7);
+        b.resize(static_cast<size_t>(c.frames));
+        for (float& v : a) v *= c.scale;
+        std::vector<float> ra = a;
+        std::vector<float> rb = b;
+        KEqGroupStates sa, sb, ta, tb;
+        for (int32_t round = 0; round < 2; ++round) {  // the second round starts from kept states
+            KEqGroupRunner::RunPair(g, sa, sb, a.data(), b.data(), c.frames);
+            KEqGroupRunner::Run(g, ta, ra.data(), ra.data(), c.frames);
+            KEqGroupRunner::Run(g, tb, rb.data(), rb.data(), c.frames);
+            EXPECT_EQ(a, ra) << c.biquads << " " << c.frames;
+            EXPECT_EQ(b, rb) << c.biquads << " " << c.frames;
+        }
+        for (int32_t f = 0; f < c.biquads; ++f)
+            for (int32_t k = 0; k < kBiquadStateSize; ++k) {
+                EXPECT_EQ(sa.State(f)[k], ta.State(f)[k]);
+                EXPECT_EQ(sb.State(f)[k], tb.State(f)[k]);
+            }
+    }
+}
