@@ -270,3 +270,19 @@ TEST(KEqDynamicSection, AutomatedDynamicsAllocateNothing) {
     EXPECT_EQ(counter.Allocations(), 0u);
     EXPECT_EQ(counter.Frees(), 0u);
 }
+
+// Bands laid out or bound again: the next rebuild designs from their static
+// gains, not from gains the old bands reached.
+TEST(KEqDynamicSection, RebindingTheBandsForgetsTheRunningGains) {
+    EqRig rig;
+    rig.Dynamic(rig.Peak(0, 1000.0, 0.0), -12.0).dynamics->linkChannels = 0.5;
+    Audio loud = Stereo(1000.0, 0.4, 1000.0, 0.4, 4800);
+    rig.Process(loud);
+    ASSERT_EQ(rig.Cascade().runningGainsValid, 1);
+    ResetEqBands(rig.eq, false);
+    EXPECT_EQ(rig.Cascade().runningGainsValid, 0);
+    rig.eq.MarkSettingsChanged();
+    Audio quiet(2, std::vector<float>(16, 0.0f));
+    rig.Process(quiet);
+    EXPECT_EQ(rig.Cascade().Section(0).Group(1).sections[0].gain, 0.0);
+}
