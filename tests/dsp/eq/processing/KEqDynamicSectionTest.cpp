@@ -286,3 +286,40 @@ TEST(KEqDynamicSection, RebindingTheBandsForgetsTheRunningGains) {
     rig.Process(quiet);
     EXPECT_EQ(rig.Cascade().Section(0).Group(1).sections[0].gain, 0.0);
 }
+
+// Beyond stereo a fixed section keeps to switch c mod 2 and a dynamic one
+// filters every channel.
+TEST(KEqDynamicSection, ThreeChannelsFollowTheSwitchesOnlyWhenFixed) {
+    for (bool dynamic : {false, true}) {
+        EqRig rig(3);
+        KEqBand& b = rig.Peak(0, 1000.0, 6.0);
+        b.channelEnable[1] = 0;
+        if (dynamic) rig.Dynamic(b, -12.0);
+        Audio io = {EqSine(1000.0, 960, 0.3), EqSine(1000.0, 960, 0.3), EqSine(1000.0, 960, 0.3)};
+        const Audio input = io;
+        rig.Process(io);
+        EXPECT_NE(io[0], input[0]) << dynamic;
+        EXPECT_EQ(io[1] == input[1], !dynamic);
+        EXPECT_NE(io[2], input[2]) << dynamic;
+        EXPECT_EQ(io[2], io[0]) << dynamic;
+    }
+}
+
+// A listened band sounds as its fixed contribution: its dynamics play no
+// part and write no running gain.
+TEST(KEqDynamicSection, ListenedBandIsFixed) {
+    Audio outputs[2];
+    for (int32_t k = 0; k < 2; ++k) {
+        EqRig rig;
+        KEqBand& b = rig.Peak(1, 1000.0, 6.0);
+        if (k == 1) rig.Dynamic(b, -12.0);
+        rig.eq.listening = 1;
+        rig.eq.listenedBand = 1;
+        outputs[k] = Stereo(1000.0, 0.4, 1000.0, 0.4, 2400);
+        rig.Process(outputs[k]);
+        ASSERT_EQ(rig.Cascade().Count(), 1);
+        EXPECT_EQ(rig.Cascade().Section(0).listen, 1);
+        EXPECT_EQ(rig.RunningGain(0, 0), 0.0);
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+}
