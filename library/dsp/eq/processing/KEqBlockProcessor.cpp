@@ -103,9 +103,10 @@ float ComputeSectionGain(KEqCascade& cascade, KEqBandSection& s, KEqChannelState
     return extreme;
 }
 
-// Channel c's detector power into its work block.
-void DetectorPower(KEqCascade& cascade, KEqBandSection& s, KEqChannelState& st, size_t si, const float* source,
-                   int32_t c, int32_t frames) {
+// Channel c's detector signal into its work block, through the detector
+// band-pass when it is on (the detector filter follows for all channels).
+void DetectorInput(KEqCascade& cascade, KEqBandSection& s, KEqChannelState& st, const float* source, int32_t c,
+                   int32_t frames) {
     float* d = cascade.WorkBlock(c);
     if (s.detectorHighPassOn) {
         SimdKernels::IirProcessSectionF32(&s.detectorHighPass, st.detectorHighPass, source, d, frames);
@@ -115,12 +116,28 @@ void DetectorPower(KEqCascade& cascade, KEqBandSection& s, KEqChannelState& st, 
         SimdKernels::IirProcessSectionF32(&s.detectorLowPass, st.detectorLowPass, source, d, frames);
         source = d;
     }
-    if (s.detectionMode == 2 || s.detectorFilter.Count() == 0) {
-        if (source != d) std::memcpy(d, source, sizeof(float) * static_cast<size_t>(frames));
-    } else {
-        KEqGroupRunner::Run(s.detectorFilter, st.detectorFilters[si], source, d, frames);
+    if (source != d) std::memcpy(d, source, sizeof(float) * static_cast<size_t>(frames));
+}
+
+// Every channel's detector power in its work block: the detector filter in
+// place (two channels per pass), then the square.
+void DetectorPower(KEqCascade& cascade, KEqBandSection& s, KEqChannelState* const* states, size_t si, int32_t frames,
+                   int32_t channels) {
+    if (s.detectionMode != 2 && s.detectorFilter.Count() > 0) {
+        int32_t c = 0;
+        for (; c + 1 < channels; c += 2)
+            KEqGroupRunner::RunPair(s.detectorFilter, states[c]->detectorFilters[si],
+                                    states[c + 1]->detectorFilters[si], cascade.WorkBlock(c), cascade.WorkBlock(c + 1),
+                                    frames);
+        if (c < channels) {
+            float* d = cascade.WorkBlock(c);
+            KEqGroupRunner::Run(s.detectorFilter, states[c]->detectorFilters[si], d, d, frames);
+        }
     }
-    for (int32_t i = 0; i < frames; ++i) d[i] *= d[i];
+    for (int32_t c = 0; c < channels; ++c) {
+        float* d = cascade.WorkBlock(c);
+        for (int32_t i = 0; i < frames; ++i) d[i] *= d[i];
+    }
 }
 
 // The gain curve in the gain block, then the section's group c (or 0) on one
@@ -151,8 +168,9 @@ void ProcessDynamic(KEqCascade& cascade, KEqBandSection& s, int32_t index, KEqCh
             source = src.sideChain != nullptr ? src.sideChain[c] + offset : DryInput(cascade, src, c);
         else if (s.inputMeasurement)
             source = DryInput(cascade, src, c);
-        DetectorPower(cascade, s, *states[c], si, source, c, frames);
+        DetectorInput(cascade, s, *states[c], source, c, frames);
     }
+    DetectorPower(cascade, s, states, si, frames, channels);
     const double u = s.linkChannels;
     // In stereo the channel switches pick the channels; with more channels
     // every channel follows the band.
