@@ -1,11 +1,13 @@
 #pragma once
 // The modulation parameters of a modulatable parameter's modulation settings:
 // sixteen KModulationSlot records (a source index, -1 for none; a flag; a
-// reserved integer; the depth parameter; a lock guarding the slot's two owned
-// objects, which the modulation code fills), the bipolar amount parameter
-// (range -1..1, typed number t gives position t x 0.005 + 0.5) and a plain
-// continuous parameter. A slot is destroyed buffer first, then its source
-// list, its lock and its depth parameter.
+// reserved integer; a second flag; the depth parameter; a lock guarding the
+// slot's two owned objects, which the modulation code fills), one byte per
+// group of four slots, the bipolar amount parameter (range -1..1, typed
+// number t gives position t x 0.005 + 0.5) and a plain continuous parameter.
+// A slot is destroyed buffer first, then its source list, its lock and its
+// depth parameter. What the flags, the integer and the bytes mean belongs to
+// the modulation code.
 #include <array>
 #include <memory>
 
@@ -33,6 +35,7 @@ struct KModulationSlot {
     int32_t source = -1;
     uint8_t flag = 0;
     int32_t reserved = 0;
+    uint8_t secondFlag = 0;
     KModulationDepthParameter depth;
     KCriticalSectionLock lock;
     std::unique_ptr<KParameterSlotObject> sourceList;
@@ -45,6 +48,7 @@ struct KModulationSlotSet {
     KModulationSlotSet();
 
     std::array<KModulationSlot, kSlotCount> slots;
+    std::array<uint8_t, kSlotCount / 4> groupFlags{};
     KBipolarPercentParameter amount;
     KParameterDoubleOf<KValueDouble> plain{0.0, 0.0, 1.0};
 };
