@@ -20,14 +20,27 @@ constexpr double kLogFloor = 2.995732273553991;  // ln 20
 constexpr double kToPositionScale = 0.14476482730108395;
 constexpr double kToPositionOffset = 0.4336766652213271;
 
-inline float Combine(int32_t type, float o, float b, float c) {
+// dest[i] joined with b[i] (or the constant b when values is null) by the
+// combine type; the switch stays outside the sample loops.
+template <typename B>
+void CombineLoop(int32_t type, float* dest, B b, float c, int32_t n) {
     switch (type) {
-    case 0: return o + c * (b * o - o);
-    case 1: return o + c * b;
-    case 2: return o - c * b;
-    case 3: return o + c * (std::max(b, o) - o);
-    case 4: return o + c * (std::min(b, o) - o);
-    default: return o;
+    case 0:
+        for (int32_t i = 0; i < n; ++i) dest[i] += c * (b(i) * dest[i] - dest[i]);
+        break;
+    case 1:
+        for (int32_t i = 0; i < n; ++i) dest[i] += c * b(i);
+        break;
+    case 2:
+        for (int32_t i = 0; i < n; ++i) dest[i] -= c * b(i);
+        break;
+    case 3:
+        for (int32_t i = 0; i < n; ++i) dest[i] += c * (std::max(b(i), dest[i]) - dest[i]);
+        break;
+    case 4:
+        for (int32_t i = 0; i < n; ++i) dest[i] += c * (std::min(b(i), dest[i]) - dest[i]);
+        break;
+    default: break;
     }
 }
 
@@ -182,7 +195,8 @@ void KParameterModulation::RenderSum(KModulationContext& context, float* out, in
                     const float factor = value * c + 1.0f - std::fabs(c);
                     for (int32_t i = 0; i < n; ++i) dest[i] *= factor;
                 } else {
-                    for (int32_t i = 0; i < n; ++i) dest[i] = Combine(type, dest[i], value, c);
+                    CombineLoop(
+                        type, dest, [value](int32_t) { return value; }, c, n);
                 }
             } else {
                 const float* values = modulators_->RenderBlock(context, target_, slot.source, n);
@@ -191,7 +205,8 @@ void KParameterModulation::RenderSum(KModulationContext& context, float* out, in
                     kslot::ApplyCurveBlock(slot, curveBuffer_.data(), values, n);
                     values = curveBuffer_.data();
                 }
-                for (int32_t i = 0; i < n; ++i) dest[i] = Combine(type, dest[i], values[i], c);
+                CombineLoop(
+                    type, dest, [values](int32_t i) { return values[i]; }, c, n);
             }
         }
         if (g >= 1) {
