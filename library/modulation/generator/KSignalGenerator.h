@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "core/locks/KReadWriteLock.h"
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "modulation/generator/KGeneratorRecords.h"
 #include "modulation/generator/KSmoothingFilter.h"
 #include "plugin/parameters/generator/KGeneratorOwner.h"
@@ -130,4 +131,7 @@ private:
     void* ownerLink_ = nullptr;
     int32_t harmonicLimit_ = 2147483647;
     std::array<float, kPeriod> spectrum_{};
+    // The curves' evaluators of Update's renders (under the generator lock),
+    // rebuilt only when a curve changed.
+    std::array<KEnvelopeEvaluator, 3> renderEvaluators_;
 };

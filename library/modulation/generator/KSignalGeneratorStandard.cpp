@@ -41,9 +41,8 @@ void Mix(float* a, const float* x, double weight) {
     for (int32_t n = 0; n < N; ++n) a[n] = v * a[n] + w * x[n];
 }
 
-// The envelope sampled at i * step for i = 0..N-1, through a fresh evaluator.
-void SampleCurve(const KEnvelope& curve, float* out, double step) {
-    KEnvelopeEvaluator evaluator;
+// The envelope sampled at i * step for i = 0..N-1.
+void SampleCurve(const KEnvelope& curve, KEnvelopeEvaluator& evaluator, float* out, double step) {
     curve.Evaluate(evaluator);
     KCurve::EvaluateRamp(evaluator, out, 0.0, step, N);
 }
@@ -79,6 +78,10 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     float* B = A + N;
     float* C = B + N;
     const KGeneratorOperations& o = operations_;
+    // Update renders under the generator lock and keeps its evaluators; a
+    // preview may run beside it and uses its own.
+    KEnvelopeEvaluator previewEvaluators[3];
+    KEnvelopeEvaluator* evaluators = allowSpectrum ? renderEvaluators_.data() : previewEvaluators;
 
     // 1. Waveform pick.
     double w = std::isnan(S.value) ? 0.0 : std::clamp(S.value, 0.0, 15.0);
@@ -128,11 +131,11 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
         if (s >= 0.00001 && e >= 0.99999 && !M) {
             const float sf = static_cast<float>(s);
             for (int32_t n = 0; n < N; ++n) A[n] = sf * C[n];
-            SampleCurve(o.envelope, C, 1.0 / N);
+            SampleCurve(o.envelope, evaluators[0], C, 1.0 / N);
             const float r = static_cast<float>(1.0 - s);
             for (int32_t n = 0; n < N; ++n) A[n] += r * C[n];
         } else if (s < 0.00001 && e >= 0.99999 && !M) {
-            SampleCurve(o.envelope, A, 1.0 / N);
+            SampleCurve(o.envelope, evaluators[0], A, 1.0 / N);
         } else if (s < 0.00001 && e < 0.00001 && !M) {
             crossfade();
         } else {
@@ -142,7 +145,7 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
                 std::memset(A, 0, kBytes);
             }
             if (e >= 0.00001 && s < 0.99999) {
-                SampleCurve(o.envelope, B, 1.0 / N);
+                SampleCurve(o.envelope, evaluators[0], B, 1.0 / N);
                 Mix(A, B, e);
             }
             if (s >= 0.00001) Mix(A, C, s);
@@ -236,7 +239,7 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     // 3.6 Phase transfer curve.
     if (o.transformEnable != 0) {
         std::memcpy(B, A, kBytes);
-        SampleCurve(o.transform, C, 1.0 / 8191.0);
+        SampleCurve(o.transform, evaluators[1], C, 1.0 / 8191.0);
         for (int32_t n = 0; n < N; ++n) A[n] = Lerp(B, std::clamp(C[n], 0.0f, 1.0f) * 8192.0f);
     }
     // 3.7 Circular Gaussian smoothing.
@@ -252,9 +255,8 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     }
     // 3.9 Amplitude transfer curve.
     if (o.amplitudeTransformEnable != 0) {
-        KEnvelopeEvaluator evaluator;
-        o.amplitudeTransform.Evaluate(evaluator);
-        KCurve::Evaluate(evaluator, out, out, N);
+        o.amplitudeTransform.Evaluate(evaluators[2]);
+        KCurve::Evaluate(evaluators[2], out, out, N);
     }
     // 3.10 Post scale and offset, then wrap or clamp.
     if (S.postEnable != 0) {

@@ -43,6 +43,17 @@ void SetContinuous(KParameterDoubleOf<KValueDouble>& p, double lo, double hi, do
     v.Set(value);
 }
 
+// A continuous setting against its default, read back limited to its range
+// (NaN gives the default), with the processing value following.
+void StoreLimited(KXmlNode& node, const KStoreContext& context, const KXmlName& key,
+                  KParameterDoubleOf<KValueDouble>& p, double defaultValue) {
+    double value = p.Value().Get();
+    kstore::Double(node, context, key, value, defaultValue);
+    if (context.IsStoring()) return;
+    p.Value().Set(std::isnan(value) ? defaultValue : std::clamp(value, p.Value().GetMin(), p.Value().GetMax()));
+    p.SyncProcessingValue();
+}
+
 }  // namespace
 
 KLFOComponent::KLFOComponent(uint8_t options)
@@ -114,26 +125,12 @@ void KLFOComponent::Store(KXmlNode& node, const KStoreContext& context) {
     kstore::Integer(node, context, KXmlName("Type"), type, 0);
     if (!writing) type_.Value().Set(std::clamp(type, 0, 3));
 
-    if (HasPhase()) {
-        double phase = phase_.Value().Get();
-        kstore::Double(node, context, KXmlName("Phase"), phase, 0.25);
-        if (!writing) {
-            phase_.Value().Set(std::isnan(phase) ? 0.25 : std::clamp(phase, 0.0, 1.0));
-            phase_.SyncProcessingValue();
-        }
-    }
+    if (HasPhase()) StoreLimited(node, context, KXmlName("Phase"), phase_, 0.25);
     if (HasCount()) {
         int32_t count = count_.Value().Get();
         kstore::Integer(node, context, KXmlName("Count"), count, 1);
         if (!writing) count_.Value().Set(std::clamp(count, 1, 64));
     }
-    if (HasModify()) {
-        double modify = modify_.Value().Get();
-        kstore::Double(node, context, KXmlName("Modify"), modify, 1.0);
-        if (!writing) {
-            modify_.Value().Set(std::isnan(modify) ? 1.0 : std::clamp(modify, 0.5, 1.5));
-            modify_.SyncProcessingValue();
-        }
-    }
+    if (HasModify()) StoreLimited(node, context, KXmlName("Modify"), modify_, 1.0);
     if (!writing) Update();
 }

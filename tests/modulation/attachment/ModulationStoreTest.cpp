@@ -3,22 +3,15 @@
 #include "ModulationTestSupport.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/attachment/ModulationSlotOps.h"
+#include "support/AttributeSetters.h"
 
 namespace {
 
+using testsupport::SetNumber;
+using testsupport::SetText;
+
 constexpr KStoreContext kWrite{1};
 constexpr KStoreContext kRead{0};
-
-void SetText(KXmlNode& node, const char* key, const char* text) {
-    KVariant v;
-    v.SetText(KString::FromLatin1(text));
-    node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
-}
-void SetNumber(KXmlNode& node, const char* key, double value) {
-    KVariant v;
-    v.SetDouble(value);
-    node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
-}
 
 ModulationFixture& WithSources(ModulationFixture& f) {
     f.Constant("Env 1", 0.1);

@@ -8,8 +8,11 @@
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
+#include "support/AttributeSetters.h"
 
 namespace {
+
+using testsupport::SetInt;
 
 constexpr KStoreContext kWrite{1};
 constexpr KStoreContext kRead{0};
@@ -17,12 +20,6 @@ constexpr KStoreContext kRead{0};
 bool Has(KXmlNode& node, const char* name) { return node.HasAttribute(KXmlName(KString::FromLatin1(name))); }
 double DoubleOf(KXmlNode& node, const char* name) {
     return node.HasAttribute(KXmlName(KString::FromLatin1(name))) ? node.GetAttribute().GetDouble() : NAN;
-}
-
-void SetInt(KXmlNode& node, const char* name, int32_t value) {
-    KVariant v;
-    v.SetInteger(value);
-    node.SetAttribute(KXmlName(KString::FromLatin1(name)), v);
 }
 
 TEST(SignalGeneratorStore, AResetGeneratorWritesOnlyTheStepPresetMark) {

@@ -9,6 +9,7 @@
 
 #include "core/math/KRandom48.h"
 #include "modulation/generator/WaveformTables.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -313,6 +314,32 @@ TEST(SignalGenerator, RandomizeFollowsTheSharedGenerator) {
         const double sharpenDraw = static_cast<double>(s >> 16) / 4294967295.0;
         g.Randomize(1.0);
         if (sharpenDraw > 0.5) { EXPECT_EQ(g.EditShape().sharpen, -1.0); }
+    }
+}
+
+TEST(SignalGenerator, UpdatesMakeNoHeapCallAfterTheFirst) {
+    for (int32_t mode : {0, 1}) {
+        KSignalGenerator g;
+        KGeneratorSettings& s = g.EditSettings();
+        s.envelopeDepth = 0.5;
+        s.stepDepth = 0.3;
+        s.phase = 0.1;
+        s.skew = 0.4;
+        s.fullSkew = -0.3;
+        s.halve = 0.2;
+        s.harmonic[2] = 0.3;
+        s.smoothness = 1.0;
+        s.postEnable = 1;
+        g.Operations().transformEnable = 1;
+        g.Operations().amplitudeTransformEnable = 1;
+        g.Flags().keepSpectrum = 1;
+        g.SetMode(mode);
+        g.SyncShapeCopies();
+        g.Update();
+        testsupport::AllocationCounter counter;
+        g.Update();
+        g.Update();
+        EXPECT_EQ(counter.Allocations(), 0u) << mode;
     }
 }
 

@@ -5,17 +5,14 @@
 #include <cmath>
 
 #include "io/xml/KXmlNode.h"
+#include "support/AttributeSetters.h"
 
 namespace {
 
+using testsupport::SetNumber;
+
 constexpr KStoreContext kWrite{1};
 constexpr KStoreContext kRead{0};
-
-void SetNumber(KXmlNode& node, const char* key, double value) {
-    KVariant v;
-    v.SetDouble(value);
-    node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
-}
 
 TEST(LFOComponent, PanelColumnsFollowTheOptionalParameters) {
     const struct {
