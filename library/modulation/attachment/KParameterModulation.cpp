@@ -43,6 +43,7 @@ KParameterModulation::KParameterModulation(KModulatorList* modulators, KParamete
     p.amount.Define(owner, KString("Depth"), KString(), KString::FromLatin1(kDepthHelp));
     AddNamePrefix(p.amount, prefix);
     Hide(p.amount, false);
+    p.amount.SetTextProvider(this);
 
     p.plain.Value().SetDefault(0.0);
     if (p.plain.Value().Get() != 0.0) p.plain.Value().Set(0.0);

@@ -36,7 +36,7 @@ class KParameterOwner;
 
 enum class KModulationDomain : int32_t { Off = 0, LinearFrequency = 1 };
 
-class KParameterModulation : public KParameterAttachment {
+class KParameterModulation : public KParameterAttachment, private KPositionTextProvider {
 public:
     static constexpr int32_t kGroupCount = 4;
     static constexpr int32_t kSlotsPerGroup = 4;
@@ -70,6 +70,9 @@ public:
     bool IsStatic(const KModulationContext& context) const;
     // The domain and circular rule for a position x and a sum m.
     static double ApplyDomain(KModulationDomain domain, bool circular, double x, double m);
+
+    // The Depth parameter's text.
+    KString FormatPosition(double normalized) const override { return FormatDepthText(normalized); }
 
     // ---- fields
     KModulationSlotSet& Parameters() { return *parameters_; }

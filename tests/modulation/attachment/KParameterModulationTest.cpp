@@ -42,6 +42,8 @@ TEST(ParameterModulation, DepthText) {
     f.target.DoubleValue().Set(0.5);
     const KString text = f.modulation->FormatDepthText(0.75);  // depth 0.5
     EXPECT_EQ(text, KString("50.00% , max ") + f.target.FormatValue(1.0));
+    EXPECT_EQ(f.modulation->Parameters().amount.FormatValue(0.75), text);
+    EXPECT_DOUBLE_EQ(f.modulation->Parameters().amount.ParseText(KString("50")), 0.75);
     f.modulation->SetCircular(true);
     EXPECT_EQ(f.modulation->FormatDepthText(0.6), KString("20.00% , max ") + f.target.FormatValue(0.7));
 }

@@ -94,6 +94,33 @@ TEST(ModulationEvaluation, DisabledFirstSourceRemovesItsGroupAndInvertFlipsTheVa
     EXPECT_FALSE(f.modulation->IsStatic(f.context));
 }
 
+TEST(ModulationEvaluation, StaticWhenEverySourceIsBlockConstantOrSwitchedOff) {
+    const struct {
+        bool hasFlag;
+        bool enabled;
+        bool blockConstant;
+        bool isStatic;
+    } cases[] = {{false, true, false, false},
+                 {true, true, false, false},
+                 {true, false, false, true},
+                 {false, true, true, true},
+                 {true, true, true, true}};
+    for (const auto& c : cases) {
+        ModulationFixture f;
+        bool enabled = c.enabled;
+        ConstantModulator& m = f.Constant("A", 0.5);
+        if (c.hasFlag) m.SetEnabledFlag(&enabled);
+        m.SetBlockConstant(c.blockConstant);
+        f.Group(0, {0}, {1.0});
+        EXPECT_EQ(f.modulation->IsStatic(f.context), c.isStatic);
+    }
+    ModulationFixture none;
+    EXPECT_TRUE(none.modulation->IsStatic(none.context));
+    none.SetDrift(0.5);
+    none.context.Engine().analogDriftEnabled = true;
+    EXPECT_FALSE(none.modulation->IsStatic(none.context));
+}
+
 TEST(ModulationEvaluation, SlotAndSumCurves) {
     ModulationFixture f;
     f.Constant("A", 0.5, false);

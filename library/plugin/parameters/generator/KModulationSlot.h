@@ -21,14 +21,30 @@ public:
     KModulationDepthParameter() : KParameterDoubleOf<KValueCentredPercent>(0.0, 0.0, 1.0) {}
 };
 
+// What formats a bipolar parameter's positions when its owner wants a text
+// of its own (the modulation code shows the depth with the target's value).
+class KPositionTextProvider {
+public:
+    virtual KString FormatPosition(double normalized) const = 0;
+
+protected:
+    ~KPositionTextProvider() = default;
+};
+
 class KBipolarPercentParameter : public KParameterDoubleOf<KValueDouble> {
 public:
     KBipolarPercentParameter();
 
-    // Signed percent of the value (the depth formatter's wording).
+    // Signed percent of the value (the depth formatter's wording), or the
+    // provider's text when one is set.
     KString GetText() const override;
     KString FormatValue(double normalized) const override;
     double ParseText(const KString& text) const override;
+
+    void SetTextProvider(const KPositionTextProvider* provider) { textProvider_ = provider; }
+
+private:
+    const KPositionTextProvider* textProvider_ = nullptr;
 };
 
 struct KModulationSlot {
