@@ -171,3 +171,12 @@ void KSignalGenerator::Randomize(double amount) {
         {&s.harmonize, 0.0},    {&s.sampleRatio, 0.0}};
     for (const Move& m : moves) *m.value = std::clamp(*m.value + amount * BipolarDraw(), m.lo, 1.0);
 }
+
+void KSignalGenerator::AfterRandomPreset() {
+    if (mode_ != 1) return;
+    Randomize(1.0);
+    UpdateShapeTable(editShape_);
+    SyncShapeCopies();
+}
+
+void KSignalGenerator::OnPresetLoaded() { NotifyGenerator(this, true); }

@@ -56,6 +56,13 @@ public:
     // strength from 0.9999999999 on, which also draws a new seed).
     void Randomize(double amount);
 
+    // After a preset randomizer set random settings: in mode 1 a full
+    // Randomize, a new edit custom shape and SyncShapeCopies.
+    void AfterRandomPreset();
+    // After a shape preset was loaded into the generator: marks the edit copy
+    // changed and the custom shape dirty and posts the change event once.
+    void OnPresetLoaded();
+
     // The standard render of settings into out; writes back the clamped
     // waveform value and a zero custom-sample depth while no sample is present.
     void RenderStandard(float* out, KGeneratorSettings& settings, bool allowSpectrum);

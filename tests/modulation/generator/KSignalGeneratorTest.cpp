@@ -317,6 +317,21 @@ TEST(SignalGenerator, RandomizeFollowsTheSharedGenerator) {
     }
 }
 
+TEST(SignalGenerator, PresetHooks) {
+    KSignalGenerator g;
+    g.OnPresetLoaded();
+    EXPECT_EQ(g.GetChangedMark(), 1);
+    EXPECT_EQ(g.GetShapeMark(), 1);
+    const KCustomShape before = g.EditShape();
+    g.AfterRandomPreset();  // mode 0: nothing
+    EXPECT_EQ(g.EditShape().harmonicity, before.harmonicity);
+    g.SetMode(1);
+    KRandom48::SetState(42);
+    g.AfterRandomPreset();
+    EXPECT_NE(g.EditShape().magnitudes, before.magnitudes);
+    EXPECT_EQ(g.RenderShape().magnitudes, g.EditShape().magnitudes);
+}
+
 TEST(SignalGenerator, UpdatesMakeNoHeapCallAfterTheFirst) {
     for (int32_t mode : {0, 1}) {
         KSignalGenerator g;

@@ -70,6 +70,18 @@ TEST(LFOComponent, StoreWritesOnlyWhatDiffers) {
     component.Store(empty, kRead);
     EXPECT_EQ(component.Length().Value().Get(), 7);
     EXPECT_EQ(component.GetRate(), 1.0);
+
+    KLFOComponent plain(0);
+    plain.DefineParameters(nullptr);
+    EXPECT_EQ(plain.GetPhaseOffset(), 0.0);
+    KXmlNode withPhase(KString("LFO"));
+    SetNumber(withPhase, "Phase", 0.7);
+    plain.Store(withPhase, kRead);
+    EXPECT_EQ(plain.GetPhaseOffset(), 0.0);
+    KXmlNode written(KString("LFO"));
+    plain.Phase().Value().Set(0.9);
+    plain.Store(written, kWrite);
+    EXPECT_FALSE(written.HasAttribute(KXmlName("Phase")));
 }
 
 TEST(LFOComponent, StoredValuesAreLimited) {
