@@ -38,7 +38,8 @@ void AddNamePrefix(KParameter& parameter, const KString& prefix) {
 KParameterModulation::KParameterModulation(KModulatorList* modulators, KParameterDouble* target, KParameterOwner* owner)
     : modulators_(modulators), target_(target), owner_(owner), parameters_(std::make_unique<KModulationSlotSet>()) {
     KModulationSlotSet& p = *parameters_;
-    const KString prefix = (target != nullptr ? KString(target->GetNameText()) : KString()) + KString(" mod  - ");
+    const KString prefix =
+        (target != nullptr ? KString(target->GetNameText()) : KString()) + KString::FromLatin1(kNameInfix);
 
     p.amount.Define(owner, KString("Depth"), KString(), KString::FromLatin1(kDepthHelp));
     AddNamePrefix(p.amount, prefix);
