@@ -80,6 +80,19 @@ TEST(SignalGenerator, WaveformPickClampsAndMorphs) {
     EXPECT_EQ(r.g->RenderSettings().value, 15.0);
 }
 
+TEST(SignalGenerator, OscillatorUseReadsThePlainSquare) {
+    Rendered r;
+    r.s().value = 11.0;
+    r.Render();
+    EXPECT_NEAR(r.g->TableAt(5), 5.0f / 15.0f, 1e-6);  // the edge ramp
+    r.g->Flags().oscillatorFlag = 1;
+    const float* t = r.Render();
+    for (int32_t n : {0, 5, 4095, 4096, 4100, 8191}) EXPECT_EQ(t[n], GetSquareTable()[n]) << n;
+    r.s().value = 10.5;  // the morph partner is replaced as well
+    t = r.Render();
+    EXPECT_NEAR(t[5], 0.5f * GetWaveformTable(10)[5] + 0.5f, 1e-6);  // the peak stays 1
+}
+
 TEST(SignalGenerator, TransformationsOfASine) {
     struct Case {
         const char* what;
