@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "ModulationTestSupport.h"
 #include "support/HostParameterPlugin.h"
+#include "support/ModulationTestSupport.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "ModulationTestSupport.h"
 #include "modulation/attachment/ModulationSlotOps.h"
 #include "modulation/attachment/RenderRamp.h"
 #include "support/AllocationCounter.h"
+#include "support/ModulationTestSupport.h"
 
 namespace {
 

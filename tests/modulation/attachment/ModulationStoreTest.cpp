@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ModulationTestSupport.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/attachment/ModulationSlotOps.h"
 #include "support/AttributeSetters.h"
+#include "support/ModulationTestSupport.h"
 
 namespace {
 
