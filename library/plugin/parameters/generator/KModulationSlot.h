@@ -4,7 +4,8 @@
 // reserved integer; a second flag; the depth parameter; a lock guarding the
 // slot's two owned objects, which the modulation code fills), one byte per
 // group of four slots, the bipolar amount parameter (range -1..1, typed
-// number t gives position t x 0.005 + 0.5) and a plain continuous parameter.
+// number t gives position t x 0.005 + 0.5) and a plain continuous parameter
+// (percent, its control position the square root of the value).
 // A slot is destroyed buffer first, then its source list, its lock and its
 // depth parameter. What the flags, the integer and the bytes mean belongs to
 // the modulation code.
@@ -15,6 +16,7 @@
 #include "plugin/parameters/base/KParameterSlotObject.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/curves/KValueCentredPercent.h"
+#include "plugin/values/curves/KValueSquareRootPercent.h"
 
 class KModulationDepthParameter : public KParameterDoubleOf<KValueCentredPercent> {
 public:
@@ -66,5 +68,5 @@ struct KModulationSlotSet {
     std::array<KModulationSlot, kSlotCount> slots;
     std::array<uint8_t, kSlotCount / 4> groupFlags{};
     KBipolarPercentParameter amount;
-    KParameterDoubleOf<KValueDouble> plain{0.0, 0.0, 1.0};
+    KParameterDoubleOf<KValueSquareRootPercent> plain{0.0, 0.0, 1.0};
 };
