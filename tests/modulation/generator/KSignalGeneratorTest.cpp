@@ -330,6 +330,29 @@ TEST(SignalGenerator, RandomizeFollowsTheSharedGenerator) {
     }
 }
 
+TEST(SignalGenerator, PreviewSpectrumAndConversion) {
+    KSignalGenerator g;
+    g.EditSettings().value = 6.0;  // "Harmonics": partials 1, 2 and 4
+    std::vector<float> preview(N);
+    g.RenderPreview(preview.data());
+    EXPECT_EQ(g.TableAt(2048), 1.0f);  // the table still holds the sine
+    g.Flags().keepSpectrum = 1;
+    g.SyncShapeCopies();
+    g.Update();
+    for (int32_t n = 0; n < N; n += 97) ASSERT_EQ(g.TableAt(n), preview[static_cast<size_t>(n)]);
+    EXPECT_EQ(g.GetHarmonicLimit(), 5);
+    EXPECT_EQ(g.GetSpectrum()[1], 0.0f);
+    g.Flags().keepSpectrum = 0;
+    g.Update();
+    EXPECT_EQ(g.GetHarmonicLimit(), 2147483647);
+    g.ConvertToCustomShape();
+    EXPECT_EQ(g.GetMode(), 1);
+    double worst = 0.0;
+    for (int32_t n = 0; n < N; ++n)
+        worst = std::max<double>(worst, std::fabs(g.TableAt(n) - preview[static_cast<size_t>(n)]));
+    EXPECT_LT(worst, 1e-4);
+}
+
 TEST(SignalGenerator, PresetHooks) {
     KSignalGenerator g;
     g.OnPresetLoaded();
