@@ -27,7 +27,7 @@
 class KXmlNode;
 struct KStoreContext;
 
-class KSignalGenerator : public KGeneratorOwner {
+class KSignalGenerator final : public KGeneratorOwner {
 public:
     static constexpr int32_t kPeriod = kgenerator::kPeriod;
 
