@@ -175,6 +175,11 @@ public:
     void SetupChild(KAudioPlugin& child, bool runSetup);
     // A container attaches a module: locks, parent, flags, Initialize.
     void AttachChild(KAudioPlugin& child, bool forwardLatency);
+    // Undoes AttachChild's links: the child leaves the child list, stops
+    // relaying its events here and gets back its own parent-less shared
+    // state. Nothing for a plug-in that is not a child of this one.
+    void DetachChild(KAudioPlugin& child);
+    int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
 
     // Sets "Oversampling (normal)" to the item a factor selects.
     void SetOversampling(int32_t factor);

@@ -67,6 +67,7 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::un
             steps_.clear();
             graph_ = KModuleGraph();
             grid_[cell] = nullptr;
+            DetachChild(old->Plugin());
             entries_.erase(
                 std::find_if(entries_.begin(), entries_.end(),
                              [old](const std::unique_ptr<KModularModuleSlot>& e) { return e.get() == old; }));
@@ -107,6 +108,7 @@ void KAudioPluginModular::ClearModules() {
     delays_.clear();
     graph_ = KModuleGraph();
     std::fill(grid_.begin(), grid_.end(), nullptr);
+    for (const auto& entry : entries_) DetachChild(entry->Plugin());
     entries_.clear();
     graph_.Build(
         KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()}, {},

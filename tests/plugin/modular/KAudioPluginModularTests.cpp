@@ -245,4 +245,18 @@ TEST(KAudioPluginModular, MutedModuleWritesSilence) {
     EXPECT_FLOAT_EQ(block.Out(0)[3], 0.0f);
 }
 
+// Replaced and cleared modules leave the container's child list: nothing
+// points at a freed module afterwards (ASan would see the relay below).
+TEST(KAudioPluginModular, RemovedModulesAreDetached) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
+    modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
+    modular->PlaceModule(1, 1, Gain(2.0f), 1, 1);
+    EXPECT_EQ(modular->GetChildCount(), 2);
+    modular->ClearModules();
+    EXPECT_EQ(modular->GetChildCount(), 0);
+    modular->PlaceModule(2, 0, Gain(1.0f), 1, 1);
+    EXPECT_EQ(modular->GetChildCount(), 1);
+}
+
 }  // namespace
