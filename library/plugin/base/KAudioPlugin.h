@@ -17,6 +17,7 @@
 #include "plugin/base/KBlockSectionHook.h"
 #include "plugin/base/KChannelModes.h"
 #include "plugin/base/KPluginMIDIProcessor.h"
+#include "plugin/base/KProcessContext.h"
 #include "plugin/base/KTransportInfo.h"
 #include "plugin/hostparams/KSyncGroup.h"
 #include "plugin/midi/KMIDIEventQueue.h"
@@ -38,6 +39,8 @@ struct KPluginTopContext {
     int32_t modulationBlockSizeOffline = 2048;
     bool midSide = false;
     bool containerHoldsLocks = false;
+    // Under it ProcessModuleLocked takes no lock (the caller holds them).
+    bool noLocking = false;
     KString parameterReplacementLog;
     int32_t loadedVersion = 0;  // "Version" of the last state loaded
     KSyncGroup syncGroups[4];
@@ -113,8 +116,30 @@ public:
     virtual bool IsReady() { return true; }
     // When the parameters changed: clears the mark and runs UpdateParameters.
     virtual void PrepareBlock();
-    // In-place processing inside a container; 3 = not handled here.
-    virtual int32_t ProcessModule(float**, float**, int32_t) { return 3; }
+    // --- process contexts (KAudioPluginContext.cpp) ------------------------------
+    // The bytes the plug-in's context needs (0: none of its own); with
+    // memory, lays the record out there.
+    virtual int32_t GetContextSize(void*) { return 0; }
+    // Starts a run for a note (may be null); false: the plug-in takes no part.
+    virtual bool BeginContext(const KContextNote*, KProcessContext*) { return true; }
+    virtual void ContextHook1(const KContextNote*, KProcessContext*) {}
+    virtual void ContextHook2(const KContextNote*, KProcessContext*) {}
+    virtual void ContextHook3(const KContextNote*, KProcessContext*) {}
+    virtual void ContextHook4(const KContextNote*, KProcessContext*) {}
+    // One block of a context run; KProcessContext::kRefused when the plug-in
+    // cannot run contexts or the record is stale. ownBuffers: the run keeps
+    // its scratch in the record, so that several runs may share the plug-in.
+    virtual int32_t ProcessModule(void* /*passThrough*/, KProcessContext* /*context*/, float** /*inputs*/,
+                                  float** /*outputs*/, int32_t /*count*/, bool /*ownBuffers*/) {
+        return KProcessContext::kRefused;
+    }
+    // A value for every module of a container; nothing in a plain plug-in.
+    virtual void BroadcastToModules(intptr_t) {}
+    // ProcessModule under the plug-in's locks: the first only tried (busy:
+    // the outputs are cleared and the answer is kRan), the second waited
+    // for; none with the tree's noLocking flag. An exception answers kRan.
+    int32_t ProcessModuleLocked(void* passThrough, KProcessContext* context, float** inputs, float** outputs,
+                                int32_t count, bool ownBuffers);
     // Rebuilds the parameters of the whole tree under the top plug-in's locks.
     virtual int32_t RebuildParameters(bool showLog);
 
@@ -173,7 +198,8 @@ public:
     // A container's set-up of a child: channels, stride, rates and offline
     // state from this plug-in; with runSetup the child's Setup.
     void SetupChild(KAudioPlugin& child, bool runSetup);
-    // A container attaches a module: locks, parent, flags, Initialize.
+    // A container attaches a module: locks, parent, flags (the note-layer
+    // flag among them), Initialize.
     void AttachChild(KAudioPlugin& child, bool forwardLatency);
     // Undoes AttachChild's links: the child leaves the child list, stops
     // relaying its events here and gets back its own parent-less shared

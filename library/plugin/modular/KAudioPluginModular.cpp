@@ -29,7 +29,7 @@ private:
 }  // namespace
 
 KAudioPluginModular::KAudioPluginModular(const KPluginConstruction& construction, int32_t columns, int32_t rows)
-    : KAudioPlugin(construction),
+    : KAudioPluginContainer(construction),
       columnCount_(std::clamp(columns, 1, KModuleRouting::kMaxColumns)),
       rowCount_(std::max(rows, 1)),
       grid_(static_cast<std::size_t>(columnCount_ * rowCount_), nullptr),
@@ -113,7 +113,7 @@ void KAudioPluginModular::ClearModules() {
     graph_.Build(
         KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()}, {},
         columnOutputEnabled_);
-    generation_.fetch_add(1, std::memory_order_acq_rel);
+    AdvanceContextId();
 }
 
 void KAudioPluginModular::SetColumnOutputEnabled(int32_t column, bool on) {
@@ -135,25 +135,20 @@ void KAudioPluginModular::Setup_Locked() {
     BuildGraphLocked(true);
 }
 
+int32_t KAudioPluginModular::BufferLengthWanted() const { return std::max(kMinBufferLength, GetProcessingBlockSize()); }
+
+int32_t KAudioPluginModular::BufferStrideWanted() const {
+    return std::max({GetChannelStride(), GetProcessedChannelCount(), 2});
+}
+
 void KAudioPluginModular::ResizeColumnBuffers() {
-    const int32_t length = std::max(kMinBufferLength, GetProcessingBlockSize());
-    const int32_t stride = std::max({GetChannelStride(), GetProcessedChannelCount(), 2});
-    if (length == bufferLength_ && stride == bufferStride_) return;
+    const int32_t length = BufferLengthWanted();
+    const int32_t stride = BufferStrideWanted();
+    if (!columns_.Resize(columnCount_, stride, length)) return;
+    // The old plan points into the old buffers.
     steps_.clear();
     bufferLength_ = length;
     bufferStride_ = stride;
-    columnStorage_.assign(static_cast<std::size_t>(columnCount_) * static_cast<std::size_t>(stride) * 2u *
-                              static_cast<std::size_t>(length),
-                          0.0f);
-    silence_.assign(static_cast<std::size_t>(length), 0.0f);
-    scratch_.assign(static_cast<std::size_t>(length), 0.0f);
-}
-
-float* KAudioPluginModular::ColumnBuffer(int32_t column, int32_t channel, int32_t slot) {
-    const std::size_t entry =
-        static_cast<std::size_t>(column) * static_cast<std::size_t>(bufferStride_) + static_cast<std::size_t>(channel);
-    return columnStorage_.data() +
-           (entry * 2u + static_cast<std::size_t>(slot)) * static_cast<std::size_t>(bufferLength_);
 }
 
 void KAudioPluginModular::BuildGraph(bool setup) {
@@ -196,7 +191,7 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
             const KGraphSource& s = planned.inputs[i];
             for (int32_t ch = 0; ch < stride; ++ch)
                 step.inputs[i * static_cast<std::size_t>(stride) + static_cast<std::size_t>(ch)] =
-                    s.column >= 0 ? ColumnBuffer(s.column, ch, s.slot) : silence_.data();
+                    s.column >= 0 ? ColumnBuffer(s.column, ch, s.slot) : columns_.Silence();
         }
         for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
             const KGraphTarget& t = planned.outputs[k];
@@ -222,7 +217,7 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
         }
         delays_.push_back(std::move(block));
     }
-    generation_.fetch_add(1, std::memory_order_acq_rel);
+    AdvanceContextId();
 }
 
 void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -298,7 +293,7 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
                 // Channels the host does not carry repeat the first one.
                 const int32_t from = static_cast<int32_t>(ch) < channels ? static_cast<int32_t>(ch) : 0;
                 const float* in = inputs != nullptr ? inputs[bus * hostStride + from] : nullptr;
-                step.inputs[i * stride + ch] = in != nullptr ? const_cast<float*>(in) + offset : silence_.data();
+                step.inputs[i * stride + ch] = in != nullptr ? const_cast<float*>(in) + offset : columns_.Silence();
             }
         }
         for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
@@ -307,7 +302,7 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
             for (std::size_t ch = 0; ch < stride; ++ch) {
                 float* out = static_cast<int32_t>(ch) < channels ? outputs[bus * hostStride + static_cast<int32_t>(ch)]
                                                                  : nullptr;
-                step.outputs[k * stride + ch] = out != nullptr ? out + offset : scratch_.data();
+                step.outputs[k * stride + ch] = out != nullptr ? out + offset : columns_.Scratch();
             }
         }
         float** in = planned.inputs.empty() ? nullptr : step.inputs.data();

@@ -7,7 +7,8 @@
 // Threads: placing, clearing and rebuilding run on the GUI or loading thread
 // and take the container's two locks; blocks run on the audio thread under
 // the same locks held by the plug-in frame and allocate nothing.
-#include "plugin/base/KAudioPlugin.h"
+#include "plugin/modular/KAudioPluginContainer.h"
+#include "plugin/modular/KColumnBuffers.h"
 #include "plugin/modular/KModularModuleSlot.h"
 #include "plugin/modular/KModuleGraph.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
@@ -18,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-class KAudioPluginModular : public KAudioPlugin {
+class KAudioPluginModular : public KAudioPluginContainer {
 public:
     static constexpr int32_t kDefaultColumns = 6;
     static constexpr int32_t kDefaultRows = 16;
@@ -67,11 +68,31 @@ public:
     // one runs is dropped.
     void BuildGraph(bool setup);
     const KModuleGraph& Graph() const { return graph_; }
-    int32_t GetGeneration() const { return generation_.load(std::memory_order_acquire); }
+    // Advances with every graph build; context records of older builds are stale.
+    int32_t GetGeneration() const { return GetContextId(); }
 
     void Setup_Locked() override;
     int32_t GetLatency() override { return graph_.TotalLatency(); }
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+
+    // --- the process-context path: the children are the placed modules in
+    // processing order; the record keeps its own column buffers when a run
+    // asks for them. A graph with latency is not compensated on this path.
+    int32_t GetContextSize(void* memory) override;
+    int32_t ProcessModule(void* passThrough, KProcessContext* context, float** inputs, float** outputs, int32_t count,
+                          bool ownBuffers) override;
+    int32_t GetContextChildCount() const override { return static_cast<int32_t>(steps_.size()); }
+    KAudioPlugin& GetContextChild(int32_t i) override { return steps_[static_cast<std::size_t>(i)].slot->Plugin(); }
+    // Channel, note range, the zone's pedal switch for the sustain state and
+    // velocity range of the module's slot, and the module not bypassed. A
+    // run without a note checks only the bypass.
+    bool MayRun(int32_t i, const KContextNote* note, KProcessContext* context) override;
+    int32_t GetModuleCount() const override { return static_cast<int32_t>(entries_.size()); }
+    KAudioPlugin& GetModule(int32_t i) override { return entries_[static_cast<std::size_t>(i)]->Plugin(); }
+    void BroadcastToModules(intptr_t value) override;
+    // Pointer positions one module step of a context run may use for its
+    // inputs and for its outputs (column count x stride).
+    static constexpr std::size_t kMaxContextPointers = 512;
 
 private:
     // Pointer tables of one graph step, made at build time.
@@ -90,7 +111,15 @@ private:
     void RepairDuplicateNames();
     void BuildGraphLocked(bool setup);
     void ResizeColumnBuffers();
-    float* ColumnBuffer(int32_t column, int32_t channel, int32_t slot);
+    int32_t BufferLengthWanted() const;
+    int32_t BufferStrideWanted() const;
+    float* ColumnBuffer(int32_t column, int32_t channel, int32_t slot) {
+        return columns_.Buffer(column, channel, slot);
+    }
+    // The context path of one module step: 0 ran, 1 skipped, 3 refused.
+    int32_t ProcessContextStep(std::size_t index, void* passThrough, KProcessContext* context, float** inputs,
+                               float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers, bool own);
+    void CopyBuses(float** inputs, float** outputs, int32_t offset, int32_t count, bool onlyFirst);
     void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
     void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count);
     void RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count);
@@ -108,12 +137,8 @@ private:
     std::vector<std::pair<KString, KString>> pluginNames_;
     std::vector<Step> steps_;
     std::vector<DelayBlock> delays_;
-    // Two buffers per column and channel of the stride, bufferLength_ each.
-    std::vector<float> columnStorage_;
-    std::vector<float> silence_;
-    std::vector<float> scratch_;
+    KColumnBuffers columns_;
     int32_t bufferLength_ = 0;
     int32_t bufferStride_ = 0;
     std::atomic<int32_t> building_{0};
-    std::atomic<int32_t> generation_{0};
 };

@@ -1,5 +1,7 @@
 #include "plugin/modular/KModularModuleSlot.h"
 
+#include <cmath>
+
 KModularModuleSlot::KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
                                        int32_t columnCount)
     : plugin_(std::move(plugin)), routing_(inputMode, outputMode, columnCount) {
@@ -17,4 +19,12 @@ KModularModuleSlot::KModularModuleSlot(const KModuleType& type, const KString& i
 
 KModularModuleSlot::~KModularModuleSlot() {
     if (plugin_) plugin_->Uninitialize();
+}
+
+bool KModularModuleSlot::AcceptsNote(int32_t note, int32_t channelIndex, double velocity, bool sustainDown) const {
+    if (!AcceptsChannel(channelIndex)) return false;
+    if (note < noteMin_ || note > noteMax_) return false;
+    if (!(sustainDown ? zone_.pedalDown : zone_.pedalUp)) return false;
+    const double scaled = std::nearbyint(velocity * 127.0);
+    return scaled >= zone_.velocityMin && scaled <= zone_.velocityMax;
 }

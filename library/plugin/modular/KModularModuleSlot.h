@@ -8,6 +8,7 @@
 #include "plugin/modular/KModuleRouting.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -42,8 +43,25 @@ public:
     const KString& GetInstanceName() const { return instanceName_; }
     void SetInstanceName(const KString& name) { instanceName_ = name; }
     int32_t GetMIDIChannel() const { return midiChannel_; }
+    // 0 (every channel) .. 16; other values are clamped.
+    void SetMIDIChannel(int32_t channel) { midiChannel_ = std::clamp(channel, 0, 16); }
     // Channel 0 takes every channel, 1 .. 16 that channel only (index channel - 1).
     bool AcceptsChannel(int32_t channelIndex) const;
+    int32_t GetNoteMin() const { return noteMin_; }
+    int32_t GetNoteMax() const { return noteMax_; }
+    // The note-layer zone: which sustain state it takes notes in and its
+    // velocity range on the 0 .. 127 scale.
+    struct Zone {
+        bool pedalDown = true;
+        bool pedalUp = true;
+        int32_t velocityMin = 0;
+        int32_t velocityMax = 127;
+    };
+    Zone& GetZone() { return zone_; }
+    const Zone& GetZone() const { return zone_; }
+    // Whether a run for the note may include this module; sustainDown: the
+    // container's pedal state.
+    bool AcceptsNote(int32_t note, int32_t channelIndex, double velocity, bool sustainDown) const;
     int32_t GetFeedbackChannel() const { return feedbackChannel_; }
     double GetFeedbackGain() const { return feedbackGain_; }
     void SetFeedbackGain(double gain) { feedbackGain_ = gain; }
@@ -94,6 +112,7 @@ private:
     double feedbackGain_ = 1.0;
     KString notes_;
     Triggers triggers_;
+    Zone zone_;
     int32_t bankCount_ = 1;
     int32_t currentBank_ = 0;
     std::vector<std::unique_ptr<KXmlNode>> banks_;
