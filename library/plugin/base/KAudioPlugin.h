@@ -16,6 +16,7 @@
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/base/KBlockSectionHook.h"
 #include "plugin/base/KChannelModes.h"
+#include "plugin/base/KFeedbackChannel.h"
 #include "plugin/base/KPluginMIDIProcessor.h"
 #include "plugin/base/KProcessContext.h"
 #include "plugin/base/KTransportInfo.h"
@@ -41,6 +42,9 @@ struct KPluginTopContext {
     bool containerHoldsLocks = false;
     // Under it ProcessModuleLocked takes no lock (the caller holds them).
     bool noLocking = false;
+    // Made by EnsureFeedbackChannels; handed to the tap after each top block.
+    std::unique_ptr<KFeedbackChannel[]> feedbackChannels;
+    KFeedbackTap* feedbackTap = nullptr;
     KString parameterReplacementLog;
     int32_t loadedVersion = 0;  // "Version" of the last state loaded
     KSyncGroup syncGroups[4];
@@ -138,6 +142,12 @@ public:
     // ProcessModule under the plug-in's locks: the first only tried (busy:
     // the outputs are cleared and the answer is kRan), the second waited
     // for; none with the tree's noLocking flag. An exception answers kRan.
+    // The tree's KFeedbackChannel::kCount feedback channels, made on first
+    // call (set-up side); GetFeedbackChannels is null until then.
+    KFeedbackChannel* EnsureFeedbackChannels();
+    KFeedbackChannel* GetFeedbackChannels() { return TopContext().feedbackChannels.get(); }
+    // The display tap the channels go to (nullptr: none); it outlives its use.
+    void SetFeedbackTap(KFeedbackTap* tap) { TopContext().feedbackTap = tap; }
     int32_t ProcessModuleLocked(void* passThrough, KProcessContext* context, float** inputs, float** outputs,
                                 int32_t count, bool ownBuffers);
     // Rebuilds the parameters of the whole tree under the top plug-in's locks.
@@ -367,6 +377,8 @@ private:
     bool BusesSilent(float** channels, int32_t buses, int32_t count) const;
     void SetupFrame();
     void RecheckLatency(int32_t count);
+    // The top plug-in's end of a block: held feedback to the tap, emptied.
+    void HandOverFeedback();
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);
     void ApplyLimiter(float** outputs, int32_t count);
     void FeedDryDelays(float** inputs, int32_t count);

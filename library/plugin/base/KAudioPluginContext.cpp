@@ -1,4 +1,5 @@
-// The plug-in's locked entry to the process-context path.
+// The plug-in's locked entry to the process-context path, and the feedback
+// channels its tree shares.
 #include "core/errors/KGuard.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
@@ -22,4 +23,22 @@ int32_t KAudioPlugin::ProcessModuleLocked(void* passThrough, KProcessContext* co
     if (second) StateLock().Unlock(false);
     if (locking) ProcessingLock().Unlock(false);
     return result;
+}
+
+KFeedbackChannel* KAudioPlugin::EnsureFeedbackChannels() {
+    KPluginTopContext& shared = TopContext();
+    if (!shared.feedbackChannels)
+        shared.feedbackChannels = std::make_unique<KFeedbackChannel[]>(KFeedbackChannel::kCount);
+    return shared.feedbackChannels.get();
+}
+
+void KAudioPlugin::HandOverFeedback() {
+    KPluginTopContext& shared = TopContext();
+    if (!shared.feedbackChannels) return;
+    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) {
+        KFeedbackChannel& channel = shared.feedbackChannels[static_cast<std::size_t>(i)];
+        if (channel.HeldCount() == 0) continue;
+        if (shared.feedbackTap != nullptr) shared.feedbackTap->OnFeedback(i, channel);
+        channel.Empty();
+    }
 }

@@ -1,6 +1,8 @@
 #include "plugin/modular/KAudioPluginModular.h"
 
+#include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 
 #include <algorithm>
@@ -132,6 +134,9 @@ int32_t KAudioPluginModular::Channels() const {
 void KAudioPluginModular::Setup_Locked() {
     KAudioPlugin::Setup_Locked();
     ResizeColumnBuffers();
+    // Sends reach the channels without allocating on the audio thread.
+    KFeedbackChannel* feedback = EnsureFeedbackChannels();
+    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) feedback[i].Reserve(bufferLength_, bufferStride_);
     BuildGraphLocked(true);
 }
 
@@ -306,12 +311,38 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
             }
         }
         float** in = planned.inputs.empty() ? nullptr : step.inputs.data();
-        child.ProcessPlugin(in, step.outputs.data(), count, GetTransport());
-        if (step.slot->IsMuted()) {
-            for (float* out : step.outputs) KVec::Zero(out, count);
-        }
+        float** out = step.outputs.data();
+        const bool bypassed = child.GetBypass();
+        KModularModuleSlot& slot = *step.slot;
+        // A module that throws costs only its own step.
+        KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
+            if (keepMeters_ && !bypassed && in != nullptr) slot.MeterInput(in, count, channels);
+            child.ProcessPlugin(in, out, count, GetTransport());
+            if (slot.IsMuted()) {
+                for (float* o : step.outputs) KVec::Zero(o, count);
+            }
+            if (keepMeters_ && !bypassed && !planned.outputs.empty()) slot.MeterOutput(out, count, channels);
+            if (!planned.outputs.empty()) SendFeedback(slot, out, count, channels);
+        });
     }
     if (planned.delayIndex >= 0) RunDelay(static_cast<std::size_t>(planned.delayIndex), inputs, offset, count);
+}
+
+void KAudioPluginModular::SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count,
+                                       int32_t channels) {
+    const int32_t f = slot.GetFeedbackChannel();
+    KFeedbackChannel* all = GetFeedbackChannels();
+    if (f < 0 || all == nullptr) return;
+    KFeedbackChannel& target = all[f];
+    const bool overwrite = target.Prepare(count, channels);
+    const float gain = static_cast<float>(slot.GetFeedbackGain());
+    for (int32_t ch = 0; ch < channels; ++ch) {
+        if (overwrite) {
+            KVec::MulC(outputs[ch], gain, target.Channel(ch), count);
+        } else {
+            SimdKernels::MultiplyAddConstant(target.Channel(ch), outputs[ch], count, gain);
+        }
+    }
 }
 
 void KAudioPluginModular::RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count) {

@@ -60,6 +60,8 @@ public:
     // warnings and never leave the container half-built.
     void Store(KXmlNode& node, const KStoreContext& context) override;
 
+    // Whether the slots' level meters are fed (off by default).
+    void SetKeepMeters(bool on) { keepMeters_ = on; }
     void SetColumnOutputEnabled(int32_t column, bool on);
     bool GetColumnOutputEnabled(int32_t column) const;
 
@@ -122,6 +124,8 @@ private:
     void CopyBuses(float** inputs, float** outputs, int32_t offset, int32_t count, bool onlyFirst);
     void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
     void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count);
+    // Output 0 of a module, times the slot's gain, into its feedback channel.
+    void SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count, int32_t channels);
     void RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count);
     void PassThroughEmpty(float** inputs, float** outputs, int32_t offset, int32_t count);
     int32_t Channels() const;
@@ -141,4 +145,5 @@ private:
     int32_t bufferLength_ = 0;
     int32_t bufferStride_ = 0;
     std::atomic<int32_t> building_{0};
+    bool keepMeters_ = false;
 };

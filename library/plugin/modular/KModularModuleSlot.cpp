@@ -1,5 +1,6 @@
 #include "plugin/modular/KModularModuleSlot.h"
 
+#include <algorithm>
 #include <cmath>
 
 KModularModuleSlot::KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
@@ -27,4 +28,30 @@ bool KModularModuleSlot::AcceptsNote(int32_t note, int32_t channelIndex, double 
     if (!(sustainDown ? zone_.pedalDown : zone_.pedalUp)) return false;
     const double scaled = std::nearbyint(velocity * 127.0);
     return scaled >= zone_.velocityMin && scaled <= zone_.velocityMax;
+}
+
+namespace {
+
+// The peak and its decibels of a block over the channels.
+void Measure(float* const* channels, int32_t count, int32_t channelCount, std::atomic<double>& linear,
+             std::atomic<double>& decibels) {
+    float peak = 0.0f;
+    for (int32_t c = 0; c < channelCount; ++c) {
+        const float* samples = channels[c];
+        for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
+    }
+    const double level = peak;
+    linear.store(level, std::memory_order_relaxed);
+    decibels.store(level < 1e-10 ? KModularModuleSlot::kMeterFloorDb : 8.685889638065037 * std::log(level),
+                   std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void KModularModuleSlot::MeterInput(float* const* channels, int32_t count, int32_t channelCount) {
+    Measure(channels, count, channelCount, inputMeter_, inputMeterDb_);
+}
+
+void KModularModuleSlot::MeterOutput(float* const* channels, int32_t count, int32_t channelCount) {
+    Measure(channels, count, channelCount, outputMeter_, outputMeterDb_);
 }

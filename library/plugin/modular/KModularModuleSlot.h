@@ -9,13 +9,14 @@
 #include "plugin/modular/KModuleTypeRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 class KModularModuleSlot {
 public:
     static constexpr int32_t kMaxBanks = 64;
-    static constexpr int32_t kFeedbackChannels = 16;
+    static constexpr int32_t kFeedbackChannels = KFeedbackChannel::kCount;
 
     KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
                        int32_t columnCount);
@@ -62,7 +63,21 @@ public:
     // Whether a run for the note may include this module; sustainDown: the
     // container's pedal state.
     bool AcceptsNote(int32_t note, int32_t channelIndex, double velocity, bool sustainDown) const;
+    // The block's peak over the channels, before and after the module,
+    // linear and in decibels (a peak below 1e-10 reads kMeterFloorDb); the
+    // audio thread writes them, displays read them.
+    static constexpr double kMeterFloorDb = -200.0;
+    void MeterInput(float* const* channels, int32_t count, int32_t channelCount);
+    void MeterOutput(float* const* channels, int32_t count, int32_t channelCount);
+    double GetInputMeter() const { return inputMeter_.load(std::memory_order_relaxed); }
+    double GetInputMeterDb() const { return inputMeterDb_.load(std::memory_order_relaxed); }
+    double GetOutputMeter() const { return outputMeter_.load(std::memory_order_relaxed); }
+    double GetOutputMeterDb() const { return outputMeterDb_.load(std::memory_order_relaxed); }
     int32_t GetFeedbackChannel() const { return feedbackChannel_; }
+    // -1 (none) .. 15; other values become -1.
+    void SetFeedbackChannel(int32_t channel) {
+        feedbackChannel_ = channel >= -1 && channel < kFeedbackChannels ? channel : -1;
+    }
     double GetFeedbackGain() const { return feedbackGain_; }
     void SetFeedbackGain(double gain) { feedbackGain_ = gain; }
     // The note triggers a module's MIDI passes through (see the store).
@@ -113,6 +128,10 @@ private:
     KString notes_;
     Triggers triggers_;
     Zone zone_;
+    std::atomic<double> inputMeter_{0.0};
+    std::atomic<double> inputMeterDb_{kMeterFloorDb};
+    std::atomic<double> outputMeter_{0.0};
+    std::atomic<double> outputMeterDb_{kMeterFloorDb};
     int32_t bankCount_ = 1;
     int32_t currentBank_ = 0;
     std::vector<std::unique_ptr<KXmlNode>> banks_;

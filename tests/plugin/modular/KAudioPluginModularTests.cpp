@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -257,6 +259,86 @@ TEST(KAudioPluginModular, RemovedModulesAreDetached) {
     EXPECT_EQ(modular->GetChildCount(), 0);
     modular->PlaceModule(2, 0, Gain(1.0f), 1, 1);
     EXPECT_EQ(modular->GetChildCount(), 1);
+}
+
+// Records what the top plug-in hands over at the end of each block.
+class FeedbackRecorder : public KFeedbackTap {
+public:
+    void OnFeedback(int32_t index, const KFeedbackChannel& channel) override {
+        ++calls;
+        lastIndex = index;
+        held = channel.HeldCount();
+        first = channel.Channel(0)[0];
+    }
+    int32_t calls = 0;
+    int32_t lastIndex = -1;
+    int32_t held = 0;
+    float first = 0.0f;
+};
+
+TEST(KAudioPluginModular, FeedbackHoldsTheLastSenderTimesItsGain) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* a = modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
+    KModularModuleSlot* b = modular->PlaceModule(0, 1, Gain(3.0f), 1, 1);
+    a->SetFeedbackChannel(5);
+    b->SetFeedbackChannel(5);
+    b->SetFeedbackGain(0.5);
+    modular->BuildGraph(false);
+    FeedbackRecorder tap;
+    modular->SetFeedbackTap(&tap);
+    Block block(*modular, 32);
+    for (int32_t i = 0; i < 32; ++i) block.In(0)[i] = block.In(1)[i] = 1.0f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);
+    const KFeedbackChannel& channel = modular->GetFeedbackChannels()[5];
+    EXPECT_EQ(channel.HeldCount(), 32);
+    EXPECT_FLOAT_EQ(channel.Channel(0)[7], 3.0f);  // 1 x 2 x 3, times 0.5
+    // A shorter block adds to what the channel holds.
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_FLOAT_EQ(channel.Channel(1)[7], 3.0f + 2.0f + 3.0f);
+    EXPECT_EQ(channel.HeldCount(), 32);
+    // The top block hands the channel to the tap and empties it.
+    modular->ProcessPlugin(block.Ins(), block.Outs(), 32, KTransportInfo{});
+    EXPECT_EQ(tap.calls, 1);
+    EXPECT_EQ(tap.lastIndex, 5);
+    EXPECT_EQ(tap.held, 32);
+    EXPECT_EQ(channel.HeldCount(), 0);
+}
+
+TEST(KAudioPluginModular, MetersReadTheBlockPeakBeforeAndAfterTheModule) {
+    auto modular = MakeContainer();
+    modular->SetKeepMeters(true);
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(0.5f), 1, 1);
+    Block block(*modular, 16);
+    block.In(1)[9] = -0.8f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_DOUBLE_EQ(slot->GetInputMeter(), static_cast<double>(0.8f));
+    EXPECT_NEAR(slot->GetOutputMeterDb(), 20.0 * std::log10(0.4), 1e-6);
+    // A bypassed module feeds no meters.
+    slot->Plugin().SetBypass(true);
+    block.In(1)[9] = 0.1f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_DOUBLE_EQ(slot->GetInputMeter(), static_cast<double>(0.8f));
+}
+
+// A module that fails in a way its own frame does not catch.
+class FailingModule : public PassThroughPlugin {
+public:
+    void ProcessBasicPlugin(float**, float**, int32_t) override { throw std::runtime_error("module fault"); }
+};
+
+TEST(KAudioPluginModular, AFailingModuleCostsOnlyItsOwnStep) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* failing = modular->PlaceModule(1, 0, std::make_unique<FailingModule>(), 1, 1);
+    failing->Routing().SetInput(0, 0);
+    failing->SetFeedbackChannel(0);
+    modular->SetColumnOutputEnabled(1, false);
+    modular->PlaceModule(0, 1, Gain(2.0f), 1, 1);
+    modular->BuildGraph(false);
+    Block block(*modular, 16);
+    for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.25f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_FLOAT_EQ(block.Out(0)[4], 0.5f);
+    EXPECT_EQ(modular->GetFeedbackChannels()[0].HeldCount(), 0);
 }
 
 }  // namespace
