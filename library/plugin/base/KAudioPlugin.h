@@ -289,6 +289,15 @@ public:
     void SetOfflineOversamplingItem(int32_t item);
     void SetHQOversampling(bool on);
 
+    // --- multiparameters as a container's bank switch reaches them --------------
+    // The plug-in's multiparameter count and the re-sending of one's value to
+    // its link targets; the base has none (the sections override these).
+    virtual int32_t GetMultiParameterCount() { return 0; }
+    virtual void ReapplyMultiParameter(int32_t) {}
+    // The phase-synchronisation index a module keeps (-1: none).
+    int32_t GetPhaseSyncIndex() const { return phaseSyncIndex_; }
+    void SetPhaseSyncIndex(int32_t index) { phaseSyncIndex_ = index; }
+
     // --- state read by hosts, containers and tests -----------------------------------
     KPluginOptions& Options() { return options_; }
     const KPluginOptions& Options() const { return options_; }
@@ -404,6 +413,7 @@ private:
     KPluginTopContext* topContext_ = nullptr;
     KAudioPlugin* parent_ = nullptr;
     std::vector<KAudioPlugin*> children_;
+    int32_t phaseSyncIndex_ = -1;
     std::vector<uint8_t> channelEnabled_;
     std::vector<double> channelFactors_;
 

@@ -1,5 +1,7 @@
 #include "plugin/modular/KModularModuleSlot.h"
 
+#include "plugin/modular/KSplitToIntegers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,8 @@ KModularModuleSlot::KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int
                                        int32_t columnCount)
     : plugin_(std::move(plugin)), routing_(inputMode, outputMode, columnCount) {
     banks_.push_back(std::make_unique<KXmlNode>(KString("Bank")));
+    bankParameter_.Define(nullptr, KString("Bank"), KString("~"), KString(), 0);
+    bankParameter_.OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnBankChanged);
 }
 
 KModularModuleSlot::KModularModuleSlot(const KModuleType& type, const KString& instanceName, int32_t columnCount)
@@ -54,4 +58,40 @@ void KModularModuleSlot::MeterInput(float* const* channels, int32_t count, int32
 
 void KModularModuleSlot::MeterOutput(float* const* channels, int32_t count, int32_t channelCount) {
     Measure(channels, count, channelCount, outputMeter_, outputMeterDb_);
+}
+
+void KModularModuleSlot::UpdateBanks(bool truncate) {
+    bankCount_ = std::clamp(bankCount_, 1, kMaxBanks);
+    KValueInt& value = bankParameter_.Value();
+    const int32_t top = std::max(bankCount_, 2) - 1;
+    if (value.GetMax() != top || value.GetMin() != 0) value.SetRange(0, top);
+    currentBank_ = std::clamp(currentBank_, 0, bankCount_ - 1);
+    while (static_cast<int32_t>(banks_.size()) < bankCount_)
+        banks_.push_back(std::make_unique<KXmlNode>(KString("Bank")));
+    if (truncate) banks_.resize(static_cast<std::size_t>(bankCount_));
+}
+
+void KModularModuleSlot::OnBankChanged(const KParameterEvent&) {
+    UpdateBanks(false);
+    if (bankCount_ < 2) return;
+    const int32_t wanted = bankParameter_.Value().Get();
+    if (wanted == currentBank_ || wanted < 0 || wanted >= bankCount_) return;
+    currentBank_ = wanted;
+    SwitchBank();
+}
+
+void KModularModuleSlot::SwitchBank() {
+    UpdateBanks(false);
+    if (!plugin_) return;
+    plugin_->StoreLock(*banks_[static_cast<std::size_t>(currentBank_)], KStoreContext{});
+    if (bankUpdateList_.IsEmpty()) return;
+    KAudioPlugin* container = plugin_->GetParent();
+    for (int32_t level = 0; container != nullptr && level < bankUpdateLevel_ && container->GetParent() != nullptr;
+         ++level)
+        container = container->GetParent();
+    if (container == nullptr) return;
+    std::vector<int32_t> numbers;
+    SplitToIntegers(bankUpdateList_, u',', numbers, 0);
+    for (const int32_t b : numbers)
+        if (b >= 1 && b <= container->GetMultiParameterCount()) container->ReapplyMultiParameter(b - 1);
 }

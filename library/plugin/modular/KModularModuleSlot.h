@@ -7,13 +7,14 @@
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/modular/KModuleRouting.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
+#include "plugin/parameters/kinds/KParameterInt.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
-class KModularModuleSlot {
+class KModularModuleSlot : public KEventReceiver {
 public:
     static constexpr int32_t kMaxBanks = 64;
     static constexpr int32_t kFeedbackChannels = KFeedbackChannel::kCount;
@@ -95,9 +96,30 @@ public:
         int32_t velocitySource = 0;  // 0 note-on velocity, 1 constant, 2 length
     };
     Triggers& GetTriggers() { return triggers_; }
+    // --- banks: complete sets of the module's settings, one of them current.
     int32_t GetBankCount() const { return bankCount_; }
+    // 1 .. kMaxBanks; the bank elements follow at the next UpdateBanks.
+    void SetBankCount(int32_t count) { bankCount_ = std::clamp(count, 1, kMaxBanks); }
     int32_t GetCurrentBank() const { return currentBank_; }
     int32_t GetStoredBankCount() const { return static_cast<int32_t>(banks_.size()); }
+    KXmlNode& GetBank(int32_t i) { return *banks_[static_cast<std::size_t>(i)]; }
+    // The selector the host may automate ("Bank", 0 .. max(count, 2) - 1);
+    // its deferred change switches the bank.
+    KParameterInt& BankParameter() { return bankParameter_; }
+    // Keeps the selector's range, the current bank and the bank elements in
+    // step with the bank count; with truncate surplus elements are deleted.
+    void UpdateBanks(bool truncate);
+    // Loads the current bank's settings into the module (the outgoing bank
+    // is not saved), then re-sends the listed multiparameters of the
+    // container updateLevel levels up (or the outermost one).
+    void SwitchBank();
+    const KString& GetBankUpdateList() const { return bankUpdateList_; }
+    void SetBankUpdateList(const KString& list) { bankUpdateList_ = list; }
+    int32_t GetBankUpdateLevel() const { return bankUpdateLevel_; }
+    void SetBankUpdateLevel(int32_t level) { bankUpdateLevel_ = level; }
+    // Set when the user named the module ("Renamed").
+    bool IsRenamed() const { return renamed_; }
+    void SetRenamed(bool on) { renamed_ = on; }
 
     // Writes (context storing) or reads the slot's state in its "Plugin"
     // element; a stored tree is outside input, so values that index columns,
@@ -106,9 +128,7 @@ public:
     void Store(KXmlNode& node, const KStoreContext& context, int32_t column);
 
 private:
-    // Keeps the bank count in 1 .. 64, the current bank valid and exactly
-    // bank-count stored bank elements.
-    void UpdateBanks();
+    void OnBankChanged(const KParameterEvent&);
 
     std::unique_ptr<KAudioPlugin> plugin_;
     const KModuleType* type_ = nullptr;
@@ -135,4 +155,8 @@ private:
     int32_t bankCount_ = 1;
     int32_t currentBank_ = 0;
     std::vector<std::unique_ptr<KXmlNode>> banks_;
+    KParameterInt bankParameter_{0, 0, 1};
+    KString bankUpdateList_;
+    int32_t bankUpdateLevel_ = 0;
+    bool renamed_ = false;
 };
