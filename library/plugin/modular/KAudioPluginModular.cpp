@@ -57,10 +57,33 @@ KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, const
     return PlaceSlot(x, y, std::move(slot), rebuild);
 }
 
+namespace {
+
+// Raises a plug-in's undo suspension for the life of the scope.
+class UndoSuspension {
+public:
+    explicit UndoSuspension(KAudioPlugin& plugin) : counter_(plugin.UndoSuspendCounter()) {
+        counter_.fetch_add(1, std::memory_order_acq_rel);
+    }
+    ~UndoSuspension() { counter_.fetch_sub(1, std::memory_order_acq_rel); }
+    UndoSuspension(const UndoSuspension&) = delete;
+    UndoSuspension& operator=(const UndoSuspension&) = delete;
+
+private:
+    std::atomic<int32_t>& counter_;
+};
+
+}  // namespace
+
 KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::unique_ptr<KModularModuleSlot> slot,
                                                    bool rebuild) {
     if (x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
+    KAudioPlugin& top = *GetTopPlugin();
+    if (rebuild) top.UndoStoreSettings(false);
+    UndoSuspension suspension(top);
     {
+        KLockGuard topProcessing(top.ProcessingLock());
+        KLockGuard topState(top.StateLock());
         KLockGuard processing(ProcessingLock());
         KLockGuard state(StateLock());
         const std::size_t cell = static_cast<std::size_t>(x * rowCount_ + y);
@@ -75,11 +98,65 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::un
                              [old](const std::unique_ptr<KModularModuleSlot>& e) { return e.get() == old; }));
         }
         AttachChild(slot->Plugin(), true);
+        slot->SetOwner(this);
         entries_.push_back(std::move(slot));
         grid_[cell] = entries_.back().get();
     }
-    if (rebuild) BuildGraph(true);
+    if (rebuild) {
+        RebuildGraph();
+        top.ResetSleepState();
+        if (Options().noteLayer) top.Setup();
+    }
     return grid_[static_cast<std::size_t>(x * rowCount_ + y)];
+}
+
+KModularModuleSlot& KAudioPluginModular::FindModule(const KString& name) const {
+    for (const auto& entry : entries_)
+        if (KModuleTypeRegistry::SameName(entry->GetInstanceName(), name)) return *entry;
+    throw KException(KString("Could not find module."), KException::InvalidArgument);
+}
+
+void KAudioPluginModular::RebuildGraph() {
+    KAudioPlugin& top = *GetTopPlugin();
+    const int32_t before = graph_.TotalLatency();
+    {
+        KLockGuard topProcessing(top.ProcessingLock());
+        KLockGuard topState(top.StateLock());
+        BuildGraph(true);
+    }
+    if (graph_.TotalLatency() != before) {
+        KPluginEventPayload payload{nullptr, this, 0};
+        LatencyChanged().ExecuteImmediately(&payload);
+    }
+}
+
+bool KAudioPluginModular::PrepareLatencyUpdate() {
+    if (!ProcessingLock().Lock(false, true, false)) return false;
+    const int32_t before = graph_.TotalLatency();
+    KGuardedVoid("KAudioPluginModular::RefreshLatency", [&] {
+        KLockGuard state(StateLock());
+        BuildGraphLocked(false);
+    });
+    ProcessingLock().Unlock(true);
+    if (graph_.TotalLatency() != before) {
+        KPluginEventPayload payload{nullptr, this, 0};
+        LatencyChanged().ExecuteImmediately(&payload);
+    }
+    return true;
+}
+
+void KAudioPluginModular::AddHostParameters() {
+    KAudioPlugin::AddHostParameters();
+    for (const auto& entry : entries_) {
+        KString prefix = entry->GetInstanceName();
+        prefix.Append(KString(" - "));
+        entry->AddHostParameters(*this, prefix);
+    }
+}
+
+void KAudioPluginModular::Uninitialize() {
+    KAudioPlugin::Uninitialize();
+    ClearModules();
 }
 
 KString KAudioPluginModular::MakeUniqueName(const KString& base) const {

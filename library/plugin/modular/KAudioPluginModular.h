@@ -36,7 +36,9 @@ public:
 
     // Puts a module into cell (x, y), replacing what the cell held; nullptr
     // (and the plug-in dropped) when the cell lies outside the grid. With
-    // rebuild the graph is built again.
+    // rebuild (an interactive change) the outermost plug-in first stores an
+    // undo step, the structure events run around the change and the graph
+    // is rebuilt; without it (a load) the caller builds once at the end.
     KModularModuleSlot* PlaceModule(int32_t x, int32_t y, std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode,
                                     int32_t outputMode, bool rebuild = true);
     // A module of a registered type, named after the type's display name.
@@ -46,6 +48,13 @@ public:
     KModularModuleSlot* GetEntry(int32_t i) const { return entries_[static_cast<std::size_t>(i)].get(); }
     int32_t GetSlotCount() const { return static_cast<int32_t>(entries_.size()); }
     void ClearModules();
+    // The first module whose instance name equals name, letter case aside;
+    // KException (InvalidArgument) when none does.
+    KModularModuleSlot& FindModule(const KString& name) const;
+    // The names of the container's inputs ("Input", a side-chain name) as
+    // the editor lists them.
+    void AddInputName(const KString& name) { inputNames_.push_back(name); }
+    const std::vector<KString>& GetInputNames() const { return inputNames_; }
 
     // base, a blank and the first free number from 1 ("Volume & Panorama 2").
     KString MakeUniqueName(const KString& base) const;
@@ -69,6 +78,17 @@ public:
     // modules are set up for the container first. A build asked for while
     // one runs is dropped.
     void BuildGraph(bool setup);
+    // BuildGraph with set-up under the outermost plug-in's locks; a changed
+    // latency fires LatencyChanged (the owner re-checks it).
+    void RebuildGraph();
+    // Before a latency report: the graph rebuilt without set-up when the
+    // container's first lock is free (false, postponing the report, when not).
+    bool PrepareLatencyUpdate() override;
+    // The plug-in's own rows, then each module's "Enabled" and "Bank"
+    // behind its instance name.
+    void AddHostParameters() override;
+    // The base's, then every module deleted.
+    void Uninitialize() override;
     const KModuleGraph& Graph() const { return graph_; }
     // Advances with every graph build; context records of older builds are stale.
     int32_t GetGeneration() const { return GetContextId(); }
@@ -139,6 +159,7 @@ private:
     KModuleTypeRegistry registry_;
     KPluginLoadWarnings loadWarnings_;
     std::vector<std::pair<KString, KString>> pluginNames_;
+    std::vector<KString> inputNames_;
     std::vector<Step> steps_;
     std::vector<DelayBlock> delays_;
     KColumnBuffers columns_;

@@ -1,5 +1,6 @@
 #include "plugin/modular/KModularModuleSlot.h"
 
+#include "plugin/modular/KAudioPluginModular.h"
 #include "plugin/modular/KSplitToIntegers.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@ KModularModuleSlot::KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int
                                        int32_t columnCount)
     : plugin_(std::move(plugin)), routing_(inputMode, outputMode, columnCount) {
     banks_.push_back(std::make_unique<KXmlNode>(KString("Bank")));
+    enabled_.Define(nullptr, KString("Enabled"), KString("~"), KString(), true, 0, false);
+    enabled_.OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnEnabledChanged);
     bankParameter_.Define(nullptr, KString("Bank"), KString("~"), KString(), 0);
     bankParameter_.OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnBankChanged);
 }
@@ -94,4 +97,13 @@ void KModularModuleSlot::SwitchBank() {
     SplitToIntegers(bankUpdateList_, u',', numbers, 0);
     for (const int32_t b : numbers)
         if (b >= 1 && b <= container->GetMultiParameterCount()) container->ReapplyMultiParameter(b - 1);
+}
+
+void KModularModuleSlot::OnEnabledChanged(const KParameterEvent&) {
+    if (owner_ != nullptr) owner_->RebuildGraph();
+}
+
+void KModularModuleSlot::AddHostParameters(KAudioPlugin& container, const KString& prefix) {
+    container.AddHostParameter(enabled_, prefix);
+    container.AddHostParameter(bankParameter_, prefix);
 }

@@ -9,10 +9,14 @@
 #include "plugin/modular/KModuleTypeRegistry.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
 
+#include "plugin/parameters/kinds/KParameterBool.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+
+class KAudioPluginModular;
 
 class KModularModuleSlot : public KEventReceiver {
 public:
@@ -31,8 +35,16 @@ public:
     KAudioPlugin& Plugin() { return *plugin_; }
     KModuleRouting& Routing() { return routing_; }
 
-    bool IsEnabled() const { return enabled_; }
-    void SetEnabled(bool on) { enabled_ = on; }
+    // The container that holds the slot (set when it is placed); its graph
+    // is rebuilt when "Enabled" changes.
+    void SetOwner(KAudioPluginModular* owner) { owner_ = owner; }
+    bool IsEnabled() const { return enabled_.Get(); }
+    // Sets the switch without a notification; the caller rebuilds.
+    void SetEnabled(bool on) { enabled_.Set(on); }
+    // The switch the host may automate; its deferred change rebuilds the graph.
+    KParameterBool& EnabledParameter() { return enabled_; }
+    // "Enabled" and "Bank", each behind the prefix, in the container's table.
+    void AddHostParameters(KAudioPlugin& container, const KString& prefix);
     bool IsMuted() const { return mute_; }
     void SetMuted(bool on) { mute_ = on; }
     bool SkipsWhileBypassed() const { return bypassSkip_; }
@@ -129,13 +141,15 @@ public:
 
 private:
     void OnBankChanged(const KParameterEvent&);
+    void OnEnabledChanged(const KParameterEvent&);
 
     std::unique_ptr<KAudioPlugin> plugin_;
     const KModuleType* type_ = nullptr;
     KString typeName_;
     KString instanceName_;
     KModuleRouting routing_;
-    bool enabled_ = true;
+    KAudioPluginModular* owner_ = nullptr;
+    KParameterBool enabled_;
     bool mute_ = false;
     bool bypassSkip_ = false;
     int32_t latency_ = 0;

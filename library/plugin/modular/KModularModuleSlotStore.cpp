@@ -112,7 +112,7 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int
     const bool writing = context.IsStoring();
     StoreText(node, writing, Key("Name"), typeName_, true);
     StoreText(node, writing, Key("FullName"), instanceName_, true);
-    StoreBool(node, writing, Key("Enabled"), enabled_, true);
+    enabled_.StoreAs(node, context, KString("Enabled"), true);
     StoreBool(node, writing, Key("Mute"), mute_, false);
     StoreBool(node, writing, Key("DWB"), bypassSkip_, false);
     StoreInt(node, writing, Key("BankCount"), bankCount_, 1);

@@ -3,9 +3,11 @@
 #include "support/AllocationCounter.h"
 #include "support/GainTestPlugin.h"
 #include "support/PassThroughPlugin.h"
+#include "support/ThreadActor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -339,6 +341,66 @@ TEST(KAudioPluginModular, AFailingModuleCostsOnlyItsOwnStep) {
     modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
     EXPECT_FLOAT_EQ(block.Out(0)[4], 0.5f);
     EXPECT_EQ(modular->GetFeedbackChannels()[0].HeldCount(), 0);
+}
+
+TEST(KAudioPluginModular, SwitchingAModuleOffThroughItsParameterRebuildsTheGraph) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
+    const int32_t generation = modular->GetGeneration();
+    KParameterBool& enabled = slot->EnabledParameter();
+    enabled.Set(false);
+    KParameterEvent event{nullptr, &enabled, 0};
+    enabled.OnChangeDeferred.ExecuteImmediately(&event);
+    EXPECT_GT(modular->GetGeneration(), generation);
+    EXPECT_EQ(modular->GetContextChildCount(), 0);
+}
+
+TEST(KAudioPluginModular, LatencyRefreshRebuildsOnlyWhenTheFirstLockIsFree) {
+    auto modular = MakeContainer();
+    auto module = Gain(1.0f);
+    GainTestPlugin* plugin = module.get();
+    modular->PlaceModule(0, 0, std::move(module), 1, 1);
+    plugin->latency = 48;
+    testsupport::ThreadActor other;
+    other.Run([&] { modular->ProcessingLock().Lock(true, true, false); });
+    EXPECT_FALSE(modular->PrepareLatencyUpdate());
+    EXPECT_EQ(modular->GetLatency(), 0);
+    other.Run([&] { modular->ProcessingLock().Unlock(true); });
+    EXPECT_TRUE(modular->PrepareLatencyUpdate());
+    EXPECT_EQ(modular->GetLatency(), 48);
+}
+
+TEST(KAudioPluginModular, ModulesAreFoundByInstanceNameIgnoringCase) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
+    slot->SetInstanceName(KString("Ratio 1"));
+    EXPECT_EQ(&modular->FindModule(KString("RATIO 1")), slot);
+    EXPECT_THROW(modular->FindModule(KString("Ratio 2")), KException);
+}
+
+TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1)->SetInstanceName(KString("Gain 1"));
+    modular->ClearParameters();
+    modular->AddHostParameters();
+    std::vector<KString> names;
+    for (int32_t row = 0; row < modular->GetHostRowCount(); ++row)
+        names.push_back(modular->GetHostParameterName(row, true));
+    const auto own = std::count_if(names.begin(), names.end(),
+                                   [](const KString& name) { return name.StartsWith(KString("Gain 1 - ")); });
+    EXPECT_EQ(own, 2);
+    EXPECT_NE(std::find(names.begin(), names.end(), KString("Gain 1 - Enabled")), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), KString("Gain 1 - Bank")), names.end());
+}
+
+TEST(KAudioPluginModular, OnlyAnInteractivePlacementStoresAnUndoStep) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1, false);
+    modular->ProcessPendingUndoChanges();
+    EXPECT_FALSE(modular->IsUndoAvailable());
+    modular->PlaceModule(0, 1, Gain(1.0f), 1, 1, true);
+    modular->ProcessPendingUndoChanges();
+    EXPECT_TRUE(modular->IsUndoAvailable());
 }
 
 }  // namespace
