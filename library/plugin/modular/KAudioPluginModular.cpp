@@ -87,20 +87,24 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::un
         KLockGuard processing(ProcessingLock());
         KLockGuard state(StateLock());
         const std::size_t cell = static_cast<std::size_t>(x * rowCount_ + y);
+        bool replaced = false;
         if (KModularModuleSlot* old = grid_[cell]) {
             // The old plan points at the slot: it goes before the slot does.
             steps_.clear();
             graph_ = KModuleGraph();
             grid_[cell] = nullptr;
+            MIDIProcessor().RemoveChildren();  // connected again by the next build
             DetachChild(old->Plugin());
             entries_.erase(
                 std::find_if(entries_.begin(), entries_.end(),
                              [old](const std::unique_ptr<KModularModuleSlot>& e) { return e.get() == old; }));
+            replaced = true;
         }
         AttachChild(slot->Plugin(), true);
         slot->SetOwner(this);
         entries_.push_back(std::move(slot));
         grid_[cell] = entries_.back().get();
+        if (replaced) DropRemovedRows();
     }
     if (rebuild) {
         RebuildGraph();
@@ -145,6 +149,13 @@ bool KAudioPluginModular::PrepareLatencyUpdate() {
     return true;
 }
 
+void KAudioPluginModular::DropRemovedRows() {
+    // Rows of removed modules would point at freed parameters.
+    if (GetHostRowCount() == 0) return;
+    ClearParameters();
+    UpdateParameterList(false);
+}
+
 void KAudioPluginModular::AddHostParameters() {
     KAudioPlugin::AddHostParameters();
     for (const auto& entry : entries_) {
@@ -187,8 +198,10 @@ void KAudioPluginModular::ClearModules() {
     delays_.clear();
     graph_ = KModuleGraph();
     std::fill(grid_.begin(), grid_.end(), nullptr);
+    MIDIProcessor().RemoveChildren();
     for (const auto& entry : entries_) DetachChild(entry->Plugin());
     entries_.clear();
+    DropRemovedRows();
     graph_.Build(
         KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()}, {},
         columnOutputEnabled_);
@@ -260,6 +273,15 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
     const KModuleGraphLayout layout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(),
                                     GetOutputBusCount()};
     graph_.Build(layout, cells, columnOutputEnabled_);
+
+    // The container's MIDI reaches the running modules that take it, each
+    // through its slot's filter.
+    MIDIProcessor().RemoveChildren();
+    for (KModularModuleSlot* slot : grid_) {
+        if (slot == nullptr || !slot->IsEnabled() || !slot->TakesMIDI()) continue;
+        slot->ConnectMIDI(triggerMemory_);
+        MIDIProcessor().AddChild(slot->Plugin().MIDIProcessor());
+    }
 
     // Fixed pointer tables: column buffers now, host pointers per block.
     steps_.clear();

@@ -131,6 +131,8 @@ private:
     void ReadModules(KXmlNode& source, const KStoreContext& context);
     void ConvertSingleSettings(KXmlNode& source, const KStoreContext& context);
     void RepairDuplicateNames();
+    // After modules were removed: the host rows built again from what remains.
+    void DropRemovedRows();
     void BuildGraphLocked(bool setup);
     void ResizeColumnBuffers();
     int32_t BufferLengthWanted() const;
@@ -167,4 +169,5 @@ private:
     int32_t bufferStride_ = 0;
     std::atomic<int32_t> building_{0};
     bool keepMeters_ = false;
+    KNoteTriggerMemory triggerMemory_;
 };

@@ -5,8 +5,10 @@
 // found; and the slot's persistent state with its store.
 #include "io/xml/KXmlNode.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/midi/KMIDIFilter.h"
 #include "plugin/modular/KModuleRouting.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
+#include "plugin/modular/KNoteTrigger.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
 
 #include "plugin/parameters/kinds/KParameterBool.h"
@@ -18,7 +20,7 @@
 
 class KAudioPluginModular;
 
-class KModularModuleSlot : public KEventReceiver {
+class KModularModuleSlot : public KEventReceiver, private KMIDIFilter {
 public:
     static constexpr int32_t kMaxBanks = 64;
     static constexpr int32_t kFeedbackChannels = KFeedbackChannel::kCount;
@@ -108,6 +110,13 @@ public:
         int32_t velocitySource = 0;  // 0 note-on velocity, 1 constant, 2 length
     };
     Triggers& GetTriggers() { return triggers_; }
+    bool TakesMIDI() const { return midiInput_; }
+    void SetTakesMIDI(bool on) { midiInput_ = on; }
+    // Puts the slot's MIDI filter into the module's MIDI processor (channel,
+    // note range and the trigger hooks); memory: the container's note-on
+    // velocities and times, shared by its slots. Forgets the hooks' last
+    // pedal and controller states.
+    void ConnectMIDI(KNoteTriggerMemory& memory);
     // --- banks: complete sets of the module's settings, one of them current.
     int32_t GetBankCount() const { return bankCount_; }
     // 1 .. kMaxBanks; the bank elements follow at the next UpdateBanks.
@@ -142,6 +151,19 @@ public:
 private:
     void OnBankChanged(const KParameterEvent&);
     void OnEnabledChanged(const KParameterEvent&);
+    // The trigger hooks, asked before the container's MIDI reaches the module.
+    bool AcceptNote(const KMIDINoteEvent& event, bool perform) override;
+    bool AcceptController(int32_t offset, double time, uint8_t channel, int8_t controller, double value) override;
+    bool AcceptSustain(int32_t offset, double time, uint8_t channel, bool down, double value) override;
+    bool AcceptSostenuto(int32_t, double, uint8_t, bool, double) override { return true; }
+    bool AcceptMonoModeOn(int32_t, double, uint8_t) override { return true; }
+    bool AcceptAftertouch(const KMIDINoteEvent&) override { return true; }
+    bool AcceptProgramChange(int32_t, double, uint8_t, uint8_t) override { return true; }
+    bool AcceptVolume(int32_t, double, uint8_t, double) override { return true; }
+    bool AcceptPan(int32_t, double, uint8_t, double) override { return true; }
+    bool AcceptPitchBend(int32_t, double, uint8_t, double) override { return true; }
+    // Note 60 at full velocity, on or off, played on the module at once.
+    void PlayTriggerNote(int32_t offset, double time, uint8_t channel, bool on);
 
     std::unique_ptr<KAudioPlugin> plugin_;
     const KModuleType* type_ = nullptr;
@@ -162,6 +184,9 @@ private:
     KString notes_;
     Triggers triggers_;
     Zone zone_;
+    KNoteTriggerMemory* triggerMemory_ = nullptr;
+    bool lastSustain_ = false;
+    bool lastController_ = false;
     std::atomic<double> inputMeter_{0.0};
     std::atomic<double> inputMeterDb_{kMeterFloorDb};
     std::atomic<double> outputMeter_{0.0};

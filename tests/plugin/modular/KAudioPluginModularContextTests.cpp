@@ -1,6 +1,7 @@
 #include "plugin/modular/KAudioPluginModular.h"
 #include "plugin/modular/KModularContext.h"
 
+#include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
 #include "support/ThreadActor.h"
 
@@ -14,19 +15,7 @@ namespace {
 
 using testsupport::PassThroughPlugin;
 
-KPluginConstruction ModularConstruction() {
-    KPluginConstruction c;
-    c.typeIdentifier = KString("ModularTest");
-    c.category = KString("Tools");
-    return c;
-}
-
-class TestModular : public KAudioPluginModular {
-public:
-    TestModular() : KAudioPluginModular(ModularConstruction()) {
-        SetClassName(KString("ModularTest"), KString("Tools"));
-    }
-};
+using testsupport::TestModular;
 
 // A module that runs contexts: its block and its context path both scale by
 // gain; it records what the protocol asked of it.
@@ -66,12 +55,7 @@ private:
 };
 
 std::unique_ptr<TestModular> MakeContainer(int32_t inputBuses = 1, int32_t outputBuses = 1) {
-    auto modular = std::make_unique<TestModular>();
-    modular->SetBusCounts(inputBuses, outputBuses);
-    modular->Initialize();
-    modular->SetHostSampleRate(48000.0);
-    modular->Setup();
-    return modular;
+    return testsupport::MakeModular(inputBuses, outputBuses);
 }
 
 // Caller memory for a record, aligned as the protocol asks.

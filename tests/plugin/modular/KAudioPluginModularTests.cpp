@@ -2,6 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/GainTestPlugin.h"
+#include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
 #include "support/ThreadActor.h"
 
@@ -18,19 +19,7 @@ namespace {
 using testsupport::GainTestPlugin;
 using testsupport::PassThroughPlugin;
 
-KPluginConstruction ModularConstruction() {
-    KPluginConstruction c;
-    c.typeIdentifier = KString("ModularTest");
-    c.category = KString("Tools");
-    return c;
-}
-
-class TestModular : public KAudioPluginModular {
-public:
-    TestModular() : KAudioPluginModular(ModularConstruction()) {
-        SetClassName(KString("ModularTest"), KString("Tools"));
-    }
-};
+using testsupport::TestModular;
 
 // A stereo host block of its own: bus-major pointer tables with the stride.
 class Block {
@@ -82,13 +71,7 @@ private:
     std::size_t position_ = 0;
 };
 
-std::unique_ptr<TestModular> MakeContainer() {
-    auto modular = std::make_unique<TestModular>();
-    modular->Initialize();
-    modular->SetHostSampleRate(48000.0);
-    modular->Setup();
-    return modular;
-}
+std::unique_ptr<TestModular> MakeContainer() { return testsupport::MakeModular(); }
 
 std::unique_ptr<GainTestPlugin> Gain(float gain, int32_t latency = 0) {
     auto plugin = std::make_unique<GainTestPlugin>();
@@ -212,11 +195,7 @@ TEST(KAudioPluginModular, NoHeapCallPerBlock) {
 }
 
 TEST(KAudioPluginModular, EmptyContainerClearsOutputBusesWithoutInput) {
-    auto modular = std::make_unique<TestModular>();
-    modular->SetBusCounts(1, 2);
-    modular->Initialize();
-    modular->SetHostSampleRate(48000.0);
-    modular->Setup();
+    auto modular = testsupport::MakeModular(1, 2);
     Block block(*modular, 16);
     for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.5f;
     const int32_t stride = modular->GetChannelStride();
@@ -389,6 +368,10 @@ TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {
     const auto own = std::count_if(names.begin(), names.end(),
                                    [](const KString& name) { return name.StartsWith(KString("Gain 1 - ")); });
     EXPECT_EQ(own, 2);
+    // Replacing the module takes its rows along (ASan sees a stale one here).
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1)->SetInstanceName(KString("Gain 2"));
+    for (int32_t row = 0; row < modular->GetHostRowCount(); ++row)
+        EXPECT_FALSE(modular->GetHostParameterName(row, true).StartsWith(KString("Gain 1 - ")));
     EXPECT_NE(std::find(names.begin(), names.end(), KString("Gain 1 - Enabled")), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), KString("Gain 1 - Bank")), names.end());
 }

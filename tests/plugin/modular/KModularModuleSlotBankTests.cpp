@@ -1,5 +1,6 @@
 #include "plugin/modular/KAudioPluginModular.h"
 
+#include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,12 @@ namespace {
 
 using testsupport::PassThroughPlugin;
 
-KPluginConstruction Construction() {
-    KPluginConstruction c;
-    c.typeIdentifier = KString("ModularTest");
-    c.category = KString("Tools");
-    return c;
-}
-
 // A container that records which of its multiparameters a bank switch re-sent.
 class Container : public KAudioPluginModular {
 public:
-    Container() : KAudioPluginModular(Construction()) { SetClassName(KString("ModularTest"), KString("Tools")); }
+    Container() : KAudioPluginModular(testsupport::ModularConstruction()) {
+        SetClassName(KString("ModularTest"), KString("Tools"));
+    }
     int32_t GetMultiParameterCount() override { return 4; }
     void ReapplyMultiParameter(int32_t index) override { reapplied.push_back(index); }
     std::vector<int32_t> reapplied;
@@ -45,13 +41,7 @@ public:
     int32_t level = 0;
 };
 
-std::unique_ptr<Container> MakeContainer() {
-    auto c = std::make_unique<Container>();
-    c->Initialize();
-    c->SetHostSampleRate(48000.0);
-    c->Setup();
-    return c;
-}
+std::unique_ptr<Container> MakeContainer() { return testsupport::MakeModular<Container>(); }
 
 KStoreContext Writing() { return KStoreContext{1u}; }
 KStoreContext Reading() { return KStoreContext{0u}; }
