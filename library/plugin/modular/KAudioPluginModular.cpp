@@ -38,6 +38,10 @@ KAudioPluginModular::KAudioPluginModular(const KPluginConstruction& construction
       columnOutputEnabled_(static_cast<std::size_t>(columnCount_), 1) {}
 
 KAudioPluginModular::~KAudioPluginModular() {
+    // Nothing may point into the modules once they are gone: host rows, the
+    // MIDI fan-out, the plan.
+    ClearParameters();
+    MIDIProcessor().RemoveChildren();
     steps_.clear();
     std::fill(grid_.begin(), grid_.end(), nullptr);
     entries_.clear();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -65,7 +66,7 @@ TEST(ModuleTriggers, NotesReachOnlyModulesThatTakeMIDIOnTheirChannel) {
         rig.slot->SetTakesMIDI(c.takesMIDI);
         rig.slot->SetMIDIChannel(c.midiChannel);
         rig.slot->GetTriggers().noteOn = c.noteOn;
-        rig.container->BuildGraph(false);
+        rig.container->BuildGraph(true);
         rig.Note(true, 60, 0.5, c.eventChannel);
         EXPECT_EQ(rig.module->notes, c.expected);
     }
@@ -76,14 +77,18 @@ TEST(ModuleTriggers, ANoteOffPlaysANoteOfTheHeldLengthAndEndsItASecondLater) {
     KModularModuleSlot::Triggers& t = rig.slot->GetTriggers();
     t.noteOff = true;
     t.velocitySource = 2;
-    rig.container->BuildGraph(false);
+    rig.container->BuildGraph(true);
     rig.Note(true, 64, 0.7);
     ASSERT_EQ(rig.module->notes, 1);
     rig.clock.now += 2000;
     const int32_t queued = rig.module->MIDIQueue().Count();
     rig.Note(false, 64, 0.0);
     EXPECT_EQ(rig.module->notes, 2);  // the triggered note-on
-    EXPECT_EQ(rig.module->MIDIQueue().Count(), queued + 1);
+    ASSERT_EQ(rig.module->MIDIQueue().Count(), queued + 1);
+    // Its note-off, a second of the module's rate later, velocity 0.8 x 127.
+    const KMIDIQueueEntry& off = rig.module->MIDIQueue()[queued];
+    EXPECT_EQ(off.offset, 48000);
+    EXPECT_EQ(off.message, (std::array<uint8_t, 4>{0x80, 64, 102, 1}));
     EXPECT_EQ(rig.module->MIDIProcessor().SoundingCount(0, 64), 2);  // the incoming note-off was withheld
 }
 
@@ -92,7 +97,7 @@ TEST(ModuleTriggers, ControllerAndPedalTriggersPlayOnEachCrossing) {
     KModularModuleSlot::Triggers& t = rig.slot->GetTriggers();
     t.controllerOn = true;
     t.sustainOn = true;
-    rig.container->BuildGraph(false);
+    rig.container->BuildGraph(true);
     KMIDIProcessor& midi = rig.container->MIDIProcessor();
     for (const double value : {0.2, 0.7, 0.8}) midi.ProcessMIDIController(0, 0.0, 0, 66, value);
     EXPECT_EQ(rig.module->notes, 1);
