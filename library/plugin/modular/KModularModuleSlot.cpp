@@ -9,7 +9,6 @@
 KModularModuleSlot::KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
                                        int32_t columnCount)
     : plugin_(std::move(plugin)), routing_(inputMode, outputMode, columnCount) {
-    banks_.push_back(std::make_unique<KXmlNode>(KString("Bank")));
     enabled_.Define(nullptr, KString("Enabled"), KString("~"), KString(), true, 0, false);
     enabled_.OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnEnabledChanged);
     bankParameter_.Define(nullptr, KString("Bank"), KString("~"), KString(), 0);
@@ -69,9 +68,8 @@ void KModularModuleSlot::UpdateBanks(bool truncate) {
     const int32_t top = std::max(bankCount_, 2) - 1;
     if (value.GetMax() != top || value.GetMin() != 0) value.SetRange(0, top);
     currentBank_ = std::clamp(currentBank_, 0, bankCount_ - 1);
-    while (static_cast<int32_t>(banks_.size()) < bankCount_)
-        banks_.push_back(std::make_unique<KXmlNode>(KString("Bank")));
-    if (truncate) banks_.resize(static_cast<std::size_t>(bankCount_));
+    while (banks_.Count() < bankCount_) banks_.Add(KString("Bank"));
+    if (truncate) banks_.Truncate(bankCount_);
 }
 
 void KModularModuleSlot::OnBankChanged(const KParameterEvent&) {
@@ -86,7 +84,7 @@ void KModularModuleSlot::OnBankChanged(const KParameterEvent&) {
 void KModularModuleSlot::SwitchBank() {
     UpdateBanks(false);
     if (!plugin_) return;
-    plugin_->StoreLock(*banks_[static_cast<std::size_t>(currentBank_)], KStoreContext{});
+    plugin_->StoreLock(banks_[currentBank_], KStoreContext{});
     if (bankUpdateList_.IsEmpty()) return;
     KAudioPlugin* container = plugin_->GetParent();
     for (int32_t level = 0; container != nullptr && level < bankUpdateLevel_ && container->GetParent() != nullptr;

@@ -9,6 +9,7 @@
 #include "plugin/modular/KModuleRouting.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 #include "plugin/modular/KNoteTrigger.h"
+#include "plugin/modular/KStorageNodeArray.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
 
 #include "plugin/parameters/kinds/KParameterBool.h"
@@ -122,8 +123,8 @@ public:
     // 1 .. kMaxBanks; the bank elements follow at the next UpdateBanks.
     void SetBankCount(int32_t count) { bankCount_ = std::clamp(count, 1, kMaxBanks); }
     int32_t GetCurrentBank() const { return currentBank_; }
-    int32_t GetStoredBankCount() const { return static_cast<int32_t>(banks_.size()); }
-    KXmlNode& GetBank(int32_t i) { return *banks_[static_cast<std::size_t>(i)]; }
+    int32_t GetStoredBankCount() const { return banks_.Count(); }
+    KXmlNode& GetBank(int32_t i) { return banks_[i]; }
     // The selector the host may automate ("Bank", 0 .. max(count, 2) - 1);
     // its deferred change switches the bank.
     KParameterInt& BankParameter() { return bankParameter_; }
@@ -193,7 +194,7 @@ private:
     std::atomic<double> outputMeterDb_{kMeterFloorDb};
     int32_t bankCount_ = 1;
     int32_t currentBank_ = 0;
-    std::vector<std::unique_ptr<KXmlNode>> banks_;
+    KStorageNodeArray banks_;
     KParameterInt bankParameter_{0, 0, 1};
     KString bankUpdateList_;
     int32_t bankUpdateLevel_ = 0;

@@ -124,7 +124,7 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int
     UpdateBanks(true);
     bankParameter_.StoreAs(node, context, KString("Bank"), 0);
     for (int32_t i = 0; i < bankCount_; ++i) {
-        KXmlNode& bank = *banks_[static_cast<std::size_t>(i)];
+        KXmlNode& bank = banks_[i];
         const KString name = KString::FromLatin1("Bank" + std::to_string(i));
         if (writing) {
             node.AddSubItem(name)->Assign(bank).SetName(name);

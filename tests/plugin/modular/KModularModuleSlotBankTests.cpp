@@ -1,5 +1,6 @@
 #include "plugin/modular/KAudioPluginModular.h"
 
+#include "plugin/modular/KStorageNodeArray.h"
 #include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
 
@@ -172,6 +173,26 @@ TEST(ModuleSlotStore, NoteLayerModulesKeepTheirZoneUnderTheTriggerKeys) {
     EXPECT_FALSE(other->GetZone().pedalDown);
     EXPECT_TRUE(other->GetZone().pedalUp);
     EXPECT_EQ(other->GetZone().velocityMax, 100);
+}
+
+TEST(KStorageNodeArray, TruncateDeletesFromTheEndAndFitsTheRoom) {
+    struct Case {
+        int32_t to;
+        int32_t count;
+        int32_t capacity;
+    };
+    const Case cases[] = {{7, 7, 8}, {3, 3, 4}, {2, 2, 2}, {-4, 0, 0}, {12, 9, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        KStorageNodeArray nodes;
+        for (int32_t i = 0; i < 9; ++i) nodes.Add(KString("Bank"));
+        const int32_t before = nodes.Capacity();
+        SetAttribute(nodes[1], "Kept", 1);
+        nodes.Truncate(c.to);
+        EXPECT_EQ(nodes.Count(), c.count);
+        EXPECT_EQ(nodes.Capacity(), c.to > 9 ? before : c.capacity);
+        if (c.count > 1) { EXPECT_TRUE(nodes[1].HasAttribute(KXmlName("Kept"))); }
+    }
 }
 
 }  // namespace
