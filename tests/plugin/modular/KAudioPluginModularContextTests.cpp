@@ -40,8 +40,11 @@ public:
         Scale(inputs, outputs, count);
         return KProcessContext::kRan;
     }
+    void BroadcastToModules(intptr_t value) override { broadcast = value; }
+
     float gain;
     int32_t contextSize;
+    intptr_t broadcast = 0;
     bool accept = true;
     int32_t begins = 0;
     int32_t hooks = 0;
@@ -258,6 +261,20 @@ TEST(ModularContext, PrepareBlockReachesDisabledModules) {
     module->MarkParametersChanged();
     modular->PrepareBlock();
     EXPECT_EQ(module->updates, before + 1);
+}
+
+TEST(ModularContext, ABroadcastReachesTheRunningModulesOnly) {
+    auto modular = MakeContainer();
+    auto on = std::make_unique<ContextGain>(1.0f);
+    auto off = std::make_unique<ContextGain>(1.0f);
+    ContextGain* running = on.get();
+    ContextGain* disabled = off.get();
+    modular->PlaceModule(0, 0, std::move(on), 1, 1);
+    modular->PlaceModule(0, 1, std::move(off), 1, 1)->SetEnabled(false);
+    modular->BuildGraph(false);
+    modular->BroadcastToModules(42);
+    EXPECT_EQ(running->broadcast, 42);
+    EXPECT_EQ(disabled->broadcast, 0);
 }
 
 }  // namespace
