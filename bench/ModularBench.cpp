@@ -1,10 +1,11 @@
 // ns per stereo frame of the modular container around four pass-through
 // modules in one column (its own overhead: pointer set-up, the module calls
 // through their frames and the output handling), against the same four
-// modules called one after the other directly. Baseline in the same run:
-// copying the two channels.
+// modules called one after the other directly, and through a process
+// context. Baseline in the same run: copying the two channels.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -80,8 +81,44 @@ void BM_ModularFourPassThrough(benchmark::State& state) {
     SetNsPerFrame(state, n);
 }
 
+// A pass-through that also runs on the context path (in place when asked).
+class ContextPassThrough : public testsupport::PassThroughPlugin {
+public:
+    int32_t ProcessModule(void*, KProcessContext*, float** inputs, float** outputs, int32_t count, bool) override {
+        for (int32_t c = 0; c < 2; ++c) KVec::Move(inputs[c], outputs[c], count);
+        return KProcessContext::kRan;
+    }
+};
+
+// The same four modules run through one laid-out context with its own
+// column buffers, as a caller that runs several contexts at once would.
+void BM_ModularFourPassThroughContext(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BenchModular modular;
+    modular.Initialize();
+    modular.SetHostSampleRate(48000.0);
+    modular.SetRequestedBlockSize(n);
+    modular.Setup();
+    for (int y = 0; y < 4; ++y) modular.PlaceModule(0, y * 4, std::make_unique<ContextPassThrough>(), 1, 1);
+    std::vector<std::max_align_t> record(
+        static_cast<std::size_t>(modular.GetContextSize(nullptr)) / sizeof(std::max_align_t) + 1);
+    modular.GetContextSize(record.data());
+    auto* context = reinterpret_cast<KProcessContext*>(record.data());
+    modular.BeginContext(nullptr, context);
+    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    for (auto _ : state) {
+        modular.ProcessModule(nullptr, context, ins, outs, n, true);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    context->~KProcessContext();
+    SetNsPerFrame(state, n);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CopyBaseline)->Arg(64)->Arg(512);
 BENCHMARK(BM_FourPassThroughDirect)->Arg(64)->Arg(512);
 BENCHMARK(BM_ModularFourPassThrough)->Arg(64)->Arg(512);
+BENCHMARK(BM_ModularFourPassThroughContext)->Arg(64)->Arg(512);
