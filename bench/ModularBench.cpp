@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "../tests/support/ModularTestContainer.h"
 #include "../tests/support/PassThroughPlugin.h"
 #include "platform/vector/KVec.h"
 #include "plugin/modular/KAudioPluginModular.h"
@@ -18,17 +19,17 @@ namespace {
 
 using benchsupport::SetNsPerFrame;
 
-KPluginConstruction Construction() {
-    KPluginConstruction c;
-    c.typeIdentifier = KString("BenchModular");
-    c.category = KString("Tools");
-    return c;
-}
+using BenchModular = testsupport::TestModular;
 
-class BenchModular : public KAudioPluginModular {
-public:
-    BenchModular() : KAudioPluginModular(Construction()) { SetClassName(KString("BenchModular"), KString("Tools")); }
-};
+// The container set up for blocks of n with four modules M in column 0.
+template <class M>
+void PlaceFour(BenchModular& modular, int n) {
+    modular.Initialize();
+    modular.SetHostSampleRate(48000.0);
+    modular.SetRequestedBlockSize(n);
+    modular.Setup();
+    for (int y = 0; y < 4; ++y) modular.PlaceModule(0, y * 4, std::make_unique<M>(), 1, 1);
+}
 
 void BM_CopyBaseline(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -66,11 +67,7 @@ void BM_FourPassThroughDirect(benchmark::State& state) {
 void BM_ModularFourPassThrough(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     BenchModular modular;
-    modular.Initialize();
-    modular.SetHostSampleRate(48000.0);
-    modular.SetRequestedBlockSize(n);
-    modular.Setup();
-    for (int y = 0; y < 4; ++y) modular.PlaceModule(0, y * 4, std::make_unique<testsupport::PassThroughPlugin>(), 1, 1);
+    PlaceFour<testsupport::PassThroughPlugin>(modular, n);
     std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
     float* ins[2] = {l.data(), r.data()};
     float* outs[2] = {ol.data(), orr.data()};
@@ -95,11 +92,7 @@ public:
 void BM_ModularFourPassThroughContext(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     BenchModular modular;
-    modular.Initialize();
-    modular.SetHostSampleRate(48000.0);
-    modular.SetRequestedBlockSize(n);
-    modular.Setup();
-    for (int y = 0; y < 4; ++y) modular.PlaceModule(0, y * 4, std::make_unique<ContextPassThrough>(), 1, 1);
+    PlaceFour<ContextPassThrough>(modular, n);
     std::vector<std::max_align_t> record(
         static_cast<std::size_t>(modular.GetContextSize(nullptr)) / sizeof(std::max_align_t) + 1);
     modular.GetContextSize(record.data());

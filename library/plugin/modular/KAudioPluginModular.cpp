@@ -334,43 +334,19 @@ void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
         ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
 }
 
-void KAudioPluginModular::PassThroughEmpty(float** inputs, float** outputs, int32_t offset, int32_t count) {
-    const int32_t stride = GetChannelStride();
-    const int32_t channels = Channels();
-    for (int32_t b = 0; b < GetOutputBusCount(); ++b) {
-        for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
-            float* out = outputs[b * stride + ch];
-            if (out == nullptr) continue;
-            const float* in = inputs != nullptr && b < GetInputBusCount() ? inputs[b * stride + ch] : nullptr;
-            if (in != nullptr) {
-                KVec::Move(in + offset, out + offset, count);
-            } else {
-                KVec::Zero(out + offset, count);
-            }
-        }
-    }
-}
-
 void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count) {
-    const int32_t stride = GetChannelStride();
-    const int32_t channels = Channels();
     if (entries_.empty()) {
-        PassThroughEmpty(inputs, outputs, offset, count);
+        CopyBuses(inputs, outputs, offset, count, false);
         return;
     }
-    if (graph_.PassInput() && GetOutputBusCount() > 0) {
-        for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
-            float* out = outputs[ch];
-            if (out == nullptr) continue;
-            const float* in = inputs != nullptr && GetInputBusCount() > 0 ? inputs[ch] : nullptr;
-            if (in != nullptr) {
-                KVec::Move(in + offset, out + offset, count);
-            } else {
-                KVec::Zero(out + offset, count);
-            }
-        }
-    }
+    if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
     for (std::size_t i = 0; i < steps_.size(); ++i) ProcessStep(i, inputs, outputs, offset, count);
+    SumOutputColumns(outputs, offset, count, columns_);
+}
+
+void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers) {
+    const int32_t stride = GetChannelStride();
+    const int32_t channels = Channels();
     const std::vector<uint8_t>& clear = graph_.ClearBus();
     for (int32_t b = 0; b < GetOutputBusCount() && b < static_cast<int32_t>(clear.size()); ++b) {
         if (clear[static_cast<std::size_t>(b)] == 0) continue;
@@ -380,7 +356,8 @@ void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t 
     for (const KGraphOutputCopy& copy : graph_.OutputCopies()) {
         for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
             float* out = outputs[copy.bus * stride + ch];
-            if (out != nullptr) KVec::Add(out + offset, ColumnBuffer(copy.column, ch, copy.slot), out + offset, count);
+            if (out != nullptr)
+                KVec::Add(out + offset, buffers.Buffer(copy.column, ch, copy.slot), out + offset, count);
         }
     }
 }

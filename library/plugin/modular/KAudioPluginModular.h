@@ -143,13 +143,16 @@ private:
     // The context path of one module step: 0 ran, 1 skipped, 3 refused.
     int32_t ProcessContextStep(std::size_t index, void* passThrough, KProcessContext* context, float** inputs,
                                float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers, bool own);
+    // Input bus b to output bus b (silence where no input bus is), for every
+    // output bus or only the first.
     void CopyBuses(float** inputs, float** outputs, int32_t offset, int32_t count, bool onlyFirst);
     void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
     void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count);
     // Output 0 of a module, times the slot's gain, into its feedback channel.
     void SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count, int32_t channels);
     void RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count);
-    void PassThroughEmpty(float** inputs, float** outputs, int32_t offset, int32_t count);
+    // After the modules: buses no module writes cleared, output columns summed in.
+    void SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers);
     int32_t Channels() const;
 
     int32_t columnCount_;

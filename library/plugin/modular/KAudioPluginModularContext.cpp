@@ -27,7 +27,7 @@ void KAudioPluginModular::CopyBuses(float** inputs, float** outputs, int32_t off
     const int32_t stride = GetChannelStride();
     const int32_t channels = Channels();
     const int32_t pairs = inputs != nullptr ? std::min(GetInputBusCount(), GetOutputBusCount()) : 0;
-    const int32_t buses = onlyFirst ? std::min(pairs, 1) : GetOutputBusCount();
+    const int32_t buses = onlyFirst ? std::min(GetOutputBusCount(), 1) : GetOutputBusCount();
     for (int32_t b = 0; b < buses; ++b) {
         for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
             float* out = outputs[b * stride + ch];
@@ -59,8 +59,6 @@ int32_t KAudioPluginModular::ProcessModule(void* passThrough, KProcessContext* c
         CopyBuses(inputs, outputs, 0, count, false);
         return KProcessContext::kRan;
     }
-    const int32_t stride = GetChannelStride();
-    const int32_t channels = Channels();
     for (int32_t offset = 0; offset < count; offset += bufferLength_) {
         const int32_t n = std::min(bufferLength_, count - offset);
         if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, n, true);
@@ -69,19 +67,7 @@ int32_t KAudioPluginModular::ProcessModule(void* passThrough, KProcessContext* c
                                    *buffers, ownBuffers) == KProcessContext::kRefused)
                 return KProcessContext::kRefused;
         }
-        const std::vector<uint8_t>& clear = graph_.ClearBus();
-        for (int32_t b = 0; b < GetOutputBusCount() && b < static_cast<int32_t>(clear.size()); ++b) {
-            if (clear[static_cast<std::size_t>(b)] == 0) continue;
-            for (int32_t ch = 0; ch < channels && ch < stride; ++ch)
-                if (float* out = outputs[b * stride + ch]) KVec::Zero(out + offset, n);
-        }
-        for (const KGraphOutputCopy& copy : graph_.OutputCopies()) {
-            for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
-                float* out = outputs[copy.bus * stride + ch];
-                if (out != nullptr)
-                    KVec::Add(out + offset, buffers->Buffer(copy.column, ch, copy.slot), out + offset, n);
-            }
-        }
+        SumOutputColumns(outputs, offset, n, *buffers);
     }
     return KProcessContext::kRan;
 }
