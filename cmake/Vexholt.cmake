@@ -57,3 +57,20 @@ function(vexholt_area_tests dir)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VEXHOLT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
 endfunction()
+
+# A VST 2 plug-in library: the sources that define the product's
+# CreateProductPlugin and expand VEXHOLT_VST2_EXPORTS, on the VST 2 adapter.
+# The library shows the host only its entry points; its framework copy stays
+# its own, so two such libraries in one host never share symbols.
+function(vexholt_vst2_plugin target output_name)
+  add_library(${target} MODULE ${ARGN})
+  target_link_libraries(${target} PRIVATE vexholt_hosts_vst2)
+  target_link_options(${target} PRIVATE
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/library/hosts/vst2/Vst2Exports.map -Wl,-Bsymbolic)
+  # Everything the library needs is inside it; a sanitizer build's runtime
+  # comes from the loading program instead.
+  if(VEXHOLT_SANITIZE STREQUAL "")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output_name})
+endfunction()

@@ -129,6 +129,45 @@ TEST(KVec, SineAndCosineRoundOnceFromDouble) {
     EXPECT_EQ(cosine[0], static_cast<float>(std::sin(1.0)));
 }
 
+// The polynomial sine and cosine: within half a float step (plus 1e-10) of
+// the double library value over a dense range, the same bits wherever an
+// angle sits in a block, and the library's answer for huge angles, infinities
+// and NaN.
+TEST(KVec, SineAndCosineStayWithinHalfAFloatStep) {
+    const int32_t n = 200003;
+    std::vector<float> angles(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) angles[static_cast<size_t>(i)] = static_cast<float>(-40.0 + 80.0 * i / (n - 1));
+    std::vector<float> sine(angles.size()), cosine(angles.size());
+    KVec::SinCos(angles.data(), sine.data(), cosine.data(), n);
+    auto within = [](float got, double exact) {
+        const float step = std::nextafter(std::fabs(got), 2.0f) - std::fabs(got);
+        return std::fabs(got - exact) <= 0.5 * step + 1e-10;
+    };
+    int32_t off = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const double a = angles[static_cast<size_t>(i)];
+        if (!within(sine[static_cast<size_t>(i)], std::sin(a)) || !within(cosine[static_cast<size_t>(i)], std::cos(a)))
+            ++off;
+    }
+    EXPECT_EQ(off, 0);
+    // One angle at a time gives the same bits as the block.
+    for (int32_t i = 0; i < n; i += 997) {
+        float one = angles[static_cast<size_t>(i)];
+        KVec::SinInPlace(&one, 1);
+        ASSERT_EQ(one, sine[static_cast<size_t>(i)]) << angles[static_cast<size_t>(i)];
+    }
+    float special[5] = {3.0e7f, -1.0e9f, kNaN, std::numeric_limits<float>::infinity(), 1.0e-30f};
+    float s[5], c[5];
+    KVec::SinCos(special, s, c, 5);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(s[i], static_cast<float>(std::sin(static_cast<double>(special[i]))));
+        EXPECT_EQ(c[i], static_cast<float>(std::cos(static_cast<double>(special[i]))));
+    }
+    EXPECT_TRUE(std::isnan(s[2]) && std::isnan(c[2]) && std::isnan(s[3]));
+    EXPECT_EQ(s[4], 1.0e-30f);
+    EXPECT_EQ(c[4], 1.0f);
+}
+
 TEST(KVec, ConversionAndElementFunctions) {
     const double d[3] = {0.1, -1e300, 2.5};
     float f[3];

@@ -3,9 +3,9 @@
 // by a gain, or writes a fixed value instead; it records every sub-block
 // (start, length, notes delivered before it) without allocating, and counts
 // the note-ons its MIDI processor received.
+#include "NoteOnCounter.h"
 #include "core/errors/KException.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/midi/KMIDIProcessorBase.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +24,6 @@ public:
 
     GainTestPlugin() : KAudioPlugin(Construction()) {
         SetClassName(KString("GainTest"), KString("Tools"));
-        notes_.plugin = this;
         MIDIProcessor().AddChild(notes_);
     }
 
@@ -65,19 +64,13 @@ public:
     int32_t subBlockCount = 0;
 
 private:
-    struct NoteCounter : KMIDIProcessorBase {
-        void ProcessNote(KMIDINoteEvent& event) override {
-            if (event.kind == KMIDINoteEvent::kNoteOn) ++plugin->notes;
-        }
-        GainTestPlugin* plugin = nullptr;
-    };
     static KPluginConstruction Construction() {
         KPluginConstruction c;
         c.typeIdentifier = KString("GainTest");
         c.category = KString("Tools");
         return c;
     }
-    NoteCounter notes_;
+    NoteOnCounter notes_{notes};
 };
 
 }  // namespace testsupport

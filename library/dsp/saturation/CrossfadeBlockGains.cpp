@@ -2,6 +2,7 @@
 
 #include "dsp/saturation/CrossfadeGains.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
+#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 #include <numbers>
@@ -29,7 +30,7 @@ void FinishAngles(bool smooth, int32_t count, float* first, float* last) {
     for (float* buffer : {first, last}) {
         if (smooth) KVec::AddC(buffer, -kHalfPi, buffer, count);
         KVec::ThresholdGTInPlace(kHalfPi, buffer, count);
-        KVec::SinInPlace(buffer, count);
+        BlockMath::SinBlock(buffer, count);
         if (smooth) {
             KVec::MulCInPlace(0.5f, buffer, count);
             KVec::AddC(buffer, 0.5f, buffer, count);
@@ -47,7 +48,7 @@ void Finish(uint32_t type, int32_t count, float* first, float* last) {
         KVec::SqrInPlace(last, count);
         break;
     case kCrossfadeLinear: SimdKernels::SubtractFromConstant(last, first, count, 1.0f); break;
-    case kCrossfadeConstantPower: KVec::SinCos(last, first, last, count); break;
+    case kCrossfadeConstantPower: BlockMath::SinCosBlock(last, first, last, count); break;
     case kCrossfadeTransition:
         SimdKernels::SubtractFromConstant(last, first, count, 2.0f);
         KVec::ThresholdGTInPlace(1.0f, first, count);
@@ -113,7 +114,7 @@ void FillCrossfadeGains(const uint32_t* type, float* positions, int32_t count, f
     if (*type == kCrossfadeConstantPower) {
         // The angles stay in the positions buffer.
         KVec::MulCInPlace(scale, positions, count);
-        KVec::SinCos(positions, first, last, count);
+        BlockMath::SinCosBlock(positions, first, last, count);
         return;
     }
     float* target = LaysIntoLast(*type) ? last : first;

@@ -32,5 +32,9 @@ void Amplitudes(const float* a, float* out, int32_t n, float gain) { CurrentBuil
 void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other) {
     CurrentBuild().stereoAmplitudes(a, b, outA, outB, n, own, other);
 }
+void SinBlock(float* x, int32_t n) { CurrentBuild().sinBlock(x, n); }
+void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n) {
+    CurrentBuild().sinCosBlock(angle, sine, cosine, n);
+}
 
 }  // namespace BlockMath

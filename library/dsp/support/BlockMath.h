@@ -1,5 +1,5 @@
 #pragma once
-// Natural logarithms, exponentials and square roots over blocks, for the detector and
+// Natural logarithms, exponentials, square roots and sines over blocks, for the detector and
 // follower loops that would otherwise spend most of their time in scalar
 // library calls. The loops are plain code the compiler vectorises; their error
 // bounds are checked against the C library by tests/dsp/support/BlockMathTest.
@@ -15,6 +15,9 @@
 //  - StereoAmplitudes: a stereo pair's partly linked detector inputs,
 //    outA = sqrt((a * own) * a + (b * other) * b) and outB alike with a and b
 //    exchanged; the outputs may be the inputs.
+//  - SinBlock, SinCosBlock: KVec::SinInPlace and KVec::SinCos (the same
+//    bits) in the widest build the processor runs; sine or cosine may be the
+//    angles.
 //  - ExpScalar (double): the element function of the double block form, for
 //    code that must agree bit for bit with values the block form produced.
 // Inputs outside the ranges the approximations cover (non-positive, infinite
@@ -34,6 +37,8 @@ void ExpBlock(const double* x, double* y, int32_t n);
 void ExpBlockToFloat(const double* x, float* y, int32_t n);
 void Amplitudes(const float* a, float* out, int32_t n, float gain);
 void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other);
+void SinBlock(float* x, int32_t n);
+void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n);
 
 // exp(x) for |x| <= 700 by the same reduction and polynomial as the double
 // block form (the caller keeps x in that range).

@@ -15,6 +15,8 @@ struct Build {
     void (*amplitudes)(const float* a, float* out, int32_t n, float gain);
     void (*stereoAmplitudes)(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,
                              float other);
+    void (*sinBlock)(float* x, int32_t n);
+    void (*sinCosBlock)(const float* angle, float* sine, float* cosine, int32_t n);
 };
 
 #define VEXHOLT_BLOCK_MATH_DECLARE(build)                                                                 \
@@ -26,8 +28,10 @@ struct Build {
     void Amplitudes(const float* a, float* out, int32_t n, float gain);                                   \
     void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, \
                           float other);                                                                   \
-    inline constexpr Build kBuild = {#build,          LnBlock,    ExpBlock,        ExpBlock,              \
-                                     ExpBlockToFloat, Amplitudes, StereoAmplitudes};                      \
+    void SinBlock(float* x, int32_t n);                                                                   \
+    void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n);                          \
+    inline constexpr Build kBuild = {#build,     LnBlock,          ExpBlock, ExpBlock,   ExpBlockToFloat, \
+                                     Amplitudes, StereoAmplitudes, SinBlock, SinCosBlock};                \
     }
 VEXHOLT_BLOCK_MATH_DECLARE(base)
 VEXHOLT_BLOCK_MATH_DECLARE(avx2)

@@ -9,6 +9,7 @@
 
 #include "dsp/support/BlockMathBuilds.h"
 #include "dsp/support/BlockMathCore.h"
+#include "platform/vector/KVec.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
@@ -113,5 +114,9 @@ void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, 
         for (int32_t i = 0; i < m; ++i) outB[start + i] = std::sqrt(powerB[i]);
     }
 }
+
+// KVec's loops, compiled here for this build's instruction set.
+void SinBlock(float* x, int32_t n) { KVec::SinInPlace(x, n); }
+void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n) { KVec::SinCos(angle, sine, cosine, n); }
 
 }  // namespace BlockMath::BLOCK_MATH_BUILD

@@ -318,17 +318,75 @@ inline void ExpInPlace(double* srcDst, int32_t n) {
     detail::MapInPlace(srcDst, n, [](double x) { return std::exp(x); });
 }
 
-// Sine, and sine with cosine, of angles in radians. Each value is evaluated in
-// double precision from the float angle and rounded once, so a block agrees
-// with the scalar library call on the same angle.
-inline void SinInPlace(float* srcDst, int32_t n) {
-    detail::MapInPlace(srcDst, n, [](float x) { return static_cast<float>(std::sin(static_cast<double>(x))); });
+// Sine, and sine with cosine, of angles in radians. Angles up to 2^20 in
+// magnitude are reduced to [-pi/4, pi/4] in double precision (a two-part
+// pi/2, exact for every quadrant count there) and evaluated by polynomials in
+// double, rounded once to float: within one float rounding (plus 1e-11) of
+// the exact value, and the same bits on every build and at every position of
+// a block (elementwise IEEE arithmetic, no contraction). Larger angles,
+// infinities and NaN take the library call in double.
+namespace detail {
+inline constexpr double kSinPolynomialLimit = 1048576.0;
+inline constexpr int32_t kSinChunk = 64;
+
+// Taylor series on [-pi/4, pi/4]: truncation below 1e-11.
+inline double SinPolynomial(double r) {
+    const double z = r * r;
+    return r + r * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800)))));
 }
-inline void SinCos(const float* angle, float* sine, float* cosine, int32_t n) {
+inline double CosPolynomial(double r) {
+    const double z = r * r;
+    return 1.0 + z * (-0.5 + z * (1.0 / 24 +
+                                  z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 + z * (1.0 / 479001600))))));
+}
+
+// The sine of n <= kSinChunk angles, and with kCosine their cosine too,
+// from one reduction and one pair of polynomials. The quadrant picks +-sin or
+// +-cos of the reduced angle by arithmetic on its remainder e in -2..2 (the
+// exact weights cos(pi e / 2) = 1 - |e| and sin(pi e / 2) = e (2 - |e|)), so
+// the loop has no branch and vectorises. sine or cosine may be angle.
+template <bool kCosine>
+inline void SinCosChunk(const float* angle, float* sine, float* cosine, int32_t n) {
+    constexpr double kRound = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
+    constexpr double kPiHalfHigh = 1.57079632673412561417;
+    constexpr double kPiHalfLow = 6.07710050650619224932e-11;
+    float keep[kSinChunk];
+    for (int32_t i = 0; i < n; ++i) keep[i] = angle[i];
     for (int32_t i = 0; i < n; ++i) {
-        const double a = angle[i];
-        sine[i] = static_cast<float>(std::sin(a));
-        cosine[i] = static_cast<float>(std::cos(a));
+        // Out-of-range angles give garbage here (never undefined behaviour)
+        // and are replaced below.
+        const double x = keep[i];
+        const double k = (x * 0.63661977236758134308 + kRound) - kRound;
+        const double r = (x - k * kPiHalfHigh) - k * kPiHalfLow;
+        const double e = k - 4.0 * ((k * 0.25 + kRound) - kRound);
+        const double m = std::fabs(e);
+        const double s = SinPolynomial(r), c = CosPolynomial(r);
+        const double wSin = 1.0 - m, wCos = e * (2.0 - m);
+        sine[i] = static_cast<float>(wSin * s + wCos * c);
+        // cos x = sin(x + pi/2): the weights of e + 1.
+        if constexpr (kCosine) cosine[i] = static_cast<float>(wSin * c - wCos * s);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        if (!(std::fabs(keep[i]) <= kSinPolynomialLimit)) {
+            const double x = keep[i];
+            sine[i] = static_cast<float>(std::sin(x));
+            if constexpr (kCosine) cosine[i] = static_cast<float>(std::cos(x));
+        }
+    }
+}
+}  // namespace detail
+
+inline void SinInPlace(float* srcDst, int32_t n) {
+    for (int32_t i = 0; i < n; i += detail::kSinChunk) {
+        const int32_t m = n - i < detail::kSinChunk ? n - i : detail::kSinChunk;
+        detail::SinCosChunk<false>(srcDst + i, srcDst + i, nullptr, m);
+    }
+}
+// sine and cosine may not overlap each other; either may be angle.
+inline void SinCos(const float* angle, float* sine, float* cosine, int32_t n) {
+    for (int32_t i = 0; i < n; i += detail::kSinChunk) {
+        const int32_t m = n - i < detail::kSinChunk ? n - i : detail::kSinChunk;
+        detail::SinCosChunk<true>(angle + i, sine + i, cosine + i, m);
     }
 }
 

@@ -137,6 +137,10 @@ inline constexpr int32_t kVstProcessPrecision64 = 1;
 // Sizes of the host's text buffers, terminator included.
 inline constexpr int32_t kVstMaxProgNameLen   = 24;
 inline constexpr int32_t kVstMaxParamStrLen   = 8;   // hosts commonly pass more; write no more than this safely
+// The bound within which our effects write parameter names, values and units:
+// 24 characters and the terminator. Hosts give far more than the declared 8
+// (names of 24 characters are the common expectation), never less than this.
+inline constexpr int32_t kVstParamTextSize    = 25;
 inline constexpr int32_t kVstMaxVendorStrLen  = 64;
 inline constexpr int32_t kVstMaxProductStrLen = 64;
 inline constexpr int32_t kVstMaxEffectNameLen = 32;

@@ -133,10 +133,14 @@ public:
     // One block of a context run; KProcessContext::kRefused when the plug-in
     // cannot run contexts or the record is stale. ownBuffers: the run keeps
     // its scratch in the record, so that several runs may share the plug-in.
-    virtual int32_t ProcessModule(void* /*passThrough*/, KProcessContext* /*context*/, float** /*inputs*/,
-                                  float** /*outputs*/, int32_t /*count*/, bool /*ownBuffers*/) {
-        return KProcessContext::kRefused;
+    // A module without per-run state of its own runs its in-place block.
+    virtual int32_t ProcessModule(void* /*passThrough*/, KProcessContext* /*context*/, float** inputs, float** outputs,
+                                  int32_t count, bool /*ownBuffers*/) {
+        return ProcessModule(inputs, outputs, count);
     }
+    // The in-place block a module runs inside a container's context; 3 = not
+    // handled here.
+    virtual int32_t ProcessModule(float**, float**, int32_t) { return KProcessContext::kRefused; }
     // A value for every module of a container; nothing in a plain plug-in.
     virtual void BroadcastToModules(intptr_t) {}
     // ProcessModule under the plug-in's locks: the first only tried (busy:

@@ -322,7 +322,7 @@ void ApplyModulatedGain(int32_t channels, float* rendered, double value, float* 
 
 void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double position, float* renderedLaw,
                             double lawDb, float* const* input, float* const* output, int32_t count, bool add,
-                            float* scratchPosition, float* scratchLaw) {
+                            float* scratchPosition) {
     if (channels != 2) {
         CopyOrAdd(channels, input, output, count, add);
         return;
@@ -339,7 +339,13 @@ void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double po
         return;
     }
     float* pos = RenderedOrConstant(renderedPosition, position, scratchPosition, count);
-    float* law = RenderedOrConstant(renderedLaw, lawDb, scratchLaw, count);
+    if (renderedLaw == nullptr) {
+        // A steady law: its factor once, in the same float steps as per sample.
+        const float c = std::exp((static_cast<float>(lawDb) - 6.0f) * kDbToLnF);
+        PanStereo(input, output, pos, count, add, [c](int32_t, float p) { return 1.0f + (c - 1.0f) * std::fabs(p); });
+        return;
+    }
+    float* law = renderedLaw;
     KVec::AddC(law, -6.0f, law, count);
     KVec::MulCInPlace(kDbToLnF, law, count);
     KVec::ExpInPlace(law, count);

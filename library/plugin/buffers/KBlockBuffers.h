@@ -62,7 +62,7 @@ void ApplyModulatedGain(int32_t channels, float* rendered, double value, float* 
                         int32_t count, bool add);
 void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double position, float* renderedLaw,
                             double lawDb, float* const* input, float* const* output, int32_t count, bool add,
-                            float* scratchPosition, float* scratchLaw);
+                            float* scratchPosition);
 void ApplyModulatedGainAndPanorama(int32_t channels, float* renderedGain, double gain, float* renderedPosition,
                                    double position, float* const* input, float* const* output, int32_t count, bool add,
                                    float* scratchGain, float* scratchPosition);

@@ -101,6 +101,7 @@ public:
     // processing order; the record keeps its own column buffers when a run
     // asks for them. A graph with latency is not compensated on this path.
     int32_t GetContextSize(void* memory) override;
+    using KAudioPluginContainer::ProcessModule;
     int32_t ProcessModule(void* passThrough, KProcessContext* context, float** inputs, float** outputs, int32_t count,
                           bool ownBuffers) override;
     int32_t GetContextChildCount() const override { return static_cast<int32_t>(steps_.size()); }

@@ -165,6 +165,15 @@ TEST(BlockMath, EveryBuildMatchesTheBaseBuild) {
             builds[0]->expBlockF64ToF32(d.data(), want.data(), n);
             builds[b]->expBlockF64ToF32(d.data(), got.data(), n);
             EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
+            want = f;
+            got = f;
+            builds[0]->sinBlock(want.data(), n);
+            builds[b]->sinBlock(got.data(), n);
+            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
+            builds[0]->sinCosBlock(f.data(), want.data(), want2.data(), n);
+            builds[b]->sinCosBlock(f.data(), got.data(), got2.data(), n);
+            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
+            EXPECT_EQ(0, std::memcmp(want2.data(), got2.data(), want2.size() * sizeof(float))) << builds[b]->name << n;
         }
     }
 }

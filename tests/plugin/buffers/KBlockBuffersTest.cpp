@@ -190,21 +190,24 @@ TEST(BlockBuffers, ModulatedVolumeAndSingleChannel) {
     std::vector<float> mono(8, 0.5f), monoOut(8, 0.0f);
     float* in[1] = {mono.data()};
     float* out[1] = {monoOut.data()};
-    ApplyModulatedPanorama(1, nullptr, 1.0, nullptr, 6.0, in, out, 8, false, nullptr, nullptr);
+    ApplyModulatedPanorama(1, nullptr, 1.0, nullptr, 6.0, in, out, 8, false, nullptr);
     EXPECT_EQ(monoOut[3], 0.5f);
     ApplyModulatedWidth(1, nullptr, 1.0, in, 8, 16);
     EXPECT_EQ(mono[3], 0.5f);
 }
 
 TEST(BlockBuffers, ModulatedPanoramaPerSampleMatchesConstant) {
-    Stereo in(0.75f, 0.25f, 16), a(0.0f, 0.0f, 16), b(0.0f, 0.0f, 16);
-    std::vector<float> pos(16, -0.4f), law(16, 0.0f), sp(16), sl(16);
-    ApplyModulatedPanorama(2, pos.data(), 0.0, law.data(), 0.0, in.Channels(), a.Channels(), 16, false, sp.data(),
-                           sl.data());
-    ApplyModulatedPanorama(2, nullptr, -0.4, nullptr, 0.0, in.Channels(), b.Channels(), 16, false, sp.data(),
-                           sl.data());
+    Stereo in(0.75f, 0.25f, 16), a(0.0f, 0.0f, 16), b(0.0f, 0.0f, 16), c(0.0f, 0.0f, 16);
+    std::vector<float> pos(16, -0.4f), law(16, 0.0f), sp(16);
+    ApplyModulatedPanorama(2, pos.data(), 0.0, law.data(), 0.0, in.Channels(), a.Channels(), 16, false, sp.data());
+    ApplyModulatedPanorama(2, nullptr, -0.4, nullptr, 0.0, in.Channels(), b.Channels(), 16, false, sp.data());
     EXPECT_NEAR(a.l[7], b.l[7], 1e-5f);
     EXPECT_NEAR(a.r[7], b.r[7], 1e-5f);
+    // A per-sample pan with a steady law: the same bits as both per sample.
+    std::vector<float> pos2(16, -0.4f);
+    ApplyModulatedPanorama(2, pos2.data(), 0.0, nullptr, 0.0, in.Channels(), c.Channels(), 16, false, sp.data());
+    EXPECT_EQ(c.l[7], a.l[7]);
+    EXPECT_EQ(c.r[7], a.r[7]);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using testsupport::PassThroughPlugin;
 
 using testsupport::TestModular;
 
-// A module that runs contexts: its block and its context path both scale by
+// A module that runs contexts (through its in-place block): both scale by
 // gain; it records what the protocol asked of it.
 class ContextGain : public PassThroughPlugin {
 public:
@@ -35,7 +35,7 @@ public:
         return accept;
     }
     void ContextHook2(const KContextNote*, KProcessContext*) override { ++hooks; }
-    int32_t ProcessModule(void*, KProcessContext*, float** inputs, float** outputs, int32_t count, bool) override {
+    int32_t ProcessModule(float** inputs, float** outputs, int32_t count) override {
         ++runs;
         Scale(inputs, outputs, count);
         return KProcessContext::kRan;

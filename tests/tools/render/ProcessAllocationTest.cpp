@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ using namespace render;
 
 namespace {
 
-void ExpectNoHeapCallsWhileProcessing(const std::string& path) {
+// firstSample: what the first output sample must be (NaN: not checked).
+void ExpectNoHeapCallsWhileProcessing(const std::string& path, float firstSample) {
     std::string error;
     std::unique_ptr<PluginModule> module = OpenPluginModule(path, error);
     ASSERT_TRUE(module) << error;
@@ -29,12 +31,21 @@ void ExpectNoHeapCallsWhileProcessing(const std::string& path) {
         EXPECT_EQ(counter.Allocations(), 0u) << path;
         EXPECT_EQ(counter.Frees(), 0u) << path;
     }
-    EXPECT_FLOAT_EQ(out0[0], 0.5f * 0.6f);
+    if (!std::isnan(firstSample)) { EXPECT_FLOAT_EQ(out0[0], firstSample); }
     instance->Stop();
 }
 
 }  // namespace
 
-TEST(ProcessAllocation, Vst3HostPathMakesNoHeapCalls) { ExpectNoHeapCallsWhileProcessing(VEXHOLT_TEST_GAIN_VST3); }
+TEST(ProcessAllocation, Vst3HostPathMakesNoHeapCalls) {
+    ExpectNoHeapCallsWhileProcessing(VEXHOLT_TEST_GAIN_VST3, 0.5f * 0.6f);
+}
 
-TEST(ProcessAllocation, Vst2HostPathMakesNoHeapCalls) { ExpectNoHeapCallsWhileProcessing(VEXHOLT_TEST_GAIN_VST2); }
+TEST(ProcessAllocation, Vst2HostPathMakesNoHeapCalls) {
+    ExpectNoHeapCallsWhileProcessing(VEXHOLT_TEST_GAIN_VST2, 0.5f * 0.6f);
+}
+
+// The framework's adapter and plug-in road, seen from a host: no heap call either.
+TEST(ProcessAllocation, Vst2AdapterLibraryMakesNoHeapCalls) {
+    ExpectNoHeapCallsWhileProcessing(VEXHOLT_TEST_COMPRESSOR_VST2, std::nanf(""));
+}

@@ -62,7 +62,8 @@ double LoudHalfGainDb(const RenderResult& r) {
     return n > 0 ? sum / n : 0.0;
 }
 
-void ExpectCompressorBehaviour(const std::string& plugin, const std::vector<ParameterSetting>& parameters) {
+void ExpectCompressorBehaviour(const std::string& plugin, const std::vector<ParameterSetting>& parameters,
+                               int32_t minParameters = 6) {
     RenderOptions quiet = Options(plugin, -30.0);
     RenderOptions loud = Options(plugin, 0.0);
     quiet.parameters = loud.parameters = parameters;
@@ -73,7 +74,7 @@ void ExpectCompressorBehaviour(const std::string& plugin, const std::vector<Para
     EXPECT_EQ(a.info.name, b.info.name);
     EXPECT_EQ(b.info.inputChannels, 2);
     EXPECT_EQ(b.info.outputChannels, 2);
-    EXPECT_GT(b.info.parameterCount, 5);
+    EXPECT_GE(b.info.parameterCount, minParameters);
     // Quiet input passes nearly untouched; loud input is turned down clearly more.
     EXPECT_NEAR(LoudHalfGainDb(a), 0.0, 1.0);
     EXPECT_LT(LoudHalfGainDb(b), LoudHalfGainDb(a) - 2.0);
@@ -270,4 +271,43 @@ TEST(RenderHost, OwnVst2PluginRoundTripsChunkAndClosesEveryEffect) {
         ExpectLastBlockTransport(library.c_str(), vst2::kVstTransportPlaying, vst2::kVstTempoValid);
     }
     dlclose(keep);
+}
+
+TEST(RenderHost, OwnVst2AdapterLibraryCompressesAndRestoresExactly) {
+    const std::string library = VEXHOLT_TEST_COMPRESSOR_VST2;
+    // Each render loads and unloads the library: the framework inside starts
+    // and stops with it, twice in this process.
+    ExpectCompressorBehaviour(library, {{1, 0.5}}, 3);
+    RenderOptions o = Options(library, 0.0);
+    o.parameters = {{0, 0.5}, {2, 0.6}};
+    const RenderResult r = RenderOnce(o);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.info.name, "TestCompressor");
+    EXPECT_EQ(r.info.vendor, "Tarnwick");
+    EXPECT_EQ(r.info.parameterCount, 3);
+    EXPECT_TRUE(r.stateRestored);
+    EXPECT_EQ(r.restoredMaxDifference, 0.0);
+}
+
+TEST(RenderHost, FrameworkBundleRunsTheWholeLifecycleTwice) {
+    // No handle of the test's own: each render loads and unloads the bundle,
+    // so a second pass starts the framework inside it afresh.
+    const std::string bundle = VEXHOLT_TEST_VST3_BUNDLE;
+    for (int pass = 0; pass < 2; ++pass) {
+        RenderOptions o = Options(bundle, -6.0);
+        o.parameters = {{0, 0.5}};  // the gain: half, -6 dB
+        const RenderResult r = RenderOnce(o);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.info.name, "VexholtTest");
+        EXPECT_EQ(r.info.vendor, "Tarnwick tests");
+        EXPECT_EQ(r.info.inputChannels, 2);
+        EXPECT_EQ(r.info.outputChannels, 2);
+        EXPECT_EQ(r.info.parameterCount, 4 + 1 + 130);
+        EXPECT_NEAR(r.levels.outputRmsDb - r.levels.inputRmsDb, -6.0206, 0.05);
+        EXPECT_NE(r.info.details.find("single object"), std::string::npos) << r.info.details;
+        // The second instance got the gain from the state alone and rendered the same samples.
+        EXPECT_TRUE(r.stateRestored);
+        EXPECT_GT(r.stateBytes, 0u);
+        EXPECT_EQ(r.restoredMaxDifference, 0.0);
+    }
 }

@@ -1,0 +1,103 @@
+#include "hosts/shared/KHostParameterReader.h"
+
+#include "plugin/base/KAudioPlugin.h"
+
+#include <algorithm>
+
+namespace {
+
+// The host-parameter lock taken exclusively without waiting, for a scope.
+class TriedLock {
+public:
+    explicit TriedLock(KLock& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
+    ~TriedLock() {
+        if (held_) lock_.Unlock(true);
+    }
+    TriedLock(const TriedLock&) = delete;
+    TriedLock& operator=(const TriedLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    KLock& lock_;
+    bool held_;
+};
+
+}  // namespace
+
+KHostParameterReader::KHostParameterReader(KAudioPlugin& plugin) : plugin_(plugin) {
+    Resize(plugin_.GetHostParameterCount());
+}
+
+KHostParameterReader::~KHostParameterReader() = default;
+
+void KHostParameterReader::Resize(int32_t count) {
+    count = std::max(count, 0);
+    if (count == count_) return;
+    auto fresh = std::make_unique<std::atomic<double>[]>(static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        fresh[static_cast<std::size_t>(i)].store(i < count_ ? remembered_[static_cast<std::size_t>(i)].load() : 0.0);
+    }
+    remembered_ = std::move(fresh);
+    count_ = count;
+}
+
+void KHostParameterReader::Remember(int32_t index, double value) {
+    if (index >= 0 && index < count_)
+        remembered_[static_cast<std::size_t>(index)].store(value, std::memory_order_relaxed);
+}
+
+void KHostParameterReader::NoteReported(int32_t index, double value) { Remember(index, value); }
+
+template <class Read>
+KHostParameterReader::ReadResult KHostParameterReader::TryRead(int32_t index, Read&& read) {
+    TriedLock hold(plugin_.ParameterLock());
+    if (!hold.Held()) return ReadResult::Busy;
+    if (index < 0 || index >= plugin_.GetHostParameterCount()) return ReadResult::Missing;
+    KAudioPluginBase::Parameter* row = plugin_.GetHostRow(index);
+    if (row == nullptr) return ReadResult::Missing;
+    read(row->GetParameter());
+    return ReadResult::Read;
+}
+
+double KHostParameterReader::Value(int32_t index) {
+    double value = 0.0;
+    switch (TryRead(index, [&](KParameter& p) { value = p.GetNormalizedValue(); })) {
+    case ReadResult::Read: Remember(index, value); return value;
+    case ReadResult::Busy:
+        return index >= 0 && index < count_
+                   ? remembered_[static_cast<std::size_t>(index)].load(std::memory_order_relaxed)
+                   : 0.0;
+    case ReadResult::Missing: break;
+    }
+    return 0.0;
+}
+
+double KHostParameterReader::DefaultValue(int32_t index) {
+    double value = 0.0;
+    TryRead(index, [&](KParameter& p) { value = p.GetDefaultNormalized(); });
+    return value;
+}
+
+int32_t KHostParameterReader::StepCount(int32_t index) {
+    int32_t steps = 0;
+    TryRead(index, [&](KParameter& p) { steps = p.GetStepCount(); });
+    return steps;
+}
+
+KString KHostParameterReader::Name(int32_t index) {
+    KString name;
+    TryRead(index, [&](KParameter&) { name = plugin_.GetHostParameterName(index, false); });
+    return name;
+}
+
+KString KHostParameterReader::DisplayText(int32_t index) {
+    KString text;
+    TryRead(index, [&](KParameter& p) { text = p.GetText(); });
+    return text;
+}
+
+KString KHostParameterReader::UnitText(int32_t index) {
+    KString text;
+    TryRead(index, [&](KParameter& p) { text = p.GetAuxText(); });
+    return text;
+}

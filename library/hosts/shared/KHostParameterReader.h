@@ -1,0 +1,58 @@
+#pragma once
+// Host queries for one host parameter (value, default, name, display text,
+// unit, step count). They only try the plug-in's host-parameter lock, never
+// wait for it: a query must not block behind the audio thread or a rebuild
+// of the table. A busy lock gives the neutral answer at once (0 or an empty
+// text, as for an index that does not exist), except for the value: a host
+// that reads a value while the lock is busy gets the last value this reader
+// answered or the plug-in reported for that index, so the host never sees a
+// parameter drop to 0 for a moment.
+//
+// An index exists when it is at least 0, below the plug-in's host parameter
+// count and below the table's row count. The remembered values live in
+// storage sized by Resize (a set-up step, not the audio thread); an index
+// beyond it remembers nothing and reads 0 while the lock is busy.
+#include "core/text/KString.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class KAudioPlugin;
+class KParameter;
+
+class KHostParameterReader {
+public:
+    // Room for the plug-in's present host parameters.
+    explicit KHostParameterReader(KAudioPlugin& plugin);
+    ~KHostParameterReader();
+    KHostParameterReader(const KHostParameterReader&) = delete;
+    KHostParameterReader& operator=(const KHostParameterReader&) = delete;
+
+    // Room for count values; what was remembered for the first indexes stays.
+    void Resize(int32_t count);
+    int32_t RememberedCount() const { return count_; }
+
+    // The normalised value; the remembered one when the lock is busy.
+    double Value(int32_t index);
+    // Records a value sent to the host (the adapters' automation path).
+    void NoteReported(int32_t index, double value);
+
+    double DefaultValue(int32_t index);
+    int32_t StepCount(int32_t index);
+    // The name as hosts see it (KAudioPluginBase::GetHostParameterName, short form).
+    KString Name(int32_t index);
+    KString DisplayText(int32_t index);
+    KString UnitText(int32_t index);
+
+private:
+    enum class ReadResult { Read, Missing, Busy };
+    // Runs read on the row's parameter under the tried lock.
+    template <class Read>
+    ReadResult TryRead(int32_t index, Read&& read);
+    void Remember(int32_t index, double value);
+
+    KAudioPlugin& plugin_;
+    std::unique_ptr<std::atomic<double>[]> remembered_;
+    int32_t count_ = 0;
+};

@@ -1,0 +1,115 @@
+#pragma once
+// The object a VST 2 host sees as the plug-in: the effect record and its
+// dispatcher (vst2::EffectBase) on one side, the framework's host-facing
+// interface on the other. It owns the plug-in made through
+// CreatePluginInstance, answers the host's queries from it (names, pins,
+// parameters, programs, the state chunk), runs its blocks and carries its
+// automation, latency reports and outgoing MIDI back to the host.
+//
+// Threads: construction, set-up and queries on the host's dispatcher thread;
+// ProcessReplacing and GenerateMIDIEvent on the audio thread, where nothing
+// allocates and no lock is waited for; ProcessEvents on any thread.
+#include "hosts/shared/KHostParameterReader.h"
+#include "hosts/vst2/KVst2MidiQueue.h"
+#include "io/streams/KMemoryStream.h"
+#include "platform/vst2/Vst2EffectBase.h"
+#include "plugin/host/KAudioPluginInterface.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KAudioPluginVSTAdapter : public vst2::EffectBase, public KAudioPluginInterface {
+public:
+    static constexpr int32_t kVendorVersion = 0x20900;
+    // The adapter's bus tables hold at most this many channel slots per direction.
+    static constexpr int32_t kMaxChannelSlots = 256;
+    // Names the host gets for key names and parameters.
+    static constexpr int32_t kParameterNameLength = 24;
+
+    // Takes the plug-in (and a reference on the framework module, when
+    // given). Throws KException, after showing it to the user, when the
+    // plug-in cannot be set up: the caller then has no effect to return.
+    KAudioPluginVSTAdapter(vst2::audioMasterCallback host, std::unique_ptr<KAudioPlugin> plugin, int32_t uniqueId,
+                           KModule* module = nullptr);
+    ~KAudioPluginVSTAdapter() override;
+
+    // --- lifecycle --------------------------------------------------------------------
+    void Resume() override;
+    void SetSampleRate(float rate) override;
+    // The plug-in prepares for blocks of this size, so that no block the
+    // host announced makes the audio thread grow a buffer.
+    void SetBlockSize(int32_t size) override;
+
+    // --- processing (KVst2Processing.cpp) -----------------------------------------------
+    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
+    void Process(float** inputs, float** outputs, int32_t frames) override;
+    int32_t ProcessEvents(vst2::VstEvents* events) override;
+    void GenerateMIDIEvent(int32_t offset, const uint8_t event[4]) override;
+
+    // --- parameters, programs, chunks, automation (KVst2Parameters.cpp) -----------------
+    void SetParameter(int32_t index, float value) override;
+    float GetParameter(int32_t index) override;
+    void GetParameterName(int32_t index, char* text, int32_t size) override;
+    void GetParameterDisplay(int32_t index, char* text, int32_t size) override;
+    void GetParameterLabel(int32_t index, char* text, int32_t size) override;
+    void GetProgramName(char* text, int32_t size) override;
+    int32_t GetChunk(void** data, bool isPreset) override;
+    int32_t SetChunk(void* data, int32_t size, bool isPreset) override;
+    int32_t GetAutomationState();
+    void BeginEdit(int32_t index) override;
+    void PerformEdit(int32_t index, double normalized) override;
+    void UpdateHostValue(int32_t index, double normalized) override { PerformEdit(index, normalized); }
+    void EndEdit(int32_t index) override;
+    void ReportLatency(int32_t samples) override;
+    void UpdateParameterNames() override;
+    void NotifyPresetChanged() override;
+
+    // --- host queries and channel layout (KVst2Queries.cpp) ------------------------------
+    bool GetEffectName(char* text, int32_t size) override;
+    bool GetVendorString(char* text, int32_t size) override;
+    bool GetProductString(char* text, int32_t size) override;
+    int32_t GetVendorVersion() override { return kVendorVersion; }
+    int32_t CanDo(const char* text) override;
+    bool GetInputProperties(int32_t index, vst2::VstPinProperties* pin) override;
+    bool GetOutputProperties(int32_t index, vst2::VstPinProperties* pin) override;
+    bool SetSpeakerArrangement(vst2::VstSpeakerArrangement* input, vst2::VstSpeakerArrangement* output) override;
+    int32_t GetMidiKeyName(int32_t channel, vst2::MidiKeyName* key) override;
+
+    // --- state read by tests ---------------------------------------------------------------
+    int32_t GetChannelsPerBus() const { return channelsPerBus_; }
+    int32_t GetHostInputTotal() const { return hostInputTotal_; }
+    int32_t GetHostOutputTotal() const { return hostOutputTotal_; }
+    bool LayoutMatches() const { return layoutMatches_; }
+    bool HostIsNotDreamII() const { return hostNotDreamII_; }
+    const KVst2MidiQueue& IncomingMidi() const { return incoming_; }
+    const KVst2MidiQueue& OutgoingMidi() const { return outgoing_; }
+
+private:
+    // The outgoing block handed to the host: the event block's head followed
+    // by room for every event of a full queue.
+    struct OutgoingEvents {
+        int32_t numEvents = 0;
+        intptr_t reserved = 0;
+        vst2::VstEvent* events[KVst2MidiQueue::kCapacity + 2] = {};
+    };
+
+    bool IsOfflineLevel();
+    void BuildChannelNames(bool inputs);
+    bool PinProperties(int32_t index, vst2::VstPinProperties* pin, bool inputs);
+    void SendOutgoingMidi();
+
+    std::unique_ptr<KHostParameterReader> reader_;
+    KMemoryStream chunk_;
+    KVst2MidiQueue incoming_;
+    KVst2MidiQueue outgoing_;
+    OutgoingEvents outgoingBlock_;
+    std::vector<KString> inputNames_;
+    std::vector<KString> outputNames_;
+    int32_t channelsPerBus_ = 2;
+    int32_t hostInputTotal_ = 0;
+    int32_t hostOutputTotal_ = 0;
+    bool layoutMatches_ = true;
+    bool hostNotDreamII_ = true;
+};

@@ -1,0 +1,28 @@
+#include "hosts/vst2/KVst2MidiQueue.h"
+
+#include <utility>
+
+KVst2MidiQueue::KVst2MidiQueue()
+    : pending_(std::make_unique<vst2::VstMidiEvent[]>(kCapacity)),
+      taken_(std::make_unique<vst2::VstMidiEvent[]>(kCapacity)) {}
+
+bool KVst2MidiQueue::Append(const vst2::VstMidiEvent& event, bool wait) {
+    if (!lock_.Lock(wait)) {
+        dropped_.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    const bool room = count_ < kCapacity;
+    if (room) pending_[static_cast<std::size_t>(count_++)] = event;
+    lock_.Unlock();
+    if (!room) dropped_.fetch_add(1, std::memory_order_relaxed);
+    return room;
+}
+
+std::span<const vst2::VstMidiEvent> KVst2MidiQueue::Take(bool wait) {
+    if (!lock_.Lock(wait)) return {};
+    std::swap(pending_, taken_);
+    const int32_t n = count_;
+    count_ = 0;
+    lock_.Unlock();
+    return {taken_.get(), static_cast<std::size_t>(n)};
+}

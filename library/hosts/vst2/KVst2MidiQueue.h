@@ -1,0 +1,42 @@
+#pragma once
+// A queue of VST 2 MIDI events between two threads, bounded and allocated
+// once: appending copies an event into the pending store; taking swaps the
+// pending store with a second one of the same size, so neither side ever
+// allocates and the lock is held only for a copy or a swap. The audio thread
+// takes without waiting: when the lock is busy the events wait for the next
+// block. A full queue drops further events (and counts them) instead of
+// growing on the audio thread.
+#include "core/locks/KCriticalSectionLock.h"
+#include "platform/vst2/Vst2Events.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class KVst2MidiQueue {
+public:
+    // More events than one block of any host delivers.
+    static constexpr int32_t kCapacity = 1024;
+
+    KVst2MidiQueue();
+    KVst2MidiQueue(const KVst2MidiQueue&) = delete;
+    KVst2MidiQueue& operator=(const KVst2MidiQueue&) = delete;
+
+    // False when the queue is full (or, without wait, the lock busy): the
+    // event is dropped.
+    bool Append(const vst2::VstMidiEvent& event, bool wait);
+    // The pending events in arrival order, moved out; they stay valid until
+    // the next Take. Empty when nothing is pending or, without wait, the lock
+    // is busy. One thread takes.
+    std::span<const vst2::VstMidiEvent> Take(bool wait);
+    // Events dropped since construction.
+    uint32_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+
+private:
+    KCriticalSectionLock lock_;
+    std::unique_ptr<vst2::VstMidiEvent[]> pending_;
+    std::unique_ptr<vst2::VstMidiEvent[]> taken_;
+    int32_t count_ = 0;
+    std::atomic<uint32_t> dropped_{0};
+};

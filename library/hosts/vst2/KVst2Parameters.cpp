@@ -1,0 +1,118 @@
+// The VST 2 adapter's parameters, program, state chunk and automation: host
+// reads that never wait for the plug-in, values the host sets queued for the
+// next block, the plug-in's own changes carried to the host with their echo
+// swallowed.
+#include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
+#include "hosts/shared/KEchoGuard.h"
+#include "hosts/shared/KHostText.h"
+#include "hosts/shared/KShorten.h"
+#include "hosts/vst2/KAudioPluginVSTAdapter.h"
+#include "platform/vst2/Vst2Opcodes.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/state/KHostChunk.h"
+
+#include <algorithm>
+
+namespace {
+// A change the host sets between blocks: no sample position within the block.
+constexpr int32_t kNoSampleOffset = 2147483647;
+}  // namespace
+
+void KAudioPluginVSTAdapter::SetParameter(int32_t index, float value) {
+    KGuardedVoid("KAudioPluginVSTAdapter::setParameter", [&] {
+        KAudioPlugin* plugin = GetPlugin();
+        if (plugin == nullptr || KEchoGuard::IsHostEcho(plugin->AutomationSuppression())) return;
+        // NaN is no position at all: it becomes 0 like any value below the range.
+        double v = static_cast<double>(value);
+        v = v >= 0.0 ? std::min(v, 1.0) : 0.0;
+        plugin->ScheduleParameterChange(kNoSampleOffset, index, v);
+    });
+}
+
+float KAudioPluginVSTAdapter::GetParameter(int32_t index) {
+    return KGuarded("KAudioPluginVSTAdapter::getParameter", 0.0f,
+                    [&] { return static_cast<float>(reader_->Value(index)); });
+}
+
+void KAudioPluginVSTAdapter::GetParameterName(int32_t index, char* text, int32_t size) {
+    WriteHostText(KString(), text, size);
+    KGuardedVoid("KAudioPluginVSTAdapter::getParameterName",
+                 [&] { WriteHostText(Shorten(reader_->Name(index), kParameterNameLength), text, size); });
+}
+
+void KAudioPluginVSTAdapter::GetParameterDisplay(int32_t index, char* text, int32_t size) {
+    WriteHostText(KString(), text, size);
+    KGuardedVoid("KAudioPluginVSTAdapter::getParameterDisplay",
+                 [&] { WriteHostText(reader_->DisplayText(index), text, size); });
+}
+
+void KAudioPluginVSTAdapter::GetParameterLabel(int32_t index, char* text, int32_t size) {
+    WriteHostText(KString(), text, size);
+    KGuardedVoid("KAudioPluginVSTAdapter::getParameterLabel",
+                 [&] { WriteHostText(reader_->UnitText(index), text, size); });
+}
+
+void KAudioPluginVSTAdapter::GetProgramName(char* text, int32_t size) {
+    WriteHostText(KString(), text, size);
+    KGuardedVoid("KAudioPluginVSTAdapter::getProgramName", [&] {
+        KString info = GetPlugin()->GetInfoText();
+        const int32_t tilde = info.FindLastNoCase(KString("~"));
+        if (tilde >= 0) info = info.Mid(tilde + 1);
+        WriteHostText(info.Mid(0, vst2::kVstMaxProgNameLen - 1), text, size);
+    });
+}
+
+int32_t KAudioPluginVSTAdapter::GetChunk(void** data, bool) {
+    *data = nullptr;
+    return KGuarded("KAudioPluginVSTAdapter::getChunk", 0, [&] {
+        chunk_.Free();
+        if (!SavePluginSettings(*GetPlugin(), chunk_)) return 0;
+        const std::int64_t size = chunk_.GetSize();
+        if (size <= 0 || size > INT32_MAX) return 0;
+        *data = chunk_.GetData();
+        return static_cast<int32_t>(size);
+    });
+}
+
+int32_t KAudioPluginVSTAdapter::SetChunk(void* data, int32_t size, bool) {
+    return KGuarded("KAudioPluginVSTAdapter::setChunk", 0, [&] {
+        if (data == nullptr || size <= 0) return 0;
+        return LoadPluginSettings(*GetPlugin(), data, size) ? 1 : 0;
+    });
+}
+
+int32_t KAudioPluginVSTAdapter::GetAutomationState() {
+    return KGuarded("KAudioPluginVSTAdapter::getAutomationState", 0, [&] {
+        KLockGuard hold(GetPlugin()->ParameterLock());
+        return GetPlugin()->GetHostParameterCount() > 0 ? vst2::kVstAutomationReadWrite : 0;
+    });
+}
+
+void KAudioPluginVSTAdapter::BeginEdit(int32_t index) { HostBeginEdit(index); }
+
+void KAudioPluginVSTAdapter::EndEdit(int32_t index) { HostEndEdit(index); }
+
+void KAudioPluginVSTAdapter::PerformEdit(int32_t index, double normalized) {
+    KAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    reader_->NoteReported(index, normalized);
+    KEchoGuard guard(plugin->AutomationSuppression());
+    SetParameterAutomated(index, static_cast<float>(normalized));
+}
+
+void KAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
+    KGuardedVoid("KAudioPluginVSTAdapter::ReportLatency", [&] {
+        KAudioPluginInterface::ReportLatency(samples);
+        SetInitialDelay(samples);
+        HostIoChanged();
+    });
+}
+
+void KAudioPluginVSTAdapter::UpdateParameterNames() {
+    KGuardedVoid("KAudioPluginVSTAdapter::UpdateParameterNames", [&] { HostUpdateDisplay(); });
+}
+
+void KAudioPluginVSTAdapter::NotifyPresetChanged() {
+    KGuardedVoid("KAudioPluginVSTAdapter::NotifyPresetChanged", [&] { HostUpdateDisplay(); });
+}

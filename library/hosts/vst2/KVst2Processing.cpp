@@ -1,0 +1,91 @@
+// The VST 2 adapter's audio road: processReplacing with the offline state,
+// the host's transport, the MIDI queued since the last block, the channel
+// tables and the MIDI the plug-in produced; processEvents; outgoing MIDI.
+#include "core/errors/KGuard.h"
+#include "hosts/vst2/KAudioPluginVSTAdapter.h"
+#include "hosts/vst2/KVst2ChannelMap.h"
+#include "hosts/vst2/KVst2Transport.h"
+#include "platform/vst2/Vst2Opcodes.h"
+#include "plugin/base/KAudioPlugin.h"
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+static_assert(offsetof(vst2::VstEvents, numEvents) == 0 && offsetof(vst2::VstEvents, events) == 16,
+              "the outgoing block begins like the host's event block");
+
+void KAudioPluginVSTAdapter::Process(float** inputs, float** outputs, int32_t frames) {
+    ProcessReplacing(inputs, outputs, frames);
+}
+
+void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, int32_t frames) {
+    if (outputs == nullptr || frames <= 0) return;
+    K_GUARD_BEGIN
+    KAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    const bool offline = IsOfflineLevel();
+    SetOfflineAndApply(offline);
+    FillPlaybackInfo(Transport(), GetTimeInfo(kVst2TimeInfoRequest), offline);
+
+    // Events move out whole; a busy queue (the host appending right now)
+    // keeps them for the next block rather than making this thread wait.
+    for (const vst2::VstMidiEvent& event : incoming_.Take(false)) {
+        const uint8_t bytes[4] = {static_cast<uint8_t>(event.midiData[0]), static_cast<uint8_t>(event.midiData[1]),
+                                  static_cast<uint8_t>(event.midiData[2]), static_cast<uint8_t>(event.midiData[3])};
+        plugin->ScheduleMIDIEvent(event.deltaFrames, bytes);
+    }
+
+    // The plug-in's bus tables, our own, so that nothing the interface does
+    // to them reaches the host's arrays.
+    const int32_t stride = plugin->GetChannelStride();
+    const int32_t channels = plugin->GetHostChannelCount();
+    const int32_t inputSlots = plugin->GetInputBusCount() * stride;
+    const int32_t outputSlots = plugin->GetOutputBusCount() * stride;
+    if (stride <= 0 || channels > stride || inputSlots > kMaxChannelSlots || outputSlots > kMaxChannelSlots) return;
+    std::array<float*, kMaxChannelSlots> in;
+    std::array<float*, kMaxChannelSlots> out;
+    MapHostChannels(inputs, hostInputTotal_, plugin->GetInputBusCount(), channels, stride, in.data());
+    MapHostChannels(outputs, hostOutputTotal_, plugin->GetOutputBusCount(), channels, stride, out.data());
+    ProcessAudio(inputSlots > 0 ? in.data() : nullptr, out.data(), frames);
+    SendOutgoingMidi();
+    K_GUARD_END_VOID("KAudioPluginVSTAdapter::processReplacing")
+}
+
+void KAudioPluginVSTAdapter::SendOutgoingMidi() {
+    std::span<const vst2::VstMidiEvent> events = outgoing_.Take(false);
+    if (events.empty()) return;
+    outgoingBlock_.numEvents = static_cast<int32_t>(events.size());
+    outgoingBlock_.reserved = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        // The host reads the records through the generic event head.
+        outgoingBlock_.events[i] = reinterpret_cast<vst2::VstEvent*>(const_cast<vst2::VstMidiEvent*>(&events[i]));
+    }
+    CallHost(vst2::kAudioMasterProcessEvents, 0, 0, &outgoingBlock_);
+}
+
+int32_t KAudioPluginVSTAdapter::ProcessEvents(vst2::VstEvents* events) {
+    KGuardedVoid("KAudioPluginVSTAdapter::processEvents", [&] {
+        if (events == nullptr || events->numEvents <= 0) return;
+        // The block is as long as the host made it, whatever its declaration says.
+        vst2::VstEvent* const* list = &events->events[0];
+        for (int32_t i = 0; i < events->numEvents; ++i) {
+            const vst2::VstEvent* event = list[i];
+            if (event == nullptr || event->type != vst2::kVstMidiType) continue;
+            vst2::VstMidiEvent midi;
+            std::memcpy(&midi, event, sizeof midi);
+            incoming_.Append(midi, true);
+        }
+    });
+    return 1;
+}
+
+void KAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t event[4]) {
+    vst2::VstMidiEvent midi{};
+    midi.type = vst2::kVstMidiType;
+    midi.byteSize = static_cast<int32_t>(sizeof(vst2::VstMidiEvent));
+    midi.deltaFrames = offset;
+    for (int i = 0; i < 4; ++i) midi.midiData[i] = static_cast<char>(event[i]);
+    // Only the audio thread sends and takes: the lock is never busy here.
+    outgoing_.Append(midi, false);
+}

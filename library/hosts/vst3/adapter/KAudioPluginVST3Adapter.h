@@ -1,0 +1,244 @@
+#pragma once
+// The object a VST 3 host creates for one plug-in instance: at the same time
+// its audio component, its processor and its edit controller (one object,
+// one reference count, every interface entry forwarding to it), holding one
+// plug-in through the host-facing interface.
+//
+// Threads: the host's main thread makes the set-up, state, parameter and
+// activation calls; process runs on its audio thread and neither allocates
+// nor waits for a lock there (its two queues are taken only by trying and
+// have their room before the first block). Per-parameter reads never wait
+// for the plug-in's parameter lock: a busy lock answers what was last
+// reported for that parameter.
+#include "core/locks/KCriticalSectionLock.h"
+#include "core/text/KString.h"
+#include "hosts/shared/KHostParameterReader.h"
+#include "hosts/vst3/sdk/KVst3Bus.h"
+#include "hosts/vst3/sdk/KVst3ParameterList.h"
+#include "platform/vst3/Vst3AudioProcessor.h"
+#include "platform/vst3/Vst3ChannelContext.h"
+#include "platform/vst3/Vst3Component.h"
+#include "platform/vst3/Vst3ContextMenu.h"
+#include "platform/vst3/Vst3EditController.h"
+#include "platform/vst3/Vst3MidiMapping.h"
+#include "platform/vst3/Vst3Ptr.h"
+#include "platform/vst3/Vst3Units.h"
+#include "plugin/host/KAudioPluginInterface.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KAudioPlugin;
+class KModule;
+
+// One item of a parameter's menu in the host's context menu; a command
+// below 0 is a separator.
+struct KParameterMenuItem {
+    KString name;
+    int32_t command = -1;
+};
+
+class KAudioPluginVST3Adapter : public vst3::IComponent,
+                                public vst3::IAudioProcessor,
+                                public vst3::IEditController,
+                                public vst3::IEditController2,
+                                public vst3::IUnitInfo,
+                                public vst3::IMidiMapping,
+                                public vst3::IInfoListener,
+                                public KAudioPluginInterface {
+public:
+    // Parameter identifiers beside the plug-in's host parameter indices.
+    static constexpr vst3::ParamID kMidiControllerBase = 10000;
+    static constexpr int32_t kControllersPerChannel = 130;
+    static constexpr vst3::ParamID kProgramChangeId = 32766;
+    static constexpr vst3::ParamID kBypassId = 32767;
+    static constexpr int32_t kProgramCount = 128;
+    // Outgoing MIDI events kept between two blocks that hand them over; more
+    // are dropped (a host that never takes them cannot fill memory).
+    static constexpr int32_t kOutputEventCapacity = 1024;
+    static constexpr int32_t kStateReadChunk = 4096;
+
+    // Attaches the plug-in (its Initialize runs) with the host type "VST3";
+    // with a module, holds a reference on it for the instance's life. The
+    // object starts with one reference, the creator's.
+    KAudioPluginVST3Adapter(std::unique_ptr<KAudioPlugin> plugin, KModule* module);
+    ~KAudioPluginVST3Adapter() override;
+    KAudioPluginVST3Adapter(const KAudioPluginVST3Adapter&) = delete;
+    KAudioPluginVST3Adapter& operator=(const KAudioPluginVST3Adapter&) = delete;
+
+    // --- FUnknown -------------------------------------------------------------
+    vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+    uint32_t addRef() override;
+    uint32_t release() override;
+
+    // --- IPluginBase ----------------------------------------------------------
+    vst3::tresult initialize(vst3::FUnknown* context) override;
+    vst3::tresult terminate() override;
+
+    // --- IComponent -------------------------------------------------------------
+    vst3::tresult getControllerClassId(vst3::TUID) override { return vst3::kNotImplemented; }
+    vst3::tresult setIoMode(vst3::IoMode) override { return vst3::kNotImplemented; }
+    int32_t getBusCount(vst3::MediaType type, vst3::BusDirection dir) override;
+    vst3::tresult getBusInfo(vst3::MediaType type, vst3::BusDirection dir, int32_t index, vst3::BusInfo& bus) override;
+    vst3::tresult getRoutingInfo(vst3::RoutingInfo&, vst3::RoutingInfo&) override { return vst3::kNotImplemented; }
+    vst3::tresult activateBus(vst3::MediaType type, vst3::BusDirection dir, int32_t index, vst3::TBool state) override;
+    vst3::tresult setActive(vst3::TBool state) override;
+    // Both the component's and the controller's state: the whole plug-in.
+    vst3::tresult setState(vst3::IBStream* state) override;
+    vst3::tresult getState(vst3::IBStream* state) override;
+
+    // --- IAudioProcessor ---------------------------------------------------------
+    vst3::tresult setBusArrangements(vst3::SpeakerArrangement* inputs, int32_t numIns,
+                                     vst3::SpeakerArrangement* outputs, int32_t numOuts) override;
+    vst3::tresult getBusArrangement(vst3::BusDirection dir, int32_t index, vst3::SpeakerArrangement& arr) override;
+    vst3::tresult canProcessSampleSize(int32_t symbolicSampleSize) override;
+    uint32_t getLatencySamples() override;
+    vst3::tresult setupProcessing(vst3::ProcessSetup& setup) override;
+    vst3::tresult setProcessing(vst3::TBool state) override;
+    vst3::tresult process(vst3::ProcessData& data) override;
+    uint32_t getTailSamples() override;
+
+    // --- IEditController ----------------------------------------------------------
+    vst3::tresult setComponentState(vst3::IBStream*) override { return vst3::kNotImplemented; }
+    int32_t getParameterCount() override { return parameters_.Count(); }
+    vst3::tresult getParameterInfo(int32_t paramIndex, vst3::ParameterInfo& info) override;
+    vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue value, vst3::String128 string) override;
+    vst3::tresult getParamValueByString(vst3::ParamID id, vst3::TChar* string, vst3::ParamValue& value) override;
+    vst3::ParamValue normalizedParamToPlain(vst3::ParamID, vst3::ParamValue value) override { return value; }
+    vst3::ParamValue plainParamToNormalized(vst3::ParamID, vst3::ParamValue value) override { return value; }
+    vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
+    vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
+    vst3::tresult setComponentHandler(vst3::IComponentHandler* handler) override;
+    // The editor comes with the editor view; until then there is none.
+    vst3::IPlugView* createView(vst3::FIDString) override { return nullptr; }
+
+    // --- IEditController2 -----------------------------------------------------------
+    vst3::tresult setKnobMode(int32_t mode) override;
+    vst3::tresult openHelp(vst3::TBool) override { return vst3::kResultFalse; }
+    vst3::tresult openAboutBox(vst3::TBool) override { return vst3::kResultFalse; }
+
+    // --- IUnitInfo --------------------------------------------------------------------
+    int32_t getUnitCount() override { return 1; }
+    vst3::tresult getUnitInfo(int32_t unitIndex, vst3::UnitInfo& info) override;
+    int32_t getProgramListCount() override { return 1; }
+    vst3::tresult getProgramListInfo(int32_t listIndex, vst3::ProgramListInfo& info) override;
+    vst3::tresult getProgramName(vst3::ProgramListID listId, int32_t programIndex, vst3::String128 name) override;
+    vst3::tresult getProgramInfo(vst3::ProgramListID, int32_t, const char*, vst3::String128) override {
+        return vst3::kResultFalse;
+    }
+    vst3::tresult hasProgramPitchNames(vst3::ProgramListID, int32_t) override { return vst3::kResultFalse; }
+    vst3::tresult getProgramPitchName(vst3::ProgramListID, int32_t, int16_t, vst3::String128) override {
+        return vst3::kResultFalse;
+    }
+    vst3::UnitID getSelectedUnit() override { return selectedUnit_; }
+    vst3::tresult selectUnit(vst3::UnitID unitId) override;
+    vst3::tresult getUnitByBus(vst3::MediaType, vst3::BusDirection, int32_t, int32_t, vst3::UnitID&) override {
+        return vst3::kResultFalse;
+    }
+    vst3::tresult setUnitProgramData(int32_t, int32_t, vst3::IBStream*) override { return vst3::kResultFalse; }
+
+    // --- IMidiMapping --------------------------------------------------------------------
+    vst3::tresult getMidiControllerAssignment(int32_t busIndex, int16_t channel, vst3::CtrlNumber controller,
+                                              vst3::ParamID& id) override;
+
+    // --- IInfoListener ---------------------------------------------------------------------
+    vst3::tresult setChannelContextInfos(vst3::IAttributeList* list) override;
+
+    // --- the host services of the plug-in interface ------------------------------------------
+    // Right and middle presses open the host's context menu for the
+    // parameter (see OpenParameterContextMenu); the left-button gestures keep
+    // the interface's edit brackets.
+    void TouchAutomation(int32_t index, int32_t kind) override;
+    void BeginEdit(int32_t index) override;
+    void PerformEdit(int32_t index, double normalized) override;
+    void EndEdit(int32_t index) override;
+    void SendBypassAutomation() override;
+    void GenerateMIDIEvent(int32_t offset, const uint8_t event[4]) override;
+    void ReportLatency(int32_t samples) override;
+    void UpdateParameterNames() override;
+
+    // --- the pieces of process and of the parameter side ----------------------------------------
+    // One host parameter point (bypass, program change, MIDI controller or a
+    // host parameter of the plug-in).
+    void ApplyHostParameterChange(vst3::ParamID id, int32_t offset, double value);
+    // Fills the interface's transport record from the host's context
+    // (nullptr: the reset record).
+    void FillTransport(const vst3::ProcessContext* context);
+    // Mouse codes of the menu request.
+    static constexpr int32_t kRightPress = 1;
+    static constexpr int32_t kMiddlePress = 2;
+    // The host's context menu for host parameter index, for a mouse press
+    // (code kRightPress or kMiddlePress, the window's modifier bits, the point
+    // in editor window coordinates). True when a host menu was shown.
+    bool OpenParameterContextMenu(int32_t index, int32_t code, uint8_t modifiers, int32_t x, int32_t y);
+    // The open editor view (no reference); the editor view sets it.
+    void SetEditorView(vst3::IPlugView* view) { editorView_ = view; }
+    // The plug-in's menu of a parameter and its commands; none yet.
+    virtual std::vector<KParameterMenuItem> GetParameterMenuItems(int32_t index);
+    virtual void ExecuteParameterMenuItem(int32_t index, int32_t command);
+
+    // --- read by tests ----------------------------------------------------------------------------
+    const KString& GetTrackName() const { return trackName_; }
+    uint32_t GetTrackColour() const { return trackColour_; }
+    // How often the channel context brought a new name or colour.
+    int32_t GetChannelContextChanges() const { return channelContextChanges_; }
+    int32_t GetKnobMode() const { return knobMode_; }
+    bool IsActive() const { return isActive_; }
+    bool IsProcessing() const { return isProcessing_; }
+    int32_t PendingHostValueCount();
+    int32_t QueuedOutputEventCount() const { return static_cast<int32_t>(outputEvents_.size()); }
+
+private:
+    struct PendingValue {
+        vst3::ParamID id;
+        double value;
+    };
+    // An outgoing event with its own copy of a data event's bytes.
+    struct QueuedEvent {
+        vst3::Event event;
+        uint8_t bytes[4];
+    };
+
+    void CreateAudioBuses();
+    void RemoveAudioBuses();
+    void AddEventBus(std::vector<KVst3Bus>& list, const char* name);
+    void BuildParameterList();
+    // The channel tables sized for the plug-in's buses and channel slots.
+    void SizeChannelTables();
+    // ApplySetup with the channel tables following it.
+    void RunSetup(bool onlyIfChanged);
+    // Runs body with the re-entry flag taken, or answers false when it is busy.
+    template <typename Body>
+    bool WithReentryFlag(Body&& body);
+    void DeliverOutputEvents(vst3::IEventList& list);
+    void ClearPendingHostValues();
+    bool PluginHasInputs() const;
+
+    std::atomic<uint32_t> refCount_{1};
+    vst3::SpeakerArrangement inputArrangement_ = vst3::kSpeakerArrStereo;
+    vst3::SpeakerArrangement outputArrangement_ = vst3::kSpeakerArrStereo;
+    bool initialized_ = false;
+    vst3::Vst3Ptr<vst3::FUnknown> hostContext_;
+    vst3::Vst3Ptr<vst3::IComponentHandler> componentHandler_;
+    KCriticalSectionLock outputEventsLock_;
+    std::vector<QueuedEvent> outputEvents_;  // room for kOutputEventCapacity from construction
+    std::vector<PendingValue> pendingHostValues_;
+    KCriticalSectionLock pendingHostValuesLock_;
+    bool isProcessing_ = false;
+    bool isActive_ = false;
+    std::atomic<int32_t> reentryFlag_{0};
+    vst3::IPlugView* editorView_ = nullptr;
+    KVst3BusLists buses_;
+    KVst3ParameterList parameters_;
+    std::unique_ptr<KHostParameterReader> reader_;
+    vst3::UnitID selectedUnit_ = vst3::kRootUnitId;
+    int32_t knobMode_ = vst3::kCircularMode;
+    KString trackName_;
+    uint32_t trackColour_ = 0;
+    int32_t channelContextChanges_ = 0;
+    // Channel pointer tables of process: slots per bus times buses.
+    std::vector<float*> inputTable_;
+    std::vector<float*> outputTable_;
+};

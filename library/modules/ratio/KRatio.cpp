@@ -1,0 +1,177 @@
+#include "modules/ratio/KRatio.h"
+
+#include <cmath>
+
+#include "dsp/saturation/CrossfadeBlockGains.h"
+#include "dsp/saturation/CrossfadeGains.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
+#include "modules/dynamics/VandrelParameterRecipe.h"
+#include "modules/support/BuildingBlockRecipe.h"
+#include "platform/vector/KVec.h"
+#include "plugin/buffers/KBlockBuffers.h"
+#include "plugin/buffers/KBlockScratch.h"
+
+namespace {
+
+const char* const kModeNames[KRatio::kModes] = {"Squared",     "Linear", "Constant power", "Transition", "Fade",
+                                                "Fade smooth", "Cut",    "Cut smooth"};
+
+}  // namespace
+
+KRatio::KRatio(KPluginCreationContext* context)
+    : KAudioPlugin(buildingblock::Construction(context, "KRatio", "Tools")),
+      ratio_(0.0, 0.0, 1.0),
+      inputGain_(0.0, -24.0, 24.0),
+      volume_(1.0, 0.0, 1.0),
+      panorama_(0.0, -1.0, 1.0),
+      mode_(kModeNames, kModes) {
+    inputGain_.Value().SetCentre(0.5);
+    panorama_.Value().SetCentre(0.5);
+    SetClassName(KString("KRatio"), KString("Tools"));
+    SetBusCounts(2, 1);
+    Options().multiParameterCount = 2;
+    Options().modulatorCount = 2;
+}
+
+KRatio::~KRatio() = default;
+
+void KRatio::DefineParameters() {
+    KAudioPlugin::DefineParameters();
+    using vandrel::DefineContinuous;
+    using vandrel::SetRangeAndDefault;
+    auto help = [](const char* text) { return KString::FromLatin1(text); };
+
+    SetRangeAndDefault(ratio_.Value(), 0.0, 1.0, 0.5);
+    DefineContinuous(this, ratio_, "Ratio", "",
+                     help("<name>Ratio</name> defines ratio between the 2 inputs, the main one and side-chain. It is "
+                          "the main feature of this plugin. It is often handy when having 2 different signals to mix "
+                          "them in requested ratio."));
+    ratio_.SetFlagA(buildingblock::kOwnerUpdate, false);
+
+    SetRangeAndDefault(inputGain_.Value(), -24.0, 24.0, 0.0);
+    DefineContinuous(this, inputGain_, "Gain", "",
+                     help("<name>Input gain</name> defines the input gain applied to the input only, not the "
+                          "side-chain. It serves as compensation for volume differences between input and "
+                          "side-chain."),
+                     "Input");
+    inputGain_.SetFlagA(buildingblock::kOwnerUpdate | buildingblock::kOwnerUpdateNext, false);
+    inputGain_.SetFlagB(kGainOption, true);
+
+    SetRangeAndDefault(volume_.Value(), 0.0, 1.0, 1.0);
+    DefineContinuous(this, volume_, "Volume", "",
+                     help("<name>Volume</name> defines the input volume adjustment applied to the input only, not "
+                          "the side-chain. It is basically only alternative to gain with different range."));
+    volume_.SetFlagA(buildingblock::kOwnerUpdate | buildingblock::kOwnerUpdateNext, false);
+
+    SetRangeAndDefault(panorama_.Value(), -1.0, 1.0, 0.0);
+    DefineContinuous(this, panorama_, "Panorama", "panorama",
+                     help("<name>Panorama</name> defines the panorama applied to the input."));
+    panorama_.SetFlagA(buildingblock::kOwnerUpdate | buildingblock::kOwnerUpdateNext, false);
+    panorama_.Hints().color = kPanoramaColor;
+
+    mode_.Define(this, KString("Mode"), KString(),
+                 help("<name>Mode</name> defines how the 2 signals are merged. You can see the profile in the bottom "
+                      "of the plugin."),
+                 kDefaultMode);
+    mode_.SetFlagA(buildingblock::kOwnerUpdate, true);
+    mode_.SetFlagA(buildingblock::kOwnerUpdateNext, false);
+}
+
+void KRatio::ProcessUpdate() {
+    KAudioPlugin::ProcessUpdate();
+    if (editorRefreshPending_.exchange(false, std::memory_order_acq_rel)) RefreshEditor();
+}
+
+void KRatio::PrepareBlock() {
+    KAudioPlugin::PrepareBlock();
+    ratioBlock_.Prepare(ratio_);
+    gainBlock_.Prepare(inputGain_);
+    volumeBlock_.Prepare(volume_);
+    panoramaBlock_.Prepare(panorama_);
+}
+
+float** KRatio::SideChain(float** inputs) const {
+    if (inputs == nullptr) return nullptr;
+    float** side = inputs + GetChannelStride();
+    if (side[0] == inputs[0]) return nullptr;
+    // A host that gives no side-chain channels leaves null entries: nothing
+    // to mix, rather than a read through them.
+    for (int32_t c = 0; c < GetProcessedChannelCount(); ++c) {
+        if (side[c] == nullptr) return nullptr;
+    }
+    return side;
+}
+
+void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t count, const float* first,
+                        const float* last) {
+    for (int32_t c = 0; c < channels; ++c) {
+        KVec::Mul(outputs[c], last, outputs[c], count);
+        KVec::AddProduct(side[c], first, outputs[c], count);
+    }
+}
+
+void KRatio::MixConstant(float** side, float** outputs, int32_t channels, int32_t count, double x) {
+    float first = 0.0f, last = 1.0f;
+    GetCrossfadeGains(&blockMode_, x, &first, &last);
+    for (int32_t c = 0; c < channels; ++c) {
+        KVec::MulCInPlace(last, outputs[c], count);
+        SimdKernels::MultiplyAddConstant(outputs[c], side[c], count, first);
+    }
+}
+
+void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+    using namespace KBlockBuffers;
+    const int32_t n = GetProcessedChannelCount();
+    if (count <= 0 || n <= 0) return;
+    ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);
+    MultiplyByParameter(inputGain_, n, outputs, count, 1.0);
+    float** side = SideChain(inputs);
+    if (side == nullptr) return;
+    blockMode_ = static_cast<uint32_t>(mode_.Value().Get());
+    const double x = ratio_.GetProcessingValue();
+    const double previous = ratio_.GetRampStart();
+    if (std::fabs(x - previous) >= 1e-10) {
+        KBlockScratch<2> gains(count);
+        FillCrossfadeGainsRamp(&blockMode_, previous, (x - previous) / count, count, gains[0], gains[1]);
+        ratio_.MoveRampStart(x);
+        MixBuffers(side, outputs, n, count, gains[0], gains[1]);
+    } else {
+        MixConstant(side, outputs, n, count, x);
+    }
+}
+
+int32_t KRatio::ProcessModule(float** inputs, float** outputs, int32_t count) {
+    using namespace KBlockBuffers;
+    const int32_t n = GetProcessedChannelCount();
+    if (count <= 0 || n <= 0) return 0;
+    const bool any = volumeBlock_.NeedsRendering() || panoramaBlock_.NeedsRendering() || gainBlock_.NeedsRendering() ||
+                     ratioBlock_.NeedsRendering();
+    // Volume, pan, gain, ratio and the two crossfade gains, then the pan
+    // helper's two constant fills.
+    KBlockScratch<8> scratch(any ? count : 0);
+    auto rendered = [&](const KModulatedBlock& block, const KParameterDouble& p, int32_t k) -> float* {
+        if (!block.NeedsRendering()) return nullptr;
+        block.RenderRamp(p, count, scratch[k]);
+        return scratch[k];
+    };
+
+    ApplyModulatedGainAndPanorama(n, rendered(volumeBlock_, volume_, 0), volumeBlock_.GetBlockStartValue(volume_),
+                                  rendered(panoramaBlock_, panorama_, 1), panoramaBlock_.GetBlockStartValue(panorama_),
+                                  inputs, outputs, count, false, scratch[6], scratch[7]);
+    ApplyModulatedVolume(n, rendered(gainBlock_, inputGain_, 2), gainBlock_.GetBlockStartValue(inputGain_), outputs,
+                         outputs, count, 1.0f, n);
+    float** side = SideChain(inputs);
+    if (side == nullptr) return 0;
+    blockMode_ = static_cast<uint32_t>(mode_.Value().Get());
+    if (ratioBlock_.NeedsRendering()) {
+        float* positions = rendered(ratioBlock_, ratio_, 3);
+        FillCrossfadeGains(&blockMode_, positions, count, scratch[4], scratch[5]);
+        MixBuffers(side, outputs, n, count, scratch[4], scratch[5]);
+    } else {
+        const float x = static_cast<float>(ratioBlock_.GetBlockStartValue(ratio_));
+        MixConstant(side, outputs, n, count, x);
+    }
+    return 0;
+}
+
+std::unique_ptr<KAudioPlugin> CreateRatio() { return std::make_unique<KRatio>(); }

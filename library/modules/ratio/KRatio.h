@@ -1,0 +1,73 @@
+#pragma once
+// KRatio: the building block that mixes its main input with its side chain
+// along one of eight crossfade curves ("Mode") at the position "Ratio" (0 =
+// main input only, 1 = side chain only). The main input first passes a
+// volume, a panorama and an input gain; the side chain is mixed in as it
+// comes. Side-chain channel i is inputs[stride + i]; when the side chain is
+// the main input itself (or the host gives no side-chain channels) the
+// output is the processed main input.
+//
+// Stand-alone (ProcessBasicPlugin) a moved ratio follows its curve sample by
+// sample over one block; inside a container (ProcessModule) only a ratio with
+// a modulation object moves within a block. Per-block gain buffers live on
+// the stack up to 1024 frames and in pooled buffers beyond, in both paths.
+#include <atomic>
+#include <memory>
+
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/parameters/kinds/KParameterList.h"
+#include "plugin/parameters/kinds/KUnitParameters.h"
+#include "plugin/parameters/modulated/KModulatedBlock.h"
+
+class KRatio : public KAudioPlugin {
+public:
+    static constexpr int32_t kModes = 8;
+    static constexpr int32_t kDefaultMode = 2;  // "Constant power"
+    static constexpr uint32_t kPanoramaColor = 0xFF007F7Du;
+    // The further option of "Gain" in its second option byte.
+    static constexpr uint8_t kGainOption = 0x20;
+
+    explicit KRatio(KPluginCreationContext* context = nullptr);
+    ~KRatio() override;
+
+    void DefineParameters() override;
+    // Only a Mode change gets here: the editor redraws its curve.
+    void UpdateParameters() override { editorRefreshPending_.store(true, std::memory_order_release); }
+    void ProcessUpdate() override;
+    void PrepareBlock() override;
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+    // Always 0 (handled).
+    int32_t ProcessModule(float** inputs, float** outputs, int32_t count) override;
+    int32_t GetTailSize() override { return 0; }
+
+    KParameterPercent& Ratio() { return ratio_; }
+    KParameterDecibel& InputGain() { return inputGain_; }
+    KParameterVolume& Volume() { return volume_; }
+    KParameterPanorama& Panorama() { return panorama_; }
+    KParameterList& Mode() { return mode_; }
+    bool IsEditorRefreshPending() const { return editorRefreshPending_.load(std::memory_order_acquire); }
+    // The Mode index the last mixing step used.
+    uint32_t GetBlockMode() const { return blockMode_; }
+
+private:
+    // The side chain's channel table, or null when there is no separate one.
+    float** SideChain(float** inputs) const;
+    void MixConstant(float** side, float** outputs, int32_t channels, int32_t count, double x);
+    static void MixBuffers(float** side, float** outputs, int32_t channels, int32_t count, const float* first,
+                           const float* last);
+
+    KParameterPercent ratio_;
+    KParameterDecibel inputGain_;
+    KParameterVolume volume_;
+    KParameterPanorama panorama_;
+    KParameterList mode_;
+    uint32_t blockMode_ = kDefaultMode;
+    std::atomic<bool> editorRefreshPending_{false};
+    KModulatedBlock ratioBlock_;
+    KModulatedBlock gainBlock_;
+    KModulatedBlock volumeBlock_;
+    KModulatedBlock panoramaBlock_;
+};
+
+// The module-type registry's factory for "Ratio".
+std::unique_ptr<KAudioPlugin> CreateRatio();

@@ -1,0 +1,120 @@
+#include "modules/volpan/KSFVolumePanorama.h"
+
+#include "core/text/KNamedTexts.h"
+#include "modules/dynamics/VandrelParameterRecipe.h"
+#include "modules/support/BuildingBlockRecipe.h"
+#include "plugin/buffers/KBlockBuffers.h"
+#include "plugin/buffers/KBlockScratch.h"
+
+KSFVolumePanorama::KSFVolumePanorama(KPluginCreationContext* context)
+    : KAudioPlugin(buildingblock::Construction(context, "KSFVolumePanorama", "Filter")),
+      volume_(1.0, 0.0, 1.0),
+      gain_(0.0, -24.0, 24.0),
+      panorama_(0.0, -1.0, 1.0),
+      panoramaLaw_(0.0, -24.0, 24.0),
+      gainLeft_(0.0, -24.0, 24.0),
+      gainRight_(0.0, -24.0, 24.0),
+      widening_(-1.0, 2.0, KString("Mono")) {
+    for (KParameterDecibel* p : {&gain_, &panoramaLaw_, &gainLeft_, &gainRight_}) p->Value().SetCentre(0.5);
+    panorama_.Value().SetCentre(0.5);
+    SetClassName(KString("KSFVolumePanorama"), KString("Filter"));
+}
+
+KSFVolumePanorama::~KSFVolumePanorama() = default;
+
+void KSFVolumePanorama::DefineParameters() {
+    KAudioPlugin::DefineParameters();
+    struct Row {
+        KParameterDouble* p;
+        const char* name;
+        const char* key;
+        double min, max, defaultValue;
+        const char* help;          // literal help, or
+        const char* helpTemplate;  // a template variable
+        bool clearsNext;
+    };
+    // The law spans -12..12 dB around its law-free 6 dB: that is the range
+    // stored settings and the law's text work in (the constructed -24..24
+    // is replaced here before any value is read).
+    const Row rows[] = {
+        {&volume_, "Volume", "", 0.0, 1.0, 1.0, "<name>Volume</name> controls the output level.", nullptr, true},
+        {&gain_, "Gain", "", -24.0, 24.0, 0.0, "<name>Output gain</name> defines the output gain.", nullptr, true},
+        {&panorama_, "Panorama", "", -1.0, 1.0, 0.0, "<name>Panorama</name> defines the output panorama.", nullptr,
+         true},
+        {&panoramaLaw_, "Panorama law", "PanoramaLaw", -12.0, 12.0, 6.0, nullptr, "P_PanLaw", true},
+        {&gainLeft_, "Gain left", "GainLeft", -24.0, 24.0, 0.0,
+         "<name>Gain left</name> defines the output volume adjustment for the left channel.", nullptr, true},
+        {&gainRight_, "Gain right", "GainRight", -24.0, 24.0, 0.0,
+         "<name>Gain right</name> defines the output volume adjustment for the right channel.", nullptr, true},
+        {&widening_, "Widening", "", -1.0, 2.0, 0.0, nullptr, "P_Widening", false},
+    };
+    for (const Row& r : rows) {
+        vandrel::SetRangeAndDefault(r.p->DoubleValue(), r.min, r.max, r.defaultValue);
+        if (r.p == &widening_) widening_.Value().SetCentre(1.0 / 3.0);
+        const KString help = r.help != nullptr ? KString::FromLatin1(r.help)
+                                               : ReplaceTemplateVariables(KString::FromLatin1(r.helpTemplate));
+        vandrel::DefineContinuous(this, *r.p, r.name, r.key, help, r.p == &gain_ ? "Output" : nullptr);
+        r.p->SetFlagA(buildingblock::kOwnerUpdate, false);
+        if (r.clearsNext) r.p->SetFlagA(buildingblock::kOwnerUpdateNext, false);
+    }
+}
+
+void KSFVolumePanorama::PrepareBlock() {
+    KAudioPlugin::PrepareBlock();
+    volumeBlock_.Prepare(volume_);
+    gainBlock_.Prepare(gain_);
+    panoramaBlock_.Prepare(panorama_);
+    lawBlock_.Prepare(panoramaLaw_);
+    wideningBlock_.Prepare(widening_);
+}
+
+void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+    using namespace KBlockBuffers;
+    const int32_t n = GetProcessedChannelCount();
+    if (count <= 0 || n <= 0) return;
+    MultiplyByParameterInto(gain_, n, inputs, outputs, count, 1.0, false);
+    MultiplyByParameter(volume_, n, outputs, count, 1.0);
+    MultiplyChannelByParameter(gainLeft_, outputs[0], outputs[0], count, 1.0, false);
+    if (n < 2) return;
+    MultiplyChannelByParameter(gainRight_, outputs[1], outputs[1], count, 1.0, false);
+    ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
+    ApplyWidth(widening_, n, outputs, count, true);
+}
+
+int32_t KSFVolumePanorama::ProcessModule(float** inputs, float** outputs, int32_t count) {
+    using namespace KBlockBuffers;
+    const int32_t n = GetProcessedChannelCount();
+    if (count <= 0 || n <= 0) return 0;
+    const bool any = gainBlock_.NeedsRendering() || volumeBlock_.NeedsRendering() || panoramaBlock_.NeedsRendering() ||
+                     lawBlock_.NeedsRendering() || wideningBlock_.NeedsRendering();
+    // Rendered values of gain, volume, pan, law and width, and the pan
+    // helper's constant fill.
+    KBlockScratch<6> scratch(any ? count : 0);
+    auto rendered = [&](const KModulatedBlock& block, const KParameterDouble& p, int32_t k) -> float* {
+        if (!block.NeedsRendering()) return nullptr;
+        block.RenderRamp(p, count, scratch[k]);
+        return scratch[k];
+    };
+
+    ApplyModulatedVolume(n, rendered(gainBlock_, gain_, 0), gainBlock_.GetBlockStartValue(gain_), inputs, outputs,
+                         count, 1.0f, n);
+    ApplyModulatedGain(n, rendered(volumeBlock_, volume_, 1), volumeBlock_.GetBlockStartValue(volume_), outputs,
+                       outputs, count, false);
+    if (n == 2) {
+        ApplyModulatedPanorama(n, rendered(panoramaBlock_, panorama_, 2), panoramaBlock_.GetBlockStartValue(panorama_),
+                               rendered(lawBlock_, panoramaLaw_, 3), lawBlock_.GetBlockStartValue(panoramaLaw_),
+                               outputs, outputs, count, false, scratch[5]);
+    }
+    MultiplyChannelByParameter(gainLeft_, outputs[0], outputs[0], count, 1.0, false);
+    if (n < 2) return 0;
+    MultiplyChannelByParameter(gainRight_, outputs[1], outputs[1], count, 1.0, false);
+    ApplyModulatedWidth(n, rendered(wideningBlock_, widening_, 4), wideningBlock_.GetBlockStartValue(widening_),
+                        outputs, count, GetModulationBlockSize());
+    return 0;
+}
+
+std::unique_ptr<KAudioPlugin> CreateSFVolumePanorama() {
+    auto module = std::make_unique<KSFVolumePanorama>();
+    module->Options().noSections = true;
+    return module;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// KSFVolumePanorama: the volume and panorama building block: output gain in
+// decibels, a volume whose square is the gain, a gain per channel, a
+// balance panorama with an adjustable law, and mid/side widening. The
+// product's chain starts and ends with one.
+//
+// Two processing paths, both required as they are: stand-alone
+// (ProcessBasicPlugin) ramps every moved parameter but the law over the
+// block, pans after the per-channel gains and widens in the normalised form;
+// inside a container (ProcessModule) only parameters with a modulation
+// object change within a block, the panorama runs before the per-channel
+// gains on stereo only, and the widening is the plain matrix with a
+// polynomial level compensation. Neither path allocates.
+#include <memory>
+
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/parameters/kinds/KUnitParameters.h"
+#include "plugin/parameters/modulated/KModulatedBlock.h"
+
+class KSFVolumePanorama : public KAudioPlugin {
+public:
+    explicit KSFVolumePanorama(KPluginCreationContext* context = nullptr);
+    ~KSFVolumePanorama() override;
+
+    void DefineParameters() override;
+    void PrepareBlock() override;
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+    // Always 0 (handled).
+    int32_t ProcessModule(float** inputs, float** outputs, int32_t count) override;
+    int32_t GetTailSize() override { return 0; }
+
+    KParameterVolume& Volume() { return volume_; }
+    KParameterDecibel& Gain() { return gain_; }
+    KParameterPanorama& Panorama() { return panorama_; }
+    KParameterDecibel& PanoramaLaw() { return panoramaLaw_; }
+    KParameterDecibel& GainLeft() { return gainLeft_; }
+    KParameterDecibel& GainRight() { return gainRight_; }
+    KParameterPercentOrText& Widening() { return widening_; }
+
+private:
+    KParameterVolume volume_;
+    KParameterDecibel gain_;
+    KParameterPanorama panorama_;
+    KParameterDecibel panoramaLaw_;
+    KParameterDecibel gainLeft_;
+    KParameterDecibel gainRight_;
+    KParameterPercentOrText widening_;
+    KModulatedBlock volumeBlock_;
+    KModulatedBlock gainBlock_;
+    KModulatedBlock panoramaBlock_;
+    KModulatedBlock lawBlock_;
+    KModulatedBlock wideningBlock_;
+};
+
+// The module-type registry's factory for "VolPan": a building block without
+// standard sections of its own.
+std::unique_ptr<KAudioPlugin> CreateSFVolumePanorama();

@@ -1,0 +1,149 @@
+// Parameters, the program name, chunks and automation through the effect.
+#include "Vst2FakeHost.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "support/ThreadActor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace vst2test;
+
+namespace {
+
+class Vst2ParametersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gHost = &host;
+        gProduct = Product::Parameters;
+        gParameterNames = {"A", "B", "C", "D"};
+        effect.reset(Create());
+        ASSERT_NE(effect, nullptr);
+        Start(effect.get());
+    }
+    void TearDown() override {
+        effect.reset();
+        gHost = nullptr;
+    }
+    static void Start(vst2::EffectBase* e) {
+        vst2::AEffect* a = e->GetEffect();
+        a->dispatcher(a, vst2::kEffSetSampleRate, 0, 0, nullptr, 48000.0f);
+        a->dispatcher(a, vst2::kEffSetBlockSize, 0, 64, nullptr, 0.0f);
+        a->dispatcher(a, vst2::kEffMainsChanged, 0, 1, nullptr, 0.0f);
+    }
+    static void Block(vst2::EffectBase* e) {
+        std::vector<float> l(64, 0.25f), r(64, 0.25f), ol(64), orr(64);
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        e->GetEffect()->processReplacing(e->GetEffect(), in, out, 64);
+    }
+    static testsupport::HostParameterPlugin& Plugin(vst2::EffectBase* e) {
+        return static_cast<testsupport::HostParameterPlugin&>(*AsAdapter(e)->GetPlugin());
+    }
+    float Get(int32_t index) { return effect->GetEffect()->getParameter(effect->GetEffect(), index); }
+    void Set(int32_t index, float value) { effect->GetEffect()->setParameter(effect->GetEffect(), index, value); }
+
+    FakeHost host;
+    EffectPtr effect;
+};
+
+TEST_F(Vst2ParametersTest, HostValuesAreClampedAndAppliedAtTheNextBlock) {
+    const std::pair<float, double> cases[] = {{1.7f, 1.0}, {-0.2f, 0.0}, {0.5f, 0.5}};
+    for (const auto& [sent, applied] : cases) {
+        Set(3, sent);
+        Block(effect.get());
+        EXPECT_DOUBLE_EQ(Plugin(effect.get()).ValueAt(3).GetNormalizedValue(), applied) << sent;
+        EXPECT_FLOAT_EQ(Get(3), static_cast<float>(applied)) << sent;
+    }
+    EXPECT_EQ(Get(-1), 0.0f);
+    EXPECT_EQ(Get(4), 0.0f);
+}
+
+TEST_F(Vst2ParametersTest, TheHostsEchoOfOurOwnAutomationIsNotApplied) {
+    host.onAutomate = [](vst2::AEffect* e, int32_t index, float) { e->setParameter(e, index, 0.9f); };
+    AsAdapter(effect.get())->PerformEdit(1, 0.3);
+    Block(effect.get());
+    ASSERT_EQ(host.automated.size(), 1u);
+    EXPECT_EQ(host.automated[0].first, 1);
+    EXPECT_FLOAT_EQ(host.automated[0].second, 0.3f);
+    EXPECT_NE(Plugin(effect.get()).ValueAt(1).GetNormalizedValue(), 0.9);
+    EXPECT_EQ(Plugin(effect.get()).AutomationSuppression().load(), 0);
+    // After the send the host is heard again.
+    Set(1, 0.9f);
+    Block(effect.get());
+    EXPECT_FLOAT_EQ(static_cast<float>(Plugin(effect.get()).ValueAt(1).GetNormalizedValue()), 0.9f);
+}
+
+TEST_F(Vst2ParametersTest, AReadWhileTheAudioThreadHoldsTheLockAnswersTheLastValueAtOnce) {
+    Set(2, 0.75f);
+    Block(effect.get());
+    ASSERT_FLOAT_EQ(Get(2), 0.75f);
+    testsupport::ThreadActor audio;
+    audio.Run([&] { Plugin(effect.get()).ParameterLock().Lock(); });
+    EXPECT_FLOAT_EQ(Get(2), 0.75f);
+    char name[32] = "x";
+    effect->GetEffect()->dispatcher(effect->GetEffect(), vst2::kEffGetParamName, 2, 0, name, 0.0f);
+    EXPECT_STREQ(name, "");
+    audio.Run([&] { Plugin(effect.get()).ParameterLock().Unlock(); });
+    effect->GetEffect()->dispatcher(effect->GetEffect(), vst2::kEffGetParamName, 2, 0, name, 0.0f);
+    EXPECT_STREQ(name, "C");
+}
+
+TEST_F(Vst2ParametersTest, AChunkRestoresEveryParameterInASecondInstance) {
+    const float values[] = {0.1f, 0.2f, 0.7f, 1.0f};
+    for (int32_t i = 0; i < 4; ++i) Set(i, values[i]);
+    Block(effect.get());
+    void* data = nullptr;
+    vst2::AEffect* a = effect->GetEffect();
+    const intptr_t size = a->dispatcher(a, vst2::kEffGetChunk, 0, 0, &data, 0.0f);
+    ASSERT_GT(size, 0);
+    ASSERT_NE(data, nullptr);
+    const std::vector<uint8_t> bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+
+    EffectPtr second(Create());
+    Start(second.get());
+    vst2::AEffect* b = second->GetEffect();
+    EXPECT_EQ(b->dispatcher(b, vst2::kEffSetChunk, 0, size, const_cast<uint8_t*>(bytes.data()), 0.0f), 1);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(b->getParameter(b, i), values[i]) << i;
+    // A damaged chunk changes nothing and says so.
+    std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + size / 2);
+    EXPECT_EQ(b->dispatcher(b, vst2::kEffSetChunk, 0, static_cast<intptr_t>(damaged.size()), damaged.data(), 0.0f), 0);
+    EXPECT_EQ(b->dispatcher(b, vst2::kEffSetChunk, 0, 0, nullptr, 0.0f), 0);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(b->getParameter(b, i), values[i]) << i;
+}
+
+TEST_F(Vst2ParametersTest, EditsAndDisplayUpdatesReachTheHost) {
+    KAudioPluginVSTAdapter& adapter = *AsAdapter(effect.get());
+    host.opcodes.clear();
+    adapter.BeginEdit(2);
+    adapter.EndEdit(2);
+    adapter.UpdateParameterNames();
+    adapter.NotifyPresetChanged();
+    adapter.ReportLatency(32);
+    const std::vector<int32_t> expected = {vst2::kAudioMasterBeginEdit, vst2::kAudioMasterEndEdit,
+                                           vst2::kAudioMasterUpdateDisplay, vst2::kAudioMasterUpdateDisplay,
+                                           vst2::kAudioMasterIOChanged};
+    EXPECT_EQ(host.opcodes, expected);
+    EXPECT_EQ(effect->GetEffect()->initialDelay, 32);
+    EXPECT_EQ(adapter.GetAutomationState(), vst2::kVstAutomationReadWrite);
+}
+
+TEST_F(Vst2ParametersTest, TheProgramNameKeepsWhatFollowsTheLastTildeCutTo23) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"Factory~Drums~Punchy bus", "Punchy bus"},
+        {"A program name of thirty chars", "A program name of thirt"},
+        {"ends~", ""},
+    };
+    for (const auto& [info, expected] : cases) {
+        gInfoText = info;
+        EffectPtr e(Create());
+        char name[vst2::kVstMaxProgNameLen + 8];
+        std::memset(name, 'x', sizeof name);
+        e->GetEffect()->dispatcher(e->GetEffect(), vst2::kEffGetProgramName, 0, 0, name, 0.0f);
+        EXPECT_STREQ(name, expected) << info;
+    }
+    gInfoText.clear();
+}
+
+}  // namespace

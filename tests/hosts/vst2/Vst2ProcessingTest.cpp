@@ -1,0 +1,165 @@
+// Blocks through the effect: channel tables, MIDI both ways, and a block
+// road without heap calls.
+#include "Vst2FakeHost.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+using namespace vst2test;
+
+namespace {
+
+constexpr int32_t kFrames = 64;
+
+class Vst2ProcessingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gHost = &host;
+        gProduct = Product::Compressor;
+        host.time.flags = vst2::kVstTransportPlaying | vst2::kVstTempoValid;
+        host.time.tempo = 120.0;
+        effect.reset(Create());
+        ASSERT_NE(effect, nullptr);
+        a = effect->GetEffect();
+    }
+    void TearDown() override {
+        effect.reset();
+        gHost = nullptr;
+    }
+    void Start() {
+        a->dispatcher(a, vst2::kEffSetSampleRate, 0, 0, nullptr, 48000.0f);
+        a->dispatcher(a, vst2::kEffSetBlockSize, 0, kFrames, nullptr, 0.0f);
+        a->dispatcher(a, vst2::kEffMainsChanged, 0, 1, nullptr, 0.0f);
+    }
+    testsupport::CompressorTestPlugin& Plugin() {
+        return static_cast<testsupport::CompressorTestPlugin&>(*AsAdapter(effect.get())->GetPlugin());
+    }
+    // Hands the host's event block over; nothing here allocates.
+    void Events(std::initializer_list<vst2::VstMidiEvent> events, bool withSysex) {
+        std::array<vst2::VstMidiEvent, 4> midi{};
+        std::copy(events.begin(), events.end(), midi.begin());
+        struct Block {
+            int32_t numEvents;
+            intptr_t reserved;
+            vst2::VstEvent* events[8];
+        } block{};
+        vst2::VstMidiSysexEvent sysex{};
+        sysex.type = vst2::kVstSysExType;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            block.events[block.numEvents++] = reinterpret_cast<vst2::VstEvent*>(&midi[i]);
+        }
+        if (withSysex) block.events[block.numEvents++] = reinterpret_cast<vst2::VstEvent*>(&sysex);
+        EXPECT_EQ(a->dispatcher(a, vst2::kEffProcessEvents, 0, 0, &block, 0.0f), 1);
+    }
+    static vst2::VstMidiEvent NoteOn(int32_t offset) {
+        vst2::VstMidiEvent e{};
+        e.type = vst2::kVstMidiType;
+        e.byteSize = sizeof e;
+        e.deltaFrames = offset;
+        e.midiData[0] = static_cast<char>(0x90);
+        e.midiData[1] = 60;
+        e.midiData[2] = 100;
+        return e;
+    }
+
+    FakeHost host;
+    EffectPtr effect;
+    vst2::AEffect* a = nullptr;
+    std::vector<float> left = std::vector<float>(kFrames, 0.5f), right = std::vector<float>(kFrames, 0.5f);
+    std::vector<float> outLeft = std::vector<float>(kFrames, 9.0f), outRight = std::vector<float>(kFrames, 9.0f);
+};
+
+TEST_F(Vst2ProcessingTest, MidiWaitsForABlockThatProcessesAndSysexIsDropped) {
+    Start();
+    Events({NoteOn(3), NoteOn(10)}, true);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    a->processReplacing(a, in, out, 0);
+    a->processReplacing(a, in, nullptr, kFrames);
+    EXPECT_EQ(Plugin().notes, 0);
+    EXPECT_EQ(outLeft[0], 9.0f);
+    a->processReplacing(a, in, out, kFrames);
+    EXPECT_EQ(Plugin().notes, 2);
+    EXPECT_NE(outLeft[0], 9.0f);
+}
+
+TEST_F(Vst2ProcessingTest, OutgoingMidiReachesTheHostInOrderAfterTheBlock) {
+    Start();
+    const uint8_t first[4] = {0x90, 64, 90, 0};
+    const uint8_t second[4] = {0x80, 64, 0, 0};
+    KAudioPluginVSTAdapter& adapter = *AsAdapter(effect.get());
+    adapter.GenerateMIDIEvent(17, first);
+    adapter.GenerateMIDIEvent(5, second);
+    EXPECT_TRUE(host.midi.empty());
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    a->processReplacing(a, in, out, kFrames);
+    ASSERT_EQ(host.midi.size(), 2u);
+    EXPECT_EQ(host.midi[0].offset, 17);
+    EXPECT_EQ(host.midi[0].bytes[0], 0x90);
+    EXPECT_EQ(host.midi[1].offset, 5);
+    EXPECT_EQ(host.midi[1].bytes[0], 0x80);
+    a->processReplacing(a, in, out, kFrames);
+    EXPECT_EQ(host.midi.size(), 2u);  // an empty queue sends nothing
+    EXPECT_EQ(host.Count(vst2::kAudioMasterProcessEvents), 1);
+}
+
+TEST_F(Vst2ProcessingTest, AMonoHostFeedsAndReceivesThroughItsOneChannel) {
+    vst2::VstSpeakerArrangement mono{};
+    mono.numChannels = 1;
+    a->dispatcher(a, vst2::kEffSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&mono), &mono, 0.0f);
+    Start();
+    // Arrays of exactly one pointer: nothing may read or write a second.
+    std::vector<float*> in = {left.data()};
+    std::vector<float*> out = {outLeft.data()};
+    a->processReplacing(a, in.data(), out.data(), kFrames);
+    EXPECT_EQ(in[0], left.data());
+    EXPECT_EQ(out[0], outLeft.data());
+    EXPECT_NE(outLeft[kFrames - 1], 9.0f);
+    EXPECT_LT(std::fabs(outLeft[kFrames - 1]), 0.5f);  // compressed, not cleared
+    EXPECT_GT(std::fabs(outLeft[kFrames - 1]), 0.01f);
+}
+
+TEST_F(Vst2ProcessingTest, TheHostsTransportReachesThePlugin) {
+    Start();
+    host.time.flags |= vst2::kVstPpqPosValid;
+    host.time.ppqPos = 8.0;
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    a->processReplacing(a, in, out, kFrames);
+    const KTransportInfo& t = AsAdapter(effect.get())->Transport();
+    EXPECT_EQ(t.tempo, 120.0);
+    EXPECT_EQ(t.position, 8.0);
+    EXPECT_NE(t.flags & KTransportInfo::kPlaying, 0);
+}
+
+TEST_F(Vst2ProcessingTest, ProcessReplacingMakesNoHeapCalls) {
+    Start();
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    KAudioPluginVSTAdapter& adapter = *AsAdapter(effect.get());
+    a->processReplacing(a, in, out, kFrames);  // the first block after set-up
+    const uint8_t note[4] = {0x90, 60, 1, 0};
+    // The fake host's own records must not count.
+    host.opcodes.reserve(host.opcodes.size() + 1000);
+    host.midi.reserve(100);
+    testsupport::AllocationCounter counter;
+    for (int32_t block = 0; block < 50; ++block) {
+        Events({NoteOn(block % 17), NoteOn(1)}, true);
+        adapter.GenerateMIDIEvent(block % 17, note);
+        a->setParameter(a, 0, 0.25f + 0.01f * static_cast<float>(block % 10));
+        a->processReplacing(a, in, out, block % 2 == 0 ? kFrames : 17);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_EQ(counter.Frees(), 0u);
+    EXPECT_EQ(Plugin().notes, 100);
+    EXPECT_EQ(host.midi.size(), 50u);
+}
+
+}  // namespace

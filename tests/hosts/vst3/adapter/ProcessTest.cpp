@@ -1,0 +1,305 @@
+// The adapter's block: parameter points and their offsets, transport, MIDI
+// in both directions, and what a block costs the allocator.
+#include "AdapterFixture.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace vst3;
+using vst3test::AdapterFixture;
+using vst3test::AddPoint;
+using vst3test::PluginShape;
+
+namespace {
+
+using Message = std::array<uint8_t, 4>;
+
+struct Queued {
+    int32_t offset;
+    Message bytes;
+};
+
+std::vector<Queued> QueuedMidi(KAudioPlugin& plugin) {
+    std::vector<Queued> out;
+    for (int32_t i = 0; i < plugin.MIDIQueue().Count(); ++i) {
+        const KMIDIQueueEntry& e = plugin.MIDIQueue()[i];
+        out.push_back({e.offset, {e.message[0], e.message[1], e.message[2], e.message[3]}});
+    }
+    return out;
+}
+
+Event NoteOn(int16_t channel, int16_t pitch, float velocity, int32_t offset) {
+    Event e{};
+    e.type = kNoteOnEvent;
+    e.sampleOffset = offset;
+    e.noteOn.channel = channel;
+    e.noteOn.pitch = pitch;
+    e.noteOn.velocity = velocity;
+    return e;
+}
+
+}  // namespace
+
+TEST(Vst3Process, TransportFromTheHostContext) {
+    struct Case {
+        uint32_t state;
+        double tempo;
+        int32_t numerator, denominator;
+        double bar, cycleStart, cycleEnd;
+        double expectTempo;
+        int32_t expectNumerator, expectDenominator;
+        double expectBar, expectLoopStart;
+    };
+    const uint32_t sig = kTimeSigValid | kBarPositionValid;
+    const Case cases[] = {
+        {sig, 0, 0, 0, 2.0, 0, 0, -1.0, 1, 1, 2.0, -1.0},
+        {sig, 0, 6, 8, 3.4, 0, 0, -1.0, 6, 8, 3.5, -1.0},
+        {sig, 0, 4, 4, 3.4, 0, 0, -1.0, 4, 4, 3.0, -1.0},
+        {kBarPositionValid, 0, 6, 8, 3.4, 0, 0, -1.0, 4, 4, 3.0, -1.0},
+        {kTempoValid, 1.0, 0, 0, 0, 0, 0, -1.0, 4, 4, -1.0, -1.0},
+        {kTempoValid, 120.0, 0, 0, 0, 0, 0, 120.0, 4, 4, -1.0, -1.0},
+        {kCycleActive, 0, 0, 0, 0, 4.0, 4.0, -1.0, 4, 4, -1.0, -1.0},
+        {kCycleActive, 0, 0, 0, 0, 4.0, 8.0, -1.0, 4, 4, -1.0, 4.0},
+    };
+    AdapterFixture f;
+    f.Start();
+    for (const Case& c : cases) {
+        ProcessContext context{};
+        context.state = c.state | kPlaying;
+        context.projectTimeSamples = 4800;
+        context.tempo = c.tempo;
+        context.timeSigNumerator = c.numerator;
+        context.timeSigDenominator = c.denominator;
+        context.barPositionMusic = c.bar;
+        context.cycleStartMusic = c.cycleStart;
+        context.cycleEndMusic = c.cycleEnd;
+        f.Adapter().FillTransport(&context);
+        const KTransportInfo& t = f.Adapter().Transport();
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " bar " << c.bar);
+        EXPECT_EQ(t.tempo, c.expectTempo);
+        EXPECT_EQ(t.numerator, c.expectNumerator);
+        EXPECT_EQ(t.denominator, c.expectDenominator);
+        EXPECT_EQ(t.barStart, c.expectBar);
+        EXPECT_EQ(t.loopStart, c.expectLoopStart);
+        EXPECT_EQ(t.samplePosition, 4800);
+        EXPECT_EQ(t.flags & KTransportInfo::kPlaying, KTransportInfo::kPlaying);
+    }
+    f.Adapter().FillTransport(nullptr);
+    EXPECT_EQ(f.Adapter().Transport().samplePosition, -1);
+    EXPECT_EQ(f.Adapter().Transport().flags & KTransportInfo::kPlaying, 0);
+}
+
+TEST(Vst3Process, HostEventsBecomeShortMessagesAtTheirOffsets) {
+    AdapterFixture f(PluginShape{3, 1, 1, true, false});
+    f.Start();
+    auto events = Vst3Ptr<render::EventList>::Adopt(new render::EventList);
+    Event e = NoteOn(2, 60, 0.0f, 5);
+    events->addEvent(e);
+    e = NoteOn(1, 61, 1.0f, 6);
+    events->addEvent(e);
+    Event off{};
+    off.type = kNoteOffEvent;
+    off.sampleOffset = 7;
+    off.noteOff.channel = 3;
+    off.noteOff.pitch = 62;
+    off.noteOff.velocity = 0.5f;
+    events->addEvent(off);
+    Event pressure{};
+    pressure.type = kPolyPressureEvent;
+    pressure.sampleOffset = 8;
+    pressure.polyPressure.channel = 15;
+    pressure.polyPressure.pitch = 63;
+    pressure.polyPressure.pressure = 2.0f;  // beyond the range: clamped
+    events->addEvent(pressure);
+    const uint8_t sysex[2] = {0xF0, 0x7E};
+    Event data{};
+    data.type = kDataEvent;
+    data.sampleOffset = 9;
+    data.data.size = 2;
+    data.data.bytes = sysex;
+    events->addEvent(data);
+    Event expression{};
+    expression.type = kNoteExpressionValueEvent;
+    events->addEvent(expression);
+    // No audio: the block schedules but does not run, so the queue keeps it all.
+    EXPECT_EQ(f.Block(64, nullptr, events.Get(), nullptr, nullptr, true), kResultOk);
+    const std::vector<Queued> q = QueuedMidi(f.Plugin());
+    ASSERT_EQ(q.size(), 5u);
+    EXPECT_EQ(q[0].offset, 5);
+    EXPECT_EQ(q[0].bytes, (Message{0x82, 60, 0, 1}));
+    EXPECT_EQ(q[1].bytes, (Message{0x91, 61, 127, 1}));
+    EXPECT_EQ(q[2].bytes, (Message{0x83, 62, 64, 1}));
+    EXPECT_EQ(q[3].bytes, (Message{0xAF, 63, 127, 1}));
+    EXPECT_EQ(q[4].bytes, (Message{0xF0, 0x7E, 0, 0}));
+    EXPECT_EQ(q[4].offset, 9);
+}
+
+TEST(Vst3Process, ParameterPointsOfControllersProgramsAndBypass) {
+    AdapterFixture f(PluginShape{3, 1, 1, true, false});
+    f.Start();
+    auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
+    AddPoint(*changes.Get(), 10007, 62, 1.0);                  // the sample before the last stays
+    AddPoint(*changes.Get(), 10007, 63, 0.5);                  // the last sample of the block moves to its end
+    AddPoint(*changes.Get(), 10000 + 130 * 15 + 129, 1, 1.0);  // pitch bend on channel 16
+    AddPoint(*changes.Get(), 10000 + 130 * 2 + 128, 2, 0.5);   // channel pressure on channel 3
+    AddPoint(*changes.Get(), 10000 + 130 * 16, 3, 1.0);        // no channel 17: nothing
+    AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kProgramChangeId, 4, 0.999);
+    AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kProgramChangeId, 5, 0.0);
+    AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kBypassId, 6, 0.51);
+    EXPECT_EQ(f.Block(64, changes.Get(), nullptr, nullptr, nullptr, true), kResultOk);
+    const std::vector<Queued> q = QueuedMidi(f.Plugin());
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].offset, 62);
+    EXPECT_EQ(q[0].bytes, (Message{0xB0, 7, 127, 1}));
+    EXPECT_EQ(q[1].offset, 64);
+    EXPECT_EQ(q[1].bytes, (Message{0xB0, 7, 64, 1}));
+    EXPECT_EQ(q[2].bytes, (Message{0xEF, 0x7F, 0x7F, 1}));
+    EXPECT_EQ(q[3].bytes, (Message{0xD2, 64, 0, 1}));
+    EXPECT_EQ(f.Plugin().programs, (std::vector<int32_t>{127, 0}));
+    EXPECT_TRUE(f.Plugin().GetBypass());
+    changes->Clear();
+    AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kBypassId, 0, 0.5);
+    f.Block(64, changes.Get(), nullptr, nullptr, nullptr, true);
+    EXPECT_FALSE(f.Plugin().GetBypass());
+}
+
+TEST(Vst3Process, AnEmptyBlockLooksAtNothing) {
+    AdapterFixture f(PluginShape{3, 1, 1, true, false});
+    f.Start();
+    auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
+    AddPoint(*changes.Get(), 10007, 0, 0.5);
+    auto events = Vst3Ptr<render::EventList>::Adopt(new render::EventList);
+    Event e = NoteOn(0, 60, 1.0f, 0);
+    events->addEvent(e);
+    EXPECT_EQ(f.Block(0, changes.Get(), events.Get()), kResultOk);
+    EXPECT_EQ(f.Plugin().MIDIQueue().Count(), 0);
+    EXPECT_EQ(f.Plugin().blocks, 0);
+}
+
+TEST(Vst3Process, HostEchoOfOwnAutomationIsIgnored) {
+    AdapterFixture f;
+    f.Start();
+    f.Block(64, nullptr, nullptr);
+    f.Plugin().AutomationSuppression().store(1);
+    f.Adapter().ApplyHostParameterChange(0, 0, 0.7);
+    f.Block(64, nullptr, nullptr);
+    EXPECT_EQ(f.Plugin().ValueAt(0).GetNormalizedValue(), 0.0);
+    f.Plugin().AutomationSuppression().store(0);
+    f.Adapter().ApplyHostParameterChange(0, 0, 1.7);
+    f.Block(64, nullptr, nullptr);
+    EXPECT_EQ(f.Plugin().ValueAt(0).GetNormalizedValue(), 1.0);
+}
+
+TEST(Vst3Process, OutgoingMidiKeepsItsBytesAndOrderUntilTheHostTakesIt) {
+    AdapterFixture f(PluginShape{3, 1, 1, false, true});
+    f.Start();
+    const uint8_t program[4] = {0xC3, 0x05, 0, 0};
+    const uint8_t note[4] = {0x94, 60, 0, 1};
+    const uint8_t bend[4] = {0xE1, 0x11, 0x22, 1};
+    f.Adapter().GenerateMIDIEvent(3, program);
+    // Enough more to move the queue's storage, were it to grow.
+    for (int i = 0; i < 40; ++i) f.Adapter().GenerateMIDIEvent(4, note);
+    f.Adapter().GenerateMIDIEvent(5, bend);
+    f.Block(64, nullptr, nullptr);  // no output list: the events wait
+    EXPECT_EQ(f.Adapter().QueuedOutputEventCount(), 42);
+    auto out = Vst3Ptr<render::EventList>::Adopt(new render::EventList);
+    f.Block(64, nullptr, nullptr, nullptr, out.Get());
+    ASSERT_EQ(out->getEventCount(), 42);
+    Event e{};
+    ASSERT_EQ(out->getEvent(0, e), kResultOk);
+    EXPECT_EQ(e.type, kDataEvent);
+    EXPECT_EQ(e.sampleOffset, 3);
+    ASSERT_EQ(e.data.size, 4u);
+    EXPECT_EQ(e.data.bytes[0], 0xC3);
+    EXPECT_EQ(e.data.bytes[1], 0x05);
+    out->getEvent(1, e);
+    EXPECT_EQ(e.type, kNoteOnEvent);
+    EXPECT_EQ(e.noteOn.channel, 4);
+    EXPECT_EQ(e.noteOn.velocity, 0.0f);  // velocity 0 stays a note on
+    EXPECT_EQ(e.noteOn.noteId, -1);
+    out->getEvent(41, e);
+    EXPECT_EQ(e.type, kLegacyMIDICCOutEvent);
+    EXPECT_EQ(e.midiCCOut.controlNumber, kCtrlPitchBend);
+    EXPECT_EQ(e.midiCCOut.channel, 1);
+    EXPECT_EQ(e.midiCCOut.value, 0x11);
+    EXPECT_EQ(e.midiCCOut.value2, 0x22);
+    EXPECT_EQ(f.Adapter().QueuedOutputEventCount(), 0);
+}
+
+TEST(Vst3Process, OutgoingMidiIsBoundedWhenTheHostNeverTakesIt) {
+    AdapterFixture f(PluginShape{3, 1, 1, false, true});
+    f.Start();
+    const uint8_t note[4] = {0x90, 60, 100, 1};
+    for (int i = 0; i < KAudioPluginVST3Adapter::kOutputEventCapacity + 10; ++i) f.Adapter().GenerateMIDIEvent(0, note);
+    EXPECT_EQ(f.Adapter().QueuedOutputEventCount(), KAudioPluginVST3Adapter::kOutputEventCapacity);
+}
+
+TEST(Vst3Process, BlocksWithManyPointsAndEventsMakeNoHeapCalls) {
+    AdapterFixture f(PluginShape{10, 1, 1, true, true});
+    f.Start();
+    f.Plugin().applyGain = true;
+    auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
+    auto events = Vst3Ptr<render::EventList>::Adopt(new render::EventList);
+    auto out = Vst3Ptr<render::EventList>::Adopt(new render::EventList);
+    for (int block = 0; block < 4; ++block) {
+        changes->Clear();
+        events->Clear();
+        out->Clear();
+        for (int p = 0; p < 100; ++p) AddPoint(*changes.Get(), static_cast<ParamID>(p % 10), p % 64, (p % 7) / 7.0);
+        for (int i = 0; i < 100; ++i) {
+            Event e = NoteOn(static_cast<int16_t>(i % 16), static_cast<int16_t>(40 + i % 50), 0.5f, i % 64);
+            events->addEvent(e);
+        }
+        const uint8_t note[4] = {0x90, 60, 100, 1};
+        for (int i = 0; i < 100; ++i) f.Adapter().GenerateMIDIEvent(i % 64, note);
+        // The first block may set up what the plug-in keeps per block.
+        if (block == 0) {
+            f.Block(64, changes.Get(), events.Get(), nullptr, out.Get());
+            continue;
+        }
+        testsupport::AllocationCounter counter;
+        EXPECT_EQ(f.Block(64, changes.Get(), events.Get(), nullptr, out.Get()), kResultOk);
+        EXPECT_EQ(counter.Allocations(), 0u) << "block " << block;
+        EXPECT_EQ(counter.Frees(), 0u) << "block " << block;
+        EXPECT_EQ(out->getEventCount(), 100);
+    }
+}
+
+TEST(Vst3Process, ChannelTablesTakeOnlyWhatThePluginHasRoomFor) {
+    AdapterFixture f;
+    f.Start();
+    constexpr int32_t n = 64;
+    std::vector<std::vector<float>> in(4, std::vector<float>(n, 0.5f)), out(4, std::vector<float>(n, 7.0f));
+    float* inputs[4] = {in[0].data(), in[1].data(), in[2].data(), in[3].data()};
+    float* outputs[4] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
+    AudioBusBuffers inBus{};
+    inBus.numChannels = 4;
+    inBus.channelBuffers32 = inputs;
+    AudioBusBuffers outBus{};
+    outBus.numChannels = 4;
+    outBus.channelBuffers32 = outputs;
+    ProcessData data{};
+    data.numSamples = n;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    EXPECT_EQ(f.Adapter().process(data), kResultOk);
+    // The plug-in's two channel slots got the pass-through; the host's extra channels were not handed on.
+    EXPECT_EQ(out[0][n - 1], 0.5f);
+    EXPECT_EQ(out[1][n - 1], 0.5f);
+    EXPECT_EQ(out[2][0], 7.0f);
+    EXPECT_EQ(out[3][0], 7.0f);
+    // Buses without 32-bit buffers, and more buses than the plug-in has, are safe.
+    AudioBusBuffers none[2] = {};
+    data.inputs = none;
+    data.outputs = none;
+    data.numInputs = 2;
+    data.numOutputs = 2;
+    EXPECT_EQ(f.Adapter().process(data), kResultOk);
+    data.inputs = nullptr;
+    data.outputs = nullptr;
+    EXPECT_EQ(f.Adapter().process(data), kResultOk);
+}

@@ -1,0 +1,304 @@
+// The ratio module: its parameters, the mix of main input and side chain
+// per curve in both paths, the ramp of a moving ratio (also for blocks
+// beyond the stack scratch), modulated ratios with their gain buffers from
+// the stack or the pools, the missing side chain, mono, the editor refresh
+// of a Mode change, and no heap call per block.
+#include "modules/ratio/KRatio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/memory/KPooledBuffer.h"
+#include "dsp/saturation/CrossfadeGains.h"
+#include "support/AllocationCounter.h"
+#include "support/ModuleBlockBuffers.h"
+#include "support/TestBlockModulation.h"
+#include "support/TestHostAdapter.h"
+
+using testsupport::ModuleBlockBuffers;
+using testsupport::SetParameterValue;
+
+namespace {
+
+enum class Path { StandAlone, Modular };
+
+constexpr int32_t kStride = 2;
+
+void RunBlock(KRatio& m, Path path, ModuleBlockBuffers& b) {
+    m.PrepareBlock();
+    if (path == Path::StandAlone) {
+        m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), b.Count());
+    } else {
+        EXPECT_EQ(m.ProcessModule(b.Inputs(), b.Outputs(), b.Count()), 0);
+    }
+}
+
+std::unique_ptr<KRatio> Settled(int32_t channels, double ratio, int32_t mode, Path path) {
+    auto m = std::make_unique<KRatio>();
+    testsupport::SetUpModule(*m, channels);
+    SetParameterValue(m->Ratio(), ratio);
+    m->Mode().Value().Set(mode);
+    ModuleBlockBuffers warm(2, kStride, 16);
+    RunBlock(*m, path, warm);
+    return m;
+}
+
+// Main input 1 on the left and 0 on the right, side chain 0 and 1: the left
+// output shows the main gain, the right the side-chain gain.
+ModuleBlockBuffers GainProbe(int32_t n) {
+    ModuleBlockBuffers b(2, kStride, n);
+    b.Constant(0, 1.0f);
+    b.Constant(kStride + 1, 1.0f);
+    return b;
+}
+
+std::pair<float, float> Gains(uint32_t mode, double x) {
+    float first = 0.0f, last = 1.0f;
+    GetCrossfadeGains(&mode, x, &first, &last);
+    return {first, last};
+}
+
+TEST(KRatio, DefinesItsFiveParametersInOrder) {
+    KRatio m;
+    testsupport::SetUpModule(m, 2);
+    const char* keys[] = {"Ratio", "Gain", "Volume", "panorama", "Mode"};
+    const int32_t first = m.GetParameterCount() - 5;
+    ASSERT_GE(first, 0);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(m.GetParameter(first + i)->GetIdentifier().ToUtf8(), keys[i]);
+    EXPECT_EQ(m.Ratio().DoubleValue().GetDefault(), 0.5);
+    EXPECT_EQ(m.InputGain().GetShortName().ToUtf8(), "Input");
+    EXPECT_EQ(m.Panorama().GetNameText().ToUtf8(), "Panorama");
+    EXPECT_EQ(m.Mode().Value().GetCount(), 8);
+    EXPECT_EQ(m.Mode().GetText().ToUtf8(), "Constant power");
+    const char* items[] = {"Squared",     "Linear", "Constant power", "Transition", "Fade",
+                           "Fade smooth", "Cut",    "Cut smooth"};
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(m.Mode().FormatValue(i / 7.0).ToUtf8(), items[i]);
+    EXPECT_EQ(m.GetInputBusCount(), 2);
+    EXPECT_EQ(m.GetInputBusName(1).ToUtf8(), "Sidechain");
+    EXPECT_EQ(m.GetTailSize(), 0);
+    EXPECT_EQ(CreateRatio()->GetName().ToUtf8(), "KRatio");
+}
+
+TEST(KRatio, MixesMainAndSideChainAlongTheCurve) {
+    struct Case {
+        double ratio;
+        int32_t mode;
+        double main, side;
+    };
+    const double h = std::sqrt(0.5);
+    const Case cases[] = {
+        {0.5, 2, h, h},  {0.5, 0, 0.25, 0.25}, {0.5, 1, 0.5, 0.5},    {0.5, 3, 1, 1},
+        {0.5, 4, 1, 1},  {0.5, 5, 1, 1},       {0.5, 6, 1, 1},        {0.5, 7, 1, 1},
+        {0.25, 6, 1, 1}, {0.75, 6, 1, 1},      {0.25, 1, 0.75, 0.25},
+    };
+    for (Path path : {Path::StandAlone, Path::Modular}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "ratio " << c.ratio << " mode " << c.mode << " path " << static_cast<int>(path));
+            auto m = Settled(2, c.ratio, c.mode, path);
+            ModuleBlockBuffers b = GainProbe(32);
+            RunBlock(*m, path, b);
+            EXPECT_NEAR(b.Out(0, 31), c.main, 2e-6);
+            EXPECT_NEAR(b.Out(1, 31), c.side, 2e-6);
+            EXPECT_EQ(m->GetBlockMode(), static_cast<uint32_t>(c.mode));
+        }
+        // The ends of the range, every curve: main input only, side chain only.
+        for (int32_t mode = 0; mode < 8; ++mode) {
+            for (double x : {0.0, 1.0}) {
+                auto m = Settled(2, x, mode, path);
+                ModuleBlockBuffers b = GainProbe(8);
+                RunBlock(*m, path, b);
+                EXPECT_NEAR(b.Out(0, 7), 1.0 - x, 1e-6) << mode;
+                EXPECT_NEAR(b.Out(1, 7), x, 1e-6) << mode;
+            }
+        }
+    }
+}
+
+TEST(KRatio, MainInputPassesVolumePanoramaAndGainButTheSideChainDoesNot) {
+    for (Path path : {Path::StandAlone, Path::Modular}) {
+        auto m = Settled(2, 0.5, 1, path);
+        SetParameterValue(m->Volume(), 0.5);
+        SetParameterValue(m->InputGain(), 6.0);
+        SetParameterValue(m->Panorama(), 1.0);
+        ModuleBlockBuffers warm(2, kStride, 8);
+        RunBlock(*m, path, warm);
+        ModuleBlockBuffers b(2, kStride, 16);
+        b.Constant(0, 0.4f);
+        b.Constant(1, 0.2f);
+        b.Constant(kStride, 0.1f);
+        b.Constant(kStride + 1, 0.3f);
+        RunBlock(*m, path, b);
+        const double g = 0.25 * std::pow(10.0, 6.0 / 20.0);
+        EXPECT_NEAR(b.Out(0, 15), 0.5 * 0.1, 2e-6);
+        EXPECT_NEAR(b.Out(1, 15), 0.5 * g * 0.6 + 0.5 * 0.3, 2e-6);
+    }
+}
+
+TEST(KRatio, WithoutASeparateSideChainTheMainInputPassesAtFullLevel) {
+    for (Path path : {Path::StandAlone, Path::Modular}) {
+        for (int32_t mode : {0, 2, 7}) {
+            auto m = Settled(2, 1.0, mode, path);
+            SetParameterValue(m->InputGain(), -6.0);
+            ModuleBlockBuffers b(2, kStride, 16);
+            b.ShareSideChain(kStride, 2);
+            b.Constant(0, 0.5f);
+            b.Constant(1, -0.25f);
+            RunBlock(*m, path, b);  // the stand-alone gain ramps over this one
+            RunBlock(*m, path, b);
+            EXPECT_NEAR(b.Out(0, 15), 0.5 * std::pow(10.0, -0.3), 2e-6);
+            EXPECT_NEAR(b.Out(1, 15), -0.25 * std::pow(10.0, -0.3), 2e-6);
+        }
+    }
+}
+
+TEST(KRatio, MissingSideChainChannelsAreNotRead) {
+    for (Path path : {Path::StandAlone, Path::Modular}) {
+        auto m = Settled(2, 0.5, 1, path);
+        ModuleBlockBuffers b(2, kStride, 16);
+        b.Inputs()[kStride + 1] = nullptr;
+        b.Constant(0, 0.5f);
+        RunBlock(*m, path, b);
+        EXPECT_EQ(b.Out(0, 15), 0.5f);
+    }
+}
+
+TEST(KRatio, MonoMixesChannelZeroOfTheSideChain) {
+    for (Path path : {Path::StandAlone, Path::Modular}) {
+        auto m = Settled(1, 0.5, 1, path);
+        SetParameterValue(m->Panorama(), -1.0);
+        SetParameterValue(m->Volume(), 0.5);
+        ModuleBlockBuffers b(2, kStride, 16);
+        b.Constant(0, 1.0f);
+        b.Constant(kStride, 0.5f);
+        RunBlock(*m, path, b);
+        RunBlock(*m, path, b);
+        EXPECT_NEAR(b.Out(0, 15), 0.5 * 0.25 + 0.5 * 0.5, 2e-6);
+    }
+}
+
+// A stand-alone ratio change follows the curve sample by sample from the old
+// ratio to one step short of the new one, whatever the block length.
+TEST(KRatio, StandAloneRatioChangeFollowsTheCurveOverOneBlock) {
+    for (int32_t n : {256, 1024, 2048, 8192}) {
+        for (int32_t mode : {0, 2, 5}) {
+            SCOPED_TRACE(testing::Message() << n << " frames, mode " << mode);
+            auto m = Settled(2, 0.1, mode, Path::StandAlone);
+            SetParameterValue(m->Ratio(), 0.9);
+            ModuleBlockBuffers b = GainProbe(n);
+            RunBlock(*m, Path::StandAlone, b);
+            const double step = 0.8 / n;
+            for (int32_t t = 0; t < n; t += n / 16 + 1) {
+                const auto [first, last] = Gains(static_cast<uint32_t>(mode), 0.1 + t * step);
+                ASSERT_NEAR(b.Out(0, t), last, 1e-5) << t;
+                ASSERT_NEAR(b.Out(1, t), first, 1e-5) << t;
+            }
+            const auto [first, last] = Gains(static_cast<uint32_t>(mode), 0.9 - step);
+            EXPECT_NEAR(b.Out(1, n - 1), first, 1e-5);
+            EXPECT_NEAR(b.Out(0, n - 1), last, 1e-5);
+            // The next block holds the new ratio.
+            ModuleBlockBuffers next = GainProbe(8);
+            RunBlock(*m, Path::StandAlone, next);
+            EXPECT_NEAR(next.Out(1, 0), Gains(static_cast<uint32_t>(mode), 0.9).first, 1e-6);
+        }
+    }
+}
+
+TEST(KRatio, ModularRatioWithoutModulationStepsAtTheBlockStart) {
+    auto m = Settled(2, 0.0, 1, Path::Modular);
+    SetParameterValue(m->Ratio(), 0.75);
+    ModuleBlockBuffers b = GainProbe(32);
+    RunBlock(*m, Path::Modular, b);
+    EXPECT_NEAR(b.Out(0, 0), 0.25, 1e-6);
+    EXPECT_NEAR(b.Out(1, 0), 0.75, 1e-6);
+}
+
+// A modulated ratio: position x + offset + slope x t per sample; the gain
+// buffers come from the stack up to 1024 frames and from the pools beyond,
+// and go back to the pools afterwards.
+TEST(KRatio, ModularModulatedRatioFollowsItsRendering) {
+    for (int32_t n : {1024, 2048}) {
+        SCOPED_TRACE(n);
+        auto m = Settled(2, 0.2, 2, Path::Modular);
+        const double slope = 0.5 / n;
+        testsupport::AttachModulation(m->Ratio(), 0.1, slope);
+        ModuleBlockBuffers b = GainProbe(n);
+        RunBlock(*m, Path::Modular, b);  // the pools hold a block of this size from now on
+        const int32_t waiting =
+            GetPooledBufferCount(KPooledBuffer::kLargeClass) + GetPooledBufferCount(4) + GetPooledBufferCount(3);
+        RunBlock(*m, Path::Modular, b);
+        EXPECT_EQ(GetPooledBufferCount(KPooledBuffer::kLargeClass) + GetPooledBufferCount(4) + GetPooledBufferCount(3),
+                  waiting);
+        for (int32_t t = 0; t < n; t += 97) {
+            const auto [first, last] = Gains(2, static_cast<float>(0.3 + slope * t));
+            ASSERT_NEAR(b.Out(0, t), last, 2e-6) << t;
+            ASSERT_NEAR(b.Out(1, t), first, 2e-6) << t;
+        }
+    }
+}
+
+TEST(KRatio, OnlyAModeChangeAsksForAnEditorRefresh) {
+    KRatio m;
+    testsupport::SetUpModule(m, 2);
+    m.PrepareBlock();
+    m.ProcessUpdate();
+    for (KParameterDouble* p :
+         {static_cast<KParameterDouble*>(&m.Ratio()), static_cast<KParameterDouble*>(&m.InputGain()),
+          static_cast<KParameterDouble*>(&m.Volume()), static_cast<KParameterDouble*>(&m.Panorama())}) {
+        SetParameterValue(*p, p->DoubleValue().GetMax());
+        m.PrepareBlock();
+        EXPECT_FALSE(m.IsEditorRefreshPending()) << p->GetIdentifier().ToUtf8();
+    }
+    m.Mode().SetNormalizedValue(0.0);
+    m.Mode().NotifyChanged(0.0);
+    m.PrepareBlock();
+    EXPECT_TRUE(m.IsEditorRefreshPending());
+    m.ProcessUpdate();
+    EXPECT_FALSE(m.IsEditorRefreshPending());
+}
+
+// As a plug-in of its own behind a host adapter: the frame hands it the
+// side-chain bus and runs the stand-alone path.
+TEST(KRatio, MixesTheSideChainBusAsAPlugInOfItsOwn) {
+    auto owned = std::make_unique<KRatio>();
+    KRatio* m = owned.get();
+    testsupport::TestHostAdapter host(std::move(owned));
+    host.Configure(48000.0, 2, 2);
+    ASSERT_EQ(m->GetChannelStride(), 2);
+    const int32_t n = 64;
+    std::vector<float> mainL(n, 0.5f), mainR(n, -0.5f), sideL(n, 0.25f), sideR(n, 0.125f), outL(n), outR(n);
+    for (int block = 0; block < 3; ++block) {
+        host.Process({mainL.data(), mainR.data(), sideL.data(), sideR.data()}, {outL.data(), outR.data()}, n);
+    }
+    const double h = std::sqrt(0.5);
+    EXPECT_NEAR(outL[n - 1], h * (0.5 + 0.25), 2e-6);
+    EXPECT_NEAR(outR[n - 1], h * (-0.5 + 0.125), 2e-6);
+}
+
+TEST(KRatio, NoHeapCallPerBlockUpToLongBlocks) {
+    for (Path path : {Path::StandAlone, Path::Modular}) {
+        for (int32_t n : {64, 1024, 8192}) {
+            SCOPED_TRACE(testing::Message() << n << " frames, path " << static_cast<int>(path));
+            auto m = Settled(2, 0.3, 2, path);
+            for (KParameterDouble* p :
+                 {static_cast<KParameterDouble*>(&m->Ratio()), static_cast<KParameterDouble*>(&m->InputGain()),
+                  static_cast<KParameterDouble*>(&m->Volume()), static_cast<KParameterDouble*>(&m->Panorama())})
+                testsupport::AttachModulation(*p, 0.01, 1e-6);
+            ModuleBlockBuffers b = GainProbe(n);
+            RunBlock(*m, path, b);
+            SetParameterValue(m->Ratio(), 0.6);
+            SetParameterValue(m->Panorama(), 0.3);
+            SetParameterValue(m->Volume(), 0.9);
+            testsupport::AllocationCounter counter;
+            RunBlock(*m, path, b);
+            EXPECT_EQ(counter.Allocations(), 0u);
+            EXPECT_EQ(counter.Frees(), 0u);
+        }
+    }
+}
+
+}  // namespace
