@@ -1,5 +1,6 @@
 #include "plugin/modular/KModularModuleSlot.h"
 
+#include "plugin/containers/KModuleSlot.h"
 #include "plugin/modular/KAudioPluginModular.h"
 #include "plugin/modular/KSplitToIntegers.h"
 
@@ -41,15 +42,11 @@ namespace {
 // The peak and its decibels of a block over the channels.
 void Measure(float* const* channels, int32_t count, int32_t channelCount, std::atomic<double>& linear,
              std::atomic<double>& decibels) {
-    float peak = 0.0f;
-    for (int32_t c = 0; c < channelCount; ++c) {
-        const float* samples = channels[c];
-        for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
-    }
-    const double level = peak;
+    const double level = KModuleSlot::Peak(channels, count, channelCount);
     linear.store(level, std::memory_order_relaxed);
-    decibels.store(level < 1e-10 ? KModularModuleSlot::kMeterFloorDb : 8.685889638065037 * std::log(level),
-                   std::memory_order_relaxed);
+    decibels.store(
+        level < KModuleSlot::kMeterFloor ? KModularModuleSlot::kMeterFloorDb : 8.685889638065037 * std::log(level),
+        std::memory_order_relaxed);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "plugin/modular/KAudioPluginModular.h"
 #include "plugin/modular/KModularContext.h"
 
+#include "support/HostBlock.h"
 #include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
 #include "support/ThreadActor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -76,21 +78,7 @@ private:
     std::vector<std::max_align_t> memory_;
 };
 
-// Bus-major host tables, stride 2 per bus.
-struct Host {
-    Host(KAudioPlugin& plugin, int32_t length) : n(length) {
-        const int32_t stride = plugin.GetChannelStride();
-        const int32_t ins = stride * std::max(plugin.GetInputBusCount(), 1);
-        const int32_t outs = stride * std::max(plugin.GetOutputBusCount(), 1);
-        in.assign(static_cast<std::size_t>(ins * n), 0.0f);
-        out.assign(static_cast<std::size_t>(outs * n), 0.0f);
-        for (int32_t i = 0; i < ins; ++i) inPtr.push_back(in.data() + i * n);
-        for (int32_t i = 0; i < outs; ++i) outPtr.push_back(out.data() + i * n);
-    }
-    int32_t n;
-    std::vector<float> in, out;
-    std::vector<float*> inPtr, outPtr;
-};
+using testsupport::HostBlock;
 
 constexpr int32_t kBase = KProcessContext::Aligned(sizeof(KProcessContext));
 
@@ -126,12 +114,12 @@ TEST(ModularContext, ARecordOfAnOlderGraphIsRefused) {
     modular->PlaceModule(0, 0, std::make_unique<ContextGain>(2.0f), 1, 1);
     Record record(*modular);
     modular->BuildGraph(false);
-    Host host(*modular, 16);
-    host.out[0] = 5.0f;
+    HostBlock host(*modular, 16);
+    host.Out(0)[0] = 5.0f;
     EXPECT_FALSE(modular->BeginContext(nullptr, record.Get()));
-    EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), host.inPtr.data(), host.outPtr.data(), 16, false),
+    EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), host.Ins(), host.Outs(), 16, false),
               KProcessContext::kRefused);
-    EXPECT_EQ(host.out[0], 5.0f);  // nothing touched
+    EXPECT_EQ(host.Out(0)[0], 5.0f);  // nothing touched
 }
 
 TEST(ModularContext, ABusyModuleLeavesTheRecordStale) {
@@ -161,16 +149,14 @@ TEST(ModularContext, ARunMatchesTheBlockRoad) {
         side->Routing().SetInput(0, 0);
         modular->PlaceModule(0, 2, std::make_unique<ContextGain>(3.0f), 1, 1);
         modular->BuildGraph(false);
-        Host block(*modular, 64), run(*modular, 64);
-        for (int32_t i = 0; i < 64; ++i)
-            block.in[static_cast<std::size_t>(i)] = run.in[static_cast<std::size_t>(i)] = 0.01f * static_cast<float>(i);
-        modular->ProcessBasicPlugin(block.inPtr.data(), block.outPtr.data(), 64);
+        HostBlock block(*modular, 64), run(*modular, 64);
+        for (int32_t i = 0; i < 64; ++i) block.In(0)[i] = run.In(0)[i] = 0.01f * static_cast<float>(i);
+        modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 64);
         Record record(*modular);
         ASSERT_TRUE(modular->BeginContext(nullptr, record.Get()));
-        EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), run.inPtr.data(), run.outPtr.data(), 64, own),
-                  KProcessContext::kRan);
-        EXPECT_EQ(run.out, block.out);
-        EXPECT_NE(block.out[10], 0.0f);
+        EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), run.Ins(), run.Outs(), 64, own), KProcessContext::kRan);
+        for (int32_t ch = 0; ch < 2; ++ch) EXPECT_TRUE(std::equal(run.Out(ch), run.Out(ch) + 64, block.Out(ch))) << ch;
+        EXPECT_NE(block.Out(0)[10], 0.0f);
     }
 }
 
@@ -185,12 +171,11 @@ TEST(ModularContext, ARefusingModuleStaysInactiveAndPassesItsInput) {
     EXPECT_FALSE(record.Get()->Child(0)->active);
     modular->ContextHook2(nullptr, record.Get());
     EXPECT_EQ(module->hooks, 0);
-    Host host(*modular, 8);
-    host.in[3] = 0.5f;
-    EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), host.inPtr.data(), host.outPtr.data(), 8, false),
-              KProcessContext::kRan);
+    HostBlock host(*modular, 8);
+    host.In(0)[3] = 0.5f;
+    EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), host.Ins(), host.Outs(), 8, false), KProcessContext::kRan);
     EXPECT_EQ(module->runs, 0);
-    EXPECT_FLOAT_EQ(host.out[3], 0.5f);
+    EXPECT_FLOAT_EQ(host.Out(0)[3], 0.5f);
 }
 
 TEST(ModularContext, ABypassedModuleWithoutSkipCopiesEachInputToItsOutput) {
@@ -202,22 +187,22 @@ TEST(ModularContext, ABypassedModuleWithoutSkipCopiesEachInputToItsOutput) {
     ASSERT_TRUE(modular->BeginContext(nullptr, record.Get()));
     ASSERT_TRUE(record.Get()->Child(0)->active);
     module->SetBypass(true);
-    Host host(*modular, 8);
-    host.in[3] = 0.5f;
-    modular->ProcessModule(nullptr, record.Get(), host.inPtr.data(), host.outPtr.data(), 8, false);
+    HostBlock host(*modular, 8);
+    host.In(0)[3] = 0.5f;
+    modular->ProcessModule(nullptr, record.Get(), host.Ins(), host.Outs(), 8, false);
     EXPECT_EQ(module->runs, 0);
-    EXPECT_FLOAT_EQ(host.out[3], 0.5f);
+    EXPECT_FLOAT_EQ(host.Out(0)[3], 0.5f);
 }
 
 TEST(ModularContext, WithoutModulesInputBusZeroReachesTheOnlyOutput) {
     auto modular = MakeContainer(2, 1);
     Record record(*modular);
-    Host host(*modular, 8);
-    for (float& v : host.in) v = 0.25f;
-    EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), host.inPtr.data(), host.outPtr.data(), 8, false),
-              KProcessContext::kRan);
-    EXPECT_FLOAT_EQ(host.out[5], 0.25f);
-    EXPECT_FLOAT_EQ(host.out[8 + 5], 0.25f);
+    HostBlock host(*modular, 8);
+    const int32_t stride = modular->GetChannelStride();
+    for (int32_t ch = 0; ch < 2 * stride; ++ch) host.FillIn(ch, 0.25f);
+    EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), host.Ins(), host.Outs(), 8, false), KProcessContext::kRan);
+    EXPECT_FLOAT_EQ(host.Out(0)[5], 0.25f);
+    EXPECT_FLOAT_EQ(host.Out(1)[5], 0.25f);
 }
 
 TEST(ModularContext, MayRunFollowsTheSlotsFilterAndZone) {

@@ -2,6 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/GainTestPlugin.h"
+#include "support/HostBlock.h"
 #include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
 #include "support/ThreadActor.h"
@@ -21,30 +22,7 @@ using testsupport::PassThroughPlugin;
 
 using testsupport::TestModular;
 
-// A stereo host block of its own: bus-major pointer tables with the stride.
-class Block {
-public:
-    Block(KAudioPlugin& plugin, int32_t length) : length_(length) {
-        stride_ = plugin.GetChannelStride();
-        in_.assign(static_cast<std::size_t>(stride_ * std::max(plugin.GetInputBusCount(), 1) * length), 0.0f);
-        out_.assign(static_cast<std::size_t>(stride_ * std::max(plugin.GetOutputBusCount(), 1) * length), 0.0f);
-        for (int32_t i = 0; i < stride_ * std::max(plugin.GetInputBusCount(), 1); ++i)
-            inPtr_.push_back(in_.data() + i * length);
-        for (int32_t i = 0; i < stride_ * std::max(plugin.GetOutputBusCount(), 1); ++i)
-            outPtr_.push_back(out_.data() + i * length);
-    }
-    float* In(int32_t channel) { return inPtr_[static_cast<std::size_t>(channel)]; }
-    float* Out(int32_t channel) { return outPtr_[static_cast<std::size_t>(channel)]; }
-    float** Ins() { return inPtr_.data(); }
-    float** Outs() { return outPtr_.data(); }
-    int32_t Length() const { return length_; }
-
-private:
-    int32_t length_;
-    int32_t stride_;
-    std::vector<float> in_, out_;
-    std::vector<float*> inPtr_, outPtr_;
-};
+using Block = testsupport::HostBlock;
 
 // A module that really delays its input by the latency it reports.
 class DelayModule : public PassThroughPlugin {
