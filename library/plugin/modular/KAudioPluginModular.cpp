@@ -85,13 +85,13 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::un
     KAudioPlugin& top = *GetTopPlugin();
     if (rebuild) top.UndoStoreSettings(false);
     UndoSuspension suspension(top);
+    bool replaced = false;
     {
         KLockGuard topProcessing(top.ProcessingLock());
         KLockGuard topState(top.StateLock());
         KLockGuard processing(ProcessingLock());
         KLockGuard state(StateLock());
         const std::size_t cell = static_cast<std::size_t>(x * rowCount_ + y);
-        bool replaced = false;
         if (KModularModuleSlot* old = grid_[cell]) {
             // The old plan points at the slot: it goes before the slot does.
             steps_.clear();
@@ -108,8 +108,10 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::un
         slot->SetOwner(this);
         entries_.push_back(std::move(slot));
         grid_[cell] = entries_.back().get();
-        if (replaced) DropRemovedRows();
     }
+    // Outside the plug-in locks: the host table takes its parameter lock
+    // before the state lock.
+    if (replaced) DropRemovedRows();
     if (rebuild) {
         RebuildGraph();
         top.ResetSleepState();
@@ -196,20 +198,25 @@ KModularModuleSlot* KAudioPluginModular::GetSlot(int32_t x, int32_t y) const {
 }
 
 void KAudioPluginModular::ClearModules() {
-    KLockGuard processing(ProcessingLock());
-    KLockGuard state(StateLock());
-    steps_.clear();
-    delays_.clear();
-    graph_ = KModuleGraph();
-    std::fill(grid_.begin(), grid_.end(), nullptr);
-    MIDIProcessor().RemoveChildren();
-    for (const auto& entry : entries_) DetachChild(entry->Plugin());
-    entries_.clear();
-    DropRemovedRows();
-    graph_.Build(
-        KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()}, {},
-        columnOutputEnabled_);
-    AdvanceContextId();
+    bool removed = false;
+    {
+        KLockGuard processing(ProcessingLock());
+        KLockGuard state(StateLock());
+        removed = !entries_.empty();
+        steps_.clear();
+        delays_.clear();
+        graph_ = KModuleGraph();
+        std::fill(grid_.begin(), grid_.end(), nullptr);
+        MIDIProcessor().RemoveChildren();
+        for (const auto& entry : entries_) DetachChild(entry->Plugin());
+        entries_.clear();
+        graph_.Build(
+            KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()},
+            {}, columnOutputEnabled_);
+        AdvanceContextId();
+    }
+    // After the container's own locks (a loading caller may still hold them).
+    if (removed) DropRemovedRows();
 }
 
 void KAudioPluginModular::SetColumnOutputEnabled(int32_t column, bool on) {
