@@ -268,9 +268,13 @@ int32_t KAudioPlugin::RebuildParameters(bool showLog) {
     std::atomic<int32_t>& counter = top->AutomationSuppression();
     counter.fetch_add(1, std::memory_order_acq_rel);
     {
+        // The top's locks, then the module's own parameter lock, which the
+        // invalidation handlers take: a plug-in's locks always come after
+        // those of the plug-ins it sits in.
         KLockGuard parameters(top->ParameterLock());
         KLockGuard processing(top->ProcessingLock());
         KLockGuard state(top->StateLock());
+        KLockGuard own(ParameterLock());
         Fire(ParametersInvalidated());
         Fire(ParameterListChanged());
     }
