@@ -53,6 +53,7 @@ void KVandrel::SetupProcessing() {
         transformationsIn_[static_cast<size_t>(u)].Evaluate(f.inputTransformation, false, true);
     }
 
+    bandEq_.SetOwnerLock(&ProcessingLock());
     bandEq_.SetupChannels(n, fs);
 
     dcBlocker_.Design(5, 0.0, kDcBlockerHz, fs, kButterworthQ);
@@ -63,6 +64,18 @@ void KVandrel::SetupProcessing() {
     setA_.assign(count, nullptr);
     setB_.assign(count, nullptr);
     sideChain_.assign(count, nullptr);
+    levelSignals_.assign(count, nullptr);
+    gainSignals_.assign(count, nullptr);
+    // The stage writes its level and gain per channel for the meters and the
+    // published signals; the buffers grow here to the block size, so blocks
+    // up to it never allocate (a larger one grows them once).
+    stage_.SetLevelMeter(true);
+    stage_.SetGainMeter(true);
+    const int32_t block = std::max(GetProcessingBlockSize(), 1);
+    for (size_t c = 0; c < count; ++c) {
+        GrowChannelBuffer(stageStates_[c].levelMeter, block);
+        GrowChannelBuffer(stageStates_[c].gainMeter, block);
+    }
     setupChannels_ = n;
 }
 
@@ -91,9 +104,11 @@ void KVandrel::Reset() {
 }
 
 void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, int32_t channels) {
-    (void)sideChain;
     bandEq_.UpdateIfChanged();
-    bandEq_.Process(working, n, channels);
+    // Without a side-chain bus the dynamic bands that listen to it hear the
+    // working signal.
+    const bool keyed = channels > 0 && sideChain[0] != nullptr;
+    bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels);
 }
 
 void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* const* sideChain, float* const* a,
@@ -155,6 +170,13 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     for (int32_t c = 0; c < channels; ++c)
         sideChain_[static_cast<size_t>(c)] = hasSideChain ? inputs[stride + c] : nullptr;
 
+    // 3. Input meters: the raw input and the side chain, before any gain.
+    if (inputs != nullptr && meters_.HasConnection()) {
+        const KVandrelMeters::Block blocks[] = {{KVandrelMeter::Input, inputs},
+                                                {KVandrelMeter::SideChain, hasSideChain ? sideChain_.data() : nullptr}};
+        meters_.Feed(blocks, 2, n, channels);
+    }
+
     float** a = setA_.data();
     float** b = setB_.data();
     vandrel::BlockScratch scratch(n, channels, a, b);
@@ -190,4 +212,33 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
     KBlockBuffers::MultiplyByParameter(general_.postSatGain, channels, working, n, 1.0, dryWet_);
     KBlockBuffers::MultiplyByParameter(general_.finalGain, channels, working, n, 1.0);
+
+    FeedMetersAndSignals(working, n, channels);
+}
+
+void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels) {
+    if (meters_.HasConnection()) {
+        const KVandrelMeters::Block output{KVandrelMeter::Output, working};
+        meters_.Feed(&output, 1, n, channels);
+    }
+    const int32_t written = std::max(std::min(stage_.MeterChannels(), channels), 1);
+    for (int32_t c = 0; c < channels; ++c) {
+        KFollowerChannelState& s = stageStates_[static_cast<size_t>(c % written)];
+        levelSignals_[static_cast<size_t>(c)] = s.levelMeter.Data();
+        gainSignals_[static_cast<size_t>(c)] = s.gainMeter.Data();
+    }
+    meters_.PublishLevels(levelSignals_.data(), n, channels);
+    // The offset moves what the meters and the published gain show, never
+    // the audio; each state's buffer once.
+    const float g0 = static_cast<float>(std::exp(general_.grOffset.GetProcessingValue() * kDbToLn));
+    if (std::fabs(g0 - 1.0f) >= 1e-10f)
+        for (int32_t c = 0; c < written; ++c) {
+            KFollowerChannelState& s = stageStates_[static_cast<size_t>(c)];
+            if (s.gainMeter.Count() >= n) KVec::MulCInPlace(g0, s.gainMeter.Data(), n);
+        }
+    if (meters_.HasConnection()) {
+        const KVandrelMeters::Block gain{KVandrelMeter::GainReduction, gainSignals_.data()};
+        meters_.Feed(&gain, 1, n, channels);
+    }
+    meters_.PublishGains(gainSignals_.data(), n, channels);
 }
