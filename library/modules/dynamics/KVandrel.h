@@ -19,6 +19,7 @@
 #include "modules/dynamics/KVandrelFollowerParameters.h"
 #include "modules/dynamics/KVandrelFollowerState.h"
 #include "modules/dynamics/KVandrelGeneralParameters.h"
+#include "modules/dynamics/KVandrelMeters.h"
 #include "modules/dynamics/KVandrelProcessorParameters.h"
 #include "modules/dynamics/KVandrelSaturatorParameters.h"
 #include "modules/eq/KVandrelEq.h"
@@ -116,6 +117,8 @@ public:
     // last block per channel).
     KFollowerChannelState& StageChannel(int32_t channel) { return stageStates_[static_cast<size_t>(channel)]; }
     int32_t GetSetupChannels() const { return setupChannels_; }
+    // The meter connections, the display lock and the published signals.
+    KVandrelMeters& Meters() { return meters_; }
     const KBiquadFilter& DcBlocker() const { return dcBlocker_; }
 
 private:
@@ -154,6 +157,9 @@ private:
                      float* const* b, int32_t count, int32_t channels, double sideChainGain);
     void RunEq(float* const* working, float* const* sideChain, int32_t count, int32_t channels);
     void UpdateOutputCeiling();
+    // Steps after the gains: output meter, published level, gain-reduction
+    // offset, gain-reduction meter, published gain.
+    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels);
 
     int32_t setupChannels_ = 0;
     double dryWet_ = 1.0;
@@ -178,6 +184,11 @@ private:
     std::vector<float*> setA_;
     std::vector<float*> setB_;
     std::vector<float*> sideChain_;
+    // The compressor stage's level and gain buffers per channel (channel c
+    // reads state c modulo the states the stage wrote).
+    std::vector<const float*> levelSignals_;
+    std::vector<const float*> gainSignals_;
+    KVandrelMeters meters_;
 };
 
 // The module-type registry's factory for "Vandrel".
