@@ -117,6 +117,9 @@ public:
     // last block per channel).
     KFollowerChannelState& StageChannel(int32_t channel) { return stageStates_[static_cast<size_t>(channel)]; }
     int32_t GetSetupChannels() const { return setupChannels_; }
+    // Whether fully linked stereo followers may share their per-channel work
+    // (on by default; the output is the same either way, which tests check).
+    void SetChannelSharing(bool on) { channelSharing_ = on; }
     // The meter connections, the display lock and the published signals.
     KVandrelMeters& Meters() { return meters_; }
     const KBiquadFilter& DcBlocker() const { return dcBlocker_; }
@@ -154,12 +157,13 @@ private:
 
     // Processing state, sized by SetupProcessing.
     void RunFollower(int32_t unit, bool first, float* const* working, float* const* sideChain, float* const* a,
-                     float* const* b, int32_t count, int32_t channels, double sideChainGain);
+                     float* const* b, int32_t count, int32_t channels, double sideChainGain, bool shared);
+    bool FollowersShareChannels(int32_t channels) const;
     void RunEq(float* const* working, float* const* sideChain, int32_t count, int32_t channels);
     void UpdateOutputCeiling();
     // Steps after the gains: output meter, published level, gain-reduction
     // offset, gain-reduction meter, published gain.
-    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels);
+    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels, bool signals);
 
     int32_t setupChannels_ = 0;
     double dryWet_ = 1.0;
@@ -189,6 +193,7 @@ private:
     std::vector<const float*> levelSignals_;
     std::vector<const float*> gainSignals_;
     KVandrelMeters meters_;
+    bool channelSharing_ = true;
 };
 
 // The module-type registry's factory for "Vandrel".

@@ -5,25 +5,30 @@
 
 void KVandrelMeters::Connect(KVandrelMeter which, KMeterFeed* feed) {
     KTryLockHold hold(&displayLock_, true, true);
-    feeds_[static_cast<size_t>(which)] = feed;
+    feeds_[static_cast<size_t>(which)].store(feed, std::memory_order_release);
 }
 
 void KVandrelMeters::SetSignalReceiver(KVandrelSignalReceiver* receiver) {
     KTryLockHold hold(&displayLock_, true, true);
-    receiver_ = receiver;
+    receiver_.store(receiver, std::memory_order_release);
 }
 
 bool KVandrelMeters::HasConnection() const {
-    for (KMeterFeed* f : feeds_)
-        if (f != nullptr) return true;
+    for (const auto& f : feeds_)
+        if (f.load(std::memory_order_acquire) != nullptr) return true;
     return false;
+}
+
+bool KVandrelMeters::WantsStageSignals() const {
+    if (Connection(KVandrelMeter::GainReduction) != nullptr) return true;
+    return (publishLevels_ || publishGains_) && receiver_.load(std::memory_order_acquire) != nullptr;
 }
 
 bool KVandrelMeters::Feed(const Block* blocks, int32_t blockCount, int32_t count, int32_t channels) {
     KTryLockHold hold(&displayLock_, false, true);
     if (hold.Failed()) return false;
     for (int32_t i = 0; i < blockCount; ++i) {
-        KMeterFeed* feed = feeds_[static_cast<size_t>(blocks[i].meter)];
+        KMeterFeed* feed = Connection(blocks[i].meter);
         if (feed != nullptr && blocks[i].channels != nullptr) feed->FeedChannels(blocks[i].channels, count, channels);
     }
     return true;
@@ -32,11 +37,13 @@ bool KVandrelMeters::Feed(const Block* blocks, int32_t blockCount, int32_t count
 void KVandrelMeters::PublishLevels(const float* const* levels, int32_t count, int32_t channels) {
     if (!publishLevels_) return;
     KTryLockHold hold(&displayLock_, false, true);
-    if (!hold.Failed() && receiver_ != nullptr) receiver_->PublishLevelSignal(levels, count, channels);
+    KVandrelSignalReceiver* r = receiver_.load(std::memory_order_acquire);
+    if (!hold.Failed() && r != nullptr) r->PublishLevelSignal(levels, count, channels);
 }
 
 void KVandrelMeters::PublishGains(const float* const* gains, int32_t count, int32_t channels) {
     if (!publishGains_) return;
     KTryLockHold hold(&displayLock_, false, true);
-    if (!hold.Failed() && receiver_ != nullptr) receiver_->PublishGainSignal(gains, count, channels);
+    KVandrelSignalReceiver* r = receiver_.load(std::memory_order_acquire);
+    if (!hold.Failed() && r != nullptr) r->PublishGainSignal(gains, count, channels);
 }

@@ -9,6 +9,7 @@
 // waited for. Connecting and disconnecting wait for it, so a feed is never
 // replaced while a block is feeding it.
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "core/locks/KCriticalSectionLock.h"
@@ -36,7 +37,9 @@ public:
 
     // Off the audio thread: the feed a meter goes to (null: none; not owned).
     void Connect(KVandrelMeter which, KMeterFeed* feed);
-    KMeterFeed* Connection(KVandrelMeter which) const { return feeds_[static_cast<size_t>(which)]; }
+    KMeterFeed* Connection(KVandrelMeter which) const {
+        return feeds_[static_cast<size_t>(which)].load(std::memory_order_acquire);
+    }
     // Off the audio thread: the receiver of the published signals (null:
     // none; not owned).
     void SetSignalReceiver(KVandrelSignalReceiver* receiver);
@@ -52,6 +55,10 @@ public:
     };
     bool Feed(const Block* blocks, int32_t blockCount, int32_t count, int32_t channels);
     bool HasConnection() const;
+    // True when the compressor stage's level and gain are wanted this block
+    // (a gain-reduction meter or a receiver of published signals); the
+    // stage writes them only then.
+    bool WantsStageSignals() const;
 
     // Audio thread: the two published signals, each when it is switched on.
     void PublishLevels(const float* const* levels, int32_t count, int32_t channels);
@@ -63,8 +70,8 @@ public:
 
 private:
     KCriticalSectionLock displayLock_;
-    std::array<KMeterFeed*, kMeterCount> feeds_{};
-    KVandrelSignalReceiver* receiver_ = nullptr;
+    std::array<std::atomic<KMeterFeed*>, kMeterCount> feeds_{};
+    std::atomic<KVandrelSignalReceiver*> receiver_{nullptr};
     bool publishLevels_ = true;
     bool publishGains_ = true;
 };
