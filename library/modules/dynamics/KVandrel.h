@@ -88,8 +88,10 @@ public:
     // before a block whenever a parameter changed; a moving threshold or
     // ratio makes no heap call.
     void UpdateParameters() override;
-    // One block: input gain, EQ before, input saturator, followers and their
-    // combines, compressor stage, EQ after, output saturator, gains.
+    // One block: input gain, input meters, EQ before, input saturator,
+    // followers and their combines, compressor stage, EQ after, output
+    // saturator, gains, then the output meter, the published level, the
+    // gain-reduction offset, the gain-reduction meter and the published gain.
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
     int32_t GetLatency() override;
     // 1024 x (filter stages of the band EQ + 1) samples.
