@@ -13,6 +13,7 @@
 #include "platform/aax/AaxMidi.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,6 +26,8 @@ namespace aaxtest {
 // What the test program's factory builds next.
 enum class Product { Compressor, MidiOut, Parameters, Throws };
 inline Product gProduct = Product::Compressor;
+// Whether the MIDI product sends its notes in the next block.
+inline bool gSendMidi = true;
 // Row names of the parameter product.
 inline std::vector<std::u16string> gParameterNames = {u"A", u"B", u"C"};
 
@@ -285,5 +288,34 @@ private:
 
 // Registers the plug-in as a host does.
 inline AAX_Result Register(Collection& collection) { return ACFRegisterPlugin(&collection); }
+
+// A host session: the plug-in registered, instances made through the
+// description's creation procedure and run through its process procedure.
+struct Session {
+    Session() {
+        Register(collection);
+        if (!collection.components.empty()) process = collection.components[0]->process;
+    }
+    // Null effect when creation failed; attached otherwise.
+    std::unique_ptr<Instance> Create(int32_t inputs, int32_t outputs) {
+        auto instance = std::make_unique<Instance>(collection.procs.at(0), inputs, outputs);
+        if (instance->effect) instance->Attach();
+        return instance;
+    }
+    Collection collection;
+    AAX_CProcessProc process = nullptr;
+};
+
+// Channels of n samples, channel c holding amplitude x sin(i / (5 + c)).
+inline std::vector<std::vector<float>> Tone(int32_t channels, int32_t n, float amplitude) {
+    std::vector<std::vector<float>> out(static_cast<std::size_t>(channels), std::vector<float>(n));
+    for (int32_t c = 0; c < channels; ++c) {
+        for (int32_t i = 0; i < n; ++i) {
+            out[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
+                amplitude * static_cast<float>(std::sin(i / (5.0 + c)));
+        }
+    }
+    return out;
+}
 
 }  // namespace aaxtest

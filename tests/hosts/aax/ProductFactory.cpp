@@ -14,7 +14,7 @@ public:
     MidiOutPlugin() { Options().midiOutput = true; }
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
         CompressorTestPlugin::ProcessBasicPlugin(inputs, outputs, count);
-        for (uint8_t i = 0; i < 5; ++i) {
+        for (uint8_t i = 0; aaxtest::gSendMidi && i < 5; ++i) {
             const uint8_t note[4] = {0x90, static_cast<uint8_t>(60 + i), 100, 0};
             GetHostLink()->GenerateMIDIEvent(3 * i, note);
         }
