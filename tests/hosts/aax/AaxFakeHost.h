@@ -217,6 +217,7 @@ public:
     AAX_Result PostReleaseRequest(const char* id) override { return Record("release", id, 0.0); }
     AAX_Result PostSetValueRequest(const char* id, double v) override {
         Record("set", id, v);
+        if (onSetValue) onSetValue();
         // The host confirms at once, from inside the request.
         return effect->UpdateParameterNormalizedValue(id, v, AAX_EUpdateSource::Parameter);
     }
@@ -254,6 +255,8 @@ public:
     MidiNode midiIn;
     MidiNode midiOut;
     std::vector<Request> requests;
+    // Runs inside a value request before the host confirms it.
+    std::function<void()> onSetValue;
     std::vector<int32_t> latencies;
     std::vector<std::pair<int32_t, int32_t>> packets;
     double tempo = 120.0;
