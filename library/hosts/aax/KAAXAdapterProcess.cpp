@@ -4,6 +4,7 @@
 // reset that puts the adapter's address into its context, and the queue of
 // MIDI the plug-in produces.
 #include "core/errors/KGuard.h"
+#include "hosts/aax/KAaxChannelTables.h"
 #include "hosts/aax/KAudioPluginAAXAdapter.h"
 #include "hosts/shared/KPlaybackFill.h"
 #include "plugin/base/KAudioPlugin.h"
@@ -66,37 +67,17 @@ void KAudioPluginAAXAdapter::Process(void* const* context) {
         }
     }
 
-    // Tables of our own, one slot per channel of the stride per bus, filled
-    // only with pointers the host's arrays really hold: the main bus's
-    // channels of the stem format, one side-chain channel, and the stereo
-    // auxiliary stems after the main output's channels.
+    // Tables of our own, filled only with pointers the host's arrays hold.
     const int32_t stride = plugin->GetChannelStride();
     const int32_t inputBuses = std::min(plugin->GetInputBusCount(), 2);
     const int32_t outputBuses = plugin->GetOutputBusCount();
     if (stride <= 0 || inputBuses * stride > kMaxChannelSlots || outputBuses * stride > kMaxChannelSlots) return;
-    std::array<float*, kMaxChannelSlots> in{};
-    std::array<float*, kMaxChannelSlots> out{};
-    float* const* hostIn = Field<float* const>(context, kFieldInputs);
-    if (inputBuses >= 1 && hostIn != nullptr) {
-        const int32_t m = std::min(inputChannels_, stride);
-        for (int32_t i = 0; i < m; ++i) in[static_cast<std::size_t>(i)] = hostIn[i];
-    }
-    const int32_t* sideChain = Field<const int32_t>(context, kFieldSideChainIndex);
-    if (inputBuses >= 2 && hostIn != nullptr && sideChain != nullptr && *sideChain >= 0) {
-        in[static_cast<std::size_t>(stride)] = hostIn[*sideChain];
-    }
-    float* const* hostOut = Field<float* const>(context, kFieldOutputs);
-    if (hostOut != nullptr && outputBuses >= 1) {
-        const int32_t m = std::min(outputChannels_, stride);
-        for (int32_t i = 0; i < m; ++i) out[static_cast<std::size_t>(i)] = hostOut[i];
-        const int32_t aux = std::min(kAuxStemChannels, stride);
-        for (int32_t b = 1; b < outputBuses; ++b) {
-            for (int32_t i = 0; i < aux; ++i) {
-                out[static_cast<std::size_t>(b * stride + i)] =
-                    hostOut[outputChannels_ + (b - 1) * kAuxStemChannels + i];
-            }
-        }
-    }
+    std::array<float*, kMaxChannelSlots> in;
+    std::array<float*, kMaxChannelSlots> out;
+    MapAaxInputs(Field<float* const>(context, kFieldInputs), Field<const int32_t>(context, kFieldSideChainIndex),
+                 inputChannels_, inputBuses, stride, in.data());
+    MapAaxOutputs(Field<float* const>(context, kFieldOutputs), std::max(outputChannels_, 0), outputBuses, stride,
+                  out.data());
     ProcessAudio(inputBuses > 0 ? in.data() : nullptr, out.data(), n);
 
     if (plugin->Options().midiOutput) midiOut_.Flush(Field<AAX_IMIDINode>(context, kFieldMidiOutput));

@@ -31,8 +31,6 @@ public:
     static constexpr int32_t kFieldMidiOutput = 6;
     static constexpr int32_t kFieldPrivate = 7;
     static constexpr int32_t kFieldCount = 8;
-    // The channels of an auxiliary output stem (stereo).
-    static constexpr int32_t kAuxStemChannels = 2;
     // The adapter's bus tables hold at most this many channel slots per direction.
     static constexpr int32_t kMaxChannelSlots = 256;
     static constexpr uint32_t kNoStemFormat = 0xFF9C0000u;

@@ -24,7 +24,7 @@
 namespace aaxtest {
 
 // What the test program's factory builds next.
-enum class Product { Compressor, MidiOut, Parameters, Throws };
+enum class Product { Compressor, MidiOut, Parameters, SideChain, Throws };
 inline Product gProduct = Product::Compressor;
 // Whether the MIDI product sends its notes in the next block.
 inline bool gSendMidi = true;
@@ -252,6 +252,8 @@ public:
     }
 
     std::unique_ptr<AAX_CEffectParameters> effect;
+    // Context field 1, when the host gives a side chain.
+    int32_t* sideChainIndex = nullptr;
     MidiNode midiIn;
     MidiNode midiOut;
     std::vector<Request> requests;

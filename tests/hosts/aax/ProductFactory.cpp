@@ -21,6 +21,12 @@ public:
     }
 };
 
+// The compressor with a side-chain bus.
+class SideChainPlugin : public testsupport::CompressorTestPlugin {
+public:
+    SideChainPlugin() { SetBusCounts(2, 1); }
+};
+
 // Continuous 0..1 rows named by the test (UTF-16 names), with the given
 // defaults: row r defaults to r / 10.
 class NamedRowsPlugin : public testsupport::PassThroughPlugin {
@@ -48,6 +54,7 @@ std::unique_ptr<KAudioPlugin> CreateProductPlugin(const KPluginCreateInfo&) {
     case Product::Compressor: return std::make_unique<testsupport::CompressorTestPlugin>();
     case Product::MidiOut: return std::make_unique<MidiOutPlugin>();
     case Product::Parameters: return std::make_unique<NamedRowsPlugin>();
+    case Product::SideChain: return std::make_unique<SideChainPlugin>();
     case Product::Throws: break;
     }
     throw KException(KString("The definition is damaged."), KException::InvalidData);
