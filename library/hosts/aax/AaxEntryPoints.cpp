@@ -1,3 +1,6 @@
+// The stand-in library's exported entries. They live with the adapter, the
+// one code that defines GetEffectDescriptions, so that a plug-in library
+// links them in one piece with the description they call.
 #include "platform/aax/AaxEntryPoints.h"
 
 AAX_Result ACFRegisterPlugin(AAX_ICollection* collection) {
