@@ -36,7 +36,7 @@ struct Property {
     int32_t value;
 };
 
-struct Component : AAX_IComponentDescriptor, AAX_IPropertyMap {
+struct Component final : AAX_IComponentDescriptor, AAX_IPropertyMap {
     std::vector<std::string> fields;  // "kind:field" in call order
     std::vector<Property> properties;
     AAX_CProcessProc process = nullptr;
@@ -78,7 +78,7 @@ struct Component : AAX_IComponentDescriptor, AAX_IPropertyMap {
     }
 };
 
-struct Collection : AAX_ICollection, AAX_IEffectDescriptor {
+struct Collection final : AAX_ICollection, AAX_IEffectDescriptor {
     std::vector<std::unique_ptr<Component>> components;  // added ones
     std::vector<std::unique_ptr<Component>> given;
     std::map<int32_t, AAX_CreateObjectProc> procs;
@@ -130,7 +130,7 @@ struct Collection : AAX_ICollection, AAX_IEffectDescriptor {
     }
 };
 
-struct MidiNode : AAX_IMIDINode {
+struct MidiNode final : AAX_IMIDINode {
     std::vector<AAX_CMidiPacket> input;
     std::vector<AAX_CMidiPacket> posted;
     AAX_CMidiStream stream{};
@@ -150,7 +150,7 @@ struct MidiNode : AAX_IMIDINode {
 };
 
 // One instance as the host holds it, with everything it hands the plug-in.
-class Instance : public AAX_IController, public AAX_IAutomationDelegate, public AAX_ITransport {
+class Instance final : public AAX_IController, public AAX_IAutomationDelegate, public AAX_ITransport {
 public:
     struct Request {
         std::string kind;  // "touch", "set", "release"
