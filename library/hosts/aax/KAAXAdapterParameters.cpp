@@ -165,9 +165,11 @@ AAX_Result KAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* id
 AAX_Result KAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* identifier, double value,
                                                                   AAX_EUpdateSource source) {
     const AAX_Result result = AAX_CEffectParameters::UpdateParameterNormalizedValue(identifier, value, source);
+    bool echo = false;
     KGuardedVoid("KAudioPluginAAXAdapter::UpdateParameterNormalizedValue", [&] {
         KAudioPlugin& plugin = *GetPlugin();
-        if (KEchoGuard::IsHostEcho(plugin.AutomationSuppression())) return;
+        echo = KEchoGuard::IsHostEcho(plugin.AutomationSuppression());
+        if (echo) return;
         const double x = Clamp01(value);
         if (IsMasterBypass(identifier)) {
             plugin.SetBypass(x >= 0.5);
@@ -178,5 +180,6 @@ AAX_Result KAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* id
         reader_->NoteReported(row, x);
         plugin.ScheduleParameterChange(kNoSampleOffset, row, x);
     });
-    return result;
+    // The host's echo of the plug-in's own value is taken as done.
+    return echo ? AAX_SUCCESS : result;
 }

@@ -42,7 +42,7 @@ AAX_Result AAX_CEffectParameters::Initialize(AAX_IController* controller, AAX_IA
 AAX_Result AAX_CEffectParameters::NotificationReceived(uint32_t, const void*, uint32_t) { return AAX_SUCCESS; }
 
 AAX_Result AAX_CEffectParameters::GetParameterName(const char* identifier, AAX_CString* name) {
-    const AAX_CParameter* p = identifier != nullptr ? parameters_.GetParameterByID(identifier) : nullptr;
+    const AAX_CParameter* p = Find(identifier);
     if (p == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
     if (name == nullptr) return AAX_ERROR_NULL_OBJECT;
     name->Set(p->Name());
@@ -58,7 +58,7 @@ AAX_Result AAX_CEffectParameters::GetParameterNameOfLength(const char* identifie
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue(const char* identifier, double* value) {
-    const AAX_CParameter* p = identifier != nullptr ? parameters_.GetParameterByID(identifier) : nullptr;
+    const AAX_CParameter* p = Find(identifier);
     if (p == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
     if (value == nullptr) return AAX_ERROR_NULL_OBJECT;
     *value = p->DefaultNormalized();
@@ -67,7 +67,7 @@ AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue(const char*
 
 AAX_Result AAX_CEffectParameters::GetParameterStringFromValue(const char* identifier, double value, AAX_CString* text,
                                                               int32_t maxLength) {
-    const AAX_CParameter* p = identifier != nullptr ? parameters_.GetParameterByID(identifier) : nullptr;
+    const AAX_CParameter* p = Find(identifier);
     if (p == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
     if (text == nullptr) return AAX_ERROR_NULL_OBJECT;
     text->Set(p->ValueText(value, maxLength));
@@ -75,7 +75,7 @@ AAX_Result AAX_CEffectParameters::GetParameterStringFromValue(const char* identi
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(const char* identifier, double* value) {
-    const AAX_CParameter* p = identifier != nullptr ? parameters_.GetParameterByID(identifier) : nullptr;
+    const AAX_CParameter* p = Find(identifier);
     if (p == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
     if (value == nullptr) return AAX_ERROR_NULL_OBJECT;
     *value = p->NormalizedValue();
@@ -83,14 +83,14 @@ AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(const char* identi
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(const char* identifier, double value) {
-    AAX_CParameter* p = identifier != nullptr ? parameters_.GetParameterByID(identifier) : nullptr;
+    AAX_CParameter* p = Find(identifier);
     if (p == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
     p->SetNormalizedValue(value);
     return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative(const char* identifier, double delta) {
-    AAX_CParameter* p = identifier != nullptr ? parameters_.GetParameterByID(identifier) : nullptr;
+    AAX_CParameter* p = Find(identifier);
     if (p == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
     p->SetNormalizedValue(p->NormalizedValue() + delta);
     return AAX_SUCCESS;
@@ -98,7 +98,7 @@ AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative(const char* ide
 
 AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue(const char* identifier, double value,
                                                                  AAX_EUpdateSource) {
-    AAX_CParameter* p = identifier != nullptr ? parameters_.GetParameterByID(identifier) : nullptr;
+    AAX_CParameter* p = Find(identifier);
     if (p == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
     p->UpdateNormalizedValue(value);
     dispatcher_.Dispatch(*p, controller_);
@@ -107,7 +107,7 @@ AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue(const char* ide
 
 AAX_Result AAX_CEffectParameters::GetParameterValueString(const char* identifier, AAX_CString* text,
                                                           int32_t maxLength) {
-    const AAX_CParameter* p = identifier != nullptr ? parameters_.GetParameterByID(identifier) : nullptr;
+    const AAX_CParameter* p = Find(identifier);
     if (p == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
     if (text == nullptr) return AAX_ERROR_NULL_OBJECT;
     text->Set(p->ValueText(p->NormalizedValue(), maxLength));

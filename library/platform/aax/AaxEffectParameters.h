@@ -63,6 +63,10 @@ public:
     AAX_ITransport* HostTransport() const { return transport_; }
 
 private:
+    // Null for a null identifier or one the manager does not have.
+    AAX_CParameter* Find(const char* identifier) const {
+        return identifier != nullptr ? parameters_.GetParameterByID(identifier) : nullptr;
+    }
     uint32_t ParameterChunkSize() const;
 
     AAX_CParameterManager parameters_;

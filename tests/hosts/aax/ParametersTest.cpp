@@ -80,6 +80,23 @@ TEST_F(AaxParameters, RowNamesReachTheHostAsEightBitText) {
     EXPECT_EQ(manager.GetParameterByID("0")->NumberOfSteps(), 128);
 }
 
+TEST_F(AaxParameters, RowValueTextIsThePluginsTextCut) {
+    const KString full = Plugin().GetHostRow(0)->GetParameter().FormatValue(0.5);
+    ASSERT_GT(full.Length(), 2);
+    for (int32_t m : {0, 2, 100}) {
+        AAX_CString text;
+        EXPECT_EQ(instance->effect->GetParameterStringFromValue("0", 0.5, &text, m), AAX_SUCCESS);
+        EXPECT_EQ(text.Get(), full.Mid(0, m).ToLatin1()) << m;
+    }
+    // While the audio thread holds the table, the text is empty at once.
+    testsupport::ThreadActor audio;
+    audio.Run([&] { Plugin().ParameterLock().Lock(true, true, false); });
+    AAX_CString busy("x");
+    EXPECT_EQ(instance->effect->GetParameterStringFromValue("0", 0.5, &busy, 100), AAX_SUCCESS);
+    EXPECT_EQ(busy.Get(), "");
+    audio.Run([&] { Plugin().ParameterLock().Unlock(true); });
+}
+
 TEST_F(AaxParameters, IdentifiersThatAreNoRowNumberAreRefused) {
     for (const char* id : {"abc", "", "-1", " 1", "1x", "99999999999"}) {
         AAX_CString text;
