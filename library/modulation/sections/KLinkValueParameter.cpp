@@ -2,6 +2,7 @@
 
 #include "core/locks/KLock.h"
 #include "modulation/sections/KFeatureSection.h"
+#include "modulation/sections/KNoWaitScope.h"
 
 namespace {
 
@@ -11,7 +12,9 @@ public:
     ForwardHold(std::atomic<int32_t>& busy, KLock* lock) : busy_(busy), lock_(lock) {
         int32_t expected = 0;
         if (!busy_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
-        if (lock_ != nullptr && !lock_->Lock(true, true, false)) {
+        // A thread that must not wait (the audio thread's propagation) only
+        // tries the lock and gets the neutral answer when it is busy.
+        if (lock_ != nullptr && !lock_->Lock(!KNoWaitScope::Active(), true, false)) {
             busy_.store(0, std::memory_order_release);
             return;
         }

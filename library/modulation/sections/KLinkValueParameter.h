@@ -6,6 +6,8 @@
 // the link does not exist yet. Two busy flags, one for value operations
 // and one for texts, turn a nested call (the target's notification coming
 // back here) into that neutral answer instead of a second lock attempt.
+// Inside a KNoWaitScope (propagation on the audio thread) the section lock
+// is only tried: busy, the operation answers neutrally and changes nothing.
 #include <atomic>
 #include <cstdint>
 

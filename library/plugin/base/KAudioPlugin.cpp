@@ -256,6 +256,7 @@ int32_t KAudioPlugin::RebuildParameters(bool showLog) {
         KLockGuard processing(top->ProcessingLock());
         KLockGuard state(top->StateLock());
         Fire(ParametersInvalidated());
+        RebuildSectionParameters();
         Fire(ParameterListChanged());
     }
     int32_t now = counter.fetch_sub(1, std::memory_order_acq_rel) - 1;
