@@ -12,8 +12,7 @@ void KAudioPlugin::StoreSections(KXmlNode& node, const KStoreContext& context) {
     auto pass = [&](const char* label, auto&& body) {
         if (!KGuardedVoid(label, body)) sectionsIncomplete_ = true;
     };
-    pass("KAudioPlugin::StoreMultiParameters settings",
-         [&] { sections.StoreMultiParameterSettings(node, context); });
+    pass("KAudioPlugin::StoreMultiParameters settings", [&] { sections.StoreMultiParameterSettings(node, context); });
     pass("KAudioPlugin::StoreLFO settings", [&] { sections.StoreModulatorSettings(node, context); });
     if (context.IsStoring()) {
         UpdateParameterList(false);
@@ -25,8 +24,7 @@ void KAudioPlugin::StoreSections(KXmlNode& node, const KStoreContext& context) {
         UpdateParameterList(false);
         Fire(ParameterListChanged());
     }
-    pass("KAudioPlugin::StoreMultiParameters parameters",
-         [&] { sections.StoreMultiParameterLinks(node, context); });
+    pass("KAudioPlugin::StoreMultiParameters parameters", [&] { sections.StoreMultiParameterLinks(node, context); });
     pass("KAudioPlugin::StoreLFO parameters", [&] { sections.StoreModulatorLinks(node, context); });
 }
 
