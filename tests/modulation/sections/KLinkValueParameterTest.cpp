@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "modulation/sections/KLinkValueParameter.h"
+#include "modulation/sections/KNoWaitScope.h"
 #include "support/MultiParameterTestSupport.h"
 
 namespace {
@@ -76,4 +79,71 @@ TEST(LinkValueParameter, AChangePropagatesTheMultiParameterAgain) {
     ASSERT_TRUE(maxValue.SetNormalizedValue(0.5));
     maxValue.NotifyChanged(0.5);
     EXPECT_DOUBLE_EQ(host.Target(0).Position(), 0.5);
+}
+
+// A link value parameter reached again from inside its own operation (the
+// link's target notifying back) answers neutrally instead of locking twice.
+TEST(LinkValueParameter, ANestedCallIsNeutral) {
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    mp.Settings().parameterRangesEnabled = true;
+    ASSERT_TRUE(mp.StoreLinkValues());
+    host.Link(0, "T0");
+    KLinkValueParameter& value = At(mp, 0, KLinkValueParameter::Kind::Value);
+    struct Reentry : KEventReceiver {
+        void OnChange(const KParameterEvent&) {
+            nestedChanged = parameter->SetNormalizedValue(0.9);
+            nestedRead = parameter->GetNormalizedValue();
+            ++calls;
+        }
+        KLinkValueParameter* parameter = nullptr;
+        bool nestedChanged = true;
+        double nestedRead = -1.0;
+        int calls = 0;
+    } reentry;
+    reentry.parameter = &value;
+    mp.LinkAt(0).ValueParameter().OnChange.AddHandler(&reentry, &Reentry::OnChange);
+    value.NotifyChanged(0.4);
+    ASSERT_EQ(reentry.calls, 1);
+    EXPECT_FALSE(reentry.nestedChanged);
+    EXPECT_EQ(reentry.nestedRead, 0.0);
+    // Outside the nesting the parameter forwards again.
+    EXPECT_TRUE(value.SetNormalizedValue(0.3));
+}
+
+// Propagation that must not wait (the audio thread's) reaches a link value
+// parameter whose section lock another thread holds: it returns at once,
+// changes nothing, and the next propagation catches up.
+TEST(LinkValueParameter, ANoWaitCallerNeverWaitsForTheSectionLock) {
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    mp.Settings().parameterRangesEnabled = true;
+    ASSERT_TRUE(mp.StoreLinkValues());
+    host.Link(0, "T0");
+    KLinkValueParameter& range = At(mp, 0, KLinkValueParameter::Kind::Range);
+    const double before = range.GetNormalizedValue();
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        mp.SectionLock().Lock(true, true, false);
+        held = true;
+        while (!release) std::this_thread::yield();
+        mp.SectionLock().Unlock(true);
+    });
+    while (!held) std::this_thread::yield();
+    {
+        KNoWaitScope noWait;
+        EXPECT_FALSE(range.SetNormalizedValue(0.8));
+        EXPECT_EQ(range.GetNormalizedValue(), 0.0);
+        EXPECT_EQ(range.GetText().ToUtf8(), "");
+    }
+    release = true;
+    holder.join();
+    EXPECT_DOUBLE_EQ(range.GetNormalizedValue(), before);
+    {
+        KNoWaitScope noWait;
+        EXPECT_TRUE(range.SetNormalizedValue(0.8));
+    }
+    EXPECT_DOUBLE_EQ(mp.LinkAt(0).RangeParameter().GetNormalizedValue(), 0.8);
 }
