@@ -74,8 +74,7 @@ TEST(MultiParameterValueParameter, ListItemsAreTheValueTextsOfTheSteps) {
     mp.Refresh();
     const KValueLabelList& list = mp.CreateListItems();
     ASSERT_EQ(mp.GetItemLabels().size(), 5u);
-    for (int32_t i = 0; i < 5; ++i)
-        EXPECT_EQ(list.Label(i).ToUtf8(), mp.GetValueText(i / 4.0).ToUtf8()) << i;
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(list.Label(i).ToUtf8(), mp.GetValueText(i / 4.0).ToUtf8()) << i;
     EXPECT_EQ(list.Label(0).ToUtf8(), "-100.0%");
     EXPECT_EQ(list.Label(4).ToUtf8(), "+100.0%");
 }
