@@ -7,19 +7,6 @@
 
 #include "support/MultiParameterTestSupport.h"
 
-namespace {
-
-void MakeBanks(KMultiParameter& mp, const std::vector<const char*>& names, int32_t valueMode) {
-    mp.SetMode(KMultiParameterMode::Banks);
-    mp.SetBankCount(static_cast<int32_t>(names.size()));
-    mp.ResizeBankNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        mp.SetBankName(static_cast<int32_t>(i), KString::FromUtf8(names[i]), KString());
-    mp.SetValueMode(valueMode);
-}
-
-}  // namespace
-
 TEST(MultiParameterValueParameter, HostTextsAreTheValueTexts) {
     struct Case {
         std::vector<const char*> banks;  // empty: a plain multiparameter

@@ -14,6 +14,15 @@ KLinkValueParameter& At(KMultiParameter& mp, int link, KLinkValueParameter::Kind
     return (*mp.GetLinkValues())[static_cast<size_t>(3 * link + static_cast<int>(kind))];
 }
 
+// mp with its link value parameters and one link to "T0"; false when the
+// block was not created.
+bool WithLinkValuesAndALink(FakeSectionHost& host, KMultiParameter& mp) {
+    mp.Settings().parameterRangesEnabled = true;
+    if (!mp.StoreLinkValues()) return false;
+    host.Link(mp.GetIndex(), "T0");
+    return true;
+}
+
 }  // namespace
 
 TEST(LinkValueParameter, BlockFollowsTheRangesFlag) {
@@ -86,9 +95,7 @@ TEST(LinkValueParameter, AChangePropagatesTheMultiParameterAgain) {
 TEST(LinkValueParameter, ANestedCallIsNeutral) {
     FakeSectionHost host(1, 1);
     KMultiParameter& mp = host.Mp(0);
-    mp.Settings().parameterRangesEnabled = true;
-    ASSERT_TRUE(mp.StoreLinkValues());
-    host.Link(0, "T0");
+    ASSERT_TRUE(WithLinkValuesAndALink(host, mp));
     KLinkValueParameter& value = At(mp, 0, KLinkValueParameter::Kind::Value);
     struct Reentry : KEventReceiver {
         void OnChange(const KParameterEvent&) {
@@ -117,9 +124,7 @@ TEST(LinkValueParameter, ANestedCallIsNeutral) {
 TEST(LinkValueParameter, ANoWaitCallerNeverWaitsForTheSectionLock) {
     FakeSectionHost host(1, 1);
     KMultiParameter& mp = host.Mp(0);
-    mp.Settings().parameterRangesEnabled = true;
-    ASSERT_TRUE(mp.StoreLinkValues());
-    host.Link(0, "T0");
+    ASSERT_TRUE(WithLinkValuesAndALink(host, mp));
     KLinkValueParameter& range = At(mp, 0, KLinkValueParameter::Kind::Range);
     const double before = range.GetNormalizedValue();
 
