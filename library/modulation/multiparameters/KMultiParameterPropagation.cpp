@@ -113,6 +113,9 @@ KMultiParameter::Outcome KMultiParameter::Propagate(bool notify, bool force, Loc
         else
             SetTargets(x);
     }
+    // A target that could not be reached without waiting: the caller's next
+    // slice propagates again.
+    if (noWait.has_value() && noWait->Missed()) return Outcome::LockTaken;
 
     if (notify) value_.Update(false, false, false);
     value_.PostDeferredChange();

@@ -14,7 +14,9 @@ public:
         if (!busy_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
         // A thread that must not wait (the audio thread's propagation) only
         // tries the lock and gets the neutral answer when it is busy.
-        if (lock_ != nullptr && !lock_->Lock(!KNoWaitScope::Active(), true, false)) {
+        const bool wait = !KNoWaitScope::Active();
+        if (lock_ != nullptr && !lock_->Lock(wait, true, false)) {
+            if (!wait) KNoWaitScope::NoteMiss();
             busy_.store(0, std::memory_order_release);
             return;
         }

@@ -3,7 +3,8 @@
 // lock, for as long as the scope lives (scopes nest). Propagation from the
 // audio thread opens one, so that the link value parameters it reaches only
 // try their section's lock and answer neutrally when it is busy, instead of
-// waiting for the GUI thread. Costs one thread-local counter; no heap, no
+// waiting for the GUI thread; they note the miss, and the propagation leaves
+// its value for the next slice. Costs two thread-local counters; no heap, no
 // system call.
 #include <cstdint>
 
@@ -16,4 +17,11 @@ public:
 
     // True while a scope is open on this thread.
     static bool Active();
+    // An operation that gave up because it would have had to wait says so;
+    // Missed tells whether one did since this scope opened.
+    static void NoteMiss();
+    bool Missed() const;
+
+private:
+    int32_t missesAtStart_;
 };

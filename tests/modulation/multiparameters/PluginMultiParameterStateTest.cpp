@@ -1,8 +1,11 @@
 // A plug-in's multiparameters in its whole state and its host table: the
 // host chunk round trip with links, bank values and link value rows, the
-// default state that writes none of them, and the host table's order.
+// default state that writes none of them, the host table's order, and a
+// glide that reaches a link value parameter through the table.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,4 +161,33 @@ TEST(PluginMultiParameterState, TheHostTableLeadsWithTheMultiParameterValues) {
     // Behind them the rows the host does not list.
     EXPECT_GE(a.RowOf("MultiParameters - Param 1 - Enabled"), n);
     EXPECT_GE(a.RowOf("Gain"), n);
+}
+
+// X drives a link value parameter of Y through the host table. X's glide
+// runs on the audio thread: while another thread holds Y's section lock the
+// slice must return without waiting, and a later slice delivers the value.
+TEST(PluginMultiParameterState, AGlideReachingALinkValueParameterNeverWaits) {
+    Instance a;
+    KMultiParameter& y = a.plugin->Mp(1);
+    Link(y, "Drive", 0.0, 1.0);
+    y.Settings().parameterRangesEnabled = true;
+    a.plugin->RebuildParameters(false);
+    KMultiParameter& x = a.plugin->Mp(0);
+    Link(x, "MultiParameters - Param 2 - Parameter 1 Range", 0.0, 1.0);
+    ASSERT_GE(x.GetMultiLink(0).GetTargetIndex(), 0);
+    x.Speed().DoubleValue().Set(0.01);
+    x.Refresh();
+    Automate(x, 1.0);
+    const double before = y.LinkAt(0).RangeParameter().GetNormalizedValue();
+
+    y.SectionLock().Lock(true, true, false);
+    auto slice = std::async(std::launch::async, [&] { x.ProcessRamp(4800); });
+    const bool returned = slice.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    y.SectionLock().Unlock(true);
+    slice.wait();
+    ASSERT_TRUE(returned) << "the slice waited for the section lock";
+    EXPECT_EQ(y.LinkAt(0).RangeParameter().GetNormalizedValue(), before);
+
+    x.ProcessRamp(4800);
+    EXPECT_NE(y.LinkAt(0).RangeParameter().GetNormalizedValue(), before);
 }
