@@ -81,7 +81,15 @@ bool KLinkValueParameter::SetNormalizedValue(double normalized) {
 }
 
 double KLinkValueParameter::GetProcessingNormalized() const {
-    return Forward(busy_, 0.0, [](KParameterBase& t) { return t.GetProcessingNormalized(); });
+    // The processing side is read on the audio thread: it never waits, and
+    // while the lock is busy it answers the value it read last.
+    KNoWaitScope noWait;
+    ForwardHold hold(busy_, lock_);
+    if (!hold.Held()) return lastProcessing_.load(std::memory_order_relaxed);
+    KParameterBase* target = GetTarget();
+    const double value = target != nullptr ? target->GetProcessingNormalized() : 0.0;
+    lastProcessing_.store(value, std::memory_order_relaxed);
+    return value;
 }
 
 double KLinkValueParameter::GetNormalizedValue() const {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -127,6 +129,7 @@ TEST(LinkValueParameter, ANoWaitCallerNeverWaitsForTheSectionLock) {
     ASSERT_TRUE(WithLinkValuesAndALink(host, mp));
     KLinkValueParameter& range = At(mp, 0, KLinkValueParameter::Kind::Range);
     const double before = range.GetNormalizedValue();
+    const double processing = range.GetProcessingNormalized();
 
     std::atomic<bool> held{false};
     std::atomic<bool> release{false};
@@ -137,6 +140,9 @@ TEST(LinkValueParameter, ANoWaitCallerNeverWaitsForTheSectionLock) {
         mp.SectionLock().Unlock(true);
     });
     while (!held) std::this_thread::yield();
+    // The processing side never waits, scope or not: the last value read.
+    auto read = std::async(std::launch::async, [&] { return range.GetProcessingNormalized(); });
+    const bool readReturned = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     {
         KNoWaitScope noWait;
         EXPECT_FALSE(range.SetNormalizedValue(0.8));
@@ -145,6 +151,8 @@ TEST(LinkValueParameter, ANoWaitCallerNeverWaitsForTheSectionLock) {
     }
     release = true;
     holder.join();
+    ASSERT_TRUE(readReturned);
+    EXPECT_EQ(read.get(), processing);
     EXPECT_DOUBLE_EQ(range.GetNormalizedValue(), before);
     {
         KNoWaitScope noWait;
