@@ -46,13 +46,15 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
         if (parent_ == nullptr) TopContext().loadMessages = KString();
     }
     // The locks come first: one that cannot be taken throws before any flag
-    // or counter of the plug-in has changed.
+    // or counter of the plug-in has changed. The parameter lock leads, as in
+    // every reconfiguration: the load rebuilds the host table, which takes
+    // it, and taking it under the state lock would invert the order.
     std::optional<KLockGuard> parameters;
     std::optional<KLockGuard> processing;
     std::optional<KLockGuard> state;
     if (loading) {
         KAudioPlugin& owner = SharesLocks() ? top : *this;
-        if (SharesLocks()) parameters.emplace(top.ParameterLock());
+        parameters.emplace(owner.ParameterLock());
         processing.emplace(owner.ProcessingLock(), true, true);
         state.emplace(owner.StateLock(), true, true);
     }
