@@ -276,6 +276,7 @@ int32_t KAudioPlugin::RebuildParameters(bool showLog) {
         KLockGuard state(top->StateLock());
         KLockGuard own(ParameterLock());
         Fire(ParametersInvalidated());
+        RebuildSectionParameters();
         Fire(ParameterListChanged());
     }
     int32_t now = counter.fetch_sub(1, std::memory_order_acq_rel) - 1;

@@ -19,6 +19,7 @@
 #include "plugin/base/KFeedbackChannel.h"
 #include "plugin/base/KPluginMIDIProcessor.h"
 #include "plugin/base/KProcessContext.h"
+#include "plugin/base/KPluginSections.h"
 #include "plugin/base/KTransportInfo.h"
 #include "plugin/hostparams/KSyncGroup.h"
 #include "plugin/midi/KMIDIEventQueue.h"
@@ -47,6 +48,8 @@ struct KPluginTopContext {
     KFeedbackTap* feedbackTap = nullptr;
     KString parameterReplacementLog;
     int32_t loadedVersion = 0;  // "Version" of the last state loaded
+    KString loadMessages;       // what a container's load collects for the user
+    bool sinc = false;          // the "Sinc" engine option
     KSyncGroup syncGroups[4];
 };
 
@@ -174,10 +177,38 @@ public:
     void StoreEngineOptions(KXmlNode& node, const KStoreContext& context);
     // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
     void StoreSurround(KXmlNode& node, const KStoreContext& context);
-    // The sections between the global settings and the engine options
-    // (multiparameters, modulators, controllers, parameter lock): the hook
-    // those sections override; the base has none.
-    virtual void StoreSections(KXmlNode&, const KStoreContext&) {}
+    // The sections between the global settings and the engine options: the
+    // multiparameters' settings, the modulators' settings, the host table
+    // rebuilt between the passes, the multiparameters' and the modulators'
+    // links. Each pass is contained on its own: a KException ends only that
+    // pass, any other exception is reported and ends it too.
+    virtual void StoreSections(KXmlNode& node, const KStoreContext& context);
+    // Called by a load between the section passes, before the sections'
+    // parameters are recreated; nothing here.
+    virtual void BeforeSectionParametersRebuilt() {}
+    // Empties the host table, then lets every section create or destroy its
+    // link value parameters; true when any set changed.
+    virtual bool RebuildSectionParameters();
+    // Called by StoreLock before a load and when the editor closes; nothing here.
+    virtual void EditorStateHook() {}
+    // Loads the resources the plug-in needs (again after some were missing);
+    // 0 here.
+    virtual int32_t LoadResources() { return 0; }
+    // Called on a module by its container's store: the whole module through
+    // its StoreLock. Inside a container's preset every module stores its
+    // whole state (the preset mark is lifted meanwhile) unless the document
+    // is a module preset.
+    bool StoreChildSettings(KXmlNode& node, const KStoreContext& context);
+    // The feature sections (nullptr: none); they outlive their registration.
+    void SetSections(KPluginSections* sections) { sections_ = sections; }
+    KPluginSections* GetSections() const { return sections_; }
+    // A resource a load could not find; kept by the top plug-in until the
+    // outermost load ends and the report shows them all.
+    void NoteMissingResource(const KString& name);
+    // At the end of the outermost load with something missing: one message
+    // "Errors" listing every missing resource, then LoadResources again.
+    void ReportMissingResources();
+    int32_t GetMissingResourceDepth() const { return missingResourceDepth_; }
 
     // --- host parameters (plugin/hostparams/) ------------------------------------
     // The base rows, then "Bypass" and the global parameters (never public).
@@ -440,6 +471,12 @@ private:
     int32_t requestedBlockSize_ = 1024;
     int32_t processingBlockSize_ = 1024;
     KBlockSectionHook* sectionHook_ = nullptr;
+    KPluginSections* sections_ = nullptr;
+    // Missing resources of the loads running on this (top) plug-in.
+    std::vector<KString> missingResources_;
+    int32_t missingResourceDepth_ = 0;
+    // Set when a section pass of the running store failed.
+    bool sectionsIncomplete_ = false;
     int32_t modulationBlockSize_ = 1024;
     int32_t minModulationBlockSize_ = 256;
     int32_t previousBlockLength_ = 0;

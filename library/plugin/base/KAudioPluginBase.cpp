@@ -165,8 +165,10 @@ void KAudioPluginBase::OnProgramChange(int32_t, int32_t) {}
 
 void KAudioPluginBase::ProcessBasicPlugin(float**, float**, int32_t) {}
 
+// Both handlers rebuild or empty the host table, which takes the parameter
+// lock: it is taken first, in the order of every reconfiguration (parameter,
+// processing, state), never under the other two.
 void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
-    // The parameter lock first, as everywhere: ClearParameters takes it too.
     KLockGuard parameters(ParameterLock());
     KLockGuard processing(ProcessingLock());
     KLockGuard state(StateLock());

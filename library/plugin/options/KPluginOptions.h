@@ -47,6 +47,7 @@ struct KPluginOptions {
     bool parameterLock = true;
     bool parameterLockCompanion = true;
     bool onlyMultiParametersPublic = false;
+    bool multiParameterSameRow = false;  // the default of a multiparameter's "GUISameRow"
     bool outputCeilingEnabled = false;
     bool sleepSetting = true;          // the class lets the plug-in sleep on silence
     bool sleepAllowedAsChild = false;  // ... also inside a container
