@@ -3,10 +3,6 @@
 // saved and loaded as plain compressed KBX: the difference is what the state
 // store adds, here including the section passes and the host table rebuilt
 // between them.
-#include "io/streams/KMemoryStream.h"
-#include "io/xml/KXmlNode.h"
-#include "plugin/state/KHostChunk.h"
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +10,7 @@
 
 #include "../tests/support/MultiParameterPlugin.h"
 #include "../tests/support/TestHostAdapter.h"
+#include "support/ChunkBenchSupport.h"
 
 namespace {
 
@@ -36,9 +33,7 @@ struct BenchHost {
             }
             if (mp.Value().SetNormalizedValue(i / 23.0)) mp.Value().NotifyChanged(i / 23.0);
         }
-        KMemoryStream out;
-        SavePluginSettings(*plugin, out);
-        chunk.assign(out.GetData(), out.GetData() + out.GetSize());
+        chunk = benchsupport::SaveChunk(*plugin);
     }
     MultiParameterPlugin* plugin;
     std::unique_ptr<testsupport::TestHostAdapter> host;
@@ -52,46 +47,17 @@ BenchHost& Host() {
 
 void BM_MultiParameterChunkSave(benchmark::State& state) {
     BenchHost& h = Host();
-    for (auto _ : state) {
-        KMemoryStream out;
-        benchmark::DoNotOptimize(SavePluginSettings(*h.plugin, out));
-        benchmark::DoNotOptimize(out.GetSize());
-    }
-    state.counters["chunk_bytes"] = static_cast<double>(h.chunk.size());
+    benchsupport::RunChunkSave(state, *h.plugin, h.chunk);
 }
 
 void BM_MultiParameterChunkLoad(benchmark::State& state) {
     BenchHost& h = Host();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(LoadPluginSettings(*h.plugin, h.chunk.data(), static_cast<int64_t>(h.chunk.size())));
-        h.host->edits.clear();
-    }
+    benchsupport::RunChunkLoad(state, *h.plugin, *h.host, h.chunk);
 }
 
-// Baseline: the same tree, compressed KBX out and in, nothing else.
-void BM_BaselineKbxSave(benchmark::State& state) {
-    BenchHost& h = Host();
-    KXmlNode tree;
-    KMemoryStream in;
-    in.Attach(h.chunk.data(), static_cast<int64_t>(h.chunk.size()));
-    tree.Load(in);
-    for (auto _ : state) {
-        KMemoryStream out;
-        tree.SaveKBX(out, true);
-        benchmark::DoNotOptimize(out.GetSize());
-    }
-}
+void BM_BaselineKbxSave(benchmark::State& state) { benchsupport::RunBaselineKbxSave(state, Host().chunk); }
 
-void BM_BaselineKbxLoad(benchmark::State& state) {
-    BenchHost& h = Host();
-    for (auto _ : state) {
-        KMemoryStream in;
-        in.Attach(h.chunk.data(), static_cast<int64_t>(h.chunk.size()));
-        KXmlNode tree;
-        tree.Load(in);
-        benchmark::DoNotOptimize(tree.GetChildCount());
-    }
-}
+void BM_BaselineKbxLoad(benchmark::State& state) { benchsupport::RunBaselineKbxLoad(state, Host().chunk); }
 
 }  // namespace
 
