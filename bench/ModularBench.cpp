@@ -1,6 +1,8 @@
-// ns per stereo frame of the modular container around four pass-through
-// modules in one column (its own overhead: pointer set-up, the module calls
-// through their frames and the output handling), against the same four
+// ns per stereo frame of the module containers around four pass-through
+// modules: the modular container with them in one column (its own overhead:
+// pointer set-up, the module calls through their frames and the output
+// handling) and the ordered list with them in a shuffled order (piece
+// tables, order lookups, slot meters, the final copy), against the same four
 // modules called one after the other directly. Baseline in the same run:
 // copying the two channels.
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 
 #include "../tests/support/PassThroughPlugin.h"
 #include "platform/vector/KVec.h"
+#include "plugin/lists/KOrder.h"
 #include "plugin/modular/KAudioPluginModular.h"
 #include "support/FrameBenchSupport.h"
 
@@ -23,6 +26,8 @@ KPluginConstruction Construction() {
     c.category = KString("Tools");
     return c;
 }
+
+std::unique_ptr<KAudioPlugin> MakePassThrough() { return std::make_unique<testsupport::PassThroughPlugin>(); }
 
 class BenchModular : public KAudioPluginModular {
 public:
@@ -80,8 +85,38 @@ void BM_ModularFourPassThrough(benchmark::State& state) {
     SetNsPerFrame(state, n);
 }
 
+void BM_OrderFourPassThrough(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    KOrder order;
+    KModuleType type;
+    type.key = KString("PassThrough");
+    type.factory = &MakePassThrough;
+    type.inputMode = 2;
+    const KModuleType& row = order.Registry().Add(type);
+    order.Initialize();
+    order.SetHostSampleRate(48000.0);
+    order.SetRequestedBlockSize(n);
+    for (int i = 0; i < 4; ++i) order.AddModule(row, false);
+    order.Order().SetCount(4);
+    order.SetOrderCode(17);
+    order.Setup();
+    const int32_t stride = order.GetChannelStride();
+    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
+    std::vector<float*> ins(static_cast<std::size_t>(2 * stride), nullptr), outs(static_cast<std::size_t>(stride));
+    ins[0] = l.data();
+    ins[1] = r.data();
+    outs[0] = ol.data();
+    outs[1] = orr.data();
+    for (auto _ : state) {
+        order.ProcessBasicPlugin(ins.data(), outs.data(), n);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    SetNsPerFrame(state, n);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CopyBaseline)->Arg(64)->Arg(512);
 BENCHMARK(BM_FourPassThroughDirect)->Arg(64)->Arg(512);
 BENCHMARK(BM_ModularFourPassThrough)->Arg(64)->Arg(512);
+BENCHMARK(BM_OrderFourPassThrough)->Arg(64)->Arg(512);

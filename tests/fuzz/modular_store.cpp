@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugin/modular/KAudioPluginModular.h"
+#include "support/FuzzByteReader.h"
 #include "support/GainTestPlugin.h"
 #include "support/PassThroughPlugin.h"
 
@@ -59,25 +60,6 @@ public:
     }
 };
 
-// Reads the input as a small program that builds a stored chain.
-class Reader {
-public:
-    Reader(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool More() const { return at_ < size_; }
-    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    int32_t Int() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-        // Mostly small values near the ranges, sometimes anything.
-        return (v & 0x80000000u) != 0 ? static_cast<int32_t>(v) : static_cast<int32_t>(v % 80) - 8;
-    }
-
-private:
-    const uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
 const char* const kKeys[] = {"X",
                              "Y",
                              "Enabled",
@@ -112,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         m->Setup();
         return m;
     }();
-    Reader in(data, size);
+    testsupport::FuzzByteReader in(data, size);
     KXmlNode root(in.Byte() % 4 == 0 ? KString("KRatioMBsettings") : KString("KFuzzModularsettings"));
     KXmlNode* parent = &root;
     if (in.Byte() % 5 == 0) parent = root.AddSubItem(KString("band0"));
@@ -120,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int32_t c = 0; c < 8 && in.More(); ++c) {
         if (in.Byte() % 3 != 0) continue;
         KVariant v;
-        v.SetInteger(in.Int());
+        v.SetInteger(in.Int(80, -8));
         parent->GetOrAddSubItem(KString::FromLatin1("Output" + std::to_string(c)))
             ->SetAttribute(KXmlName("Enabled"), v);
     }
@@ -138,11 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             item->SetAttribute(KXmlName("Y"), v);
         } else if (op % 4 == 1) {
             KVariant v;
-            v.SetDouble(static_cast<double>(in.Int()) / 7.0);
+            v.SetDouble(static_cast<double>(in.Int(80, -8)) / 7.0);
             item->SetAttribute(KXmlName(KString::FromLatin1(kKeys[in.Byte() % 22])), v);
         } else {
             KVariant v;
-            v.SetInt64(static_cast<int64_t>(in.Int()) << (in.Byte() % 40));
+            v.SetInt64(static_cast<int64_t>(in.Int(80, -8)) << (in.Byte() % 40));
             item->SetAttribute(KXmlName(KString::FromLatin1(kKeys[in.Byte() % 22])), v);
         }
     }

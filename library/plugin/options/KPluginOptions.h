@@ -26,6 +26,10 @@ struct KPluginOptions {
     bool sincAvailable = false;
     bool analyzerForwarding = false;
     bool analyzerBuffers = false;
+    // The module shows a gain-reduction or a detector display: a container
+    // then publishes the matching meter of the module's slot.
+    bool gainReductionDisplay = false;
+    bool detectorDisplay = false;
     bool syncReset = false;
     bool multibandOption = false;  // read by the multiband base only
 

@@ -1,0 +1,54 @@
+#include "modules/registry/ProductModuleTypes.h"
+
+#include "modules/dynamics/KVandrel.h"
+#include "plugin/lists/KOrder.h"
+
+namespace {
+
+struct TypeRow {
+    const char* key;
+    const char* name;
+    const char* displayName;
+    const char* category;
+    std::unique_ptr<KAudioPlugin> (*factory)();
+    int32_t inputs;
+    int32_t outputs;
+    int32_t midiInput;
+};
+
+// One line per building block. The volume/panorama and ratio modules join
+// the table as their modules land.
+// clang-format off
+const TypeRow kRows[] = {
+    {"Vandrel", "Vandrel", "Vandrel",           "Dynamics",        &CreateVandrel, 2, 1, 0},
+    // {"Ratio",   "Ratio",   "Ratio",             "Building blocks", &CreateRatio,   2, 1, 0},
+    // {"RatioMB", "RatioMB", "RatioMB",           "Building blocks", &CreateRatioMB, 2, 1, 0},
+    {"Order",   "Order",   "Order",             "Modular",         &CreateOrder,   2, 1, 0},
+    // {"VolPan",  "VolPan",  "Volume & Panorama", "Utility",         &CreateVolPan,  1, 1, 0},
+};
+// clang-format on
+
+KString Text(const char* text) { return KString::FromLatin1(text); }
+
+}  // namespace
+
+void RegisterProductModuleTypes(KModuleTypeRegistry& registry) {
+    for (const TypeRow& row : kRows) {
+        KModuleType type;
+        type.key = Text(row.key);
+        type.typeName = Text(row.name);
+        type.displayName = Text(row.displayName);
+        type.category = Text(row.category);
+        type.factory = row.factory;
+        type.inputMode = row.inputs;
+        type.outputMode = row.outputs;
+        type.midiInput = row.midiInput;
+        registry.Add(std::move(type));
+    }
+}
+
+std::unique_ptr<KAudioPlugin> CreateOrder() {
+    auto order = std::make_unique<KOrder>();
+    RegisterProductModuleTypes(order->Registry());
+    return order;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// A plug-in that owns an ordered list of modules, each a complete plug-in of
+// its own held in a module slot. It keeps the modules' life cycle in step
+// with its own (torn down with it, set up after it, reset, told of loads),
+// publishes their meters and parameters under their names, combines their
+// readiness, sleep and tail answers, and turns the gain and detector
+// signals a module reports into the meters of the module's slot.
+//
+// Threads: the slot list changes only under the container's locks (state
+// loads, structure changes); set-up runs under both locks held by the
+// caller; the feeds run on the audio thread and allocate nothing.
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/containers/KModuleSlot.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KAudioPluginWithFX : public KAudioPlugin {
+public:
+    explicit KAudioPluginWithFX(const KPluginConstruction& construction);
+    ~KAudioPluginWithFX() override;
+
+    // --- the slot list ---------------------------------------------------------
+    int32_t GetSlotCount() const { return static_cast<int32_t>(slots_.size()); }
+    KModuleSlot* GetSlot(int32_t index) const;
+    // The slot whose module this is, or nullptr.
+    KModuleSlot* FindSlot(const KAudioPlugin& module) const;
+    KModuleSlot& AppendSlot(std::unique_ptr<KModuleSlot> slot);
+    // Destroys every slot (each with its module) in list order.
+    void DeleteModules();
+    // base, a blank and the first number from 1 that no slot's name (any
+    // letter case) bears; the base alone is never used.
+    KString MakeUniqueChildName(const KString& base) const;
+
+    // Module options: the modules' host rows lose Public (hideInChild); the
+    // modules' latency changes reach this plug-in's own event; slots keep
+    // meters.
+    bool HidesChildParameters() const { return hideChildParameters_; }
+    void SetHideChildParameters(bool on) { hideChildParameters_ = on; }
+    bool ForwardsChildLatency() const { return forwardChildLatency_; }
+    void SetForwardChildLatency(bool on) { forwardChildLatency_ = on; }
+    bool KeepsMeters() const { return keepMeters_; }
+    void SetKeepMeters(bool on) { keepMeters_ = on; }
+
+    // At the end of Setup_Locked, after every module was set up.
+    virtual void AfterModulesSetup() {}
+
+    // What a module reports while it processes: its gain curves (the
+    // smallest sample becomes the slot's gain-reduction meter) and its
+    // detector signals (the largest magnitude becomes the level-detector
+    // meter). A module that is not one of ours changes nothing.
+    void FeedAnalyzer(const KAudioPlugin& module, float* const* buffers, int32_t count, int32_t bufferCount);
+    void ForwardToParent(const KAudioPlugin& module, float* const* buffers, int32_t count, int32_t bufferCount);
+
+    // --- operations forwarded to the modules --------------------------------------
+    void Uninitialize() override;
+    void AfterLoad() override;
+    void AfterLoadEditor() override;
+    void Setup_Locked() override;
+    void ProcessUpdate() override;
+    void ResetState() override;
+    void AddHostParameters() override;
+    bool IsParameterModulated(const KParameter& parameter) override;
+    void CollectPlugins(std::vector<KAudioPlugin*>& list) override;
+    void CancelLatencyCheck() override;
+    void ResetSleepState() override;
+    void UpdateMaxBlockSize() override;
+    int32_t GetSleepTail() override;
+    bool IsReady() override;
+    // Each module's parameters are rebuilt (its log shown), then this plug-in's.
+    int32_t RebuildParameters(bool showLog) override;
+
+private:
+    std::vector<std::unique_ptr<KModuleSlot>> slots_;
+    bool hideChildParameters_ = false;
+    bool forwardChildLatency_ = false;
+    bool keepMeters_ = false;
+};

@@ -1,0 +1,185 @@
+#include "plugin/containers/KModuleSlot.h"
+
+#include "io/xml/KXmlNode.h"
+#include "plugin/containers/KAudioPluginWithFX.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct MeterDefinition {
+    const char* name;
+    double initial;
+    double min;
+    double max;
+};
+
+// clang-format off
+constexpr MeterDefinition kMeters[KModuleSlot::kMeterCount] = {
+    {"Meters - In",              0.0,   0.0, 1.0},
+    {"Meters - In dB",         -80.0, -80.0, 0.0},
+    {"Meters - Out",             0.0,   0.0, 1.0},
+    {"Meters - Out dB",        -80.0, -80.0, 0.0},
+    {"Meters - Gain reduction",  0.0, -40.0, 0.0},
+    {"Meters - Level detector",  0.0,   0.0, 1.0},
+};
+// clang-format on
+
+constexpr double kDecibelsPerNeper = 8.685889638065037;
+
+}  // namespace
+
+KModuleSlot::KModuleSlot(KAudioPluginWithFX& owner, std::unique_ptr<KAudioPlugin> module, const KString& typeKey,
+                         const KString& name, const KString& typeName)
+    : owner_(owner), module_(std::move(module)), typeKey_(typeKey), name_(name), typeName_(typeName) {
+    enabled_.Set(true);
+    for (std::size_t i = 0; i < meters_.size(); ++i)
+        meters_[i] = std::make_unique<MeterParameter>(kMeters[i].initial, kMeters[i].min, kMeters[i].max);
+    if (module_ != nullptr) owner_.AttachChild(*module_, owner_.ForwardsChildLatency());
+    if (owner_.KeepsMeters()) DefineMeters();
+}
+
+KModuleSlot::~KModuleSlot() {
+    if (module_ != nullptr) module_->Uninitialize();
+}
+
+void KModuleSlot::DefineMeters() {
+    // The meters are the slot's own: no plug-in stores them ("~").
+    for (std::size_t i = 0; i < meters_.size(); ++i)
+        meters_[i]->Define(nullptr, KString::FromLatin1(kMeters[i].name), KString("~"), KString());
+    hasMeters_ = true;
+}
+
+void KModuleSlot::SetupChild() {
+    if (module_ != nullptr) owner_.SetupChild(*module_, true);
+}
+
+bool KModuleSlot::IsActive() const { return true; }
+
+void KModuleSlot::OnModuleChanged() {
+    renamed_ = true;
+    owner_.InvalidateEditor();
+}
+
+void KModuleSlot::AddHostParameters(KAudioPlugin& container, const KString& prefix) {
+    AddMeterHostParameters(container, prefix);
+}
+
+void KModuleSlot::AddMeterHostParameters(KAudioPlugin& container, const KString& prefix) {
+    if (!hasMeters_ || !owner_.KeepsMeters()) return;
+    for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb, KModuleMeter::Out, KModuleMeter::OutDb})
+        container.AddHostParameter(Meter(m), prefix);
+    if (module_ == nullptr) return;
+    if (module_->Options().gainReductionDisplay) container.AddHostParameter(Meter(KModuleMeter::GainReduction), prefix);
+    if (module_->Options().detectorDisplay) container.AddHostParameter(Meter(KModuleMeter::LevelDetector), prefix);
+}
+
+bool KModuleSlot::StorePluginSettings(KXmlNode& node, const KStoreContext& context) {
+    const KXmlName renamedKey("Renamed");
+    if (context.IsStoring()) {
+        if (renamed_) {
+            KVariant v;
+            v.SetInt8(1);
+            node.SetAttribute(renamedKey, v);
+        }
+    } else {
+        renamed_ = node.HasAttribute(renamedKey) && node.GetAttribute().GetBool() != 0;
+    }
+    KXmlNode* settings = node.GetOrAddSubItem(KString("PluginSettings"));
+    if (module_ != nullptr) module_->StoreLock(*settings, context);
+    if (settings->Attributes().Count() == 0 && settings->GetChildCount() == 0) {
+        settings->Delete();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Eight independent lanes, so that the compiler can keep them in one vector
+// register (a single running maximum is a dependency chain). Comparisons
+// written as "kept > candidate ? kept : candidate" are what the vector
+// maximum and minimum instructions compute.
+constexpr int32_t kLanes = 8;
+
+float LargestMagnitude(const float* x, int32_t count) {
+    float lanes[kLanes] = {};
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        for (int32_t k = 0; k < kLanes; ++k) {
+            const float a = std::fabs(x[i + k]);
+            lanes[k] = lanes[k] > a ? lanes[k] : a;
+        }
+    }
+    float peak = 0.0f;
+    for (const float lane : lanes) peak = peak > lane ? peak : lane;
+    for (; i < count; ++i) peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
+
+float Smallest(const float* x, int32_t count, float start) {
+    float lanes[kLanes];
+    std::fill(lanes, lanes + kLanes, start);
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        for (int32_t k = 0; k < kLanes; ++k) lanes[k] = lanes[k] < x[i + k] ? lanes[k] : x[i + k];
+    }
+    float low = start;
+    for (const float lane : lanes) low = low < lane ? low : lane;
+    for (; i < count; ++i) low = std::min(low, x[i]);
+    return low;
+}
+
+}  // namespace
+
+double KModuleSlot::Peak(float* const* buffers, int32_t count, int32_t bufferCount) {
+    if (buffers == nullptr || count <= 0) return 0.0;
+    float peak = 0.0f;
+    for (int32_t b = 0; b < bufferCount; ++b)
+        if (buffers[b] != nullptr) peak = std::max(peak, LargestMagnitude(buffers[b], count));
+    return peak;
+}
+
+double KModuleSlot::Minimum(float* const* buffers, int32_t count, int32_t bufferCount) {
+    if (buffers == nullptr || count <= 0 || bufferCount <= 0 || buffers[0] == nullptr) return 1.0;
+    float low = buffers[0][0];
+    for (int32_t b = 0; b < bufferCount; ++b)
+        if (buffers[b] != nullptr) low = Smallest(buffers[b], count, low);
+    return low;
+}
+
+bool KModuleSlot::MetersFeedFrom(float* const* buffers, int32_t bufferCount) const {
+    return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && hasMeters_ && owner_.KeepsMeters();
+}
+
+void KModuleSlot::UpdateLevel(double peak, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
+    owner_.UpdateMeterParameter(Meter(linear), std::sqrt(peak), count);
+    owner_.UpdateMeterParameterLinear(Meter(decibels), kDecibelsPerNeper * std::log(std::max(peak, kMeterFloor)),
+                                      count);
+}
+
+void KModuleSlot::UpdateInputLevel(double peak, int32_t count) {
+    UpdateLevel(peak, count, KModuleMeter::In, KModuleMeter::InDb);
+}
+
+void KModuleSlot::UpdateOutputLevel(double peak, int32_t count) {
+    UpdateLevel(peak, count, KModuleMeter::Out, KModuleMeter::OutDb);
+}
+
+void KModuleSlot::UpdateInputMeters(float* const* buffers, int32_t count, int32_t bufferCount) {
+    if (MetersFeedFrom(buffers, bufferCount)) UpdateInputLevel(Peak(buffers, count, bufferCount), count);
+}
+
+void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32_t bufferCount) {
+    if (MetersFeedFrom(buffers, bufferCount)) UpdateOutputLevel(Peak(buffers, count, bufferCount), count);
+}
+
+void KModuleSlot::UpdateGainReduction(float* const* buffers, int32_t count, int32_t bufferCount) {
+    owner_.UpdateReductionMeterParameter(Meter(KModuleMeter::GainReduction), Minimum(buffers, count, bufferCount),
+                                         count);
+}
+
+void KModuleSlot::UpdateDetector(float* const* buffers, int32_t count, int32_t bufferCount) {
+    owner_.UpdateMeterParameter(Meter(KModuleMeter::LevelDetector), Peak(buffers, count, bufferCount), count);
+}

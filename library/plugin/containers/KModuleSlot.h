@@ -1,0 +1,118 @@
+#pragma once
+// The holder of one module inside a container: owns the module plug-in,
+// names it (type key, instance name unique within the container, type
+// name), carries its "Enabled" switch and six meter parameters that show the
+// module's input and output levels, its gain reduction and its detector
+// level, publishes those meters to the host, sets the module up with the
+// container and stores the module's own settings as "PluginSettings".
+//
+// Threads: construction, set-up and the store run with the container's
+// locks held by their callers; the meter updates run on the audio thread
+// inside the container's block and allocate nothing.
+#include "core/events/KEventReceiver.h"
+#include "core/text/KString.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/parameters/kinds/KParameterBool.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class KAudioPluginWithFX;
+class KXmlNode;
+struct KStoreContext;
+
+enum class KModuleMeter : int32_t { In, InDb, Out, OutDb, GainReduction, LevelDetector };
+
+class KModuleSlot : public KEventReceiver {
+public:
+    static constexpr int32_t kMeterCount = 6;
+    // Levels below this count as this (-200 dB) before they become decibels.
+    static constexpr double kMeterFloor = 1e-10;
+
+    // Adopts the module: attaches it to the owner as a child and defines the
+    // meters (unless the owner keeps none). The slot is not yet in the
+    // owner's list; the owner appends it.
+    KModuleSlot(KAudioPluginWithFX& owner, std::unique_ptr<KAudioPlugin> module, const KString& typeKey,
+                const KString& name, const KString& typeName);
+    ~KModuleSlot() override;
+
+    KAudioPluginWithFX& Owner() const { return owner_; }
+    KAudioPlugin& Module() const { return *module_; }
+
+    const KString& GetTypeKey() const { return typeKey_; }
+    void SetTypeKey(const KString& key) { typeKey_ = key; }
+    const KString& GetName() const { return name_; }
+    void SetName(const KString& name) { name_ = name; }
+    const KString& GetTypeName() const { return typeName_; }
+    void SetTypeName(const KString& name) { typeName_ = name; }
+    bool IsRenamed() const { return renamed_; }
+
+    KParameterBool& EnabledParameter() { return enabled_; }
+    bool IsEnabled() const { return enabled_.Get(); }
+    void SetEnabled(bool on) { enabled_.Set(on); }
+    KParameterDouble& Meter(KModuleMeter which) { return *meters_[static_cast<std::size_t>(which)]; }
+    double GetMeterValue(KModuleMeter which) const {
+        return meters_[static_cast<std::size_t>(which)]->DoubleValue().Get();
+    }
+    bool HasMeters() const { return hasMeters_; }
+
+    // --- virtual operations, in table order -------------------------------------
+    // The module set up with the owner's rate, block size, channels and
+    // offline state.
+    virtual void SetupChild();
+    // The meters the container keeps, under the prefix; list and grid slots
+    // add their own switches after them.
+    virtual void AddHostParameters(KAudioPlugin& container, const KString& prefix);
+    // False when the owner keeps no meters at all.
+    virtual bool IsActive() const;
+    // Something about the module changed that the user named: it keeps its
+    // own name from now on, and the editor repaints.
+    virtual void OnModuleChanged();
+
+    void AddMeterHostParameters(KAudioPlugin& container, const KString& prefix);
+
+    // "Renamed" (written only when set, absent reads as clear) and the
+    // module's state in "PluginSettings", which goes again when it ends up
+    // empty. True when "PluginSettings" holds something.
+    bool StorePluginSettings(KXmlNode& node, const KStoreContext& context);
+
+    // Meter feeds over count samples of the first bufferCount channels
+    // (null channels are skipped; nothing without a first channel or while
+    // the owner keeps no meters). The linear meter takes the square root of
+    // the peak, the dB meter 20 log10 of the peak (at least -200 dB).
+    void UpdateInputMeters(float* const* buffers, int32_t count, int32_t bufferCount);
+    void UpdateOutputMeters(float* const* buffers, int32_t count, int32_t bufferCount);
+    // The same from a peak measured already (a chain reuses one module's
+    // output peak as the next one's input peak); false, changing nothing,
+    // when these buffers would feed no meter. Peak(...) measures it.
+    bool MetersFeedFrom(float* const* buffers, int32_t bufferCount) const;
+    void UpdateInputLevel(double peak, int32_t count);
+    void UpdateOutputLevel(double peak, int32_t count);
+    // What the module reports of its gain (the smallest gain over the
+    // channels, 1 without buffers) and of its detector (the largest
+    // magnitude, 0 without samples).
+    void UpdateGainReduction(float* const* buffers, int32_t count, int32_t bufferCount);
+    void UpdateDetector(float* const* buffers, int32_t count, int32_t bufferCount);
+
+    // The largest magnitude over the existing channels (0 for no samples),
+    // and the smallest sample (1 for no channel).
+    static double Peak(float* const* buffers, int32_t count, int32_t bufferCount);
+    static double Minimum(float* const* buffers, int32_t count, int32_t bufferCount);
+
+private:
+    using MeterParameter = KParameterDoubleOf<KValueDouble>;
+    void UpdateLevel(double peak, int32_t count, KModuleMeter linear, KModuleMeter decibels);
+    void DefineMeters();
+
+    KAudioPluginWithFX& owner_;
+    std::unique_ptr<KAudioPlugin> module_;
+    KString typeKey_;
+    KString name_;
+    KString typeName_;
+    bool renamed_ = false;
+    bool hasMeters_ = false;
+    KParameterBool enabled_;
+    std::array<std::unique_ptr<MeterParameter>, kMeterCount> meters_;
+};

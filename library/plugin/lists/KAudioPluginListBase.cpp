@@ -1,0 +1,219 @@
+#include "plugin/lists/KAudioPluginListBase.h"
+
+#include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
+#include "platform/vector/KVec.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+namespace {
+
+// Raised for the guard's life, lowered again however the scope ends (never
+// below 0).
+class CountHold {
+public:
+    explicit CountHold(std::atomic<int32_t>* counter) : counter_(counter) {
+        if (counter_ != nullptr) counter_->fetch_add(1, std::memory_order_acq_rel);
+    }
+    ~CountHold() {
+        if (counter_ == nullptr) return;
+        if (counter_->fetch_sub(1, std::memory_order_acq_rel) <= 0) counter_->store(0, std::memory_order_release);
+    }
+    CountHold(const CountHold&) = delete;
+    CountHold& operator=(const CountHold&) = delete;
+
+private:
+    std::atomic<int32_t>* counter_;
+};
+
+// Each channel of the source into the destination where they differ; a
+// missing source channel leaves silence.
+void CopyThrough(float* const* source, float* const* destination, int32_t channels, int32_t count) {
+    for (int32_t c = 0; c < channels; ++c) {
+        float* out = destination[c];
+        if (out == nullptr) continue;
+        const float* in = source != nullptr ? source[c] : nullptr;
+        if (in == nullptr) {
+            KVec::Zero(out, count);
+        } else if (in != out) {
+            KVec::Move(in, out, count);
+        }
+    }
+}
+
+}  // namespace
+
+KAudioPluginListBase::KAudioPluginListBase(const KPluginConstruction& construction)
+    : KAudioPluginModuleHost(construction), orderParameter_(0, 0, 1) {
+    SetHideChildParameters(true);
+    SetKeepMeters(true);
+    SetLockSharing();
+    // Every module sees the side chain of the list's own input.
+    options_.passSidechainToChildren = true;
+    // Main input and side chain.
+    SetBusCounts(2, GetOutputBusCount());
+}
+
+KAudioPluginListBase::~KAudioPluginListBase() {
+    // The slots go before the order parameter and its handlers.
+    DeleteModules();
+}
+
+KListModuleSlot& KAudioPluginListBase::AddModule(const KModuleType& type, bool interactive) {
+    KAudioPlugin* root = GetTopPlugin();
+    std::atomic<int32_t>* undoCounter = nullptr;
+    if (interactive && root->UndoSuspendCounter().load(std::memory_order_acquire) <= 0 &&
+        UndoApplyCounter().load(std::memory_order_acquire) <= 0) {
+        root->UndoStoreSettings(false);
+        undoCounter = &root->UndoSuspendCounter();
+    }
+    CountHold undo(undoCounter);
+    CountHold changing(&root->AutomationSuppression());
+    KLockGuard parameters(root->ParameterLock());
+    KLockGuard processing(root->ProcessingLock());
+    KLockGuard state(root->StateLock());
+    // The list's own block must not walk the slots while they change either.
+    KLockGuard ownProcessing(ProcessingLock());
+    KLockGuard ownState(StateLock());
+    if (GetSlotCount() >= kMaxModules)
+        throw KException(KString("An ordered list holds at most 12 modules."), KException::InvalidArgument);
+    if (interactive) Fire(ParametersInvalidated());
+    auto slot = std::make_unique<KListModuleSlot>(*this, type, MakeUniqueChildName(type.displayName));
+    auto& added = static_cast<KListModuleSlot&>(AppendSlot(std::move(slot)));
+    if (interactive) {
+        Fire(ParameterListChanged());
+        Reinitialize();
+    }
+    return added;
+}
+
+void KAudioPluginListBase::SetOrderCode(int32_t code) {
+    orderParameter_.Value().Set(std::clamp(code, 0, KItemOrder::kMaxCode));
+    orderParameter_.NotifyChanged(orderParameter_.GetNormalizedValue());
+}
+
+int32_t KAudioPluginListBase::GetOrderAt(int32_t position) const {
+    const int32_t slots = GetSlotCount();
+    const int32_t positions = std::min(std::max(slots, order_.GetCount()), kMaxModules);
+    if (position < 0 || position >= positions) return -1;
+    // Past the model's count a position stands for the module of that index.
+    const int32_t entry = position < order_.GetCount() ? order_.At(position) : position;
+    return entry < slots ? entry : -1;
+}
+
+KListModuleSlot* KAudioPluginListBase::GetSelectedChild() const {
+    if (selected_ < 0 || selected_ >= GetSlotCount()) return nullptr;
+    const int32_t index = GetOrderAt(selected_);
+    return index >= 0 ? GetListSlot(index) : nullptr;
+}
+
+void KAudioPluginListBase::DefineParameters() {
+    KAudioPluginModuleHost::DefineParameters();
+    orderParameter_.Value().SetRange(0, KItemOrder::kMaxCode);
+    orderParameter_.Define(this, KString("Order"), KString(), KString(), 0);
+    orderParameter_.Value().BindValue(order_.CodePointer());
+    orderParameter_.OnChange.AddHandlerOnce(this, &KAudioPluginListBase::OnOrderChanged);
+}
+
+void KAudioPluginListBase::OnOrderChanged(const KParameterEvent&) { order_.Decode(); }
+
+void KAudioPluginListBase::Setup_Locked() {
+    order_.SetLock(&StateLock());
+    KAudioPluginModuleHost::Setup_Locked();
+    SizeScratch();
+}
+
+void KAudioPluginListBase::SizeScratch() {
+    const int32_t length = std::max(GetProcessingBlockSize(), 64);
+    const int32_t stride = std::max(GetChannelStride(), 1);
+    if (length == bufferLength_ && stride == bufferStride_) return;
+    bufferLength_ = length;
+    bufferStride_ = stride;
+    const auto s = static_cast<std::size_t>(stride);
+    scratch_.assign(s * static_cast<std::size_t>(length), 0.0f);
+    pieceIn_.assign(2 * s, nullptr);
+    pieceOut_.assign(s, nullptr);
+    tableA_.assign(2 * s, nullptr);
+    tableB_.assign(2 * s, nullptr);
+}
+
+void KAudioPluginListBase::ProcessUpdate() {
+    KGuardedVoid("KAudioPluginListBase::ProcessUpdate", [&] { KAudioPlugin::ProcessUpdate(); });
+}
+
+int32_t KAudioPluginListBase::GetLatency() {
+    int32_t total = 0;
+    for (int32_t i = 0; i < GetSlotCount(); ++i) {
+        KModuleSlot* slot = GetSlot(i);
+        if (slot->IsEnabled()) total += slot->Module().GetLatency();
+    }
+    return total;
+}
+
+void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+    if (outputs == nullptr || count <= 0) return;
+    if (bufferLength_ == 0 || bufferStride_ != GetChannelStride()) {
+        // Not set up for this layout: nothing may run, the input passes.
+        CopyThrough(inputs, outputs, std::clamp(GetProcessedChannelCount(), 1, GetChannelStride()), count);
+        return;
+    }
+    for (int32_t offset = 0; offset < count; offset += bufferLength_)
+        ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
+}
+
+void KAudioPluginListBase::ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count) {
+    const int32_t stride = bufferStride_;
+    const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, stride);
+    const bool sideChain = GetInputBusCount() >= 2;
+    for (int32_t i = 0; i < 2 * stride; ++i) {
+        const bool present = inputs != nullptr && (i < stride || sideChain) && inputs[i] != nullptr;
+        pieceIn_[static_cast<std::size_t>(i)] = present ? inputs[i] + offset : nullptr;
+    }
+    for (int32_t c = 0; c < stride; ++c)
+        pieceOut_[static_cast<std::size_t>(c)] = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
+
+    const int32_t positions = std::min(std::max(GetSlotCount(), order_.GetCount()), kMaxModules);
+    float** in = pieceIn_.data();
+    if (GetSlotCount() > 0) {
+        for (int32_t c = 0; c < stride; ++c) {
+            const auto at = static_cast<std::size_t>(c);
+            const auto side = static_cast<std::size_t>(stride + c);
+            tableA_[at] = pieceOut_[at];
+            tableB_[at] = scratch_.data() + at * static_cast<std::size_t>(bufferLength_);
+            tableA_[side] = pieceIn_[side];
+            tableB_[side] = pieceIn_[side];
+        }
+        float** out = tableA_.data();
+        bool first = true;
+        // The peak of what in holds, once a module's output was measured:
+        // it is the next module's input.
+        double carried = -1.0;
+        for (int32_t j = 0; j < positions; ++j) {
+            const int32_t index = GetOrderAt(j);
+            if (index < 0) continue;
+            KModuleSlot& slot = *GetSlot(index);
+            if (!slot.IsEnabled()) continue;
+            KAudioPlugin& module = slot.Module();
+            const bool bypassed = module.GetBypass();
+            if (!bypassed && slot.MetersFeedFrom(in, channels))
+                slot.UpdateInputLevel(carried >= 0.0 ? carried : KModuleSlot::Peak(in, count, channels), count);
+            module.ProcessPlugin(in, out, count, GetTransport());
+            carried = -1.0;
+            if (!bypassed && slot.MetersFeedFrom(out, channels)) {
+                carried = KModuleSlot::Peak(out, count, channels);
+                slot.UpdateOutputLevel(carried, count);
+            }
+            if (first) {
+                in = tableA_.data();
+                out = tableB_.data();
+                first = false;
+            } else {
+                std::swap(in, out);
+            }
+        }
+    }
+    if (in != tableA_.data()) CopyThrough(in, pieceOut_.data(), channels, count);
+}

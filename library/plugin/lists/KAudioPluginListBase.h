@@ -1,0 +1,98 @@
+#pragma once
+// A container that runs its modules one after another in an order the user
+// chooses through one integer parameter, "Order": the code of an item order
+// (see KItemOrder) whose table says which module runs at each position. The
+// first module that runs reads the list's inputs and writes its outputs; the
+// ones after it alternate between the outputs and scratch channels; every
+// module sees the side chain of the list's own input.
+//
+// The order table covers at most twelve modules, so the list holds at most
+// twelve; positions whose entry names no module are skipped, so a table and
+// a module list that disagree never index past the list or run a module
+// twice.
+//
+// Threads: the order may change on the audio thread (automation), the GUI
+// thread or while a preset loads; decoding holds the list's state lock,
+// which the block holds too, so a block never sees a half-decoded table.
+// Adding modules and loads take the root plug-in's locks. Blocks allocate
+// nothing: scratch comes from the set-up, longer blocks run in pieces.
+#include "core/containers/KItemOrder.h"
+#include "plugin/containers/KAudioPluginModuleHost.h"
+#include "plugin/lists/KListModuleSlot.h"
+#include "plugin/modular/KPluginLoadWarnings.h"
+#include "plugin/parameters/kinds/KParameterInt.h"
+
+#include <cstdint>
+#include <vector>
+
+class KAudioPluginListBase : public KAudioPluginModuleHost {
+public:
+    static constexpr int32_t kMaxModules = KItemOrder::kMaxItems;
+
+    explicit KAudioPluginListBase(const KPluginConstruction& construction);
+    ~KAudioPluginListBase() override;
+
+    KListModuleSlot* GetListSlot(int32_t index) const { return static_cast<KListModuleSlot*>(GetSlot(index)); }
+
+    // Appends a module of the type, named after the type's display name.
+    // Interactive: one undo step on the root plug-in, the structure events
+    // and a re-initialisation. Takes the root's locks (and the list's own);
+    // throws "Could not acquire lock." or, past twelve modules, a KException
+    // (InvalidArgument), with no slot made.
+    KListModuleSlot& AddModule(const KModuleType& type, bool interactive);
+
+    KItemOrder& Order() { return order_; }
+    const KItemOrder& Order() const { return order_; }
+    KParameterInt& OrderParameter() { return orderParameter_; }
+    // The parameter set to the code (clamped) and its change run: the path
+    // a host, a link or the order control takes.
+    void SetOrderCode(int32_t code);
+    // The module index at a processing position, or -1 when the position
+    // holds none.
+    int32_t GetOrderAt(int32_t position) const;
+    // Takes the position out of the order (see KItemOrder::RemoveAt).
+    void RemoveOrderAt(int32_t position) { order_.RemoveAt(position); }
+    void SetSelectedIndex(int32_t index) { selected_ = index; }
+    int32_t GetSelectedIndex() const { return selected_; }
+    // The slot at the selected position, or nullptr.
+    KListModuleSlot* GetSelectedChild() const;
+    KPluginLoadWarnings& LoadWarnings() { return loadWarnings_; }
+
+    // "Plugins" with one "Plugin" per module in list order, the base state,
+    // then the order code as "Order" (written when not 0). Reading rebuilds
+    // the modules; the order is always the stored "Order", decoded for the
+    // modules actually made.
+    void Store(KXmlNode& node, const KStoreContext& context) override;
+
+    void DefineParameters() override;
+    void Setup_Locked() override;
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+    // The list's own periodic update only; the modules' are not run from here.
+    void ProcessUpdate() override;
+    // The sum over the modules whose slot is enabled (bypass does not matter).
+    int32_t GetLatency() override;
+
+private:
+    void OnOrderChanged(const KParameterEvent&);
+    void StoreChildren(KXmlNode& node, const KStoreContext& context);
+    void ReadChildren(KXmlNode& node, const KStoreContext& context);
+    void MakeNamesUnique();
+    void StoreOrder(KXmlNode& node, const KStoreContext& context);
+    // One piece of at most bufferLength_ samples at an offset into the host block.
+    void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
+    void SizeScratch();
+
+    KItemOrder order_;
+    KParameterInt orderParameter_;
+    int32_t selected_ = 0;
+    KPluginLoadWarnings loadWarnings_;
+    // Scratch channels (the stride's worth) and the pointer tables of one
+    // piece, sized by the set-up.
+    std::vector<float> scratch_;
+    int32_t bufferLength_ = 0;
+    int32_t bufferStride_ = 0;
+    std::vector<float*> pieceIn_;
+    std::vector<float*> pieceOut_;
+    std::vector<float*> tableA_;
+    std::vector<float*> tableB_;
+};

@@ -1,0 +1,86 @@
+// The ordered list's state: "Plugins" with one "Plugin" per module in list
+// order (the slot's "Name", "FullName", "Enabled" and "PluginSettings"), the
+// base state with "#Order", and the order code as "Order".
+#include "core/errors/KException.h"
+#include "core/errors/KWarningBox.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/lists/KAudioPluginListBase.h"
+
+void KAudioPluginListBase::Store(KXmlNode& node, const KStoreContext& context) {
+    StoreChildren(node, context);
+    if (!context.IsStoring()) order_.SetCount(GetSlotCount());
+    StoreOrder(node, context);
+}
+
+void KAudioPluginListBase::StoreOrder(KXmlNode& node, const KStoreContext& context) {
+    const KXmlName key("Order");
+    if (context.IsStoring()) {
+        if (order_.GetCode() == 0) return;
+        KVariant v;
+        v.SetInteger(order_.GetCode());
+        node.SetAttribute(key, v);
+        return;
+    }
+    // Outside input: SetCode keeps the code in 0 .. 12! - 1.
+    order_.SetCode(node.HasAttribute(key) ? node.GetAttribute().GetInteger() : 0);
+}
+
+void KAudioPluginListBase::StoreChildren(KXmlNode& node, const KStoreContext& context) {
+    if (context.IsStoring()) {
+        KXmlNode* plugins = node.GetOrAddSubItem(KString("Plugins"));
+        plugins->Clear();
+        for (int32_t i = 0; i < GetSlotCount(); ++i)
+            GetListSlot(i)->Store(*plugins->AddSubItem(KString("Plugin")), context);
+        KAudioPlugin::Store(node, context);
+        return;
+    }
+    ReadChildren(node, context);
+    // Reads "#Order" into the code; the stored "Order" overrides it.
+    KAudioPlugin::Store(node, context);
+}
+
+void KAudioPluginListBase::ReadChildren(KXmlNode& node, const KStoreContext& context) {
+    Fire(ParametersInvalidated());
+    KString failure;
+    try {
+        DeleteModules();
+        KXmlNode* plugins = node.GetOrAddSubItem(KString("Plugins"));
+        for (KXmlNode* item = plugins->GetFirstChild(); item != nullptr; item = item->GetNextSibling()) {
+            if (item->GetName().CompareNoCase(0, KString("Plugin")) != 0) continue;
+            const KString name = item->GetRequiredAttribute(KXmlName("Name")).GetString();
+            const KModuleType* type = Registry().FindByNameOrAlias(name);
+            if (type == nullptr) {
+                KString text("Module not found: ");
+                text.Append(name);
+                ShowWarningBox(text);
+                continue;
+            }
+            if (GetSlotCount() >= kMaxModules) {
+                // The order covers twelve modules; one more could never run in order.
+                KString text("Too many modules in the list: ");
+                text.Append(name);
+                ShowWarningBox(text);
+                loadWarnings_.Add(text, GetName());
+                continue;
+            }
+            AddModule(*type, false).Store(*item, context);
+        }
+    } catch (const KException& e) {
+        ShowWarningBox(e.Message());
+        DeleteModules();
+        failure = e.Message();
+    }
+    MakeNamesUnique();
+    Fire(ParameterListChanged());
+    if (!failure.IsEmpty()) loadWarnings_.Add(failure, failure);
+}
+
+void KAudioPluginListBase::MakeNamesUnique() {
+    for (int32_t i = 0; i + 1 < GetSlotCount(); ++i) {
+        for (int32_t k = i + 1; k < GetSlotCount(); ++k) {
+            KModuleSlot* later = GetSlot(k);
+            if (later->GetName().CompareNoCase(0, GetSlot(i)->GetName()) != 0) continue;
+            later->SetName(MakeUniqueChildName(GetListSlot(k)->Type().displayName));
+        }
+    }
+}

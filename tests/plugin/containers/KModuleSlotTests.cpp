@@ -1,0 +1,154 @@
+#include "plugin/containers/KModuleSlot.h"
+
+#include "io/xml/KXmlNode.h"
+#include "plugin/containers/KAudioPluginWithFX.h"
+#include "support/ModuleContainerSupport.h"
+#include "support/SignalTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testsupport::PassThroughPlugin;
+
+// Set up, so that the meters have their release constants.
+class TestContainer : public testsupport::TestModuleContainer {
+public:
+    explicit TestContainer(bool meters) : TestModuleContainer(meters) { Setup(); }
+};
+
+// A module whose state is empty.
+class StatelessModule : public PassThroughPlugin {
+public:
+    void Store(KXmlNode&, const KStoreContext&) override {}
+};
+
+struct MeterCase {
+    const char* what;
+    std::vector<float> first;
+    std::vector<float> second;
+    double linear;
+    double decibels;
+};
+
+TEST(KModuleSlot, LevelMetersTakeThePeakOfAllChannels) {
+    const std::vector<float> sine = testsupport::SineWave(1000.0, 48000.0, 480, 1.0);
+    const std::vector<float> silence(480, 0.0f);
+    const std::vector<float> quarter(480, -0.25f);
+    const MeterCase cases[] = {
+        {"full-scale sine", sine, silence, 1.0, 0.0},
+        {"silence", silence, silence, 0.0, -80.0},  // -200 dB, clamped by the meter
+        {"quarter on the second channel", silence, quarter, 0.5, 20.0 * std::log10(0.25)},
+    };
+    for (const MeterCase& c : cases) {
+        TestContainer container(true);
+        KModuleSlot& slot = container.Add(std::make_unique<PassThroughPlugin>(), "A");
+        std::vector<float> a = c.first, b = c.second;
+        float* channels[] = {a.data(), b.data()};
+        slot.UpdateInputMeters(channels, 480, 2);
+        slot.UpdateOutputMeters(channels, 480, 2);
+        for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::Out})
+            EXPECT_NEAR(slot.GetMeterValue(m), c.linear, 1e-6) << c.what;
+        for (KModuleMeter m : {KModuleMeter::InDb, KModuleMeter::OutDb})
+            EXPECT_NEAR(slot.GetMeterValue(m), c.decibels, 1e-5) << c.what;
+    }
+}
+
+// The peak and the smallest sample wherever they stand: in the vector lanes,
+// in the tail after them, on a later channel; missing channels are skipped.
+TEST(KModuleSlot, PeakAndMinimumFindTheirSampleAnywhere) {
+    for (const int32_t count : {1, 7, 8, 9, 16, 37}) {
+        for (int32_t at = 0; at < count; ++at) {
+            std::vector<float> a(static_cast<std::size_t>(count), 0.5f), b = a;
+            a[static_cast<std::size_t>(at)] = -0.9f;
+            b[static_cast<std::size_t>(count - 1 - at)] = 0.125f;
+            float* channels[] = {b.data(), nullptr, a.data()};
+            ASSERT_EQ(KModuleSlot::Peak(channels, count, 3), 0.9f) << count << " " << at;
+            ASSERT_EQ(KModuleSlot::Minimum(channels, count, 3), -0.9f) << count << " " << at;
+            ASSERT_EQ(KModuleSlot::Minimum(channels, count, 1), 0.125f);
+        }
+    }
+    EXPECT_EQ(KModuleSlot::Peak(nullptr, 8, 1), 0.0);
+    EXPECT_EQ(KModuleSlot::Minimum(nullptr, 8, 1), 1.0);
+}
+
+TEST(KModuleSlot, NoMetersWithoutBuffersOrWhenTheOwnerKeepsNone) {
+    std::vector<float> loud(64, 1.0f);
+    float* channels[] = {loud.data()};
+    float* missingFirst[] = {nullptr, loud.data()};
+    TestContainer keeping(true);
+    KModuleSlot& slot = keeping.Add(std::make_unique<PassThroughPlugin>(), "A");
+    slot.UpdateInputMeters(nullptr, 64, 1);
+    slot.UpdateInputMeters(missingFirst, 64, 2);
+    EXPECT_EQ(slot.GetMeterValue(KModuleMeter::In), 0.0);
+    EXPECT_EQ(slot.GetMeterValue(KModuleMeter::InDb), -80.0);
+
+    TestContainer bare(false);
+    KModuleSlot& quiet = bare.Add(std::make_unique<PassThroughPlugin>(), "A");
+    EXPECT_FALSE(quiet.HasMeters());
+    quiet.UpdateInputMeters(channels, 64, 1);
+    EXPECT_EQ(quiet.GetMeterValue(KModuleMeter::In), 0.0);
+    const int32_t rows = bare.GetHostRowCount();
+    quiet.AddHostParameters(bare, KString("A"));
+    EXPECT_EQ(bare.GetHostRowCount(), rows);
+}
+
+TEST(KModuleSlot, MeterHostRowsFollowTheModulesDisplays) {
+    struct Case {
+        bool reduction, detector;
+        int32_t rows;
+    };
+    for (const Case c : {Case{false, false, 4}, Case{true, false, 5}, Case{true, true, 6}}) {
+        TestContainer container(true);
+        auto module = std::make_unique<PassThroughPlugin>();
+        module->Options().gainReductionDisplay = c.reduction;
+        module->Options().detectorDisplay = c.detector;
+        KModuleSlot& slot = container.Add(std::move(module), "Comp 1");
+        const int32_t first = container.GetHostRowCount();
+        slot.AddHostParameters(container, slot.GetName());
+        ASSERT_EQ(container.GetHostRowCount() - first, c.rows);
+        EXPECT_EQ(container.GetHostParameterName(first, true).ToUtf8(), "Comp 1 - Meters - In");
+        EXPECT_EQ(container.GetHostParameterName(first + 3, true).ToUtf8(), "Comp 1 - Meters - Out dB");
+        if (c.detector) {
+            EXPECT_EQ(container.GetHostParameterName(first + 5, true).ToUtf8(), "Comp 1 - Meters - Level detector");
+        }
+    }
+}
+
+TEST(KModuleSlot, SettingsOfAStatelessModuleLeaveNothing) {
+    TestContainer container(true);
+    KModuleSlot& slot = container.Add(std::make_unique<StatelessModule>(), "A");
+    KXmlNode node(KString("Plugin"));
+    EXPECT_FALSE(slot.StorePluginSettings(node, KStoreContext{1u}));
+    EXPECT_EQ(node.FindSubItem(KString("PluginSettings")), nullptr);
+    EXPECT_FALSE(node.HasAttribute(KXmlName("Renamed")));
+
+    slot.OnModuleChanged();
+    slot.StorePluginSettings(node, KStoreContext{1u});
+    EXPECT_TRUE(node.HasAttribute(KXmlName("Renamed")));
+    KXmlNode plain(KString("Plugin"));
+    slot.StorePluginSettings(plain, KStoreContext{0u});
+    EXPECT_FALSE(slot.IsRenamed());
+    slot.StorePluginSettings(node, KStoreContext{0u});
+    EXPECT_TRUE(slot.IsRenamed());
+}
+
+TEST(KModuleSlot, ModuleSettingsTravelInPluginSettings) {
+    TestContainer container(true);
+    KModuleSlot& slot = container.Add(std::make_unique<PassThroughPlugin>(), "A");
+    slot.Module().SetBypass(true);
+    KXmlNode node(KString("Plugin"));
+    EXPECT_TRUE(slot.StorePluginSettings(node, KStoreContext{1u}));
+    ASSERT_NE(node.FindSubItem(KString("PluginSettings")), nullptr);
+
+    TestContainer other(true);
+    KModuleSlot& copy = other.Add(std::make_unique<PassThroughPlugin>(), "A");
+    copy.StorePluginSettings(node, KStoreContext{0u});
+    EXPECT_TRUE(copy.Module().GetBypass());
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+#include "plugin/lists/KOrder.h"
+
+#include "core/errors/KException.h"
+
+#include "support/AllocationCounter.h"
+#include "support/HostBlock.h"
+#include "support/OrderTestModules.h"
+#include "support/ParameterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+using testsupport::HostBlock;
+using testsupport::OrderTestModule;
+
+std::unique_ptr<KOrder> MakeList(std::initializer_list<const char*> types) {
+    auto list = std::make_unique<KOrder>();
+    testsupport::RegisterOrderTestTypes(list->Registry());
+    list->Initialize();
+    list->SetHostSampleRate(48000.0);
+    for (const char* name : types) list->AddModule(*list->Registry().FindByName(KString::FromLatin1(name)), false);
+    list->Order().SetCount(list->GetSlotCount());
+    list->Setup();
+    return list;
+}
+
+OrderTestModule& ModuleOf(KOrder& list, int32_t index) {
+    return static_cast<OrderTestModule&>(list.GetSlot(index)->Module());
+}
+
+// One block with the first channel at value; answers the last output sample.
+float RunBlock(KOrder& list, float value, int32_t length = 64) {
+    HostBlock block(list, length);
+    for (int32_t c = 0; c < list.GetChannelStride(); ++c) block.FillIn(c, value);
+    list.ProcessBasicPlugin(block.Ins(), block.Outs(), length);
+    return block.Out(0)[length - 1];
+}
+
+// The value four tag modules leave when they run in this order from 1.
+float Tags(const std::vector<int32_t>& order) {
+    float y = 1.0f;
+    for (int32_t index : order) y = y * 10.0f + static_cast<float>(index + 1);
+    return y;
+}
+
+TEST(KAudioPluginListBase, RunsItsModulesInTheOrderOfEveryCode) {
+    auto list = MakeList({"Tag1", "Tag2", "Tag3", "Tag4"});
+    std::vector<int32_t> order(4);
+    for (int32_t code = 0; code < 24; ++code) {
+        list->SetOrderCode(code);
+        for (int32_t p = 0; p < 4; ++p) order[static_cast<std::size_t>(p)] = list->GetOrderAt(p);
+        std::vector<int32_t> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, (std::vector<int32_t>{0, 1, 2, 3})) << code;
+        EXPECT_EQ(RunBlock(*list, 1.0f), Tags(order)) << code;
+    }
+    // Code 5 and 29 both run 1, 2, 0, 3.
+    for (const int32_t code : {5, 29}) {
+        list->SetOrderCode(code);
+        EXPECT_EQ(RunBlock(*list, 1.0f), Tags({1, 2, 0, 3}));
+    }
+}
+
+// A host sets the normalised value of "Order": it lands in the code and the
+// table follows at once.
+TEST(KAudioPluginListBase, AHostValueOfOrderDecodesTheTable) {
+    auto list = MakeList({"Tag1", "Tag2", "Tag3", "Tag4"});
+    list->UpdateParameterList();
+    const int32_t row = list->FindHostParameterByName(KString("Order"));
+    ASSERT_GE(row, 0);
+    list->ScheduleParameterChange(0, row, KItemOrder::CodeToValue(5));
+    EXPECT_EQ(list->Order().GetCode(), 5);
+    EXPECT_EQ(RunBlock(*list, 1.0f), Tags({1, 2, 0, 3}));
+    list->ScheduleParameterChange(0, row, 1.0);
+    EXPECT_EQ(list->Order().GetCode(), KItemOrder::kMaxCode);
+    EXPECT_EQ(RunBlock(*list, 1.0f), Tags({3, 2, 1, 0}));
+}
+
+TEST(KAudioPluginListBase, GainThenClipDiffersFromClipThenGain) {
+    auto list = MakeList({"Gain", "Clip"});
+    EXPECT_FLOAT_EQ(RunBlock(*list, 0.8f), 1.0f);
+    list->SetOrderCode(1);
+    EXPECT_FLOAT_EQ(RunBlock(*list, 0.8f), 1.6f);
+    // Each slot's meters see its own module's input and output.
+    auto fresh = MakeList({"Gain", "Clip"});
+    RunBlock(*fresh, 0.09f);
+    EXPECT_NEAR(fresh->GetSlot(0)->GetMeterValue(KModuleMeter::In), 0.3, 1e-6);
+    EXPECT_NEAR(fresh->GetSlot(0)->GetMeterValue(KModuleMeter::Out), std::sqrt(0.18), 1e-6);
+    EXPECT_NEAR(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::In), std::sqrt(0.18), 1e-6);
+    EXPECT_NEAR(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::OutDb), 20.0 * std::log10(0.18), 1e-4);
+}
+
+// Where the result ends, by how many modules run (disabled ones do not
+// switch the buffers), with every module seeing the side chain.
+TEST(KAudioPluginListBase, ResultReachesTheOutputsWhateverRuns) {
+    struct Case {
+        std::vector<bool> enabled;
+        std::vector<int32_t> ran;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{true}, {0}},
+        {{false, false}, {}},
+        {{true, true}, {0, 1}},
+        {{true, true, true}, {0, 1, 2}},
+        {{true, false, true}, {0, 2}},
+        {{false, true, true, true}, {1, 2, 3}},
+    };
+    const char* const names[] = {"Tag1", "Tag2", "Tag3", "Tag4"};
+    for (const Case& c : cases) {
+        auto list = MakeList({});
+        for (std::size_t i = 0; i < c.enabled.size(); ++i)
+            list->AddModule(*list->Registry().FindByName(KString::FromLatin1(names[i])), false);
+        list->Order().SetCount(list->GetSlotCount());
+        list->Setup();
+        for (std::size_t i = 0; i < c.enabled.size(); ++i)
+            list->GetSlot(static_cast<int32_t>(i))->SetEnabled(c.enabled[i]);
+        HostBlock block(*list, 32);
+        block.FillIn(0, 1.0f);
+        block.FillIn(list->GetChannelStride(), 0.5f);
+        std::fill(block.Out(0), block.Out(0) + 32, -7.0f);
+        list->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);
+        EXPECT_EQ(block.Out(0)[31], Tags(c.ran)) << c.enabled.size();
+        for (int32_t i : c.ran) EXPECT_TRUE(ModuleOf(*list, i).sawSideChain);
+    }
+}
+
+TEST(KAudioPluginListBase, BypassedModuleStillRunsButFeedsNoMeters) {
+    auto list = MakeList({"Tag1", "Tag2"});
+    ModuleOf(*list, 0).SetBypass(true);
+    RunBlock(*list, 0.25f);
+    EXPECT_GT(ModuleOf(*list, 0).blocks, 0);
+    EXPECT_EQ(list->GetSlot(0)->GetMeterValue(KModuleMeter::In), 0.0);
+    EXPECT_GT(list->GetSlot(1)->GetMeterValue(KModuleMeter::In), 0.0);
+}
+
+TEST(KAudioPluginListBase, LatencyCountsEnabledModulesOnly) {
+    auto list = MakeList({"Tag1", "Tag2", "Tag3"});
+    ModuleOf(*list, 0).latency = 10;
+    ModuleOf(*list, 1).latency = 20;
+    ModuleOf(*list, 2).latency = 40;
+    ModuleOf(*list, 1).SetBypass(true);
+    list->GetSlot(2)->SetEnabled(false);
+    EXPECT_EQ(list->GetLatency(), 30);
+}
+
+TEST(KAudioPluginListBase, SelectedChildFollowsTheOrder) {
+    auto list = MakeList({"Tag1", "Tag2", "Tag3", "Tag4"});
+    list->SetOrderCode(5);
+    list->SetSelectedIndex(0);
+    EXPECT_EQ(list->GetSelectedChild(), list->GetSlot(1));
+    for (const int32_t index : {-1, 4}) {
+        list->SetSelectedIndex(index);
+        EXPECT_EQ(list->GetSelectedChild(), nullptr);
+    }
+}
+
+TEST(KAudioPluginListBase, RemovingAnOrderPositionRenumbers) {
+    auto list = MakeList({"Tag1", "Tag2", "Tag3", "Tag4"});
+    // 2, 0, 3, 1 has the digits 2, 0, 1: code 2 + 4 x (0 + 3 x 1) = 14.
+    list->SetOrderCode(14);
+    ASSERT_EQ(list->GetOrderAt(0), 2);
+    ASSERT_EQ(list->GetOrderAt(3), 1);
+    list->RemoveOrderAt(0);
+    EXPECT_EQ(list->Order().GetCount(), 3);
+    EXPECT_EQ(list->GetOrderAt(0), 0);
+    EXPECT_EQ(list->GetOrderAt(1), 2);
+    EXPECT_EQ(list->GetOrderAt(2), 1);
+}
+
+// A table that no longer matches the modules (a position removed while the
+// module stays, or modules beyond the table) still runs every module once.
+TEST(KAudioPluginListBase, TableAndModulesThatDisagreeRunEachModuleOnce) {
+    auto list = MakeList({"Tag1", "Tag2", "Tag3", "Tag4"});
+    list->SetOrderCode(23);  // 3 2 1 0
+    list->RemoveOrderAt(0);  // 2 1 0 over four modules
+    EXPECT_EQ(RunBlock(*list, 1.0f), Tags({2, 1, 0, 3}));
+    list->Order().SetCount(6);
+    list->Order().SetCode(719);  // 5 4 3 2 1 0: only 3 .. 0 exist
+    EXPECT_EQ(RunBlock(*list, 1.0f), Tags({3, 2, 1, 0}));
+    EXPECT_EQ(list->GetOrderAt(0), -1);
+    EXPECT_EQ(list->GetOrderAt(12), -1);
+}
+
+TEST(KAudioPluginListBase, HoldsAtMostTwelveModules) {
+    auto list = MakeList({});
+    const KModuleType& type = *list->Registry().FindByName(KString("Tag1"));
+    for (int32_t i = 0; i < KAudioPluginListBase::kMaxModules; ++i) list->AddModule(type, false);
+    EXPECT_THROW(list->AddModule(type, false), KException);
+    EXPECT_EQ(list->GetSlotCount(), 12);
+}
+
+TEST(KAudioPluginListBase, SameTypeTwiceGetsTwoNames) {
+    auto list = MakeList({"Tag1", "Tag1"});
+    EXPECT_EQ(list->GetSlot(0)->GetName().ToUtf8(), "Tag1 1");
+    EXPECT_EQ(list->GetSlot(1)->GetName().ToUtf8(), "Tag1 2");
+}
+
+TEST(KAudioPluginListBase, InteractiveAddRecordsOneUndoStepAndReinitialises) {
+    auto list = MakeList({});
+    const KModuleType& type = *list->Registry().FindByName(KString("Tag1"));
+    list->AddModule(type, false);
+    EXPECT_EQ(list->GetUndoList().Count(), 0);
+    // Reinitialised: the new module is set up and runs at once.
+    list->AddModule(type, true);
+    EXPECT_EQ(list->GetUndoList().Count(), 1);
+    EXPECT_EQ(list->UndoSuspendCounter().load(), 0);
+    EXPECT_EQ(list->AutomationSuppression().load(), 0);
+    EXPECT_EQ(ModuleOf(*list, 1).GetProcessingRate(), 48000.0);
+}
+
+std::unique_ptr<KAudioPlugin> MakeInnerList() {
+    auto inner = std::make_unique<KOrder>();
+    testsupport::RegisterOrderTestTypes(inner->Registry());
+    return inner;
+}
+
+// A list inside a list: the step is recorded once, on the outermost plug-in.
+TEST(KAudioPluginListBase, NestedInteractiveAddRecordsOnTheRoot) {
+    auto outer = MakeList({});
+    const KModuleType& nested = outer->Registry().Add(testsupport::OrderTestType("Inner", &MakeInnerList));
+    auto& inner = static_cast<KOrder&>(outer->AddModule(nested, false).Module());
+    ASSERT_EQ(inner.GetTopPlugin(), outer.get());
+    inner.AddModule(*inner.Registry().FindByName(KString("Tag1")), true);
+    EXPECT_EQ(outer->GetUndoList().Count(), 1);
+    EXPECT_EQ(inner.GetUndoList().Count(), 0);
+    EXPECT_EQ(inner.GetSlotCount(), 1);
+    EXPECT_EQ(outer->UndoSuspendCounter().load(), 0);
+}
+
+struct LatencyListener : KEventReceiver {
+    void OnLatency(const KPluginEventPayload&) { ++count; }
+    int32_t count = 0;
+};
+
+// Switching a module, or its latency changing, may change the list's
+// latency: the list says so, the switch from the GUI queue.
+TEST(KAudioPluginListBase, SwitchesAndModuleLatencyAnnounceALatencyChange) {
+    auto list = MakeList({"Tag1", "Tag2"});
+    LatencyListener listener;
+    list->LatencyChanged().AddHandler(&listener, &LatencyListener::OnLatency);
+    list->GetSlot(1)->EnabledParameter().SetNormalizedValue(0.0);
+    EXPECT_EQ(listener.count, 0);
+    RunMainQueue();
+    EXPECT_EQ(listener.count, 1);
+    EXPECT_FALSE(list->GetSlot(1)->IsEnabled());
+    ModuleOf(*list, 0).Fire(ModuleOf(*list, 0).LatencyChanged());
+    EXPECT_EQ(listener.count, 2);
+}
+
+// The order changes between blocks while audio runs: each block is wholly
+// in one order, and neither the change nor the blocks allocate.
+TEST(KAudioPluginListBase, OrderChangesWhileRunningNeverAllocate) {
+    auto list = MakeList({"Gain", "Clip"});
+    HostBlock block(*list, 512);
+    block.FillIn(0, 0.8f);
+    HostBlock longBlock(*list, 5000);
+    longBlock.FillIn(0, 0.8f);
+    // The modules' frames make their room on the first long block.
+    list->ProcessBasicPlugin(longBlock.Ins(), longBlock.Outs(), 5000);
+    list->ProcessBasicPlugin(block.Ins(), block.Outs(), 512);
+    std::vector<float> low(8), high(8);
+    {
+        testsupport::AllocationCounter counter;
+        for (std::size_t round = 0; round < 8; ++round) {
+            list->SetOrderCode(static_cast<int32_t>(round % 2));
+            list->ProcessBasicPlugin(block.Ins(), block.Outs(), 512);
+            low[round] = *std::min_element(block.Out(0), block.Out(0) + 512);
+            high[round] = *std::max_element(block.Out(0), block.Out(0) + 512);
+        }
+        // Blocks longer than the set-up's run in pieces, still without a heap call.
+        list->ProcessBasicPlugin(longBlock.Ins(), longBlock.Outs(), 5000);
+        EXPECT_EQ(counter.Allocations(), 0u);
+        EXPECT_EQ(counter.Frees(), 0u);
+    }
+    for (std::size_t round = 0; round < 8; ++round) {
+        const float expected = round % 2 == 0 ? 1.0f : 1.6f;
+        EXPECT_EQ(low[round], expected) << round;
+        EXPECT_EQ(high[round], expected) << round;
+    }
+    EXPECT_FLOAT_EQ(longBlock.Out(0)[0], 1.6f);
+    EXPECT_FLOAT_EQ(longBlock.Out(0)[4999], 1.6f);
+}
+
+}  // namespace

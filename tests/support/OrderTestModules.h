@@ -1,0 +1,87 @@
+#pragma once
+// Small modules whose result shows the order they ran in: a tag module that
+// appends its digit (out = in x 10 + tag), a clip to +-limit and a gain. Each
+// counts its blocks and can report a latency; a registry row builds each.
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/modular/KModuleTypeRegistry.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace testsupport {
+
+class OrderTestModule : public KAudioPlugin {
+public:
+    enum class Kind { Tag, Clip, Gain };
+
+    OrderTestModule(Kind kind, float amount) : KAudioPlugin(Construction()), kind_(kind), amount_(amount) {
+        SetClassName(KString("OrderTest"), KString("Tools"));
+        SetBusCounts(2, 1);
+    }
+
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        ++blocks;
+        sawSideChain = inputs != nullptr && GetInputBusCount() >= 2 && inputs[GetChannelStride()] != nullptr;
+        for (int32_t c = 0; c < GetUsedHostChannelCount(); ++c) {
+            float* out = outputs[c];
+            const float* in = inputs != nullptr ? inputs[c] : nullptr;
+            if (out == nullptr) continue;
+            for (int32_t i = 0; i < count; ++i) out[i] = Apply(in != nullptr ? in[i] : 0.0f);
+        }
+    }
+    int32_t GetLatency() override { return latency; }
+
+    int32_t latency = 0;
+    int32_t blocks = 0;
+    bool sawSideChain = false;
+
+private:
+    float Apply(float x) const {
+        switch (kind_) {
+        case Kind::Tag: return x * 10.0f + amount_;
+        case Kind::Clip: return std::clamp(x, -amount_, amount_);
+        case Kind::Gain: return x * amount_;
+        }
+        return x;
+    }
+    static KPluginConstruction Construction() {
+        KPluginConstruction c;
+        c.typeIdentifier = KString("OrderTest");
+        c.category = KString("Tools");
+        return c;
+    }
+
+    Kind kind_;
+    float amount_;
+};
+
+template <int Tag>
+std::unique_ptr<KAudioPlugin> MakeTagModule() {
+    return std::make_unique<OrderTestModule>(OrderTestModule::Kind::Tag, static_cast<float>(Tag));
+}
+inline std::unique_ptr<KAudioPlugin> MakeClipModule() {
+    return std::make_unique<OrderTestModule>(OrderTestModule::Kind::Clip, 1.0f);
+}
+inline std::unique_ptr<KAudioPlugin> MakeDoubleGainModule() {
+    return std::make_unique<OrderTestModule>(OrderTestModule::Kind::Gain, 2.0f);
+}
+
+inline KModuleType OrderTestType(const char* name, std::unique_ptr<KAudioPlugin> (*factory)()) {
+    KModuleType type;
+    type.key = KString::FromLatin1(name);
+    type.factory = factory;
+    type.inputMode = 2;
+    return type;
+}
+
+// Rows "Tag1" .. "Tag4", "Clip" and "Gain".
+inline void RegisterOrderTestTypes(KModuleTypeRegistry& registry) {
+    registry.Add(OrderTestType("Tag1", &MakeTagModule<1>));
+    registry.Add(OrderTestType("Tag2", &MakeTagModule<2>));
+    registry.Add(OrderTestType("Tag3", &MakeTagModule<3>));
+    registry.Add(OrderTestType("Tag4", &MakeTagModule<4>));
+    registry.Add(OrderTestType("Clip", &MakeClipModule));
+    registry.Add(OrderTestType("Gain", &MakeDoubleGainModule));
+}
+
+}  // namespace testsupport
