@@ -5,8 +5,11 @@
 // engine-side extras it carries: two decibel gains, four 0..1 amounts, one
 // -12..12 value, the two shaper states and the engine's dry/wet factor.
 #include <array>
+#include <vector>
 
 #include "dsp/eq/KEqShapeProcessor.h"
+#include "dsp/eq/processing/KEqCascade.h"
+#include "dsp/eq/processing/KEqChannelState.h"
 #include "dsp/saturation/KShapeFunction.h"
 #include "plugin/parameters/eq/KEqModuleParameters.h"
 #include "plugin/parameters/eq/KEqShapeParameters.h"
@@ -14,17 +17,40 @@
 
 class KVandrelEq {
 public:
+    static constexpr int32_t kBands = 5;
+
     KVandrelEq();
     ~KVandrelEq();
     KVandrelEq(const KVandrelEq&) = delete;
     KVandrelEq& operator=(const KVandrelEq&) = delete;
 
-    // The set-up the engine runs once: the owner, its band parameters (no
-    // name prefix), the channel states cleared and the shapers neutral.
+    // The set-up the engine runs once: the owner, its five bands with their
+    // parameters (no name prefix), the channel states cleared and the
+    // shapers neutral.
     void Setup(KParameterOwner* owner);
     // Dry/Wet, Shift, high-pass pair, low-pass pair, in that order, owned by
     // the owner given to Setup.
     void DefineParameters(const KString& name);
+
+    // Set-up for a channel count and rate: the cascade's storage and one
+    // silent channel state per channel (never while a block runs).
+    void SetupChannels(int32_t channels, double rate);
+    // The pending parameter change: pass filters and cascade rebuilt for the
+    // engine's dry/wet factor (the audio thread, before the next Process).
+    void MarkUpdatePending() { updatePending_ = true; }
+    bool IsUpdatePending() const { return updatePending_; }
+    void Update();
+    // Update when the engine marked it or the EQ's own parameters changed
+    // (band and module parameters mark the EQ, not the engine).
+    void UpdateIfChanged() {
+        const bool own = processor_.TakeSettingsChanged();
+        if (updatePending_ || own) Update();
+    }
+    // In place on the working signal (the side chain is for dynamic bands
+    // that listen to it; the cascade measures the working signal for now).
+    void Process(float* const* buffers, int32_t count, int32_t channels);
+    // The number of filter stages the cascade runs (sections and pass filters).
+    int32_t StageCount() const;
 
     KEqShapeProcessor& Processor() { return processor_; }
     KEqShapeParameters& BandParameters() { return bandParameters_; }
@@ -44,4 +70,8 @@ private:
     std::array<KShapeFunction, 2> shapers_;
     double dryWetFactor_ = 1.0;
     KString name_;
+    KEqCascade cascade_;
+    std::vector<KEqChannelState> states_;
+    std::vector<KEqChannelState*> statePointers_;
+    bool updatePending_ = true;
 };
