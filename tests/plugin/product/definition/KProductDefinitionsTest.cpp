@@ -33,12 +33,12 @@ int32_t IntAttribute(const KXmlNode& node, const char* name) {
     return node.GetRequiredAttribute(KXmlName(KString::FromLatin1(name))).GetInteger();
 }
 
-struct PluginDefinition : ::testing::Test {
+struct EmbeddedPluginDefinition : ::testing::Test {
     KXmlNode root;
     void SetUp() override { LoadEmbeddedDefinition(kProductPluginDefinition, root); }
 };
 
-struct SettingsDefinition : ::testing::Test {
+struct EmbeddedSettingsDefinition : ::testing::Test {
     KXmlNode root;
     void SetUp() override { LoadEmbeddedDefinition(kProductSettingsDefinition, root); }
     KXmlNode& Order() { return *Children(Child(root, "Plugins"), "Plugin").at(1); }
@@ -47,7 +47,7 @@ struct SettingsDefinition : ::testing::Test {
 
 }  // namespace
 
-TEST_F(PluginDefinition, RootCarriesTheProductOptionsAsNumbers) {
+TEST_F(EmbeddedPluginDefinition, RootCarriesTheProductOptionsAsNumbers) {
     EXPECT_EQ(Utf8(root.GetName()), "plugin");
     EXPECT_EQ(AttributeText(root, "name"), "Vexholt");
     EXPECT_EQ(AttributeText(root, "company"), "Tarnwick");
@@ -70,7 +70,7 @@ TEST_F(PluginDefinition, RootCarriesTheProductOptionsAsNumbers) {
         EXPECT_EQ(AttributeText(root, absent), "<missing>") << absent;
 }
 
-TEST_F(PluginDefinition, EditorHasTheMenuAndThirtyTwoControlsInOrder) {
+TEST_F(EmbeddedPluginDefinition, EditorHasTheMenuAndThirtyTwoControlsInOrder) {
     const auto all = Children(root);
     ASSERT_EQ(all.size(), 33u);
     EXPECT_EQ(Utf8(all[0]->GetName()), "menu");
@@ -84,7 +84,7 @@ TEST_F(PluginDefinition, EditorHasTheMenuAndThirtyTwoControlsInOrder) {
     for (size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(AttributeText(*controls[i], "target"), targets[i]) << i;
 }
 
-TEST_F(PluginDefinition, ControlDetailsTheEditorBuilderReads) {
+TEST_F(EmbeddedPluginDefinition, ControlDetailsTheEditorBuilderReads) {
     const auto controls = Children(root, "control");
     struct Row {
         size_t index;
@@ -107,7 +107,7 @@ TEST_F(PluginDefinition, ControlDetailsTheEditorBuilderReads) {
     }
 }
 
-TEST_F(SettingsDefinition, RootAndChildrenInOrder) {
+TEST_F(EmbeddedSettingsDefinition, RootAndChildrenInOrder) {
     EXPECT_EQ(Utf8(root.GetName()), "KXXXsettings");
     EXPECT_EQ(IntAttribute(root, "#"), 1);
     EXPECT_EQ(IntAttribute(root, "Version"), 983552);
@@ -119,7 +119,7 @@ TEST_F(SettingsDefinition, RootAndChildrenInOrder) {
               (std::vector<std::string>{"Output1", "Plugins", "MultiParameters", "ActivePreset", "Arp", "Meters2"}));
 }
 
-TEST_F(SettingsDefinition, ModuleChainWithRouting) {
+TEST_F(EmbeddedSettingsDefinition, ModuleChainWithRouting) {
     const auto chain = Children(Child(root, "Plugins"), "Plugin");
     ASSERT_EQ(chain.size(), 4u);
     const char* const types[] = {"VolPan", "Order", "Ratio", "VolPan"};
@@ -139,7 +139,7 @@ TEST_F(SettingsDefinition, ModuleChainWithRouting) {
     EXPECT_EQ(IntAttribute(Child(*chain[1], "PluginSettings"), "Order"), 5);
 }
 
-TEST_F(SettingsDefinition, FourModelsEachWithTheirOwnLinkedControls) {
+TEST_F(EmbeddedSettingsDefinition, FourModelsEachWithTheirOwnLinkedControls) {
     const auto models = Models();
     ASSERT_EQ(models.size(), 4u);
     const char* const names[] = {"Stress", "VariMu", "76", "DB160"};
@@ -165,7 +165,7 @@ TEST_F(SettingsDefinition, FourModelsEachWithTheirOwnLinkedControls) {
                      3.61241525472);
 }
 
-TEST_F(SettingsDefinition, TwentyThreeMultiparametersAndTheirLinks) {
+TEST_F(EmbeddedSettingsDefinition, TwentyThreeMultiparametersAndTheirLinks) {
     const auto mps = Children(Child(root, "MultiParameters"));
     ASSERT_EQ(mps.size(), 23u);
     struct Row {
