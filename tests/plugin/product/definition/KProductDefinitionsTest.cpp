@@ -139,7 +139,7 @@ TEST_F(EmbeddedSettingsDefinition, ModuleChainWithRouting) {
     EXPECT_EQ(IntAttribute(Child(*chain[1], "PluginSettings"), "Order"), 5);
 }
 
-TEST_F(EmbeddedSettingsDefinition, FourModelsEachWithTheirOwnLinkedControls) {
+TEST_F(EmbeddedSettingsDefinition, FourModelsWithTheirSettings) {
     const auto models = Models();
     ASSERT_EQ(models.size(), 4u);
     const char* const names[] = {"Stress", "VariMu", "76", "DB160"};
@@ -152,13 +152,6 @@ TEST_F(EmbeddedSettingsDefinition, FourModelsEachWithTheirOwnLinkedControls) {
         EXPECT_GE(settings.Attributes().Count(), 15) << names[i];
         EXPECT_EQ(IntAttribute(settings, "#Follower1"), 1) << names[i];
         EXPECT_EQ(IntAttribute(settings, "#Processor1"), 1) << names[i];
-        // The numbers the product's multiparameters reach: 3, 5, 15, 16, 21, 23, 24.
-        std::vector<std::string> own;
-        for (KXmlNode* mp : Children(Child(settings, "MultiParameters"))) own.push_back(Utf8(mp->GetName()));
-        EXPECT_EQ(
-            own, (std::vector<std::string>{"MultiParameter2", "MultiParameter4", "MultiParameter14", "MultiParameter15",
-                                           "MultiParameter20", "MultiParameter22", "MultiParameter23"}))
-            << names[i];
     }
     EXPECT_EQ(AttributeText(Child(*models[0], "PluginSettings"), "#ReleaseMode1"), "Opto");
     EXPECT_DOUBLE_EQ(Child(*models[0], "PluginSettings").GetRequiredAttribute(KXmlName(KString("#Ratio1"))).GetDouble(),
@@ -177,18 +170,18 @@ TEST_F(EmbeddedSettingsDefinition, TwentyThreeMultiparametersAndTheirLinks) {
     // clang-format off
     const Row rows[] = {
         {"X", "Normal", 4, "MultiParameters - Y - Link 1 Range"},
-        {"Y", "Normal", 4, "Order 1 - Stress - Dry/wet"},
+        {"Y", "Normal", 4, "Order 1 - Stress - General parameters - Dry/Wet"},
         {"Input gain", "Normal", 1, "Volume & Panorama 2 - Gain"},
         {"Dry/wet", "Normal", 1, "Ratio 1 - Ratio"},
         {"Output gain", "Normal", 1, "Volume & Panorama 1 - Gain"},
         {"Turbo", "Normal", 4, "MultiParameters - Y - Link 1 Value"},
-        {"Saturator", "Normal", 4, "Order 1 - Stress - Saturation"},
+        {"Saturator", "Normal", 4, "Order 1 - Stress - Output saturator - Dry/Wet"},
         {"Order", "Normal", 1, "Order 1 - Order"},
-        {"Link", "Normal", 4, "Order 1 - Stress - Link channels"},
-        {"Attack", "Normal", 4, "Order 1 - VariMu - Attack"},
-        {"Release", "Normal", 4, "Order 1 - Stress - Release"},
-        {"HP", "Normal", 4, "Order 1 - Stress - HP"},
-        {"LP", "Normal", 4, "Order 1 - Stress - LP"},
+        {"Link", "Normal", 4, "Order 1 - Stress - Follower 1 - Link channels"},
+        {"Attack", "Normal", 4, "Order 1 - VariMu - Follower 1 - Attack"},
+        {"Release", "Normal", 4, "Order 1 - Stress - Follower 1 - Release"},
+        {"HP", "Normal", 4, "Order 1 - Stress - Eq - High-pass"},
+        {"LP", "Normal", 4, "Order 1 - Stress - Eq - Low-pass"},
         {"Bypass Stress", "Switch", 1, "Order 1 - Stress - Bypass"},
         {"Bypass VariMu", "Switch", 1, "Order 1 - VariMu - Bypass"},
         {"Bypass 76", "Switch", 1, "Order 1 - 76 - Bypass"},

@@ -1,17 +1,11 @@
-// Instance creation fails cleanly, with the reason, while the product
-// container is missing from the build.
-#include "core/errors/KException.h"
+// The factory builds the product plug-in from its definition.
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/product/entry/CreateVexholt.h"
 
 #include <gtest/gtest.h>
 
-TEST(CreateVexholt, ThrowsTheMissingContainerReason) {
-    try {
-        (void)CreateVexholt();
-        FAIL() << "an instance was made";
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Message().ToUtf8(), kProductContainerMissing);
-        EXPECT_EQ(e.Code(), KException::OpenFailed);
-    }
+TEST(CreateVexholt, BuildsTheProductPlugin) {
+    const std::unique_ptr<KAudioPlugin> plugin = CreateVexholt();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->GetDisplayName().ToUtf8(), "Vexholt");
 }

@@ -1,0 +1,126 @@
+// The product instance as a host drives it: what it publishes, the chain its
+// settings definition builds, its multiparameter links, its own state and
+// its sound at the defaults.
+#include "plugin/lists/KAudioPluginListBase.h"
+#include "plugin/product/plugin/CustomPlugin.h"
+#include "support/SignalTestSupport.h"
+#include "support/TestHostAdapter.h"
+#include "support/XmlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using testsupport::TestHostAdapter;
+using xmltest::AttributeText;
+
+namespace {
+
+struct Product : ::testing::Test {
+    Product() {
+        auto p = std::make_unique<CustomPlugin>();
+        plugin = p.get();
+        host = std::make_unique<TestHostAdapter>(std::move(p));
+        host->Configure(48000.0, 2, 2);
+    }
+    KAudioPluginListBase& Order() { return static_cast<KAudioPluginListBase&>(plugin->GetEntry(1)->Plugin()); }
+    // Runs a stereo signal through in blocks of 512; the left output.
+    std::vector<float> Run(const std::vector<float>& x) {
+        std::vector<float> l = x, r = x, ol(x.size()), orr(x.size());
+        for (size_t i = 0; i < x.size(); i += 512) {
+            const int32_t n = static_cast<int32_t>(std::min<size_t>(512, x.size() - i));
+            host->Process({l.data() + i, r.data() + i}, {ol.data() + i, orr.data() + i}, n);
+        }
+        return ol;
+    }
+    CustomPlugin* plugin;
+    std::unique_ptr<TestHostAdapter> host;
+};
+
+// A drum-like test signal: decaying noise bursts at 0 dBFS, four per second.
+std::vector<float> Drums(size_t n) {
+    std::vector<float> x(n);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = (static_cast<double>(seed >> 8) / 8388608.0) - 1.0;
+        const double t = static_cast<double>(i % 12000) / 48000.0;
+        x[i] = static_cast<float>(noise * std::exp(-t * 30.0));
+    }
+    return x;
+}
+
+double Rms(const std::vector<float>& x, size_t from) {
+    double sum = 0.0;
+    for (size_t i = from; i < x.size(); ++i) sum += static_cast<double>(x[i]) * x[i];
+    return std::sqrt(sum / static_cast<double>(x.size() - from));
+}
+
+}  // namespace
+
+TEST_F(Product, HostSeesTheSeventeenPublicMultiparameters) {
+    const char* const names[] = {"X",         "Y",           "Input gain", "Dry/wet",       "Output gain",
+                                 "Turbo",     "Saturator",   "Order",      "Link",          "Attack",
+                                 "Release",   "HP",          "LP",         "Bypass Stress", "Bypass VariMu",
+                                 "Bypass 76", "Bypass DB160"};
+    ASSERT_EQ(plugin->GetHostParameterCount(), 17);
+    for (int32_t i = 0; i < 17; ++i) {
+        KMultiParameter& mp = *plugin->MultiParameters().GetMultiParameter(i);
+        EXPECT_EQ(mp.GetName().ToUtf8(), names[i]) << i;
+        EXPECT_EQ(&plugin->GetHostRow(i)->GetParameter(), &mp.Value()) << i;
+    }
+    EXPECT_EQ(plugin->MultiParameters().GetMultiParameterCount(), 23);
+    EXPECT_EQ(plugin->MultiParameters().GetMultiParameter(22)->GetName().ToUtf8(), "DB160");
+    EXPECT_EQ(plugin->TopContext().modulationBlockSize, 256);
+    EXPECT_EQ(plugin->TopContext().modulationBlockSizeOffline, 256);
+    EXPECT_EQ(plugin->Definition().Oversampling().GetMax(), 3);
+}
+
+TEST_F(Product, TheSettingsDefinitionBuildsTheChain) {
+    const char* const chain[] = {"Volume & Panorama 2", "Order 1", "Ratio 1", "Volume & Panorama 1"};
+    ASSERT_EQ(plugin->GetSlotCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(plugin->GetEntry(i)->GetInstanceName().ToUtf8(), chain[i]);
+    const char* const models[] = {"Stress", "VariMu", "76", "DB160"};
+    ASSERT_EQ(Order().GetSlotCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Order().GetSlot(i)->GetName().ToUtf8(), models[i]);
+    EXPECT_EQ(Order().Order().GetCode(), 5);
+}
+
+TEST_F(Product, LinksReachTheirModuleParameters) {
+    // Every link to a module parameter finds its target.
+    int32_t resolved = 0;
+    for (int32_t m = 2; m < 17; ++m) {
+        KMultiParameter& mp = *plugin->MultiParameters().GetMultiParameter(m);
+        if (mp.GetName().ToUtf8() == "Turbo") continue;  // Turbo drives Y's links
+        for (int32_t k = 0; k < mp.GetLinkCount(); ++k) {
+            EXPECT_NE(mp.GetMultiLink(k).GetTarget(), nullptr)
+                << mp.GetName().ToUtf8() << " -> " << mp.GetMultiLink(k).GetParameterName().ToUtf8();
+            ++resolved;
+        }
+    }
+    EXPECT_EQ(resolved, 2 + 1 + 4 + 1 + 4 * 5 + 4);
+}
+
+TEST_F(Product, AFreshInstanceSavesItsDefaults) {
+    KXmlNode node(KString("Vexholtsettings"));
+    plugin->Store(node, KStoreContext{1});
+    for (const char* absent : {"Bypass", "Oversampling", "AB", "PresetFolderA", "PresetFolderB"})
+        EXPECT_EQ(AttributeText(node, absent), "<missing>") << absent;
+    EXPECT_EQ(AttributeText(node, "EditorSize2"), "0,0");
+    EXPECT_EQ(AttributeText(node, "PresetNameA"), "INIT");
+    EXPECT_EQ(AttributeText(node, "PresetNameB"), "INIT");
+    std::vector<uint8_t> a(200), b(200);
+    ASSERT_EQ(node.FindSubItem(KString("a"))->GetValueData(a.data(), 200, false, 1), 136);
+    ASSERT_EQ(node.FindSubItem(KString("b"))->GetValueData(b.data(), 200, false, 1), 136);
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(Product, DrumsAtFullScaleAreCompressed) {
+    const auto x = Drums(48000 * 2);
+    const auto y = Run(x);
+    for (float v : y) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_LT(Rms(y, 48000), Rms(x, 48000) * 0.9);
+    EXPECT_GT(Rms(y, 48000), Rms(x, 48000) * 0.1);
+}
