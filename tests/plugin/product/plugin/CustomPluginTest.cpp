@@ -124,3 +124,71 @@ TEST_F(Product, DrumsAtFullScaleAreCompressed) {
     EXPECT_LT(Rms(y, 48000), Rms(x, 48000) * 0.9);
     EXPECT_GT(Rms(y, 48000), Rms(x, 48000) * 0.1);
 }
+
+namespace {
+
+void SetMulti(CustomPlugin& plugin, int32_t index, double x) {
+    KMultiParameterValue& v = plugin.MultiParameters().GetMultiParameter(index)->Value();
+    v.SetNormalizedValue(x);
+    v.NotifyChanged(v.GetNormalizedValue());
+}
+
+double TargetOf(CustomPlugin& plugin, int32_t index, int32_t link) {
+    return plugin.MultiParameters().GetMultiParameter(index)->GetMultiLink(link).GetTarget()->GetNormalizedValue();
+}
+
+constexpr int32_t kY = 1, kDryWet = 3, kOrder = 7, kBypassStress = 13;
+
+}  // namespace
+
+TEST_F(Product, DryWetAtZeroGivesTheInputBack) {
+    SetMulti(*plugin, kDryWet, 0.0);
+    const auto x = Drums(48000);
+    const auto y = Run(x);
+    ASSERT_EQ(plugin->GetLatency(), 0);
+    // After the multiparameter's glide the dry signal comes back unchanged.
+    for (size_t i = x.size() / 2; i < x.size(); ++i) ASSERT_NEAR(y[i], x[i], 1e-5f) << i;
+}
+
+TEST_F(Product, YCrossfadesTheModelsMixAsItsLinksSay) {
+    const std::tuple<double, double, double> cases[] = {{0.0, 1.0, 0.5}, {0.5, 0.75, 0.75}, {1.0, 0.5, 1.0}};
+    for (const auto& [y, first, last] : cases) {
+        SetMulti(*plugin, kY, y);
+        Run(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
+        EXPECT_NEAR(TargetOf(*plugin, kY, 0), first, 1e-9) << y;  // Stress
+        EXPECT_NEAR(TargetOf(*plugin, kY, 1), first, 1e-9) << y;  // VariMu
+        EXPECT_NEAR(TargetOf(*plugin, kY, 2), last, 1e-9) << y;   // 76
+        EXPECT_NEAR(TargetOf(*plugin, kY, 3), last, 1e-9) << y;   // DB160
+    }
+}
+
+TEST_F(Product, EachBypassReachesOnlyItsModel) {
+    for (int32_t m = 0; m < 4; ++m) {
+        SetMulti(*plugin, kBypassStress + m, 1.0);
+        Run(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
+        for (int32_t other = 0; other < 4; ++other)
+            EXPECT_EQ(TargetOf(*plugin, kBypassStress + other, 0), other == m ? 1.0 : 0.0) << m << other;
+        SetMulti(*plugin, kBypassStress + m, 0.0);
+    }
+}
+
+TEST_F(Product, EveryOrderValueRunsItsOrder) {
+    for (int32_t code = 0; code < 24; ++code) {
+        SetMulti(*plugin, kOrder, (code + 0.5) / 24.0);
+        const auto y = Run(Drums(48000));  // past the multiparameter's glide
+        EXPECT_EQ(Order().Order().GetCode(), code);
+        for (float v : y) ASSERT_TRUE(std::isfinite(v)) << code;
+    }
+}
+
+TEST_F(Product, AStateRestoresTheSlotValues) {
+    SetMulti(*plugin, kY, 0.25);
+    SetMulti(*plugin, kBypassStress, 1.0);
+    KXmlNode saved(KString("Vexholtsettings"));
+    plugin->Store(saved, KStoreContext{1});
+    SetMulti(*plugin, kY, 0.9);
+    SetMulti(*plugin, kBypassStress, 0.0);
+    plugin->Store(saved, KStoreContext{0});
+    EXPECT_NEAR(plugin->MultiParameters().GetMultiParameter(kY)->Value().GetNormalizedValue(), 0.25, 1e-12);
+    EXPECT_EQ(plugin->MultiParameters().GetMultiParameter(kBypassStress)->Value().GetNormalizedValue(), 1.0);
+}

@@ -1,0 +1,94 @@
+// The whole product: ns per stereo frame at 48 kHz in blocks of 512, at 1x
+// and at 8x oversampling, through the host-facing interface as an adapter
+// drives it; and the time to create and initialise one instance.
+// Beside the blocks, in the same run, a plain reference: four stereo peak
+// compressors in series, each one per-sample loop (linked peak level,
+// one-pole attack and release, a 4:1 gain computer through the C library's
+// log and exp), the product's four models written the simplest way.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../tests/support/TestHostAdapter.h"
+#include "plugin/product/plugin/CustomPlugin.h"
+#include "support/FrameBenchSupport.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+
+class PlainCompressor {
+public:
+    void Process(float* l, float* r, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            const double x = std::max(std::fabs(l[i]), std::fabs(r[i]));
+            level_ = x > level_ ? attack_ * (level_ - x) + x : release_ * (level_ - x) + x;
+            const double over = 20.0 * std::log10(level_ + 1e-15) + 20.0;
+            const double gain = over > 0.0 ? std::pow(10.0, -over * 0.75 / 20.0) : 1.0;
+            l[i] = static_cast<float>(l[i] * gain);
+            r[i] = static_cast<float>(r[i] * gain);
+        }
+    }
+
+private:
+    double level_ = 0.0;
+    double attack_ = std::exp(-1.0 / (0.005 * kRate));
+    double release_ = std::exp(-1.0 / (0.1 * kRate));
+};
+
+struct Instance {
+    explicit Instance(int32_t oversampling) {
+        auto p = std::make_unique<CustomPlugin>();
+        plugin = p.get();
+        host = std::make_unique<testsupport::TestHostAdapter>(std::move(p));
+        host->Configure(kRate, 2, 2);
+        if (oversampling > 1) {
+            plugin->SetOversampling(oversampling);
+            host->Configure(kRate, 2, 2);
+        }
+    }
+    CustomPlugin* plugin;
+    std::unique_ptr<testsupport::TestHostAdapter> host;
+};
+
+void ProductBlocks(benchmark::State& state) {
+    Instance product(static_cast<int32_t>(state.range(0)));
+    std::vector<float> l = benchsupport::Noise(kBlock, 1), r = benchsupport::Noise(kBlock, 2);
+    std::vector<float> ol(kBlock), orr(kBlock), pl(kBlock), pr(kBlock);
+    PlainCompressor plain[4];
+    double productSeconds = 0.0, plainSeconds = 0.0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        product.host->Process({l.data(), r.data()}, {ol.data(), orr.data()}, kBlock);
+        const auto t1 = std::chrono::steady_clock::now();
+        pl = l;
+        pr = r;
+        for (PlainCompressor& c : plain) c.Process(pl.data(), pr.data(), kBlock);
+        const auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ol.data());
+        benchmark::DoNotOptimize(pl.data());
+        productSeconds += std::chrono::duration<double>(t1 - t0).count();
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        frames += kBlock;
+    }
+    const double f = static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["product_ns_per_frame"] = productSeconds * 1e9 / f;
+    state.counters["plain_ns_per_frame"] = plainSeconds * 1e9 / f;
+    state.counters["ratio"] = plainSeconds > 0.0 ? productSeconds / plainSeconds : 0.0;
+}
+BENCHMARK(ProductBlocks)->Arg(1)->Arg(8)->ArgName("oversampling");
+
+void InstanceCreation(benchmark::State& state) {
+    for (auto _ : state) {
+        Instance product(1);
+        benchmark::DoNotOptimize(product.plugin);
+    }
+}
+BENCHMARK(InstanceCreation)->Unit(benchmark::kMillisecond);
+
+}  // namespace
