@@ -15,30 +15,12 @@
 #include "../tests/support/TestHostAdapter.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "support/FrameBenchSupport.h"
+#include "support/PlainCompressor.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
-
-class PlainCompressor {
-public:
-    void Process(float* l, float* r, int32_t n) {
-        for (int32_t i = 0; i < n; ++i) {
-            const double x = std::max(std::fabs(l[i]), std::fabs(r[i]));
-            level_ = x > level_ ? attack_ * (level_ - x) + x : release_ * (level_ - x) + x;
-            const double over = 20.0 * std::log10(level_ + 1e-15) + 20.0;
-            const double gain = over > 0.0 ? std::pow(10.0, -over * 0.75 / 20.0) : 1.0;
-            l[i] = static_cast<float>(l[i] * gain);
-            r[i] = static_cast<float>(r[i] * gain);
-        }
-    }
-
-private:
-    double level_ = 0.0;
-    double attack_ = std::exp(-1.0 / (0.005 * kRate));
-    double release_ = std::exp(-1.0 / (0.1 * kRate));
-};
 
 struct Instance {
     explicit Instance(int32_t oversampling) {
@@ -59,7 +41,9 @@ void ProductBlocks(benchmark::State& state) {
     Instance product(static_cast<int32_t>(state.range(0)));
     std::vector<float> l = benchsupport::Noise(kBlock, 1), r = benchsupport::Noise(kBlock, 2);
     std::vector<float> ol(kBlock), orr(kBlock), pl(kBlock), pr(kBlock);
-    PlainCompressor plain[4];
+    benchsupport::PlainCompressor plain[4] = {
+        benchsupport::PlainCompressor(kRate), benchsupport::PlainCompressor(kRate),
+        benchsupport::PlainCompressor(kRate), benchsupport::PlainCompressor(kRate)};
     double productSeconds = 0.0, plainSeconds = 0.0;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -68,7 +52,7 @@ void ProductBlocks(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         pl = l;
         pr = r;
-        for (PlainCompressor& c : plain) c.Process(pl.data(), pr.data(), kBlock);
+        for (benchsupport::PlainCompressor& c : plain) c.Process(pl.data(), pr.data(), kBlock);
         const auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(ol.data());
         benchmark::DoNotOptimize(pl.data());

@@ -20,7 +20,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_builtin_resources import c_array, deflate, kbx_int  # noqa: E402
+from gen_builtin_resources import c_array, deflate, kbx_int, write_if_changed  # noqa: E402
 
 INTEGER = re.compile(r'^-?[0-9]+$')
 DECIMAL = re.compile(r'^-?[0-9]+\.[0-9]+$')
@@ -75,13 +75,7 @@ def main():
             'namespace {', c_array('kPlugin', plugin), c_array('kSettings', settings), '}  // namespace', '',
             'const KEmbeddedBlob kProductPluginDefinition = {kPlugin, %d};' % len(plugin),
             'const KEmbeddedBlob kProductSettingsDefinition = {kSettings, %d};' % len(settings)]
-    content = '\n'.join(text) + '\n'
-    try:
-        if open(output).read() == content:
-            return
-    except OSError:
-        pass
-    open(output, 'w').write(content)
+    write_if_changed(output, '\n'.join(text) + '\n')
 
 
 if __name__ == '__main__':
