@@ -52,11 +52,6 @@ std::vector<float> Drums(size_t n) {
     return x;
 }
 
-double Rms(const std::vector<float>& x, size_t from) {
-    double sum = 0.0;
-    for (size_t i = from; i < x.size(); ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(x.size() - from));
-}
 
 }  // namespace
 
@@ -118,11 +113,18 @@ TEST_F(Product, AFreshInstanceSavesItsDefaults) {
 }
 
 TEST_F(Product, DrumsAtFullScaleAreCompressed) {
-    const auto x = Drums(48000 * 2);
+    // Quiet drums (-30 dB) for a second, then the same at 0 dBFS: the loud
+    // ones are reduced against the quiet ones.
+    auto x = Drums(48000 * 2);
+    for (size_t i = 0; i < 48000; ++i) x[i] *= 0.0316f;
     const auto y = Run(x);
     for (float v : y) ASSERT_TRUE(std::isfinite(v));
-    EXPECT_LT(Rms(y, 48000), Rms(x, 48000) * 0.9);
-    EXPECT_GT(Rms(y, 48000), Rms(x, 48000) * 0.1);
+    const auto gainDb = [&](size_t from, size_t to) {
+        double in = 0.0, out = 0.0;
+        for (size_t i = from; i < to; ++i) in += double(x[i]) * x[i], out += double(y[i]) * y[i];
+        return 10.0 * std::log10(out / in);
+    };
+    EXPECT_LT(gainDb(72000, 96000), gainDb(24000, 48000) - 3.0);
 }
 
 namespace {
