@@ -52,7 +52,6 @@ std::vector<float> Drums(size_t n) {
     return x;
 }
 
-
 }  // namespace
 
 TEST_F(Product, HostSeesTheSeventeenPublicMultiparameters) {
@@ -193,4 +192,28 @@ TEST_F(Product, AStateRestoresTheSlotValues) {
     plugin->Store(saved, KStoreContext{0});
     EXPECT_NEAR(plugin->MultiParameters().GetMultiParameter(kY)->Value().GetNormalizedValue(), 0.25, 1e-12);
     EXPECT_EQ(plugin->MultiParameters().GetMultiParameter(kBypassStress)->Value().GetNormalizedValue(), 1.0);
+}
+
+TEST_F(Product, EachModelAloneHoldsASteadyToneWithoutDcOrPumping) {
+    double levels[4];
+    for (int32_t model = 0; model < 4; ++model) {
+        for (int32_t m = 0; m < 4; ++m) SetMulti(*plugin, kBypassStress + m, m == model ? 0.0 : 1.0);
+        SetMulti(*plugin, kY, model < 2 ? 0.0 : 1.0);
+        std::vector<float> x(48000 * 2);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 1000.0 * double(i) / 48000.0));
+        const auto y = Run(x);
+        double sum = 0.0, lo = 1e9, hi = 0.0;
+        for (size_t w = 72000; w < 96000; w += 480) {  // 10 ms windows of the last half second
+            double peak = 0.0;
+            for (size_t i = w; i < w + 480; ++i) peak = std::max(peak, double(std::fabs(y[i]))), sum += y[i];
+            lo = std::min(lo, peak), hi = std::max(hi, peak);
+        }
+        EXPECT_LT(std::fabs(sum / 24000.0), 1e-4) << model;   // no DC
+        EXPECT_LT(20.0 * std::log10(hi / lo), 0.1) << model;  // no pumping
+        levels[model] = 20.0 * std::log10(hi);
+    }
+    // The four reach four different levels from the same tone.
+    for (int32_t a = 0; a < 4; ++a)
+        for (int32_t b = a + 1; b < 4; ++b) EXPECT_GT(std::fabs(levels[a] - levels[b]), 0.3) << a << b;
 }
