@@ -12,8 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/support/TestHostAdapter.h"
-#include "plugin/product/plugin/CustomPlugin.h"
+#include "../tests/support/ProductHost.h"
 #include "support/FrameBenchSupport.h"
 #include "support/PlainCompressor.h"
 
@@ -22,23 +21,8 @@ namespace {
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 
-struct Instance {
-    explicit Instance(int32_t oversampling) {
-        auto p = std::make_unique<CustomPlugin>();
-        plugin = p.get();
-        host = std::make_unique<testsupport::TestHostAdapter>(std::move(p));
-        host->Configure(kRate, 2, 2);
-        if (oversampling > 1) {
-            plugin->SetOversampling(oversampling);
-            host->Configure(kRate, 2, 2);
-        }
-    }
-    CustomPlugin* plugin;
-    std::unique_ptr<testsupport::TestHostAdapter> host;
-};
-
 void ProductBlocks(benchmark::State& state) {
-    Instance product(static_cast<int32_t>(state.range(0)));
+    testsupport::ProductHost product(kRate, static_cast<int32_t>(state.range(0)));
     std::vector<float> l = benchsupport::Noise(kBlock, 1), r = benchsupport::Noise(kBlock, 2);
     std::vector<float> ol(kBlock), orr(kBlock), pl(kBlock), pr(kBlock);
     benchsupport::PlainCompressor plain[4] = {
@@ -69,7 +53,7 @@ BENCHMARK(ProductBlocks)->Arg(1)->Arg(8)->ArgName("oversampling");
 
 void InstanceCreation(benchmark::State& state) {
     for (auto _ : state) {
-        Instance product(1);
+        testsupport::ProductHost product(kRate);
         benchmark::DoNotOptimize(product.plugin);
     }
 }

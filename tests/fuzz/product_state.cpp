@@ -14,7 +14,7 @@
 #include "io/streams/KMemoryStream.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "plugin/product/state/KProductStateStore.h"
-#include "support/TestHostAdapter.h"
+#include "support/ProductHost.h"
 
 namespace {
 
@@ -22,21 +22,10 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-struct LiveProduct {
-    LiveProduct() {
-        auto p = std::make_unique<CustomPlugin>();
-        plugin = p.get();
-        host = std::make_unique<testsupport::TestHostAdapter>(std::move(p));
-        host->Configure(48000.0, 2, 2);
-    }
-    CustomPlugin* plugin;
-    std::unique_ptr<testsupport::TestHostAdapter> host;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static LiveProduct live;
+    static testsupport::ProductHost live;
     KXmlNode node;
     try {
         KMemoryStream in;

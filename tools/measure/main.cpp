@@ -8,8 +8,7 @@
 //             and the DC level of the output
 // Writes <dir>/curve.dat, burst.dat, spectrum.dat for the plot script and
 // prints a Markdown table.
-#include "../../tests/support/TestHostAdapter.h"
-#include "plugin/product/plugin/CustomPlugin.h"
+#include "../../tests/support/ProductHost.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,35 +20,15 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 512;
 const char* const kModels[4] = {"Stress", "VariMu", "76", "DB160"};
 constexpr int32_t kY = 1, kBypassStress = 13;
 
-struct Product {
-    explicit Product(int32_t model) {
-        auto p = std::make_unique<CustomPlugin>();
-        plugin = p.get();
-        host = std::make_unique<testsupport::TestHostAdapter>(std::move(p));
-        host->Configure(kRate, 2, 2);
-        for (int32_t m = 0; m < 4; ++m) Set(kBypassStress + m, m == model ? 0.0 : 1.0);
-        Set(kY, model < 2 ? 0.0 : 1.0);
-        Run(std::vector<float>(48000, 0.001f));  // past the multiparameters' glides
+struct Product : testsupport::ProductHost {
+    explicit Product(int32_t model) : ProductHost(kRate) {
+        for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == model ? 0.0 : 1.0);
+        SetMulti(kY, model < 2 ? 0.0 : 1.0);
+        Render(std::vector<float>(48000, 0.001f));  // past the multiparameters' glides
     }
-    void Set(int32_t index, double x) {
-        KMultiParameterValue& v = plugin->MultiParameters().GetMultiParameter(index)->Value();
-        v.SetNormalizedValue(x);
-        v.NotifyChanged(v.GetNormalizedValue());
-    }
-    std::vector<float> Run(const std::vector<float>& x) {
-        std::vector<float> l = x, r = x, ol(x.size()), orr(x.size());
-        for (size_t i = 0; i < x.size(); i += kBlock) {
-            const int32_t n = static_cast<int32_t>(std::min<size_t>(kBlock, x.size() - i));
-            host->Process({l.data() + i, r.data() + i}, {ol.data() + i, orr.data() + i}, n);
-        }
-        return ol;
-    }
-    CustomPlugin* plugin;
-    std::unique_ptr<testsupport::TestHostAdapter> host;
 };
 
 double Amplitude(double db) { return std::pow(10.0, db / 20.0); }
@@ -110,7 +89,7 @@ int main(int argc, char** argv) {
             Product p(m);
             std::fprintf(curve, "# %s\n", kModels[m]);
             for (int32_t db = -60; db <= 0; ++db) {
-                const auto y = p.Run(Sine(24000, db));
+                const auto y = p.Render(Sine(24000, db));
                 const double out = Db(Peak(y, 19200, 24000));
                 std::fprintf(curve, "%d %.3f\n", db, out);
                 if (db == -30) at[0] = out;
@@ -124,7 +103,7 @@ int main(int argc, char** argv) {
             Product p(m);
             auto x = Sine(48000 * 2, -20.0);
             for (size_t i = 24000; i < 48000; ++i) x[i] *= static_cast<float>(Amplitude(10.0));
-            const auto y = p.Run(x);
+            const auto y = p.Render(x);
             std::vector<double> gain;
             std::fprintf(burst, "# %s\n", kModels[m]);
             for (size_t w = 0; w + 48 <= x.size(); w += 48) {
@@ -139,7 +118,7 @@ int main(int argc, char** argv) {
         double h2 = 0.0, h3 = 0.0, dc = 0.0;
         {
             Product p(m);
-            const auto y = p.Run(Sine(48000, -10.0));
+            const auto y = p.Render(Sine(48000, -10.0));
             const size_t from = 24000, n = 24000;
             const double f = Component(y, from, n, 1000.0);
             std::fprintf(spectrum, "# %s\n", kModels[m]);

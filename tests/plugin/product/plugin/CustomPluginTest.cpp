@@ -3,8 +3,8 @@
 // its sound at the defaults.
 #include "plugin/lists/KAudioPluginListBase.h"
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "support/ProductHost.h"
 #include "support/SignalTestSupport.h"
-#include "support/TestHostAdapter.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +13,12 @@
 #include <string>
 #include <vector>
 
-using testsupport::TestHostAdapter;
 using xmltest::AttributeText;
 
 namespace {
 
-struct Product : ::testing::Test {
-    Product() {
-        auto p = std::make_unique<CustomPlugin>();
-        plugin = p.get();
-        host = std::make_unique<TestHostAdapter>(std::move(p));
-        host->Configure(48000.0, 2, 2);
-    }
+struct Product : ::testing::Test, testsupport::ProductHost {
     KAudioPluginListBase& Order() { return static_cast<KAudioPluginListBase&>(plugin->GetEntry(1)->Plugin()); }
-    // Runs a stereo signal through in blocks of 512; the left output.
-    std::vector<float> Run(const std::vector<float>& x) {
-        std::vector<float> l = x, r = x, ol(x.size()), orr(x.size());
-        for (size_t i = 0; i < x.size(); i += 512) {
-            const int32_t n = static_cast<int32_t>(std::min<size_t>(512, x.size() - i));
-            host->Process({l.data() + i, r.data() + i}, {ol.data() + i, orr.data() + i}, n);
-        }
-        return ol;
-    }
-    CustomPlugin* plugin;
-    std::unique_ptr<TestHostAdapter> host;
 };
 
 // A drum-like test signal: decaying noise bursts at 0 dBFS, four per second.
@@ -116,7 +98,7 @@ TEST_F(Product, DrumsAtFullScaleAreCompressed) {
     // ones are reduced against the quiet ones.
     auto x = Drums(48000 * 2);
     for (size_t i = 0; i < 48000; ++i) x[i] *= 0.0316f;
-    const auto y = Run(x);
+    const auto y = Render(x);
     for (float v : y) ASSERT_TRUE(std::isfinite(v));
     const auto gainDb = [&](size_t from, size_t to) {
         double in = 0.0, out = 0.0;
@@ -128,12 +110,6 @@ TEST_F(Product, DrumsAtFullScaleAreCompressed) {
 
 namespace {
 
-void SetMulti(CustomPlugin& plugin, int32_t index, double x) {
-    KMultiParameterValue& v = plugin.MultiParameters().GetMultiParameter(index)->Value();
-    v.SetNormalizedValue(x);
-    v.NotifyChanged(v.GetNormalizedValue());
-}
-
 double TargetOf(CustomPlugin& plugin, int32_t index, int32_t link) {
     return plugin.MultiParameters().GetMultiParameter(index)->GetMultiLink(link).GetTarget()->GetNormalizedValue();
 }
@@ -143,9 +119,9 @@ constexpr int32_t kY = 1, kDryWet = 3, kOrder = 7, kBypassStress = 13;
 }  // namespace
 
 TEST_F(Product, DryWetAtZeroGivesTheInputBack) {
-    SetMulti(*plugin, kDryWet, 0.0);
+    SetMulti(kDryWet, 0.0);
     const auto x = Drums(48000);
-    const auto y = Run(x);
+    const auto y = Render(x);
     ASSERT_EQ(plugin->GetLatency(), 0);
     // After the multiparameter's glide the dry signal comes back unchanged.
     for (size_t i = x.size() / 2; i < x.size(); ++i) ASSERT_NEAR(y[i], x[i], 1e-5f) << i;
@@ -154,8 +130,8 @@ TEST_F(Product, DryWetAtZeroGivesTheInputBack) {
 TEST_F(Product, YCrossfadesTheModelsMixAsItsLinksSay) {
     const std::tuple<double, double, double> cases[] = {{0.0, 1.0, 0.5}, {0.5, 0.75, 0.75}, {1.0, 0.5, 1.0}};
     for (const auto& [y, first, last] : cases) {
-        SetMulti(*plugin, kY, y);
-        Run(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
+        SetMulti(kY, y);
+        Render(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
         EXPECT_NEAR(TargetOf(*plugin, kY, 0), first, 1e-9) << y;  // Stress
         EXPECT_NEAR(TargetOf(*plugin, kY, 1), first, 1e-9) << y;  // VariMu
         EXPECT_NEAR(TargetOf(*plugin, kY, 2), last, 1e-9) << y;   // 76
@@ -165,30 +141,30 @@ TEST_F(Product, YCrossfadesTheModelsMixAsItsLinksSay) {
 
 TEST_F(Product, EachBypassReachesOnlyItsModel) {
     for (int32_t m = 0; m < 4; ++m) {
-        SetMulti(*plugin, kBypassStress + m, 1.0);
-        Run(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
+        SetMulti(kBypassStress + m, 1.0);
+        Render(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
         for (int32_t other = 0; other < 4; ++other)
             EXPECT_EQ(TargetOf(*plugin, kBypassStress + other, 0), other == m ? 1.0 : 0.0) << m << other;
-        SetMulti(*plugin, kBypassStress + m, 0.0);
+        SetMulti(kBypassStress + m, 0.0);
     }
 }
 
 TEST_F(Product, EveryOrderValueRunsItsOrder) {
     for (int32_t code = 0; code < 24; ++code) {
-        SetMulti(*plugin, kOrder, (code + 0.5) / 24.0);
-        const auto y = Run(Drums(48000));  // past the multiparameter's glide
+        SetMulti(kOrder, (code + 0.5) / 24.0);
+        const auto y = Render(Drums(48000));  // past the multiparameter's glide
         EXPECT_EQ(Order().Order().GetCode(), code);
         for (float v : y) ASSERT_TRUE(std::isfinite(v)) << code;
     }
 }
 
 TEST_F(Product, AStateRestoresTheSlotValues) {
-    SetMulti(*plugin, kY, 0.25);
-    SetMulti(*plugin, kBypassStress, 1.0);
+    SetMulti(kY, 0.25);
+    SetMulti(kBypassStress, 1.0);
     KXmlNode saved(KString("Vexholtsettings"));
     plugin->Store(saved, KStoreContext{1});
-    SetMulti(*plugin, kY, 0.9);
-    SetMulti(*plugin, kBypassStress, 0.0);
+    SetMulti(kY, 0.9);
+    SetMulti(kBypassStress, 0.0);
     plugin->Store(saved, KStoreContext{0});
     EXPECT_NEAR(plugin->MultiParameters().GetMultiParameter(kY)->Value().GetNormalizedValue(), 0.25, 1e-12);
     EXPECT_EQ(plugin->MultiParameters().GetMultiParameter(kBypassStress)->Value().GetNormalizedValue(), 1.0);
@@ -197,12 +173,12 @@ TEST_F(Product, AStateRestoresTheSlotValues) {
 TEST_F(Product, EachModelAloneHoldsASteadyToneWithoutDcOrPumping) {
     double levels[4];
     for (int32_t model = 0; model < 4; ++model) {
-        for (int32_t m = 0; m < 4; ++m) SetMulti(*plugin, kBypassStress + m, m == model ? 0.0 : 1.0);
-        SetMulti(*plugin, kY, model < 2 ? 0.0 : 1.0);
+        for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == model ? 0.0 : 1.0);
+        SetMulti(kY, model < 2 ? 0.0 : 1.0);
         std::vector<float> x(48000 * 2);
         for (size_t i = 0; i < x.size(); ++i)
             x[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 1000.0 * double(i) / 48000.0));
-        const auto y = Run(x);
+        const auto y = Render(x);
         double sum = 0.0, lo = 1e9, hi = 0.0;
         for (size_t w = 72000; w < 96000; w += 480) {  // 10 ms windows of the last half second
             double peak = 0.0;
