@@ -1,6 +1,7 @@
 #include "plugin/product/plugin/CustomPlugin.h"
 
 #include "core/errors/KException.h"
+#include "core/text/KStringFormatter.h"
 #include "modules/ratio/KRatio.h"
 #include "modules/registry/ProductModuleTypes.h"
 #include "modules/volpan/KSFVolumePanorama.h"
@@ -82,14 +83,17 @@ void ReadAutomationOptions(KAutomationOptions& o, const KPluginDefinition& d) {
     o.vandrelModulators = d.GetOption("VandrelModulators", 0);
 }
 
-CustomPlugin::CustomPlugin() : KAudioPluginModular(KPluginConstruction{nullptr, KString("KXXX"), KString()}) {
+CustomPlugin::CustomPlugin() : CustomPlugin(kProductPluginDefinition) {}
+
+CustomPlugin::CustomPlugin(const KEmbeddedBlob& pluginDefinition)
+    : KAudioPluginModular(KPluginConstruction{nullptr, KString("KXXX"), KString()}) {
     SetClassName(KString("Vexholt"), KString());
     AddProductModuleTypes();
     Options().keepChildParameterLists = true;
     Options().onlyMultiParametersPublic = true;
     Options().minChannels = 1;
     Options().maxChannels = 2;
-    LoadEmbeddedDefinition(kProductPluginDefinition, definition_.Root());
+    LoadEmbeddedDefinition(pluginDefinition, definition_.Root());
     definition_.SyncSlotSwitches();
     ReadAutomationOptions(automation_, definition_);
 }
@@ -137,11 +141,14 @@ void CustomPlugin::Initialize() {
     // The links name rows of the modules: the settings first (names), then
     // the table with every module's rows, then the links.
     multi_->StoreSettingsPass(settings, reading);
+    // After the settings, which carry the multiparameters' own storable flags.
+    ApplyIgnoredMultiParameters();
     ClearParameters();
     UpdateParameterList(false);
     multi_->StoreLinksPass(settings, reading);
     multi_->RefreshAfterLoad();
     KAudioPlugin::SetBypass(false);
+    ReadStoreModules();
     // After the settings document, which sets them too.
     const int32_t blockSize = definition_.GetOption("smartinterpolation", 32);
     TopContext().modulationBlockSize = blockSize;
@@ -185,4 +192,53 @@ void CustomPlugin::StoreSections(KXmlNode& node, const KStoreContext& context) {
     if (buildingChain_ || !multi_) return;
     multi_->StoreSettingsPass(node, context);
     multi_->StoreLinksPass(node, context);
+}
+
+void CustomPlugin::ApplyIgnoredMultiParameters() {
+    KXmlNode* element = definition_.Root().FindSubItem(KString("ignoremultiparameters"));
+    if (element == nullptr) return;
+    const int32_t count = multi_->GetMultiParameterCount();
+    for (int32_t i = 0; i < count; ++i) multi_->GetMultiParameter(i)->SetStorable(true);
+    KString text;
+    element->Value().GetText(text);
+    const KString bad("Incorrect ignore multiparameters settings.");
+    int32_t at = 0;
+    while (at <= text.Length()) {
+        // One piece up to the next comma: an optional "-" and decimal digits.
+        int64_t number = 0;
+        bool negative = false;
+        int32_t i = at;
+        if (i < text.Length() && text[i] == u'-') negative = true, ++i;
+        for (; i < text.Length() && text[i] != u','; ++i) {
+            if (text[i] < u'0' || text[i] > u'9' || number > count) throw KException(bad);
+            number = number * 10 + (text[i] - u'0');
+        }
+        if (negative) number = -number;
+        if (number < 1 || number > count) throw KException(bad);
+        KMultiParameter& mp = *multi_->GetMultiParameter(static_cast<int32_t>(number - 1));
+        mp.SetStorable(false);
+        mp.SetStorableInPresets(false);
+        at = i + 1;
+    }
+}
+
+void CustomPlugin::ReadStoreModules() {
+    std::vector<KPluginDefinition::StoreModule>& list = definition_.StoreModules();
+    list.clear();
+    for (KXmlNode* e = definition_.Root().GetFirstChild(); e != nullptr; e = e->GetNextSibling()) {
+        if (!KModuleTypeRegistry::SameName(e->GetName(), KString("storemodule"))) continue;
+        KString id;
+        e->Value().GetText(id);
+        KAudioPlugin* module = nullptr;
+        for (int32_t i = 0; i < GetSlotCount() && module == nullptr; ++i) {
+            if (KModuleTypeRegistry::SameName(GetEntry(i)->GetInstanceName(), id)) module = &GetEntry(i)->Plugin();
+        }
+        if (module == nullptr)
+            throw KException(KStringFormatter::Format(KString("Module with id {0} has not been found."), id));
+        KPluginDefinition::StoreModule entry;
+        e->GetAttributeText(entry.name, KXmlName("id"), id);
+        entry.module = module;
+        entry.presets = !e->HasAttribute(KXmlName("presets")) || e->GetAttribute().GetInteger() != 0;
+        list.push_back(std::move(entry));
+    }
 }

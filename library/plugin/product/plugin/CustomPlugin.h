@@ -15,6 +15,7 @@
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "plugin/modular/KAudioPluginModular.h"
 #include "plugin/product/definition/KPluginDefinition.h"
+#include "plugin/product/definition/KProductDefinitions.h"
 
 #include <memory>
 
@@ -38,8 +39,10 @@ void ReadAutomationOptions(KAutomationOptions& options, const KPluginDefinition&
 
 class CustomPlugin final : public KAudioPluginModular {
 public:
-    // Loads the plug-in definition; throws KException when it does not load.
+    // Loads the plug-in definition (the product's, unless another is given);
+    // throws KException when it does not load.
     CustomPlugin();
+    explicit CustomPlugin(const KEmbeddedBlob& pluginDefinition);
     ~CustomPlugin() override;
 
     // The base's initialisation, then the module chain and the
@@ -65,6 +68,11 @@ public:
 
 private:
     void AddProductModuleTypes();
+    // "ignoremultiparameters": the listed multiparameters (1-based) are
+    // neither stored nor restored from the A/B slots.
+    void ApplyIgnoredMultiParameters();
+    // "storemodule": the modules whose own state goes into the host state.
+    void ReadStoreModules();
 
     KPluginDefinition definition_;
     KAutomationOptions automation_;
