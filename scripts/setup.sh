@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libbz2-dev bzip2 libfreetype-dev libflac-dev
   libkissfft-dev libfftw3-dev libxml2-dev
   libsndfile1-dev
+  gnuplot-nox
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -179,13 +179,17 @@ def main():
     for i, (name, blob) in enumerate(icons):
         text.append('    {"%s", kIcon%d, %d},' % (name, i, len(blob)))
     text.append('};')
-    content = '\n'.join(text) + '\n'
+    write_if_changed(output, '\n'.join(text) + '\n')
+
+
+def write_if_changed(path, content):
+    """Writes content unless the file holds it already, so builds stay quiet."""
     try:
-        if open(output).read() == content:
+        if open(path).read() == content:
             return
     except OSError:
         pass
-    open(output, 'w').write(content)
+    open(path, 'w').write(content)
 
 
 if __name__ == '__main__':

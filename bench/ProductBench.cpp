@@ -1,0 +1,62 @@
+// The whole product: ns per stereo frame at 48 kHz in blocks of 512, at 1x
+// and at 8x oversampling, through the host-facing interface as an adapter
+// drives it; and the time to create and initialise one instance.
+// Beside the blocks, in the same run, a plain reference: four stereo peak
+// compressors in series, each one per-sample loop (linked peak level,
+// one-pole attack and release, a 4:1 gain computer through the C library's
+// log and exp), the product's four models written the simplest way.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../tests/support/ProductHost.h"
+#include "support/FrameBenchSupport.h"
+#include "support/PlainCompressor.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+
+void ProductBlocks(benchmark::State& state) {
+    testsupport::ProductHost product(kRate, static_cast<int32_t>(state.range(0)));
+    std::vector<float> l = benchsupport::Noise(kBlock, 1), r = benchsupport::Noise(kBlock, 2);
+    std::vector<float> ol(kBlock), orr(kBlock), pl(kBlock), pr(kBlock);
+    benchsupport::PlainCompressor plain[4] = {
+        benchsupport::PlainCompressor(kRate), benchsupport::PlainCompressor(kRate),
+        benchsupport::PlainCompressor(kRate), benchsupport::PlainCompressor(kRate)};
+    double productSeconds = 0.0, plainSeconds = 0.0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        product.host->Process({l.data(), r.data()}, {ol.data(), orr.data()}, kBlock);
+        const auto t1 = std::chrono::steady_clock::now();
+        pl = l;
+        pr = r;
+        for (benchsupport::PlainCompressor& c : plain) c.Process(pl.data(), pr.data(), kBlock);
+        const auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ol.data());
+        benchmark::DoNotOptimize(pl.data());
+        productSeconds += std::chrono::duration<double>(t1 - t0).count();
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        frames += kBlock;
+    }
+    const double f = static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["product_ns_per_frame"] = productSeconds * 1e9 / f;
+    state.counters["plain_ns_per_frame"] = plainSeconds * 1e9 / f;
+    state.counters["ratio"] = plainSeconds > 0.0 ? productSeconds / plainSeconds : 0.0;
+}
+BENCHMARK(ProductBlocks)->Arg(1)->Arg(8)->ArgName("oversampling");
+
+void InstanceCreation(benchmark::State& state) {
+    for (auto _ : state) {
+        testsupport::ProductHost product(kRate);
+        benchmark::DoNotOptimize(product.plugin);
+    }
+}
+BENCHMARK(InstanceCreation)->Unit(benchmark::kMillisecond);
+
+}  // namespace

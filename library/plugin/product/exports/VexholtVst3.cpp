@@ -1,0 +1,12 @@
+// The class the Vexholt.vst3 bundle's factory offers.
+#include "hosts/vst3/entry/KVst3BundleEntry.h"
+
+namespace {
+
+constexpr KVst3ClassDescription kDescription = {kTarnwickVendor, kTarnwickUrl, kTarnwickEmail,
+                                                kVexholtClassId, kVexholtName, kVexholtSubCategories,
+                                                kVexholtVersion, kVexholtName, kVexholtCategory};
+
+}  // namespace
+
+const KVst3ClassDescription& KVst3BundleDescription() { return kDescription; }

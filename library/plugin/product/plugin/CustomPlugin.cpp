@@ -1,0 +1,244 @@
+#include "plugin/product/plugin/CustomPlugin.h"
+
+#include "core/errors/KException.h"
+#include "core/text/KStringFormatter.h"
+#include "modules/ratio/KRatio.h"
+#include "modules/registry/ProductModuleTypes.h"
+#include "modules/volpan/KSFVolumePanorama.h"
+#include "plugin/product/definition/KProductDefinitions.h"
+#include "plugin/product/state/KProductStateStore.h"
+
+#include <algorithm>
+
+namespace {
+
+// The product's state store sees the plug-in through this.
+class StateHost final : public KProductStateHost {
+public:
+    explicit StateHost(CustomPlugin& plugin) : plugin_(plugin) {}
+
+    bool GetBypass() const override { return plugin_.GetBypass(); }
+    void SetBypass(bool on) override { plugin_.SetBypass(on); }
+    void ApplyOversamplingChoice(int32_t exponent) override {
+        plugin_.SetOversampling(1 << std::clamp(exponent, 0, 10));
+    }
+    void GetEditorSize(int32_t& width, int32_t& height) const override {
+        width = plugin_.GetEditorWidth();
+        height = plugin_.GetEditorHeight();
+    }
+    void SetEditorSize(int32_t width, int32_t height) override { plugin_.SetEditorSize(width, height); }
+    double GetMultiValue(int32_t i) const override { return Mp(i).Value().GetNormalizedValue(); }
+    double GetMultiDefault(int32_t i) const override { return Mp(i).Value().GetDefaultNormalized(); }
+    double GetMultiMin(int32_t) const override { return 0.0; }
+    double GetMultiMax(int32_t) const override { return 1.0; }
+    bool IsMultiStorable(int32_t i) const override { return Mp(i).IsStorable(); }
+    void ApplyMultiValue(int32_t i, double value) override {
+        KMultiParameterValue& v = Mp(i).Value();
+        if (v.SetNormalizedValue(value)) v.NotifyChanged(v.GetNormalizedValue());
+    }
+
+private:
+    KMultiParameter& Mp(int32_t i) const {
+        KMultiParameter* mp = plugin_.MultiParameters().GetMultiParameter(i);
+        if (mp == nullptr) throw KException(KString("Index out of range."), KException::InvalidArgument);
+        return *mp;
+    }
+    CustomPlugin& plugin_;
+};
+
+struct ExtraType {
+    const char* key;
+    const char* displayName;
+    const char* category;
+    std::unique_ptr<KAudioPlugin> (*factory)();
+    int32_t inputs;
+    int32_t outputs;
+};
+
+// Building blocks of the chain that the shared rows do not list yet; a row
+// already there is kept.
+// clang-format off
+const ExtraType kExtraTypes[] = {
+    {"Ratio",  "Ratio",             "Building blocks", &CreateRatio,            2, 1},
+    {"VolPan", "Volume & Panorama", "Utility",         &CreateSFVolumePanorama, 1, 1},
+};
+// clang-format on
+
+bool Flag(const KPluginDefinition& d, const char* key) { return d.GetOption(key, 0) != 0; }
+
+}  // namespace
+
+void ReadAutomationOptions(KAutomationOptions& o, const KPluginDefinition& d) {
+    o.oscAutomateStepSequencer = Flag(d, "OscAutomateStepSequencer");
+    o.oscAutomateCustomShape = Flag(d, "OscAutomateCustomShape");
+    o.oscAutomateTransform = Flag(d, "OscAutomateTransform");
+    o.oscAutomateShapeHarmonics = Flag(d, "OscAutomateShapeHarmonics");
+    o.oscAutomateHarmonics = Flag(d, "OscAutomateHarmonics");
+    o.modulatorAutomateShape = Flag(d, "ModulatorAutomateShape");
+    o.modularExMods = d.GetOption("ModularExMods", 1);
+    o.modularExMPs = d.GetOption("ModularExMPs", 0);
+    o.vandrelAutomateMPRanges = Flag(d, "VandrelAutomateMPRanges");
+    o.vandrelAutomateFollowerEq = Flag(d, "VandrelAutomateFollowerEq");
+    o.vandrelAutomateFollowerTransform = Flag(d, "VandrelAutomateFollowerTransform");
+    o.vandrelModulators = d.GetOption("VandrelModulators", 0);
+}
+
+CustomPlugin::CustomPlugin() : CustomPlugin(kProductPluginDefinition) {}
+
+CustomPlugin::CustomPlugin(const KEmbeddedBlob& pluginDefinition)
+    : KAudioPluginModular(KPluginConstruction{nullptr, KString("KXXX"), KString()}) {
+    SetClassName(KString("Vexholt"), KString());
+    AddProductModuleTypes();
+    Options().keepChildParameterLists = true;
+    Options().onlyMultiParametersPublic = true;
+    Options().minChannels = 1;
+    Options().maxChannels = 2;
+    LoadEmbeddedDefinition(pluginDefinition, definition_.Root());
+    definition_.SyncSlotSwitches();
+    ReadAutomationOptions(automation_, definition_);
+}
+
+CustomPlugin::~CustomPlugin() {
+    // The host table's rows point into the multiparameters, which go first.
+    SetBlockSectionHook(nullptr);
+    ClearParameters();
+}
+
+void CustomPlugin::AddProductModuleTypes() {
+    RegisterProductModuleTypes(Registry());
+    for (const ExtraType& row : kExtraTypes) {
+        const KString key = KString::FromLatin1(row.key);
+        if (Registry().FindByNameOrAlias(key) != nullptr) continue;
+        KModuleType type;
+        type.key = key;
+        type.typeName = key;
+        type.displayName = KString::FromLatin1(row.displayName);
+        type.category = KString::FromLatin1(row.category);
+        type.factory = row.factory;
+        type.inputMode = row.inputs;
+        type.outputMode = row.outputs;
+        Registry().Add(std::move(type));
+    }
+}
+
+void CustomPlugin::Initialize() {
+    KAudioPluginModular::Initialize();
+    definition_.ApplyOptions();
+    multi_ = std::make_unique<KPluginMultiParameters>(*this, std::max(definition_.GetOption("multi", 0), 0));
+    SetBlockSectionHook(multi_.get());
+
+    KXmlNode settings;
+    LoadEmbeddedDefinition(kProductSettingsDefinition, settings);
+    const KStoreContext reading{0};
+    buildingChain_ = true;
+    try {
+        KAudioPluginModular::Store(settings, reading);
+    } catch (...) {
+        buildingChain_ = false;
+        throw;
+    }
+    buildingChain_ = false;
+    // The links name rows of the modules: the settings first (names), then
+    // the table with every module's rows, then the links.
+    multi_->StoreSettingsPass(settings, reading);
+    // After the settings, which carry the multiparameters' own storable flags.
+    ApplyIgnoredMultiParameters();
+    ClearParameters();
+    UpdateParameterList(false);
+    multi_->StoreLinksPass(settings, reading);
+    multi_->RefreshAfterLoad();
+    KAudioPlugin::SetBypass(false);
+    ReadStoreModules();
+    // After the settings document, which sets them too.
+    const int32_t blockSize = definition_.GetOption("smartinterpolation", 32);
+    TopContext().modulationBlockSize = blockSize;
+    TopContext().modulationBlockSizeOffline = blockSize;
+}
+
+void CustomPlugin::AddHostParameters() {
+    // The multiparameters lead the table; the product's first ones are public.
+    if (multi_) {
+        KMultiParameterRegistration registration;
+        registration.extras = false;
+        for (int32_t i = 0; i < multi_->GetMultiParameterCount(); ++i)
+            multi_->GetMultiParameter(i)->RegisterHostParameters(*this, registration);
+    }
+    KAudioPluginModular::AddHostParameters();
+    for (int32_t i = 0; i < GetSlotCount(); ++i) {
+        KString prefix = GetEntry(i)->GetInstanceName();
+        prefix.Append(KString(" - "));
+        AddChildHostParameters(GetEntry(i)->Plugin(), prefix, true);
+    }
+}
+
+void CustomPlugin::SelectPublicParameters() {
+    KAudioPluginModular::SelectPublicParameters();
+    if (!multi_) return;
+    const int32_t publicCount = definition_.GetPublicMultiCount();
+    for (int32_t i = 0; i < multi_->GetMultiParameterCount(); ++i)
+        multi_->GetMultiParameter(i)->Value().SetFlagA(KParameterBase::kPublic, i < publicCount);
+}
+
+void CustomPlugin::Store(KXmlNode& node, const KStoreContext& context) {
+    StateHost host(*this);
+    StoreProductState(definition_, host, node, context);
+}
+
+void CustomPlugin::StorePreset(KXmlNode& node, const KStoreContext& context) {
+    KAudioPluginModular::Store(node, context);
+}
+
+void CustomPlugin::StoreSections(KXmlNode& node, const KStoreContext& context) {
+    if (buildingChain_ || !multi_) return;
+    multi_->StoreSettingsPass(node, context);
+    multi_->StoreLinksPass(node, context);
+}
+
+void CustomPlugin::ApplyIgnoredMultiParameters() {
+    KXmlNode* element = definition_.Root().FindSubItem(KString("ignoremultiparameters"));
+    if (element == nullptr) return;
+    const int32_t count = multi_->GetMultiParameterCount();
+    for (int32_t i = 0; i < count; ++i) multi_->GetMultiParameter(i)->SetStorable(true);
+    KString text;
+    element->Value().GetText(text);
+    const KString bad("Incorrect ignore multiparameters settings.");
+    int32_t at = 0;
+    while (at <= text.Length()) {
+        // One piece up to the next comma: an optional "-" and decimal digits.
+        int64_t number = 0;
+        bool negative = false;
+        int32_t i = at;
+        if (i < text.Length() && text[i] == u'-') negative = true, ++i;
+        for (; i < text.Length() && text[i] != u','; ++i) {
+            if (text[i] < u'0' || text[i] > u'9' || number > count) throw KException(bad);
+            number = number * 10 + (text[i] - u'0');
+        }
+        if (negative) number = -number;
+        if (number < 1 || number > count) throw KException(bad);
+        KMultiParameter& mp = *multi_->GetMultiParameter(static_cast<int32_t>(number - 1));
+        mp.SetStorable(false);
+        mp.SetStorableInPresets(false);
+        at = i + 1;
+    }
+}
+
+void CustomPlugin::ReadStoreModules() {
+    std::vector<KPluginDefinition::StoreModule>& list = definition_.StoreModules();
+    list.clear();
+    for (KXmlNode* e = definition_.Root().GetFirstChild(); e != nullptr; e = e->GetNextSibling()) {
+        if (!KModuleTypeRegistry::SameName(e->GetName(), KString("storemodule"))) continue;
+        KString id;
+        e->Value().GetText(id);
+        KAudioPlugin* module = nullptr;
+        for (int32_t i = 0; i < GetSlotCount() && module == nullptr; ++i) {
+            if (KModuleTypeRegistry::SameName(GetEntry(i)->GetInstanceName(), id)) module = &GetEntry(i)->Plugin();
+        }
+        if (module == nullptr)
+            throw KException(KStringFormatter::Format(KString("Module with id {0} has not been found."), id));
+        KPluginDefinition::StoreModule entry;
+        e->GetAttributeText(entry.name, KXmlName("id"), id);
+        entry.module = module;
+        entry.presets = !e->HasAttribute(KXmlName("presets")) || e->GetAttribute().GetInteger() != 0;
+        list.push_back(std::move(entry));
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+// CustomPlugin: the product's plug-in class. It holds no signal processing
+// of its own: the embedded plug-in definition gives its name, counts and
+// options, and the embedded settings definition builds its module chain
+// (volume/panorama, the ordered four compressor models, ratio,
+// volume/panorama) and its multiparameters, the only rows a host sees.
+//
+// Its own state in the host state is the product's (bypass, oversampling
+// choice, editor size, the A/B slots, see KProductStateStore.h); the
+// modules' settings are rebuilt from the definition at every start.
+//
+// Threads: construction, Initialize and the stores run on the host's main
+// thread under the plug-in's locks; blocks run on the audio thread through
+// the modular container.
+#include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "plugin/modular/KAudioPluginModular.h"
+#include "plugin/product/definition/KPluginDefinition.h"
+#include "plugin/product/definition/KProductDefinitions.h"
+
+#include <memory>
+
+// Definition flags the building blocks read.
+struct KAutomationOptions {
+    bool oscAutomateStepSequencer = false;
+    bool oscAutomateCustomShape = false;
+    bool oscAutomateTransform = false;
+    bool oscAutomateShapeHarmonics = false;
+    bool oscAutomateHarmonics = false;
+    bool modulatorAutomateShape = false;
+    int32_t modularExMods = 1;
+    int32_t modularExMPs = 0;
+    bool vandrelAutomateMPRanges = false;
+    bool vandrelAutomateFollowerEq = false;
+    bool vandrelAutomateFollowerTransform = false;
+    int32_t vandrelModulators = 0;
+};
+
+void ReadAutomationOptions(KAutomationOptions& options, const KPluginDefinition& definition);
+
+class CustomPlugin final : public KAudioPluginModular {
+public:
+    // Loads the plug-in definition (the product's, unless another is given);
+    // throws KException when it does not load.
+    CustomPlugin();
+    explicit CustomPlugin(const KEmbeddedBlob& pluginDefinition);
+    ~CustomPlugin() override;
+
+    // The base's initialisation, then the module chain and the
+    // multiparameters from the settings definition, then the host table.
+    void Initialize() override;
+    void Store(KXmlNode& node, const KStoreContext& context) override;
+    // The modules, their settings and the multiparameters, as a preset.
+    void StorePreset(KXmlNode& node, const KStoreContext& context);
+    void StoreSections(KXmlNode& node, const KStoreContext& context) override;
+    void AddHostParameters() override;
+    void SelectPublicParameters() override;
+
+    KPluginDefinition& Definition() { return definition_; }
+    const KAutomationOptions& AutomationOptions() const { return automation_; }
+    KPluginMultiParameters& MultiParameters() { return *multi_; }
+    int32_t GetEditorWidth() const { return editorWidth_; }
+    int32_t GetEditorHeight() const { return editorHeight_; }
+
+    void SetEditorSize(int32_t width, int32_t height) {
+        editorWidth_ = width;
+        editorHeight_ = height;
+    }
+
+private:
+    void AddProductModuleTypes();
+    // "ignoremultiparameters": the listed multiparameters (1-based) are
+    // neither stored nor restored from the A/B slots.
+    void ApplyIgnoredMultiParameters();
+    // "storemodule": the modules whose own state goes into the host state.
+    void ReadStoreModules();
+
+    KPluginDefinition definition_;
+    KAutomationOptions automation_;
+    std::unique_ptr<KPluginMultiParameters> multi_;
+    // While the settings definition builds the modules, the sections wait
+    // for the host table that the links name their targets in.
+    bool buildingChain_ = false;
+    int32_t editorWidth_ = 0;
+    int32_t editorHeight_ = 0;
+};

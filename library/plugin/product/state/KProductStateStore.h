@@ -1,0 +1,40 @@
+#pragma once
+// The product's state in the host state: bypass, the oversampling choice,
+// the editor size, the A/B comparison slots with each slot's preset folder
+// and name, and the modules the definition names. The modules' own settings
+// are not here: they come from the embedded settings definition at every
+// start.
+//
+// A host chunk is outside input: a slot value that is not a finite number
+// within its multiparameter's range takes the multiparameter's default, and
+// a preset folder or name is kept only as a location inside the preset
+// folder (see IsRelativePresetFolder and IsPresetName); anything else reads
+// as the empty text.
+//
+// Runs inside the plug-in's locked store (StoreLock) and takes no lock.
+#include "io/xml/KXmlNode.h"
+#include "plugin/product/definition/KPluginDefinition.h"
+#include "plugin/product/state/KProductStateHost.h"
+
+// The bidirectional store. A KException ends it at the point reached;
+// other exceptions are reported as "SYSTEM EXCEPTION! CustomPlugin::Store".
+void StoreProductState(KPluginDefinition& definition, KProductStateHost& host, KXmlNode& node,
+                       const KStoreContext& context);
+
+// The current values of the public multiparameters into the active slot;
+// the other slot receives them too until it was filled once.
+void SaveActiveSlot(KPluginDefinition& definition, const KProductStateHost& host);
+// Every storable public multiparameter takes the active slot's value.
+void ApplyActiveSlot(const KPluginDefinition& definition, KProductStateHost& host);
+
+// The slot as a byte block of little-endian doubles under the child element
+// name (created when missing, also when reading). Reading takes at most the
+// slot's length; missing and invalid entries take their defaults.
+void StoreSlotValues(KPluginDefinition& definition, const KProductStateHost& host, KXmlNode& node,
+                     const KStoreContext& context, const char* name, KPluginDefinition::Slot slot);
+
+// A folder below the preset folder: not absolute (no leading separator, no
+// drive), no "." or ".." step, no empty step, no control character.
+bool IsRelativePresetFolder(const KString& folder);
+// A preset name: a folder of one step (no separator at all).
+bool IsPresetName(const KString& name);

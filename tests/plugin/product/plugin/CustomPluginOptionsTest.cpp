@@ -1,0 +1,66 @@
+// Definition options the product's own definition leaves out: the ignored
+// multiparameters and the store modules, with their failures.
+#include "core/errors/KException.h"
+#include "plugin/product/plugin/CustomPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A plug-in definition of the product's counts with extra children.
+struct Definition {
+    explicit Definition(const std::string& children)
+        : text("<plugin name=\"Vexholt\" publicmulti=\"17\" multi=\"23\">" + children + "</plugin>") {}
+    KEmbeddedBlob Blob() const {
+        return {reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<int32_t>(text.size())};
+    }
+    std::string text;
+};
+
+// Initialize's KException message, or "" when it ran through.
+std::string InitializeError(CustomPlugin& plugin) {
+    try {
+        plugin.Initialize();
+    } catch (const KException& e) { return e.Message().ToUtf8(); }
+    return "";
+}
+
+}  // namespace
+
+TEST(CustomPluginOptions, IgnoredMultiparametersAreNotStorable) {
+    const Definition d("<ignoremultiparameters>2,5</ignoremultiparameters>");
+    CustomPlugin plugin(d.Blob());
+    ASSERT_EQ(InitializeError(plugin), "");
+    for (int32_t i = 0; i < 23; ++i) {
+        const KMultiParameter& mp = *plugin.MultiParameters().GetMultiParameter(i);
+        EXPECT_EQ(mp.IsStorable(), i != 1 && i != 4) << i;
+    }
+}
+
+TEST(CustomPluginOptions, BadIgnoreListsAreRefused) {
+    for (const char* list : {"0", "24", "1,,2", "x", "-1", "3,"}) {
+        const Definition d(std::string("<ignoremultiparameters>") + list + "</ignoremultiparameters>");
+        CustomPlugin plugin(d.Blob());
+        EXPECT_EQ(InitializeError(plugin), "Incorrect ignore multiparameters settings.") << list;
+    }
+}
+
+TEST(CustomPluginOptions, StoreModulesByNameAndUnknownOnes) {
+    const Definition d("<storemodule id=\"R\" presets=\"0\">Ratio 1</storemodule><storemodule>Order 1</storemodule>");
+    CustomPlugin plugin(d.Blob());
+    ASSERT_EQ(InitializeError(plugin), "");
+    const auto& list = plugin.Definition().StoreModules();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name.ToUtf8(), "R");
+    EXPECT_FALSE(list[0].presets);
+    EXPECT_EQ(list[0].module, &plugin.GetEntry(2)->Plugin());
+    EXPECT_EQ(list[1].name.ToUtf8(), "Order 1");
+    EXPECT_TRUE(list[1].presets);
+
+    const Definition unknown("<storemodule>Nope</storemodule>");
+    CustomPlugin other(unknown.Blob());
+    EXPECT_EQ(InitializeError(other), "Module with id Nope has not been found.");
+}

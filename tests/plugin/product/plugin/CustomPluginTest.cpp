@@ -1,0 +1,195 @@
+// The product instance as a host drives it: what it publishes, the chain its
+// settings definition builds, its multiparameter links, its own state and
+// its sound at the defaults.
+#include "plugin/lists/KAudioPluginListBase.h"
+#include "plugin/product/plugin/CustomPlugin.h"
+#include "support/ProductHost.h"
+#include "support/SignalTestSupport.h"
+#include "support/XmlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using xmltest::AttributeText;
+
+namespace {
+
+struct Product : ::testing::Test, testsupport::ProductHost {
+    KAudioPluginListBase& Order() { return static_cast<KAudioPluginListBase&>(plugin->GetEntry(1)->Plugin()); }
+};
+
+// A drum-like test signal: decaying noise bursts at 0 dBFS, four per second.
+std::vector<float> Drums(size_t n) {
+    std::vector<float> x(n);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = (static_cast<double>(seed >> 8) / 8388608.0) - 1.0;
+        const double t = static_cast<double>(i % 12000) / 48000.0;
+        x[i] = static_cast<float>(noise * std::exp(-t * 30.0));
+    }
+    return x;
+}
+
+}  // namespace
+
+TEST_F(Product, HostSeesTheSeventeenPublicMultiparameters) {
+    const char* const names[] = {"X",         "Y",           "Input gain", "Dry/wet",       "Output gain",
+                                 "Turbo",     "Saturator",   "Order",      "Link",          "Attack",
+                                 "Release",   "HP",          "LP",         "Bypass Stress", "Bypass VariMu",
+                                 "Bypass 76", "Bypass DB160"};
+    ASSERT_EQ(plugin->GetHostParameterCount(), 17);
+    for (int32_t i = 0; i < 17; ++i) {
+        KMultiParameter& mp = *plugin->MultiParameters().GetMultiParameter(i);
+        EXPECT_EQ(mp.GetName().ToUtf8(), names[i]) << i;
+        EXPECT_EQ(&plugin->GetHostRow(i)->GetParameter(), &mp.Value()) << i;
+    }
+    EXPECT_EQ(plugin->MultiParameters().GetMultiParameterCount(), 23);
+    EXPECT_EQ(plugin->MultiParameters().GetMultiParameter(22)->GetName().ToUtf8(), "DB160");
+    EXPECT_EQ(plugin->TopContext().modulationBlockSize, 256);
+    EXPECT_EQ(plugin->TopContext().modulationBlockSizeOffline, 256);
+    EXPECT_EQ(plugin->Definition().Oversampling().GetMax(), 3);
+}
+
+TEST_F(Product, TheSettingsDefinitionBuildsTheChain) {
+    const char* const chain[] = {"Volume & Panorama 2", "Order 1", "Ratio 1", "Volume & Panorama 1"};
+    ASSERT_EQ(plugin->GetSlotCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(plugin->GetEntry(i)->GetInstanceName().ToUtf8(), chain[i]);
+    const char* const models[] = {"Stress", "VariMu", "76", "DB160"};
+    ASSERT_EQ(Order().GetSlotCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Order().GetSlot(i)->GetName().ToUtf8(), models[i]);
+    EXPECT_EQ(Order().Order().GetCode(), 5);
+}
+
+TEST_F(Product, LinksReachTheirModuleParameters) {
+    // Every link to a module parameter finds its target.
+    int32_t resolved = 0;
+    for (int32_t m = 2; m < 17; ++m) {
+        KMultiParameter& mp = *plugin->MultiParameters().GetMultiParameter(m);
+        if (mp.GetName().ToUtf8() == "Turbo") continue;  // Turbo drives Y's links
+        for (int32_t k = 0; k < mp.GetLinkCount(); ++k) {
+            EXPECT_NE(mp.GetMultiLink(k).GetTarget(), nullptr)
+                << mp.GetName().ToUtf8() << " -> " << mp.GetMultiLink(k).GetParameterName().ToUtf8();
+            ++resolved;
+        }
+    }
+    EXPECT_EQ(resolved, 2 + 1 + 4 + 1 + 4 * 5 + 4);
+}
+
+TEST_F(Product, AFreshInstanceSavesItsDefaults) {
+    KXmlNode node(KString("Vexholtsettings"));
+    plugin->Store(node, KStoreContext{1});
+    for (const char* absent : {"Bypass", "Oversampling", "AB", "PresetFolderA", "PresetFolderB"})
+        EXPECT_EQ(AttributeText(node, absent), "<missing>") << absent;
+    EXPECT_EQ(AttributeText(node, "EditorSize2"), "0,0");
+    EXPECT_EQ(AttributeText(node, "PresetNameA"), "INIT");
+    EXPECT_EQ(AttributeText(node, "PresetNameB"), "INIT");
+    std::vector<uint8_t> a(200), b(200);
+    ASSERT_EQ(node.FindSubItem(KString("a"))->GetValueData(a.data(), 200, false, 1), 136);
+    ASSERT_EQ(node.FindSubItem(KString("b"))->GetValueData(b.data(), 200, false, 1), 136);
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(Product, DrumsAtFullScaleAreCompressed) {
+    // Quiet drums (-30 dB) for a second, then the same at 0 dBFS: the loud
+    // ones are reduced against the quiet ones.
+    auto x = Drums(48000 * 2);
+    for (size_t i = 0; i < 48000; ++i) x[i] *= 0.0316f;
+    const auto y = Render(x);
+    for (float v : y) ASSERT_TRUE(std::isfinite(v));
+    const auto gainDb = [&](size_t from, size_t to) {
+        double in = 0.0, out = 0.0;
+        for (size_t i = from; i < to; ++i) in += double(x[i]) * x[i], out += double(y[i]) * y[i];
+        return 10.0 * std::log10(out / in);
+    };
+    EXPECT_LT(gainDb(72000, 96000), gainDb(24000, 48000) - 3.0);
+}
+
+namespace {
+
+double TargetOf(CustomPlugin& plugin, int32_t index, int32_t link) {
+    return plugin.MultiParameters().GetMultiParameter(index)->GetMultiLink(link).GetTarget()->GetNormalizedValue();
+}
+
+constexpr int32_t kY = 1, kDryWet = 3, kOrder = 7, kBypassStress = 13;
+
+}  // namespace
+
+TEST_F(Product, DryWetAtZeroGivesTheInputBack) {
+    SetMulti(kDryWet, 0.0);
+    const auto x = Drums(48000);
+    const auto y = Render(x);
+    ASSERT_EQ(plugin->GetLatency(), 0);
+    // After the multiparameter's glide the dry signal comes back unchanged.
+    for (size_t i = x.size() / 2; i < x.size(); ++i) ASSERT_NEAR(y[i], x[i], 1e-5f) << i;
+}
+
+TEST_F(Product, YCrossfadesTheModelsMixAsItsLinksSay) {
+    const std::tuple<double, double, double> cases[] = {{0.0, 1.0, 0.5}, {0.5, 0.75, 0.75}, {1.0, 0.5, 1.0}};
+    for (const auto& [y, first, last] : cases) {
+        SetMulti(kY, y);
+        Render(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
+        EXPECT_NEAR(TargetOf(*plugin, kY, 0), first, 1e-9) << y;  // Stress
+        EXPECT_NEAR(TargetOf(*plugin, kY, 1), first, 1e-9) << y;  // VariMu
+        EXPECT_NEAR(TargetOf(*plugin, kY, 2), last, 1e-9) << y;   // 76
+        EXPECT_NEAR(TargetOf(*plugin, kY, 3), last, 1e-9) << y;   // DB160
+    }
+}
+
+TEST_F(Product, EachBypassReachesOnlyItsModel) {
+    for (int32_t m = 0; m < 4; ++m) {
+        SetMulti(kBypassStress + m, 1.0);
+        Render(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
+        for (int32_t other = 0; other < 4; ++other)
+            EXPECT_EQ(TargetOf(*plugin, kBypassStress + other, 0), other == m ? 1.0 : 0.0) << m << other;
+        SetMulti(kBypassStress + m, 0.0);
+    }
+}
+
+TEST_F(Product, EveryOrderValueRunsItsOrder) {
+    for (int32_t code = 0; code < 24; ++code) {
+        SetMulti(kOrder, (code + 0.5) / 24.0);
+        const auto y = Render(Drums(48000));  // past the multiparameter's glide
+        EXPECT_EQ(Order().Order().GetCode(), code);
+        for (float v : y) ASSERT_TRUE(std::isfinite(v)) << code;
+    }
+}
+
+TEST_F(Product, AStateRestoresTheSlotValues) {
+    SetMulti(kY, 0.25);
+    SetMulti(kBypassStress, 1.0);
+    KXmlNode saved(KString("Vexholtsettings"));
+    plugin->Store(saved, KStoreContext{1});
+    SetMulti(kY, 0.9);
+    SetMulti(kBypassStress, 0.0);
+    plugin->Store(saved, KStoreContext{0});
+    EXPECT_NEAR(plugin->MultiParameters().GetMultiParameter(kY)->Value().GetNormalizedValue(), 0.25, 1e-12);
+    EXPECT_EQ(plugin->MultiParameters().GetMultiParameter(kBypassStress)->Value().GetNormalizedValue(), 1.0);
+}
+
+TEST_F(Product, EachModelAloneHoldsASteadyToneWithoutDcOrPumping) {
+    double levels[4];
+    for (int32_t model = 0; model < 4; ++model) {
+        for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == model ? 0.0 : 1.0);
+        SetMulti(kY, model < 2 ? 0.0 : 1.0);
+        std::vector<float> x(48000 * 2);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 1000.0 * double(i) / 48000.0));
+        const auto y = Render(x);
+        double sum = 0.0, lo = 1e9, hi = 0.0;
+        for (size_t w = 72000; w < 96000; w += 480) {  // 10 ms windows of the last half second
+            double peak = 0.0;
+            for (size_t i = w; i < w + 480; ++i) peak = std::max(peak, double(std::fabs(y[i]))), sum += y[i];
+            lo = std::min(lo, peak), hi = std::max(hi, peak);
+        }
+        EXPECT_LT(std::fabs(sum / 24000.0), 1e-4) << model;   // no DC
+        EXPECT_LT(20.0 * std::log10(hi / lo), 0.1) << model;  // no pumping
+        levels[model] = 20.0 * std::log10(hi);
+    }
+    // The four reach four different levels from the same tone.
+    for (int32_t a = 0; a < 4; ++a)
+        for (int32_t b = a + 1; b < 4; ++b) EXPECT_GT(std::fabs(levels[a] - levels[b]), 0.3) << a << b;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Loads the product's two libraries in the render host, through their
+# entries as a host does, and renders the generated test program: each must
+# run the whole lifecycle, restore its state into a second instance with
+# identical output, and compress the loud passages.
+set -u
+render="$1" vst2="$2" vst3="$3"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+check() {
+  local plugin="$1"
+  timeout 120 "$render" "$plugin" --out "$out/out.wav" >"$out/log" 2>&1
+  local rc=$?
+  if [ "$rc" -ne 0 ]; then echo "$plugin: exit code $rc"; cat "$out/log"; exit 1; fi
+  [ -s "$out/out.wav" ] || { echo "$plugin: no output"; exit 1; }
+  grep -q "identical output" "$out/log" || { echo "$plugin: state not restored"; cat "$out/log"; exit 1; }
+  # Some half second of the loud passages is reduced by 3 dB or more.
+  if ! awk '$1 ~ /^[0-9.]+$/ && $2 == "s" && $7 + 0 <= -3.0 { found = 1 } END { exit !found }' "$out/log"; then
+    echo "$plugin: no gain reduction"; cat "$out/log"; exit 1
+  fi
+  rm -f "$out/out.wav"
+}
+check "$vst2"
+check "$vst3"
+echo "both libraries render the product"

@@ -1,0 +1,143 @@
+// vexholt-measure: measures the four models of the real product, one at a
+// time (the other three bypassed by their "Bypass" multiparameters, "Y" set
+// so that the measured model runs fully wet), at 48 kHz:
+//   curve     steady 1 kHz sine, -60 .. 0 dB peak in steps of 1 dB: output peak
+//   burst     1 kHz tone stepping from -20 to -10 dB for 0.5 s and back:
+//             attack and release times to 63 % of the gain change
+//   spectrum  1 kHz at -10 dB with the default "Saturator": harmonics 2 to 5
+//             and the DC level of the output
+// Writes <dir>/curve.dat, burst.dat, spectrum.dat for the plot script and
+// prints a Markdown table.
+#include "../../tests/support/ProductHost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 48000.0;
+const char* const kModels[4] = {"Stress", "VariMu", "76", "DB160"};
+constexpr int32_t kY = 1, kBypassStress = 13;
+
+struct Product : testsupport::ProductHost {
+    explicit Product(int32_t model) : ProductHost(kRate) {
+        for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == model ? 0.0 : 1.0);
+        SetMulti(kY, model < 2 ? 0.0 : 1.0);
+        Render(std::vector<float>(48000, 0.001f));  // past the multiparameters' glides
+    }
+};
+
+double Amplitude(double db) { return std::pow(10.0, db / 20.0); }
+double Db(double a) { return 20.0 * std::log10(std::max(a, 1e-12)); }
+
+std::vector<float> Sine(size_t n, double peakDb, size_t phase0 = 0) {
+    std::vector<float> x(n);
+    const double a = Amplitude(peakDb);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = static_cast<float>(a * std::sin(2.0 * std::numbers::pi * 1000.0 * double(i + phase0) / kRate));
+    return x;
+}
+
+double Peak(const std::vector<float>& x, size_t from, size_t to) {
+    double p = 0.0;
+    for (size_t i = from; i < to; ++i) p = std::max(p, double(std::fabs(x[i])));
+    return p;
+}
+
+// Amplitude of the frequency component over whole periods (48 samples of 1 kHz).
+double Component(const std::vector<float>& x, size_t from, size_t n, double hz) {
+    double re = 0.0, im = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double w = 2.0 * std::numbers::pi * hz * double(i) / kRate;
+        re += x[from + i] * std::cos(w);
+        im += x[from + i] * std::sin(w);
+    }
+    return 2.0 * std::sqrt(re * re + im * im) / double(n);
+}
+
+// Time (ms) for the per-millisecond gain (dB) after `start` to cover 63 % of
+// its change towards the level it settles on at `end`.
+double Time63(const std::vector<double>& gainDb, size_t start, size_t end) {
+    const double from = gainDb[start > 0 ? start - 1 : 0], to = gainDb[end - 1];
+    const double target = from + 0.632 * (to - from);
+    for (size_t i = start; i < end; ++i) {
+        if ((to < from && gainDb[i] <= target) || (to > from && gainDb[i] >= target)) return double(i - start);
+    }
+    return double(end - start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string dir = argc > 1 ? argv[1] : ".";
+    FILE* curve = std::fopen((dir + "/curve.dat").c_str(), "w");
+    FILE* burst = std::fopen((dir + "/burst.dat").c_str(), "w");
+    FILE* spectrum = std::fopen((dir + "/spectrum.dat").c_str(), "w");
+    if (curve == nullptr || burst == nullptr || spectrum == nullptr) {
+        std::fprintf(stderr, "vexholt-measure: cannot write into %s\n", dir.c_str());
+        return 1;
+    }
+    std::printf("| model | out at -30 dB | out at -10 dB | out at 0 dB | attack | release | 2nd | 3rd | DC |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (int32_t m = 0; m < 4; ++m) {
+        double at[3] = {0, 0, 0};
+        {
+            Product p(m);
+            std::fprintf(curve, "# %s\n", kModels[m]);
+            for (int32_t db = -60; db <= 0; ++db) {
+                const auto y = p.Render(Sine(24000, db));
+                const double out = Db(Peak(y, 19200, 24000));
+                std::fprintf(curve, "%d %.3f\n", db, out);
+                if (db == -30) at[0] = out;
+                if (db == -10) at[1] = out;
+                if (db == 0) at[2] = out;
+            }
+            std::fprintf(curve, "\n\n");
+        }
+        double attack = 0.0, release = 0.0;
+        {
+            Product p(m);
+            auto x = Sine(48000 * 2, -20.0);
+            for (size_t i = 24000; i < 48000; ++i) x[i] *= static_cast<float>(Amplitude(10.0));
+            const auto y = p.Render(x);
+            std::vector<double> gain;
+            std::fprintf(burst, "# %s\n", kModels[m]);
+            for (size_t w = 0; w + 48 <= x.size(); w += 48) {
+                const double g = Db(Peak(y, w, w + 48)) - Db(Peak(x, w, w + 48));
+                gain.push_back(g);
+                std::fprintf(burst, "%.3f %.3f\n", double(w) / kRate, g);
+            }
+            std::fprintf(burst, "\n\n");
+            attack = Time63(gain, 500, 1000);
+            release = Time63(gain, 1000, 2000);
+        }
+        double h2 = 0.0, h3 = 0.0, dc = 0.0;
+        {
+            Product p(m);
+            const auto y = p.Render(Sine(48000, -10.0));
+            const size_t from = 24000, n = 24000;
+            const double f = Component(y, from, n, 1000.0);
+            std::fprintf(spectrum, "# %s\n", kModels[m]);
+            for (int32_t k = 2; k <= 5; ++k) {
+                const double h = Db(Component(y, from, n, 1000.0 * k)) - Db(f);
+                std::fprintf(spectrum, "%d %.2f\n", k, h);
+                if (k == 2) h2 = h;
+                if (k == 3) h3 = h;
+            }
+            std::fprintf(spectrum, "\n\n");
+            double sum = 0.0;
+            for (size_t i = from; i < from + n; ++i) sum += y[i];
+            dc = sum / double(n);
+        }
+        std::printf("| %s | %.1f dB | %.1f dB | %.1f dB | %.1f ms | %.0f ms | %.1f dB | %.1f dB | %.1e |\n", kModels[m],
+                    at[0], at[1], at[2], attack, release, h2, h3, dc);
+    }
+    std::fclose(curve);
+    std::fclose(burst);
+    std::fclose(spectrum);
+    return 0;
+}

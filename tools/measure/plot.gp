@@ -1,0 +1,23 @@
+# Draws the four models side by side from vexholt-measure's data files:
+#   gnuplot -e "dir='build/release/measure'" tools/measure/plot.gp
+models = "Stress VariMu 76 DB160"
+set terminal pngcairo size 1500,450 font ",10"
+set output dir."/models.png"
+set multiplot layout 1,3 title "Vexholt: the four models, each alone (48 kHz, 1 kHz sine)"
+set key top left
+set grid
+set title "Static curve"
+set xlabel "input peak (dB)"
+set ylabel "output peak (dB)"
+plot for [i=0:3] dir."/curve.dat" index i using 1:2 with lines lw 2 title word(models, i+1), x with lines dt 2 lc "gray" title "unity"
+set title "10 dB tone burst (-20 to -10 dB at 0.5 s, back at 1 s)"
+set xlabel "time (s)"
+set ylabel "gain (dB)"
+plot for [i=0:3] dir."/burst.dat" index i using 1:2 with lines lw 2 title word(models, i+1)
+set title "Harmonics at -10 dB in, default Saturator"
+set xlabel "harmonic"
+set ylabel "level re fundamental (dB)"
+set style data linespoints
+set xtics 1
+plot for [i=0:3] dir."/spectrum.dat" index i using 1:2 lw 2 title word(models, i+1)
+unset multiplot
