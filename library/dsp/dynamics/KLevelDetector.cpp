@@ -99,24 +99,24 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 
 KVEC_VECTORIZE_BEGIN
 
-// Bounds the levels in place and returns the largest of them (at least start;
+// Stores the levels bounded and returns the largest of them (at least start;
 // NaN never counts), so that the block maximum needs no second pass. The
 // bounds in float give the float of the bounded double, as rounding to float
 // keeps the order.
 template <int kBound>  // 0 none, 1 floor, 2 limit
-float BoundLevels(float* out, int32_t n, float floor, float start) {
+float BoundLevels(const float* in, float* out, int32_t n, float floor, float start) {
     float m[8] = {start, start, start, start, start, start, start, start};
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
         for (int32_t k = 0; k < 8; ++k) {
-            float f = out[i + k];
+            float f = in[i + k];
             if constexpr (kBound == 1) f = f > floor ? f : floor;
             if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
             out[i + k] = f;
             m[k] = f > m[k] ? f : m[k];
         }
     for (; i < n; ++i) {
-        float f = out[i];
+        float f = in[i];
         if constexpr (kBound == 1) f = f > floor ? f : floor;
         if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
         out[i] = f;
@@ -128,13 +128,22 @@ float BoundLevels(float* out, int32_t n, float floor, float start) {
 
 KVEC_VECTORIZE_END
 
+// The exponential's loops take whole vectors of this many doubles at most:
+// runs padded to a multiple of it leave no element-by-element tail.
+constexpr int32_t kExpPad = 8;
+
 // The levels of log states as floats, bounded; returns the running maximum.
-float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak) {
-    BlockMath::ExpBlockToFloat(logLevels, out, n);
+// logLevels holds room for kExpPad - 1 more entries after the n used, which
+// are set to 0 (in the fast range) and taken along, so that the exponential
+// runs whole vectors only; exps has room for the padded count.
+float StoreLevels(double* logLevels, float* exps, float* out, int32_t n, const LevelBound& bound, float peak) {
+    const int32_t padded = (n + kExpPad - 1) / kExpPad * kExpPad;
+    for (int32_t k = n; k < padded; ++k) logLevels[k] = 0.0;
+    BlockMath::ExpBlockToFloat(logLevels, exps, padded);
     const float floor = static_cast<float>(bound.floor);
-    if (bound.floored) return BoundLevels<1>(out, n, floor, peak);
-    if (bound.limit) return BoundLevels<2>(out, n, floor, peak);
-    return BoundLevels<0>(out, n, floor, peak);
+    if (bound.floored) return BoundLevels<1>(exps, out, n, floor, peak);
+    if (bound.limit) return BoundLevels<2>(exps, out, n, floor, peak);
+    return BoundLevels<0>(exps, out, n, floor, peak);
 }
 
 }  // namespace
@@ -417,7 +426,8 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
     // The block maximum as floats compare (NaN never counts).
     float peak = -3.4e38f;
     float lx[kChunk];
-    double logLevels[kChunk];
+    double logLevels[kChunk + kExpPad];
+    float exps[kChunk + kExpPad];
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* chunk = x + start;
@@ -502,7 +512,7 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
             }
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, chunk + first, i - first, bound, peak);
+            peak = StoreLevels(logLevels + first, exps, chunk + first, i - first, bound, peak);
             const double last = logLevels[i - 1];
             y = bound(std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
         }
