@@ -285,3 +285,59 @@ TEST(KLevelFollower, PartialLinkInPlaceMatchesOutOfPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FourToOneFollower {
+    FourToOneFollower() {
+        KLevelFollowerSettings s;
+        s.Reset();
+        s.sampleRate = kRate;
+        s.curveDomain = 2;
+        KTransferProcessor p;
+        p.threshold = 0.1;
+        p.ratio = 4.0;
+        BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
+        follower.SetupFollower(s);
+        for (KFollowerChannelState* c : states) follower.InitChannel(*c);
+    }
+    KLevelFollower follower;
+    KFollowerChannelState a, b;
+    KFollowerChannelState* states[2] = {&a, &b};
+};
+
+// Independent stereo channels give bit for bit what each channel gives alone,
+// at every block length, also when the second source is the first output
+// (which then carries the first channel's gain into the second's level).
+TEST(KLevelFollower, IndependentStereoMatchesEachChannelAlone) {
+    constexpr int32_t kTotal = 4096;
+    std::vector<float> l(kTotal), r(kTotal);
+    for (int32_t i = 0; i < kTotal; ++i) {
+        l[static_cast<size_t>(i)] = 0.8f * static_cast<float>(std::sin(i * 0.01));
+        r[static_cast<size_t>(i)] = 0.5f * static_cast<float>(std::sin(i * 0.013 + 1.0));
+    }
+    for (int32_t block : {1, 7, 64, 512, 1024}) {
+        for (bool writeGain : {false, true}) {
+            for (bool secondReadsFirst : {false, true}) {
+                FourToOneFollower stereo, left, right;
+                std::vector<float> sl = l, sr = r, ml = l, mr = r;
+                for (int32_t start = 0; start < kTotal; start += block) {
+                    const int32_t n = std::min(block, kTotal - start);
+                    float* outs[2] = {sl.data() + start, sr.data() + start};
+                    const float* ins[2] = {outs[0], secondReadsFirst ? outs[0] : outs[1]};
+                    stereo.follower.ProcessLinked(ins, outs, n, 2, stereo.states, 0.0, writeGain);
+                    float* ol = ml.data() + start;
+                    float* orr = mr.data() + start;
+                    const float* il = ol;
+                    const float* ir = secondReadsFirst ? ol : orr;
+                    left.follower.ProcessLinked(&il, &ol, n, 1, left.states, 0.0, writeGain);
+                    right.follower.ProcessLinked(&ir, &orr, n, 1, right.states, 0.0, writeGain);
+                }
+                EXPECT_EQ(sl, ml) << block << " " << writeGain << " " << secondReadsFirst;
+                EXPECT_EQ(sr, mr) << block << " " << writeGain << " " << secondReadsFirst;
+            }
+        }
+    }
+}
+
+}  // namespace
