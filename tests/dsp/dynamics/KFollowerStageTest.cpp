@@ -251,43 +251,7 @@ TEST(KFollowerItemArray, ShrinkingReleasesTheDroppedItemsOnly) {
 
 namespace {
 
-// Partly linked channels applied in place give what they give out of place:
-// no channel's gain reaches the mix of a later channel.
-TEST(KLevelFollower, PartialLinkInPlaceMatchesOutOfPlace) {
-    auto run = [](bool inPlace, bool writeGain) {
-        KLevelFollower f;
-        KLevelFollowerSettings s;
-        s.Reset();
-        s.sampleRate = kRate;
-        s.curveDomain = 2;
-        KTransferProcessor p;
-        p.threshold = 0.1;
-        p.ratio = 4.0;
-        BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
-        f.SetupFollower(s);
-        KFollowerChannelState a, b;
-        f.InitChannel(a);
-        f.InitChannel(b);
-        KFollowerChannelState* states[2] = {&a, &b};
-        std::vector<float> l(300), r(300);
-        for (int i = 0; i < 300; ++i) {
-            l[static_cast<size_t>(i)] = 0.8f * static_cast<float>(std::sin(i * 0.05));
-            r[static_cast<size_t>(i)] = 0.3f;
-        }
-        std::vector<float> ol = l, orr = r;
-        const float* sources[2] = {l.data(), r.data()};
-        float* outputs[2] = {inPlace ? l.data() : ol.data(), inPlace ? r.data() : orr.data()};
-        if (inPlace) sources[0] = l.data(), sources[1] = r.data();
-        f.ProcessLinked(sources, outputs, 300, 2, states, 0.5, writeGain);
-        return std::vector<float>(outputs[1], outputs[1] + 300);
-    };
-    for (bool writeGain : {false, true}) EXPECT_EQ(run(true, writeGain), run(false, writeGain)) << writeGain;
-}
-
-}  // namespace
-
-namespace {
-
+// A follower with the -20 dB 4:1 curve in the log domain and two channels.
 struct FourToOneFollower {
     FourToOneFollower() {
         KLevelFollowerSettings s;
@@ -305,6 +269,26 @@ struct FourToOneFollower {
     KFollowerChannelState a, b;
     KFollowerChannelState* states[2] = {&a, &b};
 };
+
+// Partly linked channels applied in place give what they give out of place:
+// no channel's gain reaches the mix of a later channel.
+TEST(KLevelFollower, PartialLinkInPlaceMatchesOutOfPlace) {
+    auto run = [](bool inPlace, bool writeGain) {
+        FourToOneFollower f;
+        std::vector<float> l(300), r(300);
+        for (int i = 0; i < 300; ++i) {
+            l[static_cast<size_t>(i)] = 0.8f * static_cast<float>(std::sin(i * 0.05));
+            r[static_cast<size_t>(i)] = 0.3f;
+        }
+        std::vector<float> ol = l, orr = r;
+        const float* sources[2] = {l.data(), r.data()};
+        float* outputs[2] = {inPlace ? l.data() : ol.data(), inPlace ? r.data() : orr.data()};
+        if (inPlace) sources[0] = l.data(), sources[1] = r.data();
+        f.follower.ProcessLinked(sources, outputs, 300, 2, f.states, 0.5, writeGain);
+        return std::vector<float>(outputs[1], outputs[1] + 300);
+    };
+    for (bool writeGain : {false, true}) EXPECT_EQ(run(true, writeGain), run(false, writeGain)) << writeGain;
+}
 
 // Independent stereo channels give bit for bit what each channel gives alone,
 // at every block length, also when the second source is the first output
