@@ -343,13 +343,28 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
     c.preLevel = p;
 }
 
-void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n) const {
-    if (releaseRule_ == StepLogOnePole && !attackLog_) {
+void KLevelDetector::ProcessAmplitudePair(KDetectorChannelState& first, KDetectorChannelState& second, float* x,
+                                          int32_t n) const {
+    if (n <= 0) return;
+    if (trueHold_ || !LogReleaseLoop() || n > kChunk / 2) {
+        ProcessAmplitudes(first, x, n);
+        ProcessAmplitudes(second, x + n, n);
+        return;
+    }
+    // Both channels' logarithms in one pass.
+    float lx[kChunk];
+    BlockMath::LnBlock(x, static_cast<float>(kLogOffset), lx, 2 * n);
+    ProcessLevels(first, x, n, lx);
+    ProcessLevels(second, x + n, n, lx + n);
+}
+
+void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n, const float* logs) const {
+    if (LogReleaseLoop()) {
         // The default release: its log state needs no level between steps.
         if (attackRule_ == StepLinearOnePole)
-            ProcessLevelsLogRelease(c, x, n, LinearAttack{});
+            ProcessLevelsLogRelease(c, x, n, logs, LinearAttack{});
         else
-            ProcessLevelsLogRelease(c, x, n, [&c, rule = attackRule_](double y, double t, double k) {
+            ProcessLevelsLogRelease(c, x, n, logs, [&c, rule = attackRule_](double y, double t, double k) {
                 double unused = 0.0;
                 return rule(c, y, t, k, 0.0, unused);
             });
@@ -404,7 +419,7 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
 }
 
 template <class AttackStep>
-void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x, int32_t n,
+void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x, int32_t n, const float* logs,
                                              AttackStep attackStep) const {
     // Release runs advance only the log state; their levels are formed
     // afterwards by one block exponential. An attack step needs the level, and
@@ -433,13 +448,14 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
     bool logValid = false;
     // The block maximum as floats compare (NaN never counts).
     float peak = -3.4e38f;
-    float lx[kChunk];
+    float ownLogs[kChunk];
     double logLevels[kChunk + kExpPad];
     float exps[kChunk + kExpPad];
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* chunk = x + start;
-        BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), lx, m);
+        const float* lx = logs ? logs + start : ownLogs;
+        if (!logs) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), ownLogs, m);
         int32_t i = 0;
         while (i < m) {
             if (y < static_cast<double>(chunk[i])) {
@@ -562,6 +578,16 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     if (channels == 2 && amplitudes) {
         // Every input sample is read before the outputs at its index are
         // written, so outputs that are the inputs need no scratch here.
+        if (n <= kChunk / 2) {
+            // Short blocks: both channels side by side, so that the passes
+            // over the block run once for the pair.
+            float pair[kChunk];
+            BlockMath::StereoAmplitudes(in[0], in[1], pair, pair + n, n, own, other);
+            ProcessAmplitudePair(*states[0], *states[1], pair, n);
+            std::memcpy(out[0], pair, static_cast<size_t>(n) * sizeof(float));
+            std::memcpy(out[1], pair + n, static_cast<size_t>(n) * sizeof(float));
+            return;
+        }
         BlockMath::StereoAmplitudes(in[0], in[1], out[0], out[1], n, own, other);
         for (int32_t j = 0; j < channels; ++j) ProcessAmplitudes(*states[j], out[j], n);
         return;

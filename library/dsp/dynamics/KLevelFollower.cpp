@@ -162,16 +162,14 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
     const bool independent = channels == 1 || std::fabs(link) < 1e-10;
     if (independent && channels == 2 && n <= kChunk / 2 && detectorOn_ && PowerPassesThrough() && !levelMeterOn_ &&
         !gainMeterOn_ && o[0] != s[1]) {
-        // A stereo pair's curve and gains in one pass over both channels'
-        // levels: short blocks spend less in the passes' start-up. The first
+        // A stereo pair's detector logarithms, curve and gains in one pass
+        // over both channels: short blocks spend less in the passes' start-up. The first
         // output is written after the second source is read, as channel by
         // channel would, unless the one is the other.
         Scratch scratch(2 * static_cast<int64_t>(n));
         float* t = scratch.Data();
-        for (int32_t j = 0; j < 2; ++j) {
-            BlockMath::Amplitudes(s[j], t + j * n, n, static_cast<float>(g * g));
-            ProcessAmplitudes(*states[j], t + j * n, n);
-        }
+        for (int32_t j = 0; j < 2; ++j) BlockMath::Amplitudes(s[j], t + j * n, n, static_cast<float>(g * g));
+        ProcessAmplitudePair(*states[0], *states[1], t, n);
         CurveGains(t, nullptr, 2 * n);
         for (int32_t j = 0; j < 2; ++j) apply(t + j * n, j);
         return;
