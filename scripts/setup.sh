@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3
   clang libclang-rt-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbz2-dev bzip2 libfreetype-dev
+  zlib1g-dev libbz2-dev bzip2 libfreetype-dev libflac-dev
   libkissfft-dev libfftw3-dev libxml2-dev
   libsndfile1-dev
 )

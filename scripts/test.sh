@@ -16,6 +16,11 @@ if [ ${#only[@]} -gt 0 ]; then
   bash scripts/build.sh "$variant" "${only[@]/#/test_}"
   regex="^($(IFS='|'; echo "${only[*]}"))\$"
   ctest --test-dir "build/$variant" --output-on-failure -j"$(nproc)" -R "$regex"
+  if [ "$variant" = tsan ]; then
+    # Of the signal-processing tests only the EQ owner lock crosses threads.
+    bash scripts/build.sh tsan test_dsp
+    "build/tsan/tests/test_dsp" --gtest_brief=1 --gtest_filter='KEqOwnerLock.*'
+  fi
 else
   bash scripts/build.sh "$variant"
   ctest --test-dir "build/$variant" --output-on-failure -j"$(nproc)"

@@ -92,4 +92,5 @@ private:
     bool gainMeterOn_ = false;
     bool detectorOn_ = true;
     mutable KLevelFollowerCurves curves_;  // the evaluators' cursors move on lookups
+    mutable KEnvelopeEvaluator referenceEvaluator_;
 };

@@ -62,7 +62,10 @@ void KLevelFollower::ApplyCurve(const float* levels, float* y, int32_t n) {
 
 double KLevelFollower::CurveReference(const KLevelFollowerSettings& s) const {
     if (s.curve.GetPointCount() == 0) return -1.0;
-    return s.curve.GetValueAt(1.0);
+    // Through a kept evaluator: a set-up on the audio thread (a moving
+    // threshold) reuses its storage instead of building a fresh one.
+    s.curve.Evaluate(referenceEvaluator_, false, true);
+    return referenceEvaluator_.ValueFromStart(1.0);
 }
 
 void KLevelFollower::PrepareCurves(KLevelFollowerSettings& s) {

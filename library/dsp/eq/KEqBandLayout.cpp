@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "dsp/eq/KEqShapeProcessor.h"
+#include "dsp/eq/processing/KEqCompressorProcessing.h"
 
 namespace {
 constexpr double kLog20 = 1.3010299956639813;
@@ -66,4 +67,7 @@ void ResetEqBands(KEqShapeProcessor& eq, bool reset) {
         eq.graph.points.push_back(&eq.Band(j));
     }
     if (eq.binder != nullptr) eq.binder->BindBands(eq);
+    // The running gains belong to the bands as they were: the next rebuild
+    // designs from the static gains.
+    if (KEqCompressorProcessing* p = eq.CompressorProcessing()) p->Cascade().runningGainsValid = 0;
 }

@@ -1,7 +1,11 @@
 #include "dsp/eq/KEqShapeProcessor.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "core/events/KEventLock.h"
+#include "core/events/KEventQueue.h"
+#include "dsp/eq/processing/KEqCompressorProcessing.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "platform/vector/KVec.h"
 
@@ -27,7 +31,40 @@ void KEqShapeProcessor::SetupChannels(int32_t channels, double rate) {
         if (band->dynamics) band->dynamics->ResizeLinkGrid(channels);
         band->SnapSmoothed();
     }
+    if (variant_ == KEqVariant::Compressor) {
+        if (!compressor_) compressor_ = std::make_unique<KEqCompressorProcessing>();
+        compressor_->SetOwnerLock(ownerLock_);
+        compressor_->Setup(std::max(bandCount, BandPointCount()), channels, rate);
+    }
     MarkSettingsChanged();
+}
+
+void KEqShapeProcessor::SetOwnerLock(KLock* lock) {
+    ownerLock_ = lock;
+    if (compressor_) compressor_->SetOwnerLock(lock);
+}
+
+bool KEqShapeProcessor::ProcessBlock(const float* const* input, const float* const* sideChain, float* const* output,
+                                     int32_t frames, int32_t channels) {
+    if (!compressor_ || frames <= 0) {
+        for (int32_t c = 0; c < channels && frames > 0; ++c)
+            if (input[c] != output[c]) KVec::Copy(input[c], output[c], frames);
+        return false;
+    }
+    if (TakeSettingsChanged() && !compressor_->Rebuild(*this, false)) MarkSettingsChanged();
+    return compressor_->Process(input, sideChain, output, frames, channels);
+}
+
+void KEqShapeProcessor::ResetChannelDynamics() {
+    if (compressor_) compressor_->ResetChannels();
+}
+
+bool KEqShapeProcessor::NotifyChanged() {
+    if (!compressor_ || !compressor_->Cascade().TakeChanged()) return false;
+    KEventLockHold hold;
+    if (changedEvent.HandlerCount() == 0 || changedEvent.PendingCount() != 0) return false;
+    KEventPayload payload{nullptr, this};
+    return changedEvent.Post(&GetMainEventQueue(), payload);
 }
 KEqShapeProcessor::~KEqShapeProcessor() {
     if (binder != nullptr) binder->ReleaseEq(*this);
@@ -40,6 +77,13 @@ void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
 
 bool KEqShapeProcessor::Redesign() {
     if (sampleRate < 1.0) return true;
+    if (!DesignSections()) return false;
+    // The processing cascade under the owner lock, after the section lock is
+    // given back, so the two are never held in the other order.
+    return !compressor_ || compressor_->Rebuild(*this, false);
+}
+
+bool KEqShapeProcessor::DesignSections() {
     if (!lock_.Lock(false, true, false)) return false;
     struct Unlock {
         KCriticalSectionLock& l;

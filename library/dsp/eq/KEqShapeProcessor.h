@@ -25,6 +25,8 @@ struct KEqSection {
     KEqBand* band = nullptr;
 };
 
+class KEqCompressorProcessing;
+class KLock;
 class KXmlNode;
 struct KStoreContext;
 
@@ -91,9 +93,10 @@ public:
     KEqBand& Band(int32_t index) { return *bands[static_cast<size_t>(index)]; }
     int32_t BandPointCount() const { return static_cast<int32_t>(bands.size()); }
 
-    // Rebuilds the section list from the bands; does nothing below a rate of
-    // 1 Hz. When the lock is held elsewhere the design is left for the next
-    // call and false is returned.
+    // Rebuilds the section list from the bands (and, in the compressor
+    // variant, its processing cascade); does nothing below a rate of 1 Hz.
+    // When a lock is held elsewhere the design is left for the next call and
+    // false is returned.
     virtual bool Redesign();
 
     // Appends the sections of one band at count and advances count.
@@ -111,6 +114,30 @@ public:
 
     // Filters one channel's block from x to y (the same buffer is fine).
     void ProcessChannel(int32_t channel, ChannelState& state, const float* x, float* y, int32_t n);
+
+    // ---- the compressor EQ's processing (compressor variant only) ----
+    // SetupChannels sizes it for the bands present then (create the bands
+    // first); the side-chain variant has none and these entries pass
+    // through.
+    //
+    // The owning plug-in's lock: rebuilds hold it exclusively, blocks try it
+    // shared (see KEqBlockProcessor::Process). Null: no locking.
+    void SetOwnerLock(KLock* lock);
+    // One block on the audio thread: when the settings-changed mark is set
+    // it is taken and the cascade rebuilt first (without waiting; a busy
+    // lock keeps the mark for the next block). sideChain may be null.
+    // Returns false when the block passed through unfiltered.
+    bool ProcessBlock(const float* const* input, const float* const* sideChain, float* const* output, int32_t frames,
+                      int32_t channels);
+    // Every channel state back to silence (the owner calls it when the
+    // stream restarts); the next rebuild designs from the static gains.
+    void ResetChannelDynamics();
+    // Off the audio thread (the editor's timer): when a rebuild changed the
+    // cascade since the last call, posts the band-change event to the main
+    // event queue, at most one notice pending. True when it posted.
+    bool NotifyChanged();
+    // Null in the side-chain variant and before SetupChannels.
+    KEqCompressorProcessing* CompressorProcessing() { return compressor_.get(); }
 
     // Fields read by processing and design.
     int32_t bandCount = 0;
@@ -151,7 +178,10 @@ public:
 
 private:
     void EnsureSections(SectionList& list, int32_t length);
+    bool DesignSections();
     KCriticalSectionLock lock_;
+    std::unique_ptr<KEqCompressorProcessing> compressor_;
+    KLock* ownerLock_ = nullptr;
     KEqVariant variant_;
     int32_t channelCount_ = 1;
     std::atomic<bool> settingsChanged_{true};

@@ -46,6 +46,8 @@ int32_t ReadKeywordAttribute(KXmlNode& node, const KXmlName& name, const KKeywor
     return list.Read(node.GetAttribute().GetString());
 }
 
+template int32_t ReadKeywordAttribute(KXmlNode&, const KXmlName&, const KKeywordList<2>&, int32_t);
+template int32_t ReadKeywordAttribute(KXmlNode&, const KXmlName&, const KKeywordList<3>&, int32_t);
 template int32_t ReadKeywordAttribute(KXmlNode&, const KXmlName&, const KKeywordList<4>&, int32_t);
 template int32_t ReadKeywordAttribute(KXmlNode&, const KXmlName&, const KKeywordList<5>&, int32_t);
 template int32_t ReadKeywordAttribute(KXmlNode&, const KXmlName&, const KKeywordList<6>&, int32_t);
@@ -116,4 +118,19 @@ KKeywordList<5> StandardColorKeywords() {
 KKeywordList<5> ModalValueKeywords() {
     static const KKeywordTable<5> table(kModalValues);
     return KKeywordList<5>{table, 0};
+}
+KKeywordList<2> ModulationDomainKeywords() {
+    static const char* const kDomains[2] = {"Off", "Linear frequency"};
+    static const KKeywordTable<2> table(kDomains);
+    return KKeywordList<2>{table, 0};
+}
+KKeywordList<2> GeneratorModeKeywords() {
+    static const char* const kGeneratorModes[2] = {"Normal", "Harmonics"};
+    static const KKeywordTable<2> table(kGeneratorModes);
+    return KKeywordList<2>{table, 0};
+}
+KKeywordList<3> PitchDetectionModeKeywords() {
+    static const char* const kDetectionModes[3] = {"Quick", "Accurate by detection", "Accurate by pitch"};
+    static const KKeywordTable<3> table(kDetectionModes);
+    return KKeywordList<3>{table, 2};
 }

@@ -72,6 +72,13 @@ KKeywordList<5> StandardColorKeywords();
 // "none", "ok", "cancel", "yes", "no".
 KKeywordList<5> ModalValueKeywords();
 
+// "Off", "Linear frequency": the domain of a modulation attachment.
+KKeywordList<2> ModulationDomainKeywords();
+// "Normal", "Harmonics": a signal generator's mode.
+KKeywordList<2> GeneratorModeKeywords();
+// "Quick", "Accurate by detection", "Accurate by pitch"; no keyword gives "Accurate by pitch".
+KKeywordList<3> PitchDetectionModeKeywords();
+
 // What the two readers with a default of their own give for an absent attribute.
 constexpr int32_t kNoteControllerModeAbsent = 3;   // "Logarithmic"
 constexpr int32_t kAnalyzerChannelModeAbsent = 2;  // "Mix"

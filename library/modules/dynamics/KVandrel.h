@@ -8,12 +8,18 @@
 
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/dynamics/KLevelDetectorSettings.h"
+#include "dsp/dynamics/KLevelFollower.h"
 #include "dsp/dynamics/KSideChainFilter.h"
+#include "dsp/dynamics/TransferCurve.h"
 #include "dsp/envelopes/KEnvelope.h"
+#include "dsp/simd/filters/KBiquadFilter.h"
+#include "dsp/simd/waveshapers/KShapeParameters.h"
 #include "modules/analyzer/KSpectrumAnalyzerSettings.h"
 #include "modules/dynamics/KVandrelDefinitionOptions.h"
 #include "modules/dynamics/KVandrelFollowerParameters.h"
+#include "modules/dynamics/KVandrelFollowerState.h"
 #include "modules/dynamics/KVandrelGeneralParameters.h"
+#include "modules/dynamics/KVandrelMeters.h"
 #include "modules/dynamics/KVandrelProcessorParameters.h"
 #include "modules/dynamics/KVandrelSaturatorParameters.h"
 #include "modules/eq/KVandrelEq.h"
@@ -75,6 +81,51 @@ public:
     }
     float GetDetectorDrive() const { return detectorDrive_; }
 
+    // --- processing (KVandrelProcessing.cpp, KVandrelUpdate.cpp,
+    // KVandrelSaturator.cpp) ---
+    // The parameters' DSP state: transfer curve, compressor stage gains,
+    // follower detectors, band limits and delays. Runs on the audio thread
+    // before a block whenever a parameter changed; a moving threshold or
+    // ratio makes no heap call.
+    void UpdateParameters() override;
+    // One block: input gain, input meters, EQ before, input saturator,
+    // followers and their combines, compressor stage, EQ after, output
+    // saturator, gains, then the output meter, the published level, the
+    // gain-reduction offset, the gain-reduction meter and the published gain.
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+    int32_t GetLatency() override;
+    // 1024 x (filter stages of the band EQ + 1) samples.
+    int32_t GetTailSize() override;
+    // Clears the compressor stage's channel states (the followers keep theirs).
+    void Reset() override;
+    // False while an enabled follower is still falling from a level of 1e-5
+    // or more; records the lowest level seen per channel.
+    bool IsReady() override;
+    // Channel count or rate changed: every per-channel state is sized and
+    // reset here (set-up, under both locks), never while a block runs.
+    void OnChannelsChanged() override { SetupProcessing(); }
+    void SetupProcessing();
+    // One saturator (0 input, 1 output) over the first channels buffers, in place.
+    void ProcessSaturator(int32_t index, float* const* buffers, int32_t count, int32_t channels);
+
+    // What the processing prepared, for inspection.
+    double GetDryWetFactor() const { return dryWet_; }
+    const KEnvelope& GetTransferCurve() const { return transferCurve_; }
+    // The amplitude-domain copy of the transfer curve the editor shows.
+    const KEnvelope& GetDisplayCurve() const { return displayCurve_; }
+    int32_t GetLookAheadSamples() const { return lookAheadSamples_; }
+    KVandrelFollowerState& FollowerState(int32_t unit) { return followerStates_[static_cast<size_t>(unit)]; }
+    // The compressor stage's channel states (detected level and gain of the
+    // last block per channel).
+    KFollowerChannelState& StageChannel(int32_t channel) { return stageStates_[static_cast<size_t>(channel)]; }
+    int32_t GetSetupChannels() const { return setupChannels_; }
+    // Whether fully linked stereo followers may share their per-channel work
+    // (on by default; the output is the same either way, which tests check).
+    void SetChannelSharing(bool on) { channelSharing_ = on; }
+    // The meter connections, the display lock and the published signals.
+    KVandrelMeters& Meters() { return meters_; }
+    const KBiquadFilter& DcBlocker() const { return dcBlocker_; }
+
 private:
     void OnLookAheadChange(const KParameterEvent& event);
 
@@ -105,6 +156,46 @@ private:
     std::array<KSideChainFilter, kUnits> followerSideChains_;
     KVandrelEq bandEq_;
     KSpectrumAnalyzerSettings analyzer_;
+
+    // Processing state, sized by SetupProcessing.
+    void RunFollower(int32_t unit, bool first, float* const* working, float* const* sideChain, float* const* a,
+                     float* const* b, int32_t count, int32_t channels, double sideChainGain, bool shared);
+    bool FollowersShareChannels(int32_t channels) const;
+    void RunEq(float* const* working, float* const* sideChain, int32_t count, int32_t channels);
+    void UpdateOutputCeiling();
+    // Steps after the gains: output meter, published level, gain-reduction
+    // offset, gain-reduction meter, published gain.
+    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels, bool signals);
+
+    int32_t setupChannels_ = 0;
+    double dryWet_ = 1.0;
+    int32_t lookAheadSamples_ = 0;
+    std::array<KVandrelFollowerState, kUnits> followerStates_;
+    KLevelFollower stage_;
+    KLevelFollowerSettings stageSettings_;
+    std::unique_ptr<KFollowerChannelState[]> stageStates_;
+    std::vector<KFollowerChannelState*> stagePointers_;
+    std::vector<KDelayLine> lookAheadLines_;
+    // The compressor stage's own side-chain filter states (one per channel),
+    // for the key while that filter has a stage on.
+    std::vector<KSideChainFilter::ChannelState> keyFilters_;
+    KEnvelope transferCurve_;
+    KEnvelope displayCurve_;
+    KEnvelopeEvaluator displayEvaluator_;
+    KTransferScratch transferScratch_;
+    KBiquadFilter dcBlocker_;
+    std::array<std::vector<KShapeState>, 2> shaperStates_;
+    std::array<std::vector<std::array<double, kBiquadStateSize>>, 2> dcStates_;
+    // Channel pointer arrays of the two scratch sets and the side chain.
+    std::vector<float*> setA_;
+    std::vector<float*> setB_;
+    std::vector<float*> sideChain_;
+    // The compressor stage's level and gain buffers per channel (channel c
+    // reads state c modulo the states the stage wrote).
+    std::vector<const float*> levelSignals_;
+    std::vector<const float*> gainSignals_;
+    KVandrelMeters meters_;
+    bool channelSharing_ = true;
 };
 
 // The module-type registry's factory for "Vandrel".

@@ -2,6 +2,7 @@
 // The General panel of the dynamics engine: the group head "General
 // parameters" (fixed: it has no switch and its value stays 0) and its fifteen
 // parameters, defined in panel order. The engine reads them by member.
+#include "plugin/parameters/kinds/KGainParameterOf.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/parameters/kinds/KParameterGroup.h"
@@ -18,14 +19,14 @@ public:
     void Define(KParameterOwner* owner);
 
     KParameterGroup group;
-    KParameterDoubleOf<KValueDouble> gainIn;
+    KGainParameterOf<KValueDouble> gainIn;
     KParameterDoubleOf<KValueDouble> drive;
     KParameterDoubleOf<KValueDouble> gain;
     KParameterDoubleOf<KValueDouble> subGain;
     KParameterDoubleOf<KValueDouble> outputGain;
     KParameterDoubleOf<KValueDouble> outputGain2;
-    KParameterDoubleOf<KValueDouble> postSatGain;
-    KParameterDoubleOf<KValueDouble> finalGain;
+    KGainParameterOf<KValueDouble> postSatGain;
+    KGainParameterOf<KValueDouble> finalGain;
     KParameterDoubleOf<KValuePercent> depth;
     KParameterDoubleOf<KValueTimeOffAtMin> lookAhead;
     KParameterList shapeMode;

@@ -4,6 +4,7 @@
 // (its value switches the saturator on), the shaping settings, and the
 // Harmonics group whose value switches the saturator's harmonics generator on.
 #include "modules/parameters/KParameterTab.h"
+#include "plugin/parameters/kinds/KGainParameterOf.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/parameters/kinds/KParameterGroup.h"
@@ -25,7 +26,7 @@ public:
     KParameterGroup group;
     KParameterDoubleOf<KValuePercent> dryWet;
     KParameterDoubleOf<KValueDouble> gainIn;
-    KParameterDoubleOf<KValueDouble> gainOut;
+    KGainParameterOf<KValueDouble> gainOut;
     KParameterDoubleOf<KValueAmplitude> threshold;
     KParameterDoubleOf<KValuePercent> evenHarmonics;
     KParameterList mode;

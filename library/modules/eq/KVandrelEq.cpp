@@ -1,5 +1,10 @@
 #include "modules/eq/KVandrelEq.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/eq/processing/KEqCompressorProcessing.h"
+
 KVandrelEq::KVandrelEq()
     : processor_(KEqVariant::Compressor),
       moduleParameters_(processor_),
@@ -14,7 +19,7 @@ KVandrelEq::~KVandrelEq() = default;
 
 void KVandrelEq::Setup(KParameterOwner* owner) {
     owner_ = owner;
-    bandParameters_.CreateBandParameters(processor_, KString());
+    bandParameters_.DefineParameters(processor_, kBands);
     for (KShapeFunction& s : shapers_) s.Setup(0, 0.0, false, false);
 }
 
@@ -24,4 +29,38 @@ void KVandrelEq::DefineParameters(const KString& name) {
     moduleParameters_.DefineShift(owner_, KString());
     moduleParameters_.DefineHighPass(owner_, KString());
     moduleParameters_.DefineLowPass(owner_, KString());
+}
+
+void KVandrelEq::SetupChannels(int32_t channels, double rate) {
+    processor_.SetupChannels(channels < 0 ? 0 : channels, rate);
+    updatePending_ = true;
+}
+
+void KVandrelEq::Update() {
+    updatePending_ = false;
+    // Without channels there is nothing to rebuild for; the factors and
+    // filters stay as they were.
+    if (processor_.ChannelCount() <= 0) return;
+    // The engine's dry/wet scales the EQ's own.
+    const double own =
+        moduleParameters_.DryWet().GetIdentifier().IsEmpty() ? 1.0 : moduleParameters_.DryWet().GetProcessingValue();
+    processor_.depth = static_cast<float>(dryWetFactor_ * own);
+    // 2^(s/12) as ln 2 / 12 times the semitones.
+    const double s =
+        moduleParameters_.Shift().GetIdentifier().IsEmpty() ? 0.0 : moduleParameters_.Shift().GetProcessingValue();
+    processor_.frequencyScale = static_cast<float>(std::exp(s * 0.057762265046662105));
+    processor_.MarkSettingsChanged();
+}
+
+void KVandrelEq::Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels) {
+    if (count <= 0 || channels <= 0) return;
+    if (!processor_.IsSettingsChanged() && StageCount() == 0) return;
+    processor_.ProcessBlock(buffers, sideChain, buffers, count, channels);
+}
+
+int32_t KVandrelEq::StageCount() {
+    KEqCompressorProcessing* p = processor_.CompressorProcessing();
+    if (p == nullptr) return 0;
+    const KEqCascade& c = p->Cascade();
+    return c.Count() + (c.highPassOn ? c.highPassCount : 0) + (c.lowPassOn ? c.lowPassCount : 0);
 }

@@ -4,6 +4,9 @@
 // (dry/wet, shift, high-pass and low-pass with their types), plus the
 // engine-side extras it carries: two decibel gains, four 0..1 amounts, one
 // -12..12 value, the two shaper states and the engine's dry/wet factor.
+// The filtering itself is the shape EQ's compressor processing (its one
+// cascade and its channel states); this class only folds the engine's
+// factors into it.
 #include <array>
 
 #include "dsp/eq/KEqShapeProcessor.h"
@@ -14,17 +17,44 @@
 
 class KVandrelEq {
 public:
+    static constexpr int32_t kBands = 5;
+
     KVandrelEq();
     ~KVandrelEq();
     KVandrelEq(const KVandrelEq&) = delete;
     KVandrelEq& operator=(const KVandrelEq&) = delete;
 
-    // The set-up the engine runs once: the owner, its band parameters (no
-    // name prefix), the channel states cleared and the shapers neutral.
+    // The set-up the engine runs once: the owner, its five bands with their
+    // parameters (no name prefix), the channel states cleared and the
+    // shapers neutral.
     void Setup(KParameterOwner* owner);
     // Dry/Wet, Shift, high-pass pair, low-pass pair, in that order, owned by
     // the owner given to Setup.
     void DefineParameters(const KString& name);
+
+    // Set-up for a channel count and rate: the processing's cascade storage
+    // and one silent channel state per channel (never while a block runs).
+    void SetupChannels(int32_t channels, double rate);
+    // The owning plug-in's lock: rebuilds hold it exclusively, blocks try it
+    // shared (a busy lock passes the block through).
+    void SetOwnerLock(KLock* lock) { processor_.SetOwnerLock(lock); }
+    // The pending parameter change: the engine's dry/wet factor and the
+    // shift folded into the EQ, which then rebuilds at its next block.
+    void MarkUpdatePending() { updatePending_ = true; }
+    bool IsUpdatePending() const { return updatePending_; }
+    void Update();
+    // Update when the engine marked it or the EQ's own parameters changed
+    // (band and module parameters mark the EQ, not the engine); the mark
+    // itself stays for the block that rebuilds.
+    void UpdateIfChanged() {
+        if (updatePending_ || processor_.IsSettingsChanged()) Update();
+    }
+    // In place on the working signal; sideChain (null, or one block per
+    // channel) is what dynamic bands set to listen to the side chain hear.
+    // An EQ without any filter stage and no pending change costs nothing.
+    void Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels);
+    // The number of filter stages the cascade runs (sections and pass filters).
+    int32_t StageCount();
 
     KEqShapeProcessor& Processor() { return processor_; }
     KEqShapeParameters& BandParameters() { return bandParameters_; }
@@ -44,4 +74,5 @@ private:
     std::array<KShapeFunction, 2> shapers_;
     double dryWetFactor_ = 1.0;
     KString name_;
+    bool updatePending_ = true;
 };

@@ -16,7 +16,9 @@
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/base/KBlockSectionHook.h"
 #include "plugin/base/KChannelModes.h"
+#include "plugin/base/KFeedbackChannel.h"
 #include "plugin/base/KPluginMIDIProcessor.h"
+#include "plugin/base/KProcessContext.h"
 #include "plugin/base/KTransportInfo.h"
 #include "plugin/hostparams/KSyncGroup.h"
 #include "plugin/midi/KMIDIEventQueue.h"
@@ -38,6 +40,11 @@ struct KPluginTopContext {
     int32_t modulationBlockSizeOffline = 2048;
     bool midSide = false;
     bool containerHoldsLocks = false;
+    // Under it ProcessModuleLocked takes no lock (the caller holds them).
+    bool noLocking = false;
+    // Made by EnsureFeedbackChannels; handed to the tap after each top block.
+    std::unique_ptr<KFeedbackChannel[]> feedbackChannels;
+    KFeedbackTap* feedbackTap = nullptr;
     KString parameterReplacementLog;
     int32_t loadedVersion = 0;  // "Version" of the last state loaded
     KSyncGroup syncGroups[4];
@@ -113,8 +120,40 @@ public:
     virtual bool IsReady() { return true; }
     // When the parameters changed: clears the mark and runs UpdateParameters.
     virtual void PrepareBlock();
-    // In-place processing inside a container; 3 = not handled here.
-    virtual int32_t ProcessModule(float**, float**, int32_t) { return 3; }
+    // --- process contexts (KAudioPluginContext.cpp) ------------------------------
+    // The bytes the plug-in's context needs (0: none of its own); with
+    // memory, lays the record out there.
+    virtual int32_t GetContextSize(void*) { return 0; }
+    // Starts a run for a note (may be null); false: the plug-in takes no part.
+    virtual bool BeginContext(const KContextNote*, KProcessContext*) { return true; }
+    virtual void ContextHook1(const KContextNote*, KProcessContext*) {}
+    virtual void ContextHook2(const KContextNote*, KProcessContext*) {}
+    virtual void ContextHook3(const KContextNote*, KProcessContext*) {}
+    virtual void ContextHook4(const KContextNote*, KProcessContext*) {}
+    // One block of a context run; KProcessContext::kRefused when the plug-in
+    // cannot run contexts or the record is stale. ownBuffers: the run keeps
+    // its scratch in the record, so that several runs may share the plug-in.
+    // A module without per-run state of its own runs its in-place block.
+    virtual int32_t ProcessModule(void* /*passThrough*/, KProcessContext* /*context*/, float** inputs, float** outputs,
+                                  int32_t count, bool /*ownBuffers*/) {
+        return ProcessModule(inputs, outputs, count);
+    }
+    // The in-place block a module runs inside a container's context; 3 = not
+    // handled here.
+    virtual int32_t ProcessModule(float**, float**, int32_t) { return KProcessContext::kRefused; }
+    // A value for every module of a container; nothing in a plain plug-in.
+    virtual void BroadcastToModules(intptr_t) {}
+    // ProcessModule under the plug-in's locks: the first only tried (busy:
+    // the outputs are cleared and the answer is kRan), the second waited
+    // for; none with the tree's noLocking flag. An exception answers kRan.
+    // The tree's KFeedbackChannel::kCount feedback channels, made on first
+    // call (set-up side); GetFeedbackChannels is null until then.
+    KFeedbackChannel* EnsureFeedbackChannels();
+    KFeedbackChannel* GetFeedbackChannels() { return TopContext().feedbackChannels.get(); }
+    // The display tap the channels go to (nullptr: none); it outlives its use.
+    void SetFeedbackTap(KFeedbackTap* tap) { TopContext().feedbackTap = tap; }
+    int32_t ProcessModuleLocked(void* passThrough, KProcessContext* context, float** inputs, float** outputs,
+                                int32_t count, bool ownBuffers);
     // Rebuilds the parameters of the whole tree under the top plug-in's locks.
     virtual int32_t RebuildParameters(bool showLog);
 
@@ -173,8 +212,14 @@ public:
     // A container's set-up of a child: channels, stride, rates and offline
     // state from this plug-in; with runSetup the child's Setup.
     void SetupChild(KAudioPlugin& child, bool runSetup);
-    // A container attaches a module: locks, parent, flags, Initialize.
+    // A container attaches a module: locks, parent, flags (the note-layer
+    // flag among them), Initialize.
     void AttachChild(KAudioPlugin& child, bool forwardLatency);
+    // Undoes AttachChild's links: the child leaves the child list, stops
+    // relaying its events here and gets back its own parent-less shared
+    // state. Nothing for a plug-in that is not a child of this one.
+    void DetachChild(KAudioPlugin& child);
+    int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
 
     // Sets "Oversampling (normal)" to the item a factor selects.
     void SetOversampling(int32_t factor);
@@ -247,6 +292,15 @@ public:
     void SetOversamplingItem(int32_t item);
     void SetOfflineOversamplingItem(int32_t item);
     void SetHQOversampling(bool on);
+
+    // --- multiparameters as a container's bank switch reaches them --------------
+    // The plug-in's multiparameter count and the re-sending of one's value to
+    // its link targets; the base has none (the sections override these).
+    virtual int32_t GetMultiParameterCount() { return 0; }
+    virtual void ReapplyMultiParameter(int32_t) {}
+    // The phase-synchronisation index a module keeps (-1: none).
+    int32_t GetPhaseSyncIndex() const { return phaseSyncIndex_; }
+    void SetPhaseSyncIndex(int32_t index) { phaseSyncIndex_ = index; }
 
     // --- state read by hosts, containers and tests -----------------------------------
     KPluginOptions& Options() { return options_; }
@@ -336,6 +390,8 @@ private:
     bool BusesSilent(float** channels, int32_t buses, int32_t count) const;
     void SetupFrame();
     void RecheckLatency(int32_t count);
+    // The top plug-in's end of a block: held feedback to the tap, emptied.
+    void HandOverFeedback();
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);
     void ApplyLimiter(float** outputs, int32_t count);
     void FeedDryDelays(float** inputs, int32_t count);
@@ -361,6 +417,7 @@ private:
     KPluginTopContext* topContext_ = nullptr;
     KAudioPlugin* parent_ = nullptr;
     std::vector<KAudioPlugin*> children_;
+    int32_t phaseSyncIndex_ = -1;
     std::vector<uint8_t> channelEnabled_;
     std::vector<double> channelFactors_;
 

@@ -166,6 +166,8 @@ void KAudioPluginBase::OnProgramChange(int32_t, int32_t) {}
 void KAudioPluginBase::ProcessBasicPlugin(float**, float**, int32_t) {}
 
 void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
+    // The parameter lock first, as everywhere: ClearParameters takes it too.
+    KLockGuard parameters(ParameterLock());
     KLockGuard processing(ProcessingLock());
     KLockGuard state(StateLock());
     ClearParameters();
@@ -174,6 +176,7 @@ void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
 
 void KAudioPluginBase::OnParameterListChanged(const KPluginEventPayload&) {
     if (deferredList_) return;
+    KLockGuard parameters(ParameterLock());
     KLockGuard processing(ProcessingLock());
     KLockGuard state(StateLock());
     UpdateParameterList();

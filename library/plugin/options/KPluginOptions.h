@@ -32,6 +32,7 @@ struct KPluginOptions {
     bool detectorDisplay = false;
     bool syncReset = false;
     bool multibandOption = false;  // read by the multiband base only
+    bool noteLayer = false;        // a container's modules are note layers; children inherit it
 
     bool globalParametersOption = true;
     bool globalParametersInHostTable = true;

@@ -28,9 +28,13 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
     TopContext().parameterReplacementLog = KString();
     // The locks come first: one that cannot be taken throws before any flag
     // or counter of the plug-in has changed.
+    // Loading rebuilds parameter lists, which take the parameter lock: it is
+    // taken before the others, in the order every rebuild takes them.
+    std::optional<KLockGuard> parameters;
     std::optional<KLockGuard> processing;
     std::optional<KLockGuard> state;
     if (loading) {
+        parameters.emplace(ParameterLock(), true, true);
         processing.emplace(ProcessingLock(), true, true);
         state.emplace(StateLock(), true, true);
     }
@@ -64,6 +68,7 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
     if (suppression.fetch_sub(1, std::memory_order_acq_rel) <= 0) suppression.store(0, std::memory_order_release);
     state.reset();
     processing.reset();
+    parameters.reset();
     options_.storing = wasStoring;
     TopContext().parameterReplacementLog = KString();
     return complete;

@@ -10,28 +10,20 @@
 #include "io/xml/KXmlNode.h"
 #include "modulation/links/MultiParameterLink.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "support/AttributeSetters.h"
 #include "support/LinkTestSupport.h"
 #include "support/ParameterTestSupport.h"
 
 namespace {
+
+using testsupport::SetNumber;
+using testsupport::SetText;
 
 std::set<std::string> AttributeNames(const KXmlNode& node) {
     std::set<std::string> names;
     for (const KXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next)
         names.insert(a->name.Text().ToUtf8());
     return names;
-}
-
-void SetText(KXmlNode& node, const char* key, const char* text) {
-    KVariant v;
-    v.SetText(KString::FromLatin1(text));
-    node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
-}
-
-void SetNumber(KXmlNode& node, const char* key, double value) {
-    KVariant v;
-    v.SetDouble(value);
-    node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
 }
 
 class LinkStoreTest : public ::testing::Test {

@@ -16,6 +16,8 @@ void KEqBandSection::Reserve(int32_t channels, int32_t biquads) {
     if (groups.size() < n) groups.resize(n);
     for (KEqFilterGroup& g : groups) ReserveGroup(g, biquads);
     ReserveGroup(detectorFilter, biquads);
+    const size_t m = std::max(n, size_t{2});
+    linkGrid.reserve(m * m);
     if (!detector) detector = std::make_unique<KLevelDetector>();
 }
 
@@ -26,6 +28,19 @@ void KEqBandSection::SetGroupCount(int32_t count) {
     if (groups.size() < static_cast<size_t>(count)) groups.resize(static_cast<size_t>(count));
     for (int32_t i = count; i < groupCount_; ++i) groups[static_cast<size_t>(i)].Clear();
     groupCount_ = count;
+}
+
+void KEqBandSection::CopyLinkGrid(const std::vector<std::vector<float>>& grid) {
+    const int32_t m = static_cast<int32_t>(grid.size());
+    linkGrid.assign(static_cast<size_t>(m) * static_cast<size_t>(m), 1.0f);
+    for (int32_t r = 0; r < m; ++r) {
+        const std::vector<float>& row = grid[static_cast<size_t>(r)];
+        const int32_t n = std::min(m, static_cast<int32_t>(row.size()));
+        for (int32_t k = 0; k < n; ++k)
+            linkGrid[static_cast<size_t>(r) * static_cast<size_t>(m) + static_cast<size_t>(k)] =
+                row[static_cast<size_t>(k)];
+    }
+    linkGridSize = m;
 }
 
 double KEqBandSection::TransientCoefficient(double u) {

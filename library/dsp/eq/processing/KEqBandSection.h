@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/dynamics/KLevelDetector.h"
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "dsp/eq/design/KEqFilterGroup.h"
 
 struct KEqBand;
@@ -30,6 +31,15 @@ struct KEqBandSection {
     double linkChannels = 1.0;
     int32_t detectorDelay = 0;  // samples
     uint8_t linkGridOn = 0;
+    // The band's link grid while it is on: linkGridSize rows of as many
+    // cells, row by row (storage reserved at set-up).
+    std::vector<float> linkGrid;
+    int32_t linkGridSize = 0;
+    // The weight of channel k in channel c's detector (1 outside the grid).
+    float LinkCell(int32_t c, int32_t k) const {
+        if (c >= linkGridSize || k >= linkGridSize) return 1.0f;
+        return linkGrid[static_cast<size_t>(c) * static_cast<size_t>(linkGridSize) + static_cast<size_t>(k)];
+    }
     uint8_t listen = 0;
     uint8_t inputMeasurement = 0;
     uint8_t sideChain = 0;
@@ -48,8 +58,19 @@ struct KEqBandSection {
     // Transient weighting of the detector: amount and window coefficient.
     uint8_t transientOn = 0;
     float transientAmount = 0.0f;
-    double transientWindow = 0.01;  // s
+    static constexpr double kTransientWindow = 0.01;  // s
+    double transientWindow = kTransientWindow;
+    double transientRate = 0.0;
+    double transientRateRatio = 0.0;  // rate / 44100
     double transientCoefficient = 0.0;
+    // The band's gain-shape curve over the detector value, prepared at the
+    // rebuild, and the shift and scale applied to its values ((y + shift) *
+    // scale, the curve moved and scaled in Y with its range).
+    uint8_t gainShapeOn = 0;
+    uint8_t gainShapeMapped = 0;
+    double gainShapeShift = 0.0;
+    double gainShapeScale = 1.0;
+    KEnvelopeEvaluator gainShape;
 
     // The transient coefficient of a window of u seconds.
     static double TransientCoefficient(double u);
@@ -59,6 +80,9 @@ struct KEqBandSection {
 
     // Sized once at set-up so that a rebuild designs into kept storage.
     void Reserve(int32_t channels, int32_t biquads);
+    // Copies the band's link grid (reserved storage; set-up reserve only
+    // grows when the grid is larger than the channel count).
+    void CopyLinkGrid(const std::vector<std::vector<float>>& grid);
     // One group, or `count` groups; storage beyond is kept.
     void SetGroupCount(int32_t count);
     int32_t GroupCount() const { return groupCount_; }

@@ -4,19 +4,62 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/locks/KTryLockHold.h"
+#include "dsp/envelopes/KCurve.h"
 #include "dsp/eq/processing/KEqGroupRunner.h"
 #include "dsp/simd/filters/IirSectionKernels.h"
+#include "platform/vector/KVec.h"
 
 namespace KEqBlockProcessor {
 
 namespace {
 
-// The detector level in place turned into the section's gain curve (dB,
+// The sources one chunk reads besides its output.
+struct ChunkSources {
+    const float* const* input;
+    const float* const* sideChain;
+    bool dryCopied;
+    int32_t offset;
+};
+
+const float* DryInput(KEqCascade& cascade, const ChunkSources& src, int32_t c) {
+    return src.dryCopied ? cascade.DryBlock(c) : src.input[c] + src.offset;
+}
+
+// Sets a detector delay from an empty ring. Storage that already holds the
+// length is kept, so a delay that moves back and forth allocates only when
+// it first reaches a new longest length.
+void SetDetectorDelay(KDelayLine& line, int32_t samples) {
+    const int32_t n = samples >= 2 ? samples : 1;
+    if (n == line.length) return;
+    if (KSampleCapacityFor(n) <= line.samples.capacity) {
+        line.samples.size = n;
+        line.length = n;
+        line.requested = samples;
+        line.position = 0;
+    } else {
+        line.ResetLength(samples);
+    }
+    KVec::Zero(line.samples.data, line.length);
+}
+
+// The detector power in place turned into the section's gain curve (dB,
 // without the static gain); returns the block's extreme gain.
-float ComputeSectionGain(KEqBandSection& s, KDetectorChannelState& detector, float* a, int32_t frames) {
-    s.detector->Process(detector, a, frames);
+float ComputeSectionGain(KEqCascade& cascade, KEqBandSection& s, KEqChannelState& st, size_t si, float* a,
+                         int32_t frames) {
+    if (s.detectorDelay > 0) {
+        SetDetectorDelay(st.delays[si], s.detectorDelay);
+        st.delays[si].ProcessInPlace(a, frames);
+    }
+    float* t = cascade.TransientBlock();
+    if (s.transientOn) st.transients[si].Process(a, t, frames, s.transientRateRatio, s.transientCoefficient, true);
+    s.detector->Process(*st.detectors[si], a, frames);
     if (s.levelGainOn)
         for (int32_t i = 0; i < frames; ++i) a[i] *= s.levelGain;
+    if (s.transientOn) {
+        const float m = s.transientAmount;
+        for (int32_t i = 0; i < frames; ++i) a[i] = t[i] * m + a[i] * (1.0f - m);
+    }
     const float tau = s.threshold;
     switch (s.detectionShape) {
     case 0:
@@ -30,10 +73,18 @@ float ComputeSectionGain(KEqBandSection& s, KDetectorChannelState& detector, flo
         break;
     case 2: {
         const float k = -1.0f / tau;
-        for (int32_t i = 0; i < frames; ++i) a[i] = std::clamp((std::log(a[i] + 1e-15f) - tau) * k, 0.0f, 1.0f);
+        for (int32_t i = 0; i < frames; ++i) a[i] = std::max(std::min((std::log(a[i] + 1e-15f) - tau) * k, 1.0f), 0.0f);
         break;
     }
     default: break;
+    }
+    if (s.gainShapeOn) {
+        KCurve::Evaluate(s.gainShape, a, a, frames);
+        if (s.gainShapeMapped) {
+            const float shift = static_cast<float>(s.gainShapeShift);
+            const float scale = static_cast<float>(s.gainShapeScale);
+            for (int32_t i = 0; i < frames; ++i) a[i] = (a[i] + shift) * scale;
+        }
     }
     const float range = static_cast<float>(s.dynamicRange);
     const float limit = static_cast<float>(s.dynamicRangeAsSet);
@@ -52,54 +103,92 @@ float ComputeSectionGain(KEqBandSection& s, KDetectorChannelState& detector, flo
     return extreme;
 }
 
-// One dynamic section over one chunk: each channel's detector power, linked
-// by the section's link amount, becomes a gain curve that the section's
-// gain-bearing biquads follow sample by sample.
-void ProcessDynamic(KEqCascade& cascade, KEqBandSection& s, int32_t index, KEqChannelState* const* states,
-                    const float* const* input, float* const* output, int32_t offset, int32_t frames, int32_t channels) {
-    float* gain = cascade.WorkBlock(channels);
-    float* scratch = cascade.WorkBlock(channels + 1);
-    const size_t si = static_cast<size_t>(index);
+// Channel c's detector signal into its work block, through the detector
+// band-pass when it is on (the detector filter follows for all channels).
+void DetectorInput(KEqCascade& cascade, KEqBandSection& s, KEqChannelState& st, const float* source, int32_t c,
+                   int32_t frames) {
+    float* d = cascade.WorkBlock(c);
+    if (s.detectorHighPassOn) {
+        SimdKernels::IirProcessSectionF32(&s.detectorHighPass, st.detectorHighPass, source, d, frames);
+        source = d;
+    }
+    if (s.detectorLowPassOn) {
+        SimdKernels::IirProcessSectionF32(&s.detectorLowPass, st.detectorLowPass, source, d, frames);
+        source = d;
+    }
+    if (source != d) std::memcpy(d, source, sizeof(float) * static_cast<size_t>(frames));
+}
+
+// Every channel's detector power in its work block: the detector filter in
+// place (two channels per pass), then the square.
+void DetectorPower(KEqCascade& cascade, KEqBandSection& s, KEqChannelState* const* states, size_t si, int32_t frames,
+                   int32_t channels) {
+    if (s.detectionMode != 2 && s.detectorFilter.Count() > 0) {
+        int32_t c = 0;
+        for (; c + 1 < channels; c += 2)
+            KEqGroupRunner::RunPair(s.detectorFilter, states[c]->detectorFilters[si],
+                                    states[c + 1]->detectorFilters[si], cascade.WorkBlock(c), cascade.WorkBlock(c + 1),
+                                    frames);
+        if (c < channels) {
+            float* d = cascade.WorkBlock(c);
+            KEqGroupRunner::Run(s.detectorFilter, states[c]->detectorFilters[si], d, d, frames);
+        }
+    }
     for (int32_t c = 0; c < channels; ++c) {
-        KEqChannelState& st = *states[c];
-        if (st.boundGeneration != cascade.Generation()) {
-            // Detectors were set up again by a rebuild: bind this channel's
-            // states to them once.
-            for (int32_t k = 0; k < cascade.Count() && k < st.SectionCapacity(); ++k)
-                if (cascade.Section(k).dynamic)
-                    cascade.Section(k).detector->InitChannel(*st.detectors[static_cast<size_t>(k)]);
-            st.boundGeneration = cascade.Generation();
-        }
-        const float* source = s.inputMeasurement ? input[c] + offset : output[c] + offset;
         float* d = cascade.WorkBlock(c);
-        if (s.detectorHighPassOn) {
-            SimdKernels::IirProcessSectionF32(&s.detectorHighPass, st.detectorHighPass, source, d, frames);
-            source = d;
-        }
-        if (s.detectorLowPassOn) {
-            SimdKernels::IirProcessSectionF32(&s.detectorLowPass, st.detectorLowPass, source, d, frames);
-            source = d;
-        }
-        if (s.detectionMode == 2 || s.detectorFilter.Count() == 0) {
-            if (source != d) std::memcpy(d, source, sizeof(float) * static_cast<size_t>(frames));
-        } else {
-            KEqGroupRunner::Run(s.detectorFilter, st.detectorFilters[si], source, d, frames);
-        }
         for (int32_t i = 0; i < frames; ++i) d[i] *= d[i];
     }
+}
+
+// The gain curve in the gain block, then the section's group c (or 0) on one
+// channel.
+void RunChannel(KEqCascade& cascade, KEqBandSection& s, KEqChannelState* const* states, float* const* output, size_t si,
+                int32_t c, int32_t offset, int32_t frames) {
+    float* gain = cascade.GainBlock();
+    const float g = ComputeSectionGain(cascade, s, *states[c], si, gain, frames);
+    cascade.RunningGain(static_cast<int32_t>(si), c) = g + s.staticGain;
+    const float sg = static_cast<float>(s.staticGain);
+    for (int32_t i = 0; i < frames; ++i) gain[i] += sg;
+    KEqGroupStates* groupStates[1] = {&states[c]->sections[si]};
+    float* buffers[1] = {output[c] + offset};
+    const int32_t group = s.GroupCount() > c ? c : 0;
+    KEqGroupRunner::RunWithGain(s.Group(group), groupStates, buffers, frames, 1, gain, cascade.ScratchBlock());
+}
+
+// One dynamic section over one chunk: each channel's detector power, linked
+// by the section's link amount (and grid), becomes a gain curve that the
+// section's gain-bearing biquads follow sample by sample.
+void ProcessDynamic(KEqCascade& cascade, KEqBandSection& s, int32_t index, KEqChannelState* const* states,
+                    const ChunkSources& src, float* const* output, int32_t frames, int32_t channels) {
+    const size_t si = static_cast<size_t>(index);
+    const int32_t offset = src.offset;
+    for (int32_t c = 0; c < channels; ++c) {
+        const float* source = output[c] + offset;
+        if (s.sideChain)
+            source = src.sideChain != nullptr ? src.sideChain[c] + offset : DryInput(cascade, src, c);
+        else if (s.inputMeasurement)
+            source = DryInput(cascade, src, c);
+        DetectorInput(cascade, s, *states[c], source, c, frames);
+    }
+    DetectorPower(cascade, s, states, si, frames, channels);
     const double u = s.linkChannels;
-    const bool stereoSwitches = channels == 2;
-    auto on = [&](int32_t c) { return !stereoSwitches || s.channelEnable[c] != 0; };
-    if (channels < 2 || std::fabs(u - 1.0) < 1e-10) {
+    // In stereo the channel switches pick the channels; with more channels
+    // every channel follows the band.
+    auto on = [&](int32_t c) { return channels != 2 || s.channelEnable[c] != 0; };
+    float* gain = cascade.GainBlock();
+    if (channels < 2 || (!s.linkGridOn && std::fabs(u - 1.0) < 1e-10)) {
+        // Twice the mean power of the channels (the sum itself in stereo).
         for (int32_t i = 0; i < frames; ++i) {
             float sum = 0.0f;
             for (int32_t c = 0; c < channels; ++c) sum += cascade.WorkBlock(c)[i];
             gain[i] = channels == 2 ? sum : sum * (2.0f / static_cast<float>(channels));
         }
-        const float g = ComputeSectionGain(s, *states[0]->detectors[si], gain, frames);
+        const float g = ComputeSectionGain(cascade, s, *states[0], si, gain, frames);
         for (int32_t c = 0; c < channels; ++c) cascade.RunningGain(index, c) = g + s.staticGain;
         const float sg = static_cast<float>(s.staticGain);
         for (int32_t i = 0; i < frames; ++i) gain[i] += sg;
+        // Linked channels share one coefficient set per sample, so they run
+        // together: one redesign per sample for all of them.
         KEqGroupStates* groupStates[KEqCascade::kMaxRunChannels];
         float* buffers[KEqCascade::kMaxRunChannels];
         int32_t n = 0;
@@ -107,44 +196,55 @@ void ProcessDynamic(KEqCascade& cascade, KEqBandSection& s, int32_t index, KEqCh
             if (!on(c)) continue;
             groupStates[n] = &states[c]->sections[si];
             buffers[n] = output[c] + offset;
-            ++n;
-            if (n == KEqCascade::kMaxRunChannels || c == channels - 1) {
-                KEqGroupRunner::RunWithGain(s.Group(0), groupStates, buffers, frames, n, gain, scratch);
+            if (++n == KEqCascade::kMaxRunChannels) {
+                KEqGroupRunner::RunWithGain(s.Group(0), groupStates, buffers, frames, n, gain, cascade.ScratchBlock());
                 n = 0;
             }
         }
-        if (n > 0) KEqGroupRunner::RunWithGain(s.Group(0), groupStates, buffers, frames, n, gain, scratch);
+        if (n > 0)
+            KEqGroupRunner::RunWithGain(s.Group(0), groupStates, buffers, frames, n, gain, cascade.ScratchBlock());
+        return;
+    }
+    if (std::fabs(u) < 1e-10) {
+        for (int32_t c = 0; c < channels; ++c) {
+            if (!on(c)) continue;
+            const float* dc = cascade.WorkBlock(c);
+            for (int32_t i = 0; i < frames; ++i) gain[i] = dc[i] * 2.0f;
+            RunChannel(cascade, s, states, output, si, c, offset, frames);
+        }
         return;
     }
     const float own = static_cast<float>(2.0 * (1.0 - u + u / channels));
     const float cross = static_cast<float>(2.0 * u / channels);
-    const bool independent = std::fabs(u) < 1e-10;
     for (int32_t c = 0; c < channels; ++c) {
         if (!on(c)) continue;
+        float ownFactor = own;
+        if (s.linkGridOn) {
+            const float l = s.LinkCell(c, c);
+            ownFactor = l * l * own;
+        }
         const float* dc = cascade.WorkBlock(c);
-        for (int32_t i = 0; i < frames; ++i) gain[i] = dc[i] * (independent ? 2.0f : own);
-        if (!independent)
-            for (int32_t k = 0; k < channels; ++k) {
-                if (k == c) continue;
-                const float* dk = cascade.WorkBlock(k);
-                for (int32_t i = 0; i < frames; ++i) gain[i] += dk[i] * cross;
+        for (int32_t i = 0; i < frames; ++i) gain[i] = dc[i] * ownFactor;
+        for (int32_t k = 0; k < channels; ++k) {
+            if (k == c) continue;
+            float factor = cross;
+            if (s.linkGridOn) {
+                const float l = s.LinkCell(c, k);
+                factor = l * l * cross;
             }
-        const float g = ComputeSectionGain(s, *states[c]->detectors[si], gain, frames);
-        cascade.RunningGain(index, c) = g + s.staticGain;
-        const float sg = static_cast<float>(s.staticGain);
-        for (int32_t i = 0; i < frames; ++i) gain[i] += sg;
-        KEqGroupStates* groupStates[1] = {&states[c]->sections[si]};
-        float* buffers[1] = {output[c] + offset};
-        const int32_t group = s.GroupCount() > c ? c : 0;
-        KEqGroupRunner::RunWithGain(s.Group(group), groupStates, buffers, frames, 1, gain, scratch);
+            const float* dk = cascade.WorkBlock(k);
+            for (int32_t i = 0; i < frames; ++i) gain[i] += dk[i] * factor;
+        }
+        RunChannel(cascade, s, states, output, si, c, offset, frames);
     }
 }
 
-void ProcessChunk(KEqCascade& cascade, KEqChannelState* const* states, const float* const* input, float* const* output,
-                  int32_t offset, int32_t frames, int32_t channels) {
+void ProcessChunk(KEqCascade& cascade, KEqChannelState* const* states, const ChunkSources& src, float* const* output,
+                  int32_t frames, int32_t channels) {
+    const int32_t offset = src.offset;
     for (int32_t c = 0; c < channels; ++c) {
         KEqChannelState& st = *states[c];
-        const float* x = input[c] + offset;
+        const float* x = DryInput(cascade, src, c);
         float* y = output[c] + offset;
         bool written = false;
         if (cascade.highPassOn && cascade.highPassCount > 0) {
@@ -162,28 +262,62 @@ void ProcessChunk(KEqCascade& cascade, KEqChannelState* const* states, const flo
     for (int32_t i = 0; i < count; ++i) {
         KEqBandSection& s = cascade.Section(i);
         if (s.dynamic && !s.listen) {
-            ProcessDynamic(cascade, s, i, states, input, output, offset, frames, channels);
+            ProcessDynamic(cascade, s, i, states, src, output, frames, channels);
             continue;
         }
+        const size_t si = static_cast<size_t>(i);
         for (int32_t c = 0; c < channels; ++c) {
             if (!s.channelEnable[c % 2]) continue;
-            KEqChannelState& st = *states[c];
-            if (i >= st.SectionCapacity()) continue;
             float* y = output[c] + offset;
-            KEqGroupRunner::Run(s.Group(0), st.sections[static_cast<size_t>(i)], y, y, frames);
+            if (c + 1 < channels && s.channelEnable[(c + 1) % 2]) {
+                KEqGroupRunner::RunPair(s.Group(0), states[c]->sections[si], states[c + 1]->sections[si], y,
+                                        output[c + 1] + offset, frames);
+                ++c;
+                continue;
+            }
+            KEqGroupRunner::Run(s.Group(0), states[c]->sections[si], y, y, frames);
         }
     }
 }
 
 }  // namespace
 
-void Process(KEqCascade& cascade, KEqChannelState* const* states, const float* const* input, float* const* output,
-             int32_t frames, int32_t channels) {
+bool Process(KEqCascade& cascade, KEqChannelState* const* states, const float* const* input,
+             const float* const* sideChain, float* const* output, int32_t frames, int32_t channels) {
+    if (frames <= 0 || channels <= 0) return true;
+    KTryLockHold hold(cascade.OwnerLock(), false, false);
+    if (hold.Failed()) {
+        for (int32_t c = 0; c < channels; ++c)
+            if (input[c] != output[c]) std::memcpy(output[c], input[c], sizeof(float) * static_cast<size_t>(frames));
+        return false;
+    }
+    // Channels beyond the set-up count have no work storage: they pass
+    // through.
+    const int32_t run = std::min(channels, cascade.ChannelCount());
+    for (int32_t c = run; c < channels; ++c)
+        if (input[c] != output[c]) std::memcpy(output[c], input[c], sizeof(float) * static_cast<size_t>(frames));
+    const int32_t count = cascade.Count();
+    for (int32_t c = 0; c < run; ++c) {
+        KEqChannelState& st = *states[c];
+        // Section entries no longer in use start from silence when a later
+        // rebuild fills them again.
+        for (int32_t k = count; k < st.activeSections && k < st.SectionCapacity(); ++k)
+            st.sections[static_cast<size_t>(k)].Clear();
+        st.activeSections = count;
+        if (st.boundGeneration != cascade.Generation()) cascade.InitChannelDynamics(st);
+    }
+    const bool inPlace = input[0] == output[0];
     for (int32_t offset = 0; offset < frames; offset += kChunkFrames) {
         const int32_t n = frames - offset < kChunkFrames ? frames - offset : kChunkFrames;
-        ProcessChunk(cascade, states, input, output, offset, n, channels);
+        const bool copyDry = inPlace && cascade.dryInputNeeded && count > 0;
+        if (copyDry)
+            for (int32_t c = 0; c < run; ++c)
+                std::memcpy(cascade.DryBlock(c), input[c] + offset, sizeof(float) * static_cast<size_t>(n));
+        const ChunkSources src{input, sideChain, copyDry, offset};
+        ProcessChunk(cascade, states, src, output, n, run);
     }
     cascade.runningGainsValid = 1;
+    return true;
 }
 
 }  // namespace KEqBlockProcessor

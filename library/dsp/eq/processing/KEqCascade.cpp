@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/errors/KException.h"
+#include "core/locks/KTryLockHold.h"
 #include "dsp/eq/KEqBand.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/design/KButterworthTable.h"
@@ -40,7 +42,7 @@ void KEqCascade::Setup(int32_t bands, int32_t channels) {
     const size_t n = static_cast<size_t>(std::max(bands, 0)) * kSectionsPerBand + 1;
     while (sections_.size() < n) sections_.push_back(std::make_unique<KEqBandSection>());
     for (auto& s : sections_) s->Reserve(channels_, kReservedBiquads);
-    work_.assign(static_cast<size_t>(channels_ + 2) * kChunkFrames, 0.0f);
+    work_.assign(static_cast<size_t>(2 * channels_ + 3) * kChunkFrames, 0.0f);
     runningGains_.assign(sections_.size() * static_cast<size_t>(channels_), 0.0);
     runningGainsValid = 0;
     count_ = std::min(count_, static_cast<int32_t>(sections_.size()));
@@ -72,36 +74,72 @@ void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {
     }
 }
 
-void KEqCascade::Rebuild(const KEqShapeProcessor& eq) {
+bool KEqCascade::Rebuild(const KEqShapeProcessor& eq, bool wait) {
+    if (eq.sampleRate < 1.0) return true;
+    KTryLockHold hold(ownerLock_, wait, true);
+    if (hold.Failed()) {
+        if (wait) throw KException(KString("Could not acquire lock."), KException::General);
+        return false;
+    }
+    RebuildLocked(eq);
+    return true;
+}
+
+void KEqCascade::DesignListenSection(KEqBandSection& s, bool sideChain, int32_t designType, double gain,
+                                     double frequency, double sampleRate, double q, double width, double order) {
+    s.staticGain = gain;
+    s.dynamicRange = 0.0;
+    s.dynamicRangeAsSet = 0.0;
+    s.linkChannels = 1.0;
+    s.channelEnable[0] = 1;
+    s.channelEnable[1] = 1;
+    s.linkGridOn = 0;
+    s.listen = 0;
+    s.sideChain = sideChain ? 1 : 0;
+    s.inputMeasurement = 0;
+    s.dynamic = 0;
+    s.SetGroupCount(1);
+    KEqFilterDesign::DesignPrototype(s.Group(0), designType, gain, frequency, sampleRate, q, width, order);
+    s.detectorFilter = s.Group(0);
+    s.perChannel = 0;
+    s.detectorHighPassOn = 0;
+    s.detectorLowPassOn = 0;
+    s.gainShapeOn = 0;
+    s.frequency = frequency;
+    s.q = q;
+}
+
+void KEqCascade::ResetChannelDynamics(KEqChannelState& state) {
+    state.Reset();
+    runningGainsValid = 0;
+}
+
+void KEqCascade::InitChannelDynamics(KEqChannelState& state) {
+    const int32_t n = std::min(count_, state.SectionCapacity());
+    for (int32_t k = 0; k < n; ++k) {
+        KEqBandSection& s = *sections_[static_cast<size_t>(k)];
+        if (!s.dynamic) continue;
+        s.detector->InitChannel(*state.detectors[static_cast<size_t>(k)]);
+        if (s.transientOn) state.transients[static_cast<size_t>(k)].Setup(s.transientWindow, s.transientRate);
+    }
+    state.boundGeneration = generation_;
+}
+
+void KEqCascade::RebuildLocked(const KEqShapeProcessor& eq) {
     const double fs = eq.sampleRate;
-    if (fs < 1.0) return;
     SetupPassFilters(eq);
     ++generation_;
     count_ = 0;
+    monitoredFirstSection[0] = -1;
+    monitoredFirstSection[1] = -1;
     dryInputNeeded = 0;
     channelsDiffer = 0;
     anyDynamics = 0;
     if (frequencyListen) {
         KEqBandSection* s = NextSection();
         if (s == nullptr) return;
-        const double f = std::min(0.499 * fs, listenFrequency);
-        const double q = QOfWidth(listenWidth);
-        s->SetGroupCount(1);
-        KEqFilterDesign::DesignPrototype(s->Group(0), 15, 0.0, f, fs, q, listenWidth, 1.0);
-        s->detectorFilter = s->Group(0);
-        s->frequency = f;
-        s->q = q;
-        s->staticGain = 0.0;
-        s->dynamicRange = 0.0;
-        s->dynamicRangeAsSet = 0.0;
-        s->linkChannels = 1.0;
-        s->channelEnable[0] = 1;
-        s->channelEnable[1] = 1;
-        s->linkGridOn = 0;
-        s->sideChain = 0;
-        s->inputMeasurement = 0;
-        s->dynamic = 0;
-        s->perChannel = 0;
+        DesignListenSection(*s, false, 15, 0.0, std::min(0.499 * fs, listenFrequency), fs, QOfWidth(listenWidth),
+                            listenWidth, 1.0);
         s->listen = 1;
         ++count_;
         return;
@@ -113,13 +151,20 @@ void KEqCascade::Rebuild(const KEqShapeProcessor& eq) {
         last = first;
     }
     const float wet = eq.depth;
-    if (wet - 1e-10f <= 0.0f) return;
+    if (wet - 1e-10f <= 0.0f) {
+        changed_.store(true, std::memory_order_release);
+        return;
+    }
     const int32_t channels = eq.ChannelCount();
     for (int32_t i = first; i <= last; ++i) {
         KEqBand& band = *eq.bands[static_cast<size_t>(i)];
+        const int32_t before = count_;
         if (!BandListenActive(eq) && (!band.on || band.mute)) continue;
         if (band.dynamics && band.dynamics->enabled && band.dynamics->inputMeasurement) dryInputNeeded = 1;
         if (BuildBandSections(eq, band, wet)) anyDynamics = 1;
+        // A band that built nothing has no first section to point at.
+        for (int32_t m = 0; m < 2; ++m)
+            if (monitoredBand[m] == i && count_ > before) monitoredFirstSection[m] = before;
         if (channels >= 2) {
             if (!band.channelEnable[0] || !band.channelEnable[1]) channelsDiffer = 1;
             if (band.dynamics &&
@@ -128,6 +173,7 @@ void KEqCascade::Rebuild(const KEqShapeProcessor& eq) {
                 channelsDiffer = 1;
         }
     }
+    changed_.store(true, std::memory_order_release);
 }
 
 bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, float wet) {
@@ -160,6 +206,9 @@ bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, f
         s->channelEnable[1] = 1;
         s->linkGridOn = 0;
         s->listen = 1;
+        s->detectorHighPassOn = 0;
+        s->detectorLowPassOn = 0;
+        s->gainShapeOn = 0;
         s->sideChain = band.dynamics ? band.dynamics->sideChain : 0;
         s->inputMeasurement = 0;
         s->dynamic = 0;
@@ -211,6 +260,10 @@ void KEqCascade::SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t desi
     s.staticGain = staticGain;
     s.linkChannels = dyn ? dyn->linkChannels : 1.0;
     s.linkGridOn = dyn ? dyn->linkGridEnabled : 0;
+    if (s.linkGridOn)
+        s.CopyLinkGrid(dyn->linkGrid);
+    else
+        s.linkGridSize = 0;
     s.channelEnable[0] = band.channelEnable[0];
     s.channelEnable[1] = band.channelEnable[1];
     s.perChannel = (s.linkGridOn || std::fabs(s.linkChannels - 1.0) >= 1e-10) ? 1 : 0;
@@ -292,7 +345,26 @@ void KEqCascade::SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t d
     }
     s.transientAmount = static_cast<float>(dyn.transient);
     s.transientOn = s.transientAmount >= 1e-8f ? 1 : 0;
-    if (s.transientOn) s.transientCoefficient = KEqBandSection::TransientCoefficient(s.transientWindow);
+    if (s.transientOn) {
+        s.transientRate = sampleRate;
+        s.transientRateRatio = sampleRate * 2.2675736961451248e-05;
+        s.transientCoefficient = KEqBandSection::TransientCoefficient(s.transientWindow);
+    }
+    // The curve is read where it lies; a shift or scale is applied to the
+    // values it gives, so no copy of it is made here on the audio thread.
+    s.gainShapeOn = dyn.gainShapeEnabled;
+    s.gainShapeShift = dyn.gainShapeShift;
+    s.gainShapeScale = dyn.gainShapeScale;
+    s.gainShapeMapped = std::fabs(dyn.gainShapeShift) >= 1e-10 || std::fabs(dyn.gainShapeScale - 1.0) >= 1e-10 ? 1 : 0;
+    if (s.gainShapeOn) {
+        try {
+            dyn.dynamicGainShape.Evaluate(s.gainShape);
+        } catch (const KException&) {
+            // A curve with a point type the evaluator does not know: the
+            // section runs without its shape rather than failing the block.
+            s.gainShapeOn = 0;
+        }
+    }
     KLevelDetectorSettings settings;
     settings.Reset();
     settings.sampleRate = sampleRate;

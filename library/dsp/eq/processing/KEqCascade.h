@@ -5,14 +5,17 @@
 // cascades. Rebuilt on the audio thread whenever the EQ changed, so every
 // list is sized at set-up for the most sections the band set can need and a
 // rebuild designs into kept storage.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "dsp/eq/processing/KEqBandSection.h"
+#include "dsp/eq/processing/KEqChannelState.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
 class KEqShapeProcessor;
+class KLock;
 struct KEqBand;
 
 class KEqCascade {
@@ -28,14 +31,40 @@ public:
     // `channels` channels. Set-up only: allocates.
     void Setup(int32_t bands, int32_t channels);
 
+    // The owning plug-in's lock: a rebuild holds it exclusively, a block
+    // shared. Null: neither locks.
+    void SetOwnerLock(KLock* lock) { ownerLock_ = lock; }
+    KLock* OwnerLock() const { return ownerLock_; }
+
     // Module filters from the EQ's high-pass and low-pass settings; both are
     // off while a listen state is active.
     void SetupPassFilters(const KEqShapeProcessor& eq);
-    // The whole cascade from the EQ's current band values. Does nothing below
-    // a rate of 1 Hz.
-    void Rebuild(const KEqShapeProcessor& eq);
+    // The whole cascade from the EQ's current band values under the owner
+    // lock, held exclusively. Does nothing below a rate of 1 Hz. With wait
+    // false (the audio thread) a lock held elsewhere leaves the cascade as it
+    // was and gives false, so the caller keeps its change mark and tries
+    // again at the next block; with wait true it waits.
+    bool Rebuild(const KEqShapeProcessor& eq, bool wait = true);
     // Appends the sections of one band; true when the band has a dynamic gain.
     bool BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, float wet);
+    // Fills the frequency-listen section: one fixed, fully linked group of
+    // the design type, both channels on, no dynamics.
+    static void DesignListenSection(KEqBandSection& s, bool sideChain, int32_t designType, double gain,
+                                    double frequency, double sampleRate, double q, double width, double order);
+
+    // A channel state made ready for the current detectors after the channel
+    // count or the rate changed: every filter, detector, delay and transient
+    // window silent; the next rebuild designs from the static gains again.
+    void ResetChannelDynamics(KEqChannelState& state);
+    // Binds a channel's detector states to the detectors of the current
+    // cascade (keeping their levels); the block processing calls it once
+    // after every rebuild.
+    void InitChannelDynamics(KEqChannelState& state);
+
+    // Set by every rebuild (not by frequency listen); the owner takes it to
+    // tell the editor, away from the audio thread.
+    bool TakeChanged() { return changed_.exchange(false, std::memory_order_acq_rel); }
+    bool IsChanged() const { return changed_.load(std::memory_order_acquire); }
 
     int32_t Count() const { return count_; }
     int32_t Capacity() const { return static_cast<int32_t>(sections_.size()); }
@@ -44,9 +73,15 @@ public:
     // Counts rebuilds, so channel states know when to bind their detector
     // states to the detectors again.
     uint32_t Generation() const { return generation_; }
-    // Work storage of the block processing, sized by Setup: one block per
-    // channel and two more (gain curve, scratch), each kChunkFrames long.
+    // Work storage of the block processing, sized by Setup, each block
+    // kChunkFrames long: one detector block per channel, then the gain curve,
+    // the biquad scratch, the transient block, then one dry-input copy per
+    // channel.
     static constexpr int32_t kChunkFrames = 1024;
+    float* GainBlock() { return WorkBlock(channels_); }
+    float* ScratchBlock() { return WorkBlock(channels_ + 1); }
+    float* TransientBlock() { return WorkBlock(channels_ + 2); }
+    float* DryBlock(int32_t channel) { return WorkBlock(channels_ + 3 + channel); }
     // Channels one linked gain-curve run takes together.
     static constexpr int32_t kMaxRunChannels = 8;
     float* WorkBlock(int32_t index) { return work_.data() + static_cast<size_t>(index) * kChunkFrames; }
@@ -56,6 +91,11 @@ public:
         return runningGains_[static_cast<size_t>(section) * static_cast<size_t>(channels_) +
                              static_cast<size_t>(channel)];
     }
+
+    // Bands the editor watches, and the index of each one's first cascade
+    // section after the last rebuild (-1 when it built none).
+    int32_t monitoredBand[2] = {-1, -1};
+    int32_t monitoredFirstSection[2] = {-1, -1};
 
     // Frequency listen: one band-pass at the listen frequency replaces every
     // band and the module filters.
@@ -78,6 +118,7 @@ public:
     uint8_t runningGainsValid = 0;
 
 private:
+    void RebuildLocked(const KEqShapeProcessor& eq);
     // The next free section, or null when the set-up reserve is used up.
     KEqBandSection* NextSection();
     void SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t designType, double staticGain, double depth,
@@ -92,4 +133,6 @@ private:
     int32_t count_ = 0;
     int32_t channels_ = 1;
     uint32_t generation_ = 0;
+    KLock* ownerLock_ = nullptr;
+    std::atomic<bool> changed_{false};
 };

@@ -3,13 +3,19 @@
 #include <algorithm>
 
 #include "dsp/dynamics/KLevelDetector.h"
+#include "dsp/eq/processing/KEqBandSection.h"
+#include "platform/vector/KVec.h"
 
-void KEqChannelState::Setup(int32_t count, int32_t biquads) {
+void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
     if (sections.size() < static_cast<size_t>(std::max(count, 0))) sections.resize(static_cast<size_t>(count));
     for (KEqGroupStates& s : sections) s.Reserve(biquads);
     if (detectorFilters.size() < sections.size()) detectorFilters.resize(sections.size());
     for (KEqGroupStates& s : detectorFilters) s.Reserve(biquads);
     while (detectors.size() < sections.size()) detectors.push_back(std::make_unique<KDetectorChannelState>());
+    if (delays.size() < sections.size()) delays.resize(sections.size());
+    if (transients.size() < sections.size()) transients.resize(sections.size());
+    if (rate > 0.0)
+        for (KEqTransientDetector& t : transients) t.Setup(KEqBandSection::kTransientWindow, rate);
     Reset();
 }
 
@@ -17,7 +23,17 @@ void KEqChannelState::Reset() {
     for (KEqGroupStates& s : sections) s.Clear();
     for (KEqGroupStates& s : detectorFilters) s.Clear();
     for (auto& d : detectors) KLevelDetector::ResetChannel(*d);
+    // The next block sets each delay again from an empty ring; the storage
+    // stays for it.
+    for (KDelayLine& d : delays) {
+        if (d.samples.size > 0) KVec::Zero(d.samples.data, d.samples.size);
+        d.length = 0;
+        d.requested = 0;
+        d.position = 0;
+    }
+    for (KEqTransientDetector& t : transients) t.Clear();
     boundGeneration = 0xffffffffu;
+    activeSections = 0;
     std::fill(std::begin(highPass), std::end(highPass), 0.0);
     std::fill(std::begin(lowPass), std::end(lowPass), 0.0);
     std::fill(std::begin(detectorHighPass), std::end(detectorHighPass), 0.0);

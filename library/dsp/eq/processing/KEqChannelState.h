@@ -9,14 +9,18 @@
 
 #include "dsp/dynamics/KDetectorChannelState.h"
 #include "dsp/eq/processing/KEqGroupStates.h"
+#include "dsp/eq/processing/KEqTransientDetector.h"
+#include "dsp/filters/KDelayLine.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
 struct KEqChannelState {
     static constexpr int32_t kModuleSections = 10;
 
-    // Room for `sections` sections of up to `biquads` biquads (set-up only).
-    void Setup(int32_t sections, int32_t biquads);
-    // Every filter back to silence (storage kept).
+    // Room for `sections` sections of up to `biquads` biquads (set-up only);
+    // a rate above 0 also sizes the transient windows for it.
+    void Setup(int32_t sections, int32_t biquads, double rate = 0.0);
+    // Every filter, detector, delay and transient window back to silence
+    // (storage kept).
     void Reset();
     int32_t SectionCapacity() const { return static_cast<int32_t>(sections.size()); }
 
@@ -25,6 +29,11 @@ struct KEqChannelState {
     // filter's biquad states.
     std::vector<std::unique_ptr<KDetectorChannelState>> detectors;
     std::vector<KEqGroupStates> detectorFilters;
+    // Per section: the detector delay and the transient windows.
+    std::vector<KDelayLine> delays;
+    std::vector<KEqTransientDetector> transients;
+    // Sections in use at the last block.
+    int32_t activeSections = 0;
     // The cascade generation the detector states were last bound for.
     uint32_t boundGeneration = 0xffffffffu;
     double highPass[kModuleSections * kBiquadStateSize] = {};

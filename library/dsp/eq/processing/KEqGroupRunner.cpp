@@ -11,6 +11,156 @@ namespace {
 
 constexpr double kLn10Over20 = 0.11512925464970228;
 
+// Samples whose coefficients are designed together before the channels run
+// through them (a bounded stack block).
+constexpr int32_t kDesignRun = 64;
+
+// The coefficients of DesignCookbook for one amplitude factor, the same
+// expressions in the same order, so that the values are identical to a
+// per-sample redesign; type 1 goes through DesignCookbook itself.
+struct Coefficients {
+    double c0[kDesignRun];
+    double c1[kDesignRun];
+    double c2[kDesignRun];
+    double c3[kDesignRun];
+    double c4[kDesignRun];
+};
+
+// Always a whole run (the caller pads), so that the loops have a fixed count
+// and vectorise.
+void Design(KBiquadFilter& biquad, const float* amplitude, Coefficients& k) {
+    constexpr int32_t count = kDesignRun;
+    const double cw = biquad.cosW0;
+    const double al = biquad.alpha;
+    switch (biquad.type) {
+    case 0:
+        for (int32_t i = 0; i < count; ++i) {
+            const double A = amplitude[i];
+            const double a0 = 1.0 + al / A;
+            k.c0[i] = (1.0 + al * A) / a0;
+            k.c1[i] = -(-2.0 * cw) / a0;
+            k.c2[i] = (-2.0 * cw) / a0;
+            k.c3[i] = -(1.0 - al / A) / a0;
+            k.c4[i] = (1.0 - al * A) / a0;
+        }
+        return;
+    case 2:
+        for (int32_t i = 0; i < count; ++i) {
+            const double A = amplitude[i];
+            const double beta = 2.0 * std::sqrt(A) * al;
+            const double a0 = (A + 1.0) + (A - 1.0) * cw + beta;
+            k.c0[i] = A * ((A + 1.0) - (A - 1.0) * cw + beta) / a0;
+            k.c1[i] = -(-2.0 * ((A - 1.0) + (A + 1.0) * cw)) / a0;
+            k.c2[i] = 2.0 * A * ((A - 1.0) - (A + 1.0) * cw) / a0;
+            k.c3[i] = -((A + 1.0) + (A - 1.0) * cw - beta) / a0;
+            k.c4[i] = A * ((A + 1.0) - (A - 1.0) * cw - beta) / a0;
+        }
+        return;
+    case 3:
+        for (int32_t i = 0; i < count; ++i) {
+            const double A = amplitude[i];
+            const double beta = 2.0 * std::sqrt(A) * al;
+            const double a0 = (A + 1.0) - (A - 1.0) * cw + beta;
+            k.c0[i] = A * ((A + 1.0) + (A - 1.0) * cw + beta) / a0;
+            k.c1[i] = -(2.0 * ((A - 1.0) - (A + 1.0) * cw)) / a0;
+            k.c2[i] = -2.0 * A * ((A - 1.0) + (A + 1.0) * cw) / a0;
+            k.c3[i] = -((A + 1.0) - (A - 1.0) * cw - beta) / a0;
+            k.c4[i] = A * ((A + 1.0) + (A - 1.0) * cw - beta) / a0;
+        }
+        return;
+    default:
+        for (int32_t i = 0; i < count; ++i) {
+            biquad.DesignCookbook(amplitude[i]);
+            k.c0[i] = biquad.c[0];
+            k.c1[i] = biquad.c[1];
+            k.c2[i] = biquad.c[2];
+            k.c3[i] = biquad.c[3];
+            k.c4[i] = biquad.c[4];
+        }
+        return;
+    }
+}
+
+// One channel through per-sample coefficients, its state held in locals.
+void RunChannel(const Coefficients& k, double* state, float* buffer, int32_t count) {
+    double y1 = state[0], x1 = state[1], y2 = state[2], x2 = state[3];
+    for (int32_t i = 0; i < count; ++i) {
+        const double x = buffer[i];
+        double y = k.c0[i] * x + k.c2[i] * x1 + k.c4[i] * x2 + k.c1[i] * y1 + k.c3[i] * y2;
+        y = std::clamp(y, -SimdKernels::kIirOutputLimit, SimdKernels::kIirOutputLimit);
+        y2 = y1;
+        x2 = x1;
+        y1 = y;
+        x1 = x;
+        buffer[i] = static_cast<float>(y);
+    }
+    state[0] = y1;
+    state[1] = x1;
+    state[2] = y2;
+    state[3] = x2;
+}
+
+// Two channels in one pass: their feedback chains are independent, so the
+// processor overlaps them. Coefficient j of sample i is k[j][i * kStride]:
+// stride 0 for a fixed design, 1 for one design per sample.
+template <int32_t kStride>
+void RunPairThrough(const double* const* k, double* sa, double* sb, float* a, float* b, int32_t count) {
+    constexpr double kLimit = SimdKernels::kIirOutputLimit;
+    double ay1 = sa[0], ax1 = sa[1], ay2 = sa[2], ax2 = sa[3];
+    double by1 = sb[0], bx1 = sb[1], by2 = sb[2], bx2 = sb[3];
+    const double* k0 = k[0];
+    const double* k1 = k[1];
+    const double* k2 = k[2];
+    const double* k3 = k[3];
+    const double* k4 = k[4];
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t j = i * kStride;
+        const double c0 = k0[j], c1 = k1[j], c2 = k2[j], c3 = k3[j], c4 = k4[j];
+        const double xa = a[i];
+        const double xb = b[i];
+        const double ya = std::clamp(c0 * xa + c2 * ax1 + c4 * ax2 + c1 * ay1 + c3 * ay2, -kLimit, kLimit);
+        const double yb = std::clamp(c0 * xb + c2 * bx1 + c4 * bx2 + c1 * by1 + c3 * by2, -kLimit, kLimit);
+        ay2 = ay1;
+        ax2 = ax1;
+        ay1 = ya;
+        ax1 = xa;
+        by2 = by1;
+        bx2 = bx1;
+        by1 = yb;
+        bx1 = xb;
+        a[i] = static_cast<float>(ya);
+        b[i] = static_cast<float>(yb);
+    }
+    sa[0] = ay1;
+    sa[1] = ax1;
+    sa[2] = ay2;
+    sa[3] = ax2;
+    sb[0] = by1;
+    sb[1] = bx1;
+    sb[2] = by2;
+    sb[3] = bx2;
+}
+
+// Biquad f redesigned for every sample's amplitude factor and run over every
+// channel; the biquad keeps the last sample's design.
+void RunFollowing(KBiquadFilter& biquad, KEqGroupStates* const* states, int32_t f, float* const* buffers,
+                  int32_t frames, int32_t channels, const float* amplitude) {
+    Coefficients k;
+    const double* const perSample[5] = {k.c0, k.c1, k.c2, k.c3, k.c4};
+    float run[kDesignRun];
+    for (int32_t start = 0; start < frames; start += kDesignRun) {
+        const int32_t m = std::min(kDesignRun, frames - start);
+        for (int32_t i = 0; i < kDesignRun; ++i) run[i] = i < m ? amplitude[start + i] : 1.0f;
+        Design(biquad, run, k);
+        int32_t c = 0;
+        for (; c + 1 < channels; c += 2)
+            RunPairThrough<1>(perSample, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start,
+                              buffers[c + 1] + start, m);
+        if (c < channels) RunChannel(k, states[c]->State(f), buffers[c] + start, m);
+    }
+    biquad.DesignCookbook(amplitude[frames - 1]);
+}
+
 }  // namespace
 
 void Run(KEqFilterGroup& group, KEqGroupStates& states, const float* input, float* output, int32_t frames) {
@@ -20,6 +170,18 @@ void Run(KEqFilterGroup& group, KEqGroupStates& states, const float* input, floa
     for (int32_t f = 0; f < n; ++f)
         SimdKernels::IirProcessSectionF32(&group.sections[static_cast<size_t>(f)], states.State(f),
                                           f == 0 ? input : output, output, frames);
+}
+
+void RunPair(KEqFilterGroup& group, KEqGroupStates& first, KEqGroupStates& second, float* a, float* b, int32_t frames) {
+    const int32_t n = group.Count();
+    first.Prepare(n);
+    second.Prepare(n);
+    if (frames <= 0) return;
+    for (int32_t f = 0; f < n; ++f) {
+        const double* c = group.sections[static_cast<size_t>(f)].c;
+        const double* const fixed[5] = {c, c + 1, c + 2, c + 3, c + 4};
+        RunPairThrough<0>(fixed, first.State(f), second.State(f), a, b, frames);
+    }
 }
 
 void RunWithGain(KEqFilterGroup& group, KEqGroupStates* const* states, float* const* buffers, int32_t frames,
@@ -37,21 +199,7 @@ void RunWithGain(KEqFilterGroup& group, KEqGroupStates* const* states, float* co
         }
         const float k = static_cast<float>(static_cast<double>(static_cast<float>(w * 0.5)) * kLn10Over20);
         for (int32_t i = 0; i < frames; ++i) scratch[i] = std::exp(gainDb[i] * k);
-        for (int32_t i = 0; i < frames; ++i) {
-            biquad.DesignCookbook(scratch[i]);
-            const double* cf = biquad.c;
-            for (int32_t c = 0; c < channels; ++c) {
-                double* s = states[c]->State(f);
-                const double x = buffers[c][i];
-                double y = cf[0] * x + cf[2] * s[1] + cf[4] * s[3] + cf[1] * s[0] + cf[3] * s[2];
-                y = std::clamp(y, -SimdKernels::kIirOutputLimit, SimdKernels::kIirOutputLimit);
-                s[2] = s[0];
-                s[3] = s[1];
-                s[0] = y;
-                s[1] = x;
-                buffers[c][i] = static_cast<float>(y);
-            }
-        }
+        RunFollowing(biquad, states, f, buffers, frames, channels, scratch);
     }
 }
 

@@ -16,6 +16,11 @@ namespace KEqGroupRunner {
 // biquads writes nothing.
 void Run(KEqFilterGroup& group, KEqGroupStates& states, const float* input, float* output, int32_t frames);
 
+// Two channels in place through the group's designed coefficients, each
+// with its own states: the same values as Run on each, computed in one pass
+// per biquad so that the two feedback chains overlap.
+void RunPair(KEqFilterGroup& group, KEqGroupStates& first, KEqGroupStates& second, float* a, float* b, int32_t frames);
+
 // In place over `channels` buffers, states[c] for buffer c, gainDb one value
 // per frame; scratch holds `frames` floats.
 void RunWithGain(KEqFilterGroup& group, KEqGroupStates* const* states, float* const* buffers, int32_t frames,

@@ -10,9 +10,13 @@ KBipolarPercentParameter::KBipolarPercentParameter() : KParameterDoubleOf<KValue
     Value().SetCentre(0.5);
 }
 
-KString KBipolarPercentParameter::GetText() const { return FormatSignedPercent(Value().Get()); }
+KString KBipolarPercentParameter::GetText() const {
+    if (textProvider_ != nullptr) return textProvider_->FormatPosition(GetNormalizedValue());
+    return FormatSignedPercent(Value().Get());
+}
 
 KString KBipolarPercentParameter::FormatValue(double normalized) const {
+    if (textProvider_ != nullptr) return textProvider_->FormatPosition(normalized);
     return FormatSignedPercent(Value().NormalizedToValue(normalized));
 }
 

@@ -26,6 +26,7 @@ public:
     void DefineSyncGroup(KParameterOwner* owner);
 
     KParameterGroup& Head() { return head_; }
+    const KParameterGroup& Head() const { return head_; }
     const KString& GetSuffix() const { return suffix_; }
     void SetSuffix(const KString& suffix) { suffix_ = suffix; }
     double GetSyncLength() const { return syncLength_; }

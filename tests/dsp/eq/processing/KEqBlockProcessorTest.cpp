@@ -8,23 +8,17 @@
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/processing/KEqBlockProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/EqProcessingRig.h"
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kRate = testsupport::kEqRate;
 
 std::vector<float> Sine(double hz, int32_t frames, double amplitude = 0.25) {
-    std::vector<float> v(static_cast<size_t>(frames));
-    for (int32_t i = 0; i < frames; ++i)
-        v[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / kRate));
-    return v;
+    return testsupport::EqSine(hz, frames, amplitude);
 }
 
-double Rms(const float* x, int32_t from, int32_t to) {
-    double s = 0.0;
-    for (int32_t i = from; i < to; ++i) s += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(s / (to - from));
-}
+double Rms(const float* x, int32_t from, int32_t to) { return testsupport::EqRms(x, from, to); }
 
 struct ProcessFixture : ::testing::Test {
     KEqShapeProcessor eq{KEqVariant::Compressor};
@@ -42,15 +36,7 @@ struct ProcessFixture : ::testing::Test {
         cascade.Setup(5, 2);
         for (KEqChannelState& s : states) s.Setup(cascade.Capacity(), KEqCascade::kReservedBiquads);
     }
-    KEqBand& Peak(int32_t i, double hz, double db) {
-        KEqBand& b = eq.Band(i);
-        b.on = 1;
-        b.type = 0;
-        b.x = std::log10(hz);
-        b.y = db;
-        b.SnapSmoothed();
-        return b;
-    }
+    KEqBand& Peak(int32_t i, double hz, double db) { return testsupport::MakePeak(eq.Band(i), hz, db); }
     // The level change in dB of a sine through the cascade, measured on the
     // second half of a second of audio.
     double GainAt(double hz) {

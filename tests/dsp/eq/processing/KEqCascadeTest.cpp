@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/events/KEventQueue.h"
+#include "core/events/KEventReceiver.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/design/KEqFilterDesign.h"
 #include "dsp/eq/processing/KEqCascade.h"
+#include "support/EqProcessingRig.h"
 
 namespace {
 
@@ -23,15 +26,7 @@ struct CascadeFixture : ::testing::Test {
         eq.hasLowPass = 0;
         cascade.Setup(5, 2);
     }
-    KEqBand& Peak(int32_t i, double hz, double db) {
-        KEqBand& b = eq.Band(i);
-        b.on = 1;
-        b.type = 0;
-        b.x = std::log10(hz);
-        b.y = db;
-        b.SnapSmoothed();
-        return b;
-    }
+    KEqBand& Peak(int32_t i, double hz, double db) { return testsupport::MakePeak(eq.Band(i), hz, db); }
 };
 
 }  // namespace
@@ -239,4 +234,74 @@ TEST_F(CascadeFixture, DetectorBandPassWidensTheRange) {
     cascade.Rebuild(eq);
     EXPECT_NEAR(cascade.Section(0).dynamicRange, -6.0 * 2.0 * std::sqrt(std::sqrt(0.5)), 1e-9);
     EXPECT_GT(cascade.Section(0).detectorFilter.Count(), 0);
+}
+
+// Each watched band's first section, or -1 for a band that built none.
+TEST_F(CascadeFixture, MonitoredBandsFindTheirFirstSection) {
+    Peak(0, 100.0, 6.0).harmonicsDepth = 0.5;  // eight sections
+    Peak(2, 1000.0, 0.0);                      // a flat Peak builds nothing
+    Peak(3, 3000.0, 3.0);
+    cascade.monitoredBand[0] = 3;
+    cascade.monitoredBand[1] = 2;
+    cascade.Rebuild(eq);
+    ASSERT_EQ(cascade.Count(), 9);
+    EXPECT_EQ(cascade.monitoredFirstSection[0], 8);
+    EXPECT_EQ(cascade.monitoredFirstSection[1], -1);
+    EXPECT_EQ(&cascade.Section(8).band->x, &eq.Band(3).x);
+}
+
+namespace {
+
+struct BandChangeCounter : KEventReceiver {
+    int32_t calls = 0;
+    const void* sender = nullptr;
+    void On(const KEventPayload& p) {
+        ++calls;
+        sender = p.sender;
+    }
+};
+
+}  // namespace
+
+// A rebuild marks a change; off the audio thread the EQ posts one notice per
+// change with at most one pending, and none without a handler.
+TEST(KEqBandChangeNotice, OnePendingNoticePerRebuild) {
+    KEqShapeProcessor eq{KEqVariant::Compressor};
+    eq.SetBandCount(2);
+    ResetEqBands(eq, true);
+    eq.SetupChannels(2, 48000.0);
+    float l[16] = {};
+    float r[16] = {};
+    float* io[2] = {l, r};
+    eq.ProcessBlock(io, nullptr, io, 16, 2);
+    EXPECT_FALSE(eq.NotifyChanged());  // no handler: nothing queued
+    BandChangeCounter counter;
+    eq.changedEvent.AddHandler(&counter, &BandChangeCounter::On);
+    EXPECT_FALSE(eq.NotifyChanged());  // the change was taken
+    eq.MarkSettingsChanged();
+    eq.ProcessBlock(io, nullptr, io, 16, 2);
+    EXPECT_TRUE(eq.NotifyChanged());
+    eq.MarkSettingsChanged();
+    eq.ProcessBlock(io, nullptr, io, 16, 2);
+    EXPECT_FALSE(eq.NotifyChanged());  // one still pending
+    EXPECT_EQ(eq.changedEvent.PendingCount(), 1);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(counter.sender, &eq);
+}
+
+// The side-chain variant has no compressor processing: its block entry
+// passes the audio through.
+TEST(KEqShapeProcessorBlock, SideChainVariantPassesThrough) {
+    KEqShapeProcessor eq{KEqVariant::SideChain};
+    eq.SetBandCount(2);
+    ResetEqBands(eq, true);
+    eq.SetupChannels(1, 48000.0);
+    EXPECT_EQ(eq.CompressorProcessing(), nullptr);
+    float x[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    float y[4] = {};
+    const float* in[1] = {x};
+    float* out[1] = {y};
+    EXPECT_FALSE(eq.ProcessBlock(in, nullptr, out, 4, 1));
+    EXPECT_EQ(y[3], 4.0f);
 }

@@ -87,3 +87,105 @@ TEST(KEqGroupRunner, OutputAndStateAreClamped) {
     EXPECT_EQ(x[0], 100000.0f);
     EXPECT_EQ(st.State(0)[0], 100000.0);
 }
+
+// The runner designs runs of samples at once and pairs channels; its output,
+// its states and the coefficients it leaves are those of a redesign per
+// sample through DesignCookbook, bit for bit, for every gain-bearing type,
+// for odd channel counts and lengths across the design runs.
+TEST(KEqGroupRunner, FollowingEqualsAPerSampleRedesign) {
+    struct Case {
+        int32_t type;
+        int32_t channels;
+        int32_t frames;
+    };
+    const Case cases[] = {{0, 1, 1}, {0, 2, 200}, {1, 2, 65}, {2, 3, 129}, {3, 2, 64}, {3, 1, 300}};
+    for (const Case& c : cases) {
+        KEqFilterGroup group;
+        KEqFilterDesign::AppendSection(group, c.type, 0.0, 2500.0, 48000.0, 1.3, 0.75);
+        KEqFilterDesign::AppendSection(group, 5, 0.0, 80.0, 48000.0, 0.7, 0.0);  // a pass stage between
+        KEqFilterDesign::AppendSection(group, c.type, 0.0, 700.0, 48000.0, 0.6, 0.5);
+        KBiquadFilter reference[3] = {group.sections[0], group.sections[1], group.sections[2]};
+        std::vector<float> curve(static_cast<size_t>(c.frames));
+        for (int32_t i = 0; i < c.frames; ++i)
+            curve[static_cast<size_t>(i)] = -18.0f + 0.37f * static_cast<float>(i % 97);
+        std::vector<std::vector<float>> audio;
+        std::vector<KEqGroupStates> states(static_cast<size_t>(c.channels));
+        std::vector<KEqGroupStates*> sp;
+        std::vector<float*> bp;
+        for (int32_t ch = 0; ch < c.channels; ++ch) audio.push_back(Noise(c.frames + ch));
+        for (int32_t ch = 0; ch < c.channels; ++ch) {
+            audio[static_cast<size_t>(ch)].resize(static_cast<size_t>(c.frames));
+            sp.push_back(&states[static_cast<size_t>(ch)]);
+            bp.push_back(audio[static_cast<size_t>(ch)].data());
+        }
+        std::vector<std::vector<float>> expected = audio;
+        std::vector<float> scratch(static_cast<size_t>(c.frames));
+        KEqGroupRunner::RunWithGain(group, sp.data(), bp.data(), c.frames, c.channels, curve.data(), scratch.data());
+        // The reference: one design per sample, every channel after it.
+        std::vector<double> rs(static_cast<size_t>(c.channels) * 3 * kBiquadStateSize, 0.0);
+        for (int32_t f = 0; f < 3; ++f) {
+            KBiquadFilter& b = reference[f];
+            const double w = group.weights[static_cast<size_t>(f)];
+            const float k = static_cast<float>(static_cast<double>(static_cast<float>(w * 0.5)) * 0.11512925464970228);
+            for (int32_t i = 0; i < c.frames; ++i) {
+                if (w != 0.0) b.DesignCookbook(std::exp(curve[static_cast<size_t>(i)] * k));
+                for (int32_t ch = 0; ch < c.channels; ++ch) {
+                    double* s = &rs[(static_cast<size_t>(ch) * 3 + static_cast<size_t>(f)) * kBiquadStateSize];
+                    float& v = expected[static_cast<size_t>(ch)][static_cast<size_t>(i)];
+                    const double x = v;
+                    double y = b.c[0] * x + b.c[2] * s[1] + b.c[4] * s[3] + b.c[1] * s[0] + b.c[3] * s[2];
+                    y = std::fmin(std::fmax(y, -100000.0), 100000.0);
+                    s[2] = s[0];
+                    s[3] = s[1];
+                    s[0] = y;
+                    s[1] = x;
+                    v = static_cast<float>(y);
+                }
+            }
+        }
+        EXPECT_EQ(audio, expected) << c.type << " " << c.channels << " " << c.frames;
+        for (int32_t ch = 0; ch < c.channels; ++ch)
+            for (int32_t f = 0; f < 3; ++f)
+                for (int32_t k = 0; k < kBiquadStateSize; ++k)
+                    EXPECT_EQ(states[static_cast<size_t>(ch)].State(f)[k],
+                              rs[(static_cast<size_t>(ch) * 3 + static_cast<size_t>(f)) * kBiquadStateSize +
+                                 static_cast<size_t>(k)]);
+        for (int32_t f = 0; f < 3; ++f)
+            for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(group.sections[static_cast<size_t>(f)].c[k], reference[f].c[k]);
+    }
+}
+
+// Two channels in one pass give each channel exactly what Run gives it,
+// states included, also when the output reaches the clamp.
+TEST(KEqGroupRunner, PairEqualsTwoSingleRuns) {
+    struct Case {
+        int32_t biquads;
+        int32_t frames;
+        float scale;
+    };
+    const Case cases[] = {{0, 16, 1.0f}, {1, 1, 1.0f}, {3, 2, 1.0f}, {3, 513, 1.0f}, {2, 64, 1e6f}};
+    for (const Case& c : cases) {
+        KEqFilterGroup g;
+        for (int32_t b = 0; b < c.biquads; ++b)
+            KEqFilterDesign::AppendSection(g, b % 4, 9.0, 300.0 * (b + 1), 48000.0, 0.8, 0.0);
+        std::vector<float> a = Noise(c.frames);
+        std::vector<float> b = Noise(c.frames + 7);
+        b.resize(static_cast<size_t>(c.frames));
+        for (float& v : a) v *= c.scale;
+        std::vector<float> ra = a;
+        std::vector<float> rb = b;
+        KEqGroupStates sa, sb, ta, tb;
+        for (int32_t round = 0; round < 2; ++round) {  // the second round starts from kept states
+            KEqGroupRunner::RunPair(g, sa, sb, a.data(), b.data(), c.frames);
+            KEqGroupRunner::Run(g, ta, ra.data(), ra.data(), c.frames);
+            KEqGroupRunner::Run(g, tb, rb.data(), rb.data(), c.frames);
+            EXPECT_EQ(a, ra) << c.biquads << " " << c.frames;
+            EXPECT_EQ(b, rb) << c.biquads << " " << c.frames;
+        }
+        for (int32_t f = 0; f < c.biquads; ++f)
+            for (int32_t k = 0; k < kBiquadStateSize; ++k) {
+                EXPECT_EQ(sa.State(f)[k], ta.State(f)[k]);
+                EXPECT_EQ(sb.State(f)[k], tb.State(f)[k]);
+            }
+    }
+}

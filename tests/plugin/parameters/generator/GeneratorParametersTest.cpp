@@ -95,6 +95,12 @@ TEST(ModulationSlots, ConstructionAndTexts) {
     EXPECT_DOUBLE_EQ(set->amount.Value().Get(), 0.5);
     EXPECT_DOUBLE_EQ(set->amount.Value().GetInc(), 0.0005);
     EXPECT_DOUBLE_EQ(set->slots[0].depth.Value().InverseCurve(0.75), 0.625);
+    // The plain parameter: percent text, control position the square root of the value.
+    EXPECT_DOUBLE_EQ(set->plain.ParseText(KString("25")), 0.5);
+    EXPECT_EQ(set->plain.FormatValue(0.5), KString("25.0%"));
+    EXPECT_EQ(set->plain.FormatValue(0.05), KString("0.25%"));
+    set->plain.SetNormalizedValue(0.5);
+    EXPECT_DOUBLE_EQ(set->plain.Value().Get(), 0.25);
 }
 
 }  // namespace

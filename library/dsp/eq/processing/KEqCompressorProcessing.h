@@ -1,0 +1,41 @@
+#pragma once
+// What the compressor EQ runs on the audio thread: its filter cascade and one
+// channel state per channel, sized together at set-up so that rebuilds and
+// blocks never allocate. KEqShapeProcessor owns one in its compressor
+// variant and forwards its processing entries here.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/eq/processing/KEqCascade.h"
+#include "dsp/eq/processing/KEqChannelState.h"
+
+class KEqShapeProcessor;
+class KLock;
+
+class KEqCompressorProcessing {
+public:
+    // Room for `bands` bands at `channels` channels and `rate`, every channel
+    // state reset for dynamics. Set-up only: allocates.
+    void Setup(int32_t bands, int32_t channels, double rate);
+    void SetOwnerLock(KLock* lock) { cascade_.SetOwnerLock(lock); }
+
+    // The cascade from the EQ's band values (see KEqCascade::Rebuild).
+    bool Rebuild(const KEqShapeProcessor& eq, bool wait) { return cascade_.Rebuild(eq, wait); }
+    // One block (see KEqBlockProcessor::Process); channels beyond the set-up
+    // count pass through.
+    bool Process(const float* const* input, const float* const* sideChain, float* const* output, int32_t frames,
+                 int32_t channels);
+    // Every channel back to silence; the next rebuild designs from the
+    // static gains.
+    void ResetChannels();
+
+    KEqCascade& Cascade() { return cascade_; }
+    int32_t ChannelCount() const { return static_cast<int32_t>(states_.size()); }
+    KEqChannelState& Channel(int32_t c) { return *states_[static_cast<size_t>(c)]; }
+
+private:
+    KEqCascade cascade_;
+    std::vector<std::unique_ptr<KEqChannelState>> states_;
+    std::vector<KEqChannelState*> pointers_;
+};

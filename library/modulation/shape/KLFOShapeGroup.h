@@ -1,0 +1,78 @@
+#pragma once
+// KLFOShapeGroup: the host's view of a modulator's signal generator. Four
+// basic parameters always exist (Shape, Custom morph, Step sequencer,
+// Smoothness); the assignable set (KShapeParameters) exists while the
+// generator is assignable or the configuration's "ACM" option is on. Every
+// parameter is bound to a generator field, so host, links, editors and the
+// generator's store all see one value; a change marks the generator edited
+// and posts its change event.
+#include <cstdint>
+#include <memory>
+
+#include "core/text/KString.h"
+#include "modulation/shape/KShapeParameters.h"
+#include "modulation/shape/KWaveformParameter.h"
+
+class KAudioPluginBase;
+class KSignalGenerator;
+
+// The plug-in definition's options that expose parts of the set to the host.
+struct KShapeExposeOptions {
+    bool steps = false;                 // "OscAutomateStepSequencer"
+    bool customShape = false;           // "OscAutomateCustomShape"
+    bool shapeTransformations = false;  // "OscAutomateTransform"
+    bool shapeHarmonics = false;        // "OscAutomateShapeHarmonics"
+    bool harmonics = false;             // "OscAutomateHarmonics"
+};
+
+class KLFOShapeGroup {
+public:
+    static constexpr uint8_t kGeneratorParameters = 0x01;
+    static constexpr uint8_t kRegisterCurves = 0x02;
+    static constexpr uint8_t kCurvesPublic = 0x04;
+    static constexpr uint8_t kShapeHarmonicsPublic = 0x08;
+
+    KLFOShapeGroup() = default;
+    KLFOShapeGroup(const KLFOShapeGroup&) = delete;
+    KLFOShapeGroup& operator=(const KLFOShapeGroup&) = delete;
+
+    void DefineParameters(KAudioPluginBase* owner, KSignalGenerator* generator, const KString& name,
+                          const KShapeExposeOptions& expose);
+    // Creates and binds the set while the generator is assignable or "ACM" is
+    // on (an existing set stays as it is) and answers true; otherwise deletes
+    // it and answers false.
+    bool UpdateAssignableParameters();
+    void AddToHostTable(KAudioPluginBase& plugin);
+
+    KShapeParameters* GetSet() const { return set_.get(); }
+    KWaveformParameter& Shape() { return shape_; }
+    KGeneratorPercentParameter& CustomMorph() { return customMorph_; }
+    KGeneratorPercentParameter& StepSequencer() { return stepSequencer_; }
+    KGeneratorPercentParameter& Smoothness() { return smoothness_; }
+    void SetVersionBase(uint32_t base) { versionBase_ = base; }
+    void SetOptions(uint8_t options) { options_ = options; }
+    uint8_t GetOptions() const { return options_; }
+    void SetBasicsPublic(bool on) { basicsPublic_ = on; }
+    void SetOthersPublic(bool on) { othersPublic_ = on; }
+
+private:
+    void BindSet(KShapeParameters& set);
+    uint32_t Version(uint32_t version) const { return version > versionBase_ ? version : versionBase_; }
+    // Binds a continuous parameter to an edit and a render field.
+    void Bind(KGeneratorPercentParameter& p, const char* name, double* edit, double* render, bool rangeSet, double lo,
+              double hi, uint32_t version, bool isPublic);
+
+    uint32_t versionBase_ = 0;
+    KAudioPluginBase* owner_ = nullptr;
+    KSignalGenerator* generator_ = nullptr;
+    KShapeExposeOptions expose_;
+    bool basicsPublic_ = true;
+    bool othersPublic_ = true;
+    KString name_;
+    uint8_t options_ = kGeneratorParameters | kRegisterCurves | kCurvesPublic | kShapeHarmonicsPublic;
+    KWaveformParameter shape_;
+    KGeneratorPercentParameter customMorph_;
+    KGeneratorPercentParameter stepSequencer_;
+    KGeneratorPercentParameter smoothness_;
+    std::unique_ptr<KShapeParameters> set_;
+};

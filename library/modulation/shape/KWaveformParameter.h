@@ -1,0 +1,10 @@
+#pragma once
+// The "Shape" parameter of a generator: the waveform value 0..15, shown as
+// the waveform text ("Sine", "70% Sine, 30% Harmonics").
+#include "plugin/parameters/generator/KGeneratorParameters.h"
+
+class KWaveformParameter : public KGeneratorPercentParameter {
+public:
+    KString GetText() const override;
+    KString FormatValue(double normalized) const override;
+};

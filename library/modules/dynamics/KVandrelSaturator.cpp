@@ -1,0 +1,103 @@
+// KVandrel's two saturators: input gain, waveshaper with dry/wet and even
+// harmonics, harmonics generator, DC blocker, clipper and output gain. A
+// change of the gain, mix or harmonics amount glides over one block.
+#include <cmath>
+
+#include "dsp/saturation/KHarmonicGenerator.h"
+#include "dsp/saturation/KShapeFunction.h"
+#include "dsp/simd/dispatch/SimdKernels.h"
+#include "modules/dynamics/KVandrel.h"
+#include "plugin/buffers/KBlockBuffers.h"
+
+namespace {
+
+constexpr double kDbToLn = 0.11512925464970228;  // ln 10 / 20
+
+// The glide of one parameter over a block: its start and per-sample step,
+// with the ramp start moved to the value (the parameter counts as moving
+// when the two differ by 1e-10 or more).
+bool Glide(KParameterDouble& p, int32_t n, double& start, double& step) {
+    const double v = p.GetProcessingValue();
+    const double previous = p.GetRampStart();
+    if (std::fabs(v - previous) >= 1e-10) {
+        p.MoveRampStart(v);
+        start = previous;
+        step = (v - previous) / n;
+        return true;
+    }
+    start = v;
+    step = 0.0;
+    return false;
+}
+
+}  // namespace
+
+void KVandrel::ProcessSaturator(int32_t index, float* const* buffers, int32_t n, int32_t channels) {
+    KVandrelSaturatorParameters& s = saturators_[static_cast<size_t>(index)];
+    if (!s.group.IsOpen() || n <= 0 || channels <= 0) return;
+    const int32_t mode = s.mode.Value().Get();
+    if (mode < 0 || mode >= KVandrelSaturatorParameters::kModes) return;
+    const int32_t c = std::min(channels, static_cast<int32_t>(shaperStates_[static_cast<size_t>(index)].size()));
+    if (c <= 0) return;
+
+    KShapeFunction shape;
+    const double threshold = s.threshold.GetProcessingValue();
+    shape.Setup(0, 0.0, true, false);
+    shape.Setup(static_cast<uint32_t>(mode), threshold * threshold, true, false);
+
+    // Input gain in decibels, glided as a linear gain.
+    double gainStart = 0.0, gainStep = 0.0;
+    {
+        const double g = s.gainIn.GetProcessingValue();
+        const double g0 = s.gainIn.GetRampStart();
+        if (std::fabs(g - g0) >= 1e-10) {
+            s.gainIn.MoveRampStart(g);
+            const double from = std::exp(kDbToLn * g0);
+            gainStart = from;
+            gainStep = (std::exp(kDbToLn * g) - from) / n;
+        } else {
+            gainStart = std::exp(kDbToLn * g);
+        }
+    }
+    double mixStart = 0.0, mixStep = 0.0;
+    bool ramp = Glide(s.dryWet, n, mixStart, mixStep);
+    mixStart *= dryWet_;
+    mixStep *= dryWet_;
+    // With no mix the shaper sees the signal at unity gain.
+    const double shapeGainStart = gainStart * mixStart + (1.0 - mixStart);
+    const double shapeGainStep = gainStep * mixStart;
+    double evenStart = 0.0, evenStep = 0.0;
+    if (Glide(s.evenHarmonics, n, evenStart, evenStep)) ramp = true;
+
+    shape.Process(shaperStates_[static_cast<size_t>(index)].data(), buffers, buffers, n, c, ramp, mixStart, mixStep,
+                  shapeGainStart, shapeGainStep, evenStart, evenStep);
+
+    if (s.harmonics.IsOpen()) {
+        KHarmonicRecord h;
+        h.Drive = 1.0;
+        h.H1 = 1.0;
+        h.H2 = s.h2.GetProcessingValue() * mixStart;
+        h.H3 = s.h3.GetProcessingValue() * mixStart;
+        h.H4 = s.h4.GetProcessingValue() * mixStart;
+        h.H5 = s.h5.GetProcessingValue() * mixStart;
+        for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(h, buffers[ch], n);
+    }
+    if (s.dcBlocker.Get()) {
+        auto& states = dcStates_[static_cast<size_t>(index)];
+        for (int32_t ch = 0; ch < c; ++ch)
+            SimdKernels::IirSection02(&dcBlocker_, states[static_cast<size_t>(ch)].data(), buffers[ch], buffers[ch], n);
+    }
+    if (s.clip.Get())
+        for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);
+    KBlockBuffers::MultiplyByParameter(s.gainOut, c, buffers, n, 1.0, dryWet_);
+}
+
+void KVandrel::UpdateOutputCeiling() {
+    // The ceiling follows the output saturator's clipper block by block: the
+    // clip level times the output gain the signal received (g^D), and none
+    // while the saturator or its clipper is off.
+    KVandrelSaturatorParameters& s = saturators_[1];
+    const int32_t mode = s.mode.Value().Get();
+    const bool clipping = s.group.IsOpen() && s.clip.Get() && mode >= 0 && mode < KVandrelSaturatorParameters::kModes;
+    SetOutputCeiling(clipping ? std::exp(kDbToLn * s.gainOut.GetProcessingValue() * dryWet_) : -1.0);
+}

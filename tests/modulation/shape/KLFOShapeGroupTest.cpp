@@ -1,0 +1,98 @@
+#include "modulation/shape/KLFOShapeGroup.h"
+
+#include <gtest/gtest.h>
+
+#include "modulation/generator/KSignalGenerator.h"
+#include "support/HostParameterPlugin.h"
+
+namespace {
+
+struct Fixture {
+    KSignalGenerator generator;
+    KLFOShapeGroup group;
+    testsupport::HostParameterPlugin plugin;
+
+    void Define(const KShapeExposeOptions& expose, bool assignable = true) {
+        generator.Flags().assignable = assignable ? 1 : 0;
+        group.DefineParameters(&plugin, &generator, KString("LFO 1"), expose);
+    }
+};
+
+TEST(LFOShapeGroup, BasicParametersAreBoundToTheGenerator) {
+    Fixture f;
+    f.Define({}, false);
+    EXPECT_EQ(f.group.GetSet(), nullptr);
+    EXPECT_EQ(f.group.Shape().GetText(), KString("Sine"));
+    f.group.Shape().SetNormalizedValue(5.3 / 15.0);
+    f.group.Shape().NotifyChanged(5.3 / 15.0);
+    EXPECT_NEAR(f.generator.EditSettings().value, 5.3, 1e-12);
+    EXPECT_NEAR(f.generator.RenderSettings().value, 5.3, 1e-12);
+    EXPECT_EQ(f.group.Shape().GetText(), KString("70% Sine, 30% Harmonics"));
+    EXPECT_EQ(f.generator.GetChangedMark(), 1);
+    f.group.AddToHostTable(f.plugin);
+    EXPECT_EQ(f.plugin.GetHostRowCount(), 4);
+    EXPECT_EQ(f.generator.GetOwnerLink(), &f.group);
+}
+
+TEST(LFOShapeGroup, TheAssignableSetTakesTheGeneratorsValues) {
+    Fixture f;
+    f.generator.EditSettings().skew = 0.3;
+    f.generator.Operations().types[2] = 5;
+    f.group.SetVersionBase(100000);
+    KShapeExposeOptions expose;
+    expose.steps = true;
+    f.Define(expose);
+    KShapeParameters* set = f.group.GetSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_DOUBLE_EQ(set->skew.Value().Get(), 0.3);
+    EXPECT_DOUBLE_EQ(set->skew.Value().GetDefault(), 0.3);
+    EXPECT_EQ(set->skew.Value().GetMin(), -1.0);
+    EXPECT_EQ(f.generator.Operations().types[2], 5);  // binding keeps the step shapes
+    EXPECT_EQ(set->arrays.choices[2].GetText(), KString("4th up"));
+    EXPECT_EQ(set->arrays.values[0].GetName(false), KString("Value 1"));
+    EXPECT_EQ(set->arrays.values[0].GetStamp(), 100000u);
+    EXPECT_EQ(set->invert.GetStamp(), 150000u);
+    EXPECT_FALSE(set->customSample.HasFlagA(KParameterBase::kPublic));
+    EXPECT_TRUE(set->skew.HasFlagA(KParameterBase::kPublic));
+    // The set's parameters are never saved with the owner's parameters.
+    EXPECT_FALSE(set->skew.HasFlagB(KParameterBase::kPersistent));
+    f.generator.Flags().assignable = 0;
+    EXPECT_FALSE(f.group.UpdateAssignableParameters());
+    EXPECT_EQ(f.group.GetSet(), nullptr);
+}
+
+TEST(LFOShapeGroup, HostRowsFollowTheExposeOptionsAndOptionBits) {
+    const struct {
+        bool steps;
+        bool harmonics;
+        uint8_t options;
+        int32_t rows;
+    } cases[] = {
+        // 4 basic + custom sample + 5 transformations + scale and offset
+        {false, false, 0, 12},
+        {true, false, 0, 12 + 64},
+        {false, false, KLFOShapeGroup::kGeneratorParameters, 22},
+        {false, true, 0, 12},  // the harmonics need option bit 0
+        {false, true, KLFOShapeGroup::kGeneratorParameters, 22 + 128},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.group.SetOptions(c.options);
+        KShapeExposeOptions expose;
+        expose.steps = c.steps;
+        expose.harmonics = c.harmonics;
+        f.Define(expose);
+        f.group.AddToHostTable(f.plugin);
+        EXPECT_EQ(f.plugin.GetHostRowCount(), c.rows) << c.steps << c.harmonics << int(c.options);
+    }
+    Fixture f;
+    f.group.SetOptions(KLFOShapeGroup::kRegisterCurves);
+    KShapeExposeOptions expose;
+    expose.customShape = true;
+    expose.shapeHarmonics = true;
+    f.Define(expose);
+    f.group.AddToHostTable(f.plugin);
+    EXPECT_EQ(f.plugin.GetHostRowCount(), 12 + 128 + 14);
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+// The dynamics engine's block processing, parameter update, set-up and
+// saturators: the combines, the tail, the sleep test, the saturator's gain
+// glide and ceiling, heap-free blocks and channel-count changes.
+#include "dsp/saturation/KShapeFunction.h"
+#include "modules/dynamics/VandrelCombine.h"
+#include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
+#include "support/VandrelTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using testsupport::AllocationCounter;
+using testsupport::SineWave;
+using testsupport::VandrelTestEngine;
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+// A block that is not silence (a silent block may let the plug-in sleep).
+std::vector<std::vector<float>> Tone(int32_t n = 64) {
+    const auto x = SineWave(1000.0, kRate, n, 1e-3);
+    return {x, x};
+}
+
+struct CombineCase {
+    int32_t operation;
+    float a, b, depth, expected;
+};
+
+}  // namespace
+
+TEST(KVandrelCombineTest, OperationsTable) {
+    // clang-format off
+    const CombineCase cases[] = {
+        {0, 0.5f, 0.25f, 0.5f, 0.375f},      // ratio: halfway
+        {1, 0.5f, 0.25f, 0.5f, 0.625f},      // add
+        {2, 0.5f, 0.25f, 0.5f, 0.3125f},     // add (log): A (B a + 1 - a)
+        {3, 0.5f, 0.25f, 0.5f, 0.375f},      // subtract
+        {3, 0.1f, 0.8f, 1.0f, 1e-15f},       // never below 1e-15
+        {4, 0.5f, 0.25f, 0.5f, 0.75f},       // A / B clamped to 1, then halfway
+        {4, 0.5f, 0.0f, 1.0f, 1.0f},         // B floored at 1e-10
+        {4, 0.1f, 0.4f, 1.0f, 0.25f},        // A / B = 0.25
+        {5, 0.5f, 0.75f, 0.5f, 0.625f},      // maximize
+        {5, 0.5f, 0.25f, 1.0f, 0.5f},
+        {6, 0.5f, 0.25f, 0.5f, 0.375f},      // minimize
+        {6, 0.5f, 0.75f, 1.0f, 0.5f},
+        {7, 0.5f, 0.25f, 1.0f, 0.5f},        // unknown: unchanged
+        {-1, 0.5f, 0.25f, 1.0f, 0.5f},
+    };
+    // clang-format on
+    for (const CombineCase& c : cases) {
+        // Long enough to reach the vector paths, with an odd tail.
+        std::vector<float> a(37, c.a), b(37, c.b);
+        vandrel::CombineFollower(c.operation, a.data(), b.data(), 37, c.depth);
+        for (float v : a) ASSERT_FLOAT_EQ(v, c.expected) << c.operation << " " << c.a << " " << c.b;
+    }
+}
+
+TEST(KVandrelCombineTest, InvertNeverReachesZero) {
+    std::vector<float> x = {1.0f, 0.0f, 0.25f, 2.0f};
+    vandrel::InvertControl(x.data(), 4);
+    EXPECT_EQ(x[0], 1e-15f);
+    EXPECT_EQ(x[1], 1.0f);
+    EXPECT_EQ(x[2], 0.75f);
+    EXPECT_EQ(x[3], 1e-15f);
+}
+
+TEST(KVandrelProcessingTest, NoFollowerGivesAZeroKeyAndNoCompression) {
+    VandrelTestEngine e;
+    e.Compressor(-30.0, 8.0);
+    VandrelTestEngine::SetOn(e.engine->Follower(0).group, false);
+    const auto x = SineWave(500.0, kRate, 4800, 0.9);
+    const auto out = e.Run({x, x}, 256);
+    for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(out[0][i], x[i], 4e-6f) << i;
+}
+
+TEST(KVandrelProcessingTest, SideChainFollowerMeasuresTheSideChain) {
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 4.0);
+    VandrelTestEngine::SetOn(e.engine->Follower(0).sideChain, true);
+    const auto quiet = SineWave(1000.0, kRate, 24000, 0.05);
+    const std::vector<std::vector<float>> loud = {SineWave(1000.0, kRate, 24000, 1.0),
+                                                  SineWave(1000.0, kRate, 24000, 1.0)};
+    const auto out = e.Run({quiet, quiet}, 512, &loud);
+    // The 0 dB side chain takes 15 dB off the quiet main signal.
+    EXPECT_NEAR(testsupport::PeakDb(out[0], 12000, 24000) - 20.0 * std::log10(0.05), -15.0, 0.1);
+}
+
+TEST(KVandrelProcessingTest, TailCountsTheEqStages) {
+    VandrelTestEngine e;
+    VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
+    e.Run(Tone(), 64);
+    EXPECT_EQ(e.engine->GetTailSize(), 1024);
+    e.PeakBand(0, 1000.0, 6.0);
+    e.Run(Tone(), 64);
+    EXPECT_EQ(e.engine->GetTailSize(), 2048);
+}
+
+// The first processed follower's operation and depth change nothing, which
+// ever follower it is.
+TEST(KVandrelProcessingTest, FirstFollowerIgnoresItsCombine) {
+    const auto x = SineWave(700.0, kRate, 4800, 0.8);
+    std::vector<float> reference;
+    for (int32_t operation : {0, 3, 6}) {
+        VandrelTestEngine e;
+        e.Compressor(-30.0, 4.0, 0.001, 0.05);
+        VandrelTestEngine::SetOn(e.engine->Follower(0).group, false);
+        VandrelTestEngine::SetOn(e.engine->Follower(2).group, true);
+        VandrelTestEngine::SetItem(e.engine->Follower(2).operation, operation);
+        VandrelTestEngine::Set(e.engine->Follower(2).depth, 0.25 * operation);
+        const auto out = e.Run({x, x}, 256);
+        if (reference.empty()) reference = out[0];
+        for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(out[0][i], reference[i]) << operation << " " << i;
+    }
+    // And it does compress.
+    EXPECT_LT(testsupport::PeakDb(reference, 2400, 4800), 20.0 * std::log10(0.8) - 6.0);
+}
+
+TEST(KVandrelProcessingTest, EqTakesShiftAndBothDryWets) {
+    struct Case {
+        double shift, engineDryWet, eqDryWet;
+        float frequencyScale, depth;
+    };
+    const Case cases[] = {
+        {12.0, 1.0, 1.0, 2.0f, 1.0f},
+        {-12.0, 1.0, 1.0, 0.5f, 1.0f},
+        {0.0, 0.5, 0.5, 1.0f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        VandrelTestEngine e;
+        VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
+        VandrelTestEngine::Set(e.engine->BandEq().ModuleParameters().Shift(), c.shift);
+        VandrelTestEngine::Set(e.engine->BandEq().ModuleParameters().DryWet(), c.eqDryWet);
+        VandrelTestEngine::Set(e.engine->General().depth, c.engineDryWet);
+        e.Run(Tone(), 64);
+        EXPECT_FLOAT_EQ(static_cast<float>(e.engine->BandEq().Processor().frequencyScale), c.frequencyScale) << c.shift;
+        EXPECT_FLOAT_EQ(e.engine->BandEq().Processor().depth, c.depth) << c.engineDryWet;
+    }
+}
+
+TEST(KVandrelProcessingTest, EqWithoutChannelsKeepsItsFactors) {
+    VandrelTestEngine e;
+    KVandrelEq& eq = e.engine->BandEq();
+    eq.SetupChannels(0, kRate);
+    const float before = static_cast<float>(eq.Processor().frequencyScale);
+    VandrelTestEngine::Set(eq.ModuleParameters().Shift(), 12.0);
+    eq.Update();
+    EXPECT_EQ(static_cast<float>(eq.Processor().frequencyScale), before);
+    EXPECT_FALSE(eq.IsUpdatePending());
+}
+
+TEST(KVandrelProcessingTest, IsReadyRecordsFallingLevels) {
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 4.0);
+    e.Run(Tone(), 64);
+    // Right after set-up every record is -1: nothing lies below it.
+    EXPECT_TRUE(e.engine->IsReady());
+    KDetectorChannelState& s = e.engine->FollowerState(0).detectors[0];
+    s.lowestLevel = 0.5;
+    s.level = 0.4;
+    EXPECT_FALSE(e.engine->IsReady());
+    EXPECT_DOUBLE_EQ(s.lowestLevel, 0.4);
+    s.level = 1e-6;
+    EXPECT_TRUE(e.engine->IsReady());
+    EXPECT_DOUBLE_EQ(s.lowestLevel, 1e-6);
+    // A disabled follower is not asked.
+    s.lowestLevel = 0.5;
+    s.level = 0.4;
+    VandrelTestEngine::SetOn(e.engine->Follower(0).group, false);
+    e.Run(Tone(), 64);
+    EXPECT_TRUE(e.engine->IsReady());
+}
+
+TEST(KVandrelProcessingTest, LookAheadIsTheLatency) {
+    VandrelTestEngine e;
+    VandrelTestEngine::Set(e.engine->General().lookAhead, 0.005);
+    e.Run(Tone(), 64);
+    EXPECT_EQ(e.engine->GetLatency(), 240);
+}
+
+// --- saturators ---
+
+namespace {
+
+struct SaturatorFixture : ::testing::Test {
+    VandrelTestEngine e;
+    KVandrelSaturatorParameters& sat(int32_t i) { return e.engine->Saturator(i); }
+    // One block through ProcessSaturator alone.
+    std::vector<float> Through(int32_t index, const std::vector<float>& x) {
+        std::vector<float> l = x, r = x;
+        float* buffers[2] = {l.data(), r.data()};
+        e.engine->ProcessSaturator(index, buffers, static_cast<int32_t>(x.size()), 2);
+        return l;
+    }
+};
+
+}  // namespace
+
+TEST_F(SaturatorFixture, DisabledSaturatorIsBitIdentical) {
+    VandrelTestEngine::SetOn(sat(0).group, false);
+    VandrelTestEngine::Set(sat(0).gainOut, 6.0);
+    VandrelTestEngine::Set(sat(0).gainIn, 6.0);
+    const auto x = SineWave(300.0, kRate, 1000, 0.8);
+    const auto y = Through(0, x);
+    for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(y[i], x[i]);
+}
+
+TEST_F(SaturatorFixture, InputGainGlidesOverOneBlock) {
+    VandrelTestEngine::SetOn(sat(0).group, true);
+    VandrelTestEngine::SetOn(sat(0).harmonics, false);
+    VandrelTestEngine::SetOn(sat(0).dcBlocker, false);
+    VandrelTestEngine::SetOn(sat(0).clip, false);
+    VandrelTestEngine::Set(sat(0).dryWet, 1.0);
+    const int32_t n = 512;
+    const std::vector<float> x(static_cast<size_t>(n), 0.01f);
+    Through(0, x);
+    VandrelTestEngine::Set(sat(0).gainIn, 6.0);
+    const auto ramp = Through(0, x);
+    const auto held = Through(0, x);
+    // A reference shaper of the same curve at unity gain, fed the input
+    // times the linear ramp 1.0 .. 1.995, then times the held 1.995.
+    KShapeFunction reference;
+    const double t = sat(0).threshold.GetProcessingValue();
+    reference.Setup(static_cast<uint32_t>(sat(0).mode.Value().Get()), t * t, true, false);
+    const double even = sat(0).evenHarmonics.GetProcessingValue();
+    // The shaper's state runs on from block to block, as the engine's does.
+    KShapeState state{};
+    auto shaped = [&](const std::vector<float>& in) {
+        std::vector<float> out(in.size());
+        const float* i[1] = {in.data()};
+        float* o[1] = {out.data()};
+        reference.Process(&state, i, o, n, 1, false, 1.0, 0.0, 1.0, 0.0, even, 0.0);
+        return out;
+    };
+    const double g1 = std::exp(6.0 * 0.11512925464970228);
+    EXPECT_NEAR(g1, 1.995, 0.001);
+    std::vector<float> rampIn(static_cast<size_t>(n)), heldIn(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        rampIn[static_cast<size_t>(i)] = static_cast<float>(0.01 * (1.0 + (g1 - 1.0) * i / n));
+        heldIn[static_cast<size_t>(i)] = static_cast<float>(0.01 * g1);
+    }
+    shaped(x);
+    const auto rampExpected = shaped(rampIn);
+    const auto heldExpected = shaped(heldIn);
+    for (int32_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(ramp[static_cast<size_t>(i)], rampExpected[static_cast<size_t>(i)], 1e-7f) << i;
+        ASSERT_NEAR(held[static_cast<size_t>(i)], heldExpected[static_cast<size_t>(i)], 1e-7f) << i;
+    }
+    // The glide changes the level: the held block is louder than the first sample.
+    EXPECT_GT(held[0], ramp[0]);
+}
+
+TEST_F(SaturatorFixture, CeilingFollowsTheOutputClipper) {
+    VandrelTestEngine::SetOn(sat(1).group, true);
+    VandrelTestEngine::SetOn(sat(1).clip, true);
+    VandrelTestEngine::Set(sat(1).gainOut, -1.0);
+    const std::vector<float> x(64, 0.5f);
+    e.Run({x, x}, 64);
+    EXPECT_NEAR(e.engine->GetOutputCeiling(), 0.8913, 1e-4);
+    // The ceiling carries the dry/wet exponent the gain gets.
+    VandrelTestEngine::Set(e.engine->General().depth, 0.5);
+    e.Run({x, x}, 64);
+    EXPECT_NEAR(e.engine->GetOutputCeiling(), std::pow(10.0, -0.5 / 20.0), 1e-6);
+    // Clip off, then the saturator off: no ceiling is left behind.
+    VandrelTestEngine::SetOn(sat(1).clip, false);
+    e.Run({x, x}, 64);
+    EXPECT_EQ(e.engine->GetOutputCeiling(), -1.0);
+    VandrelTestEngine::SetOn(sat(1).clip, true);
+    e.Run({x, x}, 64);
+    EXPECT_GT(e.engine->GetOutputCeiling(), 0.0);
+    VandrelTestEngine::SetOn(sat(1).group, false);
+    e.Run({x, x}, 64);
+    EXPECT_EQ(e.engine->GetOutputCeiling(), -1.0);
+}
+
+TEST_F(SaturatorFixture, DcBlockerStaysAtTenHertzAfterARateChange) {
+    EXPECT_DOUBLE_EQ(e.engine->DcBlocker().frequency, 10.0);
+    e.host->Configure(96000.0, 2, 2);
+    EXPECT_DOUBLE_EQ(e.engine->DcBlocker().frequency, 10.0);
+    EXPECT_DOUBLE_EQ(e.engine->DcBlocker().sampleRate, 96000.0);
+}
+
+// --- the audio thread ---
+
+namespace {
+
+// Everything on: four followers with all combines and curves, the EQ before
+// the dynamics, both saturators with harmonics, DC blocker and clipper.
+void EverythingOn(VandrelTestEngine& e) {
+    e.Compressor(-24.0, 4.0, 0.005, 0.2);
+    for (int32_t n = 0; n < 4; ++n) {
+        VandrelTestEngine::SetOn(e.engine->Follower(n).group, true);
+        VandrelTestEngine::SetOn(e.engine->Processor(n).group, true);
+        VandrelTestEngine::Set(e.engine->Follower(n).delay, 0.001 * n);
+        if (n > 0) VandrelTestEngine::SetItem(e.engine->Follower(n).operation, n + 2);
+        e.engine->SetTransformationEnabled(n, true, true);
+        e.engine->SetTransformationEnabled(n, false, true);
+    }
+    VandrelTestEngine::SetOn(e.engine->Follower(3).invert, true);
+    VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
+    VandrelTestEngine::SetOn(e.engine->EqPre(), true);
+    e.PeakBand(0, 316.0, 4.0);
+    e.PeakBand(1, 3160.0, 4.0);
+    for (int32_t s = 0; s < 2; ++s) {
+        KVandrelSaturatorParameters& sat = e.engine->Saturator(s);
+        VandrelTestEngine::SetOn(sat.group, true);
+        VandrelTestEngine::SetOn(sat.harmonics, true);
+        VandrelTestEngine::SetOn(sat.dcBlocker, true);
+        VandrelTestEngine::SetOn(sat.clip, true);
+        VandrelTestEngine::Set(sat.h2, 0.3);
+    }
+    VandrelTestEngine::Set(e.engine->General().lookAhead, 0.002);
+}
+
+}  // namespace
+
+class KVandrelAllocationTest : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(KVandrelAllocationTest, NoHeapCallPerBlockWhileThresholdIsAutomated) {
+    const int32_t n = GetParam();
+    VandrelTestEngine e;
+    EverythingOn(e);
+    const auto x = SineWave(220.0, kRate, n, 0.7);
+    KParameter& threshold = e.engine->Processor(0).threshold;
+    // Warm-up: the pools and grow-only buffers reach the block size.
+    for (int32_t k = 0; k < 3; ++k) e.Run({x, x}, n);
+    std::vector<float> l(x), r(x), sl(x), sr(x), ol(x.size()), orr(x.size());
+    const std::vector<float*> ins = {l.data(), r.data(), sl.data(), sr.data()};
+    const std::vector<float*> outs = {ol.data(), orr.data(), nullptr, nullptr};
+    std::size_t calls = 0;
+    for (int32_t k = 0; k < 20; ++k) {
+        VandrelTestEngine::Set(threshold, 0.2 + 0.01 * k);
+        VandrelTestEngine::Set(e.engine->Saturator(0).gainIn, 0.1 * k);
+        AllocationCounter counter;
+        e.host->Process(ins, outs, n);
+        calls += counter.Allocations() + counter.Frees();
+    }
+    EXPECT_EQ(calls, 0u);
+    for (float v : ol) ASSERT_TRUE(std::isfinite(v));
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockSizes, KVandrelAllocationTest, ::testing::Values(64, 8192));
+
+TEST(KVandrelSetupTest, ChannelChangesStayClean) {
+    VandrelTestEngine e(kRate, 2);
+    EverythingOn(e);
+    for (int32_t channels : {0, 1, 2, 3, 4, 1}) {
+        e.Reconfigure(kRate, channels);
+        EXPECT_EQ(e.engine->GetSetupChannels(), e.engine->GetProcessedChannelCount()) << channels;
+        const auto x = SineWave(100.0, kRate, 256, 0.5);
+        const auto out = e.Run(std::vector<std::vector<float>>(static_cast<size_t>(channels), x), 256);
+        for (const auto& channel : out)
+            for (float v : channel) ASSERT_TRUE(std::isfinite(v)) << channels;
+    }
+}
+
+// Fully linked stereo followers share their per-channel work; the output is
+// bit-identical to running every channel, for each combine, with the curves
+// and invert on, with one follower partly linked (no sharing), and with
+// different left and right signals, at two block sizes.
+TEST(KVandrelProcessingTest, SharedLinkedChannelsGiveTheSameOutput) {
+    struct Case {
+        int32_t followers;
+        bool curves;
+        double lastLink;
+        int32_t block;
+    };
+    const Case cases[] = {{1, false, 1.0, 64}, {4, false, 1.0, 64}, {4, true, 1.0, 512},
+                          {3, true, 1.0, 100}, {4, false, 0.5, 64}, {2, true, 1.0, 4096}};
+    const int32_t n = 9600;
+    const auto left = SineWave(220.0, kRate, n, 0.7);
+    const auto right = SineWave(1330.0, kRate, n, 0.2);
+    for (const Case& c : cases) {
+        std::vector<std::vector<float>> outputs[2];
+        for (int32_t s = 0; s < 2; ++s) {
+            VandrelTestEngine e;
+            e.Compressor(-24.0, 4.0, 0.003, 0.1);
+            for (int32_t u = 0; u < c.followers; ++u) {
+                VandrelTestEngine::SetOn(e.engine->Follower(u).group, true);
+                VandrelTestEngine::Set(e.engine->Follower(u).attack, 0.001 * (u + 1));
+                if (u > 0) VandrelTestEngine::SetItem(e.engine->Follower(u).operation, (u * 2) % 7);
+                e.engine->SetTransformationEnabled(u, true, c.curves);
+                e.engine->SetTransformationEnabled(u, false, c.curves);
+            }
+            VandrelTestEngine::Set(e.engine->Follower(c.followers - 1).linkChannels, c.lastLink);
+            VandrelTestEngine::SetOn(e.engine->Follower(c.followers - 1).invert, c.curves);
+            e.engine->SetChannelSharing(s == 0);
+            outputs[s] = e.Run({left, right}, c.block);
+        }
+        EXPECT_EQ(outputs[0], outputs[1]) << c.followers << " " << c.curves << " " << c.lastLink << " " << c.block;
+    }
+}
