@@ -7,6 +7,7 @@
 #include "dsp/dynamics/KFollowerStage.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
 
 namespace {
 
@@ -295,11 +296,8 @@ TEST(KLevelFollower, PartialLinkInPlaceMatchesOutOfPlace) {
 // (which then carries the first channel's gain into the second's level).
 TEST(KLevelFollower, IndependentStereoMatchesEachChannelAlone) {
     constexpr int32_t kTotal = 4096;
-    std::vector<float> l(kTotal), r(kTotal);
-    for (int32_t i = 0; i < kTotal; ++i) {
-        l[static_cast<size_t>(i)] = 0.8f * static_cast<float>(std::sin(i * 0.01));
-        r[static_cast<size_t>(i)] = 0.5f * static_cast<float>(std::sin(i * 0.013 + 1.0));
-    }
+    const std::vector<float> l = testsupport::SineWave(80.0, kRate, kTotal, 0.8);
+    const std::vector<float> r = testsupport::SineWave(100.0, kRate, kTotal, 0.5);
     for (int32_t block : {1, 7, 64, 512, 1024}) {
         for (bool writeGain : {false, true}) {
             for (bool secondReadsFirst : {false, true}) {

@@ -11,6 +11,7 @@
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/support/BlockMath.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
 
 namespace {
 
@@ -217,11 +218,8 @@ TEST(KLevelDetector, PartialLinkInPlaceMatchesOutOfPlace) {
 // without a true hold.
 TEST(KLevelDetector, StereoPairMatchesChannelByChannel) {
     constexpr int32_t kTotal = 6000;
-    std::vector<float> l(kTotal), r(kTotal);
-    for (int32_t i = 0; i < kTotal; ++i) {
-        l[static_cast<size_t>(i)] = 0.8f * static_cast<float>(std::sin(i * 0.01));
-        r[static_cast<size_t>(i)] = 0.5f * static_cast<float>(std::sin(i * 0.013 + 1.0));
-    }
+    const std::vector<float> l = testsupport::SineWave(80.0, kRate, kTotal, 0.8);
+    const std::vector<float> r = testsupport::SineWave(100.0, kRate, kTotal, 0.5);
     for (double hold : {0.0, 0.002}) {
         for (int32_t block : {1, 7, 64, 512, 513, 2000}) {
             KLevelDetectorSettings s = Defaults();
