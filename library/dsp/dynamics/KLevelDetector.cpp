@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "core/memory/KPooledBuffer.h"
@@ -99,24 +100,24 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 
 KVEC_VECTORIZE_BEGIN
 
-// Bounds the levels in place and returns the largest of them (at least start;
+// Stores the levels bounded and returns the largest of them (at least start;
 // NaN never counts), so that the block maximum needs no second pass. The
 // bounds in float give the float of the bounded double, as rounding to float
 // keeps the order.
 template <int kBound>  // 0 none, 1 floor, 2 limit
-float BoundLevels(float* out, int32_t n, float floor, float start) {
+float BoundLevels(const float* in, float* out, int32_t n, float floor, float start) {
     float m[8] = {start, start, start, start, start, start, start, start};
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
         for (int32_t k = 0; k < 8; ++k) {
-            float f = out[i + k];
+            float f = in[i + k];
             if constexpr (kBound == 1) f = f > floor ? f : floor;
             if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
             out[i + k] = f;
             m[k] = f > m[k] ? f : m[k];
         }
     for (; i < n; ++i) {
-        float f = out[i];
+        float f = in[i];
         if constexpr (kBound == 1) f = f > floor ? f : floor;
         if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
         out[i] = f;
@@ -128,13 +129,29 @@ float BoundLevels(float* out, int32_t n, float floor, float start) {
 
 KVEC_VECTORIZE_END
 
+// The exponential's loops take whole vectors of this many doubles at most:
+// runs padded to a multiple of it leave no element-by-element tail.
+constexpr int32_t kExpPad = 8;
+
 // The levels of log states as floats, bounded; returns the running maximum.
-float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak) {
-    BlockMath::ExpBlockToFloat(logLevels, out, n);
+// logLevels and exps hold room for kExpPad - 1 more entries after the n
+// used: the log states there are set to 0 (in the exponential's fast range)
+// and the levels there to a copy of the last real one, which changes no
+// maximum, so that every pass runs whole vectors only.
+float StoreLevels(double* logLevels, float* exps, float* out, int32_t n, const LevelBound& bound, float peak) {
+    const int32_t padded = (n + kExpPad - 1) / kExpPad * kExpPad;
+    for (int32_t k = n; k < padded; ++k) logLevels[k] = 0.0;
+    BlockMath::ExpBlockToFloat(logLevels, exps, padded);
+    for (int32_t k = n; k < padded; ++k) exps[k] = exps[n - 1];
     const float floor = static_cast<float>(bound.floor);
-    if (bound.floored) return BoundLevels<1>(out, n, floor, peak);
-    if (bound.limit) return BoundLevels<2>(out, n, floor, peak);
-    return BoundLevels<0>(out, n, floor, peak);
+    if (bound.floored)
+        peak = BoundLevels<1>(exps, exps, padded, floor, peak);
+    else if (bound.limit)
+        peak = BoundLevels<2>(exps, exps, padded, floor, peak);
+    else
+        peak = BoundLevels<0>(exps, exps, padded, floor, peak);
+    std::memcpy(out, exps, static_cast<size_t>(n) * sizeof(float));
+    return peak;
 }
 
 }  // namespace
@@ -326,13 +343,28 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
     c.preLevel = p;
 }
 
-void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n) const {
-    if (releaseRule_ == StepLogOnePole && !attackLog_) {
+void KLevelDetector::ProcessAmplitudePair(KDetectorChannelState& first, KDetectorChannelState& second, float* x,
+                                          int32_t n) const {
+    if (n <= 0) return;
+    if (trueHold_ || !LogReleaseLoop() || n > kChunk / 2) {
+        ProcessAmplitudes(first, x, n);
+        ProcessAmplitudes(second, x + n, n);
+        return;
+    }
+    // Both channels' logarithms in one pass.
+    float lx[kChunk];
+    BlockMath::LnBlock(x, static_cast<float>(kLogOffset), lx, 2 * n);
+    ProcessLevels(first, x, n, lx);
+    ProcessLevels(second, x + n, n, lx + n);
+}
+
+void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n, const float* logs) const {
+    if (LogReleaseLoop()) {
         // The default release: its log state needs no level between steps.
         if (attackRule_ == StepLinearOnePole)
-            ProcessLevelsLogRelease(c, x, n, LinearAttack{});
+            ProcessLevelsLogRelease(c, x, n, logs, LinearAttack{});
         else
-            ProcessLevelsLogRelease(c, x, n, [&c, rule = attackRule_](double y, double t, double k) {
+            ProcessLevelsLogRelease(c, x, n, logs, [&c, rule = attackRule_](double y, double t, double k) {
                 double unused = 0.0;
                 return rule(c, y, t, k, 0.0, unused);
             });
@@ -387,7 +419,7 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
 }
 
 template <class AttackStep>
-void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x, int32_t n,
+void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x, int32_t n, const float* logs,
                                              AttackStep attackStep) const {
     // Release runs advance only the log state; their levels are formed
     // afterwards by one block exponential. An attack step needs the level, and
@@ -416,12 +448,14 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
     bool logValid = false;
     // The block maximum as floats compare (NaN never counts).
     float peak = -3.4e38f;
-    float lx[kChunk];
-    double logLevels[kChunk];
+    float ownLogs[kChunk];
+    double logLevels[kChunk + kExpPad];
+    float exps[kChunk + kExpPad];
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* chunk = x + start;
-        BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), lx, m);
+        const float* lx = logs ? logs + start : ownLogs;
+        if (!logs) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), ownLogs, m);
         int32_t i = 0;
         while (i < m) {
             if (y < static_cast<double>(chunk[i])) {
@@ -502,7 +536,7 @@ void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x,
             }
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, chunk + first, i - first, bound, peak);
+            peak = StoreLevels(logLevels + first, exps, chunk + first, i - first, bound, peak);
             const double last = logLevels[i - 1];
             y = bound(std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
         }
@@ -544,6 +578,16 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     if (channels == 2 && amplitudes) {
         // Every input sample is read before the outputs at its index are
         // written, so outputs that are the inputs need no scratch here.
+        if (n <= kChunk / 2) {
+            // Short blocks: both channels side by side, so that the passes
+            // over the block run once for the pair.
+            float pair[kChunk];
+            BlockMath::StereoAmplitudes(in[0], in[1], pair, pair + n, n, own, other);
+            ProcessAmplitudePair(*states[0], *states[1], pair, n);
+            std::memcpy(out[0], pair, static_cast<size_t>(n) * sizeof(float));
+            std::memcpy(out[1], pair + n, static_cast<size_t>(n) * sizeof(float));
+            return;
+        }
         BlockMath::StereoAmplitudes(in[0], in[1], out[0], out[1], n, own, other);
         for (int32_t j = 0; j < channels; ++j) ProcessAmplitudes(*states[j], out[j], n);
         return;

@@ -49,6 +49,11 @@ public:
     // Process for amplitudes: what Process does after its power stage and
     // square root (only equal to Process when PowerPassesThrough).
     void ProcessAmplitudes(KDetectorChannelState& channel, float* amplitudes, int32_t count) const;
+    // ProcessAmplitudes for two channels whose amplitudes lie one after the
+    // other (count of the first, then count of the second): the same levels,
+    // with the passes over the block shared where the rules allow.
+    void ProcessAmplitudePair(KDetectorChannelState& first, KDetectorChannelState& second, float* amplitudes,
+                              int32_t count) const;
     // True when the power stage (averaging, decaying hold) leaves the powers
     // as they are, so a caller may hand over square roots it formed itself.
     bool PowerPassesThrough() const { return noAveraging_ && (trueHold_ || holdLength_ <= 0); }
@@ -82,9 +87,14 @@ public:
 
 private:
     void ProcessPower(KDetectorChannelState& channel, float* x, int32_t n) const;
-    void ProcessLevels(KDetectorChannelState& channel, float* x, int32_t n) const;
+    // logs: ln(x + 1e-15) of the block as LnBlock forms it, or null to form
+    // it here (always formed here outside the log-release loop).
+    void ProcessLevels(KDetectorChannelState& channel, float* x, int32_t n, const float* logs = nullptr) const;
+    // The loop for the default log one-pole release with a non-log attack.
+    bool LogReleaseLoop() const { return releaseRule_ == StepLogOnePole && !attackLog_; }
     template <class AttackStep>
-    void ProcessLevelsLogRelease(KDetectorChannelState& channel, float* x, int32_t n, AttackStep attackStep) const;
+    void ProcessLevelsLogRelease(KDetectorChannelState& channel, float* x, int32_t n, const float* logs,
+                                 AttackStep attackStep) const;
 
     double sampleRate_ = 0.0;
     bool trueRms_ = true;

@@ -112,7 +112,10 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
 
 void KLevelFollower::LevelsToGains(KFollowerChannelState& c, float* x, int32_t n) {
     if (levelMeterOn_) KVec::Copy(x, GrowChannelBuffer(c.levelMeter, n), n);
-    float* gainMeter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
+    CurveGains(x, gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr, n);
+}
+
+void KLevelFollower::CurveGains(float* x, float* gainMeter, int32_t n) {
     const float w = static_cast<float>(outputFactor_);
     const float dry = static_cast<float>(dryShare_);
     const float a = static_cast<float>(depth_);
@@ -156,7 +159,22 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
         return;
     }
     meterChannels_ = channels;
-    if (channels == 1 || std::fabs(link) < 1e-10) {
+    const bool independent = channels == 1 || std::fabs(link) < 1e-10;
+    if (independent && channels == 2 && n <= kChunk / 2 && detectorOn_ && PowerPassesThrough() && !levelMeterOn_ &&
+        !gainMeterOn_ && o[0] != s[1]) {
+        // A stereo pair's detector logarithms, curve and gains in one pass
+        // over both channels: short blocks spend less in the passes' start-up. The first
+        // output is written after the second source is read, as channel by
+        // channel would, unless the one is the other.
+        Scratch scratch(2 * static_cast<int64_t>(n));
+        float* t = scratch.Data();
+        for (int32_t j = 0; j < 2; ++j) BlockMath::Amplitudes(s[j], t + j * n, n, static_cast<float>(g * g));
+        ProcessAmplitudePair(*states[0], *states[1], t, n);
+        CurveGains(t, nullptr, 2 * n);
+        for (int32_t j = 0; j < 2; ++j) apply(t + j * n, j);
+        return;
+    }
+    if (independent) {
         Scratch scratch(n);
         float* t = scratch.Data();
         for (int32_t j = 0; j < channels; ++j) {

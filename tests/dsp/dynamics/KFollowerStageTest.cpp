@@ -7,6 +7,7 @@
 #include "dsp/dynamics/KFollowerStage.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
 
 namespace {
 
@@ -251,11 +252,9 @@ TEST(KFollowerItemArray, ShrinkingReleasesTheDroppedItemsOnly) {
 
 namespace {
 
-// Partly linked channels applied in place give what they give out of place:
-// no channel's gain reaches the mix of a later channel.
-TEST(KLevelFollower, PartialLinkInPlaceMatchesOutOfPlace) {
-    auto run = [](bool inPlace, bool writeGain) {
-        KLevelFollower f;
+// A follower with the -20 dB 4:1 curve in the log domain and two channels.
+struct FourToOneFollower {
+    FourToOneFollower() {
         KLevelFollowerSettings s;
         s.Reset();
         s.sampleRate = kRate;
@@ -264,11 +263,19 @@ TEST(KLevelFollower, PartialLinkInPlaceMatchesOutOfPlace) {
         p.threshold = 0.1;
         p.ratio = 4.0;
         BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
-        f.SetupFollower(s);
-        KFollowerChannelState a, b;
-        f.InitChannel(a);
-        f.InitChannel(b);
-        KFollowerChannelState* states[2] = {&a, &b};
+        follower.SetupFollower(s);
+        for (KFollowerChannelState* c : states) follower.InitChannel(*c);
+    }
+    KLevelFollower follower;
+    KFollowerChannelState a, b;
+    KFollowerChannelState* states[2] = {&a, &b};
+};
+
+// Partly linked channels applied in place give what they give out of place:
+// no channel's gain reaches the mix of a later channel.
+TEST(KLevelFollower, PartialLinkInPlaceMatchesOutOfPlace) {
+    auto run = [](bool inPlace, bool writeGain) {
+        FourToOneFollower f;
         std::vector<float> l(300), r(300);
         for (int i = 0; i < 300; ++i) {
             l[static_cast<size_t>(i)] = 0.8f * static_cast<float>(std::sin(i * 0.05));
@@ -278,10 +285,41 @@ TEST(KLevelFollower, PartialLinkInPlaceMatchesOutOfPlace) {
         const float* sources[2] = {l.data(), r.data()};
         float* outputs[2] = {inPlace ? l.data() : ol.data(), inPlace ? r.data() : orr.data()};
         if (inPlace) sources[0] = l.data(), sources[1] = r.data();
-        f.ProcessLinked(sources, outputs, 300, 2, states, 0.5, writeGain);
+        f.follower.ProcessLinked(sources, outputs, 300, 2, f.states, 0.5, writeGain);
         return std::vector<float>(outputs[1], outputs[1] + 300);
     };
     for (bool writeGain : {false, true}) EXPECT_EQ(run(true, writeGain), run(false, writeGain)) << writeGain;
+}
+
+// Independent stereo channels give bit for bit what each channel gives alone,
+// at every block length, also when the second source is the first output
+// (which then carries the first channel's gain into the second's level).
+TEST(KLevelFollower, IndependentStereoMatchesEachChannelAlone) {
+    constexpr int32_t kTotal = 4096;
+    const std::vector<float> l = testsupport::SineWave(80.0, kRate, kTotal, 0.8);
+    const std::vector<float> r = testsupport::SineWave(100.0, kRate, kTotal, 0.5);
+    for (int32_t block : {1, 7, 64, 512, 1024}) {
+        for (bool writeGain : {false, true}) {
+            for (bool secondReadsFirst : {false, true}) {
+                FourToOneFollower stereo, left, right;
+                std::vector<float> sl = l, sr = r, ml = l, mr = r;
+                for (int32_t start = 0; start < kTotal; start += block) {
+                    const int32_t n = std::min(block, kTotal - start);
+                    float* outs[2] = {sl.data() + start, sr.data() + start};
+                    const float* ins[2] = {outs[0], secondReadsFirst ? outs[0] : outs[1]};
+                    stereo.follower.ProcessLinked(ins, outs, n, 2, stereo.states, 0.0, writeGain);
+                    float* ol = ml.data() + start;
+                    float* orr = mr.data() + start;
+                    const float* il = ol;
+                    const float* ir = secondReadsFirst ? ol : orr;
+                    left.follower.ProcessLinked(&il, &ol, n, 1, left.states, 0.0, writeGain);
+                    right.follower.ProcessLinked(&ir, &orr, n, 1, right.states, 0.0, writeGain);
+                }
+                EXPECT_EQ(sl, ml) << block << " " << writeGain << " " << secondReadsFirst;
+                EXPECT_EQ(sr, mr) << block << " " << writeGain << " " << secondReadsFirst;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "core/text/KString.h"
 #include "dsp/dynamics/DetectorModeNames.h"
 #include "dsp/dynamics/KLevelDetector.h"
+#include "dsp/support/BlockMath.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
 
 namespace {
 
@@ -208,6 +210,38 @@ TEST(KLevelDetector, PartialLinkInPlaceMatchesOutOfPlace) {
         det.ProcessLinked(inPlace, inPlace, n, 2, s2, 0.5);
         EXPECT_EQ(ol, l);
         EXPECT_EQ(orr, r);
+    }
+}
+
+// A partly linked stereo pair gives bit for bit what its two channels give
+// one at a time from the same mixes, for short and long blocks, with and
+// without a true hold.
+TEST(KLevelDetector, StereoPairMatchesChannelByChannel) {
+    constexpr int32_t kTotal = 6000;
+    const std::vector<float> l = testsupport::SineWave(80.0, kRate, kTotal, 0.8);
+    const std::vector<float> r = testsupport::SineWave(100.0, kRate, kTotal, 0.5);
+    for (double hold : {0.0, 0.002}) {
+        for (int32_t block : {1, 7, 64, 512, 513, 2000}) {
+            KLevelDetectorSettings s = Defaults();
+            s.peakHold = hold;
+            KLevelDetector det;
+            det.Setup(s);
+            KDetectorChannelState a, b, c, d;
+            for (auto* st : {&a, &b, &c, &d}) det.InitChannel(*st);
+            KDetectorChannelState* pair[2] = {&a, &b};
+            std::vector<float> pl(kTotal), pr(kTotal), sl(kTotal), sr(kTotal);
+            for (int32_t start = 0; start < kTotal; start += block) {
+                const int32_t n = std::min(block, kTotal - start);
+                const float* in[2] = {l.data() + start, r.data() + start};
+                float* out[2] = {pl.data() + start, pr.data() + start};
+                det.ProcessLinked(in, out, n, 2, pair, 0.5);
+                BlockMath::StereoAmplitudes(in[0], in[1], sl.data() + start, sr.data() + start, n, 0.75f, 0.25f);
+                det.ProcessAmplitudes(c, sl.data() + start, n);
+                det.ProcessAmplitudes(d, sr.data() + start, n);
+            }
+            EXPECT_EQ(pl, sl) << hold << " " << block;
+            EXPECT_EQ(pr, sr) << hold << " " << block;
+        }
     }
 }
 
