@@ -21,7 +21,7 @@ struct ModulationFixture {
 
     explicit ModulationFixture(const char* name = "Cutoff") {
         target.Define(nullptr, KString::FromLatin1(name), KString(), KString());
-        modulation = &CreateModulator(target, &list, nullptr);
+        modulation = &CreateModulator(target, &list, nullptr, &context);
     }
     template <typename M>
     M& Add(const char* name, std::unique_ptr<M> source) {
