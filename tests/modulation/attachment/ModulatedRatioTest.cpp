@@ -51,13 +51,7 @@ TEST(ModulatedRatio, FollowsARealAttachmentSampleBySample) {
     f.context.Reserve(n);
     KParameterModulation& modulation = CreateModulator(m.Ratio(), &f.list, nullptr, &f.context);
     modulation.Reserve(n);
-    modulation.SetGroupCount(1);
-    modulation.SetSlotCount(0, 1);
-    modulation.Slot(0, 0).source = 0;
-    modulation.Slot(0, 0).depth.DoubleValue().Set(1.0);
-    modulation.Slot(0, 0).depth.SyncProcessingValue();
-    modulation.Parameters().amount.DoubleValue().Set(0.5);
-    modulation.Parameters().amount.SyncProcessingValue();
+    UseSingleSource(modulation, 0, 1.0, 0.5);
 
     RunBlock(m, f.context, b);  // ramps from the default to 0.2
     RunBlock(m, f.context, b);

@@ -184,40 +184,47 @@ TEST(KADSR, ReleaseWithoutNoteMarksFinished) {
     EXPECT_EQ(adsr.Step(c, 32), 0.0);
 }
 
-TEST(KADSR, RetriggerResumesTheAttackFromTheLevel) {
+TEST(KADSR, RetriggerInTheSustainResumesTheAttackFromTheLevel) {
+    struct Case {
+        KADSRValue which;
+        double value, offset;
+        double wantPosition;  // NaN: the position whose level is the sustain's
+    };
+    const double level = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {KADSRValue::Attack, 0.01, 0, 240.0},      // straight attack: delay end + L x attack
+        {KADSRValue::AttackShape, 0.5, 0, level},  // curved: searched
+        {KADSRValue::Delay, 0.01, 8, -8.0},        // with a delay: afresh
+    };
+    for (const Case& k : cases) {
+        KADSR adsr;
+        adsr.Set(k.which, k.value);
+        Prepared(adsr);
+        KADSRCurve c;
+        adsr.Trigger(c, 0);
+        Advance(adsr, c, 4800);
+        adsr.Trigger(c, k.offset);
+        if (std::isnan(k.wantPosition)) {
+            EXPECT_NEAR(c.evaluator.ValueAt(c.position), 0.5, 1e-5);
+        } else {
+            EXPECT_NEAR(c.position, k.wantPosition, 1e-9) << static_cast<int>(k.which);
+        }
+    }
+}
+
+TEST(KADSR, RetriggerBeforeTheHoldEndKeepsThePosition) {
     KADSR adsr;
     Prepared(adsr);
     KADSRCurve c;
     adsr.Trigger(c, 0);
-    Advance(adsr, c, 4800);
-    adsr.Trigger(c, 0);  // in the sustain at 0.5
-    EXPECT_NEAR(c.position, 240.0, 1e-9);
-    // During the attack the position is kept; pending, the sooner start wins.
-    adsr.Step(c, 10);
+    adsr.Step(c, 250);
     adsr.Trigger(c, 0);
-    EXPECT_NEAR(c.position, 250.0, 1e-9);
+    EXPECT_EQ(c.position, 250.0);
+    // Pending: the sooner start wins.
     KADSRCurve pending;
     adsr.Trigger(pending, 64);
     adsr.Trigger(pending, 100);
     EXPECT_EQ(pending.position, -64.0);
-    // With a delay the course starts again from zero.
-    KADSR delayed;
-    delayed.Set(KADSRValue::Delay, 0.01);
-    Prepared(delayed);
-    KADSRCurve d;
-    delayed.Trigger(d, 0);
-    Advance(delayed, d, 4800);
-    delayed.Trigger(d, 8);
-    EXPECT_EQ(d.position, -8.0);
-    // A curved attack is searched for the level.
-    KADSR curved;
-    curved.Set(KADSRValue::AttackShape, 0.5);
-    Prepared(curved);
-    KADSRCurve e;
-    curved.Trigger(e, 0);
-    Advance(curved, e, 4800);
-    curved.Trigger(e, 0);
-    EXPECT_NEAR(e.evaluator.ValueAt(e.position), 0.5, 1e-5);
 }
 
 TEST(KADSR, SilentSustainLiftsTheReleaseStart) {

@@ -9,82 +9,19 @@
 #include <memory>
 #include <vector>
 
-#include "modulation/attachment/KModulationContext.h"
-#include "modulation/attachment/KModulatorList.h"
-#include "modulation/attachment/KParameterModulation.h"
-#include "plugin/parameters/modulated/KModulatedBlock.h"
 #include "support/AllocationCounter.h"
-#include "support/HostParameterPlugin.h"
-#include "support/TestHostAdapter.h"
+#include "support/ModulatedGainRig.h"
 #include "support/TestModulators.h"
 
 namespace {
 
-// Output = input x the gain parameter, rendered per sample through its
-// modulation when it has one.
-class ModulatedGainPlugin : public testsupport::HostParameterPlugin {
-public:
-    ModulatedGainPlugin() : gains_(8192) {}
-    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
-        ++pieces;
-        auto& gain = ValueAt(0);
-        block_.Prepare(gain);
-        if (block_.NeedsRendering()) {
-            block_.RenderRamp(gain, count, gains_.data());
-        } else {
-            std::fill(gains_.begin(), gains_.begin() + count, static_cast<float>(block_.GetBlockStartValue(gain)));
-        }
-        for (int32_t c = 0; c < GetUsedHostChannelCount(); ++c) {
-            for (int32_t i = 0; i < count; ++i) outputs[c][i] = inputs[c][i] * gains_[static_cast<size_t>(i)];
-        }
-    }
+using testsupport::ModulatedGainRig;
+constexpr int32_t kLongest = ModulatedGainRig::kLongest;
 
-private:
-    KModulatedBlock block_;
-    std::vector<float> gains_;
-};
-
-constexpr int32_t kLongest = 4096;
-
-struct Rig {
-    explicit Rig(bool withSource) {
-        auto p = std::make_unique<ModulatedGainPlugin>();
-        p->AddValue("Gain");
-        plugin = p.get();
-        host = std::make_unique<testsupport::TestHostAdapter>(std::move(p));
-        host->Configure(48000.0, 2, 2);
-        if (withSource) {
-            list.Add(KString("LFO 1"), &source);
-            context.Setup(list.Count(), 4);
-            context.Reserve(kLongest);
-        }
-        KParameterModulation& m = CreateModulator(plugin->ValueAt(0), &list, nullptr, &context);
-        m.Reserve(kLongest);
-        if (withSource) {
-            m.SetGroupCount(1);
-            m.SetSlotCount(0, 1);
-            m.Slot(0, 0).source = 0;
-            m.Slot(0, 0).depth.DoubleValue().Set(1.0);
-            m.Slot(0, 0).depth.SyncProcessingValue();
-            m.Parameters().amount.DoubleValue().Set(1.0);
-            m.Parameters().amount.SyncProcessingValue();
-        }
-        hook = std::make_unique<KModulatorBlockHook>(*plugin, context);
-        in.assign(2, std::vector<float>(kLongest, 1.0f));
-        out.assign(2, std::vector<float>(kLongest, 0.0f));
-        ins = {in[0].data(), in[1].data()};
-        outs = {out[0].data(), out[1].data()};
-    }
-    void Run(int32_t n) { host->Process(ins, outs, n); }
-
+// The hook's rig with a ramp source (or none).
+struct Rig : ModulatedGainRig {
+    explicit Rig(bool withSource) : ModulatedGainRig(withSource ? &source : nullptr) {}
     testsupport::RampModulator source{0.25, 0.0002};
-    KModulatorList list;
-    KModulationContext context;
-    ModulatedGainPlugin* plugin;
-    std::unique_ptr<testsupport::TestHostAdapter> host;
-    std::unique_ptr<KModulatorBlockHook> hook;
-    std::vector<std::vector<float>> in, out;
-    std::vector<float*> ins, outs;
 };
 
 TEST(KModulatorBlockHook, EverySliceRendersTheSourcesAfresh) {
