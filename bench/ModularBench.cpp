@@ -3,13 +3,16 @@
 // pointer set-up, the module calls through their frames and the output
 // handling) and the ordered list with them in a shuffled order (piece
 // tables, order lookups, slot meters, the final copy), against the same four
-// modules called one after the other directly. Baseline in the same run:
-// copying the two channels.
+// modules called one after the other directly; and the modular container
+// run through a process context. Baseline in the same run: copying the two
+// channels.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "../tests/support/ModularTestContainer.h"
 #include "../tests/support/PassThroughPlugin.h"
 #include "platform/vector/KVec.h"
 #include "plugin/lists/KOrder.h"
@@ -20,19 +23,19 @@ namespace {
 
 using benchsupport::SetNsPerFrame;
 
-KPluginConstruction Construction() {
-    KPluginConstruction c;
-    c.typeIdentifier = KString("BenchModular");
-    c.category = KString("Tools");
-    return c;
-}
-
 std::unique_ptr<KAudioPlugin> MakePassThrough() { return std::make_unique<testsupport::PassThroughPlugin>(); }
 
-class BenchModular : public KAudioPluginModular {
-public:
-    BenchModular() : KAudioPluginModular(Construction()) { SetClassName(KString("BenchModular"), KString("Tools")); }
-};
+using BenchModular = testsupport::TestModular;
+
+// The container set up for blocks of n with four modules M in column 0.
+template <class M>
+void PlaceFour(BenchModular& modular, int n) {
+    modular.Initialize();
+    modular.SetHostSampleRate(48000.0);
+    modular.SetRequestedBlockSize(n);
+    modular.Setup();
+    for (int y = 0; y < 4; ++y) modular.PlaceModule(0, y * 4, std::make_unique<M>(), 1, 1);
+}
 
 void BM_CopyBaseline(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -70,11 +73,7 @@ void BM_FourPassThroughDirect(benchmark::State& state) {
 void BM_ModularFourPassThrough(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     BenchModular modular;
-    modular.Initialize();
-    modular.SetHostSampleRate(48000.0);
-    modular.SetRequestedBlockSize(n);
-    modular.Setup();
-    for (int y = 0; y < 4; ++y) modular.PlaceModule(0, y * 4, std::make_unique<testsupport::PassThroughPlugin>(), 1, 1);
+    PlaceFour<testsupport::PassThroughPlugin>(modular, n);
     std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
     float* ins[2] = {l.data(), r.data()};
     float* outs[2] = {ol.data(), orr.data()};
@@ -82,6 +81,37 @@ void BM_ModularFourPassThrough(benchmark::State& state) {
         modular.ProcessBasicPlugin(ins, outs, n);
         benchmark::DoNotOptimize(ol.data());
     }
+    SetNsPerFrame(state, n);
+}
+
+// A pass-through with an in-place block, which the context path runs.
+class ContextPassThrough : public testsupport::PassThroughPlugin {
+public:
+    int32_t ProcessModule(float** inputs, float** outputs, int32_t count) override {
+        for (int32_t c = 0; c < 2; ++c) KVec::Move(inputs[c], outputs[c], count);
+        return KProcessContext::kRan;
+    }
+};
+
+// The same four modules run through one laid-out context with its own
+// column buffers, as a caller that runs several contexts at once would.
+void BM_ModularFourPassThroughContext(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BenchModular modular;
+    PlaceFour<ContextPassThrough>(modular, n);
+    std::vector<std::max_align_t> record(
+        static_cast<std::size_t>(modular.GetContextSize(nullptr)) / sizeof(std::max_align_t) + 1);
+    modular.GetContextSize(record.data());
+    auto* context = reinterpret_cast<KProcessContext*>(record.data());
+    modular.BeginContext(nullptr, context);
+    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    for (auto _ : state) {
+        modular.ProcessModule(nullptr, context, ins, outs, n, true);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    context->~KProcessContext();
     SetNsPerFrame(state, n);
 }
 
@@ -119,4 +149,5 @@ void BM_OrderFourPassThrough(benchmark::State& state) {
 BENCHMARK(BM_CopyBaseline)->Arg(64)->Arg(512);
 BENCHMARK(BM_FourPassThroughDirect)->Arg(64)->Arg(512);
 BENCHMARK(BM_ModularFourPassThrough)->Arg(64)->Arg(512);
+BENCHMARK(BM_ModularFourPassThroughContext)->Arg(64)->Arg(512);
 BENCHMARK(BM_OrderFourPassThrough)->Arg(64)->Arg(512);

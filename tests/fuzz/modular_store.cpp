@@ -81,7 +81,16 @@ const char* const kKeys[] = {"X",
                              "MIDIChannel",
                              "NoteMin",
                              "NoteMax",
-                             "EnableMIDIInput"};
+                             "EnableMIDIInput",
+                             "Bank",
+                             "BankUpdateLevel",
+                             "BankUpdateRoot",
+                             "Renamed",
+                             "Bypass",
+                             "SynchronizePhaseIndex",
+                             "TSustainOn",
+                             "TCC"};
+constexpr std::size_t kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
 const char* const kNames[] = {"VolPan", "Ratio", "Free", "Source", "Unknown", "volpan"};
 
 }  // namespace
@@ -121,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         } else if (op % 4 == 1) {
             KVariant v;
             v.SetDouble(static_cast<double>(in.Int(80, -8)) / 7.0);
-            item->SetAttribute(KXmlName(KString::FromLatin1(kKeys[in.Byte() % 22])), v);
+            item->SetAttribute(KXmlName(KString::FromLatin1(kKeys[in.Byte() % kKeyCount])), v);
         } else {
             KVariant v;
             v.SetInt64(static_cast<int64_t>(in.Int(80, -8)) << (in.Byte() % 40));
-            item->SetAttribute(KXmlName(KString::FromLatin1(kKeys[in.Byte() % 22])), v);
+            item->SetAttribute(KXmlName(KString::FromLatin1(kKeys[in.Byte() % kKeyCount])), v);
         }
     }
     modular->LoadWarnings().Clear();
@@ -143,6 +152,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                       buffers.data() + 5 * kBlock};
     modular->ProcessBasicPlugin(ins, outs, kBlock);
     for (int32_t i = 0; i < kBlock; ++i) Check(std::isfinite(outs[0][i]) && std::isfinite(outs[1][i]));
+
+    // The same chain through a context of its own: laid out, begun and run
+    // (these modules refuse contexts; the run must say so and touch nothing
+    // beyond the buffers).
+    static std::vector<std::max_align_t> record;
+    record.assign(static_cast<std::size_t>(modular->GetContextSize(nullptr)) / sizeof(std::max_align_t) + 1, {});
+    modular->GetContextSize(record.data());
+    auto* context = reinterpret_cast<KProcessContext*>(record.data());
+    const KContextNote note{in.Int(140, -6), in.Int(20, -2), static_cast<double>(in.Int(80, -8)) / 64.0};
+    modular->BeginContext(&note, context);
+    const int32_t result = modular->ProcessModule(nullptr, context, ins, outs, kBlock, (size & 1u) != 0);
+    Check(result == KProcessContext::kRan || result == KProcessContext::kRefused);
+    context->~KProcessContext();
 
     // What was loaded stores and loads back to the same tree.
     KXmlNode first(KString("KFuzzModularsettings"));

@@ -80,3 +80,13 @@ public:
     std::vector<std::unique_ptr<KMultiParameter>> multi;
     std::vector<std::unique_ptr<CountingTarget>> targets;
 };
+
+// mp in Banks mode with one bank per name and the value mode given.
+inline void MakeBanks(KMultiParameter& mp, const std::vector<const char*>& names, int32_t valueMode) {
+    mp.SetMode(KMultiParameterMode::Banks);
+    mp.SetBankCount(static_cast<int32_t>(names.size()));
+    mp.ResizeBankNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        mp.SetBankName(static_cast<int32_t>(i), KString::FromUtf8(names[i]), KString());
+    mp.SetValueMode(valueMode);
+}

@@ -96,6 +96,12 @@ KString KHostParameterReader::DisplayText(int32_t index) {
     return text;
 }
 
+KString KHostParameterReader::TextForValue(int32_t index, double normalized) {
+    KString text;
+    TryRead(index, [&](KParameter& p) { text = p.FormatValue(normalized); });
+    return text;
+}
+
 KString KHostParameterReader::UnitText(int32_t index) {
     KString text;
     TryRead(index, [&](KParameter& p) { text = p.GetAuxText(); });

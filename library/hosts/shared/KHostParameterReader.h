@@ -43,6 +43,8 @@ public:
     // The name as hosts see it (KAudioPluginBase::GetHostParameterName, short form).
     KString Name(int32_t index);
     KString DisplayText(int32_t index);
+    // The parameter's text for a normalised value other than its own.
+    KString TextForValue(int32_t index, double normalized);
     KString UnitText(int32_t index);
 
 private:

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "core/locks/KLock.h"
 #include "core/math/KRandom48.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KXYBankWeights.h"
+#include "modulation/sections/KNoWaitScope.h"
 #include "modulation/sections/KSectionHost.h"
 
 namespace {
@@ -67,6 +69,10 @@ KMultiParameter::Outcome KMultiParameter::Propagate(bool notify, bool force, Loc
     if (mode_ == KMultiParameterMode::Meter) return Outcome::Idle;
     if (!guiFuncDisabled_ && !enabled_.Get()) return Outcome::Idle;
     const bool wait = lockMode == LockMode::Wait;
+    // What this propagation reaches (link value parameters of other
+    // sections) must not wait either.
+    std::optional<KNoWaitScope> noWait;
+    if (!wait) noWait.emplace();
 
     KMultiParameter* previous = GetNeighbour(-1);
     if (previous != nullptr && previous->mode_ == KMultiParameterMode::Banks && previous->bankCount_ >= 3 &&
@@ -107,6 +113,9 @@ KMultiParameter::Outcome KMultiParameter::Propagate(bool notify, bool force, Loc
         else
             SetTargets(x);
     }
+    // A target that could not be reached without waiting: the caller's next
+    // slice propagates again.
+    if (noWait.has_value() && noWait->Missed()) return Outcome::LockTaken;
 
     if (notify) value_.Update(false, false, false);
     value_.PostDeferredChange();

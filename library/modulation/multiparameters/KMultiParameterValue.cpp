@@ -9,11 +9,11 @@ bool KMultiParameterValue::SetNormalizedValue(double x) {
     if (std::isnan(x)) return false;
     if (std::fabs(KParameterDouble::GetNormalizedValue() - x) < 1e-8) return false;
     owner_.OnSwitchTimeZeroSet(x);
-    return KParameterDoubleOf<KValueDouble>::SetNormalizedValue(x);
+    return KParameterDoubleOf<KValueMultiParameter>::SetNormalizedValue(x);
 }
 
 void KMultiParameterValue::NotifyChanged(double normalized) {
-    KParameterDoubleOf<KValueDouble>::NotifyChanged(normalized);
+    KParameterDoubleOf<KValueMultiParameter>::NotifyChanged(normalized);
     owner_.OnValueChanged(GetProcessingValue());
 }
 
@@ -36,6 +36,6 @@ void KMultiParameterValue::SetValueAndProcessing(double v) {
 }
 
 void KMultiParameterValue::SyncProcessingValue() {
-    KParameterDoubleOf<KValueDouble>::SyncProcessingValue();
+    KParameterDoubleOf<KValueMultiParameter>::SyncProcessingValue();
     owner_.target_.store(GetProcessingValue(), std::memory_order_relaxed);
 }

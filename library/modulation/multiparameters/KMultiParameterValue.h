@@ -2,16 +2,17 @@
 // KMultiParameterValue: the "Value" parameter of a multiparameter, the one
 // the host automates. Setting it moves the switch position when Switch time
 // is 0; its change notification records the new target for glides and runs
-// the multiparameter's propagation on the calling thread.
+// the multiparameter's propagation on the calling thread. Its texts are the
+// multiparameter's value texts.
+#include "modulation/multiparameters/KValueMultiParameter.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
-#include "plugin/values/numbers/KValueDouble.h"
 
 class KMultiParameter;
 
-class KMultiParameterValue : public KParameterDoubleOf<KValueDouble> {
+class KMultiParameterValue : public KParameterDoubleOf<KValueMultiParameter> {
 public:
     explicit KMultiParameterValue(KMultiParameter& owner)
-        : KParameterDoubleOf<KValueDouble>(0.5, 0.0, 1.0), owner_(owner) {}
+        : KParameterDoubleOf<KValueMultiParameter>(owner, 0.5, 0.0, 1.0), owner_(owner) {}
 
     // Within 1e-8 of the current position: nothing changes, false.
     bool SetNormalizedValue(double x) override;

@@ -3,12 +3,49 @@
 #include "io/xml/KXmlNode.h"
 
 #include "plugin/hostparams/KHostParameter.h"
+#include "plugin/options/KPluginConfigurationOptions.h"
 
 KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t count) : plugin_(plugin) {
     for (int32_t i = 0; i < count; ++i) list_.push_back(std::make_unique<KMultiParameter>(this, i));
 }
 
-KPluginMultiParameters::~KPluginMultiParameters() = default;
+KPluginMultiParameters::~KPluginMultiParameters() { Detach(); }
+
+void KPluginMultiParameters::Attach() {
+    plugin_.SetBlockSectionHook(this);
+    plugin_.SetSections(this);
+    attached_ = true;
+}
+
+void KPluginMultiParameters::Detach() {
+    if (!attached_) return;
+    plugin_.SetBlockSectionHook(nullptr);
+    plugin_.SetSections(nullptr);
+    attached_ = false;
+}
+
+bool KPluginMultiParameters::IsLinkValuesSwitchOn() const { return GetPluginConfigurationOptions().acm; }
+
+void KPluginMultiParameters::PrepareLoad() {
+    for (const auto& mp : list_) mp->DeleteLinks();
+}
+
+void KPluginMultiParameters::AddHostParameters(KAudioPluginBase& plugin) {
+    KMultiParameterRegistration r = registration_;
+    r.hasParent = plugin_.GetParent() != nullptr;
+    for (const auto& mp : list_) mp->RegisterHostParameters(plugin, r);
+}
+
+void KPluginMultiParameters::PublishMultiParameters() {
+    for (const auto& mp : list_) mp->Value().SetFlagA(KParameterBase::kPublic, true);
+}
+
+bool KPluginMultiParameters::UpdateLinkValues() {
+    bool changed = false;
+    // Every section is updated; none is skipped once one has changed.
+    for (const auto& mp : list_) changed = mp->StoreLinkValues() || changed;
+    return changed;
+}
 
 KParameter* KPluginMultiParameters::GetHostParameter(int32_t index) const {
     if (index < 0 || index >= plugin_.GetHostRowCount()) return nullptr;

@@ -4,18 +4,21 @@
 // lock, processing rate and undo flag, and the per-block steps (glides,
 // switch ramps, meters) that block processing runs through its section hook.
 //
-// Create it after the plug-in's parameters are defined, then register it
-// (KAudioPlugin::SetBlockSectionHook); it must be unregistered before it
-// goes.
+// Create it after the plug-in's parameters are defined, then Attach it: the
+// plug-in then runs its per-block steps, stores it with its state, lists its
+// rows in the host table and updates its link value parameters. It detaches
+// itself when it goes.
 #include <memory>
 #include <vector>
 
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "modulation/multiparameters/KMultiParameterRegistration.h"
 #include "modulation/sections/KSectionHost.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockSectionHook.h"
+#include "plugin/base/KPluginSections.h"
 
-class KPluginMultiParameters final : public KSectionHost, public KBlockSectionHook {
+class KPluginMultiParameters final : public KSectionHost, public KBlockSectionHook, public KPluginSections {
 public:
     KPluginMultiParameters(KAudioPlugin& plugin, int32_t count);
     ~KPluginMultiParameters();
@@ -39,6 +42,30 @@ public:
     void ShowReplacementLog() override { plugin_.ShowParameterReplacementLog(true); }
     // Recomputes the may-ramp byte.
     void UpdateMultiParameterRampFlag() override;
+    // The process's "ACM" configuration switch.
+    bool IsLinkValuesSwitchOn() const override;
+    // The plug-in's same-row option.
+    bool GetSameRowDefault() const override { return plugin_.Options().multiParameterSameRow; }
+
+    // ---- KPluginSections
+    void PrepareLoad() override;
+    void StoreMultiParameterSettings(KXmlNode& node, const KStoreContext& context) override {
+        StoreSettingsPass(node, context);
+    }
+    void StoreMultiParameterLinks(KXmlNode& node, const KStoreContext& context) override {
+        StoreLinksPass(node, context);
+    }
+    // Every multiparameter's rows by the registration settings below (the
+    // parent flag from the plug-in).
+    void AddHostParameters(KAudioPluginBase& plugin) override;
+    void PublishMultiParameters() override;
+    bool UpdateLinkValues() override;
+
+    // Registers this object as the plug-in's block hook and sections.
+    void Attach();
+    void Detach();
+    // The plug-in's version numbering of the multiparameter rows.
+    KMultiParameterRegistration& Registration() { return registration_; }
 
     // ---- KBlockSectionHook
     bool BeginBlock() override;
@@ -68,6 +95,8 @@ private:
     void StorePass(KXmlNode& node, const KStoreContext& context, Pass pass);
 
     KAudioPlugin& plugin_;
+    KMultiParameterRegistration registration_;
+    bool attached_ = false;
     std::vector<std::unique_ptr<KMultiParameter>> list_;
     std::atomic<bool> mayRamp_{false};
     bool rampsThisBlock_ = false;

@@ -24,6 +24,8 @@ private:
 
 }  // namespace
 
+KFeatureSection::KFeatureSection(KSectionHost* owner) : owner_(owner) { KFeatureSection::StoreLinkValues(); }
+
 KFeatureSection::~KFeatureSection() = default;
 
 bool KFeatureSection::StoreLinkValues() {

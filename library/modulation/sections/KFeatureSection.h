@@ -30,7 +30,10 @@ public:
     static constexpr int32_t kLinkValueCount = 3 * kLinkValueLinks;
     using LinkValueBlock = std::array<KLinkValueParameter, kLinkValueCount>;
 
-    explicit KFeatureSection(KSectionHost* owner) : owner_(owner) {}
+    // With the plug-in's link values switch on, the new section gets its
+    // link value parameters at once (from this base's operation: a derived
+    // section's own reasons and subscriptions come at its next update).
+    explicit KFeatureSection(KSectionHost* owner);
     virtual ~KFeatureSection();
     KFeatureSection(const KFeatureSection&) = delete;
     KFeatureSection& operator=(const KFeatureSection&) = delete;

@@ -2,6 +2,7 @@
 
 #include "core/locks/KLock.h"
 #include "modulation/sections/KFeatureSection.h"
+#include "modulation/sections/KNoWaitScope.h"
 
 namespace {
 
@@ -11,7 +12,11 @@ public:
     ForwardHold(std::atomic<int32_t>& busy, KLock* lock) : busy_(busy), lock_(lock) {
         int32_t expected = 0;
         if (!busy_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
-        if (lock_ != nullptr && !lock_->Lock(true, true, false)) {
+        // A thread that must not wait (the audio thread's propagation) only
+        // tries the lock and gets the neutral answer when it is busy.
+        const bool wait = !KNoWaitScope::Active();
+        if (lock_ != nullptr && !lock_->Lock(wait, true, false)) {
+            if (!wait) KNoWaitScope::NoteMiss();
             busy_.store(0, std::memory_order_release);
             return;
         }
@@ -76,7 +81,15 @@ bool KLinkValueParameter::SetNormalizedValue(double normalized) {
 }
 
 double KLinkValueParameter::GetProcessingNormalized() const {
-    return Forward(busy_, 0.0, [](KParameterBase& t) { return t.GetProcessingNormalized(); });
+    // The processing side is read on the audio thread: it never waits, and
+    // while the lock is busy it answers the value it read last.
+    KNoWaitScope noWait;
+    ForwardHold hold(busy_, lock_);
+    if (!hold.Held()) return lastProcessing_.load(std::memory_order_relaxed);
+    KParameterBase* target = GetTarget();
+    const double value = target != nullptr ? target->GetProcessingNormalized() : 0.0;
+    lastProcessing_.store(value, std::memory_order_relaxed);
+    return value;
 }
 
 double KLinkValueParameter::GetNormalizedValue() const {

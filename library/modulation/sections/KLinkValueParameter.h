@@ -6,6 +6,10 @@
 // the link does not exist yet. Two busy flags, one for value operations
 // and one for texts, turn a nested call (the target's notification coming
 // back here) into that neutral answer instead of a second lock attempt.
+// Inside a KNoWaitScope (propagation on the audio thread) the section lock
+// is only tried: busy, the operation answers neutrally and changes nothing.
+// The processing value is always read that way (the audio thread reads it);
+// busy, it answers the processing value it read last.
 #include <atomic>
 #include <cstdint>
 
@@ -52,6 +56,7 @@ private:
 
     mutable std::atomic<int32_t> busy_{0};
     mutable std::atomic<int32_t> textBusy_{0};
+    mutable std::atomic<double> lastProcessing_{0.0};
     KFeatureSection* section_ = nullptr;
     KLock* lock_ = nullptr;
     int32_t linkIndex_ = 0;

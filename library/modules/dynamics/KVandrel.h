@@ -19,6 +19,7 @@
 #include "modules/dynamics/KVandrelFollowerParameters.h"
 #include "modules/dynamics/KVandrelFollowerState.h"
 #include "modules/dynamics/KVandrelGeneralParameters.h"
+#include "modules/dynamics/KVandrelMeters.h"
 #include "modules/dynamics/KVandrelProcessorParameters.h"
 #include "modules/dynamics/KVandrelSaturatorParameters.h"
 #include "modules/eq/KVandrelEq.h"
@@ -87,8 +88,10 @@ public:
     // before a block whenever a parameter changed; a moving threshold or
     // ratio makes no heap call.
     void UpdateParameters() override;
-    // One block: input gain, EQ before, input saturator, followers and their
-    // combines, compressor stage, EQ after, output saturator, gains.
+    // One block: input gain, input meters, EQ before, input saturator,
+    // followers and their combines, compressor stage, EQ after, output
+    // saturator, gains, then the output meter, the published level, the
+    // gain-reduction offset, the gain-reduction meter and the published gain.
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
     int32_t GetLatency() override;
     // 1024 x (filter stages of the band EQ + 1) samples.
@@ -116,6 +119,11 @@ public:
     // last block per channel).
     KFollowerChannelState& StageChannel(int32_t channel) { return stageStates_[static_cast<size_t>(channel)]; }
     int32_t GetSetupChannels() const { return setupChannels_; }
+    // Whether fully linked stereo followers may share their per-channel work
+    // (on by default; the output is the same either way, which tests check).
+    void SetChannelSharing(bool on) { channelSharing_ = on; }
+    // The meter connections, the display lock and the published signals.
+    KVandrelMeters& Meters() { return meters_; }
     const KBiquadFilter& DcBlocker() const { return dcBlocker_; }
 
 private:
@@ -151,9 +159,13 @@ private:
 
     // Processing state, sized by SetupProcessing.
     void RunFollower(int32_t unit, bool first, float* const* working, float* const* sideChain, float* const* a,
-                     float* const* b, int32_t count, int32_t channels, double sideChainGain);
+                     float* const* b, int32_t count, int32_t channels, double sideChainGain, bool shared);
+    bool FollowersShareChannels(int32_t channels) const;
     void RunEq(float* const* working, float* const* sideChain, int32_t count, int32_t channels);
     void UpdateOutputCeiling();
+    // Steps after the gains: output meter, published level, gain-reduction
+    // offset, gain-reduction meter, published gain.
+    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels, bool signals);
 
     int32_t setupChannels_ = 0;
     double dryWet_ = 1.0;
@@ -178,6 +190,12 @@ private:
     std::vector<float*> setA_;
     std::vector<float*> setB_;
     std::vector<float*> sideChain_;
+    // The compressor stage's level and gain buffers per channel (channel c
+    // reads state c modulo the states the stage wrote).
+    std::vector<const float*> levelSignals_;
+    std::vector<const float*> gainSignals_;
+    KVandrelMeters meters_;
+    bool channelSharing_ = true;
 };
 
 // The module-type registry's factory for "Vandrel".

@@ -53,6 +53,7 @@ void KVandrel::SetupProcessing() {
         transformationsIn_[static_cast<size_t>(u)].Evaluate(f.inputTransformation, false, true);
     }
 
+    bandEq_.SetOwnerLock(&ProcessingLock());
     bandEq_.SetupChannels(n, fs);
 
     dcBlocker_.Design(5, 0.0, kDcBlockerHz, fs, kButterworthQ);
@@ -63,6 +64,16 @@ void KVandrel::SetupProcessing() {
     setA_.assign(count, nullptr);
     setB_.assign(count, nullptr);
     sideChain_.assign(count, nullptr);
+    levelSignals_.assign(count, nullptr);
+    gainSignals_.assign(count, nullptr);
+    // The stage writes its level and gain per channel for the meters and the
+    // published signals; the buffers grow here to the block size, so blocks
+    // up to it never allocate (a larger one grows them once).
+    const int32_t block = std::max(GetProcessingBlockSize(), 1);
+    for (size_t c = 0; c < count; ++c) {
+        GrowChannelBuffer(stageStates_[c].levelMeter, block);
+        GrowChannelBuffer(stageStates_[c].gainMeter, block);
+    }
     setupChannels_ = n;
 }
 
@@ -91,49 +102,82 @@ void KVandrel::Reset() {
 }
 
 void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, int32_t channels) {
-    (void)sideChain;
     bandEq_.UpdateIfChanged();
-    bandEq_.Process(working, n, channels);
+    // Without a side-chain bus the dynamic bands that listen to it hear the
+    // working signal.
+    const bool keyed = channels > 0 && sideChain[0] != nullptr;
+    bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels);
+}
+
+bool KVandrel::FollowersShareChannels(int32_t channels) const {
+    // Fully linked followers give every channel the same control signal, so
+    // the steps after their detectors and the compressor stage's curve run
+    // once. Only where that is exact: stereo (the stage's mean of two equal
+    // channels is the channel itself), no follower delay (per-channel delay
+    // memories may differ after the link moved) and no stage key filter
+    // (per-channel filter memories).
+    if (!channelSharing_ || channels != 2 || !compressorSideChain_.IsNeutral()) return false;
+    for (int32_t u = 0; u < kUnits; ++u) {
+        const size_t unit = static_cast<size_t>(u);
+        if (followerEnabled_[unit] == 0) continue;
+        if (std::fabs(followers_[unit].linkChannels.GetProcessingValue() - 1.0) >= 1e-10) return false;
+        for (const KDelayLine& line : followerStates_[unit].delays)
+            if (line.requested > 0) return false;
+    }
+    return true;
 }
 
 void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* const* sideChain, float* const* a,
-                           float* const* b, int32_t n, int32_t channels, double sideChainGain) {
+                           float* const* b, int32_t n, int32_t channels, double sideChainGain, bool shared) {
     const size_t unit = static_cast<size_t>(u);
     KVandrelFollowerParameters& p = followers_[unit];
     KVandrelFollowerState& f = followerStates_[unit];
     const bool fromSideChain = p.sideChain.Get();
     const float k = static_cast<float>((fromSideChain ? sideChainGain : 1.0) * detectorDrive_);
-    for (int32_t c = 0; c < channels; ++c) {
-        const float* source = fromSideChain ? sideChain[c] : working[c];
-        if (source == nullptr)
-            KVec::Zero(b[c], n);
-        else
-            KVec::MulC(source, k, b[c], n);
-    }
     KSideChainFilter& filter = followerSideChains_[unit];
-    if (!filter.IsNeutral())
-        for (int32_t c = 0; c < channels; ++c) filter.Process(f.filters[static_cast<size_t>(c)], b[c], b[c], n, 1);
-    if (IsTransformationEnabled(u, true)) {
-        transformationsIn_[unit].Evaluate(f.inputTransformation);
+    const bool neutral = filter.IsNeutral();
+    const bool inputCurve = IsTransformationEnabled(u, true);
+    float* const* source = fromSideChain ? sideChain : working;
+    bool present = true;
+    for (int32_t c = 0; c < channels; ++c) present = present && source[c] != nullptr;
+    // The detector reads the source itself when the drive and the work
+    // buffer would change nothing (a factor of 1 copies exactly).
+    const float* const* detectorInput = b;
+    if (present && k == 1.0f && neutral && !inputCurve) {
+        detectorInput = source;
+    } else {
         for (int32_t c = 0; c < channels; ++c) {
-            vandrel::AbsoluteInPlace(b[c], n);
-            KCurve::Evaluate(f.inputTransformation, b[c], b[c], n);
+            if (source[c] == nullptr)
+                KVec::Zero(b[c], n);
+            else
+                KVec::MulC(source[c], k, b[c], n);
+        }
+        if (!neutral)
+            for (int32_t c = 0; c < channels; ++c) filter.Process(f.filters[static_cast<size_t>(c)], b[c], b[c], n, 1);
+        if (inputCurve) {
+            transformationsIn_[unit].Evaluate(f.inputTransformation);
+            for (int32_t c = 0; c < channels; ++c) {
+                vandrel::AbsoluteInPlace(b[c], n);
+                KCurve::Evaluate(f.inputTransformation, b[c], b[c], n);
+            }
         }
     }
     float* const* target = first ? a : b;
-    followerDetectors_[unit].ProcessLinked(b, target, n, channels, f.detectorPointers.data(),
+    followerDetectors_[unit].ProcessLinked(detectorInput, target, n, channels, f.detectorPointers.data(),
                                            p.linkChannels.GetProcessingValue());
+    // Shared: every channel of the target is the first; only it goes on.
+    const int32_t rows = shared ? 1 : channels;
     if (IsTransformationEnabled(u, false)) {
         transformations_[unit].Evaluate(f.transformation);
-        for (int32_t c = 0; c < channels; ++c) KCurve::Evaluate(f.transformation, target[c], target[c], n);
+        for (int32_t c = 0; c < rows; ++c) KCurve::Evaluate(f.transformation, target[c], target[c], n);
     }
     if (p.invert.Get())
-        for (int32_t c = 0; c < channels; ++c) vandrel::InvertControl(target[c], n);
+        for (int32_t c = 0; c < rows; ++c) vandrel::InvertControl(target[c], n);
     for (int32_t c = 0; c < channels; ++c) f.delays[static_cast<size_t>(c)].ProcessInPlace(target[c], n);
     if (!first) {
         const int32_t operation = p.operation.Value().Get();
         const float depth = static_cast<float>(p.depth.GetProcessingValue());
-        for (int32_t c = 0; c < channels; ++c) vandrel::CombineFollower(operation, a[c], b[c], n, depth);
+        for (int32_t c = 0; c < rows; ++c) vandrel::CombineFollower(operation, a[c], b[c], n, depth);
     }
 }
 
@@ -155,6 +199,13 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     for (int32_t c = 0; c < channels; ++c)
         sideChain_[static_cast<size_t>(c)] = hasSideChain ? inputs[stride + c] : nullptr;
 
+    // 3. Input meters: the raw input and the side chain, before any gain.
+    if (inputs != nullptr && meters_.HasConnection()) {
+        const KVandrelMeters::Block blocks[] = {{KVandrelMeter::Input, inputs},
+                                                {KVandrelMeter::SideChain, hasSideChain ? sideChain_.data() : nullptr}};
+        meters_.Feed(blocks, 2, n, channels);
+    }
+
     float** a = setA_.data();
     float** b = setB_.data();
     vandrel::BlockScratch scratch(n, channels, a, b);
@@ -164,14 +215,15 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     if (eqOn && eqPre) RunEq(working, sideChain_.data(), n, channels);
     ProcessSaturator(0, working, n, channels);
 
+    const bool shared = FollowersShareChannels(channels);
     bool first = true;
     for (int32_t u = 0; u < kUnits; ++u) {
         if (followerEnabled_[static_cast<size_t>(u)] == 0) continue;
-        RunFollower(u, first, working, sideChain_.data(), a, b, n, channels, sideChainGain);
+        RunFollower(u, first, working, sideChain_.data(), a, b, n, channels, sideChainGain, shared);
         first = false;
     }
     if (first)
-        for (int32_t c = 0; c < channels; ++c) KVec::Zero(a[c], n);
+        for (int32_t c = 0; c < (shared ? 1 : channels); ++c) KVec::Zero(a[c], n);
 
     // The compressor stage: the control signal (through the stage's own
     // side-chain filter while it has a stage on) is the level; the audio goes
@@ -181,7 +233,17 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
             compressorSideChain_.Process(keyFilters_[static_cast<size_t>(c)], a[c], a[c], n, 1);
     if (lookAheadSamples_ > 0)
         for (int32_t c = 0; c < channels; ++c) lookAheadLines_[static_cast<size_t>(c)].ProcessInPlace(working[c], n);
-    stage_.ProcessLinked(a, working, n, channels, stagePointers_.data(), 0.0, false);
+    // The stage writes its level and gain for the meters and the published
+    // signals only while something takes them.
+    const bool signals = meters_.WantsStageSignals();
+    stage_.SetLevelMeter(signals);
+    stage_.SetGainMeter(signals);
+    if (shared) {
+        const float* key[2] = {a[0], a[0]};
+        stage_.ProcessLinked(key, working, n, channels, stagePointers_.data(), 1.0, false);
+    } else {
+        stage_.ProcessLinked(a, working, n, channels, stagePointers_.data(), 0.0, false);
+    }
 
     if (eqOn && !eqPre) RunEq(working, sideChain_.data(), n, channels);
     ProcessSaturator(1, working, n, channels);
@@ -190,4 +252,34 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
     KBlockBuffers::MultiplyByParameter(general_.postSatGain, channels, working, n, 1.0, dryWet_);
     KBlockBuffers::MultiplyByParameter(general_.finalGain, channels, working, n, 1.0);
+
+    FeedMetersAndSignals(working, n, channels, signals);
+}
+
+void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool signals) {
+    if (meters_.HasConnection()) {
+        const KVandrelMeters::Block output{KVandrelMeter::Output, working};
+        meters_.Feed(&output, 1, n, channels);
+    }
+    if (!signals) return;
+    const int32_t written = std::max(std::min(stage_.MeterChannels(), channels), 1);
+    for (int32_t c = 0; c < channels; ++c) {
+        KFollowerChannelState& s = stageStates_[static_cast<size_t>(c % written)];
+        levelSignals_[static_cast<size_t>(c)] = s.levelMeter.Data();
+        gainSignals_[static_cast<size_t>(c)] = s.gainMeter.Data();
+    }
+    meters_.PublishLevels(levelSignals_.data(), n, channels);
+    // The offset moves what the meters and the published gain show, never
+    // the audio; each state's buffer once.
+    const float g0 = static_cast<float>(std::exp(general_.grOffset.GetProcessingValue() * kDbToLn));
+    if (std::fabs(g0 - 1.0f) >= 1e-10f)
+        for (int32_t c = 0; c < written; ++c) {
+            KFollowerChannelState& s = stageStates_[static_cast<size_t>(c)];
+            if (s.gainMeter.Count() >= n) KVec::MulCInPlace(g0, s.gainMeter.Data(), n);
+        }
+    if (meters_.HasConnection()) {
+        const KVandrelMeters::Block gain{KVandrelMeter::GainReduction, gainSignals_.data()};
+        meters_.Feed(&gain, 1, n, channels);
+    }
+    meters_.PublishGains(gainSignals_.data(), n, channels);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/eq/processing/KEqBlockProcessor.h"
+#include "dsp/eq/processing/KEqCompressorProcessing.h"
 
 KVandrelEq::KVandrelEq()
     : processor_(KEqVariant::Compressor),
@@ -32,18 +32,7 @@ void KVandrelEq::DefineParameters(const KString& name) {
 }
 
 void KVandrelEq::SetupChannels(int32_t channels, double rate) {
-    const int32_t n = channels < 0 ? 0 : channels;
-    processor_.SetupChannels(n, rate);
-    cascade_.Setup(processor_.BandCount(), n);
-    states_.resize(static_cast<size_t>(n));
-    statePointers_.assign(static_cast<size_t>(n), nullptr);
-    for (int32_t c = 0; c < n; ++c) {
-        KEqChannelState& s = states_[static_cast<size_t>(c)];
-        s.Setup(cascade_.Capacity(), KEqCascade::kReservedBiquads);
-        s.Reset();
-        statePointers_[static_cast<size_t>(c)] = &s;
-    }
-    cascade_.runningGainsValid = 0;
+    processor_.SetupChannels(channels < 0 ? 0 : channels, rate);
     updatePending_ = true;
 }
 
@@ -60,17 +49,18 @@ void KVandrelEq::Update() {
     const double s =
         moduleParameters_.Shift().GetIdentifier().IsEmpty() ? 0.0 : moduleParameters_.Shift().GetProcessingValue();
     processor_.frequencyScale = static_cast<float>(std::exp(s * 0.057762265046662105));
-    cascade_.SetupPassFilters(processor_);
-    cascade_.Rebuild(processor_);
+    processor_.MarkSettingsChanged();
 }
 
-void KVandrelEq::Process(float* const* buffers, int32_t count, int32_t channels) {
-    const int32_t c = std::min(channels, static_cast<int32_t>(statePointers_.size()));
-    if (c <= 0 || count <= 0) return;
-    KEqBlockProcessor::Process(cascade_, statePointers_.data(), buffers, buffers, count, c);
+void KVandrelEq::Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels) {
+    if (count <= 0 || channels <= 0) return;
+    if (!processor_.IsSettingsChanged() && StageCount() == 0) return;
+    processor_.ProcessBlock(buffers, sideChain, buffers, count, channels);
 }
 
-int32_t KVandrelEq::StageCount() const {
-    return cascade_.Count() + (cascade_.highPassOn ? cascade_.highPassCount : 0) +
-           (cascade_.lowPassOn ? cascade_.lowPassCount : 0);
+int32_t KVandrelEq::StageCount() {
+    KEqCompressorProcessing* p = processor_.CompressorProcessing();
+    if (p == nullptr) return 0;
+    const KEqCascade& c = p->Cascade();
+    return c.Count() + (c.highPassOn ? c.highPassCount : 0) + (c.lowPassOn ? c.lowPassCount : 0);
 }

@@ -4,12 +4,12 @@
 // (dry/wet, shift, high-pass and low-pass with their types), plus the
 // engine-side extras it carries: two decibel gains, four 0..1 amounts, one
 // -12..12 value, the two shaper states and the engine's dry/wet factor.
+// The filtering itself is the shape EQ's compressor processing (its one
+// cascade and its channel states); this class only folds the engine's
+// factors into it.
 #include <array>
-#include <vector>
 
 #include "dsp/eq/KEqShapeProcessor.h"
-#include "dsp/eq/processing/KEqCascade.h"
-#include "dsp/eq/processing/KEqChannelState.h"
 #include "dsp/saturation/KShapeFunction.h"
 #include "plugin/parameters/eq/KEqModuleParameters.h"
 #include "plugin/parameters/eq/KEqShapeParameters.h"
@@ -32,25 +32,29 @@ public:
     // the owner given to Setup.
     void DefineParameters(const KString& name);
 
-    // Set-up for a channel count and rate: the cascade's storage and one
-    // silent channel state per channel (never while a block runs).
+    // Set-up for a channel count and rate: the processing's cascade storage
+    // and one silent channel state per channel (never while a block runs).
     void SetupChannels(int32_t channels, double rate);
-    // The pending parameter change: pass filters and cascade rebuilt for the
-    // engine's dry/wet factor (the audio thread, before the next Process).
+    // The owning plug-in's lock: rebuilds hold it exclusively, blocks try it
+    // shared (a busy lock passes the block through).
+    void SetOwnerLock(KLock* lock) { processor_.SetOwnerLock(lock); }
+    // The pending parameter change: the engine's dry/wet factor and the
+    // shift folded into the EQ, which then rebuilds at its next block.
     void MarkUpdatePending() { updatePending_ = true; }
     bool IsUpdatePending() const { return updatePending_; }
     void Update();
     // Update when the engine marked it or the EQ's own parameters changed
-    // (band and module parameters mark the EQ, not the engine).
+    // (band and module parameters mark the EQ, not the engine); the mark
+    // itself stays for the block that rebuilds.
     void UpdateIfChanged() {
-        const bool own = processor_.TakeSettingsChanged();
-        if (updatePending_ || own) Update();
+        if (updatePending_ || processor_.IsSettingsChanged()) Update();
     }
-    // In place on the working signal (the side chain is for dynamic bands
-    // that listen to it; the cascade measures the working signal for now).
-    void Process(float* const* buffers, int32_t count, int32_t channels);
+    // In place on the working signal; sideChain (null, or one block per
+    // channel) is what dynamic bands set to listen to the side chain hear.
+    // An EQ without any filter stage and no pending change costs nothing.
+    void Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels);
     // The number of filter stages the cascade runs (sections and pass filters).
-    int32_t StageCount() const;
+    int32_t StageCount();
 
     KEqShapeProcessor& Processor() { return processor_; }
     KEqShapeParameters& BandParameters() { return bandParameters_; }
@@ -70,8 +74,5 @@ private:
     std::array<KShapeFunction, 2> shapers_;
     double dryWetFactor_ = 1.0;
     KString name_;
-    KEqCascade cascade_;
-    std::vector<KEqChannelState> states_;
-    std::vector<KEqChannelState*> statePointers_;
     bool updatePending_ = true;
 };

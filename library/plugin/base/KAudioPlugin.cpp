@@ -57,6 +57,9 @@ KAudioPlugin::KAudioPlugin(const KPluginConstruction& construction)
 }
 
 KAudioPlugin::~KAudioPlugin() {
+    // Neither side of a parent link may outlive the other's pointer to it.
+    if (parent_ != nullptr) parent_->DetachChild(*this);
+    while (!children_.empty()) DetachChild(*children_.back());
     oversamplerChannels_.clear();
     oversampler_.reset();
     DisconnectAll();
@@ -196,6 +199,7 @@ void KAudioPlugin::AttachChild(KAudioPlugin& child, bool forwardLatency) {
     child.SetChildFlag();
     child.UndoSuspendCounter().exchange(1, std::memory_order_acq_rel);
     child.options_.multibandOption = options_.multibandOption;
+    child.options_.noteLayer = options_.noteLayer;
     if (!options_.passSidechainToChildren && child.inputBuses_ >= 2) child.SetBusCounts(1, child.outputBuses_);
     child.channelMode_ = static_cast<int32_t>(KChannelMode::Surround);
     child.Initialize();
@@ -206,6 +210,18 @@ void KAudioPlugin::AttachChild(KAudioPlugin& child, bool forwardLatency) {
     if (forwardLatency) child.LatencyChanged().AddHandler(this, &KAudioPlugin::ForwardLatencyChanged);
     child.ParameterListChanged().AddHandler(this, &KAudioPlugin::ForwardParameterListChanged);
     children_.push_back(&child);
+}
+
+void KAudioPlugin::DetachChild(KAudioPlugin& child) {
+    auto it = std::find(children_.begin(), children_.end(), &child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    child.ParametersInvalidated().RemoveReceiver(this);
+    child.MaxBlockSizeChanged().RemoveReceiver(this);
+    child.LatencyChanged().RemoveReceiver(this);
+    child.ParameterListChanged().RemoveReceiver(this);
+    child.parent_ = nullptr;
+    child.topContext_ = child.ownTopContext_.get();
 }
 
 namespace {
@@ -252,10 +268,15 @@ int32_t KAudioPlugin::RebuildParameters(bool showLog) {
     std::atomic<int32_t>& counter = top->AutomationSuppression();
     counter.fetch_add(1, std::memory_order_acq_rel);
     {
+        // The top's locks, then the module's own parameter lock, which the
+        // invalidation handlers take: a plug-in's locks always come after
+        // those of the plug-ins it sits in.
         KLockGuard parameters(top->ParameterLock());
         KLockGuard processing(top->ProcessingLock());
         KLockGuard state(top->StateLock());
+        KLockGuard own(ParameterLock());
         Fire(ParametersInvalidated());
+        RebuildSectionParameters();
         Fire(ParameterListChanged());
     }
     int32_t now = counter.fetch_sub(1, std::memory_order_acq_rel) - 1;

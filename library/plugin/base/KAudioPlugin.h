@@ -16,7 +16,10 @@
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/base/KBlockSectionHook.h"
 #include "plugin/base/KChannelModes.h"
+#include "plugin/base/KFeedbackChannel.h"
 #include "plugin/base/KPluginMIDIProcessor.h"
+#include "plugin/base/KProcessContext.h"
+#include "plugin/base/KPluginSections.h"
 #include "plugin/base/KTransportInfo.h"
 #include "plugin/hostparams/KSyncGroup.h"
 #include "plugin/midi/KMIDIEventQueue.h"
@@ -39,8 +42,15 @@ struct KPluginTopContext {
     int32_t modulationBlockSizeOffline = 2048;
     bool midSide = false;
     bool containerHoldsLocks = false;
+    // Under it ProcessModuleLocked takes no lock (the caller holds them).
+    bool noLocking = false;
+    // Made by EnsureFeedbackChannels; handed to the tap after each top block.
+    std::unique_ptr<KFeedbackChannel[]> feedbackChannels;
+    KFeedbackTap* feedbackTap = nullptr;
     KString parameterReplacementLog;
     int32_t loadedVersion = 0;  // "Version" of the last state loaded
+    KString loadMessages;       // what a container's load collects for the user
+    bool sinc = false;          // the "Sinc" engine option
     KSyncGroup syncGroups[4];
 };
 
@@ -114,8 +124,40 @@ public:
     virtual bool IsReady() { return true; }
     // When the parameters changed: clears the mark and runs UpdateParameters.
     virtual void PrepareBlock();
-    // In-place processing inside a container; 3 = not handled here.
-    virtual int32_t ProcessModule(float**, float**, int32_t) { return 3; }
+    // --- process contexts (KAudioPluginContext.cpp) ------------------------------
+    // The bytes the plug-in's context needs (0: none of its own); with
+    // memory, lays the record out there.
+    virtual int32_t GetContextSize(void*) { return 0; }
+    // Starts a run for a note (may be null); false: the plug-in takes no part.
+    virtual bool BeginContext(const KContextNote*, KProcessContext*) { return true; }
+    virtual void ContextHook1(const KContextNote*, KProcessContext*) {}
+    virtual void ContextHook2(const KContextNote*, KProcessContext*) {}
+    virtual void ContextHook3(const KContextNote*, KProcessContext*) {}
+    virtual void ContextHook4(const KContextNote*, KProcessContext*) {}
+    // One block of a context run; KProcessContext::kRefused when the plug-in
+    // cannot run contexts or the record is stale. ownBuffers: the run keeps
+    // its scratch in the record, so that several runs may share the plug-in.
+    // A module without per-run state of its own runs its in-place block.
+    virtual int32_t ProcessModule(void* /*passThrough*/, KProcessContext* /*context*/, float** inputs, float** outputs,
+                                  int32_t count, bool /*ownBuffers*/) {
+        return ProcessModule(inputs, outputs, count);
+    }
+    // The in-place block a module runs inside a container's context; 3 = not
+    // handled here.
+    virtual int32_t ProcessModule(float**, float**, int32_t) { return KProcessContext::kRefused; }
+    // A value for every module of a container; nothing in a plain plug-in.
+    virtual void BroadcastToModules(intptr_t) {}
+    // ProcessModule under the plug-in's locks: the first only tried (busy:
+    // the outputs are cleared and the answer is kRan), the second waited
+    // for; none with the tree's noLocking flag. An exception answers kRan.
+    // The tree's KFeedbackChannel::kCount feedback channels, made on first
+    // call (set-up side); GetFeedbackChannels is null until then.
+    KFeedbackChannel* EnsureFeedbackChannels();
+    KFeedbackChannel* GetFeedbackChannels() { return TopContext().feedbackChannels.get(); }
+    // The display tap the channels go to (nullptr: none); it outlives its use.
+    void SetFeedbackTap(KFeedbackTap* tap) { TopContext().feedbackTap = tap; }
+    int32_t ProcessModuleLocked(void* passThrough, KProcessContext* context, float** inputs, float** outputs,
+                                int32_t count, bool ownBuffers);
     // Rebuilds the parameters of the whole tree under the top plug-in's locks.
     virtual int32_t RebuildParameters(bool showLog);
 
@@ -136,10 +178,38 @@ public:
     void StoreEngineOptions(KXmlNode& node, const KStoreContext& context);
     // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
     void StoreSurround(KXmlNode& node, const KStoreContext& context);
-    // The sections between the global settings and the engine options
-    // (multiparameters, modulators, controllers, parameter lock): the hook
-    // those sections override; the base has none.
-    virtual void StoreSections(KXmlNode&, const KStoreContext&) {}
+    // The sections between the global settings and the engine options: the
+    // multiparameters' settings, the modulators' settings, the host table
+    // rebuilt between the passes, the multiparameters' and the modulators'
+    // links. Each pass is contained on its own: a KException ends only that
+    // pass, any other exception is reported and ends it too.
+    virtual void StoreSections(KXmlNode& node, const KStoreContext& context);
+    // Called by a load between the section passes, before the sections'
+    // parameters are recreated; nothing here.
+    virtual void BeforeSectionParametersRebuilt() {}
+    // Empties the host table, then lets every section create or destroy its
+    // link value parameters; true when any set changed.
+    virtual bool RebuildSectionParameters();
+    // Called by StoreLock before a load and when the editor closes; nothing here.
+    virtual void EditorStateHook() {}
+    // Loads the resources the plug-in needs (again after some were missing);
+    // 0 here.
+    virtual int32_t LoadResources() { return 0; }
+    // Called on a module by its container's store: the whole module through
+    // its StoreLock. Inside a container's preset every module stores its
+    // whole state (the preset mark is lifted meanwhile) unless the document
+    // is a module preset.
+    bool StoreChildSettings(KXmlNode& node, const KStoreContext& context);
+    // The feature sections (nullptr: none); they outlive their registration.
+    void SetSections(KPluginSections* sections) { sections_ = sections; }
+    KPluginSections* GetSections() const { return sections_; }
+    // A resource a load could not find; kept by the top plug-in until the
+    // outermost load ends and the report shows them all.
+    void NoteMissingResource(const KString& name);
+    // At the end of the outermost load with something missing: one message
+    // "Errors" listing every missing resource, then LoadResources again.
+    void ReportMissingResources();
+    int32_t GetMissingResourceDepth() const { return missingResourceDepth_; }
 
     // --- host parameters (plugin/hostparams/) ------------------------------------
     // The base rows, then "Bypass" and the global parameters (never public).
@@ -174,8 +244,14 @@ public:
     // A container's set-up of a child: channels, stride, rates and offline
     // state from this plug-in; with runSetup the child's Setup.
     void SetupChild(KAudioPlugin& child, bool runSetup);
-    // A container attaches a module: locks, parent, flags, Initialize.
+    // A container attaches a module: locks, parent, flags (the note-layer
+    // flag among them), Initialize.
     void AttachChild(KAudioPlugin& child, bool forwardLatency);
+    // Undoes AttachChild's links: the child leaves the child list, stops
+    // relaying its events here and gets back its own parent-less shared
+    // state. Nothing for a plug-in that is not a child of this one.
+    void DetachChild(KAudioPlugin& child);
+    int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
 
     // Sets "Oversampling (normal)" to the item a factor selects.
     void SetOversampling(int32_t factor);
@@ -248,6 +324,15 @@ public:
     void SetOversamplingItem(int32_t item);
     void SetOfflineOversamplingItem(int32_t item);
     void SetHQOversampling(bool on);
+
+    // --- multiparameters as a container's bank switch reaches them --------------
+    // The plug-in's multiparameter count and the re-sending of one's value to
+    // its link targets; the base has none (the sections override these).
+    virtual int32_t GetMultiParameterCount() { return 0; }
+    virtual void ReapplyMultiParameter(int32_t) {}
+    // The phase-synchronisation index a module keeps (-1: none).
+    int32_t GetPhaseSyncIndex() const { return phaseSyncIndex_; }
+    void SetPhaseSyncIndex(int32_t index) { phaseSyncIndex_ = index; }
 
     // --- state read by hosts, containers and tests -----------------------------------
     KPluginOptions& Options() { return options_; }
@@ -339,6 +424,8 @@ private:
     bool BusesSilent(float** channels, int32_t buses, int32_t count) const;
     void SetupFrame();
     void RecheckLatency(int32_t count);
+    // The top plug-in's end of a block: held feedback to the tap, emptied.
+    void HandOverFeedback();
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);
     void ApplyLimiter(float** outputs, int32_t count);
     void FeedDryDelays(float** inputs, int32_t count);
@@ -364,6 +451,7 @@ private:
     KPluginTopContext* topContext_ = nullptr;
     KAudioPlugin* parent_ = nullptr;
     std::vector<KAudioPlugin*> children_;
+    int32_t phaseSyncIndex_ = -1;
     std::vector<uint8_t> channelEnabled_;
     std::vector<double> channelFactors_;
 
@@ -386,6 +474,12 @@ private:
     int32_t requestedBlockSize_ = 1024;
     int32_t processingBlockSize_ = 1024;
     std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
+    KPluginSections* sections_ = nullptr;
+    // Missing resources of the loads running on this (top) plug-in.
+    std::vector<KString> missingResources_;
+    int32_t missingResourceDepth_ = 0;
+    // Set when a section pass of the running store failed.
+    bool sectionsIncomplete_ = false;
     int32_t modulationBlockSize_ = 1024;
     int32_t minModulationBlockSize_ = 256;
     int32_t previousBlockLength_ = 0;

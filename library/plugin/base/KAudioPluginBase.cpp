@@ -165,7 +165,11 @@ void KAudioPluginBase::OnProgramChange(int32_t, int32_t) {}
 
 void KAudioPluginBase::ProcessBasicPlugin(float**, float**, int32_t) {}
 
+// Both handlers rebuild or empty the host table, which takes the parameter
+// lock: it is taken first, in the order of every reconfiguration (parameter,
+// processing, state), never under the other two.
 void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
+    KLockGuard parameters(ParameterLock());
     KLockGuard processing(ProcessingLock());
     KLockGuard state(StateLock());
     ClearParameters();
@@ -174,6 +178,7 @@ void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
 
 void KAudioPluginBase::OnParameterListChanged(const KPluginEventPayload&) {
     if (deferredList_) return;
+    KLockGuard parameters(ParameterLock());
     KLockGuard processing(ProcessingLock());
     KLockGuard state(StateLock());
     UpdateParameterList();

@@ -156,6 +156,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             // The block ends with what was written so far.
         }
     }
+    if (parent_ == nullptr) HandOverFeedback();
     RecheckLatency(count);
 }
 

@@ -21,6 +21,7 @@ void KAudioPlugin::AddHostParameters() {
     for (int32_t i = first; i < GetHostRowCount(); ++i) {
         GetHostRow(i)->GetParameter().SetFlagA(KParameterBase::kPublic, false);
     }
+    if (sections_ != nullptr) sections_->AddHostParameters(*this);
 }
 
 void KAudioPlugin::SelectPublicParameters() {
@@ -28,6 +29,7 @@ void KAudioPlugin::SelectPublicParameters() {
     for (int32_t i = 0; i < GetHostRowCount(); ++i) {
         GetHostRow(i)->GetParameter().SetFlagA(KParameterBase::kPublic, false);
     }
+    if (sections_ != nullptr) sections_->PublishMultiParameters();
 }
 
 KString KAudioPlugin::GetPluginPath() const {

@@ -75,7 +75,10 @@ KListModuleSlot& KAudioPluginListBase::AddModule(const KModuleType& type, bool i
     KLockGuard parameters(root->ParameterLock());
     KLockGuard processing(root->ProcessingLock());
     KLockGuard state(root->StateLock());
-    // The list's own block must not walk the slots while they change either.
+    // Then the list's own locks, in the same order: the invalidation handlers
+    // take its parameter lock, and its own block must not walk the slots
+    // while they change either.
+    KLockGuard ownParameters(ParameterLock());
     KLockGuard ownProcessing(ProcessingLock());
     KLockGuard ownState(StateLock());
     if (GetSlotCount() >= kMaxModules)

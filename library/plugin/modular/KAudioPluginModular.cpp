@@ -1,6 +1,8 @@
 #include "plugin/modular/KAudioPluginModular.h"
 
+#include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 
 #include <algorithm>
@@ -29,13 +31,17 @@ private:
 }  // namespace
 
 KAudioPluginModular::KAudioPluginModular(const KPluginConstruction& construction, int32_t columns, int32_t rows)
-    : KAudioPlugin(construction),
+    : KAudioPluginContainer(construction),
       columnCount_(std::clamp(columns, 1, KModuleRouting::kMaxColumns)),
       rowCount_(std::max(rows, 1)),
       grid_(static_cast<std::size_t>(columnCount_ * rowCount_), nullptr),
       columnOutputEnabled_(static_cast<std::size_t>(columnCount_), 1) {}
 
 KAudioPluginModular::~KAudioPluginModular() {
+    // Nothing may point into the modules once they are gone: host rows, the
+    // MIDI fan-out, the plan.
+    ClearParameters();
+    MIDIProcessor().RemoveChildren();
     steps_.clear();
     std::fill(grid_.begin(), grid_.end(), nullptr);
     entries_.clear();
@@ -55,10 +61,34 @@ KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, const
     return PlaceSlot(x, y, std::move(slot), rebuild);
 }
 
+namespace {
+
+// Raises a plug-in's undo suspension for the life of the scope.
+class UndoSuspension {
+public:
+    explicit UndoSuspension(KAudioPlugin& plugin) : counter_(plugin.UndoSuspendCounter()) {
+        counter_.fetch_add(1, std::memory_order_acq_rel);
+    }
+    ~UndoSuspension() { counter_.fetch_sub(1, std::memory_order_acq_rel); }
+    UndoSuspension(const UndoSuspension&) = delete;
+    UndoSuspension& operator=(const UndoSuspension&) = delete;
+
+private:
+    std::atomic<int32_t>& counter_;
+};
+
+}  // namespace
+
 KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::unique_ptr<KModularModuleSlot> slot,
                                                    bool rebuild) {
     if (x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
+    KAudioPlugin& top = *GetTopPlugin();
+    if (rebuild) top.UndoStoreSettings(false);
+    UndoSuspension suspension(top);
+    bool replaced = false;
     {
+        KLockGuard topProcessing(top.ProcessingLock());
+        KLockGuard topState(top.StateLock());
         KLockGuard processing(ProcessingLock());
         KLockGuard state(StateLock());
         const std::size_t cell = static_cast<std::size_t>(x * rowCount_ + y);
@@ -67,16 +97,83 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::un
             steps_.clear();
             graph_ = KModuleGraph();
             grid_[cell] = nullptr;
+            MIDIProcessor().RemoveChildren();  // connected again by the next build
+            DetachChild(old->Plugin());
             entries_.erase(
                 std::find_if(entries_.begin(), entries_.end(),
                              [old](const std::unique_ptr<KModularModuleSlot>& e) { return e.get() == old; }));
+            replaced = true;
         }
         AttachChild(slot->Plugin(), true);
+        slot->SetOwner(this);
         entries_.push_back(std::move(slot));
         grid_[cell] = entries_.back().get();
     }
-    if (rebuild) BuildGraph(true);
+    // Outside the plug-in locks: the host table takes its parameter lock
+    // before the state lock.
+    if (replaced) DropRemovedRows();
+    if (rebuild) {
+        RebuildGraph();
+        top.ResetSleepState();
+        if (Options().noteLayer) top.Setup();
+    }
     return grid_[static_cast<std::size_t>(x * rowCount_ + y)];
+}
+
+KModularModuleSlot& KAudioPluginModular::FindModule(const KString& name) const {
+    for (const auto& entry : entries_)
+        if (KModuleTypeRegistry::SameName(entry->GetInstanceName(), name)) return *entry;
+    throw KException(KString("Could not find module."), KException::InvalidArgument);
+}
+
+void KAudioPluginModular::RebuildGraph() {
+    KAudioPlugin& top = *GetTopPlugin();
+    const int32_t before = graph_.TotalLatency();
+    {
+        KLockGuard topProcessing(top.ProcessingLock());
+        KLockGuard topState(top.StateLock());
+        BuildGraph(true);
+    }
+    if (graph_.TotalLatency() != before) {
+        KPluginEventPayload payload{nullptr, this, 0};
+        LatencyChanged().ExecuteImmediately(&payload);
+    }
+}
+
+bool KAudioPluginModular::PrepareLatencyUpdate() {
+    if (!ProcessingLock().Lock(false, true, false)) return false;
+    const int32_t before = graph_.TotalLatency();
+    KGuardedVoid("KAudioPluginModular::RefreshLatency", [&] {
+        KLockGuard state(StateLock());
+        BuildGraphLocked(false);
+    });
+    ProcessingLock().Unlock(true);
+    if (graph_.TotalLatency() != before) {
+        KPluginEventPayload payload{nullptr, this, 0};
+        LatencyChanged().ExecuteImmediately(&payload);
+    }
+    return true;
+}
+
+void KAudioPluginModular::DropRemovedRows() {
+    // Rows of removed modules would point at freed parameters.
+    if (GetHostRowCount() == 0) return;
+    ClearParameters();
+    UpdateParameterList(false);
+}
+
+void KAudioPluginModular::AddHostParameters() {
+    KAudioPlugin::AddHostParameters();
+    for (const auto& entry : entries_) {
+        KString prefix = entry->GetInstanceName();
+        prefix.Append(KString(" - "));
+        entry->AddHostParameters(*this, prefix);
+    }
+}
+
+void KAudioPluginModular::Uninitialize() {
+    KAudioPlugin::Uninitialize();
+    ClearModules();
 }
 
 KString KAudioPluginModular::MakeUniqueName(const KString& base) const {
@@ -101,17 +198,25 @@ KModularModuleSlot* KAudioPluginModular::GetSlot(int32_t x, int32_t y) const {
 }
 
 void KAudioPluginModular::ClearModules() {
-    KLockGuard processing(ProcessingLock());
-    KLockGuard state(StateLock());
-    steps_.clear();
-    delays_.clear();
-    graph_ = KModuleGraph();
-    std::fill(grid_.begin(), grid_.end(), nullptr);
-    entries_.clear();
-    graph_.Build(
-        KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()}, {},
-        columnOutputEnabled_);
-    generation_.fetch_add(1, std::memory_order_acq_rel);
+    bool removed = false;
+    {
+        KLockGuard processing(ProcessingLock());
+        KLockGuard state(StateLock());
+        removed = !entries_.empty();
+        steps_.clear();
+        delays_.clear();
+        graph_ = KModuleGraph();
+        std::fill(grid_.begin(), grid_.end(), nullptr);
+        MIDIProcessor().RemoveChildren();
+        for (const auto& entry : entries_) DetachChild(entry->Plugin());
+        entries_.clear();
+        graph_.Build(
+            KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()},
+            {}, columnOutputEnabled_);
+        AdvanceContextId();
+    }
+    // After the container's own locks (a loading caller may still hold them).
+    if (removed) DropRemovedRows();
 }
 
 void KAudioPluginModular::SetColumnOutputEnabled(int32_t column, bool on) {
@@ -130,28 +235,26 @@ int32_t KAudioPluginModular::Channels() const {
 void KAudioPluginModular::Setup_Locked() {
     KAudioPlugin::Setup_Locked();
     ResizeColumnBuffers();
+    // Sends reach the channels without allocating on the audio thread.
+    KFeedbackChannel* feedback = EnsureFeedbackChannels();
+    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) feedback[i].Reserve(bufferLength_, bufferStride_);
     BuildGraphLocked(true);
 }
 
+int32_t KAudioPluginModular::BufferLengthWanted() const { return std::max(kMinBufferLength, GetProcessingBlockSize()); }
+
+int32_t KAudioPluginModular::BufferStrideWanted() const {
+    return std::max({GetChannelStride(), GetProcessedChannelCount(), 2});
+}
+
 void KAudioPluginModular::ResizeColumnBuffers() {
-    const int32_t length = std::max(kMinBufferLength, GetProcessingBlockSize());
-    const int32_t stride = std::max({GetChannelStride(), GetProcessedChannelCount(), 2});
-    if (length == bufferLength_ && stride == bufferStride_) return;
+    const int32_t length = BufferLengthWanted();
+    const int32_t stride = BufferStrideWanted();
+    if (!columns_.Resize(columnCount_, stride, length)) return;
+    // The old plan points into the old buffers.
     steps_.clear();
     bufferLength_ = length;
     bufferStride_ = stride;
-    columnStorage_.assign(static_cast<std::size_t>(columnCount_) * static_cast<std::size_t>(stride) * 2u *
-                              static_cast<std::size_t>(length),
-                          0.0f);
-    silence_.assign(static_cast<std::size_t>(length), 0.0f);
-    scratch_.assign(static_cast<std::size_t>(length), 0.0f);
-}
-
-float* KAudioPluginModular::ColumnBuffer(int32_t column, int32_t channel, int32_t slot) {
-    const std::size_t entry =
-        static_cast<std::size_t>(column) * static_cast<std::size_t>(bufferStride_) + static_cast<std::size_t>(channel);
-    return columnStorage_.data() +
-           (entry * 2u + static_cast<std::size_t>(slot)) * static_cast<std::size_t>(bufferLength_);
 }
 
 void KAudioPluginModular::BuildGraph(bool setup) {
@@ -182,6 +285,15 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
                                     GetOutputBusCount()};
     graph_.Build(layout, cells, columnOutputEnabled_);
 
+    // The container's MIDI reaches the running modules that take it, each
+    // through its slot's filter.
+    MIDIProcessor().RemoveChildren();
+    for (KModularModuleSlot* slot : grid_) {
+        if (slot == nullptr || !slot->IsEnabled() || !slot->TakesMIDI()) continue;
+        slot->ConnectMIDI(triggerMemory_);
+        MIDIProcessor().AddChild(slot->Plugin().MIDIProcessor());
+    }
+
     // Fixed pointer tables: column buffers now, host pointers per block.
     steps_.clear();
     const int32_t stride = bufferStride_;
@@ -194,7 +306,7 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
             const KGraphSource& s = planned.inputs[i];
             for (int32_t ch = 0; ch < stride; ++ch)
                 step.inputs[i * static_cast<std::size_t>(stride) + static_cast<std::size_t>(ch)] =
-                    s.column >= 0 ? ColumnBuffer(s.column, ch, s.slot) : silence_.data();
+                    s.column >= 0 ? ColumnBuffer(s.column, ch, s.slot) : columns_.Silence();
         }
         for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
             const KGraphTarget& t = planned.outputs[k];
@@ -220,7 +332,7 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
         }
         delays_.push_back(std::move(block));
     }
-    generation_.fetch_add(1, std::memory_order_acq_rel);
+    AdvanceContextId();
 }
 
 void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -229,43 +341,19 @@ void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
         ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
 }
 
-void KAudioPluginModular::PassThroughEmpty(float** inputs, float** outputs, int32_t offset, int32_t count) {
-    const int32_t stride = GetChannelStride();
-    const int32_t channels = Channels();
-    for (int32_t b = 0; b < GetOutputBusCount(); ++b) {
-        for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
-            float* out = outputs[b * stride + ch];
-            if (out == nullptr) continue;
-            const float* in = inputs != nullptr && b < GetInputBusCount() ? inputs[b * stride + ch] : nullptr;
-            if (in != nullptr) {
-                KVec::Move(in + offset, out + offset, count);
-            } else {
-                KVec::Zero(out + offset, count);
-            }
-        }
-    }
-}
-
 void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count) {
-    const int32_t stride = GetChannelStride();
-    const int32_t channels = Channels();
     if (entries_.empty()) {
-        PassThroughEmpty(inputs, outputs, offset, count);
+        CopyBuses(inputs, outputs, offset, count, false);
         return;
     }
-    if (graph_.PassInput() && GetOutputBusCount() > 0) {
-        for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
-            float* out = outputs[ch];
-            if (out == nullptr) continue;
-            const float* in = inputs != nullptr && GetInputBusCount() > 0 ? inputs[ch] : nullptr;
-            if (in != nullptr) {
-                KVec::Move(in + offset, out + offset, count);
-            } else {
-                KVec::Zero(out + offset, count);
-            }
-        }
-    }
+    if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
     for (std::size_t i = 0; i < steps_.size(); ++i) ProcessStep(i, inputs, outputs, offset, count);
+    SumOutputColumns(outputs, offset, count, columns_);
+}
+
+void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers) {
+    const int32_t stride = GetChannelStride();
+    const int32_t channels = Channels();
     const std::vector<uint8_t>& clear = graph_.ClearBus();
     for (int32_t b = 0; b < GetOutputBusCount() && b < static_cast<int32_t>(clear.size()); ++b) {
         if (clear[static_cast<std::size_t>(b)] == 0) continue;
@@ -275,7 +363,8 @@ void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t 
     for (const KGraphOutputCopy& copy : graph_.OutputCopies()) {
         for (int32_t ch = 0; ch < channels && ch < stride; ++ch) {
             float* out = outputs[copy.bus * stride + ch];
-            if (out != nullptr) KVec::Add(out + offset, ColumnBuffer(copy.column, ch, copy.slot), out + offset, count);
+            if (out != nullptr)
+                KVec::Add(out + offset, buffers.Buffer(copy.column, ch, copy.slot), out + offset, count);
         }
     }
 }
@@ -296,7 +385,7 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
                 // Channels the host does not carry repeat the first one.
                 const int32_t from = static_cast<int32_t>(ch) < channels ? static_cast<int32_t>(ch) : 0;
                 const float* in = inputs != nullptr ? inputs[bus * hostStride + from] : nullptr;
-                step.inputs[i * stride + ch] = in != nullptr ? const_cast<float*>(in) + offset : silence_.data();
+                step.inputs[i * stride + ch] = in != nullptr ? const_cast<float*>(in) + offset : columns_.Silence();
             }
         }
         for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
@@ -305,16 +394,42 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
             for (std::size_t ch = 0; ch < stride; ++ch) {
                 float* out = static_cast<int32_t>(ch) < channels ? outputs[bus * hostStride + static_cast<int32_t>(ch)]
                                                                  : nullptr;
-                step.outputs[k * stride + ch] = out != nullptr ? out + offset : scratch_.data();
+                step.outputs[k * stride + ch] = out != nullptr ? out + offset : columns_.Scratch();
             }
         }
         float** in = planned.inputs.empty() ? nullptr : step.inputs.data();
-        child.ProcessPlugin(in, step.outputs.data(), count, GetTransport());
-        if (step.slot->IsMuted()) {
-            for (float* out : step.outputs) KVec::Zero(out, count);
-        }
+        float** out = step.outputs.data();
+        const bool bypassed = child.GetBypass();
+        KModularModuleSlot& slot = *step.slot;
+        // A module that throws costs only its own step.
+        KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
+            if (keepMeters_ && !bypassed && in != nullptr) slot.MeterInput(in, count, channels);
+            child.ProcessPlugin(in, out, count, GetTransport());
+            if (slot.IsMuted()) {
+                for (float* o : step.outputs) KVec::Zero(o, count);
+            }
+            if (keepMeters_ && !bypassed && !planned.outputs.empty()) slot.MeterOutput(out, count, channels);
+            if (!planned.outputs.empty()) SendFeedback(slot, out, count, channels);
+        });
     }
     if (planned.delayIndex >= 0) RunDelay(static_cast<std::size_t>(planned.delayIndex), inputs, offset, count);
+}
+
+void KAudioPluginModular::SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count,
+                                       int32_t channels) {
+    const int32_t f = slot.GetFeedbackChannel();
+    KFeedbackChannel* all = GetFeedbackChannels();
+    if (f < 0 || all == nullptr) return;
+    KFeedbackChannel& target = all[f];
+    const bool overwrite = target.Prepare(count, channels);
+    const float gain = static_cast<float>(slot.GetFeedbackGain());
+    for (int32_t ch = 0; ch < channels; ++ch) {
+        if (overwrite) {
+            KVec::MulC(outputs[ch], gain, target.Channel(ch), count);
+        } else {
+            SimdKernels::MultiplyAddConstant(target.Channel(ch), outputs[ch], count, gain);
+        }
+    }
 }
 
 void KAudioPluginModular::RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count) {

@@ -7,7 +7,8 @@
 // Threads: placing, clearing and rebuilding run on the GUI or loading thread
 // and take the container's two locks; blocks run on the audio thread under
 // the same locks held by the plug-in frame and allocate nothing.
-#include "plugin/base/KAudioPlugin.h"
+#include "plugin/modular/KAudioPluginContainer.h"
+#include "plugin/modular/KColumnBuffers.h"
 #include "plugin/modular/KModularModuleSlot.h"
 #include "plugin/modular/KModuleGraph.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
@@ -18,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-class KAudioPluginModular : public KAudioPlugin {
+class KAudioPluginModular : public KAudioPluginContainer {
 public:
     static constexpr int32_t kDefaultColumns = 6;
     static constexpr int32_t kDefaultRows = 16;
@@ -35,7 +36,9 @@ public:
 
     // Puts a module into cell (x, y), replacing what the cell held; nullptr
     // (and the plug-in dropped) when the cell lies outside the grid. With
-    // rebuild the graph is built again.
+    // rebuild (an interactive change) the outermost plug-in first stores an
+    // undo step, the structure events run around the change and the graph
+    // is rebuilt; without it (a load) the caller builds once at the end.
     KModularModuleSlot* PlaceModule(int32_t x, int32_t y, std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode,
                                     int32_t outputMode, bool rebuild = true);
     // A module of a registered type, named after the type's display name.
@@ -45,6 +48,13 @@ public:
     KModularModuleSlot* GetEntry(int32_t i) const { return entries_[static_cast<std::size_t>(i)].get(); }
     int32_t GetSlotCount() const { return static_cast<int32_t>(entries_.size()); }
     void ClearModules();
+    // The first module whose instance name equals name, letter case aside;
+    // KException (InvalidArgument) when none does.
+    KModularModuleSlot& FindModule(const KString& name) const;
+    // The names of the container's inputs ("Input", a side-chain name) as
+    // the editor lists them.
+    void AddInputName(const KString& name) { inputNames_.push_back(name); }
+    const std::vector<KString>& GetInputNames() const { return inputNames_; }
 
     // base, a blank and the first free number from 1 ("Volume & Panorama 2").
     KString MakeUniqueName(const KString& base) const;
@@ -59,6 +69,8 @@ public:
     // warnings and never leave the container half-built.
     void Store(KXmlNode& node, const KStoreContext& context) override;
 
+    // Whether the slots' level meters are fed (off by default).
+    void SetKeepMeters(bool on) { keepMeters_ = on; }
     void SetColumnOutputEnabled(int32_t column, bool on);
     bool GetColumnOutputEnabled(int32_t column) const;
 
@@ -66,12 +78,44 @@ public:
     // modules are set up for the container first. A build asked for while
     // one runs is dropped.
     void BuildGraph(bool setup);
+    // BuildGraph with set-up under the outermost plug-in's locks; a changed
+    // latency fires LatencyChanged (the owner re-checks it).
+    void RebuildGraph();
+    // Before a latency report: the graph rebuilt without set-up when the
+    // container's first lock is free (false, postponing the report, when not).
+    bool PrepareLatencyUpdate() override;
+    // The plug-in's own rows, then each module's "Enabled" and "Bank"
+    // behind its instance name.
+    void AddHostParameters() override;
+    // The base's, then every module deleted.
+    void Uninitialize() override;
     const KModuleGraph& Graph() const { return graph_; }
-    int32_t GetGeneration() const { return generation_.load(std::memory_order_acquire); }
+    // Advances with every graph build; context records of older builds are stale.
+    int32_t GetGeneration() const { return GetContextId(); }
 
     void Setup_Locked() override;
     int32_t GetLatency() override { return graph_.TotalLatency(); }
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+
+    // --- the process-context path: the children are the placed modules in
+    // processing order; the record keeps its own column buffers when a run
+    // asks for them. A graph with latency is not compensated on this path.
+    int32_t GetContextSize(void* memory) override;
+    using KAudioPluginContainer::ProcessModule;
+    int32_t ProcessModule(void* passThrough, KProcessContext* context, float** inputs, float** outputs, int32_t count,
+                          bool ownBuffers) override;
+    int32_t GetContextChildCount() const override { return static_cast<int32_t>(steps_.size()); }
+    KAudioPlugin& GetContextChild(int32_t i) override { return steps_[static_cast<std::size_t>(i)].slot->Plugin(); }
+    // Channel, note range, the zone's pedal switch for the sustain state and
+    // velocity range of the module's slot, and the module not bypassed. A
+    // run without a note checks only the bypass.
+    bool MayRun(int32_t i, const KContextNote* note, KProcessContext* context) override;
+    int32_t GetModuleCount() const override { return static_cast<int32_t>(entries_.size()); }
+    KAudioPlugin& GetModule(int32_t i) override { return entries_[static_cast<std::size_t>(i)]->Plugin(); }
+    void BroadcastToModules(intptr_t value) override;
+    // Pointer positions one module step of a context run may use for its
+    // inputs and for its outputs (column count x stride).
+    static constexpr std::size_t kMaxContextPointers = 512;
 
 private:
     // Pointer tables of one graph step, made at build time.
@@ -88,13 +132,28 @@ private:
     void ReadModules(KXmlNode& source, const KStoreContext& context);
     void ConvertSingleSettings(KXmlNode& source, const KStoreContext& context);
     void RepairDuplicateNames();
+    // After modules were removed: the host rows built again from what remains.
+    void DropRemovedRows();
     void BuildGraphLocked(bool setup);
     void ResizeColumnBuffers();
-    float* ColumnBuffer(int32_t column, int32_t channel, int32_t slot);
+    int32_t BufferLengthWanted() const;
+    int32_t BufferStrideWanted() const;
+    float* ColumnBuffer(int32_t column, int32_t channel, int32_t slot) {
+        return columns_.Buffer(column, channel, slot);
+    }
+    // The context path of one module step: 0 ran, 1 skipped, 3 refused.
+    int32_t ProcessContextStep(std::size_t index, void* passThrough, KProcessContext* context, float** inputs,
+                               float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers, bool own);
+    // Input bus b to output bus b (silence where no input bus is), for every
+    // output bus or only the first.
+    void CopyBuses(float** inputs, float** outputs, int32_t offset, int32_t count, bool onlyFirst);
     void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
     void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count);
+    // Output 0 of a module, times the slot's gain, into its feedback channel.
+    void SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count, int32_t channels);
     void RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count);
-    void PassThroughEmpty(float** inputs, float** outputs, int32_t offset, int32_t count);
+    // After the modules: buses no module writes cleared, output columns summed in.
+    void SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers);
     int32_t Channels() const;
 
     int32_t columnCount_;
@@ -106,14 +165,13 @@ private:
     KModuleTypeRegistry registry_;
     KPluginLoadWarnings loadWarnings_;
     std::vector<std::pair<KString, KString>> pluginNames_;
+    std::vector<KString> inputNames_;
     std::vector<Step> steps_;
     std::vector<DelayBlock> delays_;
-    // Two buffers per column and channel of the stride, bufferLength_ each.
-    std::vector<float> columnStorage_;
-    std::vector<float> silence_;
-    std::vector<float> scratch_;
+    KColumnBuffers columns_;
     int32_t bufferLength_ = 0;
     int32_t bufferStride_ = 0;
     std::atomic<int32_t> building_{0};
-    std::atomic<int32_t> generation_{0};
+    bool keepMeters_ = false;
+    KNoteTriggerMemory triggerMemory_;
 };

@@ -5,16 +5,26 @@
 // found; and the slot's persistent state with its store.
 #include "io/xml/KXmlNode.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/midi/KMIDIFilter.h"
 #include "plugin/modular/KModuleRouting.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
+#include "plugin/modular/KNoteTrigger.h"
+#include "plugin/modular/KStorageNodeArray.h"
+#include "plugin/parameters/kinds/KParameterInt.h"
 
+#include "plugin/parameters/kinds/KParameterBool.h"
+
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
-class KModularModuleSlot {
+class KAudioPluginModular;
+
+class KModularModuleSlot : public KEventReceiver, private KMIDIFilter {
 public:
     static constexpr int32_t kMaxBanks = 64;
-    static constexpr int32_t kFeedbackChannels = 16;
+    static constexpr int32_t kFeedbackChannels = KFeedbackChannel::kCount;
 
     KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
                        int32_t columnCount);
@@ -28,8 +38,16 @@ public:
     KAudioPlugin& Plugin() { return *plugin_; }
     KModuleRouting& Routing() { return routing_; }
 
-    bool IsEnabled() const { return enabled_; }
-    void SetEnabled(bool on) { enabled_ = on; }
+    // The container that holds the slot (set when it is placed); its graph
+    // is rebuilt when "Enabled" changes.
+    void SetOwner(KAudioPluginModular* owner) { owner_ = owner; }
+    bool IsEnabled() const { return enabled_.Get(); }
+    // Sets the switch without a notification; the caller rebuilds.
+    void SetEnabled(bool on) { enabled_.Set(on); }
+    // The switch the host may automate; its deferred change rebuilds the graph.
+    KParameterBool& EnabledParameter() { return enabled_; }
+    // "Enabled" and "Bank", each behind the prefix, in the container's table.
+    void AddHostParameters(KAudioPlugin& container, const KString& prefix);
     bool IsMuted() const { return mute_; }
     void SetMuted(bool on) { mute_ = on; }
     bool SkipsWhileBypassed() const { return bypassSkip_; }
@@ -42,9 +60,40 @@ public:
     const KString& GetInstanceName() const { return instanceName_; }
     void SetInstanceName(const KString& name) { instanceName_ = name; }
     int32_t GetMIDIChannel() const { return midiChannel_; }
+    // 0 (every channel) .. 16; other values are clamped.
+    void SetMIDIChannel(int32_t channel) { midiChannel_ = std::clamp(channel, 0, 16); }
     // Channel 0 takes every channel, 1 .. 16 that channel only (index channel - 1).
     bool AcceptsChannel(int32_t channelIndex) const;
+    int32_t GetNoteMin() const { return noteMin_; }
+    int32_t GetNoteMax() const { return noteMax_; }
+    // The note-layer zone: which sustain state it takes notes in and its
+    // velocity range on the 0 .. 127 scale.
+    struct Zone {
+        bool pedalDown = true;
+        bool pedalUp = true;
+        int32_t velocityMin = 0;
+        int32_t velocityMax = 127;
+    };
+    Zone& GetZone() { return zone_; }
+    const Zone& GetZone() const { return zone_; }
+    // Whether a run for the note may include this module; sustainDown: the
+    // container's pedal state.
+    bool AcceptsNote(int32_t note, int32_t channelIndex, double velocity, bool sustainDown) const;
+    // The block's peak over the channels, before and after the module,
+    // linear and in decibels (a peak below 1e-10 reads kMeterFloorDb); the
+    // audio thread writes them, displays read them.
+    static constexpr double kMeterFloorDb = -200.0;
+    void MeterInput(float* const* channels, int32_t count, int32_t channelCount);
+    void MeterOutput(float* const* channels, int32_t count, int32_t channelCount);
+    double GetInputMeter() const { return inputMeter_.load(std::memory_order_relaxed); }
+    double GetInputMeterDb() const { return inputMeterDb_.load(std::memory_order_relaxed); }
+    double GetOutputMeter() const { return outputMeter_.load(std::memory_order_relaxed); }
+    double GetOutputMeterDb() const { return outputMeterDb_.load(std::memory_order_relaxed); }
     int32_t GetFeedbackChannel() const { return feedbackChannel_; }
+    // -1 (none) .. 15; other values become -1.
+    void SetFeedbackChannel(int32_t channel) {
+        feedbackChannel_ = channel >= -1 && channel < kFeedbackChannels ? channel : -1;
+    }
     double GetFeedbackGain() const { return feedbackGain_; }
     void SetFeedbackGain(double gain) { feedbackGain_ = gain; }
     // The note triggers a module's MIDI passes through (see the store).
@@ -62,9 +111,37 @@ public:
         int32_t velocitySource = 0;  // 0 note-on velocity, 1 constant, 2 length
     };
     Triggers& GetTriggers() { return triggers_; }
+    bool TakesMIDI() const { return midiInput_; }
+    void SetTakesMIDI(bool on) { midiInput_ = on; }
+    // Puts the slot's MIDI filter into the module's MIDI processor (channel,
+    // note range and the trigger hooks); memory: the container's note-on
+    // velocities and times, shared by its slots. Forgets the hooks' last
+    // pedal and controller states.
+    void ConnectMIDI(KNoteTriggerMemory& memory);
+    // --- banks: complete sets of the module's settings, one of them current.
     int32_t GetBankCount() const { return bankCount_; }
+    // 1 .. kMaxBanks; the bank elements follow at the next UpdateBanks.
+    void SetBankCount(int32_t count) { bankCount_ = std::clamp(count, 1, kMaxBanks); }
     int32_t GetCurrentBank() const { return currentBank_; }
-    int32_t GetStoredBankCount() const { return static_cast<int32_t>(banks_.size()); }
+    int32_t GetStoredBankCount() const { return banks_.Count(); }
+    KXmlNode& GetBank(int32_t i) { return banks_[i]; }
+    // The selector the host may automate ("Bank", 0 .. max(count, 2) - 1);
+    // its deferred change switches the bank.
+    KParameterInt& BankParameter() { return bankParameter_; }
+    // Keeps the selector's range, the current bank and the bank elements in
+    // step with the bank count; with truncate surplus elements are deleted.
+    void UpdateBanks(bool truncate);
+    // Loads the current bank's settings into the module (the outgoing bank
+    // is not saved), then re-sends the listed multiparameters of the
+    // container updateLevel levels up (or the outermost one).
+    void SwitchBank();
+    const KString& GetBankUpdateList() const { return bankUpdateList_; }
+    void SetBankUpdateList(const KString& list) { bankUpdateList_ = list; }
+    int32_t GetBankUpdateLevel() const { return bankUpdateLevel_; }
+    void SetBankUpdateLevel(int32_t level) { bankUpdateLevel_ = level; }
+    // Set when the user named the module ("Renamed").
+    bool IsRenamed() const { return renamed_; }
+    void SetRenamed(bool on) { renamed_ = on; }
 
     // Writes (context storing) or reads the slot's state in its "Plugin"
     // element; a stored tree is outside input, so values that index columns,
@@ -73,16 +150,29 @@ public:
     void Store(KXmlNode& node, const KStoreContext& context, int32_t column);
 
 private:
-    // Keeps the bank count in 1 .. 64, the current bank valid and exactly
-    // bank-count stored bank elements.
-    void UpdateBanks();
+    void OnBankChanged(const KParameterEvent&);
+    void OnEnabledChanged(const KParameterEvent&);
+    // The trigger hooks, asked before the container's MIDI reaches the module.
+    bool AcceptNote(const KMIDINoteEvent& event, bool perform) override;
+    bool AcceptController(int32_t offset, double time, uint8_t channel, int8_t controller, double value) override;
+    bool AcceptSustain(int32_t offset, double time, uint8_t channel, bool down, double value) override;
+    bool AcceptSostenuto(int32_t, double, uint8_t, bool, double) override { return true; }
+    bool AcceptMonoModeOn(int32_t, double, uint8_t) override { return true; }
+    bool AcceptAftertouch(const KMIDINoteEvent&) override { return true; }
+    bool AcceptProgramChange(int32_t, double, uint8_t, uint8_t) override { return true; }
+    bool AcceptVolume(int32_t, double, uint8_t, double) override { return true; }
+    bool AcceptPan(int32_t, double, uint8_t, double) override { return true; }
+    bool AcceptPitchBend(int32_t, double, uint8_t, double) override { return true; }
+    // Note 60 at full velocity, on or off, played on the module at once.
+    void PlayTriggerNote(int32_t offset, double time, uint8_t channel, bool on);
 
     std::unique_ptr<KAudioPlugin> plugin_;
     const KModuleType* type_ = nullptr;
     KString typeName_;
     KString instanceName_;
     KModuleRouting routing_;
-    bool enabled_ = true;
+    KAudioPluginModular* owner_ = nullptr;
+    KParameterBool enabled_;
     bool mute_ = false;
     bool bypassSkip_ = false;
     int32_t latency_ = 0;
@@ -94,7 +184,19 @@ private:
     double feedbackGain_ = 1.0;
     KString notes_;
     Triggers triggers_;
+    Zone zone_;
+    KNoteTriggerMemory* triggerMemory_ = nullptr;
+    bool lastSustain_ = false;
+    bool lastController_ = false;
+    std::atomic<double> inputMeter_{0.0};
+    std::atomic<double> inputMeterDb_{kMeterFloorDb};
+    std::atomic<double> outputMeter_{0.0};
+    std::atomic<double> outputMeterDb_{kMeterFloorDb};
     int32_t bankCount_ = 1;
     int32_t currentBank_ = 0;
-    std::vector<std::unique_ptr<KXmlNode>> banks_;
+    KStorageNodeArray banks_;
+    KParameterInt bankParameter_{0, 0, 1};
+    KString bankUpdateList_;
+    int32_t bankUpdateLevel_ = 0;
+    bool renamed_ = false;
 };

@@ -4,6 +4,7 @@
 #include "plugin/modular/KModularModuleSlot.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -107,26 +108,23 @@ bool KModularModuleSlot::AcceptsChannel(int32_t channelIndex) const {
     return midiChannel_ == 0 || channelIndex == midiChannel_ - 1;
 }
 
-void KModularModuleSlot::UpdateBanks() {
-    bankCount_ = std::clamp(bankCount_, 1, kMaxBanks);
-    currentBank_ = std::clamp(currentBank_, 0, bankCount_ - 1);
-    while (static_cast<int32_t>(banks_.size()) < bankCount_)
-        banks_.push_back(std::make_unique<KXmlNode>(KString("Bank")));
-    banks_.resize(static_cast<std::size_t>(bankCount_));
-}
-
 void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int32_t column) {
     const bool writing = context.IsStoring();
     StoreText(node, writing, Key("Name"), typeName_, true);
     StoreText(node, writing, Key("FullName"), instanceName_, true);
-    StoreBool(node, writing, Key("Enabled"), enabled_, true);
+    enabled_.StoreAs(node, context, KString("Enabled"), true);
     StoreBool(node, writing, Key("Mute"), mute_, false);
     StoreBool(node, writing, Key("DWB"), bypassSkip_, false);
     StoreInt(node, writing, Key("BankCount"), bankCount_, 1);
     StoreInt(node, writing, Key("CurrentBank"), currentBank_, 0);
-    UpdateBanks();
+    StoreText(node, writing, Key("BankUpdateMP"), bankUpdateList_, false);
+    StoreInt(node, writing, Key("BankUpdateLevel"), bankUpdateLevel_, 0);
+    if (!writing && node.HasAttribute(Key("BankUpdateRoot")))
+        bankUpdateLevel_ = node.GetAttribute().GetBool() != 0 ? INT32_MAX : 0;
+    UpdateBanks(true);
+    bankParameter_.StoreAs(node, context, KString("Bank"), 0);
     for (int32_t i = 0; i < bankCount_; ++i) {
-        KXmlNode& bank = *banks_[static_cast<std::size_t>(i)];
+        KXmlNode& bank = banks_[i];
         const KString name = KString::FromLatin1("Bank" + std::to_string(i));
         if (writing) {
             node.AddSubItem(name)->Assign(bank).SetName(name);
@@ -189,8 +187,23 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int
     StoreInt(node, writing, Key("NoteMax"), noteMax_, 127);
     noteMin_ = std::clamp(noteMin_, 0, 127);
     noteMax_ = std::clamp(noteMax_, 0, 127);
+    if (plugin_) {
+        int32_t phase = plugin_->GetPhaseSyncIndex();
+        StoreInt(node, writing, Key("SynchronizePhaseIndex"), phase, -1);
+        if (!writing) plugin_->SetPhaseSyncIndex(phase);
+    }
     StoreText(node, writing, Key("Notes"), notes_, false);
-    StoreTriggers(node, writing, triggers_);
+    // A note-layer container's modules keep their zone under the trigger
+    // keys' names instead.
+    if (plugin_ && plugin_->Options().noteLayer) {
+        StoreInt(node, writing, Key("TVelocityOn"), zone_.velocityMin, 0);
+        StoreInt(node, writing, Key("TVelocityMax"), zone_.velocityMax, 127);
+        StoreBool(node, writing, Key("TSustainOn"), zone_.pedalDown, true);
+        StoreBool(node, writing, Key("TSustainOff"), zone_.pedalUp, true);
+    } else {
+        StoreTriggers(node, writing, triggers_);
+    }
+    StoreBool(node, writing, Key("Renamed"), renamed_, false);
 
     if (!plugin_) return;
     const KString settingsName("PluginSettings");
@@ -198,7 +211,9 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int
         KXmlNode* settings = node.AddSubItem(settingsName);
         plugin_->StoreLock(*settings, context);
         if (settings->Attributes().Count() == 0 && settings->GetChildCount() == 0) settings->Delete();
-    } else if (KXmlNode* settings = node.FindSubItem(settingsName)) {
-        plugin_->StoreLock(*settings, context);
+    } else {
+        if (KXmlNode* settings = node.FindSubItem(settingsName)) plugin_->StoreLock(*settings, context);
+        // An older form kept the module's bypass on the slot.
+        if (node.HasAttribute(Key("Bypass"))) plugin_->SetBypass(node.GetAttribute().GetBool() != 0);
     }
 }

@@ -1,12 +1,15 @@
 #include "plugin/modular/KNoteTrigger.h"
 
+#include "platform/system/MillisecondClock.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
 namespace {
 
-std::atomic<uint64_t> gSeed{0x5DEECE66Dull};
+// Seeded from the millisecond clock when the program loads.
+std::atomic<uint64_t> gSeed{platform::TimeGetTime()};
 
 }  // namespace
 

@@ -22,6 +22,7 @@ struct KGlobalSettings {
     bool randomizerCompensation = true;
     bool enableLatencyReporting = true;
     bool sleepOnSilence = true;
+    bool midiThru = false;  // the "MIDIThru" engine option
     int32_t controllerSlots[kControllerSlotCount] = {1,   2,   11,  135, 135, 135, 135, 135,
                                                      135, 135, 135, 135, 135, 135, 135, 135};
 };

@@ -32,6 +32,7 @@ struct KPluginOptions {
     bool detectorDisplay = false;
     bool syncReset = false;
     bool multibandOption = false;  // read by the multiband base only
+    bool noteLayer = false;        // a container's modules are note layers; children inherit it
 
     bool globalParametersOption = true;
     bool globalParametersInHostTable = true;
@@ -46,6 +47,7 @@ struct KPluginOptions {
     bool parameterLock = true;
     bool parameterLockCompanion = true;
     bool onlyMultiParametersPublic = false;
+    bool multiParameterSameRow = false;  // the default of a multiparameter's "GUISameRow"
     bool outputCeilingEnabled = false;
     bool sleepSetting = true;          // the class lets the plug-in sleep on silence
     bool sleepAllowedAsChild = false;  // ... also inside a container

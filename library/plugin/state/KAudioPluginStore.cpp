@@ -133,6 +133,8 @@ void KAudioPlugin::Store(KXmlNode& node, const KStoreContext& context) {
     KAudioPluginBase::Store(node, local);
     StoreShortNamesFlag(node, local);  // the base kept its flags to itself
     const bool preset = IsPresetTree(node);
+    // Links read below must not meet the links of the state before.
+    if (!local.IsStoring() && !options_.noSections && sections_ != nullptr) sections_->PrepareLoad();
     if (!options_.noSections) {
         int32_t version = kStateVersion;
         StoreInt(node, local, "Version", version, 0);
@@ -215,4 +217,10 @@ void KAudioPlugin::StoreEngineOptions(KXmlNode& node, const KStoreContext& conte
     bool sampleAccurate = GetSampleAccurateEvents();
     StoreBool(node, context, "SampleAccurateEvents", sampleAccurate, true);
     SetSampleAccurateEvents(sampleAccurate);
+    // Passing MIDI on is a choice only for a top plug-in that is driven by
+    // MIDI rather than by audio.
+    if (!IsChild() && (GetInputBusCount() == 0 || options_.midiInput)) {
+        StoreBool(node, context, "MIDIThru", settings_.midiThru, false);
+    }
+    if (options_.sincAvailable) StoreBool(node, context, "Sinc", TopContext().sinc, false);
 }

@@ -1,12 +1,15 @@
 // The entry through which the host chunk and a container save or load a whole
-// plug-in: locks, the automation suppression, the undo history, the MIDI
-// state and the after-load hooks are kept consistent around the store.
+// plug-in: locks, the automation suppression, the parameter-list rebuild, the
+// undo history, the MIDI state, the missing-resource report and the
+// after-load hooks are kept consistent around the store.
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "platform/gui/MessageSink.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/hostparams/KHostParameter.h"
+#include "plugin/state/KStoreFlags.h"
 
 #include <optional>
 
@@ -21,23 +24,52 @@ bool AncestorStoring(KAudioPlugin& plugin) {
     return false;
 }
 
+KXmlNode& RootOf(KXmlNode& node) {
+    KXmlNode* root = &node;
+    while (root->GetParent() != nullptr) root = root->GetParent();
+    return *root;
+}
+
+const char kMissingResourcesText[] =
+    "Could not find following resources. Please make sure the plugin and resources are properly installed and "
+    "paths to samples and other resources are set correctly. The engine will now search for the missing files, "
+    "just in case you moved them manually.";
+
 }  // namespace
 
 bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
     const bool loading = !context.IsStoring();
+    KAudioPlugin& top = *GetTopPlugin();
     TopContext().parameterReplacementLog = KString();
+    if (loading) {
+        EditorStateHook();
+        if (parent_ == nullptr) TopContext().loadMessages = KString();
+    }
     // The locks come first: one that cannot be taken throws before any flag
-    // or counter of the plug-in has changed.
+    // or counter of the plug-in has changed. The parameter lock leads, as in
+    // every reconfiguration: the load rebuilds the host table, which takes
+    // it, and taking it under the state lock would invert the order.
+    std::optional<KLockGuard> parameters;
     std::optional<KLockGuard> processing;
     std::optional<KLockGuard> state;
     if (loading) {
-        processing.emplace(ProcessingLock(), true, true);
-        state.emplace(StateLock(), true, true);
+        KAudioPlugin& owner = SharesLocks() ? top : *this;
+        parameters.emplace(owner.ParameterLock());
+        processing.emplace(owner.ProcessingLock(), true, true);
+        state.emplace(owner.StateLock(), true, true);
     }
     const bool wasStoring = options_.storing;
     options_.storing = true;
+    const bool wasDeferred = DeferredListBit();
+    if (loading) {
+        if (top.missingResourceDepth_ == 0) top.missingResources_.clear();
+        ++top.missingResourceDepth_;
+        SetDeferredListBit(true);
+    }
     std::atomic<int32_t>& suppression = AutomationSuppression();
     suppression.fetch_add(1, std::memory_order_acq_rel);
+    const bool wasIncomplete = sectionsIncomplete_;
+    sectionsIncomplete_ = false;
     bool complete = true;
     try {
         if (loading) MarkParametersChanged();
@@ -46,13 +78,15 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
         ReportUnexpectedException("StoreLock");
         complete = false;
     }
+    if (sectionsIncomplete_) complete = false;
+    sectionsIncomplete_ = wasIncomplete;
     if (loading) {
         // Whatever the store managed, the plug-in ends in a defined state:
         // no note survives, the history starts anew, the hooks run.
         try {
             MIDIProcessor().Reset();
             ClearUndoHistory();
-            if (GetTopPlugin()->Options().initialized && !AncestorStoring(*this)) {
+            if (top.Options().initialized && !AncestorStoring(*this)) {
                 AfterLoad();
                 AfterLoadEditor();
             }
@@ -62,16 +96,62 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
         }
     }
     if (suppression.fetch_sub(1, std::memory_order_acq_rel) <= 0) suppression.store(0, std::memory_order_release);
+    if (loading) {
+        // The list rebuilds the load held back run once, now, unless an outer
+        // update still holds them.
+        SetDeferredListBit(wasDeferred);
+        if (!wasDeferred) {
+            KGuardedVoid("StoreLock", [&] { UpdateParameterList(true); });
+        }
+    }
     state.reset();
     processing.reset();
+    parameters.reset();
+    if (loading && top.missingResourceDepth_ > 0) --top.missingResourceDepth_;
+    ReportMissingResources();
     options_.storing = wasStoring;
-    TopContext().parameterReplacementLog = KString();
+    ShowParameterReplacementLog(false);
     return complete;
+}
+
+bool KAudioPlugin::StoreChildSettings(KXmlNode& node, const KStoreContext& context) {
+    KXmlNode& root = RootOf(node);
+    const std::uint8_t flags = root.GetFlags();
+    if ((flags & KXmlNode::kFlagRandomize) != 0) return StoreLock(node, context);
+    root.SetFlags(static_cast<std::uint8_t>(flags & ~KXmlNode::kFlagPreset));
+    bool complete = false;
+    try {
+        complete = StoreLock(node, context);
+    } catch (...) {
+        root.SetFlags(flags);
+        throw;
+    }
+    root.SetFlags(flags);
+    return complete;
+}
+
+void KAudioPlugin::NoteMissingResource(const KString& name) { GetTopPlugin()->missingResources_.push_back(name); }
+
+void KAudioPlugin::ReportMissingResources() {
+    KAudioPlugin& top = *GetTopPlugin();
+    if (top.missingResourceDepth_ > 0 || top.missingResources_.empty()) return;
+    KString text = KString::FromLatin1(kMissingResourcesText);
+    text += KString("\n\n");
+    for (std::size_t i = 0; i < top.missingResources_.size(); ++i) {
+        if (i > 0) text += KString("\n");
+        text += top.missingResources_[i];
+    }
+    top.missingResources_.clear();
+    KGuardedVoid("KAudioPlugin::ReportMissingResources", [&] { LoadResources(); });
+    platform::ShowMessage("Errors", text.ToUtf8(), platform::MessageKind::Error);
 }
 
 void KAudioPlugin::AfterLoad() {
     if (!GetTopPlugin()->Options().initialized) return;
     Setup();
+    // A set-up of the editor that the load requested runs now, not later from
+    // the GUI queue (bounded: each run takes one request).
+    for (int32_t i = SetupGUIRequest().PendingCount(); i > 0; --i) SetupGUIRequest().ExecutePendingEvent();
     if (KAudioPluginInterface* link = GetHostLink()) link->SetLatencyCheck(2);
     SendAllAutomation();
     KHostParameterTable& table = HostTable();

@@ -3,7 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlName.h"
+#include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "plugin/options/KPluginConfigurationOptions.h"
 #include "support/AllocationCounter.h"
 #include "support/HostParameterPlugin.h"
 #include "support/TestHostAdapter.h"
@@ -111,4 +115,52 @@ TEST(PluginMultiParameters, SlicesAllocateNothing) {
     }
     EXPECT_EQ(counter.Allocations(), 0u);
     EXPECT_TRUE(glide.NeedsBlockUpdate());  // still gliding: the slices did run ramps
+}
+
+namespace {
+
+// Sets the process's configuration options from a root with these
+// attributes for as long as it lives, then puts the defaults back.
+struct ConfigurationScope {
+    explicit ConfigurationScope(const char* acm) {
+        KXmlNode root(KString("Configuration"));
+        KVariant v;
+        v.SetText(KString::FromLatin1(acm));
+        root.SetAttribute(KXmlName{KString("ACM")}, v);
+        ResetPluginConfigurationOptions();
+        EnsurePluginConfigurationOptions(&root);
+    }
+    ~ConfigurationScope() {
+        ResetPluginConfigurationOptions();
+        EnsurePluginConfigurationOptions(nullptr);
+    }
+};
+
+}  // namespace
+
+TEST(PluginMultiParameters, TheACMSwitchGivesEverySectionItsLinkValuesFromTheStart) {
+    for (const char* acm : {"0", "1"}) {
+        const bool on = acm[0] == '1';
+        ConfigurationScope scope(acm);
+        HostParameterPlugin plugin;
+        KPluginMultiParameters multi(plugin, 3);
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(multi.GetMultiParameter(i)->GetLinkValues() != nullptr, on) << acm;
+        // The ranges flag turned on and off again: with the switch the block stays.
+        KMultiParameter& mp = *multi.GetMultiParameter(1);
+        mp.Settings().parameterRangesEnabled = true;
+        EXPECT_EQ(multi.UpdateLinkValues(), !on) << acm;
+        mp.Settings().parameterRangesEnabled = false;
+        EXPECT_EQ(multi.UpdateLinkValues(), !on) << acm;
+        EXPECT_EQ(mp.GetLinkValues() != nullptr, on) << acm;
+    }
+}
+
+TEST(PluginMultiParameters, TheSameRowDefaultIsThePlugInsOption) {
+    for (bool sameRow : {false, true}) {
+        HostParameterPlugin plugin;
+        plugin.Options().multiParameterSameRow = sameRow;
+        KPluginMultiParameters multi(plugin, 2);
+        EXPECT_EQ(multi.GetMultiParameter(0)->Settings().sameRow, sameRow);
+        EXPECT_EQ(multi.GetMultiParameter(1)->Settings().sameRow, sameRow);
+    }
 }

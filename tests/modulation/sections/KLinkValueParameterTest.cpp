@@ -1,14 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "modulation/sections/KLinkValueParameter.h"
+#include "modulation/sections/KNoWaitScope.h"
 #include "support/MultiParameterTestSupport.h"
 
 namespace {
 
 KLinkValueParameter& At(KMultiParameter& mp, int link, KLinkValueParameter::Kind kind) {
     return (*mp.GetLinkValues())[static_cast<size_t>(3 * link + static_cast<int>(kind))];
+}
+
+// mp with its link value parameters and one link to "T0"; false when the
+// block was not created.
+bool WithLinkValuesAndALink(FakeSectionHost& host, KMultiParameter& mp) {
+    mp.Settings().parameterRangesEnabled = true;
+    if (!mp.StoreLinkValues()) return false;
+    host.Link(mp.GetIndex(), "T0");
+    return true;
 }
 
 }  // namespace
@@ -76,4 +90,73 @@ TEST(LinkValueParameter, AChangePropagatesTheMultiParameterAgain) {
     ASSERT_TRUE(maxValue.SetNormalizedValue(0.5));
     maxValue.NotifyChanged(0.5);
     EXPECT_DOUBLE_EQ(host.Target(0).Position(), 0.5);
+}
+
+// A link value parameter reached again from inside its own operation (the
+// link's target notifying back) answers neutrally instead of locking twice.
+TEST(LinkValueParameter, ANestedCallIsNeutral) {
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    ASSERT_TRUE(WithLinkValuesAndALink(host, mp));
+    KLinkValueParameter& value = At(mp, 0, KLinkValueParameter::Kind::Value);
+    struct Reentry : KEventReceiver {
+        void OnChange(const KParameterEvent&) {
+            nestedChanged = parameter->SetNormalizedValue(0.9);
+            nestedRead = parameter->GetNormalizedValue();
+            ++calls;
+        }
+        KLinkValueParameter* parameter = nullptr;
+        bool nestedChanged = true;
+        double nestedRead = -1.0;
+        int calls = 0;
+    } reentry;
+    reentry.parameter = &value;
+    mp.LinkAt(0).ValueParameter().OnChange.AddHandler(&reentry, &Reentry::OnChange);
+    value.NotifyChanged(0.4);
+    ASSERT_EQ(reentry.calls, 1);
+    EXPECT_FALSE(reentry.nestedChanged);
+    EXPECT_EQ(reentry.nestedRead, 0.0);
+    // Outside the nesting the parameter forwards again.
+    EXPECT_TRUE(value.SetNormalizedValue(0.3));
+}
+
+// Propagation that must not wait (the audio thread's) reaches a link value
+// parameter whose section lock another thread holds: it returns at once,
+// changes nothing, and the next propagation catches up.
+TEST(LinkValueParameter, ANoWaitCallerNeverWaitsForTheSectionLock) {
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    ASSERT_TRUE(WithLinkValuesAndALink(host, mp));
+    KLinkValueParameter& range = At(mp, 0, KLinkValueParameter::Kind::Range);
+    const double before = range.GetNormalizedValue();
+    const double processing = range.GetProcessingNormalized();
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        mp.SectionLock().Lock(true, true, false);
+        held = true;
+        while (!release) std::this_thread::yield();
+        mp.SectionLock().Unlock(true);
+    });
+    while (!held) std::this_thread::yield();
+    // The processing side never waits, scope or not: the last value read.
+    auto read = std::async(std::launch::async, [&] { return range.GetProcessingNormalized(); });
+    const bool readReturned = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    {
+        KNoWaitScope noWait;
+        EXPECT_FALSE(range.SetNormalizedValue(0.8));
+        EXPECT_EQ(range.GetNormalizedValue(), 0.0);
+        EXPECT_EQ(range.GetText().ToUtf8(), "");
+    }
+    release = true;
+    holder.join();
+    ASSERT_TRUE(readReturned);
+    EXPECT_EQ(read.get(), processing);
+    EXPECT_DOUBLE_EQ(range.GetNormalizedValue(), before);
+    {
+        KNoWaitScope noWait;
+        EXPECT_TRUE(range.SetNormalizedValue(0.8));
+    }
+    EXPECT_DOUBLE_EQ(mp.LinkAt(0).RangeParameter().GetNormalizedValue(), 0.8);
 }

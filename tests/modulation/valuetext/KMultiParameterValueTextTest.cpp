@@ -12,15 +12,6 @@
 
 namespace {
 
-void MakeBanks(KMultiParameter& mp, const std::vector<const char*>& names, int32_t valueMode) {
-    mp.SetMode(KMultiParameterMode::Banks);
-    mp.SetBankCount(static_cast<int32_t>(names.size()));
-    mp.ResizeBankNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        mp.SetBankName(static_cast<int32_t>(i), KString::FromUtf8(names[i]), KString());
-    mp.SetValueMode(valueMode);
-}
-
 std::string Text(KMultiParameter& mp, double x) { return mp.GetValueText(x).ToUtf8(); }
 
 }  // namespace

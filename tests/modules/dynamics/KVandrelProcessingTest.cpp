@@ -357,3 +357,40 @@ TEST(KVandrelSetupTest, ChannelChangesStayClean) {
             for (float v : channel) ASSERT_TRUE(std::isfinite(v)) << channels;
     }
 }
+
+// Fully linked stereo followers share their per-channel work; the output is
+// bit-identical to running every channel, for each combine, with the curves
+// and invert on, with one follower partly linked (no sharing), and with
+// different left and right signals, at two block sizes.
+TEST(KVandrelProcessingTest, SharedLinkedChannelsGiveTheSameOutput) {
+    struct Case {
+        int32_t followers;
+        bool curves;
+        double lastLink;
+        int32_t block;
+    };
+    const Case cases[] = {{1, false, 1.0, 64}, {4, false, 1.0, 64}, {4, true, 1.0, 512},
+                          {3, true, 1.0, 100}, {4, false, 0.5, 64}, {2, true, 1.0, 4096}};
+    const int32_t n = 9600;
+    const auto left = SineWave(220.0, kRate, n, 0.7);
+    const auto right = SineWave(1330.0, kRate, n, 0.2);
+    for (const Case& c : cases) {
+        std::vector<std::vector<float>> outputs[2];
+        for (int32_t s = 0; s < 2; ++s) {
+            VandrelTestEngine e;
+            e.Compressor(-24.0, 4.0, 0.003, 0.1);
+            for (int32_t u = 0; u < c.followers; ++u) {
+                VandrelTestEngine::SetOn(e.engine->Follower(u).group, true);
+                VandrelTestEngine::Set(e.engine->Follower(u).attack, 0.001 * (u + 1));
+                if (u > 0) VandrelTestEngine::SetItem(e.engine->Follower(u).operation, (u * 2) % 7);
+                e.engine->SetTransformationEnabled(u, true, c.curves);
+                e.engine->SetTransformationEnabled(u, false, c.curves);
+            }
+            VandrelTestEngine::Set(e.engine->Follower(c.followers - 1).linkChannels, c.lastLink);
+            VandrelTestEngine::SetOn(e.engine->Follower(c.followers - 1).invert, c.curves);
+            e.engine->SetChannelSharing(s == 0);
+            outputs[s] = e.Run({left, right}, c.block);
+        }
+        EXPECT_EQ(outputs[0], outputs[1]) << c.followers << " " << c.curves << " " << c.lastLink << " " << c.block;
+    }
+}

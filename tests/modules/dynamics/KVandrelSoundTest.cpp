@@ -255,3 +255,40 @@ TEST(KVandrelSoundTest, EqBandIsHeardWhileTheEqIsOn) {
         EXPECT_NEAR(SettledDb(e, -20.0) + 20.0, c.expectedDb, 0.1) << c.on << c.pre;
     }
 }
+
+// A dynamic band set to listen to the side chain cuts the main signal only
+// while the side chain is loud; without its side-chain switch it measures
+// the main signal and the side chain changes nothing. The compressor stage
+// is neutral here, so what moves is the EQ alone.
+TEST(KVandrelSoundTest, SideChainKeyedEqBandFollowsTheSideChain) {
+    struct Case {
+        bool keyed;
+        double sideDb;  // side-chain tone level; below -200 silent
+        bool cuts;
+    };
+    const Case cases[] = {{true, -300.0, false}, {true, -6.0, true}, {false, -300.0, true}, {false, -6.0, true}};
+    for (const Case& c : cases) {
+        VandrelTestEngine e;
+        e.Compressor(-20.0, 4.0);
+        VandrelTestEngine::SetOn(e.engine->Processor(0).group, false);
+        VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
+        VandrelTestEngine::SetOn(e.engine->EqPre(), false);
+        KEqBand& band = e.PeakBand(0, 1000.0, 0.0);
+        band.dynamics->enabled = 1;
+        band.dynamics->depth = -12.0;
+        band.dynamics->threshold = 0.01;
+        band.dynamics->mode = 1;
+        band.dynamics->shape = 1;
+        band.dynamics->sideChain = c.keyed ? 1 : 0;
+        band.SnapSmoothed();
+        const int32_t n = 28800;
+        const auto main = Stereo(SineWave(1000.0, kRate, n, DbToAmplitude(-10.0)));
+        const auto side = Stereo(SineWave(1000.0, kRate, n, c.sideDb < -200.0 ? 0.0 : DbToAmplitude(c.sideDb)));
+        const auto out = e.Run(main, 256, &side);
+        const double db = PeakDb(out[0], static_cast<size_t>(n) / 2, static_cast<size_t>(n)) + 10.0;
+        if (c.cuts)
+            EXPECT_LT(db, -3.0) << c.keyed << " " << c.sideDb;
+        else
+            EXPECT_NEAR(db, 0.0, 0.05) << c.keyed << " " << c.sideDb;
+    }
+}

@@ -1,5 +1,6 @@
 #include "plugin/modular/KAudioPluginModular.h"
 
+#include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,9 @@ using testsupport::PassThroughPlugin;
 
 std::unique_ptr<KAudioPlugin> MakePassThrough() { return std::make_unique<PassThroughPlugin>(); }
 
-KPluginConstruction ModularConstruction() {
-    KPluginConstruction c;
-    c.typeIdentifier = KString("ModularTest");
-    c.category = KString("Tools");
-    return c;
-}
-
 class TestModular : public KAudioPluginModular {
 public:
-    TestModular() : KAudioPluginModular(ModularConstruction()) {
+    TestModular() : KAudioPluginModular(testsupport::ModularConstruction()) {
         SetClassName(KString("KModularTest"), KString("Tools"));
         KModuleType volPan;
         volPan.key = KString("VolPan");
@@ -37,13 +31,7 @@ public:
     }
 };
 
-std::unique_ptr<TestModular> MakeContainer() {
-    auto modular = std::make_unique<TestModular>();
-    modular->Initialize();
-    modular->SetHostSampleRate(48000.0);
-    modular->Setup();
-    return modular;
-}
+std::unique_ptr<TestModular> MakeContainer() { return testsupport::MakeModular<TestModular>(); }
 
 KStoreContext Writing() { return KStoreContext{1u}; }
 KStoreContext Reading() { return KStoreContext{0u}; }

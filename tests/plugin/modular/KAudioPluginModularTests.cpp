@@ -2,11 +2,17 @@
 
 #include "support/AllocationCounter.h"
 #include "support/GainTestPlugin.h"
+#include "support/HostBlock.h"
+#include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
+#include "support/ThreadActor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -14,44 +20,9 @@ namespace {
 using testsupport::GainTestPlugin;
 using testsupport::PassThroughPlugin;
 
-KPluginConstruction ModularConstruction() {
-    KPluginConstruction c;
-    c.typeIdentifier = KString("ModularTest");
-    c.category = KString("Tools");
-    return c;
-}
+using testsupport::TestModular;
 
-class TestModular : public KAudioPluginModular {
-public:
-    TestModular() : KAudioPluginModular(ModularConstruction()) {
-        SetClassName(KString("ModularTest"), KString("Tools"));
-    }
-};
-
-// A stereo host block of its own: bus-major pointer tables with the stride.
-class Block {
-public:
-    Block(KAudioPlugin& plugin, int32_t length) : length_(length) {
-        stride_ = plugin.GetChannelStride();
-        in_.assign(static_cast<std::size_t>(stride_ * std::max(plugin.GetInputBusCount(), 1) * length), 0.0f);
-        out_.assign(static_cast<std::size_t>(stride_ * std::max(plugin.GetOutputBusCount(), 1) * length), 0.0f);
-        for (int32_t i = 0; i < stride_ * std::max(plugin.GetInputBusCount(), 1); ++i)
-            inPtr_.push_back(in_.data() + i * length);
-        for (int32_t i = 0; i < stride_ * std::max(plugin.GetOutputBusCount(), 1); ++i)
-            outPtr_.push_back(out_.data() + i * length);
-    }
-    float* In(int32_t channel) { return inPtr_[static_cast<std::size_t>(channel)]; }
-    float* Out(int32_t channel) { return outPtr_[static_cast<std::size_t>(channel)]; }
-    float** Ins() { return inPtr_.data(); }
-    float** Outs() { return outPtr_.data(); }
-    int32_t Length() const { return length_; }
-
-private:
-    int32_t length_;
-    int32_t stride_;
-    std::vector<float> in_, out_;
-    std::vector<float*> inPtr_, outPtr_;
-};
+using Block = testsupport::HostBlock;
 
 // A module that really delays its input by the latency it reports.
 class DelayModule : public PassThroughPlugin {
@@ -78,13 +49,7 @@ private:
     std::size_t position_ = 0;
 };
 
-std::unique_ptr<TestModular> MakeContainer() {
-    auto modular = std::make_unique<TestModular>();
-    modular->Initialize();
-    modular->SetHostSampleRate(48000.0);
-    modular->Setup();
-    return modular;
-}
+std::unique_ptr<TestModular> MakeContainer() { return testsupport::MakeModular(); }
 
 std::unique_ptr<GainTestPlugin> Gain(float gain, int32_t latency = 0) {
     auto plugin = std::make_unique<GainTestPlugin>();
@@ -208,11 +173,7 @@ TEST(KAudioPluginModular, NoHeapCallPerBlock) {
 }
 
 TEST(KAudioPluginModular, EmptyContainerClearsOutputBusesWithoutInput) {
-    auto modular = std::make_unique<TestModular>();
-    modular->SetBusCounts(1, 2);
-    modular->Initialize();
-    modular->SetHostSampleRate(48000.0);
-    modular->Setup();
+    auto modular = testsupport::MakeModular(1, 2);
     Block block(*modular, 16);
     for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.5f;
     const int32_t stride = modular->GetChannelStride();
@@ -243,6 +204,164 @@ TEST(KAudioPluginModular, MutedModuleWritesSilence) {
     for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.5f;
     modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
     EXPECT_FLOAT_EQ(block.Out(0)[3], 0.0f);
+}
+
+// Replaced and cleared modules leave the container's child list: nothing
+// points at a freed module afterwards (ASan would see the relay below).
+TEST(KAudioPluginModular, RemovedModulesAreDetached) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
+    modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
+    modular->PlaceModule(1, 1, Gain(2.0f), 1, 1);
+    EXPECT_EQ(modular->GetChildCount(), 2);
+    modular->ClearModules();
+    EXPECT_EQ(modular->GetChildCount(), 0);
+    modular->PlaceModule(2, 0, Gain(1.0f), 1, 1);
+    EXPECT_EQ(modular->GetChildCount(), 1);
+}
+
+// Records what the top plug-in hands over at the end of each block.
+class FeedbackRecorder : public KFeedbackTap {
+public:
+    void OnFeedback(int32_t index, const KFeedbackChannel& channel) override {
+        ++calls;
+        lastIndex = index;
+        held = channel.HeldCount();
+        first = channel.Channel(0)[0];
+    }
+    int32_t calls = 0;
+    int32_t lastIndex = -1;
+    int32_t held = 0;
+    float first = 0.0f;
+};
+
+TEST(KAudioPluginModular, FeedbackHoldsTheLastSenderTimesItsGain) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* a = modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
+    KModularModuleSlot* b = modular->PlaceModule(0, 1, Gain(3.0f), 1, 1);
+    a->SetFeedbackChannel(5);
+    b->SetFeedbackChannel(5);
+    b->SetFeedbackGain(0.5);
+    modular->BuildGraph(false);
+    FeedbackRecorder tap;
+    modular->SetFeedbackTap(&tap);
+    Block block(*modular, 32);
+    for (int32_t i = 0; i < 32; ++i) block.In(0)[i] = block.In(1)[i] = 1.0f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);
+    const KFeedbackChannel& channel = modular->GetFeedbackChannels()[5];
+    EXPECT_EQ(channel.HeldCount(), 32);
+    EXPECT_FLOAT_EQ(channel.Channel(0)[7], 3.0f);  // 1 x 2 x 3, times 0.5
+    // A shorter block adds to what the channel holds.
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_FLOAT_EQ(channel.Channel(1)[7], 3.0f + 2.0f + 3.0f);
+    EXPECT_EQ(channel.HeldCount(), 32);
+    // The top block hands the channel to the tap and empties it.
+    modular->ProcessPlugin(block.Ins(), block.Outs(), 32, KTransportInfo{});
+    EXPECT_EQ(tap.calls, 1);
+    EXPECT_EQ(tap.lastIndex, 5);
+    EXPECT_EQ(tap.held, 32);
+    EXPECT_EQ(channel.HeldCount(), 0);
+}
+
+TEST(KAudioPluginModular, MetersReadTheBlockPeakBeforeAndAfterTheModule) {
+    auto modular = MakeContainer();
+    modular->SetKeepMeters(true);
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(0.5f), 1, 1);
+    Block block(*modular, 16);
+    block.In(1)[9] = -0.8f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_DOUBLE_EQ(slot->GetInputMeter(), static_cast<double>(0.8f));
+    EXPECT_NEAR(slot->GetOutputMeterDb(), 20.0 * std::log10(0.4), 1e-6);
+    // A bypassed module feeds no meters.
+    slot->Plugin().SetBypass(true);
+    block.In(1)[9] = 0.1f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_DOUBLE_EQ(slot->GetInputMeter(), static_cast<double>(0.8f));
+}
+
+// A module that fails in a way its own frame does not catch.
+class FailingModule : public PassThroughPlugin {
+public:
+    void ProcessBasicPlugin(float**, float**, int32_t) override { throw std::runtime_error("module fault"); }
+};
+
+TEST(KAudioPluginModular, AFailingModuleCostsOnlyItsOwnStep) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* failing = modular->PlaceModule(1, 0, std::make_unique<FailingModule>(), 1, 1);
+    failing->Routing().SetInput(0, 0);
+    failing->SetFeedbackChannel(0);
+    modular->SetColumnOutputEnabled(1, false);
+    modular->PlaceModule(0, 1, Gain(2.0f), 1, 1);
+    modular->BuildGraph(false);
+    Block block(*modular, 16);
+    for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.25f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+    EXPECT_FLOAT_EQ(block.Out(0)[4], 0.5f);
+    EXPECT_EQ(modular->GetFeedbackChannels()[0].HeldCount(), 0);
+}
+
+TEST(KAudioPluginModular, SwitchingAModuleOffThroughItsParameterRebuildsTheGraph) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
+    const int32_t generation = modular->GetGeneration();
+    KParameterBool& enabled = slot->EnabledParameter();
+    enabled.Set(false);
+    KParameterEvent event{nullptr, &enabled, 0};
+    enabled.OnChangeDeferred.ExecuteImmediately(&event);
+    EXPECT_GT(modular->GetGeneration(), generation);
+    EXPECT_EQ(modular->GetContextChildCount(), 0);
+}
+
+TEST(KAudioPluginModular, LatencyRefreshRebuildsOnlyWhenTheFirstLockIsFree) {
+    auto modular = MakeContainer();
+    auto module = Gain(1.0f);
+    GainTestPlugin* plugin = module.get();
+    modular->PlaceModule(0, 0, std::move(module), 1, 1);
+    plugin->latency = 48;
+    testsupport::ThreadActor other;
+    other.Run([&] { modular->ProcessingLock().Lock(true, true, false); });
+    EXPECT_FALSE(modular->PrepareLatencyUpdate());
+    EXPECT_EQ(modular->GetLatency(), 0);
+    other.Run([&] { modular->ProcessingLock().Unlock(true); });
+    EXPECT_TRUE(modular->PrepareLatencyUpdate());
+    EXPECT_EQ(modular->GetLatency(), 48);
+}
+
+TEST(KAudioPluginModular, ModulesAreFoundByInstanceNameIgnoringCase) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
+    slot->SetInstanceName(KString("Ratio 1"));
+    EXPECT_EQ(&modular->FindModule(KString("RATIO 1")), slot);
+    EXPECT_THROW(modular->FindModule(KString("Ratio 2")), KException);
+}
+
+TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1)->SetInstanceName(KString("Gain 1"));
+    modular->ClearParameters();
+    modular->AddHostParameters();
+    std::vector<KString> names;
+    for (int32_t row = 0; row < modular->GetHostRowCount(); ++row)
+        names.push_back(modular->GetHostParameterName(row, true));
+    const auto own = std::count_if(names.begin(), names.end(),
+                                   [](const KString& name) { return name.StartsWith(KString("Gain 1 - ")); });
+    EXPECT_EQ(own, 2);
+    // Replacing the module takes its rows along (ASan sees a stale one here).
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1)->SetInstanceName(KString("Gain 2"));
+    for (int32_t row = 0; row < modular->GetHostRowCount(); ++row)
+        EXPECT_FALSE(modular->GetHostParameterName(row, true).StartsWith(KString("Gain 1 - ")));
+    EXPECT_NE(std::find(names.begin(), names.end(), KString("Gain 1 - Enabled")), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), KString("Gain 1 - Bank")), names.end());
+}
+
+TEST(KAudioPluginModular, OnlyAnInteractivePlacementStoresAnUndoStep) {
+    auto modular = MakeContainer();
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1, false);
+    modular->ProcessPendingUndoChanges();
+    EXPECT_FALSE(modular->IsUndoAvailable());
+    modular->PlaceModule(0, 1, Gain(1.0f), 1, 1, true);
+    modular->ProcessPendingUndoChanges();
+    EXPECT_TRUE(modular->IsUndoAvailable());
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// The plug-in's locked entry to the process-context path, and the feedback
+// channels its tree shares.
+#include "core/errors/KGuard.h"
+#include "platform/vector/KVec.h"
+#include "plugin/base/KAudioPlugin.h"
+
+int32_t KAudioPlugin::ProcessModuleLocked(void* passThrough, KProcessContext* context, float** inputs, float** outputs,
+                                          int32_t count, bool ownBuffers) {
+    const bool locking = !TopContext().noLocking;
+    if (locking && !ProcessingLock().Lock(false, false, false)) {
+        // Busy with a state change: this run hears silence from the plug-in.
+        const int32_t stride = GetChannelStride();
+        for (int32_t b = 0; b < GetOutputBusCount() && outputs != nullptr; ++b) {
+            for (int32_t ch = 0; ch < GetUsedHostChannelCount() && ch < stride; ++ch)
+                if (float* out = outputs[b * stride + ch]) KVec::Zero(out, count);
+        }
+        return KProcessContext::kRan;
+    }
+    const bool second = locking && StateLock().Lock(true, false, false);
+    const int32_t result = KGuarded("KAudioPlugin::ProcessModuleLocked", KProcessContext::kRan, [&] {
+        return ProcessModule(passThrough, context, inputs, outputs, count, ownBuffers);
+    });
+    if (second) StateLock().Unlock(false);
+    if (locking) ProcessingLock().Unlock(false);
+    return result;
+}
+
+KFeedbackChannel* KAudioPlugin::EnsureFeedbackChannels() {
+    KPluginTopContext& shared = TopContext();
+    if (!shared.feedbackChannels)
+        shared.feedbackChannels = std::make_unique<KFeedbackChannel[]>(KFeedbackChannel::kCount);
+    return shared.feedbackChannels.get();
+}
+
+void KAudioPlugin::HandOverFeedback() {
+    KPluginTopContext& shared = TopContext();
+    if (!shared.feedbackChannels) return;
+    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) {
+        KFeedbackChannel& channel = shared.feedbackChannels[static_cast<std::size_t>(i)];
+        if (channel.HeldCount() == 0) continue;
+        if (shared.feedbackTap != nullptr) shared.feedbackTap->OnFeedback(i, channel);
+        channel.Empty();
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// One of the feedback channels a plug-in tree shares: modules send their
+// output into it on the audio thread, and at the end of the host block the
+// top plug-in hands what it holds to the editor's display tap and empties
+// it. Several senders in one block: a sender of a shorter block adds to
+// what is held, any other overwrites it.
+#include "core/containers/KAlignedArray.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KFeedbackChannel {
+public:
+    static constexpr int32_t kCount = 16;
+
+    // Makes room so that blocks up to count samples of up to channels
+    // channels never allocate; for the set-up side.
+    void Reserve(int32_t count, int32_t channels);
+    // True when the send must overwrite the channel, false when it adds to
+    // it (the channel holds more samples than count, of as many channels).
+    bool Prepare(int32_t count, int32_t channels);
+    float* Channel(int32_t channel) { return buffers_[static_cast<std::size_t>(channel)]->Data(); }
+    const float* Channel(int32_t channel) const { return buffers_[static_cast<std::size_t>(channel)]->Data(); }
+    int32_t HeldCount() const { return held_; }
+    int32_t ChannelCount() const { return channels_; }
+    void Empty() { held_ = 0; }
+
+private:
+    void Grow(int32_t count, int32_t channels);
+
+    int32_t held_ = 0;
+    int32_t channels_ = 0;
+    std::vector<std::unique_ptr<KAlignedBuffer<float>>> buffers_;
+};
+
+// Where the top plug-in hands the feedback channels at the end of a block
+// (the editor's displays); runs on the audio thread.
+class KFeedbackTap {
+public:
+    virtual void OnFeedback(int32_t index, const KFeedbackChannel& channel) = 0;
+
+protected:
+    ~KFeedbackTap() = default;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// What the plug-in's state store, host table and section update ask of its
+// feature sections (multiparameters now; modulators later). The sections
+// live in a higher layer and implement it; the plug-in holds a pointer set
+// after the sections exist and cleared before they go.
+//
+// The store operations run inside the plug-in's store, on the thread that
+// saves or loads the state, under the plug-in's locks while loading. Each
+// may throw; the plug-in contains every pass on its own.
+class KAudioPluginBase;
+class KXmlNode;
+struct KStoreContext;
+
+class KPluginSections {
+public:
+    // Reading only, before any section is read: every section drops its links.
+    virtual void PrepareLoad() = 0;
+    // The multiparameters' settings pass ("MultiParameters", one child per
+    // multiparameter in use; a missing child resets its multiparameter).
+    virtual void StoreMultiParameterSettings(KXmlNode& node, const KStoreContext& context) = 0;
+    // The modulators' settings pass; nothing until the plug-in has modulators.
+    virtual void StoreModulatorSettings(KXmlNode&, const KStoreContext&) {}
+    // The multiparameters' link pass; it ends by removing an empty
+    // "MultiParameters" and rebuilding the dependents.
+    virtual void StoreMultiParameterLinks(KXmlNode& node, const KStoreContext& context) = 0;
+    // The modulators' link pass; nothing until the plug-in has modulators.
+    virtual void StoreModulatorLinks(KXmlNode&, const KStoreContext&) {}
+    // Adds the rows of every multiparameter to the plug-in's host table, in
+    // list order.
+    virtual void AddHostParameters(KAudioPluginBase& plugin) = 0;
+    // Makes every multiparameter's Value row public (the plug-in's option
+    // that publishes only the multiparameters).
+    virtual void PublishMultiParameters() = 0;
+    // Every section creates or destroys its link value parameters as it now
+    // wants them; true when any set changed (the host table must be rebuilt).
+    virtual bool UpdateLinkValues() = 0;
+
+protected:
+    ~KPluginSections() = default;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The modular container's column buffers: two buffers (the two slots a
+// column flips between) per column and channel of the stride, each of a
+// fixed length, plus a silent buffer for unconnected inputs and a scratch
+// buffer for channels nobody listens to. Sized at set-up (or on a
+// context's first run); a block only looks buffers up.
+#include <cstdint>
+#include <vector>
+
+class KColumnBuffers {
+public:
+    // True when the sizes changed (the contents are then all zero).
+    bool Resize(int32_t columns, int32_t stride, int32_t length);
+
+    float* Buffer(int32_t column, int32_t channel, int32_t slot) {
+        const std::size_t entry =
+            static_cast<std::size_t>(column) * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(channel);
+        return storage_.data() + (entry * 2u + static_cast<std::size_t>(slot)) * static_cast<std::size_t>(length_);
+    }
+    float* Silence() { return silence_.data(); }
+    float* Scratch() { return scratch_.data(); }
+    int32_t Length() const { return length_; }
+    int32_t Stride() const { return stride_; }
+
+private:
+    std::vector<float> storage_;
+    std::vector<float> silence_;
+    std::vector<float> scratch_;
+    int32_t columns_ = 0;
+    int32_t stride_ = 0;
+    int32_t length_ = 0;
+};

@@ -1,0 +1,170 @@
+// The engine's meters and published signals: each meter sees its own point
+// of the block, the gain-reduction offset moves what the gain meter and the
+// published gain show and never the audio, a busy display lock skips the
+// block's meters and signals without touching the sound, and none of it
+// calls the heap.
+#include "modules/dynamics/KVandrelMeters.h"
+#include "plugin/meters/KMeterFeed.h"
+#include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
+#include "support/ThreadActor.h"
+#include "support/VandrelTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+using testsupport::SineWave;
+using testsupport::VandrelTestEngine;
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 256;
+
+// Keeps the last block fed (two channels), storage sized up front so that
+// feeding never allocates.
+struct Recording {
+    std::array<std::vector<float>, 2> last{std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    int32_t calls = 0;
+    int32_t channels = 0;
+    int32_t count = 0;
+    void Take(const float* const* s, int32_t n, int32_t c) {
+        ++calls;
+        channels = c;
+        count = n;
+        for (int32_t k = 0; k < std::min(c, 2); ++k) std::copy(s[k], s[k] + n, last[static_cast<size_t>(k)].begin());
+    }
+};
+
+class RecordingFeed final : public KMeterFeed {
+public:
+    void Create(const KString&, const KString&) override {}
+    void Attach(KMeterContainer&) override {}
+    void Detach() override {}
+    void SetEnabled(bool) override {}
+    void SetScale(const int32_t*) override {}
+    void SetScaleMode(int32_t) override {}
+    void SetTitle(const KString&) override {}
+    void SetSubtitle(const KString&) override {}
+    void FeedChannel(int32_t, const float*, int32_t) override {}
+    void FeedConstant(int32_t, double, int32_t) override {}
+    void FeedChannels(const float* const* channels, int32_t count, int32_t channelCount) override {
+        record.Take(channels, count, channelCount);
+    }
+    void AddContextMenuItems(KPopupMenu&) override {}
+    int32_t OnContextMenuCommand(int32_t) override { return 0; }
+    void SetFeeding(int32_t) override {}
+    Recording record;
+};
+
+struct RecordingReceiver final : KVandrelSignalReceiver {
+    void PublishLevelSignal(const float* const* s, int32_t n, int32_t c) override { levels.Take(s, n, c); }
+    void PublishGainSignal(const float* const* s, int32_t n, int32_t c) override { gains.Take(s, n, c); }
+    Recording levels;
+    Recording gains;
+};
+
+// One engine compressing a -10 dB tone by about 7.5 dB, with +6 dB of input
+// gain, every meter and the signal receiver connected.
+struct MeteredEngine {
+    explicit MeteredEngine(double offsetDb) {
+        e.Compressor(-20.0, 4.0);
+        VandrelTestEngine::Set(e.engine->General().gainIn, 6.0);
+        VandrelTestEngine::Set(e.engine->General().grOffset, offsetDb);
+        KVandrelMeters& m = e.engine->Meters();
+        m.Connect(KVandrelMeter::Input, &input);
+        m.Connect(KVandrelMeter::SideChain, &side);
+        m.Connect(KVandrelMeter::Output, &output);
+        m.Connect(KVandrelMeter::GainReduction, &gain);
+        m.SetSignalReceiver(&receiver);
+    }
+    // Blocks of the tone until n frames ran; returns the last block's output.
+    std::vector<std::vector<float>> Run(int32_t n) {
+        const auto x = SineWave(1000.0, kRate, n, std::pow(10.0, -0.5));
+        const auto s = SineWave(500.0, kRate, n, 0.25);
+        const std::vector<std::vector<float>> in{x, x}, sc{s, s};
+        auto out = e.Run(in, kBlock, &sc);
+        for (auto& ch : out) ch.erase(ch.begin(), ch.end() - kBlock);
+        lastInput = {std::vector<float>(x.end() - kBlock, x.end()), std::vector<float>(s.end() - kBlock, s.end())};
+        return out;
+    }
+    VandrelTestEngine e;
+    RecordingFeed input, side, output, gain;
+    RecordingReceiver receiver;
+    std::array<std::vector<float>, 2> lastInput;  // main and side chain, channel 0
+};
+
+TEST(KVandrelMeters, EachMeterSeesItsPointOfTheBlock) {
+    MeteredEngine m(0.0);
+    const auto out = m.Run(kBlock * 94);
+    for (const RecordingFeed* f : {&m.input, &m.side, &m.output, &m.gain}) {
+        EXPECT_EQ(f->record.channels, 2);
+        EXPECT_EQ(f->record.count, kBlock);
+    }
+    EXPECT_EQ(m.input.record.last[0], m.lastInput[0]);  // before the input gain
+    EXPECT_EQ(m.side.record.last[0], m.lastInput[1]);
+    EXPECT_EQ(m.output.record.last[0], out[0]);  // after every gain
+    EXPECT_EQ(m.gain.record.last[0], m.receiver.gains.last[0]);
+    EXPECT_EQ(m.receiver.levels.channels, 2);
+    // -10 dB in, +6 dB of input gain, 4:1 above -20 dB: 12 dB of reduction.
+    EXPECT_NEAR(20.0 * std::log10(m.receiver.gains.last[0][kBlock - 1]), -12.0, 0.1);
+    EXPECT_GT(m.receiver.levels.last[0][kBlock - 1], 0.0f);
+}
+
+TEST(KVandrelMeters, GainReductionOffsetMovesTheShownGainOnly) {
+    MeteredEngine plain(0.0);
+    const auto reference = plain.Run(kBlock * 38);
+    for (double offset : {6.0, -12.0}) {
+        MeteredEngine shifted(offset);
+        const auto out = shifted.Run(kBlock * 38);
+        EXPECT_EQ(out, reference) << offset;
+        EXPECT_EQ(shifted.receiver.levels.last, plain.receiver.levels.last) << offset;
+        const double factor = std::pow(10.0, offset / 20.0);
+        for (int32_t c = 0; c < 2; ++c)
+            for (int32_t i = 0; i < kBlock; i += 17) {
+                const double want = plain.receiver.gains.last[static_cast<size_t>(c)][static_cast<size_t>(i)] * factor;
+                EXPECT_NEAR(shifted.receiver.gains.last[static_cast<size_t>(c)][static_cast<size_t>(i)], want,
+                            1e-6 * want);
+                EXPECT_EQ(shifted.gain.record.last[static_cast<size_t>(c)][static_cast<size_t>(i)],
+                          shifted.receiver.gains.last[static_cast<size_t>(c)][static_cast<size_t>(i)]);
+            }
+    }
+}
+
+TEST(KVandrelMeters, BusyDisplayLockSkipsMetersAndSignalsNotSound) {
+    MeteredEngine free(0.0);
+    MeteredEngine busy(0.0);
+    const auto reference = free.Run(kBlock * 4);
+    testsupport::ThreadActor editor;
+    KCriticalSectionLock& lock = busy.e.engine->Meters().DisplayLock();
+    editor.Run([&] { lock.Lock(true, true, false); });
+    const auto out = busy.Run(kBlock * 4);
+    editor.Run([&] { lock.Unlock(true); });
+    EXPECT_EQ(out, reference);
+    for (const RecordingFeed* f : {&busy.input, &busy.side, &busy.output, &busy.gain}) EXPECT_EQ(f->record.calls, 0);
+    EXPECT_EQ(busy.receiver.levels.calls, 0);
+    EXPECT_EQ(busy.receiver.gains.calls, 0);
+    busy.Run(kBlock);
+    EXPECT_EQ(busy.output.record.calls, 1);
+    EXPECT_EQ(busy.receiver.gains.calls, 1);
+}
+
+TEST(KVandrelMeters, FeedingAndPublishingMakeNoHeapCall) {
+    MeteredEngine m(3.0);
+    m.Run(kBlock * 4);
+    const auto x = SineWave(1000.0, kRate, kBlock, 0.3);
+    std::vector<float> l(x), r(x), sl(x), sr(x), ol(x.size()), orr(x.size());
+    const std::vector<float*> ins = {l.data(), r.data(), sl.data(), sr.data()};
+    const std::vector<float*> outs = {ol.data(), orr.data(), nullptr, nullptr};
+    const int32_t before = m.output.record.calls;
+    testsupport::AllocationCounter counter;
+    for (int32_t k = 0; k < 8; ++k) m.e.host->Process(ins, outs, kBlock);
+    EXPECT_EQ(counter.Allocations() + counter.Frees(), 0u);
+    EXPECT_EQ(m.output.record.calls, before + 8);
+}
+
+}  // namespace
