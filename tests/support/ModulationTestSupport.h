@@ -10,6 +10,18 @@
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "support/TestModulators.h"
 
+// One group of one slot reading source at the given slot amount, under the
+// attachment's Depth.
+inline void UseSingleSource(KParameterModulation& m, int32_t source, double amount, double depth) {
+    m.SetGroupCount(1);
+    m.SetSlotCount(0, 1);
+    m.Slot(0, 0).source = source;
+    m.Slot(0, 0).depth.DoubleValue().Set(amount);
+    m.Slot(0, 0).depth.SyncProcessingValue();
+    m.Parameters().amount.DoubleValue().Set(depth);
+    m.Parameters().amount.SyncProcessingValue();
+}
+
 struct ModulationFixture {
     using Target = KParameterDoubleOf<KValueDouble>;
 
@@ -21,7 +33,7 @@ struct ModulationFixture {
 
     explicit ModulationFixture(const char* name = "Cutoff") {
         target.Define(nullptr, KString::FromLatin1(name), KString(), KString());
-        modulation = &CreateModulator(target, &list, nullptr);
+        modulation = &CreateModulator(target, &list, nullptr, &context);
     }
     template <typename M>
     M& Add(const char* name, std::unique_ptr<M> source) {

@@ -18,8 +18,8 @@ public:
     int32_t GetLinkCount() const override { return links; }
     bool IsOwnSourceActive() const override { return ownSourceActive; }
     bool AreAllSourcesIdle() const override { return allIdle; }
-    double ModulatePosition(double position) const override { return position + offset; }
-    void ModulatePositions(float* positions, int32_t count) const override {
+    double ModulatePosition(double position) override { return position + offset; }
+    void ModulatePositions(float* positions, int32_t count) override {
         for (int32_t t = 0; t < count; ++t) positions[t] += static_cast<float>(offset + slope * t);
     }
 

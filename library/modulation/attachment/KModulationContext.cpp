@@ -23,6 +23,11 @@ void KModulationContext::BeginBlock() {
     nextDriftState_ = 0;
 }
 
+void KModulationContext::BeginBlock(int32_t length) {
+    blockLength_ = std::max(length, 1);
+    BeginBlock();
+}
+
 void KModulationContext::GrowBlock(KModulatorBlock& block, int32_t n) {
     if (n < 0) n = 0;
     if (block.size < n) {

@@ -55,6 +55,10 @@ public:
     void Reserve(int32_t n);
     // A new block: nothing rendered, drift states taken from the first again.
     void BeginBlock();
+    // The same for a block of length samples (at least 1), the length the
+    // single-value reads of this block evaluate at.
+    void BeginBlock(int32_t length);
+    int32_t GetBlockLength() const { return blockLength_; }
 
     int32_t GetBlockCount() const { return static_cast<int32_t>(blocks_.size()); }
     KModulatorBlock& Block(int32_t index) { return *blocks_[static_cast<size_t>(index)]; }
@@ -83,6 +87,7 @@ private:
     std::vector<uint8_t> activeBits_;
     std::vector<KDriftState> driftStates_;
     int32_t nextDriftState_ = 0;
+    int32_t blockLength_ = 1;
     uint64_t randomState_ = 0x330E;
     KModulationEngineSettings engine_;
 };

@@ -130,9 +130,14 @@ void KParameterModulation::SetDriftDefault(double value) {
     parameters_->plain.SyncProcessingValue();
 }
 
-KParameterModulation& CreateModulator(KParameterDouble& target, KModulatorList* modulators, KParameterOwner* owner) {
-    if (KParameterModulation* existing = GetModulation(target)) return *existing;
+KParameterModulation& CreateModulator(KParameterDouble& target, KModulatorList* modulators, KParameterOwner* owner,
+                                      KModulationContext* context) {
+    if (KParameterModulation* existing = GetModulation(target)) {
+        if (context != nullptr) existing->SetContext(context);
+        return *existing;
+    }
     auto attachment = std::make_unique<KParameterModulation>(modulators, &target, owner);
+    attachment->SetContext(context);
     KParameterModulation& result = *attachment;
     target.SetAttachment(std::move(attachment));
     return result;

@@ -17,6 +17,11 @@
 // sources and flags are plain fields; curves are guarded by the slot locks
 // and the attachment's lock. After Reserve the evaluation makes no heap call
 // for blocks up to the reserved length.
+//
+// Modules read the attachment through KBlockModulation; those calls evaluate
+// in the context set with SetContext (the plug-in's, given when the
+// attachment is created) at the context's block length. Without a context
+// the attachment reads as switched off.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,8 +30,8 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
-#include "plugin/parameters/base/KParameterAttachment.h"
 #include "plugin/parameters/generator/KModulationSlot.h"
+#include "plugin/parameters/modulated/KBlockModulation.h"
 
 class KAudioPluginBase;
 class KModulationContext;
@@ -36,7 +41,7 @@ class KParameterOwner;
 
 enum class KModulationDomain : int32_t { Off = 0, LinearFrequency = 1 };
 
-class KParameterModulation : public KParameterAttachment, private KPositionTextProvider {
+class KParameterModulation : public KBlockModulation, private KPositionTextProvider {
 public:
     static constexpr int32_t kGroupCount = 4;
     static constexpr int32_t kSlotsPerGroup = 4;
@@ -70,6 +75,18 @@ public:
     bool IsStatic(const KModulationContext& context) const;
     // The domain and circular rule for a position x and a sum m.
     static double ApplyDomain(KModulationDomain domain, bool circular, double x, double m);
+
+    // ---- what modules read (KBlockModulation), in the context set below
+    void SetContext(KModulationContext* context) { context_ = context; }
+    KModulationContext* GetContext() const { return context_; }
+    bool IsSwitchedOff() const override;
+    // The slots of the groups in use.
+    int32_t GetLinkCount() const override;
+    // The attachment's own source is its drift.
+    bool IsOwnSourceActive() const override;
+    bool AreAllSourcesIdle() const override;
+    double ModulatePosition(double position) override;
+    void ModulatePositions(float* positions, int32_t count) override;
 
     // The Depth parameter's text.
     KString FormatPosition(double normalized) const override { return FormatDepthText(normalized); }
@@ -112,6 +129,7 @@ private:
     KModulatorList* modulators_;
     KParameterDouble* target_;
     KParameterOwner* owner_;
+    KModulationContext* context_ = nullptr;
     std::unique_ptr<KModulationSlotSet> parameters_;
     bool enabled_ = true;
     std::array<bool, 2> envelopeFlags_{};
@@ -129,8 +147,9 @@ private:
 };
 
 // Gives target an attachment when it has none (a second call changes
-// nothing) and returns it.
-KParameterModulation& CreateModulator(KParameterDouble& target, KModulatorList* modulators, KParameterOwner* owner);
+// nothing but a context given again) and returns it.
+KParameterModulation& CreateModulator(KParameterDouble& target, KModulatorList* modulators, KParameterOwner* owner,
+                                      KModulationContext* context = nullptr);
 // The attachment of target, or null.
 KParameterModulation* GetModulation(const KParameterDouble& target);
 // Adds target to the host table, then its attachment's 18 entries.

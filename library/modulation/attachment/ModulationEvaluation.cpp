@@ -288,3 +288,24 @@ void KParameterModulation::ModulateBlock(KModulationContext& context, float* buf
         for (int32_t i = 0; i < n; ++i) buffer[i] = std::clamp(buffer[i], 0.0f, 1.0f);
     }
 }
+
+bool KParameterModulation::IsSwitchedOff() const { return !enabled_ || context_ == nullptr; }
+
+int32_t KParameterModulation::GetLinkCount() const {
+    int32_t count = 0;
+    for (int32_t g = 0; g < groupCount_; ++g) count += slotsPerGroup_[static_cast<size_t>(g)];
+    return count;
+}
+
+bool KParameterModulation::IsOwnSourceActive() const { return context_ != nullptr && IsDriftActive(*context_); }
+
+bool KParameterModulation::AreAllSourcesIdle() const { return context_ == nullptr || IsStatic(*context_); }
+
+double KParameterModulation::ModulatePosition(double position) {
+    if (context_ == nullptr) return position;
+    return ModulatePosition(position, *context_, context_->GetBlockLength());
+}
+
+void KParameterModulation::ModulatePositions(float* positions, int32_t count) {
+    if (context_ != nullptr) ModulateBlock(*context_, positions, count);
+}

@@ -29,6 +29,7 @@
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterList.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -364,9 +365,11 @@ public:
     int32_t GetRequestedBlockSize() const { return requestedBlockSize_; }
     void SetRequestedBlockSize(int32_t size) { requestedBlockSize_ = size; }
     int32_t GetProcessingBlockSize() const { return processingBlockSize_; }
-    // The sections' per-block and per-slice steps (nullptr: none); the hook
-    // outlives its registration.
-    void SetBlockSectionHook(KBlockSectionHook* hook) { sectionHook_ = hook; }
+    // The per-block and per-slice steps of the sections or the modulators
+    // (nullptr: none); a hook outlives its registration.
+    void SetBlockSectionHook(KBlockSectionHook* hook, KBlockHookSlot slot = KBlockHookSlot::Sections) {
+        sectionHooks_[static_cast<size_t>(slot)] = hook;
+    }
     int32_t GetModulationBlockSize() const { return modulationBlockSize_; }
     int32_t GetMinModulationBlockSize() const { return minModulationBlockSize_; }
     int32_t GetTotalLatency() const { return totalLatency_.load(std::memory_order_relaxed); }
@@ -470,7 +473,7 @@ private:
     // Block sizes.
     int32_t requestedBlockSize_ = 1024;
     int32_t processingBlockSize_ = 1024;
-    KBlockSectionHook* sectionHook_ = nullptr;
+    std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
     KPluginSections* sections_ = nullptr;
     // Missing resources of the loads running on this (top) plug-in.
     std::vector<KString> missingResources_;

@@ -239,7 +239,19 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     int32_t maxStep = std::max(modulationBlockSize_, 1);
     const int32_t minStep = std::max(minModulationBlockSize_, 1);
     int32_t limit = InterpolationPrepare(count, maxStep, minStep);
-    const bool sections = sectionHook_ != nullptr && sectionHook_->BeginBlock();
+    // Every hook sees the block start; those that run in it cut the block
+    // into slices and take a step in each.
+    std::array<KBlockSectionHook*, kBlockHookSlotCount> running{};
+    bool sections = false;
+    for (size_t h = 0; h < running.size(); ++h) {
+        if (sectionHooks_[h] != nullptr && sectionHooks_[h]->BeginBlock()) running[h] = sectionHooks_[h];
+        sections = sections || running[h] != nullptr;
+    }
+    auto slice = [&running](int32_t n) {
+        for (KBlockSectionHook* hook : running) {
+            if (hook != nullptr) hook->ProcessSlice(n);
+        }
+    };
     if (sections) limit = std::min(limit, maxStep);
     if (limit < 2) limit = 1;
     midiQueue_.Sort();
@@ -250,7 +262,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     if (first >= count) {
         TakeDueMIDIEvents(count, false);
         InterpolationProcess(count, count);
-        if (sections) sectionHook_->ProcessSlice(count);
+        if (sections) slice(count);
         ProcessAudio(inArg, out, count);
         InterpolationFinish();
     } else {
@@ -271,7 +283,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             n = std::min(TakeDueMIDIEvents(n, true), remaining);
             length = InterpolationProcess(n, maxStep);
             if (sections) {
-                sectionHook_->ProcessSlice(n);
+                slice(n);
                 length = std::min(length, maxStep);
             }
             ProcessAudio(hasInputs ? inStep : nullptr, outStep, n);

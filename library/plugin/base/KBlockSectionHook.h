@@ -1,10 +1,15 @@
 #pragma once
 // What block processing asks of the plug-in's feature sections (the
-// multiparameters' glides, switch ramps and meters): whether this host block
-// needs them, and one step per processing slice. The sections live in a
+// multiparameters' glides, switch ramps and meters; the modulators' per-block
+// reset and processing): whether this host block needs them, and one step
+// per processing slice. The sections live in a
 // higher layer and implement it; everything here runs on the audio thread
 // and must neither allocate nor wait.
 #include <cstdint>
+
+// The places a plug-in has for hooks; in a slice they run in this order.
+enum class KBlockHookSlot : int32_t { Sections = 0, Modulators = 1 };
+constexpr int32_t kBlockHookSlotCount = 2;
 
 class KBlockSectionHook {
 public:

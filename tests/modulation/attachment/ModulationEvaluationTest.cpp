@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "modulation/attachment/ModulationSlotOps.h"
-#include "modulation/attachment/RenderRamp.h"
+#include "plugin/parameters/modulated/KModulatedBlock.h"
 #include "support/AllocationCounter.h"
 #include "support/ModulationTestSupport.h"
+#include "support/TestBlockModulation.h"
 
 namespace {
 
@@ -195,23 +196,55 @@ TEST(ModulationEvaluation, DriftIsDeterministicAndBounded) {
 
 TEST(ModulationEvaluation, RampOfAModulatedParameter) {
     ModulationFixture f;
-    f.target.MoveRampStart(0.2);
-    f.target.DoubleValue().Set(0.6);
+    KModulatedBlock block;
+    auto next = [&](double value) {
+        testsupport::SetParameterValue(f.target, value);
+        f.context.BeginBlock(4);
+        block.Prepare(f.target);
+    };
     std::vector<float> out(4);
-    RenderRamp(f.target, f.context, 4, out.data());
+    f.target.MoveRampStart(0.2);
+    next(0.6);
+    EXPECT_FALSE(block.IsModulationActive());  // no slot in use, no drift
+    block.RenderRamp(f.target, 4, out.data());
     EXPECT_EQ(out, (std::vector<float>{0.2f, 0.3f, 0.4f, 0.5f}));
-    // Active modulation without the moving flag starts flat at the previous value.
+    // Active modulation of a value that did not move is flat at the previous value.
     f.Constant("A", 0.25);
     f.Group(0, {0}, {1.0});
     f.SetDepth(0.5);
-    f.target.SetContinuousFlags(kramp::kModulationActive);
-    f.context.BeginBlock();
-    RenderRamp(f.target, f.context, 4, out.data());
-    for (float v : out) EXPECT_FLOAT_EQ(v, 0.2f + 0.125f);
-    f.target.SetContinuousFlags(kramp::kModulationActive | kramp::kMoving);
-    f.context.BeginBlock();
-    RenderRamp(f.target, f.context, 4, out.data());
-    EXPECT_FLOAT_EQ(out[2], 0.4f + 0.125f);
+    next(0.6);
+    EXPECT_TRUE(block.IsModulationActive());
+    EXPECT_TRUE(block.NeedsRendering());
+    EXPECT_NEAR(block.GetBlockStartValue(f.target), 0.6 + 0.125, 1e-12);
+    block.RenderRamp(f.target, 4, out.data());
+    for (float v : out) EXPECT_FLOAT_EQ(v, 0.6f + 0.125f);
+    next(1.0);
+    block.RenderRamp(f.target, 4, out.data());
+    EXPECT_FLOAT_EQ(out[2], 0.8f + 0.125f);
+    EXPECT_FLOAT_EQ(out[3], 1.0f);  // moved past the range: kept at its end
+}
+
+TEST(ModulationEvaluation, WhatModulesReadOfTheAttachment) {
+    ModulationFixture f;
+    EXPECT_FALSE(f.modulation->IsSwitchedOff());
+    EXPECT_EQ(f.modulation->GetLinkCount(), 0);
+    EXPECT_TRUE(f.modulation->AreAllSourcesIdle());
+    f.Constant("A", 0.5);
+    f.Constant("B", 0.5);
+    f.Group(0, {0, 1});
+    f.Group(1, {1});
+    EXPECT_EQ(f.modulation->GetLinkCount(), 3);
+    EXPECT_FALSE(f.modulation->AreAllSourcesIdle());
+    f.SetDrift(0.5);
+    EXPECT_FALSE(f.modulation->IsOwnSourceActive());  // drift is off in the engine
+    f.context.Engine().analogDriftEnabled = true;
+    EXPECT_TRUE(f.modulation->IsOwnSourceActive());
+    f.modulation->SetEnabled(false);
+    EXPECT_TRUE(f.modulation->IsSwitchedOff());
+    f.modulation->SetEnabled(true);
+    f.modulation->SetContext(nullptr);  // nothing to evaluate in
+    EXPECT_TRUE(f.modulation->IsSwitchedOff());
+    EXPECT_EQ(f.modulation->ModulatePosition(0.3), 0.3);
 }
 
 TEST(ModulationEvaluation, NoHeapCallOnTheAudioPathAfterSetUp) {
@@ -228,17 +261,23 @@ TEST(ModulationEvaluation, NoHeapCallOnTheAudioPathAfterSetUp) {
     f.SetDepth(0.8);
     f.SetDrift(0.5);
     f.context.Engine().analogDriftEnabled = true;
-    f.target.SetContinuousFlags(kramp::kModulationActive | kramp::kMoving);
     constexpr int32_t n = 256;
+    KModulatedBlock block;
+    double value = 0.1;
+    auto render = [&](float* out) {
+        value = 1.0 - value;  // moving every block
+        testsupport::SetParameterValue(f.target, value);
+        f.context.BeginBlock(n);
+        block.Prepare(f.target);
+        block.RenderRamp(f.target, n, out);
+    };
     f.context.Reserve(n);
     f.modulation->Reserve(n);
     std::vector<float> out(n);
-    f.context.BeginBlock();
-    RenderRamp(f.target, f.context, n, out.data());  // warm-up: curves built, drift state made
+    render(out.data());  // warm-up: curves built, drift state made
     testsupport::AllocationCounter counter;
     for (int32_t block = 0; block < 8; ++block) {
-        f.context.BeginBlock();
-        RenderRamp(f.target, f.context, n, out.data());
+        render(out.data());
         f.modulation->GetSum(f.context, n);
     }
     EXPECT_EQ(counter.Allocations(), 0u);

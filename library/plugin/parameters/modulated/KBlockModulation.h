@@ -21,7 +21,8 @@ public:
     // False while the own source is active; true when every linked source idles.
     virtual bool AreAllSourcesIdle() const = 0;
     // One position moved by the modulation at the block start.
-    virtual double ModulatePosition(double position) const = 0;
+    // Not const: evaluating may advance the object's per-block state.
+    virtual double ModulatePosition(double position) = 0;
     // count positions moved in place, sample by sample.
-    virtual void ModulatePositions(float* positions, int32_t count) const = 0;
+    virtual void ModulatePositions(float* positions, int32_t count) = 0;
 };

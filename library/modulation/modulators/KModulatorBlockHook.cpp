@@ -1,0 +1,18 @@
+#include "modulation/modulators/KModulatorBlockHook.h"
+
+#include "modulation/attachment/KModulationContext.h"
+#include "plugin/base/KAudioPlugin.h"
+
+KModulatorBlockHook::KModulatorBlockHook(KAudioPlugin& plugin, KModulationContext& context)
+    : plugin_(plugin), context_(context) {
+    plugin_.SetBlockSectionHook(this, KBlockHookSlot::Modulators);
+}
+
+KModulatorBlockHook::~KModulatorBlockHook() { plugin_.SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators); }
+
+bool KModulatorBlockHook::BeginBlock() { return context_.GetBlockCount() > 0; }
+
+void KModulatorBlockHook::ProcessSlice(int32_t count) {
+    context_.BeginBlock(count);
+    ++slices_;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// KModulatorBlockHook: the modulators' place in the plug-in's block frame.
+// While registered (in the plug-in's Modulators hook slot, from
+// construction to destruction) it starts a new modulation block in the
+// context at every processing slice, so that every source renders afresh
+// for the slice and the single-value reads of the modulated parameters
+// evaluate at the slice's length. A plug-in whose context holds no sources
+// leaves its blocks unsliced.
+//
+// Audio thread: BeginBlock and ProcessSlice make no heap call and take no lock.
+#include <cstdint>
+
+#include "plugin/base/KBlockSectionHook.h"
+
+class KAudioPlugin;
+class KModulationContext;
+
+class KModulatorBlockHook final : public KBlockSectionHook {
+public:
+    KModulatorBlockHook(KAudioPlugin& plugin, KModulationContext& context);
+    ~KModulatorBlockHook();
+    KModulatorBlockHook(const KModulatorBlockHook&) = delete;
+    KModulatorBlockHook& operator=(const KModulatorBlockHook&) = delete;
+
+    bool BeginBlock() override;
+    void ProcessSlice(int32_t count) override;
+
+    // Slices begun since construction (a plain counter for meters and tests).
+    int64_t GetSliceCount() const { return slices_; }
+
+private:
+    KAudioPlugin& plugin_;
+    KModulationContext& context_;
+    int64_t slices_ = 0;
+};
