@@ -6,8 +6,10 @@
 //             attack and release times to 63 % of the gain change
 //   spectrum  1 kHz at -10 dB with the default "Saturator": harmonics 2 to 5
 //             and the DC level of the output
-// Writes <dir>/curve.dat, burst.dat, spectrum.dat for the plot script and
-// prints a Markdown table.
+// and then the whole chain at its defaults (every model in, the mixes as the
+// defaults set them): its static curve, the same way.
+// Writes <dir>/curve.dat, burst.dat, spectrum.dat and chain.dat for the plot
+// script and prints two Markdown tables.
 #include "../../tests/support/ProductHost.h"
 
 #include <cmath>
@@ -26,7 +28,7 @@ constexpr int32_t kY = 1, kBypassStress = 13;
 struct Product : testsupport::ProductHost {
     explicit Product(int32_t model) : ProductHost(kRate) {
         for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == model ? 0.0 : 1.0);
-        SetMulti(kY, model < 2 ? 0.0 : 1.0);
+        SetMulti(kY, model < 2 ? 1.0 : 0.0);
         Render(std::vector<float>(48000, 0.001f));  // past the multiparameters' glides
     }
 };
@@ -139,5 +141,20 @@ int main(int argc, char** argv) {
     std::fclose(curve);
     std::fclose(burst);
     std::fclose(spectrum);
+
+    FILE* chain = std::fopen((dir + "/chain.dat").c_str(), "w");
+    if (chain == nullptr) return 1;
+    std::printf("\n| whole chain at its defaults, in | -60 | -50 | -40 | -30 | -20 | -10 | 0 dB |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n| gain |");
+    testsupport::ProductHost p(kRate);
+    p.Render(std::vector<float>(48000, 0.001f));
+    for (int32_t db = -60; db <= 0; ++db) {
+        const auto y = p.Render(Sine(24000, db));
+        const double out = Db(Peak(y, 19200, 24000));
+        std::fprintf(chain, "%d %.3f\n", db, out);
+        if (db % 10 == 0) std::printf(" %+.1f dB |", out - db);
+    }
+    std::printf("\n");
+    std::fclose(chain);
     return 0;
 }

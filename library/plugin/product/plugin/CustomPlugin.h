@@ -51,9 +51,12 @@ public:
     void Store(KXmlNode& node, const KStoreContext& context) override;
     // The modules, their settings and the multiparameters, as a preset.
     void StorePreset(KXmlNode& node, const KStoreContext& context);
-    void StoreSections(KXmlNode& node, const KStoreContext& context) override;
     void AddHostParameters() override;
     void SelectPublicParameters() override;
+
+    // The editor's A, B and copy buttons (see KProductStateStore.h).
+    void SelectSlot(KPluginDefinition::Slot slot);
+    void CopySlot();
 
     KPluginDefinition& Definition() { return definition_; }
     const KAutomationOptions& AutomationOptions() const { return automation_; }
@@ -77,9 +80,6 @@ private:
     KPluginDefinition definition_;
     KAutomationOptions automation_;
     std::unique_ptr<KPluginMultiParameters> multi_;
-    // While the settings definition builds the modules, the sections wait
-    // for the host table that the links name their targets in.
-    bool buildingChain_ = false;
     int32_t editorWidth_ = 0;
     int32_t editorHeight_ = 0;
 };
