@@ -5,6 +5,7 @@
 //   burst     1 kHz tone stepping from -20 to -10 dB for 0.5 s and back:
 //             attack and release times to 63 % of the gain change
 //   spectrum  1 kHz at -10 dB with the default "Saturator": harmonics 2 to 5
+//             (and the 3rd once more at 0 dB, deep in the reduction)
 //             and the DC level of the output
 // and then the whole chain at its defaults (every model in, the mixes as the
 // defaults set them): its static curve, the same way.
@@ -83,8 +84,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vexholt-measure: cannot write into %s\n", dir.c_str());
         return 1;
     }
-    std::printf("| model | out at -30 dB | out at -10 dB | out at 0 dB | attack | release | 2nd | 3rd | DC |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| model | out at -30 dB | out at -10 dB | out at 0 dB | attack | release | 2nd | 3rd | 3rd at 0 dB | DC |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (int32_t m = 0; m < 4; ++m) {
         double at[3] = {0, 0, 0};
         {
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
             attack = Time63(gain, 500, 1000);
             release = Time63(gain, 1000, 2000);
         }
-        double h2 = 0.0, h3 = 0.0, dc = 0.0;
+        double h2 = 0.0, h3 = 0.0, h3Loud = 0.0, dc = 0.0;
         {
             Product p(m);
             const auto y = p.Render(Sine(48000, -10.0));
@@ -131,12 +133,15 @@ int main(int argc, char** argv) {
                 if (k == 3) h3 = h;
             }
             std::fprintf(spectrum, "\n\n");
+            // The odd colour again with the model deep in its reduction.
+            const auto z = p.Render(Sine(48000, 0.0));
+            h3Loud = Db(Component(z, from, n, 3000.0)) - Db(Component(z, from, n, 1000.0));
             double sum = 0.0;
             for (size_t i = from; i < from + n; ++i) sum += y[i];
             dc = sum / double(n);
         }
-        std::printf("| %s | %.1f dB | %.1f dB | %.1f dB | %.1f ms | %.0f ms | %.1f dB | %.1f dB | %.1e |\n", kModels[m],
-                    at[0], at[1], at[2], attack, release, h2, h3, dc);
+        std::printf("| %s | %.1f dB | %.1f dB | %.1f dB | %.1f ms | %.0f ms | %.1f dB | %.1f dB | %.1f dB | %.1e |\n",
+                    kModels[m], at[0], at[1], at[2], attack, release, h2, h3, h3Loud, dc);
     }
     std::fclose(curve);
     std::fclose(burst);

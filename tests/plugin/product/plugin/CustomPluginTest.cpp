@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -241,4 +242,25 @@ TEST_F(Product, ABSwitchingRestoresEachSlotExactly) {
     plugin->CopySlot();
     plugin->SelectSlot(Slot::A);
     EXPECT_EQ(values(), b);
+}
+
+TEST_F(Product, AtItsDefaultsQuietMaterialPassesAtUnityAndLoudIsReduced) {
+    // A steady 1 kHz tone below every model's threshold comes out at its own
+    // level; at full scale the four models in series take it well down.
+    const std::pair<double, double> cases[] = {{-60.0, 0.0}, {-40.0, 0.0}, {-30.0, 0.0}, {0.0, -12.0}};
+    Render(std::vector<float>(48000, 0.001f));  // past the multiparameters' glides
+    for (const auto& [inDb, expectedDb] : cases) {
+        std::vector<float> x(24000);
+        const double a = std::pow(10.0, inDb / 20.0);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<float>(a * std::sin(2.0 * std::numbers::pi * 1000.0 * double(i) / 48000.0));
+        const auto y = Render(x);
+        double peak = 0.0;
+        for (size_t i = 19200; i < y.size(); ++i) peak = std::max(peak, double(std::fabs(y[i])));
+        const double gainDb = 20.0 * std::log10(peak / a);
+        if (expectedDb == 0.0)
+            EXPECT_NEAR(gainDb, 0.0, 1.0) << inDb;
+        else
+            EXPECT_LT(gainDb, expectedDb) << inDb;
+    }
 }
