@@ -138,6 +138,7 @@ void CustomPlugin::Initialize() {
     multi_->RefreshAfterLoad();
     KAudioPlugin::SetBypass(false);
     ReadStoreModules();
+    ReadCeilingParameter();
     // After the settings document, which sets them too.
     const int32_t blockSize = definition_.GetOption("smartinterpolation", 32);
     TopContext().modulationBlockSize = blockSize;
@@ -168,6 +169,30 @@ void CustomPlugin::SelectPublicParameters() {
 void CustomPlugin::Store(KXmlNode& node, const KStoreContext& context) {
     StateHost host(*this);
     StoreProductState(definition_, host, node, context);
+}
+
+void CustomPlugin::ReadCeilingParameter() {
+    ceiling_ = nullptr;
+    KXmlNode* element = definition_.Root().FindSubItem(KString("CeilingParam"));
+    if (element == nullptr) return;
+    KString name;
+    element->Value().GetText(name);
+    const int32_t row = GetParameterIndex(name);
+    KAudioPluginBase::Parameter* entry = row >= 0 ? GetHostRow(row) : nullptr;
+    // Only a continuous parameter has the gain ramp the ceiling is read from.
+    ceiling_ = entry != nullptr ? dynamic_cast<KParameterDouble*>(&entry->GetParameter()) : nullptr;
+    if (ceiling_ == nullptr) throw KException(KString("Ceiling parameter has not been found."), KException::General);
+}
+
+double CustomPlugin::GetOutputCeiling() const {
+    if (ceiling_ == nullptr) return KAudioPluginModular::GetOutputCeiling();
+    // The ramp start goes back where it was: the parameter's own processing
+    // still ramps from there, so reading the ceiling steals no glide.
+    const double rampStart = ceiling_->GetRampStart();
+    double start = 0.0, step = 0.0;
+    ceiling_->GetRamp(1, start, step, 1.0);
+    ceiling_->MoveRampStart(rampStart);
+    return start;
 }
 
 void CustomPlugin::SelectSlot(KPluginDefinition::Slot slot) {

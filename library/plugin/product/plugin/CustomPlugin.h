@@ -53,6 +53,9 @@ public:
     void StorePreset(KXmlNode& node, const KStoreContext& context);
     void AddHostParameters() override;
     void SelectPublicParameters() override;
+    // With the definition's "CeilingParam": that parameter's gain as a
+    // linear factor; otherwise the base's ceiling.
+    double GetOutputCeiling() const override;
 
     // The editor's A, B and copy buttons (see KProductStateStore.h).
     void SelectSlot(KPluginDefinition::Slot slot);
@@ -76,10 +79,13 @@ private:
     void ApplyIgnoredMultiParameters();
     // "storemodule": the modules whose own state goes into the host state.
     void ReadStoreModules();
+    // "CeilingParam": the host row named there (a gain), or a KException.
+    void ReadCeilingParameter();
 
     KPluginDefinition definition_;
     KAutomationOptions automation_;
     std::unique_ptr<KPluginMultiParameters> multi_;
+    KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
     int32_t editorWidth_ = 0;
     int32_t editorHeight_ = 0;
 };
