@@ -3,7 +3,8 @@
 // so that the measured model runs fully wet), at 48 kHz:
 //   curve     steady 1 kHz sine, -60 .. 0 dB peak in steps of 1 dB: output peak
 //   burst     1 kHz tone stepping from -20 to -10 dB for 0.5 s and back:
-//             attack and release times to 63 % of the gain change
+//             attack and release times to 63 % of the gain change (and
+//             again for a step to 0 dB)
 //   spectrum  1 kHz at -10 dB with the default "Saturator": harmonics 2 to 5
 //             (and the 3rd once more at 0 dB, deep in the reduction)
 //             and the DC level of the output
@@ -85,8 +86,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "| model | out at -30 dB | out at -10 dB | out at 0 dB | attack | release | 2nd | 3rd | 3rd at 0 dB | DC |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+        "| model | out at -30 dB | out at -10 dB | out at 0 dB | attack | release | attack, 20 dB | release, 20 dB | "
+        "2nd | 3rd | 3rd at 0 dB | DC |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int32_t m = 0; m < 4; ++m) {
         double at[3] = {0, 0, 0};
         {
@@ -102,22 +104,25 @@ int main(int argc, char** argv) {
             }
             std::fprintf(curve, "\n\n");
         }
-        double attack = 0.0, release = 0.0;
-        {
+        // The 10 dB burst is drawn; a 20 dB one (-20 to 0 dB) shows whether
+        // the times depend on the level.
+        double attack = 0.0, release = 0.0, attack20 = 0.0, release20 = 0.0;
+        for (const double stepDb : {10.0, 20.0}) {
             Product p(m);
             auto x = Sine(48000 * 2, -20.0);
-            for (size_t i = 24000; i < 48000; ++i) x[i] *= static_cast<float>(Amplitude(10.0));
+            for (size_t i = 24000; i < 48000; ++i) x[i] *= static_cast<float>(Amplitude(stepDb));
             const auto y = p.Render(x);
             std::vector<double> gain;
-            std::fprintf(burst, "# %s\n", kModels[m]);
+            const bool drawn = stepDb == 10.0;
+            if (drawn) std::fprintf(burst, "# %s\n", kModels[m]);
             for (size_t w = 0; w + 48 <= x.size(); w += 48) {
                 const double g = Db(Peak(y, w, w + 48)) - Db(Peak(x, w, w + 48));
                 gain.push_back(g);
-                std::fprintf(burst, "%.3f %.3f\n", double(w) / kRate, g);
+                if (drawn) std::fprintf(burst, "%.3f %.3f\n", double(w) / kRate, g);
             }
-            std::fprintf(burst, "\n\n");
-            attack = Time63(gain, 500, 1000);
-            release = Time63(gain, 1000, 2000);
+            if (drawn) std::fprintf(burst, "\n\n");
+            (drawn ? attack : attack20) = Time63(gain, 500, 1000);
+            (drawn ? release : release20) = Time63(gain, 1000, 2000);
         }
         double h2 = 0.0, h3 = 0.0, h3Loud = 0.0, dc = 0.0;
         {
@@ -140,8 +145,11 @@ int main(int argc, char** argv) {
             for (size_t i = from; i < from + n; ++i) sum += y[i];
             dc = sum / double(n);
         }
-        std::printf("| %s | %.1f dB | %.1f dB | %.1f dB | %.1f ms | %.0f ms | %.1f dB | %.1f dB | %.1f dB | %.1e |\n",
-                    kModels[m], at[0], at[1], at[2], attack, release, h2, h3, h3Loud, dc);
+        std::printf(
+            "| %s | %.1f dB | %.1f dB | %.1f dB | %.1f ms | %.0f ms | %.1f ms | %.0f ms | %.1f dB | %.1f dB | %.1f dB "
+            "| "
+            "%.1e |\n",
+            kModels[m], at[0], at[1], at[2], attack, release, attack20, release20, h2, h3, h3Loud, dc);
     }
     std::fclose(curve);
     std::fclose(burst);
