@@ -264,3 +264,23 @@ TEST_F(Product, AtItsDefaultsQuietMaterialPassesAtUnityAndLoudIsReduced) {
             EXPECT_LT(gainDb, expectedDb) << inDb;
     }
 }
+
+TEST_F(Product, WithEveryModelBypassedTheInputComesBack) {
+    // The chain around the models is unity at its defaults, so what the four
+    // "Bypass" switches leave is the input itself; with one model back in,
+    // the loud drums change again.
+    for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, 1.0);
+    const auto x = Drums(48000);
+    Render(x);  // past the switches' glides
+    const auto y = Render(x);
+    for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(y[i], x[i], 1e-6f) << i;
+    for (int32_t m = 0; m < 4; ++m) {
+        SetMulti(kBypassStress + m, 0.0);
+        Render(x);
+        const auto z = Render(x);
+        double diff = 0.0;
+        for (size_t i = 0; i < x.size(); ++i) diff = std::max(diff, double(std::fabs(z[i] - x[i])));
+        EXPECT_GT(diff, 0.01) << m;
+        SetMulti(kBypassStress + m, 1.0);
+    }
+}
