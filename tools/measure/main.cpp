@@ -3,11 +3,15 @@
 // so that the measured model runs fully wet), at 48 kHz:
 //   curve     steady 1 kHz sine, -60 .. 0 dB peak in steps of 1 dB: output peak
 //   burst     1 kHz tone stepping from -20 to -10 dB for 0.5 s and back:
-//             attack and release times to 63 % of the gain change
+//             attack and release times to 63 % of the gain change (and
+//             again for a step to 0 dB)
 //   spectrum  1 kHz at -10 dB with the default "Saturator": harmonics 2 to 5
+//             (and the 3rd once more at 0 dB, deep in the reduction)
 //             and the DC level of the output
-// Writes <dir>/curve.dat, burst.dat, spectrum.dat for the plot script and
-// prints a Markdown table.
+// and then the whole chain at its defaults (every model in, the mixes as the
+// defaults set them): its static curve, the same way.
+// Writes <dir>/curve.dat, burst.dat, spectrum.dat and chain.dat for the plot
+// script and prints two Markdown tables.
 #include "../../tests/support/ProductHost.h"
 
 #include <cmath>
@@ -26,7 +30,7 @@ constexpr int32_t kY = 1, kBypassStress = 13;
 struct Product : testsupport::ProductHost {
     explicit Product(int32_t model) : ProductHost(kRate) {
         for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == model ? 0.0 : 1.0);
-        SetMulti(kY, model < 2 ? 0.0 : 1.0);
+        SetMulti(kY, model < 2 ? 1.0 : 0.0);
         Render(std::vector<float>(48000, 0.001f));  // past the multiparameters' glides
     }
 };
@@ -81,8 +85,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vexholt-measure: cannot write into %s\n", dir.c_str());
         return 1;
     }
-    std::printf("| model | out at -30 dB | out at -10 dB | out at 0 dB | attack | release | 2nd | 3rd | DC |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| model | out at -30 dB | out at -10 dB | out at 0 dB | attack | release | attack, 20 dB | release, 20 dB | "
+        "2nd | 3rd | 3rd at 0 dB | DC |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int32_t m = 0; m < 4; ++m) {
         double at[3] = {0, 0, 0};
         {
@@ -98,24 +104,27 @@ int main(int argc, char** argv) {
             }
             std::fprintf(curve, "\n\n");
         }
-        double attack = 0.0, release = 0.0;
-        {
+        // The 10 dB burst is drawn; a 20 dB one (-20 to 0 dB) shows whether
+        // the times depend on the level.
+        double attack = 0.0, release = 0.0, attack20 = 0.0, release20 = 0.0;
+        for (const double stepDb : {10.0, 20.0}) {
             Product p(m);
             auto x = Sine(48000 * 2, -20.0);
-            for (size_t i = 24000; i < 48000; ++i) x[i] *= static_cast<float>(Amplitude(10.0));
+            for (size_t i = 24000; i < 48000; ++i) x[i] *= static_cast<float>(Amplitude(stepDb));
             const auto y = p.Render(x);
             std::vector<double> gain;
-            std::fprintf(burst, "# %s\n", kModels[m]);
+            const bool drawn = stepDb == 10.0;
+            if (drawn) std::fprintf(burst, "# %s\n", kModels[m]);
             for (size_t w = 0; w + 48 <= x.size(); w += 48) {
                 const double g = Db(Peak(y, w, w + 48)) - Db(Peak(x, w, w + 48));
                 gain.push_back(g);
-                std::fprintf(burst, "%.3f %.3f\n", double(w) / kRate, g);
+                if (drawn) std::fprintf(burst, "%.3f %.3f\n", double(w) / kRate, g);
             }
-            std::fprintf(burst, "\n\n");
-            attack = Time63(gain, 500, 1000);
-            release = Time63(gain, 1000, 2000);
+            if (drawn) std::fprintf(burst, "\n\n");
+            (drawn ? attack : attack20) = Time63(gain, 500, 1000);
+            (drawn ? release : release20) = Time63(gain, 1000, 2000);
         }
-        double h2 = 0.0, h3 = 0.0, dc = 0.0;
+        double h2 = 0.0, h3 = 0.0, h3Loud = 0.0, dc = 0.0;
         {
             Product p(m);
             const auto y = p.Render(Sine(48000, -10.0));
@@ -129,15 +138,36 @@ int main(int argc, char** argv) {
                 if (k == 3) h3 = h;
             }
             std::fprintf(spectrum, "\n\n");
+            // The odd colour again with the model deep in its reduction.
+            const auto z = p.Render(Sine(48000, 0.0));
+            h3Loud = Db(Component(z, from, n, 3000.0)) - Db(Component(z, from, n, 1000.0));
             double sum = 0.0;
             for (size_t i = from; i < from + n; ++i) sum += y[i];
             dc = sum / double(n);
         }
-        std::printf("| %s | %.1f dB | %.1f dB | %.1f dB | %.1f ms | %.0f ms | %.1f dB | %.1f dB | %.1e |\n", kModels[m],
-                    at[0], at[1], at[2], attack, release, h2, h3, dc);
+        std::printf(
+            "| %s | %.1f dB | %.1f dB | %.1f dB | %.1f ms | %.0f ms | %.1f ms | %.0f ms | %.1f dB | %.1f dB | %.1f dB "
+            "| "
+            "%.1e |\n",
+            kModels[m], at[0], at[1], at[2], attack, release, attack20, release20, h2, h3, h3Loud, dc);
     }
     std::fclose(curve);
     std::fclose(burst);
     std::fclose(spectrum);
+
+    FILE* chain = std::fopen((dir + "/chain.dat").c_str(), "w");
+    if (chain == nullptr) return 1;
+    std::printf("\n| whole chain at its defaults, in | -60 | -50 | -40 | -30 | -20 | -10 | 0 dB |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n| gain |");
+    testsupport::ProductHost p(kRate);
+    p.Render(std::vector<float>(48000, 0.001f));
+    for (int32_t db = -60; db <= 0; ++db) {
+        const auto y = p.Render(Sine(24000, db));
+        const double out = Db(Peak(y, 19200, 24000));
+        std::fprintf(chain, "%d %.3f\n", db, out);
+        if (db % 10 == 0) std::printf(" %+.1f dB |", out - db);
+    }
+    std::printf("\n");
+    std::fclose(chain);
     return 0;
 }

@@ -1,9 +1,9 @@
 # Draws the four models side by side from vexholt-measure's data files:
 #   gnuplot -e "dir='build/release/measure'" tools/measure/plot.gp
 models = "Stress VariMu 76 DB160"
-set terminal pngcairo size 1500,450 font ",10"
+set terminal pngcairo size 2000,450 font ",10"
 set output dir."/models.png"
-set multiplot layout 1,3 title "Vexholt: the four models, each alone (48 kHz, 1 kHz sine)"
+set multiplot layout 1,4 title "Vexholt: the four models, each alone (48 kHz, 1 kHz sine)"
 set key top left
 set grid
 set title "Static curve"
@@ -20,4 +20,10 @@ set ylabel "level re fundamental (dB)"
 set style data linespoints
 set xtics 1
 plot for [i=0:3] dir."/spectrum.dat" index i using 1:2 lw 2 title word(models, i+1)
+set title "The whole chain at its defaults"
+set xlabel "input peak (dB)"
+set ylabel "output peak (dB)"
+set style data lines
+set xtics auto
+plot dir."/chain.dat" using 1:2 lw 2 title "all four, default mixes", x dt 2 lc "gray" title "unity"
 unset multiplot

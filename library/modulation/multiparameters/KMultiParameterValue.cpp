@@ -27,6 +27,10 @@ double KMultiParameterValue::GetNormalizedValue() const {
 
 int32_t KMultiParameterValue::GetStepCount() const { return owner_.GetStepCount(); }
 
+bool KMultiParameterValue::HasCustomHostName() const { return !owner_.GetName().IsEmpty(); }
+
+KString KMultiParameterValue::GetCustomHostName(bool) const { return owner_.GetName(); }
+
 void KMultiParameterValue::SetValueAndProcessing(double v) {
     const KValueDouble& value = DoubleValue();
     v = std::clamp(v, value.GetMin(), value.GetMax());

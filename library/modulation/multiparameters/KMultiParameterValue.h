@@ -27,6 +27,11 @@ public:
     // randomizing), clamped into the range; no propagation.
     void SetValueAndProcessing(double v);
 
+    // A named multiparameter shows its name to the host; its row keeps the
+    // numbered host name that states and links refer to.
+    bool HasCustomHostName() const override;
+    KString GetCustomHostName(bool full) const override;
+
 private:
     KMultiParameter& owner_;
 };

@@ -69,6 +69,20 @@ TEST(MultiParameterHostRows, ModulesAndNoExtras) {
     EXPECT_EQ(RowAt(plugin, first).version, static_cast<uint32_t>(-1));
 }
 
+TEST(MultiParameterHostRows, HostsSeeTheNameWhileStatesKeepTheNumber) {
+    HostParameterPlugin plugin;
+    KPluginMultiParameters multi(plugin, 2);
+    multi.GetMultiParameter(0)->SetName(KString("Turbo"));
+    const int32_t first = plugin.GetHostRowCount();
+    for (int32_t i = 0; i < 2; ++i)
+        multi.GetMultiParameter(i)->RegisterHostParameters(plugin, KMultiParameterRegistration{});
+    const int32_t second = plugin.GetHostIndexOfParameter(&multi.GetMultiParameter(1)->Value());
+    EXPECT_EQ(plugin.GetHostParameterName(first, false).ToUtf8(), "Turbo");
+    EXPECT_EQ(plugin.GetHostParameterName(first, true).ToUtf8(), "Turbo");
+    EXPECT_EQ(plugin.GetParameterID(first).ToUtf8(), "Param 1");
+    EXPECT_EQ(plugin.GetHostParameterName(second, false).ToUtf8(), "Param 2");  // unnamed
+}
+
 TEST(PluginMultiParameterStore, PassesWriteOnlyWhatIsInUseAndResetWhatIsMissing) {
     HostParameterPlugin plugin;
     plugin.AddValue("Gain");

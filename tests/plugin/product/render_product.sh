@@ -2,7 +2,8 @@
 # Loads the product's two libraries in the render host, through their
 # entries as a host does, and renders the generated test program: each must
 # run the whole lifecycle, restore its state into a second instance with
-# identical output, and compress the loud passages.
+# identical output, and compress the loud passages; and each must list the
+# public multiparameters by their names.
 set -u
 render="$1" vst2="$2" vst3="$3"
 out="$(mktemp -d)"
@@ -20,6 +21,16 @@ check() {
   fi
   rm -f "$out/out.wav"
 }
+# The host lists the 17 public multiparameters first, by name, in order (a
+# VST 3 host then sees the adapter's own bypass and controller rows).
+expected="X|Y|Input gain|Dry/wet|Output gain|Turbo|Saturator|Order|Link|Attack|Release|HP|LP|Bypass Stress|Bypass VariMu|Bypass 76|Bypass DB160"
+names() {
+  local plugin="$1" listed
+  listed="$(timeout 60 "$render" "$plugin" --list-params | head -n 17 | cut -c8-39 | sed 's/ *$//' | paste -sd'|')"
+  [ "$listed" = "$expected" ] || { echo "$plugin: parameters listed as: $listed"; exit 1; }
+}
+names "$vst2"
+names "$vst3"
 check "$vst2"
 check "$vst3"
 echo "both libraries render the product"

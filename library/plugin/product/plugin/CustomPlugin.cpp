@@ -100,7 +100,7 @@ CustomPlugin::CustomPlugin(const KEmbeddedBlob& pluginDefinition)
 
 CustomPlugin::~CustomPlugin() {
     // The host table's rows point into the multiparameters, which go first.
-    SetBlockSectionHook(nullptr);
+    if (multi_) multi_->Detach();
     ClearParameters();
 }
 
@@ -125,30 +125,20 @@ void CustomPlugin::Initialize() {
     KAudioPluginModular::Initialize();
     definition_.ApplyOptions();
     multi_ = std::make_unique<KPluginMultiParameters>(*this, std::max(definition_.GetOption("multi", 0), 0));
-    SetBlockSectionHook(multi_.get());
+    // From here the plug-in's own store runs the multiparameters' passes
+    // around the host table, so the links below find the module rows and the
+    // link value rows they name.
+    multi_->Attach();
 
     KXmlNode settings;
     LoadEmbeddedDefinition(kProductSettingsDefinition, settings);
-    const KStoreContext reading{0};
-    buildingChain_ = true;
-    try {
-        KAudioPluginModular::Store(settings, reading);
-    } catch (...) {
-        buildingChain_ = false;
-        throw;
-    }
-    buildingChain_ = false;
-    // The links name rows of the modules: the settings first (names), then
-    // the table with every module's rows, then the links.
-    multi_->StoreSettingsPass(settings, reading);
+    KAudioPluginModular::Store(settings, KStoreContext{0});
     // After the settings, which carry the multiparameters' own storable flags.
     ApplyIgnoredMultiParameters();
-    ClearParameters();
-    UpdateParameterList(false);
-    multi_->StoreLinksPass(settings, reading);
     multi_->RefreshAfterLoad();
     KAudioPlugin::SetBypass(false);
     ReadStoreModules();
+    ReadCeilingParameter();
     // After the settings document, which sets them too.
     const int32_t blockSize = definition_.GetOption("smartinterpolation", 32);
     TopContext().modulationBlockSize = blockSize;
@@ -156,13 +146,8 @@ void CustomPlugin::Initialize() {
 }
 
 void CustomPlugin::AddHostParameters() {
-    // The multiparameters lead the table; the product's first ones are public.
-    if (multi_) {
-        KMultiParameterRegistration registration;
-        registration.extras = false;
-        for (int32_t i = 0; i < multi_->GetMultiParameterCount(); ++i)
-            multi_->GetMultiParameter(i)->RegisterHostParameters(*this, registration);
-    }
+    // The multiparameters' rows come with the plug-in's own; the modules'
+    // rows follow under their names, hidden in the modules themselves.
     KAudioPluginModular::AddHostParameters();
     for (int32_t i = 0; i < GetSlotCount(); ++i) {
         KString prefix = GetEntry(i)->GetInstanceName();
@@ -172,11 +157,13 @@ void CustomPlugin::AddHostParameters() {
 }
 
 void CustomPlugin::SelectPublicParameters() {
+    // Every multiparameter's value is published; the meters after the
+    // definition's public count are the editor's only.
     KAudioPluginModular::SelectPublicParameters();
     if (!multi_) return;
     const int32_t publicCount = definition_.GetPublicMultiCount();
-    for (int32_t i = 0; i < multi_->GetMultiParameterCount(); ++i)
-        multi_->GetMultiParameter(i)->Value().SetFlagA(KParameterBase::kPublic, i < publicCount);
+    for (int32_t i = publicCount; i < multi_->GetMultiParameterCount(); ++i)
+        multi_->GetMultiParameter(i)->Value().SetFlagA(KParameterBase::kPublic, false);
 }
 
 void CustomPlugin::Store(KXmlNode& node, const KStoreContext& context) {
@@ -184,14 +171,42 @@ void CustomPlugin::Store(KXmlNode& node, const KStoreContext& context) {
     StoreProductState(definition_, host, node, context);
 }
 
-void CustomPlugin::StorePreset(KXmlNode& node, const KStoreContext& context) {
-    KAudioPluginModular::Store(node, context);
+void CustomPlugin::ReadCeilingParameter() {
+    ceiling_ = nullptr;
+    KXmlNode* element = definition_.Root().FindSubItem(KString("CeilingParam"));
+    if (element == nullptr) return;
+    KString name;
+    element->Value().GetText(name);
+    const int32_t row = GetParameterIndex(name);
+    KAudioPluginBase::Parameter* entry = row >= 0 ? GetHostRow(row) : nullptr;
+    // Only a continuous parameter has the gain ramp the ceiling is read from.
+    ceiling_ = entry != nullptr ? dynamic_cast<KParameterDouble*>(&entry->GetParameter()) : nullptr;
+    if (ceiling_ == nullptr) throw KException(KString("Ceiling parameter has not been found."), KException::General);
 }
 
-void CustomPlugin::StoreSections(KXmlNode& node, const KStoreContext& context) {
-    if (buildingChain_ || !multi_) return;
-    multi_->StoreSettingsPass(node, context);
-    multi_->StoreLinksPass(node, context);
+double CustomPlugin::GetOutputCeiling() const {
+    if (ceiling_ == nullptr) return KAudioPluginModular::GetOutputCeiling();
+    // The ramp start goes back where it was: the parameter's own processing
+    // still ramps from there, so reading the ceiling steals no glide.
+    const double rampStart = ceiling_->GetRampStart();
+    double start = 0.0, step = 0.0;
+    ceiling_->GetRamp(1, start, step, 1.0);
+    ceiling_->MoveRampStart(rampStart);
+    return start;
+}
+
+void CustomPlugin::SelectSlot(KPluginDefinition::Slot slot) {
+    StateHost host(*this);
+    ::SelectSlot(definition_, host, slot);
+}
+
+void CustomPlugin::CopySlot() {
+    StateHost host(*this);
+    CopyActiveSlot(definition_, host);
+}
+
+void CustomPlugin::StorePreset(KXmlNode& node, const KStoreContext& context) {
+    KAudioPluginModular::Store(node, context);
 }
 
 void CustomPlugin::ApplyIgnoredMultiParameters() {

@@ -51,9 +51,15 @@ public:
     void Store(KXmlNode& node, const KStoreContext& context) override;
     // The modules, their settings and the multiparameters, as a preset.
     void StorePreset(KXmlNode& node, const KStoreContext& context);
-    void StoreSections(KXmlNode& node, const KStoreContext& context) override;
     void AddHostParameters() override;
     void SelectPublicParameters() override;
+    // With the definition's "CeilingParam": that parameter's gain as a
+    // linear factor; otherwise the base's ceiling.
+    double GetOutputCeiling() const override;
+
+    // The editor's A, B and copy buttons (see KProductStateStore.h).
+    void SelectSlot(KPluginDefinition::Slot slot);
+    void CopySlot();
 
     KPluginDefinition& Definition() { return definition_; }
     const KAutomationOptions& AutomationOptions() const { return automation_; }
@@ -73,13 +79,13 @@ private:
     void ApplyIgnoredMultiParameters();
     // "storemodule": the modules whose own state goes into the host state.
     void ReadStoreModules();
+    // "CeilingParam": the host row named there (a gain), or a KException.
+    void ReadCeilingParameter();
 
     KPluginDefinition definition_;
     KAutomationOptions automation_;
     std::unique_ptr<KPluginMultiParameters> multi_;
-    // While the settings definition builds the modules, the sections wait
-    // for the host table that the links name their targets in.
-    bool buildingChain_ = false;
+    KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
     int32_t editorWidth_ = 0;
     int32_t editorHeight_ = 0;
 };

@@ -136,6 +136,21 @@ void ApplyActiveSlot(const KPluginDefinition& definition, KProductStateHost& hos
     }
 }
 
+void SelectSlot(KPluginDefinition& definition, KProductStateHost& host, Slot slot) {
+    if (slot == definition.GetActiveSlot()) return;
+    SaveActiveSlot(definition, host);
+    definition.SetActiveSlot(slot);
+    definition.SyncSlotSwitches();
+    ApplyActiveSlot(definition, host);
+}
+
+void CopyActiveSlot(KPluginDefinition& definition, const KProductStateHost& host) {
+    SaveActiveSlot(definition, host);
+    const Slot other = definition.GetActiveSlot() == Slot::A ? Slot::B : Slot::A;
+    definition.Values(other) = definition.Values(definition.GetActiveSlot());
+    definition.SetOtherSlotFilled(true);
+}
+
 void StoreSlotValues(KPluginDefinition& definition, const KProductStateHost& host, KXmlNode& node,
                      const KStoreContext& context, const char* name, Slot slot) {
     KXmlNode* element = node.GetOrAddSubItem(KString::FromLatin1(name));

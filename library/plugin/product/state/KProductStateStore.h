@@ -26,6 +26,12 @@ void StoreProductState(KPluginDefinition& definition, KProductStateHost& host, K
 void SaveActiveSlot(KPluginDefinition& definition, const KProductStateHost& host);
 // Every storable public multiparameter takes the active slot's value.
 void ApplyActiveSlot(const KPluginDefinition& definition, KProductStateHost& host);
+// The editor's A and B buttons: the current values go into the active slot,
+// then the chosen slot becomes active and its values are applied (nothing
+// when it already is active).
+void SelectSlot(KPluginDefinition& definition, KProductStateHost& host, KPluginDefinition::Slot slot);
+// The editor's copy button: the current values into both slots.
+void CopyActiveSlot(KPluginDefinition& definition, const KProductStateHost& host);
 
 // The slot as a byte block of little-endian doubles under the child element
 // name (created when missing, also when reading). Reading takes at most the

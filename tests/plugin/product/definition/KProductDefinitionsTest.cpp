@@ -169,12 +169,12 @@ TEST_F(EmbeddedSettingsDefinition, TwentyThreeMultiparametersAndTheirLinks) {
     };
     // clang-format off
     const Row rows[] = {
-        {"X", "Normal", 4, "MultiParameters - Y - Link 1 Range"},
+        {"X", "Normal", 4, "MultiParameters - Param 2 - Parameter 1 Range"},
         {"Y", "Normal", 4, "Order 1 - Stress - General parameters - Dry/Wet"},
         {"Input gain", "Normal", 1, "Volume & Panorama 2 - Gain"},
         {"Dry/wet", "Normal", 1, "Ratio 1 - Ratio"},
         {"Output gain", "Normal", 1, "Volume & Panorama 1 - Gain"},
-        {"Turbo", "Normal", 4, "MultiParameters - Y - Link 1 Value"},
+        {"Turbo", "Normal", 4, "MultiParameters - Param 2 - Parameter 1 Value"},
         {"Saturator", "Normal", 4, "Order 1 - Stress - Output saturator - Dry/Wet"},
         {"Order", "Normal", 1, "Order 1 - Order"},
         {"Link", "Normal", 4, "Order 1 - Stress - Follower 1 - Link channels"},

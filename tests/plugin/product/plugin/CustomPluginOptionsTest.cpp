@@ -64,3 +64,29 @@ TEST(CustomPluginOptions, StoreModulesByNameAndUnknownOnes) {
     CustomPlugin other(unknown.Blob());
     EXPECT_EQ(InitializeError(other), "Module with id Nope has not been found.");
 }
+
+TEST(CustomPluginOptions, CeilingParameterByNameAndUnknownOnes) {
+    {
+        CustomPlugin plain;
+        plain.Initialize();
+        EXPECT_EQ(plain.GetOutputCeiling(), -1.0);  // none without the option
+    }
+    const Definition d("<CeilingParam>Volume &amp; Panorama 1 - Gain</CeilingParam>");
+    CustomPlugin plugin(d.Blob());
+    ASSERT_EQ(InitializeError(plugin), "");
+    EXPECT_DOUBLE_EQ(plugin.GetOutputCeiling(), 1.0);  // the gain's 0 dB as a factor
+    // Right after a gain change the ceiling is the ramp's start, the gain
+    // before; reading it again gives the same (the read leaves the
+    // parameter's own ramp alone).
+    KParameter& gain =
+        plugin.GetHostRow(plugin.GetParameterIndex(KString("Volume & Panorama 1 - Gain")))->GetParameter();
+    gain.SetNormalizedValue(0.0);
+    gain.NotifyChanged(gain.GetNormalizedValue());
+    EXPECT_DOUBLE_EQ(plugin.GetOutputCeiling(), 1.0);
+    EXPECT_DOUBLE_EQ(plugin.GetOutputCeiling(), 1.0);
+    for (const char* name : {"No such parameter", "Order 1 - Order"}) {
+        const Definition bad(std::string("<CeilingParam>") + name + "</CeilingParam>");
+        CustomPlugin other(bad.Blob());
+        EXPECT_EQ(InitializeError(other), "Ceiling parameter has not been found.") << name;
+    }
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ TEST_F(Product, HostSeesTheSeventeenPublicMultiparameters) {
         KMultiParameter& mp = *plugin->MultiParameters().GetMultiParameter(i);
         EXPECT_EQ(mp.GetName().ToUtf8(), names[i]) << i;
         EXPECT_EQ(&plugin->GetHostRow(i)->GetParameter(), &mp.Value()) << i;
+        // Hosts show the name; states keep the numbered key.
+        EXPECT_EQ(plugin->GetHostParameterName(i, false).ToUtf8(), names[i]) << i;
+        EXPECT_EQ(plugin->GetParameterID(i).ToUtf8(), "Param " + std::to_string(i + 1)) << i;
     }
     EXPECT_EQ(plugin->MultiParameters().GetMultiParameterCount(), 23);
     EXPECT_EQ(plugin->MultiParameters().GetMultiParameter(22)->GetName().ToUtf8(), "DB160");
@@ -65,18 +69,18 @@ TEST_F(Product, TheSettingsDefinitionBuildsTheChain) {
 }
 
 TEST_F(Product, LinksReachTheirModuleParameters) {
-    // Every link to a module parameter finds its target.
+    // Every link finds its target: a module parameter, or for X and Turbo
+    // one of Y's link value rows.
     int32_t resolved = 0;
-    for (int32_t m = 2; m < 17; ++m) {
+    for (int32_t m = 0; m < 17; ++m) {
         KMultiParameter& mp = *plugin->MultiParameters().GetMultiParameter(m);
-        if (mp.GetName().ToUtf8() == "Turbo") continue;  // Turbo drives Y's links
         for (int32_t k = 0; k < mp.GetLinkCount(); ++k) {
             EXPECT_NE(mp.GetMultiLink(k).GetTarget(), nullptr)
                 << mp.GetName().ToUtf8() << " -> " << mp.GetMultiLink(k).GetParameterName().ToUtf8();
             ++resolved;
         }
     }
-    EXPECT_EQ(resolved, 2 + 1 + 4 + 1 + 4 * 5 + 4);
+    EXPECT_EQ(resolved, 4 + 4 + 1 + 1 + 1 + 4 + 4 + 1 + 4 * 5 + 4);
 }
 
 TEST_F(Product, AFreshInstanceSavesItsDefaults) {
@@ -114,7 +118,7 @@ double TargetOf(CustomPlugin& plugin, int32_t index, int32_t link) {
     return plugin.MultiParameters().GetMultiParameter(index)->GetMultiLink(link).GetTarget()->GetNormalizedValue();
 }
 
-constexpr int32_t kY = 1, kDryWet = 3, kOrder = 7, kBypassStress = 13;
+constexpr int32_t kX = 0, kY = 1, kDryWet = 3, kTurbo = 5, kOrder = 7, kBypassStress = 13;
 
 }  // namespace
 
@@ -127,15 +131,26 @@ TEST_F(Product, DryWetAtZeroGivesTheInputBack) {
     for (size_t i = x.size() / 2; i < x.size(); ++i) ASSERT_NEAR(y[i], x[i], 1e-5f) << i;
 }
 
-TEST_F(Product, YCrossfadesTheModelsMixAsItsLinksSay) {
-    const std::tuple<double, double, double> cases[] = {{0.0, 1.0, 0.5}, {0.5, 0.75, 0.75}, {1.0, 0.5, 1.0}};
-    for (const auto& [y, first, last] : cases) {
-        SetMulti(kY, y);
-        Render(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
-        EXPECT_NEAR(TargetOf(*plugin, kY, 0), first, 1e-9) << y;  // Stress
-        EXPECT_NEAR(TargetOf(*plugin, kY, 1), first, 1e-9) << y;  // VariMu
-        EXPECT_NEAR(TargetOf(*plugin, kY, 2), last, 1e-9) << y;   // 76
-        EXPECT_NEAR(TargetOf(*plugin, kY, 3), last, 1e-9) << y;   // DB160
+TEST_F(Product, XYAndTurboSetTheModelsMixAsTheirLinksSay) {
+    // Y swings each mix around Turbo's common value by half the Range that X
+    // gives it (1 - X for Stress and 76); 76 and DB160 move against Y.
+    struct Case {
+        double x, y, turbo;
+        double mix[4];  // Stress, VariMu, 76, DB160
+    };
+    const Case cases[] = {
+        {0.5, 0.5, 0.0, {0.75, 0.75, 0.75, 0.75}}, {0.5, 1.0, 0.0, {1.0, 1.0, 0.5, 0.5}},
+        {0.5, 0.0, 0.0, {0.5, 0.5, 1.0, 1.0}},     {1.0, 1.0, 0.0, {0.75, 1.0, 0.75, 0.5}},
+        {0.0, 1.0, 0.0, {1.0, 0.75, 0.5, 0.75}},   {0.5, 1.0, 0.5, {1.0, 1.0, 0.75, 0.75}},
+        {0.5, 1.0, 1.0, {1.0, 1.0, 1.0, 1.0}},     {0.0, 0.0, 1.0, {1.0, 1.0, 1.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        SetMulti(kX, c.x);
+        SetMulti(kTurbo, c.turbo);
+        SetMulti(kY, c.y);
+        Render(Drums(48000));  // past the multiparameters' glides; silence would let the plug-in sleep
+        for (int32_t m = 0; m < 4; ++m)
+            EXPECT_NEAR(TargetOf(*plugin, kY, m), c.mix[m], 1e-9) << c.x << " " << c.y << " " << c.turbo << " " << m;
     }
 }
 
@@ -174,7 +189,7 @@ TEST_F(Product, EachModelAloneHoldsASteadyToneWithoutDcOrPumping) {
     double levels[4];
     for (int32_t model = 0; model < 4; ++model) {
         for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == model ? 0.0 : 1.0);
-        SetMulti(kY, model < 2 ? 0.0 : 1.0);
+        SetMulti(kY, model < 2 ? 1.0 : 0.0);  // the model alone at full wet
         std::vector<float> x(48000 * 2);
         for (size_t i = 0; i < x.size(); ++i)
             x[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 1000.0 * double(i) / 48000.0));
@@ -192,4 +207,80 @@ TEST_F(Product, EachModelAloneHoldsASteadyToneWithoutDcOrPumping) {
     // The four reach four different levels from the same tone.
     for (int32_t a = 0; a < 4; ++a)
         for (int32_t b = a + 1; b < 4; ++b) EXPECT_GT(std::fabs(levels[a] - levels[b]), 0.3) << a << b;
+}
+
+TEST_F(Product, ABSwitchingRestoresEachSlotExactly) {
+    using Slot = KPluginDefinition::Slot;
+    const auto values = [&] {
+        std::vector<double> v;
+        for (int32_t i = 0; i < 17; ++i)
+            v.push_back(plugin->MultiParameters().GetMultiParameter(i)->Value().GetNormalizedValue());
+        return v;
+    };
+    // Values that no glide or step would reach on its own: a fault shows as
+    // a near miss. Bypass and Order are stepped, so they get step values.
+    SetMulti(kY, 0.123456789);
+    SetMulti(kTurbo, 0.3);
+    SetMulti(kBypassStress, 1.0);
+    const auto a = values();
+    plugin->SelectSlot(Slot::B);
+    EXPECT_EQ(values(), a);  // B starts as a copy of A
+    SetMulti(kY, 0.987654321);
+    SetMulti(kX, 0.2);
+    SetMulti(kBypassStress, 0.0);
+    SetMulti(kOrder, 17.5 / 24.0);
+    const auto b = values();
+    for (int round = 0; round < 2; ++round) {
+        plugin->SelectSlot(Slot::A);
+        EXPECT_EQ(values(), a) << round;
+        EXPECT_TRUE(plugin->Definition().SwitchA().Get());
+        plugin->SelectSlot(Slot::B);
+        EXPECT_EQ(values(), b) << round;
+        EXPECT_TRUE(plugin->Definition().SwitchB().Get());
+    }
+    // The copy button makes both slots the current values.
+    plugin->CopySlot();
+    plugin->SelectSlot(Slot::A);
+    EXPECT_EQ(values(), b);
+}
+
+TEST_F(Product, AtItsDefaultsQuietMaterialPassesAtUnityAndLoudIsReduced) {
+    // A steady 1 kHz tone below every model's threshold comes out at its own
+    // level; at full scale the four models in series take it well down.
+    const std::pair<double, double> cases[] = {{-60.0, 0.0}, {-40.0, 0.0}, {-30.0, 0.0}, {0.0, -12.0}};
+    Render(std::vector<float>(48000, 0.001f));  // past the multiparameters' glides
+    for (const auto& [inDb, expectedDb] : cases) {
+        std::vector<float> x(24000);
+        const double a = std::pow(10.0, inDb / 20.0);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<float>(a * std::sin(2.0 * std::numbers::pi * 1000.0 * double(i) / 48000.0));
+        const auto y = Render(x);
+        double peak = 0.0;
+        for (size_t i = 19200; i < y.size(); ++i) peak = std::max(peak, double(std::fabs(y[i])));
+        const double gainDb = 20.0 * std::log10(peak / a);
+        if (expectedDb == 0.0)
+            EXPECT_NEAR(gainDb, 0.0, 1.0) << inDb;
+        else
+            EXPECT_LT(gainDb, expectedDb) << inDb;
+    }
+}
+
+TEST_F(Product, WithEveryModelBypassedTheInputComesBack) {
+    // The chain around the models is unity at its defaults, so what the four
+    // "Bypass" switches leave is the input itself; with one model back in,
+    // the loud drums change again.
+    for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, 1.0);
+    const auto x = Drums(48000);
+    Render(x);  // past the switches' glides
+    const auto y = Render(x);
+    for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(y[i], x[i], 1e-6f) << i;
+    for (int32_t m = 0; m < 4; ++m) {
+        SetMulti(kBypassStress + m, 0.0);
+        Render(x);
+        const auto z = Render(x);
+        double diff = 0.0;
+        for (size_t i = 0; i < x.size(); ++i) diff = std::max(diff, double(std::fabs(z[i] - x[i])));
+        EXPECT_GT(diff, 0.01) << m;
+        SetMulti(kBypassStress + m, 1.0);
+    }
 }
