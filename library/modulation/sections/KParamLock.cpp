@@ -5,6 +5,7 @@
 #include "dsp/support/StoreAttributes.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
+#include "modulation/sections/KSectionHost.h"
 #include "plugin/parameters/base/KParameter.h"
 
 KParamLock::KParamLock(KSectionHost* owner) : KFeatureSection(owner) {
@@ -21,11 +22,13 @@ void KParamLock::BeginHold() {
     capturedEnabled_ = enabled_;
     if (!capturedEnabled_) return;
     if (holds_ == 0) {
+        taken_.clear();
         for (const auto& link : links_) {
             const KParameter* target = link->GetTarget();
             if (target == nullptr) continue;
             KValueDouble& value = link->ValueParameter().DoubleValue();
             value.Set(std::clamp(target->GetNormalizedValue(), value.GetMin(), value.GetMax()));
+            if (link->IsEnabled()) taken_.push_back({link->GetParameterName(), link->GetTargetIndex(), value.Get()});
         }
     }
     ++holds_;
@@ -33,16 +36,17 @@ void KParamLock::BeginHold() {
 
 void KParamLock::EndHold() {
     if (!capturedEnabled_) return;
-    if (holds_ == 1) {
-        for (const auto& link : links_) {
-            if (!link->IsEnabled()) continue;
-            KParameter* target = link->GetTarget();
+    if (holds_ == 1 && owner_ != nullptr) {
+        for (const Taken& t : taken_) {
+            const int32_t row = t.name.IsEmpty() ? t.row : owner_->ResolveParameterName(t.name, nullptr);
+            if (row < 0 || row >= owner_->GetHostParameterCount()) continue;
+            KParameter* target = owner_->GetHostParameter(row);
             if (target == nullptr) continue;
-            const double value = link->GetValue();
             // Through the notification too, so that processing follows the
             // value the load would have replaced.
-            if (target->SetNormalizedValue(value)) target->NotifyChanged(value);
+            if (target->SetNormalizedValue(t.value)) target->NotifyChanged(t.value);
         }
+        taken_.clear();
     }
     holds_ = std::max(0, holds_ - 1);
 }

@@ -7,7 +7,14 @@
 // that are enabled), so a load leaves the locked parameters as they were.
 // Holds nest; the end of a hold follows the switch as it was when the hold
 // began.
+//
+// The load may replace the link list itself (the state holds a "ParamLock"
+// element of its own) and rebuild the host table, so the values taken are
+// kept apart from the links, with the target names they are found by again.
 #include <cstdint>
+#include <vector>
+
+#include "core/text/KString.h"
 
 #include "modulation/sections/KFeatureSection.h"
 
@@ -35,6 +42,13 @@ public:
     int32_t GetHoldCount() const { return holds_; }
 
 private:
+    struct Taken {
+        KString name;
+        int32_t row;
+        double value;
+    };
+
+    std::vector<Taken> taken_;
     int32_t holds_ = 0;
     bool enabled_ = false;
     bool capturedEnabled_ = false;

@@ -82,6 +82,25 @@ TEST(KParamLock, ALoadThatSwitchesTheLockOnDoesNotWriteBack) {
     EXPECT_EQ(rig.lock.GetHoldCount(), 0);
 }
 
+TEST(KParamLock, ALoadThatReplacesTheListStillGetsTheTakenValuesBack) {
+    Rig rig;
+    rig.host.Target(0).SetNormalizedValue(0.25);
+    KXmlNode stored(KString("Plugin"));
+    rig.lock.Store(stored, kWrite);  // the lock as saved, T0 then at 0.25
+    rig.host.Target(0).SetNormalizedValue(0.5);
+    rig.lock.BeginHold();
+    rig.Load(0.9);
+    rig.lock.Store(stored, kRead);  // the state's own lock list replaces the links
+    rig.lock.EndHold();
+    EXPECT_DOUBLE_EQ(rig.host.Target(0).Position(), 0.5);
+    KXmlNode none(KString("Plugin"));
+    rig.lock.BeginHold();
+    rig.Load(0.1);
+    rig.lock.Store(none, kRead);  // a state without a lock list
+    rig.lock.EndHold();
+    EXPECT_DOUBLE_EQ(rig.host.Target(0).Position(), 0.5);
+}
+
 TEST(KParamLock, StoreRoundTripAndEmptyElement) {
     Rig rig;
     KXmlNode node(KString("Plugin"));
