@@ -145,3 +145,20 @@ void KPluginMultiParameters::RebuildDependents() {
             if (link.IsExpressionEnabled()) mp->UpdateDependencies(link, mp->GetIndex(), true);
         }
 }
+
+KParamLock& KPluginMultiParameters::ParameterLock() {
+    if (paramLock_ == nullptr) paramLock_ = std::make_unique<KParamLock>(this);
+    return *paramLock_;
+}
+
+void KPluginMultiParameters::StoreParameterLock(KXmlNode& node, const KStoreContext& context) {
+    if (paramLock_ != nullptr) paramLock_->Store(node, context);
+}
+
+void KPluginMultiParameters::BeginParameterHold() {
+    if (paramLock_ != nullptr) paramLock_->BeginHold();
+}
+
+void KPluginMultiParameters::EndParameterHold() {
+    if (paramLock_ != nullptr) paramLock_->EndHold();
+}

@@ -13,6 +13,7 @@
 
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KMultiParameterRegistration.h"
+#include "modulation/sections/KParamLock.h"
 #include "modulation/sections/KSectionHost.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockSectionHook.h"
@@ -60,6 +61,14 @@ public:
     void AddHostParameters(KAudioPluginBase& plugin) override;
     void PublishMultiParameters() override;
     bool UpdateLinkValues() override;
+    void StoreParameterLock(KXmlNode& node, const KStoreContext& context) override;
+    void BeginParameterHold() override;
+    void EndParameterHold() override;
+
+    // The plug-in's parameter lock, created on first use (plug-ins that
+    // offer one ask for it when they create their sections).
+    KParamLock& ParameterLock();
+    bool HasParameterLock() const { return paramLock_ != nullptr; }
 
     // Registers this object as the plug-in's block hook and sections.
     void Attach();
@@ -98,6 +107,7 @@ private:
     KMultiParameterRegistration registration_;
     bool attached_ = false;
     std::vector<std::unique_ptr<KMultiParameter>> list_;
+    std::unique_ptr<KParamLock> paramLock_;
     std::atomic<bool> mayRamp_{false};
     bool rampsThisBlock_ = false;
     bool metersThisBlock_ = false;
