@@ -75,9 +75,10 @@ KArp::KArp(KArpHost& host) : host_(host), rate_(kRateItems, kRates) {
     DefineParameters();
     pending_.reserve(32);
     SetName(KString("ARP"));
+    enabled_.OnChange.AddHandler(this, &KArp::OnEnabledEvent);
 }
 
-KArp::~KArp() = default;
+KArp::~KArp() { DisconnectAll(); }
 
 void KArp::DefineParameters() {
     enabled_.Define(nullptr, KString("Enabled"), KString("Enabled"), KString(), false, 0, false);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/events/KEvent.h"
 #include "modulation/arpeggiator/KArpHost.h"
 #include "modulation/arpeggiator/KArpMatrix.h"
 #include "modulation/arpeggiator/KArpTransport.h"
@@ -30,7 +31,7 @@ class KAudioPluginBase;
 class KXmlNode;
 struct KStoreContext;
 
-class KArp : public KMIDIProcessorBase {
+class KArp : public KMIDIProcessorBase, public KEventReceiver {
 public:
     static constexpr int32_t kBanks = 64;
     static constexpr int32_t kRates = 10;
@@ -59,6 +60,7 @@ public:
     void RegisterHostParameters(KAudioPluginBase& plugin, uint32_t code);
     // Runs when Enabled changes: a real change resets the plug-in's MIDI state.
     void OnEnabledChanged();
+    void OnEnabledEvent(const KParameterEvent&) { OnEnabledChanged(); }
     // The whole arpeggiator into or out of its "Arp" node.
     void Store(KXmlNode& node, const KStoreContext& context, bool includeEnabled);
 

@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "modulation/arpeggiator/KArp.h"
+#include "modulation/arpeggiator/KPluginArpHost.h"
+#include "modulation/controllers/KPluginControllers.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KMultiParameterRegistration.h"
 #include "modulation/sections/KParamLock.h"
@@ -61,6 +64,8 @@ public:
     void AddHostParameters(KAudioPluginBase& plugin) override;
     void PublishMultiParameters() override;
     bool UpdateLinkValues() override;
+    void StoreControllers(KXmlNode& node, const KStoreContext& context) override;
+    void StoreArpeggiator(KXmlNode& node, const KStoreContext& context) override;
     void StoreParameterLock(KXmlNode& node, const KStoreContext& context) override;
     void BeginParameterHold() override;
     void EndParameterHold() override;
@@ -69,6 +74,13 @@ public:
     // offer one ask for it when they create their sections).
     KParamLock& ParameterLock();
     bool HasParameterLock() const { return paramLock_ != nullptr; }
+    // The plug-in's MIDI controllers and note controllers, count of each,
+    // created by the first call (later counts are ignored).
+    KPluginControllers& Controllers(int32_t count);
+    KPluginControllers* GetControllers() const { return controllers_.get(); }
+    // The plug-in's arpeggiator, created on first use.
+    KArp& Arpeggiator();
+    KArp* GetArpeggiator() const { return arp_.get(); }
 
     // Registers this object as the plug-in's block hook and sections.
     void Attach();
@@ -108,6 +120,10 @@ private:
     bool attached_ = false;
     std::vector<std::unique_ptr<KMultiParameter>> list_;
     std::unique_ptr<KParamLock> paramLock_;
+    std::unique_ptr<KPluginControllers> controllers_;
+    std::unique_ptr<KPluginArpHost> arpHost_;
+    // Declared after its host, which it reaches until it goes.
+    std::unique_ptr<KArp> arp_;
     std::atomic<bool> mayRamp_{false};
     bool rampsThisBlock_ = false;
     bool metersThisBlock_ = false;

@@ -286,6 +286,15 @@ TEST(KArp, SwitchingEnabledResetsTheMIDIStateOncePerChange) {
     EXPECT_EQ(rig.host.resets, 1);
 }
 
+TEST(KArp, TheEnabledParameterResetsTheMIDIStateOnItsOwn) {
+    ArpRig rig;
+    rig.host.resets = 0;
+    rig.arp.Enabled().SetNormalizedValue(0.0);
+    rig.arp.Enabled().SetNormalizedValue(0.0);
+    rig.arp.Enabled().SetNormalizedValue(1.0);
+    EXPECT_EQ(rig.host.resets, 1);
+}
+
 TEST(KArp, NoHeapCallPerBlock) {
     ArpRig rig;
     rig.OnlyRow(24);
