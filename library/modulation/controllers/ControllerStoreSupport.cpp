@@ -34,6 +34,16 @@ void controllerstore::StoreName(KXmlNode& node, const KStoreContext& context, KS
     }
 }
 
+bool controllerstore::StoreHead(KXmlNode& node, const KStoreContext& context, KParameterBool& enabled, KString& name,
+                                KParameterDouble& value, KParameterDouble& maxValue) {
+    enabled.StoreAs(node, context, KString("Enabled"), false);
+    StoreName(node, context, name);
+    if (!context.IsStoring() && name.IsEmpty()) return false;
+    value.StoreAs(node, context, KString("Value"), 0.0);
+    maxValue.StoreAs(node, context, KString("MaxValue"), 1.0);
+    return true;
+}
+
 int32_t controllerstore::Resolve(KAudioPluginBase& owner, KString& name) {
     if (name.IsEmpty()) return -1;
     KString resolved;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/text/KString.h"
+#include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
 class KAudioPluginBase;
@@ -21,6 +22,12 @@ void DefineUnit(KParameterDoubleOf<KValueDouble>& p, int32_t number, const char*
 
 // "ParameterName": written always, read as the text or empty when absent.
 void StoreName(KXmlNode& node, const KStoreContext& context, KString& name);
+
+// The entries both records open with: "Enabled", "ParameterName", "Value"
+// (default 0) and "MaxValue" (default 1). False when a read found no name:
+// the caller resets its record and reads nothing more.
+bool StoreHead(KXmlNode& node, const KStoreContext& context, KParameterBool& enabled, KString& name,
+               KParameterDouble& value, KParameterDouble& maxValue);
 
 // The host row of a stored name, -1 for an empty one.
 int32_t Resolve(KAudioPluginBase& owner, KString& name);

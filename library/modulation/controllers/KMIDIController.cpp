@@ -54,14 +54,10 @@ void KMIDIController::ResolveTarget() { target_ = controllerstore::Resolve(owner
 
 void KMIDIController::Store(KXmlNode& node, const KStoreContext& context) {
     const bool storing = context.IsStoring();
-    enabled_.StoreAs(node, context, KString("Enabled"), false);
-    controllerstore::StoreName(node, context, parameterName_);
-    if (!storing && parameterName_.IsEmpty()) {
+    if (!controllerstore::StoreHead(node, context, enabled_, parameterName_, value_, maxValue_)) {
         Reset();
         return;
     }
-    value_.StoreAs(node, context, KString("Value"), 0.0);
-    maxValue_.StoreAs(node, context, KString("MaxValue"), 1.0);
     range_.StoreAs(node, context, KString("Range"), 1.0);
     invert_.StoreAs(node, context, KString("Invert"), false);
     kstore::Integer(node, context, KXmlName("Channel"), channel, 0);

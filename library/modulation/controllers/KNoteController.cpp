@@ -84,14 +84,10 @@ bool KNoteController::MapNote(int32_t key, double bend, double& out) const {
 
 void KNoteController::Store(KXmlNode& node, const KStoreContext& context) {
     const bool storing = context.IsStoring();
-    enabled_.StoreAs(node, context, KString("Enabled"), false);
-    controllerstore::StoreName(node, context, parameterName_);
-    if (!storing && parameterName_.IsEmpty()) {
+    if (!controllerstore::StoreHead(node, context, enabled_, parameterName_, value_, maxValue_)) {
         Reset();
         return;
     }
-    value_.StoreAs(node, context, KString("Value"), 0.0);
-    maxValue_.StoreAs(node, context, KString("MaxValue"), 1.0);
     shift_.StoreAs(node, context, KString("Shift"), 0);
     const KXmlName modeKey("Mode");
     if (storing) {

@@ -7,48 +7,27 @@
 #include <memory>
 #include <vector>
 
-#include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
-#include "plugin/state/KHostChunk.h"
-#include "support/MultiParameterPlugin.h"
-#include "support/TestHostAdapter.h"
+#include "support/AttachedMultiParameterPlugin.h"
 #include "support/XmlAttributeNames.h"
 
 using testsupport::MultiParameterPlugin;
-using testsupport::TestHostAdapter;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = testsupport::AttachedMultiParameterPlugin::Bytes;
 
-struct Instance {
-    Instance() {
-        auto p = std::make_unique<MultiParameterPlugin>(1);
-        p->Multi().Controllers(2);
-        p->Multi().Arpeggiator();
-        plugin = p.get();
-        host = std::make_unique<TestHostAdapter>(std::move(p));
-        host->Configure(48000.0, 2, 2);
-    }
-    Bytes Save() {
-        KMemoryStream out;
-        EXPECT_TRUE(SavePluginSettings(*plugin, out));
-        return Bytes(out.GetData(), out.GetData() + out.GetSize());
-    }
-    bool Load(const Bytes& b) { return LoadPluginSettings(*plugin, b.data(), static_cast<int64_t>(b.size())); }
+// A plug-in with two controllers of each kind and an arpeggiator.
+struct Instance : testsupport::AttachedMultiParameterPlugin {
+    Instance()
+        : AttachedMultiParameterPlugin(1, [](MultiParameterPlugin& p) {
+              p.Multi().Controllers(2);
+              p.Multi().Arpeggiator();
+          }) {}
     KPluginControllers& Controllers() { return *plugin->Multi().GetControllers(); }
     KArp& Arp() { return *plugin->Multi().GetArpeggiator(); }
     // The plug-in's state as a tree.
     void Write(KXmlNode& tree) { ASSERT_TRUE(plugin->StoreLock(tree, KStoreContext{1})); }
-    int32_t RowOf(const char* name) {
-        for (int32_t i = 0; i < plugin->GetHostRowCount(); ++i) {
-            if (plugin->GetHostParameterName(i, true).ToUtf8() == name) return i;
-        }
-        return -1;
-    }
-
-    MultiParameterPlugin* plugin;
-    std::unique_ptr<TestHostAdapter> host;
 };
 
 TEST(PluginMIDIControlState, AFreshPluginStoresOnlyTheArpRate) {

@@ -6,32 +6,17 @@
 #include <memory>
 #include <vector>
 
-#include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
-#include "plugin/state/KHostChunk.h"
-#include "support/MultiParameterPlugin.h"
-#include "support/TestHostAdapter.h"
+#include "support/AttachedMultiParameterPlugin.h"
 
 using testsupport::MultiParameterPlugin;
-using testsupport::TestHostAdapter;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = testsupport::AttachedMultiParameterPlugin::Bytes;
 
-struct Instance {
-    Instance() {
-        auto p = std::make_unique<MultiParameterPlugin>(1);
-        plugin = p.get();
-        host = std::make_unique<TestHostAdapter>(std::move(p));
-        host->Configure(48000.0, 2, 2);
-    }
-    Bytes Save() {
-        KMemoryStream out;
-        EXPECT_TRUE(SavePluginSettings(*plugin, out));
-        return Bytes(out.GetData(), out.GetData() + out.GetSize());
-    }
-    bool Load(const Bytes& b) { return LoadPluginSettings(*plugin, b.data(), static_cast<int64_t>(b.size())); }
+struct Instance : testsupport::AttachedMultiParameterPlugin {
+    Instance() : AttachedMultiParameterPlugin(1, [](MultiParameterPlugin&) {}) {}
     // Locks the target named name.
     void Lock(const char* name) {
         KParamLock& lock = plugin->Multi().ParameterLock();
@@ -42,9 +27,6 @@ struct Instance {
         lock.SetEnabled(true);
     }
     double Value(int32_t index) { return plugin->ValueAt(index).Value().Get(); }
-
-    MultiParameterPlugin* plugin;
-    std::unique_ptr<TestHostAdapter> host;
 };
 
 TEST(PluginParamLock, LockedParametersKeepTheirValuesAcrossLoads) {
