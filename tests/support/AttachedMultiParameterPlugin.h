@@ -34,7 +34,7 @@ struct AttachedMultiParameterPlugin {
         return Bytes(out.GetData(), out.GetData() + out.GetSize());
     }
     bool Load(const Bytes& b) { return LoadPluginSettings(*plugin, b.data(), static_cast<int64_t>(b.size())); }
-    int32_t RowOf(const char* name) const {
+    int32_t RowOf(const std::string& name) const {
         for (int32_t i = 0; i < plugin->GetHostRowCount(); ++i) {
             if (plugin->GetHostParameterName(i, true).ToUtf8() == name) return i;
         }
