@@ -145,3 +145,49 @@ void KPluginMultiParameters::RebuildDependents() {
             if (link.IsExpressionEnabled()) mp->UpdateDependencies(link, mp->GetIndex(), true);
         }
 }
+
+KParamLock& KPluginMultiParameters::ParameterLock() {
+    if (paramLock_ == nullptr) paramLock_ = std::make_unique<KParamLock>(this);
+    return *paramLock_;
+}
+
+void KPluginMultiParameters::StoreParameterLock(KXmlNode& node, const KStoreContext& context) {
+    if (paramLock_ != nullptr) paramLock_->Store(node, context);
+}
+
+void KPluginMultiParameters::BeginParameterHold() {
+    if (paramLock_ != nullptr) paramLock_->BeginHold();
+}
+
+void KPluginMultiParameters::EndParameterHold() {
+    if (paramLock_ != nullptr) paramLock_->EndHold();
+}
+
+KPluginControllers& KPluginMultiParameters::Controllers(int32_t count) {
+    if (controllers_ == nullptr) controllers_ = std::make_unique<KPluginControllers>(plugin_, count);
+    return *controllers_;
+}
+
+KArp& KPluginMultiParameters::Arpeggiator() {
+    if (arp_ == nullptr) {
+        arpHost_ = std::make_unique<KPluginArpHost>(plugin_);
+        arp_ = std::make_unique<KArp>(*arpHost_);
+    }
+    return *arp_;
+}
+
+void KPluginMultiParameters::StoreControllers(KXmlNode& node, const KStoreContext& context) {
+    if (controllers_ == nullptr) return;
+    const KXmlNode* root = &node;
+    while (root->GetParent() != nullptr) root = root->GetParent();
+    const bool fromPresetFile = (root->GetFlags() & KXmlNode::kFlagPreset) != 0;
+    if (!context.IsStoring()) controllers_->PrepareLoad(fromPresetFile);
+    controllers_->Store(node, context, fromPresetFile);
+}
+
+void KPluginMultiParameters::StoreArpeggiator(KXmlNode& node, const KStoreContext& context) {
+    if (arp_ == nullptr) return;
+    KXmlNode* element = node.GetOrAddSubItem(KString("Arp"));
+    arp_->Store(*element, context, true);
+    if (element->Attributes().First() == nullptr && element->GetChildCount() == 0) element->Delete();
+}

@@ -11,8 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "modulation/arpeggiator/KArp.h"
+#include "modulation/arpeggiator/KPluginArpHost.h"
+#include "modulation/controllers/KPluginControllers.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KMultiParameterRegistration.h"
+#include "modulation/sections/KParamLock.h"
 #include "modulation/sections/KSectionHost.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockSectionHook.h"
@@ -60,6 +64,23 @@ public:
     void AddHostParameters(KAudioPluginBase& plugin) override;
     void PublishMultiParameters() override;
     bool UpdateLinkValues() override;
+    void StoreControllers(KXmlNode& node, const KStoreContext& context) override;
+    void StoreArpeggiator(KXmlNode& node, const KStoreContext& context) override;
+    void StoreParameterLock(KXmlNode& node, const KStoreContext& context) override;
+    void BeginParameterHold() override;
+    void EndParameterHold() override;
+
+    // The plug-in's parameter lock, created on first use (plug-ins that
+    // offer one ask for it when they create their sections).
+    KParamLock& ParameterLock();
+    bool HasParameterLock() const { return paramLock_ != nullptr; }
+    // The plug-in's MIDI controllers and note controllers, count of each,
+    // created by the first call (later counts are ignored).
+    KPluginControllers& Controllers(int32_t count);
+    KPluginControllers* GetControllers() const { return controllers_.get(); }
+    // The plug-in's arpeggiator, created on first use.
+    KArp& Arpeggiator();
+    KArp* GetArpeggiator() const { return arp_.get(); }
 
     // Registers this object as the plug-in's block hook and sections.
     void Attach();
@@ -98,6 +119,11 @@ private:
     KMultiParameterRegistration registration_;
     bool attached_ = false;
     std::vector<std::unique_ptr<KMultiParameter>> list_;
+    std::unique_ptr<KParamLock> paramLock_;
+    std::unique_ptr<KPluginControllers> controllers_;
+    std::unique_ptr<KPluginArpHost> arpHost_;
+    // Declared after its host, which it reaches until it goes.
+    std::unique_ptr<KArp> arp_;
     std::atomic<bool> mayRamp_{false};
     bool rampsThisBlock_ = false;
     bool metersThisBlock_ = false;

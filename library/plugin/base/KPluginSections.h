@@ -25,6 +25,19 @@ public:
     virtual void StoreMultiParameterLinks(KXmlNode& node, const KStoreContext& context) = 0;
     // The modulators' link pass; nothing until the plug-in has modulators.
     virtual void StoreModulatorLinks(KXmlNode&, const KStoreContext&) {}
+    // The MIDI controllers' attributes and "Controllers" / "NoteControllers"
+    // (reading resets the records first), then the arpeggiator's "Arp";
+    // nothing for a plug-in without them. Both run after the host table
+    // was rebuilt, so that stored target names resolve.
+    virtual void StoreControllers(KXmlNode&, const KStoreContext&) {}
+    virtual void StoreArpeggiator(KXmlNode&, const KStoreContext&) {}
+    // The parameter lock's element ("ParamLock"); nothing without a lock.
+    virtual void StoreParameterLock(KXmlNode&, const KStoreContext&) {}
+    // Around every store of the plug-in's whole state: the parameter lock
+    // takes the locked values before and gives them back after. Every begin
+    // is matched by one end, whatever the store did.
+    virtual void BeginParameterHold() {}
+    virtual void EndParameterHold() {}
     // Adds the rows of every multiparameter to the plug-in's host table, in
     // list order.
     virtual void AddHostParameters(KAudioPluginBase& plugin) = 0;

@@ -26,6 +26,9 @@ void KAudioPlugin::StoreSections(KXmlNode& node, const KStoreContext& context) {
     }
     pass("KAudioPlugin::StoreMultiParameters parameters", [&] { sections.StoreMultiParameterLinks(node, context); });
     pass("KAudioPlugin::StoreLFO parameters", [&] { sections.StoreModulatorLinks(node, context); });
+    pass("KAudioPlugin::StoreControllers", [&] { sections.StoreControllers(node, context); });
+    pass("KAudioPlugin::StoreArp", [&] { sections.StoreArpeggiator(node, context); });
+    pass("KAudioPlugin::StoreParamLock", [&] { sections.StoreParameterLock(node, context); });
 }
 
 bool KAudioPlugin::RebuildSectionParameters() {

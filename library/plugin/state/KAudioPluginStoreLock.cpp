@@ -71,6 +71,8 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
     const bool wasIncomplete = sectionsIncomplete_;
     sectionsIncomplete_ = false;
     bool complete = true;
+    KPluginSections* const held = sections_;
+    if (held != nullptr) KGuardedVoid("StoreLock", [&] { held->BeginParameterHold(); });
     try {
         if (loading) MarkParametersChanged();
         Store(node, context);
@@ -78,6 +80,7 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
         ReportUnexpectedException("StoreLock");
         complete = false;
     }
+    if (held != nullptr) KGuardedVoid("StoreLock", [&] { held->EndParameterHold(); });
     if (sectionsIncomplete_) complete = false;
     sectionsIncomplete_ = wasIncomplete;
     if (loading) {

@@ -14,6 +14,7 @@
 #include "io/xml/KXmlNode.h"
 #include "plugin/state/KHostChunk.h"
 #include "plugin/state/KStoreFlags.h"
+#include "support/AttachedMultiParameterPlugin.h"
 #include "support/MultiParameterPlugin.h"
 #include "support/TestHostAdapter.h"
 
@@ -24,28 +25,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Instance {
-    explicit Instance(bool onlyMultiParametersPublic = false) {
-        auto p = std::make_unique<MultiParameterPlugin>();
-        p->Options().onlyMultiParametersPublic = onlyMultiParametersPublic;
-        plugin = p.get();
-        host = std::make_unique<TestHostAdapter>(std::move(p));
-        host->Configure(48000.0, 2, 2);
-    }
-    Bytes Save() {
-        KMemoryStream out;
-        EXPECT_TRUE(SavePluginSettings(*plugin, out));
-        return Bytes(out.GetData(), out.GetData() + out.GetSize());
-    }
-    bool Load(const Bytes& b) { return LoadPluginSettings(*plugin, b.data(), static_cast<int64_t>(b.size())); }
-    int32_t RowOf(const std::string& name) {
-        for (int32_t i = 0; i < plugin->GetHostRowCount(); ++i)
-            if (plugin->GetHostParameterName(i, true).ToUtf8() == name) return i;
-        return -1;
-    }
-
-    MultiParameterPlugin* plugin;
-    std::unique_ptr<TestHostAdapter> host;
+struct Instance : testsupport::AttachedMultiParameterPlugin {
+    explicit Instance(bool onlyMultiParametersPublic = false)
+        : AttachedMultiParameterPlugin(MultiParameterPlugin::kProductCount, [&](MultiParameterPlugin& p) {
+              p.Options().onlyMultiParametersPublic = onlyMultiParametersPublic;
+          }) {}
 };
 
 MultiParameterLink& Link(KMultiParameter& mp, const char* target, double from, double to) {
