@@ -26,6 +26,9 @@
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/base/KTransportInfo.h"
 
+class KXmlNode;
+struct KStoreContext;
+
 class KLFO : public KModulator {
 public:
     static constexpr int32_t kMaxTargetValues = 64;
@@ -48,6 +51,19 @@ public:
     void ProcessNote(int32_t time, int32_t channel, int32_t key, bool on, int32_t held);
     // Renders the shape table from the generator's settings (settings side).
     void UpdateShape();
+
+    // The settings in the modulator's own node ("LFO{k}"), both directions:
+    // mode, frequency, the groups' values and switches, the envelope, the
+    // shape generator and the tempo sync. Stored numbers are outside input:
+    // a non-finite one reads as its default, the others are limited to their
+    // ranges ("Frequency" is kept as stored). Settings side only.
+    void StoreSettings(KXmlNode& node, const KStoreContext& context);
+    // The links as "Parameter" children (reading replaces them under the
+    // section lock; their targets are resolved through owner).
+    void StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner);
+    // Whether the plug-in has audio inputs (the follower's and pitch
+    // settings are kept only then).
+    void SetHasInputs(bool on) { hasInputs_ = on; }
 
     // Links: owned by the modulator, changed only under the section lock.
     ParameterLink& AddLink(KLinkTargetHost* owner);
@@ -82,8 +98,8 @@ public:
     struct Projection {
         double lfoModulation = 0.0;
         bool project = false;
-        double phase = 0.0;
-        double intervalSize = 1.0;
+        double phase = 0.75;
+        double intervalSize = 0.5;
     };
     Projection& FollowerProjection() { return follower_; }
     Projection& EnvelopeProjection() { return envelope_; }
@@ -99,7 +115,12 @@ public:
 
     KRandomMode GetRandomMode() const { return randomMode_; }
     void SetRandomMode(KRandomMode mode) { randomMode_ = mode; }
+    double GetRandomSpeed() const { return randomSpeed_; }
     void SetRandomSpeed(double speed) { randomSpeed_ = speed; }
+    double GetSmoothness() const { return smoothness_; }
+    bool IsTrueRandom() const { return trueRandom_; }
+    double GetLevelMin() const { return levelMin_; }
+    double GetLevelMax() const { return levelMax_; }
     void SetSmoothness(double s) { smoothness_ = s; }
     void SetEachTargetDifferent(bool on) { eachTargetDifferent_ = on; }
     void SetSyncToLFO(bool on) { syncToLFO_ = on; }
@@ -135,7 +156,7 @@ private:
 
     Projection follower_;
     KFollowerMode followerMode_ = KFollowerMode::Logarithmic;
-    double levelMin_ = -60.0;
+    double levelMin_ = -50.0;
     double levelMax_ = 0.0;
     double followerLevel_ = 0.0;
 
