@@ -30,7 +30,8 @@ TEST(KLFOStore, AFreshModulatorWritesModeFrequencyAndItsChildren) {
     EXPECT_EQ(xmltest::AttributeText(node, "Mode"), "Normal");
     EXPECT_TRUE(node.HasAttribute(KXmlName("Frequency")));  // 1 Hz against the store's 0.1
     EXPECT_EQ(node.Attributes().Count(), 2);
-    for (const char* child : {"Envelope", "Signal", "Sync"}) EXPECT_TRUE(node.HasSubItem(KString::FromLatin1(child))) << child;
+    for (const char* child : {"Envelope", "Signal", "Sync"})
+        EXPECT_TRUE(node.HasSubItem(KString::FromLatin1(child))) << child;
 }
 
 TEST(KLFOStore, ReadingLimitsNumbersAndNames) {
