@@ -31,6 +31,16 @@ double KLFO::NoiseHash(uint64_t x) {
     return static_cast<double>(z & 0xFFFFu) / 65535.0;
 }
 
+int32_t KLFO::PitchFrameSize(double sampleRate) {
+    if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return 0;
+    constexpr int64_t kLargest = int64_t{1} << 24;
+    const auto n = static_cast<int64_t>(std::nearbyint(std::min(0.085333333333 * sampleRate, double(kLargest))));
+    if (n < 3) return static_cast<int32_t>(n);
+    int64_t p = 1;
+    while (p < n) p <<= 1;
+    return static_cast<int32_t>(std::llabs(n - p) < std::llabs(p / 2 - n) ? p : p / 2);
+}
+
 double KLFO::ReadShape(double x) const {
     // A NaN or negative position reads the start; positions above 1 wrap.
     if (!(x >= 0.0)) x = 0.0;

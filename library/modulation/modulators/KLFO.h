@@ -133,6 +133,14 @@ public:
     KADSR& Envelope() { return adsr_; }
     double GetEnvelopeValue() const { return envelopeValue_; }
 
+    // The pitch analyser's frame for a sample rate: 85.33 ms of samples moved
+    // to the nearer power of two (4096 at 48 kHz); 0 (keep the frame) below
+    // 1 Hz or for a non-finite rate, at most 2^24.
+    static int32_t PitchFrameSize(double sampleRate);
+    // "FFTSize" (the pitch analyser's exponent of two) as stored; read
+    // limited to 8..14 so that the size stays a sane power of two.
+    int32_t GetFFTSizeExponent() const { return fftSizeExponent_; }
+
     // The noise hash of the randomizer: 16 bits of a mixed 64-bit number, 0..1.
     static double NoiseHash(uint64_t x);
 
@@ -179,6 +187,8 @@ private:
     double heldRandom_ = 0.0;
     std::array<double, kMaxTargetValues> targetValues_{};
     bool perTarget_ = false;
+
+    int32_t fftSizeExponent_ = 12;
 
     std::vector<std::unique_ptr<ParameterLink>> links_;
     platform::PlatformSlimLock sectionLock_{};

@@ -114,6 +114,14 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         trueRandom_ = false;
     }
 
+    if (hasInputs_ && mode_ == KLFOMode::Pitch) {
+        KXmlNode& pitch = *node.GetOrAddSubItem(KString("Pitch"));
+        kstore::Integer(pitch, child, KXmlName("FFTSize"), fftSizeExponent_, 12);
+        if (!writing) fftSizeExponent_ = std::clamp(fftSizeExponent_, 8, 14);
+    } else if (!writing) {
+        fftSizeExponent_ = 12;
+    }
+
     generator_.Store(*node.GetOrAddSubItem(KString("Signal")), child);
     component_.Store(*node.GetOrAddSubItem(KString("Sync")), child);
     if (!writing) {

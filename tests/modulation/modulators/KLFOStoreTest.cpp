@@ -60,6 +60,27 @@ TEST(KLFOStore, ReadingLimitsNumbersAndNames) {
     }
 }
 
+TEST(KLFOStore, FFTSizeIsLimitedOnRead) {
+    struct Case {
+        const char* xml;
+        int32_t exponent;
+    };
+    const Case cases[] = {
+        {"<LFO0 Mode=\"Pitch\"><Pitch FFTSize=\"40\"/></LFO0>", 14},
+        {"<LFO0 Mode=\"Pitch\"><Pitch FFTSize=\"-3\"/></LFO0>", 8},
+        {"<LFO0 Mode=\"Pitch\"><Pitch FFTSize=\"10\"/></LFO0>", 10},
+        {"<LFO0 Mode=\"Pitch\"/>", 12},
+    };
+    for (const Case& c : cases) {
+        KXmlNode node;
+        xmltest::ParseText(node, c.xml);
+        KLFO lfo;
+        lfo.SetHasInputs(true);
+        lfo.StoreSettings(node, Reading());
+        EXPECT_EQ(lfo.GetFFTSizeExponent(), c.exponent) << c.xml;
+    }
+}
+
 TEST(KLFOStore, StoreLoadStoreIsIdenticalInEveryMode) {
     for (KLFOMode mode :
          {KLFOMode::Shape, KLFOMode::Follower, KLFOMode::Envelope, KLFOMode::Randomizer, KLFOMode::Pitch}) {

@@ -34,6 +34,16 @@ TEST(KLFO, ThePhaseStartsAtOneAndAdvancesByTheFrequency) {
     EXPECT_DOUBLE_EQ(lfo.GetValue(), lfo.ReadShape(0.25));
 }
 
+TEST(KLFO, PitchFrameIsTheNearerPowerOfTwo) {
+    struct Case {
+        double rate;
+        int32_t frame;
+    };
+    const Case cases[] = {{48000.0, 4096}, {44100.0, 4096}, {96000.0, 8192}, {32000.0, 2048},
+                          {22050.0, 2048}, {0.5, 0},        {20.0, 2},       {1e300, 1 << 24}};
+    for (const Case& c : cases) EXPECT_EQ(KLFO::PitchFrameSize(c.rate), c.frame) << c.rate;
+}
+
 TEST(KLFO, ShapeReadsWrapAndSurviveBadPositions) {
     KLFO lfo;
     EXPECT_DOUBLE_EQ(lfo.ReadShape(1.25), lfo.ReadShape(0.25));
