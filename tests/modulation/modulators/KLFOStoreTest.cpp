@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "io/xml/KXmlNode.h"
 #include "modulation/modulators/KLFO.h"
@@ -19,6 +20,14 @@ std::string Written(KLFO& lfo) {
     KXmlNode node(KString("LFO0"));
     lfo.StoreSettings(node, Writing());
     return xmltest::WriteText(node);
+}
+
+// A modulator of a plug-in with inputs reads the tree of xml.
+void ReadWithInputs(KLFO& lfo, const std::string& xml) {
+    KXmlNode node;
+    xmltest::ParseText(node, xml);
+    lfo.SetHasInputs(true);
+    lfo.StoreSettings(node, Reading());
 }
 
 TEST(KLFOStore, AFreshModulatorWritesModeFrequencyAndItsChildren) {
@@ -49,11 +58,8 @@ TEST(KLFOStore, ReadingLimitsNumbersAndNames) {
         {"<LFO0 Mode=\"Sideways\" Frequency=\"nan\"/>", KLFOMode::Shape, -50.0, 0.1},
     };
     for (const Case& c : cases) {
-        KXmlNode node;
-        xmltest::ParseText(node, c.xml);
         KLFO lfo;
-        lfo.SetHasInputs(true);
-        lfo.StoreSettings(node, Reading());
+        ReadWithInputs(lfo, c.xml);
         EXPECT_EQ(lfo.GetMode(), c.mode) << c.xml;
         EXPECT_EQ(lfo.GetLevelMin(), c.levelMin) << c.xml;
         EXPECT_EQ(lfo.GetFrequency(), c.frequency) << c.xml;
@@ -72,11 +78,8 @@ TEST(KLFOStore, FFTSizeIsLimitedOnRead) {
         {"<LFO0 Mode=\"Pitch\"/>", 12},
     };
     for (const Case& c : cases) {
-        KXmlNode node;
-        xmltest::ParseText(node, c.xml);
         KLFO lfo;
-        lfo.SetHasInputs(true);
-        lfo.StoreSettings(node, Reading());
+        ReadWithInputs(lfo, c.xml);
         EXPECT_EQ(lfo.GetFFTSizeExponent(), c.exponent) << c.xml;
     }
 }
@@ -98,11 +101,8 @@ TEST(KLFOStore, StoreLoadStoreIsIdenticalInEveryMode) {
         a.SetSmoothness(0.3);
         a.SetTrueRandom(true);
         const std::string first = Written(a);
-        KXmlNode node;
-        xmltest::ParseText(node, first);
         KLFO b;
-        b.SetHasInputs(true);
-        b.StoreSettings(node, Reading());
+        ReadWithInputs(b, first);
         EXPECT_EQ(Written(b), first) << static_cast<int>(mode);
         EXPECT_EQ(b.GetMode(), mode);
     }
