@@ -46,11 +46,13 @@ struct ModulatedGainRig {
     static constexpr int32_t kLongest = 4096;
 
     // With a source, the gain is moved by it at full depth; without, the
-    // attachment stays empty. The hook is registered from here on.
-    explicit ModulatedGainRig(KModulator* source) {
+    // attachment stays empty. The hook is registered from here on. A second
+    // plain parameter (row 1) is added when extra names one.
+    explicit ModulatedGainRig(KModulator* source, const char* extra = nullptr) {
         const bool withSource = source != nullptr;
         auto p = std::make_unique<ModulatedGainPlugin>();
         p->AddValue("Gain");
+        if (extra != nullptr) p->AddValue(extra);
         plugin = p.get();
         host = std::make_unique<TestHostAdapter>(std::move(p));
         host->Configure(48000.0, 2, 2);

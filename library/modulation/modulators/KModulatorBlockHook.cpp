@@ -1,6 +1,7 @@
 #include "modulation/modulators/KModulatorBlockHook.h"
 
 #include "modulation/attachment/KModulationContext.h"
+#include "modulation/modulators/KLFO.h"
 #include "plugin/base/KAudioPlugin.h"
 
 KModulatorBlockHook::KModulatorBlockHook(KAudioPlugin& plugin, KModulationContext& context)
@@ -10,9 +11,13 @@ KModulatorBlockHook::KModulatorBlockHook(KAudioPlugin& plugin, KModulationContex
 
 KModulatorBlockHook::~KModulatorBlockHook() { plugin_.SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators); }
 
-bool KModulatorBlockHook::BeginBlock() { return context_.GetBlockCount() > 0; }
+bool KModulatorBlockHook::BeginBlock() { return context_.GetBlockCount() > 0 || !modulators_.empty(); }
 
 void KModulatorBlockHook::ProcessSlice(int32_t count) {
+    const KTransportInfo& transport = plugin_.GetTransport();
+    for (KLFO* modulator : modulators_) {
+        if (modulator->IsOn()) modulator->Process(nullptr, count, 0, transport);
+    }
     context_.BeginBlock(count);
     ++slices_;
 }

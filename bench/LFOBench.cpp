@@ -1,0 +1,68 @@
+// One modulator block (a shape modulator and a follower over two channels,
+// each writing one link target) at blocks of n = 32, 256 and 1024 samples,
+// beside a plain reference: a sine phase step and a peak scan of the same
+// channels, written into a double. ns is the time per block.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "modulation/modulators/KLFO.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "support/LinkTestSupport.h"
+
+namespace {
+
+void BM_LFOBlock(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    const bool follower = state.range(1) != 0;
+    KParameterDoubleOf<KValueDouble> target(0.0, 0.0, 1.0);
+    FakeLinkHost host;
+    host.parameters.push_back(&target);
+    KLFO lfo;
+    lfo.SetOn(true);
+    if (follower) lfo.SetMode(KLFOMode::Follower);
+    lfo.AddLink(&host).SetTargetIndex(0);
+    lfo.Setup(48000.0, true);
+    std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        left[static_cast<size_t>(i)] = static_cast<float>(std::sin(0.01 * i));
+        right[static_cast<size_t>(i)] = static_cast<float>(std::cos(0.013 * i));
+    }
+    const float* channels[] = {left.data(), right.data()};
+    const KTransportInfo transport;
+    for (auto _ : state) {
+        lfo.Process(channels, n, 2, transport);
+        benchmark::DoNotOptimize(lfo.GetValue());
+    }
+    state.SetLabel(follower ? "follower" : "shape");
+}
+
+void BM_PlainReference(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    const bool follower = state.range(1) != 0;
+    std::vector<float> left(static_cast<size_t>(n), 0.25f), right(static_cast<size_t>(n), -0.5f);
+    double phase = 0.0;
+    double out = 0.0;
+    for (auto _ : state) {
+        out = std::sin(2.0 * std::numbers::pi * phase);
+        phase += n / 48000.0;
+        phase -= std::floor(phase);
+        if (follower) {
+            double peak = 0.0;
+            for (int32_t i = 0; i < n; ++i)
+                peak = std::max({peak, static_cast<double>(std::fabs(left[static_cast<size_t>(i)])),
+                                 static_cast<double>(std::fabs(right[static_cast<size_t>(i)]))});
+            out = 0.5 * (out + peak);
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetLabel(follower ? "peak scan" : "sine step");
+}
+
+}  // namespace
+
+BENCHMARK(BM_LFOBlock)->ArgsProduct({{32, 256, 1024}, {0, 1}});
+BENCHMARK(BM_PlainReference)->ArgsProduct({{32, 256, 1024}, {0, 1}});

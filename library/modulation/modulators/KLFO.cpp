@@ -1,0 +1,267 @@
+#include "modulation/modulators/KLFO.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/math/KRandom48.h"
+#include "modulation/generator/GeneratorRandom.h"
+#include "plugin/parameters/base/KParameter.h"
+
+namespace {
+
+constexpr int32_t kTable = KSignalGenerator::kPeriod;
+constexpr uint64_t kHashMultiplier = 0x7f902c850237d73dULL;
+
+double Limit(double x, double lo, double hi) { return std::min(std::max(x, lo), hi); }
+
+}  // namespace
+
+KLFO::KLFO() {
+    generator_.Reset(true);
+    component_.DefineParameters(nullptr);
+    component_.Update();
+    targetValues_.fill(0.0);
+}
+
+KLFO::~KLFO() = default;
+
+double KLFO::NoiseHash(uint64_t x) {
+    const uint64_t y = x * kHashMultiplier;
+    const uint64_t z = y ^ (y >> 19) ^ (y >> 37);
+    return static_cast<double>(z & 0xFFFFu) / 65535.0;
+}
+
+int32_t KLFO::PitchFrameSize(double sampleRate) {
+    if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return 0;
+    constexpr int64_t kLargest = int64_t{1} << 24;
+    const auto n = static_cast<int64_t>(std::nearbyint(std::min(0.085333333333 * sampleRate, double(kLargest))));
+    if (n < 3) return static_cast<int32_t>(n);
+    int64_t p = 1;
+    while (p < n) p <<= 1;
+    return static_cast<int32_t>(std::llabs(n - p) < std::llabs(p / 2 - n) ? p : p / 2);
+}
+
+double KLFO::ReadShape(double x) const {
+    // A NaN or negative position reads the start; positions above 1 wrap.
+    if (!(x >= 0.0)) x = 0.0;
+    const double scaled = x * kTable;
+    if (!(scaled < 9.0e18)) return generator_.TableData()[0];
+    const auto i = static_cast<int64_t>(scaled);
+    const auto at = static_cast<int32_t>(i % kTable);
+    const float f = static_cast<float>(scaled - static_cast<double>(i));
+    const float* table = generator_.TableData();
+    const float a = table[at];
+    const float b = table[at + 1];
+    return a + (b - a) * f;
+}
+
+void KLFO::UpdateShape() { generator_.Update(); }
+
+void KLFO::Setup(double sampleRate, bool hasInputs) {
+    sampleRate_ = sampleRate;
+    hasInputs_ = hasInputs;
+    phase_ = 1.0;
+    followerLevel_ = 0.0;
+    envelopeValue_ = 0.0;
+    adsr_.SetSampleRate(sampleRate);
+    voice_.ResetRunning();
+    noteCounter_ = 0;
+    randomTime_ = 0.0;
+    const uint64_t seed = static_cast<uint64_t>(kgenerator::SeedDraw());
+    seeds_.fill(seed);
+    heldRandom_ = kgenerator::UnitDraw();
+}
+
+double KLFO::Project(const Projection& p, double v, bool upperLimitOnly) const {
+    if (p.project) return ReadShape(v * p.intervalSize + p.phase);
+    const double y = 2.0 * v - 1.0;
+    return upperLimitOnly ? std::min(y, 1.0) : Limit(y, -1.0, 1.0);
+}
+
+double KLFO::FollowerValue(const float* const* inputs, int32_t count, int32_t channels) {
+    // The raw level of the block: the largest magnitude of the analysed channels.
+    if (inputs != nullptr && count > 0) {
+        double peak = 0.0;
+        for (int32_t c = 0; c < channels; ++c) {
+            const float* x = inputs[c];
+            if (x == nullptr) continue;
+            for (int32_t i = 0; i < count; ++i) peak = std::max(peak, static_cast<double>(std::fabs(x[i])));
+        }
+        followerLevel_ = peak;
+    }
+    const double k = std::pow(10.0, levelMin_ / 20.0);
+    const double maxDb = std::max(levelMin_ + 1.0, levelMax_);
+    const double k2 = std::pow(10.0, maxDb / 20.0);
+    const double x = followerLevel_;
+    double r = 0.0;
+    switch (followerMode_) {
+    case KFollowerMode::Linear: r = (x - k) / (k2 - k); break;
+    case KFollowerMode::Squared: r = std::sqrt(Limit((x - k) / (k2 - k), 0.0, 1.0)); break;
+    case KFollowerMode::Logarithmic: r = (20.0 * std::log10(Limit(x, k, k2)) - levelMin_) / (maxDb - levelMin_); break;
+    case KFollowerMode::Direct: r = (x + k) / (k2 + k); break;
+    }
+    // NaN (a NaN input) counts as silence.
+    followerLevel_ = r >= 0.0 ? std::min(r, 1.0) : 0.0;
+    return followerLevel_;
+}
+
+void KLFO::RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport) {
+    const int32_t n = eachTargetDifferent_ ? std::clamp(GetLinkCount(), 1, kMaxTargetValues) : 1;
+    std::array<double, kMaxTargetValues>& v = targetValues_;
+    v.fill(heldRandom_);
+    if (randomMode_ == KRandomMode::ChangeOnNote) {
+        if (n >= 2) {
+            const auto seed = static_cast<uint64_t>(std::nearbyint(heldRandom_ * 2147483647.0));
+            for (int32_t i = 1; i < n; ++i)
+                v[static_cast<size_t>(i)] = NoiseHash(seed + ((256ULL * i) & 0xFFFFFF00ULL));
+        }
+    } else {
+        double w = 0.0;
+        if (syncToLFO_) {
+            w = phase_ * std::exp2(randomSpeed_ + 1.0);
+        } else if ((transport.flags & KTransportInfo::kPlaying) != 0 && transport.position >= 0.0) {
+            w = transport.position * std::exp2(randomSpeed_);
+        } else {
+            w = randomTime_ * std::exp2(randomSpeed_);
+            if (sampleRate_ > 0.0) randomTime_ += sampleCount / (sampleRate_ / 2.0);
+        }
+        // A negative, NaN or huge position counts as step 0.
+        if (!(w >= 0.0) || !(w < 1.8e19)) w = 0.0;
+        const auto k = static_cast<uint64_t>(w);
+        const double f = w - std::floor(w);
+        std::array<uint64_t, 4> s{k, k + 1, k + 2, k + 3};
+        if (trueRandom_) {
+            if (k != lastStep_) {
+                lastStep_ = k;
+                seeds_[0] = seeds_[1];
+                seeds_[1] = seeds_[2];
+                seeds_[2] = seeds_[3];
+                seeds_[3] = static_cast<uint64_t>(kgenerator::SeedDraw());
+            }
+            s = seeds_;
+        }
+        const int32_t levels = std::max(static_cast<int32_t>(std::nearbyint(100.0 * smoothness_)), 2) - 1;
+        for (int32_t i = 0; i < n; ++i) {
+            const uint64_t o = (256ULL * static_cast<uint64_t>(i)) & 0xFFFFFF00ULL;
+            const double p0 = NoiseHash(s[0] + o);
+            if (randomMode_ == KRandomMode::Steps) {
+                double x = p0;
+                if (std::fabs(smoothness_ - 1.0) >= 1e-10) x = std::nearbyint(p0 * levels) / levels;
+                v[static_cast<size_t>(i)] = x;
+                continue;
+            }
+            const double p1 = NoiseHash(s[1] + o);
+            const double p2 = NoiseHash(s[2] + o);
+            const double p3 = NoiseHash(s[3] + o);
+            const double c = p1 + 0.5 * f * (p2 - p0) + f * f * (p0 - 2.5 * p1 + 2.0 * p2 - 0.5 * p3) +
+                             f * f * f * (1.5 * (p1 - p2) + 0.5 * (p3 - p0));
+            const double line = p1 + f * (p2 - p1);
+            v[static_cast<size_t>(i)] = std::max(line + (c - line) * smoothness_, 0.0);
+        }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const double y = Project(random_, v[static_cast<size_t>(i)], true);
+        v[static_cast<size_t>(i)] = y + (shape - y) * random_.lfoModulation;
+    }
+    perTarget_ = n > 1;
+}
+
+void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t channelCount,
+                   const KTransportInfo& transport) {
+    if (sampleCount < 0) sampleCount = 0;
+    double inc = sampleRate_ > 0.0 ? frequency_ / sampleRate_ : 0.0;
+    if (!std::isfinite(inc)) inc = 0.0;
+    component_.GetSyncIncrement(transport, phase_, inc, sampleRate_);
+    lastIncrement_ = inc;
+
+    const double p = phase_ - std::floor(phase_);
+    const double s = std::isfinite(p) ? ReadShape(p) : ReadShape(0.0);
+    double l = s;
+    perTarget_ = false;
+    KLFOMode mode = mode_;
+    if (!hasInputs_ && (mode == KLFOMode::Follower || mode == KLFOMode::Pitch)) mode_ = mode = KLFOMode::Shape;
+    switch (mode) {
+    case KLFOMode::Shape: break;
+    case KLFOMode::Follower: {
+        const double v = Project(follower_, followerLevel_, false);
+        l = v + (s - v) * follower_.lfoModulation;
+        FollowerValue(inputs, sampleCount, channelCount);
+        break;
+    }
+    case KLFOMode::Envelope: {
+        adsr_.SetTempo(voice_, transport.tempo);
+        envelopeValue_ = Limit(adsr_.Step(voice_, sampleCount), 0.0, 1.0);
+        if (!std::isfinite(envelopeValue_)) envelopeValue_ = 0.0;
+        const double v = Project(envelope_, envelopeValue_, false);
+        l = v + (s - v) * envelope_.lfoModulation;
+        break;
+    }
+    case KLFOMode::Randomizer:
+        RandomValues(s, sampleCount, transport);
+        l = targetValues_[0];
+        break;
+    case KLFOMode::Pitch: break;
+    }
+    if (!perTarget_) targetValues_[0] = l;
+    value_ = l;
+    phase_ += sampleCount * inc;
+    if (!std::isfinite(phase_)) phase_ = 0.0;
+    WriteTargets();
+}
+
+void KLFO::WriteTargets() {
+    if (!sectionLock_.TryAcquireExclusive()) return;
+    const ParameterLink* first = links_.empty() ? nullptr : links_[0].get();
+    for (size_t i = 0; i < links_.size(); ++i) {
+        ParameterLink& link = *links_[i];
+        if (!link.IsEnabled()) continue;
+        const double m = perTarget_ ? targetValues_[i % kMaxTargetValues] : value_;
+        const double y = link.MapValue(0.5 * m + 0.5, first, i == 0);
+        KParameter* target = link.GetTarget();
+        if (target == nullptr) continue;
+        const double at = std::max(y, 0.0);
+        if (target->SetNormalizedValue(at)) target->NotifyChanged(at);
+    }
+    sectionLock_.ReleaseExclusive();
+}
+
+void KLFO::ProcessNote(int32_t time, int32_t /*channel*/, int32_t /*key*/, bool on, int32_t held) {
+    if (!enabled_) return;
+    if (mode_ == KLFOMode::Randomizer && randomMode_ == KRandomMode::ChangeOnNote && on) {
+        heldRandom_ = kgenerator::UnitDraw();
+    }
+    if (mode_ != KLFOMode::Envelope) return;
+    // "Start single" on note-on, "Stop single" on note-off: the first note
+    // starts, the last release stops.
+    if (on) {
+        if (held > 1) return;
+        if (noteCounter_++ != 0) return;
+        adsr_.Trigger(voice_, time);
+    } else {
+        if (held > 0) return;
+        const int32_t c = noteCounter_;
+        noteCounter_ = std::max(c - 1, 0);
+        if (c > 1) return;
+        adsr_.StartRelease(voice_, time, true);
+    }
+}
+
+ParameterLink& KLFO::AddLink(KLinkTargetHost* owner) {
+    sectionLock_.AcquireExclusive();
+    links_.push_back(std::make_unique<ParameterLink>(owner));
+    ParameterLink& link = *links_.back();
+    sectionLock_.ReleaseExclusive();
+    return link;
+}
+
+void KLFO::ClearLinks() {
+    sectionLock_.AcquireExclusive();
+    links_.clear();
+    sectionLock_.ReleaseExclusive();
+}
+
+double KLFO::GetValue(KModulationContext&, void*, KParameter*, int32_t) { return 0.5 * value_ + 0.5; }
+
+void KLFO::Render(KModulationContext&, void*, KParameter*, float* out, int32_t n) {
+    std::fill(out, out + n, static_cast<float>(0.5 * value_ + 0.5));
+}

@@ -1,0 +1,195 @@
+#pragma once
+// KLFO: one modulator of a plug-in. Once per processing block it produces a
+// value in -1..+1 from its periodic shape, the input level (follower), an
+// ADSR envelope, a randomizer or the input pitch, optionally blended with
+// the shape, and writes it through its links into the normalised values of
+// target parameters. It is also a modulation source of the attachment
+// evaluation: its value there is 0.5 x value + 0.5, constant over a block.
+//
+// Threads. Setup, Process and ProcessNote run on the audio thread and make
+// no heap call; the shape table is rendered on the settings side
+// (UpdateShape). The link list is guarded by the section lock: Process only
+// tries it and leaves the targets alone for a block in which a store holds
+// it, so the audio thread never waits.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "modulation/attachment/KModulator.h"
+#include "modulation/generator/KSignalGenerator.h"
+#include "modulation/links/ParameterLink.h"
+#include "modulation/modulators/KADSR.h"
+#include "modulation/modulators/KADSRCurve.h"
+#include "modulation/modulators/KLFOMode.h"
+#include "modulation/sync/KLFOComponent.h"
+#include "platform/system/PlatformSlimLock.h"
+#include "plugin/base/KTransportInfo.h"
+
+class KXmlNode;
+struct KStoreContext;
+
+class KLFO : public KModulator {
+public:
+    static constexpr int32_t kMaxTargetValues = 64;
+
+    KLFO();
+    ~KLFO() override;
+    KLFO(const KLFO&) = delete;
+    KLFO& operator=(const KLFO&) = delete;
+
+    // Audio thread, inside the plug-in's set-up: phase 1 (the shape's start),
+    // follower level and envelope value 0, the envelope voice reset, fresh
+    // random seeds.
+    void Setup(double sampleRate, bool hasInputs);
+    // One block: inputs (channelCount channel pointers, or null) of
+    // sampleCount samples (0 allowed: nothing advances, targets are written).
+    void Process(const float* const* inputs, int32_t sampleCount, int32_t channelCount,
+                 const KTransportInfo& transport);
+    // A note for envelope and randomizer modes; held = notes now held on the
+    // note's channel.
+    void ProcessNote(int32_t time, int32_t channel, int32_t key, bool on, int32_t held);
+    // Renders the shape table from the generator's settings (settings side).
+    void UpdateShape();
+
+    // The settings in the modulator's own node ("LFO{k}"), both directions:
+    // mode, frequency, the groups' values and switches, the envelope, the
+    // shape generator and the tempo sync. Stored numbers are outside input:
+    // a non-finite one reads as its default, the others are limited to their
+    // ranges ("Frequency" is kept as stored). Settings side only.
+    void StoreSettings(KXmlNode& node, const KStoreContext& context);
+    // The links as "Parameter" children (reading replaces them under the
+    // section lock; their targets are resolved through owner).
+    void StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner);
+    // Whether the plug-in has audio inputs (the follower's and pitch
+    // settings are kept only then).
+    void SetHasInputs(bool on) { hasInputs_ = on; }
+
+    // Links: owned by the modulator, changed only under the section lock.
+    ParameterLink& AddLink(KLinkTargetHost* owner);
+    void ClearLinks();
+    int32_t GetLinkCount() const { return static_cast<int32_t>(links_.size()); }
+    ParameterLink& Link(int32_t index) { return *links_[static_cast<size_t>(index)]; }
+    platform::PlatformSlimLock& SectionLock() { return sectionLock_; }
+
+    // The value of the last block (-1..1) and what the shape read gives at x.
+    double GetValue() const { return value_; }
+    double ReadShape(double x) const;
+    // The value of target i of the last block (the randomizer's per-target values).
+    double GetTargetValue(int32_t i) const { return targetValues_[static_cast<size_t>(i % kMaxTargetValues)]; }
+
+    // KModulator: one value per block.
+    bool IsConstant(KModulationContext&, void*, int32_t) override { return true; }
+    bool NeedsRender() override { return false; }
+    double GetValue(KModulationContext& context, void* state, KParameter* target, int32_t n) override;
+    void Render(KModulationContext& context, void* state, KParameter* target, float* out, int32_t n) override;
+
+    bool IsOn() const { return enabled_; }
+    void SetOn(bool on) { enabled_ = on; }
+    KLFOMode GetMode() const { return mode_; }
+    void SetMode(KLFOMode mode) { mode_ = mode; }
+    double GetFrequency() const { return frequency_; }
+    void SetFrequency(double hz) { frequency_ = hz; }
+    double GetPhase() const { return phase_; }
+    void SetPhase(double phase) { phase_ = phase; }
+    double GetLastIncrement() const { return lastIncrement_; }
+
+    // Per-mode "LFO modulation", project flag, "Phase" and "Interval size".
+    struct Projection {
+        double lfoModulation = 0.0;
+        bool project = false;
+        double phase = 0.75;
+        double intervalSize = 0.5;
+    };
+    Projection& FollowerProjection() { return follower_; }
+    Projection& EnvelopeProjection() { return envelope_; }
+    Projection& RandomProjection() { return random_; }
+
+    KFollowerMode GetFollowerMode() const { return followerMode_; }
+    void SetFollowerMode(KFollowerMode mode) { followerMode_ = mode; }
+    void SetLevelRange(double minDb, double maxDb) {
+        levelMin_ = minDb;
+        levelMax_ = maxDb;
+    }
+    double GetFollowerLevel() const { return followerLevel_; }
+
+    KRandomMode GetRandomMode() const { return randomMode_; }
+    void SetRandomMode(KRandomMode mode) { randomMode_ = mode; }
+    double GetRandomSpeed() const { return randomSpeed_; }
+    void SetRandomSpeed(double speed) { randomSpeed_ = speed; }
+    double GetSmoothness() const { return smoothness_; }
+    bool IsTrueRandom() const { return trueRandom_; }
+    double GetLevelMin() const { return levelMin_; }
+    double GetLevelMax() const { return levelMax_; }
+    void SetSmoothness(double s) { smoothness_ = s; }
+    void SetEachTargetDifferent(bool on) { eachTargetDifferent_ = on; }
+    void SetSyncToLFO(bool on) { syncToLFO_ = on; }
+    void SetTrueRandom(bool on) { trueRandom_ = on; }
+    double GetHeldRandom() const { return heldRandom_; }
+    void SetHeldRandom(double v) { heldRandom_ = v; }
+
+    KSignalGenerator& Generator() { return generator_; }
+    KLFOComponent& Component() { return component_; }
+    KADSR& Envelope() { return adsr_; }
+    double GetEnvelopeValue() const { return envelopeValue_; }
+
+    // The pitch analyser's frame for a sample rate: 85.33 ms of samples moved
+    // to the nearer power of two (4096 at 48 kHz); 0 (keep the frame) below
+    // 1 Hz or for a non-finite rate, at most 2^24.
+    static int32_t PitchFrameSize(double sampleRate);
+    // "FFTSize" (the pitch analyser's exponent of two) as stored; read
+    // limited to 8..14 so that the size stays a sane power of two.
+    int32_t GetFFTSizeExponent() const { return fftSizeExponent_; }
+
+    // The noise hash of the randomizer: 16 bits of a mixed 64-bit number, 0..1.
+    static double NoiseHash(uint64_t x);
+
+private:
+    double Project(const Projection& p, double v, bool upperLimitOnly) const;
+    double FollowerValue(const float* const* inputs, int32_t count, int32_t channels);
+    void RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport);
+    void WriteTargets();
+
+    bool enabled_ = false;
+    KLFOMode mode_ = KLFOMode::Shape;
+    double frequency_ = 1.0;
+    double sampleRate_ = 48000.0;
+    bool hasInputs_ = false;
+    double phase_ = 1.0;
+    double lastIncrement_ = 0.0;
+    double value_ = 0.0;
+
+    KSignalGenerator generator_;
+    KLFOComponent component_;
+
+    Projection follower_;
+    KFollowerMode followerMode_ = KFollowerMode::Logarithmic;
+    double levelMin_ = -50.0;
+    double levelMax_ = 0.0;
+    double followerLevel_ = 0.0;
+
+    Projection envelope_;
+    KADSR adsr_;
+    KADSRCurve voice_;
+    double envelopeValue_ = 0.0;
+    int32_t noteCounter_ = 0;
+
+    Projection random_;
+    KRandomMode randomMode_ = KRandomMode::Smooth;
+    double randomSpeed_ = 0.0;
+    double smoothness_ = 1.0;
+    bool eachTargetDifferent_ = false;
+    bool syncToLFO_ = false;
+    bool trueRandom_ = false;
+    double randomTime_ = 0.0;
+    uint64_t lastStep_ = 0;
+    std::array<uint64_t, 4> seeds_{};
+    double heldRandom_ = 0.0;
+    std::array<double, kMaxTargetValues> targetValues_{};
+    bool perTarget_ = false;
+
+    int32_t fftSizeExponent_ = 12;
+
+    std::vector<std::unique_ptr<ParameterLink>> links_;
+    platform::PlatformSlimLock sectionLock_{};
+};

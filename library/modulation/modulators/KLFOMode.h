@@ -1,0 +1,18 @@
+#pragma once
+// The five ways a modulator produces its per-block value. The numbers are
+// the stored "Mode" values.
+#include <cstdint>
+
+enum class KLFOMode : int32_t {
+    Shape = 0,       // the periodic shape alone
+    Follower = 1,    // the level of the input or side-chain signal
+    Envelope = 2,    // an ADSR started by notes or audio thresholds
+    Randomizer = 3,  // smooth or stepped random values
+    Pitch = 4,       // the detected pitch of the input
+};
+
+// How the follower maps its raw level to 0..1 (stored "FollowerMode").
+enum class KFollowerMode : int32_t { Linear = 0, Squared = 1, Logarithmic = 2, Direct = 3 };
+
+// The randomizer's ways of moving (stored "Mode" of its node).
+enum class KRandomMode : int32_t { Smooth = 0, Steps = 1, ChangeOnNote = 2 };

@@ -1,0 +1,42 @@
+// Stored modulator settings arrive in presets and host states: any tree the
+// loader accepts must read into a modulator or give a KException, and the
+// modulator it leaves must run blocks without a fault or a run-away: value
+// in -1..1, phase finite, and write its settings again.
+#include "core/errors/KException.h"
+#include "io/xml/KXmlNode.h"
+#include "modulation/modulators/KLFO.h"
+#include "support/FuzzTreeInput.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    KXmlNode root;
+    if (!testsupport::LoadFuzzTree(data, size, root)) return 0;
+    KLFO lfo;
+    const bool inputs = size > 0 && (data[0] & 1) != 0;
+    lfo.SetHasInputs(inputs);
+    try {
+        lfo.StoreSettings(root, KStoreContext{0u});
+    } catch (const KException&) { return 0; }
+    lfo.SetOn(true);
+    lfo.Setup(48000.0, inputs);
+    std::vector<float> audio(256, 0.5f);
+    const float* channels[] = {audio.data(), audio.data()};
+    KTransportInfo transport;
+    transport.tempo = size > 1 ? data[1] - 8.0 : 120.0;  // some free and negative tempos
+    for (int32_t i = 0; i < 16; ++i) {
+        if (i == 3) lfo.ProcessNote(0, 0, 60, true, 1);
+        if (i == 10) lfo.ProcessNote(0, 0, 60, false, 0);
+        lfo.Process(inputs ? channels : nullptr, 256, 2, transport);
+        const double v = lfo.GetValue();
+        if (!(v >= -1.0 - 1e-6 && v <= 1.0 + 1e-6)) std::abort();
+        if (!std::isfinite(lfo.GetPhase())) std::abort();
+    }
+    KXmlNode written(KString("LFO0"));
+    lfo.StoreSettings(written, KStoreContext{1u});
+    return 0;
+}
