@@ -106,7 +106,9 @@ bool KSpectrumEngine::FetchLinear(KSpectrumChannel& channel, int32_t level, int3
     if (channel.IsLogAveraging()) {
         for (int32_t k = 0; k < bins; ++k) s[k] = std::exp(s[k]);
     }
-    spectrum::Deharmonize(s, bins, deharmonize);
+    // The amount comes from stored settings: NaN or values outside 0..1 would
+    // spoil the whole curve.
+    spectrum::Deharmonize(s, bins, deharmonize >= 0.0 ? std::min(deharmonize, 1.0) : 0.0);
     return true;
 }
 
