@@ -18,8 +18,9 @@ public:
     // input holds at least BinCount() magnitudes (natural logarithms when
     // logarithmic is set); output receives PointCount() values. work is the
     // caller's scratch of at least BinCount() floats, so that one mapper
-    // can serve several threads at once. Points from the first one whose bin
-    // range is empty on are 0. Allocates nothing.
+    // can serve several threads at once; it may be input itself only when
+    // logarithmic is set (the wide points read the linear input). Points
+    // from the first one whose bin range is empty on are 0. Allocates nothing.
     void Map(const float* input, float* output, bool maximum, bool logarithmic, float* work) const;
 
     int32_t PointCount() const { return static_cast<int32_t>(positions_.size()); }

@@ -174,7 +174,7 @@ TEST(SpectrumAnalyzer, LeftAndRightModeAnalysesEachSideInItsChannel) {
     a.SetSampleRate(kRate);
     const std::vector<float> left = SineWave(500.0, kRate, 24000, 0.5);
     const std::vector<float> right = SineWave(4000.0, kRate, 24000, 0.5);
-    for (size_t done = 0; done < left.size(); done += kBlock) {
+    for (size_t done = 0; done + kBlock <= left.size(); done += kBlock) {
         const float* buffers[2] = {left.data() + done, right.data() + done};
         a.FeedSignal(1, buffers, kBlock, 2);
     }
