@@ -1,6 +1,8 @@
 // Stored dynamics engine trees arrive in host states and presets: any tree
 // the loader accepts must read into an engine (or give a KException) and
 // leave every parameter and every analyzer setting in its range.
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,6 +44,15 @@ void CheckEngine(KVandrel& e) {
     Check(a.averageLength >= 0.0 && a.averageLength <= KSpectrumAnalyzerSettings::kMaxAverageLength);
     Check(a.channelMode >= 0 && a.channelMode < 4 && a.windowType >= 0 && a.windowType < 9);
     Check(a.viewType >= 0 && a.viewType <= 2);
+    Check(a.zoom.minX >= 0.0 && a.zoom.minX < a.zoom.maxX && a.zoom.maxX <= 1.0);
+    Check(a.zoom.minY >= 0.0 && a.zoom.minY < a.zoom.maxY && a.zoom.maxY <= 1.0);
+    for (float v : a.comparisonCurve) Check(std::isfinite(v));
+    // The analyzer set up from what was read gives a finite curve.
+    KSpectrumAnalyzer& analyzer = e.Analyzer();
+    Check(analyzer.FftSize() == (1 << a.fftSizePow));
+    std::array<float, KSpectrumEngine::kPoints> curve;
+    analyzer.GetSpectrum(analyzer.ChannelA(), curve.data(), 0, a.deharmonize);
+    for (float v : curve) Check(std::isfinite(v));
 }
 
 }  // namespace

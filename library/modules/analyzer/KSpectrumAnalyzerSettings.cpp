@@ -9,6 +9,8 @@
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
+#include "modules/analyzer/AnalyzerStoreFields.h"
+#include "modules/analyzer/StoreComparisonCurve.h"
 
 namespace {
 
@@ -18,29 +20,9 @@ const char* const kWindows[9] = {"Rectangular", "Hamming",  "Hann",  "Blackman",
 const KKeywordTable<4> kChannelModeTable(kChannelModes);
 const KKeywordTable<9> kWindowTable(kWindows);
 
-void Float(KXmlNode& node, const KStoreContext& context, const char* key, float& value, float reference) {
-    const KXmlName name(KString::FromLatin1(key));
-    if (context.IsStoring()) {
-        if (std::fabs(static_cast<double>(value) - reference) >= 1e-10) {
-            KVariant v;
-            v.SetFloat(value);
-            node.SetAttribute(name, v);
-        }
-        return;
-    }
-    value = node.HasAttribute(name) ? node.GetAttribute().GetFloat() : reference;
-}
-
-void Color(KXmlNode& node, const KStoreContext& context, const char* key, uint32_t& value) {
-    const KXmlName name(KString::FromLatin1(key));
-    if (context.IsStoring()) {
-        KVariant v;
-        v.SetText(ColorToHex(value));
-        node.SetAttribute(name, v);
-        return;
-    }
-    value = node.HasAttribute(name) ? ColorFromHex(node.GetAttribute().GetString()) : 0u;
-}
+using analyzerstore::Color;
+using analyzerstore::Float;
+using analyzerstore::InChild;
 
 // A legacy size key, when present, as its floor(log2()); -1 when absent.
 int32_t LegacyPow(KXmlNode& node, const char* key) {
@@ -49,21 +31,19 @@ int32_t LegacyPow(KXmlNode& node, const char* key) {
     return KSpectrumAnalyzerSettings::FloorLog2(node.GetAttribute().GetInt64());
 }
 
-bool IsEmpty(KXmlNode& node) { return node.Attributes().First() == nullptr && node.GetFirstChild() == nullptr; }
-
-// Opens a child and hands it on; removes it when writing left it empty.
-template <class F>
-void InChild(KXmlNode& node, const KStoreContext& context, const KString& name, F&& store) {
-    KXmlNode& child = *node.GetOrAddSubItem(name);
-    store(child);
-    if (context.IsStoring() && IsEmpty(child)) child.Delete();
-}
-
 }  // namespace
 
 KSpectrumAnalyzerSettings::KSpectrumAnalyzerSettings() {
     smoothnessEnv_.SetLine(1.0, 0.0);
     prefilter_.SetLine(0.0, 0.0);
+}
+
+std::array<KAnalyzerCurveStyle, KSpectrumAnalyzerSettings::kCurves + 1> KSpectrumAnalyzerSettings::kDefaultStyles() {
+    return {KAnalyzerCurveStyle::Make(1.0f, 1, true, true, 0xFF000F25u, 0xFF00347Fu),
+            KAnalyzerCurveStyle::Make(1.0f, 1, false, false, 0xFF051D00u, 0xFF1B7F00u),
+            KAnalyzerCurveStyle::Make(1.0f, 1, false, false, 0xFF280000u, 0xFFBF0000u),
+            KAnalyzerCurveStyle::Make(1.0f, 1, false, false, 0xFF281400u, 0xFFBF5000u),
+            KAnalyzerCurveStyle::Make(0.3f, 2, false, false, 0xFFBF0000u, 0xFFBF0000u)};
 }
 
 int32_t KSpectrumAnalyzerSettings::FloorLog2(int64_t value) {
@@ -128,6 +108,7 @@ void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& conte
         smoothnessEnv_.Store(env, child, true);
         if (smoothnessEnv_.GetPointCount() == 0) smoothnessEnv_.SetLine(1.0, 0.0);
     }
+    zoom.Store(node, child, KString("Zoom"));
 
     Integer(node, context, KXmlName(KString("ResolutiondB")), resolutionDb, -60);
     Integer(node, context, KXmlName(KString("FFTSizePow")), fftSizePow, 12);
@@ -165,6 +146,7 @@ void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& conte
         name.Append(KString::FromInteger(i));
         InChild(node, context, name, [&](KXmlNode& curve) {
             Flag(curve, child, KXmlName(KString("Enabled")), curveEnabled[static_cast<size_t>(i)], false);
+            styles[static_cast<size_t>(i)].Store(curve, child);
         });
     }
     if (reading && std::none_of(curveEnabled.begin(), curveEnabled.end(), [](bool on) { return on; })) {
@@ -174,6 +156,11 @@ void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& conte
     Flag(node, context, KXmlName(KString("ComparisonEnable")), comparisonEnable, false);
     if (reading && node.HasAttribute(KXmlName(KString("ShowComparison")))) {
         comparisonEnable = node.GetAttribute().GetBool() != 0;
+    }
+    if (comparisonEnable) {
+        KXmlNode& comparison = *node.GetOrAddSubItem(KString("Comparison"));
+        analyzerstore::StoreComparisonCurve(comparison, child, comparisonCurve);
+        styles[kCurves].Store(comparison, child);
     }
 
     InChild(node, context, KString("Sonogram"), [&](KXmlNode& sonogram) {

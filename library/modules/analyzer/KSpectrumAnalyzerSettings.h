@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "dsp/envelopes/KEnvelope.h"
+#include "modules/analyzer/KAnalyzerCurveStyle.h"
+#include "modules/analyzer/KGraphZoom.h"
 
 class KXmlNode;
 struct KStoreContext;
@@ -69,6 +71,12 @@ public:
     bool sonogramEnabled = false;
     float sonogramAlpha = 1.0f;
     std::array<uint32_t, 5> colors = kDefaultColors;
+    // Styles of the curve kinds 0 to 3, then of the comparison curve.
+    std::array<KAnalyzerCurveStyle, kCurves + 1> styles = kDefaultStyles();
+    std::array<float, 1024> comparisonCurve = {};
+    KGraphZoom zoom;
+
+    static std::array<KAnalyzerCurveStyle, kCurves + 1> kDefaultStyles();
 
     KEnvelope& SmoothnessEnvelope() { return smoothnessEnv_; }
     KEnvelope& PrefilterEnvelope() { return prefilter_; }

@@ -27,10 +27,10 @@ KVandrel::KVandrel() : KAudioPlugin(Construction()) {
     compressorSideChain_.Initialize(this);
     for (KSideChainFilter& f : followerSideChains_) f.Initialize(this);
     for (KLevelDetectorSettings& s : followerSettings_) s.Reset();
-    analyzer_.source = 3;
-    analyzer_.alpha = 0.4f;
-    analyzer_.defaultAlpha = 0.4f;
-    analyzer_.normalize = false;
+    analyzer_.Settings().source = 3;
+    analyzer_.Settings().alpha = 0.4f;
+    analyzer_.Settings().defaultAlpha = 0.4f;
+    analyzer_.Settings().normalize = false;
 }
 
 KVandrel::~KVandrel() = default;

@@ -14,7 +14,7 @@
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
-#include "modules/analyzer/KSpectrumAnalyzerSettings.h"
+#include "modules/analyzer/KSpectrumAnalyzer.h"
 #include "modules/dynamics/KVandrelDefinitionOptions.h"
 #include "modules/dynamics/KVandrelFollowerParameters.h"
 #include "modules/dynamics/KVandrelFollowerState.h"
@@ -61,7 +61,8 @@ public:
     KParameterGroup& EqGroup() { return eqGroup_; }
     KParameterBool& EqPre() { return eqPre_; }
     KVandrelEq& BandEq() { return bandEq_; }
-    KSpectrumAnalyzerSettings& AnalyzerSettings() { return analyzer_; }
+    KSpectrumAnalyzerSettings& AnalyzerSettings() { return analyzer_.Settings(); }
+    KSpectrumAnalyzer& Analyzer() { return analyzer_; }
     bool IsFollowerEnabled(int32_t unit) const { return followerEnabled_[static_cast<size_t>(unit)] != 0; }
     KSideChainFilter& CompressorSideChain() { return compressorSideChain_; }
     KSideChainFilter& FollowerSideChain(int32_t unit) { return followerSideChains_[static_cast<size_t>(unit)]; }
@@ -155,7 +156,7 @@ private:
     std::array<KEnvelope, kUnits> transformationsIn_;
     std::array<KSideChainFilter, kUnits> followerSideChains_;
     KVandrelEq bandEq_;
-    KSpectrumAnalyzerSettings analyzer_;
+    KSpectrumAnalyzer analyzer_;
 
     // Processing state, sized by SetupProcessing.
     void RunFollower(int32_t unit, bool first, float* const* working, float* const* sideChain, float* const* a,

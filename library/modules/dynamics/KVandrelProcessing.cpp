@@ -39,6 +39,7 @@ void KVandrel::SetupProcessing() {
     for (KDelayLine& line : lookAheadLines_) line.Free();
     for (size_t c = 0; c < count; ++c) KLevelDetector::ResetChannel(stageStates_[c]);
     compressorSideChain_.SetupPrefilters(fs);
+    analyzer_.SetSampleRate(fs);
     for (KSideChainFilter::ChannelState& k : keyFilters_) compressorSideChain_.ResetChannel(k);
 
     for (int32_t u = 0; u < kUnits; ++u) {
@@ -198,6 +199,9 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     const bool hasSideChain = inputs != nullptr && GetInputBusCount() >= 2;
     for (int32_t c = 0; c < channels; ++c)
         sideChain_[static_cast<size_t>(c)] = hasSideChain ? inputs[stride + c] : nullptr;
+    // The analyzer sees the raw input and side chain here, the output at the end.
+    analyzer_.FeedSignal(0, inputs, n, channels);
+    if (hasSideChain) analyzer_.FeedSignal(2, sideChain_.data(), n, channels);
 
     // 3. Input meters: the raw input and the side chain, before any gain.
     if (inputs != nullptr && meters_.HasConnection()) {
@@ -254,6 +258,7 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     KBlockBuffers::MultiplyByParameter(general_.finalGain, channels, working, n, 1.0);
 
     FeedMetersAndSignals(working, n, channels, signals);
+    analyzer_.FeedSignal(1, working, n, channels);
 }
 
 void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool signals) {

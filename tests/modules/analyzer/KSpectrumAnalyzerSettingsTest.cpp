@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -167,3 +168,109 @@ TEST(AnalyzerSettingsTest, SourceIsZeroWithoutExtraInputs) {
     Read(s, node);
     EXPECT_EQ(s.source, 0);
 }
+
+namespace {
+
+void SetDouble(KXmlNode& node, const char* key, double value) {
+    KVariant v;
+    v.SetDouble(value);
+    node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
+}
+
+TEST(SpectrumAnalyzerStyles, ChangedStylesZoomAndComparisonTravelThroughTheStore) {
+    KSpectrumAnalyzerSettings s;
+    s.styles[2].fill = 0.5f;
+    s.styles[2].lineWidth = 3;
+    s.styles[2].peaks = true;
+    s.styles[2].color1 = 0x80112233u;
+    s.styles[4].showColorValuesFill = true;
+    s.zoom = KGraphZoom{0.25, 0.75, 0.1, 0.9, true, false};
+    s.comparisonEnable = true;
+    for (size_t i = 0; i < s.comparisonCurve.size(); ++i) s.comparisonCurve[i] = 0.001f * static_cast<float>(i);
+    KXmlNode node(KString("Analyzer"));
+    Write(s, node);
+    EXPECT_EQ(AttributeNames(*node.GetOrAddSubItem(KString("AP2"))),
+              (std::vector<std::string>{"Fill", "LineWidth", "Peaks", "Color1"}));
+    KSpectrumAnalyzerSettings back;
+    Read(back, node);
+    EXPECT_TRUE(back.styles == s.styles);
+    EXPECT_TRUE(back.zoom == s.zoom);
+    EXPECT_EQ(back.comparisonCurve, s.comparisonCurve);
+}
+
+TEST(SpectrumAnalyzerStyles, DefaultsWriteNoStyleZoomOrComparison) {
+    KSpectrumAnalyzerSettings s;
+    s.comparisonCurve[10] = 1.0f;  // not written while the comparison is off
+    KXmlNode node(KString("Analyzer"));
+    Write(s, node);
+    for (const char* child : {"AP1", "AP2", "AP3", "Zoom", "Comparison"})
+        EXPECT_FALSE(node.HasSubItem(KString::FromLatin1(child))) << child;
+    // The first curve is on and draws peaks and colour values: all three are set, so written.
+    EXPECT_EQ(AttributeNames(*node.GetOrAddSubItem(KString("AP0"))),
+              (std::vector<std::string>{"Enabled", "Peaks", "ShowColorValues"}));
+    // Read back, the default style keeps its colours and its peak flag.
+    KSpectrumAnalyzerSettings back;
+    back.styles[0].color0 = 0;
+    Read(back, node);
+    EXPECT_TRUE(back.styles == KSpectrumAnalyzerSettings::kDefaultStyles());
+}
+
+TEST(SpectrumAnalyzerStyles, ReadZoomIsKeptInsideTheUnitRange) {
+    struct Case {
+        double minX, maxX, wantMin, wantMax;
+    };
+    const Case cases[] = {{0.2, 0.6, 0.2, 0.6},
+                          {2.0, 5.0, 0.9999999999, 1.0},
+                          {0.5, 0.1, 0.5, 0.5 + 1e-10},
+                          {std::nan(""), std::nan(""), 0.0, 1e-10},
+                          {-3.0, 7.0, 0.0, 1.0}};
+    for (const Case& c : cases) {
+        KXmlNode node(KString("Analyzer"));
+        KXmlNode& zoom = *node.GetOrAddSubItem(KString("Zoom"));
+        SetDouble(zoom, "MinX", c.minX);
+        SetDouble(zoom, "MaxX", c.maxX);
+        KSpectrumAnalyzerSettings s;
+        Read(s, node);
+        EXPECT_DOUBLE_EQ(s.zoom.minX, c.wantMin) << c.minX;
+        EXPECT_DOUBLE_EQ(s.zoom.maxX, c.wantMax) << c.maxX;
+        EXPECT_DOUBLE_EQ(s.zoom.maxY, 1.0);
+    }
+}
+
+TEST(SpectrumAnalyzerStyles, StoredComparisonOfAnotherLengthIsResampled) {
+    struct Case {
+        int32_t floats;
+        bool showComparisonOnly;  // the older key enables it
+    };
+    for (const Case c : {Case{512, false}, Case{2048, true}, Case{1, false}}) {
+        KXmlNode node(KString("Analyzer"));
+        SetInt(node, c.showComparisonOnly ? "ShowComparison" : "ComparisonEnable", 1);
+        std::vector<float> ramp(static_cast<size_t>(c.floats));
+        for (int32_t i = 0; i < c.floats; ++i)
+            ramp[static_cast<size_t>(i)] = static_cast<float>(i) / std::max(c.floats - 1, 1);
+        node.GetOrAddSubItem(KString("Comparison"))->SetValueData(ramp.data(), 4 * c.floats, false);
+        KSpectrumAnalyzerSettings s;
+        Read(s, node);
+        EXPECT_TRUE(s.comparisonEnable);
+        if (c.floats == 1) continue;  // a single value is kept at point 0
+        EXPECT_NEAR(s.comparisonCurve[0], 0.0f, 1e-6f) << c.floats;
+        EXPECT_NEAR(s.comparisonCurve[1023], 1.0f, 1e-6f) << c.floats;
+        EXPECT_NEAR(s.comparisonCurve[511], 511.0f / 1023.0f, 2e-3f) << c.floats;
+    }
+}
+
+TEST(SpectrumAnalyzerStyles, DamagedComparisonValuesReadAsZero) {
+    KXmlNode node(KString("Analyzer"));
+    SetInt(node, "ComparisonEnable", 1);
+    std::vector<float> curve(1024, 0.5f);
+    curve[3] = std::nanf("");
+    curve[4] = INFINITY;
+    node.GetOrAddSubItem(KString("Comparison"))->SetValueData(curve.data(), 4 * 1024, false);
+    KSpectrumAnalyzerSettings s;
+    Read(s, node);
+    EXPECT_EQ(s.comparisonCurve[3], 0.0f);
+    EXPECT_EQ(s.comparisonCurve[4], 0.0f);
+    EXPECT_EQ(s.comparisonCurve[5], 0.5f);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// The engine's analyzer: set up with the engine's rate, fed with the input on
+// channel A and the output on channel B (the engine's "Source" 3).
+#include "support/SignalTestSupport.h"
+#include "support/VandrelTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+TEST(KVandrelAnalyzerTest, InputAndOutputReachTheirChannels) {
+    testsupport::VandrelTestEngine e(48000.0, 2);
+    KSpectrumAnalyzer& a = e.engine->Analyzer();
+    ASSERT_EQ(a.FftSize(), 4096);
+    const auto x = testsupport::SineWave(2000.0, 48000.0, 24000, 0.5);
+    e.Run({x, x}, 512);
+    EXPECT_GT(a.ChannelA().Frames(), 10);
+    EXPECT_GT(a.ChannelB().Frames(), 10);
+    for (KSpectrumChannel* c : {&a.ChannelA(), &a.ChannelB()}) {
+        std::vector<float> curve(KSpectrumEngine::kPoints);
+        a.GetSpectrum(*c, curve.data(), 0, 0.0);
+        const auto peak = static_cast<size_t>(std::max_element(curve.begin(), curve.end()) - curve.begin());
+        EXPECT_NEAR(std::log2(a.Mapper().Frequencies()[peak] / 2000.0), 0.0, 0.03);
+    }
+}
+
+}  // namespace
