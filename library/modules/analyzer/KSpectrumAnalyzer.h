@@ -82,7 +82,9 @@ private:
     KSpectrumAnalyzerSettings settings_;
     KLock* ownerLock_ = nullptr;
     uint8_t options_ = kDefaultOptions;
-    bool displayed_ = true;
+    // True while an editor shows the analyzer; until one does (and unless
+    // the settings keep it running hidden) the audio thread analyses nothing.
+    bool displayed_ = false;
     bool spectrumRunning_ = false;
     bool sonogramRunning_ = false;
     bool prefilterActive_ = false;

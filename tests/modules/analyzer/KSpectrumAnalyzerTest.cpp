@@ -50,6 +50,7 @@ double LevelAround(const KSpectrumAnalyzer& a, const Curve& c, double hz) {
 
 TEST(SpectrumAnalyzer, FreshAnalyzerYieldsZeros) {
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);  // as while an editor shows it
     for (bool multi : {false, true}) {
         a.Settings().superResolution = multi;
         a.Configure(true);
@@ -70,6 +71,7 @@ class SineLevel : public testing::TestWithParam<SineCase> {};
 TEST_P(SineLevel, PeakSitsAtTheToneWithItsAmplitude) {
     const SineCase p = GetParam();
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().superResolution = p.multi;
     a.SetSampleRate(kRate);
     FeedMono(a, SineWave(p.hz, kRate, 48000, p.amplitude));
@@ -92,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Tones, SineLevel,
 
 TEST(SpectrumAnalyzer, PinkNoiseFallsThreeDecibelsPerOctave) {
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);                                     // as while an editor shows it
     a.Settings().curveEnabled = {false, true, false, false};  // the long-term average
     a.SetSampleRate(kRate);
     FeedMono(a, testsupport::PinkNoise(480000, 7));
@@ -105,6 +108,7 @@ TEST(SpectrumAnalyzer, PinkNoiseFallsThreeDecibelsPerOctave) {
 // point takes and with what weight (each level adds 0.31622776 to the log).
 TEST(SpectrumAnalyzer, MultiResolutionStitchesLevelsWithWeightsSummingToOne) {
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().superResolution = true;
     a.SetSampleRate(kRate);
     const float m = 0.01f;
@@ -127,6 +131,7 @@ TEST(SpectrumAnalyzer, MultiResolutionStitchesLevelsWithWeightsSummingToOne) {
 
 TEST(SpectrumAnalyzer, MultiResolutionWithoutTheKindsAnalyzerYieldsZeros) {
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().superResolution = true;
     a.SetSampleRate(kRate);
     FeedMono(a, SineWave(1000.0, kRate, 20000, 0.5));
@@ -158,6 +163,7 @@ TEST(SpectrumAnalyzer, SourceAndChannelModePickTheFedSignals) {
     };
     for (const RouteCase& r : cases) {
         KSpectrumAnalyzer a;
+        a.SetDisplayed(true);  // as while an editor shows it
         a.Settings().source = r.source;
         a.Settings().feedsFirstInput = r.first;
         a.Settings().feedsThirdInput = r.third;
@@ -170,6 +176,7 @@ TEST(SpectrumAnalyzer, SourceAndChannelModePickTheFedSignals) {
 
 TEST(SpectrumAnalyzer, LeftAndRightModeAnalysesEachSideInItsChannel) {
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().channelMode = 3;
     a.SetSampleRate(kRate);
     const std::vector<float> left = SineWave(500.0, kRate, 24000, 0.5);
@@ -193,6 +200,7 @@ TEST(SpectrumAnalyzer, SmootherRangeFollowsTheSettings) {
     const Case cases[] = {{0.05, 1.0, 51.2, 51.2}, {0.05, 0.25, 12.8, 51.2}, {2.0, 1.0, 1024.0, 1024.0}};
     for (const Case& c : cases) {
         KSpectrumAnalyzer a;
+        a.SetDisplayed(true);  // as while an editor shows it
         a.Settings().smoothness = c.smoothness;
         a.Settings().minSmoothness = c.minSmoothness;
         a.UpdateSmoother();
@@ -205,6 +213,7 @@ TEST(SpectrumAnalyzer, SmootherRangeFollowsTheSettings) {
 
 TEST(SpectrumAnalyzer, PrefilterAppliesOnlyWhileSomethingRuns) {
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().PrefilterEnvelope().SetLine(-6.0, -6.0);
     a.Settings().prefilterDepth = 2.0;
     a.Settings().enabled = false;
@@ -226,10 +235,12 @@ TEST(SpectrumAnalyzer, HighRatesAreDecimatedIntoTheAnalysisBand) {
     };
     for (const Case c : {Case{48000.0, 1}, Case{96000.0, 1}, Case{192000.0, 2}, Case{384000.0, 4}}) {
         KSpectrumAnalyzer a;
+        a.SetDisplayed(true);  // as while an editor shows it
         a.SetSampleRate(c.rate);
         EXPECT_EQ(a.DecimationFactor(), c.factor) << c.rate;
     }
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);  // as while an editor shows it
     a.SetSampleRate(192000.0);
     FeedMono(a, SineWave(2000.0, 192000.0, 96000, 0.5));
     const Curve c = Spectrum(a, a.ChannelA());
@@ -240,6 +251,7 @@ TEST(SpectrumAnalyzer, HighRatesAreDecimatedIntoTheAnalysisBand) {
 
 TEST(SpectrumAnalyzer, FeedingMakesNoHeapCall) {
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().superResolution = true;
     a.Settings().curveEnabled = {true, true, true, true};
     a.Settings().channelMode = 2;
@@ -263,6 +275,7 @@ TEST(SpectrumAnalyzer, FeedingMakesNoHeapCall) {
 // waits for it and loses at most the frames that met a busy lock.
 TEST(SpectrumAnalyzer, ReaderOnAnotherThreadNeverStallsTheFeed) {
     KSpectrumAnalyzer a;
+    a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().channelMode = 3;
     a.SetSampleRate(kRate);
     std::atomic<bool> stop{false};

@@ -14,6 +14,8 @@ namespace {
 TEST(KVandrelAnalyzerTest, InputAndOutputReachTheirChannels) {
     testsupport::VandrelTestEngine e(48000.0, 2);
     KSpectrumAnalyzer& a = e.engine->Analyzer();
+    a.SetDisplayed(true);  // as while an editor shows it
+    a.Configure(true);
     ASSERT_EQ(a.FftSize(), 4096);
     const auto x = testsupport::SineWave(2000.0, 48000.0, 24000, 0.5);
     e.Run({x, x}, 512);
@@ -25,6 +27,13 @@ TEST(KVandrelAnalyzerTest, InputAndOutputReachTheirChannels) {
         const auto peak = static_cast<size_t>(std::max_element(curve.begin(), curve.end()) - curve.begin());
         EXPECT_NEAR(std::log2(a.Mapper().Frequencies()[peak] / 2000.0), 0.0, 0.03);
     }
+    // Hidden, the engine's audio feeds nothing (the analysis costs more than
+    // the compressor itself).
+    a.SetDisplayed(false);
+    a.Configure(true);
+    const int64_t frames = a.ChannelA().Frames();
+    e.Run({x, x}, 512);
+    EXPECT_EQ(a.ChannelA().Frames(), frames);
 }
 
 }  // namespace
