@@ -1,7 +1,7 @@
 #include "platform/fft/KFFT.h"
 
 #include "support/AllocationCounter.h"
-#include "support/NoiseSupport.h"
+#include "support/SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 
