@@ -13,6 +13,7 @@
 #include "Vst3HostObjects.h"
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
 #include "support/FrameBenchSupport.h"
+#include "support/InterfaceBenchSupport.h"
 
 namespace {
 
@@ -28,18 +29,7 @@ std::unique_ptr<testsupport::HostParameterPlugin> MakePlugin(int n) {
     return plugin;
 }
 
-void BM_Baseline_Interface(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    testsupport::TestHostAdapter host(MakePlugin(n));
-    host.Configure(kRate, 2, 2);
-    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
-    const std::vector<float*> ins{l.data(), r.data()}, outs{ol.data(), orr.data()};
-    for (auto _ : state) {
-        host.Process(ins, outs, n);
-        benchmark::ClobberMemory();
-    }
-    benchsupport::SetNsPerFrame(state, n);
-}
+void BM_Baseline_Interface(benchmark::State& state) { benchsupport::RunInterfaceBaseline(state, kRate, MakePlugin); }
 
 void Run(benchmark::State& state, bool busy) {
     using namespace vst3;
