@@ -2,12 +2,12 @@
 # Times a VST 2 plug-in library of ours and Debian's lsp stereo compressor
 # side by side through the render host, at 48 kHz with 512-sample blocks on
 # the same input, and prints the cost ratio (ours / lsp). The library is the
-# first argument; by default the test compressor built on the VST 2 adapter.
+# first argument; by default the product, Vexholt.so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-JOBS=${JOBS:-3} bash scripts/build.sh release vexholt-render test_compressor_vst2 >/dev/null
+JOBS=${JOBS:-3} bash scripts/build.sh release vexholt-render vexholt_vst2 >/dev/null
 host=build/release/tools/render/vexholt-render
-ours="${1:-build/release/tools/render/TestCompressorVst2.so}"
+ours="${1:-build/release/plugins/Vexholt.so}"
 lsp=$(dpkg -L lsp-plugins-vst 2>/dev/null | grep '/compressor-stereo\.so$' || true)
 if [ -z "$lsp" ]; then
   echo "bench_vst2_ratio: lsp-plugins-vst is not installed" >&2
