@@ -13,8 +13,11 @@ namespace {
 using namespace aaxtest;
 
 #ifdef VEXHOLT_TEST_AAX_PLUGIN
-TEST(AaxPluginLibrary, LoadsRegistersProcessesAndRestores) {
-    void* library = dlopen(VEXHOLT_TEST_AAX_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+// The test compressor's library and the product's.
+class AaxPluginLibrary : public testing::TestWithParam<const char*> {};
+
+TEST_P(AaxPluginLibrary, LoadsRegistersProcessesAndRestores) {
+    void* library = dlopen(GetParam(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     for (const char* name : {"ACFRegisterPlugin", "ACFRegisterComponent", "ACFGetClassFactory", "ACFCanUnloadNow",
                              "ACFStartup", "ACFShutdown", "ACFGetSDKVersion", "KAAXDispatchCreateInstance",
@@ -69,6 +72,14 @@ TEST(AaxPluginLibrary, LoadsRegistersProcessesAndRestores) {
     EXPECT_EQ(shutdown(), AAX_SUCCESS);
     EXPECT_EQ(dlclose(library), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Libraries, AaxPluginLibrary,
+                         testing::Values(VEXHOLT_TEST_AAX_PLUGIN
+#ifdef VEXHOLT_PRODUCT_AAX_PLUGIN
+                                         ,
+                                         VEXHOLT_PRODUCT_AAX_PLUGIN
+#endif
+                                         ));
 #endif
 
 }  // namespace
