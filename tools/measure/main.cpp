@@ -2,9 +2,9 @@
 // time (the other three bypassed by their "Bypass" multiparameters, "Y" set
 // so that the measured model runs fully wet), at 48 kHz:
 //   curve     steady 1 kHz sine, -60 .. 0 dB peak in steps of 1 dB: output peak
-//   burst     1 kHz tone stepping from -20 to -10 dB for 0.5 s and back:
+//   burst     1 kHz tone stepping from -10 to 0 dB for 0.5 s and back:
 //             attack and release times to 63 % of the gain change (and
-//             again for a step to 0 dB)
+//             again for a step from -20 dB)
 //   spectrum  1 kHz at -10 dB with the default "Saturator": harmonics 2 to 5
 //             (and the 3rd once more at 0 dB, deep in the reduction)
 //             and the DC level of the output
@@ -104,12 +104,13 @@ int main(int argc, char** argv) {
             }
             std::fprintf(curve, "\n\n");
         }
-        // The 10 dB burst is drawn; a 20 dB one (-20 to 0 dB) shows whether
-        // the times depend on the level.
+        // Both bursts rise to full scale, where every model reduces at its
+        // defaults. The 10 dB one is drawn; the 20 dB one shows whether the
+        // times depend on the level.
         double attack = 0.0, release = 0.0, attack20 = 0.0, release20 = 0.0;
         for (const double stepDb : {10.0, 20.0}) {
             Product p(m);
-            auto x = Sine(48000 * 2, -20.0);
+            auto x = Sine(48000 * 2, -stepDb);
             for (size_t i = 24000; i < 48000; ++i) x[i] *= static_cast<float>(Amplitude(stepDb));
             const auto y = p.Render(x);
             std::vector<double> gain;

@@ -10,7 +10,7 @@ set title "Static curve"
 set xlabel "input peak (dB)"
 set ylabel "output peak (dB)"
 plot for [i=0:3] dir."/curve.dat" index i using 1:2 with lines lw 2 title word(models, i+1), x with lines dt 2 lc "gray" title "unity"
-set title "10 dB tone burst (-20 to -10 dB at 0.5 s, back at 1 s)"
+set title "10 dB tone burst (-10 to 0 dB at 0.5 s, back at 1 s)"
 set xlabel "time (s)"
 set ylabel "gain (dB)"
 plot for [i=0:3] dir."/burst.dat" index i using 1:2 with lines lw 2 title word(models, i+1)

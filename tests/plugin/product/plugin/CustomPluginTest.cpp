@@ -246,10 +246,15 @@ TEST_F(Product, ABSwitchingRestoresEachSlotExactly) {
 
 TEST_F(Product, AtItsDefaultsQuietMaterialPassesAtUnityAndLoudIsReduced) {
     // A steady 1 kHz tone below every model's threshold comes out at its own
-    // level; at full scale the four models in series take it well down.
-    const std::pair<double, double> cases[] = {{-60.0, 0.0}, {-40.0, 0.0}, {-30.0, 0.0}, {0.0, -12.0}};
+    // level; above, the four models in series compress audibly but
+    // moderately: a few dB at -10 dB in, a little more at full scale.
+    struct Case {
+        double inDb, lowestDb, highestDb;
+    };
+    const Case cases[] = {
+        {-60.0, -1.0, 1.0}, {-40.0, -1.0, 1.0}, {-30.0, -1.0, 1.0}, {-10.0, -5.0, -2.0}, {0.0, -9.0, -6.0}};
     Render(std::vector<float>(48000, 0.001f));  // past the multiparameters' glides
-    for (const auto& [inDb, expectedDb] : cases) {
+    for (const auto& [inDb, lowestDb, highestDb] : cases) {
         std::vector<float> x(24000);
         const double a = std::pow(10.0, inDb / 20.0);
         for (size_t i = 0; i < x.size(); ++i)
@@ -258,10 +263,8 @@ TEST_F(Product, AtItsDefaultsQuietMaterialPassesAtUnityAndLoudIsReduced) {
         double peak = 0.0;
         for (size_t i = 19200; i < y.size(); ++i) peak = std::max(peak, double(std::fabs(y[i])));
         const double gainDb = 20.0 * std::log10(peak / a);
-        if (expectedDb == 0.0)
-            EXPECT_NEAR(gainDb, 0.0, 1.0) << inDb;
-        else
-            EXPECT_LT(gainDb, expectedDb) << inDb;
+        EXPECT_GE(gainDb, lowestDb) << inDb;
+        EXPECT_LE(gainDb, highestDb) << inDb;
     }
 }
 
