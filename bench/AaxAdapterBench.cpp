@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/support/HostParameterPlugin.h"
 #include "../tests/support/TestHostAdapter.h"
 #include "hosts/aax/KAudioPluginAAXAdapter.h"
 #include "support/FrameBenchSupport.h"
@@ -19,15 +18,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-std::unique_ptr<testsupport::HostParameterPlugin> MakePlugin(int n) {
-    auto plugin = std::make_unique<testsupport::HostParameterPlugin>();
-    for (const char* name : {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9"}) plugin->AddValue(name);
-    plugin->SetRequestedBlockSize(n);
-    plugin->Options().maxChannels = 2;
-    plugin->Options().midiInput = true;
-    plugin->Options().midiOutput = true;
-    return plugin;
-}
+using benchsupport::MakeAdapterBenchPlugin;
 
 // A stereo host that takes every packet without keeping it.
 class Host final : public AAX_IController, public AAX_IMIDINode {
@@ -52,12 +43,14 @@ public:
     int64_t posted = 0;
 };
 
-void BM_Baseline_Interface(benchmark::State& state) { benchsupport::RunInterfaceBaseline(state, kRate, MakePlugin); }
+void BM_Baseline_Interface(benchmark::State& state) {
+    benchsupport::RunInterfaceBaseline(state, kRate, MakeAdapterBenchPlugin);
+}
 
 void Run(benchmark::State& state, bool busy) {
     const int n = static_cast<int>(state.range(0));
     Host host;
-    auto adapter = std::make_unique<KAudioPluginAAXAdapter>(MakePlugin(n));
+    auto adapter = std::make_unique<KAudioPluginAAXAdapter>(MakeAdapterBenchPlugin(n));
     adapter->Initialize(&host, nullptr, nullptr);
     std::array<uint8_t, 8> privateBlock{};
     adapter->ResetFieldData(KAudioPluginAAXAdapter::kFieldPrivate, privateBlock.data(), 8);

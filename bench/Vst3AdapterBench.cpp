@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/support/HostParameterPlugin.h"
 #include "../tests/support/TestHostAdapter.h"
 #include "Vst3HostObjects.h"
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
@@ -19,22 +18,16 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-std::unique_ptr<testsupport::HostParameterPlugin> MakePlugin(int n) {
-    auto plugin = std::make_unique<testsupport::HostParameterPlugin>();
-    for (const char* name : {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9"}) plugin->AddValue(name);
-    plugin->SetRequestedBlockSize(n);
-    plugin->Options().maxChannels = 2;
-    plugin->Options().midiInput = true;
-    plugin->Options().midiOutput = true;
-    return plugin;
-}
+using benchsupport::MakeAdapterBenchPlugin;
 
-void BM_Baseline_Interface(benchmark::State& state) { benchsupport::RunInterfaceBaseline(state, kRate, MakePlugin); }
+void BM_Baseline_Interface(benchmark::State& state) {
+    benchsupport::RunInterfaceBaseline(state, kRate, MakeAdapterBenchPlugin);
+}
 
 void Run(benchmark::State& state, bool busy) {
     using namespace vst3;
     const int n = static_cast<int>(state.range(0));
-    auto* adapter = new KAudioPluginVST3Adapter(MakePlugin(n), nullptr);
+    auto* adapter = new KAudioPluginVST3Adapter(MakeAdapterBenchPlugin(n), nullptr);
     auto host = Vst3Ptr<render::HostApplication>::Adopt(new render::HostApplication);
     adapter->initialize(host.Get());
     ProcessSetup setup{kRealtime, kSample32, n, kRate};
