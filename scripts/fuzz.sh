@@ -13,7 +13,12 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 bash scripts/build.sh asan $(for t in "${targets[@]}"; do echo "fuzz_$(basename "$t" .cpp)"; done)
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# The targets run side by side: each gets the same wall-clock time.
+# The targets run side by side: each gets the same wall-clock time. A unit's
+# time limit is wall-clock too, so it grows with the number of targets
+# sharing each core (10 s per unit on a core of its own).
+cores=$(nproc)
+share=$(( (${#targets[@]} + cores - 1) / cores ))
+unit_timeout=$(( 10 * share ))
 pids=()
 names=()
 for src in "${targets[@]}"; do
@@ -26,7 +31,7 @@ for src in "${targets[@]}"; do
   echo "fuzz: $name for ${seconds}s"
   # Inputs up to 1 MiB: the readers' hostile classes (bombs, long lines, many
   # comments) need room.
-  "build/asan/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
+  "build/asan/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout="$unit_timeout" -rss_limit_mb=2048 -max_len=1048576 \
     -print_final_stats=1 "$work" "${seeds[@]}" 2>"build/asan/fuzz-$name.log" &
   pids+=($!)
   names+=("$name")

@@ -33,6 +33,10 @@ struct Fixture {
         p->AddValue("Gain");
         plugin = p.get();
         host = std::make_unique<testsupport::TestHostAdapter>(std::move(p));
+        // A controller may land on the oversampling choice, and every change
+        // of it prepares the oversampler for the whole block: short blocks
+        // keep that set-up cheap, which is not what is under test here.
+        plugin->SetRequestedBlockSize(64);
         host->Configure(48000.0, 2, 2);
     }
     testsupport::HostParameterPlugin* plugin;
