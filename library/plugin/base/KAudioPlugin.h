@@ -11,12 +11,15 @@
 // Threads: set-up, attach and the option setters run on the host's GUI or
 // main thread under the plug-in's locks; ProcessPlugin runs on the audio
 // thread and never waits for a reconfiguration (it passes the block through).
+// Displays are fed under the display lock, which the audio thread only
+// tries: a busy lock means that block's displays are skipped.
 #include "dsp/dynamics/KAutoGainControl.h"
 #include "dsp/filters/KDelayLine.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/base/KBlockSectionHook.h"
 #include "plugin/base/KChannelModes.h"
 #include "plugin/base/KFeedbackChannel.h"
+#include "plugin/base/KGainSignalOutputs.h"
 #include "plugin/base/KPluginMIDIProcessor.h"
 #include "plugin/base/KPluginSections.h"
 #include "plugin/base/KProcessContext.h"
@@ -160,6 +163,25 @@ public:
                                 int32_t count, bool ownBuffers);
     // Rebuilds the parameters of the whole tree under the top plug-in's locks.
     virtual int32_t RebuildParameters(bool showLog);
+
+    // --- displays and published signals (KAudioPluginSignals.cpp) ----------------
+    // The lock displays are fed under: the audio thread only tries it, the
+    // editor side waits for it while it connects or tears displays down.
+    KCriticalSectionLock& DisplayLock() { return displayLock_; }
+    // Audio thread, after a block: a plug-in publishes per-channel signals
+    // of count samples, publisher being itself; an owner receives its
+    // child's through the same call, publisher being that child. The gain
+    // (1 = no change) is written into this plug-in's gain-signal outputs and
+    // handed on to the owner; the detected level is handed on to the owner
+    // only while this plug-in's display lock can be had without waiting. A
+    // container overrides them to turn a module's signals into its meters.
+    virtual void PublishGainSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                   int32_t channels);
+    virtual void PublishLevelSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                    int32_t channels);
+    // The own copy of the published gain; none until the set-up side sizes it.
+    KGainSignalOutputs& GainSignalOutputs() { return gainSignalOutputs_; }
+    const KGainSignalOutputs& GainSignalOutputs() const { return gainSignalOutputs_; }
 
     // --- state (plugin/state/) ----------------------------------------------------
     static constexpr int32_t kStateVersion = 133376;
@@ -513,6 +535,9 @@ private:
 
     std::unique_ptr<KOversampler> oversampler_;
     std::vector<std::unique_ptr<KOversamplerChannel>> oversamplerChannels_;
+
+    KCriticalSectionLock displayLock_;
+    KGainSignalOutputs gainSignalOutputs_;
 
     KTransportInfo transport_;
     KEvent<KParameterChangedPayload> parameterChanged_;

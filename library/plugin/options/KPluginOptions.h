@@ -30,6 +30,10 @@ struct KPluginOptions {
     // then publishes the matching meter of the module's slot.
     bool gainReductionDisplay = false;
     bool detectorDisplay = false;
+    // The module's block hands its detected level and its gain to
+    // PublishLevelSignal and PublishGainSignal.
+    bool publishLevelSignals = false;
+    bool publishGainSignals = false;
     bool syncReset = false;
     bool multibandOption = false;  // read by the multiband base only
     bool noteLayer = false;        // a container's modules are note layers; children inherit it
