@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,18 @@ public:
             engine->SetOversampling(oversampling);
             host->Configure(rate, channels, channels);
         }
+    }
+
+    // The engine inside a plug-in of the test's: the host drives top, and
+    // place puts an engine into it (after top's initialisation, before the
+    // set-up) and answers it.
+    VandrelTestEngine(std::unique_ptr<KAudioPlugin> top, const std::function<KVandrel*(KAudioPlugin&)>& place,
+                      double rate = 48000.0, int32_t channels = 2)
+        : channels_(channels) {
+        KAudioPlugin& plugin = *top;
+        host = std::make_unique<TestHostAdapter>(std::move(top));
+        engine = place(plugin);
+        host->Configure(rate, channels, channels);
     }
 
     KParameter& Find(const std::string& key) const {

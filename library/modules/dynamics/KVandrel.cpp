@@ -23,6 +23,11 @@ KVandrel::KVandrel() : KAudioPlugin(Construction()) {
     o.onlyMultiParametersPublic = true;
     o.outputCeilingEnabled = true;
     o.auditionDifferenceAvailable = true;
+    // The compressor stage's level and gain go to the owner after every
+    // block, and a container shows the gain as the module's reduction meter.
+    o.publishLevelSignals = true;
+    o.publishGainSignals = true;
+    o.gainReductionDisplay = true;
     SetBusCounts(2, 2);
     compressorSideChain_.Initialize(this);
     for (KSideChainFilter& f : followerSideChains_) f.Initialize(this);

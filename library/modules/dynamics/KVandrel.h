@@ -195,7 +195,7 @@ private:
     // reads state c modulo the states the stage wrote).
     std::vector<const float*> levelSignals_;
     std::vector<const float*> gainSignals_;
-    KVandrelMeters meters_;
+    KVandrelMeters meters_{*this};
     bool channelSharing_ = true;
 };
 

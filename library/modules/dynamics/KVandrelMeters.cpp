@@ -1,16 +1,12 @@
 #include "modules/dynamics/KVandrelMeters.h"
 
 #include "core/locks/KTryLockHold.h"
+#include "plugin/base/KAudioPlugin.h"
 #include "plugin/meters/KMeterFeed.h"
 
 void KVandrelMeters::Connect(KVandrelMeter which, KMeterFeed* feed) {
-    KTryLockHold hold(&displayLock_, true, true);
+    KTryLockHold hold(&engine_.DisplayLock(), true, true);
     feeds_[static_cast<size_t>(which)].store(feed, std::memory_order_release);
-}
-
-void KVandrelMeters::SetSignalReceiver(KVandrelSignalReceiver* receiver) {
-    KTryLockHold hold(&displayLock_, true, true);
-    receiver_.store(receiver, std::memory_order_release);
 }
 
 bool KVandrelMeters::HasConnection() const {
@@ -21,11 +17,13 @@ bool KVandrelMeters::HasConnection() const {
 
 bool KVandrelMeters::WantsStageSignals() const {
     if (Connection(KVandrelMeter::GainReduction) != nullptr) return true;
-    return (publishLevels_ || publishGains_) && receiver_.load(std::memory_order_acquire) != nullptr;
+    const KPluginOptions& o = engine_.Options();
+    if (!o.publishLevelSignals && !o.publishGainSignals) return false;
+    return engine_.GetParent() != nullptr || engine_.GainSignalOutputs().Channels() > 0;
 }
 
 bool KVandrelMeters::Feed(const Block* blocks, int32_t blockCount, int32_t count, int32_t channels) {
-    KTryLockHold hold(&displayLock_, false, true);
+    KTryLockHold hold(&engine_.DisplayLock(), false, true);
     if (hold.Failed()) return false;
     for (int32_t i = 0; i < blockCount; ++i) {
         KMeterFeed* feed = Connection(blocks[i].meter);
@@ -35,15 +33,9 @@ bool KVandrelMeters::Feed(const Block* blocks, int32_t blockCount, int32_t count
 }
 
 void KVandrelMeters::PublishLevels(const float* const* levels, int32_t count, int32_t channels) {
-    if (!publishLevels_) return;
-    KTryLockHold hold(&displayLock_, false, true);
-    KVandrelSignalReceiver* r = receiver_.load(std::memory_order_acquire);
-    if (!hold.Failed() && r != nullptr) r->PublishLevelSignal(levels, count, channels);
+    if (engine_.Options().publishLevelSignals) engine_.PublishLevelSignal(engine_, levels, count, channels);
 }
 
 void KVandrelMeters::PublishGains(const float* const* gains, int32_t count, int32_t channels) {
-    if (!publishGains_) return;
-    KTryLockHold hold(&displayLock_, false, true);
-    KVandrelSignalReceiver* r = receiver_.load(std::memory_order_acquire);
-    if (!hold.Failed() && r != nullptr) r->PublishGainSignal(gains, count, channels);
+    if (engine_.Options().publishGainSignals) engine_.PublishGainSignal(engine_, gains, count, channels);
 }

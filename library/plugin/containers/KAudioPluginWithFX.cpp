@@ -43,14 +43,32 @@ KString KAudioPluginWithFX::MakeUniqueChildName(const KString& base) const {
     }
 }
 
-void KAudioPluginWithFX::FeedAnalyzer(const KAudioPlugin& module, float* const* buffers, int32_t count,
+void KAudioPluginWithFX::FeedAnalyzer(const KAudioPlugin& module, const float* const* buffers, int32_t count,
                                       int32_t bufferCount) {
     if (KModuleSlot* slot = FindSlot(module)) slot->UpdateGainReduction(buffers, count, bufferCount);
 }
 
-void KAudioPluginWithFX::ForwardToParent(const KAudioPlugin& module, float* const* buffers, int32_t count,
+void KAudioPluginWithFX::ForwardToParent(const KAudioPlugin& module, const float* const* buffers, int32_t count,
                                          int32_t bufferCount) {
     if (KModuleSlot* slot = FindSlot(module)) slot->UpdateDetector(buffers, count, bufferCount);
+}
+
+void KAudioPluginWithFX::PublishGainSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                           int32_t channels) {
+    if (&publisher == this) {
+        KAudioPlugin::PublishGainSignal(publisher, signals, count, channels);
+    } else {
+        FeedAnalyzer(publisher, signals, count, channels);
+    }
+}
+
+void KAudioPluginWithFX::PublishLevelSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                            int32_t channels) {
+    if (&publisher == this) {
+        KAudioPlugin::PublishLevelSignal(publisher, signals, count, channels);
+    } else {
+        ForwardToParent(publisher, signals, count, channels);
+    }
 }
 
 void KAudioPluginWithFX::Uninitialize() {

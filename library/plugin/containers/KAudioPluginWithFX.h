@@ -50,8 +50,14 @@ public:
     // smallest sample becomes the slot's gain-reduction meter) and its
     // detector signals (the largest magnitude becomes the level-detector
     // meter). A module that is not one of ours changes nothing.
-    void FeedAnalyzer(const KAudioPlugin& module, float* const* buffers, int32_t count, int32_t bufferCount);
-    void ForwardToParent(const KAudioPlugin& module, float* const* buffers, int32_t count, int32_t bufferCount);
+    void FeedAnalyzer(const KAudioPlugin& module, const float* const* buffers, int32_t count, int32_t bufferCount);
+    void ForwardToParent(const KAudioPlugin& module, const float* const* buffers, int32_t count, int32_t bufferCount);
+    // A module's published gain and level arrive as the two feeds above and
+    // go no further; what this plug-in publishes itself takes the base's way.
+    void PublishGainSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                           int32_t channels) override;
+    void PublishLevelSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                            int32_t channels) override;
 
     // --- operations forwarded to the modules --------------------------------------
     void Uninitialize() override;

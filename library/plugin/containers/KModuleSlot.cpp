@@ -133,7 +133,7 @@ float Smallest(const float* x, int32_t count, float start) {
 
 }  // namespace
 
-double KModuleSlot::Peak(float* const* buffers, int32_t count, int32_t bufferCount) {
+double KModuleSlot::Peak(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0) return 0.0;
     float peak = 0.0f;
     for (int32_t b = 0; b < bufferCount; ++b)
@@ -141,7 +141,7 @@ double KModuleSlot::Peak(float* const* buffers, int32_t count, int32_t bufferCou
     return peak;
 }
 
-double KModuleSlot::Minimum(float* const* buffers, int32_t count, int32_t bufferCount) {
+double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0 || bufferCount <= 0 || buffers[0] == nullptr) return 1.0;
     float low = buffers[0][0];
     for (int32_t b = 0; b < bufferCount; ++b)
@@ -175,11 +175,13 @@ void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32
     if (MetersFeedFrom(buffers, bufferCount)) UpdateOutputLevel(Peak(buffers, count, bufferCount), count);
 }
 
-void KModuleSlot::UpdateGainReduction(float* const* buffers, int32_t count, int32_t bufferCount) {
+void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount) {
+    if (!hasMeters_) return;
     owner_.UpdateReductionMeterParameter(Meter(KModuleMeter::GainReduction), Minimum(buffers, count, bufferCount),
                                          count);
 }
 
-void KModuleSlot::UpdateDetector(float* const* buffers, int32_t count, int32_t bufferCount) {
+void KModuleSlot::UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount) {
+    if (!hasMeters_) return;
     owner_.UpdateMeterParameter(Meter(KModuleMeter::LevelDetector), Peak(buffers, count, bufferCount), count);
 }

@@ -92,14 +92,14 @@ public:
     void UpdateOutputLevel(double peak, int32_t count);
     // What the module reports of its gain (the smallest gain over the
     // channels, 1 without buffers) and of its detector (the largest
-    // magnitude, 0 without samples).
-    void UpdateGainReduction(float* const* buffers, int32_t count, int32_t bufferCount);
-    void UpdateDetector(float* const* buffers, int32_t count, int32_t bufferCount);
+    // magnitude, 0 without samples); nothing while the slot has no meters.
+    void UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount);
+    void UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount);
 
     // The largest magnitude over the existing channels (0 for no samples),
     // and the smallest sample (1 for no channel).
-    static double Peak(float* const* buffers, int32_t count, int32_t bufferCount);
-    static double Minimum(float* const* buffers, int32_t count, int32_t bufferCount);
+    static double Peak(const float* const* buffers, int32_t count, int32_t bufferCount);
+    static double Minimum(const float* const* buffers, int32_t count, int32_t bufferCount);
 
 private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;

@@ -198,12 +198,17 @@ void KAudioPluginListBase::ProcessPiece(float** inputs, float** outputs, int32_t
             const int32_t index = GetOrderAt(j);
             if (index < 0) continue;
             KModuleSlot& slot = *GetSlot(index);
-            if (!slot.IsEnabled()) continue;
+            gainPublished_ = false;
+            if (!slot.IsEnabled()) {
+                ReleaseUnpublishedGain(slot, count);
+                continue;
+            }
             KAudioPlugin& module = slot.Module();
             const bool bypassed = module.GetBypass();
             if (!bypassed && slot.MetersFeedFrom(in, channels))
                 slot.UpdateInputLevel(carried >= 0.0 ? carried : KModuleSlot::Peak(in, count, channels), count);
             module.ProcessPlugin(in, out, count, GetTransport());
+            ReleaseUnpublishedGain(slot, count);
             carried = -1.0;
             if (!bypassed && slot.MetersFeedFrom(out, channels)) {
                 carried = KModuleSlot::Peak(out, count, channels);

@@ -71,6 +71,10 @@ public:
     void ProcessUpdate() override;
     // The sum over the modules whose slot is enabled (bypass does not matter).
     int32_t GetLatency() override;
+    // A module's published gain, noted so that the block can tell which
+    // modules published none (KAudioPluginListBaseMeters.cpp).
+    void PublishGainSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                           int32_t channels) override;
 
 private:
     void OnOrderChanged(const KParameterEvent&);
@@ -81,6 +85,10 @@ private:
     // One piece of at most bufferLength_ samples at an offset into the host block.
     void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
     void SizeScratch();
+    // A module that publishes its gain but published none over these count
+    // samples (bypassed, asleep, switched off, its lock busy) reduces
+    // nothing: its slot's reduction meter falls back towards 0 dB.
+    void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count);
 
     KItemOrder order_;
     KParameterInt orderParameter_;
@@ -95,4 +103,6 @@ private:
     std::vector<float*> pieceOut_;
     std::vector<float*> tableA_;
     std::vector<float*> tableB_;
+    // Set when the module running now published its gain.
+    bool gainPublished_ = false;
 };

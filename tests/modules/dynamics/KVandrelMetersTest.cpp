@@ -1,9 +1,12 @@
 // The engine's meters and published signals: each meter sees its own point
-// of the block, the gain-reduction offset moves what the gain meter and the
-// published gain show and never the audio, a busy display lock skips the
-// block's meters and signals without touching the sound, and none of it
+// of the block, the published level and gain reach the list the engine sits
+// in, the gain-reduction offset moves what the gain meter and the published
+// gain show and never the audio, a busy display lock skips the block's
+// meters and level without touching the sound or the gain, and none of it
 // calls the heap.
 #include "modules/dynamics/KVandrelMeters.h"
+#include "modules/registry/ProductModuleTypes.h"
+#include "plugin/lists/KAudioPluginListBase.h"
 #include "plugin/meters/KMeterFeed.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalTestSupport.h"
@@ -61,17 +64,48 @@ public:
     Recording record;
 };
 
-struct RecordingReceiver final : KVandrelSignalReceiver {
-    void PublishLevelSignal(const float* const* s, int32_t n, int32_t c) override { levels.Take(s, n, c); }
-    void PublishGainSignal(const float* const* s, int32_t n, int32_t c) override { gains.Take(s, n, c); }
+// An ordered list of the product's building blocks that records what its
+// modules publish before it turns it into their meters.
+class RecordingList final : public KAudioPluginListBase {
+public:
+    RecordingList() : KAudioPluginListBase(Construction()) {
+        SetClassName(KString("RecordingList"), KString());
+        RegisterProductModuleTypes(Registry());
+    }
+    void PublishLevelSignal(KAudioPlugin& p, const float* const* s, int32_t n, int32_t c) override {
+        if (&p != this) levels.Take(s, n, c);
+        KAudioPluginListBase::PublishLevelSignal(p, s, n, c);
+    }
+    void PublishGainSignal(KAudioPlugin& p, const float* const* s, int32_t n, int32_t c) override {
+        if (&p != this) gains.Take(s, n, c);
+        KAudioPluginListBase::PublishGainSignal(p, s, n, c);
+    }
+    // The list with one engine, as the host drives it.
+    static VandrelTestEngine Host(RecordingList*& list) {
+        auto made = std::make_unique<RecordingList>();
+        list = made.get();
+        return VandrelTestEngine(std::move(made), [](KAudioPlugin& top) {
+            auto& l = static_cast<RecordingList&>(top);
+            l.AddModule(*l.Registry().FindByName(KString("Vandrel")), false);
+            l.Order().SetCount(1);
+            return &static_cast<KVandrel&>(l.GetSlot(0)->Module());
+        });
+    }
     Recording levels;
     Recording gains;
+
+private:
+    static KPluginConstruction Construction() {
+        KPluginConstruction c;
+        c.typeIdentifier = KString("RecordingList");
+        return c;
+    }
 };
 
-// One engine compressing a -10 dB tone by about 7.5 dB, with +6 dB of input
-// gain, every meter and the signal receiver connected.
+// One engine in a list, compressing a -10 dB tone by about 7.5 dB, with +6
+// dB of input gain and every meter connected.
 struct MeteredEngine {
-    explicit MeteredEngine(double offsetDb) {
+    explicit MeteredEngine(double offsetDb) : e(RecordingList::Host(list)), receiver(*list) {
         e.Compressor(-20.0, 4.0);
         VandrelTestEngine::Set(e.engine->General().gainIn, 6.0);
         VandrelTestEngine::Set(e.engine->General().grOffset, offsetDb);
@@ -80,7 +114,6 @@ struct MeteredEngine {
         m.Connect(KVandrelMeter::SideChain, &side);
         m.Connect(KVandrelMeter::Output, &output);
         m.Connect(KVandrelMeter::GainReduction, &gain);
-        m.SetSignalReceiver(&receiver);
     }
     // Blocks of the tone until n frames ran; returns the last block's output.
     std::vector<std::vector<float>> Run(int32_t n) {
@@ -92,9 +125,10 @@ struct MeteredEngine {
         lastInput = {std::vector<float>(x.end() - kBlock, x.end()), std::vector<float>(s.end() - kBlock, s.end())};
         return out;
     }
+    RecordingList* list = nullptr;
     VandrelTestEngine e;
+    RecordingList& receiver;
     RecordingFeed input, side, output, gain;
-    RecordingReceiver receiver;
     std::array<std::vector<float>, 2> lastInput;  // main and side chain, channel 0
 };
 
@@ -113,6 +147,10 @@ TEST(KVandrelMeters, EachMeterSeesItsPointOfTheBlock) {
     // -10 dB in, +6 dB of input gain, 4:1 above -20 dB: 12 dB of reduction.
     EXPECT_NEAR(20.0 * std::log10(m.receiver.gains.last[0][kBlock - 1]), -12.0, 0.1);
     EXPECT_GT(m.receiver.levels.last[0][kBlock - 1], 0.0f);
+    // The list shows them as the engine's slot meters.
+    const KModuleSlot& slot = *m.list->GetSlot(0);
+    EXPECT_NEAR(slot.GetMeterValue(KModuleMeter::GainReduction), -12.0, 0.1);
+    EXPECT_GT(slot.GetMeterValue(KModuleMeter::LevelDetector), 0.0);
 }
 
 TEST(KVandrelMeters, GainReductionOffsetMovesTheShownGainOnly) {
@@ -140,17 +178,20 @@ TEST(KVandrelMeters, BusyDisplayLockSkipsMetersAndSignalsNotSound) {
     MeteredEngine busy(0.0);
     const auto reference = free.Run(kBlock * 4);
     testsupport::ThreadActor editor;
-    KCriticalSectionLock& lock = busy.e.engine->Meters().DisplayLock();
+    KCriticalSectionLock& lock = busy.e.engine->DisplayLock();
     editor.Run([&] { lock.Lock(true, true, false); });
     const auto out = busy.Run(kBlock * 4);
     editor.Run([&] { lock.Unlock(true); });
     EXPECT_EQ(out, reference);
     for (const RecordingFeed* f : {&busy.input, &busy.side, &busy.output, &busy.gain}) EXPECT_EQ(f->record.calls, 0);
     EXPECT_EQ(busy.receiver.levels.calls, 0);
-    EXPECT_EQ(busy.receiver.gains.calls, 0);
+    // The gain is no display's: the owner's meters keep getting it.
+    EXPECT_EQ(busy.receiver.gains.calls, 4);
+    EXPECT_EQ(busy.receiver.gains.last, free.receiver.gains.last);
     busy.Run(kBlock);
     EXPECT_EQ(busy.output.record.calls, 1);
-    EXPECT_EQ(busy.receiver.gains.calls, 1);
+    EXPECT_EQ(busy.receiver.levels.calls, 1);
+    EXPECT_EQ(busy.receiver.gains.calls, 5);
 }
 
 TEST(KVandrelMeters, FeedingAndPublishingMakeNoHeapCall) {
