@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -286,4 +288,86 @@ TEST_F(Product, WithEveryModelBypassedTheInputComesBack) {
         EXPECT_GT(diff, 0.01) << m;
         SetMulti(kBypassStress + m, 1.0);
     }
+}
+
+namespace {
+
+constexpr int32_t kStressMeter = 19;
+
+// The lowest each model's reduction meter showed over the blocks of x: its
+// slot's "Meters - Gain reduction" (dB) and the product's meter
+// multiparameter that links to it (normalised; 1 shows no reduction).
+struct MeterLows {
+    std::array<double, 4> slotDb{0.0, 0.0, 0.0, 0.0};
+    std::array<double, 4> shown{1.0, 1.0, 1.0, 1.0};
+};
+
+MeterLows RenderWatchingMeters(testsupport::ProductHost& product, KAudioPluginListBase& order,
+                               const std::vector<float>& x) {
+    MeterLows lows;
+    for (size_t i = 0; i < x.size(); i += 512) {
+        product.Render(std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(i),
+                                          x.begin() + static_cast<std::ptrdiff_t>(std::min(i + 512, x.size()))));
+        for (int32_t m = 0; m < 4; ++m) {
+            const size_t at = static_cast<size_t>(m);
+            lows.slotDb[at] = std::min(lows.slotDb[at], order.GetSlot(m)->GetMeterValue(KModuleMeter::GainReduction));
+            const KMultiParameter& meter = *product.plugin->MultiParameters().GetMultiParameter(kStressMeter + m);
+            lows.shown[at] = std::min(lows.shown[at], meter.Value().GetNormalizedValue());
+        }
+    }
+    return lows;
+}
+
+KAudioPluginListBase& OrderOf(testsupport::ProductHost& product) {
+    return static_cast<KAudioPluginListBase&>(product.plugin->GetEntry(1)->Plugin());
+}
+
+}  // namespace
+
+TEST_F(Product, EachModelsMeterShowsItsGainReductionOnFullScaleDrums) {
+    // At the defaults the four run in series; DB160, last and detecting RMS,
+    // gets drums the three before it have already brought near its
+    // threshold, so it is checked on its own below.
+    const MeterLows lows = RenderWatchingMeters(*this, Order(), Drums(48000 * 2));
+    const char* const names[] = {"Stress", "VariMu", "76"};
+    for (int32_t m = 0; m < 3; ++m) {
+        const size_t at = static_cast<size_t>(m);
+        EXPECT_EQ(Order().GetSlot(m)->GetName().ToUtf8(), names[m]);
+        EXPECT_LT(lows.slotDb[at], -0.25) << names[m];
+        EXPECT_LT(lows.shown[at], 0.99) << names[m];
+    }
+    EXPECT_LE(lows.slotDb[3], 0.0);
+}
+
+TEST_F(Product, AModelAloneShowsItsReductionAndTheBypassedOnesStayAtZero) {
+    const auto x = Drums(48000 * 2);
+    for (int32_t solo = 0; solo < 4; ++solo) {
+        testsupport::ProductHost product;
+        for (int32_t m = 0; m < 4; ++m) product.SetMulti(kBypassStress + m, m == solo ? 0.0 : 1.0);
+        // Past the switches' glides and the bypass fades, on a level no model compresses.
+        product.Render(std::vector<float>(48000, 0.001f));
+        const MeterLows lows = RenderWatchingMeters(product, OrderOf(product), x);
+        for (int32_t m = 0; m < 4; ++m) {
+            const size_t at = static_cast<size_t>(m);
+            if (m == solo) {
+                EXPECT_LT(lows.slotDb[at], -0.2) << solo;
+                EXPECT_LT(lows.shown[at], 0.995) << solo;
+            } else {
+                EXPECT_GT(lows.slotDb[at], -1e-3) << solo << " " << m;
+                EXPECT_GT(lows.shown[at], 0.9999) << solo << " " << m;
+            }
+        }
+    }
+}
+
+TEST_F(Product, AModelBypassedWhileItCompressesReleasesItsMeterToZero) {
+    const auto x = Drums(48000 * 2);
+    RenderWatchingMeters(*this, Order(), x);
+    const double before = Order().GetSlot(0)->GetMeterValue(KModuleMeter::GainReduction);
+    SetMulti(kBypassStress, 1.0);
+    RenderWatchingMeters(*this, Order(), Drums(48000 * 4));
+    EXPECT_LT(before, -0.5);
+    EXPECT_GT(Order().GetSlot(0)->GetMeterValue(KModuleMeter::GainReduction), -0.1);
+    // The others go on showing theirs.
+    EXPECT_LT(Order().GetSlot(2)->GetMeterValue(KModuleMeter::GainReduction), -0.1);
 }
