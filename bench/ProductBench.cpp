@@ -5,6 +5,8 @@
 // compressors in series, each one per-sample loop (linked peak level,
 // one-pole attack and release, a 4:1 gain computer through the C library's
 // log and exp), the product's four models written the simplest way.
+// With meters 0 the models publish no gain or level, so the pair of runs
+// shows what the per-model reduction meters cost.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "../tests/support/ProductHost.h"
+#include "plugin/lists/KAudioPluginListBase.h"
 #include "support/FrameBenchSupport.h"
 #include "support/PlainCompressor.h"
 
@@ -23,6 +26,14 @@ constexpr int32_t kBlock = 512;
 
 void ProductBlocks(benchmark::State& state) {
     testsupport::ProductHost product(kRate, static_cast<int32_t>(state.range(0)));
+    if (state.range(1) == 0) {
+        auto& order = static_cast<KAudioPluginListBase&>(product.plugin->GetEntry(1)->Plugin());
+        for (int32_t m = 0; m < order.GetSlotCount(); ++m) {
+            KPluginOptions& o = order.GetSlot(m)->Module().Options();
+            o.publishGainSignals = false;
+            o.publishLevelSignals = false;
+        }
+    }
     std::vector<float> l = benchsupport::Noise(kBlock, 1), r = benchsupport::Noise(kBlock, 2);
     std::vector<float> ol(kBlock), orr(kBlock), pl(kBlock), pr(kBlock);
     benchsupport::PlainCompressor plain[4] = {
@@ -49,7 +60,7 @@ void ProductBlocks(benchmark::State& state) {
     state.counters["plain_ns_per_frame"] = plainSeconds * 1e9 / f;
     state.counters["ratio"] = plainSeconds > 0.0 ? productSeconds / plainSeconds : 0.0;
 }
-BENCHMARK(ProductBlocks)->Arg(1)->Arg(8)->ArgName("oversampling");
+BENCHMARK(ProductBlocks)->ArgsProduct({{1, 8}, {1, 0}})->ArgNames({"oversampling", "meters"});
 
 void InstanceCreation(benchmark::State& state) {
     for (auto _ : state) {

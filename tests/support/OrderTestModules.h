@@ -1,11 +1,13 @@
 #pragma once
 // Small modules whose result shows the order they ran in: a tag module that
 // appends its digit (out = in x 10 + tag), a clip to +-limit and a gain. Each
-// counts its blocks and can report a latency; a registry row builds each.
+// counts its blocks, can report a latency and publish a constant gain; a
+// registry row builds each.
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace testsupport {
@@ -28,12 +30,20 @@ public:
             if (out == nullptr) continue;
             for (int32_t i = 0; i < count; ++i) out[i] = Apply(in != nullptr ? in[i] : 0.0f);
         }
+        if (publishedGain > 0.0f) {
+            const int32_t n = std::min(count, static_cast<int32_t>(gainBlock_.size()));
+            std::fill(gainBlock_.begin(), gainBlock_.begin() + n, publishedGain);
+            const float* channels[2] = {gainBlock_.data(), gainBlock_.data()};
+            PublishGainSignal(*this, channels, n, 2);
+        }
     }
     int32_t GetLatency() override { return latency; }
 
     int32_t latency = 0;
     int32_t blocks = 0;
     bool sawSideChain = false;
+    // Above 0: the gain every block publishes, as a compressor does.
+    float publishedGain = 0.0f;
 
 private:
     float Apply(float x) const {
@@ -53,6 +63,7 @@ private:
 
     Kind kind_;
     float amount_;
+    std::array<float, 4096> gainBlock_{};
 };
 
 template <int Tag>

@@ -141,6 +141,36 @@ TEST(KAudioPluginListBase, BypassedModuleStillRunsButFeedsNoMeters) {
     EXPECT_GT(list->GetSlot(1)->GetMeterValue(KModuleMeter::In), 0.0);
 }
 
+// A module's published gain is its slot's reduction meter; once it
+// publishes none (switched off, or not processing, as a sleeping or
+// bypassed module does) the meter releases towards 0 dB over one second per
+// time constant instead of holding the last reduction. A module that never
+// publishes keeps its meter at 0 dB.
+TEST(KAudioPluginListBase, PublishedGainIsTheSlotsMeterAndFallsBackWhenNoneCame) {
+    struct Case {
+        const char* what;
+        bool disable;
+    };
+    const Case cases[] = {{"switched off", true}, {"publishing nothing", false}};
+    for (const Case& c : cases) {
+        auto list = MakeList({"Tag1", "Tag2"});
+        OrderTestModule& module = ModuleOf(*list, 0);
+        module.Options().publishGainSignals = true;
+        module.publishedGain = 0.5f;
+        RunBlock(*list, 0.25f);
+        EXPECT_NEAR(list->GetSlot(0)->GetMeterValue(KModuleMeter::GainReduction), 20.0 * std::log10(0.5), 1e-9);
+        if (c.disable) {
+            list->GetSlot(0)->SetEnabled(false);
+        } else {
+            module.publishedGain = 0.0f;
+        }
+        for (int32_t k = 0; k < 750; ++k) RunBlock(*list, 0.25f);  // one second
+        const double want = 20.0 * std::log10(1.0 - 0.5 * std::exp(-1.0));
+        EXPECT_NEAR(list->GetSlot(0)->GetMeterValue(KModuleMeter::GainReduction), want, 1e-3) << c.what;
+        EXPECT_EQ(list->GetSlot(1)->GetMeterValue(KModuleMeter::GainReduction), 0.0) << c.what;
+    }
+}
+
 TEST(KAudioPluginListBase, LatencyCountsEnabledModulesOnly) {
     auto list = MakeList({"Tag1", "Tag2", "Tag3"});
     ModuleOf(*list, 0).latency = 10;
