@@ -173,7 +173,7 @@ TEST(KVandrelMeters, GainReductionOffsetMovesTheShownGainOnly) {
     }
 }
 
-TEST(KVandrelMeters, BusyDisplayLockSkipsMetersAndSignalsNotSound) {
+TEST(KVandrelMeters, BusyDisplayLockSkipsMetersAndLevelNotSoundOrGain) {
     MeteredEngine free(0.0);
     MeteredEngine busy(0.0);
     const auto reference = free.Run(kBlock * 4);
@@ -192,6 +192,22 @@ TEST(KVandrelMeters, BusyDisplayLockSkipsMetersAndSignalsNotSound) {
     EXPECT_EQ(busy.output.record.calls, 1);
     EXPECT_EQ(busy.receiver.levels.calls, 1);
     EXPECT_EQ(busy.receiver.gains.calls, 5);
+}
+
+// Without an owner the engine's gain goes only to its own gain-signal
+// outputs, and only once they are sized.
+TEST(KVandrelMeters, AnEngineWithoutOwnerKeepsItsGainInItsOwnOutputs) {
+    VandrelTestEngine e;
+    e.Compressor(-20.0, 4.0);
+    EXPECT_FALSE(e.engine->Meters().WantsStageSignals());
+    e.engine->GainSignalOutputs().Resize(2, kBlock);
+    EXPECT_TRUE(e.engine->Meters().WantsStageSignals());
+    const auto x = SineWave(1000.0, kRate, kBlock * 38, std::pow(10.0, -0.5));
+    e.Run({x, x}, kBlock);
+    const KGainSignalOutputs& out = e.engine->GainSignalOutputs();
+    ASSERT_EQ(out.Length(), kBlock);
+    // -10 dB in, 4:1 above -20 dB: 7.5 dB of reduction on both channels.
+    for (int32_t c = 0; c < 2; ++c) EXPECT_NEAR(20.0 * std::log10(out.Data(c)[kBlock - 1]), -7.5, 0.1) << c;
 }
 
 TEST(KVandrelMeters, FeedingAndPublishingMakeNoHeapCall) {
