@@ -123,7 +123,8 @@ public:
     // Whether fully linked stereo followers may share their per-channel work
     // (on by default; the output is the same either way, which tests check).
     void SetChannelSharing(bool on) { channelSharing_ = on; }
-    // The meter connections, the display lock and the published signals.
+    // The meter connections (fed under the plug-in's display lock) and the
+    // hand-over of the published signals.
     KVandrelMeters& Meters() { return meters_; }
     const KBiquadFilter& DcBlocker() const { return dcBlocker_; }
 
