@@ -97,7 +97,8 @@ public:
     int32_t GetLatency() override;
     // 1024 x (filter stages of the band EQ + 1) samples.
     int32_t GetTailSize() override;
-    // Clears the compressor stage's channel states (the followers keep theirs).
+    // Every channel state back to silence (stage, followers, filters, delays,
+    // saturators, band EQ), as after set-up; no heap call.
     void Reset() override;
     // False while an enabled follower is still falling from a level of 1e-5
     // or more; records the lowest level seen per channel.

@@ -244,6 +244,25 @@ TEST_F(Product, ABSwitchingRestoresEachSlotExactly) {
     EXPECT_EQ(values(), b);
 }
 
+// A slot restores neither a multiparameter that drives other
+// multiparameters nor a trigger: each keeps the value it had before the
+// switch while a plain one next to it is restored.
+TEST_F(Product, SlotsLeaveOutDriversOfMultiparametersAndTriggers) {
+    using Slot = KPluginDefinition::Slot;
+    constexpr int32_t kSaturator = 6;
+    KPluginMultiParameters& mps = plugin->MultiParameters();
+    mps.GetMultiParameter(kTurbo)->SetControllingMultiParameters(true);
+    mps.GetMultiParameter(kSaturator)->SetMode(KMultiParameterMode::Trigger);
+    const auto value = [&](int32_t i) { return mps.GetMultiParameter(i)->Value().GetNormalizedValue(); };
+    for (int32_t i : {kY, kTurbo, kSaturator}) SetMulti(i, 0.25);
+    plugin->SelectSlot(Slot::B);
+    for (int32_t i : {kY, kTurbo, kSaturator}) SetMulti(i, 0.75);
+    plugin->SelectSlot(Slot::A);
+    EXPECT_EQ(value(kY), 0.25);
+    EXPECT_EQ(value(kTurbo), 0.75);
+    EXPECT_EQ(value(kSaturator), 0.75);
+}
+
 TEST_F(Product, AtItsDefaultsQuietMaterialPassesAtUnityAndLoudIsReduced) {
     // A steady 1 kHz tone below every model's threshold comes out at its own
     // level; above, the four models in series compress audibly but
