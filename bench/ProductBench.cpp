@@ -1,5 +1,6 @@
 // The whole product: ns per stereo frame at 48 kHz in blocks of 512, at 1x
-// and at 8x oversampling, through the host-facing interface as an adapter
+// and at 8x oversampling, and at 1x in blocks of 64 and 32 (where each
+// block's fixed work shows), through the host-facing interface as an adapter
 // drives it; and the time to create and initialise one instance.
 // Beside the blocks, in the same run, a plain reference: four stereo peak
 // compressors in series, each one per-sample loop (linked peak level,
@@ -19,10 +20,10 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 512;
 
 void ProductBlocks(benchmark::State& state) {
     testsupport::ProductHost product(kRate, static_cast<int32_t>(state.range(0)));
+    const int32_t kBlock = static_cast<int32_t>(state.range(1));
     std::vector<float> l = benchsupport::Noise(kBlock, 1), r = benchsupport::Noise(kBlock, 2);
     std::vector<float> ol(kBlock), orr(kBlock), pl(kBlock), pr(kBlock);
     benchsupport::PlainCompressor plain[4] = {
@@ -49,7 +50,12 @@ void ProductBlocks(benchmark::State& state) {
     state.counters["plain_ns_per_frame"] = plainSeconds * 1e9 / f;
     state.counters["ratio"] = plainSeconds > 0.0 ? productSeconds / plainSeconds : 0.0;
 }
-BENCHMARK(ProductBlocks)->Arg(1)->Arg(8)->ArgName("oversampling");
+BENCHMARK(ProductBlocks)
+    ->Args({1, 512})
+    ->Args({8, 512})
+    ->Args({1, 64})
+    ->Args({1, 32})
+    ->ArgNames({"oversampling", "block"});
 
 void InstanceCreation(benchmark::State& state) {
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "dsp/dynamics/KSideChainFilter.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "dsp/envelopes/KEnvelope.h"
+#include "dsp/saturation/KShapeFunction.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
@@ -186,6 +187,7 @@ private:
     KEnvelopeEvaluator displayEvaluator_;
     KTransferScratch transferScratch_;
     KBiquadFilter dcBlocker_;
+    std::array<KShapeFunction, 2> shapers_;
     std::array<std::vector<KShapeState>, 2> shaperStates_;
     std::array<std::vector<std::array<double, kBiquadStateSize>>, 2> dcStates_;
     // Channel pointer arrays of the two scratch sets and the side chain.
