@@ -164,14 +164,18 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
     if (present && k == 1.0f && neutral && !inputCurve) {
         detectorInput = source;
     } else {
-        for (int32_t c = 0; c < channels; ++c) {
+        // At a drive of 1 the filter reads the source itself (a factor of 1
+        // would copy it exactly).
+        const bool filterFromSource = present && k == 1.0f && !neutral;
+        for (int32_t c = 0; c < channels && !filterFromSource; ++c) {
             if (source[c] == nullptr)
                 KVec::Zero(b[c], n);
             else
                 KVec::MulC(source[c], k, b[c], n);
         }
         if (!neutral)
-            for (int32_t c = 0; c < channels; ++c) filter.Process(f.filters[static_cast<size_t>(c)], b[c], b[c], n, 1);
+            for (int32_t c = 0; c < channels; ++c)
+                filter.Process(f.filters[static_cast<size_t>(c)], filterFromSource ? source[c] : b[c], b[c], n, 1);
         if (inputCurve) {
             transformationsIn_[unit].Evaluate(f.inputTransformation);
             for (int32_t c = 0; c < channels; ++c) {
