@@ -399,7 +399,8 @@ TEST(KVandrelProcessingTest, SharedLinkedChannelsGiveTheSameOutput) {
 // reset the engine gives what it gives after a whisper and a reset (the
 // whisper only moves the glides to their values, as the loud passage did),
 // bit for bit, with everything on and a dynamic EQ band that the loud
-// passage pulled down, at two block sizes.
+// passage pulled down, at two block sizes. The reset itself makes no heap
+// call.
 TEST(KVandrelProcessingTest, ResetEngineSoundsLikeAFreshOne) {
     const auto loud = SineWave(300.0, kRate, 9600, 0.9);
     const auto whisper = SineWave(300.0, kRate, 9600, 1e-6);
@@ -415,7 +416,11 @@ TEST(KVandrelProcessingTest, ResetEngineSoundsLikeAFreshOne) {
             band.dynamics->release = 0.5;
             const auto& before = s == 0 ? loud : whisper;
             e.Run({before, before}, block);
-            e.engine->Reset();
+            {
+                AllocationCounter counter;
+                e.engine->Reset();
+                EXPECT_EQ(counter.Allocations() + counter.Frees(), 0u) << block;
+            }
             outputs[s] = e.Run({next, next}, block);
         }
         EXPECT_EQ(outputs[0], outputs[1]) << block;
