@@ -1,5 +1,6 @@
 // The whole product: ns per stereo frame at 48 kHz in blocks of 512, at 1x
-// and at 8x oversampling, through the host-facing interface as an adapter
+// and at 8x oversampling, and at 1x in blocks of 64 and 32 (where each
+// block's fixed work shows), through the host-facing interface as an adapter
 // drives it; and the time to create and initialise one instance.
 // Beside the blocks, in the same run, a plain reference: four stereo peak
 // compressors in series, each one per-sample loop (linked peak level,
@@ -22,11 +23,11 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 512;
 
 void ProductBlocks(benchmark::State& state) {
     testsupport::ProductHost product(kRate, static_cast<int32_t>(state.range(0)));
-    if (state.range(1) == 0) {
+    const int32_t kBlock = static_cast<int32_t>(state.range(1));
+    if (state.range(2) == 0) {
         auto& order = static_cast<KAudioPluginListBase&>(product.plugin->GetEntry(1)->Plugin());
         for (int32_t m = 0; m < order.GetSlotCount(); ++m) {
             KPluginOptions& o = order.GetSlot(m)->Module().Options();
@@ -60,7 +61,13 @@ void ProductBlocks(benchmark::State& state) {
     state.counters["plain_ns_per_frame"] = plainSeconds * 1e9 / f;
     state.counters["ratio"] = plainSeconds > 0.0 ? productSeconds / plainSeconds : 0.0;
 }
-BENCHMARK(ProductBlocks)->ArgsProduct({{1, 8}, {1, 0}})->ArgNames({"oversampling", "meters"});
+BENCHMARK(ProductBlocks)
+    ->Args({1, 512, 1})
+    ->Args({1, 512, 0})
+    ->Args({8, 512, 1})
+    ->Args({1, 64, 1})
+    ->Args({1, 32, 1})
+    ->ArgNames({"oversampling", "block", "meters"});
 
 void InstanceCreation(benchmark::State& state) {
     for (auto _ : state) {

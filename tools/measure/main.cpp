@@ -8,9 +8,11 @@
 //   spectrum  1 kHz at -10 dB with the default "Saturator": harmonics 2 to 5
 //             (and the 3rd once more at 0 dB, deep in the reduction)
 //             and the DC level of the output
+//   tone      steady sines at -30 dB (below every threshold), 30 Hz to
+//             20 kHz: the gain per frequency, the model's tone at quiet levels
 // and then the whole chain at its defaults (every model in, the mixes as the
 // defaults set them): its static curve, the same way.
-// Writes <dir>/curve.dat, burst.dat, spectrum.dat and chain.dat for the plot
+// Writes <dir>/curve.dat, burst.dat, spectrum.dat, tone.dat and chain.dat for the plot
 // script and prints two Markdown tables.
 #include "../../tests/support/ProductHost.h"
 
@@ -38,13 +40,17 @@ struct Product : testsupport::ProductHost {
 double Amplitude(double db) { return std::pow(10.0, db / 20.0); }
 double Db(double a) { return 20.0 * std::log10(std::max(a, 1e-12)); }
 
-std::vector<float> Sine(size_t n, double peakDb, size_t phase0 = 0) {
+std::vector<float> Sine(size_t n, double peakDb, double hz = 1000.0) {
     std::vector<float> x(n);
     const double a = Amplitude(peakDb);
     for (size_t i = 0; i < n; ++i)
-        x[i] = static_cast<float>(a * std::sin(2.0 * std::numbers::pi * 1000.0 * double(i + phase0) / kRate));
+        x[i] = static_cast<float>(a * std::sin(2.0 * std::numbers::pi * hz * double(i) / kRate));
     return x;
 }
+
+// The tone's frequencies: multiples of 10 Hz, so 4800 samples hold whole periods.
+constexpr double kToneHz[] = {30,   50,   100,  200,  300,  500,   700,   1000,  1500,  2000,  3000,
+                              4000, 5000, 6000, 7000, 8000, 10000, 12000, 14000, 16000, 18000, 20000};
 
 double Peak(const std::vector<float>& x, size_t from, size_t to) {
     double p = 0.0;
@@ -81,14 +87,15 @@ int main(int argc, char** argv) {
     FILE* curve = std::fopen((dir + "/curve.dat").c_str(), "w");
     FILE* burst = std::fopen((dir + "/burst.dat").c_str(), "w");
     FILE* spectrum = std::fopen((dir + "/spectrum.dat").c_str(), "w");
-    if (curve == nullptr || burst == nullptr || spectrum == nullptr) {
+    FILE* tone = std::fopen((dir + "/tone.dat").c_str(), "w");
+    if (curve == nullptr || burst == nullptr || spectrum == nullptr || tone == nullptr) {
         std::fprintf(stderr, "vexholt-measure: cannot write into %s\n", dir.c_str());
         return 1;
     }
     std::printf(
         "| model | out at -30 dB | out at -10 dB | out at 0 dB | attack | release | attack, 20 dB | release, 20 dB | "
-        "2nd | 3rd | 3rd at 0 dB | DC |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "2nd | 3rd | 3rd at 0 dB | DC | 100 Hz, quiet | 10 kHz, quiet |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int32_t m = 0; m < 4; ++m) {
         double at[3] = {0, 0, 0};
         {
@@ -146,15 +153,30 @@ int main(int argc, char** argv) {
             for (size_t i = from; i < from + n; ++i) sum += y[i];
             dc = sum / double(n);
         }
+        // The tone at quiet levels, each frequency's gain over whole periods.
+        double low = 0.0, high = 0.0;
+        {
+            Product p(m);
+            std::fprintf(tone, "# %s\n", kModels[m]);
+            for (const double hz : kToneHz) {
+                const auto x = Sine(14400, -30.0, hz);
+                const auto y = p.Render(x);
+                const double g = Db(Component(y, 9600, 4800, hz)) - Db(Component(x, 9600, 4800, hz));
+                std::fprintf(tone, "%.0f %.3f\n", hz, g);
+                if (hz == 100.0) low = g;
+                if (hz == 10000.0) high = g;
+            }
+            std::fprintf(tone, "\n\n");
+        }
         std::printf(
             "| %s | %.1f dB | %.1f dB | %.1f dB | %.1f ms | %.0f ms | %.1f ms | %.0f ms | %.1f dB | %.1f dB | %.1f dB "
-            "| "
-            "%.1e |\n",
-            kModels[m], at[0], at[1], at[2], attack, release, attack20, release20, h2, h3, h3Loud, dc);
+            "| %.1e | %+.2f dB | %+.2f dB |\n",
+            kModels[m], at[0], at[1], at[2], attack, release, attack20, release20, h2, h3, h3Loud, dc, low, high);
     }
     std::fclose(curve);
     std::fclose(burst);
     std::fclose(spectrum);
+    std::fclose(tone);
 
     FILE* chain = std::fopen((dir + "/chain.dat").c_str(), "w");
     if (chain == nullptr) return 1;

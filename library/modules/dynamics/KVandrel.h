@@ -12,6 +12,7 @@
 #include "dsp/dynamics/KSideChainFilter.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "dsp/envelopes/KEnvelope.h"
+#include "dsp/saturation/KShapeFunction.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
@@ -97,7 +98,8 @@ public:
     int32_t GetLatency() override;
     // 1024 x (filter stages of the band EQ + 1) samples.
     int32_t GetTailSize() override;
-    // Clears the compressor stage's channel states (the followers keep theirs).
+    // Every channel state back to silence (stage, followers, filters, delays,
+    // saturators, band EQ), as after set-up; no heap call.
     void Reset() override;
     // False while an enabled follower is still falling from a level of 1e-5
     // or more; records the lowest level seen per channel.
@@ -186,6 +188,7 @@ private:
     KEnvelopeEvaluator displayEvaluator_;
     KTransferScratch transferScratch_;
     KBiquadFilter dcBlocker_;
+    std::array<KShapeFunction, 2> shapers_;
     std::array<std::vector<KShapeState>, 2> shaperStates_;
     std::array<std::vector<std::array<double, kBiquadStateSize>>, 2> dcStates_;
     // Channel pointer arrays of the two scratch sets and the side chain.

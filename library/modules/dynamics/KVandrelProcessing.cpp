@@ -92,6 +92,10 @@ int32_t KVandrel::GetLatency() { return lookAheadSamples_; }
 int32_t KVandrel::GetTailSize() { return 1024 * (bandEq_.StageCount() + 1); }
 
 void KVandrel::Reset() {
+    // Everything the signal leaves behind, so that the next block sounds as
+    // it would in a fresh engine: the stage, the followers, the filters, the
+    // delays, the saturators and the band EQ's channel dynamics. Storage is
+    // kept, so this makes no heap call.
     for (int32_t c = 0; c < setupChannels_; ++c) {
         KFollowerChannelState& s = stageStates_[static_cast<size_t>(c)];
         KLevelDetector::ResetChannel(s);
@@ -99,7 +103,20 @@ void KVandrel::Reset() {
     }
     for (KDelayLine& line : lookAheadLines_)
         if (line.samples.data != nullptr) KVec::Zero(line.samples.data, line.samples.size);
-    for (KSideChainFilter::ChannelState& k : keyFilters_) compressorSideChain_.SilenceActiveStages(k);
+    for (KSideChainFilter::ChannelState& k : keyFilters_) compressorSideChain_.ResetChannel(k);
+    for (int32_t u = 0; u < kUnits; ++u) {
+        KVandrelFollowerState& f = followerStates_[static_cast<size_t>(u)];
+        for (int32_t c = 0; c < f.channels; ++c) KLevelDetector::ResetChannel(f.detectors[static_cast<size_t>(c)]);
+        for (KSideChainFilter::ChannelState& s : f.filters) followerSideChains_[static_cast<size_t>(u)].ResetChannel(s);
+        for (KDelayLine& line : f.delays)
+            if (line.samples.data != nullptr) KVec::Zero(line.samples.data, line.samples.size);
+    }
+    for (std::vector<KShapeState>& states : shaperStates_) std::fill(states.begin(), states.end(), KShapeState{});
+    for (auto& states : dcStates_) std::fill(states.begin(), states.end(), std::array<double, kBiquadStateSize>{});
+    // The dynamic bands' running gains are gone with their states; the next
+    // block designs the cascade again from the static gains.
+    bandEq_.Processor().ResetChannelDynamics();
+    bandEq_.Processor().MarkSettingsChanged();
 }
 
 void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, int32_t channels) {
@@ -147,14 +164,18 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
     if (present && k == 1.0f && neutral && !inputCurve) {
         detectorInput = source;
     } else {
-        for (int32_t c = 0; c < channels; ++c) {
+        // At a drive of 1 the filter reads the source itself (a factor of 1
+        // would copy it exactly).
+        const bool filterFromSource = present && k == 1.0f && !neutral;
+        for (int32_t c = 0; c < channels && !filterFromSource; ++c) {
             if (source[c] == nullptr)
                 KVec::Zero(b[c], n);
             else
                 KVec::MulC(source[c], k, b[c], n);
         }
         if (!neutral)
-            for (int32_t c = 0; c < channels; ++c) filter.Process(f.filters[static_cast<size_t>(c)], b[c], b[c], n, 1);
+            for (int32_t c = 0; c < channels; ++c)
+                filter.Process(f.filters[static_cast<size_t>(c)], filterFromSource ? source[c] : b[c], b[c], n, 1);
         if (inputCurve) {
             transformationsIn_[unit].Evaluate(f.inputTransformation);
             for (int32_t c = 0; c < channels; ++c) {

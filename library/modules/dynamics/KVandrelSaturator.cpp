@@ -40,9 +40,10 @@ void KVandrel::ProcessSaturator(int32_t index, float* const* buffers, int32_t n,
     const int32_t c = std::min(channels, static_cast<int32_t>(shaperStates_[static_cast<size_t>(index)].size()));
     if (c <= 0) return;
 
-    KShapeFunction shape;
+    // The curve is kept from block to block; its set-up returns at once
+    // while the mode and threshold stay.
+    KShapeFunction& shape = shapers_[static_cast<size_t>(index)];
     const double threshold = s.threshold.GetProcessingValue();
-    shape.Setup(0, 0.0, true, false);
     shape.Setup(static_cast<uint32_t>(mode), threshold * threshold, true, false);
 
     // Input gain in decibels, glided as a linear gain.

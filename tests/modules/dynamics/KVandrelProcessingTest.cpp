@@ -394,3 +394,35 @@ TEST(KVandrelProcessingTest, SharedLinkedChannelsGiveTheSameOutput) {
         EXPECT_EQ(outputs[0], outputs[1]) << c.followers << " " << c.curves << " " << c.lastLink << " " << c.block;
     }
 }
+
+// Reset leaves nothing of the signal behind: after a loud passage and a
+// reset the engine gives what it gives after a whisper and a reset (the
+// whisper only moves the glides to their values, as the loud passage did),
+// bit for bit, with everything on and a dynamic EQ band that the loud
+// passage pulled down, at two block sizes. The reset itself makes no heap
+// call.
+TEST(KVandrelProcessingTest, ResetEngineSoundsLikeAFreshOne) {
+    const auto loud = SineWave(300.0, kRate, 9600, 0.9);
+    const auto whisper = SineWave(300.0, kRate, 9600, 1e-6);
+    const auto next = SineWave(1700.0, kRate, 4800, 0.25);
+    for (const int32_t block : {64, 512}) {
+        std::vector<std::vector<float>> outputs[2];
+        for (int32_t s = 0; s < 2; ++s) {
+            VandrelTestEngine e;
+            EverythingOn(e);
+            KEqBand& band = e.PeakBand(2, 300.0, 0.0);
+            band.dynamics->depth = -12.0;
+            band.dynamics->threshold = 0.05;
+            band.dynamics->release = 0.5;
+            const auto& before = s == 0 ? loud : whisper;
+            e.Run({before, before}, block);
+            {
+                AllocationCounter counter;
+                e.engine->Reset();
+                EXPECT_EQ(counter.Allocations() + counter.Frees(), 0u) << block;
+            }
+            outputs[s] = e.Run({next, next}, block);
+        }
+        EXPECT_EQ(outputs[0], outputs[1]) << block;
+    }
+}

@@ -31,7 +31,10 @@ public:
     double GetMultiDefault(int32_t i) const override { return Mp(i).Value().GetDefaultNormalized(); }
     double GetMultiMin(int32_t) const override { return 0.0; }
     double GetMultiMax(int32_t) const override { return 1.0; }
-    bool IsMultiStorable(int32_t i) const override { return Mp(i).IsStorable(); }
+    bool IsMultiRestoredBySlots(int32_t i) const override {
+        const KMultiParameter& mp = Mp(i);
+        return mp.IsStorable() && !mp.IsControllingMultiParameters() && mp.GetMode() != KMultiParameterMode::Trigger;
+    }
     void ApplyMultiValue(int32_t i, double value) override {
         KMultiParameterValue& v = Mp(i).Value();
         if (v.SetNormalizedValue(value)) v.NotifyChanged(v.GetNormalizedValue());
@@ -137,6 +140,7 @@ void CustomPlugin::Initialize() {
     ApplyIgnoredMultiParameters();
     multi_->RefreshAfterLoad();
     KAudioPlugin::SetBypass(false);
+    ReadLatencyReporting();
     ReadStoreModules();
     ReadCeilingParameter();
     // After the settings document, which sets them too.
@@ -169,6 +173,11 @@ void CustomPlugin::SelectPublicParameters() {
 void CustomPlugin::Store(KXmlNode& node, const KStoreContext& context) {
     StateHost host(*this);
     StoreProductState(definition_, host, node, context);
+}
+
+void CustomPlugin::ReadLatencyReporting() {
+    if (!definition_.Root().HasAttribute(KXmlName("latencyreporting"))) return;
+    Settings().enableLatencyReporting = definition_.GetOption("latencyreporting", 1) != 0;
 }
 
 void CustomPlugin::ReadCeilingParameter() {

@@ -77,6 +77,9 @@ private:
     // "ignoremultiparameters": the listed multiparameters (1-based) are
     // neither stored nor restored from the A/B slots.
     void ApplyIgnoredMultiParameters();
+    // "latencyreporting": whether the host is told the latency (0 when off,
+    // while the plug-in still counts it); absent leaves the setting alone.
+    void ReadLatencyReporting();
     // "storemodule": the modules whose own state goes into the host state.
     void ReadStoreModules();
     // "CeilingParam": the host row named there (a gain), or a KException.

@@ -17,13 +17,15 @@ public:
     virtual void GetEditorSize(int32_t& width, int32_t& height) const = 0;
     virtual void SetEditorSize(int32_t width, int32_t height) = 0;
 
-    // Public multiparameter i: its value, default and range, whether states
-    // restore it, and taking a value (already within its range) and passing
-    // it on to its linked targets.
+    // Public multiparameter i: its value, default and range, whether a slot
+    // restores it (a storable one that neither drives other multiparameters,
+    // which would move them after they took their own slot values, nor fires
+    // as a trigger), and taking a value (already within its range) and
+    // passing it on to its linked targets.
     virtual double GetMultiValue(int32_t i) const = 0;
     virtual double GetMultiDefault(int32_t i) const = 0;
     virtual double GetMultiMin(int32_t i) const = 0;
     virtual double GetMultiMax(int32_t i) const = 0;
-    virtual bool IsMultiStorable(int32_t i) const = 0;
+    virtual bool IsMultiRestoredBySlots(int32_t i) const = 0;
     virtual void ApplyMultiValue(int32_t i, double value) = 0;
 };

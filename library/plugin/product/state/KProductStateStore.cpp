@@ -131,7 +131,7 @@ void ApplyActiveSlot(const KPluginDefinition& definition, KProductStateHost& hos
     const std::vector<double>& active = definition.Values(definition.GetActiveSlot());
     for (size_t k = 0; k < active.size(); ++k) {
         const int32_t i = static_cast<int32_t>(k);
-        if (!host.IsMultiStorable(i)) continue;
+        if (!host.IsMultiRestoredBySlots(i)) continue;
         host.ApplyMultiValue(i, std::clamp(active[k], host.GetMultiMin(i), host.GetMultiMax(i)));
     }
 }

@@ -1,19 +1,23 @@
 // Definition options the product's own definition leaves out: the ignored
-// multiparameters and the store modules, with their failures.
+// multiparameters, the store modules and latency reporting, with their
+// failures.
 #include "core/errors/KException.h"
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "support/TestHostAdapter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 // A plug-in definition of the product's counts with extra children.
 struct Definition {
-    explicit Definition(const std::string& children)
-        : text("<plugin name=\"Vexholt\" publicmulti=\"17\" multi=\"23\">" + children + "</plugin>") {}
+    explicit Definition(const std::string& children, const std::string& attributes = "")
+        : text("<plugin name=\"Vexholt\" publicmulti=\"17\" multi=\"23\"" + attributes + ">" + children + "</plugin>") {
+    }
     KEmbeddedBlob Blob() const {
         return {reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<int32_t>(text.size())};
     }
@@ -88,5 +92,27 @@ TEST(CustomPluginOptions, CeilingParameterByNameAndUnknownOnes) {
         const Definition bad(std::string("<CeilingParam>") + name + "</CeilingParam>");
         CustomPlugin other(bad.Blob());
         EXPECT_EQ(InitializeError(other), "Ceiling parameter has not been found.") << name;
+    }
+}
+
+// What the host is told of the latency: the oversampled chain's latency,
+// or 0 where the definition switches reporting off (the plug-in still
+// counts it for its own compensation).
+TEST(CustomPluginOptions, LatencyReportingDecidesWhatTheHostIsTold) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true}, {" latencyreporting=\"1\"", true}, {" latencyreporting=\"0\"", false}};
+    for (const auto& [attribute, reported] : cases) {
+        const Definition d("", attribute);
+        auto owned = std::make_unique<CustomPlugin>(d.Blob());
+        CustomPlugin& plugin = *owned;
+        testsupport::TestHostAdapter host(std::move(owned));
+        host.Configure(48000.0, 2, 2);
+        plugin.SetOversampling(4);
+        host.Configure(48000.0, 2, 2);
+        const int32_t latency = plugin.GetLatencySamples();
+        ASSERT_GT(latency, 0) << attribute;
+        ASSERT_FALSE(host.latencyReports.empty()) << attribute;
+        EXPECT_EQ(host.latencyReports.back(), reported ? latency : 0) << attribute;
+        EXPECT_EQ(plugin.GetReportedLatency(), reported ? latency : 0) << attribute;
     }
 }

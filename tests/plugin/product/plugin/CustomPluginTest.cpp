@@ -211,6 +211,36 @@ TEST_F(Product, EachModelAloneHoldsASteadyToneWithoutDcOrPumping) {
         for (int32_t b = a + 1; b < 4; ++b) EXPECT_GT(std::fabs(levels[a] - levels[b]), 0.3) << a << b;
 }
 
+// At quiet levels every model passes 1 kHz at unity; 76 alone is bright
+// (its highs lifted by a few dB), the others flat up to 10 kHz.
+TEST_F(Product, AtQuietLevelsOnly76LiftsTheHighs) {
+    struct Case {
+        int32_t model;
+        double lowest10k, highest10k;
+    };
+    const Case cases[] = {{0, -0.1, 0.1}, {1, -0.1, 0.1}, {2, 2.0, 4.0}, {3, -0.1, 0.1}};
+    for (const Case& c : cases) {
+        for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == c.model ? 0.0 : 1.0);
+        SetMulti(kY, c.model < 2 ? 1.0 : 0.0);
+        Render(std::vector<float>(48000, 0.001f));  // past the glides
+        for (const double hz : {1000.0, 10000.0}) {
+            const auto x = testsupport::SineWave(hz, 48000.0, 9600, 0.0316);  // -30 dB
+            const auto y = Render(x);
+            double peakIn = 0.0, peakOut = 0.0;
+            for (size_t i = 4800; i < x.size(); ++i) {
+                peakIn = std::max(peakIn, double(std::fabs(x[i])));
+                peakOut = std::max(peakOut, double(std::fabs(y[i])));
+            }
+            const double gain = 20.0 * std::log10(peakOut / peakIn);
+            if (hz == 1000.0) {
+                EXPECT_NEAR(gain, 0.0, 0.1) << c.model;
+            } else {
+                EXPECT_TRUE(gain >= c.lowest10k && gain <= c.highest10k) << c.model << " " << gain;
+            }
+        }
+    }
+}
+
 TEST_F(Product, ABSwitchingRestoresEachSlotExactly) {
     using Slot = KPluginDefinition::Slot;
     const auto values = [&] {
@@ -244,6 +274,25 @@ TEST_F(Product, ABSwitchingRestoresEachSlotExactly) {
     plugin->CopySlot();
     plugin->SelectSlot(Slot::A);
     EXPECT_EQ(values(), b);
+}
+
+// A slot restores neither a multiparameter that drives other
+// multiparameters nor a trigger: each keeps the value it had before the
+// switch while a plain one next to it is restored.
+TEST_F(Product, SlotsLeaveOutDriversOfMultiparametersAndTriggers) {
+    using Slot = KPluginDefinition::Slot;
+    constexpr int32_t kSaturator = 6;
+    KPluginMultiParameters& mps = plugin->MultiParameters();
+    mps.GetMultiParameter(kTurbo)->SetControllingMultiParameters(true);
+    mps.GetMultiParameter(kSaturator)->SetMode(KMultiParameterMode::Trigger);
+    const auto value = [&](int32_t i) { return mps.GetMultiParameter(i)->Value().GetNormalizedValue(); };
+    for (int32_t i : {kY, kTurbo, kSaturator}) SetMulti(i, 0.25);
+    plugin->SelectSlot(Slot::B);
+    for (int32_t i : {kY, kTurbo, kSaturator}) SetMulti(i, 0.75);
+    plugin->SelectSlot(Slot::A);
+    EXPECT_EQ(value(kY), 0.25);
+    EXPECT_EQ(value(kTurbo), 0.75);
+    EXPECT_EQ(value(kSaturator), 0.75);
 }
 
 TEST_F(Product, AtItsDefaultsQuietMaterialPassesAtUnityAndLoudIsReduced) {

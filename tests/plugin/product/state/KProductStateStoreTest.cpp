@@ -36,7 +36,7 @@ public:
     double GetMultiDefault(int32_t i) const override { return defaults.at(static_cast<size_t>(i)); }
     double GetMultiMin(int32_t) const override { return 0.0; }
     double GetMultiMax(int32_t) const override { return 1.0; }
-    bool IsMultiStorable(int32_t i) const override { return i != unstorable; }
+    bool IsMultiRestoredBySlots(int32_t i) const override { return i != unstorable; }
     void ApplyMultiValue(int32_t i, double v) override {
         if (i == throwAt) throw KException(KString("stop"));
         values.at(static_cast<size_t>(i)) = v;
