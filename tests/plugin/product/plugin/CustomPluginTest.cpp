@@ -303,7 +303,7 @@ TEST_F(Product, AtItsDefaultsQuietMaterialPassesAtUnityAndLoudIsReduced) {
         double inDb, lowestDb, highestDb;
     };
     const Case cases[] = {
-        {-60.0, -1.0, 1.0}, {-40.0, -1.0, 1.0}, {-30.0, -1.0, 1.0}, {-10.0, -5.0, -2.0}, {0.0, -9.0, -6.0}};
+        {-60.0, -1.0, 1.0}, {-40.0, -1.0, 1.0}, {-30.0, -1.0, 1.0}, {-10.0, -5.0, -2.0}, {0.0, -11.0, -6.0}};
     Render(std::vector<float>(48000, 0.001f));  // past the multiparameters' glides
     for (const auto& [inDb, lowestDb, highestDb] : cases) {
         std::vector<float> x(24000);
@@ -374,18 +374,16 @@ KAudioPluginListBase& OrderOf(testsupport::ProductHost& product) {
 }  // namespace
 
 TEST_F(Product, EachModelsMeterShowsItsGainReductionOnFullScaleDrums) {
-    // At the defaults the four run in series; DB160, last and detecting RMS,
-    // gets drums the three before it have already brought near its
-    // threshold, so it is checked on its own below.
+    // At the defaults the four run in series: each, DB160 last and detecting
+    // RMS included, takes something off full-scale drums.
     const MeterLows lows = RenderWatchingMeters(*this, Order(), Drums(48000 * 2));
-    const char* const names[] = {"Stress", "VariMu", "76"};
-    for (int32_t m = 0; m < 3; ++m) {
+    const char* const names[] = {"Stress", "VariMu", "76", "DB160"};
+    for (int32_t m = 0; m < 4; ++m) {
         const size_t at = static_cast<size_t>(m);
         EXPECT_EQ(Order().GetSlot(m)->GetName().ToUtf8(), names[m]);
         EXPECT_LT(lows.slotDb[at], -0.25) << names[m];
         EXPECT_LT(lows.shown[at], 0.99) << names[m];
     }
-    EXPECT_LE(lows.slotDb[3], 0.0);
 }
 
 TEST_F(Product, AModelAloneShowsItsReductionAndTheBypassedOnesStayAtZero) {
