@@ -30,7 +30,23 @@ public:
         }
     }
     int32_t GetLatency() override { return latency; }
+    // The context path runs the same block, unless the module is told to
+    // refuse it; what the protocol asked is counted.
+    int32_t ProcessModule(float** inputs, float** outputs, int32_t count) override {
+        if (refuseContexts) return KProcessContext::kRefused;
+        ++contextRuns;
+        ProcessBasicPlugin(inputs, outputs, count);
+        return KProcessContext::kRan;
+    }
+    bool BeginContext(const KContextNote*, KProcessContext*) override { return acceptContexts; }
+    void ContextHook1(const KContextNote*, KProcessContext*) override { ++hooks; }
+    void BroadcastToModules(intptr_t value) override { broadcast = value; }
 
+    bool refuseContexts = false;
+    bool acceptContexts = true;
+    int32_t contextRuns = 0;
+    int32_t hooks = 0;
+    intptr_t broadcast = 0;
     int32_t latency = 0;
     int32_t blocks = 0;
     bool sawSideChain = false;

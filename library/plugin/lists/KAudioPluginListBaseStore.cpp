@@ -60,7 +60,7 @@ void KAudioPluginListBase::ReadChildren(KXmlNode& node, const KStoreContext& con
                 KString text("Too many modules in the list: ");
                 text.Append(name);
                 ShowWarningBox(text);
-                loadWarnings_.Add(text, GetName());
+                LoadWarnings().Add(text, GetName());
                 continue;
             }
             AddModule(*type, false).Store(*item, context);
@@ -71,8 +71,10 @@ void KAudioPluginListBase::ReadChildren(KXmlNode& node, const KStoreContext& con
         failure = e.Message();
     }
     MakeNamesUnique();
+    // Every record laid out before names modules that are gone.
+    AdvanceContextId();
     Fire(ParameterListChanged());
-    if (!failure.IsEmpty()) loadWarnings_.Add(failure, failure);
+    if (!failure.IsEmpty()) LoadWarnings().Add(failure, failure);
 }
 
 void KAudioPluginListBase::MakeNamesUnique() {

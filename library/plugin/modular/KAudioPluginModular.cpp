@@ -403,12 +403,12 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
         KModularModuleSlot& slot = *step.slot;
         // A module that throws costs only its own step.
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
-            if (keepMeters_ && !bypassed && in != nullptr) slot.MeterInput(in, count, channels);
+            if (KeepsMeters() && !bypassed && in != nullptr) slot.MeterInput(in, count, channels);
             child.ProcessPlugin(in, out, count, GetTransport());
             if (slot.IsMuted()) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
-            if (keepMeters_ && !bypassed && !planned.outputs.empty()) slot.MeterOutput(out, count, channels);
+            if (KeepsMeters() && !bypassed && !planned.outputs.empty()) slot.MeterOutput(out, count, channels);
             if (!planned.outputs.empty()) SendFeedback(slot, out, count, channels);
         });
     }

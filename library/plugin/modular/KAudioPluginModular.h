@@ -7,7 +7,7 @@
 // Threads: placing, clearing and rebuilding run on the GUI or loading thread
 // and take the container's two locks; blocks run on the audio thread under
 // the same locks held by the plug-in frame and allocate nothing.
-#include "plugin/modular/KAudioPluginContainer.h"
+#include "plugin/containers/KAudioPluginContainer.h"
 #include "plugin/modular/KColumnBuffers.h"
 #include "plugin/modular/KModularModuleSlot.h"
 #include "plugin/modular/KModuleGraph.h"
@@ -58,8 +58,6 @@ public:
 
     // base, a blank and the first free number from 1 ("Volume & Panorama 2").
     KString MakeUniqueName(const KString& base) const;
-    KModuleTypeRegistry& Registry() { return registry_; }
-    KPluginLoadWarnings& LoadWarnings() { return loadWarnings_; }
     // A settings tree of a single plug-in whose root names this plug-in
     // converts to a module of the mapped type.
     void AddPluginNameMapping(const KString& pluginName, const KString& typeName);
@@ -69,8 +67,6 @@ public:
     // warnings and never leave the container half-built.
     void Store(KXmlNode& node, const KStoreContext& context) override;
 
-    // Whether the slots' level meters are fed (off by default).
-    void SetKeepMeters(bool on) { keepMeters_ = on; }
     void SetColumnOutputEnabled(int32_t column, bool on);
     bool GetColumnOutputEnabled(int32_t column) const;
 
@@ -162,8 +158,6 @@ private:
     std::vector<std::unique_ptr<KModularModuleSlot>> entries_;  // creation order
     std::vector<uint8_t> columnOutputEnabled_;
     KModuleGraph graph_;
-    KModuleTypeRegistry registry_;
-    KPluginLoadWarnings loadWarnings_;
     std::vector<std::pair<KString, KString>> pluginNames_;
     std::vector<KString> inputNames_;
     std::vector<Step> steps_;
@@ -172,6 +166,5 @@ private:
     int32_t bufferLength_ = 0;
     int32_t bufferStride_ = 0;
     std::atomic<int32_t> building_{0};
-    bool keepMeters_ = false;
     KNoteTriggerMemory triggerMemory_;
 };
