@@ -109,7 +109,6 @@ private:
     void OnOrderChanged(const KParameterEvent&);
     void StoreChildren(KXmlNode& node, const KStoreContext& context);
     void ReadChildren(KXmlNode& node, const KStoreContext& context);
-    void MakeNamesUnique();
     void StoreOrder(KXmlNode& node, const KStoreContext& context);
     void SizeScratch();
 

@@ -44,9 +44,11 @@ public:
     // A module of a registered type, named after the type's display name.
     KModularModuleSlot* PlaceModule(int32_t x, int32_t y, const KModuleType& type, bool rebuild = true);
     KModularModuleSlot* GetSlot(int32_t x, int32_t y) const;
-    // The slots in creation order.
-    KModularModuleSlot* GetEntry(int32_t i) const { return entries_[static_cast<std::size_t>(i)].get(); }
-    int32_t GetSlotCount() const { return static_cast<int32_t>(entries_.size()); }
+    using KAudioPluginWithFX::GetSlot;
+    // The slots in creation order (GetSlotCount of them).
+    KModularModuleSlot* GetEntry(int32_t i) const {
+        return static_cast<KModularModuleSlot*>(KAudioPluginWithFX::GetSlot(i));
+    }
     void ClearModules();
     // The first module whose instance name equals name, letter case aside;
     // KException (InvalidArgument) when none does.
@@ -56,8 +58,6 @@ public:
     void AddInputName(const KString& name) { inputNames_.push_back(name); }
     const std::vector<KString>& GetInputNames() const { return inputNames_; }
 
-    // base, a blank and the first free number from 1 ("Volume & Panorama 2").
-    KString MakeUniqueName(const KString& base) const;
     // A settings tree of a single plug-in whose root names this plug-in
     // converts to a module of the mapped type.
     void AddPluginNameMapping(const KString& pluginName, const KString& typeName);
@@ -101,13 +101,11 @@ public:
     int32_t ProcessModule(void* passThrough, KProcessContext* context, float** inputs, float** outputs, int32_t count,
                           bool ownBuffers) override;
     int32_t GetContextChildCount() const override { return static_cast<int32_t>(steps_.size()); }
-    KAudioPlugin& GetContextChild(int32_t i) override { return steps_[static_cast<std::size_t>(i)].slot->Plugin(); }
+    KAudioPlugin& GetContextChild(int32_t i) override { return steps_[static_cast<std::size_t>(i)].slot->Module(); }
     // Channel, note range, the zone's pedal switch for the sustain state and
     // velocity range of the module's slot, and the module not bypassed. A
     // run without a note checks only the bypass.
     bool MayRun(int32_t i, const KContextNote* note, KProcessContext* context) override;
-    int32_t GetModuleCount() const override { return static_cast<int32_t>(entries_.size()); }
-    KAudioPlugin& GetModule(int32_t i) override { return entries_[static_cast<std::size_t>(i)]->Plugin(); }
     void BroadcastToModules(intptr_t value) override;
     // Pointer positions one module step of a context run may use for its
     // inputs and for its outputs (column count x stride).
@@ -124,10 +122,11 @@ private:
         std::vector<std::unique_ptr<KDelayLine>> lines;  // column x channel
     };
 
-    KModularModuleSlot* PlaceSlot(int32_t x, int32_t y, std::unique_ptr<KModularModuleSlot> slot, bool rebuild);
+    // make builds the slot once the locks are held.
+    template <class Make>
+    KModularModuleSlot* PlaceSlot(int32_t x, int32_t y, Make&& make, bool rebuild);
     void ReadModules(KXmlNode& source, const KStoreContext& context);
     void ConvertSingleSettings(KXmlNode& source, const KStoreContext& context);
-    void RepairDuplicateNames();
     // After modules were removed: the host rows built again from what remains.
     void DropRemovedRows();
     void BuildGraphLocked(bool setup);
@@ -154,8 +153,7 @@ private:
 
     int32_t columnCount_;
     int32_t rowCount_;
-    std::vector<KModularModuleSlot*> grid_;                     // column-major, never owning
-    std::vector<std::unique_ptr<KModularModuleSlot>> entries_;  // creation order
+    std::vector<KModularModuleSlot*> grid_;  // column-major, never owning
     std::vector<uint8_t> columnOutputEnabled_;
     KModuleGraph graph_;
     std::vector<std::pair<KString, KString>> pluginNames_;

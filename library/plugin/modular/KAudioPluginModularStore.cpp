@@ -146,18 +146,6 @@ void KAudioPluginModular::ConvertSingleSettings(KXmlNode& source, const KStoreCo
     if (type == nullptr || rowCount_ < 2) return;
     KModularModuleSlot* slot = PlaceModule(0, 1, *type, false);
     if (slot == nullptr) return;
-    slot->Plugin().StoreLock(source, context);
+    slot->Module().StoreLock(source, context);
     if (type->inputMode == 2) slot->Routing().SetInput(1, columnCount_ - 1);
-}
-
-void KAudioPluginModular::RepairDuplicateNames() {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        for (std::size_t k = i + 1; k < entries_.size(); ++k) {
-            if (!KModuleTypeRegistry::SameName(entries_[i]->GetInstanceName(), entries_[k]->GetInstanceName()))
-                continue;
-            const KModuleType* type = entries_[k]->GetType();
-            entries_[k]->SetInstanceName(
-                MakeUniqueName(type != nullptr ? type->displayName : entries_[k]->GetTypeName()));
-        }
-    }
 }

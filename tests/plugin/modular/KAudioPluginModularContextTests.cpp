@@ -219,7 +219,7 @@ TEST(ModularContext, MayRunFollowsTheSlotsFilterAndZone) {
         slot->SetMIDIChannel(c.midiChannel);
         EXPECT_EQ(modular->MayRun(0, &c.note, nullptr), c.expected);
     }
-    slot->Plugin().SetBypass(true);
+    slot->Module().SetBypass(true);
     EXPECT_FALSE(modular->MayRun(0, nullptr, nullptr));
 }
 

@@ -150,9 +150,9 @@ void CustomPlugin::AddHostParameters() {
     // rows follow under their names, hidden in the modules themselves.
     KAudioPluginModular::AddHostParameters();
     for (int32_t i = 0; i < GetSlotCount(); ++i) {
-        KString prefix = GetEntry(i)->GetInstanceName();
+        KString prefix = GetEntry(i)->GetName();
         prefix.Append(KString(" - "));
-        AddChildHostParameters(GetEntry(i)->Plugin(), prefix, true);
+        AddChildHostParameters(GetEntry(i)->Module(), prefix, true);
     }
 }
 
@@ -246,7 +246,7 @@ void CustomPlugin::ReadStoreModules() {
         e->Value().GetText(id);
         KAudioPlugin* module = nullptr;
         for (int32_t i = 0; i < GetSlotCount() && module == nullptr; ++i) {
-            if (KModuleTypeRegistry::SameName(GetEntry(i)->GetInstanceName(), id)) module = &GetEntry(i)->Plugin();
+            if (KModuleTypeRegistry::SameName(GetEntry(i)->GetName(), id)) module = &GetEntry(i)->Module();
         }
         if (module == nullptr)
             throw KException(KStringFormatter::Format(KString("Module with id {0} has not been found."), id));
