@@ -2,7 +2,9 @@
 // Small modules whose result shows the order they ran in: a tag module that
 // appends its digit (out = in x 10 + tag), a clip to +-limit and a gain. Each
 // counts its blocks and can report a latency; a registry row builds each.
+// MakeList sets up an ordered list of them.
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/lists/KOrder.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 
 #include <algorithm>
@@ -98,6 +100,23 @@ inline void RegisterOrderTestTypes(KModuleTypeRegistry& registry) {
     registry.Add(OrderTestType("Tag4", &MakeTagModule<4>));
     registry.Add(OrderTestType("Clip", &MakeClipModule));
     registry.Add(OrderTestType("Gain", &MakeDoubleGainModule));
+}
+
+// An ordered list, initialised and set up at 48 kHz, holding modules of the
+// named rows in list order (identity order).
+inline std::unique_ptr<KOrder> MakeList(std::initializer_list<const char*> types) {
+    auto list = std::make_unique<KOrder>();
+    RegisterOrderTestTypes(list->Registry());
+    list->Initialize();
+    list->SetHostSampleRate(48000.0);
+    for (const char* name : types) list->AddModule(*list->Registry().FindByName(KString::FromLatin1(name)), false);
+    list->Order().SetCount(list->GetSlotCount());
+    list->Setup();
+    return list;
+}
+
+inline OrderTestModule& ModuleOf(KOrder& list, int32_t index) {
+    return static_cast<OrderTestModule&>(list.GetSlot(index)->Module());
 }
 
 }  // namespace testsupport

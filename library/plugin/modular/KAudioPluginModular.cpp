@@ -41,6 +41,29 @@ KAudioPluginModular::KAudioPluginModular(const KPluginConstruction& construction
     SetForwardChildLatency(true);
 }
 
+void KAudioPluginModular::SetColumnCount(int32_t columns) {
+    if (GetSlotCount() > 0) return;
+    columnCount_ = std::clamp(columns, 1, KModuleRouting::kMaxColumns);
+    ResizeGrid();
+}
+
+void KAudioPluginModular::SetRowCount(int32_t rows) {
+    if (GetSlotCount() > 0) return;
+    rowCount_ = std::max(rows, 1);
+    ResizeGrid();
+}
+
+void KAudioPluginModular::DefineParameters() {
+    KAudioPluginContainer::DefineParameters();
+    ResizeGrid();
+}
+
+void KAudioPluginModular::ResizeGrid() {
+    // Only ever while the grid is empty: its cells need not move.
+    columnOutputEnabled_.resize(static_cast<std::size_t>(columnCount_), 1);
+    grid_.resize(static_cast<std::size_t>(columnCount_ * rowCount_), nullptr);
+}
+
 KAudioPluginModular::~KAudioPluginModular() {
     // Nothing may point into the modules once they are gone: host rows, the
     // MIDI fan-out, the plan.

@@ -33,6 +33,15 @@ public:
 
     int32_t GetColumnCount() const { return columnCount_; }
     int32_t GetRowCount() const { return rowCount_; }
+    // The grid's size (columns 1 .. 64, rows at least 1), taken only while
+    // the container holds no module (a module's routing is sized by the
+    // columns it was made with): every column gets exactly the row count of
+    // empty cells and every new column's output is on.
+    void SetColumnCount(int32_t columns);
+    void SetRowCount(int32_t rows);
+    // The base's parameters, then the grid and the column output switches
+    // sized to the counts.
+    void DefineParameters() override;
 
     // Puts a module into cell (x, y), replacing what the cell held; nullptr
     // (and the plug-in dropped) when the cell lies outside the grid. With
@@ -125,6 +134,7 @@ private:
     // make builds the slot once the locks are held.
     template <class Make>
     KModularModuleSlot* PlaceSlot(int32_t x, int32_t y, Make&& make, bool rebuild);
+    void ResizeGrid();
     void ReadModules(KXmlNode& source, const KStoreContext& context);
     void ConvertSingleSettings(KXmlNode& source, const KStoreContext& context);
     // After modules were removed: the host rows built again from what remains.
