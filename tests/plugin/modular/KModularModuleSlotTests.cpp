@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,22 @@ TEST(KModularModuleSlot, MetersFollowTheBlockThroughTheModule) {
     quiet->ProcessBasicPlugin(zeros.Ins(), zeros.Outs(), 32);
     EXPECT_DOUBLE_EQ(silent->GetMeterValue(KModuleMeter::In), 0.0);
     EXPECT_DOUBLE_EQ(silent->GetMeterValue(KModuleMeter::InDb), -80.0);
+}
+
+// What a placed module reports of its gain and detector reaches its slot's
+// meters, as in every module container.
+TEST(KModularModuleSlot, AModulesFeedsReachItsSlotsMeters) {
+    auto modular = MakeContainer(true);
+    KModularModuleSlot* slot = modular->PlaceModule(0, 0, modular->Type("Reducer"));
+    std::vector<float> gain(16, 1.0f), detector(16, 0.0f);
+    gain[3] = 0.5f;
+    detector[7] = -0.25f;
+    float* gains[] = {gain.data()};
+    float* detectors[] = {detector.data()};
+    modular->FeedAnalyzer(slot->Module(), gains, 16, 1);
+    modular->ForwardToParent(slot->Module(), detectors, 16, 1);
+    EXPECT_NEAR(slot->GetMeterValue(KModuleMeter::GainReduction), 20.0 * std::log10(0.5), 1e-9);
+    EXPECT_DOUBLE_EQ(slot->GetMeterValue(KModuleMeter::LevelDetector), 0.25);
 }
 
 TEST(KModularModuleSlot, RenameKeepsTheNameThroughTheStoreAndSetsTheEditorUpAgain) {
