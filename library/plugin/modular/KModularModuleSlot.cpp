@@ -19,7 +19,11 @@ KModularModuleSlot::KModularModuleSlot(KAudioPluginModular& owner, std::unique_p
     if (type != nullptr) midiInput_ = type->midiInput != 0;
 }
 
-KModularModuleSlot::~KModularModuleSlot() = default;
+KModularModuleSlot::~KModularModuleSlot() {
+    // The module outlives this part of the slot (the base owns it): it must
+    // not keep asking a filter that is gone.
+    Module().MIDIProcessor().SetFilter(nullptr);
+}
 
 bool KModularModuleSlot::AcceptsNote(int32_t note, int32_t channelIndex, double velocity, bool sustainDown) const {
     if (!AcceptsChannel(channelIndex)) return false;
