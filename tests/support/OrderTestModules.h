@@ -43,11 +43,13 @@ public:
     bool BeginContext(const KContextNote*, KProcessContext*) override { return acceptContexts; }
     void ContextHook1(const KContextNote*, KProcessContext*) override { ++hooks; }
     void BroadcastToModules(intptr_t value) override { broadcast = value; }
+    void UpdateParameters() override { ++updates; }
 
     bool refuseContexts = false;
     bool acceptContexts = true;
     int32_t contextRuns = 0;
     int32_t hooks = 0;
+    int32_t updates = 0;
     intptr_t broadcast = 0;
     int32_t latency = 0;
     int32_t blocks = 0;

@@ -182,6 +182,15 @@ TEST(ListContext, ABroadcastReachesEveryModuleEnabledOrNot) {
     EXPECT_EQ(ModuleOf(*list, 1).broadcast, 42);
 }
 
+TEST(ListContext, PrepareBlockReachesDisabledModules) {
+    auto list = MakeList({"Tag1", "Tag2"});
+    list->GetSlot(1)->SetEnabled(false);
+    const int32_t before = ModuleOf(*list, 1).updates;
+    ModuleOf(*list, 1).MarkParametersChanged();
+    list->PrepareBlock();
+    EXPECT_EQ(ModuleOf(*list, 1).updates, before + 1);
+}
+
 TEST(ListContext, ARunAllocatesNothing) {
     auto list = MakeList({"Tag1", "Tag2", "Tag3"});
     ContextRecord record(*list);
@@ -211,6 +220,10 @@ TEST(ListContext, ANestedListRunsInsideTheContainersContext) {
     ASSERT_EQ(modular->ProcessModule(nullptr, record.Get(), block.Ins(), block.Outs(), 32, true),
               KProcessContext::kRan);
     EXPECT_EQ(block.Out(0)[31], Tags(order));
+    // A new order makes the list's part of the record stale, and with it the run.
+    list->SetOrderCode(4);
+    EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), block.Ins(), block.Outs(), 32, true),
+              KProcessContext::kRefused);
 }
 
 }  // namespace
