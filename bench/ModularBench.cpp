@@ -4,8 +4,8 @@
 // handling) and the ordered list with them in a shuffled order (piece
 // tables, order lookups, slot meters, the final copy), against the same four
 // modules called one after the other directly; and the modular container
-// run through a process context. Baseline in the same run: copying the two
-// channels.
+// run through a process context, and the ordered list the same way.
+// Baseline in the same run: copying the two channels.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -115,12 +115,12 @@ void BM_ModularFourPassThroughContext(benchmark::State& state) {
     SetNsPerFrame(state, n);
 }
 
-void BM_OrderFourPassThrough(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    KOrder order;
+// The list set up for blocks of n with four modules from factory, in a
+// shuffled order.
+void SetUpOrder(KOrder& order, std::unique_ptr<KAudioPlugin> (*factory)(), int n) {
     KModuleType type;
     type.key = KString("PassThrough");
-    type.factory = &MakePassThrough;
+    type.factory = factory;
     type.inputMode = 2;
     const KModuleType& row = order.Registry().Add(type);
     order.Initialize();
@@ -130,17 +130,56 @@ void BM_OrderFourPassThrough(benchmark::State& state) {
     order.Order().SetCount(4);
     order.SetOrderCode(17);
     order.Setup();
-    const int32_t stride = order.GetChannelStride();
-    std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 8u), ol(l.size()), orr(r.size());
-    std::vector<float*> ins(static_cast<std::size_t>(2 * stride), nullptr), outs(static_cast<std::size_t>(stride));
-    ins[0] = l.data();
-    ins[1] = r.data();
-    outs[0] = ol.data();
-    outs[1] = orr.data();
-    for (auto _ : state) {
-        order.ProcessBasicPlugin(ins.data(), outs.data(), n);
-        benchmark::DoNotOptimize(ol.data());
+}
+
+// Host channel tables of the list's layout over two channels of n.
+struct OrderBuffers {
+    OrderBuffers(const KOrder& order, int n)
+        : l(benchsupport::Noise(n, 7u)),
+          r(benchsupport::Noise(n, 8u)),
+          ol(l.size()),
+          orr(r.size()),
+          ins(static_cast<std::size_t>(2 * order.GetChannelStride()), nullptr),
+          outs(static_cast<std::size_t>(order.GetChannelStride()), nullptr) {
+        ins[0] = l.data();
+        ins[1] = r.data();
+        outs[0] = ol.data();
+        outs[1] = orr.data();
     }
+    std::vector<float> l, r, ol, orr;
+    std::vector<float*> ins, outs;
+};
+
+void BM_OrderFourPassThrough(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    KOrder order;
+    SetUpOrder(order, &MakePassThrough, n);
+    OrderBuffers b(order, n);
+    for (auto _ : state) {
+        order.ProcessBasicPlugin(b.ins.data(), b.outs.data(), n);
+        benchmark::DoNotOptimize(b.ol.data());
+    }
+    SetNsPerFrame(state, n);
+}
+
+std::unique_ptr<KAudioPlugin> MakeContextPassThrough() { return std::make_unique<ContextPassThrough>(); }
+
+// The list run through one laid-out context (no meters on this path).
+void BM_OrderFourPassThroughContext(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    KOrder order;
+    SetUpOrder(order, &MakeContextPassThrough, n);
+    std::vector<std::max_align_t> record(
+        static_cast<std::size_t>(order.GetContextSize(nullptr)) / sizeof(std::max_align_t) + 1);
+    order.GetContextSize(record.data());
+    auto* context = reinterpret_cast<KProcessContext*>(record.data());
+    order.BeginContext(nullptr, context);
+    OrderBuffers b(order, n);
+    for (auto _ : state) {
+        order.ProcessModule(nullptr, context, b.ins.data(), b.outs.data(), n, true);
+        benchmark::DoNotOptimize(b.ol.data());
+    }
+    context->~KProcessContext();
     SetNsPerFrame(state, n);
 }
 
@@ -151,3 +190,4 @@ BENCHMARK(BM_FourPassThroughDirect)->Arg(64)->Arg(512);
 BENCHMARK(BM_ModularFourPassThrough)->Arg(64)->Arg(512);
 BENCHMARK(BM_ModularFourPassThroughContext)->Arg(64)->Arg(512);
 BENCHMARK(BM_OrderFourPassThrough)->Arg(64)->Arg(512);
+BENCHMARK(BM_OrderFourPassThroughContext)->Arg(64)->Arg(512);

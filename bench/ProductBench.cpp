@@ -28,7 +28,7 @@ void ProductBlocks(benchmark::State& state) {
     testsupport::ProductHost product(kRate, static_cast<int32_t>(state.range(0)));
     const int32_t kBlock = static_cast<int32_t>(state.range(1));
     if (state.range(2) == 0) {
-        auto& order = static_cast<KAudioPluginListBase&>(product.plugin->GetEntry(1)->Plugin());
+        auto& order = static_cast<KAudioPluginListBase&>(product.plugin->GetEntry(1)->Module());
         for (int32_t m = 0; m < order.GetSlotCount(); ++m) {
             KPluginOptions& o = order.GetSlot(m)->Module().Options();
             o.publishGainSignals = false;

@@ -2,8 +2,9 @@
 // Small modules whose result shows the order they ran in: a tag module that
 // appends its digit (out = in x 10 + tag), a clip to +-limit and a gain. Each
 // counts its blocks, can report a latency and publish a constant gain; a
-// registry row builds each.
+// registry row builds each. MakeList sets up an ordered list of them.
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/lists/KOrder.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 
 #include <algorithm>
@@ -38,7 +39,25 @@ public:
         }
     }
     int32_t GetLatency() override { return latency; }
+    // The context path runs the same block, unless the module is told to
+    // refuse it; what the protocol asked is counted.
+    int32_t ProcessModule(float** inputs, float** outputs, int32_t count) override {
+        if (refuseContexts) return KProcessContext::kRefused;
+        ++contextRuns;
+        ProcessBasicPlugin(inputs, outputs, count);
+        return KProcessContext::kRan;
+    }
+    bool BeginContext(const KContextNote*, KProcessContext*) override { return acceptContexts; }
+    void ContextHook1(const KContextNote*, KProcessContext*) override { ++hooks; }
+    void BroadcastToModules(intptr_t value) override { broadcast = value; }
+    void UpdateParameters() override { ++updates; }
 
+    bool refuseContexts = false;
+    bool acceptContexts = true;
+    int32_t contextRuns = 0;
+    int32_t hooks = 0;
+    int32_t updates = 0;
+    intptr_t broadcast = 0;
     int32_t latency = 0;
     int32_t blocks = 0;
     bool sawSideChain = false;
@@ -93,6 +112,23 @@ inline void RegisterOrderTestTypes(KModuleTypeRegistry& registry) {
     registry.Add(OrderTestType("Tag4", &MakeTagModule<4>));
     registry.Add(OrderTestType("Clip", &MakeClipModule));
     registry.Add(OrderTestType("Gain", &MakeDoubleGainModule));
+}
+
+// An ordered list, initialised and set up at 48 kHz, holding modules of the
+// named rows in list order (identity order).
+inline std::unique_ptr<KOrder> MakeList(std::initializer_list<const char*> types) {
+    auto list = std::make_unique<KOrder>();
+    RegisterOrderTestTypes(list->Registry());
+    list->Initialize();
+    list->SetHostSampleRate(48000.0);
+    for (const char* name : types) list->AddModule(*list->Registry().FindByName(KString::FromLatin1(name)), false);
+    list->Order().SetCount(list->GetSlotCount());
+    list->Setup();
+    return list;
+}
+
+inline OrderTestModule& ModuleOf(KOrder& list, int32_t index) {
+    return static_cast<OrderTestModule&>(list.GetSlot(index)->Module());
 }
 
 }  // namespace testsupport

@@ -1,12 +1,11 @@
 #pragma once
 // The container layer that can build modules by type name: a KAudioPluginWithFX
 // with its own registry of module types (filled once, right after
-// construction, and read without a lock afterwards) and the processor
-// queries through which note handling walks the modules. The ordered list
-// answers them with its slots; a grid answers from its own processors.
+// construction, and read without a lock afterwards) and the warnings its
+// loads collect for the user.
 #include "plugin/containers/KAudioPluginWithFX.h"
-#include "plugin/midi/KMIDINoteEvent.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
+#include "plugin/modular/KPluginLoadWarnings.h"
 
 class KAudioPluginModuleHost : public KAudioPluginWithFX {
 public:
@@ -14,11 +13,9 @@ public:
 
     KModuleTypeRegistry& Registry() { return registry_; }
     const KModuleTypeRegistry& Registry() const { return registry_; }
-
-    virtual int32_t GetProcessorCount() const { return GetSlotCount(); }
-    virtual KModuleSlot* GetProcessorSection(int32_t index) const { return GetSlot(index); }
-    virtual bool AcceptsNote(int32_t, const KMIDINoteEvent&) const { return true; }
+    KPluginLoadWarnings& LoadWarnings() { return loadWarnings_; }
 
 private:
     KModuleTypeRegistry registry_;
+    KPluginLoadWarnings loadWarnings_;
 };

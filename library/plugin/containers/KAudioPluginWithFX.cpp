@@ -25,6 +25,22 @@ KModuleSlot& KAudioPluginWithFX::AppendSlot(std::unique_ptr<KModuleSlot> slot) {
     return *slots_.back();
 }
 
+void KAudioPluginWithFX::RemoveSlot(const KModuleSlot& slot) {
+    const auto at = std::find_if(slots_.begin(), slots_.end(),
+                                 [&](const std::unique_ptr<KModuleSlot>& s) { return s.get() == &slot; });
+    if (at != slots_.end()) slots_.erase(at);
+}
+
+void KAudioPluginWithFX::RepairDuplicateNames() {
+    for (std::size_t i = 0; i + 1 < slots_.size(); ++i) {
+        for (std::size_t k = i + 1; k < slots_.size(); ++k) {
+            KModuleSlot& later = *slots_[k];
+            if (later.GetName().CompareNoCase(0, slots_[i]->GetName()) != 0) continue;
+            later.SetName(MakeUniqueChildName(later.GetTypeDisplayName()));
+        }
+    }
+}
+
 void KAudioPluginWithFX::DeleteModules() {
     // In list order, as they were made.
     for (auto& slot : slots_) slot.reset();

@@ -27,11 +27,16 @@ public:
     // The slot whose module this is, or nullptr.
     KModuleSlot* FindSlot(const KAudioPlugin& module) const;
     KModuleSlot& AppendSlot(std::unique_ptr<KModuleSlot> slot);
+    // Destroys the slot with its module; the others keep their order.
+    void RemoveSlot(const KModuleSlot& slot);
     // Destroys every slot (each with its module) in list order.
     void DeleteModules();
     // base, a blank and the first number from 1 that no slot's name (any
     // letter case) bears; the base alone is never used.
     KString MakeUniqueChildName(const KString& base) const;
+    // After a load: a slot whose name an earlier slot bears (any letter
+    // case) is named anew after its type's display name.
+    void RepairDuplicateNames();
 
     // Module options: the modules' host rows lose Public (hideInChild); the
     // modules' latency changes reach this plug-in's own event; slots keep

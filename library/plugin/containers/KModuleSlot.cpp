@@ -31,9 +31,10 @@ constexpr double kDecibelsPerNeper = 8.685889638065037;
 }  // namespace
 
 KModuleSlot::KModuleSlot(KAudioPluginWithFX& owner, std::unique_ptr<KAudioPlugin> module, const KString& typeKey,
-                         const KString& name, const KString& typeName)
-    : owner_(owner), module_(std::move(module)), typeKey_(typeKey), name_(name), typeName_(typeName) {
-    enabled_.Set(true);
+                         const KString& name, const KString& typeName, const KModuleType* type)
+    : owner_(owner), module_(std::move(module)), typeKey_(typeKey), name_(name), typeName_(typeName), type_(type) {
+    // "~": the slot stores the switch itself, never a plug-in's parameter store.
+    enabled_.Define(nullptr, KString("Enabled"), KString("~"), KString(), true, 0, false);
     for (std::size_t i = 0; i < meters_.size(); ++i)
         meters_[i] = std::make_unique<MeterParameter>(kMeters[i].initial, kMeters[i].min, kMeters[i].max);
     if (module_ != nullptr) owner_.AttachChild(*module_, owner_.ForwardsChildLatency());
@@ -60,6 +61,11 @@ bool KModuleSlot::IsActive() const { return true; }
 void KModuleSlot::OnModuleChanged() {
     renamed_ = true;
     owner_.InvalidateEditor();
+}
+
+void KModuleSlot::Rename(const KString& name) {
+    name_ = name;
+    OnModuleChanged();
 }
 
 void KModuleSlot::AddHostParameters(KAudioPlugin& container, const KString& prefix) {

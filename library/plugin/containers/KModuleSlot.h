@@ -12,6 +12,7 @@
 #include "core/events/KEventReceiver.h"
 #include "core/text/KString.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/modular/KModuleTypeRegistry.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
@@ -31,11 +32,12 @@ public:
     // Levels below this count as this (-200 dB) before they become decibels.
     static constexpr double kMeterFloor = 1e-10;
 
-    // Adopts the module: attaches it to the owner as a child and defines the
-    // meters (unless the owner keeps none). The slot is not yet in the
-    // owner's list; the owner appends it.
+    // Adopts the module: attaches it to the owner as a child, defines
+    // "Enabled" (on; no plug-in stores it, the slot does) and the meters
+    // (unless the owner keeps none). The slot is not yet in the owner's list;
+    // the owner appends it. type: the registry row it was made from, if any.
     KModuleSlot(KAudioPluginWithFX& owner, std::unique_ptr<KAudioPlugin> module, const KString& typeKey,
-                const KString& name, const KString& typeName);
+                const KString& name, const KString& typeName, const KModuleType* type = nullptr);
     ~KModuleSlot() override;
 
     KAudioPluginWithFX& Owner() const { return owner_; }
@@ -48,6 +50,10 @@ public:
     const KString& GetTypeName() const { return typeName_; }
     void SetTypeName(const KString& name) { typeName_ = name; }
     bool IsRenamed() const { return renamed_; }
+    const KModuleType* GetType() const { return type_; }
+    // The name new modules of the slot's type are named after: the row's
+    // display name, or the type name for a slot made without a row.
+    const KString& GetTypeDisplayName() const { return type_ != nullptr ? type_->displayName : typeName_; }
 
     KParameterBool& EnabledParameter() { return enabled_; }
     bool IsEnabled() const { return enabled_.Get(); }
@@ -70,6 +76,9 @@ public:
     // Something about the module changed that the user named: it keeps its
     // own name from now on, and the editor repaints.
     virtual void OnModuleChanged();
+    // The user's own name for the module: kept from now on (a load's
+    // duplicate repair aside), and the editor repaints.
+    virtual void Rename(const KString& name);
 
     void AddMeterHostParameters(KAudioPlugin& container, const KString& prefix);
 
@@ -111,6 +120,7 @@ private:
     KString typeKey_;
     KString name_;
     KString typeName_;
+    const KModuleType* type_;
     bool renamed_ = false;
     bool hasMeters_ = false;
     KParameterBool enabled_;

@@ -6,6 +6,7 @@
 #include "platform/vector/KVec.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <utility>
 
@@ -47,7 +48,7 @@ void CopyThrough(float* const* source, float* const* destination, int32_t channe
 }  // namespace
 
 KAudioPluginListBase::KAudioPluginListBase(const KPluginConstruction& construction)
-    : KAudioPluginModuleHost(construction), orderParameter_(0, 0, 1) {
+    : KAudioPluginContainer(construction), orderParameter_(0, 0, 1) {
     SetHideChildParameters(true);
     SetKeepMeters(true);
     SetLockSharing();
@@ -86,6 +87,8 @@ KListModuleSlot& KAudioPluginListBase::AddModule(const KModuleType& type, bool i
     if (interactive) Fire(ParametersInvalidated());
     auto slot = std::make_unique<KListModuleSlot>(*this, type, MakeUniqueChildName(type.displayName));
     auto& added = static_cast<KListModuleSlot&>(AppendSlot(std::move(slot)));
+    // Records laid out for the old set of modules have no room for this one.
+    AdvanceContextId();
     if (interactive) {
         Fire(ParameterListChanged());
         Reinitialize();
@@ -114,7 +117,7 @@ KListModuleSlot* KAudioPluginListBase::GetSelectedChild() const {
 }
 
 void KAudioPluginListBase::DefineParameters() {
-    KAudioPluginModuleHost::DefineParameters();
+    KAudioPluginContainer::DefineParameters();
     orderParameter_.Value().SetRange(0, KItemOrder::kMaxCode);
     orderParameter_.Define(this, KString("Order"), KString(), KString(), 0);
     orderParameter_.Value().BindValue(order_.CodePointer());
@@ -125,7 +128,7 @@ void KAudioPluginListBase::OnOrderChanged(const KParameterEvent&) { order_.Decod
 
 void KAudioPluginListBase::Setup_Locked() {
     order_.SetLock(&StateLock());
-    KAudioPluginModuleHost::Setup_Locked();
+    KAudioPluginContainer::Setup_Locked();
     SizeScratch();
 }
 
@@ -156,6 +159,49 @@ int32_t KAudioPluginListBase::GetLatency() {
     return total;
 }
 
+template <class Step>
+bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count,
+                                    const ChainTables& t, Step&& step) {
+    const int32_t stride = GetChannelStride();
+    const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, stride);
+    const bool sideChain = GetInputBusCount() >= 2;
+    for (int32_t i = 0; i < 2 * stride; ++i) {
+        const bool present = inputs != nullptr && (i < stride || sideChain) && inputs[i] != nullptr;
+        t.pieceIn[i] = present ? inputs[i] + offset : nullptr;
+    }
+    for (int32_t c = 0; c < stride; ++c) t.pieceOut[c] = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
+
+    const int32_t positions = std::min(std::max(GetSlotCount(), order_.GetCount()), kMaxModules);
+    float** in = t.pieceIn;
+    if (GetSlotCount() > 0) {
+        for (int32_t c = 0; c < stride; ++c) {
+            t.a[c] = t.pieceOut[c];
+            t.b[c] = t.scratch + static_cast<std::size_t>(c) * static_cast<std::size_t>(t.scratchLength);
+            t.a[stride + c] = t.pieceIn[stride + c];
+            t.b[stride + c] = t.pieceIn[stride + c];
+        }
+        float** out = t.a;
+        bool first = true;
+        for (int32_t j = 0; j < positions; ++j) {
+            const int32_t index = GetOrderAt(j);
+            if (index < 0) continue;
+            KModuleSlot& slot = *GetSlot(index);
+            const StepResult result = step(index, slot, in, out);
+            if (result == StepResult::Refused) return false;
+            if (result == StepResult::Skipped) continue;
+            if (first) {
+                in = t.a;
+                out = t.b;
+                first = false;
+            } else {
+                std::swap(in, out);
+            }
+        }
+    }
+    if (in != t.a) CopyThrough(in, t.pieceOut, channels, count);
+    return true;
+}
+
 void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
     if (outputs == nullptr || count <= 0) return;
     if (bufferLength_ == 0 || bufferStride_ != GetChannelStride()) {
@@ -163,65 +209,82 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
         CopyThrough(inputs, outputs, std::clamp(GetProcessedChannelCount(), 1, GetChannelStride()), count);
         return;
     }
-    for (int32_t offset = 0; offset < count; offset += bufferLength_)
-        ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
-}
-
-void KAudioPluginListBase::ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count) {
-    const int32_t stride = bufferStride_;
-    const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, stride);
-    const bool sideChain = GetInputBusCount() >= 2;
-    for (int32_t i = 0; i < 2 * stride; ++i) {
-        const bool present = inputs != nullptr && (i < stride || sideChain) && inputs[i] != nullptr;
-        pieceIn_[static_cast<std::size_t>(i)] = present ? inputs[i] + offset : nullptr;
-    }
-    for (int32_t c = 0; c < stride; ++c)
-        pieceOut_[static_cast<std::size_t>(c)] = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
-
-    const int32_t positions = std::min(std::max(GetSlotCount(), order_.GetCount()), kMaxModules);
-    float** in = pieceIn_.data();
-    if (GetSlotCount() > 0) {
-        for (int32_t c = 0; c < stride; ++c) {
-            const auto at = static_cast<std::size_t>(c);
-            const auto side = static_cast<std::size_t>(stride + c);
-            tableA_[at] = pieceOut_[at];
-            tableB_[at] = scratch_.data() + at * static_cast<std::size_t>(bufferLength_);
-            tableA_[side] = pieceIn_[side];
-            tableB_[side] = pieceIn_[side];
-        }
-        float** out = tableA_.data();
-        bool first = true;
+    const ChainTables tables{pieceIn_.data(), pieceOut_.data(), tableA_.data(),
+                             tableB_.data(),  scratch_.data(),  bufferLength_};
+    const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, bufferStride_);
+    for (int32_t offset = 0; offset < count; offset += bufferLength_) {
+        const int32_t n = std::min(bufferLength_, count - offset);
         // The peak of what in holds, once a module's output was measured:
         // it is the next module's input.
         double carried = -1.0;
-        for (int32_t j = 0; j < positions; ++j) {
-            const int32_t index = GetOrderAt(j);
-            if (index < 0) continue;
-            KModuleSlot& slot = *GetSlot(index);
+        RunPiece(inputs, outputs, offset, n, tables, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
             gainPublished_ = false;
             if (!slot.IsEnabled()) {
-                ReleaseUnpublishedGain(slot, count);
-                continue;
+                ReleaseUnpublishedGain(slot, n);
+                return StepResult::Skipped;
             }
             KAudioPlugin& module = slot.Module();
             const bool bypassed = module.GetBypass();
             if (!bypassed && slot.MetersFeedFrom(in, channels))
-                slot.UpdateInputLevel(carried >= 0.0 ? carried : KModuleSlot::Peak(in, count, channels), count);
-            module.ProcessPlugin(in, out, count, GetTransport());
-            ReleaseUnpublishedGain(slot, count);
+                slot.UpdateInputLevel(carried >= 0.0 ? carried : KModuleSlot::Peak(in, n, channels), n);
+            module.ProcessPlugin(in, out, n, GetTransport());
+            ReleaseUnpublishedGain(slot, n);
             carried = -1.0;
             if (!bypassed && slot.MetersFeedFrom(out, channels)) {
-                carried = KModuleSlot::Peak(out, count, channels);
-                slot.UpdateOutputLevel(carried, count);
+                carried = KModuleSlot::Peak(out, n, channels);
+                slot.UpdateOutputLevel(carried, n);
             }
-            if (first) {
-                in = tableA_.data();
-                out = tableB_.data();
-                first = false;
-            } else {
-                std::swap(in, out);
-            }
-        }
+            return StepResult::Ran;
+        });
     }
-    if (in != tableA_.data()) CopyThrough(in, pieceOut_.data(), channels, count);
+}
+
+int32_t KAudioPluginListBase::GetContextSize(void* memory) {
+    const int32_t size = LayOutContext<KContainerContext>(memory);
+    if (memory != nullptr) static_cast<KContainerContext*>(memory)->orderCode = order_.GetCode();
+    return size;
+}
+
+void KAudioPluginListBase::BroadcastToModules(intptr_t value) {
+    for (int32_t i = 0; i < GetSlotCount(); ++i) GetSlot(i)->Module().BroadcastToModules(value);
+}
+
+int32_t KAudioPluginListBase::ProcessModule(void* passThrough, KProcessContext* context, float** inputs,
+                                            float** outputs, int32_t count, bool ownBuffers) {
+    KContainerContext* record = CurrentRecord(context);
+    const int32_t stride = GetChannelStride();
+    if (record == nullptr || record->orderCode != order_.GetCode() || record->laidOut != GetSlotCount() ||
+        outputs == nullptr || stride < 1 || stride > kMaxContextStride)
+        return KProcessContext::kRefused;
+    if (count <= 0) return KProcessContext::kRan;
+    if (bufferLength_ == 0 || bufferStride_ != stride) {
+        // Not set up for this layout: nothing may run, the input passes.
+        CopyThrough(inputs, outputs, std::clamp(GetProcessedChannelCount(), 1, stride), count);
+        return KProcessContext::kRan;
+    }
+    // The run's own tables and scratch: another run may be inside the list
+    // at the same time.
+    std::array<float*, 2 * kMaxContextStride> pieceIn;
+    std::array<float*, kMaxContextStride> pieceOut;
+    std::array<float*, 2 * kMaxContextStride> a;
+    std::array<float*, 2 * kMaxContextStride> b;
+    alignas(32) std::array<float, kContextScratch> scratch;
+    const int32_t piece = std::min(bufferLength_, kContextScratch / stride);
+    const ChainTables tables{pieceIn.data(), pieceOut.data(), a.data(), b.data(), scratch.data(), piece};
+    for (int32_t offset = 0; offset < count; offset += piece) {
+        const int32_t n = std::min(piece, count - offset);
+        const bool ran = RunPiece(
+            inputs, outputs, offset, n, tables, [&](int32_t index, KModuleSlot& slot, float** in, float** out) {
+                if (!slot.IsEnabled()) return StepResult::Skipped;
+                KAudioPlugin& module = slot.Module();
+                if (module.GetBypass()) return StepResult::Skipped;
+                module.ApplyTransport(GetTransport());
+                // The record's table follows the list order, not the processing order.
+                const int32_t result =
+                    module.ProcessModuleLocked(passThrough, record->Child(index), in, out, n, ownBuffers);
+                return result == KProcessContext::kRefused ? StepResult::Refused : StepResult::Ran;
+            });
+        if (!ran) return KProcessContext::kRefused;
+    }
+    return KProcessContext::kRan;
 }

@@ -15,17 +15,18 @@
 // thread or while a preset loads; decoding holds the list's state lock,
 // which the block holds too, so a block never sees a half-decoded table.
 // Adding modules and loads take the root plug-in's locks. Blocks allocate
-// nothing: scratch comes from the set-up, longer blocks run in pieces.
+// nothing: scratch comes from the set-up, longer blocks run in pieces; a
+// context run keeps its scratch on its own stack, so that runs may share
+// the list.
 #include "core/containers/KItemOrder.h"
-#include "plugin/containers/KAudioPluginModuleHost.h"
+#include "plugin/containers/KAudioPluginContainer.h"
 #include "plugin/lists/KListModuleSlot.h"
-#include "plugin/modular/KPluginLoadWarnings.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
 
 #include <cstdint>
 #include <vector>
 
-class KAudioPluginListBase : public KAudioPluginModuleHost {
+class KAudioPluginListBase : public KAudioPluginContainer {
 public:
     static constexpr int32_t kMaxModules = KItemOrder::kMaxItems;
 
@@ -56,7 +57,6 @@ public:
     int32_t GetSelectedIndex() const { return selected_; }
     // The slot at the selected position, or nullptr.
     KListModuleSlot* GetSelectedChild() const;
-    KPluginLoadWarnings& LoadWarnings() { return loadWarnings_; }
 
     // "Plugins" with one "Plugin" per module in list order, the base state,
     // then the order code as "Order" (written when not 0). Reading rebuilds
@@ -76,14 +76,45 @@ public:
     void PublishGainSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
                            int32_t channels) override;
 
+    // --- the process-context path: the children are the modules in list
+    // order. The record carries the order code it was laid out for; a record
+    // of another order, of another set of modules or of an older id is
+    // refused. Disabled and bypassed modules are skipped; a module that
+    // refuses makes the run refuse. No meters are fed on this path.
+    int32_t GetContextSize(void* memory) override;
+    using KAudioPluginContainer::ProcessModule;
+    int32_t ProcessModule(void* passThrough, KProcessContext* context, float** inputs, float** outputs, int32_t count,
+                          bool ownBuffers) override;
+    // The value to every module, in list order.
+    void BroadcastToModules(intptr_t value) override;
+    // A context run's stack holds this many scratch samples (spread over the
+    // channel stride; longer blocks run in pieces) and pointer tables for at
+    // most this stride (a wider layout is refused).
+    static constexpr int32_t kContextScratch = 4096;
+    static constexpr int32_t kMaxContextStride = 64;
+
 private:
+    // What one module's step did: the buffers alternate only after one ran.
+    enum class StepResult { Skipped, Ran, Refused };
+    // The pointer tables and scratch one piece runs through.
+    struct ChainTables {
+        float** pieceIn;   // 2 x stride: the inputs and the side chain at the piece's offset
+        float** pieceOut;  // stride: the outputs at the piece's offset
+        float** a;         // 2 x stride: outputs, side chain
+        float** b;         // 2 x stride: scratch, side chain
+        float* scratch;    // stride channels of scratchLength samples
+        int32_t scratchLength;
+    };
+    // Walks the slots in order through the tables, step deciding what each
+    // does (a disabled slot's step answers Skipped); false when a step
+    // refused.
+    template <class Step>
+    bool RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count, const ChainTables& tables,
+                  Step&& step);
     void OnOrderChanged(const KParameterEvent&);
     void StoreChildren(KXmlNode& node, const KStoreContext& context);
     void ReadChildren(KXmlNode& node, const KStoreContext& context);
-    void MakeNamesUnique();
     void StoreOrder(KXmlNode& node, const KStoreContext& context);
-    // One piece of at most bufferLength_ samples at an offset into the host block.
-    void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
     void SizeScratch();
     // A module that publishes its gain but published none over these count
     // samples (bypassed, asleep, switched off, its lock busy) reduces
@@ -93,7 +124,6 @@ private:
     KItemOrder order_;
     KParameterInt orderParameter_;
     int32_t selected_ = 0;
-    KPluginLoadWarnings loadWarnings_;
     // Scratch channels (the stride's worth) and the pointer tables of one
     // piece, sized by the set-up.
     std::vector<float> scratch_;

@@ -60,7 +60,7 @@ void KAudioPluginListBase::ReadChildren(KXmlNode& node, const KStoreContext& con
                 KString text("Too many modules in the list: ");
                 text.Append(name);
                 ShowWarningBox(text);
-                loadWarnings_.Add(text, GetName());
+                LoadWarnings().Add(text, GetName());
                 continue;
             }
             AddModule(*type, false).Store(*item, context);
@@ -70,17 +70,9 @@ void KAudioPluginListBase::ReadChildren(KXmlNode& node, const KStoreContext& con
         DeleteModules();
         failure = e.Message();
     }
-    MakeNamesUnique();
+    RepairDuplicateNames();
+    // Every record laid out before names modules that are gone.
+    AdvanceContextId();
     Fire(ParameterListChanged());
-    if (!failure.IsEmpty()) loadWarnings_.Add(failure, failure);
-}
-
-void KAudioPluginListBase::MakeNamesUnique() {
-    for (int32_t i = 0; i + 1 < GetSlotCount(); ++i) {
-        for (int32_t k = i + 1; k < GetSlotCount(); ++k) {
-            KModuleSlot* later = GetSlot(k);
-            if (later->GetName().CompareNoCase(0, GetSlot(i)->GetName()) != 0) continue;
-            later->SetName(MakeUniqueChildName(GetListSlot(k)->Type().displayName));
-        }
-    }
+    if (!failure.IsEmpty()) LoadWarnings().Add(failure, failure);
 }

@@ -31,8 +31,7 @@ void StoreText(KXmlNode& node, const KStoreContext& context, const char* key, KS
 }  // namespace
 
 KListModuleSlot::KListModuleSlot(KAudioPluginListBase& list, const KModuleType& type, const KString& name)
-    : KModuleSlot(list, CreateModule(type), type.key, name, type.typeName), list_(list), type_(type) {
-    EnabledParameter().Define(nullptr, KString("Enabled"), KString("~"), KString(), true, 0, false);
+    : KModuleSlot(list, CreateModule(type), type.key, name, type.typeName, &type), list_(list) {
     EnabledParameter().OnChangeDeferred.AddHandler(this, &KListModuleSlot::OnEnabledChanged);
     Module().LatencyChanged().AddHandler(this, &KListModuleSlot::OnModuleLatencyChanged);
 }

@@ -16,7 +16,7 @@ public:
     KListModuleSlot(KAudioPluginListBase& list, const KModuleType& type, const KString& name);
 
     KAudioPluginListBase& List() const { return list_; }
-    const KModuleType& Type() const { return type_; }
+    const KModuleType& Type() const { return *GetType(); }
 
     // "Name" (the type name) and "FullName" (the instance name), always
     // written and read when present; "Enabled" written only when off; then
@@ -31,5 +31,4 @@ private:
     void OnModuleLatencyChanged(const KPluginEventPayload& payload);
 
     KAudioPluginListBase& list_;
-    const KModuleType& type_;
 };

@@ -35,7 +35,34 @@ KAudioPluginModular::KAudioPluginModular(const KPluginConstruction& construction
       columnCount_(std::clamp(columns, 1, KModuleRouting::kMaxColumns)),
       rowCount_(std::max(rows, 1)),
       grid_(static_cast<std::size_t>(columnCount_ * rowCount_), nullptr),
-      columnOutputEnabled_(static_cast<std::size_t>(columnCount_), 1) {}
+      columnOutputEnabled_(static_cast<std::size_t>(columnCount_), 1) {
+    // A module's latency change reaches the container's own event, which its
+    // owner answers with a latency re-check.
+    SetForwardChildLatency(true);
+}
+
+void KAudioPluginModular::SetColumnCount(int32_t columns) {
+    if (GetSlotCount() > 0) return;
+    columnCount_ = std::clamp(columns, 1, KModuleRouting::kMaxColumns);
+    ResizeGrid();
+}
+
+void KAudioPluginModular::SetRowCount(int32_t rows) {
+    if (GetSlotCount() > 0) return;
+    rowCount_ = std::max(rows, 1);
+    ResizeGrid();
+}
+
+void KAudioPluginModular::DefineParameters() {
+    KAudioPluginContainer::DefineParameters();
+    ResizeGrid();
+}
+
+void KAudioPluginModular::ResizeGrid() {
+    // Only ever while the grid is empty: its cells need not move.
+    columnOutputEnabled_.resize(static_cast<std::size_t>(columnCount_), 1);
+    grid_.resize(static_cast<std::size_t>(columnCount_ * rowCount_), nullptr);
+}
 
 KAudioPluginModular::~KAudioPluginModular() {
     // Nothing may point into the modules once they are gone: host rows, the
@@ -44,21 +71,28 @@ KAudioPluginModular::~KAudioPluginModular() {
     MIDIProcessor().RemoveChildren();
     steps_.clear();
     std::fill(grid_.begin(), grid_.end(), nullptr);
-    entries_.clear();
+    DeleteModules();
 }
 
 KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, std::unique_ptr<KAudioPlugin> plugin,
                                                      int32_t inputMode, int32_t outputMode, bool rebuild) {
     if (!plugin) return nullptr;
-    return PlaceSlot(x, y, std::make_unique<KModularModuleSlot>(std::move(plugin), inputMode, outputMode, columnCount_),
-                     rebuild);
+    return PlaceSlot(
+        x, y, [&] { return std::make_unique<KModularModuleSlot>(*this, std::move(plugin), inputMode, outputMode); },
+        rebuild);
 }
 
 KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, const KModuleType& type, bool rebuild) {
     if (type.factory == nullptr || x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
-    auto slot = std::make_unique<KModularModuleSlot>(type, MakeUniqueName(type.displayName), columnCount_);
-    if (!slot->HasPlugin()) return nullptr;
-    return PlaceSlot(x, y, std::move(slot), rebuild);
+    std::unique_ptr<KAudioPlugin> plugin = type.factory();
+    if (!plugin) return nullptr;
+    return PlaceSlot(
+        x, y,
+        [&] {
+            return std::make_unique<KModularModuleSlot>(*this, std::move(plugin), type.inputMode, type.outputMode,
+                                                        &type, MakeUniqueChildName(type.displayName));
+        },
+        rebuild);
 }
 
 namespace {
@@ -79,8 +113,8 @@ private:
 
 }  // namespace
 
-KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::unique_ptr<KModularModuleSlot> slot,
-                                                   bool rebuild) {
+template <class Make>
+KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, Make&& make, bool rebuild) {
     if (x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
     KAudioPlugin& top = *GetTopPlugin();
     if (rebuild) top.UndoStoreSettings(false);
@@ -98,16 +132,12 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::un
             graph_ = KModuleGraph();
             grid_[cell] = nullptr;
             MIDIProcessor().RemoveChildren();  // connected again by the next build
-            DetachChild(old->Plugin());
-            entries_.erase(
-                std::find_if(entries_.begin(), entries_.end(),
-                             [old](const std::unique_ptr<KModularModuleSlot>& e) { return e.get() == old; }));
+            DetachChild(old->Module());
+            RemoveSlot(*old);
             replaced = true;
         }
-        AttachChild(slot->Plugin(), true);
-        slot->SetOwner(this);
-        entries_.push_back(std::move(slot));
-        grid_[cell] = entries_.back().get();
+        // The slot adopts its module (attaching it to this container) under the locks.
+        grid_[cell] = static_cast<KModularModuleSlot*>(&AppendSlot(make()));
     }
     // Outside the plug-in locks: the host table takes its parameter lock
     // before the state lock.
@@ -121,8 +151,8 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, std::un
 }
 
 KModularModuleSlot& KAudioPluginModular::FindModule(const KString& name) const {
-    for (const auto& entry : entries_)
-        if (KModuleTypeRegistry::SameName(entry->GetInstanceName(), name)) return *entry;
+    for (int32_t i = 0; i < GetSlotCount(); ++i)
+        if (KModuleTypeRegistry::SameName(GetEntry(i)->GetName(), name)) return *GetEntry(i);
     throw KException(KString("Could not find module."), KException::InvalidArgument);
 }
 
@@ -164,28 +194,16 @@ void KAudioPluginModular::DropRemovedRows() {
 
 void KAudioPluginModular::AddHostParameters() {
     KAudioPlugin::AddHostParameters();
-    for (const auto& entry : entries_) {
-        KString prefix = entry->GetInstanceName();
+    for (int32_t i = 0; i < GetSlotCount(); ++i) {
+        KString prefix = GetEntry(i)->GetName();
         prefix.Append(KString(" - "));
-        entry->AddHostParameters(*this, prefix);
+        GetEntry(i)->AddHostParameters(*this, prefix);
     }
 }
 
 void KAudioPluginModular::Uninitialize() {
     KAudioPlugin::Uninitialize();
     ClearModules();
-}
-
-KString KAudioPluginModular::MakeUniqueName(const KString& base) const {
-    for (int32_t n = 1;; ++n) {
-        KString name = base;
-        name.Append(KString(" "));
-        name.Append(KString::FromInteger(n));
-        bool taken = false;
-        for (const auto& entry : entries_)
-            taken = taken || KModuleTypeRegistry::SameName(entry->GetInstanceName(), name);
-        if (!taken) return name;
-    }
 }
 
 void KAudioPluginModular::AddPluginNameMapping(const KString& pluginName, const KString& typeName) {
@@ -202,14 +220,14 @@ void KAudioPluginModular::ClearModules() {
     {
         KLockGuard processing(ProcessingLock());
         KLockGuard state(StateLock());
-        removed = !entries_.empty();
+        removed = GetSlotCount() > 0;
         steps_.clear();
         delays_.clear();
         graph_ = KModuleGraph();
         std::fill(grid_.begin(), grid_.end(), nullptr);
         MIDIProcessor().RemoveChildren();
-        for (const auto& entry : entries_) DetachChild(entry->Plugin());
-        entries_.clear();
+        for (int32_t i = 0; i < GetSlotCount(); ++i) DetachChild(GetEntry(i)->Module());
+        DeleteModules();
         graph_.Build(
             KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()},
             {}, columnOutputEnabled_);
@@ -272,7 +290,7 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
     for (std::size_t i = 0; i < grid_.size(); ++i) {
         KModularModuleSlot* slot = grid_[i];
         if (slot == nullptr) continue;
-        KAudioPlugin& child = slot->Plugin();
+        KAudioPlugin& child = slot->Module();
         KModuleRouting& routing = slot->Routing();
         if (setup && slot->IsEnabled()) {
             child.SetBusCounts(std::max(routing.GetInputCount(), 0), routing.GetOutputCount());
@@ -291,7 +309,7 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
     for (KModularModuleSlot* slot : grid_) {
         if (slot == nullptr || !slot->IsEnabled() || !slot->TakesMIDI()) continue;
         slot->ConnectMIDI(triggerMemory_);
-        MIDIProcessor().AddChild(slot->Plugin().MIDIProcessor());
+        MIDIProcessor().AddChild(slot->Module().MIDIProcessor());
     }
 
     // Fixed pointer tables: column buffers now, host pointers per block.
@@ -342,7 +360,7 @@ void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
 }
 
 void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count) {
-    if (entries_.empty()) {
+    if (GetSlotCount() == 0) {
         CopyBuses(inputs, outputs, offset, count, false);
         return;
     }
@@ -373,7 +391,7 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
                                       int32_t count) {
     Step& step = steps_[index];
     const KGraphStep& planned = graph_.Steps()[index];
-    KAudioPlugin& child = step.slot->Plugin();
+    KAudioPlugin& child = step.slot->Module();
     const int32_t hostStride = GetChannelStride();
     const int32_t channels = Channels();
     const std::size_t stride = static_cast<std::size_t>(bufferStride_);
@@ -403,12 +421,12 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
         KModularModuleSlot& slot = *step.slot;
         // A module that throws costs only its own step.
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
-            if (keepMeters_ && !bypassed && in != nullptr) slot.MeterInput(in, count, channels);
+            if (!bypassed && in != nullptr) slot.UpdateInputMeters(in, count, channels);
             child.ProcessPlugin(in, out, count, GetTransport());
             if (slot.IsMuted()) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
-            if (keepMeters_ && !bypassed && !planned.outputs.empty()) slot.MeterOutput(out, count, channels);
+            if (!bypassed && !planned.outputs.empty()) slot.UpdateOutputMeters(out, count, channels);
             if (!planned.outputs.empty()) SendFeedback(slot, out, count, channels);
         });
     }

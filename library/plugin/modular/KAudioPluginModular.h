@@ -7,7 +7,7 @@
 // Threads: placing, clearing and rebuilding run on the GUI or loading thread
 // and take the container's two locks; blocks run on the audio thread under
 // the same locks held by the plug-in frame and allocate nothing.
-#include "plugin/modular/KAudioPluginContainer.h"
+#include "plugin/containers/KAudioPluginContainer.h"
 #include "plugin/modular/KColumnBuffers.h"
 #include "plugin/modular/KModularModuleSlot.h"
 #include "plugin/modular/KModuleGraph.h"
@@ -33,6 +33,15 @@ public:
 
     int32_t GetColumnCount() const { return columnCount_; }
     int32_t GetRowCount() const { return rowCount_; }
+    // The grid's size (columns 1 .. 64, rows at least 1), taken only while
+    // the container holds no module (a module's routing is sized by the
+    // columns it was made with): every column gets exactly the row count of
+    // empty cells and every new column's output is on.
+    void SetColumnCount(int32_t columns);
+    void SetRowCount(int32_t rows);
+    // The base's parameters, then the grid and the column output switches
+    // sized to the counts.
+    void DefineParameters() override;
 
     // Puts a module into cell (x, y), replacing what the cell held; nullptr
     // (and the plug-in dropped) when the cell lies outside the grid. With
@@ -44,9 +53,11 @@ public:
     // A module of a registered type, named after the type's display name.
     KModularModuleSlot* PlaceModule(int32_t x, int32_t y, const KModuleType& type, bool rebuild = true);
     KModularModuleSlot* GetSlot(int32_t x, int32_t y) const;
-    // The slots in creation order.
-    KModularModuleSlot* GetEntry(int32_t i) const { return entries_[static_cast<std::size_t>(i)].get(); }
-    int32_t GetSlotCount() const { return static_cast<int32_t>(entries_.size()); }
+    using KAudioPluginWithFX::GetSlot;
+    // The slots in creation order (GetSlotCount of them).
+    KModularModuleSlot* GetEntry(int32_t i) const {
+        return static_cast<KModularModuleSlot*>(KAudioPluginWithFX::GetSlot(i));
+    }
     void ClearModules();
     // The first module whose instance name equals name, letter case aside;
     // KException (InvalidArgument) when none does.
@@ -56,10 +67,6 @@ public:
     void AddInputName(const KString& name) { inputNames_.push_back(name); }
     const std::vector<KString>& GetInputNames() const { return inputNames_; }
 
-    // base, a blank and the first free number from 1 ("Volume & Panorama 2").
-    KString MakeUniqueName(const KString& base) const;
-    KModuleTypeRegistry& Registry() { return registry_; }
-    KPluginLoadWarnings& LoadWarnings() { return loadWarnings_; }
     // A settings tree of a single plug-in whose root names this plug-in
     // converts to a module of the mapped type.
     void AddPluginNameMapping(const KString& pluginName, const KString& typeName);
@@ -69,8 +76,6 @@ public:
     // warnings and never leave the container half-built.
     void Store(KXmlNode& node, const KStoreContext& context) override;
 
-    // Whether the slots' level meters are fed (off by default).
-    void SetKeepMeters(bool on) { keepMeters_ = on; }
     void SetColumnOutputEnabled(int32_t column, bool on);
     bool GetColumnOutputEnabled(int32_t column) const;
 
@@ -105,13 +110,11 @@ public:
     int32_t ProcessModule(void* passThrough, KProcessContext* context, float** inputs, float** outputs, int32_t count,
                           bool ownBuffers) override;
     int32_t GetContextChildCount() const override { return static_cast<int32_t>(steps_.size()); }
-    KAudioPlugin& GetContextChild(int32_t i) override { return steps_[static_cast<std::size_t>(i)].slot->Plugin(); }
+    KAudioPlugin& GetContextChild(int32_t i) override { return steps_[static_cast<std::size_t>(i)].slot->Module(); }
     // Channel, note range, the zone's pedal switch for the sustain state and
     // velocity range of the module's slot, and the module not bypassed. A
     // run without a note checks only the bypass.
     bool MayRun(int32_t i, const KContextNote* note, KProcessContext* context) override;
-    int32_t GetModuleCount() const override { return static_cast<int32_t>(entries_.size()); }
-    KAudioPlugin& GetModule(int32_t i) override { return entries_[static_cast<std::size_t>(i)]->Plugin(); }
     void BroadcastToModules(intptr_t value) override;
     // Pointer positions one module step of a context run may use for its
     // inputs and for its outputs (column count x stride).
@@ -128,10 +131,12 @@ private:
         std::vector<std::unique_ptr<KDelayLine>> lines;  // column x channel
     };
 
-    KModularModuleSlot* PlaceSlot(int32_t x, int32_t y, std::unique_ptr<KModularModuleSlot> slot, bool rebuild);
+    // make builds the slot once the locks are held.
+    template <class Make>
+    KModularModuleSlot* PlaceSlot(int32_t x, int32_t y, Make&& make, bool rebuild);
+    void ResizeGrid();
     void ReadModules(KXmlNode& source, const KStoreContext& context);
     void ConvertSingleSettings(KXmlNode& source, const KStoreContext& context);
-    void RepairDuplicateNames();
     // After modules were removed: the host rows built again from what remains.
     void DropRemovedRows();
     void BuildGraphLocked(bool setup);
@@ -158,12 +163,9 @@ private:
 
     int32_t columnCount_;
     int32_t rowCount_;
-    std::vector<KModularModuleSlot*> grid_;                     // column-major, never owning
-    std::vector<std::unique_ptr<KModularModuleSlot>> entries_;  // creation order
+    std::vector<KModularModuleSlot*> grid_;  // column-major, never owning
     std::vector<uint8_t> columnOutputEnabled_;
     KModuleGraph graph_;
-    KModuleTypeRegistry registry_;
-    KPluginLoadWarnings loadWarnings_;
     std::vector<std::pair<KString, KString>> pluginNames_;
     std::vector<KString> inputNames_;
     std::vector<Step> steps_;
@@ -172,6 +174,5 @@ private:
     int32_t bufferLength_ = 0;
     int32_t bufferStride_ = 0;
     std::atomic<int32_t> building_{0};
-    bool keepMeters_ = false;
     KNoteTriggerMemory triggerMemory_;
 };

@@ -14,13 +14,13 @@ int32_t KAudioPluginModular::GetContextSize(void* memory) { return LayOutContext
 bool KAudioPluginModular::MayRun(int32_t i, const KContextNote* note, KProcessContext*) {
     if (i < 0 || i >= static_cast<int32_t>(steps_.size())) return false;
     KModularModuleSlot& slot = *steps_[static_cast<std::size_t>(i)].slot;
-    if (slot.Plugin().GetBypass()) return false;
+    if (slot.Module().GetBypass()) return false;
     return note == nullptr ||
            slot.AcceptsNote(note->note, note->channel, note->velocity, MIDIProcessor().SustainDown());
 }
 
 void KAudioPluginModular::BroadcastToModules(intptr_t value) {
-    for (Step& step : steps_) step.slot->Plugin().BroadcastToModules(value);
+    for (Step& step : steps_) step.slot->Module().BroadcastToModules(value);
 }
 
 void KAudioPluginModular::CopyBuses(float** inputs, float** outputs, int32_t offset, int32_t count, bool onlyFirst) {
@@ -79,7 +79,7 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
         const Step& step = steps_[index];
         const KGraphStep& planned = graph_.Steps()[index];
         KModularModuleSlot& slot = *step.slot;
-        KAudioPlugin& child = slot.Plugin();
+        KAudioPlugin& child = slot.Module();
         const bool bypassed = child.GetBypass();
         if (bypassed && slot.SkipsWhileBypassed()) return KProcessContext::kSkipped;
         const std::size_t stride = static_cast<std::size_t>(bufferStride_);

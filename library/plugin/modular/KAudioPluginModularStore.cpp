@@ -88,7 +88,7 @@ void KAudioPluginModular::Store(KXmlNode& node, const KStoreContext& context) {
     } catch (const KException& e) {
         ShowWarningBox(e.Message());
         ClearModules();
-        if (!e.Message().IsEmpty()) loadWarnings_.Add(e.Message(), e.Message());
+        if (!e.Message().IsEmpty()) LoadWarnings().Add(e.Message(), e.Message());
     }
     RepairDuplicateNames();
     BuildGraph(true);
@@ -108,7 +108,7 @@ void KAudioPluginModular::ReadModules(KXmlNode& source, const KStoreContext& con
         const int32_t x = item->GetRequiredAttribute(KXmlName("X")).GetInteger();
         const int32_t y = item->GetRequiredAttribute(KXmlName("Y")).GetInteger();
         const KString name = item->GetRequiredAttribute(KXmlName("Name")).GetString();
-        const KModuleType* type = registry_.FindByNameOrAlias(name);
+        const KModuleType* type = Registry().FindByNameOrAlias(name);
         if (type == nullptr) {
             KString text("Module not found: ");
             text.Append(name);
@@ -120,7 +120,7 @@ void KAudioPluginModular::ReadModules(KXmlNode& source, const KStoreContext& con
             KString text("Module outside the grid: ");
             text.Append(name);
             ShowWarningBox(text);
-            loadWarnings_.Add(text, KString("Modular"));
+            LoadWarnings().Add(text, KString("Modular"));
             continue;
         }
         if (KModularModuleSlot* slot = PlaceModule(x, y, *type, false)) slot->Store(*item, context, x);
@@ -142,22 +142,10 @@ void KAudioPluginModular::ConvertSingleSettings(KXmlNode& source, const KStoreCo
     if (name.Length() > 2 && name.EndsWith(KString("MB"))) name = Drop(name, 0, 2);
     for (const auto& mapping : pluginNames_)
         if (KModuleTypeRegistry::SameName(mapping.first, name)) name = mapping.second;
-    const KModuleType* type = registry_.FindByNameOrAlias(name);
+    const KModuleType* type = Registry().FindByNameOrAlias(name);
     if (type == nullptr || rowCount_ < 2) return;
     KModularModuleSlot* slot = PlaceModule(0, 1, *type, false);
     if (slot == nullptr) return;
-    slot->Plugin().StoreLock(source, context);
+    slot->Module().StoreLock(source, context);
     if (type->inputMode == 2) slot->Routing().SetInput(1, columnCount_ - 1);
-}
-
-void KAudioPluginModular::RepairDuplicateNames() {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        for (std::size_t k = i + 1; k < entries_.size(); ++k) {
-            if (!KModuleTypeRegistry::SameName(entries_[i]->GetInstanceName(), entries_[k]->GetInstanceName()))
-                continue;
-            const KModuleType* type = entries_[k]->GetType();
-            entries_[k]->SetInstanceName(
-                MakeUniqueName(type != nullptr ? type->displayName : entries_[k]->GetTypeName()));
-        }
-    }
 }

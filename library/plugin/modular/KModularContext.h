@@ -2,8 +2,8 @@
 // The modular container's context record: the container record with the
 // run's own column buffers, made on the first run that asks for them and
 // freed before the children's records.
+#include "plugin/containers/KContainerContext.h"
 #include "plugin/modular/KColumnBuffers.h"
-#include "plugin/modular/KContainerContext.h"
 
 #include <memory>
 

@@ -1,32 +1,28 @@
 #include "plugin/modular/KModularModuleSlot.h"
 
-#include "plugin/containers/KModuleSlot.h"
 #include "plugin/modular/KAudioPluginModular.h"
 #include "plugin/modular/KSplitToIntegers.h"
 
 #include <algorithm>
 #include <cmath>
 
-KModularModuleSlot::KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
-                                       int32_t columnCount)
-    : plugin_(std::move(plugin)), routing_(inputMode, outputMode, columnCount) {
-    enabled_.Define(nullptr, KString("Enabled"), KString("~"), KString(), true, 0, false);
-    enabled_.OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnEnabledChanged);
+KModularModuleSlot::KModularModuleSlot(KAudioPluginModular& owner, std::unique_ptr<KAudioPlugin> plugin,
+                                       int32_t inputMode, int32_t outputMode, const KModuleType* type,
+                                       const KString& instanceName)
+    : KModuleSlot(owner, std::move(plugin), type != nullptr ? type->key : KString(), instanceName,
+                  type != nullptr ? type->typeName : KString(), type),
+      modular_(owner),
+      routing_(inputMode, outputMode, owner.GetColumnCount()) {
+    EnabledParameter().OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnEnabledChanged);
     bankParameter_.Define(nullptr, KString("Bank"), KString("~"), KString(), 0);
     bankParameter_.OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnBankChanged);
-}
-
-KModularModuleSlot::KModularModuleSlot(const KModuleType& type, const KString& instanceName, int32_t columnCount)
-    : KModularModuleSlot(type.factory != nullptr ? type.factory() : nullptr, type.inputMode, type.outputMode,
-                         columnCount) {
-    type_ = &type;
-    typeName_ = type.typeName;
-    instanceName_ = instanceName;
-    midiInput_ = type.midiInput != 0;
+    if (type != nullptr) midiInput_ = type->midiInput != 0;
 }
 
 KModularModuleSlot::~KModularModuleSlot() {
-    if (plugin_) plugin_->Uninitialize();
+    // The module outlives this part of the slot (the base owns it): it must
+    // not keep asking a filter that is gone.
+    Module().MIDIProcessor().SetFilter(nullptr);
 }
 
 bool KModularModuleSlot::AcceptsNote(int32_t note, int32_t channelIndex, double velocity, bool sustainDown) const {
@@ -35,28 +31,6 @@ bool KModularModuleSlot::AcceptsNote(int32_t note, int32_t channelIndex, double 
     if (!(sustainDown ? zone_.pedalDown : zone_.pedalUp)) return false;
     const double scaled = std::nearbyint(velocity * 127.0);
     return scaled >= zone_.velocityMin && scaled <= zone_.velocityMax;
-}
-
-namespace {
-
-// The peak and its decibels of a block over the channels.
-void Measure(float* const* channels, int32_t count, int32_t channelCount, std::atomic<double>& linear,
-             std::atomic<double>& decibels) {
-    const double level = KModuleSlot::Peak(channels, count, channelCount);
-    linear.store(level, std::memory_order_relaxed);
-    decibels.store(
-        level < KModuleSlot::kMeterFloor ? KModularModuleSlot::kMeterFloorDb : 8.685889638065037 * std::log(level),
-        std::memory_order_relaxed);
-}
-
-}  // namespace
-
-void KModularModuleSlot::MeterInput(float* const* channels, int32_t count, int32_t channelCount) {
-    Measure(channels, count, channelCount, inputMeter_, inputMeterDb_);
-}
-
-void KModularModuleSlot::MeterOutput(float* const* channels, int32_t count, int32_t channelCount) {
-    Measure(channels, count, channelCount, outputMeter_, outputMeterDb_);
 }
 
 void KModularModuleSlot::UpdateBanks(bool truncate) {
@@ -80,10 +54,9 @@ void KModularModuleSlot::OnBankChanged(const KParameterEvent&) {
 
 void KModularModuleSlot::SwitchBank() {
     UpdateBanks(false);
-    if (!plugin_) return;
-    plugin_->StoreLock(banks_[currentBank_], KStoreContext{});
+    Module().StoreLock(banks_[currentBank_], KStoreContext{});
     if (bankUpdateList_.IsEmpty()) return;
-    KAudioPlugin* container = plugin_->GetParent();
+    KAudioPlugin* container = Module().GetParent();
     for (int32_t level = 0; container != nullptr && level < bankUpdateLevel_ && container->GetParent() != nullptr;
          ++level)
         container = container->GetParent();
@@ -94,11 +67,15 @@ void KModularModuleSlot::SwitchBank() {
         if (b >= 1 && b <= container->GetMultiParameterCount()) container->ReapplyMultiParameter(b - 1);
 }
 
-void KModularModuleSlot::OnEnabledChanged(const KParameterEvent&) {
-    if (owner_ != nullptr) owner_->RebuildGraph();
+void KModularModuleSlot::OnEnabledChanged(const KParameterEvent&) { modular_.RebuildGraph(); }
+
+void KModularModuleSlot::Rename(const KString& name) {
+    KModuleSlot::Rename(name);
+    modular_.SetupGUI();
 }
 
 void KModularModuleSlot::AddHostParameters(KAudioPlugin& container, const KString& prefix) {
-    container.AddHostParameter(enabled_, prefix);
+    KModuleSlot::AddHostParameters(container, prefix);
+    container.AddHostParameter(EnabledParameter(), prefix);
     container.AddHostParameter(bankParameter_, prefix);
 }

@@ -1,18 +1,18 @@
 #pragma once
-// One module of the modular container: owns the child plug-in and carries
-// its routing over the grid's columns and the switches processing reads
-// (enabled, mute, skip while bypassed), and the latency the last graph build
-// found; and the slot's persistent state with its store.
+// One module of the modular container: the module slot (the module, its
+// names, "Enabled", the meters and "PluginSettings") with the routing over
+// the grid's columns, the switches processing reads (mute, skip while
+// bypassed), the latency the last graph build found, the MIDI filter and
+// triggers, the banks; and the slot's persistent state with its store.
 #include "io/xml/KXmlNode.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/containers/KModuleSlot.h"
 #include "plugin/midi/KMIDIFilter.h"
 #include "plugin/modular/KModuleRouting.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 #include "plugin/modular/KNoteTrigger.h"
 #include "plugin/modular/KStorageNodeArray.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
-
-#include "plugin/parameters/kinds/KParameterBool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,33 +21,30 @@
 
 class KAudioPluginModular;
 
-class KModularModuleSlot : public KEventReceiver, private KMIDIFilter {
+class KModularModuleSlot : public KModuleSlot, private KMIDIFilter {
 public:
     static constexpr int32_t kMaxBanks = 64;
     static constexpr int32_t kFeedbackChannels = KFeedbackChannel::kCount;
 
-    KModularModuleSlot(std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
-                       int32_t columnCount);
-    // A slot of a registered type; its instance name is given by the container.
-    KModularModuleSlot(const KModuleType& type, const KString& instanceName, int32_t columnCount);
-    ~KModularModuleSlot();
+    // Adopts the module into the container (its routing sized to the
+    // container's columns); the container appends the slot. "Enabled"'s
+    // deferred change rebuilds the container's graph (the caller of
+    // SetEnabled rebuilds itself).
+    // plugin: never null. type: the registry row it was made from (the
+    // instance name given by the container), or none.
+    KModularModuleSlot(KAudioPluginModular& owner, std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode,
+                       int32_t outputMode, const KModuleType* type = nullptr, const KString& instanceName = KString());
+    ~KModularModuleSlot() override;
     KModularModuleSlot(const KModularModuleSlot&) = delete;
     KModularModuleSlot& operator=(const KModularModuleSlot&) = delete;
 
-    bool HasPlugin() const { return plugin_ != nullptr; }
-    KAudioPlugin& Plugin() { return *plugin_; }
     KModuleRouting& Routing() { return routing_; }
 
-    // The container that holds the slot (set when it is placed); its graph
-    // is rebuilt when "Enabled" changes.
-    void SetOwner(KAudioPluginModular* owner) { owner_ = owner; }
-    bool IsEnabled() const { return enabled_.Get(); }
-    // Sets the switch without a notification; the caller rebuilds.
-    void SetEnabled(bool on) { enabled_.Set(on); }
-    // The switch the host may automate; its deferred change rebuilds the graph.
-    KParameterBool& EnabledParameter() { return enabled_; }
-    // "Enabled" and "Bank", each behind the prefix, in the container's table.
-    void AddHostParameters(KAudioPlugin& container, const KString& prefix);
+    // The meters (when the container keeps them), then "Enabled" and
+    // "Bank", each behind the prefix, in the container's table.
+    void AddHostParameters(KAudioPlugin& container, const KString& prefix) override;
+    // The base's renaming, then the container's editor set up again.
+    void Rename(const KString& name) override;
     bool IsMuted() const { return mute_; }
     void SetMuted(bool on) { mute_ = on; }
     bool SkipsWhileBypassed() const { return bypassSkip_; }
@@ -55,10 +52,6 @@ public:
     int32_t GetLatency() const { return latency_; }
     void SetLatency(int32_t samples) { latency_ = samples; }
 
-    const KModuleType* GetType() const { return type_; }
-    const KString& GetTypeName() const { return typeName_; }
-    const KString& GetInstanceName() const { return instanceName_; }
-    void SetInstanceName(const KString& name) { instanceName_ = name; }
     int32_t GetMIDIChannel() const { return midiChannel_; }
     // 0 (every channel) .. 16; other values are clamped.
     void SetMIDIChannel(int32_t channel) { midiChannel_ = std::clamp(channel, 0, 16); }
@@ -79,16 +72,6 @@ public:
     // Whether a run for the note may include this module; sustainDown: the
     // container's pedal state.
     bool AcceptsNote(int32_t note, int32_t channelIndex, double velocity, bool sustainDown) const;
-    // The block's peak over the channels, before and after the module,
-    // linear and in decibels (a peak below 1e-10 reads kMeterFloorDb); the
-    // audio thread writes them, displays read them.
-    static constexpr double kMeterFloorDb = -200.0;
-    void MeterInput(float* const* channels, int32_t count, int32_t channelCount);
-    void MeterOutput(float* const* channels, int32_t count, int32_t channelCount);
-    double GetInputMeter() const { return inputMeter_.load(std::memory_order_relaxed); }
-    double GetInputMeterDb() const { return inputMeterDb_.load(std::memory_order_relaxed); }
-    double GetOutputMeter() const { return outputMeter_.load(std::memory_order_relaxed); }
-    double GetOutputMeterDb() const { return outputMeterDb_.load(std::memory_order_relaxed); }
     int32_t GetFeedbackChannel() const { return feedbackChannel_; }
     // -1 (none) .. 15; other values become -1.
     void SetFeedbackChannel(int32_t channel) {
@@ -139,10 +122,6 @@ public:
     void SetBankUpdateList(const KString& list) { bankUpdateList_ = list; }
     int32_t GetBankUpdateLevel() const { return bankUpdateLevel_; }
     void SetBankUpdateLevel(int32_t level) { bankUpdateLevel_ = level; }
-    // Set when the user named the module ("Renamed").
-    bool IsRenamed() const { return renamed_; }
-    void SetRenamed(bool on) { renamed_ = on; }
-
     // Writes (context storing) or reads the slot's state in its "Plugin"
     // element; a stored tree is outside input, so values that index columns,
     // channels or notes are kept in range. column: the slot's grid column,
@@ -166,13 +145,8 @@ private:
     // Note 60 at full velocity, on or off, played on the module at once.
     void PlayTriggerNote(int32_t offset, double time, uint8_t channel, bool on);
 
-    std::unique_ptr<KAudioPlugin> plugin_;
-    const KModuleType* type_ = nullptr;
-    KString typeName_;
-    KString instanceName_;
+    KAudioPluginModular& modular_;
     KModuleRouting routing_;
-    KAudioPluginModular* owner_ = nullptr;
-    KParameterBool enabled_;
     bool mute_ = false;
     bool bypassSkip_ = false;
     int32_t latency_ = 0;
@@ -188,15 +162,10 @@ private:
     KNoteTriggerMemory* triggerMemory_ = nullptr;
     bool lastSustain_ = false;
     bool lastController_ = false;
-    std::atomic<double> inputMeter_{0.0};
-    std::atomic<double> inputMeterDb_{kMeterFloorDb};
-    std::atomic<double> outputMeter_{0.0};
-    std::atomic<double> outputMeterDb_{kMeterFloorDb};
     int32_t bankCount_ = 1;
     int32_t currentBank_ = 0;
     KStorageNodeArray banks_;
     KParameterInt bankParameter_{0, 0, 1};
     KString bankUpdateList_;
     int32_t bankUpdateLevel_ = 0;
-    bool renamed_ = false;
 };

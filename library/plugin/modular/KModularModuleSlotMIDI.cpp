@@ -10,15 +10,14 @@ void KModularModuleSlot::ConnectMIDI(KNoteTriggerMemory& memory) {
     triggerMemory_ = &memory;
     lastSustain_ = false;
     lastController_ = false;
-    if (!plugin_) return;
-    KMIDIProcessor& midi = plugin_->MIDIProcessor();
+    KMIDIProcessor& midi = Module().MIDIProcessor();
     midi.SetFilter(this);
     midi.SetChannelMask(midiChannel_ == 0 ? 0xFFFFFFFFu : 1u << (midiChannel_ - 1));
     midi.SetNoteRange(static_cast<uint8_t>(noteMin_), static_cast<uint8_t>(noteMax_));
 }
 
 bool KModularModuleSlot::AcceptNote(const KMIDINoteEvent& event, bool) {
-    if (triggerMemory_ == nullptr || !plugin_) return true;
+    if (triggerMemory_ == nullptr) return true;
     const Triggers& t = triggers_;
     const KNoteTriggerSettings settings{t.noteOn,       t.noteOff,          t.probability,
                                         t.velocityRate, t.velocityOverride, t.velocitySource};
@@ -29,9 +28,9 @@ bool KModularModuleSlot::AcceptNote(const KMIDINoteEvent& event, bool) {
     case KNoteTriggerAction::Withhold: return false;
     case KNoteTriggerAction::Trigger: break;
     }
-    plugin_->MIDIProcessor().ProcessNotePerform(result.noteOn, true);
+    Module().MIDIProcessor().ProcessNotePerform(result.noteOn, true);
     // Its note-off one second of the module's rate later.
-    plugin_->ScheduleMIDIEvent(static_cast<int32_t>(std::lrint(plugin_->GetHostSampleRate())), result.noteOff);
+    Module().ScheduleMIDIEvent(static_cast<int32_t>(std::lrint(Module().GetHostSampleRate())), result.noteOff);
     return false;
 }
 
@@ -43,12 +42,12 @@ void KModularModuleSlot::PlayTriggerNote(int32_t offset, double time, uint8_t ch
     event.note = 60;
     event.kind = on ? KMIDINoteEvent::kNoteOn : KMIDINoteEvent::kNoteOff;
     event.velocity = 1.0;
-    plugin_->MIDIProcessor().ProcessNotePerform(event, true);
+    Module().MIDIProcessor().ProcessNotePerform(event, true);
 }
 
 bool KModularModuleSlot::AcceptController(int32_t offset, double time, uint8_t channel, int8_t controller,
                                           double value) {
-    if (!plugin_ || controller != triggers_.controller) return true;
+    if (controller != triggers_.controller) return true;
     const bool on = value >= 0.5;
     if (on == lastController_) return true;
     lastController_ = on;
@@ -58,7 +57,7 @@ bool KModularModuleSlot::AcceptController(int32_t offset, double time, uint8_t c
 }
 
 bool KModularModuleSlot::AcceptSustain(int32_t offset, double time, uint8_t channel, bool down, double) {
-    if (!plugin_ || down == lastSustain_) return true;
+    if (down == lastSustain_) return true;
     lastSustain_ = down;
     if (triggers_.sustainOn) PlayTriggerNote(offset, time, channel, down);
     if (triggers_.sustainOff) PlayTriggerNote(offset, time, channel, !down);

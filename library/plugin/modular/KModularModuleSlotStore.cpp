@@ -110,9 +110,14 @@ bool KModularModuleSlot::AcceptsChannel(int32_t channelIndex) const {
 
 void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int32_t column) {
     const bool writing = context.IsStoring();
-    StoreText(node, writing, Key("Name"), typeName_, true);
-    StoreText(node, writing, Key("FullName"), instanceName_, true);
-    enabled_.StoreAs(node, context, KString("Enabled"), true);
+    KString typeName = GetTypeName();
+    StoreText(node, writing, Key("Name"), typeName, true);
+    SetTypeName(typeName);
+    SetTypeKey(typeName);
+    KString name = GetName();
+    StoreText(node, writing, Key("FullName"), name, true);
+    SetName(name);
+    EnabledParameter().StoreAs(node, context, KString("Enabled"), true);
     StoreBool(node, writing, Key("Mute"), mute_, false);
     StoreBool(node, writing, Key("DWB"), bypassSkip_, false);
     StoreInt(node, writing, Key("BankCount"), bankCount_, 1);
@@ -163,7 +168,7 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int
     }
     // The output list follows from the slot's column; what is stored of it
     // is kept for the tree's sake only.
-    if (type_ != nullptr && type_->outputMode < 0) {
+    if (GetType() != nullptr && GetType()->outputMode < 0) {
         int32_t count = routing_.GetOutputCount();
         StoreInt(node, writing, Key("OutputCount"), count, 2);
         if (!writing) routing_.SetOutputCount(count);
@@ -187,15 +192,15 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int
     StoreInt(node, writing, Key("NoteMax"), noteMax_, 127);
     noteMin_ = std::clamp(noteMin_, 0, 127);
     noteMax_ = std::clamp(noteMax_, 0, 127);
-    if (plugin_) {
-        int32_t phase = plugin_->GetPhaseSyncIndex();
+    {
+        int32_t phase = Module().GetPhaseSyncIndex();
         StoreInt(node, writing, Key("SynchronizePhaseIndex"), phase, -1);
-        if (!writing) plugin_->SetPhaseSyncIndex(phase);
+        if (!writing) Module().SetPhaseSyncIndex(phase);
     }
     StoreText(node, writing, Key("Notes"), notes_, false);
     // A note-layer container's modules keep their zone under the trigger
     // keys' names instead.
-    if (plugin_ && plugin_->Options().noteLayer) {
+    if (Module().Options().noteLayer) {
         StoreInt(node, writing, Key("TVelocityOn"), zone_.velocityMin, 0);
         StoreInt(node, writing, Key("TVelocityMax"), zone_.velocityMax, 127);
         StoreBool(node, writing, Key("TSustainOn"), zone_.pedalDown, true);
@@ -203,17 +208,7 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int
     } else {
         StoreTriggers(node, writing, triggers_);
     }
-    StoreBool(node, writing, Key("Renamed"), renamed_, false);
-
-    if (!plugin_) return;
-    const KString settingsName("PluginSettings");
-    if (writing) {
-        KXmlNode* settings = node.AddSubItem(settingsName);
-        plugin_->StoreLock(*settings, context);
-        if (settings->Attributes().Count() == 0 && settings->GetChildCount() == 0) settings->Delete();
-    } else {
-        if (KXmlNode* settings = node.FindSubItem(settingsName)) plugin_->StoreLock(*settings, context);
-        // An older form kept the module's bypass on the slot.
-        if (node.HasAttribute(Key("Bypass"))) plugin_->SetBypass(node.GetAttribute().GetBool() != 0);
-    }
+    StorePluginSettings(node, context);
+    // An older form kept the module's bypass on the slot.
+    if (!writing && node.HasAttribute(Key("Bypass"))) Module().SetBypass(node.GetAttribute().GetBool() != 0);
 }

@@ -20,20 +20,8 @@ namespace {
 using testsupport::HostBlock;
 using testsupport::OrderTestModule;
 
-std::unique_ptr<KOrder> MakeList(std::initializer_list<const char*> types) {
-    auto list = std::make_unique<KOrder>();
-    testsupport::RegisterOrderTestTypes(list->Registry());
-    list->Initialize();
-    list->SetHostSampleRate(48000.0);
-    for (const char* name : types) list->AddModule(*list->Registry().FindByName(KString::FromLatin1(name)), false);
-    list->Order().SetCount(list->GetSlotCount());
-    list->Setup();
-    return list;
-}
-
-OrderTestModule& ModuleOf(KOrder& list, int32_t index) {
-    return static_cast<OrderTestModule&>(list.GetSlot(index)->Module());
-}
+using testsupport::MakeList;
+using testsupport::ModuleOf;
 
 // One block with the first channel at value; answers the last output sample.
 float RunBlock(KOrder& list, float value, int32_t length = 64) {

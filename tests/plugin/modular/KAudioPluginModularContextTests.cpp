@@ -1,6 +1,7 @@
 #include "plugin/modular/KAudioPluginModular.h"
 #include "plugin/modular/KModularContext.h"
 
+#include "support/ContextRecord.h"
 #include "support/HostBlock.h"
 #include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
@@ -63,20 +64,7 @@ std::unique_ptr<TestModular> MakeContainer(int32_t inputBuses = 1, int32_t outpu
     return testsupport::MakeModular(inputBuses, outputBuses);
 }
 
-// Caller memory for a record, aligned as the protocol asks.
-class Record {
-public:
-    explicit Record(KAudioPlugin& plugin) {
-        const int32_t size = plugin.GetContextSize(nullptr);
-        memory_.resize(static_cast<std::size_t>(size) / sizeof(std::max_align_t) + 1);
-        plugin.GetContextSize(memory_.data());
-    }
-    ~Record() { Get()->~KContainerContext(); }
-    KContainerContext* Get() { return reinterpret_cast<KContainerContext*>(memory_.data()); }
-
-private:
-    std::vector<std::max_align_t> memory_;
-};
+using Record = testsupport::ContextRecord;
 
 using testsupport::HostBlock;
 
@@ -231,7 +219,7 @@ TEST(ModularContext, MayRunFollowsTheSlotsFilterAndZone) {
         slot->SetMIDIChannel(c.midiChannel);
         EXPECT_EQ(modular->MayRun(0, &c.note, nullptr), c.expected);
     }
-    slot->Plugin().SetBypass(true);
+    slot->Module().SetBypass(true);
     EXPECT_FALSE(modular->MayRun(0, nullptr, nullptr));
 }
 

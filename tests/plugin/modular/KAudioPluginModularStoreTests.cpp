@@ -84,8 +84,8 @@ TEST(KPluginLoadWarnings, MessagesJoinedUnderTheFirstTitle) {
 TEST(KAudioPluginModularStore, InstanceNamesTakeTheFirstFreeNumber) {
     auto modular = MakeContainer();
     const KModuleType& volPan = *modular->Registry().FindByName(KString("VolPan"));
-    EXPECT_EQ(modular->PlaceModule(0, 0, volPan)->GetInstanceName(), KString("Volume & Panorama 1"));
-    EXPECT_EQ(modular->PlaceModule(0, 1, volPan)->GetInstanceName(), KString("Volume & Panorama 2"));
+    EXPECT_EQ(modular->PlaceModule(0, 0, volPan)->GetName(), KString("Volume & Panorama 1"));
+    EXPECT_EQ(modular->PlaceModule(0, 1, volPan)->GetName(), KString("Volume & Panorama 2"));
 }
 
 TEST(KAudioPluginModularStore, StoreLoadStoreIsIdentical) {
@@ -193,8 +193,8 @@ TEST(KAudioPluginModularStore, DuplicateFullNamesAreRepaired) {
         AddPlugin(root, "Ratio", 0, y)->SetAttribute(KXmlName("FullName"), v);
     }
     modular->Store(root, Reading());
-    EXPECT_EQ(modular->GetEntry(0)->GetInstanceName(), KString("Ratio 1"));
-    EXPECT_NE(modular->GetEntry(1)->GetInstanceName(), KString("Ratio 1"));
+    EXPECT_EQ(modular->GetEntry(0)->GetName(), KString("Ratio 1"));
+    EXPECT_NE(modular->GetEntry(1)->GetName(), KString("Ratio 1"));
 }
 
 TEST(KModularModuleSlot, MIDIChannelTwoAcceptsIndexOneOnly) {

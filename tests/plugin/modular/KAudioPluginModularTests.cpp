@@ -270,13 +270,14 @@ TEST(KAudioPluginModular, MetersReadTheBlockPeakBeforeAndAfterTheModule) {
     Block block(*modular, 16);
     block.In(1)[9] = -0.8f;
     modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
-    EXPECT_DOUBLE_EQ(slot->GetInputMeter(), static_cast<double>(0.8f));
-    EXPECT_NEAR(slot->GetOutputMeterDb(), 20.0 * std::log10(0.4), 1e-6);
+    // The linear meter shows the square root of the peak, the dB meter its decibels.
+    EXPECT_DOUBLE_EQ(slot->GetMeterValue(KModuleMeter::In), std::sqrt(static_cast<double>(0.8f)));
+    EXPECT_NEAR(slot->GetMeterValue(KModuleMeter::OutDb), 20.0 * std::log10(0.4), 1e-6);
     // A bypassed module feeds no meters.
-    slot->Plugin().SetBypass(true);
+    slot->Module().SetBypass(true);
     block.In(1)[9] = 0.1f;
     modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
-    EXPECT_DOUBLE_EQ(slot->GetInputMeter(), static_cast<double>(0.8f));
+    EXPECT_DOUBLE_EQ(slot->GetMeterValue(KModuleMeter::In), std::sqrt(static_cast<double>(0.8f)));
 }
 
 // A module that fails in a way its own frame does not catch.
@@ -330,14 +331,14 @@ TEST(KAudioPluginModular, LatencyRefreshRebuildsOnlyWhenTheFirstLockIsFree) {
 TEST(KAudioPluginModular, ModulesAreFoundByInstanceNameIgnoringCase) {
     auto modular = MakeContainer();
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
-    slot->SetInstanceName(KString("Ratio 1"));
+    slot->SetName(KString("Ratio 1"));
     EXPECT_EQ(&modular->FindModule(KString("RATIO 1")), slot);
     EXPECT_THROW(modular->FindModule(KString("Ratio 2")), KException);
 }
 
 TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {
     auto modular = MakeContainer();
-    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1)->SetInstanceName(KString("Gain 1"));
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1)->SetName(KString("Gain 1"));
     modular->ClearParameters();
     modular->AddHostParameters();
     std::vector<KString> names;
@@ -347,7 +348,7 @@ TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {
                                    [](const KString& name) { return name.StartsWith(KString("Gain 1 - ")); });
     EXPECT_EQ(own, 2);
     // Replacing the module takes its rows along (ASan sees a stale one here).
-    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1)->SetInstanceName(KString("Gain 2"));
+    modular->PlaceModule(0, 0, Gain(1.0f), 1, 1)->SetName(KString("Gain 2"));
     for (int32_t row = 0; row < modular->GetHostRowCount(); ++row)
         EXPECT_FALSE(modular->GetHostParameterName(row, true).StartsWith(KString("Gain 1 - ")));
     EXPECT_NE(std::find(names.begin(), names.end(), KString("Gain 1 - Enabled")), names.end());

@@ -137,8 +137,8 @@ TEST(ModuleSlotStore, BankKeysLegacyFormsAndTheRestOfTheSlotRead) {
     EXPECT_EQ(slot->GetStoredBankCount(), 2);
     EXPECT_EQ(slot->BankParameter().Value().Get(), 1);
     EXPECT_TRUE(slot->IsRenamed());
-    EXPECT_TRUE(slot->Plugin().GetBypass());
-    EXPECT_EQ(slot->Plugin().GetPhaseSyncIndex(), 3);
+    EXPECT_TRUE(slot->Module().GetBypass());
+    EXPECT_EQ(slot->Module().GetPhaseSyncIndex(), 3);
 
     // Written back: the legacy keys are gone, the rest round-trips.
     KXmlNode first(KString("Plugin"));

@@ -89,7 +89,7 @@ void ReadAutomationOptions(KAutomationOptions& o, const KPluginDefinition& d) {
 CustomPlugin::CustomPlugin() : CustomPlugin(kProductPluginDefinition) {}
 
 CustomPlugin::CustomPlugin(const KEmbeddedBlob& pluginDefinition)
-    : KAudioPluginModular(KPluginConstruction{nullptr, KString("KXXX"), KString()}) {
+    : KXXX(KPluginConstruction{nullptr, KString("KXXX"), KString()}) {
     SetClassName(KString("Vexholt"), KString());
     AddProductModuleTypes();
     Options().keepChildParameterLists = true;
@@ -124,8 +124,13 @@ void CustomPlugin::AddProductModuleTypes() {
     }
 }
 
+void CustomPlugin::DefineParameters() {
+    KXXX::DefineParameters();
+    SetBusCounts(definition_.GetOption("sidechain", 0) != 0 ? 2 : 1, GetOutputBusCount());
+}
+
 void CustomPlugin::Initialize() {
-    KAudioPluginModular::Initialize();
+    KXXX::Initialize();
     definition_.ApplyOptions();
     multi_ = std::make_unique<KPluginMultiParameters>(*this, std::max(definition_.GetOption("multi", 0), 0));
     // From here the plug-in's own store runs the multiparameters' passes
@@ -135,7 +140,7 @@ void CustomPlugin::Initialize() {
 
     KXmlNode settings;
     LoadEmbeddedDefinition(kProductSettingsDefinition, settings);
-    KAudioPluginModular::Store(settings, KStoreContext{0});
+    KXXX::Store(settings, KStoreContext{0});
     // After the settings, which carry the multiparameters' own storable flags.
     ApplyIgnoredMultiParameters();
     multi_->RefreshAfterLoad();
@@ -152,18 +157,18 @@ void CustomPlugin::Initialize() {
 void CustomPlugin::AddHostParameters() {
     // The multiparameters' rows come with the plug-in's own; the modules'
     // rows follow under their names, hidden in the modules themselves.
-    KAudioPluginModular::AddHostParameters();
+    KXXX::AddHostParameters();
     for (int32_t i = 0; i < GetSlotCount(); ++i) {
-        KString prefix = GetEntry(i)->GetInstanceName();
+        KString prefix = GetEntry(i)->GetName();
         prefix.Append(KString(" - "));
-        AddChildHostParameters(GetEntry(i)->Plugin(), prefix, true);
+        AddChildHostParameters(GetEntry(i)->Module(), prefix, true);
     }
 }
 
 void CustomPlugin::SelectPublicParameters() {
     // Every multiparameter's value is published; the meters after the
     // definition's public count are the editor's only.
-    KAudioPluginModular::SelectPublicParameters();
+    KXXX::SelectPublicParameters();
     if (!multi_) return;
     const int32_t publicCount = definition_.GetPublicMultiCount();
     for (int32_t i = publicCount; i < multi_->GetMultiParameterCount(); ++i)
@@ -194,7 +199,7 @@ void CustomPlugin::ReadCeilingParameter() {
 }
 
 double CustomPlugin::GetOutputCeiling() const {
-    if (ceiling_ == nullptr) return KAudioPluginModular::GetOutputCeiling();
+    if (ceiling_ == nullptr) return KXXX::GetOutputCeiling();
     // The ramp start goes back where it was: the parameter's own processing
     // still ramps from there, so reading the ceiling steals no glide.
     const double rampStart = ceiling_->GetRampStart();
@@ -214,9 +219,7 @@ void CustomPlugin::CopySlot() {
     CopyActiveSlot(definition_, host);
 }
 
-void CustomPlugin::StorePreset(KXmlNode& node, const KStoreContext& context) {
-    KAudioPluginModular::Store(node, context);
-}
+void CustomPlugin::StorePreset(KXmlNode& node, const KStoreContext& context) { KXXX::Store(node, context); }
 
 void CustomPlugin::ApplyIgnoredMultiParameters() {
     KXmlNode* element = definition_.Root().FindSubItem(KString("ignoremultiparameters"));
@@ -255,7 +258,7 @@ void CustomPlugin::ReadStoreModules() {
         e->Value().GetText(id);
         KAudioPlugin* module = nullptr;
         for (int32_t i = 0; i < GetSlotCount() && module == nullptr; ++i) {
-            if (KModuleTypeRegistry::SameName(GetEntry(i)->GetInstanceName(), id)) module = &GetEntry(i)->Plugin();
+            if (KModuleTypeRegistry::SameName(GetEntry(i)->GetName(), id)) module = &GetEntry(i)->Module();
         }
         if (module == nullptr)
             throw KException(KStringFormatter::Format(KString("Module with id {0} has not been found."), id));

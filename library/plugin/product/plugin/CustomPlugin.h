@@ -13,9 +13,9 @@
 // thread under the plug-in's locks; blocks run on the audio thread through
 // the modular container.
 #include "modulation/multiparameters/KPluginMultiParameters.h"
-#include "plugin/modular/KAudioPluginModular.h"
 #include "plugin/product/definition/KPluginDefinition.h"
 #include "plugin/product/definition/KProductDefinitions.h"
+#include "plugin/product/plugin/KXXX.h"
 
 #include <memory>
 
@@ -37,7 +37,7 @@ struct KAutomationOptions {
 
 void ReadAutomationOptions(KAutomationOptions& options, const KPluginDefinition& definition);
 
-class CustomPlugin final : public KAudioPluginModular {
+class CustomPlugin final : public KXXX {
 public:
     // Loads the plug-in definition (the product's, unless another is given);
     // throws KException when it does not load.
@@ -48,6 +48,9 @@ public:
     // The base's initialisation, then the module chain and the
     // multiparameters from the settings definition, then the host table.
     void Initialize() override;
+    // The container's parameters, then the inputs the definition asks for:
+    // the side chain only with a non-zero "sidechain".
+    void DefineParameters() override;
     void Store(KXmlNode& node, const KStoreContext& context) override;
     // The modules, their settings and the multiparameters, as a preset.
     void StorePreset(KXmlNode& node, const KStoreContext& context);

@@ -60,7 +60,7 @@ TEST(CustomPluginOptions, StoreModulesByNameAndUnknownOnes) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].name.ToUtf8(), "R");
     EXPECT_FALSE(list[0].presets);
-    EXPECT_EQ(list[0].module, &plugin.GetEntry(2)->Plugin());
+    EXPECT_EQ(list[0].module, &plugin.GetEntry(2)->Module());
     EXPECT_EQ(list[1].name.ToUtf8(), "Order 1");
     EXPECT_TRUE(list[1].presets);
 

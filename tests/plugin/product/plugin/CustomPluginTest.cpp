@@ -21,7 +21,7 @@ using xmltest::AttributeText;
 namespace {
 
 struct Product : ::testing::Test, testsupport::ProductHost {
-    KAudioPluginListBase& Order() { return static_cast<KAudioPluginListBase&>(plugin->GetEntry(1)->Plugin()); }
+    KAudioPluginListBase& Order() { return static_cast<KAudioPluginListBase&>(plugin->GetEntry(1)->Module()); }
 };
 
 // A drum-like test signal: decaying noise bursts at 0 dBFS, four per second.
@@ -63,7 +63,7 @@ TEST_F(Product, HostSeesTheSeventeenPublicMultiparameters) {
 TEST_F(Product, TheSettingsDefinitionBuildsTheChain) {
     const char* const chain[] = {"Volume & Panorama 2", "Order 1", "Ratio 1", "Volume & Panorama 1"};
     ASSERT_EQ(plugin->GetSlotCount(), 4);
-    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(plugin->GetEntry(i)->GetInstanceName().ToUtf8(), chain[i]);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(plugin->GetEntry(i)->GetName().ToUtf8(), chain[i]);
     const char* const models[] = {"Stress", "VariMu", "76", "DB160"};
     ASSERT_EQ(Order().GetSlotCount(), 4);
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Order().GetSlot(i)->GetName().ToUtf8(), models[i]);
@@ -368,7 +368,7 @@ MeterLows RenderWatchingMeters(testsupport::ProductHost& product, KAudioPluginLi
 }
 
 KAudioPluginListBase& OrderOf(testsupport::ProductHost& product) {
-    return static_cast<KAudioPluginListBase&>(product.plugin->GetEntry(1)->Plugin());
+    return static_cast<KAudioPluginListBase&>(product.plugin->GetEntry(1)->Module());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "plugin/modular/KAudioPluginContainer.h"
+#include "plugin/containers/KAudioPluginContainer.h"
 
-#include "plugin/modular/KChildEntry.h"
+#include "plugin/containers/KChildEntry.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "plugin/modular/KContainerContext.h"
+#include "plugin/containers/KContainerContext.h"
 
 KContainerContext::~KContainerContext() {
     for (int32_t i = 0; i < laidOut; ++i) Child(i)->~KProcessContext();

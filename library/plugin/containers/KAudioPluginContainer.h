@@ -4,17 +4,18 @@
 // container's record with its children's records behind it, and the
 // forwarding of BeginContext, the four hooks and PrepareBlock to the
 // children. A kind of container says which children take part in contexts
-// (and may run for a note) and which modules it holds.
-#include "plugin/base/KAudioPlugin.h"
-#include "plugin/modular/KContainerContext.h"
+// (and may run for a note) and which modules it holds; by default both are
+// its slots' modules in list order.
+#include "plugin/containers/KAudioPluginModuleHost.h"
+#include "plugin/containers/KContainerContext.h"
 
 #include <atomic>
 #include <cstdint>
 #include <new>
 
-class KAudioPluginContainer : public KAudioPlugin {
+class KAudioPluginContainer : public KAudioPluginModuleHost {
 public:
-    using KAudioPlugin::KAudioPlugin;
+    using KAudioPluginModuleHost::KAudioPluginModuleHost;
 
     int32_t GetContextId() const { return contextId_.load(std::memory_order_acquire); }
 
@@ -30,13 +31,13 @@ public:
     void PrepareBlock() override;
 
     // The children of the context path, in order.
-    virtual int32_t GetContextChildCount() const = 0;
-    virtual KAudioPlugin& GetContextChild(int32_t i) = 0;
+    virtual int32_t GetContextChildCount() const { return GetSlotCount(); }
+    virtual KAudioPlugin& GetContextChild(int32_t i) { return GetSlot(i)->Module(); }
     // Whether child i takes part in a run started for the note (may be null).
     virtual bool MayRun(int32_t, const KContextNote*, KProcessContext*) { return true; }
     // Every module the container holds, in creation order.
-    virtual int32_t GetModuleCount() const = 0;
-    virtual KAudioPlugin& GetModule(int32_t i) = 0;
+    virtual int32_t GetModuleCount() const { return GetSlotCount(); }
+    virtual KAudioPlugin& GetModule(int32_t i) { return GetSlot(i)->Module(); }
 
 protected:
     // Makes every record laid out so far stale.
