@@ -17,6 +17,7 @@
 #include "core/text/KString.h"
 #include "plugin/parameters/envelope/KEnvelopePointParameter.h"
 
+class KAudioPlugin;
 class KAudioPluginBase;
 class KEnvelope;
 class KGeneratorOwner;
@@ -38,6 +39,9 @@ public:
     // assignable or "ACM" is on and answers true; otherwise deletes them and
     // answers whether there were any.
     bool UpdatePointParameters();
+    // False while the curve is not assignable; otherwise whether a link of
+    // the plug-in targets any point parameter.
+    bool IsAnyLinked(const KAudioPlugin& plugin) const;
     // Marks the curve registered and adds every parameter under the section's name.
     void AddToHostTable(KAudioPluginBase& plugin);
     // After the curve changed: refreshes the parameters of that point (all

@@ -4,6 +4,7 @@
 
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/generator/WaveformTables.h"
+#include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 
@@ -245,4 +246,49 @@ void KLFOShapeGroup::AddToHostTable(KAudioPluginBase& plugin) {
         plugin.AddHostParameter(s.arrays.floats[static_cast<size_t>(i)], harmonicsGroup);
         plugin.AddHostParameter(s.harmonicPhases[static_cast<size_t>(i)], harmonicsGroup);
     }
+}
+
+void KLFOShapeGroup::ReleaseIfUnlinked(const KAudioPlugin& plugin) {
+    if (generator_ == nullptr || generator_->Flags().assignable == 0) return;
+    if (set_) {
+        KShapeParameters& s = *set_;
+        auto linked = [&](const KParameter& p) { return plugin.IsParameterLinked(p); };
+        if (expose_.steps) {
+            for (const auto& p : s.arrays.values) {
+                if (linked(p)) return;
+            }
+            for (const auto& p : s.arrays.choices) {
+                if (linked(p)) return;
+            }
+        }
+        for (const KParameter* p :
+             {static_cast<const KParameter*>(&s.phase), static_cast<const KParameter*>(&s.skew),
+              static_cast<const KParameter*>(&s.fullSkew), static_cast<const KParameter*>(&s.halve),
+              static_cast<const KParameter*>(&s.invert), static_cast<const KParameter*>(&s.customSample)}) {
+            if (linked(*p)) return;
+        }
+        if (s.customShape.IsAnyLinked(plugin)) return;
+        if (expose_.shapeTransformations &&
+            (s.shapeTransformation.IsAnyLinked(plugin) || s.amplitudeTransformation.IsAnyLinked(plugin))) {
+            return;
+        }
+        if (expose_.shapeHarmonics) {
+            for (int32_t i = 0; i < kgenerator::kSpeedHarmonicCount; ++i) {
+                if (linked(s.arrays.second[static_cast<size_t>(i)])) return;
+            }
+        }
+        if (linked(s.scale) || linked(s.offset)) return;
+        if ((options_ & kGeneratorParameters) != 0) {
+            for (const KParameter* p : {&s.harmonicity, &s.slope, &s.fullness, &s.fundamentalMinimum, &s.sampleRatio,
+                                        &s.sharpen, &s.noise, &s.clean, &s.compress, &s.harmonize}) {
+                if (linked(*p)) return;
+            }
+            if (expose_.harmonics) {
+                for (const auto& p : s.arrays.floats) {
+                    if (linked(p)) return;
+                }
+            }
+        }
+    }
+    generator_->Flags().assignable = 0;
 }

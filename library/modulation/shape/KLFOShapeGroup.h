@@ -13,6 +13,7 @@
 #include "modulation/shape/KShapeParameters.h"
 #include "modulation/shape/KWaveformParameter.h"
 
+class KAudioPlugin;
 class KAudioPluginBase;
 class KSignalGenerator;
 
@@ -43,6 +44,14 @@ public:
     // it and answers false.
     bool UpdateAssignableParameters();
     void AddToHostTable(KAudioPluginBase& plugin);
+    // An assignable generator none of whose asked parameters a link of the
+    // plug-in targets stops being assignable (the next update then deletes
+    // the set). Asked: steps (when exposed), Phase, Skew, Full skew, Halve,
+    // Invert, Custom sample, the assignable curves' points, Level 1..7 (when
+    // exposed), Scale, Offset, and with the generator parameters option the
+    // ten generator and post-processor parameters and the 64 harmonic levels
+    // (when exposed).
+    void ReleaseIfUnlinked(const KAudioPlugin& plugin);
 
     KShapeParameters* GetSet() const { return set_.get(); }
     KWaveformParameter& Shape() { return shape_; }

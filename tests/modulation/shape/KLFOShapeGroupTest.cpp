@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "modulation/generator/KSignalGenerator.h"
+#include "plugin/base/KPluginSections.h"
 #include "support/HostParameterPlugin.h"
 
 namespace {
@@ -96,3 +97,58 @@ TEST(LFOShapeGroup, HostRowsFollowTheExposeOptionsAndOptionBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sections that report one parameter as the target of a link.
+class OneLinkSections : public KPluginSections {
+public:
+    void PrepareLoad() override {}
+    void StoreMultiParameterSettings(KXmlNode&, const KStoreContext&) override {}
+    void StoreMultiParameterLinks(KXmlNode&, const KStoreContext&) override {}
+    void AddHostParameters(KAudioPluginBase&) override {}
+    void PublishMultiParameters() override {}
+    bool UpdateLinkValues() override { return false; }
+    bool IsParameterLinked(const KParameter& p) override { return &p == linked; }
+    const KParameter* linked = nullptr;
+};
+
+}  // namespace
+
+TEST(LFOShapeGroup, AnAssignableGeneratorStaysAssignableOnlyWhileALinkUsesItsSet) {
+    Fixture f;
+    KShapeExposeOptions expose;
+    expose.customShape = true;
+    f.Define(expose);
+    OneLinkSections sections;
+    f.plugin.SetSections(&sections);
+    KShapeParameters& set = *f.group.GetSet();
+    f.generator.Operations().envelope.assignable = 1;
+    set.customShape.UpdatePointParameters();
+    struct Case {
+        const KParameter* linked;
+        bool staysAssignable;
+    };
+    const Case cases[] = {
+        {&set.skew, true},
+        {&set.offset, true},
+        {&set.harmonize, true},                    // with the generator parameters option (on by default)
+        {&set.customShape.GetParameter(5), true},  // a point of the assignable custom shape
+        {&set.arrays.values[0], false},            // steps are asked only when exposed
+        {&f.group.Shape(), false},                 // the basic parameters are not asked
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        f.generator.Flags().assignable = 1;
+        sections.linked = c.linked;
+        f.group.ReleaseIfUnlinked(f.plugin);
+        EXPECT_EQ(f.generator.Flags().assignable != 0, c.staysAssignable);
+    }
+    f.generator.Operations().envelope.assignable = 0;
+    f.generator.Flags().assignable = 1;
+    sections.linked = &set.customShape.GetParameter(5);
+    EXPECT_FALSE(set.customShape.IsAnyLinked(f.plugin));
+    f.group.ReleaseIfUnlinked(f.plugin);
+    EXPECT_EQ(f.generator.Flags().assignable, 0);
+    f.plugin.SetSections(nullptr);
+}
