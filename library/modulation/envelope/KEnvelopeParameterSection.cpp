@@ -60,8 +60,10 @@ void WriteComponent(const KEnvelope& curve, KEnvelopePoint* const* points, int32
 
 void KEnvelopeParameterSection::Attach(KAudioPluginBase* owner, KEnvelope* curve, const KString& name) {
     owner_ = owner;
+    if (curve_ != nullptr && curve_ != curve) curve_->changeEvent.RemoveReceiver(this);
     curve_ = curve;
     name_ = name;
+    if (curve_ != nullptr) curve_->changeEvent.AddHandlerOnce(this, &KEnvelopeParameterSection::OnCurveEvent);
     UpdatePointParameters();
 }
 
