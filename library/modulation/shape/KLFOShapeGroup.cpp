@@ -34,12 +34,40 @@ const char* const* ShapeNames() {
     return names;
 }
 
-void Finish(KParameter& p, uint32_t version, bool isPublic) {
+}  // namespace
+
+void KLFOShapeGroup::Finish(KParameter& p, uint32_t version, bool isPublic) {
     p.SetStamp(version);
     p.SetFlagA(KParameterBase::kPublic, isPublic);
+    bound_.push_back(&p);
+    announced_.push_back(p.GetNormalizedValue());
 }
 
-}  // namespace
+void KLFOShapeGroup::ForgetSetParameters() {
+    bound_.resize(kBasicCount);
+    announced_.resize(kBasicCount);
+}
+
+int32_t KLFOShapeGroup::OnGeneratorChanged(const KEventPayload&) {
+    RefreshParameters();
+    return 0;
+}
+
+void KLFOShapeGroup::RefreshParameters() {
+    for (size_t i = 0; i < bound_.size(); ++i) {
+        KParameter& p = *bound_[i];
+        const double value = p.GetNormalizedValue();
+        if (value == announced_[i]) continue;
+        announced_[i] = value;
+        // The generator holds the value already: the host and the editors are
+        // told, the generator is not notified again.
+        if (p.HasFlagA(KParameterBase::kHostRegistered) && !p.HasFlagA(KParameterBase::kDiscrete)) {
+            p.Update(false, false, true);
+        } else {
+            p.PostDeferredChange();
+        }
+    }
+}
 
 void KLFOShapeGroup::Bind(KGeneratorPercentParameter& p, const char* name, double* edit, double* render, bool rangeSet,
                           double lo, double hi, uint32_t version, bool isPublic) {
@@ -60,9 +88,15 @@ void KLFOShapeGroup::Bind(KGeneratorPercentParameter& p, const char* name, doubl
 void KLFOShapeGroup::DefineParameters(KAudioPluginBase* owner, KSignalGenerator* generator, const KString& name,
                                       const KShapeExposeOptions& expose) {
     owner_ = owner;
+    if (generator_ != nullptr && generator_ != generator) generator_->ChangeEvent().RemoveReceiver(this);
     generator_ = generator;
     name_ = name;
     expose_ = expose;
+    // The basic parameters are bound again; an existing set keeps its binding.
+    const auto basics = static_cast<std::ptrdiff_t>(std::min(bound_.size(), kBasicCount));
+    bound_.erase(bound_.begin(), bound_.begin() + basics);
+    announced_.erase(announced_.begin(), announced_.begin() + basics);
+    if (generator_ != nullptr) generator_->ChangeEvent().AddHandlerOnce(this, &KLFOShapeGroup::OnGeneratorChanged);
     KGeneratorSettings& e = generator->EditSettings();
     KGeneratorSettings& r = generator->RenderSettings();
     Bind(shape_, "Shape", &e.value, &r.value, true, 0.0, 15.0, 0, basicsPublic_);
@@ -70,12 +104,15 @@ void KLFOShapeGroup::DefineParameters(KAudioPluginBase* owner, KSignalGenerator*
     Bind(customMorph_, "Custom morph", &e.envelopeDepth, &r.envelopeDepth, false, 0, 1, 0, basicsPublic_);
     Bind(stepSequencer_, "Step sequencer", &e.stepDepth, &r.stepDepth, false, 0, 1, 0, basicsPublic_);
     Bind(smoothness_, "Smoothness", &e.smoothness, &r.smoothness, false, 0, 1, 0, basicsPublic_);
+    std::rotate(bound_.begin(), bound_.end() - kBasicCount, bound_.end());
+    std::rotate(announced_.begin(), announced_.end() - kBasicCount, announced_.end());
     UpdateAssignableParameters();
 }
 
 bool KLFOShapeGroup::UpdateAssignableParameters() {
     if (generator_ == nullptr || (generator_->Flags().assignable == 0 && !GetPluginConfigurationOptions().acm)) {
         set_.reset();
+        ForgetSetParameters();
         return false;
     }
     if (!set_) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/events/KEventQueue.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "plugin/base/KPluginSections.h"
 #include "support/HostParameterPlugin.h"
@@ -151,4 +152,44 @@ TEST(LFOShapeGroup, AnAssignableGeneratorStaysAssignableOnlyWhileALinkUsesItsSet
     f.group.ReleaseIfUnlinked(f.plugin);
     EXPECT_EQ(f.generator.Flags().assignable, 0);
     f.plugin.SetSections(nullptr);
+}
+
+namespace {
+
+class HostChangeCounter : public KEventReceiver {
+public:
+    explicit HostChangeCounter(KParameter& p) { p.OnHostChange.AddHandler(this, &HostChangeCounter::Count); }
+    int32_t Count(const KParameterEvent&) { return ++count; }
+    int count = 0;
+};
+
+}  // namespace
+
+TEST(LFOShapeGroup, AGeneratorChangeAnnouncesTheBoundParametersThatChanged) {
+    Fixture f;
+    f.Define({});
+    KShapeParameters& set = *f.group.GetSet();
+    // As the plug-in's host table marks its rows.
+    for (KParameter* p : {static_cast<KParameter*>(&set.skew), static_cast<KParameter*>(&set.phase),
+                          static_cast<KParameter*>(&f.group.Shape())}) {
+        p->SetFlagA(KParameterBase::kHostRegistered, true);
+    }
+    HostChangeCounter skew(set.skew);
+    HostChangeCounter shape(f.group.Shape());
+    HostChangeCounter phase(set.phase);
+    // A preset (or an editor) changed the generator itself.
+    f.generator.EditSettings().skew = 0.6;
+    f.generator.EditSettings().value = 3.0;
+    f.generator.EditSettings().halve = 0.4;  // not a host row: editors only
+    f.generator.OnPresetLoaded();
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(skew.count, 1);
+    EXPECT_EQ(shape.count, 1);
+    EXPECT_EQ(phase.count, 0);
+    // The refresh does not notify the generator again, so its shape mark
+    // stays and nothing more is posted.
+    EXPECT_EQ(f.generator.GetShapeMark(), 1);
+    EXPECT_EQ(f.generator.ChangeEvent().PendingCount(), 0);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(skew.count, 1);
 }
