@@ -90,24 +90,12 @@ void KPresetManager::LoadXML() {
         if (current) return;
     }
     NameTopElement();
-    unreadable_ = false;
-    try {
-        LoadFileInto(presetFilePath_);
+    if (!ReadPresetFile() && !unreadable_) {
         try {
-            if (CompressPresets(presetTree_) != 0) presetTree_.SaveKBXFile(presetFilePath_, false);
+            LoadFileInto(GetLegacyFilePath());
         } catch (const KException&) {
-            // The file is there and readable; it is kept as it is.
-        }
-    } catch (const KException&) {
-        if (KFile::Exists(presetFilePath_)) {
-            unreadable_ = true;
-        } else {
-            try {
-                LoadFileInto(GetLegacyFilePath());
-            } catch (const KException&) {
-                const KString allUsers = GetPresetFilePath(true);
-                if (KFile::Exists(allUsers)) LoadFileInto(allUsers);
-            }
+            const KString allUsers = GetPresetFilePath(true);
+            if (KFile::Exists(allUsers)) LoadFileInto(allUsers);
         }
     }
     NameTopElement();
@@ -118,15 +106,25 @@ void KPresetManager::ReloadXML() {
     if (!IsBound()) return;
     presetFilePath_ = GetPresetFilePath(false);
     NameTopElement();
+    ReadPresetFile();
+    NameTopElement();
+    UpdateFileStamp();
+}
+
+bool KPresetManager::ReadPresetFile() {
     unreadable_ = false;
     try {
         LoadFileInto(presetFilePath_);
-        try {
-            if (CompressPresets(presetTree_) != 0) presetTree_.SaveKBXFile(presetFilePath_, false);
-        } catch (const KException&) {}
-    } catch (const KException&) { unreadable_ = KFile::Exists(presetFilePath_); }
-    NameTopElement();
-    UpdateFileStamp();
+    } catch (const KException&) {
+        unreadable_ = KFile::Exists(presetFilePath_);
+        return false;
+    }
+    try {
+        if (CompressPresets(presetTree_) != 0) presetTree_.SaveKBXFile(presetFilePath_, false);
+    } catch (const KException&) {
+        // The file is there and readable; it is kept as it is.
+    }
+    return true;
 }
 
 void KPresetManager::SaveXML() {

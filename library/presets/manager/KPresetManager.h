@@ -135,6 +135,10 @@ public:
 private:
     void NameTopElement();
     void LoadFileInto(const KString& path);
+    // Reads the preset file into the tree and compacts it (saving when that
+    // changed anything); false when it could not be read (unreadable_ then
+    // tells whether it exists).
+    bool ReadPresetFile();
     void SetCurrentFromList(const KPresetList& list, int32_t index);
     void Fire(KEvent<KEventPayload>& event);
     bool BuildAndLoadRandom(KPresetList& list, int32_t base, bool multi, KXmlNode& chosen);
