@@ -25,7 +25,14 @@ public:
 };
 
 // A manager bound to a file in folder holding 200 presets of 40 attributes.
-void Prepare(const TempFolder& folder, KPresetManager& manager, CountingTarget& target) {
+struct Rig {
+    Rig();
+    TempFolder folder;
+    KPresetManager manager;
+    CountingTarget target;
+};
+
+Rig::Rig() {
     manager.SetTarget(&target, KString("Bench"), folder.K("Bench.presets"));
     KXmlNode& tree = manager.PresetTree();
     tree.SetName(KString("Benchpresets"));
@@ -45,10 +52,8 @@ void Prepare(const TempFolder& folder, KPresetManager& manager, CountingTarget& 
 }
 
 void BM_LoadXMLUpToDate(benchmark::State& state) {
-    TempFolder folder;
-    KPresetManager manager;
-    CountingTarget target;
-    Prepare(folder, manager, target);
+    Rig rig;
+    KPresetManager& manager = rig.manager;
     manager.LoadXML();
     for (auto _ : state) {
         manager.LoadXML();
@@ -57,10 +62,8 @@ void BM_LoadXMLUpToDate(benchmark::State& state) {
 }
 
 void BM_ReloadXML(benchmark::State& state) {
-    TempFolder folder;
-    KPresetManager manager;
-    CountingTarget target;
-    Prepare(folder, manager, target);
+    Rig rig;
+    KPresetManager& manager = rig.manager;
     for (auto _ : state) {
         manager.ReloadXML();
         benchmark::DoNotOptimize(manager.PresetTree().GetChildCount());
@@ -68,21 +71,16 @@ void BM_ReloadXML(benchmark::State& state) {
 }
 
 void BM_LoadCompactPreset(benchmark::State& state) {
-    TempFolder folder;
-    KPresetManager manager;
-    CountingTarget target;
-    Prepare(folder, manager, target);
+    Rig rig;
+    KPresetManager& manager = rig.manager;
     KXmlNode& preset = manager.GetRootPreset(100);
     for (auto _ : state) benchmark::DoNotOptimize(manager.LoadPresetNode(preset));
 }
 
 // Baseline: the file's bytes into memory, nothing more.
 void BM_ReadFileBaseline(benchmark::State& state) {
-    TempFolder folder;
-    KPresetManager manager;
-    CountingTarget target;
-    Prepare(folder, manager, target);
-    const std::string path = folder.Path("Bench.presets");
+    Rig rig;
+    const std::string path = rig.folder.Path("Bench.presets");
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
