@@ -53,6 +53,15 @@ inline void LoadText(KXmlNode& node, const std::string& text) {
     LoadBytes(node, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+// LoadText of a document written with single quotes (the reader takes only
+// double ones), so that test trees fit in plain string literals.
+inline void LoadQuoted(KXmlNode& node, std::string text) {
+    for (char& c : text) {
+        if (c == '\'') c = '"';
+    }
+    LoadText(node, text);
+}
+
 inline void ParseText(KXmlNode& node, const std::string& text) {
     KMemoryStream in;
     in.Attach(text.data(), static_cast<std::int64_t>(text.size()));

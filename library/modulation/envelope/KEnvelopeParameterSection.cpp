@@ -7,6 +7,7 @@
 #include "core/text/KStringFormatter.h"
 #include "core/text/KValueText.h"
 #include "dsp/envelopes/KEnvelope.h"
+#include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 #include "plugin/parameters/generator/KGeneratorOwner.h"
@@ -59,8 +60,10 @@ void WriteComponent(const KEnvelope& curve, KEnvelopePoint* const* points, int32
 
 void KEnvelopeParameterSection::Attach(KAudioPluginBase* owner, KEnvelope* curve, const KString& name) {
     owner_ = owner;
+    if (curve_ != nullptr && curve_ != curve) curve_->changeEvent.RemoveReceiver(this);
     curve_ = curve;
     name_ = name;
+    if (curve_ != nullptr) curve_->changeEvent.AddHandlerOnce(this, &KEnvelopeParameterSection::OnCurveEvent);
     UpdatePointParameters();
 }
 
@@ -86,6 +89,14 @@ bool KEnvelopeParameterSection::UpdatePointParameters() {
 void KEnvelopeParameterSection::AddToHostTable(KAudioPluginBase& plugin) {
     if (curve_ != nullptr) curve_->optionFlags |= kEnvelopeHostParameterMode;
     for (auto& p : parameters_) plugin.AddHostParameter(*p, name_);
+}
+
+bool KEnvelopeParameterSection::IsAnyLinked(const KAudioPlugin& plugin) const {
+    if (curve_ == nullptr || curve_->assignable == 0) return false;
+    for (const auto& p : parameters_) {
+        if (plugin.IsParameterLinked(*p)) return true;
+    }
+    return false;
 }
 
 void KEnvelopeParameterSection::OnCurveChanged(int32_t pointIndex) {

@@ -14,35 +14,47 @@
 #include <memory>
 #include <vector>
 
+#include "core/events/KEvent.h"
+#include "core/events/KEventReceiver.h"
 #include "core/text/KString.h"
 #include "plugin/parameters/envelope/KEnvelopePointParameter.h"
 
+class KAudioPlugin;
 class KAudioPluginBase;
 class KEnvelope;
 class KGeneratorOwner;
 
-class KEnvelopeParameterSection : public KEnvelopePointProvider {
+class KEnvelopeParameterSection : public KEventReceiver, public KEnvelopePointProvider {
 public:
     static constexpr int32_t kMaximumPoints = 32;
     static constexpr int32_t kPublicPoints = 5;
     static constexpr int32_t kComponents = 4;
 
     KEnvelopeParameterSection() = default;
-    virtual ~KEnvelopeParameterSection() = default;
+    ~KEnvelopeParameterSection() override = default;
     KEnvelopeParameterSection(const KEnvelopeParameterSection&) = delete;
     KEnvelopeParameterSection& operator=(const KEnvelopeParameterSection&) = delete;
 
-    // Binds the section to a curve and creates the parameters when due.
+    // Binds the section to a curve (its change event then refreshes every
+    // point: the event does not say which one changed) and creates the
+    // parameters when due.
     void Attach(KAudioPluginBase* owner, KEnvelope* curve, const KString& name);
     // Creates the 128 parameters (when there are none) while the curve is
     // assignable or "ACM" is on and answers true; otherwise deletes them and
     // answers whether there were any.
     bool UpdatePointParameters();
+    // False while the curve is not assignable; otherwise whether a link of
+    // the plug-in targets any point parameter.
+    bool IsAnyLinked(const KAudioPlugin& plugin) const;
     // Marks the curve registered and adds every parameter under the section's name.
     void AddToHostTable(KAudioPluginBase& plugin);
     // After the curve changed: refreshes the parameters of that point (all
     // points for a negative index) and the curve's point copy.
     void OnCurveChanged(int32_t pointIndex);
+    int32_t OnCurveEvent(const KEventPayload&) {
+        OnCurveChanged(-1);
+        return 0;
+    }
 
     int32_t GetParameterCount() const { return static_cast<int32_t>(parameters_.size()); }
     KEnvelopePointParameter& GetParameter(int32_t index) { return *parameters_[static_cast<size_t>(index)]; }

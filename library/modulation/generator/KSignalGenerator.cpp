@@ -7,6 +7,7 @@
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
+#include "io/xml/KXmlNode.h"
 #include "modulation/generator/DefaultWave.h"
 #include "modulation/generator/GeneratorRandom.h"
 #include "modulation/generator/WaveformTables.h"
@@ -170,6 +171,19 @@ void KSignalGenerator::Randomize(double amount) {
         {&s.sharpen, -1.0},     {&s.noise, 0.0},      {&s.clean, 0.0},    {&s.compress, 0.0},
         {&s.harmonize, 0.0},    {&s.sampleRatio, 0.0}};
     for (const Move& m : moves) *m.value = std::clamp(*m.value + amount * BipolarDraw(), m.lo, 1.0);
+}
+
+bool KSignalGenerator::SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) {
+    if (!KPresetObject::SavePreset(node, count, silent, name)) return false;
+    KStoreContext writing;
+    writing.flags = 1;
+    Store(node, writing);
+    return true;
+}
+
+bool KSignalGenerator::LoadPreset(KXmlNode& node) {
+    Store(node, KStoreContext{});
+    return true;
 }
 
 void KSignalGenerator::AfterRandomPreset() {

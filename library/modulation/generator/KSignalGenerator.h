@@ -14,8 +14,13 @@
 // UpdateShapeTable, AnalyseSpectrum and Store; owners read the table through
 // TableData without it. RenderPreview takes no generator lock. Renders make
 // no heap call after warm-up (pooled scratch and pooled FFTs).
+//
+// Shape presets: the generator is the target of the preset manager of type
+// "KSignalGenerator" that the presets area attaches (SetPresetManager); the
+// current preset is the generator's own record, stored with its settings.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "core/locks/KReadWriteLock.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
@@ -23,11 +28,13 @@
 #include "modulation/generator/KSmoothingFilter.h"
 #include "plugin/parameters/generator/KGeneratorOwner.h"
 #include "plugin/presets/KCurrentPreset.h"
+#include "plugin/presets/KPresetManagerLink.h"
+#include "plugin/presets/KPresetObject.h"
 
 class KXmlNode;
 struct KStoreContext;
 
-class KSignalGenerator final : public KGeneratorOwner {
+class KSignalGenerator final : public KGeneratorOwner, public KPresetObject {
 public:
     static constexpr int32_t kPeriod = kgenerator::kPeriod;
 
@@ -56,9 +63,13 @@ public:
     // strength from 0.9999999999 on, which also draws a new seed).
     void Randomize(double amount);
 
+    // Shape presets: the base asks for the name, then the whole generator is
+    // written; a load reads it (and answers true).
+    bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override;
+    bool LoadPreset(KXmlNode& node) override;
     // After a preset randomizer set random settings: in mode 1 a full
     // Randomize, a new edit custom shape and SyncShapeCopies.
-    void AfterRandomPreset();
+    void AfterRandomPreset() override;
     // After a shape preset was loaded into the generator: marks the edit copy
     // changed and the custom shape dirty and posts the change event once.
     void OnPresetLoaded();
@@ -104,6 +115,9 @@ public:
     KGeneratorOperations& Operations() { return operations_; }
     KHarmonicSettings& Harmonics() { return harmonics_; }
     KCurrentPreset& CurrentPreset() { return currentPreset_; }
+    // Replaces (and destroys) the preset manager attached before.
+    void SetPresetManager(std::unique_ptr<KPresetManagerLink> manager) { presetManager_ = std::move(manager); }
+    KPresetManagerLink* GetPresetManager() const { return presetManager_.get(); }
     KReadWriteLock& Lock() { return lock_; }
     void* GetOwnerLink() const { return ownerLink_; }
     void SetOwnerLink(void* link) { ownerLink_ = link; }
@@ -134,6 +148,7 @@ private:
     KCustomShape renderShape_;
     KCustomShape editShape_;
     KCurrentPreset currentPreset_;
+    std::unique_ptr<KPresetManagerLink> presetManager_;
     int32_t mode_ = 0;
     void* ownerLink_ = nullptr;
     int32_t harmonicLimit_ = 2147483647;

@@ -1,5 +1,6 @@
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 
+#include "core/locks/KLockGuard.h"
 #include "io/xml/KXmlNode.h"
 
 #include "plugin/hostparams/KHostParameter.h"
@@ -38,6 +39,16 @@ void KPluginMultiParameters::AddHostParameters(KAudioPluginBase& plugin) {
 
 void KPluginMultiParameters::PublishMultiParameters() {
     for (const auto& mp : list_) mp->Value().SetFlagA(KParameterBase::kPublic, true);
+}
+
+bool KPluginMultiParameters::IsParameterLinked(const KParameter& parameter) {
+    for (const auto& mp : list_) {
+        KLockGuard hold(mp->SectionLock());
+        for (int32_t i = 0; i < mp->GetLinkCount(); ++i) {
+            if (mp->LinkAt(i).GetTarget() == &parameter) return true;
+        }
+    }
+    return false;
 }
 
 bool KPluginMultiParameters::UpdateLinkValues() {

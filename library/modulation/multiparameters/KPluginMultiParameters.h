@@ -63,6 +63,7 @@ public:
     // parent flag from the plug-in).
     void AddHostParameters(KAudioPluginBase& plugin) override;
     void PublishMultiParameters() override;
+    bool IsParameterLinked(const KParameter& parameter) override;
     bool UpdateLinkValues() override;
     void StoreControllers(KXmlNode& node, const KStoreContext& context) override;
     void StoreArpeggiator(KXmlNode& node, const KStoreContext& context) override;

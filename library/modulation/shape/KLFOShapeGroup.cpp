@@ -4,6 +4,7 @@
 
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/generator/WaveformTables.h"
+#include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 
@@ -33,12 +34,40 @@ const char* const* ShapeNames() {
     return names;
 }
 
-void Finish(KParameter& p, uint32_t version, bool isPublic) {
+}  // namespace
+
+void KLFOShapeGroup::Finish(KParameter& p, uint32_t version, bool isPublic) {
     p.SetStamp(version);
     p.SetFlagA(KParameterBase::kPublic, isPublic);
+    bound_.push_back(&p);
+    announced_.push_back(p.GetNormalizedValue());
 }
 
-}  // namespace
+void KLFOShapeGroup::ForgetSetParameters() {
+    bound_.resize(kBasicCount);
+    announced_.resize(kBasicCount);
+}
+
+int32_t KLFOShapeGroup::OnGeneratorChanged(const KEventPayload&) {
+    RefreshParameters();
+    return 0;
+}
+
+void KLFOShapeGroup::RefreshParameters() {
+    for (size_t i = 0; i < bound_.size(); ++i) {
+        KParameter& p = *bound_[i];
+        const double value = p.GetNormalizedValue();
+        if (value == announced_[i]) continue;
+        announced_[i] = value;
+        // The generator holds the value already: the host and the editors are
+        // told, the generator is not notified again.
+        if (p.HasFlagA(KParameterBase::kHostRegistered) && !p.HasFlagA(KParameterBase::kDiscrete)) {
+            p.Update(false, false, true);
+        } else {
+            p.PostDeferredChange();
+        }
+    }
+}
 
 void KLFOShapeGroup::Bind(KGeneratorPercentParameter& p, const char* name, double* edit, double* render, bool rangeSet,
                           double lo, double hi, uint32_t version, bool isPublic) {
@@ -59,9 +88,15 @@ void KLFOShapeGroup::Bind(KGeneratorPercentParameter& p, const char* name, doubl
 void KLFOShapeGroup::DefineParameters(KAudioPluginBase* owner, KSignalGenerator* generator, const KString& name,
                                       const KShapeExposeOptions& expose) {
     owner_ = owner;
+    if (generator_ != nullptr && generator_ != generator) generator_->ChangeEvent().RemoveReceiver(this);
     generator_ = generator;
     name_ = name;
     expose_ = expose;
+    // The basic parameters are bound again; an existing set keeps its binding.
+    const auto basics = static_cast<std::ptrdiff_t>(std::min(bound_.size(), kBasicCount));
+    bound_.erase(bound_.begin(), bound_.begin() + basics);
+    announced_.erase(announced_.begin(), announced_.begin() + basics);
+    if (generator_ != nullptr) generator_->ChangeEvent().AddHandlerOnce(this, &KLFOShapeGroup::OnGeneratorChanged);
     KGeneratorSettings& e = generator->EditSettings();
     KGeneratorSettings& r = generator->RenderSettings();
     Bind(shape_, "Shape", &e.value, &r.value, true, 0.0, 15.0, 0, basicsPublic_);
@@ -69,12 +104,15 @@ void KLFOShapeGroup::DefineParameters(KAudioPluginBase* owner, KSignalGenerator*
     Bind(customMorph_, "Custom morph", &e.envelopeDepth, &r.envelopeDepth, false, 0, 1, 0, basicsPublic_);
     Bind(stepSequencer_, "Step sequencer", &e.stepDepth, &r.stepDepth, false, 0, 1, 0, basicsPublic_);
     Bind(smoothness_, "Smoothness", &e.smoothness, &r.smoothness, false, 0, 1, 0, basicsPublic_);
+    std::rotate(bound_.begin(), bound_.end() - kBasicCount, bound_.end());
+    std::rotate(announced_.begin(), announced_.end() - kBasicCount, announced_.end());
     UpdateAssignableParameters();
 }
 
 bool KLFOShapeGroup::UpdateAssignableParameters() {
     if (generator_ == nullptr || (generator_->Flags().assignable == 0 && !GetPluginConfigurationOptions().acm)) {
         set_.reset();
+        ForgetSetParameters();
         return false;
     }
     if (!set_) {
@@ -245,4 +283,49 @@ void KLFOShapeGroup::AddToHostTable(KAudioPluginBase& plugin) {
         plugin.AddHostParameter(s.arrays.floats[static_cast<size_t>(i)], harmonicsGroup);
         plugin.AddHostParameter(s.harmonicPhases[static_cast<size_t>(i)], harmonicsGroup);
     }
+}
+
+void KLFOShapeGroup::ReleaseIfUnlinked(const KAudioPlugin& plugin) {
+    if (generator_ == nullptr || generator_->Flags().assignable == 0) return;
+    if (set_) {
+        KShapeParameters& s = *set_;
+        auto linked = [&](const KParameter& p) { return plugin.IsParameterLinked(p); };
+        if (expose_.steps) {
+            for (const auto& p : s.arrays.values) {
+                if (linked(p)) return;
+            }
+            for (const auto& p : s.arrays.choices) {
+                if (linked(p)) return;
+            }
+        }
+        for (const KParameter* p :
+             {static_cast<const KParameter*>(&s.phase), static_cast<const KParameter*>(&s.skew),
+              static_cast<const KParameter*>(&s.fullSkew), static_cast<const KParameter*>(&s.halve),
+              static_cast<const KParameter*>(&s.invert), static_cast<const KParameter*>(&s.customSample)}) {
+            if (linked(*p)) return;
+        }
+        if (s.customShape.IsAnyLinked(plugin)) return;
+        if (expose_.shapeTransformations &&
+            (s.shapeTransformation.IsAnyLinked(plugin) || s.amplitudeTransformation.IsAnyLinked(plugin))) {
+            return;
+        }
+        if (expose_.shapeHarmonics) {
+            for (int32_t i = 0; i < kgenerator::kSpeedHarmonicCount; ++i) {
+                if (linked(s.arrays.second[static_cast<size_t>(i)])) return;
+            }
+        }
+        if (linked(s.scale) || linked(s.offset)) return;
+        if ((options_ & kGeneratorParameters) != 0) {
+            for (const KParameter* p : {&s.harmonicity, &s.slope, &s.fullness, &s.fundamentalMinimum, &s.sampleRatio,
+                                        &s.sharpen, &s.noise, &s.clean, &s.compress, &s.harmonize}) {
+                if (linked(*p)) return;
+            }
+            if (expose_.harmonics) {
+                for (const auto& p : s.arrays.floats) {
+                    if (linked(p)) return;
+                }
+            }
+        }
+    }
+    generator_->Flags().assignable = 0;
 }

@@ -5,14 +5,21 @@
 // generator is assignable or the configuration's "ACM" option is on. Every
 // parameter is bound to a generator field, so host, links, editors and the
 // generator's store all see one value; a change marks the generator edited
-// and posts its change event.
+// and posts its change event. That event (posted when the generator changed,
+// by a parameter, an editor or a preset) refreshes every bound parameter
+// whose value changed since it was last announced: the host and the editors
+// learn the new value, the generator is not notified again.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "core/events/KEvent.h"
+#include "core/events/KEventReceiver.h"
 #include "core/text/KString.h"
 #include "modulation/shape/KShapeParameters.h"
 #include "modulation/shape/KWaveformParameter.h"
 
+class KAudioPlugin;
 class KAudioPluginBase;
 class KSignalGenerator;
 
@@ -25,7 +32,7 @@ struct KShapeExposeOptions {
     bool harmonics = false;             // "OscAutomateHarmonics"
 };
 
-class KLFOShapeGroup {
+class KLFOShapeGroup : public KEventReceiver {
 public:
     static constexpr uint8_t kGeneratorParameters = 0x01;
     static constexpr uint8_t kRegisterCurves = 0x02;
@@ -33,6 +40,7 @@ public:
     static constexpr uint8_t kShapeHarmonicsPublic = 0x08;
 
     KLFOShapeGroup() = default;
+    ~KLFOShapeGroup() override = default;
     KLFOShapeGroup(const KLFOShapeGroup&) = delete;
     KLFOShapeGroup& operator=(const KLFOShapeGroup&) = delete;
 
@@ -43,6 +51,17 @@ public:
     // it and answers false.
     bool UpdateAssignableParameters();
     void AddToHostTable(KAudioPluginBase& plugin);
+    // An assignable generator none of whose asked parameters a link of the
+    // plug-in targets stops being assignable (the next update then deletes
+    // the set). Asked: steps (when exposed), Phase, Skew, Full skew, Halve,
+    // Invert, Custom sample, the assignable curves' points, Level 1..7 (when
+    // exposed), Scale, Offset, and with the generator parameters option the
+    // ten generator and post-processor parameters and the 64 harmonic levels
+    // (when exposed).
+    void ReleaseIfUnlinked(const KAudioPlugin& plugin);
+    // Announces every bound parameter whose value changed (GUI thread).
+    void RefreshParameters();
+    int32_t OnGeneratorChanged(const KEventPayload& payload);
 
     KShapeParameters* GetSet() const { return set_.get(); }
     KWaveformParameter& Shape() { return shape_; }
@@ -56,7 +75,12 @@ public:
     void SetOthersPublic(bool on) { othersPublic_ = on; }
 
 private:
+    static constexpr size_t kBasicCount = 4;
+
     void BindSet(KShapeParameters& set);
+    // Stamps and publishes a bound parameter and records it for the refresh.
+    void Finish(KParameter& p, uint32_t version, bool isPublic);
+    void ForgetSetParameters();
     uint32_t Version(uint32_t version) const { return version > versionBase_ ? version : versionBase_; }
     // Binds a continuous parameter to an edit and a render field.
     void Bind(KGeneratorPercentParameter& p, const char* name, double* edit, double* render, bool rangeSet, double lo,
@@ -75,4 +99,8 @@ private:
     KGeneratorPercentParameter stepSequencer_;
     KGeneratorPercentParameter smoothness_;
     std::unique_ptr<KShapeParameters> set_;
+    // Every bound parameter (the four basic ones first) and the normalised
+    // value it was last announced with.
+    std::vector<KParameter*> bound_;
+    std::vector<double> announced_;
 };

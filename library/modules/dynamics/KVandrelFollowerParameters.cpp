@@ -49,6 +49,7 @@ void KVandrelFollowerParameters::Define(KParameterOwner* owner, int32_t number) 
     group.SetShortName(KString::FromInteger(number));
     group.Hints().color = kGroupColor;
     group.SetCollapsedByDefault(number >= 3);
+    group.SetGroupPresets(Text("KFerrowindFollower"), kGroupPresetValue);
 
     struct Time {
         KParameterDouble* p;

@@ -15,6 +15,8 @@
 class KVandrelFollowerParameters {
 public:
     static constexpr uint32_t kGroupColor = 0xFF007F7Du;
+    // The integer the group preset manager of this panel is built with.
+    static constexpr int32_t kGroupPresetValue = 28;
 
     KVandrelFollowerParameters();
 

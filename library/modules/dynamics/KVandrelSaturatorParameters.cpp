@@ -39,6 +39,7 @@ void KVandrelSaturatorParameters::Define(KParameterOwner* owner, int32_t index) 
                  Text("<name>Saturator panel</name> contains parameters of the saturator."), index == 1, false);
     group.SetShortName(Text(index == 0 ? "Input" : "Output"));
     group.Hints().color = kGroupColor;
+    group.SetGroupPresets(Text("KFerrowindSaturator"), kGroupPresetValue);
 
     SetRangeAndDefault(dryWet.Value(), 0.0, 1.0, 0.2);
     dryWet.Define(owner, Text("Dry/Wet"), Numbered("SDryWet", index),

@@ -15,6 +15,8 @@
 class KVandrelSaturatorParameters {
 public:
     static constexpr uint32_t kGroupColor = 0xFF7F0000u;
+    // The integer the group preset manager of this panel is built with.
+    static constexpr int32_t kGroupPresetValue = 28;
     static constexpr int32_t kModes = 9;
 
     KVandrelSaturatorParameters();

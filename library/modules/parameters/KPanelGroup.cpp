@@ -18,5 +18,7 @@ void KPanelGroup::Store(KXmlNode& node, const KStoreContext& context, bool force
         node.SetAttribute(key, v);
         return;
     }
+    // A preset never changes how the panel is shown.
+    if ((node.GetRootFlags() & KXmlNode::kFlagPreset) != 0) return;
     collapsed_ = node.HasAttribute(key) ? node.GetAttribute().GetInteger() != 0 : collapsedByDefault_;
 }

@@ -2,7 +2,8 @@
 // KPanelGroup: a group head whose panel can be collapsed. Beside the group's
 // value it stores the collapsed state under its store name followed by
 // "Collapsed": always for a group collapsed by default (so that expanding it
-// is kept), otherwise only while collapsed. Absent, the state is the default.
+// is kept), otherwise only while collapsed. Absent, the state is the default;
+// a preset tree leaves it as it is.
 #include "plugin/parameters/kinds/KParameterGroup.h"
 
 class KPanelGroup : public KParameterGroup {

@@ -225,6 +225,10 @@ public:
     // The feature sections (nullptr: none); they outlive their registration.
     void SetSections(KPluginSections* sections) { sections_ = sections; }
     KPluginSections* GetSections() const { return sections_; }
+    // True when a multiparameter's or modulator's link targets the parameter.
+    bool IsParameterLinked(const KParameter& parameter) const {
+        return sections_ != nullptr && sections_->IsParameterLinked(parameter);
+    }
     // A resource a load could not find; kept by the top plug-in until the
     // outermost load ends and the report shows them all.
     void NoteMissingResource(const KString& name);

@@ -8,6 +8,7 @@
 // saves or loads the state, under the plug-in's locks while loading. Each
 // may throw; the plug-in contains every pass on its own.
 class KAudioPluginBase;
+class KParameter;
 class KXmlNode;
 struct KStoreContext;
 
@@ -47,6 +48,8 @@ public:
     // Every section creates or destroys its link value parameters as it now
     // wants them; true when any set changed (the host table must be rebuilt).
     virtual bool UpdateLinkValues() = 0;
+    // True when a link of any section targets the parameter. GUI thread.
+    virtual bool IsParameterLinked(const KParameter&) { return false; }
 
 protected:
     ~KPluginSections() = default;

@@ -95,3 +95,21 @@ TEST(EnvelopeParameterSection, NoParametersForACurveThatIsNotAssignable) {
 }
 
 }  // namespace
+
+TEST(EnvelopeParameterSection, TheCurvesChangeEventRefreshesThePointCopy) {
+    Fixture f;
+    // Without the section's option the event copies the edited points.
+    f.curve.optionFlags = static_cast<uint8_t>(f.curve.optionFlags & ~kEnvelopeParameterOption);
+    f.curve.GetPoint(2).y = 0.5;
+    const int32_t counter = f.curve.GetChangeCounter();
+    KEventPayload payload{nullptr, &f.curve};
+    f.curve.changeEvent.ExecuteImmediately(&payload);
+    EXPECT_EQ(f.curve.parameterCopy[2].y, 0.5);
+    EXPECT_NE(f.curve.GetChangeCounter(), counter);
+    // Attached to another curve, the first one's event no longer reaches it.
+    KEnvelope other;
+    f.section.Attach(nullptr, &other, KString("Other"));
+    f.curve.GetPoint(2).y = -0.5;
+    f.curve.changeEvent.ExecuteImmediately(&payload);
+    EXPECT_EQ(f.curve.parameterCopy[2].y, 0.5);
+}

@@ -9,6 +9,7 @@
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 #include "support/AllocationCounter.h"
+#include "support/AttachedMultiParameterPlugin.h"
 #include "support/HostParameterPlugin.h"
 #include "support/TestHostAdapter.h"
 
@@ -163,4 +164,26 @@ TEST(PluginMultiParameters, TheSameRowDefaultIsThePlugInsOption) {
         EXPECT_EQ(multi.GetMultiParameter(0)->Settings().sameRow, sameRow);
         EXPECT_EQ(multi.GetMultiParameter(1)->Settings().sameRow, sameRow);
     }
+}
+
+TEST(PluginMultiParameters, ALinkOfAnyMultiparameterMarksItsTargetLinked) {
+    testsupport::AttachedMultiParameterPlugin attached(3, [](testsupport::MultiParameterPlugin&) {});
+    testsupport::MultiParameterPlugin& plugin = *attached.plugin;
+    KParameter& gain = plugin.ValueAt(0);
+    KParameter& drive = plugin.ValueAt(1);
+    EXPECT_FALSE(plugin.IsParameterLinked(gain));
+    KMultiParameter& mp = plugin.Mp(2);
+    ParameterLink& link = mp.AddLink(mp.CreateLink());
+    link.SetParameterName(KString("Gain"));
+    link.Resolve();
+    EXPECT_TRUE(plugin.IsParameterLinked(gain));
+    EXPECT_FALSE(plugin.IsParameterLinked(drive));
+    // The parameter lock's list holds links too, but they drive nothing.
+    KParamLock& lock = plugin.Multi().ParameterLock();
+    ParameterLink& held = lock.AddLink(lock.CreateLink());
+    held.SetParameterName(KString("Drive"));
+    held.Resolve();
+    EXPECT_FALSE(plugin.IsParameterLinked(drive));
+    plugin.SetSections(nullptr);
+    EXPECT_FALSE(plugin.IsParameterLinked(gain));
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/events/KEventQueue.h"
 #include "modulation/generator/KSignalGenerator.h"
+#include "plugin/base/KPluginSections.h"
 #include "support/HostParameterPlugin.h"
 
 namespace {
@@ -96,3 +98,98 @@ TEST(LFOShapeGroup, HostRowsFollowTheExposeOptionsAndOptionBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sections that report one parameter as the target of a link.
+class OneLinkSections : public KPluginSections {
+public:
+    void PrepareLoad() override {}
+    void StoreMultiParameterSettings(KXmlNode&, const KStoreContext&) override {}
+    void StoreMultiParameterLinks(KXmlNode&, const KStoreContext&) override {}
+    void AddHostParameters(KAudioPluginBase&) override {}
+    void PublishMultiParameters() override {}
+    bool UpdateLinkValues() override { return false; }
+    bool IsParameterLinked(const KParameter& p) override { return &p == linked; }
+    const KParameter* linked = nullptr;
+};
+
+}  // namespace
+
+TEST(LFOShapeGroup, AnAssignableGeneratorStaysAssignableOnlyWhileALinkUsesItsSet) {
+    Fixture f;
+    KShapeExposeOptions expose;
+    expose.customShape = true;
+    f.Define(expose);
+    OneLinkSections sections;
+    f.plugin.SetSections(&sections);
+    KShapeParameters& set = *f.group.GetSet();
+    f.generator.Operations().envelope.assignable = 1;
+    set.customShape.UpdatePointParameters();
+    struct Case {
+        const KParameter* linked;
+        bool staysAssignable;
+    };
+    const Case cases[] = {
+        {&set.skew, true},
+        {&set.offset, true},
+        {&set.harmonize, true},                    // with the generator parameters option (on by default)
+        {&set.customShape.GetParameter(5), true},  // a point of the assignable custom shape
+        {&set.arrays.values[0], false},            // steps are asked only when exposed
+        {&f.group.Shape(), false},                 // the basic parameters are not asked
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        f.generator.Flags().assignable = 1;
+        sections.linked = c.linked;
+        f.group.ReleaseIfUnlinked(f.plugin);
+        EXPECT_EQ(f.generator.Flags().assignable != 0, c.staysAssignable);
+    }
+    f.generator.Operations().envelope.assignable = 0;
+    f.generator.Flags().assignable = 1;
+    sections.linked = &set.customShape.GetParameter(5);
+    EXPECT_FALSE(set.customShape.IsAnyLinked(f.plugin));
+    f.group.ReleaseIfUnlinked(f.plugin);
+    EXPECT_EQ(f.generator.Flags().assignable, 0);
+    f.plugin.SetSections(nullptr);
+}
+
+namespace {
+
+class HostChangeCounter : public KEventReceiver {
+public:
+    explicit HostChangeCounter(KParameter& p) { p.OnHostChange.AddHandler(this, &HostChangeCounter::Count); }
+    int32_t Count(const KParameterEvent&) { return ++count; }
+    int count = 0;
+};
+
+}  // namespace
+
+TEST(LFOShapeGroup, AGeneratorChangeAnnouncesTheBoundParametersThatChanged) {
+    Fixture f;
+    f.Define({});
+    KShapeParameters& set = *f.group.GetSet();
+    // As the plug-in's host table marks its rows.
+    for (KParameter* p : {static_cast<KParameter*>(&set.skew), static_cast<KParameter*>(&set.phase),
+                          static_cast<KParameter*>(&f.group.Shape())}) {
+        p->SetFlagA(KParameterBase::kHostRegistered, true);
+    }
+    HostChangeCounter skew(set.skew);
+    HostChangeCounter shape(f.group.Shape());
+    HostChangeCounter phase(set.phase);
+    // A preset (or an editor) changed the generator itself.
+    f.generator.EditSettings().skew = 0.6;
+    f.generator.EditSettings().value = 3.0;
+    f.generator.EditSettings().halve = 0.4;  // not a host row: editors only
+    f.generator.OnPresetLoaded();
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(skew.count, 1);
+    EXPECT_EQ(shape.count, 1);
+    EXPECT_EQ(phase.count, 0);
+    // The refresh does not notify the generator again, so its shape mark
+    // stays and nothing more is posted.
+    EXPECT_EQ(f.generator.GetShapeMark(), 1);
+    EXPECT_EQ(f.generator.ChangeEvent().PendingCount(), 0);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(skew.count, 1);
+}

@@ -1,6 +1,7 @@
 // The follower, processor, equalizer and saturator panels of the dynamics
 // engine: which parameters exist, their defaults, steps and texts, and what
 // their groups store.
+#include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "modules/dynamics/KVandrel.h"
 #include "plugin/state/KStoreFlags.h"
@@ -118,6 +119,22 @@ TEST_F(PanelsTest, FollowerCollapsedStateIsStored) {
     for (int32_t u = 0; u < 4; ++u) engine->Follower(u).group.Store(again, reading, false);
     EXPECT_TRUE(engine->Follower(0).group.IsCollapsed());
     EXPECT_FALSE(engine->Follower(3).group.IsCollapsed());
+}
+
+TEST_F(PanelsTest, APresetLeavesTheCollapsedStateAsItIs) {
+    KXmlNode preset;
+    preset.SetFlags(KXmlNode::kFlagPreset);
+    KVariant one;
+    one.SetInteger(1);
+    preset.SetAttribute(KXmlName(KString("#Follower1Collapsed")), one);
+    KStoreContext reading;
+    reading.flags = kStoreFlagShortNames;
+    for (int32_t u = 0; u < 4; ++u) engine->Follower(u).group.Store(preset, reading, false);
+    EXPECT_FALSE(engine->Follower(0).group.IsCollapsed());
+    EXPECT_TRUE(engine->Follower(3).group.IsCollapsed());
+    preset.SetFlags(0);
+    engine->Follower(0).group.Store(preset, reading, false);
+    EXPECT_TRUE(engine->Follower(0).group.IsCollapsed());
 }
 
 TEST_F(PanelsTest, ProcessorTexts) {

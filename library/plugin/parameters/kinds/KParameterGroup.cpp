@@ -49,15 +49,48 @@ void KParameterGroup::DetachControl() {
     KParameter::DetachControl();
 }
 
+void KParameterGroup::RefreshControl() {
+    KParameter::RefreshControl();
+    if (presetManager_ != nullptr) presetManager_->UpdatePresetsButton();
+}
+
+void KParameterGroup::RandomizeGroup() {
+    if (presetManager_ != nullptr) presetManager_->Randomize();
+}
+
 void KParameterGroup::Store(KXmlNode& node, const KStoreContext& context, bool force) {
     if (!TakesPartInStore(node)) return;
     if (context.IsStoring()) {
-        if (!force && IsOpen() == (default_ != 0)) return;
-        KVariant v;
-        v.SetBool(IsOpen());
-        node.SetAttribute(KXmlName(GetStoreName(true, force)), v);
+        const KString name = GetStoreName(true, force);
+        if (force || IsOpen() != (default_ != 0)) {
+            KVariant v;
+            v.SetBool(IsOpen());
+            node.SetAttribute(KXmlName(name), v);
+        }
+        StoreCurrentPreset(node, context, name);
         return;
     }
-    const KXmlName key(ReadName(context, force));
+    const KString name = ReadName(context, force);
+    const KXmlName key(name);
     SetOpen(node.HasAttribute(key) ? node.GetAttribute().GetInteger() != 0 : default_ != 0);
+    StoreCurrentPreset(node, context, name);
+}
+
+void KParameterGroup::StoreCurrentPreset(KXmlNode& node, const KStoreContext& context, const KString& name) {
+    if (!HasGroupPresets()) return;
+    KString childName = name;
+    childName.Append(KString("PresetManager"));
+    if (!context.IsStoring()) {
+        KXmlNode* child = node.FindSubItem(childName);
+        if (child != nullptr) {
+            currentPreset_.Store(*child, context);
+        } else {
+            KXmlNode absent;
+            currentPreset_.Store(absent, context);
+        }
+        return;
+    }
+    KXmlNode* child = node.GetOrAddSubItem(childName);
+    currentPreset_.Store(*child, context);
+    if (child->Attributes().Count() == 0 && child->GetChildCount() == 0) child->Delete();
 }

@@ -3,12 +3,17 @@
 // the group's open state (or, for a synchronisation panel, synchronisation on).
 // NestedGroup: a section store does not stop at this head; Collapsible: the
 // bound control shows the open state. The store keeps the open state like an
-// on/off value; the group's preset manager, when it has one, is an owned
-// attachment.
+// on/off value.
+//
+// Group presets: a group given a preset type keeps the current preset of its
+// presets (stored in the child "<store name>PresetManager" as long as it is
+// not empty) and may own the preset manager that the presets area attaches
+// to it, which then randomizes the group and labels its Presets button.
 #include <memory>
 
 #include "plugin/parameters/base/KParameter.h"
-#include "plugin/parameters/base/KParameterAttachment.h"
+#include "plugin/presets/KCurrentPreset.h"
+#include "plugin/presets/KPresetManagerLink.h"
 
 class KParameterGroup : public KParameter {
 public:
@@ -35,6 +40,8 @@ public:
     double ParseText(const KString& text) const override;
     void Store(KXmlNode& node, const KStoreContext& context, bool force) override;
     void DetachControl() override;
+    void RefreshControl() override;
+    void RandomizeGroup() override;
 
     bool IsOpen() const { return *value_ != 0; }
     void SetOpen(bool open) {
@@ -46,11 +53,26 @@ public:
     void SetGroupFlags(uint8_t flags) { groupFlags_ = flags; }
     bool IsChanged() const { return changed_ != 0; }
     void ClearChanged() { changed_ = 0; }
-    void SetPresetManager(std::unique_ptr<KParameterAttachment> manager) { presetManager_ = std::move(manager); }
-    KParameterAttachment* GetPresetManager() const { return presetManager_.get(); }
+
+    // Gives the group presets of that type; value is the integer the group's
+    // preset manager is built with. A manager attached before is destroyed
+    // (it was bound to the old type).
+    void SetGroupPresets(const KString& typeName, int32_t value) {
+        presetTypeName_ = typeName;
+        presetValue_ = value;
+        presetManager_.reset();
+    }
+    bool HasGroupPresets() const { return presetTypeName_.Length() != 0; }
+    const KString& GetPresetTypeName() const { return presetTypeName_; }
+    int32_t GetPresetValue() const { return presetValue_; }
+    KCurrentPreset& CurrentPreset() { return currentPreset_; }
+    // Replaces (and destroys) a manager attached before.
+    void SetPresetManager(std::unique_ptr<KPresetManagerLink> manager) { presetManager_ = std::move(manager); }
+    KPresetManagerLink* GetPresetManager() const { return presetManager_.get(); }
 
 private:
     void Prepare();
+    void StoreCurrentPreset(KXmlNode& node, const KStoreContext& context, const KString& name);
 
     uint8_t own_ = 0;
     uint8_t* value_ = &own_;
@@ -59,6 +81,9 @@ private:
     uint8_t mark80_ = 0;
     uint8_t groupFlags_ = 0;
     uint8_t zero_ = 0;
-    std::unique_ptr<KParameterAttachment> presetManager_;
+    KString presetTypeName_;
+    int32_t presetValue_ = 0;
+    KCurrentPreset currentPreset_;
+    std::unique_ptr<KPresetManagerLink> presetManager_;
     void* editorLink_ = nullptr;
 };

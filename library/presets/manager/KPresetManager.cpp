@@ -1,0 +1,91 @@
+#include "presets/manager/KPresetManager.h"
+
+#include "core/errors/KException.h"
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlName.h"
+
+KPresetManager::KPresetManager() = default;
+
+KPresetManager::~KPresetManager() = default;
+
+void KPresetManager::SetTarget(KPresetObject* target, const KString& typeName, const KString& overridePath) {
+    target_ = target;
+    if (typeName.CompareNoCase(0, typeName_) == 0 && overridePath.CompareNoCase(0, overridePath_) == 0) return;
+    presetTree_.Clear();
+    typeName_ = typeName;
+    overridePath_ = overridePath;
+}
+
+void KPresetManager::Fire(KEvent<KEventPayload>& event) {
+    KEventPayload payload{nullptr, this};
+    event.ExecuteImmediately(&payload);
+}
+
+bool KPresetManager::LoadPresetNode(KXmlNode& preset) {
+    if (!IsBound() || target_ == nullptr) return false;
+    const bool compact = preset.HasAttribute(KXmlName(KString("compressed")));
+    KXmlNode unpacked;
+    KXmlNode* loaded = &preset;
+    if (compact) {
+        try {
+            DecompressPreset(preset, unpacked);
+        } catch (const KException&) {
+            // A preset whose packed value is broken loads nothing.
+            return false;
+        }
+        CopySharedAttributes(preset, unpacked);
+        loaded = &unpacked;
+    }
+    KXmlNode* top = loaded;
+    while (top->GetParent() != nullptr) top = top->GetParent();
+    top->SetFlags(static_cast<uint8_t>(top->GetFlags() | KXmlNode::kFlagPreset));
+    bool result = false;
+    try {
+        result = target_->LoadPreset(*loaded);
+    } catch (const KException&) { result = false; }
+    top->SetFlags(static_cast<uint8_t>(top->GetFlags() & ~KXmlNode::kFlagPreset));
+    if (result) Fire(OnPresetLoaded);
+    return result;
+}
+
+void KPresetManager::SetCurrentFromList(const KPresetList& list, int32_t index) {
+    KXmlNode& preset = *list[static_cast<size_t>(index)];
+    CurrentPreset().identifier = GetPresetPath(preset, list);
+    preset.GetAttributeText(CurrentPreset().name, KXmlName(KString("name")), KString());
+}
+
+bool KPresetManager::LoadNextPreset(int32_t step) {
+    if (!IsBound()) return false;
+    LoadXML();
+    KPresetList list;
+    CollectPresets(presetTree_, list, true);
+    const int64_t count = static_cast<int64_t>(list.size());
+    if (count == 0) return false;
+    const int64_t current = FindPresetIndex(presetTree_, list, CurrentPreset().identifier);
+    int64_t position = current + step;
+    if (position < 0) {
+        position += 100 * count;
+        if (position <= 0) position = 0;
+    }
+    const int32_t index = static_cast<int32_t>(position % count);
+    LoadPresetNode(*list[static_cast<size_t>(index)]);
+    SetCurrentFromList(list, index);
+    UpdatePresetsButton();
+    return true;
+}
+
+bool KPresetManager::CreatePreset(const KString& name) {
+    if (!IsBound() || target_ == nullptr) return false;
+    LoadXML();
+    KXmlNode* preset = presetTree_.AddSubItem(KString("preset"));
+    // A cancelled name leaves the empty element; the next compaction drops it.
+    if (!target_->SavePreset(*preset, 0, false, name)) return false;
+    try {
+        SaveXML();
+    } catch (const KException&) {
+        // Not saved: the tree goes back to what the file holds.
+        ReloadXML();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,157 @@
+#pragma once
+// KPresetManager: the presets of one kind of settings object (its target).
+// All presets of one type live in one preset file, "<type>.presets" in the
+// user data folder (or the override path), held in memory as the preset tree:
+// a top element "<type>presets" with "Directory" folders (attribute "Name",
+// optional "SharedAttribute0".. values passed on to their presets) and
+// "preset" elements. A preset is kept compact: attributes "name", "info"
+// (when not empty), "compressed" = 1, "Favourite" = 1 and "ExchangeIndex" = 0
+// (markers, when the full form has them), and as value the whole full-form
+// element as uncompressed KBX, zlib-compressed.
+//
+// The tree follows the file through a stamp (size and last-write time): the
+// normal LoadXML is two file queries and no read. Every change is saved
+// whole through the safe file save (encoded in memory, written beside the
+// file, renamed over it). The file is outside input: a broken file leaves
+// what the loader got (and is never overwritten by a load); a compact
+// preset's value is unpacked through the bounded loader.
+//
+// A preset path names a preset: its folders' "Name"s and its "name", joined
+// by "~"; a nameless preset is "~" + its index in the collected list.
+//
+// GUI thread only; no locks. The Presets button, the menus and the preset
+// window belong to the editor: UpdatePresetsButton is a no-op here.
+#include <cstdint>
+#include <vector>
+
+#include "core/events/KEvent.h"
+#include "core/events/KEventReceiver.h"
+#include "core/text/KDateTime.h"
+#include "core/text/KString.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/presets/KCurrentPreset.h"
+#include "plugin/presets/KPresetManagerLink.h"
+#include "plugin/presets/KPresetObject.h"
+
+using KPresetList = std::vector<KXmlNode*>;
+
+class KPresetManager : public KEventReceiver, public KPresetManagerLink {
+public:
+    KPresetManager();
+    ~KPresetManager() override;
+    KPresetManager(const KPresetManager&) = delete;
+    KPresetManager& operator=(const KPresetManager&) = delete;
+
+    // Stores the target; a type name or override path that differs (ignoring
+    // case) from the stored one clears the tree.
+    void SetTarget(KPresetObject* target, const KString& typeName, const KString& overridePath = KString());
+    // Bound: the type name or the override path is not empty.
+    bool IsBound() const { return typeName_.Length() != 0 || overridePath_.Length() != 0; }
+    KPresetObject* GetTarget() const { return target_; }
+    const KString& GetTypeName() const { return typeName_; }
+    const KString& GetOverridePath() const { return overridePath_; }
+    // The current preset (name and path): the manager's own record unless an
+    // owner that stores it points the manager at its own (nullptr: back).
+    KCurrentPreset& CurrentPreset() { return *currentPreset_; }
+    void SetCurrentPresetRecord(KCurrentPreset* record) { currentPreset_ = record != nullptr ? record : &own_; }
+    // The data folder the preset files live in (below the vendor folders);
+    // empty: the vendor folder itself.
+    void SetDataName(const KString& name) { dataName_ = name; }
+    KXmlNode& PresetTree() { return presetTree_; }
+    int64_t GetFileSizeStamp() const { return fileSize_; }
+    // The preset file exists but could not be read (see SaveXML).
+    bool IsFileUnreadable() const { return unreadable_; }
+
+    // ---- files (KPresetFile.cpp)
+    KString GetPresetFileName() const;
+    KString GetPresetFilePath(bool allUsers) const;
+    KString GetLegacyFileName() const;
+    KString GetLegacyFilePath() const;
+    // Brings the tree up to date with the preset file (read when the stamp
+    // changed or the tree is empty; a missing file falls back to the legacy
+    // file, then the all-users file). Nothing when unbound.
+    void LoadXML();
+    // Reads the preset file again, whatever the stamp says.
+    void ReloadXML();
+    // Records size and last-write time; false when unbound or the times
+    // cannot be read.
+    bool UpdateFileStamp();
+    // The save after a change: write flag, CompressPresets, the tree saved
+    // whole (uncompressed), UpdateFileStamp. Nothing when unbound; a failed
+    // write passes its KException on with the old file intact. A preset file
+    // that exists but could not be read at the last LoadXML or ReloadXML is
+    // never overwritten: the save throws KException (InvalidData).
+    void SaveXML();
+
+    // ---- the tree (KPresetTree.cpp)
+    // Compacts the tree (flattens "ONLINE EXCHANGE", drops empty presets,
+    // packs full ones); the number of changes, 0 when a nameless preset with
+    // content stops it (nothing is to be saved then).
+    static int32_t CompressPresets(KXmlNode& tree);
+    // Makes target the full form of the preset element. Throws KException
+    // for a value that is not a tree.
+    static void DecompressPreset(const KXmlNode& preset, KXmlNode& target);
+    // "SharedAttribute0".."SharedAttribute99" from source, else from its
+    // parent, up to the first number neither has.
+    static void CopySharedAttributes(const KXmlNode& source, KXmlNode& target);
+    // Presets of the folder, then of its sub-folders in the order of their
+    // "Name" (ignoring case, stable); skipRandomizerFolders leaves out the
+    // folder's "Randomizer" and "Randomizer Multi".
+    static void CollectPresets(KXmlNode& folder, KPresetList& list, bool skipRandomizerFolders);
+    // The list index of the preset the path names, or -1.
+    static int32_t FindPresetIndex(KXmlNode& start, const KPresetList& list, const KString& path);
+    static KString GetPresetPath(KXmlNode& preset, const KPresetList& list);
+    static KString BuildPresetPath(KXmlNode& preset);
+    // The index-th "preset" child of the top element; throws KException
+    // "Preset hasn't been found." when there are not that many.
+    KXmlNode& GetRootPreset(int32_t index);
+    // The same preset, unpacked into target (a compact one with the shared
+    // attributes of its folder).
+    void CopyRootPreset(int32_t index, KXmlNode& target);
+
+    // ---- actions without an editor (KPresetManager.cpp)
+    // Loads one element of the tree into the target; false when unbound, when
+    // the target declined or threw. Fires OnPresetLoaded on success.
+    bool LoadPresetNode(KXmlNode& preset);
+    // Loads the preset step places from the current one (cyclic) and makes
+    // it current; false when unbound or there are no presets.
+    bool LoadNextPreset(int32_t step);
+    // Appends a preset from the target's settings at the top of the tree and
+    // saves the file when the target's SavePreset agreed; its result.
+    bool CreatePreset(const KString& name);
+
+    // ---- the randomizer (KPresetRandomizer.cpp)
+    // 0 when the target did not accept the result; otherwise the number of
+    // presets in the chosen set (squared for "Randomizer Multi"). Always
+    // clears the current preset and fires OnRandomized.
+    int32_t Randomize() override;
+    // Labels belong to the editor's Presets button, which does not exist yet.
+    void UpdatePresetsButton() override {}
+
+    KEvent<KEventPayload> OnPresetLoaded;
+    KEvent<KEventPayload> OnRandomized;
+    KEvent<KEventPayload> OnRandomPresetLoaded;
+
+private:
+    void NameTopElement();
+    void LoadFileInto(const KString& path);
+    // Reads the preset file into the tree and compacts it (saving when that
+    // changed anything); false when it could not be read (unreadable_ then
+    // tells whether it exists).
+    bool ReadPresetFile();
+    void SetCurrentFromList(const KPresetList& list, int32_t index);
+    void Fire(KEvent<KEventPayload>& event);
+    bool BuildAndLoadRandom(KPresetList& list, int32_t base, bool multi, KXmlNode& chosen);
+
+    KString typeName_;
+    KString overridePath_;
+    KPresetObject* target_ = nullptr;
+    KCurrentPreset own_;
+    KCurrentPreset* currentPreset_ = &own_;
+    KXmlNode presetTree_;
+    KString dataName_;
+    KString presetFilePath_;
+    KDateTime fileTime_;
+    int64_t fileSize_ = 0;
+    bool unreadable_ = false;
+};
