@@ -132,9 +132,17 @@ public:
     // Every channel state back to silence (the owner calls it when the
     // stream restarts); the next rebuild designs from the static gains.
     void ResetChannelDynamics();
+    // Off the audio thread: grows the detector delay rings to what the
+    // bands' delays ask for (see KEqCompressorProcessing::
+    // ReserveDetectorDelays). Set-up, loading and NotifyChanged call it; an
+    // owner calls it after changing a band's "Dynamics.DetectorDelay" away
+    // from the audio thread. Until then a block delays by what its rings
+    // hold and never allocates. True when some ring grew.
+    bool ReserveDetectorDelays();
     // Off the audio thread (the editor's timer): when a rebuild changed the
     // cascade since the last call, posts the band-change event to the main
-    // event queue, at most one notice pending. True when it posted.
+    // event queue, at most one notice pending. True when it posted. Grows
+    // the detector delay rings first when a block found one too short.
     bool NotifyChanged();
     // Null in the side-chain variant and before SetupChannels.
     KEqCompressorProcessing* CompressorProcessing() { return compressor_.get(); }
