@@ -38,8 +38,10 @@ void Design(KBiquadFilter& biquad, const float* amplitude, Coefficients& k) {
             const double A = amplitude[i];
             const double a0 = 1.0 + al / A;
             k.c0[i] = (1.0 + al * A) / a0;
-            k.c1[i] = -(-2.0 * cw) / a0;
+            // (2 cos w0) / a0 is exactly the negated (-2 cos w0) / a0: one
+            // division less, the same bits.
             k.c2[i] = (-2.0 * cw) / a0;
+            k.c1[i] = -k.c2[i];
             k.c3[i] = -(1.0 - al / A) / a0;
             k.c4[i] = (1.0 - al * A) / a0;
         }
@@ -81,12 +83,21 @@ void Design(KBiquadFilter& biquad, const float* amplitude, Coefficients& k) {
     }
 }
 
-// One channel through per-sample coefficients, its state held in locals.
-void RunChannel(const Coefficients& k, double* state, float* buffer, int32_t count) {
+// One channel, its state held in locals. Coefficient j of sample i is
+// k[j][i * kStride]: stride 0 for a fixed design, 1 for one design per
+// sample.
+template <int32_t kStride>
+void RunChannelThrough(const double* const* k, double* state, float* buffer, int32_t count) {
     double y1 = state[0], x1 = state[1], y2 = state[2], x2 = state[3];
+    const double* k0 = k[0];
+    const double* k1 = k[1];
+    const double* k2 = k[2];
+    const double* k3 = k[3];
+    const double* k4 = k[4];
     for (int32_t i = 0; i < count; ++i) {
+        const int32_t j = i * kStride;
         const double x = buffer[i];
-        double y = k.c0[i] * x + k.c2[i] * x1 + k.c4[i] * x2 + k.c1[i] * y1 + k.c3[i] * y2;
+        double y = k0[j] * x + k2[j] * x1 + k4[j] * x2 + k1[j] * y1 + k3[j] * y2;
         y = std::clamp(y, -SimdKernels::kIirOutputLimit, SimdKernels::kIirOutputLimit);
         y2 = y1;
         x2 = x1;
@@ -141,22 +152,43 @@ void RunPairThrough(const double* const* k, double* sa, double* sb, float* a, fl
     sb[3] = bx2;
 }
 
+// Every channel through the coefficients k (per sample, or fixed).
+template <int32_t kStride>
+void RunChannels(const double* const* k, KEqGroupStates* const* states, int32_t f, float* const* buffers, int32_t start,
+                 int32_t count, int32_t channels) {
+    int32_t c = 0;
+    for (; c + 1 < channels; c += 2)
+        RunPairThrough<kStride>(k, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start,
+                                buffers[c + 1] + start, count);
+    if (c < channels) RunChannelThrough<kStride>(k, states[c]->State(f), buffers[c] + start, count);
+}
+
+bool HoldsStill(const float* amplitude, int32_t count) {
+    for (int32_t i = 1; i < count; ++i)
+        if (amplitude[i] != amplitude[0]) return false;
+    return true;
+}
+
 // Biquad f redesigned for every sample's amplitude factor and run over every
-// channel; the biquad keeps the last sample's design.
+// channel; the biquad keeps the last sample's design. A run whose factor
+// holds still (a detector below its threshold, or a gain at its limit) is
+// designed once: the same design every sample would get.
 void RunFollowing(KBiquadFilter& biquad, KEqGroupStates* const* states, int32_t f, float* const* buffers,
                   int32_t frames, int32_t channels, const float* amplitude) {
     Coefficients k;
     const double* const perSample[5] = {k.c0, k.c1, k.c2, k.c3, k.c4};
+    const double* const fixed[5] = {biquad.c, biquad.c + 1, biquad.c + 2, biquad.c + 3, biquad.c + 4};
     float run[kDesignRun];
     for (int32_t start = 0; start < frames; start += kDesignRun) {
         const int32_t m = std::min(kDesignRun, frames - start);
+        if (HoldsStill(amplitude + start, m)) {
+            biquad.DesignCookbook(amplitude[start]);
+            RunChannels<0>(fixed, states, f, buffers, start, m, channels);
+            continue;
+        }
         for (int32_t i = 0; i < kDesignRun; ++i) run[i] = i < m ? amplitude[start + i] : 1.0f;
         Design(biquad, run, k);
-        int32_t c = 0;
-        for (; c + 1 < channels; c += 2)
-            RunPairThrough<1>(perSample, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start,
-                              buffers[c + 1] + start, m);
-        if (c < channels) RunChannel(k, states[c]->State(f), buffers[c] + start, m);
+        RunChannels<1>(perSample, states, f, buffers, start, m, channels);
     }
     biquad.DesignCookbook(amplitude[frames - 1]);
 }
@@ -189,6 +221,10 @@ void RunWithGain(KEqFilterGroup& group, KEqGroupStates* const* states, float* co
     const int32_t n = group.Count();
     for (int32_t c = 0; c < channels; ++c) states[c]->Prepare(n);
     if (n == 0 || frames <= 0) return;
+    // The factors in scratch belong to this k; biquads of the same weight
+    // share them.
+    bool haveFactors = false;
+    float factorsK = 0.0f;
     for (int32_t f = 0; f < n; ++f) {
         KBiquadFilter& biquad = group.sections[static_cast<size_t>(f)];
         const double w = f < static_cast<int32_t>(group.weights.size()) ? group.weights[static_cast<size_t>(f)] : 0.0;
@@ -198,7 +234,14 @@ void RunWithGain(KEqFilterGroup& group, KEqGroupStates* const* states, float* co
             continue;
         }
         const float k = static_cast<float>(static_cast<double>(static_cast<float>(w * 0.5)) * kLn10Over20);
-        for (int32_t i = 0; i < frames; ++i) scratch[i] = std::exp(gainDb[i] * k);
+        if (!haveFactors || k != factorsK) {
+            // A gain that holds still needs no new exponential.
+            scratch[0] = std::exp(gainDb[0] * k);
+            for (int32_t i = 1; i < frames; ++i)
+                scratch[i] = gainDb[i] == gainDb[i - 1] ? scratch[i - 1] : std::exp(gainDb[i] * k);
+            haveFactors = true;
+            factorsK = k;
+        }
         RunFollowing(biquad, states, f, buffers, frames, channels, scratch);
     }
 }
