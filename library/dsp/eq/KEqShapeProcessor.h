@@ -43,6 +43,16 @@ struct KGraphPointList {
     // existing bands in order, clears the on flag of bands left over and
     // clamps every position into the ranges (a NaN to the minimum).
     void Store(KXmlNode& node, const KStoreContext& context);
+
+    // The lock that guards the band values against the cascade rebuild: the
+    // EQ's owner lock, handed over by every rebuild (null before the first,
+    // or when the EQ has none). Readers of the bands take it shared, editors
+    // exclusively (KEqBandListHold).
+    void SetBandListLock(KLock* lock) { bandListLock_.store(lock, std::memory_order_release); }
+    KLock* BandListLock() const { return bandListLock_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<KLock*> bandListLock_{nullptr};
 };
 
 class KEqShapeProcessor {

@@ -74,13 +74,14 @@ void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {
     }
 }
 
-bool KEqCascade::Rebuild(const KEqShapeProcessor& eq, bool wait) {
+bool KEqCascade::Rebuild(KEqShapeProcessor& eq, bool wait) {
     if (eq.sampleRate < 1.0) return true;
     KTryLockHold hold(ownerLock_, wait, true);
     if (hold.Failed()) {
         if (wait) throw KException(KString("Could not acquire lock."), KException::General);
         return false;
     }
+    eq.graph.SetBandListLock(ownerLock_);
     RebuildLocked(eq);
     return true;
 }

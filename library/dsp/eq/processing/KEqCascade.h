@@ -40,11 +40,12 @@ public:
     // off while a listen state is active.
     void SetupPassFilters(const KEqShapeProcessor& eq);
     // The whole cascade from the EQ's current band values under the owner
-    // lock, held exclusively. Does nothing below a rate of 1 Hz. With wait
+    // lock, held exclusively; it hands the lock to the EQ's graph, whose
+    // band edits it then guards (KGraphPointList::SetBandListLock). Does nothing below a rate of 1 Hz. With wait
     // false (the audio thread) a lock held elsewhere leaves the cascade as it
     // was and gives false, so the caller keeps its change mark and tries
     // again at the next block; with wait true it waits.
-    bool Rebuild(const KEqShapeProcessor& eq, bool wait = true);
+    bool Rebuild(KEqShapeProcessor& eq, bool wait = true);
     // Appends the sections of one band (at bandIndex in the EQ's band list);
     // true when the band has a dynamic gain.
     bool BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, int32_t bandIndex, float wet);

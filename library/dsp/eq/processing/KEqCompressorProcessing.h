@@ -22,7 +22,7 @@ public:
     void SetOwnerLock(KLock* lock) { cascade_.SetOwnerLock(lock); }
 
     // The cascade from the EQ's band values (see KEqCascade::Rebuild).
-    bool Rebuild(const KEqShapeProcessor& eq, bool wait) { return cascade_.Rebuild(eq, wait); }
+    bool Rebuild(KEqShapeProcessor& eq, bool wait) { return cascade_.Rebuild(eq, wait); }
     // One block (see KEqBlockProcessor::Process); channels beyond the set-up
     // count pass through.
     bool Process(const float* const* input, const float* const* sideChain, float* const* output, int32_t frames,
