@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -127,7 +128,7 @@ TEST(SpectrumPeakDetection, AnalyzerSettingLowersEverythingButTheTone) {
         for (size_t i = 0; i < x.size(); ++i) x[i] += 1e-2f * noise[i];
         for (size_t done = 0; done < x.size(); done += 512) {
             const float* b[1] = {x.data() + done};
-            a.FeedSignal(1, b, 512, 1);
+            a.FeedSignal(1, b, static_cast<int32_t>(std::min<size_t>(512, x.size() - done)), 1);
         }
         const KSpectrumKindAnalyzer* k = a.ChannelA().Analyzer(0, 0);
         std::vector<float> logBins(static_cast<size_t>(k != nullptr ? k->Bins() : 0));

@@ -86,6 +86,7 @@ void KEqBandDynamics::Reset(double width) {
 
 int32_t KEqBandDynamics::DetectorDelaySamples(double sampleRate) const {
     if (!(detectorDelay > 0.0) || !(sampleRate > 0.0)) return 0;
+    // The rate's bound keeps the product within int32.
     return static_cast<int32_t>(std::min(detectorDelay, kMaxDetectorDelay) * std::min(sampleRate, 1e9));
 }
 
