@@ -28,6 +28,32 @@ struct LockedRig : EqRig {
     }
 };
 
+// The audio thread: blocks until stop, each checked finite and bounded;
+// passed counts the blocks that went through unfiltered.
+std::thread RunAudio(LockedRig& rig, std::atomic<bool>& stop, std::atomic<int32_t>& passed) {
+    return std::thread([&rig, &stop, &passed] {
+        std::vector<std::vector<float>> io = {EqSine(1000.0, 256), EqSine(2000.0, 256)};
+        while (!stop.load(std::memory_order_acquire)) {
+            if (!rig.Process(io)) passed.fetch_add(1, std::memory_order_relaxed);
+            for (auto& c : io)
+                for (float v : c) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 100000.0f);
+            io = {EqSine(1000.0, 256), EqSine(2000.0, 256)};
+        }
+    });
+}
+
+// One editor round of band changes (the caller holds the lock).
+void EditBands(LockedRig& rig, int32_t edit) {
+    for (int32_t i = 0; i < 3; ++i) {
+        KEqBand& b = rig.eq.Band(i);
+        b.on = static_cast<uint8_t>((edit + i) % 4 != 0);
+        b.smoothedX = 2.5 + 0.01 * ((edit * 7 + i) % 100);
+        b.smoothedGain = -6.0 + (edit % 13);
+        b.harmonicsDepth = 0.1 * (edit % 5);
+        b.dynamics->detectorDelay = 0.0005 * (edit % 7);
+    }
+}
+
 }  // namespace
 
 // While another thread holds the lock, a block passes through unfiltered
@@ -81,24 +107,10 @@ TEST(KEqOwnerLock, EditorRebuildsWhileAudioRuns) {
     rig.Dynamic(rig.Peak(1, 2000.0, -3.0), -6.0);
     std::atomic<bool> stop{false};
     std::atomic<int32_t> passed{0};
-    std::thread audio([&] {
-        std::vector<std::vector<float>> io = {EqSine(1000.0, 256), EqSine(2000.0, 256)};
-        while (!stop.load(std::memory_order_acquire)) {
-            if (!rig.Process(io)) passed.fetch_add(1, std::memory_order_relaxed);
-            for (auto& c : io)
-                for (float v : c) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 100000.0f);
-            io = {EqSine(1000.0, 256), EqSine(2000.0, 256)};
-        }
-    });
+    std::thread audio = RunAudio(rig, stop, passed);
     for (int32_t edit = 0; edit < 300; ++edit) {
         ASSERT_TRUE(rig.lock.Lock(true, true, false));
-        for (int32_t i = 0; i < 3; ++i) {
-            KEqBand& b = rig.eq.Band(i);
-            b.on = static_cast<uint8_t>((edit + i) % 4 != 0);
-            b.smoothedX = 2.5 + 0.01 * ((edit * 7 + i) % 100);
-            b.smoothedGain = -6.0 + (edit % 13);
-            b.harmonicsDepth = 0.1 * (edit % 5);
-        }
+        EditBands(rig, edit);
         rig.Cascade().Rebuild(rig.eq, true);
         rig.eq.MarkSettingsChanged();
         rig.lock.Unlock(true);
@@ -151,27 +163,13 @@ TEST(KEqOwnerLock, GuiEditsBandsThroughTheGraphWhileAudioRuns) {
     rig.Process(first);  // the first rebuild hands the lock over
     ASSERT_EQ(rig.eq.graph.BandListLock(), &rig.lock);
     std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        std::vector<std::vector<float>> io = {EqSine(1000.0, 256), EqSine(2000.0, 256)};
-        while (!stop.load(std::memory_order_acquire)) {
-            rig.Process(io);
-            for (auto& c : io)
-                for (float v : c) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 100000.0f);
-            io = {EqSine(1000.0, 256), EqSine(2000.0, 256)};
-        }
-    });
+    std::atomic<int32_t> passed{0};
+    std::thread audio = RunAudio(rig, stop, passed);
     double sum = 0.0;
     for (int32_t edit = 0; edit < 300; ++edit) {
         {
             KEqBandListHold hold(rig.eq, KEqBandAccess::Edit);
-            for (int32_t i = 0; i < 3; ++i) {
-                KEqBand& b = rig.eq.Band(i);
-                b.on = static_cast<uint8_t>((edit + i) % 4 != 0);
-                b.smoothedX = 2.5 + 0.01 * ((edit * 7 + i) % 100);
-                b.smoothedGain = -6.0 + (edit % 13);
-                b.harmonicsDepth = 0.1 * (edit % 5);
-                b.dynamics->detectorDelay = 0.0005 * (edit % 7);
-            }
+            EditBands(rig, edit);
         }
         rig.eq.ReserveDetectorDelays();
         {
