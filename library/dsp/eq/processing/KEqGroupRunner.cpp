@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <emmintrin.h>
 
 #include "dsp/simd/filters/IirSectionKernels.h"
 
@@ -152,6 +155,113 @@ void RunPairThrough(const double* const* k, double* sa, double* sb, float* a, fl
     sb[3] = bx2;
 }
 
+// Two samples' coefficients of Design, i and i + 1, with the same
+// operations in the same order on two lanes (the same bits as Design).
+template <int32_t kType>
+inline void DesignTwo(double cw, double al, const float* amplitude, int32_t i, Coefficients& k) {
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d vcw = _mm_set1_pd(cw);
+    const __m128d val = _mm_set1_pd(al);
+    const __m128d A = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(amplitude + i))));
+    __m128d c0, c1, c2, c3, c4;
+    if constexpr (kType == 0) {
+        const __m128d r = _mm_div_pd(val, A);
+        const __m128d a0 = _mm_add_pd(one, r);
+        const __m128d p = _mm_mul_pd(val, A);
+        c0 = _mm_div_pd(_mm_add_pd(one, p), a0);
+        c2 = _mm_div_pd(_mm_set1_pd(-2.0 * cw), a0);
+        c1 = _mm_xor_pd(c2, sign);
+        c3 = _mm_div_pd(_mm_xor_pd(_mm_sub_pd(one, r), sign), a0);
+        c4 = _mm_div_pd(_mm_sub_pd(one, p), a0);
+    } else {
+        const __m128d two = _mm_set1_pd(2.0);
+        const __m128d beta = _mm_mul_pd(_mm_mul_pd(two, _mm_sqrt_pd(A)), val);
+        const __m128d ap1 = _mm_add_pd(A, one);
+        const __m128d am1 = _mm_sub_pd(A, one);
+        const __m128d t = _mm_mul_pd(am1, vcw);
+        const __m128d u = _mm_mul_pd(ap1, vcw);
+        if constexpr (kType == 2) {
+            const __m128d a0 = _mm_add_pd(_mm_add_pd(ap1, t), beta);
+            c0 = _mm_div_pd(_mm_mul_pd(A, _mm_add_pd(_mm_sub_pd(ap1, t), beta)), a0);
+            c1 = _mm_div_pd(_mm_xor_pd(_mm_mul_pd(_mm_set1_pd(-2.0), _mm_add_pd(am1, u)), sign), a0);
+            c2 = _mm_div_pd(_mm_mul_pd(_mm_mul_pd(two, A), _mm_sub_pd(am1, u)), a0);
+            c3 = _mm_div_pd(_mm_xor_pd(_mm_sub_pd(_mm_add_pd(ap1, t), beta), sign), a0);
+            c4 = _mm_div_pd(_mm_mul_pd(A, _mm_sub_pd(_mm_sub_pd(ap1, t), beta)), a0);
+        } else {
+            const __m128d a0 = _mm_add_pd(_mm_sub_pd(ap1, t), beta);
+            c0 = _mm_div_pd(_mm_mul_pd(A, _mm_add_pd(_mm_add_pd(ap1, t), beta)), a0);
+            c1 = _mm_div_pd(_mm_xor_pd(_mm_mul_pd(two, _mm_sub_pd(am1, u)), sign), a0);
+            c2 = _mm_div_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(-2.0), A), _mm_add_pd(am1, u)), a0);
+            c3 = _mm_div_pd(_mm_xor_pd(_mm_sub_pd(_mm_sub_pd(ap1, t), beta), sign), a0);
+            c4 = _mm_div_pd(_mm_mul_pd(A, _mm_sub_pd(_mm_add_pd(ap1, t), beta)), a0);
+        }
+    }
+    _mm_storeu_pd(k.c0 + i, c0);
+    _mm_storeu_pd(k.c1 + i, c1);
+    _mm_storeu_pd(k.c2 + i, c2);
+    _mm_storeu_pd(k.c3 + i, c3);
+    _mm_storeu_pd(k.c4 + i, c4);
+}
+
+// One or two channels through a whole run of per-sample coefficients (cur)
+// while the next run's coefficients are designed two samples per step: the
+// feedback chains wait on their latency, the divisions of the design fill
+// that time.
+template <int32_t kType, bool kPair>
+void RunDesigning(const Coefficients& cur, Coefficients& next, double cw, double al, const float* nextAmplitude,
+                  double* sa, double* sb, float* a, float* b) {
+    constexpr double kLimit = SimdKernels::kIirOutputLimit;
+    double ay1 = sa[0], ax1 = sa[1], ay2 = sa[2], ax2 = sa[3];
+    double by1 = 0.0, bx1 = 0.0, by2 = 0.0, bx2 = 0.0;
+    if constexpr (kPair) by1 = sb[0], bx1 = sb[1], by2 = sb[2], bx2 = sb[3];
+    for (int32_t i = 0; i < kDesignRun; i += 2) {
+        DesignTwo<kType>(cw, al, nextAmplitude, i, next);
+        for (int32_t j = i; j < i + 2; ++j) {
+            const double c0 = cur.c0[j], c1 = cur.c1[j], c2 = cur.c2[j], c3 = cur.c3[j], c4 = cur.c4[j];
+            const double xa = a[j];
+            const double ya = std::clamp(c0 * xa + c2 * ax1 + c4 * ax2 + c1 * ay1 + c3 * ay2, -kLimit, kLimit);
+            ay2 = ay1;
+            ax2 = ax1;
+            ay1 = ya;
+            ax1 = xa;
+            a[j] = static_cast<float>(ya);
+            if constexpr (kPair) {
+                const double xb = b[j];
+                const double yb = std::clamp(c0 * xb + c2 * bx1 + c4 * bx2 + c1 * by1 + c3 * by2, -kLimit, kLimit);
+                by2 = by1;
+                bx2 = bx1;
+                by1 = yb;
+                bx1 = xb;
+                b[j] = static_cast<float>(yb);
+            }
+        }
+    }
+    sa[0] = ay1;
+    sa[1] = ax1;
+    sa[2] = ay2;
+    sa[3] = ax2;
+    if constexpr (kPair) sb[0] = by1, sb[1] = bx1, sb[2] = by2, sb[3] = bx2;
+}
+
+template <int32_t kType>
+void RunDesigningChannels(const Coefficients& cur, Coefficients& next, double cw, double al, const float* nextAmplitude,
+                          KEqGroupStates* const* states, int32_t f, float* const* buffers, int32_t start,
+                          int32_t channels) {
+    if (channels >= 2)
+        RunDesigning<kType, true>(cur, next, cw, al, nextAmplitude, states[0]->State(f), states[1]->State(f),
+                                  buffers[0] + start, buffers[1] + start);
+    else
+        RunDesigning<kType, false>(cur, next, cw, al, nextAmplitude, states[0]->State(f), nullptr, buffers[0] + start,
+                                   nullptr);
+    const double* const perSample[5] = {cur.c0, cur.c1, cur.c2, cur.c3, cur.c4};
+    int32_t c = 2;
+    for (; c + 1 < channels; c += 2)
+        RunPairThrough<1>(perSample, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start,
+                          buffers[c + 1] + start, kDesignRun);
+    if (c < channels) RunChannelThrough<1>(perSample, states[c]->State(f), buffers[c] + start, kDesignRun);
+}
+
 // Every channel through the coefficients k (per sample, or fixed).
 template <int32_t kStride>
 void RunChannels(const double* const* k, KEqGroupStates* const* states, int32_t f, float* const* buffers, int32_t start,
@@ -175,19 +285,46 @@ bool HoldsStill(const float* amplitude, int32_t count) {
 // designed once: the same design every sample would get.
 void RunFollowing(KBiquadFilter& biquad, KEqGroupStates* const* states, int32_t f, float* const* buffers,
                   int32_t frames, int32_t channels, const float* amplitude) {
-    Coefficients k;
-    const double* const perSample[5] = {k.c0, k.c1, k.c2, k.c3, k.c4};
+    Coefficients buffersA;
+    Coefficients buffersB;
+    Coefficients* cur = &buffersA;
+    Coefficients* next = &buffersB;
     const double* const fixed[5] = {biquad.c, biquad.c + 1, biquad.c + 2, biquad.c + 3, biquad.c + 4};
+    const int32_t type = biquad.type;
+    const bool fusable = type == 0 || type == 2 || type == 3;
     float run[kDesignRun];
+    // The first run's design; later runs are designed while the one before
+    // them runs, when that one is whole and moving.
+    bool designed = false;
     for (int32_t start = 0; start < frames; start += kDesignRun) {
         const int32_t m = std::min(kDesignRun, frames - start);
         if (HoldsStill(amplitude + start, m)) {
             biquad.DesignCookbook(amplitude[start]);
             RunChannels<0>(fixed, states, f, buffers, start, m, channels);
+            designed = false;
             continue;
         }
-        for (int32_t i = 0; i < kDesignRun; ++i) run[i] = i < m ? amplitude[start + i] : 1.0f;
-        Design(biquad, run, k);
+        if (!designed) {
+            for (int32_t i = 0; i < kDesignRun; ++i) run[i] = i < m ? amplitude[start + i] : 1.0f;
+            Design(biquad, run, *cur);
+        }
+        const int32_t nextStart = start + kDesignRun;
+        const int32_t nextCount = std::min(kDesignRun, frames - nextStart);
+        designed = fusable && m == kDesignRun && nextCount > 0 && !HoldsStill(amplitude + nextStart, nextCount);
+        if (designed) {
+            for (int32_t i = 0; i < kDesignRun; ++i) run[i] = i < nextCount ? amplitude[nextStart + i] : 1.0f;
+            const double cw = biquad.cosW0;
+            const double al = biquad.alpha;
+            if (type == 0)
+                RunDesigningChannels<0>(*cur, *next, cw, al, run, states, f, buffers, start, channels);
+            else if (type == 2)
+                RunDesigningChannels<2>(*cur, *next, cw, al, run, states, f, buffers, start, channels);
+            else
+                RunDesigningChannels<3>(*cur, *next, cw, al, run, states, f, buffers, start, channels);
+            std::swap(cur, next);
+            continue;
+        }
+        const double* const perSample[5] = {cur->c0, cur->c1, cur->c2, cur->c3, cur->c4};
         RunChannels<1>(perSample, states, f, buffers, start, m, channels);
     }
     biquad.DesignCookbook(amplitude[frames - 1]);
