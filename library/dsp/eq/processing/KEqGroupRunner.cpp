@@ -86,42 +86,48 @@ void Design(KBiquadFilter& biquad, const float* amplitude, Coefficients& k) {
     }
 }
 
+// A biquad's state (y1, x1, y2, x2) held in locals while a loop runs.
+struct Memory {
+    double y1, x1, y2, x2;
+    explicit Memory(const double* s) : y1(s[0]), x1(s[1]), y2(s[2]), x2(s[3]) {}
+    void Save(double* s) const {
+        s[0] = y1;
+        s[1] = x1;
+        s[2] = y2;
+        s[3] = x2;
+    }
+    // One output, limited; the limited value is what the state keeps.
+    float Step(double c0, double c1, double c2, double c3, double c4, float in) {
+        constexpr double kLimit = SimdKernels::kIirOutputLimit;
+        const double x = in;
+        const double y = std::clamp(c0 * x + c2 * x1 + c4 * x2 + c1 * y1 + c3 * y2, -kLimit, kLimit);
+        y2 = y1;
+        x2 = x1;
+        y1 = y;
+        x1 = x;
+        return static_cast<float>(y);
+    }
+};
+
 // One channel, its state held in locals. Coefficient j of sample i is
 // k[j][i * kStride]: stride 0 for a fixed design, 1 for one design per
 // sample.
 template <int32_t kStride>
 void RunChannelThrough(const double* const* k, double* state, float* buffer, int32_t count) {
-    double y1 = state[0], x1 = state[1], y2 = state[2], x2 = state[3];
-    const double* k0 = k[0];
-    const double* k1 = k[1];
-    const double* k2 = k[2];
-    const double* k3 = k[3];
-    const double* k4 = k[4];
+    Memory m(state);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t j = i * kStride;
-        const double x = buffer[i];
-        double y = k0[j] * x + k2[j] * x1 + k4[j] * x2 + k1[j] * y1 + k3[j] * y2;
-        y = std::clamp(y, -SimdKernels::kIirOutputLimit, SimdKernels::kIirOutputLimit);
-        y2 = y1;
-        x2 = x1;
-        y1 = y;
-        x1 = x;
-        buffer[i] = static_cast<float>(y);
+        buffer[i] = m.Step(k[0][j], k[1][j], k[2][j], k[3][j], k[4][j], buffer[i]);
     }
-    state[0] = y1;
-    state[1] = x1;
-    state[2] = y2;
-    state[3] = x2;
+    m.Save(state);
 }
 
 // Two channels in one pass: their feedback chains are independent, so the
-// processor overlaps them. Coefficient j of sample i is k[j][i * kStride]:
-// stride 0 for a fixed design, 1 for one design per sample.
+// processor overlaps them (coefficients as RunChannelThrough).
 template <int32_t kStride>
 void RunPairThrough(const double* const* k, double* sa, double* sb, float* a, float* b, int32_t count) {
-    constexpr double kLimit = SimdKernels::kIirOutputLimit;
-    double ay1 = sa[0], ax1 = sa[1], ay2 = sa[2], ax2 = sa[3];
-    double by1 = sb[0], bx1 = sb[1], by2 = sb[2], bx2 = sb[3];
+    Memory ma(sa);
+    Memory mb(sb);
     const double* k0 = k[0];
     const double* k1 = k[1];
     const double* k2 = k[2];
@@ -130,29 +136,11 @@ void RunPairThrough(const double* const* k, double* sa, double* sb, float* a, fl
     for (int32_t i = 0; i < count; ++i) {
         const int32_t j = i * kStride;
         const double c0 = k0[j], c1 = k1[j], c2 = k2[j], c3 = k3[j], c4 = k4[j];
-        const double xa = a[i];
-        const double xb = b[i];
-        const double ya = std::clamp(c0 * xa + c2 * ax1 + c4 * ax2 + c1 * ay1 + c3 * ay2, -kLimit, kLimit);
-        const double yb = std::clamp(c0 * xb + c2 * bx1 + c4 * bx2 + c1 * by1 + c3 * by2, -kLimit, kLimit);
-        ay2 = ay1;
-        ax2 = ax1;
-        ay1 = ya;
-        ax1 = xa;
-        by2 = by1;
-        bx2 = bx1;
-        by1 = yb;
-        bx1 = xb;
-        a[i] = static_cast<float>(ya);
-        b[i] = static_cast<float>(yb);
+        a[i] = ma.Step(c0, c1, c2, c3, c4, a[i]);
+        b[i] = mb.Step(c0, c1, c2, c3, c4, b[i]);
     }
-    sa[0] = ay1;
-    sa[1] = ax1;
-    sa[2] = ay2;
-    sa[3] = ax2;
-    sb[0] = by1;
-    sb[1] = bx1;
-    sb[2] = by2;
-    sb[3] = bx2;
+    ma.Save(sa);
+    mb.Save(sb);
 }
 
 // Two samples' coefficients of Design, i and i + 1, with the same
@@ -211,37 +199,18 @@ inline void DesignTwo(double cw, double al, const float* amplitude, int32_t i, C
 template <int32_t kType, bool kPair>
 void RunDesigning(const Coefficients& cur, Coefficients& next, double cw, double al, const float* nextAmplitude,
                   double* sa, double* sb, float* a, float* b) {
-    constexpr double kLimit = SimdKernels::kIirOutputLimit;
-    double ay1 = sa[0], ax1 = sa[1], ay2 = sa[2], ax2 = sa[3];
-    double by1 = 0.0, bx1 = 0.0, by2 = 0.0, bx2 = 0.0;
-    if constexpr (kPair) by1 = sb[0], bx1 = sb[1], by2 = sb[2], bx2 = sb[3];
+    Memory ma(sa);
+    Memory mb(kPair ? sb : sa);
     for (int32_t i = 0; i < kDesignRun; i += 2) {
         DesignTwo<kType>(cw, al, nextAmplitude, i, next);
         for (int32_t j = i; j < i + 2; ++j) {
             const double c0 = cur.c0[j], c1 = cur.c1[j], c2 = cur.c2[j], c3 = cur.c3[j], c4 = cur.c4[j];
-            const double xa = a[j];
-            const double ya = std::clamp(c0 * xa + c2 * ax1 + c4 * ax2 + c1 * ay1 + c3 * ay2, -kLimit, kLimit);
-            ay2 = ay1;
-            ax2 = ax1;
-            ay1 = ya;
-            ax1 = xa;
-            a[j] = static_cast<float>(ya);
-            if constexpr (kPair) {
-                const double xb = b[j];
-                const double yb = std::clamp(c0 * xb + c2 * bx1 + c4 * bx2 + c1 * by1 + c3 * by2, -kLimit, kLimit);
-                by2 = by1;
-                bx2 = bx1;
-                by1 = yb;
-                bx1 = xb;
-                b[j] = static_cast<float>(yb);
-            }
+            a[j] = ma.Step(c0, c1, c2, c3, c4, a[j]);
+            if constexpr (kPair) b[j] = mb.Step(c0, c1, c2, c3, c4, b[j]);
         }
     }
-    sa[0] = ay1;
-    sa[1] = ax1;
-    sa[2] = ay2;
-    sa[3] = ax2;
-    if constexpr (kPair) sb[0] = by1, sb[1] = bx1, sb[2] = by2, sb[3] = bx2;
+    ma.Save(sa);
+    if constexpr (kPair) mb.Save(sb);
 }
 
 template <int32_t kType>
