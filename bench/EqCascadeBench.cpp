@@ -106,7 +106,8 @@ void BM_EqBaselineBiquads(benchmark::State& state) {
 }
 
 // The gain-following runner on one gain-bearing biquad, stereo, against the
-// plain kernel on the same biquad (Arg 0: plain, 1: following a gain curve).
+// plain kernel on the same biquad (Arg 0: plain, 1: following a moving gain
+// curve, 2: following a curve that holds still, as below the threshold).
 void BM_EqRunWithGain(benchmark::State& state) {
     KEqFilterGroup group;
     group.sections.emplace_back();
@@ -121,7 +122,8 @@ void BM_EqRunWithGain(benchmark::State& state) {
     std::vector<float> b(kFrames);
     float* buffers[2] = {a.data(), b.data()};
     std::vector<float> gain(kFrames);
-    for (int32_t i = 0; i < kFrames; ++i) gain[static_cast<size_t>(i)] = -6.0f + 0.01f * static_cast<float>(i % 100);
+    for (int32_t i = 0; i < kFrames; ++i)
+        gain[static_cast<size_t>(i)] = state.range(0) == 2 ? -4.0f : -6.0f + 0.01f * static_cast<float>(i % 100);
     std::vector<float> scratch(kFrames);
     const bool follow = state.range(0) != 0;
     for (auto _ : state) {
@@ -156,5 +158,5 @@ void BM_EqRebuild5x17(benchmark::State& state) {
 BENCHMARK(BM_EqBaselineBiquads)->Arg(1)->Arg(8);
 BENCHMARK(BM_EqFixedPeaks)->Arg(1)->Arg(8);
 BENCHMARK(BM_EqDynamicPeaks)->Arg(1)->Arg(8);
-BENCHMARK(BM_EqRunWithGain)->Arg(0)->Arg(1);
+BENCHMARK(BM_EqRunWithGain)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_EqRebuild5x17)->Unit(benchmark::kMicrosecond);

@@ -35,6 +35,7 @@ void KEqShapeProcessor::SetupChannels(int32_t channels, double rate) {
         if (!compressor_) compressor_ = std::make_unique<KEqCompressorProcessing>();
         compressor_->SetOwnerLock(ownerLock_);
         compressor_->Setup(std::max(bandCount, BandPointCount()), channels, rate);
+        compressor_->ReserveDetectorDelays(*this);
     }
     MarkSettingsChanged();
 }
@@ -59,7 +60,10 @@ void KEqShapeProcessor::ResetChannelDynamics() {
     if (compressor_) compressor_->ResetChannels();
 }
 
+bool KEqShapeProcessor::ReserveDetectorDelays() { return compressor_ && compressor_->ReserveDetectorDelays(*this); }
+
 bool KEqShapeProcessor::NotifyChanged() {
+    if (compressor_ && compressor_->Cascade().IsDelayReserveWanted()) compressor_->ReserveDetectorDelays(*this);
     if (!compressor_ || !compressor_->Cascade().TakeChanged()) return false;
     KEventLockHold hold;
     if (changedEvent.HandlerCount() == 0 || changedEvent.PendingCount() != 0) return false;

@@ -43,6 +43,16 @@ struct KGraphPointList {
     // existing bands in order, clears the on flag of bands left over and
     // clamps every position into the ranges (a NaN to the minimum).
     void Store(KXmlNode& node, const KStoreContext& context);
+
+    // The lock that guards the band values against the cascade rebuild: the
+    // EQ's owner lock, handed over by every rebuild (null before the first,
+    // or when the EQ has none). Readers of the bands take it shared, editors
+    // exclusively (KEqBandListHold).
+    void SetBandListLock(KLock* lock) { bandListLock_.store(lock, std::memory_order_release); }
+    KLock* BandListLock() const { return bandListLock_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<KLock*> bandListLock_{nullptr};
 };
 
 class KEqShapeProcessor {
@@ -132,9 +142,17 @@ public:
     // Every channel state back to silence (the owner calls it when the
     // stream restarts); the next rebuild designs from the static gains.
     void ResetChannelDynamics();
+    // Off the audio thread: grows the detector delay rings to what the
+    // bands' delays ask for (see KEqCompressorProcessing::
+    // ReserveDetectorDelays). Set-up, loading and NotifyChanged call it; an
+    // owner calls it after changing a band's "Dynamics.DetectorDelay" away
+    // from the audio thread. Until then a block delays by what its rings
+    // hold and never allocates. True when some ring grew.
+    bool ReserveDetectorDelays();
     // Off the audio thread (the editor's timer): when a rebuild changed the
     // cascade since the last call, posts the band-change event to the main
-    // event queue, at most one notice pending. True when it posted.
+    // event queue, at most one notice pending. True when it posted. Grows
+    // the detector delay rings first when a block found one too short.
     bool NotifyChanged();
     // Null in the side-chain variant and before SetupChannels.
     KEqCompressorProcessing* CompressorProcessing() { return compressor_.get(); }

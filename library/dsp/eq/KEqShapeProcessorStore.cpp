@@ -83,6 +83,10 @@ void KEqShapeProcessor::Store(KXmlNode& node, const KStoreContext& context) {
         highPassFrequency = std::clamp(highPassFrequency, graph.minX, graph.maxX);
         lowPassFrequency = std::clamp(lowPassFrequency, graph.minX, graph.maxX);
     }
-    if (reading)
+    if (reading) {
         for (auto& band : bands) band->SnapSmoothed();
+        // Loading runs off the audio thread: the detector delays the loaded
+        // bands ask for get their rings now.
+        ReserveDetectorDelays();
+    }
 }

@@ -70,6 +70,7 @@ void KSpectrumAnalyzer::Configure(bool channels) {
     // The sonogram draws kind 0 of channel A.
     if (sonogramRunning_) kinds[0] = true;
     SetFloorDb(settings_.resolutionDb);
+    SetPeakDetection(settings_.peakDetection, settings_.peakDetectionThreshold);
     if (!channels) return;
 
     KSpectrumChannel::Configuration c;

@@ -6,6 +6,7 @@
 #include "core/locks/KLockGuard.h"
 #include "modules/analyzer/KSpectrumChannel.h"
 #include "modules/analyzer/SpectrumDeharmonize.h"
+#include "modules/analyzer/SpectrumPeakDetection.h"
 
 namespace {
 constexpr int kLowPass = 4;
@@ -94,6 +95,7 @@ const float* KSpectrumEngine::AnalyseFrame(const float* frame) {
         const float im = frame_[static_cast<size_t>(2 * k + 1)];
         magnitudes_[static_cast<size_t>(k)] = 2.0f * norm * std::sqrt(re * re + im * im);
     }
+    spectrum::KeepPeaks(magnitudes_.data(), n / 2, peakDetection_, peakThresholdDb_);
     return magnitudes_.data();
 }
 

@@ -52,6 +52,12 @@ public:
     // Audio thread: windowed magnitudes (FFT size / 2, a full-scale sine
     // reads 1.0) of one frame of FFT size samples; nullptr when not set up.
     const float* AnalyseFrame(const float* frame);
+    // Peak detection of every analysed frame (see spectrum::KeepPeaks); an
+    // amount of 0 leaves the frames as they are. Set while no feed runs.
+    void SetPeakDetection(double amount, double thresholdDb) {
+        peakDetection_ = amount;
+        peakThresholdDb_ = thresholdDb;
+    }
     float AntiAlias(double* state, float x) const { return Cascade(antiAlias_, state, x); }
     float LevelFilter(double* state, float x) const { return Cascade(levelFilter_, state, x); }
 
@@ -83,6 +89,8 @@ private:
     std::vector<float> frame_;
     std::vector<float> magnitudes_;
     double floorDb_ = -120.0;
+    double peakDetection_ = 0.0;
+    double peakThresholdDb_ = -40.0;
     std::array<KSpectrumBinMapper, kLevels + 1> mappers_;
     Sections antiAlias_;
     Sections levelFilter_;

@@ -1,5 +1,6 @@
 #include "dsp/eq/band/KEqBandDynamics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/containers/KKeywordTable.h"
@@ -81,6 +82,12 @@ void KEqBandDynamics::Reset(double width) {
     gainShapeShift = 0.0;
     gainShapeScale = 1.0;
     harmonicsByFundamental = 0;
+}
+
+int32_t KEqBandDynamics::DetectorDelaySamples(double sampleRate) const {
+    if (!(detectorDelay > 0.0) || !(sampleRate > 0.0)) return 0;
+    // The rate's bound keeps the product within int32.
+    return static_cast<int32_t>(std::min(detectorDelay, kMaxDetectorDelay) * std::min(sampleRate, 1e9));
 }
 
 void KEqBandDynamics::ResizeLinkGrid(int32_t channels) {

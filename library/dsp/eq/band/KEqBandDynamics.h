@@ -25,6 +25,8 @@ struct KEqBandDynamics {
     static constexpr double kLog20000 = 4.301029995663981;
     static constexpr int32_t kModeCount = 3;
     static constexpr int32_t kShapeCount = 3;
+    // The longest detector delay, s (the band parameter's range).
+    static constexpr double kMaxDetectorDelay = 1.0;
 
     KEqBandDynamics() { Reset(kDefaultWidth); }
     KEqBandDynamics(const KEqBandDynamics&) = delete;
@@ -43,6 +45,9 @@ struct KEqBandDynamics {
     // defaultWidth is the stored default of the two edge widths. Mode and
     // shape are brought into 0..2 before writing.
     void Store(KXmlNode& node, const KStoreContext& context, double defaultWidth);
+    // The detector delay in whole samples at a rate: truncated, limited to
+    // 0..kMaxDetectorDelay (a stored value may lie anywhere, NaN included).
+    int32_t DetectorDelaySamples(double sampleRate) const;
 
     uint8_t enabled = 1;
     double depth = 0.0;    // dB

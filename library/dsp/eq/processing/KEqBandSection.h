@@ -30,6 +30,11 @@ struct KEqBandSection {
     uint8_t levelGainOn = 0;
     double linkChannels = 1.0;
     int32_t detectorDelay = 0;  // samples
+    // The detector delay ring of each channel state this section uses: one
+    // per band and harmonic (band index x 17 + harmonic), so a ring keeps
+    // its history when a rebuild moves the section, and rings can be sized
+    // off the audio thread from the band values alone. -1: none.
+    int32_t delaySlot = -1;
     uint8_t linkGridOn = 0;
     // The band's link grid while it is on: linkGridSize rows of as many
     // cells, row by row (storage reserved at set-up).

@@ -26,31 +26,34 @@ const float* DryInput(KEqCascade& cascade, const ChunkSources& src, int32_t c) {
     return src.dryCopied ? cascade.DryBlock(c) : src.input[c] + src.offset;
 }
 
-// Sets a detector delay from an empty ring. Storage that already holds the
-// length is kept, so a delay that moves back and forth allocates only when
-// it first reaches a new longest length.
-void SetDetectorDelay(KDelayLine& line, int32_t samples) {
-    const int32_t n = samples >= 2 ? samples : 1;
-    if (n == line.length) return;
-    if (KSampleCapacityFor(n) <= line.samples.capacity) {
-        line.samples.size = n;
-        line.length = n;
-        line.requested = samples;
-        line.position = 0;
-    } else {
-        line.ResetLength(samples);
+// Sets a detector delay from an empty ring, within the storage the ring
+// has: the rings are grown off the audio thread, so a delay longer than its
+// ring runs at the ring's length until the owner has grown it (the mark
+// asks for that). Returns the length in use, 0 for no delay.
+int32_t SetDetectorDelay(KEqCascade& cascade, KDelayLine& line, int32_t samples) {
+    int32_t n = samples >= 2 ? samples : 1;
+    if (n > line.samples.capacity) {
+        cascade.MarkDelayReserveWanted();
+        n = line.samples.capacity;
+        if (n <= 0) return 0;
     }
-    KVec::Zero(line.samples.data, line.length);
+    if (n == line.length) return n;
+    line.samples.size = n;
+    line.length = n;
+    line.requested = n;
+    line.position = 0;
+    KVec::Zero(line.samples.data, n);
+    return n;
 }
 
 // The detector power in place turned into the section's gain curve (dB,
 // without the static gain); returns the block's extreme gain.
 float ComputeSectionGain(KEqCascade& cascade, KEqBandSection& s, KEqChannelState& st, size_t si, float* a,
                          int32_t frames) {
-    if (s.detectorDelay > 0) {
-        SetDetectorDelay(st.delays[si], s.detectorDelay);
-        st.delays[si].ProcessInPlace(a, frames);
-    }
+    const auto slot = static_cast<size_t>(s.delaySlot);
+    if (s.detectorDelay > 0 && s.delaySlot >= 0 && slot < st.delays.size() &&
+        SetDetectorDelay(cascade, st.delays[slot], s.detectorDelay) > 0)
+        st.delays[slot].ProcessInPlace(a, frames);
     float* t = cascade.TransientBlock();
     if (s.transientOn) st.transients[si].Process(a, t, frames, s.transientRateRatio, s.transientCoefficient, true);
     s.detector->Process(*st.detectors[si], a, frames);

@@ -74,13 +74,14 @@ void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {
     }
 }
 
-bool KEqCascade::Rebuild(const KEqShapeProcessor& eq, bool wait) {
+bool KEqCascade::Rebuild(KEqShapeProcessor& eq, bool wait) {
     if (eq.sampleRate < 1.0) return true;
     KTryLockHold hold(ownerLock_, wait, true);
     if (hold.Failed()) {
         if (wait) throw KException(KString("Could not acquire lock."), KException::General);
         return false;
     }
+    eq.graph.SetBandListLock(ownerLock_);
     RebuildLocked(eq);
     return true;
 }
@@ -98,6 +99,7 @@ void KEqCascade::DesignListenSection(KEqBandSection& s, bool sideChain, int32_t 
     s.sideChain = sideChain ? 1 : 0;
     s.inputMeasurement = 0;
     s.dynamic = 0;
+    s.delaySlot = -1;
     s.SetGroupCount(1);
     KEqFilterDesign::DesignPrototype(s.Group(0), designType, gain, frequency, sampleRate, q, width, order);
     s.detectorFilter = s.Group(0);
@@ -161,7 +163,7 @@ void KEqCascade::RebuildLocked(const KEqShapeProcessor& eq) {
         const int32_t before = count_;
         if (!BandListenActive(eq) && (!band.on || band.mute)) continue;
         if (band.dynamics && band.dynamics->enabled && band.dynamics->inputMeasurement) dryInputNeeded = 1;
-        if (BuildBandSections(eq, band, wet)) anyDynamics = 1;
+        if (BuildBandSections(eq, band, i, wet)) anyDynamics = 1;
         // A band that built nothing has no first section to point at.
         for (int32_t m = 0; m < 2; ++m)
             if (monitoredBand[m] == i && count_ > before) monitoredFirstSection[m] = before;
@@ -176,7 +178,7 @@ void KEqCascade::RebuildLocked(const KEqShapeProcessor& eq) {
     changed_.store(true, std::memory_order_release);
 }
 
-bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, float wet) {
+bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, int32_t bandIndex, float wet) {
     const double fs = eq.sampleRate;
     const bool dynamicsOn = band.dynamics && band.dynamics->enabled;
     double g = band.smoothedGain * static_cast<double>(wet);
@@ -213,6 +215,7 @@ bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, f
         s->inputMeasurement = 0;
         s->dynamic = 0;
         s->perChannel = 0;
+        s->delaySlot = -1;
         s->band = &band;
         s->frequency = fc;
         s->q = q;
@@ -231,7 +234,7 @@ bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, f
         if (i == 0 || band.harmonicItems[i - 1]) {
             KEqBandSection* s = NextSection();
             if (s == nullptr) break;
-            SetupBandSection(*s, band, t, gainBearing ? g : 0.0, d, fh, fs, qh, wh);
+            SetupBandSection(*s, band, t, gainBearing ? g : 0.0, d, fh, fs, qh, wh, DelaySlot(bandIndex, i));
             ++count_;
         }
         g *= band.harmonicsDepth;
@@ -253,7 +256,7 @@ bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, f
 }
 
 void KEqCascade::SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t designType, double staticGain, double depth,
-                                  double frequency, double sampleRate, double q, double width) {
+                                  double frequency, double sampleRate, double q, double width, int32_t delaySlot) {
     const KEqBandDynamics* dyn = band.dynamics.get();
     s.detectionMode = dyn ? dyn->mode : 0;
     s.detectionShape = dyn ? dyn->shape : 0;
@@ -267,7 +270,8 @@ void KEqCascade::SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t desi
     s.channelEnable[0] = band.channelEnable[0];
     s.channelEnable[1] = band.channelEnable[1];
     s.perChannel = (s.linkGridOn || std::fabs(s.linkChannels - 1.0) >= 1e-10) ? 1 : 0;
-    s.detectorDelay = dyn ? static_cast<int32_t>(dyn->detectorDelay * sampleRate) : 0;
+    s.detectorDelay = dyn ? dyn->DetectorDelaySamples(sampleRate) : 0;
+    s.delaySlot = delaySlot;
     s.band = &band;
     const bool gainBearing = IsGainBearing(designType);
     s.dynamic = gainBearing && std::fabs(depth) >= 1e-4 ? 1 : 0;

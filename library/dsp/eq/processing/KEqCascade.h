@@ -40,13 +40,25 @@ public:
     // off while a listen state is active.
     void SetupPassFilters(const KEqShapeProcessor& eq);
     // The whole cascade from the EQ's current band values under the owner
-    // lock, held exclusively. Does nothing below a rate of 1 Hz. With wait
+    // lock, held exclusively; it hands the lock to the EQ's graph, whose
+    // band edits it then guards (KGraphPointList::SetBandListLock). Does nothing below a rate of 1 Hz. With wait
     // false (the audio thread) a lock held elsewhere leaves the cascade as it
     // was and gives false, so the caller keeps its change mark and tries
     // again at the next block; with wait true it waits.
-    bool Rebuild(const KEqShapeProcessor& eq, bool wait = true);
-    // Appends the sections of one band; true when the band has a dynamic gain.
-    bool BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, float wet);
+    bool Rebuild(KEqShapeProcessor& eq, bool wait = true);
+    // Appends the sections of one band (at bandIndex in the EQ's band list);
+    // true when the band has a dynamic gain.
+    bool BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, int32_t bandIndex, float wet);
+    // The detector delay ring of band `band`, harmonic `harmonic` (0 the
+    // band itself).
+    static int32_t DelaySlot(int32_t band, int32_t harmonic) { return band * kSectionsPerBand + harmonic; }
+    // Set by a block that found a detector delay ring shorter than its
+    // section's delay (it then delays by what the ring holds); the owner
+    // grows the rings off the audio thread (KEqCompressorProcessing::
+    // ReserveDetectorDelays) and clears the mark.
+    void MarkDelayReserveWanted() { delayReserveWanted_.store(true, std::memory_order_release); }
+    bool TakeDelayReserveWanted() { return delayReserveWanted_.exchange(false, std::memory_order_acq_rel); }
+    bool IsDelayReserveWanted() const { return delayReserveWanted_.load(std::memory_order_acquire); }
     // Fills the frequency-listen section: one fixed, fully linked group of
     // the design type, both channels on, no dynamics.
     static void DesignListenSection(KEqBandSection& s, bool sideChain, int32_t designType, double gain,
@@ -122,7 +134,7 @@ private:
     // The next free section, or null when the set-up reserve is used up.
     KEqBandSection* NextSection();
     void SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t designType, double staticGain, double depth,
-                          double frequency, double sampleRate, double q, double width);
+                          double frequency, double sampleRate, double q, double width, int32_t delaySlot);
 
     void SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t designType, double frequency, double sampleRate,
                        double q, double width);
@@ -135,4 +147,5 @@ private:
     uint32_t generation_ = 0;
     KLock* ownerLock_ = nullptr;
     std::atomic<bool> changed_{false};
+    std::atomic<bool> delayReserveWanted_{false};
 };

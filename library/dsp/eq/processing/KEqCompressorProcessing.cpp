@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/errors/KException.h"
+#include "core/locks/KTryLockHold.h"
+#include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/processing/KEqBlockProcessor.h"
+#include "platform/vector/KVec.h"
 
 void KEqCompressorProcessing::Setup(int32_t bands, int32_t channels, double rate) {
     const int32_t n = std::max(channels, 1);
@@ -29,4 +33,52 @@ bool KEqCompressorProcessing::Process(const float* const* input, const float* co
 
 void KEqCompressorProcessing::ResetChannels() {
     for (auto& s : states_) cascade_.ResetChannelDynamics(*s);
+}
+
+bool KEqCompressorProcessing::ReserveDetectorDelays(const KEqShapeProcessor& eq) {
+    std::lock_guard<std::mutex> serial(reserveMutex_);
+    // Cleared first: a shortage a block finds after this look is marked again.
+    cascade_.TakeDelayReserveWanted();
+    const int32_t slots = states_.empty() ? 0 : static_cast<int32_t>(states_[0]->delays.size());
+    std::vector<int32_t> need(static_cast<size_t>(slots), 0);
+    for (int32_t b = 0; b < eq.BandPointCount(); ++b) {
+        const KEqBand& band = *eq.bands[static_cast<size_t>(b)];
+        if (!band.dynamics) continue;
+        const int32_t samples = band.dynamics->DetectorDelaySamples(eq.sampleRate);
+        if (samples <= 0) continue;
+        const int32_t harmonics = std::clamp(band.harmonicsMaxCount, 0, KEqBand::kHarmonicItems);
+        for (int32_t h = 0; h <= harmonics; ++h) {
+            const int32_t slot = KEqCascade::DelaySlot(b, h);
+            if (slot >= slots) break;
+            if (h == 0 || band.harmonicItems[h - 1]) need[static_cast<size_t>(slot)] = samples;
+        }
+    }
+    struct Grown {
+        KDelayLine* line;
+        KSampleVector storage;
+    };
+    std::vector<Grown> grown;
+    for (auto& state : states_) {
+        for (int32_t k = 0; k < slots; ++k) {
+            KDelayLine& line = state->delays[static_cast<size_t>(k)];
+            const int32_t n = need[static_cast<size_t>(k)];
+            if (n <= line.samples.capacity) continue;
+            Grown g{&line, KSampleVector()};
+            g.storage.Reallocate(KSampleCapacityFor(n));
+            grown.push_back(std::move(g));
+        }
+    }
+    if (grown.empty()) return false;
+    {
+        KTryLockHold hold(cascade_.OwnerLock(), true, true);
+        if (hold.Failed()) throw KException(KString("Could not acquire lock."), KException::General);
+        for (Grown& g : grown) {
+            KSampleVector& old = g.line->samples;
+            if (old.size > 0) KVec::Copy(old.data, g.storage.data, old.size);
+            g.storage.size = old.size;
+            std::swap(old, g.storage);
+        }
+    }
+    // The old storage goes with `grown`, after the lock is given back.
+    return true;
 }

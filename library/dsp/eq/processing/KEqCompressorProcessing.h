@@ -5,6 +5,7 @@
 // variant and forwards its processing entries here.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "dsp/eq/processing/KEqCascade.h"
@@ -21,7 +22,7 @@ public:
     void SetOwnerLock(KLock* lock) { cascade_.SetOwnerLock(lock); }
 
     // The cascade from the EQ's band values (see KEqCascade::Rebuild).
-    bool Rebuild(const KEqShapeProcessor& eq, bool wait) { return cascade_.Rebuild(eq, wait); }
+    bool Rebuild(KEqShapeProcessor& eq, bool wait) { return cascade_.Rebuild(eq, wait); }
     // One block (see KEqBlockProcessor::Process); channels beyond the set-up
     // count pass through.
     bool Process(const float* const* input, const float* const* sideChain, float* const* output, int32_t frames,
@@ -29,6 +30,15 @@ public:
     // Every channel back to silence; the next rebuild designs from the
     // static gains.
     void ResetChannels();
+    // Off the audio thread: grows every channel's detector delay rings to
+    // what the EQ's bands ask for now, each band's own ring and one per
+    // harmonic it has switched on, whatever its depth, type or dynamics
+    // switch (those may change on the audio thread). The new storage is
+    // made before the owner lock is taken exclusively (waiting) to swap it
+    // in with the ring's history; rings never shrink here. The blocks never
+    // grow a ring themselves. Without an owner lock no block may run
+    // meanwhile. True when some ring grew.
+    bool ReserveDetectorDelays(const KEqShapeProcessor& eq);
 
     KEqCascade& Cascade() { return cascade_; }
     int32_t ChannelCount() const { return static_cast<int32_t>(states_.size()); }
@@ -38,4 +48,6 @@ private:
     KEqCascade cascade_;
     std::vector<std::unique_ptr<KEqChannelState>> states_;
     std::vector<KEqChannelState*> pointers_;
+    // Two threads other than the audio thread may reserve at once.
+    std::mutex reserveMutex_;
 };

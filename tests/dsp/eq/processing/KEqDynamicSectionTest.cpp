@@ -1,6 +1,7 @@
 // The detector side of dynamic EQ sections: where the detector listens,
 // how channels are linked, delay, transient weighting, the gain-shape curve
 // and the channel resets, measured through the EQ's own block entry.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -129,6 +130,7 @@ TEST(KEqDynamicSection, DetectorDelayHoldsTheGainBack) {
     for (double delay : {0.0, 0.01}) {
         EqRig rig;
         rig.Dynamic(rig.Peak(0, 1000.0, 0.0), -12.0).dynamics->detectorDelay = delay;
+        rig.eq.ReserveDetectorDelays();                       // as the owner does off the audio thread
         Audio first = Stereo(1000.0, 0.3, 1000.0, 0.3, 240);  // 5 ms
         rig.Process(first);
         const double early = rig.RunningGain(0, 0);
@@ -139,6 +141,87 @@ TEST(KEqDynamicSection, DetectorDelayHoldsTheGainBack) {
         else
             EXPECT_LT(early, -1.0);
         EXPECT_LT(rig.RunningGain(0, 0), -1.0) << delay;
+    }
+}
+
+TEST(KEqDynamicSection, DetectorDelayInSamplesIsBoundedToTheParameterRange) {
+    struct Case {
+        double seconds;
+        int32_t samples;
+    };
+    const Case cases[] = {{0.0, 0},     {0.01, 480},    {1.0, 48000},      {-0.5, 0},
+                          {5.0, 48000}, {1e300, 48000}, {std::nan(""), 0}, {0.0000205, 0}};
+    KEqBandDynamics d;
+    for (const Case& c : cases) {
+        d.detectorDelay = c.seconds;
+        EXPECT_EQ(d.DetectorDelaySamples(48000.0), c.samples) << c.seconds;
+    }
+}
+
+// A delay that grows while audio runs never makes a block allocate: until
+// the rings are grown off the audio thread the detector is delayed by what
+// its ring holds (here nothing) and the EQ asks for the reserve; after it,
+// the full delay holds the gain back.
+TEST(KEqDynamicSection, DetectorDelayRingsGrowOffTheAudioThreadOnly) {
+    EqRig rig;
+    KEqBand& band = rig.Dynamic(rig.Peak(0, 1000.0, 0.0), -12.0);
+    Audio warm = Stereo(1000.0, 0.0, 1000.0, 0.0, 64);
+    rig.Process(warm);
+    band.dynamics->detectorDelay = 0.05;  // 2400 samples
+    rig.eq.MarkSettingsChanged();
+    {
+        Audio io = Stereo(1000.0, 0.3, 1000.0, 0.3, 1200);
+        testsupport::AllocationCounter counter;
+        rig.Process(io);
+        EXPECT_EQ(counter.Allocations(), 0u);
+    }
+    EXPECT_LT(rig.RunningGain(0, 0), -1.0);  // not yet delayed
+    EXPECT_TRUE(rig.Cascade().IsDelayReserveWanted());
+    EXPECT_TRUE(rig.eq.ReserveDetectorDelays());
+    EXPECT_FALSE(rig.Cascade().IsDelayReserveWanted());
+    EXPECT_FALSE(rig.eq.ReserveDetectorDelays());  // nothing more to grow
+    rig.eq.ResetChannelDynamics();
+    rig.eq.MarkSettingsChanged();
+    Audio blocks[3] = {Stereo(1000.0, 0.3, 1000.0, 0.3, 1000), Stereo(1000.0, 0.3, 1000.0, 0.3, 1000),
+                       Stereo(1000.0, 0.3, 1000.0, 0.3, 1000)};
+    double gains[3] = {};
+    testsupport::AllocationCounter counter;
+    for (int32_t k = 0; k < 3; ++k) {
+        rig.Process(blocks[k]);
+        gains[k] = rig.RunningGain(0, 0);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_EQ(counter.Frees(), 0u);
+    EXPECT_EQ(gains[0], 0.0);
+    EXPECT_EQ(gains[1], 0.0);  // 2000 samples in: still inside the delay
+    EXPECT_LT(gains[2], -0.5);
+    EXPECT_FALSE(rig.Cascade().IsDelayReserveWanted());
+}
+
+// Which rings a band's delay reserves: its own and one per harmonic switched
+// on up to its harmonic count, in every channel, whatever its depth.
+TEST(KEqDynamicSection, DelayReserveCoversTheBandAndItsSwitchedOnHarmonics) {
+    EqRig rig;
+    KEqBand& b = rig.eq.Band(1);
+    b.dynamics->detectorDelay = 0.01;  // 480 samples
+    b.harmonicsMaxCount = 3;
+    b.harmonicsDepth = 0.0;
+    std::fill(std::begin(b.harmonicItems), std::end(b.harmonicItems), 0);
+    b.harmonicItems[0] = 1;  // harmonic 1
+    b.harmonicItems[2] = 1;  // harmonic 3
+    b.harmonicItems[4] = 1;  // beyond the count
+    ASSERT_TRUE(rig.eq.ReserveDetectorDelays());
+    KEqCompressorProcessing& p = *rig.eq.CompressorProcessing();
+    for (int32_t c = 0; c < p.ChannelCount(); ++c) {
+        for (int32_t slot = 0; slot < p.Channel(c).SectionCapacity(); ++slot) {
+            const bool reserved = slot == KEqCascade::DelaySlot(1, 0) || slot == KEqCascade::DelaySlot(1, 1) ||
+                                  slot == KEqCascade::DelaySlot(1, 3);
+            const int32_t capacity = p.Channel(c).delays[static_cast<size_t>(slot)].samples.capacity;
+            if (reserved)
+                EXPECT_GE(capacity, 480) << c << " " << slot;
+            else
+                EXPECT_EQ(capacity, 0) << c << " " << slot;
+        }
     }
 }
 

@@ -91,14 +91,29 @@ TEST(KEqGroupRunner, OutputAndStateAreClamped) {
 // The runner designs runs of samples at once and pairs channels; its output,
 // its states and the coefficients it leaves are those of a redesign per
 // sample through DesignCookbook, bit for bit, for every gain-bearing type,
-// for odd channel counts and lengths across the design runs.
+// for odd channel counts and lengths across the design runs, and for gain
+// curves that hold still over whole runs or parts of them (the runner then
+// designs once).
 TEST(KEqGroupRunner, FollowingEqualsAPerSampleRedesign) {
+    enum Curve { Moving, Still, StillThenMoving, MovingThenStill, StepInsideARun };
     struct Case {
         int32_t type;
         int32_t channels;
         int32_t frames;
+        Curve curve = Moving;
     };
-    const Case cases[] = {{0, 1, 1}, {0, 2, 200}, {1, 2, 65}, {2, 3, 129}, {3, 2, 64}, {3, 1, 300}};
+    const Case cases[] = {{0, 1, 1},
+                          {0, 2, 200},
+                          {1, 2, 65},
+                          {2, 3, 129},
+                          {3, 2, 64},
+                          {3, 1, 300},
+                          {0, 2, 300, Still},
+                          {1, 3, 300, Still},
+                          {2, 2, 300, StillThenMoving},
+                          {3, 3, 300, MovingThenStill},
+                          {0, 1, 300, StepInsideARun},
+                          {2, 2, 1, Still}};
     for (const Case& c : cases) {
         KEqFilterGroup group;
         KEqFilterDesign::AppendSection(group, c.type, 0.0, 2500.0, 48000.0, 1.3, 0.75);
@@ -106,8 +121,14 @@ TEST(KEqGroupRunner, FollowingEqualsAPerSampleRedesign) {
         KEqFilterDesign::AppendSection(group, c.type, 0.0, 700.0, 48000.0, 0.6, 0.5);
         KBiquadFilter reference[3] = {group.sections[0], group.sections[1], group.sections[2]};
         std::vector<float> curve(static_cast<size_t>(c.frames));
-        for (int32_t i = 0; i < c.frames; ++i)
-            curve[static_cast<size_t>(i)] = -18.0f + 0.37f * static_cast<float>(i % 97);
+        for (int32_t i = 0; i < c.frames; ++i) {
+            const float moving = -18.0f + 0.37f * static_cast<float>(i % 97);
+            float v = moving;
+            if (c.curve == Still || (c.curve == StillThenMoving && i < 150) || (c.curve == MovingThenStill && i >= 100))
+                v = -7.25f;
+            if (c.curve == StepInsideARun) v = i < 90 ? -3.0f : 4.5f;
+            curve[static_cast<size_t>(i)] = v;
+        }
         std::vector<std::vector<float>> audio;
         std::vector<KEqGroupStates> states(static_cast<size_t>(c.channels));
         std::vector<KEqGroupStates*> sp;
@@ -143,7 +164,7 @@ TEST(KEqGroupRunner, FollowingEqualsAPerSampleRedesign) {
                 }
             }
         }
-        EXPECT_EQ(audio, expected) << c.type << " " << c.channels << " " << c.frames;
+        EXPECT_EQ(audio, expected) << c.type << " " << c.channels << " " << c.frames << " " << c.curve;
         for (int32_t ch = 0; ch < c.channels; ++ch)
             for (int32_t f = 0; f < 3; ++f)
                 for (int32_t k = 0; k < kBiquadStateSize; ++k)
