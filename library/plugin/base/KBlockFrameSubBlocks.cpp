@@ -258,6 +258,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     const int32_t next = midiQueue_.NextPositiveOffset();
     const int32_t first = next >= 1 ? std::min(limit, next) : limit;
     subBlockStart_ = 0;
+    // The arpeggiator's notes of this block go out before its first event.
+    if (KPluginMIDIRoute* route = GetMIDIRoute()) route->ProcessBlock(count);
     float** inArg = hasInputs ? in : nullptr;
     if (first >= count) {
         TakeDueMIDIEvents(count, false);
