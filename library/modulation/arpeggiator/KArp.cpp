@@ -382,7 +382,14 @@ void KArp::Process(int32_t length, const KArpTransport& transport) {
         next_ = q;
         step_ = (step_ + 1) % steps;
     }
-    if (stepped) ++steppedBlocks_;
+    if (!stepped) return;
+    ++steppedBlocks_;
+    // Nobody in the framework listens; without a handler the audio thread
+    // never takes the event lock. One step notice waits at a time.
+    if (stepEvent_.HandlerCount() > 0 && stepEvent_.PendingCount() == 0) {
+        KEventPayload payload{nullptr, this};
+        stepEvent_.Post(&GetMainEventQueue(), payload);
+    }
 }
 
 void KArp::RegisterHostParameters(KAudioPluginBase& plugin, uint32_t code) {

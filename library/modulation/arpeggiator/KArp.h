@@ -100,6 +100,9 @@ public:
     int32_t GetStepIndex() const { return step_; }
     // Blocks in which at least one step boundary fell.
     int64_t SteppedBlocks() const { return steppedBlocks_; }
+    // Posted to the main event queue after such a block (when it has a
+    // handler and no earlier notice is still pending).
+    KEvent<KEventPayload>& StepEvent() { return stepEvent_; }
 
 private:
     static std::size_t Slot(int32_t bank) { return static_cast<std::size_t>(std::clamp(bank, 1, kBanks) - 1); }
@@ -139,4 +142,5 @@ private:
     std::array<double, 128> velocities_{};
     uint64_t random_ = kRandomSeed;
     int64_t steppedBlocks_ = 0;
+    KEvent<KEventPayload> stepEvent_;
 };

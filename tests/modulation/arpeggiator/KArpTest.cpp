@@ -283,6 +283,22 @@ TEST(KArp, ChannelSelectsTheOutputChannel) {
     EXPECT_EQ(rig.host.sent[0].channel, 2);
 }
 
+TEST(KArp, BlocksWithStepsPostOneStepNoticeAtATime) {
+    struct Listener : KEventReceiver {
+        void OnStep(const KEventPayload&) { ++steps; }
+        int32_t steps = 0;
+    } listener;
+    ArpRig rig;
+    rig.arp.StepEvent().AddHandler(&listener, &Listener::OnStep);
+    rig.Render(11000, 512);  // steps at 0 and 6000
+    EXPECT_EQ(rig.arp.SteppedBlocks(), 2);
+    EXPECT_EQ(rig.arp.StepEvent().PendingCount(), 1);
+    rig.arp.StepEvent().ExecutePendingEvent();
+    EXPECT_EQ(listener.steps, 1);
+    rig.Render(512, 512);  // no step in this block
+    EXPECT_EQ(rig.arp.StepEvent().PendingCount(), 0);
+}
+
 TEST(KArp, HoldTogglesNotesOnNoteOns) {
     ArpRig rig;
     rig.arp.Hold().Set(true);
