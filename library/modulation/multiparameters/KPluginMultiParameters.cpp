@@ -38,7 +38,7 @@ void KPluginMultiParameters::AddHostParameters(KAudioPluginBase& plugin) {
     r.hasParent = plugin_.GetParent() != nullptr;
     for (const auto& mp : list_) mp->RegisterHostParameters(plugin, r);
     // The controllers' and the arpeggiator's rows follow the multiparameters'.
-    if (controllers_ != nullptr && &plugin == &plugin_) controllers_->RegisterHostParameters();
+    if (controllers_ != nullptr) controllers_->RegisterHostParameters();
     if (arp_ != nullptr) arp_->RegisterHostParameters(plugin, kArpeggiatorVersionCode);
 }
 
