@@ -149,24 +149,33 @@ TEST(PluginMIDIRouting, ThePedalReachesTheReceiversOnlyWhenTheyHearTheInput) {
     }
 }
 
-TEST(PluginMIDIRouting, TheArpeggiatorPlaysFourBarsOnTheGrid) {
+TEST(PluginMIDIRouting, TheArpeggiatorPlaysFourBarsOnTheGridWithoutHeapCalls) {
     Instance a;
     KArp& arp = a.Arp();
     arp.Rate().Value().Set(4);  // "1/16x": a step every 6000 samples at 120 BPM
     arp.Enabled().Set(true);
     a.Send({0x90, 60, 100, 0});
     a.host->midi.reserve(256);
+    a.host->Process(a.inSlots, a.outSlots, 0);  // the adapter's slot tables get their room
     constexpr int32_t kFourBars = 16 * 24000;
     std::vector<int64_t> ons;
     std::vector<int64_t> offs;
+    ons.reserve(128);
+    offs.reserve(128);
+    std::size_t heapCalls = 0;
     for (int64_t start = 0; start < kFourBars; start += kBlock) {
         a.host->midi.clear();
-        a.Block();
+        {
+            testsupport::AllocationCounter counter;
+            a.Block();
+            heapCalls += counter.Allocations();
+        }
         for (const auto& e : a.host->midi) {
             ((e.bytes[0] & 0xF0) == 0x90 ? ons : offs).push_back(start + e.offset);
             EXPECT_EQ(e.bytes[1], 60);
         }
     }
+    EXPECT_EQ(heapCalls, 0u);
     ASSERT_EQ(ons.size(), 64u);
     for (std::size_t i = 0; i < ons.size(); ++i) {
         EXPECT_EQ(ons[i], static_cast<int64_t>(i) * 6000) << i;
