@@ -291,7 +291,8 @@ public:
     // Queues an incoming event at a host sample offset (processing samples:
     // offset x factor + half the up-filter delay).
     void ScheduleMIDIEvent(int32_t offset, const uint8_t* message);
-    // Sends MIDI to the host at an offset of the current sub-block.
+    // Sends MIDI to the host at an offset (processing samples) of the current
+    // sub-block; the host gets it in its own samples.
     void SendMIDIEvent(int32_t offset, const uint8_t* message);
     KMIDIProcessor& MIDIProcessor() { return *midi_; }
     // The controllers and the arpeggiator the MIDI processor drives (nullptr:

@@ -149,8 +149,8 @@ TEST(PluginMIDIRouting, ThePedalReachesTheReceiversOnlyWhenTheyHearTheInput) {
     }
 }
 
-TEST(PluginMIDIRouting, TheArpeggiatorPlaysFourBarsOnTheGridWithoutHeapCalls) {
-    Instance a;
+// 1/16x at 120 BPM from a note held before the first block: 64 notes.
+void FourBars(Instance& a, int64_t noteLength) {
     KArp& arp = a.Arp();
     arp.Rate().Value().Set(4);  // "1/16x": a step every 6000 samples at 120 BPM
     arp.Enabled().Set(true);
@@ -177,9 +177,24 @@ TEST(PluginMIDIRouting, TheArpeggiatorPlaysFourBarsOnTheGridWithoutHeapCalls) {
     }
     EXPECT_EQ(heapCalls, 0u);
     ASSERT_EQ(ons.size(), 64u);
+    ASSERT_EQ(offs.size(), 64u);
     for (std::size_t i = 0; i < ons.size(); ++i) {
         EXPECT_EQ(ons[i], static_cast<int64_t>(i) * 6000) << i;
-        EXPECT_EQ(offs[i], static_cast<int64_t>(i) * 6000 + 5998) << i;
+        EXPECT_EQ(offs[i], static_cast<int64_t>(i) * 6000 + noteLength) << i;
+    }
+}
+
+TEST(PluginMIDIRouting, TheArpeggiatorPlaysFourBarsOnTheGridWithoutHeapCalls) {
+    // Oversampled, the grid runs in processing samples and the host hears it
+    // in its own: the note length of 2 samples short of the step is 1 then.
+    for (const int32_t factor : {1, 2}) {
+        Instance a;
+        if (factor > 1) {
+            a.plugin->SetOversampling(factor);
+            a.host->Configure(48000.0, 2, 2);
+        }
+        ASSERT_EQ(a.plugin->GetFactorInUse(), factor);
+        FourBars(a, factor == 1 ? 5998 : 5999);
     }
 }
 
