@@ -59,10 +59,11 @@ constexpr uint64_t kRandomMask = (uint64_t{1} << 48) - 1;
 constexpr uint32_t kChannelCode = 140000;
 constexpr uint32_t kBankCode = 140300;
 
-void DefineContinuous(KParameterDoubleOf<KValueDouble>& p, const char* name, const char* identifier, const char* help,
+template <class Value>
+void DefineContinuous(KParameterDoubleOf<Value>& p, const char* name, const char* identifier, const char* help,
                       double lo, double hi, double value) {
     p.Define(nullptr, KString::FromLatin1(name), KString::FromLatin1(identifier), KString::FromLatin1(help));
-    KValueDouble& v = p.Value();
+    Value& v = p.Value();
     v.SetRange(lo, hi);
     v.SetDefault(value);
     v.Set(value);
@@ -94,6 +95,7 @@ void KArp::DefineParameters() {
     bank_.Define(nullptr, KString("Bank"), KString("Bank"), KString::FromLatin1(kBankHelp), 1);
     bank_.SetStamp(kBankCode);
     DefineContinuous(tempo_, "Tempo", "Tempo", kTempoHelp, kTempoOff, 3200.0, kTempoOff);
+    tempo_.Value().SetFormat(KString("{0} bpm"));
     hold_.Define(nullptr, KString("Hold"), KString("Hold"), KString::FromLatin1(kHoldHelp), false, 0, false);
     for (KParameter* p : {static_cast<KParameter*>(&enabled_), static_cast<KParameter*>(&steps_),
                           static_cast<KParameter*>(&rate_), static_cast<KParameter*>(&octaves_),
@@ -380,7 +382,14 @@ void KArp::Process(int32_t length, const KArpTransport& transport) {
         next_ = q;
         step_ = (step_ + 1) % steps;
     }
-    if (stepped) ++steppedBlocks_;
+    if (!stepped) return;
+    ++steppedBlocks_;
+    // Nobody in the framework listens; without a handler the audio thread
+    // never takes the event lock. One step notice waits at a time.
+    if (stepEvent_.HandlerCount() > 0 && stepEvent_.PendingCount() == 0) {
+        KEventPayload payload{nullptr, this};
+        stepEvent_.Post(&GetMainEventQueue(), payload);
+    }
 }
 
 void KArp::RegisterHostParameters(KAudioPluginBase& plugin, uint32_t code) {

@@ -26,10 +26,16 @@
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
 #include "plugin/parameters/kinds/KParameterList.h"
+#include "plugin/values/curves/KValueOffAtEnd.h"
+#include "plugin/values/units/KValuePercent.h"
 
 class KAudioPluginBase;
 class KXmlNode;
 struct KStoreContext;
+
+// The Tempo's value: "Off" at its minimum (the grid follows the host), else
+// "{0} bpm".
+using KArpTempoValue = KValueOffAtEnd<KValueDouble, KValueEnd::Min>;
 
 class KArp : public KMIDIProcessorBase, public KEventReceiver {
 public:
@@ -73,12 +79,12 @@ public:
     KParameterInt& Steps() { return steps_; }
     KParameterList& Rate() { return rate_; }
     KParameterInt& Octaves() { return octaves_; }
-    KParameterDoubleOf<KValueDouble>& NoteLength() { return noteLength_; }
-    KParameterDoubleOf<KValueDouble>& Shuffle() { return shuffle_; }
+    KParameterDoubleOf<KValuePercent>& NoteLength() { return noteLength_; }
+    KParameterDoubleOf<KValuePercent>& Shuffle() { return shuffle_; }
     KParameterInt& SequenceLength() { return sequenceLength_; }
     KParameterInt& Bank() { return bank_; }
     KParameterIntOff& Channel() { return channel_; }
-    KParameterDoubleOf<KValueDouble>& Tempo() { return tempo_; }
+    KParameterDoubleOf<KArpTempoValue>& Tempo() { return tempo_; }
     KParameterBool& Hold() { return hold_; }
 
     bool monophonic = false;
@@ -94,6 +100,9 @@ public:
     int32_t GetStepIndex() const { return step_; }
     // Blocks in which at least one step boundary fell.
     int64_t SteppedBlocks() const { return steppedBlocks_; }
+    // Posted to the main event queue after such a block (when it has a
+    // handler and no earlier notice is still pending).
+    KEvent<KEventPayload>& StepEvent() { return stepEvent_; }
 
 private:
     static std::size_t Slot(int32_t bank) { return static_cast<std::size_t>(std::clamp(bank, 1, kBanks) - 1); }
@@ -113,12 +122,12 @@ private:
     KParameterInt steps_{8, 1, 32};
     KParameterList rate_;
     KParameterInt octaves_{1, 1, 5};
-    KParameterDoubleOf<KValueDouble> noteLength_{1.0, 0.0, 1.0};
-    KParameterDoubleOf<KValueDouble> shuffle_{0.0, 0.0, 2.0};
+    KParameterDoubleOf<KValuePercent> noteLength_{1.0, 0.0, 1.0};
+    KParameterDoubleOf<KValuePercent> shuffle_{0.0, 0.0, 2.0};
     KParameterInt sequenceLength_{32, 1, 32};
     KParameterInt bank_{1, 1, 64};
     KParameterIntOff channel_{0, 0, 16};
-    KParameterDoubleOf<KValueDouble> tempo_{kTempoOff, kTempoOff, 3200.0};
+    KParameterDoubleOf<KArpTempoValue> tempo_{kTempoOff, kTempoOff, 3200.0};
     KParameterBool hold_;
 
     double position_ = -10.0;
@@ -133,4 +142,5 @@ private:
     std::array<double, 128> velocities_{};
     uint64_t random_ = kRandomSeed;
     int64_t steppedBlocks_ = 0;
+    KEvent<KEventPayload> stepEvent_;
 };

@@ -16,7 +16,9 @@ void KPluginArpHost::NoteMessage(const KMIDINoteEvent& event, uint8_t (&message)
 
 void KPluginArpHost::SendArpNote(const KMIDINoteEvent& event) {
     KMIDINoteEvent copy = event;
-    plugin_.MIDIProcessor().ProcessNotePerform(copy, true);
+    // The plug-in's receivers and its own bookkeeping, not its input road:
+    // that would hand the note back to the arpeggiator.
+    plugin_.MIDIProcessor().KMIDIProcessorBase::ProcessNotePerform(copy, true);
     uint8_t message[4];
     NoteMessage(event, message);
     plugin_.SendMIDIEvent(event.offset, message);

@@ -19,6 +19,10 @@ KPluginControllers::KPluginControllers(KAudioPlugin& owner, int32_t count) : own
     }
 }
 
+static_assert(KPluginControllers::kMainControllers == KGlobalSettings::kControllerSlotCount);
+
+int32_t (&KPluginControllers::MainTable())[kMainControllers] { return owner_.Settings().controllerSlots; }
+
 void KPluginControllers::Setup() {
     currentChannel_ = -1;
     heldNotes_ = 0;
@@ -82,7 +86,7 @@ void KPluginControllers::ProcessMIDIController(int32_t channel, int32_t controll
     if (!controllersEnabled) return;
     try {
         for (const auto& c : controllers_) {
-            if (!c->Enabled().Get() || c->ResolvedSource(mainTable_) != controller) continue;
+            if (!c->Enabled().Get() || c->ResolvedSource(MainTable()) != controller) continue;
             if (!AcceptsChannel(c->channel, channel)) continue;
             ApplyMIDIController(*c, value, channel, controller);
         }
@@ -95,7 +99,7 @@ void KPluginControllers::ProcessAftertouch(const KMIDINoteEvent& event) {
     if (!controllersEnabled) return;
     try {
         for (const auto& c : controllers_) {
-            if (!c->Enabled().Get() || c->ResolvedSource(mainTable_) != controllersource::kAftertouch) continue;
+            if (!c->Enabled().Get() || c->ResolvedSource(MainTable()) != controllersource::kAftertouch) continue;
             if (!AcceptsChannel(c->channel, event.channel)) continue;
             ApplyMIDIController(*c, event.velocity, event.channel, controllersource::kAftertouch);
         }
@@ -114,7 +118,7 @@ void KPluginControllers::ProcessPitchBend(int32_t channel, double bend) {
     try {
         if (controllersEnabled) {
             for (const auto& c : controllers_) {
-                if (!c->Enabled().Get() || c->ResolvedSource(mainTable_) != controllersource::kPitchBend) continue;
+                if (!c->Enabled().Get() || c->ResolvedSource(MainTable()) != controllersource::kPitchBend) continue;
                 if (!AcceptsChannel(c->channel, channel)) continue;
                 ApplyMIDIController(*c, bend / 2.0 + 0.5, channel, controllersource::kPitchBend);
             }
@@ -138,7 +142,7 @@ void KPluginControllers::ProcessNote(const KMIDINoteEvent& event, double current
         if (controllersEnabled) {
             for (const auto& c : controllers_) {
                 if (!c->Enabled().Get() || !(c->channel == 0 || c->channel == ch + 1)) continue;
-                const int32_t source = c->ResolvedSource(mainTable_);
+                const int32_t source = c->ResolvedSource(MainTable());
                 double x = 0.0;
                 switch (source) {
                 case controllersource::kVelocity: x = event.velocity; break;

@@ -54,7 +54,8 @@ public:
 
     int32_t GetCurrentChannel() const { return currentChannel_; }
     int32_t GetHeldNotes() const { return heldNotes_; }
-    int32_t (&MainTable())[kMainControllers] { return mainTable_; }
+    // The plug-in's sixteen "Main" slots (its global settings "MC1".."MC16").
+    int32_t (&MainTable())[kMainControllers];
 
     bool controllersEnabled = true;
     bool noteControllersEnabled = false;
@@ -75,5 +76,4 @@ private:
     int32_t currentChannel_ = -1;
     int32_t heldNotes_ = 0;
     int32_t lastNote_ = 0;
-    int32_t mainTable_[kMainControllers] = {1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};
 };

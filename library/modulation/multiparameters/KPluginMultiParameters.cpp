@@ -6,7 +6,8 @@
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 
-KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t count) : plugin_(plugin) {
+KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t count)
+    : plugin_(plugin), routing_(plugin) {
     for (int32_t i = 0; i < count; ++i) list_.push_back(std::make_unique<KMultiParameter>(this, i));
 }
 
@@ -15,6 +16,7 @@ KPluginMultiParameters::~KPluginMultiParameters() { Detach(); }
 void KPluginMultiParameters::Attach() {
     plugin_.SetBlockSectionHook(this);
     plugin_.SetSections(this);
+    plugin_.SetMIDIRoute(&routing_);
     attached_ = true;
 }
 
@@ -22,6 +24,7 @@ void KPluginMultiParameters::Detach() {
     if (!attached_) return;
     plugin_.SetBlockSectionHook(nullptr);
     plugin_.SetSections(nullptr);
+    if (plugin_.GetMIDIRoute() == &routing_) plugin_.SetMIDIRoute(nullptr);
     attached_ = false;
 }
 
@@ -35,6 +38,9 @@ void KPluginMultiParameters::AddHostParameters(KAudioPluginBase& plugin) {
     KMultiParameterRegistration r = registration_;
     r.hasParent = plugin_.GetParent() != nullptr;
     for (const auto& mp : list_) mp->RegisterHostParameters(plugin, r);
+    // The controllers' and the arpeggiator's rows follow the multiparameters'.
+    if (controllers_ != nullptr) controllers_->RegisterHostParameters();
+    if (arp_ != nullptr) arp_->RegisterHostParameters(plugin, kArpeggiatorVersionCode);
 }
 
 void KPluginMultiParameters::PublishMultiParameters() {
@@ -175,7 +181,10 @@ void KPluginMultiParameters::EndParameterHold() {
 }
 
 KPluginControllers& KPluginMultiParameters::Controllers(int32_t count) {
-    if (controllers_ == nullptr) controllers_ = std::make_unique<KPluginControllers>(plugin_, count);
+    if (controllers_ == nullptr) {
+        controllers_ = std::make_unique<KPluginControllers>(plugin_, count);
+        routing_.SetControllers(controllers_.get());
+    }
     return *controllers_;
 }
 
@@ -183,6 +192,7 @@ KArp& KPluginMultiParameters::Arpeggiator() {
     if (arp_ == nullptr) {
         arpHost_ = std::make_unique<KPluginArpHost>(plugin_);
         arp_ = std::make_unique<KArp>(*arpHost_);
+        routing_.SetArpeggiator(arp_.get());
     }
     return *arp_;
 }
@@ -192,8 +202,11 @@ void KPluginMultiParameters::StoreControllers(KXmlNode& node, const KStoreContex
     const KXmlNode* root = &node;
     while (root->GetParent() != nullptr) root = root->GetParent();
     const bool fromPresetFile = (root->GetFlags() & KXmlNode::kFlagPreset) != 0;
-    if (!context.IsStoring()) controllers_->PrepareLoad(fromPresetFile);
     controllers_->Store(node, context, fromPresetFile);
+}
+
+void KPluginMultiParameters::ResetControllersForLoad(bool fromPresetFile) {
+    if (controllers_ != nullptr) controllers_->PrepareLoad(fromPresetFile);
 }
 
 void KPluginMultiParameters::StoreArpeggiator(KXmlNode& node, const KStoreContext& context) {

@@ -14,6 +14,7 @@
 #include "modulation/arpeggiator/KArp.h"
 #include "modulation/arpeggiator/KPluginArpHost.h"
 #include "modulation/controllers/KPluginControllers.h"
+#include "modulation/controllers/KPluginMIDIRouting.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KMultiParameterRegistration.h"
 #include "modulation/sections/KParamLock.h"
@@ -68,6 +69,7 @@ public:
     void StoreControllers(KXmlNode& node, const KStoreContext& context) override;
     void StoreArpeggiator(KXmlNode& node, const KStoreContext& context) override;
     void StoreParameterLock(KXmlNode& node, const KStoreContext& context) override;
+    void ResetControllersForLoad(bool fromPresetFile) override;
     void BeginParameterHold() override;
     void EndParameterHold() override;
 
@@ -83,7 +85,11 @@ public:
     KArp& Arpeggiator();
     KArp* GetArpeggiator() const { return arp_.get(); }
 
-    // Registers this object as the plug-in's block hook and sections.
+    // The version code the arpeggiator's host rows carry at least.
+    static constexpr uint32_t kArpeggiatorVersionCode = 0;
+
+    // Registers this object as the plug-in's block hook, sections and MIDI
+    // route.
     void Attach();
     void Detach();
     // The plug-in's version numbering of the multiparameter rows.
@@ -122,6 +128,7 @@ private:
     std::vector<std::unique_ptr<KMultiParameter>> list_;
     std::unique_ptr<KParamLock> paramLock_;
     std::unique_ptr<KPluginControllers> controllers_;
+    KPluginMIDIRouting routing_;
     std::unique_ptr<KPluginArpHost> arpHost_;
     // Declared after its host, which it reaches until it goes.
     std::unique_ptr<KArp> arp_;

@@ -131,6 +131,7 @@ void KAudioPlugin::CreateStandardSections() {
 
 void KAudioPlugin::Uninitialize() {
     ResetState();
+    if (KPluginMIDIRoute* route = GetMIDIRoute()) route->OnReset(false);
     KAudioPluginBase::Uninitialize();
 }
 
@@ -158,16 +159,33 @@ void KAudioPlugin::SetHQOversampling(bool on) {
     hqOversampling_.NotifyChanged(hqOversampling_.GetNormalizedValue());
 }
 
+void KAudioPlugin::RequestLatencyUpdate() {
+    // A change that arrives inside a block (a MIDI controller, the host's
+    // automation) must not rebuild the oversampler and the delay lines on
+    // the audio thread: the block goes on at the old set-up.
+    if (InAudioBlock()) {
+        setupRequested_.store(true, std::memory_order_release);
+        return;
+    }
+    UpdateLatency();
+}
+
+bool KAudioPlugin::ApplyRequestedSetup() {
+    if (InAudioBlock() || !setupRequested_.exchange(false, std::memory_order_acq_rel)) return false;
+    UpdateLatency();
+    return true;
+}
+
 void KAudioPlugin::OnOversamplingNormalChanged(const KParameterEvent&) {
-    if (!offline_) UpdateLatency();
+    if (!offline_) RequestLatencyUpdate();
 }
 
 void KAudioPlugin::OnOversamplingOfflineChanged(const KParameterEvent&) {
-    if (offline_) UpdateLatency();
+    if (offline_) RequestLatencyUpdate();
 }
 
 void KAudioPlugin::OnHQOversamplingChanged(const KParameterEvent&) {
-    if (!offline_) UpdateLatency();
+    if (!offline_) RequestLatencyUpdate();
 }
 
 void KAudioPlugin::SetOversampling(int32_t factor) { SetOversamplingItem(OversamplingItemForFactor(factor)); }

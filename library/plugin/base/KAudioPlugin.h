@@ -317,9 +317,22 @@ public:
     // Queues an incoming event at a host sample offset (processing samples:
     // offset x factor + half the up-filter delay).
     void ScheduleMIDIEvent(int32_t offset, const uint8_t* message);
-    // Sends MIDI to the host at an offset of the current sub-block.
+    // Sends MIDI to the host at an offset (processing samples) of the current
+    // sub-block; the host gets it in its own samples.
     void SendMIDIEvent(int32_t offset, const uint8_t* message);
     KMIDIProcessor& MIDIProcessor() { return *midi_; }
+    // The controllers and the arpeggiator the MIDI processor drives (nullptr:
+    // none); a route outlives its registration.
+    void SetMIDIRoute(KPluginMIDIRoute* route) { midi_->SetRoute(route); }
+    KPluginMIDIRoute* GetMIDIRoute() const { return midi_->GetRoute(); }
+    // True while this thread runs the block of any plug-in: what would set
+    // the plug-in up again waits for ApplyRequestedSetup instead.
+    static bool InAudioBlock();
+    // Off the audio thread (the host link's timer, or whoever owns the
+    // plug-in): runs the set-up that a change inside a block asked for, with
+    // the latency recomputed and reported. True when one ran.
+    bool ApplyRequestedSetup();
+    bool IsSetupRequested() const { return setupRequested_.load(std::memory_order_acquire); }
     KMIDIEventQueue& MIDIQueue() { return midiQueue_; }
     int32_t GetSubBlockStart() const { return subBlockStart_; }
     float GetBypassFade() const { return bypassFade_; }
@@ -462,6 +475,8 @@ private:
     // that runs no sub-blocks (fully bypassed, or too many channels).
     void SettleAutomation(int32_t count);
 
+    // UpdateLatency now, or (inside a block) at the next ApplyRequestedSetup.
+    void RequestLatencyUpdate();
     void OnOversamplingNormalChanged(const KParameterEvent&);
     void OnOversamplingOfflineChanged(const KParameterEvent&);
     void OnHQOversamplingChanged(const KParameterEvent&);
@@ -518,6 +533,7 @@ private:
     // Written by the audio thread's re-check and by the set-up side.
     std::atomic<int32_t> totalLatency_{0};
     std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
+    std::atomic<bool> setupRequested_{false};
     double outputCeiling_ = -1.0;
 
     // Sleep.

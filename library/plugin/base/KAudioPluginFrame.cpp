@@ -20,16 +20,23 @@ namespace {
 
 constexpr float kOutputLimit = 100000.0f;
 std::atomic<bool> g_pluginSleepOnSilence{true};
+// Blocks of plug-ins running on this thread (containers nest them).
+thread_local int32_t tBlockDepth = 0;
+
+struct BlockScope {
+    BlockScope() { ++tBlockDepth; }
+    ~BlockScope() { --tBlockDepth; }
+    BlockScope(const BlockScope&) = delete;
+    BlockScope& operator=(const BlockScope&) = delete;
+};
 
 }  // namespace
+
+bool KAudioPlugin::InAudioBlock() { return tBlockDepth > 0; }
 
 void KAudioPlugin::SetPluginSleepOnSilence(bool on) { g_pluginSleepOnSilence.store(on, std::memory_order_relaxed); }
 
 bool KAudioPlugin::GetPluginSleepOnSilence() { return g_pluginSleepOnSilence.load(std::memory_order_relaxed); }
-
-void KPluginMIDIProcessor::SendMIDIEvent(int32_t offset, const uint8_t* message) {
-    plugin_.SendMIDIEvent(offset, message);
-}
 
 void KAudioPlugin::SetupFrame() {
     // Everything the audio thread touches gets its room here.
@@ -141,6 +148,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         };
         StateLock().Lock(true, false, false);
         Holds holds{ProcessingLock(), StateLock()};
+        const BlockScope scope;
         try {
             ApplyTransport(transport);
             ProcessFrame(inputs, outputs, count);

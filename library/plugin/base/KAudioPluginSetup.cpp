@@ -51,6 +51,7 @@ void KAudioPlugin::Setup_Locked() {
         TakeParametersChanged();
         PrepareDelayLines();
         SetupFrame();
+        if (KPluginMIDIRoute* route = GetMIDIRoute()) route->OnReset(true);
         if (options_.sleepAllowedAsChild || parent_ == nullptr) ResetSleepState();
         // An awake plug-in falls asleep at the first processed block whose
         // input and output are silent.

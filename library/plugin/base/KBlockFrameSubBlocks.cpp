@@ -64,7 +64,11 @@ void KAudioPlugin::ScheduleMIDIEvent(int32_t offset, const uint8_t* message) {
 }
 
 void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
-    if (KAudioPluginInterface* link = GetHostLink()) link->GenerateMIDIEvent(offset + subBlockStart_, message);
+    // Offsets inside the block count processing samples; the host counts its
+    // own, which an oversampled block has fewer of.
+    const int32_t factor = std::max(factorInUse_, 1);
+    if (KAudioPluginInterface* link = GetHostLink())
+        link->GenerateMIDIEvent((offset + subBlockStart_) / factor, message);
 }
 
 int32_t KAudioPlugin::TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
@@ -258,6 +262,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     const int32_t next = midiQueue_.NextPositiveOffset();
     const int32_t first = next >= 1 ? std::min(limit, next) : limit;
     subBlockStart_ = 0;
+    // The arpeggiator's notes of this block go out before its first event.
+    if (KPluginMIDIRoute* route = GetMIDIRoute()) route->ProcessBlock(count);
     float** inArg = hasInputs ? in : nullptr;
     if (first >= count) {
         TakeDueMIDIEvents(count, false);

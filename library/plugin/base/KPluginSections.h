@@ -32,6 +32,11 @@ public:
     // was rebuilt, so that stored target names resolve.
     virtual void StoreControllers(KXmlNode&, const KStoreContext&) {}
     virtual void StoreArpeggiator(KXmlNode&, const KStoreContext&) {}
+    // Reading only, before anything of the tree is read: the MIDI
+    // controllers (unless a preset file keeps them) and the note controllers
+    // back to their defaults, so that a record the tree does not hold ends
+    // reset even when a pass before the controllers' fails.
+    virtual void ResetControllersForLoad(bool /*fromPresetFile*/) {}
     // The parameter lock's element ("ParamLock"); nothing without a lock.
     virtual void StoreParameterLock(KXmlNode&, const KStoreContext&) {}
     // Around every store of the plug-in's whole state: the parameter lock

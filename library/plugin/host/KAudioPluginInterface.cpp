@@ -242,6 +242,9 @@ void KAudioPluginInterface::OnTimer() {
     KGuardedVoid("KAudioPluginInterface::OnTimer", [&] {
         // Changes reported on other threads reach the undo history here.
         if (plugin_) plugin_->ProcessPendingUndoChanges();
+        // A set-up that a change inside a block asked for runs here, off the
+        // audio thread.
+        if (plugin_) plugin_->ApplyRequestedSetup();
         {
             KLockGuard hold(interfaceLock_);
             if (!openEdits_.empty()) {

@@ -209,15 +209,24 @@ void KMIDIProcessorBase::SostenutoRelease(int32_t offset, double time) {
 void KMIDIProcessorBase::ProcessSustain(int32_t offset, double time, uint8_t channel, bool down, double value) {
     KGuardedVoid("KMIDIProcessorBase::ProcessSustain", [&] {
         Hold hold(lock_);
-        for (KMIDIProcessorBase* child : children_) {
-            if (!Accepts(*child, channel, -1)) continue;
-            if (child->filter_ != nullptr && !child->filter_->AcceptSustain(offset, time, channel, down, value))
-                continue;
-            child->ProcessSustain(offset, time, channel, down, value);
-        }
-        sustainDown_ = sustainHandling_ && down;
-        if (!sustainDown_) SustainRelease(offset, time);
+        DispatchSustain(offset, time, channel, down, value);
+        HandleSustain(offset, time, down);
     });
+}
+
+void KMIDIProcessorBase::DispatchSustain(int32_t offset, double time, uint8_t channel, bool down, double value) {
+    Hold hold(lock_);
+    for (KMIDIProcessorBase* child : children_) {
+        if (!Accepts(*child, channel, -1)) continue;
+        if (child->filter_ != nullptr && !child->filter_->AcceptSustain(offset, time, channel, down, value)) continue;
+        child->ProcessSustain(offset, time, channel, down, value);
+    }
+}
+
+void KMIDIProcessorBase::HandleSustain(int32_t offset, double time, bool down) {
+    Hold hold(lock_);
+    sustainDown_ = sustainHandling_ && down;
+    if (!sustainDown_) SustainRelease(offset, time);
 }
 
 void KMIDIProcessorBase::ProcessSostenuto(int32_t offset, double time, uint8_t channel, bool down, double value) {

@@ -108,6 +108,12 @@ protected:
         KLock* lock_;
     };
 
+    // The two halves of ProcessSustain: the pedal passed to the children that
+    // take the channel, and the processor's own pedal (deferred note-offs
+    // released when it goes up). Either may run alone when a processor
+    // reroutes the pedal.
+    void DispatchSustain(int32_t offset, double time, uint8_t channel, bool down, double value);
+    void HandleSustain(int32_t offset, double time, bool down);
     // Whether a child takes an event of this channel (and note, when >= 0).
     bool Accepts(const KMIDIProcessorBase& child, int32_t channel, int32_t note) const;
     void SetBank(int32_t channel, int32_t bank) { banks_[static_cast<std::size_t>(channel & 15)] = bank; }

@@ -134,7 +134,10 @@ void KAudioPlugin::Store(KXmlNode& node, const KStoreContext& context) {
     StoreShortNamesFlag(node, local);  // the base kept its flags to itself
     const bool preset = IsPresetTree(node);
     // Links read below must not meet the links of the state before.
-    if (!local.IsStoring() && !options_.noSections && sections_ != nullptr) sections_->PrepareLoad();
+    if (!local.IsStoring() && !options_.noSections && sections_ != nullptr) {
+        sections_->PrepareLoad();
+        sections_->ResetControllersForLoad(preset);
+    }
     if (!options_.noSections) {
         int32_t version = kStateVersion;
         StoreInt(node, local, "Version", version, 0);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -97,6 +99,31 @@ private:
 TEST(KArp, StepRatesOfTheRateItems) {
     const double expected[KArp::kRates] = {1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24};
     for (int32_t i = 0; i < KArp::kRates; ++i) EXPECT_EQ(KArp::StepRate(i), expected[i]) << i;
+}
+
+TEST(KArp, ParameterTexts) {
+    ArpRig rig;
+    KArp& a = rig.arp;
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        KParameter& parameter;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"rate", [&] { a.Rate().Value().Set(4); }, a.Rate(), "1/16x"},
+        {"rate triplet", [&] { a.Rate().Value().Set(9); }, a.Rate(), "1/64x T"},
+        {"note length", [&] { a.NoteLength().Value().Set(0.5); }, a.NoteLength(), "50.0%"},
+        {"shuffle 200%", [&] { a.Shuffle().Value().Set(2.0); }, a.Shuffle(), "200.0%"},
+        {"tempo at its minimum", [&] { a.Tempo().Value().Set(KArp::kTempoOff); }, a.Tempo(), "Off"},
+        {"tempo", [&] { a.Tempo().Value().Set(140.0); }, a.Tempo(), "140.0000 bpm"},
+        {"channel off", [&] { a.Channel().Value().Set(0); }, a.Channel(), "Off"},
+        {"channel", [&] { a.Channel().Value().Set(3); }, a.Channel(), "3"},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_EQ(c.parameter.GetText().ToUtf8(), c.text) << c.what;
+    }
 }
 
 TEST(KArp, StepsEvery6000SamplesAndNotesOf5998At120Bpm) {
@@ -254,6 +281,22 @@ TEST(KArp, ChannelSelectsTheOutputChannel) {
     rig.Render(512, 512);
     ASSERT_FALSE(rig.host.sent.empty());
     EXPECT_EQ(rig.host.sent[0].channel, 2);
+}
+
+TEST(KArp, BlocksWithStepsPostOneStepNoticeAtATime) {
+    struct Listener : KEventReceiver {
+        void OnStep(const KEventPayload&) { ++steps; }
+        int32_t steps = 0;
+    } listener;
+    ArpRig rig;
+    rig.arp.StepEvent().AddHandler(&listener, &Listener::OnStep);
+    rig.Render(11000, 512);  // steps at 0 and 6000
+    EXPECT_EQ(rig.arp.SteppedBlocks(), 2);
+    EXPECT_EQ(rig.arp.StepEvent().PendingCount(), 1);
+    rig.arp.StepEvent().ExecutePendingEvent();
+    EXPECT_EQ(listener.steps, 1);
+    rig.Render(512, 512);  // no step in this block
+    EXPECT_EQ(rig.arp.StepEvent().PendingCount(), 0);
 }
 
 TEST(KArp, HoldTogglesNotesOnNoteOns) {

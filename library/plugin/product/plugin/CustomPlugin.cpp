@@ -133,6 +133,11 @@ void CustomPlugin::Initialize() {
     KXXX::Initialize();
     definition_.ApplyOptions();
     multi_ = std::make_unique<KPluginMultiParameters>(*this, std::max(definition_.GetOption("multi", 0), 0));
+    // The controllers and the arpeggiator are part of every plug-in's state,
+    // also when the definition gives no controller records ("midi" 0).
+    multi_->Controllers(IsChild() ? 0 : std::max(definition_.GetOption("midi", 0), 0));
+    multi_->Arpeggiator();
+    if (Options().parameterLock) multi_->ParameterLock();
     // From here the plug-in's own store runs the multiparameters' passes
     // around the host table, so the links below find the module rows and the
     // link value rows they name.

@@ -99,6 +99,22 @@ TEST_F(Product, AFreshInstanceSavesItsDefaults) {
     EXPECT_EQ(a, b);
 }
 
+TEST_F(Product, ItsStateCarriesTheSwitchedOffControllersAndTheArpeggiator) {
+    // No controller records ("midi" 0), the controllers switched off and a
+    // fresh arpeggiator, as the settings document holds them: the whole
+    // plug-in's store writes them back so.
+    EXPECT_EQ(plugin->MultiParameters().GetControllers()->ControllerCount(), 0);
+    KXmlNode node(KString("Vexholtsettings"));
+    plugin->KAudioPluginModular::Store(node, KStoreContext{1});
+    EXPECT_EQ(AttributeText(node, "ControllersEnabled"), "0");
+    for (const char* absent : {"Controllers", "NoteControllers", "ParamLock"})
+        EXPECT_EQ(node.FindSubItem(KString::FromLatin1(absent)), nullptr) << absent;
+    KXmlNode* arp = node.FindSubItem(KString("Arp"));
+    ASSERT_NE(arp, nullptr);
+    EXPECT_EQ(AttributeText(*arp, "Rate"), "2");
+    EXPECT_EQ(arp->Attributes().Count(), 1);
+}
+
 TEST_F(Product, DrumsAtFullScaleAreCompressed) {
     // Quiet drums (-30 dB) for a second, then the same at 0 dBFS: the loud
     // ones are reduced against the quiet ones.
