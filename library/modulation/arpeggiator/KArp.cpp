@@ -135,6 +135,11 @@ KArpMatrix& KArp::Matrix(int32_t bank) {
     return *slot;
 }
 
+const KArpMatrix& KArp::PlayMatrix(int32_t bank) const {
+    const std::unique_ptr<KArpMatrix>& slot = matrices_[Slot(bank)];
+    return slot != nullptr ? *slot : defaultMatrix_;
+}
+
 double KArp::StepRate(int32_t rateItem) {
     const int32_t i = std::clamp(rateItem, 0, kRates - 1);
     const double d = static_cast<double>(1 << (i / 2));
@@ -261,7 +266,7 @@ void KArp::Process(int32_t length, const KArpTransport& transport) {
         transport.sampleRate > 0.0 && std::isfinite(transport.sampleRate) ? transport.sampleRate : 48000.0;
     const double spq = rate * 60.0 / tempo;
     const double hostPosition = transport.position - kLeadSamples / std::max(1.0, spq);
-    const KArpMatrix& matrix = Matrix(bank_.Value().Get());
+    const KArpMatrix& matrix = PlayMatrix(bank_.Value().Get());
 
     DispatchPending(length);
 

@@ -94,6 +94,9 @@ public:
 
     // The matrix set of a bank (1 .. 64), created with its defaults when missing.
     KArpMatrix& Matrix(int32_t bank);
+    // The matrix a block plays: a bank never edited plays the default set,
+    // so the audio thread never creates one.
+    const KArpMatrix& PlayMatrix(int32_t bank) const;
     bool HasMatrix(int32_t bank) const { return matrices_[Slot(bank)] != nullptr; }
     int32_t HeldCount(int32_t note) const { return held_[static_cast<std::size_t>(note & 127)]; }
     int32_t PendingCount() const { return static_cast<int32_t>(pending_.size()); }
@@ -138,6 +141,7 @@ private:
     bool restartPending_ = false;
     std::vector<KMIDINoteEvent> pending_;
     std::array<std::unique_ptr<KArpMatrix>, kBanks> matrices_;
+    const KArpMatrix defaultMatrix_;
     std::array<int32_t, 128> held_{};
     std::array<double, 128> velocities_{};
     uint64_t random_ = kRandomSeed;

@@ -348,6 +348,11 @@ TEST(KArp, NoHeapCallPerBlock) {
     testsupport::AllocationCounter counter;
     rig.Render(96000, 512);
     EXPECT_EQ(counter.Allocations(), 0u);
+    // A bank never edited plays the default set without being created.
+    rig.arp.Bank().Value().Set(7);
+    rig.Render(24000, 512);
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_FALSE(rig.arp.HasMatrix(7));
 }
 
 }  // namespace
