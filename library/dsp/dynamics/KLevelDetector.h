@@ -15,6 +15,10 @@
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 
+namespace LevelRuns {
+struct Rules;
+}  // namespace LevelRuns
+
 class KLevelDetector {
 public:
     // What the release-time rules read: alpha, beta, M and R (in seconds or
@@ -90,11 +94,10 @@ private:
     // logs: ln(x + 1e-15) of the block as LnBlock forms it, or null to form
     // it here (always formed here outside the log-release loop).
     void ProcessLevels(KDetectorChannelState& channel, float* x, int32_t n, const float* logs = nullptr) const;
-    // The loop for the default log one-pole release with a non-log attack.
+    // The loop for the default log one-pole release with a non-log attack
+    // (LevelRunBuilds.h), and what it reads of the detector.
     bool LogReleaseLoop() const { return releaseRule_ == StepLogOnePole && !attackLog_; }
-    template <class AttackStep>
-    void ProcessLevelsLogRelease(KDetectorChannelState& channel, float* x, int32_t n, const float* logs,
-                                 AttackStep attackStep) const;
+    LevelRuns::Rules LogReleaseRules() const;
 
     double sampleRate_ = 0.0;
     bool trueRms_ = true;
