@@ -252,22 +252,29 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
 }
 
 void KLevelDetector::ProcessAmplitudePair(KDetectorChannelState& first, KDetectorChannelState& second, float* x,
-                                          int32_t n) const {
+                                          int32_t n, float* firstOut, float* secondOut) const {
     if (n <= 0) return;
-    if (trueHold_ || !LogReleaseLoop() || n > kChunk / 2) {
+    if (!firstOut) firstOut = x;
+    if (!secondOut) secondOut = x + n;
+    const bool shared = !trueHold_ && LogReleaseLoop() && n <= kChunk / 2;
+    if (shared && attackRule_ == StepLinearOnePole) {
+        // Both channels' logarithms in one pass, their runs in turn.
+        float lx[kChunk];
+        BlockMath::LnBlock(x, static_cast<float>(kLogOffset), lx, 2 * n);
+        LevelRuns::CurrentBuild().processPair(first, second, LogReleaseRules(), x, n, lx, firstOut, secondOut);
+        return;
+    }
+    if (shared) {
+        float lx[kChunk];
+        BlockMath::LnBlock(x, static_cast<float>(kLogOffset), lx, 2 * n);
+        ProcessLevels(first, x, n, lx);
+        ProcessLevels(second, x + n, n, lx + n);
+    } else {
         ProcessAmplitudes(first, x, n);
         ProcessAmplitudes(second, x + n, n);
-        return;
     }
-    // Both channels' logarithms in one pass.
-    float lx[kChunk];
-    BlockMath::LnBlock(x, static_cast<float>(kLogOffset), lx, 2 * n);
-    if (attackRule_ == StepLinearOnePole) {
-        LevelRuns::CurrentBuild().processPair(first, second, LogReleaseRules(), x, n, lx);
-        return;
-    }
-    ProcessLevels(first, x, n, lx);
-    ProcessLevels(second, x + n, n, lx + n);
+    if (firstOut != x) std::memcpy(firstOut, x, static_cast<size_t>(n) * sizeof(float));
+    if (secondOut != x + n) std::memcpy(secondOut, x + n, static_cast<size_t>(n) * sizeof(float));
 }
 
 void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n, const float* logs) const {
@@ -364,9 +371,7 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
             // over the block run once for the pair.
             float pair[kChunk];
             BlockMath::StereoAmplitudes(in[0], in[1], pair, pair + n, n, own, other);
-            ProcessAmplitudePair(*states[0], *states[1], pair, n);
-            std::memcpy(out[0], pair, static_cast<size_t>(n) * sizeof(float));
-            std::memcpy(out[1], pair + n, static_cast<size_t>(n) * sizeof(float));
+            ProcessAmplitudePair(*states[0], *states[1], pair, n, out[0], out[1]);
             return;
         }
         BlockMath::StereoAmplitudes(in[0], in[1], out[0], out[1], n, own, other);

@@ -55,9 +55,11 @@ public:
     void ProcessAmplitudes(KDetectorChannelState& channel, float* amplitudes, int32_t count) const;
     // ProcessAmplitudes for two channels whose amplitudes lie one after the
     // other (count of the first, then count of the second): the same levels,
-    // with the passes over the block shared where the rules allow.
+    // with the passes over the block shared where the rules allow. The levels
+    // go to firstOut and secondOut (null: in place), which may not overlap
+    // amplitudes otherwise; amplitudes may be overwritten either way.
     void ProcessAmplitudePair(KDetectorChannelState& first, KDetectorChannelState& second, float* amplitudes,
-                              int32_t count) const;
+                              int32_t count, float* firstOut = nullptr, float* secondOut = nullptr) const;
     // True when the power stage (averaging, decaying hold) leaves the powers
     // as they are, so a caller may hand over square roots it formed itself.
     bool PowerPassesThrough() const { return noAveraging_ && (trueHold_ || holdLength_ <= 0); }

@@ -46,19 +46,20 @@ struct Build {
     void (*process)(KDetectorChannelState& channel, const Rules& rules, float* x, int32_t count, const float* logs);
     // The same for two channels with the linear attack: count amplitudes of
     // the first, then count of the second, in x and in logs (count at most
-    // kPairCount). The channels' runs go in turn, so that the log and the
-    // exponential that open and close one channel's runs overlap with the
-    // other channel's work.
-    void (*processPair)(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, float* x,
-                        int32_t count, const float* logs);
+    // kPairCount); the levels go to firstOut and secondOut, which may be x
+    // and x + count but no other part of x or logs. The channels' runs go in
+    // turn, so that the log and the exponential that open and close one
+    // channel's runs overlap with the other channel's work.
+    void (*processPair)(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
+                        int32_t count, const float* logs, float* firstOut, float* secondOut);
 };
 
-#define VEXHOLT_LEVEL_RUNS_DECLARE(build)                                                                         \
-    namespace build {                                                                                             \
-    void Process(KDetectorChannelState& channel, const Rules& rules, float* x, int32_t count, const float* logs); \
-    void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, float* x,   \
-                     int32_t count, const float* logs);                                                           \
-    inline constexpr Build kBuild = {#build, Process, ProcessPair};                                               \
+#define VEXHOLT_LEVEL_RUNS_DECLARE(build)                                                                             \
+    namespace build {                                                                                                 \
+    void Process(KDetectorChannelState& channel, const Rules& rules, float* x, int32_t count, const float* logs);     \
+    void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x, \
+                     int32_t count, const float* logs, float* firstOut, float* secondOut);                            \
+    inline constexpr Build kBuild = {#build, Process, ProcessPair};                                                   \
     }
 VEXHOLT_LEVEL_RUNS_DECLARE(base)
 VEXHOLT_LEVEL_RUNS_DECLARE(avx2)

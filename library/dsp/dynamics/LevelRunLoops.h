@@ -248,9 +248,11 @@ public:
           rc_(c.releaseCoefficient),
           counter_(c.stepCounter) {}
 
-    // The next chunk of targets and their logarithms.
-    void Start(float* chunk, const float* logs, int32_t count) {
-        chunk_ = chunk;
+    // The next chunk of targets, where its levels go (out may be targets)
+    // and the targets' logarithms.
+    void Start(const float* targets, float* out, const float* logs, int32_t count) {
+        chunk_ = targets;
+        out_ = out;
         lx_ = logs;
         m_ = count;
         i_ = 0;
@@ -260,7 +262,8 @@ public:
     // The attack run and the release run that start at the next sample.
     // logLevels and exps: scratch of the chunk's count plus kExpPad.
     void Next(double* logLevels, float* exps) {
-        float* const chunk = chunk_;
+        const float* const chunk = chunk_;
+        float* const out = out_;
         const float* const lx = lx_;
         const int32_t m = m_;
         const LevelBound bound = rules_.bound;
@@ -275,7 +278,7 @@ public:
         while (i < m && y < static_cast<double>(chunk[i])) {
             logValid_ = false;
             if (groupedAttack_ && i + 4 < m && attack_.Below(y, chunk + i)) {
-                attack_.WriteFloats(chunk + i);
+                attack_.WriteFloats(out + i);
                 y = attack_.Last();
                 i += 4;
                 continue;
@@ -286,7 +289,7 @@ public:
                 rc = timeRule(c_, *rules_.releaseTime, y);
             }
             const float f = static_cast<float>(y);
-            chunk[i] = f;
+            out[i] = f;
             peak = f > peak ? f : peak;
             ++i;
         }
@@ -321,7 +324,7 @@ public:
             }
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, exps, chunk + first, i - first, bound, peak);
+            peak = StoreLevels(logLevels + first, exps, out + first, i - first, bound, peak);
             const double last = logLevels[i - 1];
             y = Bounded(bound, std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
             logState_ = logState;
@@ -358,7 +361,8 @@ private:
     bool logValid_ = false;
     // The block maximum as floats compare (NaN never counts).
     float peak_ = -3.4e38f;
-    float* chunk_ = nullptr;
+    const float* chunk_ = nullptr;
+    float* out_ = nullptr;
     const float* lx_ = nullptr;
     int32_t m_ = 0;
     int32_t i_ = 0;
@@ -376,7 +380,7 @@ void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, 
         const int32_t m = std::min(kChunk, n - start);
         float* chunk = x + start;
         if (!logs) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), ownLogs, m);
-        runs.Start(chunk, logs ? logs + start : ownLogs, m);
+        runs.Start(chunk, chunk, logs ? logs + start : ownLogs, m);
         while (!runs.Done()) runs.Next(logLevels, exps);
     }
     runs.Finish();
@@ -392,15 +396,15 @@ void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, 
         ProcessWith(c, rules, RuleAttack{&c, rules.attackRule}, x, n, logs);
 }
 
-void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, float* x, int32_t n,
-                 const float* logs) {
+void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
+                 int32_t n, const float* logs, float* firstOut, float* secondOut) {
     if (n <= 0) return;
     LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{});
     LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{});
     double logLevels[2][kPairCount + kExpPad];
     float exps[2][kPairCount + kExpPad];
-    a.Start(x, logs, n);
-    b.Start(x + n, logs + n, n);
+    a.Start(x, firstOut, logs, n);
+    b.Start(x + n, secondOut, logs + n, n);
     while (!a.Done() || !b.Done()) {
         if (!a.Done()) a.Next(logLevels[0], exps[0]);
         if (!b.Done()) b.Next(logLevels[1], exps[1]);

@@ -82,9 +82,16 @@ TEST(LevelRunBuilds, EveryBuildMatchesTheBaseBuild) {
                         pair.insert(pair.end(), haveSecond.begin() + start, haveSecond.begin() + start + n);
                         std::vector<float> logs(pair.size());
                         BlockMath::LnBlock(pair.data(), 1e-15f, logs.data(), 2 * n);
-                        builds[b]->processPair(got, gotSecond, rules, pair.data(), n, logs.data());
-                        std::copy(pair.begin(), pair.begin() + n, have.begin() + start);
-                        std::copy(pair.begin() + n, pair.end(), haveSecond.begin() + start);
+                        // In place on even blocks, into the channels' own buffers on odd ones.
+                        if ((start / block) % 2 == 0) {
+                            builds[b]->processPair(got, gotSecond, rules, pair.data(), n, logs.data(), pair.data(),
+                                                   pair.data() + n);
+                            std::copy(pair.begin(), pair.begin() + n, have.begin() + start);
+                            std::copy(pair.begin() + n, pair.end(), haveSecond.begin() + start);
+                        } else {
+                            builds[b]->processPair(got, gotSecond, rules, pair.data(), n, logs.data(),
+                                                   have.data() + start, haveSecond.data() + start);
+                        }
                     } else {
                         std::vector<float> logs(static_cast<size_t>(n));
                         BlockMath::LnBlock(have.data() + start, 1e-15f, logs.data(), n);
