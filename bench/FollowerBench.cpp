@@ -12,15 +12,18 @@
 
 #include "dsp/dynamics/KFollowerStage.h"
 #include "dsp/dynamics/KLevelDetector.h"
+#include "dsp/dynamics/LevelRunBuilds.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "dsp/support/BlockMath.h"
 #include "dsp/support/BlockMathBuilds.h"
 
 namespace {
 
-// The processor level whose block math runs, printed in the context header.
+// The processor level whose block math and detector loop run, printed in the
+// context header.
 [[maybe_unused]] const bool kBuildNamed = [] {
     benchmark::AddCustomContext("block_math_build", BlockMath::CurrentBuild().name);
+    benchmark::AddCustomContext("level_runs_build", LevelRuns::CurrentBuild().name);
     return true;
 }();
 

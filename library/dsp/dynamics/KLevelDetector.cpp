@@ -5,17 +5,17 @@
 #include <cstring>
 #include <type_traits>
 
+#include <immintrin.h>
+
 #include "core/memory/KPooledBuffer.h"
+#include "dsp/dynamics/LevelRunBuilds.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace {
 
-constexpr double kLogOffset = 1e-15;
-// How far a release log state must lie above ln(x + 1e-15) of the next target
-// to be taken as no attack without computing the level.
-constexpr double kClearMargin = 1e-4;
+using LevelRuns::kLogOffset;
 
 // Release-time rules. Every rule but the manual one recomputes the release
 // coefficient every 16th sample (the loop counts); in between the coefficient
@@ -60,98 +60,6 @@ double ReleaseLinearThresholded(KDetectorChannelState&, const KLevelDetector::Re
 double ReleaseLinearFree(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     const double t = std::min(y, 1.0) * d.alpha + d.minimumRelease;
     return OnePoleCoefficient(t * d.rate);
-}
-
-// The linear one-pole attack, known to the paired-step loop.
-struct LinearAttack {
-    double operator()(double y, double x, double c) const { return (y - x) * c + x; }
-};
-
-// The floor or the limit applied to a step's result.
-struct LevelBound {
-    bool floored;
-    bool limit;
-    double floor;
-    double operator()(double v) const {
-        if (floored) return std::max(v, floor);
-        return limit ? std::min(v, 1.0) : v;
-    }
-};
-
-// Whether bound(exp(logLevel)) < x, the attack test of the step after a log
-// one-pole release step, mostly decided on the logarithms: lx is the block's
-// ln(x + 1e-15), within 2 float ulps. Close calls and tiny targets compute the
-// level with the same exponential the outputs use.
-inline bool BelowTarget(double logLevel, float target, float lx, const LevelBound& bound) {
-    const double x = target;
-    if (!(x > 0.0)) return false;  // the level is positive
-    bool below;
-    const double d = logLevel - static_cast<double>(lx);
-    if (x >= 1e-6 && std::fabs(d) > 1e-5 + 1e-6 * std::fabs(static_cast<double>(lx)))
-        below = d < 0.0;
-    else if (x < 1e-6 && logLevel > -13.0)  // exp(-13) > 2e-6
-        below = false;
-    else
-        below = BlockMath::ExpScalar(logLevel) < x;
-    if (bound.floored) return below && bound.floor < x;
-    if (bound.limit) return below || 1.0 < x;
-    return below;
-}
-
-KVEC_VECTORIZE_BEGIN
-
-// Stores the levels bounded and returns the largest of them (at least start;
-// NaN never counts), so that the block maximum needs no second pass. The
-// bounds in float give the float of the bounded double, as rounding to float
-// keeps the order.
-template <int kBound>  // 0 none, 1 floor, 2 limit
-float BoundLevels(const float* in, float* out, int32_t n, float floor, float start) {
-    float m[8] = {start, start, start, start, start, start, start, start};
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int32_t k = 0; k < 8; ++k) {
-            float f = in[i + k];
-            if constexpr (kBound == 1) f = f > floor ? f : floor;
-            if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
-            out[i + k] = f;
-            m[k] = f > m[k] ? f : m[k];
-        }
-    for (; i < n; ++i) {
-        float f = in[i];
-        if constexpr (kBound == 1) f = f > floor ? f : floor;
-        if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
-        out[i] = f;
-        m[0] = f > m[0] ? f : m[0];
-    }
-    for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
-    return m[0];
-}
-
-KVEC_VECTORIZE_END
-
-// The exponential's loops take whole vectors of this many doubles at most:
-// runs padded to a multiple of it leave no element-by-element tail.
-constexpr int32_t kExpPad = 8;
-
-// The levels of log states as floats, bounded; returns the running maximum.
-// logLevels and exps hold room for kExpPad - 1 more entries after the n
-// used: the log states there are set to 0 (in the exponential's fast range)
-// and the levels there to a copy of the last real one, which changes no
-// maximum, so that every pass runs whole vectors only.
-float StoreLevels(double* logLevels, float* exps, float* out, int32_t n, const LevelBound& bound, float peak) {
-    const int32_t padded = (n + kExpPad - 1) / kExpPad * kExpPad;
-    for (int32_t k = n; k < padded; ++k) logLevels[k] = 0.0;
-    BlockMath::ExpBlockToFloat(logLevels, exps, padded);
-    for (int32_t k = n; k < padded; ++k) exps[k] = exps[n - 1];
-    const float floor = static_cast<float>(bound.floor);
-    if (bound.floored)
-        peak = BoundLevels<1>(exps, exps, padded, floor, peak);
-    else if (bound.limit)
-        peak = BoundLevels<2>(exps, exps, padded, floor, peak);
-    else
-        peak = BoundLevels<0>(exps, exps, padded, floor, peak);
-    std::memcpy(out, exps, static_cast<size_t>(n) * sizeof(float));
-    return peak;
 }
 
 }  // namespace
@@ -344,37 +252,42 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
 }
 
 void KLevelDetector::ProcessAmplitudePair(KDetectorChannelState& first, KDetectorChannelState& second, float* x,
-                                          int32_t n) const {
+                                          int32_t n, float* firstOut, float* secondOut) const {
     if (n <= 0) return;
-    if (trueHold_ || !LogReleaseLoop() || n > kChunk / 2) {
-        ProcessAmplitudes(first, x, n);
-        ProcessAmplitudes(second, x + n, n);
+    if (!firstOut) firstOut = x;
+    if (!secondOut) secondOut = x + n;
+    const bool shared = !trueHold_ && LogReleaseLoop() && n <= kChunk / 2;
+    if (shared && attackRule_ == StepLinearOnePole) {
+        // Both channels' logarithms in one pass, their runs in turn.
+        float lx[kChunk];
+        BlockMath::LnBlock(x, static_cast<float>(kLogOffset), lx, 2 * n);
+        LevelRuns::CurrentBuild().processPair(first, second, LogReleaseRules(), x, n, lx, firstOut, secondOut);
         return;
     }
-    // Both channels' logarithms in one pass.
-    float lx[kChunk];
-    BlockMath::LnBlock(x, static_cast<float>(kLogOffset), lx, 2 * n);
-    ProcessLevels(first, x, n, lx);
-    ProcessLevels(second, x + n, n, lx + n);
+    if (shared) {
+        float lx[kChunk];
+        BlockMath::LnBlock(x, static_cast<float>(kLogOffset), lx, 2 * n);
+        ProcessLevels(first, x, n, lx);
+        ProcessLevels(second, x + n, n, lx + n);
+    } else {
+        ProcessAmplitudes(first, x, n);
+        ProcessAmplitudes(second, x + n, n);
+    }
+    if (firstOut != x) std::memcpy(firstOut, x, static_cast<size_t>(n) * sizeof(float));
+    if (secondOut != x + n) std::memcpy(secondOut, x + n, static_cast<size_t>(n) * sizeof(float));
 }
 
 void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n, const float* logs) const {
     if (LogReleaseLoop()) {
         // The default release: its log state needs no level between steps.
-        if (attackRule_ == StepLinearOnePole)
-            ProcessLevelsLogRelease(c, x, n, logs, LinearAttack{});
-        else
-            ProcessLevelsLogRelease(c, x, n, logs, [&c, rule = attackRule_](double y, double t, double k) {
-                double unused = 0.0;
-                return rule(c, y, t, k, 0.0, unused);
-            });
+        LevelRuns::CurrentBuild().process(c, LogReleaseRules(), x, n, logs);
         return;
     }
     const bool anyLog = attackLog_ || releaseLog_;
     const KDetectorStepRule aRule = attackRule_;
     const KDetectorStepRule rRule = releaseRule_;
     const double ac = c.attackCoefficient;
-    const LevelBound bound{levelFloor_ > 1e-5, limitLevel_, levelFloor_};
+    const LevelRuns::LevelBound bound{levelFloor_ > 1e-5, limitLevel_, levelFloor_};
     const ReleaseTimeRule timeRule = releaseTimeRule_;
     int32_t counter = c.stepCounter;
     double y = c.level;
@@ -401,7 +314,7 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
                 logStale = false;
             }
             const double v = attack ? aRule(c, y, target, ac, l, logState) : rRule(c, y, target, rc, l, logState);
-            y = bound(v);
+            y = LevelRuns::Bounded(bound, v);
             if (!thisLog) logStale = true;
             if (timeRule && ++counter >= 16) {
                 counter = 0;
@@ -418,133 +331,8 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
     c.stepCounter = static_cast<uint8_t>(counter);
 }
 
-template <class AttackStep>
-void KLevelDetector::ProcessLevelsLogRelease(KDetectorChannelState& c, float* x, int32_t n, const float* logs,
-                                             AttackStep attackStep) const {
-    // Release runs advance only the log state; their levels are formed
-    // afterwards by one block exponential. An attack step needs the level, and
-    // the log state is rebuilt only when a release follows an attack run.
-    //
-    // With fixed coefficients (manual release time) runs go four steps at a
-    // time: s4 = c^4 s0 + (c^3 b0 + c^2 b1 + c b2 + b3) with b = (1 - c) target,
-    // and the three steps between from s0 alike, which shortens the serial
-    // chain to one multiply and add per four samples. The group is kept when
-    // every step in it is clearly followed by another step of the same kind;
-    // otherwise one step is taken alone and decided exactly. The results
-    // differ from single steps only by double rounding.
-    const double ac = c.attackCoefficient;
-    const LevelBound bound{levelFloor_ > 1e-5, limitLevel_, levelFloor_};
-    const ReleaseTimeRule timeRule = releaseTimeRule_;
-    const bool grouped = !timeRule && !bound.limit;
-    const bool groupedAttack = grouped && std::is_same_v<AttackStep, LinearAttack> && !bound.floored && !bound.limit;
-    const double a1 = ac, a2 = ac * ac, a3 = a2 * ac, a4 = a2 * a2, af = 1.0 - ac;
-    int32_t counter = c.stepCounter;
-    double y = c.level;
-    double rc = c.releaseCoefficient;
-    const double r1 = rc, r2 = rc * rc, r3 = r2 * rc, r4 = r2 * r2, rf = 1.0 - rc;
-    // Formed when the first release step needs it: a block that opens with
-    // an attack would only throw it away.
-    double logState = 0.0;
-    bool logValid = false;
-    // The block maximum as floats compare (NaN never counts).
-    float peak = -3.4e38f;
-    float ownLogs[kChunk];
-    double logLevels[kChunk + kExpPad];
-    float exps[kChunk + kExpPad];
-    for (int32_t start = 0; start < n; start += kChunk) {
-        const int32_t m = std::min(kChunk, n - start);
-        float* chunk = x + start;
-        const float* lx = logs ? logs + start : ownLogs;
-        if (!logs) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), ownLogs, m);
-        int32_t i = 0;
-        while (i < m) {
-            if (y < static_cast<double>(chunk[i])) {
-                logValid = false;
-                if (groupedAttack && i + 4 < m) {
-                    const double x0 = chunk[i], x1 = chunk[i + 1], x2 = chunk[i + 2], x3 = chunk[i + 3];
-                    const double b0 = af * x0, b1 = af * x1, b2 = af * x2, b3 = af * x3;
-                    const double y1 = a1 * y + b0;
-                    const double y2 = a2 * y + (a1 * b0 + b1);
-                    const double y3 = a3 * y + (a2 * b0 + a1 * b1 + b2);
-                    const double y4 = a4 * y + (a3 * b0 + a2 * b1 + a1 * b2 + b3);
-                    if (y1 < x1 && y2 < x2 && y3 < x3 && y4 < static_cast<double>(chunk[i + 4])) {
-                        const float f1 = static_cast<float>(y1), f2 = static_cast<float>(y2);
-                        const float f3 = static_cast<float>(y3), f4 = static_cast<float>(y4);
-                        chunk[i] = f1;
-                        chunk[i + 1] = f2;
-                        chunk[i + 2] = f3;
-                        chunk[i + 3] = f4;
-                        const float p12 = f2 > f1 ? f2 : f1, p34 = f4 > f3 ? f4 : f3;
-                        const float p = p34 > p12 ? p34 : p12;
-                        peak = p > peak ? p : peak;
-                        y = y4;
-                        i += 4;
-                        continue;
-                    }
-                }
-                y = bound(attackStep(y, static_cast<double>(chunk[i]), ac));
-                if (timeRule && ++counter >= 16) {
-                    counter = 0;
-                    rc = timeRule(c, releaseTime_, y);
-                }
-                const float f = static_cast<float>(y);
-                chunk[i] = f;
-                peak = f > peak ? f : peak;
-                ++i;
-                continue;
-            }
-            if (!logValid) {
-                logState = std::log(y + kLogOffset);
-                logValid = true;
-            }
-            const int32_t first = i;
-            for (;;) {
-                if (grouped) {
-                    if (i + 4 < m) {
-                        const double b0 = rf * static_cast<double>(lx[i]);
-                        const double b1 = rf * static_cast<double>(lx[i + 1]);
-                        const double b2 = rf * static_cast<double>(lx[i + 2]);
-                        const double b3 = rf * static_cast<double>(lx[i + 3]);
-                        const double s1 = r1 * logState + b0;
-                        const double s2 = r2 * logState + (r1 * b0 + b1);
-                        const double s3 = r3 * logState + (r2 * b0 + r1 * b1 + b2);
-                        const double s4 = r4 * logState + (r3 * b0 + r2 * b1 + r1 * b2 + b3);
-                        // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
-                        // log state more than 1e-4 above it stays above the target's level.
-                        if (s1 - kClearMargin > lx[i + 1] && s2 - kClearMargin > lx[i + 2] &&
-                            s3 - kClearMargin > lx[i + 3] && s4 - kClearMargin > lx[i + 4]) {
-                            logLevels[i] = s1;
-                            logLevels[i + 1] = s2;
-                            logLevels[i + 2] = s3;
-                            logLevels[i + 3] = s4;
-                            logState = s4;
-                            i += 4;
-                            continue;
-                        }
-                    }
-                    logState = r1 * logState + rf * static_cast<double>(lx[i]);
-                } else {
-                    const double l = static_cast<double>(lx[i]);
-                    logState = (logState - l) * rc + l;
-                    if (timeRule && ++counter >= 16) {
-                        counter = 0;
-                        rc = timeRule(c, releaseTime_, bound(BlockMath::ExpScalar(logState)));
-                    }
-                }
-                logLevels[i] = logState;
-                if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
-            }
-            // The floats within 1.5 ulps of the double's; the level carried on
-            // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, exps, chunk + first, i - first, bound, peak);
-            const double last = logLevels[i - 1];
-            y = bound(std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
-        }
-    }
-    c.level = y;
-    c.releaseCoefficient = rc;
-    c.blockMaximum = std::max(-3.4e38, static_cast<double>(peak));
-    c.stepCounter = static_cast<uint8_t>(counter);
+LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
+    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
 }
 
 void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
@@ -583,9 +371,7 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
             // over the block run once for the pair.
             float pair[kChunk];
             BlockMath::StereoAmplitudes(in[0], in[1], pair, pair + n, n, own, other);
-            ProcessAmplitudePair(*states[0], *states[1], pair, n);
-            std::memcpy(out[0], pair, static_cast<size_t>(n) * sizeof(float));
-            std::memcpy(out[1], pair + n, static_cast<size_t>(n) * sizeof(float));
+            ProcessAmplitudePair(*states[0], *states[1], pair, n, out[0], out[1]);
             return;
         }
         BlockMath::StereoAmplitudes(in[0], in[1], out[0], out[1], n, own, other);

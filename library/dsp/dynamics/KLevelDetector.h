@@ -15,6 +15,10 @@
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 
+namespace LevelRuns {
+struct Rules;
+}  // namespace LevelRuns
+
 class KLevelDetector {
 public:
     // What the release-time rules read: alpha, beta, M and R (in seconds or
@@ -51,9 +55,11 @@ public:
     void ProcessAmplitudes(KDetectorChannelState& channel, float* amplitudes, int32_t count) const;
     // ProcessAmplitudes for two channels whose amplitudes lie one after the
     // other (count of the first, then count of the second): the same levels,
-    // with the passes over the block shared where the rules allow.
+    // with the passes over the block shared where the rules allow. The levels
+    // go to firstOut and secondOut (null: in place), which may not overlap
+    // amplitudes otherwise; amplitudes may be overwritten either way.
     void ProcessAmplitudePair(KDetectorChannelState& first, KDetectorChannelState& second, float* amplitudes,
-                              int32_t count) const;
+                              int32_t count, float* firstOut = nullptr, float* secondOut = nullptr) const;
     // True when the power stage (averaging, decaying hold) leaves the powers
     // as they are, so a caller may hand over square roots it formed itself.
     bool PowerPassesThrough() const { return noAveraging_ && (trueHold_ || holdLength_ <= 0); }
@@ -90,11 +96,10 @@ private:
     // logs: ln(x + 1e-15) of the block as LnBlock forms it, or null to form
     // it here (always formed here outside the log-release loop).
     void ProcessLevels(KDetectorChannelState& channel, float* x, int32_t n, const float* logs = nullptr) const;
-    // The loop for the default log one-pole release with a non-log attack.
+    // The loop for the default log one-pole release with a non-log attack
+    // (LevelRunBuilds.h), and what it reads of the detector.
     bool LogReleaseLoop() const { return releaseRule_ == StepLogOnePole && !attackLog_; }
-    template <class AttackStep>
-    void ProcessLevelsLogRelease(KDetectorChannelState& channel, float* x, int32_t n, const float* logs,
-                                 AttackStep attackStep) const;
+    LevelRuns::Rules LogReleaseRules() const;
 
     double sampleRate_ = 0.0;
     bool trueRms_ = true;

@@ -1,0 +1,416 @@
+// The level detector's log-release loop, compiled once per instruction set:
+// the including unit defines LEVEL_RUNS_BUILD as the namespace of its build.
+// Only the LevelRuns build units include this file; everything here but the
+// two entry points has internal linkage, so no build can hand its code to
+// another through the linker.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+#include "dsp/dynamics/LevelRunBuilds.h"
+#include "dsp/support/BlockMath.h"
+#include "platform/vector/KVec.h"
+
+namespace LevelRuns::LEVEL_RUNS_BUILD {
+
+namespace {
+
+// How far a release log state must lie above ln(x + 1e-15) of the next target
+// to be taken as no attack without computing the level.
+constexpr double kClearMargin = 1e-4;
+
+// The linear one-pole attack, which runs in groups of four steps.
+struct LinearAttack {
+    double operator()(double y, double x, double c) const { return (y - x) * c + x; }
+};
+
+// Any other non-log attack rule of the channel.
+struct RuleAttack {
+    KDetectorChannelState* channel;
+    KDetectorStepRule rule;
+    double operator()(double y, double x, double c) const {
+        double unused = 0.0;
+        return rule(*channel, y, x, c, 0.0, unused);
+    }
+};
+
+// Whether bound(exp(logLevel)) < x, the attack test of the step after a log
+// one-pole release step, mostly decided on the logarithms: lx is the block's
+// ln(x + 1e-15), within 2 float ulps. Close calls and tiny targets compute the
+// level with the same exponential the outputs use.
+inline bool BelowTarget(double logLevel, float target, float lx, const LevelBound& bound) {
+    const double x = target;
+    if (!(x > 0.0)) return false;  // the level is positive
+    bool below;
+    const double d = logLevel - static_cast<double>(lx);
+    if (x >= 1e-6 && std::fabs(d) > 1e-5 + 1e-6 * std::fabs(static_cast<double>(lx)))
+        below = d < 0.0;
+    else if (x < 1e-6 && logLevel > -13.0)  // exp(-13) > 2e-6
+        below = false;
+    else
+        below = BlockMath::ExpScalar(logLevel) < x;
+    if (bound.floored) return below && bound.floor < x;
+    if (bound.limit) return below || 1.0 < x;
+    return below;
+}
+
+KVEC_VECTORIZE_BEGIN
+
+// Stores the levels bounded and returns the largest of them (at least start;
+// NaN never counts), so that the block maximum needs no second pass. The
+// bounds in float give the float of the bounded double, as rounding to float
+// keeps the order.
+template <int kBound>  // 0 none, 1 floor, 2 limit
+float BoundLevels(const float* in, float* out, int32_t n, float floor, float start) {
+    float m[8] = {start, start, start, start, start, start, start, start};
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int32_t k = 0; k < 8; ++k) {
+            float f = in[i + k];
+            if constexpr (kBound == 1) f = f > floor ? f : floor;
+            if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
+            out[i + k] = f;
+            m[k] = f > m[k] ? f : m[k];
+        }
+    for (; i < n; ++i) {
+        float f = in[i];
+        if constexpr (kBound == 1) f = f > floor ? f : floor;
+        if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
+        out[i] = f;
+        m[0] = f > m[0] ? f : m[0];
+    }
+    for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
+    return m[0];
+}
+
+KVEC_VECTORIZE_END
+
+// The exponential's loops take whole vectors of this many doubles at most:
+// runs padded to a multiple of it leave no element-by-element tail.
+constexpr int32_t kExpPad = 8;
+
+// The levels of log states as floats, bounded; returns the running maximum.
+// logLevels and exps hold room for kExpPad - 1 more entries after the n
+// used: the log states there are set to 0 (in the exponential's fast range)
+// and the levels there to a copy of the last real one, which changes no
+// maximum, so that every pass runs whole vectors only.
+float StoreLevels(double* logLevels, float* exps, float* out, int32_t n, const LevelBound& bound, float peak) {
+    const int32_t padded = (n + kExpPad - 1) / kExpPad * kExpPad;
+    for (int32_t k = n; k < padded; ++k) logLevels[k] = 0.0;
+    BlockMath::ExpBlockToFloat(logLevels, exps, padded);
+    for (int32_t k = n; k < padded; ++k) exps[k] = exps[n - 1];
+    const float floor = static_cast<float>(bound.floor);
+    if (bound.floored)
+        peak = BoundLevels<1>(exps, exps, padded, floor, peak);
+    else if (bound.limit)
+        peak = BoundLevels<2>(exps, exps, padded, floor, peak);
+    else
+        peak = BoundLevels<0>(exps, exps, padded, floor, peak);
+    std::memcpy(out, exps, static_cast<size_t>(n) * sizeof(float));
+    return peak;
+}
+
+// Four steps of the one-pole recursion s' = c s + (1 - c) x from s over
+// x[0..3]: s1 = c s + b0, s2 = c^2 s + (c b0 + b1),
+// s3 = c^3 s + (c^2 b0 + c b1 + b2), s4 = c^4 s + (c^3 b0 + c^2 b1 + c b2 + b3)
+// with b = (1 - c) x, each sum from the left. The recursion's own chain is
+// the one multiply and add of s4; the other steps hang off it. Group says
+// whether a group is kept, Write stores it; the wide form computes the four
+// lanes at once, adding zeros where a lane has fewer terms (a zero changes no
+// sum), so that every lane rounds as the scalar sum does.
+#if defined(__AVX2__)
+class FourSteps {
+public:
+    explicit FourSteps(double c) : c4_((c * c) * (c * c)) {
+        const double c2 = c * c;
+        powers_ = _mm256_set_pd(c4_, c2 * c, c2, c);
+        k1_ = _mm256_set1_pd(c);
+        k2_ = _mm256_set1_pd(c2);
+        k3_ = _mm256_set1_pd(c2 * c);
+        feed_ = _mm256_set1_pd(1.0 - c);
+    }
+    // Attack group: every step's target above the level before it.
+    bool Below(double y, const float* x) {
+        Run(y, x);
+        return _mm256_movemask_pd(_mm256_cmp_pd(steps_, Load(x + 1), _CMP_LT_OQ)) == 15;
+    }
+    // Release group: every log state clearly above the next target's log.
+    bool Above(double s, const float* lx) {
+        Run(s, lx);
+        const __m256d lowered = _mm256_sub_pd(steps_, _mm256_set1_pd(kClearMargin));
+        return _mm256_movemask_pd(_mm256_cmp_pd(lowered, Load(lx + 1), _CMP_GT_OQ)) == 15;
+    }
+    double Last() const { return last_; }
+    void WriteFloats(float* out) {
+        const __m128 f = _mm256_cvtpd_ps(steps_);
+        _mm_storeu_ps(out, f);
+        peaks_ = _mm_max_ps(f, peaks_);
+    }
+    void WriteDoubles(double* out) const { _mm256_storeu_pd(out, steps_); }
+    // The peak with the largest level WriteFloats stored (NaN never counts).
+    float Peak(float peak) const {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, peaks_);
+        for (const float f : lanes) peak = f > peak ? f : peak;
+        return peak;
+    }
+
+private:
+    static __m256d Load(const float* x) { return _mm256_cvtps_pd(_mm_loadu_ps(x)); }
+    void Run(double s, const float* x) {
+        const __m256d b = _mm256_mul_pd(feed_, Load(x));
+        const __m256d b2 = _mm256_permute2f128_pd(b, b, 0x08);           // 0, 0, b0, b1
+        const __m256d b3 = _mm256_unpacklo_pd(_mm256_setzero_pd(), b2);  // 0, 0, 0, b0
+        const __m256d b1 = _mm256_shuffle_pd(b2, b, 0x4);                // 0, b0, b1, b2
+        __m256d q = _mm256_add_pd(_mm256_mul_pd(k3_, b3), _mm256_mul_pd(k2_, b2));
+        q = _mm256_add_pd(q, _mm256_mul_pd(k1_, b1));
+        q = _mm256_add_pd(q, b);
+        const __m128d high = _mm256_extractf128_pd(q, 1);
+        last_ = c4_ * s + _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+        steps_ = _mm256_add_pd(_mm256_mul_pd(powers_, _mm256_set1_pd(s)), q);
+    }
+
+    double c4_;
+    double last_ = 0.0;
+    __m256d powers_, k1_, k2_, k3_, feed_;
+    __m256d steps_ = _mm256_setzero_pd();
+    __m128 peaks_ = _mm_set1_ps(-3.4e38f);
+};
+#else
+class FourSteps {
+public:
+    explicit FourSteps(double c) : c1_(c), c2_(c * c), c3_(c2_ * c), c4_(c2_ * c2_), feed_(1.0 - c) {}
+    bool Below(double y, const float* x) {
+        Run(y, x);
+        return s_[0] < x[1] && s_[1] < x[2] && s_[2] < x[3] && s_[3] < static_cast<double>(x[4]);
+    }
+    bool Above(double s, const float* lx) {
+        Run(s, lx);
+        return s_[0] - kClearMargin > lx[1] && s_[1] - kClearMargin > lx[2] && s_[2] - kClearMargin > lx[3] &&
+               s_[3] - kClearMargin > lx[4];
+    }
+    double Last() const { return s_[3]; }
+    void WriteFloats(float* out) {
+        float f[4];
+        for (int32_t k = 0; k < 4; ++k) out[k] = f[k] = static_cast<float>(s_[k]);
+        const float p12 = f[1] > f[0] ? f[1] : f[0], p34 = f[3] > f[2] ? f[3] : f[2];
+        const float p = p34 > p12 ? p34 : p12;
+        peak_ = p > peak_ ? p : peak_;
+    }
+    void WriteDoubles(double* out) const { std::memcpy(out, s_, sizeof(s_)); }
+    float Peak(float peak) const { return peak_ > peak ? peak_ : peak; }
+
+private:
+    void Run(double s, const float* x) {
+        const double b0 = feed_ * static_cast<double>(x[0]), b1 = feed_ * static_cast<double>(x[1]);
+        const double b2 = feed_ * static_cast<double>(x[2]), b3 = feed_ * static_cast<double>(x[3]);
+        s_[0] = c1_ * s + b0;
+        s_[1] = c2_ * s + (c1_ * b0 + b1);
+        s_[2] = c3_ * s + (c2_ * b0 + c1_ * b1 + b2);
+        s_[3] = c4_ * s + (c3_ * b0 + c2_ * b1 + c1_ * b2 + b3);
+    }
+
+    double c1_, c2_, c3_, c4_, feed_;
+    double s_[4] = {};
+    float peak_ = -3.4e38f;
+};
+#endif
+
+// One channel's pass through a block with the log one-pole release and a
+// non-log attack, one run of attacks or of releases at a time. Release runs
+// advance only the log state; their levels are formed afterwards by one
+// block exponential. An attack step needs the level, and the log state is
+// rebuilt only when a release follows an attack run.
+//
+// With fixed coefficients (manual release time) runs go four steps at a
+// time (FourSteps), which shortens the serial chain to one multiply and add
+// per four samples. The group is kept when every step in it is clearly
+// followed by another step of the same kind; otherwise one step is taken
+// alone and decided exactly. The results differ from single steps only by
+// double rounding.
+template <class AttackStep>
+class LogReleaseRuns {
+public:
+    LogReleaseRuns(KDetectorChannelState& c, const Rules& rules, AttackStep step)
+        : c_(c),
+          rules_(rules),
+          step_(step),
+          grouped_(!rules.timeRule && !rules.bound.limit),
+          groupedAttack_(grouped_ && std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored),
+          attack_(c.attackCoefficient),
+          release_(c.releaseCoefficient),
+          y_(c.level),
+          rc_(c.releaseCoefficient),
+          counter_(c.stepCounter) {}
+
+    // The next chunk of targets, where its levels go (out may be targets)
+    // and the targets' logarithms.
+    void Start(const float* targets, float* out, const float* logs, int32_t count) {
+        chunk_ = targets;
+        out_ = out;
+        lx_ = logs;
+        m_ = count;
+        i_ = 0;
+    }
+    bool Done() const { return i_ >= m_; }
+
+    // The attack run and the release run that start at the next sample.
+    // logLevels and exps: scratch of the chunk's count plus kExpPad.
+    void Next(double* logLevels, float* exps) {
+        const float* const chunk = chunk_;
+        float* const out = out_;
+        const float* const lx = lx_;
+        const int32_t m = m_;
+        const LevelBound bound = rules_.bound;
+        const KLevelDetector::ReleaseTimeRule timeRule = rules_.timeRule;
+        const double ac = c_.attackCoefficient;
+        const double rf = 1.0 - rc_;
+        int32_t i = i_;
+        double y = y_;
+        double rc = rc_;
+        int32_t counter = counter_;
+        float peak = peak_;
+        while (i < m && y < static_cast<double>(chunk[i])) {
+            logValid_ = false;
+            if (groupedAttack_ && i + 4 < m && attack_.Below(y, chunk + i)) {
+                attack_.WriteFloats(out + i);
+                y = attack_.Last();
+                i += 4;
+                continue;
+            }
+            y = Bounded(bound, step_(y, static_cast<double>(chunk[i]), ac));
+            if (timeRule && ++counter >= 16) {
+                counter = 0;
+                rc = timeRule(c_, *rules_.releaseTime, y);
+            }
+            const float f = static_cast<float>(y);
+            out[i] = f;
+            peak = f > peak ? f : peak;
+            ++i;
+        }
+        if (i < m) {
+            double logState = logState_;
+            if (!logValid_) {
+                logState = std::log(y + kLogOffset);
+                logValid_ = true;
+            }
+            const int32_t first = i;
+            for (;;) {
+                if (grouped_) {
+                    // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
+                    // log state more than 1e-4 above it stays above the target's level.
+                    if (i + 4 < m && release_.Above(logState, lx + i)) {
+                        release_.WriteDoubles(logLevels + i);
+                        logState = release_.Last();
+                        i += 4;
+                        continue;
+                    }
+                    logState = rc * logState + rf * static_cast<double>(lx[i]);
+                } else {
+                    const double l = static_cast<double>(lx[i]);
+                    logState = (logState - l) * rc + l;
+                    if (timeRule && ++counter >= 16) {
+                        counter = 0;
+                        rc = timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState)));
+                    }
+                }
+                logLevels[i] = logState;
+                if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
+            }
+            // The floats within 1.5 ulps of the double's; the level carried on
+            // is the double one, as the exponential of the double block form.
+            peak = StoreLevels(logLevels + first, exps, out + first, i - first, bound, peak);
+            const double last = logLevels[i - 1];
+            y = Bounded(bound, std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
+            logState_ = logState;
+        }
+        i_ = i;
+        y_ = y;
+        rc_ = rc;
+        counter_ = counter;
+        peak_ = peak;
+    }
+
+    // Stores the level, the coefficient, the block maximum and the counter.
+    void Finish() {
+        c_.level = y_;
+        c_.releaseCoefficient = rc_;
+        c_.blockMaximum = std::max(-3.4e38, static_cast<double>(attack_.Peak(peak_)));
+        c_.stepCounter = static_cast<uint8_t>(counter_);
+    }
+
+private:
+    KDetectorChannelState& c_;
+    const Rules& rules_;
+    AttackStep step_;
+    const bool grouped_;
+    const bool groupedAttack_;
+    FourSteps attack_;
+    FourSteps release_;
+    double y_;
+    double rc_;
+    int32_t counter_;
+    // Formed when the first release step needs it: a block that opens with
+    // an attack would only throw it away.
+    double logState_ = 0.0;
+    bool logValid_ = false;
+    // The block maximum as floats compare (NaN never counts).
+    float peak_ = -3.4e38f;
+    const float* chunk_ = nullptr;
+    float* out_ = nullptr;
+    const float* lx_ = nullptr;
+    int32_t m_ = 0;
+    int32_t i_ = 0;
+};
+
+template <class AttackStep>
+void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x, int32_t n,
+                 const float* logs) {
+    constexpr int32_t kChunk = KLevelDetector::kChunk;
+    LogReleaseRuns<AttackStep> runs(c, rules, step);
+    float ownLogs[kChunk];
+    double logLevels[kChunk + kExpPad];
+    float exps[kChunk + kExpPad];
+    for (int32_t start = 0; start < n; start += kChunk) {
+        const int32_t m = std::min(kChunk, n - start);
+        float* chunk = x + start;
+        if (!logs) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), ownLogs, m);
+        runs.Start(chunk, chunk, logs ? logs + start : ownLogs, m);
+        while (!runs.Done()) runs.Next(logLevels, exps);
+    }
+    runs.Finish();
+}
+
+}  // namespace
+
+void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, const float* logs) {
+    if (n <= 0) return;
+    if (rules.attackRule == StepLinearOnePole)
+        ProcessWith(c, rules, LinearAttack{}, x, n, logs);
+    else
+        ProcessWith(c, rules, RuleAttack{&c, rules.attackRule}, x, n, logs);
+}
+
+void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
+                 int32_t n, const float* logs, float* firstOut, float* secondOut) {
+    if (n <= 0) return;
+    LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{});
+    LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{});
+    double logLevels[2][kPairCount + kExpPad];
+    float exps[2][kPairCount + kExpPad];
+    a.Start(x, firstOut, logs, n);
+    b.Start(x + n, secondOut, logs + n, n);
+    while (!a.Done() || !b.Done()) {
+        if (!a.Done()) a.Next(logLevels[0], exps[0]);
+        if (!b.Done()) b.Next(logLevels[1], exps[1]);
+    }
+    a.Finish();
+    b.Finish();
+}
+
+}  // namespace LevelRuns::LEVEL_RUNS_BUILD
