@@ -5,6 +5,8 @@
 
 #include "core/math/KRandom48.h"
 #include "modulation/generator/GeneratorRandom.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/midi/KMIDINoteEvent.h"
 #include "plugin/parameters/base/KParameter.h"
 
 namespace {
@@ -171,10 +173,25 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
     if (sampleCount < 0) sampleCount = 0;
     double inc = sampleRate_ > 0.0 ? frequency_ / sampleRate_ : 0.0;
     if (!std::isfinite(inc)) inc = 0.0;
-    component_.GetSyncIncrement(transport, phase_, inc, sampleRate_);
+    // A phase-sync group shares one rate and start phase among its members;
+    // tempo sync sets the rate itself, so it overrides the group.
+    if (plugin_ != nullptr && phaseSyncGroup_ >= 1 && phaseSyncGroup_ <= 4 && !component_.Head().IsOpen())
+        plugin_->ShareSyncGroupRate(phaseSyncGroup_ - 1, phase_, inc, sampleCount);
+    const KRetriggerSettings& trigger = trigger_.Settings();
+    if (trigger.enabled) {
+        // Notes own the phase: tempo sync changes only the increment.
+        double position = phase_;
+        component_.GetSyncIncrement(transport, position, inc, sampleRate_);
+        if (midiReset_ && !previousMidiReset_) phase_ = trigger.phase;
+        previousMidiReset_ = midiReset_;
+    } else {
+        component_.GetSyncIncrement(transport, phase_, inc, sampleRate_);
+    }
     lastIncrement_ = inc;
 
-    const double p = phase_ - std::floor(phase_);
+    // A single shot holds its end instead of wrapping.
+    const double p = trigger.enabled && trigger.singleShot ? Limit(phase_, 0.0, trigger_.GetSingleShotEnd())
+                                                           : phase_ - std::floor(phase_);
     const double s = std::isfinite(p) ? ReadShape(p) : ReadShape(0.0);
     double l = s;
     perTarget_ = false;
@@ -264,4 +281,73 @@ double KLFO::GetValue(KModulationContext&, void*, KParameter*, int32_t) { return
 
 void KLFO::Render(KModulationContext&, void*, KParameter*, float* out, int32_t n) {
     std::fill(out, out + n, static_cast<float>(0.5 * value_ + 0.5));
+}
+
+void KLFO::Trigger::ProcessNote(KMIDINoteEvent& event) {
+    if (!owner_.enabled_) return;
+    KMIDIRetrigger::ProcessNote(event);
+    if (event.kind == KMIDINoteEvent::kPressure) return;
+    owner_.ProcessNote(event.offset, event.channel, event.note, event.kind == KMIDINoteEvent::kNoteOn,
+                       event.channelCount);
+}
+
+void KLFO::Trigger::Retrigger() {
+    if (owner_.enabled_) owner_.phase_ = Settings().phase;
+}
+
+bool KLFO::HasEnabledLink() const {
+    return std::any_of(links_.begin(), links_.end(), [](const auto& link) { return link->IsEnabled(); });
+}
+
+void KLFO::SetOn(bool on) {
+    enabled_ = on;
+    if (on == savedEnabled_) return;
+    savedEnabled_ = on;
+    if (!restoreWhenDisabled_) return;
+    sectionLock_.AcquireExclusive();
+    for (const auto& link : links_) {
+        KParameter* target = link->GetTarget();
+        if (on) {
+            link->SetValueBackup(target != nullptr ? target->GetNormalizedValue() : 0.0);
+        } else if (link->IsEnabled() && link->GetValueBackup() >= 0.0 && target != nullptr) {
+            const double v = link->GetValueBackup();
+            if (target->SetNormalizedValue(v)) target->NotifyChanged(v);
+        }
+    }
+    sectionLock_.ReleaseExclusive();
+}
+
+void KLFO::DefineParameters() {
+    ClearLinks();
+    enabled_ = false;
+    savedEnabled_ = false;
+    restoreWhenDisabled_ = false;
+    phaseSyncGroup_ = 0;
+    frequency_ = 1.0;
+    phase_ = 1.0;
+    followerLevel_ = 0.0;
+    envelopeValue_ = 0.0;
+    midiReset_ = false;
+    previousMidiReset_ = false;
+    mode_ = KLFOMode::Shape;
+    follower_ = Projection{};
+    followerMode_ = KFollowerMode::Logarithmic;
+    levelMin_ = -50.0;
+    levelMax_ = 0.0;
+    envelope_ = Projection{};
+    random_ = Projection{};
+    randomMode_ = KRandomMode::Smooth;
+    randomSpeed_ = 0.0;
+    smoothness_ = 1.0;
+    eachTargetDifferent_ = false;
+    syncToLFO_ = false;
+    trueRandom_ = false;
+    lastStep_ = 0;
+    fftSizeExponent_ = 12;
+    trigger_.Settings() = KRetriggerSettings{};
+    adsr_.Set(KADSRValue::Attack, 0.02);
+    adsr_.Set(KADSRValue::Release, 0.2);
+    adsr_.Set(KADSRValue::Sustain, 1.0);
+    adsr_.SetImmediateRelease(false);
+    adsr_.Update();
 }

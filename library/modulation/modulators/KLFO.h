@@ -25,7 +25,9 @@
 #include "modulation/sync/KLFOComponent.h"
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/base/KTransportInfo.h"
+#include "plugin/midi/KMIDIRetrigger.h"
 
+class KAudioPlugin;
 class KXmlNode;
 struct KStoreContext;
 
@@ -49,6 +51,24 @@ public:
     // A note for envelope and randomizer modes; held = notes now held on the
     // note's channel.
     void ProcessNote(int32_t time, int32_t channel, int32_t key, bool on, int32_t held);
+    // The MIDI trigger part: the processor the plug-in's MIDI list enters.
+    // Its notes pass the trigger filter (which may restart the phase at the
+    // trigger's "Phase") and then reach ProcessNote; nothing while off.
+    KMIDIRetrigger& MIDITrigger() { return trigger_; }
+    // The "MIDI reset parameter": while MIDI retriggering is enabled, each
+    // change from off to on restarts the phase at the next block.
+    void SetMIDIReset(bool on) { midiReset_ = on; }
+
+    // The plug-in whose phase-sync groups group 1..4 shares (none: no sharing).
+    void SetOwnerPlugin(KAudioPlugin* plugin) { plugin_ = plugin; }
+    int32_t GetPhaseSyncGroup() const { return phaseSyncGroup_; }
+    void SetPhaseSyncGroup(int32_t group) { phaseSyncGroup_ = group; }
+
+    // Every setting back to its definition default and no links (the state
+    // of a modulator that a loaded state does not mention). The shape and
+    // the tempo sync stay; the envelope gets the modulator's own start
+    // values (attack 20 ms, release 200 ms, sustain 1, no immediate release).
+    void DefineParameters();
     // Renders the shape table from the generator's settings (settings side).
     void UpdateShape();
 
@@ -61,6 +81,12 @@ public:
     // The links as "Parameter" children (reading replaces them under the
     // section lock; their targets are resolved through owner).
     void StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner);
+    // The plug-in's second pass over the modulator's node: "Enabled" (written
+    // only when on, absent reads off) and the links, in the child
+    // "ParameterListPreset", removed again when it stays empty.
+    void StoreParameterList(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner);
+    // Whether any link is enabled (only such a modulator is written).
+    bool HasEnabledLink() const;
     // Whether the plug-in has audio inputs (the follower's and pitch
     // settings are kept only then).
     void SetHasInputs(bool on) { hasInputs_ = on; }
@@ -85,7 +111,15 @@ public:
     void Render(KModulationContext& context, void* state, KParameter* target, float* out, int32_t n) override;
 
     bool IsOn() const { return enabled_; }
-    void SetOn(bool on) { enabled_ = on; }
+    // Switching "Enabled": with restore-when-disabled on, switching on notes
+    // every target's value in its link and switching off puts the noted
+    // values back (once). Settings side; takes the section lock.
+    void SetOn(bool on);
+    bool GetRestoreWhenDisabled() const { return restoreWhenDisabled_; }
+    void SetRestoreWhenDisabled(bool on) { restoreWhenDisabled_ = on; }
+    // The public-links flag ("ParameterRangesEnabled").
+    bool GetPublicLinks() const { return publicLinks_; }
+    void SetPublicLinks(bool on) { publicLinks_ = on; }
     KLFOMode GetMode() const { return mode_; }
     void SetMode(KLFOMode mode) { mode_ = mode; }
     double GetFrequency() const { return frequency_; }
@@ -145,12 +179,30 @@ public:
     static double NoiseHash(uint64_t x);
 
 private:
+    class Trigger final : public KMIDIRetrigger {
+    public:
+        explicit Trigger(KLFO& owner) : owner_(owner) {}
+        void ProcessNote(KMIDINoteEvent& event) override;
+        void Retrigger() override;
+
+    private:
+        KLFO& owner_;
+    };
+
     double Project(const Projection& p, double v, bool upperLimitOnly) const;
     double FollowerValue(const float* const* inputs, int32_t count, int32_t channels);
     void RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport);
     void WriteTargets();
 
     bool enabled_ = false;
+    bool savedEnabled_ = false;
+    bool restoreWhenDisabled_ = false;
+    bool publicLinks_ = true;
+    int32_t phaseSyncGroup_ = 0;
+    bool midiReset_ = false;
+    bool previousMidiReset_ = false;
+    KAudioPlugin* plugin_ = nullptr;
+    Trigger trigger_{*this};
     KLFOMode mode_ = KLFOMode::Shape;
     double frequency_ = 1.0;
     double sampleRate_ = 48000.0;

@@ -51,6 +51,8 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
     // parameter's range); only a non-finite number reads as the default.
     kstore::Double(node, context, KXmlName("Frequency"), frequency_, 0.1);
     if (!std::isfinite(frequency_)) frequency_ = 0.1;
+    kstore::Flag(node, context, KXmlName("RestoreWhenDisabled"), restoreWhenDisabled_, false);
+    kstore::Integer(node, context, KXmlName("PhaseSyncGroup"), phaseSyncGroup_, 0);
     // The mode is always written, as its name.
     if (writing) {
         KVariant text;
@@ -58,6 +60,13 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         node.SetAttribute(KXmlName("Mode"), text);
     } else {
         kstore::Enumeration(node, context, KXmlName("Mode"), mode_, KLFOMode::Shape, kModeTable);
+    }
+
+    {
+        // The MIDI trigger's settings; an element that stays empty goes again.
+        KXmlNode& reset = *node.GetOrAddSubItem(KString("MIDIReset"));
+        trigger_.Store(reset, child);
+        if (reset.Attributes().First() == nullptr && reset.GetChildCount() == 0) reset.Delete();
     }
 
     if (hasInputs_) {
@@ -128,11 +137,39 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         generator_.Update();
         component_.Update();
     }
+    // The public-links flag; the links pass turns it off when no link was read.
+    kstore::Flag(node, context, KXmlName("ParameterRangesEnabled"), publicLinks_, true);
+}
+
+void KLFO::StoreParameterList(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner) {
+    KXmlNode& list = *node.GetOrAddSubItem(KString("ParameterListPreset"));
+    const KStoreContext child = ChildContext(context);
+    if (context.IsStoring()) {
+        if (enabled_) {
+            KVariant one;
+            one.SetInteger(1);
+            list.SetAttribute(KXmlName("Enabled"), one);
+        }
+    } else {
+        SetOn(list.HasAttribute(KXmlName("Enabled")) && list.GetAttribute().GetDouble() != 0.0);
+    }
+    StoreLinks(list, child, owner);
+    // With no link there is nothing to publish. (The links sit in this
+    // child, so the modulator's own node never holds one to test for.)
+    if (!context.IsStoring() && links_.empty()) publicLinks_ = false;
+    if (list.Attributes().First() == nullptr && list.GetChildCount() == 0) list.Delete();
 }
 
 void KLFO::StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner) {
     auto create = [owner] { return std::make_unique<ParameterLink>(owner); };
-    auto store = [](ParameterLink& link, KXmlNode& element, const KStoreContext& c) { link.Store(element, c); };
+    // Each link carries the value its target had when the modulator was
+    // switched on ("ValueBackup", -1 for none).
+    auto store = [](ParameterLink& link, KXmlNode& element, const KStoreContext& c) {
+        link.Store(element, c);
+        double backup = link.GetValueBackup();
+        kstore::Double(element, c, KXmlName("ValueBackup"), backup, -1.0);
+        if (!c.IsStoring()) link.SetValueBackup(std::isfinite(backup) ? backup : -1.0);
+    };
     if (context.IsStoring()) {
         StoreLinkArray(node, context, links_, KString("Parameter"), false, create, store);
         return;

@@ -10,6 +10,7 @@
 // the targets and in the context before the slice is processed.
 //
 // Audio thread: BeginBlock and ProcessSlice make no heap call and take no lock.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     // Settings side: the list grows here, never on the audio thread.
     void AddModulator(KLFO* modulator) { modulators_.push_back(modulator); }
     int32_t GetModulatorCount() const { return static_cast<int32_t>(modulators_.size()); }
+    // While not running, the added modulators stay still (the plug-in's
+    // switch of all its modulators).
+    void SetRunning(bool on) { running_.store(on, std::memory_order_relaxed); }
 
     // Slices begun since construction (a plain counter for meters and tests).
     int64_t GetSliceCount() const { return slices_; }
@@ -41,4 +45,5 @@ private:
     KModulationContext& context_;
     std::vector<KLFO*> modulators_;
     int64_t slices_ = 0;
+    std::atomic<bool> running_{true};
 };

@@ -14,6 +14,7 @@
 #include "modulation/arpeggiator/KArp.h"
 #include "modulation/arpeggiator/KPluginArpHost.h"
 #include "modulation/controllers/KPluginControllers.h"
+#include "modulation/modulators/KPluginModulators.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KMultiParameterRegistration.h"
 #include "modulation/sections/KParamLock.h"
@@ -64,6 +65,10 @@ public:
     void AddHostParameters(KAudioPluginBase& plugin) override;
     void PublishMultiParameters() override;
     bool UpdateLinkValues() override;
+    void StoreModulatorSettings(KXmlNode& node, const KStoreContext& context) override;
+    void StoreModulatorLinks(KXmlNode& node, const KStoreContext& context) override;
+    void SetupSections(double processingRate, bool hasInputs) override;
+    bool NeedsBlockModulation() const override;
     void StoreControllers(KXmlNode& node, const KStoreContext& context) override;
     void StoreArpeggiator(KXmlNode& node, const KStoreContext& context) override;
     void StoreParameterLock(KXmlNode& node, const KStoreContext& context) override;
@@ -78,6 +83,10 @@ public:
     // created by the first call (later counts are ignored).
     KPluginControllers& Controllers(int32_t count);
     KPluginControllers* GetControllers() const { return controllers_.get(); }
+    // The plug-in's modulators, count of them, created by the first call
+    // (later counts are ignored).
+    KPluginModulators& Modulators(int32_t count);
+    KPluginModulators* GetModulators() const { return modulators_.get(); }
     // The plug-in's arpeggiator, created on first use.
     KArp& Arpeggiator();
     KArp* GetArpeggiator() const { return arp_.get(); }
@@ -121,6 +130,7 @@ private:
     std::vector<std::unique_ptr<KMultiParameter>> list_;
     std::unique_ptr<KParamLock> paramLock_;
     std::unique_ptr<KPluginControllers> controllers_;
+    std::unique_ptr<KPluginModulators> modulators_;
     std::unique_ptr<KPluginArpHost> arpHost_;
     // Declared after its host, which it reaches until it goes.
     std::unique_ptr<KArp> arp_;
