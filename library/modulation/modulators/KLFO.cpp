@@ -68,6 +68,7 @@ void KLFO::Setup(double sampleRate, bool hasInputs) {
     adsr_.SetSampleRate(sampleRate);
     voice_.ResetRunning();
     noteCounter_ = 0;
+    previousTrigger_ = triggerButton_;
     randomTime_ = 0.0;
     const uint64_t seed = static_cast<uint64_t>(kgenerator::SeedDraw());
     seeds_.fill(seed);
@@ -206,6 +207,12 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
         break;
     }
     case KLFOMode::Envelope: {
+        // The "Trigger" button: pressing runs the note-on action, releasing
+        // the note-off action.
+        if (triggerButton_ != previousTrigger_) {
+            RunAction(triggerButton_ ? actionOn_ : actionOff_, 0.0);
+            previousTrigger_ = triggerButton_;
+        }
         adsr_.SetTempo(voice_, transport.tempo);
         envelopeValue_ = Limit(adsr_.Step(voice_, sampleCount), 0.0, 1.0);
         if (!std::isfinite(envelopeValue_)) envelopeValue_ = 0.0;
@@ -242,24 +249,51 @@ void KLFO::WriteTargets() {
     sectionLock_.ReleaseExclusive();
 }
 
-void KLFO::ProcessNote(int32_t time, int32_t /*channel*/, int32_t /*key*/, bool on, int32_t held) {
+void KLFO::ProcessNote(int32_t time, int32_t channel, int32_t key, bool on, int32_t held) {
     if (!enabled_) return;
     if (mode_ == KLFOMode::Randomizer && randomMode_ == KRandomMode::ChangeOnNote && on) {
         heldRandom_ = kgenerator::UnitDraw();
     }
     if (mode_ != KLFOMode::Envelope) return;
-    // "Start single" on note-on, "Stop single" on note-off: the first note
-    // starts, the last release stops.
+    if (hasInputs_ && triggerSource_ == KEnvelopeTrigger::Audio) return;
+    if (midiChannel_ >= 1 && midiChannel_ <= 16 && midiChannel_ != channel + 1) return;
+    if (key < noteMin_ || key > noteMax_) return;
+    const KEnvelopeAction action = on ? actionOn_ : actionOff_;
+    const bool single = action == KEnvelopeAction::StartSingle || action == KEnvelopeAction::StopSingle;
     if (on) {
-        if (held > 1) return;
-        if (noteCounter_++ != 0) return;
-        adsr_.Trigger(voice_, time);
+        if (single) {
+            // Only the note that finds no other held starts.
+            if (held > 1) return;
+            if (noteCounter_++ != 0) return;
+        } else if (action == KEnvelopeAction::StartLegato) {
+            if (held > 1) adsr_.Trigger(voice_, time);
+            return;
+        } else {
+            noteCounter_ = 0;
+        }
     } else {
-        if (held > 0) return;
-        const int32_t c = noteCounter_;
-        noteCounter_ = std::max(c - 1, 0);
-        if (c > 1) return;
-        adsr_.StartRelease(voice_, time, true);
+        if (single) {
+            // Only the release of the last held note stops.
+            if (held > 0) return;
+            const int32_t c = noteCounter_;
+            noteCounter_ = std::max(c - 1, 0);
+            if (c > 1) return;
+        } else {
+            noteCounter_ = 0;
+        }
+    }
+    RunAction(action, time);
+}
+
+void KLFO::RunAction(KEnvelopeAction action, double time) {
+    switch (action) {
+    case KEnvelopeAction::StartForced: voice_.ResetRunning(); [[fallthrough]];
+    case KEnvelopeAction::StartSingle:
+    case KEnvelopeAction::Start:
+    case KEnvelopeAction::StartLegato: adsr_.Trigger(voice_, time); break;
+    case KEnvelopeAction::StopSingle:
+    case KEnvelopeAction::Stop: adsr_.StartRelease(voice_, time, true); break;
+    case KEnvelopeAction::Ignore: break;
     }
 }
 
@@ -345,6 +379,10 @@ void KLFO::DefineParameters() {
     lastStep_ = 0;
     fftSizeExponent_ = 12;
     trigger_.Settings() = KRetriggerSettings{};
+    actionOn_ = KEnvelopeAction::StartSingle;
+    actionOff_ = KEnvelopeAction::StopSingle;
+    triggerSource_ = hasInputs_ ? KEnvelopeTrigger::Audio : KEnvelopeTrigger::MIDI;
+    triggerButton_ = false;
     adsr_.Set(KADSRValue::Attack, 0.02);
     adsr_.Set(KADSRValue::Release, 0.2);
     adsr_.Set(KADSRValue::Sustain, 1.0);

@@ -162,6 +162,25 @@ public:
     double GetHeldRandom() const { return heldRandom_; }
     void SetHeldRandom(double v) { heldRandom_ = v; }
 
+    // The envelope's note handling: actions, the channel (0 = any, else
+    // 1..16) and the note range that start it, its trigger source and the
+    // "Trigger" button (a change runs the on or off action at the next block).
+    KEnvelopeAction GetActionOn() const { return actionOn_; }
+    KEnvelopeAction GetActionOff() const { return actionOff_; }
+    void SetActions(KEnvelopeAction on, KEnvelopeAction off) {
+        actionOn_ = on;
+        actionOff_ = off;
+    }
+    int32_t GetMIDIChannel() const { return midiChannel_; }
+    void SetMIDIChannel(int32_t channel) { midiChannel_ = channel; }
+    void SetNoteRange(int32_t lowest, int32_t highest) {
+        noteMin_ = lowest;
+        noteMax_ = highest;
+    }
+    KEnvelopeTrigger GetTriggerSource() const { return triggerSource_; }
+    void SetTriggerSource(KEnvelopeTrigger source) { triggerSource_ = source; }
+    void SetTriggerButton(bool down) { triggerButton_ = down; }
+
     KSignalGenerator& Generator() { return generator_; }
     KLFOComponent& Component() { return component_; }
     KADSR& Envelope() { return adsr_; }
@@ -193,6 +212,7 @@ private:
     double FollowerValue(const float* const* inputs, int32_t count, int32_t channels);
     void RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport);
     void WriteTargets();
+    void RunAction(KEnvelopeAction action, double time);
 
     bool enabled_ = false;
     bool savedEnabled_ = false;
@@ -225,6 +245,14 @@ private:
     KADSRCurve voice_;
     double envelopeValue_ = 0.0;
     int32_t noteCounter_ = 0;
+    KEnvelopeAction actionOn_ = KEnvelopeAction::StartSingle;
+    KEnvelopeAction actionOff_ = KEnvelopeAction::StopSingle;
+    int32_t midiChannel_ = 0;
+    int32_t noteMin_ = 0;
+    int32_t noteMax_ = 127;
+    KEnvelopeTrigger triggerSource_ = KEnvelopeTrigger::MIDI;
+    bool triggerButton_ = false;
+    bool previousTrigger_ = false;
 
     Projection random_;
     KRandomMode randomMode_ = KRandomMode::Smooth;

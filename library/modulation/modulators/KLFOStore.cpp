@@ -16,6 +16,30 @@ constexpr const char* kRandomModeNames[] = {"Smooth", "Steps", "Change on MIDI n
 const KKeywordTable<5> kModeTable(kModeNames);
 const KKeywordTable<4> kFollowerModeTable(kFollowerModeNames);
 const KKeywordTable<3> kRandomModeTable(kRandomModeNames);
+constexpr const char* kActionNames[] = {"Start single", "Start", "Start forced", "Start legato",
+                                        "Stop single",  "Stop",  "Ignore"};
+constexpr const char* kTriggerNames[] = {"MIDI", "Audio"};
+const KKeywordTable<7> kActionTable(kActionNames);
+const KKeywordTable<2> kTriggerTable(kTriggerNames);
+
+// An enumeration written always as its name; read back by name (letter case
+// ignored): a missing attribute gives missing, a name not in the table 0.
+template <class E, int32_t N>
+void Name(KXmlNode& node, const KStoreContext& context, const char* key, E& value, E missing,
+          const KKeywordTable<N>& table) {
+    const KXmlName name{KString::FromLatin1(key)};
+    if (context.IsStoring()) {
+        KVariant text;
+        text.SetText(KString::FromLatin1(table.Keyword(static_cast<int32_t>(value))));
+        node.SetAttribute(name, text);
+        return;
+    }
+    if (!node.HasAttribute(name)) {
+        value = missing;
+        return;
+    }
+    value = static_cast<E>(std::max(table.IndexOf(node.GetAttribute().GetString()), 0));
+}
 
 // A stored number: written when it differs from the store default; read
 // limited to lo..hi, a non-finite one giving the store default.
@@ -93,11 +117,28 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
     }
 
     if (mode_ == KLFOMode::Envelope) {
-        adsr_.Store(*node.GetOrAddSubItem(KString("MIDIEnvelope")), child);
-        StoreProjection(*node.GetOrAddSubItem(KString("AudioEnvelope")), child, envelope_);
+        KXmlNode& midi = *node.GetOrAddSubItem(KString("MIDIEnvelope"));
+        adsr_.Store(midi, child);
+        Name(midi, child, "ActionOn", actionOn_, KEnvelopeAction::StartSingle, kActionTable);
+        Name(midi, child, "ActionOff", actionOff_, KEnvelopeAction::StopSingle, kActionTable);
+        kstore::Integer(midi, child, KXmlName("MIDIChannel"), midiChannel_, 0);
+        kstore::Integer(midi, child, KXmlName("MIDINoteMin"), noteMin_, 0);
+        kstore::Integer(midi, child, KXmlName("MIDINoteMax"), noteMax_, 127);
+        KXmlNode& audio = *node.GetOrAddSubItem(KString("AudioEnvelope"));
+        Number(audio, child, "LFOModulation", envelope_.lfoModulation, 0.0, 0.0, 1.0);
+        kstore::Flag(audio, child, KXmlName("Trigger"), triggerButton_, false);
+        if (hasInputs_) Name(audio, child, "Threshold", triggerSource_, KEnvelopeTrigger::Audio, kTriggerTable);
+        kstore::Flag(audio, child, KXmlName("Project"), envelope_.project, true);
+        Number(audio, child, "PhaseShift", envelope_.phase, 0.75, 0.0, 1.0);
+        Number(audio, child, "IntervalSize", envelope_.intervalSize, 0.5, 0.0, 2.0);
     } else if (!writing) {
+        // The channel, the note range and the envelope itself stay.
         ResetProjection(envelope_);
         envelope_.project = true;
+        actionOn_ = KEnvelopeAction::StartSingle;
+        actionOff_ = KEnvelopeAction::StopSingle;
+        triggerButton_ = false;
+        if (hasInputs_) triggerSource_ = KEnvelopeTrigger::Audio;
     }
 
     if (mode_ == KLFOMode::Randomizer) {
