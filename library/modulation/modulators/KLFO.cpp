@@ -23,6 +23,7 @@ KLFO::KLFO() {
     component_.DefineParameters(nullptr);
     component_.Update();
     targetValues_.fill(0.0);
+    DefineParameterSet();
 }
 
 KLFO::~KLFO() = default;
@@ -353,6 +354,7 @@ void KLFO::SetOn(bool on) {
 
 void KLFO::DefineParameters() {
     ClearLinks();
+    DefineParameterSet();
     enabled_ = false;
     savedEnabled_ = false;
     restoreWhenDisabled_ = false;

@@ -22,6 +22,7 @@
 #include "modulation/modulators/KADSR.h"
 #include "modulation/modulators/KADSRCurve.h"
 #include "modulation/modulators/KLFOMode.h"
+#include "modulation/modulators/KLFOParameters.h"
 #include "modulation/sync/KLFOComponent.h"
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/base/KTransportInfo.h"
@@ -69,6 +70,9 @@ public:
     // the tempo sync stay; the envelope gets the modulator's own start
     // values (attack 20 ms, release 200 ms, sustain 1, no immediate release).
     void DefineParameters();
+    // The parameters (defined by DefineParameters; those bound to a working
+    // field of the modulator are that field).
+    KLFOParameters& Parameters() { return parameters_; }
     // Renders the shape table from the generator's settings (settings side).
     void UpdateShape();
 
@@ -115,6 +119,7 @@ public:
     // every target's value in its link and switching off puts the noted
     // values back (once). Settings side; takes the section lock.
     void SetOn(bool on);
+    friend class KLFOEnabledParameter;
     bool GetRestoreWhenDisabled() const { return restoreWhenDisabled_; }
     void SetRestoreWhenDisabled(bool on) { restoreWhenDisabled_ = on; }
     // The public-links flag ("ParameterRangesEnabled").
@@ -213,13 +218,15 @@ private:
     void RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport);
     void WriteTargets();
     void RunAction(KEnvelopeAction action, double time);
+    // Binds and defines every parameter (values to their defaults).
+    void DefineParameterSet();
 
-    bool enabled_ = false;
+    uint8_t enabled_ = 0;
     bool savedEnabled_ = false;
     bool restoreWhenDisabled_ = false;
     bool publicLinks_ = true;
     int32_t phaseSyncGroup_ = 0;
-    bool midiReset_ = false;
+    uint8_t midiReset_ = 0;
     bool previousMidiReset_ = false;
     KAudioPlugin* plugin_ = nullptr;
     Trigger trigger_{*this};
@@ -251,7 +258,7 @@ private:
     int32_t noteMin_ = 0;
     int32_t noteMax_ = 127;
     KEnvelopeTrigger triggerSource_ = KEnvelopeTrigger::MIDI;
-    bool triggerButton_ = false;
+    uint8_t triggerButton_ = 0;
     bool previousTrigger_ = false;
 
     Projection random_;
@@ -269,6 +276,9 @@ private:
     bool perTarget_ = false;
 
     int32_t fftSizeExponent_ = 12;
+
+    // Declared after the fields it binds.
+    KLFOParameters parameters_{*this};
 
     std::vector<std::unique_ptr<ParameterLink>> links_;
     platform::PlatformSlimLock sectionLock_{};
