@@ -21,6 +21,7 @@
 #include "modulation/links/ParameterLink.h"
 #include "modulation/modulators/KADSR.h"
 #include "modulation/modulators/KADSRCurve.h"
+#include "modulation/modulators/KADSRParameters.h"
 #include "modulation/modulators/KLFOMode.h"
 #include "modulation/modulators/KLFOParameters.h"
 #include "modulation/sync/KLFOComponent.h"
@@ -73,6 +74,10 @@ public:
     // The parameters (defined by DefineParameters; those bound to a working
     // field of the modulator are that field).
     KLFOParameters& Parameters() { return parameters_; }
+    // The second stage, once after creation: the envelope's parameter set
+    // (public and full), over the envelope's values of that moment.
+    void DefineShapeAndADSRParameters();
+    KADSRParameters& EnvelopeParameters() { return adsrParameters_; }
     // Renders the shape table from the generator's settings (settings side).
     void UpdateShape();
 
@@ -250,6 +255,7 @@ private:
     Projection envelope_;
     KADSR adsr_;
     KADSRCurve voice_;
+    KADSRParameters adsrParameters_;
     double envelopeValue_ = 0.0;
     int32_t noteCounter_ = 0;
     KEnvelopeAction actionOn_ = KEnvelopeAction::StartSingle;

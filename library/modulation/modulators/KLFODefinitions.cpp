@@ -145,3 +145,9 @@ void KLFO::DefineParameterSet() {
         Number(q.autoTuneDepth, "Auto-tune depth", nullptr, kNone, nullptr, g);
     }
 }
+
+void KLFO::DefineShapeAndADSRParameters() {
+    adsrParameters_.SetFlags(1);
+    adsrParameters_.SetPublic(true);
+    adsrParameters_.Define(adsr_);
+}

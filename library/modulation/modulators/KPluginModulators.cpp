@@ -17,6 +17,7 @@ KPluginModulators::KPluginModulators(KAudioPlugin& plugin, KLinkTargetHost& host
         lfo.SetOwnerPlugin(&plugin_);
         lfo.SetHasInputs(plugin_.GetInputBusCount() > 0);
         lfo.DefineParameters();
+        lfo.DefineShapeAndADSRParameters();
         hook_->AddModulator(&lfo);
     }
 }
