@@ -23,6 +23,7 @@ KLFO::KLFO() {
     component_.DefineParameters(nullptr);
     component_.Update();
     targetValues_.fill(0.0);
+    BindParameters();
     DefineParameterSet();
 }
 
@@ -380,6 +381,11 @@ void KLFO::DefineParameters() {
     trueRandom_ = false;
     lastStep_ = 0;
     fftSizeExponent_ = 12;
+    followerReleaseMode_ = KReleaseTimeMode::Manual;
+    envelopeReleaseMode_ = KReleaseTimeMode::Manual;
+    maximize_ = false;
+    transientMode_ = KTransientMode::Enhanced;
+    autoTune_ = false;
     trigger_.Settings() = KRetriggerSettings{};
     actionOn_ = KEnvelopeAction::StartSingle;
     actionOff_ = KEnvelopeAction::StopSingle;

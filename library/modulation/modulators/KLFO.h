@@ -99,6 +99,8 @@ public:
     // Whether the plug-in has audio inputs (the follower's and pitch
     // settings are kept only then).
     void SetHasInputs(bool on) { hasInputs_ = on; }
+    // Whether the plug-in has a side-chain input ("SideChain" is kept only then).
+    void SetHasSideChain(bool on) { hasSideChain_ = on; }
 
     // Links: owned by the modulator, changed only under the section lock.
     ParameterLink& AddLink(KLinkTargetHost* owner);
@@ -225,6 +227,8 @@ private:
     void RunAction(KEnvelopeAction action, double time);
     // Binds and defines every parameter (values to their defaults).
     void DefineParameterSet();
+    // Points the bound parameters at their fields (construction).
+    void BindParameters();
 
     uint8_t enabled_ = 0;
     bool savedEnabled_ = false;
@@ -239,6 +243,12 @@ private:
     double frequency_ = 1.0;
     double sampleRate_ = 48000.0;
     bool hasInputs_ = false;
+    bool hasSideChain_ = false;
+    KReleaseTimeMode followerReleaseMode_ = KReleaseTimeMode::Manual;
+    KReleaseTimeMode envelopeReleaseMode_ = KReleaseTimeMode::Manual;
+    bool maximize_ = false;
+    KTransientMode transientMode_ = KTransientMode::Enhanced;
+    bool autoTune_ = false;
     double phase_ = 1.0;
     double lastIncrement_ = 0.0;
     double value_ = 0.0;

@@ -64,6 +64,32 @@ void KLFOEnabledParameter::NotifyChanged(double normalized) {
     owner_.SetOn(Get());
 }
 
+void KLFO::BindParameters() {
+    KLFOParameters& p = parameters_;
+    auto bind = [](KParameterDouble& parameter, double* field) {
+        parameter.DoubleValue().BindValue(field);
+        parameter.BindProcessing(field);
+    };
+    p.enabled.BindValue(&enabled_);
+    p.midiReset.BindValue(&midiReset_);
+    p.envelope.trigger.BindValue(&triggerButton_);
+    bind(p.frequency, &frequency_);
+    bind(p.follower.lfoModulation, &follower_.lfoModulation);
+    bind(p.follower.levelMin, &levelMin_);
+    bind(p.follower.levelMax, &levelMax_);
+    bind(p.follower.phase, &follower_.phase);
+    bind(p.follower.intervalSize, &follower_.intervalSize);
+    bind(p.envelope.lfoModulation, &envelope_.lfoModulation);
+    bind(p.envelope.phase, &envelope_.phase);
+    bind(p.envelope.intervalSize, &envelope_.intervalSize);
+    bind(p.randomizer.lfoModulation, &random_.lfoModulation);
+    bind(p.randomizer.speed, &randomSpeed_);
+    bind(p.randomizer.smoothness, &smoothness_);
+    bind(p.randomizer.phase, &random_.phase);
+    bind(p.randomizer.intervalSize, &random_.intervalSize);
+    p.pitch.fftSize.Value().BindValue(&fftSizeExponent_);
+}
+
 void KLFO::DefineParameterSet() {
     KLFOParameters& p = parameters_;
     Switch(p.enabled, "Enabled", &enabled_, 0);

@@ -16,6 +16,7 @@ KPluginModulators::KPluginModulators(KAudioPlugin& plugin, KLinkTargetHost& host
         KLFO& lfo = *list_.back();
         lfo.SetOwnerPlugin(&plugin_);
         lfo.SetHasInputs(plugin_.GetInputBusCount() > 0);
+        lfo.SetHasSideChain(plugin_.GetInputBusCount() > 1);
         lfo.DefineParameters();
         lfo.DefineShapeAndADSRParameters();
         hook_->AddModulator(&lfo);
