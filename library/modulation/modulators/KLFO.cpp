@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/errors/KGuard.h"
+#include "core/events/KEventLock.h"
+#include "core/events/KEventQueue.h"
 #include "core/math/KRandom48.h"
 #include "modulation/generator/GeneratorRandom.h"
 #include "plugin/base/KAudioPlugin.h"
@@ -60,6 +63,17 @@ double KLFO::ReadShape(double x) const {
 }
 
 void KLFO::UpdateShape() { generator_.Update(); }
+
+void KLFO::ProcessUpdate() {
+    KGuardedVoid("KAudioPlugin::KLFO::ProcessUpdate", [&] {
+        if (!KSignalGenerator::GetShowHighlightPosition()) return;
+        KEventLockHold hold;
+        KEvent<KEventPayload>& updated = generator_.OnUpdated;
+        if (updated.HandlerCount() == 0 || updated.PendingCount() != 0) return;
+        KEventPayload payload{nullptr, &generator_};
+        updated.Post(&GetMainEventQueue(), payload);
+    });
+}
 
 void KLFO::Setup(double sampleRate, bool hasInputs) {
     sampleRate_ = sampleRate;

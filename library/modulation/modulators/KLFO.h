@@ -78,6 +78,11 @@ public:
     // (public and full), over the envelope's values of that moment.
     void DefineShapeAndADSRParameters();
     KADSRParameters& EnvelopeParameters() { return adsrParameters_; }
+    // GUI side, from the editor's idle: while shape positions are shown, one
+    // change event of the generator is posted to the main queue when it has
+    // a listener and none is pending, so the display redraws at the
+    // position the last block read. Never throws.
+    void ProcessUpdate();
     // Renders the shape table from the generator's settings (settings side).
     void UpdateShape();
 

@@ -40,6 +40,10 @@ void KPluginModulators::Setup(double sampleRate, bool hasInputs) {
     for (const auto& lfo : list_) lfo->Setup(sampleRate, hasInputs);
 }
 
+void KPluginModulators::ProcessUpdate() {
+    for (const auto& lfo : list_) lfo->ProcessUpdate();
+}
+
 void KPluginModulators::UpdateActive() {
     bool any = false;
     for (const auto& lfo : list_) any = any || (lfo->IsOn() && lfo->GetLinkCount() > 0);

@@ -38,6 +38,9 @@ public:
     // Switches one modulator and refreshes the active flag.
     void SetModulatorOn(int32_t index, bool on);
 
+    // GUI side, from the editor's idle: every modulator's display update.
+    void ProcessUpdate();
+
     // Audio thread, inside the plug-in's set-up.
     void Setup(double sampleRate, bool hasInputs);
 

@@ -216,3 +216,7 @@ bool KPluginMultiParameters::NeedsBlockModulation() const {
         if (mp->NeedsBlockUpdate()) return true;
     return false;
 }
+
+void KPluginMultiParameters::UpdateSectionDisplays() {
+    if (modulators_ != nullptr) modulators_->ProcessUpdate();
+}

@@ -69,6 +69,7 @@ public:
     void StoreModulatorLinks(KXmlNode& node, const KStoreContext& context) override;
     void SetupSections(double processingRate, bool hasInputs) override;
     bool NeedsBlockModulation() const override;
+    void UpdateSectionDisplays() override;
     void StoreControllers(KXmlNode& node, const KStoreContext& context) override;
     void StoreArpeggiator(KXmlNode& node, const KStoreContext& context) override;
     void StoreParameterLock(KXmlNode& node, const KStoreContext& context) override;

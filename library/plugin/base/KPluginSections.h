@@ -51,6 +51,9 @@ public:
     // multiparameters need per-block work (the modulation block size then
     // bounds the slices). Reads flags only.
     virtual bool NeedsBlockModulation() const { return false; }
+    // The editor's periodic update on the GUI side (displays of the
+    // sections that have them).
+    virtual void UpdateSectionDisplays() {}
     // Every section creates or destroys its link value parameters as it now
     // wants them; true when any set changed (the host table must be rebuilt).
     virtual bool UpdateLinkValues() = 0;
