@@ -38,14 +38,18 @@ double KLFO::NoiseHash(uint64_t x) {
     return static_cast<double>(z & 0xFFFFu) / 65535.0;
 }
 
-int32_t KLFO::PitchFrameSize(double sampleRate) {
-    if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return 0;
-    constexpr int64_t kLargest = int64_t{1} << 24;
-    const auto n = static_cast<int64_t>(std::nearbyint(std::min(0.085333333333 * sampleRate, double(kLargest))));
-    if (n < 3) return static_cast<int32_t>(n);
+int32_t KLFO::NearerPowerOfTwo(int64_t n) {
+    if (n < 3) return static_cast<int32_t>(std::max<int64_t>(n, 0));
     int64_t p = 1;
     while (p < n) p <<= 1;
     return static_cast<int32_t>(std::llabs(n - p) < std::llabs(p / 2 - n) ? p : p / 2);
+}
+
+int32_t KLFO::PitchFrameSize(double sampleRate) {
+    if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return 0;
+    constexpr int64_t kLargest = int64_t{1} << 24;
+    return NearerPowerOfTwo(
+        static_cast<int64_t>(std::nearbyint(std::min(0.085333333333 * sampleRate, double(kLargest)))));
 }
 
 double KLFO::ReadShape(double x) const {
@@ -86,6 +90,7 @@ void KLFO::Setup(double sampleRate, bool hasInputs) {
     noteCounter_ = 0;
     previousTrigger_ = triggerButton_;
     randomTime_ = 0.0;
+    if (mode_ == KLFOMode::Pitch) PreparePitchAnalyzer();
     const uint64_t seed = static_cast<uint64_t>(kgenerator::SeedDraw());
     seeds_.fill(seed);
     heldRandom_ = kgenerator::UnitDraw();
@@ -240,7 +245,11 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
         RandomValues(s, sampleCount, transport);
         l = targetValues_[0];
         break;
-    case KLFOMode::Pitch: break;
+    case KLFOMode::Pitch: {
+        const double t = DetectPitch(inputs, sampleCount, false);
+        l = t + (l - t) * parameters_.pitch.lfoModulation.GetProcessingValue();
+        break;
+    }
     }
     if (!perTarget_) targetValues_[0] = l;
     value_ = l;

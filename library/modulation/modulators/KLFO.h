@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/saturation/KAutoTune.h"
+#include "dsp/spectral/KPitchAnalyzer.h"
 #include "modulation/attachment/KModulator.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/links/ParameterLink.h"
@@ -207,9 +209,25 @@ public:
     // to the nearer power of two (4096 at 48 kHz); 0 (keep the frame) below
     // 1 Hz or for a non-finite rate, at most 2^24.
     static int32_t PitchFrameSize(double sampleRate);
+    // n moved to the nearer power of two (n itself below 3).
+    static int32_t NearerPowerOfTwo(int64_t n);
     // "FFTSize" (the pitch analyser's exponent of two) as stored; read
     // limited to 8..14 so that the size stays a sane power of two.
     int32_t GetFFTSizeExponent() const { return fftSizeExponent_; }
+
+    // The pitch detector's settings side: with inputs, creates the analyser
+    // when missing and sizes it for the sample rate, "FFT size" and
+    // "Detection accuracy" (Setup and a settings load run it). The block
+    // never re-sizes it, so no block allocates.
+    void PreparePitchAnalyzer();
+    // One block's pitch value: the first channel's samples into the analyser,
+    // the detected frequency (kept from the last block below 20 Hz),
+    // auto-tuned when asked, shifted, and mapped into the pitch range (20 Hz
+    // .. 20 kHz when the range is empty): linear 0..1, else -1..1.
+    double DetectPitch(const float* const* channels, int32_t count, bool linear);
+    // The mapping of a frequency into the range lo..hi (log10 Hz).
+    static double PitchValue(double hz, double lo, double hi, bool linear);
+    const KPitchAnalyzer* GetPitchAnalyzer() const { return pitchAnalyzer_.get(); }
 
     // The noise hash of the randomizer: 16 bits of a mixed 64-bit number, 0..1.
     static double NoiseHash(uint64_t x);
@@ -297,6 +315,9 @@ private:
     bool perTarget_ = false;
 
     int32_t fftSizeExponent_ = 12;
+    std::unique_ptr<KPitchAnalyzer> pitchAnalyzer_;
+    KAutoTune autoTuneState_;
+    double lastPitch_ = 0.0;
 
     // Declared after the fields it binds.
     KLFOParameters parameters_{*this};

@@ -285,6 +285,7 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
     if (!writing) {
         generator_.Update();
         component_.Update();
+        if (mode_ == KLFOMode::Pitch) PreparePitchAnalyzer();
     }
     // The public-links flag; the links pass turns it off when no link was read.
     kstore::Flag(node, context, KXmlName("ParameterRangesEnabled"), publicLinks_, true);
