@@ -326,6 +326,7 @@ ParameterLink& KLFO::AddLink(KLinkTargetHost* owner) {
     sectionLock_.AcquireExclusive();
     links_.push_back(std::make_unique<ParameterLink>(owner));
     ParameterLink& link = *links_.back();
+    RefreshActive();
     sectionLock_.ReleaseExclusive();
     return link;
 }
@@ -333,6 +334,7 @@ ParameterLink& KLFO::AddLink(KLinkTargetHost* owner) {
 void KLFO::ClearLinks() {
     sectionLock_.AcquireExclusive();
     links_.clear();
+    RefreshActive();
     sectionLock_.ReleaseExclusive();
 }
 
@@ -360,6 +362,7 @@ bool KLFO::HasEnabledLink() const {
 
 void KLFO::SetOn(bool on) {
     enabled_ = on;
+    RefreshActive();
     if (on == savedEnabled_) return;
     savedEnabled_ = on;
     if (!restoreWhenDisabled_) return;

@@ -12,6 +12,7 @@
 // tries it and leaves the targets alone for a block in which a store holds
 // it, so the audio thread never waits.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -129,6 +130,9 @@ public:
     void Render(KModulationContext& context, void* state, KParameter* target, float* out, int32_t n) override;
 
     bool IsOn() const { return enabled_; }
+    // On while "Enabled" is on and the modulator has a link: only then does
+    // it need per-block work. Any thread may read it.
+    bool IsActive() const { return active_.load(std::memory_order_relaxed); }
     // Switching "Enabled": with restore-when-disabled on, switching on notes
     // every target's value in its link and switching off puts the noted
     // values back (once). Settings side; takes the section lock.
@@ -253,7 +257,11 @@ private:
     // Points the bound parameters at their fields (construction).
     void BindParameters();
 
+    // Refreshes IsActive after the switch or the link list changed.
+    void RefreshActive() { active_.store(enabled_ != 0 && !links_.empty(), std::memory_order_relaxed); }
+
     uint8_t enabled_ = 0;
+    std::atomic<bool> active_{false};
     bool savedEnabled_ = false;
     bool restoreWhenDisabled_ = false;
     bool publicLinks_ = true;

@@ -328,8 +328,10 @@ void KLFO::StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetH
     try {
         StoreLinkArray(node, context, links_, KString("Parameter"), true, create, store);
     } catch (...) {
+        RefreshActive();
         sectionLock_.ReleaseExclusive();
         throw;
     }
+    RefreshActive();
     sectionLock_.ReleaseExclusive();
 }

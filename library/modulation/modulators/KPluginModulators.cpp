@@ -26,14 +26,8 @@ KPluginModulators::KPluginModulators(KAudioPlugin& plugin, KLinkTargetHost& host
 KPluginModulators::~KPluginModulators() = default;
 
 void KPluginModulators::SetOn(bool on) {
-    on_ = on;
+    on_.store(on, std::memory_order_relaxed);
     hook_->SetRunning(on);
-    UpdateActive();
-}
-
-void KPluginModulators::SetModulatorOn(int32_t index, bool on) {
-    At(index).SetOn(on);
-    UpdateActive();
 }
 
 void KPluginModulators::Setup(double sampleRate, bool hasInputs) {
@@ -44,10 +38,11 @@ void KPluginModulators::ProcessUpdate() {
     for (const auto& lfo : list_) lfo->ProcessUpdate();
 }
 
-void KPluginModulators::UpdateActive() {
-    bool any = false;
-    for (const auto& lfo : list_) any = any || (lfo->IsOn() && lfo->GetLinkCount() > 0);
-    active_.store(on_ && any, std::memory_order_relaxed);
+bool KPluginModulators::IsActive() const {
+    if (!IsOn()) return false;
+    for (const auto& lfo : list_)
+        if (lfo->IsActive()) return true;
+    return false;
 }
 
 template <class Pass>
@@ -59,7 +54,7 @@ void KPluginModulators::StorePass(KXmlNode& node, const KStoreContext& context, 
     if (context.IsStoring()) {
         for (size_t k = 0; k < list_.size(); ++k)
             if (list_[k]->HasEnabledLink()) pass(*list_[k], *list.GetOrAddSubItem(ElementName(k)), child);
-        if (!on_) {
+        if (!IsOn()) {
             KVariant off;
             off.SetInteger(0);
             list.SetAttribute(KXmlName("Enabled"), off);
@@ -90,5 +85,4 @@ void KPluginModulators::StoreLinksPass(KXmlNode& node, const KStoreContext& cont
     StorePass(node, context, [this](KLFO& lfo, KXmlNode& element, const KStoreContext& c) {
         lfo.StoreParameterList(element, c, &host_);
     });
-    UpdateActive();
 }

@@ -5,8 +5,8 @@
 // "Enabled" of "LFOs", the two passes of the plug-in's state store and the
 // modulators-active flag that decides the modulation block size.
 //
-// Threads. The passes, the switch and UpdateActive run on the settings
-// side; IsActive and the hook run on the audio thread and only read flags.
+// Threads. The passes and the switch run on the settings side; IsActive
+// and the hook run on the audio thread and only read flags.
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -33,10 +33,10 @@ public:
     KLFO& At(int32_t index) { return *list_[static_cast<size_t>(index)]; }
 
     // The modulators' switch (on by default): while off none of them runs.
-    bool IsOn() const { return on_; }
+    bool IsOn() const { return on_.load(std::memory_order_relaxed); }
     void SetOn(bool on);
-    // Switches one modulator and refreshes the active flag.
-    void SetModulatorOn(int32_t index, bool on);
+    // Switches one modulator (as its "Enabled" parameter does).
+    void SetModulatorOn(int32_t index, bool on) { At(index).SetOn(on); }
 
     // GUI side, from the editor's idle: every modulator's display update.
     void ProcessUpdate();
@@ -53,8 +53,7 @@ public:
     void StoreLinksPass(KXmlNode& node, const KStoreContext& context);
 
     // On while the switch is on and some enabled modulator has a link.
-    bool IsActive() const { return active_.load(std::memory_order_relaxed); }
-    void UpdateActive();
+    bool IsActive() const;
 
 private:
     template <class Pass>
@@ -65,6 +64,5 @@ private:
     std::vector<std::unique_ptr<KLFO>> list_;
     KModulationContext context_;
     std::unique_ptr<KModulatorBlockHook> hook_;
-    bool on_ = true;
-    std::atomic<bool> active_{false};
+    std::atomic<bool> on_{true};
 };

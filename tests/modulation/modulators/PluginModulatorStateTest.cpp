@@ -219,4 +219,32 @@ TEST(PluginModulatorState, LinkedTargetsMoveOnRenderedBlocks) {
     EXPECT_EQ(a.plugin->GetModulationBlockSize(), processing);
 }
 
+TEST(PluginModulatorState, TheEnabledParameterDecidesTheModulationBlockSize) {
+    Instance a;
+    const int32_t processing = a.plugin->GetProcessingBlockSize();
+    KLFOEnabledParameter& enabled = a.Lfo(1).Parameters().enabled;
+    struct Step {
+        const char* what;
+        bool on;
+        bool link;
+        bool active;
+    };
+    const Step steps[] = {
+        {"on without a link", true, false, false},
+        {"a link", true, true, true},
+        {"off again", false, true, false},
+        {"on again", true, true, true},
+    };
+    for (const Step& s : steps) {
+        if (s.link && a.Lfo(1).GetLinkCount() == 0) a.Link(1, "Tone");
+        enabled.SetNormalizedValue(s.on ? 1.0 : 0.0);
+        a.Run(512);
+        EXPECT_EQ(a.Modulators().IsActive(), s.active) << s.what;
+        EXPECT_EQ(a.plugin->GetModulationBlockSize(), s.active ? a.plugin->GetMinModulationBlockSize() : processing)
+            << s.what;
+    }
+    a.Modulators().SetOn(false);
+    EXPECT_FALSE(a.Modulators().IsActive());
+}
+
 }  // namespace
