@@ -15,11 +15,11 @@ bool KModulatorBlockHook::BeginBlock() {
     return context_.GetBlockCount() > 0 || (!modulators_.empty() && running_.load(std::memory_order_relaxed));
 }
 
-void KModulatorBlockHook::ProcessSlice(int32_t count) {
+void KModulatorBlockHook::ProcessSliceInput(const float* const* inputs, int32_t channels, int32_t count) {
     const KTransportInfo& transport = plugin_.GetTransport();
     if (running_.load(std::memory_order_relaxed)) {
         for (KLFO* modulator : modulators_) {
-            if (modulator->IsOn()) modulator->Process(nullptr, count, 0, transport);
+            if (modulator->IsOn()) modulator->Process(inputs, count, inputs != nullptr ? channels : 0, transport);
         }
     }
     context_.BeginBlock(count);

@@ -28,7 +28,9 @@ public:
     KModulatorBlockHook& operator=(const KModulatorBlockHook&) = delete;
 
     bool BeginBlock() override;
-    void ProcessSlice(int32_t count) override;
+    void ProcessSlice(int32_t count) override { ProcessSliceInput(nullptr, 0, count); }
+    // The modulators analyse the slice's main input channels.
+    void ProcessSliceInput(const float* const* inputs, int32_t channels, int32_t count) override;
 
     // Settings side: the list grows here, never on the audio thread.
     void AddModulator(KLFO* modulator) { modulators_.push_back(modulator); }

@@ -6,6 +6,7 @@
 // with the modulation block size that follows the modulators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -245,6 +246,29 @@ TEST(PluginModulatorState, TheEnabledParameterDecidesTheModulationBlockSize) {
     }
     a.Modulators().SetOn(false);
     EXPECT_FALSE(a.Modulators().IsActive());
+}
+
+TEST(PluginModulatorState, AFollowerHearsThePlugInsInput) {
+    Instance a;
+    KLFO& follower = a.Lfo(0);
+    follower.SetMode(KLFOMode::Follower);
+    follower.SetFollowerMode(KFollowerMode::Linear);
+    follower.SetLevelRange(-60.0, 0.0);
+    a.Link(0, "Gain");
+    a.Modulators().SetModulatorOn(0, true);
+    KParameter& gain = *a.plugin->Multi().GetHostParameter(a.RowOf("Gain"));
+    struct Case {
+        float level;
+        double follower;
+    };
+    // Linear over 0.001 .. 1: the block peak mapped, one block late.
+    for (const Case c : {Case{0.5f, (0.5 - 0.001) / 0.999}, Case{0.1f, (0.1 - 0.001) / 0.999}, Case{0.0f, 0.0}}) {
+        for (auto& channel : a.in) std::fill(channel.begin(), channel.end(), c.level);
+        a.Run(512);
+        a.Run(512);
+        EXPECT_NEAR(follower.GetFollowerLevel(), c.follower, 1e-6) << c.level;
+        EXPECT_NEAR(gain.GetNormalizedValue(), 0.5 * follower.GetValue() + 0.5, 1e-12) << c.level;
+    }
 }
 
 }  // namespace
