@@ -5,6 +5,7 @@
 #include "core/errors/KException.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/modulators/KLFO.h"
+#include "plugin/midi/KMIDINoteEvent.h"
 #include "support/FuzzTreeInput.h"
 
 #include <cmath>
@@ -21,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lfo.SetHasInputs(inputs);
     try {
         lfo.StoreSettings(root, KStoreContext{0u});
+        // The plug-in's second pass: the switch and the links (no targets here).
+        lfo.StoreParameterList(root, KStoreContext{0u}, nullptr);
     } catch (const KException&) { return 0; }
     lfo.SetOn(true);
     lfo.Setup(48000.0, inputs);
@@ -29,8 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KTransportInfo transport;
     transport.tempo = size > 1 ? data[1] - 8.0 : 120.0;  // some free and negative tempos
     for (int32_t i = 0; i < 16; ++i) {
-        if (i == 3) lfo.ProcessNote(0, 0, 60, true, 1);
-        if (i == 10) lfo.ProcessNote(0, 0, 60, false, 0);
+        if (i == 3 || i == 10) {
+            // Through the trigger part, which may restart the phase.
+            KMIDINoteEvent note;
+            note.kind = i == 3 ? KMIDINoteEvent::kNoteOn : KMIDINoteEvent::kNoteOff;
+            note.note = 60;
+            note.velocity = 0.7;
+            note.channelCount = i == 3 ? 1 : 0;
+            lfo.MIDITrigger().ProcessNote(note);
+        }
+        if (i == 6) lfo.SetMIDIReset(true);
         lfo.Process(inputs ? channels : nullptr, 256, 2, transport);
         const double v = lfo.GetValue();
         if (!(v >= -1.0 - 1e-6 && v <= 1.0 + 1e-6)) std::abort();
@@ -38,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     KXmlNode written(KString("LFO0"));
     lfo.StoreSettings(written, KStoreContext{1u});
+    lfo.StoreParameterList(written, KStoreContext{1u}, nullptr);
     return 0;
 }

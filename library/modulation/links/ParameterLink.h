@@ -106,6 +106,10 @@ public:
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool on) { enabled_ = on; }
     bool IsShapeEnabled() const { return shapeEnabled_; }
+    // A modulator's note of its target's value when it was switched on, so
+    // that switching off can put it back; negative: none.
+    double GetValueBackup() const { return valueBackup_; }
+    void SetValueBackup(double v) { valueBackup_ = v; }
     void SetShapeEnabled(bool on) { shapeEnabled_ = on; }
     KEnvelope& Shape() { return shape_; }
     // Rebuilds the shape evaluator after the shape was edited.
@@ -142,6 +146,7 @@ private:
     bool useFirstRange_ = false;
     bool enabled_ = true;
     bool shapeEnabled_ = false;
+    double valueBackup_ = -1.0;
     KEnvelope shape_;
     KEnvelopeEvaluator shapeEvaluator_;
     std::unique_ptr<ParameterExpression> expression_;

@@ -68,6 +68,11 @@ public:
         changed_ = true;
     }
 
+    // The fields a bound parameter reads and writes: its value is the stored
+    // field, its processing value the working one.
+    double* StoredField(KADSRValue which) { return &stored_[Index(which)]; }
+    double* WorkingField(KADSRValue which) { return &working_[Index(which)]; }
+
     // ---- shape and running curves
     // Rebuilds the shared curve from the working values and applies the tempo.
     void Update();

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/errors/KGuard.h"
+#include "core/events/KEventLock.h"
+#include "core/events/KEventQueue.h"
 #include "core/math/KRandom48.h"
 #include "modulation/generator/GeneratorRandom.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/midi/KMIDINoteEvent.h"
 #include "plugin/parameters/base/KParameter.h"
 
 namespace {
@@ -21,6 +26,8 @@ KLFO::KLFO() {
     component_.DefineParameters(nullptr);
     component_.Update();
     targetValues_.fill(0.0);
+    BindParameters();
+    DefineParameterSet();
 }
 
 KLFO::~KLFO() = default;
@@ -31,14 +38,18 @@ double KLFO::NoiseHash(uint64_t x) {
     return static_cast<double>(z & 0xFFFFu) / 65535.0;
 }
 
-int32_t KLFO::PitchFrameSize(double sampleRate) {
-    if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return 0;
-    constexpr int64_t kLargest = int64_t{1} << 24;
-    const auto n = static_cast<int64_t>(std::nearbyint(std::min(0.085333333333 * sampleRate, double(kLargest))));
-    if (n < 3) return static_cast<int32_t>(n);
+int32_t KLFO::NearerPowerOfTwo(int64_t n) {
+    if (n < 3) return static_cast<int32_t>(std::max<int64_t>(n, 0));
     int64_t p = 1;
     while (p < n) p <<= 1;
     return static_cast<int32_t>(std::llabs(n - p) < std::llabs(p / 2 - n) ? p : p / 2);
+}
+
+int32_t KLFO::PitchFrameSize(double sampleRate) {
+    if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return 0;
+    constexpr int64_t kLargest = int64_t{1} << 24;
+    return NearerPowerOfTwo(
+        static_cast<int64_t>(std::nearbyint(std::min(0.085333333333 * sampleRate, double(kLargest)))));
 }
 
 double KLFO::ReadShape(double x) const {
@@ -57,6 +68,17 @@ double KLFO::ReadShape(double x) const {
 
 void KLFO::UpdateShape() { generator_.Update(); }
 
+void KLFO::ProcessUpdate() {
+    KGuardedVoid("KAudioPlugin::KLFO::ProcessUpdate", [&] {
+        if (!KSignalGenerator::GetShowHighlightPosition()) return;
+        KEventLockHold hold;
+        KEvent<KEventPayload>& updated = generator_.OnUpdated;
+        if (updated.HandlerCount() == 0 || updated.PendingCount() != 0) return;
+        KEventPayload payload{nullptr, &generator_};
+        updated.Post(&GetMainEventQueue(), payload);
+    });
+}
+
 void KLFO::Setup(double sampleRate, bool hasInputs) {
     sampleRate_ = sampleRate;
     hasInputs_ = hasInputs;
@@ -66,7 +88,9 @@ void KLFO::Setup(double sampleRate, bool hasInputs) {
     adsr_.SetSampleRate(sampleRate);
     voice_.ResetRunning();
     noteCounter_ = 0;
+    previousTrigger_ = triggerButton_;
     randomTime_ = 0.0;
+    if (mode_ == KLFOMode::Pitch) PreparePitchAnalyzer();
     const uint64_t seed = static_cast<uint64_t>(kgenerator::SeedDraw());
     seeds_.fill(seed);
     heldRandom_ = kgenerator::UnitDraw();
@@ -171,10 +195,25 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
     if (sampleCount < 0) sampleCount = 0;
     double inc = sampleRate_ > 0.0 ? frequency_ / sampleRate_ : 0.0;
     if (!std::isfinite(inc)) inc = 0.0;
-    component_.GetSyncIncrement(transport, phase_, inc, sampleRate_);
+    // A phase-sync group shares one rate and start phase among its members;
+    // tempo sync sets the rate itself, so it overrides the group.
+    if (plugin_ != nullptr && phaseSyncGroup_ >= 1 && phaseSyncGroup_ <= 4 && !component_.Head().IsOpen())
+        plugin_->ShareSyncGroupRate(phaseSyncGroup_ - 1, phase_, inc, sampleCount);
+    const KRetriggerSettings& trigger = trigger_.Settings();
+    if (trigger.enabled) {
+        // Notes own the phase: tempo sync changes only the increment.
+        double position = phase_;
+        component_.GetSyncIncrement(transport, position, inc, sampleRate_);
+        if (midiReset_ && !previousMidiReset_) phase_ = trigger.phase;
+        previousMidiReset_ = midiReset_;
+    } else {
+        component_.GetSyncIncrement(transport, phase_, inc, sampleRate_);
+    }
     lastIncrement_ = inc;
 
-    const double p = phase_ - std::floor(phase_);
+    // A single shot holds its end instead of wrapping.
+    const double p = trigger.enabled && trigger.singleShot ? Limit(phase_, 0.0, trigger_.GetSingleShotEnd())
+                                                           : phase_ - std::floor(phase_);
     const double s = std::isfinite(p) ? ReadShape(p) : ReadShape(0.0);
     double l = s;
     perTarget_ = false;
@@ -189,6 +228,12 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
         break;
     }
     case KLFOMode::Envelope: {
+        // The "Trigger" button: pressing runs the note-on action, releasing
+        // the note-off action.
+        if (triggerButton_ != previousTrigger_) {
+            RunAction(triggerButton_ ? actionOn_ : actionOff_, 0.0);
+            previousTrigger_ = triggerButton_;
+        }
         adsr_.SetTempo(voice_, transport.tempo);
         envelopeValue_ = Limit(adsr_.Step(voice_, sampleCount), 0.0, 1.0);
         if (!std::isfinite(envelopeValue_)) envelopeValue_ = 0.0;
@@ -200,7 +245,11 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
         RandomValues(s, sampleCount, transport);
         l = targetValues_[0];
         break;
-    case KLFOMode::Pitch: break;
+    case KLFOMode::Pitch: {
+        const double t = DetectPitch(inputs, sampleCount, false);
+        l = t + (l - t) * parameters_.pitch.lfoModulation.GetProcessingValue();
+        break;
+    }
     }
     if (!perTarget_) targetValues_[0] = l;
     value_ = l;
@@ -225,24 +274,51 @@ void KLFO::WriteTargets() {
     sectionLock_.ReleaseExclusive();
 }
 
-void KLFO::ProcessNote(int32_t time, int32_t /*channel*/, int32_t /*key*/, bool on, int32_t held) {
+void KLFO::ProcessNote(int32_t time, int32_t channel, int32_t key, bool on, int32_t held) {
     if (!enabled_) return;
     if (mode_ == KLFOMode::Randomizer && randomMode_ == KRandomMode::ChangeOnNote && on) {
         heldRandom_ = kgenerator::UnitDraw();
     }
     if (mode_ != KLFOMode::Envelope) return;
-    // "Start single" on note-on, "Stop single" on note-off: the first note
-    // starts, the last release stops.
+    if (hasInputs_ && triggerSource_ == KEnvelopeTrigger::Audio) return;
+    if (midiChannel_ >= 1 && midiChannel_ <= 16 && midiChannel_ != channel + 1) return;
+    if (key < noteMin_ || key > noteMax_) return;
+    const KEnvelopeAction action = on ? actionOn_ : actionOff_;
+    const bool single = action == KEnvelopeAction::StartSingle || action == KEnvelopeAction::StopSingle;
     if (on) {
-        if (held > 1) return;
-        if (noteCounter_++ != 0) return;
-        adsr_.Trigger(voice_, time);
+        if (single) {
+            // Only the note that finds no other held starts.
+            if (held > 1) return;
+            if (noteCounter_++ != 0) return;
+        } else if (action == KEnvelopeAction::StartLegato) {
+            if (held > 1) adsr_.Trigger(voice_, time);
+            return;
+        } else {
+            noteCounter_ = 0;
+        }
     } else {
-        if (held > 0) return;
-        const int32_t c = noteCounter_;
-        noteCounter_ = std::max(c - 1, 0);
-        if (c > 1) return;
-        adsr_.StartRelease(voice_, time, true);
+        if (single) {
+            // Only the release of the last held note stops.
+            if (held > 0) return;
+            const int32_t c = noteCounter_;
+            noteCounter_ = std::max(c - 1, 0);
+            if (c > 1) return;
+        } else {
+            noteCounter_ = 0;
+        }
+    }
+    RunAction(action, time);
+}
+
+void KLFO::RunAction(KEnvelopeAction action, double time) {
+    switch (action) {
+    case KEnvelopeAction::StartForced: voice_.ResetRunning(); [[fallthrough]];
+    case KEnvelopeAction::StartSingle:
+    case KEnvelopeAction::Start:
+    case KEnvelopeAction::StartLegato: adsr_.Trigger(voice_, time); break;
+    case KEnvelopeAction::StopSingle:
+    case KEnvelopeAction::Stop: adsr_.StartRelease(voice_, time, true); break;
+    case KEnvelopeAction::Ignore: break;
     }
 }
 
@@ -250,6 +326,7 @@ ParameterLink& KLFO::AddLink(KLinkTargetHost* owner) {
     sectionLock_.AcquireExclusive();
     links_.push_back(std::make_unique<ParameterLink>(owner));
     ParameterLink& link = *links_.back();
+    RefreshActive();
     sectionLock_.ReleaseExclusive();
     return link;
 }
@@ -257,6 +334,7 @@ ParameterLink& KLFO::AddLink(KLinkTargetHost* owner) {
 void KLFO::ClearLinks() {
     sectionLock_.AcquireExclusive();
     links_.clear();
+    RefreshActive();
     sectionLock_.ReleaseExclusive();
 }
 
@@ -264,4 +342,84 @@ double KLFO::GetValue(KModulationContext&, void*, KParameter*, int32_t) { return
 
 void KLFO::Render(KModulationContext&, void*, KParameter*, float* out, int32_t n) {
     std::fill(out, out + n, static_cast<float>(0.5 * value_ + 0.5));
+}
+
+void KLFO::Trigger::ProcessNote(KMIDINoteEvent& event) {
+    if (!owner_.enabled_) return;
+    KMIDIRetrigger::ProcessNote(event);
+    if (event.kind == KMIDINoteEvent::kPressure) return;
+    owner_.ProcessNote(event.offset, event.channel, event.note, event.kind == KMIDINoteEvent::kNoteOn,
+                       event.channelCount);
+}
+
+void KLFO::Trigger::Retrigger() {
+    if (owner_.enabled_) owner_.phase_ = Settings().phase;
+}
+
+bool KLFO::HasEnabledLink() const {
+    return std::any_of(links_.begin(), links_.end(), [](const auto& link) { return link->IsEnabled(); });
+}
+
+void KLFO::SetOn(bool on) {
+    enabled_ = on;
+    RefreshActive();
+    if (on == savedEnabled_) return;
+    savedEnabled_ = on;
+    if (!restoreWhenDisabled_) return;
+    sectionLock_.AcquireExclusive();
+    for (const auto& link : links_) {
+        KParameter* target = link->GetTarget();
+        if (on) {
+            link->SetValueBackup(target != nullptr ? target->GetNormalizedValue() : 0.0);
+        } else if (link->IsEnabled() && link->GetValueBackup() >= 0.0 && target != nullptr) {
+            const double v = link->GetValueBackup();
+            if (target->SetNormalizedValue(v)) target->NotifyChanged(v);
+        }
+    }
+    sectionLock_.ReleaseExclusive();
+}
+
+void KLFO::DefineParameters() {
+    ClearLinks();
+    DefineParameterSet();
+    enabled_ = false;
+    savedEnabled_ = false;
+    restoreWhenDisabled_ = false;
+    phaseSyncGroup_ = 0;
+    frequency_ = 1.0;
+    phase_ = 1.0;
+    followerLevel_ = 0.0;
+    envelopeValue_ = 0.0;
+    midiReset_ = false;
+    previousMidiReset_ = false;
+    mode_ = KLFOMode::Shape;
+    follower_ = Projection{};
+    followerMode_ = KFollowerMode::Logarithmic;
+    levelMin_ = -50.0;
+    levelMax_ = 0.0;
+    envelope_ = Projection{};
+    random_ = Projection{};
+    randomMode_ = KRandomMode::Smooth;
+    randomSpeed_ = 0.0;
+    smoothness_ = 1.0;
+    eachTargetDifferent_ = false;
+    syncToLFO_ = false;
+    trueRandom_ = false;
+    lastStep_ = 0;
+    fftSizeExponent_ = 12;
+    followerReleaseMode_ = KReleaseTimeMode::Manual;
+    envelopeReleaseMode_ = KReleaseTimeMode::Manual;
+    maximize_ = false;
+    transientMode_ = KTransientMode::Enhanced;
+    autoTune_ = false;
+    trigger_.Settings() = KRetriggerSettings{};
+    actionOn_ = KEnvelopeAction::StartSingle;
+    actionOff_ = KEnvelopeAction::StopSingle;
+    triggerSource_ = hasInputs_ ? KEnvelopeTrigger::Audio : KEnvelopeTrigger::MIDI;
+    triggerButton_ = false;
+    adsr_.Set(KADSRValue::Attack, 0.02);
+    adsr_.Set(KADSRValue::Release, 0.2);
+    adsr_.Set(KADSRValue::Sustain, 1.0);
+    adsr_.SetImmediateRelease(false);
+    adsr_.Update();
 }

@@ -12,20 +12,27 @@
 // tries it and leaves the targets alone for a block in which a store holds
 // it, so the audio thread never waits.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "dsp/saturation/KAutoTune.h"
+#include "dsp/spectral/KPitchAnalyzer.h"
 #include "modulation/attachment/KModulator.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/links/ParameterLink.h"
 #include "modulation/modulators/KADSR.h"
 #include "modulation/modulators/KADSRCurve.h"
+#include "modulation/modulators/KADSRParameters.h"
 #include "modulation/modulators/KLFOMode.h"
+#include "modulation/modulators/KLFOParameters.h"
 #include "modulation/sync/KLFOComponent.h"
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/base/KTransportInfo.h"
+#include "plugin/midi/KMIDIRetrigger.h"
 
+class KAudioPlugin;
 class KXmlNode;
 struct KStoreContext;
 
@@ -49,6 +56,36 @@ public:
     // A note for envelope and randomizer modes; held = notes now held on the
     // note's channel.
     void ProcessNote(int32_t time, int32_t channel, int32_t key, bool on, int32_t held);
+    // The MIDI trigger part: the processor the plug-in's MIDI list enters.
+    // Its notes pass the trigger filter (which may restart the phase at the
+    // trigger's "Phase") and then reach ProcessNote; nothing while off.
+    KMIDIRetrigger& MIDITrigger() { return trigger_; }
+    // The "MIDI reset parameter": while MIDI retriggering is enabled, each
+    // change from off to on restarts the phase at the next block.
+    void SetMIDIReset(bool on) { midiReset_ = on; }
+
+    // The plug-in whose phase-sync groups group 1..4 shares (none: no sharing).
+    void SetOwnerPlugin(KAudioPlugin* plugin) { plugin_ = plugin; }
+    int32_t GetPhaseSyncGroup() const { return phaseSyncGroup_; }
+    void SetPhaseSyncGroup(int32_t group) { phaseSyncGroup_ = group; }
+
+    // Every setting back to its definition default and no links (the state
+    // of a modulator that a loaded state does not mention). The shape and
+    // the tempo sync stay; the envelope gets the modulator's own start
+    // values (attack 20 ms, release 200 ms, sustain 1, no immediate release).
+    void DefineParameters();
+    // The parameters (defined by DefineParameters; those bound to a working
+    // field of the modulator are that field).
+    KLFOParameters& Parameters() { return parameters_; }
+    // The second stage, once after creation: the envelope's parameter set
+    // (public and full), over the envelope's values of that moment.
+    void DefineShapeAndADSRParameters();
+    KADSRParameters& EnvelopeParameters() { return adsrParameters_; }
+    // GUI side, from the editor's idle: while shape positions are shown, one
+    // change event of the generator is posted to the main queue when it has
+    // a listener and none is pending, so the display redraws at the
+    // position the last block read. Never throws.
+    void ProcessUpdate();
     // Renders the shape table from the generator's settings (settings side).
     void UpdateShape();
 
@@ -61,9 +98,17 @@ public:
     // The links as "Parameter" children (reading replaces them under the
     // section lock; their targets are resolved through owner).
     void StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner);
+    // The plug-in's second pass over the modulator's node: "Enabled" (written
+    // only when on, absent reads off) and the links, in the child
+    // "ParameterListPreset", removed again when it stays empty.
+    void StoreParameterList(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner);
+    // Whether any link is enabled (only such a modulator is written).
+    bool HasEnabledLink() const;
     // Whether the plug-in has audio inputs (the follower's and pitch
     // settings are kept only then).
     void SetHasInputs(bool on) { hasInputs_ = on; }
+    // Whether the plug-in has a side-chain input ("SideChain" is kept only then).
+    void SetHasSideChain(bool on) { hasSideChain_ = on; }
 
     // Links: owned by the modulator, changed only under the section lock.
     ParameterLink& AddLink(KLinkTargetHost* owner);
@@ -85,7 +130,19 @@ public:
     void Render(KModulationContext& context, void* state, KParameter* target, float* out, int32_t n) override;
 
     bool IsOn() const { return enabled_; }
-    void SetOn(bool on) { enabled_ = on; }
+    // On while "Enabled" is on and the modulator has a link: only then does
+    // it need per-block work. Any thread may read it.
+    bool IsActive() const { return active_.load(std::memory_order_relaxed); }
+    // Switching "Enabled": with restore-when-disabled on, switching on notes
+    // every target's value in its link and switching off puts the noted
+    // values back (once). Settings side; takes the section lock.
+    void SetOn(bool on);
+    friend class KLFOEnabledParameter;
+    bool GetRestoreWhenDisabled() const { return restoreWhenDisabled_; }
+    void SetRestoreWhenDisabled(bool on) { restoreWhenDisabled_ = on; }
+    // The public-links flag ("ParameterRangesEnabled").
+    bool GetPublicLinks() const { return publicLinks_; }
+    void SetPublicLinks(bool on) { publicLinks_ = on; }
     KLFOMode GetMode() const { return mode_; }
     void SetMode(KLFOMode mode) { mode_ = mode; }
     double GetFrequency() const { return frequency_; }
@@ -128,6 +185,25 @@ public:
     double GetHeldRandom() const { return heldRandom_; }
     void SetHeldRandom(double v) { heldRandom_ = v; }
 
+    // The envelope's note handling: actions, the channel (0 = any, else
+    // 1..16) and the note range that start it, its trigger source and the
+    // "Trigger" button (a change runs the on or off action at the next block).
+    KEnvelopeAction GetActionOn() const { return actionOn_; }
+    KEnvelopeAction GetActionOff() const { return actionOff_; }
+    void SetActions(KEnvelopeAction on, KEnvelopeAction off) {
+        actionOn_ = on;
+        actionOff_ = off;
+    }
+    int32_t GetMIDIChannel() const { return midiChannel_; }
+    void SetMIDIChannel(int32_t channel) { midiChannel_ = channel; }
+    void SetNoteRange(int32_t lowest, int32_t highest) {
+        noteMin_ = lowest;
+        noteMax_ = highest;
+    }
+    KEnvelopeTrigger GetTriggerSource() const { return triggerSource_; }
+    void SetTriggerSource(KEnvelopeTrigger source) { triggerSource_ = source; }
+    void SetTriggerButton(bool down) { triggerButton_ = down; }
+
     KSignalGenerator& Generator() { return generator_; }
     KLFOComponent& Component() { return component_; }
     KADSR& Envelope() { return adsr_; }
@@ -137,24 +213,73 @@ public:
     // to the nearer power of two (4096 at 48 kHz); 0 (keep the frame) below
     // 1 Hz or for a non-finite rate, at most 2^24.
     static int32_t PitchFrameSize(double sampleRate);
+    // n moved to the nearer power of two (n itself below 3).
+    static int32_t NearerPowerOfTwo(int64_t n);
     // "FFTSize" (the pitch analyser's exponent of two) as stored; read
     // limited to 8..14 so that the size stays a sane power of two.
     int32_t GetFFTSizeExponent() const { return fftSizeExponent_; }
+
+    // The pitch detector's settings side: with inputs, creates the analyser
+    // when missing and sizes it for the sample rate, "FFT size" and
+    // "Detection accuracy" (Setup and a settings load run it). The block
+    // never re-sizes it, so no block allocates.
+    void PreparePitchAnalyzer();
+    // One block's pitch value: the first channel's samples into the analyser,
+    // the detected frequency (kept from the last block below 20 Hz),
+    // auto-tuned when asked, shifted, and mapped into the pitch range (20 Hz
+    // .. 20 kHz when the range is empty): linear 0..1, else -1..1.
+    double DetectPitch(const float* const* channels, int32_t count, bool linear);
+    // The mapping of a frequency into the range lo..hi (log10 Hz).
+    static double PitchValue(double hz, double lo, double hi, bool linear);
+    const KPitchAnalyzer* GetPitchAnalyzer() const { return pitchAnalyzer_.get(); }
 
     // The noise hash of the randomizer: 16 bits of a mixed 64-bit number, 0..1.
     static double NoiseHash(uint64_t x);
 
 private:
+    class Trigger final : public KMIDIRetrigger {
+    public:
+        explicit Trigger(KLFO& owner) : owner_(owner) {}
+        void ProcessNote(KMIDINoteEvent& event) override;
+        void Retrigger() override;
+
+    private:
+        KLFO& owner_;
+    };
+
     double Project(const Projection& p, double v, bool upperLimitOnly) const;
     double FollowerValue(const float* const* inputs, int32_t count, int32_t channels);
     void RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport);
     void WriteTargets();
+    void RunAction(KEnvelopeAction action, double time);
+    // Binds and defines every parameter (values to their defaults).
+    void DefineParameterSet();
+    // Points the bound parameters at their fields (construction).
+    void BindParameters();
 
-    bool enabled_ = false;
+    // Refreshes IsActive after the switch or the link list changed.
+    void RefreshActive() { active_.store(enabled_ != 0 && !links_.empty(), std::memory_order_relaxed); }
+
+    uint8_t enabled_ = 0;
+    std::atomic<bool> active_{false};
+    bool savedEnabled_ = false;
+    bool restoreWhenDisabled_ = false;
+    bool publicLinks_ = true;
+    int32_t phaseSyncGroup_ = 0;
+    uint8_t midiReset_ = 0;
+    bool previousMidiReset_ = false;
+    KAudioPlugin* plugin_ = nullptr;
+    Trigger trigger_{*this};
     KLFOMode mode_ = KLFOMode::Shape;
     double frequency_ = 1.0;
     double sampleRate_ = 48000.0;
     bool hasInputs_ = false;
+    bool hasSideChain_ = false;
+    KReleaseTimeMode followerReleaseMode_ = KReleaseTimeMode::Manual;
+    KReleaseTimeMode envelopeReleaseMode_ = KReleaseTimeMode::Manual;
+    bool maximize_ = false;
+    KTransientMode transientMode_ = KTransientMode::Enhanced;
+    bool autoTune_ = false;
     double phase_ = 1.0;
     double lastIncrement_ = 0.0;
     double value_ = 0.0;
@@ -171,8 +296,17 @@ private:
     Projection envelope_;
     KADSR adsr_;
     KADSRCurve voice_;
+    KADSRParameters adsrParameters_;
     double envelopeValue_ = 0.0;
     int32_t noteCounter_ = 0;
+    KEnvelopeAction actionOn_ = KEnvelopeAction::StartSingle;
+    KEnvelopeAction actionOff_ = KEnvelopeAction::StopSingle;
+    int32_t midiChannel_ = 0;
+    int32_t noteMin_ = 0;
+    int32_t noteMax_ = 127;
+    KEnvelopeTrigger triggerSource_ = KEnvelopeTrigger::MIDI;
+    uint8_t triggerButton_ = 0;
+    bool previousTrigger_ = false;
 
     Projection random_;
     KRandomMode randomMode_ = KRandomMode::Smooth;
@@ -189,6 +323,12 @@ private:
     bool perTarget_ = false;
 
     int32_t fftSizeExponent_ = 12;
+    std::unique_ptr<KPitchAnalyzer> pitchAnalyzer_;
+    KAutoTune autoTuneState_;
+    double lastPitch_ = 0.0;
+
+    // Declared after the fields it binds.
+    KLFOParameters parameters_{*this};
 
     std::vector<std::unique_ptr<ParameterLink>> links_;
     platform::PlatformSlimLock sectionLock_{};

@@ -16,3 +16,25 @@ enum class KFollowerMode : int32_t { Linear = 0, Squared = 1, Logarithmic = 2, D
 
 // The randomizer's ways of moving (stored "Mode" of its node).
 enum class KRandomMode : int32_t { Smooth = 0, Steps = 1, ChangeOnNote = 2 };
+
+// What a note-on or note-off does to the envelope (stored "ActionOn",
+// "ActionOff"). The single forms count held notes: only the first note
+// starts and only the last release stops.
+enum class KEnvelopeAction : int32_t {
+    StartSingle = 0,
+    Start = 1,
+    StartForced = 2,  // restarts from silence
+    StartLegato = 3,  // only a note played over a held one starts
+    StopSingle = 4,
+    Stop = 5,
+    Ignore = 6,
+};
+
+// What starts the envelope (the "Threshold" attribute of "AudioEnvelope").
+enum class KEnvelopeTrigger : int32_t { MIDI = 0, Audio = 1 };
+
+// How a detector's release time follows the signal (stored "ReleaseTimeMode").
+enum class KReleaseTimeMode : int32_t { Manual = 0, Automatic, AutomaticFast, Linear1, Linear2, Opto };
+
+// Which transients the follower detects (stored "TransientMode").
+enum class KTransientMode : int32_t { Enhanced = 0, Basic, EnhancedAttackOnly, BasicAttackOnly };

@@ -16,6 +16,35 @@ constexpr const char* kRandomModeNames[] = {"Smooth", "Steps", "Change on MIDI n
 const KKeywordTable<5> kModeTable(kModeNames);
 const KKeywordTable<4> kFollowerModeTable(kFollowerModeNames);
 const KKeywordTable<3> kRandomModeTable(kRandomModeNames);
+constexpr const char* kActionNames[] = {"Start single", "Start", "Start forced", "Start legato",
+                                        "Stop single",  "Stop",  "Ignore"};
+constexpr const char* kTriggerNames[] = {"MIDI", "Audio"};
+const KKeywordTable<7> kActionTable(kActionNames);
+const KKeywordTable<2> kTriggerTable(kTriggerNames);
+constexpr const char* kReleaseModeNames[] = {"Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
+constexpr const char* kTransientModeNames[] = {"Enhanced", "Basic", "Enhanced (attack only)", "Basic (attack only)"};
+const KKeywordTable<6> kReleaseModeTable(kReleaseModeNames);
+const KKeywordTable<4> kTransientModeTable(kTransientModeNames);
+const KKeywordTable<3> kPitchModeTable(kPitchDetectionModes);
+
+// An enumeration written always as its name; read back by name (letter case
+// ignored): a missing attribute gives missing, a name not in the table 0.
+template <class E, int32_t N>
+void Name(KXmlNode& node, const KStoreContext& context, const char* key, E& value, E missing,
+          const KKeywordTable<N>& table) {
+    const KXmlName name{KString::FromLatin1(key)};
+    if (context.IsStoring()) {
+        KVariant text;
+        text.SetText(KString::FromLatin1(table.Keyword(static_cast<int32_t>(value))));
+        node.SetAttribute(name, text);
+        return;
+    }
+    if (!node.HasAttribute(name)) {
+        value = missing;
+        return;
+    }
+    value = static_cast<E>(std::max(table.IndexOf(node.GetAttribute().GetString()), 0));
+}
 
 // A stored number: written when it differs from the store default; read
 // limited to lo..hi, a non-finite one giving the store default.
@@ -26,15 +55,31 @@ void Number(KXmlNode& node, const KStoreContext& context, const char* key, doubl
         value = std::isfinite(value) ? std::clamp(value, lo, hi) : std::clamp(storeDefault, lo, hi);
 }
 
-void StoreProjection(KXmlNode& node, const KStoreContext& context, KLFO::Projection& p) {
-    Number(node, context, "LFOModulation", p.lfoModulation, 0.0, 0.0, 1.0);
-    kstore::Flag(node, context, KXmlName("Project"), p.project, true);
-    Number(node, context, "PhaseShift", p.phase, 0.75, 0.0, 1.0);
-    Number(node, context, "IntervalSize", p.intervalSize, 0.5, 0.0, 2.0);
-}
-
 // A group that is not read returns to its definition defaults.
 void ResetProjection(KLFO::Projection& p) { p = KLFO::Projection{}; }
+
+// A parameter under a key against a store default (clamped on read).
+void Value(KXmlNode& node, const KStoreContext& context, const char* key, KParameterDouble& p, double storeDefault) {
+    p.StoreAs(node, context, KString::FromLatin1(key), storeDefault);
+}
+
+// A parameter back to its definition default.
+void Reset(KParameterDouble& p) {
+    KXmlNode empty;
+    p.StoreAs(empty, KStoreContext{0}, KString("~"), p.DoubleValue().GetDefault());
+}
+
+void Reset(KLFOBandPass& band) {
+    Reset(band.min);
+    Reset(band.max);
+    Reset(band.q);
+}
+
+void StoreBand(KXmlNode& node, const KStoreContext& context, KLFOBandPass& band) {
+    Value(node, context, "BandPassMin", band.min, band.min.DoubleValue().GetDefault());
+    Value(node, context, "BandPassMax", band.max, band.max.DoubleValue().GetDefault());
+    Value(node, context, "BandPassQ", band.q, 0.7071067811865476);
+}
 
 KStoreContext ChildContext(const KStoreContext& context) {
     KStoreContext child;
@@ -51,6 +96,8 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
     // parameter's range); only a non-finite number reads as the default.
     kstore::Double(node, context, KXmlName("Frequency"), frequency_, 0.1);
     if (!std::isfinite(frequency_)) frequency_ = 0.1;
+    kstore::Flag(node, context, KXmlName("RestoreWhenDisabled"), restoreWhenDisabled_, false);
+    kstore::Integer(node, context, KXmlName("PhaseSyncGroup"), phaseSyncGroup_, 0);
     // The mode is always written, as its name.
     if (writing) {
         KVariant text;
@@ -60,6 +107,14 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         kstore::Enumeration(node, context, KXmlName("Mode"), mode_, KLFOMode::Shape, kModeTable);
     }
 
+    {
+        // The MIDI trigger's settings; an element that stays empty goes again.
+        KXmlNode& reset = *node.GetOrAddSubItem(KString("MIDIReset"));
+        trigger_.Store(reset, child);
+        if (reset.Attributes().First() == nullptr && reset.GetChildCount() == 0) reset.Delete();
+    }
+
+    if (hasInputs_ && hasSideChain_) parameters_.sideChain.StoreAs(node, context, KString("SideChain"), false);
     if (hasInputs_) {
         KXmlNode& envelope = *node.GetOrAddSubItem(KString("Envelope"));
         bool readFollower = mode_ == KLFOMode::Follower;
@@ -68,27 +123,94 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
             readFollower = envelope.GetAttribute().GetDouble() != 0.0;
             mode_ = readFollower ? KLFOMode::Follower : KLFOMode::Shape;
         }
+        KLFOParameters::Follower& f = parameters_.follower;
         if (readFollower) {
-            StoreProjection(envelope, child, follower_);
-            kstore::Enumeration(envelope, child, KXmlName("FollowerMode"), followerMode_, KFollowerMode::Linear,
-                                kFollowerModeTable);
-            Number(envelope, child, "LevelMin", levelMin_, -50.0, -120.0, 0.0);
-            Number(envelope, child, "LevelMax", levelMax_, 0.0, -120.0, 0.0);
+            Value(envelope, child, "LFOModulation", f.lfoModulation, 0.0);
+            Value(envelope, child, "Attack", f.attack, 0.01);
+            Value(envelope, child, "Release", f.release, 0.1);
+            Name(envelope, child, "ReleaseTimeMode", followerReleaseMode_, KReleaseTimeMode::Manual, kReleaseModeTable);
+            Value(envelope, child, "Hold", f.hold, 0.0);
+            Value(envelope, child, "RMSLength", f.rmsLength, 0.01);
+            Value(envelope, child, "Delay", f.delay, 0.0);
+            kstore::Flag(envelope, child, KXmlName("Project"), follower_.project, true);
+            Value(envelope, child, "PhaseShift", f.phase, 0.75);
+            Value(envelope, child, "IntervalSize", f.intervalSize, 0.5);
+            kstore::Flag(envelope, child, KXmlName("Maximize"), maximize_, false);
+            Name(envelope, child, "FollowerMode", followerMode_, KFollowerMode::Linear, kFollowerModeTable);
+            Value(envelope, child, "LevelMin", f.levelMin, -50.0);
+            Value(envelope, child, "LevelMax", f.levelMax, 0.0);
+            Value(envelope, child, "Threshold", f.threshold, 0.025);
+            StoreBand(envelope, child, f.band);
         } else if (!writing) {
-            ResetProjection(follower_);
+            for (KParameterDouble* p :
+                 {static_cast<KParameterDouble*>(&f.lfoModulation), static_cast<KParameterDouble*>(&f.attack),
+                  static_cast<KParameterDouble*>(&f.release), static_cast<KParameterDouble*>(&f.hold),
+                  static_cast<KParameterDouble*>(&f.rmsLength), static_cast<KParameterDouble*>(&f.delay),
+                  static_cast<KParameterDouble*>(&f.phase), static_cast<KParameterDouble*>(&f.intervalSize),
+                  static_cast<KParameterDouble*>(&f.levelMin), static_cast<KParameterDouble*>(&f.levelMax),
+                  static_cast<KParameterDouble*>(&f.threshold)})
+                Reset(*p);
+            Reset(f.band);
+            followerReleaseMode_ = KReleaseTimeMode::Manual;
             follower_.project = true;
+            maximize_ = false;
             followerMode_ = KFollowerMode::Linear;
-            levelMin_ = -50.0;
-            levelMax_ = 0.0;
+        }
+        if (mode_ == KLFOMode::Follower || mode_ == KLFOMode::Envelope) {
+            Value(node, context, "PitchModulation", f.pitchModulation, 0.0);
+            Value(node, context, "TransientModulation", f.transientModulation, 0.0);
+            Name(node, context, "TransientMode", transientMode_, KTransientMode::Enhanced, kTransientModeTable);
+        } else if (!writing) {
+            Reset(f.pitchModulation);
+            Reset(f.transientModulation);
+            transientMode_ = KTransientMode::Enhanced;
         }
     }
 
     if (mode_ == KLFOMode::Envelope) {
-        adsr_.Store(*node.GetOrAddSubItem(KString("MIDIEnvelope")), child);
-        StoreProjection(*node.GetOrAddSubItem(KString("AudioEnvelope")), child, envelope_);
+        KXmlNode& midi = *node.GetOrAddSubItem(KString("MIDIEnvelope"));
+        adsr_.Store(midi, child);
+        Name(midi, child, "ActionOn", actionOn_, KEnvelopeAction::StartSingle, kActionTable);
+        Name(midi, child, "ActionOff", actionOff_, KEnvelopeAction::StopSingle, kActionTable);
+        kstore::Integer(midi, child, KXmlName("MIDIChannel"), midiChannel_, 0);
+        kstore::Integer(midi, child, KXmlName("MIDINoteMin"), noteMin_, 0);
+        kstore::Integer(midi, child, KXmlName("MIDINoteMax"), noteMax_, 127);
+        KXmlNode& audio = *node.GetOrAddSubItem(KString("AudioEnvelope"));
+        Number(audio, child, "LFOModulation", envelope_.lfoModulation, 0.0, 0.0, 1.0);
+        kstore::Flag(audio, child, KXmlName("Trigger"), triggerButton_, false);
+        if (hasInputs_) {
+            KLFOParameters::Envelope& e = parameters_.envelope;
+            Name(audio, child, "Threshold", triggerSource_, KEnvelopeTrigger::Audio, kTriggerTable);
+            Value(audio, child, "ThresholdOn", e.thresholdOn, e.thresholdOn.DoubleValue().GetDefault());
+            Value(audio, child, "ThresholdOff", e.thresholdOff, -60.0);
+            Value(audio, child, "Attack", e.attack, 0.01);
+            Value(audio, child, "Release", e.release, 0.01);
+            Name(audio, child, "ReleaseTimeMode", envelopeReleaseMode_, KReleaseTimeMode::Manual, kReleaseModeTable);
+            Value(audio, child, "Hold", e.hold, 0.02);
+            Value(audio, child, "RMSLength", e.rmsLength, 0.02);
+            StoreBand(audio, child, e.band);
+        }
+        kstore::Flag(audio, child, KXmlName("Project"), envelope_.project, true);
+        Number(audio, child, "PhaseShift", envelope_.phase, 0.75, 0.0, 1.0);
+        Number(audio, child, "IntervalSize", envelope_.intervalSize, 0.5, 0.0, 2.0);
     } else if (!writing) {
+        // The channel, the note range and the envelope itself stay.
         ResetProjection(envelope_);
         envelope_.project = true;
+        actionOn_ = KEnvelopeAction::StartSingle;
+        actionOff_ = KEnvelopeAction::StopSingle;
+        triggerButton_ = false;
+        if (hasInputs_) {
+            KLFOParameters::Envelope& e = parameters_.envelope;
+            triggerSource_ = KEnvelopeTrigger::Audio;
+            for (KParameterDouble* p :
+                 {static_cast<KParameterDouble*>(&e.thresholdOn), static_cast<KParameterDouble*>(&e.thresholdOff),
+                  static_cast<KParameterDouble*>(&e.attack), static_cast<KParameterDouble*>(&e.release),
+                  static_cast<KParameterDouble*>(&e.hold), static_cast<KParameterDouble*>(&e.rmsLength)})
+                Reset(*p);
+            Reset(e.band);
+            envelopeReleaseMode_ = KReleaseTimeMode::Manual;
+        }
     }
 
     if (mode_ == KLFOMode::Randomizer) {
@@ -114,10 +236,46 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         trueRandom_ = false;
     }
 
-    if (hasInputs_ && mode_ == KLFOMode::Pitch) {
-        KXmlNode& pitch = *node.GetOrAddSubItem(KString("Pitch"));
-        kstore::Integer(pitch, child, KXmlName("FFTSize"), fftSizeExponent_, 12);
-        if (!writing) fftSizeExponent_ = std::clamp(fftSizeExponent_, 8, 14);
+    if (hasInputs_) {
+        KLFOParameters::Pitch& q = parameters_.pitch;
+        if (mode_ == KLFOMode::Pitch) {
+            KXmlNode& pitch = *node.GetOrAddSubItem(KString("Pitch"));
+            Value(pitch, child, "LFOModulation", q.lfoModulation, 0.0);
+            q.shiftOctaves.StoreAs(pitch, child, KString("ShiftOctaves"), 0);
+            q.shiftSemitones.StoreAs(pitch, child, KString("ShiftSemitones"), 0);
+            Value(pitch, child, "ShiftCents", q.shiftCents, 0.0);
+            Value(pitch, child, "MinFrequency", q.minFrequency, KLFOParameters::Pitch::kLow);
+            Value(pitch, child, "MaxFrequency", q.maxFrequency, KLFOParameters::Pitch::kHigh);
+            Value(pitch, child, "MinFrequencyRec", q.minRecognized, 1.6989700043360187);
+            Value(pitch, child, "MaxFrequencyRec", q.maxRecognized, KLFOParameters::Pitch::kHigh);
+            int32_t detection = q.detectionMode.Value().Get();
+            kstore::Enumeration(pitch, child, KXmlName("PitchDetectionMode"), detection, 0, kPitchModeTable);
+            if (!writing) q.detectionMode.Value().Set(detection);
+            Value(pitch, child, "Stabilization", q.stabilization, 0.0);
+            Value(pitch, child, "Speed", q.speed, 1.0);
+            Value(pitch, child, "Threshold", q.threshold, 0.0);
+            Value(pitch, child, "Accuracy", q.accuracy, 0.8);
+            // Read limited to 8..14, so that the size stays a sane power of two.
+            kstore::Integer(pitch, child, KXmlName("FFTSize"), fftSizeExponent_, 12);
+            if (!writing) fftSizeExponent_ = std::clamp(fftSizeExponent_, 8, 14);
+            kstore::Flag(pitch, child, KXmlName("AutoTuneEnable"), autoTune_, false);
+            Value(pitch, child, "AutoTuneSpeed", q.autoTuneSpeed, 0.5);
+            Value(pitch, child, "AutoTuneDepth", q.autoTuneDepth, 0.5);
+        } else if (!writing) {
+            for (KParameterDouble* p :
+                 {static_cast<KParameterDouble*>(&q.lfoModulation), static_cast<KParameterDouble*>(&q.shiftCents),
+                  static_cast<KParameterDouble*>(&q.minFrequency), static_cast<KParameterDouble*>(&q.maxFrequency),
+                  static_cast<KParameterDouble*>(&q.minRecognized), static_cast<KParameterDouble*>(&q.maxRecognized),
+                  static_cast<KParameterDouble*>(&q.stabilization), static_cast<KParameterDouble*>(&q.speed),
+                  static_cast<KParameterDouble*>(&q.threshold), static_cast<KParameterDouble*>(&q.accuracy),
+                  static_cast<KParameterDouble*>(&q.autoTuneSpeed), static_cast<KParameterDouble*>(&q.autoTuneDepth)})
+                Reset(*p);
+            q.shiftOctaves.Value().Set(0);
+            q.shiftSemitones.Value().Set(0);
+            q.detectionMode.Value().Set(0);
+            fftSizeExponent_ = 12;
+            autoTune_ = false;
+        }
     } else if (!writing) {
         fftSizeExponent_ = 12;
     }
@@ -127,12 +285,41 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
     if (!writing) {
         generator_.Update();
         component_.Update();
+        if (mode_ == KLFOMode::Pitch) PreparePitchAnalyzer();
     }
+    // The public-links flag; the links pass turns it off when no link was read.
+    kstore::Flag(node, context, KXmlName("ParameterRangesEnabled"), publicLinks_, true);
+}
+
+void KLFO::StoreParameterList(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner) {
+    KXmlNode& list = *node.GetOrAddSubItem(KString("ParameterListPreset"));
+    const KStoreContext child = ChildContext(context);
+    if (context.IsStoring()) {
+        if (enabled_) {
+            KVariant one;
+            one.SetInteger(1);
+            list.SetAttribute(KXmlName("Enabled"), one);
+        }
+    } else {
+        SetOn(list.HasAttribute(KXmlName("Enabled")) && list.GetAttribute().GetDouble() != 0.0);
+    }
+    StoreLinks(list, child, owner);
+    // With no link there is nothing to publish. (The links sit in this
+    // child, so the modulator's own node never holds one to test for.)
+    if (!context.IsStoring() && links_.empty()) publicLinks_ = false;
+    if (list.Attributes().First() == nullptr && list.GetChildCount() == 0) list.Delete();
 }
 
 void KLFO::StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner) {
     auto create = [owner] { return std::make_unique<ParameterLink>(owner); };
-    auto store = [](ParameterLink& link, KXmlNode& element, const KStoreContext& c) { link.Store(element, c); };
+    // Each link carries the value its target had when the modulator was
+    // switched on ("ValueBackup", -1 for none).
+    auto store = [](ParameterLink& link, KXmlNode& element, const KStoreContext& c) {
+        link.Store(element, c);
+        double backup = link.GetValueBackup();
+        kstore::Double(element, c, KXmlName("ValueBackup"), backup, -1.0);
+        if (!c.IsStoring()) link.SetValueBackup(std::isfinite(backup) ? backup : -1.0);
+    };
     if (context.IsStoring()) {
         StoreLinkArray(node, context, links_, KString("Parameter"), false, create, store);
         return;
@@ -141,8 +328,10 @@ void KLFO::StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetH
     try {
         StoreLinkArray(node, context, links_, KString("Parameter"), true, create, store);
     } catch (...) {
+        RefreshActive();
         sectionLock_.ReleaseExclusive();
         throw;
     }
+    RefreshActive();
     sectionLock_.ReleaseExclusive();
 }

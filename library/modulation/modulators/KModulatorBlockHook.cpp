@@ -11,12 +11,16 @@ KModulatorBlockHook::KModulatorBlockHook(KAudioPlugin& plugin, KModulationContex
 
 KModulatorBlockHook::~KModulatorBlockHook() { plugin_.SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators); }
 
-bool KModulatorBlockHook::BeginBlock() { return context_.GetBlockCount() > 0 || !modulators_.empty(); }
+bool KModulatorBlockHook::BeginBlock() {
+    return context_.GetBlockCount() > 0 || (!modulators_.empty() && running_.load(std::memory_order_relaxed));
+}
 
-void KModulatorBlockHook::ProcessSlice(int32_t count) {
+void KModulatorBlockHook::ProcessSliceInput(const float* const* inputs, int32_t channels, int32_t count) {
     const KTransportInfo& transport = plugin_.GetTransport();
-    for (KLFO* modulator : modulators_) {
-        if (modulator->IsOn()) modulator->Process(nullptr, count, 0, transport);
+    if (running_.load(std::memory_order_relaxed)) {
+        for (KLFO* modulator : modulators_) {
+            if (modulator->IsOn()) modulator->Process(inputs, count, inputs != nullptr ? channels : 0, transport);
+        }
     }
     context_.BeginBlock(count);
     ++slices_;

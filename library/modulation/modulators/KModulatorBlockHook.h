@@ -10,6 +10,7 @@
 // the targets and in the context before the slice is processed.
 //
 // Audio thread: BeginBlock and ProcessSlice make no heap call and take no lock.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -27,11 +28,16 @@ public:
     KModulatorBlockHook& operator=(const KModulatorBlockHook&) = delete;
 
     bool BeginBlock() override;
-    void ProcessSlice(int32_t count) override;
+    void ProcessSlice(int32_t count) override { ProcessSliceInput(nullptr, 0, count); }
+    // The modulators analyse the slice's main input channels.
+    void ProcessSliceInput(const float* const* inputs, int32_t channels, int32_t count) override;
 
     // Settings side: the list grows here, never on the audio thread.
     void AddModulator(KLFO* modulator) { modulators_.push_back(modulator); }
     int32_t GetModulatorCount() const { return static_cast<int32_t>(modulators_.size()); }
+    // While not running, the added modulators stay still (the plug-in's
+    // switch of all its modulators).
+    void SetRunning(bool on) { running_.store(on, std::memory_order_relaxed); }
 
     // Slices begun since construction (a plain counter for meters and tests).
     int64_t GetSliceCount() const { return slices_; }
@@ -41,4 +47,5 @@ private:
     KModulationContext& context_;
     std::vector<KLFO*> modulators_;
     int64_t slices_ = 0;
+    std::atomic<bool> running_{true};
 };

@@ -215,3 +215,32 @@ void KPluginMultiParameters::StoreArpeggiator(KXmlNode& node, const KStoreContex
     arp_->Store(*element, context, true);
     if (element->Attributes().First() == nullptr && element->GetChildCount() == 0) element->Delete();
 }
+
+KPluginModulators& KPluginMultiParameters::Modulators(int32_t count) {
+    if (modulators_ == nullptr) modulators_ = std::make_unique<KPluginModulators>(plugin_, *this, count);
+    return *modulators_;
+}
+
+void KPluginMultiParameters::StoreModulatorSettings(KXmlNode& node, const KStoreContext& context) {
+    if (modulators_ != nullptr) modulators_->StoreSettingsPass(node, context);
+}
+
+void KPluginMultiParameters::StoreModulatorLinks(KXmlNode& node, const KStoreContext& context) {
+    if (modulators_ != nullptr) modulators_->StoreLinksPass(node, context);
+}
+
+void KPluginMultiParameters::SetupSections(double processingRate, bool hasInputs) {
+    if (modulators_ != nullptr) modulators_->Setup(processingRate, hasInputs);
+}
+
+bool KPluginMultiParameters::NeedsBlockModulation() const {
+    if (modulators_ != nullptr && modulators_->IsActive()) return true;
+    if (!mayRamp_.load(std::memory_order_relaxed)) return false;
+    for (const auto& mp : list_)
+        if (mp->NeedsBlockUpdate()) return true;
+    return false;
+}
+
+void KPluginMultiParameters::UpdateSectionDisplays() {
+    if (modulators_ != nullptr) modulators_->ProcessUpdate();
+}

@@ -15,6 +15,7 @@
 #include "modulation/arpeggiator/KPluginArpHost.h"
 #include "modulation/controllers/KPluginControllers.h"
 #include "modulation/controllers/KPluginMIDIRouting.h"
+#include "modulation/modulators/KPluginModulators.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KMultiParameterRegistration.h"
 #include "modulation/sections/KParamLock.h"
@@ -66,6 +67,11 @@ public:
     void PublishMultiParameters() override;
     bool IsParameterLinked(const KParameter& parameter) override;
     bool UpdateLinkValues() override;
+    void StoreModulatorSettings(KXmlNode& node, const KStoreContext& context) override;
+    void StoreModulatorLinks(KXmlNode& node, const KStoreContext& context) override;
+    void SetupSections(double processingRate, bool hasInputs) override;
+    bool NeedsBlockModulation() const override;
+    void UpdateSectionDisplays() override;
     void StoreControllers(KXmlNode& node, const KStoreContext& context) override;
     void StoreArpeggiator(KXmlNode& node, const KStoreContext& context) override;
     void StoreParameterLock(KXmlNode& node, const KStoreContext& context) override;
@@ -81,6 +87,10 @@ public:
     // created by the first call (later counts are ignored).
     KPluginControllers& Controllers(int32_t count);
     KPluginControllers* GetControllers() const { return controllers_.get(); }
+    // The plug-in's modulators, count of them, created by the first call
+    // (later counts are ignored).
+    KPluginModulators& Modulators(int32_t count);
+    KPluginModulators* GetModulators() const { return modulators_.get(); }
     // The plug-in's arpeggiator, created on first use.
     KArp& Arpeggiator();
     KArp* GetArpeggiator() const { return arp_.get(); }
@@ -129,6 +139,7 @@ private:
     std::unique_ptr<KParamLock> paramLock_;
     std::unique_ptr<KPluginControllers> controllers_;
     KPluginMIDIRouting routing_;
+    std::unique_ptr<KPluginModulators> modulators_;
     std::unique_ptr<KPluginArpHost> arpHost_;
     // Declared after its host, which it reaches until it goes.
     std::unique_ptr<KArp> arp_;

@@ -206,6 +206,8 @@ public:
     // links. Each pass is contained on its own: a KException ends only that
     // pass, any other exception is reported and ends it too.
     virtual void StoreSections(KXmlNode& node, const KStoreContext& context);
+    // The editor's idle update: the sections' displays once the plug-in has a rate.
+    void ProcessUpdate() override;
     // Called by a load between the section passes, before the sections'
     // parameters are recreated; nothing here.
     virtual void BeforeSectionParametersRebuilt() {}

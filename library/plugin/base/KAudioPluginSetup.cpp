@@ -52,6 +52,7 @@ void KAudioPlugin::Setup_Locked() {
         PrepareDelayLines();
         SetupFrame();
         if (KPluginMIDIRoute* route = GetMIDIRoute()) route->OnReset(true);
+        if (sections_ != nullptr) sections_->SetupSections(processingRate_, GetInputBusCount() > 0);
         if (options_.sleepAllowedAsChild || parent_ == nullptr) ResetSleepState();
         // An awake plug-in falls asleep at the first processed block whose
         // input and output are silent.
@@ -193,9 +194,7 @@ void KAudioPlugin::UpdateMaxBlockSize() {
 }
 
 void KAudioPlugin::PrepareBlockSizes(int32_t) {
-    // No modulator or multiparameter needs per-block work until those
-    // sections exist.
-    const bool modulation = false;
+    const bool modulation = sections_ != nullptr && sections_->NeedsBlockModulation();
     int32_t b = topContext_->modulationBlockSize;
     if (offline_) b = std::min(b, topContext_->modulationBlockSizeOffline);
     const int32_t smaller = std::min(b, processingBlockSize_);

@@ -251,9 +251,9 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         if (sectionHooks_[h] != nullptr && sectionHooks_[h]->BeginBlock()) running[h] = sectionHooks_[h];
         sections = sections || running[h] != nullptr;
     }
-    auto slice = [&running](int32_t n) {
+    auto slice = [&running, used](float* const* sliceInputs, int32_t n) {
         for (KBlockSectionHook* hook : running) {
-            if (hook != nullptr) hook->ProcessSlice(n);
+            if (hook != nullptr) hook->ProcessSliceInput(sliceInputs, used, n);
         }
     };
     if (sections) limit = std::min(limit, maxStep);
@@ -268,7 +268,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     if (first >= count) {
         TakeDueMIDIEvents(count, false);
         InterpolationProcess(count, count);
-        if (sections) slice(count);
+        if (sections) slice(inArg, count);
         ProcessAudio(inArg, out, count);
         InterpolationFinish();
     } else {
@@ -289,7 +289,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             n = std::min(TakeDueMIDIEvents(n, true), remaining);
             length = InterpolationProcess(n, maxStep);
             if (sections) {
-                slice(n);
+                slice(hasInputs ? inStep : nullptr, n);
                 length = std::min(length, maxStep);
             }
             ProcessAudio(hasInputs ? inStep : nullptr, outStep, n);

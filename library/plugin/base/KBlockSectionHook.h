@@ -18,6 +18,11 @@ public:
     virtual bool BeginBlock() = 0;
     // One processing slice of count samples, before its audio is processed.
     virtual void ProcessSlice(int32_t count) = 0;
+    // The same with the slice's main input channels (null without input),
+    // for hooks that analyse the input; the others take the plain step.
+    virtual void ProcessSliceInput(const float* const* /*inputs*/, int32_t /*channels*/, int32_t count) {
+        ProcessSlice(count);
+    }
 
 protected:
     ~KBlockSectionHook() = default;

@@ -50,6 +50,16 @@ public:
     // Makes every multiparameter's Value row public (the plug-in's option
     // that publishes only the multiparameters).
     virtual void PublishMultiParameters() = 0;
+    // Inside the plug-in's locked set-up (audio thread): the sections that
+    // run per block prepare for the processing rate.
+    virtual void SetupSections(double /*processingRate*/, bool /*hasInputs*/) {}
+    // Audio thread, before every block: whether modulators or
+    // multiparameters need per-block work (the modulation block size then
+    // bounds the slices). Reads flags only.
+    virtual bool NeedsBlockModulation() const { return false; }
+    // The editor's periodic update on the GUI side (displays of the
+    // sections that have them).
+    virtual void UpdateSectionDisplays() {}
     // Every section creates or destroys its link value parameters as it now
     // wants them; true when any set changed (the host table must be rebuilt).
     virtual bool UpdateLinkValues() = 0;

@@ -35,3 +35,7 @@ bool KAudioPlugin::RebuildSectionParameters() {
     ClearParameters();
     return sections_ != nullptr && sections_->UpdateLinkValues();
 }
+
+void KAudioPlugin::ProcessUpdate() {
+    if (sections_ != nullptr && hostSampleRate_ >= 1.0) sections_->UpdateSectionDisplays();
+}

@@ -133,3 +133,77 @@ TEST(KLFOStore, LinksRoundTripAndResolveTheirTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every mode's analysis and detector values away from their defaults: each
+// is written under its key, read back exactly, and reset when its mode's
+// section is not read.
+TEST(KLFOStore, AnalysisAndDetectorKeysRoundTrip) {
+    struct Case {
+        KLFOMode mode;
+        const char* child;  // nullptr: the modulator's own node
+        const char* key;
+        KParameterDouble* (*parameter)(KLFOParameters&);
+        double value;
+    };
+    const Case cases[] = {
+        {KLFOMode::Follower, "Envelope", "Attack",
+         [](KLFOParameters& p) -> KParameterDouble* { return &p.follower.attack; }, 0.25},
+        {KLFOMode::Follower, "Envelope", "BandPassMin",
+         [](KLFOParameters& p) -> KParameterDouble* { return &p.follower.band.min; }, 150.0},
+        {KLFOMode::Follower, nullptr, "TransientModulation",
+         [](KLFOParameters& p) -> KParameterDouble* { return &p.follower.transientModulation; }, 0.5},
+        {KLFOMode::Envelope, "AudioEnvelope", "ThresholdOff",
+         [](KLFOParameters& p) -> KParameterDouble* { return &p.envelope.thresholdOff; }, -30.0},
+        {KLFOMode::Envelope, "AudioEnvelope", "BandPassQ",
+         [](KLFOParameters& p) -> KParameterDouble* { return &p.envelope.band.q; }, 2.0},
+        {KLFOMode::Pitch, "Pitch", "MaxFrequencyRec",
+         [](KLFOParameters& p) -> KParameterDouble* { return &p.pitch.maxRecognized; }, 3.5},
+        {KLFOMode::Pitch, "Pitch", "Stabilization",
+         [](KLFOParameters& p) -> KParameterDouble* { return &p.pitch.stabilization; }, 0.2},
+    };
+    for (const Case& c : cases) {
+        KLFO a;
+        a.SetHasInputs(true);
+        a.DefineParameters();
+        a.SetMode(c.mode);
+        c.parameter(a.Parameters())->DoubleValue().Set(c.value);
+        KXmlNode node(KString("LFO0"));
+        a.StoreSettings(node, Writing());
+        KXmlNode* holder = c.child != nullptr ? node.FindSubItem(KString::FromLatin1(c.child)) : &node;
+        ASSERT_NE(holder, nullptr) << c.key;
+        EXPECT_TRUE(holder->HasAttribute(KXmlName(KString::FromLatin1(c.key)))) << c.key;
+        const std::string first = xmltest::WriteText(node);
+
+        KLFO b;
+        ReadWithInputs(b, first);
+        EXPECT_EQ(c.parameter(b.Parameters())->DoubleValue().Get(), c.value) << c.key;
+        EXPECT_EQ(Written(b), first) << c.key;
+
+        // A node of another mode leaves the value at its definition default.
+        ReadWithInputs(b, "<LFO0 Mode=\"Random\"/>");
+        KParameterDouble& p = *c.parameter(b.Parameters());
+        EXPECT_EQ(p.DoubleValue().Get(), p.DoubleValue().GetDefault()) << c.key;
+    }
+}
+
+TEST(KLFOStore, PitchNamesAndIntegers) {
+    KLFO lfo;
+    ReadWithInputs(lfo,
+                   "<LFO0 Mode=\"Pitch\"><Pitch PitchDetectionMode=\"loudest FREQUENCY\" ShiftOctaves=\"-3\" "
+                   "AutoTuneEnable=\"1\"/></LFO0>");
+    EXPECT_EQ(lfo.Parameters().pitch.detectionMode.Value().Get(), 2);
+    EXPECT_EQ(lfo.Parameters().pitch.shiftOctaves.Value().Get(), -3);
+    // The store's own defaults differ from the definitions'.
+    EXPECT_EQ(lfo.Parameters().pitch.speed.DoubleValue().Get(), 1.0);
+    EXPECT_EQ(lfo.Parameters().pitch.threshold.DoubleValue().Get(), 0.0);
+    KXmlNode node(KString("LFO0"));
+    lfo.StoreSettings(node, Writing());
+    KXmlNode* pitch = node.FindSubItem(KString("Pitch"));
+    ASSERT_NE(pitch, nullptr);
+    EXPECT_EQ(xmltest::AttributeText(*pitch, "PitchDetectionMode"), "Loudest frequency");
+    EXPECT_EQ(xmltest::AttributeText(*pitch, "AutoTuneEnable"), "1");
+}
+
+}  // namespace

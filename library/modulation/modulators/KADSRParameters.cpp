@@ -1,0 +1,88 @@
+#include "modulation/modulators/KADSRParameters.h"
+
+#include "plugin/parameters/kinds/KLogFrequencyParameter.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "plugin/values/curves/KValueTime.h"
+#include "plugin/values/units/KValueAmplitude.h"
+#include "plugin/values/units/KValuePercent.h"
+
+namespace {
+
+// A parameter kind that marks its envelope changed on every change.
+template <class Base>
+class Bound final : public Base, public KADSRParameters::EnvelopeLink {
+public:
+    Bound() : Base(0.0, 0.0, 1.0) {}
+    void NotifyChanged(double normalized) override {
+        Base::NotifyChanged(normalized);
+        if (envelope != nullptr) envelope->SetChanged(true);
+    }
+};
+
+enum class Display { Time, Amplitude, Percent, LogFrequency };
+
+struct Row {
+    const char* name;
+    const char* identifier;
+    Display display;
+};
+
+// In the envelope's value order.
+constexpr Row kRows[KADSR::kValueCount] = {
+    {"Delay", "Delay", Display::Time},
+    {"Attack", "Attack", Display::Time},
+    {"Hold", "Hold", Display::Time},
+    {"Decay", "Decay", Display::Time},
+    {"Release", "Release", Display::Time},
+    {"Tremolo fade-in", "TremoloFadeIn", Display::Time},
+    {"Sustain", "Sustain", Display::Amplitude},
+    {"Smoothing", "Smoothing", Display::Percent},
+    {"Hold level", "HoldLevel", Display::Amplitude},
+    {"Tremolo", "Tremolo", Display::Percent},
+    {"Attack shape", "AttackShape", Display::Percent},
+    {"Decay shape", "DecayShape", Display::Percent},
+    {"Release shape", "ReleaseShape", Display::Percent},
+    {"Tremolo rate", "TremoloRate", Display::LogFrequency},
+};
+
+template <class Base>
+std::unique_ptr<KParameterDouble> Make(KADSRParameters::EnvelopeLink*& link) {
+    auto p = std::make_unique<Bound<Base>>();
+    link = p.get();
+    return p;
+}
+
+std::unique_ptr<KParameterDouble> Make(Display display, KADSRParameters::EnvelopeLink*& link) {
+    switch (display) {
+    case Display::Time: return Make<KParameterDoubleOf<KValueTime>>(link);
+    case Display::Amplitude: return Make<KParameterDoubleOf<KValueAmplitude>>(link);
+    case Display::Percent: return Make<KParameterDoubleOf<KValuePercent>>(link);
+    case Display::LogFrequency: break;
+    }
+    return Make<KLogFrequencyParameter>(link);
+}
+
+}  // namespace
+
+KADSRParameters::KADSRParameters() {
+    for (size_t i = 0; i < parameters_.size(); ++i) parameters_[i] = Make(kRows[i].display, links_[i]);
+}
+
+KADSRParameters::~KADSRParameters() = default;
+
+void KADSRParameters::Define(KADSR& envelope) {
+    envelope_ = &envelope;
+    for (size_t i = 0; i < parameters_.size(); ++i) {
+        const auto which = static_cast<KADSRValue>(i);
+        KParameterDouble& p = *parameters_[i];
+        links_[i]->envelope = &envelope;
+        KValueDouble& v = p.DoubleValue();
+        const double current = envelope.GetStored(which);
+        v.SetRange(KADSR::kMinimum[i], KADSR::kMaximum[i]);
+        v.BindValue(envelope.StoredField(which));
+        p.BindProcessing(envelope.WorkingField(which));
+        v.SetDefault(current);
+        p.Define(nullptr, KString::FromLatin1(kRows[i].name), KString::FromLatin1(kRows[i].identifier), KString());
+        p.SetFlagA(KParameterBase::kPublic, true);
+    }
+}

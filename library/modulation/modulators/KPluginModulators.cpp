@@ -1,0 +1,88 @@
+#include "modulation/modulators/KPluginModulators.h"
+
+#include "io/xml/KXmlNode.h"
+#include "plugin/base/KAudioPlugin.h"
+
+namespace {
+const char kListElement[] = "LFOs";
+KString ElementName(size_t k) { return KString("LFO") + KString::FromInteger(static_cast<int64_t>(k)); }
+}  // namespace
+
+KPluginModulators::KPluginModulators(KAudioPlugin& plugin, KLinkTargetHost& host, int32_t count)
+    : plugin_(plugin), host_(host) {
+    hook_ = std::make_unique<KModulatorBlockHook>(plugin_, context_);
+    for (int32_t i = 0; i < count; ++i) {
+        list_.push_back(std::make_unique<KLFO>());
+        KLFO& lfo = *list_.back();
+        lfo.SetOwnerPlugin(&plugin_);
+        lfo.SetHasInputs(plugin_.GetInputBusCount() > 0);
+        lfo.SetHasSideChain(plugin_.GetInputBusCount() > 1);
+        lfo.DefineParameters();
+        lfo.DefineShapeAndADSRParameters();
+        hook_->AddModulator(&lfo);
+    }
+}
+
+KPluginModulators::~KPluginModulators() = default;
+
+void KPluginModulators::SetOn(bool on) {
+    on_.store(on, std::memory_order_relaxed);
+    hook_->SetRunning(on);
+}
+
+void KPluginModulators::Setup(double sampleRate, bool hasInputs) {
+    for (const auto& lfo : list_) lfo->Setup(sampleRate, hasInputs);
+}
+
+void KPluginModulators::ProcessUpdate() {
+    for (const auto& lfo : list_) lfo->ProcessUpdate();
+}
+
+bool KPluginModulators::IsActive() const {
+    if (!IsOn()) return false;
+    for (const auto& lfo : list_)
+        if (lfo->IsActive()) return true;
+    return false;
+}
+
+template <class Pass>
+void KPluginModulators::StorePass(KXmlNode& node, const KStoreContext& context, Pass pass) {
+    if (list_.empty()) return;
+    KXmlNode& list = *node.GetOrAddSubItem(KString(kListElement));
+    KStoreContext child;
+    child.flags = context.flags & 3u;
+    if (context.IsStoring()) {
+        for (size_t k = 0; k < list_.size(); ++k)
+            if (list_[k]->HasEnabledLink()) pass(*list_[k], *list.GetOrAddSubItem(ElementName(k)), child);
+        if (!IsOn()) {
+            KVariant off;
+            off.SetInteger(0);
+            list.SetAttribute(KXmlName("Enabled"), off);
+        }
+        if (list.Attributes().First() == nullptr && list.GetChildCount() == 0) list.Delete();
+        return;
+    }
+    for (size_t k = 0; k < list_.size(); ++k) {
+        KXmlNode* element = list.FindSubItem(ElementName(k));
+        if (element != nullptr)
+            pass(*list_[k], *element, child);
+        else
+            list_[k]->DefineParameters();
+    }
+    const bool on = !list.HasAttribute(KXmlName("Enabled")) || list.GetAttribute().GetDouble() != 0.0;
+    if (list.Attributes().First() == nullptr && list.GetChildCount() == 0) list.Delete();
+    SetOn(on);
+}
+
+void KPluginModulators::StoreSettingsPass(KXmlNode& node, const KStoreContext& context) {
+    StorePass(node, context,
+              [](KLFO& lfo, KXmlNode& element, const KStoreContext& c) { lfo.StoreSettings(element, c); });
+    // A modulator read anew restarts from its settings at the next block.
+    if (!context.IsStoring()) plugin_.SetJumpFlag(true);
+}
+
+void KPluginModulators::StoreLinksPass(KXmlNode& node, const KStoreContext& context) {
+    StorePass(node, context, [this](KLFO& lfo, KXmlNode& element, const KStoreContext& c) {
+        lfo.StoreParameterList(element, c, &host_);
+    });
+}

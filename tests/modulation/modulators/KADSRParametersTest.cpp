@@ -1,0 +1,65 @@
+// The envelope's parameter set: names, identifiers and ranges in value
+// order, defaults taken from the envelope when defined, and the binding that
+// makes a parameter change an envelope change.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "modulation/modulators/KADSRParameters.h"
+#include "modulation/modulators/KLFO.h"
+
+namespace {
+
+TEST(KADSRParameters, NamesIdentifiersAndRanges) {
+    struct Case {
+        KADSRValue which;
+        const char* name;
+        const char* identifier;
+        double min;
+        double max;
+    };
+    const Case cases[] = {
+        {KADSRValue::Delay, "Delay", "Delay", 0.0, 10.0},
+        {KADSRValue::TremoloFadeIn, "Tremolo fade-in", "TremoloFadeIn", 0.0, 10.0},
+        {KADSRValue::Sustain, "Sustain", "Sustain", 0.0, 1.0},
+        {KADSRValue::HoldLevel, "Hold level", "HoldLevel", 0.0, 1.0},
+        {KADSRValue::ReleaseShape, "Release shape", "ReleaseShape", -1.0, 1.0},
+        {KADSRValue::TremoloRate, "Tremolo rate", "TremoloRate", -2.0, 2.0},
+    };
+    KADSR envelope;
+    KADSRParameters set;
+    set.Define(envelope);
+    for (const Case& c : cases) {
+        KParameterDouble& p = set.At(c.which);
+        EXPECT_EQ(p.GetNameText().ToUtf8(), c.name);
+        EXPECT_EQ(p.GetIdentifier().ToUtf8(), c.identifier);
+        EXPECT_EQ(p.DoubleValue().GetMin(), c.min) << c.name;
+        EXPECT_EQ(p.DoubleValue().GetMax(), c.max) << c.name;
+        EXPECT_TRUE(p.HasFlagA(KParameterBase::kPublic)) << c.name;
+        EXPECT_EQ(p.DoubleValue().GetDefault(), KADSR::kDefaults[static_cast<size_t>(c.which)]) << c.name;
+    }
+}
+
+TEST(KADSRParameters, AModulatorsSetStartsFromItsEnvelopeAndEditsIt) {
+    KLFO lfo;
+    lfo.DefineParameters();
+    lfo.DefineShapeAndADSRParameters();
+    KADSRParameters& set = lfo.EnvelopeParameters();
+    EXPECT_TRUE(set.IsPublic());
+    EXPECT_EQ(set.GetFlags(), 1);
+    EXPECT_EQ(set.At(KADSRValue::Attack).DoubleValue().GetDefault(), 0.02);
+    EXPECT_EQ(set.At(KADSRValue::Sustain).DoubleValue().GetDefault(), 1.0);
+    KADSR& envelope = lfo.Envelope();
+    envelope.SetChanged(false);
+    KParameterDouble& release = set.At(KADSRValue::Release);
+    const double x = release.DoubleValue().ValueToNormalized(0.75);
+    if (release.SetNormalizedValue(x)) release.NotifyChanged(x);
+    EXPECT_NEAR(envelope.GetStored(KADSRValue::Release), 0.75, 1e-12);
+    EXPECT_NEAR(envelope.Get(KADSRValue::Release), 0.75, 1e-12);
+    EXPECT_TRUE(envelope.IsChanged());
+    // And the other way: the envelope's value is the parameter's.
+    envelope.Set(KADSRValue::Tremolo, 0.4);
+    EXPECT_EQ(set.At(KADSRValue::Tremolo).DoubleValue().Get(), 0.4);
+}
+
+}  // namespace
