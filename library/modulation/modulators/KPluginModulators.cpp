@@ -20,10 +20,15 @@ KPluginModulators::KPluginModulators(KAudioPlugin& plugin, KLinkTargetHost& host
         lfo.DefineParameters();
         lfo.DefineShapeAndADSRParameters();
         hook_->AddModulator(&lfo);
+        // Notes reach each modulator's trigger part through the plug-in's
+        // MIDI processor, after its bookkeeping has counted them.
+        plugin_.MIDIProcessor().AddChild(lfo.MIDITrigger());
     }
 }
 
-KPluginModulators::~KPluginModulators() = default;
+KPluginModulators::~KPluginModulators() {
+    for (const auto& lfo : list_) plugin_.MIDIProcessor().RemoveChild(lfo->MIDITrigger());
+}
 
 void KPluginModulators::SetOn(bool on) {
     on_.store(on, std::memory_order_relaxed);

@@ -68,6 +68,7 @@ public:
     // --- children and settings -------------------------------------------------------
     void AddChild(KMIDIProcessorBase& child) { children_.push_back(&child); }
     void RemoveChildren() { children_.clear(); }
+    void RemoveChild(const KMIDIProcessorBase& child) { std::erase(children_, &child); }
     void SetEnablePointer(const uint8_t* enable) { enable_ = enable != nullptr ? enable : &ownEnable_; }
     bool IsEnabled() const { return *enable_ != 0; }
     void SetChannelMask(uint32_t mask) { channelMask_ = mask; }

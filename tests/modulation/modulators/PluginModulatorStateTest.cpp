@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -269,6 +270,23 @@ TEST(PluginModulatorState, AFollowerHearsThePlugInsInput) {
         EXPECT_NEAR(follower.GetFollowerLevel(), c.follower, 1e-6) << c.level;
         EXPECT_NEAR(gain.GetNormalizedValue(), 0.5 * follower.GetValue() + 0.5, 1e-12) << c.level;
     }
+}
+
+TEST(PluginModulatorState, ANoteThroughThePlugInsMIDIRestartsATriggeredModulator) {
+    Instance a;
+    KLFO& lfo = a.Lfo(0);
+    KRetriggerSettings& trigger = lfo.MIDITrigger().Settings();
+    trigger.enabled = true;
+    trigger.phase = 0.25;
+    lfo.SetFrequency(0.01);  // the phase hardly moves on its own
+    a.Link(0, "Gain");
+    a.Modulators().SetModulatorOn(0, true);
+    a.Run(512);
+    EXPECT_GT(std::fabs(lfo.GetPhase() - 0.25), 0.1);
+    const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+    a.plugin->MIDIProcessor().ProcessMIDIEvent(0, noteOn);
+    a.Run(512);
+    EXPECT_NEAR(lfo.GetPhase(), 0.25, 0.001);
 }
 
 }  // namespace
