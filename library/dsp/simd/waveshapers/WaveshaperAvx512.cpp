@@ -54,45 +54,6 @@ struct Lanes {
 
 }  // namespace
 
-#define VEXHOLT_WAVESHAPER_WIDE_ROW(Name, Row)                                                                        \
-    void Waveshaper##Name##_Avx512(const KShapeParameters* p, KShapeState*, const float* in, float* out, int32_t n) { \
-        wide::ShapeBlock<Lanes, waveshaper::Row, waveshaper::Plain>(p, in, out, n);                                   \
-    }                                                                                                                 \
-    void Waveshaper##Name##Fold_Avx512(const KShapeParameters* p, KShapeState*, const float* in, float* out,          \
-                                       int32_t n) {                                                                   \
-        wide::ShapeBlock<Lanes, waveshaper::Row, waveshaper::Fold>(p, in, out, n);                                    \
-    }                                                                                                                 \
-    void Waveshaper##Name##Knee_Avx512(const KShapeParameters* p, KShapeState*, const float* in, float* out,          \
-                                       int32_t n) {                                                                   \
-        wide::ShapeBlock<Lanes, waveshaper::Row, waveshaper::Knee>(p, in, out, n);                                    \
-    }                                                                                                                 \
-    void Waveshaper##Name##KneeFold_Avx512(const KShapeParameters* p, KShapeState*, const float* in, float* out,      \
-                                           int32_t n) {                                                               \
-        wide::ShapeBlock<Lanes, waveshaper::Row, waveshaper::KneeFold>(p, in, out, n);                                \
-    }
-
-VEXHOLT_WAVESHAPER_WIDE_ROW(Cubic, Cubic)
-VEXHOLT_WAVESHAPER_WIDE_ROW(Parabola, Parabola)
-
-#undef VEXHOLT_WAVESHAPER_WIDE_ROW
-
-WaveshaperKernel WaveshaperSelect_Avx512(uint8_t antialiased, uint8_t knee, uint8_t fold, int32_t type) {
-    // The base build decides; a kernel of which this build has its own is
-    // exchanged for it.
-    static constexpr WaveshaperKernel kOwn[][2] = {
-        {WaveshaperCubic_Sse, WaveshaperCubic_Avx512},
-        {WaveshaperCubicFold_Sse, WaveshaperCubicFold_Avx512},
-        {WaveshaperCubicKnee_Sse, WaveshaperCubicKnee_Avx512},
-        {WaveshaperCubicKneeFold_Sse, WaveshaperCubicKneeFold_Avx512},
-        {WaveshaperParabola_Sse, WaveshaperParabola_Avx512},
-        {WaveshaperParabolaFold_Sse, WaveshaperParabolaFold_Avx512},
-        {WaveshaperParabolaKnee_Sse, WaveshaperParabolaKnee_Avx512},
-        {WaveshaperParabolaKneeFold_Sse, WaveshaperParabolaKneeFold_Avx512},
-    };
-    const WaveshaperKernel base = WaveshaperSelect_Sse(antialiased, knee, fold, type);
-    for (const auto& row : kOwn)
-        if (row[0] == base) return row[1];
-    return base;
-}
+VEXHOLT_WAVESHAPER_WIDE_BUILD(Avx512)
 
 }  // namespace SimdKernels

@@ -12,8 +12,9 @@
 // Load, Store, LoadFirst/StoreFirst (the first n lanes; the others read as
 // zero and are not written), Add, Sub, Mul, Min, Abs, CopySign, Less,
 // GreaterEqual, Greater, IsNan, Select(mask, ifSet, ifClear) and
-// FoldMagnitude.
+// FoldMagnitude. VEXHOLT_WAVESHAPER_WIDE_BUILD defines a build's entry points.
 #include "dsp/simd/waveshapers/KShapeParameters.h"
+#include "dsp/simd/waveshapers/Waveshaper.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
 
 #include <cstdint>
@@ -98,3 +99,35 @@ void ShapeBlock(const KShapeParameters* shape, const float* in, float* out, int3
 }
 
 }  // namespace SimdKernels::wide
+
+// The entry points of one wide build, from the lane type `Lanes` of its file:
+// the polynomial kernels, and the selector, which lets the base build decide
+// and exchanges a kernel of which this build has its own.
+#define VEXHOLT_WAVESHAPER_WIDE_KERNEL(Name, Row, Variant, Build)                                                      \
+    void Waveshaper##Name##_##Build(const KShapeParameters* p, KShapeState*, const float* in, float* out, int32_t n) { \
+        wide::ShapeBlock<Lanes, waveshaper::Row, waveshaper::Variant>(p, in, out, n);                                  \
+    }
+#define VEXHOLT_WAVESHAPER_WIDE_ROW_KERNELS(Name, Build)          \
+    VEXHOLT_WAVESHAPER_WIDE_KERNEL(Name, Name, Plain, Build)      \
+    VEXHOLT_WAVESHAPER_WIDE_KERNEL(Name##Fold, Name, Fold, Build) \
+    VEXHOLT_WAVESHAPER_WIDE_KERNEL(Name##Knee, Name, Knee, Build) \
+    VEXHOLT_WAVESHAPER_WIDE_KERNEL(Name##KneeFold, Name, KneeFold, Build)
+#define VEXHOLT_WAVESHAPER_WIDE_BUILD(Build)                                                                   \
+    VEXHOLT_WAVESHAPER_WIDE_ROW_KERNELS(Cubic, Build)                                                          \
+    VEXHOLT_WAVESHAPER_WIDE_ROW_KERNELS(Parabola, Build)                                                       \
+    WaveshaperKernel WaveshaperSelect_##Build(uint8_t antialiased, uint8_t knee, uint8_t fold, int32_t type) { \
+        static constexpr WaveshaperKernel kOwn[][2] = {                                                        \
+            {WaveshaperCubic_Sse, WaveshaperCubic_##Build},                                                    \
+            {WaveshaperCubicFold_Sse, WaveshaperCubicFold_##Build},                                            \
+            {WaveshaperCubicKnee_Sse, WaveshaperCubicKnee_##Build},                                            \
+            {WaveshaperCubicKneeFold_Sse, WaveshaperCubicKneeFold_##Build},                                    \
+            {WaveshaperParabola_Sse, WaveshaperParabola_##Build},                                              \
+            {WaveshaperParabolaFold_Sse, WaveshaperParabolaFold_##Build},                                      \
+            {WaveshaperParabolaKnee_Sse, WaveshaperParabolaKnee_##Build},                                      \
+            {WaveshaperParabolaKneeFold_Sse, WaveshaperParabolaKneeFold_##Build},                              \
+        };                                                                                                     \
+        const WaveshaperKernel base = WaveshaperSelect_Sse(antialiased, knee, fold, type);                     \
+        for (const auto& row : kOwn)                                                                           \
+            if (row[0] == base) return row[1];                                                                 \
+        return base;                                                                                           \
+    }

@@ -62,7 +62,7 @@ float ShapeOne(WaveshaperKernel k, const KShapeParameters& p, float x) { return 
 
 class WaveshaperSlot : public simdtest::FreshTable {};
 
-TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEveryBuildSelectsTheSameKernels) {
+TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEveryBuildSelectsTheSameAntialiasedKernels) {
     EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Dispatch));
     EXPECT_EQ(WaveshaperSelect(0, 1, 0, 4), WaveshaperTanhKnee_Sse);
     const SimdEntry installed = SimdKernelTable::Load(SimdSlot::WaveshaperSelect);
