@@ -42,4 +42,20 @@ VEXHOLT_WAVESHAPER_ROW(Atan)
 
 #undef VEXHOLT_WAVESHAPER_ROW
 
+// The wide builds' own kernels: the polynomial curves in every variant but
+// the antialiased one; their selectors hand out the base build's kernels for
+// everything else.
+#define VEXHOLT_WAVESHAPER_WIDE_ROW(Name, Build)                                                               \
+    void Waveshaper##Name##_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);     \
+    void Waveshaper##Name##Fold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t); \
+    void Waveshaper##Name##Knee_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t); \
+    void Waveshaper##Name##KneeFold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);
+
+VEXHOLT_WAVESHAPER_WIDE_ROW(Cubic, Avx2)
+VEXHOLT_WAVESHAPER_WIDE_ROW(Parabola, Avx2)
+VEXHOLT_WAVESHAPER_WIDE_ROW(Cubic, Avx512)
+VEXHOLT_WAVESHAPER_WIDE_ROW(Parabola, Avx512)
+
+#undef VEXHOLT_WAVESHAPER_WIDE_ROW
+
 }  // namespace SimdKernels

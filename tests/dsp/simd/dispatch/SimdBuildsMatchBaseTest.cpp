@@ -381,6 +381,25 @@ const std::vector<KernelCase>& Cases() {
         SHAPER_CASE(0, 1, 1, 8),
         SHAPER_CASE(1, 0, 0, 0),
         SHAPER_CASE(1, 1, 1, 6),
+        // The polynomial curves have wide builds of their own in every variant
+        SHAPER_CASE(0, 0, 0, 1),
+        SHAPER_CASE(0, 0, 1, 1),
+        SHAPER_CASE(0, 1, 1, 1),
+        SHAPER_CASE(0, 0, 0, 7),
+        SHAPER_CASE(0, 1, 0, 7),
+        SHAPER_CASE(0, 0, 0, 2),
+        SHAPER_CASE(0, 1, 0, 2),
+        SHAPER_CASE(0, 1, 1, 2),
+        {"WaveshaperSelect(0, 1, 0, 1) without even harmonics",
+         [](W& w, int32_t n) {
+             w.shape.EvenHarmonics = 0.0f;
+             WaveshaperSelect(0, 1, 0, 1)(&w.shape, &w.shapeState, w.F(0), w.F(2), n);
+         }},
+        {"WaveshaperSelect(0, 0, 0, 2) without even harmonics, in place",
+         [](W& w, int32_t n) {
+             w.shape.EvenHarmonics = 0.0f;
+             WaveshaperSelect(0, 0, 0, 2)(&w.shape, &w.shapeState, w.F(0), w.F(0), n);
+         }},
     };
     return cases;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -61,7 +62,7 @@ float ShapeOne(WaveshaperKernel k, const KShapeParameters& p, float x) { return 
 
 class WaveshaperSlot : public simdtest::FreshTable {};
 
-TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEveryBuildSelectsTheSameKernels) {
+TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEveryBuildSelectsTheSameAntialiasedKernels) {
     EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Dispatch));
     EXPECT_EQ(WaveshaperSelect(0, 1, 0, 4), WaveshaperTanhKnee_Sse);
     const SimdEntry installed = SimdKernelTable::Load(SimdSlot::WaveshaperSelect);
@@ -74,6 +75,58 @@ TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEveryBuildSelectsTheSameKernels) 
     UseLevel(8);
     WaveshaperSelect(0, 0, 0, 0);
     EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Avx2));
+}
+
+TEST_F(WaveshaperSlot, WideBuildsHandOutTheirPolynomialKernelsAndTheBaseOnesElsewhere) {
+    struct Case {
+        uint8_t aa, knee, fold;
+        int32_t type;
+        WaveshaperKernel base, avx2, avx512;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, WaveshaperCubic_Sse, WaveshaperCubic_Avx2, WaveshaperCubic_Avx512},
+        {0, 1, 0, 1, WaveshaperCubicKnee_Sse, WaveshaperCubicKnee_Avx2, WaveshaperCubicKnee_Avx512},
+        {0, 0, 0, 7, WaveshaperCubic_Sse, WaveshaperCubic_Avx2, WaveshaperCubic_Avx512},
+        {0, 1, 1, 7, WaveshaperCubicKneeFold_Sse, WaveshaperCubicKneeFold_Avx2, WaveshaperCubicKneeFold_Avx512},
+        {0, 0, 1, 2, WaveshaperParabolaFold_Sse, WaveshaperParabolaFold_Avx2, WaveshaperParabolaFold_Avx512},
+        {0, 1, 0, 2, WaveshaperParabolaKnee_Sse, WaveshaperParabolaKnee_Avx2, WaveshaperParabolaKnee_Avx512},
+        {1, 0, 0, 1, WaveshaperCubicAntialiased_Sse, WaveshaperCubicAntialiased_Sse, WaveshaperCubicAntialiased_Sse},
+        {0, 1, 0, 4, WaveshaperTanhKnee_Sse, WaveshaperTanhKnee_Sse, WaveshaperTanhKnee_Sse},
+        {0, 0, 0, 3, WaveshaperRational_Sse, WaveshaperRational_Sse, WaveshaperRational_Sse},
+        {0, 0, 0, 9, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WaveshaperSelect_Sse(c.aa, c.knee, c.fold, c.type), c.base) << "type " << c.type;
+        EXPECT_EQ(WaveshaperSelect_Avx2(c.aa, c.knee, c.fold, c.type), c.avx2) << "type " << c.type;
+        EXPECT_EQ(WaveshaperSelect_Avx512(c.aa, c.knee, c.fold, c.type), c.avx512) << "type " << c.type;
+    }
+}
+
+TEST_F(WaveshaperSlot, WidePolynomialKernelsEqualTheBaseBitForBit) {
+    // Inputs across the knee, full scale, the fold's periods and the range
+    // where folding gives up, on the parameters the shape function derives.
+    std::vector<float> x = {0.0f, -0.0f,  0.05f, -0.29f, 0.31f, 0.5f,  -0.99f,  1.0f,   -1.0f, 1.37f,
+                            2.5f, -3.75f, 7.0f,  2.2e9f, -3e9f, 1e30f, -1e-30f, 0.123f, 0.9f,  -0.6f};
+    for (int i = 0; i < 19; ++i) x.push_back(1.9f * std::sin(0.37f * static_cast<float>(i)));
+    const SimdLevel machine = GetCPUFeatureLevel();
+    for (int type : {1, 2, 7})
+        for (int variant = 0; variant < 4; ++variant)
+            for (float even : {0.0f, 0.3f}) {
+                KShapeParameters p = Normalised(type, variant >= 2 ? 0.35f : 0.0f);
+                p.EvenHarmonics = even;
+                p.Mix = 0.7f;
+                const uint8_t knee = variant >= 2, fold = variant & 1;
+                const std::vector<float> base = Shape(WaveshaperSelect_Sse(0, knee, fold, type), p, x);
+                for (int level : {8, 9}) {
+                    if (level > machine) continue;
+                    UseLevel(level);
+                    const std::vector<float> wide = Shape(WaveshaperSelect(0, knee, fold, type), p, x);
+                    for (size_t i = 0; i < x.size(); ++i)
+                        EXPECT_EQ(std::bit_cast<uint32_t>(wide[i]), std::bit_cast<uint32_t>(base[i]))
+                            << "type " << type << " variant " << variant << " even " << even << " level " << level
+                            << " x " << x[i];
+                }
+            }
 }
 
 TEST(WaveshaperSelect, ChoosesRowAndVariant) {
