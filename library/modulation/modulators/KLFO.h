@@ -33,6 +33,7 @@
 #include "plugin/midi/KMIDIRetrigger.h"
 
 class KAudioPlugin;
+class KAudioPluginBase;
 class KXmlNode;
 struct KStoreContext;
 
@@ -81,6 +82,11 @@ public:
     // (public and full), over the envelope's values of that moment.
     void DefineShapeAndADSRParameters();
     KADSRParameters& EnvelopeParameters() { return adsrParameters_; }
+    // Appends the modulator's rows to plugin's host table under
+    // "Modulators - Mod {number}" with their version codes; every coded row
+    // ends with at least base. The follower, detector, side-chain and pitch
+    // rows exist only in a plug-in with inputs.
+    void RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint32_t base);
     // GUI side, from the editor's idle: while shape positions are shown, one
     // change event of the generator is posted to the main queue when it has
     // a listener and none is pending, so the display redraws at the

@@ -16,6 +16,7 @@
 #include "modulation/modulators/KModulatorBlockHook.h"
 
 class KAudioPlugin;
+class KAudioPluginBase;
 class KLinkTargetHost;
 class KXmlNode;
 struct KStoreContext;
@@ -51,6 +52,10 @@ public:
     // "LFOs" that stayed empty.
     void StoreSettingsPass(KXmlNode& node, const KStoreContext& context);
     void StoreLinksPass(KXmlNode& node, const KStoreContext& context);
+
+    // Every modulator's host rows in list order; those at and above the
+    // plug-in's marked modulator index carry the version mark 90000 at least.
+    void RegisterHostParameters(KAudioPluginBase& plugin);
 
     // On while the switch is on and some enabled modulator has a link.
     bool IsActive() const;

@@ -35,6 +35,14 @@ void KPluginMultiParameters::PrepareLoad() {
 }
 
 void KPluginMultiParameters::AddHostParameters(KAudioPluginBase& plugin) {
+    // The modulators' rows come first and are never public.
+    if (modulators_ != nullptr) {
+        const int32_t first = plugin.GetHostRowCount();
+        modulators_->RegisterHostParameters(plugin);
+        for (int32_t i = first; i < plugin.GetHostRowCount(); ++i) {
+            plugin.GetHostRow(i)->GetParameter().SetFlagA(KParameterBase::kPublic, false);
+        }
+    }
     KMultiParameterRegistration r = registration_;
     r.hasParent = plugin_.GetParent() != nullptr;
     for (const auto& mp : list_) mp->RegisterHostParameters(plugin, r);
