@@ -65,6 +65,16 @@ public:
     // change from off to on restarts the phase at the next block.
     void SetMIDIReset(bool on) { midiReset_ = on; }
 
+    // "ArpReset": at every first step of the plug-in's arpeggiator the phase
+    // returns to the MIDI trigger's "Phase" (audio thread, RestartWithPattern).
+    // Stored only in a plug-in with an arpeggiator.
+    bool GetArpReset() const { return arpReset_ != 0; }
+    void SetArpReset(bool on) { arpReset_ = on ? 1 : 0; }
+    void SetHasArpeggiator(bool on) { hasArpeggiator_ = on; }
+    void RestartWithPattern() {
+        if (arpReset_ != 0) phase_ = trigger_.Settings().phase;
+    }
+
     // The plug-in whose phase-sync groups group 1..4 shares (none: no sharing).
     void SetOwnerPlugin(KAudioPlugin* plugin) { plugin_ = plugin; }
     int32_t GetPhaseSyncGroup() const { return phaseSyncGroup_; }
@@ -274,6 +284,8 @@ private:
     int32_t phaseSyncGroup_ = 0;
     uint8_t midiReset_ = 0;
     bool previousMidiReset_ = false;
+    uint8_t arpReset_ = 0;
+    bool hasArpeggiator_ = false;
     KAudioPlugin* plugin_ = nullptr;
     Trigger trigger_{*this};
     KLFOMode mode_ = KLFOMode::Shape;

@@ -40,6 +40,14 @@ void KPluginModulators::RegisterHostParameters(KAudioPluginBase& plugin) {
     for (int32_t i = 0; i < Count(); ++i) At(i).RegisterHostParameters(plugin, i + 1, i >= marked ? 90000u : 0u);
 }
 
+void KPluginModulators::SetHasArpeggiator(bool on) {
+    for (const auto& lfo : list_) lfo->SetHasArpeggiator(on);
+}
+
+void KPluginModulators::RestartWithPattern() {
+    for (const auto& lfo : list_) lfo->RestartWithPattern();
+}
+
 void KPluginModulators::Setup(double sampleRate, bool hasInputs) {
     for (const auto& lfo : list_) lfo->Setup(sampleRate, hasInputs);
 }

@@ -57,6 +57,12 @@ public:
     // plug-in's marked modulator index carry the version mark 90000 at least.
     void RegisterHostParameters(KAudioPluginBase& plugin);
 
+    // The plug-in has an arpeggiator: each modulator keeps its "ArpReset".
+    void SetHasArpeggiator(bool on);
+    // Audio thread, at the arpeggiator's first step: the modulators with
+    // "ArpReset" restart.
+    void RestartWithPattern();
+
     // On while the switch is on and some enabled modulator has a link.
     bool IsActive() const;
 

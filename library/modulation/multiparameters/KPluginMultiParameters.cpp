@@ -201,8 +201,16 @@ KArp& KPluginMultiParameters::Arpeggiator() {
         arpHost_ = std::make_unique<KPluginArpHost>(plugin_);
         arp_ = std::make_unique<KArp>(*arpHost_);
         routing_.SetArpeggiator(arp_.get());
+        ConnectArpeggiatorToModulators();
     }
     return *arp_;
+}
+
+void KPluginMultiParameters::ConnectArpeggiatorToModulators() {
+    // Either may be created first.
+    if (arp_ == nullptr || modulators_ == nullptr) return;
+    arpHost_->SetModulators(modulators_.get());
+    modulators_->SetHasArpeggiator(true);
 }
 
 void KPluginMultiParameters::StoreControllers(KXmlNode& node, const KStoreContext& context) {
@@ -225,7 +233,10 @@ void KPluginMultiParameters::StoreArpeggiator(KXmlNode& node, const KStoreContex
 }
 
 KPluginModulators& KPluginMultiParameters::Modulators(int32_t count) {
-    if (modulators_ == nullptr) modulators_ = std::make_unique<KPluginModulators>(plugin_, *this, count);
+    if (modulators_ == nullptr) {
+        modulators_ = std::make_unique<KPluginModulators>(plugin_, *this, count);
+        ConnectArpeggiatorToModulators();
+    }
     return *modulators_;
 }
 
