@@ -2,6 +2,8 @@
 // names and the version codes are what hosts automate these parameters by,
 // so none of them may change for a row that exists.
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 #include "modulation/modulators/KLFO.h"
 #include "plugin/base/KAudioPluginBase.h"
@@ -20,6 +22,10 @@ public:
     void Add(KParameter& p, uint32_t code) {
         plugin_.RegisterHostParameter(p, group_, std::max(base_, code), -1, true);
     }
+    // Rows in order, each as Add does.
+    void Add(std::initializer_list<std::pair<KParameter*, uint32_t>> list) {
+        for (const auto& [parameter, code] : list) Add(*parameter, code);
+    }
     // Keeps the larger of the current code and code (base not applied).
     void AddFixed(KParameter& p, uint32_t code) { plugin_.RegisterHostParameter(p, group_, code, -1, true); }
     // Replaces the code by max(base, code).
@@ -34,9 +40,7 @@ private:
 };
 
 void AddBand(Rows& rows, KLFOBandPass& band, uint32_t code) {
-    rows.Add(band.min, code);
-    rows.Add(band.max, code);
-    rows.Add(band.q, code);
+    rows.Add({{&band.min, code}, {&band.max, code}, {&band.q, code}});
 }
 
 }  // namespace
@@ -63,17 +67,17 @@ void KLFO::RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint
         rows.Add(p.sideChain, 120000);
         KLFOParameters::Follower& f = p.follower;
         rows.Group(JoinWithDash(g, KString("Follower")));
-        rows.Add(f.lfoModulation, 10);
-        rows.Add(f.attack, 5);
-        rows.Add(f.release, 5);
-        rows.Add(f.hold, 62);
-        rows.Add(f.rmsLength, 62);
-        rows.Add(f.delay, 100300);
-        rows.Add(f.phase, 5);
-        rows.Add(f.intervalSize, 5);
-        rows.Add(f.threshold, 5);
-        rows.Add(f.levelMin, 9);
-        rows.Add(f.levelMax, 9);
+        rows.Add({{&f.lfoModulation, 10},
+                  {&f.attack, 5},
+                  {&f.release, 5},
+                  {&f.hold, 62},
+                  {&f.rmsLength, 62},
+                  {&f.delay, 100300},
+                  {&f.phase, 5},
+                  {&f.intervalSize, 5},
+                  {&f.threshold, 5},
+                  {&f.levelMin, 9},
+                  {&f.levelMax, 9}});
         AddBand(rows, f.band, 6);
         rows.Group(g);
         rows.Add(f.pitchModulation, 90000);
@@ -86,12 +90,12 @@ void KLFO::RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint
     rows.Add(e.lfoModulation, 10);
     rows.Add(e.trigger, 140000);
     if (hasInputs_) {
-        rows.Add(e.thresholdOn, 5);
-        rows.Add(e.thresholdOff, 5);
-        rows.Add(e.attack, 90000);
-        rows.Add(e.release, 90000);
-        rows.Add(e.hold, 90000);
-        rows.Add(e.rmsLength, 5);
+        rows.Add({{&e.thresholdOn, 5},
+                  {&e.thresholdOff, 5},
+                  {&e.attack, 90000},
+                  {&e.release, 90000},
+                  {&e.hold, 90000},
+                  {&e.rmsLength, 5}});
         AddBand(rows, e.band, 90000);
     }
     rows.Add(e.phase, 5);
@@ -102,29 +106,25 @@ void KLFO::RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint
 
     KLFOParameters::Randomizer& r = p.randomizer;
     rows.Group(JoinWithDash(g, KString("Randomizer")));
-    for (KParameter* q : {static_cast<KParameter*>(&r.lfoModulation), static_cast<KParameter*>(&r.speed),
-                          static_cast<KParameter*>(&r.smoothness), static_cast<KParameter*>(&r.phase),
-                          static_cast<KParameter*>(&r.intervalSize)}) {
-        rows.Add(*q, 10);
-    }
+    rows.Add({{&r.lfoModulation, 10}, {&r.speed, 10}, {&r.smoothness, 10}, {&r.phase, 10}, {&r.intervalSize, 10}});
 
     if (!hasInputs_) return;
     KLFOParameters::Pitch& q = p.pitch;
     rows.Group(JoinWithDash(g, KString("Pitch")));
-    rows.Add(q.lfoModulation, 50);
-    rows.Add(q.shiftOctaves, 50);
-    rows.Add(q.shiftSemitones, 50);
-    rows.Add(q.shiftCents, 50);
-    rows.Add(q.minFrequency, 50);
-    rows.Add(q.maxFrequency, 50);
-    rows.Add(q.minRecognized, 54);
-    rows.Add(q.maxRecognized, 54);
+    rows.Add({{&q.lfoModulation, 50},
+              {&q.shiftOctaves, 50},
+              {&q.shiftSemitones, 50},
+              {&q.shiftCents, 50},
+              {&q.minFrequency, 50},
+              {&q.maxFrequency, 50},
+              {&q.minRecognized, 54},
+              {&q.maxRecognized, 54}});
     rows.AddFixed(q.detectionMode, 160500);
-    rows.Add(q.stabilization, 55);
-    rows.Add(q.speed, 74);
-    rows.Add(q.threshold, 51);
-    rows.Add(q.accuracy, 51);
-    rows.Add(q.fftSize, 150000);
-    rows.Add(q.autoTuneSpeed, 50);
-    rows.Add(q.autoTuneDepth, 50);
+    rows.Add({{&q.stabilization, 55},
+              {&q.speed, 74},
+              {&q.threshold, 51},
+              {&q.accuracy, 51},
+              {&q.fftSize, 150000},
+              {&q.autoTuneSpeed, 50},
+              {&q.autoTuneDepth, 50}});
 }
