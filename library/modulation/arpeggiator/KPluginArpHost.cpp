@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modulation/modulators/KPluginModulators.h"
 #include "plugin/base/KAudioPlugin.h"
 
 void KPluginArpHost::NoteMessage(const KMIDINoteEvent& event, uint8_t (&message)[4]) {
@@ -25,3 +26,7 @@ void KPluginArpHost::SendArpNote(const KMIDINoteEvent& event) {
 }
 
 void KPluginArpHost::ResetMIDIState() { plugin_.MIDIProcessor().ResetAll(); }
+
+void KPluginArpHost::RestartArpModulators() {
+    if (modulators_ != nullptr) modulators_->RestartWithPattern();
+}

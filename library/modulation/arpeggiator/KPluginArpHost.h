@@ -6,6 +6,7 @@
 #include "modulation/arpeggiator/KArpHost.h"
 
 class KAudioPlugin;
+class KPluginModulators;
 
 class KPluginArpHost final : public KArpHost {
 public:
@@ -13,6 +14,9 @@ public:
 
     void SendArpNote(const KMIDINoteEvent& event) override;
     void ResetMIDIState() override;
+    // The plug-in's modulators (none: nothing restarts with the pattern).
+    void SetModulators(KPluginModulators* modulators) { modulators_ = modulators; }
+    void RestartArpModulators() override;
 
     // The host message of a note: status 0x90 / 0x80 + channel, note,
     // velocity x 127 to the nearest (ties to even); the fourth byte 0.
@@ -20,4 +24,5 @@ public:
 
 private:
     KAudioPlugin& plugin_;
+    KPluginModulators* modulators_ = nullptr;
 };

@@ -122,6 +122,9 @@ public:
     void SetTremoloSync(int32_t index);
     bool IsChanged() const { return changed_; }
     void SetChanged(bool on) { changed_ = on; }
+    // Set once the envelope's parameters have rows in a host table.
+    bool IsHostRegistered() const { return hostRegistered_; }
+    void SetHostRegistered(bool on) { hostRegistered_ = on; }
 
 private:
     static size_t Index(KADSRValue which) { return static_cast<size_t>(which); }
@@ -152,4 +155,5 @@ private:
     int32_t stageSync_ = 0;
     std::unique_ptr<KSignalGenerator> generator_;
     bool changed_ = false;
+    bool hostRegistered_ = false;
 };

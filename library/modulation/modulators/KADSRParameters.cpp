@@ -1,5 +1,6 @@
 #include "modulation/modulators/KADSRParameters.h"
 
+#include "plugin/base/KAudioPluginBase.h"
 #include "plugin/parameters/kinds/KLogFrequencyParameter.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/curves/KValueTime.h"
@@ -85,4 +86,27 @@ void KADSRParameters::Define(KADSR& envelope) {
         p.Define(nullptr, KString::FromLatin1(kRows[i].name), KString::FromLatin1(kRows[i].identifier), KString());
         p.SetFlagA(KParameterBase::kPublic, true);
     }
+}
+
+void KADSRParameters::RegisterHostParameters(KAudioPluginBase& plugin) {
+    if (envelope_ != nullptr) envelope_->SetHostRegistered(true);
+    const bool full = (flags_ & kFull) != 0;
+    auto add = [&](KADSRValue which) { plugin.AddHostParameter(At(which), groupName_); };
+    for (KADSRValue v :
+         {KADSRValue::Delay, KADSRValue::Attack, KADSRValue::Hold, KADSRValue::Decay, KADSRValue::Release}) {
+        add(v);
+    }
+    if (full) add(KADSRValue::TremoloFadeIn);
+    add(KADSRValue::Sustain);
+    add(KADSRValue::Smoothing);
+    if (full) {
+        add(KADSRValue::HoldLevel);
+        add(KADSRValue::Tremolo);
+    }
+    add(KADSRValue::AttackShape);
+    add(KADSRValue::DecayShape);
+    add(KADSRValue::ReleaseShape);
+    if (full) add(KADSRValue::TremoloRate);
+    // The placeholder rows (kPlaceholders) belong to sets other than a
+    // modulator's; those sets are not built here.
 }

@@ -9,11 +9,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/text/KString.h"
 #include "modulation/modulators/KADSR.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 
+class KAudioPluginBase;
+
 class KADSRParameters {
 public:
+    // Flag bits: the full set (tremolo, its fade-in and rate, hold level)
+    // and the placeholder rows.
+    static constexpr uint8_t kFull = 0x01;
+    static constexpr uint8_t kPlaceholders = 0x02;
+
     KADSRParameters();
     ~KADSRParameters();
     KADSRParameters(const KADSRParameters&) = delete;
@@ -34,6 +42,15 @@ public:
     uint8_t GetFlags() const { return flags_; }
     void SetFlags(uint8_t flags) { flags_ = flags; }
 
+    // The group the rows are named under ("Modulators - Mod 1 - Envelope").
+    const KString& GetGroupName() const { return groupName_; }
+    void SetGroupName(const KString& name) { groupName_ = name; }
+    // Appends the rows of the set to plugin's host table in the hosts' order
+    // (shapes after the levels; the full set adds the tremolo and the hold
+    // level) and marks the envelope registered. Codes and the public flag
+    // stay as they are.
+    void RegisterHostParameters(KAudioPluginBase& plugin);
+
     // What each parameter kind of the set carries beside its base.
     struct EnvelopeLink {
         KADSR* envelope = nullptr;
@@ -41,6 +58,7 @@ public:
 
 private:
     KADSR* envelope_ = nullptr;
+    KString groupName_;
     std::array<std::unique_ptr<KParameterDouble>, KADSR::kValueCount> parameters_;
     std::array<EnvelopeLink*, KADSR::kValueCount> links_{};
     int32_t versionCode_ = 0;

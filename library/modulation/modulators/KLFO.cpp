@@ -385,6 +385,7 @@ void KLFO::DefineParameters() {
     enabled_ = false;
     savedEnabled_ = false;
     restoreWhenDisabled_ = false;
+    arpReset_ = 0;
     phaseSyncGroup_ = 0;
     frequency_ = 1.0;
     phase_ = 1.0;

@@ -33,6 +33,7 @@
 #include "plugin/midi/KMIDIRetrigger.h"
 
 class KAudioPlugin;
+class KAudioPluginBase;
 class KXmlNode;
 struct KStoreContext;
 
@@ -64,6 +65,16 @@ public:
     // change from off to on restarts the phase at the next block.
     void SetMIDIReset(bool on) { midiReset_ = on; }
 
+    // "ArpReset": at every first step of the plug-in's arpeggiator the phase
+    // returns to the MIDI trigger's "Phase" (audio thread, RestartWithPattern).
+    // Stored only in a plug-in with an arpeggiator.
+    bool GetArpReset() const { return arpReset_ != 0; }
+    void SetArpReset(bool on) { arpReset_ = on ? 1 : 0; }
+    void SetHasArpeggiator(bool on) { hasArpeggiator_ = on; }
+    void RestartWithPattern() {
+        if (arpReset_ != 0) phase_ = trigger_.Settings().phase;
+    }
+
     // The plug-in whose phase-sync groups group 1..4 shares (none: no sharing).
     void SetOwnerPlugin(KAudioPlugin* plugin) { plugin_ = plugin; }
     int32_t GetPhaseSyncGroup() const { return phaseSyncGroup_; }
@@ -81,6 +92,11 @@ public:
     // (public and full), over the envelope's values of that moment.
     void DefineShapeAndADSRParameters();
     KADSRParameters& EnvelopeParameters() { return adsrParameters_; }
+    // Appends the modulator's rows to plugin's host table under
+    // "Modulators - Mod {number}" with their version codes; every coded row
+    // ends with at least base. The follower, detector, side-chain and pitch
+    // rows exist only in a plug-in with inputs.
+    void RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint32_t base);
     // GUI side, from the editor's idle: while shape positions are shown, one
     // change event of the generator is posted to the main queue when it has
     // a listener and none is pending, so the display redraws at the
@@ -268,6 +284,8 @@ private:
     int32_t phaseSyncGroup_ = 0;
     uint8_t midiReset_ = 0;
     bool previousMidiReset_ = false;
+    uint8_t arpReset_ = 0;
+    bool hasArpeggiator_ = false;
     KAudioPlugin* plugin_ = nullptr;
     Trigger trigger_{*this};
     KLFOMode mode_ = KLFOMode::Shape;

@@ -173,7 +173,7 @@ void KLFO::DefineParameterSet() {
 }
 
 void KLFO::DefineShapeAndADSRParameters() {
-    adsrParameters_.SetFlags(1);
+    adsrParameters_.SetFlags(KADSRParameters::kFull);
     adsrParameters_.SetPublic(true);
     adsrParameters_.Define(adsr_);
 }

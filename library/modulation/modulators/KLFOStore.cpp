@@ -111,6 +111,7 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         // The MIDI trigger's settings; an element that stays empty goes again.
         KXmlNode& reset = *node.GetOrAddSubItem(KString("MIDIReset"));
         trigger_.Store(reset, child);
+        if (hasArpeggiator_) kstore::Flag(reset, child, KXmlName("ArpReset"), arpReset_, false);
         if (reset.Attributes().First() == nullptr && reset.GetChildCount() == 0) reset.Delete();
     }
 

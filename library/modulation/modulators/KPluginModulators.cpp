@@ -35,6 +35,19 @@ void KPluginModulators::SetOn(bool on) {
     hook_->SetRunning(on);
 }
 
+void KPluginModulators::RegisterHostParameters(KAudioPluginBase& plugin) {
+    const int32_t marked = plugin_.Options().markedModulatorIndex;
+    for (int32_t i = 0; i < Count(); ++i) At(i).RegisterHostParameters(plugin, i + 1, i >= marked ? 90000u : 0u);
+}
+
+void KPluginModulators::SetHasArpeggiator(bool on) {
+    for (const auto& lfo : list_) lfo->SetHasArpeggiator(on);
+}
+
+void KPluginModulators::RestartWithPattern() {
+    for (const auto& lfo : list_) lfo->RestartWithPattern();
+}
+
 void KPluginModulators::Setup(double sampleRate, bool hasInputs) {
     for (const auto& lfo : list_) lfo->Setup(sampleRate, hasInputs);
 }

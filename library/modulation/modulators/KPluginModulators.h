@@ -16,6 +16,7 @@
 #include "modulation/modulators/KModulatorBlockHook.h"
 
 class KAudioPlugin;
+class KAudioPluginBase;
 class KLinkTargetHost;
 class KXmlNode;
 struct KStoreContext;
@@ -51,6 +52,16 @@ public:
     // "LFOs" that stayed empty.
     void StoreSettingsPass(KXmlNode& node, const KStoreContext& context);
     void StoreLinksPass(KXmlNode& node, const KStoreContext& context);
+
+    // Every modulator's host rows in list order; those at and above the
+    // plug-in's marked modulator index carry the version mark 90000 at least.
+    void RegisterHostParameters(KAudioPluginBase& plugin);
+
+    // The plug-in has an arpeggiator: each modulator keeps its "ArpReset".
+    void SetHasArpeggiator(bool on);
+    // Audio thread, at the arpeggiator's first step: the modulators with
+    // "ArpReset" restart.
+    void RestartWithPattern();
 
     // On while the switch is on and some enabled modulator has a link.
     bool IsActive() const;

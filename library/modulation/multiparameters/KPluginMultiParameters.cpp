@@ -35,6 +35,14 @@ void KPluginMultiParameters::PrepareLoad() {
 }
 
 void KPluginMultiParameters::AddHostParameters(KAudioPluginBase& plugin) {
+    // The modulators' rows come first and are never public.
+    if (modulators_ != nullptr) {
+        const int32_t first = plugin.GetHostRowCount();
+        modulators_->RegisterHostParameters(plugin);
+        for (int32_t i = first; i < plugin.GetHostRowCount(); ++i) {
+            plugin.GetHostRow(i)->GetParameter().SetFlagA(KParameterBase::kPublic, false);
+        }
+    }
     KMultiParameterRegistration r = registration_;
     r.hasParent = plugin_.GetParent() != nullptr;
     for (const auto& mp : list_) mp->RegisterHostParameters(plugin, r);
@@ -193,8 +201,16 @@ KArp& KPluginMultiParameters::Arpeggiator() {
         arpHost_ = std::make_unique<KPluginArpHost>(plugin_);
         arp_ = std::make_unique<KArp>(*arpHost_);
         routing_.SetArpeggiator(arp_.get());
+        ConnectArpeggiatorToModulators();
     }
     return *arp_;
+}
+
+void KPluginMultiParameters::ConnectArpeggiatorToModulators() {
+    // Either may be created first.
+    if (arp_ == nullptr || modulators_ == nullptr) return;
+    arpHost_->SetModulators(modulators_.get());
+    modulators_->SetHasArpeggiator(true);
 }
 
 void KPluginMultiParameters::StoreControllers(KXmlNode& node, const KStoreContext& context) {
@@ -217,7 +233,10 @@ void KPluginMultiParameters::StoreArpeggiator(KXmlNode& node, const KStoreContex
 }
 
 KPluginModulators& KPluginMultiParameters::Modulators(int32_t count) {
-    if (modulators_ == nullptr) modulators_ = std::make_unique<KPluginModulators>(plugin_, *this, count);
+    if (modulators_ == nullptr) {
+        modulators_ = std::make_unique<KPluginModulators>(plugin_, *this, count);
+        ConnectArpeggiatorToModulators();
+    }
     return *modulators_;
 }
 

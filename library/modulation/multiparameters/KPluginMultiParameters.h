@@ -129,6 +129,8 @@ public:
     bool MayRamp() const { return mayRamp_.load(std::memory_order_relaxed); }
 
 private:
+    // Modulators with "ArpReset" restart at the arpeggiator's first step.
+    void ConnectArpeggiatorToModulators();
     template <class Pass>
     void StorePass(KXmlNode& node, const KStoreContext& context, Pass pass);
 
