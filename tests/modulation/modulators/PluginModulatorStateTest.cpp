@@ -255,6 +255,10 @@ TEST(PluginModulatorState, AFollowerHearsThePlugInsInput) {
     follower.SetMode(KLFOMode::Follower);
     follower.SetFollowerMode(KFollowerMode::Linear);
     follower.SetLevelRange(-60.0, 0.0);
+    // Immediate attack and release: after a full averaging window of a
+    // steady input the level is that input's amplitude.
+    follower.Parameters().follower.attack.DoubleValue().Set(0.0);
+    follower.Parameters().follower.release.DoubleValue().Set(0.0);
     a.Link(0, "Gain");
     a.Modulators().SetModulatorOn(0, true);
     KParameter& gain = *a.plugin->Multi().GetHostParameter(a.RowOf("Gain"));
@@ -262,7 +266,7 @@ TEST(PluginModulatorState, AFollowerHearsThePlugInsInput) {
         float level;
         double follower;
     };
-    // Linear over 0.001 .. 1: the block peak mapped, one block late.
+    // Linear over 0.001 .. 1: the level mapped, one block late.
     for (const Case c : {Case{0.5f, (0.5 - 0.001) / 0.999}, Case{0.1f, (0.1 - 0.001) / 0.999}, Case{0.0f, 0.0}}) {
         for (auto& channel : a.in) std::fill(channel.begin(), channel.end(), c.level);
         a.Run(512);
