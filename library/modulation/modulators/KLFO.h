@@ -232,6 +232,10 @@ public:
         levelMax_ = maxDb;
     }
     double GetFollowerLevel() const { return followerLevel_; }
+    // "Maximize": a summed squared level at or above the follower's
+    // "Threshold" counts as full scale, below it as silence.
+    bool GetMaximize() const { return maximize_; }
+    void SetMaximize(bool on) { maximize_ = on; }
 
     KRandomMode GetRandomMode() const { return randomMode_; }
     void SetRandomMode(KRandomMode mode) { randomMode_ = mode; }

@@ -276,6 +276,48 @@ TEST(PluginModulatorState, AFollowerHearsThePlugInsInput) {
     }
 }
 
+TEST(PluginModulatorState, AnalysingModulatorsMakeNoHeapCallPerBlock) {
+    Instance a;
+    // A follower with its band-pass, transient and pitch modulation, and an
+    // envelope on the audio trigger, on a tone that opens and closes it.
+    KLFO& follower = a.Lfo(0);
+    follower.SetMode(KLFOMode::Follower);
+    follower.SetLevelRange(-120.0, 0.0);
+    KLFOParameters::Follower& f = follower.Parameters().follower;
+    f.band.min.DoubleValue().Set(200.0);
+    f.transientModulation.DoubleValue().Set(0.5);
+    f.pitchModulation.DoubleValue().Set(0.5);
+    KLFO& envelope = a.Lfo(1);
+    envelope.SetMode(KLFOMode::Envelope);
+    envelope.SetTriggerSource(KEnvelopeTrigger::Audio);
+    a.Link(0, "Gain");
+    a.Link(1, "Drive");
+    a.Modulators().SetModulatorOn(0, true);
+    a.Modulators().SetModulatorOn(1, true);
+    int64_t at = 0;
+    auto run = [&](float amplitude) {
+        for (auto& channel : a.in)
+            for (size_t i = 0; i < 512; ++i)
+                channel[i] = amplitude * static_cast<float>(std::sin(0.05 * static_cast<double>(at + int64_t(i))));
+        at += 512;
+        a.Run(512);
+    };
+    for (int i = 0; i < 40; ++i) run(i % 20 < 10 ? 0.5f : 0.0f);
+    testsupport::AllocationCounter counter;
+    bool opened = false;
+    double loudest = 0.0;
+    for (int i = 0; i < 40; ++i) {
+        run(i % 20 < 10 ? 0.5f : 0.0f);
+        opened = opened || envelope.IsGateOpen();
+        loudest = std::max(loudest, follower.GetFollowerLevel());
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_EQ(counter.Frees(), 0u);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(envelope.IsGateOpen());
+    EXPECT_GT(loudest, 0.1);
+}
+
 TEST(PluginModulatorState, ANoteThroughThePlugInsMIDIRestartsATriggeredModulator) {
     Instance a;
     KLFO& lfo = a.Lfo(0);
