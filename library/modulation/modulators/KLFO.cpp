@@ -447,4 +447,5 @@ void KLFO::DefineParameters() {
     adsr_.Set(KADSRValue::Sustain, 1.0);
     adsr_.SetImmediateRelease(false);
     adsr_.Update();
+    PrepareAnalyzer();
 }

@@ -159,6 +159,10 @@ public:
     // nothing.
     KLFOAnalyzer* GetAnalyzer() { return analyzer_.get(); }
     void PrepareAnalyzer();
+    // A block met new detector times that need other storage (averaging,
+    // hold or delay length): they wait for the next Setup or settings load,
+    // the other times take effect in the block.
+    bool IsAnalysisPending() const { return analysisPending_; }
     // The meter displays' stored settings ("Meters2") and published values.
     KTimeGraphSettings& FollowerMeters() { return followerMeters_; }
     KTimeGraphSettings& EnvelopeMeters() { return envelopeMeters_; }
@@ -203,7 +207,8 @@ public:
     bool GetPublicLinks() const { return publicLinks_; }
     void SetPublicLinks(bool on) { publicLinks_ = on; }
     KLFOMode GetMode() const { return mode_; }
-    // Settings side: a mode that listens to audio gets its analysis ready.
+    // Settings side, while no block runs (the plug-in's store lock): a mode
+    // that listens to audio gets its analysis ready.
     void SetMode(KLFOMode mode) {
         mode_ = mode;
         PrepareAnalyzer();

@@ -44,7 +44,7 @@ void KLFO::PrepareAnalyzer() {
         analyzer_ = std::make_unique<KLFOAnalyzer>();
         analyzer_->Setup(channelCount_, sampleRate_);
     }
-    if (analyzer_ != nullptr && SetupAnalyzer(true)) analysisPending_ = false;
+    if (analyzer_ != nullptr) SetupAnalyzer(true);
     // Pitch modulation of the follower's levels needs the pitch analyser too.
     if (ListensToAudio(mode_) || mode_ == KLFOMode::Pitch) PreparePitchAnalyzer();
 }
@@ -52,28 +52,25 @@ void KLFO::PrepareAnalyzer() {
 bool KLFO::SetupAnalyzer(bool allowResize) {
     if (analyzer_ == nullptr) return true;
     KLFOAnalyzer::Configuration c;
+    // The envelope's detector times or the follower's; only the follower delays.
+    auto take = [&c](const auto& group, KReleaseTimeMode mode) {
+        c.attack = Now(group.attack);
+        c.release = Now(group.release);
+        c.rmsLength = Now(group.rmsLength);
+        c.hold = Now(group.hold);
+        c.releaseTimeMode = mode;
+    };
     if (mode_ == KLFOMode::Envelope) {
-        const KLFOParameters::Envelope& e = parameters_.envelope;
-        c.attack = Now(e.attack);
-        c.release = Now(e.release);
-        c.rmsLength = Now(e.rmsLength);
-        c.hold = Now(e.hold);
-        c.releaseTimeMode = envelopeReleaseMode_;
-        c.delay = 0.0;
+        take(parameters_.envelope, envelopeReleaseMode_);
     } else {
-        const KLFOParameters::Follower& f = parameters_.follower;
-        c.attack = Now(f.attack);
-        c.release = Now(f.release);
-        c.rmsLength = Now(f.rmsLength);
-        c.hold = Now(f.hold);
-        c.releaseTimeMode = followerReleaseMode_;
-        c.delay = Now(f.delay);
+        take(parameters_.follower, followerReleaseMode_);
+        c.delay = Now(parameters_.follower.delay);
     }
     if (!allowResize && c == analyzer_->GetConfiguration()) return true;
     // New averaging, hold or delay lengths need new storage: the block keeps
     // the old ones until the next set-up or settings load.
     const bool applied = analyzer_->Configure(c, allowResize);
-    if (!applied) analysisPending_ = true;
+    analysisPending_ = !applied;
     return applied;
 }
 

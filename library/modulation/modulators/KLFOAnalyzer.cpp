@@ -29,6 +29,8 @@ void KLFOAnalyzer::ResetSettings() {
     settings_.Reset();
     detector_.ResetShapes();
     filter_.ResetSettings();
+    // The analysis always runs its filter; the defaults take effect now.
+    Configure(configuration_, true);
 }
 
 int32_t KLFOAnalyzer::DelaySamples(double seconds) const {

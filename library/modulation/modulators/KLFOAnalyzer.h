@@ -76,7 +76,7 @@ public:
     KLFOTransientDetector& Transients() { return transients_; }
     const KDelayLine& Delay() const { return delay_; }
     // The analysis settings back to their defaults (detector, its shapes,
-    // the filter); Configure and SetBand must follow.
+    // the filter), applied with the current configuration. Settings side.
     void ResetSettings();
 
 private:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modulation/modulators/KLFO.h"
+#include "support/AllocationCounter.h"
 #include "support/MultiParameterPlugin.h"
 
 namespace {
@@ -102,6 +103,38 @@ TEST(KLFOAnalysis, AFollowerFollowsItsAttackAndReleaseOnToneBursts) {
         const double release = (*r60 - *r20) / kRate / std::log(280.0 / 240.0);
         EXPECT_NEAR(release, c.release, 0.1 * c.release);
     }
+}
+
+TEST(KLFOAnalysis, ABlockTakesNewTimesButLeavesNewLengthsForTheSetup) {
+    KLFO lfo;
+    lfo.SetOn(true);
+    lfo.SetMode(KLFOMode::Follower);
+    lfo.Setup(kRate, true);
+    std::vector<float> tone(256, 0.3f);
+    const float* channels[] = {tone.data(), tone.data()};
+    lfo.Process(channels, 256, 2, Stopped());
+    KLFOParameters::Follower& f = lfo.Parameters().follower;
+    const KLFOAnalyzer::Configuration& now = lfo.GetAnalyzer()->GetConfiguration();
+    {
+        testsupport::AllocationCounter counter;
+        SetValue(f.attack, 0.2);     // coefficients only
+        SetValue(f.rmsLength, 0.3);  // a longer averaging window
+        SetValue(f.delay, 0.5);      // a longer delay line
+        lfo.Process(channels, 256, 2, Stopped());
+        EXPECT_EQ(counter.Allocations(), 0u);
+    }
+    EXPECT_TRUE(lfo.IsAnalysisPending());
+    EXPECT_EQ(now.rmsLength, 0.01);
+    SetValue(f.rmsLength, 0.01);
+    SetValue(f.delay, 0.0);
+    lfo.Process(channels, 256, 2, Stopped());
+    EXPECT_EQ(now.attack, 0.2);  // the lengths as they were: the times apply at once
+    SetValue(f.rmsLength, 0.3);
+    SetValue(f.delay, 0.5);
+    lfo.Setup(kRate, true);
+    EXPECT_FALSE(lfo.IsAnalysisPending());
+    EXPECT_EQ(now.rmsLength, 0.3);
+    EXPECT_EQ(lfo.GetAnalyzer()->Delay().length, 24000);
 }
 
 TEST(KLFOAnalysis, TheAudioTriggerOpensAboveThresholdOnAndClosesBelowThresholdOff) {
