@@ -276,6 +276,39 @@ TEST(PluginModulatorState, AFollowerHearsThePlugInsInput) {
     }
 }
 
+TEST(PluginModulatorState, AFollowerHearsTheSideChainBusWhenAskedTo) {
+    testsupport::AttachedMultiParameterPlugin a(1, [](MultiParameterPlugin& p) {
+        p.SetBusCounts(2, 1);
+        p.Multi().Modulators(1);
+    });
+    KLFO& follower = a.plugin->Multi().GetModulators()->At(0);
+    follower.SetMode(KLFOMode::Follower);
+    follower.SetFollowerMode(KFollowerMode::Linear);
+    follower.SetLevelRange(-120.0, 0.0);
+    follower.Parameters().follower.attack.DoubleValue().Set(0.0);
+    follower.Parameters().follower.release.DoubleValue().Set(0.0);
+    ParameterLink& link = follower.AddLink(&a.plugin->Multi());
+    link.SetParameterName(KString("Gain"));
+    link.SetTargetIndex(a.RowOf("Gain"));
+    a.plugin->Multi().GetModulators()->SetModulatorOn(0, true);
+    const int32_t stride = a.plugin->GetChannelStride();
+    std::vector<float> main(512, 0.5f), side(512, 0.25f), left(512), right(512);
+    std::vector<float*> ins(static_cast<size_t>(2 * stride), nullptr);
+    std::vector<float*> outs(static_cast<size_t>(stride), nullptr);
+    ins[0] = ins[1] = main.data();
+    ins[static_cast<size_t>(stride)] = ins[static_cast<size_t>(stride) + 1] = side.data();
+    outs[0] = left.data();
+    outs[1] = right.data();
+    for (bool sideChain : {true, false, true}) {
+        follower.Parameters().sideChain.SetNormalizedValue(sideChain ? 1.0 : 0.0);
+        // Two blocks fill the 10 ms averaging window with the new source.
+        a.host->Process(ins, outs, 512);
+        a.host->Process(ins, outs, 512);
+        const double level = sideChain ? 0.25 : 0.5;
+        EXPECT_NEAR(follower.GetFollowerLevel(), (level - 1e-6) / (1.0 - 1e-6), 1e-5) << sideChain;
+    }
+}
+
 TEST(PluginModulatorState, AnalysingModulatorsMakeNoHeapCallPerBlock) {
     Instance a;
     // A follower with its band-pass, transient and pitch modulation, and an
