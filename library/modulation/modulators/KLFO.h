@@ -6,9 +6,10 @@
 // target parameters. It is also a modulation source of the attachment
 // evaluation: its value there is 0.5 x value + 0.5, constant over a block.
 //
-// Threads. Setup, Process and ProcessNote run on the audio thread and make
-// no heap call; the shape table is rendered on the settings side
-// (UpdateShape). The link list is guarded by the section lock: Process only
+// Threads. Setup, Process and ProcessNote run on the audio thread; Process
+// and ProcessNote make no heap call. The shape table is rendered on the
+// settings side (UpdateShape), and the input analysis is created and sized
+// by Setup (inside the plug-in's set-up) or a settings load. The link list is guarded by the section lock: Process only
 // tries it and leaves the targets alone for a block in which a store holds
 // it, so the audio thread never waits.
 #include <array>
@@ -61,7 +62,8 @@ public:
 
     // Audio thread, inside the plug-in's set-up: phase 1 (the shape's start),
     // follower level and envelope value 0, the envelope voice reset, fresh
-    // random seeds.
+    // random seeds; the input analysis cleared, or created for a follower or
+    // envelope in a plug-in with inputs, and configured.
     void Setup(double sampleRate, bool hasInputs);
     // One block: inputs (channelCount channel pointers, or null) of
     // sampleCount samples (0 allowed: nothing advances, targets are written).
