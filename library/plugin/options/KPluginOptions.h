@@ -45,6 +45,7 @@ struct KPluginOptions {
     bool surroundCapable = true;
     bool keepChildParameterLists = true;  // a container lists its children's rows
     bool sidechainForModulators = false;
+    bool modulatorFeedbackChannels = false;  // modulators may analyse a feedback channel ("FeedbackChannel")
     bool passSidechainToChildren = false;
     bool feedChildrenMidi = false;
     bool arpeggiatorEnabled = false;
