@@ -12,8 +12,8 @@
 int32_t KAudioPluginModular::GetContextSize(void* memory) { return LayOutContext<KModularContext>(memory); }
 
 bool KAudioPluginModular::MayRun(int32_t i, const KContextNote* note, KProcessContext*) {
-    if (i < 0 || i >= static_cast<int32_t>(steps_.size())) return false;
-    KModularModuleSlot& slot = *steps_[static_cast<std::size_t>(i)].slot;
+    if (i < 0 || i >= steps_.Count()) return false;
+    KModularModuleSlot& slot = *steps_[i].slot;
     if (slot.Module().GetBypass()) return false;
     return note == nullptr ||
            slot.AcceptsNote(note->note, note->channel, note->velocity, MIDIProcessor().SustainDown());
@@ -45,8 +45,7 @@ void KAudioPluginModular::CopyBuses(float** inputs, float** outputs, int32_t off
 int32_t KAudioPluginModular::ProcessModule(void* passThrough, KProcessContext* context, float** inputs, float** outputs,
                                            int32_t count, bool ownBuffers) {
     KContainerContext* current = CurrentRecord(context);
-    if (current == nullptr || outputs == nullptr || bufferLength_ == 0 ||
-        current->laidOut != static_cast<int32_t>(steps_.size()))
+    if (current == nullptr || outputs == nullptr || bufferLength_ == 0 || current->laidOut != steps_.Count())
         return KProcessContext::kRefused;
     auto* record = static_cast<KModularContext*>(current);
     KColumnBuffers* buffers = &columns_;
@@ -55,16 +54,16 @@ int32_t KAudioPluginModular::ProcessModule(void* passThrough, KProcessContext* c
         record->columnBuffers->Resize(columnCount_, bufferStride_, bufferLength_);
         buffers = record->columnBuffers.get();
     }
-    if (steps_.empty()) {
+    if (steps_.IsEmpty()) {
         CopyBuses(inputs, outputs, 0, count, false);
         return KProcessContext::kRan;
     }
     for (int32_t offset = 0; offset < count; offset += bufferLength_) {
         const int32_t n = std::min(bufferLength_, count - offset);
         if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, n, true);
-        for (std::size_t i = 0; i < steps_.size(); ++i) {
-            if (ProcessContextStep(i, passThrough, record->Child(static_cast<int32_t>(i)), inputs, outputs, offset, n,
-                                   *buffers, ownBuffers) == KProcessContext::kRefused)
+        for (int32_t i = 0; i < steps_.Count(); ++i) {
+            if (ProcessContextStep(static_cast<std::size_t>(i), passThrough, record->Child(static_cast<int32_t>(i)),
+                                   inputs, outputs, offset, n, *buffers, ownBuffers) == KProcessContext::kRefused)
                 return KProcessContext::kRefused;
         }
         SumOutputColumns(outputs, offset, n, *buffers);
@@ -76,7 +75,7 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
                                                 float** inputs, float** outputs, int32_t offset, int32_t count,
                                                 KColumnBuffers& buffers, bool own) {
     return KGuarded("KAudioPluginModular::Processor::Process plugin", KProcessContext::kRefused, [&] {
-        const Step& step = steps_[index];
+        const Step& step = steps_[static_cast<int32_t>(index)];
         const KGraphStep& planned = graph_.Steps()[index];
         KModularModuleSlot& slot = *step.slot;
         KAudioPlugin& child = slot.Module();
@@ -103,7 +102,7 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
                 } else if (own) {
                     p = s.column >= 0 ? buffers.Buffer(s.column, static_cast<int32_t>(ch), s.slot) : buffers.Silence();
                 } else {
-                    p = step.inputs[i * stride + ch];
+                    p = step.inputs[static_cast<int32_t>(i * stride + ch)];
                 }
                 if (channels == 1 && ch == 1) p = in[i * stride];
             }
@@ -120,7 +119,7 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
                 } else if (own) {
                     p = buffers.Buffer(t.column, static_cast<int32_t>(ch), t.slot);
                 } else {
-                    p = step.outputs[k * stride + ch];
+                    p = step.outputs[static_cast<int32_t>(k * stride + ch)];
                 }
                 if (channels == 1 && ch == 1) p = out[k * stride];
             }

@@ -42,7 +42,7 @@ void KModuleGraph::BackwardPass(const KModuleGraphLayout& layout, const std::vec
 }
 
 void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KModuleGraphCell>& grid,
-                         const std::vector<uint8_t>& outputEnabled) {
+                         std::span<const uint8_t> outputEnabled) {
     KModuleGraphLayout layout = given;
     layout.columnCount = std::clamp(layout.columnCount, 1, KModuleRouting::kMaxColumns);
     layout.rowCount = std::max(layout.rowCount, 0);

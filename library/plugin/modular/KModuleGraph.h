@@ -7,6 +7,7 @@
 #include "plugin/modular/KModuleRouting.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // One cell of the grid as the build sees it.
@@ -70,7 +71,7 @@ public:
     // grid[x * rowCount + y] is cell (x, y); outputEnabled has one byte per
     // column. Runs each active cell's UpdateRouting.
     void Build(const KModuleGraphLayout& layout, const std::vector<KModuleGraphCell>& grid,
-               const std::vector<uint8_t>& outputEnabled);
+               std::span<const uint8_t> outputEnabled);
 
     const std::vector<KGraphStep>& Steps() const { return steps_; }
     const std::vector<KGraphDelay>& Delays() const { return delays_; }
