@@ -281,6 +281,13 @@ void KAudioPluginModular::ResizeColumnBuffers() {
 }
 
 void KAudioPluginModular::BuildGraph(bool setup) {
+    // Note layers are set up and run as one instrument by the outermost
+    // plug-in: its locks guard the build, taken before the container's own
+    // (which keep the container's own block paths out as always).
+    KAudioPlugin* top = Options().noteLayer ? GetTopPlugin() : nullptr;
+    if (top == this) top = nullptr;
+    KLockGuard topProcessing = KLockGuard::LockIfPresent(top != nullptr ? &top->ProcessingLock() : nullptr);
+    KLockGuard topState = KLockGuard::LockIfPresent(top != nullptr ? &top->StateLock() : nullptr);
     KLockGuard processing(ProcessingLock());
     KLockGuard state(StateLock());
     BuildGraphLocked(setup);

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -326,6 +329,35 @@ TEST(KAudioPluginModular, LatencyRefreshRebuildsOnlyWhenTheFirstLockIsFree) {
     other.Run([&] { modular->ProcessingLock().Unlock(true); });
     EXPECT_TRUE(modular->PrepareLatencyUpdate());
     EXPECT_EQ(modular->GetLatency(), 48);
+}
+
+// Note layers are guarded by the outermost plug-in: while another thread
+// holds its first lock a nested container's build waits; otherwise the
+// nested container's own locks are all it needs.
+TEST(KAudioPluginModular, ANoteLayerBuildWaitsForTheOutermostPlugInsLock) {
+    for (const bool noteLayer : {false, true}) {
+        SCOPED_TRACE(noteLayer);
+        auto top = MakeContainer();
+        top->Options().noteLayer = noteLayer;
+        auto nested = std::make_unique<TestModular>();
+        TestModular* inner = nested.get();
+        ASSERT_NE(top->PlaceModule(0, 0, std::move(nested), 1, 1), nullptr);
+        ASSERT_EQ(inner->Options().noteLayer, noteLayer);
+        testsupport::ThreadActor holder;
+        testsupport::ThreadActor builder;
+        holder.Run([&] { top->ProcessingLock().Lock(true, true, false); });
+        std::atomic<bool> built{false};
+        builder.Start([&] {
+            inner->BuildGraph(false);
+            built = true;
+        });
+        if (!noteLayer) builder.Join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(built.load(), !noteLayer);
+        holder.Run([&] { top->ProcessingLock().Unlock(true); });
+        builder.Join();
+        EXPECT_TRUE(built.load());
+    }
 }
 
 TEST(KAudioPluginModular, ModulesAreFoundByInstanceNameIgnoringCase) {
