@@ -60,6 +60,8 @@ void KModuleSlot::SetupChild() {
 
 bool KModuleSlot::IsActive() const { return module_ == nullptr || !module_->Options().noMeters; }
 
+bool KModuleSlot::IsRunnable() const { return module_ != nullptr && !module_->Options().noteLayer; }
+
 void KModuleSlot::OnModuleEvent(const KPluginEventPayload&) { OnModuleChanged(); }
 
 void KModuleSlot::OnModuleChanged() {

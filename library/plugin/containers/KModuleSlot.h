@@ -74,6 +74,9 @@ public:
     // False when the module carries the no-meters flag (inherited from the
     // container).
     virtual bool IsActive() const;
+    // Whether the module runs as an effect of its own: not while it is a
+    // note layer (the outermost plug-in plays those).
+    virtual bool IsRunnable() const;
     // Something about the module changed that the user named: it keeps its
     // own name from now on, and the editor repaints. Runs when the module
     // fires its EditorEvent.

@@ -157,7 +157,10 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, Make&& 
 KModularModuleSlot& KAudioPluginModular::FindModule(const KString& name) const {
     for (int32_t i = 0; i < GetSlotCount(); ++i)
         if (KModuleTypeRegistry::SameName(GetEntry(i)->GetName(), name)) return *GetEntry(i);
-    throw KException(KString("Could not find module."), KException::InvalidArgument);
+    KString message("Module with id ");
+    message.Append(name);
+    message.Append(KString(" has not been found."));
+    throw KException(message, KException::InvalidArgument);
 }
 
 void KAudioPluginModular::RebuildGraph() {

@@ -365,7 +365,12 @@ TEST(KAudioPluginModular, ModulesAreFoundByInstanceNameIgnoringCase) {
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
     slot->SetName(KString("Ratio 1"));
     EXPECT_EQ(&modular->FindModule(KString("RATIO 1")), slot);
-    EXPECT_THROW(modular->FindModule(KString("Ratio 2")), KException);
+    try {
+        modular->FindModule(KString("Ratio 2"));
+        ADD_FAILURE() << "found a module no one bears";
+    } catch (const KException& e) {
+        EXPECT_EQ(e.Message().ToUtf8(), "Module with id Ratio 2 has not been found.");
+    }
 }
 
 TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {
