@@ -368,9 +368,7 @@ TEST(KAudioPluginModular, ModulesAreFoundByInstanceNameIgnoringCase) {
     try {
         modular->FindModule(KString("Ratio 2"));
         ADD_FAILURE() << "found a module no one bears";
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Message().ToUtf8(), "Module with id Ratio 2 has not been found.");
-    }
+    } catch (const KException& e) { EXPECT_EQ(e.Message().ToUtf8(), "Module with id Ratio 2 has not been found."); }
 }
 
 TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {

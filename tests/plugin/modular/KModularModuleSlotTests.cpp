@@ -181,9 +181,7 @@ TEST(KModularModuleSlot, EveryCellOfAnyGridSizeHoldsItsOwnSlot) {
         KModularModuleSlot* first = modular->PlaceModule(0, 0, modular->Type("Pass"), false);
         KModularModuleSlot* last = modular->PlaceModule(c.columns - 1, c.rows - 1, modular->Type("Pass"), false);
         EXPECT_EQ(modular->GetSlot(c.columns - 1, c.rows - 1), last);
-        if (c.columns * c.rows > 1) {
-            EXPECT_EQ(modular->GetSlot(0, 0), first);
-        }
+        if (c.columns * c.rows > 1) { EXPECT_EQ(modular->GetSlot(0, 0), first); }
         EXPECT_EQ(modular->GetSlot(c.columns, 0), nullptr);
         EXPECT_EQ(modular->GetSlot(0, c.rows), nullptr);
     }
