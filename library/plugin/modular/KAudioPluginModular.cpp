@@ -262,7 +262,10 @@ void KAudioPluginModular::Setup_Locked() {
     ResizeColumnBuffers();
     // Sends reach the channels without allocating on the audio thread.
     KFeedbackChannel* feedback = EnsureFeedbackChannels();
-    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) feedback[i].Reserve(bufferLength_, bufferStride_);
+    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) {
+        feedback[i].Reserve(bufferLength_, bufferStride_);
+        feedback[i].Empty();
+    }
     BuildGraphLocked(true);
 }
 

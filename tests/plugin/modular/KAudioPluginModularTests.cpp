@@ -264,6 +264,11 @@ TEST(KAudioPluginModular, FeedbackHoldsTheLastSenderTimesItsGain) {
     EXPECT_EQ(tap.lastIndex, 5);
     EXPECT_EQ(tap.held, 32);
     EXPECT_EQ(channel.HeldCount(), 0);
+    // A set-up starts every channel empty: nothing of before it is added to.
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);
+    EXPECT_EQ(channel.HeldCount(), 32);
+    modular->Setup();
+    EXPECT_EQ(channel.HeldCount(), 0);
 }
 
 TEST(KAudioPluginModular, MetersReadTheBlockPeakBeforeAndAfterTheModule) {
