@@ -133,6 +133,24 @@ TEST(KAudioPluginModular, ImpulseThroughParallelLanesComesOutAligned) {
     for (int32_t i = 0; i < 256; ++i) EXPECT_FLOAT_EQ(block.Out(0)[i], i == 64 ? 2.0f : 0.0f) << i;
 }
 
+// Three rows with latency, each compensated by its own delay block: both
+// lanes come out together after the rows' sum.
+TEST(KAudioPluginModular, EveryRowWithLatencyDelaysTheOtherLanes) {
+    auto modular = MakeContainer();
+    const int32_t latencies[] = {8, 16, 32};
+    for (int32_t row = 0; row < 3; ++row)
+        modular->PlaceModule(0, row, std::make_unique<DelayModule>(latencies[row]), 1, 1);
+    KModularModuleSlot* right = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
+    right->Routing().SetInput(0, 0);
+    for (int32_t c = 2; c < 6; ++c) modular->SetColumnOutputEnabled(c, false);
+    modular->BuildGraph(false);
+    ASSERT_EQ(modular->GetLatency(), 56);
+    Block block(*modular, 128);
+    block.In(0)[0] = 1.0f;
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 128);
+    for (int32_t i = 0; i < 128; ++i) EXPECT_FLOAT_EQ(block.Out(0)[i], i == 56 ? 2.0f : 0.0f) << i;
+}
+
 TEST(KAudioPluginModular, OutputsAreClearedBeforeColumnsAreSummed) {
     auto modular = MakeContainer();
     KModularModuleSlot* slot = modular->PlaceModule(1, 0, Gain(2.0f), 1, 1);
