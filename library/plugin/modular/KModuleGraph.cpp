@@ -1,5 +1,8 @@
 #include "plugin/modular/KModuleGraph.h"
 
+#include "core/containers/KAlignedArray.h"
+#include "plugin/modular/KSmallTable.h"
+
 #include <algorithm>
 
 namespace {
@@ -104,7 +107,8 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
     }
 
     // The host inputs entering columns, and what every column carries.
-    std::vector<int32_t> source(col(m), -1);
+    KAlignedArray<int32_t, 6> source;
+    ksmall::SetCountFilled(source, m, -1);
     if (layout.inputBusCount > 0 && layout.hostInputCount > 0) {
         source[0] = 0;
         for (int32_t k = 1; k < layout.hostInputCount; ++k) {
@@ -120,12 +124,18 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
             if (source[col(c)] != c) source[col(c)] = source[col(c - 1)];
     }
 
-    std::vector<uint8_t> buffered(col(m), 0), current(col(m), 0), readSinceWritten(col(m), 0), everWritten(col(m), 0);
-    std::vector<int32_t> writerStep(col(m), -1), writerOutput(col(m), -1), rowWriterLatency(col(m), -1);
+    // Per-column marks of the row walk (six columns need no heap block).
+    using Marks = KAlignedArray<uint8_t, 6>;
+    using Numbers = KAlignedArray<int32_t, 6>;
+    Marks buffered, current, readSinceWritten, everWritten, bufferedAtTop;
+    for (Marks* marks : {&buffered, &current, &readSinceWritten, &everWritten, &bufferedAtTop})
+        ksmall::SetCountFilled(*marks, m, uint8_t{0});
+    Numbers writerStep, writerOutput, rowWriterLatency;
+    for (Numbers* numbers : {&writerStep, &writerOutput, &rowWriterLatency}) ksmall::SetCountFilled(*numbers, m, -1);
 
     for (int32_t r = 0; r < rows; ++r) {
         // The row's modules see the columns as they were at the top of the row.
-        const std::vector<uint8_t> bufferedAtTop = buffered;
+        std::copy(buffered.begin(), buffered.end(), bufferedAtTop.begin());
         std::fill(rowWriterLatency.begin(), rowWriterLatency.end(), -1);
         uint64_t written = 0;
         int32_t rowLatency = 0;
