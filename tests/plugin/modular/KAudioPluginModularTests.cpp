@@ -117,38 +117,29 @@ TEST(KAudioPluginModular, LatencyIsCompensatedAcrossColumns) {
     EXPECT_FLOAT_EQ(block.Out(0)[63], 0.0f);
 }
 
-// Two parallel lanes from the same input, one through a 64-sample module,
-// summed at the output: the other lane is delayed to match.
+// Two parallel lanes from the same input, one through modules with latency
+// in one or more rows, summed at the output: the other lane is delayed to
+// match by each row's delay block.
 TEST(KAudioPluginModular, ImpulseThroughParallelLanesComesOutAligned) {
-    auto modular = MakeContainer();
-    modular->PlaceModule(0, 0, std::make_unique<DelayModule>(64), 1, 1);
-    KModularModuleSlot* right = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
-    right->Routing().SetInput(0, 0);
-    for (int32_t c = 2; c < 6; ++c) modular->SetColumnOutputEnabled(c, false);
-    modular->BuildGraph(false);
-    ASSERT_EQ(modular->GetLatency(), 64);
-    Block block(*modular, 256);
-    block.In(0)[0] = 1.0f;
-    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 256);
-    for (int32_t i = 0; i < 256; ++i) EXPECT_FLOAT_EQ(block.Out(0)[i], i == 64 ? 2.0f : 0.0f) << i;
-}
-
-// Three rows with latency, each compensated by its own delay block: both
-// lanes come out together after the rows' sum.
-TEST(KAudioPluginModular, EveryRowWithLatencyDelaysTheOtherLanes) {
-    auto modular = MakeContainer();
-    const int32_t latencies[] = {8, 16, 32};
-    for (int32_t row = 0; row < 3; ++row)
-        modular->PlaceModule(0, row, std::make_unique<DelayModule>(latencies[row]), 1, 1);
-    KModularModuleSlot* right = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
-    right->Routing().SetInput(0, 0);
-    for (int32_t c = 2; c < 6; ++c) modular->SetColumnOutputEnabled(c, false);
-    modular->BuildGraph(false);
-    ASSERT_EQ(modular->GetLatency(), 56);
-    Block block(*modular, 128);
-    block.In(0)[0] = 1.0f;
-    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 128);
-    for (int32_t i = 0; i < 128; ++i) EXPECT_FLOAT_EQ(block.Out(0)[i], i == 56 ? 2.0f : 0.0f) << i;
+    const std::vector<std::vector<int32_t>> cases = {{64}, {8, 16, 32}};
+    for (const std::vector<int32_t>& latencies : cases) {
+        SCOPED_TRACE(latencies.size());
+        auto modular = MakeContainer();
+        int32_t total = 0;
+        for (std::size_t row = 0; row < latencies.size(); ++row) {
+            modular->PlaceModule(0, static_cast<int32_t>(row), std::make_unique<DelayModule>(latencies[row]), 1, 1);
+            total += latencies[row];
+        }
+        KModularModuleSlot* right = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
+        right->Routing().SetInput(0, 0);
+        for (int32_t c = 2; c < 6; ++c) modular->SetColumnOutputEnabled(c, false);
+        modular->BuildGraph(false);
+        ASSERT_EQ(modular->GetLatency(), total);
+        Block block(*modular, 256);
+        block.In(0)[0] = 1.0f;
+        modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 256);
+        for (int32_t i = 0; i < 256; ++i) EXPECT_FLOAT_EQ(block.Out(0)[i], i == total ? 2.0f : 0.0f) << i;
+    }
 }
 
 TEST(KAudioPluginModular, OutputsAreClearedBeforeColumnsAreSummed) {
