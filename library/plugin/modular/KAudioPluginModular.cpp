@@ -133,7 +133,7 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, Make&& 
         if (KModularModuleSlot* old = cell) {
             // The old plan points at the slot: it goes before the slot does.
             steps_.Clear();
-            graph_ = KModuleGraph();
+            graph_.Clear();
             cell = nullptr;
             MIDIProcessor().RemoveChildren();  // connected again by the next build
             DetachChild(old->Module());
@@ -230,7 +230,7 @@ void KAudioPluginModular::ClearModules() {
         removed = GetSlotCount() > 0;
         steps_.Clear();
         delays_.Clear();
-        graph_ = KModuleGraph();
+        graph_.Clear();
         ClearGrid();
         MIDIProcessor().RemoveChildren();
         for (int32_t i = 0; i < GetSlotCount(); ++i) DetachChild(GetEntry(i)->Module());
@@ -339,15 +339,15 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
     for (const KGraphStep& planned : graph_.Steps()) {
         Step& step = steps_.Append();
         step.slot = grid_.Row(planned.column)[planned.row];
-        ksmall::SetCountFilled(step.inputs, static_cast<int32_t>(planned.inputs.size()) * stride, nullptr);
-        ksmall::SetCountFilled(step.outputs, static_cast<int32_t>(planned.outputs.size()) * stride, nullptr);
-        for (std::size_t i = 0; i < planned.inputs.size(); ++i) {
+        ksmall::SetCountFilled(step.inputs, planned.inputs.Count() * stride, nullptr);
+        ksmall::SetCountFilled(step.outputs, planned.outputs.Count() * stride, nullptr);
+        for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
             const KGraphSource& s = planned.inputs[i];
             for (int32_t ch = 0; ch < stride; ++ch)
                 step.inputs[static_cast<int32_t>(i) * stride + ch] =
                     s.column >= 0 ? ColumnBuffer(s.column, ch, s.slot) : columns_.Silence();
         }
-        for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+        for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
             const KGraphTarget& t = planned.outputs[k];
             for (int32_t ch = 0; ch < stride; ++ch)
                 step.outputs[static_cast<int32_t>(k) * stride + ch] = ColumnBuffer(t.column, ch, t.slot);
@@ -417,7 +417,7 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
     const int32_t channels = Channels();
     const std::size_t stride = static_cast<std::size_t>(bufferStride_);
     if (!(child.GetBypass() && step.slot->SkipsWhileBypassed())) {
-        for (std::size_t i = 0; i < planned.inputs.size(); ++i) {
+        for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
             const int32_t bus = planned.inputs[i].hostBus;
             if (bus < 0) continue;
             for (std::size_t ch = 0; ch < stride; ++ch) {
@@ -428,7 +428,7 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
                     in != nullptr ? const_cast<float*>(in) + offset : columns_.Silence();
             }
         }
-        for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+        for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
             const int32_t bus = planned.outputs[k].hostBus;
             if (bus < 0) continue;
             for (std::size_t ch = 0; ch < stride; ++ch) {
@@ -438,7 +438,7 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
                     out != nullptr ? out + offset : columns_.Scratch();
             }
         }
-        float** in = planned.inputs.empty() ? nullptr : step.inputs.Data();
+        float** in = planned.inputs.IsEmpty() ? nullptr : step.inputs.Data();
         float** out = step.outputs.Data();
         const bool bypassed = child.GetBypass();
         KModularModuleSlot& slot = *step.slot;
@@ -449,8 +449,8 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
             if (slot.IsMuted()) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
-            if (!bypassed && !planned.outputs.empty()) slot.UpdateOutputMeters(out, count, channels);
-            if (!planned.outputs.empty()) SendFeedback(slot, out, count, channels);
+            if (!bypassed && !planned.outputs.IsEmpty()) slot.UpdateOutputMeters(out, count, channels);
+            if (!planned.outputs.IsEmpty()) SendFeedback(slot, out, count, channels);
         });
     }
     if (planned.delayIndex >= 0) RunDelay(static_cast<std::size_t>(planned.delayIndex), inputs, offset, count);

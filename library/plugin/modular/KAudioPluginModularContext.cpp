@@ -82,8 +82,8 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
         const bool bypassed = child.GetBypass();
         if (bypassed && slot.SkipsWhileBypassed()) return KProcessContext::kSkipped;
         const std::size_t stride = static_cast<std::size_t>(bufferStride_);
-        const std::size_t inCount = planned.inputs.size() * stride;
-        const std::size_t outCount = planned.outputs.size() * stride;
+        const std::size_t inCount = static_cast<std::size_t>(planned.inputs.Count()) * stride;
+        const std::size_t outCount = static_cast<std::size_t>(planned.outputs.Count()) * stride;
         if (inCount > kMaxContextPointers || outCount > kMaxContextPointers) return KProcessContext::kRefused;
         // The run's own pointer tables: the processor stays untouched, so
         // several runs can follow the same graph at once.
@@ -91,7 +91,7 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
         std::array<float*, kMaxContextPointers> out;
         const int32_t hostStride = GetChannelStride();
         const int32_t channels = Channels();
-        for (std::size_t i = 0; i < planned.inputs.size(); ++i) {
+        for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
             const KGraphSource& s = planned.inputs[i];
             for (std::size_t ch = 0; ch < stride; ++ch) {
                 float*& p = in[i * stride + ch];
@@ -107,7 +107,7 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
                 if (channels == 1 && ch == 1) p = in[i * stride];
             }
         }
-        for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+        for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
             const KGraphTarget& t = planned.outputs[k];
             for (std::size_t ch = 0; ch < stride; ++ch) {
                 float*& p = out[k * stride + ch];
@@ -125,22 +125,22 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
             }
         }
         const auto clearOutputs = [&] {
-            for (std::size_t k = 0; k < planned.outputs.size(); ++k)
+            for (int32_t k = 0; k < planned.outputs.Count(); ++k)
                 for (int32_t ch = 0; ch < channels; ++ch)
                     KVec::Zero(out[k * stride + static_cast<std::size_t>(ch)], count);
         };
         if (context->active && !bypassed) {
             child.ApplyTransport(GetTransport());
             const int32_t result = child.ProcessModuleLocked(
-                passThrough, context, planned.inputs.empty() ? nullptr : in.data(), out.data(), count, own);
+                passThrough, context, planned.inputs.IsEmpty() ? nullptr : in.data(), out.data(), count, own);
             if (slot.IsMuted()) clearOutputs();
             return result;
         }
-        if (!planned.inputs.empty() && !slot.IsMuted()) {
-            for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+        if (!planned.inputs.IsEmpty() && !slot.IsMuted()) {
+            for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
                 for (int32_t ch = 0; ch < channels; ++ch) {
                     float* to = out[k * stride + static_cast<std::size_t>(ch)];
-                    if (k < planned.inputs.size()) {
+                    if (k < planned.inputs.Count()) {
                         KVec::Move(in[k * stride + static_cast<std::size_t>(ch)], to, count);
                     } else {
                         KVec::Zero(to, count);

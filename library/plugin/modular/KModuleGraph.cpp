@@ -44,6 +44,18 @@ void KModuleGraph::BackwardPass(const KModuleGraphLayout& layout, const std::vec
     }
 }
 
+void KModuleGraph::Clear() {
+    steps_.Clear();
+    delays_.Clear();
+    copies_.clear();
+    live_.clear();
+    stealMask_.clear();
+    writeMask_.clear();
+    clearBus_.clear();
+    passInput_ = false;
+    totalLatency_ = 0;
+}
+
 void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KModuleGraphCell>& grid,
                          std::span<const uint8_t> outputEnabled) {
     KModuleGraphLayout layout = given;
@@ -55,11 +67,7 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
     const int32_t rows = layout.rowCount;
     const auto col = [](int32_t c) { return static_cast<std::size_t>(c); };
 
-    steps_.clear();
-    delays_.clear();
-    copies_.clear();
-    passInput_ = false;
-    totalLatency_ = 0;
+    Clear();
     clearBus_.assign(static_cast<std::size_t>(layout.outputBusCount), 1);
     live_.assign(static_cast<std::size_t>(rows + 1), 0);
     stealMask_.assign(static_cast<std::size_t>(rows + 1), 0);
@@ -146,7 +154,8 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
             if ((routing.GetMaskOut() & live_[col(r + 1)]) == 0) continue;
             if ((routing.GetMaskIn() & live_[col(r)]) == 0 && routing.GetInputMode() != 0) continue;
 
-            KGraphStep step;
+            const int32_t index = steps_.Count();
+            KGraphStep& step = steps_.Append();
             step.column = c;
             step.row = r;
             const int32_t latency = std::max(grid[cell].latency, 0);
@@ -155,15 +164,14 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
                 const int32_t in = routing.InputColumn(i, c);
                 if (bufferedAtTop[col(in)] != 0) {
                     readSinceWritten[col(in)] = 1;
-                    step.inputs.push_back({-1, in, current[col(in)]});
+                    step.inputs.Add(KGraphSource{-1, in, current[col(in)]});
                 } else {
-                    step.inputs.push_back({HostBusOfSource(source[col(in)], layout.inputBusCount), -1, -1});
+                    step.inputs.Add(KGraphSource{HostBusOfSource(source[col(in)], layout.inputBusCount), -1, -1});
                 }
             }
-            const int32_t index = static_cast<int32_t>(steps_.size());
             for (int32_t k = 0; k < routing.GetOutputCount(); ++k) {
                 const int32_t d = routing.GetOutput(k);
-                step.outputs.push_back({d, 1 - current[col(d)], -1});
+                step.outputs.Add(KGraphTarget{d, 1 - current[col(d)], -1});
                 writerStep[col(d)] = index;
                 writerOutput[col(d)] = k;
                 rowWriterLatency[col(d)] = latency;
@@ -171,7 +179,6 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
                 everWritten[col(d)] = 1;
                 written |= Bit(d);
             }
-            steps_.push_back(std::move(step));
         }
         for (int32_t c = 0; c < m; ++c) {
             if ((written & Bit(c)) == 0) continue;
@@ -179,21 +186,20 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
             buffered[col(c)] = 1;
         }
         if (rowLatency > 0) {
-            KGraphDelay delay;
+            steps_[steps_.Count() - 1].delayIndex = delays_.Count();
+            KGraphDelay& delay = delays_.Append();
             delay.row = r;
             for (int32_t c = 0; c < m; ++c) {
                 const int32_t writer = rowWriterLatency[col(c)];
-                delay.delay.push_back(writer >= 0 ? rowLatency - writer : rowLatency);
-                delay.slot.push_back(current[col(c)]);
+                delay.delay.Add(writer >= 0 ? rowLatency - writer : rowLatency);
+                delay.slot.Add(current[col(c)]);
                 int32_t bus = -1;
                 if (buffered[col(c)] == 0) {
                     bus = HostBusOfSource(source[col(c)], layout.inputBusCount);
                     if (bus >= 0) buffered[col(c)] = 1;
                 }
-                delay.hostBus.push_back(bus);
+                delay.hostBus.Add(bus);
             }
-            steps_.back().delayIndex = static_cast<int32_t>(delays_.size());
-            delays_.push_back(std::move(delay));
             totalLatency_ += rowLatency;
         }
         live_[col(r + 1)] &= (live_[col(r)] & ~stealMask_[col(r)]) | written;
@@ -215,9 +221,7 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
                 passInput_ = layout.inputBusCount > 0;
                 connected = true;
             } else {
-                steps_[static_cast<std::size_t>(writerStep[col(c)])]
-                    .outputs[static_cast<std::size_t>(writerOutput[col(c)])]
-                    .hostBus = 0;
+                steps_[writerStep[col(c)]].outputs[writerOutput[col(c)]].hostBus = 0;
                 direct[0] = 1;
                 connected = true;
             }
@@ -228,9 +232,7 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
         if (totalLatency_ > 0 || readSinceWritten[col(c)] != 0 || direct[static_cast<std::size_t>(bus)] != 0) {
             copies_.push_back({c, current[col(c)], bus});
         } else {
-            steps_[static_cast<std::size_t>(writerStep[col(c)])]
-                .outputs[static_cast<std::size_t>(writerOutput[col(c)])]
-                .hostBus = bus;
+            steps_[writerStep[col(c)]].outputs[writerOutput[col(c)]].hostBus = bus;
             direct[static_cast<std::size_t>(bus)] = 1;
         }
     }
