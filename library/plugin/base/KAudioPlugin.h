@@ -55,6 +55,10 @@ struct KPluginTopContext {
     KString loadMessages;       // what a container's load collects for the user
     bool sinc = false;          // the "Sinc" engine option
     KSyncGroup syncGroups[4];
+    // Counts a product container nested in the tree takes for its own
+    // multiparameters and modulators; negative: not given, it keeps its own.
+    int32_t multiParameterCount = -1;
+    int32_t modulatorCount = -1;
 };
 
 // The payload of a plug-in's ParameterChanged event: the host row and its

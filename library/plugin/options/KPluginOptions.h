@@ -37,6 +37,9 @@ struct KPluginOptions {
     bool syncReset = false;
     bool multibandOption = false;  // read by the multiband base only
     bool noteLayer = false;        // a container's modules are note layers; children inherit it
+    // A container's slots define and publish no meters (and count as
+    // inactive); children inherit it.
+    bool noMeters = false;
 
     bool globalParametersOption = true;
     bool globalParametersInHostTable = true;
