@@ -90,8 +90,9 @@ inline constexpr auto& IirProcessCascadeIndirect = IirSection10;
 // channel k runs from input[k] to output[k] with the state states[k], and its
 // output and state are bit for bit those of IirProcessSectionF32 on that
 // channel alone (the same operations in the same order, one channel per
-// vector lane). input[k] may be output[k]; the buffers of different channels
-// must not overlap. Channels of 0 or less do nothing.
+// vector lane). input[k] may be output[k]; no channel's output may overlap
+// another channel's input or output (inputs may be shared). Channels of 0 or
+// less do nothing.
 inline constexpr auto& IirProcessSectionChannelsF32 = IirSectionChannels;
 
 }  // namespace SimdKernels
