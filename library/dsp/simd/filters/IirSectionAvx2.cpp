@@ -1,6 +1,6 @@
 // AVX2 build of the IIR section kernels, compiled with the AVX2 flags. The
-// several-channel section runs four channels per vector (eight as two
-// vectors side by side); the other entry points run the base build, which
+// several-channel section runs four channels per vector (the rest two at a
+// time, then one); the other entry points run the base build, which
 // already limits the fourth-order stages as the wide builds do.
 #include "dsp/simd/filters/IirSectionBuilds.h"
 #include "dsp/simd/filters/IirSectionChannelsWideLanes.h"

@@ -1,7 +1,7 @@
 // AVX-512 build of the IIR section kernels, compiled with the AVX-512 flags.
-// The several-channel section runs eight channels per vector (sixteen as two
-// vectors side by side, the rest four and two at a time); the other entry
-// points run the base build. Slot 151 has no AVX-512 build.
+// The several-channel section runs eight channels per vector (the rest four
+// and two at a time, then one); the other entry points run the base build.
+// Slot 151 has no AVX-512 build.
 #include "dsp/simd/filters/IirSectionBuilds.h"
 #include "dsp/simd/filters/IirSectionChannelsWideLanes.h"
 

@@ -30,96 +30,64 @@
 
 namespace SimdKernels::iirwide {
 
-// K vectors of channels, side by side (independent recursions that fill the
-// time the one before waits for its last result).
-template <class L, int K>
+// One vector of channels. (Two vectors side by side measured no faster: the
+// loop is then bound by its instruction count, not by the recursion.)
+template <class L>
 void RunGroup(const double* c, double* const* states, const float* const* in, float* const* out, int32_t count) {
     using V = typename L::V;
     constexpr int W = L::kWidth;
     const V c0 = L::Set(c[0]), c1 = L::Set(c[1]), c2 = L::Set(c[2]), c3 = L::Set(c[3]), c4 = L::Set(c[4]);
-    V y1[K], x1[K], y2[K], x2[K];
     alignas(64) double lanes[W];
-    const auto loadField = [&](int k, int f) {
-        for (int w = 0; w < W; ++w) lanes[w] = states[k * W + w][f];
+    const auto loadField = [&](int f) {
+        for (int w = 0; w < W; ++w) lanes[w] = states[w][f];
         return L::LoadLanes(lanes);
     };
-    const auto storeField = [&](int k, int f, V v) {
+    const auto storeField = [&](int f, V v) {
         L::StoreLanes(lanes, v);
-        for (int w = 0; w < W; ++w) states[k * W + w][f] = lanes[w];
+        for (int w = 0; w < W; ++w) states[w][f] = lanes[w];
     };
-    for (int k = 0; k < K; ++k) {
-        y1[k] = loadField(k, 0);
-        x1[k] = loadField(k, 1);
-        y2[k] = loadField(k, 2);
-        x2[k] = loadField(k, 3);
-    }
-    const auto step = [&](int k, V x) {
-        return L::Add(L::Add(L::Add(L::Add(L::Mul(c0, x), L::Mul(c2, x1[k])), L::Mul(c4, x2[k])), L::Mul(c1, y1[k])),
-                      L::Mul(c3, y2[k]));
+    V y1 = loadField(0), x1 = loadField(1), y2 = loadField(2), x2 = loadField(3);
+    const auto step = [&](V x) {
+        V y = L::Add(L::Add(L::Add(L::Add(L::Mul(c0, x), L::Mul(c2, x1)), L::Mul(c4, x2)), L::Mul(c1, y1)),
+                     L::Mul(c3, y2));
+        if (L::Outside(y) != 0) [[unlikely]]
+            y = L::Clamp(y);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
     };
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        V x[K][4];
-        V y[K][4];
-        for (int k = 0; k < K; ++k) L::Load4(in + k * W, i, x[k]);
-        for (int s = 0; s < 4; ++s) {
-            int outside = 0;
-            for (int k = 0; k < K; ++k) {
-                y[k][s] = step(k, x[k][s]);
-                outside |= L::Outside(y[k][s]);
-            }
-            if (outside != 0) [[unlikely]] {
-                for (int k = 0; k < K; ++k) y[k][s] = L::Clamp(y[k][s]);
-            }
-            for (int k = 0; k < K; ++k) {
-                x2[k] = x1[k];
-                x1[k] = x[k][s];
-                y2[k] = y1[k];
-                y1[k] = y[k][s];
-            }
-        }
-        for (int k = 0; k < K; ++k) L::Store4(out + k * W, i, y[k]);
+        V x[4];
+        V y[4];
+        L::Load4(in, i, x);
+        y[0] = step(x[0]);
+        y[1] = step(x[1]);
+        y[2] = step(x[2]);
+        y[3] = step(x[3]);
+        L::Store4(out, i, y);
     }
     for (; i < count; ++i) {
-        V x[K];
-        V y[K];
-        int outside = 0;
-        for (int k = 0; k < K; ++k) {
-            for (int w = 0; w < W; ++w) lanes[w] = static_cast<double>(in[k * W + w][i]);
-            x[k] = L::LoadLanes(lanes);
-            y[k] = step(k, x[k]);
-            outside |= L::Outside(y[k]);
-        }
-        for (int k = 0; k < K; ++k) {
-            if (outside != 0) y[k] = L::Clamp(y[k]);
-            L::StoreLanes(lanes, y[k]);
-            for (int w = 0; w < W; ++w) out[k * W + w][i] = static_cast<float>(lanes[w]);
-            x2[k] = x1[k];
-            x1[k] = x[k];
-            y2[k] = y1[k];
-            y1[k] = y[k];
-        }
+        for (int w = 0; w < W; ++w) lanes[w] = static_cast<double>(in[w][i]);
+        L::StoreLanes(lanes, step(L::LoadLanes(lanes)));
+        for (int w = 0; w < W; ++w) out[w][i] = static_cast<float>(lanes[w]);
     }
-    for (int k = 0; k < K; ++k) {
-        storeField(k, 0, y1[k]);
-        storeField(k, 1, x1[k]);
-        storeField(k, 2, y2[k]);
-        storeField(k, 3, x2[k]);
-    }
+    storeField(0, y1);
+    storeField(1, x1);
+    storeField(2, y2);
+    storeField(3, x2);
 }
 
-// Channels in groups of two vectors, then one, then the rest.
+// Channels in groups of one vector, then the rest.
 template <class L>
 void RunChannels(KBiquadFilter* section, double* const* states, const float* const* in, float* const* out,
                  int32_t channels, int32_t count) {
     if (count <= 0 || channels <= 0) return;
     constexpr int W = L::kWidth;
     int32_t k = 0;
-    for (; channels - k >= 2 * W; k += 2 * W) RunGroup<L, 2>(section->c, states + k, in + k, out + k, count);
-    if (channels - k >= W) {
-        RunGroup<L, 1>(section->c, states + k, in + k, out + k, count);
-        k += W;
-    }
+    for (; channels - k >= W; k += W) RunGroup<L>(section->c, states + k, in + k, out + k, count);
     if (k < channels) L::Rest(section, states + k, in + k, out + k, channels - k, count);
 }
 

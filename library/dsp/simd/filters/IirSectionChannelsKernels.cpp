@@ -1,6 +1,5 @@
 // Base build of the several-channel section kernel: two channels per SSE2
-// vector, four channels as two vectors side by side; an odd channel runs the
-// one-channel kernel.
+// vector; an odd channel runs the one-channel kernel.
 #include "dsp/simd/filters/IirSectionBuilds.h"
 #include "dsp/simd/filters/IirSectionChannelsBody.h"
 
