@@ -124,6 +124,12 @@ public:
 
     // Filters one channel's block from x to y (the same buffer is fine).
     void ProcessChannel(int32_t channel, ChannelState& state, const float* x, float* y, int32_t n);
+    // Filters `channels` blocks as ProcessChannel(channel, *states[k], x[k],
+    // y[k], n) would, bit for bit, every channel taking channel's band
+    // enables; serial bands filter all the channels at once. x[k] may be
+    // y[k]; no channel's output may overlap another channel's buffers.
+    void ProcessChannels(int32_t channel, ChannelState* const* states, const float* const* x, float* const* y,
+                         int32_t channels, int32_t n);
 
     // ---- the compressor EQ's processing (compressor variant only) ----
     // SetupChannels sizes it for the bands present then (create the bands
@@ -195,6 +201,8 @@ public:
     int32_t lowPassType = 2;
 
 private:
+    void FitSectionStates(ChannelState& state) const;
+    void ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n);
     void EnsureSections(SectionList& list, int32_t length);
     bool DesignSections();
     KCriticalSectionLock lock_;
