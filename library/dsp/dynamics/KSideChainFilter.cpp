@@ -189,6 +189,8 @@ void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_
     }
     if (eqEnabled) {
         if (!s.eq) s.eq = std::make_unique<KEqShapeProcessor::ChannelState>();
+        // Band parameters mark the EQ itself; the first channel takes the mark.
+        if (eq_.TakeSettingsChanged()) eqChanged_ = true;
         if (eqChanged_) {
             if (eq_.Redesign()) eqChanged_ = false;
         }

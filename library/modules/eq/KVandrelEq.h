@@ -15,6 +15,8 @@
 #include "plugin/parameters/eq/KEqShapeParameters.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
+class KAudioPlugin;
+
 class KVandrelEq {
 public:
     static constexpr int32_t kBands = 5;
@@ -24,10 +26,11 @@ public:
     KVandrelEq(const KVandrelEq&) = delete;
     KVandrelEq& operator=(const KVandrelEq&) = delete;
 
-    // The set-up the engine runs once: the owner, its five bands with their
-    // parameters (no name prefix), the channel states cleared and the
-    // shapers neutral.
-    void Setup(KParameterOwner* owner);
+    // The set-up the engine runs once: the owning module, its five bands
+    // with their parameters (no name prefix, so their rows read "EQ 1 -
+    // Enable 1"; listed in the module's automation list), the channel states
+    // cleared and the shapers neutral.
+    void Setup(KAudioPlugin& module);
     // Dry/Wet, Shift, high-pass pair, low-pass pair, in that order, owned by
     // the owner given to Setup.
     void DefineParameters(const KString& name);
