@@ -52,6 +52,7 @@ void KVandrelEq::Update() {
         moduleParameters_.Shift().GetIdentifier().IsEmpty() ? 0.0 : moduleParameters_.Shift().GetProcessingValue();
     processor_.frequencyScale = static_cast<float>(std::exp(s * 0.057762265046662105));
     processor_.MarkSettingsChanged();
+    ++updateCount_;
 }
 
 void KVandrelEq::Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels) {

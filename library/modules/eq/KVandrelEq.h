@@ -65,6 +65,8 @@ public:
     const KString& GetName() const { return name_; }
     double GetDryWetFactor() const { return dryWetFactor_; }
     void SetDryWetFactor(double w) { dryWetFactor_ = w; }
+    // How many updates reached the filters (an update without channels does not).
+    int32_t GetUpdateCount() const { return updateCount_; }
 
 private:
     KEqShapeProcessor processor_;
@@ -78,4 +80,5 @@ private:
     double dryWetFactor_ = 1.0;
     KString name_;
     bool updatePending_ = true;
+    int32_t updateCount_ = 0;
 };
