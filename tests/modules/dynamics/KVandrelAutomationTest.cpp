@@ -152,3 +152,17 @@ TEST(KVandrelAutomationTest, ATransformationPointRowMovesTheFollowersCurve) {
     EXPECT_NEAR(SettledDb(e, -10.0), -10.0, 0.1);
     EXPECT_NEAR(e.engine->Transformation(0, false).parameterCopy[1].y, 0.25, 1e-12);
 }
+
+TEST(KVandrelAutomationTest, AfterALoadTheBandRowsReachTheLoadedBands) {
+    // Reading a state lays the side-chain EQ's bands out anew; the rows
+    // follow them to the new band records.
+    VandrelTestEngine e(kRate, 2, 1, Options(true, false));
+    e.engine->FollowerSideChain(0).eqEnabled = true;
+    KXmlNode node(KString("Vandrel"));
+    e.engine->Store(node, KStoreContext{1});
+    e.engine->Store(node, KStoreContext{0});
+    SetRow(*e.engine, "Follower 1 - EQ 2 - Gain 2", 6.0);
+    EXPECT_EQ(e.engine->FollowerSideChain(0).Eq().Band(1).y, 6.0);
+    SetRow(*e.engine, "EQ 3 - Gain 3", -6.0);
+    EXPECT_EQ(e.engine->BandEq().Processor().Band(2).y, -6.0);
+}
