@@ -194,7 +194,7 @@ TEST_F(Product, EveryModelOffersItsFollowerEqBandsAndTheyMoveItsFilter) {
         return plugin->FindHostParameterByName(KString::FromLatin1(("Order 1 - " + model + " - " + name).c_str()));
     };
     for (const char* m : models)
-        for (const char* n : names) EXPECT_GE(row(m, n), 0) << m << " " << n;
+        for (const char* n : names) ASSERT_GE(row(m, n), 0) << m << " " << n;
 
     for (int32_t m = 1; m < 4; ++m) SetMulti(kBypassStress + m, 1.0);
     KVandrel& stress = static_cast<KVandrel&>(Order().GetSlot(0)->Module());
@@ -217,6 +217,14 @@ TEST_F(Product, EveryModelOffersItsFollowerEqBandsAndTheyMoveItsFilter) {
         eBefore += double(before[i]) * before[i], eAfter += double(after[i]) * after[i];
     // A louder key, more reduction.
     EXPECT_LT(10.0 * std::log10(eAfter / eBefore), -1.0);
+
+    // A multiparameter link naming a row finds that row's parameter.
+    KMultiParameter& mp = *plugin->MultiParameters().GetMultiParameter(0);
+    for (const char* n : names) {
+        const std::string full = std::string("Order 1 - DB160 - ") + n;
+        const MultiParameterLink& link = mp.AddMultiLink(KString::FromLatin1(full.c_str()));
+        EXPECT_EQ(link.GetTarget(), &plugin->GetHostRow(row("DB160", n))->GetParameter()) << full;
+    }
 }
 
 TEST_F(Product, EveryOrderValueRunsItsOrder) {
