@@ -197,8 +197,11 @@ public:
     int32_t lowPassType = 2;
 
 private:
+    // Sizes list to length; records it gives up wait in spareSections_ for
+    // the next design (designs run on the audio thread).
     void EnsureSections(SectionList& list, int32_t length);
     bool DesignSections();
+    SectionList spareSections_;
     KCriticalSectionLock lock_;
     std::unique_ptr<KEqCompressorProcessing> compressor_;
     KLock* ownerLock_ = nullptr;

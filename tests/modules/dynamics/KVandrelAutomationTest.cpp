@@ -2,6 +2,7 @@
 // offer for automation, the host rows they add, and that a row moves what it
 // names on rendered audio (a follower's side-chain EQ band, a point of its
 // transformation curve).
+#include "support/AllocationCounter.h"
 #include "support/SignalTestSupport.h"
 #include "support/VandrelTestEngine.h"
 
@@ -165,4 +166,46 @@ TEST(KVandrelAutomationTest, AfterALoadTheBandRowsReachTheLoadedBands) {
     EXPECT_EQ(e.engine->FollowerSideChain(0).Eq().Band(1).y, 6.0);
     SetRow(*e.engine, "EQ 3 - Gain 3", -6.0);
     EXPECT_EQ(e.engine->BandEq().Processor().Band(2).y, -6.0);
+}
+
+TEST(KVandrelAutomationTest, RowsMovedInsideABlockMakeNoHeapCall) {
+    // Multiparameter links set their targets on the audio thread: a band and
+    // a curve point moved there, and the block that applies them, allocate
+    // nothing once the engine has run.
+    VandrelTestEngine e(kRate, 2, 1, Options(true, true));
+    e.Compressor(-20.0, 4.0);
+    e.engine->FollowerSideChain(0).eqEnabled = true;
+    e.engine->SetTransformationEnabled(0, false, true);
+    const int32_t n = 512;
+    const auto x = SineWave(1000.0, kRate, n, 0.5);
+    VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
+    KParameter* rows[5];
+    const char* const names[5] = {"Follower 1 - EQ 1 - Enable 1", "Follower 1 - EQ 1 - Gain 1",
+                                  "Follower 1 - Transformation - Point 2 Y", "EQ 2 - Enable 2", "EQ 2 - Gain 2"};
+    for (int32_t i = 0; i < 5; ++i) {
+        ASSERT_GE(Row(*e.engine, names[i]), 0) << names[i];
+        rows[i] = &e.engine->GetHostRow(Row(*e.engine, names[i]))->GetParameter();
+    }
+    auto move = [&](int32_t k) {
+        const double values[5] = {1.0, 0.5 + 0.01 * k, 1.0 - 0.02 * k, 1.0, 0.5 - 0.01 * k};
+        for (int32_t i = 0; i < 5; ++i)
+            if (rows[i]->SetNormalizedValue(values[i])) rows[i]->NotifyChanged(values[i]);
+    };
+    for (int32_t k = 0; k < 3; ++k) {
+        move(k);
+        e.Run({x, x}, n);
+    }
+    std::vector<float> l(x), r(x), sl(x.size()), sr(x.size()), ol(x.size()), orr(x.size());
+    const std::vector<float*> ins = {l.data(), r.data(), sl.data(), sr.data()};
+    const std::vector<float*> outs = {ol.data(), orr.data(), nullptr, nullptr};
+    std::size_t calls = 0;
+    for (int32_t k = 3; k < 20; ++k) {
+        testsupport::AllocationCounter counter;
+        move(k);
+        e.host->Process(ins, outs, n);
+        calls += counter.Allocations() + counter.Frees();
+    }
+    EXPECT_EQ(calls, 0u);
+    EXPECT_NEAR(e.engine->FollowerSideChain(0).Eq().Band(0).y, -24.0 + 48.0 * 0.69, 1e-9);
+    EXPECT_NEAR(e.engine->BandEq().Processor().Band(1).y, -24.0 + 48.0 * 0.31, 1e-9);
 }
