@@ -214,6 +214,8 @@ void KSideChainFilter::ProcessGroup(ChannelState* s, const float* const* x, floa
             if (!s[k].eq) s[k].eq = std::make_unique<KEqShapeProcessor::ChannelState>();
             eqStates[k] = s[k].eq.get();
         }
+        // Band parameters mark the EQ itself; the mark is taken once per block.
+        if (eq_.TakeSettingsChanged()) eqChanged_ = true;
         if (eqChanged_) {
             if (eq_.Redesign()) eqChanged_ = false;
         }

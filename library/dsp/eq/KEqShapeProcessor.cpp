@@ -75,8 +75,20 @@ KEqShapeProcessor::~KEqShapeProcessor() {
 }
 
 void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
-    while (static_cast<int32_t>(list.size()) < length) list.push_back(std::make_unique<KEqSection>());
-    if (static_cast<int32_t>(list.size()) > length) list.resize(static_cast<size_t>(length));
+    // A redesign runs on the audio thread: records given up are kept for
+    // the next design instead of being freed and made again.
+    while (static_cast<int32_t>(list.size()) < length) {
+        if (spareSections_.empty()) {
+            list.push_back(std::make_unique<KEqSection>());
+        } else {
+            list.push_back(std::move(spareSections_.back()));
+            spareSections_.pop_back();
+        }
+    }
+    while (static_cast<int32_t>(list.size()) > length) {
+        spareSections_.push_back(std::move(list.back()));
+        list.pop_back();
+    }
 }
 
 bool KEqShapeProcessor::Redesign() {

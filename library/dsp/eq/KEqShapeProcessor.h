@@ -11,6 +11,7 @@
 
 #include "core/containers/KSmallArray.h"
 #include "core/events/KEvent.h"
+#include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
 #include "dsp/dynamics/KGraphAreas.h"
 #include "dsp/eq/KEqBand.h"
@@ -55,7 +56,8 @@ private:
     std::atomic<KLock*> bandListLock_{nullptr};
 };
 
-class KEqShapeProcessor {
+// A receiver of events: handlers it adds are removed when it goes.
+class KEqShapeProcessor : public KEventReceiver {
 public:
     static constexpr int32_t kCascadeSections = 10;
     using SectionList = std::vector<std::unique_ptr<KEqSection>>;
@@ -78,7 +80,7 @@ public:
     };
 
     explicit KEqShapeProcessor(KEqVariant variant = KEqVariant::SideChain);
-    virtual ~KEqShapeProcessor();
+    ~KEqShapeProcessor() override;
     KEqShapeProcessor(const KEqShapeProcessor&) = delete;
     KEqShapeProcessor& operator=(const KEqShapeProcessor&) = delete;
 
@@ -203,8 +205,11 @@ public:
 private:
     void FitSectionStates(ChannelState& state) const;
     void ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n);
+    // Sizes list to length; records it gives up wait in spareSections_ for
+    // the next design (designs run on the audio thread).
     void EnsureSections(SectionList& list, int32_t length);
     bool DesignSections();
+    SectionList spareSections_;
     KCriticalSectionLock lock_;
     std::unique_ptr<KEqCompressorProcessing> compressor_;
     KLock* ownerLock_ = nullptr;

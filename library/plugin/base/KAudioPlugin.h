@@ -24,6 +24,7 @@
 #include "plugin/base/KPluginSections.h"
 #include "plugin/base/KProcessContext.h"
 #include "plugin/base/KTransportInfo.h"
+#include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
 #include "plugin/midi/KMIDIEventQueue.h"
 #include "plugin/options/KGlobalSettings.h"
@@ -387,6 +388,14 @@ public:
     KPluginTopContext& TopContext() { return *topContext_; }
     KAudioPlugin* GetParent() const { return parent_; }
     KAudioPlugin* GetTopPlugin();
+    // An option of the definition the plug-in was built from (the product
+    // definition's "plugin" element); a child asks its parent, a plug-in
+    // without a definition answers fallback.
+    virtual int32_t GetDefinitionOption(const char* key, int32_t fallback) const {
+        return parent_ != nullptr ? parent_->GetDefinitionOption(key, fallback) : fallback;
+    }
+    // The sub-objects whose rows follow the own parameters in the host table.
+    KAutomationList& AutomationList() { return automationList_; }
 
     double GetHostSampleRate() const { return hostSampleRate_; }
     void SetHostSampleRate(double rate) { hostSampleRate_ = rate; }
@@ -498,6 +507,7 @@ private:
     KPluginTopContext* topContext_ = nullptr;
     KAudioPlugin* parent_ = nullptr;
     std::vector<KAudioPlugin*> children_;
+    KAutomationList automationList_;
     int32_t phaseSyncIndex_ = -1;
     std::vector<uint8_t> channelEnabled_;
     std::vector<double> channelFactors_;
