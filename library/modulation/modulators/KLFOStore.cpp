@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "core/containers/KKeywordTable.h"
+#include "core/locks/KLockGuard.h"
 #include "dsp/support/StoreAttributes.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/links/StoreLinkArray.h"
 #include "modulation/modulators/KLFO.h"
+#include "modulation/sections/KSectionHost.h"
 
 namespace {
 
@@ -312,7 +314,8 @@ void KLFO::StoreParameterList(KXmlNode& node, const KStoreContext& context, KLin
 }
 
 void KLFO::StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner) {
-    auto create = [owner] { return std::make_unique<ParameterLink>(owner); };
+    KLinkTargetHost* host = owner != nullptr ? owner : owner_;
+    auto create = [host] { return std::make_unique<ParameterLink>(host); };
     // Each link carries the value its target had when the modulator was
     // switched on ("ValueBackup", -1 for none).
     auto store = [](ParameterLink& link, KXmlNode& element, const KStoreContext& c) {
@@ -325,14 +328,15 @@ void KLFO::StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetH
         StoreLinkArray(node, context, links_, KString("Parameter"), false, create, store);
         return;
     }
-    sectionLock_.AcquireExclusive();
+    // The list is replaced whole under the section lock (a failed read
+    // passes on with the lock released), then pointed at the owner again.
+    KLockGuard hold(sectionLock_);
     try {
         StoreLinkArray(node, context, links_, KString("Parameter"), true, create, store);
     } catch (...) {
         RefreshActive();
-        sectionLock_.ReleaseExclusive();
         throw;
     }
+    RelinkOwner();
     RefreshActive();
-    sectionLock_.ReleaseExclusive();
 }
