@@ -21,6 +21,9 @@
 
 #include "dsp/envelopes/KEnvelope.h"
 #include "modulation/modulators/KADSRCurve.h"
+#include "plugin/presets/KCurrentPreset.h"
+#include "plugin/presets/KPresetManagerLink.h"
+#include "plugin/presets/KPresetObject.h"
 
 class KLock;
 class KSignalGenerator;
@@ -45,7 +48,10 @@ enum class KADSRValue : int32_t {
     TremoloRate,
 };
 
-class KADSR {
+// Its own presets (type "KADSR") hold the envelope alone: the presets area
+// attaches the manager, the envelope keeps the current-preset record, which
+// its store writes as "CurrentPresetID".
+class KADSR final : public KPresetObject {
 public:
     static constexpr int32_t kValueCount = 14;
     using Values = std::array<double, kValueCount>;
@@ -55,7 +61,7 @@ public:
     static const Values kMaximum;
 
     KADSR();
-    ~KADSR();
+    ~KADSR() override;
     KADSR(const KADSR&) = delete;
     KADSR& operator=(const KADSR&) = delete;
 
@@ -86,9 +92,19 @@ public:
     // The level at the curve's position; then advances it by n samples.
     double Step(KADSRCurve& curve, int32_t n);
 
-    // ---- settings store and preset post-processing
+    // ---- settings store and presets
     void Store(KXmlNode& node, const KStoreContext& context);
+    // After a preset randomizer: two times in three the tremolo goes.
     void AfterRandomize();
+    // The base asks for the name; then the settings are written (true).
+    bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override;
+    // Reads the settings (and updates); true.
+    bool LoadPreset(KXmlNode& node) override;
+    void AfterRandomPreset() override { AfterRandomize(); }
+    KCurrentPreset& CurrentPreset() { return currentPreset_; }
+    // Replaces (and destroys) the preset manager attached before.
+    void SetPresetManager(std::unique_ptr<KPresetManagerLink> manager) { presetManager_ = std::move(manager); }
+    KPresetManagerLink* GetPresetManager() const { return presetManager_.get(); }
 
     // ---- fields
     KADSRCurve& SharedCurve() { return shared_; }
@@ -156,4 +172,7 @@ private:
     std::unique_ptr<KSignalGenerator> generator_;
     bool changed_ = false;
     bool hostRegistered_ = false;
+    KCurrentPreset currentPreset_;
+    // Declared last: a manager bound to this envelope goes first.
+    std::unique_ptr<KPresetManagerLink> presetManager_;
 };

@@ -124,3 +124,38 @@ TEST(KLFOSection, ABlockWhileTheSettingsSideHoldsTheLinksWritesNoTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KLFOSection, ASectionPresetCarriesTheLinksAlone) {
+    Instance a;
+    KLFO& lfo = a.Lfo(0);
+    lfo.SetFrequency(3.0);
+    for (const char* target : {"Gain", "Drive"}) {
+        ParameterLink& link = lfo.AddLink(nullptr);
+        link.SetParameterName(KString::FromLatin1(target));
+        link.SetTargetIndex(a.RowOf(target));
+    }
+    lfo.LinkAt(1).SetInvert(true);
+    KXmlNode preset(KString("preset"));
+    ASSERT_TRUE(lfo.SavePreset(preset, 0, true, KString()));
+
+    KLFO& other = a.Lfo(1);
+    other.AddLink(nullptr);
+    ASSERT_TRUE(other.LoadPreset(preset));
+    ASSERT_EQ(other.GetLinkCount(), 2);
+    EXPECT_EQ(other.LinkAt(0).GetTarget(), lfo.LinkAt(0).GetTarget());
+    EXPECT_TRUE(other.LinkAt(1).GetInvert());
+    EXPECT_EQ(other.GetFrequency(), 1.0);  // settings are not part of it
+    other.SetOn(true);
+    EXPECT_TRUE(other.IsActive());
+
+    // A cancelled name leaves the preset node as it was.
+    const KPresetNameDialog previous = SetPresetNameDialog([](KString&, KString&) { return false; });
+    KXmlNode cancelled(KString("preset"));
+    EXPECT_FALSE(lfo.SavePreset(cancelled, 0, false, KString("Mine")));
+    EXPECT_EQ(cancelled.GetChildCount(), 0);
+    SetPresetNameDialog(previous);
+}
+
+}  // namespace
