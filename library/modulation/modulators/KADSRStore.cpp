@@ -71,6 +71,7 @@ void KADSR::Store(KXmlNode& node, const KStoreContext& context) {
     if (!writing) {
         changed_ = true;
         Update();
+        FireValueEvents();
     }
 }
 
@@ -92,4 +93,6 @@ void KADSR::AfterRandomize() {
     stored_[Index(KADSRValue::Tremolo)] = 0.0;
     working_[Index(KADSRValue::Tremolo)] = 0.0;
     shared_.tremoloOn = false;
+    KEventPayload payload{nullptr, this};
+    ValueEvent(KADSRValue::Tremolo).ExecuteImmediately(&payload);
 }

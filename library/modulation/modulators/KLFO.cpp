@@ -72,6 +72,7 @@ void KLFO::UpdateShape() { generator_.Update(); }
 
 void KLFO::ProcessUpdate() {
     KGuardedVoid("KAudioPlugin::KLFO::ProcessUpdate", [&] {
+        adsr_.PostPendingEvents(&GetMainEventQueue());
         if (!KSignalGenerator::GetShowHighlightPosition()) return;
         KEventLockHold hold;
         KEvent<KEventPayload>& updated = generator_.OnUpdated;

@@ -135,10 +135,11 @@ public:
     // ends with at least base. The follower, detector, side-chain and pitch
     // rows exist only in a plug-in with inputs.
     void RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint32_t base);
-    // GUI side, from the editor's idle: while shape positions are shown, one
-    // change event of the generator is posted to the main queue when it has
-    // a listener and none is pending, so the display redraws at the
-    // position the last block read. Never throws.
+    // GUI side, from the editor's idle: the envelope's due change and tempo
+    // events are posted to the main queue; while shape positions are shown,
+    // one change event of the generator is posted there when it has a
+    // listener and none is pending, so the display redraws at the position
+    // the last block read. Never throws.
     void ProcessUpdate();
     // Renders the shape table from the generator's settings (settings side).
     void UpdateShape();
