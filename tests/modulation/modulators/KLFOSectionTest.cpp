@@ -159,3 +159,39 @@ TEST(KLFOSection, ASectionPresetCarriesTheLinksAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KLFOSection, TheShapeSetComesWithTheSectionUpdateAndGoesWhenNothingTargetsIt) {
+    Instance a;
+    KLFO& lfo = a.Lfo(0);
+    EXPECT_EQ(lfo.Generator().Flags().assignable, 0);  // a defined modulator asks for none
+    EXPECT_EQ(lfo.ShapeGroup().GetSet(), nullptr);
+    EXPECT_EQ(lfo.ShapeGroup().Shape().GetStamp(), 5u);
+    a.Rebuild();
+    EXPECT_FALSE(a.Rebuild());
+
+    lfo.Generator().Flags().assignable = 1;  // as a load or an editor asks
+    ASSERT_TRUE(a.Rebuild());
+    ASSERT_NE(lfo.ShapeGroup().GetSet(), nullptr);
+    const int32_t skew = a.RowOf("Modulators - Mod 1 - Shape - Transformations - Skew");
+    ASSERT_GE(skew, 0);
+    EXPECT_EQ(&a.plugin->GetHostRow(skew)->GetParameter(), &lfo.ShapeGroup().GetSet()->skew);
+
+    // Targeted by a modulator link, the set stays; untargeted it goes.
+    ParameterLink& link = a.Lfo(1).AddLink(nullptr);
+    link.SetParameterName(KString("Modulators - Mod 1 - Shape - Transformations - Skew"));
+    link.SetTargetIndex(skew);
+    lfo.UpdatePublicLinks();
+    EXPECT_TRUE(a.Rebuild());  // the link values, targeted by nothing, go
+    EXPECT_EQ(lfo.GetLinkValues(), nullptr);
+    EXPECT_NE(lfo.ShapeGroup().GetSet(), nullptr);
+    a.Lfo(1).DeleteLinks();
+    lfo.UpdatePublicLinks();
+    EXPECT_EQ(lfo.Generator().Flags().assignable, 0);
+    EXPECT_TRUE(a.Rebuild());
+    EXPECT_EQ(lfo.ShapeGroup().GetSet(), nullptr);
+    EXPECT_LT(a.RowOf("Modulators - Mod 1 - Shape - Transformations - Skew"), 0);
+}
+
+}  // namespace
