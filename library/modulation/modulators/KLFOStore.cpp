@@ -290,8 +290,19 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         component_.Update();
         if (mode_ == KLFOMode::Pitch) PreparePitchAnalyzer();
     }
-    // The public-links flag; the links pass turns it off when no link was read.
+    // The public-links flag. With no stored link there is nothing to publish.
+    // The links sit in "ParameterListPreset" (never in the modulator's own
+    // node): when that child is here, the flag is decided from it at once, so
+    // that the section update between the passes already makes or drops the
+    // link value parameters; otherwise the links pass decides.
     kstore::Flag(node, context, KXmlName("ParameterRangesEnabled"), publicLinks_, true);
+    const KXmlNode* list = writing ? nullptr : node.FindSubItem(KString("ParameterListPreset"));
+    if (list != nullptr && publicLinks_) {
+        bool anyLink = false;
+        for (const KXmlNode* c = list->GetFirstChild(); c != nullptr && !anyLink; c = c->GetNextSibling())
+            anyLink = c->GetName().CompareNoCase(0, KString("Parameter")) == 0;
+        publicLinks_ = anyLink;
+    }
 }
 
 void KLFO::StoreParameterList(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner) {
@@ -307,8 +318,6 @@ void KLFO::StoreParameterList(KXmlNode& node, const KStoreContext& context, KLin
         SetOn(list.HasAttribute(KXmlName("Enabled")) && list.GetAttribute().GetDouble() != 0.0);
     }
     StoreLinks(list, child, owner);
-    // With no link there is nothing to publish. (The links sit in this
-    // child, so the modulator's own node never holds one to test for.)
     if (!context.IsStoring() && links_.empty()) publicLinks_ = false;
     if (list.Attributes().First() == nullptr && list.GetChildCount() == 0) list.Delete();
 }

@@ -9,6 +9,7 @@
 
 #include "core/locks/KLockGuard.h"
 #include "support/AttachedMultiParameterPlugin.h"
+#include "support/XmlTestSupport.h"
 
 using testsupport::AttachedMultiParameterPlugin;
 using testsupport::MultiParameterPlugin;
@@ -192,6 +193,42 @@ TEST(KLFOSection, TheShapeSetComesWithTheSectionUpdateAndGoesWhenNothingTargetsI
     EXPECT_TRUE(a.Rebuild());
     EXPECT_EQ(lfo.ShapeGroup().GetSet(), nullptr);
     EXPECT_LT(a.RowOf("Modulators - Mod 1 - Shape - Transformations - Skew"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KLFOSection, AStateWithLinksBringsTheirLinkValueRowsWithTheLoad) {
+    struct Case {
+        const char* flag;  // "ParameterRangesEnabled" as stored, nullptr: absent
+        bool links;
+        bool values;
+    };
+    const Case cases[] = {{nullptr, true, true}, {"0", true, false}, {"1", false, false}, {nullptr, false, false}};
+    for (const Case& c : cases) {
+        KLFO lfo;
+        KXmlNode node(KString("LFO0"));
+        if (c.flag != nullptr) node.SetAttribute(KXmlName("ParameterRangesEnabled"), xmltest::Text(c.flag));
+        KXmlNode* list = node.AddSubItem(KString("ParameterListPreset"));
+        if (c.links)
+            list->AddSubItem(KString("parameter"))->SetAttribute(KXmlName("ParameterName"), xmltest::Text("Gain"));
+        lfo.StoreSettings(node, KStoreContext{});
+        EXPECT_EQ(lfo.GetPublicLinks(), c.values) << c.flag << c.links;
+    }
+
+    Instance a;
+    ParameterLink& link = a.Lfo(1).AddLink(nullptr);
+    link.SetParameterName(KString("Gain"));
+    link.SetTargetIndex(a.RowOf("Gain"));
+    a.Lfo(1).SetOn(true);
+    const AttachedMultiParameterPlugin::Bytes saved = a.Save();
+    Instance b;
+    ASSERT_TRUE(b.Load(saved));
+    ASSERT_NE(b.Lfo(1).GetLinkValues(), nullptr);
+    EXPECT_GE(b.RowOf("Modulators - Mod 2 - Parameter 1 Value"), 0);
+    EXPECT_EQ(b.Lfo(1).LinkAt(0).GetTarget(), &b.plugin->GetHostRow(b.RowOf("Gain"))->GetParameter());
+    EXPECT_EQ(b.Save(), saved);
 }
 
 }  // namespace
