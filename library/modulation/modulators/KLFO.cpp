@@ -133,7 +133,10 @@ double KLFO::FollowerValue(const float* const* inputs, int32_t count, int32_t ch
 }
 
 void KLFO::RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport) {
-    const int32_t n = eachTargetDifferent_ ? std::clamp(GetLinkCount(), 1, kMaxTargetValues) : 1;
+    // The count the list had when it last changed: the list itself may be
+    // being replaced under the section lock right now.
+    const int32_t links = linkCount_.load(std::memory_order_relaxed);
+    const int32_t n = eachTargetDifferent_ ? std::clamp(links, 1, kMaxTargetValues) : 1;
     std::array<double, kMaxTargetValues>& v = targetValues_;
     v.fill(heldRandom_);
     if (randomMode_ == KRandomMode::ChangeOnNote) {

@@ -312,10 +312,14 @@ private:
 
     // Refreshes IsActive after the switch or the link list changed.
     void RefreshActive() { active_.store(enabled_ != 0 && !links_.empty(), std::memory_order_relaxed); }
-    void OnLinksChanged() override { RefreshActive(); }
+    void OnLinksChanged() override {
+        linkCount_.store(static_cast<int32_t>(links_.size()), std::memory_order_relaxed);
+        RefreshActive();
+    }
 
     uint8_t enabled_ = 0;
     std::atomic<bool> active_{false};
+    std::atomic<int32_t> linkCount_{0};
     bool savedEnabled_ = false;
     bool restoreWhenDisabled_ = false;
     bool publicLinks_ = true;

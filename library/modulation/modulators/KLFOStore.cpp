@@ -343,9 +343,9 @@ void KLFO::StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetH
     try {
         StoreLinkArray(node, context, links_, KString("Parameter"), true, create, store);
     } catch (...) {
-        RefreshActive();
+        OnLinksChanged();
         throw;
     }
     RelinkOwner();
-    RefreshActive();
+    OnLinksChanged();
 }
