@@ -69,6 +69,9 @@ public:
     KGeneratorPercentParameter& StepSequencer() { return stepSequencer_; }
     KGeneratorPercentParameter& Smoothness() { return smoothness_; }
     void SetVersionBase(uint32_t base) { versionBase_ = base; }
+    // The group the host rows are named under.
+    const KString& GetName() const { return name_; }
+    void SetName(const KString& name) { name_ = name; }
     void SetOptions(uint8_t options) { options_ = options; }
     uint8_t GetOptions() const { return options_; }
     void SetBasicsPublic(bool on) { basicsPublic_ = on; }
