@@ -18,7 +18,7 @@ void KLFO::RelinkOwner() {
 
 bool KLFO::StoreLinkValues() {
     const bool links = KFeatureSection::StoreLinkValues();
-    const KShapeParameters* before = shapeGroup_.GetSet();
+    const KShapeParameterSet* before = shapeGroup_.GetSet();
     shapeGroup_.UpdateAssignableParameters();
     return links || shapeGroup_.GetSet() != before;
 }
