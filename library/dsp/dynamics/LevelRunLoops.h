@@ -404,6 +404,110 @@ void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, 
     runs.Finish();
 }
 
+// A stereo pair's runs with fixed coefficients, no bound and the linear
+// attack (the default rules), both channels in one loop: each pass takes one
+// group or one step of each channel, so that the two recursions' chains,
+// each bound by its latency, run side by side. Every channel goes through
+// exactly the operations LogReleaseRuns takes for it, in its own order.
+class GroupedPairRuns {
+public:
+    GroupedPairRuns(KDetectorChannelState& c, const float* x, const float* lx, float* out, int32_t count)
+        : c_(c),
+          attack_(c.attackCoefficient),
+          release_(c.releaseCoefficient),
+          x_(x),
+          lx_(lx),
+          out_(out),
+          m_(count),
+          ac_(c.attackCoefficient),
+          rc_(c.releaseCoefficient),
+          rf_(1.0 - c.releaseCoefficient),
+          y_(c.level) {}
+
+    bool Done() const { return done_; }
+
+    // One group or one step of the current run, or the change to the next run.
+    // logLevels and exps: scratch of the count plus kExpPad.
+    inline __attribute__((always_inline)) void Step(double* logLevels, float* exps) {
+        const int32_t m = m_;
+        int32_t i = i_;
+        if (!releasing_) {
+            if (i < m && y_ < static_cast<double>(x_[i])) {
+                logValid_ = false;
+                FourSteps::Group group;
+                if (i + 4 < m && attack_.Below(y_, x_ + i, group)) {
+                    FourSteps::WriteFloats(group, out_ + i, groupPeaks_);
+                    y_ = group.last;
+                    i_ = i + 4;
+                    return;
+                }
+                const double target = static_cast<double>(x_[i]);
+                y_ = (y_ - target) * ac_ + target;
+                const float f = static_cast<float>(y_);
+                out_[i] = f;
+                peak_ = f > peak_ ? f : peak_;
+                i_ = i + 1;
+                return;
+            }
+            if (i >= m) {
+                done_ = true;
+                return;
+            }
+            if (!logValid_) {
+                logState_ = std::log(y_ + kLogOffset);
+                logValid_ = true;
+            }
+            first_ = i;
+            releasing_ = true;
+        }
+        FourSteps::Group group;
+        if (i + 4 < m && release_.Above(logState_, lx_ + i, group)) {
+            FourSteps::WriteDoubles(group, logLevels + i);
+            logState_ = group.last;
+            i_ = i + 4;
+            return;
+        }
+        const double logState = rc_ * logState_ + rf_ * static_cast<double>(lx_[i]);
+        logState_ = logState;
+        logLevels[i] = logState;
+        ++i;
+        i_ = i;
+        if (i == m || BelowTarget(logState, x_[i], lx_[i], kNoBound)) {
+            peak_ = StoreLevels(logLevels + first_, exps, out_ + first_, i - first_, kNoBound, peak_);
+            y_ = std::fabs(logState) <= 700.0 ? BlockMath::ExpScalar(logState) : std::exp(logState);
+            releasing_ = false;
+        }
+    }
+
+    void Finish() {
+        c_.level = y_;
+        c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
+    }
+
+private:
+    static constexpr LevelBound kNoBound = {false, false, 0.0};
+
+    KDetectorChannelState& c_;
+    const FourSteps attack_;
+    const FourSteps release_;
+    const float* const x_;
+    const float* const lx_;
+    float* const out_;
+    const int32_t m_;
+    const double ac_;
+    const double rc_;
+    const double rf_;
+    double y_;
+    double logState_ = 0.0;
+    int32_t i_ = 0;
+    int32_t first_ = 0;
+    bool releasing_ = false;
+    bool logValid_ = false;
+    bool done_ = false;
+    float peak_ = -3.4e38f;
+    FourSteps::Peaks groupPeaks_ = FourSteps::NoPeaks();
+};
+
 }  // namespace
 
 void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, const float* logs) {
@@ -417,10 +521,21 @@ void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, 
 void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
                  int32_t n, const float* logs, float* firstOut, float* secondOut) {
     if (n <= 0) return;
-    LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{});
-    LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{});
     double logLevels[2][kPairCount + kExpPad];
     float exps[2][kPairCount + kExpPad];
+    if (!rules.timeRule && !rules.bound.limit && !rules.bound.floored) {
+        GroupedPairRuns a(first, x, logs, firstOut, n);
+        GroupedPairRuns b(second, x + n, logs + n, secondOut, n);
+        while (!a.Done() || !b.Done()) {
+            if (!a.Done()) a.Step(logLevels[0], exps[0]);
+            if (!b.Done()) b.Step(logLevels[1], exps[1]);
+        }
+        a.Finish();
+        b.Finish();
+        return;
+    }
+    LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{});
+    LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{});
     a.Start(x, firstOut, logs, n);
     b.Start(x + n, secondOut, logs + n, n);
     while (!a.Done() || !b.Done()) {

@@ -85,33 +85,49 @@ void ExpBlockToFloat(const double* x, float* y, int32_t n) {
     }
 }
 
+namespace {
+// Elements per group of the amplitude loops: a group is read whole into
+// locals before any of it is written, so outputs may be the inputs and the
+// group needs no second pass through a scratch block.
+constexpr int32_t kGroup = 16;
+}  // namespace
+
 void Amplitudes(const float* a, float* out, int32_t n, float gain) {
-    for (int32_t start = 0; start < n; start += kStep) {
-        const int32_t m = std::min(kStep, n - start);
-        float power[kStep];
-        for (int32_t i = 0; i < m; ++i) power[i] = (a[start + i] * gain) * a[start + i];
-        for (int32_t i = 0; i < m; ++i) out[start + i] = std::sqrt(power[i]);
+    int32_t i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        float power[kGroup];
+        for (int32_t k = 0; k < kGroup; ++k) power[k] = (a[i + k] * gain) * a[i + k];
+        for (int32_t k = 0; k < kGroup; ++k) out[i + k] = std::sqrt(power[k]);
+    }
+    for (; i < n; ++i) {
+        const float power = (a[i] * gain) * a[i];
+        out[i] = std::sqrt(power);
     }
 }
 
+// pl = (l * own) * l + (r * other) * r and pr alike, each product and the
+// sum rounded on its own.
+static inline void StereoPowers(float l, float r, float own, float other, float& pl, float& pr) {
+    pl = (l * own) * l;
+    pl += (r * other) * r;
+    pr = (r * own) * r;
+    pr += (l * other) * l;
+}
+
 void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other) {
-    for (int32_t start = 0; start < n; start += kStep) {
-        const int32_t m = std::min(kStep, n - start);
-        // The mixes go through scratch: the outputs may be the inputs.
-        float powerA[kStep];
-        float powerB[kStep];
-        for (int32_t i = 0; i < m; ++i) {
-            const float l = a[start + i];
-            const float r = b[start + i];
-            float pl = (l * own) * l;
-            pl += (r * other) * r;
-            float pr = (r * own) * r;
-            pr += (l * other) * l;
-            powerA[i] = pl;
-            powerB[i] = pr;
-        }
-        for (int32_t i = 0; i < m; ++i) outA[start + i] = std::sqrt(powerA[i]);
-        for (int32_t i = 0; i < m; ++i) outB[start + i] = std::sqrt(powerB[i]);
+    int32_t i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        float powerA[kGroup];
+        float powerB[kGroup];
+        for (int32_t k = 0; k < kGroup; ++k) StereoPowers(a[i + k], b[i + k], own, other, powerA[k], powerB[k]);
+        for (int32_t k = 0; k < kGroup; ++k) outA[i + k] = std::sqrt(powerA[k]);
+        for (int32_t k = 0; k < kGroup; ++k) outB[i + k] = std::sqrt(powerB[k]);
+    }
+    for (; i < n; ++i) {
+        float pl, pr;
+        StereoPowers(a[i], b[i], own, other, pl, pr);
+        outA[i] = std::sqrt(pl);
+        outB[i] = std::sqrt(pr);
     }
 }
 
