@@ -85,6 +85,56 @@ void ExpBlockToFloat(const double* x, float* y, int32_t n) {
     }
 }
 
+bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry) {
+    // Infinite and NaN positions are left to the segment search, whose
+    // choice for them this selection does not repeat.
+    int32_t nonFinite = 0;
+    for (int32_t i = 0; i < n; ++i)
+        nonFinite |= static_cast<int32_t>((std::bit_cast<int32_t>(x[i]) & 0x7fffffff) >= 0x7f800000);
+    if (nonFinite || curve.count <= 0 || curve.count > LinearCurve::kPieces) return false;
+    constexpr int32_t kPieces = LinearCurve::kPieces;
+    // Local copies: the stores below cannot reach them, so the selection
+    // keeps them in registers.
+    float bound[kPieces], slope[kPieces], offset[kPieces];
+    for (int32_t k = 0; k < kPieces; ++k) {
+        bound[k] = curve.bound[k];
+        slope[k] = curve.slope[k];
+        offset[k] = curve.offset[k];
+    }
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t m = std::min(kStep, n - start);
+        const float* in = x + start;
+        float* level = levels + start;
+        float y[kStep];
+        for (int32_t i = 0; i < m; ++i) {
+            // The piece whose bounds hold x: the bounds rise (unused ones
+            // are infinite), so the last one at or below x decides.
+            const float v = in[i];
+            float a = slope[0];
+            float b = offset[0];
+#pragma GCC unroll 8
+            for (int32_t k = 0; k + 1 < kPieces; ++k) {
+                const bool above = v >= bound[k];
+                a = above ? slope[k + 1] : a;
+                b = above ? offset[k + 1] : b;
+            }
+            y[i] = v * a + b;
+        }
+        int32_t outside = 0;
+        for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
+            outside |= static_cast<int32_t>((std::bit_cast<int32_t>(y[i]) & 0x7fffffff) > 0x42ae0000);
+        if (outside)
+            for (int32_t i = 0; i < m; ++i) y[i] = ::expf(y[i]);
+        else
+            for (int32_t i = 0; i < m; ++i) y[i] = core::ExpFloat(y[i]);
+        for (int32_t i = 0; i < m; ++i) {
+            const float gain = y[i] / (level[i] + 1e-15f);
+            level[i] = gain * w + dry;
+        }
+    }
+    return true;
+}
+
 namespace {
 // Elements per group of the amplitude loops: a group is read whole into
 // locals before any of it is written, so outputs may be the inputs and the
