@@ -19,6 +19,18 @@ namespace BlockMath::BLOCK_MATH_BUILD {
 
 namespace {
 constexpr int32_t kStep = 256;  // elements checked for range per pass
+
+// The float exponential of one pass of at most kStep elements: the C
+// library's for all of them when one lies outside the polynomial's range.
+inline void ExpChunk(const float* in, float* out, int32_t m) {
+    int32_t outside = 0;
+    for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
+        outside |= static_cast<int32_t>((std::bit_cast<int32_t>(in[i]) & 0x7fffffff) > 0x42ae0000);
+    if (outside)
+        for (int32_t i = 0; i < m; ++i) out[i] = ::expf(in[i]);
+    else
+        for (int32_t i = 0; i < m; ++i) out[i] = core::ExpFloat(in[i]);
+}
 }  // namespace
 
 void LnBlock(const float* x, float offset, float* y, int32_t n) {
@@ -41,18 +53,7 @@ void LnBlock(const float* x, float offset, float* y, int32_t n) {
 }
 
 void ExpBlock(const float* x, float* y, int32_t n) {
-    for (int32_t start = 0; start < n; start += kStep) {
-        const int32_t m = std::min(kStep, n - start);
-        const float* in = x + start;
-        float* out = y + start;
-        int32_t outside = 0;
-        for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
-            outside |= static_cast<int32_t>((std::bit_cast<int32_t>(in[i]) & 0x7fffffff) > 0x42ae0000);
-        if (outside)
-            for (int32_t i = 0; i < m; ++i) out[i] = ::expf(in[i]);
-        else
-            for (int32_t i = 0; i < m; ++i) out[i] = core::ExpFloat(in[i]);
-    }
+    for (int32_t start = 0; start < n; start += kStep) ExpChunk(x + start, y + start, std::min(kStep, n - start));
 }
 
 void ExpBlock(const double* x, double* y, int32_t n) {
@@ -120,13 +121,7 @@ bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& 
             }
             y[i] = v * a + b;
         }
-        int32_t outside = 0;
-        for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
-            outside |= static_cast<int32_t>((std::bit_cast<int32_t>(y[i]) & 0x7fffffff) > 0x42ae0000);
-        if (outside)
-            for (int32_t i = 0; i < m; ++i) y[i] = ::expf(y[i]);
-        else
-            for (int32_t i = 0; i < m; ++i) y[i] = core::ExpFloat(y[i]);
+        ExpChunk(y, y, m);
         for (int32_t i = 0; i < m; ++i) {
             const float gain = y[i] / (level[i] + 1e-15f);
             level[i] = gain * w + dry;
