@@ -186,9 +186,15 @@ public:
     void TouchAutomation(int32_t row, KParameterTouch& touch);
     // Every public value once to the host (after loads and presets).
     void SendAllAutomation();
-    // The host's way in: never waits for the plug-in's locks (a change that
-    // meets busy locks is dropped).
+    // The host's way in. On a thread that runs audio blocks it never waits
+    // for the plug-in's locks (a change that meets busy locks is dropped);
+    // any other thread (a host's editor or script thread) waits for a
+    // running block, since hosts set a value once and a lost change would
+    // leave the sound behind the host's knob.
     void ScheduleParameterChange(int32_t offset, int32_t row, double value);
+    // Marks the calling thread as one that runs audio blocks (for good).
+    static void MarkAudioThread();
+    static bool IsAudioThread();
     void SetParameterEdited(int32_t offset, int32_t row, double value);
     // MIDI controllers, note controllers and pitch bend.
     void ApplyControllerValue(int32_t row, double value);

@@ -149,6 +149,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         StateLock().Lock(true, false, false);
         Holds holds{ProcessingLock(), StateLock()};
         const BlockScope scope;
+        MarkAudioThread();
         try {
             ApplyTransport(transport);
             ProcessFrame(inputs, outputs, count);

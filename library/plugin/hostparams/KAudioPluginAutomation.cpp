@@ -81,14 +81,23 @@ void KAudioPluginBase::SendAllAutomation() {
     Lower(counter);
 }
 
+namespace {
+thread_local bool tRunsAudio = false;
+}  // namespace
+
+void KAudioPluginBase::MarkAudioThread() { tRunsAudio = true; }
+
+bool KAudioPluginBase::IsAudioThread() { return tRunsAudio; }
+
 void KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, double value) {
     KGuardedVoid("KAudioPluginBase::ScheduleParameterChange", [&] {
-        if (!ParameterLock().Lock(false, true, false)) return;
+        const bool wait = !tRunsAudio;
+        if (!ParameterLock().Lock(wait, true, false)) return;
         struct ParameterHold {
             KLock& lock;
             ~ParameterHold() { lock.Unlock(true); }
         } parameterHold{ParameterLock()};
-        if (!ProcessingLock().Lock(false, false, false)) return;
+        if (!ProcessingLock().Lock(wait, false, false)) return;
         struct ProcessingHold {
             KLock& lock;
             ~ProcessingHold() { lock.Unlock(false); }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using testsupport::HostParameterPlugin;
@@ -283,6 +285,33 @@ TEST(ParameterChanges, HostValuesTakeEffectAtOnceAtOffsetZeroOrBeforeTheFirstBlo
     h.plugin->ScheduleParameterChange(64, 1, 0.9);
     EXPECT_EQ(h.plugin->AutomationEvents().ActiveCount(), 0);
     EXPECT_DOUBLE_EQ(h.plugin->ValueAt(1).GetProcessingValue(), 0.9);
+}
+
+// A host sets a value once (a knob, a script, a VST 2 setParameter from its
+// editor thread): while a block runs on the audio thread the change waits
+// for it instead of being lost. The audio thread itself never waits.
+TEST(ParameterChanges, AChangeFromAnotherThreadWaitsForTheRunningBlock) {
+    GainHost h;
+    std::atomic<int> stage{0};
+    // Stands for the audio thread in the middle of a block.
+    std::thread block([&] {
+        h.plugin->ProcessingLock().Lock(true, false, false);
+        stage = 1;
+        while (stage.load() != 2) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        h.plugin->ProcessingLock().Unlock(false);
+    });
+    while (stage.load() != 1) std::this_thread::yield();
+    // This thread ran the fixture's block: an audio thread only tries.
+    h.plugin->ScheduleParameterChange(0, 0, 0.3);
+    EXPECT_NE(h.plugin->ValueAt(0).GetNormalizedValue(), 0.3);
+    std::thread editor([&] {
+        stage = 2;
+        h.plugin->ScheduleParameterChange(0, 0, 0.4);
+    });
+    editor.join();
+    block.join();
+    EXPECT_DOUBLE_EQ(h.plugin->ValueAt(0).GetNormalizedValue(), 0.4);
 }
 
 TEST(SyncGroups, TheSecondModulatorTakesTheLeadersRateAndPhase) {
