@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "core/math/KExpCache.h"
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/dynamics/KLevelDetectorSettings.h"
 #include "dsp/dynamics/KLevelFollower.h"
@@ -201,6 +202,11 @@ private:
     std::vector<const float*> gainSignals_;
     KVandrelMeters meters_{*this};
     bool channelSharing_ = true;
+    // Exponentials of the factors read every block, kept while they rest.
+    KExpCache sideChainGain_;
+    KExpCache grOffsetGain_;
+    KExpCache ceilingGain_;
+    std::array<KExpCache, 2> saturatorGainIn_;
 };
 
 // The module-type registry's factory for "Vandrel".

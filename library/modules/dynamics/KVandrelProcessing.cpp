@@ -215,7 +215,7 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
         KBlockBuffers::ZeroChannelBuffers(channels, outputs, n);
     }
     // 2. The side chain takes the input gain's current value, not its ramp.
-    const double sideChainGain = std::exp(general_.gainIn.GetProcessingValue() * kDbToLn);
+    const double sideChainGain = sideChainGain_(general_.gainIn.GetProcessingValue() * kDbToLn);
     const int32_t stride = GetChannelStride();
     const bool hasSideChain = inputs != nullptr && GetInputBusCount() >= 2;
     for (int32_t c = 0; c < channels; ++c)
@@ -297,7 +297,7 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
     meters_.PublishLevels(levelSignals_.data(), n, channels);
     // The offset moves what the meters and the published gain show, never
     // the audio; each state's buffer once.
-    const float g0 = static_cast<float>(std::exp(general_.grOffset.GetProcessingValue() * kDbToLn));
+    const float g0 = static_cast<float>(grOffsetGain_(general_.grOffset.GetProcessingValue() * kDbToLn));
     if (std::fabs(g0 - 1.0f) >= 1e-10f)
         for (int32_t c = 0; c < written; ++c) {
             KFollowerChannelState& s = stageStates_[static_cast<size_t>(c)];
