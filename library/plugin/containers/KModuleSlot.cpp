@@ -109,6 +109,19 @@ namespace {
 // maximum and minimum instructions compute.
 constexpr int32_t kLanes = 8;
 
+// The largest (or smallest) of the lanes, halving them pairwise: the halves
+// stay in registers, where reading the lanes back one by one from memory
+// stalls on the wide stores that wrote them.
+float Fold(float (&lanes)[kLanes], bool largest) {
+    for (int32_t width = kLanes / 2; width > 0; width /= 2) {
+        for (int32_t k = 0; k < width; ++k) {
+            const float a = lanes[k], b = lanes[k + width];
+            lanes[k] = largest ? (a > b ? a : b) : (a < b ? a : b);
+        }
+    }
+    return lanes[0];
+}
+
 float LargestMagnitude(const float* x, int32_t count) {
     float lanes[kLanes] = {};
     int32_t i = 0;
@@ -118,8 +131,7 @@ float LargestMagnitude(const float* x, int32_t count) {
             lanes[k] = lanes[k] > a ? lanes[k] : a;
         }
     }
-    float peak = 0.0f;
-    for (const float lane : lanes) peak = peak > lane ? peak : lane;
+    float peak = std::max(Fold(lanes, true), 0.0f);
     for (; i < count; ++i) peak = std::max(peak, std::fabs(x[i]));
     return peak;
 }
@@ -131,8 +143,7 @@ float Smallest(const float* x, int32_t count, float start) {
     for (; i + kLanes <= count; i += kLanes) {
         for (int32_t k = 0; k < kLanes; ++k) lanes[k] = lanes[k] < x[i + k] ? lanes[k] : x[i + k];
     }
-    float low = start;
-    for (const float lane : lanes) low = low < lane ? low : lane;
+    float low = std::min(Fold(lanes, false), start);
     for (; i < count; ++i) low = std::min(low, x[i]);
     return low;
 }
