@@ -170,7 +170,7 @@ private:
     void UpdateOutputCeiling();
     // Steps after the gains: output meter, published level, gain-reduction
     // offset, gain-reduction meter, published gain.
-    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels, bool signals);
+    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels, bool metered, bool signals);
 
     int32_t setupChannels_ = 0;
     double dryWet_ = 1.0;
