@@ -1,7 +1,9 @@
 // One modulator block (a shape modulator and a follower over two channels,
 // each writing one link target) at blocks of n = 32, 256 and 1024 samples,
-// beside a plain reference: a sine phase step and a peak scan of the same
-// channels, written into a double. ns is the time per block.
+// beside a plain reference: a sine phase step and a one-pole level loop over
+// the same channels, written into a double. ns is the time per block. The
+// follower runs its whole analysis (band-pass check, RMS window, detector,
+// delay, displays) with its default settings.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,20 +48,27 @@ void BM_PlainReference(benchmark::State& state) {
     std::vector<float> left(static_cast<size_t>(n), 0.25f), right(static_cast<size_t>(n), -0.5f);
     double phase = 0.0;
     double out = 0.0;
+    double level = 0.0;
+    const double attack = std::exp(-1.0 / (0.01 * 48000.0));
+    const double release = std::exp(-1.0 / (0.1 * 48000.0));
     for (auto _ : state) {
         out = std::sin(2.0 * std::numbers::pi * phase);
         phase += n / 48000.0;
         phase -= std::floor(phase);
         if (follower) {
-            double peak = 0.0;
-            for (int32_t i = 0; i < n; ++i)
-                peak = std::max({peak, static_cast<double>(std::fabs(left[static_cast<size_t>(i)])),
-                                 static_cast<double>(std::fabs(right[static_cast<size_t>(i)]))});
-            out = 0.5 * (out + peak);
+            // The follower's core done plainly: the channels' mean power, its
+            // root, one attack/release one-pole per sample.
+            for (int32_t i = 0; i < n; ++i) {
+                const double l = left[static_cast<size_t>(i)];
+                const double r = right[static_cast<size_t>(i)];
+                const double x = std::sqrt(0.5 * (l * l + r * r));
+                level = x + (level - x) * (x > level ? attack : release);
+            }
+            out = 0.5 * (out + level);
         }
         benchmark::DoNotOptimize(out);
     }
-    state.SetLabel(follower ? "peak scan" : "sine step");
+    state.SetLabel(follower ? "one-pole loop" : "sine step");
 }
 
 }  // namespace

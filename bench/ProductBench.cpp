@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "../tests/support/AttributeSetters.h"
 #include "../tests/support/ProductHost.h"
+#include "io/streams/KMemoryStream.h"
 #include "plugin/lists/KAudioPluginListBase.h"
 #include "support/FrameBenchSupport.h"
 #include "support/PlainCompressor.h"
@@ -76,5 +78,25 @@ void InstanceCreation(benchmark::State& state) {
     }
 }
 BENCHMARK(InstanceCreation)->Unit(benchmark::kMillisecond);
+
+// The baseline in the same run: the product's definition without
+// "VandrelAutomateFollowerEq", so no model offers its followers' side-chain
+// EQ bands as rows (4 x 168 fewer).
+void InstanceCreationWithoutFollowerEqRows(benchmark::State& state) {
+    KXmlNode definition;
+    LoadEmbeddedDefinition(kProductPluginDefinition, definition);
+    testsupport::SetInt(definition, "VandrelAutomateFollowerEq", 0);
+    KMemoryStream bytes;
+    definition.SaveKBX(bytes, false);
+    const KEmbeddedBlob blob{bytes.GetData(), static_cast<int32_t>(bytes.GetSize())};
+    for (auto _ : state) {
+        auto plugin = std::make_unique<CustomPlugin>(blob);
+        CustomPlugin* p = plugin.get();
+        testsupport::TestHostAdapter host(std::move(plugin));
+        host.Configure(kRate, 2, 2);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(InstanceCreationWithoutFollowerEqRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

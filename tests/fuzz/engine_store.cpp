@@ -1,6 +1,7 @@
 // Stored dynamics engine trees arrive in host states and presets: any tree
 // the loader accepts must read into an engine (or give a KException) and
 // leave every parameter and every analyzer setting in its range.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -22,6 +23,12 @@ void Check(bool ok) {
 struct Engine {
     Engine() {
         auto e = std::make_unique<KVandrel>();
+        // Every sub-object offered for automation, so loads also reach the
+        // curves' point rows.
+        KVandrelDefinitionOptions options;
+        options.automateFollowerEq = true;
+        options.automateFollowerTransform = true;
+        e->SetDefinitionOptions(options);
         engine = e.get();
         host = std::make_unique<testsupport::TestHostAdapter>(std::move(e));
         host->Configure(48000.0, 2, 2);
@@ -34,6 +41,22 @@ void CheckEngine(KVandrel& e) {
     for (int32_t i = 0; i < e.GetParameterCount(); ++i) {
         const double n = e.GetParameter(i)->GetNormalizedValue();
         Check(n >= 0.0 && n <= 1.0);
+    }
+    // The point rows read what was loaded: the copy the curves evaluate
+    // from matches their points, every row in range.
+    for (int32_t u = 0; u < KVandrel::kUnits; ++u) {
+        for (bool input : {false, true}) {
+            const KEnvelope& curve = e.Transformation(u, input);
+            const int32_t n = std::min(curve.GetPointCount(), KEnvelope::kParameterCopyCount);
+            for (int32_t i = 0; i < n; ++i)
+                Check(curve.parameterCopy[i].x == curve.GetPoint(i).x &&
+                      curve.parameterCopy[i].y == curve.GetPoint(i).y);
+            KEnvelopeParameterSection& section = e.CurveSection(u, input);
+            for (int32_t k = 0; k < section.GetParameterCount(); ++k) {
+                const double v = section.GetParameter(k).GetNormalizedValue();
+                Check(v >= 0.0 && v <= 1.0);
+            }
+        }
     }
     const KSpectrumAnalyzerSettings& a = e.AnalyzerSettings();
     Check(a.source >= 0 && a.source < KSpectrumAnalyzerSettings::kSourceCount);

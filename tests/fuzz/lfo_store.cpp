@@ -1,7 +1,8 @@
 // Stored modulator settings arrive in presets and host states: any tree the
 // loader accepts must read into a modulator or give a KException, and the
-// modulator it leaves must run blocks without a fault or a run-away: value
-// in -1..1, phase finite, and write its settings again.
+// modulator it leaves must run blocks of a tone burst (main input and
+// side-chain) without a fault or a run-away: value in -1..1, phase, level
+// and envelope finite, and write its settings again.
 #include "core/errors/KException.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/modulators/KLFO.h"
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KLFO lfo;
     const bool inputs = size > 0 && (data[0] & 1) != 0;
     lfo.SetHasInputs(inputs);
+    lfo.SetHasSideChain(inputs && (data[0] & 4) != 0);
+    lfo.SetFeedbackChannelsEnabled(size > 0 && (data[0] & 2) != 0);
     try {
         lfo.StoreSettings(root, KStoreContext{0u});
         // The plug-in's second pass: the switch and the links (no targets here).
@@ -27,8 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const KException&) { return 0; }
     lfo.SetOn(true);
     lfo.Setup(48000.0, inputs);
-    std::vector<float> audio(256, 0.5f);
+    // A tone burst: the detectors, the audio trigger and the transient
+    // stage see onsets and silence.
+    std::vector<float> audio(256), side(256, 0.25f);
     const float* channels[] = {audio.data(), audio.data()};
+    const float* sides[] = {side.data(), side.data()};
+    KLFOInput input;
+    input.main = inputs ? channels : nullptr;
+    input.mainChannels = inputs ? 2 : 0;
+    input.sideChain = inputs ? sides : nullptr;
+    input.sideChainChannels = inputs ? 2 : 0;
     KTransportInfo transport;
     transport.tempo = size > 1 ? data[1] - 8.0 : 120.0;  // some free and negative tempos
     for (int32_t i = 0; i < 16; ++i) {
@@ -42,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lfo.MIDITrigger().ProcessNote(note);
         }
         if (i == 6) lfo.SetMIDIReset(true);
-        lfo.Process(inputs ? channels : nullptr, 256, 2, transport);
+        for (size_t k = 0; k < audio.size(); ++k) audio[k] = (i / 4) % 2 == 0 ? 0.5f * std::sin(0.07f * k) : 0.0f;
+        lfo.Process(input, 256, transport);
         const double v = lfo.GetValue();
+        if (!std::isfinite(lfo.GetFollowerLevel()) || !std::isfinite(lfo.GetEnvelopeValue())) std::abort();
         if (!(v >= -1.0 - 1e-6 && v <= 1.0 + 1e-6)) std::abort();
         if (!std::isfinite(lfo.GetPhase())) std::abort();
     }

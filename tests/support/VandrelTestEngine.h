@@ -18,9 +18,11 @@ namespace testsupport {
 
 class VandrelTestEngine {
 public:
-    explicit VandrelTestEngine(double rate = 48000.0, int32_t channels = 2, int32_t oversampling = 1)
+    explicit VandrelTestEngine(double rate = 48000.0, int32_t channels = 2, int32_t oversampling = 1,
+                               const KVandrelDefinitionOptions& options = {})
         : channels_(channels) {
         auto e = std::make_unique<KVandrel>();
+        e->SetDefinitionOptions(options);
         engine = e.get();
         host = std::make_unique<TestHostAdapter>(std::move(e));
         host->Configure(rate, channels, channels);

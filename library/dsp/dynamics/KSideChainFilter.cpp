@@ -1,5 +1,6 @@
 #include "dsp/dynamics/KSideChainFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -169,40 +170,68 @@ bool KSideChainFilter::IsNeutral() const {
 }
 
 void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_t n, uint8_t allowThreePhase) {
+    ProcessChannels(&s, &x, &y, 1, n, allowThreePhase);
+}
+
+void KSideChainFilter::ProcessChannels(ChannelState* states, const float* const* x, float* const* y, int32_t channels,
+                                       int32_t n, uint8_t allowThreePhase) {
     if (n <= 0) return;
-    const float* current = x;
+    for (int32_t first = 0; first < channels; first += kGroup)
+        ProcessGroup(states + first, x + first, y + first, std::min(kGroup, channels - first), n, allowThreePhase);
+}
+
+void KSideChainFilter::ProcessGroup(ChannelState* s, const float* const* x, float* const* y, int32_t m, int32_t n,
+                                    uint8_t allowThreePhase) {
+    const float* current[kGroup] = {};
+    double* sectionStates[kGroup] = {};
+    for (int32_t k = 0; k < m; ++k) current[k] = x[k];
+    const auto wrote = [&] {
+        for (int32_t k = 0; k < m; ++k) current[k] = y[k];
+    };
     if (psychoAcoustic) {
-        SimdKernels::IirSection09(prefilter_, &s.prefilter[0][0], prefilterCount_, current, y, n, 1);
-        current = y;
+        for (int32_t k = 0; k < m; ++k)
+            SimdKernels::IirSection09(prefilter_, &s[k].prefilter[0][0], prefilterCount_, current[k], y[k], n, 1);
+        wrote();
     }
     if (kWeighting) {
-        SimdKernels::IirSection09(weighting_, &s.weighting[0][0], weightingCount_, current, y, n, 1);
-        current = y;
+        for (int32_t k = 0; k < m; ++k)
+            SimdKernels::IirSection09(weighting_, &s[k].weighting[0][0], weightingCount_, current[k], y[k], n, 1);
+        wrote();
     }
     if (lowPassActive_) {
-        SimdKernels::IirSection02(&lowPass_, s.lowPass, current, y, n);
-        current = y;
+        for (int32_t k = 0; k < m; ++k) sectionStates[k] = s[k].lowPass;
+        SimdKernels::IirProcessSectionChannelsF32(&lowPass_, sectionStates, current, y, m, n);
+        wrote();
     }
     if (highPassActive_) {
-        SimdKernels::IirSection02(&highPass_, s.highPass, current, y, n);
-        current = y;
+        for (int32_t k = 0; k < m; ++k) sectionStates[k] = s[k].highPass;
+        SimdKernels::IirProcessSectionChannelsF32(&highPass_, sectionStates, current, y, m, n);
+        wrote();
     }
     if (eqEnabled) {
-        if (!s.eq) s.eq = std::make_unique<KEqShapeProcessor::ChannelState>();
+        KEqShapeProcessor::ChannelState* eqStates[kGroup] = {};
+        for (int32_t k = 0; k < m; ++k) {
+            if (!s[k].eq) s[k].eq = std::make_unique<KEqShapeProcessor::ChannelState>();
+            eqStates[k] = s[k].eq.get();
+        }
+        // Band parameters mark the EQ itself; the mark is taken once per block.
+        if (eq_.TakeSettingsChanged()) eqChanged_ = true;
         if (eqChanged_) {
             if (eq_.Redesign()) eqChanged_ = false;
         }
-        eq_.ProcessChannel(0, *s.eq, current, y, n);
-        current = y;
+        eq_.ProcessChannels(0, eqStates, current, y, m, n);
+        wrote();
     }
     if (allowThreePhase && threePhase) {
-        ProcessThreePhase(s, current, y, n);
-        current = y;
+        for (int32_t k = 0; k < m; ++k) ProcessThreePhase(s[k], current[k], y[k], n);
+        wrote();
     }
-    if (std::fabs(gain - 1.0) >= 1e-10)
-        KVec::MulC(current, static_cast<float>(gain), y, n);
-    else
-        KVec::Copy(current, y, n);
+    for (int32_t k = 0; k < m; ++k) {
+        if (std::fabs(gain - 1.0) >= 1e-10)
+            KVec::MulC(current[k], static_cast<float>(gain), y[k], n);
+        else
+            KVec::Copy(current[k], y[k], n);
+    }
 }
 
 void KSideChainFilter::ProcessThreePhase(ChannelState& s, const float* x, float* y, int32_t n) {

@@ -60,6 +60,13 @@ public:
     // Filters one channel's block; input and output may be the same buffer.
     // The output always holds the result (a copy when no stage ran).
     void Process(ChannelState& state, const float* input, float* output, int32_t count, uint8_t allowThreePhase);
+    // Filters `channels` channels' blocks, channel k from input[k] to
+    // output[k] with states[k], as Process on each channel would, bit for
+    // bit; the band limits and the EQ filter all the channels at once.
+    // input[k] may be output[k]; no channel's output may overlap another
+    // channel's buffers.
+    void ProcessChannels(ChannelState* states, const float* const* input, float* const* output, int32_t channels,
+                         int32_t count, uint8_t allowThreePhase);
 
     // Silences, in one channel, the memories of the stages that are on
     // (prefilter, K-weighting, band limits, all-pass pair); the EQ's are kept.
@@ -92,6 +99,10 @@ public:
     const KBiquadFilter& AllPassSection(int32_t index) const { return allPass_[index]; }
 
 private:
+    // At most kGroup channels.
+    void ProcessGroup(ChannelState* states, const float* const* input, float* const* output, int32_t channels,
+                      int32_t count, uint8_t allowThreePhase);
+    static constexpr int32_t kGroup = 8;
     void ProcessThreePhase(ChannelState& state, const float* x, float* y, int32_t n);
 
     KEqShapeProcessor eq_;

@@ -75,8 +75,20 @@ KEqShapeProcessor::~KEqShapeProcessor() {
 }
 
 void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
-    while (static_cast<int32_t>(list.size()) < length) list.push_back(std::make_unique<KEqSection>());
-    if (static_cast<int32_t>(list.size()) > length) list.resize(static_cast<size_t>(length));
+    // A redesign runs on the audio thread: records given up are kept for
+    // the next design instead of being freed and made again.
+    while (static_cast<int32_t>(list.size()) < length) {
+        if (spareSections_.empty()) {
+            list.push_back(std::make_unique<KEqSection>());
+        } else {
+            list.push_back(std::move(spareSections_.back()));
+            spareSections_.pop_back();
+        }
+    }
+    while (static_cast<int32_t>(list.size()) > length) {
+        spareSections_.push_back(std::move(list.back()));
+        list.pop_back();
+    }
 }
 
 bool KEqShapeProcessor::Redesign() {
@@ -109,10 +121,9 @@ bool KEqShapeProcessor::DesignSections() {
     return true;
 }
 
-void KEqShapeProcessor::ProcessChannel(int32_t channel, ChannelState& state, const float* x, float* y, int32_t n) {
-    if (n <= 0) return;
-    const int32_t count = sectionCount;
+void KEqShapeProcessor::FitSectionStates(ChannelState& state) const {
     // The state array follows the section count; new and dropped entries are zeroed.
+    const int32_t count = sectionCount;
     KSmallArray<SectionState, 4>& states = state.sections;
     const int32_t old = states.Count();
     if (count != old) {
@@ -122,54 +133,88 @@ void KEqShapeProcessor::ProcessChannel(int32_t channel, ChannelState& state, con
             states.Truncate(count);
         }
     }
+}
+
+void KEqShapeProcessor::ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n) {
+    // Every section filters x and the outputs are summed, chunk by chunk on
+    // the stack (x may be y, so each chunk's input is kept first).
+    const int32_t count = sectionCount;
+    constexpr int32_t kChunk = 1024;
+    float input[kChunk];
+    float sum[kChunk];
+    float part[kChunk];
+    for (int32_t start = 0; start < n; start += kChunk) {
+        const int32_t m = n - start < kChunk ? n - start : kChunk;
+        KVec::Copy(x + start, input, m);
+        for (int32_t i = 0; i < count; ++i) {
+            KEqSection& s = *sections[static_cast<size_t>(i)];
+            float* target = i == 0 ? sum : part;
+            if (s.channelEnable[lane])
+                SimdKernels::IirSection02(&s.filter, state.sections[i].s, input, target, m);
+            else
+                KVec::Copy(input, target, m);
+            if (i > 0) KVec::Add(sum, part, sum, m);
+        }
+        if (mode != 2) KVec::MulCInPlace(static_cast<float>(1.0 / count), sum, m);
+        KVec::Copy(sum, y + start, m);
+    }
+}
+
+void KEqShapeProcessor::ProcessChannel(int32_t channel, ChannelState& state, const float* x, float* y, int32_t n) {
+    ChannelState* states[1] = {&state};
+    ProcessChannels(channel, states, &x, &y, 1, n);
+}
+
+void KEqShapeProcessor::ProcessChannels(int32_t channel, ChannelState* const* states, const float* const* x,
+                                        float* const* y, int32_t channels, int32_t n) {
+    if (n <= 0 || channels <= 0) return;
+    // Pointer rows on the stack, eight channels at a time.
+    constexpr int32_t kGroup = 8;
+    if (channels > kGroup) {
+        for (int32_t first = 0; first < channels; first += kGroup)
+            ProcessChannels(channel, states + first, x + first, y + first, std::min(kGroup, channels - first), n);
+        return;
+    }
+    const int32_t count = sectionCount;
+    for (int32_t k = 0; k < channels; ++k) FitSectionStates(*states[k]);
+    // Every channel takes the same lane's enables, so the same sections run
+    // on all of them and each has written its output at the same point.
     const int32_t lane = channel & 1;
     bool written = false;
     if (count > 0 && eqOn) {
         if (!parallel || mode == 0) {
+            const float* source[kGroup] = {};
+            double* sectionStates[kGroup] = {};
             for (int32_t i = 0; i < count; ++i) {
                 KEqSection& s = *sections[static_cast<size_t>(i)];
-                const float* source = written ? y : x;
                 if (s.channelEnable[lane]) {
-                    SimdKernels::IirSection02(&s.filter, states[i].s, source, y, n);
+                    for (int32_t k = 0; k < channels; ++k) {
+                        source[k] = written ? y[k] : x[k];
+                        sectionStates[k] = states[k]->sections[i].s;
+                    }
+                    SimdKernels::IirProcessSectionChannelsF32(&s.filter, sectionStates, source, y, channels, n);
                     written = true;
                 } else if (!written) {
-                    KVec::Copy(x, y, n);
+                    for (int32_t k = 0; k < channels; ++k) KVec::Copy(x[k], y[k], n);
                     written = true;
                 }
             }
         } else {
-            // Parallel: every section filters x and the outputs are summed,
-            // chunk by chunk on the stack (x may be y, so each chunk's input
-            // is kept first).
-            constexpr int32_t kChunk = 1024;
-            float input[kChunk];
-            float sum[kChunk];
-            float part[kChunk];
-            for (int32_t start = 0; start < n; start += kChunk) {
-                const int32_t m = n - start < kChunk ? n - start : kChunk;
-                KVec::Copy(x + start, input, m);
-                for (int32_t i = 0; i < count; ++i) {
-                    KEqSection& s = *sections[static_cast<size_t>(i)];
-                    float* target = i == 0 ? sum : part;
-                    if (s.channelEnable[lane])
-                        SimdKernels::IirSection02(&s.filter, states[i].s, input, target, m);
-                    else
-                        KVec::Copy(input, target, m);
-                    if (i > 0) KVec::Add(sum, part, sum, m);
-                }
-                if (mode != 2) KVec::MulCInPlace(static_cast<float>(1.0 / count), sum, m);
-                KVec::Copy(sum, y + start, m);
-            }
+            for (int32_t k = 0; k < channels; ++k) ProcessParallel(lane, *states[k], x[k], y[k], n);
             written = true;
         }
     }
-    if (highPassOn && highPassCount > 0) {
-        SimdKernels::IirSection09(highPass, &state.highPass[0][0], highPassCount, written ? y : x, y, n, 1);
-        written = true;
+    for (int32_t k = 0; k < channels; ++k) {
+        ChannelState& state = *states[k];
+        bool done = written;
+        if (highPassOn && highPassCount > 0) {
+            SimdKernels::IirSection09(highPass, &state.highPass[0][0], highPassCount, done ? y[k] : x[k], y[k], n, 1);
+            done = true;
+        }
+        if (lowPassOn && lowPassCount > 0) {
+            SimdKernels::IirSection09(lowPass, &state.lowPass[0][0], lowPassCount, done ? y[k] : x[k], y[k], n, 1);
+            done = true;
+        }
+        if (!done) KVec::Copy(x[k], y[k], n);
     }
-    if (lowPassOn && lowPassCount > 0) {
-        SimdKernels::IirSection09(lowPass, &state.lowPass[0][0], lowPassCount, written ? y : x, y, n, 1);
-        written = true;
-    }
-    if (!written) KVec::Copy(x, y, n);
 }

@@ -11,6 +11,7 @@
 
 #include "core/containers/KSmallArray.h"
 #include "core/events/KEvent.h"
+#include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
 #include "dsp/dynamics/KGraphAreas.h"
 #include "dsp/eq/KEqBand.h"
@@ -55,7 +56,8 @@ private:
     std::atomic<KLock*> bandListLock_{nullptr};
 };
 
-class KEqShapeProcessor {
+// A receiver of events: handlers it adds are removed when it goes.
+class KEqShapeProcessor : public KEventReceiver {
 public:
     static constexpr int32_t kCascadeSections = 10;
     using SectionList = std::vector<std::unique_ptr<KEqSection>>;
@@ -78,7 +80,7 @@ public:
     };
 
     explicit KEqShapeProcessor(KEqVariant variant = KEqVariant::SideChain);
-    virtual ~KEqShapeProcessor();
+    ~KEqShapeProcessor() override;
     KEqShapeProcessor(const KEqShapeProcessor&) = delete;
     KEqShapeProcessor& operator=(const KEqShapeProcessor&) = delete;
 
@@ -124,6 +126,12 @@ public:
 
     // Filters one channel's block from x to y (the same buffer is fine).
     void ProcessChannel(int32_t channel, ChannelState& state, const float* x, float* y, int32_t n);
+    // Filters `channels` blocks as ProcessChannel(channel, *states[k], x[k],
+    // y[k], n) would, bit for bit, every channel taking channel's band
+    // enables; serial bands filter all the channels at once. x[k] may be
+    // y[k]; no channel's output may overlap another channel's buffers.
+    void ProcessChannels(int32_t channel, ChannelState* const* states, const float* const* x, float* const* y,
+                         int32_t channels, int32_t n);
 
     // ---- the compressor EQ's processing (compressor variant only) ----
     // SetupChannels sizes it for the bands present then (create the bands
@@ -195,8 +203,13 @@ public:
     int32_t lowPassType = 2;
 
 private:
+    void FitSectionStates(ChannelState& state) const;
+    void ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n);
+    // Sizes list to length; records it gives up wait in spareSections_ for
+    // the next design (designs run on the audio thread).
     void EnsureSections(SectionList& list, int32_t length);
     bool DesignSections();
+    SectionList spareSections_;
     KCriticalSectionLock lock_;
     std::unique_ptr<KEqCompressorProcessing> compressor_;
     KLock* ownerLock_ = nullptr;

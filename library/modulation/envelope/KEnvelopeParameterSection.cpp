@@ -67,6 +67,11 @@ void KEnvelopeParameterSection::Attach(KAudioPluginBase* owner, KEnvelope* curve
     UpdatePointParameters();
 }
 
+void KEnvelopeParameterSection::Bind(KAudioPlugin& module, KEnvelope& curve, const KString& name, bool append) {
+    Attach(&module, &curve, name);
+    if (append) module.AutomationList().Append(*this);
+}
+
 bool KEnvelopeParameterSection::UpdatePointParameters() {
     const bool wanted = curve_ != nullptr && (curve_->assignable != 0 || GetPluginConfigurationOptions().acm);
     if (wanted) {

@@ -17,6 +17,7 @@
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/text/KString.h"
+#include "plugin/hostparams/KAutomationEntry.h"
 #include "plugin/parameters/envelope/KEnvelopePointParameter.h"
 
 class KAudioPlugin;
@@ -24,7 +25,7 @@ class KAudioPluginBase;
 class KEnvelope;
 class KGeneratorOwner;
 
-class KEnvelopeParameterSection : public KEventReceiver, public KEnvelopePointProvider {
+class KEnvelopeParameterSection : public KEventReceiver, public KEnvelopePointProvider, public KAutomationEntry {
 public:
     static constexpr int32_t kMaximumPoints = 32;
     static constexpr int32_t kPublicPoints = 5;
@@ -39,6 +40,10 @@ public:
     // point: the event does not say which one changed) and creates the
     // parameters when due.
     void Attach(KAudioPluginBase* owner, KEnvelope* curve, const KString& name);
+    // Attach to module's curve and, with append, list the section in the
+    // module's automation list (its points then follow the module's own
+    // parameters in the host table, as "name - Point 1 X" ...).
+    void Bind(KAudioPlugin& module, KEnvelope& curve, const KString& name, bool append);
     // Creates the 128 parameters (when there are none) while the curve is
     // assignable or "ACM" is on and answers true; otherwise deletes them and
     // answers whether there were any.
@@ -61,6 +66,9 @@ public:
     void SetVersion(uint32_t version) { version_ = version; }
     void SetPublic(bool on) { public_ = on; }
     const KString& GetName() const { return name_; }
+    // ---- KAutomationEntry
+    KString GetAutomationName() const override { return name_; }
+    void AddHostParameters(KAudioPluginBase& plugin) override { AddToHostTable(plugin); }
     void SetName(const KString& name) { name_ = name; }
 
     // ---- KEnvelopePointProvider

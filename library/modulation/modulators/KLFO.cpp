@@ -90,7 +90,10 @@ void KLFO::Setup(double sampleRate, bool hasInputs) {
     noteCounter_ = 0;
     previousTrigger_ = triggerButton_;
     randomTime_ = 0.0;
-    if (mode_ == KLFOMode::Pitch) PreparePitchAnalyzer();
+    if (analyzer_ != nullptr) analyzer_->Setup(channelCount_, sampleRate_);
+    // Creates the analysis the mode needs and takes a configuration that
+    // a block had to leave for the set-up.
+    PrepareAnalyzer();
     const uint64_t seed = static_cast<uint64_t>(kgenerator::SeedDraw());
     seeds_.fill(seed);
     heldRandom_ = kgenerator::UnitDraw();
@@ -100,33 +103,6 @@ double KLFO::Project(const Projection& p, double v, bool upperLimitOnly) const {
     if (p.project) return ReadShape(v * p.intervalSize + p.phase);
     const double y = 2.0 * v - 1.0;
     return upperLimitOnly ? std::min(y, 1.0) : Limit(y, -1.0, 1.0);
-}
-
-double KLFO::FollowerValue(const float* const* inputs, int32_t count, int32_t channels) {
-    // The raw level of the block: the largest magnitude of the analysed channels.
-    if (inputs != nullptr && count > 0) {
-        double peak = 0.0;
-        for (int32_t c = 0; c < channels; ++c) {
-            const float* x = inputs[c];
-            if (x == nullptr) continue;
-            for (int32_t i = 0; i < count; ++i) peak = std::max(peak, static_cast<double>(std::fabs(x[i])));
-        }
-        followerLevel_ = peak;
-    }
-    const double k = std::pow(10.0, levelMin_ / 20.0);
-    const double maxDb = std::max(levelMin_ + 1.0, levelMax_);
-    const double k2 = std::pow(10.0, maxDb / 20.0);
-    const double x = followerLevel_;
-    double r = 0.0;
-    switch (followerMode_) {
-    case KFollowerMode::Linear: r = (x - k) / (k2 - k); break;
-    case KFollowerMode::Squared: r = std::sqrt(Limit((x - k) / (k2 - k), 0.0, 1.0)); break;
-    case KFollowerMode::Logarithmic: r = (20.0 * std::log10(Limit(x, k, k2)) - levelMin_) / (maxDb - levelMin_); break;
-    case KFollowerMode::Direct: r = (x + k) / (k2 + k); break;
-    }
-    // NaN (a NaN input) counts as silence.
-    followerLevel_ = r >= 0.0 ? std::min(r, 1.0) : 0.0;
-    return followerLevel_;
 }
 
 void KLFO::RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport) {
@@ -192,6 +168,13 @@ void KLFO::RandomValues(double shape, int32_t sampleCount, const KTransportInfo&
 
 void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t channelCount,
                    const KTransportInfo& transport) {
+    KLFOInput input;
+    input.main = inputs;
+    input.mainChannels = inputs != nullptr ? channelCount : 0;
+    Process(input, sampleCount, transport);
+}
+
+void KLFO::Process(const KLFOInput& input, int32_t sampleCount, const KTransportInfo& transport) {
     if (sampleCount < 0) sampleCount = 0;
     double inc = sampleRate_ > 0.0 ? frequency_ / sampleRate_ : 0.0;
     if (!std::isfinite(inc)) inc = 0.0;
@@ -219,15 +202,31 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
     perTarget_ = false;
     KLFOMode mode = mode_;
     if (!hasInputs_ && (mode == KLFOMode::Follower || mode == KLFOMode::Pitch)) mode_ = mode = KLFOMode::Shape;
+    // What the analysis reads: the main input, the side-chain while asked
+    // for, or a feedback channel of the plug-in instead of either.
+    const float* const* channels = input.main;
+    int32_t channelCount = input.mainChannels;
+    int32_t count = sampleCount;
+    if (hasInputs_ && mode != KLFOMode::Shape && mode != KLFOMode::Randomizer) {
+        if (hasSideChain_ && parameters_.sideChain.Get() && input.sideChain != nullptr) {
+            channels = input.sideChain;
+            channelCount = input.sideChainChannels;
+        }
+        SelectFeedbackChannel(channels, channelCount, count);
+    }
+    if (channels == nullptr) channelCount = 0;
     switch (mode) {
     case KLFOMode::Shape: break;
     case KLFOMode::Follower: {
         const double v = Project(follower_, followerLevel_, false);
         l = v + (s - v) * follower_.lfoModulation;
-        FollowerValue(inputs, sampleCount, channelCount);
+        value_ = l;
+        RunFollower(channels, count, channelCount);
+        MapFollowerLevel();
         break;
     }
     case KLFOMode::Envelope: {
+        RunAudioTrigger(channels, count, channelCount);
         // The "Trigger" button: pressing runs the note-on action, releasing
         // the note-off action.
         if (triggerButton_ != previousTrigger_) {
@@ -239,6 +238,10 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
         if (!std::isfinite(envelopeValue_)) envelopeValue_ = 0.0;
         const double v = Project(envelope_, envelopeValue_, false);
         l = v + (s - v) * envelope_.lfoModulation;
+        if (count > 0 && envelopeMeters_.enabled) {
+            envelopeDisplay_.PublishOutput(static_cast<float>(0.5 * l + 0.5));
+            envelopeDisplay_.PublishInput(channels, count, channelCount);
+        }
         break;
     }
     case KLFOMode::Randomizer:
@@ -246,7 +249,7 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
         l = targetValues_[0];
         break;
     case KLFOMode::Pitch: {
-        const double t = DetectPitch(inputs, sampleCount, false);
+        const double t = DetectPitch(channels, count, false);
         l = t + (l - t) * parameters_.pitch.lfoModulation.GetProcessingValue();
         break;
     }
@@ -256,6 +259,23 @@ void KLFO::Process(const float* const* inputs, int32_t sampleCount, int32_t chan
     phase_ += sampleCount * inc;
     if (!std::isfinite(phase_)) phase_ = 0.0;
     WriteTargets();
+}
+
+void KLFO::SelectFeedbackChannel(const float* const*& channels, int32_t& channelCount, int32_t& count) {
+    if (!feedbackEnabled_ || plugin_ == nullptr) return;
+    // Only a channel of the plug-in's table, and only as many of its
+    // channels as the scratch holds.
+    if (feedbackChannel_ < 1 || feedbackChannel_ > KFeedbackChannel::kCount) return;
+    KFeedbackChannel* table = plugin_->GetFeedbackChannels();
+    if (table == nullptr) return;
+    KFeedbackChannel& f = table[feedbackChannel_ - 1];
+    const int32_t held = std::max(f.HeldCount(), 0);
+    const int32_t n = std::clamp(f.ChannelCount(), 0, static_cast<int32_t>(channelScratch_.size()));
+    for (int32_t c = 0; c < n; ++c) channelScratch_[static_cast<size_t>(c)] = f.Channel(c);
+    channels = channelScratch_.data();
+    channelCount = n;
+    count = n > 0 ? held : 0;
+    f.Empty();
 }
 
 void KLFO::WriteTargets() {
@@ -408,6 +428,10 @@ void KLFO::DefineParameters() {
     trueRandom_ = false;
     lastStep_ = 0;
     fftSizeExponent_ = 12;
+    feedbackChannel_ = 0;
+    followerMeters_ = KTimeGraphSettings{};
+    envelopeMeters_ = KTimeGraphSettings{};
+    if (analyzer_ != nullptr) analyzer_->ResetSettings();
     followerReleaseMode_ = KReleaseTimeMode::Manual;
     envelopeReleaseMode_ = KReleaseTimeMode::Manual;
     maximize_ = false;
@@ -423,4 +447,5 @@ void KLFO::DefineParameters() {
     adsr_.Set(KADSRValue::Sustain, 1.0);
     adsr_.SetImmediateRelease(false);
     adsr_.Update();
+    PrepareAnalyzer();
 }

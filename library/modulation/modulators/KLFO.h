@@ -6,9 +6,10 @@
 // target parameters. It is also a modulation source of the attachment
 // evaluation: its value there is 0.5 x value + 0.5, constant over a block.
 //
-// Threads. Setup, Process and ProcessNote run on the audio thread and make
-// no heap call; the shape table is rendered on the settings side
-// (UpdateShape). The link list is guarded by the section lock: Process only
+// Threads. Setup, Process and ProcessNote run on the audio thread; Process
+// and ProcessNote make no heap call. The shape table is rendered on the
+// settings side (UpdateShape), and the input analysis is created and sized
+// by Setup (inside the plug-in's set-up) or a settings load. The link list is guarded by the section lock: Process only
 // tries it and leaves the targets alone for a block in which a store holds
 // it, so the audio thread never waits.
 #include <array>
@@ -25,17 +26,30 @@
 #include "modulation/modulators/KADSR.h"
 #include "modulation/modulators/KADSRCurve.h"
 #include "modulation/modulators/KADSRParameters.h"
+#include "modulation/modulators/KLFOAnalyzer.h"
+#include "modulation/modulators/KLFODisplaySources.h"
 #include "modulation/modulators/KLFOMode.h"
 #include "modulation/modulators/KLFOParameters.h"
+#include "modulation/modulators/KLFOTriggerGate.h"
 #include "modulation/sync/KLFOComponent.h"
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/base/KTransportInfo.h"
+#include "plugin/meters/KTimeGraphSettings.h"
 #include "plugin/midi/KMIDIRetrigger.h"
 
 class KAudioPlugin;
 class KAudioPluginBase;
 class KXmlNode;
 struct KStoreContext;
+
+// One block's input as the modulator sees it: the main channels and, in a
+// plug-in with a side-chain bus, the side-chain channels (null: none).
+struct KLFOInput {
+    const float* const* main = nullptr;
+    int32_t mainChannels = 0;
+    const float* const* sideChain = nullptr;
+    int32_t sideChainChannels = 0;
+};
 
 class KLFO : public KModulator {
 public:
@@ -48,12 +62,18 @@ public:
 
     // Audio thread, inside the plug-in's set-up: phase 1 (the shape's start),
     // follower level and envelope value 0, the envelope voice reset, fresh
-    // random seeds.
+    // random seeds; the input analysis cleared, or created for a follower or
+    // envelope in a plug-in with inputs, and configured.
     void Setup(double sampleRate, bool hasInputs);
     // One block: inputs (channelCount channel pointers, or null) of
     // sampleCount samples (0 allowed: nothing advances, targets are written).
     void Process(const float* const* inputs, int32_t sampleCount, int32_t channelCount,
                  const KTransportInfo& transport);
+    // The same with the side-chain: the analysis reads it while "Side-chain"
+    // is on in a plug-in with a side-chain bus, and a feedback channel of
+    // the plug-in instead of either when "FeedbackChannel" names one of its
+    // KFeedbackChannel::kCount channels (consuming what it holds).
+    void Process(const KLFOInput& input, int32_t sampleCount, const KTransportInfo& transport);
     // A note for envelope and randomizer modes; held = notes now held on the
     // note's channel.
     void ProcessNote(int32_t time, int32_t channel, int32_t key, bool on, int32_t held);
@@ -125,6 +145,35 @@ public:
     void SetHasInputs(bool on) { hasInputs_ = on; }
     // Whether the plug-in has a side-chain input ("SideChain" is kept only then).
     void SetHasSideChain(bool on) { hasSideChain_ = on; }
+    // The plug-in's channel count (the analysis keeps a filter state for
+    // each, at most KLFOAnalyzer::kMaxChannels); takes effect at Setup.
+    void SetChannelCount(int32_t channels) { channelCount_ = channels; }
+    // Whether the plug-in offers its feedback channels to modulators
+    // ("FeedbackChannel" is kept only then).
+    void SetFeedbackChannelsEnabled(bool on) { feedbackEnabled_ = on; }
+    // 0 = none, else 1..KFeedbackChannel::kCount (other numbers read none).
+    int32_t GetFeedbackChannel() const { return feedbackChannel_; }
+    void SetFeedbackChannel(int32_t channel) { feedbackChannel_ = channel; }
+
+    // The input analysis of the follower and envelope modes: created and
+    // configured on the settings side (Setup, a settings load, SetMode) in
+    // a plug-in with inputs; null until then. A block without one analyses
+    // nothing.
+    KLFOAnalyzer* GetAnalyzer() { return analyzer_.get(); }
+    void PrepareAnalyzer();
+    // A block met new detector times that need other storage (averaging,
+    // hold or delay length): they wait for the next Setup or settings load,
+    // the other times take effect in the block.
+    bool IsAnalysisPending() const { return analysisPending_; }
+    // The meter displays' stored settings ("Meters2") and published values.
+    KTimeGraphSettings& FollowerMeters() { return followerMeters_; }
+    KTimeGraphSettings& EnvelopeMeters() { return envelopeMeters_; }
+    const KLFODisplaySources& FollowerDisplay() const { return followerDisplay_; }
+    const KLFODisplaySources& EnvelopeDisplay() const { return envelopeDisplay_; }
+    // The envelope's audio gate: open while the held-note counter is above 0.
+    bool IsGateOpen() const { return noteCounter_ > 0; }
+    // The note-on (on) or note-off action for the audio trigger, at time 0.
+    void ApplyEnvelopeAction(bool on);
 
     // Links: owned by the modulator, changed only under the section lock.
     ParameterLink& AddLink(KLinkTargetHost* owner);
@@ -160,7 +209,12 @@ public:
     bool GetPublicLinks() const { return publicLinks_; }
     void SetPublicLinks(bool on) { publicLinks_ = on; }
     KLFOMode GetMode() const { return mode_; }
-    void SetMode(KLFOMode mode) { mode_ = mode; }
+    // Settings side, while no block runs (the plug-in's store lock): a mode
+    // that listens to audio gets its analysis ready.
+    void SetMode(KLFOMode mode) {
+        mode_ = mode;
+        PrepareAnalyzer();
+    }
     double GetFrequency() const { return frequency_; }
     void SetFrequency(double hz) { frequency_ = hz; }
     double GetPhase() const { return phase_; }
@@ -185,6 +239,10 @@ public:
         levelMax_ = maxDb;
     }
     double GetFollowerLevel() const { return followerLevel_; }
+    // "Maximize": a summed squared level at or above the follower's
+    // "Threshold" counts as full scale, below it as silence.
+    bool GetMaximize() const { return maximize_; }
+    void SetMaximize(bool on) { maximize_ = on; }
 
     KRandomMode GetRandomMode() const { return randomMode_; }
     void SetRandomMode(KRandomMode mode) { randomMode_ = mode; }
@@ -264,7 +322,25 @@ private:
     };
 
     double Project(const Projection& p, double v, bool upperLimitOnly) const;
-    double FollowerValue(const float* const* inputs, int32_t count, int32_t channels);
+    // The follower's raw level mapped by its mode and level range (0..1).
+    double MapFollowerLevel();
+    // The detector settings of the current mode into the analyzer; false
+    // when they need storage the block may not take (applied at Setup).
+    bool SetupAnalyzer(bool allowResize);
+    // One pass of at most KLFOAnalyzer::kChunk samples: the levels (one per
+    // sample, detected and delayed), or null in the direct form (which
+    // leaves the raw level in the follower level).
+    float* AnalyzeInput(const float* const* channels, int32_t count, int32_t channelCount, const KLFOBandPass& band,
+                        bool direct, bool maximize, double threshold);
+    // Pitch and transient modulation of a pass's levels; true when the
+    // transient stage ran.
+    bool ApplyAnalysisModulation(const float* const* channels, int32_t count, float* levels);
+    // The analysis settings in "Advanced" of "Envelope" (the analyzer exists).
+    void StoreAdvanced(KXmlNode& envelope, const KStoreContext& context);
+    // A feedback channel replaces the channels (and the count) to analyse.
+    void SelectFeedbackChannel(const float* const*& channels, int32_t& channelCount, int32_t& count);
+    void RunFollower(const float* const* channels, int32_t count, int32_t channelCount);
+    void RunAudioTrigger(const float* const* channels, int32_t count, int32_t channelCount);
     void RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport);
     void WriteTargets();
     void RunAction(KEnvelopeAction action, double time);
@@ -339,6 +415,19 @@ private:
     double heldRandom_ = 0.0;
     std::array<double, kMaxTargetValues> targetValues_{};
     bool perTarget_ = false;
+
+    int32_t channelCount_ = 2;
+    bool feedbackEnabled_ = false;
+    int32_t feedbackChannel_ = 0;
+    std::unique_ptr<KLFOAnalyzer> analyzer_;
+    // A configuration the block could not take without new storage.
+    bool analysisPending_ = false;
+    std::array<const float*, KLFOAnalyzer::kMaxChannels> channelScratch_{};
+    KLFOTriggerGate gate_;
+    KTimeGraphSettings followerMeters_;
+    KTimeGraphSettings envelopeMeters_;
+    KLFODisplaySources followerDisplay_;
+    KLFODisplaySources envelopeDisplay_;
 
     int32_t fftSizeExponent_ = 12;
     std::unique_ptr<KPitchAnalyzer> pitchAnalyzer_;

@@ -3,6 +3,8 @@
 // the stored "Mode" values.
 #include <cstdint>
 
+#include "dsp/dynamics/KLevelDetectorSettings.h"  // KReleaseTimeMode: the detector's own list
+
 enum class KLFOMode : int32_t {
     Shape = 0,       // the periodic shape alone
     Follower = 1,    // the level of the input or side-chain signal
@@ -32,9 +34,6 @@ enum class KEnvelopeAction : int32_t {
 
 // What starts the envelope (the "Threshold" attribute of "AudioEnvelope").
 enum class KEnvelopeTrigger : int32_t { MIDI = 0, Audio = 1 };
-
-// How a detector's release time follows the signal (stored "ReleaseTimeMode").
-enum class KReleaseTimeMode : int32_t { Manual = 0, Automatic, AutomaticFast, Linear1, Linear2, Opto };
 
 // Which transients the follower detects (stored "TransientMode").
 enum class KTransientMode : int32_t { Enhanced = 0, Basic, EnhancedAttackOnly, BasicAttackOnly };

@@ -141,6 +141,7 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
             Value(envelope, child, "LevelMin", f.levelMin, -50.0);
             Value(envelope, child, "LevelMax", f.levelMax, 0.0);
             Value(envelope, child, "Threshold", f.threshold, 0.025);
+            followerMeters_.Store(*envelope.GetOrAddSubItem(KString("Meters2")), child);
             StoreBand(envelope, child, f.band);
         } else if (!writing) {
             for (KParameterDouble* p :
@@ -156,16 +157,25 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
             follower_.project = true;
             maximize_ = false;
             followerMode_ = KFollowerMode::Linear;
+            followerMeters_ = KTimeGraphSettings{};
         }
         if (mode_ == KLFOMode::Follower || mode_ == KLFOMode::Envelope) {
+            if (analyzer_ == nullptr) {
+                analyzer_ = std::make_unique<KLFOAnalyzer>();
+                analyzer_->Setup(channelCount_, sampleRate_);
+            }
             Value(node, context, "PitchModulation", f.pitchModulation, 0.0);
             Value(node, context, "TransientModulation", f.transientModulation, 0.0);
             Name(node, context, "TransientMode", transientMode_, KTransientMode::Enhanced, kTransientModeTable);
+            StoreAdvanced(envelope, child);
         } else if (!writing) {
             Reset(f.pitchModulation);
             Reset(f.transientModulation);
             transientMode_ = KTransientMode::Enhanced;
+            if (mode_ == KLFOMode::Pitch) feedbackChannel_ = 0;
+            if (analyzer_ != nullptr) analyzer_->ResetSettings();
         }
+        if (feedbackEnabled_) kstore::Integer(envelope, child, KXmlName("FeedbackChannel"), feedbackChannel_, 0);
     }
 
     if (mode_ == KLFOMode::Envelope) {
@@ -194,9 +204,11 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         kstore::Flag(audio, child, KXmlName("Project"), envelope_.project, true);
         Number(audio, child, "PhaseShift", envelope_.phase, 0.75, 0.0, 1.0);
         Number(audio, child, "IntervalSize", envelope_.intervalSize, 0.5, 0.0, 2.0);
+        envelopeMeters_.Store(*audio.GetOrAddSubItem(KString("Meters2")), child);
     } else if (!writing) {
         // The channel, the note range and the envelope itself stay.
         ResetProjection(envelope_);
+        envelopeMeters_ = KTimeGraphSettings{};
         envelope_.project = true;
         actionOn_ = KEnvelopeAction::StartSingle;
         actionOff_ = KEnvelopeAction::StopSingle;
@@ -286,10 +298,47 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
     if (!writing) {
         generator_.Update();
         component_.Update();
-        if (mode_ == KLFOMode::Pitch) PreparePitchAnalyzer();
+        // The analysis takes what was read (sized here, not in a block).
+        PrepareAnalyzer();
     }
     // The public-links flag; the links pass turns it off when no link was read.
     kstore::Flag(node, context, KXmlName("ParameterRangesEnabled"), publicLinks_, true);
+}
+
+void KLFO::StoreAdvanced(KXmlNode& envelope, const KStoreContext& context) {
+    KLFOAnalyzer& a = *analyzer_;
+    if (!context.IsStoring() && !envelope.HasSubItem(KString("Advanced"))) {
+        a.ResetSettings();
+        return;
+    }
+    KXmlNode& advanced = *envelope.GetOrAddSubItem(KString("Advanced"));
+    KLevelDetectorSettings& settings = a.DetectorSettings();
+    KSideChainFilter& filter = a.Filter();
+    if (context.IsStoring()) {
+        // What the block would use: the group's detector times and band.
+        SetupAnalyzer(true);
+        const KLFOBandPass& band = mode_ == KLFOMode::Envelope ? parameters_.envelope.band : parameters_.follower.band;
+        a.SetBand(band.min.DoubleValue().Get(), band.max.DoubleValue().Get(), band.q.DoubleValue().Get());
+    }
+    settings.Store(advanced, context);
+    auto custom = [](KDetectorStepMode m) {
+        return static_cast<int32_t>(m) >= static_cast<int32_t>(KDetectorStepMode::Custom);
+    };
+    if (custom(settings.attackMode))
+        a.Detector().AttackShape().Store(*advanced.GetOrAddSubItem(KString("CustomAttackShape")), context, true);
+    if (custom(settings.releaseMode))
+        a.Detector().ReleaseShape().Store(*advanced.GetOrAddSubItem(KString("CustomReleaseShape")), context, true);
+    filter.Store(advanced, context, true);
+    if (!context.IsStoring()) {
+        // Stored numbers are outside input: the filter's band and gain stay finite.
+        if (!std::isfinite(filter.gain)) filter.gain = 1.0;
+        if (!std::isfinite(filter.minimumFrequency)) filter.minimumFrequency = 20.0;
+        if (!std::isfinite(filter.maximumFrequency)) filter.maximumFrequency = 20000.0;
+        if (!std::isfinite(filter.resonance)) filter.resonance = KSideChainFilter::kDefaultResonance;
+        if (!std::isfinite(filter.highPassQ)) filter.highPassQ = 0.5;
+        filter.enabled = true;
+        filter.MarkEqChanged();
+    }
 }
 
 void KLFO::StoreParameterList(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner) {

@@ -17,6 +17,8 @@ KPluginModulators::KPluginModulators(KAudioPlugin& plugin, KLinkTargetHost& host
         lfo.SetOwnerPlugin(&plugin_);
         lfo.SetHasInputs(plugin_.GetInputBusCount() > 0);
         lfo.SetHasSideChain(plugin_.GetInputBusCount() > 1);
+        lfo.SetChannelCount(plugin_.GetChannelStride());
+        lfo.SetFeedbackChannelsEnabled(plugin_.Options().modulatorFeedbackChannels);
         lfo.DefineParameters();
         lfo.DefineShapeAndADSRParameters();
         hook_->AddModulator(&lfo);
@@ -49,7 +51,11 @@ void KPluginModulators::RestartWithPattern() {
 }
 
 void KPluginModulators::Setup(double sampleRate, bool hasInputs) {
-    for (const auto& lfo : list_) lfo->Setup(sampleRate, hasInputs);
+    for (const auto& lfo : list_) {
+        lfo->SetChannelCount(plugin_.GetChannelStride());
+        lfo->SetFeedbackChannelsEnabled(plugin_.Options().modulatorFeedbackChannels);
+        lfo->Setup(sampleRate, hasInputs);
+    }
 }
 
 void KPluginModulators::ProcessUpdate() {

@@ -9,11 +9,13 @@
 // AnalyseFrame, AntiAlias and LevelFilter run on the audio thread and
 // allocate nothing. GetSpectrum may run on any thread: it holds the
 // channel's lock and works in the channel's own scratch, so calls for
-// different channels never share a buffer.
+// different channels never share a buffer. It receives events: at teardown
+// it leaves every event it has a handler in.
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "core/events/KEventReceiver.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "dsp/spectral/SignalWindow.h"
 #include "modules/analyzer/KSpectrumBinMapper.h"
@@ -21,7 +23,7 @@
 
 class KSpectrumChannel;
 
-class KSpectrumEngine {
+class KSpectrumEngine : public KEventReceiver {
 public:
     static constexpr int32_t kPoints = 1024;
     static constexpr int32_t kLevels = 5;
@@ -35,7 +37,7 @@ public:
     static constexpr float kLevelOffset = 0.31622776f;
 
     KSpectrumEngine();
-    virtual ~KSpectrumEngine();
+    ~KSpectrumEngine() override;
     KSpectrumEngine(const KSpectrumEngine&) = delete;
     KSpectrumEngine& operator=(const KSpectrumEngine&) = delete;
 

@@ -40,8 +40,46 @@ KVandrel::KVandrel() : KAudioPlugin(Construction()) {
 
 KVandrel::~KVandrel() = default;
 
+void KVandrel::ReadDefinitionOptions() {
+    if (GetParent() == nullptr) return;
+    KVandrelDefinitionOptions& o = definitionOptions_;
+    o.modulators = GetDefinitionOption("VandrelModulators", 0);
+    o.automateMPRanges = GetDefinitionOption("VandrelAutomateMPRanges", 0) != 0;
+    o.automateFollowerEq = GetDefinitionOption("VandrelAutomateFollowerEq", 0) != 0;
+    o.automateFollowerTransform = GetDefinitionOption("VandrelAutomateFollowerTransform", 0) != 0;
+}
+
+void KVandrel::DefineFollowerAutomation(int32_t n) {
+    const size_t u = static_cast<size_t>(n - 1);
+    const KString group = followers_[u].group.GetName(false);
+    if (definitionOptions_.automateFollowerEq) {
+        KSideChainEqParameters& bands = followerEqParameters_[u];
+        // No owner: the bands are no parameters of the module's own list;
+        // the host table owns their rows.
+        if (bands.BandCount() == 0) bands.Define(nullptr, followerSideChains_[u].Eq(), group);
+        AutomationList().Append(bands);
+    }
+    if (definitionOptions_.automateFollowerTransform) {
+        const KString dash(" - ");
+        KString name = group;
+        name.Append(dash);
+        name.Append(KString("Transformation"));
+        KEnvelopeParameterSection& output = curveSections_[u * 2];
+        output.SetPublic(true);
+        output.Bind(*this, transformations_[u], name, true);
+        name = group;
+        name.Append(dash);
+        name.Append(KString("Input transformation"));
+        KEnvelopeParameterSection& input = curveSections_[u * 2 + 1];
+        input.SetPublic(true);
+        input.Bind(*this, transformationsIn_[u], name, true);
+    }
+}
+
 void KVandrel::DefineParameters() {
     KAudioPlugin::DefineParameters();
+    ReadDefinitionOptions();
+    AutomationList().Clear();
     // Copied whether present or not: an absent option means no modulators.
     Options().modulatorCount = definitionOptions_.modulators;
     automateMPRanges_ = definitionOptions_.automateMPRanges;
@@ -57,6 +95,7 @@ void KVandrel::DefineParameters() {
         followers_[static_cast<size_t>(n - 1)].Define(this, n);
         transformations_[static_cast<size_t>(n - 1)].SetLine(0.0, 1.0);
         transformationsIn_[static_cast<size_t>(n - 1)].SetLine(0.0, 1.0);
+        DefineFollowerAutomation(n);
     }
     for (int32_t n = 1; n <= kUnits; ++n) processors_[static_cast<size_t>(n - 1)].Define(this, n);
     DefineEqualizer();
@@ -78,7 +117,7 @@ void KVandrel::DefineEqualizer() {
                           "saturator. If this is switched off, it processes the output signal after the dynamics "
                           "processing and before the otput saturator."),
                   false, 1, false);
-    bandEq_.Setup(this);
+    bandEq_.Setup(*this);
     bandEq_.DefineParameters(KString("Eq"));
 }
 

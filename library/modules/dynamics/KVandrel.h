@@ -16,6 +16,7 @@
 #include "dsp/saturation/KShapeFunction.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
+#include "modulation/envelope/KEnvelopeParameterSection.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 #include "modules/dynamics/KVandrelDefinitionOptions.h"
 #include "modules/dynamics/KVandrelFollowerParameters.h"
@@ -27,6 +28,7 @@
 #include "modules/eq/KVandrelEq.h"
 #include "modules/parameters/KParameterTab.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/parameters/eq/KSideChainEqParameters.h"
 
 class KVandrel : public KAudioPlugin {
 public:
@@ -52,7 +54,8 @@ public:
     // With the compact state, disabled followers are left out of the store.
     void SetCompactState(bool compact) { compactState_ = compact; }
 
-    // The definition options from the host plug-in; read by DefineParameters.
+    // The definition options; DefineParameters reads them from the host
+    // plug-in when there is one, else uses these.
     void SetDefinitionOptions(const KVandrelDefinitionOptions& options) { definitionOptions_ = options; }
     bool AutomatesMultiParameterRanges() const { return automateMPRanges_; }
 
@@ -75,6 +78,16 @@ public:
     // The transformation curve of a follower (input = the one before its detector).
     KEnvelope& Transformation(int32_t unit, bool input) {
         return (input ? transformationsIn_ : transformations_)[static_cast<size_t>(unit)];
+    }
+    // The point section of a follower's transformation curve; bound and
+    // listed for automation only with "VandrelAutomateFollowerTransform".
+    KEnvelopeParameterSection& CurveSection(int32_t unit, bool input) {
+        return curveSections_[static_cast<size_t>(unit * 2 + (input ? 1 : 0))];
+    }
+    // The band parameters of a follower's side-chain EQ; defined and listed
+    // for automation only with "VandrelAutomateFollowerEq".
+    KSideChainEqParameters& FollowerEqParameters(int32_t unit) {
+        return followerEqParameters_[static_cast<size_t>(unit)];
     }
     bool IsTransformationEnabled(int32_t unit, bool input) const {
         return curveFlags_[static_cast<size_t>(unit * 2 + (input ? 1 : 0))] != 0;
@@ -135,6 +148,8 @@ private:
     void OnLookAheadChange(const KParameterEvent& event);
 
     void DefineEqualizer();
+    void ReadDefinitionOptions();
+    void DefineFollowerAutomation(int32_t n);
     void StoreFollower(int32_t unit, KXmlNode& node, const KStoreContext& context);
     void StoreCurve(int32_t unit, bool input, KXmlNode& node, const KStoreContext& context, bool curveFirst,
                     bool lineWhenEmpty);
@@ -158,7 +173,12 @@ private:
     std::array<uint8_t, kUnits * 2> curveFlags_{};
     std::array<KEnvelope, kUnits> transformations_;
     std::array<KEnvelope, kUnits> transformationsIn_;
+    // After the curves they bind to (destroyed first): per follower the
+    // transformation's, then the input transformation's.
+    std::array<KEnvelopeParameterSection, kUnits * 2> curveSections_;
     std::array<KSideChainFilter, kUnits> followerSideChains_;
+    // After the filters whose EQ bands they are bound to.
+    std::array<KSideChainEqParameters, kUnits> followerEqParameters_;
     KVandrelEq bandEq_;
     KSpectrumAnalyzer analyzer_;
 

@@ -173,9 +173,7 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
             else
                 KVec::MulC(source[c], k, b[c], n);
         }
-        if (!neutral)
-            for (int32_t c = 0; c < channels; ++c)
-                filter.Process(f.filters[static_cast<size_t>(c)], filterFromSource ? source[c] : b[c], b[c], n, 1);
+        if (!neutral) filter.ProcessChannels(f.filters.data(), filterFromSource ? source : b, b, channels, n, 1);
         if (inputCurve) {
             transformationsIn_[unit].Evaluate(f.inputTransformation);
             for (int32_t c = 0; c < channels; ++c) {
@@ -257,8 +255,7 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     // side-chain filter while it has a stage on) is the level; the audio goes
     // through the look-ahead delay before the gain meets it.
     if (!compressorSideChain_.IsNeutral())
-        for (int32_t c = 0; c < channels; ++c)
-            compressorSideChain_.Process(keyFilters_[static_cast<size_t>(c)], a[c], a[c], n, 1);
+        compressorSideChain_.ProcessChannels(keyFilters_.data(), a, a, channels, n, 1);
     if (lookAheadSamples_ > 0)
         for (int32_t c = 0; c < channels; ++c) lookAheadLines_[static_cast<size_t>(c)].ProcessInPlace(working[c], n);
     // The stage writes its level and gain for the meters and the published

@@ -84,9 +84,15 @@ void KVandrel::ProcessSaturator(int32_t index, float* const* buffers, int32_t n,
         for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(h, buffers[ch], n);
     }
     if (s.dcBlocker.Get()) {
+        // All channels through the one section at once, a vector lane each.
         auto& states = dcStates_[static_cast<size_t>(index)];
-        for (int32_t ch = 0; ch < c; ++ch)
-            SimdKernels::IirSection02(&dcBlocker_, states[static_cast<size_t>(ch)].data(), buffers[ch], buffers[ch], n);
+        constexpr int32_t kGroup = 8;
+        double* group[kGroup] = {};
+        for (int32_t first = 0; first < c; first += kGroup) {
+            const int32_t m = std::min(kGroup, c - first);
+            for (int32_t k = 0; k < m; ++k) group[k] = states[static_cast<size_t>(first + k)].data();
+            SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, group, buffers + first, buffers + first, m, n);
+        }
     }
     if (s.clip.Get())
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);

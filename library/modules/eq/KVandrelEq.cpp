@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/eq/processing/KEqCompressorProcessing.h"
+#include "plugin/base/KAudioPlugin.h"
 
 KVandrelEq::KVandrelEq()
     : processor_(KEqVariant::Compressor),
@@ -17,9 +18,10 @@ KVandrelEq::KVandrelEq()
 
 KVandrelEq::~KVandrelEq() = default;
 
-void KVandrelEq::Setup(KParameterOwner* owner) {
-    owner_ = owner;
+void KVandrelEq::Setup(KAudioPlugin& module) {
+    owner_ = &module;
     bandParameters_.DefineParameters(processor_, kBands);
+    module.AutomationList().Append(bandParameters_);
     for (KShapeFunction& s : shapers_) s.Setup(0, 0.0, false, false);
 }
 
@@ -50,6 +52,7 @@ void KVandrelEq::Update() {
         moduleParameters_.Shift().GetIdentifier().IsEmpty() ? 0.0 : moduleParameters_.Shift().GetProcessingValue();
     processor_.frequencyScale = static_cast<float>(std::exp(s * 0.057762265046662105));
     processor_.MarkSettingsChanged();
+    ++updateCount_;
 }
 
 void KVandrelEq::Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels) {

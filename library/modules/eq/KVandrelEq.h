@@ -15,6 +15,8 @@
 #include "plugin/parameters/eq/KEqShapeParameters.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
+class KAudioPlugin;
+
 class KVandrelEq {
 public:
     static constexpr int32_t kBands = 5;
@@ -24,10 +26,11 @@ public:
     KVandrelEq(const KVandrelEq&) = delete;
     KVandrelEq& operator=(const KVandrelEq&) = delete;
 
-    // The set-up the engine runs once: the owner, its five bands with their
-    // parameters (no name prefix), the channel states cleared and the
-    // shapers neutral.
-    void Setup(KParameterOwner* owner);
+    // The set-up the engine runs once: the owning module, its five bands
+    // with their parameters (no name prefix, so their rows read "EQ 1 -
+    // Enable 1"; listed in the module's automation list), the channel states
+    // cleared and the shapers neutral.
+    void Setup(KAudioPlugin& module);
     // Dry/Wet, Shift, high-pass pair, low-pass pair, in that order, owned by
     // the owner given to Setup.
     void DefineParameters(const KString& name);
@@ -62,6 +65,8 @@ public:
     const KString& GetName() const { return name_; }
     double GetDryWetFactor() const { return dryWetFactor_; }
     void SetDryWetFactor(double w) { dryWetFactor_ = w; }
+    // How many updates reached the filters (an update without channels does not).
+    int32_t GetUpdateCount() const { return updateCount_; }
 
 private:
     KEqShapeProcessor processor_;
@@ -75,4 +80,5 @@ private:
     double dryWetFactor_ = 1.0;
     KString name_;
     bool updatePending_ = true;
+    int32_t updateCount_ = 0;
 };

@@ -218,6 +218,7 @@ void KAudioPlugin::AttachChild(KAudioPlugin& child, bool forwardLatency) {
     child.UndoSuspendCounter().exchange(1, std::memory_order_acq_rel);
     child.options_.multibandOption = options_.multibandOption;
     child.options_.noteLayer = options_.noteLayer;
+    child.options_.noMeters = options_.noMeters;
     if (!options_.passSidechainToChildren && child.inputBuses_ >= 2) child.SetBusCounts(1, child.outputBuses_);
     child.channelMode_ = static_cast<int32_t>(KChannelMode::Surround);
     child.Initialize();

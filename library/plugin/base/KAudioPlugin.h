@@ -24,6 +24,7 @@
 #include "plugin/base/KPluginSections.h"
 #include "plugin/base/KProcessContext.h"
 #include "plugin/base/KTransportInfo.h"
+#include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
 #include "plugin/midi/KMIDIEventQueue.h"
 #include "plugin/options/KGlobalSettings.h"
@@ -55,6 +56,10 @@ struct KPluginTopContext {
     KString loadMessages;       // what a container's load collects for the user
     bool sinc = false;          // the "Sinc" engine option
     KSyncGroup syncGroups[4];
+    // Counts a product container nested in the tree takes for its own
+    // multiparameters and modulators; negative: not given, it keeps its own.
+    int32_t multiParameterCount = -1;
+    int32_t modulatorCount = -1;
 };
 
 // The payload of a plug-in's ParameterChanged event: the host row and its
@@ -383,6 +388,14 @@ public:
     KPluginTopContext& TopContext() { return *topContext_; }
     KAudioPlugin* GetParent() const { return parent_; }
     KAudioPlugin* GetTopPlugin();
+    // An option of the definition the plug-in was built from (the product
+    // definition's "plugin" element); a child asks its parent, a plug-in
+    // without a definition answers fallback.
+    virtual int32_t GetDefinitionOption(const char* key, int32_t fallback) const {
+        return parent_ != nullptr ? parent_->GetDefinitionOption(key, fallback) : fallback;
+    }
+    // The sub-objects whose rows follow the own parameters in the host table.
+    KAutomationList& AutomationList() { return automationList_; }
 
     double GetHostSampleRate() const { return hostSampleRate_; }
     void SetHostSampleRate(double rate) { hostSampleRate_ = rate; }
@@ -497,6 +510,7 @@ private:
     KPluginTopContext* topContext_ = nullptr;
     KAudioPlugin* parent_ = nullptr;
     std::vector<KAudioPlugin*> children_;
+    KAutomationList automationList_;
     int32_t phaseSyncIndex_ = -1;
     std::vector<uint8_t> channelEnabled_;
     std::vector<double> channelFactors_;

@@ -91,6 +91,8 @@ public:
     virtual void UpdateParameters() {}
     virtual KString GetInfoText() const { return KString(); }
     virtual KString GetName() const { return name_; }
+    // Repaint and re-layout of the editor's root while the editor is open;
+    // no editor root exists in this build, so both do nothing yet.
     virtual void InvalidateEditor() {}
     virtual void RefreshEditor() {}
     virtual int32_t GetNumOutputs() const { return outputBuses_; }

@@ -38,7 +38,9 @@ KModuleSlot::KModuleSlot(KAudioPluginWithFX& owner, std::unique_ptr<KAudioPlugin
     for (std::size_t i = 0; i < meters_.size(); ++i)
         meters_[i] = std::make_unique<MeterParameter>(kMeters[i].initial, kMeters[i].min, kMeters[i].max);
     if (module_ != nullptr) owner_.AttachChild(*module_, owner_.ForwardsChildLatency());
-    if (owner_.KeepsMeters()) DefineMeters();
+    if (owner_.KeepsMeters() && !owner_.Options().noMeters) DefineMeters();
+    // The module announces changes the user made to it on its editor event.
+    if (module_ != nullptr) module_->EditorEvent().AddHandler(this, &KModuleSlot::OnModuleEvent);
 }
 
 KModuleSlot::~KModuleSlot() {
@@ -56,7 +58,11 @@ void KModuleSlot::SetupChild() {
     if (module_ != nullptr) owner_.SetupChild(*module_, true);
 }
 
-bool KModuleSlot::IsActive() const { return true; }
+bool KModuleSlot::IsActive() const { return module_ == nullptr || !module_->Options().noMeters; }
+
+bool KModuleSlot::IsRunnable() const { return module_ != nullptr && !module_->Options().noteLayer; }
+
+void KModuleSlot::OnModuleEvent(const KPluginEventPayload&) { OnModuleChanged(); }
 
 void KModuleSlot::OnModuleChanged() {
     renamed_ = true;
@@ -73,7 +79,7 @@ void KModuleSlot::AddHostParameters(KAudioPlugin& container, const KString& pref
 }
 
 void KModuleSlot::AddMeterHostParameters(KAudioPlugin& container, const KString& prefix) {
-    if (!hasMeters_ || !owner_.KeepsMeters()) return;
+    if (!hasMeters_ || !owner_.KeepsMeters() || owner_.Options().noMeters) return;
     for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb, KModuleMeter::Out, KModuleMeter::OutDb})
         container.AddHostParameter(Meter(m), prefix);
     if (module_ == nullptr) return;

@@ -71,10 +71,15 @@ public:
     // The meters the container keeps, under the prefix; list and grid slots
     // add their own switches after them.
     virtual void AddHostParameters(KAudioPlugin& container, const KString& prefix);
-    // False when the owner keeps no meters at all.
+    // False when the module carries the no-meters flag (inherited from the
+    // container).
     virtual bool IsActive() const;
+    // Whether the module runs as an effect of its own: not while it is a
+    // note layer (the outermost plug-in plays those).
+    virtual bool IsRunnable() const;
     // Something about the module changed that the user named: it keeps its
-    // own name from now on, and the editor repaints.
+    // own name from now on, and the editor repaints. Runs when the module
+    // fires its EditorEvent.
     virtual void OnModuleChanged();
     // The user's own name for the module: kept from now on (a load's
     // duplicate repair aside), and the editor repaints.
@@ -112,6 +117,7 @@ public:
 
 private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;
+    void OnModuleEvent(const KPluginEventPayload&);
     void UpdateLevel(double peak, int32_t count, KModuleMeter linear, KModuleMeter decibels);
     void DefineMeters();
 

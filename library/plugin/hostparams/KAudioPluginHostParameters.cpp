@@ -10,6 +10,7 @@
 
 void KAudioPlugin::AddHostParameters() {
     KAudioPluginBase::AddHostParameters();
+    automationList_.AddHostParameters(*this);
     const int32_t first = GetHostRowCount();
     if (options_.bypassInHostTable) AddHostParameter(bypass_, KString());
     if (options_.globalParametersInHostTable) {

@@ -33,9 +33,8 @@ private:
 KAudioPluginModular::KAudioPluginModular(const KPluginConstruction& construction, int32_t columns, int32_t rows)
     : KAudioPluginContainer(construction),
       columnCount_(std::clamp(columns, 1, KModuleRouting::kMaxColumns)),
-      rowCount_(std::max(rows, 1)),
-      grid_(static_cast<std::size_t>(columnCount_ * rowCount_), nullptr),
-      columnOutputEnabled_(static_cast<std::size_t>(columnCount_), 1) {
+      rowCount_(std::max(rows, 1)) {
+    ResizeGrid();
     // A module's latency change reaches the container's own event, which its
     // owner answers with a latency re-check.
     SetForwardChildLatency(true);
@@ -59,9 +58,14 @@ void KAudioPluginModular::DefineParameters() {
 }
 
 void KAudioPluginModular::ResizeGrid() {
-    // Only ever while the grid is empty: its cells need not move.
-    columnOutputEnabled_.resize(static_cast<std::size_t>(columnCount_), 1);
-    grid_.resize(static_cast<std::size_t>(columnCount_ * rowCount_), nullptr);
+    // New columns start with their output on; new cells are empty.
+    ksmall::SetCountFilled(columnOutputEnabled_, columnCount_, uint8_t{1});
+    grid_.Resize2D(columnCount_, rowCount_);
+}
+
+void KAudioPluginModular::ClearGrid() {
+    for (int32_t x = 0; x < grid_.Count(); ++x)
+        for (KModularModuleSlot*& cell : grid_.Row(x)) cell = nullptr;
 }
 
 KAudioPluginModular::~KAudioPluginModular() {
@@ -69,8 +73,8 @@ KAudioPluginModular::~KAudioPluginModular() {
     // MIDI fan-out, the plan.
     ClearParameters();
     MIDIProcessor().RemoveChildren();
-    steps_.clear();
-    std::fill(grid_.begin(), grid_.end(), nullptr);
+    steps_.Clear();
+    ClearGrid();
     DeleteModules();
 }
 
@@ -125,19 +129,19 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, Make&& 
         KLockGuard topState(top.StateLock());
         KLockGuard processing(ProcessingLock());
         KLockGuard state(StateLock());
-        const std::size_t cell = static_cast<std::size_t>(x * rowCount_ + y);
-        if (KModularModuleSlot* old = grid_[cell]) {
+        KModularModuleSlot*& cell = grid_.Row(x)[y];
+        if (KModularModuleSlot* old = cell) {
             // The old plan points at the slot: it goes before the slot does.
-            steps_.clear();
-            graph_ = KModuleGraph();
-            grid_[cell] = nullptr;
+            steps_.Clear();
+            graph_.Clear();
+            cell = nullptr;
             MIDIProcessor().RemoveChildren();  // connected again by the next build
             DetachChild(old->Module());
             RemoveSlot(*old);
             replaced = true;
         }
         // The slot adopts its module (attaching it to this container) under the locks.
-        grid_[cell] = static_cast<KModularModuleSlot*>(&AppendSlot(make()));
+        cell = static_cast<KModularModuleSlot*>(&AppendSlot(make()));
     }
     // Outside the plug-in locks: the host table takes its parameter lock
     // before the state lock.
@@ -147,13 +151,16 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, Make&& 
         top.ResetSleepState();
         if (Options().noteLayer) top.Setup();
     }
-    return grid_[static_cast<std::size_t>(x * rowCount_ + y)];
+    return grid_.Row(x)[y];
 }
 
 KModularModuleSlot& KAudioPluginModular::FindModule(const KString& name) const {
     for (int32_t i = 0; i < GetSlotCount(); ++i)
         if (KModuleTypeRegistry::SameName(GetEntry(i)->GetName(), name)) return *GetEntry(i);
-    throw KException(KString("Could not find module."), KException::InvalidArgument);
+    KString message("Module with id ");
+    message.Append(name);
+    message.Append(KString(" has not been found."));
+    throw KException(message, KException::InvalidArgument);
 }
 
 void KAudioPluginModular::RebuildGraph() {
@@ -212,7 +219,7 @@ void KAudioPluginModular::AddPluginNameMapping(const KString& pluginName, const 
 
 KModularModuleSlot* KAudioPluginModular::GetSlot(int32_t x, int32_t y) const {
     if (x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) return nullptr;
-    return grid_[static_cast<std::size_t>(x * rowCount_ + y)];
+    return grid_.Row(x)[y];
 }
 
 void KAudioPluginModular::ClearModules() {
@@ -221,16 +228,16 @@ void KAudioPluginModular::ClearModules() {
         KLockGuard processing(ProcessingLock());
         KLockGuard state(StateLock());
         removed = GetSlotCount() > 0;
-        steps_.clear();
-        delays_.clear();
-        graph_ = KModuleGraph();
-        std::fill(grid_.begin(), grid_.end(), nullptr);
+        steps_.Clear();
+        delays_.Clear();
+        graph_.Clear();
+        ClearGrid();
         MIDIProcessor().RemoveChildren();
         for (int32_t i = 0; i < GetSlotCount(); ++i) DetachChild(GetEntry(i)->Module());
         DeleteModules();
         graph_.Build(
             KModuleGraphLayout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(), GetOutputBusCount()},
-            {}, columnOutputEnabled_);
+            {}, {columnOutputEnabled_.Data(), static_cast<std::size_t>(columnOutputEnabled_.Count())});
         AdvanceContextId();
     }
     // After the container's own locks (a loading caller may still hold them).
@@ -239,11 +246,11 @@ void KAudioPluginModular::ClearModules() {
 
 void KAudioPluginModular::SetColumnOutputEnabled(int32_t column, bool on) {
     if (column < 0 || column >= columnCount_) return;
-    columnOutputEnabled_[static_cast<std::size_t>(column)] = on ? 1 : 0;
+    columnOutputEnabled_[column] = on ? 1 : 0;
 }
 
 bool KAudioPluginModular::GetColumnOutputEnabled(int32_t column) const {
-    return column >= 0 && column < columnCount_ && columnOutputEnabled_[static_cast<std::size_t>(column)] != 0;
+    return column >= 0 && column < columnCount_ && columnOutputEnabled_[column] != 0;
 }
 
 int32_t KAudioPluginModular::Channels() const {
@@ -255,7 +262,10 @@ void KAudioPluginModular::Setup_Locked() {
     ResizeColumnBuffers();
     // Sends reach the channels without allocating on the audio thread.
     KFeedbackChannel* feedback = EnsureFeedbackChannels();
-    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) feedback[i].Reserve(bufferLength_, bufferStride_);
+    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) {
+        feedback[i].Reserve(bufferLength_, bufferStride_);
+        feedback[i].Empty();
+    }
     BuildGraphLocked(true);
 }
 
@@ -270,12 +280,20 @@ void KAudioPluginModular::ResizeColumnBuffers() {
     const int32_t stride = BufferStrideWanted();
     if (!columns_.Resize(columnCount_, stride, length)) return;
     // The old plan points into the old buffers.
-    steps_.clear();
+    steps_.Clear();
+    delays_.Clear();
     bufferLength_ = length;
     bufferStride_ = stride;
 }
 
 void KAudioPluginModular::BuildGraph(bool setup) {
+    // Note layers are set up and run as one instrument by the outermost
+    // plug-in: its locks guard the build, taken before the container's own
+    // (which keep the container's own block paths out as always).
+    KAudioPlugin* top = Options().noteLayer ? GetTopPlugin() : nullptr;
+    if (top == this) top = nullptr;
+    KLockGuard topProcessing = KLockGuard::LockIfPresent(top != nullptr ? &top->ProcessingLock() : nullptr);
+    KLockGuard topState = KLockGuard::LockIfPresent(top != nullptr ? &top->StateLock() : nullptr);
     KLockGuard processing(ProcessingLock());
     KLockGuard state(StateLock());
     BuildGraphLocked(setup);
@@ -286,9 +304,10 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
     BuildingFlag flag(building_);
     if (!flag.Held()) return;
 
-    std::vector<KModuleGraphCell> cells(grid_.size());
-    for (std::size_t i = 0; i < grid_.size(); ++i) {
-        KModularModuleSlot* slot = grid_[i];
+    // Column-major, as the graph build reads the cells.
+    std::vector<KModuleGraphCell> cells(static_cast<std::size_t>(columnCount_ * rowCount_));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        KModularModuleSlot* slot = grid_.Row(static_cast<int32_t>(i) / rowCount_)[static_cast<int32_t>(i) % rowCount_];
         if (slot == nullptr) continue;
         KAudioPlugin& child = slot->Module();
         KModuleRouting& routing = slot->Routing();
@@ -301,54 +320,55 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
     }
     const KModuleGraphLayout layout{columnCount_, rowCount_, GetInputBusCount(), GetInputBusCount(),
                                     GetOutputBusCount()};
-    graph_.Build(layout, cells, columnOutputEnabled_);
+    graph_.Build(layout, cells, {columnOutputEnabled_.Data(), static_cast<std::size_t>(columnOutputEnabled_.Count())});
 
     // The container's MIDI reaches the running modules that take it, each
     // through its slot's filter.
     MIDIProcessor().RemoveChildren();
-    for (KModularModuleSlot* slot : grid_) {
-        if (slot == nullptr || !slot->IsEnabled() || !slot->TakesMIDI()) continue;
-        slot->ConnectMIDI(triggerMemory_);
-        MIDIProcessor().AddChild(slot->Module().MIDIProcessor());
+    for (int32_t x = 0; x < grid_.Count(); ++x) {
+        for (KModularModuleSlot* slot : grid_.Row(x)) {
+            if (slot == nullptr || !slot->IsEnabled() || !slot->TakesMIDI()) continue;
+            slot->ConnectMIDI(triggerMemory_);
+            MIDIProcessor().AddChild(slot->Module().MIDIProcessor());
+        }
     }
 
     // Fixed pointer tables: column buffers now, host pointers per block.
-    steps_.clear();
+    steps_.Clear();
     const int32_t stride = bufferStride_;
     for (const KGraphStep& planned : graph_.Steps()) {
-        Step step;
-        step.slot = grid_[static_cast<std::size_t>(planned.column * rowCount_ + planned.row)];
-        step.inputs.assign(planned.inputs.size() * static_cast<std::size_t>(stride), nullptr);
-        step.outputs.assign(planned.outputs.size() * static_cast<std::size_t>(stride), nullptr);
-        for (std::size_t i = 0; i < planned.inputs.size(); ++i) {
+        Step& step = steps_.Append();
+        step.slot = grid_.Row(planned.column)[planned.row];
+        ksmall::SetCountFilled(step.inputs, planned.inputs.Count() * stride, nullptr);
+        ksmall::SetCountFilled(step.outputs, planned.outputs.Count() * stride, nullptr);
+        for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
             const KGraphSource& s = planned.inputs[i];
             for (int32_t ch = 0; ch < stride; ++ch)
-                step.inputs[i * static_cast<std::size_t>(stride) + static_cast<std::size_t>(ch)] =
+                step.inputs[static_cast<int32_t>(i) * stride + ch] =
                     s.column >= 0 ? ColumnBuffer(s.column, ch, s.slot) : columns_.Silence();
         }
-        for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+        for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
             const KGraphTarget& t = planned.outputs[k];
             for (int32_t ch = 0; ch < stride; ++ch)
-                step.outputs[k * static_cast<std::size_t>(stride) + static_cast<std::size_t>(ch)] =
-                    ColumnBuffer(t.column, ch, t.slot);
+                step.outputs[static_cast<int32_t>(k) * stride + ch] = ColumnBuffer(t.column, ch, t.slot);
         }
-        steps_.push_back(std::move(step));
     }
-    delays_.clear();
+    delays_.Clear();
     for (const KGraphDelay& planned : graph_.Delays()) {
-        DelayBlock block;
+        DelayBlock& block = delays_.Append();
+        block.channels.Resize2D(columnCount_, stride);
+        block.lines.Resize2D(columnCount_, stride);
         for (int32_t c = 0; c < columnCount_; ++c) {
+            const int32_t d = planned.delay[static_cast<std::size_t>(c)];
+            if (d <= 0) continue;  // an undelayed column needs no lines
             for (int32_t ch = 0; ch < stride; ++ch) {
+                block.channels.Row(c)[ch] = ColumnBuffer(c, ch, planned.slot[static_cast<std::size_t>(c)]);
                 auto line = std::make_unique<KDelayLine>();
-                const int32_t d = planned.delay[static_cast<std::size_t>(c)];
-                if (d > 0) {
-                    line->ResetLength(d);
-                    KVec::Zero(line->samples.data, line->length);
-                }
-                block.lines.push_back(std::move(line));
+                line->ResetLength(d);
+                KVec::Zero(line->samples.data, line->length);
+                block.lines.Row(c)[ch] = std::move(line);
             }
         }
-        delays_.push_back(std::move(block));
     }
     AdvanceContextId();
 }
@@ -365,7 +385,8 @@ void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t 
         return;
     }
     if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
-    for (std::size_t i = 0; i < steps_.size(); ++i) ProcessStep(i, inputs, outputs, offset, count);
+    for (int32_t i = 0; i < steps_.Count(); ++i)
+        ProcessStep(static_cast<std::size_t>(i), inputs, outputs, offset, count);
     SumOutputColumns(outputs, offset, count, columns_);
 }
 
@@ -389,34 +410,36 @@ void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int3
 
 void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset,
                                       int32_t count) {
-    Step& step = steps_[index];
+    Step& step = steps_[static_cast<int32_t>(index)];
     const KGraphStep& planned = graph_.Steps()[index];
     KAudioPlugin& child = step.slot->Module();
     const int32_t hostStride = GetChannelStride();
     const int32_t channels = Channels();
     const std::size_t stride = static_cast<std::size_t>(bufferStride_);
     if (!(child.GetBypass() && step.slot->SkipsWhileBypassed())) {
-        for (std::size_t i = 0; i < planned.inputs.size(); ++i) {
+        for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
             const int32_t bus = planned.inputs[i].hostBus;
             if (bus < 0) continue;
             for (std::size_t ch = 0; ch < stride; ++ch) {
                 // Channels the host does not carry repeat the first one.
                 const int32_t from = static_cast<int32_t>(ch) < channels ? static_cast<int32_t>(ch) : 0;
                 const float* in = inputs != nullptr ? inputs[bus * hostStride + from] : nullptr;
-                step.inputs[i * stride + ch] = in != nullptr ? const_cast<float*>(in) + offset : columns_.Silence();
+                step.inputs[static_cast<int32_t>(i * stride + ch)] =
+                    in != nullptr ? const_cast<float*>(in) + offset : columns_.Silence();
             }
         }
-        for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+        for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
             const int32_t bus = planned.outputs[k].hostBus;
             if (bus < 0) continue;
             for (std::size_t ch = 0; ch < stride; ++ch) {
                 float* out = static_cast<int32_t>(ch) < channels ? outputs[bus * hostStride + static_cast<int32_t>(ch)]
                                                                  : nullptr;
-                step.outputs[k * stride + ch] = out != nullptr ? out + offset : columns_.Scratch();
+                step.outputs[static_cast<int32_t>(k * stride + ch)] =
+                    out != nullptr ? out + offset : columns_.Scratch();
             }
         }
-        float** in = planned.inputs.empty() ? nullptr : step.inputs.data();
-        float** out = step.outputs.data();
+        float** in = planned.inputs.IsEmpty() ? nullptr : step.inputs.Data();
+        float** out = step.outputs.Data();
         const bool bypassed = child.GetBypass();
         KModularModuleSlot& slot = *step.slot;
         // A module that throws costs only its own step.
@@ -426,8 +449,8 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
             if (slot.IsMuted()) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
-            if (!bypassed && !planned.outputs.empty()) slot.UpdateOutputMeters(out, count, channels);
-            if (!planned.outputs.empty()) SendFeedback(slot, out, count, channels);
+            if (!bypassed && !planned.outputs.IsEmpty()) slot.UpdateOutputMeters(out, count, channels);
+            if (!planned.outputs.IsEmpty()) SendFeedback(slot, out, count, channels);
         });
     }
     if (planned.delayIndex >= 0) RunDelay(static_cast<std::size_t>(planned.delayIndex), inputs, offset, count);
@@ -452,7 +475,7 @@ void KAudioPluginModular::SendFeedback(KModularModuleSlot& slot, float* const* o
 
 void KAudioPluginModular::RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count) {
     const KGraphDelay& planned = graph_.Delays()[index];
-    DelayBlock& block = delays_[index];
+    DelayBlock& block = delays_[static_cast<int32_t>(index)];
     const int32_t hostStride = GetChannelStride();
     const int32_t channels = Channels();
     for (int32_t c = 0; c < columnCount_; ++c) {
@@ -460,7 +483,7 @@ void KAudioPluginModular::RunDelay(std::size_t index, float** inputs, int32_t of
         if (planned.delay[col] <= 0) continue;
         const int32_t bus = planned.hostBus[col];
         for (int32_t ch = 0; ch < channels; ++ch) {
-            float* buffer = ColumnBuffer(c, ch, planned.slot[col]);
+            float* buffer = block.channels.Row(c)[ch];
             if (bus >= 0) {
                 const float* in = inputs != nullptr ? inputs[bus * hostStride + ch] : nullptr;
                 if (in != nullptr) {
@@ -469,8 +492,7 @@ void KAudioPluginModular::RunDelay(std::size_t index, float** inputs, int32_t of
                     KVec::Zero(buffer, count);
                 }
             }
-            block.lines[col * static_cast<std::size_t>(bufferStride_) + static_cast<std::size_t>(ch)]->ProcessInPlace(
-                buffer, count);
+            block.lines.Row(c)[ch]->ProcessInPlace(buffer, count);
         }
     }
 }

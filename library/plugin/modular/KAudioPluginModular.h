@@ -13,6 +13,7 @@
 #include "plugin/modular/KModuleGraph.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 #include "plugin/modular/KPluginLoadWarnings.h"
+#include "plugin/modular/KSmallTable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -109,8 +110,8 @@ public:
     using KAudioPluginContainer::ProcessModule;
     int32_t ProcessModule(void* passThrough, KProcessContext* context, float** inputs, float** outputs, int32_t count,
                           bool ownBuffers) override;
-    int32_t GetContextChildCount() const override { return static_cast<int32_t>(steps_.size()); }
-    KAudioPlugin& GetContextChild(int32_t i) override { return steps_[static_cast<std::size_t>(i)].slot->Module(); }
+    int32_t GetContextChildCount() const override { return steps_.Count(); }
+    KAudioPlugin& GetContextChild(int32_t i) override { return steps_[i].slot->Module(); }
     // Channel, note range, the zone's pedal switch for the sustain state and
     // velocity range of the module's slot, and the module not bypassed. A
     // run without a note checks only the bypass.
@@ -121,20 +122,35 @@ public:
     static constexpr std::size_t kMaxContextPointers = 512;
 
 private:
-    // Pointer tables of one graph step, made at build time.
+    // Pointer tables of one graph step (input or output x stride entries),
+    // made at build time.
     struct Step {
         KModularModuleSlot* slot = nullptr;
-        std::vector<float*> inputs;
-        std::vector<float*> outputs;
+        KAlignedArray<float*, 12> inputs;
+        KAlignedArray<float*, 12> outputs;
+        void ReaimInline() {
+            inputs.ReaimInline();
+            outputs.ReaimInline();
+        }
     };
+    // Per column and channel: the delay line and the channel buffer it
+    // delays in place (the column's buffer slot after the row).
     struct DelayBlock {
-        std::vector<std::unique_ptr<KDelayLine>> lines;  // column x channel
+        KSmallTable<float*, 2, 6> channels;
+        KSmallTable<std::unique_ptr<KDelayLine>, 2, 6> lines;
+        void ReaimInline() {
+            channels.ReaimInline();
+            lines.ReaimInline();
+        }
     };
+    // One record per column, each the slots of the column's rows.
+    using Grid = KSmallTable<KModularModuleSlot*, 16, 6>;
 
     // make builds the slot once the locks are held.
     template <class Make>
     KModularModuleSlot* PlaceSlot(int32_t x, int32_t y, Make&& make, bool rebuild);
     void ResizeGrid();
+    void ClearGrid();
     void ReadModules(KXmlNode& source, const KStoreContext& context);
     void ConvertSingleSettings(KXmlNode& source, const KStoreContext& context);
     // After modules were removed: the host rows built again from what remains.
@@ -163,13 +179,13 @@ private:
 
     int32_t columnCount_;
     int32_t rowCount_;
-    std::vector<KModularModuleSlot*> grid_;  // column-major, never owning
-    std::vector<uint8_t> columnOutputEnabled_;
+    Grid grid_;  // never owning
+    KSmallArray<uint8_t, 6> columnOutputEnabled_;
     KModuleGraph graph_;
     std::vector<std::pair<KString, KString>> pluginNames_;
     std::vector<KString> inputNames_;
-    std::vector<Step> steps_;
-    std::vector<DelayBlock> delays_;
+    KSmallRecordArray<Step, 6> steps_;
+    KSmallRecordArray<DelayBlock, 2> delays_;
     KColumnBuffers columns_;
     int32_t bufferLength_ = 0;
     int32_t bufferStride_ = 0;

@@ -12,8 +12,8 @@
 int32_t KAudioPluginModular::GetContextSize(void* memory) { return LayOutContext<KModularContext>(memory); }
 
 bool KAudioPluginModular::MayRun(int32_t i, const KContextNote* note, KProcessContext*) {
-    if (i < 0 || i >= static_cast<int32_t>(steps_.size())) return false;
-    KModularModuleSlot& slot = *steps_[static_cast<std::size_t>(i)].slot;
+    if (i < 0 || i >= steps_.Count()) return false;
+    KModularModuleSlot& slot = *steps_[i].slot;
     if (slot.Module().GetBypass()) return false;
     return note == nullptr ||
            slot.AcceptsNote(note->note, note->channel, note->velocity, MIDIProcessor().SustainDown());
@@ -45,8 +45,7 @@ void KAudioPluginModular::CopyBuses(float** inputs, float** outputs, int32_t off
 int32_t KAudioPluginModular::ProcessModule(void* passThrough, KProcessContext* context, float** inputs, float** outputs,
                                            int32_t count, bool ownBuffers) {
     KContainerContext* current = CurrentRecord(context);
-    if (current == nullptr || outputs == nullptr || bufferLength_ == 0 ||
-        current->laidOut != static_cast<int32_t>(steps_.size()))
+    if (current == nullptr || outputs == nullptr || bufferLength_ == 0 || current->laidOut != steps_.Count())
         return KProcessContext::kRefused;
     auto* record = static_cast<KModularContext*>(current);
     KColumnBuffers* buffers = &columns_;
@@ -55,16 +54,16 @@ int32_t KAudioPluginModular::ProcessModule(void* passThrough, KProcessContext* c
         record->columnBuffers->Resize(columnCount_, bufferStride_, bufferLength_);
         buffers = record->columnBuffers.get();
     }
-    if (steps_.empty()) {
+    if (steps_.IsEmpty()) {
         CopyBuses(inputs, outputs, 0, count, false);
         return KProcessContext::kRan;
     }
     for (int32_t offset = 0; offset < count; offset += bufferLength_) {
         const int32_t n = std::min(bufferLength_, count - offset);
         if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, n, true);
-        for (std::size_t i = 0; i < steps_.size(); ++i) {
-            if (ProcessContextStep(i, passThrough, record->Child(static_cast<int32_t>(i)), inputs, outputs, offset, n,
-                                   *buffers, ownBuffers) == KProcessContext::kRefused)
+        for (int32_t i = 0; i < steps_.Count(); ++i) {
+            if (ProcessContextStep(static_cast<std::size_t>(i), passThrough, record->Child(static_cast<int32_t>(i)),
+                                   inputs, outputs, offset, n, *buffers, ownBuffers) == KProcessContext::kRefused)
                 return KProcessContext::kRefused;
         }
         SumOutputColumns(outputs, offset, n, *buffers);
@@ -76,15 +75,15 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
                                                 float** inputs, float** outputs, int32_t offset, int32_t count,
                                                 KColumnBuffers& buffers, bool own) {
     return KGuarded("KAudioPluginModular::Processor::Process plugin", KProcessContext::kRefused, [&] {
-        const Step& step = steps_[index];
+        const Step& step = steps_[static_cast<int32_t>(index)];
         const KGraphStep& planned = graph_.Steps()[index];
         KModularModuleSlot& slot = *step.slot;
         KAudioPlugin& child = slot.Module();
         const bool bypassed = child.GetBypass();
         if (bypassed && slot.SkipsWhileBypassed()) return KProcessContext::kSkipped;
         const std::size_t stride = static_cast<std::size_t>(bufferStride_);
-        const std::size_t inCount = planned.inputs.size() * stride;
-        const std::size_t outCount = planned.outputs.size() * stride;
+        const std::size_t inCount = static_cast<std::size_t>(planned.inputs.Count()) * stride;
+        const std::size_t outCount = static_cast<std::size_t>(planned.outputs.Count()) * stride;
         if (inCount > kMaxContextPointers || outCount > kMaxContextPointers) return KProcessContext::kRefused;
         // The run's own pointer tables: the processor stays untouched, so
         // several runs can follow the same graph at once.
@@ -92,7 +91,7 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
         std::array<float*, kMaxContextPointers> out;
         const int32_t hostStride = GetChannelStride();
         const int32_t channels = Channels();
-        for (std::size_t i = 0; i < planned.inputs.size(); ++i) {
+        for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
             const KGraphSource& s = planned.inputs[i];
             for (std::size_t ch = 0; ch < stride; ++ch) {
                 float*& p = in[i * stride + ch];
@@ -103,12 +102,12 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
                 } else if (own) {
                     p = s.column >= 0 ? buffers.Buffer(s.column, static_cast<int32_t>(ch), s.slot) : buffers.Silence();
                 } else {
-                    p = step.inputs[i * stride + ch];
+                    p = step.inputs[static_cast<int32_t>(i * stride + ch)];
                 }
                 if (channels == 1 && ch == 1) p = in[i * stride];
             }
         }
-        for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+        for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
             const KGraphTarget& t = planned.outputs[k];
             for (std::size_t ch = 0; ch < stride; ++ch) {
                 float*& p = out[k * stride + ch];
@@ -120,28 +119,28 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
                 } else if (own) {
                     p = buffers.Buffer(t.column, static_cast<int32_t>(ch), t.slot);
                 } else {
-                    p = step.outputs[k * stride + ch];
+                    p = step.outputs[static_cast<int32_t>(k * stride + ch)];
                 }
                 if (channels == 1 && ch == 1) p = out[k * stride];
             }
         }
         const auto clearOutputs = [&] {
-            for (std::size_t k = 0; k < planned.outputs.size(); ++k)
+            for (int32_t k = 0; k < planned.outputs.Count(); ++k)
                 for (int32_t ch = 0; ch < channels; ++ch)
                     KVec::Zero(out[k * stride + static_cast<std::size_t>(ch)], count);
         };
         if (context->active && !bypassed) {
             child.ApplyTransport(GetTransport());
             const int32_t result = child.ProcessModuleLocked(
-                passThrough, context, planned.inputs.empty() ? nullptr : in.data(), out.data(), count, own);
+                passThrough, context, planned.inputs.IsEmpty() ? nullptr : in.data(), out.data(), count, own);
             if (slot.IsMuted()) clearOutputs();
             return result;
         }
-        if (!planned.inputs.empty() && !slot.IsMuted()) {
-            for (std::size_t k = 0; k < planned.outputs.size(); ++k) {
+        if (!planned.inputs.IsEmpty() && !slot.IsMuted()) {
+            for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
                 for (int32_t ch = 0; ch < channels; ++ch) {
                     float* to = out[k * stride + static_cast<std::size_t>(ch)];
-                    if (k < planned.inputs.size()) {
+                    if (k < planned.inputs.Count()) {
                         KVec::Move(in[k * stride + static_cast<std::size_t>(ch)], to, count);
                     } else {
                         KVec::Zero(to, count);

@@ -49,14 +49,14 @@ void KAudioPluginModular::Store(KXmlNode& node, const KStoreContext& context) {
     if (context.IsStoring()) {
         for (int32_t c = 0; c < columnCount_; ++c) {
             KXmlNode* output = node.GetOrAddSubItem(Numbered("Output", c));
-            StoreOutputEnabled(columnOutputEnabled_[static_cast<std::size_t>(c)], *output, true);
+            StoreOutputEnabled(columnOutputEnabled_[c], *output, true);
             if (output->Attributes().Count() == 0 && output->GetChildCount() == 0) output->Delete();
         }
         KXmlNode* plugins = node.GetOrAddSubItem(KString("Plugins"));
         plugins->Clear();
         for (int32_t y = 0; y < rowCount_; ++y) {
             for (int32_t x = 0; x < columnCount_; ++x) {
-                KModularModuleSlot* slot = grid_[static_cast<std::size_t>(x * rowCount_ + y)];
+                KModularModuleSlot* slot = grid_.Row(x)[y];
                 if (slot == nullptr) continue;
                 KXmlNode* item = plugins->AddSubItem(KString("Plugin"));
                 KVariant v;
@@ -100,7 +100,7 @@ void KAudioPluginModular::ReadModules(KXmlNode& source, const KStoreContext& con
         KXmlNode* output = source.FindSubItem(Numbered("Output", c));
         uint8_t enabled = 1;
         if (output != nullptr) StoreOutputEnabled(enabled, *output, false);
-        columnOutputEnabled_[static_cast<std::size_t>(c)] = enabled;
+        columnOutputEnabled_[c] = enabled;
     }
     KXmlNode* plugins = source.GetOrAddSubItem(KString("Plugins"));
     for (KXmlNode* item = plugins->GetFirstChild(); item != nullptr; item = item->GetNextSibling()) {
@@ -129,7 +129,7 @@ void KAudioPluginModular::ReadModules(KXmlNode& source, const KStoreContext& con
 
 void KAudioPluginModular::ConvertSingleSettings(KXmlNode& source, const KStoreContext& context) {
     ShowWarningBox(KString("Modular with incorrect settings."));
-    std::fill(columnOutputEnabled_.begin(), columnOutputEnabled_.end(), 1);
+    for (uint8_t& on : columnOutputEnabled_) on = 1;
     const KXmlNode* root = &source;
     while (root->GetParent() != nullptr) root = root->GetParent();
     KString name = root->GetName();

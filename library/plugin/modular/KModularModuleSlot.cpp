@@ -61,7 +61,7 @@ void KModularModuleSlot::SwitchBank() {
          ++level)
         container = container->GetParent();
     if (container == nullptr) return;
-    std::vector<int32_t> numbers;
+    KIntegerList numbers;
     SplitToIntegers(bankUpdateList_, u',', numbers, 0);
     for (const int32_t b : numbers)
         if (b >= 1 && b <= container->GetMultiParameterCount()) container->ReapplyMultiParameter(b - 1);

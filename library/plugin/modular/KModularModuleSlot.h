@@ -45,6 +45,8 @@ public:
     void AddHostParameters(KAudioPlugin& container, const KString& prefix) override;
     // The base's renaming, then the container's editor set up again.
     void Rename(const KString& name) override;
+    // The base's answer, and "Enabled" on.
+    bool IsRunnable() const override { return KModuleSlot::IsRunnable() && IsEnabled(); }
     bool IsMuted() const { return mute_; }
     void SetMuted(bool on) { mute_ = on; }
     bool SkipsWhileBypassed() const { return bypassSkip_; }

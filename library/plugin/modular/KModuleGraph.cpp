@@ -1,5 +1,8 @@
 #include "plugin/modular/KModuleGraph.h"
 
+#include "core/containers/KAlignedArray.h"
+#include "plugin/modular/KSmallTable.h"
+
 #include <algorithm>
 
 namespace {
@@ -41,8 +44,20 @@ void KModuleGraph::BackwardPass(const KModuleGraphLayout& layout, const std::vec
     }
 }
 
+void KModuleGraph::Clear() {
+    steps_.Clear();
+    delays_.Clear();
+    copies_.clear();
+    live_.clear();
+    stealMask_.clear();
+    writeMask_.clear();
+    clearBus_.clear();
+    passInput_ = false;
+    totalLatency_ = 0;
+}
+
 void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KModuleGraphCell>& grid,
-                         const std::vector<uint8_t>& outputEnabled) {
+                         std::span<const uint8_t> outputEnabled) {
     KModuleGraphLayout layout = given;
     layout.columnCount = std::clamp(layout.columnCount, 1, KModuleRouting::kMaxColumns);
     layout.rowCount = std::max(layout.rowCount, 0);
@@ -52,11 +67,7 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
     const int32_t rows = layout.rowCount;
     const auto col = [](int32_t c) { return static_cast<std::size_t>(c); };
 
-    steps_.clear();
-    delays_.clear();
-    copies_.clear();
-    passInput_ = false;
-    totalLatency_ = 0;
+    Clear();
     clearBus_.assign(static_cast<std::size_t>(layout.outputBusCount), 1);
     live_.assign(static_cast<std::size_t>(rows + 1), 0);
     stealMask_.assign(static_cast<std::size_t>(rows + 1), 0);
@@ -104,7 +115,8 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
     }
 
     // The host inputs entering columns, and what every column carries.
-    std::vector<int32_t> source(col(m), -1);
+    KAlignedArray<int32_t, 6> source;
+    ksmall::SetCountFilled(source, m, -1);
     if (layout.inputBusCount > 0 && layout.hostInputCount > 0) {
         source[0] = 0;
         for (int32_t k = 1; k < layout.hostInputCount; ++k) {
@@ -120,12 +132,18 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
             if (source[col(c)] != c) source[col(c)] = source[col(c - 1)];
     }
 
-    std::vector<uint8_t> buffered(col(m), 0), current(col(m), 0), readSinceWritten(col(m), 0), everWritten(col(m), 0);
-    std::vector<int32_t> writerStep(col(m), -1), writerOutput(col(m), -1), rowWriterLatency(col(m), -1);
+    // Per-column marks of the row walk (six columns need no heap block).
+    using Marks = KAlignedArray<uint8_t, 6>;
+    using Numbers = KAlignedArray<int32_t, 6>;
+    Marks buffered, current, readSinceWritten, everWritten, bufferedAtTop;
+    for (Marks* marks : {&buffered, &current, &readSinceWritten, &everWritten, &bufferedAtTop})
+        ksmall::SetCountFilled(*marks, m, uint8_t{0});
+    Numbers writerStep, writerOutput, rowWriterLatency;
+    for (Numbers* numbers : {&writerStep, &writerOutput, &rowWriterLatency}) ksmall::SetCountFilled(*numbers, m, -1);
 
     for (int32_t r = 0; r < rows; ++r) {
         // The row's modules see the columns as they were at the top of the row.
-        const std::vector<uint8_t> bufferedAtTop = buffered;
+        std::copy(buffered.begin(), buffered.end(), bufferedAtTop.begin());
         std::fill(rowWriterLatency.begin(), rowWriterLatency.end(), -1);
         uint64_t written = 0;
         int32_t rowLatency = 0;
@@ -136,7 +154,8 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
             if ((routing.GetMaskOut() & live_[col(r + 1)]) == 0) continue;
             if ((routing.GetMaskIn() & live_[col(r)]) == 0 && routing.GetInputMode() != 0) continue;
 
-            KGraphStep step;
+            const int32_t index = steps_.Count();
+            KGraphStep& step = steps_.Append();
             step.column = c;
             step.row = r;
             const int32_t latency = std::max(grid[cell].latency, 0);
@@ -145,15 +164,14 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
                 const int32_t in = routing.InputColumn(i, c);
                 if (bufferedAtTop[col(in)] != 0) {
                     readSinceWritten[col(in)] = 1;
-                    step.inputs.push_back({-1, in, current[col(in)]});
+                    step.inputs.Add(KGraphSource{-1, in, current[col(in)]});
                 } else {
-                    step.inputs.push_back({HostBusOfSource(source[col(in)], layout.inputBusCount), -1, -1});
+                    step.inputs.Add(KGraphSource{HostBusOfSource(source[col(in)], layout.inputBusCount), -1, -1});
                 }
             }
-            const int32_t index = static_cast<int32_t>(steps_.size());
             for (int32_t k = 0; k < routing.GetOutputCount(); ++k) {
                 const int32_t d = routing.GetOutput(k);
-                step.outputs.push_back({d, 1 - current[col(d)], -1});
+                step.outputs.Add(KGraphTarget{d, 1 - current[col(d)], -1});
                 writerStep[col(d)] = index;
                 writerOutput[col(d)] = k;
                 rowWriterLatency[col(d)] = latency;
@@ -161,7 +179,6 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
                 everWritten[col(d)] = 1;
                 written |= Bit(d);
             }
-            steps_.push_back(std::move(step));
         }
         for (int32_t c = 0; c < m; ++c) {
             if ((written & Bit(c)) == 0) continue;
@@ -169,21 +186,20 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
             buffered[col(c)] = 1;
         }
         if (rowLatency > 0) {
-            KGraphDelay delay;
+            steps_[steps_.Count() - 1].delayIndex = delays_.Count();
+            KGraphDelay& delay = delays_.Append();
             delay.row = r;
             for (int32_t c = 0; c < m; ++c) {
                 const int32_t writer = rowWriterLatency[col(c)];
-                delay.delay.push_back(writer >= 0 ? rowLatency - writer : rowLatency);
-                delay.slot.push_back(current[col(c)]);
+                delay.delay.Add(writer >= 0 ? rowLatency - writer : rowLatency);
+                delay.slot.Add(current[col(c)]);
                 int32_t bus = -1;
                 if (buffered[col(c)] == 0) {
                     bus = HostBusOfSource(source[col(c)], layout.inputBusCount);
                     if (bus >= 0) buffered[col(c)] = 1;
                 }
-                delay.hostBus.push_back(bus);
+                delay.hostBus.Add(bus);
             }
-            steps_.back().delayIndex = static_cast<int32_t>(delays_.size());
-            delays_.push_back(std::move(delay));
             totalLatency_ += rowLatency;
         }
         live_[col(r + 1)] &= (live_[col(r)] & ~stealMask_[col(r)]) | written;
@@ -205,9 +221,7 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
                 passInput_ = layout.inputBusCount > 0;
                 connected = true;
             } else {
-                steps_[static_cast<std::size_t>(writerStep[col(c)])]
-                    .outputs[static_cast<std::size_t>(writerOutput[col(c)])]
-                    .hostBus = 0;
+                steps_[writerStep[col(c)]].outputs[writerOutput[col(c)]].hostBus = 0;
                 direct[0] = 1;
                 connected = true;
             }
@@ -218,9 +232,7 @@ void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KMod
         if (totalLatency_ > 0 || readSinceWritten[col(c)] != 0 || direct[static_cast<std::size_t>(bus)] != 0) {
             copies_.push_back({c, current[col(c)], bus});
         } else {
-            steps_[static_cast<std::size_t>(writerStep[col(c)])]
-                .outputs[static_cast<std::size_t>(writerOutput[col(c)])]
-                .hostBus = bus;
+            steps_[writerStep[col(c)]].outputs[writerOutput[col(c)]].hostBus = bus;
             direct[static_cast<std::size_t>(bus)] = 1;
         }
     }

@@ -4,9 +4,12 @@
 // which buffer every output writes, where rows with latency are delayed and
 // how the output columns reach the host outputs. The plan is worked out when
 // the grid changes so that a block only follows it.
+#include "core/containers/KAlignedArray.h"
 #include "plugin/modular/KModuleRouting.h"
+#include "plugin/modular/KSmallTable.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // One cell of the grid as the build sees it.
@@ -35,19 +38,30 @@ struct KGraphTarget {
 // Latency compensation after a row: per column the delay in samples, the
 // buffer slot that holds the column after the row and the host bus to fill
 // it from first (-1 when the column is already buffered).
+// One entry per column (six inline).
 struct KGraphDelay {
     int32_t row = 0;
-    std::vector<int32_t> delay;
-    std::vector<int32_t> slot;
-    std::vector<int32_t> hostBus;
+    KAlignedArray<int32_t, 6> delay;
+    KAlignedArray<int32_t, 6> slot;
+    KAlignedArray<int32_t, 6> hostBus;
+    void ReaimInline() {
+        delay.ReaimInline();
+        slot.ReaimInline();
+        hostBus.ReaimInline();
+    }
 };
 
+// One entry per input and per output (six inline).
 struct KGraphStep {
     int32_t column = 0;
     int32_t row = 0;
-    std::vector<KGraphSource> inputs;
-    std::vector<KGraphTarget> outputs;
+    KAlignedArray<KGraphSource, 6> inputs;
+    KAlignedArray<KGraphTarget, 6> outputs;
     int32_t delayIndex = -1;  // the row's delay block runs after this step
+    void ReaimInline() {
+        inputs.ReaimInline();
+        outputs.ReaimInline();
+    }
 };
 
 // A column buffer summed into a host output bus after the modules ran.
@@ -67,13 +81,18 @@ struct KModuleGraphLayout {
 
 class KModuleGraph {
 public:
+    using StepList = KSmallRecordArray<KGraphStep, 6>;
+    using DelayList = KSmallRecordArray<KGraphDelay, 2>;
+
+    // No plan: no steps, nothing passed or summed, latency 0.
+    void Clear();
     // grid[x * rowCount + y] is cell (x, y); outputEnabled has one byte per
     // column. Runs each active cell's UpdateRouting.
     void Build(const KModuleGraphLayout& layout, const std::vector<KModuleGraphCell>& grid,
-               const std::vector<uint8_t>& outputEnabled);
+               std::span<const uint8_t> outputEnabled);
 
-    const std::vector<KGraphStep>& Steps() const { return steps_; }
-    const std::vector<KGraphDelay>& Delays() const { return delays_; }
+    const StepList& Steps() const { return steps_; }
+    const DelayList& Delays() const { return delays_; }
     const std::vector<KGraphOutputCopy>& OutputCopies() const { return copies_; }
     // Host input bus 0 copied to output bus 0 before the modules run.
     bool PassInput() const { return passInput_; }
@@ -83,7 +102,7 @@ public:
     const std::vector<uint8_t>& ClearBus() const { return clearBus_; }
     uint64_t LiveMask(int32_t row) const { return live_[static_cast<std::size_t>(row)]; }
     // The cell (x, y) of step i, for the container to find its slot.
-    int32_t StepCount() const { return static_cast<int32_t>(steps_.size()); }
+    int32_t StepCount() const { return steps_.Count(); }
 
     // The host bus whose signal a raw column with host input source column p
     // carries.
@@ -93,8 +112,8 @@ private:
     void BackwardPass(const KModuleGraphLayout& layout, const std::vector<KModuleGraphCell>& grid,
                       const std::vector<uint8_t>& active);
 
-    std::vector<KGraphStep> steps_;
-    std::vector<KGraphDelay> delays_;
+    StepList steps_;
+    DelayList delays_;
     std::vector<KGraphOutputCopy> copies_;
     std::vector<uint64_t> live_;
     std::vector<uint64_t> stealMask_;

@@ -3,8 +3,9 @@
 // grid: the input list with steal flags, the outputs (consecutive columns
 // from the module's own column) and the masks the graph build works with
 // (bit j stands for column j).
+#include "core/containers/KAlignedArray.h"
+
 #include <cstdint>
-#include <vector>
 
 class KModuleRouting {
 public:
@@ -27,11 +28,15 @@ public:
     void SetInputCount(int32_t count);
     int32_t GetOutputCount() const { return outputCount_; }
     void SetOutputCount(int32_t count);
-    int32_t GetInput(int32_t i) const { return inputs_[static_cast<std::size_t>(i)]; }
+    int32_t GetInput(int32_t i) const { return inputs_[i]; }
     void SetInput(int32_t i, int32_t column);
-    bool GetInputSteal(int32_t i) const { return steal_[static_cast<std::size_t>(i)] != 0; }
-    void SetInputSteal(int32_t i, bool on) { steal_[static_cast<std::size_t>(i)] = on ? 1 : 0; }
-    int32_t GetOutput(int32_t j) const { return outputs_[static_cast<std::size_t>(j)]; }
+    bool GetInputSteal(int32_t i) const { return steal_[i] != 0; }
+    void SetInputSteal(int32_t i, bool on) { steal_[i] = on ? 1 : 0; }
+    int32_t GetOutput(int32_t j) const { return outputs_[j]; }
+    // The lists' capacity (the column count: inline up to 6, else the next
+    // power of two) and whether they still live inside the object.
+    int32_t GetListCapacity() const { return inputs_.Capacity(); }
+    bool ListsInline() const { return inputs_.UsesInlineStorage(); }
     // The column input i reads for a module in column start: a negative
     // entry is the own column, or for a two-input type past the first input
     // the column of the input before it.
@@ -50,9 +55,10 @@ private:
     int32_t columnCount_;
     int32_t inputCount_;
     int32_t outputCount_;
-    std::vector<int32_t> inputs_;
-    std::vector<uint8_t> steal_;
-    std::vector<int32_t> outputs_;
+    // One entry per column; six inline, heap storage 32-byte aligned.
+    KAlignedArray<int32_t, 6> inputs_;
+    KAlignedArray<uint8_t, 6> steal_;
+    KAlignedArray<int32_t, 6> outputs_;
     uint64_t maskIn_ = 0;
     uint64_t maskSteal_ = 0;
     uint64_t maskOut_ = 0;

@@ -22,16 +22,16 @@ int32_t FieldValue(const KString& text, int32_t start, int32_t end) {
 
 }  // namespace
 
-void SplitToIntegers(const KString& text, char16_t separator, std::vector<int32_t>& out, int32_t defaultValue) {
+void SplitToIntegers(const KString& text, char16_t separator, KIntegerList& out, int32_t defaultValue) {
     const int32_t length = text.Length();
     int32_t start = 0;
     for (int32_t i = 0; i <= length; ++i) {
         const bool atSeparator = i < length && text.At(i) == separator;
         if (!atSeparator && i < length) continue;
         if (i > start) {
-            out.push_back(FieldValue(text, start, i));
+            out.Add(FieldValue(text, start, i));
         } else if (atSeparator) {
-            out.push_back(defaultValue);
+            out.Add(defaultValue);
         }
         start = i + 1;
     }

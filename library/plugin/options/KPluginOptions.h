@@ -37,6 +37,9 @@ struct KPluginOptions {
     bool syncReset = false;
     bool multibandOption = false;  // read by the multiband base only
     bool noteLayer = false;        // a container's modules are note layers; children inherit it
+    // A container's slots define and publish no meters (and count as
+    // inactive); children inherit it.
+    bool noMeters = false;
 
     bool globalParametersOption = true;
     bool globalParametersInHostTable = true;
@@ -45,6 +48,7 @@ struct KPluginOptions {
     bool surroundCapable = true;
     bool keepChildParameterLists = true;  // a container lists its children's rows
     bool sidechainForModulators = false;
+    bool modulatorFeedbackChannels = false;  // modulators may analyse a feedback channel ("FeedbackChannel")
     bool passSidechainToChildren = false;
     bool feedChildrenMidi = false;
     bool arpeggiatorEnabled = false;

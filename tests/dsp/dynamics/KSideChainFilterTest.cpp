@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -232,6 +233,78 @@ TEST_F(SideChain, EqRunsItsOnBand) {
     float peak = 0.0f;
     for (int32_t i = n / 2; i < n; ++i) peak = std::max(peak, std::fabs(y[static_cast<size_t>(i)]));
     EXPECT_NEAR(peak, 0.1 * std::pow(10.0, 12.0 / 20.0), 0.01);
+}
+
+// Several channels at once against each channel alone, bit for bit, with the
+// states carried over uneven blocks, in place and from separate inputs.
+struct ChannelsCase {
+    const char* name;
+    bool bandLimits, eq, prefilters, threePhase;
+    double gain;
+};
+
+TEST(SideChainChannels, EveryChannelMatchesItsOwnProcessBitForBit) {
+    const ChannelsCase cases[] = {
+        {"band limits", true, false, false, false, 1.0},
+        {"eq", false, true, false, false, 1.0},
+        {"prefilters and gain", false, false, true, false, 0.5},
+        {"three-phase", false, false, false, true, 1.0},
+        {"everything", true, true, true, true, 2.0},
+    };
+    const std::vector<int32_t> blocks = {1, 3, 64, 5, 512, 2, 129, 1024};
+    int32_t total = 0;
+    for (int32_t b : blocks) total += b;
+    for (const ChannelsCase& c : cases) {
+        KSideChainFilter filter;
+        filter.Initialize(nullptr);
+        filter.enabled = c.bandLimits;
+        filter.minimumFrequency = 150.0;
+        filter.maximumFrequency = 5000.0;
+        filter.psychoAcoustic = c.prefilters;
+        filter.kWeighting = c.prefilters;
+        filter.threePhase = c.threePhase;
+        filter.gain = c.gain;
+        filter.eqEnabled = c.eq;
+        filter.Eq().Band(1).on = 1;
+        filter.Eq().Band(1).y = -6.0;
+        filter.Eq().Band(3).y = 9.0;
+        filter.SetupPrefilters(48000.0);
+        for (int32_t channels : {1, 2, 3, 8, 9}) {
+            for (bool inPlace : {false, true}) {
+                std::vector<KSideChainFilter::ChannelState> alone(static_cast<size_t>(channels));
+                std::vector<KSideChainFilter::ChannelState> together(static_cast<size_t>(channels));
+                std::vector<std::vector<float>> input, want, got;
+                for (int32_t k = 0; k < channels; ++k) {
+                    filter.ResetChannel(alone[static_cast<size_t>(k)]);
+                    filter.ResetChannel(together[static_cast<size_t>(k)]);
+                    std::vector<float> x(static_cast<size_t>(total));
+                    for (int32_t i = 0; i < total; ++i)
+                        x[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(0.013 * (k + 1) * i) +
+                                                                       0.2 * std::sin(1.7 * i + k) + 0.05 * k);
+                    input.push_back(x);
+                    want.push_back(x);
+                    got.push_back(inPlace ? x : std::vector<float>(static_cast<size_t>(total), 7.0f));
+                }
+                int32_t start = 0;
+                for (int32_t b : blocks) {
+                    std::vector<const float*> in;
+                    std::vector<float*> out;
+                    for (int32_t k = 0; k < channels; ++k) {
+                        float* w = want[static_cast<size_t>(k)].data() + start;
+                        filter.Process(alone[static_cast<size_t>(k)], w, w, b, 1);
+                        out.push_back(got[static_cast<size_t>(k)].data() + start);
+                        in.push_back(inPlace ? out.back() : input[static_cast<size_t>(k)].data() + start);
+                    }
+                    filter.ProcessChannels(together.data(), in.data(), out.data(), channels, b, 1);
+                    start += b;
+                }
+                for (int32_t k = 0; k < channels; ++k)
+                    EXPECT_EQ(0, std::memcmp(want[static_cast<size_t>(k)].data(), got[static_cast<size_t>(k)].data(),
+                                             static_cast<size_t>(total) * sizeof(float)))
+                        << c.name << ", " << channels << " channels, channel " << k << (inPlace ? ", in place" : "");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/eq/KEqShapeProcessor.h"
+#include "support/ReceiverTeardown.h"
 
 TEST(KEqShapeObject, NewEqIsEmptyAndMarkedChanged) {
     for (KEqVariant v : {KEqVariant::Compressor, KEqVariant::SideChain}) {
@@ -34,4 +35,8 @@ TEST(KEqShapeObject, SetupTakesAppliedValuesAndGrowsGrids) {
     EXPECT_EQ(eq.Band(1).dynamics->LinkGridSize(), 6);
     EXPECT_EQ(eq.Band(1).dynamics->linkGrid[5][5], 1.0f);
     EXPECT_EQ(eq.Band(1).dynamics->depth, 0.0);
+}
+
+TEST(KEqShapeObject, AnEqThatGoesLeavesTheEventsItHandles) {
+    testsupport::ExpectReceiverLeavesItsEvents<KEqShapeProcessor>(KEqVariant::Compressor);
 }

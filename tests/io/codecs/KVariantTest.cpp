@@ -3,6 +3,7 @@
 #include "io/codecs/KVariant.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
+#include "support/DeflateBomb.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,35 @@ TEST(KVariant, BinaryFromText) {
     EXPECT_EQ(ReadAll(Text(u"0A0b"), false), "\x0A\x0B");
     EXPECT_EQ(ReadAll(Text(u"YWJj"), false, false), "abc");
     EXPECT_EQ(ReadAll(Text(u"$YWJj"), false, true, 2), "ab");
+}
+
+// A stored value is outside input: a small compressed value that inflates
+// to gigabytes is refused at the input limit, in either stored form, and is
+// never mistaken for plain bytes.
+TEST(KVariant, CompressedValuesStopAtTheInputLimit) {
+    std::vector<std::uint8_t> stored = testsupport::ZlibZeroBomb({'x'}, 1024);
+    ASSERT_LT(stored.size(), std::size_t{4} << 20);
+    const auto length = static_cast<std::uint32_t>(stored.size());
+    stored.insert(stored.begin(), {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                                   static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)});
+    KBuffer block;
+    block.Attach(stored.data(), static_cast<std::int64_t>(stored.size()));
+    KVariant packed;
+    std::int64_t position = 0;
+    packed.LoadBinaryBlock(block, position, true);
+    const KVariant asText = Text(std::u16string(packed.GetString().ToUtf16()).c_str());
+    for (const KVariant* v : {static_cast<const KVariant*>(&packed), &asText}) {
+        KMemoryStream out;
+        try {
+            v->ReadBinary(out, true, true, -1);
+            ADD_FAILURE();
+        } catch (const KException& e) {
+            EXPECT_EQ(e.Message(), "Decompressed data exceeds the limit of 67108864 bytes.");
+        }
+        EXPECT_LE(out.GetSize(), KCompressionStream::kInputLimit);
+    }
+    // Within the limit a bounded read still takes only what it asks for.
+    EXPECT_EQ(ReadAll(packed, true, true, 3), std::string("x\0\0", 3));
 }
 
 TEST(KVariant, LoadBinaryBlock) {

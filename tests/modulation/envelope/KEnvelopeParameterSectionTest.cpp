@@ -4,6 +4,8 @@
 
 #include "dsp/envelopes/KEnvelope.h"
 
+#include <memory>
+
 namespace {
 
 // A curve of four points at x 0, 0.25, 0.5, 1 with a section attached.
@@ -112,4 +114,18 @@ TEST(EnvelopeParameterSection, TheCurvesChangeEventRefreshesThePointCopy) {
     f.curve.GetPoint(2).y = -0.5;
     f.curve.changeEvent.ExecuteImmediately(&payload);
     EXPECT_EQ(f.curve.parameterCopy[2].y, 0.5);
+}
+
+TEST(EnvelopeParameterSection, ASectionThatGoesLeavesItsCurvesEvent) {
+    // The curve outlives the section bound to it: its change event drops the
+    // section's handler, and firing it then touches nothing freed.
+    KEnvelope curve;
+    curve.SetLine(0.0, 1.0);
+    auto section = std::make_unique<KEnvelopeParameterSection>();
+    section->Attach(nullptr, &curve, KString("Curve"));
+    ASSERT_EQ(curve.changeEvent.HandlerCount(), 1);
+    section.reset();
+    EXPECT_EQ(curve.changeEvent.HandlerCount(), 0);
+    KEventPayload payload{nullptr, &curve};
+    EXPECT_FALSE(curve.changeEvent.ExecuteImmediately(&payload));
 }

@@ -188,6 +188,93 @@ TEST(KLFOStore, AnalysisAndDetectorKeysRoundTrip) {
     }
 }
 
+// The analysis settings kept beside the follower's and envelope's values:
+// the meter displays ("Meters2"), the detector's and filter's "Advanced"
+// keys with a custom detector shape, and the feedback channel.
+TEST(KLFOStore, MetersAdvancedAndFeedbackChannelRoundTrip) {
+    struct Case {
+        const char* what;
+        KLFOMode mode;
+        void (*change)(KLFO&);
+        const char* path;  // children from the modulator's node
+        const char* key;   // nullptr: the child itself
+    };
+    const Case cases[] = {
+        {"follower meters", KLFOMode::Follower, [](KLFO& l) { l.FollowerMeters().secondsPerPixel = 0.02; },
+         "Envelope/Meters2", "SecondsPerPixel"},
+        {"envelope meters", KLFOMode::Envelope, [](KLFO& l) { l.EnvelopeMeters().enabled = false; },
+         "AudioEnvelope/Meters2", "Enabled"},
+        {"detector mode", KLFOMode::Follower,
+         [](KLFO& l) { l.GetAnalyzer()->DetectorSettings().releaseMode = KDetectorStepMode::Slow; },
+         "Envelope/Advanced", "ReleaseMode"},
+        {"custom shape", KLFOMode::Follower,
+         [](KLFO& l) {
+             l.GetAnalyzer()->DetectorSettings().attackMode = KDetectorStepMode::Custom;
+             l.GetAnalyzer()->Detector().AttackShape().SetLine(0.5, 2.0);
+         },
+         "Envelope/Advanced/CustomAttackShape", nullptr},
+        {"filter switch", KLFOMode::Envelope, [](KLFO& l) { l.GetAnalyzer()->Filter().kWeighting = true; },
+         "Envelope/Advanced", "DynamicsPsychoAcousticPrefilteringITU1770"},
+        {"feedback channel", KLFOMode::Follower, [](KLFO& l) { l.SetFeedbackChannel(5); }, "Envelope",
+         "FeedbackChannel"},
+    };
+    for (const Case& c : cases) {
+        KLFO a;
+        a.SetHasInputs(true);
+        a.SetFeedbackChannelsEnabled(true);
+        a.DefineParameters();
+        a.SetMode(c.mode);
+        ASSERT_NE(a.GetAnalyzer(), nullptr) << c.what;
+        c.change(a);
+        KXmlNode node(KString("LFO0"));
+        a.StoreSettings(node, Writing());
+        KXmlNode* at = &node;
+        std::string path = c.path;
+        for (size_t from = 0; at != nullptr && from <= path.size();) {
+            const size_t to = std::min(path.find('/', from), path.size());
+            at = at->FindSubItem(KString::FromLatin1(path.substr(from, to - from).c_str()));
+            from = to + 1;
+        }
+        ASSERT_NE(at, nullptr) << c.what;
+        if (c.key != nullptr) { EXPECT_TRUE(at->HasAttribute(KXmlName(KString::FromLatin1(c.key)))) << c.what; }
+        const std::string first = xmltest::WriteText(node);
+
+        KLFO b;
+        b.SetFeedbackChannelsEnabled(true);
+        ReadWithInputs(b, first);
+        EXPECT_EQ(Written(b), first) << c.what;
+    }
+}
+
+TEST(KLFOStore, AnalysisSettingsWithoutTheirElementsAreReset) {
+    KLFO lfo;
+    lfo.SetHasInputs(true);
+    lfo.SetFeedbackChannelsEnabled(true);
+    lfo.SetMode(KLFOMode::Follower);
+    lfo.GetAnalyzer()->Filter().kWeighting = true;
+    lfo.GetAnalyzer()->DetectorSettings().releaseMode = KDetectorStepMode::Slow;
+    lfo.SetFeedbackChannel(4);
+    ReadWithInputs(lfo, "<LFO0 Mode=\"Envelope\"><Envelope/></LFO0>");
+    EXPECT_FALSE(lfo.GetAnalyzer()->Filter().kWeighting);
+    EXPECT_EQ(lfo.GetAnalyzer()->DetectorSettings().releaseMode, KDetectorStepMode::Fast);
+    EXPECT_EQ(lfo.GetFeedbackChannel(), 0);
+
+    // Pitch mode drops the feedback channel; without the plug-in's option it
+    // is neither written nor read.
+    lfo.SetFeedbackChannel(4);
+    ReadWithInputs(lfo, "<LFO0 Mode=\"Pitch\"><Envelope FeedbackChannel=\"4\"/></LFO0>");
+    EXPECT_EQ(lfo.GetFeedbackChannel(), 4);  // read back from its key
+    ReadWithInputs(lfo, "<LFO0 Mode=\"Pitch\"/>");
+    EXPECT_EQ(lfo.GetFeedbackChannel(), 0);
+    KLFO plain;
+    plain.SetHasInputs(true);
+    plain.SetMode(KLFOMode::Follower);
+    plain.SetFeedbackChannel(4);
+    KXmlNode node(KString("LFO0"));
+    plain.StoreSettings(node, Writing());
+    EXPECT_FALSE(node.FindSubItem(KString("Envelope"))->HasAttribute(KXmlName("FeedbackChannel")));
+}
+
 TEST(KLFOStore, PitchNamesAndIntegers) {
     KLFO lfo;
     ReadWithInputs(lfo,

@@ -55,7 +55,7 @@ TEST(KLFO, ShapeReadsWrapAndSurviveBadPositions) {
 TEST(KLFO, FollowerMapsTheLevelOfThePreviousBlock) {
     struct Case {
         KFollowerMode mode;
-        float peak;
+        float peak;       // both channels, the whole block
         double expected;  // the follower level 0..1 after the block
     };
     const Case cases[] = {
@@ -73,9 +73,14 @@ TEST(KLFO, FollowerMapsTheLevelOfThePreviousBlock) {
         lfo.SetMode(KLFOMode::Follower);
         lfo.SetFollowerMode(c.mode);
         lfo.SetLevelRange(-60.0, 0.0);
+        // An immediate detector: its level is the block's last amplitude.
+        KLFOParameters::Follower& f = lfo.Parameters().follower;
+        for (KParameterDouble* p :
+             {static_cast<KParameterDouble*>(&f.attack), static_cast<KParameterDouble*>(&f.release),
+              static_cast<KParameterDouble*>(&f.rmsLength)})
+            p->DoubleValue().Set(0.0);
         lfo.Setup(kRate, true);
-        std::vector<float> left(64, 0.0f), right(64, 0.0f);
-        right[17] = -c.peak;
+        std::vector<float> left(64, c.peak), right(64, c.peak);
         const float* channels[] = {left.data(), right.data()};
         lfo.Process(channels, 64, 2, Stopped());
         EXPECT_NEAR(lfo.GetFollowerLevel(), c.expected, 1e-7) << static_cast<int>(c.mode) << " " << c.peak;

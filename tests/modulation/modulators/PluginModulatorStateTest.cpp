@@ -255,6 +255,10 @@ TEST(PluginModulatorState, AFollowerHearsThePlugInsInput) {
     follower.SetMode(KLFOMode::Follower);
     follower.SetFollowerMode(KFollowerMode::Linear);
     follower.SetLevelRange(-60.0, 0.0);
+    // Immediate attack and release: after a full averaging window of a
+    // steady input the level is that input's amplitude.
+    follower.Parameters().follower.attack.DoubleValue().Set(0.0);
+    follower.Parameters().follower.release.DoubleValue().Set(0.0);
     a.Link(0, "Gain");
     a.Modulators().SetModulatorOn(0, true);
     KParameter& gain = *a.plugin->Multi().GetHostParameter(a.RowOf("Gain"));
@@ -262,7 +266,7 @@ TEST(PluginModulatorState, AFollowerHearsThePlugInsInput) {
         float level;
         double follower;
     };
-    // Linear over 0.001 .. 1: the block peak mapped, one block late.
+    // Linear over 0.001 .. 1: the level mapped, one block late.
     for (const Case c : {Case{0.5f, (0.5 - 0.001) / 0.999}, Case{0.1f, (0.1 - 0.001) / 0.999}, Case{0.0f, 0.0}}) {
         for (auto& channel : a.in) std::fill(channel.begin(), channel.end(), c.level);
         a.Run(512);
@@ -270,6 +274,81 @@ TEST(PluginModulatorState, AFollowerHearsThePlugInsInput) {
         EXPECT_NEAR(follower.GetFollowerLevel(), c.follower, 1e-6) << c.level;
         EXPECT_NEAR(gain.GetNormalizedValue(), 0.5 * follower.GetValue() + 0.5, 1e-12) << c.level;
     }
+}
+
+TEST(PluginModulatorState, AFollowerHearsTheSideChainBusWhenAskedTo) {
+    testsupport::AttachedMultiParameterPlugin a(1, [](MultiParameterPlugin& p) {
+        p.SetBusCounts(2, 1);
+        p.Multi().Modulators(1);
+    });
+    KLFO& follower = a.plugin->Multi().GetModulators()->At(0);
+    follower.SetMode(KLFOMode::Follower);
+    follower.SetFollowerMode(KFollowerMode::Linear);
+    follower.SetLevelRange(-120.0, 0.0);
+    follower.Parameters().follower.attack.DoubleValue().Set(0.0);
+    follower.Parameters().follower.release.DoubleValue().Set(0.0);
+    ParameterLink& link = follower.AddLink(&a.plugin->Multi());
+    link.SetParameterName(KString("Gain"));
+    link.SetTargetIndex(a.RowOf("Gain"));
+    a.plugin->Multi().GetModulators()->SetModulatorOn(0, true);
+    const int32_t stride = a.plugin->GetChannelStride();
+    std::vector<float> main(512, 0.5f), side(512, 0.25f), left(512), right(512);
+    std::vector<float*> ins(static_cast<size_t>(2 * stride), nullptr);
+    std::vector<float*> outs(static_cast<size_t>(stride), nullptr);
+    ins[0] = ins[1] = main.data();
+    ins[static_cast<size_t>(stride)] = ins[static_cast<size_t>(stride) + 1] = side.data();
+    outs[0] = left.data();
+    outs[1] = right.data();
+    for (bool sideChain : {true, false, true}) {
+        follower.Parameters().sideChain.SetNormalizedValue(sideChain ? 1.0 : 0.0);
+        // Two blocks fill the 10 ms averaging window with the new source.
+        a.host->Process(ins, outs, 512);
+        a.host->Process(ins, outs, 512);
+        const double level = sideChain ? 0.25 : 0.5;
+        EXPECT_NEAR(follower.GetFollowerLevel(), (level - 1e-6) / (1.0 - 1e-6), 1e-5) << sideChain;
+    }
+}
+
+TEST(PluginModulatorState, AnalysingModulatorsMakeNoHeapCallPerBlock) {
+    Instance a;
+    // A follower with its band-pass, transient and pitch modulation, and an
+    // envelope on the audio trigger, on a tone that opens and closes it.
+    KLFO& follower = a.Lfo(0);
+    follower.SetMode(KLFOMode::Follower);
+    follower.SetLevelRange(-120.0, 0.0);
+    KLFOParameters::Follower& f = follower.Parameters().follower;
+    f.band.min.DoubleValue().Set(200.0);
+    f.transientModulation.DoubleValue().Set(0.5);
+    f.pitchModulation.DoubleValue().Set(0.5);
+    KLFO& envelope = a.Lfo(1);
+    envelope.SetMode(KLFOMode::Envelope);
+    envelope.SetTriggerSource(KEnvelopeTrigger::Audio);
+    a.Link(0, "Gain");
+    a.Link(1, "Drive");
+    a.Modulators().SetModulatorOn(0, true);
+    a.Modulators().SetModulatorOn(1, true);
+    int64_t at = 0;
+    auto run = [&](float amplitude) {
+        for (auto& channel : a.in)
+            for (size_t i = 0; i < 512; ++i)
+                channel[i] = amplitude * static_cast<float>(std::sin(0.05 * static_cast<double>(at + int64_t(i))));
+        at += 512;
+        a.Run(512);
+    };
+    for (int i = 0; i < 40; ++i) run(i % 20 < 10 ? 0.5f : 0.0f);
+    testsupport::AllocationCounter counter;
+    bool opened = false;
+    double loudest = 0.0;
+    for (int i = 0; i < 40; ++i) {
+        run(i % 20 < 10 ? 0.5f : 0.0f);
+        opened = opened || envelope.IsGateOpen();
+        loudest = std::max(loudest, follower.GetFollowerLevel());
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    EXPECT_EQ(counter.Frees(), 0u);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(envelope.IsGateOpen());
+    EXPECT_GT(loudest, 0.1);
 }
 
 TEST(PluginModulatorState, ANoteThroughThePlugInsMIDIRestartsATriggeredModulator) {

@@ -2,6 +2,7 @@
 // resolution levels are stitched, its source routing, prefilter and
 // smoother, and that feeding it on the audio thread makes no heap call.
 #include "modules/analyzer/KSpectrumAnalyzer.h"
+#include "support/ReceiverTeardown.h"
 
 #include <gtest/gtest.h>
 
@@ -296,3 +297,8 @@ TEST(SpectrumAnalyzer, ReaderOnAnotherThreadNeverStallsTheFeed) {
 }
 
 }  // namespace
+
+TEST(KSpectrumAnalyzerTest, AnEngineThatGoesLeavesTheEventsItHandles) {
+    testsupport::ExpectReceiverLeavesItsEvents<KSpectrumEngine>();
+    testsupport::ExpectReceiverLeavesItsEvents<KSpectrumAnalyzer>();
+}

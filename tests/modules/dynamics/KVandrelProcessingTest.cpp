@@ -147,10 +147,16 @@ TEST(KVandrelProcessingTest, EqWithoutChannelsKeepsItsFactors) {
     KVandrelEq& eq = e.engine->BandEq();
     eq.SetupChannels(0, kRate);
     const float before = static_cast<float>(eq.Processor().frequencyScale);
+    const int32_t updates = eq.GetUpdateCount();
     VandrelTestEngine::Set(eq.ModuleParameters().Shift(), 12.0);
     eq.Update();
     EXPECT_EQ(static_cast<float>(eq.Processor().frequencyScale), before);
     EXPECT_FALSE(eq.IsUpdatePending());
+    EXPECT_EQ(eq.GetUpdateCount(), updates);
+    eq.SetupChannels(2, kRate);
+    eq.Update();
+    EXPECT_EQ(static_cast<float>(eq.Processor().frequencyScale), 2.0f);
+    EXPECT_EQ(eq.GetUpdateCount(), updates + 1);
 }
 
 TEST(KVandrelProcessingTest, IsReadyRecordsFallingLevels) {

@@ -97,6 +97,45 @@ TEST(KModuleSlot, NoMetersWithoutBuffersOrWhenTheOwnerKeepsNone) {
     EXPECT_EQ(bare.GetHostRowCount(), rows);
 }
 
+// A container whose modules inherit the no-meters flag: its slots define
+// no meters, publish none and count as inactive.
+TEST(KModuleSlot, TheNoMetersFlagLeavesSlotsWithoutMetersAndInactive) {
+    for (const bool noMeters : {false, true}) {
+        SCOPED_TRACE(noMeters);
+        TestContainer container(true);
+        container.Options().noMeters = noMeters;
+        KModuleSlot& slot = container.Add(std::make_unique<PassThroughPlugin>(), "A");
+        EXPECT_EQ(slot.Module().Options().noMeters, noMeters);
+        EXPECT_EQ(slot.HasMeters(), !noMeters);
+        EXPECT_EQ(slot.IsActive(), !noMeters);
+        const int32_t rows = container.GetHostRowCount();
+        slot.AddHostParameters(container, KString("A"));
+        EXPECT_EQ(container.GetHostRowCount() - rows, noMeters ? 0 : 4);
+    }
+}
+
+// The module's editor event is the change the user made to it: that slot
+// keeps its name from now on and the owner repaints.
+TEST(KModuleSlot, TheModulesEditorEventMarksItsSlotAndRepaintsTheOwner) {
+    class RepaintCounting : public TestContainer {
+    public:
+        RepaintCounting() : TestContainer(true) {}
+        void InvalidateEditor() override { ++repaints; }
+        int32_t repaints = 0;
+    };
+    RepaintCounting container;
+    KModuleSlot& a = container.Add(std::make_unique<PassThroughPlugin>(), "A");
+    KModuleSlot& b = container.Add(std::make_unique<PassThroughPlugin>(), "B");
+    EXPECT_FALSE(a.IsRenamed());
+    b.Module().Fire(b.Module().EditorEvent());
+    EXPECT_FALSE(a.IsRenamed());
+    EXPECT_TRUE(b.IsRenamed());
+    EXPECT_EQ(container.repaints, 1);
+    a.Module().Fire(a.Module().EditorEvent());
+    EXPECT_TRUE(a.IsRenamed());
+    EXPECT_EQ(container.repaints, 2);
+}
+
 TEST(KModuleSlot, MeterHostRowsFollowTheModulesDisplays) {
     struct Case {
         bool reduction, detector;

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -114,20 +117,29 @@ TEST(KAudioPluginModular, LatencyIsCompensatedAcrossColumns) {
     EXPECT_FLOAT_EQ(block.Out(0)[63], 0.0f);
 }
 
-// Two parallel lanes from the same input, one through a 64-sample module,
-// summed at the output: the other lane is delayed to match.
+// Two parallel lanes from the same input, one through modules with latency
+// in one or more rows, summed at the output: the other lane is delayed to
+// match by each row's delay block.
 TEST(KAudioPluginModular, ImpulseThroughParallelLanesComesOutAligned) {
-    auto modular = MakeContainer();
-    modular->PlaceModule(0, 0, std::make_unique<DelayModule>(64), 1, 1);
-    KModularModuleSlot* right = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
-    right->Routing().SetInput(0, 0);
-    for (int32_t c = 2; c < 6; ++c) modular->SetColumnOutputEnabled(c, false);
-    modular->BuildGraph(false);
-    ASSERT_EQ(modular->GetLatency(), 64);
-    Block block(*modular, 256);
-    block.In(0)[0] = 1.0f;
-    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 256);
-    for (int32_t i = 0; i < 256; ++i) EXPECT_FLOAT_EQ(block.Out(0)[i], i == 64 ? 2.0f : 0.0f) << i;
+    const std::vector<std::vector<int32_t>> cases = {{64}, {8, 16, 32}};
+    for (const std::vector<int32_t>& latencies : cases) {
+        SCOPED_TRACE(latencies.size());
+        auto modular = MakeContainer();
+        int32_t total = 0;
+        for (std::size_t row = 0; row < latencies.size(); ++row) {
+            modular->PlaceModule(0, static_cast<int32_t>(row), std::make_unique<DelayModule>(latencies[row]), 1, 1);
+            total += latencies[row];
+        }
+        KModularModuleSlot* right = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
+        right->Routing().SetInput(0, 0);
+        for (int32_t c = 2; c < 6; ++c) modular->SetColumnOutputEnabled(c, false);
+        modular->BuildGraph(false);
+        ASSERT_EQ(modular->GetLatency(), total);
+        Block block(*modular, 256);
+        block.In(0)[0] = 1.0f;
+        modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 256);
+        for (int32_t i = 0; i < 256; ++i) EXPECT_FLOAT_EQ(block.Out(0)[i], i == total ? 2.0f : 0.0f) << i;
+    }
 }
 
 TEST(KAudioPluginModular, OutputsAreClearedBeforeColumnsAreSummed) {
@@ -261,6 +273,11 @@ TEST(KAudioPluginModular, FeedbackHoldsTheLastSenderTimesItsGain) {
     EXPECT_EQ(tap.lastIndex, 5);
     EXPECT_EQ(tap.held, 32);
     EXPECT_EQ(channel.HeldCount(), 0);
+    // A set-up starts every channel empty: nothing of before it is added to.
+    modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);
+    EXPECT_EQ(channel.HeldCount(), 32);
+    modular->Setup();
+    EXPECT_EQ(channel.HeldCount(), 0);
 }
 
 TEST(KAudioPluginModular, MetersReadTheBlockPeakBeforeAndAfterTheModule) {
@@ -328,12 +345,44 @@ TEST(KAudioPluginModular, LatencyRefreshRebuildsOnlyWhenTheFirstLockIsFree) {
     EXPECT_EQ(modular->GetLatency(), 48);
 }
 
+// Note layers are guarded by the outermost plug-in: while another thread
+// holds its first lock a nested container's build waits; otherwise the
+// nested container's own locks are all it needs.
+TEST(KAudioPluginModular, ANoteLayerBuildWaitsForTheOutermostPlugInsLock) {
+    for (const bool noteLayer : {false, true}) {
+        SCOPED_TRACE(noteLayer);
+        auto top = MakeContainer();
+        top->Options().noteLayer = noteLayer;
+        auto nested = std::make_unique<TestModular>();
+        TestModular* inner = nested.get();
+        ASSERT_NE(top->PlaceModule(0, 0, std::move(nested), 1, 1), nullptr);
+        ASSERT_EQ(inner->Options().noteLayer, noteLayer);
+        testsupport::ThreadActor holder;
+        testsupport::ThreadActor builder;
+        holder.Run([&] { top->ProcessingLock().Lock(true, true, false); });
+        std::atomic<bool> built{false};
+        builder.Start([&] {
+            inner->BuildGraph(false);
+            built = true;
+        });
+        if (!noteLayer) builder.Join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(built.load(), !noteLayer);
+        holder.Run([&] { top->ProcessingLock().Unlock(true); });
+        builder.Join();
+        EXPECT_TRUE(built.load());
+    }
+}
+
 TEST(KAudioPluginModular, ModulesAreFoundByInstanceNameIgnoringCase) {
     auto modular = MakeContainer();
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
     slot->SetName(KString("Ratio 1"));
     EXPECT_EQ(&modular->FindModule(KString("RATIO 1")), slot);
-    EXPECT_THROW(modular->FindModule(KString("Ratio 2")), KException);
+    try {
+        modular->FindModule(KString("Ratio 2"));
+        ADD_FAILURE() << "found a module no one bears";
+    } catch (const KException& e) { EXPECT_EQ(e.Message().ToUtf8(), "Module with id Ratio 2 has not been found."); }
 }
 
 TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {

@@ -163,4 +163,43 @@ TEST(KModularModuleSlot, TheGridTakesItsSizeOnlyWhileItHoldsNoModule) {
     EXPECT_EQ(modular->GetSlot(2, 3), modular->GetEntry(0));
 }
 
+// Grids past the inline sizes (six columns, sixteen rows) keep every cell.
+TEST(KModularModuleSlot, EveryCellOfAnyGridSizeHoldsItsOwnSlot) {
+    struct Case {
+        int32_t columns, rows;
+    };
+    for (const Case c : {Case{1, 1}, Case{6, 16}, Case{9, 21}}) {
+        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
+        auto modular = std::make_unique<SlotContainer>();
+        modular->SetColumnCount(c.columns);
+        modular->SetRowCount(c.rows);
+        modular->Initialize();
+        for (int32_t x = 0; x < c.columns; ++x) {
+            EXPECT_TRUE(modular->GetColumnOutputEnabled(x));
+            for (int32_t y = 0; y < c.rows; ++y) ASSERT_EQ(modular->GetSlot(x, y), nullptr);
+        }
+        KModularModuleSlot* first = modular->PlaceModule(0, 0, modular->Type("Pass"), false);
+        KModularModuleSlot* last = modular->PlaceModule(c.columns - 1, c.rows - 1, modular->Type("Pass"), false);
+        EXPECT_EQ(modular->GetSlot(c.columns - 1, c.rows - 1), last);
+        if (c.columns * c.rows > 1) { EXPECT_EQ(modular->GetSlot(0, 0), first); }
+        EXPECT_EQ(modular->GetSlot(c.columns, 0), nullptr);
+        EXPECT_EQ(modular->GetSlot(0, c.rows), nullptr);
+    }
+}
+
+// A slot runs its module as an effect while "Enabled" is on and the module
+// is no note layer.
+TEST(KModularModuleSlot, RunnableWhenEnabledAndNoNoteLayer) {
+    struct Case {
+        bool noteLayer, enabled, runnable;
+    };
+    for (const Case c : {Case{false, true, true}, Case{false, false, false}, Case{true, true, false}}) {
+        auto modular = MakeContainer(false);
+        modular->Options().noteLayer = c.noteLayer;
+        KModularModuleSlot* slot = modular->PlaceModule(0, 0, modular->Type("Pass"), false);
+        slot->SetEnabled(c.enabled);
+        EXPECT_EQ(slot->IsRunnable(), c.runnable) << c.noteLayer << c.enabled;
+    }
+}
+
 }  // namespace

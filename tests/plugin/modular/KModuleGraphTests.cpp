@@ -39,7 +39,7 @@ TEST(KModuleGraph, RowLatenciesAddUp) {
     f.Place(0, 1, 1, 1, 32);
     f.Build();
     EXPECT_EQ(f.graph.TotalLatency(), 96);
-    ASSERT_EQ(f.graph.Delays().size(), 2u);
+    ASSERT_EQ(f.graph.Delays().Count(), 2);
     ASSERT_EQ(f.graph.OutputCopies().size(), 1u);
     EXPECT_EQ(f.graph.OutputCopies()[0].column, 0);
     EXPECT_EQ(f.graph.ClearBus()[0], 1);
@@ -50,14 +50,14 @@ TEST(KModuleGraph, LatencyBesideNoLatencyDelaysTheOtherColumns) {
     f.Place(0, 0, 1, 1, 64);
     f.Place(1, 0, 1, 1, 0);
     f.Build();
-    ASSERT_EQ(f.graph.Delays().size(), 1u);
+    ASSERT_EQ(f.graph.Delays().Count(), 1);
     const KGraphDelay& d = f.graph.Delays()[0];
     EXPECT_EQ(d.delay[0], 0);
-    for (int32_t c = 1; c < 6; ++c) EXPECT_EQ(d.delay[static_cast<std::size_t>(c)], 64) << c;
+    for (int32_t c = 1; c < 6; ++c) EXPECT_EQ(d.delay[c], 64) << c;
     // Raw columns are filled from the host before they are delayed.
     EXPECT_EQ(d.hostBus[0], -1);
     EXPECT_EQ(d.hostBus[2], 0);
-    EXPECT_EQ(f.graph.Steps().back().delayIndex, 0);
+    EXPECT_EQ(f.graph.Steps()[f.graph.StepCount() - 1].delayIndex, 0);
     // Columns no module wrote carry the input and are not summed again.
     EXPECT_EQ(f.graph.OutputCopies().size(), 2u);
 }
@@ -68,7 +68,7 @@ TEST(KModuleGraph, AllDisabledPassesTheInput) {
     f.Cell(0, 0).active = false;
     f.Build();
     EXPECT_TRUE(f.graph.PassInput());
-    EXPECT_TRUE(f.graph.Steps().empty());
+    EXPECT_TRUE(f.graph.Steps().IsEmpty());
     EXPECT_EQ(f.graph.TotalLatency(), 0);
 }
 
@@ -89,7 +89,7 @@ TEST(KModuleGraph, ProductGridOrderAndBuffers) {
         f.Place(0, 15);
         f.Build();
         const auto& steps = f.graph.Steps();
-        ASSERT_EQ(steps.size(), 4u);
+        ASSERT_EQ(steps.Count(), 4);
         EXPECT_EQ(steps[1].column, 1);
         EXPECT_EQ(steps[1].row, 2);
         EXPECT_EQ(steps[1].inputs[0].column, 0);
@@ -105,7 +105,7 @@ TEST(KModuleGraph, ProductGridOrderAndBuffers) {
             EXPECT_EQ(f.graph.ClearBus()[0], 0);
         } else {
             EXPECT_EQ(f.graph.TotalLatency(), 100);
-            ASSERT_EQ(f.graph.Delays().size(), 1u);
+            ASSERT_EQ(f.graph.Delays().Count(), 1);
             const KGraphDelay& d = f.graph.Delays()[0];
             EXPECT_EQ(d.delay[1], 0);
             EXPECT_EQ(d.delay[0], 100);
@@ -129,7 +129,7 @@ TEST(KModuleGraph, StolenInputsLeaveALaterModuleOut) {
     f.outputEnabled[0] = 1;
     f.outputEnabled[1] = 1;
     f.Build();
-    ASSERT_EQ(f.graph.Steps().size(), 1u);
+    ASSERT_EQ(f.graph.Steps().Count(), 1);
     EXPECT_EQ(f.graph.Steps()[0].column, 1);
 }
 
@@ -139,7 +139,7 @@ TEST(KModuleGraph, SameRowModulesReadTheColumnsAsAtTheTopOfTheRow) {
     KModuleRouting& reader = f.Place(1, 0);
     reader.SetInput(0, 0);
     f.Build();
-    ASSERT_EQ(f.graph.Steps().size(), 2u);
+    ASSERT_EQ(f.graph.Steps().Count(), 2);
     EXPECT_EQ(f.graph.Steps()[1].inputs[0].hostBus, 0);
 }
 

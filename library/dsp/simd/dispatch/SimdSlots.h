@@ -170,7 +170,8 @@ enum : int32_t {
     IirSection08 = 152,
     IirSection09 = 153,
     IirSection10 = 154,
-    Count = 155
+    IirSectionChannels = 155,
+    Count = 156
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels

@@ -1,5 +1,6 @@
 #pragma once
-// IIR section kernels, slots 145 to 154 (IirSection01 ... IirSection10).
+// IIR section kernels, slots 145 to 154 (IirSection01 ... IirSection10), and
+// slot 155, one section over several channels (IirSectionChannels).
 //
 // All arithmetic is in double precision; float blocks are widened on input and
 // rounded on output. Every output of a section stage, second or fourth order,
@@ -37,6 +38,12 @@ struct KBiquadPairState;
   X(IirSection10, void, (KBiquadFilter* const* sections, double* const* states, int32_t sectionCount,           \
                          const float* input, float* output, int32_t count, uint8_t pair),                        \
     (sections, states, sectionCount, input, output, count, pair))
+// One section over several channels, each channel a lane of its own, with
+// real wide builds (the list above has stand-ins).
+#define VEXHOLT_KERNELS_IIR_CHANNELS(X)                                                                          \
+  X(IirSectionChannels, void, (KBiquadFilter* section, double* const* states, const float* const* input,       \
+                               float* const* output, int32_t channels, int32_t count),                         \
+    (section, states, input, output, channels, count))
 // clang-format on
 
 namespace SimdKernels {
@@ -44,6 +51,7 @@ namespace SimdKernels {
 inline constexpr double kIirOutputLimit = 100000.0;
 
 VEXHOLT_KERNELS_IIR(VEXHOLT_SIMD_DECLARE_CALLER)
+VEXHOLT_KERNELS_IIR_CHANNELS(VEXHOLT_SIMD_DECLARE_CALLER)
 // Slot 151 has no AVX-512 build of its own.
 VEXHOLT_SIMD_DECLARE_CALLER(IirSection07, void, (KBiquadFilter * section), (section))
 
@@ -78,5 +86,13 @@ inline constexpr auto& IirPairBlockMatrix = IirSection08;
 inline constexpr auto& IirProcessCascade = IirSection09;
 // The same with sections and states reached through pointer arrays.
 inline constexpr auto& IirProcessCascadeIndirect = IirSection10;
+// One section over `channels` float channels with the same coefficients:
+// channel k runs from input[k] to output[k] with the state states[k], and its
+// output and state are bit for bit those of IirProcessSectionF32 on that
+// channel alone (the same operations in the same order, one channel per
+// vector lane). input[k] may be output[k]; no channel's output may overlap
+// another channel's input or output (inputs may be shared). Channels of 0 or
+// less do nothing.
+inline constexpr auto& IirProcessSectionChannelsF32 = IirSectionChannels;
 
 }  // namespace SimdKernels

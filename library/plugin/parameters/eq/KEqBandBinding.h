@@ -36,6 +36,13 @@ inline KString BandMemberName(const char* name, int32_t n) {
     return s;
 }
 
+// The group of band index (from 0) under prefix: "EQ 3", or "Follower 1 - EQ 3".
+inline KString BandGroupName(const KString& prefix, int32_t index) {
+    KString band("EQ ");
+    band.Append(KString::FromInteger(index + 1));
+    return prefix.IsEmpty() ? band : JoinWithDash(prefix, band);
+}
+
 // Points the value at value and the processing value at processing; a
 // value pointer that changes is marked changed.
 template <class P>

@@ -4,6 +4,7 @@
 // them with their own names, ranges and defaults, set their owner and bind
 // their values to the EQ's band records (the side-chain EQ the first seven,
 // KSideChainEqParameters; the shape EQ all seventeen).
+#include "core/events/KEventReceiver.h"
 #include "dsp/eq/KEqBand.h"
 #include "plugin/parameters/eq/KEqBandMember.h"
 #include "plugin/parameters/eq/KEqBandQValue.h"
@@ -31,7 +32,8 @@ private:
     KEqBand* band_ = nullptr;
 };
 
-struct KEqBandParameterSet {
+// A receiver of events: handlers it adds are removed when it goes.
+struct KEqBandParameterSet : KEventReceiver {
     using Decibels = KEqBandMember<KParameterDoubleOf<KValueDouble>>;
     using Percent = KEqBandMember<KParameterDoubleOf<KValuePercent>>;
     using Time = KEqBandMember<KParameterDoubleOf<KValueTime>>;

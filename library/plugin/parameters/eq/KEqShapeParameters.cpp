@@ -136,9 +136,7 @@ void KEqShapeParameters::CreateBandParameters(KEqShapeProcessor& eq, const KStri
 
 void KEqShapeParameters::AddHostParameters(KEqHostParameterSink& sink) {
     for (int32_t i = 0; i < BandCount(); ++i) {
-        KString band("EQ ");
-        band.Append(KString::FromInteger(i + 1));
-        const KString group = groupPrefix_.IsEmpty() ? band : JoinWithDash(groupPrefix_, band);
+        const KString group = keqbinding::BandGroupName(groupPrefix_, i);
         KParameter* members[kMembers];
         Members(Band(i), members);
         for (KParameter* p : members) sink.AddHostParameter(*p, group);

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "dsp/eq/KEqBandBinder.h"
+#include "plugin/hostparams/KAutomationEntry.h"
 #include "plugin/parameters/eq/KEqBandParameterSet.h"
-#include "plugin/parameters/eq/KEqHostParameterSink.h"
+#include "plugin/parameters/eq/KPluginHostParameterSink.h"
 
-class KEqShapeParameters : public KEqBandBinder {
+class KEqShapeParameters : public KEqBandBinder, public KAutomationEntry {
 public:
     static constexpr int32_t kMembers = 17;
 
@@ -34,6 +35,12 @@ public:
     void CreateBandParameters(KEqShapeProcessor& eq, const KString& prefix);
     // The seventeen members of every band in table order, under "EQ N".
     void AddHostParameters(KEqHostParameterSink& sink);
+    // ---- KAutomationEntry: the group prefix; the rows as above.
+    KString GetAutomationName() const override { return groupPrefix_; }
+    void AddHostParameters(KAudioPluginBase& plugin) override {
+        KPluginHostParameterSink sink(plugin);
+        AddHostParameters(sink);
+    }
     void BindBandParameters();
     void BindBands(KEqShapeProcessor& eq) override;
     // The EQ is going away: every parameter goes back to its own storage

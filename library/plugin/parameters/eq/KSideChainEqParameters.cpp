@@ -97,3 +97,13 @@ void KSideChainEqParameters::ReleaseEq(KEqShapeProcessor& eq) {
     for (auto& set : bands_) set->Unbind();
     eq_ = nullptr;
 }
+
+void KSideChainEqParameters::AddHostParameters(KEqHostParameterSink& sink) {
+    for (int32_t i = 0; i < BandCount(); ++i) {
+        const KString group = keqbinding::BandGroupName(namePrefix_, i);
+        KEqBandParameterSet& b = Band(i);
+        KParameter* const defined[] = {&b.enable,    &b.frequency,         &b.gain, &b.q, &b.type,
+                                       &b.harmonics, &b.harmonicsSemitones};
+        for (KParameter* p : defined) sink.AddHostParameter(*p, group);
+    }
+}

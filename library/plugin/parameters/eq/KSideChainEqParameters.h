@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "dsp/eq/KEqBandBinder.h"
+#include "plugin/hostparams/KAutomationEntry.h"
 #include "plugin/parameters/eq/KEqBandParameterSet.h"
+#include "plugin/parameters/eq/KPluginHostParameterSink.h"
 
 class KParameterOwner;
 
-class KSideChainEqParameters : public KEqBandBinder {
+class KSideChainEqParameters : public KEqBandBinder, public KAutomationEntry {
 public:
     KSideChainEqParameters() = default;
     ~KSideChainEqParameters();
@@ -34,6 +36,15 @@ public:
     // The EQ is going away: every parameter goes back to its own storage
     // (keeping the band's current values) and the holder forgets the EQ.
     void ReleaseEq(KEqShapeProcessor& eq) override;
+    // The seven defined members of every band in table order, under the
+    // group "EQ N" behind the name prefix ("Follower 1 - EQ 5 - Gain 5").
+    void AddHostParameters(KEqHostParameterSink& sink);
+    // ---- KAutomationEntry: the name prefix; the rows as above.
+    KString GetAutomationName() const override { return namePrefix_; }
+    void AddHostParameters(KAudioPluginBase& plugin) override {
+        KPluginHostParameterSink sink(plugin);
+        AddHostParameters(sink);
+    }
 
     int32_t BandCount() const { return static_cast<int32_t>(bands_.size()); }
     KEqBandParameterSet& Band(int32_t index) { return *bands_[static_cast<size_t>(index)]; }

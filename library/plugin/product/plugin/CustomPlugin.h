@@ -59,6 +59,10 @@ public:
     // With the definition's "CeilingParam": that parameter's gain as a
     // linear factor; otherwise the base's ceiling.
     double GetOutputCeiling() const override;
+    // The product definition's options, for the modules of the chain.
+    int32_t GetDefinitionOption(const char* key, int32_t fallback) const override {
+        return definition_.GetOption(key, fallback);
+    }
 
     // The editor's A, B and copy buttons (see KProductStateStore.h).
     void SelectSlot(KPluginDefinition::Slot slot);

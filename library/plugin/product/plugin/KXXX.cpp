@@ -8,6 +8,15 @@ KXXX::KXXX(const KPluginConstruction& construction)
     SetBusCounts(2, GetOutputBusCount());
 }
 
+void KXXX::DefineParameters() {
+    if (GetParent() != nullptr) {
+        const KPluginTopContext& shared = TopContext();
+        if (shared.multiParameterCount >= 0) Options().multiParameterCount = shared.multiParameterCount;
+        if (shared.modulatorCount >= 0) Options().modulatorCount = shared.modulatorCount;
+    }
+    KAudioPluginModular::DefineParameters();
+}
+
 void KXXX::CreateStandardSections() {
     AddInputName(KString("Input"));
     if (GetInputBusCount() >= 2) AddInputName(sidechainName_);

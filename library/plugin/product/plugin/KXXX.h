@@ -13,6 +13,9 @@ public:
 
     explicit KXXX(const KPluginConstruction& construction);
 
+    // Inside another plug-in the multiparameter and modulator counts the
+    // tree's shared context gives (where given), then the base definition.
+    void DefineParameters() override;
     // "Input", and the side chain's name while the container has two or
     // more inputs, then the base sections.
     void CreateStandardSections() override;

@@ -258,17 +258,25 @@ TEST_F(IirSlots, EachLevelInstallsItsBuildAndSlot151HasNoAvx512Build) {
         float x[4] = {1, 0, 0, 0};
         SimdKernels::IirSection09(&f, st, 1, x, x, 4, 0);
         EXPECT_EQ(x[3], 0.125f);
+        double* states[1] = {st};
+        const float* in[1] = {x};
+        float* out[1] = {x};
+        SimdKernels::IirSectionChannels(&f, states, in, out, 1, 0);
         const auto s07 = SimdKernelTable::Load(Slot::IirSection07);
         const auto s09 = SimdKernelTable::Load(Slot::IirSection09);
+        const auto channels = SimdKernelTable::Load(Slot::IirSectionChannels);
         if (level < 8) {
             EXPECT_EQ(s07, SimdEntryOf(&SimdKernels::IirSection07_Sse));
             EXPECT_EQ(s09, SimdEntryOf(&SimdKernels::IirSection09_Sse));
+            EXPECT_EQ(channels, SimdEntryOf(&SimdKernels::IirSectionChannels_Sse));
         } else if (level == 8) {
             EXPECT_EQ(s07, SimdEntryOf(&SimdKernels::IirSection07_Avx2));
             EXPECT_EQ(s09, SimdEntryOf(&SimdKernels::IirSection09_Avx2));
+            EXPECT_EQ(channels, SimdEntryOf(&SimdKernels::IirSectionChannels_Avx2));
         } else {
             EXPECT_EQ(s07, SimdEntryOf(&SimdKernels::IirSection07_Avx2));
             EXPECT_EQ(s09, SimdEntryOf(&SimdKernels::IirSection09_Avx512));
+            EXPECT_EQ(channels, SimdEntryOf(&SimdKernels::IirSectionChannels_Avx512));
         }
     }
 }

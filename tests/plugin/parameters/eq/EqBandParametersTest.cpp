@@ -5,6 +5,7 @@
 #include "dsp/dynamics/KSideChainFilter.h"
 #include "plugin/parameters/eq/KSideChainEqParameters.h"
 #include "support/ParameterTestSupport.h"
+#include "support/ReceiverTeardown.h"
 
 namespace {
 
@@ -130,3 +131,7 @@ TEST(EqBandParameterSet, ConstructionValues) {
 }
 
 }  // namespace
+
+TEST(EqBandParameterSet, ASetThatGoesLeavesTheEventsItHandles) {
+    testsupport::ExpectReceiverLeavesItsEvents<KEqBandParameterSet>();
+}

@@ -1,6 +1,7 @@
 // The product instance as a host drives it: what it publishes, the chain its
 // settings definition builds, its multiparameter links, its own state and
 // its sound at the defaults.
+#include "modules/dynamics/KVandrel.h"
 #include "plugin/lists/KAudioPluginListBase.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "support/ProductHost.h"
@@ -179,6 +180,50 @@ TEST_F(Product, EachBypassReachesOnlyItsModel) {
         for (int32_t other = 0; other < 4; ++other)
             EXPECT_EQ(TargetOf(*plugin, kBypassStress + other, 0), other == m ? 1.0 : 0.0) << m << other;
         SetMulti(kBypassStress + m, 0.0);
+    }
+}
+
+TEST_F(Product, EveryModelOffersItsFollowerEqBandsAndTheyMoveItsFilter) {
+    // The product's definition sets "VandrelAutomateFollowerEq": each model's
+    // follower side-chain EQs are rows of the plug-in under the follower's
+    // name, and a row set as a host does changes that model's sound.
+    const char* const models[] = {"Stress", "VariMu", "76", "DB160"};
+    const char* const names[] = {"Follower 1 - EQ 1 - Enable 1", "Follower 1 - EQ 5 - Gain 5",
+                                 "Follower 1 - EQ 6 - Frequency 6", "Follower 4 - EQ 1 - Q 1"};
+    auto row = [&](const std::string& model, const char* name) {
+        return plugin->FindHostParameterByName(KString::FromLatin1(("Order 1 - " + model + " - " + name).c_str()));
+    };
+    for (const char* m : models)
+        for (const char* n : names) ASSERT_GE(row(m, n), 0) << m << " " << n;
+
+    for (int32_t m = 1; m < 4; ++m) SetMulti(kBypassStress + m, 1.0);
+    KVandrel& stress = static_cast<KVandrel&>(Order().GetSlot(0)->Module());
+    stress.FollowerSideChain(0).eqEnabled = true;
+    const auto x = Drums(48000);
+    Render(x);  // past the multiparameters' glide
+    const auto before = Render(x);
+    // As a multiparameter link sets its target (hosts reach only public rows).
+    for (const char* name : {"Follower 1 - EQ 5 - Gain 5", "Follower 1 - EQ 5 - Enable 5"}) {
+        KParameter& p = plugin->GetHostRow(row("Stress", name))->GetParameter();
+        if (p.SetNormalizedValue(1.0)) p.NotifyChanged(1.0);  // +24 dB, on
+    }
+    const KEqBand& band = stress.FollowerSideChain(0).Eq().Band(4);
+    EXPECT_EQ(band.on, 1);
+    EXPECT_EQ(band.y, 24.0);
+    Render(x);
+    const auto after = Render(x);
+    double eBefore = 0.0, eAfter = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+        eBefore += double(before[i]) * before[i], eAfter += double(after[i]) * after[i];
+    // A louder key, more reduction.
+    EXPECT_LT(10.0 * std::log10(eAfter / eBefore), -1.0);
+
+    // A multiparameter link naming a row finds that row's parameter.
+    KMultiParameter& mp = *plugin->MultiParameters().GetMultiParameter(0);
+    for (const char* n : names) {
+        const std::string full = std::string("Order 1 - DB160 - ") + n;
+        const MultiParameterLink& link = mp.AddMultiLink(KString::FromLatin1(full.c_str()));
+        EXPECT_EQ(link.GetTarget(), &plugin->GetHostRow(row("DB160", n))->GetParameter()) << full;
     }
 }
 

@@ -44,6 +44,41 @@ TEST(KXXX, NamesItsInputsAfterTheBusesItHasWhenItsSectionsAreMade) {
     }
 }
 
+// Nested in another plug-in the container takes the counts the tree's
+// shared context gives; on top, or where none is given, it keeps its own.
+TEST(KXXX, InsideAnotherPlugInItTakesTheSharedCounts) {
+    struct Case {
+        bool nested;
+        int32_t multiParameters, modulators;  // shared; -1 not given
+        int32_t wantMulti, wantModulators;
+    };
+    KXXX reference(Construction());
+    const int32_t ownMulti = reference.Options().multiParameterCount;
+    const int32_t ownModulators = reference.Options().modulatorCount;
+    const Case cases[] = {
+        {true, 7, 3, 7, 3},
+        {true, -1, 0, ownMulti, 0},
+        {true, 0, -1, 0, ownModulators},
+        {false, 7, 3, ownMulti, ownModulators},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nested << " " << c.multiParameters << " " << c.modulators);
+        KAudioPlugin host(Construction());
+        KXXX container(Construction());
+        KPluginTopContext& shared = c.nested ? host.TopContext() : container.TopContext();
+        shared.multiParameterCount = c.multiParameters;
+        shared.modulatorCount = c.modulators;
+        if (c.nested) {
+            host.AttachChild(container, false);
+        } else {
+            container.Initialize();
+        }
+        EXPECT_EQ(container.Options().multiParameterCount, c.wantMulti);
+        EXPECT_EQ(container.Options().modulatorCount, c.wantModulators);
+        if (c.nested) host.DetachChild(container);
+    }
+}
+
 struct ProductContainer : ::testing::Test, testsupport::ProductHost {};
 
 // "sidechain" 0: the product keeps one input; its input and output meter

@@ -1,0 +1,39 @@
+#include "plugin/meters/KTimeGraphSettings.h"
+
+#include <cmath>
+
+#include "core/text/KString.h"
+#include "dsp/support/StoreAttributes.h"
+#include "io/xml/KXmlNode.h"
+
+void KTimeGraphSettings::Store(KXmlNode& node, const KStoreContext& context) {
+    const bool writing = context.IsStoring();
+    kstore::Double(node, context, KXmlName("SecondsPerPixel"), secondsPerPixel, kDefaultSecondsPerPixel);
+    if (!writing && !(std::isfinite(secondsPerPixel) && secondsPerPixel > 0.0))
+        secondsPerPixel = kDefaultSecondsPerPixel;
+    if (detectionFeature) kstore::Flag(node, context, KXmlName("DetectSecondsPerPixel"), detectSecondsPerPixel, false);
+    if (tempoFeature) kstore::Integer(node, context, KXmlName("TempoSyncValue"), tempoSyncValue, 0);
+    if (storesMode) {
+        int32_t m = mode;
+        kstore::Integer(node, context, KXmlName("Mode"), m, 0);
+        mode = static_cast<uint8_t>(m != 0 ? 1 : 0);
+    }
+    kstore::Flag(node, context, KXmlName("Enabled"), enabled, true);
+    if (storesStatic) kstore::Flag(node, context, KXmlName("TimeGraphStatic"), timeGraphStatic, true);
+    kstore::Flag(node, context, KXmlName("ProcessHiddenGraphs"), processHiddenGraphs, false);
+    for (int32_t i = 0; i < 4; ++i) {
+        double& guide = guides[static_cast<size_t>(i)];
+        const KString text = KString("Guide") + KString::FromInteger(i);
+        const KXmlName name(text);
+        if (writing) {
+            kstore::Double(node, context, name, guide, 1.0);
+            continue;
+        }
+        if (KXmlNode* element = node.FindSubItem(text)) {
+            guide = element->GetRequiredAttribute(KXmlName("value")).GetDouble();
+        } else {
+            kstore::Double(node, context, name, guide, 1.0);
+        }
+        if (!std::isfinite(guide)) guide = 1.0;
+    }
+}

@@ -1,0 +1,7 @@
+#include "plugin/parameters/eq/KPluginHostParameterSink.h"
+
+#include "plugin/base/KAudioPluginBase.h"
+
+void KPluginHostParameterSink::AddHostParameter(KParameter& parameter, const KString& group) {
+    plugin_.AddHostParameter(parameter, group);
+}
