@@ -2,7 +2,9 @@
 // loader accepts must read into a modulator or give a KException, and the
 // modulator it leaves must run blocks of a tone burst (main input and
 // side-chain) without a fault or a run-away: value in -1..1, phase, level
-// and envelope finite, and write its settings again.
+// and envelope finite, and write its settings again. The same tree also
+// arrives as a section preset of the modulator (its links) and as a preset
+// of its envelope.
 #include "core/errors/KException.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/modulators/KLFO.h"
@@ -28,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The plug-in's second pass: the switch and the links (no targets here).
         lfo.StoreParameterList(root, KStoreContext{0u}, nullptr);
     } catch (const KException&) { return 0; }
+    if (KXmlNode* preset = root.FindSubItem(KString("SectionPreset")); preset != nullptr) lfo.LoadPreset(*preset);
+    if (KXmlNode* preset = root.FindSubItem(KString("EnvelopePreset")); preset != nullptr) {
+        try {
+            lfo.Envelope().LoadPreset(*preset);
+        } catch (const KException&) { return 0; }
+    }
+    lfo.StoreLinkValues();
     lfo.SetOn(true);
     lfo.Setup(48000.0, inputs);
     // A tone burst: the detectors, the audio trigger and the transient
@@ -63,5 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KXmlNode written(KString("LFO0"));
     lfo.StoreSettings(written, KStoreContext{1u});
     lfo.StoreParameterList(written, KStoreContext{1u}, nullptr);
+    KXmlNode preset(KString("preset"));
+    lfo.SavePreset(preset, 0, true, KString());
+    lfo.Envelope().SavePreset(preset, 0, true, KString());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/memory/KPooledBuffer.h"
+#include "dsp/envelopes/KCurve.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
@@ -124,6 +125,19 @@ void KLevelFollower::CurveGains(float* x, float* gainMeter, int32_t n) {
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* level = x + start;
+        if (!gainMeter && curveDomain_ == 2 && linearFirst_.count > 0) {
+            // Log domain through linear pieces: curve, exponential and gains in
+            // one pass, unless a position is not finite.
+            BlockMath::LnBlock(level, 1e-15f, y, m);
+            if (BlockMath::CurveExpGains(y, level, m, linearFirst_, w, dry)) {
+                KCurve::MoveCursorTo(curves_.first, y[m - 1]);
+                continue;
+            }
+            KCurve::Evaluate(curves_.first, y, y, m);
+            BlockMath::ExpBlock(y, y, m);
+            Gains(level, y, m, w, dry);
+            continue;
+        }
         ApplyCurve(level, y, m);
         // The gain curve(level) / level and its two mappings in one pass.
         if (gainMeter)

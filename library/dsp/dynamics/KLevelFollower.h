@@ -8,6 +8,7 @@
 #include "dsp/dynamics/KFollowerChannelState.h"
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/dynamics/KLevelFollowerSettings.h"
+#include "dsp/support/BlockMath.h"
 
 class KLevelFollower;
 
@@ -92,5 +93,8 @@ private:
     bool gainMeterOn_ = false;
     bool detectorOn_ = true;
     mutable KLevelFollowerCurves curves_;  // the evaluators' cursors move on lookups
+    // The first curve as linear pieces, for the fused log-domain gains (count
+    // 0: the segment path).
+    BlockMath::LinearCurve linearFirst_;
     mutable KEnvelopeEvaluator referenceEvaluator_;
 };

@@ -84,6 +84,7 @@ void KLevelFollower::PrepareCurves(KLevelFollowerSettings& s) {
     default: firstGain_ = secondGain_ = LinearCurveGain; break;
     }
     s.curve.Evaluate(curves_.first, false, true);
+    if (curveDomain_ != 2 || !KCurve::LinearPieces(curves_.first, linearFirst_)) linearFirst_.count = 0;
     if (second) {
         if (s.secondCurve.GetPointCount() == 0) s.secondCurve.CopyFrom(s.curve);
         s.secondCurve.Evaluate(curves_.second, false, true);

@@ -119,13 +119,23 @@ float StoreLevels(double* logLevels, float* exps, float* out, int32_t n, const L
 // x[0..3]: s1 = c s + b0, s2 = c^2 s + (c b0 + b1),
 // s3 = c^3 s + (c^2 b0 + c b1 + b2), s4 = c^4 s + (c^3 b0 + c^2 b1 + c b2 + b3)
 // with b = (1 - c) x, each sum from the left. The recursion's own chain is
-// the one multiply and add of s4; the other steps hang off it. Group says
-// whether a group is kept, Write stores it; the wide form computes the four
-// lanes at once, adding zeros where a lane has fewer terms (a zero changes no
-// sum), so that every lane rounds as the scalar sum does.
+// the one multiply and add of s4; the other steps hang off it. Below and
+// Above compute a group and say whether it is kept, Write stores it; the
+// wide form computes the four lanes at once, adding zeros where a lane has
+// fewer terms (a zero changes no sum), so that every lane rounds as the
+// scalar sum does. The object holds only the coefficients: a group's lanes
+// and the running peak live in the caller's locals (Group, Peaks), so that
+// the level carried from group to group stays in registers instead of
+// passing through memory that the output stores might alias.
 #if defined(__AVX2__)
 class FourSteps {
 public:
+    struct Group {
+        __m256d steps;
+        double last;
+    };
+    using Peaks = __m128;
+
     explicit FourSteps(double c) : c4_((c * c) * (c * c)) {
         const double c2 = c * c;
         powers_ = _mm256_set_pd(c4_, c2 * c, c2, c);
@@ -134,35 +144,35 @@ public:
         k3_ = _mm256_set1_pd(c2 * c);
         feed_ = _mm256_set1_pd(1.0 - c);
     }
+    static Peaks NoPeaks() { return _mm_set1_ps(-3.4e38f); }
     // Attack group: every step's target above the level before it.
-    bool Below(double y, const float* x) {
-        Run(y, x);
-        return _mm256_movemask_pd(_mm256_cmp_pd(steps_, Load(x + 1), _CMP_LT_OQ)) == 15;
+    bool Below(double y, const float* x, Group& g) const {
+        Run(y, x, g);
+        return _mm256_movemask_pd(_mm256_cmp_pd(g.steps, Load(x + 1), _CMP_LT_OQ)) == 15;
     }
     // Release group: every log state clearly above the next target's log.
-    bool Above(double s, const float* lx) {
-        Run(s, lx);
-        const __m256d lowered = _mm256_sub_pd(steps_, _mm256_set1_pd(kClearMargin));
+    bool Above(double s, const float* lx, Group& g) const {
+        Run(s, lx, g);
+        const __m256d lowered = _mm256_sub_pd(g.steps, _mm256_set1_pd(kClearMargin));
         return _mm256_movemask_pd(_mm256_cmp_pd(lowered, Load(lx + 1), _CMP_GT_OQ)) == 15;
     }
-    double Last() const { return last_; }
-    void WriteFloats(float* out) {
-        const __m128 f = _mm256_cvtpd_ps(steps_);
+    static void WriteFloats(const Group& g, float* out, Peaks& peaks) {
+        const __m128 f = _mm256_cvtpd_ps(g.steps);
         _mm_storeu_ps(out, f);
-        peaks_ = _mm_max_ps(f, peaks_);
+        peaks = _mm_max_ps(f, peaks);
     }
-    void WriteDoubles(double* out) const { _mm256_storeu_pd(out, steps_); }
+    static void WriteDoubles(const Group& g, double* out) { _mm256_storeu_pd(out, g.steps); }
     // The peak with the largest level WriteFloats stored (NaN never counts).
-    float Peak(float peak) const {
+    static float Peak(const Peaks& peaks, float peak) {
         alignas(16) float lanes[4];
-        _mm_store_ps(lanes, peaks_);
+        _mm_store_ps(lanes, peaks);
         for (const float f : lanes) peak = f > peak ? f : peak;
         return peak;
     }
 
 private:
     static __m256d Load(const float* x) { return _mm256_cvtps_pd(_mm_loadu_ps(x)); }
-    void Run(double s, const float* x) {
+    void Run(double s, const float* x, Group& g) const {
         const __m256d b = _mm256_mul_pd(feed_, Load(x));
         const __m256d b2 = _mm256_permute2f128_pd(b, b, 0x08);           // 0, 0, b0, b1
         const __m256d b3 = _mm256_unpacklo_pd(_mm256_setzero_pd(), b2);  // 0, 0, 0, b0
@@ -171,53 +181,55 @@ private:
         q = _mm256_add_pd(q, _mm256_mul_pd(k1_, b1));
         q = _mm256_add_pd(q, b);
         const __m128d high = _mm256_extractf128_pd(q, 1);
-        last_ = c4_ * s + _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
-        steps_ = _mm256_add_pd(_mm256_mul_pd(powers_, _mm256_set1_pd(s)), q);
+        g.last = c4_ * s + _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+        g.steps = _mm256_add_pd(_mm256_mul_pd(powers_, _mm256_set1_pd(s)), q);
     }
 
     double c4_;
-    double last_ = 0.0;
     __m256d powers_, k1_, k2_, k3_, feed_;
-    __m256d steps_ = _mm256_setzero_pd();
-    __m128 peaks_ = _mm_set1_ps(-3.4e38f);
 };
 #else
 class FourSteps {
 public:
+    struct Group {
+        double s[4];
+        double last;
+    };
+    using Peaks = float;
+
     explicit FourSteps(double c) : c1_(c), c2_(c * c), c3_(c2_ * c), c4_(c2_ * c2_), feed_(1.0 - c) {}
-    bool Below(double y, const float* x) {
-        Run(y, x);
-        return s_[0] < x[1] && s_[1] < x[2] && s_[2] < x[3] && s_[3] < static_cast<double>(x[4]);
+    static Peaks NoPeaks() { return -3.4e38f; }
+    bool Below(double y, const float* x, Group& g) const {
+        Run(y, x, g);
+        return g.s[0] < x[1] && g.s[1] < x[2] && g.s[2] < x[3] && g.s[3] < static_cast<double>(x[4]);
     }
-    bool Above(double s, const float* lx) {
-        Run(s, lx);
-        return s_[0] - kClearMargin > lx[1] && s_[1] - kClearMargin > lx[2] && s_[2] - kClearMargin > lx[3] &&
-               s_[3] - kClearMargin > lx[4];
+    bool Above(double s, const float* lx, Group& g) const {
+        Run(s, lx, g);
+        return g.s[0] - kClearMargin > lx[1] && g.s[1] - kClearMargin > lx[2] && g.s[2] - kClearMargin > lx[3] &&
+               g.s[3] - kClearMargin > lx[4];
     }
-    double Last() const { return s_[3]; }
-    void WriteFloats(float* out) {
+    static void WriteFloats(const Group& g, float* out, Peaks& peaks) {
         float f[4];
-        for (int32_t k = 0; k < 4; ++k) out[k] = f[k] = static_cast<float>(s_[k]);
+        for (int32_t k = 0; k < 4; ++k) out[k] = f[k] = static_cast<float>(g.s[k]);
         const float p12 = f[1] > f[0] ? f[1] : f[0], p34 = f[3] > f[2] ? f[3] : f[2];
         const float p = p34 > p12 ? p34 : p12;
-        peak_ = p > peak_ ? p : peak_;
+        peaks = p > peaks ? p : peaks;
     }
-    void WriteDoubles(double* out) const { std::memcpy(out, s_, sizeof(s_)); }
-    float Peak(float peak) const { return peak_ > peak ? peak_ : peak; }
+    static void WriteDoubles(const Group& g, double* out) { std::memcpy(out, g.s, sizeof(g.s)); }
+    static float Peak(const Peaks& peaks, float peak) { return peaks > peak ? peaks : peak; }
 
 private:
-    void Run(double s, const float* x) {
+    void Run(double s, const float* x, Group& g) const {
         const double b0 = feed_ * static_cast<double>(x[0]), b1 = feed_ * static_cast<double>(x[1]);
         const double b2 = feed_ * static_cast<double>(x[2]), b3 = feed_ * static_cast<double>(x[3]);
-        s_[0] = c1_ * s + b0;
-        s_[1] = c2_ * s + (c1_ * b0 + b1);
-        s_[2] = c3_ * s + (c2_ * b0 + c1_ * b1 + b2);
-        s_[3] = c4_ * s + (c3_ * b0 + c2_ * b1 + c1_ * b2 + b3);
+        g.s[0] = c1_ * s + b0;
+        g.s[1] = c2_ * s + (c1_ * b0 + b1);
+        g.s[2] = c3_ * s + (c2_ * b0 + c1_ * b1 + b2);
+        g.s[3] = c4_ * s + (c3_ * b0 + c2_ * b1 + c1_ * b2 + b3);
+        g.last = g.s[3];
     }
 
     double c1_, c2_, c3_, c4_, feed_;
-    double s_[4] = {};
-    float peak_ = -3.4e38f;
 };
 #endif
 
@@ -275,11 +287,14 @@ public:
         double rc = rc_;
         int32_t counter = counter_;
         float peak = peak_;
+        FourSteps::Peaks groupPeaks = groupPeaks_;
+        FourSteps::Group group;
+        bool logValid = logValid_;
         while (i < m && y < static_cast<double>(chunk[i])) {
-            logValid_ = false;
-            if (groupedAttack_ && i + 4 < m && attack_.Below(y, chunk + i)) {
-                attack_.WriteFloats(out + i);
-                y = attack_.Last();
+            logValid = false;
+            if (groupedAttack_ && i + 4 < m && attack_.Below(y, chunk + i, group)) {
+                FourSteps::WriteFloats(group, out + i, groupPeaks);
+                y = group.last;
                 i += 4;
                 continue;
             }
@@ -295,18 +310,18 @@ public:
         }
         if (i < m) {
             double logState = logState_;
-            if (!logValid_) {
+            if (!logValid) {
                 logState = std::log(y + kLogOffset);
-                logValid_ = true;
+                logValid = true;
             }
             const int32_t first = i;
             for (;;) {
                 if (grouped_) {
                     // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
                     // log state more than 1e-4 above it stays above the target's level.
-                    if (i + 4 < m && release_.Above(logState, lx + i)) {
-                        release_.WriteDoubles(logLevels + i);
-                        logState = release_.Last();
+                    if (i + 4 < m && release_.Above(logState, lx + i, group)) {
+                        FourSteps::WriteDoubles(group, logLevels + i);
+                        logState = group.last;
                         i += 4;
                         continue;
                     }
@@ -325,7 +340,7 @@ public:
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
             peak = StoreLevels(logLevels + first, exps, out + first, i - first, bound, peak);
-            const double last = logLevels[i - 1];
+            const double last = logState;
             y = Bounded(bound, std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
             logState_ = logState;
         }
@@ -334,13 +349,15 @@ public:
         rc_ = rc;
         counter_ = counter;
         peak_ = peak;
+        groupPeaks_ = groupPeaks;
+        logValid_ = logValid;
     }
 
     // Stores the level, the coefficient, the block maximum and the counter.
     void Finish() {
         c_.level = y_;
         c_.releaseCoefficient = rc_;
-        c_.blockMaximum = std::max(-3.4e38, static_cast<double>(attack_.Peak(peak_)));
+        c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
         c_.stepCounter = static_cast<uint8_t>(counter_);
     }
 
@@ -361,6 +378,7 @@ private:
     bool logValid_ = false;
     // The block maximum as floats compare (NaN never counts).
     float peak_ = -3.4e38f;
+    FourSteps::Peaks groupPeaks_ = FourSteps::NoPeaks();
     const float* chunk_ = nullptr;
     float* out_ = nullptr;
     const float* lx_ = nullptr;
@@ -386,6 +404,110 @@ void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, 
     runs.Finish();
 }
 
+// A stereo pair's runs with fixed coefficients, no bound and the linear
+// attack (the default rules), both channels in one loop: each pass takes one
+// group or one step of each channel, so that the two recursions' chains,
+// each bound by its latency, run side by side. Every channel goes through
+// exactly the operations LogReleaseRuns takes for it, in its own order.
+class GroupedPairRuns {
+public:
+    GroupedPairRuns(KDetectorChannelState& c, const float* x, const float* lx, float* out, int32_t count)
+        : c_(c),
+          attack_(c.attackCoefficient),
+          release_(c.releaseCoefficient),
+          x_(x),
+          lx_(lx),
+          out_(out),
+          m_(count),
+          ac_(c.attackCoefficient),
+          rc_(c.releaseCoefficient),
+          rf_(1.0 - c.releaseCoefficient),
+          y_(c.level) {}
+
+    bool Done() const { return done_; }
+
+    // One group or one step of the current run, or the change to the next run.
+    // logLevels and exps: scratch of the count plus kExpPad.
+    inline __attribute__((always_inline)) void Step(double* logLevels, float* exps) {
+        const int32_t m = m_;
+        int32_t i = i_;
+        if (!releasing_) {
+            if (i < m && y_ < static_cast<double>(x_[i])) {
+                logValid_ = false;
+                FourSteps::Group group;
+                if (i + 4 < m && attack_.Below(y_, x_ + i, group)) {
+                    FourSteps::WriteFloats(group, out_ + i, groupPeaks_);
+                    y_ = group.last;
+                    i_ = i + 4;
+                    return;
+                }
+                const double target = static_cast<double>(x_[i]);
+                y_ = (y_ - target) * ac_ + target;
+                const float f = static_cast<float>(y_);
+                out_[i] = f;
+                peak_ = f > peak_ ? f : peak_;
+                i_ = i + 1;
+                return;
+            }
+            if (i >= m) {
+                done_ = true;
+                return;
+            }
+            if (!logValid_) {
+                logState_ = std::log(y_ + kLogOffset);
+                logValid_ = true;
+            }
+            first_ = i;
+            releasing_ = true;
+        }
+        FourSteps::Group group;
+        if (i + 4 < m && release_.Above(logState_, lx_ + i, group)) {
+            FourSteps::WriteDoubles(group, logLevels + i);
+            logState_ = group.last;
+            i_ = i + 4;
+            return;
+        }
+        const double logState = rc_ * logState_ + rf_ * static_cast<double>(lx_[i]);
+        logState_ = logState;
+        logLevels[i] = logState;
+        ++i;
+        i_ = i;
+        if (i == m || BelowTarget(logState, x_[i], lx_[i], kNoBound)) {
+            peak_ = StoreLevels(logLevels + first_, exps, out_ + first_, i - first_, kNoBound, peak_);
+            y_ = std::fabs(logState) <= 700.0 ? BlockMath::ExpScalar(logState) : std::exp(logState);
+            releasing_ = false;
+        }
+    }
+
+    void Finish() {
+        c_.level = y_;
+        c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
+    }
+
+private:
+    static constexpr LevelBound kNoBound = {false, false, 0.0};
+
+    KDetectorChannelState& c_;
+    const FourSteps attack_;
+    const FourSteps release_;
+    const float* const x_;
+    const float* const lx_;
+    float* const out_;
+    const int32_t m_;
+    const double ac_;
+    const double rc_;
+    const double rf_;
+    double y_;
+    double logState_ = 0.0;
+    int32_t i_ = 0;
+    int32_t first_ = 0;
+    bool releasing_ = false;
+    bool logValid_ = false;
+    bool done_ = false;
+    float peak_ = -3.4e38f;
+    FourSteps::Peaks groupPeaks_ = FourSteps::NoPeaks();
+};
+
 }  // namespace
 
 void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, const float* logs) {
@@ -399,10 +521,21 @@ void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, 
 void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
                  int32_t n, const float* logs, float* firstOut, float* secondOut) {
     if (n <= 0) return;
-    LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{});
-    LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{});
     double logLevels[2][kPairCount + kExpPad];
     float exps[2][kPairCount + kExpPad];
+    if (!rules.timeRule && !rules.bound.limit && !rules.bound.floored) {
+        GroupedPairRuns a(first, x, logs, firstOut, n);
+        GroupedPairRuns b(second, x + n, logs + n, secondOut, n);
+        while (!a.Done() || !b.Done()) {
+            if (!a.Done()) a.Step(logLevels[0], exps[0]);
+            if (!b.Done()) b.Step(logLevels[1], exps[1]);
+        }
+        a.Finish();
+        b.Finish();
+        return;
+    }
+    LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{});
+    LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{});
     a.Start(x, firstOut, logs, n);
     b.Start(x + n, secondOut, logs + n, n);
     while (!a.Done() || !b.Done()) {

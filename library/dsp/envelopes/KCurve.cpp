@@ -10,14 +10,6 @@ namespace {
 
 constexpr int32_t kRunGroup = 16;
 
-// The smallest float at or above v, so that for every float f, f >= v and
-// f >= FloatAtOrAbove(v) agree, and so do f < v and f < FloatAtOrAbove(v).
-float FloatAtOrAbove(double v) {
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
-    return f;
-}
-
 KVEC_VECTORIZE_BEGIN
 
 // Whether all kRunGroup values lie in [lo, hi) (NaN never does).
@@ -38,6 +30,52 @@ bool GroupAtOrAbove(const float* x, float lo) {
 KVEC_VECTORIZE_END
 
 }  // namespace
+
+float KCurve::FloatAtOrAbove(double v) {
+    // Ends beyond the float range compare as the infinities.
+    if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        return v > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+bool KCurve::LinearPieces(const KEnvelopeEvaluator& evaluator, BlockMath::LinearCurve& curve) {
+    const CurveSegment* segments = evaluator.GetSegments();
+    const int32_t n = evaluator.GetSegmentCount();
+    curve = BlockMath::LinearCurve{};
+    if (n <= 0 || n > BlockMath::LinearCurve::kPieces) return false;
+    for (int32_t s = 0; s < n; ++s) {
+        const CurveSegment& segment = segments[s];
+        if (s > 0 && !(segments[s - 1].End() <= segment.End())) return false;
+        if (segment.Kind() == CurveSegmentKind::Linear) {
+            // As the linear kernel takes them: slope and intercept rounded to float.
+            curve.slope[s] = static_cast<float>(segment.Parameter(2));
+            curve.offset[s] = static_cast<float>(segment.Parameter(1));
+        } else if (segment.Kind() == CurveSegmentKind::Constant) {
+            curve.slope[s] = 0.0f;
+            curve.offset[s] = static_cast<float>(segment.Parameter(1));
+        } else {
+            return false;
+        }
+        if (s + 1 < n) curve.bound[s] = FloatAtOrAbove(segment.End());
+    }
+    curve.count = n;
+    return true;
+}
+
+void KCurve::MoveCursorTo(KEnvelopeEvaluator& evaluator, float x) {
+    const CurveSegment* segments = evaluator.GetSegments();
+    const int32_t n = evaluator.GetSegmentCount();
+    if (n == 0) return;
+    int32_t s = evaluator.cursorSegment;
+    if (s < 0) s = 0;
+    if (s > n - 1) s = n - 1;
+    const double xi = x;
+    while (s > 0 && xi < segments[s - 1].End()) --s;
+    while (s < n - 1 && xi >= segments[s].End()) ++s;
+    evaluator.cursorSegment = s;
+}
 
 int32_t KCurve::EvaluateRamp(KEnvelopeEvaluator& evaluator, float* output, double firstX, double step, int32_t count) {
     const CurveSegment* segments = evaluator.GetSegments();

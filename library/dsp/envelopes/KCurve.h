@@ -6,6 +6,8 @@
 // segments are current. An evaluator without segments gives zeros.
 #include <cstdint>
 
+#include "dsp/support/BlockMath.h"
+
 class KEnvelopeEvaluator;
 
 class KCurve {
@@ -20,4 +22,15 @@ public:
     // (the cursor segment at first) and the cursor keeps the last one.
     // output may be x.
     static void Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count);
+
+    // The evaluator's segments as linear pieces for BlockMath::CurveExpGains,
+    // when every segment is linear or constant, there are at most
+    // LinearCurve::kPieces of them and their ends rise; false otherwise.
+    static bool LinearPieces(const KEnvelopeEvaluator& evaluator, BlockMath::LinearCurve& curve);
+    // Moves the cursor as Evaluate would leave it after a last position x.
+    static void MoveCursorTo(KEnvelopeEvaluator& evaluator, float x);
+
+    // The smallest float at or above v, so that for every float f, f >= v and
+    // f >= FloatAtOrAbove(v) agree, and so do f < v and f < FloatAtOrAbove(v).
+    static float FloatAtOrAbove(double v);
 };

@@ -11,6 +11,12 @@ constexpr int32_t kInPlaceChunk = 128;
 constexpr int32_t kShortChunk = 16;
 
 inline int32_t EffectiveLength(int32_t requested) { return requested >= 2 ? requested : 1; }
+
+// The ring's chunk copies: the ring never overlaps the caller's buffers, and
+// short blocks spend less in the library's copy than in an element loop.
+inline void CopySamples(const float* source, float* destination, int32_t count) {
+    if (count > 0) std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(float));
+}
 }  // namespace
 
 bool KDelayLine::SetLength(int32_t newRequested) {
@@ -77,19 +83,19 @@ void KDelayLine::Free() {
 
 void KDelayLine::ReadChunk(float* destination, int32_t count) const {
     const int32_t first = length - position < count ? length - position : count;
-    KVec::Copy(samples.data + position, destination, first);
-    KVec::Copy(samples.data, destination + first, count - first);
+    CopySamples(samples.data + position, destination, first);
+    CopySamples(samples.data, destination + first, count - first);
 }
 
 void KDelayLine::WriteChunk(const float* source, int32_t count) {
     if (count == length) {
-        KVec::Copy(source, samples.data, count);
+        CopySamples(source, samples.data, count);
         position = 0;
         return;
     }
     const int32_t first = length - position < count ? length - position : count;
-    KVec::Copy(source, samples.data + position, first);
-    KVec::Copy(source + first, samples.data, count - first);
+    CopySamples(source, samples.data + position, first);
+    CopySamples(source + first, samples.data, count - first);
     position += count;
     if (position >= length) position -= length;
 }
@@ -158,7 +164,7 @@ void KDelayLine::ProcessInPlace(float* buffer, int32_t count) {
         const int32_t c = count - done < chunk ? count - done : chunk;
         ReadChunk(scratch, c);
         WriteChunk(buffer + done, c);
-        KVec::Copy(scratch, buffer + done, c);
+        CopySamples(scratch, buffer + done, c);
         done += c;
     }
 }

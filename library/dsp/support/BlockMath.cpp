@@ -28,6 +28,9 @@ void LnBlock(const float* x, float offset, float* y, int32_t n) { CurrentBuild()
 void ExpBlock(const float* x, float* y, int32_t n) { CurrentBuild().expBlockF32(x, y, n); }
 void ExpBlock(const double* x, double* y, int32_t n) { CurrentBuild().expBlockF64(x, y, n); }
 void ExpBlockToFloat(const double* x, float* y, int32_t n) { CurrentBuild().expBlockF64ToF32(x, y, n); }
+bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry) {
+    return CurrentBuild().curveExpGains(x, levels, n, curve, w, dry);
+}
 void Amplitudes(const float* a, float* out, int32_t n, float gain) { CurrentBuild().amplitudes(a, out, n, gain); }
 void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other) {
     CurrentBuild().stereoAmplitudes(a, b, outA, outB, n, own, other);

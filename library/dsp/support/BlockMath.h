@@ -10,6 +10,12 @@
 //  - ExpBlock (double): relative error below 5e-16.
 //  - ExpBlockToFloat (double in, float out): within 1.5 float ulps of exp,
 //    for results that are stored as floats anyway.
+//  - CurveExpGains: the follower's gains through a curve of linear pieces
+//    in the log domain: with y = the piece's slope * x + offset (in float,
+//    the piece chosen as the curve's segment search chooses it) and
+//    e = ExpBlock's exp(y), levels = (e / (levels + 1e-15)) * w + dry, each
+//    operation rounded as the separate passes round it. Returns false and
+//    touches nothing when an x is not finite.
 //  - Amplitudes: out = sqrt((a * gain) * a), each product and the root
 //    rounded as separate passes would round them (exact IEEE operations).
 //  - StereoAmplitudes: a stereo pair's partly linked detector inputs,
@@ -26,15 +32,32 @@
 // its results. Counts of 0 or less touch nothing; x and y may be the same
 // buffer. Safe on the audio thread.
 #include <cstdint>
+#include <limits>
 
 #include "dsp/support/BlockMathCore.h"
 
 namespace BlockMath {
 
+// A curve of up to kPieces linear pieces (constants have slope 0), as
+// CurveExpGains reads it: piece k serves x from bound[k - 1] up to, not
+// including, bound[k]; the last piece everything above, its bound and those
+// past it infinite. The bounds are the smallest floats at or above the
+// segments' ends, so that float comparisons with them decide as double
+// comparisons with the ends do.
+struct LinearCurve {
+    static constexpr int32_t kPieces = 8;
+    static constexpr float kOpen = std::numeric_limits<float>::infinity();
+    int32_t count = 0;
+    float bound[kPieces] = {kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, kOpen};
+    float slope[kPieces] = {};
+    float offset[kPieces] = {};
+};
+
 void LnBlock(const float* x, float offset, float* y, int32_t n);
 void ExpBlock(const float* x, float* y, int32_t n);
 void ExpBlock(const double* x, double* y, int32_t n);
 void ExpBlockToFloat(const double* x, float* y, int32_t n);
+bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);
 void Amplitudes(const float* a, float* out, int32_t n, float gain);
 void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other);
 void SinBlock(float* x, int32_t n);

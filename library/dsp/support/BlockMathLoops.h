@@ -19,6 +19,18 @@ namespace BlockMath::BLOCK_MATH_BUILD {
 
 namespace {
 constexpr int32_t kStep = 256;  // elements checked for range per pass
+
+// The float exponential of one pass of at most kStep elements: the C
+// library's for all of them when one lies outside the polynomial's range.
+inline void ExpChunk(const float* in, float* out, int32_t m) {
+    int32_t outside = 0;
+    for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
+        outside |= static_cast<int32_t>((std::bit_cast<int32_t>(in[i]) & 0x7fffffff) > 0x42ae0000);
+    if (outside)
+        for (int32_t i = 0; i < m; ++i) out[i] = ::expf(in[i]);
+    else
+        for (int32_t i = 0; i < m; ++i) out[i] = core::ExpFloat(in[i]);
+}
 }  // namespace
 
 void LnBlock(const float* x, float offset, float* y, int32_t n) {
@@ -41,18 +53,7 @@ void LnBlock(const float* x, float offset, float* y, int32_t n) {
 }
 
 void ExpBlock(const float* x, float* y, int32_t n) {
-    for (int32_t start = 0; start < n; start += kStep) {
-        const int32_t m = std::min(kStep, n - start);
-        const float* in = x + start;
-        float* out = y + start;
-        int32_t outside = 0;
-        for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
-            outside |= static_cast<int32_t>((std::bit_cast<int32_t>(in[i]) & 0x7fffffff) > 0x42ae0000);
-        if (outside)
-            for (int32_t i = 0; i < m; ++i) out[i] = ::expf(in[i]);
-        else
-            for (int32_t i = 0; i < m; ++i) out[i] = core::ExpFloat(in[i]);
-    }
+    for (int32_t start = 0; start < n; start += kStep) ExpChunk(x + start, y + start, std::min(kStep, n - start));
 }
 
 void ExpBlock(const double* x, double* y, int32_t n) {
@@ -85,33 +86,93 @@ void ExpBlockToFloat(const double* x, float* y, int32_t n) {
     }
 }
 
-void Amplitudes(const float* a, float* out, int32_t n, float gain) {
+bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry) {
+    // Infinite and NaN positions are left to the segment search, whose
+    // choice for them this selection does not repeat.
+    int32_t nonFinite = 0;
+    for (int32_t i = 0; i < n; ++i)
+        nonFinite |= static_cast<int32_t>((std::bit_cast<int32_t>(x[i]) & 0x7fffffff) >= 0x7f800000);
+    if (nonFinite || curve.count <= 0 || curve.count > LinearCurve::kPieces) return false;
+    constexpr int32_t kPieces = LinearCurve::kPieces;
+    // Local copies: the stores below cannot reach them, so the selection
+    // keeps them in registers.
+    float bound[kPieces], slope[kPieces], offset[kPieces];
+    for (int32_t k = 0; k < kPieces; ++k) {
+        bound[k] = curve.bound[k];
+        slope[k] = curve.slope[k];
+        offset[k] = curve.offset[k];
+    }
     for (int32_t start = 0; start < n; start += kStep) {
         const int32_t m = std::min(kStep, n - start);
-        float power[kStep];
-        for (int32_t i = 0; i < m; ++i) power[i] = (a[start + i] * gain) * a[start + i];
-        for (int32_t i = 0; i < m; ++i) out[start + i] = std::sqrt(power[i]);
+        const float* in = x + start;
+        float* level = levels + start;
+        float y[kStep];
+        for (int32_t i = 0; i < m; ++i) {
+            // The piece whose bounds hold x: the bounds rise (unused ones
+            // are infinite), so the last one at or below x decides.
+            const float v = in[i];
+            float a = slope[0];
+            float b = offset[0];
+#pragma GCC unroll 8
+            for (int32_t k = 0; k + 1 < kPieces; ++k) {
+                const bool above = v >= bound[k];
+                a = above ? slope[k + 1] : a;
+                b = above ? offset[k + 1] : b;
+            }
+            y[i] = v * a + b;
+        }
+        ExpChunk(y, y, m);
+        for (int32_t i = 0; i < m; ++i) {
+            const float gain = y[i] / (level[i] + 1e-15f);
+            level[i] = gain * w + dry;
+        }
+    }
+    return true;
+}
+
+namespace {
+// Elements per group of the amplitude loops: a group is read whole into
+// locals before any of it is written, so outputs may be the inputs and the
+// group needs no second pass through a scratch block.
+constexpr int32_t kGroup = 16;
+}  // namespace
+
+void Amplitudes(const float* a, float* out, int32_t n, float gain) {
+    int32_t i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        float power[kGroup];
+        for (int32_t k = 0; k < kGroup; ++k) power[k] = (a[i + k] * gain) * a[i + k];
+        for (int32_t k = 0; k < kGroup; ++k) out[i + k] = std::sqrt(power[k]);
+    }
+    for (; i < n; ++i) {
+        const float power = (a[i] * gain) * a[i];
+        out[i] = std::sqrt(power);
     }
 }
 
+// pl = (l * own) * l + (r * other) * r and pr alike, each product and the
+// sum rounded on its own.
+static inline void StereoPowers(float l, float r, float own, float other, float& pl, float& pr) {
+    pl = (l * own) * l;
+    pl += (r * other) * r;
+    pr = (r * own) * r;
+    pr += (l * other) * l;
+}
+
 void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other) {
-    for (int32_t start = 0; start < n; start += kStep) {
-        const int32_t m = std::min(kStep, n - start);
-        // The mixes go through scratch: the outputs may be the inputs.
-        float powerA[kStep];
-        float powerB[kStep];
-        for (int32_t i = 0; i < m; ++i) {
-            const float l = a[start + i];
-            const float r = b[start + i];
-            float pl = (l * own) * l;
-            pl += (r * other) * r;
-            float pr = (r * own) * r;
-            pr += (l * other) * l;
-            powerA[i] = pl;
-            powerB[i] = pr;
-        }
-        for (int32_t i = 0; i < m; ++i) outA[start + i] = std::sqrt(powerA[i]);
-        for (int32_t i = 0; i < m; ++i) outB[start + i] = std::sqrt(powerB[i]);
+    int32_t i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        float powerA[kGroup];
+        float powerB[kGroup];
+        for (int32_t k = 0; k < kGroup; ++k) StereoPowers(a[i + k], b[i + k], own, other, powerA[k], powerB[k]);
+        for (int32_t k = 0; k < kGroup; ++k) outA[i + k] = std::sqrt(powerA[k]);
+        for (int32_t k = 0; k < kGroup; ++k) outB[i + k] = std::sqrt(powerB[k]);
+    }
+    for (; i < n; ++i) {
+        float pl, pr;
+        StereoPowers(a[i], b[i], own, other, pl, pr);
+        outA[i] = std::sqrt(pl);
+        outB[i] = std::sqrt(pr);
     }
 }
 

@@ -54,7 +54,22 @@ void KADSR::SetStageSync(int32_t index) { stageSync_ = std::clamp(index, 0, kADS
 void KADSR::SetTremoloSync(int32_t index) { tremoloSync_ = std::clamp(index, 0, kADSRTremoloSyncCount - 1); }
 
 void KADSR::EnsureGenerator() {
-    if (!generator_) generator_ = std::make_unique<KSignalGenerator>();
+    if (generator_) return;
+    generator_ = std::make_unique<KSignalGenerator>();
+    BindGeneratorLock();
+}
+
+void KADSR::SetLock(KLock* lock) {
+    lock_ = lock;
+    if (generator_) BindGeneratorLock();
+}
+
+void KADSR::BindGeneratorLock() {
+    KLock* lock = lock_ != nullptr ? lock_ : &generator_->Lock();
+    KGeneratorOperations& curves = generator_->Operations();
+    curves.envelope.SetLock(lock);
+    curves.transform.SetLock(lock);
+    curves.amplitudeTransform.SetLock(lock);
 }
 
 double KADSR::Synced(double t) const { return ADSRSyncedLength(t, stageSync_, tempo_); }
@@ -150,7 +165,10 @@ void KADSR::BuildCustom(KADSRCurve& curve, KEnvelope& envelope, const Values& v)
 void KADSR::SetTempo(KADSRCurve& curve, double tempo) {
     const double before = tempo_;
     tempo_ = tempo;
-    if (std::fabs(tempo - before) >= kTiny && stageSync_ != 0) Update();
+    if (std::fabs(tempo - before) >= kTiny) {
+        if (stageSync_ != 0) Update();
+        tempoDue_.store(true, std::memory_order_relaxed);
+    }
     if (!curve.tremoloOn) {
         curve.phaseStep = 0.0;
         curve.tremoloDepth = 0.0;

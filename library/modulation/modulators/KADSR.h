@@ -14,13 +14,27 @@
 // Threads: Update, BuildShape and Store run on the settings side under the
 // envelope's lock (the owner's, when set); SetTempo, Trigger, StartRelease
 // and Step run on the audio thread and allocate nothing, except that a
-// tempo change with stage sync rebuilds the shape there.
+// tempo change with stage sync rebuilds the shape there. The tremolo
+// generator is made on the settings side (Update, Store) and works under the
+// envelope's lock, or under its own while the envelope has none.
+//
+// Events: one per value (fired when a load or the randomizer's
+// post-processing changed the values behind their parameters' backs), the
+// common change event of the parameter set and the tempo event. A parameter
+// change or a tempo change only marks its event due (either may happen on
+// the audio thread); PostPendingEvents, on the GUI side, posts it.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
+#include "core/events/KEvent.h"
+
 #include "dsp/envelopes/KEnvelope.h"
 #include "modulation/modulators/KADSRCurve.h"
+#include "plugin/presets/KCurrentPreset.h"
+#include "plugin/presets/KPresetManagerLink.h"
+#include "plugin/presets/KPresetObject.h"
 
 class KLock;
 class KSignalGenerator;
@@ -45,7 +59,10 @@ enum class KADSRValue : int32_t {
     TremoloRate,
 };
 
-class KADSR {
+// Its own presets (type "KADSR") hold the envelope alone: the presets area
+// attaches the manager, the envelope keeps the current-preset record, which
+// its store writes as "CurrentPresetID".
+class KADSR final : public KPresetObject {
 public:
     static constexpr int32_t kValueCount = 14;
     using Values = std::array<double, kValueCount>;
@@ -55,7 +72,7 @@ public:
     static const Values kMaximum;
 
     KADSR();
-    ~KADSR();
+    ~KADSR() override;
     KADSR(const KADSR&) = delete;
     KADSR& operator=(const KADSR&) = delete;
 
@@ -86,9 +103,37 @@ public:
     // The level at the curve's position; then advances it by n samples.
     double Step(KADSRCurve& curve, int32_t n);
 
-    // ---- settings store and preset post-processing
+    // ---- events (KADSREvents.cpp)
+    static constexpr int32_t kEventCount = 16;
+    KEvent<KEventPayload>& ValueEvent(KADSRValue which) { return events_[Index(which)]; }
+    KEvent<KEventPayload>& ChangeEvent() { return events_[kValueCount]; }
+    KEvent<KEventPayload>& TempoEvent() { return events_[kValueCount + 1]; }
+    // A parameter of the set changed: the shape is to be rebuilt and the
+    // common change event is due. Any thread; no lock, no heap.
+    void NoteParameterChange() {
+        changed_ = true;
+        changeDue_.store(true, std::memory_order_relaxed);
+    }
+    // GUI side: posts each due event to queue once (not when it has no
+    // handler or still has a notification pending). Never throws.
+    void PostPendingEvents(KEventQueue* queue);
+    // Fires every value's event at once (settings side, after the values
+    // were replaced).
+    void FireValueEvents();
+
+    // ---- settings store and presets
     void Store(KXmlNode& node, const KStoreContext& context);
+    // After a preset randomizer: two times in three the tremolo goes.
     void AfterRandomize();
+    // The base asks for the name; then the settings are written (true).
+    bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override;
+    // Reads the settings (and updates); true.
+    bool LoadPreset(KXmlNode& node) override;
+    void AfterRandomPreset() override { AfterRandomize(); }
+    KCurrentPreset& CurrentPreset() { return currentPreset_; }
+    // Replaces (and destroys) the preset manager attached before.
+    void SetPresetManager(std::unique_ptr<KPresetManagerLink> manager) { presetManager_ = std::move(manager); }
+    KPresetManagerLink* GetPresetManager() const { return presetManager_.get(); }
 
     // ---- fields
     KADSRCurve& SharedCurve() { return shared_; }
@@ -101,7 +146,8 @@ public:
     void SetSampleRate(double rate) { sampleRate_ = rate; }
     double GetTempo() const { return tempo_; }
     KLock* GetLock() const { return lock_; }
-    void SetLock(KLock* lock) { lock_ = lock; }
+    // Also binds the tremolo generator's curves to lock (its own when null).
+    void SetLock(KLock* lock);
     bool IsCustomShape() const { return customShape_; }
     void SetCustomShape(bool on) { customShape_ = on; }
     bool IsImmediateRelease() const { return immediateRelease_; }
@@ -156,4 +202,12 @@ private:
     std::unique_ptr<KSignalGenerator> generator_;
     bool changed_ = false;
     bool hostRegistered_ = false;
+    void BindGeneratorLock();
+
+    KCurrentPreset currentPreset_;
+    std::array<KEvent<KEventPayload>, kEventCount> events_;
+    std::atomic<bool> changeDue_{false};
+    std::atomic<bool> tempoDue_{false};
+    // Declared last: a manager bound to this envelope goes first.
+    std::unique_ptr<KPresetManagerLink> presetManager_;
 };

@@ -16,7 +16,7 @@ public:
     Bound() : Base(0.0, 0.0, 1.0) {}
     void NotifyChanged(double normalized) override {
         Base::NotifyChanged(normalized);
-        if (envelope != nullptr) envelope->SetChanged(true);
+        if (envelope != nullptr) envelope->NoteParameterChange();
     }
 };
 
@@ -85,7 +85,14 @@ void KADSRParameters::Define(KADSR& envelope) {
         v.SetDefault(current);
         p.Define(nullptr, KString::FromLatin1(kRows[i].name), KString::FromLatin1(kRows[i].identifier), KString());
         p.SetFlagA(KParameterBase::kPublic, true);
+        listeners_[i].parameter = &p;
+        envelope.ValueEvent(which).AddHandlerOnce(&listeners_[i], &ValueListener::OnValue);
     }
+}
+
+int32_t KADSRParameters::ValueListener::OnValue(const KEventPayload&) {
+    parameter->Update(false, false, false);
+    return 0;
 }
 
 void KADSRParameters::RegisterHostParameters(KAudioPluginBase& plugin) {

@@ -3,12 +3,16 @@
 // bound to one of its values (the parameter's value is the envelope's stored
 // value, its processing value the working copy) with the envelope's current
 // value as its default. A change of a parameter marks the envelope changed,
-// so that its next update rebuilds the shape. They keep identifiers of their
-// own ("Attack", "HoldLevel", ...), so they are persistent parameters.
+// so that its next update rebuilds the shape, and makes the envelope's
+// common change event due; a value's event from the envelope (a load, the
+// randomizer's post-processing) refreshes its parameter. They keep
+// identifiers of their own ("Attack", "HoldLevel", ...), so they are
+// persistent parameters.
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "core/events/KEventReceiver.h"
 #include "core/text/KString.h"
 #include "modulation/modulators/KADSR.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
@@ -57,6 +61,13 @@ public:
     };
 
 private:
+    // Refreshes one parameter when its value's event fires.
+    class ValueListener final : public KEventReceiver {
+    public:
+        KParameter* parameter = nullptr;
+        int32_t OnValue(const KEventPayload&);
+    };
+
     KADSR* envelope_ = nullptr;
     KString groupName_;
     std::array<std::unique_ptr<KParameterDouble>, KADSR::kValueCount> parameters_;
@@ -64,4 +75,6 @@ private:
     int32_t versionCode_ = 0;
     uint8_t public_ = 0;
     uint8_t flags_ = 0;
+    // Declared after the parameters: they stop listening first.
+    std::array<ValueListener, KADSR::kValueCount> listeners_;
 };

@@ -1,5 +1,5 @@
-// The ADSR's settings store and its post-processing after a preset
-// randomizer.
+// The ADSR's settings store, its presets and their post-processing after a
+// preset randomizer.
 #include <algorithm>
 #include <cmath>
 
@@ -67,10 +67,25 @@ void KADSR::Store(KXmlNode& node, const KStoreContext& context) {
     if (shape->Attributes().Count() == 0 && shape->GetChildCount() == 0) shape->Delete();
 
     working_ = stored_;
+    currentPreset_.Store(node, context);
     if (!writing) {
         changed_ = true;
         Update();
+        FireValueEvents();
     }
+}
+
+bool KADSR::SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) {
+    if (!KPresetObject::SavePreset(node, count, silent, name)) return false;
+    KStoreContext writing;
+    writing.flags = 1;
+    Store(node, writing);
+    return true;
+}
+
+bool KADSR::LoadPreset(KXmlNode& node) {
+    Store(node, KStoreContext{});
+    return true;
 }
 
 void KADSR::AfterRandomize() {
@@ -78,4 +93,6 @@ void KADSR::AfterRandomize() {
     stored_[Index(KADSRValue::Tremolo)] = 0.0;
     working_[Index(KADSRValue::Tremolo)] = 0.0;
     shared_.tremoloOn = false;
+    KEventPayload payload{nullptr, this};
+    ValueEvent(KADSRValue::Tremolo).ExecuteImmediately(&payload);
 }

@@ -6,8 +6,10 @@
 #include "core/errors/KGuard.h"
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
+#include "core/locks/KLockGuard.h"
 #include "core/math/KRandom48.h"
 #include "modulation/generator/GeneratorRandom.h"
+#include "modulation/sections/KNoWaitScope.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/midi/KMIDINoteEvent.h"
 #include "plugin/parameters/base/KParameter.h"
@@ -21,7 +23,7 @@ double Limit(double x, double lo, double hi) { return std::min(std::max(x, lo), 
 
 }  // namespace
 
-KLFO::KLFO() {
+KLFO::KLFO(KSectionHost* owner) : KFeatureSection(owner) {
     generator_.Reset(true);
     component_.DefineParameters(nullptr);
     component_.Update();
@@ -70,6 +72,7 @@ void KLFO::UpdateShape() { generator_.Update(); }
 
 void KLFO::ProcessUpdate() {
     KGuardedVoid("KAudioPlugin::KLFO::ProcessUpdate", [&] {
+        adsr_.PostPendingEvents(&GetMainEventQueue());
         if (!KSignalGenerator::GetShowHighlightPosition()) return;
         KEventLockHold hold;
         KEvent<KEventPayload>& updated = generator_.OnUpdated;
@@ -106,7 +109,10 @@ double KLFO::Project(const Projection& p, double v, bool upperLimitOnly) const {
 }
 
 void KLFO::RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport) {
-    const int32_t n = eachTargetDifferent_ ? std::clamp(GetLinkCount(), 1, kMaxTargetValues) : 1;
+    // The count the list had when it last changed: the list itself may be
+    // being replaced under the section lock right now.
+    const int32_t links = linkCount_.load(std::memory_order_relaxed);
+    const int32_t n = eachTargetDifferent_ ? std::clamp(links, 1, kMaxTargetValues) : 1;
     std::array<double, kMaxTargetValues>& v = targetValues_;
     v.fill(heldRandom_);
     if (randomMode_ == KRandomMode::ChangeOnNote) {
@@ -279,7 +285,10 @@ void KLFO::SelectFeedbackChannel(const float* const*& channels, int32_t& channel
 }
 
 void KLFO::WriteTargets() {
-    if (!sectionLock_.TryAcquireExclusive()) return;
+    // Only tried: a block in which the settings side holds the links writes
+    // no target. Targets reached from here only try their own locks too.
+    if (!sectionLock_.Lock(false, true, false)) return;
+    KNoWaitScope noWait;
     const ParameterLink* first = links_.empty() ? nullptr : links_[0].get();
     for (size_t i = 0; i < links_.size(); ++i) {
         ParameterLink& link = *links_[i];
@@ -291,7 +300,7 @@ void KLFO::WriteTargets() {
         const double at = std::max(y, 0.0);
         if (target->SetNormalizedValue(at)) target->NotifyChanged(at);
     }
-    sectionLock_.ReleaseExclusive();
+    sectionLock_.Unlock(true);
 }
 
 void KLFO::ProcessNote(int32_t time, int32_t channel, int32_t key, bool on, int32_t held) {
@@ -342,22 +351,6 @@ void KLFO::RunAction(KEnvelopeAction action, double time) {
     }
 }
 
-ParameterLink& KLFO::AddLink(KLinkTargetHost* owner) {
-    sectionLock_.AcquireExclusive();
-    links_.push_back(std::make_unique<ParameterLink>(owner));
-    ParameterLink& link = *links_.back();
-    RefreshActive();
-    sectionLock_.ReleaseExclusive();
-    return link;
-}
-
-void KLFO::ClearLinks() {
-    sectionLock_.AcquireExclusive();
-    links_.clear();
-    RefreshActive();
-    sectionLock_.ReleaseExclusive();
-}
-
 double KLFO::GetValue(KModulationContext&, void*, KParameter*, int32_t) { return 0.5 * value_ + 0.5; }
 
 void KLFO::Render(KModulationContext&, void*, KParameter*, float* out, int32_t n) {
@@ -386,7 +379,7 @@ void KLFO::SetOn(bool on) {
     if (on == savedEnabled_) return;
     savedEnabled_ = on;
     if (!restoreWhenDisabled_) return;
-    sectionLock_.AcquireExclusive();
+    KLockGuard hold(sectionLock_);
     for (const auto& link : links_) {
         KParameter* target = link->GetTarget();
         if (on) {
@@ -396,11 +389,13 @@ void KLFO::SetOn(bool on) {
             if (target->SetNormalizedValue(v)) target->NotifyChanged(v);
         }
     }
-    sectionLock_.ReleaseExclusive();
 }
 
 void KLFO::DefineParameters() {
-    ClearLinks();
+    DeleteLinks();
+    // The shape group's assignable set is asked for again only by a load or
+    // an editor.
+    generator_.Flags().assignable = 0;
     DefineParameterSet();
     enabled_ = false;
     savedEnabled_ = false;

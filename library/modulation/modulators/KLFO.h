@@ -6,10 +6,15 @@
 // target parameters. It is also a modulation source of the attachment
 // evaluation: its value there is 0.5 x value + 0.5, constant over a block.
 //
-// Threads. Setup, Process and ProcessNote run on the audio thread; Process
-// and ProcessNote make no heap call. The shape table is rendered on the
-// settings side (UpdateShape), and the input analysis is created and sized
-// by Setup (inside the plug-in's set-up) or a settings load. The link list is guarded by the section lock: Process only
+// It is a feature section: its links, their section lock and its 24 link
+// value parameters are the section's (KLFOSection.cpp), as are its section
+// presets (the links alone).
+//
+// Threads. Setup, Process and ProcessNote run on the audio thread and make
+// no heap call; the shape table is rendered on the settings side
+// (UpdateShape), and the input analysis is created and sized by Setup
+// (inside the plug-in's set-up) or a settings load. The link list is
+// guarded by the section lock: Process only
 // tries it and leaves the targets alone for a block in which a store holds
 // it, so the audio thread never waits.
 #include <array>
@@ -31,8 +36,9 @@
 #include "modulation/modulators/KLFOMode.h"
 #include "modulation/modulators/KLFOParameters.h"
 #include "modulation/modulators/KLFOTriggerGate.h"
+#include "modulation/sections/KFeatureSection.h"
+#include "modulation/shape/KLFOShapeGroup.h"
 #include "modulation/sync/KLFOComponent.h"
-#include "platform/system/PlatformSlimLock.h"
 #include "plugin/base/KTransportInfo.h"
 #include "plugin/meters/KTimeGraphSettings.h"
 #include "plugin/midi/KMIDIRetrigger.h"
@@ -51,11 +57,13 @@ struct KLFOInput {
     int32_t sideChainChannels = 0;
 };
 
-class KLFO : public KModulator {
+class KLFO : public KFeatureSection, public KModulator {
 public:
     static constexpr int32_t kMaxTargetValues = 64;
 
-    KLFO();
+    // owner: the plug-in side the section's links resolve through and whose
+    // state lock a section preset load takes (none for a bare modulator).
+    explicit KLFO(KSectionHost* owner = nullptr);
     ~KLFO() override;
     KLFO(const KLFO&) = delete;
     KLFO& operator=(const KLFO&) = delete;
@@ -104,23 +112,55 @@ public:
     // of a modulator that a loaded state does not mention). The shape and
     // the tempo sync stay; the envelope gets the modulator's own start
     // values (attack 20 ms, release 200 ms, sustain 1, no immediate release).
-    void DefineParameters();
+    void DefineParameters() override;
     // The parameters (defined by DefineParameters; those bound to a working
     // field of the modulator are that field).
     KLFOParameters& Parameters() { return parameters_; }
-    // The second stage, once after creation: the envelope's parameter set
-    // (public and full), over the envelope's values of that moment.
+    // The second stage, once after creation (after SetVersionBase): the shape
+    // group's parameters over the shape generator (version code: the base
+    // when it is 6 or more, else 5; only the curve registration option kept)
+    // and the envelope's parameter set (public and full), over the
+    // envelope's values of that moment.
     void DefineShapeAndADSRParameters();
+    // The lowest version code of the modulator's host rows (0, or 90000 past
+    // the plug-in's marked modulator index).
+    uint32_t GetVersionBase() const { return versionBase_; }
+    void SetVersionBase(uint32_t base) { versionBase_ = base; }
+    KLFOShapeGroup& ShapeGroup() { return shapeGroup_; }
+    // The plug-in's switch that lets the shape group list the custom-shape
+    // and shape-transformation parameters too (off by default).
+    void SetShapeCurvesExposed(bool on) { shapeCurvesExposed_ = on; }
+
+    // ---- the section interface (KLFOSection.cpp)
+    // The section's link value parameters (created while the public-links
+    // flag or the plug-in's switch asks for them, destroyed when neither
+    // does), then the shape group's assignable set; true when either set of
+    // parameters changed.
+    bool StoreLinkValues() override;
+    bool WantsLinkValues() const override { return publicLinks_; }
+    // While the public-links flag is on and the link value parameters exist:
+    // the flag stays on only when a link of the top-level plug-in (the
+    // owner's chain of parents followed to its end) targets one of them.
+    // Then the shape group drops its assignable set when nothing there
+    // targets it. Settings side; nothing without an owner plug-in.
+    void UpdatePublicLinks();
+    // Points every link at the owner again (a bare modulator keeps the
+    // links' own hosts) and under the section lock.
+    void RelinkOwner() override;
+    // The preset manager's section preset: the name, then the links; loading
+    // replaces the links (KFeatureSection).
+    using KFeatureSection::SavePreset;
     KADSRParameters& EnvelopeParameters() { return adsrParameters_; }
     // Appends the modulator's rows to plugin's host table under
     // "Modulators - Mod {number}" with their version codes; every coded row
     // ends with at least base. The follower, detector, side-chain and pitch
     // rows exist only in a plug-in with inputs.
     void RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint32_t base);
-    // GUI side, from the editor's idle: while shape positions are shown, one
-    // change event of the generator is posted to the main queue when it has
-    // a listener and none is pending, so the display redraws at the
-    // position the last block read. Never throws.
+    // GUI side, from the editor's idle: the envelope's due change and tempo
+    // events are posted to the main queue; while shape positions are shown,
+    // one change event of the generator is posted there when it has a
+    // listener and none is pending, so the display redraws at the position
+    // the last block read. Never throws.
     void ProcessUpdate();
     // Renders the shape table from the generator's settings (settings side).
     void UpdateShape();
@@ -175,12 +215,10 @@ public:
     // The note-on (on) or note-off action for the audio trigger, at time 0.
     void ApplyEnvelopeAction(bool on);
 
-    // Links: owned by the modulator, changed only under the section lock.
+    // A link resolving its target through owner (the section's owner when
+    // null), appended under the section lock.
     ParameterLink& AddLink(KLinkTargetHost* owner);
-    void ClearLinks();
-    int32_t GetLinkCount() const { return static_cast<int32_t>(links_.size()); }
-    ParameterLink& Link(int32_t index) { return *links_[static_cast<size_t>(index)]; }
-    platform::PlatformSlimLock& SectionLock() { return sectionLock_; }
+    using KFeatureSection::AddLink;
 
     // The value of the last block (-1..1) and what the shape read gives at x.
     double GetValue() const { return value_; }
@@ -351,9 +389,14 @@ private:
 
     // Refreshes IsActive after the switch or the link list changed.
     void RefreshActive() { active_.store(enabled_ != 0 && !links_.empty(), std::memory_order_relaxed); }
+    void OnLinksChanged() override {
+        linkCount_.store(static_cast<int32_t>(links_.size()), std::memory_order_relaxed);
+        RefreshActive();
+    }
 
     uint8_t enabled_ = 0;
     std::atomic<bool> active_{false};
+    std::atomic<int32_t> linkCount_{0};
     bool savedEnabled_ = false;
     bool restoreWhenDisabled_ = false;
     bool publicLinks_ = true;
@@ -437,6 +480,7 @@ private:
     // Declared after the fields it binds.
     KLFOParameters parameters_{*this};
 
-    std::vector<std::unique_ptr<ParameterLink>> links_;
-    platform::PlatformSlimLock sectionLock_{};
+    KLFOShapeGroup shapeGroup_;
+    uint32_t versionBase_ = 0;
+    bool shapeCurvesExposed_ = false;
 };

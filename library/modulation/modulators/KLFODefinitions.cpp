@@ -2,6 +2,7 @@
 // defaults, displays and flags, and their binding to the modulator's fields.
 #include "modulation/modulators/KLFO.h"
 #include "modulation/modulators/KLFOHelpTexts.h"
+#include "plugin/base/KAudioPlugin.h"
 
 namespace {
 
@@ -173,6 +174,12 @@ void KLFO::DefineParameterSet() {
 }
 
 void KLFO::DefineShapeAndADSRParameters() {
+    shapeGroup_.SetVersionBase(versionBase_ >= 6 ? versionBase_ : 5);
+    shapeGroup_.SetOptions(shapeGroup_.GetOptions() & KLFOShapeGroup::kRegisterCurves);
+    KShapeExposeOptions expose;
+    expose.customShape = shapeCurvesExposed_;
+    expose.shapeTransformations = shapeCurvesExposed_;
+    shapeGroup_.DefineParameters(plugin_, &generator_, KString(), expose);
     adsrParameters_.SetFlags(KADSRParameters::kFull);
     adsrParameters_.SetPublic(true);
     adsrParameters_.Define(adsr_);

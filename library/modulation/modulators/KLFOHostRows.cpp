@@ -55,6 +55,18 @@ void KLFO::RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint
     p.enabled.SetFlagA(kNewParameterFlag, false);
     plugin.AddHostParameter(p.enabled, g);
 
+    if (LinkValueBlock* links = GetLinkValues(); links != nullptr) {
+        for (int32_t n = 0; n < kLinkValueLinks; ++n) {
+            for (int32_t i = 0; i < 3; ++i) {
+                KLinkValueParameter& v = (*links)[static_cast<size_t>(3 * n + i)];
+                const bool maxValue = v.GetKind() == KLinkValueParameter::Kind::MaxValue;
+                v.SetFlagA(kNewParameterFlag, false);
+                v.SetStamp(n > 0 ? std::max(base, 71u) : maxValue ? std::max(base, 3u) : base);
+                plugin.AddHostParameter(v, g);
+            }
+        }
+    }
+
     rows.Add(p.frequency, base);
     rows.Add(component_.Head(), 110000);
     rows.Add(component_.Length(), 75);
@@ -62,6 +74,11 @@ void KLFO::RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint
     rows.Add(component_.Phase(), 75);
     rows.AddReplacing(component_.Count(), 100200);
     rows.AddFixed(p.midiReset, 120000);
+
+    shapeGroup_.SetName(JoinWithDash(g, KString("Shape")));
+    const uint8_t options = shapeGroup_.GetOptions() & ~KLFOShapeGroup::kRegisterCurves;
+    shapeGroup_.SetOptions(shapeCurvesExposed_ ? options | KLFOShapeGroup::kRegisterCurves : options);
+    shapeGroup_.AddToHostTable(plugin);
 
     if (hasInputs_) {
         rows.Add(p.sideChain, 120000);

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "core/containers/KKeywordTable.h"
+#include "core/locks/KLockGuard.h"
 #include "dsp/support/StoreAttributes.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/links/StoreLinkArray.h"
 #include "modulation/modulators/KLFO.h"
+#include "modulation/sections/KSectionHost.h"
 
 namespace {
 
@@ -301,8 +303,19 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         // The analysis takes what was read (sized here, not in a block).
         PrepareAnalyzer();
     }
-    // The public-links flag; the links pass turns it off when no link was read.
+    // The public-links flag. With no stored link there is nothing to publish.
+    // The links sit in "ParameterListPreset" (never in the modulator's own
+    // node): when that child is here, the flag is decided from it at once, so
+    // that the section update between the passes already makes or drops the
+    // link value parameters; otherwise the links pass decides.
     kstore::Flag(node, context, KXmlName("ParameterRangesEnabled"), publicLinks_, true);
+    const KXmlNode* list = writing ? nullptr : node.FindSubItem(KString("ParameterListPreset"));
+    if (list != nullptr && publicLinks_) {
+        bool anyLink = false;
+        for (const KXmlNode* c = list->GetFirstChild(); c != nullptr && !anyLink; c = c->GetNextSibling())
+            anyLink = c->GetName().CompareNoCase(0, KString("Parameter")) == 0;
+        publicLinks_ = anyLink;
+    }
 }
 
 void KLFO::StoreAdvanced(KXmlNode& envelope, const KStoreContext& context) {
@@ -354,14 +367,13 @@ void KLFO::StoreParameterList(KXmlNode& node, const KStoreContext& context, KLin
         SetOn(list.HasAttribute(KXmlName("Enabled")) && list.GetAttribute().GetDouble() != 0.0);
     }
     StoreLinks(list, child, owner);
-    // With no link there is nothing to publish. (The links sit in this
-    // child, so the modulator's own node never holds one to test for.)
     if (!context.IsStoring() && links_.empty()) publicLinks_ = false;
     if (list.Attributes().First() == nullptr && list.GetChildCount() == 0) list.Delete();
 }
 
 void KLFO::StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetHost* owner) {
-    auto create = [owner] { return std::make_unique<ParameterLink>(owner); };
+    KLinkTargetHost* host = owner != nullptr ? owner : owner_;
+    auto create = [host] { return std::make_unique<ParameterLink>(host); };
     // Each link carries the value its target had when the modulator was
     // switched on ("ValueBackup", -1 for none).
     auto store = [](ParameterLink& link, KXmlNode& element, const KStoreContext& c) {
@@ -374,14 +386,15 @@ void KLFO::StoreLinks(KXmlNode& node, const KStoreContext& context, KLinkTargetH
         StoreLinkArray(node, context, links_, KString("Parameter"), false, create, store);
         return;
     }
-    sectionLock_.AcquireExclusive();
+    // The list is replaced whole under the section lock (a failed read
+    // passes on with the lock released), then pointed at the owner again.
+    KLockGuard hold(sectionLock_);
     try {
         StoreLinkArray(node, context, links_, KString("Parameter"), true, create, store);
     } catch (...) {
-        RefreshActive();
-        sectionLock_.ReleaseExclusive();
+        OnLinksChanged();
         throw;
     }
-    RefreshActive();
-    sectionLock_.ReleaseExclusive();
+    RelinkOwner();
+    OnLinksChanged();
 }

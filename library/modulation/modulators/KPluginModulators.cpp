@@ -1,6 +1,8 @@
 #include "modulation/modulators/KPluginModulators.h"
 
+#include "core/locks/KLockGuard.h"
 #include "io/xml/KXmlNode.h"
+#include "modulation/sections/KSectionHost.h"
 #include "plugin/base/KAudioPlugin.h"
 
 namespace {
@@ -8,13 +10,14 @@ const char kListElement[] = "LFOs";
 KString ElementName(size_t k) { return KString("LFO") + KString::FromInteger(static_cast<int64_t>(k)); }
 }  // namespace
 
-KPluginModulators::KPluginModulators(KAudioPlugin& plugin, KLinkTargetHost& host, int32_t count)
+KPluginModulators::KPluginModulators(KAudioPlugin& plugin, KSectionHost& host, int32_t count)
     : plugin_(plugin), host_(host) {
     hook_ = std::make_unique<KModulatorBlockHook>(plugin_, context_);
     for (int32_t i = 0; i < count; ++i) {
-        list_.push_back(std::make_unique<KLFO>());
+        list_.push_back(std::make_unique<KLFO>(&host_));
         KLFO& lfo = *list_.back();
         lfo.SetOwnerPlugin(&plugin_);
+        lfo.SetVersionBase(i >= plugin_.Options().markedModulatorIndex ? 90000u : 0u);
         lfo.SetHasInputs(plugin_.GetInputBusCount() > 0);
         lfo.SetHasSideChain(plugin_.GetInputBusCount() > 1);
         lfo.SetChannelCount(plugin_.GetChannelStride());
@@ -66,6 +69,21 @@ bool KPluginModulators::IsActive() const {
     if (!IsOn()) return false;
     for (const auto& lfo : list_)
         if (lfo->IsActive()) return true;
+    return false;
+}
+
+bool KPluginModulators::StoreLinkValues() {
+    bool changed = false;
+    for (const auto& lfo : list_) changed = lfo->StoreLinkValues() || changed;
+    return changed;
+}
+
+bool KPluginModulators::IsParameterLinked(const KParameter& parameter) {
+    for (const auto& lfo : list_) {
+        KLockGuard hold(lfo->SectionLock());
+        for (int32_t i = 0; i < lfo->GetLinkCount(); ++i)
+            if (lfo->LinkAt(i).GetTarget() == &parameter) return true;
+    }
     return false;
 }
 

@@ -17,15 +17,15 @@
 
 class KAudioPlugin;
 class KAudioPluginBase;
-class KLinkTargetHost;
+class KSectionHost;
 class KXmlNode;
 struct KStoreContext;
 
 class KPluginModulators {
 public:
-    // count modulators, each reset to its definition defaults; links resolve
-    // their targets through host.
-    KPluginModulators(KAudioPlugin& plugin, KLinkTargetHost& host, int32_t count);
+    // count modulators, each reset to its definition defaults, with host as
+    // their sections' owner (links resolve their targets through it).
+    KPluginModulators(KAudioPlugin& plugin, KSectionHost& host, int32_t count);
     ~KPluginModulators();
     KPluginModulators(const KPluginModulators&) = delete;
     KPluginModulators& operator=(const KPluginModulators&) = delete;
@@ -66,12 +66,18 @@ public:
     // On while the switch is on and some enabled modulator has a link.
     bool IsActive() const;
 
+    // Every modulator's link value parameters and shape set (KLFO::
+    // StoreLinkValues, none skipped); true when any of them changed.
+    bool StoreLinkValues();
+    // Whether a link of some modulator targets parameter (settings side).
+    bool IsParameterLinked(const KParameter& parameter);
+
 private:
     template <class Pass>
     void StorePass(KXmlNode& node, const KStoreContext& context, Pass pass);
 
     KAudioPlugin& plugin_;
-    KLinkTargetHost& host_;
+    KSectionHost& host_;
     std::vector<std::unique_ptr<KLFO>> list_;
     KModulationContext context_;
     std::unique_ptr<KModulatorBlockHook> hook_;

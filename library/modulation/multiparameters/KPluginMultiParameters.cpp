@@ -62,13 +62,14 @@ bool KPluginMultiParameters::IsParameterLinked(const KParameter& parameter) {
             if (mp->LinkAt(i).GetTarget() == &parameter) return true;
         }
     }
-    return false;
+    return modulators_ != nullptr && modulators_->IsParameterLinked(parameter);
 }
 
 bool KPluginMultiParameters::UpdateLinkValues() {
     bool changed = false;
     // Every section is updated; none is skipped once one has changed.
     for (const auto& mp : list_) changed = mp->StoreLinkValues() || changed;
+    if (modulators_ != nullptr) changed = modulators_->StoreLinkValues() || changed;
     return changed;
 }
 

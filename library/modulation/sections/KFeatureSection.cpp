@@ -62,6 +62,7 @@ std::unique_ptr<ParameterLink> KFeatureSection::CreateLink() { return std::make_
 ParameterLink& KFeatureSection::AddLink(std::unique_ptr<ParameterLink> link) {
     LockHold hold(&sectionLock_);
     links_.push_back(std::move(link));
+    OnLinksChanged();
     return *links_.back();
 }
 
@@ -70,6 +71,7 @@ void KFeatureSection::DeleteLinks() {
     {
         LockHold hold(&sectionLock_);
         old.swap(links_);
+        OnLinksChanged();
     }
     // The links die outside the lock; nobody can reach them any more.
 }
@@ -89,6 +91,11 @@ bool KFeatureSection::SavePreset(KXmlNode& node) {
     LockHold hold(&sectionLock_);
     for (auto& link : links_) link->Store(*node.AddSubItem(KString(kLinkElement)), context);
     return true;
+}
+
+bool KFeatureSection::SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) {
+    if (!KPresetObject::SavePreset(node, count, silent, name)) return false;
+    return SavePreset(node);
 }
 
 bool KFeatureSection::LoadPreset(KXmlNode& node) {
@@ -113,6 +120,7 @@ bool KFeatureSection::LoadLinks(KXmlNode& node) {
             {
                 LockHold own(&sectionLock_);
                 links_.swap(loaded);
+                OnLinksChanged();
             }
             // Relinking changes flags that propagation reads under the state lock.
             RelinkOwner();

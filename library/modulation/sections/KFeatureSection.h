@@ -4,6 +4,10 @@
 // the section lock, and that can save and load that list as a preset of its
 // own. The section lock is also the "own lock" of a multiparameter.
 //
+// It is the target of its preset manager: saving a section preset asks for
+// the preset's name first (KPresetObject) and writes the links only when the
+// name was confirmed.
+//
 // Loading a section preset reads the links into a temporary list under the
 // plug-in's state lock and swaps it in under the section lock only when the
 // whole list was read; a preset that fails leaves the links as they were and
@@ -16,11 +20,12 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "modulation/links/ParameterLink.h"
 #include "modulation/sections/KLinkValueParameter.h"
+#include "plugin/presets/KPresetObject.h"
 
 class KSectionHost;
 class KXmlNode;
 
-class KFeatureSection {
+class KFeatureSection : public KPresetObject {
 public:
     static constexpr char kLinkElement[] = "Parameter";
 
@@ -34,14 +39,17 @@ public:
     // link value parameters at once (from this base's operation: a derived
     // section's own reasons and subscriptions come at its next update).
     explicit KFeatureSection(KSectionHost* owner);
-    virtual ~KFeatureSection();
+    ~KFeatureSection() override;
     KFeatureSection(const KFeatureSection&) = delete;
     KFeatureSection& operator=(const KFeatureSection&) = delete;
 
     // Writes every link as a "Parameter" child of node; true.
     virtual bool SavePreset(KXmlNode& node);
+    // The preset manager's save: the preset's name first; false (node as it
+    // was) when that was cancelled, else the links as above.
+    bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override;
     // Reads the "Parameter" children of node as the new link list.
-    virtual bool LoadPreset(KXmlNode& node);
+    bool LoadPreset(KXmlNode& node) override;
     // The section's define operation: here it deletes every link.
     virtual void DefineParameters() { DeleteLinks(); }
     // Points every link at the owner plug-in again.
@@ -68,6 +76,10 @@ public:
     virtual bool WantsLinkValues() const { return false; }
 
 protected:
+    // After the link list changed (a link added, the list deleted or
+    // replaced), with the section lock held.
+    virtual void OnLinksChanged() {}
+
     KSectionHost* owner_;
 
 private:

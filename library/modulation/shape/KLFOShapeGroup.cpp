@@ -116,13 +116,13 @@ bool KLFOShapeGroup::UpdateAssignableParameters() {
         return false;
     }
     if (!set_) {
-        set_ = std::make_unique<KShapeParameters>(*generator_);
+        set_ = std::make_unique<KShapeParameterSet>(*generator_);
         BindSet(*set_);
     }
     return true;
 }
 
-void KLFOShapeGroup::BindSet(KShapeParameters& s) {
+void KLFOShapeGroup::BindSet(KShapeParameterSet& s) {
     KSignalGenerator& g = *generator_;
     KGeneratorSettings& e = g.EditSettings();
     KGeneratorSettings& r = g.RenderSettings();
@@ -226,7 +226,7 @@ void KLFOShapeGroup::AddToHostTable(KAudioPluginBase& plugin) {
     plugin.AddHostParameter(stepSequencer_, name_);
     plugin.AddHostParameter(smoothness_, name_);
     if (!set_) return;
-    KShapeParameters& s = *set_;
+    KShapeParameterSet& s = *set_;
     plugin.AddHostParameter(s.customSample, name_);
     if (expose_.steps) {
         const KString steps = group("Step sequencer");
@@ -288,7 +288,7 @@ void KLFOShapeGroup::AddToHostTable(KAudioPluginBase& plugin) {
 void KLFOShapeGroup::ReleaseIfUnlinked(const KAudioPlugin& plugin) {
     if (generator_ == nullptr || generator_->Flags().assignable == 0) return;
     if (set_) {
-        KShapeParameters& s = *set_;
+        KShapeParameterSet& s = *set_;
         auto linked = [&](const KParameter& p) { return plugin.IsParameterLinked(p); };
         if (expose_.steps) {
             for (const auto& p : s.arrays.values) {

@@ -1,7 +1,7 @@
 #pragma once
 // KLFOShapeGroup: the host's view of a modulator's signal generator. Four
 // basic parameters always exist (Shape, Custom morph, Step sequencer,
-// Smoothness); the assignable set (KShapeParameters) exists while the
+// Smoothness); the assignable set (KShapeParameterSet) exists while the
 // generator is assignable or the configuration's "ACM" option is on. Every
 // parameter is bound to a generator field, so host, links, editors and the
 // generator's store all see one value; a change marks the generator edited
@@ -16,7 +16,7 @@
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/text/KString.h"
-#include "modulation/shape/KShapeParameters.h"
+#include "modulation/shape/KShapeParameterSet.h"
 #include "modulation/shape/KWaveformParameter.h"
 
 class KAudioPlugin;
@@ -63,12 +63,15 @@ public:
     void RefreshParameters();
     int32_t OnGeneratorChanged(const KEventPayload& payload);
 
-    KShapeParameters* GetSet() const { return set_.get(); }
+    KShapeParameterSet* GetSet() const { return set_.get(); }
     KWaveformParameter& Shape() { return shape_; }
     KGeneratorPercentParameter& CustomMorph() { return customMorph_; }
     KGeneratorPercentParameter& StepSequencer() { return stepSequencer_; }
     KGeneratorPercentParameter& Smoothness() { return smoothness_; }
     void SetVersionBase(uint32_t base) { versionBase_ = base; }
+    // The group the host rows are named under.
+    const KString& GetName() const { return name_; }
+    void SetName(const KString& name) { name_ = name; }
     void SetOptions(uint8_t options) { options_ = options; }
     uint8_t GetOptions() const { return options_; }
     void SetBasicsPublic(bool on) { basicsPublic_ = on; }
@@ -77,7 +80,7 @@ public:
 private:
     static constexpr size_t kBasicCount = 4;
 
-    void BindSet(KShapeParameters& set);
+    void BindSet(KShapeParameterSet& set);
     // Stamps and publishes a bound parameter and records it for the refresh.
     void Finish(KParameter& p, uint32_t version, bool isPublic);
     void ForgetSetParameters();
@@ -98,7 +101,7 @@ private:
     KGeneratorPercentParameter customMorph_;
     KGeneratorPercentParameter stepSequencer_;
     KGeneratorPercentParameter smoothness_;
-    std::unique_ptr<KShapeParameters> set_;
+    std::unique_ptr<KShapeParameterSet> set_;
     // Every bound parameter (the four basic ones first) and the normalised
     // value it was last announced with.
     std::vector<KParameter*> bound_;

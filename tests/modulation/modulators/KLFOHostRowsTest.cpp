@@ -48,7 +48,7 @@ struct Instance : AttachedMultiParameterPlugin {
 TEST(KLFOHostRows, TheBuiltTableHoldsEveryRowOnce) {
     Instance a;
     const std::vector<int32_t> rows = a.ModulatorRows();
-    ASSERT_EQ(rows.size(), 2u * 73u);
+    ASSERT_EQ(rows.size(), 2u * 77u);
     std::set<std::string> names;
     for (int32_t row : rows) names.insert(a.Name(row));
     EXPECT_EQ(names.size(), rows.size());
@@ -60,7 +60,7 @@ TEST(KLFOHostRows, NamesAndOrderOfTwoModulators) {
     Instance a;
     const int32_t first = a.plugin->GetHostRowCount();
     a.plugin->Multi().GetModulators()->RegisterHostParameters(*a.plugin);
-    ASSERT_EQ(a.plugin->GetHostRowCount() - first, 2 * 73);
+    ASSERT_EQ(a.plugin->GetHostRowCount() - first, 2 * 77);
     struct Case {
         int32_t offset;
         const char* name;
@@ -71,32 +71,35 @@ TEST(KLFOHostRows, NamesAndOrderOfTwoModulators) {
         {2, "Modulators - Mod 1 - Synchronization"},
         {6, "Modulators - Mod 1 - Count"},
         {7, "Modulators - Mod 1 - MIDI reset parameter"},
-        {8, "Modulators - Mod 1 - Side-chain"},
-        {9, "Modulators - Mod 1 - Follower - LFO modulation"},
-        {10, "Modulators - Mod 1 - Follower - Attack"},
-        {18, "Modulators - Mod 1 - Follower - Level min"},
-        {22, "Modulators - Mod 1 - Follower - Bandpass Q"},
-        {23, "Modulators - Mod 1 - Pitch modulation"},
-        {24, "Modulators - Mod 1 - Transient modulation"},
-        {25, "Modulators - Mod 1 - Envelope - LFO modulation"},
-        {26, "Modulators - Mod 1 - Envelope - Trigger"},
-        {29, "Modulators - Mod 1 - Envelope - Detector Attack"},
-        {36, "Modulators - Mod 1 - Envelope - Phase"},
-        {37, "Modulators - Mod 1 - Envelope - Interval size"},
-        {38, "Modulators - Mod 1 - Envelope - Delay"},
-        {43, "Modulators - Mod 1 - Envelope - Tremolo fade-in"},
-        {44, "Modulators - Mod 1 - Envelope - Sustain"},
-        {46, "Modulators - Mod 1 - Envelope - Hold level"},
-        {51, "Modulators - Mod 1 - Envelope - Tremolo rate"},
-        {52, "Modulators - Mod 1 - Randomizer - LFO modulation"},
-        {56, "Modulators - Mod 1 - Randomizer - Interval size"},
-        {57, "Modulators - Mod 1 - Pitch - LFO modulation"},
-        {65, "Modulators - Mod 1 - Pitch - Pitch detection mode"},
-        {70, "Modulators - Mod 1 - Pitch - FFT size"},
-        {72, "Modulators - Mod 1 - Pitch - Auto-tune depth"},
-        {73, "Modulators - Mod 2 - Enabled"},
-        {73 + 10, "Modulators - Mod 2 - Follower - Attack"},
-        {145, "Modulators - Mod 2 - Pitch - Auto-tune depth"},
+        {8, "Modulators - Mod 1 - Shape - Shape"},
+        {9, "Modulators - Mod 1 - Shape - Custom morph"},
+        {11, "Modulators - Mod 1 - Shape - Smoothness"},
+        {12, "Modulators - Mod 1 - Side-chain"},
+        {13, "Modulators - Mod 1 - Follower - LFO modulation"},
+        {14, "Modulators - Mod 1 - Follower - Attack"},
+        {22, "Modulators - Mod 1 - Follower - Level min"},
+        {26, "Modulators - Mod 1 - Follower - Bandpass Q"},
+        {27, "Modulators - Mod 1 - Pitch modulation"},
+        {28, "Modulators - Mod 1 - Transient modulation"},
+        {29, "Modulators - Mod 1 - Envelope - LFO modulation"},
+        {30, "Modulators - Mod 1 - Envelope - Trigger"},
+        {33, "Modulators - Mod 1 - Envelope - Detector Attack"},
+        {40, "Modulators - Mod 1 - Envelope - Phase"},
+        {41, "Modulators - Mod 1 - Envelope - Interval size"},
+        {42, "Modulators - Mod 1 - Envelope - Delay"},
+        {47, "Modulators - Mod 1 - Envelope - Tremolo fade-in"},
+        {48, "Modulators - Mod 1 - Envelope - Sustain"},
+        {50, "Modulators - Mod 1 - Envelope - Hold level"},
+        {55, "Modulators - Mod 1 - Envelope - Tremolo rate"},
+        {56, "Modulators - Mod 1 - Randomizer - LFO modulation"},
+        {60, "Modulators - Mod 1 - Randomizer - Interval size"},
+        {61, "Modulators - Mod 1 - Pitch - LFO modulation"},
+        {69, "Modulators - Mod 1 - Pitch - Pitch detection mode"},
+        {74, "Modulators - Mod 1 - Pitch - FFT size"},
+        {76, "Modulators - Mod 1 - Pitch - Auto-tune depth"},
+        {77, "Modulators - Mod 2 - Enabled"},
+        {77 + 14, "Modulators - Mod 2 - Follower - Attack"},
+        {153, "Modulators - Mod 2 - Pitch - Auto-tune depth"},
     };
     for (const Case& c : cases) EXPECT_EQ(a.Name(first + c.offset), c.name) << c.offset;
 }
@@ -104,7 +107,7 @@ TEST(KLFOHostRows, NamesAndOrderOfTwoModulators) {
 TEST(KLFOHostRows, APlugInWithoutInputsKeepsTheGeneralRows) {
     Instance a(false);
     const std::vector<int32_t> rows = a.ModulatorRows();
-    ASSERT_EQ(rows.size(), 2u * 31u);
+    ASSERT_EQ(rows.size(), 2u * 35u);
     for (int32_t row : rows) {
         const std::string name = a.Name(row);
         for (const char* absent : {"Follower", "- Pitch", "Side-chain", "Threshold", "Detector", "Bandpass"}) {
@@ -133,6 +136,8 @@ TEST(KLFOHostRows, VersionCodes) {
         {"Length", 75, 90000},
         {"Count", 100200, 100200},
         {"MIDI reset parameter", 120000, 120000},
+        {"Shape - Shape", 5, 90000},
+        {"Shape - Step sequencer", 5, 90000},
         {"Side-chain", 120000, 120000},
         {"Follower - Attack", 5, 90000},
         {"Follower - Delay", 100300, 100300},

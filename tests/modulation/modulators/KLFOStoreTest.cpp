@@ -125,8 +125,8 @@ TEST(KLFOStore, LinksRoundTripAndResolveTheirTargets) {
     b.AddLink(&host);
     b.StoreLinks(node, Reading(), &host);
     ASSERT_EQ(b.GetLinkCount(), 1);
-    EXPECT_EQ(b.Link(0).GetTarget(), &target);
-    EXPECT_EQ(b.Link(0).GetRangeMode(), 2);
+    EXPECT_EQ(b.LinkAt(0).GetTarget(), &target);
+    EXPECT_EQ(b.LinkAt(0).GetRangeMode(), 2);
     KXmlNode again(KString("LFO0"));
     b.StoreLinks(again, Writing(), &host);
     EXPECT_EQ(xmltest::WriteText(again), xmltest::WriteText(node));

@@ -126,17 +126,17 @@ TEST(PluginModulatorState, TwoModulatorsSurviveAChunkExactly) {
     EXPECT_EQ(shapeBack.GetFrequency(), 3.0);
     EXPECT_EQ(shapeBack.GetPhaseSyncGroup(), 2);
     ASSERT_EQ(shapeBack.GetLinkCount(), 1);
-    EXPECT_EQ(shapeBack.Link(0).GetTargetIndex(), b.RowOf("Gain"));
-    EXPECT_EQ(shapeBack.Link(0).GetValueBackup(), 0.25);
+    EXPECT_EQ(shapeBack.LinkAt(0).GetTargetIndex(), b.RowOf("Gain"));
+    EXPECT_EQ(shapeBack.LinkAt(0).GetValueBackup(), 0.25);
     KLFO& randomBack = b.Lfo(1);
     EXPECT_FALSE(randomBack.IsOn());
     EXPECT_EQ(randomBack.GetMode(), KLFOMode::Randomizer);
     EXPECT_EQ(randomBack.GetRandomSpeed(), 2.0);
     EXPECT_TRUE(randomBack.GetRestoreWhenDisabled());
     ASSERT_EQ(randomBack.GetLinkCount(), 2);
-    EXPECT_EQ(randomBack.Link(1).GetTargetIndex(), b.RowOf("Width"));
-    EXPECT_TRUE(randomBack.Link(1).GetInvert());
-    EXPECT_EQ(randomBack.Link(1).GetValueBackup(), -1.0);
+    EXPECT_EQ(randomBack.LinkAt(1).GetTargetIndex(), b.RowOf("Width"));
+    EXPECT_TRUE(randomBack.LinkAt(1).GetInvert());
+    EXPECT_EQ(randomBack.LinkAt(1).GetValueBackup(), -1.0);
     EXPECT_TRUE(b.Modulators().IsActive());
 }
 
@@ -173,7 +173,7 @@ TEST(PluginModulatorState, SwitchingOffRestoresTheTargetsOnce) {
     gain.SetNormalizedValue(0.3);
     drive.SetNormalizedValue(0.4);
     lfo.SetOn(true);
-    EXPECT_EQ(lfo.Link(0).GetValueBackup(), 0.3);
+    EXPECT_EQ(lfo.LinkAt(0).GetValueBackup(), 0.3);
     gain.SetNormalizedValue(0.9);
     drive.SetNormalizedValue(0.8);
     lfo.SetOn(false);
@@ -187,7 +187,7 @@ TEST(PluginModulatorState, SwitchingOffRestoresTheTargetsOnce) {
     KLFO& plain = a.Lfo(1);
     a.Link(1, "Mix");
     plain.SetOn(true);
-    EXPECT_EQ(plain.Link(0).GetValueBackup(), -1.0);
+    EXPECT_EQ(plain.LinkAt(0).GetValueBackup(), -1.0);
 }
 
 TEST(PluginModulatorState, LinkedTargetsMoveOnRenderedBlocks) {

@@ -44,7 +44,7 @@ TEST(LFOShapeGroup, TheAssignableSetTakesTheGeneratorsValues) {
     KShapeExposeOptions expose;
     expose.steps = true;
     f.Define(expose);
-    KShapeParameters* set = f.group.GetSet();
+    KShapeParameterSet* set = f.group.GetSet();
     ASSERT_NE(set, nullptr);
     EXPECT_DOUBLE_EQ(set->skew.Value().Get(), 0.3);
     EXPECT_DOUBLE_EQ(set->skew.Value().GetDefault(), 0.3);
@@ -123,7 +123,7 @@ TEST(LFOShapeGroup, AnAssignableGeneratorStaysAssignableOnlyWhileALinkUsesItsSet
     f.Define(expose);
     OneLinkSections sections;
     f.plugin.SetSections(&sections);
-    KShapeParameters& set = *f.group.GetSet();
+    KShapeParameterSet& set = *f.group.GetSet();
     f.generator.Operations().envelope.assignable = 1;
     set.customShape.UpdatePointParameters();
     struct Case {
@@ -168,7 +168,7 @@ public:
 TEST(LFOShapeGroup, AGeneratorChangeAnnouncesTheBoundParametersThatChanged) {
     Fixture f;
     f.Define({});
-    KShapeParameters& set = *f.group.GetSet();
+    KShapeParameterSet& set = *f.group.GetSet();
     // As the plug-in's host table marks its rows.
     for (KParameter* p : {static_cast<KParameter*>(&set.skew), static_cast<KParameter*>(&set.phase),
                           static_cast<KParameter*>(&f.group.Shape())}) {

@@ -100,6 +100,29 @@ TEST(KVandrelStoreTest, ShapeCollapsedIsKeptByPresets) {
     EXPECT_EQ(h.engine->GetShapeCollapsed(), 1);
 }
 
+// The meter display's settings have no editor to show them here, but a
+// state that carries them keeps them through a load and a save.
+TEST(KVandrelStoreTest, MeterDisplaySettingsSurviveALoadAndASave) {
+    EngineHost h;
+    KXmlNode node(KString("Vandrel"));
+    h.Write(node);
+    KXmlNode* meters = node.FindSubItem(KString("KDynamicsMeters2"));
+    ASSERT_NE(meters, nullptr);
+    KVariant v;
+    v.SetDouble(0.02);
+    meters->SetAttribute(KXmlName("SecondsPerPixel"), v);
+    v.SetDouble(0.5);
+    meters->SetAttribute(KXmlName("Guide2"), v);
+    h.Read(node);
+    EXPECT_DOUBLE_EQ(h.engine->MeterDisplaySettings().secondsPerPixel, 0.02);
+    KXmlNode again(KString("Vandrel"));
+    h.Write(again);
+    KXmlNode* written = again.FindSubItem(KString("KDynamicsMeters2"));
+    ASSERT_NE(written, nullptr);
+    EXPECT_DOUBLE_EQ(written->GetRequiredAttribute(KXmlName("SecondsPerPixel")).GetDouble(), 0.02);
+    EXPECT_DOUBLE_EQ(written->GetRequiredAttribute(KXmlName("Guide2")).GetDouble(), 0.5);
+}
+
 TEST(KVandrelStoreTest, TransformationFlagsAndEmptyCurves) {
     EngineHost h;
     KXmlNode node(KString("Vandrel"));

@@ -1,5 +1,7 @@
 #pragma once
-// KShapeParameters: the assignable parameters of a modulator's signal
+// KShapeParameterSet: the assignable parameters of a modulator's signal
+// (named apart from the waveshapers' KShapeParameters block, a different
+// thing in the same library)
 // generator, each bound to one field of the generator's edit copy (its
 // value) and, where the field has one, of the render copy (its processing
 // value): 32 step values and step shapes, Phase, Skew, Full skew, Halve,
@@ -19,8 +21,8 @@
 
 class KSignalGenerator;
 
-struct KShapeParameters {
-    explicit KShapeParameters(KSignalGenerator& generator);
+struct KShapeParameterSet {
+    explicit KShapeParameterSet(KSignalGenerator& generator);
 
     // values: step values; choices: step shapes; second: Level 1..7; floats: harmonic levels.
     KGeneratorParameterArrays arrays;

@@ -1,8 +1,8 @@
-#include "modulation/shape/KShapeParameters.h"
+#include "modulation/shape/KShapeParameterSet.h"
 
 #include "modulation/generator/KSignalGenerator.h"
 
-KShapeParameters::KShapeParameters(KSignalGenerator& generator)
+KShapeParameterSet::KShapeParameterSet(KSignalGenerator& generator)
     : customShape(&generator), shapeTransformation(&generator), amplitudeTransformation(&generator) {
     for (auto& p : shapePhases) p.Value().SetIncrements(0.00025, 0.0025);
 }
