@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "core/math/KExpCache.h"
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/dynamics/KLevelDetectorSettings.h"
 #include "dsp/dynamics/KLevelFollower.h"
@@ -193,7 +194,7 @@ private:
     void UpdateOutputCeiling();
     // Steps after the gains: output meter, published level, gain-reduction
     // offset, gain-reduction meter, published gain.
-    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels, bool signals);
+    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels, bool metered, bool signals);
 
     int32_t setupChannels_ = 0;
     double dryWet_ = 1.0;
@@ -225,6 +226,11 @@ private:
     std::vector<const float*> gainSignals_;
     KVandrelMeters meters_{*this};
     bool channelSharing_ = true;
+    // Exponentials of the factors read every block, kept while they rest.
+    KExpCache sideChainGain_;
+    KExpCache grOffsetGain_;
+    KExpCache ceilingGain_;
+    std::array<KExpCache, 2> saturatorGainIn_;
 };
 
 // The module-type registry's factory for "Vandrel".

@@ -213,7 +213,7 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
         KBlockBuffers::ZeroChannelBuffers(channels, outputs, n);
     }
     // 2. The side chain takes the input gain's current value, not its ramp.
-    const double sideChainGain = std::exp(general_.gainIn.GetProcessingValue() * kDbToLn);
+    const double sideChainGain = sideChainGain_(general_.gainIn.GetProcessingValue() * kDbToLn);
     const int32_t stride = GetChannelStride();
     const bool hasSideChain = inputs != nullptr && GetInputBusCount() >= 2;
     for (int32_t c = 0; c < channels; ++c)
@@ -223,7 +223,10 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     if (hasSideChain) analyzer_.FeedSignal(2, sideChain_.data(), n, channels);
 
     // 3. Input meters: the raw input and the side chain, before any gain.
-    if (inputs != nullptr && meters_.HasConnection()) {
+    // Whether any meter is connected is asked once a block; each feed is
+    // checked again under the display lock.
+    const bool metered = meters_.HasConnection();
+    if (inputs != nullptr && metered) {
         const KVandrelMeters::Block blocks[] = {{KVandrelMeter::Input, inputs},
                                                 {KVandrelMeter::SideChain, hasSideChain ? sideChain_.data() : nullptr}};
         meters_.Feed(blocks, 2, n, channels);
@@ -275,12 +278,12 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     KBlockBuffers::MultiplyByParameter(general_.postSatGain, channels, working, n, 1.0, dryWet_);
     KBlockBuffers::MultiplyByParameter(general_.finalGain, channels, working, n, 1.0);
 
-    FeedMetersAndSignals(working, n, channels, signals);
+    FeedMetersAndSignals(working, n, channels, metered, signals);
     analyzer_.FeedSignal(1, working, n, channels);
 }
 
-void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool signals) {
-    if (meters_.HasConnection()) {
+void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool metered, bool signals) {
+    if (metered) {
         const KVandrelMeters::Block output{KVandrelMeter::Output, working};
         meters_.Feed(&output, 1, n, channels);
     }
@@ -294,13 +297,13 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
     meters_.PublishLevels(levelSignals_.data(), n, channels);
     // The offset moves what the meters and the published gain show, never
     // the audio; each state's buffer once.
-    const float g0 = static_cast<float>(std::exp(general_.grOffset.GetProcessingValue() * kDbToLn));
+    const float g0 = static_cast<float>(grOffsetGain_(general_.grOffset.GetProcessingValue() * kDbToLn));
     if (std::fabs(g0 - 1.0f) >= 1e-10f)
         for (int32_t c = 0; c < written; ++c) {
             KFollowerChannelState& s = stageStates_[static_cast<size_t>(c)];
             if (s.gainMeter.Count() >= n) KVec::MulCInPlace(g0, s.gainMeter.Data(), n);
         }
-    if (meters_.HasConnection()) {
+    if (metered) {
         const KVandrelMeters::Block gain{KVandrelMeter::GainReduction, gainSignals_.data()};
         meters_.Feed(&gain, 1, n, channels);
     }

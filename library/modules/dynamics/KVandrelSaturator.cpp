@@ -55,9 +55,9 @@ void KVandrel::ProcessSaturator(int32_t index, float* const* buffers, int32_t n,
             s.gainIn.MoveRampStart(g);
             const double from = std::exp(kDbToLn * g0);
             gainStart = from;
-            gainStep = (std::exp(kDbToLn * g) - from) / n;
+            gainStep = (saturatorGainIn_[static_cast<size_t>(index)](kDbToLn * g) - from) / n;
         } else {
-            gainStart = std::exp(kDbToLn * g);
+            gainStart = saturatorGainIn_[static_cast<size_t>(index)](kDbToLn * g);
         }
     }
     double mixStart = 0.0, mixStep = 0.0;
@@ -106,5 +106,5 @@ void KVandrel::UpdateOutputCeiling() {
     KVandrelSaturatorParameters& s = saturators_[1];
     const int32_t mode = s.mode.Value().Get();
     const bool clipping = s.group.IsOpen() && s.clip.Get() && mode >= 0 && mode < KVandrelSaturatorParameters::kModes;
-    SetOutputCeiling(clipping ? std::exp(kDbToLn * s.gainOut.GetProcessingValue() * dryWet_) : -1.0);
+    SetOutputCeiling(clipping ? ceilingGain_(kDbToLn * s.gainOut.GetProcessingValue() * dryWet_) : -1.0);
 }

@@ -457,6 +457,9 @@ protected:
     KGlobalSettings settings_;
 
 private:
+    // The millisecond clock for this block: read by the outermost block on
+    // the thread, taken over by the plug-ins nested in it.
+    static uint32_t BlockClock();
     void PrepareDelayLines();
     void SetupChannels();
     // Sets every list to n delay lines of the length (surplus lines deleted).

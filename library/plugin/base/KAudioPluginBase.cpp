@@ -61,8 +61,16 @@ bool KAudioPluginBase::SetMeterValue(KParameterDouble& meter, double value) {
     return true;
 }
 
+double KAudioPluginBase::MeterRelease(int32_t n) {
+    if (n != meterReleaseCount_) {
+        meterReleasePower_ = std::pow(meterReleaseFactor_, n);
+        meterReleaseCount_ = n;
+    }
+    return meterReleasePower_;
+}
+
 bool KAudioPluginBase::UpdateMeterParameter(KParameterDouble& meter, double level, int32_t n) {
-    const double fallen = meter.DoubleValue().Get() * std::pow(meterReleaseFactor_, n);
+    const double fallen = meter.DoubleValue().Get() * MeterRelease(n);
     return SetMeterValue(meter, std::max(fallen, level));
 }
 
@@ -73,7 +81,9 @@ bool KAudioPluginBase::UpdateMeterParameterLinear(KParameterDouble& meter, doubl
 
 bool KAudioPluginBase::UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n) {
     const double old = meter.DoubleValue().Get();
-    const double g = 1.0 - std::max(std::pow(meterReleaseFactor_, n) * (1.0 - std::pow(10.0, old / 20.0)), 1.0 - level);
+    // 10^0 is exactly 1: a meter at rest needs no power.
+    const double shown = old == 0.0 ? 1.0 : std::pow(10.0, old / 20.0);
+    const double g = 1.0 - std::max(MeterRelease(n) * (1.0 - shown), 1.0 - level);
     return SetMeterValue(meter, 20.0 * std::log10(std::max(g, 1e-10)));
 }
 
@@ -140,6 +150,7 @@ bool KAudioPluginBase::Fire(KPluginEvent& event, intptr_t flag) {
 void KAudioPluginBase::UpdateMeterConstants(double processingRate) {
     meterReleaseFactor_ = std::fabs(processingRate) < 1e-10 ? 0.0 : std::exp(-1.0 / processingRate);
     meterLinearStep_ = std::fabs(processingRate) < 1e-10 ? 0.0 : 40.0 / processingRate;
+    meterReleaseCount_ = -1;
 }
 
 void KAudioPluginBase::Setup_Locked() {

@@ -297,7 +297,12 @@ public:
     // Set when an owned parameter changes; the next PrepareBlock or set-up
     // clears it and runs UpdateParameters.
     void MarkParametersChanged() override { parametersChanged_.store(true, std::memory_order_release); }
-    bool TakeParametersChanged() { return parametersChanged_.exchange(false, std::memory_order_acq_rel); }
+    // Read before it is taken: most blocks find nothing changed, and a plain
+    // load costs less than the exchange.
+    bool TakeParametersChanged() {
+        return parametersChanged_.load(std::memory_order_acquire) &&
+               parametersChanged_.exchange(false, std::memory_order_acq_rel);
+    }
     bool JumpFlag() const { return jump_; }
     void SetJumpFlag(bool on) { jump_ = on; }
     bool DeferredListBit() const { return deferredList_; }
@@ -350,6 +355,8 @@ protected:
 
 private:
     bool SetMeterValue(KParameterDouble& meter, double value);
+    // The meter release factor to the power n.
+    double MeterRelease(int32_t n);
     void OnParametersInvalidated(const KPluginEventPayload&);
     void OnParameterListChanged(const KPluginEventPayload&);
     void OnSetupGUIRequest(const KPluginEventPayload&);
@@ -412,6 +419,10 @@ private:
     KString parameterSetDigest_;
     double meterReleaseFactor_ = 0.0;
     double meterLinearStep_ = 0.0;
+    // The release factor raised to the last block length: blocks keep their
+    // length, so the power is computed again only when it changes.
+    int32_t meterReleaseCount_ = -1;
+    double meterReleasePower_ = 1.0;
     std::atomic<uint32_t> lastBlockTime_{0};
 
     KHostParameterTable hostTable_;

@@ -7,6 +7,7 @@
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
+#include "platform/system/MillisecondClock.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockFrameLimits.h"
@@ -22,10 +23,16 @@ constexpr float kOutputLimit = 100000.0f;
 std::atomic<bool> g_pluginSleepOnSilence{true};
 // Blocks of plug-ins running on this thread (containers nest them).
 thread_local int32_t tBlockDepth = 0;
+// The millisecond clock as the outermost block on this thread read it; the
+// plug-ins nested in that block take the same reading.
+thread_local uint32_t tBlockClock = 0;
+thread_local bool tBlockClockRead = false;
 
 struct BlockScope {
     BlockScope() { ++tBlockDepth; }
-    ~BlockScope() { --tBlockDepth; }
+    ~BlockScope() {
+        if (--tBlockDepth <= 0) tBlockClockRead = false;
+    }
     BlockScope(const BlockScope&) = delete;
     BlockScope& operator=(const BlockScope&) = delete;
 };
@@ -33,6 +40,13 @@ struct BlockScope {
 }  // namespace
 
 bool KAudioPlugin::InAudioBlock() { return tBlockDepth > 0; }
+
+uint32_t KAudioPlugin::BlockClock() {
+    if (tBlockDepth > 1 && tBlockClockRead) return tBlockClock;
+    tBlockClock = platform::TimeGetTime();
+    tBlockClockRead = tBlockDepth > 0;
+    return tBlockClock;
+}
 
 void KAudioPlugin::SetPluginSleepOnSilence(bool on) { g_pluginSleepOnSilence.store(on, std::memory_order_relaxed); }
 

@@ -6,7 +6,6 @@
 #include "core/errors/KGuard.h"
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
-#include "platform/system/MillisecondClock.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockFrameLimits.h"
@@ -165,7 +164,7 @@ void KAudioPlugin::SettleAutomation(int32_t count) {
     // A block that runs no DSP still moves the scheduled parameter changes
     // on: each parameter ends the block at the value the host asked for
     // there, and no point is left behind for a later block to replay.
-    SetLastBlockTime(platform::TimeGetTime());
+    SetLastBlockTime(BlockClock());
     applyAtOnce_.store(false, std::memory_order_release);
     int32_t maxStep = count;
     InterpolationPrepare(count, maxStep, count);
@@ -175,7 +174,7 @@ void KAudioPlugin::SettleAutomation(int32_t count) {
 
 void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
     g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
-    SetLastBlockTime(platform::TimeGetTime());
+    SetLastBlockTime(BlockClock());
     applyAtOnce_.store(false, std::memory_order_release);
 
     const int32_t buses = std::max(inputBuses_, outputBuses_);
@@ -186,8 +185,14 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     const bool stereoMode = used == 2 && mode >= 1 && mode <= 10;
     const bool surroundMode = Is(mode, Mode::Surround) || Is(mode, Mode::Ambisonics);
 
-    float* in[kMaxFrameChannelPointers] = {};
-    float* out[kMaxFrameChannelPointers] = {};
+    // Only the slots a plug-in of this layout reads are cleared (at least a
+    // main and a side-chain bus): clearing the whole table in every nested
+    // plug-in's block was a fixed cost of its own.
+    const int32_t cleared = std::min(std::max(slots, 2 * channelStride_), kMaxFrameChannelPointers);
+    float* in[kMaxFrameChannelPointers];
+    float* out[kMaxFrameChannelPointers];
+    std::fill(in, in + cleared, nullptr);
+    std::fill(out, out + cleared, nullptr);
     // The tables passed in hold the slots of their own buses only.
     if (hasInputs) std::copy(inputs, inputs + inputBuses_ * channelStride_, in);
     std::copy(outputs, outputs + outputBuses_ * channelStride_, out);

@@ -114,6 +114,18 @@ namespace {
 // written as "kept > candidate ? kept : candidate" are what the vector
 // maximum and minimum instructions compute.
 constexpr int32_t kLanes = 8;
+static_assert(kLanes == 8, "Fold halves eight lanes");
+
+// The largest (or smallest) of the lanes, halving them pairwise in loops of
+// fixed length, which the compiler turns into whole-register operations:
+// reading the lanes back one by one stalls on the wide stores that wrote them.
+template <bool kLargest>
+float Fold(float (&lanes)[kLanes]) {
+    const auto pick = [](float a, float b) { return kLargest ? (a > b ? a : b) : (a < b ? a : b); };
+    for (int32_t k = 0; k < 4; ++k) lanes[k] = pick(lanes[k], lanes[k + 4]);
+    for (int32_t k = 0; k < 2; ++k) lanes[k] = pick(lanes[k], lanes[k + 2]);
+    return pick(lanes[0], lanes[1]);
+}
 
 float LargestMagnitude(const float* x, int32_t count) {
     float lanes[kLanes] = {};
@@ -124,8 +136,7 @@ float LargestMagnitude(const float* x, int32_t count) {
             lanes[k] = lanes[k] > a ? lanes[k] : a;
         }
     }
-    float peak = 0.0f;
-    for (const float lane : lanes) peak = peak > lane ? peak : lane;
+    float peak = std::max(Fold<true>(lanes), 0.0f);
     for (; i < count; ++i) peak = std::max(peak, std::fabs(x[i]));
     return peak;
 }
@@ -137,8 +148,7 @@ float Smallest(const float* x, int32_t count, float start) {
     for (; i + kLanes <= count; i += kLanes) {
         for (int32_t k = 0; k < kLanes; ++k) lanes[k] = lanes[k] < x[i + k] ? lanes[k] : x[i + k];
     }
-    float low = start;
-    for (const float lane : lanes) low = low < lane ? low : lane;
+    float low = std::min(Fold<false>(lanes), start);
     for (; i < count; ++i) low = std::min(low, x[i]);
     return low;
 }

@@ -74,6 +74,33 @@ TEST(KAudioPluginBaseTest, MeterUpdates) {
     EXPECT_FALSE(plugin.UpdateReductionMeterParameter(reduction, std::pow(10.0, -12.0 / 20.0), 0));
 }
 
+TEST(KAudioPluginBaseTest, MeterReleaseFollowsTheBlockLengthAndTheRate) {
+    // Alternating lengths and a new rate between equal lengths: each update
+    // falls by the factor of its own rate to its own length.
+    PassThroughPlugin plugin;
+    KMeter meter(0.0, 0.0, 1.0);
+    struct Step {
+        double rate;
+        int32_t n;
+    };
+    for (const Step s : {Step{1000.0, 10}, Step{1000.0, 10}, Step{1000.0, 3}, Step{1000.0, 10}, Step{2000.0, 10},
+                         Step{2000.0, 0}, Step{500.0, 0}, Step{500.0, 64}}) {
+        if (plugin.GetHostSampleRate() != s.rate) {
+            plugin.SetHostSampleRate(s.rate);
+            plugin.Setup();
+        }
+        meter.DoubleValue().Set(0.8);
+        plugin.UpdateMeterParameter(meter, 0.0, s.n);
+        EXPECT_DOUBLE_EQ(meter.DoubleValue().Get(), 0.8 * std::pow(std::exp(-1.0 / s.rate), s.n))
+            << s.rate << " " << s.n;
+        KMeter reduction(0.0, -60.0, 0.0);
+        reduction.DoubleValue().Set(-6.0);
+        plugin.UpdateReductionMeterParameter(reduction, 1.0, s.n);
+        const double g = 1.0 - std::pow(std::exp(-1.0 / s.rate), s.n) * (1.0 - std::pow(10.0, -6.0 / 20.0));
+        EXPECT_NEAR(reduction.DoubleValue().Get(), 20.0 * std::log10(g), 1e-12) << s.rate << " " << s.n;
+    }
+}
+
 TEST(KAudioPluginBaseTest, ParameterSetDigest) {
     // The MD5 of nothing, and of the names fed one after another.
     EXPECT_EQ(ComputeParameterSetDigest({}).ToUtf8(), "D41D8CD98F00B204E9800998ECF8427E");

@@ -3,10 +3,12 @@
 // silence, the lock-busy pass-through, every stereo channel mode, the
 // surround mask, the sub-block split at MIDI events and at the points of
 // scheduled parameter changes, and the allocation-free steady state.
+#include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "support/AllocationCounter.h"
 #include "support/GainTestPlugin.h"
+#include "support/PassThroughPlugin.h"
 #include "support/TestHostAdapter.h"
 
 #include <gtest/gtest.h>
@@ -673,6 +675,44 @@ TEST_F(BlockFrameTest, PassedChannelOfAModeIsDelayedByTheLatency) {
     adapter->Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
     for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(orr[static_cast<std::size_t>(i)], 0.0f);
     for (int32_t i = 10; i < 64; ++i) EXPECT_EQ(orr[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(i - 10)]);
+}
+
+// A plug-in that runs a child inside its own block, as containers do.
+class NestingPlugin : public testsupport::PassThroughPlugin {
+public:
+    NestingPlugin() { AttachChild(child, false); }
+    void Setup_Locked() override {
+        PassThroughPlugin::Setup_Locked();
+        SetupChild(child, true);
+    }
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        child.ProcessPlugin(inputs, outputs, count, GetTransport());
+    }
+    testsupport::PassThroughPlugin child;
+};
+
+TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
+    // Every reading moves the clock on, so a second reading inside one block
+    // would show; each new block reads it afresh.
+    struct SteppingClock : platform::MillisecondClock {
+        uint32_t Milliseconds() const override { return now += 7; }
+        mutable uint32_t now = 1000;
+    } clock;
+    const platform::MillisecondClock* previous = platform::SetMillisecondClock(&clock);
+    auto p = std::make_unique<NestingPlugin>();
+    NestingPlugin* plugin = p.get();
+    TestHostAdapter adapter(std::move(p));
+    adapter.Configure(48000.0, 2, 2);
+    std::vector<float> l(64, 0.25f), r(l), ol(l), orr(l);
+    uint32_t last = 0;
+    for (int32_t block = 0; block < 3; ++block) {
+        adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+        EXPECT_EQ(plugin->child.GetLastBlockTime(), plugin->GetLastBlockTime()) << block;
+        EXPECT_GT(plugin->GetLastBlockTime(), last) << block;
+        last = plugin->GetLastBlockTime();
+    }
+    EXPECT_EQ(ol, l);
+    platform::SetMillisecondClock(previous);
 }
 
 }  // namespace

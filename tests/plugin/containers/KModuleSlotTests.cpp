@@ -61,7 +61,7 @@ TEST(KModuleSlot, LevelMetersTakeThePeakOfAllChannels) {
 // The peak and the smallest sample wherever they stand: in the vector lanes,
 // in the tail after them, on a later channel; missing channels are skipped.
 TEST(KModuleSlot, PeakAndMinimumFindTheirSampleAnywhere) {
-    for (const int32_t count : {1, 7, 8, 9, 16, 37}) {
+    for (const int32_t count : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 37, 64, 100}) {
         for (int32_t at = 0; at < count; ++at) {
             std::vector<float> a(static_cast<std::size_t>(count), 0.5f), b = a;
             a[static_cast<std::size_t>(at)] = -0.9f;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/math/KExpCache.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/units/KValueAmplitude.h"
 
@@ -37,23 +38,33 @@ public:
         const double c = this->GetProcessingValue();
         const double r = this->GetRampStart();
         if (std::fabs(c - r) >= 1e-10 && count > 0) {
-            const double from = Gain(r), to = Gain(c);
+            const double from = Gain(r), to = RestingGain(c);
             start = from * scale;
             step = (to - from) * scale / count;
             this->SetRampStart(c);
             return true;
         }
-        start = Gain(c) * scale;
+        start = RestingGain(c) * scale;
         step = 0.0;
         return false;
     }
 
 private:
     static constexpr bool kAmplitude = std::is_base_of_v<KValueAmplitude, V>;
+    // The gain the parameter rests at, kept while its value stays: a gain at
+    // rest costs no exponential per block.
+    double RestingGain(double x) {
+        if constexpr (kAmplitude)
+            return x * x;
+        else
+            return restingGain_(x * 0.11512925464970228);
+    }
     static double Gain(double x) {
         if constexpr (kAmplitude)
             return x * x;
         else
             return std::exp(x * 0.11512925464970228);
     }
+
+    KExpCache restingGain_;
 };
