@@ -385,8 +385,11 @@ void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t 
         return;
     }
     if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
+    // The last measured output peak and where it was measured: a chained
+    // module reading those same buffers has that peak as its input.
+    CarriedPeak carried;
     for (int32_t i = 0; i < steps_.Count(); ++i)
-        ProcessStep(static_cast<std::size_t>(i), inputs, outputs, offset, count);
+        ProcessStep(static_cast<std::size_t>(i), inputs, outputs, offset, count, carried);
     SumOutputColumns(outputs, offset, count, columns_);
 }
 
@@ -408,8 +411,8 @@ void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int3
     }
 }
 
-void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset,
-                                      int32_t count) {
+void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count,
+                                      CarriedPeak& carried) {
     Step& step = steps_[static_cast<int32_t>(index)];
     const KGraphStep& planned = graph_.Steps()[index];
     KAudioPlugin& child = step.slot->Module();
@@ -443,17 +446,30 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
         const bool bypassed = child.GetBypass();
         KModularModuleSlot& slot = *step.slot;
         // A module that throws costs only its own step.
+        const CarriedPeak before = carried;
+        carried = CarriedPeak{};
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
-            if (!bypassed && in != nullptr) slot.UpdateInputMeters(in, count, channels);
+            if (!bypassed && in != nullptr && slot.MetersFeedFrom(in, channels))
+                slot.UpdateInputLevel(before.Holds(in, channels) ? before.peak : KModuleSlot::Peak(in, count, channels),
+                                      count);
             child.ProcessPlugin(in, out, count, GetTransport());
             if (slot.IsMuted()) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
-            if (!bypassed && !planned.outputs.IsEmpty()) slot.UpdateOutputMeters(out, count, channels);
+            if (!bypassed && !planned.outputs.IsEmpty() && slot.MetersFeedFrom(out, channels)) {
+                const double peak = KModuleSlot::Peak(out, count, channels);
+                slot.UpdateOutputLevel(peak, count);
+                carried = CarriedPeak{out, peak};
+            }
             if (!planned.outputs.IsEmpty()) SendFeedback(slot, out, count, channels);
         });
+    } else {
+        carried = CarriedPeak{};
     }
-    if (planned.delayIndex >= 0) RunDelay(static_cast<std::size_t>(planned.delayIndex), inputs, offset, count);
+    if (planned.delayIndex >= 0) {
+        carried = CarriedPeak{};
+        RunDelay(static_cast<std::size_t>(planned.delayIndex), inputs, offset, count);
+    }
 }
 
 void KAudioPluginModular::SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count,

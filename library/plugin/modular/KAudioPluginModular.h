@@ -169,7 +169,19 @@ private:
     // output bus or only the first.
     void CopyBuses(float** inputs, float** outputs, int32_t offset, int32_t count, bool onlyFirst);
     void ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
-    void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count);
+    // A step's measured output peak with the buffers it was measured on.
+    struct CarriedPeak {
+        float* const* buffers = nullptr;
+        double peak = 0.0;
+        bool Holds(float* const* other, int32_t channels) const {
+            if (buffers == nullptr) return false;
+            for (int32_t ch = 0; ch < channels; ++ch)
+                if (buffers[ch] != other[ch]) return false;
+            return true;
+        }
+    };
+    void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count,
+                     CarriedPeak& carried);
     // Output 0 of a module, times the slot's gain, into its feedback channel.
     void SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count, int32_t channels);
     void RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count);

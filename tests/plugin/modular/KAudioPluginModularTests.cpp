@@ -297,6 +297,33 @@ TEST(KAudioPluginModular, MetersReadTheBlockPeakBeforeAndAfterTheModule) {
     EXPECT_DOUBLE_EQ(slot->GetMeterValue(KModuleMeter::In), std::sqrt(static_cast<double>(0.8f)));
 }
 
+// A chained module's input is the module before it's output, after that
+// one's mute; a module beside it in another column reads its own input.
+TEST(KAudioPluginModular, InputMeterFollowsWhatTheModuleReads) {
+    struct Case {
+        const char* what;
+        int32_t secondColumn;
+        bool firstMuted;
+        double secondInPeak;
+    };
+    const Case cases[] = {
+        {"chained", 0, false, 0.4},
+        {"chained after a muted module", 0, true, 0.0},
+        {"beside in another column", 1, false, 0.8},
+    };
+    for (const Case& c : cases) {
+        auto modular = MakeContainer();
+        modular->SetKeepMeters(true);
+        KModularModuleSlot* first = modular->PlaceModule(0, 0, Gain(0.5f), 1, 1);
+        KModularModuleSlot* second = modular->PlaceModule(c.secondColumn, 3, Gain(2.0f), 1, 1);
+        first->SetMuted(c.firstMuted);
+        Block block(*modular, 16);
+        block.In(1)[9] = -0.8f;
+        for (int32_t k = 0; k < 2; ++k) modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+        EXPECT_NEAR(second->GetMeterValue(KModuleMeter::In), std::sqrt(c.secondInPeak), 1e-7) << c.what;
+    }
+}
+
 // A module that fails in a way its own frame does not catch.
 class FailingModule : public PassThroughPlugin {
 public:
