@@ -194,10 +194,12 @@ void KAudioPlugin::UpdateMaxBlockSize() {
 }
 
 void KAudioPlugin::PrepareBlockSizes(int32_t) {
-    const bool modulation = sections_ != nullptr && sections_->NeedsBlockModulation();
     int32_t b = topContext_->modulationBlockSize;
     if (offline_) b = std::min(b, topContext_->modulationBlockSizeOffline);
     const int32_t smaller = std::min(b, processingBlockSize_);
+    // The scan of everything that may modulate costs a pass over the
+    // multiparameters: skip it when both answers give the same size.
+    const bool modulation = smaller < processingBlockSize_ && sections_ != nullptr && sections_->NeedsBlockModulation();
     modulationBlockSize_ = modulation ? smaller : processingBlockSize_;
     minModulationBlockSize_ = smaller;
 }
