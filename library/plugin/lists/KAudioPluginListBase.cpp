@@ -159,9 +159,9 @@ int32_t KAudioPluginListBase::GetLatency() {
     return total;
 }
 
-template <class Step>
+template <class Runs, class Step>
 bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count,
-                                    const ChainTables& t, Step&& step) {
+                                    const ChainTables& t, Runs&& runs, Step&& step) {
     const int32_t stride = GetChannelStride();
     const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, stride);
     const bool sideChain = GetInputBusCount() >= 2;
@@ -180,7 +180,17 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
             t.a[stride + c] = t.pieceIn[stride + c];
             t.b[stride + c] = t.pieceIn[stride + c];
         }
-        float** out = t.a;
+        // The buffers alternate between the outputs and the scratch: with an
+        // even number of modules to run the first writes the scratch, so the
+        // last writes the outputs and no copy is left. Should that count be
+        // wrong (a module switched between), the copy below still mends it.
+        int32_t running = 0;
+        for (int32_t j = 0; j < positions; ++j) {
+            const int32_t index = GetOrderAt(j);
+            if (index >= 0 && runs(*GetSlot(index))) ++running;
+        }
+        float** out = running % 2 == 0 ? t.b : t.a;
+        float** other = running % 2 == 0 ? t.a : t.b;
         bool first = true;
         for (int32_t j = 0; j < positions; ++j) {
             const int32_t index = GetOrderAt(j);
@@ -190,8 +200,8 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
             if (result == StepResult::Refused) return false;
             if (result == StepResult::Skipped) continue;
             if (first) {
-                in = t.a;
-                out = t.b;
+                in = out;
+                out = other;
                 first = false;
             } else {
                 std::swap(in, out);
@@ -217,7 +227,8 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
         // The peak of what in holds, once a module's output was measured:
         // it is the next module's input.
         double carried = -1.0;
-        RunPiece(inputs, outputs, offset, n, tables, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
+        const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
+        RunPiece(inputs, outputs, offset, n, tables, runs, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
             gainPublished_ = false;
             if (!slot.IsEnabled()) {
                 ReleaseUnpublishedGain(slot, n);
@@ -274,7 +285,9 @@ int32_t KAudioPluginListBase::ProcessModule(void* passThrough, KProcessContext* 
     for (int32_t offset = 0; offset < count; offset += piece) {
         const int32_t n = std::min(piece, count - offset);
         const bool ran = RunPiece(
-            inputs, outputs, offset, n, tables, [&](int32_t index, KModuleSlot& slot, float** in, float** out) {
+            inputs, outputs, offset, n, tables,
+            [](KModuleSlot& slot) { return slot.IsEnabled() && !slot.Module().GetBypass(); },
+            [&](int32_t index, KModuleSlot& slot, float** in, float** out) {
                 if (!slot.IsEnabled()) return StepResult::Skipped;
                 KAudioPlugin& module = slot.Module();
                 if (module.GetBypass()) return StepResult::Skipped;

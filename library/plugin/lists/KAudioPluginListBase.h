@@ -106,11 +106,11 @@ private:
         int32_t scratchLength;
     };
     // Walks the slots in order through the tables, step deciding what each
-    // does (a disabled slot's step answers Skipped); false when a step
-    // refused.
-    template <class Step>
+    // does (a disabled slot's step answers Skipped; runs tells beforehand
+    // whether a slot's step will run); false when a step refused.
+    template <class Runs, class Step>
     bool RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count, const ChainTables& tables,
-                  Step&& step);
+                  Runs&& runs, Step&& step);
     void OnOrderChanged(const KParameterEvent&);
     void StoreChildren(KXmlNode& node, const KStoreContext& context);
     void ReadChildren(KXmlNode& node, const KStoreContext& context);

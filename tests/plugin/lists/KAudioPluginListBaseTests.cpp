@@ -110,13 +110,17 @@ TEST(KAudioPluginListBase, ResultReachesTheOutputsWhateverRuns) {
         list->Setup();
         for (std::size_t i = 0; i < c.enabled.size(); ++i)
             list->GetSlot(static_cast<int32_t>(i))->SetEnabled(c.enabled[i]);
-        HostBlock block(*list, 32);
-        block.FillIn(0, 1.0f);
-        block.FillIn(list->GetChannelStride(), 0.5f);
-        std::fill(block.Out(0), block.Out(0) + 32, -7.0f);
-        list->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);
-        EXPECT_EQ(block.Out(0)[31], Tags(c.ran)) << c.enabled.size();
-        for (int32_t i : c.ran) EXPECT_TRUE(ModuleOf(*list, i).sawSideChain);
+        // Also a host that hands the same buffers in and out.
+        for (const bool inPlace : {false, true}) {
+            HostBlock block(*list, 32);
+            block.FillIn(0, 1.0f);
+            block.FillIn(list->GetChannelStride(), 0.5f);
+            std::fill(block.Out(0), block.Out(0) + 32, -7.0f);
+            float** outs = inPlace ? block.Ins() : block.Outs();
+            list->ProcessBasicPlugin(block.Ins(), outs, 32);
+            EXPECT_EQ(outs[0][31], Tags(c.ran)) << c.enabled.size() << " in place " << inPlace;
+            for (int32_t i : c.ran) EXPECT_TRUE(ModuleOf(*list, i).sawSideChain);
+        }
     }
 }
 
