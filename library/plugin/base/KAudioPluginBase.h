@@ -194,7 +194,6 @@ public:
     void ScheduleParameterChange(int32_t offset, int32_t row, double value);
     // Marks the calling thread as one that runs audio blocks (for good).
     static void MarkAudioThread();
-    static bool IsAudioThread();
     void SetParameterEdited(int32_t offset, int32_t row, double value);
     // MIDI controllers, note controllers and pitch bend.
     void ApplyControllerValue(int32_t row, double value);

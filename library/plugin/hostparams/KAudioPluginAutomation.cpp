@@ -87,8 +87,6 @@ thread_local bool tRunsAudio = false;
 
 void KAudioPluginBase::MarkAudioThread() { tRunsAudio = true; }
 
-bool KAudioPluginBase::IsAudioThread() { return tRunsAudio; }
-
 void KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, double value) {
     KGuardedVoid("KAudioPluginBase::ScheduleParameterChange", [&] {
         const bool wait = !tRunsAudio;
