@@ -252,8 +252,9 @@ TEST_F(InterfaceTest, TheAudioThreadKeepsFlushToZeroAndDenormalsAreZero) {
         std::vector<float*> ins{l.data(), r.data()}, outs{ol.data(), orr.data()};
         adapter->ProcessAudio(ins.data(), outs.data(), 64);
         after = platform::GetFloatingPointControl();
-        volatile float denormal = 1e-40f;
-        product = denormal * 1.0f;  // read as zero with denormals-are-zero
+        // Both operands volatile: the compiler may not fold the multiply away.
+        volatile float denormal = 1e-40f, one = 1.0f;
+        product = denormal * one;  // read as zero with denormals-are-zero
     });
     audio.join();
     EXPECT_EQ(before & 0x8040u, 0u);
