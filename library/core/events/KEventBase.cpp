@@ -29,6 +29,7 @@ KEventBase::~KEventBase() {
         RemoveFromQueues();
         for (const HandlerRecord& record : handlers_) record.receiver->RemoveEvent(this);
         handlers_.Clear(true, true);
+        handlerHint_.store(0, std::memory_order_release);
         // A dispatch running now (this event destroyed by one of its own
         // handlers) calls nothing further.
         for (DispatchFrame* frame = frames_; frame; frame = frame->next) {
@@ -46,6 +47,7 @@ void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
         for (const HandlerRecord& present : handlers_)
             if (present.SameHandler(record)) return;
     handlers_.Add(record);
+    handlerHint_.store(handlers_.Count(), std::memory_order_release);
     record.receiver->AddEvent(this);
 }
 
@@ -57,6 +59,7 @@ void KEventBase::RemoveReceiver(KEventReceiver* receiver) {
             handlers_.RemoveAt(i, true, true);
             removed = true;
         }
+    handlerHint_.store(handlers_.Count(), std::memory_order_release);
     for (DispatchFrame* frame = frames_; frame; frame = frame->next)
         for (HandlerRecord& record : frame->records)
             if (record.receiver == receiver) record.receiver = nullptr;

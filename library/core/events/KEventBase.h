@@ -10,6 +10,7 @@
 #include "core/containers/KSmallArray.h"
 #include "core/events/KEventReceiver.h"
 
+#include <atomic>
 #include <cstring>
 
 class KEventQueue;
@@ -45,6 +46,10 @@ public:
     virtual void RemoveReceiver(KEventReceiver* receiver);
 
     int32_t HandlerCount() const { return handlers_.Count(); }
+    // The handler count as last written under the event lock, readable
+    // without it from any thread (a handler being added meanwhile may not
+    // be seen yet).
+    int32_t HandlerCountHint() const { return handlerHint_.load(std::memory_order_acquire); }
     // The queue into which the event was last posted, or null.
     KEventQueue* Queue() const { return queue_; }
 
@@ -66,6 +71,7 @@ protected:
 private:
     KEventQueue* queue_ = nullptr;
     KSmallArray<kevent::HandlerRecord, 2> handlers_;
+    std::atomic<int32_t> handlerHint_{0};
 
     friend class KEventQueue;
     // Called by a queue under the event lock: one entry was taken, or all of

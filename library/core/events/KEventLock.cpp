@@ -34,4 +34,11 @@ bool LockEventsIfEnabled() {
     return true;
 }
 
+bool TryLockEventsIfEnabled(bool& entered) {
+    entered = false;
+    if (!gEventLocking.load(std::memory_order_acquire)) return true;
+    entered = EventLock().Lock(false, true, false);
+    return entered;
+}
+
 void LeaveEventLock() { EventLock().Unlock(true); }

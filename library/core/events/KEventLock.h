@@ -16,6 +16,10 @@ bool IsEventLockingEnabled();
 bool LockEventsIfEnabled();
 void LeaveEventLock();
 
+// LockEventsIfEnabled without waiting: true when the caller may go on, that
+// is the lock was entered (entered set) or locking is disabled.
+bool TryLockEventsIfEnabled(bool& entered);
+
 // Brackets a scope with LockEvents / UnlockEvents.
 class KEventLockHold {
 public:
@@ -28,4 +32,22 @@ public:
 
 private:
     bool locked_;
+};
+
+// The same without waiting: Acquired tells whether the scope may change the
+// event system's lists (the lock entered, or locking disabled).
+class KEventLockTry {
+public:
+    KEventLockTry() : acquired_(TryLockEventsIfEnabled(entered_)) {}
+    ~KEventLockTry() {
+        if (entered_) LeaveEventLock();
+    }
+    KEventLockTry(const KEventLockTry&) = delete;
+    KEventLockTry& operator=(const KEventLockTry&) = delete;
+
+    bool Acquired() const { return acquired_; }
+
+private:
+    bool entered_ = false;
+    bool acquired_;
 };

@@ -16,7 +16,17 @@ bool KParameterBase::SetNormalizedValue(double) {
 }
 
 void KParameterBase::PostDeferredChange() {
-    KEventLockHold hold;
+    // Nothing listens (no editor open): known without the lock.
+    if (OnChangeDeferred.HandlerCountHint() == 0) return;
+    KEventLockTry hold;
+    if (!hold.Acquired()) {
+        latePost_.Request(GetMainEventQueue());
+        return;
+    }
+    PostDeferredChangeHeld();
+}
+
+void KParameterBase::PostDeferredChangeHeld() {
     if (OnChangeDeferred.HandlerCount() == 0 || OnChangeDeferred.PendingCount() != 0) return;
     KParameterEvent payload = Payload();
     OnChangeDeferred.Post(&GetMainEventQueue(), payload);

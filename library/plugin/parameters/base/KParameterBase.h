@@ -8,12 +8,16 @@
 //
 // No lock guards a parameter's members: the audio thread reads values while
 // the GUI thread and loaders write them, each write a single store. Only
-// event traffic is serialised, by the global event lock. At most one deferred
+// event traffic is serialised, by the global event lock, which posting a
+// deferred change only tries: when another thread holds it the change waits
+// as a late post (core/events/KLatePost.h) and goes out with the next drain
+// of the main queue, so the audio thread never waits. At most one deferred
 // change is pending per parameter, so a burst of changes costs one GUI refresh.
 #include <cstdint>
 
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
+#include "core/events/KLatePost.h"
 #include "core/text/KString.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 
@@ -89,7 +93,10 @@ public:
     virtual void Store(KXmlNode&, const KStoreContext&, bool) {}
 
     // Posts OnChangeDeferred into the main event queue when it has a handler
-    // and nothing is pending.
+    // and nothing is pending. Never waits: with the event lock busy the post
+    // is made by the next drain of the main queue. Safe on the audio thread
+    // (no heap call while fewer entries wait in the main queue than it holds
+    // inline).
     void PostDeferredChange();
 
     uint32_t GetStamp() const { return stamp_; }
@@ -133,6 +140,10 @@ protected:
     KParameterEvent Payload() { return KParameterEvent{nullptr, this, 0}; }
 
 private:
+    // Under the event lock.
+    void PostDeferredChangeHeld();
+    static void PostLateChange(void* parameter) { static_cast<KParameterBase*>(parameter)->PostDeferredChangeHeld(); }
+
     uint32_t stamp_ = 0;
     uint8_t flagsA_ = 0xD8;
     uint8_t flagsB_ = 0x85;
@@ -143,4 +154,6 @@ private:
     int32_t hostIndex_ = 0;
     KString4 identifier_;
     KString4 help_;
+    // Declared after the events: it leaves the queue's list before they go.
+    KLatePost latePost_{&KParameterBase::PostLateChange, this};
 };

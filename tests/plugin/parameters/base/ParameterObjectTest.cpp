@@ -1,7 +1,12 @@
 // The parameter object: definition, store names, the refresh paths and the
-// coalesced deferred change.
+// coalesced deferred change, which never waits for the event lock.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/events/KEventLock.h"
 #include "support/ParameterTestSupport.h"
 
 namespace {
@@ -136,6 +141,44 @@ TEST(ParameterDeferred, ABurstPostsOneChange) {
     p.SetNormalizedValue(0.9);
     RunMainQueue();
     EXPECT_EQ(deferred.calls, 2);
+}
+
+TEST(ParameterDeferred, AChangeWhileAnotherThreadHoldsTheEventLockDoesNotWaitAndArrives) {
+    const bool wasLocking = IsEventLockingEnabled();
+    SetEventLockingEnabled(true);
+    EventCounter deferred;
+    PlainParameter p;
+    p.OnChangeDeferred.AddHandler(&deferred, &EventCounter::On);
+    std::atomic<bool> held{false}, release{false}, posted{false};
+    std::thread holder([&] {
+        LockEvents();
+        held = true;
+        while (!release) std::this_thread::yield();
+        UnlockEvents();
+    });
+    while (!held) std::this_thread::yield();
+    // As the audio thread would: a burst of changes while the lock is busy.
+    std::thread audio([&] {
+        for (int i = 0; i < 5; ++i) p.SetNormalizedValue(0.1 * i);
+        posted = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!posted && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(posted.load()) << "the change waited for the event lock";
+    EXPECT_EQ(p.OnChangeDeferred.PendingCount(), 0);
+    release = true;
+    holder.join();
+    audio.join();
+    EXPECT_EQ(deferred.calls, 0);
+    RunMainQueue();
+    EXPECT_EQ(deferred.calls, 1);
+    EXPECT_EQ(deferred.last, &p);
+    // With the lock free again the next change posts at once.
+    p.SetNormalizedValue(0.9);
+    EXPECT_EQ(p.OnChangeDeferred.PendingCount(), 1);
+    RunMainQueue();
+    EXPECT_EQ(deferred.calls, 2);
+    SetEventLockingEnabled(wasLocking);
 }
 
 }  // namespace
