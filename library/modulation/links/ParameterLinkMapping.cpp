@@ -47,6 +47,8 @@ double ParameterLink::MapMeterValue(double x) {
 }
 
 double ParameterLink::MapMeterValue(double x, const KLinkVariableSource& variables) {
+    // Without an expression nothing the lock guards is read (as in ApplyExpression).
+    if (!expressionEnabled_) return MeterRange(x);
     KSlimExclusiveHold hold(expressionLock_);
     const bool applies = ExpressionApplies();
     if (applies) expression_->RefreshVariables(variables);

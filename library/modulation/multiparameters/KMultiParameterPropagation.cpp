@@ -311,8 +311,11 @@ void KMultiParameter::ProcessMeter() {
         const double position = target != nullptr ? target->GetNormalizedValue() : 0.0;
         const double y = link->MapMeterValue(position, *this);
         const KValueDouble& value = value_.DoubleValue();
-        value_.SetValueAndProcessing(value.GetMin() + y * (value.GetMax() - value.GetMin()));
-        current_.store(target_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        const bool moved = value_.SetValueAndProcessing(value.GetMin() + y * (value.GetMax() - value.GetMin()));
+        const double glideTarget = target_.load(std::memory_order_relaxed);
+        // A meter at rest (silence, a held level) tells no reader anything new.
+        if (!moved && current_.load(std::memory_order_relaxed) == glideTarget) return;
+        current_.store(glideTarget, std::memory_order_relaxed);
         value_.PostDeferredChange();
         return;
     }

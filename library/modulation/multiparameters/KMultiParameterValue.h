@@ -24,8 +24,10 @@ public:
     void SyncProcessingValue() override;
 
     // Value and processing value at once (trigger fall-back, meters,
-    // randomizing), clamped into the range; no propagation.
-    void SetValueAndProcessing(double v);
+    // randomizing), clamped into the range; no propagation. False, storing
+    // nothing, when value, processing value and glide target all hold it
+    // already.
+    bool SetValueAndProcessing(double v);
 
     // A named multiparameter shows its name to the host; its row keeps the
     // numbered host name that states and links refer to.

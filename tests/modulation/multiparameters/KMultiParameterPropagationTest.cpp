@@ -2,6 +2,7 @@
 
 #include "core/math/KRandom48.h"
 #include "support/MultiParameterTestSupport.h"
+#include "support/ParameterTestSupport.h"
 
 namespace {
 
@@ -104,6 +105,48 @@ TEST(MultiParameterMeter, FollowsFirstEnabledLinkTarget) {
     mp.ProcessMeter();
     EXPECT_DOUBLE_EQ(mp.Value().DoubleValue().Get(), 0.5);
     EXPECT_FALSE(mp.UpdateTargets(false, false));  // a meter never drives its targets
+}
+
+TEST(MultiParameterMeter, PostsOnlyWhenTheShownValueMoves) {
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    MultiParameterLink& link = host.Link(0, "T0");
+    mp.SetMode(KMultiParameterMode::Meter);
+    EventCounter repaint;
+    mp.Value().OnChangeDeferred.AddHandler(&repaint, &EventCounter::On);
+    // Each step: what moves, the target position, the value shown after it and
+    // whether the editor hears of it.
+    const struct {
+        const char* step;
+        double position;
+        double rangeMax;
+        double automated;  // negative: the host leaves the value alone
+        double shown;
+        bool posted;
+    } steps[] = {
+        {"first reading", 0.4, 1.0, -1.0, 0.4, true},
+        {"same level", 0.4, 1.0, -1.0, 0.4, false},
+        {"level falls", 0.25, 1.0, -1.0, 0.25, true},
+        {"held again", 0.25, 1.0, -1.0, 0.25, false},
+        {"link range halves", 0.25, 0.5, -1.0, 0.5, true},
+        {"host moved the value", 0.25, 0.5, 0.9, 0.5, true},
+        {"above the range", 0.75, 0.5, -1.0, 1.0, true},
+        {"still above", 0.9, 0.5, -1.0, 1.0, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        link.SetMaxValue(s.rangeMax);
+        host.Target(0).SetNormalizedValue(s.position);
+        if (s.automated >= 0.0) FakeSectionHost::Automate(mp, s.automated);
+        RunMainQueue();
+        const int before = repaint.calls;
+        mp.ProcessMeter();
+        RunMainQueue();
+        EXPECT_DOUBLE_EQ(mp.Value().DoubleValue().Get(), s.shown);
+        EXPECT_DOUBLE_EQ(mp.Value().GetProcessingValue(), s.shown);
+        EXPECT_EQ(repaint.calls - before, s.posted ? 1 : 0);
+    }
+    EXPECT_FALSE(mp.NeedsBlockUpdate());
 }
 
 TEST(MultiParameterSwitch, RampsUpAndDownOverSwitchTime) {
