@@ -124,14 +124,10 @@ TEST(MultiParameterMeter, PostsOnlyWhenTheShownValueMoves) {
         double shown;
         bool posted;
     } steps[] = {
-        {"first reading", 0.4, 1.0, -1.0, 0.4, true},
-        {"same level", 0.4, 1.0, -1.0, 0.4, false},
-        {"level falls", 0.25, 1.0, -1.0, 0.25, true},
-        {"held again", 0.25, 1.0, -1.0, 0.25, false},
-        {"link range halves", 0.25, 0.5, -1.0, 0.5, true},
-        {"host moved the value", 0.25, 0.5, 0.9, 0.5, true},
-        {"above the range", 0.75, 0.5, -1.0, 1.0, true},
-        {"still above", 0.9, 0.5, -1.0, 1.0, false},
+        {"first reading", 0.4, 1.0, -1.0, 0.4, true},      {"same level", 0.4, 1.0, -1.0, 0.4, false},
+        {"level falls", 0.25, 1.0, -1.0, 0.25, true},      {"held again", 0.25, 1.0, -1.0, 0.25, false},
+        {"link range halves", 0.25, 0.5, -1.0, 0.5, true}, {"host moved the value", 0.25, 0.5, 0.9, 0.5, true},
+        {"above the range", 0.75, 0.5, -1.0, 1.0, true},   {"still above", 0.9, 0.5, -1.0, 1.0, false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
