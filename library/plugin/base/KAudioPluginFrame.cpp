@@ -21,31 +21,44 @@ namespace {
 
 constexpr float kOutputLimit = 100000.0f;
 std::atomic<bool> g_pluginSleepOnSilence{true};
-// Blocks of plug-ins running on this thread (containers nest them).
-thread_local int32_t tBlockDepth = 0;
-// The millisecond clock as the outermost block on this thread read it; the
-// plug-ins nested in that block take the same reading.
-thread_local uint32_t tBlockClock = 0;
-thread_local bool tBlockClockRead = false;
+// What the blocks running on this thread share, in one record: a shared
+// library reaches each thread-local variable through a call of its own, and
+// every nested plug-in's block made several of them.
+struct BlockThreadState {
+    // Blocks of plug-ins running on this thread (containers nest them).
+    int32_t depth = 0;
+    // The millisecond clock as the outermost block on this thread read it;
+    // the plug-ins nested in that block take the same reading.
+    uint32_t clock = 0;
+    bool clockRead = false;
+};
+thread_local BlockThreadState tBlock;
 
-struct BlockScope {
-    BlockScope() { ++tBlockDepth; }
+class BlockScope {
+public:
+    BlockScope() : state_(tBlock) { ++state_.depth; }
     ~BlockScope() {
-        if (--tBlockDepth <= 0) tBlockClockRead = false;
+        if (--state_.depth <= 0) state_.clockRead = false;
     }
     BlockScope(const BlockScope&) = delete;
     BlockScope& operator=(const BlockScope&) = delete;
+
+    bool Outermost() const { return state_.depth == 1; }
+
+private:
+    BlockThreadState& state_;
 };
 
 }  // namespace
 
-bool KAudioPlugin::InAudioBlock() { return tBlockDepth > 0; }
+bool KAudioPlugin::InAudioBlock() { return tBlock.depth > 0; }
 
 uint32_t KAudioPlugin::BlockClock() {
-    if (tBlockDepth > 1 && tBlockClockRead) return tBlockClock;
-    tBlockClock = platform::TimeGetTime();
-    tBlockClockRead = tBlockDepth > 0;
-    return tBlockClock;
+    BlockThreadState& state = tBlock;
+    if (state.depth > 1 && state.clockRead) return state.clock;
+    state.clock = platform::TimeGetTime();
+    state.clockRead = state.depth > 0;
+    return state.clock;
 }
 
 void KAudioPlugin::SetPluginSleepOnSilence(bool on) { g_pluginSleepOnSilence.store(on, std::memory_order_relaxed); }
@@ -163,7 +176,8 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         StateLock().Lock(true, false, false);
         Holds holds{ProcessingLock(), StateLock()};
         const BlockScope scope;
-        MarkAudioThread();
+        // Nested blocks run on the thread the outermost one has marked.
+        if (scope.Outermost()) MarkAudioThread();
         try {
             ApplyTransport(transport);
             ProcessFrame(inputs, outputs, count);
