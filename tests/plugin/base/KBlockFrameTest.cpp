@@ -8,6 +8,7 @@
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "support/AllocationCounter.h"
 #include "support/GainTestPlugin.h"
+#include "support/ParameterTestSupport.h"
 #include "support/PassThroughPlugin.h"
 #include "support/TestHostAdapter.h"
 
@@ -690,6 +691,51 @@ public:
     }
     testsupport::PassThroughPlugin child;
 };
+
+// A meter that moves inside the block, as the DSP's meters do, while the
+// editor listens and the main queue already holds many entries.
+class MeteringPlugin : public testsupport::PassThroughPlugin {
+public:
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
+        const std::size_t queued = static_cast<std::size_t>(GetMainEventQueue().Count());
+        testsupport::AllocationCounter counter;
+        meter.SetNormalizedValue(meter.GetNormalizedValue() + 0.125);
+        heapCalls += counter.Allocations();
+        queueGrowth += static_cast<std::size_t>(GetMainEventQueue().Count()) - queued;
+    }
+    KParameterDoubleOf<KValueDouble> meter{0.0, 0.0, 1.0};
+    std::size_t heapCalls = 0;
+    std::size_t queueGrowth = 0;
+};
+
+TEST(BlockFrameMeters, AChangeInsideTheBlockLeavesTheQueueAloneAndArrivesWithTheNextDrain) {
+    RunMainQueue();
+    auto owned = std::make_unique<MeteringPlugin>();
+    MeteringPlugin* plugin = owned.get();
+    TestHostAdapter adapter(std::move(owned));
+    adapter.Configure(48000.0, 2, 2);
+    EventCounter editor, others;
+    plugin->meter.OnChangeDeferred.AddHandler(&editor, &EventCounter::On);
+    // More entries waiting than the queue keeps inline.
+    std::vector<std::unique_ptr<KParameterDoubleOf<KValueDouble>>> waiting;
+    for (int i = 0; i < 100; ++i) {
+        waiting.push_back(std::make_unique<KParameterDoubleOf<KValueDouble>>(0.0, 0.0, 1.0));
+        waiting.back()->OnChangeDeferred.AddHandler(&others, &EventCounter::On);
+        waiting.back()->SetNormalizedValue(0.5);
+    }
+    std::vector<float> l(64, 0.25f), r(l), ol(l), orr(l);
+    for (int block = 0; block < 3; ++block) adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+    EXPECT_EQ(plugin->heapCalls, 0u);
+    EXPECT_EQ(plugin->queueGrowth, 0u);
+    EXPECT_EQ(editor.calls, 0);
+    RunMainQueue();
+    // Three changes, one refresh; the waiting entries all ran too.
+    EXPECT_EQ(editor.calls, 1);
+    EXPECT_EQ(editor.last, &plugin->meter);
+    EXPECT_EQ(others.calls, 100);
+    EXPECT_DOUBLE_EQ(plugin->meter.GetNormalizedValue(), 0.375);
+}
 
 TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
     // Every reading moves the clock on, so a second reading inside one block

@@ -2,6 +2,7 @@
 
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
+#include "plugin/base/KAudioPlugin.h"
 #include "plugin/parameters/base/KParameterOwner.h"
 
 void KParameterBase::NotifyChanged(double) {
@@ -18,6 +19,12 @@ bool KParameterBase::SetNormalizedValue(double) {
 void KParameterBase::PostDeferredChange() {
     // Nothing listens (no editor open): known without the lock.
     if (OnChangeDeferred.HandlerCountHint() == 0) return;
+    // Inside an audio block the change never touches the lock or the queue
+    // (whose list could grow on the heap): the next drain posts it.
+    if (KAudioPlugin::InAudioBlock()) {
+        latePost_.Request(GetMainEventQueue());
+        return;
+    }
     KEventLockTry hold;
     if (!hold.Acquired()) {
         latePost_.Request(GetMainEventQueue());

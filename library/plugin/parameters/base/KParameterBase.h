@@ -9,9 +9,10 @@
 // No lock guards a parameter's members: the audio thread reads values while
 // the GUI thread and loaders write them, each write a single store. Only
 // event traffic is serialised, by the global event lock, which posting a
-// deferred change only tries: when another thread holds it the change waits
-// as a late post (core/events/KLatePost.h) and goes out with the next drain
-// of the main queue, so the audio thread never waits. At most one deferred
+// deferred change only tries: when another thread holds it, or always inside
+// an audio block, the change waits as a late post (core/events/KLatePost.h)
+// and goes out with the next drain of the main queue, so the audio thread
+// never waits and never grows the queue. At most one deferred
 // change is pending per parameter, so a burst of changes costs one GUI refresh.
 #include <cstdint>
 
@@ -93,10 +94,9 @@ public:
     virtual void Store(KXmlNode&, const KStoreContext&, bool) {}
 
     // Posts OnChangeDeferred into the main event queue when it has a handler
-    // and nothing is pending. Never waits: with the event lock busy the post
-    // is made by the next drain of the main queue. Safe on the audio thread
-    // (no heap call while fewer entries wait in the main queue than it holds
-    // inline).
+    // and nothing is pending. Never waits: with the event lock busy, and
+    // inside an audio block, the post is made by the next drain of the main
+    // queue. Safe on the audio thread (no lock, no heap call).
     void PostDeferredChange();
 
     uint32_t GetStamp() const { return stamp_; }
