@@ -71,6 +71,44 @@ BENCHMARK(ProductBlocks)
     ->Args({1, 32, 1})
     ->ArgNames({"oversampling", "block", "meters"});
 
+// The product while the host automates "Saturator" every block (two
+// values in turn), so every saturator's mix glides across each block, beside
+// the same plain reference as above.
+void ProductSaturatorAutomated(benchmark::State& state) {
+    testsupport::ProductHost product(kRate);
+    const int32_t kBlock = static_cast<int32_t>(state.range(0));
+    constexpr int32_t kSaturator = 6;
+    std::vector<float> l = benchsupport::Noise(kBlock, 1), r = benchsupport::Noise(kBlock, 2);
+    std::vector<float> ol(kBlock), orr(kBlock), pl(kBlock), pr(kBlock);
+    benchsupport::PlainCompressor plain[4] = {
+        benchsupport::PlainCompressor(kRate), benchsupport::PlainCompressor(kRate),
+        benchsupport::PlainCompressor(kRate), benchsupport::PlainCompressor(kRate)};
+    double productSeconds = 0.0, plainSeconds = 0.0;
+    int64_t frames = 0;
+    bool up = false;
+    for (auto _ : state) {
+        up = !up;
+        const auto t0 = std::chrono::steady_clock::now();
+        product.SetMulti(kSaturator, up ? 0.6 : 0.4);
+        product.host->Process({l.data(), r.data()}, {ol.data(), orr.data()}, kBlock);
+        const auto t1 = std::chrono::steady_clock::now();
+        pl = l;
+        pr = r;
+        for (benchsupport::PlainCompressor& c : plain) c.Process(pl.data(), pr.data(), kBlock);
+        const auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ol.data());
+        benchmark::DoNotOptimize(pl.data());
+        productSeconds += std::chrono::duration<double>(t1 - t0).count();
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        frames += kBlock;
+    }
+    const double f = static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["product_ns_per_frame"] = productSeconds * 1e9 / f;
+    state.counters["plain_ns_per_frame"] = plainSeconds * 1e9 / f;
+    state.counters["ratio"] = plainSeconds > 0.0 ? productSeconds / plainSeconds : 0.0;
+}
+BENCHMARK(ProductSaturatorAutomated)->Arg(512)->Arg(64)->ArgNames({"block"});
+
 void InstanceCreation(benchmark::State& state) {
     for (auto _ : state) {
         testsupport::ProductHost product(kRate);
