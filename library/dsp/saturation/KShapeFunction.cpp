@@ -141,6 +141,7 @@ void KShapeFunction::Setup(uint32_t type, double amount, bool normalize, bool an
         CurveValue = IdentitySample;
         ProcessBlock = CopyBlock;
         ShapeKernel = CopyKernel;
+        GlideKernel = nullptr;
         p.SaturationLevel = 1.0f;
         p.CurveHeight = 1.0f;
         p.Gain = 1.0f;
@@ -165,6 +166,7 @@ void KShapeFunction::Setup(uint32_t type, double amount, bool normalize, bool an
     default: InstallRow<Atan>(*this, mode, fold); break;
     }
     ShapeKernel = shapeops::SelectWaveshaper(antialiasing, knee, fold, static_cast<int32_t>(type));
+    GlideKernel = shapeops::SelectGlide(antialiasing, knee, fold, static_cast<int32_t>(type));
 
     p.SaturationLevel = 1.0f;
     p.CurveHeight = 1.0f;
@@ -194,24 +196,56 @@ void KShapeFunction::ProcessChannel(KShapeState* state, const float* in, float* 
     }
 }
 
+void KShapeFunction::RampChannel(KShapeState* state, const float* in, float* out, int32_t count, double mixStart,
+                                 double mixStep, double gainStart, double gainStep, double evenStart, double evenStep) {
+    double mix = mixStart, gain = gainStart, even = evenStart;
+    for (int32_t i = 0; i < count; ++i) {
+        Parameters.Mix = static_cast<float>(mix);
+        Parameters.EvenHarmonics = static_cast<float>(even);
+        const float x = static_cast<float>(gain) * in[i];
+        out[i] = ProcessSample(*this, state, x);
+        mix += mixStep;
+        even += evenStep;
+        gain += gainStep;
+    }
+}
+
+void KShapeFunction::GlideChannel(const float* in, float* out, int32_t count, double mixStart, double mixStep,
+                                  double gainStart, double gainStep, double evenStart, double evenStep) {
+    // The same per-sample values as RampChannel, the ramps walked in the
+    // same order, handed to the glide kernel a run at a time.
+    constexpr int32_t kRun = 256;
+    float x[kRun], mixes[kRun], evens[kRun];
+    double mix = mixStart, gain = gainStart, even = evenStart;
+    for (int32_t start = 0; start < count; start += kRun) {
+        const int32_t m = std::min(kRun, count - start);
+        for (int32_t i = 0; i < m; ++i) {
+            mixes[i] = static_cast<float>(mix);
+            evens[i] = static_cast<float>(even);
+            x[i] = static_cast<float>(gain) * in[start + i];
+            mix += mixStep;
+            even += evenStep;
+            gain += gainStep;
+        }
+        GlideKernel(&Parameters, x, mixes, evens, out + start, m);
+        // The parameters keep the last sample's amounts, as the per-sample
+        // walk leaves them.
+        Parameters.Mix = mixes[m - 1];
+        Parameters.EvenHarmonics = evens[m - 1];
+    }
+}
+
 void KShapeFunction::Process(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
                              int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
                              double gainStep, double evenStart, double evenStep) {
     if (ramp) {
         if (count < 1 || channels < 1) return;
         for (int32_t c = 0; c < channels; ++c) {
-            const float* in = inputs[c];
-            float* out = outputs[c];
-            double mix = mixStart, gain = gainStart, even = evenStart;
-            for (int32_t i = 0; i < count; ++i) {
-                Parameters.Mix = static_cast<float>(mix);
-                Parameters.EvenHarmonics = static_cast<float>(even);
-                const float x = static_cast<float>(gain) * in[i];
-                out[i] = ProcessSample(*this, &states[c], x);
-                mix += mixStep;
-                even += evenStep;
-                gain += gainStep;
-            }
+            if (GlideKernel != nullptr)
+                GlideChannel(inputs[c], outputs[c], count, mixStart, mixStep, gainStart, gainStep, evenStart, evenStep);
+            else
+                RampChannel(&states[c], inputs[c], outputs[c], count, mixStart, mixStep, gainStart, gainStep, evenStart,
+                            evenStep);
         }
         return;
     }

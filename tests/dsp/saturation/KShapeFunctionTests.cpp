@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace SimdKernels;
@@ -191,6 +193,70 @@ TEST(KShapeFunction, RampedProcessMatchesPerSampleSettings) {
         KShapeFunction ref = Made(1, 0.3);
         EXPECT_NEAR(g[i], ref.ProcessSample(ref, &st, x[i] * static_cast<float>(1.0 + 0.1 * i)), 1e-6f);
     }
+}
+
+// A gliding block is the sample-by-sample walk of the one-sample operation,
+// bit for bit, whether a glide kernel runs it (in runs, wide or base) or the
+// walk itself (antialiased, pass-through): for every curve family, knee and
+// fold, lengths across the kernel's runs, in place and apart, inputs with
+// NaN, infinities and signed zeros; the shape keeps the last sample's
+// amounts.
+TEST(KShapeFunction, GlidingProcessIsTheSampleWalkBitForBit) {
+    struct Case {
+        uint32_t type;
+        double amount;
+        bool antialias;
+    };
+    const Case cases[] = {{1, 0.0, false}, {1, 0.3, false}, {7, 0.0, false}, {7, 0.25, false},
+                          {2, 0.0, false}, {2, 0.4, false}, {0, 0.0, false}, {4, 0.2, false},
+                          {8, 0.0, false}, {3, 0.0, true},  {9, 0.0, false}};
+    const uint8_t was = SaturationAntialiasing.exchange(1);
+    for (const Case& c : cases) {
+        for (int32_t n : {1, 7, 256, 257, 600}) {
+            for (bool inPlace : {false, true}) {
+                std::vector<float> x(static_cast<size_t>(n));
+                for (int32_t i = 0; i < n; ++i)
+                    x[static_cast<size_t>(i)] = 1.6f * std::sin(0.37f * i) * (i % 5 == 0 ? -1.0f : 1.0f);
+                if (n > 5) {
+                    x[1] = -0.0f;
+                    x[2] = std::numeric_limits<float>::infinity();
+                    x[3] = std::numeric_limits<float>::quiet_NaN();
+                    x[4] = -std::numeric_limits<float>::infinity();
+                }
+                const double mixStart = 0.2, mixStep = 0.7 / n, gainStart = 1.3, gainStep = -0.4 / n;
+                const double evenStart = 0.05, evenStep = 0.9 / n;
+                KShapeFunction shape = Made(c.type, c.amount, true, c.antialias);
+                std::vector<float> src = x, sep(static_cast<size_t>(n));
+                float* out[1] = {inPlace ? src.data() : sep.data()};
+                const float* in[1] = {src.data()};
+                KShapeState st;
+                shape.Process(&st, in, out, n, 1, true, mixStart, mixStep, gainStart, gainStep, evenStart, evenStep);
+
+                KShapeFunction ref = Made(c.type, c.amount, true, c.antialias);
+                KShapeState rs;
+                std::vector<float> expected(static_cast<size_t>(n));
+                double mix = mixStart, gain = gainStart, even = evenStart;
+                for (int32_t i = 0; i < n; ++i) {
+                    ref.Parameters.Mix = static_cast<float>(mix);
+                    ref.Parameters.EvenHarmonics = static_cast<float>(even);
+                    expected[static_cast<size_t>(i)] =
+                        ref.ProcessSample(ref, &rs, static_cast<float>(gain) * x[static_cast<size_t>(i)]);
+                    mix += mixStep;
+                    even += evenStep;
+                    gain += gainStep;
+                }
+                const std::vector<float>& got = inPlace ? src : sep;
+                EXPECT_EQ(std::memcmp(got.data(), expected.data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                    << "type " << c.type << " amount " << c.amount << " n " << n << (inPlace ? " in place" : "");
+                EXPECT_EQ(shape.Parameters.Mix, ref.Parameters.Mix);
+                EXPECT_EQ(shape.Parameters.EvenHarmonics, ref.Parameters.EvenHarmonics);
+                if (!inPlace) {
+                    EXPECT_EQ(std::memcmp(src.data(), x.data(), sizeof(float) * static_cast<size_t>(n)), 0);
+                }
+            }
+        }
+    }
+    SaturationAntialiasing.store(was);
 }
 
 TEST(KShapeFunction, GlidingMixKeepsTheLastSamplesValue) {
