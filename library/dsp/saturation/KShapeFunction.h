@@ -52,10 +52,12 @@ public:
                  double evenStart, double evenStep);
 
 private:
-    // One channel of Process's gliding form: sample by sample through
-    // ProcessSample, or through the glide kernel in runs (the same values).
+    // Process's gliding form: one channel sample by sample through
+    // ProcessSample, or all channels through the glide kernel in runs (the
+    // same values).
     void RampChannel(KShapeState* state, const float* in, float* out, int32_t count, double mixStart, double mixStep,
                      double gainStart, double gainStep, double evenStart, double evenStep);
-    void GlideChannel(const float* in, float* out, int32_t count, double mixStart, double mixStep, double gainStart,
-                      double gainStep, double evenStart, double evenStep);
+    void GlideChannels(const float* const* inputs, float* const* outputs, int32_t count, int32_t channels,
+                       double mixStart, double mixStep, double gainStart, double gainStep, double evenStart,
+                       double evenStep);
 };
