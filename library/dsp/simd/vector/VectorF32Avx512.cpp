@@ -8,25 +8,10 @@
 namespace SimdKernels {
 
 namespace {
-struct Avx512Build {};
+struct Tag {};
 }  // namespace
 
-void VectorF32_06_Avx512(float* output, const float* input, int32_t count, float lower, float upper) {
-    loops::Clamp<Avx512Build>(output, input, count, lower, upper);
-}
-
-void VectorF32_11_Avx512(float* output, const float* input, int32_t count, float gain) {
-    loops::MultiplyAddConstant<Avx512Build>(output, input, count, gain);
-}
-
-void VectorF32_15_Avx512(float* output, const float* input, int32_t count, float factor, float addend) {
-    loops::ScaleThenOffset<Avx512Build>(output, input, count, factor, addend);
-}
-
-void VectorF32_28_Avx512(float* output, const float* const* channels, int32_t channelCount, int32_t count, float gain) {
-    if (count > 0 && loops::ScaledPowerOfOneOrTwo<Avx512Build>(output, channels, channelCount, count, gain)) return;
-    VectorF32_28_Sse(output, channels, channelCount, count, gain);
-}
+VEXHOLT_VECTOR_F32_LOOP_BUILD(Avx512)
 
 VEXHOLT_KERNELS_VECTOR_F32_OTHERS(VEXHOLT_SIMD_STAND_IN_AVX512)
 

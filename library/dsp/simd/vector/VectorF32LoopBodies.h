@@ -59,3 +59,21 @@ bool ScaledPowerOfOneOrTwo(float* output, const float* const* channels, int32_t 
 KVEC_VECTORIZE_END
 
 }  // namespace SimdKernels::loops
+
+// The entry points of one wide build over the tag type `Tag` of its file;
+// more than two channels run the base build (its own loop of channel sums).
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build)                                                                     \
+    void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
+        loops::Clamp<Tag>(output, input, count, lower, upper);                                                   \
+    }                                                                                                            \
+    void VectorF32_11_##Build(float* output, const float* input, int32_t count, float gain) {                    \
+        loops::MultiplyAddConstant<Tag>(output, input, count, gain);                                             \
+    }                                                                                                            \
+    void VectorF32_15_##Build(float* output, const float* input, int32_t count, float factor, float addend) {    \
+        loops::ScaleThenOffset<Tag>(output, input, count, factor, addend);                                       \
+    }                                                                                                            \
+    void VectorF32_28_##Build(float* output, const float* const* channels, int32_t channelCount, int32_t count,  \
+                              float gain) {                                                                      \
+        if (count > 0 && loops::ScaledPowerOfOneOrTwo<Tag>(output, channels, channelCount, count, gain)) return; \
+        VectorF32_28_Sse(output, channels, channelCount, count, gain);                                           \
+    }

@@ -17,6 +17,7 @@
 #include "dsp/simd/waveshapers/Waveshaper.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace SimdKernels::wide {
@@ -124,6 +125,15 @@ void GlideBlock(const KShapeParameters* shape, const float* in, const float* mix
     }
 }
 
+// A selector's answer in a wide build: the base build's kernel, or this
+// build's own where a row of `own` (base kernel, own kernel) names it.
+template <class K, size_t N>
+K OwnKernel(K base, const K (&own)[N][2]) {
+    for (const auto& row : own)
+        if (row[0] == base) return row[1];
+    return base;
+}
+
 }  // namespace SimdKernels::wide
 
 // The entry points of one wide build, from the lane type `Lanes` of its file:
@@ -156,10 +166,7 @@ void GlideBlock(const KShapeParameters* shape, const float* in, const float* mix
             {WaveshaperParabolaKnee_Sse, WaveshaperParabolaKnee_##Build},                                      \
             {WaveshaperParabolaKneeFold_Sse, WaveshaperParabolaKneeFold_##Build},                              \
         };                                                                                                     \
-        const WaveshaperKernel base = WaveshaperSelect_Sse(antialiased, knee, fold, type);                     \
-        for (const auto& row : kOwn)                                                                           \
-            if (row[0] == base) return row[1];                                                                 \
-        return base;                                                                                           \
+        return wide::OwnKernel(WaveshaperSelect_Sse(antialiased, knee, fold, type), kOwn);                     \
     }                                                                                                          \
     WaveshaperGlideKernel WaveshaperGlideSelect_##Build(uint8_t antialiased, uint8_t knee, uint8_t fold,       \
                                                         int32_t type) {                                        \
@@ -173,8 +180,5 @@ void GlideBlock(const KShapeParameters* shape, const float* in, const float* mix
             {WaveshaperParabolaKneeGlide_Sse, WaveshaperParabolaKneeGlide_##Build},                            \
             {WaveshaperParabolaKneeFoldGlide_Sse, WaveshaperParabolaKneeFoldGlide_##Build},                    \
         };                                                                                                     \
-        const WaveshaperGlideKernel base = WaveshaperGlideSelect_Sse(antialiased, knee, fold, type);           \
-        for (const auto& row : kOwn)                                                                           \
-            if (row[0] == base) return row[1];                                                                 \
-        return base;                                                                                           \
+        return wide::OwnKernel(WaveshaperGlideSelect_Sse(antialiased, knee, fold, type), kOwn);                \
     }
