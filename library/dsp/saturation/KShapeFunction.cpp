@@ -274,12 +274,16 @@ void KShapeFunction::Process(KShapeState* states, const float* const* inputs, fl
     for (int32_t c = 0; c < channels; ++c) {
         const float* in = inputs[c];
         float* out = outputs[c];
-        if (std::fabs(gainStep) >= kUnchanged)
+        if (std::fabs(gainStep) >= kUnchanged) {
             shapeops::MultiplyRamp(in, out, count, gainStart, gainStep);
-        else if (std::fabs(gainStart - 1.0) >= kUnchanged)
+        } else if (std::fabs(gainStart - 1.0) >= kUnchanged) {
             shapeops::MultiplyConstant(in, out, count, static_cast<float>(gainStart));
-        else
-            shapeops::Copy(in, out, count);
+        } else {
+            // No gain: the kernel reads the input itself (what a copy and
+            // the kernel in place would give).
+            ShapeKernel(&Parameters, &states[c], in, out, count);
+            continue;
+        }
         ShapeKernel(&Parameters, &states[c], out, out, count);
     }
 }
