@@ -1,7 +1,8 @@
 // Cost per sample of each waveshaper family on 512-sample blocks, in its plain,
 // fold, knee, knee-with-fold and antialiased forms, called through the shape
-// function's selected kernel as the saturators call it. The per_sample
-// counter is the time per sample (n = nanoseconds).
+// function's selected kernel as the saturators call it, and of a gliding
+// stereo block beside the per-sample walk. The per_sample counter is the
+// time per sample (n = nanoseconds).
 #include "dsp/saturation/KShapeFunction.h"
 #include "dsp/simd/waveshapers/Waveshaper.h"
 
@@ -69,5 +70,47 @@ void BM_ShapeProcessStereo(benchmark::State& state) {
         benchmark::Counter(2.0 * kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ShapeProcessStereo);
+
+// A stereo saturator block whose mix and even harmonics glide (the block
+// after an automated change): through Process, whose glide kernel shapes
+// each sample with its own amounts (walk 0), beside the baseline in the
+// same run, the sample-by-sample walk of the one-sample operation that
+// gives the same bits (walk 1). Cubic plain and with knee, as the product's
+// saturators run.
+void BM_GlidingStereo(benchmark::State& state) {
+    KShapeFunction shape;
+    shape.Setup(1, state.range(0) != 0 ? 0.3 : 0.0, true, false);
+    const bool walk = state.range(1) != 0;
+    std::vector<float> source(kBlock), l(kBlock), r(kBlock);
+    for (int i = 0; i < kBlock; ++i) source[i] = static_cast<float>(1.5 * std::sin(0.05 * i));
+    KShapeState states[2];
+    float* outs[2] = {l.data(), r.data()};
+    const float* ins[2] = {l.data(), r.data()};
+    const double mixStep = 0.3 / kBlock, evenStep = 0.2 / kBlock;
+    for (auto _ : state) {
+        l = source;
+        r = source;
+        if (!walk) {
+            shape.Process(states, ins, outs, kBlock, 2, true, 0.5, mixStep, 1.0, 0.0, 0.1, evenStep);
+        } else {
+            for (int c = 0; c < 2; ++c) {
+                double mix = 0.5, even = 0.1;
+                for (int i = 0; i < kBlock; ++i) {
+                    shape.Parameters.Mix = static_cast<float>(mix);
+                    shape.Parameters.EvenHarmonics = static_cast<float>(even);
+                    outs[c][i] = shape.ProcessSample(shape, &states[c], ins[c][i]);
+                    mix += mixStep;
+                    even += evenStep;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(l.data());
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.SetLabel(std::string(state.range(0) != 0 ? "Cubic knee" : "Cubic plain") + (walk ? " walk" : " glide"));
+    state.counters["per_sample"] =
+        benchmark::Counter(2.0 * kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GlidingStereo)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->ArgNames({"knee", "walk"});
 
 }  // namespace

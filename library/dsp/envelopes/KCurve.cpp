@@ -3,6 +3,7 @@
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "platform/vector/KVec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,22 +13,31 @@ constexpr int32_t kRunGroup = 16;
 
 KVEC_VECTORIZE_BEGIN
 
-// Whether all kRunGroup values lie in [lo, hi) (NaN never does).
+// Whether all N values lie in [lo, hi) (NaN never does).
+template <int32_t N>
 bool GroupInside(const float* x, float lo, float hi) {
     int32_t inside = 1;
-    for (int32_t k = 0; k < kRunGroup; ++k)
-        inside &= static_cast<int32_t>(x[k] >= lo) & static_cast<int32_t>(x[k] < hi);
+    for (int32_t k = 0; k < N; ++k) inside &= static_cast<int32_t>(x[k] >= lo) & static_cast<int32_t>(x[k] < hi);
     return inside != 0;
 }
 
-// Whether all kRunGroup values are at least lo (NaN never is).
+// Whether all N values are at least lo (NaN never is).
+template <int32_t N>
 bool GroupAtOrAbove(const float* x, float lo) {
     int32_t inside = 1;
-    for (int32_t k = 0; k < kRunGroup; ++k) inside &= static_cast<int32_t>(x[k] >= lo);
+    for (int32_t k = 0; k < N; ++k) inside &= static_cast<int32_t>(x[k] >= lo);
     return inside != 0;
 }
 
 KVEC_VECTORIZE_END
+
+// Extends the run at j by whole groups of N values while each stays in the
+// segment (the last segment has no upper bound).
+template <int32_t N>
+int32_t ExtendByGroups(const float* x, int32_t j, int32_t count, bool last, float lo, float hi) {
+    while (j + N <= count && (last ? GroupAtOrAbove<N>(x + j, lo) : GroupInside<N>(x + j, lo, hi))) j += N;
+    return j;
+}
 
 }  // namespace
 
@@ -134,11 +144,13 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         const bool last = s == n - 1;
         int32_t j = i + 1;
         // Long runs are found a group at a time on float bounds that decide
-        // every float exactly as the double bounds do.
+        // every float exactly as the double bounds do; the rest of a run in
+        // a half and a quarter group before single samples.
         const float floatLo = FloatAtOrAbove(lo);
         const float floatHi = last ? std::numeric_limits<float>::infinity() : FloatAtOrAbove(hi);
-        while (j + kRunGroup <= count && (last ? GroupAtOrAbove(x + j, floatLo) : GroupInside(x + j, floatLo, floatHi)))
-            j += kRunGroup;
+        j = ExtendByGroups<kRunGroup>(x, j, count, last, floatLo, floatHi);
+        j = ExtendByGroups<kRunGroup / 2>(x, j, std::min(count, j + kRunGroup / 2), last, floatLo, floatHi);
+        j = ExtendByGroups<kRunGroup / 4>(x, j, std::min(count, j + kRunGroup / 4), last, floatLo, floatHi);
         while (j < count && static_cast<double>(x[j]) >= lo && (last || static_cast<double>(x[j]) < hi)) ++j;
         segments[s].RenderAtF32(output + i, x + i, j - i);
         i = j;

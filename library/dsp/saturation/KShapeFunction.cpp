@@ -3,6 +3,7 @@
 #include "dsp/saturation/SaturationAntialiasing.h"
 #include "dsp/saturation/ShapeVectorOps.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
+#include "platform/vector/KVec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,23 @@ void AntialiasedProcessBlock(const KShapeFunction& shape, KShapeState*, const fl
     for (int32_t i = 0; i < count; ++i) {
         const float x = in[i];
         out[i] = MixShaped(p, x, p.Gain * CurvePart<C>(p, x), true);
+    }
+}
+
+// The walk v, v + step, (v + step) + step, ... of m values rounded to
+// float, continued in v. With a step of zero every value after the first is
+// v + step (adding a zero again changes nothing, signed zeros and NaN
+// included), so those are filled.
+void WalkRamp(double& v, double step, float* out, int32_t m) {
+    if (step == 0.0) {
+        out[0] = static_cast<float>(v);
+        v += step;
+        KVec::Set(static_cast<float>(v), out + 1, m - 1);
+        return;
+    }
+    for (int32_t i = 0; i < m; ++i) {
+        out[i] = static_cast<float>(v);
+        v += step;
     }
 }
 
@@ -141,6 +159,7 @@ void KShapeFunction::Setup(uint32_t type, double amount, bool normalize, bool an
         CurveValue = IdentitySample;
         ProcessBlock = CopyBlock;
         ShapeKernel = CopyKernel;
+        GlideKernel = nullptr;
         p.SaturationLevel = 1.0f;
         p.CurveHeight = 1.0f;
         p.Gain = 1.0f;
@@ -165,6 +184,7 @@ void KShapeFunction::Setup(uint32_t type, double amount, bool normalize, bool an
     default: InstallRow<Atan>(*this, mode, fold); break;
     }
     ShapeKernel = shapeops::SelectWaveshaper(antialiasing, knee, fold, static_cast<int32_t>(type));
+    GlideKernel = shapeops::SelectGlide(antialiasing, knee, fold, static_cast<int32_t>(type));
 
     p.SaturationLevel = 1.0f;
     p.CurveHeight = 1.0f;
@@ -194,25 +214,58 @@ void KShapeFunction::ProcessChannel(KShapeState* state, const float* in, float* 
     }
 }
 
+void KShapeFunction::RampChannel(KShapeState* state, const float* in, float* out, int32_t count, double mixStart,
+                                 double mixStep, double gainStart, double gainStep, double evenStart, double evenStep) {
+    double mix = mixStart, gain = gainStart, even = evenStart;
+    for (int32_t i = 0; i < count; ++i) {
+        Parameters.Mix = static_cast<float>(mix);
+        Parameters.EvenHarmonics = static_cast<float>(even);
+        const float x = static_cast<float>(gain) * in[i];
+        out[i] = ProcessSample(*this, state, x);
+        mix += mixStep;
+        even += evenStep;
+        gain += gainStep;
+    }
+}
+
+void KShapeFunction::GlideChannels(const float* const* inputs, float* const* outputs, int32_t count, int32_t channels,
+                                   double mixStart, double mixStep, double gainStart, double gainStep, double evenStart,
+                                   double evenStep) {
+    // The same per-sample values as RampChannel, the ramps walked in the
+    // same order (once for all channels: every channel walks the same
+    // values), handed to the glide kernel a run at a time.
+    constexpr int32_t kRun = 256;
+    float x[kRun], gains[kRun], mixes[kRun], evens[kRun];
+    double mix = mixStart, gain = gainStart, even = evenStart;
+    for (int32_t start = 0; start < count; start += kRun) {
+        const int32_t m = std::min(kRun, count - start);
+        WalkRamp(mix, mixStep, mixes, m);
+        WalkRamp(even, evenStep, evens, m);
+        WalkRamp(gain, gainStep, gains, m);
+        for (int32_t c = 0; c < channels; ++c) {
+            KVec::Mul(gains, inputs[c] + start, x, m);
+            GlideKernel(&Parameters, x, mixes, evens, outputs[c] + start, m);
+        }
+        // The parameters keep the last sample's amounts, as the per-sample
+        // walk leaves them.
+        Parameters.Mix = mixes[m - 1];
+        Parameters.EvenHarmonics = evens[m - 1];
+    }
+}
+
 void KShapeFunction::Process(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
                              int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
                              double gainStep, double evenStart, double evenStep) {
     if (ramp) {
         if (count < 1 || channels < 1) return;
-        for (int32_t c = 0; c < channels; ++c) {
-            const float* in = inputs[c];
-            float* out = outputs[c];
-            double mix = mixStart, gain = gainStart, even = evenStart;
-            for (int32_t i = 0; i < count; ++i) {
-                Parameters.Mix = static_cast<float>(mix);
-                Parameters.EvenHarmonics = static_cast<float>(even);
-                const float x = static_cast<float>(gain) * in[i];
-                out[i] = ProcessSample(*this, &states[c], x);
-                mix += mixStep;
-                even += evenStep;
-                gain += gainStep;
-            }
+        if (GlideKernel != nullptr) {
+            GlideChannels(inputs, outputs, count, channels, mixStart, mixStep, gainStart, gainStep, evenStart,
+                          evenStep);
+            return;
         }
+        for (int32_t c = 0; c < channels; ++c)
+            RampChannel(&states[c], inputs[c], outputs[c], count, mixStart, mixStep, gainStart, gainStep, evenStart,
+                        evenStep);
         return;
     }
 
@@ -221,12 +274,16 @@ void KShapeFunction::Process(KShapeState* states, const float* const* inputs, fl
     for (int32_t c = 0; c < channels; ++c) {
         const float* in = inputs[c];
         float* out = outputs[c];
-        if (std::fabs(gainStep) >= kUnchanged)
+        if (std::fabs(gainStep) >= kUnchanged) {
             shapeops::MultiplyRamp(in, out, count, gainStart, gainStep);
-        else if (std::fabs(gainStart - 1.0) >= kUnchanged)
+        } else if (std::fabs(gainStart - 1.0) >= kUnchanged) {
             shapeops::MultiplyConstant(in, out, count, static_cast<float>(gainStart));
-        else
-            shapeops::Copy(in, out, count);
+        } else {
+            // No gain: the kernel reads the input itself (what a copy and
+            // the kernel in place would give).
+            ShapeKernel(&Parameters, &states[c], in, out, count);
+            continue;
+        }
         ShapeKernel(&Parameters, &states[c], out, out, count);
     }
 }

@@ -19,11 +19,15 @@ public:
     // Filled by Setup. ProcessSample: the whole per-sample transfer with sign,
     // even harmonics and mix. CurveValue: the bare curve (antialiased: the
     // mean, advancing the state). ProcessBlock: a scalar block form.
-    // ShapeKernel: the block kernel of the selected variant.
+    // ShapeKernel: the block kernel of the selected variant. GlideKernel:
+    // its glide kernel (ProcessSample over runs of samples with their own
+    // mix and even-harmonic weight), or nullptr where ProcessSample itself
+    // runs (antialiased: it carries the channel's memory; pass-through).
     SampleOperation ProcessSample = nullptr;
     SampleOperation CurveValue = nullptr;
     BlockOperation ProcessBlock = nullptr;
     WaveshaperKernel ShapeKernel = nullptr;
+    WaveshaperGlideKernel GlideKernel = nullptr;
 
     // Type 0, amount 0, normalising, not antialiased.
     KShapeFunction();
@@ -46,4 +50,14 @@ public:
     void Process(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
                  int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart, double gainStep,
                  double evenStart, double evenStep);
+
+private:
+    // Process's gliding form: one channel sample by sample through
+    // ProcessSample, or all channels through the glide kernel in runs (the
+    // same values).
+    void RampChannel(KShapeState* state, const float* in, float* out, int32_t count, double mixStart, double mixStep,
+                     double gainStart, double gainStep, double evenStart, double evenStep);
+    void GlideChannels(const float* const* inputs, float* const* outputs, int32_t count, int32_t channels,
+                       double mixStart, double mixStep, double gainStart, double gainStep, double evenStart,
+                       double evenStep);
 };

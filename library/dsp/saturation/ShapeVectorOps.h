@@ -29,4 +29,8 @@ inline WaveshaperKernel SelectWaveshaper(bool antialiased, bool knee, bool fold,
     return SimdKernels::WaveshaperSelect(antialiased, knee, fold, type);
 }
 
+inline WaveshaperGlideKernel SelectGlide(bool antialiased, bool knee, bool fold, int32_t type) {
+    return SimdKernels::WaveshaperGlideSelect(antialiased, knee, fold, type);
+}
+
 }  // namespace shapeops

@@ -127,6 +127,10 @@ public:
     void SetupProcessing();
     // One saturator (0 input, 1 output) over the first channels buffers, in place.
     void ProcessSaturator(int32_t index, float* const* buffers, int32_t count, int32_t channels);
+    // The same from input into the buffers (the same arrays, or distinct
+    // ones): the result is what a copy and the in-place form give.
+    void ProcessSaturator(int32_t index, const float* const* input, float* const* buffers, int32_t count,
+                          int32_t channels);
 
     // What the processing prepared, for inspection.
     double GetDryWetFactor() const { return dryWet_; }

@@ -206,9 +206,23 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     if (n <= 0 || channels <= 0 || outputs == nullptr) return;
     float* const* working = outputs;
 
-    // 1. Input gain, ramped when it moved; from here on the outputs are the signal.
+    // 1. Input gain, ramped when it moved; from here on the outputs are the
+    // signal. A gain that leaves the input exactly as it is would only copy
+    // it: when the input saturator comes first it reads the input itself
+    // (and passes on what it does not shape).
+    const bool eqOn = eqGroup_.IsOpen();
+    const bool eqPre = eqPre_.Get();
+    const float* const* saturatorInput = working;
     if (inputs != nullptr) {
-        KBlockBuffers::MultiplyByParameterInto(general_.gainIn, channels, inputs, outputs, n, 1.0, false);
+        double start = 1.0, step = 0.0;
+        general_.gainIn.GetRamp(n, start, step, 1.0);
+        const bool unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
+        if (unchanged && !(eqOn && eqPre)) {
+            saturatorInput = inputs;
+        } else {
+            for (int32_t c = 0; c < channels; ++c)
+                KBlockBuffers::MultiplyByRamp(inputs[c], outputs[c], n, start, step, false);
+        }
     } else {
         KBlockBuffers::ZeroChannelBuffers(channels, outputs, n);
     }
@@ -236,10 +250,8 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     float** b = setB_.data();
     vandrel::BlockScratch scratch(n, channels, a, b);
 
-    const bool eqOn = eqGroup_.IsOpen();
-    const bool eqPre = eqPre_.Get();
     if (eqOn && eqPre) RunEq(working, sideChain_.data(), n, channels);
-    ProcessSaturator(0, working, n, channels);
+    ProcessSaturator(0, saturatorInput, working, n, channels);
 
     const bool shared = FollowersShareChannels(channels);
     bool first = true;

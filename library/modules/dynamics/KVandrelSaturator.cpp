@@ -1,12 +1,14 @@
 // KVandrel's two saturators: input gain, waveshaper with dry/wet and even
 // harmonics, harmonics generator, DC blocker, clipper and output gain. A
 // change of the gain, mix or harmonics amount glides over one block.
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/saturation/KHarmonicGenerator.h"
 #include "dsp/saturation/KShapeFunction.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "modules/dynamics/KVandrel.h"
+#include "platform/vector/KVec.h"
 #include "plugin/buffers/KBlockBuffers.h"
 
 namespace {
@@ -33,12 +35,24 @@ bool Glide(KParameterDouble& p, int32_t n, double& start, double& step) {
 }  // namespace
 
 void KVandrel::ProcessSaturator(int32_t index, float* const* buffers, int32_t n, int32_t channels) {
+    ProcessSaturator(index, buffers, buffers, n, channels);
+}
+
+void KVandrel::ProcessSaturator(int32_t index, const float* const* input, float* const* buffers, int32_t n,
+                                int32_t channels) {
+    // Channels the saturator leaves alone still take the input.
+    const auto pass = [&](int32_t from) {
+        if (input == buffers) return;
+        for (int32_t ch = from; ch < channels; ++ch) KVec::Copy(input[ch], buffers[ch], n);
+    };
     KVandrelSaturatorParameters& s = saturators_[static_cast<size_t>(index)];
-    if (!s.group.IsOpen() || n <= 0 || channels <= 0) return;
     const int32_t mode = s.mode.Value().Get();
-    if (mode < 0 || mode >= KVandrelSaturatorParameters::kModes) return;
     const int32_t c = std::min(channels, static_cast<int32_t>(shaperStates_[static_cast<size_t>(index)].size()));
-    if (c <= 0) return;
+    if (!s.group.IsOpen() || n <= 0 || mode < 0 || mode >= KVandrelSaturatorParameters::kModes || c <= 0) {
+        pass(0);
+        return;
+    }
+    pass(c);
 
     // The curve is kept from block to block; its set-up returns at once
     // while the mode and threshold stay.
@@ -70,7 +84,7 @@ void KVandrel::ProcessSaturator(int32_t index, float* const* buffers, int32_t n,
     double evenStart = 0.0, evenStep = 0.0;
     if (Glide(s.evenHarmonics, n, evenStart, evenStep)) ramp = true;
 
-    shape.Process(shaperStates_[static_cast<size_t>(index)].data(), buffers, buffers, n, c, ramp, mixStart, mixStep,
+    shape.Process(shaperStates_[static_cast<size_t>(index)].data(), input, buffers, n, c, ramp, mixStart, mixStep,
                   shapeGainStart, shapeGainStep, evenStart, evenStep);
 
     if (s.harmonics.IsOpen()) {

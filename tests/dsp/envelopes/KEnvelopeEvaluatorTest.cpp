@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/errors/KException.h"
@@ -289,6 +290,46 @@ TEST(KEnvelopeEvaluator, RunOperationsMatchPointValues) {
     // A count of 0 renders nothing and stores the first x.
     KCurve::EvaluateRamp(ev, ramp.data(), 0.25, step, 0);
     EXPECT_EQ(ev.cursorX, 0.25);
+}
+
+// A block finds its runs by groups of samples on float bounds; every
+// sample must still get the segment and value it gets alone, bit for bit:
+// blocks of every length up to past four groups, walking through all
+// segments slowly and quickly, with values on and beside every segment end,
+// and NaN.
+TEST(KEnvelopeEvaluator, BlockRunsGiveEachSampleItsOwnValue) {
+    KEnvelope e;
+    TenPoints(e);
+    KEnvelopeEvaluator block, single;
+    e.Evaluate(block);
+    e.Evaluate(single);
+    // Beside and on every segment end; and runs that stay just below an end
+    // for a few samples and then reach it.
+    std::vector<float> edges, approaches;
+    for (int32_t s = 0; s + 1 < block.GetSegmentCount(); ++s) {
+        const float end = static_cast<float>(block.GetSegment(s).End());
+        const float below = std::nextafter(end, -1e9f);
+        edges.insert(edges.end(), {below, end, std::nextafter(end, 1e9f)});
+        approaches.insert(approaches.end(), {below, below, below, below, below, below, below, end, end, end, end});
+    }
+    for (int32_t n = 1; n <= 70; ++n) {
+        for (int32_t pattern = 0; pattern < 4; ++pattern) {
+            std::vector<float> x(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) {
+                float v = static_cast<float>(-0.1 + 1.2 * i / (pattern == 0 ? 70.0 : 9.0));
+                if (pattern == 2) v = edges[static_cast<size_t>(i) % edges.size()];
+                if (pattern == 3) v = approaches[static_cast<size_t>(i + n) % approaches.size()];
+                x[static_cast<size_t>(i)] = v;
+            }
+            if (pattern == 1 && n > 20) x[20] = std::nanf("");
+            std::vector<float> whole(static_cast<size_t>(n)), alone(static_cast<size_t>(n));
+            KCurve::Evaluate(block, whole.data(), x.data(), n);
+            for (int32_t i = 0; i < n; ++i)
+                KCurve::Evaluate(single, &alone[static_cast<size_t>(i)], &x[static_cast<size_t>(i)], 1);
+            EXPECT_EQ(std::memcmp(whole.data(), alone.data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                << "length " << n << " pattern " << pattern;
+        }
+    }
 }
 
 TEST(KEnvelopeEvaluator, ScatteredLookupsKeepTheirPlace) {

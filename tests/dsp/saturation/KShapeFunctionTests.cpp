@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace SimdKernels;
@@ -191,6 +193,83 @@ TEST(KShapeFunction, RampedProcessMatchesPerSampleSettings) {
         KShapeFunction ref = Made(1, 0.3);
         EXPECT_NEAR(g[i], ref.ProcessSample(ref, &st, x[i] * static_cast<float>(1.0 + 0.1 * i)), 1e-6f);
     }
+}
+
+// A gliding block is the sample-by-sample walk of the one-sample operation,
+// bit for bit, whether a glide kernel runs it (in runs, wide or base) or the
+// walk itself (antialiased, pass-through): for every curve family, knee and
+// fold, lengths across the kernel's runs, in place and apart, inputs with
+// NaN, infinities and signed zeros; the shape keeps the last sample's
+// amounts.
+TEST(KShapeFunction, GlidingProcessIsTheSampleWalkBitForBit) {
+    struct Case {
+        uint32_t type;
+        double amount;
+        bool antialias;
+    };
+    const Case cases[] = {{1, 0.0, false}, {1, 0.3, false}, {7, 0.0, false}, {7, 0.25, false},
+                          {2, 0.0, false}, {2, 0.4, false}, {0, 0.0, false}, {4, 0.2, false},
+                          {8, 0.0, false}, {3, 0.0, true},  {9, 0.0, false}};
+    const uint8_t was = SaturationAntialiasing.exchange(1);
+    for (const Case& c : cases) {
+        for (int32_t n : {1, 2, 7, 256, 257, 600, 601}) {
+            for (bool inPlace : {false, true}) {
+                // Two channels, each with its own signal and memory.
+                std::vector<float> x[2];
+                for (int k = 0; k < 2; ++k) {
+                    x[k].resize(static_cast<size_t>(n));
+                    for (int32_t i = 0; i < n; ++i)
+                        x[k][static_cast<size_t>(i)] =
+                            (1.6f - 0.9f * k) * std::sin(0.37f * i + k) * (i % 5 == 0 ? -1.0f : 1.0f);
+                }
+                if (n > 5) {
+                    x[0][1] = -0.0f;
+                    x[0][2] = std::numeric_limits<float>::infinity();
+                    x[1][3] = std::numeric_limits<float>::quiet_NaN();
+                    x[1][4] = -std::numeric_limits<float>::infinity();
+                }
+                // Everything moving, or the mix alone (still ramps from a
+                // signed zero).
+                const bool all = n % 2 == 1;
+                const double mixStart = 0.2, mixStep = 0.7 / n, gainStart = 1.3, gainStep = all ? -0.4 / n : 0.0;
+                const double evenStart = all ? 0.05 : -0.0, evenStep = all ? 0.9 / n : 0.0;
+                KShapeFunction shape = Made(c.type, c.amount, true, c.antialias);
+                std::vector<float> src[2] = {x[0], x[1]};
+                std::vector<float> sep[2] = {std::vector<float>(static_cast<size_t>(n)),
+                                             std::vector<float>(static_cast<size_t>(n))};
+                float* out[2] = {inPlace ? src[0].data() : sep[0].data(), inPlace ? src[1].data() : sep[1].data()};
+                const float* in[2] = {src[0].data(), src[1].data()};
+                KShapeState st[2];
+                shape.Process(st, in, out, n, 2, true, mixStart, mixStep, gainStart, gainStep, evenStart, evenStep);
+
+                for (int k = 0; k < 2; ++k) {
+                    KShapeFunction ref = Made(c.type, c.amount, true, c.antialias);
+                    KShapeState rs;
+                    std::vector<float> expected(static_cast<size_t>(n));
+                    double mix = mixStart, gain = gainStart, even = evenStart;
+                    for (int32_t i = 0; i < n; ++i) {
+                        ref.Parameters.Mix = static_cast<float>(mix);
+                        ref.Parameters.EvenHarmonics = static_cast<float>(even);
+                        expected[static_cast<size_t>(i)] =
+                            ref.ProcessSample(ref, &rs, static_cast<float>(gain) * x[k][static_cast<size_t>(i)]);
+                        mix += mixStep;
+                        even += evenStep;
+                        gain += gainStep;
+                    }
+                    const std::vector<float>& got = inPlace ? src[k] : sep[k];
+                    EXPECT_EQ(std::memcmp(got.data(), expected.data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                        << "type " << c.type << " amount " << c.amount << " n " << n << " channel " << k
+                        << (inPlace ? " in place" : "");
+                    EXPECT_EQ(shape.Parameters.Mix, ref.Parameters.Mix);
+                    EXPECT_EQ(shape.Parameters.EvenHarmonics, ref.Parameters.EvenHarmonics);
+                    if (!inPlace) {
+                        EXPECT_EQ(std::memcmp(src[k].data(), x[k].data(), sizeof(float) * static_cast<size_t>(n)), 0);
+                    }
+                }
+            }
+        }
+    }
+    SaturationAntialiasing.store(was);
 }
 
 TEST(KShapeFunction, GlidingMixKeepsTheLastSamplesValue) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using testsupport::AllocationCounter;
@@ -213,6 +214,59 @@ TEST_F(SaturatorFixture, DisabledSaturatorIsBitIdentical) {
     const auto x = SineWave(300.0, kRate, 1000, 0.8);
     const auto y = Through(0, x);
     for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(y[i], x[i]);
+}
+
+// The saturator reading a separate input (as the engine has it do when the
+// input gain leaves the input as it is) writes what a copy and the in-place
+// form write, bit for bit, block after block, and leaves the input alone:
+// off, at unity and other gains, gliding, with the DC blocker and clipper,
+// and with more channels than the saturator has states for.
+TEST(KVandrelSaturatorInput, SeparateInputEqualsCopyThenInPlace) {
+    struct Case {
+        const char* name;
+        bool on;
+        double gainIn, dryWet, nextDryWet;
+        bool dcAndClip;
+    };
+    const Case cases[] = {{"off", false, 6.0, 1.0, 1.0, false},
+                          {"unity", true, 0.0, 1.0, 1.0, false},
+                          {"gain", true, 6.0, 0.7, 0.7, false},
+                          {"gliding", true, 0.0, 0.3, 0.8, false},
+                          {"blocker and clipper", true, 0.0, 1.0, 1.0, true}};
+    for (const Case& c : cases) {
+        VandrelTestEngine inPlace, separate;
+        for (VandrelTestEngine* e : {&inPlace, &separate}) {
+            KVandrelSaturatorParameters& s = e->engine->Saturator(0);
+            VandrelTestEngine::SetOn(s.group, c.on);
+            VandrelTestEngine::Set(s.gainIn, c.gainIn);
+            VandrelTestEngine::Set(s.dryWet, c.dryWet);
+            VandrelTestEngine::SetOn(s.dcBlocker, c.dcAndClip);
+            VandrelTestEngine::SetOn(s.clip, c.dcAndClip);
+        }
+        for (int32_t block = 0; block < 3; ++block) {
+            if (block == 1)
+                for (VandrelTestEngine* e : {&inPlace, &separate})
+                    VandrelTestEngine::Set(e->engine->Saturator(0).dryWet, c.nextDryWet);
+            const int32_t n = 300;
+            // Three channels for an engine set up with two: the third passes.
+            std::vector<std::vector<float>> x = {SineWave(300.0, kRate, n, 1.3), SineWave(170.0, kRate, n, 0.4),
+                                                 SineWave(50.0, kRate, n, 0.9)};
+            const std::vector<std::vector<float>> original = x;
+            std::vector<std::vector<float>> a = x, b(3, std::vector<float>(static_cast<size_t>(n), 7.0f));
+            float* aBuffers[3] = {a[0].data(), a[1].data(), a[2].data()};
+            float* bBuffers[3] = {b[0].data(), b[1].data(), b[2].data()};
+            const float* input[3] = {x[0].data(), x[1].data(), x[2].data()};
+            inPlace.engine->ProcessSaturator(0, aBuffers, n, 3);
+            separate.engine->ProcessSaturator(0, input, bBuffers, n, 3);
+            for (int32_t ch = 0; ch < 3; ++ch) {
+                EXPECT_EQ(std::memcmp(a[static_cast<size_t>(ch)].data(), b[static_cast<size_t>(ch)].data(),
+                                      sizeof(float) * static_cast<size_t>(n)),
+                          0)
+                    << c.name << " block " << block << " channel " << ch;
+                EXPECT_EQ(x[static_cast<size_t>(ch)], original[static_cast<size_t>(ch)]) << c.name;
+            }
+        }
+    }
 }
 
 TEST_F(SaturatorFixture, InputGainGlidesOverOneBlock) {

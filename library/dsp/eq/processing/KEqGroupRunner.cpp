@@ -109,22 +109,16 @@ struct Memory {
     }
 };
 
-// One channel, its state held in locals. Coefficient j of sample i is
-// k[j][i * kStride]: stride 0 for a fixed design, 1 for one design per
-// sample.
-template <int32_t kStride>
+// One channel, its state held in locals, with one design per sample:
+// coefficient j of sample i is k[j][i].
 void RunChannelThrough(const double* const* k, double* state, float* buffer, int32_t count) {
     Memory m(state);
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t j = i * kStride;
-        buffer[i] = m.Step(k[0][j], k[1][j], k[2][j], k[3][j], k[4][j], buffer[i]);
-    }
+    for (int32_t i = 0; i < count; ++i) buffer[i] = m.Step(k[0][i], k[1][i], k[2][i], k[3][i], k[4][i], buffer[i]);
     m.Save(state);
 }
 
 // Two channels in one pass: their feedback chains are independent, so the
 // processor overlaps them (coefficients as RunChannelThrough).
-template <int32_t kStride>
 void RunPairThrough(const double* const* k, double* sa, double* sb, float* a, float* b, int32_t count) {
     Memory ma(sa);
     Memory mb(sb);
@@ -134,8 +128,7 @@ void RunPairThrough(const double* const* k, double* sa, double* sb, float* a, fl
     const double* k3 = k[3];
     const double* k4 = k[4];
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t j = i * kStride;
-        const double c0 = k0[j], c1 = k1[j], c2 = k2[j], c3 = k3[j], c4 = k4[j];
+        const double c0 = k0[i], c1 = k1[i], c2 = k2[i], c3 = k3[i], c4 = k4[i];
         a[i] = ma.Step(c0, c1, c2, c3, c4, a[i]);
         b[i] = mb.Step(c0, c1, c2, c3, c4, b[i]);
     }
@@ -226,20 +219,37 @@ void RunDesigningChannels(const Coefficients& cur, Coefficients& next, double cw
     const double* const perSample[5] = {cur.c0, cur.c1, cur.c2, cur.c3, cur.c4};
     int32_t c = 2;
     for (; c + 1 < channels; c += 2)
-        RunPairThrough<1>(perSample, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start,
-                          buffers[c + 1] + start, kDesignRun);
-    if (c < channels) RunChannelThrough<1>(perSample, states[c]->State(f), buffers[c] + start, kDesignRun);
+        RunPairThrough(perSample, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start,
+                       buffers[c + 1] + start, kDesignRun);
+    if (c < channels) RunChannelThrough(perSample, states[c]->State(f), buffers[c] + start, kDesignRun);
 }
 
-// Every channel through the coefficients k (per sample, or fixed).
-template <int32_t kStride>
-void RunChannels(const double* const* k, KEqGroupStates* const* states, int32_t f, float* const* buffers, int32_t start,
-                 int32_t count, int32_t channels) {
+// Every channel through the coefficients k, one design per sample.
+void RunChannelsPerSample(const double* const* k, KEqGroupStates* const* states, int32_t f, float* const* buffers,
+                          int32_t start, int32_t count, int32_t channels) {
     int32_t c = 0;
     for (; c + 1 < channels; c += 2)
-        RunPairThrough<kStride>(k, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start,
-                                buffers[c + 1] + start, count);
-    if (c < channels) RunChannelThrough<kStride>(k, states[c]->State(f), buffers[c] + start, count);
+        RunPairThrough(k, states[c]->State(f), states[c + 1]->State(f), buffers[c] + start, buffers[c + 1] + start,
+                       count);
+    if (c < channels) RunChannelThrough(k, states[c]->State(f), buffers[c] + start, count);
+}
+
+// Every channel in place through biquad f's fixed design, a vector lane per
+// channel: the section kernel does the same operations in the same order as
+// a channel alone, without the limit on the feedback path.
+void RunChannelsFixed(KBiquadFilter& biquad, KEqGroupStates* const* states, int32_t f, float* const* buffers,
+                      int32_t start, int32_t count, int32_t channels) {
+    constexpr int32_t kGroup = 8;
+    double* group[kGroup] = {};
+    float* io[kGroup] = {};
+    for (int32_t first = 0; first < channels; first += kGroup) {
+        const int32_t m = std::min(kGroup, channels - first);
+        for (int32_t k = 0; k < m; ++k) {
+            group[k] = states[first + k]->State(f);
+            io[k] = buffers[first + k] + start;
+        }
+        SimdKernels::IirProcessSectionChannelsF32(&biquad, group, io, io, m, count);
+    }
 }
 
 bool HoldsStill(const float* amplitude, int32_t count) {
@@ -258,7 +268,6 @@ void RunFollowing(KBiquadFilter& biquad, KEqGroupStates* const* states, int32_t 
     Coefficients buffersB;
     Coefficients* cur = &buffersA;
     Coefficients* next = &buffersB;
-    const double* const fixed[5] = {biquad.c, biquad.c + 1, biquad.c + 2, biquad.c + 3, biquad.c + 4};
     const int32_t type = biquad.type;
     const bool fusable = type == 0 || type == 2 || type == 3;
     float run[kDesignRun];
@@ -269,7 +278,7 @@ void RunFollowing(KBiquadFilter& biquad, KEqGroupStates* const* states, int32_t 
         const int32_t m = std::min(kDesignRun, frames - start);
         if (HoldsStill(amplitude + start, m)) {
             biquad.DesignCookbook(amplitude[start]);
-            RunChannels<0>(fixed, states, f, buffers, start, m, channels);
+            RunChannelsFixed(biquad, states, f, buffers, start, m, channels);
             designed = false;
             continue;
         }
@@ -294,7 +303,7 @@ void RunFollowing(KBiquadFilter& biquad, KEqGroupStates* const* states, int32_t 
             continue;
         }
         const double* const perSample[5] = {cur->c0, cur->c1, cur->c2, cur->c3, cur->c4};
-        RunChannels<1>(perSample, states, f, buffers, start, m, channels);
+        RunChannelsPerSample(perSample, states, f, buffers, start, m, channels);
     }
     biquad.DesignCookbook(amplitude[frames - 1]);
 }
@@ -316,9 +325,9 @@ void RunPair(KEqFilterGroup& group, KEqGroupStates& first, KEqGroupStates& secon
     second.Prepare(n);
     if (frames <= 0) return;
     for (int32_t f = 0; f < n; ++f) {
-        const double* c = group.sections[static_cast<size_t>(f)].c;
-        const double* const fixed[5] = {c, c + 1, c + 2, c + 3, c + 4};
-        RunPairThrough<0>(fixed, first.State(f), second.State(f), a, b, frames);
+        double* states[2] = {first.State(f), second.State(f)};
+        float* io[2] = {a, b};
+        SimdKernels::IirProcessSectionChannelsF32(&group.sections[static_cast<size_t>(f)], states, io, io, 2, frames);
     }
 }
 

@@ -17,8 +17,8 @@ namespace KEqGroupRunner {
 void Run(KEqFilterGroup& group, KEqGroupStates& states, const float* input, float* output, int32_t frames);
 
 // Two channels in place through the group's designed coefficients, each
-// with its own states: the same values as Run on each, computed in one pass
-// per biquad so that the two feedback chains overlap.
+// with its own states: the same values as Run on each, computed a vector
+// lane per channel, one pass per biquad.
 void RunPair(KEqFilterGroup& group, KEqGroupStates& first, KEqGroupStates& second, float* a, float* b, int32_t frames);
 
 // In place over `channels` buffers, states[c] for buffer c, gainDb one value

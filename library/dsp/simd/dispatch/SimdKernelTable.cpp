@@ -164,7 +164,8 @@ namespace SimdKernels {
         VEXHOLT_SIMD_ENTRY(IirSection08),          /* 152 */ \
         VEXHOLT_SIMD_ENTRY(IirSection09),          /* 153 */ \
         VEXHOLT_SIMD_ENTRY(IirSection10),          /* 154 */ \
-        VEXHOLT_SIMD_ENTRY(IirSectionChannels),    /* 155 */
+        VEXHOLT_SIMD_ENTRY(IirSectionChannels),    /* 155 */ \
+        VEXHOLT_SIMD_ENTRY(WaveshaperGlideSelect), /* 156 */
 
 namespace {
 const SimdEntry kInitialTable[] = {VEXHOLT_SIMD_INITIAL_TABLE};

@@ -171,7 +171,8 @@ enum : int32_t {
     IirSection09 = 153,
     IirSection10 = 154,
     IirSectionChannels = 155,
-    Count = 156
+    WaveshaperGlideSelect = 156,
+    Count = 157
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "dsp/simd/dispatch/SimdRamp.h"
+#include "dsp/simd/vector/VectorF32LoopBodies.h"
 #include "platform/vector/KVec.h"
 
 namespace SimdKernels {
@@ -15,6 +16,8 @@ namespace SimdKernels {
 KVEC_VECTORIZE_BEGIN
 
 namespace {
+
+struct BaseBuild {};
 
 // min first, so NaN gives upper and lower > upper gives lower.
 inline float Clamp(float x, float lower, float upper) {
@@ -165,7 +168,7 @@ void VectorF32_05_Sse(float* output, const float* input, int32_t count, float va
 }
 
 void VectorF32_06_Sse(float* output, const float* input, int32_t count, float lower, float upper) {
-    for (int32_t i = 0; i < count; ++i) output[i] = Clamp(input[i], lower, upper);
+    loops::Clamp<BaseBuild>(output, input, count, lower, upper);
 }
 
 void VectorF32_07_Sse(float* first, float* second, const float* input, int32_t count) {
@@ -202,7 +205,7 @@ double VectorF32_10_Sse(float* output, const float* input, int32_t count, double
 }
 
 void VectorF32_11_Sse(float* output, const float* input, int32_t count, float gain) {
-    for (int32_t i = 0; i < count; ++i) output[i] += input[i] * gain;
+    loops::MultiplyAddConstant<BaseBuild>(output, input, count, gain);
 }
 
 void VectorF32_12_Sse(float* output, const float* input, int32_t count, double start, double step) {
@@ -227,7 +230,7 @@ void VectorF32_14_Sse(float* output, const float* input, int32_t count, float of
 }
 
 void VectorF32_15_Sse(float* output, const float* input, int32_t count, float factor, float addend) {
-    for (int32_t i = 0; i < count; ++i) output[i] = input[i] * factor + addend;
+    loops::ScaleThenOffset<BaseBuild>(output, input, count, factor, addend);
 }
 
 void VectorF32_16_Sse(float* first, float* second, const float* input, int32_t count, float gain) {
@@ -343,17 +346,9 @@ void VectorF32_28_Sse(float* output, const float* const* channels, int32_t chann
         KVec::Zero(output, count);
         return;
     }
-    if (channelCount == 1) {
-        const float* x = channels[0];
-        for (int32_t i = 0; i < count; ++i) output[i] = (x[i] * x[i]) * gain;
-    } else if (channelCount == 2) {
-        const float* x = channels[0];
-        const float* y = channels[1];
-        for (int32_t i = 0; i < count; ++i) output[i] = (y[i] * y[i] + x[i] * x[i]) * gain;
-    } else {
-        ChannelPower(output, channels, channelCount, count);
-        KVec::MulCInPlace(gain, output, count);
-    }
+    if (loops::ScaledPowerOfOneOrTwo<BaseBuild>(output, channels, channelCount, count, gain)) return;
+    ChannelPower(output, channels, channelCount, count);
+    KVec::MulCInPlace(gain, output, count);
 }
 
 void VectorF32_29_Sse(float* output, const float* input, int32_t count) {

@@ -21,28 +21,34 @@
 
 // Slot order and signatures, as the kernel table needs them.
 // clang-format off
-#define VEXHOLT_KERNELS_VECTOR_F32(X)                                                                          \
-  X(VectorF32_01, uint8_t, (const float* buffer, int32_t count, float threshold), (buffer, count, threshold))   \
+#define VEXHOLT_KERNELS_VECTOR_F32(X) VEXHOLT_KERNELS_VECTOR_F32_LOOPS(X) VEXHOLT_KERNELS_VECTOR_F32_OTHERS(X)
+// The kernels whose wide builds compile their base loops again (VectorF32LoopBodies.h).
+#define VEXHOLT_KERNELS_VECTOR_F32_LOOPS(X)                                                                    \
+  X(VectorF32_06, void, (float* output, const float* input, int32_t count, float lower, float upper),          \
+    (output, input, count, lower, upper))                                                                      \
+  X(VectorF32_11, void, (float* output, const float* input, int32_t count, float gain), (output, input, count, gain)) \
+  X(VectorF32_15, void, (float* output, const float* input, int32_t count, float factor, float addend),        \
+    (output, input, count, factor, addend))                                                                    \
+  X(VectorF32_28, void, (float* output, const float* const* channels, int32_t channelCount, int32_t count, float gain), \
+    (output, channels, channelCount, count, gain))
+// The kernels whose wide builds run the base build.
+#define VEXHOLT_KERNELS_VECTOR_F32_OTHERS(X)                                                                   \
+  X(VectorF32_01, uint8_t, (const float* buffer, int32_t count, float threshold), (buffer, count, threshold))  \
   X(VectorF32_02, void, (float* buffer, int32_t count), (buffer, count))                                       \
   X(VectorF32_03, double, (float* buffer, int32_t count, double start, double step), (buffer, count, start, step)) \
   X(VectorF32_04, void, (float* output, const float* input, int32_t count), (output, input, count))            \
   X(VectorF32_05, void, (float* output, const float* input, int32_t count, float value), (output, input, count, value)) \
-  X(VectorF32_06, void, (float* output, const float* input, int32_t count, float lower, float upper),          \
-    (output, input, count, lower, upper))                                                                      \
   X(VectorF32_07, void, (float* first, float* second, const float* input, int32_t count), (first, second, input, count)) \
   X(VectorF32_08, void, (float* output, const float* input, int32_t count, int32_t stride), (output, input, count, stride)) \
   X(VectorF32_09, void, (float* output, const float* input, int32_t count, int32_t stride), (output, input, count, stride)) \
   X(VectorF32_10, double, (float* output, const float* input, int32_t count, double start, double step),       \
     (output, input, count, start, step))                                                                       \
-  X(VectorF32_11, void, (float* output, const float* input, int32_t count, float gain), (output, input, count, gain)) \
   X(VectorF32_12, void, (float* output, const float* input, int32_t count, double start, double step),         \
     (output, input, count, start, step))                                                                       \
   X(VectorF32_13, void, (float* output, const float* input, int32_t count, float offset, float scale),         \
     (output, input, count, offset, scale))                                                                     \
   X(VectorF32_14, void, (float* output, const float* input, int32_t count, float offset, float scale, float lower, float upper), \
     (output, input, count, offset, scale, lower, upper))                                                       \
-  X(VectorF32_15, void, (float* output, const float* input, int32_t count, float factor, float addend),        \
-    (output, input, count, factor, addend))                                                                    \
   X(VectorF32_16, void, (float* first, float* second, const float* input, int32_t count, float gain),          \
     (first, second, input, count, gain))                                                                       \
   X(VectorF32_17, void, (float* first, float* second, const float* input, int32_t count, float gain),          \
@@ -65,8 +71,6 @@
   X(VectorF32_26, void, (float* output, const float* input, int32_t count), (output, input, count))            \
   X(VectorF32_27, void, (float* output, const float* const* channels, int32_t channelCount, int32_t count),    \
     (output, channels, channelCount, count))                                                                   \
-  X(VectorF32_28, void, (float* output, const float* const* channels, int32_t channelCount, int32_t count, float gain), \
-    (output, channels, channelCount, count, gain))                                                             \
   X(VectorF32_29, void, (float* output, const float* input, int32_t count), (output, input, count))            \
   X(VectorF32_30, void, (float* first, float* second, const float* a, const float* b, int32_t count),          \
     (first, second, a, b, count))                                                                              \
@@ -76,8 +80,8 @@
     float gain, float pan, uint8_t accumulate, const float* gains),                                            \
     (outLeft, outRight, inLeft, inRight, count, gain, pan, accumulate, gains))                                 \
   X(VectorF32_33, void, (float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count, \
-    float gainStart, float gainStep, float panStart, float panStep, uint8_t accumulate, const float* gains),    \
-    (outLeft, outRight, inLeft, inRight, count, gainStart, gainStep, panStart, panStep, accumulate, gains))     \
+    float gainStart, float gainStep, float panStart, float panStep, uint8_t accumulate, const float* gains),   \
+    (outLeft, outRight, inLeft, inRight, count, gainStart, gainStep, panStart, panStep, accumulate, gains))    \
   X(VectorF32_34, void, (float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count, \
     float gain, float pan, float law, uint8_t accumulate, const float* gains),                                 \
     (outLeft, outRight, inLeft, inRight, count, gain, pan, law, accumulate, gains))                            \

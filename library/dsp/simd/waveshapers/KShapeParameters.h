@@ -30,3 +30,11 @@ struct KShapeState {
 // In and out may be the same array; count <= 0 does nothing.
 using WaveshaperKernel = void (*)(const KShapeParameters* shape, KShapeState* state, const float* in, float* out,
                                   int32_t count);
+
+// A waveshaper glide kernel: (parameters, in, mix, even, out, count). Sample
+// i is shaped with the wet share mix[i] and the even-harmonic weight even[i]
+// in place of the parameters' Mix and EvenHarmonics, the even-harmonic term
+// always taken (as the one-sample operation takes it, whatever its weight).
+// In and out may be the same array; count <= 0 does nothing.
+using WaveshaperGlideKernel = void (*)(const KShapeParameters* shape, const float* in, const float* mix,
+                                       const float* even, float* out, int32_t count);

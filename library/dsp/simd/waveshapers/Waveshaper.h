@@ -1,8 +1,9 @@
 #pragma once
-// The waveshaper selector, slot 144 (WaveshaperSelect): it returns the block
-// kernel of a curve and variant, from the build the processor runs (each
-// build's selector returns that build's kernels). The kernels take
-// (parameters, channel state, in, out, count); see KShapeParameters.h.
+// The waveshaper selectors: slot 144 (WaveshaperSelect) returns the block
+// kernel of a curve and variant, slot 156 (WaveshaperGlideSelect) its glide
+// kernel, which takes the mix and even-harmonic weight per sample; each from
+// the build the processor runs (each build's selector returns that build's
+// kernels). See KShapeParameters.h for the kernels' arguments.
 #include "dsp/simd/dispatch/SimdKernelTable.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
 
@@ -14,7 +15,11 @@
      any nonzero flag counts as set, antialiased wins over knee and fold; types 7 and 8 are the Cubic and   \
      Atan rows */                                                                                             \
   X(WaveshaperSelect, WaveshaperKernel, (uint8_t antialiased, uint8_t knee, uint8_t fold, int32_t type),     \
-    (antialiased, knee, fold, type))
+    (antialiased, knee, fold, type))                                                                          \
+  /* the glide kernel for the same arguments, or nullptr for the antialiased forms (whose memory a glide     \
+     kernel does not carry) and for a type above 8 */                                                         \
+  X(WaveshaperGlideSelect, WaveshaperGlideKernel, (uint8_t antialiased, uint8_t knee, uint8_t fold,          \
+    int32_t type), (antialiased, knee, fold, type))
 // clang-format on
 
 namespace SimdKernels {
@@ -42,14 +47,43 @@ VEXHOLT_WAVESHAPER_ROW(Atan)
 
 #undef VEXHOLT_WAVESHAPER_ROW
 
+// The base build's glide kernels, one per block kernel but the antialiased.
+#define VEXHOLT_WAVESHAPER_GLIDE_ROW(Name)                                                                          \
+    void Waveshaper##Name##Glide_Sse(const KShapeParameters*, const float*, const float*, const float*, float*,     \
+                                     int32_t);                                                                      \
+    void Waveshaper##Name##FoldGlide_Sse(const KShapeParameters*, const float*, const float*, const float*, float*, \
+                                         int32_t);                                                                  \
+    void Waveshaper##Name##KneeGlide_Sse(const KShapeParameters*, const float*, const float*, const float*, float*, \
+                                         int32_t);                                                                  \
+    void Waveshaper##Name##KneeFoldGlide_Sse(const KShapeParameters*, const float*, const float*, const float*,     \
+                                             float*, int32_t);
+
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Sine)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Cubic)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Parabola)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Rational)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Tanh)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Pade)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Atan)
+
+#undef VEXHOLT_WAVESHAPER_GLIDE_ROW
+
 // The wide builds' own kernels: the polynomial curves in every variant but
-// the antialiased one; their selectors hand out the base build's kernels for
-// everything else.
-#define VEXHOLT_WAVESHAPER_WIDE_ROW(Name, Build)                                                               \
-    void Waveshaper##Name##_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);     \
-    void Waveshaper##Name##Fold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t); \
-    void Waveshaper##Name##Knee_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t); \
-    void Waveshaper##Name##KneeFold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);
+// the antialiased one, block and glide; their selectors hand out the base
+// build's kernels for everything else.
+#define VEXHOLT_WAVESHAPER_WIDE_ROW(Name, Build)                                                                    \
+    void Waveshaper##Name##_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);          \
+    void Waveshaper##Name##Fold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);      \
+    void Waveshaper##Name##Knee_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);      \
+    void Waveshaper##Name##KneeFold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);  \
+    void Waveshaper##Name##Glide_##Build(const KShapeParameters*, const float*, const float*, const float*, float*, \
+                                         int32_t);                                                                  \
+    void Waveshaper##Name##FoldGlide_##Build(const KShapeParameters*, const float*, const float*, const float*,     \
+                                             float*, int32_t);                                                      \
+    void Waveshaper##Name##KneeGlide_##Build(const KShapeParameters*, const float*, const float*, const float*,     \
+                                             float*, int32_t);                                                      \
+    void Waveshaper##Name##KneeFoldGlide_##Build(const KShapeParameters*, const float*, const float*, const float*, \
+                                                 float*, int32_t);
 
 VEXHOLT_WAVESHAPER_WIDE_ROW(Cubic, Avx2)
 VEXHOLT_WAVESHAPER_WIDE_ROW(Parabola, Avx2)

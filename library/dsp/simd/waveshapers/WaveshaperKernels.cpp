@@ -1,4 +1,5 @@
-// Base build of the 28 memoryless waveshaper kernels and of the selector.
+// Base build of the 28 memoryless waveshaper kernels, their 28 glide kernels
+// and the two selectors.
 // Samples go four at a time while four remain, the rest one by one with the
 // same formulas; each output depends only on the input at its position, so
 // every kernel works in place.
@@ -54,6 +55,19 @@ void ShapeBlock(const KShapeParameters* shape, KShapeState*, const float* in, fl
     for (; i < count; ++i) out[i] = ShapeSample<C, V>(p, in[i], withEven);
 }
 
+// The one-sample formula with each sample's mix and even-harmonic weight
+// (exact division, as the one-sample operation).
+template <int C, int V>
+void GlideBlock(const KShapeParameters* shape, const float* in, const float* mix, const float* even, float* out,
+                int32_t count) {
+    KShapeParameters p = *shape;
+    for (int32_t i = 0; i < count; ++i) {
+        p.Mix = mix[i];
+        p.EvenHarmonics = even[i];
+        out[i] = ShapeSample<C, V>(p, in[i], true);
+    }
+}
+
 }  // namespace
 
 #define VEXHOLT_WAVESHAPER_ROW(Name, Row)                                                                            \
@@ -83,6 +97,34 @@ VEXHOLT_WAVESHAPER_ROW(Atan, Atan)
 
 #undef VEXHOLT_WAVESHAPER_ROW
 
+#define VEXHOLT_WAVESHAPER_GLIDE_ROW(Name, Row)                                                                       \
+    void Waveshaper##Name##Glide_Sse(const KShapeParameters* p, const float* in, const float* mix, const float* even, \
+                                     float* out, int32_t n) {                                                         \
+        GlideBlock<Row, Plain>(p, in, mix, even, out, n);                                                             \
+    }                                                                                                                 \
+    void Waveshaper##Name##FoldGlide_Sse(const KShapeParameters* p, const float* in, const float* mix,                \
+                                         const float* even, float* out, int32_t n) {                                  \
+        GlideBlock<Row, Fold>(p, in, mix, even, out, n);                                                              \
+    }                                                                                                                 \
+    void Waveshaper##Name##KneeGlide_Sse(const KShapeParameters* p, const float* in, const float* mix,                \
+                                         const float* even, float* out, int32_t n) {                                  \
+        GlideBlock<Row, Knee>(p, in, mix, even, out, n);                                                              \
+    }                                                                                                                 \
+    void Waveshaper##Name##KneeFoldGlide_Sse(const KShapeParameters* p, const float* in, const float* mix,            \
+                                             const float* even, float* out, int32_t n) {                              \
+        GlideBlock<Row, KneeFold>(p, in, mix, even, out, n);                                                          \
+    }
+
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Sine, Sine)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Cubic, Cubic)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Parabola, Parabola)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Rational, Rational)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Tanh, Tanh)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Pade, Pade)
+VEXHOLT_WAVESHAPER_GLIDE_ROW(Atan, Atan)
+
+#undef VEXHOLT_WAVESHAPER_GLIDE_ROW
+
 WaveshaperKernel WaveshaperSelect_Sse(uint8_t antialiased, uint8_t knee, uint8_t fold, int32_t type) {
     // Rows by curve; columns plain, fold, knee, knee with fold, antialiased.
     static constexpr WaveshaperKernel kTable[7][5] = {
@@ -105,6 +147,31 @@ WaveshaperKernel WaveshaperSelect_Sse(uint8_t antialiased, uint8_t knee, uint8_t
     if (t > 8u) return nullptr;
     const uint32_t row = t == 7u ? 1u : t == 8u ? 6u : t;
     if (antialiased) return kTable[row][4];
+    const int column = (knee ? 2 : 0) + (fold ? 1 : 0);
+    return kTable[row][column];
+}
+
+WaveshaperGlideKernel WaveshaperGlideSelect_Sse(uint8_t antialiased, uint8_t knee, uint8_t fold, int32_t type) {
+    // Rows and columns as the block kernels' (no antialiased column).
+    static constexpr WaveshaperGlideKernel kTable[7][4] = {
+        {WaveshaperSineGlide_Sse, WaveshaperSineFoldGlide_Sse, WaveshaperSineKneeGlide_Sse,
+         WaveshaperSineKneeFoldGlide_Sse},
+        {WaveshaperCubicGlide_Sse, WaveshaperCubicFoldGlide_Sse, WaveshaperCubicKneeGlide_Sse,
+         WaveshaperCubicKneeFoldGlide_Sse},
+        {WaveshaperParabolaGlide_Sse, WaveshaperParabolaFoldGlide_Sse, WaveshaperParabolaKneeGlide_Sse,
+         WaveshaperParabolaKneeFoldGlide_Sse},
+        {WaveshaperRationalGlide_Sse, WaveshaperRationalFoldGlide_Sse, WaveshaperRationalKneeGlide_Sse,
+         WaveshaperRationalKneeFoldGlide_Sse},
+        {WaveshaperTanhGlide_Sse, WaveshaperTanhFoldGlide_Sse, WaveshaperTanhKneeGlide_Sse,
+         WaveshaperTanhKneeFoldGlide_Sse},
+        {WaveshaperPadeGlide_Sse, WaveshaperPadeFoldGlide_Sse, WaveshaperPadeKneeGlide_Sse,
+         WaveshaperPadeKneeFoldGlide_Sse},
+        {WaveshaperAtanGlide_Sse, WaveshaperAtanFoldGlide_Sse, WaveshaperAtanKneeGlide_Sse,
+         WaveshaperAtanKneeFoldGlide_Sse},
+    };
+    const uint32_t t = static_cast<uint32_t>(type);
+    if (t > 8u || antialiased) return nullptr;
+    const uint32_t row = t == 7u ? 1u : t == 8u ? 6u : t;
     const int column = (knee ? 2 : 0) + (fold ? 1 : 0);
     return kTable[row][column];
 }

@@ -17,6 +17,7 @@
 #include "dsp/simd/waveshapers/Waveshaper.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace SimdKernels::wide {
@@ -98,14 +99,53 @@ void ShapeBlock(const KShapeParameters* shape, const float* in, float* out, int3
     }
 }
 
+// Each vector of samples with its own mix and even-harmonic weight, the
+// even-harmonic term always taken: the one-sample formula lane by lane (the
+// lanes past the count read zero and are not written).
+template <class L, int C, int V>
+void GlideBlock(const KShapeParameters* shape, const float* in, const float* mix, const float* even, float* out,
+                int32_t count) {
+    if (count <= 0) return;
+    ShapeVectors<L> s(*shape);
+    s.withEven = true;
+    const typename L::V one = L::Set(1.0f);
+    int32_t i = 0;
+    for (; i + L::kWidth <= count; i += L::kWidth) {
+        s.mix = L::Load(mix + i);
+        s.oneMinusMix = L::Sub(one, s.mix);
+        s.even = L::Load(even + i);
+        L::Store(out + i, ShapeVector<L, C, V>(s, L::Load(in + i)));
+    }
+    if (i < count) {
+        const int32_t rest = count - i;
+        s.mix = L::LoadFirst(mix + i, rest);
+        s.oneMinusMix = L::Sub(one, s.mix);
+        s.even = L::LoadFirst(even + i, rest);
+        L::StoreFirst(out + i, ShapeVector<L, C, V>(s, L::LoadFirst(in + i, rest)), rest);
+    }
+}
+
+// A selector's answer in a wide build: the base build's kernel, or this
+// build's own where a row of `own` (base kernel, own kernel) names it.
+template <class K, size_t N>
+K OwnKernel(K base, const K (&own)[N][2]) {
+    for (const auto& row : own)
+        if (row[0] == base) return row[1];
+    return base;
+}
+
 }  // namespace SimdKernels::wide
 
 // The entry points of one wide build, from the lane type `Lanes` of its file:
-// the polynomial kernels, and the selector, which lets the base build decide
-// and exchanges a kernel of which this build has its own.
+// the polynomial kernels (block and glide), and the two selectors, which let
+// the base build decide and exchange a kernel of which this build has its own.
 #define VEXHOLT_WAVESHAPER_WIDE_KERNEL(Name, Row, Variant, Build)                                                      \
     void Waveshaper##Name##_##Build(const KShapeParameters* p, KShapeState*, const float* in, float* out, int32_t n) { \
         wide::ShapeBlock<Lanes, waveshaper::Row, waveshaper::Variant>(p, in, out, n);                                  \
+    }                                                                                                                  \
+    void Waveshaper##Name##Glide_##Build(const KShapeParameters* p, const float* in, const float* mix,                 \
+                                         const float* even, float* out, int32_t n) {                                   \
+        wide::GlideBlock<Lanes, waveshaper::Row, waveshaper::Variant>(p, in, mix, even, out, n);                       \
     }
 #define VEXHOLT_WAVESHAPER_WIDE_ROW_KERNELS(Name, Build)          \
     VEXHOLT_WAVESHAPER_WIDE_KERNEL(Name, Name, Plain, Build)      \
@@ -126,8 +166,19 @@ void ShapeBlock(const KShapeParameters* shape, const float* in, float* out, int3
             {WaveshaperParabolaKnee_Sse, WaveshaperParabolaKnee_##Build},                                      \
             {WaveshaperParabolaKneeFold_Sse, WaveshaperParabolaKneeFold_##Build},                              \
         };                                                                                                     \
-        const WaveshaperKernel base = WaveshaperSelect_Sse(antialiased, knee, fold, type);                     \
-        for (const auto& row : kOwn)                                                                           \
-            if (row[0] == base) return row[1];                                                                 \
-        return base;                                                                                           \
+        return wide::OwnKernel(WaveshaperSelect_Sse(antialiased, knee, fold, type), kOwn);                     \
+    }                                                                                                          \
+    WaveshaperGlideKernel WaveshaperGlideSelect_##Build(uint8_t antialiased, uint8_t knee, uint8_t fold,       \
+                                                        int32_t type) {                                        \
+        static constexpr WaveshaperGlideKernel kOwn[][2] = {                                                   \
+            {WaveshaperCubicGlide_Sse, WaveshaperCubicGlide_##Build},                                          \
+            {WaveshaperCubicFoldGlide_Sse, WaveshaperCubicFoldGlide_##Build},                                  \
+            {WaveshaperCubicKneeGlide_Sse, WaveshaperCubicKneeGlide_##Build},                                  \
+            {WaveshaperCubicKneeFoldGlide_Sse, WaveshaperCubicKneeFoldGlide_##Build},                          \
+            {WaveshaperParabolaGlide_Sse, WaveshaperParabolaGlide_##Build},                                    \
+            {WaveshaperParabolaFoldGlide_Sse, WaveshaperParabolaFoldGlide_##Build},                            \
+            {WaveshaperParabolaKneeGlide_Sse, WaveshaperParabolaKneeGlide_##Build},                            \
+            {WaveshaperParabolaKneeFoldGlide_Sse, WaveshaperParabolaKneeFoldGlide_##Build},                    \
+        };                                                                                                     \
+        return wide::OwnKernel(WaveshaperGlideSelect_Sse(antialiased, knee, fold, type), kOwn);                \
     }

@@ -113,7 +113,8 @@ TEST(KEqGroupRunner, FollowingEqualsAPerSampleRedesign) {
                           {2, 2, 300, StillThenMoving},
                           {3, 3, 300, MovingThenStill},
                           {0, 1, 300, StepInsideARun},
-                          {2, 2, 1, Still}};
+                          {2, 2, 1, Still},
+                          {1, 9, 300, Still}};
     for (const Case& c : cases) {
         KEqFilterGroup group;
         KEqFilterDesign::AppendSection(group, c.type, 0.0, 2500.0, 48000.0, 1.3, 0.75);

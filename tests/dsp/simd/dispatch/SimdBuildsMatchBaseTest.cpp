@@ -148,6 +148,21 @@ using W = Workspace;
         }                                                                                       \
     }
 
+// A glide kernel from input 0 into output 2, each sample's mix from input 1
+// and even-harmonic weight from output 3's pattern; a selector that has no
+// glide kernel for the arguments leaves the result -1.
+#define GLIDE_CASE(Aa, Knee, Fold, Type)                                                         \
+    {                                                                                            \
+        "WaveshaperGlideSelect(" #Aa ", " #Knee ", " #Fold ", " #Type ")", [](W& w, int32_t n) { \
+            w.shape.ShapeType = Type;                                                            \
+            const WaveshaperGlideKernel k = WaveshaperGlideSelect(Aa, Knee, Fold, Type);         \
+            if (k != nullptr)                                                                    \
+                k(&w.shape, w.F(0), w.F(1), w.F(3), w.F(2), n);                                  \
+            else                                                                                 \
+                w.Result(int64_t{-1});                                                           \
+        }                                                                                        \
+    }
+
 const std::vector<KernelCase>& Cases() {
     static const std::vector<KernelCase> cases = {
         // Float vector kernels
@@ -400,6 +415,23 @@ const std::vector<KernelCase>& Cases() {
              w.shape.EvenHarmonics = 0.0f;
              WaveshaperSelect(0, 0, 0, 2)(&w.shape, &w.shapeState, w.F(0), w.F(0), n);
          }},
+        // Glide kernels: wide builds of their own for the polynomial curves,
+        // the base build's for the others, none for the antialiased forms
+        GLIDE_CASE(0, 0, 0, 1),
+        GLIDE_CASE(0, 0, 1, 1),
+        GLIDE_CASE(0, 1, 0, 1),
+        GLIDE_CASE(0, 1, 1, 1),
+        GLIDE_CASE(0, 0, 0, 7),
+        GLIDE_CASE(0, 0, 0, 2),
+        GLIDE_CASE(0, 0, 1, 2),
+        GLIDE_CASE(0, 1, 0, 2),
+        GLIDE_CASE(0, 1, 1, 8),
+        GLIDE_CASE(0, 0, 0, 0),
+        GLIDE_CASE(0, 1, 0, 4),
+        GLIDE_CASE(1, 0, 0, 1),
+        GLIDE_CASE(0, 0, 0, 9),
+        {"WaveshaperGlideSelect(0, 1, 0, 1) in place",
+         [](W& w, int32_t n) { WaveshaperGlideSelect(0, 1, 0, 1)(&w.shape, w.F(0), w.F(1), w.F(3), w.F(0), n); }},
     };
     return cases;
 }
@@ -408,6 +440,7 @@ const std::vector<KernelCase>& Cases() {
 #undef SEGMENT_RAMP_CASE
 #undef SEGMENT_AT_CASE
 #undef SHAPER_CASE
+#undef GLIDE_CASE
 
 constexpr int32_t kCounts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 255, 256, 257, 300};
 constexpr int32_t kOffsets[] = {0, 1, 3};
