@@ -258,7 +258,9 @@ public:
           release_(c.releaseCoefficient),
           y_(c.level),
           rc_(c.releaseCoefficient),
-          counter_(c.stepCounter) {}
+          counter_(c.stepCounter),
+          logState_(c.logLevel),
+          logValid_(c.level == c.logLevelOf) {}
 
     // The next chunk of targets, where its levels go (out may be targets)
     // and the targets' logarithms.
@@ -356,6 +358,8 @@ public:
     // Stores the level, the coefficient, the block maximum and the counter.
     void Finish() {
         c_.level = y_;
+        c_.logLevel = logState_;
+        c_.logLevelOf = logValid_ ? y_ : -1.0;
         c_.releaseCoefficient = rc_;
         c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
         c_.stepCounter = static_cast<uint8_t>(counter_);
@@ -372,10 +376,10 @@ private:
     double y_;
     double rc_;
     int32_t counter_;
-    // Formed when the first release step needs it: a block that opens with
-    // an attack would only throw it away.
-    double logState_ = 0.0;
-    bool logValid_ = false;
+    // Formed when the first release step needs it (a block that opens with
+    // an attack would only throw it away), unless the last block left it.
+    double logState_;
+    bool logValid_;
     // The block maximum as floats compare (NaN never counts).
     float peak_ = -3.4e38f;
     FourSteps::Peaks groupPeaks_ = FourSteps::NoPeaks();
@@ -422,7 +426,9 @@ public:
           ac_(c.attackCoefficient),
           rc_(c.releaseCoefficient),
           rf_(1.0 - c.releaseCoefficient),
-          y_(c.level) {}
+          y_(c.level),
+          logState_(c.logLevel),
+          logValid_(c.level == c.logLevelOf) {}
 
     bool Done() const { return done_; }
 
@@ -481,6 +487,8 @@ public:
 
     void Finish() {
         c_.level = y_;
+        c_.logLevel = logState_;
+        c_.logLevelOf = logValid_ ? y_ : -1.0;
         c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
     }
 
@@ -498,11 +506,11 @@ private:
     const double rc_;
     const double rf_;
     double y_;
-    double logState_ = 0.0;
+    double logState_;
+    bool logValid_;
     int32_t i_ = 0;
     int32_t first_ = 0;
     bool releasing_ = false;
-    bool logValid_ = false;
     bool done_ = false;
     float peak_ = -3.4e38f;
     FourSteps::Peaks groupPeaks_ = FourSteps::NoPeaks();
