@@ -321,6 +321,14 @@ TEST(KAudioPluginModular, InputMeterFollowsWhatTheModuleReads) {
         block.In(1)[9] = -0.8f;
         for (int32_t k = 0; k < 2; ++k) modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
         EXPECT_NEAR(second->GetMeterValue(KModuleMeter::In), std::sqrt(c.secondInPeak), 1e-7) << c.what;
+        // The decibel meter shows the same peak (taken over from the module
+        // before when chained).
+        if (c.secondInPeak > 0.0)
+            EXPECT_NEAR(second->GetMeterValue(KModuleMeter::InDb), 20.0 * std::log10(c.secondInPeak), 1e-5) << c.what;
+        else
+            EXPECT_LE(second->GetMeterValue(KModuleMeter::InDb), -80.0) << c.what;  // the meter's floor
+        if (c.secondColumn == 0)
+            EXPECT_EQ(second->GetMeterValue(KModuleMeter::InDb), first->GetMeterValue(KModuleMeter::OutDb)) << c.what;
     }
 }
 
