@@ -87,7 +87,14 @@ int32_t KAudioPlugin::TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
 
 void KAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count) {
     KGuardedVoid("KAudioPlugin::ProcessAudio", [&] {
-        PrepareBlock();
+        if (preparedByParent_) {
+            // The parent prepared this block; a parameter changed since is
+            // still taken up.
+            preparedByParent_ = false;
+            KAudioPlugin::PrepareBlock();
+        } else {
+            PrepareBlock();
+        }
         ProcessBasicPlugin(inputs, outputs, count);
     });
 }
