@@ -17,7 +17,8 @@ using Clock = std::chrono::steady_clock;
 // Feeds the planar stereo input through the instance block by block into output.
 double RunBlocks(PluginInstance& instance, const std::vector<std::vector<float>>& input,
                  std::vector<std::vector<float>>& output, int32_t blockSize,
-                 const std::function<void(double)>& progress, double progressFrom, double progressSpan) {
+                 const std::function<void(double)>& progress, double progressFrom, double progressSpan,
+                 const std::vector<int32_t>& automated = {}) {
     const std::size_t frames = input[0].size();
     output.assign(input.size(), std::vector<float>(frames, 0.0f));
     const float* in[2];
@@ -29,6 +30,12 @@ double RunBlocks(PluginInstance& instance, const std::vector<std::vector<float>>
         for (int c = 0; c < 2; ++c) {
             in[c] = input[c].data() + at;
             out[c] = output[c].data() + at;
+        }
+        for (std::size_t k = 0; k < automated.size(); ++k) {
+            // Period of about 1.3 s at 48 kHz, offset per parameter.
+            const double phase = std::fmod(static_cast<double>(at) / 65536.0 + 0.37 * static_cast<double>(k), 1.0);
+            std::string ignored;
+            instance.SetParameter(automated[k], phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase, ignored);
         }
         const Clock::time_point t0 = Clock::now();
         instance.Process(in, out, 2, n);
@@ -124,7 +131,8 @@ RenderResult RenderOnce(const RenderOptions& options) {
         r.info = first->Info();
         if (!Configure(*first, options, r.sampleRate, true, r.error)) return r;
         const double span = options.restoreIntoSecondInstance ? 0.5 : 1.0;
-        r.processSeconds = RunBlocks(*first, r.input, r.output, options.blockSize, options.progress, 0.0, span);
+        r.processSeconds =
+            RunBlocks(*first, r.input, r.output, options.blockSize, options.progress, 0.0, span, options.automated);
         if (options.restoreIntoSecondInstance) {
             std::vector<uint8_t> state;
             if (!first->SaveState(state, r.error)) return r;
@@ -136,7 +144,7 @@ RenderResult RenderOnce(const RenderOptions& options) {
             if (!second->LoadState(state, r.error)) return r;
             if (!Configure(*second, options, r.sampleRate, false, r.error)) return r;
             std::vector<std::vector<float>> again;
-            RunBlocks(*second, r.input, again, options.blockSize, options.progress, 0.5, 0.5);
+            RunBlocks(*second, r.input, again, options.blockSize, options.progress, 0.5, 0.5, options.automated);
             second->Stop();
             r.stateRestored = true;
             double diff = 0.0;

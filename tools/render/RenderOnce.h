@@ -34,6 +34,9 @@ struct RenderOptions {
     int32_t blockSize = 512;
     double tempo = 120.0;  // beats per minute the transport reports
     std::vector<ParameterSetting> parameters;
+    // Parameters the host moves before every block, each along its own slow
+    // triangle between 0 and 1 (host automation at block starts).
+    std::vector<int32_t> automated;
     bool restoreIntoSecondInstance = true;
     double windowSeconds = 0.5;            // of the gain-change table; 0: none
     std::function<void(double)> progress;  // fraction 0..1 done, from the rendering thread

@@ -26,6 +26,7 @@ void Usage() {
         "  --block N          block size (default 512)\n"
         "  --tempo BPM        tempo the transport reports (default 120)\n"
         "  --param I=V        set parameter I to normalised value V (repeatable)\n"
+        "  --automate I       move parameter I before every block, 0..1..0 (repeatable)\n"
         "  --no-restore       skip the state round trip into a second instance\n"
         "  --list-params      print the plug-in's parameters and exit\n"
         "  --bench            time blocks of 32, 64 and 512 samples at 48 kHz\n"
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.parameters.push_back(p);
+        } else if (a == "--automate") {
+            if (!ParseNumber(next("--automate"), number) || number < 0 || number != static_cast<int>(number)) {
+                std::fprintf(stderr, "vexholt-render: --automate takes a parameter index\n");
+                return 2;
+            }
+            options.automated.push_back(static_cast<int32_t>(number));
         } else if (a == "--no-restore") {
             options.restoreIntoSecondInstance = false;
         } else if (a == "--list-params") {

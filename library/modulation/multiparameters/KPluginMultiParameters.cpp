@@ -9,6 +9,7 @@
 KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t count)
     : plugin_(plugin), routing_(plugin) {
     for (int32_t i = 0; i < count; ++i) list_.push_back(std::make_unique<KMultiParameter>(this, i));
+    meterSlice_.reserve(list_.size());
 }
 
 KPluginMultiParameters::~KPluginMultiParameters() { Detach(); }
@@ -93,18 +94,21 @@ void KPluginMultiParameters::UpdateMultiParameterRampFlag() {
 bool KPluginMultiParameters::BeginBlock() {
     rampsThisBlock_ = false;
     metersThisBlock_ = false;
+    meterSlice_.clear();
     if (!mayRamp_.load(std::memory_order_relaxed)) return false;
     for (const auto& mp : list_) {
         if (mp->NeedsBlockUpdate()) rampsThisBlock_ = true;
-        if (mp->GetMode() == KMultiParameterMode::Meter) metersThisBlock_ = true;
+        // Within the room made at construction: no heap call.
+        if (mp->GetMode() == KMultiParameterMode::Meter) meterSlice_.push_back(mp.get());
     }
-    if (rampsThisBlock_) metersThisBlock_ = true;
-    return rampsThisBlock_ || metersThisBlock_;
+    metersThisBlock_ = rampsThisBlock_ || !meterSlice_.empty();
+    return metersThisBlock_;
 }
 
 void KPluginMultiParameters::ProcessSlice(int32_t count) {
+    // A multiparameter of another kind makes no meter step.
     if (metersThisBlock_)
-        for (const auto& mp : list_) mp->ProcessMeter();
+        for (KMultiParameter* mp : meterSlice_) mp->ProcessMeter();
     if (rampsThisBlock_)
         for (const auto& mp : list_) mp->ProcessRamp(count);
 }

@@ -148,4 +148,7 @@ private:
     std::atomic<bool> mayRamp_{false};
     bool rampsThisBlock_ = false;
     bool metersThisBlock_ = false;
+    // The meter-kind multiparameters found at the block start (room for the
+    // whole list is made once): the slices visit only them for meter steps.
+    std::vector<KMultiParameter*> meterSlice_;
 };

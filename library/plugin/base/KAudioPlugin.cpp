@@ -210,6 +210,11 @@ void KAudioPlugin::PrepareBlock() {
     if (TakeParametersChanged()) UpdateParameters();
 }
 
+void KAudioPlugin::PrepareBlockFromParent() {
+    PrepareBlock();
+    preparedByParent_ = true;
+}
+
 void KAudioPlugin::AttachChild(KAudioPlugin& child, bool forwardLatency) {
     if (UsesReadWriteLocks()) child.UseReadWriteLocks();
     child.parent_ = this;

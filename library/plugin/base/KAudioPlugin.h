@@ -132,6 +132,11 @@ public:
     virtual bool IsReady() { return true; }
     // When the parameters changed: clears the mark and runs UpdateParameters.
     virtual void PrepareBlock();
+    // A container's per-block preparation of a child: PrepareBlock, after
+    // which the child's own next sub-block only checks for changed
+    // parameters (running the rest again would repeat it, and would take a
+    // modulated parameter's ramp, already moved on, for none).
+    void PrepareBlockFromParent();
     // --- process contexts (KAudioPluginContext.cpp) ------------------------------
     // The bytes the plug-in's context needs (0: none of its own); with
     // memory, lays the record out there.
@@ -554,6 +559,10 @@ private:
     std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
     std::atomic<bool> setupRequested_{false};
     double outputCeiling_ = -1.0;
+
+    // Set by PrepareBlockFromParent, used up by the next sub-block or the
+    // end of the next block.
+    bool preparedByParent_ = false;
 
     // Sleep.
     int32_t sleepCountdown_ = 0;

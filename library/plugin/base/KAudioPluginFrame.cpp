@@ -193,6 +193,8 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             // The block ends with what was written so far.
         }
     }
+    // A preparation this block did not use is not kept for a later one.
+    preparedByParent_ = false;
     if (parent_ == nullptr) HandOverFeedback();
     RecheckLatency(count);
 }

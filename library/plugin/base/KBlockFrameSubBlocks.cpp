@@ -87,7 +87,14 @@ int32_t KAudioPlugin::TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
 
 void KAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count) {
     KGuardedVoid("KAudioPlugin::ProcessAudio", [&] {
-        PrepareBlock();
+        if (preparedByParent_) {
+            // The parent prepared this block; a parameter changed since is
+            // still taken up.
+            preparedByParent_ = false;
+            KAudioPlugin::PrepareBlock();
+        } else {
+            PrepareBlock();
+        }
         ProcessBasicPlugin(inputs, outputs, count);
     });
 }
@@ -191,8 +198,16 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     const int32_t cleared = std::min(std::max(slots, 2 * channelStride_), kMaxFrameChannelPointers);
     float* in[kMaxFrameChannelPointers];
     float* out[kMaxFrameChannelPointers];
-    std::fill(in, in + cleared, nullptr);
-    std::fill(out, out + cleared, nullptr);
+    // A small layout (the usual one) clears a fixed count: a few stores in
+    // line instead of two library calls in every nested plug-in's block.
+    constexpr int32_t kSmallTable = 8;
+    if (cleared <= kSmallTable) {
+        std::fill_n(in, kSmallTable, nullptr);
+        std::fill_n(out, kSmallTable, nullptr);
+    } else {
+        std::fill(in, in + cleared, nullptr);
+        std::fill(out, out + cleared, nullptr);
+    }
     // The tables passed in hold the slots of their own buses only.
     if (hasInputs) std::copy(inputs, inputs + inputBuses_ * channelStride_, in);
     std::copy(outputs, outputs + outputBuses_ * channelStride_, out);

@@ -89,5 +89,5 @@ void KAudioPluginContainer::ContextHook4(const KContextNote* note, KProcessConte
 
 void KAudioPluginContainer::PrepareBlock() {
     KAudioPlugin::PrepareBlock();
-    for (int32_t i = 0; i < GetModuleCount(); ++i) GetModule(i).PrepareBlock();
+    for (int32_t i = 0; i < GetModuleCount(); ++i) GetModule(i).PrepareBlockFromParent();
 }

@@ -175,18 +175,25 @@ bool KModuleSlot::MetersFeedFrom(float* const* buffers, int32_t bufferCount) con
     return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && hasMeters_ && owner_.KeepsMeters();
 }
 
-void KModuleSlot::UpdateLevel(double peak, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
-    owner_.UpdateMeterParameter(Meter(linear), std::sqrt(peak), count);
-    owner_.UpdateMeterParameterLinear(Meter(decibels), kDecibelsPerNeper * std::log(std::max(peak, kMeterFloor)),
-                                      count);
+KModuleSlot::Level KModuleSlot::LevelOf(double peak) {
+    return Level{peak, kDecibelsPerNeper * std::log(std::max(peak, kMeterFloor))};
 }
 
-void KModuleSlot::UpdateInputLevel(double peak, int32_t count) {
-    UpdateLevel(peak, count, KModuleMeter::In, KModuleMeter::InDb);
+void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
+    owner_.UpdateMeterParameter(Meter(linear), std::sqrt(level.peak), count);
+    owner_.UpdateMeterParameterLinear(Meter(decibels), level.decibels, count);
 }
 
-void KModuleSlot::UpdateOutputLevel(double peak, int32_t count) {
-    UpdateLevel(peak, count, KModuleMeter::Out, KModuleMeter::OutDb);
+void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLevel(LevelOf(peak), count); }
+
+void KModuleSlot::UpdateOutputLevel(double peak, int32_t count) { UpdateOutputLevel(LevelOf(peak), count); }
+
+void KModuleSlot::UpdateInputLevel(const Level& level, int32_t count) {
+    UpdateLevel(level, count, KModuleMeter::In, KModuleMeter::InDb);
+}
+
+void KModuleSlot::UpdateOutputLevel(const Level& level, int32_t count) {
+    UpdateLevel(level, count, KModuleMeter::Out, KModuleMeter::OutDb);
 }
 
 void KModuleSlot::UpdateInputMeters(float* const* buffers, int32_t count, int32_t bufferCount) {

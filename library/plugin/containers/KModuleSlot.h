@@ -104,6 +104,15 @@ public:
     bool MetersFeedFrom(float* const* buffers, int32_t bufferCount) const;
     void UpdateInputLevel(double peak, int32_t count);
     void UpdateOutputLevel(double peak, int32_t count);
+    // A peak with its decibels: a chain that hands one module's output peak
+    // to the next module's input meter takes the logarithm once.
+    struct Level {
+        double peak = 0.0;
+        double decibels = 0.0;
+    };
+    static Level LevelOf(double peak);
+    void UpdateInputLevel(const Level& level, int32_t count);
+    void UpdateOutputLevel(const Level& level, int32_t count);
     // What the module reports of its gain (the smallest gain over the
     // channels, 1 without buffers) and of its detector (the largest
     // magnitude, 0 without samples); nothing while the slot has no meters.
@@ -118,7 +127,7 @@ public:
 private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;
     void OnModuleEvent(const KPluginEventPayload&);
-    void UpdateLevel(double peak, int32_t count, KModuleMeter linear, KModuleMeter decibels);
+    void UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels);
     void DefineMeters();
 
     KAudioPluginWithFX& owner_;

@@ -226,7 +226,8 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
         const int32_t n = std::min(bufferLength_, count - offset);
         // The peak of what in holds, once a module's output was measured:
         // it is the next module's input.
-        double carried = -1.0;
+        // (a negative peak: none measured).
+        KModuleSlot::Level carried{-1.0, 0.0};
         const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
         RunPiece(inputs, outputs, offset, n, tables, runs, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
             gainPublished_ = false;
@@ -237,12 +238,13 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
             KAudioPlugin& module = slot.Module();
             const bool bypassed = module.GetBypass();
             if (!bypassed && slot.MetersFeedFrom(in, channels))
-                slot.UpdateInputLevel(carried >= 0.0 ? carried : KModuleSlot::Peak(in, n, channels), n);
+                slot.UpdateInputLevel(
+                    carried.peak >= 0.0 ? carried : KModuleSlot::LevelOf(KModuleSlot::Peak(in, n, channels)), n);
             module.ProcessPlugin(in, out, n, GetTransport());
             ReleaseUnpublishedGain(slot, n);
-            carried = -1.0;
+            carried = KModuleSlot::Level{-1.0, 0.0};
             if (!bypassed && slot.MetersFeedFrom(out, channels)) {
-                carried = KModuleSlot::Peak(out, n, channels);
+                carried = KModuleSlot::LevelOf(KModuleSlot::Peak(out, n, channels));
                 slot.UpdateOutputLevel(carried, n);
             }
             return StepResult::Ran;

@@ -450,16 +450,18 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
         carried = CarriedPeak{};
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
             if (!bypassed && in != nullptr && slot.MetersFeedFrom(in, channels))
-                slot.UpdateInputLevel(before.Holds(in, channels) ? before.peak : KModuleSlot::Peak(in, count, channels),
+                slot.UpdateInputLevel(before.Holds(in, channels)
+                                          ? before.level
+                                          : KModuleSlot::LevelOf(KModuleSlot::Peak(in, count, channels)),
                                       count);
             child.ProcessPlugin(in, out, count, GetTransport());
             if (slot.IsMuted()) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
             if (!bypassed && !planned.outputs.IsEmpty() && slot.MetersFeedFrom(out, channels)) {
-                const double peak = KModuleSlot::Peak(out, count, channels);
-                slot.UpdateOutputLevel(peak, count);
-                carried = CarriedPeak{out, peak};
+                const KModuleSlot::Level level = KModuleSlot::LevelOf(KModuleSlot::Peak(out, count, channels));
+                slot.UpdateOutputLevel(level, count);
+                carried = CarriedPeak{out, level};
             }
             if (!planned.outputs.IsEmpty()) SendFeedback(slot, out, count, channels);
         });

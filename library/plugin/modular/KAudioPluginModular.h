@@ -172,7 +172,7 @@ private:
     // A step's measured output peak with the buffers it was measured on.
     struct CarriedPeak {
         float* const* buffers = nullptr;
-        double peak = 0.0;
+        KModuleSlot::Level level;
         bool Holds(float* const* other, int32_t channels) const {
             if (buffers == nullptr) return false;
             for (int32_t ch = 0; ch < channels; ++ch)

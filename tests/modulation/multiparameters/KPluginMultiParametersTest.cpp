@@ -91,6 +91,32 @@ TEST(PluginMultiParameters, DependentsAndRefreshAfterLoad) {
     EXPECT_DOUBLE_EQ(h.plugin->ValueAt(0).DoubleValue().Get(), 0.75);
 }
 
+// The slices step the multiparameters that are meters at the block start:
+// one made a meter later follows from its next block, one made a glide stops.
+TEST(PluginMultiParameters, MeterStepsFollowTheKindAtEachBlockStart) {
+    GlideHost h;
+    KMultiParameter& meter = *h.multi->GetMultiParameter(1);
+    meter.AddMultiLink(KString("Gain"));
+    meter.SetMode(KMultiParameterMode::Meter);
+    h.multi->UpdateMultiParameterRampFlag();
+    const struct {
+        KMultiParameterMode mode;
+        double target;
+        double shown;
+    } steps[] = {
+        {KMultiParameterMode::Meter, 0.25, 0.25},
+        {KMultiParameterMode::Meter, 0.5, 0.5},
+        {KMultiParameterMode::Normal, 0.75, 0.5},
+        {KMultiParameterMode::Meter, 0.625, 0.625},
+    };
+    for (const auto& step : steps) {
+        meter.SetMode(step.mode);
+        h.plugin->ValueAt(0).SetNormalizedValue(step.target);
+        h.Run(64);
+        EXPECT_DOUBLE_EQ(meter.Value().DoubleValue().Get(), step.shown) << step.target;
+    }
+}
+
 TEST(PluginMultiParameters, SlicesAllocateNothing) {
     GlideHost h;
     KMultiParameter& glide = *h.multi->GetMultiParameter(0);

@@ -83,6 +83,9 @@ TEST(KAudioPluginListBase, GainThenClipDiffersFromClipThenGain) {
     EXPECT_NEAR(fresh->GetSlot(0)->GetMeterValue(KModuleMeter::Out), std::sqrt(0.18), 1e-6);
     EXPECT_NEAR(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::In), std::sqrt(0.18), 1e-6);
     EXPECT_NEAR(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::OutDb), 20.0 * std::log10(0.18), 1e-4);
+    EXPECT_NEAR(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::InDb), 20.0 * std::log10(0.18), 1e-4);
+    EXPECT_EQ(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::InDb),
+              fresh->GetSlot(0)->GetMeterValue(KModuleMeter::OutDb));
 }
 
 // Where the result ends, by how many modules run (disabled ones do not

@@ -321,7 +321,56 @@ TEST(KAudioPluginModular, InputMeterFollowsWhatTheModuleReads) {
         block.In(1)[9] = -0.8f;
         for (int32_t k = 0; k < 2; ++k) modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
         EXPECT_NEAR(second->GetMeterValue(KModuleMeter::In), std::sqrt(c.secondInPeak), 1e-7) << c.what;
+        // The decibel meter shows the same peak (taken over from the module
+        // before when chained).
+        const double inDb = second->GetMeterValue(KModuleMeter::InDb);
+        if (c.secondInPeak > 0.0) {
+            EXPECT_NEAR(inDb, 20.0 * std::log10(c.secondInPeak), 1e-5) << c.what;
+        } else {
+            EXPECT_LE(inDb, -80.0) << c.what;  // the meter's floor
+        }
+        if (c.secondColumn == 0) { EXPECT_EQ(inDb, first->GetMeterValue(KModuleMeter::OutDb)) << c.what; }
     }
+}
+
+// Counts its block preparations; may mark another module's parameters
+// changed while it processes (a change arriving in the middle of a block).
+class PreparingModule : public PassThroughPlugin {
+public:
+    void PrepareBlock() override {
+        ++prepares;
+        KAudioPlugin::PrepareBlock();
+    }
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        if (touches != nullptr) touches->MarkParametersChanged();
+        PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
+    }
+    int32_t prepares = 0;
+    KAudioPlugin* touches = nullptr;
+};
+
+// The container prepares each module once a block (the module's own block
+// does not repeat it); a change that arrives after that preparation is
+// still taken up before the module's block.
+TEST(KAudioPluginModular, ModulesArePreparedOnceABlockAndSeeLateChanges) {
+    auto modular = MakeContainer();
+    auto first = std::make_unique<PreparingModule>();
+    auto second = std::make_unique<PreparingModule>();
+    PreparingModule& a = *first;
+    PreparingModule& b = *second;
+    a.touches = &b;
+    ASSERT_NE(modular->PlaceModule(0, 0, std::move(first), 1, 1), nullptr);
+    ASSERT_NE(modular->PlaceModule(0, 1, std::move(second), 1, 1), nullptr);
+    Block block(*modular, 32);
+    for (int32_t i = 0; i < 32; ++i) block.In(0)[i] = block.In(1)[i] = 0.5f;  // no sleep on silence
+    const int32_t updatesBefore = b.updates;
+    for (int32_t k = 0; k < 3; ++k) modular->ProcessPlugin(block.Ins(), block.Outs(), 32, KTransportInfo{});
+    EXPECT_EQ(a.blocks, 3);
+    EXPECT_EQ(b.blocks, 3);
+    EXPECT_EQ(a.prepares, 3);
+    EXPECT_EQ(b.prepares, 3);
+    // Marked during the first module's block each time, taken up each time.
+    EXPECT_EQ(b.updates - updatesBefore, 3);
 }
 
 // A module that fails in a way its own frame does not catch.
