@@ -172,7 +172,10 @@ enum : int32_t {
     IirSection10 = 154,
     IirSectionChannels = 155,
     WaveshaperGlideSelect = 156,
-    Count = 157
+    // Meter extremes (float vector family)
+    VectorF32_52 = 157,
+    VectorF32_53 = 158,
+    Count = 159
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels
