@@ -243,7 +243,9 @@ inline constexpr auto& ModulateMin = VectorF32_50;
 // it never counts (the meters' long-standing pick, kept in every build).
 inline constexpr auto& LargestMagnitude = VectorF32_52;
 // The smallest element of the block, starting from start, in the same lanes
-// (kept = kept < x ? kept : x, all lanes starting at start); start for none.
+// (kept = kept < x ? kept : x, all lanes starting at start, folded the same
+// way, then the leftovers against the smaller of start and the fold); start
+// for none.
 inline constexpr auto& Smallest = VectorF32_53;
 
 }  // namespace SimdKernels

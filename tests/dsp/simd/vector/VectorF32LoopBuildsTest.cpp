@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -165,6 +166,10 @@ std::vector<float> ExtremesInput(int count, int nanAt, int secondNanAt, uint32_t
     for (size_t i = 0; i < x.size(); ++i)
         if (i % 13 == seed % 13) x[i] = special[(i / 13 + seed) % std::size(special)];
     const float nans[] = {std::numeric_limits<float>::quiet_NaN(), std::bit_cast<float>(0xffc01234u)};
+    // Seed 7 gives magnitudes only, so that the smallest value is often a zero
+    // of either sign or a subnormal.
+    if (seed == 7)
+        for (float& v : x) v = v == 0.0f ? v : std::fabs(v);
     if (nanAt >= 0 && nanAt < count) x[static_cast<size_t>(nanAt)] = nans[0];
     if (secondNanAt >= 0 && secondNanAt < count) x[static_cast<size_t>(secondNanAt)] = nans[1];
     return x;
@@ -177,8 +182,13 @@ TEST(VectorF32LoopBuilds, MeterExtremesGiveTheBaseBits) {
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     const VectorF32_52_Fn largest[] = {&VectorF32_52_Sse, &VectorF32_52_Avx2, &VectorF32_52_Avx512};
     const VectorF32_53_Fn smallest[] = {&VectorF32_53_Sse, &VectorF32_53_Avx2, &VectorF32_53_Avx512};
-    const float starts[] = {1.0f, -0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(),
-                            -std::numeric_limits<float>::infinity()};
+    const float starts[] = {1.0f,
+                            -0.0f,
+                            0.0f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::denorm_min()};
     const int counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 100, 512};
     int checked = 0;
     for (int count : counts) {
@@ -189,7 +199,7 @@ TEST(VectorF32LoopBuilds, MeterExtremesGiveTheBaseBits) {
         if (count > 20) nanPlaces.push_back({3, count - 2});
         if (count > 20) nanPlaces.push_back({count - 9, 2});
         for (const auto& [nanAt, secondNanAt] : nanPlaces) {
-            for (uint32_t seed : {5u, 6u}) {
+            for (uint32_t seed : {5u, 6u, 7u}) {
                 const std::vector<float> x = ExtremesInput(count, nanAt, secondNanAt, seed);
                 for (int offset : {0, 1, 3}) {
                     const float* in = x.data() + offset;
