@@ -172,10 +172,11 @@ enum : int32_t {
     IirSection10 = 154,
     IirSectionChannels = 155,
     WaveshaperGlideSelect = 156,
-    // Meter extremes (float vector family)
+    // Meter extremes and constant gain (float vector family)
     VectorF32_52 = 157,
     VectorF32_53 = 158,
-    Count = 159
+    VectorF32_54 = 159,
+    Count = 160
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels

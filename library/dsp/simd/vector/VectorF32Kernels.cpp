@@ -359,6 +359,10 @@ float VectorF32_53_Sse(const float* input, int32_t count, float start) {
     return loops::SmallestInLanes<BaseBuild>(input, count, start);
 }
 
+void VectorF32_54_Sse(float* output, const float* input, int32_t count, float gain) {
+    loops::Scale<BaseBuild>(output, input, count, gain);
+}
+
 void VectorF32_29_Sse(float* output, const float* input, int32_t count) {
     for (int32_t i = 0; i < count; ++i) output[i] += input[i];
 }

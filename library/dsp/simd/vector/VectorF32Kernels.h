@@ -1,7 +1,8 @@
 #pragma once
 // Float vector kernels, slots 34 to 84 (VectorF32_01 ... VectorF32_51; slot
 // 84 is the linear curve segment, declared in CurveSegmentKernels.h) and the
-// meter extremes, slots 157 and 158 (VectorF32_52, VectorF32_53).
+// meter extremes and the constant gain, slots 157 to 159 (VectorF32_52 ...
+// VectorF32_54).
 //
 // Conventions:
 //  - Outputs come first, then inputs, the count, then scalars. x is input[i];
@@ -33,7 +34,8 @@
   X(VectorF32_28, void, (float* output, const float* const* channels, int32_t channelCount, int32_t count, float gain), \
     (output, channels, channelCount, count, gain))                                                             \
   X(VectorF32_52, float, (const float* input, int32_t count), (input, count))                                  \
-  X(VectorF32_53, float, (const float* input, int32_t count, float start), (input, count, start))
+  X(VectorF32_53, float, (const float* input, int32_t count, float start), (input, count, start))                \
+  X(VectorF32_54, void, (float* output, const float* input, int32_t count, float gain), (output, input, count, gain))
 // The kernels whose wide builds run the base build.
 #define VEXHOLT_KERNELS_VECTOR_F32_OTHERS(X)                                                                   \
   X(VectorF32_01, uint8_t, (const float* buffer, int32_t count, float threshold), (buffer, count, threshold))  \
@@ -247,5 +249,8 @@ inline constexpr auto& LargestMagnitude = VectorF32_52;
 // way, then the leftovers against the smaller of start and the fold); start
 // for none.
 inline constexpr auto& Smallest = VectorF32_53;
+// output = x * gain, for every gain (1 and 0 too: NaN stays NaN, -x * 0
+// gives -0); KVec::MulCInPlace's rules for 1 and 0 are the caller's.
+inline constexpr auto& Scale = VectorF32_54;
 
 }  // namespace SimdKernels

@@ -1,7 +1,8 @@
 #pragma once
 // The float kernels whose wide builds are their base loops compiled again
 // with the wider instruction set (clamp, multiply-add of a constant, scale
-// and offset, the power of one or two channels, the meter extremes). Each is an element-wise
+// and offset, the power of one or two channels, the meter extremes, the
+// constant gain). Each is an element-wise
 // loop: every element goes through the same operations in the same order at
 // any vector width (the project compiles without contraction or
 // reassociation), so every build gives the base build's bits.
@@ -30,6 +31,11 @@ void Clamp(float* output, const float* input, int32_t count, float lower, float 
 template <class Tag>
 void MultiplyAddConstant(float* output, const float* input, int32_t count, float gain) {
     for (int32_t i = 0; i < count; ++i) output[i] += input[i] * gain;
+}
+
+template <class Tag>
+void Scale(float* output, const float* input, int32_t count, float gain) {
+    for (int32_t i = 0; i < count; ++i) output[i] = input[i] * gain;
 }
 
 template <class Tag>
@@ -153,4 +159,7 @@ KVEC_VECTORIZE_END
     }                                                                                                            \
     float VectorF32_53_##Build(const float* input, int32_t count, float start) {                                 \
         return loops::SmallestInLanes<Tag>(input, count, start);                                                 \
+    }                                                                                                            \
+    void VectorF32_54_##Build(float* output, const float* input, int32_t count, float gain) {                    \
+        loops::Scale<Tag>(output, input, count, gain);                                                           \
     }

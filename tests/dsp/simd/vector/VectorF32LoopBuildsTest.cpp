@@ -49,6 +49,21 @@ const Kernel kKernels[] = {
          const VectorF32_11_Fn f[] = {&VectorF32_11_Sse, &VectorF32_11_Avx2, &VectorF32_11_Avx512};
          f[b](o, in[0], n, -0.3f);
      }},
+    {"scale", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_54_Fn f[] = {&VectorF32_54_Sse, &VectorF32_54_Avx2, &VectorF32_54_Avx512};
+         f[b](o, in[0], n, -0.3f);
+     }},
+    {"scale by 0", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_54_Fn f[] = {&VectorF32_54_Sse, &VectorF32_54_Avx2, &VectorF32_54_Avx512};
+         f[b](o, in[0], n, 0.0f);
+     }},
+    {"scale by 1", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_54_Fn f[] = {&VectorF32_54_Sse, &VectorF32_54_Avx2, &VectorF32_54_Avx512};
+         f[b](o, in[0], n, 1.0f);
+     }},
     {"scale then offset", 1,
      [](int b, float* o, const float* const* in, int n) {
          const VectorF32_15_Fn f[] = {&VectorF32_15_Sse, &VectorF32_15_Avx2, &VectorF32_15_Avx512};
