@@ -172,28 +172,23 @@ void BM_MeterMinimum_Naive(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(NaiveSmallest(buf.a.data(), n, 1.0f));
     PerSample(state, n);
 }
-void BM_SqrtInPlace_KVec(benchmark::State& state) {
+template <bool kKVec>
+void BM_SqrtInPlace(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Buffers buf(n);
     for (int i = 0; i < n; ++i) buf.outB[i] = std::fabs(buf.b[i]);  // levels are never negative
     for (auto _ : state) {
         buf.outA = buf.outB;
-        KVec::SqrtInPlace(buf.outA.data(), n);
+        if (kKVec)
+            KVec::SqrtInPlace(buf.outA.data(), n);
+        else
+            NaiveSqrt(buf.outA.data(), n);
         benchmark::ClobberMemory();
     }
     PerSample(state, n);
 }
-void BM_SqrtInPlace_Naive(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Buffers buf(n);
-    for (int i = 0; i < n; ++i) buf.outB[i] = std::fabs(buf.b[i]);  // levels are never negative
-    for (auto _ : state) {
-        buf.outA = buf.outB;
-        NaiveSqrt(buf.outA.data(), n);
-        benchmark::ClobberMemory();
-    }
-    PerSample(state, n);
-}
+void BM_SqrtInPlace_KVec(benchmark::State& state) { BM_SqrtInPlace<true>(state); }
+void BM_SqrtInPlace_Naive(benchmark::State& state) { BM_SqrtInPlace<false>(state); }
 
 #define BLOCKS ->Arg(64)->Arg(512)->Arg(4096)
 BENCHMARK(BM_GainRamp_Kernel) BLOCKS;
