@@ -60,12 +60,10 @@ KVEC_VECTORIZE_BEGIN
 
 // Plain copies go to the C library, whose copy loops are chosen for the
 // processor at load time (the widest registers it has); copying moves bits, so
-// every element arrives as it was, NaN payloads included.
+// every element arrives as it was, NaN payloads included. Copy takes memmove
+// too: a caller that overlaps its buffers after all still gets the copy the
+// old forward loop gave it when the destination starts first.
 namespace detail {
-template <typename T>
-inline void CopyBits(const T* src, T* dst, int32_t n) {
-    if (n > 0) std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(T));
-}
 template <typename T>
 inline void MoveBits(const T* src, T* dst, int32_t n) {
     if (n > 0 && src != dst) std::memmove(dst, src, static_cast<std::size_t>(n) * sizeof(T));
@@ -73,12 +71,8 @@ inline void MoveBits(const T* src, T* dst, int32_t n) {
 }  // namespace detail
 
 // dst = src. The buffers must not partly overlap (equal is fine).
-inline void Copy(const float* src, float* dst, int32_t n) {
-    if (src != dst) detail::CopyBits(src, dst, n);
-}
-inline void Copy(const double* src, double* dst, int32_t n) {
-    if (src != dst) detail::CopyBits(src, dst, n);
-}
+inline void Copy(const float* src, float* dst, int32_t n) { detail::MoveBits(src, dst, n); }
+inline void Copy(const double* src, double* dst, int32_t n) { detail::MoveBits(src, dst, n); }
 
 // dst = src for buffers that may overlap in any way.
 inline void Move(const float* src, float* dst, int32_t n) { detail::MoveBits(src, dst, n); }
