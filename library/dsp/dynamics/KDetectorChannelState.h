@@ -27,6 +27,12 @@ struct KDetectorChannelState {
     double releaseSamples = 0.0;      // adaptive release time T (modes 1, 2)
     KMovingSum rmsWindow;             // true-RMS moving mean of the power
     KMovingMaximum holdWindow;        // sliding maximum over hold length + 1
-    uint8_t stepCounter = 0;          // samples since the last release-time recompute
+    // The log state the level came from when the last block ended inside
+    // a release, so that the next block goes on from it rather than from the
+    // logarithm of the rounded level: results do not depend on where blocks
+    // end. It counts only while level is still logLevelOf (-1: none).
+    double logLevel = 0.0;
+    double logLevelOf = -1.0;
+    uint8_t stepCounter = 0;  // samples since the last release-time recompute
     const KLevelDetector* detector = nullptr;
 };

@@ -83,6 +83,7 @@ void KDetectorChannelState::Release() {
     attackCoefficient = 0.0;
     releaseCoefficient = 0.0;
     releaseSamples = 0.0;
+    logLevelOf = -1.0;
     stepCounter = 0;
     rmsWindow.Free();
     holdWindow.Free();
@@ -166,6 +167,7 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
 
 void KLevelDetector::InitChannel(KDetectorChannelState& c) const {
     c.stepCounter = 0;
+    c.logLevelOf = -1.0;
     c.detector = this;
     c.attackCoefficient = attackCoefficient_;
     if (!noAveraging_ && trueRms_) c.rmsWindow.SetLength(averagingLength_);
@@ -185,6 +187,7 @@ void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
     c.attackCoefficient = 0.0;
     c.releaseCoefficient = 0.0;
     c.releaseSamples = 0.0;
+    c.logLevelOf = -1.0;
     c.rmsWindow.Clear();
     c.holdWindow.SetLength(c.holdWindow.length, true);
 }
@@ -292,7 +295,7 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
     int32_t counter = c.stepCounter;
     double y = c.level;
     double rc = c.releaseCoefficient;
-    double logState = anyLog ? std::log(y + kLogOffset) : 0.0;
+    double logState = !anyLog ? 0.0 : y == c.logLevelOf ? c.logLevel : std::log(y + kLogOffset);
     // After a non-log step the log state is rebuilt from the level, but only
     // when a log step follows.
     bool logStale = false;
@@ -326,6 +329,8 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
         }
     }
     c.level = y;
+    c.logLevel = logState;
+    c.logLevelOf = anyLog && !logStale ? y : -1.0;
     c.releaseCoefficient = rc;
     c.blockMaximum = peak;
     c.stepCounter = static_cast<uint8_t>(counter);

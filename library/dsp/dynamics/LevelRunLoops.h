@@ -145,16 +145,20 @@ public:
         feed_ = _mm256_set1_pd(1.0 - c);
     }
     static Peaks NoPeaks() { return _mm_set1_ps(-3.4e38f); }
-    // Attack group: every step's target above the level before it.
+    // Attack group: every step's target above the level before it, and the
+    // step after the group an attack too unless the group ends the block
+    // (kLast: x[4] is not read).
+    template <bool kLast>
     bool Below(double y, const float* x, Group& g) const {
         Run(y, x, g);
-        return _mm256_movemask_pd(_mm256_cmp_pd(g.steps, Load(x + 1), _CMP_LT_OQ)) == 15;
+        return Kept<kLast>(_mm256_movemask_pd(_mm256_cmp_pd(g.steps, Next<kLast>(x), _CMP_LT_OQ)));
     }
     // Release group: every log state clearly above the next target's log.
+    template <bool kLast>
     bool Above(double s, const float* lx, Group& g) const {
         Run(s, lx, g);
         const __m256d lowered = _mm256_sub_pd(g.steps, _mm256_set1_pd(kClearMargin));
-        return _mm256_movemask_pd(_mm256_cmp_pd(lowered, Load(lx + 1), _CMP_GT_OQ)) == 15;
+        return Kept<kLast>(_mm256_movemask_pd(_mm256_cmp_pd(lowered, Next<kLast>(lx), _CMP_GT_OQ)));
     }
     static void WriteFloats(const Group& g, float* out, Peaks& peaks) {
         const __m128 f = _mm256_cvtpd_ps(g.steps);
@@ -172,6 +176,16 @@ public:
 
 private:
     static __m256d Load(const float* x) { return _mm256_cvtps_pd(_mm_loadu_ps(x)); }
+    // x[1..4], or x[1..3] and x[3] again when x[4] lies past the end.
+    template <bool kLast>
+    static __m256d Next(const float* x) {
+        if constexpr (kLast) return _mm256_permute4x64_pd(Load(x), 0xf9);
+        return Load(x + 1);
+    }
+    template <bool kLast>
+    static bool Kept(int mask) {
+        return kLast ? (mask & 7) == 7 : mask == 15;
+    }
     void Run(double s, const float* x, Group& g) const {
         const __m256d b = _mm256_mul_pd(feed_, Load(x));
         const __m256d b2 = _mm256_permute2f128_pd(b, b, 0x08);           // 0, 0, b0, b1
@@ -199,14 +213,16 @@ public:
 
     explicit FourSteps(double c) : c1_(c), c2_(c * c), c3_(c2_ * c), c4_(c2_ * c2_), feed_(1.0 - c) {}
     static Peaks NoPeaks() { return -3.4e38f; }
+    template <bool kLast>
     bool Below(double y, const float* x, Group& g) const {
         Run(y, x, g);
-        return g.s[0] < x[1] && g.s[1] < x[2] && g.s[2] < x[3] && g.s[3] < static_cast<double>(x[4]);
+        return g.s[0] < x[1] && g.s[1] < x[2] && g.s[2] < x[3] && (kLast || g.s[3] < static_cast<double>(x[4]));
     }
+    template <bool kLast>
     bool Above(double s, const float* lx, Group& g) const {
         Run(s, lx, g);
         return g.s[0] - kClearMargin > lx[1] && g.s[1] - kClearMargin > lx[2] && g.s[2] - kClearMargin > lx[3] &&
-               g.s[3] - kClearMargin > lx[4];
+               (kLast || g.s[3] - kClearMargin > lx[4]);
     }
     static void WriteFloats(const Group& g, float* out, Peaks& peaks) {
         float f[4];
@@ -242,9 +258,10 @@ private:
 // With fixed coefficients (manual release time) runs go four steps at a
 // time (FourSteps), which shortens the serial chain to one multiply and add
 // per four samples. The group is kept when every step in it is clearly
-// followed by another step of the same kind; otherwise one step is taken
-// alone and decided exactly. The results differ from single steps only by
-// double rounding.
+// followed by another step of the same kind (a group that ends the chunk
+// only needs its own steps to be of one kind: the next block decides the
+// step after it exactly); otherwise one step is taken alone and decided
+// exactly. The results differ from single steps only by double rounding.
 template <class AttackStep>
 class LogReleaseRuns {
 public:
@@ -258,7 +275,9 @@ public:
           release_(c.releaseCoefficient),
           y_(c.level),
           rc_(c.releaseCoefficient),
-          counter_(c.stepCounter) {}
+          counter_(c.stepCounter),
+          logState_(c.logLevel),
+          logValid_(c.level == c.logLevelOf) {}
 
     // The next chunk of targets, where its levels go (out may be targets)
     // and the targets' logarithms.
@@ -292,7 +311,8 @@ public:
         bool logValid = logValid_;
         while (i < m && y < static_cast<double>(chunk[i])) {
             logValid = false;
-            if (groupedAttack_ && i + 4 < m && attack_.Below(y, chunk + i, group)) {
+            if (groupedAttack_ && (i + 4 < m ? attack_.Below<false>(y, chunk + i, group)
+                                             : i + 4 == m && attack_.Below<true>(y, chunk + i, group))) {
                 FourSteps::WriteFloats(group, out + i, groupPeaks);
                 y = group.last;
                 i += 4;
@@ -319,10 +339,12 @@ public:
                 if (grouped_) {
                     // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
                     // log state more than 1e-4 above it stays above the target's level.
-                    if (i + 4 < m && release_.Above(logState, lx + i, group)) {
+                    if (i + 4 < m ? release_.Above<false>(logState, lx + i, group)
+                                  : i + 4 == m && release_.Above<true>(logState, lx + i, group)) {
                         FourSteps::WriteDoubles(group, logLevels + i);
                         logState = group.last;
                         i += 4;
+                        if (i == m) break;
                         continue;
                     }
                     logState = rc * logState + rf * static_cast<double>(lx[i]);
@@ -356,6 +378,8 @@ public:
     // Stores the level, the coefficient, the block maximum and the counter.
     void Finish() {
         c_.level = y_;
+        c_.logLevel = logState_;
+        c_.logLevelOf = logValid_ ? y_ : -1.0;
         c_.releaseCoefficient = rc_;
         c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
         c_.stepCounter = static_cast<uint8_t>(counter_);
@@ -372,10 +396,10 @@ private:
     double y_;
     double rc_;
     int32_t counter_;
-    // Formed when the first release step needs it: a block that opens with
-    // an attack would only throw it away.
-    double logState_ = 0.0;
-    bool logValid_ = false;
+    // Formed when the first release step needs it (a block that opens with
+    // an attack would only throw it away), unless the last block left it.
+    double logState_;
+    bool logValid_;
     // The block maximum as floats compare (NaN never counts).
     float peak_ = -3.4e38f;
     FourSteps::Peaks groupPeaks_ = FourSteps::NoPeaks();
@@ -422,7 +446,9 @@ public:
           ac_(c.attackCoefficient),
           rc_(c.releaseCoefficient),
           rf_(1.0 - c.releaseCoefficient),
-          y_(c.level) {}
+          y_(c.level),
+          logState_(c.logLevel),
+          logValid_(c.level == c.logLevelOf) {}
 
     bool Done() const { return done_; }
 
@@ -435,7 +461,8 @@ public:
             if (i < m && y_ < static_cast<double>(x_[i])) {
                 logValid_ = false;
                 FourSteps::Group group;
-                if (i + 4 < m && attack_.Below(y_, x_ + i, group)) {
+                if (i + 4 < m ? attack_.Below<false>(y_, x_ + i, group)
+                              : i + 4 == m && attack_.Below<true>(y_, x_ + i, group)) {
                     FourSteps::WriteFloats(group, out_ + i, groupPeaks_);
                     y_ = group.last;
                     i_ = i + 4;
@@ -461,10 +488,12 @@ public:
             releasing_ = true;
         }
         FourSteps::Group group;
-        if (i + 4 < m && release_.Above(logState_, lx_ + i, group)) {
+        if (i + 4 < m ? release_.Above<false>(logState_, lx_ + i, group)
+                      : i + 4 == m && release_.Above<true>(logState_, lx_ + i, group)) {
             FourSteps::WriteDoubles(group, logLevels + i);
             logState_ = group.last;
             i_ = i + 4;
+            if (i_ == m) EndRelease(logLevels, exps);
             return;
         }
         const double logState = rc_ * logState_ + rf_ * static_cast<double>(lx_[i]);
@@ -472,20 +501,26 @@ public:
         logLevels[i] = logState;
         ++i;
         i_ = i;
-        if (i == m || BelowTarget(logState, x_[i], lx_[i], kNoBound)) {
-            peak_ = StoreLevels(logLevels + first_, exps, out_ + first_, i - first_, kNoBound, peak_);
-            y_ = std::fabs(logState) <= 700.0 ? BlockMath::ExpScalar(logState) : std::exp(logState);
-            releasing_ = false;
-        }
+        if (i == m || BelowTarget(logState, x_[i], lx_[i], kNoBound)) EndRelease(logLevels, exps);
     }
 
     void Finish() {
         c_.level = y_;
+        c_.logLevel = logState_;
+        c_.logLevelOf = logValid_ ? y_ : -1.0;
         c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
     }
 
 private:
     static constexpr LevelBound kNoBound = {false, false, 0.0};
+
+    // The levels of the release run that ends before i_, and the level
+    // carried on from its last log state.
+    void EndRelease(double* logLevels, float* exps) {
+        peak_ = StoreLevels(logLevels + first_, exps, out_ + first_, i_ - first_, kNoBound, peak_);
+        y_ = std::fabs(logState_) <= 700.0 ? BlockMath::ExpScalar(logState_) : std::exp(logState_);
+        releasing_ = false;
+    }
 
     KDetectorChannelState& c_;
     const FourSteps attack_;
@@ -498,11 +533,11 @@ private:
     const double rc_;
     const double rf_;
     double y_;
-    double logState_ = 0.0;
+    double logState_;
+    bool logValid_;
     int32_t i_ = 0;
     int32_t first_ = 0;
     bool releasing_ = false;
-    bool logValid_ = false;
     bool done_ = false;
     float peak_ = -3.4e38f;
     FourSteps::Peaks groupPeaks_ = FourSteps::NoPeaks();

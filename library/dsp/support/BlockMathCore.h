@@ -25,18 +25,18 @@ static inline float LnFloat(float v) {
     return fe * 0.693145751953125f + (fe * 1.428606765330187e-6f + lnM);
 }
 
-// e^r for a reduced |r| <= 0.35: its Taylor series to r^7 in float, summed
-// from the highest term down (Horner).
+// e^r for a reduced |r| <= 0.35: its Taylor series to r^7 in float, in
+// Estrin's form: the block loops run one or two vectors at a time, so the
+// chain's length, not the count of operations, sets their cost. The 1 is
+// added last, so that only one sum is rounded at the result's own scale.
 static inline float ExpSeriesFloat(float r) {
-    float p = 1.0f / 5040.0f;
-    p = p * r + 1.0f / 720.0f;
-    p = p * r + 1.0f / 120.0f;
-    p = p * r + 1.0f / 24.0f;
-    p = p * r + 1.0f / 6.0f;
-    p = p * r + 0.5f;
-    p = p * r + 1.0f;
-    p = p * r + 1.0f;
-    return p;
+    const float r2 = r * r;
+    const float r4 = r2 * r2;
+    const float p23 = 0.5f + r * (1.0f / 6.0f);
+    const float p45 = 1.0f / 24.0f + r * (1.0f / 120.0f);
+    const float p67 = 1.0f / 720.0f + r * (1.0f / 5040.0f);
+    const float q = (r + r2 * p23) + r4 * (p45 + r2 * p67);
+    return 1.0f + q;
 }
 
 // exp(v) for v in [-87, 88]: v = k ln 2 + r, |r| <= 0.35, e^r by its Taylor
@@ -50,19 +50,18 @@ static inline float ExpFloat(float v) {
     return ExpSeriesFloat(r) * std::bit_cast<float>((ki + 127) << 23);
 }
 
-// exp(x) rounded to float for |x| <= 87: the reduction x = k ln 2 + r in
-// double as ExpDouble takes it, then e^r in float by its Taylor series to
-// r^7 as ExpFloat sums it, times 2^k. r rounded to float moves e^r by at most
-// 2e-8 relative; with the series' remainder and the float sums the result
-// stays within 1.5 float ulps of exp(x).
+// exp(x) rounded to float for |x| <= 87: x = k ln 2 + r with k ln 2 in
+// one double product (its rounding, below 1e-14, is far under a float
+// step), then e^r in float by ExpSeriesFloat, times 2^k. r rounded to float
+// moves e^r by at most 2e-8 relative; with the series' remainder and the
+// float sums the result stays within 1.5 float ulps of exp(x).
 static inline float ExpDoubleToFloat(double x) {
     constexpr double kLog2e = 1.4426950408889634;
-    constexpr double kLn2Hi = 0.6931471803691238;
-    constexpr double kLn2Lo = 1.9082149292705877e-10;
+    constexpr double kLn2 = 0.6931471805599453;
     constexpr double kShift = 6755399441055744.0;
     const double t = x * kLog2e + kShift;
     const double k = t - kShift;
-    const float r = static_cast<float>((x - k * kLn2Hi) - k * kLn2Lo);
+    const float r = static_cast<float>(x - k * kLn2);
     const int32_t ki = static_cast<int32_t>(std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kShift));
     return ExpSeriesFloat(r) * std::bit_cast<float>((ki + 127) << 23);
 }

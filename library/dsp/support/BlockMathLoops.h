@@ -86,6 +86,39 @@ void ExpBlockToFloat(const double* x, float* y, int32_t n) {
     }
 }
 
+namespace {
+// y = slope * x + offset of the piece whose bounds hold x, for a curve of
+// kCount pieces: the bounds rise (those past the count are infinite and
+// finite x never reach them), so the last one at or below x decides.
+template <int32_t kCount>
+void MapPieces(const float* in, float* y, int32_t m, const LinearCurve& curve) {
+    // Local copies: the stores below cannot reach them, so the selection
+    // keeps them in registers.
+    float bound[kCount], slope[kCount], offset[kCount];
+    for (int32_t k = 0; k < kCount; ++k) {
+        bound[k] = curve.bound[k];
+        slope[k] = curve.slope[k];
+        offset[k] = curve.offset[k];
+    }
+    for (int32_t i = 0; i < m; ++i) {
+        const float v = in[i];
+        float a = slope[0];
+        float b = offset[0];
+#pragma GCC unroll 8
+        for (int32_t k = 0; k + 1 < kCount; ++k) {
+            const bool above = v >= bound[k];
+            a = above ? slope[k + 1] : a;
+            b = above ? offset[k + 1] : b;
+        }
+        y[i] = v * a + b;
+    }
+}
+
+using MapPiecesLoop = void (*)(const float*, float*, int32_t, const LinearCurve&);
+constexpr MapPiecesLoop kMapPieces[LinearCurve::kPieces] = {MapPieces<1>, MapPieces<2>, MapPieces<3>, MapPieces<4>,
+                                                            MapPieces<5>, MapPieces<6>, MapPieces<7>, MapPieces<8>};
+}  // namespace
+
 bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry) {
     // Infinite and NaN positions are left to the segment search, whose
     // choice for them this selection does not repeat.
@@ -93,34 +126,13 @@ bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& 
     for (int32_t i = 0; i < n; ++i)
         nonFinite |= static_cast<int32_t>((std::bit_cast<int32_t>(x[i]) & 0x7fffffff) >= 0x7f800000);
     if (nonFinite || curve.count <= 0 || curve.count > LinearCurve::kPieces) return false;
-    constexpr int32_t kPieces = LinearCurve::kPieces;
-    // Local copies: the stores below cannot reach them, so the selection
-    // keeps them in registers.
-    float bound[kPieces], slope[kPieces], offset[kPieces];
-    for (int32_t k = 0; k < kPieces; ++k) {
-        bound[k] = curve.bound[k];
-        slope[k] = curve.slope[k];
-        offset[k] = curve.offset[k];
-    }
+    const MapPiecesLoop map = kMapPieces[curve.count - 1];
     for (int32_t start = 0; start < n; start += kStep) {
         const int32_t m = std::min(kStep, n - start);
         const float* in = x + start;
         float* level = levels + start;
         float y[kStep];
-        for (int32_t i = 0; i < m; ++i) {
-            // The piece whose bounds hold x: the bounds rise (unused ones
-            // are infinite), so the last one at or below x decides.
-            const float v = in[i];
-            float a = slope[0];
-            float b = offset[0];
-#pragma GCC unroll 8
-            for (int32_t k = 0; k + 1 < kPieces; ++k) {
-                const bool above = v >= bound[k];
-                a = above ? slope[k + 1] : a;
-                b = above ? offset[k + 1] : b;
-            }
-            y[i] = v * a + b;
-        }
+        map(in, y, m, curve);
         ExpChunk(y, y, m);
         for (int32_t i = 0; i < m; ++i) {
             const float gain = y[i] / (level[i] + 1e-15f);

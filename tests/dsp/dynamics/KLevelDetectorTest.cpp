@@ -245,6 +245,58 @@ TEST(KLevelDetector, StereoPairMatchesChannelByChannel) {
     }
 }
 
+// One long block and any split of it give the same levels bit for bit,
+// also where a release falls far below full scale: a block that ends inside
+// a release hands its log state on.
+TEST(KLevelDetector, LevelsDoNotDependOnTheBlockSplit) {
+    constexpr int32_t kTotal = 12000;
+    std::vector<float> l(kTotal), r(kTotal);
+    for (int32_t i = 0; i < kTotal; ++i) {
+        const double quiet = i % 4000 < 1500 ? 0.8 : i % 4000 < 3500 ? 1e-7 : 0.0;
+        l[static_cast<size_t>(i)] = static_cast<float>(quiet * std::sin(i * 0.05));
+        r[static_cast<size_t>(i)] = static_cast<float>(quiet * std::sin(i * 0.031 + 1.0));
+    }
+    struct Case {
+        const char* name;
+        void (*set)(KLevelDetectorSettings&);
+    };
+    const Case cases[] = {
+        {"defaults", [](KLevelDetectorSettings&) {}},
+        {"floor", [](KLevelDetectorSettings& s) { s.levelFloor = 1e-4; }},
+        {"limit", [](KLevelDetectorSettings& s) { s.limitLevel = true; }},
+        {"automatic release", [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::Automatic; }},
+        {"log attack", [](KLevelDetectorSettings& s) { s.attackMode = KDetectorStepMode::Slowest; }},
+        {"square-root attack", [](KLevelDetectorSettings& s) { s.attackMode = KDetectorStepMode::Slow; }},
+    };
+    for (const Case& c : cases) {
+        KLevelDetectorSettings s = Defaults();
+        c.set(s);
+        KLevelDetector det;
+        det.Setup(s);
+        auto run = [&](int32_t block) {
+            KDetectorChannelState a, b;
+            det.InitChannel(a);
+            det.InitChannel(b);
+            KDetectorChannelState* pair[2] = {&a, &b};
+            std::vector<float> out(2 * static_cast<size_t>(kTotal));
+            for (int32_t start = 0; start < kTotal; start += block) {
+                const int32_t n = std::min(block, kTotal - start);
+                const float* in[2] = {l.data() + start, r.data() + start};
+                float* o[2] = {out.data() + start, out.data() + kTotal + start};
+                det.ProcessLinked(in, o, n, 2, pair, 0.5);
+            }
+            return out;
+        };
+        const std::vector<float> whole = run(kTotal);
+        for (int32_t block : {1, 7, 64, 100, 512, 513}) {
+            const std::vector<float> split = run(block);
+            for (size_t i = 0; i < whole.size(); ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(whole[i]), std::bit_cast<uint32_t>(split[i]))
+                    << c.name << " block " << block << " at " << i;
+        }
+    }
+}
+
 TEST(KLevelDetector, SettledAfterResetAndWhileFalling) {
     Detector d(Defaults());
     d.Run(1.0f, 2000);
@@ -288,31 +340,29 @@ TEST(KLevelDetector, LongBlocksWithLogRulesMakeNoHeapCall) {
 
 // The level stage of the default rules written out sample by sample with the
 // C library (linear attack, log one-pole release, manual release time): the
-// block forms must agree with it to float rounding.
-std::vector<float> ScalarLevels(const std::vector<float>& powers, int32_t block, double floor, bool limit) {
+// block forms must agree with it to float rounding. The log state goes on
+// across blocks, as one long block would take it.
+std::vector<float> ScalarLevels(const std::vector<float>& powers, double floor, bool limit) {
     const double ac = std::exp(-1.0 / (0.001 * kRate));
     const double rc = std::exp(-1.0 / (0.01 * kRate));
     std::vector<float> out(powers.size());
     double y = 0.0;
-    for (size_t start = 0; start < powers.size(); start += static_cast<size_t>(block)) {
-        double logState = std::log(y + 1e-15);
-        const size_t end = std::min(powers.size(), start + static_cast<size_t>(block));
-        for (size_t i = start; i < end; ++i) {
-            const float xf = std::sqrt(powers[i]);
-            const double x = xf;
-            double v;
-            const bool attack = y < x;
-            if (attack) {
-                v = (y - x) * ac + x;
-            } else {
-                const double lx = std::log(xf + 1e-15f);
-                logState = (logState - lx) * rc + lx;
-                v = std::exp(logState);
-            }
-            y = floor > 1e-5 ? std::max(v, floor) : limit ? std::min(v, 1.0) : v;
-            if (attack) logState = std::log(y + 1e-15);
-            out[i] = static_cast<float>(y);
+    double logState = std::log(y + 1e-15);
+    for (size_t i = 0; i < powers.size(); ++i) {
+        const float xf = std::sqrt(powers[i]);
+        const double x = xf;
+        double v;
+        const bool attack = y < x;
+        if (attack) {
+            v = (y - x) * ac + x;
+        } else {
+            const double lx = std::log(xf + 1e-15f);
+            logState = (logState - lx) * rc + lx;
+            v = std::exp(logState);
         }
+        y = floor > 1e-5 ? std::max(v, floor) : limit ? std::min(v, 1.0) : v;
+        if (attack) logState = std::log(y + 1e-15);
+        out[i] = static_cast<float>(y);
     }
     return out;
 }
@@ -344,7 +394,7 @@ TEST(KLevelDetector, BlockFormMatchesTheScalarFormToFloatRounding) {
                     d.detector.Process(d.channel, x.data(), static_cast<int32_t>(x.size()));
                     got.insert(got.end(), x.begin(), x.end());
                 }
-                const std::vector<float> want = ScalarLevels(powers, block, floor, limit);
+                const std::vector<float> want = ScalarLevels(powers, floor, limit);
                 // Release levels are rounded from a float-precision
                 // exponential of the double log state (within 1.5 ulps), so
                 // they may lie one float step from the reference's, rarely two.

@@ -48,7 +48,8 @@ bool SameState(const KDetectorChannelState& a, const KDetectorChannelState& b) {
     return std::memcmp(&a.level, &b.level, sizeof(double)) == 0 &&
            std::memcmp(&a.blockMaximum, &b.blockMaximum, sizeof(double)) == 0 &&
            std::memcmp(&a.releaseCoefficient, &b.releaseCoefficient, sizeof(double)) == 0 &&
-           a.stepCounter == b.stepCounter;
+           std::memcmp(&a.logLevel, &b.logLevel, sizeof(double)) == 0 &&
+           std::memcmp(&a.logLevelOf, &b.logLevelOf, sizeof(double)) == 0 && a.stepCounter == b.stepCounter;
 }
 
 // Every build gives the base build's levels and channel state bit for bit,

@@ -165,23 +165,25 @@ TEST(BlockMath, EveryBuildMatchesTheBaseBuild) {
             builds[0]->expBlockF64ToF32(d.data(), want.data(), n);
             builds[b]->expBlockF64ToF32(d.data(), got.data(), n);
             EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
-            BlockMath::LinearCurve curve;
-            curve.count = 3;
-            curve.bound[0] = -20.0f;
-            curve.bound[1] = 5.0f;
-            curve.slope[1] = 0.25f;
-            curve.slope[2] = 1.5f;
-            curve.offset[0] = -3.0f;
-            curve.offset[1] = 2.0f;
-            curve.offset[2] = -0.5f;
-            std::vector<float> levels(f.size());
-            for (size_t i = 0; i < levels.size(); ++i) levels[i] = 0.1f + 0.001f * static_cast<float>(i);
-            want = levels;
-            got = levels;
-            const int32_t finite = std::min(n, static_cast<int32_t>(f.size()) - 1);
-            builds[0]->curveExpGains(f.data(), want.data(), finite, curve, 0.6f, 0.4f);
-            builds[b]->curveExpGains(f.data(), got.data(), finite, curve, 0.6f, 0.4f);
-            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
+            // Curves of every piece count, their bounds inside the positions' range.
+            for (int32_t pieces = 1; pieces <= BlockMath::LinearCurve::kPieces; ++pieces) {
+                BlockMath::LinearCurve curve;
+                curve.count = pieces;
+                for (int32_t k = 0; k < pieces; ++k) {
+                    if (k + 1 < pieces) curve.bound[k] = -60.0f + 110.0f * static_cast<float>(k + 1) / pieces;
+                    curve.slope[k] = k % 3 == 0 ? 0.0f : 0.25f * static_cast<float>(k);
+                    curve.offset[k] = 2.0f - 0.75f * static_cast<float>(k);
+                }
+                std::vector<float> levels(f.size());
+                for (size_t i = 0; i < levels.size(); ++i) levels[i] = 0.1f + 0.001f * static_cast<float>(i);
+                want = levels;
+                got = levels;
+                const int32_t finite = std::min(n, static_cast<int32_t>(f.size()) - 1);
+                builds[0]->curveExpGains(f.data(), want.data(), finite, curve, 0.6f, 0.4f);
+                builds[b]->curveExpGains(f.data(), got.data(), finite, curve, 0.6f, 0.4f);
+                EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float)))
+                    << builds[b]->name << n << " pieces " << pieces;
+            }
             want = f;
             got = f;
             builds[0]->sinBlock(want.data(), n);
