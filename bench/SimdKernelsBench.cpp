@@ -2,10 +2,13 @@
 // in ns per sample on 64-, 512- and 4096-sample blocks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "dsp/simd/vector/VectorF32Kernels.h"
+#include "platform/vector/KVec.h"
 
 namespace {
 
@@ -48,6 +51,18 @@ __attribute__((noinline)) void NaivePan(float* outL, float* outR, const float* i
         outL[i] = l * ll + r * lr;
         outR[i] = r * rr + l * rl;
     }
+}
+__attribute__((noinline)) float NaivePeak(const float* in, int n) {
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i) peak = std::max(peak, std::fabs(in[i]));
+    return peak;
+}
+__attribute__((noinline)) float NaiveSmallest(const float* in, int n, float start) {
+    for (int i = 0; i < n; ++i) start = std::min(start, in[i]);
+    return start;
+}
+__attribute__((noinline)) void NaiveSqrt(float* x, int n) {
+    for (int i = 0; i < n; ++i) x[i] = std::sqrt(x[i]);
 }
 __attribute__((noinline)) void NaivePower(float* out, const float* const* ch, int n, float g) {
     for (int i = 0; i < n; ++i) out[i] = (ch[1][i] * ch[1][i] + ch[0][i] * ch[0][i]) * g;
@@ -131,6 +146,50 @@ void BM_ChannelPower_Naive(benchmark::State& state) {
     PerSample(state, n);
 }
 
+// The meter extremes (largest magnitude, smallest value) and the array square
+// root, each beside its plain loop.
+void BM_MeterPeak_Kernel(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) benchmark::DoNotOptimize(SimdKernels::LargestMagnitude(buf.a.data(), n));
+    PerSample(state, n);
+}
+void BM_MeterPeak_Naive(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) benchmark::DoNotOptimize(NaivePeak(buf.a.data(), n));
+    PerSample(state, n);
+}
+void BM_MeterMinimum_Kernel(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) benchmark::DoNotOptimize(SimdKernels::Smallest(buf.a.data(), n, 1.0f));
+    PerSample(state, n);
+}
+void BM_MeterMinimum_Naive(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) benchmark::DoNotOptimize(NaiveSmallest(buf.a.data(), n, 1.0f));
+    PerSample(state, n);
+}
+template <bool kKVec>
+void BM_SqrtInPlace(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (int i = 0; i < n; ++i) buf.outB[i] = std::fabs(buf.b[i]);  // levels are never negative
+    for (auto _ : state) {
+        buf.outA = buf.outB;
+        if (kKVec)
+            KVec::SqrtInPlace(buf.outA.data(), n);
+        else
+            NaiveSqrt(buf.outA.data(), n);
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
+}
+void BM_SqrtInPlace_KVec(benchmark::State& state) { BM_SqrtInPlace<true>(state); }
+void BM_SqrtInPlace_Naive(benchmark::State& state) { BM_SqrtInPlace<false>(state); }
+
 #define BLOCKS ->Arg(64)->Arg(512)->Arg(4096)
 BENCHMARK(BM_GainRamp_Kernel) BLOCKS;
 BENCHMARK(BM_GainRamp_Naive) BLOCKS;
@@ -140,5 +199,11 @@ BENCHMARK(BM_StereoPan_Kernel) BLOCKS;
 BENCHMARK(BM_StereoPan_Naive) BLOCKS;
 BENCHMARK(BM_ChannelPower_Kernel) BLOCKS;
 BENCHMARK(BM_ChannelPower_Naive) BLOCKS;
+BENCHMARK(BM_MeterPeak_Kernel) BLOCKS;
+BENCHMARK(BM_MeterPeak_Naive) BLOCKS;
+BENCHMARK(BM_MeterMinimum_Kernel) BLOCKS;
+BENCHMARK(BM_MeterMinimum_Naive) BLOCKS;
+BENCHMARK(BM_SqrtInPlace_KVec) BLOCKS;
+BENCHMARK(BM_SqrtInPlace_Naive) BLOCKS;
 
 }  // namespace

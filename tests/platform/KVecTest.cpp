@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -199,6 +200,80 @@ TEST(KVec, FillsAndCopiesRespectTheCount) {
     KVec::Copy(f.data(), g.data(), -4);
     KVec::AddC(f.data(), 0.5f, g.data(), 2);
     EXPECT_EQ(g[1], 1.5f);
+}
+
+// Special values, a signalling NaN with a payload among them (a copy must not
+// quieten it), then ordinary values of both signs.
+template <typename T>
+std::vector<T> SpecialValues(int n) {
+    using L = std::numeric_limits<T>;
+    const T special[] = {L::quiet_NaN(),   L::infinity(), -L::infinity(), T(-0.0), T(0.0), L::denorm_min(),
+                         -L::denorm_min(), L::min(),      L::max(),       T(-1),   T(2),   L::signaling_NaN(),
+                         -L::quiet_NaN()};
+    std::vector<T> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[static_cast<size_t>(i)] = i % 3 == 0 ? special[(i / 3) % std::size(special)] : T(i % 11) * T(0.37) - T(1.5);
+    return v;
+}
+
+template <typename T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// The square root matches the library's element by element, bit for bit
+// (negative values, -0, NaN, infinities, subnormals), at every count and
+// start, and leaves the elements around the block alone.
+template <typename T>
+void CheckSqrtLikeTheLibrary() {
+    constexpr int kPad = 3;
+    for (int count = 0; count <= 21; ++count) {
+        for (int offset = 0; offset < 3; ++offset) {
+            std::vector<T> got = SpecialValues<T>(count + 2 * kPad), want = got;
+            KVec::SqrtInPlace(got.data() + kPad + offset, count - offset);
+            for (int i = kPad + offset; i < kPad + count; ++i)
+                want[static_cast<size_t>(i)] = std::sqrt(want[static_cast<size_t>(i)]);
+            EXPECT_TRUE(SameBits(got, want)) << "count " << count << " offset " << offset;
+        }
+    }
+}
+
+TEST(KVec, SquareRootGivesTheLibraryBits) {
+    CheckSqrtLikeTheLibrary<float>();
+    CheckSqrtLikeTheLibrary<double>();
+}
+
+// Copies and moves deliver every bit (signalling NaN included) and only count
+// elements; Move copes with overlap either way and with lengths around the
+// C library's copy widths, Copy onto itself changes nothing.
+template <typename T>
+void CheckCopiesKeepEveryBit() {
+    for (int count : {0, 1, 3, 7, 8, 9, 16, 31, 33, 64, 100, 257}) {
+        const std::vector<T> source = SpecialValues<T>(count + 8);
+        std::vector<T> copied(source.size(), T(5));
+        KVec::Copy(source.data() + 1, copied.data() + 2, count);
+        std::vector<T> want(source.size(), T(5));
+        for (int i = 0; i < count; ++i) want[static_cast<size_t>(i + 2)] = source[static_cast<size_t>(i + 1)];
+        EXPECT_TRUE(SameBits(copied, want)) << "copy " << count;
+        std::vector<T> self = source;
+        KVec::Copy(self.data(), self.data(), count);
+        EXPECT_TRUE(SameBits(self, source)) << "copy onto itself " << count;
+        for (int shift : {-5, -1, 1, 5}) {
+            std::vector<T> moved = source;
+            const int from = shift < 0 ? 5 : 0;
+            KVec::Move(moved.data() + from, moved.data() + from + shift, count - 5 < 0 ? 0 : count - 5 + 3);
+            std::vector<T> expect = source;
+            const int n = count - 5 < 0 ? 0 : count - 5 + 3;
+            for (int i = 0; i < n; ++i)
+                expect[static_cast<size_t>(from + shift + i)] = source[static_cast<size_t>(from + i)];
+            EXPECT_TRUE(SameBits(moved, expect)) << "move " << count << " by " << shift;
+        }
+    }
+}
+
+TEST(KVec, CopiesAndMovesKeepEveryBit) {
+    CheckCopiesKeepEveryBit<float>();
+    CheckCopiesKeepEveryBit<double>();
 }
 
 TEST(KVec, AlignedAllocationIsAlignedTo32BytesAtLeast) {

@@ -8,13 +8,17 @@
 //  - Buffers need no alignment. Every elementwise operation may run in place
 //    (destination == a source); only Copy needs distinct or identical buffers
 //    (use Move for partial overlap).
-//  - The loops are plain C++ that the compiler vectorises. The functions sit in
+//  - The loops are plain C++ that the compiler vectorises (copies call the C
+//    library, the square root the SSE2 instruction). The functions sit in
 //    an inline namespace named after the instruction set the including unit is
 //    compiled for, so a unit built with AVX2 flags gets its own copies and can
 //    never hand its wide code to the baseline build through the linker.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__AVX512F__)
 #define KVEC_BUILD_NAMESPACE build_avx512
@@ -54,38 +58,25 @@ T* AllocateArray(int32_t count) noexcept {
 inline namespace KVEC_BUILD_NAMESPACE {
 KVEC_VECTORIZE_BEGIN
 
+// Plain copies go to the C library, whose copy loops are chosen for the
+// processor at load time (the widest registers it has); copying moves bits, so
+// every element arrives as it was, NaN payloads included. Copy takes memmove
+// too: a caller that overlaps its buffers after all still gets the copy the
+// old forward loop gave it when the destination starts first.
 namespace detail {
 template <typename T>
-inline void CopyForward(const T* src, T* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
+inline void MoveBits(const T* src, T* dst, int32_t n) {
+    if (n > 0 && src != dst) std::memmove(dst, src, static_cast<std::size_t>(n) * sizeof(T));
 }
 }  // namespace detail
 
 // dst = src. The buffers must not partly overlap (equal is fine).
-inline void Copy(const float* src, float* dst, int32_t n) {
-    if (src != dst) detail::CopyForward(src, dst, n);
-}
-inline void Copy(const double* src, double* dst, int32_t n) {
-    if (src != dst) detail::CopyForward(src, dst, n);
-}
+inline void Copy(const float* src, float* dst, int32_t n) { detail::MoveBits(src, dst, n); }
+inline void Copy(const double* src, double* dst, int32_t n) { detail::MoveBits(src, dst, n); }
 
 // dst = src for buffers that may overlap in any way.
-namespace detail {
-template <typename T>
-inline void MoveImpl(const T* src, T* dst, int32_t n) {
-    if (n <= 0 || src == dst) return;
-    const auto s = reinterpret_cast<std::uintptr_t>(src);
-    const auto d = reinterpret_cast<std::uintptr_t>(dst);
-    if (d < s || d >= s + static_cast<std::uintptr_t>(n) * sizeof(T)) {
-        // Writing forward never overwrites a source element still to be read.
-        for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
-    } else {
-        for (int32_t i = n - 1; i >= 0; --i) dst[i] = src[i];
-    }
-}
-}  // namespace detail
-inline void Move(const float* src, float* dst, int32_t n) { detail::MoveImpl(src, dst, n); }
-inline void Move(const double* src, double* dst, int32_t n) { detail::MoveImpl(src, dst, n); }
+inline void Move(const float* src, float* dst, int32_t n) { detail::MoveBits(src, dst, n); }
+inline void Move(const double* src, double* dst, int32_t n) { detail::MoveBits(src, dst, n); }
 
 // dst = value.
 inline void Set(float value, float* dst, int32_t n) {
@@ -299,11 +290,22 @@ inline double MinIndex(const double* src, int32_t n, int32_t* index) {
 
 // Square root, natural logarithm and exponential per element, in place (IEEE
 // results: sqrt of a negative and ln of a negative give NaN, ln 0 gives -inf).
+// The square root is the processor's, which is correctly rounded at any
+// width: written with the vector instruction, because std::sqrt keeps every
+// element on the scalar path that may set errno for a negative argument (the
+// value is the same; errno is left alone here).
 inline void SqrtInPlace(float* srcDst, int32_t n) {
-    detail::MapInPlace(srcDst, n, [](float x) { return std::sqrt(x); });
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(srcDst + i, _mm_sqrt_ps(_mm_loadu_ps(srcDst + i)));
+    for (; i < n; ++i) srcDst[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(srcDst[i])));
 }
 inline void SqrtInPlace(double* srcDst, int32_t n) {
-    detail::MapInPlace(srcDst, n, [](double x) { return std::sqrt(x); });
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) _mm_storeu_pd(srcDst + i, _mm_sqrt_pd(_mm_loadu_pd(srcDst + i)));
+    for (; i < n; ++i) {
+        const __m128d x = _mm_set_sd(srcDst[i]);
+        srcDst[i] = _mm_cvtsd_f64(_mm_sqrt_sd(x, x));
+    }
 }
 inline void LnInPlace(float* srcDst, int32_t n) {
     detail::MapInPlace(srcDst, n, [](float x) { return std::log(x); });

@@ -16,6 +16,19 @@ constexpr double kTiny = 1e-10;
 constexpr double kDbToLn = 0.11512925464970228;  // ln 10 / 20
 constexpr float kDbToLnF = 0.115129254758358f;
 
+// destination = source * g through the wide kernel, keeping KVec::MulCInPlace's
+// rules in place: a factor of 1 leaves every bit, 0 writes +0 everywhere.
+void ScaleChannel(const float* source, float* destination, int32_t count, float g) {
+    if (source == destination) {
+        if (g == 1.0f) return;
+        if (g == 0.0f) {
+            KVec::Zero(destination, count);
+            return;
+        }
+    }
+    SimdKernels::Scale(destination, source, count, g);
+}
+
 // A position ramp from the ramp start to the processing value that never
 // leaves -1 .. 1; the ramp start moves to the value.
 void PositionRamp(KParameterDouble& position, double offset, double delta, int32_t count, float& start, float& step) {
@@ -59,10 +72,8 @@ void ScaleOrAdd(int32_t channels, float* const* input, float* const* output, int
     for (int32_t c = 0; c < channels; ++c) {
         if (add) {
             SimdKernels::VectorF32_11(output[c], input[c], count, g);
-        } else if (input[c] == output[c]) {
-            KVec::MulCInPlace(g, output[c], count);
         } else {
-            KVec::MulC(input[c], g, output[c], count);
+            ScaleChannel(input[c], output[c], count, g);
         }
     }
 }
@@ -112,11 +123,7 @@ void MultiplyByRamp(const float* source, float* destination, int32_t count, doub
     if (std::fabs(d) >= kTiny) {
         SimdKernels::VectorF32_10(destination, source, count, s, d);
     } else if (std::fabs(s - 1.0) >= kTiny) {
-        if (destination == source) {
-            KVec::MulCInPlace(static_cast<float>(s), destination, count);
-        } else {
-            KVec::MulC(source, static_cast<float>(s), destination, count);
-        }
+        ScaleChannel(source, destination, count, static_cast<float>(s));
     } else if (destination != source) {
         KVec::Move(source, destination, count);
     }
@@ -145,7 +152,7 @@ void MultiplyByParameter(KParameterDouble& gain, int32_t channels, float* const*
         for (int32_t c = 0; c < channels; ++c) MultiplyByRamp(buffers[c], buffers[c], count, from, step, false);
     } else if (std::fabs(s - 1.0) >= kTiny) {
         const float g = static_cast<float>(std::exp(exponent * std::log(s)));
-        for (int32_t c = 0; c < channels; ++c) KVec::MulCInPlace(g, buffers[c], count);
+        for (int32_t c = 0; c < channels; ++c) ScaleChannel(buffers[c], buffers[c], count, g);
     }
 }
 
@@ -274,24 +281,18 @@ void ApplyModulatedVolume(int32_t channels, float* renderedDb, double valueDb, f
     const int32_t n = std::min(channels, channelLimit);
     const bool scaled = std::fabs(factor - 1.0) >= kTiny;
     if (renderedDb != nullptr) {
-        KVec::MulCInPlace(kDbToLnF, renderedDb, count);
+        ScaleChannel(renderedDb, renderedDb, count, kDbToLnF);
         KVec::ExpInPlace(renderedDb, count);
         for (int32_t c = 0; c < n; ++c) {
             KVec::Mul(input[c], renderedDb, output[c], count);
-            if (scaled) KVec::MulCInPlace(factor, output[c], count);
+            if (scaled) ScaleChannel(output[c], output[c], count, factor);
         }
         return;
     }
     const float v = static_cast<float>(valueDb);
     if (scaled || std::fabs(v) >= kTiny) {
         const float g = static_cast<float>(std::exp(v * kDbToLn)) * factor;
-        for (int32_t c = 0; c < n; ++c) {
-            if (input[c] == output[c]) {
-                KVec::MulCInPlace(g, output[c], count);
-            } else {
-                KVec::MulC(input[c], g, output[c], count);
-            }
-        }
+        for (int32_t c = 0; c < n; ++c) { ScaleChannel(input[c], output[c], count, g); }
     } else {
         for (int32_t c = 0; c < n; ++c) {
             if (input[c] != output[c]) KVec::Move(input[c], output[c], count);
@@ -347,7 +348,7 @@ void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double po
     }
     float* law = renderedLaw;
     KVec::AddC(law, -6.0f, law, count);
-    KVec::MulCInPlace(kDbToLnF, law, count);
+    ScaleChannel(law, law, count, kDbToLnF);
     KVec::ExpInPlace(law, count);
     PanStereo(input, output, pos, count, add,
               [law](int32_t i, float p) { return 1.0f + (law[i] - 1.0f) * std::fabs(p); });
@@ -386,8 +387,8 @@ void ApplyModulatedWidth(int32_t channels, const float* rendered, double width, 
         float* r = buffers[1] + offset;
         SimdKernels::VectorF32_37(l, r, l, r, n, 1.0f + w, 0);
         const float g = static_cast<float>(std::exp(WidthCompensationDb(w) * kDbToLn));
-        KVec::MulCInPlace(g, l, n);
-        KVec::MulCInPlace(g, r, n);
+        ScaleChannel(l, l, n, g);
+        ScaleChannel(r, r, n, g);
     };
     if (rendered != nullptr) {
         const int32_t chunk = std::max(chunkLength, 1);

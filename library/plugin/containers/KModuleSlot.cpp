@@ -1,5 +1,6 @@
 #include "plugin/containers/KModuleSlot.h"
 
+#include "dsp/simd/vector/VectorF32Kernels.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/containers/KAudioPluginWithFX.h"
 
@@ -107,59 +108,11 @@ bool KModuleSlot::StorePluginSettings(KXmlNode& node, const KStoreContext& conte
     return true;
 }
 
-namespace {
-
-// Eight independent lanes, so that the compiler can keep them in one vector
-// register (a single running maximum is a dependency chain). Comparisons
-// written as "kept > candidate ? kept : candidate" are what the vector
-// maximum and minimum instructions compute.
-constexpr int32_t kLanes = 8;
-static_assert(kLanes == 8, "Fold halves eight lanes");
-
-// The largest (or smallest) of the lanes, halving them pairwise in loops of
-// fixed length, which the compiler turns into whole-register operations:
-// reading the lanes back one by one stalls on the wide stores that wrote them.
-template <bool kLargest>
-float Fold(float (&lanes)[kLanes]) {
-    const auto pick = [](float a, float b) { return kLargest ? (a > b ? a : b) : (a < b ? a : b); };
-    for (int32_t k = 0; k < 4; ++k) lanes[k] = pick(lanes[k], lanes[k + 4]);
-    for (int32_t k = 0; k < 2; ++k) lanes[k] = pick(lanes[k], lanes[k + 2]);
-    return pick(lanes[0], lanes[1]);
-}
-
-float LargestMagnitude(const float* x, int32_t count) {
-    float lanes[kLanes] = {};
-    int32_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        for (int32_t k = 0; k < kLanes; ++k) {
-            const float a = std::fabs(x[i + k]);
-            lanes[k] = lanes[k] > a ? lanes[k] : a;
-        }
-    }
-    float peak = std::max(Fold<true>(lanes), 0.0f);
-    for (; i < count; ++i) peak = std::max(peak, std::fabs(x[i]));
-    return peak;
-}
-
-float Smallest(const float* x, int32_t count, float start) {
-    float lanes[kLanes];
-    std::fill(lanes, lanes + kLanes, start);
-    int32_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        for (int32_t k = 0; k < kLanes; ++k) lanes[k] = lanes[k] < x[i + k] ? lanes[k] : x[i + k];
-    }
-    float low = std::min(Fold<false>(lanes), start);
-    for (; i < count; ++i) low = std::min(low, x[i]);
-    return low;
-}
-
-}  // namespace
-
 double KModuleSlot::Peak(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0) return 0.0;
     float peak = 0.0f;
     for (int32_t b = 0; b < bufferCount; ++b)
-        if (buffers[b] != nullptr) peak = std::max(peak, LargestMagnitude(buffers[b], count));
+        if (buffers[b] != nullptr) peak = std::max(peak, SimdKernels::LargestMagnitude(buffers[b], count));
     return peak;
 }
 
@@ -167,7 +120,7 @@ double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t 
     if (buffers == nullptr || count <= 0 || bufferCount <= 0 || buffers[0] == nullptr) return 1.0;
     float low = buffers[0][0];
     for (int32_t b = 0; b < bufferCount; ++b)
-        if (buffers[b] != nullptr) low = Smallest(buffers[b], count, low);
+        if (buffers[b] != nullptr) low = SimdKernels::Smallest(buffers[b], count, low);
     return low;
 }
 

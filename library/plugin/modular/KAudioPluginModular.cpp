@@ -484,7 +484,7 @@ void KAudioPluginModular::SendFeedback(KModularModuleSlot& slot, float* const* o
     const float gain = static_cast<float>(slot.GetFeedbackGain());
     for (int32_t ch = 0; ch < channels; ++ch) {
         if (overwrite) {
-            KVec::MulC(outputs[ch], gain, target.Channel(ch), count);
+            SimdKernels::Scale(target.Channel(ch), outputs[ch], count, gain);
         } else {
             SimdKernels::MultiplyAddConstant(target.Channel(ch), outputs[ch], count, gain);
         }

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -80,6 +83,35 @@ TEST(BlockBuffers, SteadyUnityGainDecisions) {
     std::vector<float> src(4, 1.0f), dst(4, 3.0f);
     MultiplyByRamp(src.data(), dst.data(), 4, 0.0, 0.0, true);
     EXPECT_EQ(dst[2], 3.0f);
+}
+
+// A steady gain over specials, in place and into another buffer: in place a
+// gain of 0 writes +0 everywhere (over NaN, infinities, negatives), apart it
+// is the product (NaN stays NaN, -x * 0 is -0); other gains are the product
+// either way, at lengths across the vector widths.
+TEST(BlockBuffers, SteadyGainInPlaceAndApart) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {nan, inf, -inf, -0.0f, 0.0f, -2.0f, 3.0f, std::numeric_limits<float>::denorm_min()};
+    struct Case {
+        double gain;
+        bool inPlace;
+    };
+    const Case cases[] = {{0.0, true}, {0.0, false}, {0.5, true}, {0.5, false}, {-3.0, true}, {-3.0, false}};
+    for (const Case& c : cases) {
+        for (int32_t n : {1, 7, 8, 9, 16, 17, 33}) {
+            std::vector<float> src(static_cast<std::size_t>(n)), dst(static_cast<std::size_t>(n), 7.0f);
+            for (int32_t i = 0; i < n; ++i) src[static_cast<std::size_t>(i)] = specials[i % 8];
+            const std::vector<float> in = src;
+            float* out = c.inPlace ? src.data() : dst.data();
+            MultiplyByRamp(src.data(), out, n, c.gain, 0.0, false);
+            for (int32_t i = 0; i < n; ++i) {
+                const float x = in[static_cast<std::size_t>(i)];
+                const float want = c.inPlace && c.gain == 0.0 ? 0.0f : x * static_cast<float>(c.gain);
+                EXPECT_EQ(std::bit_cast<uint32_t>(out[i]), std::bit_cast<uint32_t>(want))
+                    << "gain " << c.gain << (c.inPlace ? " in place" : " apart") << " n " << n << " i " << i;
+            }
+        }
+    }
 }
 
 TEST(BlockBuffers, PanoramaLaws) {

@@ -165,7 +165,10 @@ namespace SimdKernels {
         VEXHOLT_SIMD_ENTRY(IirSection09),          /* 153 */ \
         VEXHOLT_SIMD_ENTRY(IirSection10),          /* 154 */ \
         VEXHOLT_SIMD_ENTRY(IirSectionChannels),    /* 155 */ \
-        VEXHOLT_SIMD_ENTRY(WaveshaperGlideSelect), /* 156 */
+        VEXHOLT_SIMD_ENTRY(WaveshaperGlideSelect), /* 156 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_52),          /* 157 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_53),          /* 158 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_54),          /* 159 */
 
 namespace {
 const SimdEntry kInitialTable[] = {VEXHOLT_SIMD_INITIAL_TABLE};

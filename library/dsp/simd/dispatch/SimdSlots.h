@@ -172,7 +172,11 @@ enum : int32_t {
     IirSection10 = 154,
     IirSectionChannels = 155,
     WaveshaperGlideSelect = 156,
-    Count = 157
+    // Meter extremes and constant gain (float vector family)
+    VectorF32_52 = 157,
+    VectorF32_53 = 158,
+    VectorF32_54 = 159,
+    Count = 160
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels

@@ -351,6 +351,18 @@ void VectorF32_28_Sse(float* output, const float* const* channels, int32_t chann
     KVec::MulCInPlace(gain, output, count);
 }
 
+float VectorF32_52_Sse(const float* input, int32_t count) {
+    return loops::LargestMagnitudeInLanes<BaseBuild>(input, count);
+}
+
+float VectorF32_53_Sse(const float* input, int32_t count, float start) {
+    return loops::SmallestInLanes<BaseBuild>(input, count, start);
+}
+
+void VectorF32_54_Sse(float* output, const float* input, int32_t count, float gain) {
+    loops::Scale<BaseBuild>(output, input, count, gain);
+}
+
 void VectorF32_29_Sse(float* output, const float* input, int32_t count) {
     for (int32_t i = 0; i < count; ++i) output[i] += input[i];
 }

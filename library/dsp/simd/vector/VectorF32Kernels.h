@@ -1,6 +1,8 @@
 #pragma once
 // Float vector kernels, slots 34 to 84 (VectorF32_01 ... VectorF32_51; slot
-// 84 is the linear curve segment, declared in CurveSegmentKernels.h).
+// 84 is the linear curve segment, declared in CurveSegmentKernels.h) and the
+// meter extremes and the constant gain, slots 157 to 159 (VectorF32_52 ...
+// VectorF32_54).
 //
 // Conventions:
 //  - Outputs come first, then inputs, the count, then scalars. x is input[i];
@@ -30,7 +32,10 @@
   X(VectorF32_15, void, (float* output, const float* input, int32_t count, float factor, float addend),        \
     (output, input, count, factor, addend))                                                                    \
   X(VectorF32_28, void, (float* output, const float* const* channels, int32_t channelCount, int32_t count, float gain), \
-    (output, channels, channelCount, count, gain))
+    (output, channels, channelCount, count, gain))                                                             \
+  X(VectorF32_52, float, (const float* input, int32_t count), (input, count))                                  \
+  X(VectorF32_53, float, (const float* input, int32_t count, float start), (input, count, start))                \
+  X(VectorF32_54, void, (float* output, const float* input, int32_t count, float gain), (output, input, count, gain))
 // The kernels whose wide builds run the base build.
 #define VEXHOLT_KERNELS_VECTOR_F32_OTHERS(X)                                                                   \
   X(VectorF32_01, uint8_t, (const float* buffer, int32_t count, float threshold), (buffer, count, threshold))  \
@@ -232,5 +237,20 @@ inline constexpr auto& ModulateSubtract = VectorF32_48;
 inline constexpr auto& ModulateMax = VectorF32_49;
 // target += (min(source, target) - target) * amount.
 inline constexpr auto& ModulateMin = VectorF32_50;
+// The largest magnitude |x| of the block, +0 for none. Eight running lanes
+// (element i goes to lane i % 8, kept = kept > |x| ? kept : |x|), folded
+// pairwise (k with k + 4, then k + 2, then 0 with 1, the same comparison),
+// then the leftover elements. A NaN makes its lane forget what it held and
+// comes out only as the last element of the last lane; among the leftovers
+// it never counts (the meters' long-standing pick, kept in every build).
+inline constexpr auto& LargestMagnitude = VectorF32_52;
+// The smallest element of the block, starting from start, in the same lanes
+// (kept = kept < x ? kept : x, all lanes starting at start, folded the same
+// way, then the leftovers against the smaller of start and the fold); start
+// for none.
+inline constexpr auto& Smallest = VectorF32_53;
+// output = x * gain, for every gain (1 and 0 too: NaN stays NaN, -x * 0
+// gives -0); KVec::MulCInPlace's rules for 1 and 0 are the caller's.
+inline constexpr auto& Scale = VectorF32_54;
 
 }  // namespace SimdKernels

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "dsp/simd/dispatch/SimdLevel.h"
@@ -46,6 +48,21 @@ const Kernel kKernels[] = {
      [](int b, float* o, const float* const* in, int n) {
          const VectorF32_11_Fn f[] = {&VectorF32_11_Sse, &VectorF32_11_Avx2, &VectorF32_11_Avx512};
          f[b](o, in[0], n, -0.3f);
+     }},
+    {"scale", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_54_Fn f[] = {&VectorF32_54_Sse, &VectorF32_54_Avx2, &VectorF32_54_Avx512};
+         f[b](o, in[0], n, -0.3f);
+     }},
+    {"scale by 0", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_54_Fn f[] = {&VectorF32_54_Sse, &VectorF32_54_Avx2, &VectorF32_54_Avx512};
+         f[b](o, in[0], n, 0.0f);
+     }},
+    {"scale by 1", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_54_Fn f[] = {&VectorF32_54_Sse, &VectorF32_54_Avx2, &VectorF32_54_Avx512};
+         f[b](o, in[0], n, 1.0f);
      }},
     {"scale then offset", 1,
      [](int b, float* o, const float* const* in, int n) {
@@ -147,6 +164,103 @@ TEST(VectorF32LoopBuilds, NothingWrittenOutsideTheBlock) {
         EXPECT_EQ(out[static_cast<size_t>(i)], kGuard);
         EXPECT_EQ(out[static_cast<size_t>(kPad + 37 + i)], kGuard);
     }
+}
+
+// The meter extremes of every build against the base build, as the bits of
+// the value returned: blocks without NaN, and NaN at every place of the
+// lanes and of the leftover elements (alone, twice, or as the last element
+// of its lane), with infinities, signed zeros and subnormals around.
+std::vector<float> ExtremesInput(int count, int nanAt, int secondNanAt, uint32_t seed) {
+    std::vector<float> x = testsupport::UniformNoise(count + 3, seed);
+    const float special[] = {-0.0f,
+                             0.0f,
+                             std::numeric_limits<float>::denorm_min(),
+                             -std::numeric_limits<float>::denorm_min(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
+    for (size_t i = 0; i < x.size(); ++i)
+        if (i % 13 == seed % 13) x[i] = special[(i / 13 + seed) % std::size(special)];
+    const float nans[] = {std::numeric_limits<float>::quiet_NaN(), std::bit_cast<float>(0xffc01234u)};
+    // Seed 7 gives magnitudes only, so that the smallest value is often a zero
+    // of either sign or a subnormal.
+    if (seed == 7)
+        for (float& v : x) v = v == 0.0f ? v : std::fabs(v);
+    if (nanAt >= 0 && nanAt < count) x[static_cast<size_t>(nanAt)] = nans[0];
+    if (secondNanAt >= 0 && secondNanAt < count) x[static_cast<size_t>(secondNanAt)] = nans[1];
+    return x;
+}
+
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+TEST(VectorF32LoopBuilds, MeterExtremesGiveTheBaseBits) {
+    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
+    const VectorF32_52_Fn largest[] = {&VectorF32_52_Sse, &VectorF32_52_Avx2, &VectorF32_52_Avx512};
+    const VectorF32_53_Fn smallest[] = {&VectorF32_53_Sse, &VectorF32_53_Avx2, &VectorF32_53_Avx512};
+    const float starts[] = {1.0f,
+                            -0.0f,
+                            0.0f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::denorm_min()};
+    const int counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 100, 512};
+    int checked = 0;
+    for (int count : counts) {
+        // No NaN, one NaN at each place, or two of them in different lanes.
+        std::vector<std::pair<int, int>> nanPlaces = {{-1, -1}};
+        for (int at = 0; at < count && at < 40; ++at) nanPlaces.push_back({at, -1});
+        if (count > 0) nanPlaces.push_back({count - 1, -1});
+        if (count > 20) nanPlaces.push_back({3, count - 2});
+        if (count > 20) nanPlaces.push_back({count - 9, 2});
+        for (const auto& [nanAt, secondNanAt] : nanPlaces) {
+            for (uint32_t seed : {5u, 6u, 7u}) {
+                const std::vector<float> x = ExtremesInput(count, nanAt, secondNanAt, seed);
+                for (int offset : {0, 1, 3}) {
+                    const float* in = x.data() + offset;
+                    const uint32_t baseLargest = Bits(largest[0](in, count));
+                    for (int build = 1; build < 3; ++build) {
+                        if (machine < levels[build]) continue;
+                        EXPECT_EQ(Bits(largest[build](in, count)), baseLargest)
+                            << "largest, build " << build << " count " << count << " NaN at " << nanAt << ", "
+                            << secondNanAt << " offset " << offset;
+                        for (float start : starts)
+                            EXPECT_EQ(Bits(smallest[build](in, count, start)), Bits(smallest[0](in, count, start)))
+                                << "smallest, build " << build << " count " << count << " NaN at " << nanAt << " start "
+                                << start << " offset " << offset;
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    if (machine < kSimdLevelAvx2) GTEST_SKIP() << "no wide build runs here";
+    EXPECT_GT(checked, 0);
+}
+
+// What the base build picks, stated: the largest magnitude with +0 for an
+// empty or all-zero block, infinity when present; a NaN never counts among
+// the leftover elements, makes its lane forget what it held, and comes out
+// only from the last lane (the fold keeps the other operand otherwise).
+TEST(VectorF32LoopBuilds, MeterExtremesOfTheBaseBuild) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> x(20, -0.0f);
+    EXPECT_EQ(Bits(VectorF32_52_Sse(x.data(), 0)), 0u);
+    EXPECT_EQ(Bits(VectorF32_52_Sse(x.data(), 20)), 0u);
+    x[5] = -0.75f;
+    x[17] = 0.5f;
+    EXPECT_EQ(VectorF32_52_Sse(x.data(), 20), 0.75f);
+    x[9] = -inf;
+    EXPECT_EQ(VectorF32_52_Sse(x.data(), 20), inf);
+    EXPECT_EQ(VectorF32_53_Sse(x.data(), 20, 1.0f), -inf);
+    x[9] = 0.0f;
+    x[18] = nan;  // a leftover element
+    EXPECT_EQ(VectorF32_52_Sse(x.data(), 20), 0.75f);
+    x[13] = nan;  // lane 5 after its -0.75
+    EXPECT_EQ(VectorF32_52_Sse(x.data(), 20), 0.5f);
+    x[15] = nan;  // the last lane
+    EXPECT_TRUE(std::isnan(VectorF32_52_Sse(x.data(), 20)));
 }
 
 }  // namespace
