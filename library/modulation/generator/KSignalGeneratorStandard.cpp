@@ -154,8 +154,11 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     }
 
     // 3.1 Phase rotation.
-    if (std::fabs(S.phase) >= 1e-10) {
-        int64_t k = static_cast<int64_t>(std::nearbyint(8192.0 * S.phase));
+    // A stored phase can be any number: turns of a whole table or more rotate
+    // nothing, as before, and are kept out of the integer conversion.
+    const double turn = std::nearbyint(8192.0 * S.phase);
+    if (std::fabs(S.phase) >= 1e-10 && std::fabs(turn) < N) {
+        int64_t k = static_cast<int64_t>(turn);
         if (k < 0) k += N;
         if (k >= 1 && k <= N - 1) {
             std::memcpy(B, A, kBytes);

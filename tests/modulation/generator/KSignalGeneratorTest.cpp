@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -145,6 +146,25 @@ TEST(SignalGenerator, HarmonicPhasesWrapByWholePeriods) {
     const float* ta = a.Render();
     const float* tb = b.Render();
     for (int32_t n = 0; n < N; ++n) ASSERT_EQ(ta[n], tb[n]) << n;
+}
+
+TEST(SignalGenerator, APhaseOfAWholeTableOrMoreRotatesNothing) {
+    // Stored phases are any number; one beyond the integers must not reach
+    // the conversion to a table offset.
+    Rendered plain;
+    const float* p = plain.Render();
+    const std::vector<float> want(p, p + N);
+    for (double phase : {1.0, -1.0, 3.5, 1e30, -1e30, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(phase);
+        Rendered r;
+        r.s().phase = phase;
+        const float* t = r.Render();
+        for (int32_t n = 0; n < N; ++n) ASSERT_EQ(t[n], want[static_cast<size_t>(n)]) << n;
+    }
+    Rendered quarter;
+    quarter.s().phase = 0.25;
+    const float* q = quarter.Render();
+    for (int32_t n = 0; n < N; ++n) ASSERT_EQ(q[n], want[static_cast<size_t>((n + N - 2048) % N)]) << n;
 }
 
 TEST(SignalGenerator, SmoothingScalesASineByTheKernelResponse) {
