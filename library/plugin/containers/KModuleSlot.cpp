@@ -116,6 +116,13 @@ double KModuleSlot::Peak(const float* const* buffers, int32_t count, int32_t buf
     return peak;
 }
 
+double KModuleSlot::OutputPeak(const KAudioPlugin& module, const float* const* buffers, int32_t count,
+                               int32_t bufferCount) {
+    float kept = 0.0f;
+    if (module.LastOutputPeaks().Find(buffers, count, bufferCount, kept)) return kept;
+    return Peak(buffers, count, bufferCount);
+}
+
 double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0 || bufferCount <= 0 || buffers[0] == nullptr) return 1.0;
     float low = buffers[0][0];
