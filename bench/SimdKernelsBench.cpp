@@ -172,6 +172,27 @@ void BM_MeterMinimum_Naive(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(NaiveSmallest(buf.a.data(), n, 1.0f));
     PerSample(state, n);
 }
+// The output clamp with its meter peak in one pass, beside the clamp then the
+// peak kernel (what a container did after every module).
+void BM_ClampWithPeak_Fused(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SimdKernels::ClampWithLargestMagnitude(buf.outA.data(), buf.a.data(), n, -1.0f, 1.0f));
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
+}
+void BM_ClampWithPeak_TwoPasses(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Buffers buf(n);
+    for (auto _ : state) {
+        SimdKernels::ClampBetween(buf.outA.data(), buf.a.data(), n, -1.0f, 1.0f);
+        benchmark::DoNotOptimize(SimdKernels::LargestMagnitude(buf.outA.data(), n));
+        benchmark::ClobberMemory();
+    }
+    PerSample(state, n);
+}
 template <bool kKVec>
 void BM_SqrtInPlace(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -201,6 +222,8 @@ BENCHMARK(BM_ChannelPower_Kernel) BLOCKS;
 BENCHMARK(BM_ChannelPower_Naive) BLOCKS;
 BENCHMARK(BM_MeterPeak_Kernel) BLOCKS;
 BENCHMARK(BM_MeterPeak_Naive) BLOCKS;
+BENCHMARK(BM_ClampWithPeak_Fused) BLOCKS;
+BENCHMARK(BM_ClampWithPeak_TwoPasses) BLOCKS;
 BENCHMARK(BM_MeterMinimum_Kernel) BLOCKS;
 BENCHMARK(BM_MeterMinimum_Naive) BLOCKS;
 BENCHMARK(BM_SqrtInPlace_KVec) BLOCKS;

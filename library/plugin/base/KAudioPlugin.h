@@ -26,6 +26,7 @@
 #include "plugin/base/KTransportInfo.h"
 #include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
+#include "plugin/meters/KOutputPeaks.h"
 #include "plugin/midi/KMIDIEventQueue.h"
 #include "plugin/options/KGlobalSettings.h"
 #include "plugin/options/KPluginOptions.h"
@@ -408,6 +409,9 @@ public:
     int32_t GetHostChannelCount() const { return hostChannels_; }
     void SetHostChannelCount(int32_t count) { hostChannels_ = count; }
     int32_t GetUsedHostChannelCount() const { return usedHostChannels_; }
+    // The first output bus's channel peaks as the last block's clamp stored
+    // them (nothing kept after a block that ended otherwise).
+    const KOutputPeaks& LastOutputPeaks() const { return outputPeaks_; }
     int32_t GetProcessedChannelCount() const { return processedChannels_; }
     int32_t GetChannelsByMode() const { return channelsByMode_; }
     int32_t GetEnabledChannelCount() const { return enabledChannels_; }
@@ -563,6 +567,7 @@ private:
     // Set by PrepareBlockFromParent, used up by the next sub-block or the
     // end of the next block.
     bool preparedByParent_ = false;
+    KOutputPeaks outputPeaks_;
 
     // Sleep.
     int32_t sleepCountdown_ = 0;

@@ -52,8 +52,11 @@ void KAudioPluginBase::RefreshParameterSetDigest(bool force) {
     }
 }
 
-bool KAudioPluginBase::SetMeterValue(KParameterDouble& meter, double value) {
-    KValueDouble& v = meter.DoubleValue();
+namespace {
+
+// The meter shows value clamped to its range; a change is posted to the GUI
+// queue. v is the meter's value, read once by the caller.
+bool ShowMeterValue(KParameterDouble& meter, KValueDouble& v, double value) {
     value = std::clamp(value, v.GetMin(), v.GetMax());
     if (value == v.Get()) return false;
     v.Set(value);
@@ -61,30 +64,34 @@ bool KAudioPluginBase::SetMeterValue(KParameterDouble& meter, double value) {
     return true;
 }
 
-double KAudioPluginBase::MeterRelease(int32_t n) {
-    if (n != meterReleaseCount_) {
-        meterReleasePower_ = std::pow(meterReleaseFactor_, n);
-        meterReleaseCount_ = n;
-    }
+}  // namespace
+
+double KAudioPluginBase::NewMeterRelease(int32_t n) {
+    meterReleasePower_ = std::pow(meterReleaseFactor_, n);
+    meterReleaseCount_ = n;
     return meterReleasePower_;
 }
 
 bool KAudioPluginBase::UpdateMeterParameter(KParameterDouble& meter, double level, int32_t n) {
-    const double fallen = meter.DoubleValue().Get() * MeterRelease(n);
-    return SetMeterValue(meter, std::max(fallen, level));
+    KValueDouble& v = meter.DoubleValue();
+    const double fallen = v.Get() * MeterRelease(n);
+    return ShowMeterValue(meter, v, std::max(fallen, level));
 }
 
 bool KAudioPluginBase::UpdateMeterParameterLinear(KParameterDouble& meter, double level, int32_t n) {
-    const double fallen = meter.DoubleValue().Get() - n * meterLinearStep_;
-    return SetMeterValue(meter, std::max(fallen, level));
+    KValueDouble& v = meter.DoubleValue();
+    const double fallen = v.Get() - n * meterLinearStep_;
+    return ShowMeterValue(meter, v, std::max(fallen, level));
 }
 
 bool KAudioPluginBase::UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n) {
-    const double old = meter.DoubleValue().Get();
-    // 10^0 is exactly 1: a meter at rest needs no power.
+    KValueDouble& v = meter.DoubleValue();
+    const double old = v.Get();
+    // 10^0 is exactly 1 and log10(1) exactly 0: a meter at rest that stays
+    // at rest needs neither the power nor the logarithm.
     const double shown = old == 0.0 ? 1.0 : std::pow(10.0, old / 20.0);
     const double g = 1.0 - std::max(MeterRelease(n) * (1.0 - shown), 1.0 - level);
-    return SetMeterValue(meter, 20.0 * std::log10(std::max(g, 1e-10)));
+    return ShowMeterValue(meter, v, g == 1.0 ? 0.0 : 20.0 * std::log10(std::max(g, 1e-10)));
 }
 
 void KAudioPluginBase::Uninitialize() {

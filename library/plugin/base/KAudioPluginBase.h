@@ -353,9 +353,10 @@ protected:
     int32_t outputBuses_ = 1;
 
 private:
-    bool SetMeterValue(KParameterDouble& meter, double value);
-    // The meter release factor to the power n.
-    double MeterRelease(int32_t n);
+    // The meter release factor to the power n (in line: every meter update
+    // of a block asks, and blocks keep their length).
+    double MeterRelease(int32_t n) { return n == meterReleaseCount_ ? meterReleasePower_ : NewMeterRelease(n); }
+    double NewMeterRelease(int32_t n);
     void OnParametersInvalidated(const KPluginEventPayload&);
     void OnParameterListChanged(const KPluginEventPayload&);
     void OnSetupGUIRequest(const KPluginEventPayload&);

@@ -133,6 +133,7 @@ bool KAudioPlugin::SleepPermitted() const {
 }
 
 void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
+    outputPeaks_.Clear();
     if (count <= 0) return;
     const bool maySleep = SleepPermitted();
     if (maySleep && asleep_ && midiQueue_.Empty()) {
@@ -181,11 +182,21 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         try {
             ApplyTransport(transport);
             ProcessFrame(inputs, outputs, count);
-            // Whatever the DSP produced, nothing beyond +-100000 leaves.
+            // Whatever the DSP produced, nothing beyond +-100000 leaves. The
+            // first bus keeps its peaks for the container's output meter.
+            if (outputBuses_ > 0) outputPeaks_.Start(count);
             for (int32_t b = 0; b < outputBuses_; ++b) {
                 for (int32_t c = 0; c < usedHostChannels_; ++c) {
                     float* out = outputs[b * channelStride_ + c];
-                    if (out != nullptr) SimdKernels::VectorF32_06(out, out, count, -kOutputLimit, kOutputLimit);
+                    if (out == nullptr) {
+                        if (b == 0) outputPeaks_.Keep(c, nullptr, 0.0f);
+                    } else if (b == 0) {
+                        outputPeaks_.Keep(
+                            c, out,
+                            SimdKernels::ClampWithLargestMagnitude(out, out, count, -kOutputLimit, kOutputLimit));
+                    } else {
+                        SimdKernels::ClampBetween(out, out, count, -kOutputLimit, kOutputLimit);
+                    }
                 }
             }
             if (maySleep) UpdateSleepState(inputs, outputs, count);

@@ -111,9 +111,20 @@ bool KModuleSlot::StorePluginSettings(KXmlNode& node, const KStoreContext& conte
 double KModuleSlot::Peak(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0) return 0.0;
     float peak = 0.0f;
-    for (int32_t b = 0; b < bufferCount; ++b)
-        if (buffers[b] != nullptr) peak = std::max(peak, SimdKernels::LargestMagnitude(buffers[b], count));
+    for (int32_t b = 0; b < bufferCount; ++b) {
+        // A channel that repeats the one before (a linked module publishes
+        // one signal for all) adds nothing: max(p, p) is p, NaN included.
+        if (buffers[b] == nullptr || (b > 0 && buffers[b] == buffers[b - 1])) continue;
+        peak = std::max(peak, SimdKernels::LargestMagnitude(buffers[b], count));
+    }
     return peak;
+}
+
+double KModuleSlot::OutputPeak(const KAudioPlugin& module, const float* const* buffers, int32_t count,
+                               int32_t bufferCount) {
+    float kept = 0.0f;
+    if (module.LastOutputPeaks().Find(buffers, count, bufferCount, kept)) return kept;
+    return Peak(buffers, count, bufferCount);
 }
 
 double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t bufferCount) {

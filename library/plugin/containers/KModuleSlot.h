@@ -123,6 +123,12 @@ public:
     // and the smallest sample (1 for no channel).
     static double Peak(const float* const* buffers, int32_t count, int32_t bufferCount);
     static double Minimum(const float* const* buffers, int32_t count, int32_t bufferCount);
+    // Peak(...) of the module's output buffers right after its block, taken
+    // from what its output clamp kept when that covered these buffers over
+    // this count (the same value); a caller that changed them since (a mute)
+    // calls Peak.
+    static double OutputPeak(const KAudioPlugin& module, const float* const* buffers, int32_t count,
+                             int32_t bufferCount);
 
 private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;

@@ -244,7 +244,7 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
             ReleaseUnpublishedGain(slot, n);
             carried = KModuleSlot::Level{-1.0, 0.0};
             if (!bypassed && slot.MetersFeedFrom(out, channels)) {
-                carried = KModuleSlot::LevelOf(KModuleSlot::Peak(out, n, channels));
+                carried = KModuleSlot::LevelOf(KModuleSlot::OutputPeak(module, out, n, channels));
                 slot.UpdateOutputLevel(carried, n);
             }
             return StepResult::Ran;

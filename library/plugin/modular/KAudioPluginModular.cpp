@@ -455,11 +455,14 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
                                           : KModuleSlot::LevelOf(KModuleSlot::Peak(in, count, channels)),
                                       count);
             child.ProcessPlugin(in, out, count, GetTransport());
-            if (slot.IsMuted()) {
+            const bool muted = slot.IsMuted();
+            if (muted) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
             if (!bypassed && !planned.outputs.IsEmpty() && slot.MetersFeedFrom(out, channels)) {
-                const KModuleSlot::Level level = KModuleSlot::LevelOf(KModuleSlot::Peak(out, count, channels));
+                const KModuleSlot::Level level =
+                    KModuleSlot::LevelOf(muted ? KModuleSlot::Peak(out, count, channels)
+                                               : KModuleSlot::OutputPeak(child, out, count, channels));
                 slot.UpdateOutputLevel(level, count);
                 carried = CarriedPeak{out, level};
             }

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 using testsupport::PassThroughPlugin;
@@ -72,6 +75,37 @@ TEST(KAudioPluginBaseTest, MeterUpdates) {
     plugin.UpdateReductionMeterParameter(reduction, std::pow(10.0, -12.0 / 20.0), 1);
     EXPECT_NEAR(reduction.DoubleValue().Get(), -12.0, 1e-9);
     EXPECT_FALSE(plugin.UpdateReductionMeterParameter(reduction, std::pow(10.0, -12.0 / 20.0), 0));
+}
+
+// A reduction meter at rest stays exactly at 0 dB and reports no change
+// while nothing reduces (a gain of 1, above 1, or NaN); one a hair below 0 dB
+// returns to exactly +0; a real reduction still shows its decibels.
+TEST(KAudioPluginBaseTest, ReductionMeterAtRest) {
+    PassThroughPlugin plugin;
+    plugin.SetHostSampleRate(48000.0);
+    plugin.Setup();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double start, level;
+        bool changed;
+        double shown;
+    };
+    const Case cases[] = {
+        {0.0, 1.0, false, 0.0},
+        {0.0, 2.0, false, 0.0},
+        {0.0, nan, false, 0.0},
+        {-0.0, 1.0, false, -0.0},
+        {-1e-300, 1.0, true, 0.0},
+        {-1e-300, 1.5, true, 0.0},
+        {0.0, 0.5, true, 20.0 * std::log10(0.5)},
+    };
+    for (const Case& c : cases) {
+        KMeter reduction(0.0, -60.0, 0.0);
+        reduction.DoubleValue().Set(c.start);
+        EXPECT_EQ(plugin.UpdateReductionMeterParameter(reduction, c.level, 32), c.changed) << c.start << " " << c.level;
+        EXPECT_EQ(std::bit_cast<uint64_t>(reduction.DoubleValue().Get()), std::bit_cast<uint64_t>(c.shown))
+            << c.start << " " << c.level;
+    }
 }
 
 TEST(KAudioPluginBaseTest, MeterReleaseFollowsTheBlockLengthAndTheRate) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,33 @@ TEST(KModuleSlot, PeakAndMinimumFindTheirSampleAnywhere) {
     }
     EXPECT_EQ(KModuleSlot::Peak(nullptr, 8, 1), 0.0);
     EXPECT_EQ(KModuleSlot::Minimum(nullptr, 8, 1), 1.0);
+}
+
+// Channels that share one buffer (a linked module's signals) give the peak
+// of that buffer, NaN blocks included, and a different channel after them
+// still counts.
+TEST(KModuleSlot, PeakOfChannelsSharingABuffer) {
+    std::vector<float> a(37, 0.25f), b(37, -0.5f), n(37, 0.125f);
+    a[20] = -0.75f;
+    n[15] = std::numeric_limits<float>::quiet_NaN();  // forgotten by its lane
+    n[36] = 0.375f;
+    const float* none = nullptr;
+    struct Case {
+        const char* what;
+        std::vector<const float*> channels;
+        float peak;
+    };
+    const Case cases[] = {
+        {"a twice", {a.data(), a.data()}, 0.75f},
+        {"a twice then b", {a.data(), a.data(), b.data()}, 0.75f},
+        {"b twice then a", {b.data(), b.data(), a.data()}, 0.75f},
+        {"a, missing, a", {a.data(), none, a.data()}, 0.75f},
+        {"NaN block twice", {n.data(), n.data()}, 0.375f},
+        {"NaN block twice then b", {n.data(), n.data(), b.data()}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KModuleSlot::Peak(c.channels.data(), 37, static_cast<int32_t>(c.channels.size())), c.peak) << c.what;
+    }
 }
 
 TEST(KModuleSlot, NoMetersWithoutBuffersOrWhenTheOwnerKeepsNone) {

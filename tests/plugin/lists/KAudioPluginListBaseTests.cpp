@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -86,6 +87,28 @@ TEST(KAudioPluginListBase, GainThenClipDiffersFromClipThenGain) {
     EXPECT_NEAR(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::InDb), 20.0 * std::log10(0.18), 1e-4);
     EXPECT_EQ(fresh->GetSlot(1)->GetMeterValue(KModuleMeter::InDb),
               fresh->GetSlot(0)->GetMeterValue(KModuleMeter::OutDb));
+}
+
+// The last module's output meters show the peak of what the list leaves in
+// the host's buffers, block after block (the meters start each block at
+// rest), for levels that rise, fall, go beyond the output clamp or are NaN.
+TEST(KAudioPluginListBase, OutputMetersShowThePeakOfWhatTheModuleLeft) {
+    auto list = MakeList({"Gain", "Gain"});
+    KModuleSlot& last = *list->GetSlot(1);
+    HostBlock block(*list, 24);
+    const float levels[] = {0.09f, 0.2f, 0.01f, std::numeric_limits<float>::quiet_NaN(), 6e4f, -0.1f};
+    for (const float level : levels) {
+        block.FillIn(0, 0.001f);
+        block.FillIn(1, -0.002f);
+        block.In(1)[17] = level;
+        last.Meter(KModuleMeter::Out).DoubleValue().Set(0.0);
+        last.Meter(KModuleMeter::OutDb).DoubleValue().Set(-80.0);
+        list->ProcessBasicPlugin(block.Ins(), block.Outs(), 24);
+        const float* outs[] = {block.Out(0), block.Out(1)};
+        const KModuleSlot::Level peak = KModuleSlot::LevelOf(KModuleSlot::Peak(outs, 24, 2));
+        EXPECT_EQ(last.GetMeterValue(KModuleMeter::Out), std::min(std::sqrt(peak.peak), 1.0)) << level;
+        EXPECT_EQ(last.GetMeterValue(KModuleMeter::OutDb), std::clamp(peak.decibels, -80.0, 0.0)) << level;
+    }
 }
 
 // Where the result ends, by how many modules run (disabled ones do not

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -330,6 +331,62 @@ TEST(KAudioPluginModular, InputMeterFollowsWhatTheModuleReads) {
             EXPECT_LE(inDb, -80.0) << c.what;  // the meter's floor
         }
         if (c.secondColumn == 0) { EXPECT_EQ(inDb, first->GetMeterValue(KModuleMeter::OutDb)) << c.what; }
+    }
+}
+
+// The output meters show the peak of what the module's block left in its
+// buffers, whether the container reads it again or takes what the module's
+// output clamp kept: after a mute, a block the module passed through
+// unclamped (its lock was busy), a shorter block, NaN and
+// levels beyond the clamp, and with the peak in either channel. The meters
+// start each block at rest, so that each reading is that block's alone.
+TEST(KAudioPluginModular, OutputMetersShowThePeakOfWhatTheModuleLeft) {
+    struct Case {
+        const char* what;
+        bool muted;
+        bool bypassed;
+        int32_t busyBlock;  // the block met with the module's lock held elsewhere; -1 none
+        float fill[3];      // the level entering each block, at one sample of one channel
+        int32_t channel;
+        int32_t lengths[3];
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"steady", false, false, -1, {0.8f, 0.3f, 0.6f}, 0, {16, 16, 16}},
+        {"peak in the second channel", false, false, -1, {0.2f, 0.9f, 0.1f}, 1, {16, 16, 16}},
+        {"muted", true, false, -1, {0.8f, 0.3f, 0.6f}, 0, {16, 16, 16}},
+        {"bypassed", false, true, -1, {0.8f, 0.3f, 0.6f}, 0, {16, 16, 16}},
+        {"lock busy in the second block", false, false, 1, {0.3f, 0.9f, 0.5f}, 0, {16, 16, 16}},
+        {"shorter blocks", false, false, -1, {0.8f, 0.3f, 0.6f}, 1, {16, 8, 5}},
+        {"NaN", false, false, -1, {nan, 0.3f, nan}, 0, {16, 16, 16}},
+        {"beyond the clamp", false, false, -1, {3e5f, 1e-6f, -7e5f}, 1, {16, 16, 16}},
+    };
+    for (const Case& c : cases) {
+        auto modular = MakeContainer();
+        modular->SetKeepMeters(true);
+        KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(0.5f), 1, 1);
+        KAudioPlugin& module = slot->Module();
+        testsupport::ThreadActor holder;
+        slot->SetMuted(c.muted);
+        module.SetBypass(c.bypassed);
+        Block block(*modular, 16);
+        for (int32_t k = 0; k < 3; ++k) {
+            const int32_t n = c.lengths[k];
+            block.FillIn(0, 0.01f);
+            block.FillIn(1, -0.02f);
+            block.In(c.channel)[n - 1] = c.fill[k];
+            slot->Meter(KModuleMeter::Out).DoubleValue().Set(0.0);
+            slot->Meter(KModuleMeter::OutDb).DoubleValue().Set(-80.0);
+            if (k == c.busyBlock) holder.Run([&] { module.ProcessingLock().Lock(true, true, false); });
+            modular->ProcessBasicPlugin(block.Ins(), block.Outs(), n);
+            if (k == c.busyBlock) holder.Run([&] { module.ProcessingLock().Unlock(true); });
+            const float* outs[] = {block.Out(0), block.Out(1)};
+            const KModuleSlot::Level level = KModuleSlot::LevelOf(KModuleSlot::Peak(outs, n, 2));
+            const double shown = c.bypassed ? 0.0 : std::min(std::sqrt(level.peak), 1.0);
+            const double shownDb = c.bypassed ? -80.0 : std::clamp(level.decibels, -80.0, 0.0);
+            EXPECT_EQ(slot->GetMeterValue(KModuleMeter::Out), shown) << c.what << " block " << k;
+            EXPECT_EQ(slot->GetMeterValue(KModuleMeter::OutDb), shownDb) << c.what << " block " << k;
+        }
     }
 }
 

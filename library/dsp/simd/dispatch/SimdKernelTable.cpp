@@ -168,7 +168,8 @@ namespace SimdKernels {
         VEXHOLT_SIMD_ENTRY(WaveshaperGlideSelect), /* 156 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_52),          /* 157 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_53),          /* 158 */ \
-        VEXHOLT_SIMD_ENTRY(VectorF32_54),          /* 159 */
+        VEXHOLT_SIMD_ENTRY(VectorF32_54),          /* 159 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_55),          /* 160 */
 
 namespace {
 const SimdEntry kInitialTable[] = {VEXHOLT_SIMD_INITIAL_TABLE};

@@ -176,7 +176,9 @@ enum : int32_t {
     VectorF32_52 = 157,
     VectorF32_53 = 158,
     VectorF32_54 = 159,
-    Count = 160
+    // Clamp returning the largest magnitude it stored (float vector family)
+    VectorF32_55 = 160,
+    Count = 161
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels

@@ -363,6 +363,10 @@ void VectorF32_54_Sse(float* output, const float* input, int32_t count, float ga
     loops::Scale<BaseBuild>(output, input, count, gain);
 }
 
+float VectorF32_55_Sse(float* output, const float* input, int32_t count, float lower, float upper) {
+    return loops::ClampWithLargestMagnitudeInLanes<BaseBuild>(output, input, count, lower, upper);
+}
+
 void VectorF32_29_Sse(float* output, const float* input, int32_t count) {
     for (int32_t i = 0; i < count; ++i) output[i] += input[i];
 }

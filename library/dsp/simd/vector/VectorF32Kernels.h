@@ -1,8 +1,8 @@
 #pragma once
 // Float vector kernels, slots 34 to 84 (VectorF32_01 ... VectorF32_51; slot
 // 84 is the linear curve segment, declared in CurveSegmentKernels.h) and the
-// meter extremes and the constant gain, slots 157 to 159 (VectorF32_52 ...
-// VectorF32_54).
+// meter extremes, the constant gain and the clamp with its peak, slots 157
+// to 160 (VectorF32_52 ... VectorF32_55).
 //
 // Conventions:
 //  - Outputs come first, then inputs, the count, then scalars. x is input[i];
@@ -35,7 +35,9 @@
     (output, channels, channelCount, count, gain))                                                             \
   X(VectorF32_52, float, (const float* input, int32_t count), (input, count))                                  \
   X(VectorF32_53, float, (const float* input, int32_t count, float start), (input, count, start))                \
-  X(VectorF32_54, void, (float* output, const float* input, int32_t count, float gain), (output, input, count, gain))
+  X(VectorF32_54, void, (float* output, const float* input, int32_t count, float gain), (output, input, count, gain)) \
+  X(VectorF32_55, float, (float* output, const float* input, int32_t count, float lower, float upper),         \
+    (output, input, count, lower, upper))
 // The kernels whose wide builds run the base build.
 #define VEXHOLT_KERNELS_VECTOR_F32_OTHERS(X)                                                                   \
   X(VectorF32_01, uint8_t, (const float* buffer, int32_t count, float threshold), (buffer, count, threshold))  \
@@ -252,5 +254,9 @@ inline constexpr auto& Smallest = VectorF32_53;
 // output = x * gain, for every gain (1 and 0 too: NaN stays NaN, -x * 0
 // gives -0); KVec::MulCInPlace's rules for 1 and 0 are the caller's.
 inline constexpr auto& Scale = VectorF32_54;
+// ClampBetween, returning LargestMagnitude(output, count) of what it stored
+// (the same bits, NaN picks included): one pass where a meter reads the
+// clamped block.
+inline constexpr auto& ClampWithLargestMagnitude = VectorF32_55;
 
 }  // namespace SimdKernels

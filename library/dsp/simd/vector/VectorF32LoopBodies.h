@@ -2,7 +2,7 @@
 // The float kernels whose wide builds are their base loops compiled again
 // with the wider instruction set (clamp, multiply-add of a constant, scale
 // and offset, the power of one or two channels, the meter extremes, the
-// constant gain). Each is an element-wise
+// constant gain, the clamp with its peak). Each is an element-wise
 // loop: every element goes through the same operations in the same order at
 // any vector width (the project compiles without contraction or
 // reassociation), so every build gives the base build's bits.
@@ -119,6 +119,53 @@ float LargestMagnitudeWide(const float* x, int32_t count) {
     return LargestMagnitudeInLanes<Tag>(x, count);
 }
 
+// The clamp and the largest magnitude of what it stores in one pass: the
+// base build keeps the eight lanes of LargestMagnitudeInLanes over the stored
+// values (the same comparisons in the same order, so the same pick), the
+// wide builds the unsigned maximum of LargestMagnitudeWide, with its fallback
+// to the lanes over the stored block when a NaN was stored (only when a
+// limit is NaN: a NaN input stores upper).
+template <class Tag>
+float ClampWithLargestMagnitudeInLanes(float* output, const float* input, int32_t count, float lower, float upper) {
+    float lanes[kExtremeLanes] = {};
+    int32_t i = 0;
+    for (; i + kExtremeLanes <= count; i += kExtremeLanes) {
+        for (int32_t k = 0; k < kExtremeLanes; ++k) {
+            const float m = input[i + k] < upper ? input[i + k] : upper;
+            const float v = m > lower ? m : lower;
+            output[i + k] = v;
+            const float a = __builtin_fabsf(v);
+            lanes[k] = lanes[k] > a ? lanes[k] : a;
+        }
+    }
+    const float folded = FoldExtremeLanes<Tag, true>(lanes);
+    float peak = folded < 0.0f ? 0.0f : folded;
+    for (; i < count; ++i) {
+        const float m = input[i] < upper ? input[i] : upper;
+        const float v = m > lower ? m : lower;
+        output[i] = v;
+        const float a = __builtin_fabsf(v);
+        peak = peak < a ? a : peak;
+    }
+    return peak;
+}
+
+template <class Tag>
+float ClampWithLargestMagnitudeWide(float* output, const float* input, int32_t count, float lower, float upper) {
+    constexpr uint32_t kMagnitude = 0x7fffffffu;
+    constexpr uint32_t kInfinity = 0x7f800000u;
+    uint32_t largest = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const float m = input[i] < upper ? input[i] : upper;
+        const float v = m > lower ? m : lower;
+        output[i] = v;
+        const uint32_t bits = __builtin_bit_cast(uint32_t, v) & kMagnitude;
+        largest = largest > bits ? largest : bits;
+    }
+    if (largest <= kInfinity) return __builtin_bit_cast(float, largest);
+    return LargestMagnitudeInLanes<Tag>(output, count);
+}
+
 template <class Tag>
 float SmallestInLanes(const float* x, int32_t count, float start) {
     float lanes[kExtremeLanes];
@@ -162,4 +209,7 @@ KVEC_VECTORIZE_END
     }                                                                                                            \
     void VectorF32_54_##Build(float* output, const float* input, int32_t count, float gain) {                    \
         loops::Scale<Tag>(output, input, count, gain);                                                           \
+    }                                                                                                            \
+    float VectorF32_55_##Build(float* output, const float* input, int32_t count, float lower, float upper) {     \
+        return loops::ClampWithLargestMagnitudeWide<Tag>(output, input, count, lower, upper);                    \
     }

@@ -263,4 +263,44 @@ TEST(VectorF32LoopBuilds, MeterExtremesOfTheBaseBuild) {
     EXPECT_TRUE(std::isnan(VectorF32_52_Sse(x.data(), 20)));
 }
 
+// The clamp with its peak, every build this machine runs (the base build
+// too): it stores what the base clamp stores and returns the bits the base
+// peak finds in the stored block, for limits that keep NaN out (NaN inputs
+// store the upper limit) and limits that store NaN (the wide builds' fallback).
+TEST(VectorF32LoopBuilds, ClampWithItsPeakIsTheClampThenThePeak) {
+    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
+    const VectorF32_55_Fn fused[] = {&VectorF32_55_Sse, &VectorF32_55_Avx2, &VectorF32_55_Avx512};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> limits[] = {
+        {-100000.0f, 100000.0f}, {-1.0f, 1.0f}, {0.5f, -0.5f}, {-inf, inf}, {nan, 1.0f}, {-1.0f, nan}, {0.0f, 0.0f}};
+    const int counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 100, 512};
+    for (const auto& [lower, upper] : limits) {
+        for (int count : counts) {
+            for (int offset : {0, 1, 3}) {
+                if (offset > count) continue;
+                const int n = count - offset;
+                const std::vector<float> x = Input(1, count);
+                const float* in = x.data() + kPad + offset;
+                std::vector<float> expected(static_cast<size_t>(std::max(n, 1)), kGuard);
+                VectorF32_06_Sse(expected.data(), in, n, lower, upper);
+                const uint32_t peak = Bits(VectorF32_52_Sse(expected.data(), n));
+                for (int build = 0; build < 3; ++build) {
+                    if (machine < levels[build]) continue;
+                    for (bool inPlace : {false, true}) {
+                        std::vector<float> out(static_cast<size_t>(std::max(n, 1)), kGuard);
+                        if (inPlace) std::copy(in, in + n, out.begin());
+                        const float got = fused[build](out.data(), inPlace ? out.data() : in, n, lower, upper);
+                        EXPECT_TRUE(SameBits(out, expected)) << "build " << build << " count " << count;
+                        EXPECT_EQ(Bits(got), peak)
+                            << "build " << build << " limits " << lower << ", " << upper << " count " << count
+                            << " offset " << offset << (inPlace ? " in place" : "");
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

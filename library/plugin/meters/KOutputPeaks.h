@@ -1,0 +1,54 @@
+#pragma once
+// The largest magnitude of each first-bus output channel a plug-in's last
+// block ended with, found by the output clamp as it stored the samples. A
+// container metering those same buffers over the same count right after the
+// block takes the peak from here instead of reading the block again.
+//
+// Threads: written and read on the audio thread inside the block of the
+// plug-in and of its container; allocates nothing.
+#include <array>
+#include <cstdint>
+
+class KOutputPeaks {
+public:
+    // Channels beyond this are not kept: a meter over them reads its block.
+    static constexpr int32_t kMaxChannels = 8;
+
+    // Nothing kept: the block that starts may end without the clamp.
+    void Clear() { count_ = 0; }
+    // The clamp of a block of count samples begins: no channel kept yet.
+    void Start(int32_t count) {
+        count_ = count;
+        channels_ = 0;
+    }
+    // Channel `channel` (stored in order from 0) held buffer with peak;
+    // channels past kMaxChannels are dropped.
+    void Keep(int32_t channel, const float* buffer, float peak) {
+        if (channel != channels_ || channel >= kMaxChannels) return;
+        buffers_[static_cast<std::size_t>(channel)] = buffer;
+        peaks_[static_cast<std::size_t>(channel)] = peak;
+        ++channels_;
+    }
+    // The largest of the kept peaks over the first bufferCount buffers, null
+    // ones skipped and folded as a meter folds its channels (from +0, the
+    // larger of the two, the kept one on a tie or NaN); false when the count
+    // differs or a non-null buffer is not the one kept for its channel.
+    bool Find(const float* const* buffers, int32_t count, int32_t bufferCount, float& peak) const {
+        if (count_ <= 0 || count != count_ || buffers == nullptr) return false;
+        float largest = 0.0f;
+        for (int32_t b = 0; b < bufferCount; ++b) {
+            if (buffers[b] == nullptr) continue;
+            if (b >= channels_ || buffers_[static_cast<std::size_t>(b)] != buffers[b]) return false;
+            const float p = peaks_[static_cast<std::size_t>(b)];
+            largest = largest < p ? p : largest;
+        }
+        peak = largest;
+        return true;
+    }
+
+private:
+    int32_t count_ = 0;
+    int32_t channels_ = 0;
+    std::array<const float*, kMaxChannels> buffers_{};
+    std::array<float, kMaxChannels> peaks_{};
+};
