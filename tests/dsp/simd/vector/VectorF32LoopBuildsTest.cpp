@@ -5,6 +5,7 @@
 // clamp limits; in every build this machine runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -78,6 +79,108 @@ const Kernel kKernels[] = {
      [](int b, float* o, const float* const* in, int n) {
          const VectorF32_28_Fn f[] = {&VectorF32_28_Sse, &VectorF32_28_Avx2, &VectorF32_28_Avx512};
          f[b](o, in, 2, n, 0.7f);
+     }},
+    {"multiply scaled", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_20_Fn f[] = {&VectorF32_20_Sse, &VectorF32_20_Avx2, &VectorF32_20_Avx512};
+         f[b](o, in[0], in[1], n, 0.7f);
+     }},
+    {"multiply-add scaled", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_21_Fn f[] = {&VectorF32_21_Sse, &VectorF32_21_Avx2, &VectorF32_21_Avx512};
+         f[b](o, in[0], in[1], n, -1.3f);
+     }},
+    {"add into", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_29_Fn f[] = {&VectorF32_29_Sse, &VectorF32_29_Avx2, &VectorF32_29_Avx512};
+         f[b](o, in[0], n);
+     }},
+    {"multiply", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_55_Fn f[] = {&VectorF32_55_Sse, &VectorF32_55_Avx2, &VectorF32_55_Avx512};
+         f[b](o, in[0], in[1], n);
+     }},
+    {"square root", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_56_Fn f[] = {&VectorF32_56_Sse, &VectorF32_56_Avx2, &VectorF32_56_Avx512};
+         f[b](o, in[0], n);
+     }},
+    {"square root of sum", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_57_Fn f[] = {&VectorF32_57_Sse, &VectorF32_57_Avx2, &VectorF32_57_Avx512};
+         f[b](o, in[0], n, 1e-15f);
+     }},
+    {"square root of sum, negative addend", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_57_Fn f[] = {&VectorF32_57_Sse, &VectorF32_57_Avx2, &VectorF32_57_Avx512};
+         f[b](o, in[0], n, -0.5f);
+     }},
+    {"raise to 0", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_58_Fn f[] = {&VectorF32_58_Sse, &VectorF32_58_Avx2, &VectorF32_58_Avx512};
+         f[b](o, in[0], n, 0.0f);
+     }},
+    {"raise to -0", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_58_Fn f[] = {&VectorF32_58_Sse, &VectorF32_58_Avx2, &VectorF32_58_Avx512};
+         f[b](o, in[0], n, -0.0f);
+     }},
+    {"raise to a level", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_58_Fn f[] = {&VectorF32_58_Sse, &VectorF32_58_Avx2, &VectorF32_58_Avx512};
+         f[b](o, in[0], n, 0.5f);
+     }},
+    {"scale then raise", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_59_Fn f[] = {&VectorF32_59_Sse, &VectorF32_59_Avx2, &VectorF32_59_Avx512};
+         f[b](o, in[0], n, 0.3f, 0.0f);
+     }},
+    {"scale by 0 then raise", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_59_Fn f[] = {&VectorF32_59_Sse, &VectorF32_59_Avx2, &VectorF32_59_Avx512};
+         f[b](o, in[0], n, 0.0f, 0.0f);
+     }},
+    {"scale by -2 then raise to a level", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_59_Fn f[] = {&VectorF32_59_Sse, &VectorF32_59_Avx2, &VectorF32_59_Avx512};
+         f[b](o, in[0], n, -2.0f, -0.25f);
+     }},
+    {"sum then scale", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_60_Fn f[] = {&VectorF32_60_Sse, &VectorF32_60_Avx2, &VectorF32_60_Avx512};
+         f[b](o, in[0], in[1], n, 0.5f);
+     }},
+    {"sum then scale by 1", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_60_Fn f[] = {&VectorF32_60_Sse, &VectorF32_60_Avx2, &VectorF32_60_Avx512};
+         f[b](o, in[0], in[1], n, 1.0f);
+     }},
+    {"square", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_61_Fn f[] = {&VectorF32_61_Sse, &VectorF32_61_Avx2, &VectorF32_61_Avx512};
+         f[b](o, in[0], n);
+     }},
+    {"add a constant", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_62_Fn f[] = {&VectorF32_62_Sse, &VectorF32_62_Avx2, &VectorF32_62_Avx512};
+         f[b](o, in[0], n, 1e-15f);
+     }},
+    {"gains from a curve", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_63_Fn f[] = {&VectorF32_63_Sse, &VectorF32_63_Avx2, &VectorF32_63_Avx512};
+         f[b](o, in[0], in[1], n, -0.8f, 0.2f);
+     }},
+    {"gains from a curve beside the meter", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_64_Fn f[] = {&VectorF32_64_Sse, &VectorF32_64_Avx2, &VectorF32_64_Avx512};
+         std::vector<float> meter(static_cast<size_t>(std::max(n, 0)));
+         f[b](o, meter.data(), in[0], in[1], n, -0.8f, 0.6f, 0.2f);
+     }},
+    {"meter of the gains from a curve", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         const VectorF32_64_Fn f[] = {&VectorF32_64_Sse, &VectorF32_64_Avx2, &VectorF32_64_Avx512};
+         std::vector<float> gains(static_cast<size_t>(std::max(n, 0)));
+         f[b](gains.data(), o, in[0], in[1], n, -0.8f, 0.6f, 0.2f);
      }},
     {"power of three channels", 3,
      [](int b, float* o, const float* const* in, int n) {
