@@ -357,7 +357,7 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
                 BlockMath::Amplitudes(in[j], out[j], n, 1.0f);
                 ProcessAmplitudes(*states[j], out[j], n);
             } else {
-                KVec::Sqr(in[j], out[j], n);
+                SimdKernels::Square(out[j], in[j], n);
                 Process(*states[j], out[j], n);
             }
         }
