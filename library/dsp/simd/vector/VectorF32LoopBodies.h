@@ -147,36 +147,41 @@ void ScaleThenRaise(float* output, const float* input, int32_t count, float gain
 inline constexpr __mmask16 kAllLanes = 0xffff;
 #endif
 
-template <class Tag>
-void SquareRootOfSum(float* output, const float* input, int32_t count, float addend) {
+// The root of x, or of x + addend with kSum (no addition at all without it:
+// -0 + 0 would be +0).
+template <class Tag, bool kSum>
+void SquareRootLoop(float* output, const float* input, int32_t count, float addend) {
     int32_t i = 0;
 #if defined(__AVX512F__)
     const __m512 c16 = _mm512_set1_ps(addend);
-    for (; i + 16 <= count; i += 16)
-        _mm512_storeu_ps(output + i, _mm512_maskz_sqrt_ps(kAllLanes, _mm512_add_ps(_mm512_loadu_ps(input + i), c16)));
+    for (; i + 16 <= count; i += 16) {
+        const __m512 x = _mm512_loadu_ps(input + i);
+        _mm512_storeu_ps(output + i, _mm512_maskz_sqrt_ps(kAllLanes, kSum ? _mm512_add_ps(x, c16) : x));
+    }
 #endif
 #if defined(__AVX__)
     const __m256 c8 = _mm256_set1_ps(addend);
-    for (; i + 8 <= count; i += 8)
-        _mm256_storeu_ps(output + i, _mm256_sqrt_ps(_mm256_add_ps(_mm256_loadu_ps(input + i), c8)));
+    for (; i + 8 <= count; i += 8) {
+        const __m256 x = _mm256_loadu_ps(input + i);
+        _mm256_storeu_ps(output + i, _mm256_sqrt_ps(kSum ? _mm256_add_ps(x, c8) : x));
+    }
 #endif
     const __m128 c4 = _mm_set1_ps(addend);
-    for (; i + 4 <= count; i += 4) _mm_storeu_ps(output + i, _mm_sqrt_ps(_mm_add_ps(_mm_loadu_ps(input + i), c4)));
-    for (; i < count; ++i) output[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(input[i] + addend)));
+    for (; i + 4 <= count; i += 4) {
+        const __m128 x = _mm_loadu_ps(input + i);
+        _mm_storeu_ps(output + i, _mm_sqrt_ps(kSum ? _mm_add_ps(x, c4) : x));
+    }
+    for (; i < count; ++i) output[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(kSum ? input[i] + addend : input[i])));
+}
+
+template <class Tag>
+void SquareRootOfSum(float* output, const float* input, int32_t count, float addend) {
+    SquareRootLoop<Tag, true>(output, input, count, addend);
 }
 
 template <class Tag>
 void SquareRoot(float* output, const float* input, int32_t count) {
-    int32_t i = 0;
-#if defined(__AVX512F__)
-    for (; i + 16 <= count; i += 16)
-        _mm512_storeu_ps(output + i, _mm512_maskz_sqrt_ps(kAllLanes, _mm512_loadu_ps(input + i)));
-#endif
-#if defined(__AVX__)
-    for (; i + 8 <= count; i += 8) _mm256_storeu_ps(output + i, _mm256_sqrt_ps(_mm256_loadu_ps(input + i)));
-#endif
-    for (; i + 4 <= count; i += 4) _mm_storeu_ps(output + i, _mm_sqrt_ps(_mm_loadu_ps(input + i)));
-    for (; i < count; ++i) output[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(input[i])));
+    SquareRootLoop<Tag, false>(output, input, count, 0.0f);
 }
 
 // The meter extremes keep eight independent lanes, so that the compiler can
