@@ -10,6 +10,7 @@
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/dynamics/LevelRunBuilds.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
+#include "dsp/simd/vector/VectorF32InPlace.h"
 #include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
@@ -195,7 +196,7 @@ void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
 void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) const {
     if (n <= 0) return;
     ProcessPower(c, x, n);
-    KVec::SqrtInPlace(x, n);
+    SimdKernels::SquareRoot(x, x, n);
     ProcessAmplitudes(c, x, n);
 }
 
@@ -221,7 +222,7 @@ void KLevelDetector::ProcessPower(KDetectorChannelState& c, float* x, int32_t n)
         if (!decayHold) {
             p = SimdKernels::IirSection04(x, x, n, averagingFeed_, g, p);
         } else {
-            KVec::MulCInPlace(static_cast<float>(1.0 - g), x, n);
+            SimdKernels::ScaleKeepingRules(x, x, n, static_cast<float>(1.0 - g));
             const double decay = holdDecay_;
             for (int32_t i = 0; i < n; ++i) {
                 const double h = p * decay;
@@ -356,7 +357,7 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
                 BlockMath::Amplitudes(in[j], out[j], n, 1.0f);
                 ProcessAmplitudes(*states[j], out[j], n);
             } else {
-                KVec::Sqr(in[j], out[j], n);
+                SimdKernels::Square(out[j], in[j], n);
                 Process(*states[j], out[j], n);
             }
         }

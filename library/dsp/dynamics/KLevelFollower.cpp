@@ -6,6 +6,7 @@
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/envelopes/KCurve.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
+#include "dsp/simd/vector/VectorF32InPlace.h"
 #include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
@@ -32,28 +33,6 @@ private:
     KPooledBuffer* pooled_ = nullptr;
     float* data_ = stack_;
 };
-
-KVEC_VECTORIZE_BEGIN
-
-// level[i] = gain * w + dry with gain = curve[i] / (level[i] + 1e-15), the
-// sum, quotient and mapping rounded as separate passes round them.
-void Gains(float* level, const float* curve, int32_t n, float w, float dry) {
-    for (int32_t i = 0; i < n; ++i) {
-        const float gain = curve[i] / (level[i] + 1e-15f);
-        level[i] = gain * w + dry;
-    }
-}
-
-// Gains, and the meter's gain * a + dry beside it.
-void GainsAndMeter(float* level, const float* curve, float* meter, int32_t n, float w, float a, float dry) {
-    for (int32_t i = 0; i < n; ++i) {
-        const float gain = curve[i] / (level[i] + 1e-15f);
-        meter[i] = gain * a + dry;
-        level[i] = gain * w + dry;
-    }
-}
-
-KVEC_VECTORIZE_END
 
 }  // namespace
 
@@ -105,7 +84,7 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
     if (detectorOn_) {
         Process(c, x, n);
     } else {
-        KVec::ThresholdLTInPlace(1e-15f, x, n);
+        SimdKernels::RaiseTo(x, x, n, 1e-15f);
         c.level = x[n - 1];
     }
     LevelsToGains(c, x, n);
@@ -135,15 +114,15 @@ void KLevelFollower::CurveGains(float* x, float* gainMeter, int32_t n) {
             }
             KCurve::Evaluate(curves_.first, y, y, m);
             BlockMath::ExpBlock(y, y, m);
-            Gains(level, y, m, w, dry);
+            SimdKernels::GainsFromCurve(level, level, y, m, w, dry);
             continue;
         }
         ApplyCurve(level, y, m);
         // The gain curve(level) / level and its two mappings in one pass.
         if (gainMeter)
-            GainsAndMeter(level, y, gainMeter + start, m, w, a, dry);
+            SimdKernels::GainsFromCurveAndMeter(level, gainMeter + start, level, y, m, w, a, dry);
         else
-            Gains(level, y, m, w, dry);
+            SimdKernels::GainsFromCurve(level, level, y, m, w, dry);
     }
 }
 
@@ -155,7 +134,7 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
         if (writeGain)
             KVec::Copy(t, o[j], n);
         else
-            KVec::Mul(o[j], t, o[j], n);
+            SimdKernels::Multiply(o[j], o[j], t, n);
     };
     if (std::fabs(link - 1.0) < 1e-10) {
         Scratch scratch(n);
@@ -163,9 +142,14 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
         if (detectorOn_) {
             SimdKernels::VectorF32_28(t, s, channels, n, static_cast<float>(g * g / channels));
         } else {
-            KVec::Copy(s[0], t, n);
-            for (int32_t j = 1; j < channels; ++j) KVec::Add(t, s[j], t, n);
-            KVec::MulCInPlace(static_cast<float>(g / channels), t, n);
+            const float mean = static_cast<float>(g / channels);
+            if (channels == 2) {
+                SimdKernels::SumThenScaleKeepingRules(s[0], s[1], t, n, mean);
+            } else {
+                KVec::Copy(s[0], t, n);
+                for (int32_t j = 1; j < channels; ++j) SimdKernels::AddInto(t, s[j], n);
+                SimdKernels::ScaleKeepingRules(t, t, n, mean);
+            }
         }
         ProcessChannel(*states[0], t, n);
         meterChannels_ = 1;
@@ -202,7 +186,7 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
             if (detectorOn_)
                 SimdKernels::VectorF32_20(t, s[j], s[j], n, static_cast<float>(g * g));
             else
-                KVec::MulC(s[j], static_cast<float>(g), t, n);
+                SimdKernels::Scale(t, s[j], n, static_cast<float>(g));
             ProcessChannel(*states[j], t, n);
             apply(t, j);
         }
@@ -223,7 +207,7 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
             for (int32_t i = 0; i < channels; ++i)
                 if (i != j) SimdKernels::VectorF32_21(t, s[i], s[i], n, other);
         } else {
-            KVec::MulC(s[j], own, t, n);
+            SimdKernels::Scale(t, s[j], n, own);
             for (int32_t i = 0; i < channels; ++i)
                 if (i != j) SimdKernels::VectorF32_11(t, s[i], n, other);
         }

@@ -4,6 +4,7 @@
 
 #include "dsp/dynamics/KLevelFollower.h"
 #include "dsp/envelopes/KCurve.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
 #include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
@@ -43,10 +44,9 @@ double LogCurveGain(KEnvelopeEvaluator& curve, double x) {
 void KLevelFollower::ApplyCurve(const float* levels, float* y, int32_t n) {
     switch (curveDomain_) {
     case 1:
-        KVec::AddC(levels, 1e-15f, y, n);
-        KVec::SqrtInPlace(y, n);
+        SimdKernels::SquareRootOfSum(y, levels, n, 1e-15f);
         KCurve::Evaluate(curves_.first, y, y, n);
-        KVec::SqrInPlace(y, n);
+        SimdKernels::Square(y, y, n);
         break;
     case 2:
         BlockMath::LnBlock(levels, 1e-15f, y, n);
@@ -54,7 +54,7 @@ void KLevelFollower::ApplyCurve(const float* levels, float* y, int32_t n) {
         BlockMath::ExpBlock(y, y, n);
         break;
     default:
-        KVec::AddC(levels, 1e-15f, y, n);
+        SimdKernels::AddConstant(y, levels, n, 1e-15f);
         KCurve::Evaluate(curves_.first, y, y, n);
         break;
     }

@@ -1,8 +1,10 @@
 #include "dsp/filters/KMovingSum.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "dsp/simd/vector/VectorF32InPlace.h"
 #include "platform/vector/KVec.h"
 
 namespace {
@@ -105,16 +107,24 @@ void KMovingSum::ProcessAverage(const float* source, float* destination, int32_t
     }
     double s = sum;
     int32_t w = writeIndex;
-    for (int32_t i = 0; i < count; ++i) {
-        const float v = source[i];
-        const float old = data[w];
-        data[w] = v;
-        s = (s - static_cast<double>(old)) + static_cast<double>(v);
-        destination[i] = static_cast<float>(s);
-        if (++w == length) w = 0;
+    // In runs up to the ring's end, so that the loop has no wrap test.
+    for (int32_t i = 0; i < count;) {
+        const int32_t run = std::min(count - i, length - w);
+        float* ring = data + w;
+        const float* in = source + i;
+        float* out = destination + i;
+        for (int32_t k = 0; k < run; ++k) {
+            const float v = in[k];
+            const float old = ring[k];
+            ring[k] = v;
+            s = (s - static_cast<double>(old)) + static_cast<double>(v);
+            out[k] = static_cast<float>(s);
+        }
+        i += run;
+        w += run;
+        if (w == length) w = 0;
     }
     sum = s;
     writeIndex = w;
-    KVec::MulCInPlace(static_cast<float>(scale), destination, count);
-    KVec::ThresholdLTInPlace(0.0f, destination, count);
+    SimdKernels::ScaleThenRaiseInPlace(destination, count, static_cast<float>(scale), 0.0f);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/envelopes/KCurve.h"
+#include "dsp/simd/vector/VectorF32InPlace.h"
 #include "modules/dynamics/KVandrel.h"
 #include "modules/dynamics/VandrelBlockScratch.h"
 #include "modules/dynamics/VandrelCombine.h"
@@ -171,7 +172,7 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
             if (source[c] == nullptr)
                 KVec::Zero(b[c], n);
             else
-                KVec::MulC(source[c], k, b[c], n);
+                SimdKernels::Scale(b[c], source[c], n, k);
         }
         if (!neutral) filter.ProcessChannels(f.filters.data(), filterFromSource ? source : b, b, channels, n, 1);
         if (inputCurve) {
@@ -313,7 +314,7 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
     if (std::fabs(g0 - 1.0f) >= 1e-10f)
         for (int32_t c = 0; c < written; ++c) {
             KFollowerChannelState& s = stageStates_[static_cast<size_t>(c)];
-            if (s.gainMeter.Count() >= n) KVec::MulCInPlace(g0, s.gainMeter.Data(), n);
+            if (s.gainMeter.Count() >= n) SimdKernels::ScaleKeepingRules(s.gainMeter.Data(), s.gainMeter.Data(), n, g0);
         }
     if (metered) {
         const KVandrelMeters::Block gain{KVandrelMeter::GainReduction, gainSignals_.data()};

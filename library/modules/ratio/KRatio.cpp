@@ -4,6 +4,7 @@
 
 #include "dsp/saturation/CrossfadeBlockGains.h"
 #include "dsp/saturation/CrossfadeGains.h"
+#include "dsp/simd/vector/VectorF32InPlace.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "modules/dynamics/VandrelParameterRecipe.h"
 #include "modules/support/BuildingBlockRecipe.h"
@@ -105,7 +106,7 @@ float** KRatio::SideChain(float** inputs) const {
 void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t count, const float* first,
                         const float* last) {
     for (int32_t c = 0; c < channels; ++c) {
-        KVec::Mul(outputs[c], last, outputs[c], count);
+        SimdKernels::Multiply(outputs[c], outputs[c], last, count);
         KVec::AddProduct(side[c], first, outputs[c], count);
     }
 }
@@ -114,7 +115,7 @@ void KRatio::MixConstant(float** side, float** outputs, int32_t channels, int32_
     float first = 0.0f, last = 1.0f;
     GetCrossfadeGains(&blockMode_, x, &first, &last);
     for (int32_t c = 0; c < channels; ++c) {
-        KVec::MulCInPlace(last, outputs[c], count);
+        SimdKernels::ScaleKeepingRules(outputs[c], outputs[c], count, last);
         SimdKernels::MultiplyAddConstant(outputs[c], side[c], count, first);
     }
 }

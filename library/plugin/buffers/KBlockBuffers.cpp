@@ -1,5 +1,6 @@
 #include "plugin/buffers/KBlockBuffers.h"
 
+#include "dsp/simd/vector/VectorF32InPlace.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
@@ -16,19 +17,6 @@ constexpr double kTiny = 1e-10;
 constexpr double kDbToLn = 0.11512925464970228;  // ln 10 / 20
 constexpr float kDbToLnF = 0.115129254758358f;
 
-// destination = source * g through the wide kernel, keeping KVec::MulCInPlace's
-// rules in place: a factor of 1 leaves every bit, 0 writes +0 everywhere.
-void ScaleChannel(const float* source, float* destination, int32_t count, float g) {
-    if (source == destination) {
-        if (g == 1.0f) return;
-        if (g == 0.0f) {
-            KVec::Zero(destination, count);
-            return;
-        }
-    }
-    SimdKernels::Scale(destination, source, count, g);
-}
-
 // A position ramp from the ramp start to the processing value that never
 // leaves -1 .. 1; the ramp start moves to the value.
 void PositionRamp(KParameterDouble& position, double offset, double delta, int32_t count, float& start, float& step) {
@@ -42,8 +30,8 @@ void PositionRamp(KParameterDouble& position, double offset, double delta, int32
 
 void CentrePass(const float* leftIn, const float* rightIn, float* leftOut, float* rightOut, int32_t count, bool add) {
     if (add) {
-        KVec::Add(leftOut, leftIn, leftOut, count);
-        KVec::Add(rightOut, rightIn, rightOut, count);
+        SimdKernels::AddInto(leftOut, leftIn, count);
+        SimdKernels::AddInto(rightOut, rightIn, count);
         return;
     }
     if (leftIn != leftOut) KVec::Move(leftIn, leftOut, count);
@@ -60,7 +48,7 @@ float* RenderedOrConstant(float* rendered, double value, float* scratch, int32_t
 void CopyOrAdd(int32_t channels, float* const* input, float* const* output, int32_t count, bool add) {
     for (int32_t c = 0; c < channels; ++c) {
         if (add) {
-            KVec::Add(output[c], input[c], output[c], count);
+            SimdKernels::AddInto(output[c], input[c], count);
         } else if (input[c] != output[c]) {
             KVec::Move(input[c], output[c], count);
         }
@@ -73,7 +61,7 @@ void ScaleOrAdd(int32_t channels, float* const* input, float* const* output, int
         if (add) {
             SimdKernels::VectorF32_11(output[c], input[c], count, g);
         } else {
-            ScaleChannel(input[c], output[c], count, g);
+            SimdKernels::ScaleKeepingRules(input[c], output[c], count, g);
         }
     }
 }
@@ -123,7 +111,7 @@ void MultiplyByRamp(const float* source, float* destination, int32_t count, doub
     if (std::fabs(d) >= kTiny) {
         SimdKernels::VectorF32_10(destination, source, count, s, d);
     } else if (std::fabs(s - 1.0) >= kTiny) {
-        ScaleChannel(source, destination, count, static_cast<float>(s));
+        SimdKernels::ScaleKeepingRules(source, destination, count, static_cast<float>(s));
     } else if (destination != source) {
         KVec::Move(source, destination, count);
     }
@@ -152,7 +140,7 @@ void MultiplyByParameter(KParameterDouble& gain, int32_t channels, float* const*
         for (int32_t c = 0; c < channels; ++c) MultiplyByRamp(buffers[c], buffers[c], count, from, step, false);
     } else if (std::fabs(s - 1.0) >= kTiny) {
         const float g = static_cast<float>(std::exp(exponent * std::log(s)));
-        for (int32_t c = 0; c < channels; ++c) ScaleChannel(buffers[c], buffers[c], count, g);
+        for (int32_t c = 0; c < channels; ++c) SimdKernels::ScaleKeepingRules(buffers[c], buffers[c], count, g);
     }
 }
 
@@ -281,18 +269,18 @@ void ApplyModulatedVolume(int32_t channels, float* renderedDb, double valueDb, f
     const int32_t n = std::min(channels, channelLimit);
     const bool scaled = std::fabs(factor - 1.0) >= kTiny;
     if (renderedDb != nullptr) {
-        ScaleChannel(renderedDb, renderedDb, count, kDbToLnF);
+        SimdKernels::ScaleKeepingRules(renderedDb, renderedDb, count, kDbToLnF);
         KVec::ExpInPlace(renderedDb, count);
         for (int32_t c = 0; c < n; ++c) {
-            KVec::Mul(input[c], renderedDb, output[c], count);
-            if (scaled) ScaleChannel(output[c], output[c], count, factor);
+            SimdKernels::Multiply(output[c], input[c], renderedDb, count);
+            if (scaled) SimdKernels::ScaleKeepingRules(output[c], output[c], count, factor);
         }
         return;
     }
     const float v = static_cast<float>(valueDb);
     if (scaled || std::fabs(v) >= kTiny) {
         const float g = static_cast<float>(std::exp(v * kDbToLn)) * factor;
-        for (int32_t c = 0; c < n; ++c) { ScaleChannel(input[c], output[c], count, g); }
+        for (int32_t c = 0; c < n; ++c) { SimdKernels::ScaleKeepingRules(input[c], output[c], count, g); }
     } else {
         for (int32_t c = 0; c < n; ++c) {
             if (input[c] != output[c]) KVec::Move(input[c], output[c], count);
@@ -303,12 +291,12 @@ void ApplyModulatedVolume(int32_t channels, float* renderedDb, double valueDb, f
 void ApplyModulatedGain(int32_t channels, float* rendered, double value, float* const* input, float* const* output,
                         int32_t count, bool add) {
     if (rendered != nullptr) {
-        KVec::SqrInPlace(rendered, count);
+        SimdKernels::Square(rendered, rendered, count);
         for (int32_t c = 0; c < channels; ++c) {
             if (add) {
                 KVec::AddProduct(input[c], rendered, output[c], count);
             } else {
-                KVec::Mul(input[c], rendered, output[c], count);
+                SimdKernels::Multiply(output[c], input[c], rendered, count);
             }
         }
         return;
@@ -347,8 +335,8 @@ void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double po
         return;
     }
     float* law = renderedLaw;
-    KVec::AddC(law, -6.0f, law, count);
-    ScaleChannel(law, law, count, kDbToLnF);
+    SimdKernels::AddConstant(law, law, count, -6.0f);
+    SimdKernels::ScaleKeepingRules(law, law, count, kDbToLnF);
     KVec::ExpInPlace(law, count);
     PanStereo(input, output, pos, count, add,
               [law](int32_t i, float p) { return 1.0f + (law[i] - 1.0f) * std::fabs(p); });
@@ -374,7 +362,7 @@ void ApplyModulatedGainAndPanorama(int32_t channels, float* renderedGain, double
         return;
     }
     float* g = RenderedOrConstant(renderedGain, gain, scratchGain, count);
-    KVec::SqrInPlace(g, count);
+    SimdKernels::Square(g, g, count);
     float* pos = RenderedOrConstant(renderedPosition, position, scratchPosition, count);
     PanStereo(input, output, pos, count, add, [g](int32_t i, float) { return g[i]; });
 }
@@ -387,8 +375,8 @@ void ApplyModulatedWidth(int32_t channels, const float* rendered, double width, 
         float* r = buffers[1] + offset;
         SimdKernels::VectorF32_37(l, r, l, r, n, 1.0f + w, 0);
         const float g = static_cast<float>(std::exp(WidthCompensationDb(w) * kDbToLn));
-        ScaleChannel(l, l, n, g);
-        ScaleChannel(r, r, n, g);
+        SimdKernels::ScaleKeepingRules(l, l, n, g);
+        SimdKernels::ScaleKeepingRules(r, r, n, g);
     };
     if (rendered != nullptr) {
         const int32_t chunk = std::max(chunkLength, 1);

@@ -169,7 +169,17 @@ namespace SimdKernels {
         VEXHOLT_SIMD_ENTRY(VectorF32_52),          /* 157 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_53),          /* 158 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_54),          /* 159 */ \
-        VEXHOLT_SIMD_ENTRY(VectorF32_55),          /* 160 */
+        VEXHOLT_SIMD_ENTRY(VectorF32_55),          /* 160 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_56),          /* 161 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_57),          /* 162 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_58),          /* 163 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_59),          /* 164 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_60),          /* 165 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_61),          /* 166 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_62),          /* 167 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_63),          /* 168 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_64),          /* 169 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_65),          /* 170 */
 
 namespace {
 const SimdEntry kInitialTable[] = {VEXHOLT_SIMD_INITIAL_TABLE};

@@ -176,9 +176,20 @@ enum : int32_t {
     VectorF32_52 = 157,
     VectorF32_53 = 158,
     VectorF32_54 = 159,
-    // Clamp returning the largest magnitude it stored (float vector family)
+    // Detector and follower passes (float vector family)
     VectorF32_55 = 160,
-    Count = 161
+    VectorF32_56 = 161,
+    VectorF32_57 = 162,
+    VectorF32_58 = 163,
+    VectorF32_59 = 164,
+    VectorF32_60 = 165,
+    VectorF32_61 = 166,
+    VectorF32_62 = 167,
+    VectorF32_63 = 168,
+    VectorF32_64 = 169,
+    // Clamp returning the largest magnitude it stored (float vector family)
+    VectorF32_65 = 170,
+    Count = 171
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels

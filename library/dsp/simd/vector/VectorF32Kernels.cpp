@@ -266,11 +266,11 @@ void VectorF32_19_Sse(float* first, float* second, const float* a, const float* 
 }
 
 void VectorF32_20_Sse(float* output, const float* a, const float* b, int32_t count, float gain) {
-    for (int32_t i = 0; i < count; ++i) output[i] = (a[i] * gain) * b[i];
+    loops::MultiplyScaled<BaseBuild>(output, a, b, count, gain);
 }
 
 void VectorF32_21_Sse(float* output, const float* a, const float* b, int32_t count, float gain) {
-    for (int32_t i = 0; i < count; ++i) output[i] += (a[i] * gain) * b[i];
+    loops::MultiplyAddScaled<BaseBuild>(output, a, b, count, gain);
 }
 
 void VectorF32_22_Sse(float* output, const float* a, const float* b, int32_t count, float gainA, float gainB) {
@@ -363,12 +363,53 @@ void VectorF32_54_Sse(float* output, const float* input, int32_t count, float ga
     loops::Scale<BaseBuild>(output, input, count, gain);
 }
 
-float VectorF32_55_Sse(float* output, const float* input, int32_t count, float lower, float upper) {
+float VectorF32_65_Sse(float* output, const float* input, int32_t count, float lower, float upper) {
     return loops::ClampWithLargestMagnitudeInLanes<BaseBuild>(output, input, count, lower, upper);
 }
 
 void VectorF32_29_Sse(float* output, const float* input, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) output[i] += input[i];
+    loops::AddInto<BaseBuild>(output, input, count);
+}
+
+void VectorF32_55_Sse(float* output, const float* a, const float* b, int32_t count) {
+    loops::Multiply<BaseBuild>(output, a, b, count);
+}
+
+void VectorF32_56_Sse(float* output, const float* input, int32_t count) {
+    loops::SquareRoot<BaseBuild>(output, input, count);
+}
+
+void VectorF32_57_Sse(float* output, const float* input, int32_t count, float addend) {
+    loops::SquareRootOfSum<BaseBuild>(output, input, count, addend);
+}
+
+void VectorF32_58_Sse(float* output, const float* input, int32_t count, float level) {
+    loops::RaiseTo<BaseBuild>(output, input, count, level);
+}
+
+void VectorF32_59_Sse(float* output, const float* input, int32_t count, float gain, float level) {
+    loops::ScaleThenRaise<BaseBuild>(output, input, count, gain, level);
+}
+
+void VectorF32_60_Sse(float* output, const float* a, const float* b, int32_t count, float gain) {
+    loops::SumThenScale<BaseBuild>(output, a, b, count, gain);
+}
+
+void VectorF32_61_Sse(float* output, const float* input, int32_t count) {
+    loops::Square<BaseBuild>(output, input, count);
+}
+
+void VectorF32_62_Sse(float* output, const float* input, int32_t count, float addend) {
+    loops::AddConstant<BaseBuild>(output, input, count, addend);
+}
+
+void VectorF32_63_Sse(float* output, const float* level, const float* curve, int32_t count, float weight, float dry) {
+    loops::GainsFromCurve<BaseBuild>(output, level, curve, count, weight, dry);
+}
+
+void VectorF32_64_Sse(float* output, float* meter, const float* level, const float* curve, int32_t count, float weight,
+                      float meterWeight, float dry) {
+    loops::GainsFromCurveAndMeter<BaseBuild>(output, meter, level, curve, count, weight, meterWeight, dry);
 }
 
 void VectorF32_30_Sse(float* first, float* second, const float* a, const float* b, int32_t count) {

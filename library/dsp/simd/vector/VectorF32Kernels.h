@@ -1,8 +1,10 @@
 #pragma once
 // Float vector kernels, slots 34 to 84 (VectorF32_01 ... VectorF32_51; slot
 // 84 is the linear curve segment, declared in CurveSegmentKernels.h) and the
-// meter extremes, the constant gain and the clamp with its peak, slots 157
-// to 160 (VectorF32_52 ... VectorF32_55).
+// meter extremes and the constant gain, slots 157 to 159 (VectorF32_52 ...
+// VectorF32_54), the detectors' and followers' passes, slots 160 to 169
+// (VectorF32_55 ... VectorF32_64), and the clamp with its peak, slot 170
+// (VectorF32_65).
 //
 // Conventions:
 //  - Outputs come first, then inputs, the count, then scalars. x is input[i];
@@ -36,7 +38,26 @@
   X(VectorF32_52, float, (const float* input, int32_t count), (input, count))                                  \
   X(VectorF32_53, float, (const float* input, int32_t count, float start), (input, count, start))                \
   X(VectorF32_54, void, (float* output, const float* input, int32_t count, float gain), (output, input, count, gain)) \
-  X(VectorF32_55, float, (float* output, const float* input, int32_t count, float lower, float upper),         \
+  X(VectorF32_20, void, (float* output, const float* a, const float* b, int32_t count, float gain),            \
+    (output, a, b, count, gain))                                                                               \
+  X(VectorF32_21, void, (float* output, const float* a, const float* b, int32_t count, float gain),            \
+    (output, a, b, count, gain))                                                                               \
+  X(VectorF32_29, void, (float* output, const float* input, int32_t count), (output, input, count))            \
+  X(VectorF32_55, void, (float* output, const float* a, const float* b, int32_t count), (output, a, b, count)) \
+  X(VectorF32_56, void, (float* output, const float* input, int32_t count), (output, input, count))            \
+  X(VectorF32_57, void, (float* output, const float* input, int32_t count, float addend), (output, input, count, addend)) \
+  X(VectorF32_58, void, (float* output, const float* input, int32_t count, float level), (output, input, count, level)) \
+  X(VectorF32_59, void, (float* output, const float* input, int32_t count, float gain, float level),           \
+    (output, input, count, gain, level))                                                                       \
+  X(VectorF32_60, void, (float* output, const float* a, const float* b, int32_t count, float gain),            \
+    (output, a, b, count, gain))                                                                               \
+  X(VectorF32_61, void, (float* output, const float* input, int32_t count), (output, input, count))            \
+  X(VectorF32_62, void, (float* output, const float* input, int32_t count, float addend), (output, input, count, addend)) \
+  X(VectorF32_63, void, (float* output, const float* level, const float* curve, int32_t count, float weight, float dry), \
+    (output, level, curve, count, weight, dry))                                                                \
+  X(VectorF32_64, void, (float* output, float* meter, const float* level, const float* curve, int32_t count,   \
+    float weight, float meterWeight, float dry), (output, meter, level, curve, count, weight, meterWeight, dry)) \
+  X(VectorF32_65, float, (float* output, const float* input, int32_t count, float lower, float upper),         \
     (output, input, count, lower, upper))
 // The kernels whose wide builds run the base build.
 #define VEXHOLT_KERNELS_VECTOR_F32_OTHERS(X)                                                                   \
@@ -64,10 +85,6 @@
     (first, second, a, b, count))                                                                              \
   X(VectorF32_19, void, (float* first, float* second, const float* a, const float* b, int32_t count),          \
     (first, second, a, b, count))                                                                              \
-  X(VectorF32_20, void, (float* output, const float* a, const float* b, int32_t count, float gain),            \
-    (output, a, b, count, gain))                                                                               \
-  X(VectorF32_21, void, (float* output, const float* a, const float* b, int32_t count, float gain),            \
-    (output, a, b, count, gain))                                                                               \
   X(VectorF32_22, void, (float* output, const float* a, const float* b, int32_t count, float gainA, float gainB), \
     (output, a, b, count, gainA, gainB))                                                                       \
   X(VectorF32_23, void, (float* output, const float* input, int32_t count, float outputGain, float inputGain), \
@@ -78,7 +95,6 @@
   X(VectorF32_26, void, (float* output, const float* input, int32_t count), (output, input, count))            \
   X(VectorF32_27, void, (float* output, const float* const* channels, int32_t channelCount, int32_t count),    \
     (output, channels, channelCount, count))                                                                   \
-  X(VectorF32_29, void, (float* output, const float* input, int32_t count), (output, input, count))            \
   X(VectorF32_30, void, (float* first, float* second, const float* a, const float* b, int32_t count),          \
     (first, second, a, b, count))                                                                              \
   X(VectorF32_31, void, (float* first, float* second, const float* a, const float* b, int32_t count),          \
@@ -254,9 +270,34 @@ inline constexpr auto& Smallest = VectorF32_53;
 // output = x * gain, for every gain (1 and 0 too: NaN stays NaN, -x * 0
 // gives -0); KVec::MulCInPlace's rules for 1 and 0 are the caller's.
 inline constexpr auto& Scale = VectorF32_54;
+// output = a * b.
+inline constexpr auto& Multiply = VectorF32_55;
+// output = sqrt(x), the correctly rounded root: NaN stays NaN (quietened),
+// a negative input gives NaN, -0 gives -0, +inf gives +inf.
+inline constexpr auto& SquareRoot = VectorF32_56;
+// output = sqrt(x + addend), the sum rounded to float first.
+inline constexpr auto& SquareRootOfSum = VectorF32_57;
+// output = x < level ? level : x: NaN passes, as does a zero of the other
+// sign when the level is a zero.
+inline constexpr auto& RaiseTo = VectorF32_58;
+// m = x * gain, then output = m < level ? level : m (for every gain: 1 and
+// 0 too, so KVec::MulCInPlace's rules for them are the caller's).
+inline constexpr auto& ScaleThenRaise = VectorF32_59;
+// output = (a + b) * gain, for every gain.
+inline constexpr auto& SumThenScale = VectorF32_60;
+// output = x * x.
+inline constexpr auto& Square = VectorF32_61;
+// output = x + addend.
+inline constexpr auto& AddConstant = VectorF32_62;
+// A follower's gains from the curve at its levels: gain = curve /
+// (level + 1e-15), output = gain * weight + dry. output may be level.
+inline constexpr auto& GainsFromCurve = VectorF32_63;
+// The same, and meter = gain * meterWeight + dry (written before output, so
+// output may be level; meter is a buffer of its own).
+inline constexpr auto& GainsFromCurveAndMeter = VectorF32_64;
 // ClampBetween, returning LargestMagnitude(output, count) of what it stored
 // (the same bits, NaN picks included): one pass where a meter reads the
 // clamped block.
-inline constexpr auto& ClampWithLargestMagnitude = VectorF32_55;
+inline constexpr auto& ClampWithLargestMagnitude = VectorF32_65;
 
 }  // namespace SimdKernels

@@ -2,7 +2,8 @@
 // The float kernels whose wide builds are their base loops compiled again
 // with the wider instruction set (clamp, multiply-add of a constant, scale
 // and offset, the power of one or two channels, the meter extremes, the
-// constant gain, the clamp with its peak). Each is an element-wise
+// constant gain, the products, sums, square roots and lower limits of the
+// detectors and followers, the clamp with its peak). Each is an element-wise
 // loop: every element goes through the same operations in the same order at
 // any vector width (the project compiles without contraction or
 // reassociation), so every build gives the base build's bits.
@@ -11,6 +12,8 @@
 // declares in its own unnamed namespace: an instantiation then belongs to one
 // build file, and the linker can never hand code for a wide instruction set
 // to the base build. Private to the kernel library's build files.
+#include <immintrin.h>
+
 #include <cstdint>
 
 #include "platform/vector/KVec.h"
@@ -60,6 +63,125 @@ bool ScaledPowerOfOneOrTwo(float* output, const float* const* channels, int32_t 
         return true;
     }
     return false;
+}
+
+template <class Tag>
+void Multiply(float* output, const float* a, const float* b, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) output[i] = a[i] * b[i];
+}
+
+template <class Tag>
+void AddInto(float* output, const float* input, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) output[i] += input[i];
+}
+
+template <class Tag>
+void MultiplyScaled(float* output, const float* a, const float* b, int32_t count, float gain) {
+    for (int32_t i = 0; i < count; ++i) output[i] = (a[i] * gain) * b[i];
+}
+
+template <class Tag>
+void MultiplyAddScaled(float* output, const float* a, const float* b, int32_t count, float gain) {
+    for (int32_t i = 0; i < count; ++i) output[i] += (a[i] * gain) * b[i];
+}
+
+// A follower's gains from its curve: gain = curve / (level + 1e-15), then
+// gain * weight + dry (and gain * meterWeight + dry for its meter), each
+// step rounded to float.
+template <class Tag>
+void GainsFromCurve(float* output, const float* level, const float* curve, int32_t count, float weight, float dry) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float gain = curve[i] / (level[i] + 1e-15f);
+        output[i] = gain * weight + dry;
+    }
+}
+
+template <class Tag>
+void GainsFromCurveAndMeter(float* output, float* meter, const float* level, const float* curve, int32_t count,
+                            float weight, float meterWeight, float dry) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float gain = curve[i] / (level[i] + 1e-15f);
+        meter[i] = gain * meterWeight + dry;
+        output[i] = gain * weight + dry;
+    }
+}
+
+template <class Tag>
+void Square(float* output, const float* input, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) output[i] = input[i] * input[i];
+}
+
+template <class Tag>
+void AddConstant(float* output, const float* input, int32_t count, float addend) {
+    for (int32_t i = 0; i < count; ++i) output[i] = input[i] + addend;
+}
+
+template <class Tag>
+void SumThenScale(float* output, const float* a, const float* b, int32_t count, float gain) {
+    for (int32_t i = 0; i < count; ++i) output[i] = (a[i] + b[i]) * gain;
+}
+
+// "x < level ? level : x" lets NaN and a zero of either sign equal to the
+// level through, as the vector maximum with the level first does.
+template <class Tag>
+void RaiseTo(float* output, const float* input, int32_t count, float level) {
+    for (int32_t i = 0; i < count; ++i) output[i] = input[i] < level ? level : input[i];
+}
+
+template <class Tag>
+void ScaleThenRaise(float* output, const float* input, int32_t count, float gain, float level) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float m = input[i] * gain;
+        output[i] = m < level ? level : m;
+    }
+}
+
+// The square root is the processor's instruction at every width (correctly
+// rounded, the same NaN for a negative input, errno untouched); a loop over
+// std::sqrt would stay scalar for errno. Each build file sees its own
+// instruction set here, so each compiles its own widest loop; the remainder
+// takes the narrower steps the base build takes.
+#if defined(__AVX512F__)
+// The zero-masked form with every lane kept: the plain 512-bit root leaves
+// its unused merge operand undefined, which GCC 12 warns about.
+inline constexpr __mmask16 kAllLanes = 0xffff;
+#endif
+
+// The root of x, or of x + addend with kSum (no addition at all without it:
+// -0 + 0 would be +0).
+template <class Tag, bool kSum>
+void SquareRootLoop(float* output, const float* input, int32_t count, float addend) {
+    int32_t i = 0;
+#if defined(__AVX512F__)
+    const __m512 c16 = _mm512_set1_ps(addend);
+    for (; i + 16 <= count; i += 16) {
+        const __m512 x = _mm512_loadu_ps(input + i);
+        _mm512_storeu_ps(output + i, _mm512_maskz_sqrt_ps(kAllLanes, kSum ? _mm512_add_ps(x, c16) : x));
+    }
+#endif
+#if defined(__AVX__)
+    const __m256 c8 = _mm256_set1_ps(addend);
+    for (; i + 8 <= count; i += 8) {
+        const __m256 x = _mm256_loadu_ps(input + i);
+        _mm256_storeu_ps(output + i, _mm256_sqrt_ps(kSum ? _mm256_add_ps(x, c8) : x));
+    }
+#endif
+    const __m128 c4 = _mm_set1_ps(addend);
+    for (; i + 4 <= count; i += 4) {
+        const __m128 x = _mm_loadu_ps(input + i);
+        _mm_storeu_ps(output + i, _mm_sqrt_ps(kSum ? _mm_add_ps(x, c4) : x));
+    }
+    for (; i < count; ++i) output[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(kSum ? input[i] + addend : input[i])));
+}
+
+template <class Tag>
+void SquareRootOfSum(float* output, const float* input, int32_t count, float addend) {
+    SquareRootLoop<Tag, true>(output, input, count, addend);
+}
+
+template <class Tag>
+void SquareRoot(float* output, const float* input, int32_t count) {
+    SquareRootLoop<Tag, false>(output, input, count, 0.0f);
 }
 
 // The meter extremes keep eight independent lanes, so that the compiler can
@@ -186,30 +308,71 @@ KVEC_VECTORIZE_END
 
 // The entry points of one wide build over the tag type `Tag` of its file;
 // more than two channels run the base build (its own loop of channel sums).
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build)                                                                     \
-    void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
-        loops::Clamp<Tag>(output, input, count, lower, upper);                                                   \
-    }                                                                                                            \
-    void VectorF32_11_##Build(float* output, const float* input, int32_t count, float gain) {                    \
-        loops::MultiplyAddConstant<Tag>(output, input, count, gain);                                             \
-    }                                                                                                            \
-    void VectorF32_15_##Build(float* output, const float* input, int32_t count, float factor, float addend) {    \
-        loops::ScaleThenOffset<Tag>(output, input, count, factor, addend);                                       \
-    }                                                                                                            \
-    void VectorF32_28_##Build(float* output, const float* const* channels, int32_t channelCount, int32_t count,  \
-                              float gain) {                                                                      \
-        if (count > 0 && loops::ScaledPowerOfOneOrTwo<Tag>(output, channels, channelCount, count, gain)) return; \
-        VectorF32_28_Sse(output, channels, channelCount, count, gain);                                           \
-    }                                                                                                            \
-    float VectorF32_52_##Build(const float* input, int32_t count) {                                              \
-        return loops::LargestMagnitudeWide<Tag>(input, count);                                                   \
-    }                                                                                                            \
-    float VectorF32_53_##Build(const float* input, int32_t count, float start) {                                 \
-        return loops::SmallestInLanes<Tag>(input, count, start);                                                 \
-    }                                                                                                            \
-    void VectorF32_54_##Build(float* output, const float* input, int32_t count, float gain) {                    \
-        loops::Scale<Tag>(output, input, count, gain);                                                           \
-    }                                                                                                            \
-    float VectorF32_55_##Build(float* output, const float* input, int32_t count, float lower, float upper) {     \
-        return loops::ClampWithLargestMagnitudeWide<Tag>(output, input, count, lower, upper);                    \
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build)                                                                      \
+    void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {       \
+        loops::Clamp<Tag>(output, input, count, lower, upper);                                                    \
+    }                                                                                                             \
+    void VectorF32_11_##Build(float* output, const float* input, int32_t count, float gain) {                     \
+        loops::MultiplyAddConstant<Tag>(output, input, count, gain);                                              \
+    }                                                                                                             \
+    void VectorF32_15_##Build(float* output, const float* input, int32_t count, float factor, float addend) {     \
+        loops::ScaleThenOffset<Tag>(output, input, count, factor, addend);                                        \
+    }                                                                                                             \
+    void VectorF32_28_##Build(float* output, const float* const* channels, int32_t channelCount, int32_t count,   \
+                              float gain) {                                                                       \
+        if (count > 0 && loops::ScaledPowerOfOneOrTwo<Tag>(output, channels, channelCount, count, gain)) return;  \
+        VectorF32_28_Sse(output, channels, channelCount, count, gain);                                            \
+    }                                                                                                             \
+    float VectorF32_52_##Build(const float* input, int32_t count) {                                               \
+        return loops::LargestMagnitudeWide<Tag>(input, count);                                                    \
+    }                                                                                                             \
+    float VectorF32_53_##Build(const float* input, int32_t count, float start) {                                  \
+        return loops::SmallestInLanes<Tag>(input, count, start);                                                  \
+    }                                                                                                             \
+    void VectorF32_54_##Build(float* output, const float* input, int32_t count, float gain) {                     \
+        loops::Scale<Tag>(output, input, count, gain);                                                            \
+    }                                                                                                             \
+    void VectorF32_20_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {         \
+        loops::MultiplyScaled<Tag>(output, a, b, count, gain);                                                    \
+    }                                                                                                             \
+    void VectorF32_21_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {         \
+        loops::MultiplyAddScaled<Tag>(output, a, b, count, gain);                                                 \
+    }                                                                                                             \
+    void VectorF32_29_##Build(float* output, const float* input, int32_t count) {                                 \
+        loops::AddInto<Tag>(output, input, count);                                                                \
+    }                                                                                                             \
+    void VectorF32_55_##Build(float* output, const float* a, const float* b, int32_t count) {                     \
+        loops::Multiply<Tag>(output, a, b, count);                                                                \
+    }                                                                                                             \
+    void VectorF32_56_##Build(float* output, const float* input, int32_t count) {                                 \
+        loops::SquareRoot<Tag>(output, input, count);                                                             \
+    }                                                                                                             \
+    void VectorF32_57_##Build(float* output, const float* input, int32_t count, float addend) {                   \
+        loops::SquareRootOfSum<Tag>(output, input, count, addend);                                                \
+    }                                                                                                             \
+    void VectorF32_58_##Build(float* output, const float* input, int32_t count, float level) {                    \
+        loops::RaiseTo<Tag>(output, input, count, level);                                                         \
+    }                                                                                                             \
+    void VectorF32_59_##Build(float* output, const float* input, int32_t count, float gain, float level) {        \
+        loops::ScaleThenRaise<Tag>(output, input, count, gain, level);                                            \
+    }                                                                                                             \
+    void VectorF32_60_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {         \
+        loops::SumThenScale<Tag>(output, a, b, count, gain);                                                      \
+    }                                                                                                             \
+    void VectorF32_61_##Build(float* output, const float* input, int32_t count) {                                 \
+        loops::Square<Tag>(output, input, count);                                                                 \
+    }                                                                                                             \
+    void VectorF32_62_##Build(float* output, const float* input, int32_t count, float addend) {                   \
+        loops::AddConstant<Tag>(output, input, count, addend);                                                    \
+    }                                                                                                             \
+    void VectorF32_63_##Build(float* output, const float* level, const float* curve, int32_t count, float weight, \
+                              float dry) {                                                                        \
+        loops::GainsFromCurve<Tag>(output, level, curve, count, weight, dry);                                     \
+    }                                                                                                             \
+    void VectorF32_64_##Build(float* output, float* meter, const float* level, const float* curve, int32_t count, \
+                              float weight, float meterWeight, float dry) {                                       \
+        loops::GainsFromCurveAndMeter<Tag>(output, meter, level, curve, count, weight, meterWeight, dry);         \
+    }                                                                                                             \
+    float VectorF32_65_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
+        return loops::ClampWithLargestMagnitudeWide<Tag>(output, input, count, lower, upper);                     \
     }

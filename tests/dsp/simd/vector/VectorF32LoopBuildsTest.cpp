@@ -5,6 +5,7 @@
 // clamp limits; in every build this machine runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -24,6 +25,13 @@ using namespace SimdKernels;
 constexpr float kGuard = 12345.0f;
 constexpr int kPad = 40;  // guard floats on each side of a block
 
+// Build b of a kernel: 0 the base build, 1 AVX2, 2 AVX-512.
+template <typename Fn>
+Fn Pick(int b, Fn base, Fn avx2, Fn avx512) {
+    return b == 0 ? base : (b == 1 ? avx2 : avx512);
+}
+#define VEXHOLT_BUILDS(Name) &Name##_Sse, &Name##_Avx2, &Name##_Avx512
+
 // Runs one build of one kernel over out[0 ... count) with inputs in[k].
 using Runner = std::function<void(int build, float* out, const float* const* in, int count)>;
 
@@ -36,54 +44,96 @@ struct Kernel {
 const Kernel kKernels[] = {
     {"clamp", 1,
      [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_06_Fn f[] = {&VectorF32_06_Sse, &VectorF32_06_Avx2, &VectorF32_06_Avx512};
-         f[b](o, in[0], n, -1.0f, 1.0f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_06))(o, in[0], n, -1.0f, 1.0f);
      }},
     {"clamp, lower above upper", 1,
      [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_06_Fn f[] = {&VectorF32_06_Sse, &VectorF32_06_Avx2, &VectorF32_06_Avx512};
-         f[b](o, in[0], n, 0.5f, -0.5f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_06))(o, in[0], n, 0.5f, -0.5f);
      }},
     {"multiply-add", 1,
-     [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_11_Fn f[] = {&VectorF32_11_Sse, &VectorF32_11_Avx2, &VectorF32_11_Avx512};
-         f[b](o, in[0], n, -0.3f);
-     }},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_11))(o, in[0], n, -0.3f); }},
     {"scale", 1,
-     [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_54_Fn f[] = {&VectorF32_54_Sse, &VectorF32_54_Avx2, &VectorF32_54_Avx512};
-         f[b](o, in[0], n, -0.3f);
-     }},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_54))(o, in[0], n, -0.3f); }},
     {"scale by 0", 1,
-     [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_54_Fn f[] = {&VectorF32_54_Sse, &VectorF32_54_Avx2, &VectorF32_54_Avx512};
-         f[b](o, in[0], n, 0.0f);
-     }},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_54))(o, in[0], n, 0.0f); }},
     {"scale by 1", 1,
-     [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_54_Fn f[] = {&VectorF32_54_Sse, &VectorF32_54_Avx2, &VectorF32_54_Avx512};
-         f[b](o, in[0], n, 1.0f);
-     }},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_54))(o, in[0], n, 1.0f); }},
     {"scale then offset", 1,
      [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_15_Fn f[] = {&VectorF32_15_Sse, &VectorF32_15_Avx2, &VectorF32_15_Avx512};
-         f[b](o, in[0], n, 1.7f, -0.25f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_15))(o, in[0], n, 1.7f, -0.25f);
      }},
     {"power of one channel", 1,
-     [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_28_Fn f[] = {&VectorF32_28_Sse, &VectorF32_28_Avx2, &VectorF32_28_Avx512};
-         f[b](o, in, 1, n, 0.7f);
-     }},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 1, n, 0.7f); }},
     {"power of two channels", 2,
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 2, n, 0.7f); }},
+    {"multiply scaled", 2,
      [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_28_Fn f[] = {&VectorF32_28_Sse, &VectorF32_28_Avx2, &VectorF32_28_Avx512};
-         f[b](o, in, 2, n, 0.7f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_20))(o, in[0], in[1], n, 0.7f);
+     }},
+    {"multiply-add scaled", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_21))(o, in[0], in[1], n, -1.3f);
+     }},
+    {"add into", 1,
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_29))(o, in[0], n); }},
+    {"multiply", 2,
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_55))(o, in[0], in[1], n); }},
+    {"square root", 1,
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_56))(o, in[0], n); }},
+    {"square root of sum", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_57))(o, in[0], n, 1e-15f);
+     }},
+    {"square root of sum, negative addend", 1,
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_57))(o, in[0], n, -0.5f); }},
+    {"raise to 0", 1,
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_58))(o, in[0], n, 0.0f); }},
+    {"raise to -0", 1,
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_58))(o, in[0], n, -0.0f); }},
+    {"raise to a level", 1,
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_58))(o, in[0], n, 0.5f); }},
+    {"scale then raise", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_59))(o, in[0], n, 0.3f, 0.0f);
+     }},
+    {"scale by 0 then raise", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_59))(o, in[0], n, 0.0f, 0.0f);
+     }},
+    {"scale by -2 then raise to a level", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_59))(o, in[0], n, -2.0f, -0.25f);
+     }},
+    {"sum then scale", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_60))(o, in[0], in[1], n, 0.5f);
+     }},
+    {"sum then scale by 1", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_60))(o, in[0], in[1], n, 1.0f);
+     }},
+    {"square", 1,
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_61))(o, in[0], n); }},
+    {"add a constant", 1,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_62))(o, in[0], n, 1e-15f);
+     }},
+    {"gains from a curve", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_63))(o, in[0], in[1], n, -0.8f, 0.2f);
+     }},
+    {"gains from a curve beside the meter", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         std::vector<float> meter(static_cast<size_t>(std::max(n, 0)));
+         Pick(b, VEXHOLT_BUILDS(VectorF32_64))(o, meter.data(), in[0], in[1], n, -0.8f, 0.6f, 0.2f);
+     }},
+    {"meter of the gains from a curve", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         std::vector<float> gains(static_cast<size_t>(std::max(n, 0)));
+         Pick(b, VEXHOLT_BUILDS(VectorF32_64))(gains.data(), o, in[0], in[1], n, -0.8f, 0.6f, 0.2f);
      }},
     {"power of three channels", 3,
-     [](int b, float* o, const float* const* in, int n) {
-         const VectorF32_28_Fn f[] = {&VectorF32_28_Sse, &VectorF32_28_Avx2, &VectorF32_28_Avx512};
-         f[b](o, in, 3, n, 0.7f);
-     }},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 3, n, 0.7f); }},
 };
 
 // Input k: noise at its own level with the special values strewn through it.
@@ -270,7 +320,7 @@ TEST(VectorF32LoopBuilds, MeterExtremesOfTheBaseBuild) {
 TEST(VectorF32LoopBuilds, ClampWithItsPeakIsTheClampThenThePeak) {
     const SimdLevel machine = GetCPUFeatureLevel();
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
-    const VectorF32_55_Fn fused[] = {&VectorF32_55_Sse, &VectorF32_55_Avx2, &VectorF32_55_Avx512};
+    const VectorF32_65_Fn fused[] = {&VectorF32_65_Sse, &VectorF32_65_Avx2, &VectorF32_65_Avx512};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, float> limits[] = {
