@@ -50,6 +50,8 @@ struct KPluginTopContext {
     bool noLocking = false;
     // Made by EnsureFeedbackChannels; handed to the tap after each top block.
     std::unique_ptr<KFeedbackChannel[]> feedbackChannels;
+    // Bit i: channel i was sent to since the last hand-over.
+    uint32_t feedbackSent = 0;
     KFeedbackTap* feedbackTap = nullptr;
     KString parameterReplacementLog;
     int32_t loadedVersion = 0;  // "Version" of the last state loaded
@@ -350,7 +352,12 @@ public:
     float GetBypassFade() const { return bypassFade_; }
     bool GetBypassState() const { return bypassState_; }
     // The channel mode in effect (surround modes count as 0 without room for them).
-    int32_t GetEffectiveChannelMode() const;
+    int32_t GetEffectiveChannelMode() const {
+        const int32_t mode = channelMode_;
+        if (mode < 0 || mode >= kChannelModeCount) return 0;
+        if (mode >= static_cast<int32_t>(KChannelMode::Surround) && options_.maxChannels < 3) return 0;
+        return mode;
+    }
     std::vector<double>& SurroundOutputGains() { return channelFactors_; }
     // The framework-wide "PluginSleepOnSilence" option (on by default).
     static void SetPluginSleepOnSilence(bool on);
@@ -464,7 +471,7 @@ protected:
 private:
     // The millisecond clock for this block: read by the outermost block on
     // the thread, taken over by the plug-ins nested in it.
-    static uint32_t BlockClock();
+    uint32_t BlockClock();
     void PrepareDelayLines();
     void SetupChannels();
     // Sets every list to n delay lines of the length (surplus lines deleted).
@@ -563,6 +570,9 @@ private:
     // Set by PrepareBlockFromParent, used up by the next sub-block or the
     // end of the next block.
     bool preparedByParent_ = false;
+    // The block clock as ProcessPlugin read it, while its block runs.
+    uint32_t frameClock_ = 0;
+    bool frameClockSet_ = false;
 
     // Sleep.
     int32_t sleepCountdown_ = 0;
