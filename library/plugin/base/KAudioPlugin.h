@@ -326,8 +326,11 @@ public:
     void ProcessAudio(float** inputs, float** outputs, int32_t count);
     // Delivers the MIDI events due now; answers the length of the next
     // sub-block, with limitByAutomation no longer than the next point of a
-    // scheduled parameter change.
-    int32_t TakeDueMIDIEvents(int32_t count, bool limitByAutomation);
+    // scheduled parameter change. An empty queue (most blocks) changes
+    // nothing.
+    int32_t TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
+        return midiQueue_.Empty() ? count : DeliverDueMIDIEvents(count, limitByAutomation);
+    }
     // Queues an incoming event at a host sample offset (processing samples:
     // offset x factor + half the up-filter delay).
     void ScheduleMIDIEvent(int32_t offset, const uint8_t* message);
@@ -496,6 +499,8 @@ private:
     // The top plug-in's end of a block: held feedback to the tap, emptied.
     void HandOverFeedback();
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);
+    // TakeDueMIDIEvents with something queued.
+    int32_t DeliverDueMIDIEvents(int32_t count, bool limitByAutomation);
     void ApplyLimiter(float** outputs, int32_t count);
     void FeedDryDelays(float** inputs, int32_t count);
     void ApplyChannelModeOutput(float** inputs, float** outputs, int32_t mode, int32_t count);

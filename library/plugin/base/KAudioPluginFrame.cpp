@@ -278,7 +278,8 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         bypassFade_ = 0.0f;
     }
     if (!settings_.smartBypass) bypassFade_ = 1.0f;
-    PassExtraChannels(inputs, outputs, count);
+    // Looked at here: the call alone cost more than the test in most blocks.
+    if (hostChannels_ > usedHostChannels_) PassExtraChannels(inputs, outputs, count);
     if (bypassState_ &&
         (!settings_.smartBypass || (dryDelays_.empty() && static_cast<double>(bypassFade_) >= kFadeComplete))) {
         MixDry(inputs, outputs, count, true);
@@ -375,6 +376,6 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     if (bypassState_ || static_cast<double>(bypassFade_) < kFadeComplete) {
         MixDry(inputs, outputs, count, true);
     } else {
-        FeedDryDelays(inputs, count);
+        if (!dryDelays_.empty()) FeedDryDelays(inputs, count);
     }
 }

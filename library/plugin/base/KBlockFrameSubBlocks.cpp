@@ -70,8 +70,7 @@ void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
         link->GenerateMIDIEvent((offset + subBlockStart_) / factor, message);
 }
 
-int32_t KAudioPlugin::TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
-    if (midiQueue_.Empty()) return count;
+int32_t KAudioPlugin::DeliverDueMIDIEvents(int32_t count, bool limitByAutomation) {
     int32_t delivered = 0;
     const int32_t queued = midiQueue_.Count();
     while (delivered < queued && midiQueue_[delivered].offset <= 0) {
@@ -278,8 +277,11 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     };
     if (sections) limit = std::min(limit, maxStep);
     if (limit < 2) limit = 1;
-    midiQueue_.Sort();
-    const int32_t next = midiQueue_.NextPositiveOffset();
+    int32_t next = -1;
+    if (!midiQueue_.Empty()) {
+        midiQueue_.Sort();
+        next = midiQueue_.NextPositiveOffset();
+    }
     const int32_t first = next >= 1 ? std::min(limit, next) : limit;
     subBlockStart_ = 0;
     // The arpeggiator's notes of this block go out before its first event.
