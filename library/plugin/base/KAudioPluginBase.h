@@ -268,6 +268,30 @@ public:
     // --- locks -----------------------------------------------------------------
     KLock& ProcessingLock() { return *processingLock_; }
     KLock& StateLock() { return *stateLock_; }
+    // The audio block's two shared holds: the processing lock only tried
+    // (false: busy, nothing is held), then the state lock waited for;
+    // LeaveBlockLocks releases both. The same calls as through the two
+    // locks, made directly on critical sections (the usual kind), so that
+    // every nested plug-in's block takes them in line.
+    bool EnterBlockLocks() {
+        if (processingSection_ != nullptr) {
+            if (!processingSection_->Lock(false, false, false)) return false;
+            stateSection_->Lock(true, false, false);
+            return true;
+        }
+        if (!processingLock_->Lock(false, false, false)) return false;
+        stateLock_->Lock(true, false, false);
+        return true;
+    }
+    void LeaveBlockLocks() {
+        if (processingSection_ != nullptr) {
+            stateSection_->Unlock(false);
+            processingSection_->Unlock(false);
+            return;
+        }
+        stateLock_->Unlock(false);
+        processingLock_->Unlock(false);
+    }
     KCriticalSectionLock& ParameterLock() { return parameterLock_; }
     KCriticalSectionLock& EditorLinkLock() { return editorLinkLock_; }
     // Replaces both locks by reader/writer locks (a container does this for

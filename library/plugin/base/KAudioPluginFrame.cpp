@@ -166,24 +166,20 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         sleepCountdown_ = SleepCountdownSamples();
         sleepPhase_ = false;
     }
-    if (!ProcessingLock().Lock(false, false, false)) {
+    if (!EnterBlockLocks()) {
         if (outputs == nullptr || outputs[0] == nullptr) return;
         PassThrough(inputs, outputs, count);
     } else {
         // Both shared holds end with the block, however it ends: a foreign
         // exception travels on to the interface, the locks stay usable.
         struct Holds {
-            KLock& processing;
-            KLock& state;
-            bool& clockSet;
+            KAudioPlugin& plugin;
             ~Holds() {
-                clockSet = false;
-                state.Unlock(false);
-                processing.Unlock(false);
+                plugin.frameClockSet_ = false;
+                plugin.LeaveBlockLocks();
             }
         };
-        StateLock().Lock(true, false, false);
-        Holds holds{ProcessingLock(), StateLock(), frameClockSet_};
+        Holds holds{*this};
         BlockScope scope;
         // Nested blocks run on the thread the outermost one has marked.
         if (scope.Outermost()) MarkAudioThread();
