@@ -1,11 +1,15 @@
 // Costs of the runtime's hot paths: a pooled scratch buffer taken and
-// returned (one thread and four threads on one pool), and an uncontended
-// shared hold of the reader/writer lock as the audio thread takes it.
+// returned (one thread and four threads on one pool), an uncontended shared
+// hold of the reader/writer lock as the audio thread takes it, and the
+// critical section tried through the lock interface as every plug-in block
+// does, beside the library mutex tried and released (baseline).
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
 #include "core/memory/KPooledBuffer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <mutex>
 
 static void BM_PooledBufferTakeReturn(benchmark::State& state) {
     const int32_t size = static_cast<int32_t>(state.range(0));
@@ -49,3 +53,24 @@ static void BM_CriticalSectionUncontended(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CriticalSectionUncontended);
+
+static void BM_CriticalSectionTryThroughInterface(benchmark::State& state) {
+    KCriticalSectionLock section;
+    KLock* lock = &section;
+    benchmark::DoNotOptimize(lock);
+    for (auto _ : state) {
+        if (lock->Lock(false, false, false)) lock->Unlock(false);
+    }
+    state.SetLabel("try + unlock through KLock");
+}
+BENCHMARK(BM_CriticalSectionTryThroughInterface);
+
+static void BM_Baseline_LibraryMutexTry(benchmark::State& state) {
+    std::mutex mutex;
+    for (auto _ : state) {
+        if (mutex.try_lock()) mutex.unlock();
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("std::mutex try_lock + unlock");
+}
+BENCHMARK(BM_Baseline_LibraryMutexTry);

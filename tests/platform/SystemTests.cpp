@@ -34,6 +34,30 @@ TEST(PlatformCriticalSection, ReentersAndRefusesOtherThreads) {
     EXPECT_TRUE(other);
 }
 
+TEST(PlatformCriticalSection, ExcludesOtherThreadsUnderLoadAndWakesWaiters) {
+    PlatformCriticalSection cs;
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20000; ++i) {
+                // Waiting and trying entries, each with a nested re-entry.
+                if (t % 2 == 0) {
+                    cs.Enter();
+                } else {
+                    while (!cs.TryEnter()) std::this_thread::yield();
+                }
+                cs.Enter();
+                const long seen = counter;
+                counter = seen + 1;
+                cs.Leave();
+                cs.Leave();
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(counter, 80000);
+}
+
 TEST(PlatformSlimLock, ZeroedMemoryIsAFreeLockAndExcludesWriters) {
     alignas(PlatformSlimLock) unsigned char storage[sizeof(PlatformSlimLock)];
     std::memset(storage, 0, sizeof storage);

@@ -1,14 +1,31 @@
 #pragma once
 // Re-entrant mutual exclusion: the thread that holds it may enter again and
-// must leave as often as it entered. Blocks in the kernel while busy.
+// must leave as often as it entered. Waits spin briefly and then sleep on
+// the lock word.
 //
 // Re-entry is counted here instead of being passed to a recursive mutex:
-// entering again never touches the mutex, so a nested entry made while other
-// locks are held adds no lock-order edge (the race checker would otherwise
-// report an inversion that cannot deadlock).
+// entering again never touches the lock word. The word is the slim lock's,
+// taken exclusively: every audio block enters several of these without
+// contention, and a compare-and-swap on one word costs a fraction of the
+// library mutex calls it replaces, with the same exclusion. Under the race
+// checker the word is a library mutex again: the checker follows the lock
+// order of mutexes only, and that order is what keeps the plug-in's locks
+// and its modules' from deadlocking.
+#include "platform/system/PlatformSlimLock.h"
+
 #include <atomic>
-#include <mutex>
 #include <thread>
+
+#if defined(__SANITIZE_THREAD__)
+#define VEXHOLT_CRITICAL_SECTION_MUTEX 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VEXHOLT_CRITICAL_SECTION_MUTEX 1
+#endif
+#endif
+#if defined(VEXHOLT_CRITICAL_SECTION_MUTEX)
+#include <mutex>
+#endif
 
 namespace platform {
 
@@ -19,39 +36,52 @@ public:
     PlatformCriticalSection& operator=(const PlatformCriticalSection&) = delete;
 
     void Enter() {
-        if (HeldByCaller()) {
+        const std::thread::id self = std::this_thread::get_id();
+        if (HeldBy(self)) {
             ++depth_;
             return;
         }
-        mutex_.lock();
-        Own();
+        lock_.AcquireExclusive();
+        Own(self);
     }
     // True when the calling thread now holds it (it may already have held it).
     bool TryEnter() {
-        if (HeldByCaller()) {
+        const std::thread::id self = std::this_thread::get_id();
+        if (HeldBy(self)) {
             ++depth_;
             return true;
         }
-        if (!mutex_.try_lock()) return false;
-        Own();
+        if (!lock_.TryAcquireExclusive()) return false;
+        Own(self);
         return true;
     }
     void Leave() {
         if (--depth_ > 0) return;
         owner_.store(std::thread::id(), std::memory_order_relaxed);
-        mutex_.unlock();
+        lock_.ReleaseExclusive();
     }
 
 private:
     // Only the holder ever stores its own id, so a thread that reads its id
     // here holds the section.
-    bool HeldByCaller() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
-    void Own() {
-        owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    bool HeldBy(std::thread::id self) const { return owner_.load(std::memory_order_relaxed) == self; }
+    void Own(std::thread::id self) {
+        owner_.store(self, std::memory_order_relaxed);
         depth_ = 1;
     }
 
-    std::mutex mutex_;
+#if defined(VEXHOLT_CRITICAL_SECTION_MUTEX)
+    // The slim lock's exclusive calls over a library mutex.
+    struct MutexWord {
+        std::mutex mutex;
+        void AcquireExclusive() { mutex.lock(); }
+        bool TryAcquireExclusive() { return mutex.try_lock(); }
+        void ReleaseExclusive() { mutex.unlock(); }
+    };
+    MutexWord lock_{};
+#else
+    PlatformSlimLock lock_{};
+#endif
     std::atomic<std::thread::id> owner_{};
     int depth_ = 0;  // touched only by the holder
 };

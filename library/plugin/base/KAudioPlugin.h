@@ -51,6 +51,8 @@ struct KPluginTopContext {
     bool noLocking = false;
     // Made by EnsureFeedbackChannels; handed to the tap after each top block.
     std::unique_ptr<KFeedbackChannel[]> feedbackChannels;
+    // Bit i: channel i was sent to since the last hand-over.
+    uint32_t feedbackSent = 0;
     KFeedbackTap* feedbackTap = nullptr;
     KString parameterReplacementLog;
     int32_t loadedVersion = 0;  // "Version" of the last state loaded
@@ -325,8 +327,11 @@ public:
     void ProcessAudio(float** inputs, float** outputs, int32_t count);
     // Delivers the MIDI events due now; answers the length of the next
     // sub-block, with limitByAutomation no longer than the next point of a
-    // scheduled parameter change.
-    int32_t TakeDueMIDIEvents(int32_t count, bool limitByAutomation);
+    // scheduled parameter change. An empty queue (most blocks) changes
+    // nothing.
+    int32_t TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
+        return midiQueue_.Empty() ? count : DeliverDueMIDIEvents(count, limitByAutomation);
+    }
     // Queues an incoming event at a host sample offset (processing samples:
     // offset x factor + half the up-filter delay).
     void ScheduleMIDIEvent(int32_t offset, const uint8_t* message);
@@ -351,7 +356,12 @@ public:
     float GetBypassFade() const { return bypassFade_; }
     bool GetBypassState() const { return bypassState_; }
     // The channel mode in effect (surround modes count as 0 without room for them).
-    int32_t GetEffectiveChannelMode() const;
+    int32_t GetEffectiveChannelMode() const {
+        const int32_t mode = channelMode_;
+        if (mode < 0 || mode >= kChannelModeCount) return 0;
+        if (mode >= static_cast<int32_t>(KChannelMode::Surround) && options_.maxChannels < 3) return 0;
+        return mode;
+    }
     std::vector<double>& SurroundOutputGains() { return channelFactors_; }
     // The framework-wide "PluginSleepOnSilence" option (on by default).
     static void SetPluginSleepOnSilence(bool on);
@@ -468,7 +478,7 @@ protected:
 private:
     // The millisecond clock for this block: read by the outermost block on
     // the thread, taken over by the plug-ins nested in it.
-    static uint32_t BlockClock();
+    uint32_t BlockClock();
     void PrepareDelayLines();
     void SetupChannels();
     // Sets every list to n delay lines of the length (surplus lines deleted).
@@ -493,6 +503,8 @@ private:
     // The top plug-in's end of a block: held feedback to the tap, emptied.
     void HandOverFeedback();
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);
+    // TakeDueMIDIEvents with something queued.
+    int32_t DeliverDueMIDIEvents(int32_t count, bool limitByAutomation);
     void ApplyLimiter(float** outputs, int32_t count);
     void FeedDryDelays(float** inputs, int32_t count);
     void ApplyChannelModeOutput(float** inputs, float** outputs, int32_t mode, int32_t count);
@@ -568,6 +580,9 @@ private:
     // end of the next block.
     bool preparedByParent_ = false;
     KOutputPeaks outputPeaks_;
+    // The block clock as ProcessPlugin read it, while its block runs.
+    uint32_t frameClock_ = 0;
+    bool frameClockSet_ = false;
 
     // Sleep.
     int32_t sleepCountdown_ = 0;

@@ -24,6 +24,7 @@
 #include "plugin/undo/KUndoChangeQueue.h"
 #include "plugin/undo/KUndoList.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -204,9 +205,20 @@ public:
     void SetSampleAccurateEvents(bool on) { sampleAccurateEvents_ = on; }
 
     // --- parameter interpolation (plugin/hostparams/) ---------------------------
-    int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxPiece, int32_t finePiece);
-    int32_t InterpolationProcess(int32_t pieceLength, int32_t limit);
-    void InterpolationFinish();
+    // Most blocks of most plug-ins have nothing scheduled: that answer is
+    // given here, without the guarded passes over the queue. A change may be
+    // scheduled during the block (a MIDI controller), so every call looks.
+    int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxPiece, int32_t finePiece) {
+        if (!automation_.Idle()) return PrepareScheduledChanges(blockLength, maxPiece, finePiece);
+        jump_ = false;
+        return std::min(blockLength, maxPiece);
+    }
+    int32_t InterpolationProcess(int32_t pieceLength, int32_t limit) {
+        return automation_.Idle() ? limit : ProcessScheduledChanges(pieceLength, limit);
+    }
+    void InterpolationFinish() {
+        if (!automation_.Idle()) FinishScheduledChanges();
+    }
 
     // --- undo and redo (plugin/undo/) ---------------------------------------------
     // Any thread: the change is queued; the history takes it on the GUI tick.
@@ -256,6 +268,30 @@ public:
     // --- locks -----------------------------------------------------------------
     KLock& ProcessingLock() { return *processingLock_; }
     KLock& StateLock() { return *stateLock_; }
+    // The audio block's two shared holds: the processing lock only tried
+    // (false: busy, nothing is held), then the state lock waited for;
+    // LeaveBlockLocks releases both. The same calls as through the two
+    // locks, made directly on critical sections (the usual kind), so that
+    // every nested plug-in's block takes them in line.
+    bool EnterBlockLocks() {
+        if (processingSection_ != nullptr) {
+            if (!processingSection_->Lock(false, false, false)) return false;
+            stateSection_->Lock(true, false, false);
+            return true;
+        }
+        if (!processingLock_->Lock(false, false, false)) return false;
+        stateLock_->Lock(true, false, false);
+        return true;
+    }
+    void LeaveBlockLocks() {
+        if (processingSection_ != nullptr) {
+            stateSection_->Unlock(false);
+            processingSection_->Unlock(false);
+            return;
+        }
+        stateLock_->Unlock(false);
+        processingLock_->Unlock(false);
+    }
     KCriticalSectionLock& ParameterLock() { return parameterLock_; }
     KCriticalSectionLock& EditorLinkLock() { return editorLinkLock_; }
     // Replaces both locks by reader/writer locks (a container does this for
@@ -353,6 +389,10 @@ protected:
     int32_t outputBuses_ = 1;
 
 private:
+    // The interpolation passes over a queue that holds something.
+    int32_t PrepareScheduledChanges(int32_t blockLength, int32_t& maxPiece, int32_t finePiece);
+    int32_t ProcessScheduledChanges(int32_t pieceLength, int32_t limit);
+    void FinishScheduledChanges();
     // The meter release factor to the power n (in line: every meter update
     // of a block asks, and blocks keep their length).
     double MeterRelease(int32_t n) { return n == meterReleaseCount_ ? meterReleasePower_ : NewMeterRelease(n); }

@@ -4,6 +4,8 @@
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 
+#include <bit>
+
 int32_t KAudioPlugin::ProcessModuleLocked(void* passThrough, KProcessContext* context, float** inputs, float** outputs,
                                           int32_t count, bool ownBuffers) {
     const bool locking = !TopContext().noLocking;
@@ -27,15 +29,23 @@ int32_t KAudioPlugin::ProcessModuleLocked(void* passThrough, KProcessContext* co
 
 KFeedbackChannel* KAudioPlugin::EnsureFeedbackChannels() {
     KPluginTopContext& shared = TopContext();
-    if (!shared.feedbackChannels)
+    if (!shared.feedbackChannels) {
         shared.feedbackChannels = std::make_unique<KFeedbackChannel[]>(KFeedbackChannel::kCount);
+        static_assert(KFeedbackChannel::kCount <= 32, "one bit per channel");
+        for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i)
+            shared.feedbackChannels[static_cast<std::size_t>(i)].TrackSends(shared.feedbackSent, 1u << i);
+    }
     return shared.feedbackChannels.get();
 }
 
 void KAudioPlugin::HandOverFeedback() {
     KPluginTopContext& shared = TopContext();
     if (!shared.feedbackChannels) return;
-    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) {
+    // A channel holds something only after a send, and every send marks it.
+    uint32_t sent = shared.feedbackSent;
+    shared.feedbackSent = 0;
+    for (; sent != 0; sent &= sent - 1) {
+        const int32_t i = std::countr_zero(sent);
         KFeedbackChannel& channel = shared.feedbackChannels[static_cast<std::size_t>(i)];
         if (channel.HeldCount() == 0) continue;
         if (shared.feedbackTap != nullptr) shared.feedbackTap->OnFeedback(i, channel);

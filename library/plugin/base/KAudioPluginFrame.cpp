@@ -34,9 +34,28 @@ struct BlockThreadState {
 };
 thread_local BlockThreadState tBlock;
 
+// The record of the calling thread. The compiler takes a thread-local's
+// address for a value it may compute again at will, and did so after every
+// call inside a block; the empty asm hides where the pointer came from, so it
+// is looked up once and kept.
+BlockThreadState* ThreadBlockState() {
+    BlockThreadState* state = &tBlock;
+    asm("" : "+r"(state));
+    return state;
+}
+
+// The clock reading of the block: taken by the outermost block on the
+// thread, taken over by the plug-ins nested in it.
+uint32_t ReadBlockClock(BlockThreadState& state) {
+    if (state.depth > 1 && state.clockRead) return state.clock;
+    state.clock = platform::TimeGetTime();
+    state.clockRead = state.depth > 0;
+    return state.clock;
+}
+
 class BlockScope {
 public:
-    BlockScope() : state_(tBlock) { ++state_.depth; }
+    BlockScope() : state_(*ThreadBlockState()) { ++state_.depth; }
     ~BlockScope() {
         if (--state_.depth <= 0) state_.clockRead = false;
     }
@@ -44,6 +63,7 @@ public:
     BlockScope& operator=(const BlockScope&) = delete;
 
     bool Outermost() const { return state_.depth == 1; }
+    uint32_t Clock() { return ReadBlockClock(state_); }
 
 private:
     BlockThreadState& state_;
@@ -53,13 +73,7 @@ private:
 
 bool KAudioPlugin::InAudioBlock() { return tBlock.depth > 0; }
 
-uint32_t KAudioPlugin::BlockClock() {
-    BlockThreadState& state = tBlock;
-    if (state.depth > 1 && state.clockRead) return state.clock;
-    state.clock = platform::TimeGetTime();
-    state.clockRead = state.depth > 0;
-    return state.clock;
-}
+uint32_t KAudioPlugin::BlockClock() { return frameClockSet_ ? frameClock_ : ReadBlockClock(*ThreadBlockState()); }
 
 void KAudioPlugin::SetPluginSleepOnSilence(bool on) { g_pluginSleepOnSilence.store(on, std::memory_order_relaxed); }
 
@@ -78,13 +92,6 @@ void KAudioPlugin::SetupFrame() {
     if (limiterState_.size() < static_cast<std::size_t>(usedHostChannels_) * 2) {
         limiterState_.assign(static_cast<std::size_t>(usedHostChannels_) * 2, 0.0);
     }
-}
-
-int32_t KAudioPlugin::GetEffectiveChannelMode() const {
-    int32_t mode = channelMode_;
-    if (mode < 0 || mode >= kChannelModeCount) return 0;
-    if (mode >= static_cast<int32_t>(KChannelMode::Surround) && options_.maxChannels < 3) return 0;
-    return mode;
 }
 
 void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
@@ -160,25 +167,27 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         sleepCountdown_ = SleepCountdownSamples();
         sleepPhase_ = false;
     }
-    if (!ProcessingLock().Lock(false, false, false)) {
+    if (!EnterBlockLocks()) {
         if (outputs == nullptr || outputs[0] == nullptr) return;
         PassThrough(inputs, outputs, count);
     } else {
         // Both shared holds end with the block, however it ends: a foreign
         // exception travels on to the interface, the locks stay usable.
         struct Holds {
-            KLock& processing;
-            KLock& state;
+            KAudioPlugin& plugin;
             ~Holds() {
-                state.Unlock(false);
-                processing.Unlock(false);
+                plugin.frameClockSet_ = false;
+                plugin.LeaveBlockLocks();
             }
         };
-        StateLock().Lock(true, false, false);
-        Holds holds{ProcessingLock(), StateLock()};
-        const BlockScope scope;
+        Holds holds{*this};
+        BlockScope scope;
         // Nested blocks run on the thread the outermost one has marked.
         if (scope.Outermost()) MarkAudioThread();
+        // Every road through the frame reads the block clock once; the
+        // reading is taken here, where the thread's record is at hand.
+        frameClock_ = scope.Clock();
+        frameClockSet_ = true;
         try {
             ApplyTransport(transport);
             ProcessFrame(inputs, outputs, count);
@@ -276,7 +285,8 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         bypassFade_ = 0.0f;
     }
     if (!settings_.smartBypass) bypassFade_ = 1.0f;
-    PassExtraChannels(inputs, outputs, count);
+    // Looked at here: the call alone cost more than the test in most blocks.
+    if (hostChannels_ > usedHostChannels_) PassExtraChannels(inputs, outputs, count);
     if (bypassState_ &&
         (!settings_.smartBypass || (dryDelays_.empty() && static_cast<double>(bypassFade_) >= kFadeComplete))) {
         MixDry(inputs, outputs, count, true);
@@ -373,6 +383,6 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     if (bypassState_ || static_cast<double>(bypassFade_) < kFadeComplete) {
         MixDry(inputs, outputs, count, true);
     } else {
-        FeedDryDelays(inputs, count);
+        if (!dryDelays_.empty()) FeedDryDelays(inputs, count);
     }
 }

@@ -70,8 +70,7 @@ void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
         link->GenerateMIDIEvent((offset + subBlockStart_) / factor, message);
 }
 
-int32_t KAudioPlugin::TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
-    if (midiQueue_.Empty()) return count;
+int32_t KAudioPlugin::DeliverDueMIDIEvents(int32_t count, bool limitByAutomation) {
     int32_t delivered = 0;
     const int32_t queued = midiQueue_.Count();
     while (delivered < queued && midiQueue_[delivered].offset <= 0) {
@@ -278,8 +277,11 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     };
     if (sections) limit = std::min(limit, maxStep);
     if (limit < 2) limit = 1;
-    midiQueue_.Sort();
-    const int32_t next = midiQueue_.NextPositiveOffset();
+    int32_t next = -1;
+    if (!midiQueue_.Empty()) {
+        midiQueue_.Sort();
+        next = midiQueue_.NextPositiveOffset();
+    }
     const int32_t first = next >= 1 ? std::min(limit, next) : limit;
     subBlockStart_ = 0;
     // The arpeggiator's notes of this block go out before its first event.
@@ -335,9 +337,14 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     }
 
     if (stereoMode) ApplyChannelModeOutput(hasInputs ? in : nullptr, out, mode, count);
-    // Surround output gains over the full output table.
-    for (int32_t b = 0; b < outputBuses_; ++b) {
-        for (int32_t c = 0; c < used && static_cast<std::size_t>(c) < channelFactors_.size(); ++c) {
+    // Surround output gains over the full output table. The gains are looked
+    // at once per channel first: they usually all rest at 1, and walking
+    // every slot of every bus for that cost each nested plug-in's block.
+    const int32_t gains = std::min(used, static_cast<int32_t>(channelFactors_.size()));
+    bool scaled = false;
+    for (int32_t c = 0; c < gains && !scaled; ++c) scaled = channelFactors_[static_cast<std::size_t>(c)] != 1.0;
+    for (int32_t b = 0; scaled && b < outputBuses_; ++b) {
+        for (int32_t c = 0; c < gains; ++c) {
             const double gain = channelFactors_[static_cast<std::size_t>(c)];
             float* o = outputs[b * channelStride_ + c];
             if (gain != 1.0 && o != nullptr) KVec::MulCInPlace(static_cast<float>(gain), o, count);

@@ -14,6 +14,7 @@ void KFeedbackChannel::Grow(int32_t count, int32_t channels) {
 void KFeedbackChannel::Reserve(int32_t count, int32_t channels) { Grow(std::max(count, 0), std::max(channels, 0)); }
 
 bool KFeedbackChannel::Prepare(int32_t count, int32_t channels) {
+    if (sentMask_ != nullptr) *sentMask_ |= sentBit_;
     if (held_ > count && channels_ == channels) return false;
     held_ = count;
     channels_ = channels;

@@ -25,10 +25,18 @@ public:
     int32_t HeldCount() const { return held_; }
     int32_t ChannelCount() const { return channels_; }
     void Empty() { held_ = 0; }
+    // Every Prepare from now on sets bit in mask, so that whoever hands the
+    // channels over visits only those sent to (mask outlives the channel).
+    void TrackSends(uint32_t& mask, uint32_t bit) {
+        sentMask_ = &mask;
+        sentBit_ = bit;
+    }
 
 private:
     void Grow(int32_t count, int32_t channels);
 
+    uint32_t* sentMask_ = nullptr;
+    uint32_t sentBit_ = 0;
     int32_t held_ = 0;
     int32_t channels_ = 0;
     std::vector<std::unique_ptr<KAlignedBuffer<float>>> buffers_;

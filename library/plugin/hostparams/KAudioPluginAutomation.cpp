@@ -171,7 +171,7 @@ void KAudioPluginBase::ClearAutomationEvents() {
     automation_.Clear();
 }
 
-int32_t KAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxPiece, int32_t finePiece) {
+int32_t KAudioPluginBase::PrepareScheduledChanges(int32_t blockLength, int32_t& maxPiece, int32_t finePiece) {
     int32_t result = KAutomationQueue::kEndOfBlock;
     KGuardedVoid("KAudioPluginBase::InterpolationPrepare", [&] {
         const bool jump = JumpFlag();
@@ -181,12 +181,12 @@ int32_t KAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& max
     return result;
 }
 
-int32_t KAudioPluginBase::InterpolationProcess(int32_t pieceLength, int32_t limit) {
+int32_t KAudioPluginBase::ProcessScheduledChanges(int32_t pieceLength, int32_t limit) {
     int32_t result = limit;
     KGuardedVoid("KAudioPluginBase::InterpolationProcess", [&] { result = automation_.Process(pieceLength, limit); });
     return result;
 }
 
-void KAudioPluginBase::InterpolationFinish() {
+void KAudioPluginBase::FinishScheduledChanges() {
     KGuardedVoid("KAudioPluginBase::InterpolationFinish", [&] { automation_.Finish(); });
 }

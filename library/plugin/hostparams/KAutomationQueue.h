@@ -73,6 +73,9 @@ public:
     // The smallest next boundary of all records, or kEndOfBlock.
     int32_t NextBoundary() const;
 
+    // Nothing scheduled: Prepare would only answer the piece length, Process
+    // its limit, and Finish would do nothing.
+    bool Idle() const { return head_ == nullptr && !endOfBlock_; }
     int32_t ActiveCount() const { return activeCount_; }
     int32_t PoolCount() const { return poolCount_; }
     const KAutomationEvent* Find(int32_t row) const;

@@ -273,6 +273,28 @@ TEST(ParameterChanges, ControllerValuesRampWhileAudioRunsAndApplyAtOnceOtherwise
     EXPECT_DOUBLE_EQ(h.plugin->ValueAt(0).GetProcessingValue(), 0.3);
 }
 
+// A block starting with nothing scheduled may schedule a change itself (a
+// MIDI controller in its first sub-block): the block's own interpolation
+// moves it on from there.
+TEST(ParameterChanges, ChangeScheduledInsideAnIdleBlockMovesOnWithThatBlock) {
+    GainHost h;
+    ASSERT_TRUE(h.plugin->AutomationEvents().Idle());
+    h.plugin->SetJumpFlag(true);
+    int32_t maxPiece = 4096;
+    EXPECT_EQ(h.plugin->InterpolationPrepare(100, maxPiece, 16), 100);
+    EXPECT_FALSE(h.plugin->JumpFlag());
+    h.plugin->SetParameterEdited(64, 0, 1.0);
+    ASSERT_EQ(h.plugin->AutomationEvents().ActiveCount(), 1);
+    EXPECT_FALSE(h.plugin->AutomationEvents().Idle());
+    EXPECT_EQ(h.plugin->InterpolationProcess(32, 4096), 32);
+    EXPECT_DOUBLE_EQ(h.plugin->ValueAt(0).GetProcessingValue(), 0.5);
+    h.plugin->InterpolationFinish();
+    EXPECT_EQ(h.plugin->InterpolationProcess(68, 4096), 4096);
+    EXPECT_DOUBLE_EQ(h.plugin->ValueAt(0).GetProcessingValue(), 1.0);
+    h.plugin->InterpolationFinish();
+    EXPECT_TRUE(h.plugin->AutomationEvents().Idle());
+}
+
 TEST(ParameterChanges, HostValuesTakeEffectAtOnceAtOffsetZeroOrBeforeTheFirstBlock) {
     GainHost h;
     h.plugin->ScheduleParameterChange(0, 0, 0.4);

@@ -281,6 +281,47 @@ TEST(KAudioPluginModular, FeedbackHoldsTheLastSenderTimesItsGain) {
     EXPECT_EQ(channel.HeldCount(), 0);
 }
 
+// Records every index the top block hands over, in order.
+class FeedbackIndexRecorder : public KFeedbackTap {
+public:
+    void OnFeedback(int32_t index, const KFeedbackChannel&) override { indices.push_back(index); }
+    std::vector<int32_t> indices;
+};
+
+TEST(KAudioPluginModular, TopBlockHandsOverExactlyTheChannelsSentTo) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* a = modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
+    KModularModuleSlot* b = modular->PlaceModule(0, 1, Gain(3.0f), 1, 1);
+    // The first and the last channel of the table.
+    a->SetFeedbackChannel(KFeedbackChannel::kCount - 1);
+    b->SetFeedbackChannel(0);
+    modular->BuildGraph(false);
+    FeedbackIndexRecorder tap;
+    modular->SetFeedbackTap(&tap);
+    Block block(*modular, 32);
+    for (int32_t i = 0; i < 32; ++i) block.In(0)[i] = block.In(1)[i] = 1.0f;
+    KFeedbackChannel* channels = modular->GetFeedbackChannels();
+    ASSERT_NE(channels, nullptr);
+    modular->ProcessPlugin(block.Ins(), block.Outs(), 32, KTransportInfo{});
+    EXPECT_EQ(tap.indices, (std::vector<int32_t>{0, KFeedbackChannel::kCount - 1}));
+    for (int32_t i = 0; i < KFeedbackChannel::kCount; ++i) EXPECT_EQ(channels[i].HeldCount(), 0) << i;
+
+    // Without sends nothing is handed over; a channel its reader emptied
+    // before the end of the block is not handed over either.
+    tap.indices.clear();
+    a->SetFeedbackChannel(-1);
+    b->SetFeedbackChannel(-1);
+    modular->BuildGraph(false);
+    modular->ProcessPlugin(block.Ins(), block.Outs(), 32, KTransportInfo{});
+    EXPECT_TRUE(tap.indices.empty());
+    channels[7].Prepare(32, 2);
+    channels[9].Prepare(32, 2);
+    channels[9].Empty();
+    modular->ProcessPlugin(block.Ins(), block.Outs(), 32, KTransportInfo{});
+    EXPECT_EQ(tap.indices, (std::vector<int32_t>{7}));
+    EXPECT_EQ(channels[7].HeldCount(), 0);
+}
+
 TEST(KAudioPluginModular, MetersReadTheBlockPeakBeforeAndAfterTheModule) {
     auto modular = MakeContainer();
     modular->SetKeepMeters(true);
