@@ -255,13 +255,18 @@ private:
 // block exponential. An attack step needs the level, and the log state is
 // rebuilt only when a release follows an attack run.
 //
-// With fixed coefficients (manual release time) runs go four steps at a
-// time (FourSteps), which shortens the serial chain to one multiply and add
-// per four samples. The group is kept when every step in it is clearly
-// followed by another step of the same kind (a group that ends the chunk
-// only needs its own steps to be of one kind: the next block decides the
-// step after it exactly); otherwise one step is taken alone and decided
-// exactly. The results differ from single steps only by double rounding.
+// Runs go four steps at a time (FourSteps), which shortens the serial chain
+// to one multiply and add per four samples. The group is kept when every
+// step in it is clearly followed by another step of the same kind (a group
+// that ends the chunk only needs its own steps to be of one kind: the next
+// block decides the step after it exactly); otherwise one step is taken
+// alone and decided exactly. The results differ from single steps only by
+// double rounding. A release-time rule changes the release coefficient only
+// every kTimeRuleSteps steps, so a group is taken only when the counter
+// reaches that step at the group's last step or later; the rule then reads
+// the level of exactly that step, and the groups go on with the new
+// coefficient's powers. The limit keeps single steps: a target above 1.0
+// starts an attack however high the log state lies.
 template <class AttackStep>
 class LogReleaseRuns {
 public:
@@ -269,12 +274,13 @@ public:
         : c_(c),
           rules_(rules),
           step_(step),
-          grouped_(!rules.timeRule && !rules.bound.limit),
+          grouped_(!rules.bound.limit),
           groupedAttack_(grouped_ && std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored),
           attack_(c.attackCoefficient),
           release_(c.releaseCoefficient),
           y_(c.level),
           rc_(c.releaseCoefficient),
+          rf_(1.0 - c.releaseCoefficient),
           counter_(c.stepCounter),
           logState_(c.logLevel),
           logValid_(c.level == c.logLevelOf) {}
@@ -300,7 +306,7 @@ public:
         const LevelBound bound = rules_.bound;
         const KLevelDetector::ReleaseTimeRule timeRule = rules_.timeRule;
         const double ac = c_.attackCoefficient;
-        const double rf = 1.0 - rc_;
+        double rf = rf_;
         int32_t i = i_;
         double y = y_;
         double rc = rc_;
@@ -311,17 +317,22 @@ public:
         bool logValid = logValid_;
         while (i < m && y < static_cast<double>(chunk[i])) {
             logValid = false;
-            if (groupedAttack_ && (i + 4 < m ? attack_.Below<false>(y, chunk + i, group)
-                                             : i + 4 == m && attack_.Below<true>(y, chunk + i, group))) {
+            if (groupedAttack_ && GroupFits(timeRule, counter) &&
+                (i + 4 < m ? attack_.Below<false>(y, chunk + i, group)
+                           : i + 4 == m && attack_.Below<true>(y, chunk + i, group))) {
                 FourSteps::WriteFloats(group, out + i, groupPeaks);
                 y = group.last;
                 i += 4;
+                if (timeRule && (counter += 4) >= kTimeRuleSteps) {
+                    counter = 0;
+                    NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
+                }
                 continue;
             }
             y = Bounded(bound, step_(y, static_cast<double>(chunk[i]), ac));
-            if (timeRule && ++counter >= 16) {
+            if (timeRule && ++counter >= kTimeRuleSteps) {
                 counter = 0;
-                rc = timeRule(c_, *rules_.releaseTime, y);
+                NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
             }
             const float f = static_cast<float>(y);
             out[i] = f;
@@ -339,11 +350,18 @@ public:
                 if (grouped_) {
                     // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
                     // log state more than 1e-4 above it stays above the target's level.
-                    if (i + 4 < m ? release_.Above<false>(logState, lx + i, group)
-                                  : i + 4 == m && release_.Above<true>(logState, lx + i, group)) {
+                    if (GroupFits(timeRule, counter) &&
+                        (i + 4 < m ? release_.Above<false>(logState, lx + i, group)
+                                   : i + 4 == m && release_.Above<true>(logState, lx + i, group))) {
                         FourSteps::WriteDoubles(group, logLevels + i);
                         logState = group.last;
                         i += 4;
+                        if (timeRule && (counter += 4) >= kTimeRuleSteps) {
+                            counter = 0;
+                            NewReleaseCoefficient(
+                                timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc,
+                                rf);
+                        }
                         if (i == m) break;
                         continue;
                     }
@@ -351,10 +369,11 @@ public:
                 } else {
                     const double l = static_cast<double>(lx[i]);
                     logState = (logState - l) * rc + l;
-                    if (timeRule && ++counter >= 16) {
-                        counter = 0;
-                        rc = timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState)));
-                    }
+                }
+                if (timeRule && ++counter >= kTimeRuleSteps) {
+                    counter = 0;
+                    NewReleaseCoefficient(
+                        timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc, rf);
                 }
                 logLevels[i] = logState;
                 if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
@@ -369,6 +388,7 @@ public:
         i_ = i;
         y_ = y;
         rc_ = rc;
+        rf_ = rf;
         counter_ = counter;
         peak_ = peak;
         groupPeaks_ = groupPeaks;
@@ -386,6 +406,20 @@ public:
     }
 
 private:
+    // Whether four steps from here leave the release-time counter at most at
+    // the step that calls the rule.
+    static bool GroupFits(KLevelDetector::ReleaseTimeRule timeRule, int32_t counter) {
+        return !timeRule || counter <= kTimeRuleSteps - 4;
+    }
+    // The rule's new release coefficient, and the group powers built from it
+    // when it moved.
+    void NewReleaseCoefficient(double next, double& rc, double& rf) {
+        if (next == rc) return;
+        rc = next;
+        rf = 1.0 - next;
+        if (grouped_) release_ = FourSteps(next);
+    }
+
     KDetectorChannelState& c_;
     const Rules& rules_;
     AttackStep step_;
@@ -395,6 +429,7 @@ private:
     FourSteps release_;
     double y_;
     double rc_;
+    double rf_;
     int32_t counter_;
     // Formed when the first release step needs it (a block that opens with
     // an attack would only throw it away), unless the last block left it.
