@@ -153,12 +153,18 @@ public:
         Run(y, x, g);
         return Kept<kLast>(_mm256_movemask_pd(_mm256_cmp_pd(g.steps, Next<kLast>(x), _CMP_LT_OQ)));
     }
-    // Release group: every log state clearly above the next target's log.
-    template <bool kLast>
+    // Release group: every log state clearly above the next target's log
+    // (kCapped: and every next target clearly below 1.0, which the limit
+    // would otherwise turn into an attack).
+    template <bool kLast, bool kCapped>
     bool Above(double s, const float* lx, Group& g) const {
         Run(s, lx, g);
+        const __m256d next = Next<kLast>(lx);
         const __m256d lowered = _mm256_sub_pd(g.steps, _mm256_set1_pd(kClearMargin));
-        return Kept<kLast>(_mm256_movemask_pd(_mm256_cmp_pd(lowered, Next<kLast>(lx), _CMP_GT_OQ)));
+        __m256d kept = _mm256_cmp_pd(lowered, next, _CMP_GT_OQ);
+        if constexpr (kCapped)
+            kept = _mm256_and_pd(kept, _mm256_cmp_pd(next, _mm256_set1_pd(-kClearMargin), _CMP_LT_OQ));
+        return Kept<kLast>(_mm256_movemask_pd(kept));
     }
     static void WriteFloats(const Group& g, float* out, Peaks& peaks) {
         const __m128 f = _mm256_cvtpd_ps(g.steps);
@@ -218,11 +224,14 @@ public:
         Run(y, x, g);
         return g.s[0] < x[1] && g.s[1] < x[2] && g.s[2] < x[3] && (kLast || g.s[3] < static_cast<double>(x[4]));
     }
-    template <bool kLast>
+    template <bool kLast, bool kCapped>
     bool Above(double s, const float* lx, Group& g) const {
         Run(s, lx, g);
-        return g.s[0] - kClearMargin > lx[1] && g.s[1] - kClearMargin > lx[2] && g.s[2] - kClearMargin > lx[3] &&
-               (kLast || g.s[3] - kClearMargin > lx[4]);
+        for (int32_t k = 0; k < (kLast ? 3 : 4); ++k) {
+            const double next = lx[k + 1];
+            if (!(g.s[k] - kClearMargin > next) || (kCapped && !(next < -kClearMargin))) return false;
+        }
+        return true;
     }
     static void WriteFloats(const Group& g, float* out, Peaks& peaks) {
         float f[4];
@@ -265,8 +274,9 @@ private:
 // every kTimeRuleSteps steps, so a group is taken only when the counter
 // reaches that step at the group's last step or later; the rule then reads
 // the level of exactly that step, and the groups go on with the new
-// coefficient's powers. The limit keeps single steps: a target above 1.0
-// starts an attack however high the log state lies.
+// coefficient's powers. Under the limit a target above 1.0 starts an attack
+// however high the log state lies, so release groups also need their next
+// targets clearly below 1.0, and attacks go step by step.
 template <class AttackStep>
 class LogReleaseRuns {
 public:
@@ -274,8 +284,8 @@ public:
         : c_(c),
           rules_(rules),
           step_(step),
-          grouped_(!rules.bound.limit),
-          groupedAttack_(grouped_ && std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored),
+          limit_(rules.bound.limit),
+          groupedAttack_(std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored && !rules.bound.limit),
           attack_(c.attackCoefficient),
           release_(c.releaseCoefficient),
           y_(c.level),
@@ -347,29 +357,21 @@ public:
             }
             const int32_t first = i;
             for (;;) {
-                if (grouped_) {
-                    // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
-                    // log state more than 1e-4 above it stays above the target's level.
-                    if (GroupFits(timeRule, counter) &&
-                        (i + 4 < m ? release_.Above<false>(logState, lx + i, group)
-                                   : i + 4 == m && release_.Above<true>(logState, lx + i, group))) {
-                        FourSteps::WriteDoubles(group, logLevels + i);
-                        logState = group.last;
-                        i += 4;
-                        if (timeRule && (counter += 4) >= kTimeRuleSteps) {
-                            counter = 0;
-                            NewReleaseCoefficient(
-                                timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc,
-                                rf);
-                        }
-                        if (i == m) break;
-                        continue;
+                // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
+                // log state more than 1e-4 above it stays above the target's level.
+                if (GroupFits(timeRule, counter) && ReleaseGroup(logState, lx + i, m - i, group)) {
+                    FourSteps::WriteDoubles(group, logLevels + i);
+                    logState = group.last;
+                    i += 4;
+                    if (timeRule && (counter += 4) >= kTimeRuleSteps) {
+                        counter = 0;
+                        NewReleaseCoefficient(
+                            timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc, rf);
                     }
-                    logState = rc * logState + rf * static_cast<double>(lx[i]);
-                } else {
-                    const double l = static_cast<double>(lx[i]);
-                    logState = (logState - l) * rc + l;
+                    if (i == m) break;
+                    continue;
                 }
+                logState = rc * logState + rf * static_cast<double>(lx[i]);
                 if (timeRule && ++counter >= kTimeRuleSteps) {
                     counter = 0;
                     NewReleaseCoefficient(
@@ -417,13 +419,20 @@ private:
         if (next == rc) return;
         rc = next;
         rf = 1.0 - next;
-        if (grouped_) release_ = FourSteps(next);
+        release_ = FourSteps(next);
+    }
+    // A release group of the next four steps from s over lx (left: the
+    // steps left in the chunk), when all four are kept.
+    bool ReleaseGroup(double s, const float* lx, int32_t left, FourSteps::Group& g) const {
+        if (left > 4) return limit_ ? release_.Above<false, true>(s, lx, g) : release_.Above<false, false>(s, lx, g);
+        if (left < 4) return false;
+        return limit_ ? release_.Above<true, true>(s, lx, g) : release_.Above<true, false>(s, lx, g);
     }
 
     KDetectorChannelState& c_;
     const Rules& rules_;
     AttackStep step_;
-    const bool grouped_;
+    const bool limit_;
     const bool groupedAttack_;
     FourSteps attack_;
     FourSteps release_;
@@ -523,8 +532,8 @@ public:
             releasing_ = true;
         }
         FourSteps::Group group;
-        if (i + 4 < m ? release_.Above<false>(logState_, lx_ + i, group)
-                      : i + 4 == m && release_.Above<true>(logState_, lx_ + i, group)) {
+        if (i + 4 < m ? release_.Above<false, false>(logState_, lx_ + i, group)
+                      : i + 4 == m && release_.Above<true, false>(logState_, lx_ + i, group)) {
             FourSteps::WriteDoubles(group, logLevels + i);
             logState_ = group.last;
             i_ = i + 4;

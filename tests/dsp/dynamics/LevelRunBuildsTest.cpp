@@ -178,7 +178,7 @@ std::vector<float> QuietAmplitudes(int32_t total) {
 }
 
 // With each of the detector's release-time rules (and one that swings its
-// coefficient at every call), every build in every block split gives the
+// coefficient at every call) and each bound, every build in every block split gives the
 // per-step levels within two float steps (the release levels come from a
 // float exponential within 1.5 ulps; grouped steps differ from single ones
 // only by double rounding), the same step counter, and release coefficients
@@ -200,7 +200,8 @@ TEST(LevelRunBuilds, TimeRulesMatchThePerStepForm) {
     constexpr int32_t kTotal = 3000;
     const std::vector<float> signals[] = {Amplitudes(kTotal, 7), QuietAmplitudes(kTotal)};
     for (const TimeCase& mode : modes) {
-        for (const double floor : {0.0, 0.05}) {
+        // No bound, a floor, the limit at 1.0.
+        for (const int32_t bound : {0, 1, 2}) {
             for (const KDetectorStepMode attack : {KDetectorStepMode::Fast, KDetectorStepMode::Slow}) {
                 KLevelDetectorSettings s;
                 s.Reset();
@@ -208,7 +209,8 @@ TEST(LevelRunBuilds, TimeRulesMatchThePerStepForm) {
                 s.release = 0.05;
                 s.releaseMin = 0.002;
                 s.threshold = mode.threshold;
-                s.levelFloor = floor;
+                s.levelFloor = bound == 1 ? 0.05 : 0.0;
+                s.limitLevel = bound == 2;
                 s.releaseTimeMode = mode.mode;
                 s.attackMode = attack;
                 KLevelDetector det;
@@ -230,7 +232,7 @@ TEST(LevelRunBuilds, TimeRulesMatchThePerStepForm) {
                                 builds[b]->process(got, rules, have.data() + start, std::min(block, kTotal - start),
                                                    nullptr);
                             const auto what = [&] {
-                                return std::string(mode.name) + " floor " + std::to_string(floor) + " attack " +
+                                return std::string(mode.name) + " bound " + std::to_string(bound) + " attack " +
                                        std::to_string(static_cast<int>(attack)) + " signal " + std::to_string(signal) +
                                        " " + builds[b]->name + " block " + std::to_string(block);
                             };
@@ -248,6 +250,35 @@ TEST(LevelRunBuilds, TimeRulesMatchThePerStepForm) {
                     }
                 }
             }
+        }
+    }
+}
+
+// Under the limit a target above 1.0 ends a release even while the log
+// state still lies above the target's log (a level above 1.0 carried over
+// from before the limit was turned on): release steps must not be grouped
+// across such targets, or the release that follows starts from the log
+// state above 1.0 instead of from the capped level.
+TEST(LevelRunBuilds, UnderTheLimitATargetAboveOneEndsARelease) {
+    const LevelRuns::Build* builds[2] = {};
+    const int32_t count = LevelRuns::RunnableBuilds(builds, 2);
+    const KLevelDetector::ReleaseTimeParameters times;
+    for (const KLevelDetector::ReleaseTimeRule timeRule : {static_cast<KLevelDetector::ReleaseTimeRule>(nullptr),
+                                                           static_cast<KLevelDetector::ReleaseTimeRule>(Adaptive)}) {
+        const LevelRuns::Rules rules{{false, true, 0.0}, timeRule, &times, StepLinearOnePole};
+        for (int32_t b = 0; b < count; ++b) {
+            KDetectorChannelState want, got;
+            for (auto* c : {&want, &got}) {
+                Prepare(*c);
+                c->level = 1.5;
+            }
+            std::vector<float> wantLevels(12, 1.2f);
+            wantLevels.resize(32, 0.5f);
+            std::vector<float> gotLevels = wantLevels;
+            PerStep(want, rules, wantLevels.data(), 32);
+            builds[b]->process(got, rules, gotLevels.data(), 32, nullptr);
+            for (size_t i = 0; i < wantLevels.size(); ++i)
+                EXPECT_LE(FloatSteps(wantLevels[i], gotLevels[i]), 2) << builds[b]->name << " at " << i;
         }
     }
 }
