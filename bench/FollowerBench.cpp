@@ -131,27 +131,43 @@ void FourToOneSettings(KLevelFollowerSettings& s) {
     BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
 }
 
+// A detector with two channels on the bench's stereo signal.
+struct StereoDetector {
+    StereoDetector(const KLevelDetectorSettings& s, int n)
+        : l(Signal(n, 0.01)), r(Signal(n, 0.013)), ol(static_cast<size_t>(n)), orr(static_cast<size_t>(n)) {
+        det.Setup(s);
+        det.InitChannel(a);
+        det.InitChannel(b);
+    }
+    void Run(double link) {
+        const float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        KDetectorChannelState* states[2] = {&a, &b};
+        det.ProcessLinked(in, out, static_cast<int32_t>(l.size()), 2, states, link);
+    }
+
+    KLevelDetector det;
+    KDetectorChannelState a, b;
+    std::vector<float> l, r, ol, orr;
+};
+
+KLevelDetectorSettings DetectorSettings() {
+    KLevelDetectorSettings s;
+    s.Reset();
+    s.sampleRate = 48000.0;
+    return s;
+}
+
 // The detector with its default rules, stereo, half linked; the reference
 // mixes the squares the same way.
 void BM_DetectorStereo(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    KLevelDetectorSettings s;
-    s.Reset();
-    s.sampleRate = 48000.0;
-    KLevelDetector det;
-    det.Setup(s);
-    KDetectorChannelState a, b;
-    det.InitChannel(a);
-    det.InitChannel(b);
-    KDetectorChannelState* states[2] = {&a, &b};
-    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013), ol(static_cast<size_t>(n)),
-                       orr(static_cast<size_t>(n));
-    const float* in[2] = {l.data(), r.data()};
-    float* out[2] = {ol.data(), orr.data()};
+    StereoDetector d(DetectorSettings(), n);
+    const std::vector<float>&l = d.l, &r = d.r;
     ScalarDetector reference;
     std::vector<float> rl(static_cast<size_t>(n)), rr(static_cast<size_t>(n));
     SideBySide(
-        state, n, [&] { det.ProcessLinked(in, out, n, 2, states, 0.5); },
+        state, n, [&] { d.Run(0.5); },
         [&] {
             for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
                 const float pl = l[i] * l[i];
@@ -169,27 +185,17 @@ void BM_DetectorStereo(benchmark::State& state) {
 void BM_DetectorLinkedTimeRule(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool automatic = state.range(1) == 1;
-    KLevelDetectorSettings s;
-    s.Reset();
-    s.sampleRate = 48000.0;
+    KLevelDetectorSettings s = DetectorSettings();
     s.release = 0.1;
     s.threshold = 0.1;
     s.releaseTimeMode = automatic ? KReleaseTimeMode::Automatic : KReleaseTimeMode::Linear1;
-    KLevelDetector det;
-    det.Setup(s);
-    KDetectorChannelState a, b;
-    det.InitChannel(a);
-    det.InitChannel(b);
-    KDetectorChannelState* states[2] = {&a, &b};
-    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013), ol(static_cast<size_t>(n)),
-                       orr(static_cast<size_t>(n));
-    const float* in[2] = {l.data(), r.data()};
-    float* out[2] = {ol.data(), orr.data()};
+    StereoDetector d(s, n);
+    const std::vector<float>&l = d.l, &r = d.r;
     ScalarTimedDetector reference;
     reference.automatic = automatic;
     std::vector<float> rl(static_cast<size_t>(n)), rr(static_cast<size_t>(n));
     SideBySide(
-        state, n, [&] { det.ProcessLinked(in, out, n, 2, states, 1.0); },
+        state, n, [&] { d.Run(1.0); },
         [&] {
             for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
                 rl[i] = reference.Step(0.5f * (l[i] * l[i] + r[i] * r[i]));
