@@ -80,6 +80,46 @@ struct ScalarDetector {
     }
 };
 
+// ScalarDetector with a release time that follows the level: every 16th
+// sample the coefficient from the level, as the automatic rule (the time in
+// samples grows or shrinks with the level's distance from the threshold,
+// within the minimum and the release setting) or the first linear rule (the
+// time from the square root of that distance) forms it.
+struct ScalarTimedDetector {
+    bool automatic = true;
+    double attack = std::exp(-1.0 / (0.001 * 48000.0));
+    double release = 0.0;
+    double level = 0.0;
+    double samples = 0.0;
+    int counter = 0;
+
+    float Step(float power) {
+        const double x = std::sqrt(static_cast<double>(power));
+        double& y = level;
+        if (y < x) {
+            y = (y - x) * attack + x;
+        } else {
+            const double lx = std::log(x + 1e-15);
+            y = std::exp((std::log(y + 1e-15) - lx) * release + lx);
+        }
+        if (++counter >= 16) {
+            counter = 0;
+            constexpr double kThreshold = 0.1, kMinimum = 0.001 * 48000.0, kRelease = 0.1 * 48000.0, kBeta = 1.6;
+            double t;
+            if (automatic) {
+                t = y > kThreshold ? std::min(samples + kBeta * (y - kThreshold), kRelease)
+                                   : std::min(std::max(samples - kBeta * (y - kThreshold), kMinimum), kRelease);
+                samples = t;
+            } else {
+                t = kMinimum;
+                if (y > kThreshold) t += (kRelease - kMinimum) * std::sqrt((y - kThreshold) / (1.0 - kThreshold));
+            }
+            release = std::exp(-1.0 / t);
+        }
+        return static_cast<float>(y);
+    }
+};
+
 // The -20 dB 4:1 curve in the log domain.
 void FourToOneSettings(KLevelFollowerSettings& s) {
     s.Reset();
@@ -91,33 +131,75 @@ void FourToOneSettings(KLevelFollowerSettings& s) {
     BuildTransferCurve(&p, 1, nullptr, s.curve, 0.0, true);
 }
 
+// A detector with two channels on the bench's stereo signal.
+struct StereoDetector {
+    StereoDetector(const KLevelDetectorSettings& s, int n)
+        : l(Signal(n, 0.01)), r(Signal(n, 0.013)), ol(static_cast<size_t>(n)), orr(static_cast<size_t>(n)) {
+        det.Setup(s);
+        det.InitChannel(a);
+        det.InitChannel(b);
+    }
+    void Run(double link) {
+        const float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        KDetectorChannelState* states[2] = {&a, &b};
+        det.ProcessLinked(in, out, static_cast<int32_t>(l.size()), 2, states, link);
+    }
+
+    KLevelDetector det;
+    KDetectorChannelState a, b;
+    std::vector<float> l, r, ol, orr;
+};
+
+KLevelDetectorSettings DetectorSettings() {
+    KLevelDetectorSettings s;
+    s.Reset();
+    s.sampleRate = 48000.0;
+    return s;
+}
+
 // The detector with its default rules, stereo, half linked; the reference
 // mixes the squares the same way.
 void BM_DetectorStereo(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    KLevelDetectorSettings s;
-    s.Reset();
-    s.sampleRate = 48000.0;
-    KLevelDetector det;
-    det.Setup(s);
-    KDetectorChannelState a, b;
-    det.InitChannel(a);
-    det.InitChannel(b);
-    KDetectorChannelState* states[2] = {&a, &b};
-    std::vector<float> l = Signal(n, 0.01), r = Signal(n, 0.013), ol(static_cast<size_t>(n)),
-                       orr(static_cast<size_t>(n));
-    const float* in[2] = {l.data(), r.data()};
-    float* out[2] = {ol.data(), orr.data()};
+    StereoDetector d(DetectorSettings(), n);
+    const std::vector<float>&l = d.l, &r = d.r;
     ScalarDetector reference;
     std::vector<float> rl(static_cast<size_t>(n)), rr(static_cast<size_t>(n));
     SideBySide(
-        state, n, [&] { det.ProcessLinked(in, out, n, 2, states, 0.5); },
+        state, n, [&] { d.Run(0.5); },
         [&] {
             for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
                 const float pl = l[i] * l[i];
                 const float pr = r[i] * r[i];
                 rl[i] = reference.Step(0, 0.75f * pl + 0.25f * pr);
                 rr[i] = reference.Step(1, 0.75f * pr + 0.25f * pl);
+            }
+        });
+}
+
+// The detector as the product runs it: stereo fully linked (one channel of
+// the mean power), a release time that follows the level (range 1: the
+// automatic rule, 3: the first linear rule), threshold -20 dB, 100 ms
+// release. The reference mixes the squares the same way.
+void BM_DetectorLinkedTimeRule(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool automatic = state.range(1) == 1;
+    KLevelDetectorSettings s = DetectorSettings();
+    s.release = 0.1;
+    s.threshold = 0.1;
+    s.releaseTimeMode = automatic ? KReleaseTimeMode::Automatic : KReleaseTimeMode::Linear1;
+    StereoDetector d(s, n);
+    const std::vector<float>&l = d.l, &r = d.r;
+    ScalarTimedDetector reference;
+    reference.automatic = automatic;
+    std::vector<float> rl(static_cast<size_t>(n)), rr(static_cast<size_t>(n));
+    SideBySide(
+        state, n, [&] { d.Run(1.0); },
+        [&] {
+            for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+                rl[i] = reference.Step(0.5f * (l[i] * l[i] + r[i] * r[i]));
+                rr[i] = rl[i];
             }
         });
 }
@@ -180,6 +262,7 @@ void BM_FollowerStageStereo(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DetectorStereo)->Arg(64)->Arg(512)->Arg(4096)->UseManualTime();
+BENCHMARK(BM_DetectorLinkedTimeRule)->ArgsProduct({{64, 512, 4096}, {1, 3}})->UseManualTime();
 BENCHMARK(BM_FollowerStageStereo)->Arg(64)->Arg(512)->Arg(4096)->UseManualTime();
 
 }  // namespace

@@ -320,7 +320,7 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
             const double v = attack ? aRule(c, y, target, ac, l, logState) : rRule(c, y, target, rc, l, logState);
             y = LevelRuns::Bounded(bound, v);
             if (!thisLog) logStale = true;
-            if (timeRule && ++counter >= 16) {
+            if (timeRule && ++counter >= LevelRuns::kTimeRuleSteps) {
                 counter = 0;
                 rc = timeRule(c, releaseTime_, y);
             }

@@ -88,6 +88,10 @@ public:
     bool UsesTrueHold() const { return trueHold_; }
     int32_t HoldLength() const { return holdLength_; }
     double HoldDecay() const { return holdDecay_; }
+    // What the log-release loop of the default release reads of this
+    // detector (LevelRunBuilds.h): the bound, the release-time rule and its
+    // parameters, the attack rule.
+    LevelRuns::Rules LogReleaseRules() const;
 
     static constexpr int32_t kChunk = 1024;  // largest stack scratch block
 
@@ -99,7 +103,6 @@ private:
     // The loop for the default log one-pole release with a non-log attack
     // (LevelRunBuilds.h), and what it reads of the detector.
     bool LogReleaseLoop() const { return releaseRule_ == StepLogOnePole && !attackLog_; }
-    LevelRuns::Rules LogReleaseRules() const;
 
     double sampleRate_ = 0.0;
     bool trueRms_ = true;

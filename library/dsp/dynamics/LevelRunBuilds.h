@@ -12,6 +12,9 @@ namespace LevelRuns {
 
 // Added to a level before its logarithm is taken.
 inline constexpr double kLogOffset = 1e-15;
+// A release-time rule recomputes the release coefficient every this many
+// steps (attack and release steps alike).
+inline constexpr int32_t kTimeRuleSteps = 16;
 // The largest per-channel count of the paired loop.
 inline constexpr int32_t kPairCount = KLevelDetector::kChunk / 2;
 

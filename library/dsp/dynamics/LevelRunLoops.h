@@ -153,12 +153,18 @@ public:
         Run(y, x, g);
         return Kept<kLast>(_mm256_movemask_pd(_mm256_cmp_pd(g.steps, Next<kLast>(x), _CMP_LT_OQ)));
     }
-    // Release group: every log state clearly above the next target's log.
-    template <bool kLast>
+    // Release group: every log state clearly above the next target's log
+    // (kCapped: and every next target clearly below 1.0, which the limit
+    // would otherwise turn into an attack).
+    template <bool kLast, bool kCapped>
     bool Above(double s, const float* lx, Group& g) const {
         Run(s, lx, g);
+        const __m256d next = Next<kLast>(lx);
         const __m256d lowered = _mm256_sub_pd(g.steps, _mm256_set1_pd(kClearMargin));
-        return Kept<kLast>(_mm256_movemask_pd(_mm256_cmp_pd(lowered, Next<kLast>(lx), _CMP_GT_OQ)));
+        __m256d kept = _mm256_cmp_pd(lowered, next, _CMP_GT_OQ);
+        if constexpr (kCapped)
+            kept = _mm256_and_pd(kept, _mm256_cmp_pd(next, _mm256_set1_pd(-kClearMargin), _CMP_LT_OQ));
+        return Kept<kLast>(_mm256_movemask_pd(kept));
     }
     static void WriteFloats(const Group& g, float* out, Peaks& peaks) {
         const __m128 f = _mm256_cvtpd_ps(g.steps);
@@ -218,11 +224,14 @@ public:
         Run(y, x, g);
         return g.s[0] < x[1] && g.s[1] < x[2] && g.s[2] < x[3] && (kLast || g.s[3] < static_cast<double>(x[4]));
     }
-    template <bool kLast>
+    template <bool kLast, bool kCapped>
     bool Above(double s, const float* lx, Group& g) const {
         Run(s, lx, g);
-        return g.s[0] - kClearMargin > lx[1] && g.s[1] - kClearMargin > lx[2] && g.s[2] - kClearMargin > lx[3] &&
-               (kLast || g.s[3] - kClearMargin > lx[4]);
+        for (int32_t k = 0; k < (kLast ? 3 : 4); ++k) {
+            const double next = lx[k + 1];
+            if (!(g.s[k] - kClearMargin > next) || (kCapped && !(next < -kClearMargin))) return false;
+        }
+        return true;
     }
     static void WriteFloats(const Group& g, float* out, Peaks& peaks) {
         float f[4];
@@ -255,13 +264,19 @@ private:
 // block exponential. An attack step needs the level, and the log state is
 // rebuilt only when a release follows an attack run.
 //
-// With fixed coefficients (manual release time) runs go four steps at a
-// time (FourSteps), which shortens the serial chain to one multiply and add
-// per four samples. The group is kept when every step in it is clearly
-// followed by another step of the same kind (a group that ends the chunk
-// only needs its own steps to be of one kind: the next block decides the
-// step after it exactly); otherwise one step is taken alone and decided
-// exactly. The results differ from single steps only by double rounding.
+// Runs go four steps at a time (FourSteps), which shortens the serial chain
+// to one multiply and add per four samples. The group is kept when every
+// step in it is clearly followed by another step of the same kind (a group
+// that ends the chunk only needs its own steps to be of one kind: the next
+// block decides the step after it exactly); otherwise one step is taken
+// alone and decided exactly. The results differ from single steps only by
+// double rounding. A release-time rule changes the release coefficient only
+// every kTimeRuleSteps steps, so a group is taken only when the counter
+// reaches that step at the group's last step or later; the rule then reads
+// the level of exactly that step, and the groups go on with the new
+// coefficient's powers. Under the limit a target above 1.0 starts an attack
+// however high the log state lies, so release groups also need their next
+// targets clearly below 1.0, and attacks go step by step.
 template <class AttackStep>
 class LogReleaseRuns {
 public:
@@ -269,12 +284,13 @@ public:
         : c_(c),
           rules_(rules),
           step_(step),
-          grouped_(!rules.timeRule && !rules.bound.limit),
-          groupedAttack_(grouped_ && std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored),
+          limit_(rules.bound.limit),
+          groupedAttack_(std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored && !rules.bound.limit),
           attack_(c.attackCoefficient),
           release_(c.releaseCoefficient),
           y_(c.level),
           rc_(c.releaseCoefficient),
+          rf_(1.0 - c.releaseCoefficient),
           counter_(c.stepCounter),
           logState_(c.logLevel),
           logValid_(c.level == c.logLevelOf) {}
@@ -300,7 +316,7 @@ public:
         const LevelBound bound = rules_.bound;
         const KLevelDetector::ReleaseTimeRule timeRule = rules_.timeRule;
         const double ac = c_.attackCoefficient;
-        const double rf = 1.0 - rc_;
+        double rf = rf_;
         int32_t i = i_;
         double y = y_;
         double rc = rc_;
@@ -311,17 +327,22 @@ public:
         bool logValid = logValid_;
         while (i < m && y < static_cast<double>(chunk[i])) {
             logValid = false;
-            if (groupedAttack_ && (i + 4 < m ? attack_.Below<false>(y, chunk + i, group)
-                                             : i + 4 == m && attack_.Below<true>(y, chunk + i, group))) {
+            if (groupedAttack_ && GroupFits(timeRule, counter) &&
+                (i + 4 < m ? attack_.Below<false>(y, chunk + i, group)
+                           : i + 4 == m && attack_.Below<true>(y, chunk + i, group))) {
                 FourSteps::WriteFloats(group, out + i, groupPeaks);
                 y = group.last;
                 i += 4;
+                if (timeRule && (counter += 4) >= kTimeRuleSteps) {
+                    counter = 0;
+                    NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
+                }
                 continue;
             }
             y = Bounded(bound, step_(y, static_cast<double>(chunk[i]), ac));
-            if (timeRule && ++counter >= 16) {
+            if (timeRule && ++counter >= kTimeRuleSteps) {
                 counter = 0;
-                rc = timeRule(c_, *rules_.releaseTime, y);
+                NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
             }
             const float f = static_cast<float>(y);
             out[i] = f;
@@ -336,25 +357,25 @@ public:
             }
             const int32_t first = i;
             for (;;) {
-                if (grouped_) {
-                    // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
-                    // log state more than 1e-4 above it stays above the target's level.
-                    if (i + 4 < m ? release_.Above<false>(logState, lx + i, group)
-                                  : i + 4 == m && release_.Above<true>(logState, lx + i, group)) {
-                        FourSteps::WriteDoubles(group, logLevels + i);
-                        logState = group.last;
-                        i += 4;
-                        if (i == m) break;
-                        continue;
-                    }
-                    logState = rc * logState + rf * static_cast<double>(lx[i]);
-                } else {
-                    const double l = static_cast<double>(lx[i]);
-                    logState = (logState - l) * rc + l;
-                    if (timeRule && ++counter >= 16) {
+                // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
+                // log state more than 1e-4 above it stays above the target's level.
+                if (GroupFits(timeRule, counter) && ReleaseGroup(logState, lx + i, m - i, group)) {
+                    FourSteps::WriteDoubles(group, logLevels + i);
+                    logState = group.last;
+                    i += 4;
+                    if (timeRule && (counter += 4) >= kTimeRuleSteps) {
                         counter = 0;
-                        rc = timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState)));
+                        NewReleaseCoefficient(
+                            timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc, rf);
                     }
+                    if (i == m) break;
+                    continue;
+                }
+                logState = rc * logState + rf * static_cast<double>(lx[i]);
+                if (timeRule && ++counter >= kTimeRuleSteps) {
+                    counter = 0;
+                    NewReleaseCoefficient(
+                        timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc, rf);
                 }
                 logLevels[i] = logState;
                 if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
@@ -369,6 +390,7 @@ public:
         i_ = i;
         y_ = y;
         rc_ = rc;
+        rf_ = rf;
         counter_ = counter;
         peak_ = peak;
         groupPeaks_ = groupPeaks;
@@ -386,15 +408,37 @@ public:
     }
 
 private:
+    // Whether four steps from here leave the release-time counter at most at
+    // the step that calls the rule.
+    static bool GroupFits(KLevelDetector::ReleaseTimeRule timeRule, int32_t counter) {
+        return !timeRule || counter <= kTimeRuleSteps - 4;
+    }
+    // The rule's new release coefficient, and the group powers built from it
+    // when it moved.
+    void NewReleaseCoefficient(double next, double& rc, double& rf) {
+        if (next == rc) return;
+        rc = next;
+        rf = 1.0 - next;
+        release_ = FourSteps(next);
+    }
+    // A release group of the next four steps from s over lx (left: the
+    // steps left in the chunk), when all four are kept.
+    bool ReleaseGroup(double s, const float* lx, int32_t left, FourSteps::Group& g) const {
+        if (left > 4) return limit_ ? release_.Above<false, true>(s, lx, g) : release_.Above<false, false>(s, lx, g);
+        if (left < 4) return false;
+        return limit_ ? release_.Above<true, true>(s, lx, g) : release_.Above<true, false>(s, lx, g);
+    }
+
     KDetectorChannelState& c_;
     const Rules& rules_;
     AttackStep step_;
-    const bool grouped_;
+    const bool limit_;
     const bool groupedAttack_;
     FourSteps attack_;
     FourSteps release_;
     double y_;
     double rc_;
+    double rf_;
     int32_t counter_;
     // Formed when the first release step needs it (a block that opens with
     // an attack would only throw it away), unless the last block left it.
@@ -488,8 +532,8 @@ public:
             releasing_ = true;
         }
         FourSteps::Group group;
-        if (i + 4 < m ? release_.Above<false>(logState_, lx_ + i, group)
-                      : i + 4 == m && release_.Above<true>(logState_, lx_ + i, group)) {
+        if (i + 4 < m ? release_.Above<false, false>(logState_, lx_ + i, group)
+                      : i + 4 == m && release_.Above<true, false>(logState_, lx_ + i, group)) {
             FourSteps::WriteDoubles(group, logLevels + i);
             logState_ = group.last;
             i_ = i + 4;

@@ -265,6 +265,16 @@ TEST(KLevelDetector, LevelsDoNotDependOnTheBlockSplit) {
         {"floor", [](KLevelDetectorSettings& s) { s.levelFloor = 1e-4; }},
         {"limit", [](KLevelDetectorSettings& s) { s.limitLevel = true; }},
         {"automatic release", [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::Automatic; }},
+        {"automatic release, floor",
+         [](KLevelDetectorSettings& s) {
+             s.releaseTimeMode = KReleaseTimeMode::Automatic;
+             s.levelFloor = 1e-4;
+         }},
+        {"automatic fast release",
+         [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::AutomaticFast; }},
+        {"linear release 1", [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::Linear1; }},
+        {"linear release 2", [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::Linear2; }},
+        {"opto release", [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::Opto; }},
         {"log attack", [](KLevelDetectorSettings& s) { s.attackMode = KDetectorStepMode::Slowest; }},
         {"square-root attack", [](KLevelDetectorSettings& s) { s.attackMode = KDetectorStepMode::Slow; }},
     };
@@ -273,26 +283,29 @@ TEST(KLevelDetector, LevelsDoNotDependOnTheBlockSplit) {
         c.set(s);
         KLevelDetector det;
         det.Setup(s);
-        auto run = [&](int32_t block) {
-            KDetectorChannelState a, b;
-            det.InitChannel(a);
-            det.InitChannel(b);
-            KDetectorChannelState* pair[2] = {&a, &b};
-            std::vector<float> out(2 * static_cast<size_t>(kTotal));
-            for (int32_t start = 0; start < kTotal; start += block) {
-                const int32_t n = std::min(block, kTotal - start);
-                const float* in[2] = {l.data() + start, r.data() + start};
-                float* o[2] = {out.data() + start, out.data() + kTotal + start};
-                det.ProcessLinked(in, o, n, 2, pair, 0.5);
+        // Half linked (the stereo pair's loop) and fully linked (one channel).
+        for (const double link : {0.5, 1.0}) {
+            auto run = [&](int32_t block) {
+                KDetectorChannelState a, b;
+                det.InitChannel(a);
+                det.InitChannel(b);
+                KDetectorChannelState* pair[2] = {&a, &b};
+                std::vector<float> out(2 * static_cast<size_t>(kTotal));
+                for (int32_t start = 0; start < kTotal; start += block) {
+                    const int32_t n = std::min(block, kTotal - start);
+                    const float* in[2] = {l.data() + start, r.data() + start};
+                    float* o[2] = {out.data() + start, out.data() + kTotal + start};
+                    det.ProcessLinked(in, o, n, 2, pair, link);
+                }
+                return out;
+            };
+            const std::vector<float> whole = run(kTotal);
+            for (int32_t block : {1, 7, 64, 100, 512, 513}) {
+                const std::vector<float> split = run(block);
+                for (size_t i = 0; i < whole.size(); ++i)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(whole[i]), std::bit_cast<uint32_t>(split[i]))
+                        << c.name << " link " << link << " block " << block << " at " << i;
             }
-            return out;
-        };
-        const std::vector<float> whole = run(kTotal);
-        for (int32_t block : {1, 7, 64, 100, 512, 513}) {
-            const std::vector<float> split = run(block);
-            for (size_t i = 0; i < whole.size(); ++i)
-                ASSERT_EQ(std::bit_cast<uint32_t>(whole[i]), std::bit_cast<uint32_t>(split[i]))
-                    << c.name << " block " << block << " at " << i;
         }
     }
 }
