@@ -12,8 +12,8 @@ inline constexpr ProgramListID kNoProgramListId = -1;
 
 struct UnitInfo {
     UnitID id;
-    String128 name;
     UnitID parentUnitId;
+    String128 name;
     ProgramListID programListId;
 };
 

@@ -59,6 +59,20 @@ TEST_F(Vst2ParametersTest, HostValuesAreClampedAndAppliedAtTheNextBlock) {
     EXPECT_EQ(Get(4), 0.0f);
 }
 
+TEST_F(Vst2ParametersTest, ValuesSetAroundABlockOfNoFramesAreKept) {
+    // Hosts that flush parameters call processReplacing with no frames.
+    vst2::AEffect* a = effect->GetEffect();
+    Set(3, 0.4f);
+    std::vector<float> l(1), r(1);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {l.data(), r.data()};
+    a->processReplacing(a, in, out, 0);
+    EXPECT_FLOAT_EQ(Get(3), 0.4f);
+    Block(effect.get());
+    EXPECT_FLOAT_EQ(Get(3), 0.4f);
+    EXPECT_FLOAT_EQ(static_cast<float>(Plugin(effect.get()).ValueAt(3).GetNormalizedValue()), 0.4f);
+}
+
 TEST_F(Vst2ParametersTest, TheHostsEchoOfOurOwnAutomationIsNotApplied) {
     host.onAutomate = [](vst2::AEffect* e, int32_t index, float) { e->setParameter(e, index, 0.9f); };
     AsAdapter(effect.get())->PerformEdit(1, 0.3);

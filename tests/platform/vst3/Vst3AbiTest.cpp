@@ -358,7 +358,7 @@ TEST(Vst3Abi, DescriptionRecordsLayout) {
         FIELD(ParameterInfo, defaultNormalizedValue, 776), FIELD(ParameterInfo, unitId, 784),
         FIELD(ParameterInfo, flags, 788)});
     ExpectFields("UnitInfo", sizeof(UnitInfo), 268, {
-        FIELD(UnitInfo, id, 0), FIELD(UnitInfo, name, 4), FIELD(UnitInfo, parentUnitId, 260),
+        FIELD(UnitInfo, id, 0), FIELD(UnitInfo, parentUnitId, 4), FIELD(UnitInfo, name, 8),
         FIELD(UnitInfo, programListId, 264)});
     ExpectFields("ProgramListInfo", sizeof(ProgramListInfo), 264, {
         FIELD(ProgramListInfo, id, 0), FIELD(ProgramListInfo, name, 4), FIELD(ProgramListInfo, programCount, 260)});

@@ -74,7 +74,11 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
     K_GUARD_BEGIN
     const int32_t count = data.numSamples;
     KAudioPlugin* plugin = GetPlugin();
-    if (count <= 0 || plugin == nullptr) return kResultOk;
+    if (plugin == nullptr) return kResultOk;
+    // Hosts flush parameter changes with calls of no samples (while stopped,
+    // before a state save): the values take effect and the controller reads
+    // them from then on; nothing else of such a call has a place in time.
+    const bool flush = count <= 0;
 
     if (IParameterChanges* changes = data.inputParameterChanges) {
         const int32_t queues = changes->getParameterCount();
@@ -87,13 +91,18 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
                 int32_t offset = 0;
                 ParamValue value = 0.0;
                 if (queue->getPoint(p, offset, value) != kResultOk) continue;
-                // A point on the last sample belongs at the block's end.
-                if (offset == count - 1) offset = count;
+                if (flush) {
+                    offset = 0;
+                } else if (offset == count - 1) {
+                    // A point on the last sample belongs at the block's end.
+                    offset = count;
+                }
                 ApplyHostParameterChange(id, offset, value);
             }
         }
     }
     ClearPendingHostValues();
+    if (flush) return kResultOk;
     FillTransport(data.processContext);
 
     if (IEventList* events = data.inputEvents) {

@@ -165,17 +165,26 @@ TEST(Vst3Process, ParameterPointsOfControllersProgramsAndBypass) {
     EXPECT_FALSE(f.Plugin().GetBypass());
 }
 
-TEST(Vst3Process, AnEmptyBlockLooksAtNothing) {
+TEST(Vst3Process, AnEmptyBlockAppliesItsParameterPointsAndNothingElse) {
+    // Hosts flush the controller's values with calls of no samples.
     AdapterFixture f(PluginShape{3, 1, 1, true, false});
     f.Start();
+    ASSERT_EQ(f.Adapter().setParamNormalized(1, 0.25), kResultOk);
     auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
-    AddPoint(*changes.Get(), 10007, 0, 0.5);
+    AddPoint(*changes.Get(), 1, 0, 0.25);
+    AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kBypassId, 0, 1.0);
     auto events = Vst3Ptr<render::EventList>::Adopt(new render::EventList);
     Event e = NoteOn(0, 60, 1.0f, 0);
     events->addEvent(e);
     EXPECT_EQ(f.Block(0, changes.Get(), events.Get()), kResultOk);
-    EXPECT_EQ(f.Plugin().MIDIQueue().Count(), 0);
     EXPECT_EQ(f.Plugin().blocks, 0);
+    EXPECT_EQ(f.Plugin().MIDIQueue().Count(), 0);
+    EXPECT_EQ(f.Plugin().ValueAt(1).GetNormalizedValue(), 0.25);
+    EXPECT_TRUE(f.Plugin().GetBypass());
+    EXPECT_EQ(f.Adapter().PendingHostValueCount(), 0);
+    // The controller keeps reading the flushed value once blocks run again.
+    f.Block(64, nullptr, nullptr);
+    EXPECT_EQ(f.Adapter().getParamNormalized(1), 0.25);
 }
 
 TEST(Vst3Process, HostEchoOfOwnAutomationIsIgnored) {
