@@ -103,7 +103,7 @@ AAX_Result KAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue(const char
         }
         const int32_t row = ParseRow(identifier);
         if (row < 0) return AAX_ERROR_INVALID_PARAMETER_ID;
-        *value = reader_->DefaultValue(row);
+        *value = reader_->StartValue(row);
         return AAX_SUCCESS;
     });
 }

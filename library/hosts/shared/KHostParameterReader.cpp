@@ -26,6 +26,17 @@ private:
 
 KHostParameterReader::KHostParameterReader(KAudioPlugin& plugin) : plugin_(plugin) {
     Resize(plugin_.GetHostParameterCount());
+    const int32_t count = count_;
+    auto start = std::make_unique<double[]>(static_cast<std::size_t>(std::max(count, 1)));
+    for (int32_t i = 0; i < count; ++i) {
+        double value = 0.0;
+        // Made on the thread that built the plug-in: nothing else holds its
+        // lock yet, so a miss only leaves the defined default.
+        const ReadResult read = TryRead(i, [&](KParameter& p) { value = p.GetNormalizedValue(); });
+        start[static_cast<std::size_t>(i)] = read == ReadResult::Read ? value : DefaultValue(i);
+    }
+    startValues_ = std::move(start);
+    startCount_ = count;
 }
 
 KHostParameterReader::~KHostParameterReader() = default;
@@ -76,6 +87,11 @@ double KHostParameterReader::DefaultValue(int32_t index) {
     double value = 0.0;
     TryRead(index, [&](KParameter& p) { value = p.GetDefaultNormalized(); });
     return value;
+}
+
+double KHostParameterReader::StartValue(int32_t index) {
+    if (index >= 0 && index < startCount_) return startValues_[static_cast<std::size_t>(index)];
+    return DefaultValue(index);
 }
 
 int32_t KHostParameterReader::StepCount(int32_t index) {

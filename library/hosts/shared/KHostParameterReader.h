@@ -39,6 +39,12 @@ public:
     void NoteReported(int32_t index, double value);
 
     double DefaultValue(int32_t index);
+    // The value the parameter had when this reader was made (the adapters
+    // make it once the plug-in has started), which hosts show as the
+    // default and go back to on a reset: a plug-in whose settings start a
+    // parameter elsewhere than its defined default must not be moved by a
+    // reset. Rows added later answer their defined default.
+    double StartValue(int32_t index);
     int32_t StepCount(int32_t index);
     // The name as hosts see it (KAudioPluginBase::GetHostParameterName, short form).
     KString Name(int32_t index);
@@ -56,5 +62,7 @@ private:
 
     KAudioPlugin& plugin_;
     std::unique_ptr<std::atomic<double>[]> remembered_;
+    std::unique_ptr<double[]> startValues_;
+    int32_t startCount_ = 0;
     int32_t count_ = 0;
 };

@@ -63,6 +63,16 @@ TEST_F(HostParameterReaderTest, ABusyLockAnswersTheLastValueAtOnce) {
     EXPECT_EQ(reader->Name(0).ToUtf8(), "Gain");
 }
 
+TEST_F(HostParameterReaderTest, TheStartValueIsTheValueTheParameterHadWhenTheReaderWasMade) {
+    // A plug-in whose settings start a parameter away from its defined default.
+    plugin->ValueAt(1).SetNormalizedValue(0.25);
+    KHostParameterReader started(*plugin);
+    plugin->ValueAt(1).SetNormalizedValue(0.75);
+    EXPECT_DOUBLE_EQ(started.StartValue(1), 0.25);
+    EXPECT_DOUBLE_EQ(started.StartValue(0), plugin->ValueAt(0).GetDefaultNormalized());
+    EXPECT_EQ(started.StartValue(7), 0.0);
+}
+
 TEST_F(HostParameterReaderTest, ResizingKeepsWhatWasRemembered) {
     reader->NoteReported(0, 0.6);
     reader->Resize(5);

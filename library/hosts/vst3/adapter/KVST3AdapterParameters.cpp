@@ -48,7 +48,7 @@ void KAudioPluginVST3Adapter::BuildParameterList() {
         info.id = static_cast<ParamID>(i);
         vst3text::CopyTo(info.title, reader_->Name(i));
         info.stepCount = StepCountOf(reader_->StepCount(i));
-        info.defaultNormalizedValue = static_cast<float>(reader_->DefaultValue(i));
+        info.defaultNormalizedValue = static_cast<float>(reader_->StartValue(i));
         info.unitId = kRootUnitId;
         info.flags = kCanAutomate;
         parameters_.Add(info);
@@ -196,6 +196,23 @@ tresult KAudioPluginVST3Adapter::getUnitInfo(int32_t unitIndex, UnitInfo& info) 
     vst3text::CopyTo(info.name, KString("Root"));
     info.programListId = static_cast<ProgramListID>(kProgramChangeId);
     return kResultOk;
+}
+
+tresult KAudioPluginVST3Adapter::hasProgramPitchNames(ProgramListID, int32_t) {
+    return KGuarded("KAudioPluginVST3Adapter::hasProgramPitchNames", kResultFalse, [&] {
+        KString name;
+        return GetPlugin() != nullptr && GetPlugin()->GetMIDIKeyName(-1, -1, name) ? kResultTrue : kResultFalse;
+    });
+}
+
+tresult KAudioPluginVST3Adapter::getProgramPitchName(ProgramListID, int32_t, int16_t pitch, String128 name) {
+    if (name == nullptr) return kInvalidArgument;
+    return KGuarded("KAudioPluginVST3Adapter::getProgramPitchName", kResultFalse, [&] {
+        KString text;
+        if (GetPlugin() == nullptr || !GetPlugin()->GetMIDIKeyName(0, pitch, text)) return kResultFalse;
+        vst3text::CopyTo(name, text);
+        return kResultOk;
+    });
 }
 
 tresult KAudioPluginVST3Adapter::getProgramListInfo(int32_t listIndex, ProgramListInfo& info) {
