@@ -1,8 +1,9 @@
 #pragma once
 // The framework's one shared random generator: a 48-bit linear congruential
 // state for the whole process, stepped as state = (state * 25214903917 + 11)
-// mod 2^48. A draw is bits 16 to 47 of the new state. Users step it without
-// a lock; concurrent draws may repeat a value, which none of them minds.
+// mod 2^48 and seeded from the millisecond clock when the library loads
+// (SharedRandom holds the state; tests set it). A draw is bits 16 to 47 of
+// the new state; concurrent draws each take a step of their own.
 #include <cstdint>
 
 class KRandom48 {

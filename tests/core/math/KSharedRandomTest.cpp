@@ -1,4 +1,5 @@
 #include "core/errors/KWarningBox.h"
+#include "core/math/KRandom48.h"
 #include "core/math/KSharedRandom.h"
 #include "platform/module/WarningBox.h"
 
@@ -18,6 +19,20 @@ TEST(SharedRandom, SequenceFromStateZero) {
     EXPECT_EQ(SharedRandom::Next(), 4232237u);
     EXPECT_EQ(SharedRandom::GetState(), 277363943098u);
     EXPECT_EQ(SharedRandom::Next(), 178803790u);
+    SharedRandom::SetState(saved);
+}
+
+TEST(SharedRandom, BothNamesStepTheOneSeededState) {
+    // The generator the parameters, envelopes and expressions draw from is the
+    // one seeded at load: a state set through either name is the other's.
+    const uint64_t saved = SharedRandom::GetState();
+    SharedRandom::SetState(4242);
+    EXPECT_EQ(KRandom48::State(), 4242u);
+    const uint32_t first = KRandom48::Next();
+    EXPECT_EQ(first, static_cast<uint32_t>(SharedRandom::Step(4242) >> 16));
+    EXPECT_EQ(SharedRandom::GetState(), SharedRandom::Step(4242));
+    KRandom48::SetState(4242);
+    EXPECT_EQ(SharedRandom::Next(), first);
     SharedRandom::SetState(saved);
 }
 
