@@ -27,6 +27,7 @@ public:
     static constexpr int32_t kMaxChannelSlots = 256;
     // Names the host gets for key names and parameters.
     static constexpr int32_t kParameterNameLength = 24;
+    static constexpr int32_t kMidiKeyNameLength = 63;
 
     // Takes the plug-in (and a reference on the framework module, when
     // given). Throws KException, after showing it to the user, when the

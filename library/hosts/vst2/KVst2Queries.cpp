@@ -3,6 +3,7 @@
 // key names. Every text is cut to the buffer the host provides.
 #include "core/errors/KGuard.h"
 #include "hosts/shared/KHostText.h"
+#include "hosts/shared/KShorten.h"
 #include "hosts/vst2/KAudioPluginVSTAdapter.h"
 #include "plugin/base/KAudioPlugin.h"
 
@@ -119,7 +120,13 @@ bool KAudioPluginVSTAdapter::SetSpeakerArrangement(vst2::VstSpeakerArrangement* 
     });
 }
 
-int32_t KAudioPluginVSTAdapter::GetMidiKeyName(int32_t, vst2::MidiKeyName*) {
-    // The framework's plug-ins name no keys.
-    return 0;
+int32_t KAudioPluginVSTAdapter::GetMidiKeyName(int32_t channel, vst2::MidiKeyName* key) {
+    return KGuarded("KAudioPluginVSTAdapter::getMidiKeyName", 0, [&] {
+        KAudioPlugin* plugin = GetPlugin();
+        if (plugin == nullptr || key == nullptr) return 0;
+        KString name;
+        if (!plugin->GetMIDIKeyName(channel, key->thisKeyNumber, name)) return 0;
+        WriteHostText(Shorten(name, kMidiKeyNameLength), key->keyName, static_cast<int32_t>(sizeof key->keyName));
+        return 1;
+    });
 }

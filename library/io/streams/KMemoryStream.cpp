@@ -8,6 +8,14 @@
 
 KMemoryStream::~KMemoryStream() = default;
 
+KStream* KMemoryStream::GetSubstream() {
+    throw KException("Service \"return substream\" is not implemented.", KException::General);
+}
+
+void KMemoryStream::Truncate() {
+    throw KException("Service \"truncate stream\" is not implemented.", KException::General);
+}
+
 void KMemoryStream::Write(const void* bytes, std::int64_t count) {
     if (count < 0) throw KException("Trying to write a block of negative size.", KException::General);
     if (count == 0) return;

@@ -21,6 +21,10 @@ public:
     void Flush() override {}
     bool IsEndOfStream() override { return position_ >= size_; }
     std::int64_t GetSize() override { return size_; }
+    // A memory stream has neither: both throw their "is not implemented."
+    // messages with the general code, as every failure of this stream does.
+    KStream* GetSubstream() override;
+    void Truncate() override;
 
     // Reads the given bytes in place (external; the caller keeps them alive).
     void Attach(const void* data, std::int64_t size);

@@ -20,6 +20,7 @@
 #include "plugin/base/KChannelModes.h"
 #include "plugin/base/KFeedbackChannel.h"
 #include "plugin/base/KGainSignalOutputs.h"
+#include "plugin/base/KPluginLoadWarnings.h"
 #include "plugin/base/KPluginMIDIProcessor.h"
 #include "plugin/base/KPluginSections.h"
 #include "plugin/base/KProcessContext.h"
@@ -56,8 +57,10 @@ struct KPluginTopContext {
     KFeedbackTap* feedbackTap = nullptr;
     KString parameterReplacementLog;
     int32_t loadedVersion = 0;  // "Version" of the last state loaded
-    KString loadMessages;       // what a container's load collects for the user
     bool sinc = false;          // the "Sinc" engine option
+    // What the containers of the tree meet while a state is read, for one
+    // report on the top plug-in (emptied when the top starts reading).
+    KPluginLoadWarnings loadWarnings;
     KSyncGroup syncGroups[4];
     // Counts a product container nested in the tree takes for its own
     // multiparameters and modulators; negative: not given, it keeps its own.
@@ -133,6 +136,10 @@ public:
     virtual double GetOutputGainFactor() const { return 1.0; }
     virtual int32_t GetSleepTail() { return 0; }
     virtual bool IsReady() { return true; }
+    // The name of a MIDI key on a channel, for the hosts' key lists; true
+    // when the plug-in names it. Channel -1 and key -1 ask whether it names
+    // keys at all. The base names none.
+    virtual bool GetMIDIKeyName(int32_t /*channel*/, int32_t /*key*/, KString& /*name*/) { return false; }
     // When the parameters changed: clears the mark and runs UpdateParameters.
     virtual void PrepareBlock();
     // A container's per-block preparation of a child: PrepareBlock, after

@@ -77,6 +77,12 @@ TEST(KStream, DefaultsThrowNotImplemented) {
     EXPECT_TRUE(s.IsOpen());
 }
 
+TEST(KMemoryStream, ServicesItLacksThrowWithTheGeneralCode) {
+    KMemoryStream s;
+    ExpectThrows([&] { s.GetSubstream(); }, "Service \"return substream\" is not implemented.", 0);
+    ExpectThrows([&] { s.Truncate(); }, "Service \"truncate stream\" is not implemented.", 0);
+}
+
 TEST(KStream, WriteZerosInPiecesAndTextForms) {
     SinkStream s;
     s.WriteZeros(2500);

@@ -128,10 +128,9 @@ public:
     vst3::tresult getProgramInfo(vst3::ProgramListID, int32_t, const char*, vst3::String128) override {
         return vst3::kResultFalse;
     }
-    vst3::tresult hasProgramPitchNames(vst3::ProgramListID, int32_t) override { return vst3::kResultFalse; }
-    vst3::tresult getProgramPitchName(vst3::ProgramListID, int32_t, int16_t, vst3::String128) override {
-        return vst3::kResultFalse;
-    }
+    // The plug-in's own key names (KAudioPlugin::GetMIDIKeyName, channel 0).
+    vst3::tresult hasProgramPitchNames(vst3::ProgramListID, int32_t) override;
+    vst3::tresult getProgramPitchName(vst3::ProgramListID, int32_t, int16_t pitch, vst3::String128 name) override;
     vst3::UnitID getSelectedUnit() override { return selectedUnit_; }
     vst3::tresult selectUnit(vst3::UnitID unitId) override;
     vst3::tresult getUnitByBus(vst3::MediaType, vst3::BusDirection, int32_t, int32_t, vst3::UnitID&) override {
