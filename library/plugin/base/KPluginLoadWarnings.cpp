@@ -1,4 +1,4 @@
-#include "plugin/modular/KPluginLoadWarnings.h"
+#include "plugin/base/KPluginLoadWarnings.h"
 
 void KPluginLoadWarnings::Add(const KString& message, const KString& title) {
     if (text_.IsEmpty()) {

@@ -123,6 +123,10 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, Make&& 
     KAudioPlugin& top = *GetTopPlugin();
     if (rebuild) top.UndoStoreSettings(false);
     UndoSuspension suspension(top);
+    // A placement by the user tells the tree before and after the module set
+    // changes. Both events' handlers take the parameter lock, which leads the
+    // plug-in locks, so they run outside the locks taken below.
+    if (rebuild) Fire(ParametersInvalidated());
     bool replaced = false;
     {
         KLockGuard topProcessing(top.ProcessingLock());
@@ -147,6 +151,7 @@ KModularModuleSlot* KAudioPluginModular::PlaceSlot(int32_t x, int32_t y, Make&& 
     // before the state lock.
     if (replaced) DropRemovedRows();
     if (rebuild) {
+        Fire(ParameterListChanged());
         RebuildGraph();
         top.ResetSleepState();
         if (Options().noteLayer) top.Setup();
@@ -214,7 +219,7 @@ void KAudioPluginModular::Uninitialize() {
 }
 
 void KAudioPluginModular::AddPluginNameMapping(const KString& pluginName, const KString& typeName) {
-    pluginNames_.emplace_back(pluginName, typeName);
+    Registry().AddStoredChainAlias(pluginName, typeName);
 }
 
 KModularModuleSlot* KAudioPluginModular::GetSlot(int32_t x, int32_t y) const {

@@ -7,12 +7,12 @@
 // Threads: placing, clearing and rebuilding run on the GUI or loading thread
 // and take the container's two locks; blocks run on the audio thread under
 // the same locks held by the plug-in frame and allocate nothing.
+#include "plugin/base/KPluginLoadWarnings.h"
 #include "plugin/containers/KAudioPluginContainer.h"
 #include "plugin/modular/KColumnBuffers.h"
 #include "plugin/modular/KModularModuleSlot.h"
 #include "plugin/modular/KModuleGraph.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
-#include "plugin/modular/KPluginLoadWarnings.h"
 #include "plugin/modular/KSmallTable.h"
 
 #include <atomic>
@@ -194,7 +194,6 @@ private:
     Grid grid_;  // never owning
     KSmallArray<uint8_t, 6> columnOutputEnabled_;
     KModuleGraph graph_;
-    std::vector<std::pair<KString, KString>> pluginNames_;
     std::vector<KString> inputNames_;
     KSmallRecordArray<Step, 6> steps_;
     KSmallRecordArray<DelayBlock, 2> delays_;

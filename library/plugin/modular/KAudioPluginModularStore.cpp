@@ -140,8 +140,7 @@ void KAudioPluginModular::ConvertSingleSettings(KXmlNode& source, const KStoreCo
     name = RemoveAllNoCase(name, KString("MultiBand"));
     name = RemoveAllNoCase(name, KString("settings"));
     if (name.Length() > 2 && name.EndsWith(KString("MB"))) name = Drop(name, 0, 2);
-    for (const auto& mapping : pluginNames_)
-        if (KModuleTypeRegistry::SameName(mapping.first, name)) name = mapping.second;
+    name = Registry().ResolveStoredChainName(name);
     const KModuleType* type = Registry().FindByNameOrAlias(name);
     if (type == nullptr || rowCount_ < 2) return;
     KModularModuleSlot* slot = PlaceModule(0, 1, *type, false);

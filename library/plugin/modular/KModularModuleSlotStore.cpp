@@ -175,13 +175,17 @@ void KModularModuleSlot::Store(KXmlNode& node, const KStoreContext& context, int
     }
     // Written for the tree's readers; the graph build derives the outputs
     // from the slot's column again, so what is read is not used.
+    // The mask comes first, then the list, as every reader of the tree expects.
+    const auto outputEntry = [&](int32_t i) {
+        return columns > 0 ? ((column % columns + columns) % columns + i) % columns : 0;
+    };
     uint64_t maskOut = 0;
+    for (int32_t i = 0; i < routing_.GetOutputCount(); ++i) maskOut |= uint64_t{1} << outputEntry(i);
+    if (writing) StoreMask(node, writing, Key("MaskOut"), maskOut, 1);
     for (int32_t i = 0; i < routing_.GetOutputCount(); ++i) {
-        int32_t entry = columns > 0 ? ((column % columns + columns) % columns + i) % columns : 0;
-        maskOut |= uint64_t{1} << entry;
+        int32_t entry = outputEntry(i);
         StoreInt(node, writing, Key("OutputIndex", i), entry, 0);
     }
-    if (writing) StoreMask(node, writing, Key("MaskOut"), maskOut, 1);
     StoreInt(node, writing, Key("FeedbackChannel"), feedbackChannel_, -1);
     if (feedbackChannel_ < -1 || feedbackChannel_ >= kFeedbackChannels) feedbackChannel_ = -1;
     StoreDouble(node, writing, Key("FeedbackGain"), feedbackGain_, 1.0);

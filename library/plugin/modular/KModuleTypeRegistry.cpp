@@ -10,13 +10,16 @@ const KModuleType& KModuleTypeRegistry::Add(KModuleType type) {
 }
 
 void KModuleTypeRegistry::AddAlias(const KString& oldName, const KString& newName) {
-    for (auto& alias : aliases_) {
-        if (SameName(alias.first, oldName)) {
-            alias.second = newName;
-            return;
-        }
-    }
-    aliases_.emplace_back(oldName, newName);
+    aliases_.Insert(oldName, newName);
+}
+
+void KModuleTypeRegistry::AddStoredChainAlias(const KString& oldName, const KString& newName) {
+    storedChainAliases_.Insert(oldName, newName);
+}
+
+KString KModuleTypeRegistry::ResolveStoredChainName(const KString& name) const {
+    const KString* mapped = storedChainAliases_.Get(name);
+    return mapped != nullptr ? *mapped : name;
 }
 
 const KModuleType* KModuleTypeRegistry::FindByName(const KString& name) const {
@@ -31,11 +34,9 @@ const KModuleType* KModuleTypeRegistry::FindByNameOrAlias(const KString& name) c
     if (const KModuleType* found = FindByName(name)) return found;
     KString current = name;
     for (std::size_t i = 0; i < types_.size(); ++i) {
-        const KString* next = nullptr;
-        for (const auto& alias : aliases_)
-            if (SameName(alias.first, current)) next = &alias.second;
+        const KString* next = aliases_.Get(current);
         if (next == nullptr) return nullptr;
-        current = *next;
+        current = KString(*next);
         if (SameName(current, name)) return nullptr;
         if (const KModuleType* found = FindByName(current)) return found;
     }

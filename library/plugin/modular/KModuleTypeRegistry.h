@@ -1,7 +1,11 @@
 #pragma once
 // The module types a container can build: one row per type with its names,
-// its factory and the option integers the slots read, and the alias map
-// through which names of older versions still find their type.
+// its factory and the option integers the slots read, the alias map
+// through which names of older versions still find their type, and the
+// stored-chain alias map through which a stored chain's older plug-in names
+// find the type that replaced them. Both maps are hash maps without regard
+// to case; a name mapped again keeps both entries and answers the newer.
+#include "core/containers/KStringMap.h"
 #include "core/text/KString.h"
 #include "plugin/base/KAudioPlugin.h"
 
@@ -26,6 +30,9 @@ public:
     // Fills the empty names from the ones before them.
     const KModuleType& Add(KModuleType type);
     void AddAlias(const KString& oldName, const KString& newName);
+    void AddStoredChainAlias(const KString& oldName, const KString& newName);
+    // The name a stored chain's plug-in name maps to, or the name itself.
+    KString ResolveStoredChainName(const KString& name) const;
 
     // Type names first, then keys and display names, case folded.
     const KModuleType* FindByName(const KString& name) const;
@@ -38,5 +45,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<KModuleType>> types_;
-    std::vector<std::pair<KString, KString>> aliases_;
+    // Lookups only read them; the map's find is not const.
+    mutable KStringMap aliases_;
+    mutable KStringMap storedChainAliases_;
 };

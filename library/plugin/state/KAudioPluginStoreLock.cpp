@@ -43,7 +43,7 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
     TopContext().parameterReplacementLog = KString();
     if (loading) {
         EditorStateHook();
-        if (parent_ == nullptr) TopContext().loadMessages = KString();
+        if (parent_ == nullptr) TopContext().loadWarnings.Clear();
     }
     // The locks come first: one that cannot be taken throws before any flag
     // or counter of the plug-in has changed. The parameter lock leads, as in

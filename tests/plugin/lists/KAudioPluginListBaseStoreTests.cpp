@@ -1,6 +1,7 @@
 #include "plugin/lists/KOrder.h"
 
 #include "platform/module/WarningBox.h"
+#include "support/ModularTestContainer.h"
 #include "support/OrderTestModules.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,41 @@ std::vector<int32_t> OrderOf(const KOrder& list) {
     std::vector<int32_t> out;
     for (int32_t p = 0; p < list.Order().GetCount(); ++p) out.push_back(list.GetOrderAt(p));
     return out;
+}
+
+std::unique_ptr<KAudioPlugin> MakeTestOrder() {
+    auto list = std::make_unique<KOrder>();
+    testsupport::RegisterOrderTestTypes(list->Registry());
+    return list;
+}
+
+// A grid whose one building block is an ordered list of the test modules.
+class OrderHolder : public testsupport::TestModular {
+public:
+    OrderHolder() {
+        KModuleType order;
+        order.key = KString("Order");
+        order.factory = &MakeTestOrder;
+        Registry().Add(order);
+    }
+};
+
+TEST(KAudioPluginListBaseStore, WarningsOfANestedListReachTheTopPlugin) {
+    platform::ClearRecordedWarningBoxes();
+    auto top = testsupport::MakeModular<OrderHolder>();
+    KXmlNode root(KString("ModularTestsettings"));
+    KXmlNode* item = root.GetOrAddSubItem(KString("Plugins"))->AddSubItem(KString("Plugin"));
+    SetInt(*item, "X", 0);
+    SetInt(*item, "Y", 0);
+    KVariant v;
+    v.SetText(KString("Order"));
+    item->SetAttribute(KXmlName("Name"), v);
+    KXmlNode* settings = item->AddSubItem(KString("PluginSettings"));
+    AddItem(*settings, "Tag1");
+    AddItem(*settings, nullptr);
+    top->Store(root, Reading());
+    ASSERT_EQ(top->GetSlotCount(), 1);
+    EXPECT_EQ(top->LoadWarnings().Text().ToUtf8(), "Could not find required attribute (Name).");
 }
 
 TEST(KAudioPluginListBaseStore, StoreLoadStoreIsIdentical) {

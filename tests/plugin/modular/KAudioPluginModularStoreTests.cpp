@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,22 @@ TEST(KModuleTypeRegistry, TypeNamesFirstCaseFoldedAndAliasChainsEnd) {
     EXPECT_EQ(registry.FindByNameOrAlias(KString("old"))->key, KString("B"));
 }
 
+TEST(KModuleTypeRegistry, AliasesMappedAgainAnswerTheNewerNameInAnyCase) {
+    KModuleTypeRegistry registry;
+    KModuleType b;
+    b.key = KString("B");
+    registry.Add(b);
+    KModuleType c;
+    c.key = KString("C");
+    registry.Add(c);
+    registry.AddAlias(KString("Old"), KString("B"));
+    registry.AddAlias(KString("OLD"), KString("C"));
+    EXPECT_EQ(registry.FindByNameOrAlias(KString("old"))->key, KString("C"));
+    registry.AddStoredChainAlias(KString("Former"), KString("B"));
+    EXPECT_EQ(registry.ResolveStoredChainName(KString("FORMER")), KString("B"));
+    EXPECT_EQ(registry.ResolveStoredChainName(KString("Other")), KString("Other"));
+}
+
 TEST(KPluginLoadWarnings, MessagesJoinedUnderTheFirstTitle) {
     KPluginLoadWarnings warnings;
     warnings.Add(KString("A"), KString("T1"));
@@ -86,6 +105,26 @@ TEST(KAudioPluginModularStore, InstanceNamesTakeTheFirstFreeNumber) {
     const KModuleType& volPan = *modular->Registry().FindByName(KString("VolPan"));
     EXPECT_EQ(modular->PlaceModule(0, 0, volPan)->GetName(), KString("Volume & Panorama 1"));
     EXPECT_EQ(modular->PlaceModule(0, 1, volPan)->GetName(), KString("Volume & Panorama 2"));
+}
+
+struct StructureListener : KEventReceiver {
+    void On(const KPluginEventPayload&) { ++count; }
+    int32_t count = 0;
+};
+
+TEST(KAudioPluginModularStore, OnlyAnInteractivePlacementFiresTheStructureEvents) {
+    auto modular = MakeContainer();
+    StructureListener changing, changed;
+    modular->ParametersInvalidated().AddHandler(&changing, &StructureListener::On);
+    modular->ParameterListChanged().AddHandler(&changed, &StructureListener::On);
+    const KModuleType& volPan = *modular->Registry().FindByName(KString("VolPan"));
+    modular->PlaceModule(0, 0, volPan, false);
+    EXPECT_EQ(changing.count, 0);
+    EXPECT_EQ(changed.count, 0);
+    modular->PlaceModule(1, 0, volPan, true);
+    EXPECT_EQ(changing.count, 1);
+    EXPECT_EQ(changed.count, 1);
+    EXPECT_EQ(modular->GetSlotCount(), 2);
 }
 
 TEST(KAudioPluginModularStore, StoreLoadStoreIsIdentical) {
@@ -237,6 +276,20 @@ TEST(KModularModuleSlot, VelocitySourceIsReadByTextIgnoringCase) {
         modular->Store(root, Reading());
         EXPECT_EQ(modular->GetSlot(0, 0)->GetTriggers().velocitySource, c.expected) << c.text;
     }
+}
+
+TEST(KModularModuleSlot, TheOutputMaskIsWrittenBeforeTheOutputList) {
+    auto modular = MakeContainer();
+    KModularModuleSlot* slot = modular->PlaceModule(2, 0, *modular->Registry().FindByName(KString("VolPan")));
+    KXmlNode node(KString("Plugin"));
+    slot->Store(node, Writing(), 2);
+    std::vector<std::string> names;
+    for (const KXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next)
+        names.push_back(KString(a->name.Text()).ToUtf8());
+    const auto at = [&](const char* key) { return std::find(names.begin(), names.end(), key) - names.begin(); };
+    ASSERT_LT(at("MaskOut"), static_cast<std::ptrdiff_t>(names.size()));
+    ASSERT_LT(at("OutputIndex0"), static_cast<std::ptrdiff_t>(names.size()));
+    EXPECT_LT(at("MaskOut"), at("OutputIndex0"));
 }
 
 TEST(KModularModuleSlot, DefaultSlotWritesOnlyNamesAndTheFirstBank) {
