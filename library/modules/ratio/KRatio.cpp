@@ -175,4 +175,9 @@ int32_t KRatio::ProcessModule(float** inputs, float** outputs, int32_t count) {
     return 0;
 }
 
-std::unique_ptr<KAudioPlugin> CreateRatio() { return std::make_unique<KRatio>(); }
+std::unique_ptr<KAudioPlugin> CreateRatio() {
+    auto ratio = std::make_unique<KRatio>();
+    // A building block: no sections of its own, nor their state.
+    ratio->Options().noSections = true;
+    return ratio;
+}

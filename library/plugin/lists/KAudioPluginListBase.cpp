@@ -48,7 +48,7 @@ void CopyThrough(float* const* source, float* const* destination, int32_t channe
 }  // namespace
 
 KAudioPluginListBase::KAudioPluginListBase(const KPluginConstruction& construction)
-    : KAudioPluginContainer(construction), orderParameter_(0, 0, 1) {
+    : KAudioPluginContainer(construction), orderParameter_(*this) {
     SetHideChildParameters(true);
     SetKeepMeters(true);
     SetLockSharing();

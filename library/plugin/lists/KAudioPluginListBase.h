@@ -21,6 +21,7 @@
 #include "core/containers/KItemOrder.h"
 #include "plugin/containers/KAudioPluginContainer.h"
 #include "plugin/lists/KListModuleSlot.h"
+#include "plugin/lists/KOrderParameter.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
 
 #include <cstdint>
@@ -122,7 +123,7 @@ private:
     void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count);
 
     KItemOrder order_;
-    KParameterInt orderParameter_;
+    KOrderParameter orderParameter_;
     int32_t selected_ = 0;
     // Scratch channels (the stride's worth) and the pointer tables of one
     // piece, sized by the set-up.

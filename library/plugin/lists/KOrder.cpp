@@ -10,4 +10,9 @@ KPluginConstruction OrderConstruction() {
 
 }  // namespace
 
-KOrder::KOrder() : KAudioPluginListBase(OrderConstruction()) { SetClassName(KString("KOrder"), KString()); }
+KOrder::KOrder() : KAudioPluginListBase(OrderConstruction()) {
+    SetClassName(KString("KOrder"), KString());
+    // The list is a building block: no multiparameters, modulators or
+    // controllers of its own, and none of their state in its store.
+    Options().noSections = true;
+}

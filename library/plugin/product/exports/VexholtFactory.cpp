@@ -4,4 +4,4 @@
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/product/entry/CreateVexholt.h"
 
-std::unique_ptr<KAudioPlugin> CreateProductPlugin(const KPluginCreateInfo&) { return CreateVexholt(); }
+std::unique_ptr<KAudioPlugin> CreateProductPlugin(const KPluginCreateInfo& info) { return CreateVexholt(info.name); }

@@ -88,8 +88,9 @@ void ReadAutomationOptions(KAutomationOptions& o, const KPluginDefinition& d) {
 
 CustomPlugin::CustomPlugin() : CustomPlugin(kProductPluginDefinition) {}
 
-CustomPlugin::CustomPlugin(const KEmbeddedBlob& pluginDefinition)
-    : KXXX(KPluginConstruction{nullptr, KString("KXXX"), KString()}) {
+CustomPlugin::CustomPlugin(const KEmbeddedBlob& pluginDefinition, const KString& creationName)
+    : KCreationContextHolder{KPluginCreationContext{creationName}},
+      KXXX(KPluginConstruction{&creationContext, KString("KXXX"), KString()}) {
     SetClassName(KString("Vexholt"), KString());
     AddProductModuleTypes();
     Options().keepChildParameterLists = true;

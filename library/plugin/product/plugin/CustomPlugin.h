@@ -37,12 +37,25 @@ struct KAutomationOptions {
 
 void ReadAutomationOptions(KAutomationOptions& options, const KPluginDefinition& definition);
 
-class CustomPlugin final : public KXXX {
+// The creation context the plug-in base refers to for its whole life: held
+// ahead of the plug-in's layers, so it exists before they do and goes after.
+struct KCreationContextHolder {
+    KPluginCreationContext creationContext;
+};
+
+class CustomPlugin final : private KCreationContextHolder, public KXXX {
 public:
+    // The name a host entry creates the product under: its data (the
+    // configuration, presets) lives in the vendor's folder under this name.
+    static constexpr const char* kCreationName = "Vexholt";
+
     // Loads the plug-in definition (the product's, unless another is given);
-    // throws KException when it does not load.
+    // throws KException when it does not load. The creation context carries
+    // the name the host entry asked for; the plug-in's own name replaces it
+    // when the parameters are defined.
     CustomPlugin();
-    explicit CustomPlugin(const KEmbeddedBlob& pluginDefinition);
+    explicit CustomPlugin(const KEmbeddedBlob& pluginDefinition,
+                          const KString& creationName = KString::FromLatin1(kCreationName));
     ~CustomPlugin() override;
 
     // The base's initialisation, then the module chain and the

@@ -6,6 +6,17 @@ KXXX::KXXX(const KPluginConstruction& construction)
     SetKeepMeters(true);
     SetHideChildParameters(true);
     SetBusCounts(2, GetOutputBusCount());
+    // The product's own counts and switches; the plug-in on the container
+    // replaces the counts from its definition before its sections are made.
+    KPluginOptions& o = Options();
+    o.multiParameterCount = kMultiParameterCount;
+    o.productMultiParameterCount = kDefinedMultiParameterCount;
+    o.modulatorCount = kModulatorCount;
+    o.midiControllerCount = kMidiControllerCount;
+    o.onlyMultiParametersPublic = true;
+    // The product's multiparameters share their row with the next control
+    // unless their settings say otherwise (the editor mode "Normal").
+    o.multiParameterSameRow = true;
 }
 
 void KXXX::DefineParameters() {

@@ -10,6 +10,10 @@
 class KXXX : public KAudioPluginModular {
 public:
     static constexpr const char* kSidechainName = "Sidechain";
+    static constexpr int32_t kMultiParameterCount = 100;
+    static constexpr int32_t kDefinedMultiParameterCount = 128;
+    static constexpr int32_t kModulatorCount = 16;
+    static constexpr int32_t kMidiControllerCount = 128;
 
     explicit KXXX(const KPluginConstruction& construction);
 

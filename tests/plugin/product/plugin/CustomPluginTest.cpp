@@ -479,3 +479,72 @@ TEST_F(Product, AModelBypassedWhileItCompressesReleasesItsMeterToZero) {
     // The others go on showing theirs.
     EXPECT_LT(Order().GetSlot(2)->GetMeterValue(KModuleMeter::GainReduction), -0.1);
 }
+
+TEST_F(Product, HostTextsAreTheValueTextsOfWhatEachParameterDrives) {
+    // Switches, the order of the models, times and gains, as hosts show them.
+    struct Case {
+        int32_t row;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {15, 0.5, "On"},
+        {15, 0.0, "Off"},
+        {13, 1.0, "On"},
+        {7, 0.0, "Stress, VariMu, 76, DB160"},
+        // Order code 5 of four: 1, 2, 0, 3.
+        {7, 5.0 / 24.0 + 1e-6, "VariMu, 76, Stress, DB160"},
+        {4, 0.5, "0.00 dB"},
+    };
+    for (const Case& c : cases) {
+        const KString text = plugin->GetHostRow(c.row)->GetParameter().FormatValue(c.value);
+        EXPECT_EQ(text.ToUtf8(), c.text) << c.row << " at " << c.value;
+    }
+    EXPECT_EQ(plugin->GetHostRow(7)->GetParameter().GetText().ToUtf8(), "VariMu, 76, Stress, DB160");
+    for (int32_t row : {9, 10}) {
+        const std::string text = plugin->GetHostRow(row)->GetParameter().GetText().ToUtf8();
+        EXPECT_EQ(text.substr(text.size() - 3), " ms") << row << ": " << text;
+    }
+    // Typed texts read back.
+    KParameter& order = plugin->GetHostRow(7)->GetParameter();
+    EXPECT_EQ(order.FormatValue(order.ParseText(KString("DB160, 76, VariMu, Stress"))).ToUtf8(),
+              "DB160, 76, VariMu, Stress");
+    KParameter& bypass = plugin->GetHostRow(15)->GetParameter();
+    EXPECT_GE(bypass.ParseText(KString("On")), 0.5);
+}
+
+TEST_F(Product, MultiparametersWithoutAnEditorModeReadNormal) {
+    int32_t big = 0, normal = 0;
+    for (int32_t i = 0; i < plugin->MultiParameters().GetMultiParameterCount(); ++i) {
+        const int32_t mode = plugin->MultiParameters().GetMultiParameter(i)->GetEditorMode();
+        big += mode == 1 ? 1 : 0;
+        normal += mode == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(big, 0);
+    EXPECT_EQ(normal, 15);
+}
+
+TEST_F(Product, ItsCreationContextNamesItsDataFolder) {
+    ASSERT_NE(plugin->GetCreationContext(), nullptr);
+    EXPECT_EQ(plugin->GetCreationContext()->name.ToUtf8(), "Vexholt");
+    EXPECT_TRUE(plugin->Options().onlyMultiParametersPublic);
+    EXPECT_TRUE(plugin->Options().multiParameterSameRow);
+    EXPECT_EQ(plugin->Options().midiControllerCount, 128);
+}
+
+TEST_F(Product, TheBuildingBlocksStoreNoStateOfSectionsTheyDoNotHave) {
+    KXmlNode node(KString("KXXXsettings"));
+    plugin->StorePreset(node, KStoreContext{1});
+    KXmlNode* plugins = node.FindSubItem(KString("Plugins"));
+    ASSERT_NE(plugins, nullptr);
+    int32_t checked = 0;
+    for (KXmlNode* item = plugins->GetFirstChild(); item != nullptr; item = item->GetNextSibling()) {
+        const std::string name = AttributeText(*item, "Name");
+        if (name != "Order" && name != "Ratio") continue;
+        KXmlNode* settings = item->FindSubItem(KString("PluginSettings"));
+        ASSERT_NE(settings, nullptr) << name;
+        EXPECT_EQ(AttributeText(*settings, "Version"), "<missing>") << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
