@@ -9,7 +9,8 @@
 
 namespace {
 
-const KString kSeparator(", ");
+// Short enough for four models in a VST 2 host's parameter text.
+const KString kSeparator(",");
 
 // The list's module names by index; empty when it holds none.
 std::vector<KString> ModuleNames(const KAudioPluginListBase& list) {

@@ -1,7 +1,7 @@
 #pragma once
 // The ordered list's "Order" parameter: the integer permutation code of the
 // list's modules, whose texts name the modules in the order the code gives
-// ("Stress, VariMu, 76, DB160"), so a host or a linked control shows the
+// ("Stress,VariMu,76,DB160"), so a host or a linked control shows the
 // order rather than its code. A typed text of the modules' names in some
 // order reads back as that order's code; a number still reads as a code.
 #include "plugin/parameters/kinds/KParameterInt.h"

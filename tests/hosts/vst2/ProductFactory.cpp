@@ -11,6 +11,12 @@ public:
         if (!vst2test::gPluginName.empty()) SetClassName(KString::FromLatin1(vst2test::gPluginName), KString("Tools"));
     }
     KString GetInfoText() const override { return KString::FromLatin1(vst2test::gInfoText); }
+    bool GetMIDIKeyName(int32_t, int32_t key, KString& name) override {
+        const auto found = vst2test::gKeyNames.find(key);
+        if (found == vst2test::gKeyNames.end()) return false;
+        name = KString::FromLatin1(found->second);
+        return true;
+    }
 };
 }  // namespace
 

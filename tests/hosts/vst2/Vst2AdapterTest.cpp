@@ -120,6 +120,24 @@ TEST_F(Vst2AdapterTest, TextsFitTheHostsBuffersAndAreTerminated) {
     }
 }
 
+TEST_F(Vst2AdapterTest, KeyNamesAreThePluginsOwn) {
+    gProduct = Product::Parameters;
+    gKeyNames = {{60, "Middle C"}, {61, std::string(100, 'k')}};
+    effect.reset(Create());
+    vst2::MidiKeyName key{};
+    key.thisKeyNumber = 60;
+    EXPECT_EQ(Call(effect.get(), vst2::kEffGetMidiKeyName, 0, 0, &key), 1);
+    EXPECT_STREQ(key.keyName, "Middle C");
+    key.thisKeyNumber = 61;
+    EXPECT_EQ(Call(effect.get(), vst2::kEffGetMidiKeyName, 0, 0, &key), 1);
+    EXPECT_EQ(std::strlen(key.keyName), 63u);
+    vst2::MidiKeyName unnamed{};
+    unnamed.thisKeyNumber = 62;
+    EXPECT_EQ(Call(effect.get(), vst2::kEffGetMidiKeyName, 0, 0, &unnamed), 0);
+    EXPECT_STREQ(unnamed.keyName, "");
+    gKeyNames.clear();
+}
+
 TEST_F(Vst2AdapterTest, NamesAreCutToTheHostsBuffers) {
     gProduct = Product::Parameters;
     gPluginName = std::string(100, 'n');

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ inline std::vector<std::string> gParameterNames = {"A", "B", "C", "D"};
 // and, when not empty, its name.
 inline std::string gInfoText;
 inline std::string gPluginName;
+// Key names the test product gives (none when empty), by key number.
+inline std::map<int32_t, std::string> gKeyNames;
 
 inline vst2::EffectBase* Create(int32_t uniqueId = vst2::FourCharCode('T', 'e', 's', 't')) {
     return static_cast<vst2::EffectBase*>(KVST2DispatchCreateInstance("Test", "Dynamics", uniqueId, &Callback));

@@ -163,14 +163,14 @@ TEST(KADSRStore, RoundTripIsExact) {
 
 TEST(KADSRStore, AfterRandomizeDropsTheTremoloTwiceInThree) {
     SharedRandom::SetState(0x1234ABCD);
-    uint64_t state = SharedRandom::GetState();
     int32_t kept = 0, expected = 0;
     for (int32_t i = 0; i < 300; ++i) {
-        state = SharedRandom::Step(state);
-        if ((static_cast<uint32_t>(state >> 16)) % 3 == 0) ++expected;
         KADSR adsr;
         adsr.Set(KADSRValue::Tremolo, 0.5);
         adsr.Update();
+        // The one shared generator: whatever drew before, the next draw decides.
+        const uint64_t state = SharedRandom::Step(SharedRandom::GetState());
+        if ((static_cast<uint32_t>(state >> 16)) % 3 == 0) ++expected;
         adsr.AfterRandomize();
         EXPECT_EQ(adsr.Get(KADSRValue::Tremolo), adsr.GetStored(KADSRValue::Tremolo));
         EXPECT_EQ(adsr.SharedCurve().tremoloOn, adsr.Get(KADSRValue::Tremolo) > 0.0);

@@ -51,7 +51,7 @@ TEST(ProductLibraries, Vst2ExportsEveryEntryNameAndShowsTheValueTexts) {
     e->dispatcher(e, vst2::kEffOpen, 0, 0, nullptr, 0.0f);
     e->setParameter(e, 15, 0.5f);  // "Bypass 76"
     EXPECT_EQ(Text(e, vst2::kEffGetParamDisplay, 15), "On");
-    EXPECT_EQ(Text(e, vst2::kEffGetParamDisplay, 7), "VariMu, 76, Stress, DB160");
+    EXPECT_EQ(Text(e, vst2::kEffGetParamDisplay, 7), "VariMu,76,Stress,DB160");
     EXPECT_EQ(Text(e, vst2::kEffGetParamDisplay, 2), "0.00 dB");
     // The units are part of the value texts.
     EXPECT_EQ(Text(e, vst2::kEffGetParamLabel, 2), "");

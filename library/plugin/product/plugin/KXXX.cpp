@@ -22,7 +22,11 @@ KXXX::KXXX(const KPluginConstruction& construction)
 void KXXX::DefineParameters() {
     if (GetParent() != nullptr) {
         const KPluginTopContext& shared = TopContext();
-        if (shared.multiParameterCount >= 0) Options().multiParameterCount = shared.multiParameterCount;
+        if (shared.multiParameterCount >= 0) {
+            // The tree's count stands: the container's defined count does not replace it.
+            Options().multiParameterCount = shared.multiParameterCount;
+            Options().productMultiParameterCount = 0;
+        }
         if (shared.modulatorCount >= 0) Options().modulatorCount = shared.modulatorCount;
     }
     KAudioPluginModular::DefineParameters();

@@ -491,16 +491,16 @@ TEST_F(Product, HostTextsAreTheValueTextsOfWhatEachParameterDrives) {
         {15, 0.5, "On"},
         {15, 0.0, "Off"},
         {13, 1.0, "On"},
-        {7, 0.0, "Stress, VariMu, 76, DB160"},
+        {7, 0.0, "Stress,VariMu,76,DB160"},
         // Order code 5 of four: 1, 2, 0, 3.
-        {7, 5.0 / 24.0 + 1e-6, "VariMu, 76, Stress, DB160"},
+        {7, 5.0 / 24.0 + 1e-6, "VariMu,76,Stress,DB160"},
         {4, 0.5, "0.00 dB"},
     };
     for (const Case& c : cases) {
         const KString text = plugin->GetHostRow(c.row)->GetParameter().FormatValue(c.value);
         EXPECT_EQ(text.ToUtf8(), c.text) << c.row << " at " << c.value;
     }
-    EXPECT_EQ(plugin->GetHostRow(7)->GetParameter().GetText().ToUtf8(), "VariMu, 76, Stress, DB160");
+    EXPECT_EQ(plugin->GetHostRow(7)->GetParameter().GetText().ToUtf8(), "VariMu,76,Stress,DB160");
     for (int32_t row : {9, 10}) {
         const std::string text = plugin->GetHostRow(row)->GetParameter().GetText().ToUtf8();
         EXPECT_EQ(text.substr(text.size() - 3), " ms") << row << ": " << text;
@@ -508,7 +508,7 @@ TEST_F(Product, HostTextsAreTheValueTextsOfWhatEachParameterDrives) {
     // Typed texts read back.
     KParameter& order = plugin->GetHostRow(7)->GetParameter();
     EXPECT_EQ(order.FormatValue(order.ParseText(KString("DB160, 76, VariMu, Stress"))).ToUtf8(),
-              "DB160, 76, VariMu, Stress");
+              "DB160,76,VariMu,Stress");
     KParameter& bypass = plugin->GetHostRow(15)->GetParameter();
     EXPECT_GE(bypass.ParseText(KString("On")), 0.5);
 }

@@ -53,8 +53,12 @@ TEST(KXXX, InsideAnotherPlugInItTakesTheSharedCounts) {
         int32_t wantMulti, wantModulators;
     };
     KXXX reference(Construction());
-    const int32_t ownMulti = reference.Options().multiParameterCount;
+    // Its own multiparameter count gives way to its defined count when it
+    // defines its parameters.
+    const int32_t ownMulti = KXXX::kDefinedMultiParameterCount;
     const int32_t ownModulators = reference.Options().modulatorCount;
+    EXPECT_EQ(reference.Options().multiParameterCount, KXXX::kMultiParameterCount);
+    EXPECT_EQ(ownModulators, KXXX::kModulatorCount);
     const Case cases[] = {
         {true, 7, 3, 7, 3},
         {true, -1, 0, ownMulti, 0},
