@@ -50,7 +50,15 @@ public:
         HostParameterPlugin::Setup_Locked();
     }
 
+    // Names key 60 when keyNames is set.
+    bool GetMIDIKeyName(int32_t, int32_t key, KString& name) override {
+        if (!keyNames || (key != 60 && key != -1)) return false;
+        name = KString("Middle C");
+        return true;
+    }
+
     int32_t setups = 0;
+    bool keyNames = false;
     std::vector<int32_t> programs;
 
 private:

@@ -197,4 +197,12 @@ TEST(Vst3Parameters, UnitAndProgramList) {
     EXPECT_EQ(Ascii(name), "5");
     EXPECT_EQ(f.Adapter().getProgramName(0, 5, name), kResultFalse);
     EXPECT_EQ(f.Adapter().getProgramName(32766, 128, name), kResultFalse);
+    // Key names are the plug-in's own.
+    EXPECT_EQ(f.Adapter().hasProgramPitchNames(32766, 0), kResultFalse);
+    EXPECT_EQ(f.Adapter().getProgramPitchName(32766, 0, 60, name), kResultFalse);
+    f.Plugin().keyNames = true;
+    EXPECT_EQ(f.Adapter().hasProgramPitchNames(32766, 0), kResultTrue);
+    ASSERT_EQ(f.Adapter().getProgramPitchName(32766, 0, 60, name), kResultOk);
+    EXPECT_EQ(Ascii(name), "Middle C");
+    EXPECT_EQ(f.Adapter().getProgramPitchName(32766, 0, 61, name), kResultFalse);
 }
