@@ -1,9 +1,10 @@
 #pragma once
 // Test encoders for image files the framework only reads (or writes only in
 // one form): PNG of any colour type, depth and interlacing through libpng,
-// and JPEG through libjpeg. For programs that link the drawing area, which
-// brings both libraries.
+// JPEG through libjpeg, and the KIMG container. For programs that link the
+// drawing area, which brings these libraries.
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstddef>
@@ -82,6 +83,48 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height, int components, co
     std::vector<uint8_t> out(buffer, buffer + size);
     jpeg_destroy_compress(&c);
     std::free(buffer);
+    return out;
+}
+
+// One zlib stream of the bytes.
+inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::vector<uint8_t> out(size);
+    compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+// A KIMG header; the reserved bytes 0xFF as the known images have them.
+inline std::vector<uint8_t> KImgHeader(int32_t width, int32_t height, int32_t period, int32_t type,
+                                       int32_t colourLength, int32_t alphaLength) {
+    std::vector<uint8_t> h = {'K', 'I', 'M', 'G'};
+    for (int32_t v : {width, height, period, type, colourLength, alphaLength})
+        for (int i = 0; i < 4; ++i) h.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    h.insert(h.end(), 8, 0xFF);
+    return h;
+}
+
+// KIMG type 0 of blue, green, red, alpha pixel bytes.
+inline std::vector<uint8_t> EncodeKImg0(int32_t width, int32_t height, const std::vector<uint8_t>& bgra) {
+    const auto packed = Deflate(bgra);
+    auto out = KImgHeader(width, height, 0, 0, int32_t(packed.size()), 0);
+    out.insert(out.end(), packed.begin(), packed.end());
+    return out;
+}
+
+// KIMG type 2: the JPEG of rgb (red, green, blue samples) and the alphas,
+// stored predicted from the first period rows when period > 0.
+inline std::vector<uint8_t> EncodeKImg2(int32_t width, int32_t height, int32_t period, const std::vector<uint8_t>& rgb,
+                                        std::vector<uint8_t> alphas) {
+    const int64_t n = int64_t{period} * width, total = int64_t{width} * height;
+    if (period > 0 && n < total)
+        for (int64_t i = total - 1; i >= n; --i) alphas[size_t(i)] = uint8_t(alphas[size_t(i)] - alphas[size_t(i % n)] + 128);
+    const auto jpeg = EncodeJpeg(width, height, 3, rgb);
+    const auto packed = Deflate(alphas);
+    auto out = KImgHeader(width, height, period, 2, int32_t(jpeg.size()), int32_t(packed.size()));
+    out.insert(out.end(), jpeg.begin(), jpeg.end());
+    out.insert(out.end(), packed.begin(), packed.end());
     return out;
 }
 
