@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 // libjpeg reports errors through an exit routine that must not return; ours
 // long-jumps back to the frame that called setjmp. No C++ object with a
@@ -144,8 +144,7 @@ void LoadJpeg(KBitmap& bitmap, KStream& stream) {
     d.errors.message[0] = 0;
     if (!Start(d, stream)) Fail(d.errors.message);
     const int64_t pixels = int64_t{d.cinfo.output_width} * d.cinfo.output_height;
-    if (d.cinfo.output_width == 0 || d.cinfo.output_height == 0 || pixels > kMaxDecodedPixels)
-        Fail("Image too large");
+    if (d.cinfo.output_width == 0 || d.cinfo.output_height == 0 || pixels > kMaxDecodedPixels) Fail("Image too large");
     bitmap.Resize({static_cast<int32_t>(d.cinfo.output_width), static_cast<int32_t>(d.cinfo.output_height)});
     if (!Decode(d, bitmap)) Fail(d.errors.message);
 }

@@ -134,6 +134,7 @@ void UndoRowPrediction(KBitmap& bitmap, int32_t period) {
     const int64_t n = int64_t{period} * bitmap.Width();
     if (n >= total) return;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(bitmap.Pixels());
-    for (int64_t i = 0; i < (total - n) * 4; ++i) bytes[i + n * 4] = static_cast<uint8_t>(bytes[i + n * 4] + bytes[i] + 128);
+    for (int64_t i = 0; i < (total - n) * 4; ++i)
+        bytes[i + n * 4] = static_cast<uint8_t>(bytes[i + n * 4] + bytes[i] + 128);
     bitmap.SetChanged();
 }

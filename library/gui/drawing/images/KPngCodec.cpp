@@ -36,9 +36,7 @@ void ReadFromStream(png_structp png, png_bytep data, size_t length) {
             done += static_cast<size_t>(got);
         }
         ok = done == length;
-    } catch (...) {
-        ok = false;
-    }
+    } catch (...) { ok = false; }
     if (!ok) png_error(png, "read error");
 }
 
@@ -47,9 +45,7 @@ void WriteToStream(png_structp png, png_bytep data, size_t length) {
     bool ok = true;
     try {
         stream->Write(data, static_cast<int64_t>(length));
-    } catch (...) {
-        ok = false;
-    }
+    } catch (...) { ok = false; }
     if (!ok) png_error(png, "write error");
 }
 
@@ -58,9 +54,7 @@ void FlushStream(png_structp png) {
     bool ok = true;
     try {
         stream->Flush();
-    } catch (...) {
-        ok = false;
-    }
+    } catch (...) { ok = false; }
     if (!ok) png_error(png, "flush error");
 }
 
@@ -89,8 +83,7 @@ bool ReadHeader(png_structp png, png_infop info, PngLayout& layout) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     int depth = 0, interlace = 0;
-    png_get_IHDR(png, info, &layout.width, &layout.height, &depth, &layout.colourType, &interlace, nullptr,
-                 nullptr);
+    png_get_IHDR(png, info, &layout.width, &layout.height, &depth, &layout.colourType, &interlace, nullptr, nullptr);
     const int type = layout.colourType;
     layout.palettized = type == PNG_COLOR_TYPE_PALETTE || type == PNG_COLOR_TYPE_GRAY;
     if (depth == 16) png_set_scale_16(png);
@@ -215,6 +208,5 @@ void SavePng(const KBitmap& bitmap, KStream& stream) {
         for (int32_t y = 0; y < bitmap.Height(); ++y)
             rows[static_cast<size_t>(y)] = reinterpret_cast<png_bytep>(source.Row(y));
     }
-    if (!WriteAll(s.png, s.info, bitmap, rows.data(), palette, alphas, withAlphas))
-        Fail("Error loading a PNG file.");
+    if (!WriteAll(s.png, s.info, bitmap, rows.data(), palette, alphas, withAlphas)) Fail("Error loading a PNG file.");
 }

@@ -1,9 +1,9 @@
 #include "gui/drawing/images/KJpegReader.h"
 
-#include "support/ImageEncoders.h"
 #include "core/errors/KException.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "io/streams/KMemoryStream.h"
+#include "support/ImageEncoders.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,7 @@ std::string LoadMessage(KBitmap& b, const std::vector<uint8_t>& file) {
     in.Attach(file.data(), static_cast<int64_t>(file.size()));
     try {
         LoadJpeg(b, in);
-    } catch (const KException& e) {
-        return e.Message().ToUtf8();
-    }
+    } catch (const KException& e) { return e.Message().ToUtf8(); }
     return "";
 }
 }  // namespace

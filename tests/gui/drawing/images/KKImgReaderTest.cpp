@@ -60,8 +60,7 @@ TEST(KImg, HeaderChecks) {
                      "Unknown KIMG file type. Please update the software.", 0);
     // The largest sides pass the header check; their pixel count is refused
     // before anything is allocated.
-    ExpectThrows([&] { Load(b, imagetest::KImgHeader(262144, 262144, 0, 0, 0, 0)); }, "KIMG image is too large.",
-                 256);
+    ExpectThrows([&] { Load(b, imagetest::KImgHeader(262144, 262144, 0, 0, 0, 0)); }, "KIMG image is too large.", 256);
 }
 
 TEST(KImg, TypeOneIsOpaqueJpeg) {

@@ -1,9 +1,9 @@
 #include "gui/drawing/images/KPngCodec.h"
 
-#include "support/ExpectThrows.h"
-#include "support/ImageEncoders.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "io/streams/KMemoryStream.h"
+#include "support/ExpectThrows.h"
+#include "support/ImageEncoders.h"
 
 #include <gtest/gtest.h>
 

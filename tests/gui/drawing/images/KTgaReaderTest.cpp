@@ -1,8 +1,8 @@
 #include "gui/drawing/images/KTgaReader.h"
 
-#include "support/ExpectThrows.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "io/streams/KMemoryStream.h"
+#include "support/ExpectThrows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,24 @@ using testsupport::ExpectThrows;
 namespace {
 std::vector<uint8_t> Header(uint8_t mapType, uint8_t imageType, int mapLength, uint8_t mapBits, int w, int h,
                             uint8_t depth, uint8_t descriptor) {
-    return {0,     mapType, imageType, 0, 0, uint8_t(mapLength), uint8_t(mapLength >> 8), mapBits, 0, 0, 0, 0,
-            uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), depth, descriptor};
+    return {0,
+            mapType,
+            imageType,
+            0,
+            0,
+            uint8_t(mapLength),
+            uint8_t(mapLength >> 8),
+            mapBits,
+            0,
+            0,
+            0,
+            0,
+            uint8_t(w),
+            uint8_t(w >> 8),
+            uint8_t(h),
+            uint8_t(h >> 8),
+            depth,
+            descriptor};
 }
 
 void Load(KBitmap& b, const std::vector<uint8_t>& file) {
@@ -57,8 +73,11 @@ TEST(Tga, RunLengthPackets) {
     EXPECT_EQ(b.PixelAt(1, 0).argb, 0x04030201u);
     Load(b, Header(1, 9, 2, 24, 3, 1, 8, 0x20) + std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0x7F, 1, 0, 1});
     EXPECT_EQ(b.Indices()[2], 1);
-    ExpectThrows([&] { Load(b, Header(1, 9, 1, 32, 3, 1, 8, 0x20) + std::vector<uint8_t>{1, 2, 3, 4, 0x02, 0, 0}); },
-                 "TGA image file is corrupt.", 0);
+    ExpectThrows(
+        [&] {
+            Load(b, Header(1, 9, 1, 32, 3, 1, 8, 0x20) + std::vector<uint8_t>{1, 2, 3, 4, 0x02, 0, 0});
+        },
+        "TGA image file is corrupt.", 0);
 }
 
 TEST(Tga, ColourMappedImages) {
@@ -70,8 +89,11 @@ TEST(Tga, ColourMappedImages) {
     EXPECT_EQ(b.Palette()[2].argb, 0xFFFFFFFFu);
     EXPECT_EQ(b.Indices()[0], 1);
     // Short index data is refused instead of leaving indices unread.
-    ExpectThrows([&] { Load(b, Header(1, 1, 1, 24, 4, 1, 8, 0x20) + std::vector<uint8_t>{1, 2, 3, 0, 0}); },
-                 "TGA image file is corrupt.", 0);
+    ExpectThrows(
+        [&] {
+            Load(b, Header(1, 1, 1, 24, 4, 1, 8, 0x20) + std::vector<uint8_t>{1, 2, 3, 0, 0});
+        },
+        "TGA image file is corrupt.", 0);
 }
 
 TEST(Tga, Failures) {
