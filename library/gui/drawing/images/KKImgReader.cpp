@@ -81,6 +81,10 @@ void LoadKImg(KBitmap& bitmap, KStream& stream) {
     switch (h.type) {
     case 0: {
         CheckDecodable(h);
+        // zlib inflates at most about 1032 bytes from one: a payload that
+        // cannot hold the pixels fails before they are allocated.
+        const int64_t rest = RemainingBytes(stream);
+        if (rest >= 0 && rest * 1032 + 64 < int64_t{h.width} * h.height * 4) ThrowStreamReadError();
         bitmap.Resize({h.width, h.height});
         if (bitmap.IsEmpty()) return;
         KZLIBStream inflater;

@@ -74,6 +74,17 @@ void ReadPackets(KStream& stream, int64_t count, int32_t size, void (*literalSho
 }
 
 void CorruptNow() { FailCorrupt(); }
+
+// Refuses, before anything is allocated, pixel data that the rest of a stream
+// of known size cannot hold: raw data needs count x size bytes; run-length data
+// at least one packet byte and one value per 128 values. The failure is the
+// one the reading would have met.
+void CheckDataFits(KStream& stream, int64_t count, int32_t size, bool runLength, void (*shortRaw)()) {
+    const int64_t rest = RemainingBytes(stream);
+    if (rest < 0) return;
+    if (!runLength && rest < count * size) shortRaw();
+    if (runLength && rest < (count + 127) / 128 * (1 + size)) ThrowStreamReadError();
+}
 void StreamErrorNow() { ThrowStreamReadError(); }
 
 }  // namespace
@@ -108,6 +119,7 @@ void LoadTga(KBitmap& bitmap, KStream& stream) {
             ReadExact(stream, e, entryBytes);
             palette[i] = KColor::FromArgb(e[3], e[2], e[1], e[0]);
         }
+        CheckDataFits(stream, count, 1, runLength, CorruptNow);
         bitmap.ResizePalettized({width, height});
         std::copy(palette, palette + KBitmap::kPaletteSize, bitmap.Palette());
         uint8_t* indices = bitmap.Indices();
@@ -119,6 +131,8 @@ void LoadTga(KBitmap& bitmap, KStream& stream) {
     } else {
         if (width == 0 || height == 0) return;
         if (count > kMaxDecodedPixels) FailHeader();
+        if (depth == 8 || depth == 16 || depth == 24 || depth == 32)
+            CheckDataFits(stream, count, depth / 8, runLength, depth == 32 ? CorruptNow : StreamErrorNow);
         bitmap.Resize({width, height});
         KColor* pixels = bitmap.Pixels();
         if (depth == 8 || depth == 16 || depth == 24 || depth == 32) {

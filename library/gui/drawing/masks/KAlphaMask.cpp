@@ -3,6 +3,7 @@
 #include "core/errors/KException.h"
 #include "gui/drawing/bitmaps/KBlitClip.h"
 #include "gui/drawing/bitmaps/KStretchPlan.h"
+#include "gui/drawing/images/KImageLimits.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 
@@ -65,6 +66,13 @@ void KAlphaMask::Read(KStream& stream) {
     // A negative size is broken content, not a lack of memory; so is a size
     // no real mask has.
     if (width < 0 || height < 0 || int64_t{width} * height > kMaxStreamPixels) ThrowInvalidMask();
+    // A stream of known size that cannot hold the coverage fails before the
+    // coverage is allocated, as its read would.
+    const int64_t rest = RemainingBytes(stream);
+    if (rest >= 0 && rest < int64_t{width} * height) {
+        Release();
+        ThrowStreamReadError();
+    }
     Release();
     Create({width, height});
     SetChanged();

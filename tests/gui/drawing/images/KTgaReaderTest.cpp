@@ -110,6 +110,10 @@ TEST(Tga, Failures) {
                  "Could not read the required data from stream.", 256);
     ExpectThrows([&] { Load(b, Header(0, 2, 0, 0, 65535, 65535, 24, 0)); },
                  "Invalid file contents. Invalid TGA header.", 256);
+    // A large header over a short file fails before its pixels are allocated.
+    ExpectThrows([&] { Load(b, Header(0, 10, 0, 0, 8000, 4000, 32, 0) + std::vector<uint8_t>(99, 0)); },
+                 "Could not read the required data from stream.", 256);
+    EXPECT_EQ(b.Pixels(), nullptr);
     Load(b, Header(0, 2, 0, 0, 0, 5, 24, 0));
     EXPECT_EQ(b.Size(), (KSize{0, 0}));
 }
