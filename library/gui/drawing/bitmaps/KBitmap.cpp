@@ -1,5 +1,6 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 
+#include "gui/drawing/bitmaps/KBilinear.h"
 #include "gui/drawing/bitmaps/KBlitClip.h"
 
 #include <algorithm>
@@ -169,38 +170,6 @@ bool KBitmap::ClipBlitRect(KRect& dest, const KBitmap& source, KPoint& sourcePos
 
 namespace {
 
-// The integer cell of a coordinate: truncated toward zero, 0 when negative,
-// NaN or beyond an i32; at most size - 2 when the image is at least 2 wide.
-int32_t BilinearCell(float v, int32_t size) {
-    int32_t c = 0;
-    if (v >= 0.0f && v < 2147483648.0f) c = static_cast<int32_t>(v);
-    if (size >= 2) {
-        if (c >= size - 1) c = size - 2;
-    } else {
-        c = 0;
-    }
-    return c;
-}
-
-uint32_t BilinearWeight(float v, int32_t cell) {
-    const float w = std::nearbyint(255.0f * (v - static_cast<float>(cell)));
-    if (!(w > 0.0f)) return 0;  // NaN too
-    if (w >= 255.0f) return 255;
-    return static_cast<uint32_t>(w);
-}
-
-// Channel by channel: weight 0 takes a exactly, 255 takes b exactly.
-uint32_t Lerp8(uint32_t a, uint32_t b, uint32_t w) {
-    if (w == 0) return a;
-    if (w == 255) return b;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        out |= (((cb * w + ca * (255 - w)) >> 8) & 0xFF) << shift;
-    }
-    return out;
-}
-
 float CubicChannel(float p0, float p1, float p2, float p3, float t) {
     return ((((-5.0f * p1 - p3 + (p3 - p0 + (p1 - p2) * 3.0f) * t) * 0.5f + 2.0f * p2 + p0) * t + (p2 - p0) * 0.5f) *
                 t +
@@ -225,6 +194,10 @@ float Fraction(float v, int32_t cell) {
 }
 
 }  // namespace
+
+using kbilinear::BilinearCell;
+using kbilinear::BilinearWeight;
+using kbilinear::Lerp8;
 
 KColor KBitmap::GetPixelBilinear(float x, float y) const {
     if (pixels_ == nullptr || IsEmpty()) return KColor();

@@ -1,9 +1,11 @@
+#include "gui/drawing/bitmaps/KBilinear.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/bitmaps/KStretchPlan.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 void KBitmap::CopyRect(KRect& dest, const KBitmap& source, KPoint sourcePosition) {
     if (ClipBlitRect(dest, source, sourcePosition)) return;
@@ -63,6 +65,34 @@ void KBitmap::StretchCopy(KRect& dest, const KBitmap& source, float sourceLeft, 
         return;
     const uint32_t alpha = colour.Alpha();
     const bool nearest = filter == 0 || source.Width() == 1 || source.Height() == 1;
+    if (!nearest && filter == 1) {
+        // The columns and their weights once for all rows; the same steps as
+        // GetPixelBilinear, so the pixels are the same.
+        const int32_t w = source.Width(), h = source.Height();
+        const size_t n = static_cast<size_t>(int64_t{plan.right} - plan.left + 1);
+        std::vector<int32_t> cells(n);
+        std::vector<uint32_t> weights(n);
+        for (size_t i = 0; i < n; ++i) {
+            const float sx = plan.SourceX(plan.left + static_cast<int32_t>(i));
+            cells[i] = kbilinear::BilinearCell(sx, w);
+            weights[i] = kbilinear::BilinearWeight(sx, cells[i]);
+        }
+        for (int32_t y = plan.top; y <= plan.bottom; ++y) {
+            const float sy = plan.SourceY(y);
+            const int32_t r = kbilinear::BilinearCell(sy, h);
+            const uint32_t wy = kbilinear::BilinearWeight(sy, r);
+            const KColor* row0 = source.Row(r);
+            const KColor* row1 = source.Row(r + 1);
+            KColor* out = Row(y) + plan.left;
+            for (size_t i = 0; i < n; ++i) {
+                const int32_t c = cells[i];
+                const uint32_t top = kbilinear::Lerp8(row0[c].argb, row0[c + 1].argb, weights[i]);
+                const uint32_t bottom = kbilinear::Lerp8(row1[c].argb, row1[c + 1].argb, weights[i]);
+                out[i] = ScaleAlpha(KColor(kbilinear::Lerp8(top, bottom, wy)), alpha);
+            }
+        }
+        return;
+    }
     for (int32_t y = plan.top; y <= plan.bottom; ++y) {
         KColor* out = Row(y);
         const float sy = plan.SourceY(y);

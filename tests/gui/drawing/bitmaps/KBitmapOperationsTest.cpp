@@ -138,6 +138,27 @@ TEST(BitmapOperations, StretchCopyClipsWithoutShiftingTheImage) {
         }
 }
 
+TEST(BitmapOperations, StretchedPixelsAreTheSamplersPixels) {
+    KBitmap source(KSize{37, 23});
+    for (int64_t i = 0; i < source.PixelCount(); ++i) source.Pixels()[i] = KColor(uint32_t(i * 2654435761u));
+    for (int32_t filter : {1, 2}) {
+        KBitmap dest(KSize{50, 40});
+        dest.SetClip({3, 2, 47, 35});
+        KRect r{-4, -3, 52, 44};
+        const float l = 0.3f, t = 1.7f, rr = 35.9f, b = 21.2f;
+        dest.StretchCopy(r, source, l, t, rr, b, KColor(0xFF000000u), filter);
+        const float sx = (rr - l) / 56.0f, sy = (b - t) / 47.0f;
+        for (int32_t y = 2; y <= 35; ++y)
+            for (int32_t x = 3; x <= 47; ++x) {
+                const float px = (l + float(3 - -4) * sx) + float(x - 3) * sx;
+                const float py = (t + float(2 - -3) * sy) + float(y - 2) * sy;
+                KColor expected = filter == 1 ? source.GetPixelBilinear(px, py) : source.GetPixelBicubic(px, py);
+                expected.SetAlpha(uint8_t(((expected.Alpha() + 1u) * 255u) >> 8));
+                ASSERT_EQ(dest.PixelAt(x, y), expected) << filter << " " << x << "," << y;
+            }
+    }
+}
+
 TEST(BitmapOperations, RegionsAndOverlay) {
     KBitmap dest(KSize{4, 4});
     dest.Fill(KColor(0));

@@ -1,3 +1,4 @@
+#include "gui/drawing/bitmaps/KBilinear.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +183,22 @@ TEST(Bitmap, BicubicSampling) {
     EXPECT_EQ(spike.GetPixelBicubic(2.5f, 0.0f).Blue(), 0);  // the undershoot is below 0
     // The midpoint of the step: (p1 + p2) / 2 with p0 = p1 = 0, p2 = p3 = 255.
     EXPECT_EQ(b.GetPixelBicubic(2.5f, 0.0f).Blue(), 127);
+}
+
+TEST(Bitmap, PackedInterpolationIsPerChannel) {
+    uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t a = seed;
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t b = seed;
+        const uint32_t w = uint32_t(i) % 256;
+        uint32_t expected = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+            const uint32_t c = w == 0 ? ca : w == 255 ? cb : (cb * w + ca * (255 - w)) >> 8;
+            expected |= c << shift;
+        }
+        ASSERT_EQ(kbilinear::Lerp8(a, b, w), expected) << a << " " << b << " " << w;
+    }
 }
