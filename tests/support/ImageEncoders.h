@@ -48,9 +48,9 @@ inline std::vector<uint8_t> EncodePng(const PngSpec& spec) {
     png_set_write_fn(png, &out, AppendBytes, nullptr);
     png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType, spec.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.alphas.empty()) png_set_tRNS(png, info, spec.alphas.data(), static_cast<int>(spec.alphas.size()), nullptr);
+    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!spec.alphas.empty())
+        png_set_tRNS(png, info, spec.alphas.data(), static_cast<int>(spec.alphas.size()), nullptr);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, info);
@@ -119,7 +119,8 @@ inline std::vector<uint8_t> EncodeKImg2(int32_t width, int32_t height, int32_t p
                                         std::vector<uint8_t> alphas) {
     const int64_t n = int64_t{period} * width, total = int64_t{width} * height;
     if (period > 0 && n < total)
-        for (int64_t i = total - 1; i >= n; --i) alphas[size_t(i)] = uint8_t(alphas[size_t(i)] - alphas[size_t(i % n)] + 128);
+        for (int64_t i = total - 1; i >= n; --i)
+            alphas[size_t(i)] = uint8_t(alphas[size_t(i)] - alphas[size_t(i % n)] + 128);
     const auto jpeg = EncodeJpeg(width, height, 3, rgb);
     const auto packed = Deflate(alphas);
     auto out = KImgHeader(width, height, period, 2, int32_t(jpeg.size()), int32_t(packed.size()));
