@@ -127,6 +127,13 @@ TEST(ImageLibrary, FilesByType) {
     const std::string broken = folder.Path("broken.png");
     ExpectThrows([&] { LoadImageFile(b, KString::FromUtf8(broken)); },
                  ("Could not load image \"" + broken + "\".").c_str(), 0);
+    KBitmap saved(KSize{2, 2});
+    saved.PixelAt(1, 1) = KColor(0x80402010u);
+    const KString savedPath = KString::FromUtf8(folder.Path("saved.png"));
+    SavePngFile(saved, savedPath);
+    KBitmap reread;
+    LoadPngFile(reread, savedPath);
+    EXPECT_EQ(reread.PixelAt(1, 1).argb, 0x80402010u);
     EXPECT_EQ(ImageFileExtension(Name("a.b\\c")), "");
     EXPECT_EQ(ImageFileExtension(Name("a.dir/c.kimg")), "kimg");
 
