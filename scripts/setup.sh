@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev bzip2 libfreetype-dev libflac-dev
   libkissfft-dev libfftw3-dev libxml2-dev
-  libsndfile1-dev
+  libsndfile1-dev libmad0-dev sox lame
   gnuplot-nox
 )
 missing=()
