@@ -76,6 +76,9 @@ void ReadMpeg(KAudioSample& sample, KStream& stream) {
     sample.Clear();
     KMemoryStream memory;
     CopyStream(stream, memory, INT64_MAX);
+    // libmad decodes a frame only when MAD_BUFFER_GUARD bytes follow it:
+    // without them the last frame of the file would be lost.
+    memory.WriteZeros(MAD_BUFFER_GUARD);
     MpegDecodeState state;
     state.data = memory.GetData();
     state.size = memory.GetSize();

@@ -149,7 +149,7 @@ void ReadWave(KAudioSample& sample, KStream& stream) {
 }
 
 void LoadCustomChunks(KAudioChunkList& list, KStream& stream) {
-    list.chunks.clear();
+    list.Clear();
     ReadRiffHeader(stream);
     bool sawData = false;
     int64_t dataPosition = 0;
