@@ -20,6 +20,7 @@ constexpr int32_t kFormatPcm = 1;
 constexpr int32_t kFormatFloat = 3;
 constexpr int32_t kFormatExtensible = 0xFFFE;
 constexpr int32_t kFormatBytes = 16;
+constexpr int32_t kExtensibleBytes = 40;         // with size, valid bits, channel mask and sub-format
 constexpr int32_t kLargestKeptChunk = 0x100001;  // one byte over 1 MiB
 constexpr int32_t kFloatBlockFrames = 512;
 
@@ -73,6 +74,15 @@ void KWaveReader::ReadHeader(KStream& stream) {
             bitsPerSample_ = static_cast<int16_t>(U16(f + 18));
             haveFormat = true;
             distance = (static_cast<int64_t>(length) + 1) / 2 * 2 - kFormatBytes;
+            // The extensible form names its data in a sub-format whose first
+            // two bytes are the plain format tag: float data come so from
+            // most writers of more than two channels or 16 bits.
+            if (tag == kFormatExtensible && length >= kExtensibleBytes) {
+                uint8_t x[kExtensibleBytes - kFormatBytes];
+                if (!ReadFull(stream, x, sizeof(x))) ThrowInvalidFileContents("No format chunk found.");
+                isFloat_ = U16(x + 8) == kFormatFloat;
+                distance -= static_cast<int64_t>(sizeof(x));
+            }
         } else if (Is(id, "data")) {
             uint8_t l[4];
             if (!ReadFull(stream, l, 4)) ThrowInvalidFileContents("No data chunk length found.");
