@@ -24,9 +24,10 @@ T LoadLE(const uint8_t* p) {
 }
 
 inline int32_t Load24(const uint8_t* p) {
-    const uint32_t u =
-        static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
-    return static_cast<int32_t>(u << 8) >> 8;
+    // The three bytes as the top of a 32-bit value, sign-extended by the shift.
+    uint32_t u = 0;
+    std::memcpy(reinterpret_cast<uint8_t*>(&u) + 1, p, 3);
+    return static_cast<int32_t>(u) >> 8;
 }
 
 // One value of the given size at p.
@@ -83,21 +84,31 @@ bool IsConvertibleSampleSize(int32_t bitsPerSample) {
            bitsPerSample == 64;
 }
 
-void ConvertInterleavedSamples(KAudioSample& sample, const uint8_t* data, int64_t byteCount, int32_t bitsPerSample,
-                               int32_t channels, bool isFloat, int32_t skipChannels, int32_t frameOffset) {
+// The frame layout of a conversion; throws for what cannot be converted.
+int32_t FrameStride(int32_t bitsPerSample, int32_t channels, int32_t skipChannels, int32_t frameOffset) {
     if (!IsConvertibleSampleSize(bitsPerSample)) throw KException(KString("Invalid source bitrate."));
     if (channels < 1 || skipChannels < 0 || frameOffset < 0) throw KException(KString("Invalid channel count."));
-    const int64_t size = bitsPerSample / 8;
-    const int64_t stride64 = (static_cast<int64_t>(channels) + skipChannels) * size;
-    if (stride64 > 0x7FFFFFFF) throw KException(KString("Invalid channel count."));
-    const auto stride = static_cast<int32_t>(stride64);
+    const int64_t stride = (static_cast<int64_t>(channels) + skipChannels) * (bitsPerSample / 8);
+    if (stride > 0x7FFFFFFF) throw KException(KString("Invalid channel count."));
+    return static_cast<int32_t>(stride);
+}
+
+void ConvertInterleavedSamples(KAudioSample& sample, const uint8_t* data, int64_t byteCount, int32_t bitsPerSample,
+                               int32_t channels, bool isFloat, int32_t skipChannels, int32_t frameOffset) {
+    const int32_t stride = FrameStride(bitsPerSample, channels, skipChannels, frameOffset);
     const int64_t frames = byteCount > 0 ? byteCount / stride : 0;
-    if (frames > KAudioSample::kMaxLength)
+    if (frames > KAudioSample::kMaxLength) {
         throw KException(KString("Invalid sample length."), KException::InvalidArgument);
-    if (frameOffset == 0) {
-        sample.Allocate(channels, static_cast<int32_t>(frames));
-    } else if (sample.GetChannelArrayCount() < channels ||
-               static_cast<int64_t>(frameOffset) + frames > sample.GetLength()) {
+    }
+    if (frameOffset == 0) sample.Allocate(channels, static_cast<int32_t>(frames));
+    ConvertInterleavedInto(sample, data, byteCount, bitsPerSample, channels, isFloat, skipChannels, frameOffset);
+}
+
+void ConvertInterleavedInto(KAudioSample& sample, const uint8_t* data, int64_t byteCount, int32_t bitsPerSample,
+                            int32_t channels, bool isFloat, int32_t skipChannels, int32_t frameOffset) {
+    const int32_t stride = FrameStride(bitsPerSample, channels, skipChannels, frameOffset);
+    const int64_t frames = byteCount > 0 ? byteCount / stride : 0;
+    if (sample.GetChannelArrayCount() < channels || static_cast<int64_t>(frameOffset) + frames > sample.GetLength()) {
         throw KException(KString("Invalid sample length."), KException::InvalidArgument);
     }
     if (frames == 0) return;

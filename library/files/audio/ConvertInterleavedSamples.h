@@ -21,5 +21,11 @@ class KAudioSample;
 void ConvertInterleavedSamples(KAudioSample& sample, const uint8_t* data, int64_t byteCount, int32_t bitsPerSample,
                                int32_t channels, bool isFloat, int32_t skipChannels, int32_t frameOffset);
 
+// The same conversion into a sample that already has room for frameOffset
+// + frames frames in channels channels (else "Invalid sample length.", code
+// 2); never allocates, so a reader can convert its data block by block.
+void ConvertInterleavedInto(KAudioSample& sample, const uint8_t* data, int64_t byteCount, int32_t bitsPerSample,
+                            int32_t channels, bool isFloat, int32_t skipChannels, int32_t frameOffset);
+
 // True for the sizes the converter knows.
 bool IsConvertibleSampleSize(int32_t bitsPerSample);

@@ -23,6 +23,7 @@ constexpr int32_t kFormatBytes = 16;
 constexpr int32_t kExtensibleBytes = 40;         // with size, valid bits, channel mask and sub-format
 constexpr int32_t kLargestKeptChunk = 0x100001;  // one byte over 1 MiB
 constexpr int32_t kFloatBlockFrames = 512;
+constexpr int64_t kConvertBlockBytes = 1 << 16;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 int32_t I32(const uint8_t* p) {
@@ -126,10 +127,19 @@ void KWaveReader::ReadData(KAudioSample& sample) {
             done += n;
         }
     } else if (bytes > 0) {
-        buffer_.resize(static_cast<size_t>(bytes));
-        if (!ReadFull(*stream_, buffer_.data(), bytes)) ThrowInvalidFileContents("Could not load WAV samples.");
-        ConvertInterleavedSamples(sample, buffer_.data(), bytes, bitsPerSample_, channels, isFloat_,
-                                  channels_ - channels, 0);
+        // Block by block: the data chunk never sits in memory twice.
+        const int64_t blockFrames = std::max<int64_t>(1, kConvertBlockBytes / frameBytes);
+        const int64_t frames = bytes / frameBytes;
+        buffer_.resize(static_cast<size_t>(std::min(frames, blockFrames) * frameBytes));
+        for (int64_t done = 0; done < frames;) {
+            const int64_t n = std::min(blockFrames, frames - done);
+            if (!ReadFull(*stream_, buffer_.data(), n * frameBytes)) {
+                ThrowInvalidFileContents("Could not load WAV samples.");
+            }
+            ConvertInterleavedInto(sample, buffer_.data(), n * frameBytes, bitsPerSample_, channels, isFloat_,
+                                   channels_ - channels, static_cast<int32_t>(done));
+            done += n;
+        }
     }
     remaining_ -= static_cast<int32_t>(bytes);
 }

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t kInterleavedValues = 4096;
+constexpr FLAC__uint64 kMostReservedFrames = FLAC__uint64{1} << 23;
 constexpr float k16BitFactor = 32765.0f;
 constexpr double k24BitFactor = 8388605.0;
 
@@ -87,6 +88,11 @@ void DecodeMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* meta
     if (info.bits_per_sample != 0) state->bitsPerSample = static_cast<int32_t>(info.bits_per_sample);
     try {
         state->channelData.resize(static_cast<size_t>(state->channels));
+        // Room for the declared length saves the regrowth copies; the header
+        // is outside input, so the room stays within the limit and a bound.
+        const auto declared = std::min<FLAC__uint64>(
+            {info.total_samples, static_cast<FLAC__uint64>(std::max(state->limit, 0)), kMostReservedFrames});
+        for (std::vector<int32_t>& channel : state->channelData) channel.reserve(static_cast<size_t>(declared));
     } catch (...) { state->channelData.clear(); }
     // Every depth up to 32 bits fills the 32-bit range; 12 and 20 bits too.
     state->shift = state->bitsPerSample > 0 && state->bitsPerSample < 32 ? 32 - state->bitsPerSample : 0;

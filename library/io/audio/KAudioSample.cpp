@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "core/errors/KException.h"
 
@@ -13,9 +12,7 @@ constexpr size_t kBlockAlignment = 32;
 
 }  // namespace
 
-void KAudioSample::BlockDeleter::operator()(float* block) const noexcept {
-    ::operator delete(block, std::align_val_t(kBlockAlignment), std::nothrow);
-}
+void KAudioSample::BlockDeleter::operator()(void* allocation) const noexcept { std::free(allocation); }
 
 KAudioSample::~KAudioSample() { Clear(); }
 
@@ -40,9 +37,12 @@ void KAudioSample::Allocate(int32_t channels, int32_t length) {
 void KAudioSample::AllocateChannel(int32_t channel, int32_t length) {
     // length + 4 floats in size_t: the float before sample 0 and the three after the last.
     const size_t bytes = (static_cast<size_t>(length) + 4u) * sizeof(float);
-    auto* block = static_cast<float*>(::operator new(bytes, std::align_val_t(kBlockAlignment), std::nothrow));
-    if (block == nullptr) throw KException(KString("Out of memory."), KException::General);
-    owned_.emplace_back(block);
+    void* allocation = std::malloc(bytes + kBlockAlignment);
+    if (allocation == nullptr) throw KException(KString("Out of memory."), KException::General);
+    owned_.emplace_back(allocation);
+    const uintptr_t start =
+        (reinterpret_cast<uintptr_t>(allocation) + kBlockAlignment - 1) & ~(uintptr_t{kBlockAlignment} - 1);
+    auto* block = reinterpret_cast<float*>(start);
     const auto c = static_cast<size_t>(channel);
     buffers_[c] = block;
     samples_[c] = block + 1;

@@ -86,10 +86,14 @@ public:
     void SetCustomChunks(std::unique_ptr<KAudioChunkList> chunks) { customChunks_ = std::move(chunks); }
 
 private:
+    // The allocation behind a block (the block starts at its first 32-byte
+    // boundary). From malloc on purpose: the C library reuses freed large
+    // blocks only for its plain allocations, and a sample read again and
+    // again would otherwise fault in fresh pages every time.
     struct BlockDeleter {
-        void operator()(float* block) const noexcept;
+        void operator()(void* allocation) const noexcept;
     };
-    using Block = std::unique_ptr<float, BlockDeleter>;
+    using Block = std::unique_ptr<void, BlockDeleter>;
 
     std::vector<float*> samples_;  // per channel, sample 0
     std::vector<float*> buffers_;  // per channel, the start of its block
