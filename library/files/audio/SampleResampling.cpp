@@ -29,8 +29,8 @@ struct Knot {
     double value;
 };
 constexpr Knot kKnots[] = {
-    {0, 0.8314723729548406},     {64, 0.6124609274882937},    {128, 0.1586992324220288},
-    {256, -0.13174368939679199}, {384, 0.09437042038205042},  {640, 0.021746367042796304},
+    {0, 0.8314723729548406},      {64, 0.6124609274882937},      {128, 0.1586992324220288},
+    {256, -0.13174368939679199},  {384, 0.09437042038205042},    {640, 0.021746367042796304},
     {1280, 0.006634270236629583}, {2304, 4.721331043794107e-06},
 };
 
@@ -45,9 +45,7 @@ double BesselI0(double x) {
     return sum;
 }
 
-double Sinc(double x) {
-    return x == 0.0 ? kCutoff : std::sin(std::numbers::pi * kCutoff * x) / (std::numbers::pi * x);
-}
+double Sinc(double x) { return x == 0.0 ? kCutoff : std::sin(std::numbers::pi * kCutoff * x) / (std::numbers::pi * x); }
 
 double Kaiser(double x, double length) {
     const double r = x / length;
@@ -116,9 +114,7 @@ std::array<double, kResampleKernelLength> BuildKernel() {
                 f(kPhases - b + kPhases * j, 1.0);
             }
         };
-        visit([&](int32_t n, double) {
-            (isKnot(n) ? fixed : free) += t[static_cast<size_t>(n)];
-        });
+        visit([&](int32_t n, double) { (isKnot(n) ? fixed : free) += t[static_cast<size_t>(n)]; });
         if (free == 0.0) continue;
         const double scale = (1.0 - fixed) / free;
         // An entry used twice by the phase (b = 0 and b = 64) is scaled once.
@@ -206,7 +202,8 @@ double ReadSampleVariableRate(KAudioSample& destination, int32_t destinationOffs
     const int32_t outChannels = destination.GetChannelArrayCount();
     auto zero = [&](int32_t from, int32_t n) {
         if (accumulate || n <= 0) return;
-        for (int32_t c = 0; c < outChannels; ++c) std::fill_n(destination.GetChannel(c) + destinationOffset + from, n, 0.0f);
+        for (int32_t c = 0; c < outChannels; ++c)
+            std::fill_n(destination.GetChannel(c) + destinationOffset + from, n, 0.0f);
     };
     if (position < 0.0) {
         const double before = std::ceil(-position * (1.0 / step));
@@ -219,13 +216,17 @@ double ReadSampleVariableRate(KAudioSample& destination, int32_t destinationOffs
         count -= n;
     }
     const int32_t sourceChannels = source.GetChannelArrayCount();
-    const double readable = (static_cast<double>(static_cast<float>(source.GetLength())) - 1.0 - position) * (1.0 / step);
-    const int32_t k = sourceChannels == 0 ? 0 : static_cast<int32_t>(std::clamp(std::trunc(readable), 0.0, static_cast<double>(count)));
+    const double readable =
+        (static_cast<double>(static_cast<float>(source.GetLength())) - 1.0 - position) * (1.0 / step);
+    const int32_t k = sourceChannels == 0
+                          ? 0
+                          : static_cast<int32_t>(std::clamp(std::trunc(readable), 0.0, static_cast<double>(count)));
     if (k > 0) {
         std::array<float, kReadChunk> weightStore;
         const float* weights = nullptr;
         if (gainCurve != nullptr) {
-            for (int32_t i = 0; i < k; ++i) weightStore[static_cast<size_t>(i)] = static_cast<float>(position + i * step);
+            for (int32_t i = 0; i < k; ++i)
+                weightStore[static_cast<size_t>(i)] = static_cast<float>(position + i * step);
             KCurve::Evaluate(*gainCurve, weightStore.data(), weightStore.data(), k);
             for (int32_t i = 0; i < k; ++i) weightStore[static_cast<size_t>(i)] *= gain;
             weights = weightStore.data();

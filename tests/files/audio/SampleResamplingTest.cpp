@@ -25,9 +25,8 @@ TEST(SampleResampling, KernelTableRowsZeroEndAndTapSums) {
         double value;
     };
     for (const Row& r : {Row{0, 0.8314723729548406}, Row{64, 0.6124609274882937}, Row{128, 0.1586992324220288},
-                         Row{256, -0.13174368939679199}, Row{384, 0.09437042038205042},
-                         Row{640, 0.021746367042796304}, Row{1280, 0.006634270236629583},
-                         Row{2304, 4.721331043794107e-06}, Row{2463, 0.0}}) {
+                         Row{256, -0.13174368939679199}, Row{384, 0.09437042038205042}, Row{640, 0.021746367042796304},
+                         Row{1280, 0.006634270236629583}, Row{2304, 4.721331043794107e-06}, Row{2463, 0.0}}) {
         EXPECT_EQ(t[r.entry], r.value) << r.entry;
     }
     // The 37 taps of every phase, fractional ones included, sum to 1.
@@ -98,7 +97,7 @@ TEST(SampleResampling, VariableRateReadZeroesOutsideTheSource) {
 
     for (int32_t i = 0; i < 120; ++i) out.GetChannel(0)[i] = 1.0f;
     ReadSampleVariableRate(out, 0, 120, source, -2.0, 1.0, 2.0f, 0.0f, 1.0f, nullptr, true);
-    EXPECT_EQ(out.GetChannel(0)[0], 1.0f);  // before the source: untouched
+    EXPECT_EQ(out.GetChannel(0)[0], 1.0f);    // before the source: untouched
     EXPECT_EQ(out.GetChannel(0)[12], 21.0f);  // 1 + 2 * 10
     EXPECT_EQ(out.GetChannel(0)[110], 1.0f);  // past the end: untouched
 }
