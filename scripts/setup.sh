@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libbz2-dev bzip2 libfreetype-dev libflac-dev
   libpng-dev libjpeg62-turbo-dev
   libkissfft-dev libfftw3-dev libxml2-dev
-  libsndfile1-dev
+  libsndfile1-dev libmad0-dev sox lame
   gnuplot-nox
 )
 missing=()

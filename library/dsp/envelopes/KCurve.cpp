@@ -137,6 +137,8 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
     int32_t i = 0;
     while (i < count) {
         const double xi = x[i];
+        // Not a number lies in no segment's range: the first one takes it.
+        if (xi != xi) s = 0;
         while (s > 0 && xi < segments[s - 1].End()) --s;
         while (s < n - 1 && xi >= segments[s].End()) ++s;
         const double lo = s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd;

@@ -20,7 +20,7 @@ public:
     // output[i] = curve(x[i]); x need not be sorted (sorted x make the runs
     // longest). Each search starts from the previous position's segment
     // (the cursor segment at first) and the cursor keeps the last one.
-    // output may be x.
+    // output may be x; a NaN position is evaluated by segment 0.
     static void Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count);
 
     // The evaluator's segments as linear pieces for BlockMath::CurveExpGains,

@@ -6,6 +6,7 @@
 #include "dsp/envelopes/CountSegments.h"
 #include "dsp/envelopes/CurveSegmentBuilders.h"
 #include "dsp/envelopes/CurvedSegments.h"
+#include "dsp/envelopes/KCurve.h"
 #include "dsp/envelopes/KEnvelope.h"
 
 #include <cmath>
@@ -288,4 +289,8 @@ void KEnvelopeEvaluator::SmoothCorners(int32_t n) {
         seen = seen || std::fabs(yb) >= 1e-10;
         if (!seen) zeroFromX = xb;
     }
+}
+
+void KEnvelopeEvaluator::Evaluate(float* output, const float* positions, int32_t count) {
+    KCurve::Evaluate(*this, output, positions, count);
 }

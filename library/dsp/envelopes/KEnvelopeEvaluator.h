@@ -60,6 +60,11 @@ public:
     double ValueAt(double x);
     // The value at x searched forward from segment 0 (no cursor change).
     double ValueFromStart(double x) const;
+    // output[i] = the curve at positions[i] for a whole block, one segment
+    // search and one segment call per run of positions in the same segment
+    // (KCurve::Evaluate). output may be positions; a position that is not a
+    // number is evaluated by segment 0. Nothing happens for count <= 0.
+    void Evaluate(float* output, const float* positions, int32_t count);
 
     // Where the run operations continue, and the segment searches start at.
     double cursorX = 0.0;

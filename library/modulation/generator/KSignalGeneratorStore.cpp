@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kStepPresetMark = 0;
 // A custom sample decodes to one period; anything longer is refused while
 // decoding instead of being held in memory first.
-constexpr int64_t kCustomSampleFrameLimit = kgenerator::kPeriod + 1;
+constexpr int32_t kCustomSampleFrameLimit = kgenerator::kPeriod + 1;
 
 KStoreContext ChildContext(const KStoreContext& context) { return KStoreContext{context.flags & 3u}; }
 
@@ -346,7 +346,7 @@ void KSignalGenerator::StoreOperations(KXmlNode& node, const KStoreContext& cont
                 sample->WriteValue(stream, false);
                 stream.Seek(0, 0);
                 KAudioSample decoded;
-                DecodeFLAC(decoded, stream, kCustomSampleFrameLimit);
+                ReadFlac(decoded, stream, kCustomSampleFrameLimit);
                 if (decoded.GetFrameCount() == kgenerator::kPeriod) {
                     std::copy_n(decoded.GetChannel(0), kgenerator::kPeriod, o.customSample.data());
                 }

@@ -379,3 +379,38 @@ TEST(KEnvelopeEvaluator, HostParameterModeEvaluatesTheParameterCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KEnvelopeEvaluator, EvaluateAtPositionsMatchesTheCurveInEveryOrder) {
+    KEnvelope e;
+    Fill(e, {Point(0.0, 0.2), Point(0.4, 1.0), Point(0.7, 0.1), Point(1.0, 0.6)});
+    KEnvelopeEvaluator ev;
+    e.Evaluate(ev);
+    const int32_t n = ev.GetSegmentCount();
+    ASSERT_GE(n, 4);
+    // Rising inside one segment, falling across three, beyond the last point,
+    // exactly at a segment's end (the next segment's), and in place.
+    const float positions[] = {
+        0.1f, 0.2f, 0.3f, 0.9f, 0.5f, 0.1f, 50.0f, 1e30f, static_cast<float>(ev.GetSegment(1).End()), 0.7f, -3.0f};
+    const int32_t count = static_cast<int32_t>(std::size(positions));
+    float out[std::size(positions)];
+    ev.cursorSegment = n - 1;
+    ev.Evaluate(out, positions, count);
+    for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(out[i], ev.ValueFromStart(positions[i]), 1e-6) << i;
+    float inPlace[std::size(positions)];
+    std::copy_n(positions, count, inPlace);
+    ev.Evaluate(inPlace, inPlace, count);
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(inPlace[i], out[i]) << i;
+    EXPECT_FLOAT_EQ(out[6], 0.6f);  // the last segment holds on to the last point's value
+
+    // Not a number: segment 0, the lead-in at the first point's value.
+    const float nan[] = {0.9f, NAN, 0.9f};
+    float nanOut[3];
+    ev.Evaluate(nanOut, nan, 3);
+    EXPECT_FLOAT_EQ(nanOut[1], 0.2f);
+    EXPECT_FLOAT_EQ(nanOut[2], nanOut[0]);
+    ev.Evaluate(nanOut, nan, 0);  // nothing for no positions
+}
+
+}  // namespace

@@ -161,7 +161,7 @@ TEST(SignalGeneratorStore, CustomSampleTravelsAsFlac) {
 TEST(SignalGeneratorStore, CustomSampleOfAnotherLengthReadsAsSilence) {
     for (int64_t frames : {4096, 8193, 20000}) {
         KAudioSample sample;
-        sample.Allocate(1, 48000.0, frames);
+        sample.Setup(1, 48000.0, static_cast<int32_t>(frames), false);
         for (int64_t i = 0; i < frames; ++i) sample.GetChannel(0)[i] = 0.5f;
         KMemoryStream stream;
         EncodeFLAC(sample, stream);

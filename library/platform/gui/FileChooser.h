@@ -1,0 +1,44 @@
+#pragma once
+// Where the framework's modal file selection windows go. Headless by default:
+// every request is recorded and the call returns at once with the next
+// scripted choice, or "cancelled" when none is left. A window back-end
+// installs a presenter that shows a real window. Never blocks in the
+// headless form.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct FileChooserRequest {
+    std::string title;                    // UTF-8
+    std::string stateKey;                 // the name the window keeps its state under
+    std::string typeName;                 // the file type's description, e.g. "Audio files"
+    std::vector<std::string> extensions;  // without the dot
+    std::string startPath;
+    int32_t options = 0;  // file selector option bits
+};
+
+struct FileChoice {
+    bool chosen = false;   // false: the user cancelled
+    std::string folder;    // the folder of the window's directory tree
+    std::string fileName;  // the chosen file name in it
+};
+
+using FileChooserPresenter = FileChoice (*)(const FileChooserRequest& request);
+
+// Installs a presenter (nullptr restores the headless one); returns the
+// previous one (nullptr for the headless default).
+FileChooserPresenter SetFileChooserPresenter(FileChooserPresenter presenter);
+
+// Shows the window through the installed presenter or records the request.
+FileChoice ChooseFile(const FileChooserRequest& request);
+
+// Headless choices, used oldest first.
+void ScriptFileChoice(const FileChoice& choice);
+// The recorded requests, oldest first (at most 256), and the reset of
+// records and scripted choices.
+std::vector<FileChooserRequest> RecordedFileRequests();
+void ClearRecordedFileRequests();
+
+}  // namespace platform
