@@ -10,6 +10,7 @@ packages=(
   libkissfft-dev libfftw3-dev libxml2-dev
   libsndfile1-dev
   gnuplot-nox
+  libx11-dev libgl1-mesa-dev libegl-dev libglew-dev libgl1-mesa-dri libegl-mesa0 xvfb
 )
 missing=()
 for p in "${packages[@]}"; do
