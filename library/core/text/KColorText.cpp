@@ -10,9 +10,10 @@ KString ColorToHex(uint32_t color) {
 }
 
 uint32_t ColorFromHex(const KStringBase& text) {
-    uint32_t v = 0;
-    int digits = 0;
-    for (int32_t i = 0; i < text.Length() && digits < 8; ++i) {
+    // Every leading digit counts (the value wraps in 64 bits); the layout
+    // follows the length of the whole text, not the number of digits read.
+    uint64_t n = 0;
+    for (int32_t i = 0; i < text.Length(); ++i) {
         const char16_t c = text.At(i);
         uint32_t d;
         if (c >= u'0' && c <= u'9')
@@ -23,9 +24,9 @@ uint32_t ColorFromHex(const KStringBase& text) {
             d = c - u'A' + 10;
         else
             break;
-        v = (v << 4) | d;
-        ++digits;
+        n = n * 16 + d;
     }
-    if (digits == 8) return (v >> 8) | (v << 24);
+    const uint32_t v = static_cast<uint32_t>(n);
+    if (text.Length() == 8) return (v >> 8) | (v << 24);
     return 0xFF000000u | (v & 0xFFFFFFu);
 }

@@ -6,6 +6,7 @@
 #include "core/text/KString.h"
 
 KString ColorToHex(uint32_t color);
-// Eight digits: RRGGBBAA; any other count: RRGGBB with alpha 255. Parsing
-// stops at the first non-hex character, so empty text is opaque black.
+// A text of length 8: RRGGBBAA; any other length: RRGGBB with alpha 255. The
+// digits are read up to the first non-hex character, so empty text (or one
+// that starts with '#') is opaque black; the length is the whole text's.
 uint32_t ColorFromHex(const KStringBase& text);

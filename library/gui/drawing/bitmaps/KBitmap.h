@@ -1,0 +1,145 @@
+#pragma once
+// KBitmap: the framework's in-memory image. Either 32-bit (width x height
+// KColor pixels, row-major, top row first, rows without padding, so a pixel's
+// bytes are blue, green, red, alpha) or palettized (256 KColor palette entries
+// and one index byte per pixel, rows without padding). Image loaders make
+// palettized bitmaps; drawing code converts them first (ConvertToTrueColor).
+//
+// Every operation that alters pixels or size sets the changed flag (the
+// exceptions are noted); every bitmap that is copied, filled or painted keeps
+// its clip inside (0, 0, width - 1, height - 1). A bitmap has no lock: its
+// holder serialises access. Allocation failure (and a pixel count above
+// kMaxPixels) throws std::bad_alloc and leaves the bitmap released.
+//
+// A copy always owns its pixels: it never shares storage, a system bitmap or
+// a texture with its source.
+#include "gui/drawing/bitmaps/KImageBase.h"
+#include "gui/drawing/bitmaps/KSystemBitmap.h"
+#include "gui/drawing/colors/KColor.h"
+
+#include <cstdint>
+#include <memory>
+
+class KBitmap : public KImageBase {
+public:
+    // The most pixels a bitmap holds (1 GiB of 32-bit pixels); more is
+    // treated as an allocation failure.
+    static constexpr int64_t kMaxPixels = int64_t{1} << 28;
+    static constexpr int32_t kPaletteSize = 256;
+
+    // An empty bitmap: 0 x 0, clip (0, 0, -1, -1).
+    KBitmap();
+    // Resize(size): opaque white pixels.
+    explicit KBitmap(KSize size);
+    // A copy as CopyFrom makes it.
+    KBitmap(const KBitmap& other);
+    // Assign(other).
+    KBitmap& operator=(const KBitmap& other);
+    ~KBitmap() override;
+
+    // Size 0 x 0 and clip (0, 0, -1, -1) and nothing else: for holders that
+    // start the header themselves. Storage is not freed.
+    void ResetBounds() { ResetSize(); }
+    // Frees the pixels, the palette, the system bitmaps and the texture and
+    // leaves an empty 32-bit bitmap. The attachment slots stay.
+    void Release();
+    // The same size of a 32-bit bitmap keeps pixels and clip (the changed flag
+    // is set); otherwise released, and for a positive size new opaque white
+    // (0xFFFFFFFF) pixels with the full clip. A width or height of 0 or less
+    // leaves the bitmap empty without setting the changed flag.
+    void Resize(KSize size);
+    // Palettized at size: palette and indices are not initialised. The same
+    // size of a palettized bitmap only sets the changed flag.
+    void ResizePalettized(KSize size);
+    // Makes this bitmap a copy of other with storage of its own (the caller
+    // has released it). The copy has the full clip, the changed flag, and
+    // neither system bitmap nor texture.
+    virtual void CopyFrom(const KBitmap& other);
+    // Release, then CopyFrom (through the virtual call).
+    void Assign(const KBitmap& other);
+
+    // Every pixel (the 256 palette entries of a palettized bitmap) becomes colour.
+    void Fill(KColor colour);
+    // The alpha of every pixel (palette entry) becomes alpha.
+    void SetAlpha(uint8_t alpha);
+    // A palettized bitmap becomes 32-bit, pixel i the palette entry of index
+    // i, with the full clip. Nothing (not even the changed flag) for a 32-bit
+    // or empty bitmap.
+    void ConvertToTrueColor();
+
+    // The clip becomes rect limited to the bitmap; a system bitmap gets rect
+    // as given.
+    void SetClip(const KRect& rect);
+    // Limits rect to the clip; true when nothing remains.
+    bool IntersectClip(KRect& rect) const;
+    // Prepares copying source from sourcePosition into dest (dest's size is
+    // the copy's size): dest and the position are clipped to this bitmap's
+    // clip and to the source's pixels. True when nothing is to be drawn.
+    bool ClipBlitRect(KRect& dest, const KBitmap& source, KPoint& sourcePosition) const;
+
+    // The colour sampled at a fractional position of a 32-bit bitmap, x in
+    // [0, width - 1] and y in [0, height - 1]. Bilinear: 8-bit weights, every
+    // channel (alpha too) interpolated on its own. Bicubic: separable
+    // Catmull-Rom in single precision, clamped to 0..255. Positions outside
+    // (or NaN) are clamped to the edge pixels; an empty bitmap gives 0.
+    KColor GetPixelBilinear(float x, float y) const;
+    KColor GetPixelBicubic(float x, float y) const;
+
+    bool IsPalettized() const { return palettized_; }
+    bool IsEmpty() const { return Width() <= 0 || Height() <= 0; }
+    int64_t PixelCount() const { return int64_t{Width()} * Height(); }
+
+    // 32-bit pixels (null when empty or palettized).
+    KColor* Pixels() { return pixels_; }
+    const KColor* Pixels() const { return pixels_; }
+    KColor* Row(int32_t y) { return pixels_ + int64_t{y} * Width(); }
+    const KColor* Row(int32_t y) const { return pixels_ + int64_t{y} * Width(); }
+    KColor& PixelAt(int32_t x, int32_t y) { return Row(y)[x]; }
+    KColor PixelAt(int32_t x, int32_t y) const { return Row(y)[x]; }
+
+    // The palette (256 entries) and index rows of a palettized bitmap, else null.
+    KColor* Palette() { return palette_.get(); }
+    const KColor* Palette() const { return palette_.get(); }
+    uint8_t* Indices() { return indices_; }
+    const uint8_t* Indices() const { return indices_; }
+    uint8_t* IndexRow(int32_t y) { return indices_ + int64_t{y} * Width(); }
+    const uint8_t* IndexRow(int32_t y) const { return indices_ + int64_t{y} * Width(); }
+
+    // The system bitmaps of a bitmap shown without OpenGL (the platform's
+    // bridge makes them).
+    KSystemBitmap* SystemBitmap() const { return system_.get(); }
+    KSystemBitmap* AlphaSystemBitmap() const { return alphaSystem_.get(); }
+    // Releases the bitmap, then makes it a 32-bit bitmap of size whose pixels
+    // are the system bitmap's memory (not initialised), with the full clip.
+    void AdoptSystemPixels(std::unique_ptr<KSystemBitmap> system, KColor* pixels, KSize size);
+    // Releases the bitmap, then makes it palettized at size with the palette
+    // copied and its index rows in the system bitmap's memory.
+    void AdoptSystemIndices(std::unique_ptr<KSystemBitmap> system, uint8_t* indices, KSize size, const KColor* palette);
+    // A system bitmap that is a snapshot: the bitmap keeps its own storage.
+    void SetSystemBitmap(std::unique_ptr<KSystemBitmap> system);
+    void SetAlphaSystemBitmap(std::unique_ptr<KSystemBitmap> system) { alphaSystem_ = std::move(system); }
+    virtual void ReleaseAlphaSystemBitmap() { alphaSystem_.reset(); }
+
+    // The last point of the software drawer's current line strip, integer
+    // and floating-point; the first point of a strip sets it.
+    KPoint linePosition;
+    KPointF linePositionF;
+
+protected:
+    // Takes over other's storage, size and palettized flag; other is left
+    // empty. The clip becomes the full bitmap.
+    void TakeStorage(KBitmap& other);
+
+private:
+    // Width x height after the limit check (throws std::bad_alloc).
+    static int64_t CheckedPixelCount(KSize size);
+
+    bool palettized_ = false;
+    std::unique_ptr<KColor[]> ownedPixels_;
+    KColor* pixels_ = nullptr;
+    std::unique_ptr<KColor[]> palette_;
+    std::unique_ptr<uint8_t[]> ownedIndices_;
+    uint8_t* indices_ = nullptr;
+    std::unique_ptr<KSystemBitmap> system_;
+    std::unique_ptr<KSystemBitmap> alphaSystem_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The integer and floating-point geometry of the drawing code. Rectangles are
+// inclusive on every side: (0, 0, 9, 7) covers 10 x 8 pixels, and a rectangle
+// is empty when right < left or bottom < top. An image without pixels holds
+// the empty rectangle (0, 0, -1, -1).
+#include <cstdint>
+
+struct KSize {
+    int32_t width = 0;
+    int32_t height = 0;
+
+    friend constexpr bool operator==(const KSize&, const KSize&) = default;
+};
+
+struct KPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+
+    friend constexpr bool operator==(const KPoint&, const KPoint&) = default;
+};
+
+struct KPointF {
+    double x = 0.0;
+    double y = 0.0;
+
+    friend constexpr bool operator==(const KPointF&, const KPointF&) = default;
+};
+
+struct KRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = -1;
+    int32_t bottom = -1;
+
+    constexpr bool IsEmpty() const { return right < left || bottom < top; }
+    // The pixel counts; 0 or less for an empty rectangle.
+    constexpr int64_t Width() const { return int64_t{right} - left + 1; }
+    constexpr int64_t Height() const { return int64_t{bottom} - top + 1; }
+
+    friend constexpr bool operator==(const KRect&, const KRect&) = default;
+};
+
+struct KRectF {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+
+    friend constexpr bool operator==(const KRectF&, const KRectF&) = default;
+};
