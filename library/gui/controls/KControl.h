@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+class KDrawer;
+class KDrawerOpenGL;
 class KStyle;
 class KWindowPainter;
 class KWindowsModule;
@@ -167,12 +169,31 @@ public:
     // two-finger-tap distance, in pixels).
     int32_t GetStyleMetric(int32_t metric) const;
 
-    // ---- painting entries
+    // ---- painting entries (gui/controls/KControlPainting.cpp)
+    // Any thread: records a change of a part of the control (clipped in place
+    // to its visible rectangle); the next flush hands it to the system.
     virtual void Invalidate();
     void InvalidateRect(KRect& rect);
     bool AddDirtyRect(const KRect& rect);
     void AddWholeDirtyRect();
+    // GUI thread, on a window: the pending region to the window system.
     void FlushDirtyRegion();
+    // Flushes the control's window and repaints it now.
+    void UpdateNow();
+    // The paint pass of a window's control tree (only the window system's
+    // PaintWindow calls it).
+    void PerformPaintDispatch();
+    // Moves dirty rectangles into paint rectangles down the tree; extra (in
+    // this control's coordinates) joins this control's paint rectangle.
+    void PropagateDirtyRegion(const KRect* extra);
+    // Paints every visible control of the subtree that takes part in the pass.
+    void UpdatePaintTree();
+    // A new painter for this window; with a GL drawer holding a context, the
+    // window's OpenGL set-up. False when OpenGL is not usable.
+    bool SetUpWindowPainter(KDrawerOpenGL* drawer);
+    // The control's picture, drawn in its own coordinates and clipped to what
+    // is repainted. The base paints nothing.
+    virtual bool Paint(KDrawer& drawer);
 
 private:
     uint8_t state_[12] = {};

@@ -1,8 +1,8 @@
 #pragma once
 // The per-window painting object every native window has: it records what
 // changed and paints controls through the window's drawer. The painting
-// layer implements it; the window layer only owns it (through the window
-// control) and calls it.
+// layer implements it (gui/windows/KWindowPainter.cpp); the window layer
+// only owns it (through the window control) and calls it.
 #include "gui/drawing/KRect.h"
 
 class KControl;
@@ -14,9 +14,12 @@ public:
     virtual void OnControlPlaced(KControl* /*control*/) {}
     // Records a dirty rectangle of the control (its own coordinates); false
     // when it lay inside the control's dirty rectangle already.
-    virtual bool AddDirtyRect(KControl* control, const KRect& rect) = 0;
-    // Paints one control over the rectangle.
-    virtual void PaintControl(KControl* control, const KRect& rect) = 0;
+    // When enabled, the rectangle also joins the window's own dirty rectangle
+    // (moved to window coordinates, clipped to the window). Under the paint lock.
+    virtual bool AddDirtyRect(KControl* control, const KRect& rect);
+    // Paints one control over the rectangle (its own coordinates) through
+    // the window's drawer.
+    virtual void PaintControl(KControl* control, const KRect& rect);
     virtual void OnControlHidden(KControl* /*control*/) {}
     // The control's style data was released or it left the tree.
     virtual void ForgetControl(KControl* /*control*/) {}

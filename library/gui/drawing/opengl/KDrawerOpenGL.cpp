@@ -71,6 +71,12 @@ void KDrawerOpenGL::SetFramebuffer(uint32_t framebuffer, uint32_t texture) {
     textureWidth_ = textureHeight_ = 0;
 }
 
+void KDrawerOpenGL::SetFrameSize(int32_t width, int32_t height) {
+    width_ = deviceWidth_ = std::max(1, width);
+    height_ = deviceHeight_ = std::max(1, height);
+    scaleX_ = scaleY_ = 1.0;
+}
+
 void KDrawerOpenGL::DeleteFramebuffer() {
     if (framebuffer_ && glDeleteFramebuffers) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -117,6 +123,9 @@ int32_t KDrawerOpenGL::SetupFramebuffer() {
     }
     textureWidth_ = width;
     textureHeight_ = height;
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     return 2;
 }
 

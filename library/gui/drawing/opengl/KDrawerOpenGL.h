@@ -52,6 +52,9 @@ public:
     // colour texture (the drawer owns them from now on).
     void SetFramebuffer(uint32_t framebuffer, uint32_t texture);
     bool HasFramebuffer() const { return framebuffer_ != 0; }
+    // The frame size before the first frame (scale 1), for sizing the
+    // framebuffer object at set-up.
+    void SetFrameSize(int32_t width, int32_t height);
 
     // Makes the context current, deletes the queued textures, sizes the
     // framebuffer object (and tells the repaint mode), and sets viewport,
@@ -64,7 +67,7 @@ public:
     // Binds the framebuffer object and makes its texture for the frame size
     // when that changed (the exact size when textures of any size are
     // allowed, else powers of two of at least 64). 0: no framebuffer object
-    // in use; 1: unchanged; 2: the texture was made anew.
+    // in use; 1: unchanged; 2: the texture was made anew (cleared to black).
     int32_t SetupFramebuffer();
     // Deletes the textures queued by any thread (the context is current).
     static void DeletePendingTextures();
