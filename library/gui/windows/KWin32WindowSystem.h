@@ -150,6 +150,10 @@ private:
     bool hasMonitorDpi_ = false;
 };
 
+// While set, every other window's messages get default processing (the
+// help generator sets it while it documents a window); null clears it.
+void SetExclusiveWindow(KControl* window);
+
 // The window procedure of every framework window.
 int64_t KWindowProc(platform::NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam);
 

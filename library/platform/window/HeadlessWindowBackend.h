@@ -23,14 +23,19 @@ namespace platform {
 
 class HeadlessWindowBackend : public WindowBackend {
 public:
-    // Installs its clock (starting at startTime) as the process's millisecond clock.
+    // Installs its fake clock (starting at startTime) as the process's
+    // millisecond clock until it is destroyed.
     explicit HeadlessWindowBackend(uint32_t startTime = 1000);
+    // On the system clock: the back-end of a process without a display.
+    struct SystemClock {};
+    explicit HeadlessWindowBackend(SystemClock);
     ~HeadlessWindowBackend() override;
 
     // ---- scripting
+    // The fake clock (no effect on the system clock).
     void SetNow(uint32_t now) { clock_.now = now; }
     void Advance(uint32_t milliseconds) { clock_.now += milliseconds; }
-    uint32_t Now() const { return clock_.now; }
+    uint32_t Now() const { return TimeGetTime(); }
     void SetMonitors(std::vector<NativeMonitor> monitors) { monitors_ = std::move(monitors); }
     // dpi 0 makes the per-window DPI query missing.
     void SetWindowDpi(uint32_t dpi) { windowDpi_ = dpi; }
@@ -184,6 +189,7 @@ private:
 
     FakeClock clock_;
     const MillisecondClock* previousClock_ = nullptr;
+    bool fakeClock_ = true;
     std::map<NativeWindow, Window> windows_;
     NativeWindow nextWindow_ = 0x100;
     mutable std::mutex queueLock_;
