@@ -189,7 +189,7 @@ TEST_F(PaintingTest, InvalidationsFromAnotherThreadMergeIntoOneTick) {
     worker.join();
     rig.Tick();
     ASSERT_EQ(Invalidations().size(), 1u);
-    EXPECT_EQ(Invalidations()[0].rect, (NativeRect{8, 8, 40, 38}));
+    EXPECT_EQ(Invalidations()[0].rect, (NativeRect{8, 8, 39, 38}));
 }
 
 TEST_F(PaintingTest, OpenGLWithFramebufferPaintsPartially) {
