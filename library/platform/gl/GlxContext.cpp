@@ -1,8 +1,9 @@
 // Window contexts through GLX. An X11 window's visual is fixed when the
 // window is made, so the pixel format is the frame-buffer configuration that
 // has the window's visual. The shared context lives on a small unmapped window
-// of its own on the first connection that asks (contexts share objects only
-// on one connection).
+// of its own on the connection of the first window, as long as that
+// connection has window contexts (contexts share objects only on one
+// connection, and a connection may close once its windows are gone).
 #include "platform/gl/GlContextBackends.h"
 
 #include <GL/glx.h>
@@ -17,6 +18,7 @@ struct GlxShared {
     Window window = 0;
     Colormap colormap = 0;
     GLXContext context = nullptr;
+    int32_t windows = 0;  // live window contexts sharing with it
 };
 
 GlxShared& Shared() {
@@ -98,6 +100,7 @@ public:
     ~GlxWindowContext() override {
         if (glXGetCurrentContext() == context_) glXMakeCurrent(display_, None, nullptr);
         glXDestroyContext(display_, context_);
+        if (--Shared().windows <= 0) ReleaseSharedGlxContext();
     }
 
     bool MakeCurrent() override { return glXMakeCurrent(display_, window_, context_) == True; }
@@ -138,9 +141,11 @@ std::unique_ptr<GlContext> CreateGlxWindowContext(const GlTarget& target, std::s
     if (!EnsureShared(display, config, error)) return nullptr;
     GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, Shared().context, True);
     if (!context) {
+        if (Shared().windows == 0) ReleaseSharedGlxContext();
         error = "Error creating OpenGL context. ";
         return nullptr;
     }
+    ++Shared().windows;
     return std::make_unique<GlxWindowContext>(display, target.window, context);
 }
 
