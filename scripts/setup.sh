@@ -10,6 +10,7 @@ packages=(
   libkissfft-dev libfftw3-dev libxml2-dev
   libsndfile1-dev
   gnuplot-nox
+  libx11-dev libxtst-dev xvfb x11-utils xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -51,5 +51,6 @@ void KControl::FlushDirtyRegion() {
     if (IsWholeWindowMode())
         system->InvalidateNativeRect(this, platform::NativeRect{0, 0, width_, height_});
     else if (!pending.IsEmpty())
-        system->InvalidateNativeRect(this, platform::NativeRect{pending.left, pending.top, pending.right, pending.bottom});
+        system->InvalidateNativeRect(this,
+                                     platform::NativeRect{pending.left, pending.top, pending.right, pending.bottom});
 }

@@ -2,8 +2,8 @@
 // message validates the window, a window has no drawer and no GPU painter,
 // and a window image cannot be captured. The painting layer gives them
 // their full form (software back buffer, OpenGL set-up, screenshots).
-#include "gui/controls/KControl.h"
 #include "core/locks/KLockGuard.h"
+#include "gui/controls/KControl.h"
 #include "gui/windows/KWin32WindowSystem.h"
 
 int64_t KWin32WindowSystem::HandlePaintMessage(KControl* control, platform::NativeWindow window) {

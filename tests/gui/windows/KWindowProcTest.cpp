@@ -21,7 +21,9 @@ struct ProcRig : HeadlessWindowRig {
         system->ShowNativeWindow(window);
         Pump();
     }
-    int64_t Send(uint32_t message, uint64_t wParam, int64_t lParam) { return KWindowProc(native, message, wParam, lParam); }
+    int64_t Send(uint32_t message, uint64_t wParam, int64_t lParam) {
+        return KWindowProc(native, message, wParam, lParam);
+    }
     RecordingControl* window = nullptr;
     platform::NativeWindow native = 0;
 };

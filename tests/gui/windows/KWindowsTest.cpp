@@ -50,7 +50,8 @@ TEST(KWindows, TicksRunAtThePeriodAndRestoreTheFloatingPointMode) {
     HeadlessWindowRig rig;
     TickCounter counter;
     KWindows::Get()->TickEvent.AddHandler(&counter, &TickCounter::OnTick);
-    const uint32_t before = platform::GetFloatingPointControl() & ~(platform::kFlushToZeroBit | platform::kDenormalsAreZeroBit);
+    const uint32_t before =
+        platform::GetFloatingPointControl() & ~(platform::kFlushToZeroBit | platform::kDenormalsAreZeroBit);
     platform::SetFloatingPointControl(before);
     rig.Pump();
     EXPECT_EQ(counter.ticks, 0);
