@@ -14,21 +14,21 @@ class KXmlNode;
 
 struct KGpuSettings {
     // Built-in values (in force before any file was read).
-    int32_t enable = 2;                  // "Enable": 0 software, otherwise OpenGL
-    bool hdpi = true;                    // "HDPI"
-    int32_t fps = 40;                    // "FPS"
+    int32_t enable = 2;                      // "Enable": 0 software, otherwise OpenGL
+    bool hdpi = true;                        // "HDPI"
+    int32_t fps = 40;                        // "FPS"
     bool enablePluginKeyboardInput = false;  // "EnablePluginKeyboardInput"
     bool forwardPluginKeyboardInput = true;  // "ForwardPluginKeyboardInput"
-    bool pluginSleepOnSilence = true;    // "PluginSleepOnSilence"
-    bool checkForUpdates = true;         // "CheckForUpdates"
-    bool saturationAntialiasing = true;  // "SaturationAntialiasing"
-    int32_t samplePreloadingLength = 1;  // "SamplePreloadingLength"
-    int32_t sampleMaxMemory = 10000;     // "SampleMaxMemory"
-    bool sampleMinimizeSize = true;      // "SampleMinimizeSize"
-    bool disableKBX = false;             // "DisableKBX"
-    int32_t parallelLoadingThreads = 4;  // "ParallelLoadingThreads"
-    KString sampleRoot;                  // "SampleRoot" (empty: the default folder)
-    bool tabletMode = false;             // "TabletMode"
+    bool pluginSleepOnSilence = true;        // "PluginSleepOnSilence"
+    bool checkForUpdates = true;             // "CheckForUpdates"
+    bool saturationAntialiasing = true;      // "SaturationAntialiasing"
+    int32_t samplePreloadingLength = 1;      // "SamplePreloadingLength"
+    int32_t sampleMaxMemory = 10000;         // "SampleMaxMemory"
+    bool sampleMinimizeSize = true;          // "SampleMinimizeSize"
+    bool disableKBX = false;                 // "DisableKBX"
+    int32_t parallelLoadingThreads = 4;      // "ParallelLoadingThreads"
+    KString sampleRoot;                      // "SampleRoot" (empty: the default folder)
+    bool tabletMode = false;                 // "TabletMode"
 
     // The GUI timer's period: 1000 / FPS ms, integer division; an FPS
     // outside 1 to 1000 counts as 40.

@@ -33,7 +33,8 @@ KRect ToKRect(const NativeRect& r) { return KRect{r.left, r.top, r.right - 1, r.
 class KSystemCursor : public KTagObject {
 public:
     static constexpr uint32_t kTag = KFourCharTag('W', '3', 'C', 'D');
-    KSystemCursor(platform::WindowBackend& backend, platform::NativeCursor cursor) : backend_(backend), cursor_(cursor) {}
+    KSystemCursor(platform::WindowBackend& backend, platform::NativeCursor cursor)
+        : backend_(backend), cursor_(cursor) {}
     ~KSystemCursor() override { backend_.DestroyCursor(cursor_); }
     platform::NativeCursor Cursor() const { return cursor_; }
 
@@ -43,9 +44,9 @@ private:
 };
 
 // The standard cursors of ids 0 to 15 (0: no cursor).
-constexpr uint32_t kStandardCursors[16] = {IDC_ARROW,  IDC_WAIT,   IDC_CROSS,    IDC_IBEAM,  IDC_HAND,   IDC_NO,
-                                           IDC_ARROW,  IDC_ARROW,  IDC_ARROW,    IDC_SIZEALL, IDC_SIZENWSE, IDC_SIZENS,
-                                           IDC_SIZEWE, 0,          IDC_PIN,      IDC_HAND};
+constexpr uint32_t kStandardCursors[16] = {IDC_ARROW,  IDC_WAIT,  IDC_CROSS, IDC_IBEAM,   IDC_HAND,     IDC_NO,
+                                           IDC_ARROW,  IDC_ARROW, IDC_ARROW, IDC_SIZEALL, IDC_SIZENWSE, IDC_SIZENS,
+                                           IDC_SIZEWE, 0,         IDC_PIN,   IDC_HAND};
 
 }  // namespace
 
@@ -105,8 +106,8 @@ KComponentInfo KWin32WindowSystem::GetComponentInfo() const {
     KComponentInfo info;
     info.number = 0;
     info.name = KString("Win32 native window-system");
-    info.description = KString("Native windows through the ") + KString::FromLatin1(backend_.Name()) +
-                       KString(" back-end");
+    info.description =
+        KString("Native windows through the ") + KString::FromLatin1(backend_.Name()) + KString(" back-end");
     return info;
 }
 
@@ -124,8 +125,7 @@ void KWin32WindowSystem::RegisterWindowClass(KWindows* owner) {
     hasMonitorDpi_ = backend_.HasMonitorDpi();
     const int32_t awareness = backend_.GetProcessDpiAwareness();
     if (awareness >= 0) processDpiAwareness_ = awareness;
-    if (processDpiAwareness_ != 0 && hasMonitorDpi_)
-        systemScale_ = std::max(backend_.PrimaryMonitor().dpi / 96.0, 1.0);
+    if (processDpiAwareness_ != 0 && hasMonitorDpi_) systemScale_ = std::max(backend_.PrimaryMonitor().dpi / 96.0, 1.0);
 }
 
 KRect KWin32WindowSystem::GetWorkAreaOfWindow(KControl* control) {
@@ -155,7 +155,8 @@ bool KWin32WindowSystem::CreateNativeWindow(KControl* control, const KString& ca
 
     platform::NativeWindowCreate create;
     create.title = caption.ToUtf16();
-    create.exStyle = appWindow ? (WS_EX_TOPMOST | WS_EX_ACCEPTFILES) : (WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES | WS_EX_TOPMOST);
+    create.exStyle =
+        appWindow ? (WS_EX_TOPMOST | WS_EX_ACCEPTFILES) : (WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES | WS_EX_TOPMOST);
     create.style = WS_POPUP_WINDOW;
     create.x = embedded ? 0 : position.x;
     create.y = embedded ? 0 : position.y;
@@ -526,8 +527,7 @@ bool KWin32WindowSystem::SetWindowMousePosition(KControl* control, KPoint point)
     backend_.SetCursorPos(screen);
     // The jump is not a move of the user's.
     NativeMessage message;
-    while (backend_.PeekMessage(message, 0, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
-    }
+    while (backend_.PeekMessage(message, 0, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {}
     return true;
 }
 

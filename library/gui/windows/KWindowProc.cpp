@@ -11,13 +11,13 @@
 #include "gui/windows/KMessageLoopCounter.h"
 #include "gui/windows/KWin32WindowSystem.h"
 #include "gui/windows/KWindows.h"
-#include "plugin/host/KHostIdentity.h"
 #include "platform/system/MillisecondClock.h"
+#include "plugin/host/KHostIdentity.h"
 
 #include <algorithm>
 #include <atomic>
-#include <string>
 #include <cmath>
+#include <string>
 
 using namespace platform::native;
 using platform::NativePoint;
@@ -67,8 +67,8 @@ int64_t HandleMessage(KWin32WindowSystem& system, KControl* control, KWin32Windo
     case WM_SETCURSOR:
     case WM_NCHITTEST: return 1;
     case WM_MOVE:
-        control->SetWindowPosition(KPoint{SignedLowWord(static_cast<uint64_t>(lParam)),
-                                          SignedHighWord(static_cast<uint64_t>(lParam))});
+        control->SetWindowPosition(
+            KPoint{SignedLowWord(static_cast<uint64_t>(lParam)), SignedHighWord(static_cast<uint64_t>(lParam))});
         system.UpdateWindowScale(control);
         return def();
     case WM_SIZE:
@@ -124,12 +124,8 @@ int64_t HandleMessage(KWin32WindowSystem& system, KControl* control, KWin32Windo
         system.ProcessKeyEvent(m, "KeyDown", kInputKeyDown, static_cast<int32_t>(wParam));
         return m.result;
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-        system.ProcessKeyEvent(m, "KeyUp", kInputKeyUp, static_cast<int32_t>(wParam));
-        return m.result;
-    case WM_CHAR:
-        system.ProcessCharEvent(m, "Char", static_cast<char16_t>(wParam & 0xFFFF));
-        return m.result;
+    case WM_SYSKEYUP: system.ProcessKeyEvent(m, "KeyUp", kInputKeyUp, static_cast<int32_t>(wParam)); return m.result;
+    case WM_CHAR: system.ProcessCharEvent(m, "Char", static_cast<char16_t>(wParam & 0xFFFF)); return m.result;
     case WM_TIMER:
         // The scale check of embedded windows (a window being dragged is
         // left alone by the back-ends: they deliver no timers meanwhile).
@@ -210,9 +206,7 @@ int64_t KWindowProc(NativeWindow window, uint32_t message, uint64_t wParam, int6
         try {
             m.result = HandleMessage(*system, control, m);
         } catch (const KException&) {
-        } catch (...) {
-            ReportUnexpectedException("KWindowProc (messages)");
-        }
+        } catch (...) { ReportUnexpectedException("KWindowProc (messages)"); }
         return m.result;
     } catch (...) {
         // Another thread is inside a counted call (or the lock could not be
@@ -220,9 +214,7 @@ int64_t KWindowProc(NativeWindow window, uint32_t message, uint64_t wParam, int6
         try {
             if (message == WM_PAINT) backend.InvalidateRect(window, nullptr);
             return backend.DefWindowProc(window, message, wParam, lParam);
-        } catch (...) {
-            return 0;
-        }
+        } catch (...) { return 0; }
     }
 }
 
@@ -276,9 +268,7 @@ int32_t KWin32WindowSystem::WndProcMouse(uint64_t wParam, int64_t lParam, KContr
         event.modifiers = modifiers;
         event.wheelDelta = wheelDelta;
         return window->DispatchEvent(event);
-    } catch (const KException&) {
-        return 0;
-    } catch (...) {
+    } catch (const KException&) { return 0; } catch (...) {
         ReportUnexpectedException("WndProcMouse");
         return 0;
     }
@@ -342,7 +332,7 @@ int32_t KWin32WindowSystem::WndProcTouch(uint32_t message, uint64_t wParam, int6
         const int32_t button = (wParam & POINTER_MESSAGE_FLAG_FIRSTBUTTON)    ? 0
                                : (wParam & POINTER_MESSAGE_FLAG_SECONDBUTTON) ? 1
                                : (wParam & POINTER_MESSAGE_FLAG_THIRDBUTTON)  ? 2
-                                                                               : 0;
+                                                                              : 0;
         if (message == WM_POINTERDOWN && singleTouch) window->SetMousePosition(KPoint{client.x, client.y});
         mouseWarpAllowed_ = false;
         WarpBlock restore(mouseWarpAllowed_);
@@ -358,7 +348,8 @@ int32_t KWin32WindowSystem::WndProcTouch(uint32_t message, uint64_t wParam, int6
             const uint32_t dt = static_cast<uint32_t>(std::abs(static_cast<int32_t>(now - record->lastTapTime)));
             const double dist = std::hypot(static_cast<double>(client.x - record->lastTapPoint.x),
                                            static_cast<double>(client.y - record->lastTapPoint.y));
-            const bool previousDown = record->lastTapId != -1 && FindTouchSlot(*record, record->lastTapId, false) >= 0 &&
+            const bool previousDown = record->lastTapId != -1 &&
+                                      FindTouchSlot(*record, record->lastTapId, false) >= 0 &&
                                       record->lastTapId != pointerId;
             if (record->lastTapTime != 0 && dt <= 399 && dist < nearDistance && !previousDown) {
                 event.code = kInputLeftDoubleClick + button;
@@ -401,9 +392,7 @@ int32_t KWin32WindowSystem::WndProcTouch(uint32_t message, uint64_t wParam, int6
         if (!target) return 0;
         event.code = record->twoFinger ? kInputRightUp : kInputLeftUp + button;
         return target->HandleMouseEvent(event, singleTouch);
-    } catch (const KException&) {
-        return 0;
-    } catch (...) {
+    } catch (const KException&) { return 0; } catch (...) {
         ReportUnexpectedException(label);
         return 0;
     }

@@ -70,13 +70,11 @@ KWindows::KWindows() {
     try {
         tree.LoadFile(GpuSettingsPath());
         loaded = true;
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     if (loaded) {
         try {
             StoreGpuSettings(tree, false);
-        } catch (const KException&) {
-        }
+        } catch (const KException&) {}
     }
     timer_.Start(GpuSettings().TimerPeriodMs(), [this] { OnTimer(); });
 }
@@ -118,9 +116,7 @@ void KWindows::OnTimer() {
         const std::vector<KControl*> windows = windows_;
         for (KControl* window : windows) window->FlushDirtyRegion();
     } catch (const KException&) {
-    } catch (...) {
-        ReportUnexpectedException("KWindows::OnTimer");
-    }
+    } catch (...) { ReportUnexpectedException("KWindows::OnTimer"); }
 }
 
 void KWindows::AddWindow(KControl* window) {
@@ -158,9 +154,7 @@ void KWindows::SaveGpuSettings() {
     const KString path = GpuSettingsPath();
     try {
         tree.LoadFile(path);
-    } catch (const KException&) {
-        tree.Clear();
-    }
+    } catch (const KException&) { tree.Clear(); }
     tree.SetName(KString("GPU"));
     StoreGpuSettings(tree, true);
     tree.SaveXMLFile(path, false);

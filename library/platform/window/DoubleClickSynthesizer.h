@@ -22,9 +22,8 @@ public:
     // A press of button (0 left, 1 right, 2 middle) at a screen point and a
     // time: true when it completes a double click.
     bool Press(NativeWindow window, int32_t button, NativePoint screen, uint32_t time) {
-        const bool isDouble = pending_ && window == window_ && button == button_ &&
-                              time - time_ <= interval_ && Near(screen.x - point_.x, kBoxWidth) &&
-                              Near(screen.y - point_.y, kBoxHeight);
+        const bool isDouble = pending_ && window == window_ && button == button_ && time - time_ <= interval_ &&
+                              Near(screen.x - point_.x, kBoxWidth) && Near(screen.y - point_.y, kBoxHeight);
         pending_ = !isDouble;
         window_ = window;
         button_ = button;
@@ -42,8 +41,9 @@ public:
         return button == 1 ? native::WM_RBUTTONUP : button == 2 ? native::WM_MBUTTONUP : native::WM_LBUTTONUP;
     }
     static uint32_t DoubleClickMessage(int32_t button) {
-        return button == 1 ? native::WM_RBUTTONDBLCLK
-                           : button == 2 ? native::WM_MBUTTONDBLCLK : native::WM_LBUTTONDBLCLK;
+        return button == 1   ? native::WM_RBUTTONDBLCLK
+               : button == 2 ? native::WM_MBUTTONDBLCLK
+                             : native::WM_LBUTTONDBLCLK;
     }
 
 private:

@@ -76,7 +76,8 @@ NativeWindow HeadlessWindowBackend::CreateWindow(const NativeWindowCreate& creat
     w.style = create.style;
     w.exStyle = create.exStyle;
     w.title = create.title;
-    w.rect = NativeRect{create.x, create.y, create.x + std::max(create.width, 0), create.y + std::max(create.height, 0)};
+    w.rect =
+        NativeRect{create.x, create.y, create.x + std::max(create.width, 0), create.y + std::max(create.height, 0)};
     w.background = create.background;
     w.acceptFiles = (create.exStyle & WS_EX_ACCEPTFILES) != 0;
     std::lock_guard<std::mutex> hold(queueLock_);
@@ -142,8 +143,8 @@ bool HeadlessWindowBackend::SetWindowPos(NativeWindow window, int32_t x, int32_t
         rect.bottom = rect.top + std::max(height, 0);
     }
     const bool moved = rect.left != w->rect.left || rect.top != w->rect.top;
-    const bool sized =
-        rect.right - rect.left != w->rect.right - w->rect.left || rect.bottom - rect.top != w->rect.bottom - w->rect.top;
+    const bool sized = rect.right - rect.left != w->rect.right - w->rect.left ||
+                       rect.bottom - rect.top != w->rect.bottom - w->rect.top;
     w->rect = rect;
     if (sized) InvalidateRect(window, nullptr);
     // The system tells the window at once, as a real one does.
@@ -352,8 +353,8 @@ bool HeadlessWindowBackend::Matches(const NativeMessage& message, NativeWindow w
     return message.message >= first && message.message <= last;
 }
 
-bool HeadlessWindowBackend::MakeIdleMessage(NativeMessage& message, NativeWindow window, uint32_t first,
-                                            uint32_t last, bool remove) {
+bool HeadlessWindowBackend::MakeIdleMessage(NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last,
+                                            bool remove) {
     NativeMessage m;
     m.time = TimeGetTime();
     m.point = cursor_;
@@ -493,8 +494,9 @@ void HeadlessWindowBackend::InjectButton(NativeWindow window, int32_t button, bo
     if (IsKeyDown(VK_CONTROL)) flags |= MK_CONTROL;
     uint32_t message = DoubleClickSynthesizer::UpMessage(button);
     if (down)
-        message = clicks_.Press(window, button, cursor_, TimeGetTime()) ? DoubleClickSynthesizer::DoubleClickMessage(button)
-                                                                        : DoubleClickSynthesizer::DownMessage(button);
+        message = clicks_.Press(window, button, cursor_, TimeGetTime())
+                      ? DoubleClickSynthesizer::DoubleClickMessage(button)
+                      : DoubleClickSynthesizer::DownMessage(button);
     InjectMessage(window, message, flags, MakeLParam(point.x, point.y));
 }
 

@@ -185,7 +185,8 @@ inline constexpr uint32_t IDC_PIN      = 32671;
 
 // Packing of the parameters.
 inline constexpr int64_t MakeLParam(int32_t low, int32_t high) {
-    return static_cast<int64_t>((static_cast<uint32_t>(low) & 0xFFFFu) | ((static_cast<uint32_t>(high) & 0xFFFFu) << 16));
+    return static_cast<int64_t>((static_cast<uint32_t>(low) & 0xFFFFu) |
+                                ((static_cast<uint32_t>(high) & 0xFFFFu) << 16));
 }
 inline constexpr uint64_t MakeWParam(uint32_t low, uint32_t high) {
     return (low & 0xFFFFu) | (static_cast<uint64_t>(high & 0xFFFFu) << 16);

@@ -57,7 +57,8 @@ NativeMonitor WindowBackend::MonitorNearestPoint(NativePoint point) const {
 NativeMonitor WindowBackend::MonitorNearestWindow(NativeWindow window) const {
     NativeRect rect;
     if (!GetWindowRect(window, rect)) return PrimaryMonitor();
-    return MonitorNearestPoint(NativePoint{rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2});
+    return MonitorNearestPoint(
+        NativePoint{rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2});
 }
 
 WindowBackend& GetWindowBackend() {

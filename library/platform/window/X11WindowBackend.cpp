@@ -274,8 +274,7 @@ void X11WindowBackend::DrainEvents() {
         if (!w) continue;
         switch (e.type) {
         case Expose: {
-            const NativeRect r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                               e.xexpose.y + e.xexpose.height};
+            const NativeRect r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
             s.Invalidate(window, &r);
             break;
         }
@@ -295,8 +294,10 @@ void X11WindowBackend::DrainEvents() {
             const NativePoint screen{e.xbutton.x_root, e.xbutton.y_root};
             if (b == 4 || b == 5) {
                 if (e.type == ButtonPress) {
-                    const uint32_t delta = static_cast<uint16_t>(static_cast<int16_t>(b == 4 ? WHEEL_DELTA : -WHEEL_DELTA));
-                    s.Queue(window, WM_MOUSEWHEEL, MakeWParam(static_cast<uint32_t>(ButtonFlags(e.xbutton.state)), delta),
+                    const uint32_t delta =
+                        static_cast<uint16_t>(static_cast<int16_t>(b == 4 ? WHEEL_DELTA : -WHEEL_DELTA));
+                    s.Queue(window, WM_MOUSEWHEEL,
+                            MakeWParam(static_cast<uint32_t>(ButtonFlags(e.xbutton.state)), delta),
                             MakeLParam(screen.x, screen.y));
                 }
                 break;
@@ -445,7 +446,8 @@ void X11WindowBackend::SetTitle(NativeWindow window, const std::u16string& title
     std::string utf8;
     for (size_t i = 0; i < title.size(); ++i) {
         uint32_t c = title[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < title.size()) c = 0x10000 + ((c - 0xD800) << 10) + (title[++i] - 0xDC00);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < title.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (title[++i] - 0xDC00);
         if (c < 0x80) {
             utf8 += static_cast<char>(c);
         } else if (c < 0x800) {
@@ -579,7 +581,9 @@ bool X11WindowBackend::IsKeyDown(uint32_t virtualKey) const {
         int rx = 0, ry = 0, wx = 0, wy = 0;
         unsigned int mask = 0;
         XQueryPointer(s.display, s.root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
-        const unsigned int bit = virtualKey == VK_LBUTTON ? Button1Mask : virtualKey == VK_RBUTTON ? Button3Mask : Button2Mask;
+        const unsigned int bit = virtualKey == VK_LBUTTON   ? Button1Mask
+                                 : virtualKey == VK_RBUTTON ? Button3Mask
+                                                            : Button2Mask;
         return (mask & bit) != 0;
     }
     char keys[32];
@@ -603,9 +607,8 @@ void X11WindowBackend::SetCapture(NativeWindow window) {
     State& s = *state_;
     State::Win* w = s.Find(window);
     if (!w || w->virtualWindow) return;
-    XGrabPointer(s.display, static_cast<Window>(window), False,
-                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None, None,
-                 CurrentTime);
+    XGrabPointer(s.display, static_cast<Window>(window), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     XFlush(s.display);
     s.capture = window;
 }

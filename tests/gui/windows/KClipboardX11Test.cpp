@@ -1,6 +1,6 @@
 // Clipboard text between two X connections, as between two programs: one
 // owns the CLIPBOARD selection and answers, the other reads it through the
-// selection protocol. Skipped without a display (scripts/xvfb.sh gives one).
+// selection protocol. Skipped without a display (scripts/with_xvfb.sh gives one).
 #include "gui/windows/KClipboard.h"
 
 #include "core/errors/KException.h"
@@ -39,7 +39,7 @@ private:
     std::thread thread_;
 };
 
-class ClipboardX11Test : public ::testing::Test {
+class X11ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
@@ -53,7 +53,7 @@ protected:
     std::unique_ptr<X11Clipboard> second_;
 };
 
-TEST_F(ClipboardX11Test, TextRoundTripsBetweenTwoConnections) {
+TEST_F(X11ClipboardTest, TextRoundTripsBetweenTwoConnections) {
     const KString there(u"caf\u00e9 \u20ac \U0001F600\r\nnext");
     platform::InstallClipboard(first_.get());
     KClipboard::SetText(there);
@@ -79,7 +79,7 @@ TEST_F(ClipboardX11Test, TextRoundTripsBetweenTwoConnections) {
     }
 }
 
-TEST_F(ClipboardX11Test, PrivateFormatsAndMissingOwnerAnswer) {
+TEST_F(X11ClipboardTest, PrivateFormatsAndMissingOwnerAnswer) {
     platform::InstallClipboard(first_.get());
     KBuffer data;
     data.Resize(4);

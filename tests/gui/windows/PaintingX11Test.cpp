@@ -1,6 +1,6 @@
 // Painting into real X11 windows: frames drawn by the software path and by
 // OpenGL (GLX on Mesa's software rasteriser) read back from the server with
-// XGetImage. Skipped without a display (scripts/xvfb.sh gives one).
+// XGetImage. Skipped without a display (scripts/with_xvfb.sh gives one).
 #include "gui/windows/KWindowPaintData.h"
 #include "platform/window/X11WindowBackend.h"
 #include "support/DataHome.h"
@@ -21,7 +21,7 @@ constexpr KColor kBackground(0xFF303030);
 constexpr KColor kRed(0xFFFF0000);
 constexpr KColor kGreen(0xFF00FF00);
 
-class PaintingX11Test : public ::testing::TestWithParam<int32_t> {
+class X11PaintingTest : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<platform::X11WindowBackend> backend_;
 };
 
-TEST_P(PaintingX11Test, WindowShowsTheFramesDrawn) {
+TEST_P(X11PaintingTest, WindowShowsTheFramesDrawn) {
     const int32_t enable = GetParam();
     PaintWindowRig rig(*backend_, enable, 96, 64, kBackground);
     ASSERT_TRUE(rig.created);
@@ -73,6 +73,6 @@ TEST_P(PaintingX11Test, WindowShowsTheFramesDrawn) {
 }
 
 // 0: the software back buffer; 1: OpenGL with a framebuffer object; 2: without.
-INSTANTIATE_TEST_SUITE_P(Paths, PaintingX11Test, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(X11Paths, X11PaintingTest, ::testing::Values(0, 1, 2));
 
 }  // namespace
