@@ -7,6 +7,7 @@ packages=(
   clang libclang-rt-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev bzip2 libfreetype-dev libflac-dev
+  libpng-dev libjpeg62-turbo-dev
   libkissfft-dev libfftw3-dev libxml2-dev
   libsndfile1-dev
   gnuplot-nox

@@ -1,5 +1,7 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 
+#include "gui/drawing/bitmaps/KBlitClip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -162,36 +164,7 @@ bool KBitmap::IntersectClip(KRect& rect) const {
 }
 
 bool KBitmap::ClipBlitRect(KRect& dest, const KBitmap& source, KPoint& sourcePosition) const {
-    if (dest.IsEmpty()) return true;
-    const KRect& clip = Clip();
-    // Work in 64 bits: hostile positions must not wrap around.
-    int64_t left = dest.left, top = dest.top, right = dest.right, bottom = dest.bottom;
-    int64_t sx = sourcePosition.x, sy = sourcePosition.y;
-    if (left < clip.left) {
-        sx += clip.left - left;
-        left = clip.left;
-    }
-    if (top < clip.top) {
-        sy += clip.top - top;
-        top = clip.top;
-    }
-    if (sx < 0) {
-        left -= sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        top -= sy;
-        sy = 0;
-    }
-    right = std::min<int64_t>(right, clip.right);
-    bottom = std::min<int64_t>(bottom, clip.bottom);
-    right = std::min<int64_t>(right, left + source.Width() - sx - 1);
-    bottom = std::min<int64_t>(bottom, top + source.Height() - sy - 1);
-    const bool empty = right < left || bottom < top;
-    auto clamp32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    dest = {clamp32(left), clamp32(top), clamp32(right), clamp32(bottom)};
-    sourcePosition = {clamp32(sx), clamp32(sy)};
-    return empty;
+    return ClipBlit(dest, Clip(), source.Size(), sourcePosition);
 }
 
 namespace {

@@ -85,6 +85,61 @@ public:
     KColor GetPixelBilinear(float x, float y) const;
     KColor GetPixelBicubic(float x, float y) const;
 
+    // Whole-bitmap operations (KBitmapTransforms.cpp); each sets the changed
+    // flag. They work on 32-bit bitmaps; where stated, a palettized bitmap's
+    // palette or index rows instead.
+
+    // Exchanges row i with row height - 1 - i (index rows when palettized).
+    void FlipVertical();
+    // A quarter turn clockwise: new pixel (x, y) is old (y, height - 1 - x).
+    // The full clip afterwards; system bitmaps and texture are dropped.
+    void Rotate90();
+    // Blue, green and red become 255 minus their value (palette entries too).
+    void Invert();
+    // Inverts the brightness and keeps hue and saturation: with m the largest
+    // of blue, green, red, each becomes c x (255 - m) / m; black becomes white.
+    void InvertValue();
+    // Saturation becomes offset + trunc(s x factor), clamped to 0..255.
+    void AdjustSaturation(int32_t offset, float factor);
+    // Gives fully transparent pixels the colour of visible neighbours, so that
+    // filtering at shape edges does not pull in invisible colours. Alphas stay;
+    // pixels no visible pixel reaches become 0x00FF0000. Not for palettized
+    // bitmaps; does not set the changed flag.
+    void BleedIntoTransparent();
+    // Resamples to size in place (nothing when the size is the current one).
+    void Rescale(KSize size, int32_t filter);
+    // This bitmap becomes source resampled to size: an exact copy at the same
+    // size, the 2 x 2 average at half size, else a stretch with the filter (0
+    // nearest, 1 bilinear, 2 bicubic; enlarging never samples nearest).
+    void ResampleFrom(const KBitmap& source, KSize size, int32_t filter);
+    // This bitmap becomes source at half size (integer division): each pixel
+    // the alpha-weighted average of a 2 x 2 block. A palettized source gives
+    // the same palette with the index of each block's top-left pixel.
+    void HalveFrom(const KBitmap& source);
+
+    // Region copies and fills (KBitmapRegions.cpp): the destination rectangle
+    // is clipped in place. Palettized bitmaps are left alone.
+
+    // Copies source pixels (all four bytes) from sourcePosition into dest.
+    void CopyRect(KRect& dest, const KBitmap& source, KPoint sourcePosition);
+    // Every pixel of rect (limited to the clip) becomes colour.
+    void FillRect(KRect& rect, KColor colour);
+    // Overlays colour on the pixels (x, min(y1, y2)) .. (x, max(y1, y2)) inside
+    // the clip: the alpha grows, the colour blends by the colour's alpha.
+    void OverlayVerticalLine(int32_t x, int32_t y1, int32_t y2, const KColor& colour);
+    // Stretches the source rectangle (fractional, inclusive coordinates) onto
+    // dest with the filter; each written pixel is the sample with alpha
+    // ((sample alpha + 1) x colour alpha) >> 8, overwriting the destination.
+    // A filter other than 0, 1, 2 draws nothing. Does not set the changed flag.
+    void StretchCopy(KRect& dest, const KBitmap& source, float sourceLeft, float sourceTop, float sourceRight,
+                     float sourceBottom, const KColor& colour, int32_t filter);
+    // Maps dest (as given) linearly onto the source rectangle turned by angle
+    // (radians) about its centre; only pixels whose source point lies inside
+    // the source rectangle are written (bilinear, alpha scaled as above).
+    // Clipping only limits which pixels are written. Does not set the changed flag.
+    void RotatedCopy(KRect& dest, const KBitmap& source, float sourceLeft, float sourceTop, float sourceRight,
+                     float sourceBottom, float angle, const KColor& colour);
+
     bool IsPalettized() const { return palettized_; }
     bool IsEmpty() const { return Width() <= 0 || Height() <= 0; }
     int64_t PixelCount() const { return int64_t{Width()} * Height(); }

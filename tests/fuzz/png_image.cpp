@@ -1,0 +1,22 @@
+// Feeds arbitrary bytes to the PNG reader and writes back what it read.
+#include "core/errors/KException.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/images/KPngCodec.h"
+#include "io/streams/KMemoryStream.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KBitmap bitmap;
+    try {
+        KMemoryStream in;
+        in.Attach(data, static_cast<std::int64_t>(size));
+        LoadPng(bitmap, in);
+        if (bitmap.PixelCount() <= 4096) {
+            KMemoryStream out;
+            SavePng(bitmap, out);
+        }
+    } catch (const KException&) {}
+    return 0;
+}
