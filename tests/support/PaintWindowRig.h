@@ -44,8 +44,8 @@ public:
         system_ = static_cast<KWin32WindowSystem*>(windows_->GetWindowSystem());
         GpuSettings().enable = gpuEnable;
         window = new FillControl(nullptr, background, KRect{0, 0, width - 1, height - 1});
-        created = system_->CreateNativeWindow(window, KString("Paint"), false, KPoint{0, 0}, KPoint{width, height},
-                                              false);
+        created =
+            system_->CreateNativeWindow(window, KString("Paint"), false, KPoint{0, 0}, KPoint{width, height}, false);
         window->SetSize(width, height);
         window->SetStateBit(0, 5, true);  // laid out
         if (created) system_->ShowNativeWindow(window);
@@ -69,8 +69,7 @@ public:
     // What the GUI tick does for the window, then the messages it makes.
     void Tick() { window->FlushDirtyRegion(); }
     void Pump() {
-        for (int i = 0; i < 8 && system_->ProcessPendingMessages() > 0; ++i) {
-        }
+        for (int i = 0; i < 8 && system_->ProcessPendingMessages() > 0; ++i) {}
     }
     void TickAndPaint() {
         Tick();

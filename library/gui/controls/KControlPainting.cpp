@@ -97,7 +97,8 @@ void KControl::FlushDirtyRegion() {
     const KRect pending = pendingRect;
     pendingRect = KRect::Empty();
     if (pending.right >= pending.left && pending.bottom >= pending.top)
-        system->InvalidateNativeRect(this, platform::NativeRect{pending.left, pending.top, pending.right, pending.bottom});
+        system->InvalidateNativeRect(this,
+                                     platform::NativeRect{pending.left, pending.top, pending.right, pending.bottom});
 }
 
 void KControl::UpdateNow() {
@@ -113,9 +114,7 @@ void KControl::PerformPaintDispatch() {
         UpdatePaintTree();
     } catch (const KException&) {
         // What was painted stays; the rest comes with the next invalidation.
-    } catch (...) {
-        ReportUnexpectedException("KControl::PerformPaintDispatch");
-    }
+    } catch (...) { ReportUnexpectedException("KControl::PerformPaintDispatch"); }
 }
 
 void KControl::PropagateDirtyRegion(const KRect* extra) {

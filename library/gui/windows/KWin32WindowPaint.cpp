@@ -130,8 +130,7 @@ void SetUpWindowOpenGL(KDrawerOpenGL* drawer, KControl* window) {
     setWholeWindow(true);
     bool framebufferMade = false;
     if (maxSize > 4096 && platform::GlFramebufferObjectsAvailable() && GpuSettings().enable != 2) {
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
         GLuint framebuffer = 0;
         glGenFramebuffers(1, &framebuffer);
         if (glGetError() == GL_NO_ERROR && framebuffer) {

@@ -15,7 +15,7 @@
 
 namespace platform {
 
-constexpr uint32_t kClipboardText = 1;         // 8-bit text, zero-terminated
+constexpr uint32_t kClipboardText = 1;          // 8-bit text, zero-terminated
 constexpr uint32_t kClipboardUnicodeText = 13;  // UTF-16 text, zero-terminated
 
 class ClipboardBackend {

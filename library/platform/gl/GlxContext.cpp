@@ -32,8 +32,8 @@ GLXFBConfig ConfigForWindow(Display* display, Window window) {
     if (!XGetWindowAttributes(display, window, &attributes)) return nullptr;
     const VisualID wanted = XVisualIDFromVisual(attributes.visual);
     const int screen = XScreenNumberOfScreen(attributes.screen);
-    const int wantedAttributes[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                    GLX_DOUBLEBUFFER,  True,           None};
+    const int wantedAttributes[] = {
+        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, screen, wantedAttributes, &count);
     GLXFBConfig chosen = nullptr;

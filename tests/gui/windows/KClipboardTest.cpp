@@ -35,9 +35,7 @@ std::vector<uint8_t> Utf16Bytes(std::u16string_view text, bool terminated) {
 std::string MessageOf(void (*call)()) {
     try {
         call();
-    } catch (const KException& e) {
-        return e.Message().ToUtf8();
-    }
+    } catch (const KException& e) { return e.Message().ToUtf8(); }
     return "(no exception)";
 }
 
@@ -93,13 +91,11 @@ TEST_F(ClipboardTest, LineBreaksAndControlCharacters) {
         std::u16string_view out;
     };
     const Case cases[] = {
-        {u"a\r\nb", u"a\nb"},          // a Windows break is one break
-        {u"a\rb", u"a\nb"},            // a lone CR too
-        {u"a\nb", u"a\nb"},
-        {u"a\r\r\nb", u"a\n\nb"},      // CR, then CR LF
-        {u"a\n\rb", u"a\n\nb"},        // LF CR is two breaks
-        {u"\r\n\r\n", u"\n\n"},
-        {u"a\x01\x1f\tb\x0b", u"a\tb"},  // other control characters go, TAB stays
+        {u"a\r\nb", u"a\nb"},                                    // a Windows break is one break
+        {u"a\rb", u"a\nb"},                                      // a lone CR too
+        {u"a\nb", u"a\nb"},     {u"a\r\r\nb", u"a\n\nb"},        // CR, then CR LF
+        {u"a\n\rb", u"a\n\nb"},                                  // LF CR is two breaks
+        {u"\r\n\r\n", u"\n\n"}, {u"a\x01\x1f\tb\x0b", u"a\tb"},  // other control characters go, TAB stays
     };
     for (const Case& c : cases) {
         PutForeign(KClipboard::kFormatUnicodeText, Utf16Bytes(c.in, true));

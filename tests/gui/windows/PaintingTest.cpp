@@ -24,9 +24,7 @@ constexpr KColor kBlue(0xFF0000FF);
 
 class PaintingTest : public ::testing::Test {
 protected:
-    std::vector<platform::HeadlessWindowBackend::Invalidation> Invalidations() {
-        return backend_.Invalidations();
-    }
+    std::vector<platform::HeadlessWindowBackend::Invalidation> Invalidations() { return backend_.Invalidations(); }
 
     DataHome home_;
     platform::HeadlessWindowBackend backend_;
@@ -45,7 +43,7 @@ TEST_F(PaintingTest, SameRectTwiceGivesOneNativeInvalidationPerTick) {
     rig.Tick();
     ASSERT_EQ(Invalidations().size(), 1u);
     EXPECT_EQ(Invalidations()[0].rect, (NativeRect{12, 11, 16, 15}));  // window coordinates, exclusive
-    rig.Tick();  // nothing pending: no call
+    rig.Tick();                                                        // nothing pending: no call
     EXPECT_EQ(Invalidations().size(), 1u);
 }
 

@@ -66,7 +66,7 @@ TEST(GlContext, OffscreenContextRendersWithExtensionsLoaded) {
     ASSERT_TRUE(context->Present());
     ASSERT_EQ(presented.width, 8);
     ASSERT_EQ(presented.height, 4);
-    EXPECT_EQ(presented.pixels[0], 0xFF0000FFu);       // top left: blue (B, G, R, A in memory)
+    EXPECT_EQ(presented.pixels[0], 0xFF0000FFu);          // top left: blue (B, G, R, A in memory)
     EXPECT_EQ(presented.pixels[3 * 8 + 7], 0xFFFF0000u);  // bottom right: red
     context->ReleaseCurrent();
 }

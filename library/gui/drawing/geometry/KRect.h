@@ -53,9 +53,7 @@ struct KRect {
         return KRect{std::max(left, r.left), std::max(top, r.top), std::min(right, r.right),
                      std::min(bottom, r.bottom)};
     }
-    constexpr KRect Moved(int32_t dx, int32_t dy) const {
-        return KRect{left + dx, top + dy, right + dx, bottom + dy};
-    }
+    constexpr KRect Moved(int32_t dx, int32_t dy) const { return KRect{left + dx, top + dy, right + dx, bottom + dy}; }
 
     friend constexpr bool operator==(const KRect&, const KRect&) = default;
 };

@@ -44,9 +44,7 @@ public:
 
     // Told the repaint mode at the start of every frame: true for the whole
     // window (no usable framebuffer object), false for partial repaints.
-    void SetRepaintModeHandler(std::function<void(bool wholeWindow)> handler) {
-        repaintMode_ = std::move(handler);
-    }
+    void SetRepaintModeHandler(std::function<void(bool wholeWindow)> handler) { repaintMode_ = std::move(handler); }
 
     // The framebuffer object the window layer made for this window and its
     // colour texture (the drawer owns them from now on).
@@ -99,7 +97,7 @@ private:
     uint32_t framebufferTexture_ = 0;
     int32_t textureWidth_ = 0;
     int32_t textureHeight_ = 0;
-    int32_t width_ = 0;   // logical frame size
+    int32_t width_ = 0;  // logical frame size
     int32_t height_ = 0;
     int32_t deviceWidth_ = 0;
     int32_t deviceHeight_ = 0;
