@@ -38,7 +38,7 @@ int64_t KWin32WindowSystem::HandlePaintMessage(KControl* control, platform::Nati
 
 void KWin32WindowSystem::PaintWindow(KControl* control, const KRect& update) {
     KWin32WindowData* record = KWin32WindowData::Of(control);
-    if (!record || (update.right <= update.left && update.bottom <= update.top)) return;
+    if (!record || update.IsEmpty()) return;
     KWindowPaintData& data = KWindowPaintData::Of(*record);
     const int32_t width = control->GetWidth();
     const int32_t height = control->GetHeight();

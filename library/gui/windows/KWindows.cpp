@@ -6,6 +6,7 @@
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KControl.h"
+#include "gui/drawing/opengl/KDrawerOpenGL.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWin32WindowSystem.h"
 #include "io/xml/KXmlNode.h"
@@ -82,6 +83,8 @@ KWindows::KWindows() {
 KWindows::~KWindows() {
     timer_.Stop();
     windowSystem_.reset();
+    // The drawers' shared resources (the shared GL contexts, queued textures).
+    KDrawerOpenGL::ShutdownGlobal();
     KLockGuard hold(pendingLock_);
     pendingRepaints_.clear();
 }

@@ -2,6 +2,8 @@
 // invalidation per tick, the whole-window mode, and the paint pass through
 // the software back buffer and through OpenGL (an offscreen context on Mesa's
 // software rasteriser) into the window's framebuffer.
+#include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
 #include "gui/windows/KWindowPaintData.h"
 #include "gui/windows/KWindowPainter.h"
 #include "platform/window/HeadlessWindowBackend.h"
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -121,6 +125,62 @@ TEST_F(PaintingTest, SoftwarePaintRepaintsOnlyWhatChangedAndShowsIt) {
     ASSERT_TRUE(rig.Read());
     EXPECT_EQ(rig.At(45, 25), kRed.argb);
     EXPECT_EQ(rig.At(4, 4), kRed.argb);  // kept by the back buffer
+}
+
+TEST_F(PaintingTest, OnePixelChangeIsPaintedAndShown) {
+    PaintWindowRig rig(backend_, 0, 16, 16);
+    FillControl* child = rig.AddFill(kRed, KRect{4, 4, 11, 11});
+    rig.window->Invalidate();
+    rig.TickAndPaint();
+    const int32_t before = child->paints;
+    // An update of one pixel is one pixel, not nothing.
+    child->colour = kBlue;
+    KRect pixel{2, 2, 2, 2};
+    child->InvalidateRect(pixel);
+    rig.TickAndPaint();
+    EXPECT_EQ(child->paints, before + 1);
+    ASSERT_TRUE(rig.Read());
+    EXPECT_EQ(rig.At(6, 6), kBlue.argb);
+    EXPECT_EQ(rig.At(7, 6), kRed.argb);  // clipped to its share, the rest kept
+}
+
+// A control whose paint fails the way it is told.
+class FailingControl : public FillControl {
+public:
+    FailingControl(KControl* parent, const KRect& rect) : FillControl(parent, kRed, rect) {}
+    bool Paint(KDrawer& drawer) override {
+        FillControl::Paint(drawer);
+        if (failure == 1) throw KException(KString("broken"));
+        if (failure == 2) throw std::runtime_error("broken");
+        return true;
+    }
+    int32_t failure = 0;
+};
+
+std::vector<std::string> reports;
+
+TEST_F(PaintingTest, AFailingPaintEndsThePassAndOnlyForeignFailuresAreReported) {
+    reports.clear();
+    KSystemExceptionHook previous =
+        SetSystemExceptionHook([](const KString& text) { reports.push_back(text.ToUtf8()); });
+    PaintWindowRig rig(backend_, 0, 32, 16);
+    auto* failing = new FailingControl(rig.window, KRect{0, 0, 9, 9});
+    FillControl* after = rig.AddFill(kBlue, KRect{20, 0, 29, 9});
+    for (int32_t failure : {1, 2}) {
+        failing->failure = failure;
+        const int32_t before = after->paints;
+        rig.window->Invalidate();
+        rig.TickAndPaint();
+        EXPECT_EQ(after->paints, before) << failure;  // the pass ended at the failure
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "SYSTEM EXCEPTION! KControl::PerformPaintDispatch");
+    failing->failure = 0;
+    rig.window->Invalidate();
+    rig.TickAndPaint();
+    ASSERT_TRUE(rig.Read());
+    EXPECT_EQ(rig.At(25, 5), kBlue.argb);
+    SetSystemExceptionHook(previous);
 }
 
 TEST_F(PaintingTest, ResizingASoftwareWindowRepaintsItWholeOnce) {
