@@ -10,6 +10,7 @@
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWin32WindowSystem.h"
 #include "io/xml/KXmlNode.h"
+#include "platform/clipboard/ClipboardBackend.h"
 #include "platform/cpu/FloatingPointMode.h"
 
 #include <algorithm>
@@ -118,6 +119,8 @@ void KWindows::OnTimer() {
         for (KControl* control : repaints) control->Invalidate();
         const std::vector<KControl*> windows = windows_;
         for (KControl* window : windows) window->FlushDirtyRegion();
+        // Other programs pasting what this one copied.
+        platform::CurrentClipboard().ServeRequests();
     } catch (const KException&) {
     } catch (...) { ReportUnexpectedException("KWindows::OnTimer"); }
 }

@@ -33,11 +33,16 @@ public:
     virtual bool SetData(uint32_t format, std::vector<uint8_t> bytes) = 0;
     // The block of the format; false when there is none (open).
     virtual bool GetData(uint32_t format, std::vector<uint8_t>& out) = 0;
+    // Answers other programs' requests for what this program placed on the
+    // clipboard; never blocks. The GUI tick calls it.
+    virtual void ServeRequests() {}
 };
 
-// The back-end the framework uses: the headless one unless a window back-end
-// installed another. Installing nullptr restores the headless one; the caller
-// keeps an installed back-end alive while it is installed.
+// The back-end the framework uses: an installed one; else, when the
+// process's window back-end is X11, an X11 clipboard on the same display
+// (made on first use, kept to the end of the process); else the headless one.
+// Installing nullptr returns to that choice; the caller keeps an installed
+// back-end alive while it is installed.
 ClipboardBackend& CurrentClipboard();
 void InstallClipboard(ClipboardBackend* backend);
 
@@ -75,13 +80,12 @@ HeadlessClipboard& DefaultHeadlessClipboard();
 // The X11 back-end on a connection of its own to the display (nullptr: the
 // DISPLAY environment variable); nullptr when the display cannot be opened.
 // Other programs get this program's clipboard only while it answers their
-// requests: the window back-end's loop calls ServeRequests when ConnectionFd
-// is readable (reading the clipboard serves them too).
+// requests: the GUI tick calls ServeRequests (a loop of its own may also wait
+// for ConnectionFd); reading the clipboard serves them too.
 class X11Clipboard : public ClipboardBackend {
 public:
     static std::unique_ptr<X11Clipboard> Create(const char* displayName);
     virtual int ConnectionFd() const = 0;
-    virtual void ServeRequests() = 0;
     // How long a read waits for the owner's answer.
     virtual void SetReadTimeout(int milliseconds) = 0;
 };

@@ -42,12 +42,16 @@ std::string MessageOf(void (*call)()) {
 class ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::InstallClipboard(nullptr);
+        // In memory even when the windows are on a display.
+        platform::InstallClipboard(&Board());
         Board().Reset();
         Board().SetHeldByOther(false);
         Board().SetRefuseData(false);
     }
-    void TearDown() override { SetUp(); }
+    void TearDown() override {
+        SetUp();
+        platform::InstallClipboard(nullptr);
+    }
 };
 
 TEST_F(ClipboardTest, TextRoundTripsAsTerminatedUtf16) {

@@ -4,14 +4,22 @@
 #include "gui/windows/KClipboard.h"
 
 #include "core/errors/KException.h"
+#include "gui/windows/KWindows.h"
 #include "platform/clipboard/ClipboardBackend.h"
+#include "platform/window/WindowBackend.h"
+#include "platform/window/X11WindowBackend.h"
+#include "support/DataHome.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -102,6 +110,41 @@ TEST_F(X11ClipboardTest, PrivateFormatsAndMissingOwnerAnswer) {
     first_.reset();
     second_->SetReadTimeout(200);
     EXPECT_THROW(KClipboard::GetText(), KException);
+}
+
+TEST_F(X11ClipboardTest, WindowsOnX11UseTheirDisplaysClipboardServedByTheTick) {
+    DataHome home;
+    std::unique_ptr<platform::X11WindowBackend> windows = platform::X11WindowBackend::Open();
+    ASSERT_TRUE(windows);
+    platform::WindowBackend* previous = platform::SetWindowBackend(windows.get());
+    platform::InstallClipboard(nullptr);
+    KClipboard::SetText(KString("from the editor"));
+    EXPECT_NE(&platform::CurrentClipboard(), &platform::DefaultHeadlessClipboard());
+
+    // Another program (its own connection) reads it while the editor's GUI
+    // ticks run.
+    KWindows* gui = KWindows::Acquire();
+    std::atomic<bool> stop{false};
+    std::thread ticks([&] {
+        while (!stop) {
+            gui->OnTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::vector<uint8_t> read;
+    bool got = false;
+    if (second_->Open()) {
+        got = second_->GetData(platform::kClipboardUnicodeText, read);
+        second_->Close();
+    }
+    stop = true;
+    ticks.join();
+    KWindows::Release();
+    platform::SetWindowBackend(previous);
+    ASSERT_TRUE(got);
+    const std::u16string expected = u"from the editor";
+    ASSERT_EQ(read.size(), (expected.size() + 1) * 2);
+    EXPECT_EQ(std::memcmp(read.data(), expected.c_str(), read.size()), 0);
 }
 
 }  // namespace
