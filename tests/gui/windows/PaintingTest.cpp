@@ -183,6 +183,20 @@ TEST_F(PaintingTest, AFailingPaintEndsThePassAndOnlyForeignFailuresAreReported) 
     SetSystemExceptionHook(previous);
 }
 
+TEST_F(PaintingTest, APaintMessageWithoutUpdateRegionPaintsNothing) {
+    PaintWindowRig rig(backend_, 0, 16, 16);
+    FillControl* child = rig.AddFill(kRed, KRect{0, 0, 7, 7});
+    rig.window->Invalidate();
+    rig.TickAndPaint();
+    const int32_t windowPaints = rig.window->paints, childPaints = child->paints;
+    KRect rect{0, 0, 3, 3};
+    child->InvalidateRect(rect);  // recorded, not yet handed to the system
+    backend_.SendMessage(rig.Native(), platform::native::WM_PAINT, 0, 0);
+    EXPECT_EQ(rig.window->paints, windowPaints);
+    EXPECT_EQ(child->paints, childPaints);
+    EXPECT_EQ(child->dirtyFlag, 1);  // still waiting for its tick
+}
+
 TEST_F(PaintingTest, ResizingASoftwareWindowRepaintsItWholeOnce) {
     PaintWindowRig rig(backend_, 0, 32, 32);
     FillControl* child = rig.AddFill(kRed, KRect{0, 0, 7, 7});
