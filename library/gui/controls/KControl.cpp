@@ -92,7 +92,11 @@ KPoint KControl::GetOriginInWindow() const {
 int32_t KControl::OnEvent(KInputEvent&) { return 0; }
 
 int32_t KControl::DispatchEvent(KInputEvent& event) {
-    return KGuarded("KControl::DispatchEvent", 0, [&] { return OnEvent(event); });
+    return KGuarded("KControl::DispatchEvent", 0, [&] {
+        // A window learns that it became active or inactive from this event.
+        if (event.code == kInputActivation && IsTopLevel()) SetStateBit(1, 3, (event.extra1 & 0xFF) != 0);
+        return OnEvent(event);
+    });
 }
 
 int32_t KControl::HandleMouseEvent(KInputEvent& event, bool /*singleTouch*/) {

@@ -127,8 +127,9 @@ int64_t HandleMessage(KWin32WindowSystem& system, KControl* control, KWin32Windo
     case WM_SYSKEYUP: system.ProcessKeyEvent(m, "KeyUp", kInputKeyUp, static_cast<int32_t>(wParam)); return m.result;
     case WM_CHAR: system.ProcessCharEvent(m, "Char", static_cast<char16_t>(wParam & 0xFFFF)); return m.result;
     case WM_TIMER:
-        // The scale check of embedded windows (a window being dragged is
-        // left alone by the back-ends: they deliver no timers meanwhile).
+        // The scale check of embedded windows. Neither back-end runs a
+        // system move or size loop (windows are moved by the framework
+        // itself), so there is none to wait for.
         if (wParam == 0) system.UpdateWindowScale(control);
         return 0;
     case WM_MOUSEMOVE: return system.WndProcMouse(wParam, lParam, control, kInputMouseMove, 0, false, false);

@@ -366,6 +366,7 @@ NativeWindow X11WindowBackend::CreateWindow(const NativeWindowCreate& create) {
     w.acceptFiles = (create.exStyle & WS_EX_ACCEPTFILES) != 0;
     if (create.background) {
         w.virtualWindow = true;
+        std::lock_guard<std::mutex> hold(s.queueLock);
         const NativeWindow id = s.nextVirtual++;
         s.windows.emplace(id, w);
         return id;
@@ -384,7 +385,10 @@ NativeWindow X11WindowBackend::CreateWindow(const NativeWindowCreate& create) {
     if (!x || g_lastError.load() != 0) return 0;
     XSetWMProtocols(s.display, x, &s.wmDelete, 1);
     w.parent = create.parent;
-    s.windows.emplace(static_cast<NativeWindow>(x), w);
+    {
+        std::lock_guard<std::mutex> hold(s.queueLock);
+        s.windows.emplace(static_cast<NativeWindow>(x), w);
+    }
     SetTitle(x, create.title);
     return x;
 }
@@ -394,9 +398,9 @@ void X11WindowBackend::DestroyWindow(NativeWindow window) {
     State::Win* w = s.Find(window);
     if (!w) return;
     const bool real = !w->virtualWindow;
-    s.windows.erase(window);
     {
         std::lock_guard<std::mutex> hold(s.queueLock);
+        s.windows.erase(window);
         std::erase_if(s.queue, [&](const NativeMessage& m) { return m.window == window; });
     }
     std::erase_if(s.timers, [&](const State::Timer& t) { return t.window == window; });
@@ -819,7 +823,12 @@ void X11WindowBackend::UpdateWindow(NativeWindow window) {
 
 bool X11WindowBackend::PostMessage(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) {
     State& s = *state_;
-    const bool ours = window == 0 || s.Find(window) != nullptr;
+    bool ours = window == 0;
+    if (!ours) {
+        // The map changes only on the GUI thread, under the queue lock.
+        std::lock_guard<std::mutex> hold(s.queueLock);
+        ours = s.Find(window) != nullptr;
+    }
     if (!ours) {
         // Keys for a foreign window (the host's): sent as X key events.
         if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_SYSKEYDOWN && message != WM_SYSKEYUP)

@@ -7,7 +7,8 @@
 // queue of our own with the same rules as the headless back-end. The display
 // connection's descriptor is what a host's run loop watches (FileDescriptor).
 //
-// The display is opened with thread support so other threads may post.
+// The display is opened with thread support so other threads may post;
+// everything else runs on the GUI thread.
 #include "platform/window/WindowBackend.h"
 
 #include <memory>

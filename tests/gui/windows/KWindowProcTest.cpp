@@ -204,3 +204,23 @@ TEST(KWindowProc, SizingIsHeldBetweenTheMinimalAndMaximalSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KWindowProc, FocusMessagesMakeTheWindowActiveAndInactive) {
+    ProcRig rig;
+    rig.window->SetStateBit(1, 3, false);
+    rig.Send(WM_SETFOCUS, 0, 0);
+    EXPECT_TRUE(rig.window->IsActiveWindow());
+    ASSERT_EQ(rig.window->CountOf(kInputActivation), 1);
+    EXPECT_EQ(rig.window->events.back().extra1, 1u);
+    RecordingControl* other = rig.MakeWindow();
+    rig.Send(WM_KILLFOCUS, rig.Native(other), 0);
+    EXPECT_FALSE(rig.window->IsActiveWindow());
+    EXPECT_EQ(rig.window->events.back().extra2, reinterpret_cast<uintptr_t>(other));
+    // A foreign window getting the focus is no framework window.
+    rig.Send(WM_KILLFOCUS, 0x5555, 0);
+    EXPECT_EQ(rig.window->events.back().extra2, 0u);
+}
+
+}  // namespace
