@@ -139,6 +139,25 @@ TEST(KObjectArray, DeletesUnlessDetached) {
     delete kept;
 }
 
+TEST(KObjectArray, RemoveAtShrinksToThePowerOfTwoAtOrAboveTheCount) {
+    Counted::live = 0;
+    KObjectArray<Counted> objects;
+    for (int i = 0; i < 5; ++i) objects.Add(new Counted(i));
+    ASSERT_EQ(objects.Capacity(), 8);
+    const int expected[5] = {4, 4, 2, 1, 0};
+    for (int n = 4; n >= 0; --n) {
+        objects.RemoveAt(0, false, true);
+        EXPECT_EQ(objects.Count(), n);
+        EXPECT_EQ(objects.Capacity(), expected[4 - n]) << n;
+    }
+    EXPECT_EQ(Counted::live, 0);
+    objects.Add(new Counted(9));
+    objects.Add(new Counted(8));
+    objects.RemoveAt(0, false, false);  // without shrink the capacity stays
+    EXPECT_EQ(objects.Capacity(), 2);
+    objects.DeleteAll();
+}
+
 TEST(KPointerCountList, AddRefCountsPerPointer) {
     KPointerCountList list;
     int x = 0, y = 0;

@@ -180,9 +180,9 @@ public:
     KPoint linePosition;
     KPointF linePositionF;
 
-protected:
-    // Takes over other's storage, size and palettized flag; other is left
-    // empty. The clip becomes the full bitmap.
+    // Releases this bitmap and takes over other's storage, size and
+    // palettized flag without copying; other is left empty. The clip becomes
+    // the full bitmap.
     void TakeStorage(KBitmap& other);
 
 private:

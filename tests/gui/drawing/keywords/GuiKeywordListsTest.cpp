@@ -1,0 +1,41 @@
+#include "gui/drawing/keywords/GuiKeywordLists.h"
+
+#include "gui/drawing/images/KColorAdjustment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+KString Word(const char* s) { return KString::FromLatin1(s); }
+}  // namespace
+
+TEST(GuiKeywordLists, LeftCenterRightAsBuilt) {
+    const auto& t = HorizontalAlignKeywords();
+    EXPECT_EQ(t.HashLength(), 1);
+    EXPECT_EQ(t.SlotKeyword(0), 2);
+    EXPECT_EQ(t.SlotKeyword(1), 0);
+    EXPECT_EQ(t.SlotKeyword(2), 1);
+    EXPECT_EQ(t.SlotNext(0), 3);
+    EXPECT_EQ(t.SlotNext(1), 0);
+    EXPECT_EQ(t.SlotNext(2), 3);
+    EXPECT_EQ(t.IndexOf(Word("RIGHT")), 2);
+    for (const char* s : {"CENTER", "center", "Center"}) EXPECT_EQ(t.IndexOf(Word(s)), 1) << s;
+    for (const char* s : {"Centre", "Centered", "Cent", "Leftover", ""}) EXPECT_EQ(t.IndexOf(Word(s)), -1) << s;
+    EXPECT_EQ(t.IndexOf(KString(u"left")), 0);
+    EXPECT_NE(&FontLayoutKeywords(), &t);  // a list of its own with the same texts
+    EXPECT_EQ(kFontLayoutBase + KeywordIndexOr(FontLayoutKeywords(), Word("right"), kFontLayoutDefault - 8), 10);
+}
+
+TEST(GuiKeywordLists, PrefixLengthsAndDefaults) {
+    EXPECT_EQ(VerticalAlignKeywords().HashLength(), 2);  // all three first letters share slot 2
+    EXPECT_EQ(ColorizeAlgorithmKeywords().HashLength(), 1);
+    EXPECT_EQ(CheckBoxStateKeywords().HashLength(), 1);
+    EXPECT_EQ(ThreadPriorityKeywords().HashLength(), 1);
+    EXPECT_EQ(ControlTypeKeywords().HashLength(), 6);
+    EXPECT_EQ(StyleMetricKeywords().HashLength(), 10);
+    EXPECT_EQ(KeywordIndexOr(ControlTypeKeywords(), Word("MenuBar"), kControlTypeDefault), 24);
+    EXPECT_EQ(KeywordIndexOr(ControlTypeKeywords(), Word("nothing"), kControlTypeDefault), 2);
+    EXPECT_EQ(KeywordIndexOr(ThreadPriorityKeywords(), Word(""), kThreadPriorityDefault), 3);
+    EXPECT_EQ(KeywordIndexOr(StyleMetricKeywords(), Word("unitcolorizetracker"), 0), 49);
+    EXPECT_EQ(KeywordIndexOr(VerticalAlignKeywords(), Word("bottom"), kVerticalAlignDefault), 2);
+    EXPECT_EQ(CheckBoxStateKeywords().IndexOf(Word("GRAYED")), 2);
+}
