@@ -38,7 +38,7 @@ public:
     // framebuffer object, 2 OpenGL without one).
     PaintWindowRig(platform::WindowBackend& backend, int32_t gpuEnable, int32_t width, int32_t height,
                    KColor background = KColor(0xFF202020))
-        : backend_(backend) {
+        : backend_(backend), previous_(platform::SetWindowBackend(&backend)) {
         windows_ = KWindows::Acquire();
         windows_->SetWindowSystem(std::make_unique<KWin32WindowSystem>(backend));
         system_ = static_cast<KWin32WindowSystem*>(windows_->GetWindowSystem());
@@ -54,6 +54,7 @@ public:
         delete window;
         KWindows::Release();
         GpuSettings().Reset();
+        platform::SetWindowBackend(previous_);
     }
     PaintWindowRig(const PaintWindowRig&) = delete;
     PaintWindowRig& operator=(const PaintWindowRig&) = delete;
@@ -91,6 +92,8 @@ public:
 
 private:
     platform::WindowBackend& backend_;
+    // The process's back-end while the rig lives (the GUI timer runs on it).
+    platform::WindowBackend* previous_ = nullptr;
     KWindows* windows_ = nullptr;
     KWin32WindowSystem* system_ = nullptr;
 };

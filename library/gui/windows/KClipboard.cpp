@@ -1,10 +1,15 @@
 #include "gui/windows/KClipboard.h"
 
 #include "core/errors/KException.h"
+#include "gui/windows/KWin32WindowSystem.h"
+#include "gui/windows/KWindows.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/clipboard/ClipboardBackend.h"
 #include "platform/runtime/LastError.h"
+#include "platform/window/X11WindowBackend.h"
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +47,25 @@ private:
 
 }  // namespace
 
+platform::ClipboardBackend& KClipboard::Backend() {
+    if (platform::ClipboardBackend* installed = platform::InstalledClipboard()) return *installed;
+    static std::unique_ptr<platform::X11Clipboard> x11;
+    static bool made = false;
+    // Asked again while the windows are not on X11: they may be later.
+    if (!made) {
+        KWindows* windows = KWindows::Get();
+        auto* system = windows ? dynamic_cast<KWin32WindowSystem*>(windows->GetWindowSystem()) : nullptr;
+        if (auto* display = system ? dynamic_cast<platform::X11WindowBackend*>(&system->Backend()) : nullptr) {
+            made = true;
+            x11 = platform::X11Clipboard::Create(DisplayString(display->XDisplay()));
+        }
+    }
+    if (x11) return *x11;
+    return platform::CurrentClipboard();
+}
+
+void KClipboard::ServeRequests() { Backend().ServeRequests(); }
+
 void KClipboard::SetData(uint32_t format, KBuffer data) {
     KBuffer taken = std::move(data);
     if (taken.GetSize() < 1) return;
@@ -53,7 +77,7 @@ void KClipboard::SetData(uint32_t format, KBuffer data) {
         Fail(kMemoryError);
     }
     taken.Clear();
-    platform::ClipboardBackend& backend = platform::CurrentClipboard();
+    platform::ClipboardBackend& backend = Backend();
     if (!backend.Open()) Fail(kOpenError);
     // Fail reads the error before the guard's Close runs.
     OpenClipboard open(backend);
@@ -61,7 +85,7 @@ void KClipboard::SetData(uint32_t format, KBuffer data) {
 }
 
 void KClipboard::GetData(uint32_t format, KBuffer& out) {
-    platform::ClipboardBackend& backend = platform::CurrentClipboard();
+    platform::ClipboardBackend& backend = Backend();
     if (!backend.Open()) Fail(kAccessError);
     OpenClipboard open(backend);
     std::vector<uint8_t> block;

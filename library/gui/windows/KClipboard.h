@@ -11,6 +11,9 @@
 #include <cstdint>
 
 class KXmlNode;
+namespace platform {
+class ClipboardBackend;
+}
 
 class KClipboard {
 public:
@@ -30,6 +33,14 @@ public:
     // breaks become LF (CR LF and a lone CR each one LF); other control
     // characters except TAB are dropped.
     static KString GetText();
+
+    // Where the calls go: an installed back-end; else, when the windows are
+    // on an X11 display, that display's clipboard (made on first use, kept
+    // to the end of the process); else the headless one.
+    static platform::ClipboardBackend& Backend();
+    // Answers other programs' requests for what this program copied; the GUI
+    // tick calls it.
+    static void ServeRequests();
 };
 
 // The node as clipboard text: compressed gives "$" + base64 of the compressed

@@ -7,10 +7,10 @@
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KControl.h"
 #include "gui/drawing/opengl/KDrawerOpenGL.h"
+#include "gui/windows/KClipboard.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWin32WindowSystem.h"
 #include "io/xml/KXmlNode.h"
-#include "platform/clipboard/ClipboardBackend.h"
 #include "platform/cpu/FloatingPointMode.h"
 
 #include <algorithm>
@@ -120,7 +120,7 @@ void KWindows::OnTimer() {
         const std::vector<KControl*> windows = windows_;
         for (KControl* window : windows) window->FlushDirtyRegion();
         // Other programs pasting what this one copied.
-        platform::CurrentClipboard().ServeRequests();
+        KClipboard::ServeRequests();
     } catch (const KException&) {
     } catch (...) { ReportUnexpectedException("KWindows::OnTimer"); }
 }

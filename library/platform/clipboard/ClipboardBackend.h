@@ -38,12 +38,12 @@ public:
     virtual void ServeRequests() {}
 };
 
-// The back-end the framework uses: an installed one; else, when the
-// process's window back-end is X11, an X11 clipboard on the same display
-// (made on first use, kept to the end of the process); else the headless one.
-// Installing nullptr returns to that choice; the caller keeps an installed
-// back-end alive while it is installed.
+// The installed back-end, else the headless one (the framework's clipboard
+// adds the choice of its windows' display, KClipboard::Backend). Installing
+// nullptr removes it; the caller keeps an installed back-end alive while it
+// is installed.
 ClipboardBackend& CurrentClipboard();
+ClipboardBackend* InstalledClipboard();
 void InstallClipboard(ClipboardBackend* backend);
 
 // The in-memory back-end.

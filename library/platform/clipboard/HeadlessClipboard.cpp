@@ -1,9 +1,6 @@
 #include "platform/clipboard/ClipboardBackend.h"
 
 #include "platform/runtime/LastError.h"
-#include "platform/window/X11WindowBackend.h"
-
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,22 +11,9 @@ namespace {
 ClipboardBackend* installed = nullptr;
 }
 
-ClipboardBackend& CurrentClipboard() {
-    if (installed) return *installed;
-    // The clipboard of the display the windows are on.
-    static std::unique_ptr<X11Clipboard> x11;
-    static bool tried = false;
-    // Asked again while the windows are headless: an X11 back-end may be
-    // installed later.
-    if (!tried) {
-        if (auto* windows = dynamic_cast<X11WindowBackend*>(&GetWindowBackend())) {
-            tried = true;
-            x11 = X11Clipboard::Create(DisplayString(windows->XDisplay()));
-        }
-    }
-    if (x11) return *x11;
-    return DefaultHeadlessClipboard();
-}
+ClipboardBackend* InstalledClipboard() { return installed; }
+
+ClipboardBackend& CurrentClipboard() { return installed ? *installed : DefaultHeadlessClipboard(); }
 
 void InstallClipboard(ClipboardBackend* backend) { installed = backend; }
 

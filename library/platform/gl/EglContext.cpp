@@ -34,6 +34,12 @@ EGLDisplay OpenSurfacelessDisplay() {
 bool EnsureShared(std::string& error) {
     EglShared& shared = Shared();
     if (shared.context != EGL_NO_CONTEXT) return true;
+    if (shared.display != EGL_NO_DISPLAY) {
+        shared.context = eglCreateContext(shared.display, shared.config, EGL_NO_CONTEXT, nullptr);
+        if (shared.context != EGL_NO_CONTEXT) return true;
+        error = "Error creating global device context. ";
+        return false;
+    }
     EGLDisplay display = OpenSurfacelessDisplay();
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
@@ -172,8 +178,10 @@ void ReleaseSharedEglContext() {
     if (eglGetCurrentContext() == shared.context)
         eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(shared.display, shared.context);
-    eglTerminate(shared.display);
-    shared = EglShared{};
+    // The display stays initialised: it is the process's one surfaceless
+    // display, and the driver does not give everything back when it is
+    // terminated and initialised again.
+    shared.context = EGL_NO_CONTEXT;
 }
 
 }  // namespace platform

@@ -88,8 +88,14 @@ bool EnsureShared(Display* display, GLXFBConfig config, std::string& error) {
 
 class GlxWindowContext final : public GlContext {
 public:
-    GlxWindowContext(Display* display, Window window, GLXContext context)
-        : GlContext(GlTarget::Kind::X11Window), display_(display), window_(window), context_(context) {
+    GlxWindowContext(Display* display, Window window, GLXFBConfig config, GLXContext context)
+        : GlContext(GlTarget::Kind::X11Window),
+          display_(display),
+          window_(window),
+          // The window as a GLX drawable of its own, so that the driver's
+          // state for it goes with this context.
+          drawable_(glXCreateWindow(display, config, window, nullptr)),
+          context_(context) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_, window_, &attributes)) {
             width_ = attributes.width;
@@ -98,15 +104,18 @@ public:
     }
 
     ~GlxWindowContext() override {
-        if (glXGetCurrentContext() == context_) glXMakeCurrent(display_, None, nullptr);
+        if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display_, None, None, nullptr);
         glXDestroyContext(display_, context_);
+        if (drawable_) glXDestroyWindow(display_, drawable_);
         if (--Shared().windows <= 0) ReleaseSharedGlxContext();
     }
 
-    bool MakeCurrent() override { return glXMakeCurrent(display_, window_, context_) == True; }
-    void ReleaseCurrent() override { glXMakeCurrent(display_, None, nullptr); }
+    bool MakeCurrent() override {
+        return drawable_ && glXMakeContextCurrent(display_, drawable_, drawable_, context_) == True;
+    }
+    void ReleaseCurrent() override { glXMakeContextCurrent(display_, None, None, nullptr); }
     bool Present() override {
-        glXSwapBuffers(display_, window_);
+        glXSwapBuffers(display_, drawable_);
         return true;
     }
     bool SetSize(int32_t width, int32_t height) override {
@@ -120,6 +129,7 @@ public:
 private:
     Display* display_;
     Window window_;
+    GLXWindow drawable_;
     GLXContext context_;
     int32_t width_ = 0;
     int32_t height_ = 0;
@@ -146,7 +156,7 @@ std::unique_ptr<GlContext> CreateGlxWindowContext(const GlTarget& target, std::s
         return nullptr;
     }
     ++Shared().windows;
-    return std::make_unique<GlxWindowContext>(display, target.window, context);
+    return std::make_unique<GlxWindowContext>(display, target.window, config, context);
 }
 
 bool HasSharedGlxContext() { return Shared().context != nullptr; }
@@ -154,7 +164,7 @@ bool HasSharedGlxContext() { return Shared().context != nullptr; }
 void ReleaseSharedGlxContext() {
     GlxShared& shared = Shared();
     if (!shared.context) return;
-    if (glXGetCurrentContext() == shared.context) glXMakeCurrent(shared.display, None, nullptr);
+    if (glXGetCurrentContext() == shared.context) glXMakeContextCurrent(shared.display, None, None, nullptr);
     glXDestroyContext(shared.display, shared.context);
     XDestroyWindow(shared.display, shared.window);
     XFreeColormap(shared.display, shared.colormap);

@@ -4,6 +4,7 @@
 #include "gui/windows/KClipboard.h"
 
 #include "core/errors/KException.h"
+#include "gui/windows/KWin32WindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "platform/clipboard/ClipboardBackend.h"
 #include "platform/window/WindowBackend.h"
@@ -117,13 +118,14 @@ TEST_F(X11ClipboardTest, WindowsOnX11UseTheirDisplaysClipboardServedByTheTick) {
     std::unique_ptr<platform::X11WindowBackend> windows = platform::X11WindowBackend::Open();
     ASSERT_TRUE(windows);
     platform::WindowBackend* previous = platform::SetWindowBackend(windows.get());
+    KWindows* gui = KWindows::Acquire();
+    gui->SetWindowSystem(std::make_unique<KWin32WindowSystem>(*windows));
     platform::InstallClipboard(nullptr);
     KClipboard::SetText(KString("from the editor"));
-    EXPECT_NE(&platform::CurrentClipboard(), &platform::DefaultHeadlessClipboard());
+    EXPECT_NE(&KClipboard::Backend(), &platform::DefaultHeadlessClipboard());
 
     // Another program (its own connection) reads it while the editor's GUI
     // ticks run.
-    KWindows* gui = KWindows::Acquire();
     std::atomic<bool> stop{false};
     std::thread ticks([&] {
         while (!stop) {
