@@ -11,6 +11,8 @@ packages=(
   libkissfft-dev libfftw3-dev libxml2-dev
   libsndfile1-dev libmad0-dev sox lame
   gnuplot-nox
+  libx11-dev libxtst-dev xvfb x11-utils xdotool
+  libgl1-mesa-dev libegl-dev libglew-dev libgl1-mesa-dri libegl-mesa0
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -65,4 +65,14 @@ void GuiTimer::Stop() {
     id_ = 0;
 }
 
+int32_t GuiLoop::MillisecondsToNextTimer(uint32_t now) const {
+    int32_t best = -1;
+    for (const Timer& timer : timers_) {
+        const int32_t left = static_cast<int32_t>(timer.due - now);
+        const int32_t wait = left < 0 ? 0 : left;
+        if (best < 0 || wait < best) best = wait;
+    }
+    return best;
+}
+
 }  // namespace platform

@@ -41,6 +41,9 @@ public:
     // re-armed a period after now), then the pending events. Times wrap at
     // 2^32 like the millisecond clock.
     void Tick(uint32_t now);
+    // Milliseconds from now until the next timer is due (0: due now); -1
+    // when no timer runs.
+    int32_t MillisecondsToNextTimer(uint32_t now) const;
 
 private:
     struct Timer {

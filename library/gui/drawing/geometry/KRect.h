@@ -3,6 +3,7 @@
 // inclusive on every side: (0, 0, 9, 7) covers 10 x 8 pixels, and a rectangle
 // is empty when right < left or bottom < top. An image without pixels holds
 // the empty rectangle (0, 0, -1, -1).
+#include <algorithm>
 #include <cstdint>
 
 struct KSize {
@@ -32,10 +33,27 @@ struct KRect {
     int32_t right = -1;
     int32_t bottom = -1;
 
+    static constexpr KRect Empty() { return KRect{0, 0, -1, -1}; }
     constexpr bool IsEmpty() const { return right < left || bottom < top; }
     // The pixel counts; 0 or less for an empty rectangle.
     constexpr int64_t Width() const { return int64_t{right} - left + 1; }
     constexpr int64_t Height() const { return int64_t{bottom} - top + 1; }
+    constexpr bool Contains(KPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+    constexpr bool Contains(const KRect& r) const {
+        return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
+    }
+    // The bounding box of both (an empty side is ignored).
+    KRect United(const KRect& r) const {
+        if (r.IsEmpty()) return *this;
+        if (IsEmpty()) return r;
+        return KRect{std::min(left, r.left), std::min(top, r.top), std::max(right, r.right),
+                     std::max(bottom, r.bottom)};
+    }
+    KRect Intersected(const KRect& r) const {
+        return KRect{std::max(left, r.left), std::max(top, r.top), std::min(right, r.right),
+                     std::min(bottom, r.bottom)};
+    }
+    constexpr KRect Moved(int32_t dx, int32_t dy) const { return KRect{left + dx, top + dy, right + dx, bottom + dy}; }
 
     friend constexpr bool operator==(const KRect&, const KRect&) = default;
 };

@@ -1,0 +1,124 @@
+#include "gui/windows/KGpuSettings.h"
+
+#include "dsp/saturation/SaturationAntialiasing.h"
+#include "io/files/KFile.h"
+#include "io/files/KSystemFolders.h"
+#include "io/xml/KXmlNode.h"
+#include "io/xml/KXmlSettings.h"
+#include "plugin/base/KAudioPlugin.h"
+
+namespace {
+
+// The key defaults: what a reader assumes for a missing attribute and what a
+// writer leaves out.
+constexpr int32_t kDefaultEnable = 1;
+constexpr bool kDefaultHdpi = true;
+constexpr int32_t kDefaultFps = 40;
+constexpr bool kDefaultEnablePluginKeyboardInput = true;
+constexpr bool kDefaultForwardPluginKeyboardInput = true;
+constexpr bool kDefaultPluginSleepOnSilence = true;
+constexpr bool kDefaultCheckForUpdates = true;
+constexpr bool kDefaultSaturationAntialiasing = true;
+constexpr int32_t kDefaultSamplePreloadingLength = 1;
+constexpr int32_t kDefaultSampleMaxMemory = 4000;
+constexpr bool kDefaultSampleMinimizeSize = true;
+constexpr bool kDefaultDisableKBX = false;
+constexpr int32_t kDefaultParallelLoadingThreads = 4;
+constexpr bool kDefaultTabletMode = false;
+
+void StoreInteger(KXmlNode& node, const char* key, int32_t& value, int32_t defaultValue, bool storing) {
+    const KXmlName name{KString::FromLatin1(key)};
+    if (storing) {
+        if (value == defaultValue) {
+            node.RemoveAttribute(name);
+        } else {
+            KVariant v;
+            v.SetInteger(value);
+            node.SetAttribute(name, v);
+        }
+    } else {
+        value = node.HasAttribute(name) ? node.GetAttribute().GetInteger() : defaultValue;
+    }
+}
+
+void StoreBool(KXmlNode& node, const char* key, bool& value, bool defaultValue, bool storing) {
+    const KXmlName name{KString::FromLatin1(key)};
+    if (storing) {
+        if (value == defaultValue) {
+            node.RemoveAttribute(name);
+        } else {
+            KVariant v;
+            v.SetBool(value);
+            node.SetAttribute(name, v);
+        }
+    } else {
+        value = node.HasAttribute(name) ? node.GetAttribute().GetDouble() != 0.0 : defaultValue;
+    }
+}
+
+}  // namespace
+
+uint32_t KGpuSettings::TimerPeriodMs() const {
+    // An FPS read from the file is outside input: 0 would divide by zero and
+    // a negative or huge one would stop the GUI.
+    const int32_t rate = fps >= 1 && fps <= 1000 ? fps : kDefaultFps;
+    return static_cast<uint32_t>(1000 / rate);
+}
+
+void KGpuSettings::Store(KXmlNode& node, bool storing) {
+    StoreInteger(node, "Enable", enable, kDefaultEnable, storing);
+    StoreBool(node, "HDPI", hdpi, kDefaultHdpi, storing);
+    StoreInteger(node, "FPS", fps, kDefaultFps, storing);
+    StoreBool(node, "EnablePluginKeyboardInput", enablePluginKeyboardInput, kDefaultEnablePluginKeyboardInput, storing);
+    StoreBool(node, "ForwardPluginKeyboardInput", forwardPluginKeyboardInput, kDefaultForwardPluginKeyboardInput,
+              storing);
+    StoreBool(node, "PluginSleepOnSilence", pluginSleepOnSilence, kDefaultPluginSleepOnSilence, storing);
+    StoreBool(node, "CheckForUpdates", checkForUpdates, kDefaultCheckForUpdates, storing);
+    StoreBool(node, "SaturationAntialiasing", saturationAntialiasing, kDefaultSaturationAntialiasing, storing);
+    StoreInteger(node, "SamplePreloadingLength", samplePreloadingLength, kDefaultSamplePreloadingLength, storing);
+    StoreInteger(node, "SampleMaxMemory", sampleMaxMemory, kDefaultSampleMaxMemory, storing);
+    StoreBool(node, "SampleMinimizeSize", sampleMinimizeSize, kDefaultSampleMinimizeSize, storing);
+    StoreBool(node, "DisableKBX", disableKBX, kDefaultDisableKBX, storing);
+    StoreInteger(node, "ParallelLoadingThreads", parallelLoadingThreads, kDefaultParallelLoadingThreads, storing);
+
+    const KXmlName rootName("SampleRoot");
+    const KString defaultRoot = DefaultSampleRoot();
+    if (storing) {
+        const KString root = sampleRoot.IsEmpty() ? defaultRoot : sampleRoot;
+        if (root.CompareNoCase(0, defaultRoot) == 0 && root.Length() == defaultRoot.Length()) {
+            node.RemoveAttribute(rootName);
+        } else {
+            KVariant v;
+            v.SetText(root);
+            node.SetAttribute(rootName, v);
+        }
+    } else {
+        node.GetAttributeText(sampleRoot, rootName, defaultRoot);
+    }
+    StoreBool(node, "TabletMode", tabletMode, kDefaultTabletMode, storing);
+
+    if (sampleRoot.IsEmpty()) sampleRoot = defaultRoot;
+    sampleRoot = KFile::GetAbsolutePath(sampleRoot);
+    if (!storing && !KFile::IsDirectory(sampleRoot)) sampleRoot = KFile::GetAbsolutePath(defaultRoot);
+    if (!storing) Publish();
+}
+
+void KGpuSettings::Reset() {
+    *this = KGpuSettings{};
+    Publish();
+}
+
+void KGpuSettings::Publish() const {
+    KAudioPlugin::SetPluginSleepOnSilence(pluginSleepOnSilence);
+    SaturationAntialiasing.store(saturationAntialiasing ? 1 : 0, std::memory_order_relaxed);
+    SetDisableKBX(disableKBX ? 1 : 0);
+}
+
+KGpuSettings& GpuSettings() {
+    static KGpuSettings settings;
+    return settings;
+}
+
+KString DefaultSampleRoot() { return GetSystemFolder(kFolderSharedData) + KString("/Samples"); }
+
+KString GpuSettingsPath() { return KDataFolders::GetDataPath_File_User(KString(), KString("GPU.xml"), false); }

@@ -1,0 +1,155 @@
+// The window system's painting: the paint message, painting a window through
+// its GL drawer or into its software back buffer (then shown in the window),
+// the OpenGL set-up of a new window, window drawers and window images.
+#include "core/locks/KLockGuard.h"
+#include "gui/controls/KControl.h"
+#include "gui/windows/KGpuSettings.h"
+#include "gui/windows/KPaintLock.h"
+#include "gui/windows/KWin32WindowSystem.h"
+#include "gui/windows/KWindowPaintData.h"
+#include "platform/window/WindowPixels.h"
+
+#include <GL/glew.h>
+
+KWindowPaintData& KWindowPaintData::Of(KWin32WindowData& record) {
+    if (!record.paint) record.paint = std::make_unique<KWindowPaintData>();
+    return static_cast<KWindowPaintData&>(*record.paint);
+}
+
+KDrawer* KWindowPaintData::WindowDrawerOf(const KControl* window) {
+    KWin32WindowData* record = window ? KWin32WindowData::Of(window) : nullptr;
+    if (!record) return nullptr;
+    KWindowPaintData& data = Of(*record);
+    if (data.gl.HasContext()) return &data.gl;
+    return &data.software;
+}
+
+int64_t KWin32WindowSystem::HandlePaintMessage(KControl* control, platform::NativeWindow window) {
+    platform::NativeRect update;
+    // Nothing to paint: the paint lock is not even taken.
+    if (!backend_.GetUpdateRect(window, update)) return 0;
+    KLockGuard hold(paintLock_);
+    const platform::NativeRect rect = backend_.BeginPaint(window);
+    PaintWindow(control, KRect{rect.left, rect.top, rect.right - 1, rect.bottom - 1});
+    backend_.EndPaint(window);
+    backend_.DragAcceptFiles(window, control->AcceptsDroppedFiles());
+    return 0;
+}
+
+void KWin32WindowSystem::PaintWindow(KControl* control, const KRect& update) {
+    KWin32WindowData* record = KWin32WindowData::Of(control);
+    if (!record || update.IsEmpty()) return;
+    KWindowPaintData& data = KWindowPaintData::Of(*record);
+    const int32_t width = control->GetWidth();
+    const int32_t height = control->GetHeight();
+    if (width <= 0 || height <= 0) return;
+
+    if (data.gl.HasContext()) {
+        // The frame repaints what the mode asks; the update rectangle is not used.
+        if (data.gl.BeginPaint(width, height, 1.0, 1.0)) {
+            control->PerformPaintDispatch();
+            data.gl.EndPaint();
+        }
+        return;
+    }
+
+    KRect shown = update;
+    if (data.backBuffer.Width() != width || data.backBuffer.Height() != height) {
+        data.backBuffer.Resize(KSize{width, height});
+        data.software.SetTarget(&data.backBuffer);
+        control->AddWholeDirtyRect();
+        shown = KRect{0, 0, width - 1, height - 1};
+    }
+    control->PerformPaintDispatch();
+    shown = shown.Intersected(KRect{0, 0, width - 1, height - 1});
+    if (shown.IsEmpty()) return;
+    // The record refers to the back buffer while it is copied to the window.
+    record->blitContext = &data.backBuffer;
+    const uint32_t* pixels = &data.backBuffer.PixelAt(shown.left, shown.top).argb;
+    platform::PresentWindowPixels(backend_, record->window, shown.left, shown.top, static_cast<int32_t>(shown.Width()),
+                                  static_cast<int32_t>(shown.Height()), pixels, width);
+    record->blitContext = nullptr;
+}
+
+bool KWin32WindowSystem::AttachGpuPainter(KControl* control, KWin32WindowData& record, KString& error) {
+    KWindowPaintData& data = KWindowPaintData::Of(record);
+    if (!data.gl.CreateContext(platform::GlTargetForWindow(backend_, record.window))) {
+        error = data.gl.GetErrorText();
+        return false;
+    }
+    data.gl.SetRepaintModeHandler([control](bool wholeWindow) {
+        KLockGuard hold(::PaintLock());
+        control->SetStateBit(6, 2, wholeWindow);
+    });
+    control->SetUpWindowPainter(&data.gl);
+    return true;
+}
+
+void KWin32WindowSystem::DetachGpuPainter(KControl* control, KWin32WindowData& record) {
+    if (record.paint) {
+        KWindowPaintData& data = KWindowPaintData::Of(record);
+        data.gl.ReleaseContext();
+        data.gl.SetRepaintModeHandler(nullptr);
+    }
+    if (record.window) platform::ForgetWindowPixels(backend_, record.window);
+    KLockGuard hold(::PaintLock());
+    control->SetStateBit(6, 2, false);
+}
+
+KDrawer* KWin32WindowSystem::GetWindowDrawer(KControl* control) { return KWindowPaintData::WindowDrawerOf(control); }
+
+bool KWin32WindowSystem::CaptureWindowImage(KControl* control, KBitmap& out) {
+    KWin32WindowData* record = KWin32WindowData::Of(control);
+    if (!record) return false;
+    KWindowPaintData& data = KWindowPaintData::Of(*record);
+    if (data.gl.HasContext()) return data.gl.GetScreenShot(out);
+    if (data.backBuffer.IsEmpty()) return false;
+    out.Assign(data.backBuffer);
+    return true;
+}
+
+void SetUpWindowOpenGL(KDrawerOpenGL* drawer, KControl* window) {
+    platform::GlContext* context = drawer ? drawer->GetContext() : nullptr;
+    if (!context || !context->MakeCurrent()) return;
+    KDrawerOpenGL::DeletePendingTextures();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    KDrawerOpenGL::maxTextureSize = maxSize;
+    if (maxSize <= 2048) KDrawerOpenGL::anyTextureSize = false;
+
+    auto setWholeWindow = [window](bool whole) {
+        KLockGuard hold(::PaintLock());
+        window->SetStateBit(6, 2, whole);
+    };
+    if (!platform::InitializeGlExtensions()) {
+        KDrawerOpenGL::anyTextureSize = true;
+        setWholeWindow(true);
+        context->ReleaseCurrent();
+        return;
+    }
+    setWholeWindow(true);
+    bool framebufferMade = false;
+    if (maxSize > 4096 && platform::GlFramebufferObjectsAvailable() && GpuSettings().enable != 2) {
+        while (glGetError() != GL_NO_ERROR) {}
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        if (glGetError() == GL_NO_ERROR && framebuffer) {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            if (glGetError() != GL_NO_ERROR || !texture) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glDeleteFramebuffers(1, &framebuffer);
+            } else {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                drawer->SetFramebuffer(framebuffer, texture);
+                framebufferMade = true;
+                drawer->SetFrameSize(window->GetWidth(), window->GetHeight());
+                // Partial repaints on top of the persistent framebuffer picture.
+                if (drawer->SetupFramebuffer() != 0) setWholeWindow(false);
+            }
+        }
+    }
+    if (framebufferMade) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    context->ReleaseCurrent();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The per-window painting object every native window has: it records what
+// changed and paints controls through the window's drawer. The painting
+// layer implements it (gui/windows/KWindowPainter.cpp); the window layer
+// only owns it (through the window control) and calls it.
+#include "gui/drawing/KRect.h"
+
+class KControl;
+
+class KWindowPainter {
+public:
+    virtual ~KWindowPainter() = default;
+    // Told by layout after a control was placed.
+    virtual void OnControlPlaced(KControl* /*control*/) {}
+    // Records a dirty rectangle of the control (its own coordinates); false
+    // when it lay inside the control's dirty rectangle already.
+    // When enabled, the rectangle also joins the window's own dirty rectangle
+    // (moved to window coordinates, clipped to the window). Under the paint lock.
+    virtual bool AddDirtyRect(KControl* control, const KRect& rect);
+    // Paints one control over the rectangle (its own coordinates) through
+    // the window's drawer.
+    virtual void PaintControl(KControl* control, const KRect& rect);
+    virtual void OnControlHidden(KControl* /*control*/) {}
+    // The control's style data was released or it left the tree.
+    virtual void ForgetControl(KControl* /*control*/) {}
+
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+
+private:
+    bool enabled_ = true;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// KWindows: the process-wide GUI singleton that every KWindowsModule shares.
+// It owns the window system, lists the top-level windows, keeps the input
+// block after a window was hidden, the queue of controls waiting for a
+// deferred repaint, and the GUI timer whose tick (every 1000 / FPS ms) runs
+// the per-tick handlers, the posted GUI events, the deferred repaints and
+// hands every window's dirty region to the native window system.
+#include "core/events/KEvent.h"
+#include "core/events/KEventReceiver.h"
+#include "core/locks/KCriticalSectionLock.h"
+#include "gui/windows/KGuiTimer.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KControl;
+class KWindowSystem;
+class KXmlNode;
+
+class KWindows : public KEventReceiver {
+public:
+    // Reads "GPU.xml" and starts the GUI timer.
+    KWindows();
+    ~KWindows() override;
+
+    // The singleton, or null while no module uses it.
+    static KWindows* Get();
+
+    // Uses the given window system (owned), or the default one when none is
+    // given; nothing when one is set already. It registers its window class.
+    void SetWindowSystem(std::unique_ptr<KWindowSystem> system);
+    KWindowSystem* GetWindowSystem() const { return windowSystem_.get(); }
+
+    // One GUI timer tick.
+    void OnTimer();
+    // The handlers run at every tick.
+    KEvent<KEventPayload> TickEvent;
+    uint32_t GetTimerPeriod() const { return timer_.PeriodMs(); }
+
+    // Top-level windows with a native window.
+    void AddWindow(KControl* window);
+    void RemoveWindow(KControl* window);
+    bool ContainsWindow(const KControl* control) const;
+    const std::vector<KControl*>& Windows() const { return windows_; }
+
+    // Input events other than mouse moves are dropped from start up to (not
+    // including) end; both 0 when no block is set.
+    void SetInputBlock(uint32_t start, uint32_t end) {
+        inputBlockStart_ = start;
+        inputBlockEnd_ = end;
+    }
+    uint32_t InputBlockStart() const { return inputBlockStart_; }
+    uint32_t InputBlockEnd() const { return inputBlockEnd_; }
+
+    // Deferred repaints: any thread may queue a control.
+    void QueueRepaint(KControl* control);
+    void CancelQueuedEvent(KControl* control);
+    int32_t PendingRepaintCount() const;
+
+    // Reads or writes the "GPU.xml" keys on a node.
+    static void StoreGpuSettings(KXmlNode& node, bool storing);
+    // Writes "GPU.xml" (keeping attributes it does not know) and restarts
+    // the GUI timer with the current FPS.
+    void SaveGpuSettings();
+
+    bool HasOwnMessageLoop() const { return ownMessageLoop_; }
+    void SetOwnMessageLoop(bool own) { ownMessageLoop_ = own; }
+
+    // ---- the shared singleton's reference count (under the GUI lock)
+    static KWindows* Acquire();
+    static void Release();
+    int32_t ReferenceCount() const { return referenceCount_; }
+
+private:
+    KGuiTimer timer_;
+    int32_t referenceCount_ = 0;
+    std::unique_ptr<KWindowSystem> windowSystem_;
+    std::vector<KControl*> windows_;
+    uint32_t inputBlockEnd_ = 0;
+    uint32_t inputBlockStart_ = 0;
+    int32_t forcedCursor_ = -1;
+    int32_t sizeGrid_ = 1;
+    std::vector<KControl*> pendingRepaints_;
+    mutable KCriticalSectionLock pendingLock_;
+    bool ownMessageLoop_ = false;
+};
+
+// Held by every GUI timer tick and by the window procedure for each message.
+KCriticalSectionLock& GuiMessageLock();
+// Guards the singleton's creation and destruction.
+KCriticalSectionLock& GuiLock();

@@ -1,0 +1,42 @@
+#include "gui/windows/KWindowsModule.h"
+
+#include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
+#include "gui/controls/KControl.h"
+#include "gui/windows/KWindowSystem.h"
+#include "gui/windows/KWindows.h"
+
+KWindowsModule::KWindowsModule() { KWindows::Acquire(); }
+
+KWindowsModule::~KWindowsModule() {
+    CloseKWindows();
+    root_.reset();
+    KWindows::Release();
+}
+
+void KWindowsModule::InitializeGui(const KXmlNode* /*description*/, KStyle* style,
+                                   std::unique_ptr<KWindowSystem> windowSystem) {
+    try {
+        KWindows* windows = KWindows::Get();
+        if (!windows) throw KException(KString("The GUI singleton is missing."));
+        windows->SetWindowSystem(std::move(windowSystem));
+        if (!root_) {
+            root_ = std::make_unique<KControl>();
+            root_->SetModule(this);
+            root_->SetStateBit(0, 0, true);
+        }
+        if (!style_ && style) style_ = style;
+    } catch (const KException& e) {
+        (KString("Could not initialize the GUI subsystem.\n\nError: ") + e.Message()).ShowWarning();
+        root_.reset();
+        style_ = nullptr;
+        throw;
+    }
+}
+
+void KWindowsModule::CloseKWindows() {
+    KGuardedVoid("KWindowsModule::CloseKWindows", [&] {
+        root_.reset();
+        style_ = nullptr;
+    });
+}

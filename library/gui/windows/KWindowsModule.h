@@ -1,0 +1,39 @@
+#pragma once
+// The module object a plug-in editor (or an application) creates to use
+// windows. It owns the GUI root object, under which top-level windows are
+// created, and shares the process's KWindows singleton with every other
+// module: the first module creates it, the last one deletes it.
+#include <cstdint>
+#include <memory>
+
+class KControl;
+class KStyle;
+class KWindowSystem;
+class KXmlNode;
+
+class KWindowsModule {
+public:
+    KWindowsModule();
+    // Shutdown: closes the GUI and lets go of the singleton.
+    ~KWindowsModule();
+    KWindowsModule(const KWindowsModule&) = delete;
+    KWindowsModule& operator=(const KWindowsModule&) = delete;
+
+    // Sets the window system (the default one when none is given) and
+    // creates the GUI root object. On failure shows "Could not initialize
+    // the GUI subsystem.\n\nError: " with the cause, undoes what it made and
+    // throws the KException on.
+    void InitializeGui(const KXmlNode* description, KStyle* style, std::unique_ptr<KWindowSystem> windowSystem);
+    // Deletes the root object and lets go of the style.
+    void CloseKWindows();
+
+    KControl* GetRoot() const { return root_.get(); }
+    KStyle* GetStyle() const { return style_; }
+
+private:
+    std::unique_ptr<KControl> root_;
+    KStyle* style_ = nullptr;
+    int32_t styleSource_ = 0;
+    bool namedConfiguration_ = true;
+    bool saveStyleSettings_ = false;
+};

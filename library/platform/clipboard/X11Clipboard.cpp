@@ -1,0 +1,439 @@
+// The clipboard through the X11 CLIPBOARD selection. Setting data keeps it
+// here and makes a small unmapped window of our own connection the
+// selection's owner; other programs then ask that window for it. Reading asks
+// the owner to convert the selection into a property of our window and waits
+// (bounded) for its answer.
+//
+// Text travels as UTF8_STRING (also offered as "text/plain;charset=utf-8")
+// and STRING (Latin-1), the framework's other formats as a target of their own
+// ("VEXHOLT_CLIPBOARD_FORMAT_<n>") that only this framework reads.
+#include "platform/clipboard/ClipboardBackend.h"
+
+#include "platform/runtime/LastError.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+namespace platform {
+namespace {
+
+// UTF-16 units (bounded by count and the first zero) to UTF-8; unpaired
+// surrogates become U+FFFD.
+std::string Utf16ToUtf8(const std::vector<uint8_t>& bytes) {
+    const size_t count = bytes.size() / 2;
+    std::string out;
+    out.reserve(count);
+    auto unit = [&](size_t i) {
+        char16_t u;
+        std::memcpy(&u, bytes.data() + 2 * i, 2);
+        return u;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t cp = unit(i);
+        if (cp == 0) break;
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+void AppendUnit(std::vector<uint8_t>& out, char16_t u) {
+    uint8_t b[2];
+    std::memcpy(b, &u, 2);
+    out.push_back(b[0]);
+    out.push_back(b[1]);
+}
+
+// UTF-8 (invalid sequences become U+FFFD) to zero-terminated UTF-16 units.
+std::vector<uint8_t> Utf8ToUtf16(const std::vector<uint8_t>& text) {
+    std::vector<uint8_t> out;
+    out.reserve(text.size() * 2 + 2);
+    size_t i = 0;
+    while (i < text.size() && text[i] != 0) {
+        const uint8_t b = text[i];
+        uint32_t cp = 0xFFFD;
+        size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 9;
+        if (extra == 0) {
+            cp = b;
+            i += 1;
+        } else if (extra < 9) {
+            uint32_t value = b & (0x3F >> extra);
+            bool ok = true;
+            for (size_t k = 1; ok && k <= extra; ++k) {
+                if (i + k >= text.size() || (text[i + k] & 0xC0) != 0x80)
+                    ok = false;
+                else
+                    value = (value << 6) | (text[i + k] & 0x3F);
+            }
+            const uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+            if (ok && value >= least && value <= 0x10FFFF && !(value >= 0xD800 && value < 0xE000)) {
+                cp = value;
+                i += extra + 1;
+            } else {
+                i += 1;
+            }
+        } else {
+            i += 1;
+        }
+        if (cp >= 0x10000) {
+            AppendUnit(out, static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            AppendUnit(out, static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            AppendUnit(out, static_cast<char16_t>(cp));
+        }
+    }
+    AppendUnit(out, 0);
+    return out;
+}
+
+std::vector<uint8_t> Latin1ToUtf16(const std::vector<uint8_t>& text) {
+    std::vector<uint8_t> out;
+    for (uint8_t b : text) {
+        if (b == 0) break;
+        AppendUnit(out, b);
+    }
+    AppendUnit(out, 0);
+    return out;
+}
+
+// UTF-16 (bounded, up to the first zero) to Latin-1 without terminator; units
+// above 255 become '?'.
+std::vector<uint8_t> Utf16ToLatin1(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char16_t u;
+        std::memcpy(&u, bytes.data() + i, 2);
+        if (u == 0) break;
+        out.push_back(u < 256 ? static_cast<uint8_t>(u) : static_cast<uint8_t>('?'));
+    }
+    return out;
+}
+
+std::vector<uint8_t> UpToZero(const std::vector<uint8_t>& bytes) {
+    auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+    return std::vector<uint8_t>(bytes.begin(), end);
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+class X11ClipboardImpl final : public X11Clipboard {
+public:
+    explicit X11ClipboardImpl(Display* display) : display_(display) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display_, window_, PropertyChangeMask);
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        targets_ = XInternAtom(display_, "TARGETS", False);
+        utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+        plainUtf8_ = XInternAtom(display_, "text/plain;charset=utf-8", False);
+        incr_ = XInternAtom(display_, "INCR", False);
+        property_ = XInternAtom(display_, "VEXHOLT_CLIPBOARD_DATA", False);
+        // The largest property one request carries (bytes), less the request's own header.
+        long maxRequest = XExtendedMaxRequestSize(display_);
+        if (maxRequest == 0) maxRequest = XMaxRequestSize(display_);
+        maxBytes_ = static_cast<size_t>(maxRequest) * 4 - 256;
+    }
+
+    ~X11ClipboardImpl() override {
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+
+    int ConnectionFd() const override { return ConnectionNumber(display_); }
+    void SetReadTimeout(int milliseconds) override { timeoutMs_ = std::max(0, milliseconds); }
+
+    void ServeRequests() override {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            Handle(event);
+        }
+    }
+
+    bool Open() override {
+        if (open_) {
+            SetLastErrorCode(EBUSY);
+            return false;
+        }
+        ServeRequests();
+        open_ = true;
+        return true;
+    }
+
+    void Close() override {
+        open_ = false;
+        XFlush(display_);
+    }
+
+    bool Empty() override {
+        entries_.clear();
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        owner_ = XGetSelectionOwner(display_, clipboard_) == window_;
+        if (!owner_) SetLastErrorCode(EACCES);
+        return owner_;
+    }
+
+    bool SetData(uint32_t format, std::vector<uint8_t> bytes) override {
+        if (!open_ || (!owner_ && !Empty())) {
+            SetLastErrorCode(EACCES);
+            return false;
+        }
+        auto it = Find(format);
+        if (it != entries_.end())
+            it->bytes = std::move(bytes);
+        else
+            entries_.push_back(Entry{format, std::move(bytes)});
+        return true;
+    }
+
+    bool GetData(uint32_t format, std::vector<uint8_t>& out) override {
+        if (!open_) {
+            SetLastErrorCode(EACCES);
+            return false;
+        }
+        if (owner_ && XGetSelectionOwner(display_, clipboard_) == window_) {
+            auto it = Find(format);
+            if (it == entries_.end()) {
+                SetLastErrorCode(ENODATA);
+                return false;
+            }
+            out = it->bytes;
+            return true;
+        }
+        std::vector<uint8_t> raw;
+        if (format == kClipboardUnicodeText) {
+            if (Request(utf8_, raw) || Request(plainUtf8_, raw)) {
+                out = Utf8ToUtf16(raw);
+                return true;
+            }
+            if (Request(XA_STRING, raw)) {
+                out = Latin1ToUtf16(raw);
+                return true;
+            }
+        } else if (format == kClipboardText) {
+            if (Request(XA_STRING, raw)) {
+                out = UpToZero(raw);
+                out.push_back(0);
+                return true;
+            }
+        } else if (Request(FormatAtom(format), raw)) {
+            out = std::move(raw);
+            return true;
+        }
+        SetLastErrorCode(ENODATA);
+        return false;
+    }
+
+private:
+    struct Entry {
+        uint32_t format;
+        std::vector<uint8_t> bytes;
+    };
+
+    std::vector<Entry>::iterator Find(uint32_t format) {
+        return std::find_if(entries_.begin(), entries_.end(), [format](const Entry& e) { return e.format == format; });
+    }
+
+    Atom FormatAtom(uint32_t format) {
+        const std::string name = "VEXHOLT_CLIPBOARD_FORMAT_" + std::to_string(format);
+        return XInternAtom(display_, name.c_str(), False);
+    }
+
+    // Asks the owner for the selection as target; waits at most the read
+    // timeout, serving requests to us meanwhile.
+    bool Request(Atom target, std::vector<uint8_t>& out) {
+        if (XGetSelectionOwner(display_, clipboard_) == None) return false;
+        XDeleteProperty(display_, window_, property_);
+        XConvertSelection(display_, clipboard_, target, property_, window_, CurrentTime);
+        XFlush(display_);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == SelectionNotify && event.xselection.requestor == window_ &&
+                    event.xselection.selection == clipboard_) {
+                    if (event.xselection.property == None || event.xselection.target != target) return false;
+                    return ReadProperty(out);
+                }
+                Handle(event);
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
+            if (left <= 0) {
+                SetLastErrorCode(ETIMEDOUT);
+                return false;
+            }
+            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+            poll(&fd, 1, static_cast<int>(left));
+        }
+    }
+
+    bool ReadProperty(std::vector<uint8_t>& out) {
+        out.clear();
+        Atom type = None;
+        int unitBits = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long offset = 0;  // in 32-bit units
+        bool ok = true;
+        do {
+            if (XGetWindowProperty(display_, window_, property_, offset, 1 << 16, False, AnyPropertyType, &type,
+                                   &unitBits, &count, &after, &data) != Success) {
+                ok = false;
+                break;
+            }
+            // Transfers in pieces (INCR) are not taken: large foreign data reads as none.
+            if (type == incr_ || (unitBits != 8 && count > 0)) ok = false;
+            if (ok && data) out.insert(out.end(), data, data + count);
+            if (data) XFree(data);
+            data = nullptr;
+            offset += static_cast<long>(count / 4);
+        } while (ok && after > 0);
+        XDeleteProperty(display_, window_, property_);
+        return ok;
+    }
+
+    void Handle(const XEvent& event) {
+        if (event.type == SelectionClear && event.xselectionclear.selection == clipboard_) {
+            owner_ = false;
+            entries_.clear();
+        } else if (event.type == SelectionRequest) {
+            Answer(event.xselectionrequest);
+        }
+    }
+
+    // The bytes we hand out as target, converted from our formats.
+    bool DataFor(Atom target, Atom& type, std::vector<uint8_t>& bytes) {
+        auto unicode = Find(kClipboardUnicodeText);
+        auto latin1 = Find(kClipboardText);
+        if (target == utf8_ || target == plainUtf8_) {
+            type = target;
+            if (unicode != entries_.end()) {
+                const std::string text = Utf16ToUtf8(unicode->bytes);
+                bytes.assign(text.begin(), text.end());
+                return true;
+            }
+            if (latin1 != entries_.end()) {
+                std::vector<uint8_t> wide = Latin1ToUtf16(latin1->bytes);
+                const std::string text = Utf16ToUtf8(wide);
+                bytes.assign(text.begin(), text.end());
+                return true;
+            }
+            return false;
+        }
+        if (target == XA_STRING) {
+            type = XA_STRING;
+            if (latin1 != entries_.end()) {
+                bytes = UpToZero(latin1->bytes);
+                return true;
+            }
+            if (unicode != entries_.end()) {
+                bytes = Utf16ToLatin1(unicode->bytes);
+                return true;
+            }
+            return false;
+        }
+        for (const Entry& e : entries_) {
+            if (FormatAtom(e.format) == target) {
+                type = target;
+                bytes = e.bytes;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Answer(const XSelectionRequestEvent& request) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = display_;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = None;
+        // Old clients name no property: the target's name serves.
+        const Atom property = request.property != None ? request.property : request.target;
+        // A requestor that vanished meanwhile must not end the program.
+        XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+        if (owner_ && request.selection == clipboard_) {
+            if (request.target == targets_) {
+                std::vector<Atom> list{targets_};
+                if (Find(kClipboardUnicodeText) != entries_.end() || Find(kClipboardText) != entries_.end()) {
+                    list.push_back(utf8_);
+                    list.push_back(plainUtf8_);
+                    list.push_back(XA_STRING);
+                }
+                for (const Entry& e : entries_) {
+                    if (e.format != kClipboardText && e.format != kClipboardUnicodeText)
+                        list.push_back(FormatAtom(e.format));
+                }
+                XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+                reply.property = property;
+            } else {
+                Atom type = None;
+                std::vector<uint8_t> bytes;
+                if (DataFor(request.target, type, bytes) && bytes.size() <= maxBytes_) {
+                    XChangeProperty(display_, request.requestor, property, type, 8, PropModeReplace, bytes.data(),
+                                    static_cast<int>(bytes.size()));
+                    reply.property = property;
+                }
+            }
+        }
+        XEvent event{};
+        event.xselection = reply;
+        XSendEvent(display_, request.requestor, False, NoEventMask, &event);
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+    }
+
+    Display* display_;
+    Window window_ = 0;
+    Atom clipboard_ = None, targets_ = None, utf8_ = None, plainUtf8_ = None, incr_ = None, property_ = None;
+    std::vector<Entry> entries_;
+    size_t maxBytes_ = 0;
+    int timeoutMs_ = 1000;
+    bool open_ = false;
+    bool owner_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<X11Clipboard> X11Clipboard::Create(const char* displayName) {
+    Display* display = XOpenDisplay(displayName);
+    if (!display) {
+        SetLastErrorCode(ECONNREFUSED);
+        return nullptr;
+    }
+    return std::make_unique<X11ClipboardImpl>(display);
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/gl/GlContext.h"
+
+#include "platform/gl/GlContextBackends.h"
+
+#include <GL/glew.h>
+
+namespace platform {
+
+std::unique_ptr<GlContext> CreateGlContext(const GlTarget& target, std::string& error) {
+    error.clear();
+    if (target.kind == GlTarget::Kind::X11Window) return CreateGlxWindowContext(target, error);
+    return CreateEglOffscreenContext(target, error);
+}
+
+bool HasSharedGlContext(GlTarget::Kind kind) {
+    return kind == GlTarget::Kind::X11Window ? HasSharedGlxContext() : HasSharedEglContext();
+}
+
+void ReleaseSharedGlContexts() {
+    ReleaseSharedGlxContext();
+    ReleaseSharedEglContext();
+}
+
+bool InitializeGlExtensions() {
+    // Debian's GLEW looks its entry points up through GLX; under EGL it loads
+    // them, then answers that it found no GLX display.
+    const GLenum result = glewInit();
+    return result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY;
+}
+
+bool GlFramebufferObjectsAvailable() {
+    return GLEW_ARB_framebuffer_object && glGenFramebuffers && glBindFramebuffer && glDeleteFramebuffers &&
+           glFramebufferTexture2D && glCheckFramebufferStatus;
+}
+
+}  // namespace platform

@@ -1,0 +1,991 @@
+#include "platform/window/X11WindowBackend.h"
+
+#include "platform/system/MillisecondClock.h"
+#include "platform/system/PlatformThread.h"
+#include "platform/window/DoubleClickSynthesizer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+using namespace native;
+
+namespace {
+
+// Helper windows that only receive timers are ours alone: no X window stands
+// behind them, and their ids lie above every X resource id.
+constexpr NativeWindow kVirtualWindowBase = NativeWindow{1} << 40;
+
+// X errors of our requests (a host window that vanished, a focus request for
+// an unmapped window) must not end the host: they are noted and ignored.
+std::atomic<int> g_lastError{0};
+XErrorHandler g_previousHandler = nullptr;
+std::mutex g_displaysLock;
+std::vector<Display*> g_ourDisplays;
+
+int IgnoreOurErrors(Display* display, XErrorEvent* error) {
+    {
+        std::lock_guard<std::mutex> hold(g_displaysLock);
+        if (std::find(g_ourDisplays.begin(), g_ourDisplays.end(), display) != g_ourDisplays.end()) {
+            g_lastError.store(error->error_code);
+            return 0;
+        }
+    }
+    return g_previousHandler ? g_previousHandler(display, error) : 0;
+}
+
+uint32_t VirtualKeyOf(KeySym sym) {
+    if (sym >= XK_a && sym <= XK_z) return static_cast<uint32_t>('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z) return static_cast<uint32_t>('A' + (sym - XK_A));
+    if (sym >= XK_0 && sym <= XK_9) return static_cast<uint32_t>('0' + (sym - XK_0));
+    if (sym >= XK_F1 && sym <= XK_F24) return VK_F1 + static_cast<uint32_t>(sym - XK_F1);
+    switch (sym) {
+    case XK_space: return VK_SPACE;
+    case XK_Return:
+    case XK_KP_Enter: return VK_RETURN;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_Tab: return VK_TAB;
+    case XK_BackSpace: return VK_BACK;
+    case XK_Delete: return VK_DELETE;
+    case XK_Insert: return VK_INSERT;
+    case XK_Home: return VK_HOME;
+    case XK_End: return VK_END;
+    case XK_Prior: return VK_PRIOR;
+    case XK_Next: return VK_NEXT;
+    case XK_Left: return VK_LEFT;
+    case XK_Up: return VK_UP;
+    case XK_Right: return VK_RIGHT;
+    case XK_Down: return VK_DOWN;
+    case XK_Shift_L:
+    case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R: return VK_MENU;
+    default: return 0;
+    }
+}
+
+KeySym KeySymOf(uint32_t vk) {
+    if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
+    if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
+    if (vk >= VK_F1 && vk < VK_F1 + 24) return XK_F1 + (vk - VK_F1);
+    switch (vk) {
+    case VK_SPACE: return XK_space;
+    case VK_RETURN: return XK_Return;
+    case VK_ESCAPE: return XK_Escape;
+    case VK_TAB: return XK_Tab;
+    case VK_BACK: return XK_BackSpace;
+    case VK_DELETE: return XK_Delete;
+    case VK_INSERT: return XK_Insert;
+    case VK_HOME: return XK_Home;
+    case VK_END: return XK_End;
+    case VK_PRIOR: return XK_Prior;
+    case VK_NEXT: return XK_Next;
+    case VK_LEFT: return XK_Left;
+    case VK_UP: return XK_Up;
+    case VK_RIGHT: return XK_Right;
+    case VK_DOWN: return XK_Down;
+    case VK_SHIFT: return XK_Shift_L;
+    case VK_CONTROL: return XK_Control_L;
+    case VK_MENU: return XK_Alt_L;
+    default: return NoSymbol;
+    }
+}
+
+unsigned int FontCursorOf(uint32_t id) {
+    switch (id) {
+    case IDC_IBEAM: return XC_xterm;
+    case IDC_WAIT: return XC_watch;
+    case IDC_CROSS: return XC_crosshair;
+    case IDC_SIZENWSE: return XC_bottom_right_corner;
+    case IDC_SIZEWE: return XC_sb_h_double_arrow;
+    case IDC_SIZENS: return XC_sb_v_double_arrow;
+    case IDC_SIZEALL: return XC_fleur;
+    case IDC_NO: return XC_X_cursor;
+    case IDC_HAND:
+    case IDC_PIN: return XC_hand2;
+    default: return XC_left_ptr;
+    }
+}
+
+uint64_t ButtonFlags(unsigned int state) {
+    uint64_t flags = 0;
+    if (state & Button1Mask) flags |= MK_LBUTTON;
+    if (state & Button2Mask) flags |= MK_MBUTTON;
+    if (state & Button3Mask) flags |= MK_RBUTTON;
+    if (state & ShiftMask) flags |= MK_SHIFT;
+    if (state & ControlMask) flags |= MK_CONTROL;
+    return flags;
+}
+
+}  // namespace
+
+struct X11WindowBackend::State {
+    struct Win {
+        NativeWindowProc proc = nullptr;
+        void* userData = nullptr;
+        NativeWindow parent = 0;
+        uint32_t style = 0;
+        int32_t width = 1;
+        int32_t height = 1;
+        bool visible = false;
+        bool virtualWindow = false;
+        bool trackLeave = false;
+        bool acceptFiles = false;
+        bool hasUpdate = false;
+        NativeRect update;
+    };
+    struct Timer {
+        NativeWindow window;
+        uint64_t id;
+        uint32_t period;
+        uint32_t due;
+    };
+
+    Display* display = nullptr;
+    Window root = 0;
+    Window wakeWindow = 0;
+    Atom wmProtocols = 0;
+    Atom wmDelete = 0;
+    Atom wakeAtom = 0;
+    Atom netWmName = 0;
+    Atom utf8String = 0;
+    uint64_t guiThread = 0;
+    std::map<NativeWindow, Win> windows;
+    NativeWindow nextVirtual = kVirtualWindowBase;
+    mutable std::mutex queueLock;
+    std::deque<NativeMessage> queue;
+    bool quitPosted = false;
+    int32_t quitCode = 0;
+    std::vector<Timer> timers;
+    DoubleClickSynthesizer clicks;
+    NativeWindow capture = 0;
+    std::map<uint32_t, Cursor> standardCursors;
+    Cursor hiddenCursor = 0;
+    std::map<NativeCursor, Cursor> customCursors;
+    NativeCursor nextCursor = 1;
+
+    Win* Find(NativeWindow w) {
+        auto it = windows.find(w);
+        return it == windows.end() ? nullptr : &it->second;
+    }
+    const Win* Find(NativeWindow w) const {
+        auto it = windows.find(w);
+        return it == windows.end() ? nullptr : &it->second;
+    }
+    void Queue(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) {
+        NativeMessage m;
+        m.window = window;
+        m.message = message;
+        m.wParam = wParam;
+        m.lParam = lParam;
+        m.time = TimeGetTime();
+        std::lock_guard<std::mutex> hold(queueLock);
+        queue.push_back(m);
+    }
+    void Invalidate(NativeWindow window, const NativeRect* rect) {
+        Win* w = Find(window);
+        if (!w || w->virtualWindow) return;
+        const NativeRect client{0, 0, w->width, w->height};
+        NativeRect r = rect ? *rect : client;
+        r = NativeRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, client.right),
+                       std::min(r.bottom, client.bottom)};
+        if (r.IsEmpty()) return;
+        if (!w->hasUpdate) {
+            w->update = r;
+            w->hasUpdate = true;
+        } else {
+            w->update = NativeRect{std::min(w->update.left, r.left), std::min(w->update.top, r.top),
+                                   std::max(w->update.right, r.right), std::max(w->update.bottom, r.bottom)};
+        }
+    }
+};
+
+std::unique_ptr<X11WindowBackend> X11WindowBackend::Open(const char* displayName) {
+    XInitThreads();
+    Display* display = XOpenDisplay(displayName);
+    if (!display) return nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g_displaysLock);
+        g_ourDisplays.push_back(display);
+        if (g_ourDisplays.size() == 1) {
+            XErrorHandler previous = XSetErrorHandler(IgnoreOurErrors);
+            if (previous != IgnoreOurErrors) g_previousHandler = previous;
+        }
+    }
+    auto state = std::make_unique<State>();
+    state->display = display;
+    state->root = DefaultRootWindow(display);
+    state->wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    state->wmDelete = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    state->wakeAtom = XInternAtom(display, "VEXHOLT_WAKE", False);
+    state->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    state->utf8String = XInternAtom(display, "UTF8_STRING", False);
+    state->wakeWindow = XCreateSimpleWindow(display, state->root, 0, 0, 1, 1, 0, 0, 0);
+    state->guiThread = CurrentThreadId();
+    XFlush(display);
+    return std::unique_ptr<X11WindowBackend>(new X11WindowBackend(std::move(state)));
+}
+
+X11WindowBackend::X11WindowBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+X11WindowBackend::~X11WindowBackend() {
+    Display* display = state_->display;
+    for (auto& [id, w] : state_->windows)
+        if (!w.virtualWindow) XDestroyWindow(display, static_cast<Window>(id));
+    for (auto& [id, cursor] : state_->standardCursors) XFreeCursor(display, cursor);
+    for (auto& [id, cursor] : state_->customCursors) XFreeCursor(display, cursor);
+    if (state_->hiddenCursor) XFreeCursor(display, state_->hiddenCursor);
+    XDestroyWindow(display, state_->wakeWindow);
+    XCloseDisplay(display);
+    std::lock_guard<std::mutex> hold(g_displaysLock);
+    std::erase(g_ourDisplays, display);
+}
+
+_XDisplay* X11WindowBackend::XDisplay() const { return state_->display; }
+
+void X11WindowBackend::SetDoubleClickInterval(uint32_t milliseconds) { state_->clicks.SetInterval(milliseconds); }
+
+// ---- events
+
+void X11WindowBackend::DrainEvents() {
+    State& s = *state_;
+    while (XPending(s.display) > 0) {
+        XEvent e;
+        XNextEvent(s.display, &e);
+        const NativeWindow window = e.xany.window;
+        State::Win* w = s.Find(window);
+        if (!w) continue;
+        switch (e.type) {
+        case Expose: {
+            const NativeRect r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
+            s.Invalidate(window, &r);
+            break;
+        }
+        case ConfigureNotify:
+            if (e.xconfigure.width != w->width || e.xconfigure.height != w->height) {
+                w->width = e.xconfigure.width;
+                w->height = e.xconfigure.height;
+                s.Invalidate(window, nullptr);
+                s.Queue(window, WM_SIZE, SIZE_RESTORED, MakeLParam(w->width, w->height));
+            }
+            break;
+        case MapNotify: w->visible = true; break;
+        case UnmapNotify: w->visible = false; break;
+        case ButtonPress:
+        case ButtonRelease: {
+            const unsigned int b = e.xbutton.button;
+            const NativePoint screen{e.xbutton.x_root, e.xbutton.y_root};
+            if (b == 4 || b == 5) {
+                if (e.type == ButtonPress) {
+                    const uint32_t delta =
+                        static_cast<uint16_t>(static_cast<int16_t>(b == 4 ? WHEEL_DELTA : -WHEEL_DELTA));
+                    s.Queue(window, WM_MOUSEWHEEL,
+                            MakeWParam(static_cast<uint32_t>(ButtonFlags(e.xbutton.state)), delta),
+                            MakeLParam(screen.x, screen.y));
+                }
+                break;
+            }
+            if (b < 1 || b > 3) break;
+            const int32_t button = b == 1 ? 0 : b == 3 ? 1 : 2;
+            uint64_t flags = ButtonFlags(e.xbutton.state);
+            const uint64_t own = button == 0 ? MK_LBUTTON : button == 1 ? MK_RBUTTON : MK_MBUTTON;
+            uint32_t message;
+            if (e.type == ButtonPress) {
+                flags |= own;
+                message = s.clicks.Press(window, button, screen, static_cast<uint32_t>(e.xbutton.time))
+                              ? DoubleClickSynthesizer::DoubleClickMessage(button)
+                              : DoubleClickSynthesizer::DownMessage(button);
+            } else {
+                flags &= ~own;
+                message = DoubleClickSynthesizer::UpMessage(button);
+            }
+            s.Queue(window, message, flags, MakeLParam(e.xbutton.x, e.xbutton.y));
+            break;
+        }
+        case MotionNotify:
+            s.Queue(window, WM_MOUSEMOVE, ButtonFlags(e.xmotion.state), MakeLParam(e.xmotion.x, e.xmotion.y));
+            break;
+        case LeaveNotify:
+            if (w->trackLeave && e.xcrossing.mode == NotifyNormal) {
+                w->trackLeave = false;
+                s.Queue(window, WM_MOUSELEAVE, 0, 0);
+            }
+            break;
+        case KeyPress:
+        case KeyRelease: {
+            char text[16] = {};
+            KeySym sym = NoSymbol;
+            const int length = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
+            const uint32_t vk = VirtualKeyOf(sym);
+            if (vk) s.Queue(window, e.type == KeyPress ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+            if (e.type == KeyPress) {
+                if (sym >= 0x01000100 && sym <= 0x0100FFFF)
+                    s.Queue(window, WM_CHAR, static_cast<uint64_t>(sym & 0xFFFF), 1);
+                else if (length == 1)
+                    s.Queue(window, WM_CHAR, static_cast<uint8_t>(text[0]), 1);
+            }
+            break;
+        }
+        case FocusIn: s.Queue(window, WM_SETFOCUS, 0, 0); break;
+        case FocusOut: s.Queue(window, WM_KILLFOCUS, 0, 0); break;
+        case ClientMessage:
+            if (e.xclient.message_type == s.wmProtocols && static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete)
+                s.Queue(window, WM_CLOSE, 0, 0);
+            break;
+        default: break;
+        }
+    }
+}
+
+// ---- windows
+
+NativeWindow X11WindowBackend::CreateWindow(const NativeWindowCreate& create) {
+    State& s = *state_;
+    State::Win w;
+    w.proc = create.proc;
+    w.style = create.style;
+    w.width = std::max(create.width, 1);
+    w.height = std::max(create.height, 1);
+    w.acceptFiles = (create.exStyle & WS_EX_ACCEPTFILES) != 0;
+    if (create.background) {
+        w.virtualWindow = true;
+        std::lock_guard<std::mutex> hold(s.queueLock);
+        const NativeWindow id = s.nextVirtual++;
+        s.windows.emplace(id, w);
+        return id;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | LeaveWindowMask |
+                            EnterWindowMask;
+    attributes.background_pixel = BlackPixel(s.display, DefaultScreen(s.display));
+    g_lastError.store(0);
+    const Window parent = create.parent ? static_cast<Window>(create.parent) : s.root;
+    const Window x = XCreateWindow(s.display, parent, create.x, create.y, static_cast<unsigned>(w.width),
+                                   static_cast<unsigned>(w.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWEventMask | CWBackPixel, &attributes);
+    XSync(s.display, False);
+    if (!x || g_lastError.load() != 0) return 0;
+    XSetWMProtocols(s.display, x, &s.wmDelete, 1);
+    w.parent = create.parent;
+    {
+        std::lock_guard<std::mutex> hold(s.queueLock);
+        s.windows.emplace(static_cast<NativeWindow>(x), w);
+    }
+    SetTitle(x, create.title);
+    return x;
+}
+
+void X11WindowBackend::DestroyWindow(NativeWindow window) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w) return;
+    const bool real = !w->virtualWindow;
+    {
+        std::lock_guard<std::mutex> hold(s.queueLock);
+        s.windows.erase(window);
+        std::erase_if(s.queue, [&](const NativeMessage& m) { return m.window == window; });
+    }
+    std::erase_if(s.timers, [&](const State::Timer& t) { return t.window == window; });
+    if (s.capture == window) s.capture = 0;
+    if (real) {
+        XDestroyWindow(s.display, static_cast<Window>(window));
+        XFlush(s.display);
+    }
+}
+
+bool X11WindowBackend::IsWindow(NativeWindow window) const { return state_->Find(window) != nullptr; }
+
+NativeWindowProc X11WindowBackend::GetWindowProc(NativeWindow window) const {
+    const State::Win* w = state_->Find(window);
+    return w ? w->proc : nullptr;
+}
+
+void X11WindowBackend::SetUserData(NativeWindow window, void* data) {
+    if (State::Win* w = state_->Find(window)) w->userData = data;
+}
+
+void* X11WindowBackend::GetUserData(NativeWindow window) const {
+    const State::Win* w = state_->Find(window);
+    return w ? w->userData : nullptr;
+}
+
+bool X11WindowBackend::SetParent(NativeWindow window, NativeWindow parent) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow || parent == window) return false;
+    g_lastError.store(0);
+    XReparentWindow(s.display, static_cast<Window>(window), parent ? static_cast<Window>(parent) : s.root, 0, 0);
+    XSync(s.display, False);
+    if (g_lastError.load() != 0) return false;
+    w->parent = parent;
+    return true;
+}
+
+void X11WindowBackend::SetStyle(NativeWindow window, uint32_t style) {
+    if (State::Win* w = state_->Find(window)) w->style = style;
+}
+
+void X11WindowBackend::SetTitle(NativeWindow window, const std::u16string& title) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow) return;
+    std::string utf8;
+    for (size_t i = 0; i < title.size(); ++i) {
+        uint32_t c = title[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < title.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (title[++i] - 0xDC00);
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    XStoreName(s.display, static_cast<Window>(window), utf8.c_str());
+    XChangeProperty(s.display, static_cast<Window>(window), s.netWmName, s.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+    XFlush(s.display);
+}
+
+bool X11WindowBackend::SetWindowPos(NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    uint32_t flags) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow) return false;
+    const Window xw = static_cast<Window>(window);
+    const bool size = !(flags & SWP_NOSIZE);
+    const bool move = !(flags & SWP_NOMOVE);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (size && move)
+        XMoveResizeWindow(s.display, xw, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    else if (size)
+        XResizeWindow(s.display, xw, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    else if (move)
+        XMoveWindow(s.display, xw, x, y);
+    XFlush(s.display);
+    // The system tells the window at once, as the classic one does.
+    if (move) SendMessage(window, WM_MOVE, 0, MakeLParam(x, y));
+    if (size && (width != w->width || height != w->height)) {
+        w->width = width;
+        w->height = height;
+        s.Invalidate(window, nullptr);
+        SendMessage(window, WM_SIZE, SIZE_RESTORED, MakeLParam(width, height));
+    }
+    return true;
+}
+
+bool X11WindowBackend::GetWindowRect(NativeWindow window, NativeRect& rect) const {
+    const State& s = *state_;
+    const State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow) return false;
+    const NativePoint origin = ClientToScreen(window, NativePoint{0, 0});
+    rect = NativeRect{origin.x, origin.y, origin.x + w->width, origin.y + w->height};
+    return true;
+}
+
+bool X11WindowBackend::ShowWindow(NativeWindow window, int32_t command) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow) return false;
+    const bool was = w->visible;
+    const Window xw = static_cast<Window>(window);
+    if (command == SW_HIDE) {
+        XUnmapWindow(s.display, xw);
+        w->visible = false;
+    } else if (command == SW_MINIMIZE && !w->parent) {
+        XIconifyWindow(s.display, xw, DefaultScreen(s.display));
+    } else {
+        XMapRaised(s.display, xw);
+        w->visible = true;
+        if (!was) s.Invalidate(window, nullptr);
+    }
+    XFlush(s.display);
+    return was;
+}
+
+bool X11WindowBackend::IsWindowVisible(NativeWindow window) const {
+    const State::Win* w = state_->Find(window);
+    return w && w->visible;
+}
+
+bool X11WindowBackend::IsIconic(NativeWindow window) const {
+    const State& s = *state_;
+    const State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(s.display, static_cast<Window>(window), &attributes)) return false;
+    return w->visible && attributes.map_state == IsUnmapped;
+}
+
+NativePoint X11WindowBackend::ClientToScreen(NativeWindow window, NativePoint point) const {
+    const State& s = *state_;
+    const State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow) return point;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(s.display, static_cast<Window>(window), s.root, point.x, point.y, &x, &y, &child);
+    return NativePoint{x, y};
+}
+
+NativePoint X11WindowBackend::ScreenToClient(NativeWindow window, NativePoint point) const {
+    const NativePoint origin = ClientToScreen(window, NativePoint{0, 0});
+    return NativePoint{point.x - origin.x, point.y - origin.y};
+}
+
+NativePoint X11WindowBackend::GetCursorPos() const {
+    const State& s = *state_;
+    Window rootReturn = 0;
+    Window child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(s.display, s.root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+    return NativePoint{rx, ry};
+}
+
+bool X11WindowBackend::SetCursorPos(NativePoint point) {
+    XWarpPointer(state_->display, None, state_->root, 0, 0, 0, 0, point.x, point.y);
+    XFlush(state_->display);
+    return true;
+}
+
+bool X11WindowBackend::IsKeyDown(uint32_t virtualKey) const {
+    const State& s = *state_;
+    if (virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON) {
+        Window rootReturn = 0;
+        Window child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer(s.display, s.root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+        const unsigned int bit = virtualKey == VK_LBUTTON   ? Button1Mask
+                                 : virtualKey == VK_RBUTTON ? Button3Mask
+                                                            : Button2Mask;
+        return (mask & bit) != 0;
+    }
+    char keys[32];
+    XQueryKeymap(s.display, keys);
+    auto down = [&](KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(s.display, sym);
+        return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    };
+    switch (virtualKey) {
+    case VK_SHIFT: return down(XK_Shift_L) || down(XK_Shift_R);
+    case VK_CONTROL: return down(XK_Control_L) || down(XK_Control_R);
+    case VK_MENU: return down(XK_Alt_L) || down(XK_Alt_R);
+    default: {
+        const KeySym sym = KeySymOf(virtualKey);
+        return sym != NoSymbol && down(sym);
+    }
+    }
+}
+
+void X11WindowBackend::SetCapture(NativeWindow window) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow) return;
+    XGrabPointer(s.display, static_cast<Window>(window), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XFlush(s.display);
+    s.capture = window;
+}
+
+void X11WindowBackend::ReleaseCapture() {
+    State& s = *state_;
+    if (!s.capture) return;
+    XUngrabPointer(s.display, CurrentTime);
+    XFlush(s.display);
+    s.capture = 0;
+}
+
+NativeWindow X11WindowBackend::GetCapture() const { return state_->capture; }
+
+void X11WindowBackend::SetFocus(NativeWindow window) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow || !w->visible) return;
+    XSetInputFocus(s.display, static_cast<Window>(window), RevertToParent, CurrentTime);
+    XFlush(s.display);
+}
+
+NativeWindow X11WindowBackend::GetFocus() const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(state_->display, &focus, &revert);
+    return focus;
+}
+
+void X11WindowBackend::SetForegroundWindow(NativeWindow window) {
+    State& s = *state_;
+    if (s.Find(window) && !s.Find(window)->virtualWindow) {
+        XRaiseWindow(s.display, static_cast<Window>(window));
+        XFlush(s.display);
+    }
+}
+
+NativeWindow X11WindowBackend::GetForegroundWindow() const { return GetFocus(); }
+
+void X11WindowBackend::TrackMouseLeave(NativeWindow window) {
+    if (State::Win* w = state_->Find(window)) w->trackLeave = true;
+}
+
+void X11WindowBackend::DragAcceptFiles(NativeWindow window, bool accept) {
+    if (State::Win* w = state_->Find(window)) w->acceptFiles = accept;
+}
+
+std::vector<std::u16string> X11WindowBackend::DragQueryFiles(uint64_t) const { return {}; }
+
+void X11WindowBackend::DragFinish(uint64_t) {}
+
+NativeWindow X11WindowBackend::FindHostMainWindow() const {
+    // The top-level window (child of the root) that holds an embedded editor
+    // of ours; the tallest when there are several.
+    const State& s = *state_;
+    NativeWindow best = 0;
+    int bestHeight = -1;
+    for (const auto& [id, w] : s.windows) {
+        if (w.virtualWindow || !w.parent) continue;
+        Window current = static_cast<Window>(w.parent);
+        for (int depth = 0; depth < 64; ++depth) {
+            Window rootReturn = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(s.display, current, &rootReturn, &parent, &children, &count)) break;
+            if (children) XFree(children);
+            if (parent == s.root || parent == 0) break;
+            current = parent;
+        }
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(s.display, current, &attributes) && attributes.height > bestHeight) {
+            best = current;
+            bestHeight = attributes.height;
+        }
+    }
+    return best;
+}
+
+// ---- cursors
+
+void X11WindowBackend::SetStandardCursor(NativeWindow window, uint32_t cursorId) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow) return;
+    Cursor cursor = 0;
+    if (cursorId == 0) {
+        if (!s.hiddenCursor) {
+            static const char empty[8] = {};
+            const Pixmap blank = XCreateBitmapFromData(s.display, s.root, empty, 8, 8);
+            XColor black{};
+            s.hiddenCursor = XCreatePixmapCursor(s.display, blank, blank, &black, &black, 0, 0);
+            XFreePixmap(s.display, blank);
+        }
+        cursor = s.hiddenCursor;
+    } else {
+        auto it = s.standardCursors.find(cursorId);
+        if (it == s.standardCursors.end())
+            it = s.standardCursors.emplace(cursorId, XCreateFontCursor(s.display, FontCursorOf(cursorId))).first;
+        cursor = it->second;
+    }
+    XDefineCursor(s.display, static_cast<Window>(window), cursor);
+    XFlush(s.display);
+}
+
+NativeCursor X11WindowBackend::CreateCursor(const NativeCursorImage& image) {
+    State& s = *state_;
+    if (image.width <= 0 || image.height <= 0 || image.width > 256 || image.height > 256 || !image.pixels) return 0;
+    const int stride = (image.width + 7) / 8;
+    std::vector<char> source(static_cast<size_t>(stride * image.height));
+    std::vector<char> mask(source.size());
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t p = image.pixels[y * image.width + x];
+            const uint32_t luminance = ((p >> 16 & 0xFF) * 3 + (p >> 8 & 0xFF) * 6 + (p & 0xFF)) / 10;
+            const size_t at = static_cast<size_t>(y * stride + x / 8);
+            if ((p >> 24) >= image.alphaThreshold) mask[at] = static_cast<char>(mask[at] | (1 << (x % 8)));
+            if (luminance < 128) source[at] = static_cast<char>(source[at] | (1 << (x % 8)));
+        }
+    }
+    const Pixmap sourceMap = XCreateBitmapFromData(s.display, s.root, source.data(), static_cast<unsigned>(image.width),
+                                                   static_cast<unsigned>(image.height));
+    const Pixmap maskMap = XCreateBitmapFromData(s.display, s.root, mask.data(), static_cast<unsigned>(image.width),
+                                                 static_cast<unsigned>(image.height));
+    XColor black{};
+    XColor white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    const Cursor cursor = XCreatePixmapCursor(s.display, sourceMap, maskMap, &black, &white,
+                                              static_cast<unsigned>(std::clamp(image.hotX, 0, image.width - 1)),
+                                              static_cast<unsigned>(std::clamp(image.hotY, 0, image.height - 1)));
+    XFreePixmap(s.display, sourceMap);
+    XFreePixmap(s.display, maskMap);
+    if (!cursor) return 0;
+    const NativeCursor id = s.nextCursor++;
+    s.customCursors.emplace(id, cursor);
+    return id;
+}
+
+void X11WindowBackend::SetCursor(NativeWindow window, NativeCursor cursor) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    auto it = s.customCursors.find(cursor);
+    if (!w || w->virtualWindow || it == s.customCursors.end()) return;
+    XDefineCursor(s.display, static_cast<Window>(window), it->second);
+    XFlush(s.display);
+}
+
+void X11WindowBackend::DestroyCursor(NativeCursor cursor) {
+    State& s = *state_;
+    auto it = s.customCursors.find(cursor);
+    if (it == s.customCursors.end()) return;
+    XFreeCursor(s.display, it->second);
+    s.customCursors.erase(it);
+}
+
+// ---- screens
+
+std::vector<NativeMonitor> X11WindowBackend::Monitors() const {
+    const State& s = *state_;
+    const int screen = DefaultScreen(s.display);
+    NativeMonitor monitor;
+    monitor.bounds = NativeRect{0, 0, DisplayWidth(s.display, screen), DisplayHeight(s.display, screen)};
+    monitor.workArea = monitor.bounds;
+    monitor.primary = true;
+    monitor.dpi = GetDpiForWindow(0);
+    return {monitor};
+}
+
+uint32_t X11WindowBackend::GetDpiForWindow(NativeWindow) const {
+    // The desktop's text scale ("Xft.dpi"), as toolkits read it; 96 without.
+    const char* resources = XResourceManagerString(state_->display);
+    if (resources) {
+        const char* at = std::strstr(resources, "Xft.dpi:");
+        if (at) {
+            const long dpi = std::strtol(at + 8, nullptr, 10);
+            if (dpi >= 24 && dpi <= 960) return static_cast<uint32_t>(dpi);
+        }
+    }
+    return 96;
+}
+
+// ---- painting
+
+void X11WindowBackend::InvalidateRect(NativeWindow window, const NativeRect* rect) { state_->Invalidate(window, rect); }
+
+bool X11WindowBackend::GetUpdateRect(NativeWindow window, NativeRect& rect) const {
+    const State::Win* w = state_->Find(window);
+    if (!w || !w->hasUpdate) return false;
+    rect = w->update;
+    return true;
+}
+
+NativeRect X11WindowBackend::BeginPaint(NativeWindow window) {
+    State::Win* w = state_->Find(window);
+    if (!w || !w->hasUpdate) return NativeRect{};
+    w->hasUpdate = false;
+    return w->update;
+}
+
+void X11WindowBackend::EndPaint(NativeWindow) { XFlush(state_->display); }
+
+void X11WindowBackend::UpdateWindow(NativeWindow window) {
+    State::Win* w = state_->Find(window);
+    if (w && w->hasUpdate) SendMessage(window, WM_PAINT, 0, 0);
+}
+
+// ---- the queue
+
+bool X11WindowBackend::PostMessage(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) {
+    State& s = *state_;
+    bool ours = window == 0;
+    if (!ours) {
+        // The map changes only on the GUI thread, under the queue lock.
+        std::lock_guard<std::mutex> hold(s.queueLock);
+        ours = s.Find(window) != nullptr;
+    }
+    if (!ours) {
+        // Keys for a foreign window (the host's): sent as X key events.
+        if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_SYSKEYDOWN && message != WM_SYSKEYUP)
+            return false;
+        const KeySym sym = KeySymOf(static_cast<uint32_t>(wParam));
+        if (sym == NoSymbol) return false;
+        XEvent e{};
+        e.xkey.type = message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? KeyPress : KeyRelease;
+        e.xkey.display = s.display;
+        e.xkey.window = static_cast<Window>(window);
+        e.xkey.root = s.root;
+        e.xkey.time = CurrentTime;
+        e.xkey.same_screen = True;
+        e.xkey.keycode = XKeysymToKeycode(s.display, sym);
+        XSendEvent(s.display, static_cast<Window>(window), True,
+                   e.xkey.type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        XFlush(s.display);
+        return true;
+    }
+    s.Queue(window, message, wParam, lParam);
+    if (CurrentThreadId() != s.guiThread) {
+        // Wakes a GUI thread that waits on the connection.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = s.wakeWindow;
+        e.xclient.message_type = s.wakeAtom;
+        e.xclient.format = 32;
+        XSendEvent(s.display, s.wakeWindow, False, NoEventMask, &e);
+        XFlush(s.display);
+    }
+    return true;
+}
+
+void X11WindowBackend::PostQuitMessage(int32_t exitCode) {
+    std::lock_guard<std::mutex> hold(state_->queueLock);
+    state_->quitPosted = true;
+    state_->quitCode = exitCode;
+}
+
+namespace {
+
+bool Matches(const NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last) {
+    if (window != 0 && message.window != window) return false;
+    if (first == 0 && last == 0) return true;
+    return message.message >= first && message.message <= last;
+}
+
+}  // namespace
+
+bool X11WindowBackend::PeekMessage(NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last,
+                                   uint32_t remove) {
+    State& s = *state_;
+    DrainEvents();
+    {
+        std::lock_guard<std::mutex> hold(s.queueLock);
+        for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+            if (Matches(*it, window, first, last)) {
+                message = *it;
+                message.point = NativePoint{};
+                if (remove & PM_REMOVE) s.queue.erase(it);
+                return true;
+            }
+        }
+        if (s.quitPosted && window == 0) {
+            message = NativeMessage{};
+            message.message = WM_QUIT;
+            message.wParam = static_cast<uint64_t>(s.quitCode);
+            if (remove & PM_REMOVE) s.quitPosted = false;
+            return true;
+        }
+    }
+    NativeMessage m;
+    m.time = TimeGetTime();
+    for (auto& [id, w] : s.windows) {
+        m.window = id;
+        m.message = WM_PAINT;
+        if (w.hasUpdate && w.visible && Matches(m, window, first, last)) {
+            message = m;
+            return true;
+        }
+    }
+    const uint32_t now = TimeGetTime();
+    for (State::Timer& timer : s.timers) {
+        m.window = timer.window;
+        m.message = WM_TIMER;
+        m.wParam = timer.id;
+        if (static_cast<int32_t>(now - timer.due) >= 0 && Matches(m, window, first, last)) {
+            if (remove & PM_REMOVE) timer.due = now + timer.period;
+            message = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool X11WindowBackend::GetMessage(NativeMessage& message) {
+    for (;;) {
+        if (PeekMessage(message, 0, 0, 0, PM_REMOVE)) return message.message != WM_QUIT;
+        WaitForMessages(MillisecondsToNextTimer());
+    }
+}
+
+int64_t X11WindowBackend::DispatchMessage(const NativeMessage& message) {
+    NativeWindowProc proc = GetWindowProc(message.window);
+    return proc ? proc(message.window, message.message, message.wParam, message.lParam) : 0;
+}
+
+int64_t X11WindowBackend::SendMessage(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) {
+    NativeWindowProc proc = GetWindowProc(window);
+    return proc ? proc(window, message, wParam, lParam) : 0;
+}
+
+int64_t X11WindowBackend::DefWindowProc(NativeWindow window, uint32_t message, uint64_t, int64_t) {
+    if (message == WM_PAINT) BeginPaint(window);
+    return 0;
+}
+
+bool X11WindowBackend::SetTimer(NativeWindow window, uint64_t id, uint32_t periodMs) {
+    State& s = *state_;
+    if (!s.Find(window)) return false;
+    const uint32_t due = TimeGetTime() + periodMs;
+    for (State::Timer& timer : s.timers) {
+        if (timer.window == window && timer.id == id) {
+            timer.period = periodMs;
+            timer.due = due;
+            return true;
+        }
+    }
+    s.timers.push_back(State::Timer{window, id, periodMs, due});
+    return true;
+}
+
+void X11WindowBackend::KillTimer(NativeWindow window, uint64_t id) {
+    std::erase_if(state_->timers, [&](const State::Timer& t) { return t.window == window && t.id == id; });
+}
+
+int X11WindowBackend::FileDescriptor() const { return ConnectionNumber(state_->display); }
+
+int32_t X11WindowBackend::MillisecondsToNextTimer() const {
+    const uint32_t now = TimeGetTime();
+    int32_t best = -1;
+    for (const State::Timer& timer : state_->timers) {
+        const int32_t left = std::max<int32_t>(static_cast<int32_t>(timer.due - now), 0);
+        if (best < 0 || left < best) best = left;
+    }
+    return best;
+}
+
+void X11WindowBackend::WaitForMessages(int32_t timeoutMs) {
+    State& s = *state_;
+    {
+        std::lock_guard<std::mutex> hold(s.queueLock);
+        if (!s.queue.empty() || s.quitPosted) return;
+    }
+    if (XPending(s.display) > 0) return;
+    pollfd fd{ConnectionNumber(s.display), POLLIN, 0};
+    poll(&fd, 1, timeoutMs);
+}
+
+}  // namespace platform

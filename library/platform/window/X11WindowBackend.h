@@ -1,0 +1,99 @@
+#pragma once
+// The window back-end over Xlib. A framework window is an X window: a child
+// of the root for free windows, or of a host's X11 window when the editor is
+// embedded (SetParent with the host's window id). X11 events become the
+// neutral native messages (double clicks synthesized, wheel buttons 4 and 5
+// as wheel steps); posted messages, timers and paint requests live in a
+// queue of our own with the same rules as the headless back-end. The display
+// connection's descriptor is what a host's run loop watches (FileDescriptor).
+//
+// The display is opened with thread support so other threads may post;
+// everything else runs on the GUI thread.
+#include "platform/window/WindowBackend.h"
+
+#include <memory>
+
+struct _XDisplay;
+
+namespace platform {
+
+class X11WindowBackend : public WindowBackend {
+public:
+    // Opens the display (nullptr: $DISPLAY); null when it cannot be opened.
+    static std::unique_ptr<X11WindowBackend> Open(const char* displayName = nullptr);
+    ~X11WindowBackend() override;
+
+    // For the GL layer (GLX) and for tests.
+    _XDisplay* XDisplay() const;
+    // Reads pending X events into the queue without blocking.
+    void DrainEvents();
+    void SetDoubleClickInterval(uint32_t milliseconds);
+
+    const char* Name() const override { return "x11"; }
+    NativeWindow CreateWindow(const NativeWindowCreate& create) override;
+    void DestroyWindow(NativeWindow window) override;
+    bool IsWindow(NativeWindow window) const override;
+    NativeWindowProc GetWindowProc(NativeWindow window) const override;
+    void SetUserData(NativeWindow window, void* data) override;
+    void* GetUserData(NativeWindow window) const override;
+    bool SetParent(NativeWindow window, NativeWindow parent) override;
+    void SetStyle(NativeWindow window, uint32_t style) override;
+    void SetTitle(NativeWindow window, const std::u16string& title) override;
+    bool SetWindowPos(NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
+                      uint32_t flags) override;
+    bool GetWindowRect(NativeWindow window, NativeRect& rect) const override;
+    bool ShowWindow(NativeWindow window, int32_t command) override;
+    bool IsWindowVisible(NativeWindow window) const override;
+    bool IsIconic(NativeWindow window) const override;
+    NativePoint ClientToScreen(NativeWindow window, NativePoint point) const override;
+    NativePoint ScreenToClient(NativeWindow window, NativePoint point) const override;
+    NativePoint GetCursorPos() const override;
+    bool SetCursorPos(NativePoint point) override;
+    bool IsKeyDown(uint32_t virtualKey) const override;
+    void SetCapture(NativeWindow window) override;
+    void ReleaseCapture() override;
+    NativeWindow GetCapture() const override;
+    void SetFocus(NativeWindow window) override;
+    NativeWindow GetFocus() const override;
+    void SetForegroundWindow(NativeWindow window) override;
+    NativeWindow GetForegroundWindow() const override;
+    void TrackMouseLeave(NativeWindow window) override;
+    void DragAcceptFiles(NativeWindow window, bool accept) override;
+    std::vector<std::u16string> DragQueryFiles(uint64_t drop) const override;
+    void DragFinish(uint64_t drop) override;
+    NativeWindow FindHostMainWindow() const override;
+    void SetStandardCursor(NativeWindow window, uint32_t cursorId) override;
+    NativeCursor CreateCursor(const NativeCursorImage& image) override;
+    void SetCursor(NativeWindow window, NativeCursor cursor) override;
+    void DestroyCursor(NativeCursor cursor) override;
+    std::vector<NativeMonitor> Monitors() const override;
+    bool HasWindowDpi() const override { return true; }
+    uint32_t GetDpiForWindow(NativeWindow window) const override;
+    bool HasMonitorDpi() const override { return true; }
+    int32_t GetProcessDpiAwareness() const override { return 2; }
+    void InvalidateRect(NativeWindow window, const NativeRect* rect) override;
+    bool GetUpdateRect(NativeWindow window, NativeRect& rect) const override;
+    NativeRect BeginPaint(NativeWindow window) override;
+    void EndPaint(NativeWindow window) override;
+    void UpdateWindow(NativeWindow window) override;
+    bool PostMessage(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) override;
+    void PostQuitMessage(int32_t exitCode) override;
+    bool PeekMessage(NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last,
+                     uint32_t remove) override;
+    bool GetMessage(NativeMessage& message) override;
+    int64_t DispatchMessage(const NativeMessage& message) override;
+    int64_t SendMessage(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) override;
+    int64_t DefWindowProc(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) override;
+    bool SetTimer(NativeWindow window, uint64_t id, uint32_t periodMs) override;
+    void KillTimer(NativeWindow window, uint64_t id) override;
+    int FileDescriptor() const override;
+    int32_t MillisecondsToNextTimer() const override;
+    void WaitForMessages(int32_t timeoutMs) override;
+
+private:
+    struct State;
+    explicit X11WindowBackend(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

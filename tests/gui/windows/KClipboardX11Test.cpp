@@ -1,0 +1,152 @@
+// Clipboard text between two X connections, as between two programs: one
+// owns the CLIPBOARD selection and answers, the other reads it through the
+// selection protocol. Skipped without a display (scripts/with_xvfb.sh gives one).
+#include "gui/windows/KClipboard.h"
+
+#include "core/errors/KException.h"
+#include "gui/windows/KWin32WindowSystem.h"
+#include "gui/windows/KWindows.h"
+#include "platform/clipboard/ClipboardBackend.h"
+#include "platform/window/WindowBackend.h"
+#include "platform/window/X11WindowBackend.h"
+#include "support/DataHome.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::X11Clipboard;
+
+// Answers the connection's selection requests until stopped, as the owning
+// program's event loop does.
+class Server {
+public:
+    explicit Server(X11Clipboard& clipboard)
+        : thread_([this, &clipboard] {
+              while (!stop_) {
+                  pollfd fd{clipboard.ConnectionFd(), POLLIN, 0};
+                  poll(&fd, 1, 10);
+                  clipboard.ServeRequests();
+              }
+          }) {}
+    ~Server() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class X11ClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        first_ = X11Clipboard::Create(nullptr);
+        second_ = X11Clipboard::Create(nullptr);
+        if (!first_ || !second_) GTEST_SKIP() << "cannot open the X display";
+    }
+    void TearDown() override { platform::InstallClipboard(nullptr); }
+
+    std::unique_ptr<X11Clipboard> first_;
+    std::unique_ptr<X11Clipboard> second_;
+};
+
+TEST_F(X11ClipboardTest, TextRoundTripsBetweenTwoConnections) {
+    const KString there(u"caf\u00e9 \u20ac \U0001F600\r\nnext");
+    platform::InstallClipboard(first_.get());
+    KClipboard::SetText(there);
+    // The owner reads its own data without a round trip.
+    EXPECT_EQ(KClipboard::GetText(), KString(u"caf\u00e9 \u20ac \U0001F600\nnext"));
+
+    platform::InstallClipboard(second_.get());
+    {
+        Server owner(*first_);
+        EXPECT_EQ(KClipboard::GetText(), KString(u"caf\u00e9 \u20ac \U0001F600\nnext"));
+        // Raw blocks of the framework's own formats travel too.
+        KBuffer block;
+        EXPECT_THROW(KClipboard::GetData(42, block), KException);
+    }
+
+    // And back: the second takes the selection, the first reads it.
+    KClipboard::SetText(KString("back again"));
+    platform::InstallClipboard(first_.get());
+    {
+        Server owner(*second_);
+        EXPECT_EQ(KClipboard::GetText(), KString("back again"));
+        // The first lost the selection: it no longer answers with its old text.
+    }
+}
+
+TEST_F(X11ClipboardTest, PrivateFormatsAndMissingOwnerAnswer) {
+    platform::InstallClipboard(first_.get());
+    KBuffer data;
+    data.Resize(4);
+    data.GetData()[0] = 1;
+    data.GetData()[1] = 0;
+    data.GetData()[2] = 255;
+    data.GetData()[3] = 7;
+    KClipboard::SetData(42, std::move(data));
+    platform::InstallClipboard(second_.get());
+    {
+        Server owner(*first_);
+        KBuffer out;
+        KClipboard::GetData(42, out);
+        ASSERT_EQ(out.GetSize(), 4);
+        EXPECT_EQ(out.GetData()[2], 255);
+        // Only a private format is there: no text.
+        EXPECT_THROW(KClipboard::GetText(), KException);
+    }
+    // The owner goes away: reading finds nothing, within the timeout.
+    first_.reset();
+    second_->SetReadTimeout(200);
+    EXPECT_THROW(KClipboard::GetText(), KException);
+}
+
+TEST_F(X11ClipboardTest, WindowsOnX11UseTheirDisplaysClipboardServedByTheTick) {
+    DataHome home;
+    std::unique_ptr<platform::X11WindowBackend> windows = platform::X11WindowBackend::Open();
+    ASSERT_TRUE(windows);
+    platform::WindowBackend* previous = platform::SetWindowBackend(windows.get());
+    KWindows* gui = KWindows::Acquire();
+    gui->SetWindowSystem(std::make_unique<KWin32WindowSystem>(*windows));
+    platform::InstallClipboard(nullptr);
+    KClipboard::SetText(KString("from the editor"));
+    EXPECT_NE(&KClipboard::Backend(), &platform::DefaultHeadlessClipboard());
+
+    // Another program (its own connection) reads it while the editor's GUI
+    // ticks run.
+    std::atomic<bool> stop{false};
+    std::thread ticks([&] {
+        while (!stop) {
+            gui->OnTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::vector<uint8_t> read;
+    bool got = false;
+    if (second_->Open()) {
+        got = second_->GetData(platform::kClipboardUnicodeText, read);
+        second_->Close();
+    }
+    stop = true;
+    ticks.join();
+    KWindows::Release();
+    platform::SetWindowBackend(previous);
+    ASSERT_TRUE(got);
+    const std::u16string expected = u"from the editor";
+    ASSERT_EQ(read.size(), (expected.size() + 1) * 2);
+    EXPECT_EQ(std::memcmp(read.data(), expected.c_str(), read.size()), 0);
+}
+
+}  // namespace

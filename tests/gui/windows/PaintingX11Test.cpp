@@ -1,0 +1,90 @@
+// Painting into real X11 windows: frames drawn by the software path and by
+// OpenGL (GLX on Mesa's software rasteriser) read back from the server with
+// XGetImage. Skipped without a display (scripts/with_xvfb.sh gives one).
+#include "gui/windows/KWindowPaintData.h"
+#include "platform/window/X11WindowBackend.h"
+#include "support/DataHome.h"
+#include "support/PaintWindowRig.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXHOLT_LEAK_CHECKS 1
+#endif
+#endif
+
+namespace {
+
+using testsupport::FillControl;
+using testsupport::PaintWindowRig;
+
+constexpr KColor kBackground(0xFF303030);
+constexpr KColor kRed(0xFFFF0000);
+constexpr KColor kGreen(0xFF00FF00);
+
+class X11PaintingTest : public ::testing::TestWithParam<int32_t> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        backend_ = platform::X11WindowBackend::Open();
+        if (!backend_) GTEST_SKIP() << "cannot open the X display";
+    }
+
+    // Pumps until the window's picture can be read and shows colour at (x, y).
+    bool WaitFor(PaintWindowRig& rig, int32_t x, int32_t y, KColor colour) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            rig.TickAndPaint();
+            if (rig.Read() && rig.width > x && rig.height > y && rig.At(x, y) == colour.argb) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    DataHome home_;
+    std::unique_ptr<platform::X11WindowBackend> backend_;
+};
+
+TEST_P(X11PaintingTest, WindowShowsTheFramesDrawn) {
+    const int32_t enable = GetParam();
+#ifdef VEXHOLT_LEAK_CHECKS
+    // Mesa's GLX software driver keeps two small blocks to the end of the
+    // process and is unloaded before the leak check (so they cannot be named
+    // in a suppression); the GL painting is checked on the offscreen path.
+    if (enable != 0) GTEST_SKIP() << "GLX under the leak checker";
+#endif
+    PaintWindowRig rig(*backend_, enable, 96, 64, kBackground);
+    ASSERT_TRUE(rig.created);
+    if (enable != 0) {
+        KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(rig.window));
+        ASSERT_TRUE(data.gl.HasContext()) << data.gl.GetErrorText().ToUtf8();
+        EXPECT_EQ(data.gl.HasFramebuffer(), enable == 1);
+    }
+    FillControl* a = rig.AddFill(kRed, KRect{8, 8, 39, 31});
+    FillControl* b = rig.AddFill(kGreen, KRect{60, 30, 89, 59});
+    rig.window->Invalidate();
+    ASSERT_TRUE(WaitFor(rig, 60, 30, kGreen));
+    EXPECT_EQ(rig.At(8, 8), kRed.argb);
+    EXPECT_EQ(rig.At(39, 31), kRed.argb);
+    EXPECT_EQ(rig.At(40, 31), kBackground.argb);
+    EXPECT_EQ(rig.At(0, 0), kBackground.argb);
+    EXPECT_EQ(rig.At(95, 63), kBackground.argb);
+
+    // A second frame: one control changes.
+    b->colour = kRed;
+    b->Invalidate();
+    ASSERT_TRUE(WaitFor(rig, 89, 59, kRed));
+    EXPECT_EQ(rig.At(8, 8), kRed.argb);
+    EXPECT_EQ(rig.At(59, 30), kBackground.argb);
+    (void)a;
+}
+
+// 0: the software back buffer; 1: OpenGL with a framebuffer object; 2: without.
+INSTANTIATE_TEST_SUITE_P(X11Paths, X11PaintingTest, ::testing::Values(0, 1, 2));
+
+}  // namespace

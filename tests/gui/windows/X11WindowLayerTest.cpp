@@ -1,0 +1,115 @@
+// The window layer on the X11 back-end (Xvfb in CI, see scripts/with_xvfb.sh):
+// an editor window embedded into a foreign X11 window gets XTest input as
+// framework events, and a host-driven pump keeps the GUI tick. Skips
+// without a display.
+#include "platform/window/WindowPump.h"
+#include "platform/window/X11WindowBackend.h"
+#include "support/HeadlessWindowRig.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+
+using namespace platform::native;
+
+namespace {
+
+struct TickCounter : KEventReceiver {
+    int32_t ticks = 0;
+    void OnTick(const KEventPayload&) { ++ticks; }
+};
+
+class X11WindowLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host_ = XOpenDisplay(nullptr);
+        if (!host_) GTEST_SKIP() << "no X display";
+        backend_ = platform::X11WindowBackend::Open();
+        ASSERT_TRUE(backend_);
+        previous_ = platform::SetWindowBackend(backend_.get());
+        GpuSettings().Reset();
+        module_ = std::make_unique<KWindowsModule>();
+        auto system = std::make_unique<KWin32WindowSystem>(*backend_);
+        system_ = system.get();
+        module_->InitializeGui(nullptr, nullptr, std::move(system));
+        hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 400, 300, 0, 0, 0);
+        XMapWindow(host_, hostWindow_);
+        XSync(host_, False);
+    }
+    void TearDown() override {
+        editor_.reset();
+        module_.reset();
+        if (backend_) platform::SetWindowBackend(previous_);
+        backend_.reset();
+        GpuSettings().Reset();
+        if (host_) {
+            XDestroyWindow(host_, hostWindow_);
+            XCloseDisplay(host_);
+        }
+    }
+    // The host's run loop: waits on the pump's descriptor up to its
+    // deadline, then pumps, until `until` holds or `limit` passed.
+    void RunHostLoop(platform::WindowPump& pump, std::chrono::milliseconds limit, const std::function<bool()>& until) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end && !until()) {
+            pollfd fd{pump.FileDescriptor(), POLLIN, 0};
+            const int32_t deadline = pump.NextDeadline();
+            poll(&fd, 1, deadline < 0 || deadline > 50 ? 50 : deadline);
+            pump.Pump();
+        }
+    }
+
+    DataHome home_;
+    Display* host_ = nullptr;
+    Window hostWindow_ = 0;
+    std::unique_ptr<platform::X11WindowBackend> backend_;
+    platform::WindowBackend* previous_ = nullptr;
+    std::unique_ptr<KWindowsModule> module_;
+    KWin32WindowSystem* system_ = nullptr;
+    std::unique_ptr<RecordingControl> editor_;
+};
+
+TEST_F(X11WindowLayer, EmbeddedEditorGetsDoubleClicksAndWheelStepsAsEvents) {
+    editor_ = std::make_unique<RecordingControl>(module_->GetRoot(), "Editor");
+    editor_->SetStateBit(1, 3, true);
+    ASSERT_TRUE(system_->CreateNativeWindow(editor_.get(), KString("Editor"), false, {0, 0}, {200, 100}, true));
+    system_->SetHostWindow(editor_.get(), hostWindow_);
+    system_->ShowNativeWindow(editor_.get());
+    XSync(backend_->XDisplay(), False);
+    XTestFakeMotionEvent(host_, -1, 30, 20, 0);
+    for (unsigned int button : {1u, 1u, 4u, 5u}) {
+        XTestFakeButtonEvent(host_, button, True, 0);
+        XTestFakeButtonEvent(host_, button, False, 0);
+    }
+    XFlush(host_);
+    platform::WindowPump pump(*backend_);
+    RunHostLoop(pump, std::chrono::seconds(2), [&] { return editor_->CountOf(kInputWheel) >= 2; });
+    std::vector<int32_t> codes;
+    for (const KInputEvent& e : editor_->events)
+        if (e.code != kInputMouseMove && e.code != kInputActivation) codes.push_back(e.code);
+    // Nobody takes the double click, so it also arrives as a second press.
+    EXPECT_EQ(codes, (std::vector<int32_t>{kInputLeftDown, kInputLeftUp, kInputLeftDoubleClick, kInputLeftDown,
+                                           kInputLeftUp, kInputWheel, kInputWheel}));
+    std::vector<int32_t> deltas;
+    for (const KInputEvent& e : editor_->events)
+        if (e.code == kInputWheel) deltas.push_back(e.wheelDelta);
+    EXPECT_EQ(deltas, (std::vector<int32_t>{120, -120}));
+}
+
+TEST_F(X11WindowLayer, HostDrivenPumpKeepsTheTick) {
+    TickCounter counter;
+    KWindows::Get()->TickEvent.AddHandler(&counter, &TickCounter::OnTick);
+    platform::WindowPump pump(*backend_);
+    EXPECT_GE(pump.FileDescriptor(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    RunHostLoop(pump, std::chrono::seconds(3), [&] { return counter.ticks >= 8; });
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(counter.ticks, 8);
+    // Eight ticks of 25 ms cannot come sooner than seven periods.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(175));
+}
+
+}  // namespace

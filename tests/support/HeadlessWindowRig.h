@@ -1,0 +1,95 @@
+#pragma once
+// The window layer on the headless back-end for one test: a temporary data
+// home (so "GPU.xml" is the test's), the built-in GPU settings, a GUI module
+// with the window system on a fake clock, and helpers to make top-level
+// windows of recording controls. Everything is put back afterwards.
+#include "gui/controls/KControl.h"
+#include "gui/windows/KGpuSettings.h"
+#include "gui/windows/KWin32WindowSystem.h"
+#include "gui/windows/KWindows.h"
+#include "gui/windows/KWindowsModule.h"
+#include "platform/module/WarningBox.h"
+#include "platform/window/HeadlessWindowBackend.h"
+#include "support/DataHome.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A control that records the events it is given and answers with a result
+// chosen per event code (0 by default: not handled).
+class RecordingControl : public KControl {
+public:
+    RecordingControl(KControl* parent, const char* name) : KControl(parent, KString::FromLatin1(name)) {}
+    int32_t OnEvent(KInputEvent& event) override {
+        events.push_back(event);
+        if (onEvent) onEvent(event);
+        return event.code >= 0 && event.code < 32 ? results[event.code] : 0;
+    }
+    int32_t AcceptFiles(const std::vector<KString>& paths) override {
+        dropped = paths;
+        return acceptFiles;
+    }
+    int32_t CountOf(int32_t code) const {
+        int32_t n = 0;
+        for (const KInputEvent& e : events) n += e.code == code;
+        return n;
+    }
+    std::vector<KInputEvent> events;
+    int32_t results[32] = {};
+    std::function<void(KInputEvent&)> onEvent;
+    std::vector<KString> dropped;
+    int32_t acceptFiles = 0;
+};
+
+class HeadlessWindowRig {
+public:
+    // Before the module: set up is done with `prepare` (for example writing
+    // "GPU.xml" into the data home).
+    explicit HeadlessWindowRig(const std::function<void(DataHome&)>& prepare = {}) {
+        previousBackend_ = platform::SetWindowBackend(&backend);
+        GpuSettings().Reset();
+        platform::ClearRecordedWarningBoxes();
+        if (prepare) prepare(home);
+        module = std::make_unique<KWindowsModule>();
+        auto system = std::make_unique<KWin32WindowSystem>(backend);
+        this->system = system.get();
+        module->InitializeGui(nullptr, nullptr, std::move(system));
+    }
+    ~HeadlessWindowRig() {
+        windows_.clear();
+        module.reset();
+        platform::SetWindowBackend(previousBackend_);
+        GpuSettings().Reset();
+    }
+
+    // A top-level window of a recording control with a native window.
+    RecordingControl* MakeWindow(KPoint position = {100, 100}, KPoint size = {200, 150}, bool embedded = false) {
+        auto window = std::make_unique<RecordingControl>(module->GetRoot(), "Window");
+        window->SetSize(size.x, size.y);
+        if (!system->CreateNativeWindow(window.get(), KString("Test"), true, position, size, embedded)) return nullptr;
+        window->OnNativeResize(size.x, size.y);
+        windows_.push_back(std::move(window));
+        return windows_.back().get();
+    }
+    platform::NativeWindow Native(KControl* window) const { return system->GetNativeHandle(window); }
+    // Dispatches everything queued (paints and due timers included).
+    int32_t Pump() {
+        int32_t total = 0;
+        for (int32_t n; (n = system->ProcessPendingMessages()) > 0;) total += n;
+        return total;
+    }
+    // Forgets a window made by MakeWindow (deleting it).
+    void Destroy(KControl* window) {
+        std::erase_if(windows_, [&](const std::unique_ptr<RecordingControl>& w) { return w.get() == window; });
+    }
+
+    DataHome home;
+    platform::HeadlessWindowBackend backend;
+    std::unique_ptr<KWindowsModule> module;
+    KWin32WindowSystem* system = nullptr;
+
+private:
+    platform::WindowBackend* previousBackend_ = nullptr;
+    std::vector<std::unique_ptr<RecordingControl>> windows_;
+};
