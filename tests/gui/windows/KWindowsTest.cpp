@@ -119,3 +119,38 @@ TEST(KWindows, WindowsWithANativeWindowAreListed) {
 }
 
 }  // namespace
+
+namespace {
+
+TickCounter* g_counter = nullptr;
+int32_t g_ticksSeenInsideBox = -1;
+void TickWhileBoxIsOpen(const std::string&) {
+    const int32_t before = g_counter->ticks;
+    KWindows::Get()->OnTimer();
+    g_ticksSeenInsideBox = g_counter->ticks - before;
+}
+
+TEST(KWindows, NoTickWorkWhileAWarningBoxIsOpen) {
+    HeadlessWindowRig rig;
+    TickCounter counter;
+    g_counter = &counter;
+    KWindows::Get()->TickEvent.AddHandler(&counter, &TickCounter::OnTick);
+    const platform::WarningBoxPresenter previous = platform::SetWarningBoxPresenter(&TickWhileBoxIsOpen);
+    KString("Careful").ShowWarning();
+    platform::SetWarningBoxPresenter(previous);
+    EXPECT_EQ(g_ticksSeenInsideBox, 0);
+    KWindows::Get()->OnTimer();
+    EXPECT_EQ(counter.ticks, 1);
+}
+
+TEST(KWindows, TickTakesTheQueuedRepaints) {
+    HeadlessWindowRig rig;
+    RecordingControl* window = rig.MakeWindow();
+    KWindows::Get()->QueueRepaint(window);
+    EXPECT_TRUE(window->StateBit(1, 0));
+    KWindows::Get()->OnTimer();
+    EXPECT_EQ(KWindows::Get()->PendingRepaintCount(), 0);
+    EXPECT_FALSE(window->StateBit(1, 0));
+}
+
+}  // namespace

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <X11/keysym.h>
+
 #include <chrono>
+#include <thread>
 
 using namespace platform::native;
 
@@ -110,6 +113,27 @@ TEST_F(X11WindowLayer, HostDrivenPumpKeepsTheTick) {
     EXPECT_GE(counter.ticks, 8);
     // Eight ticks of 25 ms cannot come sooner than seven periods.
     EXPECT_GE(elapsed, std::chrono::milliseconds(175));
+}
+
+TEST_F(X11WindowLayer, UnhandledKeysOfAnEmbeddedEditorReachTheHostWindow) {
+    XSelectInput(host_, hostWindow_, KeyPressMask);
+    XSync(host_, False);
+    editor_ = std::make_unique<RecordingControl>(module_->GetRoot(), "Editor");
+    ASSERT_TRUE(system_->CreateNativeWindow(editor_.get(), KString("Editor"), false, {0, 0}, {200, 100}, true));
+    system_->SetHostWindow(editor_.get(), hostWindow_);
+    system_->ShowNativeWindow(editor_.get());
+    KWindowProc(system_->GetNativeHandle(editor_.get()), WM_KEYDOWN, VK_SPACE, 1);
+    EXPECT_EQ(editor_->CountOf(kInputKeyDown), 1);
+    XEvent event{};
+    bool received = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!received && std::chrono::steady_clock::now() < end) {
+        XSync(host_, False);
+        received = XCheckTypedWindowEvent(host_, hostWindow_, KeyPress, &event);
+        if (!received) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(received);
+    EXPECT_EQ(XLookupKeysym(&event.xkey, 0), static_cast<KeySym>(XK_space));
 }
 
 }  // namespace
