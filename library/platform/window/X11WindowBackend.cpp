@@ -35,13 +35,24 @@ constexpr NativeWindow kVirtualWindowBase = NativeWindow{1} << 40;
 // an unmapped window) must not end the host: they are noted and ignored.
 std::atomic<int> g_lastError{0};
 XErrorHandler g_previousHandler = nullptr;
-std::mutex g_displaysLock;
-std::vector<Display*> g_ourDisplays;
+// The list outlives every other static: a back-end made on first use is closed
+// at exit after the statics of this file may already be gone, and the error
+// handler can still be called while other libraries shut down.
+struct OurDisplays {
+    std::mutex lock;
+    std::vector<Display*> list;
+};
+
+OurDisplays& Ours() {
+    static OurDisplays* ours = new OurDisplays;
+    return *ours;
+}
 
 int IgnoreOurErrors(Display* display, XErrorEvent* error) {
     {
-        std::lock_guard<std::mutex> hold(g_displaysLock);
-        if (std::find(g_ourDisplays.begin(), g_ourDisplays.end(), display) != g_ourDisplays.end()) {
+        OurDisplays& ours = Ours();
+        std::lock_guard<std::mutex> hold(ours.lock);
+        if (std::find(ours.list.begin(), ours.list.end(), display) != ours.list.end()) {
             g_lastError.store(error->error_code);
             return 0;
         }
@@ -222,9 +233,10 @@ std::unique_ptr<X11WindowBackend> X11WindowBackend::Open(const char* displayName
     Display* display = XOpenDisplay(displayName);
     if (!display) return nullptr;
     {
-        std::lock_guard<std::mutex> hold(g_displaysLock);
-        g_ourDisplays.push_back(display);
-        if (g_ourDisplays.size() == 1) {
+        OurDisplays& ours = Ours();
+        std::lock_guard<std::mutex> hold(ours.lock);
+        ours.list.push_back(display);
+        if (ours.list.size() == 1) {
             XErrorHandler previous = XSetErrorHandler(IgnoreOurErrors);
             if (previous != IgnoreOurErrors) g_previousHandler = previous;
         }
@@ -254,8 +266,16 @@ X11WindowBackend::~X11WindowBackend() {
     if (state_->hiddenCursor) XFreeCursor(display, state_->hiddenCursor);
     XDestroyWindow(display, state_->wakeWindow);
     XCloseDisplay(display);
-    std::lock_guard<std::mutex> hold(g_displaysLock);
-    std::erase(g_ourDisplays, display);
+    OurDisplays& ours = Ours();
+    std::lock_guard<std::mutex> hold(ours.lock);
+    std::erase(ours.list, display);
+    // A host outlives our library: once our last display is closed the
+    // handler goes back to what was there, unless someone replaced ours since.
+    if (ours.list.empty()) {
+        const XErrorHandler current = XSetErrorHandler(g_previousHandler);
+        if (current != IgnoreOurErrors) XSetErrorHandler(current);
+        g_previousHandler = nullptr;
+    }
 }
 
 _XDisplay* X11WindowBackend::XDisplay() const { return state_->display; }
