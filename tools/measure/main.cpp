@@ -1,11 +1,13 @@
 // vexholt-measure: measures the four models of the real product, one at a
 // time (the other three bypassed by their "Bypass" multiparameters, "Y" set
-// so that the measured model runs fully wet), at 48 kHz:
-//   curve     steady 1 kHz sine, -60 .. 0 dB peak in steps of 1 dB: output peak
-//   burst     1 kHz tone stepping from -10 to 0 dB for 0.5 s and back:
+// so that the measured model runs fully wet), at 48 kHz, with a 997 Hz
+// tone: its period is no whole number of samples, so its samples wander
+// over the waveform as music's do, and no figure hangs on where they fall:
+//   curve     steady sine, -60 .. 0 dB peak in steps of 1 dB: output peak
+//   burst     the tone stepping from -10 to 0 dB for 0.5 s and back:
 //             attack and release times to 63 % of the gain change (and
 //             again for a step from -20 dB)
-//   spectrum  1 kHz at -10 dB with the default "Saturator": harmonics 2 to 5
+//   spectrum  the tone at -10 dB with the default "Saturator": harmonics 2 to 5
 //             (and the 3rd once more at 0 dB, deep in the reduction)
 //             and the DC level of the output
 //   tone      steady sines at -30 dB (below every threshold), 30 Hz to
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr double kRate = 48000.0;
+// The measuring tone: 997 periods in a second of 48000 samples.
+constexpr double kHz = 997.0;
 const char* const kModels[4] = {"Stress", "VariMu", "76", "DB160"};
 constexpr int32_t kY = 1, kBypassStress = 13;
 
@@ -40,7 +44,7 @@ struct Product : testsupport::ProductHost {
 double Amplitude(double db) { return std::pow(10.0, db / 20.0); }
 double Db(double a) { return 20.0 * std::log10(std::max(a, 1e-12)); }
 
-std::vector<float> Sine(size_t n, double peakDb, double hz = 1000.0) {
+std::vector<float> Sine(size_t n, double peakDb, double hz = kHz) {
     std::vector<float> x(n);
     const double a = Amplitude(peakDb);
     for (size_t i = 0; i < n; ++i)
@@ -58,7 +62,7 @@ double Peak(const std::vector<float>& x, size_t from, size_t to) {
     return p;
 }
 
-// Amplitude of the frequency component over whole periods (48 samples of 1 kHz).
+// Amplitude of the frequency component over whole periods (a second of the tone).
 double Component(const std::vector<float>& x, size_t from, size_t n, double hz) {
     double re = 0.0, im = 0.0;
     for (size_t i = 0; i < n; ++i) {
@@ -135,20 +139,20 @@ int main(int argc, char** argv) {
         double h2 = 0.0, h3 = 0.0, h3Loud = 0.0, dc = 0.0;
         {
             Product p(m);
-            const auto y = p.Render(Sine(48000, -10.0));
-            const size_t from = 24000, n = 24000;
-            const double f = Component(y, from, n, 1000.0);
+            const auto y = p.Render(Sine(96000, -10.0));
+            const size_t from = 48000, n = 48000;
+            const double f = Component(y, from, n, kHz);
             std::fprintf(spectrum, "# %s\n", kModels[m]);
             for (int32_t k = 2; k <= 5; ++k) {
-                const double h = Db(Component(y, from, n, 1000.0 * k)) - Db(f);
+                const double h = Db(Component(y, from, n, kHz * k)) - Db(f);
                 std::fprintf(spectrum, "%d %.2f\n", k, h);
                 if (k == 2) h2 = h;
                 if (k == 3) h3 = h;
             }
             std::fprintf(spectrum, "\n\n");
             // The odd colour again with the model deep in its reduction.
-            const auto z = p.Render(Sine(48000, 0.0));
-            h3Loud = Db(Component(z, from, n, 3000.0)) - Db(Component(z, from, n, 1000.0));
+            const auto z = p.Render(Sine(96000, 0.0));
+            h3Loud = Db(Component(z, from, n, 3.0 * kHz)) - Db(Component(z, from, n, kHz));
             double sum = 0.0;
             for (size_t i = from; i < from + n; ++i) sum += y[i];
             dc = sum / double(n);

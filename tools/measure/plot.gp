@@ -3,7 +3,7 @@
 models = "Stress VariMu 76 DB160"
 set terminal pngcairo size 2500,450 font ",10"
 set output dir."/models.png"
-set multiplot layout 1,5 title "Vexholt: the four models, each alone (48 kHz, 1 kHz sine unless said)"
+set multiplot layout 1,5 title "Vexholt: the four models, each alone (48 kHz, 997 Hz sine unless said)"
 set key top left
 set grid
 set title "Static curve"

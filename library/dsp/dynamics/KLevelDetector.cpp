@@ -424,6 +424,12 @@ void KLevelDetector::ResetShapes() {
     }
 }
 
+void KLevelDetector::SetLock(KLock* lock) {
+    lock_ = lock;
+    attackShape_.SetLock(lock);
+    releaseShape_.SetLock(lock);
+}
+
 bool KLevelDetector::IsSettled(int32_t channels, KDetectorChannelState* const* states) {
     for (int32_t j = 0; j < channels; ++j) {
         KDetectorChannelState& s = *states[j];

@@ -72,6 +72,11 @@ public:
 
     // Both custom shapes back to flat lines at 1.0 over a Y range of 0..4.
     void ResetShapes();
+    // The lock an editor takes to change the custom shapes while audio runs
+    // (the owner's main lock, which processing holds); the shapes take it
+    // too. Null (the start) leaves them unlocked.
+    void SetLock(KLock* lock);
+    KLock* GetLock() const { return lock_; }
     // The custom attack and release shapes (stored by their owner as
     // "CustomAttackShape" and "CustomReleaseShape"); Setup prepares their
     // evaluators for the custom modes only.
@@ -128,6 +133,7 @@ private:
     KEnvelope releaseShape_;
     mutable KEnvelopeEvaluator attackEvaluator_;
     mutable KEnvelopeEvaluator releaseEvaluator_;
+    KLock* lock_ = nullptr;
 };
 
 // exp(-1/samples), or 0 (an immediate step) when |samples| < 1e-10.

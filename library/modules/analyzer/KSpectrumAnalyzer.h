@@ -37,6 +37,7 @@ public:
 
     // The owner's lock, taken exclusively by the set-up operations; may stay null.
     void SetOwnerLock(KLock* lock) { ownerLock_ = lock; }
+    KLock* OwnerLock() const { return ownerLock_; }
     uint8_t Options() const { return options_; }
     void SetOptions(uint8_t options) { options_ = options; }
 

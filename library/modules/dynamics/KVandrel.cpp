@@ -28,7 +28,8 @@ KVandrel::KVandrel() : KAudioPlugin(Construction()) {
     o.publishLevelSignals = true;
     o.publishGainSignals = true;
     o.gainReductionDisplay = true;
-    SetBusCounts(2, 2);
+    // Two input buses, main and side chain; the outputs stay one bus.
+    SetBusCounts(2, GetOutputBusCount());
     compressorSideChain_.Initialize(this);
     for (KSideChainFilter& f : followerSideChains_) f.Initialize(this);
     for (KLevelDetectorSettings& s : followerSettings_) s.Reset();

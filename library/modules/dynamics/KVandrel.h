@@ -28,7 +28,7 @@
 #include "modules/eq/KVandrelEq.h"
 #include "modules/parameters/KParameterTab.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/meters/KTimeGraphSettings.h"
+#include "plugin/meters/KTimeGraph.h"
 #include "plugin/parameters/eq/KSideChainEqParameters.h"
 
 class KVandrel : public KAudioPlugin {
@@ -70,7 +70,9 @@ public:
     KSpectrumAnalyzerSettings& AnalyzerSettings() { return analyzer_.Settings(); }
     KSpectrumAnalyzer& Analyzer() { return analyzer_; }
     // The meter display's history settings, kept in the state for the editor.
-    KTimeGraphSettings& MeterDisplaySettings() { return meterDisplay_; }
+    KTimeGraphSettings& MeterDisplaySettings() { return meterDisplay_.Settings(); }
+    // The meter display's history, set up with the channels and the rate.
+    KTimeGraph& TimeGraph() { return meterDisplay_; }
     bool IsFollowerEnabled(int32_t unit) const { return followerEnabled_[static_cast<size_t>(unit)] != 0; }
     KSideChainFilter& CompressorSideChain() { return compressorSideChain_; }
     KSideChainFilter& FollowerSideChain(int32_t unit) { return followerSideChains_[static_cast<size_t>(unit)]; }
@@ -188,7 +190,7 @@ private:
     std::array<KSideChainEqParameters, kUnits> followerEqParameters_;
     KVandrelEq bandEq_;
     KSpectrumAnalyzer analyzer_;
-    KTimeGraphSettings meterDisplay_;
+    KTimeGraph meterDisplay_;
 
     // Processing state, sized by SetupProcessing.
     void RunFollower(int32_t unit, bool first, float* const* working, float* const* sideChain, float* const* a,

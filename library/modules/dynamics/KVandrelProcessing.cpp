@@ -40,23 +40,37 @@ void KVandrel::SetupProcessing() {
     for (KDelayLine& line : lookAheadLines_) line.Free();
     for (size_t c = 0; c < count; ++c) KLevelDetector::ResetChannel(stageStates_[c]);
     compressorSideChain_.SetupPrefilters(fs);
-    analyzer_.SetSampleRate(fs);
     for (KSideChainFilter::ChannelState& k : keyFilters_) compressorSideChain_.ResetChannel(k);
+
+    // What the editor changes while audio runs (detectors with their custom
+    // shapes, the curves, the analyzer, the band EQ) takes the lock that
+    // processing holds, so the block sees either the old or the new state.
+    KLock* main = &ProcessingLock();
+    stage_.SetLock(main);
+    displayCurve_.SetLock(main);
 
     for (int32_t u = 0; u < kUnits; ++u) {
         KVandrelFollowerState& f = followerStates_[static_cast<size_t>(u)];
         f.Resize(n);
         for (int32_t c = 0; c < n; ++c) KLevelDetector::ResetChannel(f.detectors[static_cast<size_t>(c)]);
+        followerDetectors_[static_cast<size_t>(u)].SetLock(main);
         KSideChainFilter& filter = followerSideChains_[static_cast<size_t>(u)];
         filter.SetupPrefilters(fs);
         for (KSideChainFilter::ChannelState& s : f.filters) filter.ResetChannel(s);
+        for (KEnvelope* curve : {&transformations_[static_cast<size_t>(u)], &transformationsIn_[static_cast<size_t>(u)]}) {
+            curve->SetLock(main);
+            curve->RefreshParameterCopy();
+        }
         // Prepared here so the first block finds the curves built.
         transformations_[static_cast<size_t>(u)].Evaluate(f.transformation, false, true);
         transformationsIn_[static_cast<size_t>(u)].Evaluate(f.inputTransformation, false, true);
     }
 
-    bandEq_.SetOwnerLock(&ProcessingLock());
+    bandEq_.SetOwnerLock(main);
     bandEq_.SetupChannels(n, fs);
+
+    analyzer_.SetOwnerLock(main);
+    analyzer_.SetSampleRate(fs);
 
     dcBlocker_.Design(5, 0.0, kDcBlockerHz, fs, kButterworthQ);
     for (int32_t s = 0; s < 2; ++s) {
@@ -76,6 +90,10 @@ void KVandrel::SetupProcessing() {
         GrowChannelBuffer(stageStates_[c].levelMeter, block);
         GrowChannelBuffer(stageStates_[c].gainMeter, block);
     }
+    // The history takes the display lock, which the audio side only tries.
+    meterDisplay_.SetLock(&DisplayLock());
+    meterDisplay_.SetChannels(n, fs);
+    meterDisplay_.Reset();
     setupChannels_ = n;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/locks/KTryLockHold.h"
 #include "modules/dynamics/KVandrel.h"
 
 namespace {
@@ -29,6 +30,16 @@ void CopyPoints(const KEnvelope& src, KEnvelope& dst) {
 }  // namespace
 
 void KVandrel::UpdateParameters() {
+    // The curves and detector shapes read here are what an editor or a load
+    // changes under the main lock. A container prepares its children before
+    // it enters them, so this may run without that lock: it is only tried,
+    // and while it is busy the update waits for the next block (the frame
+    // leaves this module's block out meanwhile).
+    KTryLockHold hold(&ProcessingLock(), false, true);
+    if (hold.Failed()) {
+        MarkParametersChanged();
+        return;
+    }
     const double fs = GetProcessingRate();
 
     // Processor entries, in processor order, enabled ones only.

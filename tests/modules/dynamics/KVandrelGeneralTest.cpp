@@ -46,7 +46,7 @@ TEST(KVandrelTest, ConstructionSetsTheModuleOptions) {
     EXPECT_EQ(engine.Options().markedModulatorIndex, 0);
     EXPECT_TRUE(engine.Options().onlyMultiParametersPublic);
     EXPECT_EQ(engine.GetInputBusCount(), 2);
-    EXPECT_EQ(engine.GetOutputBusCount(), 2);
+    EXPECT_EQ(engine.GetOutputBusCount(), 1);
     EXPECT_EQ(engine.GetShapeCollapsed(), 0);
     EXPECT_FLOAT_EQ(engine.GetDetectorDrive(), 1.0f);
     // The ceiling option is on, but nothing has clipped yet.

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr double kLn2Over12 = 0.057762265046662105;
+// log10(19999): the highest stored low-pass frequency that is still on.
+const double kLog19999Hz = std::log10(19999.0);
 
 // Design types whose filters carry the band's gain (the rest are pass types).
 bool IsGainBearing(int32_t designType) { return designType <= 7 || designType == 11 || designType == 12; }
@@ -67,7 +69,9 @@ void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {
     }
     if (eq.hasLowPass) {
         const double f = std::pow(10.0, eq.lowPassFrequency);
-        if (f <= 19999.0) {
+        // Compared as stored (log10 Hz): 10^log10(19999) comes out a little
+        // above 19999, and a low-pass set there must still be on.
+        if (eq.lowPassFrequency <= kLog19999Hz) {
             lowPassOn = 0.499 * fs >= f ? 1 : 0;
             if (lowPassOn) lowPassCount = DesignModuleCascade(lowPass, eq.lowPassType, 6, f, fs);
         }
@@ -228,13 +232,15 @@ bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, i
     double fh = fc;
     double qh = q;
     double wh = width;
+    DetectorBase base{fc, q, width, fc};
+    const bool byFundamental = band.dynamics && band.dynamics->harmonicsByFundamental;
     const double semitones = band.harmonicsSemitones;
     const bool octave = std::fabs(semitones - 12.0) < 1e-10;
     for (int32_t i = 0; i <= h; ++i) {
         if (i == 0 || band.harmonicItems[i - 1]) {
             KEqBandSection* s = NextSection();
             if (s == nullptr) break;
-            SetupBandSection(*s, band, t, gainBearing ? g : 0.0, d, fh, fs, qh, wh, DelaySlot(bandIndex, i));
+            SetupBandSection(*s, band, t, gainBearing ? g : 0.0, d, fh, fs, qh, wh, DelaySlot(bandIndex, i), base);
             ++count_;
         }
         g *= band.harmonicsDepth;
@@ -251,12 +257,20 @@ bool KEqCascade::BuildBandSections(const KEqShapeProcessor& eq, KEqBand& band, i
             fh = octave ? fh * 2.0 : fh * std::exp(semitones * kLn2Over12);
         }
         if (fh >= fs / 2.0) break;
+        // A band measuring its harmonics by the fundamental keeps listening
+        // where the fundamental is.
+        if (!byFundamental) {
+            base.frequency = fh;
+            base.q = qh;
+            base.width = wh;
+        }
     }
     return result;
 }
 
 void KEqCascade::SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t designType, double staticGain, double depth,
-                                  double frequency, double sampleRate, double q, double width, int32_t delaySlot) {
+                                  double frequency, double sampleRate, double q, double width, int32_t delaySlot,
+                                  const DetectorBase& base) {
     const KEqBandDynamics* dyn = band.dynamics.get();
     s.detectionMode = dyn ? dyn->mode : 0;
     s.detectionShape = dyn ? dyn->shape : 0;
@@ -296,11 +310,14 @@ void KEqCascade::SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t desi
         else
             s.Group(c) = s.Group(0);
     }
-    if (s.dynamic) SetupDynamics(s, band, designType, frequency, sampleRate, q, width);
+    if (s.dynamic) SetupDynamics(s, band, designType, sampleRate, base);
 }
 
-void KEqCascade::SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t designType, double frequency,
-                               double sampleRate, double q, double width) {
+void KEqCascade::SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t designType, double sampleRate,
+                               const DetectorBase& base) {
+    const double frequency = base.frequency;
+    const double q = base.q;
+    const double width = base.width;
     const KEqBandDynamics& dyn = *band.dynamics;
     s.levelGainOn = std::fabs(dyn.levelGain) >= 1e-10 ? 1 : 0;
     s.levelGain = s.levelGainOn ? static_cast<float>(std::pow(10.0, dyn.levelGain / 20.0)) : 1.0f;
@@ -374,7 +391,9 @@ void KEqCascade::SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t d
     settings.sampleRate = sampleRate;
     settings.rmsLength = dyn.rmsLength;
     settings.peakHold = dyn.peakHold;
-    const double fr = (designType == 4 || designType == 11 || designType == 6) ? frequency / 2.0 : frequency;
+    // The band's own frequency: every harmonic of a band reacts alike.
+    const double fr =
+        (designType == 4 || designType == 11 || designType == 6) ? base.bandFrequency / 2.0 : base.bandFrequency;
     const double attack = std::fabs(dyn.attack) < 1e-10 ? 1.0 / std::clamp(fr, 40.0, 1000.0) : dyn.attack;
     settings.attack = attack;
     settings.release = std::fabs(dyn.release) >= 1e-10 ? dyn.release : 5.0 * std::max(attack, 0.001);

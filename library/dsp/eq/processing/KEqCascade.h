@@ -133,11 +133,24 @@ private:
     void RebuildLocked(const KEqShapeProcessor& eq);
     // The next free section, or null when the set-up reserve is used up.
     KEqBandSection* NextSection();
-    void SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t designType, double staticGain, double depth,
-                          double frequency, double sampleRate, double q, double width, int32_t delaySlot);
+    // What a dynamic section's detector is designed from: the frequency, Q
+    // and width of its detector filter and range compensation (the
+    // section's own, or the fundamental's for a band that measures its
+    // harmonics by it), and the band's design frequency, which sets the
+    // automatic attack and release of every section of the band alike.
+    struct DetectorBase {
+        double frequency = 0.0;
+        double q = 0.0;
+        double width = 0.0;
+        double bandFrequency = 0.0;
+    };
 
-    void SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t designType, double frequency, double sampleRate,
-                       double q, double width);
+    void SetupBandSection(KEqBandSection& s, KEqBand& band, int32_t designType, double staticGain, double depth,
+                          double frequency, double sampleRate, double q, double width, int32_t delaySlot,
+                          const DetectorBase& base);
+
+    void SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t designType, double sampleRate,
+                       const DetectorBase& base);
 
     std::vector<std::unique_ptr<KEqBandSection>> sections_;
     std::vector<float> work_;

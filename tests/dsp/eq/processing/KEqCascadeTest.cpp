@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ TEST_F(CascadeFixture, ModuleHighPassAndLowPass) {
         {20.0, 48000.0, true, 0},     // the "disabled" setting of the high-pass
         {30000.0, 44100.0, true, 0},  // above 0.499 fs
         {19999.5, 48000.0, false, 0},
+        {19999.0, 48000.0, false, 1},  // 10^log10(19999) is a little above 19999
         {19998.5, 48000.0, false, 1},
     };
     for (const Case& c : cases) {
@@ -234,6 +236,36 @@ TEST_F(CascadeFixture, DetectorBandPassWidensTheRange) {
     cascade.Rebuild(eq);
     EXPECT_NEAR(cascade.Section(0).dynamicRange, -6.0 * 2.0 * std::sqrt(std::sqrt(0.5)), 1e-9);
     EXPECT_GT(cascade.Section(0).detectorFilter.Count(), 0);
+}
+
+// Every section of a dynamic band with harmonics takes its automatic
+// detector times from the band's frequency; with "HarmonicsByFundamental"
+// the harmonics' detectors also listen through the fundamental's filter and
+// take its range compensation, otherwise each through its own.
+TEST_F(CascadeFixture, HarmonicsOfADynamicBand) {
+    KEqBand& b = Peak(0, 100.0, 6.0);
+    b.harmonicsDepth = 0.5;
+    b.harmonicsLinear = 1;  // each harmonic with its own Q
+    b.dynamics->enabled = 1;
+    b.dynamics->depth = -6.0;  // "Filtered compensated": a Peak's range grows by 2 sqrt(Q)
+    b.SnapSmoothed();
+    for (const bool byFundamental : {false, true}) {
+        b.dynamics->harmonicsByFundamental = byFundamental ? 1 : 0;
+        cascade.Rebuild(eq);
+        ASSERT_GE(cascade.Count(), 3);
+        const KEqBandSection& fundamental = cascade.Section(0);
+        for (int32_t i = 0; i < 3; ++i) {
+            const KEqBandSection& s = cascade.Section(i);
+            SCOPED_TRACE(std::to_string(i) + (byFundamental ? " by the fundamental" : " by itself"));
+            ASSERT_EQ(s.dynamic, 1);
+            EXPECT_NEAR(s.frequency, 100.0 * (i + 1), 1e-9);
+            EXPECT_DOUBLE_EQ(s.attack, 0.01);  // 1 / 100 Hz, whatever the harmonic
+            const KEqBandSection& base = byFundamental ? fundamental : s;
+            ASSERT_GT(s.detectorFilter.Count(), 0);
+            EXPECT_DOUBLE_EQ(s.detectorFilter.sections[0].frequency, base.frequency);
+            EXPECT_NEAR(s.dynamicRange, -6.0 * std::pow(0.5, i) * 2.0 * std::sqrt(base.q), 1e-9);
+        }
+    }
 }
 
 // Each watched band's first section, or -1 for a band that built none.

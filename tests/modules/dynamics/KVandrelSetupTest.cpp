@@ -1,0 +1,92 @@
+// The dynamics engine's set-up for channels and rate: the buses it asks
+// for, the locks it hands to what the editor changes while audio runs, and
+// the meter display's history.
+#include "support/VandrelTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using testsupport::VandrelTestEngine;
+
+TEST(KVandrelSetupTest, AsksForTwoInputBusesAndOneOutputBus) {
+    KVandrel engine;
+    EXPECT_EQ(engine.GetInputBusCount(), 2);
+    EXPECT_EQ(engine.GetOutputBusCount(), 1);
+    EXPECT_EQ(engine.GetOutputBusName(0).ToUtf8(), "Out");
+}
+
+TEST(KVandrelSetupTest, EditedObjectsTakeTheMainLockAndTheHistoryTheDisplayLock) {
+    VandrelTestEngine e(48000.0, 2);
+    KVandrel& v = *e.engine;
+    KLock* main = &v.ProcessingLock();
+    for (int32_t u = 0; u < KVandrel::kUnits; ++u) {
+        EXPECT_EQ(v.FollowerDetector(u).GetLock(), main) << u;
+        EXPECT_EQ(v.FollowerDetector(u).AttackShape().GetLock(), main) << u;
+        EXPECT_EQ(v.FollowerDetector(u).ReleaseShape().GetLock(), main) << u;
+        EXPECT_EQ(v.Transformation(u, false).GetLock(), main) << u;
+        EXPECT_EQ(v.Transformation(u, true).GetLock(), main) << u;
+    }
+    EXPECT_EQ(v.GetDisplayCurve().GetLock(), main);
+    EXPECT_EQ(v.Analyzer().OwnerLock(), main);
+    // The audio side only tries the display lock, so the history never
+    // holds up a block.
+    EXPECT_EQ(v.TimeGraph().GetLock(), &v.DisplayLock());
+}
+
+TEST(KVandrelSetupTest, TheHistoryFollowsTheChannelsAndTheRate) {
+    VandrelTestEngine e(48000.0, 2);
+    KTimeGraph& graph = e.engine->TimeGraph();
+    EXPECT_EQ(graph.GetShownChannels(), 2);
+    EXPECT_DOUBLE_EQ(graph.GetSampleRate(), 48000.0);
+    EXPECT_EQ(graph.GetSamplesPerPixel(), 240);  // 5 ms a column
+    ASSERT_NE(graph.Series(1), nullptr);
+    EXPECT_EQ(graph.Series(2), nullptr);
+    const uint32_t resets = graph.GetRefreshCount();
+    e.engine->MeterDisplaySettings().secondsPerPixel = 0.02;
+    e.host->Configure(44100.0, 1, 1);
+    EXPECT_EQ(graph.GetShownChannels(), 1);
+    EXPECT_EQ(graph.GetSamplesPerPixel(), 882);
+    EXPECT_GT(graph.GetRefreshCount(), resets);
+    EXPECT_EQ(graph.GetHistoryPosition(), 0);
+}
+
+TEST(KVandrelSetupTest, ATimeGraphShowsNoMoreChannelsThanItHasRoomFor) {
+    KTimeGraph graph(2);
+    graph.SetChannels(6, 48000.0);
+    EXPECT_EQ(graph.GetShownChannels(), 2);
+    graph.SetChannels(0, 0.0);
+    EXPECT_EQ(graph.GetShownChannels(), 0);
+    EXPECT_EQ(graph.GetSamplesPerPixel(), 1);
+    graph.Settings().secondsPerPixel = 1e-9;
+    graph.SetChannels(1, 48000.0);
+    EXPECT_EQ(graph.GetSamplesPerPixel(), 1);
+}
+
+// While another thread holds the main lock (an edit or a load), the update
+// that a container runs before it enters the module does not wait: it is
+// left for the next block.
+TEST(KVandrelSetupTest, AnUpdateUnderABusyMainLockWaitsForTheNextBlock) {
+    VandrelTestEngine e(48000.0, 2);
+    KVandrel& v = *e.engine;
+    const double before = v.GetDryWetFactor();
+    VandrelTestEngine::Set(v.General().depth, 0.25);
+    std::atomic<int> stage{0};
+    std::thread holder([&] {
+        v.ProcessingLock().Lock(true, true, false);
+        stage = 1;
+        while (stage.load() != 2) std::this_thread::yield();
+        v.ProcessingLock().Unlock(true);
+    });
+    while (stage.load() != 1) std::this_thread::yield();
+    ASSERT_TRUE(v.TakeParametersChanged());
+    v.UpdateParameters();
+    EXPECT_DOUBLE_EQ(v.GetDryWetFactor(), before);
+    EXPECT_TRUE(v.ParametersChanged());
+    stage = 2;
+    holder.join();
+    ASSERT_TRUE(v.TakeParametersChanged());
+    v.UpdateParameters();
+    EXPECT_DOUBLE_EQ(v.GetDryWetFactor(), 0.25);
+}
