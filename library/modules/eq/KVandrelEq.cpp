@@ -27,10 +27,12 @@ void KVandrelEq::Setup(KAudioPlugin& module) {
 
 void KVandrelEq::DefineParameters(const KString& name) {
     name_ = name;
-    moduleParameters_.DefineDryWet(owner_, KString());
-    moduleParameters_.DefineShift(owner_, KString());
-    moduleParameters_.DefineHighPass(owner_, KString());
-    moduleParameters_.DefineLowPass(owner_, KString());
+    // The name is the keys' suffix too ("DepthEq"): without it the EQ's
+    // Dry/Wet would share the engine's own key "Depth".
+    moduleParameters_.DefineDryWet(owner_, name);
+    moduleParameters_.DefineShift(owner_, name);
+    moduleParameters_.DefineHighPass(owner_, name);
+    moduleParameters_.DefineLowPass(owner_, name);
 }
 
 void KVandrelEq::SetupChannels(int32_t channels, double rate) {

@@ -32,7 +32,7 @@ public:
     // cleared and the shapers neutral.
     void Setup(KAudioPlugin& module);
     // Dry/Wet, Shift, high-pass pair, low-pass pair, in that order, owned by
-    // the owner given to Setup.
+    // the owner given to Setup; name is their keys' suffix ("DepthEq").
     void DefineParameters(const KString& name);
 
     // Set-up for a channel count and rate: the processing's cascade storage
