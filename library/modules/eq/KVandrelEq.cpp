@@ -67,5 +67,12 @@ int32_t KVandrelEq::StageCount() {
     KEqCompressorProcessing* p = processor_.CompressorProcessing();
     if (p == nullptr) return 0;
     const KEqCascade& c = p->Cascade();
-    return c.Count() + (c.highPassOn ? c.highPassCount : 0) + (c.lowPassOn ? c.lowPassCount : 0);
+    // A pass filter fading out still runs.
+    const bool high = c.highPassOn || c.highPassWeight > 0.0f;
+    const bool low = c.lowPassOn || c.lowPassWeight > 0.0f;
+    return c.Count() + (high ? c.highPassCount : 0) + (low ? c.lowPassCount : 0);
+}
+
+void KVandrelEq::SettleAtOnce() {
+    if (KEqCompressorProcessing* p = processor_.CompressorProcessing()) p->Cascade().passWeightsAtOnce = 1;
 }
