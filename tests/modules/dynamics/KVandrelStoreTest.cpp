@@ -193,10 +193,10 @@ double Value(KParameter& p) { return dynamic_cast<KParameterDouble&>(p).DoubleVa
 TEST(KVandrelStoreTest, TheBandEqsOwnValuesHaveKeysAndRowsOfTheirOwn) {
     EngineHost a;
     KEqModuleParameters& eq = a.engine->BandEq().ModuleParameters();
-    KParameter* const own[] = {&eq.DryWet(), &eq.Shift(), eq.HighPass(), eq.HighPassType(), eq.LowPass(),
-                               eq.LowPassType()};
+    KParameter* const own[] = {&eq.DryWet(),      &eq.Shift(),  eq.HighPass(),
+                               eq.HighPassType(), eq.LowPass(), eq.LowPassType()};
     const char* const keys[] = {"DepthEq", "ShiftEq", "High-passEq", "HPTypeEq", "Low-passEq", "LPTypeEq"};
-    const char* const rows[] = {"Eq - Dry/Wet",   "Eq - Shift",         "Eq - High-pass",
+    const char* const rows[] = {"Eq - Dry/Wet",        "Eq - Shift",    "Eq - High-pass",
                                 "Eq - High-pass type", "Eq - Low-pass", "Eq - Low-pass type"};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(own[i]->GetIdentifier().ToUtf8(), keys[i]);
