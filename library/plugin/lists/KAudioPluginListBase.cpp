@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -187,14 +186,14 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
         // wrong (a module switched between), the copy below still mends it.
         int32_t running = 0;
         for (int32_t j = 0; j < positions; ++j) {
-            const int32_t index = t.heardOrder ? HeardOrderAt(j) : GetOrderAt(j);
+            const int32_t index = GetOrderAt(j);
             if (index >= 0 && runs(*GetSlot(index))) ++running;
         }
         float** out = running % 2 == 0 ? t.b : t.a;
         float** other = running % 2 == 0 ? t.a : t.b;
         bool first = true;
         for (int32_t j = 0; j < positions; ++j) {
-            const int32_t index = t.heardOrder ? HeardOrderAt(j) : GetOrderAt(j);
+            const int32_t index = GetOrderAt(j);
             if (index < 0) continue;
             KModuleSlot& slot = *GetSlot(index);
             const StepResult result = step(index, slot, in, out);
@@ -213,33 +212,6 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
     return true;
 }
 
-namespace {
-
-// Each way of an order change's fade.
-constexpr double kOrderFadeSeconds = 0.005;
-
-}  // namespace
-
-void KAudioPluginListBase::TakeHeardOrder() {
-    heard_.count = std::min(order_.GetCount(), kMaxModules);
-    for (int32_t i = 0; i < heard_.count; ++i) heard_.entries[static_cast<size_t>(i)] = order_.At(i);
-    heard_.code = order_.GetCode();
-}
-
-int32_t KAudioPluginListBase::HeardOrderAt(int32_t position) const {
-    const int32_t slots = GetSlotCount();
-    const int32_t positions = std::min(std::max(slots, heard_.count), kMaxModules);
-    if (position < 0 || position >= positions) return -1;
-    const int32_t entry = position < heard_.count ? heard_.entries[static_cast<size_t>(position)] : position;
-    return entry < slots ? entry : -1;
-}
-
-void KAudioPluginListBase::SettleOwnStateAtOnce() {
-    TakeHeardOrder();
-    heard_.gain = 1.0f;
-    heard_.fadingOut = false;
-}
-
 void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
     if (outputs == nullptr || count <= 0) return;
     if (bufferLength_ == 0 || bufferStride_ != GetChannelStride()) {
@@ -247,64 +219,37 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
         CopyThrough(inputs, outputs, std::clamp(GetProcessedChannelCount(), 1, GetChannelStride()), count);
         return;
     }
-    if (heard_.code < 0) TakeHeardOrder();
-    for (int32_t offset = 0; offset < count;) offset += RunHeardPiece(inputs, outputs, offset, count - offset);
-}
-
-int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int32_t offset, int32_t remaining) {
-    if (heard_.code != order_.GetCode()) heard_.fadingOut = true;
-    const double rate = GetProcessingRate() > 0.0 ? GetProcessingRate() : 48000.0;
-    const float step = 1.0f / static_cast<float>(std::max(std::nearbyint(kOrderFadeSeconds * rate), 1.0));
-    int32_t n = std::min(bufferLength_, remaining);
-    const bool fading = heard_.fadingOut || heard_.gain < 1.0f;
-    if (heard_.fadingOut) n = std::clamp(static_cast<int32_t>(std::ceil(heard_.gain / step - 1e-3f)), 1, n);
-    const ChainTables tables{
-        pieceIn_.data(), pieceOut_.data(), tableA_.data(), tableB_.data(), scratch_.data(), bufferLength_, true};
+    const ChainTables tables{pieceIn_.data(), pieceOut_.data(), tableA_.data(),
+                             tableB_.data(),  scratch_.data(),  bufferLength_};
     const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, bufferStride_);
-    // The peak of what in holds, once a module's output was measured:
-    // it is the next module's input.
-    // (a negative peak: none measured).
-    KModuleSlot::Level carried{-1.0, 0.0};
-    const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
-    RunPiece(inputs, outputs, offset, n, tables, runs, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
-        gainPublished_ = false;
-        if (!slot.IsEnabled()) {
+    for (int32_t offset = 0; offset < count; offset += bufferLength_) {
+        const int32_t n = std::min(bufferLength_, count - offset);
+        // The peak of what in holds, once a module's output was measured:
+        // it is the next module's input.
+        // (a negative peak: none measured).
+        KModuleSlot::Level carried{-1.0, 0.0};
+        const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
+        RunPiece(inputs, outputs, offset, n, tables, runs, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
+            gainPublished_ = false;
+            if (!slot.IsEnabled()) {
+                ReleaseUnpublishedGain(slot, n);
+                return StepResult::Skipped;
+            }
+            KAudioPlugin& module = slot.Module();
+            const bool bypassed = module.GetBypass();
+            if (!bypassed && slot.MetersFeedFrom(in, channels))
+                slot.UpdateInputLevel(
+                    carried.peak >= 0.0 ? carried : KModuleSlot::LevelOf(KModuleSlot::Peak(in, n, channels)), n);
+            module.ProcessPlugin(in, out, n, GetTransport());
             ReleaseUnpublishedGain(slot, n);
-            return StepResult::Skipped;
-        }
-        KAudioPlugin& module = slot.Module();
-        const bool bypassed = module.GetBypass();
-        if (!bypassed && slot.MetersFeedFrom(in, channels))
-            slot.UpdateInputLevel(
-                carried.peak >= 0.0 ? carried : KModuleSlot::LevelOf(KModuleSlot::Peak(in, n, channels)), n);
-        module.ProcessPlugin(in, out, n, GetTransport());
-        ReleaseUnpublishedGain(slot, n);
-        carried = KModuleSlot::Level{-1.0, 0.0};
-        if (!bypassed && slot.MetersFeedFrom(out, channels)) {
-            carried = KModuleSlot::LevelOf(KModuleSlot::OutputPeak(module, out, n, channels));
-            slot.UpdateOutputLevel(carried, n);
-        }
-        return StepResult::Ran;
-    });
-    if (!fading) return n;
-    const float direction = heard_.fadingOut ? -step : step;
-    float gain = heard_.gain;
-    for (int32_t c = 0; c < channels; ++c) {
-        float* out = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
-        gain = heard_.gain;
-        for (int32_t i = 0; i < n; ++i) {
-            gain = std::clamp(gain + direction, 0.0f, 1.0f);
-            if (out != nullptr) out[i] *= gain;
-        }
+            carried = KModuleSlot::Level{-1.0, 0.0};
+            if (!bypassed && slot.MetersFeedFrom(out, channels)) {
+                carried = KModuleSlot::LevelOf(KModuleSlot::OutputPeak(module, out, n, channels));
+                slot.UpdateOutputLevel(carried, n);
+            }
+            return StepResult::Ran;
+        });
     }
-    if (channels <= 0) gain = std::clamp(heard_.gain + direction * static_cast<float>(n), 0.0f, 1.0f);
-    heard_.gain = gain;
-    if (heard_.fadingOut && gain <= 0.0f) {
-        // Silent: the new order takes over and fades in.
-        TakeHeardOrder();
-        heard_.fadingOut = false;
-    }
-    return n;
 }
 
 int32_t KAudioPluginListBase::GetContextSize(void* memory) {

@@ -23,7 +23,6 @@
 #include "plugin/lists/KListModuleSlot.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -105,7 +104,6 @@ private:
         float** b;         // 2 x stride: scratch, side chain
         float* scratch;    // stride channels of scratchLength samples
         int32_t scratchLength;
-        bool heardOrder = false;  // the order heard (block path) or the model's
     };
     // Walks the slots in order through the tables, step deciding what each
     // does (a disabled slot's step answers Skipped; runs tells beforehand
@@ -114,24 +112,6 @@ private:
     bool RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count, const ChainTables& tables,
                   Runs&& runs, Step&& step);
     void OnOrderChanged(const KParameterEvent&);
-    // The order the modules are heard in on the block path. A new order of
-    // the model comes in through a short fade: the chain fades out in the
-    // order heard, takes the new one and fades in, so the output never jumps
-    // between two samples. The first block after a set-up or a load takes the
-    // model's order at once.
-    struct HeardOrder {
-        std::array<int32_t, kMaxModules> entries{};
-        int32_t count = 0;
-        int32_t code = -1;
-        float gain = 1.0f;
-        bool fadingOut = false;
-    };
-    void TakeHeardOrder();
-    int32_t HeardOrderAt(int32_t position) const;
-    void SettleOwnStateAtOnce() override;
-    // Runs a piece and fades its output while an order change is under way;
-    // returns the samples it ran (a fade out ends at a piece's end).
-    int32_t RunHeardPiece(float** inputs, float** outputs, int32_t offset, int32_t count);
     void StoreChildren(KXmlNode& node, const KStoreContext& context);
     void ReadChildren(KXmlNode& node, const KStoreContext& context);
     void StoreOrder(KXmlNode& node, const KStoreContext& context);
@@ -142,7 +122,6 @@ private:
     void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count);
 
     KItemOrder order_;
-    HeardOrder heard_;
     KParameterInt orderParameter_;
     int32_t selected_ = 0;
     // Scratch channels (the stride's worth) and the pointer tables of one
