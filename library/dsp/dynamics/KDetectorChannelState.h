@@ -34,5 +34,20 @@ struct KDetectorChannelState {
     double logLevel = 0.0;
     double logLevelOf = -1.0;
     uint8_t stepCounter = 0;  // samples since the last release-time recompute
+    // Set on the other channels while fully linked blocks run the first
+    // channel's state alone; the next block that runs them separately starts
+    // them from the first one's (TakeStateOf), not from where they rested.
+    bool followsFirst = false;
     const KLevelDetector* detector = nullptr;
+
+    // The running state of lead: levels, coefficients and the windows'
+    // contents (these only where the window lengths agree and the storage
+    // holds them: nothing is allocated, so it may run on the audio thread).
+    void TakeStateOf(const KDetectorChannelState& lead);
 };
+
+// Before a block that runs the channels' states separately: every state
+// that followed the first one takes its state.
+void TakeFirstStateWhereFollowed(KDetectorChannelState* const* states, int32_t channels);
+// After a fully linked block that ran only the first state.
+void MarkFollowingFirst(KDetectorChannelState* const* states, int32_t channels);

@@ -76,6 +76,52 @@ KDetectorChannelState::KDetectorChannelState() {
     holdWindow.SetLength(1, true);
 }
 
+void KDetectorChannelState::TakeStateOf(const KDetectorChannelState& lead) {
+    preLevel = lead.preLevel;
+    level = lead.level;
+    lowestLevel = lead.lowestLevel;
+    blockMaximum = lead.blockMaximum;
+    attackCoefficient = lead.attackCoefficient;
+    releaseCoefficient = lead.releaseCoefficient;
+    releaseSamples = lead.releaseSamples;
+    logLevel = lead.logLevel;
+    logLevelOf = lead.logLevelOf;
+    stepCounter = lead.stepCounter;
+    const KMovingSum& rms = lead.rmsWindow;
+    if (rmsWindow.length == rms.length && rmsWindow.capacity >= rms.length && rms.data != nullptr) {
+        rmsWindow.writeIndex = rms.writeIndex;
+        rmsWindow.sum = rms.sum;
+        rmsWindow.scale = rms.scale;
+        std::copy(rms.data, rms.data + rms.length, rmsWindow.data);
+    }
+    const KMovingMaximum& hold = lead.holdWindow;
+    KMovingMaximum& own = holdWindow;
+    if (own.length == hold.length && own.samplesCapacity >= hold.samplesSize && own.queueCapacity >= hold.queueSize &&
+        (hold.samplesSize == 0 || (hold.samples != nullptr && own.samples != nullptr)) &&
+        (hold.queueSize == 0 || (hold.queue != nullptr && own.queue != nullptr))) {
+        own.writeIndex = hold.writeIndex;
+        own.samplesSize = hold.samplesSize;
+        own.previous = hold.previous;
+        own.count = hold.count;
+        own.head = hold.head;
+        own.queueSize = hold.queueSize;
+        std::copy(hold.samples, hold.samples + hold.samplesSize, own.samples);
+        std::copy(hold.queue, hold.queue + hold.queueSize, own.queue);
+    }
+}
+
+void TakeFirstStateWhereFollowed(KDetectorChannelState* const* states, int32_t channels) {
+    for (int32_t j = 1; j < channels; ++j) {
+        if (!states[j]->followsFirst) continue;
+        states[j]->TakeStateOf(*states[0]);
+        states[j]->followsFirst = false;
+    }
+}
+
+void MarkFollowingFirst(KDetectorChannelState* const* states, int32_t channels) {
+    for (int32_t j = 1; j < channels; ++j) states[j]->followsFirst = true;
+}
+
 void KDetectorChannelState::Release() {
     preLevel = 0.0;
     level = 0.0;
@@ -348,8 +394,10 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
         SimdKernels::VectorF32_28(out[0], in, channels, n, static_cast<float>(1.0 / channels));
         Process(*states[0], out[0], n);
         for (int32_t j = 1; j < channels; ++j) KVec::Copy(out[0], out[j], n);
+        MarkFollowingFirst(states, channels);
         return;
     }
+    TakeFirstStateWhereFollowed(states, channels);
     const bool amplitudes = PowerPassesThrough();
     if (channels == 1 || std::fabs(link) < 1e-10) {
         for (int32_t j = 0; j < channels; ++j) {

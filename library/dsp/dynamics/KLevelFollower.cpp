@@ -154,7 +154,14 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
         ProcessChannel(*states[0], t, n);
         meterChannels_ = 1;
         for (int32_t j = 0; j < channels; ++j) apply(t, j);
+        for (int32_t j = 1; j < channels; ++j) states[j]->followsFirst = true;
         return;
+    }
+    // The channels that rested while linked go on from the linked state.
+    for (int32_t j = 1; j < channels; ++j) {
+        if (!states[j]->followsFirst) continue;
+        states[j]->TakeStateOf(*states[0]);
+        states[j]->followsFirst = false;
     }
     meterChannels_ = channels;
     const bool independent = channels == 1 || std::fabs(link) < 1e-10;

@@ -60,6 +60,10 @@ public:
     void ProcessMeter();
     // Starts a pending switch ramp; whether ProcessRamp must run this block.
     bool NeedsBlockUpdate();
+    // Ends a glide or a switch ramp where it is going (a trigger's ramp is
+    // its action and runs on); the next slice propagates the value. Audio
+    // thread, before NeedsBlockUpdate.
+    void SettleRamp();
     // Whether this multiparameter can glide, ramp or follow (the plug-in's
     // may-ramp byte is the or of it over the list).
     bool MayRamp() const;

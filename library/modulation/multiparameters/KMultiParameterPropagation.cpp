@@ -253,6 +253,27 @@ bool KMultiParameter::NeedsBlockUpdate() {
     }
 }
 
+void KMultiParameter::SettleRamp() {
+    const double target = target_.load(std::memory_order_relaxed);
+    switch (mode_) {
+    case KMultiParameterMode::Normal:
+    case KMultiParameterMode::Banks:
+        if (std::fabs(current_.load(std::memory_order_relaxed) - target) < kEpsilon) return;
+        current_.store(target, std::memory_order_relaxed);
+        break;
+    case KMultiParameterMode::Switch: {
+        const double position = target >= 0.5 ? 1.0 : 0.0;
+        if (!switching_.load(std::memory_order_relaxed) && switchPosition_.load(std::memory_order_relaxed) == position)
+            return;
+        switching_.store(false, std::memory_order_relaxed);
+        switchPosition_.store(position, std::memory_order_relaxed);
+        break;
+    }
+    default: return;
+    }
+    stale_.store(true, std::memory_order_relaxed);
+}
+
 void KMultiParameter::ProcessRamp(int32_t n) {
     if (mode_ == KMultiParameterMode::Meter) return;
     bool run = stale_.load(std::memory_order_relaxed);

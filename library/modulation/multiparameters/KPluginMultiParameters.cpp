@@ -105,6 +105,10 @@ bool KPluginMultiParameters::BeginBlock() {
     return metersThisBlock_;
 }
 
+void KPluginMultiParameters::SettleAtOnce() {
+    for (const auto& mp : list_) mp->SettleRamp();
+}
+
 void KPluginMultiParameters::ProcessSlice(int32_t count) {
     // A multiparameter of another kind makes no meter step.
     if (metersThisBlock_)

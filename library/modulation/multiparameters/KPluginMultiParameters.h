@@ -107,6 +107,7 @@ public:
 
     // ---- KBlockSectionHook
     bool BeginBlock() override;
+    void SettleAtOnce() override;
     void ProcessSlice(int32_t count) override;
 
     // After a whole state or a bank of values was restored: every refreshed,

@@ -45,6 +45,7 @@ public:
     ~KVandrel() override;
 
     void DefineParameters() override;
+    void SettleOwnStateAtOnce() override { bandEq_.SettleAtOnce(); }
     // The state the parameters do not cover: the shape panel's collapsed
     // state, each follower's detector settings, custom shapes, side-chain
     // filter and transformation curves, and the band EQ (KVandrelStore.cpp).

@@ -30,6 +30,34 @@ KXmlNode& Child(KXmlNode& node, const KString& name) { return *node.GetOrAddSubI
 
 bool IsCustom(KDetectorStepMode mode) { return static_cast<int32_t>(mode) > 5; }
 
+// Earlier builds stored the band EQ's own Dry/Wet, Shift, High-pass and
+// Low-pass without their "Eq" suffix. A node read now gets each such value
+// under its suffixed key, unless that key is there already. "Shift",
+// "High-pass" and "Low-pass" belong to no other parameter and are taken as
+// they are. "Depth" is also the engine's own Dry/Wet: the EQ's, written after
+// it, replaced it whenever it was not 100 %, so in a whole state the two
+// cannot be told apart and it stays the engine's (the one the product's
+// controls reach). A section of the Eq group alone holds no engine Dry/Wet:
+// there "Depth" can only be the EQ's (withDepth).
+void ReadEarlierEqKeys(KXmlNode& node, bool withDepth) {
+    const KXmlName marker(KString("#"));
+    const bool shortNames = node.HasAttribute(marker) && node.GetAttribute().GetBool() != 0;
+    const char* const bases[] = {"Shift", "High-pass", "Low-pass", "Depth"};
+    for (const char* base : bases) {
+        if (!withDepth && base == bases[3]) continue;
+        KString old = shortNames ? KString("#") : KString("parameter");
+        old.Append(KString::FromLatin1(base));
+        KString now = old;
+        now.Append(KString("Eq"));
+        const KXmlName nowKey(now);
+        if (node.HasAttribute(nowKey)) continue;
+        const KXmlName oldKey(old);
+        if (!node.HasAttribute(oldKey)) continue;
+        const KVariant value = node.GetAttribute();
+        node.SetAttribute(nowKey, value);
+    }
+}
+
 }  // namespace
 
 void KVandrel::StoreFollower(int32_t unit, KXmlNode& node, const KStoreContext& context) {
@@ -60,6 +88,7 @@ void KVandrel::StoreCurve(int32_t unit, bool input, KXmlNode& node, const KStore
 }
 
 void KVandrel::Store(KXmlNode& node, const KStoreContext& context) {
+    if (!context.IsStoring()) ReadEarlierEqKeys(node, false);
     KAudioPlugin::Store(node, context);
     // A preset never changes how the shape panel is folded.
     if (context.IsStoring() || (node.GetRootFlags() & KXmlNode::kFlagPreset) == 0) {
@@ -81,6 +110,7 @@ void KVandrel::Store(KXmlNode& node, const KStoreContext& context) {
 }
 
 bool KVandrel::StoreSection(KParameter& group, KXmlNode& node, const KStoreContext& context) {
+    if (!context.IsStoring() && &group == &eqGroup_) ReadEarlierEqKeys(node, true);
     const bool result = KAudioPlugin::StoreSection(group, node, context);
     for (int32_t u = 0; u < kUnits; ++u) {
         if (&followers_[static_cast<size_t>(u)].group != &group) continue;

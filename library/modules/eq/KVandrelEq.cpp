@@ -27,10 +27,12 @@ void KVandrelEq::Setup(KAudioPlugin& module) {
 
 void KVandrelEq::DefineParameters(const KString& name) {
     name_ = name;
-    moduleParameters_.DefineDryWet(owner_, KString());
-    moduleParameters_.DefineShift(owner_, KString());
-    moduleParameters_.DefineHighPass(owner_, KString());
-    moduleParameters_.DefineLowPass(owner_, KString());
+    // The name is the keys' suffix too ("DepthEq"): without it the EQ's
+    // Dry/Wet would share the engine's own key "Depth".
+    moduleParameters_.DefineDryWet(owner_, name);
+    moduleParameters_.DefineShift(owner_, name);
+    moduleParameters_.DefineHighPass(owner_, name);
+    moduleParameters_.DefineLowPass(owner_, name);
 }
 
 void KVandrelEq::SetupChannels(int32_t channels, double rate) {
@@ -65,5 +67,12 @@ int32_t KVandrelEq::StageCount() {
     KEqCompressorProcessing* p = processor_.CompressorProcessing();
     if (p == nullptr) return 0;
     const KEqCascade& c = p->Cascade();
-    return c.Count() + (c.highPassOn ? c.highPassCount : 0) + (c.lowPassOn ? c.lowPassCount : 0);
+    // A pass filter fading out still runs.
+    const bool high = c.highPassOn || c.highPassWeight > 0.0f;
+    const bool low = c.lowPassOn || c.lowPassWeight > 0.0f;
+    return c.Count() + (high ? c.highPassCount : 0) + (low ? c.lowPassCount : 0);
+}
+
+void KVandrelEq::SettleAtOnce() {
+    if (KEqCompressorProcessing* p = processor_.CompressorProcessing()) p->Cascade().passWeightsAtOnce = 1;
 }

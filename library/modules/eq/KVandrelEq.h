@@ -32,7 +32,7 @@ public:
     // cleared and the shapers neutral.
     void Setup(KAudioPlugin& module);
     // Dry/Wet, Shift, high-pass pair, low-pass pair, in that order, owned by
-    // the owner given to Setup.
+    // the owner given to Setup; name is their keys' suffix ("DepthEq").
     void DefineParameters(const KString& name);
 
     // Set-up for a channel count and rate: the processing's cascade storage
@@ -58,6 +58,9 @@ public:
     void Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels);
     // The number of filter stages the cascade runs (sections and pass filters).
     int32_t StageCount();
+    // The next block's pass filters stand where the settings put them,
+    // without fading in or out (the first block after a set-up or load).
+    void SettleAtOnce();
 
     KEqShapeProcessor& Processor() { return processor_; }
     KEqShapeParameters& BandParameters() { return bandParameters_; }

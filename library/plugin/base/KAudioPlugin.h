@@ -122,6 +122,9 @@ public:
     }
     virtual void UpdateMaxBlockSize();
     virtual void OnChannelsChanged() { ResetState(); }
+    // The first block after a set-up or a load, before it runs: state a
+    // derived plug-in moves gradually toward its settings gets there at once.
+    virtual void SettleOwnStateAtOnce() {}
     // Takes both locks and runs Setup_Locked; nothing before a sample rate of
     // at least 1 is known.
     virtual void Setup();
@@ -520,6 +523,10 @@ private:
     // The scheduled parameter changes over a block (processing samples)
     // that runs no sub-blocks (fully bypassed, or too many channels).
     void SettleAutomation(int32_t count);
+    // The first block after a set-up or a load: every own parameter's ramp
+    // starts where its processing value is, and the section hooks end their
+    // glides (KBlockSectionHook::SettleAtOnce).
+    void SettleAtOnce();
 
     // UpdateLatency now, or (inside a block) at the next ApplyRequestedSetup.
     void RequestLatencyUpdate();

@@ -282,7 +282,9 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     const bool bypass = bypass_.Get();
     if (bypass != bypassState_) {
         bypassState_ = bypass;
-        bypassFade_ = 0.0f;
+        // A bypass set since the set-up or load holds from the first sample:
+        // no fade from a state nobody heard.
+        bypassFade_ = applyAtOnce_.load(std::memory_order_acquire) ? 1.0f : 0.0f;
     }
     if (!settings_.smartBypass) bypassFade_ = 1.0f;
     // Looked at here: the call alone cost more than the test in most blocks.

@@ -166,12 +166,23 @@ void KAudioPlugin::SubtractInput(float** inputs, float** outputs, int32_t count)
     ReleasePooledBuffer(scratch);
 }
 
+void KAudioPlugin::SettleAtOnce() {
+    // What was set since the set-up or load is where this block starts: no
+    // gain ramps from a start the parameter never played at, no glide from a
+    // value nobody heard.
+    for (int32_t i = 0; i < GetParameterCount(); ++i) GetParameter(i)->ResetRamp();
+    SettleOwnStateAtOnce();
+    for (KBlockSectionHook* hook : sectionHooks_) {
+        if (hook != nullptr) hook->SettleAtOnce();
+    }
+}
+
 void KAudioPlugin::SettleAutomation(int32_t count) {
     // A block that runs no DSP still moves the scheduled parameter changes
     // on: each parameter ends the block at the value the host asked for
     // there, and no point is left behind for a later block to replay.
     SetLastBlockTime(BlockClock());
-    applyAtOnce_.store(false, std::memory_order_release);
+    if (applyAtOnce_.exchange(false, std::memory_order_acq_rel)) SettleAtOnce();
     int32_t maxStep = count;
     InterpolationPrepare(count, maxStep, count);
     InterpolationProcess(count, count);
@@ -181,7 +192,7 @@ void KAudioPlugin::SettleAutomation(int32_t count) {
 void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
     g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
     SetLastBlockTime(BlockClock());
-    applyAtOnce_.store(false, std::memory_order_release);
+    if (applyAtOnce_.exchange(false, std::memory_order_acq_rel)) SettleAtOnce();
 
     const int32_t buses = std::max(inputBuses_, outputBuses_);
     const int32_t slots = buses * channelStride_;

@@ -16,6 +16,10 @@ public:
     // At the start of a host block; true when ramps or meters run in it,
     // which cuts the block into slices of at most the modulation block size.
     virtual bool BeginBlock() = 0;
+    // Before BeginBlock of the first block after a set-up or a load: values
+    // set since then take effect at once, so glides and switch ramps toward
+    // them end where they are going.
+    virtual void SettleAtOnce() {}
     // One processing slice of count samples, before its audio is processed.
     virtual void ProcessSlice(int32_t count) = 0;
     // The same with the slice's main input channels (null without input),

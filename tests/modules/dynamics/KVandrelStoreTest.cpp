@@ -1,5 +1,6 @@
 // The dynamics engine's state: a randomised engine comes back identical
 // through every stored form, and the engine's own keys follow their rules.
+#include "io/codecs/KVariant.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "modules/dynamics/KVandrel.h"
@@ -181,4 +182,93 @@ TEST(KVandrelStoreTest, FollowerSectionHoldsItsDetector) {
     b.engine->StoreSection(b.engine->Follower(2).group, section, reading);
     EXPECT_DOUBLE_EQ(b.engine->FollowerSettings(2).attack, 0.25);
     EXPECT_DOUBLE_EQ(b.engine->FollowerSettings(1).attack, h.engine->FollowerSettings(1).attack);
+}
+
+namespace {
+
+double Value(KParameter& p) { return dynamic_cast<KParameterDouble&>(p).DoubleValue().Get(); }
+
+}  // namespace
+
+TEST(KVandrelStoreTest, TheBandEqsOwnValuesHaveKeysAndRowsOfTheirOwn) {
+    EngineHost a;
+    KEqModuleParameters& eq = a.engine->BandEq().ModuleParameters();
+    KParameter* const own[] = {&eq.DryWet(),      &eq.Shift(),  eq.HighPass(),
+                               eq.HighPassType(), eq.LowPass(), eq.LowPassType()};
+    const char* const keys[] = {"DepthEq", "ShiftEq", "High-passEq", "HPTypeEq", "Low-passEq", "LPTypeEq"};
+    const char* const rows[] = {"Eq - Dry/Wet",        "Eq - Shift",    "Eq - High-pass",
+                                "Eq - High-pass type", "Eq - Low-pass", "Eq - Low-pass type"};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(own[i]->GetIdentifier().ToUtf8(), keys[i]);
+        const int32_t row = a.engine->FindHostParameterByName(KString::FromLatin1(rows[i]));
+        ASSERT_GE(row, 0) << rows[i];
+        EXPECT_EQ(&a.engine->GetHostRow(row)->GetParameter(), own[i]) << rows[i];
+    }
+    // The engine's Dry/Wet and the EQ's come back each as it was.
+    KParameter& general = a.engine->General().depth;
+    general.SetNormalizedValue(0.3);
+    eq.DryWet().SetNormalizedValue(0.8);
+    KXmlNode node(KString("Vandrel"));
+    a.Write(node);
+    EXPECT_TRUE(Has(node, "#Depth"));
+    EXPECT_TRUE(Has(node, "#DepthEq"));
+    EngineHost b;
+    b.Read(node);
+    EXPECT_DOUBLE_EQ(Value(b.engine->General().depth), 0.3);
+    EXPECT_DOUBLE_EQ(Value(b.engine->BandEq().ModuleParameters().DryWet()), 0.8);
+}
+
+TEST(KVandrelStoreTest, EarlierBuildsUnsuffixedEqKeysAreRead) {
+    // Earlier builds wrote the EQ's values under "Shift", "High-pass",
+    // "Low-pass" and, shared with the engine's Dry/Wet, "Depth".
+    auto earlier = [](KXmlNode& node, double depth) {
+        KVariant one, d, shift, high, low;
+        one.SetInt8(1);
+        d.SetDouble(depth);
+        shift.SetDouble(3.0);
+        high.SetDouble(2.0);
+        low.SetDouble(4.0);
+        node.SetAttribute(KXmlName(KString("#")), one);
+        node.SetAttribute(KXmlName(KString("#Depth")), d);
+        node.SetAttribute(KXmlName(KString("#Shift")), shift);
+        node.SetAttribute(KXmlName(KString("#High-pass")), high);
+        node.SetAttribute(KXmlName(KString("#Low-pass")), low);
+    };
+    {
+        // A whole state: "Depth" is the engine's, the others the EQ's.
+        KXmlNode node(KString("Vandrel"));
+        earlier(node, 0.3);
+        EngineHost b;
+        b.Read(node);
+        KEqModuleParameters& eq = b.engine->BandEq().ModuleParameters();
+        EXPECT_DOUBLE_EQ(Value(b.engine->General().depth), 0.3);
+        EXPECT_DOUBLE_EQ(Value(eq.DryWet()), 1.0);
+        EXPECT_DOUBLE_EQ(Value(eq.Shift()), 3.0);
+        // (A whole state's pass frequencies come from the EQ's own element.)
+    }
+    {
+        // A section of the Eq group alone holds no engine Dry/Wet.
+        KXmlNode node(KString("Section"));
+        earlier(node, 0.6);
+        EngineHost b;
+        KStoreContext reading;
+        reading.flags = 2u;
+        b.engine->StoreSection(b.engine->EqGroup(), node, reading);
+        KEqModuleParameters& eq = b.engine->BandEq().ModuleParameters();
+        EXPECT_DOUBLE_EQ(Value(eq.DryWet()), 0.6);
+        EXPECT_DOUBLE_EQ(Value(b.engine->General().depth), 1.0);
+        EXPECT_DOUBLE_EQ(Value(*eq.HighPass()), 2.0);
+        EXPECT_DOUBLE_EQ(Value(*eq.LowPass()), 4.0);
+    }
+    {
+        // A suffixed key wins over an unsuffixed one.
+        KXmlNode node(KString("Vandrel"));
+        earlier(node, 0.3);
+        KVariant s;
+        s.SetDouble(-5.0);
+        node.SetAttribute(KXmlName(KString("#ShiftEq")), s);
+        EngineHost b;
+        b.Read(node);
+        EXPECT_DOUBLE_EQ(Value(b.engine->BandEq().ModuleParameters().Shift()), -5.0);
+    }
 }

@@ -154,9 +154,16 @@ TEST(KAudioPluginListBase, BypassedModuleStillRunsButFeedsNoMeters) {
     auto list = MakeList({"Tag1", "Tag2"});
     ModuleOf(*list, 0).SetBypass(true);
     RunBlock(*list, 0.25f);
-    EXPECT_GT(ModuleOf(*list, 0).blocks, 0);
     EXPECT_EQ(list->GetSlot(0)->GetMeterValue(KModuleMeter::In), 0.0);
     EXPECT_GT(list->GetSlot(1)->GetMeterValue(KModuleMeter::In), 0.0);
+    // A bypass set before the first block holds at once; one set while the
+    // list plays fades, and the module is still called through it.
+    auto playing = MakeList({"Tag1", "Tag2"});
+    RunBlock(*playing, 0.25f);
+    const int32_t before = ModuleOf(*playing, 0).blocks;
+    ModuleOf(*playing, 0).SetBypass(true);
+    RunBlock(*playing, 0.25f);
+    EXPECT_GT(ModuleOf(*playing, 0).blocks, before);
 }
 
 // A module's published gain is its slot's reduction meter; once it

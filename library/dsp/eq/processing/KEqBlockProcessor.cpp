@@ -242,24 +242,65 @@ void ProcessDynamic(KEqCascade& cascade, KEqBandSection& s, int32_t index, KEqCh
     }
 }
 
+// The samples over which a pass filter that is switched in or out fades.
+constexpr int32_t kPassFadeFrames = 480;
+
+// One pass filter of a chunk, from the dry input (or from the output, when
+// an earlier filter wrote it) into the output. A filter at rest on or off
+// runs as it always did; one whose weight is on its way runs too, and the
+// signal moves between its input and its output by the weight. A filter
+// switched in starts from silence: a state left from when it last ran
+// belongs to another signal. Returns whether the output was written.
+bool RunPassFilter(KEqCascade& cascade, KEqChannelState* const* states, const ChunkSources& src, float* const* output,
+                   bool highPass, bool fromOutput, int32_t frames, int32_t channels) {
+    KBiquadFilter* filters = highPass ? cascade.highPass : cascade.lowPass;
+    const int32_t count = highPass ? cascade.highPassCount : cascade.lowPassCount;
+    const bool on = (highPass ? cascade.highPassOn : cascade.lowPassOn) != 0 && count > 0;
+    float& weight = highPass ? cascade.highPassWeight : cascade.lowPassWeight;
+    auto state = [&](int32_t c) { return highPass ? states[c]->highPass : states[c]->lowPass; };
+    auto in = [&](int32_t c) { return fromOutput ? output[c] + src.offset : DryInput(cascade, src, c); };
+    const float target = on ? 1.0f : 0.0f;
+    if (cascade.passWeightsAtOnce) weight = target;
+    if (weight == target) {
+        if (!on) return false;
+        for (int32_t c = 0; c < channels; ++c)
+            SimdKernels::IirProcessCascade(filters, state(c), count, in(c), output[c] + src.offset, frames, 0);
+        return true;
+    }
+    if (count <= 0) {
+        weight = target;
+        return false;
+    }
+    if (on && weight == 0.0f)
+        for (int32_t c = 0; c < channels; ++c)
+            std::fill_n(state(c), KEqChannelState::kModuleSections * kBiquadStateSize, 0.0);
+    const float step = (on ? 1.0f : -1.0f) / static_cast<float>(kPassFadeFrames);
+    float* dry = cascade.ScratchBlock();
+    float w = weight;
+    for (int32_t c = 0; c < channels; ++c) {
+        float* y = output[c] + src.offset;
+        std::memcpy(dry, in(c), sizeof(float) * static_cast<size_t>(frames));
+        SimdKernels::IirProcessCascade(filters, state(c), count, dry, y, frames, 0);
+        w = weight;
+        for (int32_t i = 0; i < frames; ++i) {
+            w = std::clamp(w + step, 0.0f, 1.0f);
+            y[i] = dry[i] + (y[i] - dry[i]) * w;
+        }
+    }
+    weight = w;
+    return true;
+}
+
 void ProcessChunk(KEqCascade& cascade, KEqChannelState* const* states, const ChunkSources& src, float* const* output,
                   int32_t frames, int32_t channels) {
     const int32_t offset = src.offset;
-    for (int32_t c = 0; c < channels; ++c) {
-        KEqChannelState& st = *states[c];
-        const float* x = DryInput(cascade, src, c);
-        float* y = output[c] + offset;
-        bool written = false;
-        if (cascade.highPassOn && cascade.highPassCount > 0) {
-            SimdKernels::IirProcessCascade(cascade.highPass, st.highPass, cascade.highPassCount, x, y, frames, 0);
-            written = true;
+    const bool written = RunPassFilter(cascade, states, src, output, true, false, frames, channels);
+    if (!RunPassFilter(cascade, states, src, output, false, written, frames, channels) && !written) {
+        for (int32_t c = 0; c < channels; ++c) {
+            const float* x = DryInput(cascade, src, c);
+            float* y = output[c] + offset;
+            if (x != y) std::memcpy(y, x, sizeof(float) * static_cast<size_t>(frames));
         }
-        if (cascade.lowPassOn && cascade.lowPassCount > 0) {
-            SimdKernels::IirProcessCascade(cascade.lowPass, st.lowPass, cascade.lowPassCount, written ? y : x, y,
-                                           frames, 0);
-            written = true;
-        }
-        if (!written && x != y) std::memcpy(y, x, sizeof(float) * static_cast<size_t>(frames));
     }
     const int32_t count = cascade.Count();
     for (int32_t i = 0; i < count; ++i) {
@@ -318,6 +359,7 @@ bool Process(KEqCascade& cascade, KEqChannelState* const* states, const float* c
                 std::memcpy(cascade.DryBlock(c), input[c] + offset, sizeof(float) * static_cast<size_t>(n));
         const ChunkSources src{input, sideChain, copyDry, offset};
         ProcessChunk(cascade, states, src, output, n, run);
+        cascade.passWeightsAtOnce = 0;
     }
     cascade.runningGainsValid = 1;
     return true;

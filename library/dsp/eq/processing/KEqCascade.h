@@ -121,6 +121,14 @@ public:
     KBiquadFilter lowPass[kModuleSections];
     int32_t lowPassCount = 0;
     uint8_t lowPassOn = 0;
+    // How much of each pass filter's output the signal carries (0 dry, 1
+    // filtered): a filter that comes or goes fades in or out over a few
+    // milliseconds instead of switching between two samples.
+    float highPassWeight = 0.0f;
+    float lowPassWeight = 0.0f;
+    // Set: the next block's pass filters are where the settings put them at
+    // once (a new cascade, a set-up, a load), without a fade.
+    uint8_t passWeightsAtOnce = 1;
     uint8_t channelsDiffer = 0;
     uint8_t anyDynamics = 0;
     uint8_t dryInputNeeded = 0;

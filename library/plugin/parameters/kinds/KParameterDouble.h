@@ -46,7 +46,8 @@ public:
     double GetProcessingNormalized() const override;
     double GetNormalizedValue() const override;
     void SyncProcessingValue() override;
-    void ResetRamp() override { rampStart_ = DoubleValue().Get(); }
+    // No ramp: the next GetRamp starts at the processing value.
+    void ResetRamp() override { rampStart_ = *processing_; }
     double GetDefaultNormalized() const override;
     void Validate() override { DoubleValue().Validate(); }
     KParameterAttachment* GetAttachment() const override { return attachment_.get(); }

@@ -24,7 +24,7 @@ public:
     double GetProcessingNormalized() const override { return value_.ValueToNormalized(processing_); }
     double GetDefaultNormalized() const override { return value_.ValueToNormalized(value_.GetDefault()); }
     void SyncProcessingValue() override;
-    void ResetRamp() override { rampStart_ = value_.Get(); }
+    void ResetRamp() override { rampStart_ = processing_; }
     void Validate() override { value_.Validate(); }
     KString GetText() const override { return value_.GetText(); }
     KString FormatValue(double normalized) const override { return value_.FormatValue(normalized); }

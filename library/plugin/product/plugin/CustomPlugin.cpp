@@ -225,7 +225,11 @@ void CustomPlugin::CopySlot() {
     CopyActiveSlot(definition_, host);
 }
 
-void CustomPlugin::StorePreset(KXmlNode& node, const KStoreContext& context) { KXXX::Store(node, context); }
+void CustomPlugin::StorePreset(KXmlNode& node, const KStoreContext& context) {
+    KXXX::Store(node, context);
+    // As after the settings document: the loaded values reach their targets.
+    if (!context.IsStoring() && multi_) multi_->RefreshAfterLoad();
+}
 
 void CustomPlugin::ApplyIgnoredMultiParameters() {
     KXmlNode* element = definition_.Root().FindSubItem(KString("ignoremultiparameters"));
