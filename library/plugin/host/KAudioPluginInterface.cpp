@@ -269,13 +269,16 @@ void KAudioPluginInterface::OnTimer() {
 
 void KAudioPluginInterface::ReportPendingLatency() {
     if (!plugin_ || GetLatencyCheck() == 0) return;
+    // While the plug-in's own re-check is due, its delay lines are still
+    // those of the old latency: the host hears of the new one once the
+    // re-check has rebuilt them (it sets the flag again then).
+    if (plugin_->GetLatencyRecheck() >= 0) return;
     // Whoever takes the flag reports: the timer and the block's end never both.
     const uint8_t check = latencyCheck_.exchange(0, std::memory_order_acq_rel);
     if (check == 0) return;
     const bool reporting = plugin_->Settings().enableLatencyReporting;
     const int32_t latency = reporting ? plugin_->GetLatencySamples() : 0;
-    if (check == 1 && latency == timerLatency_.load(std::memory_order_relaxed)) return;
-    timerLatency_.store(latency, std::memory_order_relaxed);
+    if (check == 1 && latency == GetReportedLatency()) return;
     plugin_->SetTotalLatency(plugin_->GetLatencySamples());
     ReportLatency(latency);
     plugin_->CancelLatencyCheck();

@@ -538,12 +538,15 @@ TEST_F(BlockFrameTest, LatencyChangeRebuildsTheDelayLinesAfterAQuarterSecond) {
     ASSERT_EQ(plugin->GetLatencyRecheck(), 12000);
     for (int32_t k = 0; k < 187; ++k) Run(64, 0.5f, 0.5f);
     EXPECT_EQ(plugin->GetDryDelayCount(), 0);  // 11968 samples: not yet
+    EXPECT_EQ(adapter->GetReportedLatency(), 0);
     Run(64, 0.5f, 0.5f);
     EXPECT_EQ(plugin->GetDryDelayCount(), 2);
     EXPECT_EQ(plugin->GetDryDelay(0)->length, 64);
     EXPECT_EQ(plugin->GetTotalLatency(), 64);
     EXPECT_EQ(plugin->GetLatencyRecheck(), KAudioPlugin::kNoLatencyCheck);
-    EXPECT_EQ(adapter->GetLatencyCheck(), 1);  // the interface's timer reports it
+    // The host hears of it at the end of that block, not before.
+    EXPECT_EQ(adapter->GetLatencyCheck(), 0);
+    EXPECT_EQ(adapter->GetReportedLatency(), 64);
 }
 
 TEST_F(BlockFrameTest, LatencyRebuildWaitsWhileTheLocksAreBusy) {
