@@ -194,7 +194,8 @@ bool KMultiParameter::ParseBankText(int32_t mode, const KString& text, double& r
         double h = target != nullptr ? target->ParseText(text) : 0.0;
         // The bank values are the link's positions before its shape.
         if (link.IsShapeEnabled())
-            h = InvertCurve(h, 0.0, 1.0, [&link](double y) { return link.ApplyShape(y); }, kTolerance, kTolerance);
+            h = InvertCurve(
+                h, 0.0, 1.0, [&link](double y) { return link.ApplyShape(y); }, kTolerance, kTolerance);
         for (int32_t i = 0; i + 1 < n; ++i) {
             const double v0 = link.GetBankValue(i);
             const double v1 = link.GetBankValue(i + 1);

@@ -123,9 +123,8 @@ void KAudioPlugin::ProcessAudio_Finish(int32_t count) {
     KGuardedVoid("KAudioPlugin::ProcessAudio_Finish", [&] {
         if (options_.syncReset) ResetSyncGroups();
         if (parent_ != nullptr && options_.analyzerBuffers && EditorLinkLock().Lock(false, true, false)) {
-            KGuardedVoid("KAudioPlugin::PrepareAnalyzerInput", [&] {
-                PrepareAnalyzerInput(std::min(options_.analyzerChannels, processedChannels_), count);
-            });
+            KGuardedVoid("KAudioPlugin::PrepareAnalyzerInput",
+                         [&] { PrepareAnalyzerInput(std::min(options_.analyzerChannels, processedChannels_), count); });
             EditorLinkLock().Unlock(false);
         }
     });

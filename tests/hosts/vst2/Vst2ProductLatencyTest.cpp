@@ -14,7 +14,8 @@ TEST(Vst2ProductLatency, ALookAheadChangeReachesTheHostAndTheImpulseComesOutOnce
     gHost = &host;
     constexpr int32_t kBlock = 512;
     {
-        EffectPtr effect(new KAudioPluginVSTAdapter(&Callback, CreateVexholt(), vst2::FourCharCode('V', 'x', 'h', 't')));
+        EffectPtr effect(
+            new KAudioPluginVSTAdapter(&Callback, CreateVexholt(), vst2::FourCharCode('V', 'x', 'h', 't')));
         vst2::AEffect* a = effect->GetEffect();
         a->dispatcher(a, vst2::kEffSetSampleRate, 0, 0, nullptr, 48000.0f);
         a->dispatcher(a, vst2::kEffSetBlockSize, 0, kBlock, nullptr, 0.0f);
