@@ -1,8 +1,10 @@
 #pragma once
-// KLinkValueListener: the multiparameter's subscription to its link value
-// parameters. A change of a link's Value, MaxValue or Range through them
-// propagates the multiparameter's value to all its targets again. The
-// subscriptions end with the listener.
+// KLinkValueListener: the multiparameter's subscriptions to parameters. A
+// change of a link's Value, MaxValue or Range through its link value
+// parameters propagates the multiparameter's value to all its targets again;
+// a change of its own "Enabled", "Speed" or "Switch time" has the plug-in
+// look again whether any multiparameter may ramp. The subscriptions end with
+// the listener.
 #include "core/events/KEventReceiver.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 
@@ -13,6 +15,7 @@ public:
     explicit KLinkValueListener(KMultiParameter& owner) : owner_(owner) {}
     ~KLinkValueListener() override { DisconnectAll(); }
     void OnLinkValueChanged(const KParameterEvent&);
+    void OnRampSettingChanged(const KParameterEvent&);
 
 private:
     KMultiParameter& owner_;

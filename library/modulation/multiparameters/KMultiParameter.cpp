@@ -23,6 +23,13 @@ constexpr uint8_t kFlagBit7 = 0x80;
 KMultiParameter::KMultiParameter(KSectionHost* owner, int32_t index)
     : KFeatureSection(owner), value_(*this), index_(index) {
     DefineParameters();
+    for (KParameterBase* p : {static_cast<KParameterBase*>(&enabled_), static_cast<KParameterBase*>(&speed_),
+                              static_cast<KParameterBase*>(&switchTime_)})
+        p->OnChange.AddHandler(&linkValueListener_, &KLinkValueListener::OnRampSettingChanged);
+}
+
+void KLinkValueListener::OnRampSettingChanged(const KParameterEvent&) {
+    if (KSectionHost* host = owner_.GetOwner()) host->UpdateMultiParameterRampFlag();
 }
 
 KMultiParameter::~KMultiParameter() = default;

@@ -109,6 +109,10 @@ public:
     void Randomize(bool small);
     double GetBankValue(MultiParameterLink& link, int32_t lower, double fraction, int32_t nearest) const;
     double GetBankValueAt(MultiParameterLink& link, double x) const;
+    // What the first link gives its target for source x, by its shape and
+    // range alone (no expression), clamped to 0..1; x itself in Banks mode
+    // or without links.
+    double GetFirstLinkValue(double x);
 
     // ---- dependents
     // Adds (or removes) index as a dependent of the multiparameters that the
@@ -210,6 +214,12 @@ public:
     double GetTargetValue() const { return target_.load(std::memory_order_relaxed); }
     double GetSwitchPosition() const { return switchPosition_.load(std::memory_order_relaxed); }
     bool IsSwitching() const { return switching_.load(std::memory_order_relaxed); }
+
+protected:
+    // A section preset keeps the banks and "Interpolate" of Banks and Meter links.
+    void StorePresetLink(ParameterLink& link, KXmlNode& node, const KStoreContext& context) override {
+        StoreLink(static_cast<MultiParameterLink&>(link), node, context);
+    }
 
 private:
     friend class KMultiParameterValue;

@@ -100,7 +100,7 @@ KString KMultiParameter::GetValueText(double x) {
 KString KMultiParameter::GetFirstParameterText(double x) {
     if (GetLinkCount() == 0) return FormatPercent(x);
     MultiParameterLink& link = GetMultiLink(0);
-    const double h = mode_ == KMultiParameterMode::Banks ? GetBankValueAt(link, x) : link.MapValue(x, &link, true);
+    const double h = mode_ == KMultiParameterMode::Banks ? GetBankValueAt(link, x) : GetFirstLinkValue(x);
     KParameter* target = link.GetTarget();
     return target != nullptr ? target->FormatValue(h) : KString();
 }
@@ -191,7 +191,11 @@ bool KMultiParameter::ParseBankText(int32_t mode, const KString& text, double& r
         if (GetLinkCount() == 0 || n < 2) return false;
         MultiParameterLink& link = GetMultiLink(0);
         KParameter* target = link.GetTarget();
-        const double h = target != nullptr ? target->ParseText(text) : 0.0;
+        double h = target != nullptr ? target->ParseText(text) : 0.0;
+        // The bank values are the link's positions before its shape.
+        if (link.IsShapeEnabled())
+            h = InvertCurve(
+                h, 0.0, 1.0, [&link](double y) { return link.ApplyShape(y); }, kTolerance, kTolerance);
         for (int32_t i = 0; i + 1 < n; ++i) {
             const double v0 = link.GetBankValue(i);
             const double v1 = link.GetBankValue(i + 1);
@@ -232,12 +236,20 @@ bool KMultiParameter::ParseBankText(int32_t mode, const KString& text, double& r
     }
 }
 
+double KMultiParameter::GetFirstLinkValue(double x) {
+    if (GetLinkCount() == 0) return x;
+    if (mode_ == KMultiParameterMode::Banks) return x;
+    // The text shows what the link's shape and range make of x; an
+    // expression reads other values and stays out of it.
+    return std::clamp(GetMultiLink(0).MapShapeAndRange(x), 0.0, 1.0);
+}
+
 double KMultiParameter::ParseFirstParameterText(const KString& text) {
     MultiParameterLink& link = GetMultiLink(0);
     KParameter* target = link.GetTarget();
     const double h = target != nullptr ? target->ParseText(text) : 0.0;
     const bool banks = mode_ == KMultiParameterMode::Banks;
-    auto m = [&](double y) { return banks ? y : link.MapValue(y, &link, true); };
+    auto m = [&](double y) { return banks ? y : GetFirstLinkValue(y); };
     double a = 0.0;
     double w = 1.0;
     double fa = m(0.0);

@@ -169,6 +169,8 @@ void KPluginMultiParameters::StoreLinksPass(KXmlNode& node, const KStoreContext&
             node.RemoveSubItems(KString(kListElement));
     }
     RebuildDependents();
+    // A load sets modes, times and links without their change events.
+    if (!context.IsStoring()) UpdateMultiParameterRampFlag();
 }
 
 void KPluginMultiParameters::RebuildDependents() {

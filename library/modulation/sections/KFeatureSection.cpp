@@ -89,7 +89,7 @@ bool KFeatureSection::SavePreset(KXmlNode& node) {
     KStoreContext context;
     context.flags = 1;
     LockHold hold(&sectionLock_);
-    for (auto& link : links_) link->Store(*node.AddSubItem(KString(kLinkElement)), context);
+    for (auto& link : links_) StorePresetLink(*link, *node.AddSubItem(KString(kLinkElement)), context);
     return true;
 }
 
@@ -114,7 +114,7 @@ bool KFeatureSection::LoadLinks(KXmlNode& node) {
             for (KXmlNode* child = node.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
                 if (child->GetName().CompareNoCase(0, KString(kLinkElement)) != 0) continue;
                 std::unique_ptr<ParameterLink> link = CreateLink();
-                link->Store(*child, context);
+                StorePresetLink(*link, *child, context);
                 loaded.push_back(std::move(link));
             }
             {

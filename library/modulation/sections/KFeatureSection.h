@@ -79,6 +79,12 @@ protected:
     // After the link list changed (a link added, the list deleted or
     // replaced), with the section lock held.
     virtual void OnLinksChanged() {}
+    // One link of a section preset as its element, both directions: the
+    // link's own keys here; a section whose links carry more (a
+    // multiparameter's banks) stores that too.
+    virtual void StorePresetLink(ParameterLink& link, KXmlNode& node, const KStoreContext& context) {
+        link.Store(node, context);
+    }
 
     KSectionHost* owner_;
 

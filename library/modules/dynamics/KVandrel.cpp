@@ -122,6 +122,8 @@ void KVandrel::DefineEqualizer() {
     bandEq_.DefineParameters(KString("Eq"));
 }
 
-void KVandrel::OnLookAheadChange(const KParameterEvent&) { Fire(SetupChanged(), kLookAheadChanged); }
+// The look-ahead is the module's latency: its owner re-checks the latency
+// (the flag arms the re-check) and passes the change on to the host.
+void KVandrel::OnLookAheadChange(const KParameterEvent&) { Fire(LatencyChanged(), kLookAheadChanged); }
 
 std::unique_ptr<KAudioPlugin> CreateVandrel() { return std::make_unique<KVandrel>(); }

@@ -335,6 +335,21 @@ public:
     // One sub-block: PrepareBlock (the parameter update), then
     // ProcessBasicPlugin. Never lets an exception out.
     void ProcessAudio(float** inputs, float** outputs, int32_t count);
+    // Before a sub-block's hooks and DSP: the analyzer buffers at the
+    // sub-block's length (with the analyzer-buffer option), the tree's sync
+    // groups reset (by the plug-in that owns the tree's context). After it:
+    // the groups reset again (with the sync-reset option), and a child's
+    // PrepareAnalyzerInput while its editor link can be had at once. Neither
+    // lets an exception out.
+    void ProcessAudio_Prepare(int32_t count);
+    void ProcessAudio_Finish(int32_t count);
+    // A child fills its analyzer buffers for the editor (channels of them,
+    // count samples); nothing here.
+    virtual void PrepareAnalyzerInput(int32_t /*channels*/, int32_t /*count*/) {}
+    // The analyzer buffers as the last sub-block sized them.
+    float* const* GetAnalyzerBuffers() const { return analyzerPointers_.data(); }
+    int32_t GetAnalyzerBufferLength() const { return analyzerLength_; }
+    int32_t GetAnalyzerBufferCount() const { return analyzerChannelCount_; }
     // Delivers the MIDI events due now; answers the length of the next
     // sub-block, with limitByAutomation no longer than the next point of a
     // scheduled parameter change. An empty queue (most blocks) changes
@@ -527,6 +542,11 @@ private:
     // starts where its processing value is, and the section hooks end their
     // glides (KBlockSectionHook::SettleAtOnce).
     void SettleAtOnce();
+    // A block skipped asleep (processing samples): the multiparameters'
+    // block and meter step and the arpeggiator's.
+    void ProcessAsleep(int32_t count);
+    void ResetSyncGroups();
+    void SizeAnalyzerBuffers(int32_t count);
 
     // UpdateLatency now, or (inside a block) at the next ApplyRequestedSetup.
     void RequestLatencyUpdate();
@@ -620,6 +640,11 @@ private:
 
     KCriticalSectionLock displayLock_;
     KGainSignalOutputs gainSignalOutputs_;
+    // One buffer per analyzer channel and the table of them (sized at set-up).
+    std::vector<std::vector<float>> analyzerBuffers_;
+    std::vector<float*> analyzerPointers_;
+    int32_t analyzerLength_ = 0;
+    int32_t analyzerChannelCount_ = 0;
 
     KTransportInfo transport_;
     KEvent<KParameterChangedPayload> parameterChanged_;

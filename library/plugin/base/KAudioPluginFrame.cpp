@@ -92,6 +92,16 @@ void KAudioPlugin::SetupFrame() {
     if (limiterState_.size() < static_cast<std::size_t>(usedHostChannels_) * 2) {
         limiterState_.assign(static_cast<std::size_t>(usedHostChannels_) * 2, 0.0);
     }
+    if (options_.analyzerBuffers) {
+        // Room for the longest sub-block now, so the audio thread need not grow them.
+        const auto channels = static_cast<std::size_t>(std::max(options_.analyzerChannels, 0));
+        const auto length = static_cast<std::size_t>(std::max(processingBlockSize_, requestedBlockSize_)) *
+                            static_cast<std::size_t>(std::max(oversamplingFactor_, 1));
+        analyzerBuffers_.resize(channels);
+        for (std::vector<float>& buffer : analyzerBuffers_)
+            if (buffer.size() < length) buffer.resize(length, 0.0f);
+        analyzerPointers_.assign(channels, nullptr);
+    }
 }
 
 void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
@@ -151,11 +161,14 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
                     if (float* out = outputs[b * channelStride_ + c]) KVec::Zero(out, count);
                 }
             }
-            // Asleep, the plug-in still keeps time.
+            // Asleep, the plug-in still keeps time: its multiparameters
+            // glide, ramp and meter on, and its arpeggiator steps.
             if (ProcessingLock().Lock(false, false, false)) {
                 ApplyTransport(transport);
                 previousBlockLength_ = count;
-                PrepareBlockSizes(count * std::max(factorInUse_, 1));
+                const int32_t processing = count * std::max(factorInUse_, 1);
+                PrepareBlockSizes(processing);
+                ProcessAsleep(processing);
                 ProcessingLock().Unlock(false);
             }
             RecheckLatency(count);

@@ -98,6 +98,51 @@ void KAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count) 
     });
 }
 
+void KAudioPlugin::ProcessAsleep(int32_t count) {
+    KGuardedVoid("KAudioPlugin::ProcessAsleep", [&] {
+        KBlockSectionHook* sections = sectionHooks_[static_cast<size_t>(KBlockHookSlot::Sections)];
+        if (sections != nullptr && sections->BeginBlock()) sections->ProcessSlice(count);
+        if (KPluginMIDIRoute* route = GetMIDIRoute()) route->ProcessBlock(count);
+    });
+}
+
+void KAudioPlugin::ResetSyncGroups() {
+    for (KSyncGroup& group : TopContext().syncGroups) ResetSyncGroup(group);
+}
+
+void KAudioPlugin::ProcessAudio_Prepare(int32_t count) {
+    KGuardedVoid("KAudioPlugin::ProcessAudio_Prepare", [&] {
+        if (options_.analyzerBuffers) SizeAnalyzerBuffers(count);
+        // The modulators of one tree share the groups; the plug-in that
+        // owns the tree's context starts them afresh for every sub-block.
+        if (parent_ == nullptr || &parent_->TopContext() != topContext_) ResetSyncGroups();
+    });
+}
+
+void KAudioPlugin::ProcessAudio_Finish(int32_t count) {
+    KGuardedVoid("KAudioPlugin::ProcessAudio_Finish", [&] {
+        if (options_.syncReset) ResetSyncGroups();
+        if (parent_ != nullptr && options_.analyzerBuffers && EditorLinkLock().Lock(false, true, false)) {
+            KGuardedVoid("KAudioPlugin::PrepareAnalyzerInput",
+                         [&] { PrepareAnalyzerInput(std::min(options_.analyzerChannels, processedChannels_), count); });
+            EditorLinkLock().Unlock(false);
+        }
+    });
+}
+
+void KAudioPlugin::SizeAnalyzerBuffers(int32_t count) {
+    const int32_t channels = std::clamp(std::min(options_.analyzerChannels, processedChannels_), 0,
+                                        static_cast<int32_t>(analyzerBuffers_.size()));
+    for (int32_t c = 0; c < channels; ++c) {
+        std::vector<float>& buffer = analyzerBuffers_[static_cast<size_t>(c)];
+        // Room for the set-up's block is made there; a longer block grows it.
+        if (static_cast<int32_t>(buffer.size()) < count) buffer.resize(static_cast<size_t>(count), 0.0f);
+        analyzerPointers_[static_cast<size_t>(c)] = buffer.data();
+    }
+    analyzerLength_ = count;
+    analyzerChannelCount_ = channels;
+}
+
 void KAudioPlugin::ApplyChannelModeOutput(float** inputs, float** outputs, int32_t mode, int32_t count) {
     const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
     for (int32_t b = 0; b < outputBuses_; ++b) {
@@ -301,8 +346,10 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     if (first >= count) {
         TakeDueMIDIEvents(count, false);
         InterpolationProcess(count, count);
+        ProcessAudio_Prepare(count);
         if (sections) slice(inArg, count);
         ProcessAudio(inArg, out, count);
+        ProcessAudio_Finish(count);
         InterpolationFinish();
     } else {
         float* inStep[kMaxFrameChannelPointers];
@@ -321,11 +368,13 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             if (n < 2) n = 1;
             n = std::min(TakeDueMIDIEvents(n, true), remaining);
             length = InterpolationProcess(n, maxStep);
+            ProcessAudio_Prepare(n);
             if (sections) {
                 slice(hasInputs ? inStep : nullptr, n);
                 length = std::min(length, maxStep);
             }
             ProcessAudio(hasInputs ? inStep : nullptr, outStep, n);
+            ProcessAudio_Finish(n);
             remaining -= n;
             if (remaining <= 0) break;
             transport_.samplePosition += n;

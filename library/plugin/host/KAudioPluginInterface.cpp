@@ -184,6 +184,9 @@ void KAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
     KTransportInfo transport = transport_;
     ShiftTransport(transport);
     plugin_->ProcessPlugin(inputBuses > 0 ? inputs : nullptr, outputs, count, transport);
+    // A host without an editor open runs no GUI loop of ours: a latency the
+    // block found changed (or a load asked to report) reaches it here.
+    if (GetLatencyCheck() != 0) ReportPendingLatency();
     K_GUARD_END_VOID("KAudioPluginInterface::ProcessAudio")
 }
 
@@ -260,18 +263,23 @@ void KAudioPluginInterface::OnTimer() {
                 }
             }
         }
-        const uint8_t check = GetLatencyCheck();
-        if (check == 0 || !plugin_) return;
-        const bool reporting = plugin_->Settings().enableLatencyReporting;
-        const int32_t latency = reporting ? plugin_->GetLatencySamples() : 0;
-        if (check == 1 && latency == timerLatency_) {
-            SetLatencyCheck(0);
-            return;
-        }
-        timerLatency_ = latency;
-        plugin_->SetTotalLatency(plugin_->GetLatencySamples());
-        ReportLatency(latency);
-        plugin_->CancelLatencyCheck();
-        SetLatencyCheck(0);
+        ReportPendingLatency();
     });
+}
+
+void KAudioPluginInterface::ReportPendingLatency() {
+    if (!plugin_ || GetLatencyCheck() == 0) return;
+    // While the plug-in's own re-check is due, its delay lines are still
+    // those of the old latency: the host hears of the new one once the
+    // re-check has rebuilt them (it sets the flag again then).
+    if (plugin_->GetLatencyRecheck() >= 0) return;
+    // Whoever takes the flag reports: the timer and the block's end never both.
+    const uint8_t check = latencyCheck_.exchange(0, std::memory_order_acq_rel);
+    if (check == 0) return;
+    const bool reporting = plugin_->Settings().enableLatencyReporting;
+    const int32_t latency = reporting ? plugin_->GetLatencySamples() : 0;
+    if (check == 1 && latency == GetReportedLatency()) return;
+    plugin_->SetTotalLatency(plugin_->GetLatencySamples());
+    ReportLatency(latency);
+    plugin_->CancelLatencyCheck();
 }

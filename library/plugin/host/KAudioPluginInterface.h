@@ -110,6 +110,13 @@ public:
     // unchanged one.
     void SetLatencyCheck(uint8_t check) { latencyCheck_.store(check, std::memory_order_release); }
     uint8_t GetLatencyCheck() const { return latencyCheck_.load(std::memory_order_acquire); }
+    // The check's report to the host: takes the flag, then (with 2, or with
+    // 1 when the latency differs from the one the host was told last, so a
+    // set-up's own report is not repeated) the plug-in's latency goes to
+    // ReportLatency; nothing while the plug-in's latency
+    // re-check is still due. Runs from the timer and at the end of each
+    // block.
+    void ReportPendingLatency();
 
     int32_t GetHostInputChannels() const { return hostInputs_; }
     int32_t GetHostOutputChannels() const { return hostOutputs_; }
@@ -133,9 +140,9 @@ private:
     KString hostTexts_[3];
     int32_t hostInputs_ = 1;
     int32_t hostOutputs_ = 1;
-    int32_t reportedLatency_ = 0;
+    // What the host was told last, by any path (the block's end may tell it).
+    std::atomic<int32_t> reportedLatency_{0};
     std::atomic<uint8_t> latencyCheck_{0};
-    int32_t timerLatency_ = 0;
     KTransportInfo transport_;
     KFloatArray inputZero_;
     KFloatArray outputDiscard_;

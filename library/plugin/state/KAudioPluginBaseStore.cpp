@@ -27,7 +27,12 @@ bool KAudioPluginBase::StoreSection(KParameter& group, KXmlNode& node, const KSt
         }
     }
     if (first < 0) return false;
-    group.Store(node, local, false);
+    // A group that forces its section stores every member's value, defaults
+    // included, under its trimmed name ("#Attack" for "#Attack1"), so that
+    // the preset of one numbered group loads into any other of its kind.
+    const bool forced = group.HasFlagC(KParameterBase::kSectionForced);
+    const auto force = [forced](const KParameter& p) { return forced && p.HasFlagC(KParameterBase::kSectionForced); };
+    group.Store(node, local, force(group));
     for (int32_t j = first + 1; j < GetParameterCount(); ++j) {
         KParameter* q = GetParameter(j);
         if (q->HasFlagE(KParameter::kSectionStart)) {
@@ -37,7 +42,7 @@ bool KAudioPluginBase::StoreSection(KParameter& group, KXmlNode& node, const KSt
                 (static_cast<KParameterGroup*>(q)->GetGroupFlags() & KParameterGroup::kNestedGroup) == 0)
                 break;
         }
-        q->Store(node, local, false);
+        q->Store(node, local, force(*q));
     }
     if (!context.IsStoring()) MarkParametersChanged();
     return true;

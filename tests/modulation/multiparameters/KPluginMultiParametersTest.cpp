@@ -213,3 +213,79 @@ TEST(PluginMultiParameters, ALinkOfAnyMultiparameterMarksItsTargetLinked) {
     plugin.SetSections(nullptr);
     EXPECT_FALSE(plugin.IsParameterLinked(gain));
 }
+
+TEST(PluginMultiParameters, MayRampFollowsTheTimesTheSwitchAndLoads) {
+    GlideHost h;
+    KMultiParameter& mp = *h.multi->GetMultiParameter(0);
+    MultiParameterLink& link = mp.AddMultiLink(KString("Gain"));
+    link.SetValue(0.0);
+    link.SetMaxValue(1.0);
+    auto change = [](KParameter& p, double value) {
+        static_cast<KParameterDoubleOf<KValueDouble>&>(p).DoubleValue().Set(value);
+        p.NotifyChanged(p.GetNormalizedValue());
+    };
+    EXPECT_FALSE(h.multi->MayRamp());
+    change(mp.Speed(), 1.0);
+    EXPECT_TRUE(h.multi->MayRamp());
+    change(mp.Speed(), 0.0);
+    EXPECT_FALSE(h.multi->MayRamp());
+    mp.SetMode(KMultiParameterMode::Switch);
+    change(mp.SwitchTime(), 0.5);
+    EXPECT_TRUE(h.multi->MayRamp());
+    // Times set without their notification count from the next "Enabled" change.
+    mp.SetMode(KMultiParameterMode::Normal);
+    mp.Speed().DoubleValue().Set(2.0);
+    mp.Enabled().NotifyChanged(1.0);
+    EXPECT_TRUE(h.multi->MayRamp());
+
+    // A state load brings the flag with it.
+    KXmlNode node(KString("State"));
+    KStoreContext writing;
+    writing.flags = 1u;
+    h.multi->StoreSettingsPass(node, writing);
+    h.multi->StoreLinksPass(node, writing);
+    GlideHost b;
+    EXPECT_FALSE(b.multi->MayRamp());
+    const KStoreContext reading;
+    b.multi->StoreSettingsPass(node, reading);
+    b.multi->StoreLinksPass(node, reading);
+    EXPECT_DOUBLE_EQ(b.multi->GetMultiParameter(0)->Speed().DoubleValue().Get(), 2.0);
+    EXPECT_TRUE(b.multi->MayRamp());
+}
+
+TEST(PluginMultiParameters, GlidesAndMetersGoOnWhileThePluginSleeps) {
+    GlideHost h;
+    auto automate = [](KMultiParameter& mp, double x) {
+        if (mp.Value().SetNormalizedValue(x)) mp.Value().NotifyChanged(x);
+    };
+    KMultiParameter& glide = *h.multi->GetMultiParameter(0);
+    MultiParameterLink& link = glide.AddMultiLink(KString("Gain"));
+    link.SetValue(0.0);
+    link.SetMaxValue(1.0);
+    automate(glide, 0.0);
+    KMultiParameter& meter = *h.multi->GetMultiParameter(1);
+    meter.AddMultiLink(KString("Gain"));
+    meter.SetMode(KMultiParameterMode::Meter);
+    glide.Speed().DoubleValue().Set(1.0);
+    h.multi->UpdateMultiParameterRampFlag();
+    auto silent = [&h](int32_t n) {
+        std::vector<float> inL(n, 0.0f), inR(n, 0.0f), outL(n), outR(n);
+        h.host->Process({inL.data(), inR.data()}, {outL.data(), outR.data()}, n);
+    };
+    h.plugin->Options().sleepSetting = true;
+    h.plugin->ResetSleepState();
+    // Two seconds of silence and the plug-in sleeps.
+    for (int32_t i = 0; i < 200 && !h.plugin->IsAsleep(); ++i) silent(512);
+    ASSERT_TRUE(h.plugin->IsAsleep());
+    const int32_t pieces = h.plugin->pieces;
+    automate(glide, 1.0);
+    auto& gain = h.plugin->ValueAt(0);
+    const double before = gain.GetProcessingValue();
+    for (int32_t i = 0; i < 10; ++i) silent(480);
+    EXPECT_TRUE(h.plugin->IsAsleep());
+    EXPECT_EQ(h.plugin->pieces, pieces);  // no DSP ran
+    // A tenth of the one-second glide; the meter reads the target before
+    // each step, so it is one block's step behind.
+    EXPECT_NEAR(gain.GetProcessingValue() - before, 0.1, 1e-9);
+    EXPECT_NEAR(meter.Value().DoubleValue().Get(), gain.GetNormalizedValue() - 0.01, 1e-6);
+}

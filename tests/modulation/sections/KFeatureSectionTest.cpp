@@ -47,3 +47,28 @@ TEST(FeatureSectionPreset, FailedLoadKeepsTheLinksAndAnswersFalse) {
     ASSERT_EQ(mp.GetLinkCount(), 1);
     EXPECT_EQ(mp.GetMultiLink(0).GetTargetIndex(), 2);
 }
+
+TEST(FeatureSectionPreset, BanksAndMeterLinksKeepTheirBankValues) {
+    for (KMultiParameterMode mode : {KMultiParameterMode::Banks, KMultiParameterMode::Meter}) {
+        FakeSectionHost host(1, 1);
+        KMultiParameter& mp = host.Mp(0);
+        mp.SetMode(mode);
+        mp.SetBankCount(3);
+        MultiParameterLink& link = host.Link(0, "T0");
+        const double banks[] = {0.1, 0.6, 0.9};
+        for (int32_t i = 0; i < 3; ++i) link.SetBankValue(i, banks[i]);
+        link.SetInterpolate(false);
+        KXmlNode node(KString("preset"));
+        ASSERT_TRUE(mp.SavePreset(node));
+
+        FakeSectionHost other(1, 1);
+        KMultiParameter& back = other.Mp(0);
+        back.SetMode(mode);
+        back.SetBankCount(3);
+        ASSERT_TRUE(back.LoadPreset(node));
+        ASSERT_EQ(back.GetLinkCount(), 1);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(back.GetMultiLink(0).GetBankValue(i), banks[i]) << static_cast<int>(mode) << " " << i;
+        EXPECT_FALSE(back.GetMultiLink(0).GetInterpolate());
+    }
+}

@@ -153,3 +153,32 @@ TEST(MultiParameterValueText, NumberOutsideTheInterpolatedBanksReadsAsPercent) {
     MakeBanks(host.Mp(0), {"100 Hz", "1000 Hz"}, 5);
     EXPECT_DOUBLE_EQ(host.Mp(0).ParseValueText(KString("50")), 0.5);
 }
+
+TEST(MultiParameterValueText, ByFirstParameterLeavesTheExpressionOut) {
+    // The text is the target's text for what the link's shape and range
+    // give; an expression (here halving the source) has no part in it.
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    mp.SetValueMode(2);
+    MultiParameterLink& link = host.Link(0, "T0");
+    link.SetExpressionText(KString("x/2"));
+    link.SetExpressionEnabled(true);
+    link.CompileExpression(false);
+    CountingTarget& target = host.Target(0);
+    EXPECT_EQ(Text(mp, 0.5), target.FormatValue(0.5).ToUtf8());
+    EXPECT_NEAR(mp.ParseValueText(target.FormatValue(0.8)), 0.8, 1e-6);
+}
+
+TEST(MultiParameterValueText, BanksByFirstParameterParseUndoesTheShape) {
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    MakeBanks(mp, {"a", "b", "c", "d"}, 2);
+    MultiParameterLink& link = host.Link(0, "T0");
+    for (int32_t i = 0; i < 4; ++i) link.SetBankValue(i, i / 3.0);
+    // A falling line: the shape turns 0.25 into 0.75.
+    link.Shape().SetLine(1.0, 0.0);
+    link.ShapeChanged();
+    link.SetShapeEnabled(true);
+    // The target shows 0.25, which the shape gives for 0.75: 2.25 banks of 3.
+    EXPECT_NEAR(mp.ParseValueText(host.Target(0).FormatValue(0.25)), 0.75, 1e-6);
+}

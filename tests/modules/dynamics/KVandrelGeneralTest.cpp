@@ -151,10 +151,10 @@ struct ChangeListener : KEventReceiver {
 
 }  // namespace
 
-TEST(KVandrelTest, LookAheadChangeFiresTheModuleChangeAtOnce) {
+TEST(KVandrelTest, LookAheadChangeFiresTheModuleLatencyChangeAtOnce) {
     EngineHost h;
     ChangeListener listener;
-    h.engine->SetupChanged().AddHandler(&listener, &ChangeListener::OnChanged);
+    h.engine->LatencyChanged().AddHandler(&listener, &ChangeListener::OnChanged);
     auto& lookAhead = h.engine->General().lookAhead;
     lookAhead.SetNormalizedValue(0.5);
     lookAhead.NotifyChanged(0.5);

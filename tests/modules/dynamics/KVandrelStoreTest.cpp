@@ -272,3 +272,25 @@ TEST(KVandrelStoreTest, EarlierBuildsUnsuffixedEqKeysAreRead) {
         EXPECT_DOUBLE_EQ(Value(b.engine->BandEq().ModuleParameters().Shift()), -5.0);
     }
 }
+
+TEST(KVandrelStoreTest, OneFollowersSectionLoadsIntoAnother) {
+    // A group preset carries every value of its section under the names
+    // without the group's number, defaults included.
+    EngineHost h;
+    h.engine->Follower(0).attack.DoubleValue().Set(0.003);
+    KStoreContext writing;
+    writing.flags = kStoreFlagWriting;
+    KXmlNode section(KString("Section"));
+    ASSERT_TRUE(h.engine->StoreSection(h.engine->Follower(0).group, section, writing));
+    EXPECT_TRUE(Has(section, "#Attack"));
+    EXPECT_FALSE(Has(section, "#Attack1"));
+    EXPECT_TRUE(Has(section, "#Release"));
+
+    EngineHost b;
+    b.engine->Follower(1).release.DoubleValue().Set(0.5);
+    KStoreContext reading;
+    reading.flags = 2u;
+    ASSERT_TRUE(b.engine->StoreSection(b.engine->Follower(1).group, section, reading));
+    EXPECT_DOUBLE_EQ(b.engine->Follower(1).attack.DoubleValue().Get(), 0.003);
+    EXPECT_DOUBLE_EQ(b.engine->Follower(1).release.DoubleValue().Get(), 0.1);
+}

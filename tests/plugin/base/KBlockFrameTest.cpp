@@ -538,12 +538,15 @@ TEST_F(BlockFrameTest, LatencyChangeRebuildsTheDelayLinesAfterAQuarterSecond) {
     ASSERT_EQ(plugin->GetLatencyRecheck(), 12000);
     for (int32_t k = 0; k < 187; ++k) Run(64, 0.5f, 0.5f);
     EXPECT_EQ(plugin->GetDryDelayCount(), 0);  // 11968 samples: not yet
+    EXPECT_EQ(adapter->GetReportedLatency(), 0);
     Run(64, 0.5f, 0.5f);
     EXPECT_EQ(plugin->GetDryDelayCount(), 2);
     EXPECT_EQ(plugin->GetDryDelay(0)->length, 64);
     EXPECT_EQ(plugin->GetTotalLatency(), 64);
     EXPECT_EQ(plugin->GetLatencyRecheck(), KAudioPlugin::kNoLatencyCheck);
-    EXPECT_EQ(adapter->GetLatencyCheck(), 1);  // the interface's timer reports it
+    // The host hears of it at the end of that block, not before.
+    EXPECT_EQ(adapter->GetLatencyCheck(), 0);
+    EXPECT_EQ(adapter->GetReportedLatency(), 64);
 }
 
 TEST_F(BlockFrameTest, LatencyRebuildWaitsWhileTheLocksAreBusy) {
@@ -762,3 +765,45 @@ TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two modulators of one sync group, as the modulators' block hook runs
+// them: the first leads with its rate, the second takes the leader's.
+class SyncGroupHook final : public KBlockSectionHook {
+public:
+    explicit SyncGroupHook(KAudioPlugin& plugin) : plugin_(plugin) {}
+    bool BeginBlock() override { return true; }
+    void ProcessSlice(int32_t n) override {
+        double rate = 0.001;
+        plugin_.ShareSyncGroupRate(0, leader, rate, n);
+        leader = std::fmod(leader + n * rate, 1.0);
+        double own = 0.003;
+        plugin_.ShareSyncGroupRate(0, follower, own, n);
+        followerRate = own;
+        follower = std::fmod(follower + n * own, 1.0);
+    }
+    double leader = 0.0;
+    double follower = 0.0;
+    double followerRate = 0.0;
+
+private:
+    KAudioPlugin& plugin_;
+};
+
+}  // namespace
+
+TEST_F(BlockFrameTest, SyncGroupsStartAfreshForEverySubBlock) {
+    Make();
+    Configure();
+    SyncGroupHook hook(*plugin);
+    plugin->SetBlockSectionHook(&hook, KBlockHookSlot::Modulators);
+    for (int32_t b = 1; b <= 6; ++b) {
+        Run(64, 0.5f, 0.5f);
+        // The leader keeps its own phase; the member runs with it.
+        EXPECT_NEAR(hook.leader, 0.064 * b, 1e-12) << "block " << b;
+        EXPECT_NEAR(hook.follower, hook.leader, 1e-12) << "block " << b;
+        EXPECT_DOUBLE_EQ(hook.followerRate, 0.001);
+    }
+    plugin->SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators);
+}

@@ -101,34 +101,37 @@ TEST_F(InterfaceTest, LatencyIsReportedOnATimerTick) {
     EXPECT_EQ(adapter->GetLatencyCheck(), 1);
     Tick(50);
     EXPECT_EQ(adapter->latencyReports.size(), 1u);
-    Tick(50);  // the 100 ms timer compares with what it last reported
-    EXPECT_EQ(adapter->latencyReports, (std::vector<int32_t>{64, 64}));
+    // The 100 ms timer compares with what the host was told: the set-up's
+    // own report is not repeated.
+    Tick(50);
+    EXPECT_EQ(adapter->latencyReports, std::vector<int32_t>{64});
     EXPECT_EQ(adapter->GetLatencyCheck(), 0);
     Tick(100);
-    EXPECT_EQ(adapter->latencyReports.size(), 2u);
+    EXPECT_EQ(adapter->latencyReports.size(), 1u);
 
     // The plug-in's latency changes on its own side: the re-check fires after
-    // a quarter of a second of audio, the timer tells the host.
+    // a quarter of a second of audio, and the host hears of it at the end of
+    // that block (a host without an editor runs no timer of ours).
     plugin->latency = 96;
     plugin->Fire(plugin->LatencyChanged(), 1);
     EXPECT_EQ(plugin->GetLatencyRecheck(), 12000);
     for (int i = 0; i < 23; ++i) Block(512);
     Tick(100);
-    EXPECT_EQ(adapter->latencyReports.size(), 2u);  // not yet: 11776 samples processed
+    EXPECT_EQ(adapter->latencyReports.size(), 1u);  // not yet: 11776 samples processed
     Block(512);
-    EXPECT_EQ(adapter->latencyReports.size(), 2u);  // the audio thread never reports
-    EXPECT_EQ(adapter->GetLatencyCheck(), 1);
+    EXPECT_EQ(adapter->latencyReports, (std::vector<int32_t>{64, 96}));
+    EXPECT_EQ(adapter->GetLatencyCheck(), 0);
     Tick(100);
-    EXPECT_EQ(adapter->latencyReports.back(), 96);
+    EXPECT_EQ(adapter->latencyReports.size(), 2u);
     EXPECT_EQ(plugin->GetLatencyRecheck(), KAudioPlugin::kNoLatencyCheck);
 
     // An unchanged latency is not reported again.
     adapter->SetLatencyCheck(1);
     Tick(100);
-    EXPECT_EQ(adapter->latencyReports.size(), 3u);
+    EXPECT_EQ(adapter->latencyReports.size(), 2u);
     adapter->SetLatencyCheck(2);
     Tick(100);
-    EXPECT_EQ(adapter->latencyReports.size(), 4u);
+    EXPECT_EQ(adapter->latencyReports.size(), 3u);
 }
 
 TEST_F(InterfaceTest, ForgottenEditsCloseAfterASecond) {

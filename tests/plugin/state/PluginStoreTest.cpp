@@ -118,11 +118,12 @@ TEST(PluginStore, ASectionStoreStopsAtTheNextBoundary) {
     writing.flags = kStoreFlagWriting;
     {
         // The group is the first parameter and no boundary follows: all of
-        // them that left their defaults (the open group and "Enable" did not).
+        // them, those at their defaults too (the open group and "Enable"),
+        // since a section preset carries its whole section.
         KXmlNode node(KString("Preset"));
         EXPECT_TRUE(h.plugin->StoreSection(*h.plugin->GetParameter(0), node, writing));
-        EXPECT_EQ(AttributeNames(node),
-                  (std::vector<std::string>{"#", "#Mix", "#Gain", "#Freq", "#Count", "#Type", "#Slope"}));
+        EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "#Panel", "#Mix", "#Gain", "#Freq", "#Count",
+                                                                  "#Type", "#Slope", "#Enable"}));
     }
     {
         // A parameter that is not in the list: only the marker.
@@ -135,7 +136,7 @@ TEST(PluginStore, ASectionStoreStopsAtTheNextBoundary) {
         // From a later head: that one and what follows it.
         KXmlNode node(KString("Preset"));
         EXPECT_TRUE(h.plugin->StoreSection(*h.plugin->GetParameter(4), node, writing));
-        EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "#Count", "#Type", "#Slope"}));
+        EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "#Count", "#Type", "#Slope", "#Enable"}));
     }
 }
 
