@@ -57,7 +57,8 @@ void KVandrel::SetupProcessing() {
         KSideChainFilter& filter = followerSideChains_[static_cast<size_t>(u)];
         filter.SetupPrefilters(fs);
         for (KSideChainFilter::ChannelState& s : f.filters) filter.ResetChannel(s);
-        for (KEnvelope* curve : {&transformations_[static_cast<size_t>(u)], &transformationsIn_[static_cast<size_t>(u)]}) {
+        for (KEnvelope* curve :
+             {&transformations_[static_cast<size_t>(u)], &transformationsIn_[static_cast<size_t>(u)]}) {
             curve->SetLock(main);
             curve->RefreshParameterCopy();
         }

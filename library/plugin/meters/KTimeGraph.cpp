@@ -26,9 +26,7 @@ void KTimeGraph::Reset() {
     ++refreshCount_;
 }
 
-void KTimeGraph::ClearLocked() {
-    position_ = 0;
-}
+void KTimeGraph::ClearLocked() { position_ = 0; }
 
 const float* KTimeGraph::Series(int32_t channel) const {
     if (channel < 0 || channel >= shownChannels_) return nullptr;

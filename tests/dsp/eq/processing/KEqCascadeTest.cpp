@@ -72,10 +72,9 @@ TEST_F(CascadeFixture, ModuleHighPassAndLowPass) {
         uint8_t on;
     };
     const Case cases[] = {
-        {20.0, 48000.0, true, 0},     // the "disabled" setting of the high-pass
-        {30000.0, 44100.0, true, 0},  // above 0.499 fs
-        {19999.5, 48000.0, false, 0},
-        {19999.0, 48000.0, false, 1},  // 10^log10(19999) is a little above 19999
+        {20.0, 48000.0, true, 0},                                    // the "disabled" setting of the high-pass
+        {30000.0, 44100.0, true, 0},                                 // above 0.499 fs
+        {19999.5, 48000.0, false, 0}, {19999.0, 48000.0, false, 1},  // 10^log10(19999) is a little above 19999
         {19998.5, 48000.0, false, 1},
     };
     for (const Case& c : cases) {
