@@ -110,6 +110,9 @@ public:
     int32_t WndProcTouch(uint32_t message, uint64_t wParam, int64_t lParam, KControl* window);
     void ProcessKeyEvent(CurrentMessage& message, const char* name, int32_t code, int32_t keyCode);
     void ProcessCharEvent(CurrentMessage& message, const char* name, char16_t character);
+    // Both: the event reaches the controls, else default processing, and
+    // what neither uses goes on to the host's window.
+    void DispatchKeyboardMessage(CurrentMessage& message, const char* name, KInputEvent& event);
     static int32_t FindTouchSlot(KWin32WindowData& record, int64_t pointerId, bool allocate);
     // The host's main window, looked up once (0 while none is found).
     platform::NativeWindow HostMainWindow();

@@ -402,16 +402,27 @@ int32_t KWin32WindowSystem::WndProcTouch(uint32_t message, uint64_t wParam, int6
 // ---- keys
 
 void KWin32WindowSystem::ProcessKeyEvent(CurrentMessage& m, const char* name, int32_t code, int32_t keyCode) {
+    KInputEvent event;
+    event.code = code;
+    event.keyCode = keyCode;
+    DispatchKeyboardMessage(m, name, event);
+}
+
+void KWin32WindowSystem::ProcessCharEvent(CurrentMessage& m, const char* name, char16_t character) {
+    KInputEvent event;
+    event.code = kInputCharacter;
+    event.character = character;
+    DispatchKeyboardMessage(m, name, event);
+}
+
+void KWin32WindowSystem::DispatchKeyboardMessage(CurrentMessage& m, const char* name, KInputEvent& event) {
     KControl* window = m.control;
     try {
         m.result = 0;
         if (!keyboardInputEnabled_) return;  // swallowed
         m.point = window->GetWindowMousePosition();
         m.modifiers = window->GetModifierKeys();
-        KInputEvent event;
         event.target = window;
-        event.code = code;
-        event.keyCode = keyCode;
         event.x = m.point.x;
         event.y = m.point.y;
         event.modifiers = m.modifiers;
@@ -420,34 +431,6 @@ void KWin32WindowSystem::ProcessKeyEvent(CurrentMessage& m, const char* name, in
         m.result = backend_.DefWindowProc(m.window, m.message, m.wParam, m.lParam);
         if (m.result == 0 && GpuSettings().forwardPluginKeyboardInput && !HostIsBitwig()) {
             // Keys the editor does not use belong to the host.
-            const NativeWindow host = HostMainWindow();
-            if (host && host != m.window) backend_.PostMessage(host, m.message, m.wParam, m.lParam);
-        }
-    } catch (const KException&) {
-    } catch (...) {
-        const std::string label = std::string("Processing keyboard event ") + name;
-        ReportUnexpectedException(label.c_str());
-    }
-}
-
-void KWin32WindowSystem::ProcessCharEvent(CurrentMessage& m, const char* name, char16_t character) {
-    KControl* window = m.control;
-    try {
-        m.result = 0;
-        if (!keyboardInputEnabled_) return;
-        m.point = window->GetWindowMousePosition();
-        m.modifiers = window->GetModifierKeys();
-        KInputEvent event;
-        event.target = window;
-        event.code = kInputCharacter;
-        event.character = character;
-        event.x = m.point.x;
-        event.y = m.point.y;
-        event.modifiers = m.modifiers;
-        m.result = window->DispatchEvent(event);
-        if (m.result != 0) return;
-        m.result = backend_.DefWindowProc(m.window, m.message, m.wParam, m.lParam);
-        if (m.result == 0 && GpuSettings().forwardPluginKeyboardInput && !HostIsBitwig()) {
             const NativeWindow host = HostMainWindow();
             if (host && host != m.window) backend_.PostMessage(host, m.message, m.wParam, m.lParam);
         }

@@ -272,17 +272,7 @@ void HeadlessWindowBackend::InvalidateRect(NativeWindow window, const NativeRect
     if (!w) return;
     invalidations_.push_back(Invalidation{window, rect == nullptr, rect ? *rect : NativeRect{}});
     const NativeRect client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    NativeRect r = rect ? *rect : client;
-    r = NativeRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, client.right),
-                   std::min(r.bottom, client.bottom)};
-    if (r.IsEmpty()) return;
-    if (!w->hasUpdate) {
-        w->update = r;
-        w->hasUpdate = true;
-    } else {
-        w->update = NativeRect{std::min(w->update.left, r.left), std::min(w->update.top, r.top),
-                               std::max(w->update.right, r.right), std::max(w->update.bottom, r.bottom)};
-    }
+    AddToUpdateRegion(w->update, w->hasUpdate, rect, client);
 }
 
 bool HeadlessWindowBackend::GetUpdateRect(NativeWindow window, NativeRect& rect) const {

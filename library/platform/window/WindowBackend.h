@@ -16,6 +16,7 @@
 // thread may call. Times are milliseconds of platform::TimeGetTime().
 #include "platform/window/NativeMessages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -174,6 +175,22 @@ public:
 
 // The process's back-end. Until one is installed the first call picks the
 // default: X11 when a display can be opened, else headless.
+// Adds a rectangle (null: the whole client area) to a window's pending update
+// region, clipped to the client area, as the bounding box of both.
+inline void AddToUpdateRegion(NativeRect& update, bool& hasUpdate, const NativeRect* rect, const NativeRect& client) {
+    NativeRect r = rect ? *rect : client;
+    r = NativeRect{std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
+                   std::min(r.bottom, client.bottom)};
+    if (r.IsEmpty()) return;
+    if (!hasUpdate) {
+        update = r;
+        hasUpdate = true;
+    } else {
+        update = NativeRect{std::min(update.left, r.left), std::min(update.top, r.top), std::max(update.right, r.right),
+                            std::max(update.bottom, r.bottom)};
+    }
+}
+
 WindowBackend& GetWindowBackend();
 // Installs a back-end (not owned; nullptr returns to the default) and
 // returns the previous installed one.

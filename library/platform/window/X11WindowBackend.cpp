@@ -214,17 +214,7 @@ struct X11WindowBackend::State {
         Win* w = Find(window);
         if (!w || w->virtualWindow) return;
         const NativeRect client{0, 0, w->width, w->height};
-        NativeRect r = rect ? *rect : client;
-        r = NativeRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, client.right),
-                       std::min(r.bottom, client.bottom)};
-        if (r.IsEmpty()) return;
-        if (!w->hasUpdate) {
-            w->update = r;
-            w->hasUpdate = true;
-        } else {
-            w->update = NativeRect{std::min(w->update.left, r.left), std::min(w->update.top, r.top),
-                                   std::max(w->update.right, r.right), std::max(w->update.bottom, r.bottom)};
-        }
+        AddToUpdateRegion(w->update, w->hasUpdate, rect, client);
     }
 };
 
