@@ -9,8 +9,8 @@
 #include "io/codecs/KTextCodec.h"
 #include "io/files/KFile.h"
 #include "io/files/KFileStream.h"
-#include "io/streams/KCompressionStream.h"
 #include "io/module/KGlobals.h"
+#include "io/streams/KCompressionStream.h"
 #include "platform/cpu/FloatingPointMode.h"
 #include "platform/module/ModulePath.h"
 #include "platform/module/SystemServices.h"
@@ -109,9 +109,7 @@ void KModule::Initialize() {
         KFileStream file;
         try {
             file.OpenRegular(resourceFile, KCompressionStream::kInputLimit);
-        } catch (const KException&) {
-            return;
-        }
+        } catch (const KException&) { return; }
         resources.Load(file);
     });
 }

@@ -234,9 +234,10 @@ TEST(KFileStream, OpenRegularRefusesWhatIsNoRegularFileWithoutWaiting) {
         std::int64_t maxSize;
         const char* reason;
     };
-    for (const Case& c : {Case{"fifo", 1 << 20, "Invalid argument"}, Case{"zero", 1 << 20, "Invalid argument"},
-                          Case{"huge", 1 << 20, "File too large"}, Case{"", 1 << 20, "Is a directory"},
-                          Case{"small.xml", 3, "File too large"}, Case{"missing", 1 << 20, "No such file or directory"}}) {
+    for (const Case& c :
+         {Case{"fifo", 1 << 20, "Invalid argument"}, Case{"zero", 1 << 20, "Invalid argument"},
+          Case{"huge", 1 << 20, "File too large"}, Case{"", 1 << 20, "Is a directory"},
+          Case{"small.xml", 3, "File too large"}, Case{"missing", 1 << 20, "No such file or directory"}}) {
         KString message;
         KFileStream s;
         EXPECT_EQ(ExceptionCode([&] { s.OpenRegular(c.name.empty() ? dir.K() : dir.K(c.name), c.maxSize); }, &message),

@@ -280,7 +280,8 @@ TEST(CompressionStreams, InflateLimitScopesLowerTheOutsideBoundAndNest) {
         inflater.Attach(&packed, false, 100);
         std::vector<std::uint8_t> out(4096);
         EXPECT_FALSE(inflater.LimitPassed());
-        ExpectThrows([&] { inflater.Read(out.data(), 4096); }, "Decompressed data exceeds the limit of 1000 bytes.", 256);
+        ExpectThrows([&] { inflater.Read(out.data(), 4096); }, "Decompressed data exceeds the limit of 1000 bytes.",
+                     256);
         EXPECT_TRUE(inflater.LimitPassed());
         EXPECT_EQ(inflater.GetPosition(), 1001);
         inflater.Attach(nullptr, false);

@@ -203,8 +203,8 @@ TEST(HostChunk, BombsThatInflateToADocumentAreRefusedAndTheStateStays) {
         EXPECT_EQ(h.Values(), before) << mebibytes;
         const std::vector<std::string> boxes = platform::RecordedWarningBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].find("exceeds the limit of " + std::to_string(GetHostChunkInflateLimit(int64_t(bomb.size()))) +
-                                " bytes"),
+        EXPECT_NE(boxes[0].find("exceeds the limit of " +
+                                std::to_string(GetHostChunkInflateLimit(int64_t(bomb.size()))) + " bytes"),
                   std::string::npos)
             << boxes[0];
     }

@@ -192,7 +192,8 @@ TEST(Vst3Lifecycle, StateBombsAreRefusedAndTheStateAndSoundStay) {
         ASSERT_EQ(untouched.Block(64, nullptr, nullptr), kResultOk);
         EXPECT_EQ(bombed.Output(0), untouched.Output(0)) << bomb.size();
         for (int32_t i = 0; i < 3; ++i)
-            EXPECT_EQ(bombed.Plugin().ValueAt(i).GetNormalizedValue(), untouched.Plugin().ValueAt(i).GetNormalizedValue())
+            EXPECT_EQ(bombed.Plugin().ValueAt(i).GetNormalizedValue(),
+                      untouched.Plugin().ValueAt(i).GetNormalizedValue())
                 << i;
     }
 }

@@ -28,14 +28,10 @@ enum class Hostile { Fifo, EndlessDevice, Huge, Folder };
 
 const char* Name(Hostile kind) {
     switch (kind) {
-        case Hostile::Fifo:
-            return "a FIFO";
-        case Hostile::EndlessDevice:
-            return "a link to /dev/zero";
-        case Hostile::Huge:
-            return "a 2 GiB file";
-        case Hostile::Folder:
-            return "a folder";
+    case Hostile::Fifo: return "a FIFO";
+    case Hostile::EndlessDevice: return "a link to /dev/zero";
+    case Hostile::Huge: return "a 2 GiB file";
+    case Hostile::Folder: return "a folder";
     }
     return "";
 }
@@ -43,23 +39,17 @@ const char* Name(Hostile kind) {
 void Place(Hostile kind, const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     switch (kind) {
-        case Hostile::Fifo:
-            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-            break;
-        case Hostile::EndlessDevice:
-            std::filesystem::create_symlink("/dev/zero", path);
-            break;
-        case Hostile::Huge: {
-            // Sparse: 2 GiB of size, hardly any of disk.
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ASSERT_GE(fd, 0);
-            ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
-            ::close(fd);
-            break;
-        }
-        case Hostile::Folder:
-            std::filesystem::create_directories(path);
-            break;
+    case Hostile::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+    case Hostile::EndlessDevice: std::filesystem::create_symlink("/dev/zero", path); break;
+    case Hostile::Huge: {
+        // Sparse: 2 GiB of size, hardly any of disk.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
+        ::close(fd);
+        break;
+    }
+    case Hostile::Folder: std::filesystem::create_directories(path); break;
     }
 }
 
