@@ -8,9 +8,7 @@
 #include "core/threads/KThread.h"
 #include "io/codecs/KTextCodec.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileStream.h"
 #include "io/module/KGlobals.h"
-#include "io/streams/KCompressionStream.h"
 #include "platform/cpu/FloatingPointMode.h"
 #include "platform/module/ModulePath.h"
 #include "platform/module/SystemServices.h"
@@ -102,15 +100,7 @@ void KModule::Initialize() {
         KResourceLibrary& resources = KGlobals::Get().Resources();
         if (resources.GetChildCount() > 0 || resources.Attributes().Count() > 0) return;
         const KString resourceFile = KFile::ChangeExtension(filePath_, KString("krf"));
-        if (!KFile::Exists(resourceFile)) return;
-        // Read while the first instance is created, where the host waits: a
-        // FIFO, device, folder or oversized file under this name counts as
-        // absent instead of blocking or reading for ever.
-        KFileStream file;
-        try {
-            file.OpenRegular(resourceFile, KCompressionStream::kInputLimit);
-        } catch (const KException&) { return; }
-        resources.Load(file);
+        if (KFile::Exists(resourceFile)) resources.LoadFile(resourceFile);
     });
 }
 
