@@ -344,7 +344,7 @@ std::int64_t KVariant::ReadBinary(KStream& output, bool inflate, bool dollarMark
         KMemoryStream source;
         source.Attach(buffer_->GetData(), buffer_->GetSize());
         KZLIBStream inflater;
-        inflater.SetReadLimit(KCompressionStream::kInputLimit);
+        inflater.SetReadLimit(KCompressionStream::OutsideInputLimit());
         inflater.Attach(&source, false, 100);
         return InflateInto(inflater, output, maximum);
     }
@@ -357,14 +357,14 @@ std::int64_t KVariant::ReadBinary(KStream& output, bool inflate, bool dollarMark
         KMemoryStream inflated;
         bool isZlib = true;
         KZLIBStream inflater;
-        inflater.SetReadLimit(KCompressionStream::kInputLimit);
+        inflater.SetReadLimit(KCompressionStream::OutsideInputLimit());
         try {
             inflater.Attach(&decoded, false, 100);
             InflateInto(inflater, inflated, maximum);
         } catch (const KException&) {
             // A stream that inflated past the limit is a bomb, not plain
             // bytes that happen to fail as zlib.
-            if (inflater.GetPosition() > KCompressionStream::kInputLimit) throw;
+            if (inflater.LimitPassed()) throw;
             // Not a zlib stream: the decoded bytes are the value.
             isZlib = false;
         }

@@ -77,8 +77,8 @@ public:
     // decoded from its binary text form, inflated when asked and when it is a
     // zlib stream) to output and returns the bytes written. A maximum below 0
     // means no limit. Throws "Not a buffer variant." for numbers. Inflating
-    // stops at KCompressionStream::kInputLimit (the values come from stored
-    // trees): past it the read throws the stream's limit error.
+    // stops at KCompressionStream::OutsideInputLimit (the values come from
+    // stored trees): past it the read throws the stream's limit error.
     std::int64_t ReadBinary(KStream& output, bool inflate, bool dollarMarker, std::int64_t maximum) const;
     // Reads a block stored as a little-endian length (32-bit, or 64-bit for
     // the second form) and the bytes, at position in block; the position moves

@@ -64,6 +64,25 @@ std::int64_t KFileStream::Open(const KString& path, int flags) {
     return sizeAtOpen_;
 }
 
+std::int64_t KFileStream::OpenRegular(const KString& path, std::int64_t maxSize) {
+    Discard();
+    if (!path.IsEmpty()) fileName_ = path;
+    if (fileName_.IsEmpty())
+        throw KException("Empty filename cannot be created. This is an internal error.", KException::General);
+    platform::FileHandle* file = platform::FileOpenRegular(ToSystemPath(fileName_).c_str(), maxSize);
+    if (!file) {
+        throw KException(
+            KStringFormatter::Format(
+                KString::FromLatin1("File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\"."),
+                fileName_, ErrorText(platform::GetLastErrorCode())),
+            KException::OpenFailed);
+    }
+    file_.reset(file);
+    exceptionsAtOpen_ = std::uncaught_exceptions();
+    sizeAtOpen_ = GetSize();
+    return sizeAtOpen_;
+}
+
 void KFileStream::Close() {
     if (!file_) return;
     const int error = platform::FileCommit(file_.release());

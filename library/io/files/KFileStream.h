@@ -42,6 +42,11 @@ public:
     // size at open. Throws code 0 without a name, code 257 when the file cannot
     // be opened or created.
     std::int64_t Open(const KString& path, int flags);
+    // Opens an existing regular file for reading without waiting (see
+    // platform::FileOpenRegular): a folder, FIFO, device or a file of more
+    // than maxSize bytes is refused like a missing file (code 257). For
+    // files read where a host waits.
+    std::int64_t OpenRegular(const KString& path, std::int64_t maxSize);
     // Closes the file; a replacement is flushed, synced and renamed over its
     // target (throws code 256 with the target left as it was when that fails).
     void Close();

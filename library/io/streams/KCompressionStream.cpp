@@ -9,7 +9,20 @@ namespace {
     throw KException(KStringFormatter::Format(KString::FromLatin1(message), KString::FromLatin1(format)), code);
 }
 
+// The bound of the innermost KInflateLimitScope; kNoLimit outside of one.
+thread_local std::int64_t tScopedLimit = KCompressionStream::kNoLimit;
+
 }  // namespace
+
+std::int64_t KCompressionStream::OutsideInputLimit() {
+    return tScopedLimit >= 0 && tScopedLimit < kInputLimit ? tScopedLimit : kInputLimit;
+}
+
+KInflateLimitScope::KInflateLimitScope(std::int64_t limit) : outer_(tScopedLimit) {
+    tScopedLimit = limit < 0 ? outer_ : outer_ >= 0 && outer_ < limit ? outer_ : limit;
+}
+
+KInflateLimitScope::~KInflateLimitScope() { tScopedLimit = outer_; }
 
 void KCompressionStream::Attach(KStream* stream, bool compress, int quality) {
     Close();
@@ -17,6 +30,7 @@ void KCompressionStream::Attach(KStream* stream, bool compress, int quality) {
     stream_ = stream;
     total_ = 0;
     end_ = false;
+    limitPassed_ = false;
     if (stream == nullptr) return;
     try {
         BeginState(compress, quality);
@@ -64,9 +78,11 @@ std::int64_t KCompressionStream::Read(void* buffer, std::int64_t count) {
         delivered += filled;
     }
     total_ += delivered;
-    if (readLimit_ >= 0 && total_ > readLimit_)
+    if (readLimit_ >= 0 && total_ > readLimit_) {
+        limitPassed_ = true;
         throw KException(KStringFormatter::Format("Decompressed data exceeds the limit of {0} bytes.", readLimit_),
                          KException::InvalidData);
+    }
     return delivered;
 }
 

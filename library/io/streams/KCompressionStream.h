@@ -19,6 +19,10 @@ public:
     static constexpr std::int64_t kInputLimit = std::int64_t{64} << 20;
     static constexpr std::int64_t kNoLimit = -1;
 
+    // The bound readers of stored trees and values use: kInputLimit, or the
+    // lower bound of the innermost KInflateLimitScope of the calling thread.
+    static std::int64_t OutsideInputLimit();
+
     KCompressionStream(const KCompressionStream&) = delete;
     KCompressionStream& operator=(const KCompressionStream&) = delete;
 
@@ -35,6 +39,10 @@ public:
     // The most bytes Read hands out from one Attach; kNoLimit (the default)
     // for none. Kept across Attach.
     void SetReadLimit(std::int64_t limit) { readLimit_ = limit; }
+
+    // True once a read threw because it passed the read limit: a bomb, not
+    // data of another form. Cleared by Attach.
+    bool LimitPassed() const { return limitPassed_; }
 
     // Decompresses into the buffer; short only at the format's end.
     std::int64_t Read(void* buffer, std::int64_t count) override;
@@ -75,4 +83,20 @@ protected:
 private:
     const char* format_;
     std::int64_t readLimit_ = kNoLimit;
+    bool limitPassed_ = false;
+};
+
+// Lowers OutsideInputLimit on the calling thread while it lives, for input
+// whose real size is known to be far below kInputLimit (a host's state
+// chunk): a bomb is then refused after that much work instead of 64 MiB of
+// it. Scopes nest; an inner scope never raises the bound.
+class KInflateLimitScope {
+public:
+    explicit KInflateLimitScope(std::int64_t limit);
+    ~KInflateLimitScope();
+    KInflateLimitScope(const KInflateLimitScope&) = delete;
+    KInflateLimitScope& operator=(const KInflateLimitScope&) = delete;
+
+private:
+    std::int64_t outer_;
 };

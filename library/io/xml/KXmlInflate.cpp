@@ -33,12 +33,12 @@ bool InflateOnce(KStream& stream, KMemoryStream& out) {
         if ((head[0] & 0x0F) != 8 || (head[0] * 256 + head[1]) % 31 != 0) return false;
     }
     KZLIBStream inflater;
-    inflater.SetReadLimit(KCompressionStream::kInputLimit);
+    inflater.SetReadLimit(KCompressionStream::OutsideInputLimit());
     try {
         inflater.Attach(&stream, false, 100);
         ReadRest(inflater, out);
     } catch (const KException&) {
-        if (inflater.GetPosition() > KCompressionStream::kInputLimit) throw;
+        if (inflater.LimitPassed()) throw;
         out.Free();
         return false;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // How the tree loaders take in their input: the rest of a stream into
 // memory, and the one attempt to inflate a stream that may hold a zlib form,
-// bounded by the input limit (KCompressionStream::kInputLimit, 64 MiB).
+// bounded by the input limit (KCompressionStream::OutsideInputLimit: 64 MiB,
+// or less inside a KInflateLimitScope).
 #include "io/streams/KMemoryStream.h"
 
 namespace kxml {

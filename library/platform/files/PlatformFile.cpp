@@ -113,6 +113,33 @@ FileHandle* FileOpen(const char* path, FileMode mode) {
     return handle.release();
 }
 
+FileHandle* FileOpenRegular(const char* path, std::int64_t maxSize) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        RecordErrno();
+        return nullptr;
+    }
+    auto refuse = [fd](int code) -> FileHandle* {
+        ::close(fd);
+        SetLastErrorCode(code);
+        return nullptr;
+    };
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return refuse(errno ? errno : EIO);
+    if (S_ISDIR(info.st_mode)) return refuse(EISDIR);
+    if (!S_ISREG(info.st_mode)) return refuse(EINVAL);
+    if (maxSize >= 0 && static_cast<std::int64_t>(info.st_size) > maxSize) return refuse(EFBIG);
+    // A regular file never blocks; the flag goes so that the stream reads
+    // as it does on any other file.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto handle = std::make_unique<FileHandle>();
+    handle->path = path;
+    handle->file = ::fdopen(fd, "rb");
+    if (!handle->file) return refuse(errno ? errno : EIO);
+    return handle.release();
+}
+
 int FileClose(FileHandle* file) {
     if (!file) return 0;
     int result = 0;

@@ -1,7 +1,9 @@
 #include "plugin/options/KConfigurationFiles.h"
 
 #include "core/errors/KException.h"
+#include "io/files/KFileStream.h"
 #include "io/files/KSystemFolders.h"
+#include "io/streams/KCompressionStream.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/base/KAudioPluginBase.h"
 
@@ -14,7 +16,10 @@ KString ProductDataName(const KAudioPluginBase& plugin) {
 
 void LoadOrEmpty(const KString& dataName, const KString& fileName, KXmlNode& tree) {
     try {
-        tree.LoadFile(KDataFolders::GetDataPath_File_User(dataName, fileName, false));
+        KFileStream file;
+        file.OpenRegular(KDataFolders::GetDataPath_File_User(dataName, fileName, false), kConfigurationFileLimit);
+        KInflateLimitScope bound(kConfigurationInflateLimit);
+        tree.Load(file);
     } catch (const KException&) {
         tree.Clear();
         tree.SetName(KString("Configuration"));

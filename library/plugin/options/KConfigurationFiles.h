@@ -6,10 +6,20 @@
 // (the vendor folder joined with the plug-in's creation-context name; "GUI" is
 // the editor layout in use). Reading never fails: a missing or damaged file
 // gives an empty tree named "Configuration", so every reader takes its
-// defaults. Loading goes through KXmlNode::LoadFile (every stored form, the
-// decompression cap); nothing is copied from the shared data folder.
+// defaults. Both are read while a plug-in is created, where a host (or its
+// plug-in scan) waits: only a regular file is opened, without blocking, of at
+// most kConfigurationFileLimit bytes inflating to at most
+// kConfigurationInflateLimit; anything else reads as missing. Every stored
+// form KXmlNode::Load knows is read; nothing is copied from the shared data
+// folder.
+#include <cstdint>
+
 class KAudioPluginBase;
 class KXmlNode;
+
+// A real configuration holds a few options and an editor layout: a few KiB.
+inline constexpr std::int64_t kConfigurationFileLimit = std::int64_t{1} << 20;
+inline constexpr std::int64_t kConfigurationInflateLimit = std::int64_t{1} << 20;
 
 // Fills the caller's empty tree from "KPluginConfiguration.xml".
 void LoadPluginConfiguration(KXmlNode& tree);

@@ -2,6 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KWarningBox.h"
+#include "io/streams/KCompressionStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/base/KAudioPlugin.h"
@@ -30,6 +31,13 @@ KString GetSettingsRootName(const KAudioPluginBase& plugin) {
     return root;
 }
 
+std::int64_t GetHostChunkInflateLimit(std::int64_t size) {
+    if (size <= 0) return kHostChunkInflateFloor;
+    const std::int64_t byRatio =
+        size > kHostChunkInflateCap / kHostChunkInflateRatio ? kHostChunkInflateCap : size * kHostChunkInflateRatio;
+    return byRatio < kHostChunkInflateFloor ? kHostChunkInflateFloor : byRatio;
+}
+
 bool SavePluginSettings(KAudioPlugin& plugin, KStream& stream) {
     try {
         KXmlNode root(GetSettingsRootName(plugin));
@@ -54,7 +62,12 @@ bool LoadPluginSettings(KAudioPlugin& plugin, const void* data, std::int64_t siz
         KMemoryStream block;
         block.Attach(data, size);
         KXmlNode root;
-        root.Load(block);
+        {
+            // The store below may read presets or files of its own: only the
+            // chunk's tree and its values are bound this tightly.
+            KInflateLimitScope bound(GetHostChunkInflateLimit(size));
+            root.Load(block);
+        }
         root.SetFlags(0);
         KStoreContext reading;
         if (!plugin.StoreLock(root, reading)) {

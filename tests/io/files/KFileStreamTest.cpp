@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <fstream>
+#include <string>
+
 using testsupport::ExceptionCode;
 
 TEST(KFileStream, MissingFileThrowsTheOpenTextWithTheSystemReason) {
@@ -206,4 +210,40 @@ TEST(KFileStream, WriteAndFlushFailuresCarryTheSystemReason) {
     const std::string big(1 << 16, 'x');
     EXPECT_EQ(ExceptionCode([&] { full.Write(big.data(), static_cast<std::int64_t>(big.size())); }, &message), 256);
     EXPECT_EQ(message, "Error writing to file \"/dev/full\", error \"No space left on device\".");
+}
+
+// Reading where a host waits: only a regular file within the size opens, at
+// once; the rest fail with the system's reason instead of blocking.
+TEST(KFileStream, OpenRegularRefusesWhatIsNoRegularFileWithoutWaiting) {
+    TempFolder dir;
+    dir.WriteFile("small.xml", "<a/>");
+    KFileStream small;
+    EXPECT_EQ(small.OpenRegular(dir.K("small.xml"), 4), 4);
+    char bytes[8] = {};
+    EXPECT_EQ(small.Read(bytes, 8), 4);
+    EXPECT_EQ(std::string(bytes, 4), "<a/>");
+
+    ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.Path("zero").c_str()), 0);
+    {
+        std::ofstream(dir.Path("huge"));
+        ASSERT_EQ(::truncate(dir.Path("huge").c_str(), off_t{2} << 30), 0);
+    }
+    struct Case {
+        std::string name;
+        std::int64_t maxSize;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"fifo", 1 << 20, "Invalid argument"}, Case{"zero", 1 << 20, "Invalid argument"},
+          Case{"huge", 1 << 20, "File too large"}, Case{"", 1 << 20, "Is a directory"},
+          Case{"small.xml", 3, "File too large"}, Case{"missing", 1 << 20, "No such file or directory"}}) {
+        KString message;
+        KFileStream s;
+        EXPECT_EQ(ExceptionCode([&] { s.OpenRegular(c.name.empty() ? dir.K() : dir.K(c.name), c.maxSize); }, &message),
+                  257)
+            << c.name;
+        EXPECT_NE(message.ToUtf8().find(std::string("Error: \"") + c.reason), std::string::npos) << message.ToUtf8();
+        EXPECT_FALSE(s.IsOpen());
+    }
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -244,4 +245,47 @@ TEST(CompressionStreams, StreamOperations) {
     EXPECT_EQ(r.Read(rest, 20), 10);
     EXPECT_TRUE(r.IsEndOfStream());
     ExpectThrows([&] { r.Seek(0, 0); }, "Service \"backward seek in a stream\" is not implemented.", 1);
+}
+
+// The scope lowers the bound of outside input on its own thread only, inner
+// scopes never raise it, and it is restored when they end; a stream that
+// passed its limit says so.
+TEST(CompressionStreams, InflateLimitScopesLowerTheOutsideBoundAndNest) {
+    EXPECT_EQ(KCompressionStream::OutsideInputLimit(), KCompressionStream::kInputLimit);
+    {
+        KInflateLimitScope outer(1000);
+        EXPECT_EQ(KCompressionStream::OutsideInputLimit(), 1000);
+        {
+            KInflateLimitScope wider(5000);
+            EXPECT_EQ(KCompressionStream::OutsideInputLimit(), 1000);
+            KInflateLimitScope narrower(10);
+            EXPECT_EQ(KCompressionStream::OutsideInputLimit(), 10);
+        }
+        EXPECT_EQ(KCompressionStream::OutsideInputLimit(), 1000);
+        std::int64_t elsewhere = 0;
+        std::thread([&] { elsewhere = KCompressionStream::OutsideInputLimit(); }).join();
+        EXPECT_EQ(elsewhere, KCompressionStream::kInputLimit);
+
+        KMemoryStream packed;
+        {
+            KZLIBStream deflater;
+            deflater.Attach(&packed, true, 100);
+            const std::vector<std::uint8_t> zeros(4096, 0);
+            deflater.Write(zeros.data(), static_cast<std::int64_t>(zeros.size()));
+            deflater.Finish();
+        }
+        packed.Seek(0, 0);
+        KZLIBStream inflater;
+        inflater.SetReadLimit(KCompressionStream::OutsideInputLimit());
+        inflater.Attach(&packed, false, 100);
+        std::vector<std::uint8_t> out(4096);
+        EXPECT_FALSE(inflater.LimitPassed());
+        ExpectThrows([&] { inflater.Read(out.data(), 4096); }, "Decompressed data exceeds the limit of 1000 bytes.",
+                     256);
+        EXPECT_TRUE(inflater.LimitPassed());
+        EXPECT_EQ(inflater.GetPosition(), 1001);
+        inflater.Attach(nullptr, false);
+        EXPECT_FALSE(inflater.LimitPassed());
+    }
+    EXPECT_EQ(KCompressionStream::OutsideInputLimit(), KCompressionStream::kInputLimit);
 }

@@ -3,6 +3,7 @@
 // after-load pass, one automation sweep), and refused input.
 #include "core/errors/KGuard.h"
 #include "io/codecs/BinaryText.h"
+#include "io/codecs/KVariant.h"
 #include "io/streams/KCompressionStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,18 +172,72 @@ TEST(HostChunk, UnreadableBlocksWarnAndLeaveTheStateAsItWas) {
     }
 }
 
-// A bomb of a few dozen KiB that inflates to 80 MiB passes the 64 MiB cap and
-// is refused with the cap's message. (One zlib layer inflates at most about
-// 1032-fold, so a 4 KiB stream cannot pass the cap; the bomb is as small as
-// deflate allows.)
-TEST(HostChunk, ADecompressionBombIsRefusedAtTheCap) {
+// A bomb of a few dozen KiB that inflates to 80 MiB is refused at the host
+// chunk's cap, not at the 64 MiB of presets and files. (One zlib layer
+// inflates at most about 1032-fold, so the bomb is as small as deflate allows.)
+TEST(HostChunk, ADecompressionBombIsRefusedAtTheChunkCap) {
     const Bytes bomb = testsupport::ZlibZeroBomb({'K', 'B', 'X', 0}, 80);
     ASSERT_LT(bomb.size(), 128u << 10);
     ChunkHost h;
     EXPECT_FALSE(h.Load(bomb));
     const std::vector<std::string> boxes = platform::RecordedWarningBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("exceeds the limit of 67108864 bytes"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("exceeds the limit of " + std::to_string(kHostChunkInflateCap) + " bytes"),
+              std::string::npos)
+        << boxes[0];
+}
+
+// Bombs that inflate to a well-formed document (a root with megabytes of
+// blanks in its tag): below the 64 MiB of files, yet far past any state, and
+// far past the ratio of real chunks. Each is refused and the state stays.
+TEST(HostChunk, BombsThatInflateToADocumentAreRefusedAndTheStateStays) {
+    const std::string head = "<PassThroughsettings";
+    const std::string tail = "/>";
+    const Bytes prefix(head.begin(), head.end()), suffix(tail.begin(), tail.end());
+    for (std::uint64_t mebibytes : {3, 8, 40}) {
+        const Bytes bomb = testsupport::ZlibFillBomb(prefix, ' ', mebibytes, suffix);
+        ChunkHost h;
+        h.plugin->Randomize(5);
+        const std::vector<double> before = h.Values();
+        EXPECT_FALSE(h.Load(bomb)) << mebibytes;
+        EXPECT_EQ(h.Values(), before) << mebibytes;
+        const std::vector<std::string> boxes = platform::RecordedWarningBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("exceeds the limit of " +
+                                std::to_string(GetHostChunkInflateLimit(int64_t(bomb.size()))) + " bytes"),
+                  std::string::npos)
+            << boxes[0];
+    }
+}
+
+TEST(HostChunk, TheInflateLimitFollowsTheRatioBetweenFloorAndCap) {
+    EXPECT_EQ(GetHostChunkInflateLimit(0), kHostChunkInflateFloor);
+    EXPECT_EQ(GetHostChunkInflateLimit(100), kHostChunkInflateFloor);
+    EXPECT_EQ(GetHostChunkInflateLimit(1000), 1000 * kHostChunkInflateRatio);
+    EXPECT_EQ(GetHostChunkInflateLimit(kHostChunkInflateCap), kHostChunkInflateCap);
+    EXPECT_EQ(GetHostChunkInflateLimit(INT64_MAX), kHostChunkInflateCap);
+}
+
+// A chunk whose tree inflates past the floor at an ordinary ratio still
+// loads: the bound is on bombs, not on large states.
+TEST(HostChunk, ALargeStateAtAnOrdinaryRatioLoads) {
+    KXmlNode root(KString("PassThroughsettings"));
+    uint32_t seed = 1;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        KXmlNode* item = root.AddSubItem(KString("Item"));
+        KVariant v;
+        v.SetInteger(static_cast<int32_t>(seed >> 8));
+        item->SetAttribute(KXmlName(KString("Value")), v);
+    }
+    KMemoryStream plain, packed;
+    root.SaveKBX(plain, false);
+    root.SaveKBX(packed, true);
+    ASSERT_GT(plain.GetSize(), kHostChunkInflateFloor);
+    ASSERT_LT(plain.GetSize(), kHostChunkInflateCap);
+    ChunkHost h;
+    EXPECT_TRUE(h.Load(Bytes(packed.GetData(), packed.GetData() + packed.GetSize())))
+        << (platform::RecordedWarningBoxes().empty() ? "" : platform::RecordedWarningBoxes()[0]);
 }
 
 // A store that aborts part-way still ends in a defined state: Setup ran, the

@@ -1,8 +1,14 @@
 // The component's life: interfaces, initialise, activation, set-up, latency
 // and tail, state.
 #include "AdapterFixture.h"
+#include "support/DeflateBomb.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace vst3;
 using vst3test::AdapterFixture;
@@ -159,4 +165,35 @@ TEST(Vst3Lifecycle, StateReadsStopAtTheEndAndAtAFailingRead) {
     EXPECT_EQ(failing->reads.size(), 1u);
     EXPECT_EQ(f.Adapter().setState(nullptr), kInvalidArgument);
     EXPECT_EQ(f.Adapter().getState(nullptr), kInvalidArgument);
+}
+
+// Decompression bombs as the state: each is refused, and the values and the
+// sound stay as they were (a second instance that got none is the measure).
+TEST(Vst3Lifecycle, StateBombsAreRefusedAndTheStateAndSoundStay) {
+    const std::string head = "<Testsettings", tail = "/>";
+    const std::vector<uint8_t> prefix(head.begin(), head.end()), suffix(tail.begin(), tail.end());
+    const std::vector<std::vector<uint8_t>> bombs = {testsupport::ZlibZeroBomb({'K', 'B', 'X', 0}, 80),
+                                                     testsupport::ZlibFillBomb(prefix, ' ', 3, suffix),
+                                                     testsupport::ZlibFillBomb(prefix, ' ', 40, suffix)};
+    AdapterFixture bombed, untouched;
+    for (AdapterFixture* f : {&bombed, &untouched}) {
+        f->Start();
+        f->Plugin().applyGain = true;
+        for (int32_t i = 0; i < 3; ++i) f->Plugin().ValueAt(i).SetNormalizedValue(0.3 + 0.2 * i);
+        ASSERT_EQ(f->Block(64, nullptr, nullptr), kResultOk);
+    }
+    for (const std::vector<uint8_t>& bomb : bombs) {
+        auto stream = Vst3Ptr<ScriptedStream>::Adopt(new ScriptedStream(bomb));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(bombed.Adapter().setState(stream.Get()), kInternalError) << bomb.size();
+        std::printf("setState refused a bomb of %zu bytes in %.1f ms\n", bomb.size(),
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ASSERT_EQ(bombed.Block(64, nullptr, nullptr), kResultOk);
+        ASSERT_EQ(untouched.Block(64, nullptr, nullptr), kResultOk);
+        EXPECT_EQ(bombed.Output(0), untouched.Output(0)) << bomb.size();
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(bombed.Plugin().ValueAt(i).GetNormalizedValue(),
+                      untouched.Plugin().ValueAt(i).GetNormalizedValue())
+                << i;
+    }
 }
