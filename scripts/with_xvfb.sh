@@ -2,14 +2,16 @@
 # Runs a command with DISPLAY set to a private Xvfb server: the server picks
 # a free display number itself (so parallel runs never collide), is waited
 # for, and is stopped by its process id when the command ends, whatever its
-# result. Without Xvfb the command runs as it is (X11 tests then skip).
+# result. Without Xvfb the command runs as it is (X11 tests then skip). The
+# server must not reset when its last client leaves: a test connecting during
+# that reset would find no display and skip.
 set -uo pipefail
 if ! command -v Xvfb > /dev/null; then
   echo "with_xvfb: Xvfb not installed; running without a display" >&2
   exec "$@"
 fi
 number_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$number_file" > /dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$number_file" > /dev/null 2>&1 &
 xvfb_pid=$!
 stop() {
   kill "$xvfb_pid" 2> /dev/null
