@@ -284,6 +284,23 @@ TEST_F(X11DragSource, WindowThatTakesNoFilesDeclines) {
     EXPECT_FALSE(backend_->PeekMessage(drop, window_, WM_DROPFILES, WM_DROPFILES, 0));
 }
 
+TEST_F(X11DragSource, UriListAmongMoreThanThreeTypesIsFound) {
+    // Past three types a source lists them on its window and only says so.
+    backend_->DragAcceptFiles(window_, true);
+    const long types[] = {static_cast<long>(XInternAtom(host_, "text/plain", False)),
+                          static_cast<long>(XInternAtom(host_, "UTF8_STRING", False)),
+                          static_cast<long>(XInternAtom(host_, "STRING", False)), static_cast<long>(uriList_)};
+    XChangeProperty(host_, source_, XInternAtom(host_, "XdndTypeList", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(types), 4);
+    XSync(host_, False);
+    Send("XdndEnter", (5L << 24) | 1, types[0], types[1], types[2]);
+    const NativePoint root = backend_->ClientToScreen(window_, NativePoint{5, 5});
+    Send("XdndPosition", 0, (long{root.x} << 16) | root.y);
+    XClientMessageEvent status{};
+    ASSERT_TRUE(AwaitReply("XdndStatus", status));
+    EXPECT_EQ(status.data.l[1] & 1, 1);
+}
+
 TEST(X11DropUris, OnlyLocalFileUrisBecomePaths) {
     struct Case {
         const char* list;
