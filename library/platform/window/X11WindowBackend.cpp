@@ -3,6 +3,7 @@
 #include "platform/system/MillisecondClock.h"
 #include "platform/system/PlatformThread.h"
 #include "platform/window/DoubleClickSynthesizer.h"
+#include "platform/window/X11DropUris.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -162,6 +163,15 @@ struct X11WindowBackend::State {
         bool hasUpdate = false;
         NativeRect update;
     };
+    // The drag (XDND) that is over one of our windows now.
+    struct Drag {
+        Window source = 0;
+        NativeWindow target = 0;
+        bool offersUris = false;
+        bool accepted = false;
+        bool converting = false;
+        NativePoint rootPoint;
+    };
     struct Timer {
         NativeWindow window;
         uint64_t id;
@@ -177,6 +187,23 @@ struct X11WindowBackend::State {
     Atom wakeAtom = 0;
     Atom netWmName = 0;
     Atom utf8String = 0;
+    Atom xdndAware = 0;
+    Atom xdndEnter = 0;
+    Atom xdndPosition = 0;
+    Atom xdndStatus = 0;
+    Atom xdndLeave = 0;
+    Atom xdndDrop = 0;
+    Atom xdndFinished = 0;
+    Atom xdndSelection = 0;
+    Atom xdndTypeList = 0;
+    Atom xdndActionCopy = 0;
+    Atom uriList = 0;
+    Atom dropProperty = 0;
+    Atom netWorkArea = 0;
+    Atom netCurrentDesktop = 0;
+    Drag drag;
+    std::map<uint64_t, std::vector<std::u16string>> drops;
+    uint64_t nextDrop = 1;
     uint64_t guiThread = 0;
     std::map<NativeWindow, Win> windows;
     NativeWindow nextVirtual = kVirtualWindowBase;
@@ -239,6 +266,20 @@ std::unique_ptr<X11WindowBackend> X11WindowBackend::Open(const char* displayName
     state->wakeAtom = XInternAtom(display, "VEXHOLT_WAKE", False);
     state->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
     state->utf8String = XInternAtom(display, "UTF8_STRING", False);
+    state->xdndAware = XInternAtom(display, "XdndAware", False);
+    state->xdndEnter = XInternAtom(display, "XdndEnter", False);
+    state->xdndPosition = XInternAtom(display, "XdndPosition", False);
+    state->xdndStatus = XInternAtom(display, "XdndStatus", False);
+    state->xdndLeave = XInternAtom(display, "XdndLeave", False);
+    state->xdndDrop = XInternAtom(display, "XdndDrop", False);
+    state->xdndFinished = XInternAtom(display, "XdndFinished", False);
+    state->xdndSelection = XInternAtom(display, "XdndSelection", False);
+    state->xdndTypeList = XInternAtom(display, "XdndTypeList", False);
+    state->xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
+    state->uriList = XInternAtom(display, "text/uri-list", False);
+    state->dropProperty = XInternAtom(display, "VEXHOLT_DROP", False);
+    state->netWorkArea = XInternAtom(display, "_NET_WORKAREA", False);
+    state->netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
     state->wakeWindow = XCreateSimpleWindow(display, state->root, 0, 0, 1, 1, 0, 0, 0);
     state->guiThread = CurrentThreadId();
     XFlush(display);
@@ -358,7 +399,10 @@ void X11WindowBackend::DrainEvents() {
         case ClientMessage:
             if (e.xclient.message_type == s.wmProtocols && static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete)
                 s.Queue(window, WM_CLOSE, 0, 0);
+            else
+                OnDragMessage(e);
             break;
+        case SelectionNotify: OnDropData(e); break;
         default: break;
         }
     }
@@ -400,6 +444,7 @@ NativeWindow X11WindowBackend::CreateWindow(const NativeWindowCreate& create) {
         s.windows.emplace(static_cast<NativeWindow>(x), w);
     }
     SetTitle(x, create.title);
+    if (w.acceptFiles) DragAcceptFiles(x, true);
     return x;
 }
 
@@ -415,6 +460,7 @@ void X11WindowBackend::DestroyWindow(NativeWindow window) {
     }
     std::erase_if(s.timers, [&](const State::Timer& t) { return t.window == window; });
     if (s.capture == window) s.capture = 0;
+    if (s.drag.target == window) s.drag = State::Drag{};
     if (real) {
         XDestroyWindow(s.display, static_cast<Window>(window));
         XFlush(s.display);
@@ -667,12 +713,132 @@ void X11WindowBackend::TrackMouseLeave(NativeWindow window) {
 }
 
 void X11WindowBackend::DragAcceptFiles(NativeWindow window, bool accept) {
-    if (State::Win* w = state_->Find(window)) w->acceptFiles = accept;
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w) return;
+    w->acceptFiles = accept;
+    if (w->virtualWindow) return;
+    // Drag sources look for this property before they talk to a window.
+    if (accept) {
+        const long version = kDragVersion;
+        XChangeProperty(s.display, static_cast<Window>(window), s.xdndAware, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&version), 1);
+    } else {
+        XDeleteProperty(s.display, static_cast<Window>(window), s.xdndAware);
+    }
+    XFlush(s.display);
 }
 
-std::vector<std::u16string> X11WindowBackend::DragQueryFiles(uint64_t) const { return {}; }
+std::vector<std::u16string> X11WindowBackend::DragQueryFiles(uint64_t drop) const {
+    auto it = state_->drops.find(drop);
+    return it == state_->drops.end() ? std::vector<std::u16string>() : it->second;
+}
 
-void X11WindowBackend::DragFinish(uint64_t) {}
+void X11WindowBackend::DragFinish(uint64_t drop) { state_->drops.erase(drop); }
+
+void X11WindowBackend::SendDragReply(Window source, NativeWindow target, Atom type, long flags, bool copy) {
+    State& s = *state_;
+    XEvent reply{};
+    reply.xclient.type = ClientMessage;
+    reply.xclient.display = s.display;
+    reply.xclient.window = source;
+    reply.xclient.message_type = type;
+    reply.xclient.format = 32;
+    reply.xclient.data.l[0] = static_cast<long>(target);
+    reply.xclient.data.l[1] = flags;
+    // Status: an empty rectangle (positions are wanted everywhere) and the
+    // action; Finished: the action in the third field.
+    reply.xclient.data.l[type == s.xdndStatus ? 4 : 2] = copy ? static_cast<long>(s.xdndActionCopy) : None;
+    XSendEvent(s.display, source, False, NoEventMask, &reply);
+    XFlush(s.display);
+}
+
+void X11WindowBackend::OnDragMessage(const XEvent& event) {
+    State& s = *state_;
+    const XClientMessageEvent& e = event.xclient;
+    const Window source = static_cast<Window>(e.data.l[0]);
+    if (e.message_type == s.xdndEnter) {
+        s.drag = State::Drag{};
+        // A source speaking a newer protocol than ours is left alone.
+        const long version = (e.data.l[1] >> 24) & 0xFF;
+        if (version < 3 || version > kDragVersion) return;
+        s.drag.source = source;
+        s.drag.target = e.window;
+        if (e.data.l[1] & 1) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(s.display, source, s.xdndTypeList, 0, 1024, False, XA_ATOM, &type, &format, &count,
+                                   &after, &data) == Success &&
+                data) {
+                if (type == XA_ATOM && format == 32) {
+                    const auto* atoms = reinterpret_cast<const long*>(data);
+                    for (unsigned long i = 0; i < count; ++i)
+                        if (static_cast<Atom>(atoms[i]) == s.uriList) s.drag.offersUris = true;
+                }
+                XFree(data);
+            }
+        } else {
+            for (int i = 2; i < 5; ++i)
+                if (static_cast<Atom>(e.data.l[i]) == s.uriList) s.drag.offersUris = true;
+        }
+    } else if (e.message_type == s.xdndPosition) {
+        if (!s.drag.source || source != s.drag.source || e.window != s.drag.target) return;
+        const State::Win* w = s.Find(s.drag.target);
+        s.drag.rootPoint =
+            NativePoint{static_cast<int32_t>((e.data.l[2] >> 16) & 0xFFFF), static_cast<int32_t>(e.data.l[2] & 0xFFFF)};
+        s.drag.accepted = w && w->acceptFiles && s.drag.offersUris;
+        SendDragReply(source, s.drag.target, s.xdndStatus, s.drag.accepted ? 1 : 0, s.drag.accepted);
+    } else if (e.message_type == s.xdndLeave) {
+        if (source == s.drag.source) s.drag = State::Drag{};
+    } else if (e.message_type == s.xdndDrop) {
+        if (!s.drag.source || source != s.drag.source || e.window != s.drag.target) return;
+        if (!s.drag.accepted || s.drag.converting) {
+            if (!s.drag.converting) {
+                SendDragReply(source, s.drag.target, s.xdndFinished, 0, false);
+                s.drag = State::Drag{};
+            }
+            return;
+        }
+        s.drag.converting = true;
+        XConvertSelection(s.display, s.xdndSelection, s.uriList, s.dropProperty, static_cast<Window>(s.drag.target),
+                          static_cast<Time>(e.data.l[2]));
+        XFlush(s.display);
+    }
+}
+
+void X11WindowBackend::OnDropData(const XEvent& event) {
+    State& s = *state_;
+    const XSelectionEvent& e = event.xselection;
+    if (!s.drag.converting || e.selection != s.xdndSelection || e.requestor != s.drag.target) return;
+    std::vector<std::u16string> paths;
+    if (e.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        // Up to 16 MB of URIs in one piece; a list sent in pieces (INCR) or
+        // longer than that is not taken.
+        if (XGetWindowProperty(s.display, e.requestor, e.property, 0, 1L << 22, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data) == Success &&
+            data) {
+            if (format == 8 && after == 0 && type == s.uriList)
+                paths = FilePathsOfUriList(std::string_view(reinterpret_cast<const char*>(data), count));
+            XFree(data);
+        }
+    }
+    const State::Drag drag = s.drag;
+    s.drag = State::Drag{};
+    SendDragReply(drag.source, drag.target, s.xdndFinished, paths.empty() ? 0 : 1, !paths.empty());
+    if (paths.empty()) return;
+    const NativePoint point = ScreenToClient(drag.target, drag.rootPoint);
+    const uint64_t drop = s.nextDrop++;
+    s.drops.emplace(drop, std::move(paths));
+    s.Queue(drag.target, WM_DROPFILES, drop, MakeLParam(point.x, point.y));
+}
 
 NativeWindow X11WindowBackend::FindHostMainWindow() const {
     // The top-level window (child of the root) that holds an embedded editor
@@ -786,6 +952,43 @@ std::vector<NativeMonitor> X11WindowBackend::Monitors() const {
     NativeMonitor monitor;
     monitor.bounds = NativeRect{0, 0, DisplayWidth(s.display, screen), DisplayHeight(s.display, screen)};
     monitor.workArea = monitor.bounds;
+    // The window manager's work area (the screen less its panels), one
+    // rectangle per desktop: the current desktop's, else the first.
+    auto cardinals = [&](Atom property) {
+        std::vector<long> values;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(s.display, s.root, property, 0, 4096, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            if (type == XA_CARDINAL && format == 32) {
+                const auto* longs = reinterpret_cast<const long*>(data);
+                values.assign(longs, longs + count);
+            }
+            XFree(data);
+        }
+        return values;
+    };
+    const std::vector<long> areas = cardinals(s.netWorkArea);
+    if (areas.size() >= 4) {
+        size_t desktop = 0;
+        const std::vector<long> current = cardinals(s.netCurrentDesktop);
+        if (!current.empty() && current[0] >= 0 && (static_cast<size_t>(current[0]) + 1) * 4 <= areas.size())
+            desktop = static_cast<size_t>(current[0]);
+        const long* a = &areas[desktop * 4];
+        const auto clampTo = [](long v, int32_t low, int32_t high) {
+            return static_cast<int32_t>(std::clamp<long>(v, low, high));
+        };
+        // CARDINALs are unsigned: a corrupt property cannot push the area off screen.
+        const int32_t left = clampTo(a[0], 0, monitor.bounds.right);
+        const int32_t top = clampTo(a[1], 0, monitor.bounds.bottom);
+        const NativeRect area{left, top, clampTo(a[0] + a[2], left, monitor.bounds.right),
+                              clampTo(a[1] + a[3], top, monitor.bounds.bottom)};
+        if (!area.IsEmpty()) monitor.workArea = area;
+    }
     monitor.primary = true;
     monitor.dpi = GetDpiForWindow(0);
     return {monitor};

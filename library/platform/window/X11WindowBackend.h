@@ -7,6 +7,10 @@
 // queue of our own with the same rules as the headless back-end. The display
 // connection's descriptor is what a host's run loop watches (FileDescriptor).
 //
+// Files dragged from other X clients arrive by the XDND protocol (version 5)
+// on windows that accept files, as WM_DROPFILES like on every back-end. The
+// primary monitor's work area is the window manager's "_NET_WORKAREA".
+//
 // The display is opened with thread support so other threads may post;
 // everything else runs on the GUI thread.
 #include "platform/window/WindowBackend.h"
@@ -14,6 +18,7 @@
 #include <memory>
 
 struct _XDisplay;
+union _XEvent;
 
 namespace platform {
 
@@ -92,6 +97,11 @@ public:
 
 private:
     struct State;
+    // The drag-and-drop protocol version we speak.
+    static constexpr long kDragVersion = 5;
+    void OnDragMessage(const _XEvent& event);
+    void OnDropData(const _XEvent& event);
+    void SendDragReply(unsigned long source, NativeWindow target, unsigned long type, long flags, bool copy);
     explicit X11WindowBackend(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
