@@ -90,7 +90,7 @@ void HeadlessWindowBackend::DestroyWindow(NativeWindow window) {
     std::lock_guard<std::mutex> hold(queueLock_);
     if (!windows_.erase(window)) return;
     std::erase_if(queue_, [&](const NativeMessage& m) { return m.window == window; });
-    std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
+    timers_.KillAll(window);
     if (capture_ == window) capture_ = 0;
     if (focus_ == window) focus_ = 0;
     if (foreground_ == window) foreground_ = 0;
@@ -337,44 +337,11 @@ void HeadlessWindowBackend::InjectMessage(NativeWindow window, uint32_t message,
     Queue(window, message, wParam, lParam);
 }
 
-bool HeadlessWindowBackend::Matches(const NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last) {
-    if (window != 0 && message.window != window) return false;
-    if (first == 0 && last == 0) return true;
-    return message.message >= first && message.message <= last;
-}
-
-bool HeadlessWindowBackend::MakeIdleMessage(NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last,
-                                            bool remove) {
-    NativeMessage m;
-    m.time = TimeGetTime();
-    m.point = cursor_;
-    for (auto& [id, w] : windows_) {
-        m.window = id;
-        m.message = WM_PAINT;
-        if (w.hasUpdate && w.visible && Matches(m, window, first, last)) {
-            message = m;
-            return true;
-        }
-    }
-    const uint32_t now = TimeGetTime();
-    for (Timer& timer : timers_) {
-        m.window = timer.window;
-        m.message = WM_TIMER;
-        m.wParam = timer.id;
-        if (static_cast<int32_t>(now - timer.due) >= 0 && Matches(m, window, first, last)) {
-            if (remove) timer.due = now + timer.period;
-            message = m;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool HeadlessWindowBackend::PeekMessage(NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last,
                                         uint32_t remove) {
     std::lock_guard<std::mutex> hold(queueLock_);
     for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-        if (Matches(*it, window, first, last)) {
+        if (MessageMatches(*it, window, first, last)) {
             message = *it;
             if (remove & PM_REMOVE) queue_.erase(it);
             return true;
@@ -387,7 +354,7 @@ bool HeadlessWindowBackend::PeekMessage(NativeMessage& message, NativeWindow win
         if (remove & PM_REMOVE) quitPosted_ = false;
         return true;
     }
-    return MakeIdleMessage(message, window, first, last, (remove & PM_REMOVE) != 0);
+    return MakeIdleMessage(message, windows_, timers_, cursor_, window, first, last, (remove & PM_REMOVE) != 0);
 }
 
 bool HeadlessWindowBackend::GetMessage(NativeMessage& message) {
@@ -424,31 +391,13 @@ int64_t HeadlessWindowBackend::DefWindowProc(NativeWindow window, uint32_t messa
 
 bool HeadlessWindowBackend::SetTimer(NativeWindow window, uint64_t id, uint32_t periodMs) {
     if (!Find(window)) return false;
-    const uint32_t due = TimeGetTime() + periodMs;
-    for (Timer& timer : timers_) {
-        if (timer.window == window && timer.id == id) {
-            timer.period = periodMs;
-            timer.due = due;
-            return true;
-        }
-    }
-    timers_.push_back(Timer{window, id, periodMs, due});
+    timers_.Set(window, id, periodMs);
     return true;
 }
 
-void HeadlessWindowBackend::KillTimer(NativeWindow window, uint64_t id) {
-    std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; });
-}
+void HeadlessWindowBackend::KillTimer(NativeWindow window, uint64_t id) { timers_.Kill(window, id); }
 
-int32_t HeadlessWindowBackend::MillisecondsToNextTimer() const {
-    const uint32_t now = TimeGetTime();
-    int32_t best = -1;
-    for (const Timer& timer : timers_) {
-        const int32_t left = std::max<int32_t>(static_cast<int32_t>(timer.due - now), 0);
-        if (best < 0 || left < best) best = left;
-    }
-    return best;
-}
+int32_t HeadlessWindowBackend::MillisecondsToNextTimer() const { return timers_.MillisecondsToNext(); }
 
 void HeadlessWindowBackend::WaitForMessages(int32_t timeoutMs) {
     if (timeoutMs <= 0) return;

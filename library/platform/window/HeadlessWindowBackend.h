@@ -12,6 +12,7 @@
 // (a real loop would wait forever), recording that it ran dry.
 #include "platform/system/MillisecondClock.h"
 #include "platform/window/DoubleClickSynthesizer.h"
+#include "platform/window/NativeTimers.h"
 #include "platform/window/WindowBackend.h"
 
 #include <deque>
@@ -174,18 +175,10 @@ private:
         bool hasUpdate = false;
         NativeRect update;
     };
-    struct Timer {
-        NativeWindow window;
-        uint64_t id;
-        uint32_t period;
-        uint32_t due;
-    };
     Window* Find(NativeWindow window);
     const Window* Find(NativeWindow window) const;
     void Queue(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam);
     // Makes a WM_PAINT or WM_TIMER into message when one is due; false otherwise.
-    bool MakeIdleMessage(NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last, bool remove);
-    static bool Matches(const NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last);
 
     FakeClock clock_;
     const MillisecondClock* previousClock_ = nullptr;
@@ -197,7 +190,7 @@ private:
     bool quitPosted_ = false;
     int32_t quitCode_ = 0;
     bool ranDry_ = false;
-    std::vector<Timer> timers_;
+    NativeTimerList timers_;
     std::vector<NativeMonitor> monitors_;
     uint32_t windowDpi_ = 96;
     bool monitorDpi_ = true;

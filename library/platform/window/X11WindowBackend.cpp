@@ -3,6 +3,7 @@
 #include "platform/system/MillisecondClock.h"
 #include "platform/system/PlatformThread.h"
 #include "platform/window/DoubleClickSynthesizer.h"
+#include "platform/window/NativeTimers.h"
 #include "platform/window/X11DropUris.h"
 
 #include <X11/Xatom.h>
@@ -172,13 +173,6 @@ struct X11WindowBackend::State {
         bool converting = false;
         NativePoint rootPoint;
     };
-    struct Timer {
-        NativeWindow window;
-        uint64_t id;
-        uint32_t period;
-        uint32_t due;
-    };
-
     Display* display = nullptr;
     Window root = 0;
     Window wakeWindow = 0;
@@ -211,7 +205,7 @@ struct X11WindowBackend::State {
     std::deque<NativeMessage> queue;
     bool quitPosted = false;
     int32_t quitCode = 0;
-    std::vector<Timer> timers;
+    NativeTimerList timers;
     DoubleClickSynthesizer clicks;
     NativeWindow capture = 0;
     std::map<uint32_t, Cursor> standardCursors;
@@ -458,7 +452,7 @@ void X11WindowBackend::DestroyWindow(NativeWindow window) {
         s.windows.erase(window);
         std::erase_if(s.queue, [&](const NativeMessage& m) { return m.window == window; });
     }
-    std::erase_if(s.timers, [&](const State::Timer& t) { return t.window == window; });
+    s.timers.KillAll(window);
     if (s.capture == window) s.capture = 0;
     if (s.drag.target == window) s.drag = State::Drag{};
     if (real) {
@@ -1081,16 +1075,6 @@ void X11WindowBackend::PostQuitMessage(int32_t exitCode) {
     state_->quitCode = exitCode;
 }
 
-namespace {
-
-bool Matches(const NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last) {
-    if (window != 0 && message.window != window) return false;
-    if (first == 0 && last == 0) return true;
-    return message.message >= first && message.message <= last;
-}
-
-}  // namespace
-
 bool X11WindowBackend::PeekMessage(NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last,
                                    uint32_t remove) {
     State& s = *state_;
@@ -1098,7 +1082,7 @@ bool X11WindowBackend::PeekMessage(NativeMessage& message, NativeWindow window, 
     {
         std::lock_guard<std::mutex> hold(s.queueLock);
         for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-            if (Matches(*it, window, first, last)) {
+            if (MessageMatches(*it, window, first, last)) {
                 message = *it;
                 message.point = NativePoint{};
                 if (remove & PM_REMOVE) s.queue.erase(it);
@@ -1113,28 +1097,7 @@ bool X11WindowBackend::PeekMessage(NativeMessage& message, NativeWindow window, 
             return true;
         }
     }
-    NativeMessage m;
-    m.time = TimeGetTime();
-    for (auto& [id, w] : s.windows) {
-        m.window = id;
-        m.message = WM_PAINT;
-        if (w.hasUpdate && w.visible && Matches(m, window, first, last)) {
-            message = m;
-            return true;
-        }
-    }
-    const uint32_t now = TimeGetTime();
-    for (State::Timer& timer : s.timers) {
-        m.window = timer.window;
-        m.message = WM_TIMER;
-        m.wParam = timer.id;
-        if (static_cast<int32_t>(now - timer.due) >= 0 && Matches(m, window, first, last)) {
-            if (remove & PM_REMOVE) timer.due = now + timer.period;
-            message = m;
-            return true;
-        }
-    }
-    return false;
+    return MakeIdleMessage(message, s.windows, s.timers, NativePoint{}, window, first, last, (remove & PM_REMOVE) != 0);
 }
 
 bool X11WindowBackend::GetMessage(NativeMessage& message) {
@@ -1162,33 +1125,15 @@ int64_t X11WindowBackend::DefWindowProc(NativeWindow window, uint32_t message, u
 bool X11WindowBackend::SetTimer(NativeWindow window, uint64_t id, uint32_t periodMs) {
     State& s = *state_;
     if (!s.Find(window)) return false;
-    const uint32_t due = TimeGetTime() + periodMs;
-    for (State::Timer& timer : s.timers) {
-        if (timer.window == window && timer.id == id) {
-            timer.period = periodMs;
-            timer.due = due;
-            return true;
-        }
-    }
-    s.timers.push_back(State::Timer{window, id, periodMs, due});
+    s.timers.Set(window, id, periodMs);
     return true;
 }
 
-void X11WindowBackend::KillTimer(NativeWindow window, uint64_t id) {
-    std::erase_if(state_->timers, [&](const State::Timer& t) { return t.window == window && t.id == id; });
-}
+void X11WindowBackend::KillTimer(NativeWindow window, uint64_t id) { state_->timers.Kill(window, id); }
 
 int X11WindowBackend::FileDescriptor() const { return ConnectionNumber(state_->display); }
 
-int32_t X11WindowBackend::MillisecondsToNextTimer() const {
-    const uint32_t now = TimeGetTime();
-    int32_t best = -1;
-    for (const State::Timer& timer : state_->timers) {
-        const int32_t left = std::max<int32_t>(static_cast<int32_t>(timer.due - now), 0);
-        if (best < 0 || left < best) best = left;
-    }
-    return best;
-}
+int32_t X11WindowBackend::MillisecondsToNextTimer() const { return state_->timers.MillisecondsToNext(); }
 
 void X11WindowBackend::WaitForMessages(int32_t timeoutMs) {
     State& s = *state_;
