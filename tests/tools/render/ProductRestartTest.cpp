@@ -75,8 +75,9 @@ TEST(ProductRestart, AStopAndStartPlaysAsAFreshInstance) {
                 plugin->Stop();
                 for (int32_t ms = 0; ms < kWatched; ++ms) {
                     EXPECT_NEAR(MillisecondDb(again, ms), MillisecondDb(fresh, ms), 0.01) << what << ", ms " << ms;
-                    if (c.belowThresholds)
+                    if (c.belowThresholds) {
                         EXPECT_NEAR(MillisecondDb(again, ms), settled, 0.02) << what << ", ms " << ms;
+                    }
                 }
             }
         }
