@@ -45,6 +45,9 @@ public:
     // The whole state as the host stores it; LoadState before Start.
     virtual bool SaveState(std::vector<uint8_t>& state, std::string& error) = 0;
     virtual bool LoadState(const std::vector<uint8_t>& state, std::string& error) = 0;
+    // How often the plug-in has told the host that its latency changed
+    // (VST 2 ioChanged, VST 3 restartComponent with the latency flag).
+    virtual int32_t LatencyNotices() const { return 0; }
 };
 
 class PluginModule {

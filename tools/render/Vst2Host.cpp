@@ -244,6 +244,10 @@ public:
         return false;
     }
 
+    int32_t LatencyNotices() const override {
+        return calls_[static_cast<std::size_t>(vst2::kAudioMasterIOChanged)].load(std::memory_order_relaxed);
+    }
+
     // The host callback's answers; index and opt matter to none of the opcodes answered here.
     intptr_t OnHostCall(int32_t opcode, intptr_t value, void* ptr) {
         if (opcode >= 0 && opcode < kTracedOpcodes) calls_[opcode].fetch_add(1, std::memory_order_relaxed);

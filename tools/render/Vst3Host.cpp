@@ -384,6 +384,8 @@ public:
         return true;
     }
 
+    int32_t LatencyNotices() const override { return handler_ ? handler_->LatencyNotices() : 0; }
+
     bool LoadState(const std::vector<uint8_t>& state, std::string& error) override {
         std::vector<uint8_t> parts[2];
         std::size_t at = 4;

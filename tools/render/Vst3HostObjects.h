@@ -68,12 +68,15 @@ public:
     vst3::tresult endEdit(vst3::ParamID) override { return vst3::kResultOk; }
     vst3::tresult restartComponent(int32_t flags) override {
         restartFlags_ |= flags;
+        if ((flags & vst3::kLatencyChanged) != 0) latencyNotices_.fetch_add(1, std::memory_order_relaxed);
         return vst3::kResultOk;
     }
     int32_t RestartFlags() const { return restartFlags_; }
+    int32_t LatencyNotices() const { return latencyNotices_.load(std::memory_order_relaxed); }
 
 private:
     std::atomic<int32_t> restartFlags_{0};
+    std::atomic<int32_t> latencyNotices_{0};
 };
 
 class MemoryStream final : public HostObject<vst3::IBStream, vst3::ISizeableStream> {

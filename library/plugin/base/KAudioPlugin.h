@@ -125,6 +125,9 @@ public:
     // The first block after a set-up or a load, before it runs: state a
     // derived plug-in moves gradually toward its settings gets there at once.
     virtual void SettleOwnStateAtOnce() {}
+    // A block skipped asleep (processing samples): meters the plug-in keeps
+    // of its modules fall as they would on silence.
+    virtual void FeedMetersAsleep(int32_t /*count*/) {}
     // Takes both locks and runs Setup_Locked; nothing before a sample rate of
     // at least 1 is known.
     virtual void Setup();

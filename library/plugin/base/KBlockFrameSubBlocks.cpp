@@ -100,6 +100,8 @@ void KAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count) 
 
 void KAudioPlugin::ProcessAsleep(int32_t count) {
     KGuardedVoid("KAudioPlugin::ProcessAsleep", [&] {
+        // First the meters, so that meter multiparameters read them fallen.
+        FeedMetersAsleep(count);
         KBlockSectionHook* sections = sectionHooks_[static_cast<size_t>(KBlockHookSlot::Sections)];
         if (sections != nullptr && sections->BeginBlock()) sections->ProcessSlice(count);
         if (KPluginMIDIRoute* route = GetMIDIRoute()) route->ProcessBlock(count);

@@ -115,6 +115,13 @@ void KAudioPluginWithFX::ProcessUpdate() {
     });
 }
 
+void KAudioPluginWithFX::FeedMetersAsleep(int32_t count) {
+    for (auto& slot : slots_) {
+        slot->FeedSilence(count);
+        slot->Module().FeedMetersAsleep(count);
+    }
+}
+
 void KAudioPluginWithFX::ResetState() {
     for (auto& slot : slots_) slot->Module().ResetState();
     KAudioPlugin::ResetState();

@@ -71,6 +71,9 @@ public:
     void Setup_Locked() override;
     void ProcessUpdate() override;
     void ResetState() override;
+    // Every slot's meters, and those of the modules' own modules, as on a
+    // block of silence.
+    void FeedMetersAsleep(int32_t count) override;
     void AddHostParameters() override;
     bool IsParameterModulated(const KParameter& parameter) override;
     void CollectPlugins(std::vector<KAudioPlugin*>& list) override;

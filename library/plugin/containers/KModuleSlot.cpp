@@ -174,6 +174,17 @@ void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count
                                          count);
 }
 
+void KModuleSlot::FeedSilence(int32_t count) {
+    if (!hasMeters_ || count <= 0) return;
+    if (owner_.KeepsMeters()) {
+        const Level silence = LevelOf(0.0);
+        UpdateInputLevel(silence, count);
+        UpdateOutputLevel(silence, count);
+    }
+    UpdateGainReduction(nullptr, count, 0);
+    UpdateDetector(nullptr, count, 0);
+}
+
 void KModuleSlot::UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (!hasMeters_) return;
     owner_.UpdateMeterParameter(Meter(KModuleMeter::LevelDetector), Peak(buffers, count, bufferCount), count);

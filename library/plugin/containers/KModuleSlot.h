@@ -118,6 +118,9 @@ public:
     // magnitude, 0 without samples); nothing while the slot has no meters.
     void UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount);
     void UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount);
+    // Every meter as after count samples of silence in and out with no
+    // reduction reported: each falls back at its own pace.
+    void FeedSilence(int32_t count);
 
     // The largest magnitude over the existing channels (0 for no samples),
     // and the smallest sample (1 for no channel).

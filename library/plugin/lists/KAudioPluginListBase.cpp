@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -29,6 +31,10 @@ public:
 private:
     std::atomic<int32_t>* counter_;
 };
+
+// Each way of the fade through which a new order is heard: long enough that
+// the fade is no click itself, short enough that the gap goes unnoticed.
+constexpr double kOrderFadeSeconds = 0.004;
 
 // Each channel of the source into the destination where they differ; a
 // missing source channel leaves silence.
@@ -186,14 +192,14 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
         // wrong (a module switched between), the copy below still mends it.
         int32_t running = 0;
         for (int32_t j = 0; j < positions; ++j) {
-            const int32_t index = GetOrderAt(j);
+            const int32_t index = t.heardOrder ? HeardOrderAt(j) : GetOrderAt(j);
             if (index >= 0 && runs(*GetSlot(index))) ++running;
         }
         float** out = running % 2 == 0 ? t.b : t.a;
         float** other = running % 2 == 0 ? t.a : t.b;
         bool first = true;
         for (int32_t j = 0; j < positions; ++j) {
-            const int32_t index = GetOrderAt(j);
+            const int32_t index = t.heardOrder ? HeardOrderAt(j) : GetOrderAt(j);
             if (index < 0) continue;
             KModuleSlot& slot = *GetSlot(index);
             const StepResult result = step(index, slot, in, out);
@@ -212,6 +218,38 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
     return true;
 }
 
+void KAudioPluginListBase::TakeHeardOrder() {
+    heard_.count = std::min(order_.GetCount(), kMaxModules);
+    for (int32_t i = 0; i < heard_.count; ++i) heard_.entries[static_cast<std::size_t>(i)] = order_.At(i);
+    heard_.code = order_.GetCode();
+}
+
+bool KAudioPluginListBase::HeardOrderIsTheModels() const {
+    if (heard_.code == order_.GetCode()) return true;
+    // Another code of the same order (the code counts modulo count!).
+    const int32_t positions =
+        std::min(std::max(GetSlotCount(), std::max(order_.GetCount(), heard_.count)), kMaxModules);
+    for (int32_t j = 0; j < positions; ++j) {
+        if (HeardOrderAt(j) != GetOrderAt(j)) return false;
+    }
+    return true;
+}
+
+int32_t KAudioPluginListBase::HeardOrderAt(int32_t position) const {
+    const int32_t slots = GetSlotCount();
+    const int32_t positions = std::min(std::max(slots, heard_.count), kMaxModules);
+    if (position < 0 || position >= positions) return -1;
+    // Past the heard count a position stands for the module of that index.
+    const int32_t entry = position < heard_.count ? heard_.entries[static_cast<std::size_t>(position)] : position;
+    return entry < slots ? entry : -1;
+}
+
+void KAudioPluginListBase::SettleOwnStateAtOnce() {
+    TakeHeardOrder();
+    heard_.level = heard_.length = 0;
+    heard_.fadingOut = false;
+}
+
 void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
     if (outputs == nullptr || count <= 0) return;
     if (bufferLength_ == 0 || bufferStride_ != GetChannelStride()) {
@@ -219,37 +257,76 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
         CopyThrough(inputs, outputs, std::clamp(GetProcessedChannelCount(), 1, GetChannelStride()), count);
         return;
     }
-    const ChainTables tables{pieceIn_.data(), pieceOut_.data(), tableA_.data(),
-                             tableB_.data(),  scratch_.data(),  bufferLength_};
-    const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, bufferStride_);
-    for (int32_t offset = 0; offset < count; offset += bufferLength_) {
-        const int32_t n = std::min(bufferLength_, count - offset);
-        // The peak of what in holds, once a module's output was measured:
-        // it is the next module's input.
-        // (a negative peak: none measured).
-        KModuleSlot::Level carried{-1.0, 0.0};
-        const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
-        RunPiece(inputs, outputs, offset, n, tables, runs, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
-            gainPublished_ = false;
-            if (!slot.IsEnabled()) {
-                ReleaseUnpublishedGain(slot, n);
-                return StepResult::Skipped;
-            }
-            KAudioPlugin& module = slot.Module();
-            const bool bypassed = module.GetBypass();
-            if (!bypassed && slot.MetersFeedFrom(in, channels))
-                slot.UpdateInputLevel(
-                    carried.peak >= 0.0 ? carried : KModuleSlot::LevelOf(KModuleSlot::Peak(in, n, channels)), n);
-            module.ProcessPlugin(in, out, n, GetTransport());
-            ReleaseUnpublishedGain(slot, n);
-            carried = KModuleSlot::Level{-1.0, 0.0};
-            if (!bypassed && slot.MetersFeedFrom(out, channels)) {
-                carried = KModuleSlot::LevelOf(KModuleSlot::OutputPeak(module, out, n, channels));
-                slot.UpdateOutputLevel(carried, n);
-            }
-            return StepResult::Ran;
-        });
+    if (heard_.code < 0) TakeHeardOrder();
+    for (int32_t offset = 0; offset < count;) offset += RunHeardPiece(inputs, outputs, offset, count - offset);
+}
+
+int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int32_t offset, int32_t remaining) {
+    if (!heard_.fadingOut && !HeardOrderIsTheModels()) {
+        if (heard_.level >= heard_.length) {
+            const double rate = GetProcessingRate() > 0.0 ? GetProcessingRate() : 48000.0;
+            heard_.length = static_cast<int32_t>(std::max(std::nearbyint(kOrderFadeSeconds * rate), 1.0));
+            heard_.level = heard_.length;
+        }
+        heard_.fadingOut = true;
+    } else if (heard_.fadingOut && HeardOrderIsTheModels()) {
+        // Back to the order still heard: it fades in again from where it is.
+        heard_.code = order_.GetCode();
+        heard_.fadingOut = false;
     }
+    int32_t n = std::min(bufferLength_, remaining);
+    const bool fading = heard_.level < heard_.length || heard_.fadingOut;
+    // A fade out ends with its piece, so the next one starts in the new order.
+    if (heard_.fadingOut) n = std::clamp(heard_.level, 1, n);
+    const ChainTables tables{pieceIn_.data(), pieceOut_.data(), tableA_.data(),     tableB_.data(),
+                             scratch_.data(), bufferLength_,    /*heardOrder=*/true};
+    const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, bufferStride_);
+    // The peak of what in holds, once a module's output was measured:
+    // it is the next module's input.
+    // (a negative peak: none measured).
+    KModuleSlot::Level carried{-1.0, 0.0};
+    const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
+    RunPiece(inputs, outputs, offset, n, tables, runs, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
+        gainPublished_ = false;
+        if (!slot.IsEnabled()) {
+            ReleaseUnpublishedGain(slot, n);
+            return StepResult::Skipped;
+        }
+        KAudioPlugin& module = slot.Module();
+        const bool bypassed = module.GetBypass();
+        if (!bypassed && slot.MetersFeedFrom(in, channels))
+            slot.UpdateInputLevel(
+                carried.peak >= 0.0 ? carried : KModuleSlot::LevelOf(KModuleSlot::Peak(in, n, channels)), n);
+        module.ProcessPlugin(in, out, n, GetTransport());
+        ReleaseUnpublishedGain(slot, n);
+        carried = KModuleSlot::Level{-1.0, 0.0};
+        if (!bypassed && slot.MetersFeedFrom(out, channels)) {
+            carried = KModuleSlot::LevelOf(KModuleSlot::OutputPeak(module, out, n, channels));
+            slot.UpdateOutputLevel(carried, n);
+        }
+        return StepResult::Ran;
+    });
+    if (!fading) return n;
+    // A raised-cosine fade: its slope is 0 at both ends, so the fade bends
+    // the signal without a corner.
+    const int32_t direction = heard_.fadingOut ? -1 : 1;
+    const double step = std::numbers::pi / static_cast<double>(heard_.length);
+    int32_t level = heard_.level;
+    for (int32_t c = 0; c < channels; ++c) {
+        float* out = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
+        level = heard_.level;
+        for (int32_t i = 0; i < n; ++i) {
+            level = std::clamp(level + direction, 0, heard_.length);
+            if (out != nullptr) out[i] *= static_cast<float>(0.5 - 0.5 * std::cos(step * static_cast<double>(level)));
+        }
+    }
+    heard_.level = level;
+    if (heard_.fadingOut && level <= 0) {
+        // Silent: the new order takes over and fades in.
+        TakeHeardOrder();
+        heard_.fadingOut = false;
+    }
+    return n;
 }
 
 int32_t KAudioPluginListBase::GetContextSize(void* memory) {
@@ -283,7 +360,7 @@ int32_t KAudioPluginListBase::ProcessModule(void* passThrough, KProcessContext* 
     std::array<float*, 2 * kMaxContextStride> b;
     alignas(32) std::array<float, kContextScratch> scratch;
     const int32_t piece = std::min(bufferLength_, kContextScratch / stride);
-    const ChainTables tables{pieceIn.data(), pieceOut.data(), a.data(), b.data(), scratch.data(), piece};
+    const ChainTables tables{pieceIn.data(), pieceOut.data(), a.data(), b.data(), scratch.data(), piece, false};
     for (int32_t offset = 0; offset < count; offset += piece) {
         const int32_t n = std::min(piece, count - offset);
         const bool ran = RunPiece(

@@ -18,12 +18,18 @@
 // nothing: scratch comes from the set-up, longer blocks run in pieces; a
 // context run keeps its scratch on its own stack, so that runs may share
 // the list.
+//
+// A new order is heard through a short fade on the block path: the list
+// fades out in the order it was heard in, takes the new order while silent
+// and fades in, so its output never jumps from one order's signal to the
+// other's (hearing both at once would need every module's state twice).
 #include "core/containers/KItemOrder.h"
 #include "plugin/containers/KAudioPluginContainer.h"
 #include "plugin/lists/KListModuleSlot.h"
 #include "plugin/lists/KOrderParameter.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -105,6 +111,7 @@ private:
         float** b;         // 2 x stride: scratch, side chain
         float* scratch;    // stride channels of scratchLength samples
         int32_t scratchLength;
+        bool heardOrder;  // the order heard (block path) or the model's
     };
     // Walks the slots in order through the tables, step deciding what each
     // does (a disabled slot's step answers Skipped; runs tells beforehand
@@ -113,6 +120,25 @@ private:
     bool RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count, const ChainTables& tables,
                   Runs&& runs, Step&& step);
     void OnOrderChanged(const KParameterEvent&);
+    // The order the block path plays: the model's once a fade has taken it.
+    struct HeardOrder {
+        std::array<int32_t, kMaxModules> entries{};
+        int32_t count = 0;
+        int32_t code = -1;  // -1: none taken yet, the first block takes it at once
+        // The fade's level in samples out of its length; at the length the
+        // order plays at full level.
+        int32_t level = 0;
+        int32_t length = 0;
+        bool fadingOut = false;
+    };
+    void TakeHeardOrder();
+    bool HeardOrderIsTheModels() const;
+    int32_t HeardOrderAt(int32_t position) const;
+    // A set-up, reset or load: the model's order at once, no fade.
+    void SettleOwnStateAtOnce() override;
+    // Runs one piece from offset and fades it while an order comes in;
+    // answers the samples it ran (a fade out ends at a piece's end).
+    int32_t RunHeardPiece(float** inputs, float** outputs, int32_t offset, int32_t remaining);
     void StoreChildren(KXmlNode& node, const KStoreContext& context);
     void ReadChildren(KXmlNode& node, const KStoreContext& context);
     void StoreOrder(KXmlNode& node, const KStoreContext& context);
@@ -123,6 +149,7 @@ private:
     void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count);
 
     KItemOrder order_;
+    HeardOrder heard_;
     KOrderParameter orderParameter_;
     int32_t selected_ = 0;
     // Scratch channels (the stride's worth) and the pointer tables of one

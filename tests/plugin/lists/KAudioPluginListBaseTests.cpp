@@ -25,7 +25,8 @@ using testsupport::MakeList;
 using testsupport::ModuleOf;
 
 // One block with the first channel at value; answers the last output sample.
-float RunBlock(KOrder& list, float value, int32_t length = 64) {
+// A block of 512 frames holds the fade through which a new order comes in.
+float RunBlock(KOrder& list, float value, int32_t length = 512) {
     HostBlock block(list, length);
     for (int32_t c = 0; c < list.GetChannelStride(); ++c) block.FillIn(c, value);
     list.ProcessBasicPlugin(block.Ins(), block.Outs(), length);
@@ -182,14 +183,14 @@ TEST(KAudioPluginListBase, PublishedGainIsTheSlotsMeterAndFallsBackWhenNoneCame)
         OrderTestModule& module = ModuleOf(*list, 0);
         module.Options().publishGainSignals = true;
         module.publishedGain = 0.5f;
-        RunBlock(*list, 0.25f);
+        RunBlock(*list, 0.25f, 64);
         EXPECT_NEAR(list->GetSlot(0)->GetMeterValue(KModuleMeter::GainReduction), 20.0 * std::log10(0.5), 1e-9);
         if (c.disable) {
             list->GetSlot(0)->SetEnabled(false);
         } else {
             module.publishedGain = 0.0f;
         }
-        for (int32_t k = 0; k < 750; ++k) RunBlock(*list, 0.25f);  // one second
+        for (int32_t k = 0; k < 750; ++k) RunBlock(*list, 0.25f, 64);  // one second
         const double want = 20.0 * std::log10(1.0 - 0.5 * std::exp(-1.0));
         EXPECT_NEAR(list->GetSlot(0)->GetMeterValue(KModuleMeter::GainReduction), want, 1e-3) << c.what;
         EXPECT_EQ(list->GetSlot(1)->GetMeterValue(KModuleMeter::GainReduction), 0.0) << c.what;
@@ -310,16 +311,41 @@ TEST(KAudioPluginListBase, SwitchesAndModuleLatencyAnnounceALatencyChange) {
     EXPECT_EQ(listener.count, 2);
 }
 
-// The order changes between blocks while audio runs: each block is wholly
-// in one order, and neither the change nor the blocks allocate.
+// A new order is heard through a fade down to silence and up again, with no
+// step larger than the fade's; a code of the same order changes nothing.
+TEST(KAudioPluginListBase, ANewOrderComesInThroughAFade) {
+    auto list = MakeList({"Gain", "Clip"});
+    HostBlock block(*list, 512);
+    block.FillIn(0, 0.8f);
+    list->ProcessBasicPlugin(block.Ins(), block.Outs(), 512);
+    EXPECT_EQ(block.Out(0)[0], 1.0f);  // the first block plays at once
+    list->SetOrderCode(2);             // the same order of two
+    list->ProcessBasicPlugin(block.Ins(), block.Outs(), 512);
+    EXPECT_EQ(*std::min_element(block.Out(0), block.Out(0) + 512), 1.0f);
+    list->SetOrderCode(1);
+    list->ProcessBasicPlugin(block.Ins(), block.Outs(), 512);
+    const float* y = block.Out(0);
+    float largest = 0.0f;
+    for (int32_t i = 1; i < 512; ++i) largest = std::max(largest, std::fabs(y[i] - y[i - 1]));
+    EXPECT_EQ(*std::min_element(y, y + 512), 0.0f);
+    EXPECT_EQ(y[511], 1.6f);
+    // A raised cosine over 4 ms to 1.6 moves at most 1.6 * pi / 2 / 192 a sample.
+    EXPECT_LT(largest, 0.014f);
+}
+
+// The order changes between blocks while audio runs: each block fades from
+// the old order to the new one and ends in it, and neither the change nor
+// the blocks allocate.
 TEST(KAudioPluginListBase, OrderChangesWhileRunningNeverAllocate) {
     auto list = MakeList({"Gain", "Clip"});
     HostBlock block(*list, 512);
     block.FillIn(0, 0.8f);
     HostBlock longBlock(*list, 5000);
     longBlock.FillIn(0, 0.8f);
-    // The modules' frames make their room on the first long block.
+    // The modules' frames make their room on the first long block, and on
+    // the first fade for its shorter pieces (as on any sub-block split).
     list->ProcessBasicPlugin(longBlock.Ins(), longBlock.Outs(), 5000);
+    list->SetOrderCode(1);
     list->ProcessBasicPlugin(block.Ins(), block.Outs(), 512);
     std::vector<float> low(8), high(8);
     {
@@ -328,7 +354,7 @@ TEST(KAudioPluginListBase, OrderChangesWhileRunningNeverAllocate) {
             list->SetOrderCode(static_cast<int32_t>(round % 2));
             list->ProcessBasicPlugin(block.Ins(), block.Outs(), 512);
             low[round] = *std::min_element(block.Out(0), block.Out(0) + 512);
-            high[round] = *std::max_element(block.Out(0), block.Out(0) + 512);
+            high[round] = block.Out(0)[511];
         }
         // Blocks longer than the set-up's run in pieces, still without a heap call.
         list->ProcessBasicPlugin(longBlock.Ins(), longBlock.Outs(), 5000);
@@ -336,9 +362,9 @@ TEST(KAudioPluginListBase, OrderChangesWhileRunningNeverAllocate) {
         EXPECT_EQ(counter.Frees(), 0u);
     }
     for (std::size_t round = 0; round < 8; ++round) {
-        const float expected = round % 2 == 0 ? 1.0f : 1.6f;
-        EXPECT_EQ(low[round], expected) << round;
-        EXPECT_EQ(high[round], expected) << round;
+        // The fade passes through silence between the two orders.
+        EXPECT_EQ(low[round], 0.0f) << round;
+        EXPECT_EQ(high[round], round % 2 == 0 ? 1.0f : 1.6f) << round;
     }
     EXPECT_FLOAT_EQ(longBlock.Out(0)[0], 1.6f);
     EXPECT_FLOAT_EQ(longBlock.Out(0)[4999], 1.6f);

@@ -68,18 +68,17 @@ double StepRatio(const std::vector<float>& y) {
 TEST(CustomPluginClicks, EveryPublicParameterSwitchesWithoutAStep) {
     // A 997 Hz tone, the right channel 6 dB below the left: at -12 dBFS for
     // every parameter, and near full scale for those that switch the signal's
-    // path (the detector's filters, the link, the bypasses), where a jump
-    // between two paths is largest. Near full scale the mix (Y, Turbo) and
-    // the attack also change the wave's shape through the saturators and the
-    // compressor's grip, which this measure cannot tell from a step; a new
-    // order is heard from the next block on, at once.
-    constexpr int32_t kY = 1, kTurbo = 5, kOrder = 7, kAttack = 9;
+    // path (the order, the detector's filters, the link, the bypasses), where
+    // a jump between two paths is largest. Near full scale the mix (Y, Turbo)
+    // and the attack also change the wave's shape through the saturators and
+    // the compressor's grip, which this measure cannot tell from a step.
+    constexpr int32_t kY = 1, kTurbo = 5, kAttack = 9;
     for (const double amplitude : {0.25, 0.9}) {
         const std::vector<float> left = testsupport::SineWave(997.0, 48000.0, static_cast<int>(kLength), amplitude);
         std::vector<float> right = left;
         for (float& v : right) v *= 0.5f;
         for (int32_t index = 0; index < kPublicCount; ++index) {
-            if (amplitude > 0.5 && (index == kY || index == kTurbo || index == kOrder || index == kAttack)) continue;
+            if (amplitude > 0.5 && (index == kY || index == kTurbo || index == kAttack)) continue;
             for (const double value : {0.0, 1.0, 0.5}) {
                 ProductHost h;
                 KMultiParameter& mp = *h.plugin->MultiParameters().GetMultiParameter(index);

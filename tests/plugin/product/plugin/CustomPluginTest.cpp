@@ -548,3 +548,39 @@ TEST_F(Product, TheBuildingBlocksStoreNoStateOfSectionsTheyDoNotHave) {
     }
     EXPECT_EQ(checked, 2);
 }
+
+TEST_F(Product, AsleepItsMetersFallAsTheyDoOnSilence) {
+    // Two instances, one allowed to sleep: after a loud tone and six seconds
+    // of silence (the sleeper asleep for the last four) every meter
+    // multiparameter and every model's slot meter shows what the one that
+    // went on processing silence shows.
+    testsupport::ProductHost awake;
+    awake.plugin->Options().sleepSetting = false;
+    awake.plugin->ResetSleepState();
+    plugin->Options().sleepSetting = true;
+    plugin->ResetSleepState();
+    const auto x = testsupport::SineWave(997.0, 48000.0, 48000, 0.9);
+    Render(x);
+    awake.Render(x);
+    bool slept = false;
+    for (int32_t i = 0; i < 6 * 48000 / 512; ++i) {
+        const std::vector<float> silence(512, 0.0f);
+        Render(silence);
+        awake.Render(silence);
+        slept = slept || plugin->IsAsleep();
+    }
+    ASSERT_TRUE(slept);
+    EXPECT_TRUE(plugin->IsAsleep());
+    EXPECT_FALSE(awake.plugin->IsAsleep());
+    for (int32_t index = 17; index < 23; ++index) {
+        const KMultiParameter& meter = *plugin->MultiParameters().GetMultiParameter(index);
+        const KMultiParameter& reference = *awake.plugin->MultiParameters().GetMultiParameter(index);
+        EXPECT_NEAR(meter.Value().GetNormalizedValue(), reference.Value().GetNormalizedValue(), 1e-4)
+            << meter.GetName().ToUtf8();
+    }
+    for (int32_t m = 0; m < 4; ++m) {
+        for (const KModuleMeter which : {KModuleMeter::GainReduction, KModuleMeter::InDb, KModuleMeter::OutDb})
+            EXPECT_NEAR(Order().GetSlot(m)->GetMeterValue(which), OrderOf(awake).GetSlot(m)->GetMeterValue(which), 0.01)
+                << m << " " << static_cast<int32_t>(which);
+    }
+}
