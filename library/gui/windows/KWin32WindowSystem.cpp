@@ -149,7 +149,6 @@ bool KWin32WindowSystem::CreateNativeWindow(KControl* control, const KString& ca
     if (!control) return false;
     auto* record = new KWin32WindowData();
     const int32_t slot = control->TagSlots().SetOwned(KWin32WindowData::kTag, record);
-    if (slot < 0) return false;  // every slot taken: the record went with the refusal
     record->embedded = embedded;
     record->scale = systemScale_;
 
@@ -175,11 +174,10 @@ bool KWin32WindowSystem::CreateNativeWindow(KControl* control, const KString& ca
         control->TagSlots().Clear(slot);
         return false;
     }
+    // The control records that it has a native window and lists it
+    // (KControl::CreateWindow): the window system only makes it.
     record->window = window;
     backend_.SetUserData(window, control);
-    control->SetStateBit(0, 7, true);
-    control->SetStateBit(8, 6, embedded);
-    if (owner_) owner_->AddWindow(control);
     if (embedded && processDpiAwareness_ != 0) backend_.SetTimer(window, 0, 200);
 
     if (GpuSettings().enable != 0) {
@@ -206,8 +204,6 @@ void KWin32WindowSystem::DestroyNativeWindow(KControl* control) {
         backend_.DestroyWindow(record->window);
     }
     control->TagSlots().ClearTag(KWin32WindowData::kTag);
-    control->SetStateBit(0, 7, false);
-    if (owner_) owner_->RemoveWindow(control);
 }
 
 double KWin32WindowSystem::GetWindowScale(KControl* control) {
@@ -498,7 +494,7 @@ void KWin32WindowSystem::SetMouseCursor(KControl* control, KCursorImage* image, 
         const platform::NativeCursor cursor = backend_.CreateCursor(picture);
         if (!cursor) throw KException(KString("Could not create system cursor."));
         cached = new KSystemCursor(backend_, cursor);
-        if (image->slots.SetOwned(KSystemCursor::kTag, cached) < 0) return;
+        image->slots.SetOwned(KSystemCursor::kTag, cached);
     }
     backend_.SetCursor(window, cached->Cursor());
 }

@@ -29,10 +29,15 @@ public:
 
     KControl* GetRoot() const { return root_.get(); }
     KStyle* GetStyle() const { return style_; }
+    void SetStyle(KStyle* style) { style_ = style; }
+    // The application-modal window: while it is set, only it takes input.
+    KControl* GetModalWindow() const { return modalWindow_; }
+    void SetModalWindow(KControl* window) { modalWindow_ = window; }
 
 private:
     std::unique_ptr<KControl> root_;
     KStyle* style_ = nullptr;
+    KControl* modalWindow_ = nullptr;
     int32_t styleSource_ = 0;
     bool namedConfiguration_ = true;
     bool saveStyleSettings_ = false;
