@@ -202,8 +202,8 @@ TEST(KControlDispatch, ClickingTheButtonsOrClosingEndsTheDialog) {
     // Without fonts a button has no text extent: the dialog gives them a width.
     dialog.ok->SetMinimalClientSize(KSize{60, 24});
     cancel->SetMinimalClientSize(KSize{60, 24});
-    // Laid out as its show lays it out: click Cancel's middle.
-    dialog.window->RecalculateLayout();
+    // Shown once to be laid out: click Cancel's middle.
+    dialog.window->ShowWindow();
     const KPoint at{cancel->GetWindowPosition().x + cancel->GetWidth() / 2,
                     cancel->GetWindowPosition().y + cancel->GetHeight() / 2};
     ASSERT_GT(cancel->GetWidth(), 0);
