@@ -204,12 +204,9 @@ void KControl::UpdateRectangles() {
         }
     }
     KRect own{at.x, at.y, at.x + size.width - 1, at.y + size.height - 1};
-    if (IsOverlay()) {
-    } else if (IsClientControl()) {
-        own = own.Intersected(parent_->styleClientRect_);
-    } else {
-        own = own.Intersected(parent_->clientRect_);
-    }
+    // Ordinary children are clipped by the parent's whole client area: the
+    // controls its layouts placed lie in the parts the layouts took from it.
+    if (!IsOverlay()) own = own.Intersected(parent_->styleClientRect_);
     own = own.Intersected(parent_->visibleRect_);
     visibleRect_ = own.IsEmpty() ? KRect::Empty() : own.Moved(-at.x, -at.y);
 }

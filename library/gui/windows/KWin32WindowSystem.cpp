@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace platform::native;
 using platform::NativeMessage;
@@ -423,12 +424,33 @@ int32_t KWin32WindowSystem::RunModalLoop(KControl* control) {
             backend_.PostQuitMessage(static_cast<int32_t>(message.wParam));
             return 0;
         }
-        if (control->GetEndResult() != 0) return control->GetEndResult();
+        if (control->GetEndResult() != 0) {
+            if (!(message.message == WM_USER &&
+                  message.lParam == static_cast<int64_t>(reinterpret_cast<intptr_t>(control))))
+                TakeEndMessage(control);
+            return control->GetEndResult();
+        }
         if (message.message == WM_USER && message.lParam == static_cast<int64_t>(reinterpret_cast<intptr_t>(control)))
             return control->GetEndResult();
         backend_.DispatchMessage(message);
-        if (control->GetEndResult() != 0) return control->GetEndResult();
+        if (control->GetEndResult() != 0) {
+            // The end message posted with the result must not end the
+            // window's next modal loop.
+            TakeEndMessage(control);
+            return control->GetEndResult();
+        }
     }
+}
+
+void KWin32WindowSystem::TakeEndMessage(KControl* control) {
+    KWin32WindowData* record = KWin32WindowData::Of(control);
+    if (!record || !record->window) return;
+    std::vector<NativeMessage> others;
+    NativeMessage message;
+    while (backend_.PeekMessage(message, record->window, WM_USER, WM_USER, PM_REMOVE))
+        if (message.lParam != static_cast<int64_t>(reinterpret_cast<intptr_t>(control))) others.push_back(message);
+    for (const NativeMessage& other : others)
+        backend_.PostMessage(other.window, other.message, other.wParam, other.lParam);
 }
 
 void KWin32WindowSystem::EndModalLoop(KControl* control, int32_t result) {

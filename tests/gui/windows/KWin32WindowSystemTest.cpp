@@ -293,3 +293,15 @@ TEST(KWin32WindowSystem, CountedSectionOfAnotherThreadGivesDefaultProcessing) {
 }
 
 }  // namespace
+
+TEST(KWin32WindowSystem, ALoopEndedFromAHandlerTakesItsEndMessageWithIt) {
+    HeadlessWindowRig rig;
+    RecordingControl* window = rig.MakeWindow();
+    window->onEvent = [&](KInputEvent& event) {
+        if (event.code == kInputKeyDown) rig.system->EndModalLoop(window, 4);
+    };
+    rig.backend.InjectKey(rig.Native(window), platform::native::VK_SPACE, true);
+    EXPECT_EQ(rig.system->RunModalLoop(window), 4);
+    // Nothing is left to end the window's next loop at once.
+    EXPECT_EQ(rig.backend.QueuedCount(), 0);
+}
