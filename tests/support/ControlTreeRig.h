@@ -60,6 +60,7 @@ public:
     static constexpr int32_t kHeight = kRows * kLeafHeight;
 
     ControlTreeRig() {
+        GpuSettings().enable = 0;  // software painting: nothing here draws
         window = std::make_unique<KControl>(module->GetRoot(), KString("Tree"));
         window->SetStateBit(10, 0, false);  // stays where it is made
         for (int32_t p = 0; p < kPanels; ++p) {
@@ -75,8 +76,8 @@ public:
                 leaves.push_back(leaf);
             }
         }
-        window->CreateWindow(nullptr, KString("Tree"), true, KPoint{100, 100},
-                             KSize{kPanels * kPanelWidth, kHeight}, false);
+        window->CreateWindow(nullptr, KString("Tree"), true, KPoint{100, 100}, KSize{kPanels * kPanelWidth, kHeight},
+                             false);
         window->ShowWindow();
         native = Native(window.get());
         Pump();
@@ -84,7 +85,9 @@ public:
     ~ControlTreeRig() { window.reset(); }
 
     // The leaf of panel p, column c, row r, and a point inside it (window coordinates).
-    ProbeControl* Leaf(int32_t p, int32_t c, int32_t r) const { return leaves[p * kColumns * kRows + r * kColumns + c]; }
+    ProbeControl* Leaf(int32_t p, int32_t c, int32_t r) const {
+        return leaves[p * kColumns * kRows + r * kColumns + c];
+    }
     static platform::NativePoint CentreOf(int32_t p, int32_t c, int32_t r) {
         return platform::NativePoint{p * kPanelWidth + c * kLeafWidth + kLeafWidth / 2,
                                      r * kLeafHeight + kLeafHeight / 2};

@@ -27,8 +27,7 @@ void KStaticText::SetCaptionLabelValue(const KTextLabel& label) {
     InvalidateLayout();
 }
 
-KLabel::KLabel(KControl* parent, const KString& name, const KTextLabel& caption)
-    : KStaticText(parent, name, caption) {
+KLabel::KLabel(KControl* parent, const KString& name, const KTextLabel& caption) : KStaticText(parent, name, caption) {
     SetControlType(kControlTypeStatic);
 }
 

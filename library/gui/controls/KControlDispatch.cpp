@@ -415,7 +415,8 @@ int32_t KControl::OnEvent(KInputEvent& event) {
         case 39:
         case 40: {
             const bool back = event.keyCode <= 38;
-            for (KControl* c = back ? tabPrevious_ : tabNext_; c && c != this; c = back ? c->tabPrevious_ : c->tabNext_) {
+            for (KControl* c = back ? tabPrevious_ : tabNext_; c && c != this;
+                 c = back ? c->tabPrevious_ : c->tabNext_) {
                 if (c->IsFocusable()) {
                     c->SetFocus();
                     return 1;

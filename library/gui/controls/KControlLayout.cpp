@@ -60,7 +60,8 @@ void KControl::UpdateMinimalSize() {
     KSize& extent = measure.extent;
     KSize& clientMin = measure.clientMinimum;
     if (minClientSize_.width != 0)
-        clientMin.width = std::max(clientMin.width, std::max(painter.UnitsToPixelsX(minClientSize_.width) - extent.width, 0));
+        clientMin.width =
+            std::max(clientMin.width, std::max(painter.UnitsToPixelsX(minClientSize_.width) - extent.width, 0));
     if (minClientSize_.height != 0)
         clientMin.height =
             std::max(clientMin.height, std::max(painter.UnitsToPixelsY(minClientSize_.height) - extent.height, 0));

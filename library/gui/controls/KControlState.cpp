@@ -265,7 +265,9 @@ void KControl::ResetForStyleChange() {
     SetStateBit(3, 2, false);
 }
 
-KFont* KControl::GetFont() const { return GetStylePainter()->GetFont(fontIndex_, const_cast<KControl*>(this), GetPaintState()); }
+KFont* KControl::GetFont() const {
+    return GetStylePainter()->GetFont(fontIndex_, const_cast<KControl*>(this), GetPaintState());
+}
 
 uint32_t KControl::GetStyleColor(int32_t index) const {
     return GetStylePainter()->GetColor(index, const_cast<KControl*>(this), GetPaintState());

@@ -298,10 +298,11 @@ void KControl::PlaceNear(KControl* anchor, bool below) {
     if (anchorWindow->HasNativeWindow()) {
         const KPoint screen = system->GetScreenMousePosition();
         const KPoint inWindow = system->GetWindowMousePosition(anchorWindow);
-        at = KPoint{screen.x - inWindow.x + anchor->windowPosition_.x, screen.y - inWindow.y + anchor->windowPosition_.y};
+        at = KPoint{screen.x - inWindow.x + anchor->windowPosition_.x,
+                    screen.y - inWindow.y + anchor->windowPosition_.y};
     }
-    const KRect area = anchorWindow->HasNativeWindow() ? system->GetWorkAreaOfWindow(anchorWindow)
-                                                       : system->GetWorkAreaAt(nullptr);
+    const KRect area =
+        anchorWindow->HasNativeWindow() ? system->GetWorkAreaOfWindow(anchorWindow) : system->GetWorkAreaAt(nullptr);
     const KSize anchorSize = anchor->GetEffectiveSize();
     const KSize size = GetEffectiveSize();
     int32_t top = below ? at.y + anchorSize.height : at.y;

@@ -135,9 +135,7 @@ int32_t KControl::SaveWindowStateFile() {
         SaveWindowState(root);
         root.SaveKBXFile(GetWindowStateFilePath(), true);
         return 0;
-    } catch (const KException&) {
-        return 1;
-    }
+    } catch (const KException&) { return 1; }
 }
 
 // ---- reading
@@ -150,9 +148,7 @@ bool KControl::LoadWindowStateFile() {
         root.LoadFile(path);
         LoadWindowState(root);
         return false;
-    } catch (const KException&) {
-        return true;
-    }
+    } catch (const KException&) { return true; }
 }
 
 void KControl::LoadWindowState(KXmlNode& node) {

@@ -73,8 +73,7 @@ void KDetachedControl::Detach(KControl* c, KControl* o, const KString& caption) 
         c->ShowWindow();
         control_ = c;
         if (formerWindow) formerWindow->RecalculateLayout();
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
 }
 
 void KDetachedControl::Reattach() {
@@ -105,8 +104,7 @@ void KDetachedControl::Reattach() {
             formerWindow->SetStateBit(3, 2, false);
             formerWindow->RecalculateLayout();
         }
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     control_ = nullptr;
     parent_ = nullptr;
 }

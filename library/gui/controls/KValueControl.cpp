@@ -5,7 +5,9 @@
 int32_t KValueControl::StepCountFor(int32_t count) { return count <= 0 ? 1 : std::max(1000 / count, 1); }
 
 KValueControl::KValueControl(KControl* parent, const KString& name, KRangedValue* value, int32_t option)
-    : KControl(parent, name), value_(value), option_(option),
+    : KControl(parent, name),
+      value_(value),
+      option_(option),
       stepCount_(StepCountFor(value ? value->GetStepCount() : 0)) {}
 
 void KValueControl::SetCaptionLabel(const KTextLabel& label) {

@@ -79,10 +79,22 @@ void KSideLayout::Place(KRect& rect, KControl*) {
         if (control->IsVisible()) across = std::max(across, row ? OuterSize(control).height : OuterSize(control).width);
     KRect strip = rect;
     switch (direction_) {
-    case 0: strip.right = rect.left + across - 1; rect.left += across; break;
-    case 1: strip.left = rect.right - across + 1; rect.right -= across; break;
-    case 2: strip.bottom = rect.top + across - 1; rect.top += across; break;
-    default: strip.top = rect.bottom - across + 1; rect.bottom -= across; break;
+    case 0:
+        strip.right = rect.left + across - 1;
+        rect.left += across;
+        break;
+    case 1:
+        strip.left = rect.right - across + 1;
+        rect.right -= across;
+        break;
+    case 2:
+        strip.bottom = rect.top + across - 1;
+        rect.top += across;
+        break;
+    default:
+        strip.top = rect.bottom - across + 1;
+        rect.bottom -= across;
+        break;
     }
     int32_t at = row ? strip.left : strip.top;
     for (KControl* control : items_) {

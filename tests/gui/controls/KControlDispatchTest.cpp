@@ -158,8 +158,7 @@ struct Dialog {
         window = std::make_unique<KControl>(rig.module->GetRoot(), KString("Dialog"));
         window->SetStateBit(10, 0, false);
         window->AddOkCancelButtons(defaultButton, &ok, KTextLabel(), KTextLabel());
-        window->CreateWindow(rig.window.get(), KString("Question"), false, KPoint{300, 300}, KSize{200, 100},
-                             false);
+        window->CreateWindow(rig.window.get(), KString("Question"), false, KPoint{300, 300}, KSize{200, 100}, false);
     }
     std::unique_ptr<KControl> window;
     KButton* ok = nullptr;

@@ -88,8 +88,8 @@ TEST(KControlLayout, ResizingFromTheLeftNeverGoesBelowTheMinimalWidthAndKeepsThe
     window->StartResizing(KPoint{2, 100}, 1, 0);
     window->ComputeResizeRect(KPoint{250, 0});  // far past the minimal width
     const KRect proposed = window->GetResizeRect();
-    EXPECT_EQ(proposed.right, 120);                    // width
-    EXPECT_EQ(proposed.left + proposed.right, 500);    // the right edge stays at 200 + 300
+    EXPECT_EQ(proposed.right, 120);                  // width
+    EXPECT_EQ(proposed.left + proposed.right, 500);  // the right edge stays at 200 + 300
     window->ComputeResizeRect(KPoint{-50, 0});
     EXPECT_EQ(window->GetResizeRect().right, 350);
     EXPECT_EQ(window->GetResizeRect().left, 150);

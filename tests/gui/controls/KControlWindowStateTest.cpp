@@ -51,7 +51,7 @@ TEST(KControlWindowState, ChildrenWithoutANameOrStateSavingOrAnythingToSaveLeave
     HeadlessWindowRig rig;
     auto window = StateWindow(rig, "Tree", KPoint{10, 10}, KSize{100, 100});
     auto* panel = new KControl(window.get(), KString("Panel"));
-    panel->SetStateBit(1, 5, true);  // collapsable: it has something to save
+    panel->SetStateBit(1, 5, true);                              // collapsable: it has something to save
     auto* plain = new KControl(window.get(), KString("Plain"));  // nothing to save
     auto* unnamed = new KControl(window.get(), KString());
     unnamed->SetStateBit(1, 5, true);
@@ -86,11 +86,11 @@ TEST(KControlWindowState, StoredPlacesAreKeptInsideTheWorkArea) {
         KRect expected;  // x, y, width, height
     };
     const Case cases[] = {
-        {"100,200", "300,200", {100, 200, 300, 200}},       // fits
-        {"5000,4000", "300,200", {1620, 840, 300, 200}},    // off the screen: back to its edge
-        {"-900,-50", "300,200", {0, 0, 300, 200}},          // before its origin
-        {"0,0", "90000,70000", {0, 0, 1920, 1040}},         // larger than the screen
-        {"10,10", "-5,-5", {10, 10, 100, 100}},             // a size that is no size keeps the current one
+        {"100,200", "300,200", {100, 200, 300, 200}},     // fits
+        {"5000,4000", "300,200", {1620, 840, 300, 200}},  // off the screen: back to its edge
+        {"-900,-50", "300,200", {0, 0, 300, 200}},        // before its origin
+        {"0,0", "90000,70000", {0, 0, 1920, 1040}},       // larger than the screen
+        {"10,10", "-5,-5", {10, 10, 100, 100}},           // a size that is no size keeps the current one
         {"2147483647,7", "2147483647,2147483647", {0, 0, 1920, 1040}},
     };
     for (const Case& c : cases) {
@@ -136,9 +136,7 @@ TEST(KControlWindowState, TheStateFileIsWrittenOnCloseReadAtTheFirstLayoutAndABr
         EXPECT_TRUE(window->StateBit(11, 4));
     }
     // A damaged file leaves the window as it was made.
-    {
-        std::ofstream(path.ToUtf8(), std::ios::binary | std::ios::trunc) << "KBX\x01garbage\xff\xfe";
-    }
+    { std::ofstream(path.ToUtf8(), std::ios::binary | std::ios::trunc) << "KBX\x01garbage\xff\xfe"; }
     auto window = StateWindow(rig, "Saved", KPoint{10, 10}, KSize{100, 100});
     window->SetStateBit(10, 6, true);
     EXPECT_TRUE(window->LoadWindowStateFile());
