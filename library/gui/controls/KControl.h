@@ -93,6 +93,11 @@ enum KControlType : int32_t {
     kControlTypeMenu = 23,
 };
 
+class KControl;
+
+// Enables or disables every control of the list.
+void EnableControls(const std::vector<KControl*>& controls, bool enabled);
+
 class KControl : public KEventReceiver {
 public:
     // A control in parent's tree; with the GUI root as parent it becomes its
@@ -464,6 +469,9 @@ public:
     // visibility and enabled state.
     KLabel* AddLabelFor(const KTextLabel& caption, KControl* control);
     KRotator* AddRotator(const KTextLabel& caption, const KString& name, KRangedValue* value, int32_t option);
+    // A knob with a caption made from text in this control's last layout
+    // (which must exist: without one the knob is made and left unplaced).
+    KRotator* AddRotatorToLayout(const char* caption, const KString& name, KRangedValue* value, int32_t option);
 
     // ---- other operations of the table
     virtual bool IsInteractive() const { return false; }

@@ -82,6 +82,11 @@ void KControl::SetEnabled(bool enabled) {
     if (!enabled) MoveFocusOffPath();
 }
 
+void EnableControls(const std::vector<KControl*>& controls, bool enabled) {
+    for (KControl* control : controls)
+        if (control) control->SetEnabled(enabled);
+}
+
 bool KControl::IsVisibleInTree() const {
     for (const KControl* c = this; c; c = c->parent_) {
         if (!c->IsVisible()) return false;

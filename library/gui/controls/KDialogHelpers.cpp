@@ -63,3 +63,9 @@ KRotator* KControl::AddRotator(const KTextLabel& caption, const KString& name, K
     if (auto* grid = dynamic_cast<KGridLayout*>(layout)) grid->SetSpan(knob, 2, true);
     return knob;
 }
+
+KRotator* KControl::AddRotatorToLayout(const char* caption, const KString& name, KRangedValue* value, int32_t option) {
+    KRotator* knob = CreateRotator(this, caption, name, value, option);
+    if (!layouts_.empty()) layouts_.back()->AddControl(knob);
+    return knob;
+}

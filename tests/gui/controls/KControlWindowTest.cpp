@@ -1,4 +1,5 @@
 #include "gui/controls/KEditorWindow.h"
+#include "gui/controls/KFileSelectionWindow.h"
 #include "gui/description/KLayout.h"
 #include "platform/gui/MessageSink.h"
 #include "support/ControlTreeRig.h"
@@ -127,4 +128,15 @@ TEST(KControlWindow, F1ShowsTheHelpOfTheControlUnderThePointerOrOfTheParentItUse
     rig.backend.InjectKey(rig.native, platform::native::VK_F1, true);
     rig.Pump();
     EXPECT_TRUE(platform::RecordedMessages().empty());
+}
+
+TEST(KControlWindow, FileWindowsOfTwoNamesKeepStatesOfTheirOwn) {
+    HeadlessWindowRig rig;
+    KFileSelectionWindow open(rig.module->GetRoot(), KString("Samples"), 0, KString("Open"), {}, KString(), 0);
+    KFileSelectionWindow save(rig.module->GetRoot(), KString("Presets"), 1, KString("Save"), {}, KString(), 0);
+    EXPECT_TRUE(open.GetName() == KString("File_Samples"));
+    EXPECT_TRUE(save.GetName() == KString("File_Presets"));
+    EXPECT_TRUE(open.HasNativeWindow());
+    EXPECT_FALSE(open.GetWindowStateFilePath() == save.GetWindowStateFilePath());
+    EXPECT_TRUE(open.GetWindowStateFilePath().EndsWith(KString("Window_File_Samples.winstate")));
 }
