@@ -73,7 +73,6 @@ TEST(KControlTree, DeleteChildrenFromOneKeepsTheFirstAndTheSurvivors) {
     auto window = std::make_unique<KControl>(rig.module->GetRoot(), KString("W"));
     KControl* kids[4];
     for (int32_t i = 0; i < 4; ++i) kids[i] = new KControl(window.get(), KString::FromInteger(i));
-    kids[0]->SetStateBit(2, 4, true);
     kids[2]->SetStateBit(2, 4, true);  // survives
     kids[3]->SetFocus();
     ASSERT_TRUE(kids[3]->HasFocus());
