@@ -17,12 +17,17 @@
 #include <vector>
 
 // A control that records the events it is given and answers with a result
-// chosen per event code (0 by default: not handled).
+// chosen per event code (0 by default: not handled). The events the dispatch
+// makes itself (hover enter and leave, focus, hidden, the activation notice)
+// are recorded only with recordBookkeeping.
 class RecordingControl : public KControl {
 public:
     RecordingControl(KControl* parent, const char* name) : KControl(parent, KString::FromLatin1(name)) {}
     int32_t OnEvent(KInputEvent& event) override {
-        events.push_back(event);
+        const bool bookkeeping = event.code == kInputMouseEnter || event.code == kInputMouseLeave ||
+                                 event.code == kInputFocusGained || event.code == kInputFocusLost ||
+                                 event.code == kInputHidden || event.code == kInputWindowEnded;
+        if (!bookkeeping || recordBookkeeping) events.push_back(event);
         if (onEvent) onEvent(event);
         return event.code >= 0 && event.code < 32 ? results[event.code] : 0;
     }
@@ -36,6 +41,7 @@ public:
         return n;
     }
     std::vector<KInputEvent> events;
+    bool recordBookkeeping = false;
     int32_t results[32] = {};
     std::function<void(KInputEvent&)> onEvent;
     std::vector<KString> dropped;
@@ -67,7 +73,9 @@ public:
     RecordingControl* MakeWindow(KPoint position = {100, 100}, KPoint size = {200, 150}, bool embedded = false) {
         auto window = std::make_unique<RecordingControl>(module->GetRoot(), "Window");
         window->SetSize(size.x, size.y);
-        if (!system->CreateNativeWindow(window.get(), KString("Test"), true, position, size, embedded)) return nullptr;
+        window->SetPosition(position);
+        window->SetCaption(KString("Test"), 0);
+        if (!window->EnsureNativeWindow(true, embedded)) return nullptr;
         window->OnNativeResize(size.x, size.y);
         windows_.push_back(std::move(window));
         return windows_.back().get();

@@ -44,10 +44,11 @@ public:
         system_ = static_cast<KWin32WindowSystem*>(windows_->GetWindowSystem());
         GpuSettings().enable = gpuEnable;
         window = new FillControl(nullptr, background, KRect{0, 0, width - 1, height - 1});
-        created =
-            system_->CreateNativeWindow(window, KString("Paint"), false, KPoint{0, 0}, KPoint{width, height}, false);
+        window->SetCaption(KString("Paint"), 0);
+        created = window->EnsureNativeWindow(false, false);
         window->SetSize(width, height);
         window->SetStateBit(0, 5, true);  // laid out
+        window->SetStateBit(0, 3, true);  // shown
         if (created) system_->ShowNativeWindow(window);
     }
     ~PaintWindowRig() {

@@ -1,13 +1,16 @@
+// Construction and destruction of controls, the tree (parents, children,
+// window pointers, the Tab ring), names and the hover teardown.
 #include "gui/controls/KControl.h"
 
 #include "core/errors/KGuard.h"
+#include "gui/description/KLayout.h"
+#include "gui/style/KStyle.h"
 #include "gui/windows/KWin32WindowData.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -18,12 +21,19 @@ KWindowSystem* WindowSystem() {
 
 }  // namespace
 
-KControl::KControl() { SetDefaults(); }
+KControl::KControl() {
+    collapsed_.inUse = &collapsed_;
+    SetDefaults();
+}
 
 KControl::KControl(KControl* parent, const KString& name) {
+    collapsed_.inUse = &collapsed_;
     SetDefaults();
     name_ = name;
-    if (parent) module_ = parent->module_;
+    if (parent) {
+        module_ = parent->module_;
+        colorize_ = parent->colorize_;
+    }
     if (!parent || parent->IsGuiRoot()) {
         window_ = this;
     } else {
@@ -35,26 +45,53 @@ KControl::KControl(KControl* parent, const KString& name) {
 
 KControl::~KControl() {
     if (IsGuiRoot()) return;
+    KControl* window = window_ ? window_ : this;
+    const bool laidOut = window->IsWindowLaidOut();
+    window->SetStateBit(0, 5, false);
+    KControlEventArgs args{nullptr, this};
+    DestroyEvent.ExecuteImmediately(&args);
     if (StateBit(1, 0))
         if (KWindows* windows = KWindows::Get()) windows->CancelQueuedEvent(this);
+    for (KControl* child : children_) child->OnParentDestroying();
+    ResetFocusState();
     // A finger that is still down on this control must not reach it later.
-    if (window_ && window_ != this)
-        if (KWin32WindowData* record = KWin32WindowData::Of(window_)) record->ForgetTouchTarget(this);
-    if (window_ && window_ != this) {
-        if (window_->focusedControl_ == this) window_->focusedControl_ = nullptr;
-        if (window_->hoveredChild_ == this) window_->hoveredChild_ = nullptr;
-        if (window_->capturePath_ == this) window_->capturePath_ = nullptr;
+    if (window != this)
+        if (KWin32WindowData* record = KWin32WindowData::Of(window)) record->ForgetTouchTarget(this);
+    // Links into this control from its window and ancestors.
+    for (KControl* c = parent_; c; c = c->parent_) {
+        if (c->hoveredChild_ == this) c->hoveredChild_ = nullptr;
+        if (c->capturePath_ == this) c->capturePath_ = nullptr;
+        if (c->focusPath_ == this) c->focusPath_ = nullptr;
     }
-    if (parent_) {
-        if (parent_->hoveredChild_ == this) parent_->hoveredChild_ = nullptr;
-        if (parent_->capturePath_ == this) parent_->capturePath_ = nullptr;
+    if (KWindows* windows = KWindows::Get())
+        if (windows->GetDragSource() == this) windows->SetDragSource(nullptr, KString());
+    captionObject_.reset();
+    if (IsTopLevel() && HasNativeWindow() && IsWindowVisible()) CloseWindow();
+    if (owningLayout_) {
+        owningLayout_->RemoveControl(this);
+    } else if (parent_ && parent_->clientControl_ == this) {
+        parent_->clientControl_ = nullptr;
+        SetStateBit(2, 1, false);
     }
+    DeleteLayouts();
+    SetStateBit(2, 5, false);
+    if (window->painter_) window->painter_->ForgetControl(this);
+    if (KStylePainter* painter = GetStylePainter()) painter->ReleaseControlData(this);
+    items_.clear();
     while (!children_.empty()) delete children_.back();
     if (parent_) std::erase(parent_->children_, this);
-    if (IsTopLevel() && HasNativeWindow())
-        if (KWindowSystem* system = WindowSystem()) system->DestroyNativeWindow(this);
-    if (IsTopLevel())
-        if (KWindows* windows = KWindows::Get()) windows->RemoveWindow(this);
+    if (IsTopLevel()) DestroyWindow();
+    if (IsTopLevel()) {
+        SetStateBit(10, 6, false);
+        const std::vector<KControl*> owned = ownedWindows_;
+        for (KControl* w : owned) {
+            w->ownerWindow_ = nullptr;
+            w->Close();
+        }
+        ownedWindows_.clear();
+        if (ownerWindow_) std::erase(ownerWindow_->ownedWindows_, this);
+    }
+    if (window != this) window->SetStateBit(0, 5, laidOut);
     tagSlots_.ClearAll();
 }
 
@@ -68,12 +105,28 @@ void KControl::SetDefaults() {
     position_ = KPoint{};
     width_ = height_ = 0;
     minWidth_ = minHeight_ = 0;
+    minClientSize_ = collapsedSize_ = KSize{};
+    scrollOffset_ = windowPosition_ = KPoint{};
+    spacing_ = 0;
     maxWidth_ = maxHeight_ = 0x7FFFFFFF;
-    windowPosition_ = KPoint{};
+    layoutRatio_ = KPoint{100, 100};
+    layoutBorder_ = effectiveBorder_ = KPoint{};
+    placement_ = 1;
+    plasticScale_ = 1.0f;
+    collapsed_.inUse->collapsed = 0;
+    collapsed_.inUse->stateSet = 1;
     dirtyRect = paintRect = pendingRect = KRect::Empty();
     dirtyFlag = paintFlag = pendingFlag = 0;
+    captionType_ = 0;
+    controlType_ = kControlTypeControl;
+    fontIndex_ = 0;
+    captionFlags_ = 0x1F;
+    colorize_ = 0x00808080u;
+    focusedControl_ = focusPath_ = hoveredChild_ = capturePath_ = nullptr;
     endResult_ = 0;
-    focusedControl_ = hoveredChild_ = capturePath_ = nullptr;
+    resizeBorderWidth_ = 24;
+    resizeBorderCode_ = 0;
+    resizeRect_ = KRect{0, 0, 0, 0};
 }
 
 void KControl::SetWindowPainter(std::unique_ptr<KWindowPainter> painter) { painter_ = std::move(painter); }
@@ -87,61 +140,153 @@ KPoint KControl::GetOriginInWindow() const {
     return origin;
 }
 
-// ---- input
-
-int32_t KControl::OnEvent(KInputEvent&) { return 0; }
-
-int32_t KControl::DispatchEvent(KInputEvent& event) {
-    return KGuarded("KControl::DispatchEvent", 0, [&] {
-        // A window learns that it became active or inactive from this event.
-        if (event.code == kInputActivation && IsTopLevel()) SetStateBit(1, 3, (event.extra1 & 0xFF) != 0);
-        return OnEvent(event);
-    });
+KSize KControl::GetEffectiveSize() const {
+    if (!IsCollapsed()) return KSize{width_, height_};
+    return KSize{std::max(width_, collapsedSize_.width), collapsedSize_.height};
 }
 
-int32_t KControl::HandleMouseEvent(KInputEvent& event, bool /*singleTouch*/) {
-    return KGuarded("KControl::HandleMouseEvent", 0, [&] { return OnEvent(event); });
+// ---- tree
+
+int32_t KControl::CountDescendants() const {
+    int32_t count = 0;
+    for (const KControl* child : children_) count += 1 + child->CountDescendants();
+    return count;
 }
 
-KControl* KControl::FindDeepestChildAt(KPoint point) {
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-        KControl* child = *it;
-        if (!child->IsVisible()) continue;
-        const KRect box{child->position_.x, child->position_.y, child->position_.x + child->width_ - 1,
-                        child->position_.y + child->height_ - 1};
-        if (box.Contains(point))
-            return child->FindDeepestChildAt(KPoint{point.x - child->position_.x, point.y - child->position_.y});
+KString KControl::GetFullName(int32_t maxLength) const {
+    KString result;
+    for (const KControl* c = this; c; c = c->parent_) {
+        const KString cut = c->name_.Mid(0, std::max(maxLength, 0));
+        if (!cut.IsEmpty()) result = result.IsEmpty() ? cut : cut + KString("_") + result;
+        if (c == window_) break;
     }
-    return this;
+    return result;
 }
 
-void KControl::Activate() {
+void KControl::SortChildren() {
+    std::stable_sort(children_.begin(), children_.end(),
+                     [](const KControl* a, const KControl* b) { return a->sortIndex_ < b->sortIndex_; });
+}
+
+void KControl::ResetFocusState() {
     KControl* window = window_ ? window_ : this;
-    window->SetStateBit(1, 3, true);
-    if (KWindowSystem* system = WindowSystem()) system->ActivateWindow(window);
+    window->focusedControl_ = nullptr;
+    scrollOffset_ = KPoint{};
+    tabNext_ = tabPrevious_ = nullptr;
+    focusPath_ = hoveredChild_ = capturePath_ = nullptr;
+    window->focusPath_ = nullptr;
+    defaultButtons_.clear();
+    window->defaultButtons_.clear();
 }
 
-bool KControl::IsInputAllowed() const { return true; }
-
-void KControl::UpdateCursorUnderMouse() {}
-
-KPoint KControl::GetWindowMousePosition() const {
-    KWindowSystem* system = WindowSystem();
-    return system ? system->GetWindowMousePosition(window_ ? window_ : const_cast<KControl*>(this)) : KPoint{};
+void KControl::SetParent(KControl* parent) {
+    if (parent == parent_) return;
+    if (owningLayout_) {
+        owningLayout_->RemoveControl(this);
+    } else if (parent_ && parent_->clientControl_ == this) {
+        parent_->clientControl_ = nullptr;
+        SetStateBit(2, 1, false);
+    }
+    ReleaseStyleData();
+    if (parent_) {
+        for (KControl* c = parent_; c; c = c->parent_) {
+            if (c->hoveredChild_ == this) c->hoveredChild_ = nullptr;
+            if (c->capturePath_ == this) c->capturePath_ = nullptr;
+            if (c->focusPath_ == this) c->focusPath_ = nullptr;
+        }
+        if (window_ && window_->focusedControl_ == this) window_->focusedControl_ = nullptr;
+        std::erase(parent_->children_, this);
+    }
+    if (parent) {
+        parent_ = parent;
+        window_ = parent->window_;
+        parent->children_.push_back(this);
+    } else {
+        parent_ = nullptr;
+        window_ = this;
+    }
+    window_->SetWindowRecursive(window_);
+    window_->ResetFocusState();
+    window_->PropagateAcceptFiles();
 }
 
-uint8_t KControl::GetModifierKeys() const {
-    KWindowSystem* system = WindowSystem();
-    return system ? system->GetModifierKeys() : 0;
+void KControl::SetWindowRecursive(KControl* window) {
+    for (KControl* child : children_) {
+        child->window_ = window;
+        child->SetWindowRecursive(window);
+    }
 }
 
-void KControl::SetMousePosition(KPoint point) {
-    if (KWindowSystem* system = WindowSystem()) system->SetWindowMousePosition(window_ ? window_ : this, point);
+bool KControl::PropagateAcceptFiles() {
+    for (KControl* child : children_) {
+        if (child->AcceptsDroppedFiles() || child->PropagateAcceptFiles()) {
+            window_->SetStateBit(10, 5, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void KControl::ClearCaptureUpwards() {
+    capturePath_ = nullptr;
+    for (KControl* c = parent_; c; c = c->parent_) c->capturePath_ = nullptr;
+    KControl* window = window_ ? window_ : this;
+    window->capturePath_ = nullptr;
+    if (window->HasNativeWindow())
+        if (KWindowSystem* system = WindowSystem()) system->SetMouseCapture(window, false);
+}
+
+bool KControl::DeleteChildren(int32_t first) {
+    KControl* window = window_ ? window_ : this;
+    if (!IsTopLevel() && capturePath_) ClearCaptureUpwards();
+    if (clientControl_) {
+        clientControl_->SetStateBit(2, 1, false);
+        clientControl_ = nullptr;
+    }
+    DeleteLayouts();
+    if (first <= 0) {
+        SetStateBit(2, 5, false);
+        if (window->painter_) window->painter_->ForgetControl(this);
+        if (KStylePainter* painter = GetStylePainter()) painter->ReleaseControlData(this);
+    }
+    // Whether the focus sits in a subtree that goes.
+    bool focusLost = false;
+    const KControl* focused = window->focusedControl_;
+    for (size_t i = static_cast<size_t>(std::max(first, 0)); i < children_.size();) {
+        KControl* child = children_[i];
+        if (first > 0 && child->StateBit(2, 4)) {
+            ++i;
+            continue;
+        }
+        for (const KControl* f = focused; f; f = f->parent_)
+            if (f == child) focusLost = true;
+        if (child->capturePath_ == nullptr && capturePath_ == child) ClearCaptureUpwards();
+        child->DeleteChildren(0);
+        delete child;  // leaves the array
+    }
+    ResetFocusState();
+    return focusLost;
+}
+
+KControl* KControl::BuildTabRing(KControl* previous) {
+    tabPrevious_ = previous;
+    if (previous) previous->tabNext_ = this;
+    KControl* last = this;
+    for (KControl* child : children_) last = child->BuildTabRing(last);
+    return last;
+}
+
+void KControl::LinkTabRing() {
+    tabNext_ = nullptr;
+    KControl* last = this;
+    for (KControl* child : children_) last = child->BuildTabRing(last);
+    tabPrevious_ = last;
+    last->tabNext_ = this;
 }
 
 void KControl::EndHover() {
-    if (IsTopLevel() && HasNativeWindow())
-        if (KWindowSystem* system = WindowSystem()) system->TrackMouseLeave(this, false);
+    KWindowSystem* system = WindowSystem();
+    if (IsTopLevel() && HasNativeWindow() && system) system->TrackMouseLeave(this, false);
     if (hoveredChild_) {
         KControl* child = hoveredChild_;
         hoveredChild_ = nullptr;
@@ -160,52 +305,33 @@ void KControl::EndHover() {
     DispatchEvent(event);
 }
 
-void KControl::OnCaptureLost() {
-    capturePath_ = nullptr;
-    hoveredChild_ = nullptr;
-    KInputEvent event;
-    event.target = this;
-    event.code = kInputMouseLeave;
-    const KPoint point = GetWindowMousePosition();
-    event.x = point.x;
-    event.y = point.y;
-    DispatchEvent(event);
+void KControl::ClearHoverAndFocus() {
+    if (hoveredChild_) hoveredChild_->EndHover();
+    EndHover();
+    focusedControl_ = nullptr;
+    focusPath_ = nullptr;
 }
 
-void KControl::Close() {
-    if (KWindowSystem* system = WindowSystem()) system->HideNativeWindow(this);
+void KControl::SetClientControl(KControl* child) {
+    if (clientControl_) clientControl_->SetStateBit(2, 1, false);
+    clientControl_ = child;
+    if (child) child->SetStateBit(2, 1, true);
 }
 
-bool KControl::DispatchDroppedFiles(const std::vector<KString>& paths) {
-    return KGuarded("KControl::DispatchDroppedFiles", false, [&] {
-        const KPoint point = GetWindowMousePosition();
-        KControl* target = FindDeepestChildAt(point);
-        return target->AcceptFiles(paths) != 0;
-    });
+void KControl::MoveLayoutToFront(KLayout* layout) {
+    auto it = std::find(layouts_.begin(), layouts_.end(), layout);
+    if (it == layouts_.end()) return;
+    layouts_.erase(it);
+    layouts_.insert(layouts_.begin(), layout);
 }
 
-int32_t KControl::AcceptFiles(const std::vector<KString>& paths) { return parent_ ? parent_->AcceptFiles(paths) : 0; }
-
-void KControl::RescaleForDpi(double oldScale, double newScale) {
-    if (oldScale <= 0.0) return;
-    SetStateBit(2, 5, false);
-    const double factor = newScale / oldScale;
-    width_ = static_cast<int32_t>(std::nearbyint(width_ * factor));
-    height_ = static_cast<int32_t>(std::nearbyint(height_ * factor));
-}
-
-void KControl::OnNativeResize(int32_t width, int32_t height) {
-    width_ = width;
-    height_ = height;
-    visibleRect_ = KRect{0, 0, width - 1, height - 1};
+void KControl::DeleteLayouts() {
+    std::vector<KLayout*> doomed;
+    doomed.swap(layouts_);
+    for (KLayout* layout : doomed) delete layout;
 }
 
 int32_t KControl::GetStyleMetric(int32_t metric) const {
-    // Until a style answers: the system's usual double-tap distance and a
-    // finger's width for the two-finger tap.
-    switch (metric) {
-    case 16: return 8;
-    case 150: return 40;
-    default: return 0;
-    }
+    KStylePainter* painter = GetStylePainter();
+    return painter ? painter->GetMetric(metric) : 0;
 }

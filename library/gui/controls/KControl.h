@@ -3,28 +3,100 @@
 // window pointer is itself; top-level windows are created with the GUI root
 // object as parent and become their own windows, without a parent.
 //
-// This is the part of the control the window layer stands on: the twelve
-// state bytes, the sixteen tagged slots (where the window system keeps a
-// window's native record), name, caption, geometry, the tree links, the
-// painting fields, the end result of a window shown with a result, the links
-// the input path uses, and the operations the window procedure and the
-// window system call. Event routing through the tree, layout, style and the
-// top-level window behaviour build on these fields.
+// The record holds twelve state bytes (their bits are named where they are
+// used; StateBit reads any of them), sixteen tagged slots (where other
+// layers keep their per-control records, the window system its native
+// window record), the name, the module, the style of a window, the window
+// painter, the tree links (parent, owned children, window, Tab ring), the
+// geometry that measuring and placing own, the painting fields, caption and
+// help, the attached items, the thirteen events, and the focus, hover,
+// capture and ownership links of input dispatch.
+//
+// Its operations live in files by concern:
+//   KControl.cpp              construction, tree, names, slots
+//   KControlLayout.cpp        measuring and placing, sizes, resizing
+//   KControlState.cpp         visible, enabled, collapsed, caption, style access
+//   KControlDispatch.cpp      the input path through the tree, hit testing
+//   KControlInput.cpp         focus, hover, capture, cursors, drag and drop
+//   KControlWindow.cpp        top-level windows: create, show, modal, close
+//   KControlWindowState.cpp   the stored state of windows and presets
+//   KControlHelp.cpp          help texts and the help bubble
+//   KControlPainting.cpp      dirty rectangles and the paint pass
 #include "core/events/KEventReceiver.h"
 #include "core/text/KString.h"
+#include "gui/controls/KControlEvents.h"
 #include "gui/controls/KControlTagSlots.h"
+#include "gui/controls/KTextLabel.h"
 #include "gui/drawing/KRect.h"
 #include "gui/windows/KInputEvent.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class KBitmap;
+class KButton;
+class KControl;
+class KLabel;
+class KRangedValue;
+class KRotator;
 class KDrawer;
 class KDrawerOpenGL;
+class KFont;
+class KLayout;
 class KStyle;
+class KStylePainter;
 class KWindowPainter;
 class KWindowsModule;
+class KXmlNode;
+
+// An item attached to a control (a graph, a button line): owned by the
+// control, told when the control was placed, and able to keep an on/off
+// state in the control's state tree under its own name.
+class KControlItem {
+public:
+    virtual ~KControlItem() = default;
+    // Told after the owner was placed.
+    virtual void OnOwnerPlaced() {}
+    bool SaveState(KXmlNode& node) const;
+    void LoadState(KXmlNode& node);
+
+    KControl* owner = nullptr;
+    uint32_t colour = 0;
+    bool hasColour = false;
+    // bit 0: its help joins the owner's help bubble; bit 5: it saves its on/off state.
+    uint8_t flags = 0;
+    KString name;
+    KString help;
+    uint8_t* onOff = nullptr;
+    bool valueSet = false;
+};
+
+// The collapsed state a control uses: its own, or one shared by a ring of controls.
+struct KCollapsedState {
+    uint8_t collapsed = 0;
+    KCollapsedState* inUse = nullptr;
+    uint8_t stateSet = 0;
+};
+
+enum KControlType : int32_t {
+    kControlTypeEmpty = 0,
+    kControlTypeNoBackground = 1,
+    kControlTypeWindow = 2,
+    kControlTypePanel = 3,
+    kControlTypeControl = 4,
+    kControlTypeStatic = 7,
+    kControlTypeButton = 8,
+    kControlTypeKnob = 14,
+    kControlTypeValue = 19,
+    kControlTypeMenu = 23,
+};
+
+class KControl;
+
+// Enables or disables every control of the list.
+void EnableControls(const std::vector<KControl*>& controls, bool enabled);
 
 class KControl : public KEventReceiver {
 public:
@@ -37,7 +109,7 @@ public:
     KControl(const KControl&) = delete;
     KControl& operator=(const KControl&) = delete;
 
-    // Writes the default name, state bytes and geometry.
+    // Writes the default name, state bytes, geometry and look.
     void SetDefaults();
 
     // ---- state bytes: bit `bit` of byte `byte`
@@ -51,26 +123,38 @@ public:
     bool IsVisible() const { return StateBit(0, 3); }
     bool IsWindowLaidOut() const { return StateBit(0, 5); }
     bool HasNativeWindow() const { return StateBit(0, 7); }
+    bool IsTabStop() const { return StateBit(1, 1); }
     bool IsShownWithResult() const { return StateBit(1, 2); }
     bool IsActiveWindow() const { return StateBit(1, 3); }
+    bool ClosesOnEscape() const { return StateBit(1, 4); }
+    bool IsClientControl() const { return StateBit(2, 1); }
+    bool IsOverlay() const { return StateBit(4, 2); }
+    bool IsPartOfParent() const { return StateBit(4, 6); }
+    bool IsMouseTransparent() const { return StateBit(5, 3); }
     bool IsWholeWindowMode() const { return StateBit(6, 2); }
-    bool KeepsInputWhileInactive() const { return StateBit(7, 6); }
+    bool KeepsInputWhileInactive() const { return StateBit(8, 6); }
+    bool IsHovered() const { return StateBit(8, 3); }
     bool IsCreatedEmbedded() const { return StateBit(8, 6); }
+    bool IsShownNonModal() const { return StateBit(8, 7); }
+    bool IsEmbedded() const { return StateBit(9, 0); }
     bool IsResizableHorizontally() const { return StateBit(9, 3); }
     bool IsResizableVertically() const { return StateBit(9, 4); }
     bool ActivatesOnAnyMouse() const { return StateBit(10, 1); }
     bool ClosesOnDeactivation() const { return StateBit(10, 3); }
     bool AcceptsDroppedFiles() const { return StateBit(10, 5); }
+    int8_t GetSortIndex() const { return sortIndex_; }
+    void SetSortIndex(int8_t index) { sortIndex_ = index; }
 
-    // ---- tagged slots
+    // ---- tagged slots (Set throws when all sixteen are taken)
     KControlTagSlots& TagSlots() { return tagSlots_; }
     const KControlTagSlots& TagSlots() const { return tagSlots_; }
 
-    // ---- names and caption
+    // ---- names
     const KString& GetName() const { return name_; }
     void SetName(const KString& name) { name_ = name; }
-    const KString& GetCaption() const { return caption_; }
-    void SetCaption(const KString& caption) { caption_ = caption; }
+    // The names from the window down to this control joined with "_", each
+    // cut to maxLength code units; empty names are left out.
+    KString GetFullName(int32_t maxLength) const;
 
     // ---- tree
     KWindowsModule* GetModule() const { return module_; }
@@ -80,22 +164,47 @@ public:
     KControl* GetWindow() const { return window_; }
     KControl* GetParent() const { return parent_; }
     bool IsTopLevel() const { return window_ == this; }
+    bool HasFocus() const { return window_ && window_->focusedControl_ == this; }
     int32_t ChildCount() const { return static_cast<int32_t>(children_.size()); }
     KControl* Child(int32_t index) const { return children_[static_cast<size_t>(index)]; }
+    int32_t CountDescendants() const;
+    // Stable, by sort index.
+    void SortChildren();
+    // Moves the control under another parent (null: it becomes its own window).
+    void SetParent(KControl* parent);
+    // Deletes the children from first on (from index 1 on, children marked
+    // to survive stay); true when the window's focused control went with them.
+    bool DeleteChildren(int32_t first);
+    void SetWindowRecursive(KControl* window);
+    KControl* BuildTabRing(KControl* previous);
+    void LinkTabRing();
+    KControl* GetTabNext() const { return tabNext_; }
+    KControl* GetTabPrevious() const { return tabPrevious_; }
+    bool PropagateAcceptFiles();
+    void EndHover();
+    void ClearHoverAndFocus();
     KControl* GetOwnerWindow() const { return ownerWindow_; }
-    void SetOwnerWindow(KControl* owner) { ownerWindow_ = owner; }
+    const std::vector<KControl*>& OwnedWindows() const { return ownedWindows_; }
     KWindowPainter* GetWindowPainter() const { return painter_.get(); }
     void SetWindowPainter(std::unique_ptr<KWindowPainter> painter);
+    KControl* GetFocusedControl() const { return focusedControl_; }
+    KControl* GetFocusPath() const { return focusPath_; }
+    KControl* GetCapturePath() const { return capturePath_; }
+    KControl* GetHoveredChild() const { return hoveredChild_; }
+    KControl* GetAttachedLabel() const { return attachedLabel_; }
+    void SetAttachedLabel(KControl* label) { attachedLabel_ = label; }
+    const std::vector<KControl*>& DefaultButtons() const { return defaultButtons_; }
+    void AddDefaultButton(KControl* button) { defaultButtons_.push_back(button); }
 
     // ---- geometry (pixels)
     KPoint GetPosition() const { return position_; }
     void SetPosition(KPoint position) { position_ = position; }
     int32_t GetWidth() const { return width_; }
     int32_t GetHeight() const { return height_; }
-    void SetSize(int32_t width, int32_t height) {
-        width_ = width;
-        height_ = height;
-    }
+    // Width and height as shown: a collapsed control keeps the larger of its
+    // width and collapsed width, and its collapsed height.
+    KSize GetEffectiveSize() const;
+    KSize GetMinimalSize() const { return KSize{minWidth_, minHeight_}; }
     int32_t GetMinimalWidth() const { return minWidth_; }
     int32_t GetMinimalHeight() const { return minHeight_; }
     void SetMinimalSize(int32_t width, int32_t height) {
@@ -108,71 +217,272 @@ public:
         maxWidth_ = width;
         maxHeight_ = height;
     }
-    // The window's position on the screen (or in its host window).
+    KSize GetMinimalClientSize() const { return minClientSize_; }
+    void SetMinimalClientSize(KSize units) { minClientSize_ = units; }
+    KSize GetCollapsedSize() const { return collapsedSize_; }
+    void SetCollapsedSize(KSize size) { collapsedSize_ = size; }
+    KPoint GetScrollOffset() const { return scrollOffset_; }
+    void SetScrollOffset(KPoint offset) { scrollOffset_ = offset; }
+    // The control's origin in its window's coordinates (0, 0 for a window).
     KPoint GetWindowPosition() const { return windowPosition_; }
     void SetWindowPosition(KPoint position) { windowPosition_ = position; }
-    // This control's origin in its window's client coordinates.
+    // The same, computed from the positions up the tree.
     KPoint GetOriginInWindow() const;
+    const KRect& GetFrameRect() const { return frameRect_; }
+    const KRect& GetClientRect() const { return clientRect_; }
+    const KRect& GetStyleClientRect() const { return styleClientRect_; }
     // The part of the control not clipped by its ancestors (own coordinates).
     const KRect& GetVisibleRect() const { return visibleRect_; }
     void SetVisibleRect(const KRect& rect) { visibleRect_ = rect; }
+    KPoint GetLayoutRatio() const { return layoutRatio_; }
+    void SetLayoutRatio(KPoint ratio) { layoutRatio_ = ratio; }
+    KPoint GetLayoutBorder() const { return layoutBorder_; }
+    void SetLayoutBorder(KPoint border) { layoutBorder_ = border; }
+    KPoint GetEffectiveBorder() const { return effectiveBorder_; }
+    uint8_t GetPlacement() const { return placement_; }
+    void SetPlacement(uint8_t placement) { placement_ = placement; }
+    // The index of a "layoutplacement" name (0 for an unknown one).
+    static uint8_t PlacementFromName(const KString& name);
+    float GetPlasticScale() const { return plasticScale_; }
+    void SetPlasticScale(float scale) { plasticScale_ = scale; }
+    int32_t GetSpacing() const { return spacing_; }
+    void SetSpacing(int32_t spacing) { spacing_ = spacing; }
+    KControl* GetClientControl() const { return clientControl_; }
+    // Makes a child the control that fills the client area (null: none).
+    void SetClientControl(KControl* child);
+    const std::vector<KLayout*>& Layouts() const { return layouts_; }
+    KLayout* GetOwningLayout() const { return owningLayout_; }
+    // Layout objects register themselves here.
+    void AddLayout(KLayout* layout) { layouts_.push_back(layout); }
+    void SetOwningLayout(KLayout* layout) { owningLayout_ = layout; }
+    void MoveLayoutToFront(KLayout* layout);
+    uint8_t GetResizeBorderCode() const { return resizeBorderCode_; }
+    const KRect& GetResizeRect() const { return resizeRect_; }  // x, y, width, height
 
-    // ---- painting fields (kept under the paint lock)
-    KRect dirtyRect = KRect::Empty();
-    KRect paintRect = KRect::Empty();
-    // Window coordinates, right and bottom exclusive.
-    KRect pendingRect = KRect::Empty();
-    uint8_t dirtyFlag = 0;
-    uint8_t paintFlag = 0;
-    uint8_t pendingFlag = 0;
+    // ---- layout
+    void UpdateMinimalSize();
+    virtual void ComputeLayoutBorder();
+    virtual void AdjustMinimalSize(KSize& /*size*/) {}
+    virtual void GetContentSize(KSize& size) { size = KSize{0, 0}; }
+    virtual uint8_t GetResizableFlags();
+    // Throws: controls that are not plastic do not implement it.
+    virtual int32_t ComputePlasticSize(int32_t direction, int32_t value);
+    virtual void UpdateRectangles();
+    virtual void OnLayoutChanged(KSize /*before*/, KSize /*after*/) {}
+    void UpdateTreeRectangles();
+    void PlaceInRect(const KRect& rect);
+    void RecalculateLayout();
+    void InvalidateLayout();
+    // The placing refresh after a state change.
+    void RefreshLayout();
+    // True when another call was running.
+    bool UpdateNativeWindowRect();
+    void SetSize(int32_t width, int32_t height);
+    void RequestSize(int32_t width, int32_t height);
+    void SetFixedSize(int32_t width, int32_t height);
+    KSize GetScreenSize();
+    virtual void StartResizing(KPoint point, uint8_t borderCode, int32_t captureArgument);
+    void ComputeResizeRect(KPoint offset);
+    virtual KRect ConstrainResizeSize(const KRect& proposed) { return proposed; }
+    virtual int32_t GetResizeBorderWidth() const { return resizeBorderWidth_; }
+    void DeleteLayouts();
+    void PlasticAdaptSize(KSize& size);
+    // True when the state file is missing or could not be read.
+    bool LoadWindowStateFile();
+    void ResetClientSizes();
+    // Whether the minimal size is valid.
+    bool IsMinimalSizeValid() const { return StateBit(3, 2); }
 
-    // ---- windows shown with a result
-    int32_t GetEndResult() const { return endResult_; }
-    void SetEndResult(int32_t result) { endResult_ = result; }
+    // ---- visible, enabled, collapsed, caption
+    bool SetVisible(bool visible);
+    void SetEnabled(bool enabled);
+    bool IsVisibleInTree() const;
+    bool IsEnabledInTree() const;
+    void SetCollapsedState(KCollapsedState& state);
+    KCollapsedState& OwnCollapsedState() { return collapsed_; }
+    bool IsCollapsed() const { return collapsed_.inUse->collapsed != 0; }
+    void SetCollapsed(bool collapsed);
+    // Joins another control's collapse ring (both then share this one's state).
+    void ShareCollapsedStateWith(KControl* other);
+    bool IsCollapsible() const { return StateBit(1, 5); }
+    virtual void OnCollapsedChanged(KCollapsedState& /*state*/) {}
+    virtual void Reset();
+    void SetCaption(const KString& caption, int32_t captionType);
+    const KString& GetCaption() const { return caption_; }
+    int32_t GetCaptionType() const { return captionType_; }
+    void SetCaptionType(int32_t type);
+    KTextLabel GetCaptionObject() const;
+    int32_t GetControlType() const { return controlType_; }
+    void SetControlType(int32_t type) { controlType_ = type; }
+    int32_t GetFontIndex() const { return fontIndex_; }
+    void SetFontIndex(int32_t index) { fontIndex_ = index; }
+    uint8_t GetCaptionFlags() const { return captionFlags_; }
+    void SetCaptionFlags(uint8_t flags) { captionFlags_ = flags; }
+    void AttachItem(std::unique_ptr<KControlItem> item);
+    const std::vector<std::unique_ptr<KControlItem>>& AttachedItems() const { return items_; }
 
-    // ---- input: what the window procedure calls
-    // The event's handling by this control (the base handles nothing).
-    virtual int32_t OnEvent(KInputEvent& event);
-    // Hands the event to the control tree at this window; the result is
-    // non-zero when a control handled it.
+    // ---- style
+    KStyle* GetStyle() const;
+    KStylePainter* GetStylePainter() const;
+    void SetStyle(KStyle* style);
+    void AdoptStyle(KControl* other);
+    virtual void ReleaseStyleData();
+    void ResetForStyleChange();
+    KFont* GetFont() const;
+    uint32_t GetStyleColor(int32_t index) const;
+    uint32_t GetColorize() const { return colorize_; }
+    void SetColorize(uint32_t colour) { colorize_ = colour; }
+    int32_t GetInheritedControlType() const;
+    virtual uint8_t GetPaintState() const;
+    void NotifyHidden();
+    void RescaleForDpi(double oldScale, double newScale);
+    bool GetScreenshot(KBitmap& bitmap);
+    // A style metric of the window's style (16: double-tap distance, 150:
+    // two-finger-tap distance, in pixels).
+    int32_t GetStyleMetric(int32_t metric) const;
+
+    // ---- input dispatch
     int32_t DispatchEvent(KInputEvent& event);
-    // Lets this control handle a mouse event directly (touch keeps its
-    // target like a capture).
-    int32_t HandleMouseEvent(KInputEvent& event, bool singleTouch);
-    // The innermost visible control under a point of this control's client
-    // area (this control when no child is there).
-    KControl* FindDeepestChildAt(KPoint point);
-    // Makes this window the active one (it takes the keyboard focus as the
-    // window system allows).
-    void Activate();
-    // Whether no modal window blocks input to this window.
-    bool IsInputAllowed() const;
-    void UpdateCursorUnderMouse();
-    KPoint GetWindowMousePosition() const;
-    uint8_t GetModifierKeys() const;
-    // Moves the mouse to a point of this control's window.
-    void SetMousePosition(KPoint point);
-    void EndHover();
+    int32_t SendEvent(KInputEvent& event) { return DispatchEvent(event); }
+    int32_t ForwardEvent(KControl* other, KInputEvent& event);
+    int32_t HandleMouseEvent(KInputEvent& event, bool passToWindow);
+    void TrackInputState(KInputEvent& event);
+    int32_t FinishInputState(KInputEvent& event, int32_t result);
+    KControl* FindChildAt(KPoint point, bool inputOnly) const;
+    KControl* FindDeepestChildAt(KPoint point, bool inputOnly = true);
+    KControl* FindNextSiblingAt(KPoint point, bool inputOnly) const;
+    bool IsDisplayed() const;
+    bool IsInputEnabled() const;
+    virtual int32_t PreviewEvent(KControl* child, KInputEvent& event);
+    virtual int32_t HandleResizeBorder(KInputEvent& event);
+    virtual int32_t OnEvent(KInputEvent& event);
+    uint8_t HitTestResizeBorder(KPoint point);
+    bool IsResizable(bool both) const;
+    void StartMoving(KPoint point);
+    bool TrackWindowDrag(KPoint point, KInputEvent& event);
+    bool FinishWindowDrag(KPoint point);
+
+    // ---- focus, hover, capture, activation
+    void SetFocus();
+    bool IsFocusable() const;
+    void FocusNext();
+    void FocusPrevious();
+    void UpdateHover(KPoint point, KControl* child);
+    void StartHover();
     void OnCaptureLost();
-    // A close request from the system.
-    virtual void Close();
+    void TakeCapture();
+    void ReleaseCapture();
+    void Activate();
+    bool IsInputAllowed() const;
+
+    // ---- cursor
+    void UpdateCursor(KPoint point);
+    void UpdateCursorUnderMouse();
+    virtual int32_t GetCursorAt(KPoint point, struct KCursorImage*& bitmap);
+
+    // ---- drag and drop
+    void StartDragDrop(const KString& dragData);
+    void FinishDragDrop(KInputEvent& event);
+    virtual bool CanAcceptDrop(KControl* source, const KString& dragData, KPoint point);
+    virtual bool AcceptDrop(KControl* source, const KString& dragData, KPoint point);
+    virtual void OnDragDropFinished(KControl* /*target*/, const KString& /*dragData*/, KPoint /*point*/,
+                                    bool /*accepted*/) {}
     // Files dropped from the system onto this window; true when accepted.
     bool DispatchDroppedFiles(const std::vector<KString>& paths);
     // Files dropped onto this control: non-zero when accepted (the base asks
     // its parent).
     virtual int32_t AcceptFiles(const std::vector<KString>& paths);
-    // The window's display scale changed from oldScale to newScale.
-    void RescaleForDpi(double oldScale, double newScale);
+
+    // ---- mouse position and keys
+    uint8_t GetModifierKeys() const;
+    KPoint GetWindowMousePosition() const;
+    KPoint GetMousePosition() const;
+    KPoint GetScreenMousePosition() const;
+    KPoint SetMousePosition(KPoint point, KPoint fallback, bool keep);
+
+    // ---- top-level windows
+    void CreateWindow(KControl* owner, const KString& caption, bool appWindow, KPoint position, KSize size,
+                      bool embedded);
+    bool EnsureNativeWindow(bool appWindow, bool embedded);
+    void SetOwner(KControl* owner);
+    void SetHostWindow(uint64_t host);
+    void DestroyWindow();
+    int32_t ShowWindow();
+    virtual int32_t ShowModal();
+    virtual int32_t ShowNonModal();
+    void PlaceNear(KControl* anchor, bool below);
+    void SetWindowPositionClamped(KPoint point);
+    void ApplyCollapsedSize(bool resize);
+    void RepaintNow();
+    bool IsWindowVisible() const;
+    virtual bool QueryClose();
+    virtual void OnCloseWindow();
+    virtual void FireCloseEvent();
+    // A close request (Escape, the caption, the system): result 2.
+    virtual void Close();
+    void CloseWindow();
+    void EndModal(int32_t result);
+    KControl* FindOpenOwnedWindow() const;
+    void OnCollapseButton();
+    void OnMinimizeButton();
+    void OnMaximizeButton();
+    void OnCloseButton();
+    bool IsMaximized() const;
+    bool CanMinimize() const;
+    void Maximize();
+    void Restore();
+    int32_t GetEndResult() const { return endResult_; }
+    void SetEndResult(int32_t result) { endResult_ = result; }
     // The native window was resized by the system to width x height.
     void OnNativeResize(int32_t width, int32_t height);
-    // A style metric of the window's style (16: double-tap distance, 150:
-    // two-finger-tap distance, in pixels).
-    int32_t GetStyleMetric(int32_t metric) const;
+
+    // ---- stored state
+    virtual bool SaveWindowState(KXmlNode& node);
+    virtual void LoadWindowState(KXmlNode& node);
+    virtual void ResetSavedState();
+    int32_t SaveWindowStateFile();
+    KString GetWindowStateFilePath() const;
+    virtual bool SavePreset(KXmlNode& node);
+    virtual bool LoadPreset(KXmlNode& node);
+
+    // ---- help
+    void SetHelp(const KString& help);
+    const KString& GetHelp() const { return help_; }
+    virtual void WriteHelpInfo(KXmlNode& node);
+    static void ShowHelpBubble(KWindowsModule* module, int32_t flags, KControl* control);
+    static KString CollectPartHelp(KWindowsModule* module, int32_t flags, KControl* control);
+    // The one-entry "Help" context menu; the value of the chosen entry (2 for
+    // "Help"), or -1.
+    static int32_t ShowHelpMenu(KControl* control);
+
+    // ---- dialog helpers (gui/controls/KDialogHelpers.cpp)
+    // A button (owned by this control) ending the window with modalValue,
+    // added to this control's last layout.
+    KButton* AddDialogButton(const KTextLabel& caption, int32_t modalValue, bool makeDefault);
+    // A bottom row "Ok" (1) and "Cancel" (2); defaultButton 0 makes Ok the
+    // default, 1 Cancel, anything else neither. Returns Cancel.
+    KButton* AddOkCancelButtons(int32_t defaultButton, KButton** ok, const KTextLabel& okCaption,
+                                const KTextLabel& cancelCaption);
+    KButton* AddCloseButton(const KTextLabel& caption);
+    // A label named after control + "Label" before it in the last layout
+    // (a two-column grid when there is none); it follows the control's
+    // visibility and enabled state.
+    KLabel* AddLabelFor(const KTextLabel& caption, KControl* control);
+    KRotator* AddRotator(const KTextLabel& caption, const KString& name, KRangedValue* value, int32_t option);
+    // A knob with a caption made from text in this control's last layout
+    // (which must exist: without one the knob is made and left unplaced).
+    KRotator* AddRotatorToLayout(const char* caption, const KString& name, KRangedValue* value, int32_t option);
+
+    // ---- other operations of the table
+    virtual bool IsInteractive() const { return false; }
+    virtual void Trigger(int32_t /*argument*/) {}
+    virtual void OnParentDestroying() {}
 
     // ---- painting entries (gui/controls/KControlPainting.cpp)
     // Any thread: records a change of a part of the control (clipped in place
     // to its visible rectangle); the next flush hands it to the system.
     virtual void Invalidate();
+    virtual void Repaint() { Invalidate(); }
     void InvalidateRect(KRect& rect);
     bool AddDirtyRect(const KRect& rect);
     void AddWholeDirtyRect();
@@ -192,10 +502,46 @@ public:
     // window's OpenGL set-up. False when OpenGL is not usable.
     bool SetUpWindowPainter(KDrawerOpenGL* drawer);
     // The control's picture, drawn in its own coordinates and clipped to what
-    // is repainted. The base paints nothing.
+    // is repainted. The base has the style paint it.
     virtual bool Paint(KDrawer& drawer);
+    virtual void PaintContent(KDrawer& /*drawer*/) {}
+
+    // ---- painting fields (kept under the paint lock)
+    KRect dirtyRect = KRect::Empty();
+    KRect paintRect = KRect::Empty();
+    // Window coordinates, right and bottom exclusive.
+    KRect pendingRect = KRect::Empty();
+    uint8_t dirtyFlag = 0;
+    uint8_t paintFlag = 0;
+    uint8_t pendingFlag = 0;
+
+    // ---- events
+    KEvent<KMouseEventArgs> ClickEvent;
+    KEvent<KMouseEventArgs> RightClickEvent;
+    KEvent<KMouseEventArgs> MiddleClickEvent;
+    KEvent<KMouseEventArgs> LeftDownEvent;
+    KEvent<KMouseEventArgs> DoubleClickEvent;
+    KEvent<KMouseEventArgs> RightDoubleClickEvent;
+    KEvent<KMouseEventArgs> MiddleDoubleClickEvent;
+    KEvent<KControlEventArgs> CollapseEvent;
+    KEvent<KControlEventArgs> ChangeEvent;
+    KEvent<KControlEventArgs> CloseEvent;
+    KEvent<KControlEventArgs> DestroyEvent;
+    KEvent<KInputFilterArgs> InputFilterEvent;
+    KShortcutEvent ShortcutEvent;
 
 private:
+    friend class KDetachedControl;
+    void ResetFocusState();
+    void ClearCaptureUpwards();
+    void PostMouseEvent(KEvent<KMouseEventArgs>& event, KPoint point);
+    void PressRepaint();
+    bool PointInOwnRect(KPoint windowPoint) const;
+    void MoveFocusOffPath();
+    int32_t DispatchMouse(KInputEvent& event);
+    int32_t DispatchCommonTail(KInputEvent& event, int32_t result);
+    void ApplyCollapsedValue(KCollapsedState& state, bool early);
+
     uint8_t state_[12] = {};
     int8_t sortIndex_ = 0;
     KControlTagSlots tagSlots_;
@@ -205,8 +551,11 @@ private:
     std::unique_ptr<KWindowPainter> painter_;
     std::vector<KControl*> children_;  // owned
     KControl* window_ = nullptr;
+    std::vector<KControl*> defaultButtons_;
     KControl* parent_ = nullptr;
-    KControl* ownerWindow_ = nullptr;
+    KControl* tabNext_ = nullptr;
+    KControl* tabPrevious_ = nullptr;
+
     KPoint position_;
     int32_t width_ = 0;
     int32_t height_ = 0;
@@ -214,11 +563,48 @@ private:
     int32_t minHeight_ = 0;
     int32_t maxWidth_ = 0x7FFFFFFF;
     int32_t maxHeight_ = 0x7FFFFFFF;
+    KSize minClientSize_;
+    KSize collapsedSize_;
+    KPoint scrollOffset_;
     KPoint windowPosition_;
+    KRect frameRect_ = KRect::Empty();
+    KRect clientRect_ = KRect::Empty();
+    KRect styleClientRect_ = KRect::Empty();
     KRect visibleRect_ = KRect::Empty();
+    float plasticScale_ = 1.0f;
+    KCollapsedState collapsed_;
+    std::atomic<int32_t> busy_{0};
+    KControl* collapseRing_ = nullptr;
+    int32_t spacing_ = 0;
+    KPoint layoutRatio_{100, 100};
+    KPoint layoutBorder_;
+    KPoint effectiveBorder_;
+    KControl* clientControl_ = nullptr;
+    std::vector<KLayout*> layouts_;  // owned
+    KLayout* owningLayout_ = nullptr;
+    uint8_t placement_ = 1;
+
     KString caption_;
-    int32_t endResult_ = 0;
-    KControl* hoveredChild_ = nullptr;
+    std::unique_ptr<KTextLabel> captionObject_;
+    int32_t captionType_ = 0;
+    int32_t controlType_ = kControlTypeControl;
+    int32_t fontIndex_ = 0;
+    uint8_t captionFlags_ = 0x1F;
+    uint32_t colorize_ = 0x00808080u;
+    std::vector<std::unique_ptr<KControlItem>> items_;
+    KString help_;
+
     KControl* focusedControl_ = nullptr;
+    KControl* focusPath_ = nullptr;
+    KControl* attachedLabel_ = nullptr;
+    KControl* hoveredChild_ = nullptr;
     KControl* capturePath_ = nullptr;
+    int32_t endResult_ = 0;
+    KControl* ownerWindow_ = nullptr;
+    std::vector<KControl*> ownedWindows_;
+
+    uint8_t resizeBorderWidth_ = 24;
+    uint8_t resizeBorderCode_ = 0;
+    KRect resizeRect_{0, 0, 0, 0};
+    KPoint grabPoint_;
 };

@@ -8,6 +8,7 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
+#include "gui/style/KStyle.h"
 #include "gui/windows/KPaintLock.h"
 #include "gui/windows/KWindowPaintData.h"
 #include "gui/windows/KWindowPainter.h"
@@ -157,6 +158,8 @@ void KControl::UpdatePaintTree() {
     if (!IsVisible() || GetWidth() <= 0 || GetHeight() <= 0) return;
     KControl* window = GetWindow() ? GetWindow() : this;
     KWindowPainter* painter = window->GetWindowPainter();
+    if (KStylePainter* style = GetStylePainter()) style->PreparePaint(this);
+    SetStateBit(5, 7, StateBit(5, 6));
     if (painter) {
         const KRect& visible = GetVisibleRect();
         if (window->IsWholeWindowMode()) {
@@ -166,6 +169,7 @@ void KControl::UpdatePaintTree() {
             if (!part.IsEmpty()) painter->PaintControl(this, part);
         }
     }
+    SetStateBit(5, 6, StateBit(5, 7));
     for (int32_t i = 0; i < ChildCount(); ++i) Child(i)->UpdatePaintTree();
 }
 
@@ -178,5 +182,3 @@ bool KControl::SetUpWindowPainter(KDrawerOpenGL* drawer) {
     SetUpWindowOpenGL(drawer, this);
     return true;
 }
-
-bool KControl::Paint(KDrawer&) { return true; }

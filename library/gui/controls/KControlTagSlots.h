@@ -7,7 +7,10 @@
 // through its virtual destructor when the slot is cleared) and the value.
 // Probing starts at the exclusive-or of the tag's four bytes, masked to the
 // table size (low four bits for sixteen slots, low three for eight), and goes
-// forward slot by slot, wrapping at the end.
+// forward slot by slot, wrapping at the end. A lookup probes every slot at
+// most once: freed slots break probe chains, so a free slot does not end it.
+#include "core/errors/KException.h"
+
 #include <cstdint>
 
 // Base of every object a slot can own.
@@ -48,8 +51,9 @@ public:
             if (slots_[at].tag == tag) return at;
         return -1;
     }
-    // Writes the tag into the first free slot in probe order; -1 (nothing
-    // written, an owned object deleted) when every slot is taken.
+    // Writes the tag into the first free slot in probe order and returns
+    // the slot. When every slot is taken an owned object is deleted and
+    // KException "All tagged slots are in use." is thrown.
     int32_t Set(uint32_t tag, KTagKind kind, uint64_t value) {
         for (int32_t i = 0, at = StartSlot(tag); i < N; ++i, at = (at + 1) % N) {
             if (slots_[at].tag == kFree) {
@@ -58,7 +62,7 @@ public:
             }
         }
         if (kind == KTagKind::Owned) delete reinterpret_cast<KTagObject*>(static_cast<uintptr_t>(value));
-        return -1;
+        throw KException(KString("All tagged slots are in use."));
     }
     int32_t SetOwned(uint32_t tag, KTagObject* object) {
         return Set(tag, KTagKind::Owned, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)));

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace platform::native;
 using platform::NativeMessage;
@@ -149,7 +150,6 @@ bool KWin32WindowSystem::CreateNativeWindow(KControl* control, const KString& ca
     if (!control) return false;
     auto* record = new KWin32WindowData();
     const int32_t slot = control->TagSlots().SetOwned(KWin32WindowData::kTag, record);
-    if (slot < 0) return false;  // every slot taken: the record went with the refusal
     record->embedded = embedded;
     record->scale = systemScale_;
 
@@ -175,11 +175,10 @@ bool KWin32WindowSystem::CreateNativeWindow(KControl* control, const KString& ca
         control->TagSlots().Clear(slot);
         return false;
     }
+    // The control records that it has a native window and lists it
+    // (KControl::CreateWindow): the window system only makes it.
     record->window = window;
     backend_.SetUserData(window, control);
-    control->SetStateBit(0, 7, true);
-    control->SetStateBit(8, 6, embedded);
-    if (owner_) owner_->AddWindow(control);
     if (embedded && processDpiAwareness_ != 0) backend_.SetTimer(window, 0, 200);
 
     if (GpuSettings().enable != 0) {
@@ -206,8 +205,6 @@ void KWin32WindowSystem::DestroyNativeWindow(KControl* control) {
         backend_.DestroyWindow(record->window);
     }
     control->TagSlots().ClearTag(KWin32WindowData::kTag);
-    control->SetStateBit(0, 7, false);
-    if (owner_) owner_->RemoveWindow(control);
 }
 
 double KWin32WindowSystem::GetWindowScale(KControl* control) {
@@ -427,12 +424,33 @@ int32_t KWin32WindowSystem::RunModalLoop(KControl* control) {
             backend_.PostQuitMessage(static_cast<int32_t>(message.wParam));
             return 0;
         }
-        if (control->GetEndResult() != 0) return control->GetEndResult();
+        if (control->GetEndResult() != 0) {
+            if (!(message.message == WM_USER &&
+                  message.lParam == static_cast<int64_t>(reinterpret_cast<intptr_t>(control))))
+                TakeEndMessage(control);
+            return control->GetEndResult();
+        }
         if (message.message == WM_USER && message.lParam == static_cast<int64_t>(reinterpret_cast<intptr_t>(control)))
             return control->GetEndResult();
         backend_.DispatchMessage(message);
-        if (control->GetEndResult() != 0) return control->GetEndResult();
+        if (control->GetEndResult() != 0) {
+            // The end message posted with the result must not end the
+            // window's next modal loop.
+            TakeEndMessage(control);
+            return control->GetEndResult();
+        }
     }
+}
+
+void KWin32WindowSystem::TakeEndMessage(KControl* control) {
+    KWin32WindowData* record = KWin32WindowData::Of(control);
+    if (!record || !record->window) return;
+    std::vector<NativeMessage> others;
+    NativeMessage message;
+    while (backend_.PeekMessage(message, record->window, WM_USER, WM_USER, PM_REMOVE))
+        if (message.lParam != static_cast<int64_t>(reinterpret_cast<intptr_t>(control))) others.push_back(message);
+    for (const NativeMessage& other : others)
+        backend_.PostMessage(other.window, other.message, other.wParam, other.lParam);
 }
 
 void KWin32WindowSystem::EndModalLoop(KControl* control, int32_t result) {
@@ -498,7 +516,7 @@ void KWin32WindowSystem::SetMouseCursor(KControl* control, KCursorImage* image, 
         const platform::NativeCursor cursor = backend_.CreateCursor(picture);
         if (!cursor) throw KException(KString("Could not create system cursor."));
         cached = new KSystemCursor(backend_, cursor);
-        if (image->slots.SetOwned(KSystemCursor::kTag, cached) < 0) return;
+        image->slots.SetOwned(KSystemCursor::kTag, cached);
     }
     backend_.SetCursor(window, cached->Cursor());
 }

@@ -130,6 +130,8 @@ public:
 
 private:
     friend class KMessageLoopCounter;
+    // Removes the window's queued end message (other WM_USER messages stay).
+    void TakeEndMessage(KControl* control);
     void EnterCounted();
 
     platform::WindowBackend& backend_;

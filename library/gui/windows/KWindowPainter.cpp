@@ -23,9 +23,10 @@ bool KWindowPainter::AddDirtyRect(KControl* control, const KRect& rect) {
 }
 
 void KWindowPainter::PaintControl(KControl* control, const KRect& rect) {
+    if (control->GetControlType() == 0) return;  // "empty": nothing to draw
     KDrawer* drawer = KWindowPaintData::WindowDrawerOf(control->GetWindow());
     if (!drawer) return;
     const KPoint origin = control->GetOriginInWindow();
     KOffsetDrawer placed(*drawer, origin, rect.Moved(origin.x, origin.y));
-    control->Paint(placed);
+    if (control->Paint(placed) && !control->IsCollapsed()) control->PaintContent(placed);
 }

@@ -334,7 +334,8 @@ int32_t KWin32WindowSystem::WndProcTouch(uint32_t message, uint64_t wParam, int6
                                : (wParam & POINTER_MESSAGE_FLAG_SECONDBUTTON) ? 1
                                : (wParam & POINTER_MESSAGE_FLAG_THIRDBUTTON)  ? 2
                                                                               : 0;
-        if (message == WM_POINTERDOWN && singleTouch) window->SetMousePosition(KPoint{client.x, client.y});
+        if (message == WM_POINTERDOWN && singleTouch)
+            window->SetMousePosition(KPoint{client.x, client.y}, KPoint{client.x, client.y}, false);
         mouseWarpAllowed_ = false;
         WarpBlock restore(mouseWarpAllowed_);
 

@@ -8,6 +8,8 @@
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
+#include "core/text/KString.h"
+#include "gui/drawing/KRect.h"
 #include "gui/windows/KGuiTimer.h"
 
 #include <cstdint>
@@ -64,6 +66,23 @@ public:
     // the GUI timer with the current FPS.
     void SaveGpuSettings();
 
+    // The drag between controls in progress: its source (null when none) and data.
+    KControl* GetDragSource() const { return dragSource_; }
+    const KString& GetDragData() const { return dragData_; }
+    void SetDragSource(KControl* source, const KString& data) {
+        dragSource_ = source;
+        dragData_ = data;
+    }
+    // Native window sizes are rounded up to a multiple of the grid (1: none).
+    int32_t GetSizeGrid() const { return sizeGrid_; }
+    void SetSizeGrid(int32_t grid) { sizeGrid_ = grid; }
+    // The grab offset of the running resize.
+    KPoint GetGrabOffset() const { return grabOffset_; }
+    void SetGrabOffset(KPoint offset) { grabOffset_ = offset; }
+    // A cursor that overrides every control's (-1: none).
+    int32_t GetForcedCursor() const { return forcedCursor_; }
+    void SetForcedCursor(int32_t id) { forcedCursor_ = id; }
+
     bool HasOwnMessageLoop() const { return ownMessageLoop_; }
     void SetOwnMessageLoop(bool own) { ownMessageLoop_ = own; }
 
@@ -81,6 +100,9 @@ private:
     uint32_t inputBlockStart_ = 0;
     int32_t forcedCursor_ = -1;
     int32_t sizeGrid_ = 1;
+    KPoint grabOffset_;
+    KControl* dragSource_ = nullptr;
+    KString dragData_;
     std::vector<KControl*> pendingRepaints_;
     mutable KCriticalSectionLock pendingLock_;
     bool ownMessageLoop_ = false;

@@ -3,6 +3,8 @@
 // windows. It owns the GUI root object, under which top-level windows are
 // created, and shares the process's KWindows singleton with every other
 // module: the first module creates it, the last one deletes it.
+#include "gui/description/KGuiTypeRegistry.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -29,10 +31,18 @@ public:
 
     KControl* GetRoot() const { return root_.get(); }
     KStyle* GetStyle() const { return style_; }
+    void SetStyle(KStyle* style) { style_ = style; }
+    // The GUI description's types (the description layer fills it).
+    KGuiTypeRegistry& GetTypeRegistry() { return registry_; }
+    // The application-modal window: while it is set, only it takes input.
+    KControl* GetModalWindow() const { return modalWindow_; }
+    void SetModalWindow(KControl* window) { modalWindow_ = window; }
 
 private:
     std::unique_ptr<KControl> root_;
     KStyle* style_ = nullptr;
+    KControl* modalWindow_ = nullptr;
+    KGuiTypeRegistry registry_;
     int32_t styleSource_ = 0;
     bool namedConfiguration_ = true;
     bool saveStyleSettings_ = false;

@@ -116,16 +116,16 @@ TEST(KWin32WindowSystem, WindowThatCouldNotBeMadeIsReportedAndLeavesNoRecord) {
     HeadlessWindowRig rig;
     rig.backend.FailNextWindows(1);
     RecordingControl window(rig.module->GetRoot(), "Failing");
-    EXPECT_FALSE(rig.system->CreateNativeWindow(&window, KString("x"), true, {0, 0}, {10, 10}, false));
+    EXPECT_FALSE(window.EnsureNativeWindow(true, false));
     EXPECT_FALSE(window.HasNativeWindow());
     EXPECT_EQ(window.TagSlots().Find(KWin32WindowData::kTag), -1);
     const auto boxes = platform::RecordedWarningBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Sorry, your system is out of resources.\n\nInformation: Could not create a window.");
     // The next attempt works.
-    EXPECT_TRUE(rig.system->CreateNativeWindow(&window, KString("x"), true, {0, 0}, {10, 10}, false));
+    EXPECT_TRUE(window.EnsureNativeWindow(true, false));
     EXPECT_TRUE(window.HasNativeWindow());
-    rig.system->DestroyNativeWindow(&window);
+    window.DestroyWindow();
 }
 
 TEST(KWin32WindowSystem, EndModalLoopTwiceKeepsTheFirstResult) {
@@ -293,3 +293,15 @@ TEST(KWin32WindowSystem, CountedSectionOfAnotherThreadGivesDefaultProcessing) {
 }
 
 }  // namespace
+
+TEST(KWin32WindowSystem, ALoopEndedFromAHandlerTakesItsEndMessageWithIt) {
+    HeadlessWindowRig rig;
+    RecordingControl* window = rig.MakeWindow();
+    window->onEvent = [&](KInputEvent& event) {
+        if (event.code == kInputKeyDown) rig.system->EndModalLoop(window, 4);
+    };
+    rig.backend.InjectKey(rig.Native(window), platform::native::VK_SPACE, true);
+    EXPECT_EQ(rig.system->RunModalLoop(window), 4);
+    // Nothing is left to end the window's next loop at once.
+    EXPECT_EQ(rig.backend.QueuedCount(), 0);
+}

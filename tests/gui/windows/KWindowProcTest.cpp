@@ -19,6 +19,7 @@ struct ProcRig : HeadlessWindowRig {
         window->SetStateBit(1, 3, true);  // active: clicks go straight in
         native = Native(window);
         system->ShowNativeWindow(window);
+        window->SetStateBit(0, 3, true);  // shown
         Pump();
     }
     int64_t Send(uint32_t message, uint64_t wParam, int64_t lParam) {
@@ -48,6 +49,9 @@ TEST(KWindowProc, UnwantedDoubleClickArrivesAsASecondPressWithTheCursorState) {
 
 TEST(KWindowProc, InjectedPressesWithinTheIntervalAndBoxBecomeADoubleClick) {
     ProcRig rig;
+    // Not resizable: the presses near the corner are the window's, not a resize.
+    rig.window->SetStateBit(9, 3, false);
+    rig.window->SetStateBit(9, 4, false);
     rig.backend.InjectButton(rig.native, 0, true, {10, 10});
     rig.backend.InjectButton(rig.native, 0, false, {10, 10});
     rig.backend.Advance(300);
@@ -162,6 +166,10 @@ TEST(KWindowProc, DestroyedTouchTargetIsForgotten) {
     auto* child = new RecordingControl(rig.window, "Child");
     child->SetPosition({10, 10});
     child->SetSize(50, 50);
+    // Placed as layout places it.
+    child->SetWindowPosition({10, 10});
+    child->SetVisibleRect({0, 0, 49, 49});
+    child->results[kInputLeftDown] = 1;  // it takes its press (an unhandled one goes on to the window)
     rig.Send(WM_POINTERDOWN, Touch(1), MakeLParam(120, 120));
     ASSERT_EQ(child->CountOf(kInputLeftDown), 1);
     delete child;
@@ -175,6 +183,7 @@ TEST(KWindowProc, DestroyedTouchTargetIsForgotten) {
 TEST(KWindowProc, DroppedPathsKeepTheirFullLengthAndALeadingDoubleSeparator) {
     ProcRig rig;
     rig.window->acceptFiles = 1;
+    rig.window->SetStateBit(10, 5, true);  // takes dropped files
     std::u16string longPath = u"C:\\";
     for (int i = 0; i < 2000; ++i) longPath += u'a';
     rig.backend.InjectDroppedFiles(rig.native, {u"\\\\server\\\\share\\\\take.wav", longPath}, {5, 5});

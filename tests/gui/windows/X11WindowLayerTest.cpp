@@ -78,7 +78,9 @@ protected:
 TEST_F(X11WindowLayer, EmbeddedEditorGetsDoubleClicksAndWheelStepsAsEvents) {
     editor_ = std::make_unique<RecordingControl>(module_->GetRoot(), "Editor");
     editor_->SetStateBit(1, 3, true);
-    ASSERT_TRUE(system_->CreateNativeWindow(editor_.get(), KString("Editor"), false, {0, 0}, {200, 100}, true));
+    editor_->SetSize(200, 100);
+    editor_->SetCaption(KString("Editor"), 0);
+    ASSERT_TRUE(editor_->EnsureNativeWindow(false, true));
     system_->SetHostWindow(editor_.get(), hostWindow_);
     system_->ShowNativeWindow(editor_.get());
     XSync(backend_->XDisplay(), False);
@@ -119,7 +121,9 @@ TEST_F(X11WindowLayer, UnhandledKeysOfAnEmbeddedEditorReachTheHostWindow) {
     XSelectInput(host_, hostWindow_, KeyPressMask);
     XSync(host_, False);
     editor_ = std::make_unique<RecordingControl>(module_->GetRoot(), "Editor");
-    ASSERT_TRUE(system_->CreateNativeWindow(editor_.get(), KString("Editor"), false, {0, 0}, {200, 100}, true));
+    editor_->SetSize(200, 100);
+    editor_->SetCaption(KString("Editor"), 0);
+    ASSERT_TRUE(editor_->EnsureNativeWindow(false, true));
     system_->SetHostWindow(editor_.get(), hostWindow_);
     system_->ShowNativeWindow(editor_.get());
     KWindowProc(system_->GetNativeHandle(editor_.get()), WM_KEYDOWN, VK_SPACE, 1);

@@ -1,0 +1,125 @@
+#include "gui/controls/KButton.h"
+
+#include "core/events/KEventQueue.h"
+#include "core/locks/KLockGuard.h"
+
+namespace {
+
+constexpr int32_t kKeyReturn = 13;
+
+}  // namespace
+
+KStaticText::KStaticText(KControl* parent, const KString& name, const KTextLabel& label)
+    : KControl(parent, name), label_(label) {
+    SetControlType(kControlTypeStatic);
+}
+
+KTextLabel KStaticText::GetCaptionLabel() const {
+    KLockGuard hold(labelLock_);
+    return label_;
+}
+
+void KStaticText::SetCaptionLabelValue(const KTextLabel& label) {
+    {
+        KLockGuard hold(labelLock_);
+        label_ = label;
+    }
+    InvalidateLayout();
+}
+
+KLabel::KLabel(KControl* parent, const KString& name, const KTextLabel& caption) : KStaticText(parent, name, caption) {
+    SetControlType(kControlTypeStatic);
+}
+
+KButtonBase::KButtonBase(KControl* parent, const KString& name) : KStaticText(parent, name, KTextLabel()) {}
+
+void KButtonBase::Reset() {
+    KControl::Reset();
+    KControlEventArgs args{nullptr, this};
+    ResetEvent.ExecuteImmediately(&args);
+}
+
+void KButtonBase::Trigger(int32_t value) {
+    KValueEventArgs args{nullptr, this, value};
+    ValueEvent.ExecuteImmediately(&args);
+}
+
+void KButton::Init(const KTextLabel& caption) {
+    label_ = caption;
+    SetControlType(kControlTypeButton);
+    modalValue_ = 0;
+    // The button's own copy of the caption, with its layout flags cleared.
+    KTextLabel own = caption.HasContent() ? KTextLabel(caption.GetText(), 0) : KTextLabel(KString(), 5);
+    SetCaptionLabel(own);
+}
+
+void KButton::MakeDefault() {
+    flags_ |= 0x04;
+    SetFontIndex(1);
+    KControl* window = GetWindow() ? GetWindow() : this;
+    window->AddDefaultButton(this);
+}
+
+void KButton::SetCaptionLabel(const KTextLabel& label) {
+    {
+        KLockGuard hold(labelLock_);
+        label_ = label;
+    }
+    SetCaption(label.GetText(), GetCaptionType());
+}
+
+void KButton::Click(KPoint point) {
+    KControlEventArgs change{nullptr, this};
+    ChangeEvent.Post(&GetMainEventQueue(), change);
+    KMouseEventArgs args{nullptr, this, nullptr, point};
+    if (modalValue_ == 0) {
+        OnClick.Post(&GetMainEventQueue(), args);
+        return;
+    }
+    OnClick.ExecuteImmediately(&args);
+    KControl* window = GetWindow() ? GetWindow() : this;
+    window->EndModal(modalValue_);
+}
+
+int32_t KButton::OnEvent(KInputEvent& event) {
+    switch (event.code) {
+    case kInputLeftDown:
+    case kInputLeftDoubleClick:
+        pressed_ = true;
+        Invalidate();
+        return 1;
+    case kInputLeftUp: {
+        if (!pressed_) return 0;
+        pressed_ = false;
+        Invalidate();
+        const KPoint local{event.x - GetWindowPosition().x, event.y - GetWindowPosition().y};
+        const KSize size = GetEffectiveSize();
+        if (KRect{0, 0, size.width - 1, size.height - 1}.Contains(local)) Click(KPoint{event.x, event.y});
+        return 1;
+    }
+    case kInputMouseLeave:
+        if (pressed_) {
+            pressed_ = false;
+            Invalidate();
+        }
+        return 0;
+    default: return KControl::OnEvent(event);
+    }
+}
+
+int32_t KButton::HandleResizeBorder(KInputEvent& event) {
+    if (IsDefault() && event.keyCode == kKeyReturn && IsInputEnabled() && IsVisibleInTree()) {
+        if (event.code == kInputKeyDown) {
+            pressed_ = true;
+            Invalidate();
+            return 1;
+        }
+        if (event.code == kInputKeyUp && pressed_) {
+            pressed_ = false;
+            Invalidate();
+            Click(KPoint{event.x, event.y});
+            return 1;
+        }
+    }
+    return KControl::HandleResizeBorder(event);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The payloads of a control's events and its key-shortcut event.
+//
+// Mouse events (clicks, double clicks, the left button down) carry the
+// control and the mouse point; the collapse, change, close and destroy
+// events the control alone; the input filter a pointer to a copy of the
+// event about to be dispatched (a handler consumes it by setting its code to
+// -1). A shortcut entry matches a key when the key codes are equal and either
+// its modifier byte equals the event's (subset 0) or every one of its
+// modifier bits is set in the event's (subset not 0).
+#include "core/events/KEvent.h"
+#include "core/locks/KCriticalSectionLock.h"
+#include "core/locks/KLockGuard.h"
+#include "gui/drawing/KRect.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KControl;
+struct KInputEvent;
+
+struct KMouseEventArgs {
+    KEventQueue* queue;
+    KControl* source;
+    void* data;
+    KPoint point;
+};
+
+struct KControlEventArgs {
+    KEventQueue* queue;
+    KControl* source;
+};
+
+struct KInputFilterArgs {
+    KEventQueue* queue;
+    KControl* source;
+    KInputEvent* event;
+};
+
+struct KShortcutArgs {
+    KEventQueue* queue;
+    KControl* source;
+    int32_t keyCode;
+    uint8_t modifiers;
+    KPoint point;
+    uint8_t preview;
+};
+
+class KShortcutEvent {
+public:
+    static constexpr uint8_t kMouseButtons = 0x07;
+
+    // Adds an entry whose handler is posted when it matches.
+    template <typename R, typename Result>
+    void Add(int32_t keyCode, uint8_t modifiers, bool subset, bool preview, R* receiver,
+             Result (R::*method)(const KShortcutArgs&)) {
+        KLockGuard hold(lock_);
+        Entry entry{keyCode, modifiers, static_cast<uint8_t>(subset), static_cast<uint8_t>(preview),
+                    std::make_unique<KEvent<KShortcutArgs>>()};
+        entry.event->AddHandler(receiver, method);
+        entries_.push_back(std::move(entry));
+    }
+    // Whether an entry whose preview byte passes the test matches the key
+    // and the modifier byte as given.
+    bool Matches(int32_t keyCode, uint8_t modifiers, bool previewEntries) const;
+    // Posts the payload to the first entry with the payload's preview byte
+    // that matches (mouse-button bits cleared first); true when one matched.
+    bool Execute(KEventQueue* queue, KShortcutArgs& payload);
+    int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+
+private:
+    struct Entry {
+        int32_t keyCode;
+        uint8_t modifiers;
+        uint8_t subset;
+        uint8_t preview;
+        std::unique_ptr<KEvent<KShortcutArgs>> event;
+        bool Matches(int32_t key, uint8_t mods) const {
+            if (key != keyCode) return false;
+            return subset ? (modifiers & mods) == modifiers : modifiers == mods;
+        }
+    };
+    mutable KCriticalSectionLock lock_;
+    std::vector<Entry> entries_;
+};

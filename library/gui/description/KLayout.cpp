@@ -1,0 +1,207 @@
+#include "gui/description/KLayout.h"
+
+#include "gui/controls/KControl.h"
+
+#include <algorithm>
+
+KLayout::KLayout(KControl* owner) : owner_(owner) {
+    if (owner) owner->AddLayout(this);
+}
+
+KLayout::~KLayout() {
+    for (KControl* control : items_)
+        if (control->GetOwningLayout() == this) control->SetOwningLayout(nullptr);
+}
+
+void KLayout::AddControl(KControl* control) {
+    if (!control || IndexOf(control) >= 0) return;
+    if (KLayout* other = control->GetOwningLayout(); other && other != this) other->RemoveControl(control);
+    items_.push_back(control);
+    control->SetOwningLayout(this);
+}
+
+void KLayout::RemoveControl(KControl* control) {
+    std::erase(items_, control);
+    if (control && control->GetOwningLayout() == this) control->SetOwningLayout(nullptr);
+}
+
+int32_t KLayout::IndexOf(const KControl* control) const {
+    auto it = std::find(items_.begin(), items_.end(), control);
+    return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
+}
+
+void KLayout::MoveItem(KControl* control, int32_t index) {
+    const int32_t at = IndexOf(control);
+    if (at < 0) return;
+    items_.erase(items_.begin() + at);
+    index = std::clamp(index, 0, static_cast<int32_t>(items_.size()));
+    items_.insert(items_.begin() + index, control);
+}
+
+namespace {
+
+// The outer size a control asks for in a layout: its minimal size (or its
+// size when larger and not stretched) plus its border on both sides.
+KSize OuterSize(const KControl* control) {
+    const KSize size = control->GetEffectiveSize();
+    const KPoint border = control->GetEffectiveBorder();
+    return KSize{std::max(control->GetMinimalWidth(), size.width) + 2 * border.x,
+                 std::max(control->GetMinimalHeight(), size.height) + 2 * border.y};
+}
+
+}  // namespace
+
+// ---- side layout
+
+void KSideLayout::Measure(KControl*, KLayoutMeasure& measure) {
+    const bool row = direction_ >= 2;
+    int32_t along = 0;
+    int32_t across = 0;
+    for (KControl* control : items_) {
+        if (!control->IsVisible()) continue;
+        const KSize s = OuterSize(control);
+        along += (row ? s.width : s.height) + control->GetSpacing();
+        across = std::max(across, row ? s.height : s.width);
+    }
+    if (row) {
+        measure.extent.height += across;
+        measure.clientMinimum.width = std::max(measure.clientMinimum.width, along);
+    } else {
+        measure.extent.width += across;
+        measure.clientMinimum.height = std::max(measure.clientMinimum.height, along);
+    }
+}
+
+void KSideLayout::Place(KRect& rect, KControl*) {
+    const bool row = direction_ >= 2;
+    int32_t across = 0;
+    for (KControl* control : items_)
+        if (control->IsVisible()) across = std::max(across, row ? OuterSize(control).height : OuterSize(control).width);
+    KRect strip = rect;
+    switch (direction_) {
+    case 0:
+        strip.right = rect.left + across - 1;
+        rect.left += across;
+        break;
+    case 1:
+        strip.left = rect.right - across + 1;
+        rect.right -= across;
+        break;
+    case 2:
+        strip.bottom = rect.top + across - 1;
+        rect.top += across;
+        break;
+    default:
+        strip.top = rect.bottom - across + 1;
+        rect.bottom -= across;
+        break;
+    }
+    int32_t at = row ? strip.left : strip.top;
+    for (KControl* control : items_) {
+        if (!control->IsVisible()) continue;
+        const KSize s = OuterSize(control);
+        const KRect cell = row ? KRect{at, strip.top, at + s.width - 1, strip.bottom}
+                               : KRect{strip.left, at, strip.right, at + s.height - 1};
+        control->PlaceInRect(cell);
+        at += (row ? s.width : s.height) + control->GetSpacing();
+    }
+}
+
+// ---- grid layout
+
+KGridLayout::KGridLayout(KControl* owner, int32_t columns) : KLayout(owner), columns_(std::max(columns, 1)) {}
+
+void KGridLayout::AddControl(KControl* control) {
+    if (!control || IndexOf(control) >= 0) return;
+    KLayout::AddControl(control);
+    cells_.push_back(Cell{control, nextCell_ % columns_, nextCell_ / columns_, 1});
+    ++nextCell_;
+}
+
+void KGridLayout::RemoveControl(KControl* control) {
+    KLayout::RemoveControl(control);
+    std::erase_if(cells_, [&](const Cell& c) { return c.control == control; });
+    Relayout();
+}
+
+void KGridLayout::Relayout() {
+    nextCell_ = 0;
+    for (Cell& cell : cells_) {
+        cell.column = nextCell_ % columns_;
+        cell.row = nextCell_ / columns_;
+        nextCell_ += cell.span;
+    }
+}
+
+void KGridLayout::SetSpan(KControl* control, int32_t span, bool advance) {
+    for (Cell& cell : cells_) {
+        if (cell.control != control) continue;
+        cell.span = std::clamp(span, 1, columns_);
+        if (advance) nextCell_ += cell.span - 1;
+        return;
+    }
+}
+
+KPoint KGridLayout::CellOf(const KControl* control) const {
+    for (const Cell& cell : cells_)
+        if (cell.control == control) return KPoint{cell.column, cell.row};
+    return KPoint{-1, -1};
+}
+
+void KGridLayout::Measure(KControl*, KLayoutMeasure& measure) {
+    std::vector<int32_t> widths(static_cast<size_t>(columns_), 0);
+    std::vector<int32_t> heights;
+    for (const Cell& cell : cells_) {
+        if (!cell.control->IsVisible()) continue;
+        const KSize s = OuterSize(cell.control);
+        if (static_cast<size_t>(cell.row) >= heights.size()) heights.resize(static_cast<size_t>(cell.row) + 1, 0);
+        heights[static_cast<size_t>(cell.row)] = std::max(heights[static_cast<size_t>(cell.row)], s.height);
+        if (cell.span == 1)
+            widths[static_cast<size_t>(cell.column)] = std::max(widths[static_cast<size_t>(cell.column)], s.width);
+    }
+    int32_t w = 0;
+    int32_t h = 0;
+    for (int32_t v : widths) w += v;
+    for (int32_t v : heights) h += v;
+    measure.clientMinimum.width = std::max(measure.clientMinimum.width, w);
+    measure.clientMinimum.height = std::max(measure.clientMinimum.height, h);
+}
+
+void KGridLayout::Place(KRect& rect, KControl*) {
+    std::vector<int32_t> widths(static_cast<size_t>(columns_), 0);
+    std::vector<int32_t> heights;
+    for (const Cell& cell : cells_) {
+        const KSize s = OuterSize(cell.control);
+        if (static_cast<size_t>(cell.row) >= heights.size()) heights.resize(static_cast<size_t>(cell.row) + 1, 0);
+        heights[static_cast<size_t>(cell.row)] = std::max(heights[static_cast<size_t>(cell.row)], s.height);
+        if (cell.span == 1)
+            widths[static_cast<size_t>(cell.column)] = std::max(widths[static_cast<size_t>(cell.column)], s.width);
+    }
+    // The last column takes what is left of the width.
+    int32_t used = 0;
+    for (int32_t i = 0; i + 1 < columns_; ++i) used += widths[static_cast<size_t>(i)];
+    widths[static_cast<size_t>(columns_ - 1)] =
+        std::max(widths[static_cast<size_t>(columns_ - 1)], static_cast<int32_t>(rect.Width()) - used);
+    for (const Cell& cell : cells_) {
+        if (!cell.control->IsVisible()) continue;
+        int32_t x = rect.left;
+        for (int32_t i = 0; i < cell.column; ++i) x += widths[static_cast<size_t>(i)];
+        int32_t w = 0;
+        for (int32_t i = cell.column; i < std::min(cell.column + cell.span, columns_); ++i)
+            w += widths[static_cast<size_t>(i)];
+        int32_t y = rect.top;
+        for (int32_t i = 0; i < cell.row; ++i) y += heights[static_cast<size_t>(i)];
+        cell.control->PlaceInRect(KRect{x, y, x + w - 1, y + heights[static_cast<size_t>(cell.row)] - 1});
+    }
+}
+
+// ---- occupy border
+
+void KOccupyBorderLayout::Measure(KControl*, KLayoutMeasure& measure) {
+    measure.extent.width += border_[0] + border_[2];
+    measure.extent.height += border_[1] + border_[3];
+}
+
+void KOccupyBorderLayout::Place(KRect& rect, KControl*) {
+    rect = KRect{rect.left + border_[0], rect.top + border_[1], rect.right - border_[2], rect.bottom - border_[3]};
+}

@@ -1,0 +1,163 @@
+#include "gui/controls/KControl.h"
+#include "gui/description/KLayout.h"
+#include "gui/style/KStyle.h"
+#include "io/codecs/KVariant.h"
+#include "io/files/KFile.h"
+#include "io/xml/KXmlNode.h"
+#include "support/HeadlessWindowRig.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<KControl> StateWindow(HeadlessWindowRig& rig, const char* name, KPoint at, KSize size) {
+    auto window = std::make_unique<KControl>(rig.module->GetRoot(), KString::FromLatin1(name));
+    window->SetStateBit(10, 0, false);
+    new KGridLayout(window.get(), 2);  // content that lets the window be resized
+    window->CreateWindow(nullptr, KString::FromLatin1(name), true, at, size, false);
+    return window;
+}
+
+KString Text(KXmlNode& node, const char* name) {
+    if (!node.HasAttribute(KXmlName(KString::FromLatin1(name)))) return KString("<none>");
+    return node.GetAttribute().GetString();
+}
+
+}  // namespace
+
+TEST(KControlWindowState, SizeIsStoredInStyleUnitsAndPositionOnlyWhenAsked) {
+    HeadlessWindowRig rig;
+    KStyle large(1.5);
+    rig.module->SetStyle(&large);
+    auto window = StateWindow(rig, "Big", KPoint{40, 30}, KSize{600, 400});  // style units: 900 x 600 pixels
+    ASSERT_EQ(window->GetWidth(), 900);
+    KXmlNode node(KString("ControlState"));
+    window->SaveWindowState(node);
+    EXPECT_TRUE(Text(node, "WindowSize") == KString("600,400"));
+    EXPECT_TRUE(Text(node, "WindowPos") == KString("40,30"));
+    EXPECT_TRUE(Text(node, "maximized") == KString("<none>"));
+    window->SetStateBit(11, 1, false);  // position only
+    KXmlNode only(KString("ControlState"));
+    window->SaveWindowState(only);
+    EXPECT_TRUE(Text(only, "WindowSize") == KString("<none>"));
+    EXPECT_TRUE(Text(only, "WindowPos") == KString("40,30"));
+    rig.module->SetStyle(nullptr);
+}
+
+TEST(KControlWindowState, ChildrenWithoutANameOrStateSavingOrAnythingToSaveLeaveNoElement) {
+    HeadlessWindowRig rig;
+    auto window = StateWindow(rig, "Tree", KPoint{10, 10}, KSize{100, 100});
+    auto* panel = new KControl(window.get(), KString("Panel"));
+    panel->SetStateBit(1, 5, true);                              // collapsable: it has something to save
+    auto* plain = new KControl(window.get(), KString("Plain"));  // nothing to save
+    auto* unnamed = new KControl(window.get(), KString());
+    unnamed->SetStateBit(1, 5, true);
+    auto* silent = new KControl(window.get(), KString("Silent"));
+    silent->SetStateBit(1, 5, true);
+    silent->SetStateBit(11, 2, false);
+    (void)plain;
+    KXmlNode node(KString("ControlState"));
+    EXPECT_TRUE(window->SaveWindowState(node));
+    ASSERT_EQ(node.GetChildCount(), 1);
+    EXPECT_TRUE(node.GetFirstChild()->GetName() == KString("Panel"));
+}
+
+TEST(KControlWindowState, AStoredPositionWithASemicolonReadsLikeOneWithAComma) {
+    for (const char* text : {"100,200", "100;200"}) {
+        HeadlessWindowRig rig;
+        auto window = StateWindow(rig, "Pos", KPoint{10, 10}, KSize{100, 100});
+        KXmlNode node(KString("ControlState"));
+        KVariant value;
+        value.SetText(KString::FromLatin1(text));
+        node.SetAttribute(KXmlName("WindowPos"), value);
+        window->LoadWindowState(node);
+        EXPECT_EQ(window->GetPosition(), (KPoint{100, 200})) << text;
+        EXPECT_TRUE(window->StateBit(11, 5));
+    }
+}
+
+TEST(KControlWindowState, StoredPlacesAreKeptInsideTheWorkArea) {
+    struct Case {
+        const char* pos;
+        const char* size;
+        KRect expected;  // x, y, width, height
+    };
+    const Case cases[] = {
+        {"100,200", "300,200", {100, 200, 300, 200}},     // fits
+        {"5000,4000", "300,200", {1620, 840, 300, 200}},  // off the screen: back to its edge
+        {"-900,-50", "300,200", {0, 0, 300, 200}},        // before its origin
+        {"0,0", "90000,70000", {0, 0, 1920, 1040}},       // larger than the screen
+        {"10,10", "-5,-5", {10, 10, 100, 100}},           // a size that is no size keeps the current one
+        {"2147483647,7", "2147483647,2147483647", {0, 0, 1920, 1040}},
+    };
+    for (const Case& c : cases) {
+        HeadlessWindowRig rig;  // work area 0, 0 .. 1919, 1039
+        auto window = StateWindow(rig, "Clamp", KPoint{10, 10}, KSize{100, 100});
+        KXmlNode node(KString("ControlState"));
+        KVariant pos;
+        pos.SetText(KString::FromLatin1(c.pos));
+        node.SetAttribute(KXmlName("WindowPos"), pos);
+        KVariant size;
+        size.SetText(KString::FromLatin1(c.size));
+        node.SetAttribute(KXmlName("WindowSize"), size);
+        window->LoadWindowState(node);
+        const KRect got{window->GetPosition().x, window->GetPosition().y, window->GetWidth(), window->GetHeight()};
+        EXPECT_EQ(got, c.expected) << c.pos << " " << c.size;
+    }
+}
+
+TEST(KControlWindowState, TheStateFileIsWrittenOnCloseReadAtTheFirstLayoutAndABrokenOneIsIgnored) {
+    HeadlessWindowRig rig;
+    KString path;
+    {
+        auto window = StateWindow(rig, "Saved", KPoint{300, 250}, KSize{320, 240});
+        window->SetStateBit(10, 6, true);  // autosave
+        window->SetStateBit(10, 7, true);  // only for results 0 and 1
+        window->ShowWindow();
+        path = window->GetWindowStateFilePath();
+        window->SetEndResult(2);  // cancelled: no file
+        window->OnCloseWindow();
+        EXPECT_FALSE(KFile::Exists(path));
+        window->ShowWindow();
+        window->SetEndResult(1);
+        window->OnCloseWindow();
+        EXPECT_TRUE(KFile::Exists(path));
+    }
+    {
+        auto window = StateWindow(rig, "Saved", KPoint{10, 10}, KSize{100, 100});
+        window->SetStateBit(10, 6, true);
+        window->RecalculateLayout();
+        EXPECT_EQ(window->GetPosition(), (KPoint{300, 250}));
+        EXPECT_EQ(window->GetWidth(), 320);
+        EXPECT_EQ(window->GetHeight(), 240);
+        EXPECT_TRUE(window->StateBit(11, 4));
+    }
+    // A damaged file leaves the window as it was made.
+    { std::ofstream(path.ToUtf8(), std::ios::binary | std::ios::trunc) << "KBX\x01garbage\xff\xfe"; }
+    auto window = StateWindow(rig, "Saved", KPoint{10, 10}, KSize{100, 100});
+    window->SetStateBit(10, 6, true);
+    EXPECT_TRUE(window->LoadWindowStateFile());
+    EXPECT_EQ(window->GetPosition(), (KPoint{10, 10}));
+    EXPECT_EQ(window->GetWidth(), 100);
+}
+
+TEST(KControlWindowState, APresetRestoresPartsButNeverTheControlItIsLoadedInto) {
+    HeadlessWindowRig rig;
+    auto window = StateWindow(rig, "Presets", KPoint{10, 10}, KSize{100, 100});
+    auto* box = new KControl(window.get(), KString("Box"));
+    box->SetStateBit(1, 5, true);
+    auto* part = new KControl(box, KString("Part"));
+    part->SetStateBit(1, 5, true);
+    part->SetCollapsed(true);
+    KXmlNode preset(KString("preset"));
+    box->SavePreset(preset);
+    part->SetCollapsed(false);
+    box->SetCollapsed(true);
+    box->LoadPreset(preset);
+    EXPECT_TRUE(part->IsCollapsed());
+    EXPECT_TRUE(box->IsCollapsed());  // as it was before loading
+    EXPECT_EQ(window->GetPosition(), (KPoint{10, 10}));
+}
