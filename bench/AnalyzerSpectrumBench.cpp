@@ -17,6 +17,7 @@ namespace {
 constexpr double kRate = 48000.0;
 
 void Prepare(KSpectrumAnalyzer& a, int32_t pow, bool multi) {
+    a.SetDisplayed(true);
     a.Settings().fftSizePow = pow;
     a.Settings().superResolution = multi;
     a.SetSampleRate(kRate);
@@ -24,6 +25,7 @@ void Prepare(KSpectrumAnalyzer& a, int32_t pow, bool multi) {
     for (size_t done = 0; done + 512 <= x.size(); done += 512) {
         const float* b[1] = {x.data() + done};
         a.FeedSignal(1, b, 512, 1);
+        a.ProcessPending();
     }
 }
 
@@ -48,7 +50,7 @@ BENCHMARK(BM_GetSpectrum)->ArgNames({"pow", "multi"})->Args({12, 0})->Args({14, 
 void BM_NearestBinReference(benchmark::State& state) {
     KSpectrumAnalyzer a;
     Prepare(a, static_cast<int32_t>(state.range(0)), false);
-    const KSpectrumKindAnalyzer* source = a.ChannelA().Analyzer(0, 0);
+    const KSpectrumAccumulator* source = a.ChannelA().Analyzer(0, 0);
     std::vector<float> spectrum(static_cast<size_t>(source->Bins()));
     std::vector<float> curve(KSpectrumEngine::kPoints);
     std::vector<int32_t> nearest(curve.size());
@@ -56,7 +58,7 @@ void BM_NearestBinReference(benchmark::State& state) {
         nearest[i] = static_cast<int32_t>(std::lrint(a.Mapper().Position(static_cast<int32_t>(i))));
     }
     for (auto _ : state) {
-        source->CopySpectrum(spectrum.data());
+        source->Output(spectrum.data());
         for (size_t i = 0; i < curve.size(); ++i) curve[i] = spectrum[static_cast<size_t>(nearest[i])];
         benchmark::DoNotOptimize(curve.data());
     }
