@@ -73,7 +73,7 @@ void KSpectrumAnalyzer::HoldFeeds() {
 }
 
 void KSpectrumAnalyzer::UpdateWorker() {
-    if (feeding_.load())
+    if (feeding_.load() && background_)
         analysisworker::Register(*this);
     else
         analysisworker::Unregister(*this);

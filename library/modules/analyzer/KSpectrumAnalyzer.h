@@ -73,6 +73,12 @@ public:
     void ProcessInput(const float* const* buffers, int32_t n, int32_t channels, int32_t stateIndex);
     // Analysis thread: analyses what the feeds hold.
     void ProcessPending() override;
+    // Whether the analysis worker drains the feeds (on by default); off, only
+    // explicit ProcessPending calls do. Takes effect at the next Configure.
+    void SetBackgroundAnalysis(bool on) { background_ = on; }
+    // Consumer side of a feed, for an owner that drains it itself (background
+    // analysis off).
+    KSampleRing& FeedRing(int32_t state) { return feeds_[static_cast<size_t>(state)]; }
 
     // Whether the audio thread's samples are taken: ("Enabled", the
     // sonogram or "EnableWhenHidden") and ("EnableWhenHidden", or shown and
@@ -140,6 +146,7 @@ private:
     std::atomic<int32_t> mode_{2};
     std::atomic<int32_t> writers_{0};
     double sampleRate_ = 0.0;
+    bool background_ = true;
 };
 
 // Audio thread: a block of an owner with an input, a side chain and an

@@ -164,6 +164,7 @@ TEST(SpectrumAnalyzer, SourceAndChannelModePickTheFedSignals) {
         {0, true, true, 2, 0, -1},   {3, true, true, 2, 0, 1},  {4, true, true, 0, 0, 2},
         {5, true, true, 1, 1, 2},    {2, true, false, 2, 0, 1}, {1, false, true, 2, 2, -1},
         {3, false, false, 2, 1, -1}, {2, true, true, 3, 2, 2},  {3, true, true, 3, 0, 1},
+        {3, false, true, 2, 1, -1},  {4, false, true, 2, 1, -1}, {5, false, true, 2, 1, -1},
     };
     for (const RouteCase& r : cases) {
         KSpectrumAnalyzer a;
