@@ -21,7 +21,23 @@ constexpr int32_t kMix = 2;
 constexpr int32_t kLeftAndRight = 3;
 }  // namespace
 
-KSpectrumAnalyzer::KSpectrumAnalyzer() { UpdateSmoother(); }
+KSpectrumAnalyzer::KSpectrumAnalyzer() {
+    smoother_.SetEnvelope(&settings_.SmoothnessEnvelope());
+    UpdateSmoother();
+}
+
+void KSpectrumAnalyzer::BindCurveSettings(KSpectrumCurveSettings& curve, bool smoothing) {
+    curve.slope = &settings_.slope;
+    curve.gain = &settings_.gain;
+    curve.deharmonize = &settings_.deharmonize;
+    curve.smoother = smoothing ? &smoother_ : nullptr;
+    curve.viewType = &settings_.viewType;
+    curve.maximizedSmoothing = &settings_.maximizedSmoothing;
+    curve.normalize = &settings_.normalize;
+    curve.normalizeAbove0 = &settings_.normalizeAbove0;
+    curve.commonPeak = &commonPeak_;
+    curve.useCommonPeak = &settings_.usePeakMax;
+}
 
 KSpectrumAnalyzer::~KSpectrumAnalyzer() {
     analysisworker::Unregister(*this);

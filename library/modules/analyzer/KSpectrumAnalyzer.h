@@ -25,6 +25,7 @@
 #include "modules/analyzer/KAnalysisWorker.h"
 #include "modules/analyzer/KSpectrumAnalyzerSettings.h"
 #include "modules/analyzer/KSpectrumChannel.h"
+#include "modules/analyzer/KSpectrumCurveSettings.h"
 #include "modules/analyzer/KSpectrumEngine.h"
 #include "modules/analyzer/KSpectrumSmoother.h"
 
@@ -45,6 +46,13 @@ public:
 
     KSpectrumAnalyzerSettings& Settings() { return settings_; }
     const KSpectrumAnalyzerSettings& Settings() const { return settings_; }
+
+    // Points a graph's curve processing at this analyzer's "Slope", "Gain",
+    // "Deharmonize", "ViewType", "MaximizedSmoothing", "Normalize",
+    // "NormalizeAbove0", "UsePeakMax", its common peak and, with smoothing
+    // (the spectrum graphs, not the sonogram), its smoother.
+    void BindCurveSettings(KSpectrumCurveSettings& curve, bool smoothing);
+    float& CommonPeak() { return commonPeak_; }
 
     // The owner's lock, taken exclusively by the set-up operations; may stay null.
     void SetOwnerLock(KLock* lock) { ownerLock_ = lock; }
@@ -147,6 +155,7 @@ private:
     std::atomic<int32_t> writers_{0};
     double sampleRate_ = 0.0;
     bool background_ = true;
+    float commonPeak_ = 1.0f;
 };
 
 // Audio thread: a block of an owner with an input, a side chain and an
