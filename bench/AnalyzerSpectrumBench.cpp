@@ -2,15 +2,19 @@
 // sizes 4096 and 16384, beside a plain reference in the same run: copying the
 // accumulated spectrum and picking the nearest bin for each display point
 // (no log-domain interpolation, no level blend). Also the audio feed's cost
-// per sample.
+// per sample with the analyzer running (its worker analysing in the
+// background) and not, and the dynamics engine's audio-thread cost per frame
+// with its analyzer shown beside hidden, in alternating batches of one run.
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "support/SignalTestSupport.h"
+#include "support/VandrelTestEngine.h"
 
 namespace {
 
@@ -68,14 +72,54 @@ BENCHMARK(BM_NearestBinReference)->ArgName("pow")->Arg(12)->Arg(14);
 
 void BM_FeedPerSample(benchmark::State& state) {
     KSpectrumAnalyzer a;
+    a.SetDisplayed(state.range(1) != 0);
     a.Settings().superResolution = state.range(0) != 0;
     a.SetSampleRate(kRate);
     const std::vector<float> x = testsupport::UniformNoise(512, 3);
-    const float* b[1] = {x.data()};
-    for (auto _ : state) a.FeedSignal(1, b, 512, 1);
+    const float* b[2] = {x.data(), x.data()};
+    for (auto _ : state) a.FeedSignal(1, b, 512, 2);
     state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * 512 * 1e-9,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["dropped_share"] =
+        static_cast<double>(a.DroppedSamples()) / std::max<double>(1.0, static_cast<double>(state.iterations()) * 512);
 }
-BENCHMARK(BM_FeedPerSample)->ArgName("multi")->Arg(0)->Arg(1);
+BENCHMARK(BM_FeedPerSample)->ArgNames({"multi", "on"})->Args({0, 0})->Args({0, 1})->Args({1, 1});
+
+// One engine with its analyzer shown (the worker analysing what it is fed,
+// multi-resolution, all four kinds) and one with it hidden, in alternating
+// batches of 512-frame stereo blocks; the benchmark's time is the shown one's.
+void BM_EngineAnalyzerShownBesideHidden(benchmark::State& state) {
+    constexpr int32_t n = 512;
+    testsupport::VandrelTestEngine shown(kRate, 2), hidden(kRate, 2);
+    KSpectrumAnalyzer& a = shown.engine->Analyzer();
+    a.Settings().superResolution = true;
+    a.Settings().curveEnabled = {true, true, true, true};
+    a.SetDisplayed(true);
+    a.Configure(true);
+    const std::vector<float> l = testsupport::UniformNoise(n, 1), r = testsupport::UniformNoise(n, 2);
+    std::vector<float> ol(n), orr(n);
+    std::vector<float*> ins = {const_cast<float*>(l.data()), const_cast<float*>(r.data())};
+    std::vector<float*> outs = {ol.data(), orr.data()};
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBatch = 32;
+    double onNs = 0.0, offNs = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int k = 0; k < kBatch; ++k) shown.host->Process(ins, outs, n);
+        const auto t1 = Clock::now();
+        for (int k = 0; k < kBatch; ++k) hidden.host->Process(ins, outs, n);
+        const auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        onNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        offNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        benchmark::DoNotOptimize(ol.data());
+    }
+    const double frames = static_cast<double>(state.iterations()) * kBatch * n;
+    state.counters["ns_per_frame_shown"] = onNs / frames;
+    state.counters["ns_per_frame_hidden"] = offNs / frames;
+    state.counters["ratio"] = onNs / offNs;
+    state.counters["dropped_share"] = static_cast<double>(a.DroppedSamples()) / std::max(1.0, 2.0 * frames);
+}
+BENCHMARK(BM_EngineAnalyzerShownBesideHidden)->UseManualTime();
 
 }  // namespace
