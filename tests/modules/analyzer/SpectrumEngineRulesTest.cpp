@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "support/SignalTestSupport.h"
@@ -22,6 +23,27 @@ TEST(SpectrumEngineRules, DecimationBringsHighRatesDownToAtMost100kHz) {
     KSpectrumEngine e;
     e.Resize(768000.0, 4096, 20000.0, 0.0, 2);
     EXPECT_EQ(e.AnalysisRate(), 96000.0);
+}
+
+// Blocks of any length, decimated, give the spectra of one long block: the
+// decimation keeps its phase and filter state from block to block.
+TEST(SpectrumEngineRules, DecimationCarriesItsPhaseAcrossBlocks) {
+    KSpectrumEngine e;
+    e.Resize(192000.0, 4096, 20000.0, 0.0, 2);
+    ASSERT_EQ(e.DecimationFactor(), 2);
+    const std::vector<float> x = testsupport::SineWave(3000.0, 192000.0, 40001, 0.5);
+    KSpectrumChannel whole, pieces;
+    for (KSpectrumChannel* c : {&whole, &pieces}) c->Configure(KSpectrumChannel::Defaults(4096, e.AnalysisRate()));
+    whole.Push(x.data(), static_cast<int32_t>(x.size()), e);
+    for (size_t done = 0; done < x.size(); done += 333)
+        pieces.Push(x.data() + done, static_cast<int32_t>(std::min<size_t>(333, x.size() - done)), e);
+    EXPECT_EQ(whole.Frames(), 4);  // 20000 decimated samples
+    EXPECT_EQ(pieces.Frames(), whole.Frames());
+    EXPECT_EQ(pieces.FillPosition(0), whole.FillPosition(0));
+    std::vector<float> a(2048), b(2048);
+    whole.Analyzer(0, 3)->Output(a.data());
+    pieces.Analyzer(0, 3)->Output(b.data());
+    EXPECT_EQ(a, b);
 }
 
 TEST(SpectrumEngineRules, TimeResolutionShortensTheWindowTowards20ms) {
