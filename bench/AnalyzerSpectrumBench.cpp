@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -70,42 +71,64 @@ void BM_NearestBinReference(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestBinReference)->ArgName("pow")->Arg(12)->Arg(14);
 
+// The audio thread's write alone: the feed is emptied after every block (as
+// a worker that keeps up would), so no sample is dropped.
 void BM_FeedPerSample(benchmark::State& state) {
     KSpectrumAnalyzer a;
+    a.SetBackgroundAnalysis(false);
     a.SetDisplayed(state.range(1) != 0);
-    a.Settings().superResolution = state.range(0) != 0;
+    a.Settings().channelMode = static_cast<int32_t>(state.range(0));
     a.SetSampleRate(kRate);
     const std::vector<float> x = testsupport::UniformNoise(512, 3);
     const float* b[2] = {x.data(), x.data()};
-    for (auto _ : state) a.FeedSignal(1, b, 512, 2);
-    state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * 512 * 1e-9,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["dropped_share"] =
-        static_cast<double>(a.DroppedSamples()) / std::max<double>(1.0, static_cast<double>(state.iterations()) * 512);
+    for (auto _ : state) {
+        a.FeedSignal(1, b, 512, 2);
+        a.FeedRing(0).Discard();
+        a.FeedRing(1).Discard();
+    }
+    // Seconds per sample, shown with its SI prefix.
+    state.counters["per_sample"] =
+        benchmark::Counter(512, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["dropped"] = static_cast<double>(a.DroppedSamples());
 }
-BENCHMARK(BM_FeedPerSample)->ArgNames({"multi", "on"})->Args({0, 0})->Args({0, 1})->Args({1, 1});
+BENCHMARK(BM_FeedPerSample)->ArgNames({"mode", "on"})->Args({2, 0})->Args({2, 1})->Args({0, 1})->Args({3, 1});
 
-// One engine with its analyzer shown (the worker analysing what it is fed,
-// multi-resolution, all four kinds) and one with it hidden, in alternating
-// batches of 512-frame stereo blocks; the benchmark's time is the shown one's.
+// One engine with its analyzer shown (multi-resolution, all four kinds;
+// source 3, input and output) and one with it hidden, in alternating batches
+// of 512-frame stereo blocks; the benchmark's time is the shown one's. The
+// audio thread's part only: the shown engine's feeds are emptied after each
+// block, as a worker that keeps up would (the benchmark runs faster than
+// real time, which no analysis thread could follow).
 void BM_EngineAnalyzerShownBesideHidden(benchmark::State& state) {
     constexpr int32_t n = 512;
     testsupport::VandrelTestEngine shown(kRate, 2), hidden(kRate, 2);
     KSpectrumAnalyzer& a = shown.engine->Analyzer();
     a.Settings().superResolution = true;
     a.Settings().curveEnabled = {true, true, true, true};
+    a.SetBackgroundAnalysis(false);
     a.SetDisplayed(true);
     a.Configure(true);
     const std::vector<float> l = testsupport::UniformNoise(n, 1), r = testsupport::UniformNoise(n, 2);
-    std::vector<float> ol(n), orr(n);
-    std::vector<float*> ins = {const_cast<float*>(l.data()), const_cast<float*>(r.data())};
-    std::vector<float*> outs = {ol.data(), orr.data()};
+    std::vector<float> sl(n, 0.0f), sr(n, 0.0f), ol(n), orr(n);
+    // Main and side-chain buses, each the engine's channel stride wide.
+    const auto stride = static_cast<size_t>(std::max(shown.engine->GetChannelStride(), 2));
+    std::vector<float*> ins(2 * stride, nullptr), outs(2 * stride, nullptr);
+    ins[0] = const_cast<float*>(l.data());
+    ins[1] = const_cast<float*>(r.data());
+    ins[stride] = sl.data();
+    ins[stride + 1] = sr.data();
+    outs[0] = ol.data();
+    outs[1] = orr.data();
     using Clock = std::chrono::steady_clock;
     constexpr int kBatch = 32;
     double onNs = 0.0, offNs = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        for (int k = 0; k < kBatch; ++k) shown.host->Process(ins, outs, n);
+        for (int k = 0; k < kBatch; ++k) {
+            shown.host->Process(ins, outs, n);
+            a.FeedRing(0).Discard();
+            a.FeedRing(1).Discard();
+        }
         const auto t1 = Clock::now();
         for (int k = 0; k < kBatch; ++k) hidden.host->Process(ins, outs, n);
         const auto t2 = Clock::now();
@@ -118,7 +141,8 @@ void BM_EngineAnalyzerShownBesideHidden(benchmark::State& state) {
     state.counters["ns_per_frame_shown"] = onNs / frames;
     state.counters["ns_per_frame_hidden"] = offNs / frames;
     state.counters["ratio"] = onNs / offNs;
-    state.counters["dropped_share"] = static_cast<double>(a.DroppedSamples()) / std::max(1.0, 2.0 * frames);
+    state.counters["fed_per_frame"] = static_cast<double>(a.FedSamples()) / frames;
+    state.counters["dropped"] = static_cast<double>(a.DroppedSamples());
 }
 BENCHMARK(BM_EngineAnalyzerShownBesideHidden)->UseManualTime();
 

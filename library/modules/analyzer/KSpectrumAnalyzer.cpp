@@ -217,9 +217,11 @@ void KSpectrumAnalyzer::WriteMean(KSampleRing& ring, const float* const* buffers
     const KSampleRing::Span span = ring.Reserve(n);
     const auto fill = [&](float* out, int32_t from, int32_t count) {
         if (used == 2 && channels == 2) {
-            const float* l = buffers[0] + from;
-            const float* r = buffers[1] + from;
-            for (int32_t i = 0; i < count; ++i) out[i] = 0.5f * l[i] + 0.5f * r[i];
+            // The feed's places never overlap the owner's buffers.
+            float* __restrict o = out;
+            const float* __restrict l = buffers[0] + from;
+            const float* __restrict r = buffers[1] + from;
+            for (int32_t i = 0; i < count; ++i) o[i] = 0.5f * l[i] + 0.5f * r[i];
             return;
         }
         const auto scale = static_cast<float>(1.0 / used);
