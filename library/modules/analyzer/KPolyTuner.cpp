@@ -155,7 +155,8 @@ void KPolyTuner::Detect(const float* m, const double* f, int32_t bins) {
         std::stable_sort(deviations, deviations + h);
         // The upper middle; with one harmonic its only value.
         const double v = deviations[std::min((h + 1) / 2, h - 1)];
-        if (std::fabs(v - lastDeviation_[static_cast<size_t>(str)]) < 0.1) shownDeviation_[static_cast<size_t>(str)] = v;
+        if (std::fabs(v - lastDeviation_[static_cast<size_t>(str)]) < 0.1)
+            shownDeviation_[static_cast<size_t>(str)] = v;
         lastDeviation_[static_cast<size_t>(str)] = v;
         for (int32_t harmonic = 0; harmonic < h; ++harmonic) list[bestIndex[harmonic]].used = true;
     }

@@ -93,7 +93,9 @@ public:
     // not frozen).
     bool IsFeeding() const { return feeding_.load(std::memory_order_relaxed); }
     // The signal (0 input, 1 output, 2 side chain) each state takes; -1 none.
-    int32_t FedSignal(int32_t state) const { return route_[static_cast<size_t>(state)].load(std::memory_order_relaxed); }
+    int32_t FedSignal(int32_t state) const {
+        return route_[static_cast<size_t>(state)].load(std::memory_order_relaxed);
+    }
     // Samples the feeds could not take (the analysis fell behind).
     int64_t DroppedSamples() const { return feeds_[0].Dropped() + feeds_[1].Dropped(); }
     int64_t FedSamples() const { return feeds_[0].Written() + feeds_[1].Written(); }

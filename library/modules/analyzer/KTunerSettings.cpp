@@ -49,8 +49,8 @@ void KTunerSettings::Store(KXmlNode& node, const KStoreContext& context) {
     if (reading) {
         // 0, negative or NaN would give infinite or NaN notes and a negative
         // note index; the window offers 400..480 Hz.
-        BaseFrequency = std::isnan(BaseFrequency) ? 440.0
-                                                  : std::clamp(BaseFrequency, kMinBaseFrequency, kMaxBaseFrequency);
+        BaseFrequency =
+            std::isnan(BaseFrequency) ? 440.0 : std::clamp(BaseFrequency, kMinBaseFrequency, kMaxBaseFrequency);
     }
     // Written only while on; a node without it was stored while off.
     if (context.IsStoring()) {

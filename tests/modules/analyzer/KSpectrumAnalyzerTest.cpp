@@ -161,10 +161,9 @@ struct RouteCase {
 
 TEST(SpectrumAnalyzer, SourceAndChannelModePickTheFedSignals) {
     const RouteCase cases[] = {
-        {0, true, true, 2, 0, -1},   {3, true, true, 2, 0, 1},  {4, true, true, 0, 0, 2},
-        {5, true, true, 1, 1, 2},    {2, true, false, 2, 0, 1}, {1, false, true, 2, 2, -1},
-        {3, false, false, 2, 1, -1}, {2, true, true, 3, 2, 2},  {3, true, true, 3, 0, 1},
-        {3, false, true, 2, 1, -1},  {4, false, true, 2, 1, -1}, {5, false, true, 2, 1, -1},
+        {0, true, true, 2, 0, -1}, {3, true, true, 2, 0, 1},   {4, true, true, 0, 0, 2},    {5, true, true, 1, 1, 2},
+        {2, true, false, 2, 0, 1}, {1, false, true, 2, 2, -1}, {3, false, false, 2, 1, -1}, {2, true, true, 3, 2, 2},
+        {3, true, true, 3, 0, 1},  {3, false, true, 2, 1, -1}, {4, false, true, 2, 1, -1},  {5, false, true, 2, 1, -1},
     };
     for (const RouteCase& r : cases) {
         KSpectrumAnalyzer a;

@@ -81,7 +81,8 @@ TEST(SmoothingKernel, WideKernelsConvolveByFftWithTheDirectResult) {
         k.Apply(x.data(), viaFft.data(), kN, true);
         EXPECT_EQ(k.FftLength() > 0, k.HalfWidth() >= 31) << width;
         k.Apply(x.data(), direct.data(), kN, false);
-        for (int32_t i = 0; i < kN; ++i) ASSERT_NEAR(viaFft[static_cast<size_t>(i)], direct[static_cast<size_t>(i)], 1e-5) << i;
+        for (int32_t i = 0; i < kN; ++i)
+            ASSERT_NEAR(viaFft[static_cast<size_t>(i)], direct[static_cast<size_t>(i)], 1e-5) << i;
     }
 }
 
@@ -123,7 +124,8 @@ TEST(SpectrumSmoother, EnvelopePicksTheKernelOfEachPoint) {
         s.Apply(x.data(), x.data(), kN);
         EXPECT_FLOAT_EQ(s.Positions()[500], c.position) << c.value;
         if (c.value != 0.5) {
-            for (int32_t i = 0; i < kN; ++i) ASSERT_NEAR(x[static_cast<size_t>(i)], expect[static_cast<size_t>(i)], 1e-6);
+            for (int32_t i = 0; i < kN; ++i)
+                ASSERT_NEAR(x[static_cast<size_t>(i)], expect[static_cast<size_t>(i)], 1e-6);
         }
     }
     // One kernel is applied whatever the envelope says.
@@ -163,8 +165,8 @@ TEST(SpectrumCurve, ResamplerFollowsThePointsPerPixel) {
         int32_t halfWidth;
         float at104;  // the level read at point 104
     };
-    const Case cases[] = {{0.5, Resampler::Linear, 0, 0.4f}, {2.0, Resampler::MaxOfTwo, 0, 0.5f},
-                          {9.0, Resampler::WindowMax, 4, 0.8f}};
+    const Case cases[] = {
+        {0.5, Resampler::Linear, 0, 0.4f}, {2.0, Resampler::MaxOfTwo, 0, 0.5f}, {9.0, Resampler::WindowMax, 4, 0.8f}};
     for (const Case& c : cases) {
         const Resampler r = spectrumcurve::ChooseResampler(0.0, c.span, 0, 1023);
         EXPECT_EQ(r.kind, c.kind) << c.span;

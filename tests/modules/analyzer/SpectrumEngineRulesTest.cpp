@@ -146,9 +146,8 @@ TEST(SpectrumEngineRules, ChannelModesPickWhatEachStateReceives) {
         float second;  // what state 1 receives besides in mode 3; -1 nothing
     };
     const Case cases[] = {
-        {2, {1, 3}, -1, 2.0f, -1}, {2, {1, 2, 6}, -1, 3.0f, -1}, {0, {1, 3}, -1, 1.0f, -1},
-        {1, {1, 3}, -1, 3.0f, -1}, {3, {1, 3}, -1, 1.0f, 3.0f},  {3, {1}, -1, 1.0f, -1},
-        {3, {1, 3}, 1, 2.0f, -1},
+        {2, {1, 3}, -1, 2.0f, -1},   {2, {1, 2, 6}, -1, 3.0f, -1}, {0, {1, 3}, -1, 1.0f, -1}, {1, {1, 3}, -1, 3.0f, -1},
+        {3, {1, 3}, -1, 1.0f, 3.0f}, {3, {1}, -1, 1.0f, -1},       {3, {1, 3}, 1, 2.0f, -1},
     };
     for (const Case& c : cases) {
         KSpectrumAnalyzer a;

@@ -106,8 +106,8 @@ TEST(Tuner, NotesAndDeviationsAgainstTheReference) {
         const char* name;
         double deviation;
     };
-    const Case cases[] = {{440, 440, "A4", 0.0},       {445, 440, "A4", 0.19567},    {432, 432, "A4", 0.0},
-                          {138.59, 440, "C#3", 0.0},   {20.6, 440, "E0", 0.0},       {10.3, 440, "E-1", 0.0},
+    const Case cases[] = {{440, 440, "A4", 0.0},     {445, 440, "A4", 0.19567}, {432, 432, "A4", 0.0},
+                          {138.59, 440, "C#3", 0.0}, {20.6, 440, "E0", 0.0},    {10.3, 440, "E-1", 0.0},
                           {466.16, 440, "A#4", 0.0}};
     for (const Case& c : cases) {
         double deviation = 9.0;
@@ -278,7 +278,8 @@ TEST(TunerElement, MonophonicTunerNamesASineThroughTheFeed) {
     e.Settings().PolyTunerEnabled = false;
     e.SetSampleRate(48000.0);
     std::vector<float> x(48000);
-    for (size_t i = 0; i < x.size(); ++i) x[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 445.0 * i / 48000.0));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 445.0 * i / 48000.0));
     for (size_t done = 0; done < x.size(); done += 512) {
         FeedAnalysisBuffer(e, x.data() + done, 512);
         e.ProcessPending();
