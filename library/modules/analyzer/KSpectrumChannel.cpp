@@ -138,7 +138,7 @@ bool KSpectrumChannel::AddSpectrum(int32_t j, const float* spectrum) {
         if (auto& a = analyzers_[static_cast<size_t>(j * kKinds + k)]) a->Feed(spectrum);
     }
     if (j == 0) {
-        ++frames_;
+        frames_.fetch_add(1, std::memory_order_relaxed);
         for (KSpectrumListener* listener : listeners_) listener->OnSpectrumFrame(*this);
     }
     lock_.Unlock();

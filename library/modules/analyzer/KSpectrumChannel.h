@@ -10,6 +10,7 @@
 // the lock for each frame's accumulation. Readers (GetSpectrum) hold the
 // lock, which is re-entrant, and use the channel's own scratch.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,7 +73,7 @@ public:
     bool IsMultiResolution() const { return configuration_.multiResolution; }
     bool IsLogAveraging() const { return configuration_.logAveraging; }
     // Frames accumulated at level 0.
-    int64_t Frames() const { return frames_; }
+    int64_t Frames() const { return frames_.load(std::memory_order_relaxed); }
 
     // Scratch of the readers: FFT size / 2 floats each, used under the lock.
     float* SpectrumScratch() { return spectrum_.data(); }
@@ -103,5 +104,6 @@ private:
     int32_t decimationPhase_ = 0;
     std::vector<float> spectrum_;
     std::vector<float> work_;
-    int64_t frames_ = 0;
+    // Counted by the analysis thread, read by anyone.
+    std::atomic<int64_t> frames_{0};
 };

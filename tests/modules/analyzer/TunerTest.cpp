@@ -260,15 +260,15 @@ TEST(TunerElement, SixStringSeriesIsDetectedAtPitchThroughTheFeed) {
     e.SetBackgroundAnalysis(false);
     e.SetSampleRate(48000.0);
     ASSERT_EQ(e.PolyTuner().GetFrameSize(), 16384);
-    // One frame to learn the phases, two more whose bin frequencies agree.
-    const std::vector<float> x = SixStrings(48000.0, 16384 + 3 * 2048);
+    // Two frames: the first full frame, and the next one a hop later.
+    const std::vector<float> x = SixStrings(48000.0, 16384 + 2048);
     for (size_t done = 0; done < x.size(); done += 512) {
         FeedAnalysisBuffer(e, x.data() + done, 512);
         e.ProcessPending();
     }
     for (int32_t i = 1; i <= 6; ++i) {
         EXPECT_TRUE(e.PolyTuner().Detected(i)) << i;
-        EXPECT_NEAR(e.PolyTuner().ShownDeviation(i), 0.0, 0.005) << i;
+        EXPECT_NEAR(e.PolyTuner().ShownDeviation(i), 0.0, 1e-3) << i;
     }
 }
 
