@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -281,7 +282,7 @@ TEST(TunerElement, MonophonicTunerNamesASineThroughTheFeed) {
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 445.0 * i / 48000.0));
     for (size_t done = 0; done < x.size(); done += 512) {
-        FeedAnalysisBuffer(e, x.data() + done, 512);
+        FeedAnalysisBuffer(e, x.data() + done, static_cast<int32_t>(std::min<size_t>(512, x.size() - done)));
         e.ProcessPending();
     }
     double f = 0.0, deviation = 0.0;
