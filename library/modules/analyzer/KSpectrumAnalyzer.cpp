@@ -5,6 +5,7 @@
 
 #include "core/locks/KLockGuard.h"
 #include "io/xml/KXmlNode.h"
+#include "platform/system/PlatformThread.h"
 
 namespace {
 constexpr double kDbToLn = 0.11512925464970228;
@@ -20,9 +21,28 @@ constexpr int32_t kMix = 2;
 constexpr int32_t kLeftAndRight = 3;
 }  // namespace
 
-KSpectrumAnalyzer::KSpectrumAnalyzer() { UpdateSmoother(); }
+KSpectrumAnalyzer::KSpectrumAnalyzer() {
+    smoother_.SetEnvelope(&settings_.SmoothnessEnvelope());
+    UpdateSmoother();
+}
 
-KSpectrumAnalyzer::~KSpectrumAnalyzer() = default;
+void KSpectrumAnalyzer::BindCurveSettings(KSpectrumCurveSettings& curve, bool smoothing) {
+    curve.slope = &settings_.slope;
+    curve.gain = &settings_.gain;
+    curve.deharmonize = &settings_.deharmonize;
+    curve.smoother = smoothing ? &smoother_ : nullptr;
+    curve.viewType = &settings_.viewType;
+    curve.maximizedSmoothing = &settings_.maximizedSmoothing;
+    curve.normalize = &settings_.normalize;
+    curve.normalizeAbove0 = &settings_.normalizeAbove0;
+    curve.commonPeak = &commonPeak_;
+    curve.useCommonPeak = &settings_.usePeakMax;
+}
+
+KSpectrumAnalyzer::~KSpectrumAnalyzer() {
+    analysisworker::Unregister(*this);
+    HoldFeeds();
+}
 
 void KSpectrumAnalyzer::Store(KXmlNode& node, const KStoreContext& context) {
     settings_.Store(node, context);
@@ -39,19 +59,43 @@ void KSpectrumAnalyzer::UpdateSmoother() {
 }
 
 void KSpectrumAnalyzer::SetSampleRate(double rate) {
-    KLockGuard owner = KLockGuard::LockIfPresent(ownerLock_);
-    KLockGuard feed(feedLock_);
-    sampleRate_ = rate;
-    const int32_t pow = std::clamp(settings_.fftSizePow, KSpectrumAnalyzerSettings::kMinFFTSizePow,
-                                   KSpectrumAnalyzerSettings::kMaxFFTSizePow);
-    Resize(rate, int32_t{1} << pow, kTopFrequency, settings_.timeResolution,
-           static_cast<uint32_t>(std::max(settings_.windowType, 0)));
-    Configure(true);
+    {
+        KLockGuard owner = KLockGuard::LockIfPresent(ownerLock_);
+        KLockGuard feed(feedLock_);
+        HoldFeeds();
+        sampleRate_ = rate;
+        const int32_t pow = std::clamp(settings_.fftSizePow, KSpectrumAnalyzerSettings::kMinFFTSizePow,
+                                       KSpectrumAnalyzerSettings::kMaxFFTSizePow);
+        Resize(rate, int32_t{1} << pow, kTopFrequency, settings_.timeResolution,
+               static_cast<uint32_t>(std::max(settings_.windowType, 0)));
+        ConfigureLocked(true);
+    }
+    UpdateWorker();
 }
 
 void KSpectrumAnalyzer::Configure(bool channels) {
-    KLockGuard owner = KLockGuard::LockIfPresent(ownerLock_);
-    KLockGuard feed(feedLock_);
+    {
+        KLockGuard owner = KLockGuard::LockIfPresent(ownerLock_);
+        KLockGuard feed(feedLock_);
+        ConfigureLocked(channels);
+    }
+    UpdateWorker();
+}
+
+void KSpectrumAnalyzer::HoldFeeds() {
+    accepting_.store(false);
+    // Only the set-up thread waits here, for writes already under way.
+    while (writers_.load() != 0) platform::YieldThread();
+}
+
+void KSpectrumAnalyzer::UpdateWorker() {
+    if (feeding_.load() && background_)
+        analysisworker::Register(*this);
+    else
+        analysisworker::Unregister(*this);
+}
+
+void KSpectrumAnalyzer::ConfigureLocked(bool channels) {
     const KEnvelope& envelope = settings_.PrefilterEnvelope();
     prefilterActive_ = false;
     for (int32_t i = 0; i < kPoints; ++i) {
@@ -73,6 +117,7 @@ void KSpectrumAnalyzer::Configure(bool channels) {
     SetPeakDetection(settings_.peakDetection, settings_.peakDetectionThreshold);
     if (!channels) return;
 
+    HoldFeeds();
     KSpectrumChannel::Configuration c;
     c.fftSize = FftSize();
     const int32_t p = std::clamp(settings_.overlapPow, 0, KSpectrumAnalyzerSettings::kMaxOverlapPow);
@@ -86,6 +131,27 @@ void KSpectrumAnalyzer::Configure(bool channels) {
     const Routing routing = GetRouting();
     if (routing.b < 0) c.kinds = {};
     channelB_.Configure(c);
+
+    const bool hidden = settings_.enableWhenHidden;
+    const bool feeding = (settings_.enabled || settings_.sonogramEnabled || hidden) &&
+                         (hidden || (displayed_ && !settings_.freeze)) && InputRate() > 0.0;
+    // The feeds are sized here, off the audio thread, and emptied: what they
+    // held belongs to the analysis as it was.
+    const auto want = static_cast<int32_t>(std::max<double>(kChunk, std::min(InputRate(), 1e7) * kFeedSeconds));
+    for (KSampleRing& ring : feeds_) {
+        if (!feeding)
+            ring.Allocate(0);
+        else if (ring.Capacity() < want)
+            ring.Allocate(want);
+        else
+            ring.Discard();
+    }
+    drain_.assign(feeding ? static_cast<size_t>(kChunk) : 0, 0.0f);
+    route_[0].store(routing.a);
+    route_[1].store(routing.b != routing.a ? routing.b : -1);
+    mode_.store(std::clamp(settings_.channelMode, 0, 3));
+    feeding_.store(feeding);
+    accepting_.store(feeding);
 }
 
 KSpectrumAnalyzer::Routing KSpectrumAnalyzer::GetRouting() const {
@@ -110,39 +176,95 @@ KSpectrumAnalyzer::Routing KSpectrumAnalyzer::GetRouting() const {
 }
 
 void KSpectrumAnalyzer::FeedSignal(int32_t signal, const float* const* buffers, int32_t n, int32_t channels) {
-    if (!spectrumRunning_ && !sonogramRunning_ && !settings_.enableWhenHidden) return;
-    if (buffers == nullptr || n <= 0 || channels <= 0) return;
-    if (!feedLock_.Lock(false)) return;
-    const Routing r = GetRouting();
-    const int32_t mode = std::clamp(settings_.channelMode, 0, 3);
-    const bool pair = r.a != r.b && r.b >= 0;
-    if (r.a == signal)
-        FeedChannel(channelA_, buffers, n, channels, pair ? kMix : (mode == kLeftAndRight ? kLeft : mode));
-    if (r.b == signal) FeedChannel(channelB_, buffers, n, channels, pair ? kMix : kRight);
-    feedLock_.Unlock();
+    if (!feeding_.load(std::memory_order_relaxed)) return;
+    const int32_t a = route_[0].load(std::memory_order_relaxed);
+    const int32_t b = route_[1].load(std::memory_order_relaxed);
+    if (a == signal) ProcessInput(buffers, n, channels, b < 0 ? -1 : 0);
+    if (b == signal) ProcessInput(buffers, n, channels, 1);
 }
 
-void KSpectrumAnalyzer::FeedChannel(KSpectrumChannel& channel, const float* const* buffers, int32_t n, int32_t channels,
-                                    int32_t mode) {
-    const float* left = buffers[0];
-    const float* right = channels > 1 && buffers[1] != nullptr ? buffers[1] : left;
-    if (left == nullptr) return;
-    if (mode == kLeft || left == right) {
-        channel.Push(left, n, *this);
-        return;
+void KSpectrumAnalyzer::ProcessInput(const float* const* buffers, int32_t n, int32_t channels, int32_t stateIndex) {
+    if (buffers == nullptr || n <= 0 || channels <= 0 || buffers[0] == nullptr) return;
+    writers_.fetch_add(1);
+    if (accepting_.load()) {
+        KSampleRing& target = feeds_[stateIndex == 1 ? 1 : 0];
+        const bool two = channels >= 2 && buffers[1] != nullptr;
+        if (!two) {
+            target.Write(buffers[0], n);
+        } else {
+            switch (mode_.load(std::memory_order_relaxed)) {
+            case kLeft: target.Write(buffers[0], n); break;
+            case kRight: target.Write(buffers[1], n); break;
+            case kLeftAndRight:
+                if (stateIndex < 0) {
+                    feeds_[0].Write(buffers[0], n);
+                    feeds_[1].Write(buffers[1], n);
+                    break;
+                }
+                WriteMean(target, buffers, n, channels);
+                break;
+            default: WriteMean(target, buffers, n, channels); break;
+            }
+        }
     }
-    if (mode == kRight) {
-        channel.Push(right, n, *this);
-        return;
-    }
-    for (int32_t done = 0; done < n; done += kChunk) {
-        const int32_t m = std::min(kChunk, n - done);
-        for (int32_t i = 0; i < m; ++i) mix_[static_cast<size_t>(i)] = 0.5f * (left[done + i] + right[done + i]);
-        channel.Push(mix_.data(), m, *this);
+    writers_.fetch_sub(1);
+}
+
+void KSpectrumAnalyzer::WriteMean(KSampleRing& ring, const float* const* buffers, int32_t n, int32_t channels) {
+    // The mean goes straight into the feed: no scratch on the audio thread.
+    int32_t used = 0;
+    for (int32_t c = 0; c < channels; ++c) used += buffers[c] != nullptr ? 1 : 0;
+    const KSampleRing::Span span = ring.Reserve(n);
+    const auto fill = [&](float* out, int32_t from, int32_t count) {
+        if (used == 2 && channels == 2) {
+            // The feed's places never overlap the owner's buffers.
+            float* __restrict o = out;
+            const float* __restrict l = buffers[0] + from;
+            const float* __restrict r = buffers[1] + from;
+            for (int32_t i = 0; i < count; ++i) o[i] = 0.5f * l[i] + 0.5f * r[i];
+            return;
+        }
+        const auto scale = static_cast<float>(1.0 / used);
+        std::fill(out, out + count, 0.0f);
+        for (int32_t c = 0; c < channels; ++c) {
+            if (const float* x = buffers[c]) {
+                for (int32_t i = 0; i < count; ++i) out[i] += x[from + i];
+            }
+        }
+        for (int32_t i = 0; i < count; ++i) out[i] *= scale;
+    };
+    fill(span.first, 0, span.firstCount);
+    fill(span.second, span.firstCount, span.secondCount);
+    ring.Commit(span, n);
+}
+
+void KSpectrumAnalyzer::ProcessPending() {
+    KLockGuard feed(feedLock_);
+    if (drain_.empty()) return;
+    KSpectrumChannel* channels[2] = {&channelA_, &channelB_};
+    for (size_t s = 0; s < feeds_.size(); ++s) {
+        // Only what is there now: a feed that fills faster than it is
+        // analysed must not keep this call from returning.
+        int32_t left = feeds_[s].Available();
+        while (left > 0) {
+            const int32_t got = feeds_[s].Read(drain_.data(), std::min(left, kChunk));
+            if (got <= 0) break;
+            channels[s]->Push(drain_.data(), got, *this);
+            left -= got;
+        }
     }
 }
 
 void KSpectrumAnalyzer::ApplyPrefilter(float* curve) {
     if (!(spectrumRunning_ || sonogramRunning_) || !prefilterActive_) return;
     for (int32_t i = 0; i < kPoints; ++i) curve[i] *= prefilter_[static_cast<size_t>(i)];
+}
+
+void FeedSpectrumAnalyzer(KSpectrumAnalyzer& analyzer, const float* const* input, const float* const* sideChain,
+                          const float* const* output, int32_t frames, int32_t channels) {
+    if (!analyzer.IsFeeding()) return;
+    const float* const* signals[KSpectrumAnalyzer::kSignals] = {input, output, sideChain};
+    for (int32_t s = 0; s < KSpectrumAnalyzer::kSignals; ++s) {
+        if (signals[s] != nullptr) analyzer.FeedSignal(s, signals[s], frames, channels);
+    }
 }

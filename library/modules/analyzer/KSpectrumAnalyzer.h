@@ -5,35 +5,54 @@
 //
 // Threads:
 // - set-up thread: Store, SetSampleRate, Configure, UpdateSmoother. They hold
-//   the feed lock (and the owner lock, when one is given) while they change
+//   the owner lock (when one is given) and the feed lock while they change
 //   the analysis.
-// - audio thread: FeedSignal. It never waits: when the feed lock is busy
-//   (a set-up is under way) the block is not analysed. No heap or system call.
+// - audio thread: FeedSignal, ProcessInput, FeedSpectrumAnalyzer. They only
+//   write the samples into a lock-free feed per channel: no lock, no wait,
+//   no heap or system call. What does not fit is dropped and counted.
+// - analysis thread: ProcessPending drains the feeds into the channels under
+//   the feed lock. The analysis worker calls it every few milliseconds while
+//   the analyzer runs; anyone else may call it too (tests, a host without
+//   threads).
 // - any thread: GetSpectrum (channel lock, channel scratch), ApplyPrefilter.
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/locks/KCriticalSectionLock.h"
+#include "dsp/spectral/KSampleRing.h"
+#include "modules/analyzer/KAnalysisWorker.h"
 #include "modules/analyzer/KSpectrumAnalyzerSettings.h"
 #include "modules/analyzer/KSpectrumChannel.h"
+#include "modules/analyzer/KSpectrumCurveSettings.h"
 #include "modules/analyzer/KSpectrumEngine.h"
 #include "modules/analyzer/KSpectrumSmoother.h"
 
 class KLock;
 
-class KSpectrumAnalyzer : public KSpectrumEngine {
+class KSpectrumAnalyzer : public KSpectrumEngine, public KAnalysisClient {
 public:
     static constexpr uint8_t kDefaultOptions = 0xD9;
     // Signals an owner feeds: 0 its input, 1 its output, 2 its side chain.
     static constexpr int32_t kSignals = 3;
-    // Feed blocks are cut into chunks of this many samples (the mix scratch).
-    static constexpr int32_t kChunk = 256;
+    // The analysis takes the feeds in chunks of this many samples.
+    static constexpr int32_t kChunk = 4096;
+    // Each feed holds this much of the input (at least kChunk samples).
+    static constexpr double kFeedSeconds = 0.5;
 
     KSpectrumAnalyzer();
     ~KSpectrumAnalyzer() override;
 
     KSpectrumAnalyzerSettings& Settings() { return settings_; }
     const KSpectrumAnalyzerSettings& Settings() const { return settings_; }
+
+    // Points a graph's curve processing at this analyzer's "Slope", "Gain",
+    // "Deharmonize", "ViewType", "MaximizedSmoothing", "Normalize",
+    // "NormalizeAbove0", "UsePeakMax", its common peak and, with smoothing
+    // (the spectrum graphs, not the sonogram), its smoother.
+    void BindCurveSettings(KSpectrumCurveSettings& curve, bool smoothing);
+    float& CommonPeak() { return commonPeak_; }
 
     // The owner's lock, taken exclusively by the set-up operations; may stay null.
     void SetOwnerLock(KLock* lock) { ownerLock_ = lock; }
@@ -54,8 +73,33 @@ public:
 
     // Audio thread: one of the owner's signals (kSignals), channels buffers
     // of n samples. Fed where the decoded "Source" uses it; nothing while
-    // neither spectrum nor sonogram runs and "EnableWhenHidden" is off.
+    // the analyzer does not run (IsFeeding).
     void FeedSignal(int32_t signal, const float* const* buffers, int32_t n, int32_t channels);
+    // Audio thread: a block of channels buffers into a state: stateIndex 0
+    // or 1, or -1 for the default (state 0, or left into 0 and right into 1
+    // in channel mode 3), following "AnalyzerChannelMode".
+    void ProcessInput(const float* const* buffers, int32_t n, int32_t channels, int32_t stateIndex);
+    // Analysis thread: analyses what the feeds hold.
+    void ProcessPending() override;
+    // Whether the analysis worker drains the feeds (on by default); off, only
+    // explicit ProcessPending calls do. Takes effect at the next Configure.
+    void SetBackgroundAnalysis(bool on) { background_ = on; }
+    // Consumer side of a feed, for an owner that drains it itself (background
+    // analysis off).
+    KSampleRing& FeedRing(int32_t state) { return feeds_[static_cast<size_t>(state)]; }
+
+    // Whether the audio thread's samples are taken: ("Enabled", the
+    // sonogram or "EnableWhenHidden") and ("EnableWhenHidden", or shown and
+    // not frozen).
+    bool IsFeeding() const { return feeding_.load(std::memory_order_relaxed); }
+    // The signal (0 input, 1 output, 2 side chain) each state takes; -1 none.
+    int32_t FedSignal(int32_t state) const {
+        return route_[static_cast<size_t>(state)].load(std::memory_order_relaxed);
+    }
+    // Samples the feeds could not take (the analysis fell behind).
+    int64_t DroppedSamples() const { return feeds_[0].Dropped() + feeds_[1].Dropped(); }
+    int64_t FedSamples() const { return feeds_[0].Written() + feeds_[1].Written(); }
+    const KSampleRing& Feed(int32_t state) const { return feeds_[static_cast<size_t>(state)]; }
 
     void ApplyPrefilter(float* curve) override;
 
@@ -78,7 +122,13 @@ public:
     bool CurveShown(int32_t kind) const { return effectiveEnables_[static_cast<size_t>(kind)]; }
 
 private:
-    void FeedChannel(KSpectrumChannel& channel, const float* const* buffers, int32_t n, int32_t channels, int32_t mode);
+    void ConfigureLocked(bool channels);
+    // Registers with the analysis worker while feeding, leaves it otherwise.
+    // Not under the feed lock: the worker waits for it inside ProcessPending.
+    void UpdateWorker();
+    // Stops the audio thread's writes and waits until none is under way.
+    void HoldFeeds();
+    void WriteMean(KSampleRing& ring, const float* const* buffers, int32_t n, int32_t channels);
 
     KSpectrumAnalyzerSettings settings_;
     KLock* ownerLock_ = nullptr;
@@ -95,6 +145,24 @@ private:
     KSpectrumChannel channelB_;
     KSpectrumSmoother smoother_;
     KCriticalSectionLock feedLock_;
-    std::array<float, kChunk> mix_ = {};
+    std::array<KSampleRing, 2> feeds_;
+    std::vector<float> drain_;
+    // Published to the audio thread by the set-up: whether it may write,
+    // which signal each state takes, the channel mode; and how many audio
+    // threads are inside a write.
+    std::atomic<bool> feeding_{false};
+    std::atomic<bool> accepting_{false};
+    std::array<std::atomic<int32_t>, 2> route_ = {-1, -1};
+    std::atomic<int32_t> mode_{2};
+    std::atomic<int32_t> writers_{0};
     double sampleRate_ = 0.0;
+    bool background_ = true;
+    float commonPeak_ = 1.0f;
 };
+
+// Audio thread: a block of an owner with an input, a side chain and an
+// output (each channels pointers of frames samples; the owner's analysis
+// taps pass the same pointers for all three), into the analyzer as its
+// "Source" picks them.
+void FeedSpectrumAnalyzer(KSpectrumAnalyzer& analyzer, const float* const* input, const float* const* sideChain,
+                          const float* const* output, int32_t frames, int32_t channels);

@@ -46,6 +46,8 @@ std::array<KAnalyzerCurveStyle, KSpectrumAnalyzerSettings::kCurves + 1> KSpectru
             KAnalyzerCurveStyle::Make(0.3f, 2, false, false, 0xFFBF0000u, 0xFFBF0000u)};
 }
 
+int32_t KSpectrumAnalyzerSettings::WindowTypeIndex(const KStringBase& word) { return kWindowTable.IndexOf(word); }
+
 int32_t KSpectrumAnalyzerSettings::FloorLog2(int64_t value) {
     int32_t n = 0;
     while (n < 62 && (int64_t{2} << n) <= value) ++n;

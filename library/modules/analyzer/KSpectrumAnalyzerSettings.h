@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/text/KString.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "modules/analyzer/KAnalyzerCurveStyle.h"
 #include "modules/analyzer/KGraphZoom.h"
@@ -80,6 +81,9 @@ public:
 
     KEnvelope& SmoothnessEnvelope() { return smoothnessEnv_; }
     KEnvelope& PrefilterEnvelope() { return prefilter_; }
+
+    // The "WindowType" word's type code ("Rectangular" 0 ... "Kaiser" 8), or -1.
+    static int32_t WindowTypeIndex(const KStringBase& word);
 
     // floor(log2(value)) for a legacy size; 0 below 2.
     static int32_t FloorLog2(int64_t value);

@@ -4,44 +4,45 @@
 #include <cmath>
 
 void KSpectrumBinMapper::Setup(int32_t fftSize, int32_t count, double rate, double fmin, double fmax) {
-    count = std::max(count, 0);
-    std::vector<double> f(static_cast<size_t>(count));
-    const double ratio = fmin > 0.0 && fmax > 0.0 ? std::log(fmax / fmin) : 0.0;
-    for (int32_t i = 0; i < count; ++i) {
-        const double x = count > 1 ? static_cast<double>(i) / (count - 1) : 0.0;
-        f[static_cast<size_t>(i)] = fmin * std::exp(ratio * x);
+    const int32_t even = fftSize & ~1;
+    const int32_t before = map_.FftSize();
+    const double rateBefore = map_.SampleRate();
+    const std::vector<float> gridBefore = map_.Grid();
+    map_.Setup(even < 4 ? 0 : even, count, rate, fmin, fmax);
+    if (map_.FftSize() == before && map_.SampleRate() == rateBefore && map_.Grid() == gridBefore &&
+        positions_.size() == map_.Positions().size()) {
+        return;
     }
-    SetupFrequencies(fftSize, f.data(), count, rate);
+    const std::vector<float>& grid = map_.Grid();
+    frequencies_.assign(grid.begin(), grid.end());
+    positions_ = map_.Positions();
+    Derive(even);
 }
 
 void KSpectrumBinMapper::SetupFrequencies(int32_t fftSize, const double* frequencies, int32_t count, double rate) {
     count = std::max(count, 0);
     const int32_t even = fftSize & ~1;
-    if (even == fftSize_ && rate == rate_ && frequencies_.size() == static_cast<size_t>(count) &&
-        std::equal(frequencies_.begin(), frequencies_.end(), frequencies)) {
-        return;
-    }
-    fftSize_ = even;
-    rate_ = rate;
     frequencies_.assign(frequencies, frequencies + count);
     positions_.assign(static_cast<size_t>(count), 0.0f);
+    if (count == 0 || even < 4 || !(rate > 0.0)) positions_.clear();
+    const double top = rate / 2.0 - 1.0;
+    for (size_t i = 0; i < positions_.size(); ++i) {
+        positions_[i] = static_cast<float>(std::clamp(frequencies[i], 0.0, top) * even / rate);
+    }
+    Derive(even);
+}
+
+void KSpectrumBinMapper::Derive(int32_t even) {
     interpolated_ = 0;
     bins_ = 0;
-    if (count == 0 || even < 4 || !(rate > 0.0)) {
-        positions_.clear();
-        return;
-    }
-    const double top = rate / 2.0 - 1.0;
-    for (int32_t i = 0; i < count; ++i) {
-        const double f = std::clamp(frequencies[i], 0.0, top);
-        positions_[static_cast<size_t>(i)] = static_cast<float>(f * even / rate);
-    }
+    if (positions_.empty()) return;
     // Never more bins than the spectrum has: the interpolation reads one bin
     // past a point, the aggregation up to the last point's bin.
     bins_ = std::min(static_cast<int32_t>(positions_.back()) + 2, even / 2);
-    interpolated_ = count;
-    for (int32_t i = 1; i < count; ++i) {
-        if (positions_[static_cast<size_t>(i)] - positions_[static_cast<size_t>(i - 1)] >= 1.0f) {
+    const auto n = static_cast<int32_t>(positions_.size());
+    interpolated_ = n;
+    for (int32_t i = 1; i < n; ++i) {
+        if (positions_[static_cast<size_t>(i - 1)] < positions_[static_cast<size_t>(i)] - 1.0f) {
             interpolated_ = i;
             break;
         }

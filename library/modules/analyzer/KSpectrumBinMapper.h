@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/spectral/KLogFrequencyMap.h"
+
 class KSpectrumBinMapper {
 public:
     // count points spaced logarithmically from fmin to fmax for an FFT of
-    // fftSize points at rate. Nothing changes when all of it is as before.
+    // fftSize points at rate (the grid and bin positions of KLogFrequencyMap).
+    // Nothing changes when all of it is as before.
     void Setup(int32_t fftSize, int32_t count, double rate, double fmin, double fmax);
     // The same with the point frequencies given (count of them).
     void SetupFrequencies(int32_t fftSize, const double* frequencies, int32_t count, double rate);
@@ -29,12 +32,15 @@ public:
     const std::vector<double>& Frequencies() const { return frequencies_; }
     // Fractional bin of point i.
     float Position(int32_t i) const { return positions_[static_cast<size_t>(i)]; }
+    const KLogFrequencyMap& Map() const { return map_; }
 
 private:
+    // Bin count and interpolated points from the positions.
+    void Derive(int32_t even);
+
+    KLogFrequencyMap map_;
     std::vector<double> frequencies_;
     std::vector<float> positions_;
     int32_t interpolated_ = 0;
     int32_t bins_ = 0;
-    int32_t fftSize_ = 0;
-    double rate_ = 0.0;
 };

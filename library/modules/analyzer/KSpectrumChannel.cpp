@@ -2,16 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "core/locks/KLockGuard.h"
 #include "modules/analyzer/KSpectrumEngine.h"
 #include "modules/analyzer/KSpectrumListener.h"
-
-namespace {
-// How fast the falling peak drops: 20 dB per second.
-constexpr double kPeakFallLnPerSecond = std::numbers::ln10;
-}  // namespace
 
 KSpectrumChannel::~KSpectrumChannel() {
     for (KSpectrumListener* listener : listeners_) {
@@ -31,12 +25,24 @@ void KSpectrumChannel::ForgetListener(KSpectrumListener& listener) {
     }
 }
 
-const KSpectrumKindAnalyzer* KSpectrumChannel::Analyzer(int32_t level, int32_t kind) const {
+const KSpectrumAccumulator* KSpectrumChannel::Analyzer(int32_t level, int32_t kind) const {
     if (level < 0 || level >= kLevels || kind < 0 || kind >= kKinds) return nullptr;
     return analyzers_[static_cast<size_t>(level * kKinds + kind)].get();
 }
 
-void KSpectrumChannel::Configure(const Configuration& configuration) {
+KSpectrumChannel::Configuration KSpectrumChannel::Defaults(int32_t fftSize, double rate) {
+    Configuration c;
+    c.fftSize = fftSize;
+    c.overlap = 0;
+    c.averageLength = 0.0;
+    c.multiResolution = true;
+    c.logAveraging = true;
+    c.kinds = {true, true, true, true};
+    c.rate = rate;
+    return c;
+}
+
+void KSpectrumChannel::Configure(const Configuration& configuration, bool reset) {
     KLockGuard guard(lock_);
     configuration_ = configuration;
     const int32_t n = std::max(configuration.fftSize, 0);
@@ -54,29 +60,44 @@ void KSpectrumChannel::Configure(const Configuration& configuration) {
         level.odd = false;
         level.filter.fill(0.0);
         const double framesPerSecond = hop > 0 ? configuration.rate / std::ldexp(1.0, j) / hop : 0.0;
+        // The average spans the averaging time; NaN or huge stored lengths
+        // are kept to a bounded ring.
+        const double span = std::clamp(configuration.averageLength * framesPerSecond, 1.0, 1e5);
+        const int32_t frames = static_cast<int32_t>(span);
         for (int32_t k = 0; k < kKinds; ++k) {
             auto& slot = analyzers_[static_cast<size_t>(j * kKinds + k)];
             if (!used || !configuration.kinds[static_cast<size_t>(k)]) {
                 slot.reset();
                 continue;
             }
-            const double fallLn = framesPerSecond > 0.0 ? kPeakFallLnPerSecond / framesPerSecond : 0.0;
-            slot = std::make_unique<KSpectrumKindAnalyzer>(static_cast<KSpectrumKind>(k), static_cast<int32_t>(bins),
-                                                           configuration.averageLength * framesPerSecond,
-                                                           configuration.logAveraging,
-                                                           configuration.logAveraging ? fallLn : std::exp(-fallLn));
+            if (!slot) slot = KSpectrumAccumulator::Create(k);
+            slot->Setup(frames, n, framesPerSecond);
+            if (reset) slot->Reset(configuration.logAveraging);
         }
     }
     antiAlias_.fill(0.0);
     decimationPhase_ = 0;
 }
 
+void KSpectrumChannel::Reset() {
+    KLockGuard guard(lock_);
+    for (auto& slot : analyzers_) {
+        if (slot) slot->Reset(configuration_.logAveraging);
+    }
+}
+
 void KSpectrumChannel::Push(const float* samples, int32_t n, KSpectrumEngine& engine) {
-    if (samples == nullptr || levels_[0].frame.empty()) return;
+    if (samples == nullptr) return;
+    if (levels_[0].frame.empty()) {
+        if (engine.FftSize() == 0) return;
+        Configure(Defaults(engine.FftSize(), engine.AnalysisRate()));
+    }
     const int32_t factor = engine.DecimationFactor();
     for (int32_t i = 0; i < n; ++i) {
         float x = samples[i];
         if (factor > 1) {
+            // The phase runs on across blocks: every factor-th filtered
+            // sample, wherever the blocks end.
             x = engine.AntiAlias(antiAlias_.data(), x);
             if (++decimationPhase_ < factor) continue;
             decimationPhase_ = 0;
@@ -101,24 +122,23 @@ void KSpectrumChannel::PushLevel(int32_t j, float x, KSpectrumEngine& engine) {
 
 void KSpectrumChannel::AnalyseLevel(int32_t j, KSpectrumEngine& engine) {
     Level& level = levels_[static_cast<size_t>(j)];
-    if (const float* magnitudes = engine.AnalyseFrame(level.frame.data())) AddSpectrum(j, magnitudes);
+    if (const float* spectrum = engine.AnalyseFrame(level.frame.data(), configuration_.logAveraging)) {
+        AddSpectrum(j, spectrum);
+    }
     const int32_t overlap = configuration_.overlap;
     const auto size = static_cast<int32_t>(level.frame.size());
     std::copy(level.frame.begin() + (size - overlap), level.frame.end(), level.frame.begin());
     level.fill = overlap;
 }
 
-bool KSpectrumChannel::AddSpectrum(int32_t j, const float* magnitudes) {
+bool KSpectrumChannel::AddSpectrum(int32_t j, const float* spectrum) {
     if (j < 0 || j >= kLevels) return false;
-    if (!lock_.Lock(false)) {
-        if (j == 0) ++skipped_;
-        return false;
-    }
+    lock_.Lock();
     for (int32_t k = 0; k < kKinds; ++k) {
-        if (auto& a = analyzers_[static_cast<size_t>(j * kKinds + k)]) a->AddFrame(magnitudes);
+        if (auto& a = analyzers_[static_cast<size_t>(j * kKinds + k)]) a->Feed(spectrum);
     }
     if (j == 0) {
-        ++frames_;
+        frames_.fetch_add(1, std::memory_order_relaxed);
         for (KSpectrumListener* listener : listeners_) listener->OnSpectrumFrame(*this);
     }
     lock_.Unlock();

@@ -1,21 +1,22 @@
 #pragma once
-// KSpectrumChannel: one analysis channel of a spectrum analyzer. It collects
+// KSpectrumChannel: one analysis state of a spectrum analyzer. It collects
 // the fed samples into frames at up to five resolution levels (each level
 // at half the rate of the one before), hands full frames to the engine's
-// frame analysis, accumulates the magnitudes in one analyzer per level and
-// curve kind, and tells its listeners of every new level-0 frame.
+// frame analysis, feeds the spectra to one accumulator per level and curve
+// kind, and tells its listeners of every new level-0 frame.
 //
-// Threads: Push runs on the audio thread and never waits: when the lock is
-// busy (a reader or a reconfiguration holds it) the frame's accumulation is
-// skipped, the sample collection goes on. Readers (GetSpectrum) hold the
+// Threads: Push runs on the analysis thread (the analyzer's worker, or
+// whoever drains the analyzer's feed), never on the audio thread; it takes
+// the lock for each frame's accumulation. Readers (GetSpectrum) hold the
 // lock, which is re-entrant, and use the channel's own scratch.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/locks/KCriticalSectionLock.h"
-#include "modules/analyzer/KSpectrumKindAnalyzer.h"
+#include "modules/analyzer/KSpectrumAccumulator.h"
 
 class KSpectrumEngine;
 class KSpectrumListener;
@@ -41,28 +42,38 @@ public:
     KSpectrumChannel(const KSpectrumChannel&) = delete;
     KSpectrumChannel& operator=(const KSpectrumChannel&) = delete;
 
-    // Set-up thread: sizes the frames and creates the analyzers of the
-    // enabled kinds at every level (level 0 only without multi-resolution).
-    // Takes the lock; the caller keeps the feed away.
-    void Configure(const Configuration& configuration);
+    // What a state analyses before anything configured it: every kind at
+    // every level with log averaging, no overlap and no averaging time.
+    static Configuration Defaults(int32_t fftSize, double rate);
 
-    // Audio thread: n samples at the engine's input rate.
+    // Sizes the frames, creates the accumulators of the enabled kinds that
+    // are missing at every level (level 0 only without multi-resolution),
+    // destroys those of disabled kinds, sets every accumulator up (one whose
+    // bin count and length are unchanged keeps its history) and, with
+    // reset, resets them all. Takes the lock; the caller keeps the feed away.
+    void Configure(const Configuration& configuration, bool reset = true);
+    // Forgets every accumulator's history.
+    void Reset();
+
+    // n samples at the engine's input rate. A channel that was never
+    // configured is first set up with Defaults.
     void Push(const float* samples, int32_t n, KSpectrumEngine& engine);
 
-    // One frame's magnitudes (FFT size / 2) at a level, into that level's
-    // analyzers; at level 0 the listeners are told. Without waiting: false
-    // when the lock is busy and the frame was left out.
-    bool AddSpectrum(int32_t level, const float* magnitudes);
+    // One frame's spectrum (FFT size / 2 values, logarithms with log
+    // averaging) at a level, into that level's accumulators; at level 0 the
+    // listeners are told. Takes the lock; false for a level outside 0..4.
+    bool AddSpectrum(int32_t level, const float* spectrum);
 
     KCriticalSectionLock& Lock() { return lock_; }
     // nullptr when the kind is not analysed at that level.
-    const KSpectrumKindAnalyzer* Analyzer(int32_t level, int32_t kind) const;
+    const KSpectrumAccumulator* Analyzer(int32_t level, int32_t kind) const;
+    // Samples held in the level's frame buffer (0 for an unused level).
+    int32_t FillPosition(int32_t level) const { return levels_[static_cast<size_t>(level)].fill; }
     const Configuration& GetConfiguration() const { return configuration_; }
     bool IsMultiResolution() const { return configuration_.multiResolution; }
     bool IsLogAveraging() const { return configuration_.logAveraging; }
-    // Frames accumulated at level 0 and frames skipped for a busy lock.
-    int64_t Frames() const { return frames_; }
-    int64_t SkippedFrames() const { return skipped_; }
+    // Frames accumulated at level 0.
+    int64_t Frames() const { return frames_.load(std::memory_order_relaxed); }
 
     // Scratch of the readers: FFT size / 2 floats each, used under the lock.
     float* SpectrumScratch() { return spectrum_.data(); }
@@ -87,12 +98,12 @@ private:
     KCriticalSectionLock lock_;
     Configuration configuration_;
     std::array<Level, kLevels> levels_;
-    std::array<std::unique_ptr<KSpectrumKindAnalyzer>, kLevels * kKinds> analyzers_;
+    std::array<std::unique_ptr<KSpectrumAccumulator>, kLevels * kKinds> analyzers_;
     std::vector<KSpectrumListener*> listeners_;
     std::array<double, kSections* 4> antiAlias_ = {};
     int32_t decimationPhase_ = 0;
     std::vector<float> spectrum_;
     std::vector<float> work_;
-    int64_t frames_ = 0;
-    int64_t skipped_ = 0;
+    // Counted by the analysis thread, read by anyone.
+    std::atomic<int64_t> frames_{0};
 };

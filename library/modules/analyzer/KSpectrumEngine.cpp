@@ -43,9 +43,8 @@ float KSpectrumEngine::Cascade(const Sections& sections, double* state, float x)
 
 void KSpectrumEngine::Resize(double rate, int32_t fftSize, double topFrequency, double timeResolution,
                              uint32_t windowType) {
-    inputRate_ = rate > 0.0 ? rate : 0.0;
-    decimation_ = 1;
-    while (inputRate_ / decimation_ > kMaxUndecimatedRate) decimation_ *= 2;
+    inputRate_ = rate > 0.0 && std::isfinite(rate) ? rate : 0.0;
+    decimation_ = DecimationFor(inputRate_);
     if (decimation_ > 1) {
         for (size_t i = 0; i < antiAlias_.size(); ++i) {
             antiAlias_[i].Design(kLowPass, 0.0, kAntiAliasHz, inputRate_, kButterworthQ[i]);
@@ -57,35 +56,54 @@ void KSpectrumEngine::Resize(double rate, int32_t fftSize, double topFrequency, 
         frame_.clear();
         magnitudes_.clear();
         windowLength_ = 0;
-        for (KSpectrumBinMapper& m : mappers_) m.SetupFrequencies(0, nullptr, 0, 0.0);
+        for (KSpectrumBinMapper& m : mappers_) m.Setup(0, 0, 0.0, 0.0, 0.0);
         return;
     }
     fft_.AllocateWorkBuffer();
     const int32_t n = fftSize;
-    const double shortest = std::min<double>(n, 0.02 * rate_);
-    const double t = 1.0 - std::clamp(timeResolution, 0.0, 1.0);
-    windowLength_ = std::clamp(static_cast<int32_t>(shortest + (n - shortest) * t * t), 1, n);
+    windowLength_ = WindowLengthFor(n, rate_, timeResolution);
     window_.Generate(windowLength_, std::min(windowType, SignalWindow::kTypeCount - 1), false);
     windowNorm_ = window_.GetSum() > 0.0f ? 1.0 / window_.GetSum() : 0.0;
     frame_.assign(static_cast<size_t>(n), 0.0f);
     magnitudes_.assign(static_cast<size_t>(n / 2), 0.0f);
 
     mappers_[0].Setup(n, kPoints, rate_, kLowestFrequency, topFrequency);
-    const std::vector<double>& f = mappers_[0].Frequencies();
+    const std::vector<float>& grid = mappers_[0].Map().Grid();
     for (int32_t j = 0; j < kLevels; ++j) {
         const int32_t first = kFirstPoint[static_cast<size_t>(j)];
-        const int32_t count = kLastPoint[static_cast<size_t>(j)] - first + 1;
-        mappers_[static_cast<size_t>(j + 1)].SetupFrequencies(n, f.data() + first, count, std::ldexp(rate_, -j));
+        const int32_t last = kLastPoint[static_cast<size_t>(j)];
+        mappers_[static_cast<size_t>(j + 1)].Setup(n, last - first + 1, std::ldexp(rate_, -j),
+                                                   grid[static_cast<size_t>(first)], grid[static_cast<size_t>(last)]);
     }
 }
 
-const float* KSpectrumEngine::AnalyseFrame(const float* frame) {
+int32_t KSpectrumEngine::DecimationFor(double rate) {
+    if (!(rate > kMaxUndecimatedRate)) return 1;
+    const int64_t whole = static_cast<int64_t>(rate);
+    int64_t d = whole / 50000;
+    if (whole >= 150000) {
+        int64_t p = 1;
+        while (p < d) p *= 2;
+        d = p;
+    }
+    if (rate / static_cast<double>(d) < 50000.0) d /= 2;
+    return static_cast<int32_t>(std::max<int64_t>(d, 1));
+}
+
+int32_t KSpectrumEngine::WindowLengthFor(int32_t fftSize, double rate, double timeResolution) {
+    const int32_t e = std::max(std::min(fftSize, static_cast<int32_t>(std::min(rate * 0.02, 1e9))), 1);
+    // NaN counts as the longest window.
+    const double t = 1.0 - (std::isnan(timeResolution) ? 0.0 : std::clamp(timeResolution, 0.0, 1.0));
+    return std::clamp(e + static_cast<int32_t>(t * t * (fftSize - e)), e, std::max(fftSize, e));
+}
+
+const float* KSpectrumEngine::AnalyseFrame(const float* frame, bool logarithms) {
     const int32_t n = FftSize();
     if (n == 0) return nullptr;
-    const int32_t start = n - windowLength_;
-    std::fill(frame_.begin(), frame_.begin() + start, 0.0f);
+    // The window covers the frame's first samples; the rest is zero-padded.
     const float* w = window_.Samples();
-    for (int32_t i = 0; i < windowLength_; ++i) frame_[static_cast<size_t>(start + i)] = frame[start + i] * w[i];
+    for (int32_t i = 0; i < windowLength_; ++i) frame_[static_cast<size_t>(i)] = frame[i] * w[i];
+    std::fill(frame_.begin() + windowLength_, frame_.end(), 0.0f);
     fft_.Forward(frame_.data());
     // One-sided: every bin but DC carries half of a sine's energy.
     const auto norm = static_cast<float>(windowNorm_);
@@ -96,17 +114,23 @@ const float* KSpectrumEngine::AnalyseFrame(const float* frame) {
         magnitudes_[static_cast<size_t>(k)] = 2.0f * norm * std::sqrt(re * re + im * im);
     }
     spectrum::KeepPeaks(magnitudes_.data(), n / 2, peakDetection_, peakThresholdDb_);
+    if (logarithms) {
+        for (float& m : magnitudes_) m = std::log(std::max(m, kSilence));
+    }
     return magnitudes_.data();
 }
 
 bool KSpectrumEngine::FetchLinear(KSpectrumChannel& channel, int32_t level, int32_t kind, double deharmonize) {
-    const KSpectrumKindAnalyzer* a = channel.Analyzer(level, kind);
+    const KSpectrumAccumulator* a = channel.Analyzer(level, kind);
     const int32_t bins = FftSize() / 2;
     if (a == nullptr || bins == 0 || a->Bins() != bins) return false;
     float* s = channel.SpectrumScratch();
-    a->CopySpectrum(s);
+    a->Output(s);
     if (channel.IsLogAveraging()) {
         for (int32_t k = 0; k < bins; ++k) s[k] = std::exp(s[k]);
+    } else {
+        // Empty averages and peaks hold their log-domain floors.
+        for (int32_t k = 0; k < bins; ++k) s[k] = std::max(s[k], 0.0f);
     }
     // The amount comes from stored settings: NaN or values outside 0..1 would
     // spoil the whole curve.

@@ -5,8 +5,8 @@
 // accumulated spectrum into the 1024-point display curve (log-spaced from
 // 20 Hz to the top frequency; 1.0 is full scale).
 //
-// Resize allocates and runs on the set-up thread while no feed runs.
-// AnalyseFrame, AntiAlias and LevelFilter run on the audio thread and
+// Resize allocates and runs on the set-up thread while no analysis runs.
+// AnalyseFrame, AntiAlias and LevelFilter run on the analysis thread and
 // allocate nothing. GetSpectrum may run on any thread: it holds the
 // channel's lock and works in the channel's own scratch, so calls for
 // different channels never share a buffer. It receives events: at teardown
@@ -41,19 +41,27 @@ public:
     KSpectrumEngine(const KSpectrumEngine&) = delete;
     KSpectrumEngine& operator=(const KSpectrumEngine&) = delete;
 
-    // Rates above 100 kHz are decimated by a power of two into 50..100 kHz.
+    // Rates above 100 kHz are decimated into at most 100 kHz (DecimationFor).
     // fftSize is a power of two; timeResolution 0..1 shortens the window
     // from the FFT size towards 20 ms; windowType is a SignalWindow type.
     void Resize(double rate, int32_t fftSize, double topFrequency, double timeResolution, uint32_t windowType);
+    // The decimation factor for an input rate: int(rate) / 50000, rounded up
+    // to a power of two from 150000 Hz on, halved when that would bring the
+    // rate below 50000 Hz; 1 up to 100000 Hz.
+    static int32_t DecimationFor(double rate);
+    // The window length: 20 ms (at most fftSize) plus (1 - timeResolution)^2
+    // of the rest of the frame.
+    static int32_t WindowLengthFor(int32_t fftSize, double rate, double timeResolution);
 
     // The channel's current spectrum of kind 0..3 at the 1024 display
     // points. Zeros when the channel lacks an analyzer it needs.
     virtual void GetSpectrum(KSpectrumChannel& channel, float* curve, int32_t kind, double deharmonize);
     virtual void ApplyPrefilter(float* curve) { (void)curve; }
 
-    // Audio thread: windowed magnitudes (FFT size / 2, a full-scale sine
-    // reads 1.0) of one frame of FFT size samples; nullptr when not set up.
-    const float* AnalyseFrame(const float* frame);
+    // Analysis thread: windowed magnitudes (FFT size / 2, a full-scale sine
+    // reads 1.0) of one frame of FFT size samples, as natural logarithms
+    // (floored at 1e-10) when asked; nullptr when not set up.
+    const float* AnalyseFrame(const float* frame, bool logarithms = false);
     // Peak detection of every analysed frame (see spectrum::KeepPeaks); an
     // amount of 0 leaves the frames as they are. Set while no feed runs.
     void SetPeakDetection(double amount, double thresholdDb) {

@@ -6,7 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/locks/KCriticalSectionLock.h"
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "modules/analyzer/KSmoothingKernel.h"
+
+class KEnvelope;
 
 class KSpectrumSmoother {
 public:
@@ -23,6 +27,19 @@ public:
 
     static constexpr double kDisplayPoints = 1024.0;
 
+    // The "SmoothnessEnv" curve (x 0..1, values 0..1) that picks, point by
+    // point, how far up the bank the smoothing reaches: value v takes the
+    // kernel at position v^2 x (count - 1). Unset reads as 0: the narrowest.
+    void SetEnvelope(const KEnvelope* envelope) { envelope_ = envelope; }
+    // count points of source smoothed into target (target may be source):
+    // each kernel averages (Apply) or sums with its un-normalised taps
+    // (ApplyMaximized), and every point takes the blend of the two kernels
+    // its position lies between. Holds the smoother's lock.
+    void Apply(const float* source, float* target, int32_t count);
+    void ApplyMaximized(const float* source, float* target, int32_t count);
+    // The kernel position of each point as last computed.
+    const std::vector<float>& Positions() const { return positions_; }
+
     int32_t KernelCount() const { return static_cast<int32_t>(kernels_.size()); }
     const KSmoothingKernel& Kernel(int32_t i) const { return *kernels_[static_cast<size_t>(i)]; }
     double MinimumWidth() const { return minimum_; }
@@ -33,9 +50,16 @@ public:
 
 private:
     void SetKernelCount(int32_t count);
+    void Smooth(const float* source, float* target, int32_t count, bool maximized);
 
     std::vector<std::unique_ptr<KSmoothingKernel>> kernels_;
     double maximum_ = 0.0;
     double minimum_ = 0.0;
     int32_t rangeChanges_ = 0;
+    const KEnvelope* envelope_ = nullptr;
+    KEnvelopeEvaluator evaluator_;
+    std::vector<float> positions_;
+    int32_t cachedRange_ = -1;
+    std::vector<std::vector<float>> scratch_;
+    KCriticalSectionLock lock_;
 };

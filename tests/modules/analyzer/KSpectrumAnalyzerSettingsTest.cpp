@@ -274,3 +274,9 @@ TEST(SpectrumAnalyzerStyles, DamagedComparisonValuesReadAsZero) {
 }
 
 }  // namespace
+
+TEST(AnalyzerSettingsTest, WindowTypeWordsGiveTheirTypeCodes) {
+    EXPECT_EQ(KSpectrumAnalyzerSettings::WindowTypeIndex(KString("Kaiser")), 8);
+    EXPECT_EQ(KSpectrumAnalyzerSettings::WindowTypeIndex(KString("hann")), 2);
+    EXPECT_EQ(KSpectrumAnalyzerSettings::WindowTypeIndex(KString("")), -1);
+}

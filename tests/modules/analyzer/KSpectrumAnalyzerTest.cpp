@@ -1,6 +1,7 @@
 // The analyzer component: what it measures of sines and noise, how the
 // resolution levels are stitched, its source routing, prefilter and
-// smoother, and that feeding it on the audio thread makes no heap call.
+// smoother, and that feeding it on the audio thread makes no heap call and
+// never waits for the analysis.
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 #include "support/ReceiverTeardown.h"
 
@@ -29,6 +30,7 @@ void FeedMono(KSpectrumAnalyzer& a, const std::vector<float>& x, int32_t signal 
         const int32_t n = static_cast<int32_t>(std::min<size_t>(kBlock, x.size() - done));
         const float* buffers[1] = {x.data() + done};
         a.FeedSignal(signal, buffers, n, 1);
+        a.ProcessPending();
     }
 }
 
@@ -113,7 +115,8 @@ TEST(SpectrumAnalyzer, MultiResolutionStitchesLevelsWithWeightsSummingToOne) {
     a.Settings().superResolution = true;
     a.SetSampleRate(kRate);
     const float m = 0.01f;
-    const std::vector<float> flat(static_cast<size_t>(a.FftSize() / 2), m);
+    // The channel averages logarithms.
+    const std::vector<float> flat(static_cast<size_t>(a.FftSize() / 2), std::log(m));
     for (int32_t j = 0; j < KSpectrumEngine::kLevels; ++j) ASSERT_TRUE(a.ChannelA().AddSpectrum(j, flat.data()));
     const Curve c = Spectrum(a, a.ChannelA());
     struct Point {
@@ -158,9 +161,9 @@ struct RouteCase {
 
 TEST(SpectrumAnalyzer, SourceAndChannelModePickTheFedSignals) {
     const RouteCase cases[] = {
-        {0, true, true, 2, 0, -1},   {3, true, true, 2, 0, 1},  {4, true, true, 0, 0, 2},
-        {5, true, true, 1, 1, 2},    {2, true, false, 2, 0, 1}, {1, false, true, 2, 2, -1},
-        {3, false, false, 2, 1, -1}, {2, true, true, 3, 2, 2},  {3, true, true, 3, 0, 1},
+        {0, true, true, 2, 0, -1}, {3, true, true, 2, 0, 1},   {4, true, true, 0, 0, 2},    {5, true, true, 1, 1, 2},
+        {2, true, false, 2, 0, 1}, {1, false, true, 2, 2, -1}, {3, false, false, 2, 1, -1}, {2, true, true, 3, 2, 2},
+        {3, true, true, 3, 0, 1},  {3, false, true, 2, 1, -1}, {4, false, true, 2, 1, -1},  {5, false, true, 2, 1, -1},
     };
     for (const RouteCase& r : cases) {
         KSpectrumAnalyzer a;
@@ -185,6 +188,7 @@ TEST(SpectrumAnalyzer, LeftAndRightModeAnalysesEachSideInItsChannel) {
     for (size_t done = 0; done + kBlock <= left.size(); done += kBlock) {
         const float* buffers[2] = {left.data() + done, right.data() + done};
         a.FeedSignal(1, buffers, kBlock, 2);
+        a.ProcessPending();
     }
     const auto peakHz = [&](KSpectrumChannel& ch) {
         const Curve c = Spectrum(a, ch);
@@ -260,20 +264,22 @@ TEST(SpectrumAnalyzer, FeedingMakesNoHeapCall) {
     const std::vector<float> left = testsupport::UniformNoise(48000, 3);
     const std::vector<float> right = testsupport::UniformNoise(48000, 4);
     std::size_t heapCalls = 0;
-    {
-        testsupport::AllocationCounter counter;
-        for (size_t done = 0; done + kBlock <= left.size(); done += kBlock) {
-            const float* buffers[2] = {left.data() + done, right.data() + done};
+    for (size_t done = 0; done + kBlock <= left.size(); done += kBlock) {
+        const float* buffers[2] = {left.data() + done, right.data() + done};
+        {
+            testsupport::AllocationCounter counter;
             a.FeedSignal(1, buffers, kBlock, 2);
+            heapCalls += counter.Allocations() + counter.Frees();
         }
-        heapCalls = counter.Allocations() + counter.Frees();
+        a.ProcessPending();
     }
     EXPECT_EQ(heapCalls, 0u);
     EXPECT_GT(a.ChannelA().Frames(), 30);
+    EXPECT_EQ(a.DroppedSamples(), 0);
 }
 
-// A reader on another thread holds the channel now and then; the feed never
-// waits for it and loses at most the frames that met a busy lock.
+// A reader on another thread holds the channel now and then; the analysis
+// waits for it, so no frame is lost, and the feed never meets the lock.
 TEST(SpectrumAnalyzer, ReaderOnAnotherThreadNeverStallsTheFeed) {
     KSpectrumAnalyzer a;
     a.SetDisplayed(true);  // as while an editor shows it
@@ -288,12 +294,13 @@ TEST(SpectrumAnalyzer, ReaderOnAnotherThreadNeverStallsTheFeed) {
     for (size_t done = 0; done + kBlock <= x.size(); done += kBlock) {
         const float* buffers[2] = {x.data() + done, x.data() + done};
         a.FeedSignal(1, buffers, kBlock, 2);
+        a.ProcessPending();
     }
     stop = true;
     reader.join();
     const int64_t expected = (96000 - 4096) / 1024 + 1;
     EXPECT_EQ(a.ChannelA().Frames(), expected);
-    EXPECT_EQ(a.ChannelB().Frames() + a.ChannelB().SkippedFrames(), expected);
+    EXPECT_EQ(a.ChannelB().Frames(), expected);
 }
 
 }  // namespace

@@ -129,10 +129,11 @@ TEST(SpectrumPeakDetection, AnalyzerSettingLowersEverythingButTheTone) {
         for (size_t done = 0; done < x.size(); done += 512) {
             const float* b[1] = {x.data() + done};
             a.FeedSignal(1, b, static_cast<int32_t>(std::min<size_t>(512, x.size() - done)), 1);
+            a.ProcessPending();
         }
-        const KSpectrumKindAnalyzer* k = a.ChannelA().Analyzer(0, 0);
+        const KSpectrumAccumulator* k = a.ChannelA().Analyzer(0, 0);
         std::vector<float> logBins(static_cast<size_t>(k != nullptr ? k->Bins() : 0));
-        if (k != nullptr) k->CopySpectrum(logBins.data());
+        if (k != nullptr) k->Output(logBins.data());
         return logBins;
     };
     const std::vector<float> plain = analyse(0.0);

@@ -19,6 +19,7 @@ TEST(KVandrelAnalyzerTest, InputAndOutputReachTheirChannels) {
     ASSERT_EQ(a.FftSize(), 4096);
     const auto x = testsupport::SineWave(2000.0, 48000.0, 24000, 0.5);
     e.Run({x, x}, 512);
+    a.ProcessPending();  // what the analysis worker does every few milliseconds
     EXPECT_GT(a.ChannelA().Frames(), 10);
     EXPECT_GT(a.ChannelB().Frames(), 10);
     for (KSpectrumChannel* c : {&a.ChannelA(), &a.ChannelB()}) {
@@ -33,7 +34,9 @@ TEST(KVandrelAnalyzerTest, InputAndOutputReachTheirChannels) {
     a.Configure(true);
     const int64_t frames = a.ChannelA().Frames();
     e.Run({x, x}, 512);
+    a.ProcessPending();
     EXPECT_EQ(a.ChannelA().Frames(), frames);
+    EXPECT_EQ(a.FedSamples(), 2 * 24000);
 }
 
 }  // namespace

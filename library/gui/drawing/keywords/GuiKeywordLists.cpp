@@ -25,8 +25,28 @@ constexpr const char* kStyleMetric[] = {
     "UnitAlphaValueButton", "UnitAlphaSwitcher", "UnitAlphaTracker", "UnitAlphaProgressBar",
     "UnitColorizeValueButton", "UnitColorizeSwitcher", "UnitColorizeTracker"};
 // clang-format on
+constexpr const char* kFontStyle[] = {"normal", "bold", "italic", "small", "large1", "large2", "large3", "large4"};
+constexpr const char* kMeterOrientation[] = {
+    "Vertical",   "Vertical inverted",   "Vertical double",   "Vertical double inverted",
+    "Horizontal", "Horizontal inverted", "Horizontal double", "Horizontal double inverted"};
+constexpr const char* kCornerSide[] = {"corner0", "corner1", "corner2", "corner3", "left", "top", "right", "bottom"};
 
 }  // namespace
+
+const KKeywordTable<8>& FontStyleKeywords() {
+    static const KKeywordTable<8> table(kFontStyle);
+    return table;
+}
+
+const KKeywordTable<8>& MeterOrientationKeywords() {
+    static const KKeywordTable<8> table(kMeterOrientation);
+    return table;
+}
+
+const KKeywordTable<8>& CornerSideKeywords() {
+    static const KKeywordTable<8> table(kCornerSide);
+    return table;
+}
 
 const KKeywordTable<3>& FontLayoutKeywords() {
     static const KKeywordTable<3> table(kFontLayout);

@@ -52,3 +52,14 @@ inline constexpr int32_t kControlTypeDefault = 2;
 // rich-text value that is not a number refers to the metric of that name.
 const KKeywordTable<50>& StyleMetricKeywords();
 inline constexpr int32_t kStyleMetricDefault = 0;
+
+// "normal", "bold", "italic", "small", "large1" ... "large4": a font's style.
+const KKeywordTable<8>& FontStyleKeywords();
+
+// "Vertical", "Vertical inverted", "Vertical double", "Vertical double
+// inverted" and the same four "Horizontal": a meter's orientation.
+const KKeywordTable<8>& MeterOrientationKeywords();
+
+// "corner0" ... "corner3", "left", "top", "right", "bottom": the corners and
+// sides a description attribute names.
+const KKeywordTable<8>& CornerSideKeywords();

@@ -6,6 +6,17 @@
 
 namespace {
 KString Word(const char* s) { return KString::FromLatin1(s); }
+TEST(KeywordTables, GuiWordsAsStored) {
+    for (const char* w : {"bold", "BOLD", "bOlD"})
+        EXPECT_EQ(FontStyleKeywords().IndexOf(KString::FromLatin1(w)), 1) << w;
+    EXPECT_EQ(FontStyleKeywords().IndexOf(KString::FromLatin1("bolder")), -1);
+    EXPECT_EQ(FontStyleKeywords().IndexOf(KString::FromLatin1("")), -1);
+    EXPECT_EQ(MeterOrientationKeywords().IndexOf(KString::FromLatin1("horizontal double inverted")), 7);
+    EXPECT_EQ(MeterOrientationKeywords().IndexOf(KString::FromLatin1("")), -1);
+    EXPECT_EQ(CornerSideKeywords().IndexOf(KString::FromLatin1("Bottom")), 7);
+    EXPECT_EQ(CornerSideKeywords().IndexOf(KString::FromLatin1("corner4")), -1);
+}
+
 }  // namespace
 
 TEST(GuiKeywordLists, LeftCenterRightAsBuilt) {
