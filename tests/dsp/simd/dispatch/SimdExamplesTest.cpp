@@ -28,7 +28,8 @@ const Example kExamples[] = {
          float out[4];
          EXPECT_EQ(FixedPointPhaseRamp(out, 0.0, 0.25, 4), 1.0);
          for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0.25f * static_cast<float>(i));
-         EXPECT_EQ(WavetableOscillatorLinear(nullptr, out, 0.25, 0.01, 0), 0.24999999982537702);
+         static const simdtest::Wavetable table([](int) { return 0.0f; });
+         EXPECT_EQ(WavetableOscillatorLinear(table.Ref(), out, 0.25, 0.01, 0), 0.24999999982537702);
      }},
     {"moving average of width 3 and of width 8",
      [] {
@@ -219,14 +220,16 @@ const Example kExamples[] = {
      [] {
          std::vector<float> src(20), out(24);
          for (int i = 0; i < 20; ++i) src[i] = static_cast<float>(i * i) * 0.1f;
+         // Positions 1 to 17 are used (each next one stays at or below the
+         // limit 18); the last reads src[19].
          VariableRateCubicRead(out.data(), 24, src.data(), 18, 1.0, 1.0);
-         for (int i = 0; i < 18; ++i) EXPECT_EQ(out[i], src[i + 1]) << i;  // fraction 0 gives the sample
-         for (int i = 18; i < 24; ++i) EXPECT_EQ(out[i], 0.0f) << i;
+         for (int i = 0; i < 17; ++i) EXPECT_EQ(out[i], src[i + 1]) << i;  // fraction 0 gives the sample
+         for (int i = 17; i < 24; ++i) EXPECT_EQ(out[i], 0.0f) << i;
          VariableRateCubicRead(out.data(), 8, src.data(), 18, 30.0, 1.0);
          for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], 0.0f) << i;  // the start past the limit
          // Quadratic data is reproduced between the samples too (within rounding).
-         VariableRateCubicRead(out.data(), 16, src.data(), 18, 2.5, 1.0);
-         for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[i], 0.1 * (2.5 + i) * (2.5 + i), 2e-3) << i;
+         VariableRateCubicRead(out.data(), 15, src.data(), 18, 2.5, 1.0);
+         for (int i = 0; i < 15; ++i) EXPECT_NEAR(out[i], 0.1 * (2.5 + i) * (2.5 + i), 2e-3) << i;
      }},
 };
 
