@@ -36,41 +36,80 @@ inline float CubicScalar(float y0, float y1, float y2, float y3, uint32_t fracti
     return Fma(t, Fma(t, inner, (y2 - y0) * 0.5f), y1);
 }
 
+// The Catmull-Rom steps of the vector blocks over eight lanes of taps and
+// fractions (the fraction's low 31 bits converted, plus 2^31 when its top
+// bit is set).
+inline __m256 CubicLanes(__m256 y0, __m256 y1, __m256 y2, __m256 y3, __m256i fraction) {
+    const __m256 low = _mm256_cvtepi32_ps(_mm256_and_si256(fraction, _mm256_set1_epi32(0x7FFFFFFF)));
+    const __m256 top = _mm256_and_ps(_mm256_castsi256_ps(_mm256_srai_epi32(fraction, 31)), _mm256_set1_ps(2147483648.0f));
+    const __m256 f = _mm256_add_ps(low, top);
+    const __m256 t = _mm256_mul_ps(f, _mm256_set1_ps(1.0f / 4294967296.0f));
+    const __m256 th = _mm256_mul_ps(f, _mm256_set1_ps(1.0f / 8589934592.0f));
+    const __m256 b = _mm256_fmadd_ps(_mm256_set1_ps(3.0f), _mm256_sub_ps(y1, y2), _mm256_sub_ps(y3, y0));
+    const __m256 c = _mm256_fmadd_ps(_mm256_set1_ps(-0.5f), _mm256_fmadd_ps(y1, _mm256_set1_ps(5.0f), y3),
+                                     _mm256_fmadd_ps(_mm256_set1_ps(2.0f), y2, y0));
+    const __m256 d = _mm256_mul_ps(_mm256_sub_ps(y2, y0), _mm256_set1_ps(0.5f));
+    return _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(th, b, c), t, d), t, y1);
+}
+
+// The low (fractions) and high (indices) halves of eight positions.
+inline void SplitPositions(const int64_t* positions, __m256i* fraction, __m256i* index) {
+    const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(positions)), order);
+    const __m256i b =
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(positions + 4)), order);
+    *fraction = _mm256_permute2x128_si256(a, b, 0x20);
+    *index = _mm256_permute2x128_si256(a, b, 0x31);
+}
+
 // The outputs of the used positions: 8-lane blocks, one 4-lane block, the
-// rest one at a time. Taps come contiguously when a block's indices are
-// consecutive and inside the source, else lane by lane with the indices
-// held inside source[0 .. last].
+// rest one at a time. In a block whose indices all lie inside the source the
+// taps come by contiguous loads when the indices are consecutive, else by
+// gathers; near the ends of the source each lane's taps are read one by one
+// with the indices held inside source[0 .. last]. (Positions only grow, so
+// the first and last lane bound the block.)
 void CubicReadBody(const float* source, int64_t last, float* out, const int64_t* positions, int32_t n) {
     auto block = [&](int32_t i, bool full) {
         const int lanes = full ? 8 : 4;
-        alignas(32) float taps[4][8] = {};
-        alignas(32) float fractions[8] = {};
-        const int64_t first = positions[i] >> 32;
-        const int64_t lastIndex = positions[i + lanes - 1] >> 32;
-        if (lastIndex == first + lanes - 1 && first >= 1 && lastIndex + 2 <= last) {
-            for (int t = 0; t < 4; ++t)
-                for (int k = 0; k < lanes; ++k) taps[t][k] = source[first - 1 + t + k];
+        alignas(32) int64_t eight[8];
+        for (int k = 0; k < 8; ++k) eight[k] = positions[i + (k < lanes ? k : lanes - 1)];
+        __m256i fraction, index;
+        SplitPositions(eight, &fraction, &index);
+        const int64_t first = eight[0] >> 32;
+        const int64_t lastIndex = eight[lanes - 1] >> 32;
+        __m256 y0, y1, y2, y3;
+        if (first >= 1 && lastIndex + 2 <= last) {
+            if (lastIndex == first + lanes - 1) {
+                const float* s = source + first;
+                if (full) {
+                    y0 = _mm256_loadu_ps(s - 1);
+                    y1 = _mm256_loadu_ps(s);
+                    y2 = _mm256_loadu_ps(s + 1);
+                    y3 = _mm256_loadu_ps(s + 2);
+                } else {  // no read past the block's own taps
+                    y0 = approx::LoadHalfPs(s - 1);
+                    y1 = approx::LoadHalfPs(s);
+                    y2 = approx::LoadHalfPs(s + 1);
+                    y3 = approx::LoadHalfPs(s + 2);
+                }
+            } else {
+                y0 = _mm256_i32gather_ps(source - 1, index, 4);
+                y1 = _mm256_i32gather_ps(source, index, 4);
+                y2 = _mm256_i32gather_ps(source + 1, index, 4);
+                y3 = _mm256_i32gather_ps(source + 2, index, 4);
+            }
         } else {
-            for (int k = 0; k < lanes; ++k) {
-                const int64_t idx = positions[i + k] >> 32;
+            alignas(32) float taps[4][8];
+            for (int k = 0; k < 8; ++k) {
+                const int64_t idx = eight[k] >> 32;
                 for (int t = 0; t < 4; ++t) taps[t][k] = source[ClampIndex(idx - 1 + t, last)];
             }
+            y0 = _mm256_load_ps(taps[0]);
+            y1 = _mm256_load_ps(taps[1]);
+            y2 = _mm256_load_ps(taps[2]);
+            y3 = _mm256_load_ps(taps[3]);
         }
-        for (int k = 0; k < lanes; ++k) {
-            // The low 31 bits converted, plus 2^31 when the top bit is set.
-            const uint32_t f = static_cast<uint32_t>(positions[i + k]);
-            fractions[k] = static_cast<float>(static_cast<int32_t>(f & 0x7FFFFFFFu)) + ((f >> 31) ? 2147483648.0f : 0.0f);
-        }
-        const __m256 y0 = _mm256_load_ps(taps[0]), y1 = _mm256_load_ps(taps[1]);
-        const __m256 y2 = _mm256_load_ps(taps[2]), y3 = _mm256_load_ps(taps[3]);
-        const __m256 f = _mm256_load_ps(fractions);
-        const __m256 t = _mm256_mul_ps(f, _mm256_set1_ps(1.0f / 4294967296.0f));
-        const __m256 th = _mm256_mul_ps(f, _mm256_set1_ps(1.0f / 8589934592.0f));
-        const __m256 b = _mm256_fmadd_ps(_mm256_set1_ps(3.0f), _mm256_sub_ps(y1, y2), _mm256_sub_ps(y3, y0));
-        const __m256 c = _mm256_fmadd_ps(_mm256_set1_ps(-0.5f), _mm256_fmadd_ps(y1, _mm256_set1_ps(5.0f), y3),
-                                         _mm256_fmadd_ps(_mm256_set1_ps(2.0f), y2, y0));
-        const __m256 d = _mm256_mul_ps(_mm256_sub_ps(y2, y0), _mm256_set1_ps(0.5f));
-        const __m256 y = _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(th, b, c), t, d), t, y1);
+        const __m256 y = CubicLanes(y0, y1, y2, y3, fraction);
         if (full)
             _mm256_storeu_ps(out + i, y);
         else

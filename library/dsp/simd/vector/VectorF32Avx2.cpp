@@ -56,24 +56,29 @@ inline double WalkRamp(int32_t count, double start, double step, Use&& use) {
     return v;
 }
 
-// The float ramps of the panorama kernels: float lanes fma(k, step, start),
-// each turn of eight adding fl(8*step); the tail from fma(m, step, start).
-// use(i, value, inTurn).
-template <typename Use>
-inline void WalkFloatRamp8(int32_t count, float start, float step, Use&& use) {
-    const int32_t whole = count / 8 * 8;
-    const float d = 8.0f * step;
-    float lanes[8];
-    for (int k = 0; k < 8; ++k) lanes[k] = Fma(static_cast<float>(k), step, start);
-    for (int32_t i = 0; i < whole; i += 8) {
-        for (int k = 0; k < 8; ++k) use(i + k, lanes[k], true);
-        for (int k = 0; k < 8; ++k) lanes[k] += d;
+// The same ramp for the float kernels, eight lanes at a time as two 4-lane
+// double registers: body(i, ramp) gets the eight float ramp values of
+// elements i .. i + 7 inside whole turns of 32, tail(i, value) the rest.
+template <typename Body, typename Tail>
+inline double RampTurns32(int32_t count, double start, double step, Body&& body, Tail&& tail) {
+    if (count <= 0) return start;
+    const int32_t whole = count / 32 * 32;
+    if (whole > 0) {
+        const __m256d d = _mm256_set1_pd(8.0 * step), s = _mm256_set1_pd(step), x = _mm256_set1_pd(start);
+        __m256d lo = _mm256_fmadd_pd(_mm256_set_pd(3.0, 2.0, 1.0, 0.0), s, x);
+        __m256d hi = _mm256_fmadd_pd(_mm256_set_pd(7.0, 6.0, 5.0, 4.0), s, x);
+        for (int32_t i = 0; i < whole; i += 8) {
+            body(i, _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo)));
+            lo = _mm256_add_pd(lo, d);
+            hi = _mm256_add_pd(hi, d);
+        }
     }
-    float v = Fma(static_cast<float>(whole), step, start);
+    double v = Fma(static_cast<double>(whole), step, start);
     for (int32_t i = whole; i < count; ++i) {
-        use(i, v, false);
+        tail(i, Fl(v));
         v += step;
     }
+    return v;
 }
 
 // The panorama matrix: out1 = c11 l + c12 r, out2 = c21 l + c22 r.
@@ -85,13 +90,6 @@ struct Matrix {
 inline Matrix PanMatrixFused(float v, float p) {
     if (p < 0.0f) return {v, -v * p, 0.0f, Fma(v, p, v)};
     return {Fma(-p, v, v), 0.0f, p * v, v};
-}
-
-// The per-lane coefficients inside ramped turns: (1 +- pan) * volume with
-// two roundings.
-inline Matrix PanMatrixRounded(float v, float p) {
-    if (p < 0.0f) return {v, -v * p, 0.0f, (1.0f + p) * v};
-    return {(1.0f - p) * v, 0.0f, p * v, v};
 }
 
 // One sample through a matrix: with accumulate two fused steps into the
@@ -118,10 +116,43 @@ inline void Apply(float* out1, float* out2, const float* in1, const float* in2, 
     }
 }
 
+// Turns of eight: both inputs (and the gains) of a turn are loaded before
+// either output is stored, so the outputs may be the inputs, crossed or not;
+// the tail takes the same steps one element at a time.
+template <bool Accumulate, bool WithGain>
+inline void ApplyConstant(float* out1, float* out2, const float* in1, const float* in2, int32_t count, Matrix m,
+                          const float* gain) {
+    const __m256 c11 = _mm256_set1_ps(m.c11), c12 = _mm256_set1_ps(m.c12);
+    const __m256 c21 = _mm256_set1_ps(m.c21), c22 = _mm256_set1_ps(m.c22);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256 l = _mm256_loadu_ps(in1 + i), r = _mm256_loadu_ps(in2 + i);
+        if (WithGain) {
+            const __m256 g = _mm256_loadu_ps(gain + i);
+            l = _mm256_mul_ps(l, g);
+            r = _mm256_mul_ps(r, g);
+        }
+        __m256 a, b;
+        if (Accumulate) {
+            a = _mm256_fmadd_ps(r, c12, _mm256_fmadd_ps(l, c11, _mm256_loadu_ps(out1 + i)));
+            b = _mm256_fmadd_ps(c22, r, _mm256_fmadd_ps(c21, l, _mm256_loadu_ps(out2 + i)));
+        } else {
+            a = _mm256_fmadd_ps(r, c12, _mm256_mul_ps(l, c11));
+            b = _mm256_fmadd_ps(c22, r, _mm256_mul_ps(c21, l));
+        }
+        _mm256_storeu_ps(out1 + i, a);
+        _mm256_storeu_ps(out2 + i, b);
+    }
+    for (; i < count; ++i) Apply<Accumulate>(out1, out2, in1, in2, WithGain ? gain : nullptr, i, m);
+}
+
 template <bool Accumulate>
 inline void ApplyConstant(float* out1, float* out2, const float* in1, const float* in2, int32_t count, Matrix m,
                           const float* gain) {
-    for (int32_t i = 0; i < count; ++i) Apply<Accumulate>(out1, out2, in1, in2, gain, i, m);
+    if (gain)
+        ApplyConstant<Accumulate, true>(out1, out2, in1, in2, count, m, gain);
+    else
+        ApplyConstant<Accumulate, false>(out1, out2, in1, in2, count, m, gain);
 }
 
 inline void ApplyConstant(float* out1, float* out2, const float* in1, const float* in2, int32_t count, Matrix m,
@@ -140,6 +171,107 @@ inline float NormalisedWidthScale(float width) {
     return ((y0 * -0.5f) * 0.5f) * Fma(h * y0, y0, -3.0f);
 }
 
+// The ramped panorama, with (Edge) or without the edge gain. Float ramps:
+// lanes fma(k, step, start), each turn of eight adding fl(8 step); the tail
+// from fma(m, step, start) one step at a time. Inside the turns the
+// coefficients (1 +- pan) volume take two roundings, in the tail one.
+template <bool Edge, bool Accumulate, bool WithGain>
+void RampedPanOf(float* out1, float* out2, const float* in1, const float* in2, int32_t count, float v0, float dv,
+                 float p0, float dp, float e0, float de, const float* gain) {
+    const int32_t whole = count / 8 * 8;
+    const __m256 k = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256 v = _mm256_fmadd_ps(k, _mm256_set1_ps(dv), _mm256_set1_ps(v0));
+    __m256 p = _mm256_fmadd_ps(k, _mm256_set1_ps(dp), _mm256_set1_ps(p0));
+    __m256 e = _mm256_fmadd_ps(k, _mm256_set1_ps(de), _mm256_set1_ps(e0));
+    const __m256 v8 = _mm256_set1_ps(8.0f * dv), p8 = _mm256_set1_ps(8.0f * dp), e8 = _mm256_set1_ps(8.0f * de);
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    for (int32_t i = 0; i < whole; i += 8) {
+        const __m256 negative = _mm256_cmp_ps(p, zero, _CMP_LT_OQ);
+        const __m256 c11 = _mm256_blendv_ps(_mm256_mul_ps(_mm256_sub_ps(one, p), v), v, negative);
+        const __m256 c12 = _mm256_and_ps(negative, _mm256_mul_ps(_mm256_xor_ps(v, sign), p));
+        const __m256 c21 = _mm256_andnot_ps(negative, _mm256_mul_ps(p, v));
+        const __m256 c22 = _mm256_blendv_ps(v, _mm256_mul_ps(_mm256_add_ps(one, p), v), negative);
+        __m256 l = _mm256_loadu_ps(in1 + i), r = _mm256_loadu_ps(in2 + i);
+        if (WithGain) {
+            const __m256 g = _mm256_loadu_ps(gain + i);
+            l = _mm256_mul_ps(l, g);
+            r = _mm256_mul_ps(r, g);
+        }
+        __m256 a, b;
+        if (Edge) {
+            const __m256 q = _mm256_fmadd_ps(_mm256_andnot_ps(sign, p), _mm256_sub_ps(e, one), one);
+            const __m256 x = _mm256_fmadd_ps(r, c12, _mm256_mul_ps(l, c11));
+            const __m256 y = _mm256_fmadd_ps(c22, r, _mm256_mul_ps(c21, l));
+            if (Accumulate) {
+                a = _mm256_fmadd_ps(q, x, _mm256_loadu_ps(out1 + i));
+                b = _mm256_fmadd_ps(q, y, _mm256_loadu_ps(out2 + i));
+            } else {
+                a = _mm256_mul_ps(q, x);
+                b = _mm256_mul_ps(q, y);
+            }
+        } else if (Accumulate) {
+            a = _mm256_fmadd_ps(r, c12, _mm256_fmadd_ps(l, c11, _mm256_loadu_ps(out1 + i)));
+            b = _mm256_fmadd_ps(c22, r, _mm256_fmadd_ps(c21, l, _mm256_loadu_ps(out2 + i)));
+        } else {
+            a = _mm256_fmadd_ps(r, c12, _mm256_mul_ps(l, c11));
+            b = _mm256_fmadd_ps(c22, r, _mm256_mul_ps(c21, l));
+        }
+        _mm256_storeu_ps(out1 + i, a);
+        _mm256_storeu_ps(out2 + i, b);
+        v = _mm256_add_ps(v, v8);
+        p = _mm256_add_ps(p, p8);
+        e = _mm256_add_ps(e, e8);
+    }
+    float vt = Fma(static_cast<float>(whole), dv, v0);
+    float pt = Fma(static_cast<float>(whole), dp, p0);
+    float et = Fma(static_cast<float>(whole), de, e0);
+    for (int32_t i = whole; i < count; ++i) {
+        const Matrix m = PanMatrixFused(vt, pt);
+        if (Edge) {
+            const float q = Fma(__builtin_fabsf(pt), et - 1.0f, 1.0f);
+            float l = in1[i], r = in2[i];
+            if (WithGain) {
+                l = l * gain[i];
+                r = r * gain[i];
+            }
+            const float x = Fma(r, m.c12, l * m.c11);
+            const float y = Fma(m.c22, r, m.c21 * l);
+            if (Accumulate) {
+                const float oa = Fma(q, x, out1[i]);
+                const float ob = Fma(q, y, out2[i]);
+                out1[i] = oa;
+                out2[i] = ob;
+            } else {
+                out1[i] = q * x;
+                out2[i] = q * y;
+            }
+        } else {
+            Apply<Accumulate>(out1, out2, in1, in2, WithGain ? gain : nullptr, i, m);
+        }
+        vt += dv;
+        pt += dp;
+        et += de;
+    }
+}
+
+template <bool Edge>
+void RampedPan(float* out1, float* out2, const float* in1, const float* in2, int32_t count, float v0, float dv,
+               float p0, float dp, float e0, float de, bool accumulate, const float* gain) {
+    if (count <= 0) return;
+    if (accumulate) {
+        if (gain)
+            RampedPanOf<Edge, true, true>(out1, out2, in1, in2, count, v0, dv, p0, dp, e0, de, gain);
+        else
+            RampedPanOf<Edge, true, false>(out1, out2, in1, in2, count, v0, dv, p0, dp, e0, de, gain);
+    } else {
+        if (gain)
+            RampedPanOf<Edge, false, true>(out1, out2, in1, in2, count, v0, dv, p0, dp, e0, de, gain);
+        else
+            RampedPanOf<Edge, false, false>(out1, out2, in1, in2, count, v0, dv, p0, dp, e0, de, gain);
+    }
+}
+
 }  // namespace
 
 VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx2)
@@ -156,7 +288,9 @@ void VectorF32_02_Avx2(float* buffer, int32_t count) {
 }
 
 double VectorF32_03_Avx2(float* buffer, int32_t count, double start, double step) {
-    return WalkRamp<32>(count, start, step, [buffer](int32_t i, double v) { buffer[i] = Fl(v); });
+    return RampTurns32(
+        count, start, step, [buffer](int32_t i, __m256 r) { _mm256_storeu_ps(buffer + i, r); },
+        [buffer](int32_t i, float v) { buffer[i] = v; });
 }
 
 void VectorF32_04_Avx2(float* output, const float* input, int32_t count) {
@@ -226,7 +360,10 @@ void VectorF32_09_Avx2(float* output, const float* input, int32_t count, int32_t
 }
 
 double VectorF32_10_Avx2(float* output, const float* input, int32_t count, double start, double step) {
-    return WalkRamp<32>(count, start, step, [=](int32_t i, double v) { output[i] = input[i] * Fl(v); });
+    return RampTurns32(
+        count, start, step,
+        [=](int32_t i, __m256 r) { _mm256_storeu_ps(output + i, _mm256_mul_ps(_mm256_loadu_ps(input + i), r)); },
+        [=](int32_t i, float v) { output[i] = input[i] * v; });
 }
 
 void VectorF32_11_Avx2(float* output, const float* input, int32_t count, float gain) {
@@ -234,7 +371,12 @@ void VectorF32_11_Avx2(float* output, const float* input, int32_t count, float g
 }
 
 void VectorF32_12_Avx2(float* output, const float* input, int32_t count, double start, double step) {
-    WalkRamp<32>(count, start, step, [=](int32_t i, double v) { output[i] = Fma(input[i], Fl(v), output[i]); });
+    RampTurns32(
+        count, start, step,
+        [=](int32_t i, __m256 r) {
+            _mm256_storeu_ps(output + i, _mm256_fmadd_ps(_mm256_loadu_ps(input + i), r, _mm256_loadu_ps(output + i)));
+        },
+        [=](int32_t i, float v) { output[i] = Fma(input[i], v, output[i]); });
 }
 
 void VectorF32_13_Avx2(float* output, const float* input, int32_t count, float offset, float scale) {
@@ -390,34 +532,8 @@ void VectorF32_32_Avx2(float* outLeft, float* outRight, const float* inLeft, con
 void VectorF32_33_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                        float gainStart, float gainStep, float panStart, float panStep, uint8_t accumulate,
                        const float* gains) {
-    if (count <= 0) return;
-    // The two ramps walk side by side: the pan ramp's values are laid out
-    // per turn of eight, then the volume ramp drives the samples.
-    const int32_t whole = count / 8 * 8;
-    const float dp = 8.0f * panStep;
-    float pans[8];
-    for (int k = 0; k < 8; ++k) pans[k] = Fma(static_cast<float>(k), panStep, panStart);
-    float tailPan = Fma(static_cast<float>(whole), panStep, panStart);
-    const bool acc = accumulate != 0;
-    WalkFloatRamp8(count, gainStart, gainStep, [&](int32_t i, float v, bool inTurn) {
-        float p;
-        Matrix m;
-        if (inTurn) {
-            p = pans[i & 7];
-            m = PanMatrixRounded(v, p);
-            if ((i & 7) == 7)
-                for (int k = 0; k < 8; ++k) pans[k] += dp;
-        } else {
-            p = tailPan;
-            tailPan += panStep;
-            m = PanMatrixFused(v, p);
-        }
-        if (acc)
-            Apply<true>(outLeft, outRight, inLeft, inRight, gains, i, m);
-        else
-            Apply<false>(outLeft, outRight, inLeft, inRight, gains, i, m);
-    });
-    (void)whole;
+    RampedPan<false>(outLeft, outRight, inLeft, inRight, count, gainStart, gainStep, panStart, panStep, 1.0f, 0.0f,
+                     accumulate != 0, gains);
 }
 
 void VectorF32_34_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
@@ -431,54 +547,8 @@ void VectorF32_34_Avx2(float* outLeft, float* outRight, const float* inLeft, con
 void VectorF32_35_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                        float gainStart, float gainStep, float panStart, float panStep, float lawStart, float lawStep,
                        uint8_t accumulate, const float* gains) {
-    if (count <= 0) return;
-    const int32_t whole = count / 8 * 8;
-    const float dp = 8.0f * panStep, dl = 8.0f * lawStep;
-    float pans[8], laws[8];
-    for (int k = 0; k < 8; ++k) {
-        pans[k] = Fma(static_cast<float>(k), panStep, panStart);
-        laws[k] = Fma(static_cast<float>(k), lawStep, lawStart);
-    }
-    float tailPan = Fma(static_cast<float>(whole), panStep, panStart);
-    float tailLaw = Fma(static_cast<float>(whole), lawStep, lawStart);
-    const bool acc = accumulate != 0;
-    WalkFloatRamp8(count, gainStart, gainStep, [&](int32_t i, float v, bool inTurn) {
-        float p, e;
-        Matrix m;
-        if (inTurn) {
-            p = pans[i & 7];
-            e = laws[i & 7];
-            m = PanMatrixRounded(v, p);
-            if ((i & 7) == 7)
-                for (int k = 0; k < 8; ++k) {
-                    pans[k] += dp;
-                    laws[k] += dl;
-                }
-        } else {
-            p = tailPan;
-            e = tailLaw;
-            tailPan += panStep;
-            tailLaw += lawStep;
-            m = PanMatrixFused(v, p);
-        }
-        const float q = Fma(__builtin_fabsf(p), e - 1.0f, 1.0f);
-        float l = inLeft[i], r = inRight[i];
-        if (gains) {
-            l = l * gains[i];
-            r = r * gains[i];
-        }
-        const float a = Fma(r, m.c12, l * m.c11);
-        const float b = Fma(m.c22, r, m.c21 * l);
-        if (acc) {
-            const float oa = Fma(q, a, outLeft[i]);
-            const float ob = Fma(q, b, outRight[i]);
-            outLeft[i] = oa;
-            outRight[i] = ob;
-        } else {
-            outLeft[i] = q * a;
-            outRight[i] = q * b;
-        }
-    });
+    RampedPan<true>(outLeft, outRight, inLeft, inRight, count, gainStart, gainStep, panStart, panStep, lawStart,
+                    lawStep, accumulate != 0, gains);
 }
 
 void VectorF32_36_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
