@@ -301,12 +301,14 @@ void VectorF32_05_Avx2(float* output, const float* input, int32_t count, float v
     for (int32_t i = 0; i < count; ++i) output[i] = value - input[i];
 }
 
-// The vector minimum and maximum with the limit first: a NaN element passes.
+// The minimum with the element first, as in every other build: a NaN element
+// gives upper. The plug-in frame's output clamp relies on it, so that no NaN
+// leaves for the host at one processor level and not at the others.
 void VectorF32_06_Avx2(float* output, const float* input, int32_t count, float lower, float upper) {
     for (int32_t i = 0; i < count; ++i) {
         const float x = input[i];
-        const float m = upper < x ? upper : x;
-        output[i] = lower > m ? lower : m;
+        const float m = x < upper ? x : upper;
+        output[i] = m > lower ? m : lower;
     }
 }
 

@@ -308,9 +308,9 @@ KVEC_VECTORIZE_END
 
 // The entry points of one wide build over the tag type `Tag` of its file;
 // more than two channels run the base build (its own loop of channel sums).
-// The AVX2 build has fused forms of its own for the clamp, the multiply-adds,
-// the scale and offset and the channel power (VectorF32Avx2.cpp) and takes
-// only the shared part.
+// The AVX2 build writes the first group itself (VectorF32Avx2.cpp: fused
+// multiply-adds, the scale and offset and the channel power, and the clamp
+// beside them) and takes only the shared part.
 #define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build) \
     VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build) VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)
 #define VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build)                                                                  \

@@ -200,7 +200,7 @@ const std::vector<KernelCase>& Cases() {
         {"FillRamp", [](W& w, int32_t n) { w.Result(FillRamp(w.F(2), n, -0.37, 0.0071)); }, kFusedF32, kExact},
         {"FractionalPart", [](W& w, int32_t n) { FractionalPart(w.F(2), w.F(0), n); }},
         {"SubtractFromConstant", [](W& w, int32_t n) { SubtractFromConstant(w.F(2), w.F(0), n, 0.4f); }},
-        {"ClampBetween", [](W& w, int32_t n) { ClampBetween(w.F(2), w.F(0), n, -0.5f, 0.75f); }, 0.0, kNaNForNumber},
+        {"ClampBetween", [](W& w, int32_t n) { ClampBetween(w.F(2), w.F(0), n, -0.5f, 0.75f); }},
         {"Deinterleave", [](W& w, int32_t n) { Deinterleave(w.F(2), w.F(3), w.F(0), n); }, 0.0, kApartOnly},
         {"GatherStrided", [](W& w, int32_t n) { GatherStrided(w.F(2), w.F(0), n, 3); }, 0.0, kApartOnly},
         {"AddStrided", [](W& w, int32_t n) { AddStrided(w.F(2), w.F(0), n, 2); }, 0.0, kApartOnly},

@@ -49,11 +49,11 @@ const Kernel kKernels[] = {
     {"clamp", 1,
      [](int b, float* o, const float* const* in, int n) {
          Pick(b, VEXHOLT_BUILDS(VectorF32_06))(o, in[0], n, -1.0f, 1.0f);
-     }, true},
+     }},
     {"clamp, lower above upper", 1,
      [](int b, float* o, const float* const* in, int n) {
          Pick(b, VEXHOLT_BUILDS(VectorF32_06))(o, in[0], n, 0.5f, -0.5f);
-     }, true},
+     }},
     {"multiply-add", 1,
      [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_11))(o, in[0], n, -0.3f); }, true},
     {"scale", 1,
