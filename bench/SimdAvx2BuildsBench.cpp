@@ -56,7 +56,10 @@ struct Kernel {
 };
 
 #define PICK(Name) (avx2 ? &Name##_Avx2 : &Name##_Sse)
-#define K(Name, ...) {#Name, [](bool avx2, int n) { auto& w = B(); (void)w; PICK(Name)(__VA_ARGS__); }}
+#define K(Name, ...)                                                             \
+    {                                                                            \
+#Name, [](bool avx2, int n) { auto& w = B(); (void)w; PICK(Name)(__VA_ARGS__); } \
+    }
 
 // clang-format off
 std::vector<Kernel> Kernels() {

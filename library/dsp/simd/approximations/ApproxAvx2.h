@@ -55,11 +55,11 @@ inline __m256 ApproxLogF32(__m256 u) {
     if (_mm256_movemask_ps(special) != 0) {
         const __m256 nan = PsBits(0x7FC00101u);
         result = _mm256_blendv_ps(result, nan, tiny);
-        const __m256 zeroOrSubnormal = _mm256_castsi256_ps(
-            _mm256_cmpeq_epi32(_mm256_castps_si256(exponentBits), _mm256_setzero_si256()));
+        const __m256 zeroOrSubnormal =
+            _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_castps_si256(exponentBits), _mm256_setzero_si256()));
         result = _mm256_blendv_ps(result, PsBits(0xFF800000u), zeroOrSubnormal);
-        const __m256 allOnes = _mm256_castsi256_ps(
-            _mm256_cmpeq_epi32(_mm256_castps_si256(exponentBits), _mm256_set1_epi32(0x7F800000)));
+        const __m256 allOnes =
+            _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_castps_si256(exponentBits), _mm256_set1_epi32(0x7F800000)));
         result = _mm256_blendv_ps(result, u, allOnes);
         result = _mm256_blendv_ps(result, nan, _mm256_cmp_ps(u, PsBits(0xFF800000u), _CMP_EQ_OQ));
     }
@@ -71,11 +71,11 @@ inline __m256 ApproxExpF32(__m256 t) {
     const __m256 r = _mm256_fmsub_ps(n, Ps(0.00021219444f), _mm256_fmsub_ps(n, Ps(0.6933594f), t));
     const __m256 r2 = _mm256_mul_ps(r, r);
     const __m256 r4 = _mm256_mul_ps(r2, r2);
-    const __m256 p = _mm256_fmadd_ps(
-        _mm256_fmadd_ps(_mm256_fmadd_ps(r, Ps(0.008333334f), Ps(0.041666668f)), r2,
-                        _mm256_fmadd_ps(_mm256_fmadd_ps(r, Ps(0.0001984127f), Ps(0.0013888889f)), r4,
-                                        _mm256_fmadd_ps(r, Ps(0.16666667f), Ps(0.5f)))),
-        r2, r);
+    const __m256 p =
+        _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(r, Ps(0.008333334f), Ps(0.041666668f)), r2,
+                                        _mm256_fmadd_ps(_mm256_fmadd_ps(r, Ps(0.0001984127f), Ps(0.0013888889f)), r4,
+                                                        _mm256_fmadd_ps(r, Ps(0.16666667f), Ps(0.5f)))),
+                        r2, r);
     const __m256 scale =
         _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_castps_si256(_mm256_add_ps(n, Ps(8388735.0f))), 23));
     __m256 result = _mm256_fmadd_ps(p, scale, scale);
@@ -121,17 +121,14 @@ inline __m256 ApproxSinF32(__m256 w) {
     const __m256 v = _mm256_blendv_ps(s, c, useCos);
     const __m256 flip = _mm256_xor_ps(_mm256_castsi256_ps(_mm256_slli_epi32(k, 29)), _mm256_and_ps(w, signBit));
     __m256 result = _mm256_xor_ps(v, _mm256_and_ps(flip, signBit));
-    const __m256 notFinite =
-        _mm256_cmp_ps(_mm256_and_ps(w, PsBits(0x7F800000u)), PsBits(0x7F800000u), _CMP_EQ_OQ);
+    const __m256 notFinite = _mm256_cmp_ps(_mm256_and_ps(w, PsBits(0x7F800000u)), PsBits(0x7F800000u), _CMP_EQ_OQ);
     return _mm256_blendv_ps(result, PsBits(0x7FC00000u), notFinite);
 }
 
 // ---- double lanes ----
 
 inline __m256d Pd(double v) { return _mm256_set1_pd(v); }
-inline __m256d PdBits(uint64_t bits) {
-    return _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<int64_t>(bits)));
-}
+inline __m256d PdBits(uint64_t bits) { return _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<int64_t>(bits))); }
 
 inline __m256d ApproxLogF64(__m256d u) {
     const __m256i b = _mm256_castpd_si256(u);
@@ -180,8 +177,7 @@ inline __m256d ApproxLogF64(__m256d u) {
 inline __m256d ApproxExpF64(__m256d t) {
     const __m256d n =
         _mm256_round_pd(_mm256_mul_pd(t, Pd(1.4426950408889634)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256d r =
-        _mm256_fnmadd_pd(n, Pd(1.42860682030941723212e-6), _mm256_fnmadd_pd(n, Pd(0.693145751953125), t));
+    const __m256d r = _mm256_fnmadd_pd(n, Pd(1.42860682030941723212e-6), _mm256_fnmadd_pd(n, Pd(0.693145751953125), t));
     const __m256d r2 = _mm256_mul_pd(r, r);
     const __m256d r4 = _mm256_mul_pd(r2, r2);
     const __m256d r8 = _mm256_mul_pd(r4, r4);
@@ -241,8 +237,8 @@ inline __m256d ApproxSinF64(__m256d w) {
     s = _mm256_andnot_pd(overflow, s);
     c = _mm256_blendv_pd(c, Pd(1.0), overflow);
     const __m256i k64 = _mm256_cvtepi32_epi64(k);
-    const __m256d useCos = _mm256_castsi256_pd(
-        _mm256_cmpeq_epi64(_mm256_and_si256(k64, _mm256_set1_epi64x(2)), _mm256_set1_epi64x(2)));
+    const __m256d useCos =
+        _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(k64, _mm256_set1_epi64x(2)), _mm256_set1_epi64x(2)));
     const __m256d v = _mm256_blendv_pd(s, c, useCos);
     const __m256d flip = _mm256_xor_pd(_mm256_castsi256_pd(_mm256_slli_epi64(k64, 61)), _mm256_and_pd(w, signBit));
     const __m256d result = _mm256_xor_pd(v, _mm256_and_pd(flip, signBit));

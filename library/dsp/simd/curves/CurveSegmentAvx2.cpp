@@ -301,7 +301,8 @@ void SineBody(const double* rec, float* out, const float* x, int32_t count) {
         else
             approx::StoreHalfPs(out + i, y);
     });
-    for (int32_t i = done; i < count; ++i) out[i] = Fma(amplitude, __builtin_sinf(Fma(x[i] - x0, rate, kMinusHalfPi)), centre);
+    for (int32_t i = done; i < count; ++i)
+        out[i] = Fma(amplitude, __builtin_sinf(Fma(x[i] - x0, rate, kMinusHalfPi)), centre);
 }
 
 // The double sine of both forms: the block (x0, rate, centre, amplitude).
@@ -318,7 +319,8 @@ void SineCurveBodyF64(const double (&b)[4], double* out, const double* x, int32_
         else
             approx::StoreHalfPd(out + i, y);
     });
-    for (int32_t i = done; i < count; ++i) out[i] = Fma(b[3], __builtin_sin(Fma(x[i] - b[0], b[1], kMinusHalfPi)), b[2]);
+    for (int32_t i = done; i < count; ++i)
+        out[i] = Fma(b[3], __builtin_sin(Fma(x[i] - b[0], b[1], kMinusHalfPi)), b[2]);
 }
 
 inline void SineBody(const double* rec, double* out, const double* x, int32_t count) {

@@ -18,9 +18,9 @@ constexpr Fn CurveBuildAboveAvx2(int32_t slot, Fn avx2, Fn avx512) {
 }
 }  // namespace detail
 
-#define VEXHOLT_CURVE_DISPATCHER(Name, Ret, Params, Args)                                                            \
-    inline constexpr Name##_Fn Name##_Dispatch = &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run<          \
-        ::SimdKernels::SimdSlot::Name, &Name##_Sse, &Name##_Avx2,                                                  \
+#define VEXHOLT_CURVE_DISPATCHER(Name, Ret, Params, Args)                                                 \
+    inline constexpr Name##_Fn Name##_Dispatch = &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run< \
+        ::SimdKernels::SimdSlot::Name, &Name##_Sse, &Name##_Avx2,                                         \
         detail::CurveBuildAboveAvx2<Name##_Fn>(::SimdKernels::SimdSlot::Name, &Name##_Avx2, &Name##_Avx512)>;
 VEXHOLT_KERNELS_CURVE_SEGMENT_F32(VEXHOLT_CURVE_DISPATCHER)
 VEXHOLT_KERNELS_CURVE_SEGMENT_F64(VEXHOLT_CURVE_DISPATCHER)

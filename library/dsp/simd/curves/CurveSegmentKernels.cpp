@@ -355,9 +355,7 @@ VEXHOLT_CURVE_SEGMENT_KINDS(VEXHOLT_CURVE_BASE_PAIR, )
 
 namespace detail {
 void CallFillRamp(float* output, int32_t count, double start, double step) { FillRamp(output, count, start, step); }
-void CallFillRamp(double* output, int32_t count, double start, double step) {
-    FillRampF64(output, count, start, step);
-}
+void CallFillRamp(double* output, int32_t count, double start, double step) { FillRampF64(output, count, start, step); }
 void CallScaleThenOffset(float* output, const float* input, int32_t count, float factor, float addend) {
     ScaleThenOffset(output, input, count, factor, addend);
 }

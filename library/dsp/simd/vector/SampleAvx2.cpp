@@ -41,7 +41,8 @@ inline float CubicScalar(float y0, float y1, float y2, float y3, uint32_t fracti
 // bit is set).
 inline __m256 CubicLanes(__m256 y0, __m256 y1, __m256 y2, __m256 y3, __m256i fraction) {
     const __m256 low = _mm256_cvtepi32_ps(_mm256_and_si256(fraction, _mm256_set1_epi32(0x7FFFFFFF)));
-    const __m256 top = _mm256_and_ps(_mm256_castsi256_ps(_mm256_srai_epi32(fraction, 31)), _mm256_set1_ps(2147483648.0f));
+    const __m256 top =
+        _mm256_and_ps(_mm256_castsi256_ps(_mm256_srai_epi32(fraction, 31)), _mm256_set1_ps(2147483648.0f));
     const __m256 f = _mm256_add_ps(low, top);
     const __m256 t = _mm256_mul_ps(f, _mm256_set1_ps(1.0f / 4294967296.0f));
     const __m256 th = _mm256_mul_ps(f, _mm256_set1_ps(1.0f / 8589934592.0f));
@@ -55,7 +56,8 @@ inline __m256 CubicLanes(__m256 y0, __m256 y1, __m256 y2, __m256 y3, __m256i fra
 // The low (fractions) and high (indices) halves of eight positions.
 inline void SplitPositions(const int64_t* positions, __m256i* fraction, __m256i* index) {
     const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(positions)), order);
+    const __m256i a =
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(positions)), order);
     const __m256i b =
         _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(positions + 4)), order);
     *fraction = _mm256_permute2x128_si256(a, b, 0x20);
@@ -153,7 +155,9 @@ void VariableRateCubicRead_Avx2(float* out, int32_t count, const float* source, 
 void DbGainRamp_Avx2(float* out, const float* in, int32_t n, double slope, double sampleRate) {
     if (n <= 0) return;
     const float f = static_cast<float>(slope * 0.16609640474436813);
-    const double c = 1.0 / static_cast<double>(40 * n);
+    // 40 n formed in double: the same value as the 32-bit product wherever
+    // that does not overflow.
+    const double c = 1.0 / (40.0 * static_cast<double>(n));
     const double rc = sampleRate * c;
     alignas(32) float ratio[1024];
     const __m256 vf = _mm256_set1_ps(f), one = _mm256_set1_ps(1.0f);

@@ -333,10 +333,10 @@ inline void Gather(float* output, const float* input, int32_t count) {
 template <bool Add>
 inline void GatherAny(float* output, const float* input, int32_t count, int32_t stride) {
     switch (stride) {
-        case 2: return Gather<2, Add>(output, input, count);
-        case 4: return Gather<4, Add>(output, input, count);
-        case 8: return Gather<8, Add>(output, input, count);
-        default: break;
+    case 2: return Gather<2, Add>(output, input, count);
+    case 4: return Gather<4, Add>(output, input, count);
+    case 8: return Gather<8, Add>(output, input, count);
+    default: break;
     }
     for (int32_t i = 0; i < count; ++i) {
         const float v = input[static_cast<int64_t>(i) * stride];

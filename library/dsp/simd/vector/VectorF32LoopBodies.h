@@ -313,25 +313,25 @@ KVEC_VECTORIZE_END
 // beside them) and takes only the shared part.
 #define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build) \
     VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build) VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build)                                                                  \
-    void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {       \
-        loops::Clamp<Tag>(output, input, count, lower, upper);                                                    \
-    }                                                                                                             \
-    void VectorF32_11_##Build(float* output, const float* input, int32_t count, float gain) {                     \
-        loops::MultiplyAddConstant<Tag>(output, input, count, gain);                                              \
-    }                                                                                                             \
-    void VectorF32_15_##Build(float* output, const float* input, int32_t count, float factor, float addend) {     \
-        loops::ScaleThenOffset<Tag>(output, input, count, factor, addend);                                        \
-    }                                                                                                             \
-    void VectorF32_28_##Build(float* output, const float* const* channels, int32_t channelCount, int32_t count,   \
-                              float gain) {                                                                       \
-        if (count > 0 && loops::ScaledPowerOfOneOrTwo<Tag>(output, channels, channelCount, count, gain)) return;  \
-        VectorF32_28_Sse(output, channels, channelCount, count, gain);                                            \
-    }                                                                                                             \
-    void VectorF32_21_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {         \
-        loops::MultiplyAddScaled<Tag>(output, a, b, count, gain);                                                 \
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build)                                                             \
+    void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
+        loops::Clamp<Tag>(output, input, count, lower, upper);                                                   \
+    }                                                                                                            \
+    void VectorF32_11_##Build(float* output, const float* input, int32_t count, float gain) {                    \
+        loops::MultiplyAddConstant<Tag>(output, input, count, gain);                                             \
+    }                                                                                                            \
+    void VectorF32_15_##Build(float* output, const float* input, int32_t count, float factor, float addend) {    \
+        loops::ScaleThenOffset<Tag>(output, input, count, factor, addend);                                       \
+    }                                                                                                            \
+    void VectorF32_28_##Build(float* output, const float* const* channels, int32_t channelCount, int32_t count,  \
+                              float gain) {                                                                      \
+        if (count > 0 && loops::ScaledPowerOfOneOrTwo<Tag>(output, channels, channelCount, count, gain)) return; \
+        VectorF32_28_Sse(output, channels, channelCount, count, gain);                                           \
+    }                                                                                                            \
+    void VectorF32_21_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {        \
+        loops::MultiplyAddScaled<Tag>(output, a, b, count, gain);                                                \
     }
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)                                                                   \
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)                                                               \
     float VectorF32_52_##Build(const float* input, int32_t count) {                                               \
         return loops::LargestMagnitudeWide<Tag>(input, count);                                                    \
     }                                                                                                             \

@@ -3,8 +3,8 @@
 // compiled for AVX2 here.
 #include <immintrin.h>
 
-#include "dsp/simd/approximations/ApproxAvx2.h"
 #include "ApproxProbes.h"
+#include "dsp/simd/approximations/ApproxAvx2.h"
 
 namespace approxprobe {
 

@@ -133,19 +133,19 @@ const simdtest::Wavetable& Table() {
 // How the AVX2 build may differ from the base build.
 enum Allow : uint32_t {
     kExact = 0,
-    kNaNForNumber = 1,   // a NaN where the base build gives a number (clamps)
-    kFiniteInputs = 2,   // defined on finite inputs only
-    kApartOnly = 4,      // the kernel's outputs may not be its inputs
+    kNaNForNumber = 1,  // a NaN where the base build gives a number (clamps)
+    kFiniteInputs = 2,  // defined on finite inputs only
+    kApartOnly = 4,     // the kernel's outputs may not be its inputs
 };
 
 // Tolerances at level 8, on |avx2 - base| <= tolerance * max(1, |base|).
-constexpr double kFusedF32 = 4e-6;      // multiply-adds fused in float
-constexpr double kFusedF64 = 1e-14;     // and in double
-constexpr double kApproxF32 = 2e-5;     // the float approximations, powers of them included
-constexpr double kApproxF64 = 1e-12;    // the double approximations
-constexpr double kEstimateF32 = 4e-6;   // the reciprocal square root estimate refined once
-constexpr double kFloatRamp = 2e-5;     // ramps walked in float, in lanes of eight against four
-constexpr double kGridF64 = 1e-12;      // x walked in other double lanes, through a steep curve
+constexpr double kFusedF32 = 4e-6;     // multiply-adds fused in float
+constexpr double kFusedF64 = 1e-14;    // and in double
+constexpr double kApproxF32 = 2e-5;    // the float approximations, powers of them included
+constexpr double kApproxF64 = 1e-12;   // the double approximations
+constexpr double kEstimateF32 = 4e-6;  // the reciprocal square root estimate refined once
+constexpr double kFloatRamp = 2e-5;    // ramps walked in float, in lanes of eight against four
+constexpr double kGridF64 = 1e-12;     // x walked in other double lanes, through a steep curve
 
 struct KernelCase {
     const char* name;
@@ -482,7 +482,7 @@ const std::vector<KernelCase>& Cases() {
 #undef SHAPER_CASE
 #undef GLIDE_CASE
 
-constexpr int32_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,   9,   12,  13,  15,  16, 17,
+constexpr int32_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  12,  13,  15,  16,  17,
                                31, 32, 33, 47, 48, 49, 63, 64, 65, 127, 255, 256, 257, 300};
 constexpr int32_t kOffsets[] = {0, 1, 3};
 

@@ -97,7 +97,7 @@ TEST_F(SimdLevel, ForcedLevelOnlyLowers) {
         int processor;
         int expected;
     };
-    const Row rows[] = {{"7", 9, 7}, {"8", 9, 8}, {"0", 8, 0}, {"9", 8, 8}, {"7", 7, 7},
+    const Row rows[] = {{"7", 9, 7}, {"8", 9, 8},  {"0", 8, 0}, {"9", 8, 8}, {"7", 7, 7},
                         {"x", 9, 9}, {"77", 9, 9}, {"", 9, 9},  {"-1", 8, 8}};
     for (const Row& row : rows) {
         setenv("VEXHOLT_CPU_LEVEL", row.forced, 1);

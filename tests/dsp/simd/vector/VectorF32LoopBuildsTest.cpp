@@ -55,7 +55,8 @@ const Kernel kKernels[] = {
          Pick(b, VEXHOLT_BUILDS(VectorF32_06))(o, in[0], n, 0.5f, -0.5f);
      }},
     {"multiply-add", 1,
-     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_11))(o, in[0], n, -0.3f); }, true},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_11))(o, in[0], n, -0.3f); },
+     true},
     {"scale", 1,
      [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_54))(o, in[0], n, -0.3f); }},
     {"scale by 0", 1,
@@ -65,11 +66,13 @@ const Kernel kKernels[] = {
     {"scale then offset", 1,
      [](int b, float* o, const float* const* in, int n) {
          Pick(b, VEXHOLT_BUILDS(VectorF32_15))(o, in[0], n, 1.7f, -0.25f);
-     }, true},
+     },
+     true},
     {"power of one channel", 1,
      [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 1, n, 0.7f); }},
     {"power of two channels", 2,
-     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 2, n, 0.7f); }, true},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 2, n, 0.7f); },
+     true},
     {"multiply scaled", 2,
      [](int b, float* o, const float* const* in, int n) {
          Pick(b, VEXHOLT_BUILDS(VectorF32_20))(o, in[0], in[1], n, 0.7f);
@@ -77,7 +80,8 @@ const Kernel kKernels[] = {
     {"multiply-add scaled", 2,
      [](int b, float* o, const float* const* in, int n) {
          Pick(b, VEXHOLT_BUILDS(VectorF32_21))(o, in[0], in[1], n, -1.3f);
-     }, true},
+     },
+     true},
     {"add into", 1,
      [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_29))(o, in[0], n); }},
     {"multiply", 2,
