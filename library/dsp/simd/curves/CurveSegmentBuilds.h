@@ -2,6 +2,14 @@
 // The builds and dispatchers of the curve-segment kernels. Private to the
 // kernel library: only the build files, the kernel table and the tests of
 // the builds include it; callers use CurveSegmentKernels.h.
+//
+// Where the AVX2 build differs (CurveSegmentAvx2.cpp): it fuses the
+// formulas' multiply-adds, forms grid x as fma(step, i, start) in lanes of
+// its own, and evaluates the power and sine kinds with the inline
+// approximations except for the last count mod 4 (float) or mod 2 (double)
+// elements; its staircase truncates through a 32-bit integer in its vector
+// blocks. So it may differ in the last bits (the approximations: a few units
+// in the last place).
 #include "dsp/simd/curves/CurveSegmentKernels.h"
 
 namespace SimdKernels {

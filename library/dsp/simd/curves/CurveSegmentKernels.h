@@ -11,13 +11,6 @@
 // an input of the output's type (output and input may be the same buffer).
 // A count of 0 or less writes nothing. The kernels check nothing and never
 // allocate, lock or call the system: all may run on the audio thread.
-//
-// The AVX2 build fuses the formulas' multiply-adds, forms grid x as
-// fma(step, i, start) in its own lanes, and evaluates the power and sine
-// kinds with inline approximations except for the last count mod 4 (float)
-// or mod 2 (double) elements; its staircase truncates through a 32-bit
-// integer in its vector blocks. So it may differ from the other builds in
-// the last bits (the approximations: a few units in the last place).
 #include <cstdint>
 
 #include "dsp/simd/dispatch/SimdKernelTable.h"

@@ -15,8 +15,7 @@ inline constexpr SimdLevel kSimdLevelAvx512 = 9;
 inline constexpr uint32_t kAvx512BuildGroups = (1u << 16) | (1u << 17) | (1u << 28) | (1u << 30) | (1u << 31);
 
 // The level of this processor and operating system, worked out on the first
-// call (from KCpu::CurrentIdentification, lowered to KCpu::ForcedFeatureLevel
-// when that is set) and cached for the process.
+// call (from KCpu::CurrentIdentification) and cached for the process.
 SimdLevel GetCPUFeatureLevel();
 
 namespace detail {

@@ -35,10 +35,7 @@ inline constexpr auto& FixedPointPositions = Misc01;
 // 20 Hz over a spectrum of n bins from 0 to half the sample rate. out may
 // equal in.
 //
-// Both have a build for every level. The AVX2 build fuses the cubic read's
-// multiply-adds and evaluates the slope's logarithm and exponential with
-// inline approximations (except the last elements of each 1024-bin chunk),
-// so both may differ from the other builds in the last bits.
+// Both have a build for every level.
 // clang-format off
 #define VEXHOLT_KERNELS_SAMPLE_WIDE(X)                                                                     \
   X(VariableRateCubicRead, void,                                                                          \

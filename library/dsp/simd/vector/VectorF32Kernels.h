@@ -15,9 +15,6 @@
 //  - fl(v) is v rounded to float. Ramps start + i*step are walked in double
 //    lanes (see SimdRamp.h), so a block cut in two matches the whole block
 //    up to the last bits.
-//  - Builds may differ where marked: "fused" kernels fuse their multiply-add
-//    pairs in the AVX2 build (one rounding, so the last bit may differ from
-//    the other builds); ramps walk other double lanes there (the last bits).
 //  - No kernel allocates, locks or calls the system: all may run on the
 //    audio thread.
 //  - Call a kernel by its name (below) or its slot identifier; both call
@@ -167,15 +164,15 @@ inline constexpr auto& GatherStrided = VectorF32_08;
 inline constexpr auto& AddStrided = VectorF32_09;
 // output = x * fl(start + i*step); returns start + count*step.
 inline constexpr auto& MultiplyByRamp = VectorF32_10;
-// output += x * gain. Fused.
+// output += x * gain.
 inline constexpr auto& MultiplyAddConstant = VectorF32_11;
-// output += x * fl(start + i*step). Fused.
+// output += x * fl(start + i*step).
 inline constexpr auto& MultiplyAddRamp = VectorF32_12;
 // output = (x + offset) * scale.
 inline constexpr auto& OffsetThenScale = VectorF32_13;
 // output = max(min((x + offset) * scale, upper), lower).
 inline constexpr auto& OffsetScaleClamp = VectorF32_14;
-// output = x * factor + addend. Fused.
+// output = x * factor + addend.
 inline constexpr auto& ScaleThenOffset = VectorF32_15;
 // first = second = x * gain.
 inline constexpr auto& ScaleToBoth = VectorF32_16;
@@ -187,21 +184,21 @@ inline constexpr auto& MultiplyToBoth = VectorF32_18;
 inline constexpr auto& MultiplyAddToBoth = VectorF32_19;
 // output = (a * gain) * b.
 inline constexpr auto& MultiplyScaled = VectorF32_20;
-// output += (a * gain) * b. Fused.
+// output += (a * gain) * b.
 inline constexpr auto& MultiplyAddScaled = VectorF32_21;
-// output = b * gainB + a * gainA. Fused.
+// output = b * gainB + a * gainA.
 inline constexpr auto& WeightedSum = VectorF32_22;
-// output = x * inputGain + output * outputGain. Fused.
+// output = x * inputGain + output * outputGain.
 inline constexpr auto& BlendInto = VectorF32_23;
-// output = fl(bStart + i*bStep) * b + fl(aStart + i*aStep) * a. Fused.
+// output = fl(bStart + i*bStep) * b + fl(aStart + i*aStep) * a.
 inline constexpr auto& WeightedSumRamped = VectorF32_24;
-// count complex (re, im) pairs: output = a * conj(b). Fused.
+// count complex (re, im) pairs: output = a * conj(b).
 inline constexpr auto& MultiplyConjugate = VectorF32_25;
 // output = (x * x) * (x * x).
 inline constexpr auto& FourthPower = VectorF32_26;
-// output = sum over the channels of x * x (0 for no channels). Fused.
+// output = sum over the channels of x * x (0 for no channels).
 inline constexpr auto& SumOfSquares = VectorF32_27;
-// output = gain * sum over the channels of x * x (0 for no channels). Fused.
+// output = gain * sum over the channels of x * x (0 for no channels).
 inline constexpr auto& ScaledSumOfSquares = VectorF32_28;
 // output += x.
 inline constexpr auto& AddInto = VectorF32_29;
@@ -214,9 +211,7 @@ inline constexpr auto& SumDifference = VectorF32_31;
 // outRight = r rr + l rl, written or, with accumulate set, added. The matrix
 // of gain g and pan p: p < 0 gives ll = g, lr = -g p, rl = 0, rr = (1 + p) g;
 // otherwise ll = (1 - p) g, lr = 0, rl = p g, rr = g.
-// Constant panorama. The panorama and width kernels are fused in the AVX2
-// build, which normalises the width with the reciprocal square root
-// estimate refined by one Newton step (about 22 bits).
+// Constant panorama.
 inline constexpr auto& Pan = VectorF32_32;
 // Panorama with gain and pan ramped per sample (float ramps).
 inline constexpr auto& PanRamped = VectorF32_33;
@@ -245,20 +240,20 @@ inline constexpr auto& MultiplyByPowers = VectorF32_41;
 inline constexpr auto& ModulateAddConstant = VectorF32_42;
 // target -= value * amount.
 inline constexpr auto& ModulateSubtractConstant = VectorF32_43;
-// target += (max(value, target) - target) * amount. Fused.
+// target += (max(value, target) - target) * amount.
 inline constexpr auto& ModulateMaxConstant = VectorF32_44;
-// target += (min(value, target) - target) * amount. Fused.
+// target += (min(value, target) - target) * amount.
 inline constexpr auto& ModulateMinConstant = VectorF32_45;
-// target += (source * target - target) * amount. Fused.
+// target += (source * target - target) * amount.
 inline constexpr auto& ModulateMultiply = VectorF32_46;
 // target += source * amount: MultiplyAddConstant's operation, with a base
-// build of its own and the wide builds of slot 44. Fused.
+// build of its own and the wide builds of slot 44.
 inline constexpr auto& ModulateAdd = VectorF32_47;
-// target -= source * amount. Fused.
+// target -= source * amount.
 inline constexpr auto& ModulateSubtract = VectorF32_48;
-// target += (max(source, target) - target) * amount. Fused.
+// target += (max(source, target) - target) * amount.
 inline constexpr auto& ModulateMax = VectorF32_49;
-// target += (min(source, target) - target) * amount. Fused.
+// target += (min(source, target) - target) * amount.
 inline constexpr auto& ModulateMin = VectorF32_50;
 // The largest magnitude |x| of the block, +0 for none. Eight running lanes
 // (element i goes to lane i % 8, kept = kept > |x| ? kept : |x|), folded

@@ -1,10 +1,12 @@
 // AVX2 build of the double vector kernels, compiled with the AVX2 and FMA
 // flags. The scale-and-offset and the squared length of the normalisation
 // are fused (one rounding, so they may differ from the base build in the
-// last bit); the clamp lets a NaN element through. Every element takes the
+// last bit). Every element takes the
 // same steps in a vector turn and in the tail, so plain loops, which the
 // compiler turns into 256-bit code, give what turns of 16 give. Only
 // builtins are used (see SimdKernelTable.h).
+#include <immintrin.h>
+
 #include <cstdint>
 
 #include "dsp/simd/vector/VectorF64Builds.h"
@@ -23,12 +25,13 @@ inline double Fma(double a, double b, double c) { return __builtin_fma(a, b, c);
 double VectorF64_01_Avx2(double* array, int32_t count, double start, double step) {
     if (count <= 0) return start;
     const int32_t whole = count / 16 * 16;
-    const double d = 4.0 * step;
-    double lanes[4];
-    for (int k = 0; k < 4; ++k) lanes[k] = Fma(static_cast<double>(k), step, start);
-    for (int32_t i = 0; i < whole; i += 4) {
-        for (int k = 0; k < 4; ++k) array[i + k] = lanes[k];
-        for (int k = 0; k < 4; ++k) lanes[k] += d;
+    if (whole > 0) {
+        const __m256d d = _mm256_set1_pd(4.0 * step);
+        __m256d lanes = _mm256_fmadd_pd(_mm256_set_pd(3.0, 2.0, 1.0, 0.0), _mm256_set1_pd(step), _mm256_set1_pd(start));
+        for (int32_t i = 0; i < whole; i += 4) {
+            _mm256_storeu_pd(array + i, lanes);
+            lanes = _mm256_add_pd(lanes, d);
+        }
     }
     double v = Fma(static_cast<double>(whole), step, start);
     for (int32_t i = whole; i < count; ++i) {
@@ -38,11 +41,13 @@ double VectorF64_01_Avx2(double* array, int32_t count, double start, double step
     return v;
 }
 
+// NaN gives upper, as in the other builds (the float clamp keeps that rule
+// for the plug-in frame's output limit; both clamps keep it alike).
 void VectorF64_02_Avx2(double* output, const double* input, int32_t count, double lower, double upper) {
     for (int32_t i = 0; i < count; ++i) {
         const double x = input[i];
-        const double m = upper < x ? upper : x;
-        output[i] = lower > m ? lower : m;
+        const double m = x < upper ? x : upper;
+        output[i] = m > lower ? m : lower;
     }
 }
 

@@ -38,15 +38,13 @@ VEXHOLT_KERNELS_VECTOR_F64(VEXHOLT_SIMD_DECLARE_CALLER)
 // array[i] = start + i*step, walked in lanes of four (see SimdRamp.h);
 // returns start + count*step.
 inline constexpr auto& FillRampF64 = VectorF64_01;
-// output = max(min(x, upper), lower): NaN gives upper (in the AVX2 build
-// NaN passes), lower > upper gives lower.
+// output = max(min(x, upper), lower): NaN gives upper, lower > upper gives lower.
 inline constexpr auto& ClampBetweenF64 = VectorF64_02;
 // output = (x + offset) * scale.
 inline constexpr auto& OffsetThenScaleF64 = VectorF64_03;
-// output = x * factor + addend. Fused in the AVX2 build.
+// output = x * factor + addend.
 inline constexpr auto& ScaleThenOffsetF64 = VectorF64_04;
 // count (x, y) pairs made unit length: (x, y) * 1/sqrt(max(x*x + y*y, 1e-10)).
-// (The AVX2 build fuses x*x + y*y.)
 inline constexpr auto& NormalizePairsF64 = VectorF64_05;
 // count (x, y) pairs turned a quarter: (x, y) -> (-y, x), the sign by flipping its bit.
 inline constexpr auto& RotatePairsQuarterF64 = VectorF64_06;

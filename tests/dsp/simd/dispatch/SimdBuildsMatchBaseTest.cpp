@@ -133,9 +133,8 @@ const simdtest::Wavetable& Table() {
 // How the AVX2 build may differ from the base build.
 enum Allow : uint32_t {
     kExact = 0,
-    kNaNForNumber = 1,  // a NaN where the base build gives a number (clamps)
-    kFiniteInputs = 2,  // defined on finite inputs only
-    kApartOnly = 4,     // the kernel's outputs may not be its inputs
+    kFiniteInputs = 1,  // defined on finite inputs only
+    kApartOnly = 2,     // the kernel's outputs may not be its inputs
 };
 
 // Tolerances at level 8, on |avx2 - base| <= tolerance * max(1, |base|).
@@ -295,7 +294,7 @@ const std::vector<KernelCase>& Cases() {
         {"ModulateMin", [](W& w, int32_t n) { ModulateMin(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
         // Double vector kernels
         {"FillRampF64", [](W& w, int32_t n) { w.Result(FillRampF64(w.D(2), n, -0.37, 0.0071)); }, kFusedF64, kExact},
-        {"ClampBetweenF64", [](W& w, int32_t n) { ClampBetweenF64(w.D(2), w.D(0), n, -0.5, 0.75); }, 0.0, kNaNForNumber},
+        {"ClampBetweenF64", [](W& w, int32_t n) { ClampBetweenF64(w.D(2), w.D(0), n, -0.5, 0.75); }},
         {"OffsetThenScaleF64", [](W& w, int32_t n) { OffsetThenScaleF64(w.D(2), w.D(0), n, 0.1, 1.3); }},
         {"ScaleThenOffsetF64", [](W& w, int32_t n) { ScaleThenOffsetF64(w.D(2), w.D(0), n, 1.3, 0.1); }, kFusedF64, kExact},
         {"NormalizePairsF64", [](W& w, int32_t n) { NormalizePairsF64(w.D(2), w.D(0), n); }, kFusedF64, kExact},
@@ -494,7 +493,7 @@ void RunCase(const Workspace& prepared, Workspace& w, const KernelCase& c, int32
 
 // The rule one value of the wide build must meet: the base build's bits, or
 // (with a tolerance) within it of the base build's value, a NaN matching any
-// NaN, and with kNaNForNumber a NaN matching a number.
+// NaN.
 struct Rule {
     double tolerance = 0.0;
     uint32_t allow = kExact;
@@ -503,9 +502,8 @@ struct Rule {
 template <typename T>
 bool Close(T base, T wide, const Rule& rule) {
     if (std::memcmp(&base, &wide, sizeof(T)) == 0) return true;
-    if (rule.tolerance == 0.0 && (rule.allow & kNaNForNumber) == 0) return false;
-    if (std::isnan(wide) && ((rule.allow & kNaNForNumber) != 0 || std::isnan(base))) return true;
-    if (rule.tolerance == 0.0 || std::isnan(base) || std::isnan(wide)) return false;
+    if (rule.tolerance == 0.0) return false;
+    if (std::isnan(base) || std::isnan(wide)) return std::isnan(base) && std::isnan(wide);
     if (std::isinf(base) || std::isinf(wide)) return base == wide;
     const double scale = std::max(1.0, std::fabs(static_cast<double>(base)));
     return std::fabs(static_cast<double>(wide) - static_cast<double>(base)) <= rule.tolerance * scale;

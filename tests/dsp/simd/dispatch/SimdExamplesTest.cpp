@@ -247,4 +247,46 @@ TEST_F(SimdExamples, HoldInTheBaseAndTheAvx2Build) {
     }
 }
 
+// The kernels the AVX2 build fuses round a product and a sum once there and
+// twice in the base build: with x = g = 1 + 2^-12, x g - 1 is 2^-11 + 2^-24
+// fused and 2^-11 apart. Every element, in turns and in the tail.
+TEST_F(SimdExamples, FusedInTheAvx2BuildOnly) {
+    const float x = 1.0f + std::ldexp(1.0f, -12);
+    const float fused = std::ldexp(1.0f, -11) + std::ldexp(1.0f, -24), apart = std::ldexp(1.0f, -11);
+    constexpr int kCount = 40;
+    struct Row {
+        const char* name;
+        std::function<void(float* out, const float* in)> run;  // out[i] = x x - 1, or its negation
+        float sign;
+    };
+    const Row rows[] = {
+        {"MultiplyAddConstant", [x](float* o, const float* in) { MultiplyAddConstant(o, in, kCount, x); }, 1.0f},
+        {"ScaleThenOffset", [x](float* o, const float* in) { ScaleThenOffset(o, in, kCount, x, -1.0f); }, 1.0f},
+        {"ModulateSubtract",
+         [x](float* o, const float* in) {
+             for (int i = 0; i < kCount; ++i) o[i] = 1.0f;
+             ModulateSubtract(o, in, kCount, x);
+         },
+         -1.0f},
+        {"MultiplyAddScaled", [](float* o, const float* in) { MultiplyAddScaled(o, in, in, kCount, 1.0f); }, 1.0f},
+        {"BlendInto", [x](float* o, const float* in) { BlendInto(o, in, kCount, 1.0f, x); }, 1.0f},
+    };
+    const SimdLevel machine = GetCPUFeatureLevel();
+    for (int level : {7, 8}) {
+        if (level > machine) continue;
+        UseLevel(level);
+        for (const Row& row : rows) {
+            std::vector<float> in(kCount, x), out(kCount, -1.0f);
+            row.run(out.data(), in.data());
+            const float want = row.sign * (level == 8 ? fused : apart);
+            for (int i = 0; i < kCount; ++i) EXPECT_EQ(out[i], want) << row.name << " at level " << level << ", " << i;
+        }
+        const double y = 1.0 + std::ldexp(1.0, -30);
+        std::vector<double> in(kCount, y), out(kCount);
+        ScaleThenOffsetF64(out.data(), in.data(), kCount, y, -1.0);
+        const double want = std::ldexp(1.0, -29) + (level == 8 ? std::ldexp(1.0, -60) : 0.0);
+        for (int i = 0; i < kCount; ++i) EXPECT_EQ(out[i], want) << "ScaleThenOffsetF64 at level " << level;
+    }
+}
+
 }  // namespace
