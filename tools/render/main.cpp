@@ -30,7 +30,8 @@ void Usage() {
         "  --no-restore       skip the state round trip into a second instance\n"
         "  --list-params      print the plug-in's parameters and exit\n"
         "  --bench            time blocks of 32, 64 and 512 samples at 48 kHz\n"
-        "  --repeats N        renders per block size in --bench (default 3)");
+        "  --repeats N        renders per block size in --bench (default 3)\n"
+        "  --cpu-level N      run the plug-in's kernels as on a processor of level N (0-9) at most");
 }
 
 bool ParseNumber(const char* text, double& value) {
@@ -119,6 +120,15 @@ int main(int argc, char** argv) {
             options.restoreIntoSecondInstance = false;
         } else if (a == "--list-params") {
             listParams = true;
+        } else if (a == "--cpu-level") {
+            // Passed on through the environment, which the plug-in's kernel
+            // dispatch reads when it first picks a build (before any load).
+            const char* level = next("--cpu-level");
+            if (level[0] < '0' || level[0] > '9' || level[1] != 0) {
+                std::fprintf(stderr, "vexholt-render: --cpu-level takes a level from 0 to 9\n");
+                return 2;
+            }
+            setenv("VEXHOLT_CPU_LEVEL", level, 1);
         } else if (a == "--bench") {
             bench = true;
         } else if (!a.empty() && a[0] == '-') {

@@ -1,6 +1,7 @@
 #include "platform/cpu/KCpuId.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -45,6 +46,12 @@ const ProcessorIdentification& HardwareIdentification() { return gHardware; }
 const ProcessorIdentification& CurrentIdentification() {
     const ProcessorIdentification* injected = gInjected.load(std::memory_order_acquire);
     return injected ? *injected : gHardware;
+}
+
+int ForcedFeatureLevel() {
+    const char* text = std::getenv("VEXHOLT_CPU_LEVEL");
+    if (text == nullptr || text[0] < '0' || text[0] > '9' || text[1] != 0) return -1;
+    return text[0] - '0';
 }
 
 void SetIdentificationForTesting(const ProcessorIdentification* source) {

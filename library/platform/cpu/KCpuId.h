@@ -30,6 +30,13 @@ const ProcessorIdentification& HardwareIdentification();
 // installed its own.
 const ProcessorIdentification& CurrentIdentification();
 
+// The processor level a user or a test harness asks for through the
+// environment variable "VEXHOLT_CPU_LEVEL" (a whole number 0 to 9), or -1
+// when it is unset or not such a number. Read once per call; callers cache.
+// It can only lower the level: a build the processor cannot run is never
+// chosen, whatever the variable says.
+int ForcedFeatureLevel();
+
 // Test hook: installs a source of register values (nullptr restores the
 // hardware). The object must outlive its use.
 void SetIdentificationForTesting(const ProcessorIdentification* source);

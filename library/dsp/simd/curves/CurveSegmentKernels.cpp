@@ -353,6 +353,17 @@ VEXHOLT_CURVE_SEGMENT_KINDS(VEXHOLT_CURVE_BASE_PAIR, )
 #undef VEXHOLT_CURVE_BASE_AT
 #undef VEXHOLT_CURVE_BASE_RAMP
 
+namespace detail {
+void CallFillRamp(float* output, int32_t count, double start, double step) { FillRamp(output, count, start, step); }
+void CallFillRamp(double* output, int32_t count, double start, double step) { FillRampF64(output, count, start, step); }
+void CallScaleThenOffset(float* output, const float* input, int32_t count, float factor, float addend) {
+    ScaleThenOffset(output, input, count, factor, addend);
+}
+void CallScaleThenOffset(double* output, const double* input, int32_t count, double factor, double addend) {
+    ScaleThenOffsetF64(output, input, count, factor, addend);
+}
+}  // namespace detail
+
 KVEC_VECTORIZE_END
 
 }  // namespace SimdKernels

@@ -58,7 +58,11 @@ SimdLevel GetCPUFeatureLevel() {
     // Published only once final: a racing first caller either computes the
     // same level itself or reads the final one, never a partial level that
     // would install a slower build for good.
-    const SimdLevel level = ComputeLevel(KCpu::CurrentIdentification());
+    SimdLevel level = ComputeLevel(KCpu::CurrentIdentification());
+    // A forced level (KCpu::ForcedFeatureLevel: to time or hear the builds of
+    // a lower level) only ever lowers the processor's own.
+    const int forced = KCpu::ForcedFeatureLevel();
+    if (forced >= 0 && forced < level) level = forced;
     gLevelCache.store(level, std::memory_order_release);
     return level;
 }

@@ -2,6 +2,11 @@
 // The builds and dispatchers of the single-user kernels. Private to the
 // kernel library: only the build files, the kernel table and the tests of
 // the builds include it; callers use SampleKernels.h.
+//
+// Where the AVX2 build differs (SampleAvx2.cpp): the cubic read's
+// multiply-adds are fused and the slope's logarithm and exponential are the
+// inline approximations (except the last elements of each 1024-bin chunk),
+// so both may differ in the last bits.
 #include "dsp/simd/vector/SampleKernels.h"
 
 namespace SimdKernels {

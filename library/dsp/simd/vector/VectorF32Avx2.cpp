@@ -1,7 +1,18 @@
-// AVX2 build of the float vector kernels, compiled with the AVX2 flags. The
-// element-wise kernels compile their base loops again (VectorF32LoopBodies.h);
-// the others run the base build, as distinct functions so that the dispatch
-// can be observed.
+// AVX2 build of the float vector kernels, compiled with the AVX2 and FMA
+// flags. Multiply-add pairs are fused where the kernels' declarations say so
+// (one rounding, so results may differ from the base build in the last bit);
+// every element of a kernel takes the same steps whether it falls in a vector
+// turn or in the tail, so the plain loops below, which the compiler turns
+// into 256-bit code, give what turns of 32 and a one-at-a-time tail give.
+// Ramps walk double lanes of eight, as the vector ramps do. The kernels whose
+// AVX2 form is their base loop (VectorF32LoopBodies.h) compile that loop here.
+//
+// Only builtins and intrinsics are used: no inline function of a shared
+// header may be compiled for AVX2 (see SimdKernelTable.h).
+#include <immintrin.h>
+
+#include <cstdint>
+
 #include "dsp/simd/vector/VectorF32Builds.h"
 #include "dsp/simd/vector/VectorF32LoopBodies.h"
 
@@ -9,10 +20,694 @@ namespace SimdKernels {
 
 namespace {
 struct Tag {};
+
+KVEC_VECTORIZE_BEGIN
+
+inline float Fma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+inline double Fma(double a, double b, double c) { return __builtin_fma(a, b, c); }
+inline float Fl(double v) { return static_cast<float>(v); }
+
+// The float ramp of the AVX2 builds, in double: for count >= Turn the lanes
+// start at fma(k, step, start) (k = 0..7) and each further group of eight
+// adds 8*step to the previous group's lanes; the elements after the last
+// whole turn start again at fma(m, step, start) and add step one at a time.
+// Calls use(i, value) per element and returns the value after the last.
+template <int Turn, typename Use>
+inline double WalkRamp(int32_t count, double start, double step, Use&& use) {
+    static_assert(Turn % 8 == 0, "turns are whole groups of eight");
+    if (count <= 0) return start;
+    const int32_t whole = count / Turn * Turn;
+    double tail = start;
+    if (whole > 0) {
+        tail = Fma(static_cast<double>(whole), step, start);
+        const double d = 8.0 * step;
+        double lanes[8];
+        for (int k = 0; k < 8; ++k) lanes[k] = Fma(static_cast<double>(k), step, start);
+        for (int32_t i = 0; i < whole; i += 8) {
+            for (int k = 0; k < 8; ++k) use(i + k, lanes[k]);
+            for (int k = 0; k < 8; ++k) lanes[k] += d;
+        }
+    }
+    double v = tail;
+    for (int32_t i = whole; i < count; ++i) {
+        use(i, v);
+        v += step;
+    }
+    return v;
+}
+
+// The same ramp for the float kernels, eight lanes at a time as two 4-lane
+// double registers: body(i, ramp) gets the eight float ramp values of
+// elements i .. i + 7 inside whole turns of 32, tail(i, value) the rest.
+template <typename Body, typename Tail>
+inline double RampTurns32(int32_t count, double start, double step, Body&& body, Tail&& tail) {
+    if (count <= 0) return start;
+    const int32_t whole = count / 32 * 32;
+    if (whole > 0) {
+        const __m256d d = _mm256_set1_pd(8.0 * step), s = _mm256_set1_pd(step), x = _mm256_set1_pd(start);
+        __m256d lo = _mm256_fmadd_pd(_mm256_set_pd(3.0, 2.0, 1.0, 0.0), s, x);
+        __m256d hi = _mm256_fmadd_pd(_mm256_set_pd(7.0, 6.0, 5.0, 4.0), s, x);
+        for (int32_t i = 0; i < whole; i += 8) {
+            body(i, _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo)));
+            lo = _mm256_add_pd(lo, d);
+            hi = _mm256_add_pd(hi, d);
+        }
+    }
+    double v = Fma(static_cast<double>(whole), step, start);
+    for (int32_t i = whole; i < count; ++i) {
+        tail(i, Fl(v));
+        v += step;
+    }
+    return v;
+}
+
+// The panorama matrix: out1 = c11 l + c12 r, out2 = c21 l + c22 r.
+struct Matrix {
+    float c11, c12, c21, c22;
+};
+
+// Constant coefficients: the products with (1 - |pan|) fused.
+inline Matrix PanMatrixFused(float v, float p) {
+    if (p < 0.0f) return {v, -v * p, 0.0f, Fma(v, p, v)};
+    return {Fma(-p, v, v), 0.0f, p * v, v};
+}
+
+// One sample through a matrix: with accumulate two fused steps into the
+// outputs, else the first product rounded and the second fused. Both inputs
+// are read before either output is written.
+template <bool Accumulate>
+inline void Apply(float* out1, float* out2, const float* in1, const float* in2, const float* gain, int32_t i,
+                  const Matrix& m) {
+    float l = in1[i], r = in2[i];
+    if (gain) {
+        l = l * gain[i];
+        r = r * gain[i];
+    }
+    if (Accumulate) {
+        const float a = Fma(r, m.c12, Fma(l, m.c11, out1[i]));
+        const float b = Fma(m.c22, r, Fma(m.c21, l, out2[i]));
+        out1[i] = a;
+        out2[i] = b;
+    } else {
+        const float a = Fma(r, m.c12, l * m.c11);
+        const float b = Fma(m.c22, r, m.c21 * l);
+        out1[i] = a;
+        out2[i] = b;
+    }
+}
+
+// Turns of eight: both inputs (and the gains) of a turn are loaded before
+// either output is stored, so the outputs may be the inputs, crossed or not;
+// the tail takes the same steps one element at a time.
+template <bool Accumulate, bool WithGain>
+inline void ApplyConstant(float* out1, float* out2, const float* in1, const float* in2, int32_t count, Matrix m,
+                          const float* gain) {
+    const __m256 c11 = _mm256_set1_ps(m.c11), c12 = _mm256_set1_ps(m.c12);
+    const __m256 c21 = _mm256_set1_ps(m.c21), c22 = _mm256_set1_ps(m.c22);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256 l = _mm256_loadu_ps(in1 + i), r = _mm256_loadu_ps(in2 + i);
+        if (WithGain) {
+            const __m256 g = _mm256_loadu_ps(gain + i);
+            l = _mm256_mul_ps(l, g);
+            r = _mm256_mul_ps(r, g);
+        }
+        __m256 a, b;
+        if (Accumulate) {
+            a = _mm256_fmadd_ps(r, c12, _mm256_fmadd_ps(l, c11, _mm256_loadu_ps(out1 + i)));
+            b = _mm256_fmadd_ps(c22, r, _mm256_fmadd_ps(c21, l, _mm256_loadu_ps(out2 + i)));
+        } else {
+            a = _mm256_fmadd_ps(r, c12, _mm256_mul_ps(l, c11));
+            b = _mm256_fmadd_ps(c22, r, _mm256_mul_ps(c21, l));
+        }
+        _mm256_storeu_ps(out1 + i, a);
+        _mm256_storeu_ps(out2 + i, b);
+    }
+    for (; i < count; ++i) Apply<Accumulate>(out1, out2, in1, in2, WithGain ? gain : nullptr, i, m);
+}
+
+template <bool Accumulate>
+inline void ApplyConstant(float* out1, float* out2, const float* in1, const float* in2, int32_t count, Matrix m,
+                          const float* gain) {
+    if (gain)
+        ApplyConstant<Accumulate, true>(out1, out2, in1, in2, count, m, gain);
+    else
+        ApplyConstant<Accumulate, false>(out1, out2, in1, in2, count, m, gain);
+}
+
+inline void ApplyConstant(float* out1, float* out2, const float* in1, const float* in2, int32_t count, Matrix m,
+                          bool accumulate, const float* gain) {
+    if (accumulate)
+        ApplyConstant<true>(out1, out2, in1, in2, count, m, gain);
+    else
+        ApplyConstant<false>(out1, out2, in1, in2, count, m, gain);
+}
+
+// 0.5 / sqrt(0.5 w^2 + 0.5) from the processor's reciprocal square root
+// estimate refined by one Newton step.
+inline float NormalisedWidthScale(float width) {
+    const float h = Fma(0.5f, width * width, 0.5f);
+    const float y0 = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(h)));
+    return ((y0 * -0.5f) * 0.5f) * Fma(h * y0, y0, -3.0f);
+}
+
+// The ramped panorama, with (Edge) or without the edge gain. Float ramps:
+// lanes fma(k, step, start), each turn of eight adding fl(8 step); the tail
+// from fma(m, step, start) one step at a time. Inside the turns the
+// coefficients (1 +- pan) volume take two roundings, in the tail one.
+template <bool Edge, bool Accumulate, bool WithGain>
+void RampedPanOf(float* out1, float* out2, const float* in1, const float* in2, int32_t count, float v0, float dv,
+                 float p0, float dp, float e0, float de, const float* gain) {
+    const int32_t whole = count / 8 * 8;
+    const __m256 k = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256 v = _mm256_fmadd_ps(k, _mm256_set1_ps(dv), _mm256_set1_ps(v0));
+    __m256 p = _mm256_fmadd_ps(k, _mm256_set1_ps(dp), _mm256_set1_ps(p0));
+    __m256 e = _mm256_fmadd_ps(k, _mm256_set1_ps(de), _mm256_set1_ps(e0));
+    const __m256 v8 = _mm256_set1_ps(8.0f * dv), p8 = _mm256_set1_ps(8.0f * dp), e8 = _mm256_set1_ps(8.0f * de);
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    for (int32_t i = 0; i < whole; i += 8) {
+        const __m256 negative = _mm256_cmp_ps(p, zero, _CMP_LT_OQ);
+        const __m256 c11 = _mm256_blendv_ps(_mm256_mul_ps(_mm256_sub_ps(one, p), v), v, negative);
+        const __m256 c12 = _mm256_and_ps(negative, _mm256_mul_ps(_mm256_xor_ps(v, sign), p));
+        const __m256 c21 = _mm256_andnot_ps(negative, _mm256_mul_ps(p, v));
+        const __m256 c22 = _mm256_blendv_ps(v, _mm256_mul_ps(_mm256_add_ps(one, p), v), negative);
+        __m256 l = _mm256_loadu_ps(in1 + i), r = _mm256_loadu_ps(in2 + i);
+        if (WithGain) {
+            const __m256 g = _mm256_loadu_ps(gain + i);
+            l = _mm256_mul_ps(l, g);
+            r = _mm256_mul_ps(r, g);
+        }
+        __m256 a, b;
+        if (Edge) {
+            const __m256 q = _mm256_fmadd_ps(_mm256_andnot_ps(sign, p), _mm256_sub_ps(e, one), one);
+            const __m256 x = _mm256_fmadd_ps(r, c12, _mm256_mul_ps(l, c11));
+            const __m256 y = _mm256_fmadd_ps(c22, r, _mm256_mul_ps(c21, l));
+            if (Accumulate) {
+                a = _mm256_fmadd_ps(q, x, _mm256_loadu_ps(out1 + i));
+                b = _mm256_fmadd_ps(q, y, _mm256_loadu_ps(out2 + i));
+            } else {
+                a = _mm256_mul_ps(q, x);
+                b = _mm256_mul_ps(q, y);
+            }
+        } else if (Accumulate) {
+            a = _mm256_fmadd_ps(r, c12, _mm256_fmadd_ps(l, c11, _mm256_loadu_ps(out1 + i)));
+            b = _mm256_fmadd_ps(c22, r, _mm256_fmadd_ps(c21, l, _mm256_loadu_ps(out2 + i)));
+        } else {
+            a = _mm256_fmadd_ps(r, c12, _mm256_mul_ps(l, c11));
+            b = _mm256_fmadd_ps(c22, r, _mm256_mul_ps(c21, l));
+        }
+        _mm256_storeu_ps(out1 + i, a);
+        _mm256_storeu_ps(out2 + i, b);
+        v = _mm256_add_ps(v, v8);
+        p = _mm256_add_ps(p, p8);
+        e = _mm256_add_ps(e, e8);
+    }
+    float vt = Fma(static_cast<float>(whole), dv, v0);
+    float pt = Fma(static_cast<float>(whole), dp, p0);
+    float et = Fma(static_cast<float>(whole), de, e0);
+    for (int32_t i = whole; i < count; ++i) {
+        const Matrix m = PanMatrixFused(vt, pt);
+        if (Edge) {
+            const float q = Fma(__builtin_fabsf(pt), et - 1.0f, 1.0f);
+            float l = in1[i], r = in2[i];
+            if (WithGain) {
+                l = l * gain[i];
+                r = r * gain[i];
+            }
+            const float x = Fma(r, m.c12, l * m.c11);
+            const float y = Fma(m.c22, r, m.c21 * l);
+            if (Accumulate) {
+                const float oa = Fma(q, x, out1[i]);
+                const float ob = Fma(q, y, out2[i]);
+                out1[i] = oa;
+                out2[i] = ob;
+            } else {
+                out1[i] = q * x;
+                out2[i] = q * y;
+            }
+        } else {
+            Apply<Accumulate>(out1, out2, in1, in2, WithGain ? gain : nullptr, i, m);
+        }
+        vt += dv;
+        pt += dp;
+        et += de;
+    }
+}
+
+template <bool Edge>
+void RampedPan(float* out1, float* out2, const float* in1, const float* in2, int32_t count, float v0, float dv,
+               float p0, float dp, float e0, float de, bool accumulate, const float* gain) {
+    if (count <= 0) return;
+    if (accumulate) {
+        if (gain)
+            RampedPanOf<Edge, true, true>(out1, out2, in1, in2, count, v0, dv, p0, dp, e0, de, gain);
+        else
+            RampedPanOf<Edge, true, false>(out1, out2, in1, in2, count, v0, dv, p0, dp, e0, de, gain);
+    } else {
+        if (gain)
+            RampedPanOf<Edge, false, true>(out1, out2, in1, in2, count, v0, dv, p0, dp, e0, de, gain);
+        else
+            RampedPanOf<Edge, false, false>(out1, out2, in1, in2, count, v0, dv, p0, dp, e0, de, gain);
+    }
+}
+
 }  // namespace
 
-VEXHOLT_VECTOR_F32_LOOP_BUILD(Avx2)
+VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx2)
 
-VEXHOLT_KERNELS_VECTOR_F32_OTHERS(VEXHOLT_SIMD_STAND_IN_AVX2)
+uint8_t VectorF32_01_Avx2(const float* buffer, int32_t count, float threshold) {
+    for (int32_t i = 0; i < count; ++i)
+        if (__builtin_fabsf(buffer[i]) >= threshold) return 1;
+    return 0;
+}
+
+void VectorF32_02_Avx2(float* buffer, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        buffer[i] = __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, buffer[i]) ^ 0x80000000u);
+}
+
+double VectorF32_03_Avx2(float* buffer, int32_t count, double start, double step) {
+    return RampTurns32(
+        count, start, step, [buffer](int32_t i, __m256 r) { _mm256_storeu_ps(buffer + i, r); },
+        [buffer](int32_t i, float v) { buffer[i] = v; });
+}
+
+void VectorF32_04_Avx2(float* output, const float* input, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) output[i] = input[i] - __builtin_floorf(input[i]);
+}
+
+void VectorF32_05_Avx2(float* output, const float* input, int32_t count, float value) {
+    for (int32_t i = 0; i < count; ++i) output[i] = value - input[i];
+}
+
+// The minimum with the element first, as in every other build: a NaN element
+// gives upper. The plug-in frame's output clamp relies on it, so that no NaN
+// leaves for the host at one processor level and not at the others.
+void VectorF32_06_Avx2(float* output, const float* input, int32_t count, float lower, float upper) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = input[i];
+        const float m = x < upper ? x : upper;
+        output[i] = m > lower ? m : lower;
+    }
+}
+
+void VectorF32_07_Avx2(float* first, float* second, const float* input, int32_t count) {
+    const int32_t pairs = count / 2;
+    for (int32_t i = 0; i < pairs; ++i) {
+        const float a = input[2 * i], b = input[2 * i + 1];
+        first[i] = a;
+        second[i] = b;
+    }
+}
+
+namespace {
+template <int Stride, bool Add>
+inline void Gather(float* output, const float* input, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float v = input[static_cast<int64_t>(i) * Stride];
+        output[i] = Add ? output[i] + v : v;
+    }
+}
+
+template <bool Add>
+inline void GatherAny(float* output, const float* input, int32_t count, int32_t stride) {
+    switch (stride) {
+    case 2: return Gather<2, Add>(output, input, count);
+    case 4: return Gather<4, Add>(output, input, count);
+    case 8: return Gather<8, Add>(output, input, count);
+    default: break;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const float v = input[static_cast<int64_t>(i) * stride];
+        output[i] = Add ? output[i] + v : v;
+    }
+}
+}  // namespace
+
+void VectorF32_08_Avx2(float* output, const float* input, int32_t count, int32_t stride) {
+    if (stride == 1) {
+        if (count > 0) __builtin_memmove(output, input, static_cast<size_t>(count) * sizeof(float));
+        return;
+    }
+    GatherAny<false>(output, input, count, stride);
+}
+
+void VectorF32_09_Avx2(float* output, const float* input, int32_t count, int32_t stride) {
+    if (stride == 1) {
+        Gather<1, true>(output, input, count);
+        return;
+    }
+    GatherAny<true>(output, input, count, stride);
+}
+
+double VectorF32_10_Avx2(float* output, const float* input, int32_t count, double start, double step) {
+    return RampTurns32(
+        count, start, step,
+        [=](int32_t i, __m256 r) { _mm256_storeu_ps(output + i, _mm256_mul_ps(_mm256_loadu_ps(input + i), r)); },
+        [=](int32_t i, float v) { output[i] = input[i] * v; });
+}
+
+void VectorF32_11_Avx2(float* output, const float* input, int32_t count, float gain) {
+    for (int32_t i = 0; i < count; ++i) output[i] = Fma(gain, input[i], output[i]);
+}
+
+void VectorF32_12_Avx2(float* output, const float* input, int32_t count, double start, double step) {
+    RampTurns32(
+        count, start, step,
+        [=](int32_t i, __m256 r) {
+            _mm256_storeu_ps(output + i, _mm256_fmadd_ps(_mm256_loadu_ps(input + i), r, _mm256_loadu_ps(output + i)));
+        },
+        [=](int32_t i, float v) { output[i] = Fma(input[i], v, output[i]); });
+}
+
+void VectorF32_13_Avx2(float* output, const float* input, int32_t count, float offset, float scale) {
+    for (int32_t i = 0; i < count; ++i) output[i] = (input[i] + offset) * scale;
+}
+
+// A NaN element gives upper, as in the base build (min with the element first).
+void VectorF32_14_Avx2(float* output, const float* input, int32_t count, float offset, float scale, float lower,
+                       float upper) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float v = (input[i] + offset) * scale;
+        const float m = v < upper ? v : upper;
+        output[i] = m > lower ? m : lower;
+    }
+}
+
+void VectorF32_15_Avx2(float* output, const float* input, int32_t count, float factor, float addend) {
+    for (int32_t i = 0; i < count; ++i) output[i] = Fma(input[i], factor, addend);
+}
+
+void VectorF32_16_Avx2(float* first, float* second, const float* input, int32_t count, float gain) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float p = gain * input[i];
+        second[i] = p;
+        first[i] = p;
+    }
+}
+
+void VectorF32_17_Avx2(float* first, float* second, const float* input, int32_t count, float gain) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float p = gain * input[i];
+        first[i] += p;
+        second[i] += p;
+    }
+}
+
+void VectorF32_18_Avx2(float* first, float* second, const float* a, const float* b, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float p = b[i] * a[i];
+        second[i] = p;
+        first[i] = p;
+    }
+}
+
+void VectorF32_19_Avx2(float* first, float* second, const float* a, const float* b, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float p = b[i] * a[i];
+        first[i] += p;
+        second[i] += p;
+    }
+}
+
+void VectorF32_21_Avx2(float* output, const float* a, const float* b, int32_t count, float gain) {
+    for (int32_t i = 0; i < count; ++i) output[i] = Fma(b[i], gain * a[i], output[i]);
+}
+
+void VectorF32_22_Avx2(float* output, const float* a, const float* b, int32_t count, float gainA, float gainB) {
+    for (int32_t i = 0; i < count; ++i) output[i] = Fma(b[i], gainB, a[i] * gainA);
+}
+
+void VectorF32_23_Avx2(float* output, const float* input, int32_t count, float outputGain, float inputGain) {
+    for (int32_t i = 0; i < count; ++i) output[i] = Fma(input[i], inputGain, output[i] * outputGain);
+}
+
+// Two ramps in turns of 16: the lane group and that group plus 8*step, the
+// next turn from there plus 8*step again; the tail from fma(m, step, start).
+void VectorF32_24_Avx2(float* output, const float* a, const float* b, int32_t count, double aStart, double aStep,
+                       double bStart, double bStep) {
+    if (count <= 0) return;
+    const int32_t whole = count / 16 * 16;
+    double la[8], lb[8];
+    for (int k = 0; k < 8; ++k) {
+        la[k] = Fma(static_cast<double>(k), aStep, aStart);
+        lb[k] = Fma(static_cast<double>(k), bStep, bStart);
+    }
+    const double da = 8.0 * aStep, db = 8.0 * bStep;
+    for (int32_t i = 0; i < whole; i += 8) {
+        for (int k = 0; k < 8; ++k) output[i + k] = Fma(b[i + k], Fl(lb[k]), a[i + k] * Fl(la[k]));
+        for (int k = 0; k < 8; ++k) {
+            la[k] += da;
+            lb[k] += db;
+        }
+    }
+    double va = Fma(static_cast<double>(whole), aStep, aStart);
+    double vb = Fma(static_cast<double>(whole), bStep, bStart);
+    for (int32_t i = whole; i < count; ++i) {
+        output[i] = Fma(b[i], Fl(vb), a[i] * Fl(va));
+        va += aStep;
+        vb += bStep;
+    }
+}
+
+void VectorF32_25_Avx2(float* output, const float* a, const float* b, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float are = a[2 * i], aim = a[2 * i + 1];
+        const float bre = b[2 * i], bim = b[2 * i + 1];
+        output[2 * i] = Fma(bim, aim, bre * are);
+        output[2 * i + 1] = Fma(bre, aim, -(bim * are));
+    }
+}
+
+void VectorF32_26_Avx2(float* output, const float* input, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = input[i];
+        output[i] = (x * x) * (x * x);
+    }
+}
+
+// Two channels: b*b + fl(a*a), fused; other channel counts as the base build.
+void VectorF32_27_Avx2(float* output, const float* const* channels, int32_t channelCount, int32_t count) {
+    if (count <= 0) return;
+    if (channelCount == 2) {
+        const float* x = channels[0];
+        const float* y = channels[1];
+        for (int32_t i = 0; i < count; ++i) output[i] = Fma(y[i], y[i], x[i] * x[i]);
+        return;
+    }
+    VectorF32_27_Sse(output, channels, channelCount, count);
+}
+
+void VectorF32_28_Avx2(float* output, const float* const* channels, int32_t channelCount, int32_t count, float gain) {
+    if (count <= 0) return;
+    if (channelCount == 2) {
+        const float* x = channels[0];
+        const float* y = channels[1];
+        for (int32_t i = 0; i < count; ++i) output[i] = Fma(y[i], y[i], x[i] * x[i]) * gain;
+        return;
+    }
+    VectorF32_28_Sse(output, channels, channelCount, count, gain);
+}
+
+void VectorF32_30_Avx2(float* first, float* second, const float* a, const float* b, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = a[i], y = b[i];
+        first[i] = (x + y) * 0.5f;
+        second[i] = (x - y) * 0.5f;
+    }
+}
+
+void VectorF32_31_Avx2(float* first, float* second, const float* a, const float* b, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = a[i], y = b[i];
+        first[i] = x + y;
+        second[i] = x - y;
+    }
+}
+
+void VectorF32_32_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                       float gain, float pan, uint8_t accumulate, const float* gains) {
+    ApplyConstant(outLeft, outRight, inLeft, inRight, count, PanMatrixFused(gain, pan), accumulate != 0, gains);
+}
+
+void VectorF32_33_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                       float gainStart, float gainStep, float panStart, float panStep, uint8_t accumulate,
+                       const float* gains) {
+    RampedPan<false>(outLeft, outRight, inLeft, inRight, count, gainStart, gainStep, panStart, panStep, 1.0f, 0.0f,
+                     accumulate != 0, gains);
+}
+
+void VectorF32_34_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                       float gain, float pan, float law, uint8_t accumulate, const float* gains) {
+    const float q = Fma(__builtin_fabsf(pan), law - 1.0f, 1.0f);
+    const Matrix p = PanMatrixFused(gain, pan);
+    const Matrix m = {p.c11 * q, p.c12 * q, p.c21 * q, p.c22 * q};
+    ApplyConstant(outLeft, outRight, inLeft, inRight, count, m, accumulate != 0, gains);
+}
+
+void VectorF32_35_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                       float gainStart, float gainStep, float panStart, float panStep, float lawStart, float lawStep,
+                       uint8_t accumulate, const float* gains) {
+    RampedPan<true>(outLeft, outRight, inLeft, inRight, count, gainStart, gainStep, panStart, panStep, lawStart,
+                    lawStep, accumulate != 0, gains);
+}
+
+void VectorF32_36_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                       float gain, float pan, float width, uint8_t accumulate, const float* gains) {
+    const float k = NormalisedWidthScale(width);
+    const float b = Fma(width, k, k), a = Fma(-width, k, k);
+    const Matrix p = PanMatrixFused(gain, pan);
+    const Matrix m = {Fma(p.c11, b, p.c12 * a), Fma(p.c11, a, p.c12 * b), Fma(p.c21, b, p.c22 * a),
+                      Fma(p.c21, a, p.c22 * b)};
+    ApplyConstant(outLeft, outRight, inLeft, inRight, count, m, accumulate != 0, gains);
+}
+
+void VectorF32_37_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                       float width, uint8_t compensate) {
+    // Compared in double; a NaN width takes the copy as well.
+    if (!(static_cast<double>(__builtin_fabsf(width - 1.0f)) >= 1e-10)) {
+        if (count <= 0) return;
+        const size_t bytes = static_cast<size_t>(count) * sizeof(float);
+        if (outLeft != inLeft) __builtin_memmove(outLeft, inLeft, bytes);
+        if (outRight != inRight) __builtin_memmove(outRight, inRight, bytes);
+        return;
+    }
+    const float k = compensate ? NormalisedWidthScale(width) : 0.5f;
+    const float b = Fma(width, k, k), a = Fma(-width, k, k);
+    for (int32_t i = 0; i < count; ++i) {
+        const float l = inLeft[i], r = inRight[i];
+        const float o1 = Fma(r, a, l * b);
+        const float o2 = Fma(b, r, l * a);
+        outLeft[i] = o1;
+        outRight[i] = o2;
+    }
+}
+
+void VectorF32_38_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                       double widthStart, double widthStep, uint8_t compensate) {
+    const bool comp = compensate != 0;
+    WalkRamp<8>(count, widthStart, widthStep, [&](int32_t i, double w) {
+        float a, b;
+        if (comp) {
+            const double k = static_cast<double>(Fl(0.5 / __builtin_sqrt(Fma(0.5, w * w, 0.5))));
+            b = Fl(Fma(w, k, k));
+            a = Fl(Fma(-w, k, k));
+        } else {
+            const double h = w * 0.5;
+            b = Fl(h + 0.5);
+            a = Fl(0.5 - h);
+        }
+        const float l = inLeft[i], r = inRight[i];
+        const float o1 = Fma(l, b, r * a);
+        const float o2 = Fma(l, a, r * b);
+        outLeft[i] = o1;
+        outRight[i] = o2;
+    });
+}
+
+void VectorF32_39_Avx2(float* first, float* second, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float t = first[i];
+        first[i] = second[i];
+        second[i] = t;
+    }
+}
+
+// The running sums of the base build, step for step: the two builds agree
+// bit for bit.
+void VectorF32_40_Avx2(float* output, const float* input, int32_t count, int32_t length, uint8_t clamp) {
+    if (count <= 0 || length < 1) return;
+    const int32_t h = length / 2;
+    const int32_t e = length - h;
+    const int32_t first = e < count ? e : count;
+    // The accurate sum of the first window: four double lanes, as the
+    // platform's sum forms it.
+    double lanes[4] = {0.0, 0.0, 0.0, 0.0};
+    int32_t j = 0;
+    for (; j + 4 <= first; j += 4)
+        for (int32_t k = 0; k < 4; ++k) lanes[k] += static_cast<double>(input[j + k]);
+    double total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; j < first; ++j) total += static_cast<double>(input[j]);
+    double back = 0.0;
+    double front = static_cast<double>(static_cast<float>(total));
+    for (int32_t i = 0; i < count; ++i) {
+        output[i] = static_cast<float>(back + front);
+        const double leaving = static_cast<double>(input[i]);
+        front -= leaving;
+        back += leaving;
+        if (i + e < count) front += static_cast<double>(input[i + e]);
+        if (i - h >= 0) back -= static_cast<double>(input[i - h]);
+    }
+    // A width of 1 leaves the sums as they are (a multiply by 1 would quiet
+    // a signalling NaN), as the platform's multiply by a constant does.
+    const float scale = 1.0f / static_cast<float>(length);
+    if (scale != 1.0f)
+        for (int32_t i = 0; i < count; ++i) output[i] *= scale;
+    if (clamp)
+        for (int32_t i = 0; i < count; ++i) output[i] = output[i] < 0.0f ? 0.0f : output[i];
+}
+
+void VectorF32_41_Avx2(float* output, const float* input, int32_t count, double ratio) {
+    double factor = 1.0;
+    for (int32_t i = 0; i < count; ++i) {
+        output[i] = static_cast<float>(static_cast<double>(input[i]) * factor);
+        factor *= ratio;
+    }
+}
+
+void VectorF32_42_Avx2(float* target, int32_t count, float value, float amount) {
+    const float c = value * amount;
+    for (int32_t i = 0; i < count; ++i) target[i] += c;
+}
+
+void VectorF32_43_Avx2(float* target, int32_t count, float value, float amount) {
+    const float c = value * amount;
+    for (int32_t i = 0; i < count; ++i) target[i] -= c;
+}
+
+void VectorF32_44_Avx2(float* target, int32_t count, float value, float amount) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = target[i];
+        target[i] = Fma((value > x ? value : x) - x, amount, x);
+    }
+}
+
+void VectorF32_45_Avx2(float* target, int32_t count, float value, float amount) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = target[i];
+        target[i] = Fma((value < x ? value : x) - x, amount, x);
+    }
+}
+
+void VectorF32_46_Avx2(float* target, const float* source, int32_t count, float amount) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = target[i];
+        const float t = Fma(-source[i], x, x);
+        target[i] = Fma(-amount, t, x);
+    }
+}
+
+void VectorF32_48_Avx2(float* target, const float* source, int32_t count, float amount) {
+    for (int32_t i = 0; i < count; ++i) target[i] = Fma(-amount, source[i], target[i]);
+}
+
+// The comparison keeps the destination when the source is NaN (a NaN
+// destination stays NaN), as the base build does.
+void VectorF32_49_Avx2(float* target, const float* source, int32_t count, float amount) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = target[i], s = source[i];
+        target[i] = Fma((s > x ? s : x) - x, amount, x);
+    }
+}
+
+void VectorF32_50_Avx2(float* target, const float* source, int32_t count, float amount) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = target[i], s = source[i];
+        target[i] = Fma((s < x ? s : x) - x, amount, x);
+    }
+}
+
+KVEC_VECTORIZE_END
 
 }  // namespace SimdKernels

@@ -2,6 +2,16 @@
 // The builds and dispatchers of the float vector kernels. Private to the
 // kernel library: only the build files, the kernel table and the tests of
 // the builds include it; callers use VectorF32Kernels.h.
+//
+// Where the AVX2 build differs from the others (VectorF32Avx2.cpp): it fuses
+// the multiply-add pairs of the multiply-adds of a constant and of a ramp,
+// the scale and offset, the scaled multiply-add, the weighted sums and
+// blends (ramped too), the conjugate product, the two-channel power, the
+// modulation blends and the panorama and width kernels (one rounding, so
+// the last bit may differ); it walks ramps in other double lanes (the last
+// bits); and it normalises the constant width with the reciprocal square
+// root estimate refined by one Newton step (about 22 bits). NaN rules are
+// those of the base build.
 #include "dsp/simd/vector/VectorF32Kernels.h"
 
 namespace SimdKernels {

@@ -308,21 +308,30 @@ KVEC_VECTORIZE_END
 
 // The entry points of one wide build over the tag type `Tag` of its file;
 // more than two channels run the base build (its own loop of channel sums).
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build)                                                                      \
-    void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {       \
-        loops::Clamp<Tag>(output, input, count, lower, upper);                                                    \
-    }                                                                                                             \
-    void VectorF32_11_##Build(float* output, const float* input, int32_t count, float gain) {                     \
-        loops::MultiplyAddConstant<Tag>(output, input, count, gain);                                              \
-    }                                                                                                             \
-    void VectorF32_15_##Build(float* output, const float* input, int32_t count, float factor, float addend) {     \
-        loops::ScaleThenOffset<Tag>(output, input, count, factor, addend);                                        \
-    }                                                                                                             \
-    void VectorF32_28_##Build(float* output, const float* const* channels, int32_t channelCount, int32_t count,   \
-                              float gain) {                                                                       \
-        if (count > 0 && loops::ScaledPowerOfOneOrTwo<Tag>(output, channels, channelCount, count, gain)) return;  \
-        VectorF32_28_Sse(output, channels, channelCount, count, gain);                                            \
-    }                                                                                                             \
+// The AVX2 build writes the first group itself (VectorF32Avx2.cpp: fused
+// multiply-adds, the scale and offset and the channel power, and the clamp
+// beside them) and takes only the shared part.
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build) \
+    VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build) VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build)                                                             \
+    void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
+        loops::Clamp<Tag>(output, input, count, lower, upper);                                                   \
+    }                                                                                                            \
+    void VectorF32_11_##Build(float* output, const float* input, int32_t count, float gain) {                    \
+        loops::MultiplyAddConstant<Tag>(output, input, count, gain);                                             \
+    }                                                                                                            \
+    void VectorF32_15_##Build(float* output, const float* input, int32_t count, float factor, float addend) {    \
+        loops::ScaleThenOffset<Tag>(output, input, count, factor, addend);                                       \
+    }                                                                                                            \
+    void VectorF32_28_##Build(float* output, const float* const* channels, int32_t channelCount, int32_t count,  \
+                              float gain) {                                                                      \
+        if (count > 0 && loops::ScaledPowerOfOneOrTwo<Tag>(output, channels, channelCount, count, gain)) return; \
+        VectorF32_28_Sse(output, channels, channelCount, count, gain);                                           \
+    }                                                                                                            \
+    void VectorF32_21_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {        \
+        loops::MultiplyAddScaled<Tag>(output, a, b, count, gain);                                                \
+    }
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)                                                               \
     float VectorF32_52_##Build(const float* input, int32_t count) {                                               \
         return loops::LargestMagnitudeWide<Tag>(input, count);                                                    \
     }                                                                                                             \
@@ -334,9 +343,6 @@ KVEC_VECTORIZE_END
     }                                                                                                             \
     void VectorF32_20_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {         \
         loops::MultiplyScaled<Tag>(output, a, b, count, gain);                                                    \
-    }                                                                                                             \
-    void VectorF32_21_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {         \
-        loops::MultiplyAddScaled<Tag>(output, a, b, count, gain);                                                 \
     }                                                                                                             \
     void VectorF32_29_##Build(float* output, const float* input, int32_t count) {                                 \
         loops::AddInto<Tag>(output, input, count);                                                                \

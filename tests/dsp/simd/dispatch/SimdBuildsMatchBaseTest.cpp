@@ -1,10 +1,14 @@
 // Every kernel, called through its slot at each processor level this machine
 // has, against the base build: one table of kernel calls, each run over
-// counts 0 to a few hundred at misaligned starts, with guard values around
-// every buffer. The results, the buffers and their guards must match the
-// base build's bit for bit.
+// counts 0 to a few hundred at misaligned starts, apart and in place, on
+// inputs with NaN, infinities, zeros of both signs and subnormals, with guard
+// values around every buffer. The results, the buffers and their guards
+// must match the base build's bit for bit, except where the AVX2 build fuses
+// multiply-adds or approximates a function: there each value must lie within
+// the case's tolerance of the base build's (the guards still bit for bit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -38,20 +43,23 @@ T GuardValue() {
         return std::bit_cast<T>(0x7ff5a5a5a5a5a5a5ull);
 }
 
-// Inputs from a fixed generator, with zeros of both signs, infinities and
-// NaN sprinkled in; outputs start from a pattern of their own.
+// Inputs from a fixed generator, with zeros of both signs, subnormals,
+// infinities and NaN sprinkled in (no NaN or infinity for the kernels defined
+// on finite values only); outputs start from a pattern of their own.
 template <typename T>
 class Guarded {
 public:
-    void Fill(uint32_t seed, bool input) {
+    void Fill(uint32_t seed, bool input, bool finite) {
         storage_.assign(kSpan + 2 * kGuard, GuardValue<T>());
         uint32_t state = seed * 2654435761u + 1u;
         for (int32_t i = 0; i < kSpan; ++i) {
             state = state * 1664525u + 1013904223u;
             T v = static_cast<T>(static_cast<int32_t>(state >> 8) % 4001 - 2000) / T(1000);
             if (!input) v = T(0.25) * static_cast<T>(i % 7) - T(0.5);
-            if (input && i % 97 == 13) v = std::numeric_limits<T>::quiet_NaN();
-            if (input && i % 89 == 7) v = std::numeric_limits<T>::infinity();
+            if (input && !finite && i % 97 == 13) v = std::numeric_limits<T>::quiet_NaN();
+            if (input && !finite && i % 89 == 7) v = std::numeric_limits<T>::infinity();
+            if (input && i % 73 == 11) v = std::numeric_limits<T>::denorm_min() * T(3);
+            if (input && i % 71 == 2) v = -std::numeric_limits<T>::denorm_min() * T(1000);
             if (input && i % 83 == 5) v = T(-0.0);
             if (input && i % 79 == 3) v = T(0);
             storage_[kGuard + i] = v;
@@ -76,13 +84,15 @@ struct Workspace {
     KShapeParameters shape{};
     KShapeState shapeState{};
     int32_t offset = 0;
+    // In place: outputs 2 and 3 are inputs 0 and 1.
+    bool inPlace = false;
     int64_t resultBits = 0;
 
-    void Reset(int32_t start) {
+    void Reset(int32_t start, bool finite) {
         offset = start;
         for (int k = 0; k < 4; ++k) {
-            f[k].Fill(static_cast<uint32_t>(k + 1), k < 2);
-            d[k].Fill(static_cast<uint32_t>(k + 11), k < 2);
+            f[k].Fill(static_cast<uint32_t>(k + 1), k < 2, finite);
+            d[k].Fill(static_cast<uint32_t>(k + 11), k < 2, finite);
         }
         positions.assign(kSpan, -7);
         byteState = 0x3c;
@@ -99,8 +109,8 @@ struct Workspace {
         shapeState = KShapeState{};
         resultBits = 0;
     }
-    float* F(int k) { return f[k].At(offset); }
-    double* D(int k) { return d[k].At(offset); }
+    float* F(int k) { return f[inPlace && k >= 2 ? k - 2 : k].At(offset); }
+    double* D(int k) { return d[inPlace && k >= 2 ? k - 2 : k].At(offset); }
     void Result(double v) { resultBits = std::bit_cast<int64_t>(v); }
     void Result(int64_t v) { resultBits = v; }
 };
@@ -120,9 +130,27 @@ const simdtest::Wavetable& Table() {
     return table;
 }
 
+// How the AVX2 build may differ from the base build.
+enum Allow : uint32_t {
+    kExact = 0,
+    kFiniteInputs = 1,  // defined on finite inputs only
+    kApartOnly = 2,     // the kernel's outputs may not be its inputs
+};
+
+// Tolerances at level 8, on |avx2 - base| <= tolerance * max(1, |base|).
+constexpr double kFusedF32 = 4e-6;     // multiply-adds fused in float
+constexpr double kFusedF64 = 1e-14;    // and in double
+constexpr double kApproxF32 = 2e-5;    // the float approximations, powers of them included
+constexpr double kApproxF64 = 1e-12;   // the double approximations
+constexpr double kEstimateF32 = 4e-6;  // the reciprocal square root estimate refined once
+constexpr double kFloatRamp = 2e-5;    // ramps walked in float, in lanes of eight against four
+constexpr double kGridF64 = 1e-12;     // x walked in other double lanes, through a steep curve
+
 struct KernelCase {
     const char* name;
     std::function<void(Workspace&, int32_t)> call;
+    double tolerance = 0.0;
+    uint32_t allow = kExact;
 };
 
 using W = Workspace;
@@ -131,14 +159,14 @@ using W = Workspace;
     {                                                                                                 \
 #Name, [](W & w, int32_t n) { Name(Table().Ref(), w.F(2), w.F(0), w.F(1), Shift, n, Cubic); } \
     }
-#define SEGMENT_RAMP_CASE(Name)                                                              \
-    {#Name " (float)", [](W& w, int32_t n) { Name(w.record, w.F(2), -0.7, 0.0123, n); }}, {  \
-#Name " (double)", [](W & w, int32_t n) { Name(w.record, w.D(2), -0.7, 0.0123, n); } \
-    }
-#define SEGMENT_AT_CASE(Name)                                                          \
-    {#Name " (float)", [](W& w, int32_t n) { Name(w.record, w.F(2), w.F(0), n); }}, {  \
-#Name " (double)", [](W & w, int32_t n) { Name(w.record, w.D(2), w.D(0), n); } \
-    }
+// clang-format off
+#define SEGMENT_RAMP_CASE(Name, TolF32, TolF64, Allow)                                               \
+    {#Name " (float)", [](W& w, int32_t n) { Name(w.record, w.F(2), -0.7, 0.0123, n); }, TolF32, Allow}, \
+    {#Name " (double)", [](W& w, int32_t n) { Name(w.record, w.D(2), -0.7, 0.0123, n); }, TolF64, Allow}
+#define SEGMENT_AT_CASE(Name, TolF32, TolF64, Allow)                                                 \
+    {#Name " (float)", [](W& w, int32_t n) { Name(w.record, w.F(2), w.F(0), n); }, TolF32, Allow},      \
+    {#Name " (double)", [](W& w, int32_t n) { Name(w.record, w.D(2), w.D(0), n); }, TolF64, Allow}
+// clang-format on
 #define SHAPER_CASE(Aa, Knee, Fold, Type)                                                       \
     {                                                                                           \
         "WaveshaperSelect(" #Aa ", " #Knee ", " #Fold ", " #Type ")", [](W& w, int32_t n) {     \
@@ -168,41 +196,41 @@ const std::vector<KernelCase>& Cases() {
         // Float vector kernels
         {"AnyMagnitudeAtLeast", [](W& w, int32_t n) { w.Result(int64_t{AnyMagnitudeAtLeast(w.F(0), n, 1.5f)}); }},
         {"FlipSigns", [](W& w, int32_t n) { FlipSigns(w.F(0), n); }},
-        {"FillRamp", [](W& w, int32_t n) { w.Result(FillRamp(w.F(2), n, -0.37, 0.0071)); }},
+        {"FillRamp", [](W& w, int32_t n) { w.Result(FillRamp(w.F(2), n, -0.37, 0.0071)); }, kFusedF32, kExact},
         {"FractionalPart", [](W& w, int32_t n) { FractionalPart(w.F(2), w.F(0), n); }},
         {"SubtractFromConstant", [](W& w, int32_t n) { SubtractFromConstant(w.F(2), w.F(0), n, 0.4f); }},
         {"ClampBetween", [](W& w, int32_t n) { ClampBetween(w.F(2), w.F(0), n, -0.5f, 0.75f); }},
-        {"Deinterleave", [](W& w, int32_t n) { Deinterleave(w.F(2), w.F(3), w.F(0), n); }},
-        {"GatherStrided", [](W& w, int32_t n) { GatherStrided(w.F(2), w.F(0), n, 3); }},
-        {"AddStrided", [](W& w, int32_t n) { AddStrided(w.F(2), w.F(0), n, 2); }},
-        {"MultiplyByRamp", [](W& w, int32_t n) { w.Result(MultiplyByRamp(w.F(2), w.F(0), n, 0.25, 1e-3)); }},
-        {"MultiplyAddConstant", [](W& w, int32_t n) { MultiplyAddConstant(w.F(2), w.F(0), n, 0.7f); }},
-        {"MultiplyAddRamp", [](W& w, int32_t n) { MultiplyAddRamp(w.F(2), w.F(0), n, 0.9, -2e-3); }},
+        {"Deinterleave", [](W& w, int32_t n) { Deinterleave(w.F(2), w.F(3), w.F(0), n); }, 0.0, kApartOnly},
+        {"GatherStrided", [](W& w, int32_t n) { GatherStrided(w.F(2), w.F(0), n, 3); }, 0.0, kApartOnly},
+        {"AddStrided", [](W& w, int32_t n) { AddStrided(w.F(2), w.F(0), n, 2); }, 0.0, kApartOnly},
+        {"MultiplyByRamp", [](W& w, int32_t n) { w.Result(MultiplyByRamp(w.F(2), w.F(0), n, 0.25, 1e-3)); }, kFusedF32, kExact},
+        {"MultiplyAddConstant", [](W& w, int32_t n) { MultiplyAddConstant(w.F(2), w.F(0), n, 0.7f); }, kFusedF32, kExact},
+        {"MultiplyAddRamp", [](W& w, int32_t n) { MultiplyAddRamp(w.F(2), w.F(0), n, 0.9, -2e-3); }, kFusedF32, kExact},
         {"OffsetThenScale", [](W& w, int32_t n) { OffsetThenScale(w.F(2), w.F(0), n, 0.1f, 1.3f); }},
         {"OffsetScaleClamp", [](W& w, int32_t n) { OffsetScaleClamp(w.F(2), w.F(0), n, 0.1f, 1.3f, -1.0f, 0.8f); }},
-        {"ScaleThenOffset", [](W& w, int32_t n) { ScaleThenOffset(w.F(2), w.F(0), n, 1.3f, 0.1f); }},
+        {"ScaleThenOffset", [](W& w, int32_t n) { ScaleThenOffset(w.F(2), w.F(0), n, 1.3f, 0.1f); }, kFusedF32, kExact},
         {"ScaleToBoth", [](W& w, int32_t n) { ScaleToBoth(w.F(2), w.F(3), w.F(0), n, 0.6f); }},
         {"MultiplyAddConstantToBoth", [](W& w, int32_t n) { MultiplyAddConstantToBoth(w.F(2), w.F(3), w.F(0), n, 0.6f); }},
         {"MultiplyToBoth", [](W& w, int32_t n) { MultiplyToBoth(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
         {"MultiplyAddToBoth", [](W& w, int32_t n) { MultiplyAddToBoth(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
         {"MultiplyScaled", [](W& w, int32_t n) { MultiplyScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }},
-        {"MultiplyAddScaled", [](W& w, int32_t n) { MultiplyAddScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }},
-        {"WeightedSum", [](W& w, int32_t n) { WeightedSum(w.F(2), w.F(0), w.F(1), n, 0.3f, 0.6f); }},
-        {"BlendInto", [](W& w, int32_t n) { BlendInto(w.F(2), w.F(0), n, 0.3f, 0.6f); }},
+        {"MultiplyAddScaled", [](W& w, int32_t n) { MultiplyAddScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }, kFusedF32, kExact},
+        {"WeightedSum", [](W& w, int32_t n) { WeightedSum(w.F(2), w.F(0), w.F(1), n, 0.3f, 0.6f); }, kFusedF32, kExact},
+        {"BlendInto", [](W& w, int32_t n) { BlendInto(w.F(2), w.F(0), n, 0.3f, 0.6f); }, kFusedF32, kExact},
         {"WeightedSumRamped",
-         [](W& w, int32_t n) { WeightedSumRamped(w.F(2), w.F(0), w.F(1), n, 0.2, 1e-3, 0.9, -2e-3); }},
-        {"MultiplyConjugate", [](W& w, int32_t n) { MultiplyConjugate(w.F(2), w.F(0), w.F(1), n); }},
+         [](W& w, int32_t n) { WeightedSumRamped(w.F(2), w.F(0), w.F(1), n, 0.2, 1e-3, 0.9, -2e-3); }, kFusedF32, kExact},
+        {"MultiplyConjugate", [](W& w, int32_t n) { MultiplyConjugate(w.F(2), w.F(0), w.F(1), n); }, kFusedF32, kExact},
         {"FourthPower", [](W& w, int32_t n) { FourthPower(w.F(2), w.F(0), n); }},
         {"SumOfSquares (3 channels)",
          [](W& w, int32_t n) {
              const float* channels[3] = {w.F(0), w.F(1), w.F(3)};
              SumOfSquares(w.F(2), channels, 3, n);
-         }},
+         }, kFusedF32, kExact},
         {"ScaledSumOfSquares (1, 2, 3 channels)",
          [](W& w, int32_t n) {
              const float* channels[3] = {w.F(0), w.F(1), w.F(3)};
              for (int32_t c = 1; c <= 3; ++c) ScaledSumOfSquares(w.F(2) + c, channels, c, n - c, 0.5f);
-         }},
+         }, kFusedF32, kApartOnly},
         {"AddInto", [](W& w, int32_t n) { AddInto(w.F(2), w.F(0), n); }},
         {"Multiply", [](W& w, int32_t n) { Multiply(w.F(2), w.F(0), w.F(1), n); }},
         {"SquareRoot", [](W& w, int32_t n) { SquareRoot(w.F(2), w.F(0), n); }},
@@ -221,83 +249,83 @@ const std::vector<KernelCase>& Cases() {
          [](W& w, int32_t n) {
              Pan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 0, nullptr);
              Pan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.6f, 1, w.F(1));
-         }},
+         }, kFusedF32, kExact},
         {"PanRamped",
          [](W& w, int32_t n) {
              PanRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 1e-3f, -0.9f, 6e-3f, 0, nullptr);
              PanRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.5f, -1e-3f, 0.2f, 1e-3f, 1, w.F(1));
-         }},
+         }, kFloatRamp, kExact},
         {"PanWithLaw",
          [](W& w, int32_t n) {
              PanWithLaw(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 1.41f, 1, nullptr);
              PanWithLaw(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.6f, 0.7f, 0, w.F(1));
-         }},
+         }, kFusedF32, kExact},
         {"PanWithLawRamped",
          [](W& w, int32_t n) {
              PanWithLawRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 1e-3f, -0.9f, 6e-3f, 1.2f, 1e-3f, 1, w.F(1));
-         }},
+         }, kFloatRamp, kExact},
         {"WidthThenPan",
          [](W& w, int32_t n) {
              WidthThenPan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 0.6f, 0, w.F(1));
              WidthThenPan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.4f, 1.7f, 1, nullptr);
-         }},
+         }, kEstimateF32, kExact},
         {"StereoWidth",
          [](W& w, int32_t n) {
              StereoWidth(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.4f, 1);
              StereoWidth(w.F(2), w.F(3), w.F(0), w.F(1), n, 1.6f, 0);
-         }},
+         }, kEstimateF32, kExact},
         {"StereoWidthRamped",
-         [](W& w, int32_t n) { StereoWidthRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.2, 4e-3, 1); }},
+         [](W& w, int32_t n) { StereoWidthRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.2, 4e-3, 1); }, kFusedF32, kExact},
         {"SwapBuffers", [](W& w, int32_t n) { SwapBuffers(w.F(2), w.F(3), n); }},
         {"CentredMovingAverage",
          [](W& w, int32_t n) {
              CentredMovingAverage(w.F(2), w.F(1), n, 5, 0);
              CentredMovingAverage(w.F(3), w.F(1), n, 32, 1);
-         }},
+         }, 0.0, kApartOnly},
         {"MultiplyByPowers", [](W& w, int32_t n) { MultiplyByPowers(w.F(2), w.F(0), n, 0.997); }},
         {"ModulateAddConstant", [](W& w, int32_t n) { ModulateAddConstant(w.F(2), n, 0.4f, 0.3f); }},
         {"ModulateSubtractConstant", [](W& w, int32_t n) { ModulateSubtractConstant(w.F(2), n, 0.4f, 0.3f); }},
-        {"ModulateMaxConstant", [](W& w, int32_t n) { ModulateMaxConstant(w.F(2), n, 0.4f, 0.3f); }},
-        {"ModulateMinConstant", [](W& w, int32_t n) { ModulateMinConstant(w.F(2), n, 0.4f, 0.3f); }},
-        {"ModulateMultiply", [](W& w, int32_t n) { ModulateMultiply(w.F(2), w.F(0), n, 0.3f); }},
-        {"ModulateAdd", [](W& w, int32_t n) { ModulateAdd(w.F(2), w.F(0), n, 0.3f); }},
-        {"ModulateSubtract", [](W& w, int32_t n) { ModulateSubtract(w.F(2), w.F(0), n, 0.3f); }},
-        {"ModulateMax", [](W& w, int32_t n) { ModulateMax(w.F(2), w.F(0), n, 0.3f); }},
-        {"ModulateMin", [](W& w, int32_t n) { ModulateMin(w.F(2), w.F(0), n, 0.3f); }},
+        {"ModulateMaxConstant", [](W& w, int32_t n) { ModulateMaxConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kExact},
+        {"ModulateMinConstant", [](W& w, int32_t n) { ModulateMinConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kExact},
+        {"ModulateMultiply", [](W& w, int32_t n) { ModulateMultiply(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
+        {"ModulateAdd", [](W& w, int32_t n) { ModulateAdd(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
+        {"ModulateSubtract", [](W& w, int32_t n) { ModulateSubtract(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
+        {"ModulateMax", [](W& w, int32_t n) { ModulateMax(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
+        {"ModulateMin", [](W& w, int32_t n) { ModulateMin(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
         // Double vector kernels
-        {"FillRampF64", [](W& w, int32_t n) { w.Result(FillRampF64(w.D(2), n, -0.37, 0.0071)); }},
+        {"FillRampF64", [](W& w, int32_t n) { w.Result(FillRampF64(w.D(2), n, -0.37, 0.0071)); }, kFusedF64, kExact},
         {"ClampBetweenF64", [](W& w, int32_t n) { ClampBetweenF64(w.D(2), w.D(0), n, -0.5, 0.75); }},
         {"OffsetThenScaleF64", [](W& w, int32_t n) { OffsetThenScaleF64(w.D(2), w.D(0), n, 0.1, 1.3); }},
-        {"ScaleThenOffsetF64", [](W& w, int32_t n) { ScaleThenOffsetF64(w.D(2), w.D(0), n, 1.3, 0.1); }},
-        {"NormalizePairsF64", [](W& w, int32_t n) { NormalizePairsF64(w.D(2), w.D(0), n); }},
-        {"RotatePairsQuarterF64", [](W& w, int32_t n) { RotatePairsQuarterF64(w.D(2), w.D(0), n); }},
+        {"ScaleThenOffsetF64", [](W& w, int32_t n) { ScaleThenOffsetF64(w.D(2), w.D(0), n, 1.3, 0.1); }, kFusedF64, kExact},
+        {"NormalizePairsF64", [](W& w, int32_t n) { NormalizePairsF64(w.D(2), w.D(0), n); }, kFusedF64, kExact},
+        {"RotatePairsQuarterF64", [](W& w, int32_t n) { RotatePairsQuarterF64(w.D(2), w.D(0), n); }, 0.0, kExact},
         {"CubeF64", [](W& w, int32_t n) { CubeF64(w.D(2), w.D(0), n); }},
         {"FourthPowerF64", [](W& w, int32_t n) { FourthPowerF64(w.D(2), w.D(0), n); }},
         // Curve segments, float and double output
-        SEGMENT_RAMP_CASE(SegmentLinearRamp),
-        SEGMENT_AT_CASE(SegmentLinearAt),
-        SEGMENT_RAMP_CASE(SegmentQuadraticRamp),
-        SEGMENT_AT_CASE(SegmentQuadraticAt),
-        SEGMENT_RAMP_CASE(SegmentParametricRamp),
-        SEGMENT_AT_CASE(SegmentParametricAt),
-        SEGMENT_RAMP_CASE(SegmentCubicRamp),
-        SEGMENT_AT_CASE(SegmentCubicAt),
-        SEGMENT_RAMP_CASE(SegmentQuarticRamp),
-        SEGMENT_AT_CASE(SegmentQuarticAt),
-        SEGMENT_AT_CASE(SegmentSplitQuarticAt),
-        SEGMENT_RAMP_CASE(SegmentPowerRamp),
-        SEGMENT_AT_CASE(SegmentPowerAt),
-        SEGMENT_AT_CASE(SegmentSplitPowerAt),
-        SEGMENT_RAMP_CASE(SegmentStaircaseRamp),
-        SEGMENT_AT_CASE(SegmentStaircaseAt),
-        SEGMENT_RAMP_CASE(SegmentPulseRamp),
-        SEGMENT_AT_CASE(SegmentPulseAt),
-        SEGMENT_RAMP_CASE(SegmentSawtoothRamp),
-        SEGMENT_AT_CASE(SegmentSawtoothAt),
-        SEGMENT_RAMP_CASE(SegmentTriangleRamp),
-        SEGMENT_AT_CASE(SegmentTriangleAt),
-        SEGMENT_RAMP_CASE(SegmentSineRamp),
-        SEGMENT_AT_CASE(SegmentSineAt),
+        SEGMENT_RAMP_CASE(SegmentLinearRamp, kFusedF32, kGridF64, kExact),
+        SEGMENT_AT_CASE(SegmentLinearAt, kFusedF32, kFusedF64, kExact),
+        SEGMENT_RAMP_CASE(SegmentQuadraticRamp, kFusedF32, kGridF64, kExact),
+        SEGMENT_AT_CASE(SegmentQuadraticAt, kFusedF32, kFusedF64, kExact),
+        SEGMENT_RAMP_CASE(SegmentParametricRamp, kFusedF32, kGridF64, kExact),
+        SEGMENT_AT_CASE(SegmentParametricAt, kFusedF32, kFusedF64, kExact),
+        SEGMENT_RAMP_CASE(SegmentCubicRamp, kFusedF32, kGridF64, kExact),
+        SEGMENT_AT_CASE(SegmentCubicAt, kFusedF32, kFusedF64, kExact),
+        SEGMENT_RAMP_CASE(SegmentQuarticRamp, kFusedF32, kGridF64, kExact),
+        SEGMENT_AT_CASE(SegmentQuarticAt, kFusedF32, kFusedF64, kExact),
+        SEGMENT_AT_CASE(SegmentSplitQuarticAt, kFusedF32, kFusedF64, kExact),
+        SEGMENT_RAMP_CASE(SegmentPowerRamp, kApproxF32, kApproxF64, kExact),
+        SEGMENT_AT_CASE(SegmentPowerAt, kApproxF32, kApproxF64, kExact),
+        SEGMENT_AT_CASE(SegmentSplitPowerAt, kFusedF32, kFusedF64, kExact),
+        SEGMENT_RAMP_CASE(SegmentStaircaseRamp, kFusedF32, kGridF64, kFiniteInputs),
+        SEGMENT_AT_CASE(SegmentStaircaseAt, kFusedF32, kFusedF64, kFiniteInputs),
+        SEGMENT_RAMP_CASE(SegmentPulseRamp, 0.0, 0.0, kExact),
+        SEGMENT_AT_CASE(SegmentPulseAt, 0.0, 0.0, kExact),
+        SEGMENT_RAMP_CASE(SegmentSawtoothRamp, kFusedF32, kGridF64, kExact),
+        SEGMENT_AT_CASE(SegmentSawtoothAt, kFusedF32, kFusedF64, kExact),
+        SEGMENT_RAMP_CASE(SegmentTriangleRamp, kFusedF32, kGridF64, kExact),
+        SEGMENT_AT_CASE(SegmentTriangleAt, kFusedF32, kFusedF64, kExact),
+        SEGMENT_RAMP_CASE(SegmentSineRamp, kApproxF32, kApproxF64, kExact),
+        SEGMENT_AT_CASE(SegmentSineAt, kApproxF32, kApproxF64, kExact),
         // Table reads and phase warps (phases and amounts from the inputs)
         {"WavetableReadLinear", [](W& w, int32_t n) { WavetableReadLinear(Table().Ref(), w.F(2), w.F(0), n); }},
         {"WavetableReadCubic", [](W& w, int32_t n) { WavetableReadCubic(Table().Ref(), w.F(2), w.F(0), n); }},
@@ -348,8 +376,8 @@ const std::vector<KernelCase>& Cases() {
          [](W& w, int32_t n) {
              VariableRateCubicRead(w.F(2), n, w.F(0), kMaxCount - 2, 1.25, 0.83);
              VariableRateCubicRead(w.F(3), n, w.F(0), kMaxCount - 2, 0.5, 1.7);
-         }},
-        {"DbGainRamp", [](W& w, int32_t n) { DbGainRamp(w.F(2), w.F(0), n, -4.5, 48000.0); }},
+         }, kFusedF32, kApartOnly},
+        {"DbGainRamp", [](W& w, int32_t n) { DbGainRamp(w.F(2), w.F(0), n, -4.5, 48000.0); }, kApproxF32, kExact},
         {"ByteScrambler",
          [](W& w, int32_t n) {
              w.Result(int64_t{ByteScrambler(reinterpret_cast<uint8_t*>(w.F(2)), n, &w.byteState)});
@@ -453,7 +481,8 @@ const std::vector<KernelCase>& Cases() {
 #undef SHAPER_CASE
 #undef GLIDE_CASE
 
-constexpr int32_t kCounts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 255, 256, 257, 300};
+constexpr int32_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  12,  13,  15,  16,  17,
+                               31, 32, 33, 47, 48, 49, 63, 64, 65, 127, 255, 256, 257, 300};
 constexpr int32_t kOffsets[] = {0, 1, 3};
 
 // A call on a fresh copy of the prepared buffers.
@@ -462,18 +491,65 @@ void RunCase(const Workspace& prepared, Workspace& w, const KernelCase& c, int32
     c.call(w, count);
 }
 
+// The rule one value of the wide build must meet: the base build's bits, or
+// (with a tolerance) within it of the base build's value, a NaN matching any
+// NaN.
+struct Rule {
+    double tolerance = 0.0;
+    uint32_t allow = kExact;
+};
+
 template <typename T>
-bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+bool Close(T base, T wide, const Rule& rule) {
+    if (std::memcmp(&base, &wide, sizeof(T)) == 0) return true;
+    if (rule.tolerance == 0.0) return false;
+    if (std::isnan(base) || std::isnan(wide)) return std::isnan(base) && std::isnan(wide);
+    if (std::isinf(base) || std::isinf(wide)) return base == wide;
+    const double scale = std::max(1.0, std::fabs(static_cast<double>(base)));
+    return std::fabs(static_cast<double>(wide) - static_cast<double>(base)) <= rule.tolerance * scale;
 }
 
-// Everything the two calls left behind is the same, guards included.
-bool Same(const Workspace& a, const Workspace& b) {
+template <typename T>
+bool SameValues(const std::vector<T>& a, const std::vector<T>& b, const Rule& rule) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!Close(a[i], b[i], rule)) return false;
+    return true;
+}
+
+// Everything the two calls left behind is the same under the rule, guards
+// included (they hold a NaN payload no kernel writes, so a stray write shows
+// even where NaN matches NaN: the guards are checked bit for bit apart).
+bool Same(const Workspace& a, const Workspace& b, const Rule& rule) {
     for (int k = 0; k < 4; ++k)
-        if (!SameBits(a.f[k].Storage(), b.f[k].Storage()) || !SameBits(a.d[k].Storage(), b.d[k].Storage()))
+        if (!SameValues(a.f[k].Storage(), b.f[k].Storage(), rule) ||
+            !SameValues(a.d[k].Storage(), b.d[k].Storage(), rule))
             return false;
-    return a.positions == b.positions && a.byteState == b.byteState && a.resultBits == b.resultBits &&
+    const bool result = a.resultBits == b.resultBits ||
+                        Close(std::bit_cast<double>(a.resultBits), std::bit_cast<double>(b.resultBits), rule);
+    return a.positions == b.positions && a.byteState == b.byteState && result &&
            std::memcmp(&a.shapeState, &b.shapeState, sizeof(KShapeState)) == 0;
+}
+
+// The first value that breaks the rule, for the failure message.
+template <typename T>
+std::string FirstDifference(const std::vector<T>& a, const std::vector<T>& b, const Rule& rule, const char* what) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (!Close(a[i], b[i], rule))
+            return std::string(what) + "[" + std::to_string(static_cast<long>(i) - kGuard) + "]: base " +
+                   std::to_string(a[i]) + ", build " + std::to_string(b[i]);
+    return {};
+}
+
+std::string FirstDifference(const Workspace& a, const Workspace& b, const Rule& rule) {
+    static const char* kFloat[] = {"float 0", "float 1", "float 2", "float 3"};
+    static const char* kDouble[] = {"double 0", "double 1", "double 2", "double 3"};
+    for (int k = 0; k < 4; ++k) {
+        std::string d = FirstDifference(a.f[k].Storage(), b.f[k].Storage(), rule, kFloat[k]);
+        if (d.empty()) d = FirstDifference(a.d[k].Storage(), b.d[k].Storage(), rule, kDouble[k]);
+        if (!d.empty()) return d;
+    }
+    return "result or state";
 }
 
 // The guards before and after every buffer are untouched.
@@ -498,22 +574,38 @@ class SimdBuilds : public simdtest::FreshTable {};
 TEST_F(SimdBuilds, EveryKernelMatchesTheBaseBuildAtEveryLevelOfThisMachine) {
     // Levels above the machine's would run builds it cannot execute.
     const SimdLevel machine = GetCPUFeatureLevel();
-    Workspace prepared[std::size(kOffsets)];
-    for (size_t k = 0; k < std::size(kOffsets); ++k) prepared[k].Reset(kOffsets[k]);
+    // prepared[finite][offset][in place]
+    Workspace prepared[2][std::size(kOffsets)][2];
+    for (int finite = 0; finite < 2; ++finite)
+        for (size_t k = 0; k < std::size(kOffsets); ++k)
+            for (int inPlace = 0; inPlace < 2; ++inPlace) {
+                prepared[finite][k][inPlace].Reset(kOffsets[k], finite != 0);
+                prepared[finite][k][inPlace].inPlace = inPlace != 0;
+            }
     Workspace base, wide;
     for (const KernelCase& c : Cases())
-        for (int32_t count : kCounts)
-            for (size_t k = 0; k < std::size(kOffsets); ++k) {
-                UseLevel(0);
-                RunCase(prepared[k], base, c, count);
-                EXPECT_TRUE(GuardsIntact(base)) << c.name << ", count " << count << ", offset " << kOffsets[k];
-                for (int level = 1; level <= machine; ++level) {
-                    UseLevel(level);
-                    RunCase(prepared[k], wide, c, count);
-                    EXPECT_TRUE(Same(base, wide))
-                        << c.name << " at level " << level << ", count " << count << ", offset " << kOffsets[k];
+        for (int inPlace = 0; inPlace < ((c.allow & kApartOnly) ? 1 : 2); ++inPlace)
+            for (int32_t count : kCounts)
+                for (size_t k = 0; k < std::size(kOffsets); ++k) {
+                    const Workspace& start = prepared[(c.allow & kFiniteInputs) ? 1 : 0][k][inPlace];
+                    const char* how = inPlace ? ", in place" : ", apart";
+                    UseLevel(0);
+                    RunCase(start, base, c, count);
+                    EXPECT_TRUE(GuardsIntact(base))
+                        << c.name << ", count " << count << ", offset " << kOffsets[k] << how;
+                    for (int level = 1; level <= machine; ++level) {
+                        UseLevel(level);
+                        RunCase(start, wide, c, count);
+                        // Only the AVX2 build fuses and approximates; every
+                        // other build gives the base build's bits.
+                        const Rule rule = level == kSimdLevelAvx2 ? Rule{c.tolerance, c.allow} : Rule{};
+                        EXPECT_TRUE(GuardsIntact(wide))
+                            << c.name << " at level " << level << ", count " << count << how;
+                        EXPECT_TRUE(Same(base, wide, rule))
+                            << c.name << " at level " << level << ", count " << count << ", offset " << kOffsets[k]
+                            << how << ": " << FirstDifference(base, wide, rule);
+                    }
                 }
-            }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -101,6 +102,56 @@ TEST_F(SimdTable, SlotsWithoutBuildsOfTheirOwn) {
         }
     }
     EXPECT_EQ(target[0], 6.0f);  // three levels, two additions each
+}
+
+// The build each level installs in the slots whose choice is not simply
+// "base below 8, AVX2 at 8, AVX-512 above": the frame's exceptions, beside
+// ordinary slots of each family for contrast.
+TEST_F(SimdTable, ForcedLevelsPickTheBuildsOfTheFrame) {
+    struct Row {
+        const char* name;
+        int32_t slot;
+        std::function<void()> call;  // one call with count 0 installs the build
+        SimdEntry base, avx2, above;
+    };
+    int32_t counted = 0;
+    uint8_t state = 0;
+    const double record[13] = {};
+    const Row rows[] = {
+        {"VectorF32_47", SimdSlot::VectorF32_47, [] { VectorF32_47(nullptr, nullptr, 0, 1.0f); },
+         SimdEntryOf(&VectorF32_47_Sse), SimdEntryOf(&VectorF32_11_Avx2), SimdEntryOf(&VectorF32_11_Avx512)},
+        {"CurveSegmentF32_01", SimdSlot::CurveSegmentF32_01, [&] { CurveSegmentF32_01(record, nullptr, nullptr, 0); },
+         SimdEntryOf(&CurveSegmentF32_01_Sse), SimdEntryOf(&CurveSegmentF32_01_Avx2),
+         SimdEntryOf(&CurveSegmentF32_01_Avx2)},
+        {"CurveSegmentF64_02", SimdSlot::CurveSegmentF64_02, [&] { CurveSegmentF64_02(record, nullptr, nullptr, 0); },
+         SimdEntryOf(&CurveSegmentF64_02_Sse), SimdEntryOf(&CurveSegmentF64_02_Avx2),
+         SimdEntryOf(&CurveSegmentF64_02_Avx2)},
+        {"Misc01", SimdSlot::Misc01, [&] { Misc01(nullptr, 0, 0, 1, 0, &counted); }, SimdEntryOf(&Misc01_Sse),
+         SimdEntryOf(&Misc01_Sse), SimdEntryOf(&Misc01_Sse)},
+        {"ByteScrambler", SimdSlot::ByteScrambler, [&] { ByteScrambler(nullptr, 0, &state); },
+         SimdEntryOf(&ByteScrambler_Sse), SimdEntryOf(&ByteScrambler_Avx2), SimdEntryOf(&ByteScrambler_Sse)},
+        {"VectorF32_32", SimdSlot::VectorF32_32,
+         [] { VectorF32_32(nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 0.0f, 0, nullptr); },
+         SimdEntryOf(&VectorF32_32_Sse), SimdEntryOf(&VectorF32_32_Avx2), SimdEntryOf(&VectorF32_32_Avx512)},
+        {"CurveSegmentF32_22", SimdSlot::CurveSegmentF32_22, [&] { CurveSegmentF32_22(record, nullptr, 0.0, 1.0, 0); },
+         SimdEntryOf(&CurveSegmentF32_22_Sse), SimdEntryOf(&CurveSegmentF32_22_Avx2),
+         SimdEntryOf(&CurveSegmentF32_22_Avx512)},
+        {"VectorF64_05", SimdSlot::VectorF64_05, [] { VectorF64_05(nullptr, nullptr, 0); },
+         SimdEntryOf(&VectorF64_05_Sse), SimdEntryOf(&VectorF64_05_Avx2), SimdEntryOf(&VectorF64_05_Avx512)},
+        {"VariableRateCubicRead", SimdSlot::VariableRateCubicRead,
+         [] { VariableRateCubicRead(nullptr, 0, nullptr, 0, 0.0, 1.0); }, SimdEntryOf(&VariableRateCubicRead_Sse),
+         SimdEntryOf(&VariableRateCubicRead_Avx2), SimdEntryOf(&VariableRateCubicRead_Avx512)},
+        {"DbGainRamp", SimdSlot::DbGainRamp, [] { DbGainRamp(nullptr, nullptr, 0, 3.0, 48000.0); },
+         SimdEntryOf(&DbGainRamp_Sse), SimdEntryOf(&DbGainRamp_Avx2), SimdEntryOf(&DbGainRamp_Avx512)},
+    };
+    for (int level : {7, 8, 9}) {
+        UseLevel(level);
+        for (const Row& row : rows) {
+            row.call();
+            const SimdEntry expected = level < 8 ? row.base : (level == 8 ? row.avx2 : row.above);
+            EXPECT_EQ(SimdKernelTable::Load(row.slot), expected) << row.name << " at level " << level;
+        }
+    }
 }
 
 TEST_F(SimdTable, RacingFirstCallsFromEightThreadsAreAllCorrect) {

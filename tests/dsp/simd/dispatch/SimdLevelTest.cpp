@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +87,28 @@ TEST_F(SimdLevel, HardwareLevelRunsTheBaseBuildAtLeast) {
     const int level = SimdKernels::GetCPUFeatureLevel();
     EXPECT_GE(level, 2);  // every x86-64 processor has SSE2
     EXPECT_LE(level, 9);
+}
+
+// The environment's forced level lowers the processor's level, never raises
+// it, and anything but one digit is ignored.
+TEST_F(SimdLevel, ForcedLevelOnlyLowers) {
+    struct Row {
+        const char* forced;
+        int processor;
+        int expected;
+    };
+    const Row rows[] = {{"7", 9, 7}, {"8", 9, 8},  {"0", 8, 0}, {"9", 8, 8}, {"7", 7, 7},
+                        {"x", 9, 9}, {"77", 9, 9}, {"", 9, 9},  {"-1", 8, 8}};
+    for (const Row& row : rows) {
+        setenv("VEXHOLT_CPU_LEVEL", row.forced, 1);
+        FakeCpu cpu;
+        MakeLevel(cpu, row.processor);
+        EXPECT_EQ(LevelOf(cpu), row.expected) << "forced \"" << row.forced << "\" on level " << row.processor;
+    }
+    unsetenv("VEXHOLT_CPU_LEVEL");
+    FakeCpu cpu;
+    MakeLevel(cpu, 9);
+    EXPECT_EQ(LevelOf(cpu), 9);
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ struct Kernel {
     const char* name;
     int inputs;  // input buffers besides the output
     Runner run;
+    // The AVX2 build has a form of its own (fused multiply-adds, a clamp
+    // that lets NaN through): SimdBuildsMatchBaseTest holds it to its
+    // tolerance, and here only the other wide builds are compared.
+    bool ownAvx2Form = false;
 };
 
 const Kernel kKernels[] = {
@@ -51,7 +55,8 @@ const Kernel kKernels[] = {
          Pick(b, VEXHOLT_BUILDS(VectorF32_06))(o, in[0], n, 0.5f, -0.5f);
      }},
     {"multiply-add", 1,
-     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_11))(o, in[0], n, -0.3f); }},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_11))(o, in[0], n, -0.3f); },
+     true},
     {"scale", 1,
      [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_54))(o, in[0], n, -0.3f); }},
     {"scale by 0", 1,
@@ -61,11 +66,13 @@ const Kernel kKernels[] = {
     {"scale then offset", 1,
      [](int b, float* o, const float* const* in, int n) {
          Pick(b, VEXHOLT_BUILDS(VectorF32_15))(o, in[0], n, 1.7f, -0.25f);
-     }},
+     },
+     true},
     {"power of one channel", 1,
      [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 1, n, 0.7f); }},
     {"power of two channels", 2,
-     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 2, n, 0.7f); }},
+     [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 2, n, 0.7f); },
+     true},
     {"multiply scaled", 2,
      [](int b, float* o, const float* const* in, int n) {
          Pick(b, VEXHOLT_BUILDS(VectorF32_20))(o, in[0], in[1], n, 0.7f);
@@ -73,7 +80,8 @@ const Kernel kKernels[] = {
     {"multiply-add scaled", 2,
      [](int b, float* o, const float* const* in, int n) {
          Pick(b, VEXHOLT_BUILDS(VectorF32_21))(o, in[0], in[1], n, -1.3f);
-     }},
+     },
+     true},
     {"add into", 1,
      [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_29))(o, in[0], n); }},
     {"multiply", 2,
@@ -193,7 +201,7 @@ TEST(VectorF32LoopBuilds, WideBuildsGiveTheBaseBits) {
                 for (bool inPlace : {false, true}) {
                     const std::vector<float> base = RunBuild(kernel, 0, count, offset, inPlace);
                     for (int build = 1; build < 3; ++build) {
-                        if (machine < levels[build]) continue;
+                        if (machine < levels[build] || (build == 1 && kernel.ownAvx2Form)) continue;
                         EXPECT_TRUE(SameBits(RunBuild(kernel, build, count, offset, inPlace), base))
                             << kernel.name << " build " << build << " count " << count << " offset " << offset
                             << (inPlace ? " in place" : "");

@@ -1,0 +1,207 @@
+// Every kernel with an AVX2 build of its own, timed in that build beside its
+// base build in the same run, on blocks of 64 and 1024 elements; at the end a
+// table of both times per element and their ratio. The AVX2 builds run only
+// where the processor has AVX2 and FMA. (The product's cost at processor
+// level 7 beside level 8 is scripts/bench_levels.sh: the level is chosen once
+// per process.)
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dsp/simd/dispatch/SimdKernelBuilds.h"
+#include "dsp/simd/dispatch/SimdLevel.h"
+
+namespace {
+
+using namespace SimdKernels;
+
+constexpr int kMax = 1024;
+
+struct Buffers {
+    Buffers() : a(4 * kMax + 8), b(4 * kMax + 8), o1(4 * kMax + 8), o2(4 * kMax + 8), da(2 * kMax), db(2 * kMax) {
+        for (size_t i = 0; i < a.size(); ++i) {
+            a[i] = static_cast<float>((i * 37) % 101) * 0.019f - 0.95f;
+            b[i] = static_cast<float>((i * 53) % 97) * 0.02f - 0.97f;
+        }
+        for (size_t i = 0; i < da.size(); ++i) {
+            da[i] = static_cast<double>((i * 41) % 103) * 0.018 - 0.9;
+            db[i] = da[i] * 0.5;
+        }
+        sources = {a.data(), b.data(), o2.data()};
+    }
+    std::vector<float> a, b, o1, o2;
+    std::vector<double> da, db;
+    std::vector<const float*> sources;
+    uint8_t state = 0x3C;
+    double record[13] = {0.3, -1.2, 2.5, 0.7, 1.5, 2.0, 0.25, 3.0, 0.5, -0.2, 0.1, 0.9, 0.4};
+};
+
+Buffers& B() {
+    static Buffers buffers;
+    return buffers;
+}
+
+// Runs build `avx2` (else base) of one kernel on n elements.
+using Run = std::function<void(bool avx2, int n)>;
+
+struct Kernel {
+    std::string name;
+    Run run;
+};
+
+#define PICK(Name) (avx2 ? &Name##_Avx2 : &Name##_Sse)
+#define K(Name, ...)                                                             \
+    {                                                                            \
+#Name, [](bool avx2, int n) { auto& w = B(); (void)w; PICK(Name)(__VA_ARGS__); } \
+    }
+
+// clang-format off
+std::vector<Kernel> Kernels() {
+    std::vector<Kernel> k = {
+        K(VectorF32_01, w.a.data(), n, 5.0f),
+        K(VectorF32_02, w.o1.data(), n),
+        K(VectorF32_03, w.o1.data(), n, 0.1, 1e-3),
+        K(VectorF32_04, w.o1.data(), w.a.data(), n),
+        K(VectorF32_05, w.o1.data(), w.a.data(), n, 0.5f),
+        K(VectorF32_06, w.o1.data(), w.a.data(), n, -0.5f, 0.5f),
+        K(VectorF32_07, w.o1.data(), w.o2.data(), w.a.data(), 2 * n),
+        K(VectorF32_08, w.o1.data(), w.a.data(), n, 2),
+        K(VectorF32_09, w.o1.data(), w.a.data(), n, 4),
+        K(VectorF32_10, w.o1.data(), w.a.data(), n, 0.1, 1e-3),
+        K(VectorF32_11, w.o1.data(), w.a.data(), n, 0.7f),
+        K(VectorF32_12, w.o1.data(), w.a.data(), n, 0.1, 1e-3),
+        K(VectorF32_13, w.o1.data(), w.a.data(), n, 0.1f, 1.3f),
+        K(VectorF32_14, w.o1.data(), w.a.data(), n, 0.1f, 1.3f, -0.5f, 0.5f),
+        K(VectorF32_15, w.o1.data(), w.a.data(), n, 1.3f, 0.1f),
+        K(VectorF32_16, w.o1.data(), w.o2.data(), w.a.data(), n, 0.6f),
+        K(VectorF32_17, w.o1.data(), w.o2.data(), w.a.data(), n, 1e-3f),
+        K(VectorF32_18, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
+        K(VectorF32_19, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
+        K(VectorF32_20, w.o1.data(), w.a.data(), w.b.data(), n, 0.8f),
+        K(VectorF32_21, w.o1.data(), w.a.data(), w.b.data(), n, 1e-3f),
+        K(VectorF32_22, w.o1.data(), w.a.data(), w.b.data(), n, 0.3f, 0.6f),
+        K(VectorF32_23, w.o1.data(), w.a.data(), n, 0.3f, 0.6f),
+        K(VectorF32_24, w.o1.data(), w.a.data(), w.b.data(), n, 0.2, 1e-3, 0.9, -1e-3),
+        K(VectorF32_25, w.o1.data(), w.a.data(), w.b.data(), n),
+        K(VectorF32_26, w.o1.data(), w.a.data(), n),
+        K(VectorF32_27, w.o1.data(), w.sources.data(), 2, n),
+        K(VectorF32_28, w.o1.data(), w.sources.data(), 2, n, 0.5f),
+        K(VectorF32_29, w.o1.data(), w.a.data(), n),
+        K(VectorF32_30, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
+        K(VectorF32_31, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
+        K(VectorF32_32, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 0.3f, 0, nullptr),
+        K(VectorF32_33, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 1e-4f, -0.2f, 1e-4f, 0, nullptr),
+        K(VectorF32_34, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 0.3f, 1.4f, 0, nullptr),
+        K(VectorF32_35, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 1e-4f, -0.2f, 1e-4f, 1.4f, 1e-4f, 0,
+          nullptr),
+        K(VectorF32_36, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 0.3f, 0.7f, 0, nullptr),
+        K(VectorF32_37, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.7f, 1),
+        K(VectorF32_38, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.7, 1e-4, 1),
+        K(VectorF32_39, w.o1.data(), w.o2.data(), n),
+        K(VectorF32_40, w.o1.data(), w.a.data(), n, 9, 1),
+        K(VectorF32_41, w.o1.data(), w.a.data(), n, 0.999),
+        K(VectorF32_42, w.o1.data(), n, 1e-3f, 0.5f),
+        K(VectorF32_43, w.o1.data(), n, 1e-3f, 0.5f),
+        K(VectorF32_44, w.o1.data(), n, 0.4f, 0.3f),
+        K(VectorF32_45, w.o1.data(), n, 0.4f, 0.3f),
+        K(VectorF32_46, w.o1.data(), w.a.data(), n, 0.3f),
+        {"VectorF32_47", [](bool avx2, int n) {
+             auto& w = B();
+             (avx2 ? &VectorF32_11_Avx2 : &VectorF32_47_Sse)(w.o1.data(), w.a.data(), n, 1e-3f);
+         }},
+        K(VectorF32_48, w.o1.data(), w.a.data(), n, 1e-3f),
+        K(VectorF32_49, w.o1.data(), w.a.data(), n, 0.3f),
+        K(VectorF32_50, w.o1.data(), w.a.data(), n, 0.3f),
+        K(VectorF32_51, w.record, w.o1.data(), 0.1, 1e-3, n),
+        K(VectorF64_01, w.db.data(), n, 0.1, 1e-3),
+        K(VectorF64_02, w.db.data(), w.da.data(), n, -0.5, 0.5),
+        K(VectorF64_03, w.db.data(), w.da.data(), n, 0.1, 1.3),
+        K(VectorF64_04, w.db.data(), w.da.data(), n, 1.3, 0.1),
+        K(VectorF64_05, w.db.data(), w.da.data(), n / 2),
+        K(VectorF64_06, w.db.data(), w.da.data(), n / 2),
+        K(VectorF64_07, w.db.data(), w.da.data(), n),
+        K(VectorF64_08, w.db.data(), w.da.data(), n),
+        K(VariableRateCubicRead, w.o1.data(), n, w.a.data(), 4 * kMax - 2, 1.5, 0.97),
+        K(DbGainRamp, w.o1.data(), w.a.data(), n, 3.0, 48000.0),
+        K(ByteScrambler, reinterpret_cast<uint8_t*>(w.o1.data()), 4 * n, &w.state),
+    };
+#define SEGMENT_RAMP(Name, Out, Member) \
+    k.push_back(K(Name, w.record, reinterpret_cast<Out*>(w.Member.data()), -0.5, 1.0 / n, n));
+#define SEGMENT_AT(Name, Out, In, Member) \
+    k.push_back(K(Name, w.record, reinterpret_cast<Out*>(w.Member.data()), w.In.data(), n));
+#define SEGMENT_F32_RAMP(X, Name, Out) SEGMENT_RAMP(Name, float, o1)
+#define SEGMENT_F32_AT(X, Name, Out) SEGMENT_AT(Name, float, a, o1)
+#define SEGMENT_F64_RAMP(X, Name, Out) SEGMENT_RAMP(Name, double, db)
+#define SEGMENT_F64_AT(X, Name, Out) SEGMENT_AT(Name, double, da, db)
+#define SEGMENT_F32(X, Shape, Kind, NameF32, NameF64) \
+    if (std::string(#NameF32) != "VectorF32_51") SEGMENT_F32_##Shape(X, NameF32, float)
+#define SEGMENT_F64(X, Shape, Kind, NameF32, NameF64) SEGMENT_F64_##Shape(X, NameF64, double)
+    VEXHOLT_CURVE_SEGMENT_KINDS(SEGMENT_F32, )
+    VEXHOLT_CURVE_SEGMENT_KINDS(SEGMENT_F64, )
+    return k;
+}
+// clang-format on
+
+// Nanoseconds per element of every benchmark run, by name.
+std::map<std::string, double> gTimes;
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            const double n = static_cast<double>(r.counters.at("elements"));
+            gTimes[r.benchmark_name()] = r.GetAdjustedRealTime() / n;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    using Run = benchmark::BenchmarkReporter::Run;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool avx2 = GetCPUFeatureLevel() >= kSimdLevelAvx2;
+    const std::vector<Kernel> kernels = Kernels();
+    for (const Kernel& k : kernels)
+        for (int build = 0; build < (avx2 ? 2 : 1); ++build) {
+            const std::string name = k.name + (build ? "/avx2" : "/base");
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [&k, build](benchmark::State& state) {
+                                             const int n = static_cast<int>(state.range(0));
+                                             for (auto _ : state) {
+                                                 k.run(build == 1, n);
+                                                 benchmark::ClobberMemory();
+                                             }
+                                             state.counters["elements"] = n;
+                                         })
+                ->Arg(64)
+                ->Arg(1024)
+                ->Unit(benchmark::kNanosecond);
+        }
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n%-24s %6s %12s %12s %8s\n", "kernel", "n", "base ns/el", "avx2 ns/el", "ratio");
+    for (const Kernel& k : kernels)
+        for (int n : {64, 1024}) {
+            const std::string suffix = "/" + std::to_string(n);
+            const auto base = gTimes.find(k.name + "/base" + suffix);
+            const auto wide = gTimes.find(k.name + "/avx2" + suffix);
+            if (base == gTimes.end()) continue;
+            if (wide == gTimes.end())
+                std::printf("%-24s %6d %12.3f %12s %8s\n", k.name.c_str(), n, base->second, "-", "-");
+            else
+                std::printf("%-24s %6d %12.3f %12.3f %8.2f\n", k.name.c_str(), n, base->second, wide->second,
+                            base->second / wide->second);
+        }
+    if (!avx2) std::printf("(no AVX2 with FMA on this processor: base builds only)\n");
+    return 0;
+}
