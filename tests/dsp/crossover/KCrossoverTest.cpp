@@ -204,7 +204,9 @@ TEST(KLinearPhaseCrossover, FilterKernelsKeepTheIirMagnitudes) {
         for (double f : {100.0, 200.0, 700.0, 2000.0, 6000.0}) {
             const double expected = MagnitudeDb(reference[b], f, 48000.0);
             // Deep in the stop band the float kernels reach their own floor.
-            if (expected > -60.0) EXPECT_NEAR(MagnitudeDb(out[b], f, 48000.0), expected, 0.1) << b << " " << f;
+            if (expected > -60.0) {
+                EXPECT_NEAR(MagnitudeDb(out[b], f, 48000.0), expected, 0.1) << b << " " << f;
+            }
         }
     const std::vector<float> sum = Sum(out);
     EXPECT_NEAR(sum[3072], 1.0f, 1e-3);
