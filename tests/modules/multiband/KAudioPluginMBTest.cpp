@@ -358,6 +358,25 @@ TEST(KAudioPluginMB, StoredBandCountIsLimitedAndRebuildsTheCrossover) {
     }
 }
 
+TEST(KAudioPluginMB, CrossoverAnalyzerSettingsAreReadWithinTheirTables) {
+    TestMB mb(3);
+    Prepare(mb);
+    KXmlNode node;
+    KXmlNode* analyzer = node.GetOrAddSubItem(KString("CrossoverAnalyzer2"));
+    SetInt(*analyzer, "Source", 9);
+    SetInt(*analyzer, "FFTSizePow", 40);
+    mb.Store(node, Reading());
+    const KSpectrumAnalyzerSettings& s = mb.Analyzer().Settings();
+    EXPECT_GE(s.source, 0);
+    EXPECT_LT(s.source, KSpectrumAnalyzerSettings::kSourceCount);
+    EXPECT_LE(s.fftSizePow, KSpectrumAnalyzerSettings::kMaxFFTSizePow);
+    // Without the child the analyzer keeps what it has.
+    mb.Analyzer().Settings().alpha = 0.6f;
+    KXmlNode bare;
+    mb.Store(bare, Reading());
+    EXPECT_FLOAT_EQ(mb.Analyzer().Settings().alpha, 0.6f);
+}
+
 TEST(KAudioPluginMB, ReadWithoutBandChildrenIsOneBandFromTheOwnElement) {
     TestMB mb(3);
     Prepare(mb);
