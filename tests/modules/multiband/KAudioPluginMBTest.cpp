@@ -386,6 +386,65 @@ TEST(KAudioPluginMB, ReadWithoutBandChildrenIsOneBandFromTheOwnElement) {
     EXPECT_EQ(mb.GetActiveBandCount(), 1);
 }
 
+// One block of a constant 1 on both main channels; the left output's last sample.
+float Block(KAudioPluginMB& mb) {
+    testsupport::ModuleBlockBuffers b(2, 2, 64);
+    b.Constant(0, 1.0f);
+    b.Constant(1, 1.0f);
+    mb.ProcessBasicPlugin(b.Inputs(), b.Outputs(), 64);
+    return b.Out(0, 63);
+}
+
+TEST(KAudioPluginMB, ParallelAndSerialBandsTakeTheirGains) {
+    struct Case {
+        int32_t type;
+        bool muteBand1;
+        bool bypassBand2;
+        double expected;  // band gains 0.5, 0.25 and 2 (linear), input gain 2
+    };
+    const Case cases[] = {{KAudioPluginMB::kParallel, false, false, 2.0 * (0.5 + 0.25 + 2.0)},
+                          {KAudioPluginMB::kParallel, true, false, 2.0 * (0.5 + 2.0)},
+                          {KAudioPluginMB::kParallel, false, true, 2.0 * (0.5 + 0.25 + 2.0)},
+                          {KAudioPluginMB::kSerial, false, false, 2.0 * 0.5 * 0.25 * 2.0},
+                          // Mute does nothing in series.
+                          {KAudioPluginMB::kSerial, true, false, 2.0 * 0.5 * 0.25 * 2.0}};
+    const double decibels[] = {20.0 * std::log10(0.5), 20.0 * std::log10(0.25), 20.0 * std::log10(2.0)};
+    for (const Case& k : cases) {
+        TestMB mb(3);
+        Prepare(mb);
+        SetType(mb, k.type);
+        testsupport::SetParameterValue(mb.InputGain(), 20.0 * std::log10(2.0));
+        mb.InputGain().SyncProcessingValue();
+        for (int32_t b = 0; b < 3; ++b) {
+            testsupport::SetParameterValue(mb.BandGain(b), decibels[b]);
+            mb.BandGain(b).SyncProcessingValue();
+        }
+        mb.BandMute(1).Set(k.muteBand1);
+        mb.BandBypass(2).Set(k.bypassBand2);
+        EXPECT_NEAR(Block(mb), k.expected, 1e-5) << k.type << " " << k.muteBand1 << " " << k.bypassBand2;
+    }
+}
+
+TEST(KAudioPluginMB, DryWetOverridesAndTheMix) {
+    struct Case {
+        double wet;
+        uint8_t force0, force100;
+        double expected;  // the dry/wet mix of a band gain of 0.5, folded into the split gain
+    };
+    const Case cases[] = {{1.0, 0, 0, 0.5}, {0.0, 0, 0, 1.0}, {0.5, 0, 0, 0.75}, {0.5, 0, 1, 0.5}, {1.0, 1, 0, 1.0}};
+    for (const Case& k : cases) {
+        TestMB mb(1);
+        Prepare(mb);
+        testsupport::SetParameterValue(mb.BandGain(0), 20.0 * std::log10(0.5));
+        mb.BandGain(0).SyncProcessingValue();
+        testsupport::SetParameterValue(mb.DryWet(), k.wet);
+        mb.DryWet().SyncProcessingValue();
+        mb.DryWet0() = k.force0;
+        mb.DryWet100() = k.force100;
+        EXPECT_NEAR(Block(mb), k.expected, 1e-6) << k.wet << " " << int{k.force0} << " " << int{k.force100};
+    }
+}
+
 TEST(KAudioPluginMB, FailedBlockLeavesTheDryInput) {
     TestMB mb(2);
     Prepare(mb);
