@@ -19,13 +19,32 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-const char* const kKeys[] = {"BandCount", "CrossoverType", "CrossoverMode", "Limit0",  "Limit1",  "Limit4", "Gain0",
-                             "Pan1",      "Mute2",         "Bypass0",       "Link",    "DryWet",  "DryWet100",
-                             "DryWet0",   "InputGain",     "CSSmoothing",   "CrossoverDisabled",  "LinearPhaseCrossover",
-                             "CrossoverLevel", "CrossoverLevelSlope", "CSSpectralResolution", "FilterSideChain"};
+const char* const kKeys[] = {"BandCount",
+                             "CrossoverType",
+                             "CrossoverMode",
+                             "Limit0",
+                             "Limit1",
+                             "Limit4",
+                             "Gain0",
+                             "Pan1",
+                             "Mute2",
+                             "Bypass0",
+                             "Link",
+                             "DryWet",
+                             "DryWet100",
+                             "DryWet0",
+                             "InputGain",
+                             "CSSmoothing",
+                             "CrossoverDisabled",
+                             "LinearPhaseCrossover",
+                             "CrossoverLevel",
+                             "CrossoverLevelSlope",
+                             "CSSpectralResolution",
+                             "FilterSideChain"};
 constexpr int32_t kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
-const char* const kTexts[] = {"Analog", "Linear-phase", "Hybrid", "Level", "Panorama", "Mid/Side", "Disabled",
-                              "Spectrum", "Tonal/Transient", "Serial", "Reserved 4", "120dB/oct", "6dB/oct B", ""};
+const char* const kTexts[] = {
+    "Analog",   "Linear-phase",    "Hybrid", "Level",      "Panorama",  "Mid/Side",  "Disabled",
+    "Spectrum", "Tonal/Transient", "Serial", "Reserved 4", "120dB/oct", "6dB/oct B", ""};
 const char* const kAnalyzerKeys[] = {"Source", "FFTSizePow", "OverlapPow", "AverageLength", "WindowType", "Enabled"};
 
 void SetValue(KXmlNode& node, const char* key, testsupport::FuzzByteReader& in) {

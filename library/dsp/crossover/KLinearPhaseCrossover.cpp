@@ -157,7 +157,8 @@ void KLinearPhaseCrossover::DesignWindowedSinc(int32_t bands, const double* spli
     std::vector<double> kernel;
     // Band 0: the lowest low-pass, moved to the common centre.
     kernel.assign(static_cast<std::size_t>(a + 1), 0.0);
-    for (int32_t i = 0; i <= h; ++i) kernel[static_cast<std::size_t>(quarter + i)] = lowPass[0][static_cast<std::size_t>(i)];
+    for (int32_t i = 0; i <= h; ++i)
+        kernel[static_cast<std::size_t>(quarter + i)] = lowPass[0][static_cast<std::size_t>(i)];
     Prepare(0, kernel);
     // Top band: 1 minus the highest low-pass.
     kernel.assign(static_cast<std::size_t>(a + 1), 0.0);

@@ -11,8 +11,8 @@
 namespace {
 
 const char* const kTypeNames[KAudioPluginMB::kCrossoverTypes] = {
-    "Analog",   "Analog LP",       "Linear-phase", "Hybrid",     "Level",      "Panorama",   "Mid/Side",
-    "Parallel", "Spectrum",        "Tonal/Transient", "Serial",  "Reserved 2", "Reserved 3", "Reserved 4"};
+    "Analog",   "Analog LP", "Linear-phase",    "Hybrid", "Level",      "Panorama",   "Mid/Side",
+    "Parallel", "Spectrum",  "Tonal/Transient", "Serial", "Reserved 2", "Reserved 3", "Reserved 4"};
 const char* const kSlopeNames[KAudioPluginMB::kCrossoverSlopes] = {"6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct",
                                                                    "48dB/oct",  "72dB/oct",  "96dB/oct", "120dB/oct"};
 
@@ -64,7 +64,9 @@ void KValueTimeSquareRoot::InverseCurveBlockF(float* values, int32_t count) cons
 }
 
 KAudioPluginMB::KAudioPluginMB(const KPluginConstruction& construction)
-    : KAudioPlugin(construction), crossoverType_(kTypeNames, kCrossoverTypes), crossoverSlope_(kSlopeNames, kCrossoverSlopes) {
+    : KAudioPlugin(construction),
+      crossoverType_(kTypeNames, kCrossoverTypes),
+      crossoverSlope_(kSlopeNames, kCrossoverSlopes) {
     // Bands keep their side chain: a band of side-chain modules needs it.
     options_.passSidechainToChildren = true;
     midiMasks_.fill(0xFFFFFFFFu);
@@ -97,8 +99,10 @@ void KAudioPluginMB::DefineParameters() {
     KAudioPlugin::DefineParameters();
     const uint8_t o = parameterOptions_;
     const bool both = (o & kDefineDryWet) != 0 && (o & kDefineDryWet2) != 0;
-    if ((o & kDefineDryWet) != 0) DefineContinuous(dryWet_, 0.0, 1.0, 1.0, both ? "Wet" : "Dry/Wet", "DryWet", nullptr, nullptr);
-    if ((o & kDefineDryWet2) != 0) DefineContinuous(dryWet2_, 0.0, 1.0, IsChild() ? 0.0 : 1.0, "Dry", "DryWet2", nullptr, nullptr);
+    if ((o & kDefineDryWet) != 0)
+        DefineContinuous(dryWet_, 0.0, 1.0, 1.0, both ? "Wet" : "Dry/Wet", "DryWet", nullptr, nullptr);
+    if ((o & kDefineDryWet2) != 0)
+        DefineContinuous(dryWet2_, 0.0, 1.0, IsChild() ? 0.0 : 1.0, "Dry", "DryWet2", nullptr, nullptr);
     if ((o & kDefineInputGain) != 0)
         DefineContinuous(inputGain_, -24.0, 24.0, 0.0, "Input gain", "InputGain", "Input",
                          "<name>Input gain</name> defines the power modification applied to the incoming signal, "
@@ -108,16 +112,18 @@ void KAudioPluginMB::DefineParameters() {
                          "<name>Output gain</name> defines the power modification applied to the output signal, right "
                          "after it is summed from the bands.");
     if ((o & kDefineTempGain) != 0)
-        DefineContinuous(tempGain_, -24.0, 24.0, 0.0, "Temporary gain", "TempGain", nullptr,
-                         "<name>Temp gain</name> defines a temporary power modification applied to the input signal and "
-                         "then reversed on the output. You can achieve the same effect by setting <reference>Input "
-                         "gain</reference> to a value <value>G</value> and <reference>Output gain</reference> to value "
-                         "<value>-G</value>.");
+        DefineContinuous(
+            tempGain_, -24.0, 24.0, 0.0, "Temporary gain", "TempGain", nullptr,
+            "<name>Temp gain</name> defines a temporary power modification applied to the input signal and "
+            "then reversed on the output. You can achieve the same effect by setting <reference>Input "
+            "gain</reference> to a value <value>G</value> and <reference>Output gain</reference> to value "
+            "<value>-G</value>.");
     crossoverType_.Define(nullptr, Text("Crossover type"), Text("~"), KString(), 0);
     crossoverType_.OnChange.AddHandler(this, &KAudioPluginMB::OnCrossoverChoiceChanged);
     crossoverSlope_.Define(nullptr, Text("Crossover analog mode"), Text("~"), KString(), 3);
     crossoverSlope_.OnChange.AddHandler(this, &KAudioPluginMB::OnCrossoverChoiceChanged);
-    DefineContinuous(levelSlope_, 0.0, 1.0, 0.5, "Level crossover slope", "CrossoverLevelSlope", "Level slope", nullptr);
+    DefineContinuous(levelSlope_, 0.0, 1.0, 0.5, "Level crossover slope", "CrossoverLevelSlope", "Level slope",
+                     nullptr);
     levelSlope_.OnChange.AddHandler(this, &KAudioPluginMB::OnLevelSlopeChanged);
     DefineContinuous(levelValue_, 0.0, 1.0, 0.0, "Level crossover value", "CrossoverLevelValue", "Level", nullptr);
     DefineContinuous(tone_, -12.0, 12.0, 0.0, "Crossover tone", "CSSlope", "Tone", nullptr);
@@ -238,8 +244,8 @@ void KAudioPluginMB::AddHostParameters() {
     if ((o & kDefineInputGain) != 0) AddHostParameter(inputGain_, none);
     if ((o & kDefineOutputGain) != 0) AddHostParameter(outputGain_, none);
     if ((o & kDefineTempGain) != 0) AddHostParameter(tempGain_, none);
-    for (KParameter* p : std::initializer_list<KParameter*>{&crossoverType_, &crossoverSlope_, &levelSlope_, &levelValue_,
-                                                            &tone_, &smoothing_, &transientRelease_,
+    for (KParameter* p : std::initializer_list<KParameter*>{&crossoverType_, &crossoverSlope_, &levelSlope_,
+                                                            &levelValue_, &tone_, &smoothing_, &transientRelease_,
                                                             &transientResolution_, &spectralResolution_})
         AddHostParameter(*p, none);
     const bool bands = (o & kAllBands) == 0;
@@ -344,7 +350,8 @@ bool KAudioPluginMB::IsParameterActive(int32_t row) {
         ++at;
     }
     int64_t number = 0;
-    while (at < id.size() && id[at] >= '0' && id[at] <= '9' && number < 1000000) number = number * 10 + (id[at++] - '0');
+    while (at < id.size() && id[at] >= '0' && id[at] <= '9' && number < 1000000)
+        number = number * 10 + (id[at++] - '0');
     if (negative) number = -number;
     return activeBands_ >= number;
 }

@@ -232,7 +232,8 @@ void KAudioPluginMB::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     if (master_ != nullptr) {
         if ((furtherOptions_ & kMasterMayBeOff) != 0 && masterEnabled_ == 0) {
             for (int32_t i = 0; i < stride * outBuses; ++i)
-                if (out[i] != nullptr && outputs[i] != nullptr && out[i] != outputs[i]) KVec::Copy(out[i], outputs[i], n);
+                if (out[i] != nullptr && outputs[i] != nullptr && out[i] != outputs[i])
+                    KVec::Copy(out[i], outputs[i], n);
         } else {
             master_->ProcessPlugin(out, outputs, n, GetTransport());
         }
@@ -336,7 +337,8 @@ void KAudioPluginMB::SplitBand(const KMultiBandBlockGains& gains, int32_t b, flo
     case kTonalTransient:
         for (int32_t bus = 0; bus < inBuses; ++bus) {
             if (bus == 0 || scFilter) {
-                const auto k = static_cast<std::size_t>(std::min<int32_t>(bus, static_cast<int32_t>(spectral_.size()) - 1));
+                const auto k =
+                    static_cast<std::size_t>(std::min<int32_t>(bus, static_cast<int32_t>(spectral_.size()) - 1));
                 spectral_[k]->Process(b, source + bus * stride, dest + bus * stride, n);
             } else {
                 for (int32_t c = 0; c < channels; ++c) KVec::Copy(source[slot(bus, c)], dest[slot(bus, c)], n);
@@ -402,7 +404,8 @@ void KAudioPluginMB::ProcessBand(const KMultiBandBlockGains& gains, int32_t b, f
         if (serial) {
             for (int32_t bus = 0; bus < buses; ++bus)
                 for (int32_t c = 0; c < channels; ++c)
-                    if (in[bus * stride + c] != out[bus * stride + c]) KVec::Copy(in[bus * stride + c], out[bus * stride + c], n);
+                    if (in[bus * stride + c] != out[bus * stride + c])
+                        KVec::Copy(in[bus * stride + c], out[bus * stride + c], n);
             return;
         }
     } else {

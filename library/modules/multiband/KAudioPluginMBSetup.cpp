@@ -138,7 +138,8 @@ void KAudioPluginMB::DesignCrossover(int32_t requested, bool reset) {
             } else {
                 const double r = spectralResolution_.GetProcessingValue();
                 auto fill = [&](KSpectralSplitterSettings& s) {
-                    s.mode = mode == kSpectrum ? KSpectralSplitterSettings::kLevel : KSpectralSplitterSettings::kTransient;
+                    s.mode =
+                        mode == kSpectrum ? KSpectralSplitterSettings::kLevel : KSpectralSplitterSettings::kTransient;
                     s.channels = GetProcessedChannelCount();
                     s.stride = GetChannelStride();
                     s.frameSize = KLinearPhaseCrossover::NearestPowerOfTwo(

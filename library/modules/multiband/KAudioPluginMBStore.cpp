@@ -63,7 +63,8 @@ void KAudioPluginMB::StoreBandCount(KXmlNode& node, const KStoreContext& context
         count = std::min({count, GetBandPluginCount(), static_cast<int32_t>(kMaxBands)});
         activeBands_ = count < 2 ? 1 : count;
     }
-    for (int32_t j = 0; j < activeBands_ - 1 && j < GetCrossoverPointCount(); ++j) CrossoverPoint(j).StoreValue(node, context);
+    for (int32_t j = 0; j < activeBands_ - 1 && j < GetCrossoverPointCount(); ++j)
+        CrossoverPoint(j).StoreValue(node, context);
     for (int32_t b = 0; b < activeBands_ && b < GetBandPluginCount(); ++b) {
         StoreDouble(node, context, BandGain(b));
         StoreDouble(node, context, BandPan(b));
@@ -119,9 +120,9 @@ void KAudioPluginMB::Store(KXmlNode& node, const KStoreContext& context) {
         kstore::Flag(node, context, Key("FilterSideChain"), filterSideChain_, true);
         kstore::Flag(node, context, Key("CollapsedBandEditor"), collapsedBandEditor_, false);
         kstore::Flag(node, context, Key("CollapsedMultiBandMeters"), collapsedMeters_, true);
-        for (KParameterDouble* p : std::initializer_list<KParameterDouble*>{
-                 &levelSlope_, &levelValue_, &spectralResolution_, &tone_, &smoothing_, &transientResolution_,
-                 &transientRelease_})
+        for (KParameterDouble* p :
+             std::initializer_list<KParameterDouble*>{&levelSlope_, &levelValue_, &spectralResolution_, &tone_,
+                                                      &smoothing_, &transientResolution_, &transientRelease_})
             StoreDouble(node, context, *p);
         const KString analyzerChild("CrossoverAnalyzer2");
         if (writing || node.HasSubItem(analyzerChild)) analyzer_.Store(*node.GetOrAddSubItem(analyzerChild), context);

@@ -16,7 +16,9 @@ public:
     void Clear() { bands_.clear(); }
     bool Empty() const { return bands_.empty(); }
     int32_t BandCount() const { return static_cast<int32_t>(bands_.size()); }
-    int32_t LineCount(int32_t band) const { return static_cast<int32_t>(bands_[static_cast<std::size_t>(band)].size()); }
+    int32_t LineCount(int32_t band) const {
+        return static_cast<int32_t>(bands_[static_cast<std::size_t>(band)].size());
+    }
     KDelayLine& Line(int32_t band, int32_t line) {
         return *bands_[static_cast<std::size_t>(band)][static_cast<std::size_t>(line)];
     }

@@ -130,9 +130,9 @@ TEST(KLinearPhaseCrossover, KernelSizesFollowTheRate) {
         double rate;
         int32_t sinc, slope2, slope5, slope6, slope7;
     };
-    const Case cases[] = {{32000, 1024, 1024, 2048, 4096, 4096},    {44100, 2048, 2048, 4096, 4096, 8192},
-                          {48000, 2048, 2048, 4096, 4096, 8192},    {88200, 4096, 4096, 8192, 8192, 16384},
-                          {96000, 4096, 4096, 8192, 8192, 16384},   {192000, 8192, 8192, 16384, 16384, 32768}};
+    const Case cases[] = {{32000, 1024, 1024, 2048, 4096, 4096},  {44100, 2048, 2048, 4096, 4096, 8192},
+                          {48000, 2048, 2048, 4096, 4096, 8192},  {88200, 4096, 4096, 8192, 8192, 16384},
+                          {96000, 4096, 4096, 8192, 8192, 16384}, {192000, 8192, 8192, 16384, 16384, 32768}};
     for (const Case& k : cases) {
         EXPECT_EQ(KLinearPhaseCrossover::SincKernelSize(k.rate), k.sinc) << k.rate;
         EXPECT_EQ(KLinearPhaseCrossover::FilterKernelSize(2, k.rate), k.slope2) << k.rate;
@@ -172,8 +172,8 @@ TEST(KLinearPhaseCrossover, BandsSumToADelayedImpulseAtEveryRate) {
                 double error = 0.0;
                 for (std::size_t i = 0; i < sum.size(); ++i)
                     error = std::max(error, std::fabs(sum[i] - (static_cast<int32_t>(i) == latency ? 1.0 : 0.0)));
-                EXPECT_LT(20.0 * std::log10(error), -90.0) << "rate " << rate << " hybrid " << hybrid << " bands "
-                                                           << bands;
+                EXPECT_LT(20.0 * std::log10(error), -90.0)
+                    << "rate " << rate << " hybrid " << hybrid << " bands " << bands;
             }
         }
     }
@@ -204,9 +204,7 @@ TEST(KLinearPhaseCrossover, FilterKernelsKeepTheIirMagnitudes) {
         for (double f : {100.0, 200.0, 700.0, 2000.0, 6000.0}) {
             const double expected = MagnitudeDb(reference[b], f, 48000.0);
             // Deep in the stop band the float kernels reach their own floor.
-            if (expected > -60.0) {
-                EXPECT_NEAR(MagnitudeDb(out[b], f, 48000.0), expected, 0.1) << b << " " << f;
-            }
+            if (expected > -60.0) { EXPECT_NEAR(MagnitudeDb(out[b], f, 48000.0), expected, 0.1) << b << " " << f; }
         }
     const std::vector<float> sum = Sum(out);
     EXPECT_NEAR(sum[3072], 1.0f, 1e-3);

@@ -108,7 +108,9 @@ TEST(KAudioPluginMB, DefinesThePerBandParametersForEveryBandPlugin) {
 TEST(KAudioPluginMB, CrossoverPointTextsAreHertz) {
     KParameterCrossoverFrequency p;
     EXPECT_DOUBLE_EQ(p.DoubleValue().Get(), 2.6434526764861874);
-    auto valueOf = [&](const char* text) { return p.DoubleValue().NormalizedToValue(p.ParseText(KString::FromLatin1(text))); };
+    auto valueOf = [&](const char* text) {
+        return p.DoubleValue().NormalizedToValue(p.ParseText(KString::FromLatin1(text)));
+    };
     EXPECT_NEAR(valueOf("2 kHz"), 3.3010299956639813, 1e-12);
     EXPECT_NEAR(valueOf("1.5 kHz"), 3.1760912590556813, 1e-12);
     EXPECT_DOUBLE_EQ(p.ParseText(KString("0")), 0.0);
@@ -210,10 +212,8 @@ TEST(KAudioPluginMB, CompensationAlignsTheBandsAndDelaysTheirDrySignal) {
         std::vector<int32_t> alignment;  // empty: no alignment lines
         std::vector<int32_t> dry;        // empty: no dry lines
     };
-    const Case cases[] = {{{0, 64}, {64, 0}, {0, 64}},
-                          {{128, 128}, {}, {128, 128}},
-                          {{0, 0}, {}, {}},
-                          {{32}, {}, {32}}};
+    const Case cases[] = {
+        {{0, 64}, {64, 0}, {0, 64}}, {{128, 128}, {}, {128, 128}}, {{0, 0}, {}, {}}, {{32}, {}, {32}}};
     for (const Case& k : cases) {
         const auto bands = static_cast<int32_t>(k.latency.size());
         TestMB mb(std::max(bands, 2));
@@ -307,12 +307,13 @@ TEST(KAudioPluginMB, ReadsOlderAndBrokenKeys) {
         const char* type;  // nullptr: no "CrossoverType"
         int32_t expected;
     };
-    const Case cases[] = {{{}, "Disabled", KAudioPluginMB::kParallel},
-                          {{}, "no such type", KAudioPluginMB::kAnalog},
-                          {{{"CrossoverDisabled", 1}, {"LinearPhaseCrossover", 1}}, nullptr, KAudioPluginMB::kParallel},
-                          {{{"LinearPhaseCrossover", 1}, {"LinearPhaseCrossoverFixedQ", 1}}, nullptr, KAudioPluginMB::kHybrid},
-                          {{{"LinearPhaseCrossover", 1}}, nullptr, KAudioPluginMB::kLinearPhase},
-                          {{{"CrossoverLevel", 1}}, nullptr, KAudioPluginMB::kLevel}};
+    const Case cases[] = {
+        {{}, "Disabled", KAudioPluginMB::kParallel},
+        {{}, "no such type", KAudioPluginMB::kAnalog},
+        {{{"CrossoverDisabled", 1}, {"LinearPhaseCrossover", 1}}, nullptr, KAudioPluginMB::kParallel},
+        {{{"LinearPhaseCrossover", 1}, {"LinearPhaseCrossoverFixedQ", 1}}, nullptr, KAudioPluginMB::kHybrid},
+        {{{"LinearPhaseCrossover", 1}}, nullptr, KAudioPluginMB::kLinearPhase},
+        {{{"CrossoverLevel", 1}}, nullptr, KAudioPluginMB::kLevel}};
     for (const Case& k : cases) {
         TestMB mb(3);
         Prepare(mb);
@@ -351,7 +352,8 @@ TEST(KAudioPluginMB, StoredBandCountIsLimitedAndRebuildsTheCrossover) {
         testsupport::ModuleBlockBuffers buffers(2, 2, 256);
         buffers.Fill(0, [](int32_t t) { return t == 0 ? 1.0f : 0.0f; });
         mb.ProcessBasicPlugin(buffers.Inputs(), buffers.Outputs(), 256);
-        EXPECT_EQ(mb.Crossover().GetBandCount(), std::max(k.expected, 1) >= 2 ? k.expected : mb.Crossover().GetBandCount());
+        EXPECT_EQ(mb.Crossover().GetBandCount(),
+                  std::max(k.expected, 1) >= 2 ? k.expected : mb.Crossover().GetBandCount());
         double energy = 0.0;
         for (int32_t t = 0; t < 256; ++t) energy += buffers.Out(0, t) * buffers.Out(0, t);
         EXPECT_GT(energy, 0.5) << k.stored;

@@ -178,7 +178,8 @@ TEST(KRatioMB, BypassAllPassKeepsEachChannelsOwnState) {
     // Channel 0 runs first with another signal; channel 1 must not hear it.
     mb->ProcessBypassedChannel(a.data(), 256, 0);
     mb->ProcessBypassedChannel(c.data(), 256, 1);
-    for (int32_t i = 0; i < 256; ++i) ASSERT_EQ(c[static_cast<std::size_t>(i)], reference[static_cast<std::size_t>(i)]) << i;
+    for (int32_t i = 0; i < 256; ++i)
+        ASSERT_EQ(c[static_cast<std::size_t>(i)], reference[static_cast<std::size_t>(i)]) << i;
     // And the path is an all-pass, not a copy.
     std::vector<float> copy(256);
     for (int32_t i = 0; i < 256; ++i) copy[static_cast<std::size_t>(i)] = std::sin(0.1f * i);

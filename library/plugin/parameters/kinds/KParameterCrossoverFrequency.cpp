@@ -6,7 +6,8 @@
 #include "io/xml/KXmlNode.h"
 
 KParameterFrequency::KParameterFrequency()
-    : KParameterDoubleOf<KValueFrequency>(KParameterCrossoverFrequency::kDefault, KParameterCrossoverFrequency::kMinimum,
+    : KParameterDoubleOf<KValueFrequency>(KParameterCrossoverFrequency::kDefault,
+                                          KParameterCrossoverFrequency::kMinimum,
                                           KParameterCrossoverFrequency::kMaximum) {}
 
 KParameterCrossoverFrequency::KParameterCrossoverFrequency() {
