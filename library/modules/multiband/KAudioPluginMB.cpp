@@ -233,7 +233,12 @@ void KAudioPluginMB::OnLevelSlopeChanged(const KParameterEvent&) {
     if (activeMode_ != kLevel) RequestRebuild();
 }
 
-void KAudioPluginMB::OnSpectralResolutionChanged(const KParameterEvent&) { RequestRebuild(); }
+void KAudioPluginMB::OnSpectralResolutionChanged(const KParameterEvent&) {
+    RequestRebuild();
+    // The splitters' frame, and with it the latency, follows the resolution:
+    // the latency is asked again a quarter of a second later.
+    Fire(LatencyChanged(), 1);
+}
 
 void KAudioPluginMB::AddHostParameters() {
     KAudioPlugin::AddHostParameters();

@@ -40,7 +40,10 @@ void KAudioPluginMB::SetPointFormatters(int32_t mode) {
     case kSerial: display = &fractionDisplay_; break;
     default: break;
     }
-    for (auto& point : points_) point->SetFormatter(display);
+    // The point's lock is taken only for a change of display, so the
+    // per-block design of the level mode never waits for an editor's text.
+    for (auto& point : points_)
+        if (point->Value().GetFormatter() != display) point->SetFormatter(display);
 }
 
 void KAudioPluginMB::DesignCrossover(int32_t requested, bool reset) {
@@ -66,10 +69,9 @@ void KAudioPluginMB::DesignCrossover(int32_t requested, bool reset) {
         bands_[static_cast<std::size_t>(b)]->MIDIProcessor().SetChannelMask(midiMasks_[static_cast<std::size_t>(b)]);
 
     double v[kMaxBands] = {};
-    for (int32_t j = 0; j < B - 1 && j < GetCrossoverPointCount(); ++j) {
-        KLockGuard hold(points_[static_cast<std::size_t>(j)]->Lock());
+    // The processing values are written on this side or by the block itself.
+    for (int32_t j = 0; j < B - 1 && j < GetCrossoverPointCount(); ++j)
         v[j] = points_[static_cast<std::size_t>(j)]->GetProcessingValue();
-    }
 
     if (mode <= kHybrid) {
         spectral_.clear();
