@@ -162,6 +162,50 @@ void KCrossover::ProcessBand(KCrossoverState& state, int32_t b, const float* in,
     if (slope_ == 2 && (b & 1) != 0) SimdKernels::VectorF32_02(out, n);
 }
 
+void KCrossover::ProcessBandChannels(KCrossoverState* const* states, int32_t b, const float* const* in,
+                                     float* const* out, int32_t channels, int32_t n) const {
+    if (n <= 0 || channels <= 0) return;
+    const int32_t B = bands_;
+    if (slope_ < 2 || b < 0 || b >= B || B < 2 || channels > kLaneChannels) {
+        for (int32_t c = 0; c < channels; ++c) ProcessBand(*states[c], b, in[c], out[c], n);
+        return;
+    }
+    const float* start[kLaneChannels];
+    float* passed[kLaneChannels];
+    double* cells[kLaneChannels];
+    for (int32_t c = 0; c < channels; ++c) {
+        states[c]->Prepare(B);
+        start[c] = in[c];
+    }
+    if (b >= 2) {
+        const KCrossoverStage& ap = allPass_[static_cast<std::size_t>(b - 2)];
+        for (int32_t c = 0; c < channels; ++c) passed[c] = states[c]->Scratch(n);
+        for (int32_t k = 0; k < ap.count; ++k) {
+            for (int32_t c = 0; c < channels; ++c)
+                cells[c] = states[c]->Slot((4 * b + 1) * B + b - 2) + static_cast<std::size_t>(k) * kBiquadStateSize;
+            const float* const* from = (k == 0 && b == 2) ? in : static_cast<const float* const*>(passed);
+            SimdKernels::IirProcessSectionChannelsF32(
+                const_cast<KBiquadFilter*>(&ap.sections[static_cast<std::size_t>(k)]), cells, from, passed, channels,
+                n);
+        }
+        for (int32_t c = 0; c < channels; ++c) start[c] = passed[c];
+    }
+    KBiquadFilter* sections[kMaxChain];
+    double* chainStates[kLaneChannels][kMaxChain];
+    int32_t count = 0;
+    for (int32_t c = 0; c < channels; ++c) count = BuildChain(*states[c], b, sections, chainStates[c]);
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t c = 0; c < channels; ++c) cells[c] = chainStates[c][i];
+        const float* const* from = i == 0 ? static_cast<const float* const*>(start) : out;
+        SimdKernels::IirProcessSectionChannelsF32(sections[i], cells, from, out, channels, n);
+    }
+    if (count == 0)
+        for (int32_t c = 0; c < channels; ++c)
+            if (start[c] != out[c]) KVec::Copy(start[c], out[c], n);
+    if (slope_ == 2 && (b & 1) != 0)
+        for (int32_t c = 0; c < channels; ++c) SimdKernels::VectorF32_02(out[c], n);
+}
+
 void KCrossover::ProcessAllPass(KCrossoverState& state, int32_t index, const float* in, float* out, int32_t n) const {
     if (n <= 0) return;
     if (slope_ < 2 || bands_ < 2) {

@@ -56,6 +56,8 @@ class KCrossover {
 public:
     static constexpr int32_t kSlopes = 8;
     static constexpr int32_t kMaxBands = KCrossoverState::kMaxBands;
+    // Channels ProcessBandChannels runs side by side in one kernel call.
+    static constexpr int32_t kLaneChannels = 16;
 
     // bands - 1 ascending split frequencies in Hz; slope 0 to 7 (clamped).
     // Bands are limited to 1 .. kMaxBands.
@@ -64,6 +66,12 @@ public:
     // One channel of band b over n samples (in may equal out). Bands of one
     // channel run in ascending order, all of them, every block.
     void ProcessBand(KCrossoverState& state, int32_t band, const float* in, float* out, int32_t n) const;
+    // ProcessBand for several channels at once, each with its own state
+    // (channel k: states[k], in[k] to out[k]); the IIR sections run the
+    // channels side by side. Inputs may equal their own outputs, but no
+    // channel's output may overlap another channel's buffers.
+    void ProcessBandChannels(KCrossoverState* const* states, int32_t band, const float* const* in, float* const* out,
+                             int32_t channels, int32_t n) const;
     // The all-pass of every split in series, through the slots of index x
     // (slopes 2 and up); below, a copy.
     void ProcessAllPass(KCrossoverState& state, int32_t index, const float* in, float* out, int32_t n) const;

@@ -287,6 +287,34 @@ void KAudioPluginMB::SplitBand(const KMultiBandBlockGains& gains, int32_t b, flo
     case kLinearPhase:
     case kHybrid: {
         const int32_t buses = sideChainInUse_ ? inBuses : 1;
+        if (mode == kAnalog) {
+            // Every filtered channel of the band in one pass, side by side.
+            KCrossoverState* states[KCrossover::kLaneChannels];
+            const float* from[KCrossover::kLaneChannels];
+            float* to[KCrossover::kLaneChannels];
+            int32_t lanes = 0;
+            auto flush = [&] {
+                crossover_.ProcessBandChannels(states, b, from, to, lanes, n);
+                for (int32_t k = 0; k < lanes; ++k) GainStage(to[k], to[k], n, start, step);
+                lanes = 0;
+            };
+            for (int32_t bus = 0; bus < buses; ++bus) {
+                for (int32_t c = 0; c < channels; ++c) {
+                    if (bus == 0 || scFilter) {
+                        states[lanes] = crossoverStates_[static_cast<std::size_t>(slot(bus, c))].get();
+                        from[lanes] = source[slot(bus, c)];
+                        to[lanes] = dest[slot(bus, c)];
+                        if (++lanes == KCrossover::kLaneChannels) flush();
+                    } else {
+                        GainStage(source[slot(bus, c)], dest[slot(bus, c)], n, start, step);
+                    }
+                }
+            }
+            if (lanes > 0) flush();
+            for (int32_t bus = buses; bus < inBuses; ++bus)
+                for (int32_t c = 0; c < channels; ++c) KVec::Copy(dest[slot(0, c)], dest[slot(bus, c)], n);
+            break;
+        }
         for (int32_t bus = 0; bus < buses; ++bus) {
             for (int32_t c = 0; c < channels; ++c) {
                 const float* in = source[slot(bus, c)];

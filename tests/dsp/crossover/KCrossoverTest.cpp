@@ -15,6 +15,7 @@
 #include "dsp/crossover/KLinearPhaseCrossover.h"
 #include "dsp/crossover/KPanoramaCrossover.h"
 #include "support/FrequencyResponse.h"
+#include "support/SignalTestSupport.h"
 
 using testsupport::LogFrequencies;
 using testsupport::MagnitudeDb;
@@ -79,6 +80,30 @@ TEST(KCrossover, IirBandsSumToAnAllPassAtEveryRateAndSlope) {
                 for (double f : LogFrequencies(20.0, 20000.0, 160))
                     worst = std::max(worst, std::fabs(MagnitudeDb(sum, f, rate)));
                 EXPECT_LT(worst, 0.01) << "rate " << rate << " bands " << bands << " slope " << slope;
+            }
+        }
+    }
+}
+
+TEST(KCrossover, ChannelsSideBySideMatchChannelsAlone) {
+    const std::vector<float> left = testsupport::UniformNoise(3000, 1), right = testsupport::UniformNoise(3000, 2);
+    for (int32_t slope : {0, 2, 3, 7}) {
+        KCrossover c;
+        c.Design(6, kSixBands.data(), 48000.0, slope);
+        KCrossoverState alone[2], together[2];
+        KCrossoverState* states[2] = {&together[0], &together[1]};
+        std::vector<float> a0(kBlock), a1(kBlock), t0(kBlock), t1(kBlock);
+        for (int32_t at = 0; at + kBlock <= 3000; at += kBlock) {
+            for (int32_t b = 0; b < 6; ++b) {
+                c.ProcessBand(alone[0], b, left.data() + at, a0.data(), kBlock);
+                c.ProcessBand(alone[1], b, right.data() + at, a1.data(), kBlock);
+                const float* in[2] = {left.data() + at, right.data() + at};
+                float* out[2] = {t0.data(), t1.data()};
+                c.ProcessBandChannels(states, b, in, out, 2, kBlock);
+                for (int32_t i = 0; i < kBlock; ++i) {
+                    ASSERT_NEAR(t0[i], a0[i], 1e-5) << "slope " << slope << " band " << b;
+                    ASSERT_NEAR(t1[i], a1[i], 1e-5) << "slope " << slope << " band " << b;
+                }
             }
         }
     }
