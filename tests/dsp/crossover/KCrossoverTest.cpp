@@ -187,7 +187,7 @@ TEST(KLinearPhaseCrossover, TwoBandKernelsAddUpToAUnitImpulseAtTheCentre) {
 TEST(KLinearPhaseCrossover, BandsSumToADelayedImpulseAtEveryRate) {
     for (double rate : kRates) {
         for (bool hybrid : {false, true}) {
-            for (const auto* splits : {&kThreeBands, &kTwoBands}) {
+            for (const auto* splits : {&kThreeBands, &kTwoBands, &kSixBands}) {
                 KLinearPhaseCrossover c;
                 const auto bands = static_cast<int32_t>(splits->size()) + 1;
                 c.DesignWindowedSinc(bands, splits->data(), rate, KLinearPhaseCrossover::SincKernelSize(rate), hybrid);
