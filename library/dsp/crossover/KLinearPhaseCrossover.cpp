@@ -85,8 +85,10 @@ void KLinearPhaseCrossover::DesignFromFilters(int32_t bands, const KCrossover& c
     kernelSize_ = a;
     KCrossoverState state;
     transform_.SetSize(a);
-    std::vector<float> work(static_cast<std::size_t>(a));
-    std::vector<double> kernel(static_cast<std::size_t>(a));
+    std::vector<float>& work = x_;
+    work.resize(static_cast<std::size_t>(a));
+    std::vector<double>& kernel = kernel_;
+    kernel.resize(static_cast<std::size_t>(a));
     const float smallest = std::ldexp(1.0f, -126);
     for (int32_t b = 0; b < bands_; ++b) {
         std::fill(work.begin(), work.end(), 0.0f);
@@ -110,15 +112,15 @@ void KLinearPhaseCrossover::DesignFromFilters(int32_t bands, const KCrossover& c
     }
 }
 
-void KLinearPhaseCrossover::DesignLowPass(std::vector<double>& taps, double fc, double fs, int32_t h, int32_t used) {
+void KLinearPhaseCrossover::DesignLowPass(std::vector<double>& taps, SignalWindow& window, double fc, double fs,
+                                          int32_t h, int32_t used) {
     const int32_t m = h / 2;
     taps.assign(static_cast<std::size_t>(h + 1), 0.0);
     const int32_t half = used / 2;
     // The symmetric Kaiser window of `used` taps: the generator's periodic
     // form over used - 1 samples has its centre on the middle tap.
-    SignalWindow window;
     window.SetKaiserAttenuation(kKaiserAttenuation);
-    if (used > 1) window.Generate(used - 1, SignalWindow::kKaiser, false);
+    if (used > 1) window.Update(used - 1, SignalWindow::kKaiser, false);
     auto w = [&](int32_t i) -> double {  // i from -half to half
         if (used <= 1) return 1.0;
         const int32_t k = i + half;
@@ -145,16 +147,18 @@ void KLinearPhaseCrossover::DesignWindowedSinc(int32_t bands, const double* spli
     const int32_t quarter = a / 4;
     const int32_t splitsCount = bands_ - 1;
     // Low-pass j over h + 1 taps, centred on h / 2 = a / 4.
-    std::vector<std::vector<double>> lowPass(static_cast<std::size_t>(splitsCount));
+    if (static_cast<int32_t>(lowPass_.size()) < splitsCount) lowPass_.resize(static_cast<std::size_t>(splitsCount));
+    auto& lowPass = lowPass_;
     for (int32_t j = 0; j < splitsCount; ++j) {
         const auto fc = static_cast<double>(static_cast<float>(splits[j]));
         const auto fs = static_cast<double>(static_cast<float>(sampleRate));
         int32_t used = h | 1;
         if (hybrid) used = std::min(used, HybridTaps(fs, fc));
-        DesignLowPass(lowPass[static_cast<std::size_t>(j)], fc, fs, h, used);
+        while (static_cast<int32_t>(windows_.size()) <= j) windows_.push_back(std::make_unique<SignalWindow>());
+        DesignLowPass(lowPass[static_cast<std::size_t>(j)], *windows_[static_cast<std::size_t>(j)], fc, fs, h, used);
     }
     // Every band kernel has a + 1 taps centred on a / 2.
-    std::vector<double> kernel;
+    std::vector<double>& kernel = kernel_;
     // Band 0: the lowest low-pass, moved to the common centre.
     kernel.assign(static_cast<std::size_t>(a + 1), 0.0);
     for (int32_t i = 0; i <= h; ++i)
@@ -170,8 +174,10 @@ void KLinearPhaseCrossover::DesignWindowedSinc(int32_t bands, const double* spli
     if (bands_ > 2) {
         const int32_t n = 2 * a;
         transform_.SetSize(n);
-        std::vector<float> x(static_cast<std::size_t>(n));
-        std::vector<float> y(static_cast<std::size_t>(n));
+        std::vector<float>& x = x_;
+        std::vector<float>& y = y_;
+        x.resize(static_cast<std::size_t>(n));
+        y.resize(static_cast<std::size_t>(n));
         for (int32_t k = 1; k <= bands_ - 2; ++k) {
             std::fill(x.begin(), x.end(), 0.0f);
             std::fill(y.begin(), y.end(), 0.0f);

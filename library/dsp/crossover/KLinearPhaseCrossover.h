@@ -19,6 +19,7 @@
 
 #include "dsp/crossover/KCrossover.h"
 #include "dsp/spectral/KFFTConvolution.h"
+#include "dsp/spectral/SignalWindow.h"
 #include "platform/fft/KFFT.h"
 
 // The run state of one channel: one convolution state per band.
@@ -68,7 +69,8 @@ private:
     void SetBandCountInternal(int32_t bands);
     // A Kaiser-windowed sinc low-pass of h + 1 taps centred on h / 2, of
     // which only `used` around the centre are non-zero.
-    static void DesignLowPass(std::vector<double>& taps, double fc, double fs, int32_t h, int32_t used);
+    static void DesignLowPass(std::vector<double>& taps, SignalWindow& window, double fc, double fs, int32_t h,
+                              int32_t used);
     void Prepare(int32_t b, const std::vector<double>& kernel);
 
     int32_t bands_ = 0;
@@ -76,4 +78,12 @@ private:
     std::vector<std::unique_ptr<KFFTConvolution>> convolvers_;
     std::vector<std::vector<float>> kernels_;
     KFFT transform_;
+    // Design scratch, kept so that a redesign at the same sizes (a moved
+    // split) makes no heap call.
+    std::vector<std::vector<double>> lowPass_;
+    std::vector<double> kernel_;
+    std::vector<float> x_;
+    std::vector<float> y_;
+    // One window per split: the hybrid design gives each its own length.
+    std::vector<std::unique_ptr<SignalWindow>> windows_;
 };

@@ -162,6 +162,14 @@ TEST(KRatioMB, NoHeapCallPerBlock) {
         testsupport::AllocationCounter counter;
         for (int32_t i = 0; i < 20; ++i) mb->ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
         EXPECT_EQ(counter.Allocations(), 0u) << type;
+        // A moving split redesigns the crossover at the start of each block.
+        testsupport::AllocationCounter moving;
+        for (int32_t i = 0; i < 6; ++i) {
+            testsupport::SetParameterValue(mb->CrossoverPoint(0), i % 2 == 0 ? 2.5 : 2.4);
+            ASSERT_TRUE(mb->IsRebuildRequested());
+            mb->ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
+        }
+        EXPECT_EQ(moving.Allocations(), 0u) << type;
     }
 }
 
