@@ -193,3 +193,31 @@ TEST(KRatioMB, BypassAllPassKeepsEachChannelsOwnState) {
     for (int32_t i = 0; i < 256; ++i) copy[static_cast<std::size_t>(i)] = std::sin(0.1f * i);
     EXPECT_NE(c, copy);
 }
+
+TEST(KRatioMB, LinkedBandsFollowAChangeOnce) {
+    KRatioMB mb;
+    mb.Initialize();
+    auto row = [&](int32_t band) {
+        for (int32_t r = 0; r < mb.GetHostRowCount(); ++r) {
+            const std::string name = mb.GetHostParameterName(r, true).ToUtf8();
+            if (name.rfind("Band " + std::to_string(band) + " ", 0) == 0 && name.find("Ratio") != std::string::npos)
+                return r;
+        }
+        return -1;
+    };
+    ASSERT_GE(row(2), 0);
+    const double before = mb.GetHostRow(row(4))->GetParameter().GetNormalizedValue();
+    // The editor sets the value, then reports it.
+    auto edit = [&](double x) {
+        mb.GetHostRow(row(2))->GetParameter().SetNormalizedValue(x);
+        mb.SetParameterValue(row(2), x);
+    };
+    edit(0.25);
+    EXPECT_NE(mb.GetHostRow(row(1))->GetParameter().GetNormalizedValue(), 0.25);  // "Link" off
+    mb.Link() = true;
+    edit(0.3);
+    for (int32_t band : {1, 2, 3})
+        EXPECT_DOUBLE_EQ(mb.GetHostRow(row(band))->GetParameter().GetNormalizedValue(), 0.3) << band;
+    // Band 4 is not active.
+    EXPECT_DOUBLE_EQ(mb.GetHostRow(row(4))->GetParameter().GetNormalizedValue(), before);
+}
