@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "modules/ratio/KRatioMB.h"
@@ -57,6 +58,27 @@ void SetValue(KXmlNode& node, const char* key, testsupport::FuzzByteReader& in) 
     node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
 }
 
+// The tree as text: names and attributes, children that hold nothing left out.
+void AppendText(const KXmlNode& node, std::string& out) {
+    out += node.GetName().ToUtf8();
+    out += '{';
+    for (KXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next) {
+        out += a->name.Text().ToUtf8();
+        out += '=';
+        out += a->value.GetString().ToUtf8();
+        out += ';';
+    }
+    for (KXmlNode* c = node.GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+        if (c->Attributes().First() != nullptr || c->GetFirstChild() != nullptr) AppendText(*c, out);
+    out += '}';
+}
+
+std::string Text(const KXmlNode& node) {
+    std::string out;
+    AppendText(node, out);
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -96,11 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Check(mb->Crossover().GetBandCount() == mb->GetActiveBandCount());
     for (int32_t i = 0; i < kBlock; ++i) Check(std::isfinite(outs[0][i]) && std::isfinite(outs[1][i]));
 
+    // A read opens the analyzer's children it does not find (left empty),
+    // so the trees are compared without empty leaves.
     KXmlNode first(KString("KRatioMB"));
     mb->Store(first, KStoreContext{1u});
+    const std::string written = Text(first);
     mb->Store(first, KStoreContext{0u});
     KXmlNode second(KString("KRatioMB"));
     mb->Store(second, KStoreContext{1u});
-    Check(first.Compare(second) == 0);
+    Check(Text(second) == written);
     return 0;
 }
