@@ -2,6 +2,7 @@
 
 #include "modules/dynamics/KVandrel.h"
 #include "modules/ratio/KRatio.h"
+#include "modules/ratio/KRatioMB.h"
 #include "modules/volpan/KSFVolumePanorama.h"
 #include "plugin/lists/KOrder.h"
 
@@ -18,13 +19,12 @@ struct TypeRow {
     int32_t midiInput;
 };
 
-// One line per building block. The multiband ratio joins the table when the
-// multiband base it is built on exists.
+// One line per building block.
 // clang-format off
 const TypeRow kRows[] = {
     {"Vandrel", "Vandrel", "Vandrel",           "Dynamics",        &CreateVandrel, 2, 1, 0},
     {"Ratio",   "Ratio",   "Ratio",             "Building blocks", &CreateRatio,   2, 1, 0},
-    // {"RatioMB", "RatioMB", "RatioMB",           "Building blocks", &CreateRatioMB, 2, 1, 0},
+    {"RatioMB", "RatioMB", "RatioMB",           "Building blocks", &CreateRatioMB, 2, 1, 0},
     {"Order",   "Order",   "Order",             "Modular",         &CreateOrder,   2, 1, 0},
     {"VolPan",  "VolPan",  "Volume & Panorama", "Utility",         &CreateSFVolumePanorama, 1, 1, 0},
 };

@@ -25,9 +25,10 @@ TEST(ProductModuleTypes, RowsInOrderWithTheirCounts) {
     // The rows whose modules exist so far, in registration order.
     const Row rows[] = {{"Vandrel", "Vandrel", "Dynamics", 2},
                         {"Ratio", "Ratio", "Building blocks", 2},
+                        {"RatioMB", "RatioMB", "Building blocks", 2},
                         {"Order", "Order", "Modular", 2},
                         {"VolPan", "Volume & Panorama", "Utility", 1}};
-    ASSERT_EQ(registry.GetCount(), 4);
+    ASSERT_EQ(registry.GetCount(), 5);
     for (const Row& row : rows) {
         const KModuleType* type = registry.FindByName(KString::FromLatin1(row.key));
         ASSERT_NE(type, nullptr) << row.key;
@@ -46,7 +47,7 @@ TEST(ProductModuleTypes, AnOrderCanBuildTheSameTypesAgain) {
     std::unique_ptr<KAudioPlugin> plugin = CreateOrder();
     auto& order = static_cast<KOrder&>(*plugin);
     EXPECT_EQ(order.GetName().ToUtf8(), "KOrder");
-    EXPECT_EQ(order.Registry().GetCount(), 4);
+    EXPECT_EQ(order.Registry().GetCount(), 5);
     EXPECT_NE(order.Registry().FindByName(KString("Order")), nullptr);
 }
 

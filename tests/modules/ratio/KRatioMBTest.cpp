@@ -1,0 +1,223 @@
+// The multiband ratio module measured on audio: an impulse through its three
+// default bands comes back through an all-pass (IIR) or as a pure delay at the
+// reported latency (linear-phase, hybrid) at 44.1, 48 and 96 kHz; a lone
+// band crosses at its split at -6 dB; no heap call per block; its
+// construction, registry row and host rows; the bypass all-pass per channel.
+#include "modules/ratio/KRatioMB.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/ratio/KRatio.h"
+#include "modules/registry/ProductModuleTypes.h"
+#include "support/AllocationCounter.h"
+#include "support/FrequencyResponse.h"
+#include "support/ModuleBlockBuffers.h"
+#include "support/TestBlockModulation.h"
+
+using testsupport::MagnitudeDb;
+
+namespace {
+
+constexpr int32_t kStride = 2;
+constexpr int32_t kBlock = 512;
+
+std::unique_ptr<KRatioMB> Made(double rate, int32_t type, int32_t bands = 3) {
+    auto mb = std::make_unique<KRatioMB>();
+    mb->Initialize();
+    mb->SetHostChannelCount(2);
+    mb->SetHostSampleRate(rate);
+    mb->Setup();
+    mb->SetBandCount(bands);
+    // Every band passes its main input alone.
+    for (int32_t b = 0; b < mb->GetBandPluginCount(); ++b)
+        testsupport::SetParameterValue(static_cast<KRatio&>(mb->BandPlugin(b)).Ratio(), 0.0);
+    mb->CrossoverType().Value().Set(type);
+    mb->ReInitializeCrossover(true);
+    return mb;
+}
+
+// The left output for x on both main channels, block by block.
+std::vector<float> RunThrough(KRatioMB& mb, const std::vector<float>& x) {
+    std::vector<float> y(x.size());
+    testsupport::ModuleBlockBuffers b(2, kStride, kBlock);
+    for (std::size_t at = 0; at < x.size(); at += kBlock) {
+        const auto n = static_cast<int32_t>(std::min<std::size_t>(kBlock, x.size() - at));
+        b.Fill(0, [&](int32_t t) { return t < n ? x[at + static_cast<std::size_t>(t)] : 0.0f; });
+        b.Fill(1, [&](int32_t t) { return t < n ? x[at + static_cast<std::size_t>(t)] : 0.0f; });
+        mb.PrepareBlock();
+        mb.ProcessBasicPlugin(b.Inputs(), b.Outputs(), n);
+        for (int32_t t = 0; t < n; ++t) y[at + static_cast<std::size_t>(t)] = b.Out(0, t);
+    }
+    return y;
+}
+
+std::vector<float> Impulse(int32_t n) {
+    std::vector<float> x(static_cast<std::size_t>(n), 0.0f);
+    x[0] = 1.0f;
+    return x;
+}
+
+}  // namespace
+
+TEST(KRatioMB, HasSixRatioBandsThreeActive) {
+    KRatioMB mb;
+    mb.Initialize();
+    EXPECT_EQ(mb.GetBandPluginCount(), 6);
+    EXPECT_EQ(mb.GetActiveBandCount(), 3);
+    EXPECT_EQ(mb.GetName().ToUtf8(), "KRatioMB");
+    EXPECT_EQ(mb.GetCategory().ToUtf8(), "Tools");
+    EXPECT_EQ(mb.GetInputBusCount(), 2);
+    EXPECT_NEAR(std::pow(10.0, mb.CrossoverPoint(0).DoubleValue().Get()), 200.0, 1e-9);
+    EXPECT_NEAR(std::pow(10.0, mb.CrossoverPoint(1).DoubleValue().Get()), 2000.0, 1e-9);
+    EXPECT_EQ(mb.Analyzer().Settings().source, 3);
+    bool band6 = false;
+    for (int32_t row = 0; row < mb.GetHostRowCount(); ++row) {
+        const std::string name = mb.GetHostParameterName(row, true).ToUtf8();
+        if (name.rfind("Band 6 ", 0) == 0) band6 = true;
+        if (name.rfind("Oversampling", 0) == 0 || name == "HQ oversampling") {
+            EXPECT_FALSE(mb.GetHostRow(row)->GetParameter().HasFlagA(KParameterBase::kPublic)) << name;
+        }
+    }
+    EXPECT_TRUE(band6);
+
+    KModuleTypeRegistry registry;
+    RegisterProductModuleTypes(registry);
+    const KModuleType* type = registry.FindByName(KString("RatioMB"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->category.ToUtf8(), "Building blocks");
+    std::unique_ptr<KAudioPlugin> made = type->factory();
+    EXPECT_NE(dynamic_cast<KRatioMB*>(made.get()), nullptr);
+}
+
+TEST(KRatioMB, BandRowsAreInUseWhileTheirBandIs) {
+    KRatioMB mb;
+    mb.Initialize();
+    int32_t checked = 0;
+    for (int32_t row = 0; row < mb.GetHostRowCount(); ++row) {
+        const std::string id = mb.GetParameterID(row).ToUtf8();
+        if (id.size() < 6 || id.rfind("Band ", 0) != 0 || id[5] < '1' || id[5] > '9') continue;
+        EXPECT_EQ(mb.IsParameterActive(row), id[5] - '0' <= 3) << id;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(KRatioMB, IirBandsSumToAnAllPass) {
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        auto mb = Made(rate, KAudioPluginMB::kAnalog);
+        EXPECT_EQ(mb->GetLatency(), 0);
+        const std::vector<float> y = RunThrough(*mb, Impulse(static_cast<int32_t>(rate)));
+        double worst = 0.0;
+        for (double f : testsupport::LogFrequencies(20.0, 20000.0, 120))
+            worst = std::max(worst, std::fabs(MagnitudeDb(y, f, rate)));
+        EXPECT_LT(worst, 0.01) << rate;
+    }
+}
+
+TEST(KRatioMB, LinearPhaseBandsSumToTheInputDelayedByTheReportedLatency) {
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        for (int32_t type : {KAudioPluginMB::kLinearPhase, KAudioPluginMB::kHybrid}) {
+            auto mb = Made(rate, type);
+            const int32_t latency = mb->GetLatency();
+            ASSERT_GT(latency, 0);
+            const std::vector<float> y = RunThrough(*mb, Impulse(3 * latency));
+            std::size_t peak = 0;
+            double error = 0.0;
+            for (std::size_t i = 0; i < y.size(); ++i) {
+                if (std::fabs(y[i]) > std::fabs(y[peak])) peak = i;
+                error = std::max(error, std::fabs(y[i] - (static_cast<int32_t>(i) == latency ? 1.0 : 0.0)));
+            }
+            EXPECT_EQ(static_cast<int32_t>(peak), latency) << rate << " " << type;
+            EXPECT_LT(20.0 * std::log10(error), -90.0) << rate << " " << type;
+        }
+    }
+}
+
+TEST(KRatioMB, ALoneBandCrossesAtItsSplitAtMinusSixDecibels) {
+    for (int32_t type : {KAudioPluginMB::kAnalog, KAudioPluginMB::kLinearPhase}) {
+        auto mb = Made(48000.0, type, 2);
+        mb->CrossoverPoint(0).SetPoint(3.0);
+        mb->ReInitializeCrossover(true);
+        for (int32_t muted : {0, 1}) {
+            mb->BandMute(muted).Set(true);
+            mb->BandMute(1 - muted).Set(false);
+            mb->ReInitializeCrossover(true);
+            const std::vector<float> y = RunThrough(*mb, Impulse(16384));
+            EXPECT_NEAR(MagnitudeDb(y, 1000.0, 48000.0), -6.0206, 0.02) << type << " muted " << muted;
+        }
+    }
+}
+
+TEST(KRatioMB, NoHeapCallPerBlock) {
+    for (int32_t type : {KAudioPluginMB::kAnalog, KAudioPluginMB::kLinearPhase, KAudioPluginMB::kHybrid}) {
+        auto mb = Made(48000.0, type);
+        testsupport::ModuleBlockBuffers b(2, kStride, kBlock);
+        b.Fill(0, [](int32_t t) { return std::sin(0.01f * t); });
+        for (int32_t i = 0; i < 20; ++i) mb->ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
+        testsupport::AllocationCounter counter;
+        for (int32_t i = 0; i < 20; ++i) mb->ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
+        EXPECT_EQ(counter.Allocations(), 0u) << type;
+        // A moving split redesigns the crossover at the start of each block.
+        testsupport::AllocationCounter moving;
+        for (int32_t i = 0; i < 6; ++i) {
+            testsupport::SetParameterValue(mb->CrossoverPoint(0), i % 2 == 0 ? 2.5 : 2.4);
+            ASSERT_TRUE(mb->IsRebuildRequested());
+            mb->ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
+        }
+        EXPECT_EQ(moving.Allocations(), 0u) << type;
+    }
+}
+
+TEST(KRatioMB, BypassAllPassKeepsEachChannelsOwnState) {
+    auto mb = Made(48000.0, KAudioPluginMB::kAnalog);
+    auto fresh = Made(48000.0, KAudioPluginMB::kAnalog);
+    std::vector<float> a(256), c(256);
+    for (int32_t i = 0; i < 256; ++i) {
+        a[static_cast<std::size_t>(i)] = i == 0 ? 1.0f : 0.0f;
+        c[static_cast<std::size_t>(i)] = std::sin(0.1f * i);
+    }
+    std::vector<float> reference = c;
+    fresh->ProcessBypassedChannel(reference.data(), 256, 1);
+    // Channel 0 runs first with another signal; channel 1 must not hear it.
+    mb->ProcessBypassedChannel(a.data(), 256, 0);
+    mb->ProcessBypassedChannel(c.data(), 256, 1);
+    for (int32_t i = 0; i < 256; ++i)
+        ASSERT_EQ(c[static_cast<std::size_t>(i)], reference[static_cast<std::size_t>(i)]) << i;
+    // And the path is an all-pass, not a copy.
+    std::vector<float> copy(256);
+    for (int32_t i = 0; i < 256; ++i) copy[static_cast<std::size_t>(i)] = std::sin(0.1f * i);
+    EXPECT_NE(c, copy);
+}
+
+TEST(KRatioMB, LinkedBandsFollowAChangeOnce) {
+    KRatioMB mb;
+    mb.Initialize();
+    auto row = [&](int32_t band) {
+        for (int32_t r = 0; r < mb.GetHostRowCount(); ++r) {
+            const std::string name = mb.GetHostParameterName(r, true).ToUtf8();
+            if (name.rfind("Band " + std::to_string(band) + " ", 0) == 0 && name.find("Ratio") != std::string::npos)
+                return r;
+        }
+        return -1;
+    };
+    ASSERT_GE(row(2), 0);
+    const double before = mb.GetHostRow(row(4))->GetParameter().GetNormalizedValue();
+    // The editor sets the value, then reports it.
+    auto edit = [&](double x) {
+        mb.GetHostRow(row(2))->GetParameter().SetNormalizedValue(x);
+        mb.SetParameterValue(row(2), x);
+    };
+    edit(0.25);
+    EXPECT_NE(mb.GetHostRow(row(1))->GetParameter().GetNormalizedValue(), 0.25);  // "Link" off
+    mb.Link() = true;
+    edit(0.3);
+    for (int32_t band : {1, 2, 3})
+        EXPECT_DOUBLE_EQ(mb.GetHostRow(row(band))->GetParameter().GetNormalizedValue(), 0.3) << band;
+    // Band 4 is not active.
+    EXPECT_DOUBLE_EQ(mb.GetHostRow(row(4))->GetParameter().GetNormalizedValue(), before);
+}
