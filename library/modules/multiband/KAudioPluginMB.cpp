@@ -1,4 +1,5 @@
 #include "modules/multiband/KAudioPluginMB.h"
+#include "modules/multiband/MultibandKeywords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +10,6 @@
 #include "plugin/values/base/KValueCurves.h"
 
 namespace {
-
-const char* const kTypeNames[KAudioPluginMB::kCrossoverTypes] = {
-    "Analog",   "Analog LP", "Linear-phase",    "Hybrid", "Level",      "Panorama",   "Mid/Side",
-    "Parallel", "Spectrum",  "Tonal/Transient", "Serial", "Reserved 2", "Reserved 3", "Reserved 4"};
-const char* const kSlopeNames[KAudioPluginMB::kCrossoverSlopes] = {"6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct",
-                                                                   "48dB/oct",  "72dB/oct",  "96dB/oct", "120dB/oct"};
 
 // clang-format off
 constexpr double kDefaultPoints[5][5] = {
@@ -65,8 +60,8 @@ void KValueTimeSquareRoot::InverseCurveBlockF(float* values, int32_t count) cons
 
 KAudioPluginMB::KAudioPluginMB(const KPluginConstruction& construction)
     : KAudioPlugin(construction),
-      crossoverType_(kTypeNames, kCrossoverTypes),
-      crossoverSlope_(kSlopeNames, kCrossoverSlopes) {
+      crossoverType_(kCrossoverModeWords, kCrossoverTypes),
+      crossoverSlope_(kCrossoverSlopeWords, kCrossoverSlopes) {
     // Bands keep their side chain: a band of side-chain modules needs it.
     options_.passSidechainToChildren = true;
     midiMasks_.fill(0xFFFFFFFFu);

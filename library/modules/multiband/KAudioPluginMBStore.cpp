@@ -8,16 +8,9 @@
 #include "dsp/support/StoreAttributes.h"
 #include "io/xml/KXmlName.h"
 #include "modules/multiband/KAudioPluginMB.h"
+#include "modules/multiband/MultibandKeywords.h"
 
 namespace {
-
-const char* const kTypeKeywords[KAudioPluginMB::kCrossoverTypes] = {
-    "Analog",   "Analog LP", "Linear-phase",    "Hybrid", "Level",      "Panorama",   "Mid/Side",
-    "Parallel", "Spectrum",  "Tonal/Transient", "Serial", "Reserved 2", "Reserved 3", "Reserved 4"};
-const char* const kSlopeKeywords[KAudioPluginMB::kCrossoverSlopes] = {
-    "6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct", "48dB/oct", "72dB/oct", "96dB/oct", "120dB/oct"};
-constexpr KKeywordTable<KAudioPluginMB::kCrossoverTypes> kTypes(kTypeKeywords);
-constexpr KKeywordTable<KAudioPluginMB::kCrossoverSlopes> kSlopes(kSlopeKeywords);
 
 KXmlName Key(const char* text) { return KXmlName(KString::FromLatin1(text)); }
 
@@ -86,7 +79,7 @@ void KAudioPluginMB::Store(KXmlNode& node, const KStoreContext& context) {
     } rebuild{*this, !writing};
     KGuardedVoid("KAudioPluginMB::Store", [&] {
         if (GetParent() == nullptr) TopContext().loadWarnings.Clear();
-        StoreListText(node, context, "CrossoverMode", crossoverSlope_, kSlopes, 3);
+        StoreListText(node, context, "CrossoverMode", crossoverSlope_, CrossoverSlopeKeywords(), 3);
         const KXmlName typeKey = Key("CrossoverType");
         if (writing || node.HasAttribute(typeKey)) {
             if (!writing && node.GetAttribute().GetString().ToUtf8() == "Disabled") {
@@ -94,7 +87,7 @@ void KAudioPluginMB::Store(KXmlNode& node, const KStoreContext& context) {
                 v.SetText(KString("Parallel"));
                 node.SetAttribute(typeKey, v);
             }
-            StoreListText(node, context, "CrossoverType", crossoverType_, kTypes, 0);
+            StoreListText(node, context, "CrossoverType", crossoverType_, CrossoverModeKeywords(), 0);
         } else {
             uint8_t linear = 0, fixedQ = 0, disabled = 0, level = 0;
             kstore::Flag(node, context, Key("LinearPhaseCrossover"), linear, false);

@@ -1,6 +1,6 @@
 // The crossover's keyword tables: lookups without regard to case, exact
 // otherwise.
-#include "plugin/multiband/MultibandKeywords.h"
+#include "modules/multiband/MultibandKeywords.h"
 
 #include <gtest/gtest.h>
 
