@@ -251,6 +251,8 @@ TEST_F(SideChain, FirstBlockAndLargestRedesignMakeNoHeapCalls) {
     KEqShapeProcessor& eq = filter.Eq();
     for (int32_t b = 0; b < eq.BandPointCount(); ++b) {
         KEqBand& band = eq.Band(b);
+        band.on = 1;
+        band.mute = 0;
         band.type = 0;
         band.x = 2.0;
         band.y = 12.0;

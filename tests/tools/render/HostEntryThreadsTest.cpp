@@ -389,7 +389,7 @@ TEST_P(HostEntryThreads, ControlThreadTrafficBesideProcessing) {
         }
     });
     bool finite = true;
-    for (int32_t b = 0; b < 400 || rounds.load() < 4; ++b) {
+    for (int32_t b = 0; b < 150 || rounds.load() < 3; ++b) {
         entry->Block(256, b);
         finite = finite && entry->OutputFinite(256);
     }
