@@ -237,6 +237,10 @@ private:
     std::vector<QueuedEvent> outputEvents_;  // room for kOutputEventCapacity from construction
     // Only the processing thread touches it; room for kHeldMidiCapacity from construction.
     std::vector<std::array<uint8_t, 4>> heldMidi_;
+    // A bypass point that met the parameter lock busy (a save reads the
+    // bypass under it): 0 or 1, set at the next block that has the lock.
+    static constexpr int8_t kNoHeldBypass = -1;
+    int8_t heldBypass_ = kNoHeldBypass;
     std::vector<PendingValue> pendingHostValues_;
     KCriticalSectionLock pendingHostValuesLock_;
     bool isProcessing_ = false;

@@ -163,6 +163,13 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
     // start, before this block's controller points.
     for (const std::array<uint8_t, 4>& message : heldMidi_) plugin->ScheduleMIDIEvent(0, message.data());
     heldMidi_.clear();
+    if (heldBypass_ != kNoHeldBypass) {
+        TryHold parameters(plugin->ParameterLock());
+        if (parameters.Held()) {
+            plugin->SetBypass(heldBypass_ == 1);
+            heldBypass_ = kNoHeldBypass;
+        }
+    }
 
     if (IParameterChanges* changes = data.inputParameterChanges) {
         const int32_t queues = changes->getParameterCount();
@@ -238,7 +245,15 @@ void KAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
             const auto program = static_cast<uint8_t>(std::clamp(scaled, 0.0, kProgramCount - 1.0));
             plugin.MIDIProcessor().ProcessProgramChange(0, Transport().position, 0, program);
         } else if (id == kBypassId) {
-            plugin.SetBypass(value > 0.5);
+            // A save reads the bypass under the parameter lock: it is set
+            // under it, or kept for the next block that can have it.
+            TryHold parameters(plugin.ParameterLock());
+            if (parameters.Held()) {
+                plugin.SetBypass(value > 0.5);
+                heldBypass_ = kNoHeldBypass;
+            } else {
+                heldBypass_ = value > 0.5 ? 1 : 0;
+            }
         } else if (id >= kMidiControllerBase) {
             uint8_t message[4];
             if (ControllerMessage(id, value, message)) plugin.ScheduleMIDIEvent(offset, message);
