@@ -20,6 +20,10 @@ if [ ${#only[@]} -gt 0 ]; then
     # Of the signal-processing tests only the EQ owner lock crosses threads.
     bash scripts/build.sh tsan test_dsp
     "build/tsan/tests/test_dsp" --gtest_brief=1 --gtest_filter='KEqOwnerLock.*'
+    # The product's two libraries, loaded as hosts load them, with a
+    # processing thread beside a thread that sets, saves and loads.
+    bash scripts/build.sh tsan test_tools_render
+    "build/tsan/tools/render/test_tools_render" --gtest_brief=1 --gtest_filter='Entries/HostEntryThreads.*'
   fi
 else
   bash scripts/build.sh "$variant"

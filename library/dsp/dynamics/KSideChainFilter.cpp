@@ -116,7 +116,10 @@ void KSideChainFilter::SetupPrefilters(double rate) {
     DesignQuadratureNetwork(allPass_, rate);
     eq_.sampleRate = rate;
     for (int32_t b = 0; b < eq_.BandPointCount(); ++b) eq_.Band(b).SnapSmoothed();
-    eqChanged_ = true;
+    // The EQ is designed here, into records made here: the first block
+    // finds it ready, and a later design in a block makes no record.
+    eq_.ReserveSections();
+    eqChanged_ = !eq_.Redesign();
     SetupBandLimits(rate);
 }
 
@@ -145,6 +148,7 @@ void KSideChainFilter::ResetChannel(ChannelState& s) {
     std::memset(s.lowPass, 0, sizeof s.lowPass);
     std::memset(s.highPass, 0, sizeof s.highPass);
     if (!s.eq) s.eq = std::make_unique<KEqShapeProcessor::ChannelState>();
+    eq_.ReserveChannelState(*s.eq);
     s.eq->Silence();
     std::memset(s.prefilter, 0, sizeof s.prefilter);
     std::memset(s.weighting, 0, sizeof s.weighting);

@@ -91,6 +91,28 @@ void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
     }
 }
 
+int32_t KEqShapeProcessor::MostSections() const { return std::max(BandPointCount(), bandCount) * kMostBandSections; }
+
+void KEqShapeProcessor::ReserveSections() {
+    const auto most = static_cast<std::size_t>(MostSections());
+    lock_.Lock(true, true, false);
+    struct Unlock {
+        KCriticalSectionLock& l;
+        ~Unlock() { l.Unlock(true); }
+    } unlock{lock_};
+    sections.reserve(most);
+    spareSections_.reserve(most);
+    while (sections.size() + spareSections_.size() < most) spareSections_.push_back(std::make_unique<KEqSection>());
+}
+
+void KEqShapeProcessor::ReserveChannelState(ChannelState& state) const {
+    // Beyond the inline room the array grows to the power of two above its
+    // count whenever its capacity is less: the room is that power for the most.
+    int32_t room = 1;
+    while (room <= MostSections()) room <<= 1;
+    if (state.sections.Capacity() < room) state.sections.Resize(room);
+}
+
 bool KEqShapeProcessor::Redesign() {
     if (sampleRate < 1.0) return true;
     if (!DesignSections()) return false;
@@ -129,8 +151,9 @@ void KEqShapeProcessor::FitSectionStates(ChannelState& state) const {
     if (count != old) {
         for (int32_t i = old; i < count; ++i) states.Add(SectionState{});
         if (count < old) {
-            for (int32_t i = count; i < old; ++i) std::memset(states[i].s, 0, sizeof(SectionState));
-            states.Truncate(count);
+            // From the end and without shrinking: the room stays for the
+            // next larger design, and a block never frees it.
+            for (int32_t i = old - 1; i >= count; --i) states.RemoveAt(i, false, false);
         }
     }
 }

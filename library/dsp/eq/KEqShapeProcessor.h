@@ -111,6 +111,19 @@ public:
     // false is returned.
     virtual bool Redesign();
 
+    // The most sections one band designs: a peak or shelf with all its
+    // harmonic copies (a pass type at its highest order, listened to, has
+    // fewer).
+    static constexpr int32_t kMostBandSections = KEqBand::kHarmonicItems + 1;
+    // Off the audio thread (set-up): section records for the most every
+    // band can design, so that a design, which may run inside a block,
+    // takes records made here instead of making them.
+    void ReserveSections();
+    // Off the audio thread: room in one channel's filter memories for as
+    // many sections, so that a block that follows a larger design never
+    // grows them.
+    void ReserveChannelState(ChannelState& state) const;
+
     // Appends the sections of one band at count and advances count.
     void DesignBandSections(KEqBand& band, SectionList& list, int32_t& count, float depth);
 
@@ -204,9 +217,11 @@ public:
 
 private:
     void FitSectionStates(ChannelState& state) const;
+    int32_t MostSections() const;
     void ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n);
     // Sizes list to length; records it gives up wait in spareSections_ for
-    // the next design (designs run on the audio thread).
+    // the next design (designs run on the audio thread), which takes them
+    // before it makes any.
     void EnsureSections(SectionList& list, int32_t length);
     bool DesignSections();
     SectionList spareSections_;

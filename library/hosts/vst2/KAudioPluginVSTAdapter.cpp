@@ -7,6 +7,8 @@
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 
+#include <algorithm>
+
 namespace {
 
 // Hosts up to this version cannot route more than two channels to an input bus.
@@ -31,6 +33,9 @@ KAudioPluginVSTAdapter::KAudioPluginVSTAdapter(vst2::audioMasterCallback host, s
         KAudioPlugin& p = *GetPlugin();
         reader_ = std::make_unique<KHostParameterReader>(p);
         SetNumParams(p.GetHostParameterCount());
+        parkedCount_ = std::max(p.GetHostParameterCount(), 0);
+        parked_ = std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(parkedCount_));
+        for (int32_t i = 0; i < parkedCount_; ++i) parked_[static_cast<std::size_t>(i)].store(kNotParked);
         const int32_t hostVersion = GetMasterVersion();
 
         // The host's product string; a host that fills the whole buffer still

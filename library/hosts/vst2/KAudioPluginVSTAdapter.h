@@ -15,6 +15,7 @@
 #include "platform/vst2/Vst2EffectBase.h"
 #include "plugin/host/KAudioPluginInterface.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -100,8 +101,19 @@ private:
     void BuildChannelNames(bool inputs);
     bool PinProperties(int32_t index, vst2::VstPinProperties* pin, bool inputs);
     void SendOutgoingMidi();
+    // Keeps a value the host set while the parameters were held; the next
+    // block, or the next value that finds them free, applies it.
+    void Park(int32_t index, double value);
+    // Applies the parked values (the caller holds the parameter lock, or
+    // the block).
+    void ApplyParkedValues();
 
     std::unique_ptr<KHostParameterReader> reader_;
+    // One slot per host parameter, from construction; kNotParked: none.
+    static constexpr float kNotParked = __builtin_nanf("");
+    std::unique_ptr<std::atomic<float>[]> parked_;
+    int32_t parkedCount_ = 0;
+    std::atomic<bool> anyParked_{false};
     KMemoryStream chunk_;
     KVst2MidiQueue incoming_;
     KVst2MidiQueue outgoing_;

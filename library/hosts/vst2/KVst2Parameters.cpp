@@ -13,6 +13,7 @@
 #include "plugin/state/KHostChunk.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // A change the host sets between blocks: no sample position within the block.
@@ -26,8 +27,38 @@ void KAudioPluginVSTAdapter::SetParameter(int32_t index, float value) {
         // NaN is no position at all: it becomes 0 like any value below the range.
         double v = static_cast<double>(value);
         v = v >= 0.0 ? std::min(v, 1.0) : 0.0;
+        // Hosts set values from their audio threads as well as from their
+        // editors, and a new audio thread is not known as one yet: a value
+        // that meets a set-up or load holding the parameters is parked for
+        // the next block instead of making the caller wait.
+        KCriticalSectionLock& lock = plugin->ParameterLock();
+        if (!lock.Lock(false)) {
+            Park(index, v);
+            return;
+        }
+        struct Release {
+            KCriticalSectionLock& lock;
+            ~Release() { lock.Unlock(); }
+        } release{lock};
+        // Values parked before this one are older: they go first.
+        ApplyParkedValues();
         plugin->ScheduleParameterChange(kNoSampleOffset, index, v);
     });
+}
+
+void KAudioPluginVSTAdapter::Park(int32_t index, double value) {
+    if (index < 0 || index >= parkedCount_) return;
+    parked_[static_cast<std::size_t>(index)].store(static_cast<float>(value), std::memory_order_relaxed);
+    anyParked_.store(true, std::memory_order_release);
+}
+
+void KAudioPluginVSTAdapter::ApplyParkedValues() {
+    if (!anyParked_.exchange(false, std::memory_order_acq_rel)) return;
+    KAudioPlugin* plugin = GetPlugin();
+    for (int32_t i = 0; i < parkedCount_; ++i) {
+        const float v = parked_[static_cast<std::size_t>(i)].exchange(kNotParked, std::memory_order_acq_rel);
+        if (!std::isnan(v)) plugin->ScheduleParameterChange(kNoSampleOffset, i, static_cast<double>(v));
+    }
 }
 
 float KAudioPluginVSTAdapter::GetParameter(int32_t index) {
@@ -67,6 +98,9 @@ int32_t KAudioPluginVSTAdapter::GetChunk(void** data, bool) {
     *data = nullptr;
     return KGuarded("KAudioPluginVSTAdapter::getChunk", 0, [&] {
         chunk_.Free();
+        // The values are read under the parameter lock, which every change
+        // the host schedules takes while it writes them.
+        KLockGuard parameters(GetPlugin()->ParameterLock());
         if (!SavePluginSettings(*GetPlugin(), chunk_)) return 0;
         const std::int64_t size = chunk_.GetSize();
         if (size <= 0 || size > INT32_MAX) return 0;

@@ -2,6 +2,7 @@
 // the host's transport, the MIDI queued since the last block, the channel
 // tables and the MIDI the plug-in produced; processEvents; outgoing MIDI.
 #include "core/errors/KGuard.h"
+#include "hosts/shared/KHostBlockHold.h"
 #include "hosts/vst2/KAudioPluginVSTAdapter.h"
 #include "hosts/vst2/KVst2ChannelMap.h"
 #include "hosts/vst2/KVst2Transport.h"
@@ -24,6 +25,14 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
     K_GUARD_BEGIN
     KAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return;
+    KHostBlockHold hold(*plugin);
+    if (!hold.Held()) {
+        // The MIDI stays queued and the parked values stay parked, for the
+        // first block that runs.
+        PassHostChannels(inputs, hostInputTotal_, outputs, hostOutputTotal_, frames);
+        return;
+    }
+    ApplyParkedValues();
     const bool offline = IsOfflineLevel();
     SetOfflineAndApply(offline);
     FillPlaybackInfo(Transport(), GetTimeInfo(kVst2TimeInfoRequest), offline);

@@ -2,6 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/text/KStringFormatter.h"
+#include "platform/system/PlatformThreadLocal.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ namespace {
 }
 
 // The bound of the innermost KInflateLimitScope; kNoLimit outside of one.
-thread_local std::int64_t tScopedLimit = KCompressionStream::kNoLimit;
+VEXHOLT_THREAD_LOCAL std::int64_t tScopedLimit = KCompressionStream::kNoLimit;
 
 }  // namespace
 

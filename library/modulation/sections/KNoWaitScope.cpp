@@ -1,8 +1,9 @@
 #include "modulation/sections/KNoWaitScope.h"
+#include "platform/system/PlatformThreadLocal.h"
 
 namespace {
-thread_local int32_t tNoWaitDepth = 0;
-thread_local int32_t tNoWaitMisses = 0;
+VEXHOLT_THREAD_LOCAL int32_t tNoWaitDepth = 0;
+VEXHOLT_THREAD_LOCAL int32_t tNoWaitMisses = 0;
 }  // namespace
 
 KNoWaitScope::KNoWaitScope() : missesAtStart_(tNoWaitMisses) { ++tNoWaitDepth; }

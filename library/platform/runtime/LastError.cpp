@@ -1,11 +1,12 @@
 #include "platform/runtime/LastError.h"
+#include "platform/system/PlatformThreadLocal.h"
 
 #include <string.h>
 #include <cerrno>
 
 namespace platform {
 namespace {
-thread_local int tLastError = 0;
+VEXHOLT_THREAD_LOCAL int tLastError = 0;
 }
 
 int GetLastErrorCode() { return tLastError; }

@@ -1,4 +1,5 @@
 #include "platform/system/PlatformThread.h"
+#include "platform/system/PlatformThreadLocal.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -9,7 +10,7 @@ namespace platform {
 
 namespace {
 std::atomic<uint64_t> gNextThreadId{1};
-thread_local uint64_t tThreadId = 0;
+VEXHOLT_THREAD_LOCAL uint64_t tThreadId = 0;
 
 long SystemThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
 

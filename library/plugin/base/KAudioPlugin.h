@@ -360,6 +360,16 @@ public:
     int32_t TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
         return midiQueue_.Empty() ? count : DeliverDueMIDIEvents(count, limitByAutomation);
     }
+    // The host adapter's hold of one whole block, taken before it hands the
+    // block its parameter points, bypass and MIDI and reads the channel
+    // layout, so that none of these meets a set-up or a load half done. The
+    // calling thread is marked as one that runs audio first (a host may give
+    // every block a new thread), so what the adapter calls only tries locks
+    // too; both block locks are tried, never waited for. False: a set-up or
+    // load holds the plug-in, nothing is held, and the adapter passes its
+    // host's buffers through without reading the plug-in's layout.
+    bool TryEnterHostBlock();
+    void LeaveHostBlock();
     // Queues an incoming event at a host sample offset (processing samples:
     // offset x factor + half the up-filter delay).
     void ScheduleMIDIEvent(int32_t offset, const uint8_t* message);
@@ -521,6 +531,9 @@ private:
     void ProcessFrame(float** inputs, float** outputs, int32_t count);
     // The dry input into the output (lock busy).
     void PassThrough(float** inputs, float** outputs, int32_t count);
+    // Under the block locks: a sleeping plug-in whose input stays silent
+    // writes silence and keeps time; false when the block must run.
+    bool ProcessAsleepIfSilent(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
     KAutomationTiming GetAutomationTiming() const override;
     bool SleepPermitted() const;
     // True when no used channel of the buses holds a sample above 1e-8

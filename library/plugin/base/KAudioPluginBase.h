@@ -268,20 +268,22 @@ public:
     // --- locks -----------------------------------------------------------------
     KLock& ProcessingLock() { return *processingLock_; }
     KLock& StateLock() { return *stateLock_; }
-    // The audio block's two shared holds: the processing lock only tried
-    // (false: busy, nothing is held), then the state lock waited for;
-    // LeaveBlockLocks releases both. The same calls as through the two
-    // locks, made directly on critical sections (the usual kind), so that
-    // every nested plug-in's block takes them in line.
+    // The audio block's two shared holds, both only tried: false when
+    // either is busy, and then nothing is held; LeaveBlockLocks releases
+    // both. The same calls as through the two locks, made directly on
+    // critical sections (the usual kind), so that every nested plug-in's
+    // block takes them in line.
     bool EnterBlockLocks() {
         if (processingSection_ != nullptr) {
             if (!processingSection_->Lock(false, false, false)) return false;
-            stateSection_->Lock(true, false, false);
-            return true;
+            if (stateSection_->Lock(false, false, false)) return true;
+            processingSection_->Unlock(false);
+            return false;
         }
         if (!processingLock_->Lock(false, false, false)) return false;
-        stateLock_->Lock(true, false, false);
-        return true;
+        if (stateLock_->Lock(false, false, false)) return true;
+        processingLock_->Unlock(false);
+        return false;
     }
     void LeaveBlockLocks() {
         if (processingSection_ != nullptr) {

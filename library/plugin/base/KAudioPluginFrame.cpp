@@ -8,6 +8,7 @@
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/system/MillisecondClock.h"
+#include "platform/system/PlatformThreadLocal.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockFrameLimits.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -32,7 +34,7 @@ struct BlockThreadState {
     uint32_t clock = 0;
     bool clockRead = false;
 };
-thread_local BlockThreadState tBlock;
+VEXHOLT_THREAD_LOCAL BlockThreadState tBlock;
 
 // The record of the calling thread. The compiler takes a thread-local's
 // address for a value it may compute again at will, and did so after every
@@ -149,37 +151,37 @@ bool KAudioPlugin::SleepPermitted() const {
            (options_.sleepAllowedAsChild || parent_ == nullptr);
 }
 
+bool KAudioPlugin::TryEnterHostBlock() {
+    MarkAudioThread();
+    return EnterBlockLocks();
+}
+
+void KAudioPlugin::LeaveHostBlock() { LeaveBlockLocks(); }
+
+bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_t count,
+                                         const KTransportInfo& transport) {
+    if (!asleep_ || !midiQueue_.Empty() || !BusesSilent(inputs, inputBuses_, count)) return false;
+    const int32_t slots = std::max(channelStride_, usedHostChannels_);
+    for (int32_t b = 0; b < outputBuses_; ++b) {
+        for (int32_t c = 0; c < slots; ++c) {
+            if (float* out = outputs[b * channelStride_ + c]) KVec::Zero(out, count);
+        }
+    }
+    // Asleep, the plug-in still keeps time: its multiparameters glide, ramp
+    // and meter on, and its arpeggiator steps.
+    ApplyTransport(transport);
+    previousBlockLength_ = count;
+    const int32_t processing = count * std::max(factorInUse_, 1);
+    PrepareBlockSizes(processing);
+    ProcessAsleep(processing);
+    return true;
+}
+
 void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
     outputPeaks_.Clear();
     if (count <= 0) return;
-    const bool maySleep = SleepPermitted();
-    if (maySleep && asleep_ && midiQueue_.Empty()) {
-        if (BusesSilent(inputs, inputBuses_, count)) {
-            const int32_t slots = std::max(channelStride_, usedHostChannels_);
-            for (int32_t b = 0; b < outputBuses_; ++b) {
-                for (int32_t c = 0; c < slots; ++c) {
-                    if (float* out = outputs[b * channelStride_ + c]) KVec::Zero(out, count);
-                }
-            }
-            // Asleep, the plug-in still keeps time: its multiparameters
-            // glide, ramp and meter on, and its arpeggiator steps.
-            if (ProcessingLock().Lock(false, false, false)) {
-                ApplyTransport(transport);
-                previousBlockLength_ = count;
-                const int32_t processing = count * std::max(factorInUse_, 1);
-                PrepareBlockSizes(processing);
-                ProcessAsleep(processing);
-                ProcessingLock().Unlock(false);
-            }
-            RecheckLatency(count);
-            return;
-        }
-    }
-    if (asleep_) {
-        asleep_ = false;
-        sleepCountdown_ = SleepCountdownSamples();
-        sleepPhase_ = false;
-    }
+    // The sleep state and the layout are the set-up's and a load's: they are
+    // read only under the block locks, which those hold while they change them.
     if (!EnterBlockLocks()) {
         if (outputs == nullptr || outputs[0] == nullptr) return;
         PassThrough(inputs, outputs, count);
@@ -187,13 +189,27 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         // Both shared holds end with the block, however it ends: a foreign
         // exception travels on to the interface, the locks stay usable.
         struct Holds {
+            explicit Holds(KAudioPlugin& owner) : plugin(owner) {}
+            Holds(const Holds&) = delete;
+            Holds& operator=(const Holds&) = delete;
             KAudioPlugin& plugin;
             ~Holds() {
                 plugin.frameClockSet_ = false;
                 plugin.LeaveBlockLocks();
             }
         };
-        Holds holds{*this};
+        std::optional<Holds> holds(std::in_place, *this);
+        const bool maySleep = SleepPermitted();
+        if (maySleep && ProcessAsleepIfSilent(inputs, outputs, count, transport)) {
+            holds.reset();
+            RecheckLatency(count);
+            return;
+        }
+        if (asleep_) {
+            asleep_ = false;
+            sleepCountdown_ = SleepCountdownSamples();
+            sleepPhase_ = false;
+        }
         BlockScope scope;
         // Nested blocks run on the thread the outermost one has marked.
         if (scope.Outermost()) MarkAudioThread();

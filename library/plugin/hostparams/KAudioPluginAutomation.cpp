@@ -6,6 +6,7 @@
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "platform/system/MillisecondClock.h"
+#include "platform/system/PlatformThreadLocal.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/parameters/base/KParameter.h"
@@ -82,7 +83,7 @@ void KAudioPluginBase::SendAllAutomation() {
 }
 
 namespace {
-thread_local bool tRunsAudio = false;
+VEXHOLT_THREAD_LOCAL bool tRunsAudio = false;
 }  // namespace
 
 void KAudioPluginBase::MarkAudioThread() { tRunsAudio = true; }

@@ -8,6 +8,7 @@
 
 #include "dsp/dynamics/KSideChainFilter.h"
 #include "dsp/eq/KEqShapeProcessor.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -233,6 +234,35 @@ TEST_F(SideChain, EqRunsItsOnBand) {
     float peak = 0.0f;
     for (int32_t i = n / 2; i < n; ++i) peak = std::max(peak, std::fabs(y[static_cast<size_t>(i)]));
     EXPECT_NEAR(peak, 0.1 * std::pow(10.0, 12.0 / 20.0), 0.01);
+}
+
+// The set-up designs the EQ and makes the records and filter memories of the
+// largest design: the first block, and a block whose band changes ask for
+// every band at its most sections, make no heap call.
+TEST_F(SideChain, FirstBlockAndLargestRedesignMakeNoHeapCalls) {
+    filter.eqEnabled = true;
+    std::vector<float> y(256, 0.25f);
+    const auto heapCalls = [&] {
+        testsupport::AllocationCounter counter;
+        filter.Process(state, y.data(), y.data(), 256, 1);
+        return counter.Allocations() + counter.Frees();
+    };
+    EXPECT_EQ(heapCalls(), 0u);
+    KEqShapeProcessor& eq = filter.Eq();
+    for (int32_t b = 0; b < eq.BandPointCount(); ++b) {
+        KEqBand& band = eq.Band(b);
+        band.on = 1;
+        band.mute = 0;
+        band.type = 0;
+        band.x = 2.0;
+        band.y = 12.0;
+        band.harmonicsDepth = 0.9;
+        band.harmonicsSemitones = 0.5;
+        band.SnapSmoothed();
+    }
+    eq.MarkSettingsChanged();
+    EXPECT_EQ(heapCalls(), 0u);
+    EXPECT_EQ(eq.sectionCount, eq.BandPointCount() * KEqShapeProcessor::kMostBandSections);
 }
 
 // Several channels at once against each channel alone, bit for bit, with the

@@ -14,6 +14,7 @@ using namespace vst3;
 
 KAudioPluginVST3Adapter::KAudioPluginVST3Adapter(std::unique_ptr<KAudioPlugin> plugin, KModule* module) {
     outputEvents_.reserve(kOutputEventCapacity);
+    heldMidi_.reserve(kHeldMidiCapacity);
     AttachPlugin(std::move(plugin), KString("VST3"), module);
     if (GetPlugin() != nullptr) reader_ = std::make_unique<KHostParameterReader>(*GetPlugin());
     SizeChannelTables();
@@ -127,6 +128,9 @@ tresult KAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
     KGuardedVoid("KAudioPluginVST3Adapter::setupProcessing", [&] {
         SetOffline(setup.processMode == kOffline);
+        // The set-up prepares for the largest block the host announced, so
+        // that no such block makes the audio thread grow a buffer.
+        if (setup.maxSamplesPerBlock > 0) GetPlugin()->SetRequestedBlockSize(setup.maxSamplesPerBlock);
         if (setup.sampleRate > 100.0) {
             SetSampleRate(setup.sampleRate);
             RunSetup(false);

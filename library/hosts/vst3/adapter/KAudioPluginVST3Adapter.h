@@ -24,7 +24,9 @@
 #include "platform/vst3/Vst3Ptr.h"
 #include "platform/vst3/Vst3Units.h"
 #include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/state/KHostChunk.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -59,6 +61,12 @@ public:
     // are dropped (a host that never takes them cannot fill memory).
     static constexpr int32_t kOutputEventCapacity = 1024;
     static constexpr int32_t kStateReadChunk = 4096;
+    // The longest state stream setState reads: what a host chunk may
+    // inflate to, since no stored form is larger than its tree.
+    static constexpr std::int64_t kMaxStateBytes = kHostChunkInflateCap;
+    // MIDI kept from blocks that met the plug-in held by a set-up or load,
+    // for the first block that runs; more is dropped.
+    static constexpr int32_t kHeldMidiCapacity = 1024;
 
     // Attaches the plug-in (its Initialize runs) with the host type "VST3";
     // with a module, holds a reference on it for the instance's life. The
@@ -213,6 +221,10 @@ private:
     bool WithReentryFlag(Body&& body);
     void DeliverOutputEvents(vst3::IEventList& list);
     void ClearPendingHostValues();
+    // A block that met the plug-in held: its MIDI events and MIDI controller
+    // points are kept, its input is passed through on the host's buffers.
+    void HoldMidi(vst3::ProcessData& data);
+    void PassHostBuffers(const vst3::ProcessData& data);
     bool PluginHasInputs() const;
 
     std::atomic<uint32_t> refCount_{1};
@@ -223,6 +235,12 @@ private:
     vst3::Vst3Ptr<vst3::IComponentHandler> componentHandler_;
     KCriticalSectionLock outputEventsLock_;
     std::vector<QueuedEvent> outputEvents_;  // room for kOutputEventCapacity from construction
+    // Only the processing thread touches it; room for kHeldMidiCapacity from construction.
+    std::vector<std::array<uint8_t, 4>> heldMidi_;
+    // A bypass point that met the parameter lock busy (a save reads the
+    // bypass under it): 0 or 1, set at the next block that has the lock.
+    static constexpr int8_t kNoHeldBypass = -1;
+    int8_t heldBypass_ = kNoHeldBypass;
     std::vector<PendingValue> pendingHostValues_;
     KCriticalSectionLock pendingHostValuesLock_;
     bool isProcessing_ = false;

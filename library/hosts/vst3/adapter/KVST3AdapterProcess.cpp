@@ -5,11 +5,13 @@
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "hosts/shared/KEchoGuard.h"
+#include "hosts/shared/KHostBlockHold.h"
 #include "hosts/shared/KPlaybackFill.h"
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
 #include "plugin/base/KAudioPlugin.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace vst3;
@@ -68,7 +70,76 @@ bool ToMessage(const Event& e, uint8_t message[4]) {
     }
 }
 
+// The message of a MIDI controller parameter's value; false beyond channel
+// 16, where no message fits the status byte.
+bool ControllerMessage(ParamID id, double value, uint8_t message[4]) {
+    const uint32_t k = id - KAudioPluginVST3Adapter::kMidiControllerBase;
+    const uint32_t channel = k / KAudioPluginVST3Adapter::kControllersPerChannel;
+    const uint32_t controller = k % KAudioPluginVST3Adapter::kControllersPerChannel;
+    if (channel > 15) return false;
+    message[0] = 0;
+    message[1] = 0;
+    message[2] = 0;
+    message[3] = 1;
+    if (controller == kAfterTouch) {
+        message[0] = static_cast<uint8_t>(0xD0 + channel);
+        message[1] = Scale127(value);
+    } else if (controller == kPitchBend) {
+        const long e = std::lrint(Clamp01(value) * 16383.0);
+        message[0] = static_cast<uint8_t>(0xE0 + channel);
+        message[1] = static_cast<uint8_t>(e & 0x7F);
+        message[2] = static_cast<uint8_t>((e >> 7) & 0x7F);
+    } else {
+        message[0] = static_cast<uint8_t>(0xB0 + channel);
+        message[1] = static_cast<uint8_t>(controller);
+        message[2] = Scale127(value);
+    }
+    return true;
+}
+
 }  // namespace
+
+void KAudioPluginVST3Adapter::HoldMidi(ProcessData& data) {
+    const auto keep = [this](const uint8_t message[4]) {
+        if (heldMidi_.size() >= static_cast<std::size_t>(kHeldMidiCapacity)) return;
+        heldMidi_.push_back({message[0], message[1], message[2], message[3]});
+    };
+    if (IParameterChanges* changes = data.inputParameterChanges) {
+        const int32_t queues = changes->getParameterCount();
+        for (int32_t q = 0; q < queues; ++q) {
+            IParamValueQueue* queue = changes->getParameterData(q);
+            if (queue == nullptr) continue;
+            const ParamID id = queue->getParameterId();
+            if (id < kMidiControllerBase || id == kProgramChangeId || id == kBypassId) continue;
+            const int32_t points = queue->getPointCount();
+            for (int32_t p = 0; p < points; ++p) {
+                int32_t offset = 0;
+                ParamValue value = 0.0;
+                uint8_t message[4];
+                if (queue->getPoint(p, offset, value) == kResultOk && ControllerMessage(id, value, message))
+                    keep(message);
+            }
+        }
+    }
+    if (IEventList* events = data.inputEvents) {
+        const int32_t n = events->getEventCount();
+        for (int32_t i = 0; i < n; ++i) {
+            Event e{};
+            uint8_t message[4] = {};
+            if (events->getEvent(i, e) == kResultOk && ToMessage(e, message)) keep(message);
+        }
+    }
+}
+
+void KAudioPluginVST3Adapter::PassHostBuffers(const ProcessData& data) {
+    for (int32_t b = 0; b < data.numOutputs && data.outputs != nullptr; ++b) {
+        const AudioBusBuffers& out = data.outputs[b];
+        const AudioBusBuffers* in = b < data.numInputs && data.inputs != nullptr ? &data.inputs[b] : nullptr;
+        if (out.channelBuffers32 == nullptr) continue;
+        PassHostChannels(in != nullptr ? in->channelBuffers32 : nullptr, in != nullptr ? in->numChannels : 0,
+                         out.channelBuffers32, out.numChannels, data.numSamples);
+    }
+}
 
 tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
     K_GUARD_BEGIN
@@ -79,6 +150,26 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
     // before a state save): the values take effect and the controller reads
     // them from then on; nothing else of such a call has a place in time.
     const bool flush = count <= 0;
+    // Everything below, the points included, runs under the block's hold.
+    KHostBlockHold hold(*plugin);
+    if (!hold.Held()) {
+        // A set-up or load has the plug-in: its values are the load's, the
+        // MIDI waits for the first block that runs, the input goes out.
+        HoldMidi(data);
+        if (!flush) PassHostBuffers(data);
+        return kResultOk;
+    }
+    // What came while the plug-in was held plays first, at the block's
+    // start, before this block's controller points.
+    for (const std::array<uint8_t, 4>& message : heldMidi_) plugin->ScheduleMIDIEvent(0, message.data());
+    heldMidi_.clear();
+    if (heldBypass_ != kNoHeldBypass) {
+        TryHold parameters(plugin->ParameterLock());
+        if (parameters.Held()) {
+            plugin->SetBypass(heldBypass_ == 1);
+            heldBypass_ = kNoHeldBypass;
+        }
+    }
 
     if (IParameterChanges* changes = data.inputParameterChanges) {
         const int32_t queues = changes->getParameterCount();
@@ -154,28 +245,18 @@ void KAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
             const auto program = static_cast<uint8_t>(std::clamp(scaled, 0.0, kProgramCount - 1.0));
             plugin.MIDIProcessor().ProcessProgramChange(0, Transport().position, 0, program);
         } else if (id == kBypassId) {
-            plugin.SetBypass(value > 0.5);
-        } else if (id >= kMidiControllerBase) {
-            const uint32_t k = id - kMidiControllerBase;
-            const uint32_t channel = k / kControllersPerChannel;
-            const uint32_t controller = k % kControllersPerChannel;
-            // Beyond channel 16 no message fits the status byte.
-            if (channel > 15) return;
-            uint8_t message[4] = {0, 0, 0, 1};
-            if (controller == kAfterTouch) {
-                message[0] = static_cast<uint8_t>(0xD0 + channel);
-                message[1] = Scale127(value);
-            } else if (controller == kPitchBend) {
-                const long e = std::lrint(Clamp01(value) * 16383.0);
-                message[0] = static_cast<uint8_t>(0xE0 + channel);
-                message[1] = static_cast<uint8_t>(e & 0x7F);
-                message[2] = static_cast<uint8_t>((e >> 7) & 0x7F);
+            // A save reads the bypass under the parameter lock: it is set
+            // under it, or kept for the next block that can have it.
+            TryHold parameters(plugin.ParameterLock());
+            if (parameters.Held()) {
+                plugin.SetBypass(value > 0.5);
+                heldBypass_ = kNoHeldBypass;
             } else {
-                message[0] = static_cast<uint8_t>(0xB0 + channel);
-                message[1] = static_cast<uint8_t>(controller);
-                message[2] = Scale127(value);
+                heldBypass_ = value > 0.5 ? 1 : 0;
             }
-            plugin.ScheduleMIDIEvent(offset, message);
+        } else if (id >= kMidiControllerBase) {
+            uint8_t message[4];
+            if (ControllerMessage(id, value, message)) plugin.ScheduleMIDIEvent(offset, message);
         } else {
             // The host's echo of automation the plug-in is sending.
             if (KEchoGuard::IsHostEcho(plugin.AutomationSuppression())) return;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -46,7 +47,38 @@ private:
     std::size_t position_ = 0;
 };
 
+// A stream that never ends, like a device given as a state file.
+class EndlessStream final : public render::HostObject<IBStream> {
+public:
+    tresult queryInterface(const TUID iid, void** obj) override {
+        if (Offer<IBStream>(iid, this, obj)) return kResultOk;
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    tresult read(void* buffer, int32_t numBytes, int32_t* numBytesRead) override {
+        std::fill_n(static_cast<uint8_t*>(buffer), numBytes, uint8_t{' '});
+        total += numBytes;
+        if (numBytesRead != nullptr) *numBytesRead = numBytes;
+        return kResultOk;
+    }
+    tresult write(void*, int32_t, int32_t*) override { return kResultFalse; }
+    tresult seek(int64_t, int32_t, int64_t*) override { return kResultFalse; }
+    tresult tell(int64_t*) override { return kResultFalse; }
+
+    int64_t total = 0;
+};
+
 }  // namespace
+
+TEST(Vst3Lifecycle, AStateStreamLongerThanAnyStateIsRefusedAndTheStateStays) {
+    AdapterFixture f;
+    f.Start();
+    f.Plugin().ValueAt(1).SetNormalizedValue(0.625);
+    auto endless = Vst3Ptr<EndlessStream>::Adopt(new EndlessStream);
+    EXPECT_EQ(f.Adapter().setState(endless.Get()), kResultFalse);
+    EXPECT_LE(endless->total, KAudioPluginVST3Adapter::kMaxStateBytes + KAudioPluginVST3Adapter::kStateReadChunk);
+    EXPECT_EQ(f.Plugin().ValueAt(1).GetNormalizedValue(), 0.625);
+}
 
 TEST(Vst3Lifecycle, InterfaceQueries) {
     AdapterFixture f;

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 using namespace vst3;
 using vst3test::AdapterFixture;
@@ -311,4 +315,54 @@ TEST(Vst3Process, ChannelTablesTakeOnlyWhatThePluginHasRoomFor) {
     data.inputs = nullptr;
     data.outputs = nullptr;
     EXPECT_EQ(f.Adapter().process(data), kResultOk);
+}
+
+// MIDI controller points of every block while another thread loads the state
+// back to back: each value reaches the plug-in once, in order, whether its
+// block ran or met the plug-in held by a load.
+TEST(Vst3Process, MidiAcrossLoadsIsNeitherLostNorRepeated) {
+    // A general-purpose controller: no 14-bit pair, no meaning of its own.
+    static constexpr int8_t kController = 80;
+    struct Recorder : KMIDIProcessorBase {
+        bool ProcessMIDIController(int32_t, double, uint8_t, int8_t controller, double value) override {
+            // The processor maps 1..127 onto 0..1.
+            if (controller == kController) values.push_back(static_cast<int32_t>(std::lrint(value * 126.0)) + 1);
+            return true;
+        }
+        std::vector<int32_t> values;
+    };
+    AdapterFixture f(PluginShape{3, 1, 1, true, false});
+    f.Start();
+    Recorder recorder;
+    recorder.values.reserve(4096);
+    f.Plugin().MIDIProcessor().AddChild(recorder);
+    auto saved = Vst3Ptr<render::MemoryStream>::Adopt(new render::MemoryStream);
+    ASSERT_EQ(f.Adapter().getState(saved.Get()), kResultOk);
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> loads{0};
+    std::thread loader([&] {
+        while (!stop.load()) {
+            auto stream = Vst3Ptr<render::MemoryStream>::Adopt(new render::MemoryStream(saved->Bytes()));
+            if (f.Adapter().setState(stream.Get()) == kResultOk) loads.fetch_add(1);
+        }
+    });
+    auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
+    std::vector<int32_t> sent;
+    // Blocks at about the pace of a host's (32 frames take 0.67 ms at 48 kHz),
+    // so that what a load holds back stays within what the adapter keeps.
+    for (int32_t b = 0; b < 2000; ++b) {
+        changes->Clear();
+        const int32_t value = 1 + b % 127;
+        AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kMidiControllerBase + kController, 0, value / 127.0);
+        sent.push_back(value);
+        EXPECT_EQ(f.Block(32, changes.Get(), nullptr), kResultOk);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    stop.store(true);
+    loader.join();
+    // A last block for what the final load held back.
+    ASSERT_EQ(f.Block(32, nullptr, nullptr), kResultOk);
+    f.Plugin().MIDIProcessor().RemoveChild(recorder);
+    EXPECT_EQ(recorder.values, sent);
+    EXPECT_GT(loads.load(), 2);
 }

@@ -1,0 +1,30 @@
+#pragma once
+// An adapter's hold of one host block (KAudioPlugin::TryEnterHostBlock): taken
+// on entry to the host's process call, before any parameter point, bypass,
+// MIDI event or channel layout is touched, and released when the call ends.
+// Not held: a set-up or load has the plug-in, and the block passes the host's
+// own buffers through.
+#include "plugin/base/KAudioPlugin.h"
+
+class KHostBlockHold {
+public:
+    explicit KHostBlockHold(KAudioPlugin& plugin) : plugin_(plugin), held_(plugin.TryEnterHostBlock()) {}
+    ~KHostBlockHold() {
+        if (held_) plugin_.LeaveHostBlock();
+    }
+    KHostBlockHold(const KHostBlockHold&) = delete;
+    KHostBlockHold& operator=(const KHostBlockHold&) = delete;
+
+    bool Held() const { return held_; }
+
+private:
+    KAudioPlugin& plugin_;
+    bool held_;
+};
+
+// Copies input channel c to output channel c where both exist and silences
+// the other outputs: what a held block gives the host, from the host's own
+// tables only. Either table may hold null entries; in and out may be the same
+// buffer.
+void PassHostChannels(const float* const* inputs, int32_t inputCount, float* const* outputs, int32_t outputCount,
+                      int32_t frames);
