@@ -3,6 +3,7 @@
 #include "core/errors/KException.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/masks/KAlphaMask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,4 +182,55 @@ void KDrawer::FillRectangleGradientMirrored(const KRect& r, const KColor& a, con
     const int32_t m = (r.left + r.right) / 2;
     FillRectangleGradient(KRect{r.left, r.top, m, r.bottom}, a, b, direction, mode);
     FillRectangleGradient(KRect{m + 1, r.top, r.right, r.bottom}, b, a, direction, mode);
+}
+
+namespace {
+// The rectangle a fitted picture takes, or empty when there is no room.
+KRect FitRect(const KRect& rect, const KRect& source, uint8_t fit, KSize natural) {
+    if (natural.width < 0 || natural.height < 0)
+        natural = KSize{static_cast<int32_t>(source.Width()), static_cast<int32_t>(source.Height())};
+    const auto W = static_cast<int32_t>(rect.Width()), H = static_cast<int32_t>(rect.Height());
+    if (W <= 1 || H <= 1 || natural.width <= 1 || natural.height <= 1) return KRect::Empty();
+    int32_t w = natural.width, h = natural.height;
+    if (w > W || h > H) {
+        const double scale = std::min(static_cast<double>(W) / w, static_cast<double>(H) / h);
+        w = std::max(1, static_cast<int32_t>(w * scale));
+        h = std::max(1, static_cast<int32_t>(h * scale));
+    }
+    if (fit & 4) w = W;
+    if (fit & 32) h = H;
+    const int32_t left = (fit & 1) ? rect.left : (fit & 2) ? rect.right - w + 1 : rect.left + (W - w) / 2;
+    const int32_t top = (fit & 8) ? rect.top : (fit & 16) ? rect.bottom - h + 1 : rect.top + (H - h) / 2;
+    return KRect{left, top, left + w - 1, top + h - 1};
+}
+}  // namespace
+
+void KDrawer::DrawBitmapFitted(KRect& out, const KRect& rect, KAlphaMask* mask, const KRect& source, uint8_t fit,
+                               const KColor& colour, KDrawMode mode, KSize natural) {
+    out = KRect::Empty();
+    if (mask == nullptr || mask->Coverage() == nullptr) return;
+    out = FitRect(rect, source, fit, natural);
+    if (out.IsEmpty()) return;
+    if (out.Width() == source.Width() && out.Height() == source.Height()) {
+        KRect dest = out;
+        AlphaMask(dest, mask, KPoint{source.left, source.top}, colour, mode);
+        return;
+    }
+    // The coloured copy is the mask's own cache; drawing reads it only.
+    auto& coloured = const_cast<KBitmap&>(mask->GetColoredBitmap(colour));
+    StretchBlt(out, &coloured, source, 255, mode);
+}
+
+void KDrawer::DrawImageFitted(KRect& out, const KRect& rect, KBitmap* bitmap, const KRect& source, uint8_t fit,
+                              uint8_t alpha, KDrawMode mode, KSize natural) {
+    out = KRect::Empty();
+    if (bitmap == nullptr || bitmap->IsEmpty()) return;
+    out = FitRect(rect, source, fit, natural);
+    if (out.IsEmpty()) return;
+    if (out.Width() == source.Width() && out.Height() == source.Height()) {
+        KRect dest = out;
+        BitBlt(dest, bitmap, KPoint{source.left, source.top}, alpha, mode);
+        return;
+    }
+    StretchBlt(out, bitmap, source, alpha, mode);
 }
