@@ -78,8 +78,8 @@ public:
     }
     void AlignedTextOut(KFont*, const KRect& rect, const KString& text, uint8_t flags, const KColor& colour,
                         KDrawMode mode) override {
-        Add("AlignedTextOut " + R(rect) + " " + text.ToUtf8() + " f" + std::to_string(flags) + " " + C(colour) +
-            " " + M(mode));
+        Add("AlignedTextOut " + R(rect) + " " + text.ToUtf8() + " f" + std::to_string(flags) + " " + C(colour) + " " +
+            M(mode));
     }
     void LineTo(const KPoint& p, const KPen&) override { Add("LineTo " + P(p)); }
     void Line(const KPoint& a, const KPoint& b, const KPen&) override { Add("Line " + P(a) + " " + P(b)); }

@@ -18,20 +18,40 @@ void KColorPair::ScaleAlpha(float factor) {
 }
 
 const char* DrawModeName(KDrawMode mode) {
-    static const char* const kNames[kDrawModeCount] = {
-        "None",     "AlphaBlend", "Combine",  "Modulate",    "Screen",      "ModulateScreen",    "ScreenModulate",
-        "Color",    "ColorWithSaturation",    "ColorMulSaturation",         "CopyS",             "CopyV",
-        "Copy",     "Overlay",    "Invert",   "Add",         "Subtract",    "Average",           "Min",
-        "Max",      "Lighten",    "Darken",   "Difference",  "IncContrast", "DecContrast",       "LightenByContrast",
-        "DarkenByContrast"};
+    static const char* const kNames[kDrawModeCount] = {"None",
+                                                       "AlphaBlend",
+                                                       "Combine",
+                                                       "Modulate",
+                                                       "Screen",
+                                                       "ModulateScreen",
+                                                       "ScreenModulate",
+                                                       "Color",
+                                                       "ColorWithSaturation",
+                                                       "ColorMulSaturation",
+                                                       "CopyS",
+                                                       "CopyV",
+                                                       "Copy",
+                                                       "Overlay",
+                                                       "Invert",
+                                                       "Add",
+                                                       "Subtract",
+                                                       "Average",
+                                                       "Min",
+                                                       "Max",
+                                                       "Lighten",
+                                                       "Darken",
+                                                       "Difference",
+                                                       "IncContrast",
+                                                       "DecContrast",
+                                                       "LightenByContrast",
+                                                       "DarkenByContrast"};
     const auto index = static_cast<int32_t>(mode);
     return index >= 0 && index < kDrawModeCount ? kNames[index] : "";
 }
 
-void KDrawer::StretchBlt(const KRectF& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
-                         KDrawMode mode) {
-    StretchBlt(KRect{RoundEdge(dest.left), RoundEdge(dest.top), RoundEdge(dest.right), RoundEdge(dest.bottom)},
-               source, sourceRect, alpha, mode);
+void KDrawer::StretchBlt(const KRectF& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha, KDrawMode mode) {
+    StretchBlt(KRect{RoundEdge(dest.left), RoundEdge(dest.top), RoundEdge(dest.right), RoundEdge(dest.bottom)}, source,
+               sourceRect, alpha, mode);
 }
 
 void KDrawer::AlphaMask(const KRect& dest, KAlphaMask* mask, KPoint maskPosition, KColor colour, KDrawMode mode) {
@@ -130,8 +150,8 @@ void KOffsetDrawer::StretchBltV(const KRect& dest, KBitmap* source, const KRect&
     target_.StretchBltV(Shift(dest), source, sourceRect, alpha, mode);
 }
 
-void KOffsetDrawer::RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle,
-                               uint8_t alpha, KDrawMode mode) {
+void KOffsetDrawer::RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle, uint8_t alpha,
+                               KDrawMode mode) {
     target_.RotatedBlt(Shift(dest), source, sourceRect, angle, alpha, mode);
 }
 
@@ -165,8 +185,8 @@ void KOffsetDrawer::FillRectangle(const KRect& rect, const KColor& colour, KDraw
     target_.FillRectangle(Shift(rect), colour, mode);
 }
 
-void KOffsetDrawer::FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to,
-                                          int32_t direction, KDrawMode mode) {
+void KOffsetDrawer::FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to, int32_t direction,
+                                          KDrawMode mode) {
     target_.FillRectangleGradient(Shift(rect), from, to, direction, mode);
 }
 
@@ -214,8 +234,8 @@ void KOffsetDrawer::PaintHorizontalPolyLine(const KArray<KPointF>& points, const
     target_.PaintHorizontalPolyLine(points, pen, Shift(origin));
 }
 
-void KOffsetDrawer::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours,
-                                         KDrawMode mode, const KPoint& origin) {
+void KOffsetDrawer::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+                                         const KPoint& origin) {
     target_.PaintHorizontalGraph(points, baseline, colours, mode, Shift(origin));
 }
 

@@ -100,8 +100,8 @@ public:
     // Stretched vertically, repeated horizontally.
     virtual void StretchBltV(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
                              KDrawMode mode) = 0;
-    virtual void RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle,
-                            uint8_t alpha, KDrawMode mode) = 0;
+    virtual void RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle, uint8_t alpha,
+                            KDrawMode mode) = 0;
     virtual void StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom,
                                double angleTo, uint8_t alpha, KDrawMode mode) = 0;
     // Lays the text out in rect and paints each glyph's mask; nothing when the
@@ -131,8 +131,8 @@ public:
     virtual void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
                              const KPoint& origin) = 0;
     virtual void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) = 0;
-    virtual void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours,
-                                      KDrawMode mode, const KPoint& origin) = 0;
+    virtual void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+                                      const KPoint& origin) = 0;
     virtual void PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower,
                                               const KColor& colour, KDrawMode mode, const KPoint& origin) = 0;
     virtual void SetPixel(const KPoint& point, const KColor& colour) = 0;
@@ -142,8 +142,8 @@ public:
 
     // ---- helpers (non-virtual)
     void StretchBltCentered(KPoint centre, KBitmap* bitmap, KSize size, uint8_t alpha, KDrawMode mode);
-    void DrawBitmapFitWidth(const KRect& rect, KBitmap* bitmap, int32_t bottomRows, const KColor* fill,
-                            uint8_t alpha, KDrawMode mode);
+    void DrawBitmapFitWidth(const KRect& rect, KBitmap* bitmap, int32_t bottomRows, const KColor* fill, uint8_t alpha,
+                            KDrawMode mode);
     // Throws "Invalid bitmap layout flags specified for processing." for a
     // low byte above 3 without bit 2.
     void DrawBitmapLayout(const KRect& dest, KBitmap* bitmap, const KRect& source, int32_t layout, uint8_t alpha,
@@ -154,8 +154,7 @@ public:
                              KDrawMode mode, double scale);
     void FillRectangleGradientLines(const KRect& rect, const KColor& a, const KColor& b, int32_t direction,
                                     KDrawMode mode);
-    void FillRectangleGradientKind(const KRect& rect, const KColor& a, const KColor& b, int32_t kind,
-                                   KDrawMode mode);
+    void FillRectangleGradientKind(const KRect& rect, const KColor& a, const KColor& b, int32_t kind, KDrawMode mode);
     void FillRectangleGradientMirrored(const KRect& rect, const KColor& a, const KColor& b, int32_t direction,
                                        KDrawMode mode);
     // A mask or bitmap at its natural size (negative: the source's), shrunk
@@ -175,8 +174,8 @@ public:
     // The text with the drawer's origin offset added to rect (the caller's
     // rectangle keeps the shifted value) and, for fonts of more than 10 pixels
     // line height, a one-pixel shadow by the text shadow strength. Guarded.
-    void AlignedTextOutWithShadow(KFont* font, KRect& rect, const KString& text, uint8_t flags,
-                                  const KColor& colour, KDrawMode mode);
+    void AlignedTextOutWithShadow(KFont* font, KRect& rect, const KString& text, uint8_t flags, const KColor& colour,
+                                  KDrawMode mode);
 
     // ---- data of the base
     // The drawer the offset drawer forwards to (not owned).
@@ -234,11 +233,9 @@ public:
     void SetPaintState(uint8_t state) override { target_.SetPaintState(state); }
     KRect GetClipRect() const override;
     void SetClipRect(const KRect& rect) override;
-    void PatBlt(const KRect& dest, KBitmap* pattern, const KRect& patternRect, uint8_t alpha,
-                KDrawMode mode) override;
+    void PatBlt(const KRect& dest, KBitmap* pattern, const KRect& patternRect, uint8_t alpha, KDrawMode mode) override;
     void BitBlt(KRect& dest, KBitmap* source, KPoint sourcePosition, uint8_t alpha, KDrawMode mode) override;
-    void AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour,
-                   KDrawMode mode) override;
+    void AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour, KDrawMode mode) override;
     void StretchBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
                     KDrawMode mode) override;
     using KDrawer::AlphaMask;
@@ -250,8 +247,8 @@ public:
                      KDrawMode mode) override;
     void RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle, uint8_t alpha,
                     KDrawMode mode) override;
-    void StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom,
-                       double angleTo, uint8_t alpha, KDrawMode mode) override;
+    void StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom, double angleTo,
+                       uint8_t alpha, KDrawMode mode) override;
     // Forwards the rectangle as given: the helper added the origin already.
     void AlignedTextOut(KFont* font, const KRect& rect, const KString& text, uint8_t flags, const KColor& colour,
                         KDrawMode mode) override;
@@ -272,8 +269,7 @@ public:
     void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) override;
     void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) override;
     void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
-    void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode,
-                     const KPoint& origin) override;
+    void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode, const KPoint& origin) override;
     void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
                      const KPoint& origin) override;
     void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;

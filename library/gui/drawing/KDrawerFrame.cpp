@@ -23,8 +23,7 @@ void KDrawer::PaintFrameBarsH(const KFrameBox& b, int32_t a, bool top, bool bott
     const int32_t u = b.borderWidth;
     if (top) FillRectangle(KRect{b.left + a, b.top, b.right - a, b.top + u - 1}, b.borderColour, Mode(b.borderMode));
     if (bottom)
-        FillRectangle(KRect{b.left + a, b.bottom - u + 1, b.right - a, b.bottom}, b.borderColour,
-                      Mode(b.borderMode));
+        FillRectangle(KRect{b.left + a, b.bottom - u + 1, b.right - a, b.bottom}, b.borderColour, Mode(b.borderMode));
 }
 
 void KDrawer::PaintFrame(const KFrameBox& b) {
@@ -46,13 +45,13 @@ void KDrawer::PaintFrame(const KFrameBox& b) {
     };
     auto bars = [&](int32_t kind) {
         switch (kind) {
-            case 3: PaintFrameBarsV(b, u, true, false); break;
-            case 4: PaintFrameBarsV(b, u, false, true); break;
-            case 5: PaintFrameBarsV(b, u, true, true); break;
-            case 6: PaintFrameBarsH(b, u, true, false); break;
-            case 7: PaintFrameBarsH(b, u, false, true); break;
-            case 8: PaintFrameBarsH(b, u, true, true); break;
-            default: break;
+        case 3: PaintFrameBarsV(b, u, true, false); break;
+        case 4: PaintFrameBarsV(b, u, false, true); break;
+        case 5: PaintFrameBarsV(b, u, true, true); break;
+        case 6: PaintFrameBarsH(b, u, true, false); break;
+        case 7: PaintFrameBarsH(b, u, false, true); break;
+        case 8: PaintFrameBarsH(b, u, true, true); break;
+        default: break;
         }
     };
 
@@ -72,8 +71,8 @@ void KDrawer::PaintFrame(const KFrameBox& b) {
     }
     if (K == 9 && u < c) {
         if (u <= 1) {
-            KArray<KPoint> octagon = Points({{L, T + c}, {L, Bm - c}, {L + c, Bm}, {R - c, Bm}, {R, Bm - c},
-                                             {R, T + c}, {R - c, T}, {L + c, T}});
+            KArray<KPoint> octagon = Points(
+                {{L, T + c}, {L, Bm - c}, {L + c, Bm}, {R - c, Bm}, {R, Bm - c}, {R, T + c}, {R - c, T}, {L + c, T}});
             if (fill) FillPolygon(octagon, fillColour, fillMode, KPoint{0, 0});
             if (border) {
                 octagon.Add(octagon[0]);
@@ -95,10 +94,10 @@ void KDrawer::PaintFrame(const KFrameBox& b) {
                             borderMode, KPoint{0, 0});
                 FillPolygon(Points({{L, Bm - c - 1}, {L + u, Bm - c - 1}, {L + c + 1, Bm - u}, {L + c + 1, Bm}}),
                             borderColour, borderMode, KPoint{0, 0});
-                FillPolygon(Points({{R, Bm - c - 1}, {R - u, Bm - c - 1}, {R - c, Bm - u}, {R - c, Bm}}),
-                            borderColour, borderMode, KPoint{0, 0});
-                FillPolygon(Points({{R, T + c}, {R - u, T + c}, {R - c, T + u}, {R - c, T}}), borderColour,
+                FillPolygon(Points({{R, Bm - c - 1}, {R - u, Bm - c - 1}, {R - c, Bm - u}, {R - c, Bm}}), borderColour,
                             borderMode, KPoint{0, 0});
+                FillPolygon(Points({{R, T + c}, {R - u, T + c}, {R - c, T + u}, {R - c, T}}), borderColour, borderMode,
+                            KPoint{0, 0});
                 PaintFrameBarsV(b, c + 1, true, true);
                 PaintFrameBarsH(b, c + 1, true, true);
             }
@@ -114,34 +113,34 @@ void KDrawer::PaintFrame(const KFrameBox& b) {
     plainFill();
     if (!border) return;
     switch (K) {
-        case 2: {
-            KDrawerClipScope scope(*this, KRect{L, T, L + u - 1, T + u - 1}, true);
-            if (!scope.IsEmpty()) FillCircle(KPoint{L + u, T + u}, u, borderColour, borderMode);
-            scope.Set(KRect{L, Bm - u + 1, L + u - 1, Bm}, true);
-            if (!scope.IsEmpty()) FillCircle(KPoint{L + u, Bm - u}, u, borderColour, borderMode);
-            scope.Set(KRect{R - u + 1, Bm - u + 1, R, Bm}, true);
-            if (!scope.IsEmpty()) FillCircle(KPoint{R - u, Bm - u}, u, borderColour, borderMode);
-            scope.Set(KRect{R - u + 1, T, R, T + u - 1}, true);
-            if (!scope.IsEmpty()) FillCircle(KPoint{R - u, T + u}, u, borderColour, borderMode);
-            scope.Restore();
-            PaintFrameBarsV(b, u, true, true);
-            PaintFrameBarsH(b, u, true, true);
-            break;
+    case 2: {
+        KDrawerClipScope scope(*this, KRect{L, T, L + u - 1, T + u - 1}, true);
+        if (!scope.IsEmpty()) FillCircle(KPoint{L + u, T + u}, u, borderColour, borderMode);
+        scope.Set(KRect{L, Bm - u + 1, L + u - 1, Bm}, true);
+        if (!scope.IsEmpty()) FillCircle(KPoint{L + u, Bm - u}, u, borderColour, borderMode);
+        scope.Set(KRect{R - u + 1, Bm - u + 1, R, Bm}, true);
+        if (!scope.IsEmpty()) FillCircle(KPoint{R - u, Bm - u}, u, borderColour, borderMode);
+        scope.Set(KRect{R - u + 1, T, R, T + u - 1}, true);
+        if (!scope.IsEmpty()) FillCircle(KPoint{R - u, T + u}, u, borderColour, borderMode);
+        scope.Restore();
+        PaintFrameBarsV(b, u, true, true);
+        PaintFrameBarsH(b, u, true, true);
+        break;
+    }
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8: bars(K); break;
+    case 10:
+        for (int32_t k = 0; k < u; ++k) {
+            const int32_t x1 = std::min(L + u - 1 - k, R - u + k), x2 = std::max(L + u - 1 - k, R - u + k);
+            FillRectangle(KRect{x1, T + k, x2, T + k}, borderColour, borderMode);
+            FillRectangle(KRect{x1, Bm - k, x2, Bm - k}, borderColour, borderMode);
         }
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8: bars(K); break;
-        case 10:
-            for (int32_t k = 0; k < u; ++k) {
-                const int32_t x1 = std::min(L + u - 1 - k, R - u + k), x2 = std::max(L + u - 1 - k, R - u + k);
-                FillRectangle(KRect{x1, T + k, x2, T + k}, borderColour, borderMode);
-                FillRectangle(KRect{x1, Bm - k, x2, Bm - k}, borderColour, borderMode);
-            }
-            PaintFrameBarsV(b, u, true, true);
-            break;
-        default: break;  // 9 with u >= c: the fill only
+        PaintFrameBarsV(b, u, true, true);
+        break;
+    default: break;  // 9 with u >= c: the fill only
     }
 }

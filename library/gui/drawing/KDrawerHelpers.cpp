@@ -28,8 +28,7 @@ void KDrawer::DrawBitmapFitWidth(const KRect& r, KBitmap* bitmap, int32_t n, con
     StretchBlt(KRect{r.left, r.top, r.right, y}, bitmap, KRect{0, 0, w - 1, bottomRow}, alpha, mode);
     if (r.right < r.left || r.bottom <= y) return;
     if (n > 0) {
-        StretchBlt(KRect{r.left, y + 1, r.right, r.bottom}, bitmap, KRect{0, bottomRow + 1, w - 1, h - 1}, alpha,
-                   mode);
+        StretchBlt(KRect{r.left, y + 1, r.right, r.bottom}, bitmap, KRect{0, bottomRow + 1, w - 1, h - 1}, alpha, mode);
     } else if (fill != nullptr && fill->Alpha() != 0) {
         KColor c = *fill;
         c.SetAlpha(static_cast<uint8_t>(((uint32_t{c.Alpha()} + 1) * alpha) >> 8));
@@ -37,23 +36,22 @@ void KDrawer::DrawBitmapFitWidth(const KRect& r, KBitmap* bitmap, int32_t n, con
     }
 }
 
-void KDrawer::DrawBitmapLayout(const KRect& dest, KBitmap* bitmap, const KRect& source, int32_t layout,
-                               uint8_t alpha, KDrawMode mode) {
+void KDrawer::DrawBitmapLayout(const KRect& dest, KBitmap* bitmap, const KRect& source, int32_t layout, uint8_t alpha,
+                               KDrawMode mode) {
     if (bitmap == nullptr || bitmap->Width() <= 0 || bitmap->Height() <= 0) return;
     const auto low = static_cast<uint8_t>(layout);
     if (low & 4) return;
     switch (low) {
-        case kLayoutStretch: StretchBlt(dest, bitmap, source, alpha, mode); break;
-        case kLayoutHPattern: StretchBltV(dest, bitmap, source, alpha, mode); break;
-        case kLayoutVPattern: StretchBltH(dest, bitmap, source, alpha, mode); break;
-        case kLayoutPattern: PatBlt(dest, bitmap, source, alpha, mode); break;
-        default: throw KException(KString("Invalid bitmap layout flags specified for processing."));
+    case kLayoutStretch: StretchBlt(dest, bitmap, source, alpha, mode); break;
+    case kLayoutHPattern: StretchBltV(dest, bitmap, source, alpha, mode); break;
+    case kLayoutVPattern: StretchBltH(dest, bitmap, source, alpha, mode); break;
+    case kLayoutPattern: PatBlt(dest, bitmap, source, alpha, mode); break;
+    default: throw KException(KString("Invalid bitmap layout flags specified for processing."));
     }
 }
 
-double KDrawer::StretchBltBorders(const KRect& D, KBitmap* bitmap, const KRect& S, KSize corner,
-                                  int32_t centreLayout, int32_t edgeLayoutH, int32_t edgeLayoutV, uint8_t alpha,
-                                  KDrawMode mode, double s) {
+double KDrawer::StretchBltBorders(const KRect& D, KBitmap* bitmap, const KRect& S, KSize corner, int32_t centreLayout,
+                                  int32_t edgeLayoutH, int32_t edgeLayoutV, uint8_t alpha, KDrawMode mode, double s) {
     if (bitmap == nullptr) return 1.0;
     const int32_t W = bitmap->Width(), H = bitmap->Height();
     if (W <= 0 || H <= 0) return 1.0;
@@ -147,29 +145,29 @@ void KDrawer::FillRectangleGradientLines(const KRect& rect, const KColor& a, con
 void KDrawer::FillRectangleGradientKind(const KRect& r, const KColor& a, const KColor& b, int32_t kind,
                                         KDrawMode mode) {
     switch (kind) {
-        case 0: FillRectangleGradient(r, a, b, 2, mode); break;
-        case 1: FillRectangleGradient(r, b, a, 2, mode); break;
-        case 4: FillRectangleGradient(r, a, b, 1, mode); break;
-        case 5: FillRectangleGradient(r, b, a, 1, mode); break;
-        case 2:
-        case 3: {
-            const int32_t m = (r.top + r.bottom) / 2;
-            const KColor& first = kind == 2 ? a : b;
-            const KColor& second = kind == 2 ? b : a;
-            FillRectangleGradient(KRect{r.left, r.top, r.right, m}, first, second, 2, mode);
-            FillRectangleGradient(KRect{r.left, m + 1, r.right, r.bottom}, second, first, 2, mode);
-            break;
-        }
-        case 6:
-        case 7: {
-            const int32_t m = (r.left + r.right) / 2;
-            const KColor& first = kind == 6 ? a : b;
-            const KColor& second = kind == 6 ? b : a;
-            FillRectangleGradient(KRect{r.left, r.top, m, r.bottom}, first, second, 1, mode);
-            FillRectangleGradient(KRect{m + 1, r.top, r.right, r.bottom}, second, first, 1, mode);
-            break;
-        }
-        default: break;
+    case 0: FillRectangleGradient(r, a, b, 2, mode); break;
+    case 1: FillRectangleGradient(r, b, a, 2, mode); break;
+    case 4: FillRectangleGradient(r, a, b, 1, mode); break;
+    case 5: FillRectangleGradient(r, b, a, 1, mode); break;
+    case 2:
+    case 3: {
+        const int32_t m = (r.top + r.bottom) / 2;
+        const KColor& first = kind == 2 ? a : b;
+        const KColor& second = kind == 2 ? b : a;
+        FillRectangleGradient(KRect{r.left, r.top, r.right, m}, first, second, 2, mode);
+        FillRectangleGradient(KRect{r.left, m + 1, r.right, r.bottom}, second, first, 2, mode);
+        break;
+    }
+    case 6:
+    case 7: {
+        const int32_t m = (r.left + r.right) / 2;
+        const KColor& first = kind == 6 ? a : b;
+        const KColor& second = kind == 6 ? b : a;
+        FillRectangleGradient(KRect{r.left, r.top, m, r.bottom}, first, second, 1, mode);
+        FillRectangleGradient(KRect{m + 1, r.top, r.right, r.bottom}, second, first, 1, mode);
+        break;
+    }
+    default: break;
     }
 }
 

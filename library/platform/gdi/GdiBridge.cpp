@@ -86,8 +86,7 @@ uint32_t GetLastGdiError() { return tLastError; }
 int32_t GdiLiveObjectCount() { return gObjects.load(); }
 int32_t GdiLiveContextCount() { return gContexts.load(); }
 
-GdiObject* CreateDibSection(int32_t width, int32_t height, int32_t bitsPerPixel, const uint32_t* palette,
-                            void** bits) {
+GdiObject* CreateDibSection(int32_t width, int32_t height, int32_t bitsPerPixel, const uint32_t* palette, void** bits) {
     if (bits) *bits = nullptr;
     if (width <= 0 || height <= 0 || (bitsPerPixel != 32 && bitsPerPixel != 8) ||
         int64_t{width} * height > kMaxPixels) {

@@ -24,8 +24,7 @@ inline constexpr uint32_t kSrcCopy = 0x00CC0020;
 // latter with palette, 256 entries 0xAARRGGBB stored B, G, R, reserved);
 // bits receives its memory. Null (bits null) for a size of 0 or less, an
 // unsupported depth or too many pixels.
-GdiObject* CreateDibSection(int32_t width, int32_t height, int32_t bitsPerPixel, const uint32_t* palette,
-                            void** bits);
+GdiObject* CreateDibSection(int32_t width, int32_t height, int32_t bitsPerPixel, const uint32_t* palette, void** bits);
 bool DeleteObject(GdiObject* object);
 // Width, height and the bytes per row the object reports.
 bool GetObjectSize(const GdiObject* object, int32_t& width, int32_t& height, int32_t& stride);

@@ -18,8 +18,8 @@ TEST(KDrawerHelpers, NinePatchCallOrder) {
     RecordingDrawer drawer;
     KBitmap bitmap(KSize{12, 12});
     // Unscaled corners: edges, then the corners by BitBlt, side edges, centre.
-    const double scale = drawer.StretchBltBorders(KRect{0, 0, 29, 19}, &bitmap, KRect{0, 0, 11, 11}, KSize{4, 4},
-                                                  0, 0, 0, 255, KDrawMode::AlphaBlend, 1.0);
+    const double scale = drawer.StretchBltBorders(KRect{0, 0, 29, 19}, &bitmap, KRect{0, 0, 11, 11}, KSize{4, 4}, 0, 0,
+                                                  0, 255, KDrawMode::AlphaBlend, 1.0);
     EXPECT_DOUBLE_EQ(scale, 1.0);
     EXPECT_EQ(drawer.calls, (Calls{
                                 "StretchBlt 4,0,25,3 4,0,7,3 m1",
@@ -39,16 +39,16 @@ TEST(KDrawerHelpers, NinePatchScalesCornersAndClampsToTheBitmap) {
     {
         // Equal sizes at scale 1: one BitBlt.
         RecordingDrawer drawer;
-        EXPECT_DOUBLE_EQ(drawer.StretchBltBorders(KRect{5, 5, 16, 16}, &bitmap, KRect{0, 0, 11, 11}, KSize{4, 4},
-                                                  0, 0, 0, 255, KDrawMode::AlphaBlend, 1.0),
+        EXPECT_DOUBLE_EQ(drawer.StretchBltBorders(KRect{5, 5, 16, 16}, &bitmap, KRect{0, 0, 11, 11}, KSize{4, 4}, 0, 0,
+                                                  0, 255, KDrawMode::AlphaBlend, 1.0),
                          1.0);
         EXPECT_EQ(drawer.calls, (Calls{"BitBlt 5,5,16,16 0,0 m1"}));
     }
     {
         // The same at scale 2: min(2, 11 / 8, 11 / 8).
         RecordingDrawer drawer;
-        EXPECT_DOUBLE_EQ(drawer.StretchBltBorders(KRect{5, 5, 16, 16}, &bitmap, KRect{0, 0, 11, 11}, KSize{4, 4},
-                                                  0, 0, 0, 255, KDrawMode::AlphaBlend, 2.0),
+        EXPECT_DOUBLE_EQ(drawer.StretchBltBorders(KRect{5, 5, 16, 16}, &bitmap, KRect{0, 0, 11, 11}, KSize{4, 4}, 0, 0,
+                                                  0, 255, KDrawMode::AlphaBlend, 2.0),
                          11.0 / 8.0);
         EXPECT_EQ(drawer.calls.size(), 9u);
         EXPECT_EQ(drawer.calls[2], "StretchBlt 5,5,9,9 0,0,3,3 m1");  // scaled corner, M = trunc(4 x 1.375)
@@ -56,8 +56,8 @@ TEST(KDrawerHelpers, NinePatchScalesCornersAndClampsToTheBitmap) {
     {
         // A destination 5 pixels wide with h = 4: corners scaled by 4 / 8.
         RecordingDrawer drawer;
-        EXPECT_DOUBLE_EQ(drawer.StretchBltBorders(KRect{0, 0, 4, 40}, &bitmap, KRect{0, 0, 11, 11}, KSize{4, 4}, 0,
-                                                  0, 0, 255, KDrawMode::AlphaBlend, 1.0),
+        EXPECT_DOUBLE_EQ(drawer.StretchBltBorders(KRect{0, 0, 4, 40}, &bitmap, KRect{0, 0, 11, 11}, KSize{4, 4}, 0, 0,
+                                                  0, 255, KDrawMode::AlphaBlend, 1.0),
                          0.5);
         EXPECT_EQ(drawer.calls[2], "StretchBlt 0,0,1,1 0,0,3,3 m1");  // M = 2
     }
@@ -74,8 +74,8 @@ TEST(KDrawerHelpers, NinePatchScalesCornersAndClampsToTheBitmap) {
 TEST(KDrawerHelpers, BitmapLayoutChoosesTheOperation) {
     KBitmap bitmap(KSize{4, 4});
     const KRect d{0, 0, 9, 9}, s{0, 0, 3, 3};
-    const std::pair<int32_t, const char*> drawn[] = {{0, "StretchBlt"}, {1, "StretchBltV"}, {2, "StretchBltH"},
-                                                     {3, "PatBlt"},     {0x103, "PatBlt"}};
+    const std::pair<int32_t, const char*> drawn[] = {
+        {0, "StretchBlt"}, {1, "StretchBltV"}, {2, "StretchBltH"}, {3, "PatBlt"}, {0x103, "PatBlt"}};
     for (const auto& [layout, op] : drawn) {
         RecordingDrawer drawer;
         drawer.DrawBitmapLayout(d, &bitmap, s, layout, 255, KDrawMode::AlphaBlend);
@@ -147,16 +147,17 @@ TEST(KDrawerHelpers, PaintFrameCallOrders) {
         Calls calls;
     };
     const Case cases[] = {
-        {"plain, one pixel", Box(0, 1, 0),
-         {"FillRectangle 1,1,18,8 FF445566 m1", "Rectangle 0,0,19,9 FF112233 m1"}},
+        {"plain, one pixel", Box(0, 1, 0), {"FillRectangle 1,1,18,8 FF445566 m1", "Rectangle 0,0,19,9 FF112233 m1"}},
         {"plain, three pixels: full-height sides, top and bottom between",
          Box(0, 3, 0),
          {"FillRectangle 3,3,16,6 FF445566 m1", "FillRectangle 0,0,2,9 FF112233 m1",
           "FillRectangle 17,0,19,9 FF112233 m1", "FillRectangle 3,0,16,2 FF112233 m1",
           "FillRectangle 3,7,16,9 FF112233 m1"}},
-        {"rounded without a corner is plain", Box(1, 1, 0),
+        {"rounded without a corner is plain",
+         Box(1, 1, 0),
          {"FillRectangle 1,1,18,8 FF445566 m1", "Rectangle 0,0,19,9 FF112233 m1"}},
-        {"rounded", Box(1, 1, 4),
+        {"rounded",
+         Box(1, 1, 4),
          {"FillRoundRectangle 0,0,19,9 r4 FF445566 m1", "RoundRectangle 0,0,19,9 r4 FF112233 m1"}},
         {"chamfer not wider than the border: the fill only", Box(9, 4, 3), {"FillRectangle 4,4,15,5 FF445566 m1"}},
         {"transparent border fills the whole box", Box(0, 3, 0, 0x00112233), {"FillRectangle 0,0,19,9 FF445566 m1"}},

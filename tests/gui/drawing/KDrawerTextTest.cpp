@@ -39,7 +39,7 @@ TEST_F(KDrawerTextTest, SoftwareDrawerCopiesGlyphCoverage) {
             const KColor p = target.PixelAt(x, y);
             covered += p.Alpha() != 0xFF;  // Copy replaced the alpha by the coverage
             opaque += p.argb == 0xFFFFFFFFu;
-            if (x >= font.GetTextWidth(KString("H"))) EXPECT_EQ(p.argb, 0xFF000000u) << x << "," << y;
+            if (x >= font.GetTextWidth(KString("H"))) { EXPECT_EQ(p.argb, 0xFF000000u) << x << "," << y; }
         }
     EXPECT_GT(covered, 0);
     EXPECT_GT(opaque, 0);  // the stems are fully covered
@@ -63,7 +63,7 @@ TEST_F(KDrawerTextTest, HelperShiftsByTheOriginAndDrawsTheShadow) {
         placed.AlignedTextOutWithShadow(&big, rect, KString("x"), 0, KColor(0xFFFFFFFF), KDrawMode::AlphaBlend);
         EXPECT_EQ(rect, (KRect{10, 5, 50, 25}));  // the caller's rectangle keeps the shift
         EXPECT_EQ(target.calls, (std::vector<std::string>{"AlignedTextOut 11,6,51,26 x f0 FF000000 m1",
-                                                           "AlignedTextOut 10,5,50,25 x f0 FFFFFFFF m1"}));
+                                                          "AlignedTextOut 10,5,50,25 x f0 FFFFFFFF m1"}));
     }
     // A font of 10 pixels line height or less gets no shadow.
     KFont small;

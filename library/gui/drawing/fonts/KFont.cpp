@@ -44,9 +44,8 @@ void KFont::LoadFromStream(KStream& stream, bool bold, bool italic, double heigh
 }
 
 void KFont::Assign(const KFontDescription& d) {
-    if (face_ != nullptr && (description_.bold != 0) == (d.bold != 0) && description_.bold == d.bold &&
-        description_.italic == d.italic && std::fabs(description_.height - d.height) < 1e-10 &&
-        std::fabs(description_.width - d.width) < 1e-10 &&
+    if (face_ != nullptr && description_.bold == d.bold && description_.italic == d.italic &&
+        std::fabs(description_.height - d.height) < 1e-10 && std::fabs(description_.width - d.width) < 1e-10 &&
         description_.faceName.CompareNoCase(0, d.faceName) == 0 &&
         (description_.acceptOtherStyle != 0) == (d.acceptOtherStyle != 0))
         return;
@@ -59,9 +58,7 @@ void KFont::Assign(const KFontDescription& d) {
     description_ = d;
 }
 
-int32_t KFont::AdvanceOf(char16_t code) const {
-    return (face_->GetGlyph(MapCase(code))->advanceX + spacing) / 64;
-}
+int32_t KFont::AdvanceOf(char16_t code) const { return (face_->GetGlyph(MapCase(code))->advanceX + spacing) / 64; }
 
 int32_t KFont::GetTextWidth(const KString& text) const {
     if (face_ == nullptr) return 0;

@@ -102,8 +102,8 @@ void KFontFace::LoadFromFile(const KString& filePath) {
     KFileStream in;
     const int64_t size = in.OpenRegular(filePath, kMaxFontFileBytes);
     CountFontFileOpen();
-    if (size <= 0) throw KException(KString("Invalid file contents. Unknown font file format."),
-                                    KException::InvalidData);
+    if (size <= 0)
+        throw KException(KString("Invalid file contents. Unknown font file format."), KException::InvalidData);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (in.Read(bytes.data(), size) != size)
         throw KException(KString("Invalid file contents. Invalid font file format."), KException::InvalidData);

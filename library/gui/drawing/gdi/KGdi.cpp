@@ -48,7 +48,8 @@ KGdiBitmap::~KGdiBitmap() { ReleaseRecord(); }
 
 void KGdiBitmap::ReleaseHandle() { platform::DeleteObject(static_cast<platform::GdiObject*>(record_->handle)); }
 
-platform::GdiObject* CreatePalettizedDIBSection(int32_t width, int32_t height, void** bits, const uint32_t palette[256]) {
+platform::GdiObject* CreatePalettizedDIBSection(int32_t width, int32_t height, void** bits,
+                                                const uint32_t palette[256]) {
     platform::GdiObject* object = platform::CreateDibSection(width, height, 8, palette, bits);
     if (object != nullptr && (bits == nullptr || *bits == nullptr)) {
         platform::DeleteObject(object);

@@ -98,4 +98,5 @@ public:
 
 // An 8-bit bitmap object with the palette as its colour table; null (bits
 // null) when the system gave no memory.
-platform::GdiObject* CreatePalettizedDIBSection(int32_t width, int32_t height, void** bits, const uint32_t palette[256]);
+platform::GdiObject* CreatePalettizedDIBSection(int32_t width, int32_t height, void** bits,
+                                                const uint32_t palette[256]);

@@ -143,12 +143,12 @@ KString KTextLabelData::GetLabelText() const {
 
 KImageBase* KTextLabelData::GetImage(KDrawer& drawer) const {
     switch (imageKind) {
-        case 0:
-        case 1: return imageBitmap;
-        case 2: return drawer.GetStyleIcon(imageNumber);
-        case 3: return drawer.GetStyleBitmap(imageNumber);
-        case 4: return imageCallback ? imageCallback(*this) : nullptr;
-        default: return nullptr;
+    case 0:
+    case 1: return imageBitmap;
+    case 2: return drawer.GetStyleIcon(imageNumber);
+    case 3: return drawer.GetStyleBitmap(imageNumber);
+    case 4: return imageCallback ? imageCallback(*this) : nullptr;
+    default: return nullptr;
     }
 }
 
@@ -217,11 +217,11 @@ void KTextLabelData::Paint(KDrawer& drawer, const KRect& rect, int32_t placement
         const int32_t l = content.left, t = content.top, r = content.right, b = content.bottom;
         KRect textRect, imageRect;
         switch (imagePosition) {
-            case 0: textRect = {l, t, r - g - wi, b}, imageRect = {r - wi + 1, t, r, b}; break;
-            case 1: textRect = {l + g + wi, t, r, b}, imageRect = {l, t, l + wi - 1, b}; break;
-            case 2: textRect = {l, t, r, b - g - hi}, imageRect = {l, b - hi + 1, r, b}; break;
-            case 3: textRect = {l, t + g + hi, r, b}, imageRect = {l, t, r, t + hi - 1}; break;
-            default: return;
+        case 0: textRect = {l, t, r - g - wi, b}, imageRect = {r - wi + 1, t, r, b}; break;
+        case 1: textRect = {l + g + wi, t, r, b}, imageRect = {l, t, l + wi - 1, b}; break;
+        case 2: textRect = {l, t, r, b - g - hi}, imageRect = {l, b - hi + 1, r, b}; break;
+        case 3: textRect = {l, t + g + hi, r, b}, imageRect = {l, t, r, t + hi - 1}; break;
+        default: return;
         }
         drawer.AlignedTextOutWithShadow(font, textRect, GetLabelText(), layoutFlags, colour, KDrawMode::AlphaBlend);
         PaintImage(drawer, imageRect, image, imageAlignment, ai, KDrawMode::AlphaBlend);

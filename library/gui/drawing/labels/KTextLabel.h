@@ -49,8 +49,8 @@ public:
     // 2 style icon, 3 style bitmap, 4 image callback.
     using TextCallback = std::function<void(KString& out, const KTextLabelData& label)>;
     using ImageCallback = std::function<KImageBase*(const KTextLabelData& label)>;
-    using PaintCallback = std::function<void(const KTextLabelData& label, KDrawer& drawer, const KRect& rect,
-                                             uint8_t alpha)>;
+    using PaintCallback =
+        std::function<void(const KTextLabelData& label, KDrawer& drawer, const KRect& rect, uint8_t alpha)>;
 
     KTextLabelData();
     virtual ~KTextLabelData();

@@ -281,12 +281,12 @@ void KDrawerOpenGL::ApplyClip() {
 
 void KDrawerOpenGL::SetBlendMode(KDrawMode mode) {
     switch (mode) {
-        case KDrawMode::Modulate: glBlendFunc(GL_ZERO, GL_SRC_COLOR); break;
-        case KDrawMode::Copy: glBlendFunc(GL_ONE, GL_ZERO); break;
-        case KDrawMode::Invert: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO); break;
-        case KDrawMode::Add: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
-        case KDrawMode::Subtract: glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR); break;
-        default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    case KDrawMode::Modulate: glBlendFunc(GL_ZERO, GL_SRC_COLOR); break;
+    case KDrawMode::Copy: glBlendFunc(GL_ONE, GL_ZERO); break;
+    case KDrawMode::Invert: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO); break;
+    case KDrawMode::Add: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+    case KDrawMode::Subtract: glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR); break;
+    default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
     }
 }
 

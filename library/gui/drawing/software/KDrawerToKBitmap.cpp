@@ -9,7 +9,9 @@
 #include "gui/drawing/software/KBlendOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 using kblend::Apply;
 using kblend::Dispatch;
@@ -20,8 +22,7 @@ namespace {
 uint32_t BlitAlpha(KColor source, uint8_t alpha) { return ((uint32_t{source.Alpha()} + 1) * alpha) >> 8; }
 
 // Blends source (from sourcePosition) into the clipped dest of target.
-void BlendBlit(KBitmap& target, KRect dest, const KBitmap& source, KPoint position, uint8_t alpha,
-               KDrawMode mode) {
+void BlendBlit(KBitmap& target, KRect dest, const KBitmap& source, KPoint position, uint8_t alpha, KDrawMode mode) {
     if (target.ClipBlitRect(dest, source, position)) return;
     Dispatch(mode, [&](auto tag) {
         constexpr int M = decltype(tag)::value;
@@ -39,9 +40,7 @@ void BlendBlit(KBitmap& target, KRect dest, const KBitmap& source, KPoint positi
     });
 }
 
-bool UsableSource(const KBitmap* source) {
-    return source != nullptr && !source->IsEmpty() && !source->IsPalettized();
-}
+bool UsableSource(const KBitmap* source) { return source != nullptr && !source->IsEmpty() && !source->IsPalettized(); }
 
 }  // namespace
 
@@ -71,13 +70,9 @@ KColor KDrawerToKBitmap::AdjustColorForBackground(KColor colour) {
 
 int32_t KDrawerToKBitmap::GetStyleMetric(int32_t index) { return style_ ? style_->GetMetric(index) : 0; }
 
-int32_t KDrawerToKBitmap::StyleUnitsToPixelsX(int32_t units) {
-    return style_ ? style_->UnitsToPixelsX(units) : units;
-}
+int32_t KDrawerToKBitmap::StyleUnitsToPixelsX(int32_t units) { return style_ ? style_->UnitsToPixelsX(units) : units; }
 
-int32_t KDrawerToKBitmap::StyleUnitsToPixelsY(int32_t units) {
-    return style_ ? style_->UnitsToPixelsY(units) : units;
-}
+int32_t KDrawerToKBitmap::StyleUnitsToPixelsY(int32_t units) { return style_ ? style_->UnitsToPixelsY(units) : units; }
 
 void KDrawerToKBitmap::SetClipRect(const KRect& rect) {
     if (target_) target_->SetClip(rect);
@@ -119,8 +114,10 @@ void KDrawerToKBitmap::AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosit
             dest.top -= maskPosition.y;
             maskPosition.y = 0;
         }
-        dest.right = static_cast<int32_t>(std::min<int64_t>(dest.right, int64_t{dest.left} + mask->Width() - maskPosition.x - 1));
-        dest.bottom = static_cast<int32_t>(std::min<int64_t>(dest.bottom, int64_t{dest.top} + mask->Height() - maskPosition.y - 1));
+        dest.right = static_cast<int32_t>(
+            std::min<int64_t>(dest.right, int64_t{dest.left} + mask->Width() - maskPosition.x - 1));
+        dest.bottom = static_cast<int32_t>(
+            std::min<int64_t>(dest.bottom, int64_t{dest.top} + mask->Height() - maskPosition.y - 1));
         const KRect before = dest;
         if (target_->IntersectClip(dest)) return;
         maskPosition.x += dest.left - before.left;
@@ -250,7 +247,50 @@ void KDrawerToKBitmap::RotatedBlt(const KRect& dest, KBitmap* source, const KRec
     });
 }
 
-void KDrawerToKBitmap::StretchBltArc(const KRect&, KBitmap*, const KRect&, double, double, uint8_t, KDrawMode) {}
+void KDrawerToKBitmap::StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom,
+                                     double angleTo, uint8_t alpha, KDrawMode mode) {
+    KGuardedVoid("KDrawerToKBitmap::StretchBltArc", [&] {
+        if (!Paintable() || !UsableSource(source) || dest.IsEmpty() || sourceRect.IsEmpty()) return;
+        if (!(std::fabs(angleFrom - angleTo) > 1e-10)) return;
+        if (mode == KDrawMode::None || static_cast<int32_t>(mode) < 0 || static_cast<int32_t>(mode) >= kDrawModeCount)
+            return;
+        const KRect visible = dest.Intersected(target_->Clip());
+        if (visible.IsEmpty()) return;
+        KBitmap scaled(KSize{static_cast<int32_t>(dest.Width()), static_cast<int32_t>(dest.Height())});
+        KRect whole{0, 0, scaled.Width() - 1, scaled.Height() - 1};
+        scaled.StretchCopy(whole, *source, static_cast<float>(sourceRect.left), static_cast<float>(sourceRect.top),
+                           static_cast<float>(sourceRect.right), static_cast<float>(sourceRect.bottom),
+                           KColor(0xFF000000u), 1);
+        // Angles around dest's centre: 0 straight down, growing clockwise on
+        // the screen (pi / 2 left, pi up, 3 pi / 2 right).
+        const double low = std::min(angleFrom, angleTo), high = std::max(angleFrom, angleTo);
+        const double cx = (dest.left + dest.right) / 2.0, cy = (dest.top + dest.bottom) / 2.0;
+        auto inside = [&](int32_t x, int32_t y) {
+            double angle = std::atan2(-(x - cx), y - cy);
+            if (angle < 0) angle += 2 * std::numbers::pi;
+            return angle >= low && angle <= high;
+        };
+        Dispatch(mode, [&](auto tag) {
+            constexpr int M = decltype(tag)::value;
+            for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+                KColor* row = target_->Row(y);
+                const KColor* from = scaled.Row(y - dest.top) - dest.left;
+                for (int32_t x = visible.left; x <= visible.right; ++x) {
+                    if (!inside(x, y)) continue;
+                    const KColor p = from[x];
+                    if constexpr (M == kCopy) {
+                        KColor out = p;
+                        out.SetAlpha(static_cast<uint8_t>(BlitAlpha(p, alpha)));
+                        row[x] = out;
+                    } else {
+                        Apply<M>(row[x], p, BlitAlpha(p, alpha));
+                    }
+                }
+            }
+        });
+        target_->SetChanged();
+    });
+}
 
 void KDrawerToKBitmap::AlignedTextOut(KFont* font, const KRect& rect, const KString& text, uint8_t flags,
                                       const KColor& colour, KDrawMode mode) {
@@ -347,10 +387,14 @@ void KDrawerToKBitmap::Rectangle(const KRect& rect, const KColor& colour, KDrawM
         FillRectangle(KRect{rect.right, rect.top + 1, rect.right, rect.bottom - 1}, colour, mode);
 }
 
-void KDrawerToKBitmap::FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to,
-                                             int32_t direction, KDrawMode mode) {
-    KGuardedVoid("KDrawerToKBitmap::FillRectangleGradient",
-                 [&] { FillRectangleGradientLines(rect, from, to, direction, mode); });
+void KDrawerToKBitmap::FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to, int32_t direction,
+                                             KDrawMode mode) {
+    KGuardedVoid("KDrawerToKBitmap::FillRectangleGradient", [&] {
+        KRect r = rect;
+        if (r.left > r.right) std::swap(r.left, r.right);
+        if (r.top > r.bottom) std::swap(r.top, r.bottom);
+        FillRectangleGradientLines(r, from, to, direction, mode);
+    });
 }
 
 void KDrawerToKBitmap::RoundRectangle(const KRect&, int32_t, const KColor&, KDrawMode) {}
@@ -386,8 +430,7 @@ void KDrawerToKBitmap::FillPolygon(const KArray<KPoint>&, const KColor&, KDrawMo
 
 void KDrawerToKBitmap::FillPolygon(const KArray<KPointF>&, const KColor&, KDrawMode, const KPoint&) {}
 
-void KDrawerToKBitmap::PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen,
-                                               const KPoint& origin) {
+void KDrawerToKBitmap::PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) {
     PolyLineF(points, pen, origin);
 }
 

@@ -6,8 +6,7 @@
 // (software/KBlendOps.h). Palettized or empty targets are not painted.
 //
 // The shapes of the rasteriser proper (rounded rectangles, circles,
-// triangles, polygons, the arc blit) are declared with the interface and
-// draw nothing yet.
+// triangles, polygons) are declared with the interface and draw nothing yet.
 #include "gui/drawing/KDrawer.h"
 
 class KBitmap;
@@ -43,11 +42,9 @@ public:
     void SetPaintState(uint8_t state) override { paintState_ = state; }
     KRect GetClipRect() const override;
     void SetClipRect(const KRect& rect) override;
-    void PatBlt(const KRect& dest, KBitmap* pattern, const KRect& patternRect, uint8_t alpha,
-                KDrawMode mode) override;
+    void PatBlt(const KRect& dest, KBitmap* pattern, const KRect& patternRect, uint8_t alpha, KDrawMode mode) override;
     void BitBlt(KRect& dest, KBitmap* source, KPoint sourcePosition, uint8_t alpha, KDrawMode mode) override;
-    void AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour,
-                   KDrawMode mode) override;
+    void AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour, KDrawMode mode) override;
     void StretchBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
                     KDrawMode mode) override;
     using KDrawer::AlphaMask;
@@ -59,8 +56,8 @@ public:
                      KDrawMode mode) override;
     void RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle, uint8_t alpha,
                     KDrawMode mode) override;
-    void StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom,
-                       double angleTo, uint8_t alpha, KDrawMode mode) override;
+    void StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom, double angleTo,
+                       uint8_t alpha, KDrawMode mode) override;
     void AlignedTextOut(KFont* font, const KRect& rect, const KString& text, uint8_t flags, const KColor& colour,
                         KDrawMode mode) override;
     void LineTo(const KPoint& point, const KPen& pen) override;
@@ -80,8 +77,7 @@ public:
     void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) override;
     void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) override;
     void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
-    void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode,
-                     const KPoint& origin) override;
+    void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode, const KPoint& origin) override;
     void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
                      const KPoint& origin) override;
     void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;

@@ -38,8 +38,8 @@ void DrawLineF(KBitmap& target, KPointF& p1, KPointF& p2, KColor colour, KDrawMo
     if (target.IsEmpty() || target.IsPalettized()) return;
     if (!std::isfinite(p1.x) || !std::isfinite(p1.y) || !std::isfinite(p2.x) || !std::isfinite(p2.y)) return;
     const KRect clip = target.Clip();
-    const KRectF bounds{static_cast<double>(clip.left), static_cast<double>(clip.top),
-                        static_cast<double>(clip.right), static_cast<double>(clip.bottom)};
+    const KRectF bounds{static_cast<double>(clip.left), static_cast<double>(clip.top), static_cast<double>(clip.right),
+                        static_cast<double>(clip.bottom)};
     if (!ClipLineD(bounds, p1, p2)) return;
     const double dx = p2.x - p1.x, dy = p2.y - p1.y;
     const double len = std::sqrt(dx * dx + dy * dy);

@@ -82,7 +82,7 @@ TEST_F(KTextLayoutTest, HorizontalPlacement) {
     EXPECT_EQ(items[1].left, W("a") + 1);
     EXPECT_EQ(items[3].left, W("aa ") + 3 + 2);
     EXPECT_EQ(items[4].right + 1, W("aa bb") + 4 + 2);
-    EXPECT_EQ(items[5].left, 0);           // the last line stays left
+    EXPECT_EQ(items[5].left, 0);  // the last line stays left
     EXPECT_EQ(items[6].left, W("c"));
 }
 

@@ -43,8 +43,7 @@ TEST(KGdi, BorrowedContextIsNotReleased) {
 
 TEST(KGdi, FailuresRaiseTheirMessages) {
     platform::HeadlessWindowBackend backend;
-    ExpectThrows([&] { KDeviceContext context(&backend, 12345); }, "Could not create device context for a window.",
-                 0);
+    ExpectThrows([&] { KDeviceContext context(&backend, 12345); }, "Could not create device context for a window.", 0);
     KDeviceContext empty;
     KDeviceContext memory;
     ExpectThrows([&] { memory.CreateCompatible(empty); }, "Could not create a compatible device context.", 0);

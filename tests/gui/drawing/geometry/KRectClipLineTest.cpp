@@ -13,12 +13,10 @@ TEST(KRectClipLine, Examples) {
     };
     const KRect box{0, 0, 9, 9};
     const Case cases[] = {
-        {{-5, 5}, {15, 5}, true, {0, 5}, {9, 5}},
-        {{12, 3}, {-2, 3}, true, {0, 3}, {9, 3}},  // swapped by x
-        {{-5, -5}, {-1, 20}, false, {}, {}},
-        {{-10, 0}, {0, -10}, false, {}, {}},   // passes by the corner
-        {{4, -6}, {4, 20}, true, {4, 0}, {4, 9}},  // vertical through
-        {{2, 2}, {5, 7}, true, {2, 2}, {5, 7}},    // inside untouched
+        {{-5, 5}, {15, 5}, true, {0, 5}, {9, 5}}, {{12, 3}, {-2, 3}, true, {0, 3}, {9, 3}},  // swapped by x
+        {{-5, -5}, {-1, 20}, false, {}, {}},      {{-10, 0}, {0, -10}, false, {}, {}},       // passes by the corner
+        {{4, -6}, {4, 20}, true, {4, 0}, {4, 9}},                                            // vertical through
+        {{2, 2}, {5, 7}, true, {2, 2}, {5, 7}},                                              // inside untouched
     };
     for (const Case& c : cases) {
         KPoint a = c.a, b = c.b;

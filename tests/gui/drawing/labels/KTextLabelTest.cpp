@@ -94,7 +94,7 @@ TEST_F(KTextLabelTest, ImageLeftOfTheTextTakesItsColumns) {
     data.Paint(drawer, rect, -1, 255);
     ASSERT_EQ(drawer.calls.size(), 4u);
     EXPECT_EQ(drawer.calls[1].substr(0, 26), "AlignedTextOut 14,0,99,19 ");  // g + wi to the right
-    EXPECT_EQ(drawer.calls[2], "BitBlt 0,6,9,13 0,0 m1");                 // centred in its column
+    EXPECT_EQ(drawer.calls[2], "BitBlt 0,6,9,13 0,0 m1");                    // centred in its column
     // Position 7 paints neither.
     data.imagePosition = 7;
     drawer.calls.clear();

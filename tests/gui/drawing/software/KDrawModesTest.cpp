@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 // One pixel of the destination after a fill of the colour in the mode.
@@ -32,8 +34,7 @@ TEST(KDrawModes, FormulasPerMode) {
         {"Overlay over a transparent pixel: colour with its alpha", KDrawMode::Overlay, 0x00000000, 0x64FF8040,
          0x64FF8040},
         {"Overlay over alpha 200: alpha saturates", KDrawMode::Overlay, 0xC8000000, 0x64000000, 0xFF000000},
-        {"IncContrast with white leaves the destination", KDrawMode::IncContrast, 0xFF10A0F0, 0xFFFFFFFF,
-         0xFF10A0F0},
+        {"IncContrast with white leaves the destination", KDrawMode::IncContrast, 0xFF10A0F0, 0xFFFFFFFF, 0xFF10A0F0},
         {"DecContrast with black gives 127 grey", KDrawMode::DecContrast, 0xFF10A0F0, 0xFF000000, 0xFF7F7F7F},
         {"Add of white turns white", KDrawMode::Add, 0x80123456, 0xFFFFFFFF, 0x80FFFFFF},
         {"Subtract of white turns black", KDrawMode::Subtract, 0x80123456, 0xFFFFFFFF, 0x80000000},
@@ -41,14 +42,12 @@ TEST(KDrawModes, FormulasPerMode) {
          0xFF000000},
         {"Copy replaces the alpha too", KDrawMode::Copy, 0xFF000000, 0x20112233, 0x20112233},
         {"Min per channel", KDrawMode::Min, 0xFF10F010, 0xFF8080FF, 0xFF108010},
-        {"Average over a transparent pixel copies the source", KDrawMode::Average, 0x00FFFFFF, 0x80204060,
-         0x80204060},
+        {"Average over a transparent pixel copies the source", KDrawMode::Average, 0x00FFFFFF, 0x80204060, 0x80204060},
         {"Lighten of a black destination by white", KDrawMode::Lighten, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF},
         {"Darken keeps the channel ratios", KDrawMode::Darken, 0xFF804020, 0xFFC0C0C0, 0xFF412010},
         {"LightenByContrast with white at full alpha", KDrawMode::LightenByContrast, 0xFF102030, 0xFFFFFFFF,
          0xFFFFFFFF},
-        {"DarkenByContrast with black at full alpha", KDrawMode::DarkenByContrast, 0xFF102030, 0xFF000000,
-         0xFF000000},
+        {"DarkenByContrast with black at full alpha", KDrawMode::DarkenByContrast, 0xFF102030, 0xFF000000, 0xFF000000},
     };
     for (const ModeCase& c : cases)
         EXPECT_EQ(FillOnce(KColor(c.destination), KColor(c.source), c.mode).argb, c.expected) << c.what;
@@ -110,6 +109,28 @@ TEST(KDrawModes, BlitFromBeyondTheSourceDrawsNothing) {
     drawer.BitBlt(inside, &source, KPoint{0, 0}, 255, KDrawMode::AlphaBlend);
     EXPECT_EQ(target.PixelAt(1, 1).argb, 0xFFFFFFFFu);
     EXPECT_EQ(target.PixelAt(2, 2).argb, 0xFF000000u);  // limited to the source's size
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KDrawModes, ArcBlitDrawsTheSectorBetweenTheAngles) {
+    KBitmap source(KSize{10, 10});
+    source.Fill(KColor(0xFFFF0000));
+    for (const auto& [from, to, leftDrawn] :
+         {std::tuple{0.0, 3.14159265358979, true}, std::tuple{3.14159265358979, 6.28318530717958, false}}) {
+        KBitmap target(KSize{10, 10});
+        target.Fill(KColor(0xFF000000));
+        KDrawerToKBitmap drawer(&target);
+        drawer.StretchBltArc(KRect{0, 0, 9, 9}, &source, KRect{0, 0, 9, 9}, from, to, 255, KDrawMode::AlphaBlend);
+        EXPECT_EQ(target.PixelAt(1, 5).argb == 0xFFFF0000u, leftDrawn);
+        EXPECT_EQ(target.PixelAt(8, 5).argb == 0xFFFF0000u, !leftDrawn);
+    }
+    KBitmap target(KSize{4, 4});
+    KDrawerToKBitmap drawer(&target);
+    drawer.StretchBltArc(KRect{0, 0, 3, 3}, &source, KRect{0, 0, 9, 9}, 1.0, 1.0, 255, KDrawMode::Copy);
+    EXPECT_EQ(target.PixelAt(1, 1).argb, 0xFFFFFFFFu);  // equal angles: nothing
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ TEST(KLineF, OneSampleSpreadsOverFourPixels) {
     KBitmap target = Black(KSize{8, 8});
     KPointF a{2.5, 3.5}, b{2.5, 3.5};
     DrawLineF(target, a, b, KColor(0xFFFFFFFF), KDrawMode::Add);
-    EXPECT_EQ(target.PixelAt(3, 4).Blue(), 63);  // weight 16256
-    EXPECT_EQ(target.PixelAt(3, 3).Blue(), 64);  // 16384
-    EXPECT_EQ(target.PixelAt(2, 4).Blue(), 63);  // 16383
-    EXPECT_EQ(target.PixelAt(2, 3).Blue(), 64);  // 16512
+    EXPECT_EQ(target.PixelAt(3, 4).Blue(), 63);    // weight 16256
+    EXPECT_EQ(target.PixelAt(3, 3).Blue(), 64);    // 16384
+    EXPECT_EQ(target.PixelAt(2, 4).Blue(), 63);    // 16383
+    EXPECT_EQ(target.PixelAt(2, 3).Blue(), 64);    // 16512
     EXPECT_EQ(target.PixelAt(2, 3).Alpha(), 255);  // Add leaves alpha
 }
 
