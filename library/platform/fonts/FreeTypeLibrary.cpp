@@ -11,6 +11,7 @@ namespace {
 std::recursive_mutex gMutex;
 FT_Library gLibrary = nullptr;
 int32_t gUsers = 0;
+int64_t gCloses = 0;
 }  // namespace
 
 void AcquireFreeType() {
@@ -26,6 +27,7 @@ bool ReleaseFreeType(void (*beforeClose)(void* context), void* context) {
     if (beforeClose) beforeClose(context);
     if (gLibrary) FT_Done_FreeType(gLibrary);
     gLibrary = nullptr;
+    ++gCloses;
     return true;
 }
 
@@ -39,4 +41,11 @@ int32_t FreeTypeUseCount() {
     return gUsers;
 }
 
+}  // namespace platform
+
+namespace platform {
+int64_t FreeTypeCloseCount() {
+    std::lock_guard<std::recursive_mutex> hold(gMutex);
+    return gCloses;
+}
 }  // namespace platform

@@ -20,5 +20,8 @@ bool ReleaseFreeType(void (*beforeClose)(void* context), void* context);
 // The library (an FT_Library), or nullptr while nobody uses it.
 void* FreeTypeHandle();
 int32_t FreeTypeUseCount();
+// How often the library was closed: what was learnt while it was open (the
+// system font list) is stale once this changes.
+int64_t FreeTypeCloseCount();
 
 }  // namespace platform

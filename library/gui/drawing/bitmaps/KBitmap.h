@@ -173,6 +173,24 @@ public:
     // A system bitmap that is a snapshot: the bitmap keeps its own storage.
     void SetSystemBitmap(std::unique_ptr<KSystemBitmap> system);
     void SetAlphaSystemBitmap(std::unique_ptr<KSystemBitmap> system) { alphaSystem_ = std::move(system); }
+
+    // Through the platform's bitmap objects (gdi/KBitmapSystem.cpp); each
+    // throws "Could not create system bitmap with direct access." (or "...
+    // with alpha.") when the system gives no memory, leaving the bitmap
+    // released.
+    // A 32-bit bitmap whose pixels are a new system bitmap's memory (not
+    // initialised); nothing when it already is 32-bit at that size.
+    void CreateSystem(KSize size);
+    // Palettized with its index rows in a new 8-bit system bitmap whose
+    // colour table is the palette; only the changed flag at the same size.
+    void CreateSystemPalettized(KSize size, const KColor* palette);
+    // A system bitmap holding a copy of the pixels (a snapshot beside the
+    // bitmap's own storage, freed with the bitmap). A bitmap whose pixels are
+    // a system bitmap's memory already keeps it.
+    virtual void CreateSystemBitmap();
+    // A 32-bit system bitmap of the pixels with premultiplied colour
+    // (c x a >> 8). Palettized bitmaps get none.
+    virtual void CreateAlphaSystemBitmap();
     virtual void ReleaseAlphaSystemBitmap() { alphaSystem_.reset(); }
 
     // The last point of the software drawer's current line strip, integer

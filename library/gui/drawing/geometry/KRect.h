@@ -54,6 +54,11 @@ struct KRect {
                      std::min(bottom, r.bottom)};
     }
     constexpr KRect Moved(int32_t dx, int32_t dy) const { return KRect{left + dx, top + dy, right + dx, bottom + dy}; }
+    // Clips the segment p1-p2 to this rectangle in 32-bit integer arithmetic
+    // (divisions toward zero). True when some of it lies inside; the points
+    // then hold the clipped segment with p1 the one of smaller x. On false
+    // they may be swapped or partly clipped already.
+    bool ClipLine(KPoint& p1, KPoint& p2) const;
 
     friend constexpr bool operator==(const KRect&, const KRect&) = default;
 };
@@ -66,3 +71,8 @@ struct KRectF {
 
     friend constexpr bool operator==(const KRectF&, const KRectF&) = default;
 };
+
+// Clips the segment to the rectangle in doubles: false when the rectangle is
+// not wider and higher than 1e-10 or the segment lies outside. Orders the
+// points by x; clips against left and right, then top and bottom.
+bool ClipLineD(const KRectF& rect, KPointF& p1, KPointF& p2);

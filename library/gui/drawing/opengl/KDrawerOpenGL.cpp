@@ -1,5 +1,7 @@
 #include "gui/drawing/opengl/KDrawerOpenGL.h"
 
+#include "core/errors/KGuard.h"
+
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
@@ -277,13 +279,26 @@ void KDrawerOpenGL::ApplyClip() {
     glScissor(left, deviceHeight_ - bottom, right - left, bottom - top);
 }
 
-void KDrawerOpenGL::FillRectangle(const KRect& rect, KColor colour) {
-    if (!inFrame_ || rect.IsEmpty()) return;
-    // Copy: the colour replaces what is there.
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glColor4ub(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
-    glRecti(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
+void KDrawerOpenGL::SetBlendMode(KDrawMode mode) {
+    switch (mode) {
+    case KDrawMode::Modulate: glBlendFunc(GL_ZERO, GL_SRC_COLOR); break;
+    case KDrawMode::Copy: glBlendFunc(GL_ONE, GL_ZERO); break;
+    case KDrawMode::Invert: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO); break;
+    case KDrawMode::Add: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+    case KDrawMode::Subtract: glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR); break;
+    default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    }
+}
+
+void KDrawerOpenGL::FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) {
+    KGuardedVoid("KDrawerOpenGL::FillRectangle", [&] {
+        if (!inFrame_ || rect.IsEmpty()) return;
+        glDisable(GL_TEXTURE_2D);
+        glColor4ub(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
+        SetBlendMode(mode);
+        // Integer coordinates are pixel centres: the quad covers whole pixels.
+        glRecti(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_TEXTURE_2D);
+    });
 }

@@ -79,12 +79,70 @@ public:
     // context must be gone.
     static void ShutdownGlobal();
 
-    // ---- KDrawer (logical units)
+    // ---- KDrawer (logical units). The style operations go to the inner
+    // drawer when one is set. Only fills are drawn so far; the other
+    // primitives are declared with the interface and draw nothing yet.
     int32_t GetWidth() const override { return width_; }
     int32_t GetHeight() const override { return height_; }
+    KAlphaMask* GetStyleIcon(int32_t index) override { return inner ? inner->GetStyleIcon(index) : nullptr; }
+    KBitmap* GetStyleBitmap(int32_t index) override { return inner ? inner->GetStyleBitmap(index) : nullptr; }
+    KFont* GetStyleFont(int32_t index) override { return inner ? inner->GetStyleFont(index) : nullptr; }
+    KColor GetStyleColor(int32_t index) override { return inner ? inner->GetStyleColor(index) : KColor(0); }
+    KColor AdjustColorForBackground(KColor colour) override {
+        return inner ? inner->AdjustColorForBackground(colour) : colour;
+    }
+    int32_t GetStyleMetric(int32_t index) override { return inner ? inner->GetStyleMetric(index) : 0; }
+    int32_t StyleUnitsToPixelsX(int32_t units) override { return inner ? inner->StyleUnitsToPixelsX(units) : units; }
+    int32_t StyleUnitsToPixelsY(int32_t units) override { return inner ? inner->StyleUnitsToPixelsY(units) : units; }
+    uint8_t GetPaintState() const override { return inner ? inner->GetPaintState() : paintState_; }
+    void SetPaintState(uint8_t state) override {
+        if (inner)
+            inner->SetPaintState(state);
+        else
+            paintState_ = state;
+    }
     void SetClipRect(const KRect& rect) override;
     KRect GetClipRect() const override { return clip_; }
-    void FillRectangle(const KRect& rect, KColor colour) override;
+    void PatBlt(const KRect&, KBitmap*, const KRect&, uint8_t, KDrawMode) override {}
+    void BitBlt(KRect&, KBitmap*, KPoint, uint8_t, KDrawMode) override {}
+    void AlphaMask(KRect&, KAlphaMask*, KPoint, const KColor&, KDrawMode) override {}
+    void StretchBlt(const KRect&, KBitmap*, const KRect&, uint8_t, KDrawMode) override {}
+    using KDrawer::AlphaMask;
+    using KDrawer::BitBlt;
+    using KDrawer::StretchBlt;
+    void StretchBltH(const KRect&, KBitmap*, const KRect&, uint8_t, KDrawMode) override {}
+    void StretchBltV(const KRect&, KBitmap*, const KRect&, uint8_t, KDrawMode) override {}
+    void RotatedBlt(const KRect&, KBitmap*, const KRect&, float, uint8_t, KDrawMode) override {}
+    void StretchBltArc(const KRect&, KBitmap*, const KRect&, double, double, uint8_t, KDrawMode) override {}
+    void AlignedTextOut(KFont*, const KRect&, const KString&, uint8_t, const KColor&, KDrawMode) override {}
+    void LineTo(const KPoint&, const KPen&) override {}
+    void Line(const KPoint&, const KPoint&, const KPen&) override {}
+    void LineToF(const KPointF&, const KPen&) override {}
+    void Line(const KPointF&, const KPointF&, const KPen&) override {}
+    void EndLineStrip() override {}
+    void Rectangle(const KRect&, const KColor&, KDrawMode) override {}
+    using KDrawer::FillRectangle;
+    // Blended by the mode's factor pair (SetBlendMode).
+    void FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
+    void FillRectangleGradient(const KRect&, const KColor&, const KColor&, int32_t, KDrawMode) override {}
+    void RoundRectangle(const KRect&, int32_t, const KColor&, KDrawMode) override {}
+    void FillRoundRectangle(KRect&, int32_t, const KColor&, KDrawMode) override {}
+    void Circle(KPoint, int32_t, const KColor&, KDrawMode) override {}
+    void FillCircle(KPoint, int32_t, const KColor&, KDrawMode) override {}
+    void FillTriangle(KPoint, KPoint, KPoint, const KColor&, KDrawMode) override {}
+    void PolyLine(const KArray<KPoint>&, const KPen&, const KPoint&) override {}
+    void PolyLineF(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
+    void FillPolygon(const KArray<KPoint>&, const KColor&, KDrawMode, const KPoint&) override {}
+    void FillPolygon(const KArray<KPointF>&, const KColor&, KDrawMode, const KPoint&) override {}
+    void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
+    void PaintHorizontalGraph(KArray<KPointF>&, int32_t, KColorPair&, KDrawMode, const KPoint&) override {}
+    void PaintHorizontalIntervalGraph(KArray<KPointF>&, const KArray<KPointF>&, const KColor&, KDrawMode,
+                                      const KPoint&) override {}
+    void SetPixel(const KPoint&, const KColor&) override {}
+
+    // The blend-factor pair of a draw mode: Modulate, Copy, Invert, Add and
+    // Subtract have their own; every other mode blends by the source alpha.
+    static void SetBlendMode(KDrawMode mode);
 
 private:
     void DeleteFramebuffer();
@@ -105,4 +163,5 @@ private:
     double scaleY_ = 1.0;
     KRect clip_ = KRect::Empty();
     bool inFrame_ = false;
+    uint8_t paintState_ = 0;
 };

@@ -80,6 +80,24 @@ TEST_F(KDrawerOpenGLTest, WithoutFramebufferEveryFrameRepaintsTheWholeWindow) {
     EXPECT_EQ(modes_, (std::vector<bool>{true, true}));
 }
 
+TEST_F(KDrawerOpenGLTest, FillsBlendByTheModesFactorPairs) {
+    ASSERT_TRUE(drawer_.BeginPaint(16, 12, 1.0, 1.0));
+    drawer_.FillRectangle(KRect{0, 0, 15, 11}, KColor(0xFF4080C0));
+    // Darken has no factor pair of its own: it blends like AlphaBlend.
+    drawer_.FillRectangle(KRect{0, 0, 3, 3}, KColor(0x80FFFFFF), KDrawMode::AlphaBlend);
+    drawer_.FillRectangle(KRect{4, 0, 7, 3}, KColor(0x80FFFFFF), KDrawMode::Darken);
+    drawer_.FillRectangle(KRect{8, 0, 11, 3}, KColor(0x80FFFFFF), KDrawMode::Copy);
+    drawer_.FillRectangle(KRect{10, 10, 10, 10}, KColor(0xFFFF0000), KDrawMode::Copy);
+    drawer_.EndPaint();
+    EXPECT_EQ(presented_.At(5, 1), presented_.At(1, 1));
+    EXPECT_NE(presented_.At(1, 1), presented_.At(1, 5));
+    EXPECT_EQ(presented_.At(9, 1) & 0x00FFFFFFu, 0x00FFFFFFu);  // Copy replaces
+    // An integer rectangle of one pixel covers exactly that pixel.
+    for (int32_t y = 9; y <= 11; ++y)
+        for (int32_t x = 9; x <= 11; ++x)
+            EXPECT_EQ(presented_.At(x, y) == 0xFFFF0000u, x == 10 && y == 10) << x << "," << y;
+}
+
 TEST_F(KDrawerOpenGLTest, FramebufferKeepsThePictureBetweenPartialFrames) {
     MakeFramebuffer();
     ASSERT_TRUE(drawer_.BeginPaint(16, 12, 1.0, 1.0));

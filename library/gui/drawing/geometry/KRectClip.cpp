@@ -1,0 +1,82 @@
+#include "gui/drawing/geometry/KRect.h"
+
+#include <utility>
+
+namespace {
+int32_t Outcode(const KRect& r, KPoint p) {
+    int32_t code = 0;
+    if (p.x < r.left) code |= 1;
+    if (p.x > r.right) code |= 2;
+    if (p.y < r.top) code |= 4;
+    if (p.y > r.bottom) code |= 8;
+    return code;
+}
+}  // namespace
+
+bool KRect::ClipLine(KPoint& p1, KPoint& p2) const {
+    if (right < left || bottom < top) return false;
+    if (p1.x > p2.x) std::swap(p1, p2);
+    int32_t c1 = Outcode(*this, p1), c2 = Outcode(*this, p2);
+    if ((c1 & c2) != 0) return false;
+    int32_t joined = c1 | c2;
+    if (joined & 1) {
+        p1.y = p1.y + (p2.y - p1.y) * (left - p1.x) / (p2.x - p1.x);
+        p1.x = left;
+    }
+    if (joined & 2) {
+        p2.y = p2.y - (p2.y - p1.y) * (p2.x - right) / (p2.x - p1.x);
+        p2.x = right;
+    }
+    c1 = Outcode(*this, p1);
+    c2 = Outcode(*this, p2);
+    if ((c1 & c2) != 0) return false;
+    joined = c1 | c2;
+    if (joined & 4) {
+        if (p1.y < top) {
+            p1.x = p1.x + (top - p1.y) * (p2.x - p1.x) / (p2.y - p1.y);
+            p1.y = top;
+        } else {
+            p2.x = p2.x + (p2.x - p1.x) * (top - p2.y) / (p2.y - p1.y);
+            p2.y = top;
+        }
+    }
+    if (joined & 8) {
+        if (p1.y > bottom) {
+            p1.x = p1.x - (p2.x - p1.x) * (p1.y - bottom) / (p2.y - p1.y);
+            p1.y = bottom;
+        } else {
+            p2.x = p2.x - (p2.x - p1.x) * (p2.y - bottom) / (p2.y - p1.y);
+            p2.y = bottom;
+        }
+    }
+    return true;
+}
+
+bool ClipLineD(const KRectF& r, KPointF& p1, KPointF& p2) {
+    if (!(r.right - r.left > 1e-10) || !(r.bottom - r.top > 1e-10)) return false;
+    if (p1.x > p2.x) std::swap(p1, p2);
+    if (p2.x < r.left || p1.x > r.right) return false;
+    const double dx = p2.x - p1.x;
+    if (p1.x < r.left) {
+        p1.y += (p2.y - p1.y) * (r.left - p1.x) / dx;
+        p1.x = r.left;
+    }
+    if (p2.x > r.right) {
+        p2.y -= (p2.y - p1.y) * (p2.x - r.right) / (p2.x - p1.x);
+        p2.x = r.right;
+    }
+    // Top and bottom, on whichever end lies beyond.
+    for (KPointF* p : {&p1, &p2}) {
+        KPointF& other = p == &p1 ? p2 : p1;
+        if (p->y < r.top) {
+            if (other.y < r.top) return false;
+            p->x += (other.x - p->x) * (r.top - p->y) / (other.y - p->y);
+            p->y = r.top;
+        } else if (p->y > r.bottom) {
+            if (other.y > r.bottom) return false;
+            p->x += (other.x - p->x) * (p->y - r.bottom) / (p->y - other.y);
+            p->y = r.bottom;
+        }
+    }
+    return p1.x <= r.right + 1e-10 && p2.x >= r.left - 1e-10;
+}

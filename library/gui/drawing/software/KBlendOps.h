@@ -1,0 +1,186 @@
+#pragma once
+// The per-pixel operators of the draw modes, one inline function per mode so
+// that every primitive's loop is compiled once per mode without a per-pixel
+// switch. Blending divides by 256 (>> 8): BlendChannel(d, x, a) is d at a = 0,
+// x at a = 255, else (d x (255 - a) + x x a) >> 8. Channels are not
+// premultiplied; a is the effective alpha 0..255 of the source.
+//
+// Copy is not here: each routine writes its own Copy rule (a fill writes the
+// colour, a mask the colour with alpha a, a blit the source pixel).
+#include "gui/drawing/KDrawMode.h"
+#include "gui/drawing/colors/KColor.h"
+#include "gui/drawing/colors/KColorHSV.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+namespace kblend {
+
+inline uint32_t BlendChannel(uint32_t d, uint32_t x, uint32_t a) {
+    if (a == 0) return d;
+    if (a == 255) return x;
+    return (d * (255 - a) + x * a) >> 8;
+}
+
+inline KColor WithChannels(KColor d, uint32_t b, uint32_t g, uint32_t r) {
+    return KColor((d.argb & 0xFF000000u) | (r << 16) | (g << 8) | b);
+}
+
+// x per channel, then blended by a; the destination alpha stays.
+template <class F>
+inline void BlendEach(KColor& d, KColor s, uint32_t a, F&& f) {
+    const uint32_t xb = f(s.Blue(), d.Blue());
+    const uint32_t xg = f(s.Green(), d.Green());
+    const uint32_t xr = f(s.Red(), d.Red());
+    d = WithChannels(d, BlendChannel(d.Blue(), xb, a), BlendChannel(d.Green(), xg, a), BlendChannel(d.Red(), xr, a));
+}
+
+inline void BlendWhole(KColor& d, KColor x, uint32_t a) {
+    d = WithChannels(d, BlendChannel(d.Blue(), x.Blue(), a), BlendChannel(d.Green(), x.Green(), a),
+                     BlendChannel(d.Red(), x.Red(), a));
+}
+
+inline uint32_t Modulate(uint32_t s, uint32_t d) { return (d + 1) * s >> 8; }
+inline uint32_t Screen(uint32_t s, uint32_t d) { return 255 - ((256 - d) * (255 - s) >> 8); }
+inline uint32_t MaxChannel(KColor c) { return std::max({c.Blue(), c.Green(), c.Red()}); }
+
+template <int M>
+inline void Apply(KColor& d, KColor s, uint32_t a) {
+    constexpr auto mode = static_cast<KDrawMode>(M);
+    if constexpr (mode == KDrawMode::AlphaBlend) {
+        BlendWhole(d, s, a);
+    } else if constexpr (mode == KDrawMode::Combine) {
+        BlendEach(d, s, a, [](uint32_t sc, uint32_t dc) -> uint32_t {
+            if (dc < 128) return (((dc + 1) * sc) >> 7) & ~1u;
+            return 255 - ((255 - sc) * (512 - 2 * dc) >> 8);
+        });
+    } else if constexpr (mode == KDrawMode::Modulate) {
+        BlendEach(d, s, a, Modulate);
+    } else if constexpr (mode == KDrawMode::Screen) {
+        BlendEach(d, s, a, Screen);
+    } else if constexpr (mode == KDrawMode::ModulateScreen) {
+        BlendEach(d, s, a, [](uint32_t sc, uint32_t dc) -> uint32_t {
+            const uint32_t m = Modulate(sc, dc), c = Screen(sc, dc);
+            if (dc == 0) return m;
+            if (dc == 255) return c;
+            return (m * (255 - dc) + c * dc) >> 8;
+        });
+    } else if constexpr (mode == KDrawMode::ScreenModulate) {
+        BlendEach(d, s, a, [](uint32_t sc, uint32_t dc) -> uint32_t {
+            const uint32_t m = Modulate(sc, dc), c = Screen(sc, dc);
+            if (dc == 0) return c;
+            if (dc == 255) return m;
+            return (c * (255 - dc) + m * dc) >> 8;
+        });
+    } else if constexpr (mode == KDrawMode::Color || mode == KDrawMode::ColorWithSaturation ||
+                         mode == KDrawMode::ColorMulSaturation || mode == KDrawMode::CopyS ||
+                         mode == KDrawMode::CopyV) {
+        uint8_t sh, ss, sv, dh, ds, dv;
+        ColorToHSV(s, sh, ss, sv);
+        ColorToHSV(d, dh, ds, dv);
+        KColor x = d;
+        if constexpr (mode == KDrawMode::Color) HSVToColor(x, sh, ds, dv);
+        if constexpr (mode == KDrawMode::ColorWithSaturation)
+            HSVToColor(x, sh, ss, static_cast<uint8_t>(MaxChannel(d)));
+        if constexpr (mode == KDrawMode::ColorMulSaturation)
+            HSVToColor(x, sh, static_cast<uint8_t>(((uint32_t{ss} + 1) * ds) >> 8), dv);
+        if constexpr (mode == KDrawMode::CopyS) HSVToColor(x, dh, ss, dv);
+        if constexpr (mode == KDrawMode::CopyV) HSVToColor(x, dh, ds, sv);
+        BlendWhole(d, x, a);
+    } else if constexpr (mode == KDrawMode::Overlay) {
+        const uint32_t da = d.Alpha();
+        if (da == 0) {
+            d = KColor((a << 24) | (s.argb & 0x00FFFFFFu));
+            return;
+        }
+        BlendWhole(d, s, a);
+        d.SetAlpha(static_cast<uint8_t>(std::min<uint32_t>(a + da, 255)));
+    } else if constexpr (mode == KDrawMode::Invert) {
+        BlendEach(d, s, a, [](uint32_t, uint32_t dc) -> uint32_t { return 255 - dc; });
+    } else if constexpr (mode == KDrawMode::Add) {
+        auto add = [a](uint32_t sc, uint32_t dc) { return std::min<uint32_t>(255, dc + (((sc + 1) * a) >> 8)); };
+        d = WithChannels(d, add(s.Blue(), d.Blue()), add(s.Green(), d.Green()), add(s.Red(), d.Red()));
+    } else if constexpr (mode == KDrawMode::Subtract) {
+        auto sub = [a](uint32_t sc, uint32_t dc) -> uint32_t {
+            const uint32_t k = (a * (sc + 1)) >> 8;
+            return dc > k ? dc - k : 0;
+        };
+        d = WithChannels(d, sub(s.Blue(), d.Blue()), sub(s.Green(), d.Green()), sub(s.Red(), d.Red()));
+    } else if constexpr (mode == KDrawMode::Average) {
+        if (d.Alpha() == 0) {
+            d = KColor((a << 24) | (s.argb & 0x00FFFFFFu));
+            return;
+        }
+        BlendEach(d, s, a, [](uint32_t sc, uint32_t dc) -> uint32_t { return (sc + dc) >> 1; });
+    } else if constexpr (mode == KDrawMode::Min) {
+        BlendEach(d, s, a, [](uint32_t sc, uint32_t dc) -> uint32_t { return std::min(sc, dc); });
+    } else if constexpr (mode == KDrawMode::Max) {
+        BlendEach(d, s, a, [](uint32_t sc, uint32_t dc) -> uint32_t { return std::max(sc, dc); });
+    } else if constexpr (mode == KDrawMode::Lighten || mode == KDrawMode::Darken) {
+        const uint32_t v = MaxChannel(d), vs = MaxChannel(s);
+        uint32_t n;
+        if constexpr (mode == KDrawMode::Lighten) {
+            n = std::min<uint32_t>(v + ((a * (vs + 1)) >> 8), 255);
+        } else {
+            const int32_t k = static_cast<int32_t>((a * (256 - vs)) >> 8);
+            n = static_cast<uint32_t>(std::max(static_cast<int32_t>(v) - k, 0));
+        }
+        if (v == 0) {
+            const uint32_t c = mode == KDrawMode::Lighten ? n : 0;
+            d = WithChannels(d, c, c, c);
+        } else {
+            d = WithChannels(d, d.Blue() * n / v, d.Green() * n / v, d.Red() * n / v);
+        }
+    } else if constexpr (mode == KDrawMode::Difference) {
+        BlendEach(d, s, a, [](uint32_t sc, uint32_t dc) -> uint32_t { return sc > dc ? sc - dc : 0; });
+    } else if constexpr (mode == KDrawMode::IncContrast) {
+        BlendEach(d, s, a, [](uint32_t sc, uint32_t dc) -> uint32_t {
+            const int32_t f = (static_cast<int32_t>(dc) - 127) * (4335 - 16 * static_cast<int32_t>(sc)) / 255;
+            if (f > 127) return 255;
+            if (f < -126) return 0;
+            return static_cast<uint32_t>(f + 127);
+        });
+    } else if constexpr (mode == KDrawMode::DecContrast) {
+        BlendEach(d, s, a, [](uint32_t sc, uint32_t dc) -> uint32_t {
+            return static_cast<uint32_t>((static_cast<int32_t>(dc) - 127) * static_cast<int32_t>(sc) / 255 + 127);
+        });
+    } else if constexpr (mode == KDrawMode::LightenByContrast) {
+        auto f = [a](uint32_t sc, uint32_t dc) -> uint32_t {
+            const uint32_t k = (a * (sc + 1)) >> 8;
+            if (k >= 255) return 255;
+            return std::min<uint32_t>(dc * 255 / (255 - k), 255);
+        };
+        d = WithChannels(d, f(s.Blue(), d.Blue()), f(s.Green(), d.Green()), f(s.Red(), d.Red()));
+    } else if constexpr (mode == KDrawMode::DarkenByContrast) {
+        auto f = [a](uint32_t sc, uint32_t dc) -> uint32_t {
+            const int32_t k = static_cast<int32_t>((a * (256 - sc)) >> 8);
+            if (k >= 255) return 0;
+            const int32_t v = (static_cast<int32_t>(dc) - k) * 255 / (255 - k);
+            return static_cast<uint32_t>(std::clamp(v, 0, 255));
+        };
+        d = WithChannels(d, f(s.Blue(), d.Blue()), f(s.Green(), d.Green()), f(s.Red(), d.Red()));
+    }
+}
+
+// Calls body(std::integral_constant<int, M>) for modes 1..26; false for None
+// and values outside.
+template <class Body>
+inline bool Dispatch(KDrawMode mode, Body&& body) {
+    // clang-format off
+    switch (static_cast<int32_t>(mode)) {
+#define KBLEND_CASE(n) case n: body(std::integral_constant<int, n>{}); return true;
+        KBLEND_CASE(1) KBLEND_CASE(2) KBLEND_CASE(3) KBLEND_CASE(4) KBLEND_CASE(5) KBLEND_CASE(6) KBLEND_CASE(7)
+        KBLEND_CASE(8) KBLEND_CASE(9) KBLEND_CASE(10) KBLEND_CASE(11) KBLEND_CASE(12) KBLEND_CASE(13)
+        KBLEND_CASE(14) KBLEND_CASE(15) KBLEND_CASE(16) KBLEND_CASE(17) KBLEND_CASE(18) KBLEND_CASE(19)
+        KBLEND_CASE(20) KBLEND_CASE(21) KBLEND_CASE(22) KBLEND_CASE(23) KBLEND_CASE(24) KBLEND_CASE(25)
+        KBLEND_CASE(26)
+#undef KBLEND_CASE
+        default: return false;
+    }
+    // clang-format on
+}
+
+inline constexpr int kCopy = static_cast<int>(KDrawMode::Copy);
+
+}  // namespace kblend
