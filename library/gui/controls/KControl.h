@@ -26,8 +26,8 @@
 #include "core/text/KString.h"
 #include "gui/controls/KControlEvents.h"
 #include "gui/controls/KControlTagSlots.h"
-#include "gui/controls/KTextLabel.h"
 #include "gui/drawing/KRect.h"
+#include "gui/drawing/labels/KTextLabel.h"
 #include "gui/windows/KInputEvent.h"
 
 #include <atomic>

@@ -150,6 +150,14 @@ public:
     const KTextLabelData* Data() const { return shared_ ? &shared_->data : nullptr; }
     // The content for changing: unshared first.
     KTextLabelData& Edit();
+    // Whether there is anything to show: a text that is not empty, an image,
+    // owner-painted or rich content (dialog rows keep their own caption
+    // when given a label without any).
+    bool HasContent() const {
+        if (!shared_) return false;
+        const KTextLabelData& data = shared_->data;
+        return (data.contentFlags & ~KTextLabelData::kText) != 0 || !data.text.IsEmpty() || data.textCallback;
+    }
     // How many handles share the block (0 without one).
     int32_t ShareCount() const { return shared_ ? shared_->count.load() : 0; }
 
