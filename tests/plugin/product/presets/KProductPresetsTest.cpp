@@ -6,16 +6,17 @@
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "plugin/product/presets/KProductPresets.h"
 #include "support/DataHome.h"
+#include "support/PassThroughPlugin.h"
 #include "support/ProductHost.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <future>
 #include <vector>
 
 using xmltest::AttributeText;
@@ -231,30 +232,36 @@ TEST_F(ProductPresets, RandomizeWithVaryMovesEachValueByAtMostATenth) {
     for (int32_t i : {0, 1, 3, 5, 6}) EXPECT_EQ(Value(i), before[static_cast<size_t>(i)]) << i;
 }
 
-// A preset applies under the plug-in's locks while the audio thread renders
-// blocks: the audio thread never waits for it, and every block it renders is
-// finite.
-TEST_F(ProductPresets, ApplyingWhileTheAudioThreadRendersIsSafe) {
-    Save("", "One");
-    std::atomic<bool> stop{false};
-    std::atomic<int32_t> blocks{0};
-    std::atomic<bool> finite{true};
-    std::thread audio([&] {
-        std::vector<float> x(256, 0.25f);
-        while (!stop.load()) {
-            const std::vector<float> y = product.Render(x, 64);
-            for (float v : y) finite = finite && std::isfinite(v);
-            ++blocks;
-        }
-    });
-    for (int32_t i = 0; i < 20; ++i) {
-        product.SetMulti(1, 0.05 * i);
-        Load("", "One");
+// A stored module whose load asks, from a second thread, for the product's
+// block locks the way the audio thread does: while a preset applies, the try
+// fails at once instead of waiting.
+class BlockLockProbe : public testsupport::PassThroughPlugin {
+public:
+    explicit BlockLockProbe(CustomPlugin& owner) : owner_(owner) {}
+    void Store(KXmlNode&, const KStoreContext& context) override {
+        if (context.IsStoring()) return;
+        answer = std::async(std::launch::async, [this] {
+            const bool entered = owner_.EnterBlockLocks();
+            if (entered) owner_.LeaveBlockLocks();
+            return entered;
+        });
+        answered = answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     }
-    while (blocks.load() < 4) std::this_thread::yield();
-    stop = true;
-    audio.join();
-    EXPECT_TRUE(finite.load());
+    std::future<bool> answer;
+    bool answered = false;
+
+private:
+    CustomPlugin& owner_;
+};
+
+TEST_F(ProductPresets, APresetAppliesUnderTheBlockLocksAndTheAudioThreadDoesNotWait) {
+    BlockLockProbe probe(plugin());
+    d().StoreModules().push_back({KString("Probe"), &probe, true});
+    Save("", "One");
+    Load("", "One");
+    ASSERT_TRUE(probe.answered);
+    EXPECT_FALSE(probe.answer.get());
+    d().StoreModules().pop_back();
 }
 
 }  // namespace
