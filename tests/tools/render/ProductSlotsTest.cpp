@@ -33,9 +33,7 @@ std::vector<float> Render(render::PluginModule& module, const std::vector<uint8_
     auto plugin = Instance(module);
     if (!plugin) return {};
     std::string error;
-    if (state != nullptr) {
-        EXPECT_TRUE(plugin->LoadState(*state, error)) << error;
-    }
+    if (state != nullptr) { EXPECT_TRUE(plugin->LoadState(*state, error)) << error; }
     EXPECT_TRUE(plugin->Start(48000.0, kBlock, 120.0, error)) << error;
     std::vector<float> in[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
     std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};

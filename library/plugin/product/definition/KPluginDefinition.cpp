@@ -102,7 +102,8 @@ void KPluginDefinition::ReadPresetGroups(const FindModuleFunction& findModule) {
         e->GetRequiredAttribute(KXmlName("name")).GetText(id);
         // The id names the group's preset folder ("@" + id).
         if (!IsPresetName(id))
-            throw KException(KStringFormatter::Format(KString("Invalid preset ID ({0})."), id), KException::InvalidData);
+            throw KException(KStringFormatter::Format(KString("Invalid preset ID ({0})."), id),
+                             KException::InvalidData);
         AddPresetGroup(id);
         PresetGroup& group = groups_.back();
         KString text;

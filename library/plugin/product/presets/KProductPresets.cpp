@@ -45,8 +45,7 @@ KString GroupElementName(const KString& id) {
     KString name;
     for (int32_t i = 0; i < id.Length(); ++i) {
         const char16_t c = id[i];
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
-            name.Append(id.Mid(i, 1));
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) name.Append(id.Mid(i, 1));
     }
     return name;
 }
@@ -61,7 +60,8 @@ KString GroupFolderPath(CustomPlugin& plugin, int32_t group, bool shared) {
     // The vendor and plug-in names become folders: they must be one step.
     if (data.IsEmpty() || company.IsEmpty() || name.IsEmpty() || !IsPresetName(company) || !IsPresetName(name))
         throw KException(KString("Invalid preset folder."), KException::InvalidData);
-    KString path = KFile::CombinePath(KFile::CombinePath(KFile::CombinePath(data, KString("Documents")), company), name);
+    KString path =
+        KFile::CombinePath(KFile::CombinePath(KFile::CombinePath(data, KString("Documents")), company), name);
     if (group != 0) path = KFile::CombinePath(path, KString("@") + GroupAt(d, group).name);
     return path;
 }
@@ -94,7 +94,8 @@ KString GetPresetFolder(CustomPlugin& plugin, const KString& groupId, bool share
 }
 
 KString GetPresetFilePath(CustomPlugin& plugin, const KString& folder, const KString& name, const KString& groupId) {
-    if (!IsRelativePresetFolder(folder)) throw KException(KString("Invalid preset folder."), KException::InvalidArgument);
+    if (!IsRelativePresetFolder(folder))
+        throw KException(KString("Invalid preset folder."), KException::InvalidArgument);
     if (name.IsEmpty() || !IsPresetName(name))
         throw KException(KString("Invalid preset name."), KException::InvalidArgument);
     const KString root = GetPresetFolder(plugin, groupId, false);
@@ -171,7 +172,8 @@ void SavePresetFile(CustomPlugin& plugin, const KString& folder, const KString& 
 void LoadPresetFile(CustomPlugin& plugin, const KString& groupId) {
     KPluginDefinition& d = plugin.Definition();
     const int32_t group = d.FindPresetIndex(groupId);
-    const KString path = GetPresetFilePath(plugin, d.GetCurrentPresetFolder(group), d.GetCurrentPresetName(group), groupId);
+    const KString path =
+        GetPresetFilePath(plugin, d.GetCurrentPresetFolder(group), d.GetCurrentPresetName(group), groupId);
     KXmlNode tree;
     tree.LoadFile(path);
     SetPresetMark(tree);

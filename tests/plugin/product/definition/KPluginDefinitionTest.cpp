@@ -58,9 +58,7 @@ std::string ErrorOf(const std::string& children) {
     KPluginDefinition d;
     try {
         Read(d, children);
-    } catch (const KException& e) {
-        return e.Message().ToUtf8();
-    }
+    } catch (const KException& e) { return e.Message().ToUtf8(); }
     return "";
 }
 

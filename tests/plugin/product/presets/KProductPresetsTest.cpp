@@ -15,8 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <string>
 #include <future>
+#include <string>
 #include <vector>
 
 using xmltest::AttributeText;
@@ -157,9 +157,9 @@ TEST_F(ProductPresets, AGroupPresetCoversOnlyItsMultiparameters) {
 
 TEST_F(ProductPresets, NamesAndFoldersThatCouldLeaveTheGroupFolderAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},        {"", ".."},      {"", "a/b"},    {"", "a\\b"},    {"", "x\x01"},  {"", "C:x"},
-        {"../x", "n"},   {"/abs", "n"},   {"C:/x", "n"},  {"a/../b", "n"}, {"a\x07", "n"}, {"a//b", "n"},
-        {"..", "n"},     {"a\\..", "n"},  {".", "n"},
+        {"", ""},       {"", ".."},    {"", "a/b"},   {"", "a\\b"},   {"", "x\x01"},
+        {"", "C:x"},    {"../x", "n"}, {"/abs", "n"}, {"C:/x", "n"},  {"a/../b", "n"},
+        {"a\x07", "n"}, {"a//b", "n"}, {"..", "n"},   {"a\\..", "n"}, {".", "n"},
     };
     for (const auto& [folder, name] : cases) {
         EXPECT_THROW(Save(folder, name), KException) << folder << " | " << name;
@@ -206,8 +206,8 @@ TEST_F(ProductPresets, StepsInNaturalOrderWithSubfoldersLastAndWraps) {
 }
 
 TEST(ComparePresetPaths, TopLevelFirstThenNaturalOrder) {
-    const std::pair<const char*, const char*> ordered[] = {
-        {"a9", "a10"}, {"b", "A/a"}, {"a10", "b"}, {"Sub/x", "Sub2/a"}, {"A/b2", "A/b10"}, {"z", "a/b/c"}};
+    const std::pair<const char*, const char*> ordered[] = {{"a9", "a10"},       {"b", "A/a"},      {"a10", "b"},
+                                                           {"Sub/x", "Sub2/a"}, {"A/b2", "A/b10"}, {"z", "a/b/c"}};
     for (const auto& [a, b] : ordered) {
         EXPECT_LT(ComparePresetPaths(K(a), K(b)), 0) << a << " " << b;
         EXPECT_GT(ComparePresetPaths(K(b), K(a)), 0) << a << " " << b;

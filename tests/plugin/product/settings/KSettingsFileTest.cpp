@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -126,9 +127,10 @@ TEST_F(SettingsFiles, ClipboardTextAndTextXmlLoadAsWell) {
     EXPECT_NEAR(Value(1), 0.625, 1e-12);
 }
 
-// Saves of a preset and a settings file (about 10 ms for the pair, most of
-// it the flushes), each process killed at a random moment in its first 40 ms: every file is the old or the new one, whole, and the next save
-// leaves no temporary file behind.
+// Saves of a preset and a settings file (a few ms for the pair, most of it
+// the flushes), each process killed at a random moment: every file is the
+// old or the new one, whole, and the next save leaves no temporary file
+// behind.
 TEST_F(SettingsFiles, KilledSavesLeaveTheOldOrTheNewFile) {
     const KString settings = Path("kill.settings");
     const std::string presetPath = home.Vendor() + "/Documents/Tarnwick/Vexholt/Kill.preset";
@@ -139,10 +141,13 @@ TEST_F(SettingsFiles, KilledSavesLeaveTheOldOrTheNewFile) {
     };
     save(0.2);
     const std::string oldPreset = home.Read(presetPath), oldSettings = home.Read(settings.ToUtf8());
+    // The kills land anywhere in the first four saves of a child, however
+    // fast this machine flushes today.
     const auto start = std::chrono::steady_clock::now();
-    save(0.8);
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    std::printf("one save of both files: %lld us\n", static_cast<long long>(took.count()));
+    for (int32_t i = 0; i < 3; ++i) save(0.8);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 3;
+    const int window = std::max(2000, 4 * static_cast<int>(took.count()));
     const std::string newPreset = home.Read(presetPath), newSettings = home.Read(settings.ToUtf8());
     ASSERT_NE(oldPreset, newPreset);
     ASSERT_NE(oldSettings, newSettings);
@@ -160,7 +165,7 @@ TEST_F(SettingsFiles, KilledSavesLeaveTheOldOrTheNewFile) {
             } catch (...) {}
             _exit(1);
         }
-        const timespec pause{0, static_cast<long>(std::uniform_int_distribution<int>(0, 40000)(random)) * 1000};
+        const timespec pause{0, static_cast<long>(std::uniform_int_distribution<int>(0, window)(random)) * 1000};
         nanosleep(&pause, nullptr);
         kill(child, SIGKILL);
         int status = 0;
@@ -171,7 +176,8 @@ TEST_F(SettingsFiles, KilledSavesLeaveTheOldOrTheNewFile) {
         changes += p != lastPreset ? 1 : 0;
         lastPreset = p;
     }
-    std::printf("300 killed saves: the preset file changed %d times\n", changes);
+    std::printf("one save of both files: %lld us; in 300 killed saves the preset file changed %d times\n",
+                static_cast<long long>(took.count()), changes);
     save(0.5);
     std::vector<std::string> leftovers;
     for (const auto& e : fs::recursive_directory_iterator(home.Vendor()))
