@@ -71,5 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<float> l(256, 0.5f), r(256, -0.5f), ol(256), orr(256);
     rig.product.host->Process({l.data(), r.data()}, {ol.data(), orr.data()}, 256);
     for (size_t i = 0; i < ol.size(); ++i) Check(std::isfinite(ol[i]) && std::isfinite(orr[i]));
+    // Each load records an undo step; none may outlive the pools they draw
+    // from when the process ends.
+    plugin.ClearUndoHistory();
     return 0;
 }
