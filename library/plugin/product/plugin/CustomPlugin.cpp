@@ -154,6 +154,7 @@ void CustomPlugin::Initialize() {
     ReadLatencyReporting();
     ReadStoreModules();
     ReadCeilingParameter();
+    ReadPresetGroups();
     // After the settings document, which sets them too.
     const int32_t blockSize = definition_.GetOption("smartinterpolation", 32);
     TopContext().modulationBlockSize = blockSize;
@@ -220,6 +221,11 @@ void CustomPlugin::SelectSlot(KPluginDefinition::Slot slot) {
     ::SelectSlot(definition_, host, slot);
 }
 
+void CustomPlugin::ToggleSlot() {
+    StateHost host(*this);
+    ::ToggleSlot(definition_, host);
+}
+
 void CustomPlugin::CopySlot() {
     StateHost host(*this);
     CopyActiveSlot(definition_, host);
@@ -266,16 +272,22 @@ void CustomPlugin::ReadStoreModules() {
         if (!KModuleTypeRegistry::SameName(e->GetName(), KString("storemodule"))) continue;
         KString id;
         e->Value().GetText(id);
-        KAudioPlugin* module = nullptr;
-        for (int32_t i = 0; i < GetSlotCount() && module == nullptr; ++i) {
-            if (KModuleTypeRegistry::SameName(GetEntry(i)->GetName(), id)) module = &GetEntry(i)->Module();
-        }
-        if (module == nullptr)
-            throw KException(KStringFormatter::Format(KString("Module with id {0} has not been found."), id));
+        KAudioPlugin& module = FindModule(id);
         KPluginDefinition::StoreModule entry;
         e->GetAttributeText(entry.name, KXmlName("id"), id);
-        entry.module = module;
+        entry.module = &module;
         entry.presets = !e->HasAttribute(KXmlName("presets")) || e->GetAttribute().GetInteger() != 0;
         list.push_back(std::move(entry));
     }
+}
+
+KAudioPlugin& CustomPlugin::FindModule(const KString& id) {
+    for (int32_t i = 0; i < GetSlotCount(); ++i) {
+        if (KModuleTypeRegistry::SameName(GetEntry(i)->GetName(), id)) return GetEntry(i)->Module();
+    }
+    throw KException(KStringFormatter::Format(KString("Module with id {0} has not been found."), id));
+}
+
+void CustomPlugin::ReadPresetGroups() {
+    definition_.ReadPresetGroups([this](const KString& id) -> KAudioPlugin& { return FindModule(id); });
 }

@@ -79,7 +79,11 @@ public:
 
     // The editor's A, B and copy buttons (see KProductStateStore.h).
     void SelectSlot(KPluginDefinition::Slot slot);
+    void ToggleSlot();
     void CopySlot();
+    // The module of the chain whose name equals id, ignoring case; KException
+    // "Module with id {0} has not been found." when none.
+    KAudioPlugin& FindModule(const KString& id);
 
     KPluginDefinition& Definition() { return definition_; }
     const KAutomationOptions& AutomationOptions() const { return automation_; }
@@ -102,6 +106,8 @@ private:
     void ReadLatencyReporting();
     // "storemodule": the modules whose own state goes into the host state.
     void ReadStoreModules();
+    // "presetid": the preset groups, once the modules exist.
+    void ReadPresetGroups();
     // "CeilingParam": the host row named there (a gain), or a KException.
     void ReadCeilingParameter();
 

@@ -17,8 +17,6 @@ using Slot = KPluginDefinition::Slot;
 
 static_assert(std::endian::native == std::endian::little, "slot values are stored as little-endian doubles");
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
-
 KXmlName Key(const char* word, const KString& suffix) { return KXmlName(KString::FromLatin1(word) + suffix); }
 
 void StoreText(KXmlNode& node, const KStoreContext& context, const KXmlName& key, KString& text,
@@ -74,15 +72,6 @@ void StoreEditorSize(KProductStateHost& host, KXmlNode& node, const KStoreContex
     host.SetEditorSize(w, h);
 }
 
-void StoreModuleStates(KPluginDefinition& definition, KXmlNode& node, const KStoreContext& context) {
-    const bool presetDocument = (node.GetRootFlags() & KXmlNode::kFlagPreset) != 0;
-    for (KPluginDefinition::StoreModule& entry : definition.StoreModules()) {
-        if (entry.module == nullptr || (presetDocument && !entry.presets)) continue;
-        KXmlNode* child = node.GetOrAddSubItem(entry.name);
-        entry.module->Store(*child, context);
-    }
-}
-
 double ValidSlotValue(const KProductStateHost& host, int32_t i, double value) {
     if (std::isfinite(value) && value >= host.GetMultiMin(i) && value <= host.GetMultiMax(i)) return value;
     return host.GetMultiDefault(i);
@@ -90,31 +79,13 @@ double ValidSlotValue(const KProductStateHost& host, int32_t i, double value) {
 
 }  // namespace
 
-bool IsRelativePresetFolder(const KString& folder) {
-    const int32_t n = folder.Length();
-    if (n == 0) return true;
-    if (IsSeparator(folder[0])) return false;
-    if (n >= 2 && folder[1] == u':') return false;  // a drive
-    int32_t stepStart = 0;
-    for (int32_t i = 0; i <= n; ++i) {
-        const char16_t c = folder[i];
-        if (i < n && c < 0x20) return false;
-        if (i < n && !IsSeparator(c)) continue;
-        const int32_t length = i - stepStart;
-        // A trailing separator closes the folder; an empty step inside does not.
-        if (length == 0 && i < n) return false;
-        if (length == 1 && folder[stepStart] == u'.') return false;
-        if (length == 2 && folder[stepStart] == u'.' && folder[stepStart + 1] == u'.') return false;
-        stepStart = i + 1;
+void StoreStoredModules(KPluginDefinition& definition, KXmlNode& node, const KStoreContext& context) {
+    const bool presetDocument = (node.GetRootFlags() & KXmlNode::kFlagPreset) != 0;
+    for (KPluginDefinition::StoreModule& entry : definition.StoreModules()) {
+        if (entry.module == nullptr || (presetDocument && !entry.presets)) continue;
+        KXmlNode* child = node.GetOrAddSubItem(entry.name);
+        entry.module->Store(*child, context);
     }
-    return true;
-}
-
-bool IsPresetName(const KString& name) {
-    for (int32_t i = 0; i < name.Length(); ++i) {
-        if (IsSeparator(name[i])) return false;
-    }
-    return IsRelativePresetFolder(name);
 }
 
 void SaveActiveSlot(KPluginDefinition& definition, const KProductStateHost& host) {
@@ -144,10 +115,19 @@ void SelectSlot(KPluginDefinition& definition, KProductStateHost& host, Slot slo
     ApplyActiveSlot(definition, host);
 }
 
+void ToggleSlot(KPluginDefinition& definition, KProductStateHost& host) {
+    SelectSlot(definition, host, definition.GetActiveSlot() == Slot::A ? Slot::B : Slot::A);
+}
+
 void CopyActiveSlot(KPluginDefinition& definition, const KProductStateHost& host) {
     SaveActiveSlot(definition, host);
-    const Slot other = definition.GetActiveSlot() == Slot::A ? Slot::B : Slot::A;
-    definition.Values(other) = definition.Values(definition.GetActiveSlot());
+    const Slot active = definition.GetActiveSlot();
+    const Slot other = active == Slot::A ? Slot::B : Slot::A;
+    definition.Values(other) = definition.Values(active);
+    for (KPluginDefinition::PresetGroup& group : definition.PresetGroups()) {
+        group.Folder(other) = group.Folder(active);
+        group.Name(other) = group.Name(active);
+    }
     definition.SetOtherSlotFilled(true);
 }
 
@@ -205,7 +185,7 @@ void StoreProductState(KPluginDefinition& definition, KProductStateHost& host, K
             StoreText(node, context, Key("PresetNameA", group.name), group.presetA, IsPresetName);
             StoreText(node, context, Key("PresetNameB", group.name), group.presetB, IsPresetName);
         }
-        StoreModuleStates(definition, node, context);
+        StoreStoredModules(definition, node, context);
         if (storing) SaveActiveSlot(definition, host);
         StoreSlotValues(definition, host, node, context, "a", Slot::A);
         StoreSlotValues(definition, host, node, context, "b", Slot::B);

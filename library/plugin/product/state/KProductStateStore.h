@@ -14,6 +14,7 @@
 // Runs inside the plug-in's locked store (StoreLock) and takes no lock.
 #include "io/xml/KXmlNode.h"
 #include "plugin/product/definition/KPluginDefinition.h"
+#include "plugin/product/presets/KPresetNames.h"
 #include "plugin/product/state/KProductStateHost.h"
 
 // The bidirectional store. A KException ends it at the point reached;
@@ -26,21 +27,23 @@ void StoreProductState(KPluginDefinition& definition, KProductStateHost& host, K
 void SaveActiveSlot(KPluginDefinition& definition, const KProductStateHost& host);
 // Every storable public multiparameter takes the active slot's value.
 void ApplyActiveSlot(const KPluginDefinition& definition, KProductStateHost& host);
-// The editor's A and B buttons: the current values go into the active slot,
-// then the chosen slot becomes active and its values are applied (nothing
-// when it already is active).
+// The current values go into the active slot, then the chosen slot becomes
+// active and its values are applied (nothing when it already is active).
 void SelectSlot(KPluginDefinition& definition, KProductStateHost& host, KPluginDefinition::Slot slot);
-// The editor's copy button: the current values into both slots.
+// The editor's A and B buttons alike: a click on either switches to the
+// slot that is not active, so clicking the lit one still compares.
+void ToggleSlot(KPluginDefinition& definition, KProductStateHost& host);
+// The editor's copy button: the current values, and every group's current
+// preset folder and name, into the other slot; nothing audible changes.
 void CopyActiveSlot(KPluginDefinition& definition, const KProductStateHost& host);
+
+// The stored modules' own state under children named by their ids; in a
+// tree that carries the preset mark, those whose presets flag is off are
+// left out.
+void StoreStoredModules(KPluginDefinition& definition, KXmlNode& node, const KStoreContext& context);
 
 // The slot as a byte block of little-endian doubles under the child element
 // name (created when missing, also when reading). Reading takes at most the
 // slot's length; missing and invalid entries take their defaults.
 void StoreSlotValues(KPluginDefinition& definition, const KProductStateHost& host, KXmlNode& node,
                      const KStoreContext& context, const char* name, KPluginDefinition::Slot slot);
-
-// A folder below the preset folder: not absolute (no leading separator, no
-// drive), no "." or ".." step, no empty step, no control character.
-bool IsRelativePresetFolder(const KString& folder);
-// A preset name: a folder of one step (no separator at all).
-bool IsPresetName(const KString& name);

@@ -116,3 +116,19 @@ TEST(CustomPluginOptions, LatencyReportingDecidesWhatTheHostIsTold) {
         EXPECT_EQ(plugin.GetReportedLatency(), reported ? latency : 0) << attribute;
     }
 }
+
+TEST(CustomPluginOptions, PresetGroupsFindTheirModulesAndRefuseNumbersOutsideTheSlots) {
+    const Definition d("<presetid name=\"Dyn\" Modules=\" ratio 1 ,Order 1\">1,17</presetid>");
+    CustomPlugin plugin(d.Blob());
+    ASSERT_EQ(InitializeError(plugin), "");
+    const auto& groups = plugin.Definition().PresetGroups();
+    ASSERT_EQ(groups.size(), 2u);
+    ASSERT_EQ(groups[1].modules.size(), 2u);
+    EXPECT_EQ(groups[1].modules[0].module, &plugin.GetEntry(2)->Module());
+    EXPECT_EQ(groups[1].modules[1].module, &plugin.GetEntry(1)->Module());
+    EXPECT_TRUE(groups[1].modules[0].presets);
+
+    const Definition beyond("<presetid name=\"Dyn\">18</presetid>");
+    CustomPlugin other(beyond.Blob());
+    EXPECT_EQ(InitializeError(other), "Preset ID Dyn lists multiparameter 18, which is not between 1 and 17.");
+}

@@ -337,6 +337,32 @@ TEST_F(Product, ABSwitchingRestoresEachSlotExactly) {
     EXPECT_EQ(values(), b);
 }
 
+// The A and B buttons both toggle, so clicking the lit one still compares;
+// the copy button also gives the other slot the current preset names.
+TEST_F(Product, EitherSlotButtonTogglesAndTheCopyTakesThePresetNames) {
+    using Slot = KPluginDefinition::Slot;
+    KMultiParameterValue& y = plugin->MultiParameters().GetMultiParameter(kY)->Value();
+    SetMulti(kY, 0.25);
+    plugin->ToggleSlot();
+    EXPECT_EQ(plugin->Definition().GetActiveSlot(), Slot::B);
+    EXPECT_EQ(y.GetNormalizedValue(), 0.25);
+    SetMulti(kY, 0.75);
+    plugin->ToggleSlot();
+    EXPECT_EQ(plugin->Definition().GetActiveSlot(), Slot::A);
+    EXPECT_EQ(y.GetNormalizedValue(), 0.25);
+    EXPECT_EQ(plugin->Definition().SwitchA().Get(), 1);
+    EXPECT_EQ(plugin->Definition().SwitchB().Get(), 0);
+
+    KPluginDefinition::PresetGroup& group = plugin->Definition().PresetGroups()[0];
+    group.folderA = KString("Pads");
+    group.presetA = KString("Soft");
+    plugin->CopySlot();
+    EXPECT_EQ(group.folderB.ToUtf8(), "Pads");
+    EXPECT_EQ(group.presetB.ToUtf8(), "Soft");
+    plugin->ToggleSlot();
+    EXPECT_EQ(y.GetNormalizedValue(), 0.25);
+}
+
 // A slot restores neither a multiparameter that drives other
 // multiparameters nor a trigger: each keeps the value it had before the
 // switch while a plain one next to it is restored.
