@@ -101,7 +101,8 @@ TEST(KSystemFonts, BrokenCacheIsRebuiltNotTrusted) {
 // DejaVu with its naming table hidden: FreeType opens it, but the face has
 // no family name.
 void WriteNamelessCopy(const std::string& path) {
-    std::string bytes = ReadAll(std::string(FontTestHome::kDejaVuFolder) + "DejaVuSans.ttf");
+    const std::filesystem::path source = std::filesystem::path(FontTestHome::kDejaVuFolder) / "DejaVuSans.ttf";
+    std::string bytes = ReadAll(source.string());
     const auto tables = (static_cast<unsigned char>(bytes[4]) << 8) | static_cast<unsigned char>(bytes[5]);
     for (int i = 0; i < tables; ++i) {
         const size_t at = 12 + 16 * static_cast<size_t>(i);
