@@ -372,14 +372,10 @@ void KControl::OnMinimizeButton() {
 
 void KControl::OnMaximizeButton() {
     KWindowSystem* system = WindowSystem();
-    if (!HasNativeWindow() || !system || !(IsResizableHorizontally() || IsResizableVertically())) return;
-    system->SetMouseCapture(this, false);
-    if (system->IsWindowMaximized(this))
-        system->RestoreWindow(this);
+    if (system && HasNativeWindow() && system->IsWindowMaximized(this))
+        Restore();
     else
-        system->MaximizeWindow(this);
-    resizeBorderCode_ = 0;
-    SetStateBit(9, 1, false);
+        Maximize();
 }
 
 void KControl::Maximize() {
