@@ -12,6 +12,16 @@ struct LineMeasures {
     int32_t height = 0;
     int32_t advance = 0;
     int32_t fontHeight = 0;
+
+    // A glyph of this font makes the line at least one line of the font high.
+    void TakeFont(const KFont& font) {
+        const KFontFace* face = font.GetFace();
+        const int32_t L = face->LineHeight();
+        height = std::max(height, L);
+        advance = std::max(advance, L + font.verticalSpace);
+        fontHeight = std::max(fontHeight, L);
+        ascent = std::max(ascent, face->Ascent());
+    }
 };
 }  // namespace
 
@@ -78,12 +88,7 @@ void KTextLayout::MeasureLine(int32_t W) {
             char16_t code = 0;
             KFont* font = source_->NextChar(code);
             if (font != nullptr && font->HasFace()) {
-                const KFontFace* face = font->GetFace();
-                const int32_t L = face->LineHeight();
-                run.height = std::max(run.height, L);
-                run.advance = std::max(run.advance, L + font->verticalSpace);
-                run.fontHeight = std::max(run.fontHeight, L);
-                run.ascent = std::max(run.ascent, face->Ascent());
+                run.TakeFont(*font);
                 bool measure = true;
                 if (code <= 32) {
                     saved = run;
@@ -153,12 +158,7 @@ void KTextLayout::MeasureBlock() {
                 break;
             }
             if (font != nullptr && font->HasFace()) {
-                const KFontFace* face = font->GetFace();
-                const int32_t L = face->LineHeight();
-                run.height = std::max(run.height, L);
-                run.advance = std::max(run.advance, L + font->verticalSpace);
-                run.fontHeight = std::max(run.fontHeight, L);
-                run.ascent = std::max(run.ascent, face->Ascent());
+                run.TakeFont(*font);
                 if (code == 32 || code == 9) ++spaces_;
                 if (code > 32 || code == 32 || code == 9) run.width += font->AdvanceOf(code);
             }
