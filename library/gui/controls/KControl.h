@@ -541,6 +541,10 @@ private:
     int32_t DispatchMouse(KInputEvent& event);
     int32_t DispatchCommonTail(KInputEvent& event, int32_t result);
     void ApplyCollapsedValue(KCollapsedState& state, bool early);
+    // The control becomes its own window: window state bits, type and caption type.
+    void TakeWindowRole();
+    // Focus to the next focusable control along a Tab ring link (back to this one when none is).
+    void FocusAlong(KControl* KControl::*link);
 
     uint8_t state_[12] = {};
     int8_t sortIndex_ = 0;

@@ -52,8 +52,8 @@ void KControl::SetFocus() {
     DispatchEvent(gained);
 }
 
-void KControl::FocusNext() {
-    for (KControl* c = tabNext_; c; c = c->tabNext_) {
+void KControl::FocusAlong(KControl* KControl::*link) {
+    for (KControl* c = this->*link; c; c = c->*link) {
         if (c == this) {
             SetFocus();
             return;
@@ -65,18 +65,9 @@ void KControl::FocusNext() {
     }
 }
 
-void KControl::FocusPrevious() {
-    for (KControl* c = tabPrevious_; c; c = c->tabPrevious_) {
-        if (c == this) {
-            SetFocus();
-            return;
-        }
-        if (c->IsFocusable()) {
-            c->SetFocus();
-            return;
-        }
-    }
-}
+void KControl::FocusNext() { FocusAlong(&KControl::tabNext_); }
+
+void KControl::FocusPrevious() { FocusAlong(&KControl::tabPrevious_); }
 
 // ---- hover
 

@@ -22,13 +22,7 @@ KWindowSystem* WindowSystem() {
 
 }  // namespace
 
-void KControl::CreateWindow(KControl* owner, const KString& caption, bool appWindow, KPoint position, KSize size,
-                            bool embedded) {
-    if (owner) {
-        KControl* ownerWindow = owner->window_ ? owner->window_ : owner;
-        if (ownerWindow->HasNativeWindow() && !ownerWindow->IsGuiRoot() && ownerWindow->style_)
-            SetStyle(ownerWindow->style_);
-    }
+void KControl::TakeWindowRole() {
     window_ = this;
     SetStateBit(9, 6, true);
     if (StateBit(9, 5)) {
@@ -39,6 +33,16 @@ void KControl::CreateWindow(KControl* owner, const KString& caption, bool appWin
     SetStateBit(1, 2, false);
     if (controlType_ != 0 && controlType_ != 1 && controlType_ != 23) controlType_ = 2;
     if (captionType_ == 0) captionType_ = 3;
+}
+
+void KControl::CreateWindow(KControl* owner, const KString& caption, bool appWindow, KPoint position, KSize size,
+                            bool embedded) {
+    if (owner) {
+        KControl* ownerWindow = owner->window_ ? owner->window_ : owner;
+        if (ownerWindow->HasNativeWindow() && !ownerWindow->IsGuiRoot() && ownerWindow->style_)
+            SetStyle(ownerWindow->style_);
+    }
+    TakeWindowRole();
     if (position.x > 0 || position.y > 0) {
         position_ = position;
         if (size.width >= 2) {
@@ -54,16 +58,7 @@ void KControl::CreateWindow(KControl* owner, const KString& caption, bool appWin
 
 bool KControl::EnsureNativeWindow(bool appWindow, bool embedded) {
     if (HasNativeWindow()) return false;
-    window_ = this;
-    SetStateBit(9, 6, true);
-    if (StateBit(9, 5)) {
-        SetStateBit(9, 3, true);
-        SetStateBit(9, 4, true);
-    }
-    SetStateBit(1, 1, false);
-    SetStateBit(1, 2, false);
-    if (controlType_ != 0 && controlType_ != 1 && controlType_ != 23) controlType_ = 2;
-    if (captionType_ == 0) captionType_ = 3;
+    TakeWindowRole();
     width_ = std::max(width_, 16);
     height_ = std::max(height_, 16);
     KWindows* windows = KWindows::Get();
