@@ -1,6 +1,7 @@
 #include "modules/analyzer/KAnalysisWorker.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "core/locks/KCriticalSectionLock.h"
@@ -11,12 +12,9 @@
 namespace {
 
 struct Worker {
-    // control: Register and Unregister; clients: the list the thread walks.
-    KCriticalSectionLock control;
     KCriticalSectionLock clientsLock;
     std::vector<KAnalysisClient*> clients;
     KThread thread;
-    bool running = false;
 
     int32_t Run() {
         while (!thread.StopRequested()) {
@@ -30,62 +28,60 @@ struct Worker {
     }
 };
 
-// Never destroyed: clients with static lifetime may leave after the end of main.
-Worker& TheWorker() {
-    static Worker* w = [] {
-        auto* worker = new Worker;
-        worker->thread.SetCallable([worker] { return worker->Run(); });
-        return worker;
-    }();
-    return *w;
-}
+// The worker lives only while it has clients: a library a host unloads
+// leaves nothing behind, and a client leaving after the end of main finds
+// the constant-initialised lock and no worker.
+std::mutex gControl;
+Worker* gWorker = nullptr;
 
 }  // namespace
 
 namespace analysisworker {
 
 void Register(KAnalysisClient& client) {
-    Worker& w = TheWorker();
-    KLockGuard control(w.control);
-    {
-        KLockGuard guard(w.clientsLock);
-        if (std::find(w.clients.begin(), w.clients.end(), &client) != w.clients.end()) return;
-        w.clients.push_back(&client);
+    std::lock_guard control(gControl);
+    if (gWorker == nullptr) {
+        auto* worker = new Worker;
+        worker->thread.SetCallable([worker] { return worker->Run(); });
+        worker->clients.push_back(&client);
+        gWorker = worker;
+        worker->thread.Start();
+        return;
     }
-    if (!w.running) {
-        w.thread.Start();
-        w.running = true;
-    }
+    KLockGuard guard(gWorker->clientsLock);
+    if (std::find(gWorker->clients.begin(), gWorker->clients.end(), &client) == gWorker->clients.end())
+        gWorker->clients.push_back(&client);
 }
 
 void Unregister(KAnalysisClient& client) {
-    Worker& w = TheWorker();
-    KLockGuard control(w.control);
+    std::lock_guard control(gControl);
+    if (gWorker == nullptr) return;
     bool empty = false;
     {
-        KLockGuard guard(w.clientsLock);
-        auto it = std::find(w.clients.begin(), w.clients.end(), &client);
-        if (it == w.clients.end()) return;
-        w.clients.erase(it);
-        empty = w.clients.empty();
+        KLockGuard guard(gWorker->clientsLock);
+        auto it = std::find(gWorker->clients.begin(), gWorker->clients.end(), &client);
+        if (it == gWorker->clients.end()) return;
+        gWorker->clients.erase(it);
+        empty = gWorker->clients.empty();
     }
-    if (empty && w.running) {
-        w.thread.RequestStop();
-        w.thread.Join();
-        w.running = false;
+    if (empty) {
+        gWorker->thread.RequestStop();
+        gWorker->thread.Join();
+        delete gWorker;
+        gWorker = nullptr;
     }
 }
 
 bool IsRegistered(const KAnalysisClient& client) {
-    Worker& w = TheWorker();
-    KLockGuard guard(w.clientsLock);
-    return std::find(w.clients.begin(), w.clients.end(), &client) != w.clients.end();
+    std::lock_guard control(gControl);
+    if (gWorker == nullptr) return false;
+    KLockGuard guard(gWorker->clientsLock);
+    return std::find(gWorker->clients.begin(), gWorker->clients.end(), &client) != gWorker->clients.end();
 }
 
 bool IsRunning() {
-    Worker& w = TheWorker();
-    KLockGuard control(w.control);
-    return w.running;
+    std::lock_guard control(gControl);
+    return gWorker != nullptr;
 }
 
 }  // namespace analysisworker
