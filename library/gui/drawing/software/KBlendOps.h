@@ -183,4 +183,29 @@ inline bool Dispatch(KDrawMode mode, Body&& body) {
 
 inline constexpr int kCopy = static_cast<int>(KDrawMode::Copy);
 
+// The effective alpha of a colour or sample alpha under a weight (coverage or
+// global alpha): ((alpha + 1) x weight) >> 8, 0..255.
+inline uint32_t EffectiveAlpha(uint32_t alpha, uint32_t weight) { return ((alpha + 1) * (weight & 0xFFu)) >> 8; }
+
+// The pixel operation of mode M, the functor every primitive's walk is
+// written over: called once per visited target pixel with the pixel, its
+// position, the colour or sample and the effective alpha a. Copy writes the
+// colour's blue, green and red with alpha a, also where a is 0.
+template <int M>
+struct PixelOp {
+    static constexpr int kMode = M;
+    void operator()(KColor& pixel, int32_t, int32_t, KColor colour, uint32_t a) const {
+        if constexpr (M == kCopy)
+            pixel = KColor((a << 24) | (colour.argb & 0x00FFFFFFu));
+        else
+            Apply<M>(pixel, colour, a);
+    }
+};
+
+// Calls body(PixelOp<M>{}) for modes 1..26; false for None and values outside.
+template <class Body>
+inline bool DispatchOp(KDrawMode mode, Body&& body) {
+    return Dispatch(mode, [&](auto tag) { body(PixelOp<decltype(tag)::value>{}); });
+}
+
 }  // namespace kblend

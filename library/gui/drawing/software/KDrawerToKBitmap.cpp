@@ -7,11 +7,13 @@
 #include "gui/drawing/fonts/KTextLayout.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/drawing/software/KBlendOps.h"
+#include "gui/drawing/software/KBlitRoutines.h"
+#include "gui/drawing/software/KStretchRoutines.h"
+#include "gui/drawing/software/KTextRoutine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 using kblend::Apply;
 using kblend::Dispatch;
@@ -19,28 +21,9 @@ using kblend::kCopy;
 
 namespace {
 
-uint32_t BlitAlpha(KColor source, uint8_t alpha) { return ((uint32_t{source.Alpha()} + 1) * alpha) >> 8; }
+bool UsableSource(const KBitmap* source) { return source != nullptr && ksoftware::Drawable(*source); }
 
-// Blends source (from sourcePosition) into the clipped dest of target.
-void BlendBlit(KBitmap& target, KRect dest, const KBitmap& source, KPoint position, uint8_t alpha, KDrawMode mode) {
-    if (target.ClipBlitRect(dest, source, position)) return;
-    Dispatch(mode, [&](auto tag) {
-        constexpr int M = decltype(tag)::value;
-        if constexpr (M == kCopy) {
-            KRect d = dest;
-            target.CopyRect(d, source, position);
-        } else {
-            for (int32_t y = dest.top; y <= dest.bottom; ++y) {
-                KColor* row = target.Row(y);
-                const KColor* from = source.Row(position.y + (y - dest.top)) + position.x;
-                for (int32_t x = dest.left; x <= dest.right; ++x, ++from)
-                    Apply<M>(row[x], *from, BlitAlpha(*from, alpha));
-            }
-        }
-    });
-}
-
-bool UsableSource(const KBitmap* source) { return source != nullptr && !source->IsEmpty() && !source->IsPalettized(); }
+bool ActiveMode(KDrawMode mode) { return static_cast<uint32_t>(static_cast<int32_t>(mode) - 1) <= 25; }
 
 }  // namespace
 
@@ -101,52 +84,16 @@ void KDrawerToKBitmap::FillRectangle(const KRect& rect, const KColor& colour, KD
     });
 }
 
-void KDrawerToKBitmap::AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour,
-                                 KDrawMode mode) {
-    KGuardedVoid("KDrawerToKBitmap::AlphaMask", [&] {
-        if (!Paintable() || mask == nullptr || mask->Coverage() == nullptr) return;
-        // Limit dest to the mask's pixels from maskPosition, then to the clip.
-        if (maskPosition.x < 0) {
-            dest.left -= maskPosition.x;
-            maskPosition.x = 0;
-        }
-        if (maskPosition.y < 0) {
-            dest.top -= maskPosition.y;
-            maskPosition.y = 0;
-        }
-        dest.right = static_cast<int32_t>(
-            std::min<int64_t>(dest.right, int64_t{dest.left} + mask->Width() - maskPosition.x - 1));
-        dest.bottom = static_cast<int32_t>(
-            std::min<int64_t>(dest.bottom, int64_t{dest.top} + mask->Height() - maskPosition.y - 1));
-        const KRect before = dest;
-        if (target_->IntersectClip(dest)) return;
-        maskPosition.x += dest.left - before.left;
-        maskPosition.y += dest.top - before.top;
-        const KColor c = colour;
-        const uint32_t alpha1 = uint32_t{c.Alpha()} + 1;
-        Dispatch(mode, [&](auto tag) {
-            constexpr int M = decltype(tag)::value;
-            for (int32_t y = dest.top; y <= dest.bottom; ++y) {
-                KColor* row = target_->Row(y);
-                const uint8_t* cov = mask->Row(maskPosition.y + (y - dest.top)) + maskPosition.x;
-                for (int32_t x = dest.left; x <= dest.right; ++x, ++cov) {
-                    const uint32_t a = (alpha1 * *cov) >> 8;
-                    if constexpr (M == kCopy)
-                        row[x] = KColor((a << 24) | (c.argb & 0x00FFFFFFu));
-                    else
-                        Apply<M>(row[x], c, a);
-                }
-            }
-        });
-        target_->SetChanged();
-    });
-}
-
 void KDrawerToKBitmap::BitBlt(KRect& dest, KBitmap* source, KPoint sourcePosition, uint8_t alpha, KDrawMode mode) {
     KGuardedVoid("KDrawerToKBitmap::BitBlt", [&] {
-        if (!Paintable() || !UsableSource(source)) return;
-        if (target_->ClipBlitRect(dest, *source, sourcePosition)) return;
-        BlendBlit(*target_, dest, *source, sourcePosition, alpha, mode);
+        if (!Paintable() || !UsableSource(source) || !ActiveMode(mode)) return;
+        KRect block = dest;
+        if (mode == KDrawMode::Copy) {
+            // Copy writes the source pixels whole: the global alpha is not used.
+            target_->CopyRect(block, *source, sourcePosition);
+            return;
+        }
+        kblend::DispatchOp(mode, [&](auto op) { ksoftware::BitBltT(*target_, block, *source, sourcePosition, alpha, op); });
         target_->SetChanged();
     });
 }
@@ -154,20 +101,25 @@ void KDrawerToKBitmap::BitBlt(KRect& dest, KBitmap* source, KPoint sourcePositio
 void KDrawerToKBitmap::PatBlt(const KRect& dest, KBitmap* pattern, const KRect& patternRect, uint8_t alpha,
                               KDrawMode mode) {
     KGuardedVoid("KDrawerToKBitmap::PatBlt", [&] {
-        if (!Paintable() || !UsableSource(pattern) || dest.IsEmpty()) return;
-        const KRect tile = patternRect.Intersected(KRect{0, 0, pattern->Width() - 1, pattern->Height() - 1});
-        if (tile.IsEmpty()) return;
-        const KRect visible = dest.Intersected(target_->Clip());
-        if (visible.IsEmpty()) return;
-        const auto tw = static_cast<int32_t>(tile.Width()), th = static_cast<int32_t>(tile.Height());
-        // Only the tiles that reach the visible part are drawn.
-        const int32_t firstX = dest.left + (visible.left - dest.left) / tw * tw;
-        const int32_t firstY = dest.top + (visible.top - dest.top) / th * th;
-        for (int32_t y = firstY; y <= visible.bottom; y += th)
-            for (int32_t x = firstX; x <= visible.right; x += tw) {
-                KRect part{x, y, std::min(x + tw - 1, dest.right), std::min(y + th - 1, dest.bottom)};
-                BlendBlit(*target_, part, *pattern, KPoint{tile.left, tile.top}, alpha, mode);
-            }
+        if (!Paintable() || !UsableSource(pattern)) return;
+        // The tiles are anchored at the caller's top-left, so clipping never
+        // shifts them.
+        if (!kblend::DispatchOp(mode, [&](auto op) {
+                ksoftware::PatBltT(*target_, dest, *pattern, patternRect, alpha, dest.left, dest.top, op);
+            }))
+            return;
+        target_->SetChanged();
+    });
+}
+
+void KDrawerToKBitmap::AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour,
+                                 KDrawMode mode) {
+    KGuardedVoid("KDrawerToKBitmap::AlphaMask", [&] {
+        if (!Paintable() || mask == nullptr) return;
+        const KColor c = colour;
+        if (!kblend::DispatchOp(
+                mode, [&](auto op) { ksoftware::PaintAlphaMaskT(*target_, dest, *mask, maskPosition, c, op); }))
+            return;
         target_->SetChanged();
     });
 }
@@ -175,74 +127,53 @@ void KDrawerToKBitmap::PatBlt(const KRect& dest, KBitmap* pattern, const KRect& 
 void KDrawerToKBitmap::StretchBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
                                   KDrawMode mode) {
     KGuardedVoid("KDrawerToKBitmap::StretchBlt", [&] {
-        if (!Paintable() || !UsableSource(source) || dest.IsEmpty() || sourceRect.IsEmpty()) return;
-        if (mode == KDrawMode::None || static_cast<int32_t>(mode) < 0 || static_cast<int32_t>(mode) >= kDrawModeCount)
-            return;
+        if (!Paintable() || !UsableSource(source)) return;
         const auto sl = static_cast<float>(sourceRect.left), st = static_cast<float>(sourceRect.top);
         const auto sr = static_cast<float>(sourceRect.right), sb = static_cast<float>(sourceRect.bottom);
-        if (mode == KDrawMode::Copy) {
-            KRect d = dest;
-            target_->StretchCopy(d, *source, sl, st, sr, sb, KColor(uint32_t{alpha} << 24), 1);
-            target_->SetChanged();
+        if (!kblend::DispatchOp(mode, [&](auto op) {
+                ksoftware::StretchBltT(*target_, dest, *source, sl, st, sr, sb, alpha, 1, op);
+            }))
             return;
-        }
-        // Other modes: the stretched picture of the visible part, then blended.
-        const KRect visible = dest.Intersected(target_->Clip());
-        if (visible.IsEmpty()) return;
-        KBitmap scaled(KSize{static_cast<int32_t>(dest.Width()), static_cast<int32_t>(dest.Height())});
-        KRect whole{0, 0, scaled.Width() - 1, scaled.Height() - 1};
-        scaled.StretchCopy(whole, *source, sl, st, sr, sb, KColor(0xFF000000u), 1);
-        KRect part = visible;
-        BlendBlit(*target_, part, scaled, KPoint{visible.left - dest.left, visible.top - dest.top}, alpha, mode);
         target_->SetChanged();
     });
 }
 
 void KDrawerToKBitmap::StretchBltH(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
                                    KDrawMode mode) {
-    if (dest.IsEmpty() || sourceRect.IsEmpty()) return;
-    const auto h = static_cast<int32_t>(sourceRect.Height());
-    for (int32_t y = dest.top; y <= dest.bottom; y += h) {
-        const int32_t bottom = std::min(y + h - 1, dest.bottom);
-        StretchBlt(KRect{dest.left, y, dest.right, bottom}, source,
-                   KRect{sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.top + (bottom - y)}, alpha,
-                   mode);
-    }
+    KGuardedVoid("KDrawerToKBitmap::StretchBltH", [&] {
+        if (!Paintable() || !UsableSource(source)) return;
+        const auto sl = static_cast<float>(sourceRect.left), sr = static_cast<float>(sourceRect.right);
+        if (!kblend::DispatchOp(mode, [&](auto op) {
+                ksoftware::StretchBltHT(*target_, dest, *source, sl, sourceRect.top, sr, sourceRect.bottom, alpha, op);
+            }))
+            return;
+        target_->SetChanged();
+    });
 }
 
 void KDrawerToKBitmap::StretchBltV(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
                                    KDrawMode mode) {
-    if (dest.IsEmpty() || sourceRect.IsEmpty()) return;
-    const auto w = static_cast<int32_t>(sourceRect.Width());
-    for (int32_t x = dest.left; x <= dest.right; x += w) {
-        const int32_t right = std::min(x + w - 1, dest.right);
-        StretchBlt(KRect{x, dest.top, right, dest.bottom}, source,
-                   KRect{sourceRect.left, sourceRect.top, sourceRect.left + (right - x), sourceRect.bottom}, alpha,
-                   mode);
-    }
+    KGuardedVoid("KDrawerToKBitmap::StretchBltV", [&] {
+        if (!Paintable() || !UsableSource(source)) return;
+        const auto st = static_cast<float>(sourceRect.top), sb = static_cast<float>(sourceRect.bottom);
+        if (!kblend::DispatchOp(mode, [&](auto op) {
+                ksoftware::StretchBltVT(*target_, dest, *source, sourceRect.left, st, sourceRect.right, sb, alpha, op);
+            }))
+            return;
+        target_->SetChanged();
+    });
 }
 
 void KDrawerToKBitmap::RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle,
                                   uint8_t alpha, KDrawMode mode) {
     KGuardedVoid("KDrawerToKBitmap::RotatedBlt", [&] {
-        if (!Paintable() || !UsableSource(source) || dest.IsEmpty() || sourceRect.IsEmpty()) return;
-        if (mode == KDrawMode::None || static_cast<int32_t>(mode) < 0 || static_cast<int32_t>(mode) >= kDrawModeCount)
-            return;
+        if (!Paintable() || !UsableSource(source)) return;
         const auto sl = static_cast<float>(sourceRect.left), st = static_cast<float>(sourceRect.top);
         const auto sr = static_cast<float>(sourceRect.right), sb = static_cast<float>(sourceRect.bottom);
-        if (mode == KDrawMode::Copy) {
-            KRect d = dest;
-            target_->RotatedCopy(d, *source, sl, st, sr, sb, angle, KColor(uint32_t{alpha} << 24));
-            target_->SetChanged();
+        if (!kblend::DispatchOp(mode, [&](auto op) {
+                ksoftware::RotatedBltT(*target_, dest, *source, sl, st, sr, sb, angle, alpha, op);
+            }))
             return;
-        }
-        // Pixels outside the turned source stay transparent in the picture,
-        // so the blend leaves them as they are.
-        KBitmap turned(KSize{static_cast<int32_t>(dest.Width()), static_cast<int32_t>(dest.Height())});
-        turned.Fill(KColor(0));
-        KRect whole{0, 0, turned.Width() - 1, turned.Height() - 1};
-        turned.RotatedCopy(whole, *source, sl, st, sr, sb, angle, KColor(0xFF000000u));
-        BlendBlit(*target_, dest, turned, KPoint{0, 0}, alpha, mode);
         target_->SetChanged();
     });
 }
@@ -250,44 +181,13 @@ void KDrawerToKBitmap::RotatedBlt(const KRect& dest, KBitmap* source, const KRec
 void KDrawerToKBitmap::StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom,
                                      double angleTo, uint8_t alpha, KDrawMode mode) {
     KGuardedVoid("KDrawerToKBitmap::StretchBltArc", [&] {
-        if (!Paintable() || !UsableSource(source) || dest.IsEmpty() || sourceRect.IsEmpty()) return;
-        if (!(std::fabs(angleFrom - angleTo) > 1e-10)) return;
-        if (mode == KDrawMode::None || static_cast<int32_t>(mode) < 0 || static_cast<int32_t>(mode) >= kDrawModeCount)
+        if (!Paintable() || !UsableSource(source)) return;
+        const auto sl = static_cast<float>(sourceRect.left), st = static_cast<float>(sourceRect.top);
+        const auto sr = static_cast<float>(sourceRect.right), sb = static_cast<float>(sourceRect.bottom);
+        if (!kblend::DispatchOp(mode, [&](auto op) {
+                ksoftware::StretchBltArcT(*target_, dest, *source, sl, st, sr, sb, angleFrom, angleTo, alpha, op);
+            }))
             return;
-        const KRect visible = dest.Intersected(target_->Clip());
-        if (visible.IsEmpty()) return;
-        KBitmap scaled(KSize{static_cast<int32_t>(dest.Width()), static_cast<int32_t>(dest.Height())});
-        KRect whole{0, 0, scaled.Width() - 1, scaled.Height() - 1};
-        scaled.StretchCopy(whole, *source, static_cast<float>(sourceRect.left), static_cast<float>(sourceRect.top),
-                           static_cast<float>(sourceRect.right), static_cast<float>(sourceRect.bottom),
-                           KColor(0xFF000000u), 1);
-        // Angles around dest's centre: 0 straight down, growing clockwise on
-        // the screen (pi / 2 left, pi up, 3 pi / 2 right).
-        const double low = std::min(angleFrom, angleTo), high = std::max(angleFrom, angleTo);
-        const double cx = (dest.left + dest.right) / 2.0, cy = (dest.top + dest.bottom) / 2.0;
-        auto inside = [&](int32_t x, int32_t y) {
-            double angle = std::atan2(-(x - cx), y - cy);
-            if (angle < 0) angle += 2 * std::numbers::pi;
-            return angle >= low && angle <= high;
-        };
-        Dispatch(mode, [&](auto tag) {
-            constexpr int M = decltype(tag)::value;
-            for (int32_t y = visible.top; y <= visible.bottom; ++y) {
-                KColor* row = target_->Row(y);
-                const KColor* from = scaled.Row(y - dest.top) - dest.left;
-                for (int32_t x = visible.left; x <= visible.right; ++x) {
-                    if (!inside(x, y)) continue;
-                    const KColor p = from[x];
-                    if constexpr (M == kCopy) {
-                        KColor out = p;
-                        out.SetAlpha(static_cast<uint8_t>(BlitAlpha(p, alpha)));
-                        row[x] = out;
-                    } else {
-                        Apply<M>(row[x], p, BlitAlpha(p, alpha));
-                    }
-                }
-            }
-        });
         target_->SetChanged();
     });
 }
@@ -296,64 +196,39 @@ void KDrawerToKBitmap::AlignedTextOut(KFont* font, const KRect& rect, const KStr
                                       const KColor& colour, KDrawMode mode) {
     KGuardedVoid("KDrawerToKBitmap::AlignedTextOut", [&] {
         if (!Paintable() || font == nullptr || !font->HasFace()) return;
-        KStringGlyphSource source(text, font);
-        KTextLayout layout(rect, &source, flags);
-        KTextLayoutItem item;
-        while (layout.NextGlyph(item)) {
-            if (item.mask == nullptr) continue;
-            KRect dest{item.maskX, item.maskY, item.maskX + item.mask->Width() - 1,
-                       item.maskY + item.mask->Height() - 1};
-            AlphaMask(dest, item.mask, KPoint{0, 0}, colour, mode);
-        }
+        const KColor c = colour;
+        if (!kblend::DispatchOp(mode,
+                                [&](auto op) { ksoftware::PaintTextT(*target_, rect, text, font, flags, c, op); }))
+            return;
+        target_->SetChanged();
     });
 }
 
-void KDrawerToKBitmap::IntegerLine(KPoint from, KPoint to, const KPen& pen) {
-    if (!Paintable()) return;
-    if (!target_->Clip().ClipLine(from, to)) return;
+bool KDrawerToKBitmap::DrawLine(KPoint from, KPoint to, const KPen& pen) {
+    if (!Paintable()) return false;
     const KColor c = pen.colour;
-    Dispatch(pen.mode, [&](auto tag) {
-        constexpr int M = decltype(tag)::value;
-        const int32_t dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
-        const int32_t sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
-        int32_t err = dx + dy;
-        KPoint p = from;
-        while (true) {
-            KColor& pixel = target_->PixelAt(p.x, p.y);
-            if constexpr (M == kCopy)
-                pixel = c;
-            else
-                Apply<M>(pixel, c, c.Alpha());
-            if (p == to) break;
-            const int32_t e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                p.x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                p.y += sy;
-            }
-        }
-    });
+    if (!kblend::DispatchOp(pen.mode, [&](auto op) { ksoftware::DrawLineT(*target_, from, to, c, op); })) return false;
     target_->SetChanged();
+    return true;
 }
 
 void KDrawerToKBitmap::LineTo(const KPoint& point, const KPen& pen) {
     KGuardedVoid("KDrawerToKBitmap::LineTo", [&] {
         if (!target_) return;
-        if (stripPoints_++ == 0 || target_->linePosition == point) {
+        // The first point of a strip is only recorded; a later one draws from
+        // the current point. The count grows only once the call is through.
+        if (stripPoints_ <= 0) {
             target_->linePosition = point;
-            return;
+        } else if (ActiveMode(pen.mode) && target_->linePosition != point) {
+            DrawLine(target_->linePosition, point, pen);
+            target_->linePosition = point;
         }
-        const KPoint from = target_->linePosition;
-        target_->linePosition = point;
-        IntegerLine(from, point, pen);
+        ++stripPoints_;
     });
 }
 
 void KDrawerToKBitmap::Line(const KPoint& from, const KPoint& to, const KPen& pen) {
-    KGuardedVoid("KDrawerToKBitmap::Line", [&] { IntegerLine(from, to, pen); });
+    KGuardedVoid("KDrawerToKBitmap::Line", [&] { DrawLine(from, to, pen); });
 }
 
 void KDrawerToKBitmap::LineToF(const KPointF& point, const KPen& pen) {

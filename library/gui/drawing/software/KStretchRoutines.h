@@ -1,0 +1,267 @@
+#pragma once
+// The walks of the software drawer's scaled primitives: the stretched blit,
+// its horizontal and vertical twins that repeat along the other axis, the
+// rotated blit and the arc blit. Each is written once over a pixel operation
+// op(pixel, x, y, sample, a) (see kblend::PixelOp) and instantiated per draw
+// mode. Mapping is single precision, corner to corner: the destination's
+// first and last pixels sample the source rectangle's first and last
+// coordinates, and clipping the destination never moves the picture. Every
+// read stays inside the source bitmap: positions beyond it are cut off where
+// the mapping allows and otherwise clamped or not drawn.
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/software/KBlendOps.h"
+#include "gui/drawing/software/KBlitRoutines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace ksoftware {
+
+// trunc(v) as an integer, saturated (NaN gives 0).
+inline int64_t TruncToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 4.0e18f) return int64_t{4000000000000000000};
+    if (v <= -4.0e18f) return -int64_t{4000000000000000000};
+    return static_cast<int64_t>(v);
+}
+
+// The nearest source index of a coordinate, halves to even, kept inside
+// 0 .. size - 1.
+inline int32_t NearestCell(float v, int32_t size) {
+    const float r = std::nearbyint(v);
+    if (!(r > 0.0f)) return 0;
+    if (r >= static_cast<float>(size - 1)) return size - 1;
+    return static_cast<int32_t>(r);
+}
+
+// One axis of a stretched blit: the destination range lo..hi, the source
+// range s0..s1, the step (source pixels per destination pixel) and its
+// inverse.
+struct KStretchAxis {
+    int64_t lo, hi;
+    float s0, s1, step, inverse;
+
+    KStretchAxis(int32_t destLo, int32_t destHi, float sourceLo, float sourceHi)
+        : lo(destLo), hi(destHi), s0(sourceLo), s1(sourceHi) {
+        step = destHi == destLo ? 0.0f : (sourceHi - sourceLo) / static_cast<float>(int64_t{destHi} - destLo);
+        inverse = step != 0.0f ? 1.0f / step : 0.0f;
+    }
+    // The near edge against the clip, moving the source start along.
+    void CutNear(int32_t clipLo) {
+        if (lo < clipLo) {
+            s0 += static_cast<float>(clipLo - lo) * step;
+            lo = clipLo;
+        }
+    }
+    // A negative source start moves the destination start on by the
+    // destination pixels that cover it and restarts the source at 0.
+    void CutNegative() {
+        if (!(s0 >= 0.0f)) {
+            lo -= TruncToInt(s0 * inverse);
+            s0 = 0.0f;
+        }
+    }
+    // The far edge against the clip, moving the source end along.
+    void CutFar(int32_t clipHi) {
+        if (clipHi < hi) {
+            s1 -= static_cast<float>(hi - clipHi) * step;
+            hi = clipHi;
+        }
+    }
+    // A source end at or beyond the source's size ends the destination where
+    // the mapping reaches its last pixel.
+    void CutSource(int32_t size) {
+        if (static_cast<float>(size) <= s1)
+            hi = std::min(hi, lo + TruncToInt((static_cast<float>(size - 1) - s0) * inverse));
+    }
+    // The whole cut in its order. False when nothing remains or the first
+    // remaining pixel samples past the source's last pixel (the one column
+    // the truncating cut can leave there is not drawn). Reads nearer the
+    // edge are clamped by the samplers.
+    bool Cut(int32_t clipLo, int32_t clipHi, int32_t size) {
+        CutNear(clipLo);
+        CutNegative();
+        CutFar(clipHi);
+        CutSource(size);
+        return lo <= hi && s0 < static_cast<float>(size) - 0.5f;
+    }
+    float At(int32_t d) const { return static_cast<float>(d - lo) * step + s0; }
+};
+
+enum class KSampling { Nearest, Bilinear, Bicubic };
+
+// Stretches the source rectangle (sx0, sy0)..(sx1, sy1) onto dest with
+// quality 0 nearest, 1 bilinear, 2 bicubic (any other draws nothing); a
+// source under 2 pixels wide or high is sampled nearest.
+template <class Op>
+void StretchBltT(KBitmap& target, KRect dest, const KBitmap& source, float sx0, float sy0, float sx1, float sy1,
+                 uint8_t alpha, int32_t quality, Op op) {
+    if (!Drawable(target) || !Drawable(source)) return;
+    if (dest.right < dest.left || dest.bottom < dest.top || !(sx0 <= sx1) || !(sy0 <= sy1)) return;
+    const int32_t w = source.Width(), h = source.Height();
+    KSampling sampling;
+    if (w < 2 || h < 2 || quality == 0)
+        sampling = KSampling::Nearest;
+    else if (quality == 1)
+        sampling = KSampling::Bilinear;
+    else if (quality == 2)
+        sampling = KSampling::Bicubic;
+    else
+        return;
+    const KRect clip = DrawClip(target);
+    KStretchAxis ax(dest.left, dest.right, sx0, sx1), ay(dest.top, dest.bottom, sy0, sy1);
+    if (!ax.Cut(clip.left, clip.right, w) || !ay.Cut(clip.top, clip.bottom, h)) return;
+    auto walk = [&](auto sample) {
+        for (auto y = static_cast<int32_t>(ay.lo); y <= ay.hi; ++y) {
+            KColor* row = target.Row(y);
+            const float v = ay.At(y);
+            for (auto x = static_cast<int32_t>(ax.lo); x <= ax.hi; ++x) {
+                const KColor s = sample(ax.At(x), v);
+                op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
+            }
+        }
+    };
+    if (sampling == KSampling::Nearest)
+        walk([&](float u, float v) { return source.PixelAt(NearestCell(u, w), NearestCell(v, h)); });
+    else if (sampling == KSampling::Bilinear)
+        walk([&](float u, float v) { return source.GetPixelBilinear(u, v); });
+    else
+        walk([&](float u, float v) { return source.GetPixelBicubic(u, v); });
+}
+
+// Stretches columns sx0..sx1 onto dest's width and repeats the rows sy0..sy1
+// (cut to the source) downwards from dest's unclipped top.
+template <class Op>
+void StretchBltHT(KBitmap& target, KRect dest, const KBitmap& source, float sx0, int32_t sy0, float sx1, int32_t sy1,
+                  uint8_t alpha, Op op) {
+    if (!Drawable(target) || !Drawable(source)) return;
+    if (dest.right < dest.left || dest.bottom < dest.top || !(sx0 <= sx1) || sy1 < sy0) return;
+    const int32_t w = source.Width(), h = source.Height();
+    const int32_t top = dest.top;
+    const KRect clip = DrawClip(target);
+    KStretchAxis ax(dest.left, dest.right, sx0, sx1);
+    if (!ax.Cut(clip.left, clip.right, w)) return;
+    const int32_t y0 = std::max(dest.top, clip.top), y1 = std::min(dest.bottom, clip.bottom);
+    const int32_t first = std::max(sy0, 0);
+    const int64_t period = int64_t{std::min(sy1, h - 1)} - first + 1;
+    if (y1 < y0 || period <= 0) return;
+    const bool nearest = w < 2 || h < 2;
+    for (int32_t y = y0; y <= y1; ++y) {
+        KColor* row = target.Row(y);
+        const auto r = static_cast<int32_t>(first + (int64_t{y} - top) % period);
+        for (auto x = static_cast<int32_t>(ax.lo); x <= ax.hi; ++x) {
+            const float u = ax.At(x);
+            const KColor s =
+                nearest ? source.PixelAt(NearestCell(u, w), r) : source.GetPixelBilinear(u, static_cast<float>(r));
+            op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
+        }
+    }
+}
+
+// Stretches rows sy0..sy1 onto dest's height and repeats the columns
+// sx0..sx1 (cut to the source) sideways from dest's unclipped left.
+template <class Op>
+void StretchBltVT(KBitmap& target, KRect dest, const KBitmap& source, int32_t sx0, float sy0, int32_t sx1, float sy1,
+                  uint8_t alpha, Op op) {
+    if (!Drawable(target) || !Drawable(source)) return;
+    if (dest.right < dest.left || dest.bottom < dest.top || sx1 < sx0 || !(sy0 <= sy1)) return;
+    const int32_t w = source.Width(), h = source.Height();
+    const int32_t left = dest.left;
+    const KRect clip = DrawClip(target);
+    KStretchAxis ay(dest.top, dest.bottom, sy0, sy1);
+    if (!ay.Cut(clip.top, clip.bottom, h)) return;
+    const int32_t x0 = std::max(dest.left, clip.left), x1 = std::min(dest.right, clip.right);
+    const int32_t first = std::max(sx0, 0);
+    const int64_t period = int64_t{std::min(sx1, w - 1)} - first + 1;
+    if (x1 < x0 || period <= 0) return;
+    const bool nearest = w < 2 || h < 2;
+    for (auto y = static_cast<int32_t>(ay.lo); y <= ay.hi; ++y) {
+        KColor* row = target.Row(y);
+        const float v = ay.At(y);
+        const int32_t nearestRow = NearestCell(v, h);
+        for (int32_t x = x0; x <= x1; ++x) {
+            const auto c = static_cast<int32_t>(first + (int64_t{x} - left) % period);
+            const KColor s = nearest ? source.PixelAt(c, nearestRow) : source.GetPixelBilinear(static_cast<float>(c), v);
+            op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
+        }
+    }
+}
+
+// The source rectangle stretched onto dest and turned by angle (radians,
+// counter-clockwise on the screen) about its centre; only the pixels whose
+// turned position lies within the source rectangle are drawn. Bilinear,
+// nearest for a source under 2 pixels wide or high; positions outside the
+// bitmap sample its edge.
+template <class Op>
+void RotatedBltT(KBitmap& target, KRect dest, const KBitmap& source, float sl, float st, float sr, float sb,
+                 float angle, uint8_t alpha, Op op) {
+    if (!Drawable(target) || !Drawable(source)) return;
+    const KRect given = dest;
+    // One pixel wide or high: the step is undefined, nothing is drawn.
+    if (given.right == given.left || given.bottom == given.top) return;
+    const float s = std::sin(angle), c = std::cos(angle);
+    const KRect clip = DrawClip(target);
+    dest = KRect{std::max(dest.left, clip.left), std::max(dest.top, clip.top), std::min(dest.right, clip.right),
+                 std::min(dest.bottom, clip.bottom)};
+    if (dest.bottom < dest.top || dest.right < dest.left) return;
+    const float cx = (sr + sl) * 0.5f, cy = (sb + st) * 0.5f;
+    const float kx = 1.0f / static_cast<float>(int64_t{given.right} - given.left);
+    const float ky = 1.0f / static_cast<float>(int64_t{given.bottom} - given.top);
+    const float dx = sr - sl, dy = sb - st, ox = sl - cx, oy = st - cy;
+    const int32_t w = source.Width(), h = source.Height();
+    const bool nearest = w < 2 || h < 2;
+    for (int32_t y = dest.top; y <= dest.bottom; ++y) {
+        KColor* row = target.Row(y);
+        const float v = (static_cast<float>(int64_t{y} - given.top) * dy) * ky + oy;
+        for (int32_t x = dest.left; x <= dest.right; ++x) {
+            const float u = (static_cast<float>(int64_t{x} - given.left) * dx) * kx + ox;
+            const float px = (u * c + cx) - v * s;
+            if (!(px >= sl && px <= sr)) continue;
+            const float py = v * c + (u * s + cy);
+            if (!(py >= st && py <= sb)) continue;
+            const KColor p =
+                nearest ? source.PixelAt(NearestCell(px, w), NearestCell(py, h)) : source.GetPixelBilinear(px, py);
+            op(row[x], x, y, p, kblend::EffectiveAlpha(p.Alpha(), alpha));
+        }
+    }
+}
+
+// The angle of a pixel about a centre, measured from straight down and
+// growing clockwise on the screen: just above 0 to 2 pi (left pi / 2, up pi,
+// right 3 pi / 2, down 2 pi; the centre itself 3 pi / 2).
+inline double ArcAngle(double dx, double dy) {
+    const double phi = std::fabs(dx) < 1e-10 && std::fabs(dy) < 1e-10 ? 0.0 : std::atan2(dy, dx);
+    const double theta = phi + 4.71238898038469;
+    return theta > 6.283185307179586 ? phi - 1.5707963267948966 : theta;
+}
+
+// The source rectangle stretched onto dest (nearest by truncation), drawn
+// only inside the sector between the two angles (either order, bounds
+// included) about dest's centre.
+template <class Op>
+void StretchBltArcT(KBitmap& target, KRect dest, const KBitmap& source, float sl, float st, float sr, float sb,
+                    double angle1, double angle2, uint8_t alpha, Op op) {
+    if (!Drawable(target) || !Drawable(source)) return;
+    if (dest.right < dest.left || dest.bottom < dest.top || !(sl <= sr) || !(st <= sb)) return;
+    const double cx = (static_cast<double>(dest.left) + dest.right) * 0.5;
+    const double cy = (static_cast<double>(dest.top) + dest.bottom) * 0.5;
+    const double lo = std::min(angle1, angle2), hi = std::max(angle1, angle2);
+    const int32_t w = source.Width(), h = source.Height();
+    const KRect clip = DrawClip(target);
+    KStretchAxis ax(dest.left, dest.right, sl, sr), ay(dest.top, dest.bottom, st, sb);
+    if (!ax.Cut(clip.left, clip.right, w) || !ay.Cut(clip.top, clip.bottom, h)) return;
+    for (auto y = static_cast<int32_t>(ay.lo); y <= ay.hi; ++y) {
+        KColor* row = target.Row(y);
+        for (auto x = static_cast<int32_t>(ax.lo); x <= ax.hi; ++x) {
+            const double theta = ArcAngle(x - cx, y - cy);
+            if (!(lo <= theta && theta <= hi)) continue;
+            const auto px = static_cast<int32_t>(std::min<int64_t>(TruncToInt(ax.At(x)), w - 1));
+            const auto py = static_cast<int32_t>(std::min<int64_t>(TruncToInt(ay.At(y)), h - 1));
+            const KColor p = source.PixelAt(px, py);
+            op(row[x], x, y, p, kblend::EffectiveAlpha(p.Alpha(), alpha));
+        }
+    }
+}
+
+}  // namespace ksoftware
