@@ -93,7 +93,8 @@ void KDrawerToKBitmap::BitBlt(KRect& dest, KBitmap* source, KPoint sourcePositio
             target_->CopyRect(block, *source, sourcePosition);
             return;
         }
-        kblend::DispatchOp(mode, [&](auto op) { ksoftware::BitBltT(*target_, block, *source, sourcePosition, alpha, op); });
+        kblend::DispatchOp(mode,
+                           [&](auto op) { ksoftware::BitBltT(*target_, block, *source, sourcePosition, alpha, op); });
         target_->SetChanged();
     });
 }
@@ -130,9 +131,8 @@ void KDrawerToKBitmap::StretchBlt(const KRect& dest, KBitmap* source, const KRec
         if (!Paintable() || !UsableSource(source)) return;
         const auto sl = static_cast<float>(sourceRect.left), st = static_cast<float>(sourceRect.top);
         const auto sr = static_cast<float>(sourceRect.right), sb = static_cast<float>(sourceRect.bottom);
-        if (!kblend::DispatchOp(mode, [&](auto op) {
-                ksoftware::StretchBltT(*target_, dest, *source, sl, st, sr, sb, alpha, 1, op);
-            }))
+        if (!kblend::DispatchOp(
+                mode, [&](auto op) { ksoftware::StretchBltT(*target_, dest, *source, sl, st, sr, sb, alpha, 1, op); }))
             return;
         target_->SetChanged();
     });

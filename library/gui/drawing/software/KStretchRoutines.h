@@ -182,7 +182,8 @@ void StretchBltVT(KBitmap& target, KRect dest, const KBitmap& source, int32_t sx
         const int32_t nearestRow = NearestCell(v, h);
         for (int32_t x = x0; x <= x1; ++x) {
             const auto c = static_cast<int32_t>(first + (int64_t{x} - left) % period);
-            const KColor s = nearest ? source.PixelAt(c, nearestRow) : source.GetPixelBilinear(static_cast<float>(c), v);
+            const KColor s =
+                nearest ? source.PixelAt(c, nearestRow) : source.GetPixelBilinear(static_cast<float>(c), v);
             op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
         }
     }

@@ -81,8 +81,7 @@ TEST(KPixelOps, WholePixelRules) {
     const PixelCase cases[] = {
         {"AlphaBlend keeps the destination alpha", M::AlphaBlend, 0x40102030, 0xFFA0B0C0, 255, 0x40A0B0C0},
         {"Copy writes the colour with alpha a, also 0", M::Copy, 0xFF123456, 0xFFA0B0C0, 0, 0x00A0B0C0},
-        {"Overlay on a transparent pixel: the colour with alpha a", M::Overlay, 0x00FFFFFF, 0xFF102030, 0,
-         0x00102030},
+        {"Overlay on a transparent pixel: the colour with alpha a", M::Overlay, 0x00FFFFFF, 0xFF102030, 0, 0x00102030},
         {"Overlay adds alpha up to 255", M::Overlay, 0xC8000000, 0xFFFFFFFF, 100, 0xFF636363},
         {"Average on a transparent pixel: the colour with alpha a", M::Average, 0x00FFFFFF, 0xFF204060, 128,
          0x80204060},
@@ -114,8 +113,7 @@ TEST(KPixelOps, EffectiveAlpha) {
 }
 
 TEST(KPixelOps, ModesOutsideOneToTwentySixHaveNoOperation) {
-    for (int32_t mode : {0, 27, -1})
-        EXPECT_FALSE(kblend::DispatchOp(static_cast<KDrawMode>(mode), [](auto) {}));
+    for (int32_t mode : {0, 27, -1}) EXPECT_FALSE(kblend::DispatchOp(static_cast<KDrawMode>(mode), [](auto) {}));
 }
 
 }  // namespace
