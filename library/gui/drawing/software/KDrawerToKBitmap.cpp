@@ -89,8 +89,11 @@ void KDrawerToKBitmap::BitBlt(KRect& dest, KBitmap* source, KPoint sourcePositio
         if (!Paintable() || !UsableSource(source) || !ActiveMode(mode)) return;
         KRect block = dest;
         if (mode == KDrawMode::Copy) {
-            // Copy writes the source pixels whole: the global alpha is not used.
-            target_->CopyRect(block, *source, sourcePosition);
+            // Copy writes the source pixels whole: the global alpha is not
+            // used. The block is cut to the bitmap's pixels first, as every walk.
+            KPoint position = sourcePosition;
+            if (ClipBlit(block, ksoftware::DrawClip(*target_), source->Size(), position)) return;
+            target_->CopyRect(block, *source, position);
             return;
         }
         kblend::DispatchOp(mode,

@@ -130,6 +130,26 @@ void StretchBltT(KBitmap& target, KRect dest, const KBitmap& source, float sx0, 
         walk([&](float u, float v) { return source.GetPixelBicubic(u, v); });
 }
 
+// The repeating axis of StretchBltH and StretchBltV: the visible range
+// lo..hi and the band of whole source indices first .. first + period - 1
+// (cut to the source), repeated from the unclipped start origin, so that
+// clipping never shifts the pattern.
+struct KRepeatAxis {
+    int32_t lo, hi, origin, first;
+    int64_t period;
+
+    KRepeatAxis(int32_t destLo, int32_t destHi, int32_t clipLo, int32_t clipHi, int32_t sourceLo, int32_t sourceHi,
+                int32_t size)
+        : lo(std::max(destLo, clipLo)),
+          hi(std::min(destHi, clipHi)),
+          origin(destLo),
+          first(std::max(sourceLo, 0)),
+          period(int64_t{std::min(sourceHi, size - 1)} - first + 1) {}
+    // False when nothing is visible or no index of the band lies in the source.
+    bool Drawable() const { return lo <= hi && period > 0; }
+    int32_t At(int32_t d) const { return static_cast<int32_t>(first + (int64_t{d} - origin) % period); }
+};
+
 // Stretches columns sx0..sx1 onto dest's width and repeats the rows sy0..sy1
 // (cut to the source) downwards from dest's unclipped top.
 template <class Op>
@@ -138,18 +158,14 @@ void StretchBltHT(KBitmap& target, KRect dest, const KBitmap& source, float sx0,
     if (!Drawable(target) || !Drawable(source)) return;
     if (dest.right < dest.left || dest.bottom < dest.top || !(sx0 <= sx1) || sy1 < sy0) return;
     const int32_t w = source.Width(), h = source.Height();
-    const int32_t top = dest.top;
     const KRect clip = DrawClip(target);
     KStretchAxis ax(dest.left, dest.right, sx0, sx1);
-    if (!ax.Cut(clip.left, clip.right, w)) return;
-    const int32_t y0 = std::max(dest.top, clip.top), y1 = std::min(dest.bottom, clip.bottom);
-    const int32_t first = std::max(sy0, 0);
-    const int64_t period = int64_t{std::min(sy1, h - 1)} - first + 1;
-    if (y1 < y0 || period <= 0) return;
+    const KRepeatAxis ay(dest.top, dest.bottom, clip.top, clip.bottom, sy0, sy1, h);
+    if (!ax.Cut(clip.left, clip.right, w) || !ay.Drawable()) return;
     const bool nearest = w < 2 || h < 2;
-    for (int32_t y = y0; y <= y1; ++y) {
+    for (int32_t y = ay.lo; y <= ay.hi; ++y) {
         KColor* row = target.Row(y);
-        const auto r = static_cast<int32_t>(first + (int64_t{y} - top) % period);
+        const int32_t r = ay.At(y);
         for (auto x = static_cast<int32_t>(ax.lo); x <= ax.hi; ++x) {
             const float u = ax.At(x);
             const KColor s =
@@ -167,21 +183,17 @@ void StretchBltVT(KBitmap& target, KRect dest, const KBitmap& source, int32_t sx
     if (!Drawable(target) || !Drawable(source)) return;
     if (dest.right < dest.left || dest.bottom < dest.top || sx1 < sx0 || !(sy0 <= sy1)) return;
     const int32_t w = source.Width(), h = source.Height();
-    const int32_t left = dest.left;
     const KRect clip = DrawClip(target);
     KStretchAxis ay(dest.top, dest.bottom, sy0, sy1);
-    if (!ay.Cut(clip.top, clip.bottom, h)) return;
-    const int32_t x0 = std::max(dest.left, clip.left), x1 = std::min(dest.right, clip.right);
-    const int32_t first = std::max(sx0, 0);
-    const int64_t period = int64_t{std::min(sx1, w - 1)} - first + 1;
-    if (x1 < x0 || period <= 0) return;
+    const KRepeatAxis ax(dest.left, dest.right, clip.left, clip.right, sx0, sx1, w);
+    if (!ay.Cut(clip.top, clip.bottom, h) || !ax.Drawable()) return;
     const bool nearest = w < 2 || h < 2;
     for (auto y = static_cast<int32_t>(ay.lo); y <= ay.hi; ++y) {
         KColor* row = target.Row(y);
         const float v = ay.At(y);
         const int32_t nearestRow = NearestCell(v, h);
-        for (int32_t x = x0; x <= x1; ++x) {
-            const auto c = static_cast<int32_t>(first + (int64_t{x} - left) % period);
+        for (int32_t x = ax.lo; x <= ax.hi; ++x) {
+            const int32_t c = ax.At(x);
             const KColor s =
                 nearest ? source.PixelAt(c, nearestRow) : source.GetPixelBilinear(static_cast<float>(c), v);
             op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
