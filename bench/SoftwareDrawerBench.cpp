@@ -1,9 +1,9 @@
 // The software drawer's pixel walks per draw mode: a 1 Mpx (1024 x 1024)
 // fill and a 256 x 256 alpha-mask blit in each of the 26 modes, and a
-// 512 x 512 source stretched onto 1024 x 1024 at nearest, bilinear and
+// 512 x 512 source stretched onto 1024 x 1024 in mode Copy at nearest, bilinear and
 // bicubic sampling; beside them the baselines of the same pixels in plain
 // loops (the alpha blend written out, the nearest stretch by integer steps).
-// ns_per_px is the time per target pixel.
+// per_px is the time per target pixel.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,10 +17,10 @@
 
 namespace {
 
+// per_px: the time per target pixel (printed with its SI prefix, n for ns).
 void PerPixel(benchmark::State& state, int64_t pixels) {
-    state.counters["ns_per_px"] =
-        benchmark::Counter(static_cast<double>(pixels) * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_px"] = benchmark::Counter(
+        static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 KBitmap Noise(int32_t w, int32_t h, uint32_t seed) {
@@ -63,20 +63,19 @@ void BM_Fill1MpxPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_Fill1MpxPlainLoop)->Unit(benchmark::kMicrosecond);
 
-KAlphaMask NoiseMask() {
-    KAlphaMask m;
+void NoiseMask(KAlphaMask& m) {
     m.Create(KSize{256, 256});
     uint32_t v = 7;
     for (int32_t i = 0; i < 256 * 256; ++i) {
         v = v * 1664525u + 1013904223u;
         m.Coverage()[i] = static_cast<uint8_t>(v >> 24);
     }
-    return m;
 }
 
 void BM_Mask256(benchmark::State& state) {
     KBitmap target = Noise(256, 256, 2);
-    KAlphaMask mask = NoiseMask();
+    KAlphaMask mask;
+    NoiseMask(mask);
     KDrawerToKBitmap drawer(&target);
     const auto mode = static_cast<KDrawMode>(state.range(0));
     state.SetLabel(DrawModeName(mode));
@@ -92,7 +91,8 @@ BENCHMARK(BM_Mask256)->DenseRange(1, 26)->Unit(benchmark::kMicrosecond);
 // Baseline: the AlphaBlend mask blend written out in a plain loop.
 void BM_Mask256PlainLoop(benchmark::State& state) {
     KBitmap target = Noise(256, 256, 2);
-    KAlphaMask mask = NoiseMask();
+    KAlphaMask mask;
+    NoiseMask(mask);
     const uint32_t alpha1 = 0xE1, b = 0x20, g = 0x40, r = 0x80;
     for (auto _ : state) {
         uint8_t* p = reinterpret_cast<uint8_t*>(target.Pixels());
@@ -121,7 +121,7 @@ void BM_Stretch1024(benchmark::State& state) {
     state.SetLabel(quality == 0 ? "nearest" : quality == 1 ? "bilinear" : "bicubic");
     for (auto _ : state) {
         ksoftware::StretchBltT(target, KRect{0, 0, 1023, 1023}, source, 0, 0, 511, 511, 255, quality,
-                               kblend::PixelOp<1>{});
+                               kblend::PixelOp<kblend::kCopy>{});
         benchmark::DoNotOptimize(target.Pixels());
     }
     PerPixel(state, 1024 * 1024);

@@ -29,7 +29,11 @@ inline int64_t TruncToInt(float v) {
 // The nearest source index of a coordinate, halves to even, kept inside
 // 0 .. size - 1.
 inline int32_t NearestCell(float v, int32_t size) {
-    const float r = std::nearbyint(v);
+    // Adding and taking away 1.5 x 2^23 rounds to the nearest whole number,
+    // halves to even, in the default rounding mode, as nearbyint does, but
+    // without a library call; beyond 2^22 (or negative) nearbyint does it.
+    constexpr float kRound = 12582912.0f;
+    const float r = v >= 0.0f && v < 4194304.0f ? (v + kRound) - kRound : std::nearbyint(v);
     if (!(r > 0.0f)) return 0;
     if (r >= static_cast<float>(size - 1)) return size - 1;
     return static_cast<int32_t>(r);
@@ -122,12 +126,21 @@ void StretchBltT(KBitmap& target, KRect dest, const KBitmap& source, float sx0, 
             }
         }
     };
-    if (sampling == KSampling::Nearest)
-        walk([&](float u, float v) { return source.PixelAt(NearestCell(u, w), NearestCell(v, h)); });
-    else if (sampling == KSampling::Bilinear)
+    if (sampling == KSampling::Nearest) {
+        // The nearest row once per row.
+        for (auto y = static_cast<int32_t>(ay.lo); y <= ay.hi; ++y) {
+            KColor* row = target.Row(y);
+            const KColor* from = source.Row(NearestCell(ay.At(y), h));
+            for (auto x = static_cast<int32_t>(ax.lo); x <= ax.hi; ++x) {
+                const KColor s = from[NearestCell(ax.At(x), w)];
+                op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
+            }
+        }
+    } else if (sampling == KSampling::Bilinear) {
         walk([&](float u, float v) { return source.GetPixelBilinear(u, v); });
-    else
+    } else {
         walk([&](float u, float v) { return source.GetPixelBicubic(u, v); });
+    }
 }
 
 // The repeating axis of StretchBltH and StretchBltV: the visible range
