@@ -84,6 +84,18 @@ void KDrawerToKBitmap::FillRectangle(const KRect& rect, const KColor& colour, KD
     });
 }
 
+void KDrawerToKBitmap::AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour,
+                                 KDrawMode mode) {
+    KGuardedVoid("KDrawerToKBitmap::AlphaMask", [&] {
+        if (!Paintable() || mask == nullptr) return;
+        const KColor c = colour;
+        if (!kblend::DispatchOp(
+                mode, [&](auto op) { ksoftware::PaintAlphaMaskT(*target_, dest, *mask, maskPosition, c, op); }))
+            return;
+        target_->SetChanged();
+    });
+}
+
 void KDrawerToKBitmap::BitBlt(KRect& dest, KBitmap* source, KPoint sourcePosition, uint8_t alpha, KDrawMode mode) {
     KGuardedVoid("KDrawerToKBitmap::BitBlt", [&] {
         if (!Paintable() || !UsableSource(source) || !ActiveMode(mode)) return;
@@ -111,18 +123,6 @@ void KDrawerToKBitmap::PatBlt(const KRect& dest, KBitmap* pattern, const KRect& 
         if (!kblend::DispatchOp(mode, [&](auto op) {
                 ksoftware::PatBltT(*target_, dest, *pattern, patternRect, alpha, dest.left, dest.top, op);
             }))
-            return;
-        target_->SetChanged();
-    });
-}
-
-void KDrawerToKBitmap::AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour,
-                                 KDrawMode mode) {
-    KGuardedVoid("KDrawerToKBitmap::AlphaMask", [&] {
-        if (!Paintable() || mask == nullptr) return;
-        const KColor c = colour;
-        if (!kblend::DispatchOp(
-                mode, [&](auto op) { ksoftware::PaintAlphaMaskT(*target_, dest, *mask, maskPosition, c, op); }))
             return;
         target_->SetChanged();
     });
@@ -207,12 +207,13 @@ void KDrawerToKBitmap::AlignedTextOut(KFont* font, const KRect& rect, const KStr
     });
 }
 
-bool KDrawerToKBitmap::DrawLine(KPoint from, KPoint to, const KPen& pen) {
-    if (!Paintable()) return false;
+// The integer antialiased line in the pen's mode (nothing for a mode outside
+// 1..26).
+void KDrawerToKBitmap::IntegerLine(KPoint from, KPoint to, const KPen& pen) {
+    if (!Paintable()) return;
     const KColor c = pen.colour;
-    if (!kblend::DispatchOp(pen.mode, [&](auto op) { ksoftware::DrawLineT(*target_, from, to, c, op); })) return false;
+    if (!kblend::DispatchOp(pen.mode, [&](auto op) { ksoftware::DrawLineT(*target_, from, to, c, op); })) return;
     target_->SetChanged();
-    return true;
 }
 
 void KDrawerToKBitmap::LineTo(const KPoint& point, const KPen& pen) {
@@ -223,7 +224,7 @@ void KDrawerToKBitmap::LineTo(const KPoint& point, const KPen& pen) {
         if (stripPoints_ <= 0) {
             target_->linePosition = point;
         } else if (ActiveMode(pen.mode) && target_->linePosition != point) {
-            DrawLine(target_->linePosition, point, pen);
+            IntegerLine(target_->linePosition, point, pen);
             target_->linePosition = point;
         }
         ++stripPoints_;
@@ -231,7 +232,7 @@ void KDrawerToKBitmap::LineTo(const KPoint& point, const KPen& pen) {
 }
 
 void KDrawerToKBitmap::Line(const KPoint& from, const KPoint& to, const KPen& pen) {
-    KGuardedVoid("KDrawerToKBitmap::Line", [&] { DrawLine(from, to, pen); });
+    KGuardedVoid("KDrawerToKBitmap::Line", [&] { IntegerLine(from, to, pen); });
 }
 
 void KDrawerToKBitmap::LineToF(const KPointF& point, const KPen& pen) {

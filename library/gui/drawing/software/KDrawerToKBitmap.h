@@ -2,10 +2,8 @@
 // KDrawerToKBitmap: the software drawer, the reference renderer. It paints
 // into a target KBitmap (a window's back buffer, a screenshot); its drawing
 // area is the target's size and its clip the target's clip. Each primitive
-// switches once on the draw mode and runs its walk (software/KBlitRoutines.h,
-// KStretchRoutines.h, KTextRoutine.h) instantiated with that mode's pixel
-// operation (software/KBlendOps.h). Palettized or empty targets are not
-// painted.
+// switches once on the draw mode and runs a loop made for that mode
+// (software/KBlendOps.h). Palettized or empty targets are not painted.
 //
 // The shapes of the rasteriser proper (rounded rectangles, circles,
 // triangles, polygons) are declared with the interface and draw nothing yet.
@@ -91,9 +89,7 @@ public:
 
 private:
     bool Paintable() const;
-    // The integer antialiased line in the pen's mode; false when nothing was
-    // drawn (no target, a mode that draws nothing).
-    bool DrawLine(KPoint from, KPoint to, const KPen& pen);
+    void IntegerLine(KPoint from, KPoint to, const KPen& pen);
 
     KBitmap* target_ = nullptr;
     KDrawerStyle* style_ = nullptr;
