@@ -163,55 +163,61 @@ struct KRepeatAxis {
     int32_t At(int32_t d) const { return static_cast<int32_t>(first + (int64_t{d} - origin) % period); }
 };
 
-// Stretches columns sx0..sx1 onto dest's width and repeats the rows sy0..sy1
-// (cut to the source) downwards from dest's unclipped top.
-template <class Op>
-void StretchBltHT(KBitmap& target, KRect dest, const KBitmap& source, float sx0, int32_t sy0, float sx1, int32_t sy1,
-                  uint8_t alpha, Op op) {
+// One axis of dest stretched from the source range s0..s1 (x when
+// kStretchX), the other repeating the whole source indices r0..r1. Nearest
+// sampling for a source under 2 pixels wide or high, else bilinear at whole
+// indices along the repeating axis.
+template <bool kStretchX, class Op>
+void StretchRepeatT(KBitmap& target, KRect dest, const KBitmap& source, float s0, float s1, int32_t r0, int32_t r1,
+                    uint8_t alpha, Op op) {
     if (!Drawable(target) || !Drawable(source)) return;
-    if (dest.right < dest.left || dest.bottom < dest.top || !(sx0 <= sx1) || sy1 < sy0) return;
+    if (dest.right < dest.left || dest.bottom < dest.top || !(s0 <= s1) || r1 < r0) return;
     const int32_t w = source.Width(), h = source.Height();
     const KRect clip = DrawClip(target);
-    KStretchAxis ax(dest.left, dest.right, sx0, sx1);
-    const KRepeatAxis ay(dest.top, dest.bottom, clip.top, clip.bottom, sy0, sy1, h);
-    if (!ax.Cut(clip.left, clip.right, w) || !ay.Drawable()) return;
+    KStretchAxis stretch =
+        kStretchX ? KStretchAxis(dest.left, dest.right, s0, s1) : KStretchAxis(dest.top, dest.bottom, s0, s1);
+    const KRepeatAxis repeat = kStretchX ? KRepeatAxis(dest.top, dest.bottom, clip.top, clip.bottom, r0, r1, h)
+                                         : KRepeatAxis(dest.left, dest.right, clip.left, clip.right, r0, r1, w);
+    const bool cut = kStretchX ? stretch.Cut(clip.left, clip.right, w) : stretch.Cut(clip.top, clip.bottom, h);
+    if (!cut || !repeat.Drawable()) return;
     const bool nearest = w < 2 || h < 2;
-    for (int32_t y = ay.lo; y <= ay.hi; ++y) {
+    const auto lo = static_cast<int32_t>(stretch.lo), hi = static_cast<int32_t>(stretch.hi);
+    const int32_t x0 = kStretchX ? lo : repeat.lo, x1 = kStretchX ? hi : repeat.hi;
+    const int32_t y0 = kStretchX ? repeat.lo : lo, y1 = kStretchX ? repeat.hi : hi;
+    for (int32_t y = y0; y <= y1; ++y) {
         KColor* row = target.Row(y);
-        const int32_t r = ay.At(y);
-        for (auto x = static_cast<int32_t>(ax.lo); x <= ax.hi; ++x) {
-            const float u = ax.At(x);
-            const KColor s =
-                nearest ? source.PixelAt(NearestCell(u, w), r) : source.GetPixelBilinear(u, static_cast<float>(r));
+        // Per row: the repeated source row, or the stretched row position.
+        const int32_t r = kStretchX ? repeat.At(y) : 0;
+        const float v = kStretchX ? static_cast<float>(r) : stretch.At(y);
+        const int32_t nearestRow = kStretchX ? r : NearestCell(v, h);
+        for (int32_t x = x0; x <= x1; ++x) {
+            KColor s;
+            if constexpr (kStretchX) {
+                const float u = stretch.At(x);
+                s = nearest ? source.PixelAt(NearestCell(u, w), nearestRow) : source.GetPixelBilinear(u, v);
+            } else {
+                const int32_t c = repeat.At(x);
+                s = nearest ? source.PixelAt(c, nearestRow) : source.GetPixelBilinear(static_cast<float>(c), v);
+            }
             op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
         }
     }
 }
 
+// Stretches columns sx0..sx1 onto dest's width and repeats the rows sy0..sy1
+// (cut to the source) downwards from dest's unclipped top.
+template <class Op>
+void StretchBltHT(KBitmap& target, const KRect& dest, const KBitmap& source, float sx0, int32_t sy0, float sx1,
+                  int32_t sy1, uint8_t alpha, Op op) {
+    StretchRepeatT<true>(target, dest, source, sx0, sx1, sy0, sy1, alpha, op);
+}
+
 // Stretches rows sy0..sy1 onto dest's height and repeats the columns
 // sx0..sx1 (cut to the source) sideways from dest's unclipped left.
 template <class Op>
-void StretchBltVT(KBitmap& target, KRect dest, const KBitmap& source, int32_t sx0, float sy0, int32_t sx1, float sy1,
-                  uint8_t alpha, Op op) {
-    if (!Drawable(target) || !Drawable(source)) return;
-    if (dest.right < dest.left || dest.bottom < dest.top || sx1 < sx0 || !(sy0 <= sy1)) return;
-    const int32_t w = source.Width(), h = source.Height();
-    const KRect clip = DrawClip(target);
-    KStretchAxis ay(dest.top, dest.bottom, sy0, sy1);
-    const KRepeatAxis ax(dest.left, dest.right, clip.left, clip.right, sx0, sx1, w);
-    if (!ay.Cut(clip.top, clip.bottom, h) || !ax.Drawable()) return;
-    const bool nearest = w < 2 || h < 2;
-    for (auto y = static_cast<int32_t>(ay.lo); y <= ay.hi; ++y) {
-        KColor* row = target.Row(y);
-        const float v = ay.At(y);
-        const int32_t nearestRow = NearestCell(v, h);
-        for (int32_t x = ax.lo; x <= ax.hi; ++x) {
-            const int32_t c = ax.At(x);
-            const KColor s =
-                nearest ? source.PixelAt(c, nearestRow) : source.GetPixelBilinear(static_cast<float>(c), v);
-            op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
-        }
-    }
+void StretchBltVT(KBitmap& target, const KRect& dest, const KBitmap& source, int32_t sx0, float sy0, int32_t sx1,
+                  float sy1, uint8_t alpha, Op op) {
+    StretchRepeatT<false>(target, dest, source, sy0, sy1, sx0, sx1, alpha, op);
 }
 
 // The source rectangle stretched onto dest and turned by angle (radians,
