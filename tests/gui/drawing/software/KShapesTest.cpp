@@ -174,6 +174,50 @@ TEST(KShapesRoundRectangles, OutlineVisitsAndCoverages) {
     }
 }
 
+TEST(KShapesRoundRectangles, SmallRadiiCorners) {
+    Canvas two(12, 12);
+    two.drawer.RoundRectangle(KRect{0, 0, 10, 10}, 2, kWhite, KDrawMode::Copy);
+    // Centres (2, 2) and (8, 8): one last step, s = sqrt 3, J = 2.
+    EXPECT_EQ(two.Coverage(9, 10), 186u);
+    EXPECT_EQ(two.Coverage(10, 9), 186u);
+    EXPECT_EQ(two.Coverage(1, 0), 186u);
+    EXPECT_EQ(two.Coverage(9, 9), 69u);
+    EXPECT_EQ(two.Coverage(1, 1), 69u);
+    EXPECT_FALSE(two.Visited(10, 10));
+
+    Canvas one(12, 12);
+    one.drawer.RoundRectangle(KRect{0, 0, 10, 10}, 1, kWhite, KDrawMode::Copy);
+    EXPECT_TRUE(one.Visited(0, 0));  // visited at coverage 0
+    EXPECT_EQ(one.Coverage(0, 0), 0u);
+    EXPECT_EQ(one.Coverage(10, 10), 0u);
+
+    Canvas square(6, 6, KColor(0xFF000000u));  // r = 0: corner pixels twice
+    square.drawer.RoundRectangle(KRect{0, 0, 5, 5}, 0, KColor(0xFF101010u), KDrawMode::Add);
+    EXPECT_EQ(square.bitmap.PixelAt(0, 0).argb, 0xFF202020u);
+    EXPECT_EQ(square.bitmap.PixelAt(0, 2).argb, 0xFF101010u);
+
+    Canvas four(90, 90);
+    KRect r{1, 1, 88, 88};
+    four.drawer.FillRoundRectangle(r, 4, kWhite, KDrawMode::Copy);
+    for (KPoint p : {KPoint{1, 2}, KPoint{88, 2}, KPoint{1, 87}, KPoint{88, 87}}) {
+        EXPECT_TRUE(four.Visited(p.x, p.y));
+        EXPECT_EQ(four.Coverage(p.x, p.y), 0u);
+    }
+}
+
+TEST(KShapesCircles, RadiusZeroBlendsTheCentreFourTimes) {
+    Canvas c(5, 5, KColor(0xFF000000u));
+    c.drawer.Circle(KPoint{2, 2}, 0, KColor(0x80FFFFFFu), KDrawMode::AlphaBlend);
+    EXPECT_EQ(c.bitmap.PixelAt(2, 2).argb, 0xFFEDEDEDu);  // 127, 190, 221, 237
+    Canvas negative(20, 20), positive(20, 20);
+    negative.drawer.Circle(KPoint{10, 10}, -5, kWhite, KDrawMode::Copy);
+    positive.drawer.Circle(KPoint{10, 10}, 5, kWhite, KDrawMode::Copy);
+    EXPECT_EQ(negative.Visits(), positive.Visits());
+    Canvas edge(20, 20);
+    edge.drawer.Circle(KPoint{3, 10}, -5, kWhite, KDrawMode::Copy);  // square not wholly inside
+    EXPECT_EQ(edge.VisitedCount(), 0);
+}
+
 TEST(KShapesRoundRectangles, FilledTopRowCoverages) {
     Canvas c(41, 41);
     c.drawer.FillRoundRectangle(*std::make_unique<KRect>(KRect{0, 0, 40, 40}), 10, kWhite, KDrawMode::Copy);
