@@ -380,12 +380,14 @@ TEST(KShapesPolygons, CoordinatesBeyondSixteenBitsStayExact) {
     for (int32_t y = 0; y < 10; ++y) EXPECT_EQ(Runs(slanted, y), "0.." + std::to_string(y)) << y;
 }
 
-struct FilledShape {
+// Shapes that visit no pixel twice: the fills, and the round outlines of a
+// radius of 1 or more.
+struct SingleVisitShape {
     const char* name;
     std::function<void(KDrawer&, KColor, KDrawMode)> draw;
 };
 
-std::vector<FilledShape> FilledShapes() {
+std::vector<SingleVisitShape> SingleVisitShapes() {
     return {
         {"FillRoundRectangle",
          [](KDrawer& d, KColor c, KDrawMode m) {
@@ -395,6 +397,14 @@ std::vector<FilledShape> FilledShapes() {
         {"FillCircle",
          [](KDrawer& d, KColor c, KDrawMode m) {
              d.FillCircle(KPoint{20, 20}, 13, c, m);
+         }},
+        {"Circle",
+         [](KDrawer& d, KColor c, KDrawMode m) {
+             d.Circle(KPoint{19, 21}, 15, c, m);
+         }},
+        {"RoundRectangle",
+         [](KDrawer& d, KColor c, KDrawMode m) {
+             d.RoundRectangle(KRect{1, 4, 37, 33}, 9, c, m);
          }},
         {"FillTriangle",
          [](KDrawer& d, KColor c, KDrawMode m) {
@@ -414,7 +424,7 @@ std::vector<FilledShape> FilledShapes() {
 // Add of a colour whose channels are 100 at the coverage that Copy shows: a
 // pixel visited twice would show about twice that.
 TEST(KShapesFills, AddVisitsEveryPixelOnce) {
-    for (const FilledShape& shape : FilledShapes()) {
+    for (const SingleVisitShape& shape : SingleVisitShapes()) {
         Canvas copy(40, 40), add(40, 40, KColor(0xFF000000u));
         shape.draw(copy.drawer, kWhite, KDrawMode::Copy);
         shape.draw(add.drawer, KColor(0xFF646464u), KDrawMode::Add);
@@ -423,6 +433,21 @@ TEST(KShapesFills, AddVisitsEveryPixelOnce) {
             for (int32_t x = 0; x < 40; ++x) {
                 const uint32_t a = copy.Visited(x, y) ? copy.Coverage(x, y) : 0;
                 ASSERT_EQ(add.bitmap.PixelAt(x, y).Blue(), (101 * a) >> 8) << shape.name << " " << x << "," << y;
+            }
+    }
+}
+
+TEST(KShapesFills, ClippingKeepsTheUncutPixels) {
+    for (const SingleVisitShape& shape : SingleVisitShapes()) {
+        Canvas whole(40, 40), cut(40, 40);
+        shape.draw(whole.drawer, kWhite, KDrawMode::Copy);
+        cut.drawer.SetClipRect(KRect{7, 15, 31, 36});
+        shape.draw(cut.drawer, kWhite, KDrawMode::Copy);
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 40; ++x) {
+                const bool inside = x >= 7 && x <= 31 && y >= 15 && y <= 36;
+                ASSERT_EQ(cut.bitmap.PixelAt(x, y), inside ? whole.bitmap.PixelAt(x, y) : KColor(0))
+                    << shape.name << " " << x << "," << y;
             }
     }
 }
