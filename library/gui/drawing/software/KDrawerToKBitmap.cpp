@@ -10,6 +10,8 @@
 #include "gui/drawing/software/KBlitRoutines.h"
 #include "gui/drawing/software/KStretchRoutines.h"
 #include "gui/drawing/software/KTextRoutine.h"
+#include "gui/drawing/software/shapes/KPolyLines.h"
+#include "gui/drawing/software/shapes/KShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,22 +67,7 @@ KRect KDrawerToKBitmap::GetClipRect() const { return target_ ? target_->Clip() :
 
 void KDrawerToKBitmap::FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) {
     KGuardedVoid("KDrawerToKBitmap::FillRectangle", [&] {
-        if (!Paintable()) return;
-        KRect area = rect;
-        if (target_->IntersectClip(area)) return;
-        const KColor c = colour;
-        Dispatch(mode, [&](auto tag) {
-            constexpr int M = decltype(tag)::value;
-            for (int32_t y = area.top; y <= area.bottom; ++y) {
-                KColor* row = target_->Row(y);
-                if constexpr (M == kCopy) {
-                    std::fill(row + area.left, row + area.right + 1, c);
-                } else {
-                    for (int32_t x = area.left; x <= area.right; ++x) Apply<M>(row[x], c, c.Alpha());
-                }
-            }
-        });
-        target_->SetChanged();
+        if (Paintable()) kshape::FillRectangleArea(*target_, kshape::Ordered(rect), colour, mode);
     });
 }
 
@@ -237,77 +224,84 @@ void KDrawerToKBitmap::Line(const KPoint& from, const KPoint& to, const KPen& pe
 
 void KDrawerToKBitmap::LineToF(const KPointF& point, const KPen& pen) {
     KGuardedVoid("KDrawerToKBitmap::LineToF", [&] {
-        if (!target_) return;
-        if (stripPoints_++ == 0 || target_->linePositionF == point) {
-            target_->linePositionF = point;
-            return;
-        }
-        KPointF a = target_->linePositionF, b = point;
-        target_->linePositionF = point;
-        if (Paintable()) DrawLineF(*target_, a, b, pen.colour, pen.mode);
+        if (Paintable()) kshape::ExtendLineStripF(*target_, stripPoints_, point, pen);
     });
 }
 
 void KDrawerToKBitmap::Line(const KPointF& from, const KPointF& to, const KPen& pen) {
     KGuardedVoid("KDrawerToKBitmap::Line", [&] {
-        KPointF a = from, b = to;
-        if (Paintable()) DrawLineF(*target_, a, b, pen.colour, pen.mode);
+        if (Paintable()) kshape::DrawLineSegmentF(*target_, from, to, pen);
     });
 }
 
 void KDrawerToKBitmap::Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) {
-    if (rect.IsEmpty()) return;
-    FillRectangle(KRect{rect.left, rect.top, rect.right, rect.top}, colour, mode);
-    if (rect.bottom == rect.top) return;
-    FillRectangle(KRect{rect.left, rect.bottom, rect.right, rect.bottom}, colour, mode);
-    if (rect.bottom - rect.top < 2) return;
-    FillRectangle(KRect{rect.left, rect.top + 1, rect.left, rect.bottom - 1}, colour, mode);
-    if (rect.right != rect.left)
-        FillRectangle(KRect{rect.right, rect.top + 1, rect.right, rect.bottom - 1}, colour, mode);
+    KGuardedVoid("KDrawerToKBitmap::Rectangle", [&] {
+        if (Paintable()) kshape::DrawRectangleOutline(*target_, kshape::Ordered(rect), colour, mode);
+    });
 }
 
 void KDrawerToKBitmap::FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to, int32_t direction,
                                              KDrawMode mode) {
-    KGuardedVoid("KDrawerToKBitmap::FillRectangleGradient", [&] {
-        KRect r = rect;
-        if (r.left > r.right) std::swap(r.left, r.right);
-        if (r.top > r.bottom) std::swap(r.top, r.bottom);
-        FillRectangleGradientLines(r, from, to, direction, mode);
+    KGuardedVoid("KDrawerToKBitmap::FillRectangleGradient",
+                 [&] { FillRectangleGradientLines(kshape::Ordered(rect), from, to, direction, mode); });
+}
+
+void KDrawerToKBitmap::RoundRectangle(const KRect& rect, int32_t radius, const KColor& colour, KDrawMode mode) {
+    KGuardedVoid("KDrawerToKBitmap::RoundRectangle", [&] {
+        if (Paintable()) kshape::DrawRoundRectangleOutline(*target_, kshape::Ordered(rect), radius, colour, mode);
     });
 }
 
-void KDrawerToKBitmap::RoundRectangle(const KRect&, int32_t, const KColor&, KDrawMode) {}
-
-void KDrawerToKBitmap::FillRoundRectangle(KRect& rect, int32_t, const KColor&, KDrawMode) {
-    if (rect.left > rect.right) std::swap(rect.left, rect.right);
-    if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
+void KDrawerToKBitmap::FillRoundRectangle(KRect& rect, int32_t radius, const KColor& colour, KDrawMode mode) {
+    KGuardedVoid("KDrawerToKBitmap::FillRoundRectangle", [&] {
+        rect = kshape::Ordered(rect);
+        if (Paintable()) kshape::FillRoundRectangleArea(*target_, rect, radius, colour, mode);
+    });
 }
 
-void KDrawerToKBitmap::Circle(KPoint, int32_t, const KColor&, KDrawMode) {}
+void KDrawerToKBitmap::Circle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) {
+    KGuardedVoid("KDrawerToKBitmap::Circle", [&] {
+        if (Paintable()) kshape::DrawCircleOutline(*target_, centre, radius, colour, mode);
+    });
+}
 
-void KDrawerToKBitmap::FillCircle(KPoint, int32_t, const KColor&, KDrawMode) {}
+void KDrawerToKBitmap::FillCircle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) {
+    KGuardedVoid("KDrawerToKBitmap::FillCircle", [&] {
+        if (Paintable()) kshape::FillDisc(*target_, centre, radius, colour, mode);
+    });
+}
 
-void KDrawerToKBitmap::FillTriangle(KPoint, KPoint, KPoint, const KColor&, KDrawMode) {}
+void KDrawerToKBitmap::FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) {
+    KGuardedVoid("KDrawerToKBitmap::FillTriangle", [&] {
+        if (Paintable()) kshape::FillTriangleShape(*target_, a, b, c, colour, mode);
+    });
+}
 
 void KDrawerToKBitmap::PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) {
-    for (int32_t i = 1; i < points.Count(); ++i) {
-        const KPoint a{points[i - 1].x + origin.x, points[i - 1].y + origin.y};
-        const KPoint b{points[i].x + origin.x, points[i].y + origin.y};
-        if (a != b) Line(a, b, pen);
-    }
+    KGuardedVoid("KDrawerToKBitmap::PolyLine", [&] {
+        if (Paintable()) kshape::DrawPolyLine(*this, *target_, points, pen, origin);
+    });
 }
 
 void KDrawerToKBitmap::PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) {
-    for (int32_t i = 1; i < points.Count(); ++i) {
-        const KPointF a{points[i - 1].x + origin.x, points[i - 1].y + origin.y};
-        const KPointF b{points[i].x + origin.x, points[i].y + origin.y};
-        if (a != b) Line(a, b, pen);
-    }
+    KGuardedVoid("KDrawerToKBitmap::PolyLine", [&] {
+        if (Paintable()) kshape::DrawPolyLineF(*this, *target_, points, pen, origin);
+    });
 }
 
-void KDrawerToKBitmap::FillPolygon(const KArray<KPoint>&, const KColor&, KDrawMode, const KPoint&) {}
+void KDrawerToKBitmap::FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode,
+                                   const KPoint& origin) {
+    KGuardedVoid("KDrawerToKBitmap::FillPolygon", [&] {
+        if (Paintable()) kshape::FillPolygonShape(*target_, points, colour, mode, origin);
+    });
+}
 
-void KDrawerToKBitmap::FillPolygon(const KArray<KPointF>&, const KColor&, KDrawMode, const KPoint&) {}
+void KDrawerToKBitmap::FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+                                   const KPoint& origin) {
+    KGuardedVoid("KDrawerToKBitmap::FillPolygon", [&] {
+        if (Paintable()) kshape::FillPolygonShape(*target_, points, colour, mode, origin);
+    });
+}
 
 void KDrawerToKBitmap::PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) {
     PolyLineF(points, pen, origin);
@@ -315,27 +309,16 @@ void KDrawerToKBitmap::PaintHorizontalPolyLine(const KArray<KPointF>& points, co
 
 void KDrawerToKBitmap::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours,
                                             KDrawMode mode, const KPoint& origin) {
-    if (points.Count() == 0) return;
-    const int32_t count = points.Count();
-    const KPointF first = points[0], last = points[count - 1];
-    points.Add(KPointF{last.x, static_cast<double>(baseline)});
-    points.Add(KPointF{first.x, static_cast<double>(baseline)});
-    KColor colour;
-    colours.FirstColor(colour, 0.0f);
-    FillPolygon(static_cast<const KArray<KPointF>&>(points), colour, mode, origin);
-    points.Truncate(count);
+    KGuardedVoid("KDrawerToKBitmap::PaintHorizontalGraph",
+                 [&] { kshape::PaintGraphStrip(*this, points, baseline, colours, mode, origin); });
 }
 
 void KDrawerToKBitmap::PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower,
                                                     const KColor& colour, KDrawMode mode, const KPoint& origin) {
-    const int32_t count = upper.Count();
-    for (int32_t i = lower.Count() - 1; i >= 0; --i) upper.Add(lower[i]);
-    FillPolygon(static_cast<const KArray<KPointF>&>(upper), colour, mode, origin);
-    upper.Truncate(count);
+    KGuardedVoid("KDrawerToKBitmap::PaintHorizontalIntervalGraph",
+                 [&] { kshape::PaintIntervalStrip(*this, upper, lower, colour, mode, origin); });
 }
 
 void KDrawerToKBitmap::SetPixel(const KPoint& point, const KColor& colour) {
-    if (!Paintable() || !target_->Clip().Contains(point)) return;
-    target_->PixelAt(point.x, point.y) = colour;
-    target_->SetChanged();
+    if (Paintable() && target_->Clip().Contains(point)) target_->PixelAt(point.x, point.y) = colour;
 }

@@ -5,8 +5,9 @@
 // switches once on the draw mode and runs a loop made for that mode
 // (software/KBlendOps.h). Palettized or empty targets are not painted.
 //
-// The shapes of the rasteriser proper (rounded rectangles, circles,
-// triangles, polygons) are declared with the interface and draw nothing yet.
+// The outlines, fills, round shapes, polygons, polylines and graph strips are
+// drawn by software/shapes/, each written once over the mode's pixel
+// operation.
 #include "gui/drawing/KDrawer.h"
 
 class KBitmap;

@@ -2,40 +2,20 @@
 // bit for bit with a checked-in picture: one column per mode (1 to 26), one
 // row per primitive (tiled, plain, mask, stretched, stretched with horizontal
 // and vertical repeat, rotated, arc, lines), each cell drawn over a
-// translucent gradient with its clip cut inside the cell. On a difference
-// the test writes the picture it made and a diff picture (red where the
-// pixels differ) to the test's temporary folder.
-//
-// Regenerate after an intended change:
-//   VEXHOLT_REGENERATE_PICTURES=1 build/release/tests/test_gui_drawing --gtest_filter='KSoftwareDrawerPictures.*'
+// translucent gradient with its clip cut inside the cell: the checked-in
+// picture "software_drawer_modes" (support/PictureCompare.h says how
+// to make it anew).
 #include "gui/drawing/bitmaps/KBitmap.h"
-#include "gui/drawing/images/KPngCodec.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "io/streams/KMemoryStream.h"
+#include "support/PictureCompare.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 namespace {
 
 constexpr int32_t kCell = 24;
 constexpr int32_t kRows = 8;
-
-// The checked-in picture beside this file. __FILE__ is as the compiler was
-// given it: relative to the build folder, which is the parent of the test
-// program's folder.
-std::filesystem::path PicturePath() {
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
-    const std::filesystem::path source = program.parent_path().parent_path() / __FILE__;
-    return (source.lexically_normal().parent_path() / "pictures" / "software_drawer_modes.png");
-}
 
 KBitmap Source() {
     KBitmap b(KSize{8, 8});
@@ -86,42 +66,8 @@ KBitmap Sheet() {
     return sheet;
 }
 
-void WritePng(const KBitmap& bitmap, const std::filesystem::path& path) {
-    KMemoryStream out;
-    SavePng(bitmap, out);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(out.GetData()), static_cast<std::streamsize>(out.GetSize()));
-}
-
 TEST(KSoftwareDrawerPictures, EveryModeOfEveryWalkMatchesThePicture) {
-    const KBitmap sheet = Sheet();
-    const std::filesystem::path kPicture = PicturePath();
-    if (std::getenv("VEXHOLT_REGENERATE_PICTURES") != nullptr) {
-        WritePng(sheet, kPicture);
-        GTEST_SKIP() << "wrote " << kPicture;
-    }
-    std::ifstream in(kPicture, std::ios::binary);
-    ASSERT_TRUE(in) << "missing " << kPicture;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    KMemoryStream stream;
-    stream.Attach(bytes.data(), static_cast<int64_t>(bytes.size()));
-    KBitmap expected;
-    LoadPng(expected, stream);
-    ASSERT_EQ(expected.Size(), sheet.Size());
-    KBitmap diff(sheet.Size());
-    int32_t differing = 0;
-    for (int32_t y = 0; y < sheet.Height(); ++y)
-        for (int32_t x = 0; x < sheet.Width(); ++x) {
-            const bool same = sheet.PixelAt(x, y) == expected.PixelAt(x, y);
-            differing += !same;
-            diff.PixelAt(x, y) = same ? KColor(0xFF000000) : KColor(0xFFFF0000);
-        }
-    if (differing != 0) {
-        const std::filesystem::path dir = ::testing::TempDir();
-        WritePng(sheet, dir / "software_drawer_modes_actual.png");
-        WritePng(diff, dir / "software_drawer_modes_diff.png");
-    }
-    EXPECT_EQ(differing, 0) << "pictures written to " << ::testing::TempDir();
+    vexholt_test::ExpectMatchesPicture(Sheet(), "software_drawer_modes");
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "gui/drawing/software/shapes/KPolyLines.h"
+
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/software/KDrawerToKBitmap.h"
+
+#include <cmath>
+
+namespace kshape {
+
+namespace {
+
+bool Paints(KDrawMode mode) {
+    const auto m = static_cast<int32_t>(mode);
+    return m >= 1 && m < kDrawModeCount;
+}
+
+bool Finite(const KPointF& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool Near(const KPointF& a, const KPointF& b) { return std::fabs(a.x - b.x) < 1e-10 && std::fabs(a.y - b.y) < 1e-10; }
+
+// Cuts the caller's array back to its own points on every way out.
+class KRestoreCount {
+public:
+    explicit KRestoreCount(KArray<KPointF>& points) : points_(points), count_(points.Count()) {}
+    ~KRestoreCount() { points_.Truncate(count_); }
+    KRestoreCount(const KRestoreCount&) = delete;
+    KRestoreCount& operator=(const KRestoreCount&) = delete;
+
+private:
+    KArray<KPointF>& points_;
+    int32_t count_;
+};
+
+}  // namespace
+
+void DrawLineSegmentF(KBitmap& target, const KPointF& from, const KPointF& to, const KPen& pen) {
+    if (!Paints(pen.mode)) return;
+    KPointF a = from, b = to;
+    DrawLineF(target, a, b, pen.colour, pen.mode);
+}
+
+void ExtendLineStripF(KBitmap& target, int32_t& count, const KPointF& point, const KPen& pen) {
+    if (!Finite(point)) return;
+    if (count < 1) {
+        target.linePositionF = point;
+    } else if (Paints(pen.mode) && !Near(point, target.linePositionF)) {
+        DrawLineSegmentF(target, target.linePositionF, point, pen);
+        target.linePositionF = point;
+    }
+    ++count;
+}
+
+void DrawPolyLine(KDrawer& drawer, KBitmap& target, const KArray<KPoint>& points, const KPen& pen, KPoint origin) {
+    if (!Paints(pen.mode) || points.Count() < 2) return;
+    KPoint last{origin.x + points[0].x, origin.y + points[0].y};
+    target.linePosition = last;
+    for (int32_t i = 1; i < points.Count(); ++i) {
+        const KPoint p{origin.x + points[i].x, origin.y + points[i].y};
+        if (p == last) continue;
+        drawer.Line(last, p, pen);
+        target.linePosition = p;
+        last = p;
+    }
+}
+
+void DrawPolyLineF(KDrawer& drawer, KBitmap& target, const KArray<KPointF>& points, const KPen& pen, KPoint origin) {
+    if (!Paints(pen.mode) || points.Count() < 2) return;
+    const KPointF shift{static_cast<double>(origin.x), static_cast<double>(origin.y)};
+    KPointF last{shift.x + points[0].x, shift.y + points[0].y};
+    if (!Finite(last)) return;
+    target.linePositionF = last;
+    for (int32_t i = 1; i < points.Count(); ++i) {
+        const KPointF p{shift.x + points[i].x, shift.y + points[i].y};
+        if (!Finite(p)) return;
+        if (Near(p, last)) continue;
+        drawer.Line(last, p, pen);
+        target.linePositionF = p;
+        last = p;
+    }
+}
+
+void PaintGraphStrip(KDrawer& drawer, KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+                     KPoint origin) {
+    if (points.Count() < 2) return;
+    const KRestoreCount restore(points);
+    const KPointF first = points[0], last = points[points.Count() - 1];
+    points.Add(KPointF{last.x, static_cast<double>(baseline)});
+    points.Add(KPointF{first.x, static_cast<double>(baseline)});
+    KColor colour;
+    colours.SecondColor(colour, 0.0f);
+    drawer.FillPolygon(static_cast<const KArray<KPointF>&>(points), colour, mode, origin);
+}
+
+void PaintIntervalStrip(KDrawer& drawer, KArray<KPointF>& upper, const KArray<KPointF>& lower, KColor colour,
+                        KDrawMode mode, KPoint origin) {
+    if (upper.Count() < 2) return;
+    const KRestoreCount restore(upper);
+    for (int32_t i = lower.Count() - 1; i >= 0; --i) {
+        const KPointF p = lower[i];  // a copy: the two curves may be one array
+        upper.Add(p);
+    }
+    drawer.FillPolygon(static_cast<const KArray<KPointF>&>(upper), colour, mode, origin);
+}
+
+}  // namespace kshape
