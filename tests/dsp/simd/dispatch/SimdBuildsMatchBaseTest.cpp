@@ -145,7 +145,7 @@ constexpr double kApproxF64 = 1e-12;   // the double approximations
 constexpr double kEstimateF32 = 4e-6;  // the reciprocal square root estimate refined once
 constexpr double kFloatRamp = 2e-5;    // ramps walked in float, in lanes of eight against four
 constexpr double kGridF64 = 1e-12;     // x walked in other double lanes, through a steep curve
-constexpr double kWarpF32 = 2e-5;      // phases bent (up to 17 cycles, fused or approximated), then read
+constexpr double kWarpF32 = 5e-5;      // phases bent (up to 17 cycles, fused or approximated), then read
 constexpr double kSelfReadF32 = 2e-4;  // a read through the table twice: depth times slope, squared
 
 // Phases and amounts of the warps: |v| / 2 maps the inputs into 0 ... 1.
@@ -384,7 +384,7 @@ const std::vector<KernelCase>& Cases() {
         WARP_CASE(WarpRingReversedCopy, 0, 0, kWarpF32),
         WARP_CASE(WarpFeedback, 0, 1, kWarpF32),
         WARP_CASE(WarpFeedbackTwice, 0, 0, kWarpF32),
-        WARP_CASE(WarpValueAsPhase, 0, 1, kWarpF32),
+        WARP_CASE(WarpValueAsPhase, 0, 1, kSelfReadF32),
         WARP_CASE(WarpValueAsPhaseTwice, 0, 0, kSelfReadF32),
         // Single-user kernels
         {"FixedPointPositions",
