@@ -20,8 +20,8 @@ using namespace SimdKernels;
 class LFOShapeLevels : public simdtest::FreshTable {
 protected:
     // Every warp type of the modulator's own table at the forced level.
-    std::vector<std::vector<float>> RenderAll(int level, const WavetableReference* table, int32_t count,
-                                              double amount, double step, bool cubic) {
+    std::vector<std::vector<float>> RenderAll(int level, const WavetableReference* table, int32_t count, double amount,
+                                              double step, bool cubic) {
         UseLevel(level);
         std::vector<std::vector<float>> shapes;
         for (int32_t type = 0; type <= 29; ++type) {

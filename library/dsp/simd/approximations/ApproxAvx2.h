@@ -14,7 +14,8 @@
 //  - exp: |t| at or above 87.3 (float) or 708.39 (double), or t infinite:
 //    0 for t < 0, +inf for t > 0 (no subnormal results); NaN -> t.
 //  - sin: a non-finite argument -> NaN; |w| * 4/pi at or above 2^31 -> +-0
-//    (the reduction cannot tell where it is).
+//    (the reduction cannot tell where it is); cos (float only): NaN and 1
+//    there.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -125,37 +126,30 @@ inline void SinCosStepsF32(__m256 a, __m256i* k, __m256* s, __m256* c) {
     *c = _mm256_blendv_ps(*c, Ps(1.0f), overflow);
 }
 
-inline __m256 ApproxSinF32(__m256 w) {
+// The sine or the cosine from the shared steps. Sine: the cosine polynomial
+// where bit 1 of k is set, negative where bit 2 of k differs from the sign
+// of w. Cosine: the sine polynomial where bit 1 of k is set, negative where
+// bits 2 and 1 of k differ; the sign of w plays no part. A non-finite
+// argument gives NaN.
+template <bool Cosine>
+inline __m256 SinOrCosF32(__m256 w) {
     const __m256 signBit = PsBits(0x80000000u);
     __m256i k;
     __m256 s, c;
     SinCosStepsF32(_mm256_andnot_ps(signBit, w), &k, &s, &c);
-    const __m256 useCos =
+    const __m256 bit1 =
         _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_set1_epi32(2)), _mm256_set1_epi32(2)));
-    const __m256 v = _mm256_blendv_ps(s, c, useCos);
-    const __m256 flip = _mm256_xor_ps(_mm256_castsi256_ps(_mm256_slli_epi32(k, 29)), _mm256_and_ps(w, signBit));
-    __m256 result = _mm256_xor_ps(v, _mm256_and_ps(flip, signBit));
+    const __m256 bit2 = _mm256_castsi256_ps(_mm256_slli_epi32(k, 29));
+    const __m256 v = Cosine ? _mm256_blendv_ps(c, s, bit1) : _mm256_blendv_ps(s, c, bit1);
+    const __m256 flip = Cosine ? _mm256_xor_ps(bit2, _mm256_castsi256_ps(_mm256_slli_epi32(k, 30)))
+                               : _mm256_xor_ps(bit2, _mm256_and_ps(w, signBit));
+    const __m256 result = _mm256_xor_ps(v, _mm256_and_ps(flip, signBit));
     const __m256 notFinite = _mm256_cmp_ps(_mm256_and_ps(w, PsBits(0x7F800000u)), PsBits(0x7F800000u), _CMP_EQ_OQ);
     return _mm256_blendv_ps(result, PsBits(0x7FC00000u), notFinite);
 }
 
-// cos(w) from the same steps: the cosine polynomial where bit 1 of k is
-// clear, else the sine one; negative where bits 2 and 1 of k differ. The
-// sign of w plays no part; a non-finite argument gives NaN.
-inline __m256 ApproxCosF32(__m256 w) {
-    const __m256 signBit = PsBits(0x80000000u);
-    __m256i k;
-    __m256 s, c;
-    SinCosStepsF32(_mm256_andnot_ps(signBit, w), &k, &s, &c);
-    const __m256 useSin =
-        _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_set1_epi32(2)), _mm256_set1_epi32(2)));
-    const __m256 v = _mm256_blendv_ps(c, s, useSin);
-    // Bit 2 of k xor bit 1 of k, moved to the sign bit.
-    const __m256i flip = _mm256_xor_si256(_mm256_slli_epi32(k, 29), _mm256_slli_epi32(k, 30));
-    const __m256 result = _mm256_xor_ps(v, _mm256_and_ps(_mm256_castsi256_ps(flip), signBit));
-    const __m256 notFinite = _mm256_cmp_ps(_mm256_and_ps(w, PsBits(0x7F800000u)), PsBits(0x7F800000u), _CMP_EQ_OQ);
-    return _mm256_blendv_ps(result, PsBits(0x7FC00000u), notFinite);
-}
+inline __m256 ApproxSinF32(__m256 w) { return SinOrCosF32<false>(w); }
+inline __m256 ApproxCosF32(__m256 w) { return SinOrCosF32<true>(w); }
 
 // ---- double lanes ----
 

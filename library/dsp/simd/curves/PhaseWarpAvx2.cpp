@@ -137,9 +137,8 @@ inline float ReadScalar(const float* table, float phase) {
 // before it is written).
 template <bool Cubic>
 void Lookup(const float* table, float* out, const float* phase, int32_t count) {
-    const int32_t done = approx::ForBlocksF32(count, [&](int32_t i, bool full) {
-        Store(out + i, ReadLanes<Cubic>(table, Load(phase + i, full)), full);
-    });
+    const int32_t done = approx::ForBlocksF32(
+        count, [&](int32_t i, bool full) { Store(out + i, ReadLanes<Cubic>(table, Load(phase + i, full)), full); });
     for (int32_t i = done; i < count; ++i) out[i] = ReadScalar<Cubic>(table, phase[i]);
 }
 
@@ -169,14 +168,15 @@ enum class Blocking { FourLaneBlock, EightOnly };
 // elements, amounts addressed from offset. Vector(x, a, o) and Scalar(x, a,
 // o) are the two forms of the rule; in may be out.
 template <Blocking B, typename Vector, typename Scalar>
-void Body(float* out, const float* in, const float* amount, int32_t offset, int32_t shift, int32_t count,
-          Vector vector, Scalar scalar) {
+void Body(float* out, const float* in, const float* amount, int32_t offset, int32_t shift, int32_t count, Vector vector,
+          Scalar scalar) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8)
         _mm256_storeu_ps(out + i, vector(_mm256_loadu_ps(in + i), AmountsAt(amount, offset, shift, i, true),
                                          _mm256_loadu_ps(out + i)));
     if (B == Blocking::FourLaneBlock && i + 4 <= count) {
-        StoreHalfPs(out + i, vector(LoadHalfPs(in + i), AmountsAt(amount, offset, shift, i, false), LoadHalfPs(out + i)));
+        StoreHalfPs(out + i,
+                    vector(LoadHalfPs(in + i), AmountsAt(amount, offset, shift, i, false), LoadHalfPs(out + i)));
         i += 4;
     }
     for (; i < count; ++i) out[i] = scalar(in[i], AmountAt(amount, offset, shift, i), out[i]);
@@ -185,9 +185,8 @@ void Body(float* out, const float* in, const float* amount, int32_t offset, int3
 // The same without an amount.
 template <typename Vector, typename Scalar>
 void PlainBody(float* out, const float* in, int32_t count, Vector vector, Scalar scalar) {
-    const int32_t done = approx::ForBlocksF32(count, [&](int32_t i, bool full) {
-        Store(out + i, vector(Load(in + i, full), Load(out + i, full)), full);
-    });
+    const int32_t done = approx::ForBlocksF32(
+        count, [&](int32_t i, bool full) { Store(out + i, vector(Load(in + i, full), Load(out + i, full)), full); });
     for (int32_t i = done; i < count; ++i) out[i] = scalar(in[i], out[i]);
 }
 
@@ -207,8 +206,7 @@ inline float PivotScalar(float u, float a) {
     return ((u - s) * 0.5f) / (0.99f - f) + 0.5f;
 }
 
-void PivotWarp_Avx2(float* out, const float* phase, const float* amount, int32_t offset, int32_t shift,
-                    int32_t count) {
+void PivotWarp_Avx2(float* out, const float* phase, const float* amount, int32_t offset, int32_t shift, int32_t count) {
     Body<Blocking::FourLaneBlock>(
         out, phase, amount, offset, shift, count, [](__m256 x, __m256 a, __m256) { return PivotLanes(x, a); },
         [](float x, float a, float) { return PivotScalar(x, a); });
@@ -239,8 +237,7 @@ void DoubleRampWarp_Avx2(float* out, const float* phase, const float* amount, in
             const __m256 r = _mm256_rcp_ps(rest);
             const __m256 back = _mm256_sub_ps(x, Ps(1.0f));
             const __m256 m = _mm256_mul_ps(back, r);
-            const __m256 second =
-                _mm256_add_ps(_mm256_fnmadd_ps(r, _mm256_fmsub_ps(rest, m, back), m), Ps(1.0f));
+            const __m256 second = _mm256_add_ps(_mm256_fnmadd_ps(r, _mm256_fmsub_ps(rest, m, back), m), Ps(1.0f));
             return Select(second, first, Less(x, s));
         },
         [](float x, float a, float) {
@@ -270,9 +267,7 @@ inline __m256 OctaveExponentLanes(__m256 a) {
 }
 
 // v^k = e^(k ln v); v = 0 gives 0 for k > 0.
-inline __m256 PowerLanes(__m256 v, __m256 k) {
-    return approx::ApproxExpF32(_mm256_mul_ps(k, approx::ApproxLogF32(v)));
-}
+inline __m256 PowerLanes(__m256 v, __m256 k) { return approx::ApproxExpF32(_mm256_mul_ps(k, approx::ApproxLogF32(v))); }
 
 // The power bend of u: u^k from a = 0.5 up, 1 - (1 - u)^k below; with
 // limitAbove (the folded form) at most 1.
@@ -369,8 +364,8 @@ void FoldedPowerWarpStrided_Avx2(float* out, const float* phase, const float* am
     const int32_t start = *position;
     const int32_t done = approx::ForBlocksF32(count - start, [&](int32_t j, bool full) {
         const int32_t i = start + j;
-        Store(out + i, PowerBendLanes<true>(FoldLanes(Load(phase + i, full)), AmountsAt(amount, offset, shift, i, full)),
-              full);
+        Store(out + i,
+              PowerBendLanes<true>(FoldLanes(Load(phase + i, full)), AmountsAt(amount, offset, shift, i, full)), full);
     });
     *position = start + done;
 }
@@ -387,9 +382,7 @@ void QuadraticWarp_Avx2(float* out, const float* phase, const float* amount, int
                         int32_t count) {
     Body<Blocking::FourLaneBlock>(
         out, phase, amount, offset, shift, count,
-        [](__m256 x, __m256 a, __m256) {
-            return _mm256_fmadd_ps(_mm256_mul_ps(_mm256_mul_ps(x, Ps(15.0f)), a), x, x);
-        },
+        [](__m256 x, __m256 a, __m256) { return _mm256_fmadd_ps(_mm256_mul_ps(_mm256_mul_ps(x, Ps(15.0f)), a), x, x); },
         [](float x, float a, float) { return Fma(x * x, 15.0f * a, x); });
 }
 
@@ -445,12 +438,13 @@ inline __m256 SineRingLanes(__m256 x, __m256 a, __m256 o) {
 
 // The 8-lane blocks and one 4-lane block from *position; leaves position at
 // the first element not done.
-void SineRingModulationStrided_Avx2(float* out, const float* phase, const float* amount, int32_t offset,
-                                    int32_t shift, int32_t* position, int32_t count) {
+void SineRingModulationStrided_Avx2(float* out, const float* phase, const float* amount, int32_t offset, int32_t shift,
+                                    int32_t* position, int32_t count) {
     const int32_t start = *position;
     const int32_t done = approx::ForBlocksF32(count - start, [&](int32_t j, bool full) {
         const int32_t i = start + j;
-        Store(out + i, SineRingLanes(Load(phase + i, full), AmountsAt(amount, offset, shift, i, full), Load(out + i, full)),
+        Store(out + i,
+              SineRingLanes(Load(phase + i, full), AmountsAt(amount, offset, shift, i, full), Load(out + i, full)),
               full);
     });
     *position = start + done;
@@ -590,8 +584,8 @@ void CrossfadeEightOnly(float* out, const float* other, const float* amount, int
 }
 
 template <int Stages>
-void FeedbackReads(const WavetableReference* table, float* out, const float* phase, const float* amount,
-                   int32_t shift, int32_t count, uint8_t cubic) {
+void FeedbackReads(const WavetableReference* table, float* out, const float* phase, const float* amount, int32_t shift,
+                   int32_t count, uint8_t cubic) {
     LookupWith(cubic, table, out, phase, count);
     alignas(64) float phases[kChunk];
     alignas(64) float values[kChunk];
@@ -726,11 +720,11 @@ double PhaseWarp05_Avx2(const WavetableReference* table, float* out, double star
 }
 
 // A warp into out, then the read in place.
-#define VEXHOLT_WARP_THEN_READ(Number, Warp)                                            \
-    void PhaseWarp##Number##_Avx2 VEXHOLT_PHASE_WARP_PARAMS {                           \
-        if (count <= 0) return;                                                         \
-        Warp(out, phase, amount, 0, shift, count);                                      \
-        LookupWith(cubic, table, out, out, count);                                      \
+#define VEXHOLT_WARP_THEN_READ(Number, Warp)                  \
+    void PhaseWarp##Number##_Avx2 VEXHOLT_PHASE_WARP_PARAMS { \
+        if (count <= 0) return;                               \
+        Warp(out, phase, amount, 0, shift, count);            \
+        LookupWith(cubic, table, out, out, count);            \
     }
 
 VEXHOLT_WARP_THEN_READ(06, PivotWarp_Avx2)
@@ -769,38 +763,26 @@ void PhaseWarp20_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
     LookupWith(cubic, table, out, out, count);
 }
 
-void PhaseWarp10_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
-    if (count <= 0) return;
-    MultiplyWarp_Avx2(out, phase, amount, 0, shift, count);
-    LookupWith(cubic, table, out, out, count);
-    EdgeFadeWindow_Avx2(out, phase, count);
-}
+// A warp into out, the read in place, then a gain of the unbent phase.
+#define VEXHOLT_WARP_READ_GAIN(Number, Warp, Gain)            \
+    void PhaseWarp##Number##_Avx2 VEXHOLT_PHASE_WARP_PARAMS { \
+        if (count <= 0) return;                               \
+        Warp(out, phase, amount, 0, shift, count);            \
+        LookupWith(cubic, table, out, out, count);            \
+        Gain(out, phase, count);                              \
+    }
 
-void PhaseWarp11_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
-    if (count <= 0) return;
-    MultiplyWarp_Avx2(out, phase, amount, 0, shift, count);
-    LookupWith(cubic, table, out, out, count);
-    HannWindow(out, phase, count);
-}
+VEXHOLT_WARP_READ_GAIN(10, MultiplyWarp_Avx2, EdgeFadeWindow_Avx2)
+VEXHOLT_WARP_READ_GAIN(11, MultiplyWarp_Avx2, HannWindow)
+VEXHOLT_WARP_READ_GAIN(14, QuadraticWarp_Avx2, EdgeFadeWindow_Avx2)
+VEXHOLT_WARP_READ_GAIN(15, QuadraticWarp_Avx2, HannWindow)
+
+#undef VEXHOLT_WARP_READ_GAIN
 
 void PhaseWarp12_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
     if (count <= 0) return;
     LookupWith(cubic, table, out, phase, count);
     SineRingModulation_Avx2(out, phase, amount, 0, shift, count);
-}
-
-void PhaseWarp14_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
-    if (count <= 0) return;
-    QuadraticWarp_Avx2(out, phase, amount, 0, shift, count);
-    LookupWith(cubic, table, out, out, count);
-    EdgeFadeWindow_Avx2(out, phase, count);
-}
-
-void PhaseWarp15_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
-    if (count <= 0) return;
-    QuadraticWarp_Avx2(out, phase, amount, 0, shift, count);
-    LookupWith(cubic, table, out, out, count);
-    HannWindow(out, phase, count);
 }
 
 void PhaseWarp21_Avx2 VEXHOLT_PHASE_WARP_PARAMS {

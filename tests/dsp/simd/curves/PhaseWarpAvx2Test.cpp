@@ -62,20 +62,23 @@ struct Builds {
 constexpr double kWarp = 5e-5;
 constexpr double kSelfRead = 2e-4;
 
-#define WARP_BUILDS(Number, Tolerance, Blocking) \
-    {"PhaseWarp" #Number, &PhaseWarp##Number##_Sse, &PhaseWarp##Number##_Avx2, &PhaseWarp##Number##_Avx512, Tolerance, Blocking}
+#define WARP_BUILDS(Number, Tolerance, Blocking)                                                               \
+    {                                                                                                          \
+        "PhaseWarp" #Number, &PhaseWarp##Number##_Sse, &PhaseWarp##Number##_Avx2, &PhaseWarp##Number##_Avx512, \
+            Tolerance, Blocking                                                                                \
+    }
 
 const std::vector<Builds>& Warps() {
     static const std::vector<Builds> warps = {
-        WARP_BUILDS(06, kWarp, false), WARP_BUILDS(07, kWarp, true),  WARP_BUILDS(08, kWarp, false),
-        WARP_BUILDS(09, kWarp, false), WARP_BUILDS(10, kWarp, false), WARP_BUILDS(11, kWarp, false),
-        WARP_BUILDS(12, kWarp, false), WARP_BUILDS(13, kWarp, false), WARP_BUILDS(14, kWarp, false),
-        WARP_BUILDS(15, kWarp, false), WARP_BUILDS(16, kWarp, true),  WARP_BUILDS(17, kWarp, false),
-        WARP_BUILDS(18, kWarp, false), WARP_BUILDS(19, kWarp, false), WARP_BUILDS(20, kWarp, false),
-        WARP_BUILDS(21, kWarp, false), WARP_BUILDS(22, kWarp, false), WARP_BUILDS(23, kWarp, false),
-        WARP_BUILDS(24, kWarp, false), WARP_BUILDS(25, kWarp, false), WARP_BUILDS(26, kWarp, false),
-        WARP_BUILDS(27, kWarp, false), WARP_BUILDS(28, kWarp, false), WARP_BUILDS(29, kWarp, false),
-        WARP_BUILDS(30, kWarp, false), WARP_BUILDS(31, kWarp, false), WARP_BUILDS(32, kWarp, false),
+        WARP_BUILDS(06, kWarp, false),     WARP_BUILDS(07, kWarp, true),      WARP_BUILDS(08, kWarp, false),
+        WARP_BUILDS(09, kWarp, false),     WARP_BUILDS(10, kWarp, false),     WARP_BUILDS(11, kWarp, false),
+        WARP_BUILDS(12, kWarp, false),     WARP_BUILDS(13, kWarp, false),     WARP_BUILDS(14, kWarp, false),
+        WARP_BUILDS(15, kWarp, false),     WARP_BUILDS(16, kWarp, true),      WARP_BUILDS(17, kWarp, false),
+        WARP_BUILDS(18, kWarp, false),     WARP_BUILDS(19, kWarp, false),     WARP_BUILDS(20, kWarp, false),
+        WARP_BUILDS(21, kWarp, false),     WARP_BUILDS(22, kWarp, false),     WARP_BUILDS(23, kWarp, false),
+        WARP_BUILDS(24, kWarp, false),     WARP_BUILDS(25, kWarp, false),     WARP_BUILDS(26, kWarp, false),
+        WARP_BUILDS(27, kWarp, false),     WARP_BUILDS(28, kWarp, false),     WARP_BUILDS(29, kWarp, false),
+        WARP_BUILDS(30, kWarp, false),     WARP_BUILDS(31, kWarp, false),     WARP_BUILDS(32, kWarp, false),
         WARP_BUILDS(33, kSelfRead, false), WARP_BUILDS(34, kSelfRead, false),
     };
     return warps;
@@ -94,7 +97,7 @@ std::vector<float> Phases(int32_t count) {
 }
 
 std::vector<float> Render(PhaseWarpKernel_Fn kernel, const Wavetable& table, const std::vector<float>& phase,
-                       const std::vector<float>& amount, int32_t shift, uint8_t cubic) {
+                          const std::vector<float>& amount, int32_t shift, uint8_t cubic) {
     std::vector<float> out(phase.size(), 99.0f);
     kernel(table.Ref(), out.data(), phase.data(), amount.data(), shift, static_cast<int32_t>(phase.size()), cubic);
     return out;
@@ -103,7 +106,8 @@ std::vector<float> Render(PhaseWarpKernel_Fn kernel, const Wavetable& table, con
 // The first element further than tolerance apart, or -1.
 int32_t FirstApart(const std::vector<float>& a, const std::vector<float>& b, double tolerance) {
     for (size_t i = 0; i < a.size(); ++i)
-        if (!(std::fabs(static_cast<double>(a[i]) - static_cast<double>(b[i])) <= tolerance)) return static_cast<int32_t>(i);
+        if (!(std::fabs(static_cast<double>(a[i]) - static_cast<double>(b[i])) <= tolerance))
+            return static_cast<int32_t>(i);
     return -1;
 }
 
@@ -156,8 +160,10 @@ TEST(PhaseWarpAvx2, SignedPowerAndQuantiserExamples) {
     const Wavetable quarter([](int) { return 0.25f; });
     const std::vector<float> phase = Phases(13);
     for (int32_t shift : {0, 30}) {
-        const std::vector<float> high = Render(&PhaseWarp27_Avx2, negative, phase, std::vector<float>(13, 1.0f), shift, 0);
-        const std::vector<float> low = Render(&PhaseWarp27_Avx2, quarter, phase, std::vector<float>(13, 0.0f), shift, 0);
+        const std::vector<float> high =
+            Render(&PhaseWarp27_Avx2, negative, phase, std::vector<float>(13, 1.0f), shift, 0);
+        const std::vector<float> low =
+            Render(&PhaseWarp27_Avx2, quarter, phase, std::vector<float>(13, 0.0f), shift, 0);
         for (size_t i = 0; i < phase.size(); ++i) {
             EXPECT_NEAR(high[i] / -std::pow(0.5, 20.0), 1.0, 2e-5) << i;
             EXPECT_NEAR(low[i], std::pow(0.25, 1.0 / 20.0), 2e-6) << i;
@@ -177,8 +183,8 @@ TEST(PhaseWarpAvx2, EveryWarpMatchesTheBaseBuild) {
             std::vector<float> moving(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i) moving[i] = static_cast<float>(i) / static_cast<float>(count - 1);
             for (uint8_t cubic : {0, 1}) {
-                const std::string where = std::string(b.name) + ", count " + std::to_string(count) +
-                                          (cubic ? ", cubic" : ", linear");
+                const std::string where =
+                    std::string(b.name) + ", count " + std::to_string(count) + (cubic ? ", cubic" : ", linear");
                 const std::vector<float> base = Render(b.base, Wave(), phase, moving, 0, cubic);
                 const std::vector<float> wide = Render(b.avx2, Wave(), phase, moving, 0, cubic);
                 EXPECT_EQ(FirstApart(base, wide, b.tolerance), -1) << where << ", moving amount";
@@ -228,7 +234,8 @@ TEST(PhaseWarpAvx2, AccumulatorsMatchTheBaseBuild) {
     SKIP_WITHOUT_AVX2();
     for (int32_t count : {0, 4, 11, 15, 31, 32, 33, 300}) {
         std::vector<float> base(static_cast<size_t>(count) + 1, 7.0f), wide = base;
-        EXPECT_EQ(PhaseWarp03_Avx2(wide.data(), 0.71, -1.0137, count), PhaseWarp03_Sse(base.data(), 0.71, -1.0137, count));
+        EXPECT_EQ(PhaseWarp03_Avx2(wide.data(), 0.71, -1.0137, count),
+                  PhaseWarp03_Sse(base.data(), 0.71, -1.0137, count));
         EXPECT_EQ(wide, base) << "ramp, count " << count;
         for (int cubic = 0; cubic < 2; ++cubic) {
             const auto build = cubic ? &PhaseWarp05_Avx2 : &PhaseWarp04_Avx2;

@@ -170,14 +170,16 @@ using W = Workspace;
 
 // The warps run on phases and amounts in 0 ... 1 (half the magnitudes of the
 // finite inputs), out apart from both.
-#define WARP_CASE(Name, Shift, Cubic, Tolerance)                                        \
-    {#Name,                                                                             \
+#define WARP_CASE(Name, Shift, Cubic, Tolerance)                                     \
+    {                                                                                \
+#Name,                                                                             \
      [](W& w, int32_t n) {                                                              \
          UnitRange(w.F(0), n);                                                          \
          UnitRange(w.F(1), n);                                                          \
          Name(Table().Ref(), w.F(2), w.F(0), w.F(1), Shift, n, Cubic);                  \
      },                                                                                 \
-     Tolerance, kFiniteInputs | kApartOnly}
+     Tolerance, kFiniteInputs | kApartOnly \
+    }
 // clang-format off
 #define SEGMENT_RAMP_CASE(Name, TolF32, TolF64, Allow)                                               \
     {#Name " (float)", [](W& w, int32_t n) { Name(w.record, w.F(2), -0.7, 0.0123, n); }, TolF32, Allow}, \
