@@ -174,6 +174,46 @@ TEST(PhaseWarpAvx2, SignedPowerAndQuantiserExamples) {
     for (size_t i = 0; i < phase.size(); ++i) EXPECT_NEAR(steps[i], phase[i] < 0.5f ? 0.0f : 0.5f, 1e-7) << i;
 }
 
+// Single cases of the warps and shapers, each at 13 equal phases (two vector
+// blocks and the scalar form): on the ramp table the output is the bent
+// phase, on a table of one value v the shapers see v.
+TEST(PhaseWarpAvx2, WarpAndShaperCases) {
+    SKIP_WITHOUT_AVX2();
+    struct Case {
+        PhaseWarpKernel_Fn kernel;
+        float value;  // the table's value, or NAN for the ramp table
+        float phase, amount, expected;
+    };
+    const Case cases[] = {
+        {&PhaseWarp06_Avx2, NAN, 0.3f, 0.5f, 0.3f},       {&PhaseWarp06_Avx2, NAN, 0.01f, 0.0f, 0.5f},
+        {&PhaseWarp08_Avx2, NAN, 0.3f, 1.0f, 0.3f},       {&PhaseWarp09_Avx2, NAN, 0.0625f, 1.0f, 0.0f},
+        {&PhaseWarp13_Avx2, NAN, 0.5f, 1.0f, 0.25f},      {&PhaseWarp17_Avx2, NAN, 0.5f, 0.25f, 0.75f},
+        {&PhaseWarp18_Avx2, NAN, 0.75f, 0.5f, 0.5f},      {&PhaseWarp19_Avx2, NAN, 0.5f, 0.3f, 0.0f},
+        {&PhaseWarp21_Avx2, NAN, 0.2f, 0.25f, 0.2f},      {&PhaseWarp21_Avx2, NAN, 0.25f, 0.25f, 0.75f},
+        {&PhaseWarp21_Avx2, NAN, 0.9f, 0.25f, 0.1f},      {&PhaseWarp28_Avx2, NAN, 0.5f, 1.0f, 0.5f},
+        {&PhaseWarp10_Avx2, 1.0f, 0.125f, 0.0f, 0.5f},    {&PhaseWarp10_Avx2, 1.0f, 0.25f, 0.0f, 1.0f},
+        {&PhaseWarp10_Avx2, 1.0f, 0.875f, 0.0f, 0.5f},    {&PhaseWarp11_Avx2, 1.0f, 0.25f, 0.0f, 0.5f},
+        {&PhaseWarp11_Avx2, 1.0f, 0.5f, 0.0f, 1.0f},      {&PhaseWarp12_Avx2, 1.0f, 1.0f / 64, 1.0f, 1.0f},
+        {&PhaseWarp24_Avx2, 0.5f, 0.3f, 0.75f, 1.0f},     {&PhaseWarp24_Avx2, 1.0f, 0.3f, 0.75f, 0.5f},
+        {&PhaseWarp24_Avx2, 0.49f, 0.3f, 0.75f, 0.49f},   {&PhaseWarp25_Avx2, 0.3f, 0.3f, 1.0f, 1.0f},
+        {&PhaseWarp26_Avx2, -0.2f, 0.3f, 0.25f, 0.0f},    {&PhaseWarp26_Avx2, -0.25f, 0.3f, 0.25f, -0.25f},
+        {&PhaseWarp26_Avx2, 0.25f, 0.3f, 0.25f, 0.25f},   {&PhaseWarp23_Avx2, 0.4f, 0.5f, 0.5f, 0.4f},
+        {&PhaseWarp23_Avx2, 0.4f, 0.50001f, 0.5f, -0.4f}, {&PhaseWarp31_Avx2, 0.4f, 0.3f, 0.0f, 0.4f},
+    };
+    for (const Case& c : cases) {
+        const float v = c.value;
+        const Wavetable constant([v](int) { return v; });
+        const Wavetable& table = std::isnan(v) ? Ramp() : constant;
+        for (int32_t shift : {0, 30}) {
+            const std::vector<float> out =
+                Render(c.kernel, table, std::vector<float>(13, c.phase), std::vector<float>(13, c.amount), shift, 0);
+            for (size_t i = 0; i < out.size(); ++i)
+                EXPECT_NEAR(out[i], c.expected, 2e-6)
+                    << "case " << (&c - cases) << ", shift " << shift << ", element " << i;
+        }
+    }
+}
+
 TEST(PhaseWarpAvx2, EveryWarpMatchesTheBaseBuild) {
     SKIP_WITHOUT_AVX2();
     for (const Builds& b : Warps())
