@@ -1,5 +1,7 @@
-// Every kernel with an AVX2 build of its own, timed in that build beside its
-// base build in the same run, on blocks of 64 and 1024 elements; at the end a
+// Every kernel with an AVX2 build of its own (the table reads, phase
+// accumulators and phase warps on a sine table among them), timed in that
+// build beside its base build in the same run, on blocks of 64 and 1024
+// elements; at the end a
 // table of both times per element and their ratio. The AVX2 builds run only
 // where the processor has AVX2 and FMA. (The product's cost at processor
 // level 7 beside level 8 is scripts/bench_levels.sh: the level is chosen once
@@ -34,7 +36,22 @@ struct Buffers {
             db[i] = da[i] * 0.5;
         }
         sources = {a.data(), b.data(), o2.data()};
+        // One cycle of a wave with its guards; phases and amounts in 0 ... 1.
+        for (int k = 0; k < kWavetableSize; ++k)
+            wave[static_cast<size_t>(k) + 1] = static_cast<float>(std::sin(6.283185307179586 * k / kWavetableSize));
+        wave[0] = wave[kWavetableSize];
+        wave[kWavetableSize + 1] = wave[1];
+        wave[kWavetableSize + 2] = wave[2];
+        table.samples = wave.data() + 1;
+        for (int i = 0; i < kMax; ++i) {
+            phase[static_cast<size_t>(i)] = (static_cast<float>(i) + 0.5f) / kMax;
+            amount[static_cast<size_t>(i)] = static_cast<float>((i * 29) % 101) / 100.0f;
+        }
     }
+    std::vector<float> wave = std::vector<float>(kWavetableAllocation);
+    WavetableReference table{};
+    std::vector<float> phase = std::vector<float>(kMax);
+    std::vector<float> amount = std::vector<float>(kMax);
     std::vector<float> a, b, o1, o2;
     std::vector<double> da, db;
     std::vector<const float*> sources;
@@ -64,6 +81,11 @@ struct Kernel {
 // clang-format off
 std::vector<Kernel> Kernels() {
     std::vector<Kernel> k = {
+        K(PhaseWarp01, &w.table, w.o1.data(), w.phase.data(), n),
+        K(PhaseWarp02, &w.table, w.o1.data(), w.phase.data(), n),
+        K(PhaseWarp03, w.o1.data(), 0.1, 1e-3, n),
+        K(PhaseWarp04, &w.table, w.o1.data(), 0.1, 1e-3, n),
+        K(PhaseWarp05, &w.table, w.o1.data(), 0.1, 1e-3, n),
         K(VectorF32_01, w.a.data(), n, 5.0f),
         K(VectorF32_02, w.o1.data(), n),
         K(VectorF32_03, w.o1.data(), n, 0.1, 1e-3),
@@ -131,6 +153,19 @@ std::vector<Kernel> Kernels() {
         K(DbGainRamp, w.o1.data(), w.a.data(), n, 3.0, 48000.0),
         K(ByteScrambler, reinterpret_cast<uint8_t*>(w.o1.data()), 4 * n, &w.state),
     };
+    // The warps with an amount per sample (shift 0) and, where the blocking
+    // differs, one amount for the block (shift 30).
+#define WARP(Name) k.push_back(K(Name, &w.table, w.o1.data(), w.phase.data(), w.amount.data(), 0, n, 0));
+#define WARP_ONE(Name) \
+    k.push_back({#Name "/30", [](bool avx2, int n) { auto& w = B(); PICK(Name)(&w.table, w.o1.data(), w.phase.data(), w.amount.data(), 30, n, 0); }});
+    WARP(PhaseWarp06) WARP(PhaseWarp07) WARP_ONE(PhaseWarp07) WARP(PhaseWarp08) WARP(PhaseWarp09) WARP(PhaseWarp10)
+    WARP(PhaseWarp11) WARP(PhaseWarp12) WARP(PhaseWarp13) WARP(PhaseWarp14) WARP(PhaseWarp15) WARP(PhaseWarp16)
+    WARP_ONE(PhaseWarp16) WARP(PhaseWarp17) WARP(PhaseWarp18) WARP(PhaseWarp19) WARP(PhaseWarp20) WARP(PhaseWarp21)
+    WARP(PhaseWarp22) WARP(PhaseWarp23) WARP(PhaseWarp24) WARP(PhaseWarp25) WARP(PhaseWarp26) WARP(PhaseWarp27)
+    WARP_ONE(PhaseWarp27) WARP(PhaseWarp28) WARP(PhaseWarp29) WARP(PhaseWarp30) WARP(PhaseWarp31) WARP(PhaseWarp32)
+    WARP(PhaseWarp33) WARP(PhaseWarp34)
+#undef WARP
+#undef WARP_ONE
 #define SEGMENT_RAMP(Name, Out, Member) \
     k.push_back(K(Name, w.record, reinterpret_cast<Out*>(w.Member.data()), -0.5, 1.0 / n, n));
 #define SEGMENT_AT(Name, Out, In, Member) \

@@ -14,7 +14,8 @@
 //  - exp: |t| at or above 87.3 (float) or 708.39 (double), or t infinite:
 //    0 for t < 0, +inf for t > 0 (no subnormal results); NaN -> t.
 //  - sin: a non-finite argument -> NaN; |w| * 4/pi at or above 2^31 -> +-0
-//    (the reduction cannot tell where it is).
+//    (the reduction cannot tell where it is); cos (float only): NaN and 1
+//    there.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -66,8 +67,9 @@ inline __m256 ApproxLogF32(__m256 u) {
     return result;
 }
 
-inline __m256 ApproxExpF32(__m256 t) {
-    const __m256 n = _mm256_round_ps(_mm256_mul_ps(t, Ps(1.442695f)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+// exp(t) with the integer n of the range reduction given (a whole number
+// near t / ln 2), for callers that know it better than t * log2(e) rounds it.
+inline __m256 ApproxExpF32Reduced(__m256 t, __m256 n) {
     const __m256 r = _mm256_fmsub_ps(n, Ps(0.00021219444f), _mm256_fmsub_ps(n, Ps(0.6933594f), t));
     const __m256 r2 = _mm256_mul_ps(r, r);
     const __m256 r4 = _mm256_mul_ps(r2, r2);
@@ -92,38 +94,62 @@ inline __m256 ApproxExpF32(__m256 t) {
     return result;
 }
 
+inline __m256 ApproxExpF32(__m256 t) {
+    const __m256 n = _mm256_round_ps(_mm256_mul_ps(t, Ps(1.442695f)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return ApproxExpF32Reduced(t, n);
+}
+
 // exp(e * log(u)), the product rounded to float.
 inline __m256 ApproxPowF32(__m256 u, __m256 e) { return ApproxExpF32(_mm256_mul_ps(e, ApproxLogF32(u))); }
 
-inline __m256 ApproxSinF32(__m256 w) {
-    const __m256 signBit = PsBits(0x80000000u);
-    const __m256 a = _mm256_andnot_ps(signBit, w);
+// The steps the sine and the cosine share: the octant count k of |w| (even)
+// and the sine s and cosine c polynomials of the reduced argument, with s = 0
+// and c = 1 where |w| is too large for the reduction.
+inline void SinCosStepsF32(__m256 a, __m256i* k, __m256* s, __m256* c) {
     const __m256 scaled = _mm256_mul_ps(a, Ps(1.2732395f));
     const __m256i j = _mm256_add_epi32(_mm256_cvttps_epi32(scaled), _mm256_set1_epi32(1));
-    const __m256i k = _mm256_and_si256(j, _mm256_set1_epi32(~1));
-    const __m256 y = _mm256_cvtepi32_ps(k);
+    *k = _mm256_and_si256(j, _mm256_set1_epi32(~1));
+    const __m256 y = _mm256_cvtepi32_ps(*k);
     const __m256 r = _mm256_fnmsub_ps(y, Ps(3.774895e-08f),
                                       _mm256_fmadd_ps(y, Ps(0.00024187565f), _mm256_fmsub_ps(y, Ps(0.78515625f), a)));
     const __m256 z = _mm256_mul_ps(r, r);
     const __m256 z2 = _mm256_mul_ps(z, z);
-    __m256 s = _mm256_fmadd_ps(
+    *s = _mm256_fmadd_ps(
         _mm256_fmadd_ps(z2, Ps(-0.00019515296f), _mm256_fmadd_ps(Ps(0.008332161f), z, Ps(-0.16666655f))),
         _mm256_mul_ps(z, r), r);
-    __m256 c = _mm256_fmadd_ps(
+    *c = _mm256_fmadd_ps(
         _mm256_fmadd_ps(z2, Ps(2.4433157e-05f), _mm256_fmadd_ps(z, Ps(-0.0013887316f), Ps(0.041666646f))), z2,
         _mm256_fmadd_ps(Ps(-0.5f), z, Ps(1.0f)));
     // The truncation overflows at and above 2^31 (NaN never compares).
     const __m256 overflow = _mm256_cmp_ps(scaled, Ps(2147483648.0f), _CMP_GE_OQ);
-    s = _mm256_andnot_ps(overflow, s);
-    c = _mm256_blendv_ps(c, Ps(1.0f), overflow);
-    const __m256 useCos =
+    *s = _mm256_andnot_ps(overflow, *s);
+    *c = _mm256_blendv_ps(*c, Ps(1.0f), overflow);
+}
+
+// The sine or the cosine from the shared steps. Sine: the cosine polynomial
+// where bit 1 of k is set, negative where bit 2 of k differs from the sign
+// of w. Cosine: the sine polynomial where bit 1 of k is set, negative where
+// bits 2 and 1 of k differ; the sign of w plays no part. A non-finite
+// argument gives NaN.
+template <bool Cosine>
+inline __m256 SinOrCosF32(__m256 w) {
+    const __m256 signBit = PsBits(0x80000000u);
+    __m256i k;
+    __m256 s, c;
+    SinCosStepsF32(_mm256_andnot_ps(signBit, w), &k, &s, &c);
+    const __m256 bit1 =
         _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_set1_epi32(2)), _mm256_set1_epi32(2)));
-    const __m256 v = _mm256_blendv_ps(s, c, useCos);
-    const __m256 flip = _mm256_xor_ps(_mm256_castsi256_ps(_mm256_slli_epi32(k, 29)), _mm256_and_ps(w, signBit));
-    __m256 result = _mm256_xor_ps(v, _mm256_and_ps(flip, signBit));
+    const __m256 bit2 = _mm256_castsi256_ps(_mm256_slli_epi32(k, 29));
+    const __m256 v = Cosine ? _mm256_blendv_ps(c, s, bit1) : _mm256_blendv_ps(s, c, bit1);
+    const __m256 flip = Cosine ? _mm256_xor_ps(bit2, _mm256_castsi256_ps(_mm256_slli_epi32(k, 30)))
+                               : _mm256_xor_ps(bit2, _mm256_and_ps(w, signBit));
+    const __m256 result = _mm256_xor_ps(v, _mm256_and_ps(flip, signBit));
     const __m256 notFinite = _mm256_cmp_ps(_mm256_and_ps(w, PsBits(0x7F800000u)), PsBits(0x7F800000u), _CMP_EQ_OQ);
     return _mm256_blendv_ps(result, PsBits(0x7FC00000u), notFinite);
 }
+
+inline __m256 ApproxSinF32(__m256 w) { return SinOrCosF32<false>(w); }
+inline __m256 ApproxCosF32(__m256 w) { return SinOrCosF32<true>(w); }
 
 // ---- double lanes ----
 

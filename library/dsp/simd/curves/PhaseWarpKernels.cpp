@@ -228,9 +228,11 @@ inline uint32_t FixedPhase(double x) {
 }
 
 template <bool Cubic>
-double Accumulate(const float* table, float* out, double start, double increment, int32_t count) {
+double Accumulate(const WavetableReference* reference, float* out, double start, double increment, int32_t count) {
     const uint32_t s = FixedPhase(start);
+    if (count <= 0) return static_cast<double>(s) / kFullCycle;
     const uint32_t d = FixedPhase(increment);
+    const float* table = reference->samples;
     uint32_t p = s;
     for (int32_t n = 0; n < count; ++n, p += d) {
         const uint32_t index = p >> 19;
@@ -247,12 +249,14 @@ double Accumulate(const float* table, float* out, double start, double increment
 
 }  // namespace
 
+// The table reference is read only when there is something to read: a count
+// of 0 or less writes nothing and touches neither the reference nor the table.
 void PhaseWarp01_Sse(const WavetableReference* table, float* out, const float* phase, int32_t count) {
-    PlainRead<false>(table->samples, out, phase, count);
+    if (count > 0) PlainRead<false>(table->samples, out, phase, count);
 }
 
 void PhaseWarp02_Sse(const WavetableReference* table, float* out, const float* phase, int32_t count) {
-    PlainRead<true>(table->samples, out, phase, count);
+    if (count > 0) PlainRead<true>(table->samples, out, phase, count);
 }
 
 double PhaseWarp03_Sse(float* out, double start, double increment, int32_t count) {
@@ -264,11 +268,11 @@ double PhaseWarp03_Sse(float* out, double start, double increment, int32_t count
 }
 
 double PhaseWarp04_Sse(const WavetableReference* table, float* out, double start, double increment, int32_t count) {
-    return Accumulate<false>(table->samples, out, start, increment, count);
+    return Accumulate<false>(table, out, start, increment, count);
 }
 
 double PhaseWarp05_Sse(const WavetableReference* table, float* out, double start, double increment, int32_t count) {
-    return Accumulate<true>(table->samples, out, start, increment, count);
+    return Accumulate<true>(table, out, start, increment, count);
 }
 
 #define VEXHOLT_PHASE_WARP_BUILD(Number, Type)                           \

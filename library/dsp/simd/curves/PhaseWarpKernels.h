@@ -13,9 +13,11 @@
 // The warp kernels (slots 5 to 33, warp types 1 to 29) take the amount of sample i as
 // amount[i >> (shift & 31)]: shift 0 gives one amount per sample, shift 30
 // one amount for the whole block. Their out must not overlap phase or amount.
-// Groups of four samples are computed in single precision, the last count
-// mod 4 in double. No kernel allocates, locks or calls the system: all may
-// run on the audio thread.
+// A count of 0 or less writes nothing and reads neither the table reference
+// nor the arrays (they may be null then). The base build computes groups of
+// four samples in single precision and the last count mod 4 in double. No
+// kernel allocates, locks or calls the system: all may run on the audio
+// thread.
 #include <cstdint>
 
 #include "dsp/simd/dispatch/SimdKernelTable.h"

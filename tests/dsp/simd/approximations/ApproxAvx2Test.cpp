@@ -75,6 +75,16 @@ TEST(ApproxAvx2, SpecialArgumentsOfTheFloatFunctions) {
     EXPECT_EQ(Bits(out[5]), Bits(0.0f));
     EXPECT_EQ(Bits(out[6]), Bits(-0.0f));
     EXPECT_NEAR(out[7], std::sin(3.0), 1e-7);
+    // The cosine: even in its argument, 1 past the reduction's range.
+    approxprobe::CosF32(sinIn, out);
+    EXPECT_NEAR(out[0], 0.0f, 1e-7f);
+    EXPECT_EQ(out[1], 1.0f);
+    EXPECT_NEAR(out[2], std::cos(0.5), 1e-7);
+    EXPECT_TRUE(std::isnan(out[3]));
+    EXPECT_TRUE(std::isnan(out[4]));
+    EXPECT_EQ(out[5], 1.0f);
+    EXPECT_EQ(out[6], 1.0f);
+    EXPECT_NEAR(out[7], std::cos(3.0), 1e-7);
 }
 
 TEST(ApproxAvx2, SpecialArgumentsOfTheDoubleFunctions) {
@@ -143,17 +153,20 @@ TEST(ApproxAvx2, AccuracyAgainstTheCLibrary) {
     const auto logF = [](const float* i, float* o) { approxprobe::LogF32(i, o); };
     const auto expF = [](const float* i, float* o) { approxprobe::ExpF32(i, o); };
     const auto sinF = [](const float* i, float* o) { approxprobe::SinF32(i, o); };
+    const auto cosF = [](const float* i, float* o) { approxprobe::CosF32(i, o); };
     const auto logD = [](const double* i, double* o) { approxprobe::LogF64(i, o); };
     const auto expD = [](const double* i, double* o) { approxprobe::ExpF64(i, o); };
     const auto sinD = [](const double* i, double* o) { approxprobe::SinF64(i, o); };
     const auto ln = [](double x) { return std::log(x); };
     const auto ex = [](double x) { return std::exp(x); };
     const auto sn = [](double x) { return std::sin(x); };
+    const auto cs = [](double x) { return std::cos(x); };
     // A few units in the last place of float and of double.
     EXPECT_LT((LargestError<8>(1e-30f, 0.5f, 4000, true, true, logF, ln)), 4e-7);
     EXPECT_LT((LargestError<8>(2.0f, 1e30f, 4000, true, true, logF, ln)), 4e-7);
     EXPECT_LT((LargestError<8>(-87.0f, 87.0f, 4000, false, true, expF, ex)), 4e-7);
     EXPECT_LT((LargestError<8>(-100.0f, 100.0f, 8000, false, false, sinF, sn)), 4e-7);
+    EXPECT_LT((LargestError<8>(-100.0f, 100.0f, 8000, false, false, cosF, cs)), 4e-7);
     EXPECT_LT((LargestError<4>(1e-300, 0.5, 4000, true, true, logD, ln)), 1e-15);
     EXPECT_LT((LargestError<4>(2.0, 1e300, 4000, true, true, logD, ln)), 1e-15);
     EXPECT_LT((LargestError<4>(-700.0, 700.0, 4000, false, true, expD, ex)), 1e-15);

@@ -11,6 +11,7 @@ void LogF32(const float* in, float* out);
 void ExpF32(const float* in, float* out);
 void PowF32(const float* in, float exponent, float* out);
 void SinF32(const float* in, float* out);
+void CosF32(const float* in, float* out);
 
 // Four double lanes from in to out.
 void LogF64(const double* in, double* out);

@@ -16,6 +16,7 @@ void PowF32(const float* in, float exponent, float* out) {
     _mm256_storeu_ps(out, ApproxPowF32(_mm256_loadu_ps(in), _mm256_set1_ps(exponent)));
 }
 void SinF32(const float* in, float* out) { _mm256_storeu_ps(out, ApproxSinF32(_mm256_loadu_ps(in))); }
+void CosF32(const float* in, float* out) { _mm256_storeu_ps(out, ApproxCosF32(_mm256_loadu_ps(in))); }
 
 void LogF64(const double* in, double* out) { _mm256_storeu_pd(out, ApproxLogF64(_mm256_loadu_pd(in))); }
 void ExpF64(const double* in, double* out) { _mm256_storeu_pd(out, ApproxExpF64(_mm256_loadu_pd(in))); }

@@ -145,6 +145,19 @@ constexpr double kApproxF64 = 1e-12;   // the double approximations
 constexpr double kEstimateF32 = 4e-6;  // the reciprocal square root estimate refined once
 constexpr double kFloatRamp = 2e-5;    // ramps walked in float, in lanes of eight against four
 constexpr double kGridF64 = 1e-12;     // x walked in other double lanes, through a steep curve
+constexpr double kWarpF32 = 5e-5;      // phases bent (up to 17 cycles, fused or approximated), then read
+constexpr double kSelfReadF32 = 2e-4;  // a read through the table twice: depth times slope, squared
+
+// Phases and amounts of the warps: |v| / 2 maps the inputs into 0 ... 1.
+// Subnormals become 0: the AVX2 logarithm takes a subnormal base as 0, so a
+// power with an exponent below 1 gives 0 there where the C library gives a
+// small number (no phase ramp or table read makes such bases).
+void UnitRange(float* values, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const float v = 0.5f * std::fabs(values[i]);
+        values[i] = std::fpclassify(v) == FP_SUBNORMAL ? 0.0f : v;
+    }
+}
 
 struct KernelCase {
     const char* name;
@@ -155,9 +168,17 @@ struct KernelCase {
 
 using W = Workspace;
 
-#define WARP_CASE(Name, Shift, Cubic)                                                                 \
-    {                                                                                                 \
-#Name, [](W & w, int32_t n) { Name(Table().Ref(), w.F(2), w.F(0), w.F(1), Shift, n, Cubic); } \
+// The warps run on phases and amounts in 0 ... 1 (half the magnitudes of the
+// finite inputs), out apart from both.
+#define WARP_CASE(Name, Shift, Cubic, Tolerance)                                     \
+    {                                                                                \
+#Name,                                                                             \
+     [](W& w, int32_t n) {                                                              \
+         UnitRange(w.F(0), n);                                                          \
+         UnitRange(w.F(1), n);                                                          \
+         Name(Table().Ref(), w.F(2), w.F(0), w.F(1), Shift, n, Cubic);                  \
+     },                                                                                 \
+     Tolerance, kFiniteInputs | kApartOnly \
     }
 // clang-format off
 #define SEGMENT_RAMP_CASE(Name, TolF32, TolF64, Allow)                                               \
@@ -327,42 +348,46 @@ const std::vector<KernelCase>& Cases() {
         SEGMENT_RAMP_CASE(SegmentSineRamp, kApproxF32, kApproxF64, kExact),
         SEGMENT_AT_CASE(SegmentSineAt, kApproxF32, kApproxF64, kExact),
         // Table reads and phase warps (phases and amounts from the inputs)
-        {"WavetableReadLinear", [](W& w, int32_t n) { WavetableReadLinear(Table().Ref(), w.F(2), w.F(0), n); }},
-        {"WavetableReadCubic", [](W& w, int32_t n) { WavetableReadCubic(Table().Ref(), w.F(2), w.F(0), n); }},
+        {"WavetableReadLinear", [](W& w, int32_t n) { WavetableReadLinear(Table().Ref(), w.F(2), w.F(0), n); },
+         kFusedF32, kFiniteInputs},
+        {"WavetableReadCubic", [](W& w, int32_t n) { WavetableReadCubic(Table().Ref(), w.F(2), w.F(0), n); },
+         kFusedF32, kFiniteInputs},
         {"FixedPointPhaseRamp", [](W& w, int32_t n) { w.Result(FixedPointPhaseRamp(w.F(2), 0.71, 0.0137, n)); }},
         {"WavetableOscillatorLinear",
-         [](W& w, int32_t n) { w.Result(WavetableOscillatorLinear(Table().Ref(), w.F(2), -0.2, 0.0137, n)); }},
+         [](W& w, int32_t n) { w.Result(WavetableOscillatorLinear(Table().Ref(), w.F(2), -0.2, 0.0137, n)); },
+         kFusedF32, kExact},
         {"WavetableOscillatorCubic",
-         [](W& w, int32_t n) { w.Result(WavetableOscillatorCubic(Table().Ref(), w.F(2), 3.4, 0.0091, n)); }},
-        WARP_CASE(WarpBend, 0, 0),
-        WARP_CASE(WarpPower, 30, 1),
-        WARP_CASE(WarpSqueezeHold, 0, 1),
-        WARP_CASE(WarpRepeat, 2, 0),
-        WARP_CASE(WarpRepeatTaper, 0, 1),
-        WARP_CASE(WarpRepeatHann, 0, 0),
-        WARP_CASE(WarpSineRing, 0, 1),
-        WARP_CASE(WarpQuadratic, 1, 0),
-        WARP_CASE(WarpQuadraticTaper, 0, 0),
-        WARP_CASE(WarpQuadraticHann, 0, 1),
-        WARP_CASE(WarpSCurve, 0, 0),
-        WARP_CASE(WarpPhaseOffset, 30, 1),
-        WARP_CASE(WarpTwoPasses, 0, 0),
-        WARP_CASE(WarpMirroredBend, 0, 1),
-        WARP_CASE(WarpMirroredPower, 0, 0),
-        WARP_CASE(WarpReverseAfter, 0, 1),
-        WARP_CASE(WarpCrossfadeReversed, 0, 0),
-        WARP_CASE(WarpSignFlipAfter, 0, 1),
-        WARP_CASE(WarpFoldAbove, 0, 0),
-        WARP_CASE(WarpFloorAt, 0, 1),
-        WARP_CASE(WarpGateBelow, 0, 0),
-        WARP_CASE(WarpSignedPower, 0, 1),
-        WARP_CASE(WarpQuantise, 0, 0),
-        WARP_CASE(WarpRingOffsetCopy, 0, 1),
-        WARP_CASE(WarpRingReversedCopy, 0, 0),
-        WARP_CASE(WarpFeedback, 0, 1),
-        WARP_CASE(WarpFeedbackTwice, 0, 0),
-        WARP_CASE(WarpValueAsPhase, 0, 1),
-        WARP_CASE(WarpValueAsPhaseTwice, 0, 0),
+         [](W& w, int32_t n) { w.Result(WavetableOscillatorCubic(Table().Ref(), w.F(2), 3.4, 0.0091, n)); },
+         kFusedF32, kExact},
+        WARP_CASE(WarpBend, 0, 0, kWarpF32),
+        WARP_CASE(WarpPower, 30, 1, kWarpF32),
+        WARP_CASE(WarpSqueezeHold, 0, 1, kWarpF32),
+        WARP_CASE(WarpRepeat, 2, 0, kWarpF32),
+        WARP_CASE(WarpRepeatTaper, 0, 1, kWarpF32),
+        WARP_CASE(WarpRepeatHann, 0, 0, kWarpF32),
+        WARP_CASE(WarpSineRing, 0, 1, kWarpF32),
+        WARP_CASE(WarpQuadratic, 1, 0, kWarpF32),
+        WARP_CASE(WarpQuadraticTaper, 0, 0, kWarpF32),
+        WARP_CASE(WarpQuadraticHann, 0, 1, kWarpF32),
+        WARP_CASE(WarpSCurve, 0, 0, kWarpF32),
+        WARP_CASE(WarpPhaseOffset, 30, 1, kWarpF32),
+        WARP_CASE(WarpTwoPasses, 0, 0, kWarpF32),
+        WARP_CASE(WarpMirroredBend, 0, 1, kWarpF32),
+        WARP_CASE(WarpMirroredPower, 0, 0, kWarpF32),
+        WARP_CASE(WarpReverseAfter, 0, 1, kWarpF32),
+        WARP_CASE(WarpCrossfadeReversed, 0, 0, kWarpF32),
+        WARP_CASE(WarpSignFlipAfter, 0, 1, kWarpF32),
+        WARP_CASE(WarpFoldAbove, 0, 0, kWarpF32),
+        WARP_CASE(WarpFloorAt, 0, 1, kWarpF32),
+        WARP_CASE(WarpGateBelow, 0, 0, kWarpF32),
+        WARP_CASE(WarpSignedPower, 0, 1, kWarpF32),
+        WARP_CASE(WarpQuantise, 0, 0, kWarpF32),
+        WARP_CASE(WarpRingOffsetCopy, 0, 1, kWarpF32),
+        WARP_CASE(WarpRingReversedCopy, 0, 0, kWarpF32),
+        WARP_CASE(WarpFeedback, 0, 1, kWarpF32),
+        WARP_CASE(WarpFeedbackTwice, 0, 0, kWarpF32),
+        WARP_CASE(WarpValueAsPhase, 0, 1, kSelfReadF32),
+        WARP_CASE(WarpValueAsPhaseTwice, 0, 0, kSelfReadF32),
         // Single-user kernels
         {"FixedPointPositions",
          [](W& w, int32_t n) {
