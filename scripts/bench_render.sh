@@ -48,7 +48,7 @@ awk -v refs="${refs[*]}" -v rounds="$rounds" '
     printf "48000 Hz, median of %d alternating rounds, ns per stereo frame\n", rounds
     for (p = 1; p <= plugins; ++p) {
       name = order[p]; sub(/.*\//, "", name)
-      printf "%-26s", name
+      printf "%-38s", name
       for (b = 1; b <= nb; ++b) { m[p, b] = median(ns[order[p], blocks[b]]); printf "  %5d: %7.1f", blocks[b], m[p, b] }
       printf "\n"
     }
@@ -60,8 +60,8 @@ awk -v refs="${refs[*]}" -v rounds="$rounds" '
         for (k = 1; k <= nr; ++k) if (order[p] == ref[k]) isRef = 1
         if (isRef) continue
         name = order[p]; sub(/.*\//, "", name)
-        printf "%-26s", name " / " rn
-        for (b = 1; b <= nb; ++b) printf "  %5d: %6.2fx", blocks[b], m[rq, b] > 0 ? m[p, b] / m[rq, b] : 0
+        printf "%-38s", name " / " rn
+        for (b = 1; b <= nb; ++b) printf "  %5d: %6.2fx", blocks[b], (m[rq, b] > 0 ? m[p, b] / m[rq, b] : 0)
         printf "\n"
       }
     }
