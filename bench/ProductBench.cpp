@@ -1,5 +1,5 @@
 // The whole product: ns per stereo frame at 48 kHz in blocks of 512, at 1x
-// and at 8x oversampling, and at 1x in blocks of 64 and 32 (where each
+// and at 2x and 8x oversampling, and at 1x in blocks of 64 and 32 (where each
 // block's fixed work shows), through the host-facing interface as an adapter
 // drives it; and the time to create and initialise one instance.
 // Beside the blocks, in the same run, a plain reference: four stereo peak
@@ -75,6 +75,7 @@ void ProductBlocks(benchmark::State& state) {
 BENCHMARK(ProductBlocks)
     ->Args({1, 512, 1})
     ->Args({1, 512, 0})
+    ->Args({2, 512, 1})
     ->Args({8, 512, 1})
     ->Args({1, 64, 1})
     ->Args({1, 32, 1})

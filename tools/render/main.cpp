@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,8 @@ void Usage() {
         "  --automate I       move parameter I before every block, 0..1..0 (repeatable)\n"
         "  --no-restore       skip the state round trip into a second instance\n"
         "  --list-params      print the plug-in's parameters and exit\n"
-        "  --bench            time blocks of 32, 64 and 512 samples at 48 kHz\n"
+        "  --bench            time blocks of 32, 64, 128, 256, 512 and 2048 samples at 48 kHz\n"
+        "  --bench-blocks L   the block sizes --bench times, as a comma-separated list\n"
         "  --repeats N        renders per block size in --bench (default 3)\n"
         "  --cpu-level N      run the plug-in's kernels as on a processor of level N (0-9) at most");
 }
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     bool bench = false;
     bool listParams = false;
     int repeats = 3;
+    std::vector<int32_t> benchBlocks = {32, 64, 128, 256, 512, 2048};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&](const char* what) -> const char* {
@@ -129,6 +132,19 @@ int main(int argc, char** argv) {
                 return 2;
             }
             setenv("VEXHOLT_CPU_LEVEL", level, 1);
+        } else if (a == "--bench-blocks") {
+            benchBlocks.clear();
+            std::string list = next("--bench-blocks");
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                if (!ParseNumber(list.substr(at, comma - at).c_str(), number) || number < 1 || number > 65536 ||
+                    number != static_cast<int>(number)) {
+                    std::fprintf(stderr, "vexholt-render: --bench-blocks takes block sizes like 32,64,512\n");
+                    return 2;
+                }
+                benchBlocks.push_back(static_cast<int32_t>(number));
+                at = comma + 1;
+            }
         } else if (a == "--bench") {
             bench = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -163,7 +179,7 @@ int main(int argc, char** argv) {
         options.sampleRate = 48000.0;
         std::vector<render::BenchFigure> figures;
         std::string error;
-        if (!render::BenchPlugin(options, {32, 64, 512}, repeats, figures, error)) {
+        if (!render::BenchPlugin(options, benchBlocks, repeats, figures, error)) {
             std::fprintf(stderr, "vexholt-render: %s\n", error.c_str());
             return 1;
         }

@@ -76,6 +76,14 @@ void KAudioPluginModular::Store(KXmlNode& node, const KStoreContext& context) {
         KXmlNode* band = node.FindSubItem(KString("band0"));
         if (band != nullptr && band->FindSubItem(KString("Plugins")) != nullptr) source = band;
     }
+    // Every module read below announces its new parameters, and each
+    // announcement rebuilt the whole host table (and resolved every link)
+    // while the next module was still to come. The modules' announcements
+    // wait: the section pass of the plug-in's own store below rebuilds the
+    // table from scratch and announces it; without sections (or when that
+    // store fails) one announcement here does.
+    const bool wasDeferred = DeferredListBit();
+    SetDeferredListBit(true);
     try {
         ClearModules();
         const bool foreign = KModuleTypeRegistry::SameName(source->GetName(), KString("KPellorysettings")) &&
@@ -90,9 +98,18 @@ void KAudioPluginModular::Store(KXmlNode& node, const KStoreContext& context) {
         ClearModules();
         if (!e.Message().IsEmpty()) LoadWarnings().Add(e.Message(), e.Message());
     }
+    SetDeferredListBit(wasDeferred);
+    const bool announce = !wasDeferred;
+    if (announce && (Options().noSections || GetSections() == nullptr)) Fire(ParameterListChanged());
     RepairDuplicateNames();
     BuildGraph(true);
-    KAudioPlugin::Store(node, context);
+    try {
+        KAudioPlugin::Store(node, context);
+    } catch (...) {
+        // An empty table is rebuilt; a built one stays.
+        if (announce) Fire(ParameterListChanged());
+        throw;
+    }
 }
 
 void KAudioPluginModular::ReadModules(KXmlNode& source, const KStoreContext& context) {

@@ -49,8 +49,17 @@ public:
     virtual void Block(int32_t frames, int32_t index) = 0;
     virtual void SetValue(int32_t index, double value) = 0;
     virtual std::string Text(int32_t index) = 0;
+    virtual std::string Name(int32_t index) = 0;
     virtual std::vector<uint8_t> Save() = 0;
     virtual bool Load(const std::vector<uint8_t>& state) = 0;
+
+    // The span a parameter's automation moves in (by default the whole range
+    // but its ends), and whether the global bypass keeps off.
+    void Span(int32_t index, double low, double high) {
+        if (spans_.size() <= static_cast<std::size_t>(index)) spans_.resize(static_cast<std::size_t>(index) + 1);
+        spans_[static_cast<std::size_t>(index)] = {low, high, true};
+    }
+    void KeepBypassOff() { bypassOff_ = true; }
 
     bool OutputFinite(int32_t frames) const {
         for (const std::vector<float>& channel : out_)
@@ -60,6 +69,21 @@ public:
     }
 
 protected:
+    double Value(int32_t block, int32_t index) const {
+        const double moving = Moving(block, index);
+        if (static_cast<std::size_t>(index) >= spans_.size() || !spans_[static_cast<std::size_t>(index)].set)
+            return moving;
+        const SpanOf& s = spans_[static_cast<std::size_t>(index)];
+        return s.low + (s.high - s.low) * (moving - 0.05) / 0.9;
+    }
+
+    struct SpanOf {
+        double low = 0.0, high = 1.0;
+        bool set = false;
+    };
+    std::vector<SpanOf> spans_;
+    bool bypassOff_ = false;
+
     Entry() {
         for (int32_t c = 0; c < kChannels; ++c) {
             in_[c].assign(kMaxBlock, 0.0f);
@@ -109,7 +133,7 @@ public:
     void Block(int32_t frames, int32_t index) override {
         // Hosts play their automation from the processing thread.
         for (int32_t p = 0; p < effect_->numParams; ++p)
-            effect_->setParameter(effect_, p, static_cast<float>(Moving(index, p)));
+            effect_->setParameter(effect_, p, static_cast<float>(Value(index, p)));
         controller_.deltaFrames = 0;
         controller_.midiData[0] = static_cast<char>(0xB0);
         controller_.midiData[1] = 1;
@@ -123,6 +147,11 @@ public:
     std::string Text(int32_t index) override {
         char text[256] = {};
         Dispatch(vst2::kEffGetParamDisplay, index, 0, text, 0.0f);
+        return text;
+    }
+    std::string Name(int32_t index) override {
+        char text[256] = {};
+        Dispatch(vst2::kEffGetParamName, index, 0, text, 0.0f);
         return text;
     }
     std::vector<uint8_t> Save() override {
@@ -178,6 +207,9 @@ public:
                 bypass_ = info.id;
             } else if ((info.flags & vst3::kCanAutomate) != 0) {
                 ids_.push_back(info.id);
+                std::string name;
+                for (int c = 0; c < 128 && info.title[c] != 0; ++c) name.push_back(static_cast<char>(info.title[c]));
+                names_.push_back(name);
             }
         }
         if (mapping->getMidiControllerAssignment(0, 0, 1, modWheel_) != vst3::kResultOk) return;
@@ -215,9 +247,9 @@ public:
             }
         };
         for (std::size_t p = 0; p < ids_.size(); ++p)
-            points(ids_[p], Moving(index, static_cast<int32_t>(p)), Moving(index + 1, static_cast<int32_t>(p)));
+            points(ids_[p], Value(index, static_cast<int32_t>(p)), Value(index + 1, static_cast<int32_t>(p)));
         // Bypass on for a stretch of blocks now and then, through its fades.
-        const double bypass = (index / 16) % 4 == 3 ? 1.0 : 0.0;
+        const double bypass = !bypassOff_ && (index / 16) % 4 == 3 ? 1.0 : 0.0;
         points(bypass_, bypass, bypass);
         points(modWheel_, (index & 0x7F) / 127.0, ((index + 1) & 0x7F) / 127.0);
         vst3::AudioBusBuffers in{};
@@ -255,6 +287,7 @@ public:
         for (int i = 0; i < 128 && text[i] != 0; ++i) s.push_back(static_cast<char>(text[i]));
         return s;
     }
+    std::string Name(int32_t index) override { return names_[static_cast<std::size_t>(index)]; }
     std::vector<uint8_t> Save() override {
         auto stream = vst3::Vst3Ptr<render::MemoryStream>::Adopt(new render::MemoryStream());
         if (component_->getState(stream.Get()) != vst3::kResultOk) return {};
@@ -275,6 +308,7 @@ private:
     vst3::Vst3Ptr<render::EventList> outputEvents_;
     vst3::ProcessContext context_{};
     std::vector<vst3::ParamID> ids_;
+    std::vector<std::string> names_;
     vst3::ParamID bypass_ = 0;
     vst3::ParamID modWheel_ = 0;
     bool ready_ = false;
@@ -362,6 +396,52 @@ TEST_P(HostEntryThreads, ProcessingThreadNeitherAllocatesNorWaitsWhileStateLoads
         EXPECT_TRUE(finite) << frames << " frames";
         EXPECT_GT(loads.load(), 0) << frames << " frames";
     }
+}
+
+// Every model, both side-chain EQ filters and the saturators at work, every
+// parameter moving in every block (the bypasses and the filters within the
+// span that keeps them on), and every block size from 1 to 4096 frames in a
+// scattered order: no block calls the heap or waits.
+TEST_P(HostEntryThreads, EveryBlockSizeWithEverythingOnNeitherAllocatesNorWaits) {
+    if (!testsupport::AudioThreadCounter::Available()) GTEST_SKIP() << "the sanitizer owns the C entries";
+    ProductLibrary library(GetParam());
+    ASSERT_TRUE(library.Open()) << library.Error();
+    std::unique_ptr<Entry> entry = library.MakeEntry();
+    ASSERT_TRUE(entry);
+    entry->KeepBypassOff();
+    int32_t spans = 0;
+    for (int32_t p = 0; p < entry->ParameterCount(); ++p) {
+        const std::string name = entry->Name(p);
+        if (name.rfind("Bypass", 0) == 0) {
+            entry->Span(p, 0.0, 0.4);
+        } else if (name == "HP") {
+            entry->Span(p, 0.2, 0.6);
+        } else if (name == "LP") {
+            entry->Span(p, 0.4, 0.8);
+        } else if (name == "Saturator") {
+            entry->Span(p, 0.3, 1.0);
+        } else {
+            continue;
+        }
+        ++spans;
+    }
+    EXPECT_EQ(spans, 7) << "the product's four model bypasses, two filters and the saturator";
+    std::size_t heapCalls = 0, waits = 0;
+    int32_t firstFault = 0;
+    bool finite = true;
+    // 1297 is prime to 4096: the walk meets every size once, short beside long.
+    for (int32_t b = 0; b < kMaxBlock; ++b) {
+        const int32_t frames = 1 + static_cast<int32_t>((static_cast<int64_t>(b) * 1297) % kMaxBlock);
+        testsupport::AudioThreadCounter counter;
+        entry->Block(frames, b);
+        heapCalls += counter.HeapCalls();
+        waits += counter.Waits();
+        if (firstFault == 0 && heapCalls + waits > 0) firstFault = frames;
+        finite = finite && entry->OutputFinite(frames);
+    }
+    EXPECT_EQ(heapCalls, 0u) << "first at " << firstFault << " frames";
+    EXPECT_EQ(waits, 0u) << "first at " << firstFault << " frames";
+    EXPECT_TRUE(finite);
 }
 
 // One processing thread against a control thread that sets, reads texts,
