@@ -4,7 +4,9 @@
 #include "gui/manual/KManualWriter.h"
 #include "gui/manual/KWindowScreenshot.h"
 #include "io/streams/KMemoryStream.h"
+#include "io/xml/KXmlNode.h"
 #include "platform/gui/MessageSink.h"
+#include "support/ExpectThrows.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/TempFolder.h"
 
@@ -179,4 +181,55 @@ TEST(KWindowScreenshot, TheVendorWordLeavesTheNameAndPicturesAreNumbered) {
     const std::string folder = rig.home.Vendor() + "/SCREENSHOTS/Vexholt";
     EXPECT_TRUE(std::filesystem::exists(folder + "/Vexholt00.png")) << folder;
     EXPECT_TRUE(std::filesystem::exists(folder + "/Vexholt01.png"));
+}
+
+namespace {
+
+// A control that describes its type for the catalogue.
+class DescribedKnob : public KControl {
+public:
+    using KControl::KControl;
+    void WriteHelpInfo(KXmlNode& node) override {
+        KControl::WriteHelpInfo(node);
+        KVariant v;
+        v.SetText(KString("Knob"));
+        node.SetAttribute(KXmlName("controlname"), v);
+        v.SetText(KString("Turns."));
+        node.SetAttribute(KXmlName("control"), v);
+        node.AddSubItem(KString("controlitem"))->Value().SetText(KString("<control>Mouse wheel</control> turns."));
+    }
+};
+
+}  // namespace
+
+TEST(KManualSections, AWindowIsDocumentedOncePerTitleAndAHiddenOneRefused) {
+    ManualRig m;
+    m.gain->SetHelp(KString("<name>Gain</name> sets the gain."));
+    m.editor->DocumentWindow(m.writer, KString(), 0, false);
+    const std::string once = m.Text();
+    EXPECT_NE(once.find("Gain</h6>"), std::string::npos) << once;
+    m.editor->DocumentWindow(m.writer, KString("EDITOR"), 0, false);
+    EXPECT_EQ(m.Text(), once);
+    m.editor->DocumentWindow(m.writer, KString("#"), 0, false);
+    EXPECT_GT(m.Text().size(), once.size());
+    EXPECT_EQ(m.writer.screenshot, &m.shot);  // restored
+    m.editor->SetVisible(false);
+    testsupport::ExpectThrows([&] { m.editor->DocumentWindow(m.writer, KString("#"), 0, false); },
+                              "Window has been unexpectedly closed.", KException::General);
+}
+
+TEST(KManualSections, TheFirstControlOfATypeDescribesItInTheCatalogue) {
+    ManualRig m;
+    auto* knob = new DescribedKnob(m.main, KString("Second"));
+    knob->SetSize(10, 10);
+    auto* first = new DescribedKnob(m.main, KString("First"));
+    first->SetSize(10, 10);
+    knob->WriteManualSection(m.writer, KString(), false);
+    first->WriteManualSection(m.writer, KString(), false);
+    ASSERT_EQ(m.writer.Catalogue().size(), 1u);
+    const KString& block = m.writer.Catalogue()[0].second;
+    EXPECT_TRUE(block == KString("<h3>Knob</h3>\n\n<div align=\"center\"><img src=\"images/CONTROLS_Editor_Main_Second.png\" "
+                                 "width=\"8\" /></div>\n\n<div class=\"controltypeinfo\">Turns.</div>\n\n<ul><li>"
+                                 "<span class=\"control\">Mouse wheel</span> turns.</li>\n</ul>"))
+        << block;
 }
