@@ -27,8 +27,7 @@ void MakeValues(KXmlNode& node) {
         if (child->GetName().CompareNoCase(0, KString("value")) == 0) {
             try {
                 std::unique_ptr<KValue> value = GetGuiTypeRegistry().CreateValue(*child);
-            } catch (const KException&) {
-            }
+            } catch (const KException&) {}
         }
         MakeValues(*child);
     }

@@ -83,6 +83,15 @@ TEST(KGuiTypeRegistry, ValuesAreMadeByTheirTypeAndATypelessValueIsRefused) {
     EXPECT_DOUBLE_EQ(log->GetMax(), 20000.0);
     KXmlNode unknown(KString("value"));
     EXPECT_EQ(registry.CreateValue(Typed(unknown, "nosuchtype")), nullptr);
+    // A range that cannot hold is refused, whatever kind of number it is.
+    KXmlNode inverted(KString("value"));
+    KVariant five;
+    five.SetText(KString("5"));
+    inverted.SetAttribute(KXmlName("min"), five);
+    five.SetText(KString("1"));
+    inverted.SetAttribute(KXmlName("max"), five);
+    testsupport::ExpectThrows([&] { registry.CreateValue(Typed(inverted, "int")); },
+                              "The value range must have its minimum at most its maximum.", KException::InvalidData);
     KXmlNode untyped(KString("value"));
     testsupport::ExpectThrows([&] { registry.CreateValue(untyped); }, "Could not find required attribute (type).",
                               KException::General);

@@ -228,8 +228,9 @@ TEST(KManualSections, TheFirstControlOfATypeDescribesItInTheCatalogue) {
     first->WriteManualSection(m.writer, KString(), false);
     ASSERT_EQ(m.writer.Catalogue().size(), 1u);
     const KString& block = m.writer.Catalogue()[0].second;
-    EXPECT_TRUE(block == KString("<h3>Knob</h3>\n\n<div align=\"center\"><img src=\"images/CONTROLS_Editor_Main_Second.png\" "
-                                 "width=\"8\" /></div>\n\n<div class=\"controltypeinfo\">Turns.</div>\n\n<ul><li>"
-                                 "<span class=\"control\">Mouse wheel</span> turns.</li>\n</ul>"))
+    EXPECT_TRUE(block ==
+                KString("<h3>Knob</h3>\n\n<div align=\"center\"><img src=\"images/CONTROLS_Editor_Main_Second.png\" "
+                        "width=\"8\" /></div>\n\n<div class=\"controltypeinfo\">Turns.</div>\n\n<ul><li>"
+                        "<span class=\"control\">Mouse wheel</span> turns.</li>\n</ul>"))
         << block;
 }
