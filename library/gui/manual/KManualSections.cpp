@@ -94,7 +94,19 @@ void KControl::WriteBareManualSection(KManualWriter& w, bool& divisionOpen, cons
 
 void KControl::WriteManualSection(KManualWriter& w, const KString& hint, bool always) {
     ++w.depth;
-    const int32_t level = w.headingLevel;
+    // Depth and heading level come back also when a picture cannot be saved.
+    struct Restore {
+        KManualWriter& w;
+        int32_t level;
+        bool active = true;
+        void Now() {
+            if (!active) return;
+            active = false;
+            w.headingLevel = level;
+            --w.depth;
+        }
+        ~Restore() { Now(); }
+    } restore{w, w.headingLevel};
     bool divisionOpen = false;
     KXmlNode node(KString("help"));
     WriteHelpInfo(node);
@@ -195,8 +207,7 @@ void KControl::WriteManualSection(KManualWriter& w, const KString& hint, bool al
     }
 
     if (divisionOpen) w.Write(KString("</div>"));
-    w.headingLevel = level;
-    --w.depth;
+    restore.Now();
     if (GetDocumentationMode() != 0) DocumentSubWindows(w);
 }
 
