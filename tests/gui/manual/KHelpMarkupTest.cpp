@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+struct Case {
+    const char16_t* in;
+    const char16_t* out;
+};
+
+}  // namespace
+
 TEST(KHelpMarkup, TagsBecomeHtmlInAnyCaseAndOtherTextStays) {
-    struct Case {
-        const char16_t* in;
-        const char16_t* out;
-    };
     const Case cases[] = {
         {u"<NAME>Gain</Name>", u"<span class=\"name\">Gain</span>"},
         {u"Line one<p>Line two</p>", u"Line one<br />Line two"},
@@ -27,10 +32,6 @@ TEST(KHelpMarkup, TagsBecomeHtmlInAnyCaseAndOtherTextStays) {
 }
 
 TEST(KHelpMarkup, IconTagsGoAndThisStandsWhereTheSentenceWouldStartSmall) {
-    struct Case {
-        const char16_t* in;
-        const char16_t* out;
-    };
     const Case cases[] = {
         {u"<img icon=graph> button shows the editor.", u"This button shows the editor."},
         {u"<img icon=zoomin> Plus button zooms in.", u" Plus button zooms in."},
