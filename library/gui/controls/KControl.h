@@ -45,6 +45,7 @@ class KDrawer;
 class KDrawerOpenGL;
 class KFont;
 class KLayout;
+class KManualWriter;
 class KStyle;
 class KStylePainter;
 class KWindowPainter;
@@ -71,6 +72,15 @@ public:
     KString help;
     uint8_t* onOff = nullptr;
     bool valueSet = false;
+
+    // The manual: the item is documented while both are set.
+    bool visible = true;
+    bool inManual = true;
+    // Its name in menus and its picture when no caption button shows it.
+    KString text;
+    KTextLabel label;
+    // Fired while the owner's manual section is written (documentation runs only).
+    KEvent<KManualEventArgs> DocumentEvent;
 };
 
 // The collapsed state a control uses: its own, or one shared by a ring of controls.
@@ -86,8 +96,11 @@ enum KControlType : int32_t {
     kControlTypeWindow = 2,
     kControlTypePanel = 3,
     kControlTypeControl = 4,
+    kControlTypeDisplay = 5,
+    kControlTypeEditor = 6,
     kControlTypeStatic = 7,
     kControlTypeButton = 8,
+    kControlTypeRotator = 13,
     kControlTypeKnob = 14,
     kControlTypeValue = 19,
     kControlTypeMenu = 23,
@@ -445,7 +458,14 @@ public:
     virtual bool SavePreset(KXmlNode& node);
     virtual bool LoadPreset(KXmlNode& node);
 
+    // ---- description (gui/description/KControlProperties.cpp): applies one
+    // element of a GUI description: the keys every control reads, then the
+    // element's children through the type registry. Overrides call this first.
+    virtual void ReadProperties(KXmlNode& node);
+
     // ---- help
+    bool UsesParentHelp() const { return StateBit(6, 4); }
+    bool ShowsHelp() const { return (captionFlags_ & 0x08) != 0; }
     void SetHelp(const KString& help);
     const KString& GetHelp() const { return help_; }
     virtual void WriteHelpInfo(KXmlNode& node);
@@ -454,6 +474,47 @@ public:
     // The one-entry "Help" context menu; the value of the chosen entry (2 for
     // "Help"), or -1.
     static int32_t ShowHelpMenu(KControl* control);
+
+    // ---- manual (gui/manual/): documentation flags and the documentation run
+    // The control gets a section of its own in the manual.
+    bool IsHelpRoot() const { return (manualFlags_ & kManualHelpRoot) != 0; }
+    void SetHelpRoot(bool on) { SetManualFlag(kManualHelpRoot, on); }
+    // The manual documents the control (default on).
+    bool IsInManual() const { return (manualFlags_ & kManualInManual) != 0; }
+    void SetInManual(bool on) { SetManualFlag(kManualInManual, on); }
+    // A part of a window's caption bar: never documented.
+    bool IsCaptionBarControl() const { return (manualFlags_ & kManualCaptionBar) != 0; }
+    void SetCaptionBarControl(bool on) { SetManualFlag(kManualCaptionBar, on); }
+    // The root of a plug-in editor: its manual title is the module's name.
+    bool IsPluginEditorRoot() const { return (manualFlags_ & kManualEditorRoot) != 0; }
+    void SetPluginEditorRoot(bool on) { SetManualFlag(kManualEditorRoot, on); }
+    // The manual visits the control's items and children (state byte 6 bit 6).
+    bool DocumentsChildren() const { return StateBit(6, 6); }
+    bool ShowsSubControlHelp() const { return StateBit(7, 0); }
+    bool EnablesSubControls() const { return StateBit(8, 1); }
+    // Writes the control and its documented subtree as HTML.
+    void WriteManualSection(KManualWriter& writer, const KString& titleHint, bool always);
+    void WriteBareManualSection(KManualWriter& writer, bool& divisionOpen, const KString& title);
+    // Whether any descendant (not the control itself) has a help text.
+    bool HasHelpInSubtree() const;
+    // Opens and documents the control's own sub-windows (the base has none).
+    virtual void DocumentSubWindows(KManualWriter& writer);
+    // Documents this window: its screenshot, then its section. mode 0 (or
+    // negative at depth 0) a section of its own, else a nested one. A title
+    // "#" is always written; another (empty: the name) only once per run.
+    void DocumentWindow(KManualWriter& writer, const KString& title, int32_t mode, bool always);
+    // Shows this window, documents it and closes it again.
+    void DocumentSubWindow(KManualWriter& writer, const KString& title, int32_t mode);
+    // The picture of the control cut out of the writer's screenshot, saved in
+    // the images folder: the attributes of an HTML img element ("" when the
+    // writer has no screenshot).
+    KString SaveManualImage(KManualWriter& writer, const KString& prefix);
+    KString SaveManualItemImage(KControlItem& item, KManualWriter& writer, const KString& prefix);
+    // The caption bar's right-button release: with Ctrl and Shift a numbered
+    // screenshot of the window; with Alt as well its control structure file.
+    static void OnCaptionClick(KControl* window);
+    // "ControlStructure_" + name + ".xml" in the temporary folder.
+    static void WriteControlStructureFile(KControl* window);
 
     // ---- dialog helpers (gui/controls/KDialogHelpers.cpp)
     // A button (owned by this control) ending the window with modalValue,
@@ -545,6 +606,13 @@ private:
     void TakeWindowRole();
     // Focus to the next focusable control along a Tab ring link (back to this one when none is).
     void FocusAlong(KControl* KControl::*link);
+    static constexpr uint8_t kManualHelpRoot = 0x01;
+    static constexpr uint8_t kManualInManual = 0x02;
+    static constexpr uint8_t kManualCaptionBar = 0x04;
+    static constexpr uint8_t kManualEditorRoot = 0x08;
+    void SetManualFlag(uint8_t flag, bool on) {
+        manualFlags_ = static_cast<uint8_t>(on ? manualFlags_ | flag : manualFlags_ & ~flag);
+    }
 
     uint8_t state_[12] = {};
     int8_t sortIndex_ = 0;
@@ -597,6 +665,7 @@ private:
     uint32_t colorize_ = 0x00808080u;
     std::vector<std::unique_ptr<KControlItem>> items_;
     KString help_;
+    uint8_t manualFlags_ = kManualInManual;
 
     KControl* focusedControl_ = nullptr;
     KControl* focusPath_ = nullptr;

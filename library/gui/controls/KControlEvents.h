@@ -32,6 +32,15 @@ struct KControlEventArgs {
     KControl* source;
 };
 
+class KManualWriter;
+
+// A documentation run writing a control's manual section.
+struct KManualEventArgs {
+    KEventQueue* queue;
+    KControl* source;
+    KManualWriter* writer;
+};
+
 struct KInputFilterArgs {
     KEventQueue* queue;
     KControl* source;

@@ -1,61 +1,51 @@
 #include "gui/description/KGuiTypeRegistry.h"
 
+#include "core/text/KNameHash.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/values/base/KValue.h"
 
-#include <algorithm>
+#include <mutex>
 
-uint32_t KGuiTypeRegistry::HashName(const KString& name) {
-    uint32_t h = 0;
-    for (int32_t i = 0; i < name.Length(); ++i) {
-        uint32_t unit = name[i];
-        if (unit >= 'A' && unit <= 'Z') unit += 32;
-        h = (h + unit) * 1025u;
-        h ^= h >> 6;
-    }
-    return h * 9u;
+KGuiTypeRegistry::KGuiTypeRegistry() {
+    RegisterBuiltInElements(*this);
+    RegisterBuiltInValueTypes(*this);
 }
 
-void KGuiTypeRegistry::Insert(std::vector<KGuiTypeFactory>& bucket, const KGuiTypeFactory& factory) {
-    auto at = std::lower_bound(
-        bucket.begin(), bucket.end(), factory,
-        [](const KGuiTypeFactory& a, const KGuiTypeFactory& b) { return a.name.CompareNoCase(0, b.name) < 0; });
-    bucket.insert(at, factory);
+uint32_t KGuiTypeRegistry::HashName(const KString& name) { return ComputeNameHash(name); }
+
+void KGuiTypeRegistry::AddElement(std::unique_ptr<KGuiElementFactory> factory) {
+    const int32_t bucket = ElementBucketOf(factory->GetName());
+    Add(elements_[bucket], std::move(factory));
+    ++elementCount_;
 }
 
-const KGuiTypeFactory* KGuiTypeRegistry::Search(const std::vector<KGuiTypeFactory>& bucket, const KString& name) {
-    size_t low = 0;
-    size_t high = bucket.size();
-    while (low < high) {
-        const size_t mid = (low + high) / 2;
-        const int32_t order = bucket[mid].name.CompareNoCase(0, name);
-        if (order == 0 && bucket[mid].name.Length() == name.Length()) return &bucket[mid];
-        if (order < 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return nullptr;
+void KGuiTypeRegistry::AddValue(std::unique_ptr<KGuiValueFactory> factory) {
+    const int32_t bucket = ValueBucketOf(factory->GetName());
+    Add(values_[bucket], std::move(factory));
+    ++valueCount_;
 }
 
-void KGuiTypeRegistry::Add(const KGuiTypeFactory& factory) {
-    const uint32_t h = HashName(factory.name);
-    Insert(handlers_[(h ^ (h >> 11)) & 31], factory);
+const KGuiElementFactory* KGuiTypeRegistry::FindElement(const KString& name) const {
+    return Search(elements_[ElementBucketOf(name)], name);
 }
 
-void KGuiTypeRegistry::AddVariable(const KGuiTypeFactory& factory) {
-    const uint32_t h = HashName(factory.name);
-    Insert(variables_[(h ^ (h >> 11)) & 7], factory);
+const KGuiElementFactory* KGuiTypeRegistry::Find(const KXmlNode& node) const { return FindElement(node.GetName()); }
+
+const KGuiValueFactory* KGuiTypeRegistry::FindValue(const KString& name) const {
+    return Search(values_[ValueBucketOf(name)], name);
 }
 
-const KGuiTypeFactory* KGuiTypeRegistry::Find(const KString& name) const {
-    const uint32_t h = HashName(name);
-    return Search(handlers_[(h ^ (h >> 11)) & 31], name);
+std::unique_ptr<KValue> KGuiTypeRegistry::CreateValue(KXmlNode& node) const {
+    const KString type = node.GetRequiredAttribute(KXmlName("type")).GetString();
+    const KGuiValueFactory* factory = FindValue(type);
+    return factory ? factory->Create(node) : nullptr;
 }
 
-void* KGuiTypeRegistry::CreateVariable(KXmlNode& node) const {
-    KString type;
-    node.GetAttributeText(type, KXmlName("type"), KString());
-    const uint32_t h = HashName(type);
-    const KGuiTypeFactory* factory = Search(variables_[(h ^ (h >> 11)) & 7], type);
-    return factory && factory->create ? factory->create(node) : nullptr;
+KGuiTypeRegistry& GetGuiTypeRegistry() {
+    // Lives until the process ends: controls of any module may look names up
+    // while the framework's globals go down, and the tables hold nothing else.
+    static std::once_flag once;
+    static std::unique_ptr<KGuiTypeRegistry> registry;
+    std::call_once(once, [] { registry = std::make_unique<KGuiTypeRegistry>(); });
+    return *registry;
 }

@@ -32,9 +32,13 @@ public:
     KControl* GetRoot() const { return root_.get(); }
     KStyle* GetStyle() const { return style_; }
     void SetStyle(KStyle* style) { style_ = style; }
-    // The GUI description's types (the description layer fills it).
-    KGuiTypeRegistry& GetTypeRegistry() { return registry_; }
+    // The GUI description's types: the one registry of the process.
+    KGuiTypeRegistry& GetTypeRegistry() { return GetGuiTypeRegistry(); }
     // The application-modal window: while it is set, only it takes input.
+    // The data name of the plug-in module the GUI belongs to (the manual's
+    // title of an editor, the screenshots' folder).
+    const KString& GetDataName() const { return dataName_; }
+    void SetDataName(const KString& name) { dataName_ = name; }
     KControl* GetModalWindow() const { return modalWindow_; }
     void SetModalWindow(KControl* window) { modalWindow_ = window; }
 
@@ -42,7 +46,7 @@ private:
     std::unique_ptr<KControl> root_;
     KStyle* style_ = nullptr;
     KControl* modalWindow_ = nullptr;
-    KGuiTypeRegistry registry_;
+    KString dataName_;
     int32_t styleSource_ = 0;
     bool namedConfiguration_ = true;
     bool saveStyleSettings_ = false;

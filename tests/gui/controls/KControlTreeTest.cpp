@@ -1,6 +1,5 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/KValueControl.h"
-#include "gui/description/KGuiTypeRegistry.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "support/ExpectThrows.h"
@@ -129,35 +128,4 @@ TEST(KControlTree, ValueControlsStepThroughTheirValuesCount) {
     auto* knob = new KRotator(window.get(), KString("Knob"), nullptr, 0);
     EXPECT_EQ(knob->GetStepCount(), 1);  // no value object
     EXPECT_EQ(knob->GetControlType(), kControlTypeKnob);
-}
-
-TEST(KControlTree, TypeRegistryFindsNamesWithoutRegardToAsciiCaseOnly) {
-    KGuiTypeRegistry registry;
-    for (const char* name : {"label", "button", "grid", "occupyborder", "knob"})
-        registry.Add(KGuiTypeFactory{KString::FromLatin1(name), nullptr});
-    const KGuiTypeFactory* found = registry.Find(KString("OccupyBorder"));
-    ASSERT_NE(found, nullptr);
-    EXPECT_TRUE(found->name == KString("occupyborder"));
-    EXPECT_NE(registry.Find(KString("LABEL")), nullptr);
-    EXPECT_EQ(registry.Find(KString("slider")), nullptr);
-    EXPECT_EQ(registry.Find(KString("labe")), nullptr);
-    // A non-ASCII capital is not lowered by the hash: "\u00C4b" and "\u00E4b" differ.
-    const KString upper(u"\u00C4b");
-    const KString lower(u"\u00E4b");
-    registry.Add(KGuiTypeFactory{lower, nullptr});
-    const uint32_t hu = KGuiTypeRegistry::HashName(upper);
-    const uint32_t hl = KGuiTypeRegistry::HashName(lower);
-    ASSERT_NE((hu ^ (hu >> 11)) & 31, (hl ^ (hl >> 11)) & 31);
-    EXPECT_EQ(registry.Find(upper), nullptr);
-    EXPECT_NE(registry.Find(lower), nullptr);
-    // Typed variables by their "type".
-    static int made = 0;
-    registry.AddVariable(KGuiTypeFactory{KString("int"), [](KXmlNode&) -> void* { return &made; }});
-    KXmlNode node(KString("var"));
-    KVariant type;
-    type.SetText(KString("INT"));
-    node.SetAttribute(KXmlName("type"), type);
-    EXPECT_EQ(registry.CreateVariable(node), &made);
-    KXmlNode untyped(KString("var"));
-    EXPECT_EQ(registry.CreateVariable(untyped), nullptr);
 }

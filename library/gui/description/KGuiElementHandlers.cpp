@@ -1,0 +1,126 @@
+// The element handlers of the description language that exist so far: the
+// side, grid and occupy-border layouts and the plain control classes. A
+// layout handler makes the layout in its parent's layout list and builds the
+// elements written inside it as members of that layout; a control handler
+// makes the control, applies the element to it (ReadProperties) and, inside
+// a layout element, adds it to the parent's last layout.
+#include "core/errors/KException.h"
+#include "gui/controls/KButton.h"
+#include "gui/controls/KControl.h"
+#include "gui/controls/KValueControl.h"
+#include "gui/description/KGuiTypeRegistry.h"
+#include "gui/description/KLayout.h"
+#include "io/xml/KXmlNode.h"
+
+namespace {
+
+int32_t IntegerAttribute(KXmlNode& node, const KXmlName& name, int32_t fallback) {
+    return node.HasAttribute(name) ? node.GetAttribute().GetInteger() : fallback;
+}
+
+// The children of a layout element, each built as a member of a layout.
+void BuildLayoutChildren(KControl* parent, KXmlNode& node) {
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    for (KXmlNode* child = node.GetFirstChild(); child; child = child->GetNextSibling())
+        if (const KGuiElementFactory* factory = registry.Find(*child)) factory->Create(parent, *child, true);
+}
+
+class KLayoutHandler final : public KGuiElementFactory {
+public:
+    using Make = KLayout* (*)(KControl* parent, KXmlNode& node);
+    KLayoutHandler(const char* name, Make make) : KGuiElementFactory(KString::FromLatin1(name)), make_(make) {}
+    void Create(KControl* parent, KXmlNode& node, bool) const override {
+        if (!parent) throw KException(KString("A layout needs a parent control."));
+        make_(parent, node);
+        BuildLayoutChildren(parent, node);
+    }
+
+private:
+    Make make_;
+};
+
+class KControlHandler final : public KGuiElementFactory {
+public:
+    using Make = KControl* (*)(KControl* parent);
+    KControlHandler(const char* name, Make make) : KGuiElementFactory(KString::FromLatin1(name)), make_(make) {}
+    void Create(KControl* parent, KXmlNode& node, bool placeInLayout) const override {
+        if (!parent) throw KException(KString("A control of a description needs a parent control."));
+        // The parent owns the control from here on, also when reading fails.
+        KControl* control = make_(parent);
+        control->ReadProperties(node);
+        if (!placeInLayout || !parent || control->IsClientControl() || parent->Layouts().empty()) return;
+        KLayout* layout = parent->Layouts().back();
+        layout->AddControl(control);
+        // The layout's own keys of its members.
+        if (auto* grid = dynamic_cast<KGridLayout*>(layout))
+            if (node.HasAttribute(KXmlName("span"))) grid->SetSpan(control, node.GetAttribute().GetInteger(), true);
+    }
+
+private:
+    Make make_;
+};
+
+const KString kUnnamed("IDNotDefined");
+
+template <int32_t Direction>
+KLayout* MakeSide(KControl* parent, KXmlNode&) {
+    return new KSideLayout(parent, Direction);
+}
+
+template <int32_t Type>
+KControl* MakePlain(KControl* parent) {
+    auto* control = new KControl(parent, kUnnamed);
+    control->SetControlType(Type);
+    return control;
+}
+
+}  // namespace
+
+void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
+    auto layout = [&](const char* name, KLayoutHandler::Make make) {
+        registry.AddElement(std::make_unique<KLayoutHandler>(name, make));
+    };
+    auto control = [&](const char* name, KControlHandler::Make make) {
+        registry.AddElement(std::make_unique<KControlHandler>(name, make));
+    };
+    // Layouts own themselves into the parent's list (KLayout's constructor).
+    layout("grid", [](KControl* parent, KXmlNode& node) -> KLayout* {
+        return new KGridLayout(parent, IntegerAttribute(node, KXmlName("columns"), 2));
+    });
+    layout("top", MakeSide<2>);
+    layout("left", MakeSide<0>);
+    layout("right", MakeSide<1>);
+    layout("bottom", MakeSide<3>);
+    layout("occupyborder", [](KControl* parent, KXmlNode& node) -> KLayout* {
+        return new KOccupyBorderLayout(
+            parent, IntegerAttribute(node, KXmlName("left"), 0), IntegerAttribute(node, KXmlName("top"), 0),
+            IntegerAttribute(node, KXmlName("right"), 0), IntegerAttribute(node, KXmlName("bottom"), 0));
+    });
+    control("control", MakePlain<kControlTypeControl>);
+    // Panels and containers are plain controls until classes of their own come.
+    control("panel", [](KControl* parent) -> KControl* {
+        KControl* panel = MakePlain<kControlTypePanel>(parent);
+        panel->SetStateBit(1, 1, false);
+        return panel;
+    });
+    control("display", MakePlain<kControlTypeDisplay>);
+    control("container", [](KControl* parent) -> KControl* {
+        KControl* container = MakePlain<kControlTypeEmpty>(parent);
+        container->SetStateBit(1, 1, false);
+        container->SetStateBit(6, 4, true);
+        container->SetHelpRoot(true);
+        return container;
+    });
+    control("static", [](KControl* parent) -> KControl* { return new KStaticText(parent, kUnnamed, KTextLabel()); });
+    control("label", [](KControl* parent) -> KControl* { return new KLabel(parent, kUnnamed, KTextLabel()); });
+    control("button", [](KControl* parent) -> KControl* { return new KButton(parent, kUnnamed, KTextLabel()); });
+    control("rotator", [](KControl* parent) -> KControl* {
+        auto* rotator = new KRotator(parent, kUnnamed, nullptr, 0);
+        rotator->SetControlType(kControlTypeRotator);
+        rotator->SetFontIndex(4);
+        return rotator;
+    });
+    control("knob", [](KControl* parent) -> KControl* { return new KRotator(parent, kUnnamed, nullptr, 0); });
+    control("valuebutton",
+            [](KControl* parent) -> KControl* { return new KValueButton(parent, kUnnamed, nullptr, 0); });
+}

@@ -1,0 +1,49 @@
+// The typed variables of the description language whose value classes exist
+// so far. Each factory makes its class with the class's own range and
+// default, then lets the node override them ("min", "max", "default",
+// "value", "inc", "maxinc", "format", "id").
+#include "gui/description/KGuiTypeRegistry.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/values/curves/KValueLogDouble.h"
+#include "plugin/values/numbers/KValueDouble.h"
+#include "plugin/values/numbers/KValueFloat.h"
+#include "plugin/values/numbers/KValueInt.h"
+#include "plugin/values/units/KValuePanorama.h"
+#include "plugin/values/units/KValuePercent.h"
+
+#include <functional>
+
+namespace {
+
+template <typename V, typename... Args>
+class KValueTypeFactory final : public KGuiValueFactory {
+public:
+    KValueTypeFactory(const char* name, Args... args)
+        : KGuiValueFactory(KString::FromLatin1(name)), make_([=] { return std::make_unique<V>(args...); }) {}
+    std::unique_ptr<KValue> Create(KXmlNode& node) const override {
+        std::unique_ptr<V> value = make_();
+        value->LoadXML(node);
+        return value;
+    }
+
+private:
+    std::function<std::unique_ptr<V>()> make_;
+};
+
+template <typename V, typename... Args>
+void AddType(KGuiTypeRegistry& registry, const char* name, Args... args) {
+    registry.AddValue(std::make_unique<KValueTypeFactory<V, Args...>>(name, args...));
+}
+
+}  // namespace
+
+void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
+    // "int" and "int32" are two entries of the same factory class.
+    AddType<KValueInt>(registry, "int", 0, 0, 100);
+    AddType<KValueInt>(registry, "int32", 0, 0, 100);
+    AddType<KValueFloat>(registry, "float", 0.0f, 0.0f, 1.0f);
+    AddType<KValueDouble>(registry, "double", 0.0, 0.0, 1.0);
+    AddType<KValuePercent>(registry, "percents", 0.0, 0.0, 1.0);
+    AddType<KValueLogDouble>(registry, "frequency", 1000.0, 20.0, 20000.0);
+    AddType<KValuePanorama>(registry, "panorama", 0.0, -1.0, 1.0);
+}

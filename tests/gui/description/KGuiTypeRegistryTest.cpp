@@ -1,0 +1,129 @@
+#include "gui/description/KGuiTypeRegistry.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/values/curves/KValueLogDouble.h"
+#include "plugin/values/numbers/KValueInt.h"
+#include "support/ExpectThrows.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+class NamedFactory final : public KGuiElementFactory {
+public:
+    explicit NamedFactory(const char* name) : KGuiElementFactory(KString::FromLatin1(name)) {}
+    void Create(KControl*, KXmlNode&, bool) const override {}
+};
+
+using Bucket = KGuiTypeRegistry::Bucket<KGuiElementFactory>;
+
+Bucket MakeBucket(std::initializer_list<const char*> names) {
+    Bucket bucket;
+    for (const char* name : names) bucket.push_back(std::make_unique<NamedFactory>(name));
+    return bucket;
+}
+
+std::vector<std::string> Names(const Bucket& bucket) {
+    std::vector<std::string> names;
+    for (const auto& f : bucket) names.push_back(f->GetName().ToUtf8());
+    return names;
+}
+
+KXmlNode& Typed(KXmlNode& node, const char* type) {
+    KVariant v;
+    v.SetText(KString::FromLatin1(type));
+    node.SetAttribute(KXmlName("type"), v);
+    return node;
+}
+
+}  // namespace
+
+TEST(KGuiTypeRegistry, NamesHashOneAtATimeWithAsciiCaseFoldedIntoTheirBuckets) {
+    EXPECT_EQ(KGuiTypeRegistry::HashName(KString("visible")), 0x96c79d31u);
+    EXPECT_EQ(KGuiTypeRegistry::HashName(KString("id")), 0x1b60404du);
+    EXPECT_EQ(KGuiTypeRegistry::ElementBucketOf(KString("GRID")), 17);
+    EXPECT_EQ(KGuiTypeRegistry::ValueBucketOf(KString("int")), 2);
+    EXPECT_EQ(KGuiTypeRegistry::ValueBucketOf(KString("int32")), 5);
+    EXPECT_EQ(KGuiTypeRegistry::ElementBucketOf(KString()), 0);
+}
+
+TEST(KGuiTypeRegistry, ElementsAreFoundInAnyAsciiCaseAndUnknownNamesAreNot) {
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    const KGuiElementFactory* grid = registry.FindElement(KString("grid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(registry.FindElement(KString("GRID")), grid);
+    EXPECT_EQ(registry.FindElement(KString("Grid")), grid);
+    // Bucket 17 holds grid and occupyborder, sorted.
+    const std::vector<std::string> bucket17 = Names(registry.ElementBucket(17));
+    EXPECT_EQ(bucket17, (std::vector<std::string>{"grid", "occupyborder"}));
+    for (const char* unknown : {"value", "", "gri", "grids", "slider"})
+        EXPECT_EQ(registry.FindElement(KString::FromLatin1(unknown)), nullptr) << unknown;
+    // A non-ASCII capital is not folded by the hash.
+    EXPECT_EQ(registry.FindElement(KString(u"GR\u00CDD")), nullptr);
+    KXmlNode knob(KString("Knob"));
+    EXPECT_NE(registry.Find(knob), nullptr);
+    EXPECT_EQ(registry.ElementCount(), 16);
+    EXPECT_EQ(registry.ValueCount(), 7);
+}
+
+TEST(KGuiTypeRegistry, ValuesAreMadeByTheirTypeAndATypelessValueIsRefused) {
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    for (const char* type : {"int", "INT32"}) {
+        KXmlNode node(KString("value"));
+        auto value = registry.CreateValue(Typed(node, type));
+        EXPECT_NE(dynamic_cast<KValueInt*>(value.get()), nullptr) << type;
+    }
+    KXmlNode frequency(KString("value"));
+    auto value = registry.CreateValue(Typed(frequency, "Frequency"));
+    auto* log = dynamic_cast<KValueLogDouble*>(value.get());
+    ASSERT_NE(log, nullptr);
+    EXPECT_DOUBLE_EQ(log->GetMin(), 20.0);
+    EXPECT_DOUBLE_EQ(log->GetMax(), 20000.0);
+    KXmlNode unknown(KString("value"));
+    EXPECT_EQ(registry.CreateValue(Typed(unknown, "nosuchtype")), nullptr);
+    // A range that cannot hold is refused, whatever kind of number it is.
+    KXmlNode inverted(KString("value"));
+    KVariant five;
+    five.SetText(KString("5"));
+    inverted.SetAttribute(KXmlName("min"), five);
+    five.SetText(KString("1"));
+    inverted.SetAttribute(KXmlName("max"), five);
+    testsupport::ExpectThrows([&] { registry.CreateValue(Typed(inverted, "int")); },
+                              "The value range must have its minimum at most its maximum.", KException::InvalidData);
+    KXmlNode untyped(KString("value"));
+    testsupport::ExpectThrows([&] { registry.CreateValue(untyped); }, "Could not find required attribute (type).",
+                              KException::General);
+}
+
+TEST(KGuiTypeRegistry, AddKeepsABucketSortedAndPutsAnEqualNameInFront) {
+    Bucket bucket = MakeBucket({"corner", "top"});
+    EXPECT_EQ(KGuiTypeRegistry::Add(bucket, std::unique_ptr<KGuiElementFactory>(new NamedFactory("Grid"))), 1);
+    EXPECT_EQ(Names(bucket), (std::vector<std::string>{"corner", "Grid", "top"}));
+    auto equal = std::unique_ptr<KGuiElementFactory>(new NamedFactory("TOP"));
+    const KGuiElementFactory* added = equal.get();
+    EXPECT_EQ(KGuiTypeRegistry::Add(bucket, std::move(equal)), 2);
+    EXPECT_EQ(bucket[2].get(), added);
+    // Eight entries: a later name is appended, an earlier one found by halving.
+    Bucket eight = MakeBucket({"a", "b", "c", "d", "e", "f", "g", "h"});
+    EXPECT_EQ(KGuiTypeRegistry::Add(eight, std::unique_ptr<KGuiElementFactory>(new NamedFactory("z"))), 8);
+    EXPECT_EQ(KGuiTypeRegistry::Add(eight, std::unique_ptr<KGuiElementFactory>(new NamedFactory("cc"))), 3);
+    EXPECT_EQ(Names(eight), (std::vector<std::string>{"a", "b", "c", "cc", "d", "e", "f", "g", "h", "z"}));
+    const Bucket two = MakeBucket({"a", "c"});
+    EXPECT_EQ(KGuiTypeRegistry::FindInsertPosition(0, 1, two, KString("b"), true), 1);
+    EXPECT_EQ(KGuiTypeRegistry::FindInsertPosition(0, 1, two, KString("b"), false), 0);
+    EXPECT_EQ(KGuiTypeRegistry::FindInsertPosition(1, 0, two, KString("b"), true), -1);
+}
+
+TEST(KGuiTypeRegistry, ThreadsAskingAtOnceShareOneRegistry) {
+    std::vector<const KGuiTypeRegistry*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] {
+            seen[i] = &GetGuiTypeRegistry();
+            EXPECT_NE(seen[i]->FindElement(KString("button")), nullptr);
+        });
+    for (std::thread& t : threads) t.join();
+    for (const KGuiTypeRegistry* r : seen) EXPECT_EQ(r, seen[0]);
+}
