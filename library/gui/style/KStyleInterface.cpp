@@ -1,0 +1,53 @@
+#include "gui/style/KStyleInterface.h"
+
+#include "core/errors/KException.h"
+#include "gui/controls/KControl.h"
+
+#include <cmath>
+
+void KStyleInterface::GetDescriptor(KStyleDescriptor& out) { out = KStyleDescriptor{}; }
+
+// The root holds no library: both operations belong to styles that do.
+void KStyleInterface::LoadResources(KStream& /*stream*/) {
+    throw KException(KString("Style resources have not been loaded."));
+}
+
+void KStyleInterface::SaveResources(KStream& /*stream*/) {
+    throw KException(KString("Style resources have not been loaded."));
+}
+
+KString KStyleInterface::GetStylesFolder() { return stylesFolder_; }
+
+KStyleInterface* KStyleInterface::Clone() {
+    throw KException(KString("Service \"Clone style\" is not implemented."));
+}
+
+void KStyleInterface::GetInnerRects(KControl* control, KRect& frame, KRect& client) {
+    const KSize size = control->GetEffectiveSize();
+    frame = KRect{0, 0, size.width - 1, size.height - 1};
+    client = frame;
+}
+
+KSize KStyleInterface::GetCollapsedSize(KControl* control) { return KSize{control->GetWidth(), 0}; }
+
+int32_t KStyleInterface::ToPixelsX(int32_t units) const {
+    return static_cast<int32_t>(std::nearbyint(units * scale_));
+}
+
+int32_t KStyleInterface::ToPixelsY(int32_t units) const {
+    return static_cast<int32_t>(std::nearbyint(units * scale_));
+}
+
+int32_t KStyleInterface::ScalePixels(int32_t pixels) const {
+    return static_cast<int32_t>(std::nearbyint(pixels * GetScale()));
+}
+
+int32_t KStyleInterface::GetInputMetric(int32_t metric) const {
+    // The system's usual double-tap distance and a finger's width for the
+    // two-finger tap.
+    switch (metric) {
+    case 16: return ScalePixels(8);
+    case 150: return ScalePixels(40);
+    default: return 0;
+    }
+}
