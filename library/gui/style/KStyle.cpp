@@ -190,7 +190,7 @@ void KStyle::SetTextShadowAlpha(int32_t controlType, uint8_t alpha) {
 }
 
 int32_t KStyle::ToPixelsX(int32_t units) const {
-    return static_cast<int32_t>(std::nearbyint(units * effectiveScale_));
+    return ScaledUnits(units, effectiveScale_);
 }
 
 int32_t KStyle::ToPixelsY(int32_t units) const { return ToPixelsX(units); }

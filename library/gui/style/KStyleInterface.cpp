@@ -3,7 +3,14 @@
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
 
+#include <algorithm>
 #include <cmath>
+
+int32_t ScaledUnits(int32_t units, double scale) {
+    const double value = std::nearbyint(units * scale);
+    if (!(value == value)) return 0;
+    return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
 
 void KStyleInterface::GetDescriptor(KStyleDescriptor& out) { out = KStyleDescriptor{}; }
 
@@ -31,15 +38,15 @@ void KStyleInterface::GetInnerRects(KControl* control, KRect& frame, KRect& clie
 KSize KStyleInterface::GetCollapsedSize(KControl* control) { return KSize{control->GetWidth(), 0}; }
 
 int32_t KStyleInterface::ToPixelsX(int32_t units) const {
-    return static_cast<int32_t>(std::nearbyint(units * scale_));
+    return ScaledUnits(units, scale_);
 }
 
 int32_t KStyleInterface::ToPixelsY(int32_t units) const {
-    return static_cast<int32_t>(std::nearbyint(units * scale_));
+    return ScaledUnits(units, scale_);
 }
 
 int32_t KStyleInterface::ScalePixels(int32_t pixels) const {
-    return static_cast<int32_t>(std::nearbyint(pixels * GetScale()));
+    return ScaledUnits(pixels, GetScale());
 }
 
 int32_t KStyleInterface::GetInputMetric(int32_t metric) const {

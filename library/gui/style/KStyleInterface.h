@@ -54,6 +54,10 @@ struct KStyleDescriptor {
     KString author;
 };
 
+// units x scale rounded to the nearest (ties to even), held to 32 bits:
+// sizes come from style files, and a conversion beyond the range is undefined.
+int32_t ScaledUnits(int32_t units, double scale);
+
 class KStyleInterface : public KEventReceiver, public KDrawerStyle {
 public:
     explicit KStyleInterface(double scale = 1.0) : scale_(scale) {}

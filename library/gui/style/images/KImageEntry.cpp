@@ -138,8 +138,8 @@ void ApplyContrastBrightness(KBitmap& bitmap, double contrast, double brightness
     if (bitmap.IsPalettized() || bitmap.IsEmpty()) return;
     const int64_t c = TruncatedInteger(contrast * 255.0);
     const int64_t b = int64_t{TruncatedInteger(brightness * 255.0)} + 127;
-    KRect clip = bitmap.Clip();
-    if (!bitmap.IntersectClip(clip)) return;
+    KRect clip{0, 0, bitmap.Width() - 1, bitmap.Height() - 1};
+    if (bitmap.IntersectClip(clip)) return;  // true: nothing of the bitmap is inside its clip
     const auto change = [c, b](uint8_t v) {
         return static_cast<uint8_t>(std::clamp<int64_t>(((v - 127) * c) / 255 + b, 0, 255));
     };
