@@ -7,9 +7,9 @@
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
 #include "gui/style/KStyle.h"
-#include "gui/style/images/KStateImageSet.h"
-#include "gui/style/StyleTestSupport.h"
 #include "gui/style/StyleRecordingDrawer.h"
+#include "gui/style/StyleTestSupport.h"
+#include "gui/style/images/KStateImageSet.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 
@@ -49,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KMemoryStream stream;
         stream.Attach(data, static_cast<int64_t>(size));
         element.LoadXML(stream);
-    } catch (const KException&) {
-        return 0;
-    }
+    } catch (const KException&) { return 0; }
     KStyle& style = FuzzStyle();
     KControl control;
     for (int32_t mode : {-1, 0, 1}) {
@@ -64,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 StyleRecordingDrawer drawer;
                 set.Paint(&control, drawer, KRect{0, 0, 40 + state, 20 + state}, state, state & 1);
                 set.images[static_cast<size_t>(state % kStateImageCount)].ApplyInversion(&control);
-                set.images[kStateNormal].knob = KKnobBinding{&value, &start, uint8_t(state & 2), uint8_t(state & 4), 0.3};
+                set.images[kStateNormal].knob =
+                    KKnobBinding{&value, &start, uint8_t(state & 2), uint8_t(state & 4), 0.3};
             }
             set.RotateForVertical();
-        } catch (const KException&) {
-        }
+        } catch (const KException&) {}
     }
     try {
         style.ApplySettings(element);
@@ -76,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         style.LoadDefinition(nullptr);
         KXmlNode stored;
         style.StoreSettings(stored);
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
     return 0;
 }

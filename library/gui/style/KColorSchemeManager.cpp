@@ -72,8 +72,7 @@ void KColorSchemeManager::SetStyleName(KString& name) {
     KString reduced;
     for (int32_t i = 0; i < name.Length(); ++i) {
         const char16_t c = name.At(i);
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
-            reduced.AppendChar(c);
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) reduced.AppendChar(c);
     }
     name = reduced;
     SetTarget(&target_, KString("StyleSettings_") + reduced);

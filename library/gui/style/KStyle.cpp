@@ -3,6 +3,7 @@
 #include "core/errors/KException.h"
 #include "core/text/KStringArray.h"
 #include "gui/controls/KControl.h"
+#include "gui/drawing/images/KTgaReader.h"
 #include "gui/style/KStyleArtwork.h"
 #include "io/files/KFile.h"
 #include "io/files/KFileFilter.h"
@@ -10,7 +11,6 @@
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
-#include "gui/drawing/images/KTgaReader.h"
 
 #include <cmath>
 
@@ -22,8 +22,8 @@ struct CursorHotSpot {
 };
 
 constexpr CursorHotSpot kCursorHotSpots[kStyleCursorCount] = {
-    {1, 1},   {14, 22}, {25, 22}, {13, 19}, {19, 1},  {25, 18}, {8, 0}, {14, 5},
-    {10, 0},  {35, 33}, {30, 18}, {30, 23}, {36, 16}, {10, 0},  {1, 1}, {1, 1}};
+    {1, 1},  {14, 22}, {25, 22}, {13, 19}, {19, 1},  {25, 18}, {8, 0}, {14, 5},
+    {10, 0}, {35, 33}, {30, 18}, {30, 23}, {36, 16}, {10, 0},  {1, 1}, {1, 1}};
 
 // Cursors 14 and 15 (drop accepted, drop refused) share one picture.
 int32_t CursorPictureOf(int32_t index) { return index == 15 ? 14 : index; }
@@ -189,9 +189,7 @@ void KStyle::SetTextShadowAlpha(int32_t controlType, uint8_t alpha) {
         textShadowAlphas_[static_cast<size_t>(controlType)] = alpha;
 }
 
-int32_t KStyle::ToPixelsX(int32_t units) const {
-    return ScaledUnits(units, effectiveScale_);
-}
+int32_t KStyle::ToPixelsX(int32_t units) const { return ScaledUnits(units, effectiveScale_); }
 
 int32_t KStyle::ToPixelsY(int32_t units) const { return ToPixelsX(units); }
 

@@ -25,9 +25,7 @@ void KStyleInterface::SaveResources(KStream& /*stream*/) {
 
 KString KStyleInterface::GetStylesFolder() { return stylesFolder_; }
 
-KStyleInterface* KStyleInterface::Clone() {
-    throw KException(KString("Service \"Clone style\" is not implemented."));
-}
+KStyleInterface* KStyleInterface::Clone() { throw KException(KString("Service \"Clone style\" is not implemented.")); }
 
 void KStyleInterface::GetInnerRects(KControl* control, KRect& frame, KRect& client) {
     const KSize size = control->GetEffectiveSize();
@@ -37,17 +35,11 @@ void KStyleInterface::GetInnerRects(KControl* control, KRect& frame, KRect& clie
 
 KSize KStyleInterface::GetCollapsedSize(KControl* control) { return KSize{control->GetWidth(), 0}; }
 
-int32_t KStyleInterface::ToPixelsX(int32_t units) const {
-    return ScaledUnits(units, scale_);
-}
+int32_t KStyleInterface::ToPixelsX(int32_t units) const { return ScaledUnits(units, scale_); }
 
-int32_t KStyleInterface::ToPixelsY(int32_t units) const {
-    return ScaledUnits(units, scale_);
-}
+int32_t KStyleInterface::ToPixelsY(int32_t units) const { return ScaledUnits(units, scale_); }
 
-int32_t KStyleInterface::ScalePixels(int32_t pixels) const {
-    return ScaledUnits(pixels, GetScale());
-}
+int32_t KStyleInterface::ScalePixels(int32_t pixels) const { return ScaledUnits(pixels, GetScale()); }
 
 int32_t KStyleInterface::GetInputMetric(int32_t metric) const {
     // The system's usual double-tap distance and a finger's width for the

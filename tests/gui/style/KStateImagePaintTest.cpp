@@ -1,9 +1,9 @@
 #include "gui/style/images/KStateImageSet.h"
 
-#include "gui/controls/KControl.h"
-#include "gui/drawing/keywords/GuiKeywordLists.h"
 #include "StyleRecordingDrawer.h"
 #include "StyleTestSupport.h"
+#include "gui/controls/KControl.h"
+#include "gui/drawing/keywords/GuiKeywordLists.h"
 
 #include <gtest/gtest.h>
 
@@ -212,9 +212,11 @@ TEST(KStateImagePaint, RecordPerControlTypeAndState) {
             record << "\n";
         }
     }
+    // CTest names the data folder; a direct run finds it beside this source.
     const char* data = std::getenv("VEXHOLT_TEST_DATA");
-    ASSERT_NE(data, nullptr);
-    const std::string path = std::string(data) + "/gui/style/state_paint_record.txt";
+    const std::string source = __FILE__;
+    const std::string folder = data ? std::string(data) : source.substr(0, source.rfind('/')) + "/../../data";
+    const std::string path = folder + "/gui/style/state_paint_record.txt";
     if (std::getenv("VEXHOLT_REGENERATE")) std::ofstream(path) << record.str();
     std::ifstream file(path);
     std::stringstream expected;

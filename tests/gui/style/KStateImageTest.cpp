@@ -1,10 +1,10 @@
 #include "gui/style/images/KDrawModeNames.h"
 #include "gui/style/images/KStateImageSet.h"
 
-#include "core/errors/KException.h"
-#include "gui/controls/KControl.h"
 #include "StyleRecordingDrawer.h"
 #include "StyleTestSupport.h"
+#include "core/errors/KException.h"
+#include "gui/controls/KControl.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ uint32_t ReadColour(ImageStyle& s, const std::string& xml) {
 
 TEST(KDrawModeNames, LookUpIgnoresCaseAndWholeNamesOnly) {
     const auto& table = DrawModeKeywords();
-    for (const char* text : {"alphablend", "ALPHABLEND", "AlphaBlend"}) EXPECT_EQ(table.IndexOf(KString::FromLatin1(text)), 1);
+    for (const char* text : {"alphablend", "ALPHABLEND", "AlphaBlend"})
+        EXPECT_EQ(table.IndexOf(KString::FromLatin1(text)), 1);
     EXPECT_EQ(table.IndexOf(KString("Alpha")), -1);
     EXPECT_EQ(table.IndexOf(KString("DarkenByContrast")), 26);
     EXPECT_EQ(table.IndexOf(KString("None")), 0);
@@ -89,12 +90,13 @@ TEST(KImageLayout, CornerRuleAndFillNames) {
     for (const Case& c : {Case{"hcorner=\"10\"", 21}, Case{"hcorner=\"10\" minw=\"40\"", 40},
                           Case{"hcorner=\"10\" minw=\"20\"", 21}, Case{"minw=\"0\"", 1}}) {
         KStateImage image;
-    ReadImage(image, s, std::string("<s><image id=\"8x8\" ") + c.attributes + "/></s>");
+        ReadImage(image, s, std::string("<s><image id=\"8x8\" ") + c.attributes + "/></s>");
         EXPECT_EQ(image.entries[0]->layout.minw, c.minw) << c.attributes;
     }
     KStateImage image;
-    ReadImage(image, s, "<s hfill=\"pattern\"><image id=\"8x8\"/><image id=\"8x8\" hfill=\"odd\"/>"
-                                     "<image id=\"8x8\" hfill=\"\"/></s>");
+    ReadImage(image, s,
+              "<s hfill=\"pattern\"><image id=\"8x8\"/><image id=\"8x8\" hfill=\"odd\"/>"
+              "<image id=\"8x8\" hfill=\"\"/></s>");
     EXPECT_EQ(image.layout.hfill, 3);
     EXPECT_EQ(image.entries[1]->layout.hfill, 0);
     EXPECT_EQ(image.entries[2]->layout.hfill, 3);
@@ -117,9 +119,7 @@ TEST(KImageEntry, MissingIdThrowsAndAnUnknownNameIsATransparentPixel) {
     try {
         image.Read(*node, s.style, KStateImage(), -1);
         ADD_FAILURE() << "no exception";
-    } catch (const KException& e) {
-        EXPECT_EQ(e.Message().ToUtf8(), "Could not find required attribute (id).");
-    }
+    } catch (const KException& e) { EXPECT_EQ(e.Message().ToUtf8(), "Could not find required attribute (id)."); }
     KStateImage unknown;
     ReadImage(unknown, s, "<s><image id=\"nothing\"/></s>");
     ASSERT_EQ(unknown.entries.Count(), 1);
@@ -159,7 +159,7 @@ TEST(KStateRectangle, NamesColoursAndInversion) {
                           Case{"cornertype=\"ROUND EXTERIOR\"", 1, 2, 2, 3}, Case{"gradienttype=\"odd\"", 1, 2, 1, 3},
                           Case{"inversion=\"\"", 1, 2, 1, 3}, Case{"inversion=\"By the parent\"", 1, 2, 1, 2}}) {
         KStateImage image;
-    ReadImage(image, s, std::string("<s ") + c.attributes + "/>");
+        ReadImage(image, s, std::string("<s ") + c.attributes + "/>");
         EXPECT_EQ(image.rectangle.op, c.op) << c.attributes;
         EXPECT_EQ(image.rectangle.gradientType, c.gradientType) << c.attributes;
         EXPECT_EQ(image.rectangle.cornerType, c.cornerType) << c.attributes;
@@ -181,31 +181,33 @@ TEST(KStateRectangle, GradientColours) {
         int32_t gradient;
         uint32_t second;
     };
-    for (const Case& c : {Case{0xFF402010u, 16, 0xFF502814u}, Case{0xFFC86400u, 40, 0xFFA05000u},
-                          Case{0xFF321900u, 40, 0xFF5A2D00u}, Case{0x80000000u, 40, 0x80282828u},
-                          Case{0xFF402010u, 0, 0xFF402010u}})
+    for (const Case& c :
+         {Case{0xFF402010u, 16, 0xFF502814u}, Case{0xFFC86400u, 40, 0xFFA05000u}, Case{0xFF321900u, 40, 0xFF5A2D00u},
+          Case{0x80000000u, 40, 0x80282828u}, Case{0xFF402010u, 0, 0xFF402010u}})
         EXPECT_EQ(GradientColorOf(c.fill, c.gradient), c.second) << std::hex << c.fill;
 }
 
 TEST(KStateImage, FinishSizesAndNearestMark) {
     ImageStyle s;
     KStateImage sized;
-    ReadImage(sized, s, "<s minimalsizebycorners=\"1\" width=\"5\"><image id=\"8x8\" minw=\"30\" minh=\"10\"/>"
-                     "<image id=\"8x8\" minw=\"60\" minh=\"5\"/></s>");
+    ReadImage(sized, s,
+              "<s minimalsizebycorners=\"1\" width=\"5\"><image id=\"8x8\" minw=\"30\" minh=\"10\"/>"
+              "<image id=\"8x8\" minw=\"60\" minh=\"5\"/></s>");
     EXPECT_EQ(sized.rectangle.width, 60);
     EXPECT_EQ(sized.rectangle.height, 10);
-    for (auto [scale, corner, marked] : {std::tuple{1.25, "0", true}, std::tuple{1.1, "0", false},
-                                         std::tuple{1.25, "2", false}}) {
+    for (auto [scale, corner, marked] :
+         {std::tuple{1.25, "0", true}, std::tuple{1.1, "0", false}, std::tuple{1.25, "2", false}}) {
         ImageStyle scaled(scale);
         KStateImage image;
-    ReadImage(image, scaled, std::string("<s><image id=\"8x8\" hcorner=\"") + corner + "\"/></s>");
+        ReadImage(image, scaled, std::string("<s><image id=\"8x8\" hcorner=\"") + corner + "\"/></s>");
         EXPECT_EQ((image.entries[0]->bitmap.Flags() & KImageBase::kEnlargeNearest) != 0, marked) << scale;
     }
 }
 
 TEST(KStateImageSet, ReadingDefaultsAndConversions) {
     ImageStyle s(2.0);
-    auto node = Element("<e borderx=\"4\" deflayoutborderx=\"3\"><normal><image id=\"20x20\" Oversampling=\"2\"/></normal></e>");
+    auto node = Element(
+        "<e borderx=\"4\" deflayoutborderx=\"3\"><normal><image id=\"20x20\" Oversampling=\"2\"/></normal></e>");
     KStateImageSet set;
     set.Read(*node, s.style, 0);
     EXPECT_EQ(set.borderX, 4);  // ToPixelsX(4) / 2
@@ -238,8 +240,8 @@ TEST(KStateImageSet, ChoosingImageAndAlpha) {
         uint8_t alpha;
     };
     for (const Case& c : {Case{kPaintEnabled | kPaintClicked | kPaintHighlighted | kPaintFocused, kStateFocusedHl, 15},
-                          Case{kPaintEnabled | kPaintHighlighted, kStateNormal, 12},
-                          Case{0, kStateNormal, 16}, Case{kPaintEnabled | kPaintFocused, kStateNormal, 11}}) {
+                          Case{kPaintEnabled | kPaintHighlighted, kStateNormal, 12}, Case{0, kStateNormal, 16},
+                          Case{kPaintEnabled | kPaintFocused, kStateNormal, 11}}) {
         EXPECT_EQ(set.ChooseImage(c.state), c.image) << int(c.state);
         EXPECT_EQ(set.ChooseAlpha(c.state), c.alpha) << int(c.state);
     }
@@ -247,7 +249,9 @@ TEST(KStateImageSet, ChoosingImageAndAlpha) {
 
 TEST(KStateImageSet, RotateForVerticalTurnsClockwise) {
     ImageStyle s;
-    auto node = Element("<e borderx=\"5\" bordery=\"1\"><normal minw=\"3\" width=\"9\"><image id=\"30x10\" hcorner=\"4\"/></normal></e>");
+    auto node = Element(
+        "<e borderx=\"5\" bordery=\"1\"><normal minw=\"3\" width=\"9\"><image id=\"30x10\" "
+        "hcorner=\"4\"/></normal></e>");
     KStateImageSet set;
     set.Read(*node, s.style, -1);
     const KBitmap& before = set.images[kStateNormal].entries[0]->bitmap;
@@ -262,4 +266,28 @@ TEST(KStateImageSet, RotateForVerticalTurnsClockwise) {
     EXPECT_EQ(set.borderY, 5);
     EXPECT_EQ(set.images[kStateNormal].layout.minh, 3);
     EXPECT_EQ(set.images[kStateNormal].rectangle.height, 30);
+}
+
+TEST(KStyleColorChange, StrengthDefaultsAndFlags) {
+    struct Case {
+        const char* attributes;
+        int32_t colorize;
+        uint8_t withSaturation, colorizeWithSaturation;
+        int32_t algorithm;
+    };
+    for (const Case& c : {Case{"", 0, 0, 0, 0}, Case{"changecolortomain1=\"200\"", 200, 0, 0, 0},
+                          Case{"changecolortomain4=\"255\"", 0, 0, 0, 0},
+                          Case{"changecolortomain0=\"9\" changecolorbycolorize=\"-5\"", 9, 0, 0, 0},
+                          Case{"changecolorbycolorize=\"256\"", 256, 0, 0, 0},
+                          Case{"colorizewithsaturation=\"1\" colorizewithsaturation2=\"1\"", 0, 1, 0, 0},
+                          Case{"colorizationalgorithm=\"LINEAR brightness\"", 0, 0, 0, 1},
+                          Case{"colorizationalgorithm=\"\"", 0, 0, 0, 0}}) {
+        auto node = Element(std::string("<s ") + c.attributes + "/>");
+        KStyleColorChange change;
+        change.Read(*node, KString(), KStyleColorChange());
+        EXPECT_EQ(change.colorizeStrength, c.colorize) << c.attributes;
+        EXPECT_EQ(change.withSaturation, c.withSaturation) << c.attributes;
+        EXPECT_EQ(change.colorizeWithSaturation, c.colorizeWithSaturation) << c.attributes;
+        EXPECT_EQ(change.algorithm, c.algorithm) << c.attributes;
+    }
 }

@@ -1,5 +1,6 @@
 #include "gui/style/KStyle.h"
 
+#include "StyleTestSupport.h"
 #include "core/errors/KException.h"
 #include "core/text/KStringArray.h"
 #include "gui/controls/KControl.h"
@@ -8,7 +9,6 @@
 #include "io/module/KGlobals.h"
 #include "io/streams/KMemoryStream.h"
 #include "support/TempFolder.h"
-#include "StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,7 @@ namespace {
 std::string MessageOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const KException& e) {
-        return e.Message().ToUtf8();
-    }
+    } catch (const KException& e) { return e.Message().ToUtf8(); }
     return "<no exception>";
 }
 
@@ -59,7 +57,11 @@ TEST(KStyle, ResourcesAreRequiredAndABrokenStreamLeavesNone) {
     stream.Attach(broken, sizeof broken);
     EXPECT_NE(MessageOf([&] { style.LoadResources(stream); }), "<no exception>");
     EXPECT_FALSE(style.HasResourceLibrary());
-    EXPECT_EQ(MessageOf([&] { KXmlNode n; style.StoreSettings(n); }), "Style resources have not been loaded.");
+    EXPECT_EQ(MessageOf([&] {
+                  KXmlNode n;
+                  style.StoreSettings(n);
+              }),
+              "Style resources have not been loaded.");
 }
 
 TEST(KStyle, FontUpperCaseFollowsTheSettingAndTheControl) {
@@ -215,6 +217,10 @@ TEST(KStyleSettings, SchemeListsAreNamedAfterTheReducedStyleName) {
     manager.SetStyleName(name);
     EXPECT_EQ(name.ToUtf8(), "MyStyle2");
     EXPECT_EQ(manager.GetTypeName().ToUtf8(), "StyleSettings_MyStyle2");
+    // A style name from a settings file never reaches the file system as a path.
+    KString hostile = KString::FromUtf8("../../etc/passwd\\x:");
+    manager.SetStyleName(hostile);
+    EXPECT_EQ(manager.GetTypeName().ToUtf8(), "StyleSettings_etcpasswdx");
 }
 
 TEST(KStyleSettings, AnUnloadableSchemeRemovesTheColourKeys) {

@@ -45,7 +45,9 @@ public:
     KRect GetClipRect() const override { return clip_; }
     void SetClipRect(const KRect& rect) override { clip_ = rect; }
 
-    void PatBlt(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override { Blit("pattern", b, s, a, m); }
+    void PatBlt(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("pattern", b, s, a, m);
+    }
     void BitBlt(KRect& dest, KBitmap* b, KPoint from, uint8_t a, KDrawMode m) override {
         Blit("copy", b, KRect{from.x, from.y, from.x + dest.right - dest.left, from.y + dest.bottom - dest.top}, a, m);
     }

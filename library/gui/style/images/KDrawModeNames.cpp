@@ -2,12 +2,33 @@
 
 namespace {
 
-const char* const kNames[kDrawModeCount] = {
-    "None",      "AlphaBlend",  "Combine",     "Modulate",          "Screen",          "ModulateScreen",
-    "ScreenModulate", "Color",  "ColorWithSaturation", "ColorMulSaturation", "CopyS", "CopyV",
-    "Copy",      "Overlay",     "Invert",      "Add",               "Subtract",        "Average",
-    "Min",       "Max",         "Lighten",     "Darken",            "Difference",      "IncContrast",
-    "DecContrast", "LightenByContrast", "DarkenByContrast"};
+const char* const kNames[kDrawModeCount] = {"None",
+                                            "AlphaBlend",
+                                            "Combine",
+                                            "Modulate",
+                                            "Screen",
+                                            "ModulateScreen",
+                                            "ScreenModulate",
+                                            "Color",
+                                            "ColorWithSaturation",
+                                            "ColorMulSaturation",
+                                            "CopyS",
+                                            "CopyV",
+                                            "Copy",
+                                            "Overlay",
+                                            "Invert",
+                                            "Add",
+                                            "Subtract",
+                                            "Average",
+                                            "Min",
+                                            "Max",
+                                            "Lighten",
+                                            "Darken",
+                                            "Difference",
+                                            "IncContrast",
+                                            "DecContrast",
+                                            "LightenByContrast",
+                                            "DarkenByContrast"};
 
 }  // namespace
 

@@ -95,9 +95,7 @@ void LoadStyleBitmap(KStyle& style, const KString& name, KBitmap& bitmap) {
     }
     try {
         LoadTga(bitmap, library.GetResource(name)->GetStream());
-    } catch (const KException&) {
-        LoadJpeg(bitmap, library.GetResource(name)->GetStream());
-    }
+    } catch (const KException&) { LoadJpeg(bitmap, library.GetResource(name)->GetStream()); }
 }
 
 void DecodeFrameDeltas(KBitmap& bitmap, int32_t frameRows) {
@@ -106,8 +104,7 @@ void DecodeFrameDeltas(KBitmap& bitmap, int32_t frameRows) {
     auto* bytes = reinterpret_cast<uint8_t*>(bitmap.Pixels());
     const int64_t offset = int64_t{bitmap.Width()} * frameRows * 4;
     const int64_t count = int64_t{bitmap.Width()} * (bitmap.Height() - frameRows) * 4;
-    for (int64_t j = 0; j < count; ++j)
-        bytes[j + offset] = static_cast<uint8_t>(bytes[j + offset] + bytes[j] + 128);
+    for (int64_t j = 0; j < count; ++j) bytes[j + offset] = static_cast<uint8_t>(bytes[j + offset] + bytes[j] + 128);
     bitmap.SetChanged();
 }
 
@@ -146,8 +143,8 @@ void ApplyContrastBrightness(KBitmap& bitmap, double contrast, double brightness
     for (int32_t y = clip.top; y <= clip.bottom; ++y) {
         KColor* row = bitmap.Row(y);
         for (int32_t x = clip.left; x <= clip.right; ++x)
-            row[x] = KColor::FromArgb(row[x].Alpha(), change(row[x].Red()), change(row[x].Green()),
-                                      change(row[x].Blue()));
+            row[x] =
+                KColor::FromArgb(row[x].Alpha(), change(row[x].Red()), change(row[x].Green()), change(row[x].Blue()));
     }
     bitmap.SetChanged();
 }

@@ -75,7 +75,8 @@ void KStateImage::Finish(const KStyle& style) {
     }
     present = 1;
     rectangle.color = ApplyColorTransforms(layout.colorChange, KColor(rectangle.color), style, 0).argb;
-    rectangle.rectangleColor = ApplyColorTransforms(layout.colorChange, KColor(rectangle.rectangleColor), style, 1).argb;
+    rectangle.rectangleColor =
+        ApplyColorTransforms(layout.colorChange, KColor(rectangle.rectangleColor), style, 1).argb;
     if (count > 0 && rectangle.minimalSizeByCorners != 0) {
         int32_t w = 0;
         int32_t h = 0;
@@ -235,8 +236,9 @@ bool KStateImage::ApplyInversion(KControl* control) const {
         const int32_t limit = style ? style->GetMetric(MetricIndex("AutoColorInvertLimit")) : 0;
         const bool physical = style && style->GetMetric(MetricIndex("AutoColorInvertPhysical")) != 0;
         const int32_t lightness =
-            physical ? static_cast<int32_t>((19595u * colour.Red() + 38469u * colour.Green() + 7471u * colour.Blue()) >> 16)
-                     : std::max({colour.Red(), colour.Green(), colour.Blue()});
+            physical
+                ? static_cast<int32_t>((19595u * colour.Red() + 38469u * colour.Green() + 7471u * colour.Blue()) >> 16)
+                : std::max({colour.Red(), colour.Green(), colour.Blue()});
         control->SetOnInvertedBackground(lightness >= limit);
         return false;
     }

@@ -9,9 +9,8 @@ namespace {
 
 constexpr const char* kStateNames[kStateImageCount] = {"normal",  "focused",   "hl",      "focusedhl",
                                                        "clicked", "clickedhl", "disabled"};
-constexpr const char* kAlphaNames[kStateImageCount] = {"normalalpha",    "Focusedalpha",   "HLalpha",
-                                                       "FocusedHLalpha", "Clickedalpha",   "ClickedHLalpha",
-                                                       "Disabledalpha"};
+constexpr const char* kAlphaNames[kStateImageCount] = {
+    "normalalpha", "Focusedalpha", "HLalpha", "FocusedHLalpha", "Clickedalpha", "ClickedHLalpha", "Disabledalpha"};
 
 int32_t IntegerOr(KXmlNode& node, const char* name, int32_t fallback) {
     const KXmlName key{KString::FromLatin1(name)};
@@ -79,8 +78,7 @@ uint8_t KStateImageSet::ChooseAlpha(uint8_t paintState) const {
     return alphas[highlighted ? kStateHl : kStateNormal];
 }
 
-void KStateImageSet::Paint(KControl* control, KDrawer& drawer, const KRect& rect, uint8_t paintState,
-                           uint8_t mode) {
+void KStateImageSet::Paint(KControl* control, KDrawer& drawer, const KRect& rect, uint8_t paintState, uint8_t mode) {
     images[static_cast<size_t>(ChooseImage(paintState))].Paint(control, drawer, rect, ChooseAlpha(paintState), mode);
 }
 

@@ -21,9 +21,7 @@ KString IndexedKey(const KString& prefix, const char* name, int32_t index) {
     return prefix + KString::FromLatin1(name) + KString::FromInteger(index);
 }
 
-int32_t LargestOfFirstFour(const uint8_t (&strengths)[5]) {
-    return *std::max_element(strengths, strengths + 4);
-}
+int32_t LargestOfFirstFour(const uint8_t (&strengths)[5]) { return *std::max_element(strengths, strengths + 4); }
 
 }  // namespace
 
