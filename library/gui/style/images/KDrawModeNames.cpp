@@ -1,38 +1,11 @@
 #include "gui/style/images/KDrawModeNames.h"
 
-namespace {
-
-const char* const kNames[kDrawModeCount] = {"None",
-                                            "AlphaBlend",
-                                            "Combine",
-                                            "Modulate",
-                                            "Screen",
-                                            "ModulateScreen",
-                                            "ScreenModulate",
-                                            "Color",
-                                            "ColorWithSaturation",
-                                            "ColorMulSaturation",
-                                            "CopyS",
-                                            "CopyV",
-                                            "Copy",
-                                            "Overlay",
-                                            "Invert",
-                                            "Add",
-                                            "Subtract",
-                                            "Average",
-                                            "Min",
-                                            "Max",
-                                            "Lighten",
-                                            "Darken",
-                                            "Difference",
-                                            "IncContrast",
-                                            "DecContrast",
-                                            "LightenByContrast",
-                                            "DarkenByContrast"};
-
-}  // namespace
-
 const KKeywordTable<kDrawModeCount>& DrawModeKeywords() {
-    static const KKeywordTable<kDrawModeCount> table(kNames);
+    // The drawing layer's own names, in value order: one list for both.
+    static const char* names[kDrawModeCount];
+    static const KKeywordTable<kDrawModeCount> table = [] {
+        for (int32_t i = 0; i < kDrawModeCount; ++i) names[i] = DrawModeName(static_cast<KDrawMode>(i));
+        return KKeywordTable<kDrawModeCount>(names);
+    }();
     return table;
 }
