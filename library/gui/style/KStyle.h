@@ -70,6 +70,15 @@ public:
     int32_t ToPixelsY(int32_t units) const override;
     double GetScale() const override { return effectiveScale_; }
 
+    // Whether the control is painted with the inverted colour set; the
+    // caption height of a control type and caption type; the border of a
+    // control type. Painting styles answer them from their elements.
+    virtual bool IsInverted(const KControl* /*control*/, uint8_t /*paintState*/) { return false; }
+    virtual int32_t GetCaptionHeight(int32_t /*controlType*/, int32_t /*captionType*/, bool /*withoutTopBorder*/) {
+        return 0;
+    }
+    virtual KSize GetBorderSize(int32_t /*controlType*/, int32_t /*borderKind*/) { return KSize{0, 0}; }
+
     // The element's "textshadowalpha" in one byte; 0 when missing.
     static uint8_t ReadTextShadowAlpha(KXmlNode& element);
 
