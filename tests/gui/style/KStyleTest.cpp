@@ -2,12 +2,14 @@
 
 #include "StyleTestSupport.h"
 #include "core/errors/KException.h"
+#include "core/text/KColorText.h"
 #include "core/text/KStringArray.h"
 #include "gui/controls/KControl.h"
 #include "gui/style/KColorSchemeManager.h"
 #include "gui/style/KStyleSettingsText.h"
 #include "io/module/KGlobals.h"
 #include "io/streams/KMemoryStream.h"
+#include "support/DataHome.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -249,4 +251,38 @@ TEST(KStyleSettings, ASchemeWithoutUpperCaseTurnsItOn) {
     EXPECT_TRUE(style.GetEnableUpperCase());
     EXPECT_EQ(style.GetChosenMainColor(2).argb, 0x40102030u);
     EXPECT_EQ(style.GetChosenMainColor(4).argb, 0x007F7F7Fu);
+}
+
+TEST(KStyleSettings, DefaultColorsComeFromTheChosenScheme) {
+    DataHome home;
+    KStyle source;
+    KColorSchemeManager schemes;
+    schemes.Target().style = &source;
+    KString name = KString::FromUtf8("Tessaly");
+    schemes.SetStyleName(name);
+    const auto addScheme = [&](uint32_t colour, bool invert) {
+        source.SetChosenMainColor(0, KColor(colour));
+        source.SetInvertColors(invert);
+        ASSERT_TRUE(schemes.CreatePreset(KString::FromUtf8("scheme")));
+    };
+    addScheme(0xFF112233u, false);
+    addScheme(0xFF445566u, false);
+    const auto applied = [&] {
+        KStyle style;
+        Load(style, {});
+        auto node = std::make_unique<KXmlNode>();
+        Set(*node, "SetDefaultColors", "1");
+        Set(*node, "ColorScheme", "2");
+        Set(*node, "MainColor0", "000000FF");
+        Set(*node, "InvertColors", "0");
+        style.ApplyDefaultColorScheme(*node);
+        return node;
+    };
+    auto tooFew = applied();
+    EXPECT_EQ(Text(*tooFew, "MainColor0"), "<none>");
+    EXPECT_EQ(Text(*tooFew, "InvertColors"), "<none>");
+    addScheme(0xFF778899u, true);
+    auto third = applied();
+    EXPECT_EQ(ColorFromHex(KString::FromUtf8(Text(*third, "MainColor0"))), 0xFF778899u);
+    EXPECT_EQ(Text(*third, "InvertColors"), "1");
 }
