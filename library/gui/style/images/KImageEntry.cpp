@@ -4,6 +4,7 @@
 #include "gui/drawing/images/KJpegReader.h"
 #include "gui/drawing/images/KTgaReader.h"
 #include "gui/style/KStyle.h"
+#include "gui/style/images/KStyleAttributes.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/keywords/KeywordLists.h"
@@ -12,16 +13,6 @@
 #include <cmath>
 
 namespace {
-
-int32_t IntegerOr(KXmlNode& node, const char* name, int32_t fallback) {
-    const KXmlName key{KString::FromLatin1(name)};
-    return node.HasAttribute(key) ? node.GetAttribute().GetInteger() : fallback;
-}
-
-double DoubleOr(KXmlNode& node, const char* name, double fallback) {
-    const KXmlName key{KString::FromLatin1(name)};
-    return node.HasAttribute(key) ? node.GetAttribute().GetDouble() : fallback;
-}
 
 // An empty word keeps the inherited layout; a word outside the five gives 0.
 uint8_t ReadLayout(KXmlNode& node, const char* name, uint8_t inherited) {
@@ -43,11 +34,11 @@ int32_t TruncatedInteger(double value) {
 
 void KImageLayout::Read(KXmlNode& node, const KImageLayout& defaults) {
     KImageLayout result = defaults;
-    result.minw = IntegerOr(node, "minw", defaults.minw);
-    result.minh = IntegerOr(node, "minh", defaults.minh);
-    result.hcorner = IntegerOr(node, "hcorner", defaults.hcorner);
-    result.vcorner = IntegerOr(node, "vcorner", defaults.vcorner);
-    result.oversampling = IntegerOr(node, "Oversampling", 1);
+    result.minw = AttributeInteger(node, "minw", defaults.minw);
+    result.minh = AttributeInteger(node, "minh", defaults.minh);
+    result.hcorner = AttributeInteger(node, "hcorner", defaults.hcorner);
+    result.vcorner = AttributeInteger(node, "vcorner", defaults.vcorner);
+    result.oversampling = AttributeInteger(node, "Oversampling", 1);
     result.vfill = ReadLayout(node, "vfill", defaults.vfill);
     result.hfill = ReadLayout(node, "hfill", defaults.hfill);
     result.fill = ReadLayout(node, "fill", defaults.fill);
@@ -156,7 +147,7 @@ void KImageEntry::Read(KXmlNode& node, KStyle& style, const KImageLayout& defaul
     const KString id = node.GetRequiredAttribute(KXmlName("id")).GetString();
     LoadStyleBitmap(style, id, bitmap);
 
-    switch (IntegerOr(node, "knobcompression", 0)) {
+    switch (AttributeInteger(node, "knobcompression", 0)) {
     case 1: DecodeFrameDeltas(bitmap, bitmap.Width()); break;
     case 2: {
         KResource* alpha = style.GetResourceLibrary().GetResource(id + KString("alpha"));
@@ -168,12 +159,12 @@ void KImageEntry::Read(KXmlNode& node, KStyle& style, const KImageLayout& defaul
     default: break;
     }
     if (style.GetInvertColors()) bitmap.InvertValue();
-    const double contrast = DoubleOr(node, "changecontrast", 1.0);
-    const double brightness = DoubleOr(node, "changebrightness", 0.0);
+    const double contrast = AttributeDouble(node, "changecontrast", 1.0);
+    const double brightness = AttributeDouble(node, "changebrightness", 0.0);
     if (std::fabs(contrast - 1.0) >= 1e-10 || std::fabs(brightness) >= 1e-10)
         ApplyContrastBrightness(bitmap, contrast, brightness);
-    const double saturation = DoubleOr(node, "changesaturation", 0.0);
-    double factor = DoubleOr(node, "multiplysaturation", 1.0);
+    const double saturation = AttributeDouble(node, "changesaturation", 0.0);
+    double factor = AttributeDouble(node, "multiplysaturation", 1.0);
     if (!(factor == factor)) factor = 1.0;
     if (std::fabs(saturation) >= 1e-10 || std::fabs(factor - 1.0) >= 1e-10)
         bitmap.AdjustSaturation(TruncatedInteger(saturation), static_cast<float>(std::clamp(factor, -1e6, 1e6)));

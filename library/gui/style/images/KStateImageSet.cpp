@@ -1,6 +1,7 @@
 #include "gui/style/images/KStateImageSet.h"
 
 #include "gui/style/KStyle.h"
+#include "gui/style/images/KStyleAttributes.h"
 #include "io/xml/KXmlNode.h"
 
 #include <utility>
@@ -12,11 +13,6 @@ constexpr const char* kStateNames[kStateImageCount] = {"normal",  "focused",   "
 constexpr const char* kAlphaNames[kStateImageCount] = {
     "normalalpha", "Focusedalpha", "HLalpha", "FocusedHLalpha", "Clickedalpha", "ClickedHLalpha", "Disabledalpha"};
 
-int32_t IntegerOr(KXmlNode& node, const char* name, int32_t fallback) {
-    const KXmlName key{KString::FromLatin1(name)};
-    return node.HasAttribute(key) ? node.GetAttribute().GetInteger() : fallback;
-}
-
 bool Present(const KStateImage& image) { return image.present != 0; }
 
 }  // namespace
@@ -27,7 +23,7 @@ void KStateImageSet::Read(KXmlNode& element, KStyle& style, int32_t mode) {
     templateImage.rectangle.Read(element, style, KStateImage().rectangle);
     KXmlNode* normal = element.GetOrAddSubItem(KString::FromLatin1(kStateNames[kStateNormal]));
     const int32_t n = images[kStateNormal].Read(*normal, style, templateImage, mode);
-    alphas[kStateNormal] = static_cast<uint8_t>(IntegerOr(element, kAlphaNames[kStateNormal], 255));
+    alphas[kStateNormal] = static_cast<uint8_t>(AttributeInteger(element, kAlphaNames[kStateNormal], 255));
     for (int32_t i = 1; i < kStateImageCount; ++i) {
         KStateImage& image = images[static_cast<size_t>(i)];
         if (KXmlNode* child = element.FindSubItem(KString::FromLatin1(kStateNames[i]))) {
@@ -36,14 +32,14 @@ void KStateImageSet::Read(KXmlNode& element, KStyle& style, int32_t mode) {
             image.entries.Clear(false, true);
             image.present = 0;
         }
-        alphas[static_cast<size_t>(i)] = static_cast<uint8_t>(IntegerOr(element, kAlphaNames[i], 255));
+        alphas[static_cast<size_t>(i)] = static_cast<uint8_t>(AttributeInteger(element, kAlphaNames[i], 255));
     }
-    borderX = IntegerOr(element, "borderx", 2);
-    borderY = IntegerOr(element, "bordery", 2);
-    contentOffsetX = IntegerOr(element, "contentoffsetx", 0);
-    contentOffsetY = IntegerOr(element, "contentoffsety", 0);
-    defLayoutBorderX = IntegerOr(element, "deflayoutborderx", 0);
-    defLayoutBorderY = IntegerOr(element, "deflayoutbordery", 0);
+    borderX = AttributeInteger(element, "borderx", 2);
+    borderY = AttributeInteger(element, "bordery", 2);
+    contentOffsetX = AttributeInteger(element, "contentoffsetx", 0);
+    contentOffsetY = AttributeInteger(element, "contentoffsety", 0);
+    defLayoutBorderX = AttributeInteger(element, "deflayoutborderx", 0);
+    defLayoutBorderY = AttributeInteger(element, "deflayoutbordery", 0);
     if (n >= 2) {
         borderX = style.ToPixelsX(borderX) / n;
         borderY = style.ToPixelsY(borderY) / n;
@@ -52,7 +48,7 @@ void KStateImageSet::Read(KXmlNode& element, KStyle& style, int32_t mode) {
     }
     defLayoutBorderX = style.ToPixelsX(defLayoutBorderX);
     defLayoutBorderY = style.ToPixelsY(defLayoutBorderY);
-    invertClicked = static_cast<uint8_t>(IntegerOr(element, "invertclicked", 0));
+    invertClicked = static_cast<uint8_t>(AttributeInteger(element, "invertclicked", 0));
 }
 
 int32_t KStateImageSet::ChooseImage(uint8_t paintState) const {

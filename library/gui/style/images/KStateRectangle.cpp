@@ -3,6 +3,7 @@
 #include "gui/style/KStyle.h"
 #include "gui/style/images/KDrawModeNames.h"
 #include "gui/style/images/KStateImage.h"
+#include "gui/style/images/KStyleAttributes.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/keywords/KeywordLists.h"
 
@@ -18,11 +19,6 @@ int32_t ReadNamed(KXmlNode& node, const KString& name, int32_t fallback, const K
     if (text.IsEmpty()) return unknown;
     const int32_t index = table.IndexOf(text);
     return index < 0 ? unknown : index;
-}
-
-int32_t IntegerOr(KXmlNode& node, const char* name, int32_t fallback) {
-    const KXmlName key{KString::FromLatin1(name)};
-    return node.HasAttribute(key) ? node.GetAttribute().GetInteger() : fallback;
 }
 
 // A colour of this element: empty or missing keeps the inherited one (already
@@ -51,26 +47,26 @@ int32_t ReadInversion(KXmlNode& node, const KString& name, int32_t fallback) {
 
 void KStateRectangle::Read(KXmlNode& node, const KStyle& style, const KStateRectangle& defaults) {
     KStateRectangle r = defaults;
-    r.width = IntegerOr(node, "width", defaults.width);
-    r.height = IntegerOr(node, "height", defaults.height);
+    r.width = AttributeInteger(node, "width", defaults.width);
+    r.height = AttributeInteger(node, "height", defaults.height);
     r.minimalSizeByCorners =
-        static_cast<uint8_t>(IntegerOr(node, "minimalsizebycorners", defaults.minimalSizeByCorners));
-    r.cornerSize = IntegerOr(node, "cornersize", defaults.cornerSize);
-    r.lineWidth = IntegerOr(node, "linewidth", defaults.lineWidth);
+        static_cast<uint8_t>(AttributeInteger(node, "minimalsizebycorners", defaults.minimalSizeByCorners));
+    r.cornerSize = AttributeInteger(node, "cornersize", defaults.cornerSize);
+    r.lineWidth = AttributeInteger(node, "linewidth", defaults.lineWidth);
     KString op;
     node.GetAttributeText(op, KXmlName("op"), KString());
     if (!op.IsEmpty()) {
         const int32_t mode = DrawModeKeywords().IndexOf(op);
         r.op = mode < 0 ? 1 : mode;
     }
-    r.alpha = static_cast<uint8_t>(IntegerOr(node, "alpha", defaults.alpha));
+    r.alpha = static_cast<uint8_t>(AttributeInteger(node, "alpha", defaults.alpha));
     r.color = ReadColour(node, "color", defaults.color, style);
     r.rectangleColor = ReadColour(node, "rectanglecolor", defaults.rectangleColor, style);
-    r.rectangleBorderX = IntegerOr(node, "rectangleborderx", defaults.rectangleBorderX);
-    r.rectangleBorderY = IntegerOr(node, "rectanglebordery", defaults.rectangleBorderY);
-    r.rectangleOfsX = IntegerOr(node, "rectangleofsx", defaults.rectangleOfsX);
-    r.rectangleOfsY = IntegerOr(node, "rectangleofsy", defaults.rectangleOfsY);
-    r.gradient = IntegerOr(node, "gradient", defaults.gradient);
+    r.rectangleBorderX = AttributeInteger(node, "rectangleborderx", defaults.rectangleBorderX);
+    r.rectangleBorderY = AttributeInteger(node, "rectanglebordery", defaults.rectangleBorderY);
+    r.rectangleOfsX = AttributeInteger(node, "rectangleofsx", defaults.rectangleOfsX);
+    r.rectangleOfsY = AttributeInteger(node, "rectangleofsy", defaults.rectangleOfsY);
+    r.gradient = AttributeInteger(node, "gradient", defaults.gradient);
     r.gradientType = ReadGradientType(node, KString("gradienttype"), defaults.gradientType);
     r.cornerType = ReadCornerType(node, KString("cornertype"), defaults.cornerType);
     r.inversion = ReadInversion(node, KString("inversion"), defaults.inversion);
