@@ -76,7 +76,7 @@ KControl::~KControl() {
     DeleteLayouts();
     SetStateBit(2, 5, false);
     if (window->painter_) window->painter_->ForgetControl(this);
-    if (KStylePainter* painter = GetStylePainter()) painter->ReleaseControlData(this);
+    if (KStyleInterface* painter = GetWindowStyle()) painter->ReleaseControl(this);
     items_.clear();
     while (!children_.empty()) delete children_.back();
     if (parent_) std::erase(parent_->children_, this);
@@ -247,7 +247,7 @@ bool KControl::DeleteChildren(int32_t first) {
     if (first <= 0) {
         SetStateBit(2, 5, false);
         if (window->painter_) window->painter_->ForgetControl(this);
-        if (KStylePainter* painter = GetStylePainter()) painter->ReleaseControlData(this);
+        if (KStyleInterface* painter = GetWindowStyle()) painter->ReleaseControl(this);
     }
     // Whether the focus sits in a subtree that goes.
     bool focusLost = false;
@@ -332,6 +332,6 @@ void KControl::DeleteLayouts() {
 }
 
 int32_t KControl::GetStyleMetric(int32_t metric) const {
-    KStylePainter* painter = GetStylePainter();
-    return painter ? painter->GetMetric(metric) : 0;
+    KStyleInterface* painter = GetWindowStyle();
+    return painter ? painter->GetInputMetric(metric) : 0;
 }

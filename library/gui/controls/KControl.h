@@ -47,7 +47,7 @@ class KFont;
 class KLayout;
 class KManualWriter;
 class KStyle;
-class KStylePainter;
+class KStyleInterface;
 class KWindowPainter;
 class KWindowsModule;
 class KXmlNode;
@@ -336,7 +336,7 @@ public:
 
     // ---- style
     KStyle* GetStyle() const;
-    KStylePainter* GetStylePainter() const;
+    KStyleInterface* GetWindowStyle() const;
     void SetStyle(KStyle* style);
     void AdoptStyle(KControl* other);
     virtual void ReleaseStyleData();
@@ -344,6 +344,14 @@ public:
     KFont* GetFont() const;
     uint32_t GetStyleColor(int32_t index) const;
     uint32_t GetColorize() const { return colorize_; }
+    // Look flags the style reads and sets: texts in upper case (bit 0) and
+    // the control standing on an inverted background (bit 6).
+    bool IsUpperCase() const { return (lookFlags_ & 1u) != 0; }
+    void SetUpperCase(bool on) { lookFlags_ = static_cast<uint8_t>(on ? lookFlags_ | 1u : lookFlags_ & ~1u); }
+    bool IsOnInvertedBackground() const { return (lookFlags_ & 0x40u) != 0; }
+    void SetOnInvertedBackground(bool on) {
+        lookFlags_ = static_cast<uint8_t>(on ? lookFlags_ | 0x40u : lookFlags_ & ~0x40u);
+    }
     void SetColorize(uint32_t colour) { colorize_ = colour; }
     int32_t GetInheritedControlType() const;
     virtual uint8_t GetPaintState() const;
@@ -660,6 +668,7 @@ private:
     std::unique_ptr<KTextLabel> captionObject_;
     int32_t captionType_ = 0;
     int32_t controlType_ = kControlTypeControl;
+    uint8_t lookFlags_ = 0;
     int32_t fontIndex_ = 0;
     uint8_t captionFlags_ = 0x1F;
     uint32_t colorize_ = 0x00808080u;

@@ -117,8 +117,8 @@ bool KControl::PointInOwnRect(KPoint windowPoint) const {
 int32_t KControl::DispatchEvent(KInputEvent& event) {
     return KGuarded("KControl::DispatchEvent", 0, [&]() -> int32_t {
         if (event.code >= kInputLeftDown && event.code <= kInputMouseLeave) return DispatchMouse(event);
-        KStylePainter* style = GetStylePainter();
-        if (int32_t hooked = style ? style->OnInput(this, event) : 0) return hooked;
+        KStyleInterface* style = GetWindowStyle();
+        if (int32_t hooked = style ? style->PreviewEvent(this, event) : 0) return hooked;
         int32_t result = 0;
         if (event.code >= kInputKeyDown && event.code <= kInputCharacter) {
             if (int32_t previewed = PreviewEvent(focusPath_, event)) return previewed;
@@ -142,8 +142,8 @@ int32_t KControl::DispatchMouse(KInputEvent& event) {
     const KPoint point{event.x, event.y};
     KControl* p = FindChildAt(point, true);
     if (event.code <= kInputWheel && event.touchPointer == 0) UpdateHover(point, p);
-    if (KStylePainter* style = GetStylePainter())
-        if (int32_t hooked = style->OnInput(this, event)) return hooked;
+    if (KStyleInterface* style = GetWindowStyle())
+        if (int32_t hooked = style->PreviewEvent(this, event)) return hooked;
     if (event.code != kInputLeftUp && InputFilterEvent.HandlerCount() > 0) {
         KInputEvent copy = event;
         KInputFilterArgs args{nullptr, this, &copy};
@@ -454,8 +454,8 @@ int32_t KControl::HandleResizeBorder(KInputEvent& event) {
     }
     if (!StateBit(9, 6) || IsEmbedded()) return 0;
     if (StateBit(9, 7)) {
-        KStylePainter* style = GetStylePainter();
-        if (!style || !style->IsMovePoint(this, point)) return 0;
+        KStyleInterface* style = GetWindowStyle();
+        if (!style || !style->IsInCaptionArea(this, point)) return 0;
     }
     ClearCaptureUpwards();
     StartMoving(point);
@@ -470,7 +470,7 @@ uint8_t KControl::HitTestResizeBorder(KPoint point) {
     const int32_t h = height_;
     const int32_t dx = std::min(point.x, w - point.x);
     const int32_t dy = std::min(point.y, h - point.y);
-    KStylePainter* style = GetStylePainter();
+    KStyleInterface* style = GetWindowStyle();
     const int32_t g = style ? style->ScalePixels(GetResizeBorderWidth()) : GetResizeBorderWidth();
     const int32_t grip = dx <= g && dy <= g ? g : g / 4;
     uint8_t code = 0;

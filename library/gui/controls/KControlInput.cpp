@@ -247,7 +247,7 @@ void KControl::UpdateCursor(KPoint point) {
         if (id == -1) id = 0;
     }
     if (!bitmap)
-        if (KStylePainter* style = GetStylePainter())
+        if (KStyleInterface* style = GetWindowStyle())
             bitmap = style->MapCursor(static_cast<uint32_t>(id), this, GetPaintState());
     system->SetMouseCursor(window, bitmap, static_cast<uint32_t>(id));
 }
@@ -268,7 +268,7 @@ void KControl::UpdateCursorUnderMouse() {
     const bool horizontal = code & 3;
     const uint32_t id = vertical && horizontal ? 10 : vertical ? 11 : 12;
     KCursorImage* bitmap = nullptr;
-    if (KStylePainter* style = GetStylePainter()) bitmap = style->MapCursor(id, this, GetPaintState());
+    if (KStyleInterface* style = GetWindowStyle()) bitmap = style->MapCursor(id, this, GetPaintState());
     if (KWindowSystem* system = WindowSystem()) system->SetMouseCursor(window, bitmap, id);
 }
 

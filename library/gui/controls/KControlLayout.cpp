@@ -22,9 +22,9 @@ KWindowSystem* WindowSystem() {
 
 int32_t Rounded(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
-KStylePainter& PainterOf(const KControl* control) {
-    KStylePainter* painter = control->GetStylePainter();
-    return painter ? *painter : *KStyle::Neutral().GetPainter(nullptr);
+KStyleInterface& PainterOf(const KControl* control) {
+    KStyleInterface* painter = control->GetWindowStyle();
+    return painter ? *painter : *KStyle::Neutral().GetWindowStyle(nullptr);
 }
 
 constexpr const char* kPlacementNames[] = {"center,center", "left,center", "right,center", "yyy",
@@ -49,7 +49,7 @@ int32_t KControl::ComputePlasticSize(int32_t, int32_t) {
 }
 
 void KControl::UpdateMinimalSize() {
-    KStylePainter& painter = PainterOf(this);
+    KStyleInterface& painter = PainterOf(this);
     ComputeLayoutBorder();
     painter.PrepareControl(this);
     for (KControl* child : children_) child->UpdateMinimalSize();
@@ -61,10 +61,10 @@ void KControl::UpdateMinimalSize() {
     KSize& clientMin = measure.clientMinimum;
     if (minClientSize_.width != 0)
         clientMin.width =
-            std::max(clientMin.width, std::max(painter.UnitsToPixelsX(minClientSize_.width) - extent.width, 0));
+            std::max(clientMin.width, std::max(painter.ToPixelsX(minClientSize_.width) - extent.width, 0));
     if (minClientSize_.height != 0)
         clientMin.height =
-            std::max(clientMin.height, std::max(painter.UnitsToPixelsY(minClientSize_.height) - extent.height, 0));
+            std::max(clientMin.height, std::max(painter.ToPixelsY(minClientSize_.height) - extent.height, 0));
 
     bool contributed = false;
     if (StateBit(4, 0) && clientControl_ && clientControl_->IsVisible()) {
@@ -122,7 +122,7 @@ void KControl::UpdateMinimalSize() {
     const KSize decoration = painter.GetMinimalDecorationSize(this);
     minClient.width = std::max(minClient.width, decoration.width);
     minClient.height = std::max(minClient.height, decoration.height);
-    KSize minimal = painter.GetMinimalControlSize(minClient, this);
+    KSize minimal = painter.GetOuterSize(this, minClient, 0);
     if (IsCollapsed()) {
         collapsedSize_ = painter.GetCollapsedSize(this);
         minimal.width = std::max(minimal.width, collapsedSize_.width);
@@ -131,8 +131,8 @@ void KControl::UpdateMinimalSize() {
     minimal.width = std::max(minimal.width, lowerBound.width);
     minimal.height = std::max(minimal.height, lowerBound.height);
     AdjustMinimalSize(minimal);
-    if (maxWidth_ != 0x7FFFFFFF) minimal.width = std::min(minimal.width, painter.UnitsToPixelsX(maxWidth_));
-    if (maxHeight_ != 0x7FFFFFFF) minimal.height = std::min(minimal.height, painter.UnitsToPixelsY(maxHeight_));
+    if (maxWidth_ != 0x7FFFFFFF) minimal.width = std::min(minimal.width, painter.ToPixelsX(maxWidth_));
+    if (maxHeight_ != 0x7FFFFFFF) minimal.height = std::min(minimal.height, painter.ToPixelsY(maxHeight_));
     const bool fixed = StateBit(3, 1);
     if (StateBit(2, 6) && !fixed) minWidth_ = minimal.width;
     if (StateBit(2, 7) && !fixed) minHeight_ = minimal.height;
@@ -159,7 +159,7 @@ uint8_t KControl::GetResizableFlags() {
 }
 
 void KControl::UpdateRectangles() {
-    KStylePainter& painter = PainterOf(this);
+    KStyleInterface& painter = PainterOf(this);
     ComputeLayoutBorder();
     for (auto& item : items_) item->OnOwnerPlaced();
     painter.PrepareControl(this);
@@ -167,7 +167,7 @@ void KControl::UpdateRectangles() {
     if (window->painter_) window->painter_->OnControlPlaced(this);
     SetStateBit(2, 5, true);
     if (IsVisible()) {
-        painter.ComputeRectangles(this, frameRect_, clientRect_);
+        painter.GetInnerRects(this, frameRect_, clientRect_);
         styleClientRect_ = clientRect_;
         if (IsTopLevel() || !parent_) {
             windowPosition_ = KPoint{};
@@ -297,7 +297,7 @@ void KControl::RecalculateLayout() {
             LoadWindowStateFile();
             SetStateBit(11, 4, true);
         }
-        KStylePainter* painter = GetStylePainter();
+        KStyleInterface* painter = GetWindowStyle();
         if (IsCollapsed()) collapsedSize_ = PainterOf(this).GetCollapsedSize(this);
         LinkTabRing();
         if ((StateBit(2, 6) || StateBit(2, 7)) && !StateBit(3, 2)) {
@@ -332,7 +332,7 @@ void KControl::RecalculateLayout() {
             }
         }
         SetStateBit(10, 0, false);
-        if (GetStylePainter() == painter) {
+        if (GetWindowStyle() == painter) {
             UpdateTreeRectangles();
             SetStateBit(0, 6, false);
             Invalidate();

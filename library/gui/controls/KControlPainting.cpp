@@ -158,7 +158,7 @@ void KControl::UpdatePaintTree() {
     if (!IsVisible() || GetWidth() <= 0 || GetHeight() <= 0) return;
     KControl* window = GetWindow() ? GetWindow() : this;
     KWindowPainter* painter = window->GetWindowPainter();
-    if (KStylePainter* style = GetStylePainter()) style->PreparePaint(this);
+    if (KStyleInterface* style = GetWindowStyle()) style->PreparePaint(this);
     SetStateBit(5, 7, StateBit(5, 6));
     if (painter) {
         const KRect& visible = GetVisibleRect();

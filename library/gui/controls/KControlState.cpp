@@ -138,7 +138,7 @@ void KControl::SetCollapsedState(KCollapsedState& r) {
     const KSize before2 = window->GetEffectiveSize();
     const bool nowCollapsed = IsCollapsed();
     if (nowCollapsed && StateBit(1, 6)) {
-        if (KStylePainter* painter = GetStylePainter()) painter->OnWindowCollapse(window);
+        if (KStyleInterface* painter = GetWindowStyle()) painter->OnCollapsedChanged(window);
         window->SetStateBit(11, 1, false);
     }
     if (nowCollapsed && (StateBit(1, 7) || StateBit(2, 0))) {
@@ -224,18 +224,18 @@ KStyle* KControl::GetStyle() const {
     return &KStyle::Neutral();
 }
 
-KStylePainter* KControl::GetStylePainter() const {
+KStyleInterface* KControl::GetWindowStyle() const {
     KControl* window = window_ ? window_ : const_cast<KControl*>(this);
-    return GetStyle()->GetPainter(window);
+    return GetStyle()->GetWindowStyle(window);
 }
 
 void KControl::SetStyle(KStyle* style) {
     if (!style) return;
     KControl* window = window_ ? window_ : this;
-    if (GetStyle()->GetPainter(window) == style->GetPainter(window) && GetStyle() == style) return;
+    if (GetStyle()->GetWindowStyle(window) == style->GetWindowStyle(window) && GetStyle() == style) return;
     ReleaseStyleData();
     style_ = style;
-    style->GetPainter(window);
+    style->GetWindowStyle(window);
     if (StateBit(3, 6)) width_ = height_ = 0;
     SetStateBit(3, 2, false);
     if (!window->IsWindowLaidOut())
@@ -256,7 +256,7 @@ void KControl::ReleaseStyleData() {
     SetStateBit(2, 5, false);
     KControl* window = window_ ? window_ : this;
     if (window->painter_) window->painter_->ForgetControl(this);
-    if (KStylePainter* painter = GetStylePainter()) painter->ReleaseControlData(this);
+    if (KStyleInterface* painter = GetWindowStyle()) painter->ReleaseControl(this);
     for (KControl* child : children_) child->ReleaseStyleData();
 }
 
@@ -271,11 +271,11 @@ void KControl::ResetForStyleChange() {
 }
 
 KFont* KControl::GetFont() const {
-    return GetStylePainter()->GetFont(fontIndex_, const_cast<KControl*>(this), GetPaintState());
+    return GetWindowStyle()->GetFont(fontIndex_, const_cast<KControl*>(this), GetPaintState());
 }
 
 uint32_t KControl::GetStyleColor(int32_t index) const {
-    return GetStylePainter()->GetColor(index, const_cast<KControl*>(this), GetPaintState());
+    return GetWindowStyle()->GetColor(index, this, GetPaintState()).argb;
 }
 
 int32_t KControl::GetInheritedControlType() const {
@@ -340,6 +340,6 @@ bool KControl::GetScreenshot(KBitmap& bitmap) {
 }
 
 bool KControl::Paint(KDrawer& drawer) {
-    GetStylePainter()->PaintControl(this, drawer);
+    GetWindowStyle()->PaintControl(this, drawer);
     return true;
 }

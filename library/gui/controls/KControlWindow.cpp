@@ -46,9 +46,9 @@ void KControl::CreateWindow(KControl* owner, const KString& caption, bool appWin
     if (position.x > 0 || position.y > 0) {
         position_ = position;
         if (size.width >= 2) {
-            KStylePainter* painter = GetStylePainter();
-            width_ = std::max(painter->UnitsToPixelsX(size.width), 1);
-            height_ = std::max(painter->UnitsToPixelsY(size.height), 1);
+            KStyleInterface* painter = GetWindowStyle();
+            width_ = std::max(painter->ToPixelsX(size.width), 1);
+            height_ = std::max(painter->ToPixelsY(size.height), 1);
         }
     }
     caption_ = caption;

@@ -54,8 +54,8 @@ bool TextAttribute(KXmlNode& node, const char* name, KString& out) {
 }
 
 double StyleScale(const KControl* control) {
-    const KStylePainter* painter = control->GetStylePainter();
-    const double scale = painter ? painter->GetScaleFactor() : 1.0;
+    const KStyleInterface* painter = control->GetWindowStyle();
+    const double scale = painter ? painter->GetScale() : 1.0;
     return scale > 0.0 ? scale : 1.0;
 }
 

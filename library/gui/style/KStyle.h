@@ -1,87 +1,138 @@
 #pragma once
-// The look of windows and controls: a KStyle hands each window its
-// KStylePainter, which measures decorations, converts style units to pixels,
-// paints controls and answers the small questions input handling asks (the
-// input hook, cursors, the caption's move area, metrics).
+// KStyle: the part of every style that does not depend on artwork. It owns
+// the resource library the look is read from (its index tree is the style
+// definition document) and keeps every value of a look in plain tables, so
+// the queries of the style interface are look-ups: cursors, fonts, icons,
+// standard bitmaps, colours, metrics, main colours, scale and the per
+// control type tables. Icons and cursor pictures are decoded on first use.
 //
-// What is here is the neutral style every window uses until style files and
-// painters exist: no decoration, no border, no caption, style units equal to
-// pixels times the style's scale, nothing painted. Real styles derive from
-// these classes and override what they draw.
-#include "gui/drawing/KRect.h"
+// The settings (size, colour flags, main colours, colour scheme) travel as
+// attributes of one settings node (KStyleSettings.cpp).
+//
+// Without a library every query that needs one throws "Style resources have
+// not been loaded.".
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/fonts/KFont.h"
+#include "gui/drawing/masks/KAlphaMask.h"
+#include "gui/style/KStyleCursor.h"
+#include "gui/style/KStyleInterface.h"
+#include "io/resources/KResourceLibrary.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
-class KControl;
-class KDrawer;
-class KFont;
-struct KCursorImage;
-struct KInputEvent;
-
-class KStylePainter {
+class KStyle : public KStyleInterface {
 public:
-    explicit KStylePainter(double scale = 1.0) : scale_(scale) {}
-    virtual ~KStylePainter() = default;
+    explicit KStyle(double scale = 1.0);
+    ~KStyle() override;
 
-    // The font of an index for a control in a paint state (null: the drawer's default).
-    virtual KFont* GetFont(int32_t /*fontIndex*/, KControl* /*control*/, uint8_t /*paintState*/) { return nullptr; }
-    // A colour of the style (0xAARRGGBB).
-    virtual uint32_t GetColor(int32_t /*colourIndex*/, KControl* /*control*/, uint8_t /*paintState*/) {
-        return 0xFF000000u;
+    // Replaces the library by one read from the stream; on failure the style
+    // is left without a library and the exception goes on.
+    void LoadResources(KStream& stream) override;
+    // Adopts the library and marks it handed over.
+    void SetResources(std::unique_ptr<KResourceLibrary> library);
+    void SaveResources(KStream& stream) override;
+    KResourceLibrary& GetResourceLibrary();
+    bool HasResourceLibrary() const { return library_ != nullptr; }
+    bool AreResourcesHandedOver() const { return handedOver_ != 0; }
+    // The built-in style ("kstyle" of the framework's resources); when that
+    // fails, an empty settings node is applied instead.
+    void LoadDefaultResources();
+
+    // The override, else the folder of the framework module's file.
+    KString GetStylesFolder() override;
+    // The names (no extension) of the "kstyle" files of the styles folder, sorted.
+    void ListStyles(KStringArray& list) override;
+
+    void ApplySettings(KXmlNode& settings) override;
+    void StoreSettings(KXmlNode& settings) override;
+    bool HasSameSettings(KXmlNode& settings) override;
+    // With "SetDefaultColors" and "ColorScheme": merges that scheme's colours
+    // into the node, or removes the colour keys when it cannot be loaded.
+    void ApplyDefaultColorScheme(KXmlNode& settings);
+
+    // Records the module, loads the built-in resources when there are none,
+    // and fills the tables every query needs: scale, icon size and source,
+    // colours, metrics, fonts and the standard bitmaps.
+    void LoadDefinition(KWindowsModule* module) override;
+
+    KAlphaMask* GetIcon(int32_t index) override;
+    KBitmap* GetBitmap(int32_t index) override;
+    KFont* GetFont(int32_t index, const KControl* control, uint8_t paintState) override;
+    KStyleCursor* GetCursor(int32_t index, KControl* control, uint8_t paintState) override;
+    KColor GetColor(int32_t index, const KControl* control, uint8_t paintState) override;
+    KColor GetInactiveOverlayColor(KControl* window) override;
+    int32_t GetMetric(int32_t index) override;
+    int32_t GetTextShadowAlpha(const KControl* control) override;
+    KSize GetMinimalSize(KControl* control) override;
+    int32_t ToPixelsX(int32_t units) const override;
+    int32_t ToPixelsY(int32_t units) const override;
+    double GetScale() const override { return effectiveScale_; }
+
+    // Whether the control is painted with the inverted colour set; the
+    // caption height of a control type and caption type; the border of a
+    // control type. Painting styles answer them from their elements.
+    virtual bool IsInverted(const KControl* /*control*/, uint8_t /*paintState*/) { return false; }
+    virtual int32_t GetCaptionHeight(int32_t /*controlType*/, int32_t /*captionType*/, bool /*withoutTopBorder*/) {
+        return 0;
     }
-    // Plastic units of a control against pixels (direction 0 horizontal).
-    virtual int32_t PlasticToPixels(KControl* /*control*/, int32_t /*direction*/, int32_t value) { return value; }
-    virtual int32_t PixelsToPlastic(KControl* /*control*/, int32_t /*direction*/, int32_t value) { return value; }
-    // The frame and client rectangles of the control at its size (its own coordinates).
-    virtual void ComputeRectangles(KControl* control, KRect& frame, KRect& client);
-    virtual KSize GetMinimalDecorationSize(KControl* /*control*/) { return KSize{0, 0}; }
-    virtual KSize GetMinimalBorder(KControl* /*control*/) { return KSize{0, 0}; }
-    // The size a collapsed control keeps (the neutral style keeps its width and no height).
-    virtual KSize GetCollapsedSize(KControl* control);
-    virtual void OnWindowCollapse(KControl* /*window*/) {}
-    // Style units to pixels.
-    virtual int32_t UnitsToPixelsX(int32_t units) const;
-    virtual int32_t UnitsToPixelsY(int32_t units) const;
-    // The control's minimal size for a minimal client size.
-    virtual KSize GetMinimalControlSize(KSize client, KControl* /*control*/) { return client; }
-    virtual void PrepareControl(KControl* /*control*/) {}
-    virtual void PreparePaint(KControl* /*control*/) {}
-    virtual void PaintControl(KControl* /*control*/, KDrawer& /*drawer*/) {}
-    virtual void ReleaseControlData(KControl* /*control*/) {}
-    // Non-zero when the style consumed the event.
-    virtual int32_t OnInput(KControl* /*control*/, KInputEvent& /*event*/) { return 0; }
-    // The cursor image of an id (null: the standard cursor of the id).
-    virtual KCursorImage* MapCursor(uint32_t /*cursorId*/, KControl* /*control*/, uint8_t /*paintState*/) {
-        return nullptr;
-    }
-    // Whether the point of the window (its coordinates) moves the window: the
-    // caption the style draws. The neutral style draws none.
-    virtual bool IsMovePoint(KControl* /*window*/, KPoint /*point*/) { return false; }
-    // Pixels scaled by the style (the resize border, for example).
-    virtual int32_t ScalePixels(int32_t pixels) const;
-    // A metric in pixels (16: the double-tap distance, 150: the two-finger-tap distance).
-    virtual int32_t GetMetric(int32_t metric) const;
-    // The scale factor of the style (1.0 = 100 %).
-    double GetScaleFactor() const { return scale_; }
-    void SetScaleFactor(double scale) { scale_ = scale; }
+    virtual KSize GetBorderSize(int32_t /*controlType*/, int32_t /*borderKind*/) { return KSize{0, 0}; }
+
+    // The element's "textshadowalpha" in one byte; 0 when missing.
+    static uint8_t ReadTextShadowAlpha(KXmlNode& element);
+
+    // ---- the look's data (filled by the definition readers)
+    bool GetInvertColors() const { return invertColors_ != 0; }
+    void SetInvertColors(bool on) { invertColors_ = on ? 1 : 0; }
+    bool GetEnableUpperCase() const { return enableUpperCase_ != 0; }
+    void SetEnableUpperCase(bool on) { enableUpperCase_ = on ? 1 : 0; }
+    double GetResize() const { return resize_; }
+    void SetResize(double resize) { resize_ = resize; }
+    int32_t GetColorScheme() const { return colorScheme_; }
+    void SetColorScheme(int32_t index) { colorScheme_ = index; }
+    // The main colours as used (after inversion) and as chosen.
+    KColor GetMainColor(int32_t index) const { return mainColors_[static_cast<size_t>(index)]; }
+    void SetMainColor(int32_t index, KColor colour) { mainColors_[static_cast<size_t>(index)] = colour; }
+    KColor GetChosenMainColor(int32_t index) const { return chosenMainColors_[static_cast<size_t>(index)]; }
+    void SetChosenMainColor(int32_t index, KColor colour) { chosenMainColors_[static_cast<size_t>(index)] = colour; }
+    void SetColorEntry(int32_t index, KColor colour) { colours_[static_cast<size_t>(index)] = colour; }
+    void SetMetric(int32_t index, int32_t value) { metrics_[static_cast<size_t>(index)] = value; }
+    void SetEffectiveScale(double scale) { effectiveScale_ = scale; }
+    KSize GetIconSize() const { return iconSize_; }
+    // Empties the icons and sets the size they are scaled to (13 x 13 and 26
+    // x 26 stored pictures: the large ones from 18 pixels on).
+    void SetIconSize(KSize size);
+    void SetMinimalSizeOf(int32_t controlType, KSize size);
+    void SetTextShadowAlpha(int32_t controlType, uint8_t alpha);
+    // How many icons were decoded since construction (a cache measure).
+    int32_t GetIconDecodeCount() const { return iconDecodes_; }
 
 private:
-    double scale_;
-};
+    std::array<KStyleCursor, kStyleCursorCount> cursors_;
+    std::array<KFont, kStyleFontCount> fonts_;
+    std::array<KAlphaMask, kStyleIconCount> icons_;
+    std::array<KBitmap, kStyleBitmapCount> bitmaps_;
+    std::array<KColor, 2 * kStyleColorCount> colours_;
+    std::array<int32_t, kStyleMetricCount> metrics_{};
+    bool largeIcons_ = false;
+    KSize iconSize_{13, 13};
+    std::array<float, 4> stateAlphas_{1.0f, 1.0f, 1.0f, 1.0f};
+    std::unique_ptr<KResourceLibrary> library_;
+    uint8_t invertColors_ = 0;
+    uint8_t enableUpperCase_ = 0;
+    std::array<KColor, kStyleColorCount> mainColors_{};
+    std::array<KColor, kStyleColorCount> chosenMainColors_{};
+    double resize_ = 1.0;
+    double displayScale_;
+    double effectiveScale_;
+    int32_t colorScheme_ = -1;
+    uint8_t handedOver_ = 0;
+    std::array<KSize, kControlTypeCount> minimalSizes_{};
+    std::array<uint8_t, kControlTypeCount> textShadowAlphas_{};
+    int32_t iconDecodes_ = 0;
 
-class KStyle {
 public:
-    explicit KStyle(double scale = 1.0) : painter_(scale) {}
-    virtual ~KStyle() = default;
-    KStyle(const KStyle&) = delete;
-    KStyle& operator=(const KStyle&) = delete;
-
-    // The painter of a window (the neutral style has one for all windows).
-    virtual KStylePainter* GetPainter(KControl* /*window*/) { return &painter_; }
-
-    // The style of windows whose module has none.
+    // The style of windows whose module has none: no library, neutral answers.
     static KStyle& Neutral();
-
-private:
-    KStylePainter painter_;
 };

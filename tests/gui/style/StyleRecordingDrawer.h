@@ -1,0 +1,120 @@
+#pragma once
+// A drawer that paints nothing and records, for every blit, which bitmap it
+// drew (so a test can tell the chosen entry and cache copy), the source
+// rectangle, the blit kind, the alpha and the mode, and for every fill its
+// colour and mode. Style painting goes through the drawer's helpers
+// (nine-patch, fitted, frame), which end in these calls.
+#include "gui/drawing/KDrawer.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
+
+#include <string>
+#include <vector>
+
+struct StyleBlit {
+    std::string kind;
+    const KBitmap* bitmap = nullptr;
+    KRect source;
+    uint8_t alpha = 0;
+    KDrawMode mode = KDrawMode::None;
+};
+
+struct StyleFill {
+    std::string kind;
+    KRect rect;
+    uint32_t colour = 0;
+    KDrawMode mode = KDrawMode::None;
+};
+
+class StyleRecordingDrawer final : public KDrawer {
+public:
+    std::vector<StyleBlit> blits;
+    std::vector<StyleFill> fills;
+
+    int32_t GetWidth() const override { return 400; }
+    int32_t GetHeight() const override { return 400; }
+    KAlphaMask* GetStyleIcon(int32_t) override { return nullptr; }
+    KBitmap* GetStyleBitmap(int32_t) override { return nullptr; }
+    KFont* GetStyleFont(int32_t) override { return nullptr; }
+    KColor GetStyleColor(int32_t) override { return KColor(0xFFFFFFFFu); }
+    KColor AdjustColorForBackground(KColor colour) override { return colour; }
+    int32_t GetStyleMetric(int32_t) override { return 0; }
+    int32_t StyleUnitsToPixelsX(int32_t units) override { return units; }
+    int32_t StyleUnitsToPixelsY(int32_t units) override { return units; }
+    uint8_t GetPaintState() const override { return 0; }
+    void SetPaintState(uint8_t) override {}
+    KRect GetClipRect() const override { return clip_; }
+    void SetClipRect(const KRect& rect) override { clip_ = rect; }
+
+    void PatBlt(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("pattern", b, s, a, m);
+    }
+    void BitBlt(KRect& dest, KBitmap* b, KPoint from, uint8_t a, KDrawMode m) override {
+        Blit("copy", b, KRect{from.x, from.y, from.x + dest.right - dest.left, from.y + dest.bottom - dest.top}, a, m);
+    }
+    void AlphaMask(KRect&, KAlphaMask*, KPoint, const KColor&, KDrawMode) override {}
+    void StretchBlt(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("stretch", b, s, a, m);
+    }
+    using KDrawer::AlphaMask;
+    using KDrawer::BitBlt;
+    using KDrawer::StretchBlt;
+    void StretchBltH(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("stretchH", b, s, a, m);
+    }
+    void StretchBltV(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("stretchV", b, s, a, m);
+    }
+    void RotatedBlt(const KRect&, KBitmap* b, const KRect& s, float angle, uint8_t a, KDrawMode m) override {
+        Blit("rotated", b, s, a, m);
+        lastAngle = angle;
+    }
+    void StretchBltArc(const KRect&, KBitmap* b, const KRect& s, double from, double to, uint8_t a,
+                       KDrawMode m) override {
+        Blit("arc", b, s, a, m);
+        arcFrom = from;
+        arcTo = to;
+    }
+    void AlignedTextOut(KFont*, const KRect&, const KString&, uint8_t, const KColor&, KDrawMode) override {}
+    void LineTo(const KPoint&, const KPen&) override {}
+    void Line(const KPoint&, const KPoint&, const KPen&) override {}
+    void LineToF(const KPointF&, const KPen&) override {}
+    void Line(const KPointF&, const KPointF&, const KPen&) override {}
+    void EndLineStrip() override {}
+    void Rectangle(const KRect& r, const KColor& c, KDrawMode m) override { Fill("outline", r, c, m); }
+    using KDrawer::FillRectangle;
+    void FillRectangle(const KRect& r, const KColor& c, KDrawMode m) override { Fill("fill", r, c, m); }
+    void FillRectangleGradient(const KRect& r, const KColor& a, const KColor&, int32_t, KDrawMode m) override {
+        Fill("gradient", r, a, m);
+    }
+    void RoundRectangle(const KRect& r, int32_t, const KColor& c, KDrawMode m) override { Fill("outline", r, c, m); }
+    void FillRoundRectangle(KRect& r, int32_t, const KColor& c, KDrawMode m) override { Fill("fill", r, c, m); }
+    void Circle(KPoint, int32_t, const KColor&, KDrawMode) override {}
+    void FillCircle(KPoint, int32_t, const KColor&, KDrawMode) override {}
+    void FillTriangle(KPoint, KPoint, KPoint, const KColor&, KDrawMode) override {}
+    void PolyLine(const KArray<KPoint>&, const KPen&, const KPoint&) override {}
+    void PolyLineF(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
+    void FillPolygon(const KArray<KPoint>&, const KColor& c, KDrawMode m, const KPoint&) override {
+        Fill("polygon", KRect{}, c, m);
+    }
+    void FillPolygon(const KArray<KPointF>&, const KColor& c, KDrawMode m, const KPoint&) override {
+        Fill("polygon", KRect{}, c, m);
+    }
+    void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
+    void PaintHorizontalGraph(KArray<KPointF>&, int32_t, KColorPair&, KDrawMode, const KPoint&) override {}
+    void PaintHorizontalIntervalGraph(KArray<KPointF>&, const KArray<KPointF>&, const KColor&, KDrawMode,
+                                      const KPoint&) override {}
+    void SetPixel(const KPoint&, const KColor&) override {}
+
+    float lastAngle = 0.0f;
+    double arcFrom = 0.0;
+    double arcTo = 0.0;
+
+private:
+    void Blit(const char* kind, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) {
+        blits.push_back(StyleBlit{kind, b, s, a, m});
+    }
+    void Fill(const char* kind, const KRect& r, const KColor& c, KDrawMode m) {
+        fills.push_back(StyleFill{kind, r, c.argb, m});
+    }
+    KRect clip_{0, 0, 399, 399};
+};
