@@ -30,7 +30,8 @@ struct PageImages {
         knob.Resize(KSize{40, 40});
         tile.Resize(KSize{16, 16});
         for (int32_t y = 0; y < 40; ++y)
-            for (int32_t x = 0; x < 40; ++x) knob.PixelAt(x, y) = KColor(0xFF000000u | uint32_t(x * 6) << 8 | uint32_t(y * 6));
+            for (int32_t x = 0; x < 40; ++x)
+                knob.PixelAt(x, y) = KColor(0xFF000000u | uint32_t(x * 6) << 8 | uint32_t(y * 6));
         for (int32_t y = 0; y < 16; ++y)
             for (int32_t x = 0; x < 16; ++x) tile.PixelAt(x, y) = KColor((x + y) % 2 ? 0xFF303030u : 0xFF383838u);
         glyph.Create(KSize{7, 11});
@@ -59,8 +60,8 @@ void PaintPage(KDrawer& d, PageImages& images) {
         const KPoint centre{x + 45, y + 45};
         d.FillCircle(centre, 18, KColor(0xFF506070), KDrawMode::AlphaBlend);
         d.Circle(centre, 20, KColor(0xFFA0B0C0), KDrawMode::AlphaBlend);
-        d.StretchBltArc(KRect{x + 23, y + 23, x + 67, y + 67}, &images.knob, images.knob.Bounds(), 0.5,
-                        0.5 + 0.2 * i, 255, KDrawMode::AlphaBlend);
+        d.StretchBltArc(KRect{x + 23, y + 23, x + 67, y + 67}, &images.knob, images.knob.Bounds(), 0.5, 0.5 + 0.2 * i,
+                        255, KDrawMode::AlphaBlend);
         d.Line(KPoint{centre.x, centre.y}, KPoint{centre.x + 12, centre.y - 12},
                KPen{KColor(0xFFFFFFFF), 2, KDrawMode::AlphaBlend});
         for (int32_t g = 0; g < 2; ++g) {

@@ -7,9 +7,7 @@
 
 KValueSignalGeneratorShape::KValueSignalGeneratorShape(double initial) : KValueDouble(initial, 0.0, 15.0) { Fix(); }
 
-KValueSignalGeneratorShape::KValueSignalGeneratorShape(double* variable) : KValueDouble(variable, 0.0, 15.0) {
-    Fix();
-}
+KValueSignalGeneratorShape::KValueSignalGeneratorShape(double* variable) : KValueDouble(variable, 0.0, 15.0) { Fix(); }
 
 void KValueSignalGeneratorShape::Fix() {
     SetName(KString("value"));

@@ -9,7 +9,7 @@
 
 // void entry points: return type, name (without the gl prefix), parameters,
 // arguments.
-#define VEXHOLT_GL_VOID_FUNCTIONS(X)                                                                                \
+#define VEXHOLT_GL_VOID_FUNCTIONS(X)                                                                               \
     X(Begin, (GLenum mode), (mode))                                                                                \
     X(End, (), ())                                                                                                 \
     X(Vertex2i, (GLint x, GLint y), (x, y))                                                                        \

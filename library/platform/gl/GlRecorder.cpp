@@ -20,10 +20,10 @@ size_t BytesPerPixel(GLenum format) {
 GlRecorder* GlRecorder::Active() { return active; }
 
 GlRecorder::GlRecorder(bool forward) : forward_(forward) {
-#define VEXHOLT_GL_RECORD(name, params, args)                \
-    table_.name = [] params {                                \
-        active->Record(#name VEXHOLT_GL_COMMA_ARGS args);    \
-        if (active->Forwarding()) RealGl().name args;        \
+#define VEXHOLT_GL_RECORD(name, params, args)             \
+    table_.name = [] params {                             \
+        active->Record(#name VEXHOLT_GL_COMMA_ARGS args); \
+        if (active->Forwarding()) RealGl().name args;     \
     };
 #define VEXHOLT_GL_COMMA_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
     VEXHOLT_GL_VOID_FUNCTIONS(VEXHOLT_GL_RECORD)

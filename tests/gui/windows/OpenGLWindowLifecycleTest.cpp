@@ -4,7 +4,7 @@
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindowPaintData.h"
 #include "platform/gl/GlRecorder.h"
-#include "platform/gui/MessageSink.h"
+#include "platform/module/WarningBox.h"
 #include "platform/window/HeadlessWindowBackend.h"
 #include "support/DataHome.h"
 #include "support/PaintWindowRig.h"
@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(OpenGLWindowLifecycleTest, NoContextSwitchesTheProcessToTheSoftwareDrawer) {
-    platform::ClearRecordedMessages();
+    platform::ClearRecordedWarningBoxes();
     platform::SetUnavailableGlBackend("No OpenGL driver is installed.");
     PaintWindowRig rig(backend_, 1, 24, 16);
     ASSERT_TRUE(rig.created);
@@ -34,11 +34,11 @@ TEST_F(OpenGLWindowLifecycleTest, NoContextSwitchesTheProcessToTheSoftwareDrawer
     EXPECT_FALSE(data.gl.HasContext());
     EXPECT_EQ(KWindowPaintData::WindowDrawerOf(rig.window), &data.software);
     EXPECT_EQ(GpuSettings().enable, 0);
-    const std::vector<platform::MessageRecord> messages = platform::RecordedMessages();
-    ASSERT_EQ(messages.size(), 1u);
+    const std::vector<std::string> warnings = platform::RecordedWarningBoxes();
+    ASSERT_EQ(warnings.size(), 1u);
     const std::string ending = "Error opening OpenGL library. No OpenGL driver is installed.";
-    ASSERT_GE(messages[0].text.size(), ending.size());
-    EXPECT_EQ(messages[0].text.substr(messages[0].text.size() - ending.size()), ending);
+    ASSERT_GE(warnings[0].size(), ending.size());
+    EXPECT_EQ(warnings[0].substr(warnings[0].size() - ending.size()), ending);
     // The window still paints, through its back buffer.
     rig.window->Invalidate();
     rig.TickAndPaint();

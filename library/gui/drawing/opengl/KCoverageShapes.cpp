@@ -69,7 +69,8 @@ void FillMaskCircle(KAlphaMask& mask, KPoint centre, int32_t radius, uint8_t val
     };
     for (int32_t d = first; d <= last; ++d) {
         const double ad = std::abs(d);
-        const auto n = static_cast<int32_t>(std::floor(std::sqrt(std::max(0.0, r * r - (ad - 0.5) * (ad - 0.5))) + 0.5));
+        const auto n =
+            static_cast<int32_t>(std::floor(std::sqrt(std::max(0.0, r * r - (ad - 0.5) * (ad - 0.5))) + 0.5));
         const int32_t y = centre.y + d;
         if (d == first || d == last) {
             for (int32_t k = -n; k <= n; ++k) out.Put(centre.x + k, y, coverage(k, d));

@@ -131,8 +131,8 @@ public:
                      KDrawMode mode) override;
     void RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle, uint8_t alpha,
                     KDrawMode mode) override;
-    void StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom,
-                       double angleTo, uint8_t alpha, KDrawMode mode) override;
+    void StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom, double angleTo,
+                       uint8_t alpha, KDrawMode mode) override;
     void AlignedTextOut(KFont* font, const KRect& rect, const KString& text, uint8_t flags, const KColor& colour,
                         KDrawMode mode) override;
     void LineTo(const KPoint& point, const KPen& pen) override;
@@ -154,8 +154,7 @@ public:
     void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) override;
     void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
     // Three points draw a triangle; fewer draw nothing.
-    void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode,
-                     const KPoint& origin) override;
+    void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode, const KPoint& origin) override;
     void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
                      const KPoint& origin) override;
     void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
@@ -187,10 +186,8 @@ private:
     void ApplyPendingClip();
     // The common frame of a shape: clip, colour, blend factors.
     void Frame(const KColor& colour, KDrawMode mode);
-    void PaintGLTexture(const KRect& dest, const KRect& source, KOpenGLTexture* texture, bool repeat,
-                        KDrawMode mode);
-    void PaintGLTexture(const KRectF& dest, const KRect& source, KOpenGLTexture* texture, bool repeat,
-                        KDrawMode mode);
+    void PaintGLTexture(const KRect& dest, const KRect& source, KOpenGLTexture* texture, bool repeat, KDrawMode mode);
+    void PaintGLTexture(const KRectF& dest, const KRect& source, KOpenGLTexture* texture, bool repeat, KDrawMode mode);
     // Binds the texture with the filter and, at every bind, the wrap mode of
     // the draw (a texture may serve tiled and plain draws).
     static void BindTexture(const KOpenGLTexture* texture, bool nearest, bool repeat);
@@ -233,7 +230,7 @@ private:
     std::vector<KPointF> segmentNormals_;
     std::vector<double> spanTop_;  // the graph line's vertical spans
     std::vector<double> spanBottom_;
-    std::vector<float> vertices_;  // x, y pairs
+    std::vector<float> vertices_;    // x, y pairs
     std::vector<uint32_t> colours_;  // bytes R, G, B, A
     std::array<KAlphaMask, 64> cornerMasks_;
     std::array<KAlphaMask, 64> circleMasks_;

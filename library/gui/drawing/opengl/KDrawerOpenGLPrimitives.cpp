@@ -47,8 +47,8 @@ void KDrawerOpenGL::PaintGLTexture(const KRect& dest, const KRect& source, KOpen
                                    KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::PaintGLTexture", [&] {
         if (!texture) return;
-        const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) &&
-                             dest.Width() > source.Width() && dest.Height() > source.Height();
+        const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) && dest.Width() > source.Width() &&
+                             dest.Height() > source.Height();
         const KRectF f{dest.left - 0.5, dest.top - 0.5, dest.right + 0.5, dest.bottom + 0.5};
         ApplyPendingClip();
         SetBlendMode(mode);
@@ -190,8 +190,8 @@ void KDrawerOpenGL::StretchBltV(const KRect& dest, KBitmap* source, const KRect&
     });
 }
 
-void KDrawerOpenGL::RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle,
-                               uint8_t alpha, KDrawMode mode) {
+void KDrawerOpenGL::RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle, uint8_t alpha,
+                               KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::RotatedBlt", [&] {
         if (!inFrame_) return;
         White(alpha);
@@ -200,8 +200,8 @@ void KDrawerOpenGL::RotatedBlt(const KRect& dest, KBitmap* source, const KRect& 
         if (!texture) return;
         ApplyPendingClip();
         SetBlendMode(mode);
-        const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) &&
-                             dest.Width() > rect.Width() && dest.Height() > rect.Height();
+        const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) && dest.Width() > rect.Width() &&
+                             dest.Height() > rect.Height();
         BindTexture(texture, nearest, false);
         const double s = std::sin(static_cast<double>(angle)), c = std::cos(static_cast<double>(angle));
         const double cx = (dest.left + dest.right) / 2.0, cy = (dest.top + dest.bottom) / 2.0;
@@ -282,8 +282,8 @@ void KDrawerOpenGL::StretchBltArc(const KRect& dest, KBitmap* source, const KRec
         static constexpr double kY[8] = {1, 0.5, 0, 0, 0, 0.5, 1, 1};
         static constexpr double kDx[8] = {-0.5, -0.5, -0.5, 0, 0.5, 0.5, 0.5, 0};
         static constexpr double kDy[8] = {0.5, 0, -0.5, -0.5, -0.5, 0, 0.5, 0.5};
-        const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) &&
-                             dest.Width() > rect.Width() && dest.Height() > rect.Height();
+        const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) && dest.Width() > rect.Width() &&
+                             dest.Height() > rect.Height();
         BindTexture(texture, nearest, false);
         const Rim from = rim(lo), to = rim(hi);
         gl.Begin(GL_TRIANGLE_FAN);
@@ -413,8 +413,8 @@ void KDrawerOpenGL::FillRectangle(const KRect& rect, const KColor& colour, KDraw
     });
 }
 
-void KDrawerOpenGL::FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to,
-                                          int32_t direction, KDrawMode mode) {
+void KDrawerOpenGL::FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to, int32_t direction,
+                                          KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::FillRectangleGradient", [&] {
         if (!inFrame_ || rect.IsEmpty()) return;
         ApplyPendingClip();

@@ -422,8 +422,8 @@ void KDrawerOpenGL::PaintHorizontalPolyLine(const KArray<KPointF>& points, const
     });
 }
 
-void KDrawerOpenGL::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours,
-                                         KDrawMode mode, const KPoint& origin) {
+void KDrawerOpenGL::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+                                         const KPoint& origin) {
     KGuardedVoid("KDrawerOpenGL::PaintHorizontalGraph", [&] {
         const int32_t n = points.Count();
         if (!inFrame_ || n < 3) return;

@@ -145,8 +145,8 @@ void KOpenGLTexture::Upload(KOpenGLTexture* texture, const KBitmap& bitmap, bool
     const platform::GlFunctions& gl = Gl();
     texture->flags_ |= kUploaded;
     gl.BindTexture(GL_TEXTURE_2D, texture->name_);
-    texture->flags_ = static_cast<uint8_t>((texture->flags_ & ~kEnlargeNearest) |
-                                           (bitmap.Flags() & KImageBase::kEnlargeNearest));
+    texture->flags_ =
+        static_cast<uint8_t>((texture->flags_ & ~kEnlargeNearest) | (bitmap.Flags() & KImageBase::kEnlargeNearest));
     const int32_t width = bitmap.Width();
     const int32_t height = bitmap.Height();
     texture->imageSize_ = texture->textureSize_ = KSize{width, height};
@@ -212,10 +212,9 @@ KOpenGLTexture* KOpenGLTexture::Get(KBitmap* bitmap, KRect& source, bool repeat)
         const KRect wanted = source.Intersected(bitmap->Bounds());
         if (wanted.IsEmpty()) return nullptr;
         auto& subs = main->subTextures_;
-        auto at = std::lower_bound(subs.begin(), subs.end(), wanted,
-                                   [](const std::unique_ptr<KOpenGLTexture>& t, const KRect& key) {
-                                       return KeyLess(t->key_, key);
-                                   });
+        auto at = std::lower_bound(
+            subs.begin(), subs.end(), wanted,
+            [](const std::unique_ptr<KOpenGLTexture>& t, const KRect& key) { return KeyLess(t->key_, key); });
         KOpenGLTexture* sub = at != subs.end() && (*at)->key_ == wanted ? at->get() : nullptr;
         if (!sub) {
             auto made = std::make_unique<KOpenGLTexture>();
@@ -247,8 +246,8 @@ void KOpenGLTexture::UploadAlphaMask(KOpenGLTexture* texture, const KAlphaMask& 
     const platform::GlFunctions& gl = Gl();
     texture->flags_ |= kUploaded;
     gl.BindTexture(GL_TEXTURE_2D, texture->name_);
-    texture->flags_ = static_cast<uint8_t>((texture->flags_ & ~kEnlargeNearest) |
-                                           (mask.Flags() & KImageBase::kEnlargeNearest));
+    texture->flags_ =
+        static_cast<uint8_t>((texture->flags_ & ~kEnlargeNearest) | (mask.Flags() & KImageBase::kEnlargeNearest));
     const int32_t width = mask.Width();
     const int32_t height = mask.Height();
     texture->imageSize_ = KSize{width, height};

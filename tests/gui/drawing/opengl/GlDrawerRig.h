@@ -28,8 +28,8 @@ inline platform::GlTarget OffscreenTarget(PresentedPicture& into, int32_t width,
 }
 
 // In a test body or SetUp: GTEST_SKIP unless the drawer got a context.
-#define VEXHOLT_GL_CONTEXT_OR_SKIP(drawer, target)                                                        \
-    do {                                                                                                  \
-        if (!(drawer).CreateContext(target))                                                              \
-            GTEST_SKIP() << "no offscreen OpenGL context: " << (drawer).GetErrorText().ToUtf8();          \
+#define VEXHOLT_GL_CONTEXT_OR_SKIP(drawer, target)                                               \
+    do {                                                                                         \
+        if (!(drawer).CreateContext(target))                                                     \
+            GTEST_SKIP() << "no offscreen OpenGL context: " << (drawer).GetErrorText().ToUtf8(); \
     } while (0)

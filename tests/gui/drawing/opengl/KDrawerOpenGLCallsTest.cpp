@@ -218,7 +218,8 @@ TEST_F(KDrawerOpenGLCallsTest, FramebufferTexturesWithoutExactSizesArePowersOfTw
 void PaintThreeByTwo(KDrawerOpenGL& drawer) {
     for (int32_t y = 0; y < 2; ++y)
         for (int32_t x = 0; x < 3; ++x)
-            drawer.FillRectangle(KRect{x, y, x, y}, KColor(0x10000000u | uint32_t(40 * x + 1) << 16 | uint32_t(100 * y + 7)),
+            drawer.FillRectangle(KRect{x, y, x, y},
+                                 KColor(0x10000000u | uint32_t(40 * x + 1) << 16 | uint32_t(100 * y + 7)),
                                  KDrawMode::Copy);
 }
 
