@@ -94,13 +94,16 @@ void BM_GlDrawerPage(benchmark::State& state) {
     {
         // One frame recorded: the calls a page costs once its textures exist.
         platform::GlRecorder recorder(true);
-        recorder.keepCalls = false;
         for (int32_t frame = 0; frame < 2; ++frame) {
+            recorder.Clear();
             const int64_t before = recorder.TotalCalls();
             page.drawer.BeginPaint(kWidth, kHeight, 1.0, 1.0);
             PaintPage(page.drawer, images);
             page.drawer.EndPaint();
             state.counters["GL/frame"] = static_cast<double>(recorder.TotalCalls() - before);
+            state.counters["draws/frame"] =
+                static_cast<double>(recorder.CountOf("Begin") + recorder.CountOf("DrawArrays"));
+            state.counters["uploads/frame"] = static_cast<double>(recorder.uploads.size());
         }
     }
     for (auto _ : state) {
@@ -110,6 +113,26 @@ void BM_GlDrawerPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GlDrawerPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The cost of a draw call on llvmpipe without textures or curves: 600 small
+// opaque fills, each a quad of its own.
+void BM_GlDrawerFills(benchmark::State& state) {
+    GlPage page;
+    if (!page.ok) {
+        state.SkipWithError("no offscreen OpenGL context");
+        return;
+    }
+    for (auto _ : state) {
+        page.drawer.BeginPaint(kWidth, kHeight, 1.0, 1.0);
+        for (int32_t i = 0; i < 600; ++i) {
+            const int32_t x = (i % 40) * 20, y = (i / 40) * 30;
+            page.drawer.FillRectangle(KRect{x, y, x + 15, y + 25}, KColor(0xFF000000u | uint32_t(i) * 0x10203u),
+                                      KDrawMode::AlphaBlend);
+        }
+        page.drawer.EndPaint();
+    }
+}
+BENCHMARK(BM_GlDrawerFills)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SoftwareDrawerPage(benchmark::State& state) {
     PageImages images;

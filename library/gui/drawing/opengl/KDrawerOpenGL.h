@@ -188,9 +188,6 @@ private:
     void Frame(const KColor& colour, KDrawMode mode);
     void PaintGLTexture(const KRect& dest, const KRect& source, KOpenGLTexture* texture, bool repeat, KDrawMode mode);
     void PaintGLTexture(const KRectF& dest, const KRect& source, KOpenGLTexture* texture, bool repeat, KDrawMode mode);
-    // Binds the texture with the filter and, at every bind, the wrap mode of
-    // the draw (a texture may serve tiled and plain draws).
-    static void BindTexture(const KOpenGLTexture* texture, bool nearest, bool repeat);
     // Draws count points of the vertex array (with the colour array).
     void DrawVertices(GLenum primitive, int32_t first, int32_t count, bool withColours);
     // The scratch arrays hold at least that many points; they only grow.

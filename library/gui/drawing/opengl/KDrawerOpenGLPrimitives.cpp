@@ -32,17 +32,6 @@ void KDrawerOpenGL::Frame(const KColor& colour, KDrawMode mode) {
     SetBlendMode(mode);
 }
 
-void KDrawerOpenGL::BindTexture(const KOpenGLTexture* texture, bool nearest, bool repeat) {
-    const platform::GlFunctions& gl = Gl();
-    gl.BindTexture(GL_TEXTURE_2D, texture->Name());
-    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-}
-
 void KDrawerOpenGL::PaintGLTexture(const KRect& dest, const KRect& source, KOpenGLTexture* texture, bool repeat,
                                    KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::PaintGLTexture", [&] {
@@ -52,7 +41,7 @@ void KDrawerOpenGL::PaintGLTexture(const KRect& dest, const KRect& source, KOpen
         const KRectF f{dest.left - 0.5, dest.top - 0.5, dest.right + 0.5, dest.bottom + 0.5};
         ApplyPendingClip();
         SetBlendMode(mode);
-        BindTexture(texture, nearest, repeat);
+        texture->Bind(nearest, repeat);
         const platform::GlFunctions& gl = Gl();
         const double ku = texture->ScaleX() / texture->ImageSize().width;
         const double kv = texture->ScaleY() / texture->ImageSize().height;
@@ -80,7 +69,7 @@ void KDrawerOpenGL::PaintGLTexture(const KRectF& dest, const KRect& source, KOpe
                              dest.right - dest.left > source.Width() && dest.bottom - dest.top > source.Height();
         ApplyPendingClip();
         SetBlendMode(mode);
-        BindTexture(texture, nearest, repeat);
+        texture->Bind(nearest, repeat);
         const platform::GlFunctions& gl = Gl();
         const double ku = texture->ScaleX() / texture->ImageSize().width;
         const double kv = texture->ScaleY() / texture->ImageSize().height;
@@ -202,7 +191,7 @@ void KDrawerOpenGL::RotatedBlt(const KRect& dest, KBitmap* source, const KRect& 
         SetBlendMode(mode);
         const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) && dest.Width() > rect.Width() &&
                              dest.Height() > rect.Height();
-        BindTexture(texture, nearest, false);
+        texture->Bind(nearest, false);
         const double s = std::sin(static_cast<double>(angle)), c = std::cos(static_cast<double>(angle));
         const double cx = (dest.left + dest.right) / 2.0, cy = (dest.top + dest.bottom) / 2.0;
         const double hw = static_cast<double>(dest.Width()) / 2.0, hh = static_cast<double>(dest.Height()) / 2.0;
@@ -284,7 +273,7 @@ void KDrawerOpenGL::StretchBltArc(const KRect& dest, KBitmap* source, const KRec
         static constexpr double kDy[8] = {0.5, 0, -0.5, -0.5, -0.5, 0, 0.5, 0.5};
         const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) && dest.Width() > rect.Width() &&
                              dest.Height() > rect.Height();
-        BindTexture(texture, nearest, false);
+        texture->Bind(nearest, false);
         const Rim from = rim(lo), to = rim(hi);
         gl.Begin(GL_TRIANGLE_FAN);
         emit((E - F) / 2 + F, (C - D) / 2 + D, (right - left) / 2 + left, (bottom - top) / 2 + top);

@@ -183,6 +183,23 @@ void KOpenGLTexture::Upload(KOpenGLTexture* texture, const KBitmap& bitmap, bool
     FinishUpload(texture, repeat);
 }
 
+void KOpenGLTexture::Bind(bool nearest, bool repeat) {
+    const platform::GlFunctions& gl = Gl();
+    gl.BindTexture(GL_TEXTURE_2D, name_);
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    if (filter != filter_) {
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        filter_ = filter;
+    }
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    if (wrap != wrap_) {
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        wrap_ = wrap;
+    }
+}
+
 void KOpenGLTexture::FinishUpload(KOpenGLTexture* texture, bool repeat) {
     const platform::GlFunctions& gl = Gl();
     const GLenum error = gl.GetError();
@@ -190,12 +207,8 @@ void KOpenGLTexture::FinishUpload(KOpenGLTexture* texture, bool repeat) {
         gl.BindTexture(GL_TEXTURE_2D, 0);
         throw KException(KString("Error loading OpenGL texture: ") + KString::FromLatin1(platform::GlErrorText(error)));
     }
-    (void)texture;
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    texture->filter_ = texture->wrap_ = 0;
+    texture->Bind(false, repeat);
     gl.BindTexture(GL_TEXTURE_2D, 0);
 }
 

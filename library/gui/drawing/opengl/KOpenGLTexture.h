@@ -66,6 +66,10 @@ public:
     // The texture drawn for tiling in place of this one, when its padding
     // does not repeat (null until a tiled draw asked for it).
     const KOpenGLTexture* RepeatVariant() const { return repeatVariant_.get(); }
+    // Binds the texture and sets the filter and wrap mode the draw asks for
+    // when the texture holds others (a texture may serve tiled and plain
+    // draws; a parameter left as it is costs the driver nothing).
+    void Bind(bool nearest, bool repeat);
 
 private:
     static void Upload(KOpenGLTexture* texture, const KBitmap& bitmap, bool repeat);
@@ -84,6 +88,8 @@ private:
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;
     KRect key_ = KRect::Empty();
+    int32_t filter_ = 0;                                        // as last set: GL_LINEAR or GL_NEAREST
+    int32_t wrap_ = 0;                                          // GL_REPEAT or GL_CLAMP_TO_EDGE
     std::vector<std::unique_ptr<KOpenGLTexture>> subTextures_;  // sorted by key
     std::unique_ptr<KOpenGLTexture> repeatVariant_;
 };

@@ -193,8 +193,9 @@ TEST_F(KDrawerOpenGLCallsTest, WrapModeIsSetAtEveryBind) {
     std::vector<double> wraps;
     for (const GlCall& call : Named("TexParameteri"))
         if (call.args[1] == GL_TEXTURE_WRAP_S) wraps.push_back(call.args[2]);
-    // The upload's own setting, then one for each of the three draws.
-    EXPECT_EQ(wraps, (std::vector<double>{GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_REPEAT, GL_CLAMP_TO_EDGE}));
+    // The upload's own setting, then each draw's where it differs: the tiled
+    // draw repeats, the plain one after it clamps again.
+    EXPECT_EQ(wraps, (std::vector<double>{GL_CLAMP_TO_EDGE, GL_REPEAT, GL_CLAMP_TO_EDGE}));
     EXPECT_EQ(gl_.uploads.size(), 1u);
     drawer_.EndPaint();
 }
