@@ -15,6 +15,23 @@ size_t BytesPerPixel(GLenum format) {
     }
 }
 
+// Names made (by the real entry point, or counted up) and kept as live.
+void Generate(const char* name, GLsizei n, GLuint* names, void (*real)(GLsizei, GLuint*), std::set<GLuint>& live) {
+    active->Record(name, n);
+    if (active->Forwarding())
+        real(n, names);
+    else
+        for (GLsizei i = 0; i < n; ++i) names[i] = active->NextName();
+    live.insert(names, names + n);
+}
+
+void Delete(const char* name, GLsizei n, const GLuint* names, void (*real)(GLsizei, const GLuint*),
+            std::set<GLuint>& live) {
+    active->Record(name, n);
+    if (active->Forwarding()) real(n, names);
+    for (GLsizei i = 0; i < n; ++i) live.erase(names[i]);
+}
+
 }  // namespace
 
 GlRecorder* GlRecorder::Active() { return active; }
@@ -30,30 +47,16 @@ GlRecorder::GlRecorder(bool forward) : forward_(forward) {
 #undef VEXHOLT_GL_RECORD
 #undef VEXHOLT_GL_COMMA_ARGS
     table_.GenTextures = [](GLsizei n, GLuint* names) {
-        active->Record("GenTextures", n);
-        if (active->Forwarding())
-            RealGl().GenTextures(n, names);
-        else
-            for (GLsizei i = 0; i < n; ++i) names[i] = active->NextName();
-        for (GLsizei i = 0; i < n; ++i) active->liveTextures.insert(names[i]);
+        Generate("GenTextures", n, names, RealGl().GenTextures, active->liveTextures);
     };
     table_.DeleteTextures = [](GLsizei n, const GLuint* names) {
-        active->Record("DeleteTextures", n);
-        if (active->Forwarding()) RealGl().DeleteTextures(n, names);
-        for (GLsizei i = 0; i < n; ++i) active->liveTextures.erase(names[i]);
+        Delete("DeleteTextures", n, names, RealGl().DeleteTextures, active->liveTextures);
     };
     table_.GenFramebuffers = [](GLsizei n, GLuint* names) {
-        active->Record("GenFramebuffers", n);
-        if (active->Forwarding())
-            RealGl().GenFramebuffers(n, names);
-        else
-            for (GLsizei i = 0; i < n; ++i) names[i] = active->NextName();
-        for (GLsizei i = 0; i < n; ++i) active->liveFramebuffers.insert(names[i]);
+        Generate("GenFramebuffers", n, names, RealGl().GenFramebuffers, active->liveFramebuffers);
     };
     table_.DeleteFramebuffers = [](GLsizei n, const GLuint* names) {
-        active->Record("DeleteFramebuffers", n);
-        if (active->Forwarding()) RealGl().DeleteFramebuffers(n, names);
-        for (GLsizei i = 0; i < n; ++i) active->liveFramebuffers.erase(names[i]);
+        Delete("DeleteFramebuffers", n, names, RealGl().DeleteFramebuffers, active->liveFramebuffers);
     };
     table_.TexImage2D = [](GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
                            GLenum format, GLenum type, const void* data) {

@@ -188,6 +188,18 @@ private:
     void Frame(const KColor& colour, KDrawMode mode);
     void PaintGLTexture(const KRect& dest, const KRect& source, KOpenGLTexture* texture, bool repeat, KDrawMode mode);
     void PaintGLTexture(const KRectF& dest, const KRect& source, KOpenGLTexture* texture, bool repeat, KDrawMode mode);
+    // The quad's corners as given; larger: the draw enlarges both ways.
+    void PaintTexturedQuad(const KRectF& quad, bool larger, const KRect& source, KOpenGLTexture* texture, bool repeat,
+                           KDrawMode mode);
+    // The colour (255, 255, 255, alpha) and the bitmap's texture for source.
+    static KOpenGLTexture* BitmapTexture(KBitmap* bitmap, KRect& source, uint8_t alpha, bool repeat);
+    // One GL_LINES segment with the pen; the vertex of an open line strip.
+    void Segment(const KPen& pen, const std::function<void()>& vertices);
+    void StripVertex(const KPen& pen, const std::function<void()>& vertex);
+    // One ring of a circle from the quarter-circle tables: 4 r + 4 points
+    // from the top clockwise, every stride-th point of the vertex array from
+    // first on, the tables scaled by s.
+    void CircleRing(size_t first, size_t stride, double x, double y, double rho, double s, int32_t r);
     // Draws count points of the vertex array (with the colour array).
     void DrawVertices(GLenum primitive, int32_t first, int32_t count, bool withColours);
     // The scratch arrays hold at least that many points; they only grow.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using platform::Gl;
 
@@ -34,49 +35,33 @@ void KDrawerOpenGL::Frame(const KColor& colour, KDrawMode mode) {
 
 void KDrawerOpenGL::PaintGLTexture(const KRect& dest, const KRect& source, KOpenGLTexture* texture, bool repeat,
                                    KDrawMode mode) {
-    KGuardedVoid("KDrawerOpenGL::PaintGLTexture", [&] {
-        if (!texture) return;
-        const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) && dest.Width() > source.Width() &&
-                             dest.Height() > source.Height();
-        const KRectF f{dest.left - 0.5, dest.top - 0.5, dest.right + 0.5, dest.bottom + 0.5};
-        ApplyPendingClip();
-        SetBlendMode(mode);
-        texture->Bind(nearest, repeat);
-        const platform::GlFunctions& gl = Gl();
-        const double ku = texture->ScaleX() / texture->ImageSize().width;
-        const double kv = texture->ScaleY() / texture->ImageSize().height;
-        const auto u0 = static_cast<float>(source.left * ku), u1 = static_cast<float>((source.right + 1) * ku);
-        const auto v0 = static_cast<float>(source.top * kv), v1 = static_cast<float>((source.bottom + 1) * kv);
-        gl.Begin(GL_QUADS);
-        gl.TexCoord2f(u0, v0);
-        gl.Vertex2f(static_cast<float>(f.left), static_cast<float>(f.top));
-        gl.TexCoord2f(u1, v0);
-        gl.Vertex2f(static_cast<float>(f.right), static_cast<float>(f.top));
-        gl.TexCoord2f(u1, v1);
-        gl.Vertex2f(static_cast<float>(f.right), static_cast<float>(f.bottom));
-        gl.TexCoord2f(u0, v1);
-        gl.Vertex2f(static_cast<float>(f.left), static_cast<float>(f.bottom));
-        gl.End();
-        gl.BindTexture(GL_TEXTURE_2D, 0);
-    });
+    // An integer rectangle covers its pixels whole; larger compares pixels.
+    const bool larger = dest.Width() > source.Width() && dest.Height() > source.Height();
+    PaintTexturedQuad(KRectF{dest.left - 0.5, dest.top - 0.5, dest.right + 0.5, dest.bottom + 0.5}, larger, source,
+                      texture, repeat, mode);
 }
 
 void KDrawerOpenGL::PaintGLTexture(const KRectF& dest, const KRect& source, KOpenGLTexture* texture, bool repeat,
                                    KDrawMode mode) {
+    const bool larger = dest.right - dest.left > source.Width() && dest.bottom - dest.top > source.Height();
+    PaintTexturedQuad(KRectF{dest.left - 0.5, dest.top - 0.5, dest.right + 0.5, dest.bottom + 0.5}, larger, source,
+                      texture, repeat, mode);
+}
+
+void KDrawerOpenGL::PaintTexturedQuad(const KRectF& quad, bool larger, const KRect& source, KOpenGLTexture* texture,
+                                      bool repeat, KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::PaintGLTexture", [&] {
         if (!texture) return;
-        const bool nearest = (texture->Flags() & KOpenGLTexture::kEnlargeNearest) &&
-                             dest.right - dest.left > source.Width() && dest.bottom - dest.top > source.Height();
         ApplyPendingClip();
         SetBlendMode(mode);
-        texture->Bind(nearest, repeat);
+        texture->Bind((texture->Flags() & KOpenGLTexture::kEnlargeNearest) && larger, repeat);
         const platform::GlFunctions& gl = Gl();
         const double ku = texture->ScaleX() / texture->ImageSize().width;
         const double kv = texture->ScaleY() / texture->ImageSize().height;
         const auto u0 = static_cast<float>(source.left * ku), u1 = static_cast<float>((source.right + 1) * ku);
         const auto v0 = static_cast<float>(source.top * kv), v1 = static_cast<float>((source.bottom + 1) * kv);
-        const auto l = static_cast<float>(dest.left - 0.5), t = static_cast<float>(dest.top - 0.5);
-        const auto r = static_cast<float>(dest.right + 0.5), b = static_cast<float>(dest.bottom + 0.5);
+        const auto l = static_cast<float>(quad.left), t = static_cast<float>(quad.top);
+        const auto r = static_cast<float>(quad.right), b = static_cast<float>(quad.bottom);
         gl.Begin(GL_QUADS);
         gl.TexCoord2f(u0, v0);
         gl.Vertex2f(l, t);
@@ -89,6 +74,11 @@ void KDrawerOpenGL::PaintGLTexture(const KRectF& dest, const KRect& source, KOpe
         gl.End();
         gl.BindTexture(GL_TEXTURE_2D, 0);
     });
+}
+
+KOpenGLTexture* KDrawerOpenGL::BitmapTexture(KBitmap* bitmap, KRect& source, uint8_t alpha, bool repeat) {
+    White(alpha);
+    return KOpenGLTexture::Get(bitmap, source, repeat);
 }
 
 void KDrawerOpenGL::PatBlt(const KRect& dest, KBitmap* pattern, const KRect& patternRect, uint8_t alpha,
@@ -137,10 +127,8 @@ void KDrawerOpenGL::StretchBlt(const KRect& dest, KBitmap* source, const KRect& 
                                KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::StretchBlt", [&] {
         if (!inFrame_ || dest.IsEmpty()) return;
-        White(alpha);
         KRect rect = sourceRect;
-        KOpenGLTexture* texture = KOpenGLTexture::Get(source, rect, false);
-        PaintGLTexture(dest, rect, texture, false, mode);
+        PaintGLTexture(dest, rect, BitmapTexture(source, rect, alpha, false), false, mode);
     });
 }
 
@@ -148,10 +136,8 @@ void KDrawerOpenGL::StretchBlt(const KRectF& dest, KBitmap* source, const KRect&
                                KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::StretchBlt", [&] {
         if (!inFrame_) return;
-        White(alpha);
         KRect rect = sourceRect;
-        KOpenGLTexture* texture = KOpenGLTexture::Get(source, rect, false);
-        PaintGLTexture(dest, rect, texture, false, mode);
+        PaintGLTexture(dest, rect, BitmapTexture(source, rect, alpha, false), false, mode);
     });
 }
 
@@ -159,11 +145,9 @@ void KDrawerOpenGL::StretchBltH(const KRect& dest, KBitmap* source, const KRect&
                                 KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::StretchBltH", [&] {
         if (!inFrame_ || dest.IsEmpty()) return;
-        White(alpha);
         KRect rect = sourceRect;
-        KOpenGLTexture* texture = KOpenGLTexture::Get(source, rect, true);
-        PaintGLTexture(dest, KRect{0, 0, sourceRect.right - sourceRect.left, dest.bottom - dest.top}, texture, true,
-                       mode);
+        PaintGLTexture(dest, KRect{0, 0, sourceRect.right - sourceRect.left, dest.bottom - dest.top},
+                       BitmapTexture(source, rect, alpha, true), true, mode);
     });
 }
 
@@ -171,11 +155,9 @@ void KDrawerOpenGL::StretchBltV(const KRect& dest, KBitmap* source, const KRect&
                                 KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::StretchBltV", [&] {
         if (!inFrame_ || dest.IsEmpty()) return;
-        White(alpha);
         KRect rect = sourceRect;
-        KOpenGLTexture* texture = KOpenGLTexture::Get(source, rect, true);
-        PaintGLTexture(dest, KRect{0, 0, dest.right - dest.left, sourceRect.bottom - sourceRect.top}, texture, true,
-                       mode);
+        PaintGLTexture(dest, KRect{0, 0, dest.right - dest.left, sourceRect.bottom - sourceRect.top},
+                       BitmapTexture(source, rect, alpha, true), true, mode);
     });
 }
 
@@ -183,9 +165,8 @@ void KDrawerOpenGL::RotatedBlt(const KRect& dest, KBitmap* source, const KRect& 
                                KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::RotatedBlt", [&] {
         if (!inFrame_) return;
-        White(alpha);
         KRect rect = sourceRect;
-        KOpenGLTexture* texture = KOpenGLTexture::Get(source, rect, false);
+        KOpenGLTexture* texture = BitmapTexture(source, rect, alpha, false);
         if (!texture) return;
         ApplyPendingClip();
         SetBlendMode(mode);
@@ -219,9 +200,8 @@ void KDrawerOpenGL::StretchBltArc(const KRect& dest, KBitmap* source, const KRec
                                   double angleTo, uint8_t alpha, KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::StretchBltArc", [&] {
         if (!inFrame_) return;
-        White(alpha);
         KRect rect = sourceRect;
-        KOpenGLTexture* texture = KOpenGLTexture::Get(source, rect, false);
+        KOpenGLTexture* texture = BitmapTexture(source, rect, alpha, false);
         if (!texture) return;
         ApplyPendingClip();
         SetBlendMode(mode);
@@ -303,61 +283,58 @@ void KDrawerOpenGL::AlignedTextOut(KFont* font, const KRect& rect, const KString
     });
 }
 
+void KDrawerOpenGL::Segment(const KPen& pen, const std::function<void()>& vertices) {
+    Frame(pen.colour, pen.mode);
+    const platform::GlFunctions& gl = Gl();
+    gl.LineWidth(static_cast<float>(pen.width));
+    gl.Begin(GL_LINES);
+    vertices();
+    gl.End();
+}
+
+void KDrawerOpenGL::StripVertex(const KPen& pen, const std::function<void()>& vertex) {
+    if (lineStripCount_ == 0) {
+        Frame(pen.colour, pen.mode);
+        Gl().LineWidth(static_cast<float>(pen.width));
+        Gl().Begin(GL_LINE_STRIP);
+    } else {
+        // Within a strip only the colour follows the pen.
+        Colour(pen.colour);
+    }
+    vertex();
+    ++lineStripCount_;
+}
+
 void KDrawerOpenGL::Line(const KPoint& from, const KPoint& to, const KPen& pen) {
     KGuardedVoid("KDrawerOpenGL::Line", [&] {
         if (!inFrame_) return;
-        Frame(pen.colour, pen.mode);
-        const platform::GlFunctions& gl = Gl();
-        gl.LineWidth(static_cast<float>(pen.width));
-        gl.Begin(GL_LINES);
-        gl.Vertex2i(from.x, from.y);
-        gl.Vertex2i(to.x, to.y);
-        gl.End();
+        Segment(pen, [&] {
+            Gl().Vertex2i(from.x, from.y);
+            Gl().Vertex2i(to.x, to.y);
+        });
     });
 }
 
 void KDrawerOpenGL::Line(const KPointF& from, const KPointF& to, const KPen& pen) {
     KGuardedVoid("KDrawerOpenGL::Line", [&] {
         if (!inFrame_) return;
-        Frame(pen.colour, pen.mode);
-        const platform::GlFunctions& gl = Gl();
-        gl.LineWidth(static_cast<float>(pen.width));
-        gl.Begin(GL_LINES);
-        gl.Vertex2f(static_cast<float>(from.x), static_cast<float>(from.y));
-        gl.Vertex2f(static_cast<float>(to.x), static_cast<float>(to.y));
-        gl.End();
+        Segment(pen, [&] {
+            Gl().Vertex2f(static_cast<float>(from.x), static_cast<float>(from.y));
+            Gl().Vertex2f(static_cast<float>(to.x), static_cast<float>(to.y));
+        });
     });
 }
 
 void KDrawerOpenGL::LineTo(const KPoint& point, const KPen& pen) {
     KGuardedVoid("KDrawerOpenGL::LineTo", [&] {
-        if (!inFrame_) return;
-        const platform::GlFunctions& gl = Gl();
-        if (lineStripCount_ == 0) {
-            Frame(pen.colour, pen.mode);
-            gl.LineWidth(static_cast<float>(pen.width));
-            gl.Begin(GL_LINE_STRIP);
-        } else {
-            Colour(pen.colour);
-        }
-        gl.Vertex2i(point.x, point.y);
-        ++lineStripCount_;
+        if (inFrame_) StripVertex(pen, [&] { Gl().Vertex2i(point.x, point.y); });
     });
 }
 
 void KDrawerOpenGL::LineToF(const KPointF& point, const KPen& pen) {
     KGuardedVoid("KDrawerOpenGL::LineToF", [&] {
-        if (!inFrame_) return;
-        const platform::GlFunctions& gl = Gl();
-        if (lineStripCount_ == 0) {
-            Frame(pen.colour, pen.mode);
-            gl.LineWidth(static_cast<float>(pen.width));
-            gl.Begin(GL_LINE_STRIP);
-        } else {
-            Colour(pen.colour);
-        }
-        gl.Vertex2f(static_cast<float>(point.x), static_cast<float>(point.y));
-        ++lineStripCount_;
+        if (inFrame_)
+            StripVertex(pen, [&] { Gl().Vertex2f(static_cast<float>(point.x), static_cast<float>(point.y)); });
     });
 }
 

@@ -89,6 +89,22 @@ void KDrawerOpenGL::ComputeLineNormals(const KPointF* points, int32_t count, dou
         for (size_t i = 0; i < n; ++i) normals_[i] = KPointF{normals_[i].x * sigma, normals_[i].y * sigma};
 }
 
+void KDrawerOpenGL::CircleRing(size_t first, size_t stride, double x, double y, double rho, double s, int32_t r) {
+    size_t j = first;
+    auto put = [&](double px, double py) {
+        SetVertex(j, px, py);
+        j += stride;
+    };
+    put(x, y - rho);
+    for (int32_t i = 0; i < r; ++i) put(x + cornerX_[i] * s, y - cornerY_[i] * s);
+    put(x + rho, y);
+    for (int32_t i = 0; i < r; ++i) put(x + cornerY_[i] * s, y + cornerX_[i] * s);
+    put(x, y + rho);
+    for (int32_t i = 0; i < r; ++i) put(x - cornerX_[i] * s, y + cornerY_[i] * s);
+    put(x - rho, y);
+    for (int32_t i = 0; i < r; ++i) put(x - cornerY_[i] * s, y - cornerX_[i] * s);
+}
+
 void KDrawerOpenGL::RoundRectangle(const KRect& rect, int32_t radius, const KColor& colour, KDrawMode mode) {
     KGuardedVoid("KDrawerOpenGL::RoundRectangle", [&] {
         if (!inFrame_) return;
@@ -186,18 +202,8 @@ void KDrawerOpenGL::Circle(KPoint centre, int32_t radius, const KColor& colour, 
         const int32_t r = radius;
         BuildQuarterCircle(r, r, false);
         Reserve(static_cast<size_t>(4 * r + 4));
-        const double x = centre.x, y = centre.y;
-        size_t k = 0;
-        auto put = [&](double px, double py) { SetVertex(k++, px, py); };
-        put(x, y - r);
-        for (int32_t i = 0; i < r; ++i) put(x + cornerX_[i], y - cornerY_[i]);
-        put(x + r, y);
-        for (int32_t i = 0; i < r; ++i) put(x + cornerY_[i], y + cornerX_[i]);
-        put(x, y + r);
-        for (int32_t i = 0; i < r; ++i) put(x - cornerX_[i], y + cornerY_[i]);
-        put(x - r, y);
-        for (int32_t i = 0; i < r; ++i) put(x - cornerY_[i], y - cornerX_[i]);
-        DrawVertices(GL_LINE_LOOP, 0, static_cast<int32_t>(k), false);
+        CircleRing(0, 1, centre.x, centre.y, r, 1.0, r);
+        DrawVertices(GL_LINE_LOOP, 0, 4 * r + 4, false);
     });
 }
 
@@ -226,20 +232,8 @@ void KDrawerOpenGL::FillCircle(KPoint centre, int32_t radius, const KColor& colo
         const size_t ring = static_cast<size_t>(4 * r + 4);
         Reserve(2 * ring + 2);
         const double x = centre.x, y = centre.y;
-        auto build = [&](size_t slot, double rho, double s) {
-            size_t j = 0;
-            auto put = [&](double px, double py) { SetVertex(2 * j++ + slot, px, py); };
-            put(x, y - rho);
-            for (int32_t i = 0; i < r; ++i) put(x + cornerX_[i] * s, y - cornerY_[i] * s);
-            put(x + rho, y);
-            for (int32_t i = 0; i < r; ++i) put(x + cornerY_[i] * s, y + cornerX_[i] * s);
-            put(x, y + rho);
-            for (int32_t i = 0; i < r; ++i) put(x - cornerX_[i] * s, y + cornerY_[i] * s);
-            put(x - rho, y);
-            for (int32_t i = 0; i < r; ++i) put(x - cornerY_[i] * s, y - cornerX_[i] * s);
-        };
-        build(0, inner, 1.0);
-        build(1, outer, scale);
+        CircleRing(0, 2, x, y, inner, 1.0, r);
+        CircleRing(1, 2, x, y, outer, scale, r);
         for (size_t c = 0; c < 4; ++c) vertices_[4 * ring + c] = vertices_[c];
         for (size_t j = 0; j < 2 * ring + 2; ++j) colours_[j] = Rgba(colour, j % 2 == 0 ? colour.Alpha() : 0);
         const platform::GlFunctions& gl = Gl();

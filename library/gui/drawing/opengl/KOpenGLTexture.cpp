@@ -37,6 +37,19 @@ int32_t PowerOfTwo(int32_t size) {
     return side;
 }
 
+// Row y of the texture copies the image's row min(y, height - 1) and repeats
+// its last element to the texture's width: the edge a clamped sampler sees.
+template <typename Image, typename Element>
+void PadInto(const Image& image, KSize size, Element* out) {
+    const int32_t width = image.Width(), height = image.Height();
+    for (int32_t y = 0; y < size.height; ++y) {
+        const Element* from = image.Row(std::min(y, height - 1));
+        Element* to = out + static_cast<size_t>(y) * size.width;
+        std::copy(from, from + width, to);
+        std::fill(to + width, to + size.width, from[width - 1]);
+    }
+}
+
 bool KeyLess(const KRect& a, const KRect& b) {
     return std::tie(a.left, a.top, a.right, a.bottom) < std::tie(b.left, b.top, b.right, b.bottom);
 }
@@ -169,12 +182,7 @@ void KOpenGLTexture::Upload(KOpenGLTexture* texture, const KBitmap& bitmap, bool
         copy.ResampleFrom(bitmap, size, 1);
     } else {
         copy.Resize(size);
-        for (int32_t y = 0; y < size.height; ++y) {
-            const KColor* from = bitmap.Row(std::min(y, height - 1));
-            KColor* to = copy.Row(y);
-            std::copy(from, from + width, to);
-            std::fill(to + width, to + size.width, from[width - 1]);
-        }
+        PadInto(bitmap, size, copy.Pixels());
         texture->scaleX_ = static_cast<double>(width) / size.width;
         texture->scaleY_ = static_cast<double>(height) / size.height;
         texture->padded_ = size.width != width || size.height != height;
@@ -270,12 +278,7 @@ void KOpenGLTexture::UploadAlphaMask(KOpenGLTexture* texture, const KAlphaMask& 
     texture->scaleY_ = static_cast<double>(height) / size.height;
     texture->padded_ = true;
     std::vector<uint8_t> buffer(static_cast<size_t>(size.width) * size.height);
-    for (int32_t y = 0; y < size.height; ++y) {
-        const uint8_t* from = mask.Row(std::min(y, height - 1));
-        uint8_t* to = buffer.data() + static_cast<size_t>(y) * size.width;
-        std::copy(from, from + width, to);
-        std::fill(to + width, to + size.width, from[width - 1]);
-    }
+    PadInto(mask, size, buffer.data());
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, size.width, size.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, buffer.data());
     FinishUpload(texture, false);
 }
