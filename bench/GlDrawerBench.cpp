@@ -134,6 +134,29 @@ void BM_GlDrawerFills(benchmark::State& state) {
 }
 BENCHMARK(BM_GlDrawerFills)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The cost of a textured draw: 300 unscaled blits of one 40 x 40 bitmap
+// (argument 0) or 300 glyph-sized masks (argument 1).
+void BM_GlDrawerTextured(benchmark::State& state) {
+    PageImages images;
+    GlPage page;
+    if (!page.ok) {
+        state.SkipWithError("no offscreen OpenGL context");
+        return;
+    }
+    for (auto _ : state) {
+        page.drawer.BeginPaint(kWidth, kHeight, 1.0, 1.0);
+        for (int32_t i = 0; i < 300; ++i) {
+            KRect dest{(i % 20) * 40, (i / 20) * 33, (i % 20) * 40 + 39, (i / 20) * 33 + 39};
+            if (state.range(0) == 0)
+                page.drawer.BitBlt(dest, &images.knob, KPoint{0, 0}, 255, KDrawMode::AlphaBlend);
+            else
+                page.drawer.AlphaMask(dest, &images.glyph, KPoint{0, 0}, KColor(0xFFFFFFFF), KDrawMode::AlphaBlend);
+        }
+        page.drawer.EndPaint();
+    }
+}
+BENCHMARK(BM_GlDrawerTextured)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_SoftwareDrawerPage(benchmark::State& state) {
     PageImages images;
     KBitmap target;
