@@ -42,8 +42,9 @@ public:
     // A context for the window (its back-end's description of it); false with
     // the reason in the error text.
     bool CreateContext(const platform::GlTarget& target);
-    // No context current, the window's context deleted (with its framebuffer
-    // object), the window forgotten.
+    // The framebuffer object and its texture deleted while the window's
+    // context is current (they live in the shared object lists), then no
+    // context current, the window's context deleted, the window forgotten.
     void ReleaseContext();
     bool HasContext() const { return context_ != nullptr; }
     platform::GlContext* GetContext() const { return context_.get(); }
