@@ -7,6 +7,7 @@
 #include "gui/windows/KPaintLock.h"
 #include "gui/windows/KWin32WindowSystem.h"
 #include "gui/windows/KWindowPaintData.h"
+#include "platform/gl/GlFunctions.h"
 #include "platform/window/WindowPixels.h"
 
 #include <GL/glew.h>
@@ -111,9 +112,10 @@ bool KWin32WindowSystem::CaptureWindowImage(KControl* control, KBitmap& out) {
 void SetUpWindowOpenGL(KDrawerOpenGL* drawer, KControl* window) {
     platform::GlContext* context = drawer ? drawer->GetContext() : nullptr;
     if (!context || !context->MakeCurrent()) return;
+    const platform::GlFunctions& gl = platform::Gl();
     KDrawerOpenGL::DeletePendingTextures();
     GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     KDrawerOpenGL::maxTextureSize = maxSize;
     if (maxSize <= 2048) KDrawerOpenGL::anyTextureSize = false;
 
@@ -121,35 +123,27 @@ void SetUpWindowOpenGL(KDrawerOpenGL* drawer, KControl* window) {
         KLockGuard hold(::PaintLock());
         window->SetStateBit(6, 2, whole);
     };
+    setWholeWindow(true);
     if (!platform::InitializeGlExtensions()) {
         KDrawerOpenGL::anyTextureSize = true;
-        setWholeWindow(true);
         context->ReleaseCurrent();
         return;
     }
-    setWholeWindow(true);
-    bool framebufferMade = false;
     if (maxSize > 4096 && platform::GlFramebufferObjectsAvailable() && GpuSettings().enable != 2) {
-        while (glGetError() != GL_NO_ERROR) {}
+        while (gl.GetError() != GL_NO_ERROR) {}
         GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        if (glGetError() == GL_NO_ERROR && framebuffer) {
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            GLuint texture = 0;
-            glGenTextures(1, &texture);
-            if (glGetError() != GL_NO_ERROR || !texture) {
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                glDeleteFramebuffers(1, &framebuffer);
-            } else {
-                glBindTexture(GL_TEXTURE_2D, texture);
-                drawer->SetFramebuffer(framebuffer, texture);
-                framebufferMade = true;
-                drawer->SetFrameSize(window->GetWidth(), window->GetHeight());
-                // Partial repaints on top of the persistent framebuffer picture.
-                if (drawer->SetupFramebuffer() != 0) setWholeWindow(false);
-            }
+        gl.GenFramebuffers(1, &framebuffer);
+        GLuint texture = 0;
+        if (gl.GetError() == GL_NO_ERROR && framebuffer) gl.GenTextures(1, &texture);
+        if (!framebuffer || !texture) {
+            if (framebuffer) gl.DeleteFramebuffers(1, &framebuffer);
+        } else {
+            drawer->SetFramebuffer(framebuffer, texture);
+            drawer->SetFrameSize(window->GetWidth(), window->GetHeight());
+            // Partial repaints on top of the persistent framebuffer picture.
+            if (drawer->SetupFramebuffer() != 0) setWholeWindow(false);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         }
     }
-    if (framebufferMade) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     context->ReleaseCurrent();
 }

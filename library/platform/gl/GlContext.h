@@ -65,6 +65,11 @@ private:
 // context. ", "Error retrieving OpenGL pixel format. ", ...).
 std::unique_ptr<GlContext> CreateGlContext(const GlTarget& target, std::string& error);
 
+// A back-end that cannot give any context: while set, every CreateGlContext
+// fails with "Error opening OpenGL library. " followed by the system text
+// (for proving the fall-back to the software drawer). Empty: the real ones.
+void SetUnavailableGlBackend(const std::string& systemText);
+
 // The shared contexts made so far (for tests: objects made in one window
 // context are visible in another).
 bool HasSharedGlContext(GlTarget::Kind kind);

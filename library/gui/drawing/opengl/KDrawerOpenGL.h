@@ -7,17 +7,24 @@
 // and EndPaint draws it over the window, so partial repaints build on the
 // previous picture; without one every frame repaints the whole window.
 //
-// Only the lifecycle and plain fills are here so far. Everything runs on the
-// GUI thread except QueueTextureDeletion.
+// Every GL call goes through the function table (platform::Gl()), so a
+// recorder sees each one. Everything runs on the GUI thread except
+// QueueTextureDeletion and the destruction of textures.
 #include "core/text/KString.h"
 #include "gui/drawing/KDrawer.h"
+#include "gui/drawing/masks/KAlphaMask.h"
 #include "platform/gl/GlContext.h"
+#include "platform/gl/GlFunctions.h"
+
+#include <array>
+#include <vector>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 class KBitmap;
+class KOpenGLTexture;
 
 class KDrawerOpenGL final : public KDrawer {
 public:
@@ -35,8 +42,9 @@ public:
     // A context for the window (its back-end's description of it); false with
     // the reason in the error text.
     bool CreateContext(const platform::GlTarget& target);
-    // No context current, the window's context deleted (with its framebuffer
-    // object), the window forgotten.
+    // The framebuffer object and its texture deleted while the window's
+    // context is current (they live in the shared object lists), then no
+    // context current, the window's context deleted, the window forgotten.
     void ReleaseContext();
     bool HasContext() const { return context_ != nullptr; }
     platform::GlContext* GetContext() const { return context_.get(); }
@@ -62,6 +70,8 @@ public:
     // Draws the framebuffer object over the window, presents the frame and
     // makes no context current.
     void EndPaint();
+    // The framebuffer texture's size (0 x 0 before it is made).
+    KSize GetFramebufferTextureSize() const { return KSize{textureWidth_, textureHeight_}; }
     // Binds the framebuffer object and makes its texture for the frame size
     // when that changed (the exact size when textures of any size are
     // allowed, else powers of two of at least 64). 0: no framebuffer object
@@ -72,16 +82,17 @@ public:
     // Any thread: the texture is deleted at the next frame of any window.
     static void QueueTextureDeletion(uint32_t texture);
     static int32_t PendingTextureCount();
-    // The window's current picture (the framebuffer object's, else the
-    // drawable's), frame size, into the bitmap.
+    // The window's picture at the device size, row 0 at the top, every alpha
+    // 255: outside a frame the framebuffer object's, else what the window
+    // shows; inside a frame the bitmap is filled when the frame ends, before
+    // it is presented (it must live until then).
     bool GetScreenShot(KBitmap& out);
     // Releases the shared contexts and the queued textures; every window's
     // context must be gone.
     static void ShutdownGlobal();
 
     // ---- KDrawer (logical units). The style operations go to the inner
-    // drawer when one is set. Only fills are drawn so far; the other
-    // primitives are declared with the interface and draw nothing yet.
+    // drawer when one is set.
     int32_t GetWidth() const override { return width_; }
     int32_t GetHeight() const override { return height_; }
     KAlphaMask* GetStyleIcon(int32_t index) override { return inner ? inner->GetStyleIcon(index) : nullptr; }
@@ -101,52 +112,108 @@ public:
         else
             paintState_ = state;
     }
+    // Stores the rectangle; the scissor box follows at the next drawing
+    // operation.
     void SetClipRect(const KRect& rect) override;
     KRect GetClipRect() const override { return clip_; }
-    void PatBlt(const KRect&, KBitmap*, const KRect&, uint8_t, KDrawMode) override {}
-    void BitBlt(KRect&, KBitmap*, KPoint, uint8_t, KDrawMode) override {}
-    void AlphaMask(KRect&, KAlphaMask*, KPoint, const KColor&, KDrawMode) override {}
-    void StretchBlt(const KRect&, KBitmap*, const KRect&, uint8_t, KDrawMode) override {}
+    bool IsClipChanged() const { return clipChanged_; }
+    void PatBlt(const KRect& dest, KBitmap* pattern, const KRect& patternRect, uint8_t alpha, KDrawMode mode) override;
+    void BitBlt(KRect& dest, KBitmap* source, KPoint sourcePosition, uint8_t alpha, KDrawMode mode) override;
+    void AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour, KDrawMode mode) override;
+    void StretchBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
+                    KDrawMode mode) override;
+    void StretchBlt(const KRectF& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
+                    KDrawMode mode) override;
     using KDrawer::AlphaMask;
     using KDrawer::BitBlt;
-    using KDrawer::StretchBlt;
-    void StretchBltH(const KRect&, KBitmap*, const KRect&, uint8_t, KDrawMode) override {}
-    void StretchBltV(const KRect&, KBitmap*, const KRect&, uint8_t, KDrawMode) override {}
-    void RotatedBlt(const KRect&, KBitmap*, const KRect&, float, uint8_t, KDrawMode) override {}
-    void StretchBltArc(const KRect&, KBitmap*, const KRect&, double, double, uint8_t, KDrawMode) override {}
-    void AlignedTextOut(KFont*, const KRect&, const KString&, uint8_t, const KColor&, KDrawMode) override {}
-    void LineTo(const KPoint&, const KPen&) override {}
-    void Line(const KPoint&, const KPoint&, const KPen&) override {}
-    void LineToF(const KPointF&, const KPen&) override {}
-    void Line(const KPointF&, const KPointF&, const KPen&) override {}
-    void EndLineStrip() override {}
-    void Rectangle(const KRect&, const KColor&, KDrawMode) override {}
+    void StretchBltH(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
+                     KDrawMode mode) override;
+    void StretchBltV(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
+                     KDrawMode mode) override;
+    void RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle, uint8_t alpha,
+                    KDrawMode mode) override;
+    void StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom, double angleTo,
+                       uint8_t alpha, KDrawMode mode) override;
+    void AlignedTextOut(KFont* font, const KRect& rect, const KString& text, uint8_t flags, const KColor& colour,
+                        KDrawMode mode) override;
+    void LineTo(const KPoint& point, const KPen& pen) override;
+    void Line(const KPoint& from, const KPoint& to, const KPen& pen) override;
+    void LineToF(const KPointF& point, const KPen& pen) override;
+    void Line(const KPointF& from, const KPointF& to, const KPen& pen) override;
+    void EndLineStrip() override;
+    void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
     using KDrawer::FillRectangle;
-    // Blended by the mode's factor pair (SetBlendMode).
     void FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
-    void FillRectangleGradient(const KRect&, const KColor&, const KColor&, int32_t, KDrawMode) override {}
-    void RoundRectangle(const KRect&, int32_t, const KColor&, KDrawMode) override {}
-    void FillRoundRectangle(KRect&, int32_t, const KColor&, KDrawMode) override {}
-    void Circle(KPoint, int32_t, const KColor&, KDrawMode) override {}
-    void FillCircle(KPoint, int32_t, const KColor&, KDrawMode) override {}
-    void FillTriangle(KPoint, KPoint, KPoint, const KColor&, KDrawMode) override {}
-    void PolyLine(const KArray<KPoint>&, const KPen&, const KPoint&) override {}
-    void PolyLineF(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
-    void FillPolygon(const KArray<KPoint>&, const KColor&, KDrawMode, const KPoint&) override {}
-    void FillPolygon(const KArray<KPointF>&, const KColor&, KDrawMode, const KPoint&) override {}
-    void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
-    void PaintHorizontalGraph(KArray<KPointF>&, int32_t, KColorPair&, KDrawMode, const KPoint&) override {}
-    void PaintHorizontalIntervalGraph(KArray<KPointF>&, const KArray<KPointF>&, const KColor&, KDrawMode,
-                                      const KPoint&) override {}
-    void SetPixel(const KPoint&, const KColor&) override {}
+    void FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to, int32_t direction,
+                               KDrawMode mode) override;
+    void RoundRectangle(const KRect& rect, int32_t radius, const KColor& colour, KDrawMode mode) override;
+    void FillRoundRectangle(KRect& rect, int32_t radius, const KColor& colour, KDrawMode mode) override;
+    void Circle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) override;
+    void FillCircle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) override;
+    void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) override;
+    // Two points draw a line; fewer draw nothing.
+    void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) override;
+    void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
+    // Three points draw a triangle; fewer draw nothing.
+    void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode, const KPoint& origin) override;
+    void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+                     const KPoint& origin) override;
+    void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
+    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+                              const KPoint& origin) override;
+    // The band over the points both arrays have.
+    void PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower, const KColor& colour,
+                                      KDrawMode mode, const KPoint& origin) override;
+    void SetPixel(const KPoint& point, const KColor& colour) override;
 
     // The blend-factor pair of a draw mode: Modulate, Copy, Invert, Add and
     // Subtract have their own; every other mode blends by the source alpha.
     static void SetBlendMode(KDrawMode mode);
 
+    // The quarter-circle tables: n angles strictly inside a quarter turn,
+    // X = rho sin, Y = rho cos, or with the complement the distances from the
+    // corner of the quarter's square (rho - rho cos, rho - rho sin).
+    void BuildQuarterCircle(double rho, int32_t count, bool complement);
+    // Per-point normals of a line through the points (the bisector at inner
+    // points), scaled by sigma.
+    void ComputeLineNormals(const KPointF* points, int32_t count, double sigma);
+    const std::vector<double>& CornerX() const { return cornerX_; }
+    const std::vector<double>& CornerY() const { return cornerY_; }
+    const std::vector<KPointF>& Normals() const { return normals_; }
+
 private:
     void DeleteFramebuffer();
-    void ApplyClip();
+    // Brings the scissor box up to the clip when it changed.
+    void ApplyPendingClip();
+    // The common frame of a shape: clip, colour, blend factors.
+    void Frame(const KColor& colour, KDrawMode mode);
+    void PaintGLTexture(const KRect& dest, const KRect& source, KOpenGLTexture* texture, bool repeat, KDrawMode mode);
+    void PaintGLTexture(const KRectF& dest, const KRect& source, KOpenGLTexture* texture, bool repeat, KDrawMode mode);
+    // The quad's corners as given; larger: the draw enlarges both ways.
+    void PaintTexturedQuad(const KRectF& quad, bool larger, const KRect& source, KOpenGLTexture* texture, bool repeat,
+                           KDrawMode mode);
+    // The colour (255, 255, 255, alpha) and the bitmap's texture for source.
+    static KOpenGLTexture* BitmapTexture(KBitmap* bitmap, KRect& source, uint8_t alpha, bool repeat);
+    // One GL_LINES segment with the pen; the vertex of an open line strip.
+    void Segment(const KPen& pen, const std::function<void()>& vertices);
+    void StripVertex(const KPen& pen, const std::function<void()>& vertex);
+    // One ring of a circle from the quarter-circle tables: 4 r + 4 points
+    // from the top clockwise, every stride-th point of the vertex array from
+    // first on, the tables scaled by s.
+    void CircleRing(size_t first, size_t stride, double x, double y, double rho, double s, int32_t r);
+    // Draws count points of the vertex array (with the colour array).
+    void DrawVertices(GLenum primitive, int32_t first, int32_t count, bool withColours);
+    // The scratch arrays hold at least that many points; they only grow.
+    void Reserve(size_t points);
+    void SetVertex(size_t i, double x, double y) {
+        vertices_[2 * i] = static_cast<float>(x);
+        vertices_[2 * i + 1] = static_cast<float>(y);
+    }
+    void ReadPixelsInto(KBitmap& out);
+    // The software-rounded side of a framebuffer texture without textures of
+    // any size: a power of two of at least 64.
+    static int32_t FramebufferTextureSide(int32_t size);
+    KBitmap* wantScreenShot_ = nullptr;
 
     std::unique_ptr<platform::GlContext> context_;
     KString errorText_;
@@ -161,7 +228,20 @@ private:
     int32_t deviceHeight_ = 0;
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;
+    bool scaled_ = false;
     KRect clip_ = KRect::Empty();
+    bool clipChanged_ = false;
+    int32_t lineStripCount_ = 0;
     bool inFrame_ = false;
     uint8_t paintState_ = 0;
+    std::vector<double> cornerX_;
+    std::vector<double> cornerY_;
+    std::vector<KPointF> normals_;
+    std::vector<KPointF> segmentNormals_;
+    std::vector<double> spanTop_;  // the graph line's vertical spans
+    std::vector<double> spanBottom_;
+    std::vector<float> vertices_;    // x, y pairs
+    std::vector<uint32_t> colours_;  // bytes R, G, B, A
+    std::array<KAlphaMask, 64> cornerMasks_;
+    std::array<KAlphaMask, 64> circleMasks_;
 };

@@ -36,7 +36,8 @@ class KDrawerOpenGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
         drawer_.SetRepaintModeHandler([this](bool whole) { modes_.push_back(whole); });
-        ASSERT_TRUE(drawer_.CreateContext(Offscreen(presented_))) << drawer_.GetErrorText().ToUtf8();
+        if (!drawer_.CreateContext(Offscreen(presented_)))
+            GTEST_SKIP() << "no offscreen OpenGL context: " << drawer_.GetErrorText().ToUtf8();
     }
 
     // What the window layer's set-up does: extensions, then a framebuffer

@@ -1,0 +1,64 @@
+// The window layer's OpenGL lifecycle on the headless back-end with offscreen
+// contexts: a back-end without contexts switches the process to the software
+// drawer with a warning, and windows opened and closed leave no GL object.
+#include "gui/windows/KGpuSettings.h"
+#include "gui/windows/KWindowPaintData.h"
+#include "platform/gl/GlRecorder.h"
+#include "platform/module/WarningBox.h"
+#include "platform/window/HeadlessWindowBackend.h"
+#include "support/DataHome.h"
+#include "support/PaintWindowRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::PaintWindowRig;
+
+class OpenGLWindowLifecycleTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::SetUnavailableGlBackend(""); }
+
+    DataHome home_;
+    platform::HeadlessWindowBackend backend_;
+};
+
+TEST_F(OpenGLWindowLifecycleTest, NoContextSwitchesTheProcessToTheSoftwareDrawer) {
+    platform::ClearRecordedWarningBoxes();
+    platform::SetUnavailableGlBackend("No OpenGL driver is installed.");
+    PaintWindowRig rig(backend_, 1, 24, 16);
+    ASSERT_TRUE(rig.created);
+    KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(rig.window));
+    EXPECT_FALSE(data.gl.HasContext());
+    EXPECT_EQ(KWindowPaintData::WindowDrawerOf(rig.window), &data.software);
+    EXPECT_EQ(GpuSettings().enable, 0);
+    const std::vector<std::string> warnings = platform::RecordedWarningBoxes();
+    ASSERT_EQ(warnings.size(), 1u);
+    const std::string ending = "Error opening OpenGL library. No OpenGL driver is installed.";
+    ASSERT_GE(warnings[0].size(), ending.size());
+    EXPECT_EQ(warnings[0].substr(warnings[0].size() - ending.size()), ending);
+    // The window still paints, through its back buffer.
+    rig.window->Invalidate();
+    rig.TickAndPaint();
+    EXPECT_TRUE(rig.Read());
+}
+
+TEST_F(OpenGLWindowLifecycleTest, TwoHundredWindowsOpenedAndClosedLeaveNoGlObject) {
+    platform::GlRecorder gl(true);
+    for (int32_t i = 0; i < 200; ++i) {
+        PaintWindowRig rig(backend_, 1, 20 + i % 7, 12);
+        ASSERT_TRUE(rig.created);
+        KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(rig.window));
+        if (!data.gl.HasContext()) GTEST_SKIP() << "no offscreen OpenGL context: " << data.gl.GetErrorText().ToUtf8();
+        ASSERT_TRUE(data.gl.HasFramebuffer());
+        rig.window->Invalidate();
+        rig.TickAndPaint();
+        gl.Clear();  // keep the record small: the live names are what counts
+    }
+    EXPECT_TRUE(gl.liveFramebuffers.empty());
+    EXPECT_TRUE(gl.liveTextures.empty()) << gl.liveTextures.size() << " textures left";
+}
+
+}  // namespace
