@@ -23,15 +23,18 @@ inline std::filesystem::path PicturePath(const std::string& name) {
     return data == nullptr ? std::filesystem::path() : std::filesystem::path(data) / "pictures" / (name + ".png");
 }
 
-// Skips the calling test where no data folder is set and when it makes the
-// picture anew; call it last in the test.
-inline void ExpectMatchesPicture(const KBitmap& drawn, const std::string& name) {
+// Compares drawn with the checked-in picture; call it last in the test. When
+// asked to make the pictures anew it writes reference, by default the drawn
+// picture itself, and skips (a test whose reference comes from another
+// drawer passes that drawer's picture, and is then compared with it). Skips
+// where no data folder is set.
+inline void ExpectMatchesPicture(const KBitmap& drawn, const std::string& name, const KBitmap* reference = nullptr) {
     const std::filesystem::path expectedPath = PicturePath(name);
     if (expectedPath.empty()) GTEST_SKIP() << "VEXHOLT_TEST_DATA is not set (ctest sets it)";
     if (std::getenv("VEXHOLT_REGENERATE_PICTURES") != nullptr) {
         std::filesystem::create_directories(expectedPath.parent_path());
-        SavePngFile(drawn, KString::FromUtf8(expectedPath.string()));
-        GTEST_SKIP() << "made " << expectedPath.string();
+        SavePngFile(reference != nullptr ? *reference : drawn, KString::FromUtf8(expectedPath.string()));
+        if (reference == nullptr) GTEST_SKIP() << "made " << expectedPath.string();
     }
     ASSERT_TRUE(std::filesystem::exists(expectedPath)) << "missing " << expectedPath.string();
     KBitmap expected;
