@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "core/math/KDecibels.h"
 #include "modulation/expressions/KExpressionParser.h"
 #include "modulation/expressions/KExpressionVariables.h"
 #include "modulation/links/ParameterLink.h"
@@ -41,7 +42,7 @@ BENCHMARK(BM_ExpressionFromDb);
 // The baseline: the formula as a programmer would write it.
 void BM_HandWrittenFromDb(benchmark::State& state) {
     // Loaded through volatile so the compiler cannot fold the constants.
-    volatile double scaleStored = 0.11512925464970228;
+    volatile double scaleStored = kNeperPerDecibel;
     const double scale = scaleStored;
     for (auto _ : state) {
         double sum = 0.0;

@@ -5,6 +5,56 @@
 # so adding a file needs no build edit. The target is vexholt_<dir with / replaced by _>.
 set_property(GLOBAL PROPERTY VEXHOLT_AREAS "")
 
+# Unity builds: an area library or test program compiles its sources in
+# batches, each batch one translation unit, so the headers an area's files
+# share are read and compiled once per batch instead of once per file. The
+# batches follow the globbed (sorted) order, so neighbours in a folder share
+# one. A new file joins a batch with no edit here; its file-level names
+# (anonymous namespaces, statics, macros) must not clash with its
+# neighbours'. A file compiled with flags of its own (the instruction-set
+# builds) is never batched: it stands alone with its flags.
+option(VEXHOLT_UNITY "Compile the areas and their tests in unity batches" ON)
+set(VEXHOLT_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit")
+
+# Xlib's headers (also reached through GLX and Mesa's EGL) define macros
+# such as Bool, Status and None that would break every file after them in a
+# batch, so a file that includes them is compiled alone.
+function(vexholt_unity target)
+  if(NOT VEXHOLT_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                        UNITY_BUILD_BATCH_SIZE ${VEXHOLT_UNITY_BATCH})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
+      file(STRINGS "${source}" x11 REGEX "^#include <(X11/|GL/glx|EGL/)")
+      if(x11)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# A test program in unity batches. In a batch every file is an included one,
+# so GCC takes a test fixture in an anonymous namespace, from which the
+# TEST_F classes derive, for a type a header shares between translation
+# units; here each is defined once, so that warning says nothing.
+function(vexholt_unity_tests target)
+  vexholt_unity(${target})
+  if(VEXHOLT_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# Source files compiled with their own instruction-set flags, alone: outside
+# unity batches (whose other files must not get those flags) and outside the
+# precompiled header (built for the base instruction set).
+function(vexholt_own_flags_sources flags)
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${flags}"
+                              SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 function(vexholt_target_name out dir)
   string(REPLACE "/" "_" name "${dir}")
   set(${out} "vexholt_${name}" PARENT_SCOPE)
@@ -33,6 +83,7 @@ function(vexholt_area dir)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/library)
     target_link_libraries(${target} PUBLIC ${A_DEPENDS} ${A_LIBS})
+    vexholt_unity(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/library)
@@ -53,6 +104,7 @@ function(vexholt_area_tests dir)
   add_executable(test_${name} ${sources})
   # GoogleTest's headers dominate the compile time of small test files.
   target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
+  vexholt_unity_tests(test_${name})
   target_link_libraries(test_${name} PRIVATE ${lib} vexholt_test_support GTest::gtest_main Threads::Threads ${A_LIBS})
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VEXHOLT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one variant: release (default), asan (clang, with the fuzz targets) or tsan.
 # Further arguments name the targets to build (default: all); JOBS caps the parallel compile jobs.
+# Uses ccache when it is installed (a second build of the same sources is then
+# quick); CCACHE_DISABLE=1 turns it off for one build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 variant="${1:-release}"
@@ -14,7 +16,15 @@ case "$variant" in
   *) echo "unknown variant $variant" >&2; exit 2 ;;
 esac
 dir="build/$variant"
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+  flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+jobs="${JOBS:-$(nproc)}"
 if [ ! -f "$dir/build.ninja" ]; then
+  echo "build: configuring $dir ($variant)"
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 fi
-cmake --build "$dir" ${1:+--target "$@"} -- -j"${JOBS:-$(nproc)}"
+echo "build: $dir, ${*:-all targets}, $jobs jobs"
+# Each line: steps done of all, per cent, seconds so far.
+export NINJA_STATUS="${NINJA_STATUS:-[%f/%t %p %es] }"
+cmake --build "$dir" ${1:+--target "$@"} -- -j"$jobs"

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 variant="${1:-release}"
+echo "test: $variant: set-up, build, then every test"
 bash scripts/setup.sh
 only=()
 case "$variant" in

@@ -6,6 +6,7 @@
 // computer. It accepts MIDI (and counts note-ons) so that the adapters' MIDI
 // roads have a receiver. Nothing on its block road allocates.
 #include "NoteOnCounter.h"
+#include "core/math/KDecibels.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
@@ -53,7 +54,7 @@ public:
                 if (inputs != nullptr && inputs[c] != nullptr) peak = std::max(peak, std::fabs(double(inputs[c][i])));
             }
             envelope_ += (peak > envelope_ ? attack : release) * (peak - envelope_);
-            const double level = envelope_ > 1e-9 ? 8.685889638065037 * std::log(envelope_) : -180.0;
+            const double level = envelope_ > 1e-9 ? GainToDecibels(envelope_) : -180.0;
             const double over = level - threshold;
             const double gain = (over > 0.0 ? std::exp(-over * slope * kDbToLinear) : 1.0) * makeup;
             for (int32_t c = 0; c < channels; ++c) {
@@ -67,7 +68,7 @@ public:
     int32_t notes = 0;
 
 private:
-    static constexpr double kDbToLinear = 0.11512925464970228;
+    static constexpr double kDbToLinear = kNeperPerDecibel;
 
     static KPluginConstruction Construction() {
         KPluginConstruction c;

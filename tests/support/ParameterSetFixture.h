@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/math/KLogFrequency.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/parameters/base/KParameterAttachment.h"
@@ -51,7 +52,7 @@ struct ParameterSetFixture {
     KParameterDoubleOf<KValueTimeOffAtMin> attack{0.0, 0.0, 1.0};
     KGainParameterOf<KValueAmplitude> threshold{1.0, 0.0, 1.0};
     KCurvedDisplayParameter q{0.8746168546108438, 0.0, 1.0};
-    KLogFrequencyParameter logFrequency{2.6434526764861874, 1.3010299956639813, 4.301029995663981};
+    KLogFrequencyParameter logFrequency{2.6434526764861874, kLog10Of20, kLog10Of20000};
     DepthAttachment* depth = nullptr;
 
     ParameterSetFixture() {

@@ -1,5 +1,5 @@
 #pragma once
 // The decimal logarithms of the audible range's bounds (20 Hz and 20 kHz),
-// used by logarithmic frequency scales.
-inline constexpr double LogFrequencyMin = 1.3010299956639813;
-inline constexpr double LogFrequencyMax = 4.301029995663981;
+// the ends of the logarithmic frequency scales (values in log10 hertz).
+inline constexpr double kLog10Of20 = 1.3010299956639813;
+inline constexpr double kLog10Of20000 = 4.301029995663981;

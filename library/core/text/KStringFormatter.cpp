@@ -1,12 +1,11 @@
 #include "core/text/KStringFormatter.h"
 
 #include "core/errors/KException.h"
+#include "core/text/KCharacterClass.h"
 
 #include <cstring>
 
 namespace {
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Appends units to a string through its reserved storage: one copy, and no
 // heap call while the text stays within the inline capacity.

@@ -1,12 +1,11 @@
 #include "core/text/KStringScanner.h"
 
 #include "core/errors/KException.h"
+#include "core/text/KCharacterClass.h"
 
 #include <type_traits>
 
 namespace {
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 int DigitValue(char16_t c, bool hex) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (!hex) return -1;

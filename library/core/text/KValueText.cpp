@@ -1,5 +1,6 @@
 #include "core/text/KValueText.h"
 
+#include "core/math/KDecibels.h"
 #include "core/text/KStringFormatter.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ KString NoteName(int32_t index) {
 }
 
 // Floor division, so that octave numbers stay right outside the MIDI range.
-int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int32_t FloorDiv32(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 struct Pitch {
     bool valid;
@@ -59,7 +60,7 @@ KString PercentText(double fraction, bool sign) {
 KString DbNumber(double amplitude, bool& silent) {
     silent = !(amplitude >= 1e-10);
     if (silent) return KString();
-    const double d = std::log(amplitude) * 8.685889638065037;
+    const double d = GainToDecibels(amplitude);
     return KString::FromDouble(d, std::fabs(d) >= 10.0 ? 1 : 2);
 }
 
@@ -136,7 +137,7 @@ double ParseFrequency(const KString& text) {
 
 KString FormatNoteName(int32_t note) {
     KString text = NoteName(note);
-    text.Append(KString::FromInteger(FloorDiv(note, 12) - 1));
+    text.Append(KString::FromInteger(FloorDiv32(note, 12) - 1));
     return text;
 }
 

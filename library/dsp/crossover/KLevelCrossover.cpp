@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KDecibels.h"
 #include "platform/vector/KVec.h"
 
 namespace {
-constexpr double kDecibelToNeper = 0.11512925464970228;
 // A slope of 0 would put the band edges at infinity.
 constexpr double kMinimumSlope = 1e-6;
 }  // namespace
@@ -26,7 +26,7 @@ float KLevelCrossover::BandGain(int32_t b, float x) const {
     double acc = 0.0;
     for (int32_t k = 0; k < b; ++k) acc += std::min((x - lower_[static_cast<std::size_t>(k)]) * slope_, 0.0);
     for (int32_t k = b; k <= bands_ - 2; ++k) acc += std::min((upper_[static_cast<std::size_t>(k)] - x) * slope_, 0.0);
-    return static_cast<float>(std::exp(kDecibelToNeper * static_cast<float>(acc)));
+    return static_cast<float>(DecibelsToGain(static_cast<float>(acc)));
 }
 
 void KLevelCrossover::ApplyBandGain(int32_t b, const float* in, float* out, int32_t n, const float* track) const {

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int32_t kStackSamples = 1024;
+constexpr int32_t kAgcStackSamples = 1024;
 // Longer blocks are measured in pieces of this many samples through one
 // pooled block, which keeps the scratch request bounded.
-constexpr int32_t kPooledSamples = 16384;
+constexpr int32_t kAgcPooledSamples = 16384;
 // Unweighted power sums of up to this many channels run in one kernel call.
 constexpr int32_t kPowerSumChannels = 32;
 // Feed-forward correction of the K-weighting high-pass.
@@ -89,13 +89,13 @@ void KAutoGainControl::MeanPower(const float* const* buffers, int32_t offset, in
 
 void KAutoGainControl::Measure(const float* const* buffers, int32_t count, int32_t channels, ChannelStates* states,
                                bool delayInput, KMovingSum& window) {
-    if (count <= kStackSamples) {
-        float power[kStackSamples], work[kStackSamples];
+    if (count <= kAgcStackSamples) {
+        float power[kAgcStackSamples], work[kAgcStackSamples];
         MeanPower(buffers, 0, count, channels, states, delayInput, power, work);
         window.Push(power, count);
         return;
     }
-    const int32_t piece = std::min(count, kPooledSamples);
+    const int32_t piece = std::min(count, kAgcPooledSamples);
     KPooledBufferHolder block(static_cast<int32_t>(2 * piece * sizeof(float)));
     float* power = block.As<float>();
     float* work = power + piece;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/locks/KCriticalSectionLock.h"
+#include "core/math/KLogFrequency.h"
 #include "core/text/KString.h"
 
 class KXmlNode;
@@ -17,8 +18,8 @@ struct KStoreContext;
 // clamped into the range (a text that is not a number reads as the default).
 struct KGraphAreaLimit {
     double value = 2.6434526764861874;
-    double min = 1.3010299956639813;
-    double max = 4.301029995663981;
+    double min = kLog10Of20;
+    double max = kLog10Of20000;
     double defaultValue = 2.6434526764861874;
 
     void Store(KXmlNode& node, const KStoreContext& context);

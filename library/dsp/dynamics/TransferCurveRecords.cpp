@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KDecibels.h"
 #include "dsp/support/SortByFirstKey.h"
 
 namespace {
 
-constexpr double kDbPerLn = 8.685889638065037;    // 20 / ln 10
-constexpr double kLnPerDb = 0.11512925464970228;  // ln 10 / 20
-
 KTransferRecord Record(double x, double a, double b, double c, double d, double y) { return {x, a, b, c, d, y}; }
 
-double ToLinear(double db) { return db <= -139.9999999999 ? 0.0 : std::exp(db * kLnPerDb); }
+double ToLinear(double db) { return db <= -139.9999999999 ? 0.0 : DecibelsToGain(db); }
 
 void AddToY(std::vector<KTransferRecord>& r, size_t end, double adj) {
     if (adj == 0.0) return;
@@ -28,7 +26,7 @@ double BuildTransferRecords(const KTransferProcessor* processors, int32_t count,
     r.push_back(Record(kTransferSilence, -1.0, 1.0, 0.0, 96.0, kTransferSilence));
     for (int32_t i = 0; i < count; ++i) {
         const KTransferProcessor& p = processors[i];
-        const double x = std::log(p.threshold) * kDbPerLn;
+        const double x = GainToDecibels(p.threshold);
         const double ratio = std::fabs(p.ratio - 20.0) < 1e-10 ? kTransferInfinite : p.ratio;
         if (p.compressor)
             r.push_back(Record(x, -1.0, ratio, p.knee, p.range, 0.0));
@@ -99,8 +97,8 @@ double BuildTransferRecords(const KTransferProcessor* processors, int32_t count,
     }
 
     if (limit != nullptr && r.size() >= 2) {
-        const double l = std::log(limit->level) * kDbPerLn;
-        const double u = std::log(std::max(limit->value, 1e-40)) * kDbPerLn;
+        const double l = GainToDecibels(limit->level);
+        const double u = GainToDecibels(std::max(limit->value, 1e-40));
         size_t j = r.size() - 1;
         for (size_t m = 1; m + 1 < r.size(); ++m)
             if (l <= r[m].x + 1e-10) {

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kHalfTurn = std::numbers::pi;
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
 using namespace SimdKernels;
 
@@ -136,13 +136,13 @@ CurveSegmentSine::CurveSegmentSine(double x0, double y0, double x1, double y1, d
     words_[1] = x0;
     words_[2] = (ys + ye) / 2.0;
     words_[3] = (ye - ys) / 2.0;
-    words_[5] = (kTwoPi * count - kPi) / (x1 - x0);
+    words_[5] = (kFullTurn * count - kHalfTurn) / (x1 - x0);
 }
 
 const CurveSegmentOps CurveSegmentSine::kOps = {
     [](const CurveSegment& s, double x) {
         const CurveSegment& a = s;
-        return a.Parameter(2) + a.Parameter(3) * std::sin((x - a.Parameter(1)) * a.Parameter(5) - kPi / 2.0);
+        return a.Parameter(2) + a.Parameter(3) * std::sin((x - a.Parameter(1)) * a.Parameter(5) - kHalfTurn / 2.0);
     },
     RenderRampWith<CurveSegmentF32_22, Record::End, float>,
     RenderRampWith<CurveSegmentF64_23, Record::End, double>,

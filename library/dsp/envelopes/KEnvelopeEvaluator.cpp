@@ -17,7 +17,7 @@ constexpr double kOpenEnd = CurveSegment::kOpenEnd;
 
 // The capacity for count records filled at once: inline up to 8, else the
 // next power of two.
-int32_t FittedCapacity(int32_t count) { return kcontainer::ShrunkCapacity(count, 8); }
+int32_t FittedEvaluatorCapacity(int32_t count) { return kcontainer::ShrunkCapacity(count, 8); }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void KEnvelopeEvaluator::CopyFrom(const KEnvelopeEvaluator& other) {
     zeroFromX = other.zeroFromX;
     const int32_t n = other.segments_.Count();
     segments_.Clear(true, false);
-    if (segments_.Capacity() < n) segments_.Resize(FittedCapacity(n));
+    if (segments_.Capacity() < n) segments_.Resize(FittedEvaluatorCapacity(n));
     kcontainer::MoveBytes(segments_.Data(), other.segments_.Data(), n);
     segments_.SetRawCount(n);
     builtCounter_ = -1;
@@ -131,7 +131,7 @@ void KEnvelopeEvaluator::Build(const KEnvelope& envelope, bool useLivePoints) {
 
     // The points as of this build, whole, in list order.
     points_.Clear(true, false);
-    if (points_.Capacity() < n) points_.Resize(FittedCapacity(n));
+    if (points_.Capacity() < n) points_.Resize(FittedEvaluatorCapacity(n));
     for (int32_t i = 0; i < n; ++i) points_.Data()[i] = envelope.GetPoint(i);
     points_.SetRawCount(n);
 

@@ -1,12 +1,11 @@
 // Default layout of a detector EQ's bands.
 #include <memory>
 
+#include "core/math/KLogFrequency.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/processing/KEqCompressorProcessing.h"
 
 namespace {
-constexpr double kLog20 = 1.3010299956639813;
-constexpr double kLog20000 = 4.301029995663981;
 
 void SetBand(KEqBand& b, double x, double gain, int32_t type, double q, bool on) {
     b.x = x;
@@ -38,8 +37,8 @@ void ResetEqBands(KEqShapeProcessor& eq, bool reset) {
         } else {
             for (int32_t j = 0; j < count; ++j) {
                 KEqBand& b = eq.Band(j);
-                SetBand(b, kLog20 + (j + 1) * (kLog20000 - kLog20) / (count + 1), 0.0, 0, 0.8746168546108438,
-                        j == count / 2);
+                SetBand(b, kLog10Of20 + (j + 1) * (kLog10Of20000 - kLog10Of20) / (count + 1), 0.0, 0,
+                        0.8746168546108438, j == count / 2);
                 b.harmonicsDepth = 0.0;
                 b.harmonicsMaxCount = 16;
                 b.harmonicsSemitones = 12.0;

@@ -13,6 +13,7 @@
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
+#include "core/math/KLogFrequency.h"
 #include "dsp/dynamics/KGraphAreas.h"
 #include "dsp/eq/KEqBand.h"
 #include "dsp/eq/KEqBandBinder.h"
@@ -35,8 +36,8 @@ struct KStoreContext;
 // y = gain dB) and the axis ranges positions are clamped into.
 struct KGraphPointList {
     std::vector<KEqBand*> points;  // the EQ's bands, not owned
-    double minX = 1.3010299956639813;
-    double maxX = 4.301029995663981;
+    double minX = kLog10Of20;
+    double maxX = kLog10Of20000;
     double minY = -24.0;
     double maxY = 24.0;
 
@@ -210,9 +211,9 @@ public:
     // Cascade settings as stored: corner as log10 Hz and the slope item.
     uint8_t hasHighPass = 1;
     uint8_t hasLowPass = 1;
-    double highPassFrequency = 1.3010299956639813;
+    double highPassFrequency = kLog10Of20;
     int32_t highPassType = 2;
-    double lowPassFrequency = 4.301029995663981;
+    double lowPassFrequency = kLog10Of20000;
     int32_t lowPassType = 2;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KLogFrequency.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/SlopeNames.h"
 #include "dsp/support/StoreAttributes.h"
@@ -68,11 +69,11 @@ void KEqShapeProcessor::Store(KXmlNode& node, const KStoreContext& context) {
     ResetEqBands(*this, false);
     kstore::Flag(node, context, "AutoListenEnabled", autoListen, false);
     if (hasHighPass) {
-        kstore::Double(node, context, "HighPassF", highPassFrequency, 1.3010299956639813);
+        kstore::Double(node, context, "HighPassF", highPassFrequency, kLog10Of20);
         StoreSlope(node, context, "HighPassType", highPassType, HighPassSlopeNames());
     }
     if (hasLowPass) {
-        kstore::Double(node, context, "LowPassF", lowPassFrequency, 4.301029995663981);
+        kstore::Double(node, context, "LowPassF", lowPassFrequency, kLog10Of20000);
         StoreSlope(node, context, "LowPassType", lowPassType, LowPassSlopeNames());
     }
     // Stored corners are outside input: held to the frequency range, a NaN

@@ -11,8 +11,8 @@ namespace {
 
 // The float constants the complements are taken from.
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kPiF = 3.1415927f;
+constexpr float kTwoPiF = 6.2831855f;
 constexpr float kFourPi = 12.566371f;
 
 // out[t] = fl(start * scale + t * (step * scale)), walked in double so a long
@@ -55,15 +55,15 @@ void Finish(uint32_t type, int32_t count, float* first, float* last) {
         KVec::ThresholdGTInPlace(1.0f, last, count);
         break;
     case kCrossfadeFade:
-        SimdKernels::SubtractFromConstant(last, first, count, kPi);
+        SimdKernels::SubtractFromConstant(last, first, count, kPiF);
         FinishAngles(false, count, first, last);
         break;
     case kCrossfadeFadeSmooth:
-        SimdKernels::SubtractFromConstant(last, first, count, kTwoPi);
+        SimdKernels::SubtractFromConstant(last, first, count, kTwoPiF);
         FinishAngles(true, count, first, last);
         break;
     case kCrossfadeCut:
-        SimdKernels::SubtractFromConstant(last, first, count, kTwoPi);
+        SimdKernels::SubtractFromConstant(last, first, count, kTwoPiF);
         FinishAngles(false, count, first, last);
         break;
     case kCrossfadeCutSmooth:

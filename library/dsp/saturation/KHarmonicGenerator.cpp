@@ -9,10 +9,10 @@
 namespace {
 
 constexpr double kPresent = 1e-8;
-constexpr int32_t kStackSamples = 1024;
+constexpr int32_t kHarmonicStackSamples = 1024;
 // Longer blocks run in pieces of this many samples through one pooled block,
 // which keeps the scratch request bounded whatever the count.
-constexpr int32_t kPooledSamples = 16384;
+constexpr int32_t kHarmonicPooledSamples = 16384;
 constexpr int32_t kScratchBlocks = 4;
 
 bool Present(double amount) { return std::fabs(amount) > kPresent; }
@@ -80,12 +80,12 @@ void KHarmonicGenerator(const KHarmonicRecord& r, float* samples, int32_t count)
         harmonicops::MulCInPlace(static_cast<float>(r.Drive * r.H1), samples, count);
         return;
     }
-    if (count <= kStackSamples) {
-        float scratch[kScratchBlocks * kStackSamples];
-        AddHarmonics(r, highest, samples, count, scratch, kStackSamples);
+    if (count <= kHarmonicStackSamples) {
+        float scratch[kScratchBlocks * kHarmonicStackSamples];
+        AddHarmonics(r, highest, samples, count, scratch, kHarmonicStackSamples);
         return;
     }
-    const int32_t stride = std::min(count, kPooledSamples);
+    const int32_t stride = std::min(count, kHarmonicPooledSamples);
     KPooledBufferHolder block(static_cast<int32_t>(kScratchBlocks * stride * sizeof(float)));
     float* scratch = block.As<float>();
     for (int32_t done = 0; done < count; done += stride)

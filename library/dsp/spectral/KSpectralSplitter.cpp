@@ -1,6 +1,7 @@
 #include "dsp/spectral/KSpectralSplitter.h"
 
 #include "core/errors/KException.h"
+#include "core/math/KDecibels.h"
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/SampleKernels.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
@@ -12,10 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// 20 / ln 10 and ln 10 / 20, as floats.
-constexpr float kDbPerNeper = 8.68588924407959f;
-constexpr float kNeperPerDb = 0.115129254758358f;
 
 void CopyInto(KSmallArray<double, 8>& target, const KSmallArray<double, 8>& source) {
     DspSetCount(target, source.Count());
@@ -174,13 +171,13 @@ void KSpectralSplitter::ProcessSpectrum(float* const* inputSpectra, float* const
         }
         KVec::ThresholdLTInPlace(1e-15f, measure, o);
         KVec::LnInPlace(measure, o);
-        KVec::MulCInPlace(kDbPerNeper, measure, o);
+        KVec::MulCInPlace(kDecibelsPerNeperF, measure, o);
 
         for (int32_t b = 0; b < bandCount_; ++b) {
             float* out = outputSpectra[b * stride + c];
             if (out == nullptr) { continue; }
             for (int32_t k = 0; k < o; ++k) { gain[k] = static_cast<float>(BandGainDb(b, measure[k])); }
-            KVec::MulCInPlace(kNeperPerDb, gain, o);
+            KVec::MulCInPlace(kNeperPerDecibelF, gain, o);
             KVec::ExpInPlace(gain, o);
             KVec::Mul(gain, magnitude, gain, o);
             KVec::PolarToCartesian(gain, phase, out, o);

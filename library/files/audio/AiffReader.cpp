@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/audio/AudioFileErrors.h"
+#include "files/audio/ChunkReading.h"
 #include "files/audio/ConvertInterleavedSamples.h"
 #include "io/audio/KAudioSample.h"
 #include "io/files/KFileStream.h"
@@ -27,13 +28,9 @@ int32_t LE32(const uint8_t* p) {
                                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
 
-bool Is(const uint8_t* id, const char* text) { return std::memcmp(id, text, 4) == 0; }
+using audiofile::Is;
 
-int64_t BytesLeft(KStream& stream) {
-    try {
-        return std::max<int64_t>(0, stream.GetSize() - stream.GetPosition());
-    } catch (const KException&) { return -1; }
-}
+using audiofile::BytesLeft;
 
 bool IsFloatCompression(const uint8_t* type) {
     return Is(type, "fl32") || Is(type, "FL32") || Is(type, "fl64") || Is(type, "FL64");

@@ -8,6 +8,7 @@
 #include "core/errors/KGuard.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "files/audio/AudioFileErrors.h"
+#include "files/audio/ChunkReading.h"
 #include "files/audio/ConvertInterleavedSamples.h"
 #include "io/audio/KAudioChunkList.h"
 #include "io/audio/KAudioSample.h"
@@ -32,16 +33,11 @@ int32_t I32(const uint8_t* p) {
 }
 uint32_t U32(const uint8_t* p) { return static_cast<uint32_t>(I32(p)); }
 
-bool Is(const uint8_t* id, const char* text) { return std::memcmp(id, text, 4) == 0; }
+using audiofile::Is;
 
 bool ReadFull(KStream& stream, void* buffer, int64_t count) { return stream.Read(buffer, count) == count; }
 
-// The bytes left after the stream's position, or -1 when the stream cannot say.
-int64_t BytesLeft(KStream& stream) {
-    try {
-        return std::max<int64_t>(0, stream.GetSize() - stream.GetPosition());
-    } catch (const KException&) { return -1; }
-}
+using audiofile::BytesLeft;
 
 void ReadRiffHeader(KStream& stream) {
     uint8_t header[12];

@@ -3,6 +3,7 @@
 #include "gui/controls/KControl.h"
 
 #include "core/errors/KGuard.h"
+#include "gui/controls/KControlWindowLinks.h"
 #include "gui/description/KLayout.h"
 #include "gui/style/KStyle.h"
 #include "gui/windows/KWin32WindowData.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-KWindowSystem* WindowSystem() {
-    KWindows* windows = KWindows::Get();
-    return windows ? windows->GetWindowSystem() : nullptr;
-}
+using kcontrol::WindowSystem;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "core/errors/KGuard.h"
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KControlWindowLinks.h"
 #include "gui/style/KStyle.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-KWindowSystem* WindowSystem() {
-    KWindows* windows = KWindows::Get();
-    return windows ? windows->GetWindowSystem() : nullptr;
-}
+using kcontrol::WindowSystem;
 
 bool Dragging() {
     KWindows* windows = KWindows::Get();

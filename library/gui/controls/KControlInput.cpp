@@ -4,6 +4,7 @@
 // files dropped from the system.
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KControlWindowLinks.h"
 #include "gui/style/KStyle.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindowSystem.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-KWindowSystem* WindowSystem() {
-    KWindows* windows = KWindows::Get();
-    return windows ? windows->GetWindowSystem() : nullptr;
-}
+using kcontrol::WindowSystem;
 
 }  // namespace
 

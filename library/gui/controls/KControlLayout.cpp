@@ -4,6 +4,7 @@
 // by the window's border.
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KControlWindowLinks.h"
 #include "gui/description/KLayout.h"
 #include "gui/style/KStyle.h"
 #include "gui/windows/KWindowPainter.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-KWindowSystem* WindowSystem() {
-    KWindows* windows = KWindows::Get();
-    return windows ? windows->GetWindowSystem() : nullptr;
-}
+using kcontrol::WindowSystem;
 
 int32_t Rounded(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 

@@ -3,6 +3,7 @@
 // refreshed only while the window is laid out: a window lays itself out
 // again, a shown child repaints and re-places its subtree.
 #include "gui/controls/KControl.h"
+#include "gui/controls/KControlWindowLinks.h"
 #include "gui/style/KStyle.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-KWindowSystem* WindowSystem() {
-    KWindows* windows = KWindows::Get();
-    return windows ? windows->GetWindowSystem() : nullptr;
-}
+using kcontrol::WindowSystem;
 
 bool EffectivelyShown(const KControl* control) {
     const KSize size = control->GetEffectiveSize();

@@ -4,6 +4,7 @@
 // closing and destroying. Owned windows follow their owner.
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KControlWindowLinks.h"
 #include "gui/style/KStyle.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-KWindowSystem* WindowSystem() {
-    KWindows* windows = KWindows::Get();
-    return windows ? windows->GetWindowSystem() : nullptr;
-}
+using kcontrol::WindowSystem;
 
 }  // namespace
 

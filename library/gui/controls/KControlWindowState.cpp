@@ -10,6 +10,7 @@
 #include "core/errors/KException.h"
 #include "core/text/KStringScanner.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KControlWindowLinks.h"
 #include "gui/style/KStyle.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
@@ -23,10 +24,7 @@
 
 namespace {
 
-KWindowSystem* WindowSystem() {
-    KWindows* windows = KWindows::Get();
-    return windows ? windows->GetWindowSystem() : nullptr;
-}
+using kcontrol::WindowSystem;
 
 KString PairText(int32_t a, int32_t b) { return KString::FromInteger(a) + KString(",") + KString::FromInteger(b); }
 

@@ -1,6 +1,7 @@
 #include "gui/controls/KEditorWindow.h"
 
 #include "core/errors/KException.h"
+#include "gui/controls/KControlWindowLinks.h"
 #include "gui/description/KLayout.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-KControl* RootOf(KControl* owner) {
-    KWindowsModule* module = owner ? owner->GetModule() : nullptr;
-    return module ? module->GetRoot() : nullptr;
-}
+using kcontrol::RootOf;
 
 KControl* OwnerWindowOf(KControl* owner) {
     if (!owner || owner->IsGuiRoot()) return nullptr;

@@ -1,14 +1,12 @@
 #include "gui/controls/KFileSelectionWindow.h"
 
 #include "gui/controls/KButton.h"
+#include "gui/controls/KControlWindowLinks.h"
 #include "gui/windows/KWindowsModule.h"
 
 namespace {
 
-KControl* RootOf(KControl* owner) {
-    KWindowsModule* module = owner ? owner->GetModule() : nullptr;
-    return module ? module->GetRoot() : nullptr;
-}
+using kcontrol::RootOf;
 
 }  // namespace
 

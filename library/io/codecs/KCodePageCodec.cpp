@@ -161,7 +161,7 @@ struct NameRegistry {
     std::mutex lock;
 };
 
-NameRegistry& Registry() {
+NameRegistry& CodePageRegistry() {
     static NameRegistry registry;
     return registry;
 }
@@ -169,7 +169,7 @@ NameRegistry& Registry() {
 }  // namespace
 
 const KTextCodec* FindCodePageCodec(const KString& name) {
-    NameRegistry& registry = Registry();
+    NameRegistry& registry = CodePageRegistry();
     std::lock_guard hold(registry.lock);
     if (!registry.filled) {
         for (int i = 0; i < 28; ++i)
@@ -185,7 +185,7 @@ const KTextCodec* FindCodePageCodec(const KString& name) {
 
 void FreeTextCodecCaches() noexcept {
     {
-        NameRegistry& registry = Registry();
+        NameRegistry& registry = CodePageRegistry();
         std::lock_guard hold(registry.lock);
         registry.codecs.Clear();
         registry.filled = false;

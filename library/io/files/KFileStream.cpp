@@ -10,10 +10,10 @@
 
 namespace {
 
-KString ErrorText(int code) { return KString::FromLatin1(platform::ErrorNumberText(code)); }
+KString StreamErrorText(int code) { return KString::FromLatin1(platform::ErrorNumberText(code)); }
 
 [[noreturn]] void ThrowFileError(const char* format, const KString& name, int code) {
-    throw KException(KStringFormatter::Format(KString::FromLatin1(format), name, ErrorText(code)),
+    throw KException(KStringFormatter::Format(KString::FromLatin1(format), name, StreamErrorText(code)),
                      KException::InvalidData);
 }
 
@@ -55,7 +55,7 @@ std::int64_t KFileStream::Open(const KString& path, int flags) {
         const char* format = create ? "File \"{0}\" could not be created. Make sure there is no write-protected file "
                                       "already existing.\nError: \"{1}\"."
                                     : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".";
-        throw KException(KStringFormatter::Format(KString::FromLatin1(format), fileName_, ErrorText(error)),
+        throw KException(KStringFormatter::Format(KString::FromLatin1(format), fileName_, StreamErrorText(error)),
                          KException::OpenFailed);
     }
     file_.reset(file);
@@ -74,7 +74,7 @@ std::int64_t KFileStream::OpenRegular(const KString& path, std::int64_t maxSize)
         throw KException(
             KStringFormatter::Format(
                 KString::FromLatin1("File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\"."),
-                fileName_, ErrorText(platform::GetLastErrorCode())),
+                fileName_, StreamErrorText(platform::GetLastErrorCode())),
             KException::OpenFailed);
     }
     file_.reset(file);

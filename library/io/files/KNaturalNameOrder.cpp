@@ -1,12 +1,7 @@
 #include "io/files/KNaturalNameOrder.h"
 
+#include "core/text/KCharacterClass.h"
 #include "core/text/KDiacritics.h"
-
-namespace {
-
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
-
-}  // namespace
 
 int32_t CompareNamesNatural(const KStringBase& a, const KStringBase& b) {
     const int32_t na = a.Length();

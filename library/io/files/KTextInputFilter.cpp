@@ -1,8 +1,8 @@
 #include "io/files/KTextInputFilter.h"
 
-namespace {
+#include "core/text/KCharacterClass.h"
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+namespace {
 
 class AnyText final : public KTextInputFilter {
 public:

@@ -1,10 +1,9 @@
 #include "io/streams/KMd5Stream.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
-
-inline std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 // Per-step additive constants: floor(abs(sin(i + 1)) * 2^32).
 constexpr std::uint32_t kT[64] = {
@@ -66,7 +65,7 @@ void KMd5Stream::Transform(const std::uint8_t* block) {
         const std::uint32_t t = d;
         d = c;
         c = b;
-        b = b + RotateLeft(a + f + x[k] + kT[i], kShift[round][i & 3]);
+        b = b + std::rotl(a + f + x[k] + kT[i], kShift[round][i & 3]);
         a = t;
     }
     state_[0] += a;

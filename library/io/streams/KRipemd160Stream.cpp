@@ -1,10 +1,9 @@
 #include "io/streams/KRipemd160Stream.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
-
-inline std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 // Message word order and rotations for the left and the right line.
 constexpr std::uint8_t kLeftWord[80] = {0,  1, 2,  3, 4,  5,  6, 7,  8, 9,  10, 11, 12, 13, 14, 15, 7,  4,  13, 1,
@@ -60,19 +59,19 @@ void KRipemd160Stream::Compress(const std::uint32_t* x) {
     for (int j = 0; j < 80; ++j) {
         const int round = j / 16;
         std::uint32_t t =
-            RotateLeft(al + RoundFunction(round, bl, cl, dl) + x[kLeftWord[j]] + kLeftConstant[round], kLeftShift[j]) +
+            std::rotl(al + RoundFunction(round, bl, cl, dl) + x[kLeftWord[j]] + kLeftConstant[round], kLeftShift[j]) +
             el;
         al = el;
         el = dl;
-        dl = RotateLeft(cl, 10);
+        dl = std::rotl(cl, 10);
         cl = bl;
         bl = t;
-        t = RotateLeft(ar + RoundFunction(4 - round, br, cr, dr) + x[kRightWord[j]] + kRightConstant[round],
-                       kRightShift[j]) +
+        t = std::rotl(ar + RoundFunction(4 - round, br, cr, dr) + x[kRightWord[j]] + kRightConstant[round],
+                      kRightShift[j]) +
             er;
         ar = er;
         er = dr;
-        dr = RotateLeft(cr, 10);
+        dr = std::rotl(cr, 10);
         cr = br;
         br = t;
     }

@@ -26,7 +26,7 @@ constexpr std::uint8_t kMagic[4] = {0x00, 'K', 'B', 'X'};
 
 [[noreturn]] void Fail(const char* message) { throw KException(kxml::Literal(message), KException::General); }
 
-std::int64_t PositionOrZero(KStream& stream) {
+std::int64_t KbxPositionOrZero(KStream& stream) {
     try {
         return stream.GetPosition();
     } catch (const KException&) { return 0; }
@@ -342,7 +342,7 @@ void KXmlNode::ParseKBX(const KBuffer& data, std::int64_t position) {
 }
 
 void KXmlNode::LoadKBX(KStream& stream) {
-    const std::int64_t start = PositionOrZero(stream);
+    const std::int64_t start = KbxPositionOrZero(stream);
     KMemoryStream inflated;
     if (kxml::InflateOnce(stream, inflated)) {
         ReadKBX(inflated);
@@ -365,7 +365,7 @@ bool StartsWithMagic(KStream& stream, std::int64_t start) {
 
 void KXmlNode::Load(KStream& stream) {
     try {
-        const std::int64_t start = PositionOrZero(stream);
+        const std::int64_t start = KbxPositionOrZero(stream);
         // The compressed forms are inflated once, within the input limit; a
         // stream that passes the limit is refused here, not tried again in
         // another form.

@@ -1,6 +1,7 @@
 #include "io/xml/KXmlTokenizer.h"
 
 #include "core/errors/KException.h"
+#include "core/text/KDiacritics.h"
 #include "io/codecs/KTextCodec.h"
 
 #include <cstring>
@@ -54,12 +55,6 @@ bool KXmlTokenizer::SkipWhite() {
         if (position_ < length_) return true;
     }
 }
-
-namespace {
-
-char16_t FoldAsciiCase(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch; }
-
-}  // namespace
 
 void KXmlTokenizer::ThrowNoDelimiter() {
     throw KException("Invalid file contents. No ending delimiter found.", KException::InvalidData);

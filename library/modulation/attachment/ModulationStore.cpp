@@ -24,13 +24,13 @@ KString Key(const char* prefix, int32_t number) {
     return key;
 }
 
-KStoreContext ChildContext(const KStoreContext& context) { return KStoreContext{context.flags & 3u}; }
+KStoreContext AttachmentChildContext(const KStoreContext& context) { return KStoreContext{context.flags & 3u}; }
 
 }  // namespace
 
 void KParameterModulation::StoreGroup(KXmlNode& group, const KStoreContext& context, int32_t index) {
     const bool writing = context.IsStoring();
-    const KStoreContext child = ChildContext(context);
+    const KStoreContext child = AttachmentChildContext(context);
     int32_t count = slotsPerGroup_[static_cast<size_t>(index)];
     kstore::Integer(group, context, KXmlName("Count"), count, 0);
     if (!writing) count = std::clamp(count, 0, kSlotsPerGroup);
@@ -106,7 +106,7 @@ void KParameterModulation::StoreGroup(KXmlNode& group, const KStoreContext& cont
 
 void KParameterModulation::Store(KXmlNode& node, const KStoreContext& context) {
     const bool writing = context.IsStoring();
-    const KStoreContext child = ChildContext(context);
+    const KStoreContext child = AttachmentChildContext(context);
     kstore::Flag(node, context, KXmlName("Enabled"), enabled_, true);
     kstore::Flag(node, context, KXmlName("Circular"), circular_, false);
     int32_t domain = static_cast<int32_t>(domain_);

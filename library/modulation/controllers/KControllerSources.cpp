@@ -4,7 +4,7 @@
 namespace {
 
 // clang-format off
-const char* const kNames[controllersource::kCount] = {
+const char* const kControllerSourceNames[controllersource::kCount] = {
     "Global 000 Bank select",
     "Global 001 Modulation wheel",
     "Global 002 Breath controller",
@@ -161,4 +161,4 @@ const char* const kNames[controllersource::kCount] = {
 
 }  // namespace
 
-const char* const* controllersource::Names() { return kNames; }
+const char* const* controllersource::Names() { return kControllerSourceNames; }

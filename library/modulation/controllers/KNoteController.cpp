@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/containers/KKeywordTable.h"
+#include "core/math/KLogFrequency.h"
 #include "dsp/support/StoreAttributes.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
@@ -14,10 +15,10 @@ using controllerstore::Numbered;
 
 namespace {
 
-const char* const kModeNames[KNoteController::kModeCount] = {
+const char* const kNoteModeNames[KNoteController::kModeCount] = {
     "Key",    "Key (in octave)",      "Linear",   "Logarithmic",   "On/Off",        "On/Off (all octaves)",
     "Switch", "Switch (all octaves)", "Velocity", "Velocity (on)", "Velocity (off)"};
-constexpr KKeywordTable<KNoteController::kModeCount> kModes(kModeNames);
+constexpr KKeywordTable<KNoteController::kModeCount> kNoteModes(kNoteModeNames);
 
 double Frequency(double semitonesFromA4) { return 440.0 * std::exp2(semitonesFromA4 / 12.0); }
 
@@ -33,7 +34,7 @@ KNoteController::KNoteController(KAudioPluginBase& owner, int32_t index) : owner
     maxValue_.Bind(&owner_, &target_);
 }
 
-const char* KNoteController::ModeName(int32_t m) { return m >= 0 && m < kModeCount ? kModeNames[m] : ""; }
+const char* KNoteController::ModeName(int32_t m) { return m >= 0 && m < kModeCount ? kNoteModeNames[m] : ""; }
 
 void KNoteController::Reset() {
     target_ = -1;
@@ -66,7 +67,7 @@ bool KNoteController::MapNote(int32_t key, double bend, double& out) const {
         const bool logarithmic = mode == static_cast<int32_t>(KNoteControllerMode::Logarithmic);
         const double f = Frequency(key + shift_.Value().Get() + bend - 69.0);
         if (noteMin == 0 && noteMax == 127) {
-            p = logarithmic ? std::log10(f) / 3.0 - std::log10(20.0) / 3.0 : (f - 20.0) / (20000.0 - 20.0);
+            p = logarithmic ? std::log10(f) / 3.0 - kLog10Of20 / 3.0 : (f - 20.0) / (20000.0 - 20.0);
         } else {
             const double lo = Frequency(noteMin - 69.0);
             const double hi = Frequency(noteMax - 69.0);
@@ -96,7 +97,7 @@ void KNoteController::Store(KXmlNode& node, const KStoreContext& context) {
         node.SetAttribute(modeKey, v);
     } else {
         mode = kDefaultMode;
-        if (node.HasAttribute(modeKey)) mode = std::max(0, kModes.IndexOf(node.GetAttribute().GetString()));
+        if (node.HasAttribute(modeKey)) mode = std::max(0, kNoteModes.IndexOf(node.GetAttribute().GetString()));
         const KXmlName logarithmic("Logarithmic");
         if (node.HasAttribute(logarithmic)) {
             mode = node.GetAttribute().GetBool() != 0 ? static_cast<int32_t>(KNoteControllerMode::Logarithmic)

@@ -3,30 +3,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KDecibels.h"
 #include "core/math/KRandom48.h"
 
 namespace {
 
-constexpr double kTiny = 1e-10;
+constexpr double kExpressionTiny = 1e-10;
 
-bool IsTrue(double a) { return std::fabs(a) >= kTiny; }
+bool IsTrue(double a) { return std::fabs(a) >= kExpressionTiny; }
 double Clamp01(double a) { return std::max(0.0, std::min(1.0, a)); }
 
 double Negate(double a) { return -a; }
-double Not(double a) { return std::fabs(a) < kTiny ? 1.0 : 0.0; }
+double Not(double a) { return std::fabs(a) < kExpressionTiny ? 1.0 : 0.0; }
 double Add(double a, double b) { return a + b; }
 double Subtract(double a, double b) { return a - b; }
 double Multiply(double a, double b) { return a * b; }
 double Divide(double a, double b) {
     double d = b;
-    if (std::fabs(b) < kTiny) d = b < 0.0 ? -kTiny : kTiny;
+    if (std::fabs(b) < kExpressionTiny) d = b < 0.0 ? -kExpressionTiny : kExpressionTiny;
     return a / d;
 }
 double Power(double a, double b) { return std::pow(a, b); }
-double Remainder(double a, double b) { return std::fmod(a, std::max(b, kTiny)); }
+double Remainder(double a, double b) { return std::fmod(a, std::max(b, kExpressionTiny)); }
 double Max(double a, double b) { return std::max(a, b); }
 double Min(double a, double b) { return std::min(a, b); }
-double Limit(double a, double b, double c) { return std::max(std::min(a, c), b); }
+double LimitToRange(double a, double b, double c) { return std::max(std::min(a, c), b); }
 double To01(double a, double b, double c) { return Clamp01((a - b) / (c - b)); }
 double From01(double a, double b, double c) { return std::max(std::min(b + (c - b) * a, c), b); }
 double ToM11(double a, double b, double c) { return 2.0 * Clamp01((a - b) / (c - b)) - 1.0; }
@@ -45,9 +46,11 @@ double Inverse(double a) { return 1.0 / a; }
 double Asin(double a) { return std::asin(a); }
 double Acos(double a) { return std::acos(a); }
 double Atan(double a) { return std::atan(a); }
-double Ln(double a) { return std::log(std::max(a, kTiny)); }
-double Log10(double a) { return std::log10(std::max(a, kTiny)); }
-double Log(double a, double b) { return std::log(std::max(a, kTiny)) / std::log(std::max(b, kTiny)); }
+double Ln(double a) { return std::log(std::max(a, kExpressionTiny)); }
+double Log10(double a) { return std::log10(std::max(a, kExpressionTiny)); }
+double Log(double a, double b) {
+    return std::log(std::max(a, kExpressionTiny)) / std::log(std::max(b, kExpressionTiny));
+}
 double Sign(double a) {
     if (a == 0.0) return 0.0;
     return a < 0.0 ? -1.0 : 1.0;
@@ -58,20 +61,20 @@ double Ceil(double a) { return std::ceil(a); }
 double Round(double a) { return std::floor(a + 0.5); }
 double Random(double a) { return a * ExpressionRandomUnit(); }
 double FrequencyTo01(double a) {
-    return Clamp01(std::log(std::max(a, kTiny)) * 0.14476482730108395 - 0.4336766652213271);
+    return Clamp01(std::log(std::max(a, kExpressionTiny)) * 0.14476482730108395 - 0.4336766652213271);
 }
 double FrequencyFrom01(double a) {
     return std::exp(
         std::max(2.995732273553991, std::min(9.903487552536127, a * 6.907755278982137 + 2.995732273553991)));
 }
-double ToDb(double a) { return std::log(std::max(a, kTiny)) * 8.685889638065037; }
-double FromDb(double a) { return std::exp(a * 0.11512925464970228); }
-double Equal(double a, double b) { return std::fabs(a - b) < kTiny ? 1.0 : 0.0; }
-double NotEqual(double a, double b) { return std::fabs(a - b) >= kTiny ? 1.0 : 0.0; }
-double Less(double a, double b) { return a < b - kTiny ? 1.0 : 0.0; }
-double LessEqual(double a, double b) { return a <= b + kTiny ? 1.0 : 0.0; }
-double Greater(double a, double b) { return b < a - kTiny ? 1.0 : 0.0; }
-double GreaterEqual(double a, double b) { return b <= a + kTiny ? 1.0 : 0.0; }
+double ToDb(double a) { return GainToDecibels(std::max(a, kExpressionTiny)); }
+double FromDb(double a) { return DecibelsToGain(a); }
+double Equal(double a, double b) { return std::fabs(a - b) < kExpressionTiny ? 1.0 : 0.0; }
+double NotEqual(double a, double b) { return std::fabs(a - b) >= kExpressionTiny ? 1.0 : 0.0; }
+double Less(double a, double b) { return a < b - kExpressionTiny ? 1.0 : 0.0; }
+double LessEqual(double a, double b) { return a <= b + kExpressionTiny ? 1.0 : 0.0; }
+double Greater(double a, double b) { return b < a - kExpressionTiny ? 1.0 : 0.0; }
+double GreaterEqual(double a, double b) { return b <= a + kExpressionTiny ? 1.0 : 0.0; }
 double And(double a, double b) { return IsTrue(a) && IsTrue(b) ? 1.0 : 0.0; }
 double Or(double a, double b) { return IsTrue(a) || IsTrue(b) ? 1.0 : 0.0; }
 double Xor(double a, double b) { return IsTrue(a) != IsTrue(b) ? 1.0 : 0.0; }
@@ -100,7 +103,7 @@ constexpr KExpressionFunction kFunctions[kExpressionFunctionCount] = {
     Two(20, false, "%", Remainder),
     Two(10, true, "max", Max),
     Two(10, true, "min", Min),
-    Three(10, true, "limit", Limit),
+    Three(10, true, "limit", LimitToRange),
     Three(10, true, "to01", To01),
     Three(10, true, "from01", From01),
     Three(10, true, "tom11", ToM11),

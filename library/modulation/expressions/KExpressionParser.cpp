@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/errors/KException.h"
+#include "core/text/KCharacterClass.h"
 #include "core/text/KStringFormatter.h"
 #include "modulation/expressions/KExpressionFunction.h"
 #include "modulation/expressions/KExpressionVariables.h"
@@ -16,8 +17,6 @@ using NodePtr = std::unique_ptr<KExpressionNode>;
 }
 
 bool IsLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 // One parenthesis level: operands and pending operator rows.
 struct Level {
     std::vector<NodePtr> operands;

@@ -17,34 +17,34 @@
 
 namespace {
 
-constexpr int32_t N = kgenerator::kPeriod;
-constexpr size_t kBytes = sizeof(float) * static_cast<size_t>(N);
+constexpr int32_t kStandardPeriod = kgenerator::kPeriod;
+constexpr size_t kBytes = sizeof(float) * static_cast<size_t>(kStandardPeriod);
 
 // X read at the real position p >= 0, wrapping at the period.
 inline float Lerp(const float* x, double p) {
     if (!(p >= 0.0)) p = 0.0;
     const int64_t i = static_cast<int64_t>(p);
-    const int32_t i0 = static_cast<int32_t>(i % N);
-    const int32_t i1 = (i0 + 1) % N;
+    const int32_t i0 = static_cast<int32_t>(i % kStandardPeriod);
+    const int32_t i1 = (i0 + 1) % kStandardPeriod;
     return static_cast<float>(x[i0] + (static_cast<double>(x[i1]) - x[i0]) * (p - static_cast<double>(i)));
 }
 
 inline int32_t Wrap(int64_t a) {
-    int64_t r = a % N;
-    return static_cast<int32_t>(r < 0 ? r + N : r);
+    int64_t r = a % kStandardPeriod;
+    return static_cast<int32_t>(r < 0 ? r + kStandardPeriod : r);
 }
 
 // a = (1 - w) a + w x, in single precision.
 void Mix(float* a, const float* x, double weight) {
     const float w = static_cast<float>(weight);
     const float v = 1.0f - w;
-    for (int32_t n = 0; n < N; ++n) a[n] = v * a[n] + w * x[n];
+    for (int32_t n = 0; n < kStandardPeriod; ++n) a[n] = v * a[n] + w * x[n];
 }
 
-// The envelope sampled at i * step for i = 0..N-1.
+// The envelope sampled at i * step for i = 0..kStandardPeriod-1.
 void SampleCurve(const KEnvelope& curve, KEnvelopeEvaluator& evaluator, float* out, double step) {
     curve.Evaluate(evaluator);
-    KCurve::EvaluateRamp(evaluator, out, 0.0, step, N);
+    KCurve::EvaluateRamp(evaluator, out, 0.0, step, kStandardPeriod);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void KSignalGenerator::RenderSteps(const KGeneratorSettings& settings, float* ou
     const int32_t c = std::clamp(o.stepItemCount, 1, kgenerator::kStepCount);
     int32_t start = 0;
     for (int32_t i = 0; i < c; ++i) {
-        const int32_t end = static_cast<int32_t>((static_cast<int64_t>(i) + 1) * N / c);
+        const int32_t end = static_cast<int32_t>((static_cast<int64_t>(i) + 1) * kStandardPeriod / c);
         const int32_t len = end - start;
         const double v = settings.items[static_cast<size_t>(i)] * depth;
         const int32_t t = std::clamp(o.types[static_cast<size_t>(i)], 0, kgenerator::kShapeCount - 1);
@@ -75,8 +75,8 @@ void KSignalGenerator::RenderSteps(const KGeneratorSettings& settings, float* ou
 void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool allowSpectrum) {
     KPooledBufferHolder scratch(static_cast<int32_t>(3 * kBytes));
     float* A = scratch.As<float>();
-    float* B = A + N;
-    float* C = B + N;
+    float* B = A + kStandardPeriod;
+    float* C = B + kStandardPeriod;
     const KGeneratorOperations& o = operations_;
     // Update renders under the generator lock and keeps its evaluators; a
     // preview may run beside it and uses its own.
@@ -102,7 +102,7 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     auto crossfade = [&] {
         const float b = static_cast<float>(f);
         const float a = 1.0f - b;
-        for (int32_t n = 0; n < N; ++n) A[n] = a * T0[n] + b * T1[n];
+        for (int32_t n = 0; n < kStandardPeriod; ++n) A[n] = a * T0[n] + b * T1[n];
     };
 
     // 2. Base signal.
@@ -130,12 +130,12 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     if (!done) {
         if (s >= 0.00001 && e >= 0.99999 && !M) {
             const float sf = static_cast<float>(s);
-            for (int32_t n = 0; n < N; ++n) A[n] = sf * C[n];
-            SampleCurve(o.envelope, evaluators[0], C, 1.0 / N);
+            for (int32_t n = 0; n < kStandardPeriod; ++n) A[n] = sf * C[n];
+            SampleCurve(o.envelope, evaluators[0], C, 1.0 / kStandardPeriod);
             const float r = static_cast<float>(1.0 - s);
-            for (int32_t n = 0; n < N; ++n) A[n] += r * C[n];
+            for (int32_t n = 0; n < kStandardPeriod; ++n) A[n] += r * C[n];
         } else if (s < 0.00001 && e >= 0.99999 && !M) {
-            SampleCurve(o.envelope, evaluators[0], A, 1.0 / N);
+            SampleCurve(o.envelope, evaluators[0], A, 1.0 / kStandardPeriod);
         } else if (s < 0.00001 && e < 0.00001 && !M) {
             crossfade();
         } else {
@@ -145,7 +145,7 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
                 std::memset(A, 0, kBytes);
             }
             if (e >= 0.00001 && s < 0.99999) {
-                SampleCurve(o.envelope, evaluators[0], B, 1.0 / N);
+                SampleCurve(o.envelope, evaluators[0], B, 1.0 / kStandardPeriod);
                 Mix(A, B, e);
             }
             if (s >= 0.00001) Mix(A, C, s);
@@ -157,19 +157,19 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     // A stored phase can be any number: turns of a whole table or more rotate
     // nothing, as before, and are kept out of the integer conversion.
     const double turn = std::nearbyint(8192.0 * S.phase);
-    if (std::fabs(S.phase) >= 1e-10 && std::fabs(turn) < N) {
+    if (std::fabs(S.phase) >= 1e-10 && std::fabs(turn) < kStandardPeriod) {
         int64_t k = static_cast<int64_t>(turn);
-        if (k < 0) k += N;
-        if (k >= 1 && k <= N - 1) {
+        if (k < 0) k += kStandardPeriod;
+        if (k >= 1 && k <= kStandardPeriod - 1) {
             std::memcpy(B, A, kBytes);
-            for (int32_t n = 0; n < N; ++n) A[n] = B[Wrap(n - k)];
+            for (int32_t n = 0; n < kStandardPeriod; ++n) A[n] = B[Wrap(n - k)];
         }
     }
     // 3.2 Skew: the cubic through (0, 0) and (1, 1) with slope 3^skew at both ends.
     if (std::fabs(S.skew) >= 1e-10) {
         std::memcpy(B, A, kBytes);
         const double g = std::pow(3.0, S.skew);
-        for (int32_t n = 0; n < N; ++n) {
+        for (int32_t n = 0; n < kStandardPeriod; ++n) {
             const double t = n / 8191.0;
             const float y = static_cast<float>((2 * g - 2) * t * t * t + (3 - 3 * g) * t * t + g * t);
             A[n] = Lerp(B, std::clamp(8191.0 * y, 0.0, 8191.0));
@@ -179,7 +179,7 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     if (std::fabs(S.fullSkew) >= 1e-10) {
         std::memcpy(B, A, kBytes);
         const double q = std::pow(10.0, std::fabs(S.fullSkew));
-        for (int32_t n = 0; n < N; ++n) {
+        for (int32_t n = 0; n < kStandardPeriod; ++n) {
             const double t = n / 8191.0;
             const double p = S.fullSkew > 0 ? 8191.0 * std::pow(t, q) : 8191.0 - 8191.0 * std::pow(1.0 - t, q);
             A[n] = Lerp(B, p);
@@ -207,7 +207,7 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
                 p += step;
                 A[L1 + 1 + k] = Lerp(B, p);
             }
-            A[N - 1] = B[N - 1];
+            A[kStandardPeriod - 1] = B[kStandardPeriod - 1];
         }
     }
     // 3.5 Copies of the shape at 2x .. 8x speed.
@@ -217,7 +217,7 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
         std::memcpy(B, A, kBytes);
         if (std::fabs(o.fundamental - 1.0) >= 1e-10) {
             const float g = static_cast<float>(o.fundamental);
-            for (int32_t n = 0; n < N; ++n) A[n] *= g;
+            for (int32_t n = 0; n < kStandardPeriod; ++n) A[n] *= g;
         }
         for (int32_t j = 0; j < kgenerator::kSpeedHarmonicCount; ++j) {
             const double a = S.harmonic[static_cast<size_t>(j)];
@@ -226,14 +226,14 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
             const double r = std::fmod(S.harmonicPhase[static_cast<size_t>(j)], 1.0);
             if (std::fabs(r) < 1e-10) {
                 const float af = static_cast<float>(a);
-                for (int32_t n = 0; n < N; ++n) A[n] += af * B[(k * n) % N];
+                for (int32_t n = 0; n < kStandardPeriod; ++n) A[n] += af * B[(k * n) % kStandardPeriod];
             } else {
                 const double p0 = 8192.0 * r;
                 const int64_t ip = static_cast<int64_t>(p0);
                 const double q = p0 - static_cast<double>(ip);
-                for (int32_t n = 0; n < N; ++n) {
+                for (int32_t n = 0; n < kStandardPeriod; ++n) {
                     const int32_t u = Wrap(ip + k * n);
-                    const int32_t u1 = (u + 1) % N;
+                    const int32_t u1 = (u + 1) % kStandardPeriod;
                     A[n] += static_cast<float>(a * (B[u] + (static_cast<double>(B[u1]) - B[u]) * q));
                 }
             }
@@ -243,29 +243,29 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     if (o.transformEnable != 0) {
         std::memcpy(B, A, kBytes);
         SampleCurve(o.transform, evaluators[1], C, 1.0 / 8191.0);
-        for (int32_t n = 0; n < N; ++n) A[n] = Lerp(B, std::clamp(C[n], 0.0f, 1.0f) * 8192.0f);
+        for (int32_t n = 0; n < kStandardPeriod; ++n) A[n] = Lerp(B, std::clamp(C[n], 0.0f, 1.0f) * 8192.0f);
     }
     // 3.7 Circular Gaussian smoothing.
-    if (S.smoothness - 1e-10 > 0) smoothing_.SmoothCircular(256.0 * S.smoothness, A, N);
+    if (S.smoothness - 1e-10 > 0) smoothing_.SmoothCircular(256.0 * S.smoothness, A, kStandardPeriod);
     // 3.8 Peak normalisation (never by more than 10).
     if (flags_.normalize != 0) {
         float peak = 0.1f;
-        for (int32_t n = 0; n < N; ++n) peak = std::max(peak, std::fabs(A[n]));
+        for (int32_t n = 0; n < kStandardPeriod; ++n) peak = std::max(peak, std::fabs(A[n]));
         const float g = 1.0f / peak;
-        for (int32_t n = 0; n < N; ++n) out[n] = A[n] * g;
+        for (int32_t n = 0; n < kStandardPeriod; ++n) out[n] = A[n] * g;
     } else if (out != A) {
         std::memcpy(out, A, kBytes);
     }
     // 3.9 Amplitude transfer curve.
     if (o.amplitudeTransformEnable != 0) {
         o.amplitudeTransform.Evaluate(evaluators[2]);
-        KCurve::Evaluate(evaluators[2], out, out, N);
+        KCurve::Evaluate(evaluators[2], out, out, kStandardPeriod);
     }
     // 3.10 Post scale and offset, then wrap or clamp.
     if (S.postEnable != 0) {
         const float a = static_cast<float>(S.postScale);
         const float b = static_cast<float>((1.0 + S.postScale) * S.postAdd);
-        for (int32_t n = 0; n < N; ++n) {
+        for (int32_t n = 0; n < kStandardPeriod; ++n) {
             float y = out[n] * a + b;
             y = S.postWrap != 0 ? y - 2.0f * std::nearbyint(y * 0.5f) : std::clamp(y, -1.0f, 1.0f);
             out[n] = y;
@@ -279,13 +279,13 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
             fft.Get().Forward(spectrum_.data());
             float mx = 0.0f;
             float* mag = B;
-            for (int32_t k = 0; k < N / 2; ++k) {
+            for (int32_t k = 0; k < kStandardPeriod / 2; ++k) {
                 mag[k] = std::hypot(spectrum_[static_cast<size_t>(2 * k)], spectrum_[static_cast<size_t>(2 * k + 1)]);
                 mx = std::max(mx, mag[k]);
             }
             const float limit = mx * 1e-6f;
             harmonicLimit_ = 1;
-            for (int32_t k = N / 2 - 1; k >= 1; --k) {
+            for (int32_t k = kStandardPeriod / 2 - 1; k >= 1; --k) {
                 if (mag[k] > limit) {
                     harmonicLimit_ = k + 1;
                     break;
@@ -297,6 +297,6 @@ void KSignalGenerator::RenderStandard(float* out, KGeneratorSettings& S, bool al
     }
     // 5. Sign.
     if (flags_.invert != 0) {
-        for (int32_t n = 0; n < N; ++n) out[n] = -out[n];
+        for (int32_t n = 0; n < kStandardPeriod; ++n) out[n] = -out[n];
     }
 }

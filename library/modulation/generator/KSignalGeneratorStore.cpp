@@ -23,9 +23,9 @@ constexpr int32_t kStepPresetMark = 0;
 // decoding instead of being held in memory first.
 constexpr int32_t kCustomSampleFrameLimit = kgenerator::kPeriod + 1;
 
-KStoreContext ChildContext(const KStoreContext& context) { return KStoreContext{context.flags & 3u}; }
+KStoreContext GeneratorChildContext(const KStoreContext& context) { return KStoreContext{context.flags & 3u}; }
 
-KString Numbered(const char* prefix, int32_t number) {
+KString GeneratorNumbered(const char* prefix, int32_t number) {
     KString key = KString::FromLatin1(prefix);
     key += KString::FromInteger(number);
     return key;
@@ -76,7 +76,7 @@ bool ReadListText(KXmlNode& node, const KString& key, KString& text) {
 void StoreDoubleList(KXmlNode& node, const KStoreContext& context, double* values, int32_t count, const char* prefix,
                      int32_t first, double defaultValue) {
     for (int32_t i = 0; i < count; ++i) {
-        const KString key = Numbered(prefix, first + i);
+        const KString key = GeneratorNumbered(prefix, first + i);
         if (context.IsStoring()) {
             if (std::fabs(values[i] - defaultValue) >= 1e-10) SetDouble(node, KXmlName(key), values[i]);
         } else {
@@ -89,7 +89,7 @@ void StoreDoubleList(KXmlNode& node, const KStoreContext& context, double* value
 void StoreFloatList(KXmlNode& node, const KStoreContext& context, float* values, int32_t count, const char* prefix,
                     int32_t first) {
     for (int32_t i = 0; i < count; ++i) {
-        const KString key = Numbered(prefix, first + i);
+        const KString key = GeneratorNumbered(prefix, first + i);
         if (context.IsStoring()) {
             KVariant v;
             v.SetFloat(values[i]);
@@ -104,7 +104,7 @@ void StoreFloatList(KXmlNode& node, const KStoreContext& context, float* values,
 void StoreIntList(KXmlNode& node, const KStoreContext& context, int32_t* values, int32_t count, const char* prefix,
                   int32_t first, int32_t defaultValue) {
     for (int32_t i = 0; i < count; ++i) {
-        const KString key = Numbered(prefix, first + i);
+        const KString key = GeneratorNumbered(prefix, first + i);
         if (context.IsStoring()) {
             if (values[i] != defaultValue) {
                 KVariant v;
@@ -161,7 +161,7 @@ bool IsDefaultStepPattern(const std::array<double, kgenerator::kStepCount>& item
 
 void KSignalGenerator::Store(KXmlNode& node, const KStoreContext& context) {
     const bool writing = context.IsStoring();
-    const KStoreContext child = ChildContext(context);
+    const KStoreContext child = GeneratorChildContext(context);
     if (!writing) Reset(false);
 
     // Flags.
@@ -297,7 +297,7 @@ void KSignalGenerator::StoreHarmonicSettings(KXmlNode& node, const KStoreContext
 
 void KSignalGenerator::StoreOperations(KXmlNode& node, const KStoreContext& context) {
     const bool writing = context.IsStoring();
-    const KStoreContext child = ChildContext(context);
+    const KStoreContext child = GeneratorChildContext(context);
     KGeneratorSettings& s = edit_;
     KGeneratorOperations& o = operations_;
     KXmlNode* ops = node.GetOrAddSubItem(KString("Operations"));
@@ -312,9 +312,10 @@ void KSignalGenerator::StoreOperations(KXmlNode& node, const KStoreContext& cont
     kstore::Flag(*ops, child, KXmlName("TransformEnable"), o.transformEnable, false);
     kstore::Flag(*ops, child, KXmlName("AmplitudeTransformEnable"), o.amplitudeTransformEnable, false);
     for (int32_t k = 2; k <= 8; ++k) {
-        kstore::Double(*ops, child, KXmlName(Numbered("Harmonic", k)), s.harmonic[static_cast<size_t>(k - 2)], 0.0);
-        kstore::Double(*ops, child, KXmlName(Numbered("HarmonicPhase", k)), s.harmonicPhase[static_cast<size_t>(k - 2)],
+        kstore::Double(*ops, child, KXmlName(GeneratorNumbered("Harmonic", k)), s.harmonic[static_cast<size_t>(k - 2)],
                        0.0);
+        kstore::Double(*ops, child, KXmlName(GeneratorNumbered("HarmonicPhase", k)),
+                       s.harmonicPhase[static_cast<size_t>(k - 2)], 0.0);
     }
     kstore::Double(*ops, child, KXmlName("Fundamental"), o.fundamental, 1.0);
     if (o.transformEnable != 0) o.transform.Store(*ops->GetOrAddSubItem(KString("Transform")), child, true);

@@ -25,7 +25,7 @@ Tables& TheTables() {
     return tables;
 }
 
-const char* const kNames[kwaveform::kNameCount] = {
+const char* const kWaveformNames[kwaveform::kNameCount] = {
     "Exponential", "Triangle", "Sine power 8", "Sine power 4", "Sine square", "Sine", "Harmonics", "More harmonics",
     "Disharmonics", "Sine square root", "Sine 4-root", "Rectangle", "Rect-saw", "Saw", "Noise", "Mess",
     // step shapes
@@ -158,7 +158,7 @@ void GetWaveformNames() {
 const float* GetWaveformTable(int32_t index) { return TheTables().waveforms[static_cast<size_t>(index)].data(); }
 const float* GetSquareTable() { return TheTables().square.data(); }
 const float* GetShapeTable(int32_t index) { return TheTables().shapes[static_cast<size_t>(index)].data(); }
-const char* GetWaveformName(int32_t index) { return kNames[index]; }
+const char* GetWaveformName(int32_t index) { return kWaveformNames[index]; }
 
 KString WaveformValueText(double value) {
     double v = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 15.0);
@@ -168,8 +168,8 @@ KString WaveformValueText(double value) {
         i = 14;
         p = 100;
     }
-    if (p >= 100) return KString::FromLatin1(kNames[i + 1]);
-    if (p <= 0) return KString::FromLatin1(kNames[i]);
-    return KStringFormatter::Format(KString("{0}% {1}, {2}% {3}"), 100 - p, KString::FromLatin1(kNames[i]), p,
-                                    KString::FromLatin1(kNames[i + 1]));
+    if (p >= 100) return KString::FromLatin1(kWaveformNames[i + 1]);
+    if (p <= 0) return KString::FromLatin1(kWaveformNames[i]);
+    return KStringFormatter::Format(KString("{0}% {1}, {2}% {3}"), 100 - p, KString::FromLatin1(kWaveformNames[i]), p,
+                                    KString::FromLatin1(kWaveformNames[i + 1]));
 }

@@ -4,14 +4,14 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kSyncTolerance = 1e-10;
 // More halvings or doublings than a double has exponents.
 constexpr int32_t kMaxSteps = 2200;
 
 // Starting at x, halves while above t, then doubles while below t - tolerance.
 double PowerOfTwoAbove(double x, double t) {
     for (int32_t i = 0; i < kMaxSteps && x > t; ++i) x *= 0.5;
-    for (int32_t i = 0; i < kMaxSteps && x < t - kTolerance; ++i) x *= 2.0;
+    for (int32_t i = 0; i < kMaxSteps && x < t - kSyncTolerance; ++i) x *= 2.0;
     return x;
 }
 
@@ -33,8 +33,8 @@ double ADSRSyncedLength(double t, int32_t stageSync, double tempo) {
     case 3:
     case 4: {
         const double triplet = (stageSync == 2 ? 4.0 : stageSync == 3 ? 2.0 : 1.0) * b / 3.0;
-        if (t > triplet + kTolerance) return PowerOfTwoAbove(b, t);
-        if (t - kTolerance > triplet * 0.5) return triplet;
+        if (t > triplet + kSyncTolerance) return PowerOfTwoAbove(b, t);
+        if (t - kSyncTolerance > triplet * 0.5) return triplet;
         return PowerOfTwoAbove(triplet * 0.5, t);
     }
     default: {

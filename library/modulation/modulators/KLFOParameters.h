@@ -6,6 +6,7 @@
 // carries the identifier "~" (the modulator's settings store keeps them)
 // except "Pitch detection mode". The follower, detector and pitch
 // parameters are defined only in a plug-in with audio inputs.
+#include "core/math/KLogFrequency.h"
 #include "modulation/modulators/KLFOValues.h"
 #include "plugin/parameters/kinds/KLogFrequencyParameter.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
@@ -100,8 +101,8 @@ struct KLFOParameters {
 
     // Pitch detector; the four frequencies are log10 of hertz.
     struct Pitch {
-        static constexpr double kLow = 1.3010299956639813;
-        static constexpr double kHigh = 4.301029995663981;
+        static constexpr double kLow = kLog10Of20;
+        static constexpr double kHigh = kLog10Of20000;
         KLFOPercent lfoModulation{0.0, 0.0, 1.0};
         KParameterInt shiftOctaves{0, -10, 10};
         KParameterInt shiftSemitones{0, -24, 24};

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KLogFrequency.h"
 #include "modulation/modulators/KLFO.h"
 
 namespace {
-
-constexpr double kLowest = 1.3010299956639813;  // log10 20
-constexpr double kHighest = 4.301029995663981;  // log10 20000
 
 double Overlap(double accuracy) {
     const double a = 1.0 - accuracy;
@@ -19,8 +17,8 @@ double Overlap(double accuracy) {
 
 double KLFO::PitchValue(double hz, double lo, double hi, bool linear) {
     if (hi <= lo + 1e-10) {
-        lo = kLowest;
-        hi = kHighest;
+        lo = kLog10Of20;
+        hi = kLog10Of20000;
     }
     if (linear) {
         const double d = std::pow(10.0, lo);

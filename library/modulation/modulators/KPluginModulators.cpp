@@ -6,8 +6,8 @@
 #include "plugin/base/KAudioPlugin.h"
 
 namespace {
-const char kListElement[] = "LFOs";
-KString ElementName(size_t k) { return KString("LFO") + KString::FromInteger(static_cast<int64_t>(k)); }
+const char kModulatorListElement[] = "LFOs";
+KString ModulatorElementName(size_t k) { return KString("LFO") + KString::FromInteger(static_cast<int64_t>(k)); }
 }  // namespace
 
 KPluginModulators::KPluginModulators(KAudioPlugin& plugin, KSectionHost& host, int32_t count)
@@ -90,12 +90,12 @@ bool KPluginModulators::IsParameterLinked(const KParameter& parameter) {
 template <class Pass>
 void KPluginModulators::StorePass(KXmlNode& node, const KStoreContext& context, Pass pass) {
     if (list_.empty()) return;
-    KXmlNode& list = *node.GetOrAddSubItem(KString(kListElement));
+    KXmlNode& list = *node.GetOrAddSubItem(KString(kModulatorListElement));
     KStoreContext child;
     child.flags = context.flags & 3u;
     if (context.IsStoring()) {
         for (size_t k = 0; k < list_.size(); ++k)
-            if (list_[k]->HasEnabledLink()) pass(*list_[k], *list.GetOrAddSubItem(ElementName(k)), child);
+            if (list_[k]->HasEnabledLink()) pass(*list_[k], *list.GetOrAddSubItem(ModulatorElementName(k)), child);
         if (!IsOn()) {
             KVariant off;
             off.SetInteger(0);
@@ -105,7 +105,7 @@ void KPluginModulators::StorePass(KXmlNode& node, const KStoreContext& context, 
         return;
     }
     for (size_t k = 0; k < list_.size(); ++k) {
-        KXmlNode* element = list.FindSubItem(ElementName(k));
+        KXmlNode* element = list.FindSubItem(ModulatorElementName(k));
         if (element != nullptr)
             pass(*list_[k], *element, child);
         else

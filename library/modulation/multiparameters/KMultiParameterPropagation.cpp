@@ -7,6 +7,7 @@
 
 #include "core/locks/KLock.h"
 #include "core/math/KRandom48.h"
+#include "modulation/multiparameters/KBusyFlagRelease.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KXYBankWeights.h"
 #include "modulation/sections/KNoWaitScope.h"
@@ -32,17 +33,6 @@ private:
     bool held_ = false;
 };
 
-class BusyRelease {
-public:
-    explicit BusyRelease(std::atomic<int32_t>& busy) : busy_(busy) {}
-    ~BusyRelease() { busy_.store(0, std::memory_order_release); }
-    BusyRelease(const BusyRelease&) = delete;
-    BusyRelease& operator=(const BusyRelease&) = delete;
-
-private:
-    std::atomic<int32_t>& busy_;
-};
-
 double ClampPosition(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }  // NaN gives 0
 
 double Random01() { return KRandom48::Next() / 4294967296.0; }
@@ -65,7 +55,7 @@ bool KMultiParameter::UpdateTargets(bool notify, bool force) {
 KMultiParameter::Outcome KMultiParameter::Propagate(bool notify, bool force, LockMode lockMode) {
     int32_t expected = 0;
     if (!busy_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return Outcome::Busy;
-    BusyRelease release(busy_);
+    KBusyFlagRelease release(busy_);
     if (mode_ == KMultiParameterMode::Meter) return Outcome::Idle;
     if (!guiFuncDisabled_ && !enabled_.Get()) return Outcome::Idle;
     const bool wait = lockMode == LockMode::Wait;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kStoreTolerance = 1e-10;
 
 KXmlName Key(const char* key) { return KXmlName(KString::FromLatin1(key)); }
 
@@ -40,7 +40,7 @@ void StoreBool(KXmlNode& node, const KStoreContext& context, const char* key, bo
 void StoreDouble(KXmlNode& node, const KStoreContext& context, const char* key, double& value, double absent) {
     const KXmlName name = Key(key);
     if (context.IsStoring()) {
-        if (!(std::fabs(value - absent) < kTolerance)) {
+        if (!(std::fabs(value - absent) < kStoreTolerance)) {
             KVariant v;
             v.SetDouble(value);
             node.SetAttribute(name, v);
@@ -140,12 +140,12 @@ bool HasChildNoCase(const KXmlNode& node, const KString& name) {
 }
 
 // Holds a KLock taken with waiting.
-class LockHold {
+class StoreLockHold {
 public:
-    explicit LockHold(KLock& lock) : lock_(lock) { lock_.Lock(true, true, false); }
-    ~LockHold() { lock_.Unlock(true); }
-    LockHold(const LockHold&) = delete;
-    LockHold& operator=(const LockHold&) = delete;
+    explicit StoreLockHold(KLock& lock) : lock_(lock) { lock_.Lock(true, true, false); }
+    ~StoreLockHold() { lock_.Unlock(true); }
+    StoreLockHold(const StoreLockHold&) = delete;
+    StoreLockHold& operator=(const StoreLockHold&) = delete;
 
 private:
     KLock& lock_;
@@ -326,7 +326,7 @@ void KMultiParameter::StoreLinkList(KXmlNode& node, const KStoreContext& context
     // The old links die after the lock is released; nobody reaches them then.
     std::vector<std::unique_ptr<ParameterLink>> old;
     {
-        LockHold hold(sectionLock_);
+        StoreLockHold hold(sectionLock_);
         old.swap(links_);
         try {
             StoreLinkArray(node, context, links_, name, false, create, store);

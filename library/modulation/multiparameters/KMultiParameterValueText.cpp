@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/text/KValueText.h"
+#include "modulation/multiparameters/KBusyFlagRelease.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/sections/KSectionHost.h"
 #include "modulation/valuetext/BankNameMatchScore.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kValueTolerance = 1e-10;
 
 enum ValueMode : int32_t {
     kPercents = 0,
@@ -28,17 +29,6 @@ enum ValueMode : int32_t {
 };
 
 // Clears the busy flag it was given when it goes.
-class BusyRelease {
-public:
-    explicit BusyRelease(std::atomic<int32_t>& flag) : flag_(flag) {}
-    ~BusyRelease() { flag_.store(0, std::memory_order_release); }
-    BusyRelease(const BusyRelease&) = delete;
-    BusyRelease& operator=(const BusyRelease&) = delete;
-
-private:
-    std::atomic<int32_t>& flag_;
-};
-
 bool TakeBusy(std::atomic<int32_t>& flag) {
     int32_t expected = 0;
     return flag.compare_exchange_strong(expected, 1, std::memory_order_acquire);
@@ -69,11 +59,11 @@ const KString& KMultiParameter::BankName(int64_t i) const {
 
 KString KMultiParameter::GetValueText(double x) {
     const KMultiParameterSettings& s = settings_;
-    if (s.minIsOff && x <= kTolerance) return KString("Off");
-    if (s.maxIsOff && x + kTolerance >= 1.0) return KString("Off");
-    if (s.originIsOff && std::fabs(value_.DoubleValue().GetCentre() - x) < kTolerance) return KString("Off");
+    if (s.minIsOff && x <= kValueTolerance) return KString("Off");
+    if (s.maxIsOff && x + kValueTolerance >= 1.0) return KString("Off");
+    if (s.originIsOff && std::fabs(value_.DoubleValue().GetCentre() - x) < kValueTolerance) return KString("Off");
     if (!TakeBusy(textBusy_)) return FormatPercent(x);
-    BusyRelease release(textBusy_);
+    KBusyFlagRelease release(textBusy_);
 
     bool stepped = false;
     const bool continuous = guiAllowSteppedContinuous_ && owner_ != nullptr && owner_->IsContinuousSteppingOn();
@@ -195,12 +185,12 @@ bool KMultiParameter::ParseBankText(int32_t mode, const KString& text, double& r
         // The bank values are the link's positions before its shape.
         if (link.IsShapeEnabled())
             h = InvertCurve(
-                h, 0.0, 1.0, [&link](double y) { return link.ApplyShape(y); }, kTolerance, kTolerance);
+                h, 0.0, 1.0, [&link](double y) { return link.ApplyShape(y); }, kValueTolerance, kValueTolerance);
         for (int32_t i = 0; i + 1 < n; ++i) {
             const double v0 = link.GetBankValue(i);
             const double v1 = link.GetBankValue(i + 1);
-            if (h + kTolerance >= std::min(v0, v1) && std::max(v0, v1) + kTolerance >= h) {
-                const double t = std::fabs(v1 - v0) >= kTolerance ? (h - v0) / (v1 - v0) : 0.0;
+            if (h + kValueTolerance >= std::min(v0, v1) && std::max(v0, v1) + kValueTolerance >= h) {
+                const double t = std::fabs(v1 - v0) >= kValueTolerance ? (h - v0) / (v1 - v0) : 0.0;
                 result = limited(i + t);
                 return true;
             }
@@ -224,7 +214,7 @@ bool KMultiParameter::ParseBankText(int32_t mode, const KString& text, double& r
                 const double a1 = std::max(a, 1e-10);
                 t = std::log(std::max(v, 1e-10) / a1) / std::log(std::max(b, 1e-10) / a1);
             }
-            if (t + kTolerance >= 0.0 && t <= 1.0000000001) {
+            if (t + kValueTolerance >= 0.0 && t <= 1.0000000001) {
                 result = limited(i + t);
                 return true;
             }
@@ -253,7 +243,7 @@ double KMultiParameter::ParseFirstParameterText(const KString& text) {
     double a = 0.0;
     double w = 1.0;
     double fa = m(0.0);
-    while (std::fabs(fa - h) > kTolerance && a < w - kTolerance) {
+    while (std::fabs(fa - h) > kValueTolerance && a < w - kValueTolerance) {
         const double y = (a + w) / 2.0;
         const double fy = m(y);
         if ((h < fy) != (h <= fa)) {
@@ -268,7 +258,7 @@ double KMultiParameter::ParseFirstParameterText(const KString& text) {
 
 double KMultiParameter::ParseValueText(const KString& text) {
     if (!TakeBusy(parseBusy_)) return 0.0;
-    BusyRelease release(parseBusy_);
+    KBusyFlagRelease release(parseBusy_);
     const int32_t mode = valueMode_;
     double result = 0.0;
     if (mode_ == KMultiParameterMode::Banks && mode >= kByFirstParameter && mode <= kByBankNumberAndName &&

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
+#include "core/math/KDecibels.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/system/PlatformThread.h"
 
 namespace {
-constexpr double kDbToLn = 0.11512925464970228;
 constexpr double kTopFrequency = 20000.0;
 // "Source" through the input options: with only the first input, with only
 // the third (both options: unchanged).
@@ -101,7 +101,7 @@ void KSpectrumAnalyzer::ConfigureLocked(bool channels) {
     for (int32_t i = 0; i < kPoints; ++i) {
         const double x = std::log10(kLowestFrequency) + 3.0 * i / (kPoints - 1);
         const double db = envelope.GetValueAt(x) * settings_.prefilterDepth;
-        prefilter_[static_cast<size_t>(i)] = static_cast<float>(std::exp(db * kDbToLn));
+        prefilter_[static_cast<size_t>(i)] = static_cast<float>(DecibelsToGain(db));
         if (std::fabs(db) >= 1e-10) prefilterActive_ = true;
     }
     spectrumRunning_ = settings_.enabled && displayed_;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KDecibels.h"
 #include "modules/analyzer/KSpectrumSmoother.h"
 
 namespace {
 // (ln 10 / 20) x 9.9658 octaves / 1024 points: the factor per point for one
 // dB per octave across the display.
 constexpr double kSlopePerPoint = 0.0011204639902226592;
-constexpr double kDbToLn = 0.11512925464970228;
 }  // namespace
 
 void KSpectrumCurveSettings::Process(float* curve) const {
@@ -22,7 +22,7 @@ void KSpectrumCurveSettings::Process(float* curve) const {
         }
     }
     if (gain != nullptr) {
-        const auto g = static_cast<float>(std::exp(*gain * kDbToLn));
+        const auto g = static_cast<float>(DecibelsToGain(*gain));
         if (g != 1.0f) {
             for (int32_t i = 0; i < kPoints; ++i) curve[i] *= g;
         }
@@ -47,7 +47,7 @@ void KSpectrumCurveSettings::Process(float* curve) const {
 namespace spectrumcurve {
 
 void AmplitudeToDecibels(float* curve, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) curve[i] = std::log(std::max(curve[i], 1e-10f)) * 8.685889f;
+    for (int32_t i = 0; i < count; ++i) curve[i] = std::log(std::max(curve[i], 1e-10f)) * kDecibelsPerNeperF;
 }
 
 void DecibelsToLevels(float* curve, int32_t count, double floorDb) {

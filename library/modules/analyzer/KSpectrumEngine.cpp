@@ -11,17 +11,17 @@
 namespace {
 constexpr int kLowPass = 4;
 // Quality factors of an eighth-order Butterworth low-pass as four sections.
-constexpr std::array<double, 4> kButterworthQ = {0.50979558, 0.60134489, 0.89997622, 2.56291545};
+constexpr std::array<double, 4> kDecimatorButterworthQ = {0.50979558, 0.60134489, 0.89997622, 2.56291545};
 constexpr double kAntiAliasHz = 24900.0;
 // The level filter passes 80% of the next level's band.
 constexpr double kLevelCutoff = 0.2;
 constexpr double kMaxUndecimatedRate = 100000.0;
-constexpr float kSilence = 1e-10f;
+constexpr float kMagnitudeFloor = 1e-10f;
 }  // namespace
 
 KSpectrumEngine::KSpectrumEngine() {
     for (size_t i = 0; i < levelFilter_.size(); ++i) {
-        levelFilter_[i].Design(kLowPass, 0.0, kLevelCutoff, 1.0, kButterworthQ[i]);
+        levelFilter_[i].Design(kLowPass, 0.0, kLevelCutoff, 1.0, kDecimatorButterworthQ[i]);
     }
 }
 
@@ -47,7 +47,7 @@ void KSpectrumEngine::Resize(double rate, int32_t fftSize, double topFrequency, 
     decimation_ = DecimationFor(inputRate_);
     if (decimation_ > 1) {
         for (size_t i = 0; i < antiAlias_.size(); ++i) {
-            antiAlias_[i].Design(kLowPass, 0.0, kAntiAliasHz, inputRate_, kButterworthQ[i]);
+            antiAlias_[i].Design(kLowPass, 0.0, kAntiAliasHz, inputRate_, kDecimatorButterworthQ[i]);
         }
     }
     rate_ = inputRate_ / decimation_;
@@ -115,7 +115,7 @@ const float* KSpectrumEngine::AnalyseFrame(const float* frame, bool logarithms) 
     }
     spectrum::KeepPeaks(magnitudes_.data(), n / 2, peakDetection_, peakThresholdDb_);
     if (logarithms) {
-        for (float& m : magnitudes_) m = std::log(std::max(m, kSilence));
+        for (float& m : magnitudes_) m = std::log(std::max(m, kMagnitudeFloor));
     }
     return magnitudes_.data();
 }
@@ -166,7 +166,7 @@ void KSpectrumEngine::MultiResolution(KSpectrumChannel& channel, float* curve, i
         }
         w.fill(0.0f);
         mapper.Map(channel.SpectrumScratch(), w.data() + first, true, false, channel.WorkScratch());
-        for (float& v : w) v = std::log(std::max(v, kSilence));
+        for (float& v : w) v = std::log(std::max(v, kMagnitudeFloor));
         if (j >= 1) {
             const float offset = static_cast<float>(j) * kLevelOffset;
             for (int32_t i = first; i <= last; ++i) w[static_cast<size_t>(i)] += offset;

@@ -19,7 +19,7 @@ const KKeywordTable<3>& ModeTable() {
     return table;
 }
 
-KXmlName Key(const char* key) { return KXmlName(KString::FromLatin1(key)); }
+KXmlName TunerKey(const char* key) { return KXmlName(KString::FromLatin1(key)); }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void KTunerSettings::Store(KXmlNode& node, const KStoreContext& context) {
     using kstore::Flag;
     using kstore::Integer;
     const bool reading = !context.IsStoring();
-    Double(node, context, Key("BaseFrequency"), BaseFrequency, 440.0);
+    Double(node, context, TunerKey("BaseFrequency"), BaseFrequency, 440.0);
     if (reading) {
         // 0, negative or NaN would give infinite or NaN notes and a negative
         // note index; the window offers 400..480 Hz.
@@ -57,34 +57,35 @@ void KTunerSettings::Store(KXmlNode& node, const KStoreContext& context) {
         if (HighAccuracy) {
             KVariant v;
             v.SetBool(true);
-            node.SetAttribute(Key("HighAccuracy"), v);
+            node.SetAttribute(TunerKey("HighAccuracy"), v);
         }
     } else {
-        const KXmlName name = Key("HighAccuracy");
+        const KXmlName name = TunerKey("HighAccuracy");
         HighAccuracy = node.HasAttribute(name) && node.GetAttribute().GetBool() != 0;
     }
-    Double(node, context, Key("MinFrequency"), MinFrequency, 20.0);
-    Double(node, context, Key("MaxFrequency"), MaxFrequency, 1000.0);
-    Double(node, context, Key("Stabilization"), Stabilization, 0.1);
+    Double(node, context, TunerKey("MinFrequency"), MinFrequency, 20.0);
+    Double(node, context, TunerKey("MaxFrequency"), MaxFrequency, 1000.0);
+    Double(node, context, TunerKey("Stabilization"), Stabilization, 0.1);
     if (context.IsStoring()) {
         KVariant v;
         v.SetText(KString::FromLatin1(ModeName(PitchDetectionMode)));
-        node.SetAttribute(Key("PitchDetectionMode"), v);
+        node.SetAttribute(TunerKey("PitchDetectionMode"), v);
     } else {
-        const KXmlName name = Key("PitchDetectionMode");
+        const KXmlName name = TunerKey("PitchDetectionMode");
         const int32_t index = node.HasAttribute(name) ? ModeTable().IndexOf(node.GetAttribute().GetString()) : -1;
         PitchDetectionMode = std::max(index, 0);
     }
     for (int32_t s = 0; s < kStrings; ++s) {
         const std::string key = "Note" + std::to_string(s);
-        Integer(node, context, Key(key.c_str()), Notes[static_cast<size_t>(s)], kDefaultNotes[static_cast<size_t>(s)]);
+        Integer(node, context, TunerKey(key.c_str()), Notes[static_cast<size_t>(s)],
+                kDefaultNotes[static_cast<size_t>(s)]);
     }
-    Double(node, context, Key("LevelThreshold"), LevelThreshold, 0.0316227766016838);
-    Double(node, context, Key("MinAverageLevel"), MinAverageLevel, 0.01);
-    Integer(node, context, Key("HarmonicCount"), HarmonicCount, 4);
+    Double(node, context, TunerKey("LevelThreshold"), LevelThreshold, 0.0316227766016838);
+    Double(node, context, TunerKey("MinAverageLevel"), MinAverageLevel, 0.01);
+    Integer(node, context, TunerKey("HarmonicCount"), HarmonicCount, 4);
     // The detector has room for 12 harmonics and needs at least one.
     if (reading) HarmonicCount = std::clamp(HarmonicCount, 1, kMaxHarmonics);
-    Double(node, context, Key("MaxHarmonicDeviation"), MaxHarmonicDeviation, 0.05);
-    Flag(node, context, Key("TunerEnabled"), TunerEnabled, true);
-    Flag(node, context, Key("PolyTunerEnabled"), PolyTunerEnabled, true);
+    Double(node, context, TunerKey("MaxHarmonicDeviation"), MaxHarmonicDeviation, 0.05);
+    Flag(node, context, TunerKey("TunerEnabled"), TunerEnabled, true);
+    Flag(node, context, TunerKey("PolyTunerEnabled"), PolyTunerEnabled, true);
 }

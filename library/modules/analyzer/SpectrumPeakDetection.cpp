@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KDecibels.h"
+
 namespace spectrum {
 
 namespace {
 
-constexpr double kDbToLn = 0.11512925464970228;
 // log2(10) x 6: the attenuation 10^(-6 amount) as a power of two.
 constexpr double kLog2Of10To6 = 19.931568569324174;
 
@@ -20,7 +21,7 @@ void Scale(float* x, int32_t from, int32_t to, float a) {
 void KeepPeaks(float* x, int32_t n, double amount, double thresholdDb) {
     if (!(amount > 1e-10) || n <= 0) return;
     const float largest = *std::max_element(x, x + n);
-    const float threshold = largest * static_cast<float>(std::exp(thresholdDb * kDbToLn));
+    const float threshold = largest * static_cast<float>(DecibelsToGain(thresholdDb));
     const auto a = static_cast<float>(std::exp2(-kLog2Of10To6 * amount));
     int32_t start = 0;
     // Lowering the bins left of a peak never changes a later test: the next

@@ -8,10 +8,10 @@ namespace {
 const char* const kReleaseModes[6] = {"Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
 const char* const kOperations[7] = {"Ratio", "Add", "Add (log)", "Subtract", "Subtract (log)", "Maximize", "Minimize"};
 
-KString Text(const char* text) { return KString::FromLatin1(text); }
-KString HelpKey(const char* key) { return ReplaceTemplateVariables(KString::FromLatin1(key)); }
+using vandrel::HelpKey;
+using vandrel::Text;
 
-void NoRecompute(KParameter& p) { p.SetFlagA(KParameterBase::kMarksOwnerChanged, false); }
+using vandrel::NoRecompute;
 
 }  // namespace
 

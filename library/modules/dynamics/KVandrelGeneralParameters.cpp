@@ -8,7 +8,7 @@ namespace {
 const char* const kShapeModes[3] = {"Linear", "Squared", "Logarithmic"};
 
 KString Help(const char* text) { return KString::FromLatin1(text); }
-KString HelpKey(const char* key) { return ReplaceTemplateVariables(KString::FromLatin1(key)); }
+using vandrel::HelpKey;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KDecibels.h"
 #include "dsp/envelopes/KCurve.h"
 #include "dsp/simd/vector/VectorF32InPlace.h"
 #include "modules/dynamics/KVandrel.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kDbToLn = 0.11512925464970228;  // ln 10 / 20
 constexpr double kButterworthQ = 0.7071067811865476;
 constexpr double kDcBlockerHz = 10.0;
 
@@ -247,7 +247,7 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
         KBlockBuffers::ZeroChannelBuffers(channels, outputs, n);
     }
     // 2. The side chain takes the input gain's current value, not its ramp.
-    const double sideChainGain = sideChainGain_(general_.gainIn.GetProcessingValue() * kDbToLn);
+    const double sideChainGain = sideChainGain_(general_.gainIn.GetProcessingValue() * kNeperPerDecibel);
     const int32_t stride = GetChannelStride();
     const bool hasSideChain = inputs != nullptr && GetInputBusCount() >= 2;
     for (int32_t c = 0; c < channels; ++c)
@@ -329,7 +329,7 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
     meters_.PublishLevels(levelSignals_.data(), n, channels);
     // The offset moves what the meters and the published gain show, never
     // the audio; each state's buffer once.
-    const float g0 = static_cast<float>(grOffsetGain_(general_.grOffset.GetProcessingValue() * kDbToLn));
+    const float g0 = static_cast<float>(grOffsetGain_(general_.grOffset.GetProcessingValue() * kNeperPerDecibel));
     if (std::fabs(g0 - 1.0f) >= 1e-10f)
         for (int32_t c = 0; c < written; ++c) {
             KFollowerChannelState& s = stageStates_[static_cast<size_t>(c)];

@@ -4,7 +4,7 @@
 
 namespace {
 
-KString Text(const char* text) { return KString::FromLatin1(text); }
+using vandrel::Text;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KDecibels.h"
 #include "dsp/saturation/KHarmonicGenerator.h"
 #include "dsp/saturation/KShapeFunction.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
@@ -12,8 +13,6 @@
 #include "plugin/buffers/KBlockBuffers.h"
 
 namespace {
-
-constexpr double kDbToLn = 0.11512925464970228;  // ln 10 / 20
 
 // The glide of one parameter over a block: its start and per-sample step,
 // with the ramp start moved to the value (the parameter counts as moving
@@ -67,11 +66,11 @@ void KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
         const double g0 = s.gainIn.GetRampStart();
         if (std::fabs(g - g0) >= 1e-10) {
             s.gainIn.MoveRampStart(g);
-            const double from = std::exp(kDbToLn * g0);
+            const double from = DecibelsToGain(g0);
             gainStart = from;
-            gainStep = (saturatorGainIn_[static_cast<size_t>(index)](kDbToLn * g) - from) / n;
+            gainStep = (saturatorGainIn_[static_cast<size_t>(index)](kNeperPerDecibel * g) - from) / n;
         } else {
-            gainStart = saturatorGainIn_[static_cast<size_t>(index)](kDbToLn * g);
+            gainStart = saturatorGainIn_[static_cast<size_t>(index)](kNeperPerDecibel * g);
         }
     }
     double mixStart = 0.0, mixStep = 0.0;
@@ -120,5 +119,5 @@ void KVandrel::UpdateOutputCeiling() {
     KVandrelSaturatorParameters& s = saturators_[1];
     const int32_t mode = s.mode.Value().Get();
     const bool clipping = s.group.IsOpen() && s.clip.Get() && mode >= 0 && mode < KVandrelSaturatorParameters::kModes;
-    SetOutputCeiling(clipping ? ceilingGain_(kDbToLn * s.gainOut.GetProcessingValue() * dryWet_) : -1.0);
+    SetOutputCeiling(clipping ? ceilingGain_(kNeperPerDecibel * s.gainOut.GetProcessingValue() * dryWet_) : -1.0);
 }

@@ -9,9 +9,9 @@ namespace {
 const char* const kModeItems[KVandrelSaturatorParameters::kModes] = {
     "Soft 1", "Soft 2", "Soft 3", "Soft 4", "Clip 1", "Clip 2", "Clip 3", "Folder 1", "Folder 2"};
 
-KString Text(const char* text) { return KString::FromLatin1(text); }
+using vandrel::Text;
 
-void NoRecompute(KParameter& p) { p.SetFlagA(KParameterBase::kMarksOwnerChanged, false); }
+using vandrel::NoRecompute;
 
 }  // namespace
 

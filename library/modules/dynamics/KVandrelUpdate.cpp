@@ -7,14 +7,10 @@
 #include <cmath>
 
 #include "core/locks/KTryLockHold.h"
+#include "core/math/KDecibels.h"
 #include "modules/dynamics/KVandrel.h"
 
 namespace {
-
-constexpr double kDbToLn = 0.11512925464970228;  // ln 10 / 20
-constexpr double kLnToDb = 8.685889638065037;    // 20 / ln 10
-
-double DbToGain(double db) { return std::exp(db * kDbToLn); }
 
 // dst takes src's points; when both hold as many points the existing points
 // are rewritten (no heap call), otherwise dst becomes a full copy.
@@ -84,16 +80,16 @@ void KVandrel::UpdateParameters() {
     double d = b;
     if (b > 1e-10) {
         const double w = std::log10(v) * 20.0;
-        double a = w - std::log(std::max(u * u, 1e-10)) * kLnToDb;
+        double a = w - std::log(std::max(u * u, 1e-10)) * kDecibelsPerNeper;
         a = std::max(std::min(a, -1e-10), w);
         d = std::fabs(a) > 1e-4 ? b / std::fabs(w / a) : b;
     }
 
     const bool compensation = general_.sideChainCompensation.Get();
-    detectorDrive_ = static_cast<float>(DbToGain(b + general_.drive.GetProcessingValue()));
-    const double postGain = DbToGain(general_.gain.GetProcessingValue());
+    detectorDrive_ = static_cast<float>(DecibelsToGain(b + general_.drive.GetProcessingValue()));
+    const double postGain = DecibelsToGain(general_.gain.GetProcessingValue());
     const double e = compensation ? 0.0 : general_.outputGain2.GetProcessingValue();
-    const double outputGain = DbToGain(general_.outputGain.GetProcessingValue() - d + e);
+    const double outputGain = DecibelsToGain(general_.outputGain.GetProcessingValue() - d + e);
     dryWet_ = general_.depth.GetProcessingValue();
 
     bandEq_.SetDryWetFactor(dryWet_);

@@ -3,6 +3,7 @@
 // range (which recomputes the step as a 4000th of it), default (the value
 // follows it), then the definition and the short name. Kept in one place so
 // the panels of the engine cannot drift apart.
+#include "core/text/KNamedTexts.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 
 namespace vandrel {
@@ -25,5 +26,11 @@ inline KString Numbered(const char* base, int32_t number) {
     s.Append(KString::FromInteger(number));
     return s;
 }
+
+inline KString Text(const char* text) { return KString::FromLatin1(text); }
+// A help key with the template variables replaced.
+inline KString HelpKey(const char* key) { return ReplaceTemplateVariables(KString::FromLatin1(key)); }
+// A parameter whose change needs no recomputation of its owner.
+inline void NoRecompute(KParameter& p) { p.SetFlagA(KParameterBase::kMarksOwnerChanged, false); }
 
 }  // namespace vandrel

@@ -1,4 +1,5 @@
 #include "modules/multiband/KAudioPluginMB.h"
+#include "core/math/KLogFrequency.h"
 #include "modules/multiband/MultibandKeywords.h"
 
 #include <algorithm>
@@ -21,11 +22,9 @@ constexpr double kDefaultPoints[5][5] = {
 };
 // clang-format on
 
-constexpr double kLog10Of20 = 1.3010299956639813;
-
-KString Text(const char* text) { return KString::FromLatin1(text); }
+KString MbText(const char* text) { return KString::FromLatin1(text); }
 KString Numbered(const char* base, int32_t n) {
-    KString s = Text(base);
+    KString s = MbText(base);
     s.Append(KString::FromInteger(n));
     return s;
 }
@@ -43,8 +42,8 @@ void DefineContinuous(KParameterDouble& p, double min, double max, double def, c
     value.SetRange(min, max);
     value.SetDefault(def);
     value.Set(def);
-    p.Define(nullptr, Text(name), Text(id), help != nullptr ? Text(help) : KString());
-    if (shortName != nullptr) p.SetShortName(Text(shortName));
+    p.Define(nullptr, MbText(name), MbText(id), help != nullptr ? MbText(help) : KString());
+    if (shortName != nullptr) p.SetShortName(MbText(shortName));
 }
 
 }  // namespace
@@ -113,9 +112,9 @@ void KAudioPluginMB::DefineParameters() {
             "then reversed on the output. You can achieve the same effect by setting <reference>Input "
             "gain</reference> to a value <value>G</value> and <reference>Output gain</reference> to value "
             "<value>-G</value>.");
-    crossoverType_.Define(nullptr, Text("Crossover type"), Text("~"), KString(), 0);
+    crossoverType_.Define(nullptr, MbText("Crossover type"), MbText("~"), KString(), 0);
     crossoverType_.OnChange.AddHandler(this, &KAudioPluginMB::OnCrossoverChoiceChanged);
-    crossoverSlope_.Define(nullptr, Text("Crossover analog mode"), Text("~"), KString(), 3);
+    crossoverSlope_.Define(nullptr, MbText("Crossover analog mode"), MbText("~"), KString(), 3);
     crossoverSlope_.OnChange.AddHandler(this, &KAudioPluginMB::OnCrossoverChoiceChanged);
     DefineContinuous(levelSlope_, 0.0, 1.0, 0.5, "Level crossover slope", "CrossoverLevelSlope", "Level slope",
                      nullptr);
@@ -264,7 +263,7 @@ void KAudioPluginMB::AddHostParameters() {
     if (bands) {
         for (std::size_t i = 0; i < bands_.size(); ++i) {
             KString prefix = Numbered("Band ", static_cast<int32_t>(i) + 1);
-            prefix.Append(Text(" "));
+            prefix.Append(MbText(" "));
             AddChildHostParameters(*bands_[i], prefix, false);
         }
         if (!pansEarly)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/errors/KGuard.h"
+#include "core/math/KDecibels.h"
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "modules/multiband/KAudioPluginMB.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kDecibelToNeper = 0.11512925464970228;
 constexpr double kTiny = 1e-10;
 // Pointer tables live on the stack: at most this many slots (buses x stride).
 constexpr int32_t kMaxSlots = 256;
@@ -64,21 +64,21 @@ KMultiBandBlockGains KAudioPluginMB::BlockGains(int32_t n, double& outStart, dou
     double a = 0.0, b = 0.0;
     if ((o & kDefineInputGain) != 0) {
         BlockRamp(inputGain_, a, b);
-        g.inputStart = std::exp(a * kDecibelToNeper);
-        g.inputEnd = std::exp(b * kDecibelToNeper);
+        g.inputStart = DecibelsToGain(a);
+        g.inputEnd = DecibelsToGain(b);
     }
     outStart = outEnd = outputFactor_;
     if ((o & kDefineOutputGain) != 0) {
         BlockRamp(outputGain_, a, b);
-        outStart *= std::exp(a * kDecibelToNeper);
-        outEnd *= std::exp(b * kDecibelToNeper);
+        outStart *= DecibelsToGain(a);
+        outEnd *= DecibelsToGain(b);
     }
     if ((o & kDefineTempGain) != 0) {
         BlockRamp(tempGain_, a, b);
-        g.inputStart *= std::exp(a * kDecibelToNeper);
-        g.inputEnd *= std::exp(b * kDecibelToNeper);
-        outStart *= std::exp(-a * kDecibelToNeper * tempGainReversal_);
-        outEnd *= std::exp(-b * kDecibelToNeper * tempGainReversal_);
+        g.inputStart *= DecibelsToGain(a);
+        g.inputEnd *= DecibelsToGain(b);
+        outStart *= std::exp(-a * kNeperPerDecibel * tempGainReversal_);
+        outEnd *= std::exp(-b * kNeperPerDecibel * tempGainReversal_);
     }
     auto mix = [n](KParameterDouble& p, uint8_t full, uint8_t zero, float& start, float& step, bool& ramping) {
         ramping = false;
@@ -175,12 +175,12 @@ void KAudioPluginMB::ProcessBlock(float** inputs, float** outputs, int32_t n) {
             for (int32_t i = 0; i < n; ++i) {
                 const auto x = static_cast<float>(from + i * (now - from) / n);
                 const float sq = std::max(std::max(x * x, 1e-4f), 1e-15f);
-                track[i] = std::log(sq) * 8.68588924407959f;
+                track[i] = std::log(sq) * kDecibelsPerNeperF;
             }
         } else {
             const auto v = static_cast<float>(now);
             const float sq = std::max(v * v, 1e-4f);
-            KVec::Set(static_cast<float>(8.685889638065037 * std::log(static_cast<double>(sq))), track, n);
+            KVec::Set(static_cast<float>(kDecibelsPerNeper * std::log(static_cast<double>(sq))), track, n);
         }
     }
 
@@ -252,8 +252,8 @@ void KAudioPluginMB::SplitBand(const KMultiBandBlockGains& gains, int32_t b, flo
     const int32_t mode = activeBands_ <= 1 ? kParallel : activeMode_;
     double oldGain = 0.0, newGain = 0.0;
     BlockRamp(BandGain(b), oldGain, newGain);
-    const double gOld = std::exp(oldGain * kDecibelToNeper);
-    const double gNew = std::exp(newGain * kDecibelToNeper);
+    const double gOld = DecibelsToGain(oldGain);
+    const double gNew = DecibelsToGain(newGain);
     double iS = static_cast<float>(gains.inputStart), iE = static_cast<float>(gains.inputEnd);
     if (mode == kSerial && b > 0) iS = iE = 1.0;
     double start = gOld * iS, end = gNew * iE;

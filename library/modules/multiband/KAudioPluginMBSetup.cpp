@@ -5,12 +5,12 @@
 
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "core/math/KDecibels.h"
 #include "modules/multiband/KAudioPluginMB.h"
 
 namespace {
 
 constexpr double kLn10 = 2.302585092994046;
-constexpr double kDecibelsPerNeper = 8.685889638065037;
 // The single-precision value of 1e-4: the level thresholds' floor (-80 dB).
 constexpr double kLevelFloor = 9.999999747378752e-05;
 // Maps log10(20) to 0 and log10(20000) to 1.
@@ -326,12 +326,12 @@ void KAudioPluginMB::ResetSleepState() {
 
 double KAudioPluginMB::GetInputGainFactor() const {
     if ((parameterOptions_ & kDefineInputGain) == 0) return 1.0;
-    return static_cast<float>(std::exp(0.11512925464970228 * inputGain_.DoubleValue().Get()));
+    return static_cast<float>(std::exp(kNeperPerDecibel * inputGain_.DoubleValue().Get()));
 }
 
 double KAudioPluginMB::GetOutputGainFactor() const {
     if ((parameterOptions_ & kDefineOutputGain) == 0) return outputFactor_;
-    return outputFactor_ * static_cast<float>(std::exp(0.11512925464970228 * outputGain_.DoubleValue().Get()));
+    return outputFactor_ * static_cast<float>(std::exp(kNeperPerDecibel * outputGain_.DoubleValue().Get()));
 }
 
 void KAudioPluginMB::ProcessUpdate() {

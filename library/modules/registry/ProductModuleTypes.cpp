@@ -30,17 +30,17 @@ const TypeRow kRows[] = {
 };
 // clang-format on
 
-KString Text(const char* text) { return KString::FromLatin1(text); }
+KString TypeText(const char* text) { return KString::FromLatin1(text); }
 
 }  // namespace
 
 void RegisterProductModuleTypes(KModuleTypeRegistry& registry) {
     for (const TypeRow& row : kRows) {
         KModuleType type;
-        type.key = Text(row.key);
-        type.typeName = Text(row.name);
-        type.displayName = Text(row.displayName);
-        type.category = Text(row.category);
+        type.key = TypeText(row.key);
+        type.typeName = TypeText(row.name);
+        type.displayName = TypeText(row.displayName);
+        type.category = TypeText(row.category);
         type.factory = row.factory;
         type.inputMode = row.inputs;
         type.outputMode = row.outputs;

@@ -34,7 +34,7 @@ constexpr uint32_t kErrorInvalidHandle = 6;
 constexpr uint32_t kErrorInvalidParameter = 87;
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
-thread_local uint32_t tLastError = 0;
+thread_local uint32_t tGdiLastError = 0;
 std::atomic<int32_t> gObjects{0};
 std::atomic<int32_t> gContexts{0};
 
@@ -81,8 +81,8 @@ GdiContext* NewContext(GdiContextKind kind) {
 
 }  // namespace
 
-void SetLastGdiError(uint32_t code) { tLastError = code; }
-uint32_t GetLastGdiError() { return tLastError; }
+void SetLastGdiError(uint32_t code) { tGdiLastError = code; }
+uint32_t GetLastGdiError() { return tGdiLastError; }
 int32_t GdiLiveObjectCount() { return gObjects.load(); }
 int32_t GdiLiveContextCount() { return gContexts.load(); }
 

@@ -7,26 +7,26 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxRecords = 256;
+constexpr std::size_t kMaxMessageRecords = 256;
 
-std::atomic<MessagePresenter> gPresenter{nullptr};
+std::atomic<MessagePresenter> gMessagePresenter{nullptr};
 
-struct Headless {
+struct HeadlessMessages {
     std::mutex mutex;
     std::vector<MessageRecord> records;
     std::deque<MessageAnswer> answers;
 };
 
-Headless& State() {
-    static Headless state;
+HeadlessMessages& MessageState() {
+    static HeadlessMessages state;
     return state;
 }
 
 MessageAnswer RecordHeadless(const MessageRecord& message) {
-    Headless& s = State();
+    HeadlessMessages& s = MessageState();
     std::lock_guard<std::mutex> hold(s.mutex);
     // Bounded: a program that reports in a loop must not grow without end.
-    if (s.records.size() < kMaxRecords) s.records.push_back(message);
+    if (s.records.size() < kMaxMessageRecords) s.records.push_back(message);
     if (!s.answers.empty()) {
         const MessageAnswer answer = s.answers.front();
         s.answers.pop_front();
@@ -38,29 +38,29 @@ MessageAnswer RecordHeadless(const MessageRecord& message) {
 }  // namespace
 
 MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
-    return gPresenter.exchange(presenter, std::memory_order_acq_rel);
+    return gMessagePresenter.exchange(presenter, std::memory_order_acq_rel);
 }
 
 MessageAnswer ShowMessage(const std::string& title, const std::string& text, MessageKind kind) {
     const MessageRecord message{title, text, kind};
-    if (MessagePresenter presenter = gPresenter.load(std::memory_order_acquire)) return presenter(message);
+    if (MessagePresenter presenter = gMessagePresenter.load(std::memory_order_acquire)) return presenter(message);
     return RecordHeadless(message);
 }
 
 void ScriptMessageAnswer(MessageAnswer answer) {
-    Headless& s = State();
+    HeadlessMessages& s = MessageState();
     std::lock_guard<std::mutex> hold(s.mutex);
     s.answers.push_back(answer);
 }
 
 std::vector<MessageRecord> RecordedMessages() {
-    Headless& s = State();
+    HeadlessMessages& s = MessageState();
     std::lock_guard<std::mutex> hold(s.mutex);
     return s.records;
 }
 
 void ClearRecordedMessages() {
-    Headless& s = State();
+    HeadlessMessages& s = MessageState();
     std::lock_guard<std::mutex> hold(s.mutex);
     s.records.clear();
     s.answers.clear();

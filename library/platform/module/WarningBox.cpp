@@ -5,7 +5,7 @@
 
 namespace platform {
 namespace {
-std::atomic<WarningBoxPresenter> gPresenter{nullptr};
+std::atomic<WarningBoxPresenter> gWarningPresenter{nullptr};
 std::mutex gRecordMutex;
 
 std::vector<std::string>& Records() {
@@ -21,11 +21,11 @@ void RecordHeadless(const std::string& text) {
 }  // namespace
 
 WarningBoxPresenter SetWarningBoxPresenter(WarningBoxPresenter presenter) {
-    return gPresenter.exchange(presenter, std::memory_order_acq_rel);
+    return gWarningPresenter.exchange(presenter, std::memory_order_acq_rel);
 }
 
 void PresentWarningBox(const std::string& utf8Text) {
-    if (WarningBoxPresenter presenter = gPresenter.load(std::memory_order_acquire))
+    if (WarningBoxPresenter presenter = gWarningPresenter.load(std::memory_order_acquire))
         presenter(utf8Text);
     else
         RecordHeadless(utf8Text);

@@ -1,5 +1,6 @@
 #include "plugin/buffers/KBlockBuffers.h"
 
+#include "core/math/KDecibels.h"
 #include "dsp/simd/vector/VectorF32InPlace.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
@@ -14,8 +15,6 @@ namespace KBlockBuffers {
 namespace {
 
 constexpr double kTiny = 1e-10;
-constexpr double kDbToLn = 0.11512925464970228;  // ln 10 / 20
-constexpr float kDbToLnF = 0.115129254758358f;
 
 // A position ramp from the ramp start to the processing value that never
 // leaves -1 .. 1; the ramp start moves to the value.
@@ -171,7 +170,7 @@ void ApplyPanorama(KParameterDouble& position, const float* leftIn, const float*
 
 void ApplyPanoramaWithLaw(KParameterDouble& position, KParameterDouble& law, const float* leftIn, const float* rightIn,
                           float* leftOut, float* rightOut, int32_t count, bool add) {
-    const double k = std::exp(law.GetProcessingValue() * kDbToLn - 0.6907755278982137);
+    const double k = std::exp(law.GetProcessingValue() * kNeperPerDecibel - 0.6907755278982137);
     if (std::fabs(k - 1.0) < 1e-5) {
         ApplyPanorama(position, leftIn, rightIn, leftOut, rightOut, count, add);
         return;
@@ -269,7 +268,7 @@ void ApplyModulatedVolume(int32_t channels, float* renderedDb, double valueDb, f
     const int32_t n = std::min(channels, channelLimit);
     const bool scaled = std::fabs(factor - 1.0) >= kTiny;
     if (renderedDb != nullptr) {
-        SimdKernels::ScaleKeepingRules(renderedDb, renderedDb, count, kDbToLnF);
+        SimdKernels::ScaleKeepingRules(renderedDb, renderedDb, count, kNeperPerDecibelF);
         KVec::ExpInPlace(renderedDb, count);
         for (int32_t c = 0; c < n; ++c) {
             SimdKernels::Multiply(output[c], input[c], renderedDb, count);
@@ -279,7 +278,7 @@ void ApplyModulatedVolume(int32_t channels, float* renderedDb, double valueDb, f
     }
     const float v = static_cast<float>(valueDb);
     if (scaled || std::fabs(v) >= kTiny) {
-        const float g = static_cast<float>(std::exp(v * kDbToLn)) * factor;
+        const float g = static_cast<float>(DecibelsToGain(v)) * factor;
         for (int32_t c = 0; c < n; ++c) { SimdKernels::ScaleKeepingRules(input[c], output[c], count, g); }
     } else {
         for (int32_t c = 0; c < n; ++c) {
@@ -320,7 +319,7 @@ void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double po
         const float p = static_cast<float>(position);
         if (std::fabs(p) >= kTiny) {
             const float w6 = static_cast<float>(lawDb) - 6.0f;
-            const float k = static_cast<float>(std::exp(w6 * kDbToLn));
+            const float k = static_cast<float>(DecibelsToGain(w6));
             SimdKernels::VectorF32_34(output[0], output[1], input[0], input[1], count, 1.0f, p, k, add, nullptr);
         } else {
             CentrePass(input[0], input[1], output[0], output[1], count, add);
@@ -330,13 +329,13 @@ void ApplyModulatedPanorama(int32_t channels, float* renderedPosition, double po
     float* pos = RenderedOrConstant(renderedPosition, position, scratchPosition, count);
     if (renderedLaw == nullptr) {
         // A steady law: its factor once, in the same float steps as per sample.
-        const float c = std::exp((static_cast<float>(lawDb) - 6.0f) * kDbToLnF);
+        const float c = std::exp((static_cast<float>(lawDb) - 6.0f) * kNeperPerDecibelF);
         PanStereo(input, output, pos, count, add, [c](int32_t, float p) { return 1.0f + (c - 1.0f) * std::fabs(p); });
         return;
     }
     float* law = renderedLaw;
     SimdKernels::AddConstant(law, law, count, -6.0f);
-    SimdKernels::ScaleKeepingRules(law, law, count, kDbToLnF);
+    SimdKernels::ScaleKeepingRules(law, law, count, kNeperPerDecibelF);
     KVec::ExpInPlace(law, count);
     PanStereo(input, output, pos, count, add,
               [law](int32_t i, float p) { return 1.0f + (law[i] - 1.0f) * std::fabs(p); });
@@ -374,7 +373,7 @@ void ApplyModulatedWidth(int32_t channels, const float* rendered, double width, 
         float* l = buffers[0] + offset;
         float* r = buffers[1] + offset;
         SimdKernels::VectorF32_37(l, r, l, r, n, 1.0f + w, 0);
-        const float g = static_cast<float>(std::exp(WidthCompensationDb(w) * kDbToLn));
+        const float g = static_cast<float>(std::exp(WidthCompensationDb(w) * kNeperPerDecibel));
         SimdKernels::ScaleKeepingRules(l, l, n, g);
         SimdKernels::ScaleKeepingRules(r, r, n, g);
     };

@@ -1,5 +1,6 @@
 #include "plugin/containers/KModuleSlot.h"
 
+#include "core/math/KDecibels.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/containers/KAudioPluginWithFX.h"
@@ -26,8 +27,6 @@ constexpr MeterDefinition kMeters[KModuleSlot::kMeterCount] = {
     {"Meters - Level detector",  0.0,   0.0, 1.0},
 };
 // clang-format on
-
-constexpr double kDecibelsPerNeper = 8.685889638065037;
 
 }  // namespace
 

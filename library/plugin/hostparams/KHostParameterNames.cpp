@@ -1,5 +1,6 @@
 #include "plugin/hostparams/KHostParameterNames.h"
 
+#include "core/text/KCharacterClass.h"
 #include "core/text/KDiacritics.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace {
 const KString kDash(" - ");
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsWordChar(char16_t c) { return IsAsciiLetter(c) || IsDigit(c); }
 char16_t FoldWordChar(char16_t c) { return FoldAsciiCase(StripDiacritic(c)); }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-void StoreBool(KXmlNode& node, bool writing, const KXmlName& key, bool& field, bool fallback) {
+void StoreRetriggerBool(KXmlNode& node, bool writing, const KXmlName& key, bool& field, bool fallback) {
     if (writing) {
         if (field == fallback) return;
         KVariant v;
@@ -19,7 +19,7 @@ void StoreBool(KXmlNode& node, bool writing, const KXmlName& key, bool& field, b
     }
 }
 
-void StoreDouble(KXmlNode& node, bool writing, const KXmlName& key, double& field, double fallback) {
+void StoreRetriggerDouble(KXmlNode& node, bool writing, const KXmlName& key, double& field, double fallback) {
     if (writing) {
         if (std::fabs(field - fallback) <= 1e-10) return;
         KVariant v;
@@ -30,7 +30,7 @@ void StoreDouble(KXmlNode& node, bool writing, const KXmlName& key, double& fiel
     }
 }
 
-void StoreInt(KXmlNode& node, bool writing, const KXmlName& key, int32_t& field, int32_t fallback) {
+void StoreRetriggerInt(KXmlNode& node, bool writing, const KXmlName& key, int32_t& field, int32_t fallback) {
     if (writing) {
         if (field == fallback) return;
         KVariant v;
@@ -70,17 +70,17 @@ void KMIDIRetrigger::ProcessNote(KMIDINoteEvent& event) {
 void KMIDIRetrigger::Store(KXmlNode& node, const KStoreContext& context) {
     const bool w = context.IsStoring();
     KRetriggerSettings& s = settings_;
-    StoreBool(node, w, "Enabled", s.enabled, false);
-    StoreBool(node, w, "NoteOn", s.noteOn, true);
-    StoreBool(node, w, "NoteOnOnlyFirst", s.noteOnOnlyFirst, false);
-    StoreBool(node, w, "NoteOff", s.noteOff, false);
-    StoreBool(node, w, "NoteOffOnlyLast", s.noteOffOnlyLast, false);
-    StoreDouble(node, w, "MinVelocity", s.minVelocity, 0.0);
-    StoreDouble(node, w, "MaxVelocity", s.maxVelocity, 1.0);
-    StoreInt(node, w, "Channel", s.channel, 0);
-    StoreInt(node, w, "MinNote", s.minNote, 0);
-    StoreInt(node, w, "MaxNote", s.maxNote, 127);
-    StoreDouble(node, w, "Phase", s.phase, 0.0);
-    StoreBool(node, w, "SingleShot", s.singleShot, false);
-    StoreBool(node, w, "SingleShotReset", s.singleShotReset, true);
+    StoreRetriggerBool(node, w, "Enabled", s.enabled, false);
+    StoreRetriggerBool(node, w, "NoteOn", s.noteOn, true);
+    StoreRetriggerBool(node, w, "NoteOnOnlyFirst", s.noteOnOnlyFirst, false);
+    StoreRetriggerBool(node, w, "NoteOff", s.noteOff, false);
+    StoreRetriggerBool(node, w, "NoteOffOnlyLast", s.noteOffOnlyLast, false);
+    StoreRetriggerDouble(node, w, "MinVelocity", s.minVelocity, 0.0);
+    StoreRetriggerDouble(node, w, "MaxVelocity", s.maxVelocity, 1.0);
+    StoreRetriggerInt(node, w, "Channel", s.channel, 0);
+    StoreRetriggerInt(node, w, "MinNote", s.minNote, 0);
+    StoreRetriggerInt(node, w, "MaxNote", s.maxNote, 127);
+    StoreRetriggerDouble(node, w, "Phase", s.phase, 0.0);
+    StoreRetriggerBool(node, w, "SingleShot", s.singleShot, false);
+    StoreRetriggerBool(node, w, "SingleShotReset", s.singleShotReset, true);
 }

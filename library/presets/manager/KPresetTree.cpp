@@ -30,7 +30,7 @@ KVariant Integer(int32_t value) {
     return v;
 }
 
-KXmlNode* FindFolder(KXmlNode& parent, const char* name) {
+KXmlNode* FindPresetFolder(KXmlNode& parent, const char* name) {
     return parent.FindSubItemWithAttribute(KString("Directory"), KString("Name"), Text(KString::FromLatin1(name)));
 }
 
@@ -42,7 +42,7 @@ KString NameOf(const KXmlNode& node) {
 
 // Dissolves every sub-folder of the exchange folder into it; true when one was.
 bool FlattenExchangeFolder(KXmlNode& tree) {
-    KXmlNode* exchange = FindFolder(tree, kOnlineExchange);
+    KXmlNode* exchange = FindPresetFolder(tree, kOnlineExchange);
     if (exchange == nullptr) return false;
     bool dissolved = false;
     while (KXmlNode* folder = exchange->FindSubItem(KString("Directory"))) {
@@ -148,8 +148,8 @@ void KPresetManager::CopySharedAttributes(const KXmlNode& source, KXmlNode& targ
 }
 
 void KPresetManager::CollectPresets(KXmlNode& folder, KPresetList& list, bool skipRandomizerFolders) {
-    const KXmlNode* randomizer = skipRandomizerFolders ? FindFolder(folder, "Randomizer") : nullptr;
-    const KXmlNode* multi = skipRandomizerFolders ? FindFolder(folder, "Randomizer Multi") : nullptr;
+    const KXmlNode* randomizer = skipRandomizerFolders ? FindPresetFolder(folder, "Randomizer") : nullptr;
+    const KXmlNode* multi = skipRandomizerFolders ? FindPresetFolder(folder, "Randomizer Multi") : nullptr;
     std::vector<KXmlNode*> folders;
     for (KXmlNode* child = folder.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
         if (child->GetName() == "preset") {

@@ -13,12 +13,12 @@
 
 namespace {
 
-std::vector<std::string> gReports;
-void RecordReport(const KString& text) { gReports.push_back(text.ToUtf8()); }
+std::vector<std::string> gExceptionReports;
+void RecordReport(const KString& text) { gExceptionReports.push_back(text.ToUtf8()); }
 
 struct ReportFixture : ::testing::Test {
     void SetUp() override {
-        gReports.clear();
+        gExceptionReports.clear();
         previous = SetSystemExceptionHook(&RecordReport);
     }
     void TearDown() override { SetSystemExceptionHook(previous); }
@@ -74,20 +74,20 @@ TEST(KException, CopyKeepsSharedMessage) {
 TEST_F(ReportFixture, GuardDropsKExceptionSilently) {
     int r = KGuarded("KEvent::ExecuteImmediately", -1, []() -> int { throw KException("Index out of range."); });
     EXPECT_EQ(r, -1);
-    EXPECT_TRUE(gReports.empty());
+    EXPECT_TRUE(gExceptionReports.empty());
     EXPECT_EQ(KGuarded("X::Y", -1, [] { return 7; }), 7);
 }
 
 TEST_F(ReportFixture, GuardReportsOtherExceptions) {
     bool r = KGuarded("KThreadProc", false, []() -> bool { throw std::runtime_error("boom"); });
     EXPECT_FALSE(r);
-    ASSERT_EQ(gReports.size(), 1u);
-    EXPECT_EQ(gReports[0], "SYSTEM EXCEPTION! KThreadProc");
+    ASSERT_EQ(gExceptionReports.size(), 1u);
+    EXPECT_EQ(gExceptionReports[0], "SYSTEM EXCEPTION! KThreadProc");
     EXPECT_FALSE(KGuardedVoid("KModuleDecRef", [] { throw std::bad_alloc(); }));
-    ASSERT_EQ(gReports.size(), 2u);
-    EXPECT_EQ(gReports[1], "SYSTEM EXCEPTION! KModuleDecRef");
+    ASSERT_EQ(gExceptionReports.size(), 2u);
+    EXPECT_EQ(gExceptionReports[1], "SYSTEM EXCEPTION! KModuleDecRef");
     EXPECT_FALSE(KGuardedVoid("KModuleDecRef", [] { throw 42; }));
-    EXPECT_EQ(gReports.size(), 3u);
+    EXPECT_EQ(gExceptionReports.size(), 3u);
 }
 
 int MacroGuarded(int what) {
@@ -101,10 +101,10 @@ int MacroGuarded(int what) {
 TEST_F(ReportFixture, GuardMacros) {
     EXPECT_EQ(MacroGuarded(0), 10);
     EXPECT_EQ(MacroGuarded(1), 0);
-    EXPECT_TRUE(gReports.empty());
+    EXPECT_TRUE(gExceptionReports.empty());
     EXPECT_EQ(MacroGuarded(2), 0);
-    ASSERT_EQ(gReports.size(), 1u);
-    EXPECT_EQ(gReports[0], "SYSTEM EXCEPTION! Macro::Guarded");
+    ASSERT_EQ(gExceptionReports.size(), 1u);
+    EXPECT_EQ(gExceptionReports[0], "SYSTEM EXCEPTION! Macro::Guarded");
 }
 
 TEST(GetLastErrorText, KnownAndUnknownCodes) {

@@ -22,7 +22,7 @@ struct Note {
 using NoteEvent = KEvent<Note>;
 
 std::vector<std::string> gLog;
-std::vector<std::string> gReports;
+std::vector<std::string> gEventReports;
 
 class Listener : public KEventReceiver {
 public:
@@ -46,9 +46,9 @@ class EventTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gLog.clear();
-        gReports.clear();
+        gEventReports.clear();
         SetEventLockingEnabled(true);
-        previousHook_ = SetSystemExceptionHook([](const KString& text) { gReports.push_back(text.ToUtf8()); });
+        previousHook_ = SetSystemExceptionHook([](const KString& text) { gEventReports.push_back(text.ToUtf8()); });
     }
     void TearDown() override {
         SetSystemExceptionHook(previousHook_);
@@ -132,7 +132,7 @@ TEST_F(EventTest, ThrowingHandlersDoNotStopTheOthers) {
     Note note{nullptr, 'i'};
     EXPECT_TRUE(event.ExecuteImmediately(&note));
     EXPECT_EQ(gLog, (Log{"2i"}));
-    EXPECT_EQ(gReports, (Log{"SYSTEM EXCEPTION! KEvent::ExecuteImmediately"}));
+    EXPECT_EQ(gEventReports, (Log{"SYSTEM EXCEPTION! KEvent::ExecuteImmediately"}));
     EXPECT_EQ(note.queue, nullptr);
 
     NoteEvent failing;
@@ -141,10 +141,10 @@ TEST_F(EventTest, ThrowingHandlersDoNotStopTheOthers) {
     EXPECT_FALSE(failing.ExecuteImmediately(&note));
 
     KEventQueue queue;
-    gReports.clear();
+    gEventReports.clear();
     Post(failing, queue, 'p');
     queue.ExecutePendingEvents();
-    EXPECT_EQ(gReports, (Log{"SYSTEM EXCEPTION! KEvent::ExecutePendingEvent"}));
+    EXPECT_EQ(gEventReports, (Log{"SYSTEM EXCEPTION! KEvent::ExecutePendingEvent"}));
 }
 
 TEST_F(EventTest, PostsFromHandlersWaitWhenTheDrainHasTakenItsCount) {

@@ -12,13 +12,13 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Case {
+struct ValueTextCase {
     double value;
     const char* text;
 };
 
-void ExpectTexts(const char* what, KString (*format)(double), std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
+void ExpectTexts(const char* what, KString (*format)(double), std::initializer_list<ValueTextCase> cases) {
+    for (const ValueTextCase& c : cases) {
         KString t = format(c.value);
         EXPECT_TRUE(t == c.text) << what << "(" << c.value << ") gave '" << t << "' not '" << c.text << "'";
     }

@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kFollowerStageRate = 48000.0;
 
 struct Stage {
     Stage(int32_t channels, int32_t maxBlock) : states(static_cast<size_t>(channels)) {
         stage.InitializeFilter(nullptr);
-        stage.SetupPrefilters(kRate);
+        stage.SetupPrefilters(kFollowerStageRate);
         settings.Reset();
-        settings.sampleRate = kRate;
+        settings.sampleRate = kFollowerStageRate;
         for (auto& s : states) {
             stage.ResetChannel(s);
             pointers.push_back(&s);
@@ -47,7 +47,7 @@ struct Stage {
 TEST(KFollowerStage, LookAheadDelaysTheAudioByRoundedSamples) {
     Stage st(2, 256);
     const double lookAhead = 0.0012;  // 57.6 samples
-    st.stage.SetDelay(static_cast<int32_t>(std::nearbyint(kRate * lookAhead)));
+    st.stage.SetDelay(static_cast<int32_t>(std::nearbyint(kFollowerStageRate * lookAhead)));
     st.stage.SetDetectorOn(false);
     st.Setup();
     ASSERT_EQ(st.stage.Delay(), 58);
@@ -175,7 +175,7 @@ TEST(KFollowerStage, SquareRootDomainStoresRootsOfThePoints) {
     KLevelFollower follower;
     KLevelFollowerSettings s;
     s.Reset();
-    s.sampleRate = kRate;
+    s.sampleRate = kFollowerStageRate;
     s.curve.AddPoint(KEnvelopePoint(0.25, 0.04, 0.0));
     s.curveDomain = 1;
     follower.SetupFollower(s);
@@ -184,7 +184,7 @@ TEST(KFollowerStage, SquareRootDomainStoresRootsOfThePoints) {
 
     KLevelFollowerSettings g;
     g.Reset();
-    g.sampleRate = kRate;
+    g.sampleRate = kFollowerStageRate;
     g.curve.AddPoint(KEnvelopePoint(0.0, 0.0, 0.0));
     g.curve.AddPoint(KEnvelopePoint(1.0, 0.5, 0.0));
     g.curveDomain = 2;
@@ -217,12 +217,12 @@ TEST(TransferCurveEnvelope, PointsOfTheCompressorCurve) {
 TEST(KFollowerItemArray, ShrinkingReleasesTheDroppedItemsOnly) {
     KFollowerStage stage;
     stage.InitializeFilter(nullptr);
-    stage.SetupPrefilters(kRate);
+    stage.SetupPrefilters(kFollowerStageRate);
     stage.SetDelay(16);
     stage.SetLevelMeter(true);
     KLevelFollowerSettings s;
     s.Reset();
-    s.sampleRate = kRate;
+    s.sampleRate = kFollowerStageRate;
     s.rmsLength = 0.01;
     stage.Setup(s);
     KFollowerItemArray items;
@@ -257,7 +257,7 @@ struct FourToOneFollower {
     FourToOneFollower() {
         KLevelFollowerSettings s;
         s.Reset();
-        s.sampleRate = kRate;
+        s.sampleRate = kFollowerStageRate;
         s.curveDomain = 2;
         KTransferProcessor p;
         p.threshold = 0.1;
@@ -296,8 +296,8 @@ TEST(KLevelFollower, PartialLinkInPlaceMatchesOutOfPlace) {
 // (which then carries the first channel's gain into the second's level).
 TEST(KLevelFollower, IndependentStereoMatchesEachChannelAlone) {
     constexpr int32_t kTotal = 4096;
-    const std::vector<float> l = testsupport::SineWave(80.0, kRate, kTotal, 0.8);
-    const std::vector<float> r = testsupport::SineWave(100.0, kRate, kTotal, 0.5);
+    const std::vector<float> l = testsupport::SineWave(80.0, kFollowerStageRate, kTotal, 0.8);
+    const std::vector<float> r = testsupport::SineWave(100.0, kFollowerStageRate, kTotal, 0.5);
     for (int32_t block : {1, 7, 64, 512, 1024}) {
         for (bool writeGain : {false, true}) {
             for (bool secondReadsFirst : {false, true}) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kLevelDetectorRate = 48000.0;
 
 struct Detector {
     explicit Detector(const KLevelDetectorSettings& s) {
@@ -34,13 +34,13 @@ struct Detector {
 KLevelDetectorSettings Defaults() {
     KLevelDetectorSettings s;
     s.Reset();
-    s.sampleRate = kRate;
+    s.sampleRate = kLevelDetectorRate;
     return s;
 }
 
 TEST(KLevelDetector, DefaultsRiseLinearlyAndFallInTheLogDomain) {
     Detector d(Defaults());
-    const double c = std::exp(-1.0 / (0.001 * kRate));
+    const double c = std::exp(-1.0 / (0.001 * kLevelDetectorRate));
     std::vector<float> up = d.Run(0.25f, 4);
     double y = 0.0;
     for (int i = 0; i < 4; ++i) {
@@ -50,7 +50,7 @@ TEST(KLevelDetector, DefaultsRiseLinearlyAndFallInTheLogDomain) {
     d.Run(0.25f, 4000);
     EXPECT_NEAR(d.channel.level, 0.5, 1e-6);
     // Release: log one-pole towards 0.01 with the 10 ms coefficient.
-    const double r = std::exp(-1.0 / (0.01 * kRate));
+    const double r = std::exp(-1.0 / (0.01 * kLevelDetectorRate));
     const double start = d.channel.level;
     std::vector<float> down = d.Run(0.0001f, 1);
     const double lx = std::log(static_cast<double>(0.01f + 1e-15f));
@@ -75,7 +75,7 @@ TEST(KLevelDetector, FloorWinsOverLimitAndLimitCapsAtOne) {
 
 TEST(KLevelDetector, OneSampleTrueHoldUsesTheDecayHold) {
     KLevelDetectorSettings s = Defaults();
-    s.peakHold = 1.0 / kRate;
+    s.peakHold = 1.0 / kLevelDetectorRate;
     s.attack = 0.0;  // immediate steps show the hold stage directly
     s.release = 0.0;
     Detector d(s);
@@ -90,7 +90,7 @@ TEST(KLevelDetector, OneSampleTrueHoldUsesTheDecayHold) {
 
 TEST(KLevelDetector, TrueHoldKeepsTheWindowMaximum) {
     KLevelDetectorSettings s = Defaults();
-    s.peakHold = 4.0 / kRate;
+    s.peakHold = 4.0 / kLevelDetectorRate;
     s.attack = 0.0;
     s.release = 0.0;
     Detector d(s);
@@ -103,7 +103,7 @@ TEST(KLevelDetector, TrueHoldKeepsTheWindowMaximum) {
 
 TEST(KLevelDetector, TrueRmsAveragesOverTheWindow) {
     KLevelDetectorSettings s = Defaults();
-    s.rmsLength = 4.0 / kRate;
+    s.rmsLength = 4.0 / kLevelDetectorRate;
     s.attack = 0.0;
     s.release = 0.0;
     Detector d(s);
@@ -113,7 +113,7 @@ TEST(KLevelDetector, TrueRmsAveragesOverTheWindow) {
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(x[static_cast<size_t>(i)], 1.0f);
     EXPECT_NEAR(x[4], 0.0f, 1e-12);
 
-    s.rmsLength = 0.4 / kRate;  // below one sample: a window of one
+    s.rmsLength = 0.4 / kLevelDetectorRate;  // below one sample: a window of one
     Detector one(s);
     EXPECT_EQ(one.channel.rmsWindow.length, 1);
 }
@@ -129,7 +129,7 @@ TEST(KLevelDetector, AutomaticReleaseTimeGrowsBelowTheThresholdUpToTheRelease) {
     // 16 * 0.1 * 0.3 samples, up to the release setting.
     EXPECT_NEAR(d.channel.releaseSamples, 48.0 + 99 * 16 * 0.1 * 0.3, 1e-6);
     d.Run(0.0f, 16 * 1000);
-    EXPECT_DOUBLE_EQ(d.channel.releaseSamples, s.release * kRate);
+    EXPECT_DOUBLE_EQ(d.channel.releaseSamples, s.release * kLevelDetectorRate);
 }
 
 // Samples until the level falls below 0.0025 after 50 ms at 0.25 (below the
@@ -162,7 +162,7 @@ TEST(KLevelDetector, AutomaticFastReleaseFallsTowardsTheMinimum) {
     d.Run(0.0f, 16);
     EXPECT_NEAR(d.channel.releaseSamples, 200.0 - 1.6, 1e-9);
     d.Run(0.0f, 16 * 1000);
-    EXPECT_DOUBLE_EQ(d.channel.releaseSamples, 0.001 * kRate);
+    EXPECT_DOUBLE_EQ(d.channel.releaseSamples, 0.001 * kLevelDetectorRate);
 }
 
 TEST(KLevelDetector, LinkedChannels) {
@@ -218,8 +218,8 @@ TEST(KLevelDetector, PartialLinkInPlaceMatchesOutOfPlace) {
 // without a true hold.
 TEST(KLevelDetector, StereoPairMatchesChannelByChannel) {
     constexpr int32_t kTotal = 6000;
-    const std::vector<float> l = testsupport::SineWave(80.0, kRate, kTotal, 0.8);
-    const std::vector<float> r = testsupport::SineWave(100.0, kRate, kTotal, 0.5);
+    const std::vector<float> l = testsupport::SineWave(80.0, kLevelDetectorRate, kTotal, 0.8);
+    const std::vector<float> r = testsupport::SineWave(100.0, kLevelDetectorRate, kTotal, 0.5);
     for (double hold : {0.0, 0.002}) {
         for (int32_t block : {1, 7, 64, 512, 513, 2000}) {
             KLevelDetectorSettings s = Defaults();
@@ -356,8 +356,8 @@ TEST(KLevelDetector, LongBlocksWithLogRulesMakeNoHeapCall) {
 // block forms must agree with it to float rounding. The log state goes on
 // across blocks, as one long block would take it.
 std::vector<float> ScalarLevels(const std::vector<float>& powers, double floor, bool limit) {
-    const double ac = std::exp(-1.0 / (0.001 * kRate));
-    const double rc = std::exp(-1.0 / (0.01 * kRate));
+    const double ac = std::exp(-1.0 / (0.001 * kLevelDetectorRate));
+    const double rc = std::exp(-1.0 / (0.01 * kLevelDetectorRate));
     std::vector<float> out(powers.size());
     double y = 0.0;
     double logState = std::log(y + 1e-15);
@@ -448,14 +448,14 @@ TEST(KLevelDetector, CustomModesFollowTheirShapes) {
     det.InitChannel(c);
     std::vector<float> x(1, 0.25f);
     det.Process(c, x.data(), 1);
-    const double a = std::exp(-1.0 / (0.001 * kRate));
+    const double a = std::exp(-1.0 / (0.001 * kLevelDetectorRate));
     const double k = std::min((4.0 + 1e-10) * (1.0 - a), 1.0);
     EXPECT_NEAR(x[0], k * 0.5, 1e-7);
     // The release shape stays the flat 1.0 of a new detector.
     const double y = x[0];
     x[0] = 0.0f;
     det.Process(c, x.data(), 1);
-    const double r = std::exp(-1.0 / (0.01 * kRate));
+    const double r = std::exp(-1.0 / (0.01 * kLevelDetectorRate));
     const double kr = std::min((1.0 + 1e-10) * (1.0 - r), 1.0);
     const double lx = std::log(1e-15);
     const double logState = std::log(y + 1e-15);

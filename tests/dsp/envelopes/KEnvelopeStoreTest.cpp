@@ -12,8 +12,8 @@
 
 namespace {
 
-const KStoreContext kWriting{1u};
-const KStoreContext kReading{0u};
+const KStoreContext kEnvelopeStoreWriting{1u};
+const KStoreContext kEnvelopeStoreReading{0u};
 
 std::string Text(KXmlNode& node, const char* name) {
     KString out;
@@ -35,7 +35,7 @@ void SetNumber(KXmlNode& node, const char* name, double value) {
 
 KEnvelopePoint ReadPoint(KXmlNode& node) {
     KEnvelopePoint p;
-    p.Store(node, kReading);
+    p.Store(node, kEnvelopeStoreReading);
     return p;
 }
 
@@ -48,7 +48,7 @@ TEST(KEnvelopeStore, LinesUseTheCompactForm) {
         KEnvelope e;
         e.SetLine(l.start, l.end);
         KXmlNode node(KString("Env"));
-        e.Store(node, kWriting, false);
+        e.Store(node, kEnvelopeStoreWriting, false);
         EXPECT_EQ(node.Attributes().Count(), 1);
         EXPECT_EQ(node.GetChildCount(), 0);
         EXPECT_EQ(Text(node, "ENVPRESET"), std::to_string(l.code));
@@ -56,7 +56,7 @@ TEST(KEnvelopeStore, LinesUseTheCompactForm) {
         KEnvelope back;
         back.AddPoint(KEnvelopePoint(0.3, 0.3, 0.0));
         back.drawingMode = 2;
-        back.Store(node, kReading, true);
+        back.Store(node, kEnvelopeStoreReading, true);
         ASSERT_EQ(back.GetPointCount(), 2);
         EXPECT_EQ(back.GetPoint(0).x, 0.0);
         EXPECT_EQ(back.GetPoint(0).y, l.start);
@@ -73,7 +73,7 @@ TEST(KEnvelopeStore, AMovedLineNeedsTheFullForm) {
     e.SetLine(0.0, 1.0);
     e.GetPoint(0).x = 0.1;
     KXmlNode node(KString("Env"));
-    e.Store(node, kWriting, false);
+    e.Store(node, kEnvelopeStoreWriting, false);
     EXPECT_FALSE(node.HasAttribute("ENVPRESET"));
     EXPECT_EQ(node.CountSubItems(KString("Point")), 2);
     EXPECT_EQ(Text(*node.GetFirstChild(), "x"), Text(*node.GetFirstChild(), "x"));
@@ -83,7 +83,7 @@ TEST(KEnvelopeStore, PointAttributes) {
     KEnvelopePoint p(0.25, 0.0, 0.3);
     p.type = 2;
     KXmlNode a(KString("Point"));
-    p.Store(a, kWriting);
+    p.Store(a, kEnvelopeStoreWriting);
     EXPECT_FALSE(a.HasAttribute("Type"));  // implied by the curvature
     EXPECT_FALSE(a.HasAttribute("y"));     // 0 is not written
     EXPECT_EQ(Text(a, "FlagsB"), "-116");  // 0x8C as an 8-bit integer
@@ -91,7 +91,7 @@ TEST(KEnvelopeStore, PointAttributes) {
     EXPECT_EQ(ReadPoint(a).flags, 0x8Cu);
     p.type = 1;
     KXmlNode b(KString("Point"));
-    p.Store(b, kWriting);
+    p.Store(b, kEnvelopeStoreWriting);
     EXPECT_EQ(Text(b, "Type"), "Mode 2");
     EXPECT_EQ(ReadPoint(b).type, 1);
 
@@ -174,7 +174,7 @@ TEST(KEnvelopeStore, RoundTripKeepsEveryPointAndSetting) {
     KEnvelope e;
     FullEnvelope(e);
     KXmlNode node(KString("Env"));
-    e.Store(node, kWriting, false);
+    e.Store(node, kEnvelopeStoreWriting, false);
 
     // Through the binary form of the tree, as states and presets travel.
     KMemoryStream stream;
@@ -185,7 +185,7 @@ TEST(KEnvelopeStore, RoundTripKeepsEveryPointAndSetting) {
 
     KEnvelope back;
     back.optionFlags |= kEnvelopeVariableRanges;
-    back.Store(loaded, kReading, false);
+    back.Store(loaded, kEnvelopeStoreReading, false);
     ExpectSamePoints(e, back);
     EXPECT_EQ(back.minX, -2.0);
     EXPECT_EQ(back.maxX, 3.0);
@@ -205,10 +205,10 @@ TEST(KEnvelopeStore, ReadingAdvancesTheCounterAndDropsExactDuplicates) {
     e.AddPoint(KEnvelopePoint(0.2, 0.3, 0.0)).flags |= kEnvelopePointFixed;
     e.AddPoint(KEnvelopePoint(0.9, 0.3, 0.0));
     KXmlNode node(KString("Env"));
-    e.Store(node, kWriting, false);
+    e.Store(node, kEnvelopeStoreWriting, false);
     KEnvelope back;
     back.SetChangeCounter(10);
-    back.Store(node, kReading, true);
+    back.Store(node, kEnvelopeStoreReading, true);
     EXPECT_EQ(back.GetPointCount(), 3);  // the fixed twin differs in bit 0 and stays
     EXPECT_EQ(back.GetChangeCounter(), 12);
 }
@@ -225,13 +225,13 @@ TEST(KEnvelopeStore, CorruptDataThrowsAndKeepsThePreviousCurve) {
     const double before = ev.ValueAt(0.3);
 
     KXmlNode node(KString("Env"));
-    e.Store(node, kWriting, false);
+    e.Store(node, kEnvelopeStoreWriting, false);
     Set(node, "Assignable", "0");
     SetNumber(*node.GetLastChild(), "y", std::numeric_limits<double>::quiet_NaN());
     KEnvelope copy;
     copy.CopyFrom(e);
     try {
-        e.Store(node, kReading, true);
+        e.Store(node, kEnvelopeStoreReading, true);
         FAIL();
     } catch (const KException& ex) { EXPECT_EQ(ex.Code(), KException::InvalidData); }
     ExpectSamePoints(copy, e, false);
@@ -242,7 +242,7 @@ TEST(KEnvelopeStore, CorruptDataThrowsAndKeepsThePreviousCurve) {
 
     SetNumber(*node.GetLastChild(), "y", 0.5);
     SetNumber(*node.GetFirstChild(), "SmoothX1", std::numeric_limits<double>::infinity());
-    EXPECT_THROW(e.Store(node, kReading, true), KException);
+    EXPECT_THROW(e.Store(node, kEnvelopeStoreReading, true), KException);
     ExpectSamePoints(copy, e, false);
 }
 
@@ -261,7 +261,7 @@ TEST(KEnvelopeStore, ImportedDataIsMappedOntoTheOwnRanges) {
     SetNumber(*q, "x", 2.0);
     SetNumber(*q, "y", 0.75);
     KEnvelope e;
-    e.Store(*env, kReading, false);
+    e.Store(*env, kEnvelopeStoreReading, false);
     ASSERT_EQ(e.GetPointCount(), 2);
     EXPECT_EQ(e.GetPoint(0).x, 0.5);
     EXPECT_EQ(e.GetPoint(1).x, 1.0);
@@ -269,7 +269,7 @@ TEST(KEnvelopeStore, ImportedDataIsMappedOntoTheOwnRanges) {
     EXPECT_EQ(e.GetPoint(1).y, 0.75);
     // Without the mark the stored ranges are not read at all.
     root.SetFlags(0);
-    e.Store(*env, kReading, false);
+    e.Store(*env, kEnvelopeStoreReading, false);
     EXPECT_EQ(e.GetPoint(0).x, 1.0);
 }
 
@@ -278,14 +278,14 @@ TEST(KEnvelopeStore, StorePointsAlone) {
     e.AddPoint(KEnvelopePoint(0.1, 0.2, 0.0));
     e.AddPoint(KEnvelopePoint(0.7, 0.8, 0.5));
     KXmlNode node(KString("Shape"));
-    e.StorePoints(node, kWriting, "Item", true);
-    e.StorePoints(node, kWriting, "Item", true);  // clear first: no second set of children
+    e.StorePoints(node, kEnvelopeStoreWriting, "Item", true);
+    e.StorePoints(node, kEnvelopeStoreWriting, "Item", true);  // clear first: no second set of children
     EXPECT_EQ(node.CountSubItems(KString("Item")), 2);
     KEnvelope back;
     back.AddPoint(KEnvelopePoint(0.5, 0.5, 0.0));
-    back.StorePoints(node, kReading, "item", false);
+    back.StorePoints(node, kEnvelopeStoreReading, "item", false);
     EXPECT_EQ(back.GetPointCount(), 3);
-    back.StorePoints(node, kReading, "ITEM", true);
+    back.StorePoints(node, kEnvelopeStoreReading, "ITEM", true);
     ASSERT_EQ(back.GetPointCount(), 2);
     EXPECT_EQ(back.GetPoint(1).curvature, 0.5);
     EXPECT_EQ(back.GetPoint(1).type, 1);  // written as "Mode 2", not implied by the curvature

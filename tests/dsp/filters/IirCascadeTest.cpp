@@ -25,7 +25,7 @@ std::vector<KBiquadFilter> FiveSections() {
     return s;
 }
 
-std::vector<float> Noise(int n) { return testsupport::UniformNoise(n); }
+std::vector<float> IirCascadeNoise(int n) { return testsupport::UniformNoise(n); }
 
 // Every section in turn, per sample, in double, each stage limited.
 std::vector<double> Reference(const std::vector<KBiquadFilter>& sections, const std::vector<float>& in) {
@@ -75,7 +75,7 @@ void RunBlocks(std::vector<KBiquadFilter>& sections, std::vector<double>& states
 }
 
 TEST(IirCascade, FiveSectionsMatchThePerSampleReference) {
-    const std::vector<float> in = Noise(6000);
+    const std::vector<float> in = IirCascadeNoise(6000);
     const std::vector<double> expected = Reference(FiveSections(), in);
     struct Case {
         std::vector<int> blocks;
@@ -112,7 +112,7 @@ TEST(IirCascade, FiveSectionsMatchThePerSampleReference) {
 }
 
 TEST(IirCascade, PairFlagNeedsThePairAllowedByte) {
-    const std::vector<float> in = Noise(700);
+    const std::vector<float> in = IirCascadeNoise(700);
     std::vector<KBiquadFilter> a = FiveSections(), b = FiveSections();
     std::vector<double> sa(20, 0.0), sb(20, 0.0);
     std::vector<float> oa(in.size()), ob(in.size());
@@ -126,7 +126,7 @@ TEST(IirCascade, SteadyStateMakesNoHeapCall) {
     std::vector<KBiquadFilter> sections = FiveSections();
     sections[0].pairAllowed = 1;
     std::vector<double> states(20, 0.0);
-    const std::vector<float> in = Noise(4096);
+    const std::vector<float> in = IirCascadeNoise(4096);
     std::vector<float> out(in.size());
     for (bool pair : {true, false}) {
         IirSection09(sections.data(), states.data(), 5, in.data(), out.data(), 64, pair);  // set-up
@@ -146,7 +146,7 @@ TEST(IirCascade, PairsPreparedAtSetUpMakeTheFirstBlockHeapFree) {
     sections[0].PrepareSectionPair(&sections[1], &states[0], &states[4]);
     sections[2].PrepareSectionPair(&sections[3], &states[8], &states[12]);
     for (int k = 0; k < 16; ++k) EXPECT_EQ(states[k], 0.0);
-    const std::vector<float> in = Noise(512);
+    const std::vector<float> in = IirCascadeNoise(512);
     std::vector<float> out(in.size());
     testsupport::AllocationCounter counter;
     IirSection09(sections.data(), states.data(), 5, in.data(), out.data(), 512, 1);

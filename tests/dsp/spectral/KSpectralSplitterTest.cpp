@@ -12,16 +12,18 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kSpectralSplitterRate = 48000.0;
 
-std::vector<float> Sine(double hz, int n, double amplitude) { return testsupport::SineWave(hz, kRate, n, amplitude); }
+std::vector<float> SpectralSplitterSine(double hz, int n, double amplitude) {
+    return testsupport::SineWave(hz, kSpectralSplitterRate, n, amplitude);
+}
 
 void Fill(KSpectralSplitterSettings& s, int32_t mode, int32_t bands, std::initializer_list<double> boundaries,
           double steepness, int32_t frameSize = 1024) {
     s.mode = mode;
     s.bands = bands;
     s.frameSize = frameSize;
-    s.sampleRate = kRate;
+    s.sampleRate = kSpectralSplitterRate;
     s.steepness = steepness;
     for (double b : boundaries) { s.boundaries.Add(b); }
 }
@@ -92,7 +94,7 @@ TEST(KSpectralSplitterTest, ZeroSteepnessKeepsEdgesAndGainsFinite) {
     KSpectralSplitter splitter;
     splitter.Configure(settings);
     splitter.Reset();
-    const auto y = Split(splitter, Sine(1000.0, 8192, 0.5), 256);
+    const auto y = Split(splitter, SpectralSplitterSine(1000.0, 8192, 0.5), 256);
     for (const auto& band : y) {
         for (float v : band) { ASSERT_TRUE(std::isfinite(v)); }
     }
@@ -117,7 +119,7 @@ TEST(KSpectralSplitterTest, OneBandIsTheInputDelayedByTheFrameSize) {
     KSpectralSplitter splitter;
     splitter.Configure(settings);
     splitter.Reset();
-    std::vector<float> x = Sine(700.0, 3000, 0.4);
+    std::vector<float> x = SpectralSplitterSine(700.0, 3000, 0.4);
     for (int i = 0; i < 3000; ++i) { x[i] += static_cast<float>(0.2 * std::sin(0.05 * i * i / 3000.0)); }
     const auto y = Split(splitter, x, 100);
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -135,7 +137,7 @@ TEST(KSpectralSplitterTest, LevelModeSendsLoudBinsUpAndQuietBinsDown) {
         KSpectralSplitter splitter;
         splitter.Configure(settings);
         splitter.Reset();
-        const auto y = Split(splitter, Sine(1500.0, 16384, amplitude), 512);
+        const auto y = Split(splitter, SpectralSplitterSine(1500.0, 16384, amplitude), 512);
         const double low = Energy(y[0], 2048);
         const double high = Energy(y[1], 2048);
         if (amplitude > 0.5) {
@@ -156,11 +158,11 @@ TEST(KSpectralSplitterTest, TransientModeSendsSteadyToneLowAndOnsetHigh) {
     EXPECT_EQ(settings.stride, 1) << "raised to the channel count";
     ASSERT_EQ(splitter.Detectors().Count(), 1);
     ASSERT_EQ(splitter.Detectors()[0].Count(), 256);
-    EXPECT_NEAR(splitter.Detectors()[0][5].GetFrameRate(), kRate / 128.0, 1e-9);
+    EXPECT_NEAR(splitter.Detectors()[0][5].GetFrameRate(), kSpectralSplitterRate / 128.0, 1e-9);
     splitter.Reset();
 
     std::vector<float> x(24000, 0.0f);
-    const std::vector<float> tone = Sine(2000.0, 12000, 0.5);
+    const std::vector<float> tone = SpectralSplitterSine(2000.0, 12000, 0.5);
     std::copy(tone.begin(), tone.end(), x.begin() + 12000);
     const auto y = Split(splitter, x, 256);
     // Shortly after the onset (plus the frame delay) the high band carries it;
@@ -215,7 +217,7 @@ TEST(KSpectralSplitterTest, BadSettingsThrowBeforeAnythingChanges) {
     settings.mode = KSpectralSplitterSettings::kLevel;
     splitter.Configure(settings);
     splitter.Reset();
-    const std::vector<float> x = Sine(100.0, 64, 0.5);
+    const std::vector<float> x = SpectralSplitterSine(100.0, 64, 0.5);
     std::vector<float> y(64, 3.0f);
     const float* in[1] = {x.data()};
     float* out[1] = {y.data()};
@@ -233,7 +235,7 @@ TEST(KSpectralSplitterTest, ProcessMakesNoHeapCallAfterTheFirstBlock) {
     KSpectralSplitter splitter;
     splitter.Configure(settings);
     splitter.Reset();
-    const std::vector<float> x = Sine(440.0, 4096, 0.5);
+    const std::vector<float> x = SpectralSplitterSine(440.0, 4096, 0.5);
     std::vector<float> left(512), right(512);
     const float* in[2] = {x.data(), x.data()};
     float* out[2] = {left.data(), right.data()};

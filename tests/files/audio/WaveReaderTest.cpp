@@ -13,7 +13,7 @@ namespace {
 
 using namespace testsupport;
 
-void Read(KAudioSample& s, const Bytes& file) {
+void WaveReaderRead(KAudioSample& s, const Bytes& file) {
     KMemoryStream m;
     m.Attach(file.data(), static_cast<int64_t>(file.size()));
     ReadWave(s, m);
@@ -21,7 +21,7 @@ void Read(KAudioSample& s, const Bytes& file) {
 
 void ExpectInvalid(const Bytes& file, const char* message, int code = 256) {
     KAudioSample s;
-    ExpectThrows([&] { Read(s, file); }, message, code);
+    ExpectThrows([&] { WaveReaderRead(s, file); }, message, code);
     EXPECT_EQ(s.GetChannelArrayCount(), 0) << message;
 }
 
@@ -33,7 +33,7 @@ Bytes Pcm16(std::initializer_list<int> values) {
 
 TEST(WaveReader, ReadsShapeDepthRateAndIgnoresAPartialFrame) {
     KAudioSample s;
-    Read(s, Wave(1, 2, 44100, 16, Pcm16({16384, -16384})));
+    WaveReaderRead(s, Wave(1, 2, 44100, 16, Pcm16({16384, -16384})));
     EXPECT_EQ(s.GetChannelCount(), 2);
     EXPECT_EQ(s.GetLength(), 1);
     EXPECT_EQ(s.GetBitsPerSample(), 16);
@@ -42,7 +42,7 @@ TEST(WaveReader, ReadsShapeDepthRateAndIgnoresAPartialFrame) {
 
     Bytes seven = Pcm16({1, 2, 3});
     seven.push_back(9);
-    Read(s, Wave(1, 2, 44100, 16, seven));
+    WaveReaderRead(s, Wave(1, 2, 44100, 16, seven));
     EXPECT_EQ(s.GetLength(), 1);
 }
 
@@ -59,7 +59,7 @@ TEST(WaveReader, FloatPathsAndOddChunksBeforeTheData) {
         const Bytes file = Riff(
             {RiffChunk("fmt ", WaveFormat(3, channels, 48000, 32)), RiffChunk("LIST", list), RiffChunk("data", data)});
         KAudioSample s;
-        Read(s, file);
+        WaveReaderRead(s, file);
         ASSERT_EQ(s.GetLength(), 4 / channels);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(s.GetChannel(i % channels)[i / channels], values[i]);
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-void WriteGpuFile(DataHome& home, const std::string& xml) { home.Write(GpuSettingsPath().ToUtf8(), xml); }
+void WindowsWriteGpuFile(DataHome& home, const std::string& xml) { home.Write(GpuSettingsPath().ToUtf8(), xml); }
 
 // Counts the GUI timer's ticks and notes the floating-point mode inside them.
 struct TickCounter : KEventReceiver {
@@ -40,7 +40,7 @@ TEST(KWindows, TimerPeriodFollowsFps) {
     // clang-format on
     for (const Case& c : cases) {
         HeadlessWindowRig rig([&](DataHome& home) {
-            if (c.file) WriteGpuFile(home, c.file);
+            if (c.file) WindowsWriteGpuFile(home, c.file);
         });
         EXPECT_EQ(KWindows::Get()->GetTimerPeriod(), c.period) << (c.file ? c.file : "no file");
     }

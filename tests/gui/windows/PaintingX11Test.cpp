@@ -23,8 +23,8 @@ namespace {
 using testsupport::FillControl;
 using testsupport::PaintWindowRig;
 
-constexpr KColor kBackground(0xFF303030);
-constexpr KColor kRed(0xFFFF0000);
+constexpr KColor kPaintingX11Background(0xFF303030);
+constexpr KColor kPaintingX11Red(0xFFFF0000);
 constexpr KColor kGreen(0xFF00FF00);
 
 class X11PaintingTest : public ::testing::TestWithParam<int32_t> {
@@ -58,29 +58,29 @@ TEST_P(X11PaintingTest, WindowShowsTheFramesDrawn) {
     // in a suppression); the GL painting is checked on the offscreen path.
     if (enable != 0) GTEST_SKIP() << "GLX under the leak checker";
 #endif
-    PaintWindowRig rig(*backend_, enable, 96, 64, kBackground);
+    PaintWindowRig rig(*backend_, enable, 96, 64, kPaintingX11Background);
     ASSERT_TRUE(rig.created);
     if (enable != 0) {
         KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(rig.window));
         ASSERT_TRUE(data.gl.HasContext()) << data.gl.GetErrorText().ToUtf8();
         EXPECT_EQ(data.gl.HasFramebuffer(), enable == 1);
     }
-    FillControl* a = rig.AddFill(kRed, KRect{8, 8, 39, 31});
+    FillControl* a = rig.AddFill(kPaintingX11Red, KRect{8, 8, 39, 31});
     FillControl* b = rig.AddFill(kGreen, KRect{60, 30, 89, 59});
     rig.window->Invalidate();
     ASSERT_TRUE(WaitFor(rig, 60, 30, kGreen));
-    EXPECT_EQ(rig.At(8, 8), kRed.argb);
-    EXPECT_EQ(rig.At(39, 31), kRed.argb);
-    EXPECT_EQ(rig.At(40, 31), kBackground.argb);
-    EXPECT_EQ(rig.At(0, 0), kBackground.argb);
-    EXPECT_EQ(rig.At(95, 63), kBackground.argb);
+    EXPECT_EQ(rig.At(8, 8), kPaintingX11Red.argb);
+    EXPECT_EQ(rig.At(39, 31), kPaintingX11Red.argb);
+    EXPECT_EQ(rig.At(40, 31), kPaintingX11Background.argb);
+    EXPECT_EQ(rig.At(0, 0), kPaintingX11Background.argb);
+    EXPECT_EQ(rig.At(95, 63), kPaintingX11Background.argb);
 
     // A second frame: one control changes.
-    b->colour = kRed;
+    b->colour = kPaintingX11Red;
     b->Invalidate();
-    ASSERT_TRUE(WaitFor(rig, 89, 59, kRed));
-    EXPECT_EQ(rig.At(8, 8), kRed.argb);
-    EXPECT_EQ(rig.At(59, 30), kBackground.argb);
+    ASSERT_TRUE(WaitFor(rig, 89, 59, kPaintingX11Red));
+    EXPECT_EQ(rig.At(8, 8), kPaintingX11Red.argb);
+    EXPECT_EQ(rig.At(59, 30), kPaintingX11Background.argb);
     (void)a;
 }
 

@@ -20,7 +20,7 @@ using namespace platform::native;
 
 namespace {
 
-struct TickCounter : KEventReceiver {
+struct X11WindowLayerTickCounter : KEventReceiver {
     int32_t ticks = 0;
     void OnTick(const KEventPayload&) { ++ticks; }
 };
@@ -105,8 +105,8 @@ TEST_F(X11WindowLayer, EmbeddedEditorGetsDoubleClicksAndWheelStepsAsEvents) {
 }
 
 TEST_F(X11WindowLayer, HostDrivenPumpKeepsTheTick) {
-    TickCounter counter;
-    KWindows::Get()->TickEvent.AddHandler(&counter, &TickCounter::OnTick);
+    X11WindowLayerTickCounter counter;
+    KWindows::Get()->TickEvent.AddHandler(&counter, &X11WindowLayerTickCounter::OnTick);
     platform::WindowPump pump(*backend_);
     EXPECT_GE(pump.FileDescriptor(), 0);
     const auto start = std::chrono::steady_clock::now();

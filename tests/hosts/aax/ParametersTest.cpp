@@ -10,7 +10,7 @@
 namespace {
 
 using namespace aaxtest;
-constexpr int32_t kBlock = 32;
+constexpr int32_t kParametersBlock = 32;
 
 class AaxParameters : public ::testing::Test {
 protected:
@@ -25,9 +25,9 @@ protected:
         gParameterNames = {u"A", u"B", u"C"};
     }
     void Block() {
-        auto in = Tone(2, kBlock, 0.5f);
-        auto out = Tone(2, kBlock, 0.0f);
-        instance->Run(session.process, in, out, kBlock);
+        auto in = Tone(2, kParametersBlock, 0.5f);
+        auto out = Tone(2, kParametersBlock, 0.0f);
+        instance->Run(session.process, in, out, kParametersBlock);
     }
     double Value(const char* id) {
         double v = -1.0;

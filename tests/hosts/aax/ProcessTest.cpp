@@ -13,7 +13,7 @@
 namespace {
 
 using namespace aaxtest;
-constexpr int32_t kBlock = 64;
+constexpr int32_t kProcessBlock = 64;
 
 testsupport::CompressorTestPlugin& Compressor(Instance& i) {
     return *dynamic_cast<testsupport::CompressorTestPlugin*>(i.Adapter().GetPlugin());
@@ -41,10 +41,10 @@ TEST_F(AaxProcess, MonoAndStereoInstancesProcessWithMidi) {
         EXPECT_EQ(instance->Adapter().GetInputChannels(), c.inputs);
         EXPECT_EQ(instance->Adapter().GetOutputChannels(), c.outputs);
         instance->midiIn.input = {NoteOn(0, 60), NoteOn(10, 62)};
-        auto in = Tone(c.inputs, kBlock, 0.9f);
+        auto in = Tone(c.inputs, kProcessBlock, 0.9f);
         for (int block = 0; block < 8; ++block) {
-            auto out = Tone(c.outputs, kBlock, 0.0f);
-            instance->Run(session.process, in, out, kBlock);
+            auto out = Tone(c.outputs, kProcessBlock, 0.0f);
+            instance->Run(session.process, in, out, kProcessBlock);
             // A loud tone is compressed: every host channel carries less than its input.
             for (int32_t ch = 0; ch < c.outputs; ++ch) {
                 float peak = 0.0f;
@@ -62,9 +62,9 @@ TEST_F(AaxProcess, PluginWithoutMidiInputNeverReadsTheNode) {
     Session session;
     auto instance = session.Create(2, 2);
     instance->midiIn.input = {NoteOn(0, 60)};
-    auto in = Tone(2, kBlock, 0.5f);
-    auto out = Tone(2, kBlock, 0.0f);
-    instance->Run(session.process, in, out, kBlock);
+    auto in = Tone(2, kProcessBlock, 0.5f);
+    auto out = Tone(2, kProcessBlock, 0.0f);
+    instance->Run(session.process, in, out, kProcessBlock);
     EXPECT_EQ(instance->midiIn.bufferReads, 0);
     EXPECT_TRUE(instance->midiOut.posted.empty());
 }
@@ -73,9 +73,9 @@ TEST_F(AaxProcess, MidiOutputReachesTheHostInOrderOncePerBlock) {
     gProduct = Product::MidiOut;
     Session session;
     auto instance = session.Create(2, 2);
-    auto in = Tone(2, kBlock, 0.5f);
-    auto out = Tone(2, kBlock, 0.0f);
-    instance->Run(session.process, in, out, kBlock);
+    auto in = Tone(2, kProcessBlock, 0.5f);
+    auto out = Tone(2, kProcessBlock, 0.0f);
+    instance->Run(session.process, in, out, kProcessBlock);
     ASSERT_EQ(instance->midiOut.posted.size(), 5u);
     for (uint32_t i = 0; i < 5; ++i) {
         const AAX_CMidiPacket& p = instance->midiOut.posted[i];
@@ -85,7 +85,7 @@ TEST_F(AaxProcess, MidiOutputReachesTheHostInOrderOncePerBlock) {
         EXPECT_EQ(p.mIsImmediate, 0u);
     }
     gSendMidi = false;
-    instance->Run(session.process, in, out, kBlock);
+    instance->Run(session.process, in, out, kProcessBlock);
     EXPECT_EQ(instance->midiOut.posted.size(), 5u);
 }
 
@@ -95,13 +95,13 @@ TEST_F(AaxProcess, BlockNeitherAllocatesNorFreesWithMidiBothWays) {
     auto instance = session.Create(2, 2);
     instance->midiIn.input = {NoteOn(0, 60), NoteOn(5, 61)};
     instance->midiOut.posted.reserve(64);
-    auto in = Tone(2, kBlock, 0.9f);
-    auto out = Tone(2, kBlock, 0.0f);
-    instance->Run(session.process, in, out, kBlock);
+    auto in = Tone(2, kProcessBlock, 0.9f);
+    auto out = Tone(2, kProcessBlock, 0.0f);
+    instance->Run(session.process, in, out, kProcessBlock);
     void* contexts[1] = {nullptr};
     std::vector<float*> inPointers = {in[0].data(), in[1].data()};
     std::vector<float*> outPointers = {out[0].data(), out[1].data()};
-    int32_t length = kBlock;
+    int32_t length = kProcessBlock;
     std::array<uint8_t, 8> privateBlock{};
     instance->effect->ResetFieldData(KAudioPluginAAXAdapter::kFieldPrivate, privateBlock.data(), 8);
     std::array<void*, KAudioPluginAAXAdapter::kFieldCount> context = {

@@ -21,7 +21,7 @@
 namespace {
 
 // The message of the exception the body throws; every failure here has code 0.
-KString MessageOf(const std::function<void()>& body) {
+KString FileMessageOf(const std::function<void()>& body) {
     KString message("(no exception)");
     const int32_t code = testsupport::ExceptionCode(body, &message);
     if (code != -1) { EXPECT_EQ(code, 0); }
@@ -56,7 +56,7 @@ TEST(KFileOperations, RenameNeverReplaces) {
     TempFolder dir;
     dir.WriteFile("a.txt", "a");
     dir.WriteFile("b.txt", "b");
-    const KString message = MessageOf([&] { KFile::Rename(dir.K("a.txt"), dir.K("b.txt")); });
+    const KString message = FileMessageOf([&] { KFile::Rename(dir.K("a.txt"), dir.K("b.txt")); });
     EXPECT_EQ(message, KString("Could not rename file \"") + dir.K("a.txt") + "\" to \"" + dir.K("b.txt") +
                            "\". File exists\r\n");
     EXPECT_EQ(dir.ReadFile("b.txt"), "b");
@@ -112,11 +112,11 @@ TEST(KFileOperations, DeleteTreeRemovesLinksNotWhatTheyPointAt) {
     dir.WriteFile("single", "x");
     KFile::DeleteTree(dir.K("single"));
     EXPECT_FALSE(dir.Has("single"));
-    EXPECT_EQ(MessageOf([&] { KFile::DeleteFile(dir.K("single")); }),
+    EXPECT_EQ(FileMessageOf([&] { KFile::DeleteFile(dir.K("single")); }),
               KString("Could not delete file \"") + dir.K("single") + "\". No such file or directory\r\n");
     KFile::CreatePath(dir.K("full"));
     dir.WriteFile("full/x", "x");
-    EXPECT_EQ(MessageOf([&] { KFile::RemoveDirectory(dir.K("full")); }),
+    EXPECT_EQ(FileMessageOf([&] { KFile::RemoveDirectory(dir.K("full")); }),
               KString("Could not remove directory \"") + dir.K("full") + "\". Directory not empty\r\n");
 }
 
@@ -149,9 +149,9 @@ TEST(KFileOperations, FileTimesInUtc) {
     EXPECT_GE(creation.date.year, 2024);
     KFile::GetFileTimes(dir.K("t.txt"), nullptr, nullptr, nullptr);
 
-    const KString folder = MessageOf([&] { KFile::GetFileTimes(dir.K(), nullptr, &write, nullptr); });
+    const KString folder = FileMessageOf([&] { KFile::GetFileTimes(dir.K(), nullptr, &write, nullptr); });
     EXPECT_TRUE(folder.StartsWith(KString("Cannot retrieve file time of  \"") + dir.K() + "\". ")) << folder;
-    EXPECT_TRUE(MessageOf([&] {
+    EXPECT_TRUE(FileMessageOf([&] {
                     KFile::GetFileTimes(dir.K("none"), nullptr, &write, nullptr);
                 }).StartsWith("Cannot retrieve file time of  \""));
 }

@@ -26,7 +26,7 @@ namespace {
 using Bytes8 = std::vector<std::uint8_t>;
 using testsupport::ExceptionMessage;
 
-const std::string kLimitMessage = "Decompressed data exceeds the limit of 67108864 bytes.";
+const std::string kHostileLimitMessage = "Decompressed data exceeds the limit of 67108864 bytes.";
 
 using testsupport::Deflated;
 
@@ -54,7 +54,7 @@ std::string LoadLargeMessage(const Bytes8& file) {
     return ExceptionMessage([&] { library.Load(stream); });
 }
 
-long PeakMiB() {
+long HostilePeakMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
@@ -76,10 +76,10 @@ TEST(ResourceHostileInput, LargeLibraryBombsAreRefused) {
     const std::uint64_t stored = definitionBomb.size();
     for (int i = 0; i < 8; ++i) direct[definitionBomb.size() + 16 + i] = static_cast<std::uint8_t>(stored >> (8 * i));
     direct[definitionBomb.size() + 24] = KLargeResourceLibrary::kCompressDefinition;
-    const long before = PeakMiB();
-    EXPECT_EQ(LoadLargeMessage(nested), kLimitMessage);
-    EXPECT_EQ(LoadLargeMessage(direct), kLimitMessage);
-    EXPECT_LT(PeakMiB() - before, 400);
+    const long before = HostilePeakMiB();
+    EXPECT_EQ(LoadLargeMessage(nested), kHostileLimitMessage);
+    EXPECT_EQ(LoadLargeMessage(direct), kHostileLimitMessage);
+    EXPECT_LT(HostilePeakMiB() - before, 400);
 }
 
 // Placements are read at full width: 64-bit values beyond 32 bits, NaN and

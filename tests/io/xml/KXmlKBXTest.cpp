@@ -31,7 +31,7 @@ Bytes8 Str(const char* s, bool terminate = true) {
     return b;
 }
 
-const Bytes8 kMagic = {0x00, 'K', 'B', 'X'};
+const Bytes8 kKbxMagic = {0x00, 'K', 'B', 'X'};
 
 Bytes8 ResourceIndexBytes() {
     return {0x00, 0x4B, 0x42, 0x58, 0x58, 0x72, 0x65, 0x73, 0x6F, 0x75, 0x72, 0x63, 0x65, 0x73, 0x00, 0x58, 0x72, 0x65,
@@ -91,12 +91,13 @@ TEST(KBX, ResourceIndexIsWrittenByteForByteAndReadsBack) {
 
 TEST(KBX, BareRootAndEmptyValues) {
     KXmlNode root(KString("r"));
-    EXPECT_EQ(SaveKBXBytes(root), Concat({kMagic, {'X'}, Str("r"), {'~'}}));
+    EXPECT_EQ(SaveKBXBytes(root), Concat({kKbxMagic, {'X'}, Str("r"), {'~'}}));
     root.Value().SetText(KString(""));
     root.SetAttribute(KXmlName("e"), Text(""));
-    EXPECT_EQ(SaveKBXBytes(root), Concat({kMagic, {'X'}, Str("r"), {'A'}, Str("e"), {'s', 0}, {'~'}}));
+    EXPECT_EQ(SaveKBXBytes(root), Concat({kKbxMagic, {'X'}, Str("r"), {'A'}, Str("e"), {'s', 0}, {'~'}}));
     root.Value().SetInteger(0);  // a number is never empty
-    EXPECT_EQ(SaveKBXBytes(root), Concat({kMagic, {'X'}, Str("r"), {'A'}, Str("e"), {'s', 0}, {'V', '1', 0}, {'~'}}));
+    EXPECT_EQ(SaveKBXBytes(root),
+              Concat({kKbxMagic, {'X'}, Str("r"), {'A'}, Str("e"), {'s', 0}, {'V', '1', 0}, {'~'}}));
 }
 
 TEST(KBX, IntegersTakeTheSmallestWidth) {
@@ -159,7 +160,7 @@ TEST(KBX, TextFloatAndBinaryValues) {
 }
 
 TEST(KBX, AttributeNamesWithSpacesLoseTheirWhiteSpace) {
-    const Bytes8 doc = Concat({kMagic, {'X'}, Str("r"), {'A'}, Str("a b\t"), {'1', 1}, {'~'}});
+    const Bytes8 doc = Concat({kKbxMagic, {'X'}, Str("r"), {'A'}, Str("a b\t"), {'1', 1}, {'~'}});
     KXmlNode node;
     LoadBytes(node, doc);
     EXPECT_EQ(Utf8(node.Attributes().First()->name.Text()), "ab");

@@ -81,7 +81,7 @@ private:
     std::mt19937 random_;
 };
 
-std::vector<std::uint8_t> Bytes(KMemoryStream& s) {
+std::vector<std::uint8_t> StreamBytes(KMemoryStream& s) {
     return std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetSize());
 }
 
@@ -97,10 +97,10 @@ TEST(XmlRoundTrip, WhateverLoadsReloadsEqualInEveryForm) {
         for (const bool compressed : {false, true}) {
             KMemoryStream kbx;
             tree.SaveKBX(kbx, compressed);
-            forms.push_back(Bytes(kbx));
+            forms.push_back(StreamBytes(kbx));
             KMemoryStream text;
             tree.WriteXML(text, compressed, seed % 2 == 0);
-            forms.push_back(Bytes(text));
+            forms.push_back(StreamBytes(text));
         }
         KString dollar;
         tree.SaveKBXText(dollar);

@@ -18,14 +18,14 @@ public:
     void ResetMIDIState() override {}
 };
 
-const KStoreContext kWrite{1};
-const KStoreContext kRead{0};
+const KStoreContext kArpStoreWrite{1};
+const KStoreContext kArpStoreRead{0};
 
 TEST(KArpStore, AFreshArpeggiatorWritesOnlyItsRate) {
     QuietHost host;
     KArp arp(host);
     KXmlNode node(KString("Arp"));
-    arp.Store(node, kWrite, true);
+    arp.Store(node, kArpStoreWrite, true);
     EXPECT_EQ(AttributeNames(node), "Rate");
     EXPECT_EQ(xmltest::AttributeText(node, "Rate"), "2");
     EXPECT_EQ(node.GetChildCount(), 0);
@@ -39,7 +39,7 @@ TEST(KArpStore, AnEmptyNodeReadsAsTheStoreDefaults) {
     arp.monophonic = true;
     arp.Matrix(7).SetNote(0, 0, true);
     KXmlNode node(KString("Arp"));
-    arp.Store(node, kRead, true);
+    arp.Store(node, kArpStoreRead, true);
     EXPECT_EQ(arp.Rate().Value().Get(), KArp::kStoredRateDefault);
     EXPECT_TRUE(arp.ignoreVelocity);
     EXPECT_TRUE(arp.autoReset);
@@ -70,7 +70,7 @@ TEST(KArpStore, StoredNumbersAreLimitedToTheirRanges) {
         KArp arp(host);
         KXmlNode node(KString("Arp"));
         node.SetAttribute(KXmlName(KString::FromLatin1(c.key)), xmltest::Int(c.stored));
-        arp.Store(node, kRead, true);
+        arp.Store(node, kArpStoreRead, true);
         EXPECT_EQ(c.read(arp), c.expected) << c.key << " " << c.stored;
     }
 }
@@ -90,7 +90,7 @@ TEST(KArpStore, MatrixValuesOfAnyLength) {
         KXmlNode node(KString("Arp"));
         const std::vector<uint8_t> value(static_cast<std::size_t>(c.bytes), 1);
         node.GetOrAddSubItem(KString::FromLatin1(c.element))->SetValueData(value.data(), c.bytes, false);
-        arp.Store(node, kRead, true);
+        arp.Store(node, kArpStoreRead, true);
         const KArpMatrix& m = arp.Matrix(1);
         const std::string name = c.element;
         if (name == "Matrix") {
@@ -114,7 +114,7 @@ TEST(KArpStore, AStepWithoutOctaveIsWrittenUnshifted) {
     KArp arp(host);
     arp.Matrix(1).SetOctave(KArpMatrix::kZeroOctaveRow, 5, false);
     KXmlNode node(KString("Arp"));
-    arp.Store(node, kWrite, true);
+    arp.Store(node, kArpStoreWrite, true);
     // Fixed before writing, the octave rows are their default again.
     EXPECT_EQ(node.FindSubItem(KString("OctaveMatrix")), nullptr);
     EXPECT_TRUE(arp.Matrix(1).Octave(KArpMatrix::kZeroOctaveRow, 5));
@@ -136,11 +136,11 @@ TEST(KArpStore, RoundTripKeepsSettingsAndBanks) {
     arp.Matrix(5).SetVelocity(3, 1, true);
     arp.Matrix(9);  // exists at its defaults: stored as an empty element
     KXmlNode node(KString("Arp"));
-    arp.Store(node, kWrite, true);
+    arp.Store(node, kArpStoreWrite, true);
     EXPECT_NE(node.FindSubItem(KString("Bank9")), nullptr);
 
     KArp back(host);
-    back.Store(node, kRead, true);
+    back.Store(node, kArpStoreRead, true);
     EXPECT_TRUE(back.Enabled().Get());
     EXPECT_EQ(back.Steps().Value().Get(), 12);
     EXPECT_EQ(back.Rate().Value().Get(), 2);
@@ -157,7 +157,7 @@ TEST(KArpStore, RoundTripKeepsSettingsAndBanks) {
     EXPECT_FALSE(back.HasMatrix(6));
 
     KXmlNode again(KString("Arp"));
-    back.Store(again, kWrite, true);
+    back.Store(again, kArpStoreWrite, true);
     EXPECT_EQ(AttributeNames(again), AttributeNames(node));
 }
 

@@ -10,8 +10,8 @@ namespace {
 using testsupport::SetNumber;
 using testsupport::SetText;
 
-constexpr KStoreContext kWrite{1};
-constexpr KStoreContext kRead{0};
+constexpr KStoreContext kModulationStoreWrite{1};
+constexpr KStoreContext kModulationStoreRead{0};
 
 ModulationFixture& WithSources(ModulationFixture& f) {
     f.Constant("Env 1", 0.1);
@@ -23,7 +23,7 @@ ModulationFixture& WithSources(ModulationFixture& f) {
 TEST(ModulationStore, DefaultsLeaveNoElementAndAbsenceResets) {
     ModulationFixture f;
     KXmlNode root(KString("State"));
-    f.target.StoreAttachment(root, kWrite, KString("#Cutoff"));
+    f.target.StoreAttachment(root, kModulationStoreWrite, KString("#Cutoff"));
     EXPECT_EQ(root.GetChildCount(), 0);
 
     ModulationFixture g;
@@ -33,7 +33,7 @@ TEST(ModulationStore, DefaultsLeaveNoElementAndAbsenceResets) {
     g.modulation->SetDomain(KModulationDomain::LinearFrequency);
     g.modulation->SetEnabled(false);
     KXmlNode empty(KString("MOD"));
-    g.modulation->Store(empty, kRead);
+    g.modulation->Store(empty, kModulationStoreRead);
     EXPECT_TRUE(g.modulation->IsEnabled());
     EXPECT_FALSE(g.modulation->IsCircular());
     EXPECT_EQ(g.modulation->GetDomain(), KModulationDomain::Off);
@@ -58,7 +58,7 @@ TEST(ModulationStore, RoundTripOfAFullAttachment) {
     f.SetDepth(-0.75);
     f.SetDrift(0.5);
     KXmlNode node(KString("MOD"));
-    f.modulation->Store(node, kWrite);
+    f.modulation->Store(node, kModulationStoreWrite);
     KXmlNode* r0 = node.FindSubItem(KString("R0"));
     ASSERT_NE(r0, nullptr);
     EXPECT_TRUE(r0->HasAttribute(KXmlName("op1")));
@@ -67,7 +67,7 @@ TEST(ModulationStore, RoundTripOfAFullAttachment) {
 
     ModulationFixture g;
     WithSources(g);
-    g.modulation->Store(node, kRead);
+    g.modulation->Store(node, kModulationStoreRead);
     EXPECT_FALSE(g.modulation->IsEnabled());
     EXPECT_EQ(g.modulation->GetDomain(), KModulationDomain::LinearFrequency);
     EXPECT_EQ(g.modulation->GetDepth(), -0.75);
@@ -83,12 +83,12 @@ TEST(ModulationStore, RoundTripOfAFullAttachment) {
     EXPECT_TRUE(kslot::TransformEnabled(g.modulation->Slot(0, 0)));
     EXPECT_TRUE(kslot::TransformEnabled(g.modulation->Slot(0, 1)));
     KXmlNode again(KString("MOD"));
-    g.modulation->Store(again, kWrite);
+    g.modulation->Store(again, kModulationStoreWrite);
     KXmlNode third(KString("MOD"));
     ModulationFixture h;
     WithSources(h);
-    h.modulation->Store(again, kRead);
-    h.modulation->Store(third, kWrite);
+    h.modulation->Store(again, kModulationStoreRead);
+    h.modulation->Store(third, kModulationStoreWrite);
     EXPECT_EQ(again.Compare(third), 0);
 }
 
@@ -110,7 +110,7 @@ TEST(ModulationStore, SourceNamesKeywordsAndAmountRanges) {
     SetNumber(*r0, "x1", -0.5);
     SetNumber(*r0, "x2", 7.0);
     SetText(node, "Domain", "LINEAR FREQUENCY");
-    f.modulation->Store(node, kRead);
+    f.modulation->Store(node, kModulationStoreRead);
     const int32_t sources[] = {2, 0, 0, 0};
     const int32_t types[] = {0, 1, 0, 0};
     const double amounts[] = {-0.5, 0.0, 1.0, 1.0};
@@ -140,7 +140,7 @@ TEST(ModulationStore, CountsAreLimitedAndUnusedSlotsReset) {
             name += KString::FromInteger(g);
             SetNumber(*node.GetOrAddSubItem(name), "Count", c.slots);
         }
-        f.modulation->Store(node, kRead);
+        f.modulation->Store(node, kModulationStoreRead);
         EXPECT_EQ(f.modulation->GetGroupCount(), c.wantGroups);
         for (int32_t g = 0; g < 4; ++g) {
             const int32_t slots = g < c.wantGroups ? c.wantSlots : 0;
@@ -158,7 +158,7 @@ TEST(ModulationStore, AnEmptySourceListEndsTheSlotCount) {
     KXmlNode node(KString("MOD"));
     SetNumber(node, "Count", 1);
     SetNumber(*node.GetOrAddSubItem(KString("R0")), "Count", 3);
-    f.modulation->Store(node, kRead);
+    f.modulation->Store(node, kModulationStoreRead);
     EXPECT_EQ(f.modulation->GetSlotCount(0), 0);
     EXPECT_EQ(f.modulation->Slot(0, 0).source, -1);
     f.context.BeginBlock();
@@ -171,7 +171,7 @@ TEST(ModulationStore, TransformationCurveFallsBackToTheLine) {
     SetNumber(node, "TransformationEnabled", 1);
     node.GetOrAddSubItem(KString("Transformation"));
     f.modulation->Transformation().SetLine(0.3, 0.3);
-    f.modulation->Store(node, kRead);
+    f.modulation->Store(node, kModulationStoreRead);
     ASSERT_EQ(f.modulation->Transformation().GetPointCount(), 2);
     EXPECT_EQ(f.modulation->Transformation().GetPoint(0).y, 0.0);
     EXPECT_EQ(f.modulation->Transformation().GetPoint(1).y, 1.0);

@@ -23,12 +23,12 @@ using testsupport::TestHostAdapter;
 
 namespace {
 
-const KStoreContext kWrite{1};
-const KStoreContext kRead{0};
+const KStoreContext kPluginControllersWrite{1};
+const KStoreContext kPluginControllersRead{0};
 
 // A plug-in with one target row "Gain" and controllers of its own.
-struct Rig {
-    explicit Rig(int32_t count = 2) {
+struct PluginControllersRig {
+    explicit PluginControllersRig(int32_t count = 2) {
         auto p = std::make_unique<HostParameterPlugin>();
         gain = &p->AddValue("Gain");
         plugin = p.get();
@@ -93,7 +93,7 @@ TEST(KPluginControllers, RangeModesMoveTheTarget) {
         {7, 0.3, 1.0, 1.0, 1.0, 0.3},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        PluginControllersRig rig;
         KMIDIController& m = rig.First();
         m.fullRange = c.mode;
         m.interpolated = false;
@@ -116,7 +116,7 @@ TEST(KPluginControllers, OnlyEnabledMatchingControllersReact) {
     for (const Case c :
          {Case{true, true, 1, 1, true}, Case{false, true, 1, 1, false}, Case{true, false, 1, 1, false},
           Case{true, true, 7, 1, false}, Case{true, true, 137, 11, true}, Case{true, true, 138, 127, false}}) {
-        Rig rig;
+        PluginControllersRig rig;
         KMIDIController& m = rig.First();
         m.Enabled().Set(c.enabled);
         m.Controller().Value().Set(c.source);
@@ -127,7 +127,7 @@ TEST(KPluginControllers, OnlyEnabledMatchingControllersReact) {
 }
 
 TEST(KPluginControllers, SingleChannelFollowsTheLastNoteOn) {
-    Rig rig;
+    PluginControllersRig rig;
     KMIDIController& m = rig.First();
     m.interpolated = false;
     rig.controllers->ProcessMIDIController(5, 1, 1.0);
@@ -147,7 +147,7 @@ TEST(KPluginControllers, ToggleFlipsOnRisingEdgesOrEveryTrigger) {
     };
     for (const Case& c :
          {Case{false, {0.7, 0.8, 0.2, 0.9}, {1.0, 1.0, 1.0, 0.0}}, Case{true, {0.7, 0.8, 0.2}, {1.0, 0.0, 1.0}}}) {
-        Rig rig;
+        PluginControllersRig rig;
         KMIDIController& m = rig.First();
         m.toggle = true;
         m.trigger = c.trigger;
@@ -159,7 +159,7 @@ TEST(KPluginControllers, ToggleFlipsOnRisingEdgesOrEveryTrigger) {
 }
 
 TEST(KPluginControllers, ATriggerSchedulesItsRelease) {
-    Rig rig;
+    PluginControllersRig rig;
     KMIDIController& m = rig.First();
     m.trigger = true;
     m.Controller().Value().Set(20);
@@ -175,7 +175,7 @@ TEST(KPluginControllers, ATriggerSchedulesItsRelease) {
 
 TEST(KPluginControllers, InvalidTargetsChangeNothing) {
     for (const int32_t row : {-1, 1, 1000}) {
-        Rig rig;
+        PluginControllersRig rig;
         KMIDIController& m = rig.First();
         m.SetTarget(row, KString("Gone"));
         rig.controllers->ProcessMIDIController(0, 1, 1.0);
@@ -207,7 +207,7 @@ TEST(KNoteController, MapNoteTable) {
         {3, 60, 60, true, 50, true, 0.0},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        PluginControllersRig rig;
         KNoteController& n = rig.FirstNote();
         n.mode = c.mode;
         n.noteMin = c.noteMin;
@@ -238,7 +238,7 @@ TEST(KNoteController, NotesMoveTheTargetByMode) {
         {KNoteControllerMode::Key, {{127, true}}, 1.0},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        PluginControllersRig rig;
         KNoteController& n = rig.FirstNote();
         n.mode = static_cast<int32_t>(c.mode);
         for (const auto& [key, on] : c.notes) rig.controllers->ProcessNote(Note(key, on, 0.5), 0.0);
@@ -247,7 +247,7 @@ TEST(KNoteController, NotesMoveTheTargetByMode) {
 }
 
 TEST(KNoteController, PitchBendRemapsOnlyWhileNotesAreHeld) {
-    Rig rig;
+    PluginControllersRig rig;
     KNoteController& n = rig.FirstNote();
     n.mode = static_cast<int32_t>(KNoteControllerMode::Logarithmic);
     rig.controllers->ProcessPitchBend(0, 1.0);
@@ -259,13 +259,13 @@ TEST(KNoteController, PitchBendRemapsOnlyWhileNotesAreHeld) {
 }
 
 TEST(KPluginControllersStore, TheNamedControllerIsAllThatIsWritten) {
-    Rig rig;
+    PluginControllersRig rig;
     KMIDIController& m = rig.controllers->Controller(0);
     m.SetTarget(0, KString("Gain"));
     m.channel = 2;
     m.Controller().Value().Set(7);
     KXmlNode node(KString("Plugin"));
-    rig.controllers->Store(node, kWrite, false);
+    rig.controllers->Store(node, kPluginControllersWrite, false);
     EXPECT_EQ(AttributeNames(node), "");
     ASSERT_EQ(node.GetChildCount(), 1);
     KXmlNode* list = node.FindSubItem(KString("Controllers"));
@@ -279,7 +279,7 @@ TEST(KPluginControllersStore, TheNamedControllerIsAllThatIsWritten) {
 }
 
 TEST(KPluginControllersStore, RoundTripAndLimits) {
-    Rig rig;
+    PluginControllersRig rig;
     KMIDIController& m = rig.controllers->Controller(1);
     m.SetTarget(0, KString("Gain"));
     m.Enabled().Set(true);
@@ -295,11 +295,11 @@ TEST(KPluginControllersStore, RoundTripAndLimits) {
     n.Shift().Value().Set(-12);
     n.noteMax = 100;
     KXmlNode node(KString("Plugin"));
-    rig.controllers->Store(node, kWrite, false);
+    rig.controllers->Store(node, kPluginControllersWrite, false);
 
-    Rig back;
+    PluginControllersRig back;
     back.controllers->PrepareLoad(false);
-    back.controllers->Store(node, kRead, false);
+    back.controllers->Store(node, kPluginControllersRead, false);
     KMIDIController& m2 = back.controllers->Controller(1);
     EXPECT_EQ(m2.GetTarget(), 0);
     EXPECT_TRUE(m2.Enabled().Get());
@@ -319,7 +319,7 @@ TEST(KPluginControllersStore, RoundTripAndLimits) {
     for (const auto& [stored, expected] : {std::pair{500, 150}, std::pair{-4, 0}, std::pair{140, 140}}) {
         KXmlNode* element = node.FindSubItem(KString("Controllers"))->FindSubItem(KString("Controller1"));
         element->SetAttribute(KXmlName("Controller"), xmltest::Int(stored));
-        back.controllers->Store(node, kRead, false);
+        back.controllers->Store(node, kPluginControllersRead, false);
         EXPECT_EQ(back.controllers->Controller(1).Controller().Value().Get(), expected) << stored;
     }
 }
@@ -332,31 +332,31 @@ TEST(KPluginControllersStore, NoteControllerModes) {
     };
     for (const Case c : {Case{"Key", 0, 2}, Case{"Key", 1, 3}, Case{"Key", -1, 0}, Case{"velocity (ON)", -1, 9},
                          Case{"Nonsense", -1, 0}, Case{"", -1, 0}, Case{nullptr, -1, 3}}) {
-        Rig rig;
+        PluginControllersRig rig;
         KXmlNode node(KString("Plugin"));
         KXmlNode* e = node.GetOrAddSubItem(KString("NoteControllers"))->GetOrAddSubItem(KString("NoteController0"));
         e->SetAttribute(KXmlName("ParameterName"), xmltest::Text("Gain"));
         if (c.mode != nullptr) e->SetAttribute(KXmlName("Mode"), xmltest::Text(c.mode));
         if (c.logarithmic >= 0) e->SetAttribute(KXmlName("Logarithmic"), xmltest::Int(c.logarithmic));
-        rig.controllers->Store(node, kRead, false);
+        rig.controllers->Store(node, kPluginControllersRead, false);
         EXPECT_EQ(rig.controllers->NoteController(0).mode, c.expected) << (c.mode ? c.mode : "-") << c.logarithmic;
     }
 }
 
 TEST(KPluginControllersStore, PresetsKeepControllersWhenAsked) {
-    Rig rig;
+    PluginControllersRig rig;
     rig.controllers->doNotLoadFromPresets = true;
     rig.controllers->Controller(0).SetTarget(0, KString("Gain"));
     rig.controllers->NoteController(0).SetTarget(0, KString("Gain"));
     KXmlNode empty(KString("Plugin"));
     rig.controllers->PrepareLoad(true);
-    rig.controllers->Store(empty, kRead, true);
+    rig.controllers->Store(empty, kPluginControllersRead, true);
     EXPECT_EQ(rig.controllers->Controller(0).GetTarget(), 0);
     EXPECT_EQ(rig.controllers->NoteController(0).GetTarget(), -1);
 }
 
 TEST(KPluginControllers, HostRowsOfTheFirst32Records) {
-    Rig rig(40);
+    PluginControllersRig rig(40);
     const int32_t before = rig.plugin->GetHostRowCount();
     rig.controllers->RegisterHostParameters();
     const int32_t rows = rig.plugin->GetHostRowCount() - before;
@@ -372,7 +372,7 @@ TEST(KPluginControllers, HostRowsOfTheFirst32Records) {
 }
 
 TEST(KPluginControllers, NoHeapCallPerEvent) {
-    Rig rig;
+    PluginControllersRig rig;
     rig.First().interpolated = false;
     rig.FirstNote().mode = 3;
     const auto events = [&] {

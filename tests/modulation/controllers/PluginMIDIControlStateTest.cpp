@@ -18,8 +18,8 @@ namespace {
 using Bytes = testsupport::AttachedMultiParameterPlugin::Bytes;
 
 // A plug-in with two controllers of each kind and an arpeggiator.
-struct Instance : testsupport::AttachedMultiParameterPlugin {
-    Instance()
+struct PluginMIDIControlStateInstance : testsupport::AttachedMultiParameterPlugin {
+    PluginMIDIControlStateInstance()
         : AttachedMultiParameterPlugin(1, [](MultiParameterPlugin& p) {
               p.Multi().Controllers(2);
               p.Multi().Arpeggiator();
@@ -31,7 +31,7 @@ struct Instance : testsupport::AttachedMultiParameterPlugin {
 };
 
 TEST(PluginMIDIControlState, AFreshPluginStoresOnlyTheArpRate) {
-    Instance a;
+    PluginMIDIControlStateInstance a;
     KXmlNode tree(KString("Plugin"));
     a.Write(tree);
     EXPECT_EQ(tree.FindSubItem(KString("Controllers")), nullptr);
@@ -42,7 +42,7 @@ TEST(PluginMIDIControlState, AFreshPluginStoresOnlyTheArpRate) {
 }
 
 TEST(PluginMIDIControlState, ControllersAndArpeggiatorSurviveAChunk) {
-    Instance a;
+    PluginMIDIControlStateInstance a;
     const int32_t drive = a.RowOf("Drive");
     ASSERT_GE(drive, 0);
     KMIDIController& c = a.Controllers().Controller(1);
@@ -53,7 +53,7 @@ TEST(PluginMIDIControlState, ControllersAndArpeggiatorSurviveAChunk) {
     a.Arp().Matrix(3).SetNote(0, 0, true);
     const Bytes saved = a.Save();
 
-    Instance b;
+    PluginMIDIControlStateInstance b;
     ASSERT_TRUE(b.Load(saved));
     KMIDIController& back = b.Controllers().Controller(1);
     EXPECT_EQ(back.GetTarget(), b.RowOf("Drive"));
@@ -67,7 +67,7 @@ TEST(PluginMIDIControlState, ControllersAndArpeggiatorSurviveAChunk) {
 
 TEST(PluginMIDIControlState, PresetFilesCanLeaveTheMIDIControllersAlone) {
     for (const bool keep : {false, true}) {
-        Instance a;
+        PluginMIDIControlStateInstance a;
         KXmlNode preset(KString("Plugin"));
         a.Write(preset);  // a preset without named controllers
         preset.SetFlags(static_cast<uint8_t>(preset.GetFlags() | KXmlNode::kFlagPreset));

@@ -19,17 +19,17 @@ using testsupport::MultiParameterPlugin;
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+constexpr int32_t kPluginMIDIRoutingBlock = 512;
 
-struct Instance : testsupport::AttachedMultiParameterPlugin {
-    Instance()
+struct PluginMIDIRoutingInstance : testsupport::AttachedMultiParameterPlugin {
+    PluginMIDIRoutingInstance()
         : AttachedMultiParameterPlugin(1, [](MultiParameterPlugin& p) {
               p.Multi().Controllers(2);
               p.Multi().Arpeggiator();
               p.applyGain = true;
           }) {
-        in.assign(2, std::vector<float>(kBlock, 1.0f));
-        out.assign(2, std::vector<float>(kBlock, 0.0f));
+        in.assign(2, std::vector<float>(kPluginMIDIRoutingBlock, 1.0f));
+        out.assign(2, std::vector<float>(kPluginMIDIRoutingBlock, 0.0f));
         inSlots = {in[0].data(), in[1].data()};
         outSlots = {out[0].data(), out[1].data()};
     }
@@ -49,7 +49,7 @@ struct Instance : testsupport::AttachedMultiParameterPlugin {
         return c;
     }
     void Send(std::array<uint8_t, 4> bytes) { plugin->MIDIProcessor().ProcessMIDIEvent(0, bytes.data()); }
-    void Block() { host->Process(inSlots, outSlots, kBlock); }
+    void Block() { host->Process(inSlots, outSlots, kPluginMIDIRoutingBlock); }
 
     std::vector<std::vector<float>> in;
     std::vector<std::vector<float>> out;
@@ -74,7 +74,7 @@ TEST(PluginMIDIRouting, DecodedEventsDriveTheControllers) {
              Case{"note-on velocity", 130, 0, {0x90, 60, 127, 0}, 1.0},
              Case{"main 1 is the modulation wheel", 135, 0, {0xB0, 1, 127, 0}, 1.0},
          }) {
-        Instance a;
+        PluginMIDIRoutingInstance a;
         a.GainController(c.source, c.channel);
         a.Send(c.bytes);
         EXPECT_NEAR(a.Gain(), c.gain, 1e-12) << c.what;
@@ -82,7 +82,7 @@ TEST(PluginMIDIRouting, DecodedEventsDriveTheControllers) {
 }
 
 TEST(PluginMIDIRouting, MainSlotsComeFromTheStoredSettings) {
-    Instance a;
+    PluginMIDIRoutingInstance a;
     a.GainController(138);  // "Main 4": no controller until its slot says one
     a.Send({0xB0, 21, 127, 0});
     EXPECT_EQ(a.Gain(), 0.0);
@@ -97,7 +97,7 @@ TEST(PluginMIDIRouting, MainSlotsComeFromTheStoredSettings) {
 }
 
 TEST(PluginMIDIRouting, AControllerMovesItsTargetOnTheSampleOfItsEvent) {
-    Instance a;
+    PluginMIDIRoutingInstance a;
     a.GainController(7);
     a.Block();
     const uint8_t full[4] = {0xB0, 7, 127, 0};
@@ -105,7 +105,7 @@ TEST(PluginMIDIRouting, AControllerMovesItsTargetOnTheSampleOfItsEvent) {
     a.Block();
     for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(a.out[0][static_cast<std::size_t>(i)], 0.0f) << i;
     EXPECT_GT(a.out[0][100], 0.0f);
-    EXPECT_EQ(a.out[0][kBlock - 1], 1.0f);
+    EXPECT_EQ(a.out[0][kPluginMIDIRoutingBlock - 1], 1.0f);
 }
 
 TEST(PluginMIDIRouting, NotesGoThroughTheArpeggiatorWhileItIsOn) {
@@ -117,7 +117,7 @@ TEST(PluginMIDIRouting, NotesGoThroughTheArpeggiatorWhileItIsOn) {
         double velocityController;
     };
     for (const Case& c : {Case{false, 0, 0, 1, 1.0}, Case{true, 0, 1, 0, 0.0}, Case{true, 2, 1, 1, 1.0}}) {
-        Instance a;
+        PluginMIDIRoutingInstance a;
         a.GainController(130);
         a.Arp().Channel().Value().Set(c.channel);
         a.Arp().Enabled().Set(c.enabled);
@@ -136,7 +136,7 @@ TEST(PluginMIDIRouting, ThePedalReachesTheReceiversOnlyWhenTheyHearTheInput) {
     };
     for (const Case& c :
          {Case{false, 0, true, false, true}, Case{true, 2, true, true, true}, Case{true, 0, false, true, true}}) {
-        Instance a;
+        PluginMIDIRoutingInstance a;
         KMIDIProcessorBase receiver;
         a.plugin->MIDIProcessor().AddChild(receiver);
         a.Arp().Channel().Value().Set(c.channel);
@@ -150,7 +150,7 @@ TEST(PluginMIDIRouting, ThePedalReachesTheReceiversOnlyWhenTheyHearTheInput) {
 }
 
 // 1/16x at 120 BPM from a note held before the first block: 64 notes.
-void FourBars(Instance& a, int64_t noteLength) {
+void FourBars(PluginMIDIRoutingInstance& a, int64_t noteLength) {
     KArp& arp = a.Arp();
     arp.Rate().Value().Set(4);  // "1/16x": a step every 6000 samples at 120 BPM
     arp.Enabled().Set(true);
@@ -163,7 +163,7 @@ void FourBars(Instance& a, int64_t noteLength) {
     ons.reserve(128);
     offs.reserve(128);
     std::size_t heapCalls = 0;
-    for (int64_t start = 0; start < kFourBars; start += kBlock) {
+    for (int64_t start = 0; start < kFourBars; start += kPluginMIDIRoutingBlock) {
         a.host->midi.clear();
         {
             testsupport::AllocationCounter counter;
@@ -188,7 +188,7 @@ TEST(PluginMIDIRouting, TheArpeggiatorPlaysFourBarsOnTheGridWithoutHeapCalls) {
     // Oversampled, the grid runs in processing samples and the host hears it
     // in its own: the note length of 2 samples short of the step is 1 then.
     for (const int32_t factor : {1, 2}) {
-        Instance a;
+        PluginMIDIRoutingInstance a;
         if (factor > 1) {
             a.plugin->SetOversampling(factor);
             a.host->Configure(48000.0, 2, 2);
@@ -199,7 +199,7 @@ TEST(PluginMIDIRouting, TheArpeggiatorPlaysFourBarsOnTheGridWithoutHeapCalls) {
 }
 
 TEST(PluginMIDIRouting, TheHostTableListsControllersAndArpeggiatorAfterTheMultiParameters) {
-    Instance a;
+    PluginMIDIRoutingInstance a;
     const int32_t publicRows = a.plugin->HostTable().GetPublicCount();
     const int32_t shift = a.RowOf("MIDI note controllers - 2 Shift");
     ASSERT_GE(shift, publicRows);
@@ -219,7 +219,7 @@ TEST(PluginMIDIRouting, TheHostTableListsControllersAndArpeggiatorAfterTheMultiP
 }
 
 TEST(PluginMIDIRouting, AControllerOnTheOversamplingLeavesTheSetUpToTheTimer) {
-    Instance a;
+    PluginMIDIRoutingInstance a;
     int32_t row = -1;
     for (int32_t i = 0; i < a.plugin->GetHostRowCount() && row < 0; ++i) {
         if (&a.plugin->GetHostRow(i)->GetParameter() == &a.plugin->OversamplingParameter()) row = i;

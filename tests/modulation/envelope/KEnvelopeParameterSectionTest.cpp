@@ -9,10 +9,10 @@
 namespace {
 
 // A curve of four points at x 0, 0.25, 0.5, 1 with a section attached.
-struct Fixture {
+struct EnvelopeParameterSectionFixture {
     KEnvelope curve;
     KEnvelopeParameterSection section;
-    Fixture() {
+    EnvelopeParameterSectionFixture() {
         curve.minY = -1.0;
         curve.FreePoints();
         for (double x : {0.0, 0.25, 0.5, 1.0}) curve.AddPoint(KEnvelopePoint(x, 0.0, 0.0)).flags = 0;
@@ -24,7 +24,7 @@ struct Fixture {
 };
 
 TEST(EnvelopeParameterSection, KeysNamesAndPublicPoints) {
-    Fixture f;
+    EnvelopeParameterSectionFixture f;
     ASSERT_EQ(f.section.GetParameterCount(), 128);
     EXPECT_EQ(f.section.GetParameter(9).GetName(false), KString("Point 3 Y"));
     EXPECT_EQ(f.section.GetParameter(14).GetName(false), KString("Point 4 curvature"));
@@ -40,7 +40,7 @@ TEST(EnvelopeParameterSection, KeysNamesAndPublicPoints) {
 }
 
 TEST(EnvelopeParameterSection, TypedCurvatureAndPointLimits) {
-    Fixture f;
+    EnvelopeParameterSectionFixture f;
     KEnvelopePointParameter& curvature = f.section.GetParameter(14);
     const double v = curvature.ParseText(KString("50"));
     EXPECT_DOUBLE_EQ(v, 0.75);
@@ -61,7 +61,7 @@ TEST(EnvelopeParameterSection, PointFlagsHoldComponents) {
     } cases[] = {
         {0x00, true, true, true}, {0x01, false, true, true}, {0x02, true, false, true}, {0x40, false, false, false}};
     for (const auto& c : cases) {
-        Fixture f;
+        EnvelopeParameterSectionFixture f;
         f.curve.GetPoint(2).flags = c.flags;
         f.section.SetNormalizedValue(8, 0.6, 0);
         f.section.SetNormalizedValue(9, 0.0, 0);
@@ -73,7 +73,7 @@ TEST(EnvelopeParameterSection, PointFlagsHoldComponents) {
 }
 
 TEST(EnvelopeParameterSection, AppliedValuesReachThePointCopyOnly) {
-    Fixture f;
+    EnvelopeParameterSectionFixture f;
     const int32_t counter = f.curve.GetChangeCounter();
     f.section.ApplyChangedValue(5, 1.0, 0);
     EXPECT_EQ(f.curve.parameterCopy[1].y, 1.0);
@@ -99,7 +99,7 @@ TEST(EnvelopeParameterSection, NoParametersForACurveThatIsNotAssignable) {
 }  // namespace
 
 TEST(EnvelopeParameterSection, TheCurvesChangeEventRefreshesThePointCopy) {
-    Fixture f;
+    EnvelopeParameterSectionFixture f;
     // Without the section's option the event copies the edited points.
     f.curve.optionFlags = static_cast<uint8_t>(f.curve.optionFlags & ~kEnvelopeParameterOption);
     f.curve.GetPoint(2).y = 0.5;

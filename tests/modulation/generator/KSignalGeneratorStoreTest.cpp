@@ -14,10 +14,12 @@ namespace {
 
 using testsupport::SetInt;
 
-constexpr KStoreContext kWrite{1};
-constexpr KStoreContext kRead{0};
+constexpr KStoreContext kSignalGeneratorStoreWrite{1};
+constexpr KStoreContext kSignalGeneratorStoreRead{0};
 
-bool Has(KXmlNode& node, const char* name) { return node.HasAttribute(KXmlName(KString::FromLatin1(name))); }
+bool SignalGeneratorStoreHas(KXmlNode& node, const char* name) {
+    return node.HasAttribute(KXmlName(KString::FromLatin1(name)));
+}
 double DoubleOf(KXmlNode& node, const char* name) {
     return node.HasAttribute(KXmlName(KString::FromLatin1(name))) ? node.GetAttribute().GetDouble() : NAN;
 }
@@ -25,10 +27,10 @@ double DoubleOf(KXmlNode& node, const char* name) {
 TEST(SignalGeneratorStore, AResetGeneratorWritesOnlyTheStepPresetMark) {
     KSignalGenerator g;
     KXmlNode node(KString("G"));
-    g.Store(node, kWrite);
+    g.Store(node, kSignalGeneratorStoreWrite);
     EXPECT_EQ(node.Attributes().Count(), 1);
     EXPECT_EQ(node.GetChildCount(), 0);
-    ASSERT_TRUE(Has(node, "STEPPRESET"));
+    ASSERT_TRUE(SignalGeneratorStoreHas(node, "STEPPRESET"));
     EXPECT_EQ(node.GetAttribute().GetInteger(), 0);
 }
 
@@ -37,8 +39,8 @@ TEST(SignalGeneratorStore, StepValuesOffThePatternAreListed) {
     g.EditSettings().items[3] = 0.5;
     g.EditSettings().items[20] = 0.25;  // beyond the 8 steps: not written
     KXmlNode node(KString("G"));
-    g.Store(node, kWrite);
-    EXPECT_FALSE(Has(node, "STEPPRESET"));
+    g.Store(node, kSignalGeneratorStoreWrite);
+    EXPECT_FALSE(SignalGeneratorStoreHas(node, "STEPPRESET"));
     KXmlNode* step = node.FindSubItem(KString("Step"));
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->Attributes().Count(), 4);
@@ -47,7 +49,7 @@ TEST(SignalGeneratorStore, StepValuesOffThePatternAreListed) {
     EXPECT_EQ(DoubleOf(*step, "Item5"), -1.0);
     EXPECT_EQ(DoubleOf(*step, "Item7"), -1.0);
     KSignalGenerator back;
-    back.Store(node, kRead);
+    back.Store(node, kSignalGeneratorStoreRead);
     EXPECT_EQ(back.EditSettings().items[3], 0.5);
     EXPECT_EQ(back.EditSettings().items[2], 1.0);
     EXPECT_EQ(back.EditSettings().items[20], 1.0);  // reset value
@@ -66,17 +68,17 @@ TEST(SignalGeneratorStore, KeywordsAndFlags) {
         v.SetText(KString::FromLatin1(c.text));
         node.SetAttribute(KXmlName(KString::FromLatin1(c.key)), v);
         KSignalGenerator g;
-        g.Store(node, kRead);
+        g.Store(node, kSignalGeneratorStoreRead);
         EXPECT_EQ(g.GetMode(), c.mode) << c.text;
     }
     KSignalGenerator g;
     g.Flags().normalize = 0;
     KXmlNode node(KString("G"));
-    g.Store(node, kWrite);
-    ASSERT_TRUE(Has(node, "Normalize"));
+    g.Store(node, kSignalGeneratorStoreWrite);
+    ASSERT_TRUE(SignalGeneratorStoreHas(node, "Normalize"));
     EXPECT_EQ(node.GetAttribute().GetInteger(), 0);
     KXmlNode empty(KString("G"));
-    g.Store(empty, kRead);
+    g.Store(empty, kSignalGeneratorStoreRead);
     EXPECT_EQ(g.Flags().normalize, 1);
 }
 
@@ -92,16 +94,16 @@ TEST(SignalGeneratorStore, HarmonicModeRoundTripIsExact) {
     }
     g.EditShape().noise = 0.25;
     KXmlNode first(KString("G"));
-    g.Store(first, kWrite);
+    g.Store(first, kSignalGeneratorStoreWrite);
     KSignalGenerator back;
-    back.Store(first, kRead);
+    back.Store(first, kSignalGeneratorStoreRead);
     EXPECT_EQ(back.GetMode(), 1);
     EXPECT_EQ(back.Harmonics().count, 256);
     EXPECT_EQ(back.Harmonics().seed, 987654321012345);
     EXPECT_EQ(back.Harmonics().detectionMode, 0);
     EXPECT_EQ(back.EditShape().magnitudes, g.EditShape().magnitudes);
     KXmlNode second(KString("G"));
-    back.Store(second, kWrite);
+    back.Store(second, kSignalGeneratorStoreWrite);
     EXPECT_EQ(first.Compare(second), 0);
 }
 
@@ -113,7 +115,7 @@ TEST(SignalGeneratorStore, CountsAndIndicesFromOutsideAreLimited) {
         node.SetAttribute(KXmlName("Mode"), v);
         SetInt(*node.GetOrAddSubItem(KString("Harmonics")), "Count", 100000);
         KSignalGenerator g;
-        g.Store(node, kRead);
+        g.Store(node, kSignalGeneratorStoreRead);
         EXPECT_EQ(g.Harmonics().count, 256);
     }
     const struct {
@@ -128,7 +130,7 @@ TEST(SignalGeneratorStore, CountsAndIndicesFromOutsideAreLimited) {
         SetInt(*step, "StepItemCount", c.count);
         SetInt(*step, "Types0", c.type);
         KSignalGenerator g;
-        g.Store(node, kRead);
+        g.Store(node, kSignalGeneratorStoreRead);
         EXPECT_EQ(g.Operations().stepItemCount, c.wantCount);
         EXPECT_EQ(g.Operations().types[0], c.wantType);
     }
@@ -142,12 +144,12 @@ TEST(SignalGeneratorStore, CustomSampleTravelsAsFlac) {
         g.Operations().customSample[static_cast<size_t>(n)] = static_cast<float>(0.5 * std::sin(n * 0.003));
     }
     KXmlNode node(KString("G"));
-    g.Store(node, kWrite);
+    g.Store(node, kSignalGeneratorStoreWrite);
     KXmlNode* sample = node.FindSubItem(KString("CustomSample"));
     ASSERT_NE(sample, nullptr);
-    EXPECT_TRUE(Has(*sample, "flac"));
+    EXPECT_TRUE(SignalGeneratorStoreHas(*sample, "flac"));
     KSignalGenerator back;
-    back.Store(node, kRead);
+    back.Store(node, kSignalGeneratorStoreRead);
     EXPECT_EQ(back.Operations().customSamplePresent, 1);
     EXPECT_EQ(back.EditSettings().customSampleDepth, 0.75);
     double worst = 0.0;
@@ -172,7 +174,7 @@ TEST(SignalGeneratorStore, CustomSampleOfAnotherLengthReadsAsSilence) {
         v.SetInt8(1);
         custom->SetAttribute(KXmlName("flac"), v);
         KSignalGenerator g;
-        g.Store(node, kRead);
+        g.Store(node, kSignalGeneratorStoreRead);
         EXPECT_EQ(g.Operations().customSamplePresent, 1) << frames;
         for (float x : g.Operations().customSample) ASSERT_EQ(x, 0.0f) << frames;
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kWaveformTablesPi = std::numbers::pi;
 
 double Sign(double v) { return v < 0 ? -1.0 : 1.0; }
 // The triangle of one period: 0 at 0, 1 at a quarter, -1 at three quarters.
@@ -20,7 +20,7 @@ double Tri(int32_t n) {
     if (x < 0.75) return 2 - 4 * x;
     return 4 * x - 4;
 }
-double SinN(int32_t n) { return std::sin(2 * kPi * n / 8192.0); }
+double SinN(int32_t n) { return std::sin(2 * kWaveformTablesPi * n / 8192.0); }
 // sign(sin) |sin|^p, with the zero crossings at exactly 0 and half a period.
 double SinPow(int32_t n, double p) {
     if (n == 0 || n == 4096) return 0.0;
@@ -45,7 +45,7 @@ Checksum Sums(const std::function<double(int32_t)>& f, int32_t n) {
 
 TEST(WaveformTables, WaveformsFollowTheirClosedForms) {
     GetWaveformNames();
-    const double pi = kPi;
+    const double pi = kWaveformTablesPi;
     auto harmonics = [pi](int32_t n) {
         const double t = 2 * pi * n / 8192.0;
         return 0.5 * std::sin(t) + 0.3 * std::sin(2 * t) + 0.1 * std::sin(4 * t);
@@ -119,7 +119,7 @@ TEST(WaveformTables, WaveformsFollowTheirClosedForms) {
 
 TEST(WaveformTables, ShapesFollowTheirClosedForms) {
     GetWaveformNames();
-    const double pi = kPi;
+    const double pi = kWaveformTablesPi;
     std::function<double(double, int32_t)> up[37];
     up[0] = [](double, int32_t) { return 1.0; };
     up[1] = [](double x, int32_t) { return x; };

@@ -19,7 +19,7 @@ namespace {
 using testsupport::SetNumber;
 using testsupport::SetText;
 
-std::set<std::string> AttributeNames(const KXmlNode& node) {
+std::set<std::string> LinkAttributeNames(const KXmlNode& node) {
     std::set<std::string> names;
     for (const KXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next)
         names.insert(a->name.Text().ToUtf8());
@@ -49,18 +49,18 @@ TEST_F(LinkStoreTest, ADefaultLinkWritesOnlyItsNameAndRangeMode) {
     EXPECT_DOUBLE_EQ(link.GetValue(), 0.5);
     KXmlNode out(KString("Parameter"));
     link.Store(out, WritingContext());
-    EXPECT_EQ(AttributeNames(out), (std::set<std::string>{"ParameterName", "FullRange"}));
+    EXPECT_EQ(LinkAttributeNames(out), (std::set<std::string>{"ParameterName", "FullRange"}));
     // "X" is the default expression text too.
     link.SetExpressionText(KString("X"));
     KXmlNode again(KString("Parameter"));
     link.Store(again, WritingContext());
-    EXPECT_EQ(AttributeNames(again), (std::set<std::string>{"ParameterName", "FullRange"}));
+    EXPECT_EQ(LinkAttributeNames(again), (std::set<std::string>{"ParameterName", "FullRange"}));
     // A new link starts at Value 0 and range mode 4.
     ParameterLink fresh(&host);
     fresh.SetParameterName(KString("Freq"));
     KXmlNode freshOut(KString("Parameter"));
     fresh.Store(freshOut, WritingContext());
-    EXPECT_EQ(AttributeNames(freshOut), (std::set<std::string>{"ParameterName", "Value", "FullRange"}));
+    EXPECT_EQ(LinkAttributeNames(freshOut), (std::set<std::string>{"ParameterName", "Value", "FullRange"}));
     ASSERT_TRUE(freshOut.HasAttribute(KXmlName("FullRange")));
     EXPECT_EQ(freshOut.GetAttribute().GetInteger(), 4);
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr KStoreContext kWrite{1};
-constexpr KStoreContext kRead{0};
+constexpr KStoreContext kADSRStoreWrite{1};
+constexpr KStoreContext kADSRStoreRead{0};
 
 KVariant Number(double value) {
     KVariant v;
@@ -33,7 +33,7 @@ TEST(KADSRStore, AnEmptyNodeGivesTheDefaults) {
     adsr.SetStageSync(3);
     adsr.SetChanged(false);
     KXmlNode empty(KString("MIDIEnvelope"));
-    adsr.Store(empty, kRead);
+    adsr.Store(empty, kADSRStoreRead);
     for (int32_t k = 0; k < KADSR::kValueCount; ++k) {
         EXPECT_EQ(adsr.Get(static_cast<KADSRValue>(k)), KADSR::kDefaults[static_cast<size_t>(k)]) << k;
         EXPECT_EQ(adsr.GetStored(static_cast<KADSRValue>(k)), KADSR::kDefaults[static_cast<size_t>(k)]) << k;
@@ -48,7 +48,7 @@ TEST(KADSRStore, AnEmptyNodeGivesTheDefaults) {
 
     KXmlNode written(KString("MIDIEnvelope"));
     KADSR fresh;
-    fresh.Store(written, kWrite);
+    fresh.Store(written, kADSRStoreWrite);
     EXPECT_EQ(written.Attributes().Count(), 0);
 }
 
@@ -59,7 +59,7 @@ TEST(KADSRStore, KeysAndTexts) {
     adsr.SetTremoloSync(16);
     adsr.Set(KADSRValue::Sustain, 0.25);
     KXmlNode node(KString("MIDIEnvelope"));
-    adsr.Store(node, kWrite);
+    adsr.Store(node, kADSRStoreWrite);
     EXPECT_EQ(xmltest::AttributeText(node, "ImmediateRelease"), "0");
     EXPECT_EQ(xmltest::AttributeText(node, "ADSRTempoSync"), "Straight");
     EXPECT_EQ(xmltest::AttributeText(node, "TempoSync"), "1/4 T");
@@ -74,7 +74,7 @@ TEST(KADSRStore, KeysAndTexts) {
         KXmlNode read(KString("MIDIEnvelope"));
         read.SetAttribute(KXmlName("ADSRTempoSync"), xmltest::Text(k.text));
         KADSR r;
-        r.Store(read, kRead);
+        r.Store(read, kADSRStoreRead);
         EXPECT_EQ(r.GetStageSync(), k.want) << k.text;
     }
 }
@@ -83,12 +83,12 @@ TEST(KADSRStore, CustomShapeKeepsTheStandardValuesAndStoresTheCurves) {
     KXmlNode node(KString("MIDIEnvelope"));
     KADSR custom;
     custom.SetCustomShape(true);
-    custom.Store(node, kWrite);
+    custom.Store(node, kADSRStoreWrite);
     EXPECT_EQ(xmltest::AttributeText(node, "CustomShape"), "1");
     node.SetAttribute(KXmlName("Sustain"), Number(0.2));
     KADSR adsr;
     adsr.SetSampleRate(48000.0);
-    adsr.Store(node, kRead);
+    adsr.Store(node, kADSRStoreRead);
     EXPECT_TRUE(adsr.IsCustomShape());
     EXPECT_EQ(adsr.Get(KADSRValue::Sustain), 0.5);  // not read with a custom shape
     // The custom course: attack curve over the attack, release from its end level.
@@ -101,7 +101,7 @@ TEST(KADSRStore, CustomShapeKeepsTheStandardValuesAndStoresTheCurves) {
     EXPECT_NEAR(running.evaluator.ValueAt(c.releaseStart), 0.5, 1e-9);
 
     KXmlNode written(KString("MIDIEnvelope"));
-    adsr.Store(written, kWrite);
+    adsr.Store(written, kADSRStoreWrite);
     EXPECT_NE(written.FindSubItem(KString("EnvelopeAttack")), nullptr);
     EXPECT_NE(written.FindSubItem(KString("EnvelopeRelease")), nullptr);
     EXPECT_FALSE(written.HasAttribute(KXmlName("Sustain")));
@@ -109,7 +109,7 @@ TEST(KADSRStore, CustomShapeKeepsTheStandardValuesAndStoresTheCurves) {
     // A standard shape read afterwards resets the drawn curves.
     adsr.AttackCurve().GetPoint(1).y = 0.9;
     KXmlNode standard(KString("MIDIEnvelope"));
-    adsr.Store(standard, kRead);
+    adsr.Store(standard, kADSRStoreRead);
     ASSERT_EQ(adsr.AttackCurve().GetPointCount(), 3);
     EXPECT_EQ(adsr.AttackCurve().GetPoint(1).y, 1.0);
     EXPECT_EQ(adsr.AttackCurve().GetPoint(2).y, 0.5);
@@ -137,7 +137,7 @@ TEST(KADSRStore, StoredNumbersStayInTheirRanges) {
         node.SetAttribute(KXmlName(KString::FromLatin1(k.key)), Number(k.stored));
         KADSR adsr;
         adsr.SetSampleRate(48000.0);
-        adsr.Store(node, kRead);
+        adsr.Store(node, kADSRStoreRead);
         EXPECT_EQ(adsr.Get(k.which), k.want) << k.key << " " << k.stored;
         EXPECT_TRUE(std::isfinite(adsr.SharedCurve().releaseEnd));
     }
@@ -152,12 +152,12 @@ TEST(KADSRStore, RoundTripIsExact) {
     adsr.SetTremoloSync(5);
     adsr.SetStageSync(6);
     KXmlNode first(KString("MIDIEnvelope"));
-    adsr.Store(first, kWrite);
+    adsr.Store(first, kADSRStoreWrite);
     KADSR loaded;
-    loaded.Store(first, kRead);
+    loaded.Store(first, kADSRStoreRead);
     for (int32_t k = 0; k < KADSR::kValueCount; ++k) EXPECT_EQ(loaded.Get(static_cast<KADSRValue>(k)), values[k]) << k;
     KXmlNode second(KString("MIDIEnvelope"));
-    loaded.Store(second, kWrite);
+    loaded.Store(second, kADSRStoreWrite);
     EXPECT_EQ(xmlroundtrip::Difference(first, second, false), "");
 }
 

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kLFOAnalysisRate = 48000.0;
 constexpr int32_t kBlock = 16;
 
-KTransportInfo Stopped() { return KTransportInfo{}; }
+KTransportInfo LFOAnalysisStopped() { return KTransportInfo{}; }
 
 void SetValue(KParameterDouble& p, double v) { p.DoubleValue().Set(v); }
 
@@ -67,23 +67,23 @@ TEST(KLFOAnalysis, AFollowerFollowsItsAttackAndReleaseOnToneBursts) {
         SetValue(f.attack, c.attack);
         SetValue(f.release, c.release);
         SetValue(f.rmsLength, 0.0);
-        lfo.Setup(kRate, true);
+        lfo.Setup(kLFOAnalysisRate, true);
 
         // A stereo tone in quadrature: its power is steady (0.5), so the
         // detector's step is clean. 0.3 s on, then silence.
-        const int32_t on = static_cast<int32_t>(0.3 * kRate);
-        const int32_t total = static_cast<int32_t>(0.8 * kRate);
+        const int32_t on = static_cast<int32_t>(0.3 * kLFOAnalysisRate);
+        const int32_t total = static_cast<int32_t>(0.8 * kLFOAnalysisRate);
         std::vector<float> left(kBlock), right(kBlock);
         const float* channels[] = {left.data(), right.data()};
         std::vector<double> db;  // the output of each block, as the level in dB it shows
         for (int32_t at = 0; at < total; at += kBlock) {
             for (int32_t i = 0; i < kBlock; ++i) {
-                const double w = 2.0 * std::numbers::pi * 1000.0 * (at + i) / kRate;
+                const double w = 2.0 * std::numbers::pi * 1000.0 * (at + i) / kLFOAnalysisRate;
                 const bool sounding = at + i < on;
                 left[static_cast<size_t>(i)] = sounding ? static_cast<float>(std::sin(w)) : 0.0f;
                 right[static_cast<size_t>(i)] = sounding ? static_cast<float>(std::cos(w)) : 0.0f;
             }
-            lfo.Process(channels, kBlock, 2, Stopped());
+            lfo.Process(channels, kBlock, 2, LFOAnalysisStopped());
             db.push_back((0.5 * lfo.GetValue() + 0.5) * 120.0 - 120.0);
         }
         // Attack, a linear one-pole onto the amplitude sqrt(0.5): from 20 %
@@ -92,7 +92,7 @@ TEST(KLFOAnalysis, AFollowerFollowsItsAttackAndReleaseOnToneBursts) {
         const auto a20 = Crossing(db, 0, top + 20.0 * std::log10(0.2));
         const auto a80 = Crossing(db, 0, top + 20.0 * std::log10(0.8));
         ASSERT_TRUE(a20 && a80) << c.attack;
-        const double attack = (*a80 - *a20) / kRate / std::log(4.0);
+        const double attack = (*a80 - *a20) / kLFOAnalysisRate / std::log(4.0);
         EXPECT_NEAR(attack, c.attack, 0.1 * c.attack);
         // Release, a one-pole on the logarithm towards 1e-15 (-300 dB): from
         // -20 dB to -60 dB takes ln(280 / 240) time constants.
@@ -100,7 +100,7 @@ TEST(KLFOAnalysis, AFollowerFollowsItsAttackAndReleaseOnToneBursts) {
         const auto r20 = Crossing(db, off, -20.0);
         const auto r60 = Crossing(db, off, -60.0);
         ASSERT_TRUE(r20 && r60) << c.release;
-        const double release = (*r60 - *r20) / kRate / std::log(280.0 / 240.0);
+        const double release = (*r60 - *r20) / kLFOAnalysisRate / std::log(280.0 / 240.0);
         EXPECT_NEAR(release, c.release, 0.1 * c.release);
     }
 }
@@ -109,10 +109,10 @@ TEST(KLFOAnalysis, ABlockTakesNewTimesButLeavesNewLengthsForTheSetup) {
     KLFO lfo;
     lfo.SetOn(true);
     lfo.SetMode(KLFOMode::Follower);
-    lfo.Setup(kRate, true);
+    lfo.Setup(kLFOAnalysisRate, true);
     std::vector<float> tone(256, 0.3f);
     const float* channels[] = {tone.data(), tone.data()};
-    lfo.Process(channels, 256, 2, Stopped());
+    lfo.Process(channels, 256, 2, LFOAnalysisStopped());
     KLFOParameters::Follower& f = lfo.Parameters().follower;
     const KLFOAnalyzer::Configuration& now = lfo.GetAnalyzer()->GetConfiguration();
     {
@@ -120,18 +120,18 @@ TEST(KLFOAnalysis, ABlockTakesNewTimesButLeavesNewLengthsForTheSetup) {
         SetValue(f.attack, 0.2);     // coefficients only
         SetValue(f.rmsLength, 0.3);  // a longer averaging window
         SetValue(f.delay, 0.5);      // a longer delay line
-        lfo.Process(channels, 256, 2, Stopped());
+        lfo.Process(channels, 256, 2, LFOAnalysisStopped());
         EXPECT_EQ(counter.Allocations(), 0u);
     }
     EXPECT_TRUE(lfo.IsAnalysisPending());
     EXPECT_EQ(now.rmsLength, 0.01);
     SetValue(f.rmsLength, 0.01);
     SetValue(f.delay, 0.0);
-    lfo.Process(channels, 256, 2, Stopped());
+    lfo.Process(channels, 256, 2, LFOAnalysisStopped());
     EXPECT_EQ(now.attack, 0.2);  // the lengths as they were: the times apply at once
     SetValue(f.rmsLength, 0.3);
     SetValue(f.delay, 0.5);
-    lfo.Setup(kRate, true);
+    lfo.Setup(kLFOAnalysisRate, true);
     EXPECT_FALSE(lfo.IsAnalysisPending());
     EXPECT_EQ(now.rmsLength, 0.3);
     EXPECT_EQ(lfo.GetAnalyzer()->Delay().length, 24000);
@@ -142,7 +142,7 @@ TEST(KLFOAnalysis, TheAudioTriggerOpensAboveThresholdOnAndClosesBelowThresholdOf
     lfo.SetOn(true);
     lfo.SetMode(KLFOMode::Envelope);
     lfo.SetTriggerSource(KEnvelopeTrigger::Audio);
-    lfo.Setup(kRate, true);
+    lfo.Setup(kLFOAnalysisRate, true);
     lfo.Envelope().Update();
     // Thresholds -40 dB on and -60 dB off (the defaults). The steps: silence,
     // a tone between the thresholds (stays closed), a loud tone (opens), the
@@ -160,14 +160,14 @@ TEST(KLFOAnalysis, TheAudioTriggerOpensAboveThresholdOnAndClosesBelowThresholdOf
     int32_t changes = 0;
     bool open = false;
     for (const Step& s : steps) {
-        const int64_t end = at + static_cast<int64_t>(s.seconds * kRate);
+        const int64_t end = at + static_cast<int64_t>(s.seconds * kLFOAnalysisRate);
         int64_t changedAt = -1;
         double peak = 0.0;
         for (; at < end; at += kBlock) {
             for (int32_t i = 0; i < kBlock; ++i)
-                mono[static_cast<size_t>(i)] =
-                    static_cast<float>(s.amplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * (at + i) / kRate));
-            lfo.Process(channels, kBlock, 1, Stopped());
+                mono[static_cast<size_t>(i)] = static_cast<float>(
+                    s.amplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * (at + i) / kLFOAnalysisRate));
+            lfo.Process(channels, kBlock, 1, LFOAnalysisStopped());
             peak = std::max(peak, lfo.GetEnvelopeValue());
             if (lfo.IsGateOpen() != open) {
                 open = lfo.IsGateOpen();
@@ -179,7 +179,7 @@ TEST(KLFOAnalysis, TheAudioTriggerOpensAboveThresholdOnAndClosesBelowThresholdOf
         if (s.amplitude == 0.1) {
             // It opened within the detector's averaging and attack, and the
             // envelope started.
-            EXPECT_GT(changedAt, static_cast<int64_t>((s.seconds - 0.05) * kRate));
+            EXPECT_GT(changedAt, static_cast<int64_t>((s.seconds - 0.05) * kLFOAnalysisRate));
             EXPECT_GT(peak, 0.3);
         }
     }
@@ -193,10 +193,10 @@ TEST(KLFOAnalysis, WithTheMIDISourceAudioDoesNotTrigger) {
     lfo.SetOn(true);
     lfo.SetMode(KLFOMode::Envelope);
     lfo.SetTriggerSource(KEnvelopeTrigger::MIDI);
-    lfo.Setup(kRate, true);
+    lfo.Setup(kLFOAnalysisRate, true);
     std::vector<float> loud(512, 0.5f);
     const float* channels[] = {loud.data()};
-    for (int i = 0; i < 20; ++i) lfo.Process(channels, 512, 1, Stopped());
+    for (int i = 0; i < 20; ++i) lfo.Process(channels, 512, 1, LFOAnalysisStopped());
     EXPECT_FALSE(lfo.IsGateOpen());
     EXPECT_EQ(lfo.GetEnvelopeValue(), 0.0);
     EXPECT_EQ(lfo.EnvelopeDisplay().GetLevel(), 0.0f);
@@ -214,7 +214,7 @@ TEST(KLFOAnalysis, TheSideChainIsAnalysedOnlyWhenAskedForAndPresent) {
         MakeImmediateFollower(lfo);
         lfo.SetHasSideChain(c.bus);
         lfo.Parameters().sideChain.SetNormalizedValue(c.switchOn ? 1.0 : 0.0);
-        lfo.Setup(kRate, true);
+        lfo.Setup(kLFOAnalysisRate, true);
         std::vector<float> main(64, 0.5f), side(64, 0.25f);
         const float* mains[] = {main.data(), main.data()};
         const float* sides[] = {side.data(), side.data()};
@@ -223,7 +223,7 @@ TEST(KLFOAnalysis, TheSideChainIsAnalysedOnlyWhenAskedForAndPresent) {
         input.mainChannels = 2;
         input.sideChain = sides;
         input.sideChainChannels = 2;
-        lfo.Process(input, 64, Stopped());
+        lfo.Process(input, 64, LFOAnalysisStopped());
         EXPECT_NEAR(lfo.GetFollowerLevel(), Linear(c.expected), 1e-6) << c.switchOn << c.bus;
     }
 }
@@ -253,10 +253,10 @@ TEST(KLFOAnalysis, AFeedbackChannelIsReadOnlyWhenItIsInTheTable) {
         lfo.SetOwnerPlugin(&plugin);
         lfo.SetFeedbackChannelsEnabled(c.enabled);
         lfo.SetFeedbackChannel(c.channel);
-        lfo.Setup(kRate, true);
+        lfo.Setup(kLFOAnalysisRate, true);
         std::vector<float> main(64, 0.5f);
         const float* mains[] = {main.data(), main.data()};
-        lfo.Process(mains, 64, 2, Stopped());
+        lfo.Process(mains, 64, 2, LFOAnalysisStopped());
         EXPECT_NEAR(lfo.GetFollowerLevel(), Linear(c.expected), 1e-6) << c.channel << " " << c.channels;
         // A channel read is consumed; one not read keeps what it holds.
         EXPECT_EQ(feedback.HeldCount(), c.expected == 0.25 ? 0 : 64) << c.channel;
@@ -282,10 +282,10 @@ TEST(KLFOAnalysis, DirectAndMaximizedLevels) {
         MakeImmediateFollower(lfo);
         lfo.SetFollowerMode(c.mode);
         lfo.SetMaximize(c.maximize);
-        lfo.Setup(kRate, true);
+        lfo.Setup(kLFOAnalysisRate, true);
         std::vector<float> left(64, c.left), right(64, c.right);
         const float* channels[] = {left.data(), right.data()};
-        lfo.Process(channels, 64, 2, Stopped());
+        lfo.Process(channels, 64, 2, LFOAnalysisStopped());
         const double k = 1e-6;
         const double expected =
             c.mode == KFollowerMode::Direct ? (c.raw + k) / (1.0 + k) : std::max(Linear(c.raw), 0.0);
@@ -296,11 +296,11 @@ TEST(KLFOAnalysis, DirectAndMaximizedLevels) {
 TEST(KLFOAnalysis, TheDisplaysShowLevelOutputAndInput) {
     KLFO lfo;
     MakeImmediateFollower(lfo);
-    lfo.Setup(kRate, true);
+    lfo.Setup(kLFOAnalysisRate, true);
     std::vector<float> left(64, 0.25f), right(64, -0.5f);
     left[10] = -0.75f;
     const float* channels[] = {left.data(), right.data()};
-    lfo.Process(channels, 64, 2, Stopped());
+    lfo.Process(channels, 64, 2, LFOAnalysisStopped());
     const double raw = std::sqrt((0.25 * 0.25 + 0.5 * 0.5) / 2.0);
     EXPECT_NEAR(lfo.FollowerDisplay().GetLevel(), std::sqrt(raw), 1e-6);
     EXPECT_NEAR(lfo.FollowerDisplay().GetOutput(), 0.5 * lfo.GetValue() + 0.5, 1e-6);
@@ -308,7 +308,7 @@ TEST(KLFOAnalysis, TheDisplaysShowLevelOutputAndInput) {
     // A display switched off is not fed.
     lfo.FollowerMeters().enabled = false;
     std::fill(left.begin(), left.end(), 0.0f);
-    lfo.Process(channels, 64, 2, Stopped());
+    lfo.Process(channels, 64, 2, LFOAnalysisStopped());
     EXPECT_EQ(lfo.FollowerDisplay().GetInput(), 0.75f);
 }
 

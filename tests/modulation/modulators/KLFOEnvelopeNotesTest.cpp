@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kLFOEnvelopeNotesRate = 48000.0;
 
 struct Note {
     int32_t channel;
@@ -22,11 +22,11 @@ struct Note {
 };
 
 // A bare envelope modulator: attack 10 ms, decay 10 ms to 0.5, release 50 ms.
-struct Envelope {
-    explicit Envelope(bool hasInputs = false) {
+struct LFOEnvelopeNotesEnvelope {
+    explicit LFOEnvelopeNotesEnvelope(bool hasInputs = false) {
         lfo.SetOn(true);
         lfo.SetMode(KLFOMode::Envelope);
-        lfo.Setup(kRate, hasInputs);
+        lfo.Setup(kLFOEnvelopeNotesRate, hasInputs);
         lfo.Envelope().Update();
     }
     // The envelope value after 100 ms.
@@ -71,7 +71,7 @@ TEST(KLFOEnvelopeNotes, FilterAndActions) {
         {"off starts", A::Ignore, A::Start, 0, {{0, 60, false, 0}}, 0.5},
     };
     for (const Case& c : cases) {
-        Envelope e;
+        LFOEnvelopeNotesEnvelope e;
         e.lfo.SetActions(c.on, c.off);
         e.lfo.SetMIDIChannel(c.channel);
         e.lfo.SetNoteRange(40, 64);
@@ -80,7 +80,7 @@ TEST(KLFOEnvelopeNotes, FilterAndActions) {
 }
 
 TEST(KLFOEnvelopeNotes, TheTriggerButtonRunsTheActions) {
-    Envelope e;
+    LFOEnvelopeNotesEnvelope e;
     e.lfo.SetTriggerButton(true);
     EXPECT_NEAR(e.After({}), 0.5, 1e-9);
     e.lfo.SetTriggerButton(false);
@@ -88,7 +88,7 @@ TEST(KLFOEnvelopeNotes, TheTriggerButtonRunsTheActions) {
 }
 
 TEST(KLFOEnvelopeNotes, AnAudioTriggeredEnvelopeIgnoresNotes) {
-    Envelope e(true);
+    LFOEnvelopeNotesEnvelope e(true);
     e.lfo.SetTriggerSource(KEnvelopeTrigger::Audio);
     EXPECT_EQ(e.After({{0, 60, true, 1}}), 0.0);
     e.lfo.SetTriggerSource(KEnvelopeTrigger::MIDI);

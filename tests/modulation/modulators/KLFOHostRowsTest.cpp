@@ -19,8 +19,8 @@ namespace {
 
 constexpr uint8_t kNewParameterFlag = 0x80;
 
-struct Instance : AttachedMultiParameterPlugin {
-    explicit Instance(bool inputs = true, int32_t marked = INT32_MAX)
+struct LFOHostRowsInstance : AttachedMultiParameterPlugin {
+    explicit LFOHostRowsInstance(bool inputs = true, int32_t marked = INT32_MAX)
         : AttachedMultiParameterPlugin(1, [&](MultiParameterPlugin& p) {
               p.Options().markedModulatorIndex = marked;
               KPluginModulators& m = p.Multi().Modulators(2);
@@ -46,7 +46,7 @@ struct Instance : AttachedMultiParameterPlugin {
 };
 
 TEST(KLFOHostRows, TheBuiltTableHoldsEveryRowOnce) {
-    Instance a;
+    LFOHostRowsInstance a;
     const std::vector<int32_t> rows = a.ModulatorRows();
     ASSERT_EQ(rows.size(), 2u * 77u);
     std::set<std::string> names;
@@ -57,7 +57,7 @@ TEST(KLFOHostRows, TheBuiltTableHoldsEveryRowOnce) {
 TEST(KLFOHostRows, NamesAndOrderOfTwoModulators) {
     // Moving the public rows to the front reorders the others, so the order
     // is read from rows appended to the built table.
-    Instance a;
+    LFOHostRowsInstance a;
     const int32_t first = a.plugin->GetHostRowCount();
     a.plugin->Multi().GetModulators()->RegisterHostParameters(*a.plugin);
     ASSERT_EQ(a.plugin->GetHostRowCount() - first, 2 * 77);
@@ -105,7 +105,7 @@ TEST(KLFOHostRows, NamesAndOrderOfTwoModulators) {
 }
 
 TEST(KLFOHostRows, APlugInWithoutInputsKeepsTheGeneralRows) {
-    Instance a(false);
+    LFOHostRowsInstance a(false);
     const std::vector<int32_t> rows = a.ModulatorRows();
     ASSERT_EQ(rows.size(), 2u * 35u);
     for (int32_t row : rows) {
@@ -123,7 +123,7 @@ TEST(KLFOHostRows, APlugInWithoutInputsKeepsTheGeneralRows) {
 
 TEST(KLFOHostRows, VersionCodes) {
     // Mod 2 stands at the marked index, so its codes are at least 90000.
-    Instance a(true, 1);
+    LFOHostRowsInstance a(true, 1);
     struct Case {
         const char* row;
         uint32_t first;
@@ -161,7 +161,7 @@ TEST(KLFOHostRows, VersionCodes) {
 }
 
 TEST(KLFOHostRows, NoneIsPublicAndOnlyTheSwitchLosesTheNewFlag) {
-    Instance a;
+    LFOHostRowsInstance a;
     for (int32_t row : a.ModulatorRows()) {
         const KParameter& p = a.plugin->GetHostRow(row)->GetParameter();
         EXPECT_FALSE(p.HasFlagA(KParameterBase::kPublic)) << a.Name(row);
@@ -174,7 +174,7 @@ TEST(KLFOHostRows, NoneIsPublicAndOnlyTheSwitchLosesTheNewFlag) {
 }
 
 TEST(KLFOHostRows, AHostChunkWithModulatorRowsReadsBackToTheSameBytes) {
-    Instance a;
+    LFOHostRowsInstance a;
     KLFO& lfo = a.plugin->Multi().GetModulators()->At(1);
     ParameterLink& link = lfo.AddLink(&a.plugin->Multi());
     link.SetParameterName(KString("Gain"));
@@ -183,7 +183,7 @@ TEST(KLFOHostRows, AHostChunkWithModulatorRowsReadsBackToTheSameBytes) {
     const double frequency = lfo.GetFrequency();
     const AttachedMultiParameterPlugin::Bytes saved = a.Save();
 
-    Instance b;
+    LFOHostRowsInstance b;
     ASSERT_TRUE(b.Load(saved));
     EXPECT_EQ(b.plugin->Multi().GetModulators()->At(1).GetFrequency(), frequency);
     EXPECT_EQ(b.Save(), saved);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kLFOPitchRate = 48000.0;
 constexpr double kLow = 1.3010299956639813;
 constexpr double kHigh = 4.301029995663981;
 
@@ -44,14 +44,14 @@ double Detected(double hz, int32_t octaves, KLFO& lfo) {
     lfo.SetOn(true);
     lfo.SetMode(KLFOMode::Pitch);
     lfo.Parameters().pitch.shiftOctaves.Value().Set(octaves);
-    lfo.Setup(kRate, true);
+    lfo.Setup(kLFOPitchRate, true);
     std::vector<float> block(512);
     const float* channels[] = {block.data()};
     double phase = 0.0;
     for (int b = 0; b < 200; ++b) {
         for (float& x : block) {
             x = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * phase));
-            phase += hz / kRate;
+            phase += hz / kLFOPitchRate;
         }
         lfo.Process(channels, 512, 1, KTransportInfo{});
     }

@@ -16,8 +16,8 @@ using testsupport::MultiParameterPlugin;
 
 namespace {
 
-struct Instance : AttachedMultiParameterPlugin {
-    explicit Instance(int32_t marked = INT32_MAX)
+struct LFOSectionInstance : AttachedMultiParameterPlugin {
+    explicit LFOSectionInstance(int32_t marked = INT32_MAX)
         : AttachedMultiParameterPlugin(1, [&](MultiParameterPlugin& p) {
               p.Options().markedModulatorIndex = marked;
               p.Multi().Modulators(2);
@@ -36,7 +36,7 @@ struct Instance : AttachedMultiParameterPlugin {
 };
 
 TEST(KLFOSection, LinkValueRowsFollowTheSwitchWithTheirCodes) {
-    Instance a(1);
+    LFOSectionInstance a(1);
     EXPECT_EQ(a.Lfo(0).GetLinkValues(), nullptr);
     ASSERT_TRUE(a.Rebuild());  // a fresh modulator's public-links flag is on
     ASSERT_NE(a.Lfo(0).GetLinkValues(), nullptr);
@@ -72,7 +72,7 @@ TEST(KLFOSection, LinkValueRowsFollowTheSwitchWithTheirCodes) {
 }
 
 TEST(KLFOSection, ALinkValueParameterReachesItsLinkAndStaysPublicWhileTargeted) {
-    Instance a;
+    LFOSectionInstance a;
     ASSERT_TRUE(a.Rebuild());
     ParameterLink& link = a.Lfo(0).AddLink(nullptr);
     link.SetParameterName(KString("Gain"));
@@ -98,7 +98,7 @@ TEST(KLFOSection, ALinkValueParameterReachesItsLinkAndStaysPublicWhileTargeted) 
 }
 
 TEST(KLFOSection, ABlockWhileTheSettingsSideHoldsTheLinksWritesNoTarget) {
-    Instance a;
+    LFOSectionInstance a;
     KLFO& lfo = a.Lfo(0);
     ParameterLink& link = lfo.AddLink(nullptr);
     link.SetParameterName(KString("Gain"));
@@ -129,7 +129,7 @@ TEST(KLFOSection, ABlockWhileTheSettingsSideHoldsTheLinksWritesNoTarget) {
 namespace {
 
 TEST(KLFOSection, ASectionPresetCarriesTheLinksAlone) {
-    Instance a;
+    LFOSectionInstance a;
     KLFO& lfo = a.Lfo(0);
     lfo.SetFrequency(3.0);
     for (const char* target : {"Gain", "Drive"}) {
@@ -164,7 +164,7 @@ TEST(KLFOSection, ASectionPresetCarriesTheLinksAlone) {
 namespace {
 
 TEST(KLFOSection, TheShapeSetComesWithTheSectionUpdateAndGoesWhenNothingTargetsIt) {
-    Instance a;
+    LFOSectionInstance a;
     KLFO& lfo = a.Lfo(0);
     EXPECT_EQ(lfo.Generator().Flags().assignable, 0);  // a defined modulator asks for none
     EXPECT_EQ(lfo.ShapeGroup().GetSet(), nullptr);
@@ -217,13 +217,13 @@ TEST(KLFOSection, AStateWithLinksBringsTheirLinkValueRowsWithTheLoad) {
         EXPECT_EQ(lfo.GetPublicLinks(), c.values) << c.flag << c.links;
     }
 
-    Instance a;
+    LFOSectionInstance a;
     ParameterLink& link = a.Lfo(1).AddLink(nullptr);
     link.SetParameterName(KString("Gain"));
     link.SetTargetIndex(a.RowOf("Gain"));
     a.Lfo(1).SetOn(true);
     const AttachedMultiParameterPlugin::Bytes saved = a.Save();
-    Instance b;
+    LFOSectionInstance b;
     ASSERT_TRUE(b.Load(saved));
     ASSERT_NE(b.Lfo(1).GetLinkValues(), nullptr);
     EXPECT_GE(b.RowOf("Modulators - Mod 2 - Parameter 1 Value"), 0);

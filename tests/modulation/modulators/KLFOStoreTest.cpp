@@ -13,12 +13,12 @@
 
 namespace {
 
-KStoreContext Writing() { return KStoreContext{1u}; }
+KStoreContext LFOStoreWriting() { return KStoreContext{1u}; }
 KStoreContext Reading() { return KStoreContext{0u}; }
 
 std::string Written(KLFO& lfo) {
     KXmlNode node(KString("LFO0"));
-    lfo.StoreSettings(node, Writing());
+    lfo.StoreSettings(node, LFOStoreWriting());
     return xmltest::WriteText(node);
 }
 
@@ -34,7 +34,7 @@ TEST(KLFOStore, AFreshModulatorWritesModeFrequencyAndItsChildren) {
     KLFO lfo;
     lfo.SetHasInputs(true);
     KXmlNode node(KString("LFO0"));
-    lfo.StoreSettings(node, Writing());
+    lfo.StoreSettings(node, LFOStoreWriting());
     EXPECT_TRUE(node.HasAttribute(KXmlName("Mode")));
     EXPECT_EQ(xmltest::AttributeText(node, "Mode"), "Normal");
     EXPECT_TRUE(node.HasAttribute(KXmlName("Frequency")));  // 1 Hz against the store's 0.1
@@ -119,7 +119,7 @@ TEST(KLFOStore, LinksRoundTripAndResolveTheirTargets) {
     link.SetRangeMode(2);
     link.SetRange(0.4);
     KXmlNode node(KString("LFO0"));
-    a.StoreLinks(node, Writing(), &host);
+    a.StoreLinks(node, LFOStoreWriting(), &host);
     KLFO b;
     b.AddLink(&host);
     b.AddLink(&host);
@@ -128,7 +128,7 @@ TEST(KLFOStore, LinksRoundTripAndResolveTheirTargets) {
     EXPECT_EQ(b.LinkAt(0).GetTarget(), &target);
     EXPECT_EQ(b.LinkAt(0).GetRangeMode(), 2);
     KXmlNode again(KString("LFO0"));
-    b.StoreLinks(again, Writing(), &host);
+    b.StoreLinks(again, LFOStoreWriting(), &host);
     EXPECT_EQ(xmltest::WriteText(again), xmltest::WriteText(node));
 }
 
@@ -170,7 +170,7 @@ TEST(KLFOStore, AnalysisAndDetectorKeysRoundTrip) {
         a.SetMode(c.mode);
         c.parameter(a.Parameters())->DoubleValue().Set(c.value);
         KXmlNode node(KString("LFO0"));
-        a.StoreSettings(node, Writing());
+        a.StoreSettings(node, LFOStoreWriting());
         KXmlNode* holder = c.child != nullptr ? node.FindSubItem(KString::FromLatin1(c.child)) : &node;
         ASSERT_NE(holder, nullptr) << c.key;
         EXPECT_TRUE(holder->HasAttribute(KXmlName(KString::FromLatin1(c.key)))) << c.key;
@@ -227,7 +227,7 @@ TEST(KLFOStore, MetersAdvancedAndFeedbackChannelRoundTrip) {
         ASSERT_NE(a.GetAnalyzer(), nullptr) << c.what;
         c.change(a);
         KXmlNode node(KString("LFO0"));
-        a.StoreSettings(node, Writing());
+        a.StoreSettings(node, LFOStoreWriting());
         KXmlNode* at = &node;
         std::string path = c.path;
         for (size_t from = 0; at != nullptr && from <= path.size();) {
@@ -271,7 +271,7 @@ TEST(KLFOStore, AnalysisSettingsWithoutTheirElementsAreReset) {
     plain.SetMode(KLFOMode::Follower);
     plain.SetFeedbackChannel(4);
     KXmlNode node(KString("LFO0"));
-    plain.StoreSettings(node, Writing());
+    plain.StoreSettings(node, LFOStoreWriting());
     EXPECT_FALSE(node.FindSubItem(KString("Envelope"))->HasAttribute(KXmlName("FeedbackChannel")));
 }
 
@@ -286,7 +286,7 @@ TEST(KLFOStore, PitchNamesAndIntegers) {
     EXPECT_EQ(lfo.Parameters().pitch.speed.DoubleValue().Get(), 1.0);
     EXPECT_EQ(lfo.Parameters().pitch.threshold.DoubleValue().Get(), 0.0);
     KXmlNode node(KString("LFO0"));
-    lfo.StoreSettings(node, Writing());
+    lfo.StoreSettings(node, LFOStoreWriting());
     KXmlNode* pitch = node.FindSubItem(KString("Pitch"));
     ASSERT_NE(pitch, nullptr);
     EXPECT_EQ(xmltest::AttributeText(*pitch, "PitchDetectionMode"), "Loudest frequency");

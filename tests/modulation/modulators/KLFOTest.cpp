@@ -14,23 +14,23 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kLFORate = 48000.0;
 
-KTransportInfo Stopped() { return KTransportInfo{}; }
+KTransportInfo LFOStopped() { return KTransportInfo{}; }
 
 TEST(KLFO, ThePhaseStartsAtOneAndAdvancesByTheFrequency) {
     KLFO lfo;
     lfo.SetOn(true);
     lfo.SetFrequency(2.0);
-    lfo.Setup(kRate, false);
+    lfo.Setup(kLFORate, false);
     EXPECT_EQ(lfo.GetPhase(), 1.0);
-    lfo.Process(nullptr, 0, 0, Stopped());  // a zero-length block advances nothing
+    lfo.Process(nullptr, 0, 0, LFOStopped());  // a zero-length block advances nothing
     EXPECT_EQ(lfo.GetPhase(), 1.0);
     EXPECT_DOUBLE_EQ(lfo.GetValue(), lfo.ReadShape(0.0));
-    lfo.Process(nullptr, 6000, 0, Stopped());
-    EXPECT_DOUBLE_EQ(lfo.GetLastIncrement(), 2.0 / kRate);
+    lfo.Process(nullptr, 6000, 0, LFOStopped());
+    EXPECT_DOUBLE_EQ(lfo.GetLastIncrement(), 2.0 / kLFORate);
     EXPECT_DOUBLE_EQ(lfo.GetPhase(), 1.25);
-    lfo.Process(nullptr, 1, 0, Stopped());
+    lfo.Process(nullptr, 1, 0, LFOStopped());
     EXPECT_DOUBLE_EQ(lfo.GetValue(), lfo.ReadShape(0.25));
 }
 
@@ -79,13 +79,13 @@ TEST(KLFO, FollowerMapsTheLevelOfThePreviousBlock) {
              {static_cast<KParameterDouble*>(&f.attack), static_cast<KParameterDouble*>(&f.release),
               static_cast<KParameterDouble*>(&f.rmsLength)})
             p->DoubleValue().Set(0.0);
-        lfo.Setup(kRate, true);
+        lfo.Setup(kLFORate, true);
         std::vector<float> left(64, c.peak), right(64, c.peak);
         const float* channels[] = {left.data(), right.data()};
-        lfo.Process(channels, 64, 2, Stopped());
+        lfo.Process(channels, 64, 2, LFOStopped());
         EXPECT_NEAR(lfo.GetFollowerLevel(), c.expected, 1e-7) << static_cast<int>(c.mode) << " " << c.peak;
         EXPECT_EQ(lfo.GetValue(), -1.0);  // this block still used the level 0 of set-up
-        lfo.Process(channels, 0, 2, Stopped());
+        lfo.Process(channels, 0, 2, LFOStopped());
         EXPECT_NEAR(lfo.GetValue(), 2.0 * c.expected - 1.0, 2e-7);
     }
 }
@@ -93,8 +93,8 @@ TEST(KLFO, FollowerMapsTheLevelOfThePreviousBlock) {
 TEST(KLFO, WithoutInputsAFollowerBecomesAShape) {
     KLFO lfo;
     lfo.SetMode(KLFOMode::Follower);
-    lfo.Setup(kRate, false);
-    lfo.Process(nullptr, 32, 0, Stopped());
+    lfo.Setup(kLFORate, false);
+    lfo.Process(nullptr, 32, 0, LFOStopped());
     EXPECT_EQ(lfo.GetMode(), KLFOMode::Shape);
 }
 
@@ -102,21 +102,21 @@ TEST(KLFO, EnvelopeFollowsNotes) {
     KLFO lfo;
     lfo.SetOn(true);
     lfo.SetMode(KLFOMode::Envelope);
-    lfo.Setup(kRate, false);
+    lfo.Setup(kLFORate, false);
     lfo.Envelope().Update();
-    lfo.Process(nullptr, 32, 0, Stopped());
+    lfo.Process(nullptr, 32, 0, LFOStopped());
     EXPECT_EQ(lfo.GetEnvelopeValue(), 0.0);
     lfo.ProcessNote(0, 0, 60, true, 1);
     lfo.ProcessNote(0, 0, 64, true, 2);  // a second held note does not restart
     // A block's value is the level at its start: the 31st block starts at 960, the decay's end.
-    for (int i = 0; i < 31; ++i) lfo.Process(nullptr, 32, 0, Stopped());
+    for (int i = 0; i < 31; ++i) lfo.Process(nullptr, 32, 0, LFOStopped());
     EXPECT_NEAR(lfo.GetEnvelopeValue(), 0.5, 1e-9);
     EXPECT_NEAR(lfo.GetValue(), 0.0, 1e-9);
     lfo.ProcessNote(0, 0, 64, false, 1);  // one note still held
-    for (int i = 0; i < 10; ++i) lfo.Process(nullptr, 32, 0, Stopped());
+    for (int i = 0; i < 10; ++i) lfo.Process(nullptr, 32, 0, LFOStopped());
     EXPECT_NEAR(lfo.GetEnvelopeValue(), 0.5, 1e-9);
     lfo.ProcessNote(0, 0, 60, false, 0);
-    for (int i = 0; i < 200; ++i) lfo.Process(nullptr, 32, 0, Stopped());
+    for (int i = 0; i < 200; ++i) lfo.Process(nullptr, 32, 0, LFOStopped());
     EXPECT_NEAR(lfo.GetEnvelopeValue(), 0.0, 1e-9);
 }
 
@@ -126,10 +126,10 @@ TEST(KLFO, StepsAtSmoothnessZeroGiveTwoLevels) {
     lfo.SetRandomMode(KRandomMode::Steps);
     lfo.SetSmoothness(0.0);
     lfo.SetRandomSpeed(4.0);
-    lfo.Setup(kRate, false);
+    lfo.Setup(kLFORate, false);
     std::set<double> seen;
     for (int i = 0; i < 200; ++i) {
-        lfo.Process(nullptr, 480, 0, Stopped());
+        lfo.Process(nullptr, 480, 0, LFOStopped());
         seen.insert(lfo.GetValue());
     }
     EXPECT_EQ(seen, (std::set<double>{-1.0, 1.0}));
@@ -144,7 +144,7 @@ TEST(KLFO, RandomValuesDependOnlyOnTheStep) {
         KLFO lfo;
         lfo.SetMode(KLFOMode::Randomizer);
         lfo.SetSmoothness(0.7);
-        lfo.Setup(kRate, false);
+        lfo.Setup(kLFORate, false);
         std::vector<double> values;
         for (double q : {0.0, 0.3, 1.7, 5.2, 1.7}) {
             t.position = q;
@@ -160,7 +160,7 @@ TEST(KLFO, RandomValuesDependOnlyOnTheStep) {
     KLFO other;
     other.SetMode(KLFOMode::Randomizer);
     other.SetSmoothness(0.7);
-    other.Setup(kRate, false);
+    other.Setup(kLFORate, false);
     t.position = 5.2;
     other.Process(nullptr, 64, 0, t);
     EXPECT_EQ(other.GetValue(), first[3]);
@@ -173,9 +173,9 @@ TEST(KLFO, EachTargetGetsItsOwnValueUpTo64) {
     lfo.SetRandomMode(KRandomMode::ChangeOnNote);
     lfo.SetEachTargetDifferent(true);
     for (int i = 0; i < 66; ++i) lfo.AddLink(&host);
-    lfo.Setup(kRate, false);
+    lfo.Setup(kLFORate, false);
     lfo.SetHeldRandom(0.25);
-    lfo.Process(nullptr, 64, 0, Stopped());
+    lfo.Process(nullptr, 64, 0, LFOStopped());
     EXPECT_EQ(lfo.GetTargetValue(0), -0.5);
     EXPECT_NE(lfo.GetTargetValue(1), lfo.GetTargetValue(0));
     EXPECT_NE(lfo.GetTargetValue(2), lfo.GetTargetValue(1));
@@ -198,7 +198,7 @@ TEST(KLFO, LinksMoveTheirTargets) {
         host.parameters.push_back(&target);
         KLFO lfo;
         lfo.SetMode(KLFOMode::Follower);  // level 0 after set-up: -1
-        lfo.Setup(kRate, true);
+        lfo.Setup(kLFORate, true);
         ParameterLink& link = lfo.AddLink(&host);
         link.SetTargetIndex(0);
         link.SetRangeMode(c.mode);
@@ -206,11 +206,11 @@ TEST(KLFO, LinksMoveTheirTargets) {
         link.SetMaxValue(c.maxValue);
         link.SetRange(1.0);
         target.SetNormalizedValue(0.77);
-        lfo.Process(nullptr, 16, 0, Stopped());
+        lfo.Process(nullptr, 16, 0, LFOStopped());
         EXPECT_NEAR(target.GetNormalizedValue(), c.expected, 1e-12) << c.mode << " " << c.value;
         link.SetEnabled(false);
         target.SetNormalizedValue(0.77);
-        lfo.Process(nullptr, 16, 0, Stopped());
+        lfo.Process(nullptr, 16, 0, LFOStopped());
         EXPECT_EQ(target.GetNormalizedValue(), 0.77);
     }
 }
@@ -231,8 +231,8 @@ struct TwoModulators : testsupport::ModulatedGainRig {
         link.SetRangeMode(4);
         link.SetValue(0.0);
         link.SetMaxValue(1.0);
-        shape.Setup(kRate, false);
-        random.Setup(kRate, false);
+        shape.Setup(kLFORate, false);
+        random.Setup(kLFORate, false);
         hook->AddModulator(&shape);
         hook->AddModulator(&random);
     }
@@ -255,7 +255,7 @@ TEST(KLFO, TwoModulatorsMoveTheirTargetsEverySlice) {
             const double expected = 0.5 * r.shape.ReadShape(phase - std::floor(phase)) + 0.5;
             EXPECT_NEAR(r.out[0][static_cast<size_t>(at)], expected, 1e-6) << block << " " << at;
             EXPECT_NEAR(r.out[0][static_cast<size_t>(at + slice - 1)], expected, 1e-6);
-            phase += slice * 3.0 / kRate;
+            phase += slice * 3.0 / kLFORate;
         }
         targets.insert(r.plugin->ValueAt(1).GetNormalizedValue());
         EXPECT_NEAR(r.plugin->ValueAt(1).GetNormalizedValue(), 0.5 * r.random.GetValue() + 0.5, 1e-12);

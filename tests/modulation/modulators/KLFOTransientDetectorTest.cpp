@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kLFOTransientDetectorRate = 48000.0;
 constexpr int32_t kWindow = 2400;  // 50 ms at 48 kHz
 
 // The measure of `after` levels following a long steady `before`.
 std::vector<float> Step(KLFOTransientDetector& d, float before, float after, bool attackOnly, bool multiply) {
-    d.Setup(kRate);
+    d.Setup(kLFOTransientDetectorRate);
     std::vector<float> in(4 * kWindow, before);
     std::vector<float> out(in.size());
     d.Process(in.data(), out.data(), static_cast<int32_t>(in.size()), multiply);
@@ -30,9 +30,9 @@ std::vector<float> Step(KLFOTransientDetector& d, float before, float after, boo
 
 TEST(KLFOTransientDetector, CeilingAndSensitivity) {
     KLFOTransientDetector d;
-    d.Setup(kRate);
+    d.Setup(kLFOTransientDetectorRate);
     EXPECT_NEAR(d.GetCeiling(), 0.003914884068869563, 1e-15);
-    EXPECT_EQ(d.GetSensitivity(), kRate / 44100.0);
+    EXPECT_EQ(d.GetSensitivity(), kLFOTransientDetectorRate / 44100.0);
 }
 
 TEST(KLFOTransientDetector, RisesAndFalls) {
@@ -70,7 +70,7 @@ TEST(KLFOTransientDetector, TheProductWithTheLevel) {
 
 TEST(KLFOTransientDetector, ABadSampleLeavesNoTrace) {
     KLFOTransientDetector d;
-    d.Setup(kRate);
+    d.Setup(kLFOTransientDetectorRate);
     std::vector<float> in(4 * kWindow, 0.3f);
     in[10] = std::nanf("");
     in[11] = INFINITY;

@@ -25,8 +25,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Instance : testsupport::AttachedMultiParameterPlugin {
-    explicit Instance(bool onlyMultiParametersPublic = false)
+struct PluginMultiParameterStateInstance : testsupport::AttachedMultiParameterPlugin {
+    explicit PluginMultiParameterStateInstance(bool onlyMultiParametersPublic = false)
         : AttachedMultiParameterPlugin(MultiParameterPlugin::kProductCount, [&](MultiParameterPlugin& p) {
               p.Options().onlyMultiParametersPublic = onlyMultiParametersPublic;
           }) {}
@@ -82,7 +82,7 @@ void Shape(MultiParameterPlugin& plugin) {
 }  // namespace
 
 TEST(PluginMultiParameterState, ADefaultStateWritesNoMultiParameters) {
-    Instance a;
+    PluginMultiParameterStateInstance a;
     KXmlNode root(KString("state"));
     KStoreContext writing;
     writing.flags = kStoreFlagWriting;
@@ -91,13 +91,13 @@ TEST(PluginMultiParameterState, ADefaultStateWritesNoMultiParameters) {
 }
 
 TEST(PluginMultiParameterState, TheHostChunkRoundTripsWithLinksByteIdentically) {
-    Instance source;
+    PluginMultiParameterStateInstance source;
     Shape(*source.plugin);
     const std::string rangeRow = "MultiParameters - Param 2 - Parameter 1 Range";
     ASSERT_GE(source.RowOf(rangeRow), 0);
     const Bytes first = source.Save();
 
-    Instance target;
+    PluginMultiParameterStateInstance target;
     ASSERT_LT(target.RowOf(rangeRow), 0);
     ASSERT_TRUE(target.Load(first));
     EXPECT_EQ(target.Save(), first);
@@ -125,7 +125,7 @@ TEST(PluginMultiParameterState, TheHostChunkRoundTripsWithLinksByteIdentically) 
 }
 
 TEST(PluginMultiParameterState, ALoadReplacesTheLinksOfTheStateBefore) {
-    Instance a;
+    PluginMultiParameterStateInstance a;
     const Bytes empty = a.Save();
     Shape(*a.plugin);
     ASSERT_TRUE(a.Load(empty));
@@ -135,7 +135,7 @@ TEST(PluginMultiParameterState, ALoadReplacesTheLinksOfTheStateBefore) {
 }
 
 TEST(PluginMultiParameterState, TheHostTableLeadsWithTheMultiParameterValues) {
-    Instance a(true);
+    PluginMultiParameterStateInstance a(true);
     const int32_t n = MultiParameterPlugin::kProductCount;
     ASSERT_EQ(a.plugin->GetHostParameterCount(), n);
     for (int32_t i = 0; i < n; ++i) {
@@ -151,7 +151,7 @@ TEST(PluginMultiParameterState, TheHostTableLeadsWithTheMultiParameterValues) {
 // runs on the audio thread: while another thread holds Y's section lock the
 // slice must return without waiting, and a later slice delivers the value.
 TEST(PluginMultiParameterState, AGlideReachingALinkValueParameterNeverWaits) {
-    Instance a;
+    PluginMultiParameterStateInstance a;
     KMultiParameter& y = a.plugin->Mp(1);
     Link(y, "Drive", 0.0, 1.0);
     y.Settings().parameterRangesEnabled = true;

@@ -11,12 +11,12 @@
 
 namespace {
 
-const KStoreContext kWrite{1};
-const KStoreContext kRead{0};
+const KStoreContext kParamLockWrite{1};
+const KStoreContext kParamLockRead{0};
 
 // A lock over targets T0 and T1 of a host without multiparameters.
-struct Rig {
-    Rig() : host(0, 3), lock(&host) {
+struct ParamLockRig {
+    ParamLockRig() : host(0, 3), lock(&host) {
         for (const char* name : {"T0", "T1"}) {
             ParameterLink& link = lock.AddLink(lock.CreateLink());
             link.SetParameterName(KString::FromLatin1(name));
@@ -42,7 +42,7 @@ TEST(KParamLock, LockedValuesSurviveALoad) {
     };
     for (const Case c :
          {Case{true, true, 0.25, 0.5, 0.9}, Case{true, false, 0.25, 0.9, 0.9}, Case{false, true, 0.9, 0.9, 0.9}}) {
-        Rig rig;
+        ParamLockRig rig;
         rig.lock.SetEnabled(c.enabled);
         rig.lock.LinkAt(1).SetEnabled(c.secondLinkEnabled);
         rig.host.Target(0).SetNormalizedValue(0.25);
@@ -58,7 +58,7 @@ TEST(KParamLock, LockedValuesSurviveALoad) {
 }
 
 TEST(KParamLock, NestedHoldsTakeAndWriteBackOnce) {
-    Rig rig;
+    ParamLockRig rig;
     rig.host.Target(0).SetNormalizedValue(0.25);
     rig.lock.BeginHold();
     rig.Load(0.75);
@@ -71,7 +71,7 @@ TEST(KParamLock, NestedHoldsTakeAndWriteBackOnce) {
 }
 
 TEST(KParamLock, ALoadThatSwitchesTheLockOnDoesNotWriteBack) {
-    Rig rig;
+    ParamLockRig rig;
     rig.lock.SetEnabled(false);
     rig.host.Target(0).SetNormalizedValue(0.25);
     rig.lock.BeginHold();
@@ -83,45 +83,45 @@ TEST(KParamLock, ALoadThatSwitchesTheLockOnDoesNotWriteBack) {
 }
 
 TEST(KParamLock, ALoadThatReplacesTheListStillGetsTheTakenValuesBack) {
-    Rig rig;
+    ParamLockRig rig;
     rig.host.Target(0).SetNormalizedValue(0.25);
     KXmlNode stored(KString("Plugin"));
-    rig.lock.Store(stored, kWrite);  // the lock as saved, T0 then at 0.25
+    rig.lock.Store(stored, kParamLockWrite);  // the lock as saved, T0 then at 0.25
     rig.host.Target(0).SetNormalizedValue(0.5);
     rig.lock.BeginHold();
     rig.Load(0.9);
-    rig.lock.Store(stored, kRead);  // the state's own lock list replaces the links
+    rig.lock.Store(stored, kParamLockRead);  // the state's own lock list replaces the links
     rig.lock.EndHold();
     EXPECT_DOUBLE_EQ(rig.host.Target(0).Position(), 0.5);
     KXmlNode none(KString("Plugin"));
     rig.lock.BeginHold();
     rig.Load(0.1);
-    rig.lock.Store(none, kRead);  // a state without a lock list
+    rig.lock.Store(none, kParamLockRead);  // a state without a lock list
     rig.lock.EndHold();
     EXPECT_DOUBLE_EQ(rig.host.Target(0).Position(), 0.5);
 }
 
 TEST(KParamLock, StoreRoundTripAndEmptyElement) {
-    Rig rig;
+    ParamLockRig rig;
     KXmlNode node(KString("Plugin"));
-    rig.lock.Store(node, kWrite);
+    rig.lock.Store(node, kParamLockWrite);
     KXmlNode* element = node.FindSubItem(KString("ParamLock"));
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(AttributeNames(*element), "Enabled");
     EXPECT_EQ(element->CountSubItems(KString("Parameter")), 2);
 
-    Rig back;
+    ParamLockRig back;
     back.lock.Clear();
-    back.lock.Store(node, kRead);
+    back.lock.Store(node, kParamLockRead);
     EXPECT_TRUE(back.lock.IsEnabled());
     ASSERT_EQ(back.lock.GetLinkCount(), 2);
     EXPECT_EQ(back.lock.LinkAt(1).GetTargetIndex(), 1);
 
     KParamLock empty(&rig.host);
     KXmlNode clean(KString("Plugin"));
-    empty.Store(clean, kWrite);
+    empty.Store(clean, kParamLockWrite);
     EXPECT_EQ(clean.GetChildCount(), 0);
-    rig.lock.Store(clean, kRead);
+    rig.lock.Store(clean, kParamLockRead);
     EXPECT_FALSE(rig.lock.IsEnabled());
     EXPECT_EQ(rig.lock.GetLinkCount(), 0);
     EXPECT_EQ(clean.GetChildCount(), 0);

@@ -15,8 +15,8 @@ namespace {
 
 using Bytes = testsupport::AttachedMultiParameterPlugin::Bytes;
 
-struct Instance : testsupport::AttachedMultiParameterPlugin {
-    Instance() : AttachedMultiParameterPlugin(1, [](MultiParameterPlugin&) {}) {}
+struct PluginParamLockStateInstance : testsupport::AttachedMultiParameterPlugin {
+    PluginParamLockStateInstance() : AttachedMultiParameterPlugin(1, [](MultiParameterPlugin&) {}) {}
     // Locks the target named name.
     void Lock(const char* name) {
         KParamLock& lock = plugin->Multi().ParameterLock();
@@ -31,7 +31,7 @@ struct Instance : testsupport::AttachedMultiParameterPlugin {
 
 TEST(PluginParamLock, LockedParametersKeepTheirValuesAcrossLoads) {
     for (const bool preset : {false, true}) {
-        Instance a;
+        PluginParamLockStateInstance a;
         a.Lock("Gain");
         a.plugin->ValueAt(0).SetNormalizedValue(0.25);  // Gain
         a.plugin->ValueAt(1).SetNormalizedValue(0.25);  // Drive
@@ -58,10 +58,10 @@ TEST(PluginParamLock, LockedParametersKeepTheirValuesAcrossLoads) {
 }
 
 TEST(PluginParamLock, TheLockTravelsWithTheChunk) {
-    Instance a;
+    PluginParamLockStateInstance a;
     a.Lock("Drive");
     const Bytes saved = a.Save();
-    Instance b;
+    PluginParamLockStateInstance b;
     b.plugin->Multi().ParameterLock();
     ASSERT_TRUE(b.Load(saved));
     KParamLock& lock = b.plugin->Multi().ParameterLock();

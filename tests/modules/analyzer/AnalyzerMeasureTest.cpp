@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kAnalyzerMeasureRate = 48000.0;
 
-double Db(double x) { return 20.0 * std::log10(x); }
+double AnalyzerMeasureDb(double x) { return 20.0 * std::log10(x); }
 
 // Runs x through the engine in blocks, the analysis draining as it goes.
 void RunThrough(testsupport::VandrelTestEngine& e, const std::vector<float>& x) {
@@ -30,25 +30,25 @@ void RunThrough(testsupport::VandrelTestEngine& e, const std::vector<float>& x) 
 }
 
 TEST(AnalyzerMeasure, SineShowsItsFrequencyAndLevel) {
-    testsupport::VandrelTestEngine e(kRate, 2);
+    testsupport::VandrelTestEngine e(kAnalyzerMeasureRate, 2);
     KSpectrumAnalyzer& a = e.engine->Analyzer();
     a.SetBackgroundAnalysis(false);
     a.SetDisplayed(true);
     a.Configure(true);
-    RunThrough(e, testsupport::SineWave(1000.0, kRate, 48000, 0.5));
+    RunThrough(e, testsupport::SineWave(1000.0, kAnalyzerMeasureRate, 48000, 0.5));
     std::vector<float> curve(KSpectrumEngine::kPoints);
     a.GetSpectrum(a.ChannelA(), curve.data(), 0, 0.0);
     const auto peak = static_cast<size_t>(std::max_element(curve.begin(), curve.end()) - curve.begin());
-    const double binHz = kRate / a.FftSize();
+    const double binHz = kAnalyzerMeasureRate / a.FftSize();
     const double hz = a.Mapper().Frequencies()[peak];
     RecordProperty("peak_hz", std::to_string(hz));
-    RecordProperty("level_db", std::to_string(Db(curve[peak])));
+    RecordProperty("level_db", std::to_string(AnalyzerMeasureDb(curve[peak])));
     EXPECT_NEAR(hz, 1000.0, binHz);
-    EXPECT_NEAR(Db(curve[peak]), Db(0.5), 0.5);
+    EXPECT_NEAR(AnalyzerMeasureDb(curve[peak]), AnalyzerMeasureDb(0.5), 0.5);
 }
 
 TEST(AnalyzerMeasure, PinkNoiseReadsFlatWithTheDefaultSlope) {
-    testsupport::VandrelTestEngine e(kRate, 2);
+    testsupport::VandrelTestEngine e(kAnalyzerMeasureRate, 2);
     KSpectrumAnalyzer& a = e.engine->Analyzer();
     a.SetBackgroundAnalysis(false);
     a.SetDisplayed(true);
@@ -69,7 +69,7 @@ TEST(AnalyzerMeasure, PinkNoiseReadsFlatWithTheDefaultSlope) {
         int n = 0;
         for (size_t i = 0; i < f.size(); ++i) {
             if (f[i] >= lo && f[i] < 2.0 * lo) {
-                sum += Db(curve[i]);
+                sum += AnalyzerMeasureDb(curve[i]);
                 ++n;
             }
         }

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<std::string> AttributeNames(KXmlNode& node) {
+std::vector<std::string> SettingsAttributeNames(KXmlNode& node) {
     std::vector<std::string> names;
     for (KXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next)
         names.push_back(a->name.Text().ToUtf8());
@@ -38,7 +38,7 @@ void SetInt(KXmlNode& node, const char* key, int64_t value) {
     node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
 }
 
-void SetText(KXmlNode& node, const char* key, const char* text) {
+void SpectrumAnalyzerSettingsSetText(KXmlNode& node, const char* key, const char* text) {
     KVariant v;
     v.SetText(KString::FromLatin1(text));
     node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
@@ -55,7 +55,7 @@ TEST(AnalyzerSettingsTest, StoreDefaultsWriteOnlyTheAlwaysKeys) {
     s.source = 3;
     KXmlNode node(KString("Analyzer"));
     Write(s, node);
-    EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"WindowType", "AxisColor", "GridColor"}));
+    EXPECT_EQ(SettingsAttributeNames(node), (std::vector<std::string>{"WindowType", "AxisColor", "GridColor"}));
     EXPECT_FALSE(HasChild(node, "Colors"));
 }
 
@@ -63,7 +63,7 @@ TEST(AnalyzerSettingsTest, FreshAnalyzerAlsoWritesItsOwnInitialValues) {
     KSpectrumAnalyzerSettings s;
     KXmlNode node(KString("Analyzer"));
     Write(s, node);
-    const auto names = AttributeNames(node);
+    const auto names = SettingsAttributeNames(node);
     for (const char* key : {"Smoothness", "RainbowEnabled", "WindowType", "AxisColor", "GridColor"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), key), names.end()) << key;
     }
@@ -102,8 +102,8 @@ TEST(AnalyzerSettingsTest, KeywordsAreFoundWithoutRegardToCase) {
     };
     for (const Case& c : {Case{"lEfT AnD RiGhT", 3}, Case{"Right", 1}, Case{"Stereo", 2}, Case{"", 2}}) {
         KXmlNode node(KString("Analyzer"));
-        SetText(node, "AnalyzerChannelMode", c.text);
-        SetText(node, "WindowType", "bLACKMAN");
+        SpectrumAnalyzerSettingsSetText(node, "AnalyzerChannelMode", c.text);
+        SpectrumAnalyzerSettingsSetText(node, "WindowType", "bLACKMAN");
         KSpectrumAnalyzerSettings s;
         Read(s, node);
         EXPECT_EQ(s.channelMode, c.index) << c.text;
@@ -116,8 +116,8 @@ TEST(AnalyzerSettingsTest, HostileValuesAreClamped) {
     SetInt(node, "Source", 77);
     SetInt(node, "FFTSizePow", 62);
     SetInt(node, "OverlapPow", -5);
-    SetText(node, "TimeResolution", "9");
-    SetText(node, "AverageLength", "-3");
+    SpectrumAnalyzerSettingsSetText(node, "TimeResolution", "9");
+    SpectrumAnalyzerSettingsSetText(node, "AverageLength", "-3");
     SetInt(node, "ViewType", 1000);
     KSpectrumAnalyzerSettings s;
     Read(s, node);
@@ -189,7 +189,7 @@ TEST(SpectrumAnalyzerStyles, ChangedStylesZoomAndComparisonTravelThroughTheStore
     for (size_t i = 0; i < s.comparisonCurve.size(); ++i) s.comparisonCurve[i] = 0.001f * static_cast<float>(i);
     KXmlNode node(KString("Analyzer"));
     Write(s, node);
-    EXPECT_EQ(AttributeNames(*node.GetOrAddSubItem(KString("AP2"))),
+    EXPECT_EQ(SettingsAttributeNames(*node.GetOrAddSubItem(KString("AP2"))),
               (std::vector<std::string>{"Fill", "LineWidth", "Peaks", "Color1"}));
     KSpectrumAnalyzerSettings back;
     Read(back, node);
@@ -206,7 +206,7 @@ TEST(SpectrumAnalyzerStyles, DefaultsWriteNoStyleZoomOrComparison) {
     for (const char* child : {"AP1", "AP2", "AP3", "Zoom", "Comparison"})
         EXPECT_FALSE(node.HasSubItem(KString::FromLatin1(child))) << child;
     // The first curve is on and draws peaks and colour values: all three are set, so written.
-    EXPECT_EQ(AttributeNames(*node.GetOrAddSubItem(KString("AP0"))),
+    EXPECT_EQ(SettingsAttributeNames(*node.GetOrAddSubItem(KString("AP0"))),
               (std::vector<std::string>{"Enabled", "Peaks", "ShowColorValues"}));
     // Read back, the default style keeps its colours and its peak flag.
     KSpectrumAnalyzerSettings back;

@@ -20,14 +20,14 @@ namespace {
 
 using testsupport::SineWave;
 
-constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 512;
+constexpr double kSpectrumAnalyzerRate = 48000.0;
+constexpr int32_t kSpectrumAnalyzerBlock = 512;
 
 using Curve = std::vector<float>;
 
 void FeedMono(KSpectrumAnalyzer& a, const std::vector<float>& x, int32_t signal = 1) {
-    for (size_t done = 0; done < x.size(); done += kBlock) {
-        const int32_t n = static_cast<int32_t>(std::min<size_t>(kBlock, x.size() - done));
+    for (size_t done = 0; done < x.size(); done += kSpectrumAnalyzerBlock) {
+        const int32_t n = static_cast<int32_t>(std::min<size_t>(kSpectrumAnalyzerBlock, x.size() - done));
         const float* buffers[1] = {x.data() + done};
         a.FeedSignal(signal, buffers, n, 1);
         a.ProcessPending();
@@ -40,14 +40,14 @@ Curve Spectrum(KSpectrumAnalyzer& a, KSpectrumChannel& c, int32_t kind = 0) {
     return out;
 }
 
-double Db(double x) { return 20.0 * std::log10(x); }
+double SpectrumAnalyzerDb(double x) { return 20.0 * std::log10(x); }
 
 // Mean level in dB of the display points around a frequency.
 double LevelAround(const KSpectrumAnalyzer& a, const Curve& c, double hz) {
     const std::vector<double>& f = a.Mapper().Frequencies();
     const auto mid = static_cast<int32_t>(std::lower_bound(f.begin(), f.end(), hz) - f.begin());
     double sum = 0.0;
-    for (int32_t i = mid - 8; i <= mid + 8; ++i) sum += Db(c[static_cast<size_t>(i)]);
+    for (int32_t i = mid - 8; i <= mid + 8; ++i) sum += SpectrumAnalyzerDb(c[static_cast<size_t>(i)]);
     return sum / 17.0;
 }
 
@@ -76,8 +76,8 @@ TEST_P(SineLevel, PeakSitsAtTheToneWithItsAmplitude) {
     KSpectrumAnalyzer a;
     a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().superResolution = p.multi;
-    a.SetSampleRate(kRate);
-    FeedMono(a, SineWave(p.hz, kRate, 48000, p.amplitude));
+    a.SetSampleRate(kSpectrumAnalyzerRate);
+    FeedMono(a, SineWave(p.hz, kSpectrumAnalyzerRate, 48000, p.amplitude));
     const Curve c = Spectrum(a, a.ChannelA());
     const auto peak = static_cast<size_t>(std::max_element(c.begin(), c.end()) - c.begin());
     const double found = a.Mapper().Frequencies()[peak];
@@ -85,9 +85,9 @@ TEST_P(SineLevel, PeakSitsAtTheToneWithItsAmplitude) {
     // A tone between bins loses at most the window's scalloping; the higher
     // levels of the multi-resolution blend add their offset to it.
     const double offset = p.multi ? 20.0 * std::log10(std::exp(0.31622776 * p.levelSum)) : 0.0;
-    EXPECT_NEAR(Db(c[peak]), Db(p.amplitude) + offset, 1.5);
+    EXPECT_NEAR(SpectrumAnalyzerDb(c[peak]), SpectrumAnalyzerDb(p.amplitude) + offset, 1.5);
     // Far from the tone the Hann window leaves nothing of it.
-    EXPECT_LT(Db(c[peak > 512 ? peak - 300 : peak + 300]), Db(p.amplitude) - 60.0);
+    EXPECT_LT(SpectrumAnalyzerDb(c[peak > 512 ? peak - 300 : peak + 300]), SpectrumAnalyzerDb(p.amplitude) - 60.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, SineLevel,
@@ -99,7 +99,7 @@ TEST(SpectrumAnalyzer, PinkNoiseFallsThreeDecibelsPerOctave) {
     KSpectrumAnalyzer a;
     a.SetDisplayed(true);                                     // as while an editor shows it
     a.Settings().curveEnabled = {false, true, false, false};  // the long-term average
-    a.SetSampleRate(kRate);
+    a.SetSampleRate(kSpectrumAnalyzerRate);
     FeedMono(a, testsupport::PinkNoise(480000, 7));
     const Curve c = Spectrum(a, a.ChannelA(), 1);
     const double low = LevelAround(a, c, 200.0);
@@ -113,7 +113,7 @@ TEST(SpectrumAnalyzer, MultiResolutionStitchesLevelsWithWeightsSummingToOne) {
     KSpectrumAnalyzer a;
     a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().superResolution = true;
-    a.SetSampleRate(kRate);
+    a.SetSampleRate(kSpectrumAnalyzerRate);
     const float m = 0.01f;
     // The channel averages logarithms.
     const std::vector<float> flat(static_cast<size_t>(a.FftSize() / 2), std::log(m));
@@ -137,8 +137,8 @@ TEST(SpectrumAnalyzer, MultiResolutionWithoutTheKindsAnalyzerYieldsZeros) {
     KSpectrumAnalyzer a;
     a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().superResolution = true;
-    a.SetSampleRate(kRate);
-    FeedMono(a, SineWave(1000.0, kRate, 20000, 0.5));
+    a.SetSampleRate(kSpectrumAnalyzerRate);
+    FeedMono(a, SineWave(1000.0, kSpectrumAnalyzerRate, 20000, 0.5));
     const Curve c = Spectrum(a, a.ChannelA(), 2);  // falling peak: not enabled
     EXPECT_TRUE(std::all_of(c.begin(), c.end(), [](float v) { return v == 0.0f; }));
     // Silence (here channel B, analysed but not fed): every level clamped to
@@ -182,12 +182,12 @@ TEST(SpectrumAnalyzer, LeftAndRightModeAnalysesEachSideInItsChannel) {
     KSpectrumAnalyzer a;
     a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().channelMode = 3;
-    a.SetSampleRate(kRate);
-    const std::vector<float> left = SineWave(500.0, kRate, 24000, 0.5);
-    const std::vector<float> right = SineWave(4000.0, kRate, 24000, 0.5);
-    for (size_t done = 0; done + kBlock <= left.size(); done += kBlock) {
+    a.SetSampleRate(kSpectrumAnalyzerRate);
+    const std::vector<float> left = SineWave(500.0, kSpectrumAnalyzerRate, 24000, 0.5);
+    const std::vector<float> right = SineWave(4000.0, kSpectrumAnalyzerRate, 24000, 0.5);
+    for (size_t done = 0; done + kSpectrumAnalyzerBlock <= left.size(); done += kSpectrumAnalyzerBlock) {
         const float* buffers[2] = {left.data() + done, right.data() + done};
-        a.FeedSignal(1, buffers, kBlock, 2);
+        a.FeedSignal(1, buffers, kSpectrumAnalyzerBlock, 2);
         a.ProcessPending();
     }
     const auto peakHz = [&](KSpectrumChannel& ch) {
@@ -230,7 +230,7 @@ TEST(SpectrumAnalyzer, PrefilterAppliesOnlyWhileSomethingRuns) {
     a.Settings().enabled = true;
     a.Configure(false);
     a.ApplyPrefilter(c.data());
-    EXPECT_NEAR(Db(c[500]), -12.0, 1e-4);
+    EXPECT_NEAR(SpectrumAnalyzerDb(c[500]), -12.0, 1e-4);
 }
 
 TEST(SpectrumAnalyzer, HighRatesAreDecimatedIntoTheAnalysisBand) {
@@ -251,7 +251,7 @@ TEST(SpectrumAnalyzer, HighRatesAreDecimatedIntoTheAnalysisBand) {
     const Curve c = Spectrum(a, a.ChannelA());
     const auto peak = static_cast<size_t>(std::max_element(c.begin(), c.end()) - c.begin());
     EXPECT_NEAR(std::log2(a.Mapper().Frequencies()[peak] / 2000.0), 0.0, 0.03);
-    EXPECT_NEAR(Db(c[peak]), Db(0.5), 0.6);
+    EXPECT_NEAR(SpectrumAnalyzerDb(c[peak]), SpectrumAnalyzerDb(0.5), 0.6);
 }
 
 TEST(SpectrumAnalyzer, FeedingMakesNoHeapCall) {
@@ -260,15 +260,15 @@ TEST(SpectrumAnalyzer, FeedingMakesNoHeapCall) {
     a.Settings().superResolution = true;
     a.Settings().curveEnabled = {true, true, true, true};
     a.Settings().channelMode = 2;
-    a.SetSampleRate(kRate);
+    a.SetSampleRate(kSpectrumAnalyzerRate);
     const std::vector<float> left = testsupport::UniformNoise(48000, 3);
     const std::vector<float> right = testsupport::UniformNoise(48000, 4);
     std::size_t heapCalls = 0;
-    for (size_t done = 0; done + kBlock <= left.size(); done += kBlock) {
+    for (size_t done = 0; done + kSpectrumAnalyzerBlock <= left.size(); done += kSpectrumAnalyzerBlock) {
         const float* buffers[2] = {left.data() + done, right.data() + done};
         {
             testsupport::AllocationCounter counter;
-            a.FeedSignal(1, buffers, kBlock, 2);
+            a.FeedSignal(1, buffers, kSpectrumAnalyzerBlock, 2);
             heapCalls += counter.Allocations() + counter.Frees();
         }
         a.ProcessPending();
@@ -284,16 +284,16 @@ TEST(SpectrumAnalyzer, ReaderOnAnotherThreadNeverStallsTheFeed) {
     KSpectrumAnalyzer a;
     a.SetDisplayed(true);  // as while an editor shows it
     a.Settings().channelMode = 3;
-    a.SetSampleRate(kRate);
+    a.SetSampleRate(kSpectrumAnalyzerRate);
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         Curve c(KSpectrumEngine::kPoints);
         while (!stop.load()) a.GetSpectrum(a.ChannelB(), c.data(), 0, 0.5);
     });
     const std::vector<float> x = testsupport::UniformNoise(96000, 5);
-    for (size_t done = 0; done + kBlock <= x.size(); done += kBlock) {
+    for (size_t done = 0; done + kSpectrumAnalyzerBlock <= x.size(); done += kSpectrumAnalyzerBlock) {
         const float* buffers[2] = {x.data() + done, x.data() + done};
-        a.FeedSignal(1, buffers, kBlock, 2);
+        a.FeedSignal(1, buffers, kSpectrumAnalyzerBlock, 2);
         a.ProcessPending();
     }
     stop = true;

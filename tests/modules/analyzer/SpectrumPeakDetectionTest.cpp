@@ -64,24 +64,25 @@ TEST(SpectrumPeakDetection, NoAmountLeavesTheSpectrumAlone) {
     }
 }
 
-constexpr double kRate = 48000.0;
-constexpr int32_t kFft = 4096;
+constexpr double kSpectrumPeakDetectionRate = 48000.0;
+constexpr int32_t kSpectrumPeakDetectionFft = 4096;
 
 // One frame of sines (bin number, amplitude) through the engine's analysis.
 std::vector<float> Analyse(KSpectrumEngine& e, const std::vector<std::pair<double, double>>& tones, double amount,
                            double thresholdDb) {
-    std::vector<float> frame(kFft, 0.0f);
-    for (int32_t i = 0; i < kFft; ++i) {
+    std::vector<float> frame(kSpectrumPeakDetectionFft, 0.0f);
+    for (int32_t i = 0; i < kSpectrumPeakDetectionFft; ++i) {
         double v = 0.0;
-        for (const auto& [bin, amplitude] : tones) v += amplitude * std::sin(2.0 * std::numbers::pi * bin * i / kFft);
+        for (const auto& [bin, amplitude] : tones)
+            v += amplitude * std::sin(2.0 * std::numbers::pi * bin * i / kSpectrumPeakDetectionFft);
         frame[static_cast<size_t>(i)] = static_cast<float>(v);
     }
     e.SetPeakDetection(amount, thresholdDb);
     const float* m = e.AnalyseFrame(frame.data());
-    return std::vector<float>(m, m + kFft / 2);
+    return std::vector<float>(m, m + kSpectrumPeakDetectionFft / 2);
 }
 
-struct SineCase {
+struct SpectrumPeakDetectionSineCase {
     const char* name;
     std::vector<std::pair<double, double>> tones;
     double amount;
@@ -89,12 +90,12 @@ struct SineCase {
     std::set<int32_t> kept;
 };
 
-class PeakSines : public testing::TestWithParam<SineCase> {};
+class PeakSines : public testing::TestWithParam<SpectrumPeakDetectionSineCase> {};
 
 TEST_P(PeakSines, EachToneKeepsItsBinAndEverythingElseDrops) {
-    const SineCase& p = GetParam();
+    const SpectrumPeakDetectionSineCase& p = GetParam();
     KSpectrumEngine e;
-    e.Resize(kRate, kFft, 20000.0, 0.0, 2);
+    e.Resize(kSpectrumPeakDetectionRate, kSpectrumPeakDetectionFft, 20000.0, 0.0, 2);
     const std::vector<float> plain = Analyse(e, p.tones, 0.0, p.thresholdDb);
     const std::vector<float> detected = Analyse(e, p.tones, p.amount, p.thresholdDb);
     const float a = Attenuation(p.amount);
@@ -108,12 +109,15 @@ TEST_P(PeakSines, EachToneKeepsItsBinAndEverythingElseDrops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tones, PeakSines,
-    testing::Values(SineCase{"centred sine", {{100.0, 1.0}}, 1.0, -40.0, {100}},
-                    SineCase{"sine between bins", {{100.3, 0.5}}, 1.0, -40.0, {100}},
-                    SineCase{"two sines", {{100.0, 1.0}, {300.0, 0.1}}, 1.0, -40.0, {100, 300}},
-                    SineCase{"quiet sine under the threshold", {{100.0, 1.0}, {300.0, 0.1}}, 1.0, -10.0, {100}},
-                    SineCase{"half the amount", {{700.0, 0.25}}, 0.5, -40.0, {700}}),
-    [](const testing::TestParamInfo<SineCase>& info) { return "Case" + std::to_string(info.index); });
+    testing::Values(SpectrumPeakDetectionSineCase{"centred sine", {{100.0, 1.0}}, 1.0, -40.0, {100}},
+                    SpectrumPeakDetectionSineCase{"sine between bins", {{100.3, 0.5}}, 1.0, -40.0, {100}},
+                    SpectrumPeakDetectionSineCase{"two sines", {{100.0, 1.0}, {300.0, 0.1}}, 1.0, -40.0, {100, 300}},
+                    SpectrumPeakDetectionSineCase{
+                        "quiet sine under the threshold", {{100.0, 1.0}, {300.0, 0.1}}, 1.0, -10.0, {100}},
+                    SpectrumPeakDetectionSineCase{"half the amount", {{700.0, 0.25}}, 0.5, -40.0, {700}}),
+    [](const testing::TestParamInfo<SpectrumPeakDetectionSineCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
 
 // The stored setting reaches the analysis: a tone over faint noise keeps its
 // bin's level while the noise elsewhere falls by some 120 dB.
@@ -122,8 +126,8 @@ TEST(SpectrumPeakDetection, AnalyzerSettingLowersEverythingButTheTone) {
         KSpectrumAnalyzer a;
         a.SetDisplayed(true);
         a.Settings().peakDetection = amount;
-        a.SetSampleRate(kRate);
-        std::vector<float> x = testsupport::SineWave(1500.0, kRate, 48000, 0.5);
+        a.SetSampleRate(kSpectrumPeakDetectionRate);
+        std::vector<float> x = testsupport::SineWave(1500.0, kSpectrumPeakDetectionRate, 48000, 0.5);
         const std::vector<float> noise = testsupport::UniformNoise(48000, 3);
         for (size_t i = 0; i < x.size(); ++i) x[i] += 1e-2f * noise[i];
         for (size_t done = 0; done < x.size(); done += 512) {
@@ -138,7 +142,7 @@ TEST(SpectrumPeakDetection, AnalyzerSettingLowersEverythingButTheTone) {
     };
     const std::vector<float> plain = analyse(0.0);
     const std::vector<float> detected = analyse(1.0);
-    ASSERT_EQ(plain.size(), static_cast<size_t>(kFft / 2));
+    ASSERT_EQ(plain.size(), static_cast<size_t>(kSpectrumPeakDetectionFft / 2));
     ASSERT_EQ(detected.size(), plain.size());
     const size_t tone = 128;  // 1500 Hz in bins of 48000 / 4096 Hz
     EXPECT_EQ(detected[tone], plain[tone]);

@@ -147,7 +147,7 @@ TEST(Tuner, FrameSizeFollowsRateAndAccuracy) {
 
 // Prepared spectra for the polyphonic detector: bins 1 Hz wide, a peak of
 // the given magnitude at each listed frequency (its exact refined frequency).
-struct Spectrum {
+struct TunerSpectrum {
     std::vector<float> m = std::vector<float>(8192, 0.0f);
     std::vector<double> f = std::vector<double>(8192, 0.0);
     void Peak(double hz, float magnitude) {
@@ -175,7 +175,7 @@ TEST(PolyTuner, AnchorWindowsLieOneSemitoneAroundTheirHarmonic) {
 
 TEST(PolyTuner, SixStringsAtPitchShowNoDeviationOnceTwoFramesAgree) {
     KPolyTuner p;
-    Spectrum s;
+    TunerSpectrum s;
     for (int note : {40, 45, 50, 55, 59, 64}) s.Series(NoteHz(note), 6);
     p.Detect(s.m.data(), s.f.data(), 8192);
     p.Detect(s.m.data(), s.f.data(), 8192);
@@ -189,9 +189,9 @@ TEST(PolyTuner, SixStringsAtPitchShowNoDeviationOnceTwoFramesAgree) {
 
 TEST(PolyTuner, NewDeviationIsShownOnlyWhenTwoFramesAgree) {
     KPolyTuner p;
-    Spectrum flat;
+    TunerSpectrum flat;
     flat.Series(NoteHz(45), 6, -30.0);  // string 2, 0.3 semitone flat
-    Spectrum sharp;
+    TunerSpectrum sharp;
     sharp.Series(NoteHz(45), 6, 10.0);
     p.Detect(flat.m.data(), flat.f.data(), 8192);  // from 0: a jump, not shown
     EXPECT_TRUE(p.Detected(2));
@@ -207,14 +207,14 @@ TEST(PolyTuner, NewDeviationIsShownOnlyWhenTwoFramesAgree) {
 
 TEST(PolyTuner, SilenceTooFewPeaksAndUnusedStrings) {
     KPolyTuner p;
-    Spectrum s;
+    TunerSpectrum s;
     for (int note : {40, 45}) s.Series(NoteHz(note), 6);
     p.Detect(s.m.data(), s.f.data(), 8192);
     p.Detect(s.m.data(), s.f.data(), 8192);
     ASSERT_TRUE(p.Detected(1));
     const double shown = p.ShownDeviation(1);
     // Quiet: every flag clears, the shown values stay.
-    Spectrum quiet;
+    TunerSpectrum quiet;
     quiet.Series(NoteHz(40), 6);
     for (float& v : quiet.m) v *= 0.001f;
     p.Detect(quiet.m.data(), quiet.f.data(), 8192);
@@ -222,7 +222,7 @@ TEST(PolyTuner, SilenceTooFewPeaksAndUnusedStrings) {
     EXPECT_EQ(p.ShownDeviation(1), shown);
     // Three peaks for four harmonics: nothing detected.
     p.Detect(s.m.data(), s.f.data(), 8192);
-    Spectrum few;
+    TunerSpectrum few;
     few.Series(NoteHz(40), 3);
     p.Detect(few.m.data(), few.f.data(), 8192);
     EXPECT_FALSE(p.Detected(1));
@@ -233,7 +233,7 @@ TEST(PolyTuner, HarmonicCountOutsideTheDetectorsRoomIsKeptWithinIt) {
     for (int32_t h : {-3, 0, 1, 12, 40}) {
         KPolyTuner p;
         p.Settings().HarmonicCount = h;
-        Spectrum s;
+        TunerSpectrum s;
         s.Series(NoteHz(40), 14);
         p.Detect(s.m.data(), s.f.data(), 8192);
         p.Detect(s.m.data(), s.f.data(), 8192);

@@ -18,7 +18,7 @@ using testsupport::VandrelTestEngine;
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kVandrelAutomationRate = 48000.0;
 
 KVandrelDefinitionOptions Options(bool eq, bool transform) {
     KVandrelDefinitionOptions o;
@@ -47,9 +47,9 @@ void SetRow(KVandrel& engine, const char* name, double value) {
 }
 
 // The settled output peak (dB) of a steady 1 kHz tone at levelDb.
-double SettledDb(VandrelTestEngine& e, double levelDb) {
-    const int32_t n = static_cast<int32_t>(kRate * 0.6);
-    const auto x = SineWave(1000.0, kRate, n, std::pow(10.0, levelDb / 20.0));
+double AutomationSettledDb(VandrelTestEngine& e, double levelDb) {
+    const int32_t n = static_cast<int32_t>(kVandrelAutomationRate * 0.6);
+    const auto x = SineWave(1000.0, kVandrelAutomationRate, n, std::pow(10.0, levelDb / 20.0));
     const auto out = e.Run({x, x}, 512);
     return PeakDb(out[0], static_cast<size_t>(n) / 2, static_cast<size_t>(n));
 }
@@ -81,7 +81,7 @@ TEST(KVandrelAutomationTest, TheOptionsDecideTheListFollowerByFollowerThenTheBan
         {true, true, each(true, true)},
     };
     for (const Case& c : cases) {
-        VandrelTestEngine e(kRate, 2, 1, Options(c.eq, c.transform));
+        VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(c.eq, c.transform));
         EXPECT_EQ(ListNames(*e.engine), c.names) << c.eq << c.transform;
     }
 }
@@ -102,7 +102,7 @@ TEST(KVandrelAutomationTest, ListedEntriesAddTheirRowsAndOnlyThey) {
     };
     for (bool eq : {false, true}) {
         for (bool transform : {false, true}) {
-            VandrelTestEngine e(kRate, 2, 1, Options(eq, transform));
+            VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(eq, transform));
             // The band EQ's rows are there whatever the options.
             EXPECT_GE(Row(*e.engine, "EQ 1 - Enable 1"), 0);
             EXPECT_GE(Row(*e.engine, "EQ 5 - Transient 5"), 0);
@@ -122,10 +122,10 @@ TEST(KVandrelAutomationTest, ASideChainBandRowMovesTheFollowersFilter) {
     // first follower's side-chain EQ boosting 1 kHz by 12 dB raises the key
     // and so the reduction by 9 dB; switching the band off again gives the
     // plain setting back.
-    VandrelTestEngine e(kRate, 2, 1, Options(true, false));
+    VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(true, false));
     e.Compressor(-20.0, 4.0);
     e.engine->FollowerSideChain(0).eqEnabled = true;
-    const double plain = SettledDb(e, -10.0);
+    const double plain = AutomationSettledDb(e, -10.0);
     EXPECT_NEAR(plain, -17.5, 0.1);
 
     VandrelTestEngine::SetItem(e.engine->GetHostRow(Row(*e.engine, "Follower 1 - EQ 1 - Type 1"))->GetParameter(),
@@ -134,30 +134,30 @@ TEST(KVandrelAutomationTest, ASideChainBandRowMovesTheFollowersFilter) {
     SetRow(*e.engine, "Follower 1 - EQ 1 - Gain 1", 12.0);
     SetRow(*e.engine, "Follower 1 - EQ 1 - Enable 1", 1.0);
     EXPECT_EQ(e.engine->FollowerSideChain(0).Eq().Band(0).on, 1);
-    EXPECT_NEAR(SettledDb(e, -10.0), plain - 9.0, 0.5);
+    EXPECT_NEAR(AutomationSettledDb(e, -10.0), plain - 9.0, 0.5);
 
     SetRow(*e.engine, "Follower 1 - EQ 1 - Enable 1", 0.0);
-    EXPECT_NEAR(SettledDb(e, -10.0), plain, 0.05);
+    EXPECT_NEAR(AutomationSettledDb(e, -10.0), plain, 0.05);
 }
 
 TEST(KVandrelAutomationTest, ATransformationPointRowMovesTheFollowersCurve) {
     // The identity curve's end point lowered to 0.25 takes 12 dB off the
     // follower's level: the -10 dB tone then lies below the threshold and
     // passes unreduced.
-    VandrelTestEngine e(kRate, 2, 1, Options(false, true));
+    VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(false, true));
     e.Compressor(-20.0, 4.0);
     e.engine->SetTransformationEnabled(0, false, true);
-    EXPECT_NEAR(SettledDb(e, -10.0), -17.5, 0.1);
+    EXPECT_NEAR(AutomationSettledDb(e, -10.0), -17.5, 0.1);
 
     SetRow(*e.engine, "Follower 1 - Transformation - Point 2 Y", 0.25);
-    EXPECT_NEAR(SettledDb(e, -10.0), -10.0, 0.1);
+    EXPECT_NEAR(AutomationSettledDb(e, -10.0), -10.0, 0.1);
     EXPECT_NEAR(e.engine->Transformation(0, false).parameterCopy[1].y, 0.25, 1e-12);
 }
 
 TEST(KVandrelAutomationTest, AfterALoadTheBandRowsReachTheLoadedBands) {
     // Reading a state lays the side-chain EQ's bands out anew; the rows
     // follow them to the new band records.
-    VandrelTestEngine e(kRate, 2, 1, Options(true, false));
+    VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(true, false));
     e.engine->FollowerSideChain(0).eqEnabled = true;
     KXmlNode node(KString("Vandrel"));
     e.engine->Store(node, KStoreContext{1});
@@ -172,12 +172,12 @@ TEST(KVandrelAutomationTest, RowsMovedInsideABlockMakeNoHeapCall) {
     // Multiparameter links set their targets on the audio thread: a band and
     // a curve point moved there, and the block that applies them, allocate
     // nothing once the engine has run.
-    VandrelTestEngine e(kRate, 2, 1, Options(true, true));
+    VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(true, true));
     e.Compressor(-20.0, 4.0);
     e.engine->FollowerSideChain(0).eqEnabled = true;
     e.engine->SetTransformationEnabled(0, false, true);
     const int32_t n = 512;
-    const auto x = SineWave(1000.0, kRate, n, 0.5);
+    const auto x = SineWave(1000.0, kVandrelAutomationRate, n, 0.5);
     VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
     KParameter* rows[5];
     const char* const names[5] = {"Follower 1 - EQ 1 - Enable 1", "Follower 1 - EQ 1 - Gain 1",

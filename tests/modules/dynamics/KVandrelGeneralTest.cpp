@@ -13,8 +13,8 @@ using testsupport::TestHostAdapter;
 
 namespace {
 
-struct EngineHost {
-    explicit EngineHost(const KVandrelDefinitionOptions& options = {}) {
+struct VandrelGeneralEngineHost {
+    explicit VandrelGeneralEngineHost(const KVandrelDefinitionOptions& options = {}) {
         auto e = std::make_unique<KVandrel>();
         e->SetDefinitionOptions(options);
         engine = e.get();
@@ -54,19 +54,19 @@ TEST(KVandrelTest, ConstructionSetsTheModuleOptions) {
 }
 
 TEST(KVandrelTest, ModulatorCountComesFromTheDefinition) {
-    EngineHost product;
+    VandrelGeneralEngineHost product;
     EXPECT_EQ(product.engine->Options().modulatorCount, 0);
     EXPECT_EQ(product.engine->Options().multiParameterCount, 64);
     KVandrelDefinitionOptions options;
     options.modulators = 8;
     options.automateMPRanges = true;
-    EngineHost custom(options);
+    VandrelGeneralEngineHost custom(options);
     EXPECT_EQ(custom.engine->Options().modulatorCount, 8);
     EXPECT_TRUE(custom.engine->AutomatesMultiParameterRanges());
 }
 
 TEST(KVandrelTest, GeneralPanelKeysRangesAndSteps) {
-    EngineHost h;
+    VandrelGeneralEngineHost h;
     struct Case {
         const char* key;
         const char* name;
@@ -112,7 +112,7 @@ TEST(KVandrelTest, GeneralPanelKeysRangesAndSteps) {
 }
 
 TEST(KVandrelTest, GeneralGroupIsFixedAndFirst) {
-    EngineHost h;
+    VandrelGeneralEngineHost h;
     KParameter* group = h.Find("General");
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetType(), KParameterBase::kGroup);
@@ -121,7 +121,7 @@ TEST(KVandrelTest, GeneralGroupIsFixedAndFirst) {
 }
 
 TEST(KVandrelTest, GeneralPanelTexts) {
-    EngineHost h;
+    VandrelGeneralEngineHost h;
     auto& depth = h.engine->General().depth;
     struct Case {
         double value;
@@ -152,7 +152,7 @@ struct ChangeListener : KEventReceiver {
 }  // namespace
 
 TEST(KVandrelTest, LookAheadChangeFiresTheModuleLatencyChangeAtOnce) {
-    EngineHost h;
+    VandrelGeneralEngineHost h;
     ChangeListener listener;
     h.engine->LatencyChanged().AddHandler(&listener, &ChangeListener::OnChanged);
     auto& lookAhead = h.engine->General().lookAhead;

@@ -25,13 +25,14 @@ using testsupport::VandrelTestEngine;
 
 namespace {
 
-constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 256;
+constexpr double kVandrelMetersRate = 48000.0;
+constexpr int32_t kVandrelMetersBlock = 256;
 
 // Keeps the last block fed (two channels), storage sized up front so that
 // feeding never allocates.
 struct Recording {
-    std::array<std::vector<float>, 2> last{std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    std::array<std::vector<float>, 2> last{std::vector<float>(kVandrelMetersBlock),
+                                           std::vector<float>(kVandrelMetersBlock)};
     int32_t calls = 0;
     int32_t channels = 0;
     int32_t count = 0;
@@ -117,12 +118,13 @@ struct MeteredEngine {
     }
     // Blocks of the tone until n frames ran; returns the last block's output.
     std::vector<std::vector<float>> Run(int32_t n) {
-        const auto x = SineWave(1000.0, kRate, n, std::pow(10.0, -0.5));
-        const auto s = SineWave(500.0, kRate, n, 0.25);
+        const auto x = SineWave(1000.0, kVandrelMetersRate, n, std::pow(10.0, -0.5));
+        const auto s = SineWave(500.0, kVandrelMetersRate, n, 0.25);
         const std::vector<std::vector<float>> in{x, x}, sc{s, s};
-        auto out = e.Run(in, kBlock, &sc);
-        for (auto& ch : out) ch.erase(ch.begin(), ch.end() - kBlock);
-        lastInput = {std::vector<float>(x.end() - kBlock, x.end()), std::vector<float>(s.end() - kBlock, s.end())};
+        auto out = e.Run(in, kVandrelMetersBlock, &sc);
+        for (auto& ch : out) ch.erase(ch.begin(), ch.end() - kVandrelMetersBlock);
+        lastInput = {std::vector<float>(x.end() - kVandrelMetersBlock, x.end()),
+                     std::vector<float>(s.end() - kVandrelMetersBlock, s.end())};
         return out;
     }
     RecordingList* list = nullptr;
@@ -134,10 +136,10 @@ struct MeteredEngine {
 
 TEST(KVandrelMeters, EachMeterSeesItsPointOfTheBlock) {
     MeteredEngine m(0.0);
-    const auto out = m.Run(kBlock * 94);
+    const auto out = m.Run(kVandrelMetersBlock * 94);
     for (const RecordingFeed* f : {&m.input, &m.side, &m.output, &m.gain}) {
         EXPECT_EQ(f->record.channels, 2);
-        EXPECT_EQ(f->record.count, kBlock);
+        EXPECT_EQ(f->record.count, kVandrelMetersBlock);
     }
     EXPECT_EQ(m.input.record.last[0], m.lastInput[0]);  // before the input gain
     EXPECT_EQ(m.side.record.last[0], m.lastInput[1]);
@@ -145,8 +147,8 @@ TEST(KVandrelMeters, EachMeterSeesItsPointOfTheBlock) {
     EXPECT_EQ(m.gain.record.last[0], m.receiver.gains.last[0]);
     EXPECT_EQ(m.receiver.levels.channels, 2);
     // -10 dB in, +6 dB of input gain, 4:1 above -20 dB: 12 dB of reduction.
-    EXPECT_NEAR(20.0 * std::log10(m.receiver.gains.last[0][kBlock - 1]), -12.0, 0.1);
-    EXPECT_GT(m.receiver.levels.last[0][kBlock - 1], 0.0f);
+    EXPECT_NEAR(20.0 * std::log10(m.receiver.gains.last[0][kVandrelMetersBlock - 1]), -12.0, 0.1);
+    EXPECT_GT(m.receiver.levels.last[0][kVandrelMetersBlock - 1], 0.0f);
     // The list shows them as the engine's slot meters.
     const KModuleSlot& slot = *m.list->GetSlot(0);
     EXPECT_NEAR(slot.GetMeterValue(KModuleMeter::GainReduction), -12.0, 0.1);
@@ -155,15 +157,15 @@ TEST(KVandrelMeters, EachMeterSeesItsPointOfTheBlock) {
 
 TEST(KVandrelMeters, GainReductionOffsetMovesTheShownGainOnly) {
     MeteredEngine plain(0.0);
-    const auto reference = plain.Run(kBlock * 38);
+    const auto reference = plain.Run(kVandrelMetersBlock * 38);
     for (double offset : {6.0, -12.0}) {
         MeteredEngine shifted(offset);
-        const auto out = shifted.Run(kBlock * 38);
+        const auto out = shifted.Run(kVandrelMetersBlock * 38);
         EXPECT_EQ(out, reference) << offset;
         EXPECT_EQ(shifted.receiver.levels.last, plain.receiver.levels.last) << offset;
         const double factor = std::pow(10.0, offset / 20.0);
         for (int32_t c = 0; c < 2; ++c)
-            for (int32_t i = 0; i < kBlock; i += 17) {
+            for (int32_t i = 0; i < kVandrelMetersBlock; i += 17) {
                 const double want = plain.receiver.gains.last[static_cast<size_t>(c)][static_cast<size_t>(i)] * factor;
                 EXPECT_NEAR(shifted.receiver.gains.last[static_cast<size_t>(c)][static_cast<size_t>(i)], want,
                             1e-6 * want);
@@ -176,11 +178,11 @@ TEST(KVandrelMeters, GainReductionOffsetMovesTheShownGainOnly) {
 TEST(KVandrelMeters, BusyDisplayLockSkipsMetersAndLevelNotSoundOrGain) {
     MeteredEngine free(0.0);
     MeteredEngine busy(0.0);
-    const auto reference = free.Run(kBlock * 4);
+    const auto reference = free.Run(kVandrelMetersBlock * 4);
     testsupport::ThreadActor editor;
     KCriticalSectionLock& lock = busy.e.engine->DisplayLock();
     editor.Run([&] { lock.Lock(true, true, false); });
-    const auto out = busy.Run(kBlock * 4);
+    const auto out = busy.Run(kVandrelMetersBlock * 4);
     editor.Run([&] { lock.Unlock(true); });
     EXPECT_EQ(out, reference);
     for (const RecordingFeed* f : {&busy.input, &busy.side, &busy.output, &busy.gain}) EXPECT_EQ(f->record.calls, 0);
@@ -188,7 +190,7 @@ TEST(KVandrelMeters, BusyDisplayLockSkipsMetersAndLevelNotSoundOrGain) {
     // The gain is no display's: the owner's meters keep getting it.
     EXPECT_EQ(busy.receiver.gains.calls, 4);
     EXPECT_EQ(busy.receiver.gains.last, free.receiver.gains.last);
-    busy.Run(kBlock);
+    busy.Run(kVandrelMetersBlock);
     EXPECT_EQ(busy.output.record.calls, 1);
     EXPECT_EQ(busy.receiver.levels.calls, 1);
     EXPECT_EQ(busy.receiver.gains.calls, 5);
@@ -200,26 +202,27 @@ TEST(KVandrelMeters, AnEngineWithoutOwnerKeepsItsGainInItsOwnOutputs) {
     VandrelTestEngine e;
     e.Compressor(-20.0, 4.0);
     EXPECT_FALSE(e.engine->Meters().WantsStageSignals());
-    e.engine->GainSignalOutputs().Resize(2, kBlock);
+    e.engine->GainSignalOutputs().Resize(2, kVandrelMetersBlock);
     EXPECT_TRUE(e.engine->Meters().WantsStageSignals());
-    const auto x = SineWave(1000.0, kRate, kBlock * 38, std::pow(10.0, -0.5));
-    e.Run({x, x}, kBlock);
+    const auto x = SineWave(1000.0, kVandrelMetersRate, kVandrelMetersBlock * 38, std::pow(10.0, -0.5));
+    e.Run({x, x}, kVandrelMetersBlock);
     const KGainSignalOutputs& out = e.engine->GainSignalOutputs();
-    ASSERT_EQ(out.Length(), kBlock);
+    ASSERT_EQ(out.Length(), kVandrelMetersBlock);
     // -10 dB in, 4:1 above -20 dB: 7.5 dB of reduction on both channels.
-    for (int32_t c = 0; c < 2; ++c) EXPECT_NEAR(20.0 * std::log10(out.Data(c)[kBlock - 1]), -7.5, 0.1) << c;
+    for (int32_t c = 0; c < 2; ++c)
+        EXPECT_NEAR(20.0 * std::log10(out.Data(c)[kVandrelMetersBlock - 1]), -7.5, 0.1) << c;
 }
 
 TEST(KVandrelMeters, FeedingAndPublishingMakeNoHeapCall) {
     MeteredEngine m(3.0);
-    m.Run(kBlock * 4);
-    const auto x = SineWave(1000.0, kRate, kBlock, 0.3);
+    m.Run(kVandrelMetersBlock * 4);
+    const auto x = SineWave(1000.0, kVandrelMetersRate, kVandrelMetersBlock, 0.3);
     std::vector<float> l(x), r(x), sl(x), sr(x), ol(x.size()), orr(x.size());
     const std::vector<float*> ins = {l.data(), r.data(), sl.data(), sr.data()};
     const std::vector<float*> outs = {ol.data(), orr.data(), nullptr, nullptr};
     const int32_t before = m.output.record.calls;
     testsupport::AllocationCounter counter;
-    for (int32_t k = 0; k < 8; ++k) m.e.host->Process(ins, outs, kBlock);
+    for (int32_t k = 0; k < 8; ++k) m.e.host->Process(ins, outs, kVandrelMetersBlock);
     EXPECT_EQ(counter.Allocations() + counter.Frees(), 0u);
     EXPECT_EQ(m.output.record.calls, before + 8);
 }

@@ -18,14 +18,14 @@ using testsupport::VandrelTestEngine;
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kVandrelSoundRate = 48000.0;
 
 double DbToAmplitude(double db) { return std::pow(10.0, db / 20.0); }
 
 std::vector<std::vector<float>> Stereo(const std::vector<float>& x) { return {x, x}; }
 
 // The settled output peak (dB) of a steady 1 kHz tone of peak level dB.
-double SettledDb(VandrelTestEngine& e, double levelDb, double rate = kRate) {
+double SettledDb(VandrelTestEngine& e, double levelDb, double rate = kVandrelSoundRate) {
     const int32_t n = static_cast<int32_t>(rate * 0.6);
     const auto out = e.Run(Stereo(SineWave(1000.0, rate, n, DbToAmplitude(levelDb))), 512);
     return PeakDb(out[0], static_cast<size_t>(n) / 2, static_cast<size_t>(n));
@@ -52,7 +52,7 @@ TEST(KVandrelSoundTest, UnitySettingsPassAudioAtUnity) {
     VandrelTestEngine e;
     e.Compressor(-20.0, 4.0);
     VandrelTestEngine::SetOn(e.engine->Processor(0).group, false);
-    const auto x = SineWave(997.0, kRate, 9600, 0.7);
+    const auto x = SineWave(997.0, kVandrelSoundRate, 9600, 0.7);
     const auto out = e.Run(Stereo(x), 512);
     for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(out[1][i], x[i], 1e-6f) << i;
 }
@@ -78,8 +78,8 @@ TEST(KVandrelSoundTest, StaticCurveMatchesTheTransferCurve) {
 }
 
 TEST(KVandrelSoundTest, CurveHoldsAtEightTimesOversampling) {
-    VandrelTestEngine e(kRate, 2, 8);
-    EXPECT_DOUBLE_EQ(e.engine->GetProcessingRate(), 8.0 * kRate);
+    VandrelTestEngine e(kVandrelSoundRate, 2, 8);
+    EXPECT_DOUBLE_EQ(e.engine->GetProcessingRate(), 8.0 * kVandrelSoundRate);
     e.Compressor(-20.0, 4.0);
     for (double level : {-40.0, -20.0, -10.0, 0.0}) {
         const double expected = level <= -20.0 ? level : -20.0 + (level + 20.0) / 4.0;
@@ -88,7 +88,7 @@ TEST(KVandrelSoundTest, CurveHoldsAtEightTimesOversampling) {
 }
 
 TEST(KVandrelSoundTest, OneLargeBlockEqualsSmallBlocks) {
-    const auto x = SineWave(440.0, kRate, 4096, 0.9);
+    const auto x = SineWave(440.0, kVandrelSoundRate, 4096, 0.9);
     VandrelTestEngine big, small;
     for (VandrelTestEngine* e : {&big, &small}) {
         e->Compressor(-30.0, 4.0, 0.002, 0.05);
@@ -108,7 +108,7 @@ TEST(KVandrelSoundTest, AttackAndReleaseTimesOnAToneBurst) {
     const double attack = 0.02, release = 0.2;
     VandrelTestEngine e;
     e.Compressor(-20.0, 4.0, attack, release);
-    const int32_t part = static_cast<int32_t>(kRate * 1.5);
+    const int32_t part = static_cast<int32_t>(kVandrelSoundRate * 1.5);
     std::vector<float> x(static_cast<size_t>(3 * part));
     for (int32_t i = 0; i < 3 * part; ++i) {
         const double level = DbToAmplitude(i >= part && i < 2 * part ? -5.0 : -15.0);
@@ -125,7 +125,7 @@ TEST(KVandrelSoundTest, AttackAndReleaseTimesOnAToneBurst) {
         for (int32_t i = from; i < from + part; ++i) {
             const double d = detectorDb(i);
             const double v = amplitude ? DbToAmplitude(d) : d;
-            if (rising ? v >= target : v <= target) return (i - from) / kRate;
+            if (rising ? v >= target : v <= target) return (i - from) / kVandrelSoundRate;
         }
         return -1.0;
     };
@@ -158,11 +158,11 @@ TEST(KVandrelSoundTest, RatioOfAHundredLimitsAtTheThreshold) {
 TEST(KVandrelSoundTest, KneeIsIgnoredAtAThresholdOfZeroDecibels) {
     VandrelTestEngine e;
     e.Compressor(0.0, 4.0);
-    e.Run(Stereo(SineWave(1000.0, kRate, 64, 0.1)), 64);
+    e.Run(Stereo(SineWave(1000.0, kVandrelSoundRate, 64, 0.1)), 64);
     KEnvelope sharp;
     sharp.CopyFrom(e.engine->GetTransferCurve());
     VandrelTestEngine::Set(e.engine->Processor(0).knee, 1.0);
-    e.Run(Stereo(SineWave(1000.0, kRate, 64, 0.1)), 64);
+    e.Run(Stereo(SineWave(1000.0, kVandrelSoundRate, 64, 0.1)), 64);
     const KEnvelope& kneed = e.engine->GetTransferCurve();
     ASSERT_EQ(kneed.GetPointCount(), sharp.GetPointCount());
     for (int32_t i = 0; i < sharp.GetPointCount(); ++i) {
@@ -171,7 +171,7 @@ TEST(KVandrelSoundTest, KneeIsIgnoredAtAThresholdOfZeroDecibels) {
     }
     // Away from 0 dB the knee shows in the curve's smoothing.
     VandrelTestEngine::Set(e.engine->Processor(0).threshold, 0.5);
-    e.Run(Stereo(SineWave(1000.0, kRate, 64, 0.1)), 64);
+    e.Run(Stereo(SineWave(1000.0, kVandrelSoundRate, 64, 0.1)), 64);
     double widest = 0.0;
     for (int32_t i = 0; i < kneed.GetPointCount(); ++i) widest = std::max(widest, kneed.GetPoint(i).smoothLeft);
     EXPECT_GT(widest, 0.0);
@@ -282,8 +282,9 @@ TEST(KVandrelSoundTest, SideChainKeyedEqBandFollowsTheSideChain) {
         band.dynamics->sideChain = c.keyed ? 1 : 0;
         band.SnapSmoothed();
         const int32_t n = 28800;
-        const auto main = Stereo(SineWave(1000.0, kRate, n, DbToAmplitude(-10.0)));
-        const auto side = Stereo(SineWave(1000.0, kRate, n, c.sideDb < -200.0 ? 0.0 : DbToAmplitude(c.sideDb)));
+        const auto main = Stereo(SineWave(1000.0, kVandrelSoundRate, n, DbToAmplitude(-10.0)));
+        const auto side =
+            Stereo(SineWave(1000.0, kVandrelSoundRate, n, c.sideDb < -200.0 ? 0.0 : DbToAmplitude(c.sideDb)));
         const auto out = e.Run(main, 256, &side);
         const double db = PeakDb(out[0], static_cast<size_t>(n) / 2, static_cast<size_t>(n)) + 10.0;
         if (c.cuts)

@@ -26,7 +26,7 @@ namespace {
 
 enum class Path { StandAlone, Modular };
 
-constexpr int32_t kStride = 2;
+constexpr int32_t kRatioStride = 2;
 
 void RunBlock(KRatio& m, Path path, ModuleBlockBuffers& b) {
     m.PrepareBlock();
@@ -42,7 +42,7 @@ std::unique_ptr<KRatio> Settled(int32_t channels, double ratio, int32_t mode, Pa
     testsupport::SetUpModule(*m, channels);
     SetParameterValue(m->Ratio(), ratio);
     m->Mode().Value().Set(mode);
-    ModuleBlockBuffers warm(2, kStride, 16);
+    ModuleBlockBuffers warm(2, kRatioStride, 16);
     RunBlock(*m, path, warm);
     return m;
 }
@@ -50,9 +50,9 @@ std::unique_ptr<KRatio> Settled(int32_t channels, double ratio, int32_t mode, Pa
 // Main input 1 on the left and 0 on the right, side chain 0 and 1: the left
 // output shows the main gain, the right the side-chain gain.
 ModuleBlockBuffers GainProbe(int32_t n) {
-    ModuleBlockBuffers b(2, kStride, n);
+    ModuleBlockBuffers b(2, kRatioStride, n);
     b.Constant(0, 1.0f);
-    b.Constant(kStride + 1, 1.0f);
+    b.Constant(kRatioStride + 1, 1.0f);
     return b;
 }
 
@@ -125,13 +125,13 @@ TEST(KRatio, MainInputPassesVolumePanoramaAndGainButTheSideChainDoesNot) {
         SetParameterValue(m->Volume(), 0.5);
         SetParameterValue(m->InputGain(), 6.0);
         SetParameterValue(m->Panorama(), 1.0);
-        ModuleBlockBuffers warm(2, kStride, 8);
+        ModuleBlockBuffers warm(2, kRatioStride, 8);
         RunBlock(*m, path, warm);
-        ModuleBlockBuffers b(2, kStride, 16);
+        ModuleBlockBuffers b(2, kRatioStride, 16);
         b.Constant(0, 0.4f);
         b.Constant(1, 0.2f);
-        b.Constant(kStride, 0.1f);
-        b.Constant(kStride + 1, 0.3f);
+        b.Constant(kRatioStride, 0.1f);
+        b.Constant(kRatioStride + 1, 0.3f);
         RunBlock(*m, path, b);
         const double g = 0.25 * std::pow(10.0, 6.0 / 20.0);
         EXPECT_NEAR(b.Out(0, 15), 0.5 * 0.1, 2e-6);
@@ -144,8 +144,8 @@ TEST(KRatio, WithoutASeparateSideChainTheMainInputPassesAtFullLevel) {
         for (int32_t mode : {0, 2, 7}) {
             auto m = Settled(2, 1.0, mode, path);
             SetParameterValue(m->InputGain(), -6.0);
-            ModuleBlockBuffers b(2, kStride, 16);
-            b.ShareSideChain(kStride, 2);
+            ModuleBlockBuffers b(2, kRatioStride, 16);
+            b.ShareSideChain(kRatioStride, 2);
             b.Constant(0, 0.5f);
             b.Constant(1, -0.25f);
             RunBlock(*m, path, b);  // the stand-alone gain ramps over this one
@@ -159,8 +159,8 @@ TEST(KRatio, WithoutASeparateSideChainTheMainInputPassesAtFullLevel) {
 TEST(KRatio, MissingSideChainChannelsAreNotRead) {
     for (Path path : {Path::StandAlone, Path::Modular}) {
         auto m = Settled(2, 0.5, 1, path);
-        ModuleBlockBuffers b(2, kStride, 16);
-        b.Inputs()[kStride + 1] = nullptr;
+        ModuleBlockBuffers b(2, kRatioStride, 16);
+        b.Inputs()[kRatioStride + 1] = nullptr;
         b.Constant(0, 0.5f);
         RunBlock(*m, path, b);
         EXPECT_EQ(b.Out(0, 15), 0.5f);
@@ -172,9 +172,9 @@ TEST(KRatio, MonoMixesChannelZeroOfTheSideChain) {
         auto m = Settled(1, 0.5, 1, path);
         SetParameterValue(m->Panorama(), -1.0);
         SetParameterValue(m->Volume(), 0.5);
-        ModuleBlockBuffers b(2, kStride, 16);
+        ModuleBlockBuffers b(2, kRatioStride, 16);
         b.Constant(0, 1.0f);
-        b.Constant(kStride, 0.5f);
+        b.Constant(kRatioStride, 0.5f);
         RunBlock(*m, path, b);
         RunBlock(*m, path, b);
         EXPECT_NEAR(b.Out(0, 15), 0.5 * 0.25 + 0.5 * 0.5, 2e-6);

@@ -10,8 +10,8 @@
 
 namespace {
 
-KStoreContext Writing() { return KStoreContext{1u}; }
-KStoreContext Reading() { return KStoreContext{0u}; }
+KStoreContext ProductModuleTypesWriting() { return KStoreContext{1u}; }
+KStoreContext ProductModuleTypesReading() { return KStoreContext{0u}; }
 
 TEST(ProductModuleTypes, RowsInOrderWithTheirCounts) {
     KModuleTypeRegistry registry;
@@ -70,7 +70,7 @@ TEST(ProductModuleTypes, TheFourModelsLoadIntoAnOrder) {
     auto& order = static_cast<KOrder&>(*plugin);
     order.Initialize();
     order.SetHostSampleRate(48000.0);
-    order.Store(root, Reading());
+    order.Store(root, ProductModuleTypesReading());
     ASSERT_EQ(order.GetSlotCount(), 4);
     std::vector<std::string> names;
     for (int32_t p = 0; p < 4; ++p) names.push_back(order.GetSlot(order.GetOrderAt(p))->GetName().ToUtf8());
@@ -78,7 +78,7 @@ TEST(ProductModuleTypes, TheFourModelsLoadIntoAnOrder) {
     EXPECT_EQ(order.GetSlot(0)->Module().GetCategory().ToUtf8(), "Dynamics");
 
     KXmlNode again(KString("KOrdersettings"));
-    order.Store(again, Writing());
+    order.Store(again, ProductModuleTypesWriting());
     KXmlNode* stored = again.FindSubItem(KString("Plugins"));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetChildCount(), 4);

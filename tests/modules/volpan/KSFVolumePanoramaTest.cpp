@@ -22,7 +22,7 @@ using testsupport::SetParameterValue;
 
 namespace {
 
-enum class Path { StandAlone, Modular };
+enum class VolPanPath { StandAlone, Modular };
 
 double Db(double db) { return std::pow(10.0, db / 20.0); }
 
@@ -40,9 +40,9 @@ void Apply(KSFVolumePanorama& m, const Settings& s) {
     SetParameterValue(m.Widening(), s.widening);
 }
 
-void RunBlock(KSFVolumePanorama& m, Path path, ModuleBlockBuffers& b) {
+void RunBlock(KSFVolumePanorama& m, VolPanPath path, ModuleBlockBuffers& b) {
     m.PrepareBlock();
-    if (path == Path::StandAlone) {
+    if (path == VolPanPath::StandAlone) {
         m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), b.Count());
     } else {
         EXPECT_EQ(m.ProcessModule(b.Inputs(), b.Outputs(), b.Count()), 0);
@@ -51,7 +51,7 @@ void RunBlock(KSFVolumePanorama& m, Path path, ModuleBlockBuffers& b) {
 
 // A module whose settings are in place and whose ramps have settled, so the
 // next block shows the steady sound.
-std::unique_ptr<KSFVolumePanorama> Settled(int32_t channels, const Settings& s, Path path) {
+std::unique_ptr<KSFVolumePanorama> Settled(int32_t channels, const Settings& s, VolPanPath path) {
     auto m = std::make_unique<KSFVolumePanorama>();
     testsupport::SetUpModule(*m, channels);
     Apply(*m, s);
@@ -122,38 +122,46 @@ TEST(KSFVolumePanorama, SoundOfBothPaths) {
     const double sA1 = 0.5 / std::sqrt(0.5 * 4.0 + 0.5);  // normalised s at d = 2
     struct Case {
         const char* name;
-        Path path;
+        VolPanPath path;
         Settings s;
         double l, r;
     };
     const Case cases[] = {
-        {"pan 1, law 6 dB", Path::StandAlone, {.pan = 1.0}, 0.0, L + R},
-        {"pan 1, law 6 dB", Path::Modular, {.pan = 1.0}, 0.0, L + R},
-        {"pan 1, law 0 dB", Path::StandAlone, {.pan = 1.0, .law = 0.0}, 0.0, Db(-6.0) * (L + R)},
-        {"pan 1, law 0 dB", Path::Modular, {.pan = 1.0, .law = 0.0}, 0.0, Db(-6.0) * (L + R)},
-        {"pan -1, law 12 dB", Path::StandAlone, {.pan = -1.0, .law = 12.0}, Db(6.0) * (L + R), 0.0},
-        {"pan 0.5", Path::Modular, {.pan = 0.5}, 0.5 * L, R + 0.5 * L},
-        {"centre, law 0 dB", Path::StandAlone, {.law = 0.0}, L, R},
-        {"centre, law -12 dB", Path::Modular, {.law = -12.0}, L, R},
-        {"widening -1", Path::StandAlone, {.widening = -1.0}, std::sqrt(0.5) * (L + R), std::sqrt(0.5) * (L + R)},
-        {"widening -1", Path::Modular, {.widening = -1.0}, (L + R) / 2 * Db(2.3), (L + R) / 2 * Db(2.3)},
-        {"widening 1", Path::StandAlone, {.widening = 1.0}, sA1 * (3 * L - R), sA1 * (3 * R - L)},
-        {"widening 1", Path::Modular, {.widening = 1.0}, 0.5 * (3 * L - R) * Db(-4.3), 0.5 * (3 * R - L) * Db(-4.3)},
+        {"pan 1, law 6 dB", VolPanPath::StandAlone, {.pan = 1.0}, 0.0, L + R},
+        {"pan 1, law 6 dB", VolPanPath::Modular, {.pan = 1.0}, 0.0, L + R},
+        {"pan 1, law 0 dB", VolPanPath::StandAlone, {.pan = 1.0, .law = 0.0}, 0.0, Db(-6.0) * (L + R)},
+        {"pan 1, law 0 dB", VolPanPath::Modular, {.pan = 1.0, .law = 0.0}, 0.0, Db(-6.0) * (L + R)},
+        {"pan -1, law 12 dB", VolPanPath::StandAlone, {.pan = -1.0, .law = 12.0}, Db(6.0) * (L + R), 0.0},
+        {"pan 0.5", VolPanPath::Modular, {.pan = 0.5}, 0.5 * L, R + 0.5 * L},
+        {"centre, law 0 dB", VolPanPath::StandAlone, {.law = 0.0}, L, R},
+        {"centre, law -12 dB", VolPanPath::Modular, {.law = -12.0}, L, R},
+        {"widening -1", VolPanPath::StandAlone, {.widening = -1.0}, std::sqrt(0.5) * (L + R), std::sqrt(0.5) * (L + R)},
+        {"widening -1", VolPanPath::Modular, {.widening = -1.0}, (L + R) / 2 * Db(2.3), (L + R) / 2 * Db(2.3)},
+        {"widening 1", VolPanPath::StandAlone, {.widening = 1.0}, sA1 * (3 * L - R), sA1 * (3 * R - L)},
+        {"widening 1",
+         VolPanPath::Modular,
+         {.widening = 1.0},
+         0.5 * (3 * L - R) * Db(-4.3),
+         0.5 * (3 * R - L) * Db(-4.3)},
         {"widening 2",
-         Path::Modular,
+         VolPanPath::Modular,
          {.widening = 2.0},
          0.5 * (4 * L - 2 * R) * Db(-7.5),
          0.5 * (4 * R - 2 * L) * Db(-7.5)},
-        {"volume 0.5", Path::StandAlone, {.volume = 0.5}, 0.25 * L, 0.25 * R},
-        {"volume 0", Path::Modular, {.volume = 0.0}, 0.0, 0.0},
-        {"gain 6 dB, volume 0.5", Path::Modular, {.volume = 0.5, .gain = 6.0}, 0.25 * Db(6) * L, 0.25 * Db(6) * R},
-        {"gain left -6, right 3", Path::StandAlone, {.left = -6.0, .right = 3.0}, Db(-6) * L, Db(3) * R},
+        {"volume 0.5", VolPanPath::StandAlone, {.volume = 0.5}, 0.25 * L, 0.25 * R},
+        {"volume 0", VolPanPath::Modular, {.volume = 0.0}, 0.0, 0.0},
+        {"gain 6 dB, volume 0.5",
+         VolPanPath::Modular,
+         {.volume = 0.5, .gain = 6.0},
+         0.25 * Db(6) * L,
+         0.25 * Db(6) * R},
+        {"gain left -6, right 3", VolPanPath::StandAlone, {.left = -6.0, .right = 3.0}, Db(-6) * L, Db(3) * R},
         // Stand-alone pans after the per-channel gains, the modular path before.
-        {"pan 1 after gain left", Path::StandAlone, {.pan = 1.0, .left = 6.0}, 0.0, R + Db(6) * L},
-        {"pan 1 before gain left", Path::Modular, {.pan = 1.0, .left = 6.0}, 0.0, R + L},
+        {"pan 1 after gain left", VolPanPath::StandAlone, {.pan = 1.0, .left = 6.0}, 0.0, R + Db(6) * L},
+        {"pan 1 before gain left", VolPanPath::Modular, {.pan = 1.0, .left = 6.0}, 0.0, R + L},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.path == Path::StandAlone ? " (stand-alone)" : " (modular)"));
+        SCOPED_TRACE(std::string(c.name) + (c.path == VolPanPath::StandAlone ? " (stand-alone)" : " (modular)"));
         auto m = Settled(2, c.s, c.path);
         ModuleBlockBuffers b(1, 2, 32);
         b.Constant(0, static_cast<float>(L));
@@ -167,7 +175,7 @@ TEST(KSFVolumePanorama, SoundOfBothPaths) {
 }
 
 TEST(KSFVolumePanorama, DefaultSettingsPassAudioBitExact) {
-    for (Path path : {Path::StandAlone, Path::Modular}) {
+    for (VolPanPath path : {VolPanPath::StandAlone, VolPanPath::Modular}) {
         auto m = Settled(2, Settings{}, path);
         ModuleBlockBuffers b(1, 2, 256);
         const auto noise = testsupport::UniformNoise(512);
@@ -188,15 +196,15 @@ TEST(KSFVolumePanorama, ChannelCounts) {
     const double lB = g * Db(6.0) * L, rB = g * Db(3.0) * R;  // modular: no pan with three channels
     struct Case {
         int32_t channels;
-        Path path;
+        VolPanPath path;
         double out[3];
     };
     const Case cases[] = {
-        {1, Path::StandAlone, {g * Db(6.0) * L, 0, 0}},
-        {1, Path::Modular, {g * Db(6.0) * L, 0, 0}},
+        {1, VolPanPath::StandAlone, {g * Db(6.0) * L, 0, 0}},
+        {1, VolPanPath::Modular, {g * Db(6.0) * L, 0, 0}},
         // Stand-alone: gains, pan 1 (all on the right), then mono.
-        {3, Path::StandAlone, {std::sqrt(0.5) * (lB + rB), std::sqrt(0.5) * (lB + rB), g * C}},
-        {3, Path::Modular, {(lB + rB) / 2 * Db(2.3), (lB + rB) / 2 * Db(2.3), g * C}},
+        {3, VolPanPath::StandAlone, {std::sqrt(0.5) * (lB + rB), std::sqrt(0.5) * (lB + rB), g * C}},
+        {3, VolPanPath::Modular, {(lB + rB) / 2 * Db(2.3), (lB + rB) / 2 * Db(2.3), g * C}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " channels, path " << static_cast<int>(c.path));
@@ -229,39 +237,39 @@ TEST(KSFVolumePanorama, StandAloneChangeRampsOverOneBlock) {
     const int32_t n = 64;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto m = Settled(2, Settings{}, Path::StandAlone);
+        auto m = Settled(2, Settings{}, VolPanPath::StandAlone);
         SetParameterValue(c.param(*m), c.to);
         ModuleBlockBuffers b(1, 2, n);
         b.Constant(0, 1.0f);
         b.Constant(1, 1.0f);
-        RunBlock(*m, Path::StandAlone, b);
+        RunBlock(*m, VolPanPath::StandAlone, b);
         const double step = (c.target - c.from) / n;
         for (int32_t t = 0; t < n; ++t) ASSERT_NEAR(b.Out(c.channel, t), c.from + t * step, 2e-6) << t;
         ModuleBlockBuffers next(1, 2, n);
         next.Constant(0, 1.0f);
         next.Constant(1, 1.0f);
-        RunBlock(*m, Path::StandAlone, next);
+        RunBlock(*m, VolPanPath::StandAlone, next);
         EXPECT_NEAR(next.Out(c.channel, 0) - b.Out(c.channel, n - 1), step, 2e-6);
         EXPECT_NEAR(next.Out(c.channel, n - 1), c.target, 2e-6);
     }
     // A change below 1e-10 is no change: the block passes bit-exact.
-    auto m = Settled(2, Settings{}, Path::StandAlone);
+    auto m = Settled(2, Settings{}, VolPanPath::StandAlone);
     SetParameterValue(m->Gain(), 1e-11);
     ModuleBlockBuffers b(1, 2, n);
     b.Constant(0, 0.3f);
-    RunBlock(*m, Path::StandAlone, b);
+    RunBlock(*m, VolPanPath::StandAlone, b);
     EXPECT_EQ(b.Out(0, 0), 0.3f);
     EXPECT_EQ(b.Out(0, n - 1), 0.3f);
 }
 
 TEST(KSFVolumePanorama, StandAlonePanRampsAndStaysInRange) {
-    auto m = Settled(2, Settings{}, Path::StandAlone);
+    auto m = Settled(2, Settings{}, VolPanPath::StandAlone);
     SetParameterValue(m->Panorama(), 1.0);
     const int32_t n = 100;
     ModuleBlockBuffers b(1, 2, n);
     b.Constant(0, 1.0f);
     b.Constant(1, 0.0f);
-    RunBlock(*m, Path::StandAlone, b);
+    RunBlock(*m, VolPanPath::StandAlone, b);
     // p = t / n: the left keeps 1 - p of itself, the right gains p of it.
     for (int32_t t = 0; t < n; t += 11) {
         EXPECT_NEAR(b.Out(0, t), 1.0 - t / 100.0, 2e-6);
@@ -270,13 +278,13 @@ TEST(KSFVolumePanorama, StandAlonePanRampsAndStaysInRange) {
 }
 
 TEST(KSFVolumePanorama, ModularPathStepsAtTheBlockStartWithoutModulation) {
-    auto m = Settled(2, Settings{}, Path::Modular);
+    auto m = Settled(2, Settings{}, VolPanPath::Modular);
     SetParameterValue(m->Gain(), 6.0);
     SetParameterValue(m->Widening(), -1.0);
     ModuleBlockBuffers b(1, 2, 32);
     b.Constant(0, 0.3f);
     b.Constant(1, 0.5f);
-    RunBlock(*m, Path::Modular, b);
+    RunBlock(*m, VolPanPath::Modular, b);
     const double expected = Db(6.0) * 0.4 * Db(2.3);
     EXPECT_NEAR(b.Out(0, 0), expected, 2e-6);
     EXPECT_NEAR(b.Out(1, 31), expected, 2e-6);
@@ -285,29 +293,29 @@ TEST(KSFVolumePanorama, ModularPathStepsAtTheBlockStartWithoutModulation) {
 // A modulated gain is rendered per sample: its position 0.5 (0 dB) moves by
 // slope x t, i.e. 48 x slope x t dB.
 TEST(KSFVolumePanorama, ModularPathRendersAModulatedGainPerSample) {
-    auto m = Settled(2, Settings{}, Path::Modular);
+    auto m = Settled(2, Settings{}, VolPanPath::Modular);
     const double slope = 1e-4;
     testsupport::AttachModulation(m->Gain(), 0.0, slope);
     const int32_t n = 256;
     ModuleBlockBuffers b(1, 2, n);
     b.Constant(0, 1.0f);
     b.Constant(1, 1.0f);
-    RunBlock(*m, Path::Modular, b);
+    RunBlock(*m, VolPanPath::Modular, b);
     for (int32_t t = 0; t < n; t += 17) EXPECT_NEAR(b.Out(0, t), Db(48.0 * slope * t), 1e-5) << t;
     // Switched off, the same object leaves the gain to the parameter.
     static_cast<testsupport::TestBlockModulation*>(m->Gain().GetAttachment())->switchedOff = true;
-    RunBlock(*m, Path::Modular, b);
+    RunBlock(*m, VolPanPath::Modular, b);
     EXPECT_EQ(b.Out(0, n - 1), 1.0f);
 }
 
 // The law is not ramped: a law change takes effect for the whole block.
 TEST(KSFVolumePanorama, StandAloneLawChangeAppliesAtOnce) {
-    auto m = Settled(2, Settings{.pan = 1.0}, Path::StandAlone);
+    auto m = Settled(2, Settings{.pan = 1.0}, VolPanPath::StandAlone);
     SetParameterValue(m->PanoramaLaw(), 0.0);
     ModuleBlockBuffers b(1, 2, 64);
     b.Constant(0, 0.3f);
     b.Constant(1, 0.5f);
-    RunBlock(*m, Path::StandAlone, b);
+    RunBlock(*m, VolPanPath::StandAlone, b);
     EXPECT_NEAR(b.Out(1, 0), Db(-6.0) * 0.8, 2e-6);
     EXPECT_NEAR(b.Out(1, 63), Db(-6.0) * 0.8, 2e-6);
 }
@@ -315,7 +323,7 @@ TEST(KSFVolumePanorama, StandAloneLawChangeAppliesAtOnce) {
 // A modulated width is applied in chunks of the modulation block size, each
 // with the width of its first sample.
 TEST(KSFVolumePanorama, ModularModulatedWideningWorksInChunks) {
-    auto m = Settled(2, Settings{}, Path::Modular);
+    auto m = Settled(2, Settings{}, VolPanPath::Modular);
     const int32_t chunk = m->GetModulationBlockSize();
     ASSERT_GT(chunk, 1);
     const int32_t n = 2 * chunk;
@@ -323,7 +331,7 @@ TEST(KSFVolumePanorama, ModularModulatedWideningWorksInChunks) {
     testsupport::AttachModulation(m->Widening(), 0.0, 1.0 / (3.0 * n));
     ModuleBlockBuffers b(1, 2, n);
     b.Constant(0, 1.0f);
-    RunBlock(*m, Path::Modular, b);
+    RunBlock(*m, VolPanPath::Modular, b);
     auto left = [](double w) { return 0.5 * (2.0 + w) * Db(0.55 * w * w - 4.85 * w); };
     EXPECT_NEAR(b.Out(0, 0), 1.0, 2e-6);
     EXPECT_EQ(b.Out(0, chunk - 1), b.Out(0, 0));
@@ -332,7 +340,7 @@ TEST(KSFVolumePanorama, ModularModulatedWideningWorksInChunks) {
 }
 
 TEST(KSFVolumePanorama, NoHeapCallPerBlockUpToLongBlocks) {
-    for (Path path : {Path::StandAlone, Path::Modular}) {
+    for (VolPanPath path : {VolPanPath::StandAlone, VolPanPath::Modular}) {
         for (int32_t n : {64, 1024, 8192}) {
             SCOPED_TRACE(testing::Message() << n << " frames, path " << static_cast<int>(path));
             auto m = Settled(2, Settings{}, path);

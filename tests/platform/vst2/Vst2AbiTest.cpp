@@ -14,20 +14,20 @@
 
 using namespace vst2;
 
-struct FieldCase {
+struct Vst2FieldCase {
     const char* name;
     std::size_t actual;
     std::size_t expected;
 };
 
 static void ExpectFields(const char* record, std::size_t size, std::size_t expectedSize,
-                         std::initializer_list<FieldCase> fields) {
+                         std::initializer_list<Vst2FieldCase> fields) {
     EXPECT_EQ(size, expectedSize) << "sizeof " << record;
-    for (const FieldCase& f : fields) EXPECT_EQ(f.actual, f.expected) << record << "::" << f.name;
+    for (const Vst2FieldCase& f : fields) EXPECT_EQ(f.actual, f.expected) << record << "::" << f.name;
 }
 
 #define FIELD(T, f, off) \
-    FieldCase { #f, offsetof(T, f), off }
+    Vst2FieldCase { #f, offsetof(T, f), off }
 
 TEST(Vst2Abi, EffectRecordLayout) {
     static_assert(std::is_standard_layout_v<AEffect>);
@@ -188,3 +188,6 @@ TEST(Vst2Abi, OpcodeNumbers) {
     // clang-format on
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
+
+// The table macro ends with this file (a unity batch compiles the next file after it).
+#undef FIELD

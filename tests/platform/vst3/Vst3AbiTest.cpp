@@ -54,22 +54,22 @@ long Slot(F member) {
     return (raw.ptr - 1) / static_cast<long>(sizeof(void*));
 }
 
-struct FieldCase {
+struct Vst3FieldCase {
     const char* name;
     std::size_t actual;
     std::size_t expected;
 };
 
 void ExpectFields(const char* record, std::size_t size, std::size_t expectedSize,
-                  std::initializer_list<FieldCase> fields) {
+                  std::initializer_list<Vst3FieldCase> fields) {
     EXPECT_EQ(size, expectedSize) << "sizeof " << record;
-    for (const FieldCase& f : fields) EXPECT_EQ(f.actual, f.expected) << record << "::" << f.name;
+    for (const Vst3FieldCase& f : fields) EXPECT_EQ(f.actual, f.expected) << record << "::" << f.name;
 }
 
 }  // namespace
 
 #define FIELD(T, f, off) \
-    FieldCase { #f, offsetof(T, f), off }
+    Vst3FieldCase { #f, offsetof(T, f), off }
 
 TEST(Vst3Abi, ResultCodesAreTheNonComSet) {
     EXPECT_EQ(kNoInterface, -1);
@@ -406,14 +406,17 @@ TEST(Vst3Abi, FlagsAndEnumerations) {
     EXPECT_EQ(kDefaultActive, 1u);
     EXPECT_EQ(kManyInstances, 0x7FFFFFFF);
     EXPECT_EQ(kFactoryUnicode, 16);
-    EXPECT_EQ(kSpeakerArrStereo, 3u);
-    EXPECT_EQ(kSpeakerArrMono, 0x80000u);
-    EXPECT_EQ(kSpeakerArr51, 0x3Fu);
-    EXPECT_EQ(ChannelCount(kSpeakerArrStereo), 2);
-    EXPECT_EQ(ChannelCount(kSpeakerArrMono), 1);
-    EXPECT_EQ(ChannelCount(kSpeakerArr51), 6);
+    EXPECT_EQ(vst3::kSpeakerArrStereo, 3u);
+    EXPECT_EQ(vst3::kSpeakerArrMono, 0x80000u);
+    EXPECT_EQ(vst3::kSpeakerArr51, 0x3Fu);
+    EXPECT_EQ(ChannelCount(vst3::kSpeakerArrStereo), 2);
+    EXPECT_EQ(ChannelCount(vst3::kSpeakerArrMono), 1);
+    EXPECT_EQ(ChannelCount(vst3::kSpeakerArr51), 6);
     EXPECT_EQ(kIsGroupStart, 10);
     EXPECT_EQ(kIsGroupEnd, 17);
     EXPECT_STREQ(kVstAudioEffectClass, "Audio Module Class");
     EXPECT_STREQ(kVstComponentControllerClass, "Component Controller Class");
 }
+
+// The table macro ends with this file (a unity batch compiles the next file after it).
+#undef FIELD

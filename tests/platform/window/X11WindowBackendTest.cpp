@@ -20,17 +20,17 @@ using namespace platform::native;
 
 namespace {
 
-X11WindowBackend* g_backend = nullptr;
+X11WindowBackend* gX11WindowBackendBackend = nullptr;
 std::vector<NativeMessage> g_seen;
 
-int64_t Record(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) {
+int64_t X11WindowBackendRecord(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) {
     NativeMessage m;
     m.window = window;
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
     g_seen.push_back(m);
-    return g_backend->DefWindowProc(window, message, wParam, lParam);
+    return gX11WindowBackendBackend->DefWindowProc(window, message, wParam, lParam);
 }
 
 // A host application's window on its own connection, with our editor
@@ -42,7 +42,7 @@ protected:
         if (!host_) GTEST_SKIP() << "no X display";
         backend_ = X11WindowBackend::Open();
         ASSERT_TRUE(backend_);
-        g_backend = backend_.get();
+        gX11WindowBackendBackend = backend_.get();
         g_seen.clear();
         hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 400, 300, 0, 0, 0);
         XMapWindow(host_, hostWindow_);
@@ -50,7 +50,7 @@ protected:
         NativeWindowCreate create;
         create.width = 200;
         create.height = 100;
-        create.proc = Record;
+        create.proc = X11WindowBackendRecord;
         window_ = backend_->CreateWindow(create);
         ASSERT_NE(window_, 0u);
         ASSERT_TRUE(backend_->SetParent(window_, hostWindow_));
@@ -60,7 +60,7 @@ protected:
     void TearDown() override {
         if (backend_ && window_) backend_->DestroyWindow(window_);
         backend_.reset();
-        g_backend = nullptr;
+        gX11WindowBackendBackend = nullptr;
         if (host_) {
             XDestroyWindow(host_, hostWindow_);
             XCloseDisplay(host_);

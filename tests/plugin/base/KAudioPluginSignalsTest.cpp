@@ -17,7 +17,7 @@
 namespace {
 
 // Records the last call of each signal that reaches it, then goes the base's way.
-class Recorder : public testsupport::PassThroughPlugin {
+class AudioPluginSignalsRecorder : public testsupport::PassThroughPlugin {
 public:
     struct Call {
         int32_t calls = 0;
@@ -45,9 +45,9 @@ struct Chain {
         top.AttachChild(owner, false);
         owner.AttachChild(module, false);
     }
-    Recorder top;
-    Recorder owner;
-    Recorder module;
+    AudioPluginSignalsRecorder top;
+    AudioPluginSignalsRecorder owner;
+    AudioPluginSignalsRecorder module;
 };
 
 struct Block {
@@ -61,14 +61,14 @@ TEST(KAudioPluginSignals, EachOwnerHearsFromItsChildAndHandsTheSignalOnAsItsOwn)
     Block block;
     chain.module.PublishGainSignal(chain.module, block.channels.data(), 6, 2);
     chain.module.PublishLevelSignal(chain.module, block.channels.data(), 6, 2);
-    for (const Recorder::Call* call : {&chain.owner.gain, &chain.owner.level}) {
+    for (const AudioPluginSignalsRecorder::Call* call : {&chain.owner.gain, &chain.owner.level}) {
         EXPECT_EQ(call->calls, 1);
         EXPECT_EQ(call->publisher, &chain.module);
         EXPECT_EQ(call->signals, block.channels.data());
         EXPECT_EQ(call->count, 6);
         EXPECT_EQ(call->channels, 2);
     }
-    for (const Recorder::Call* call : {&chain.top.gain, &chain.top.level}) {
+    for (const AudioPluginSignalsRecorder::Call* call : {&chain.top.gain, &chain.top.level}) {
         EXPECT_EQ(call->calls, 1);
         EXPECT_EQ(call->publisher, &chain.owner);
         EXPECT_EQ(call->signals, block.channels.data());

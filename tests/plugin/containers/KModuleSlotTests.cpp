@@ -17,9 +17,9 @@ namespace {
 using testsupport::PassThroughPlugin;
 
 // Set up, so that the meters have their release constants.
-class TestContainer : public testsupport::TestModuleContainer {
+class SlotTestContainer : public testsupport::TestModuleContainer {
 public:
-    explicit TestContainer(bool meters) : TestModuleContainer(meters) { Setup(); }
+    explicit SlotTestContainer(bool meters) : TestModuleContainer(meters) { Setup(); }
 };
 
 // A module whose state is empty.
@@ -46,7 +46,7 @@ TEST(KModuleSlot, LevelMetersTakeThePeakOfAllChannels) {
         {"quarter on the second channel", silence, quarter, 0.5, 20.0 * std::log10(0.25)},
     };
     for (const MeterCase& c : cases) {
-        TestContainer container(true);
+        SlotTestContainer container(true);
         KModuleSlot& slot = container.Add(std::make_unique<PassThroughPlugin>(), "A");
         std::vector<float> a = c.first, b = c.second;
         float* channels[] = {a.data(), b.data()};
@@ -108,14 +108,14 @@ TEST(KModuleSlot, NoMetersWithoutBuffersOrWhenTheOwnerKeepsNone) {
     std::vector<float> loud(64, 1.0f);
     float* channels[] = {loud.data()};
     float* missingFirst[] = {nullptr, loud.data()};
-    TestContainer keeping(true);
+    SlotTestContainer keeping(true);
     KModuleSlot& slot = keeping.Add(std::make_unique<PassThroughPlugin>(), "A");
     slot.UpdateInputMeters(nullptr, 64, 1);
     slot.UpdateInputMeters(missingFirst, 64, 2);
     EXPECT_EQ(slot.GetMeterValue(KModuleMeter::In), 0.0);
     EXPECT_EQ(slot.GetMeterValue(KModuleMeter::InDb), -80.0);
 
-    TestContainer bare(false);
+    SlotTestContainer bare(false);
     KModuleSlot& quiet = bare.Add(std::make_unique<PassThroughPlugin>(), "A");
     EXPECT_FALSE(quiet.HasMeters());
     quiet.UpdateInputMeters(channels, 64, 1);
@@ -130,7 +130,7 @@ TEST(KModuleSlot, NoMetersWithoutBuffersOrWhenTheOwnerKeepsNone) {
 TEST(KModuleSlot, TheNoMetersFlagLeavesSlotsWithoutMetersAndInactive) {
     for (const bool noMeters : {false, true}) {
         SCOPED_TRACE(noMeters);
-        TestContainer container(true);
+        SlotTestContainer container(true);
         container.Options().noMeters = noMeters;
         KModuleSlot& slot = container.Add(std::make_unique<PassThroughPlugin>(), "A");
         EXPECT_EQ(slot.Module().Options().noMeters, noMeters);
@@ -145,9 +145,9 @@ TEST(KModuleSlot, TheNoMetersFlagLeavesSlotsWithoutMetersAndInactive) {
 // The module's editor event is the change the user made to it: that slot
 // keeps its name from now on and the owner repaints.
 TEST(KModuleSlot, TheModulesEditorEventMarksItsSlotAndRepaintsTheOwner) {
-    class RepaintCounting : public TestContainer {
+    class RepaintCounting : public SlotTestContainer {
     public:
-        RepaintCounting() : TestContainer(true) {}
+        RepaintCounting() : SlotTestContainer(true) {}
         void InvalidateEditor() override { ++repaints; }
         int32_t repaints = 0;
     };
@@ -170,7 +170,7 @@ TEST(KModuleSlot, MeterHostRowsFollowTheModulesDisplays) {
         int32_t rows;
     };
     for (const Case c : {Case{false, false, 4}, Case{true, false, 5}, Case{true, true, 6}}) {
-        TestContainer container(true);
+        SlotTestContainer container(true);
         auto module = std::make_unique<PassThroughPlugin>();
         module->Options().gainReductionDisplay = c.reduction;
         module->Options().detectorDisplay = c.detector;
@@ -187,7 +187,7 @@ TEST(KModuleSlot, MeterHostRowsFollowTheModulesDisplays) {
 }
 
 TEST(KModuleSlot, SettingsOfAStatelessModuleLeaveNothing) {
-    TestContainer container(true);
+    SlotTestContainer container(true);
     KModuleSlot& slot = container.Add(std::make_unique<StatelessModule>(), "A");
     KXmlNode node(KString("Plugin"));
     EXPECT_FALSE(slot.StorePluginSettings(node, KStoreContext{1u}));
@@ -205,14 +205,14 @@ TEST(KModuleSlot, SettingsOfAStatelessModuleLeaveNothing) {
 }
 
 TEST(KModuleSlot, ModuleSettingsTravelInPluginSettings) {
-    TestContainer container(true);
+    SlotTestContainer container(true);
     KModuleSlot& slot = container.Add(std::make_unique<PassThroughPlugin>(), "A");
     slot.Module().SetBypass(true);
     KXmlNode node(KString("Plugin"));
     EXPECT_TRUE(slot.StorePluginSettings(node, KStoreContext{1u}));
     ASSERT_NE(node.FindSubItem(KString("PluginSettings")), nullptr);
 
-    TestContainer other(true);
+    SlotTestContainer other(true);
     KModuleSlot& copy = other.Add(std::make_unique<PassThroughPlugin>(), "A");
     copy.StorePluginSettings(node, KStoreContext{0u});
     EXPECT_TRUE(copy.Module().GetBypass());

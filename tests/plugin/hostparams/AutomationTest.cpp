@@ -47,8 +47,8 @@ struct GainHost {
 };
 
 // A parameter that records every value the interpolation sets.
-struct Recorder : KParameterDoubleOf<KValueDouble> {
-    Recorder() : KParameterDoubleOf<KValueDouble>(0.0, 0.0, 1.0) {}
+struct AutomationRecorder : KParameterDoubleOf<KValueDouble> {
+    AutomationRecorder() : KParameterDoubleOf<KValueDouble>(0.0, 0.0, 1.0) {}
     void NotifyChanged(double x) override {
         values.push_back(x);
         KParameterDoubleOf<KValueDouble>::NotifyChanged(x);
@@ -62,7 +62,7 @@ struct Piece {
 };
 
 // Runs a block the way the frame does and lists its pieces.
-std::vector<Piece> RunBlock(KAutomationQueue& q, Recorder& r, int32_t n, int32_t maxPiece = 4096,
+std::vector<Piece> RunBlock(KAutomationQueue& q, AutomationRecorder& r, int32_t n, int32_t maxPiece = 4096,
                             int32_t finePiece = 4096) {
     std::vector<Piece> pieces;
     int32_t length = q.Prepare(n, maxPiece, finePiece, false);
@@ -96,7 +96,7 @@ TEST(ParameterInterpolation, PiecesEndOnThePoints) {
     for (const Case& c : cases) {
         KAutomationQueue q;
         q.Reserve(1);
-        Recorder r;
+        AutomationRecorder r;
         r.NotifyChanged(0.2);
         for (const KAutomationPoint& p : c.points) q.Schedule(0, r, false, p.position, p.value, 0.2);
         const std::vector<Piece> pieces = RunBlock(q, r, c.block);
@@ -113,7 +113,7 @@ TEST(ParameterInterpolation, PiecesEndOnThePoints) {
 TEST(ParameterInterpolation, SplittingParametersAndJumps) {
     KAutomationQueue q;
     q.Reserve(2);
-    Recorder r;
+    AutomationRecorder r;
     q.Schedule(0, r, true, 100, 1.0, 0.0);
     int32_t maxPiece = 1024;
     EXPECT_EQ(q.Prepare(512, maxPiece, 32, false), 32);
@@ -352,9 +352,11 @@ TEST(SyncGroups, TheSecondModulatorTakesTheLeadersRateAndPhase) {
 namespace {
 
 // A host that only counts its edit callbacks (recording would allocate).
-class CountingHost : public KAudioPluginInterface {
+class AutomationCountingHost : public KAudioPluginInterface {
 public:
-    explicit CountingHost(std::unique_ptr<KAudioPlugin> plugin) { AttachPlugin(std::move(plugin), KString("VST3")); }
+    explicit AutomationCountingHost(std::unique_ptr<KAudioPlugin> plugin) {
+        AttachPlugin(std::move(plugin), KString("VST3"));
+    }
     void BeginEdit(int32_t) override { ++begins; }
     void PerformEdit(int32_t, double) override { ++performs; }
     void EndEdit(int32_t) override { ++ends; }
@@ -370,7 +372,7 @@ TEST(ParameterChanges, ControllerMovesOnTheAudioThreadAllocateNothing) {
     auto p = std::make_unique<HostParameterPlugin>();
     for (const char* name : {"A", "B", "C", "D"}) p->AddValue(name);
     HostParameterPlugin* plugin = p.get();
-    CountingHost host(std::move(p));
+    AutomationCountingHost host(std::move(p));
     host.SetSampleRate(48000.0);
     host.SetChannelCounts(2, 2);
     host.ApplySetup(false);

@@ -257,9 +257,9 @@ TEST(HostParameterNames, TheParameterSetDigestHashesTheFullNames) {
 namespace {
 
 // A container holding one child plug-in whose rows it lists behind "Module".
-class Container : public testsupport::PassThroughPlugin {
+class HostParameterTableContainer : public testsupport::PassThroughPlugin {
 public:
-    Container() { child.AddValue("Gain"); }
+    HostParameterTableContainer() { child.AddValue("Gain"); }
     void CreateStandardSections() override {
         PassThroughPlugin::CreateStandardSections();
         AttachChild(child, false);
@@ -274,8 +274,8 @@ public:
 }  // namespace
 
 TEST(HostParameterTable, AContainerListsItsChildsRows) {
-    auto p = std::make_unique<Container>();
-    Container* container = p.get();
+    auto p = std::make_unique<HostParameterTableContainer>();
+    HostParameterTableContainer* container = p.get();
     TestHostAdapter host(std::move(p));
     ASSERT_EQ(container->GetHostParameterCount(), 1);
     EXPECT_STREQ(container->GetHostRow(0)->GetHostName(), "Module - Gain");

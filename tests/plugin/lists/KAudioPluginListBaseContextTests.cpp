@@ -23,7 +23,7 @@ using testsupport::MakeList;
 using testsupport::ModuleOf;
 
 // The value tag modules leave when they run in this order from 1.
-float Tags(const std::vector<int32_t>& order) {
+float AudioPluginListBaseContextTags(const std::vector<int32_t>& order) {
     float y = 1.0f;
     for (int32_t index : order) y = y * 10.0f + static_cast<float>(index + 1);
     return y;
@@ -63,7 +63,7 @@ TEST(ListContext, ARunFollowsTheOrderOfEveryCode) {
         ContextRecord record(*list);
         float last = 0.0f;
         ASSERT_EQ(RunContext(*list, record, 1.0f, last), KProcessContext::kRan) << code;
-        EXPECT_EQ(last, Tags(order)) << code;
+        EXPECT_EQ(last, AudioPluginListBaseContextTags(order)) << code;
     }
 }
 
@@ -108,7 +108,7 @@ TEST(ListContext, DisabledAndBypassedModulesAreSkipped) {
         ContextRecord record(*list);
         float last = 0.0f;
         ASSERT_EQ(RunContext(*list, record, 1.0f, last), KProcessContext::kRan);
-        EXPECT_EQ(last, Tags(c.ran));
+        EXPECT_EQ(last, AudioPluginListBaseContextTags(c.ran));
         for (int32_t i = 0; i < 3; ++i) {
             const bool expected = std::find(c.ran.begin(), c.ran.end(), i) != c.ran.end();
             EXPECT_EQ(ModuleOf(*list, i).contextRuns > 0, expected) << i;
@@ -219,7 +219,7 @@ TEST(ListContext, ANestedListRunsInsideTheContainersContext) {
     block.FillIn(0, 1.0f);
     ASSERT_EQ(modular->ProcessModule(nullptr, record.Get(), block.Ins(), block.Outs(), 32, true),
               KProcessContext::kRan);
-    EXPECT_EQ(block.Out(0)[31], Tags(order));
+    EXPECT_EQ(block.Out(0)[31], AudioPluginListBaseContextTags(order));
     // A new order makes the list's part of the record stale, and with it the run.
     list->SetOrderCode(4);
     EXPECT_EQ(modular->ProcessModule(nullptr, record.Get(), block.Ins(), block.Outs(), 32, true),

@@ -12,8 +12,8 @@
 
 namespace {
 
-KStoreContext Writing() { return KStoreContext{1u}; }
-KStoreContext Reading() { return KStoreContext{0u}; }
+KStoreContext AudioPluginListBaseStoreWriting() { return KStoreContext{1u}; }
+KStoreContext AudioPluginListBaseStoreReading() { return KStoreContext{0u}; }
 
 std::unique_ptr<KOrder> MakeList() {
     auto list = std::make_unique<KOrder>();
@@ -38,7 +38,7 @@ KXmlNode* AddItem(KXmlNode& root, const char* name, const char* fullName = nullp
     return item;
 }
 
-void SetInt(KXmlNode& node, const char* key, int32_t value) {
+void AudioPluginListBaseStoreSetInt(KXmlNode& node, const char* key, int32_t value) {
     KVariant v;
     v.SetInteger(value);
     node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
@@ -77,15 +77,15 @@ TEST(KAudioPluginListBaseStore, WarningsOfANestedListReachTheTopPlugin) {
     auto top = testsupport::MakeModular<OrderHolder>();
     KXmlNode root(KString("ModularTestsettings"));
     KXmlNode* item = root.GetOrAddSubItem(KString("Plugins"))->AddSubItem(KString("Plugin"));
-    SetInt(*item, "X", 0);
-    SetInt(*item, "Y", 0);
+    AudioPluginListBaseStoreSetInt(*item, "X", 0);
+    AudioPluginListBaseStoreSetInt(*item, "Y", 0);
     KVariant v;
     v.SetText(KString("Order"));
     item->SetAttribute(KXmlName("Name"), v);
     KXmlNode* settings = item->AddSubItem(KString("PluginSettings"));
     AddItem(*settings, "Tag1");
     AddItem(*settings, nullptr);
-    top->Store(root, Reading());
+    top->Store(root, AudioPluginListBaseStoreReading());
     ASSERT_EQ(top->GetSlotCount(), 1);
     EXPECT_EQ(top->LoadWarnings().Text().ToUtf8(), "Could not find required attribute (Name).");
 }
@@ -98,7 +98,7 @@ TEST(KAudioPluginListBaseStore, StoreLoadStoreIsIdentical) {
     list->SetOrderCode(5);
     list->GetSlot(2)->SetEnabled(false);
     KXmlNode first(KString("KOrdersettings"));
-    list->Store(first, Writing());
+    list->Store(first, AudioPluginListBaseStoreWriting());
     EXPECT_TRUE(HasInt(first, "Order", 5));
     EXPECT_TRUE(HasInt(first, "#Order", 5));
     KXmlNode* plugins = first.FindSubItem(KString("Plugins"));
@@ -107,16 +107,16 @@ TEST(KAudioPluginListBaseStore, StoreLoadStoreIsIdentical) {
     EXPECT_TRUE(HasInt(*plugins->GetFirstChild()->GetNextSibling()->GetNextSibling(), "Enabled", 0));
 
     auto loaded = MakeList();
-    loaded->Store(first, Reading());
+    loaded->Store(first, AudioPluginListBaseStoreReading());
     ASSERT_EQ(loaded->GetSlotCount(), 4);
     EXPECT_EQ(OrderOf(*loaded), (std::vector<int32_t>{1, 2, 0, 3}));
     EXPECT_FALSE(loaded->GetSlot(2)->IsEnabled());
     EXPECT_EQ(loaded->GetSlot(3)->GetName().ToUtf8(), "Tag4 1");
     KXmlNode second(KString("KOrdersettings"));
-    loaded->Store(second, Writing());
+    loaded->Store(second, AudioPluginListBaseStoreWriting());
     EXPECT_EQ(first.Compare(second), 0);
     // Writing again replaces the earlier module list.
-    loaded->Store(second, Writing());
+    loaded->Store(second, AudioPluginListBaseStoreWriting());
     EXPECT_EQ(second.FindSubItem(KString("Plugins"))->GetChildCount(), 4);
 }
 
@@ -125,11 +125,11 @@ TEST(KAudioPluginListBaseStore, TheStoredOrderWinsOverTheParameter) {
     list->AddModule(*list->Registry().FindByName(KString("Tag1")), false);
     list->AddModule(*list->Registry().FindByName(KString("Tag2")), false);
     KXmlNode identity(KString("KOrdersettings"));
-    list->Store(identity, Writing());
+    list->Store(identity, AudioPluginListBaseStoreWriting());
     EXPECT_FALSE(identity.HasAttribute(KXmlName("Order")));
 
-    SetInt(identity, "#Order", 1);
-    list->Store(identity, Reading());
+    AudioPluginListBaseStoreSetInt(identity, "#Order", 1);
+    list->Store(identity, AudioPluginListBaseStoreReading());
     EXPECT_EQ(OrderOf(*list), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(list->Order().GetCode(), 0);
 }
@@ -144,9 +144,9 @@ TEST(KAudioPluginListBaseStore, StoredCodesOutsideTheRangeAreClamped) {
     for (const Case& c : cases) {
         KXmlNode root(KString("KOrdersettings"));
         for (const char* name : {"Tag1", "Tag2", "Tag3", "Tag4"}) AddItem(root, name);
-        SetInt(root, "Order", c.stored);
+        AudioPluginListBaseStoreSetInt(root, "Order", c.stored);
         auto list = MakeList();
-        list->Store(root, Reading());
+        list->Store(root, AudioPluginListBaseStoreReading());
         EXPECT_EQ(OrderOf(*list), c.order) << c.stored;
     }
 }
@@ -158,9 +158,9 @@ TEST(KAudioPluginListBaseStore, AnUnknownTypeCostsOnlyItsModule) {
     AddItem(root, "Bogus");
     AddItem(root, "Tag2");
     AddItem(root, "Tag3");
-    SetInt(root, "Order", 5);
+    AudioPluginListBaseStoreSetInt(root, "Order", 5);
     auto list = MakeList();
-    list->Store(root, Reading());
+    list->Store(root, AudioPluginListBaseStoreReading());
     ASSERT_EQ(list->GetSlotCount(), 3);
     EXPECT_EQ(list->GetListSlot(1)->GetTypeName().ToUtf8(), "Tag2");
     // Code 5 over three modules: 2 1 0.
@@ -176,7 +176,7 @@ TEST(KAudioPluginListBaseStore, AnItemWithoutANameEmptiesTheList) {
     AddItem(root, "Tag2");
     AddItem(root, nullptr);
     auto list = MakeList();
-    list->Store(root, Reading());
+    list->Store(root, AudioPluginListBaseStoreReading());
     EXPECT_EQ(list->GetSlotCount(), 0);
     const std::string message = "Could not find required attribute (Name).";
     EXPECT_EQ(platform::RecordedWarningBoxes(), std::vector<std::string>{message});
@@ -190,7 +190,7 @@ TEST(KAudioPluginListBaseStore, EqualInstanceNamesAreMadeUnique) {
     AddItem(root, "Tag2", "SAME");
     AddItem(root, "Tag2", "Tag2 1");
     auto list = MakeList();
-    list->Store(root, Reading());
+    list->Store(root, AudioPluginListBaseStoreReading());
     ASSERT_EQ(list->GetSlotCount(), 3);
     EXPECT_EQ(list->GetSlot(0)->GetName().ToUtf8(), "Same");
     EXPECT_EQ(list->GetSlot(1)->GetName().ToUtf8(), "Tag2 2");
@@ -201,7 +201,7 @@ TEST(KAudioPluginListBaseStore, ReadingWithoutModulesLeavesAnEmptyList) {
     KXmlNode root(KString("KOrdersettings"));
     auto list = MakeList();
     list->AddModule(*list->Registry().FindByName(KString("Tag1")), false);
-    list->Store(root, Reading());
+    list->Store(root, AudioPluginListBaseStoreReading());
     EXPECT_EQ(list->GetSlotCount(), 0);
     ASSERT_NE(root.FindSubItem(KString("Plugins")), nullptr);
     EXPECT_EQ(root.FindSubItem(KString("Plugins"))->GetChildCount(), 0);
@@ -213,9 +213,9 @@ TEST(KAudioPluginListBaseStore, AThirteenthModuleIsLeftOut) {
     platform::ClearRecordedWarningBoxes();
     KXmlNode root(KString("KOrdersettings"));
     for (int32_t i = 0; i < 13; ++i) AddItem(root, "Tag1");
-    SetInt(root, "Order", KItemOrder::kMaxCode);
+    AudioPluginListBaseStoreSetInt(root, "Order", KItemOrder::kMaxCode);
     auto list = MakeList();
-    list->Store(root, Reading());
+    list->Store(root, AudioPluginListBaseStoreReading());
     EXPECT_EQ(list->GetSlotCount(), 12);
     EXPECT_EQ(list->Order().GetCount(), 12);
     EXPECT_EQ(list->GetOrderAt(0), 11);

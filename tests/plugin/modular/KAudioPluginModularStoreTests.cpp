@@ -16,9 +16,9 @@ using testsupport::PassThroughPlugin;
 
 std::unique_ptr<KAudioPlugin> MakePassThrough() { return std::make_unique<PassThroughPlugin>(); }
 
-class TestModular : public KAudioPluginModular {
+class AudioPluginModularStoreTestModular : public KAudioPluginModular {
 public:
-    TestModular() : KAudioPluginModular(testsupport::ModularConstruction()) {
+    AudioPluginModularStoreTestModular() : KAudioPluginModular(testsupport::ModularConstruction()) {
         SetClassName(KString("KModularTest"), KString("Tools"));
         KModuleType volPan;
         volPan.key = KString("VolPan");
@@ -34,9 +34,11 @@ public:
     }
 };
 
-std::unique_ptr<TestModular> MakeContainer() { return testsupport::MakeModular<TestModular>(); }
+std::unique_ptr<AudioPluginModularStoreTestModular> ModularStoreMakeContainer() {
+    return testsupport::MakeModular<AudioPluginModularStoreTestModular>();
+}
 
-KStoreContext Writing() { return KStoreContext{1u}; }
+KStoreContext AudioPluginModularStoreWriting() { return KStoreContext{1u}; }
 KStoreContext Reading() { return KStoreContext{0u}; }
 
 KXmlNode* AddPlugin(KXmlNode& root, const char* name, int32_t x, int32_t y) {
@@ -51,7 +53,7 @@ KXmlNode* AddPlugin(KXmlNode& root, const char* name, int32_t x, int32_t y) {
     return item;
 }
 
-void SetInt(KXmlNode& node, const char* key, int32_t value) {
+void AudioPluginModularStoreSetInt(KXmlNode& node, const char* key, int32_t value) {
     KVariant v;
     v.SetInteger(value);
     node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
@@ -101,7 +103,7 @@ TEST(KPluginLoadWarnings, MessagesJoinedUnderTheFirstTitle) {
 }
 
 TEST(KAudioPluginModularStore, InstanceNamesTakeTheFirstFreeNumber) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     const KModuleType& volPan = *modular->Registry().FindByName(KString("VolPan"));
     EXPECT_EQ(modular->PlaceModule(0, 0, volPan)->GetName(), KString("Volume & Panorama 1"));
     EXPECT_EQ(modular->PlaceModule(0, 1, volPan)->GetName(), KString("Volume & Panorama 2"));
@@ -113,7 +115,7 @@ struct StructureListener : KEventReceiver {
 };
 
 TEST(KAudioPluginModularStore, OnlyAnInteractivePlacementFiresTheStructureEvents) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     StructureListener changing, changed;
     modular->ParametersInvalidated().AddHandler(&changing, &StructureListener::On);
     modular->ParameterListChanged().AddHandler(&changed, &StructureListener::On);
@@ -128,7 +130,7 @@ TEST(KAudioPluginModularStore, OnlyAnInteractivePlacementFiresTheStructureEvents
 }
 
 TEST(KAudioPluginModularStore, StoreLoadStoreIsIdentical) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     const KModuleType& volPan = *modular->Registry().FindByName(KString("VolPan"));
     const KModuleType& ratio = *modular->Registry().FindByName(KString("Ratio"));
     modular->PlaceModule(0, 0, volPan);
@@ -140,17 +142,17 @@ TEST(KAudioPluginModularStore, StoreLoadStoreIsIdentical) {
     modular->PlaceModule(3, 2, volPan)->SetEnabled(false);
     modular->SetColumnOutputEnabled(1, false);
     KXmlNode first(KString("KModularTestsettings"));
-    modular->Store(first, Writing());
+    modular->Store(first, AudioPluginModularStoreWriting());
     EXPECT_NE(first.FindSubItem(KString("Output1")), nullptr);
     EXPECT_EQ(first.FindSubItem(KString("Output0")), nullptr);
 
-    auto loaded = MakeContainer();
+    auto loaded = ModularStoreMakeContainer();
     loaded->Store(first, Reading());
     EXPECT_EQ(loaded->GetSlotCount(), 3);
     EXPECT_TRUE(loaded->GetSlot(0, 4)->IsMuted());
     EXPECT_FALSE(loaded->GetColumnOutputEnabled(1));
     KXmlNode second(KString("KModularTestsettings"));
-    loaded->Store(second, Writing());
+    loaded->Store(second, AudioPluginModularStoreWriting());
     EXPECT_EQ(first.Compare(second), 0);
 }
 
@@ -160,11 +162,11 @@ TEST(KAudioPluginModularStore, BankCountAndCurrentBankAreClamped) {
     };
     for (const Case c :
          {Case{0, 0, 1, 0}, Case{1, 0, 1, 0}, Case{-5, 0, 1, 0}, Case{200, 0, 64, 0}, Case{3, 7, 3, 2}}) {
-        auto modular = MakeContainer();
+        auto modular = ModularStoreMakeContainer();
         KXmlNode root(KString("KModularTestsettings"));
         KXmlNode* item = AddPlugin(root, "VolPan", 0, 0);
-        SetInt(*item, "BankCount", c.count);
-        SetInt(*item, "CurrentBank", c.current);
+        AudioPluginModularStoreSetInt(*item, "BankCount", c.count);
+        AudioPluginModularStoreSetInt(*item, "CurrentBank", c.current);
         modular->Store(root, Reading());
         KModularModuleSlot* slot = modular->GetSlot(0, 0);
         ASSERT_NE(slot, nullptr);
@@ -177,17 +179,17 @@ TEST(KAudioPluginModularStore, BankCountAndCurrentBankAreClamped) {
 // A stored chain is outside input: positions, columns, channels and notes
 // past their ranges must not reach an index.
 TEST(KAudioPluginModularStore, OutOfRangeStoredValuesAreContained) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     KXmlNode root(KString("KModularTestsettings"));
     AddPlugin(root, "VolPan", 6, 0);
     AddPlugin(root, "VolPan", 0, 16);
     AddPlugin(root, "VolPan", -1, 0);
     KXmlNode* item = AddPlugin(root, "OldRatio", 1, 1);
-    SetInt(*item, "InputIndex0", 40);
-    SetInt(*item, "InputIndex1", 1000000);
-    SetInt(*item, "MIDIChannel", 99);
-    SetInt(*item, "NoteMax", 500);
-    SetInt(*item, "FeedbackChannel", 16);
+    AudioPluginModularStoreSetInt(*item, "InputIndex0", 40);
+    AudioPluginModularStoreSetInt(*item, "InputIndex1", 1000000);
+    AudioPluginModularStoreSetInt(*item, "MIDIChannel", 99);
+    AudioPluginModularStoreSetInt(*item, "NoteMax", 500);
+    AudioPluginModularStoreSetInt(*item, "FeedbackChannel", 16);
     modular->Store(root, Reading());
     EXPECT_EQ(modular->GetSlotCount(), 1);
     KModularModuleSlot* slot = modular->GetSlot(1, 1);
@@ -201,11 +203,11 @@ TEST(KAudioPluginModularStore, OutOfRangeStoredValuesAreContained) {
 }
 
 TEST(KAudioPluginModularStore, MissingPositionAbortsTheLoadWithNoModules) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     KXmlNode root(KString("KModularTestsettings"));
     AddPlugin(root, "VolPan", 0, 0);
     KXmlNode* broken = root.GetOrAddSubItem(KString("Plugins"))->AddSubItem(KString("Plugin"));
-    SetInt(*broken, "X", 0);
+    AudioPluginModularStoreSetInt(*broken, "X", 0);
     modular->Store(root, Reading());
     EXPECT_EQ(modular->GetSlotCount(), 0);
     EXPECT_FALSE(modular->LoadWarnings().Text().IsEmpty());
@@ -213,7 +215,7 @@ TEST(KAudioPluginModularStore, MissingPositionAbortsTheLoadWithNoModules) {
 
 TEST(KAudioPluginModularStore, SinglePluginSettingsBecomeOneModule) {
     for (const char* rootName : {"KRatioMultiBandsettings", "KRatioMBsettings"}) {
-        auto modular = MakeContainer();
+        auto modular = ModularStoreMakeContainer();
         KXmlNode root(KString::FromLatin1(rootName));
         modular->Store(root, Reading());
         KModularModuleSlot* slot = modular->GetSlot(0, 1);
@@ -224,7 +226,7 @@ TEST(KAudioPluginModularStore, SinglePluginSettingsBecomeOneModule) {
 }
 
 TEST(KAudioPluginModularStore, DuplicateFullNamesAreRepaired) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     KXmlNode root(KString("KModularTestsettings"));
     for (int32_t y : {0, 1}) {
         KVariant v;
@@ -237,9 +239,9 @@ TEST(KAudioPluginModularStore, DuplicateFullNamesAreRepaired) {
 }
 
 TEST(KModularModuleSlot, MIDIChannelTwoAcceptsIndexOneOnly) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     KXmlNode root(KString("KModularTestsettings"));
-    SetInt(*AddPlugin(root, "VolPan", 0, 0), "MIDIChannel", 2);
+    AudioPluginModularStoreSetInt(*AddPlugin(root, "VolPan", 0, 0), "MIDIChannel", 2);
     modular->Store(root, Reading());
     KModularModuleSlot* slot = modular->GetSlot(0, 0);
     EXPECT_TRUE(slot->AcceptsChannel(1));
@@ -248,11 +250,11 @@ TEST(KModularModuleSlot, MIDIChannelTwoAcceptsIndexOneOnly) {
 }
 
 TEST(KModularModuleSlot, FeedbackGainWithinToleranceIsNotWritten) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, *modular->Registry().FindByName(KString("VolPan")));
     slot->SetFeedbackGain(1.00000000001);
     KXmlNode node(KString("Plugin"));
-    slot->Store(node, Writing(), 2);
+    slot->Store(node, AudioPluginModularStoreWriting(), 2);
     EXPECT_FALSE(node.HasAttribute(KXmlName("FeedbackGain")));
     EXPECT_NE(node.FindSubItem(KString("Bank0")), nullptr);
 }
@@ -268,7 +270,7 @@ TEST(KModularModuleSlot, VelocitySourceIsReadByTextIgnoringCase) {
     };
     for (const Case c : {Case{"Length", 2}, Case{"length", 2}, Case{"Velocity", 0}, Case{"CONSTANT", 1},
                          Case{"Note-on velocity", 0}}) {
-        auto modular = MakeContainer();
+        auto modular = ModularStoreMakeContainer();
         KXmlNode root(KString("KModularTestsettings"));
         KVariant v;
         v.SetText(KString::FromLatin1(c.text));
@@ -279,10 +281,10 @@ TEST(KModularModuleSlot, VelocitySourceIsReadByTextIgnoringCase) {
 }
 
 TEST(KModularModuleSlot, TheOutputMaskIsWrittenBeforeTheOutputList) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     KModularModuleSlot* slot = modular->PlaceModule(2, 0, *modular->Registry().FindByName(KString("VolPan")));
     KXmlNode node(KString("Plugin"));
-    slot->Store(node, Writing(), 2);
+    slot->Store(node, AudioPluginModularStoreWriting(), 2);
     std::vector<std::string> names;
     for (const KXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next)
         names.push_back(KString(a->name.Text()).ToUtf8());
@@ -293,17 +295,17 @@ TEST(KModularModuleSlot, TheOutputMaskIsWrittenBeforeTheOutputList) {
 }
 
 TEST(KModularModuleSlot, DefaultSlotWritesOnlyNamesAndTheFirstBank) {
-    auto modular = MakeContainer();
+    auto modular = ModularStoreMakeContainer();
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, *modular->Registry().FindByName(KString("VolPan")));
     KXmlNode node(KString("Plugin"));
-    slot->Store(node, Writing(), 0);
+    slot->Store(node, AudioPluginModularStoreWriting(), 0);
     EXPECT_EQ(node.Attributes().Count(), 2);
     EXPECT_TRUE(node.HasAttribute(KXmlName("Name")));
     EXPECT_TRUE(node.HasAttribute(KXmlName("FullName")));
     // In column 2 the masks and the output list name that column.
     KModularModuleSlot* moved = modular->PlaceModule(2, 0, *modular->Registry().FindByName(KString("VolPan")));
     KXmlNode other(KString("Plugin"));
-    moved->Store(other, Writing(), 2);
+    moved->Store(other, AudioPluginModularStoreWriting(), 2);
     ASSERT_TRUE(other.HasAttribute(KXmlName("OutputIndex0")));
     EXPECT_EQ(other.GetAttribute().GetInteger(), 2);
     ASSERT_TRUE(other.HasAttribute(KXmlName("MaskOut")));
@@ -311,7 +313,7 @@ TEST(KModularModuleSlot, DefaultSlotWritesOnlyNamesAndTheFirstBank) {
     EXPECT_NE(node.FindSubItem(KString("Bank0")), nullptr);
     slot->GetTriggers().noteOn = false;
     KXmlNode changed(KString("Plugin"));
-    slot->Store(changed, Writing(), 0);
+    slot->Store(changed, AudioPluginModularStoreWriting(), 0);
     ASSERT_TRUE(changed.HasAttribute(KXmlName("TNoteOn")));
     EXPECT_EQ(changed.GetAttribute().GetInteger(), 0);
 }

@@ -53,7 +53,7 @@ private:
     std::size_t position_ = 0;
 };
 
-std::unique_ptr<TestModular> MakeContainer() { return testsupport::MakeModular(); }
+std::unique_ptr<TestModular> AudioPluginModularMakeContainer() { return testsupport::MakeModular(); }
 
 std::unique_ptr<GainTestPlugin> Gain(float gain, int32_t latency = 0) {
     auto plugin = std::make_unique<GainTestPlugin>();
@@ -63,7 +63,7 @@ std::unique_ptr<GainTestPlugin> Gain(float gain, int32_t latency = 0) {
 }
 
 TEST(KAudioPluginModular, ModulesInARowAreChained) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     ASSERT_NE(modular->PlaceModule(0, 0, Gain(2.0f), 1, 1), nullptr);
     ASSERT_NE(modular->PlaceModule(0, 3, Gain(3.0f), 1, 1), nullptr);
     Block block(*modular, 64);
@@ -75,7 +75,7 @@ TEST(KAudioPluginModular, ModulesInARowAreChained) {
 }
 
 TEST(KAudioPluginModular, OutsideTheGridIsRefused) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     EXPECT_EQ(modular->PlaceModule(6, 0, Gain(1.0f), 1, 1), nullptr);
     EXPECT_EQ(modular->PlaceModule(0, -1, Gain(1.0f), 1, 1), nullptr);
     EXPECT_EQ(modular->PlaceModule(0, 16, Gain(1.0f), 1, 1), nullptr);
@@ -83,7 +83,7 @@ TEST(KAudioPluginModular, OutsideTheGridIsRefused) {
 }
 
 TEST(KAudioPluginModular, AllDisabledPassesAudioThroughBitExact) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     modular->PlaceModule(0, 0, Gain(2.0f), 1, 1)->SetEnabled(false);
     modular->PlaceModule(1, 1, Gain(2.0f), 1, 1)->SetEnabled(false);
     modular->BuildGraph(true);
@@ -96,7 +96,7 @@ TEST(KAudioPluginModular, AllDisabledPassesAudioThroughBitExact) {
 // An impulse through a 64-sample module beside a 0-sample one, both summed
 // to the output: the compensation lines them up.
 TEST(KAudioPluginModular, LatencyIsCompensatedAcrossColumns) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     // Column 0 delays by 64 (a pass-through that reports it and really delays
     // is not needed: the report alone shifts the other column).
     auto delayed = std::make_unique<PassThroughPlugin>();
@@ -125,7 +125,7 @@ TEST(KAudioPluginModular, ImpulseThroughParallelLanesComesOutAligned) {
     const std::vector<std::vector<int32_t>> cases = {{64}, {8, 16, 32}};
     for (const std::vector<int32_t>& latencies : cases) {
         SCOPED_TRACE(latencies.size());
-        auto modular = MakeContainer();
+        auto modular = AudioPluginModularMakeContainer();
         int32_t total = 0;
         for (std::size_t row = 0; row < latencies.size(); ++row) {
             modular->PlaceModule(0, static_cast<int32_t>(row), std::make_unique<DelayModule>(latencies[row]), 1, 1);
@@ -144,7 +144,7 @@ TEST(KAudioPluginModular, ImpulseThroughParallelLanesComesOutAligned) {
 }
 
 TEST(KAudioPluginModular, OutputsAreClearedBeforeColumnsAreSummed) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     KModularModuleSlot* slot = modular->PlaceModule(1, 0, Gain(2.0f), 1, 1);
     slot->Routing().SetInput(0, 0);
     modular->SetColumnOutputEnabled(0, false);
@@ -157,7 +157,7 @@ TEST(KAudioPluginModular, OutputsAreClearedBeforeColumnsAreSummed) {
 }
 
 TEST(KAudioPluginModular, LongOfflineBlocksRunInPieces) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     modular->PlaceModule(0, 0, Gain(0.5f, 10), 1, 1);
     KModularModuleSlot* slot = modular->PlaceModule(1, 0, Gain(1.0f), 1, 1);
     slot->Routing().SetInput(0, 0);
@@ -174,7 +174,7 @@ TEST(KAudioPluginModular, LongOfflineBlocksRunInPieces) {
 }
 
 TEST(KAudioPluginModular, NoHeapCallPerBlock) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     modular->PlaceModule(0, 0, Gain(0.5f, 32), 1, 1);
     modular->PlaceModule(0, 1, std::make_unique<PassThroughPlugin>(), 1, 1);
     Block block(*modular, 512);
@@ -197,7 +197,7 @@ TEST(KAudioPluginModular, EmptyContainerClearsOutputBusesWithoutInput) {
 }
 
 TEST(KAudioPluginModular, BypassedModuleWithSkipLeavesItsBuffersAlone) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     auto gain = Gain(2.0f);
     GainTestPlugin* plugin = gain.get();
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, std::move(gain), 1, 1);
@@ -211,7 +211,7 @@ TEST(KAudioPluginModular, BypassedModuleWithSkipLeavesItsBuffersAlone) {
 }
 
 TEST(KAudioPluginModular, MutedModuleWritesSilence) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     modular->PlaceModule(0, 0, Gain(2.0f), 1, 1)->SetMuted(true);
     Block block(*modular, 16);
     for (int32_t i = 0; i < 16; ++i) block.In(0)[i] = 0.5f;
@@ -222,7 +222,7 @@ TEST(KAudioPluginModular, MutedModuleWritesSilence) {
 // Replaced and cleared modules leave the container's child list: nothing
 // points at a freed module afterwards (ASan would see the relay below).
 TEST(KAudioPluginModular, RemovedModulesAreDetached) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
     modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
     modular->PlaceModule(1, 1, Gain(2.0f), 1, 1);
@@ -249,7 +249,7 @@ public:
 };
 
 TEST(KAudioPluginModular, FeedbackHoldsTheLastSenderTimesItsGain) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     KModularModuleSlot* a = modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
     KModularModuleSlot* b = modular->PlaceModule(0, 1, Gain(3.0f), 1, 1);
     a->SetFeedbackChannel(5);
@@ -289,7 +289,7 @@ public:
 };
 
 TEST(KAudioPluginModular, TopBlockHandsOverExactlyTheChannelsSentTo) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     KModularModuleSlot* a = modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
     KModularModuleSlot* b = modular->PlaceModule(0, 1, Gain(3.0f), 1, 1);
     // The first and the last channel of the table.
@@ -323,7 +323,7 @@ TEST(KAudioPluginModular, TopBlockHandsOverExactlyTheChannelsSentTo) {
 }
 
 TEST(KAudioPluginModular, MetersReadTheBlockPeakBeforeAndAfterTheModule) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     modular->SetKeepMeters(true);
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(0.5f), 1, 1);
     Block block(*modular, 16);
@@ -354,7 +354,7 @@ TEST(KAudioPluginModular, InputMeterFollowsWhatTheModuleReads) {
         {"beside in another column", 1, false, 0.8},
     };
     for (const Case& c : cases) {
-        auto modular = MakeContainer();
+        auto modular = AudioPluginModularMakeContainer();
         modular->SetKeepMeters(true);
         KModularModuleSlot* first = modular->PlaceModule(0, 0, Gain(0.5f), 1, 1);
         KModularModuleSlot* second = modular->PlaceModule(c.secondColumn, 3, Gain(2.0f), 1, 1);
@@ -403,7 +403,7 @@ TEST(KAudioPluginModular, OutputMetersShowThePeakOfWhatTheModuleLeft) {
         {"beyond the clamp", false, false, -1, {3e5f, 1e-6f, -7e5f}, 1, {16, 16, 16}},
     };
     for (const Case& c : cases) {
-        auto modular = MakeContainer();
+        auto modular = AudioPluginModularMakeContainer();
         modular->SetKeepMeters(true);
         KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(0.5f), 1, 1);
         KAudioPlugin& module = slot->Module();
@@ -451,7 +451,7 @@ public:
 // does not repeat it); a change that arrives after that preparation is
 // still taken up before the module's block.
 TEST(KAudioPluginModular, ModulesArePreparedOnceABlockAndSeeLateChanges) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     auto first = std::make_unique<PreparingModule>();
     auto second = std::make_unique<PreparingModule>();
     PreparingModule& a = *first;
@@ -478,7 +478,7 @@ public:
 };
 
 TEST(KAudioPluginModular, AFailingModuleCostsOnlyItsOwnStep) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     KModularModuleSlot* failing = modular->PlaceModule(1, 0, std::make_unique<FailingModule>(), 1, 1);
     failing->Routing().SetInput(0, 0);
     failing->SetFeedbackChannel(0);
@@ -493,7 +493,7 @@ TEST(KAudioPluginModular, AFailingModuleCostsOnlyItsOwnStep) {
 }
 
 TEST(KAudioPluginModular, SwitchingAModuleOffThroughItsParameterRebuildsTheGraph) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(2.0f), 1, 1);
     const int32_t generation = modular->GetGeneration();
     KParameterBool& enabled = slot->EnabledParameter();
@@ -505,7 +505,7 @@ TEST(KAudioPluginModular, SwitchingAModuleOffThroughItsParameterRebuildsTheGraph
 }
 
 TEST(KAudioPluginModular, LatencyRefreshRebuildsOnlyWhenTheFirstLockIsFree) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     auto module = Gain(1.0f);
     GainTestPlugin* plugin = module.get();
     modular->PlaceModule(0, 0, std::move(module), 1, 1);
@@ -525,7 +525,7 @@ TEST(KAudioPluginModular, LatencyRefreshRebuildsOnlyWhenTheFirstLockIsFree) {
 TEST(KAudioPluginModular, ANoteLayerBuildWaitsForTheOutermostPlugInsLock) {
     for (const bool noteLayer : {false, true}) {
         SCOPED_TRACE(noteLayer);
-        auto top = MakeContainer();
+        auto top = AudioPluginModularMakeContainer();
         top->Options().noteLayer = noteLayer;
         auto nested = std::make_unique<TestModular>();
         TestModular* inner = nested.get();
@@ -549,7 +549,7 @@ TEST(KAudioPluginModular, ANoteLayerBuildWaitsForTheOutermostPlugInsLock) {
 }
 
 TEST(KAudioPluginModular, ModulesAreFoundByInstanceNameIgnoringCase) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     KModularModuleSlot* slot = modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
     slot->SetName(KString("Ratio 1"));
     EXPECT_EQ(&modular->FindModule(KString("RATIO 1")), slot);
@@ -560,7 +560,7 @@ TEST(KAudioPluginModular, ModulesAreFoundByInstanceNameIgnoringCase) {
 }
 
 TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     modular->PlaceModule(0, 0, Gain(1.0f), 1, 1)->SetName(KString("Gain 1"));
     modular->ClearParameters();
     modular->AddHostParameters();
@@ -579,7 +579,7 @@ TEST(KAudioPluginModular, EachModulePublishesEnabledAndBankBehindItsName) {
 }
 
 TEST(KAudioPluginModular, OnlyAnInteractivePlacementStoresAnUndoStep) {
-    auto modular = MakeContainer();
+    auto modular = AudioPluginModularMakeContainer();
     modular->PlaceModule(0, 0, Gain(1.0f), 1, 1, false);
     modular->ProcessPendingUndoChanges();
     EXPECT_FALSE(modular->IsUndoAvailable());

@@ -42,10 +42,10 @@ public:
     int32_t level = 0;
 };
 
-std::unique_ptr<Container> MakeContainer() { return testsupport::MakeModular<Container>(); }
+std::unique_ptr<Container> SlotBankMakeContainer() { return testsupport::MakeModular<Container>(); }
 
-KStoreContext Writing() { return KStoreContext{1u}; }
-KStoreContext Reading() { return KStoreContext{0u}; }
+KStoreContext ModularModuleSlotBankWriting() { return KStoreContext{1u}; }
+KStoreContext ModularModuleSlotBankReading() { return KStoreContext{0u}; }
 
 // The selector as the host moves it: value set, deferred change run.
 void MoveSelector(KModularModuleSlot& slot, int32_t bank) {
@@ -61,7 +61,7 @@ void SetAttribute(KXmlNode& node, const char* key, int32_t value) {
 }
 
 TEST(ModuleBanks, OneBankStillRangesOverTwoAndIgnoresTheSelector) {
-    auto container = MakeContainer();
+    auto container = SlotBankMakeContainer();
     auto module = std::make_unique<LevelModule>();
     LevelModule* plugin = module.get();
     plugin->level = 7;
@@ -74,7 +74,7 @@ TEST(ModuleBanks, OneBankStillRangesOverTwoAndIgnoresTheSelector) {
 }
 
 TEST(ModuleBanks, SwitchingLoadsTheBankAndResendsTheListedMultiParameters) {
-    auto container = MakeContainer();
+    auto container = SlotBankMakeContainer();
     auto module = std::make_unique<LevelModule>();
     LevelModule* plugin = module.get();
     KModularModuleSlot* slot = container->PlaceModule(0, 0, std::move(module), 1, 1);
@@ -95,7 +95,7 @@ TEST(ModuleBanks, SwitchingLoadsTheBankAndResendsTheListedMultiParameters) {
 }
 
 TEST(ModuleBanks, TheUpdateLevelClimbsToTheOutermostContainer) {
-    auto outer = MakeContainer();
+    auto outer = SlotBankMakeContainer();
     auto innerOwned = std::make_unique<Container>();
     Container* inner = innerOwned.get();
     outer->PlaceModule(0, 0, std::move(innerOwned), 1, 1);
@@ -110,7 +110,7 @@ TEST(ModuleBanks, TheUpdateLevelClimbsToTheOutermostContainer) {
 }
 
 TEST(ModuleBanks, LoweringTheCountMovesTheCurrentBankToTheLast) {
-    auto container = MakeContainer();
+    auto container = SlotBankMakeContainer();
     KModularModuleSlot* slot = container->PlaceModule(0, 0, std::make_unique<LevelModule>(), 1, 1);
     slot->SetBankCount(4);
     MoveSelector(*slot, 3);
@@ -121,7 +121,7 @@ TEST(ModuleBanks, LoweringTheCountMovesTheCurrentBankToTheLast) {
 }
 
 TEST(ModuleSlotStore, BankKeysLegacyFormsAndTheRestOfTheSlotRead) {
-    auto container = MakeContainer();
+    auto container = SlotBankMakeContainer();
     KModularModuleSlot* slot = container->PlaceModule(0, 0, std::make_unique<LevelModule>(), 1, 1);
     KXmlNode node(KString("Plugin"));
     SetAttribute(node, "BankCount", 2);
@@ -131,7 +131,7 @@ TEST(ModuleSlotStore, BankKeysLegacyFormsAndTheRestOfTheSlotRead) {
     SetAttribute(node, "Bypass", 1);
     SetAttribute(node, "SynchronizePhaseIndex", 3);
     node.AddSubItem(KString("Bank0"));
-    slot->Store(node, Reading(), 0);
+    slot->Store(node, ModularModuleSlotBankReading(), 0);
     EXPECT_EQ(slot->GetBankUpdateLevel(), INT32_MAX);
     EXPECT_NE(node.FindSubItem(KString("Bank1")), nullptr);  // the missing bank was added
     EXPECT_EQ(slot->GetStoredBankCount(), 2);
@@ -142,14 +142,14 @@ TEST(ModuleSlotStore, BankKeysLegacyFormsAndTheRestOfTheSlotRead) {
 
     // Written back: the legacy keys are gone, the rest round-trips.
     KXmlNode first(KString("Plugin"));
-    slot->Store(first, Writing(), 0);
+    slot->Store(first, ModularModuleSlotBankWriting(), 0);
     const KXmlName legacy[] = {KXmlName("BankUpdateRoot"), KXmlName("Bypass")};
     for (const KXmlName& key : legacy) EXPECT_FALSE(first.HasAttribute(key));
     EXPECT_TRUE(first.HasAttribute(KXmlName("BankUpdateLevel")));
     KModularModuleSlot* other = container->PlaceModule(1, 0, std::make_unique<LevelModule>(), 1, 1);
-    other->Store(first, Reading(), 1);
+    other->Store(first, ModularModuleSlotBankReading(), 1);
     KXmlNode second(KString("Plugin"));
-    other->Store(second, Writing(), 0);
+    other->Store(second, ModularModuleSlotBankWriting(), 0);
     EXPECT_EQ(first.Compare(second), 0);
 }
 
@@ -163,13 +163,13 @@ TEST(ModuleSlotStore, NoteLayerModulesKeepTheirZoneUnderTheTriggerKeys) {
     slot->GetZone().pedalDown = false;
     slot->GetZone().velocityMax = 100;
     KXmlNode node(KString("Plugin"));
-    slot->Store(node, Writing(), 0);
+    slot->Store(node, ModularModuleSlotBankWriting(), 0);
     ASSERT_TRUE(node.HasAttribute(KXmlName("TSustainOn")));
     EXPECT_EQ(node.GetAttribute().GetInteger(), 0);
     EXPECT_FALSE(node.HasAttribute(KXmlName("TSustainOff")));
     EXPECT_FALSE(node.HasAttribute(KXmlName("TNoteOn")));
     KModularModuleSlot* other = container->PlaceModule(1, 0, std::make_unique<LevelModule>(), 1, 1);
-    other->Store(node, Reading(), 1);
+    other->Store(node, ModularModuleSlotBankReading(), 1);
     EXPECT_FALSE(other->GetZone().pedalDown);
     EXPECT_TRUE(other->GetZone().pedalUp);
     EXPECT_EQ(other->GetZone().velocityMax, 100);

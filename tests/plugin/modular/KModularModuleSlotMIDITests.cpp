@@ -22,8 +22,8 @@ public:
 };
 
 // A container with one MIDI module, with the clock under the test's control.
-struct Rig {
-    Rig() {
+struct ModularModuleSlotMIDIRig {
+    ModularModuleSlotMIDIRig() {
         previous = platform::SetMillisecondClock(&clock);
         container = testsupport::MakeModular();
         auto owned = std::make_unique<GainTestPlugin>();
@@ -31,7 +31,7 @@ struct Rig {
         slot = container->PlaceModule(0, 0, std::move(owned), 1, 1, false);
         slot->SetTakesMIDI(true);
     }
-    ~Rig() { platform::SetMillisecondClock(previous); }
+    ~ModularModuleSlotMIDIRig() { platform::SetMillisecondClock(previous); }
     void Note(bool on, int8_t note, double velocity, int8_t channel = 0) {
         KMIDINoteEvent event;
         event.channel = channel;
@@ -62,7 +62,7 @@ TEST(ModuleTriggers, NotesReachOnlyModulesThatTakeMIDIOnTheirChannel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "channel " << c.midiChannel << " event " << int(c.eventChannel));
-        Rig rig;
+        ModularModuleSlotMIDIRig rig;
         rig.slot->SetTakesMIDI(c.takesMIDI);
         rig.slot->SetMIDIChannel(c.midiChannel);
         rig.slot->GetTriggers().noteOn = c.noteOn;
@@ -73,7 +73,7 @@ TEST(ModuleTriggers, NotesReachOnlyModulesThatTakeMIDIOnTheirChannel) {
 }
 
 TEST(ModuleTriggers, ANoteOffPlaysANoteOfTheHeldLengthAndEndsItASecondLater) {
-    Rig rig;
+    ModularModuleSlotMIDIRig rig;
     KModularModuleSlot::Triggers& t = rig.slot->GetTriggers();
     t.noteOff = true;
     t.velocitySource = 2;
@@ -93,7 +93,7 @@ TEST(ModuleTriggers, ANoteOffPlaysANoteOfTheHeldLengthAndEndsItASecondLater) {
 }
 
 TEST(ModuleTriggers, ControllerAndPedalTriggersPlayOnEachCrossing) {
-    Rig rig;
+    ModularModuleSlotMIDIRig rig;
     KModularModuleSlot::Triggers& t = rig.slot->GetTriggers();
     t.controllerOn = true;
     t.sustainOn = true;

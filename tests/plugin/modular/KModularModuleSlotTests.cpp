@@ -15,7 +15,7 @@ namespace {
 
 using testsupport::PassThroughPlugin;
 
-std::unique_ptr<KAudioPlugin> MakePassThrough() { return std::make_unique<PassThroughPlugin>(); }
+std::unique_ptr<KAudioPlugin> ModularModuleSlotMakePassThrough() { return std::make_unique<PassThroughPlugin>(); }
 
 std::unique_ptr<KAudioPlugin> MakeReducer() {
     auto module = std::make_unique<PassThroughPlugin>();
@@ -31,7 +31,7 @@ public:
         SetClassName(KString("SlotTest"), KString("Tools"));
         KModuleType pass;
         pass.key = KString("Pass");
-        pass.factory = &MakePassThrough;
+        pass.factory = &ModularModuleSlotMakePassThrough;
         Registry().Add(pass);
         KModuleType reducer;
         reducer.key = KString("Reducer");

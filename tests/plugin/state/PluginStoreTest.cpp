@@ -39,7 +39,7 @@ struct StoreHost {
     std::unique_ptr<TestHostAdapter> host;
 };
 
-std::vector<std::string> AttributeNames(const KXmlNode& node) {
+std::vector<std::string> StoreAttributeNames(const KXmlNode& node) {
     std::vector<std::string> names;
     for (KXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next)
         names.push_back(a->name.Text().ToUtf8());
@@ -64,7 +64,7 @@ TEST(PluginStore, ADefaultPluginWritesTheMarkerAndTheVersionOnly) {
     StoreHost h;
     KXmlNode node(KString("State"));
     h.Write(node);
-    EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "Version"}));
+    EXPECT_EQ(StoreAttributeNames(node), (std::vector<std::string>{"#", "Version"}));
     ASSERT_TRUE(node.HasAttribute(KXmlName(KString("#"))));
     EXPECT_EQ(node.GetAttribute().GetInteger(), 1);
     ASSERT_TRUE(node.HasAttribute(KXmlName(KString("Version"))));
@@ -78,7 +78,7 @@ TEST(PluginStore, ChangedParametersFollowTheMarkerInListOrder) {
     h.plugin->GetParameter(1)->SetNormalizedValue(0.5);  // "Mix"
     KXmlNode node(KString("State"));
     h.Write(node);
-    EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "#Mix", "#Count", "Version"}));
+    EXPECT_EQ(StoreAttributeNames(node), (std::vector<std::string>{"#", "#Mix", "#Count", "Version"}));
 }
 
 TEST(PluginStore, TheMarkerChoosesTheAttributeNames) {
@@ -105,7 +105,7 @@ TEST(PluginStore, AParameterThatIsNotPersistentIsNeitherWrittenNorRead) {
     count->SetFlagB(KParameterBase::kPersistent, false);
     KXmlNode node(KString("State"));
     h.Write(node);
-    EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "Version"}));
+    EXPECT_EQ(StoreAttributeNames(node), (std::vector<std::string>{"#", "Version"}));
     SetInt(node, "#Count", 7);
     h.Read(node);
     EXPECT_EQ(count->GetText().ToUtf8(), "100");
@@ -122,21 +122,21 @@ TEST(PluginStore, ASectionStoreStopsAtTheNextBoundary) {
         // since a section preset carries its whole section.
         KXmlNode node(KString("Preset"));
         EXPECT_TRUE(h.plugin->StoreSection(*h.plugin->GetParameter(0), node, writing));
-        EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "#Panel", "#Mix", "#Gain", "#Freq", "#Count",
-                                                                  "#Type", "#Slope", "#Enable"}));
+        EXPECT_EQ(StoreAttributeNames(node), (std::vector<std::string>{"#", "#Panel", "#Mix", "#Gain", "#Freq",
+                                                                       "#Count", "#Type", "#Slope", "#Enable"}));
     }
     {
         // A parameter that is not in the list: only the marker.
         KParameterBool stranger;
         KXmlNode node(KString("Preset"));
         EXPECT_FALSE(h.plugin->StoreSection(stranger, node, writing));
-        EXPECT_EQ(AttributeNames(node), std::vector<std::string>{"#"});
+        EXPECT_EQ(StoreAttributeNames(node), std::vector<std::string>{"#"});
     }
     {
         // From a later head: that one and what follows it.
         KXmlNode node(KString("Preset"));
         EXPECT_TRUE(h.plugin->StoreSection(*h.plugin->GetParameter(4), node, writing));
-        EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "#Count", "#Type", "#Slope", "#Enable"}));
+        EXPECT_EQ(StoreAttributeNames(node), (std::vector<std::string>{"#", "#Count", "#Type", "#Slope", "#Enable"}));
     }
 }
 
@@ -197,8 +197,8 @@ TEST(PluginStore, GlobalSettingsRoundTripAndAPresetLeavesThem) {
     h.plugin->Settings().controllerSlots[2] = 7;
     KXmlNode node(KString("State"));
     h.Write(node);
-    EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"#", "Version", "Limiter", "SleepOnSilence", "MC3",
-                                                              "MaxLFOBlockSize", "SampleAccurateEvents"}));
+    EXPECT_EQ(StoreAttributeNames(node), (std::vector<std::string>{"#", "Version", "Limiter", "SleepOnSilence", "MC3",
+                                                                   "MaxLFOBlockSize", "SampleAccurateEvents"}));
 
     StoreHost fresh;
     fresh.Read(node);
@@ -251,5 +251,5 @@ TEST(PluginStore, SurroundSettingsLoadWhatTheyFindAndDefaultTheRest) {
     EXPECT_EQ(out.GetAttribute().GetString().ToUtf8(), "100000");
     KXmlNode* written = out.FindSubItem(KString("SurroundVolume"));
     ASSERT_NE(written, nullptr);
-    EXPECT_EQ(AttributeNames(*written), (std::vector<std::string>{"Channel0", "Channel2"}));
+    EXPECT_EQ(StoreAttributeNames(*written), (std::vector<std::string>{"Channel0", "Channel2"}));
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kProductRestartRate = 48000.0;
 constexpr int32_t kSecond = 48000;
 constexpr int32_t kWatched = 50;  // milliseconds after each start
 
@@ -26,7 +26,7 @@ constexpr int32_t kWatched = 50;  // milliseconds after each start
 std::vector<float> Play(render::PluginInstance& plugin, double amplitude, int32_t block, int64_t from) {
     std::vector<float> inL(kSecond), left(kSecond), right(kSecond);
     for (int32_t i = 0; i < kSecond; ++i) {
-        const double t = static_cast<double>(from + i) / kRate;
+        const double t = static_cast<double>(from + i) / kProductRestartRate;
         inL[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * t));
     }
     const std::vector<float> inR = inL;
@@ -66,11 +66,11 @@ TEST(ProductRestart, AStopAndStartPlaysAsAFreshInstance) {
                 ASSERT_TRUE(module) << error;
                 auto plugin = module->CreateInstance(error);
                 ASSERT_TRUE(plugin) << error;
-                ASSERT_TRUE(plugin->Start(kRate, block, 120.0, error)) << error;
+                ASSERT_TRUE(plugin->Start(kProductRestartRate, block, 120.0, error)) << error;
                 const std::vector<float> fresh = Play(*plugin, c.amplitude, block, 0);
                 const double settled = MillisecondDb(fresh, kSecond / 48 - 1);
                 plugin->Stop();
-                ASSERT_TRUE(plugin->Start(kRate, block, 120.0, error)) << error;
+                ASSERT_TRUE(plugin->Start(kProductRestartRate, block, 120.0, error)) << error;
                 const std::vector<float> again = Play(*plugin, c.amplitude, block, kSecond);
                 plugin->Stop();
                 for (int32_t ms = 0; ms < kWatched; ++ms) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+constexpr int32_t kProductStateLatencyBlock = 512;
 constexpr int32_t kDryWet = 3;
 
 // The product's state as text XML (a host chunk may take either form):
@@ -43,8 +43,8 @@ std::vector<uint8_t> HostState(const std::string& path, const char* chunk) {
 // The input on both channels in blocks; the left output.
 std::vector<float> Play(render::PluginInstance& plugin, const std::vector<float>& input) {
     std::vector<float> left(input.size()), right(input.size());
-    for (std::size_t at = 0; at < input.size(); at += kBlock) {
-        const auto n = static_cast<int32_t>(std::min<std::size_t>(kBlock, input.size() - at));
+    for (std::size_t at = 0; at < input.size(); at += kProductStateLatencyBlock) {
+        const auto n = static_cast<int32_t>(std::min<std::size_t>(kProductStateLatencyBlock, input.size() - at));
         const float* ins[2] = {input.data() + at, input.data() + at};
         float* outs[2] = {left.data() + at, right.data() + at};
         plugin.Process(ins, outs, 2, n);
@@ -72,8 +72,8 @@ TEST(ProductStateLatency, AStateThatBringsLatencyReachesTheHostAndTheImpulseCome
         ASSERT_TRUE(module) << error;
         auto plugin = module->CreateInstance(error);
         ASSERT_TRUE(plugin) << error;
-        ASSERT_TRUE(plugin->Start(48000.0, kBlock, 120.0, error)) << error;
-        Play(*plugin, QuietNoise(kBlock));
+        ASSERT_TRUE(plugin->Start(48000.0, kProductStateLatencyBlock, 120.0, error)) << error;
+        Play(*plugin, QuietNoise(kProductStateLatencyBlock));
         EXPECT_EQ(plugin->Info().latencySamples, 0) << path;
         const int32_t notices = plugin->LatencyNotices();
         ASSERT_TRUE(plugin->LoadState(HostState(path, kTwiceOversampled), error)) << error;

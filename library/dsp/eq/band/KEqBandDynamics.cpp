@@ -70,9 +70,9 @@ void KEqBandDynamics::Reset(double width) {
     shape = 1;
     inputMeasurement = 0;
     sideChain = 0;
-    highPass = kLog20;
+    highPass = kLog10Of20;
     highPassQ = width;
-    lowPass = kLog20000;
+    lowPass = kLog10Of20000;
     lowPassQ = width;
     bandPassEnabled = 0;
     dynamicGainShape.FreePoints();
@@ -122,9 +122,9 @@ void KEqBandDynamics::Store(KXmlNode& node, const KStoreContext& context, double
     kstore::Flag(node, context, "Dynamics.InputMeasurement", inputMeasurement, false);
     kstore::Flag(node, context, "Dynamics.SideChain", sideChain, false);
     kstore::Flag(node, context, "Dynamics.BandPassEnabled", bandPassEnabled, false);
-    StoreDouble(node, context, "Dynamics.HighPass", highPass, kLog20);
+    StoreDouble(node, context, "Dynamics.HighPass", highPass, kLog10Of20);
     StoreDouble(node, context, "Dynamics.HighPassQ", highPassQ, defaultWidth);
-    StoreDouble(node, context, "Dynamics.LowPass", lowPass, kLog20000);
+    StoreDouble(node, context, "Dynamics.LowPass", lowPass, kLog10Of20000);
     StoreDouble(node, context, "Dynamics.LowPassQ", lowPassQ, defaultWidth);
     kstore::Flag(node, context, "Dynamics.GainShapeEnabled", gainShapeEnabled, false);
     if (gainShapeEnabled) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/math/KLogFrequency.h"
 #include "core/text/KString.h"
 #include "dsp/envelopes/KEnvelope.h"
 
@@ -21,8 +22,6 @@ struct KStoreContext;
 
 struct KEqBandDynamics {
     static constexpr double kDefaultWidth = 0.8746168546108438;
-    static constexpr double kLog20 = 1.3010299956639813;
-    static constexpr double kLog20000 = 4.301029995663981;
     static constexpr int32_t kModeCount = 3;
     static constexpr int32_t kShapeCount = 3;
     // The longest detector delay, s (the band parameter's range).
@@ -66,9 +65,9 @@ struct KEqBandDynamics {
     int32_t shape = 1;  // "Linear", "Squared", "Logarithmic"
     uint8_t inputMeasurement = 0;
     uint8_t sideChain = 0;
-    double highPass = kLog20;  // log10 Hz; at 20 Hz and below off
+    double highPass = kLog10Of20;  // log10 Hz; at 20 Hz and below off
     double highPassQ = kDefaultWidth;
-    double lowPass = kLog20000;  // log10 Hz; at 20 kHz and above off
+    double lowPass = kLog10Of20000;  // log10 Hz; at 20 kHz and above off
     double lowPassQ = kDefaultWidth;
     uint8_t bandPassEnabled = 0;
     KEnvelope dynamicGainShape;

@@ -4,7 +4,7 @@
 #include "io/xml/KXmlNode.h"
 
 namespace {
-void Clamp(double& v, double lo, double hi) {
+void ClampInPlace(double& v, double lo, double hi) {
     if (!(v >= lo))
         v = lo;
     else if (v > hi)
@@ -32,7 +32,7 @@ void KEqBandList::StoreGraphState(KXmlNode& node, const KStoreContext& context) 
     StoreList(node, context, "point", true);
     if (context.IsStoring()) return;
     for (auto& band : bands) {
-        Clamp(band->x, minX, maxX);
-        Clamp(band->y, minY, maxY);
+        ClampInPlace(band->x, minX, maxX);
+        ClampInPlace(band->y, minY, maxY);
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/math/KLogFrequency.h"
 #include "dsp/eq/KEqBand.h"
 
 class KXmlNode;
@@ -13,8 +14,8 @@ struct KStoreContext;
 struct KEqBandList {
     std::vector<std::unique_ptr<KEqBand>> bands;
     KEqVariant variant = KEqVariant::SideChain;
-    double minX = 1.3010299956639813;
-    double maxX = 4.301029995663981;
+    double minX = kLog10Of20;
+    double maxX = kLog10Of20000;
     double minY = -24.0;
     double maxY = 24.0;
 

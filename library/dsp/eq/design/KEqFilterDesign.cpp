@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/KDecibels.h"
 #include "dsp/eq/design/KButterworthTable.h"
 #include "dsp/eq/response/SectionResponse.h"
 
@@ -200,7 +201,7 @@ void DesignContribution(KEqFilterGroup& group, int32_t designType, double g, dou
                         double order, bool complement) {
     group.designType = designType;
     group.Clear();
-    const double a = std::exp(g * 0.11512925464970228);
+    const double a = DecibelsToGain(g);
     switch (designType) {
     case 0:
     case 1:

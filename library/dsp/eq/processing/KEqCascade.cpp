@@ -5,6 +5,7 @@
 
 #include "core/errors/KException.h"
 #include "core/locks/KTryLockHold.h"
+#include "core/math/KLogFrequency.h"
 #include "dsp/eq/KEqBand.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/design/KButterworthTable.h"
@@ -352,7 +353,7 @@ void KEqCascade::SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t d
     s.detectorLowPassOn = 0;
     if (dyn.bandPassEnabled) {
         const double x = dyn.highPass;
-        if (x - 1e-10 > 1.3010299956639813) {
+        if (x - 1e-10 > kLog10Of20) {
             s.detectorHighPassOn = 1;
             s.detectorHighPass.Design(5, 0.0, std::pow(10.0, x), sampleRate, QOfWidth(dyn.highPassQ));
             s.dynamicRange *= 0.45 * x + 0.4145365019512084;

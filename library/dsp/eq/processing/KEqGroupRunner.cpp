@@ -6,13 +6,12 @@
 
 #include <emmintrin.h>
 
+#include "core/math/KDecibels.h"
 #include "dsp/simd/filters/IirSectionKernels.h"
 
 namespace KEqGroupRunner {
 
 namespace {
-
-constexpr double kLn10Over20 = 0.11512925464970228;
 
 // Samples whose coefficients are designed together before the channels run
 // through them (a bounded stack block).
@@ -348,7 +347,7 @@ void RunWithGain(KEqFilterGroup& group, KEqGroupStates* const* states, float* co
                 SimdKernels::IirProcessSectionF32(&biquad, states[c]->State(f), buffers[c], buffers[c], frames);
             continue;
         }
-        const float k = static_cast<float>(static_cast<double>(static_cast<float>(w * 0.5)) * kLn10Over20);
+        const float k = static_cast<float>(static_cast<double>(static_cast<float>(w * 0.5)) * kNeperPerDecibel);
         if (!haveFactors || k != factorsK) {
             // A gain that holds still needs no new exponential.
             scratch[0] = std::exp(gainDb[0] * k);

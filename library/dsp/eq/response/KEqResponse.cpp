@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "core/locks/KLockGuard.h"
+#include "core/math/KDecibels.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/response/KEqResponseSnapshot.h"
 #include "dsp/eq/response/SectionResponse.h"
@@ -73,7 +74,7 @@ double GetResponse(const KEqResponseSnapshot& s, double x) {
     }
     if (s.highPass) a *= CascadeMagnitude(s.highPassSections, s.highPassCount, z1, z2);
     if (s.lowPass) a *= CascadeMagnitude(s.lowPassSections, s.lowPassCount, z1, z2);
-    return std::log(std::max(a, 1e-10)) * 8.685889638065037;
+    return GainToDecibels(std::max(a, 1e-10));
 }
 
 void KEqResponseSnapshot::TakeFrom(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo) {

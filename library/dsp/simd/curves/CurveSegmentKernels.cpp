@@ -110,9 +110,9 @@ struct Parametric {
     double a2, a1, a0, t0, d, e, k;
 };
 
-struct Cubic {
+struct CubicSegment {
     using Value = double;
-    explicit Cubic(const double* r) : a3(r[0]), a2(r[1]), a1(r[2]), a0(r[3]) {}
+    explicit CubicSegment(const double* r) : a3(r[0]), a2(r[1]), a1(r[2]), a0(r[3]) {}
     double operator()(double x) const { return ((x * a3 + a2) * x + a1) * x + a0; }
     double a3, a2, a1, a0;
 };
@@ -195,9 +195,9 @@ struct Triangle {
 
 // The sine starts a quarter cycle back, so a segment begins at its minimum.
 template <typename T>
-struct Sine {
+struct SineSegment {
     using Value = T;
-    explicit Sine(const double* r) : x0(T(r[1])), middle(T(r[2])), amplitude(T(r[3])), rate(T(r[5])) {}
+    explicit SineSegment(const double* r) : x0(T(r[1])), middle(T(r[2])), amplitude(T(r[3])), rate(T(r[5])) {}
     T operator()(T x) const { return std::sin((x - x0) * rate + -(std::numbers::pi_v<T> / T(2))) * amplitude + middle; }
     T x0, middle, amplitude, rate;
 };
@@ -274,10 +274,10 @@ struct Segment {
         AtGiven(Parametric(record), output, input, count);
     }
     static void CubicRamp(const double* record, Out* output, double start, double step, int32_t count) {
-        OverRamp(Cubic(record), output, start, step, count);
+        OverRamp(CubicSegment(record), output, start, step, count);
     }
     static void CubicAt(const double* record, Out* output, const Out* input, int32_t count) {
-        AtGiven(Cubic(record), output, input, count);
+        AtGiven(CubicSegment(record), output, input, count);
     }
     static void QuarticRamp(const double* record, Out* output, double start, double step, int32_t count) {
         // The shift joins the start once: the ramp runs over u directly.
@@ -326,10 +326,10 @@ struct Segment {
         AtGiven(Triangle<Out>(record), output, input, count);
     }
     static void SineRamp(const double* record, Out* output, double start, double step, int32_t count) {
-        LaidOutRamp(Sine<Out>(record), output, start, step, count);
+        LaidOutRamp(SineSegment<Out>(record), output, start, step, count);
     }
     static void SineAt(const double* record, Out* output, const Out* input, int32_t count) {
-        AtGiven(Sine<Out>(record), output, input, count);
+        AtGiven(SineSegment<Out>(record), output, input, count);
     }
 };
 

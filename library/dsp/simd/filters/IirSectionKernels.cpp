@@ -190,7 +190,7 @@ void CascadeSamples(const Access& access, int32_t sectionCount, const float* in,
     }
 }
 
-constexpr int kChunk = 256;
+constexpr int kSectionChunk = 256;
 
 template <typename Access>
 void CascadeBlock(const Access& access, int32_t sectionCount, const float* in, float* out, int32_t count,
@@ -204,9 +204,9 @@ void CascadeBlock(const Access& access, int32_t sectionCount, const float* in, f
     int done = 0;
     if (count >= 8) {
         const int main = count & ~3;
-        alignas(32) double buffers[2][kChunk];
-        for (int pos = 0; pos < main; pos += kChunk) {
-            const int chunk = main - pos < kChunk ? main - pos : kChunk;
+        alignas(32) double buffers[2][kSectionChunk];
+        for (int pos = 0; pos < main; pos += kSectionChunk) {
+            const int chunk = main - pos < kSectionChunk ? main - pos : kSectionChunk;
             for (int k = 0; k < chunk; ++k) buffers[0][k] = static_cast<double>(in[pos + k]);
             int cur = 0;
             int i = 0;

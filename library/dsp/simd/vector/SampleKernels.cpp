@@ -39,7 +39,7 @@ bool ToFixed(double value, int64_t* fixed) {
     return true;
 }
 
-inline float CatmullRom(float ym1, float y0, float y1, float y2, float t) {
+inline float SampleCatmullRom(float ym1, float y0, float y1, float y2, float t) {
     const float c1 = 0.5f * (y1 - ym1);
     const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
     const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
@@ -77,10 +77,10 @@ void VariableRateCubicRead_Sse(float* out, int32_t count, const float* source, i
             const float t = static_cast<float>(static_cast<uint32_t>(positions[i])) * (1.0f / 4294967296.0f);
             if (k >= 1 && k + 2 <= last) {
                 const float* s = source + k;
-                o[i] = CatmullRom(s[-1], s[0], s[1], s[2], t);
+                o[i] = SampleCatmullRom(s[-1], s[0], s[1], s[2], t);
             } else {
-                o[i] = CatmullRom(source[ClampIndex(k - 1, last)], source[ClampIndex(k, last)],
-                                  source[ClampIndex(k + 1, last)], source[ClampIndex(k + 2, last)], t);
+                o[i] = SampleCatmullRom(source[ClampIndex(k - 1, last)], source[ClampIndex(k, last)],
+                                        source[ClampIndex(k + 1, last)], source[ClampIndex(k + 2, last)], t);
             }
         }
         done += counted;

@@ -17,7 +17,7 @@ KVEC_VECTORIZE_BEGIN
 
 namespace {
 
-struct BaseBuild {};
+struct VectorBaseBuild {};
 
 // min first, so NaN gives upper and lower > upper gives lower.
 inline float Clamp(float x, float lower, float upper) {
@@ -25,7 +25,7 @@ inline float Clamp(float x, float lower, float upper) {
     return m > lower ? m : lower;
 }
 
-inline float Fl(double v) { return static_cast<float>(v); }
+inline float ToF32(double v) { return static_cast<float>(v); }
 
 // Panorama matrix: left = L*ll + R*lr; right = R*rr + L*rl.
 struct PanMatrix {
@@ -128,7 +128,7 @@ inline void PanConstant(float* outLeft, float* outRight, const float* inLeft, co
 
 // Per-sample ramp values are laid out in stack buffers of this many
 // elements (a multiple of four, so every chunk starts a lane block).
-constexpr int32_t kChunk = 256;
+constexpr int32_t kVectorChunk = 256;
 
 // s = 0.5 / sqrt((w*w + 1) / 2) with compensation, else 0.5.
 inline float WidthScale(float width, bool compensate) {
@@ -168,7 +168,7 @@ void VectorF32_05_Sse(float* output, const float* input, int32_t count, float va
 }
 
 void VectorF32_06_Sse(float* output, const float* input, int32_t count, float lower, float upper) {
-    loops::Clamp<BaseBuild>(output, input, count, lower, upper);
+    loops::Clamp<VectorBaseBuild>(output, input, count, lower, upper);
 }
 
 void VectorF32_07_Sse(float* first, float* second, const float* input, int32_t count) {
@@ -205,7 +205,7 @@ double VectorF32_10_Sse(float* output, const float* input, int32_t count, double
 }
 
 void VectorF32_11_Sse(float* output, const float* input, int32_t count, float gain) {
-    loops::MultiplyAddConstant<BaseBuild>(output, input, count, gain);
+    loops::MultiplyAddConstant<VectorBaseBuild>(output, input, count, gain);
 }
 
 void VectorF32_12_Sse(float* output, const float* input, int32_t count, double start, double step) {
@@ -230,7 +230,7 @@ void VectorF32_14_Sse(float* output, const float* input, int32_t count, float of
 }
 
 void VectorF32_15_Sse(float* output, const float* input, int32_t count, float factor, float addend) {
-    loops::ScaleThenOffset<BaseBuild>(output, input, count, factor, addend);
+    loops::ScaleThenOffset<VectorBaseBuild>(output, input, count, factor, addend);
 }
 
 void VectorF32_16_Sse(float* first, float* second, const float* input, int32_t count, float gain) {
@@ -266,11 +266,11 @@ void VectorF32_19_Sse(float* first, float* second, const float* a, const float* 
 }
 
 void VectorF32_20_Sse(float* output, const float* a, const float* b, int32_t count, float gain) {
-    loops::MultiplyScaled<BaseBuild>(output, a, b, count, gain);
+    loops::MultiplyScaled<VectorBaseBuild>(output, a, b, count, gain);
 }
 
 void VectorF32_21_Sse(float* output, const float* a, const float* b, int32_t count, float gain) {
-    loops::MultiplyAddScaled<BaseBuild>(output, a, b, count, gain);
+    loops::MultiplyAddScaled<VectorBaseBuild>(output, a, b, count, gain);
 }
 
 void VectorF32_22_Sse(float* output, const float* a, const float* b, int32_t count, float gainA, float gainB) {
@@ -285,15 +285,15 @@ void VectorF32_24_Sse(float* output, const float* a, const float* b, int32_t cou
                       double bStart, double bStep) {
     // Both ramps walk lanes of four; their values are laid out per chunk.
     detail::RampLanes<4, double> rampA(aStart, aStep), rampB(bStart, bStep);
-    double ga[kChunk], gb[kChunk];
-    for (int32_t done = 0; done < count; done += kChunk) {
-        const int32_t n = count - done < kChunk ? count - done : kChunk;
+    double ga[kVectorChunk], gb[kVectorChunk];
+    for (int32_t done = 0; done < count; done += kVectorChunk) {
+        const int32_t n = count - done < kVectorChunk ? count - done : kVectorChunk;
         rampA.Next(ga, n);
         rampB.Next(gb, n);
         float* out = output + done;
         const float* pa = a + done;
         const float* pb = b + done;
-        for (int32_t i = 0; i < n; ++i) out[i] = Fl(gb[i]) * pb[i] + Fl(ga[i]) * pa[i];
+        for (int32_t i = 0; i < n; ++i) out[i] = ToF32(gb[i]) * pb[i] + ToF32(ga[i]) * pa[i];
     }
 }
 
@@ -346,70 +346,70 @@ void VectorF32_28_Sse(float* output, const float* const* channels, int32_t chann
         KVec::Zero(output, count);
         return;
     }
-    if (loops::ScaledPowerOfOneOrTwo<BaseBuild>(output, channels, channelCount, count, gain)) return;
+    if (loops::ScaledPowerOfOneOrTwo<VectorBaseBuild>(output, channels, channelCount, count, gain)) return;
     ChannelPower(output, channels, channelCount, count);
     KVec::MulCInPlace(gain, output, count);
 }
 
 float VectorF32_52_Sse(const float* input, int32_t count) {
-    return loops::LargestMagnitudeInLanes<BaseBuild>(input, count);
+    return loops::LargestMagnitudeInLanes<VectorBaseBuild>(input, count);
 }
 
 float VectorF32_53_Sse(const float* input, int32_t count, float start) {
-    return loops::SmallestInLanes<BaseBuild>(input, count, start);
+    return loops::SmallestInLanes<VectorBaseBuild>(input, count, start);
 }
 
 void VectorF32_54_Sse(float* output, const float* input, int32_t count, float gain) {
-    loops::Scale<BaseBuild>(output, input, count, gain);
+    loops::Scale<VectorBaseBuild>(output, input, count, gain);
 }
 
 float VectorF32_65_Sse(float* output, const float* input, int32_t count, float lower, float upper) {
-    return loops::ClampWithLargestMagnitudeInLanes<BaseBuild>(output, input, count, lower, upper);
+    return loops::ClampWithLargestMagnitudeInLanes<VectorBaseBuild>(output, input, count, lower, upper);
 }
 
 void VectorF32_29_Sse(float* output, const float* input, int32_t count) {
-    loops::AddInto<BaseBuild>(output, input, count);
+    loops::AddInto<VectorBaseBuild>(output, input, count);
 }
 
 void VectorF32_55_Sse(float* output, const float* a, const float* b, int32_t count) {
-    loops::Multiply<BaseBuild>(output, a, b, count);
+    loops::Multiply<VectorBaseBuild>(output, a, b, count);
 }
 
 void VectorF32_56_Sse(float* output, const float* input, int32_t count) {
-    loops::SquareRoot<BaseBuild>(output, input, count);
+    loops::SquareRoot<VectorBaseBuild>(output, input, count);
 }
 
 void VectorF32_57_Sse(float* output, const float* input, int32_t count, float addend) {
-    loops::SquareRootOfSum<BaseBuild>(output, input, count, addend);
+    loops::SquareRootOfSum<VectorBaseBuild>(output, input, count, addend);
 }
 
 void VectorF32_58_Sse(float* output, const float* input, int32_t count, float level) {
-    loops::RaiseTo<BaseBuild>(output, input, count, level);
+    loops::RaiseTo<VectorBaseBuild>(output, input, count, level);
 }
 
 void VectorF32_59_Sse(float* output, const float* input, int32_t count, float gain, float level) {
-    loops::ScaleThenRaise<BaseBuild>(output, input, count, gain, level);
+    loops::ScaleThenRaise<VectorBaseBuild>(output, input, count, gain, level);
 }
 
 void VectorF32_60_Sse(float* output, const float* a, const float* b, int32_t count, float gain) {
-    loops::SumThenScale<BaseBuild>(output, a, b, count, gain);
+    loops::SumThenScale<VectorBaseBuild>(output, a, b, count, gain);
 }
 
 void VectorF32_61_Sse(float* output, const float* input, int32_t count) {
-    loops::Square<BaseBuild>(output, input, count);
+    loops::Square<VectorBaseBuild>(output, input, count);
 }
 
 void VectorF32_62_Sse(float* output, const float* input, int32_t count, float addend) {
-    loops::AddConstant<BaseBuild>(output, input, count, addend);
+    loops::AddConstant<VectorBaseBuild>(output, input, count, addend);
 }
 
 void VectorF32_63_Sse(float* output, const float* level, const float* curve, int32_t count, float weight, float dry) {
-    loops::GainsFromCurve<BaseBuild>(output, level, curve, count, weight, dry);
+    loops::GainsFromCurve<VectorBaseBuild>(output, level, curve, count, weight, dry);
 }
 
 void VectorF32_64_Sse(float* output, float* meter, const float* level, const float* curve, int32_t count, float weight,
                       float meterWeight, float dry) {
-    loops::GainsFromCurveAndMeter<BaseBuild>(output, meter, level, curve, count, weight, meterWeight, dry);
+    loops::GainsFromCurveAndMeter<VectorBaseBuild>(output, meter, level, curve, count, weight, meterWeight, dry);
 }
 
 void VectorF32_30_Sse(float* first, float* second, const float* a, const float* b, int32_t count) {
@@ -437,9 +437,9 @@ void VectorF32_33_Sse(float* outLeft, float* outRight, const float* inLeft, cons
                       float gainStart, float gainStep, float panStart, float panStep, uint8_t accumulate,
                       const float* gains) {
     detail::RampLanes<4, float> gainRamp(gainStart, gainStep), panRamp(panStart, panStep);
-    float g[kChunk], p[kChunk];
-    for (int32_t done = 0; done < count; done += kChunk) {
-        const int32_t n = count - done < kChunk ? count - done : kChunk;
+    float g[kVectorChunk], p[kVectorChunk];
+    for (int32_t done = 0; done < count; done += kVectorChunk) {
+        const int32_t n = count - done < kVectorChunk ? count - done : kVectorChunk;
         gainRamp.Next(g, n);
         panRamp.Next(p, n);
         PanLoop(outLeft + done, outRight + done, inLeft + done, inRight + done, n, accumulate != 0,
@@ -457,9 +457,9 @@ void VectorF32_35_Sse(float* outLeft, float* outRight, const float* inLeft, cons
                       float gainStart, float gainStep, float panStart, float panStep, float lawStart, float lawStep,
                       uint8_t accumulate, const float* gains) {
     detail::RampLanes<4, float> gainRamp(gainStart, gainStep), panRamp(panStart, panStep), lawRamp(lawStart, lawStep);
-    float g[kChunk], p[kChunk], w[kChunk];
-    for (int32_t done = 0; done < count; done += kChunk) {
-        const int32_t n = count - done < kChunk ? count - done : kChunk;
+    float g[kVectorChunk], p[kVectorChunk], w[kVectorChunk];
+    for (int32_t done = 0; done < count; done += kVectorChunk) {
+        const int32_t n = count - done < kVectorChunk ? count - done : kVectorChunk;
         gainRamp.Next(g, n);
         panRamp.Next(p, n);
         lawRamp.Next(w, n);
@@ -500,9 +500,9 @@ void VectorF32_38_Sse(float* outLeft, float* outRight, const float* inLeft, cons
                       double widthStart, double widthStep, uint8_t compensate) {
     const bool comp = compensate != 0;
     detail::WalkRamp<4>(count, widthStart, widthStep, [&](int32_t i, double w) {
-        const float s = comp ? Fl(0.5 / std::sqrt((w * w + 1.0) * 0.5)) : 0.5f;
-        const float a = Fl(static_cast<double>(s) * (1.0 - w));
-        const float b = Fl(static_cast<double>(s) * (1.0 + w));
+        const float s = comp ? ToF32(0.5 / std::sqrt((w * w + 1.0) * 0.5)) : 0.5f;
+        const float a = ToF32(static_cast<double>(s) * (1.0 - w));
+        const float b = ToF32(static_cast<double>(s) * (1.0 + w));
         const float l = inLeft[i], r = inRight[i];
         outLeft[i] = l * b + r * a;
         outRight[i] = r * b + l * a;

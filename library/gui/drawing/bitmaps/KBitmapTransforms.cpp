@@ -11,7 +11,7 @@ namespace {
 // The colours an operation on colours works on: the pixels of a 32-bit
 // bitmap or the palette of a palettized one.
 template <typename Operation>
-void ForEachColour(KBitmap& bitmap, Operation op) {
+void ForEachBitmapColour(KBitmap& bitmap, Operation op) {
     KColor* first = bitmap.IsPalettized() ? bitmap.Palette() : bitmap.Pixels();
     if (first == nullptr) return;
     const int64_t count = bitmap.IsPalettized() ? KBitmap::kPaletteSize : bitmap.PixelCount();
@@ -57,12 +57,12 @@ void KBitmap::Rotate90() {
 }
 
 void KBitmap::Invert() {
-    ForEachColour(*this, [](KColor& c) { c.argb ^= 0x00FFFFFFu; });
+    ForEachBitmapColour(*this, [](KColor& c) { c.argb ^= 0x00FFFFFFu; });
     SetChanged();
 }
 
 void KBitmap::InvertValue() {
-    ForEachColour(*this, [](KColor& c) {
+    ForEachBitmapColour(*this, [](KColor& c) {
         const uint32_t m = std::max({c.Red(), c.Green(), c.Blue()});
         if (m == 0) {
             c.argb |= 0x00FFFFFFu;
@@ -76,7 +76,7 @@ void KBitmap::InvertValue() {
 }
 
 void KBitmap::AdjustSaturation(int32_t offset, float factor) {
-    ForEachColour(*this, [offset, factor](KColor& c) {
+    ForEachBitmapColour(*this, [offset, factor](KColor& c) {
         uint8_t h, s, v;
         ColorToHSV(c, h, s, v);
         const float scaled = std::trunc(static_cast<float>(s) * factor);

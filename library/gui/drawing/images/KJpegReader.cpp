@@ -128,7 +128,7 @@ bool Decode(Decompressor& d, KBitmap& bitmap) {
     return true;
 }
 
-[[noreturn]] void Fail(const char* message) {
+[[noreturn]] void FailJpeg(const char* message) {
     KStringFormatter f(KString::FromLatin1("Error loading JPEG file - {0}"));
     f.AddString(KString::FromLatin1(message));
     throw KException(f);
@@ -142,9 +142,10 @@ void LoadJpeg(KBitmap& bitmap, KStream& stream) {
     d.errors.base.error_exit = ExitWithError;
     d.errors.base.output_message = Quiet;
     d.errors.message[0] = 0;
-    if (!Start(d, stream)) Fail(d.errors.message);
+    if (!Start(d, stream)) FailJpeg(d.errors.message);
     const int64_t pixels = int64_t{d.cinfo.output_width} * d.cinfo.output_height;
-    if (d.cinfo.output_width == 0 || d.cinfo.output_height == 0 || pixels > kMaxDecodedPixels) Fail("Image too large");
+    if (d.cinfo.output_width == 0 || d.cinfo.output_height == 0 || pixels > kMaxDecodedPixels)
+        FailJpeg("Image too large");
     bitmap.Resize({static_cast<int32_t>(d.cinfo.output_width), static_cast<int32_t>(d.cinfo.output_height)});
-    if (!Decode(d, bitmap)) Fail(d.errors.message);
+    if (!Decode(d, bitmap)) FailJpeg(d.errors.message);
 }

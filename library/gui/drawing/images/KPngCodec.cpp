@@ -18,7 +18,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* message, int32_t code = KException::General) {
+[[noreturn]] void FailPng(const char* message, int32_t code = KException::General) {
     throw KException(KString::FromLatin1(message), code);
 }
 
@@ -130,21 +130,21 @@ void LoadPng(KBitmap& bitmap, KStream& stream) {
     bitmap.Release();
     ReadStructs s;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
-    if (!s.png) Fail("Could not initialize libpng.");
+    if (!s.png) FailPng("Could not initialize libpng.");
     s.info = png_create_info_struct(s.png);
-    if (!s.info) Fail("Could not initialize libpng info structure.");
+    if (!s.info) FailPng("Could not initialize libpng info structure.");
     png_set_read_fn(s.png, &stream, ReadFromStream);
 
     PngLayout layout;
-    if (!ReadHeader(s.png, s.info, layout)) Fail("Error loading a PNG file.");
+    if (!ReadHeader(s.png, s.info, layout)) FailPng("Error loading a PNG file.");
     const int64_t pixels = int64_t{layout.width} * layout.height;
     if (layout.width == 0 || layout.height == 0 || pixels > kMaxDecodedPixels || layout.width > 0x7FFFFFFF ||
         layout.height > 0x7FFFFFFF)
-        Fail("Error loading a PNG file.");
+        FailPng("Error loading a PNG file.");
     const KSize size{static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height)};
     const size_t rowBytes = png_get_rowbytes(s.png, s.info);
     const size_t expected = static_cast<size_t>(layout.width) * (layout.palettized ? 1 : 4);
-    if (rowBytes != expected) Fail("Error loading a PNG file.");
+    if (rowBytes != expected) FailPng("Error loading a PNG file.");
 
     std::vector<png_bytep> rows(static_cast<size_t>(layout.height));
     if (layout.palettized) {
@@ -154,7 +154,7 @@ void LoadPng(KBitmap& bitmap, KStream& stream) {
             png_colorp entries = nullptr;
             int count = 0;
             if (png_get_PLTE(s.png, s.info, &entries, &count) & PNG_INFO_PLTE) {
-                if (count > KBitmap::kPaletteSize) Fail("Error loading PNG palette.");
+                if (count > KBitmap::kPaletteSize) FailPng("Error loading PNG palette.");
                 for (int i = 0; i < count; ++i)
                     palette[i] = KColor::FromArgb(255, entries[i].red, entries[i].green, entries[i].blue);
             }
@@ -177,17 +177,17 @@ void LoadPng(KBitmap& bitmap, KStream& stream) {
         for (int32_t y = 0; y < size.height; ++y)
             rows[static_cast<size_t>(y)] = reinterpret_cast<png_bytep>(bitmap.Row(y));
     }
-    if (!ReadRows(s.png, s.info, rows.data())) Fail("Error loading a PNG file.");
+    if (!ReadRows(s.png, s.info, rows.data())) FailPng("Error loading a PNG file.");
 }
 
 void SavePng(const KBitmap& bitmap, KStream& stream) {
     if (bitmap.Width() < 1 || bitmap.Height() < 1 || (!bitmap.Pixels() && !bitmap.Indices()))
-        Fail("Empty image cannot be saved to PNG.");
+        FailPng("Empty image cannot be saved to PNG.");
     WriteStructs s;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
-    if (!s.png) Fail("Could not initialize libpng.");
+    if (!s.png) FailPng("Could not initialize libpng.");
     s.info = png_create_info_struct(s.png);
-    if (!s.info) Fail("Could not initialize libpng info structure.");
+    if (!s.info) FailPng("Could not initialize libpng info structure.");
     png_set_write_fn(s.png, &stream, WriteToStream, FlushStream);
 
     png_color palette[KBitmap::kPaletteSize] = {};
@@ -208,5 +208,6 @@ void SavePng(const KBitmap& bitmap, KStream& stream) {
         for (int32_t y = 0; y < bitmap.Height(); ++y)
             rows[static_cast<size_t>(y)] = reinterpret_cast<png_bytep>(source.Row(y));
     }
-    if (!WriteAll(s.png, s.info, bitmap, rows.data(), palette, alphas, withAlphas)) Fail("Error loading a PNG file.");
+    if (!WriteAll(s.png, s.info, bitmap, rows.data(), palette, alphas, withAlphas))
+        FailPng("Error loading a PNG file.");
 }

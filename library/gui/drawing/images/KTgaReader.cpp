@@ -11,9 +11,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* message, int32_t code) { throw KException(KString::FromLatin1(message), code); }
-[[noreturn]] void FailCorrupt() { Fail("TGA image file is corrupt.", KException::General); }
-[[noreturn]] void FailHeader() { Fail("Invalid file contents. Invalid TGA header.", KException::InvalidData); }
+[[noreturn]] void FailTga(const char* message, int32_t code) { throw KException(KString::FromLatin1(message), code); }
+[[noreturn]] void FailTgaCorrupt() { FailTga("TGA image file is corrupt.", KException::General); }
+[[noreturn]] void FailTgaHeader() { FailTga("Invalid file contents. Invalid TGA header.", KException::InvalidData); }
 
 // Reads as much of count bytes as the stream has.
 int64_t ReadUpTo(KStream& stream, uint8_t* buffer, int64_t count) {
@@ -73,7 +73,7 @@ void ReadPackets(KStream& stream, int64_t count, int32_t size, void (*literalSho
     }
 }
 
-void CorruptNow() { FailCorrupt(); }
+void CorruptNow() { FailTgaCorrupt(); }
 
 // Refuses, before anything is allocated, pixel data that the rest of a stream
 // of known size cannot hold: raw data needs count x size bytes; run-length data
@@ -92,7 +92,8 @@ void StreamErrorNow() { ThrowStreamReadError(); }
 void LoadTga(KBitmap& bitmap, KStream& stream) {
     bitmap.Release();
     uint8_t h[18];
-    if (ReadUpTo(stream, h, 18) != 18) Fail("Invalid file contents. No TGA header present.", KException::InvalidData);
+    if (ReadUpTo(stream, h, 18) != 18)
+        FailTga("Invalid file contents. No TGA header present.", KException::InvalidData);
     const int32_t idLength = h[0];
     const int32_t mapType = h[1];
     const bool runLength = (h[2] & 8) != 0;
@@ -108,9 +109,9 @@ void LoadTga(KBitmap& bitmap, KStream& stream) {
     if (mapType != 0) {
         // Only 24- and 32-bit map entries are known; any other size would
         // leave the entries in the stream and read them as indices.
-        if (mapLength > 256 || (mapEntryBits != 24 && mapEntryBits != 32)) FailHeader();
+        if (mapLength > 256 || (mapEntryBits != 24 && mapEntryBits != 32)) FailTgaHeader();
         if (width == 0 || height == 0) return;
-        if (count > kMaxDecodedPixels) FailHeader();
+        if (count > kMaxDecodedPixels) FailTgaHeader();
         KColor palette[KBitmap::kPaletteSize];
         std::fill(palette, palette + KBitmap::kPaletteSize, KColor(0xFFFFFFFFu));
         const int32_t entryBytes = mapEntryBits / 8;
@@ -124,13 +125,13 @@ void LoadTga(KBitmap& bitmap, KStream& stream) {
         std::copy(palette, palette + KBitmap::kPaletteSize, bitmap.Palette());
         uint8_t* indices = bitmap.Indices();
         if (!runLength) {
-            if (ReadUpTo(stream, indices, count) != count) FailCorrupt();
+            if (ReadUpTo(stream, indices, count) != count) FailTgaCorrupt();
         } else {
             ReadPackets(stream, count, 1, CorruptNow, [indices](int64_t i, const uint8_t* v) { indices[i] = v[0]; });
         }
     } else {
         if (width == 0 || height == 0) return;
-        if (count > kMaxDecodedPixels) FailHeader();
+        if (count > kMaxDecodedPixels) FailTgaHeader();
         if (depth == 8 || depth == 16 || depth == 24 || depth == 32)
             CheckDataFits(stream, count, depth / 8, runLength, depth == 32 ? CorruptNow : StreamErrorNow);
         bitmap.Resize({width, height});
@@ -139,7 +140,7 @@ void LoadTga(KBitmap& bitmap, KStream& stream) {
             const int32_t size = depth / 8;
             if (!runLength) {
                 if (depth == 32) {
-                    if (ReadUpTo(stream, reinterpret_cast<uint8_t*>(pixels), count * 4) != count * 4) FailCorrupt();
+                    if (ReadUpTo(stream, reinterpret_cast<uint8_t*>(pixels), count * 4) != count * 4) FailTgaCorrupt();
                 } else {
                     std::vector<uint8_t> row(static_cast<size_t>(width) * static_cast<size_t>(size));
                     for (int32_t y = 0; y < height; ++y) {

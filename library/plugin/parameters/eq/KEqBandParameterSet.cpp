@@ -1,18 +1,17 @@
 #include "plugin/parameters/eq/KEqBandParameterSet.h"
 
+#include "core/math/KLogFrequency.h"
 #include "plugin/parameters/eq/KEqBandBinding.h"
 
 namespace {
 
-constexpr double kLog20 = 1.3010299956639813;
-constexpr double kLog20000 = 4.301029995663981;
 constexpr double kLog440 = 2.6434526764861874;
 constexpr double kQ0707 = 0.8746168546108438;
 
 }  // namespace
 
 KEqBandParameterSet::KEqBandParameterSet()
-    : frequency(kLog440, kLog20, kLog20000),
+    : frequency(kLog440, kLog10Of20, kLog10Of20000),
       gain(0.0, -24.0, 24.0),
       q(kQ0707, 0.0, 1.0),
       harmonics(0.0, 0.0, 1.0),

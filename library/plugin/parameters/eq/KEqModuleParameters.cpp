@@ -1,12 +1,10 @@
 #include "plugin/parameters/eq/KEqModuleParameters.h"
 
+#include "core/math/KLogFrequency.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "plugin/parameters/base/KParameterOwner.h"
 
 namespace {
-
-constexpr double kLog20 = 1.3010299956639813;
-constexpr double kLog20000 = 4.301029995663981;
 
 const char* const kHighPassItems[12] = {"Off",   "HP 6",  "HP 12", "HP 24", "HP 36",  "HP 48",
                                         "HP 60", "HP 72", "HP 84", "HP 96", "HP 108", "HP 120"};
@@ -49,7 +47,7 @@ void KEqModuleParameters::DefinePass(KParameterOwner* owner, const KString& suff
     KEqPassFrequencyValue& value = frequency->Value();
     double& field = high ? eq_.highPassFrequency : eq_.lowPassFrequency;
     value.BindValue(&field);
-    const double defaultValue = high ? kLog20 : kLog20000;
+    const double defaultValue = high ? kLog10Of20 : kLog10Of20000;
     value.SetDefault(defaultValue);
     if (value.Get() != defaultValue) value.Set(defaultValue);
     frequency->Define(

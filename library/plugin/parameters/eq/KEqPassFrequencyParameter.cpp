@@ -2,15 +2,12 @@
 
 #include <cmath>
 
+#include "core/math/KLogFrequency.h"
 #include "core/text/KStringCompare.h"
 #include "core/text/KValueText.h"
 
-namespace {
-constexpr double kLog20 = 1.3010299956639813;
-constexpr double kLog20000 = 4.301029995663981;
-}  // namespace
-
-KEqPassFrequencyValue::KEqPassFrequencyValue(KEqPassEnd end) : KValueDouble(kLog20, kLog20, kLog20000), end_(end) {
+KEqPassFrequencyValue::KEqPassFrequencyValue(KEqPassEnd end)
+    : KValueDouble(kLog10Of20, kLog10Of20, kLog10Of20000), end_(end) {
     SetDefault(0.0);
     SetIncrements(0.00075, 0.0075);
     SetCentre(end == KEqPassEnd::High ? 1.0 : 0.0);

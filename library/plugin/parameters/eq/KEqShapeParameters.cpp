@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/math/KLogFrequency.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "plugin/parameters/eq/KEqBandBinding.h"
 
@@ -10,9 +11,6 @@ using keqbinding::HostChange;
 using keqbinding::Rebind;
 
 namespace {
-
-constexpr double kLog20 = 1.3010299956639813;
-constexpr double kLog20000 = 4.301029995663981;
 
 template <class P>
 void RangeAndDefault(P& p, double min, double max, double defaultValue) {
@@ -67,8 +65,8 @@ void KEqShapeParameters::CreateBandParameters(KEqShapeProcessor& eq, const KStri
         b.enable.Define(nullptr, named("Enable"), id, noHelp, true, 0, false);
         Finish(b.enable, "Enable", base, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.frequency, std::min(kLog20, kLog20000), std::max(kLog20, kLog20000),
-                        kLog20 + (kLog20000 - kLog20) * n / (count + 1));
+        RangeAndDefault(b.frequency, std::min(kLog10Of20, kLog10Of20000), std::max(kLog10Of20, kLog10Of20000),
+                        kLog10Of20 + (kLog10Of20000 - kLog10Of20) * n / (count + 1));
         b.frequency.Define(nullptr, named("Frequency"), id, noHelp);
         Finish(b.frequency, "Frequency", base, isPublic, HostChange::Interpolated);
 

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "core/math/KLogFrequency.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "plugin/parameters/eq/KEqBandBinding.h"
 
 namespace {
-
-constexpr double kLog20 = 1.3010299956639813;
-constexpr double kLog20000 = 4.301029995663981;
 
 // The shared finishing touches, with the set's flag bit 0 as Public and the
 // two-bit host-change mode.
@@ -41,8 +39,8 @@ void KSideChainEqParameters::Define(KParameterOwner* owner, KEqShapeProcessor& e
         Finish(b.enable, "Enable", tag_, flags_, 0);
 
         KValueDouble& f = b.frequency.Value();
-        f.SetRange(std::min(kLog20, kLog20000), std::max(kLog20, kLog20000));
-        f.SetDefault(kLog20 + n * (kLog20000 - kLog20) / (count + 1));
+        f.SetRange(std::min(kLog10Of20, kLog10Of20000), std::max(kLog10Of20, kLog10Of20000));
+        f.SetDefault(kLog10Of20 + n * (kLog10Of20000 - kLog10Of20) / (count + 1));
         f.Set(f.GetDefault());
         b.frequency.Define(owner, named("Frequency"), id, noHelp);
         Finish(b.frequency, "Frequency", tag_, flags_, 1);

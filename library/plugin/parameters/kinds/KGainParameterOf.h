@@ -9,6 +9,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/math/KDecibels.h"
 #include "core/math/KExpCache.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/units/KValueAmplitude.h"
@@ -25,7 +26,7 @@ public:
         if constexpr (kAmplitude)
             x = std::sqrt(factor) * std::fabs(value.Get());
         else
-            x = std::log(factor) * 8.685889638065037 + value.Get();
+            x = GainToDecibels(factor) + value.Get();
         if (!(factor > 0.0) || std::isnan(x)) return false;
         x = std::clamp(x, value.GetMin(), value.GetMax());
         this->SetProcessing(x);
@@ -57,13 +58,13 @@ private:
         if constexpr (kAmplitude)
             return x * x;
         else
-            return restingGain_(x * 0.11512925464970228);
+            return restingGain_(x * kNeperPerDecibel);
     }
     static double Gain(double x) {
         if constexpr (kAmplitude)
             return x * x;
         else
-            return std::exp(x * 0.11512925464970228);
+            return DecibelsToGain(x);
     }
 
     KExpCache restingGain_;

@@ -5,6 +5,7 @@
 // crossover design take while the design switches the point's display to a
 // level, fraction or panorama in the modes that do not split by frequency.
 #include "core/locks/KCriticalSectionLock.h"
+#include "core/math/KLogFrequency.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/units/KValueFrequency.h"
 
@@ -15,8 +16,8 @@ public:
 
 class KParameterCrossoverFrequency : public KParameterFrequency {
 public:
-    static constexpr double kMinimum = 1.3010299956639813;  // log10 20
-    static constexpr double kMaximum = 4.301029995663981;   // log10 20000
+    static constexpr double kMinimum = kLog10Of20;
+    static constexpr double kMaximum = kLog10Of20000;
     static constexpr double kDefault = 2.6434526764861874;  // log10 440
 
     KParameterCrossoverFrequency();

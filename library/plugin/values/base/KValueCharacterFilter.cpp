@@ -1,8 +1,9 @@
 #include "plugin/values/base/KValueCharacterFilter.h"
 
+#include "core/text/KCharacterClass.h"
+
 namespace {
 
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 bool AllowsInteger(char16_t ch) { return IsDigit(ch) || ch == u'-'; }
 bool AllowsDouble(char16_t ch) { return IsDigit(ch) || ch == u'-' || ch == u'.' || ch == u','; }
 bool AllowsAny(char16_t) { return true; }

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr double kRate = testsupport::kEqRate;
+constexpr double kEqBlockProcessorRate = testsupport::kEqRate;
 
-std::vector<float> Sine(double hz, int32_t frames, double amplitude = 0.25) {
+std::vector<float> EqBlockProcessorSine(double hz, int32_t frames, double amplitude = 0.25) {
     return testsupport::EqSine(hz, frames, amplitude);
 }
 
@@ -29,7 +29,7 @@ struct ProcessFixture : ::testing::Test {
     void SetUp() override {
         eq.SetBandCount(5);
         ResetEqBands(eq, true);
-        eq.SetupChannels(2, kRate);
+        eq.SetupChannels(2, kEqBlockProcessorRate);
         for (auto& b : eq.bands) b->on = 0;
         eq.hasHighPass = 0;
         eq.hasLowPass = 0;
@@ -41,7 +41,7 @@ struct ProcessFixture : ::testing::Test {
     // second half of a second of audio.
     double GainAt(double hz) {
         for (KEqChannelState& s : states) s.Reset();
-        std::vector<float> x = Sine(hz, 48000);
+        std::vector<float> x = EqBlockProcessorSine(hz, 48000);
         std::vector<float> y(x.size());
         const float* in[1] = {x.data()};
         float* out[1] = {y.data()};
@@ -71,7 +71,7 @@ TEST_F(ProcessFixture, PeakGainAtItsCentreAndWithinItsLimits) {
 TEST_F(ProcessFixture, EmptyCascadeCopiesOrLeavesTheBlock) {
     cascade.Rebuild(eq);
     ASSERT_EQ(cascade.Count(), 0);
-    std::vector<float> x = Sine(440.0, 300);
+    std::vector<float> x = EqBlockProcessorSine(440.0, 300);
     const std::vector<float> original = x;
     std::vector<float> y(300, 7.0f);
     const float* in[1] = {x.data()};
@@ -90,7 +90,7 @@ TEST_F(ProcessFixture, OneLongBlockEqualsSplitBlocks) {
     eq.highPassFrequency = 2.0;
     eq.highPassType = 4;
     cascade.Rebuild(eq);
-    const std::vector<float> x = Sine(1200.0, 1025);
+    const std::vector<float> x = EqBlockProcessorSine(1200.0, 1025);
     std::vector<float> whole = x;
     float* p[1] = {whole.data()};
     KEqBlockProcessor::Process(cascade, statePointers, p, p, 1025, 1);
@@ -106,7 +106,7 @@ TEST_F(ProcessFixture, OneLongBlockEqualsSplitBlocks) {
 TEST_F(ProcessFixture, ChannelSwitchLeavesTheOtherChannel) {
     Peak(0, 1000.0, 6.0).channelEnable[1] = 0;
     cascade.Rebuild(eq);
-    std::vector<float> l = Sine(1000.0, 512);
+    std::vector<float> l = EqBlockProcessorSine(1000.0, 512);
     std::vector<float> r = l;
     const std::vector<float> original = l;
     float* io[2] = {l.data(), r.data()};
@@ -122,7 +122,7 @@ TEST_F(ProcessFixture, RebuildAndBlocksAllocateNothing) {
     eq.hasLowPass = 1;
     eq.lowPassFrequency = 4.0;
     cascade.Rebuild(eq);
-    std::vector<float> l = Sine(700.0, 4096);
+    std::vector<float> l = EqBlockProcessorSine(700.0, 4096);
     std::vector<float> r = l;
     float* io[2] = {l.data(), r.data()};
     testsupport::AllocationCounter counter;
@@ -208,7 +208,7 @@ TEST(KEqDynamicScaling, DetectorLevelMatchesAcrossChannelCounts) {
         KEqShapeProcessor eq{KEqVariant::Compressor};
         eq.SetBandCount(1);
         ResetEqBands(eq, true);
-        eq.SetupChannels(channels, kRate);
+        eq.SetupChannels(channels, kEqBlockProcessorRate);
         eq.hasHighPass = 0;
         eq.hasLowPass = 0;
         KEqBand& b = eq.Band(0);
@@ -227,7 +227,7 @@ TEST(KEqDynamicScaling, DetectorLevelMatchesAcrossChannelCounts) {
         for (auto& s : states) {
             s.Setup(cascade.Capacity(), KEqCascade::kReservedBiquads);
             sp.push_back(&s);
-            audio.push_back(Sine(1000.0, 9600, 0.1));
+            audio.push_back(EqBlockProcessorSine(1000.0, 9600, 0.1));
         }
         for (auto& a : audio) io.push_back(a.data());
         KEqBlockProcessor::Process(cascade, sp.data(), io.data(), io.data(), 9600, channels);
@@ -241,8 +241,8 @@ TEST(KEqDynamicScaling, DetectorLevelMatchesAcrossChannelCounts) {
 TEST_F(ProcessFixture, DynamicBandsAllocateNothingOnceBound) {
     for (int32_t i = 0; i < 5; ++i) Dynamic(Peak(i, 300.0 * (i + 1), 2.0), -6.0).dynamics->linkChannels = 0.5 * (i % 3);
     cascade.Rebuild(eq);
-    std::vector<float> l = Sine(700.0, 4096);
-    std::vector<float> r = Sine(900.0, 4096);
+    std::vector<float> l = EqBlockProcessorSine(700.0, 4096);
+    std::vector<float> r = EqBlockProcessorSine(900.0, 4096);
     float* io[2] = {l.data(), r.data()};
     // The first block binds the channels' detector states.
     KEqBlockProcessor::Process(cascade, statePointers, io, io, 64, 2);
@@ -269,8 +269,8 @@ TEST_F(ProcessFixture, PartlyLinkedGroupsRestartFromTheirRunningGains) {
     cascade.Rebuild(eq);
     ASSERT_EQ(cascade.Section(0).GroupCount(), 2);
     EXPECT_EQ(cascade.Section(0).Group(1).sections[0].gain, 0.0);
-    std::vector<float> l = Sine(1000.0, 4800, 0.5);
-    std::vector<float> r = Sine(1000.0, 4800, 0.02);
+    std::vector<float> l = EqBlockProcessorSine(1000.0, 4800, 0.5);
+    std::vector<float> r = EqBlockProcessorSine(1000.0, 4800, 0.02);
     float* io[2] = {l.data(), r.data()};
     KEqBlockProcessor::Process(cascade, statePointers, io, io, 4800, 2);
     ASSERT_EQ(cascade.runningGainsValid, 1);

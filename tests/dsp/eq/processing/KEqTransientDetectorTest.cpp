@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kEqTransientDetectorRate = 48000.0;
 
 std::vector<float> Measure(KEqTransientDetector& d, const std::vector<float>& x, bool multiply) {
     std::vector<float> y(x.size());
-    d.Process(x.data(), y.data(), static_cast<int32_t>(x.size()), kRate / 44100.0,
+    d.Process(x.data(), y.data(), static_cast<int32_t>(x.size()), kEqTransientDetectorRate / 44100.0,
               KEqBandSection::TransientCoefficient(KEqBandSection::kTransientWindow), multiply);
     return y;
 }
@@ -23,7 +23,7 @@ std::vector<float> Measure(KEqTransientDetector& d, const std::vector<float>& x,
 // steady level give 0.
 TEST(KEqTransientDetector, StepIsAnOnsetSteadyLevelIsNot) {
     KEqTransientDetector d;
-    d.Setup(KEqBandSection::kTransientWindow, kRate);
+    d.Setup(KEqBandSection::kTransientWindow, kEqTransientDetectorRate);
     std::vector<float> x(4800, 0.0f);
     for (size_t i = 2400; i < x.size(); ++i) x[i] = 0.25f;
     const std::vector<float> y = Measure(d, x, false);
@@ -34,7 +34,7 @@ TEST(KEqTransientDetector, StepIsAnOnsetSteadyLevelIsNot) {
     for (size_t i = 2400 + 960; i < x.size(); ++i) EXPECT_EQ(y[i], 0.0f) << i;
     // Multiplied, the measure scales the input.
     KEqTransientDetector m;
-    m.Setup(KEqBandSection::kTransientWindow, kRate);
+    m.Setup(KEqBandSection::kTransientWindow, kEqTransientDetectorRate);
     const std::vector<float> z = Measure(m, x, true);
     for (size_t i = 0; i < x.size(); ++i) EXPECT_FLOAT_EQ(z[i], y[i] * x[i]) << i;
 }

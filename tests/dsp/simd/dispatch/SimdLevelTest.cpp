@@ -14,7 +14,7 @@ using simdtest::FakeCpu;
 using simdtest::FreshTable;
 using simdtest::MakeLevel;
 
-class SimdLevel : public FreshTable {
+class SimdLevelTable : public FreshTable {
 protected:
     int LevelOf(const FakeCpu& cpu) {
         KCpu::SetIdentificationForTesting(&cpu);
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(SimdLevel, EachLevelNeedsItsOwnFeatures) {
+TEST_F(SimdLevelTable, EachLevelNeedsItsOwnFeatures) {
     for (int level = 0; level <= 9; ++level) {
         FakeCpu cpu;
         MakeLevel(cpu, level);
@@ -38,7 +38,7 @@ struct Case {
     int expected;
 };
 
-TEST_F(SimdLevel, MissingFeaturesAndStateStopAtTheRightLevel) {
+TEST_F(SimdLevelTable, MissingFeaturesAndStateStopAtTheRightLevel) {
     const std::vector<Case> cases = {
         {"no standard leaves", 9, [](FakeCpu& c) { c.Leaf(0).eax = 0; }, 0},
         {"no MMX", 9, [](FakeCpu& c) { c.Leaf(1).edx &= ~(1u << 23); }, 0},
@@ -73,7 +73,7 @@ TEST_F(SimdLevel, MissingFeaturesAndStateStopAtTheRightLevel) {
     }
 }
 
-TEST_F(SimdLevel, LaterCallsReadTheCache) {
+TEST_F(SimdLevelTable, LaterCallsReadTheCache) {
     MakeLevel(cpu_, 8);
     KCpu::SetIdentificationForTesting(&cpu_);
     ASSERT_EQ(SimdKernels::GetCPUFeatureLevel(), 8);
@@ -83,7 +83,7 @@ TEST_F(SimdLevel, LaterCallsReadTheCache) {
     EXPECT_EQ(cpu_.queries.load(), queries);
 }
 
-TEST_F(SimdLevel, HardwareLevelRunsTheBaseBuildAtLeast) {
+TEST_F(SimdLevelTable, HardwareLevelRunsTheBaseBuildAtLeast) {
     const int level = SimdKernels::GetCPUFeatureLevel();
     EXPECT_GE(level, 2);  // every x86-64 processor has SSE2
     EXPECT_LE(level, 9);
@@ -91,7 +91,7 @@ TEST_F(SimdLevel, HardwareLevelRunsTheBaseBuildAtLeast) {
 
 // The environment's forced level lowers the processor's level, never raises
 // it, and anything but one digit is ignored.
-TEST_F(SimdLevel, ForcedLevelOnlyLowers) {
+TEST_F(SimdLevelTable, ForcedLevelOnlyLowers) {
     struct Row {
         const char* forced;
         int processor;

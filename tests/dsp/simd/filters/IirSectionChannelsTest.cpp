@@ -84,7 +84,7 @@ std::vector<double> StartState(int channel) {
     return {0.01 * channel, -0.02 * channel, 0.003 * channel, 0.5 - 0.1 * channel};
 }
 
-constexpr float kGuard = 12345.0f;
+constexpr float kChannelsGuard = 12345.0f;
 
 struct Run {
     std::vector<std::vector<float>> buffers;  // the block in place
@@ -115,7 +115,7 @@ Run Channels(const Build& build, KBiquadFilter& f, int channels, int n, const st
     for (int k = 0; k < channels; ++k) {
         inputs.push_back(Signal(k, n));
         r.states.push_back(StartState(k));
-        r.buffers.push_back(inPlace ? inputs.back() : std::vector<float>(static_cast<size_t>(n) + 8, kGuard));
+        r.buffers.push_back(inPlace ? inputs.back() : std::vector<float>(static_cast<size_t>(n) + 8, kChannelsGuard));
     }
     std::vector<double*> s(static_cast<size_t>(channels));
     std::vector<const float*> in(static_cast<size_t>(channels));
@@ -131,7 +131,7 @@ Run Channels(const Build& build, KBiquadFilter& f, int channels, int n, const st
         start += b;
     }
     for (int k = 0; k < channels && !inPlace; ++k) {
-        for (int i = n; i < n + 8; ++i) EXPECT_EQ(r.buffers[k][i], kGuard) << "written past the block";
+        for (int i = n; i < n + 8; ++i) EXPECT_EQ(r.buffers[k][i], kChannelsGuard) << "written past the block";
         r.buffers[k].resize(static_cast<size_t>(n));
     }
     return r;

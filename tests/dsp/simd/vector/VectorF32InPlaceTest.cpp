@@ -19,20 +19,20 @@
 namespace {
 
 constexpr int kPad = 16;
-constexpr float kGuard = -777.0f;
+constexpr float kInPlaceGuard = -777.0f;
 
 // A pass over out[0 .. n) from a and b (a may be out itself).
 using Pass = std::function<void(const float* a, const float* b, float* out, int n)>;
 
-struct Case {
+struct InPlaceCase {
     const char* name;
     Pass reference;  // the KVec calls
     Pass wide;       // the kernel form
     bool inPlaceOnly;
 };
 
-std::vector<Case> Cases() {
-    std::vector<Case> cases;
+std::vector<InPlaceCase> InPlaceCases() {
+    std::vector<InPlaceCase> cases;
     for (float g : {0.3f, 1.0f, 0.0f, -0.0f, -2.5f}) {
         cases.push_back(
             {"scale keeping the rules",
@@ -118,7 +118,7 @@ std::vector<float> Input(int n, uint32_t seed) {
 std::vector<float> RunPass(const Pass& pass, int count, int offset, bool inPlace) {
     const std::vector<float> a = Input(count, 17u);
     const std::vector<float> b = Input(count, 22u);
-    std::vector<float> out(a.size(), kGuard);
+    std::vector<float> out(a.size(), kInPlaceGuard);
     float* o = out.data() + kPad + offset;
     const float* first = a.data() + kPad + offset;
     if (inPlace) {
@@ -131,7 +131,7 @@ std::vector<float> RunPass(const Pass& pass, int count, int offset, bool inPlace
 
 TEST(VectorF32InPlace, KernelFormsGiveTheBitsOfTheirKVecCalls) {
     int checked = 0;
-    for (const Case& c : Cases()) {
+    for (const InPlaceCase& c : InPlaceCases()) {
         for (int count = 0; count <= 70; ++count) {
             for (int offset : {0, 1, 3}) {
                 for (bool inPlace : {true, false}) {

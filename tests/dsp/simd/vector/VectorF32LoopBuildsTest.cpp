@@ -22,8 +22,8 @@ namespace {
 
 using namespace SimdKernels;
 
-constexpr float kGuard = 12345.0f;
-constexpr int kPad = 40;  // guard floats on each side of a block
+constexpr float kLoopGuard = 12345.0f;
+constexpr int kLoopPad = 40;  // guard floats on each side of a block
 
 // Build b of a kernel: 0 the base build, 1 AVX2, 2 AVX-512.
 template <typename Fn>
@@ -146,7 +146,7 @@ const Kernel kKernels[] = {
 
 // Input k: noise at its own level with the special values strewn through it.
 std::vector<float> Input(int k, int n) {
-    std::vector<float> x = testsupport::UniformNoise(n + 2 * kPad, 91u + static_cast<uint32_t>(k));
+    std::vector<float> x = testsupport::UniformNoise(n + 2 * kLoopPad, 91u + static_cast<uint32_t>(k));
     const float special[] = {std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity(),
@@ -166,7 +166,7 @@ std::vector<float> Input(int k, int n) {
     return x;
 }
 
-bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+bool SameLoopBits(const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
@@ -175,12 +175,12 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
 std::vector<float> RunBuild(const Kernel& kernel, int build, int count, int offset, bool inPlace) {
     std::vector<std::vector<float>> inputs;
     for (int k = 0; k < kernel.inputs; ++k) inputs.push_back(Input(k, count));
-    std::vector<float> out(static_cast<size_t>(count + 2 * kPad), kGuard);
+    std::vector<float> out(static_cast<size_t>(count + 2 * kLoopPad), kLoopGuard);
     for (int i = 0; i < count; ++i)
-        out[static_cast<size_t>(kPad + i)] = inputs[0][static_cast<size_t>(kPad + i)] * 0.5f;
-    float* o = out.data() + kPad + offset;
+        out[static_cast<size_t>(kLoopPad + i)] = inputs[0][static_cast<size_t>(kLoopPad + i)] * 0.5f;
+    float* o = out.data() + kLoopPad + offset;
     std::vector<const float*> in;
-    for (int k = 0; k < kernel.inputs; ++k) in.push_back(inputs[static_cast<size_t>(k)].data() + kPad + offset);
+    for (int k = 0; k < kernel.inputs; ++k) in.push_back(inputs[static_cast<size_t>(k)].data() + kLoopPad + offset);
     if (inPlace) {
         std::memcpy(o, in[0], sizeof(float) * static_cast<size_t>(std::max(count - offset, 0)));
         in[0] = o;
@@ -202,7 +202,7 @@ TEST(VectorF32LoopBuilds, WideBuildsGiveTheBaseBits) {
                     const std::vector<float> base = RunBuild(kernel, 0, count, offset, inPlace);
                     for (int build = 1; build < 3; ++build) {
                         if (machine < levels[build] || (build == 1 && kernel.ownAvx2Form)) continue;
-                        EXPECT_TRUE(SameBits(RunBuild(kernel, build, count, offset, inPlace), base))
+                        EXPECT_TRUE(SameLoopBits(RunBuild(kernel, build, count, offset, inPlace), base))
                             << kernel.name << " build " << build << " count " << count << " offset " << offset
                             << (inPlace ? " in place" : "");
                         ++checked;
@@ -218,9 +218,9 @@ TEST(VectorF32LoopBuilds, WideBuildsGiveTheBaseBits) {
 // The guards hold what they held: a wide build writes only its block.
 TEST(VectorF32LoopBuilds, NothingWrittenOutsideTheBlock) {
     const std::vector<float> out = RunBuild(kKernels[0], 0, 37, 0, false);
-    for (int i = 0; i < kPad; ++i) {
-        EXPECT_EQ(out[static_cast<size_t>(i)], kGuard);
-        EXPECT_EQ(out[static_cast<size_t>(kPad + 37 + i)], kGuard);
+    for (int i = 0; i < kLoopPad; ++i) {
+        EXPECT_EQ(out[static_cast<size_t>(i)], kLoopGuard);
+        EXPECT_EQ(out[static_cast<size_t>(kLoopPad + 37 + i)], kLoopGuard);
     }
 }
 
@@ -248,7 +248,7 @@ std::vector<float> ExtremesInput(int count, int nanAt, int secondNanAt, uint32_t
     return x;
 }
 
-uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+uint32_t LoopBits(float v) { return std::bit_cast<uint32_t>(v); }
 
 TEST(VectorF32LoopBuilds, MeterExtremesGiveTheBaseBits) {
     const SimdLevel machine = GetCPUFeatureLevel();
@@ -276,14 +276,15 @@ TEST(VectorF32LoopBuilds, MeterExtremesGiveTheBaseBits) {
                 const std::vector<float> x = ExtremesInput(count, nanAt, secondNanAt, seed);
                 for (int offset : {0, 1, 3}) {
                     const float* in = x.data() + offset;
-                    const uint32_t baseLargest = Bits(largest[0](in, count));
+                    const uint32_t baseLargest = LoopBits(largest[0](in, count));
                     for (int build = 1; build < 3; ++build) {
                         if (machine < levels[build]) continue;
-                        EXPECT_EQ(Bits(largest[build](in, count)), baseLargest)
+                        EXPECT_EQ(LoopBits(largest[build](in, count)), baseLargest)
                             << "largest, build " << build << " count " << count << " NaN at " << nanAt << ", "
                             << secondNanAt << " offset " << offset;
                         for (float start : starts)
-                            EXPECT_EQ(Bits(smallest[build](in, count, start)), Bits(smallest[0](in, count, start)))
+                            EXPECT_EQ(LoopBits(smallest[build](in, count, start)),
+                                      LoopBits(smallest[0](in, count, start)))
                                 << "smallest, build " << build << " count " << count << " NaN at " << nanAt << " start "
                                 << start << " offset " << offset;
                         ++checked;
@@ -304,8 +305,8 @@ TEST(VectorF32LoopBuilds, MeterExtremesOfTheBaseBuild) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<float> x(20, -0.0f);
-    EXPECT_EQ(Bits(VectorF32_52_Sse(x.data(), 0)), 0u);
-    EXPECT_EQ(Bits(VectorF32_52_Sse(x.data(), 20)), 0u);
+    EXPECT_EQ(LoopBits(VectorF32_52_Sse(x.data(), 0)), 0u);
+    EXPECT_EQ(LoopBits(VectorF32_52_Sse(x.data(), 20)), 0u);
     x[5] = -0.75f;
     x[17] = 0.5f;
     EXPECT_EQ(VectorF32_52_Sse(x.data(), 20), 0.75f);
@@ -340,18 +341,18 @@ TEST(VectorF32LoopBuilds, ClampWithItsPeakIsTheClampThenThePeak) {
                 if (offset > count) continue;
                 const int n = count - offset;
                 const std::vector<float> x = Input(1, count);
-                const float* in = x.data() + kPad + offset;
-                std::vector<float> expected(static_cast<size_t>(std::max(n, 1)), kGuard);
+                const float* in = x.data() + kLoopPad + offset;
+                std::vector<float> expected(static_cast<size_t>(std::max(n, 1)), kLoopGuard);
                 VectorF32_06_Sse(expected.data(), in, n, lower, upper);
-                const uint32_t peak = Bits(VectorF32_52_Sse(expected.data(), n));
+                const uint32_t peak = LoopBits(VectorF32_52_Sse(expected.data(), n));
                 for (int build = 0; build < 3; ++build) {
                     if (machine < levels[build]) continue;
                     for (bool inPlace : {false, true}) {
-                        std::vector<float> out(static_cast<size_t>(std::max(n, 1)), kGuard);
+                        std::vector<float> out(static_cast<size_t>(std::max(n, 1)), kLoopGuard);
                         if (inPlace) std::copy(in, in + n, out.begin());
                         const float got = fused[build](out.data(), inPlace ? out.data() : in, n, lower, upper);
-                        EXPECT_TRUE(SameBits(out, expected)) << "build " << build << " count " << count;
-                        EXPECT_EQ(Bits(got), peak)
+                        EXPECT_TRUE(SameLoopBits(out, expected)) << "build " << build << " count " << count;
+                        EXPECT_EQ(LoopBits(got), peak)
                             << "build " << build << " limits " << lower << ", " << upper << " count " << count
                             << " offset " << offset << (inPlace ? " in place" : "");
                     }

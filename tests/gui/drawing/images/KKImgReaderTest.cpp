@@ -3,6 +3,7 @@
 #include "core/errors/KException.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "io/streams/KMemoryStream.h"
+#include "support/ByteJoin.h"
 #include "support/ExpectThrows.h"
 #include "support/ImageEncoders.h"
 
@@ -13,7 +14,7 @@
 using testsupport::ExpectThrows;
 
 namespace {
-void Load(KBitmap& b, const std::vector<uint8_t>& file) {
+void KImgReaderLoad(KBitmap& b, const std::vector<uint8_t>& file) {
     KMemoryStream in;
     in.Attach(file.data(), static_cast<int64_t>(file.size()));
     LoadKImg(b, in);
@@ -25,23 +26,20 @@ KSize Size(const std::vector<uint8_t>& file) {
     return ReadKImgSize(in);
 }
 
-std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using testsupport::operator+;
 }  // namespace
 
 TEST(KImg, TypeZeroIsThePixelMemory) {
     std::vector<uint8_t> bgra(3 * 2 * 4);
     for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = uint8_t(i * 9);
     KBitmap b;
-    Load(b, imagetest::EncodeKImg0(3, 2, bgra));
+    KImgReaderLoad(b, imagetest::EncodeKImg0(3, 2, bgra));
     ASSERT_EQ(b.Size(), (KSize{3, 2}));
     EXPECT_EQ(0, std::memcmp(b.Pixels(), bgra.data(), bgra.size()));
     // Width 0 reads no payload at all.
-    Load(b, imagetest::KImgHeader(0, 5, 0, 0, 0, 0));
+    KImgReaderLoad(b, imagetest::KImgHeader(0, 5, 0, 0, 0, 0));
     EXPECT_EQ(b.Size(), (KSize{0, 0}));
-    ExpectThrows([&] { Load(b, imagetest::KImgHeader(3, 3, 0, 0, 0, 0) + imagetest::Deflate(bgra)); },
+    ExpectThrows([&] { KImgReaderLoad(b, imagetest::KImgHeader(3, 3, 0, 0, 0, 0) + imagetest::Deflate(bgra)); },
                  "Could not read the required data from stream.", 256);
 }
 
@@ -56,17 +54,18 @@ TEST(KImg, HeaderChecks) {
     ExpectThrows([&] { Size(bad); }, "Could not read the required data from stream.", 256);
     KBitmap b;
     for (int32_t type : {3, -1})
-        ExpectThrows([&] { Load(b, imagetest::KImgHeader(2, 2, 0, type, 0, 0)); },
+        ExpectThrows([&] { KImgReaderLoad(b, imagetest::KImgHeader(2, 2, 0, type, 0, 0)); },
                      "Unknown KIMG file type. Please update the software.", 0);
     // The largest sides pass the header check; their pixel count is refused
     // before anything is allocated.
-    ExpectThrows([&] { Load(b, imagetest::KImgHeader(262144, 262144, 0, 0, 0, 0)); }, "KIMG image is too large.", 256);
+    ExpectThrows([&] { KImgReaderLoad(b, imagetest::KImgHeader(262144, 262144, 0, 0, 0, 0)); },
+                 "KIMG image is too large.", 256);
 }
 
 TEST(KImg, TypeOneIsOpaqueJpeg) {
     std::vector<uint8_t> rgb(8 * 8 * 3, 77);
     KBitmap b;
-    Load(b, imagetest::KImgHeader(8, 8, 0, 1, 0, 0) + imagetest::EncodeJpeg(8, 8, 3, rgb));
+    KImgReaderLoad(b, imagetest::KImgHeader(8, 8, 0, 1, 0, 0) + imagetest::EncodeJpeg(8, 8, 3, rgb));
     ASSERT_EQ(b.Size(), (KSize{8, 8}));
     for (int i = 0; i < 64; ++i) EXPECT_EQ(b.Pixels()[i].Alpha(), 255);
 }
@@ -77,15 +76,15 @@ TEST(KImg, TypeTwoRebuildsPredictedAlpha) {
     const std::vector<uint8_t> alphas = {10, 200, 30, 250, 5, 77};
     KBitmap b;
     // Period 1: row 1 = stored + row 0 + 128.
-    Load(b, imagetest::EncodeKImg2(w, h, 1, rgb, alphas));
+    KImgReaderLoad(b, imagetest::EncodeKImg2(w, h, 1, rgb, alphas));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(b.Pixels()[i].Alpha(), alphas[size_t(i)]) << i;
     // A period of the height or more leaves the alpha as stored.
-    Load(b, imagetest::EncodeKImg2(w, h, 256, rgb, alphas));
+    KImgReaderLoad(b, imagetest::EncodeKImg2(w, h, 256, rgb, alphas));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(b.Pixels()[i].Alpha(), alphas[size_t(i)]) << i;
     // A JPEG of another size than the header's is refused.
     auto other = imagetest::EncodeKImg2(w, h, 0, rgb, alphas);
     other[4] = 4;
-    ExpectThrows([&] { Load(b, other); }, "KIMG file is corrupt.", 0);
+    ExpectThrows([&] { KImgReaderLoad(b, other); }, "KIMG file is corrupt.", 0);
 }
 
 TEST(KImg, PredictionOperations) {

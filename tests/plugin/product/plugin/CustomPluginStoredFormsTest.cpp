@@ -26,14 +26,14 @@ using testsupport::ProductHost;
 
 namespace {
 
-constexpr int32_t kPublicCount = 17;
+constexpr int32_t kCustomPluginStoredFormsPublicCount = 17;
 constexpr int32_t kDryWet = 3;
 constexpr int32_t kBypassStress = 13;
-constexpr size_t kLength = 12000;
+constexpr size_t kCustomPluginStoredFormsLength = 12000;
 
 // Decaying noise bursts over a steady tone: quiet and loud passages.
 std::vector<float> Material() {
-    std::vector<float> x(kLength);
+    std::vector<float> x(kCustomPluginStoredFormsLength);
     uint32_t seed = 777;
     for (size_t i = 0; i < x.size(); ++i) {
         seed = seed * 1664525u + 1013904223u;
@@ -53,13 +53,13 @@ int64_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b
 
 std::vector<double> RandomPublicValues(std::mt19937& random) {
     std::uniform_real_distribution<double> position(0.0, 1.0);
-    std::vector<double> values(kPublicCount);
+    std::vector<double> values(kCustomPluginStoredFormsPublicCount);
     for (double& v : values) v = position(random);
     return values;
 }
 
 void SetPublic(ProductHost& h, const std::vector<double>& values) {
-    for (int32_t i = 0; i < kPublicCount; ++i) h.SetMulti(i, values[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < kCustomPluginStoredFormsPublicCount; ++i) h.SetMulti(i, values[static_cast<size_t>(i)]);
 }
 
 KAudioPlugin& Model(ProductHost& h, int32_t model) {

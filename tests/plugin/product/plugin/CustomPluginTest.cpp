@@ -137,12 +137,12 @@ double TargetOf(CustomPlugin& plugin, int32_t index, int32_t link) {
     return plugin.MultiParameters().GetMultiParameter(index)->GetMultiLink(link).GetTarget()->GetNormalizedValue();
 }
 
-constexpr int32_t kX = 0, kY = 1, kDryWet = 3, kTurbo = 5, kOrder = 7, kBypassStress = 13;
+constexpr int32_t kX = 0, kY = 1, kCustomPluginDryWet = 3, kTurbo = 5, kOrder = 7, kCustomPluginBypassStress = 13;
 
 }  // namespace
 
 TEST_F(Product, DryWetAtZeroGivesTheInputBack) {
-    SetMulti(kDryWet, 0.0);
+    SetMulti(kCustomPluginDryWet, 0.0);
     const auto x = Drums(48000);
     const auto y = Render(x);
     ASSERT_EQ(plugin->GetLatency(), 0);
@@ -175,11 +175,11 @@ TEST_F(Product, XYAndTurboSetTheModelsMixAsTheirLinksSay) {
 
 TEST_F(Product, EachBypassReachesOnlyItsModel) {
     for (int32_t m = 0; m < 4; ++m) {
-        SetMulti(kBypassStress + m, 1.0);
+        SetMulti(kCustomPluginBypassStress + m, 1.0);
         Render(Drums(48000));  // past the multiparameter's glide; silence would let the plug-in sleep
         for (int32_t other = 0; other < 4; ++other)
-            EXPECT_EQ(TargetOf(*plugin, kBypassStress + other, 0), other == m ? 1.0 : 0.0) << m << other;
-        SetMulti(kBypassStress + m, 0.0);
+            EXPECT_EQ(TargetOf(*plugin, kCustomPluginBypassStress + other, 0), other == m ? 1.0 : 0.0) << m << other;
+        SetMulti(kCustomPluginBypassStress + m, 0.0);
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(Product, EveryModelOffersItsFollowerEqBandsAndTheyMoveItsFilter) {
     for (const char* m : models)
         for (const char* n : names) ASSERT_GE(row(m, n), 0) << m << " " << n;
 
-    for (int32_t m = 1; m < 4; ++m) SetMulti(kBypassStress + m, 1.0);
+    for (int32_t m = 1; m < 4; ++m) SetMulti(kCustomPluginBypassStress + m, 1.0);
     KVandrel& stress = static_cast<KVandrel&>(Order().GetSlot(0)->Module());
     stress.FollowerSideChain(0).eqEnabled = true;
     const auto x = Drums(48000);
@@ -238,20 +238,21 @@ TEST_F(Product, EveryOrderValueRunsItsOrder) {
 
 TEST_F(Product, AStateRestoresTheSlotValues) {
     SetMulti(kY, 0.25);
-    SetMulti(kBypassStress, 1.0);
+    SetMulti(kCustomPluginBypassStress, 1.0);
     KXmlNode saved(KString("Vexholtsettings"));
     plugin->Store(saved, KStoreContext{1});
     SetMulti(kY, 0.9);
-    SetMulti(kBypassStress, 0.0);
+    SetMulti(kCustomPluginBypassStress, 0.0);
     plugin->Store(saved, KStoreContext{0});
     EXPECT_NEAR(plugin->MultiParameters().GetMultiParameter(kY)->Value().GetNormalizedValue(), 0.25, 1e-12);
-    EXPECT_EQ(plugin->MultiParameters().GetMultiParameter(kBypassStress)->Value().GetNormalizedValue(), 1.0);
+    EXPECT_EQ(plugin->MultiParameters().GetMultiParameter(kCustomPluginBypassStress)->Value().GetNormalizedValue(),
+              1.0);
 }
 
 TEST_F(Product, EachModelAloneHoldsASteadyToneWithoutDcOrPumping) {
     double levels[4];
     for (int32_t model = 0; model < 4; ++model) {
-        for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == model ? 0.0 : 1.0);
+        for (int32_t m = 0; m < 4; ++m) SetMulti(kCustomPluginBypassStress + m, m == model ? 0.0 : 1.0);
         SetMulti(kY, model < 2 ? 1.0 : 0.0);  // the model alone at full wet
         std::vector<float> x(48000 * 2);
         for (size_t i = 0; i < x.size(); ++i)
@@ -281,7 +282,7 @@ TEST_F(Product, AtQuietLevelsOnly76LiftsTheHighs) {
     };
     const Case cases[] = {{0, -0.1, 0.1}, {1, -0.1, 0.1}, {2, 2.0, 4.0}, {3, -0.1, 0.1}};
     for (const Case& c : cases) {
-        for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == c.model ? 0.0 : 1.0);
+        for (int32_t m = 0; m < 4; ++m) SetMulti(kCustomPluginBypassStress + m, m == c.model ? 0.0 : 1.0);
         SetMulti(kY, c.model < 2 ? 1.0 : 0.0);
         Render(std::vector<float>(48000, 0.001f));  // past the glides
         for (const double hz : {1000.0, 10000.0}) {
@@ -314,13 +315,13 @@ TEST_F(Product, ABSwitchingRestoresEachSlotExactly) {
     // a near miss. Bypass and Order are stepped, so they get step values.
     SetMulti(kY, 0.123456789);
     SetMulti(kTurbo, 0.3);
-    SetMulti(kBypassStress, 1.0);
+    SetMulti(kCustomPluginBypassStress, 1.0);
     const auto a = values();
     plugin->SelectSlot(Slot::B);
     EXPECT_EQ(values(), a);  // B starts as a copy of A
     SetMulti(kY, 0.987654321);
     SetMulti(kX, 0.2);
-    SetMulti(kBypassStress, 0.0);
+    SetMulti(kCustomPluginBypassStress, 0.0);
     SetMulti(kOrder, 17.5 / 24.0);
     const auto b = values();
     for (int round = 0; round < 2; ++round) {
@@ -410,19 +411,19 @@ TEST_F(Product, WithEveryModelBypassedTheInputComesBack) {
     // The chain around the models is unity at its defaults, so what the four
     // "Bypass" switches leave is the input itself; with one model back in,
     // the loud drums change again.
-    for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, 1.0);
+    for (int32_t m = 0; m < 4; ++m) SetMulti(kCustomPluginBypassStress + m, 1.0);
     const auto x = Drums(48000);
     Render(x);  // past the switches' glides
     const auto y = Render(x);
     for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(y[i], x[i], 1e-6f) << i;
     for (int32_t m = 0; m < 4; ++m) {
-        SetMulti(kBypassStress + m, 0.0);
+        SetMulti(kCustomPluginBypassStress + m, 0.0);
         Render(x);
         const auto z = Render(x);
         double diff = 0.0;
         for (size_t i = 0; i < x.size(); ++i) diff = std::max(diff, double(std::fabs(z[i] - x[i])));
         EXPECT_GT(diff, 0.01) << m;
-        SetMulti(kBypassStress + m, 1.0);
+        SetMulti(kCustomPluginBypassStress + m, 1.0);
     }
 }
 
@@ -477,7 +478,7 @@ TEST_F(Product, AModelAloneShowsItsReductionAndTheBypassedOnesStayAtZero) {
     const auto x = Drums(48000 * 2);
     for (int32_t solo = 0; solo < 4; ++solo) {
         testsupport::ProductHost product;
-        for (int32_t m = 0; m < 4; ++m) product.SetMulti(kBypassStress + m, m == solo ? 0.0 : 1.0);
+        for (int32_t m = 0; m < 4; ++m) product.SetMulti(kCustomPluginBypassStress + m, m == solo ? 0.0 : 1.0);
         // Past the switches' glides and the bypass fades, on a level no model compresses.
         product.Render(std::vector<float>(48000, 0.001f));
         const MeterLows lows = RenderWatchingMeters(product, OrderOf(product), x);
@@ -498,7 +499,7 @@ TEST_F(Product, AModelBypassedWhileItCompressesReleasesItsMeterToZero) {
     const auto x = Drums(48000 * 2);
     RenderWatchingMeters(*this, Order(), x);
     const double before = Order().GetSlot(0)->GetMeterValue(KModuleMeter::GainReduction);
-    SetMulti(kBypassStress, 1.0);
+    SetMulti(kCustomPluginBypassStress, 1.0);
     RenderWatchingMeters(*this, Order(), Drums(48000 * 4));
     EXPECT_LT(before, -0.5);
     EXPECT_GT(Order().GetSlot(0)->GetMeterValue(KModuleMeter::GainReduction), -0.1);

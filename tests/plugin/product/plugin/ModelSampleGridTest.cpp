@@ -15,14 +15,14 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int32_t kY = 1, kBypassStress = 13;
+constexpr int32_t kModelSampleGridY = 1, kModelSampleGridBypassStress = 13;
 const char* const kModels[4] = {"Stress", "VariMu", "76", "DB160"};
 
 // One model alone, fully wet, past the multiparameters' glides.
 struct OneModel : testsupport::ProductHost {
     explicit OneModel(int32_t model) : ProductHost(kRate) {
-        for (int32_t m = 0; m < 4; ++m) SetMulti(kBypassStress + m, m == model ? 0.0 : 1.0);
-        SetMulti(kY, model < 2 ? 1.0 : 0.0);
+        for (int32_t m = 0; m < 4; ++m) SetMulti(kModelSampleGridBypassStress + m, m == model ? 0.0 : 1.0);
+        SetMulti(kModelSampleGridY, model < 2 ? 1.0 : 0.0);
         Render(std::vector<float>(24000, 0.001f));
     }
 };
