@@ -11,6 +11,7 @@
 
 #include "dsp/simd/curves/PhaseWarpKernels.h"
 #include "dsp/simd/dispatch/SimdKernelTable.h"
+#include "dsp/simd/dispatch/SimdLevel.h"
 #include "platform/cpu/KCpuId.h"
 
 namespace simdtest {
@@ -97,5 +98,15 @@ private:
     std::vector<float> storage_;
     SimdKernels::WavetableReference ref_{};
 };
+
+// Element k is k / 8192: a linear read at a phase in [0, 1) gives the phase
+// itself, so a warp's reads show the bent phases.
+inline const Wavetable& RampTable() {
+    static const Wavetable table([](int k) { return static_cast<float>(k) / SimdKernels::kWavetableSize; });
+    return table;
+}
+
+// Whether the processor runs the AVX2 + FMA builds.
+inline bool HasAvx2() { return SimdKernels::GetCPUFeatureLevel() >= SimdKernels::kSimdLevelAvx2; }
 
 }  // namespace simdtest

@@ -38,6 +38,11 @@ enum class KDrawMode : int32_t {
 };
 inline constexpr int32_t kDrawModeCount = 27;
 
+// Whether a mode paints at all: None and values outside 1..26 leave every pixel as it is.
+inline constexpr bool IsPaintingMode(KDrawMode mode) {
+    return static_cast<int32_t>(mode) >= 1 && static_cast<int32_t>(mode) < kDrawModeCount;
+}
+
 // The 27 words, "None" ... "DarkenByContrast", by value.
 const char* DrawModeName(KDrawMode mode);
 

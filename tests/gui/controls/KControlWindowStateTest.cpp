@@ -21,7 +21,7 @@ std::unique_ptr<KControl> StateWindow(HeadlessWindowRig& rig, const char* name, 
     return window;
 }
 
-KString Text(KXmlNode& node, const char* name) {
+KString StoredText(KXmlNode& node, const char* name) {
     if (!node.HasAttribute(KXmlName(KString::FromLatin1(name)))) return KString("<none>");
     return node.GetAttribute().GetString();
 }
@@ -36,14 +36,14 @@ TEST(KControlWindowState, SizeIsStoredInStyleUnitsAndPositionOnlyWhenAsked) {
     ASSERT_EQ(window->GetWidth(), 900);
     KXmlNode node(KString("ControlState"));
     window->SaveWindowState(node);
-    EXPECT_TRUE(Text(node, "WindowSize") == KString("600,400"));
-    EXPECT_TRUE(Text(node, "WindowPos") == KString("40,30"));
-    EXPECT_TRUE(Text(node, "maximized") == KString("<none>"));
+    EXPECT_TRUE(StoredText(node, "WindowSize") == KString("600,400"));
+    EXPECT_TRUE(StoredText(node, "WindowPos") == KString("40,30"));
+    EXPECT_TRUE(StoredText(node, "maximized") == KString("<none>"));
     window->SetStateBit(11, 1, false);  // position only
     KXmlNode only(KString("ControlState"));
     window->SaveWindowState(only);
-    EXPECT_TRUE(Text(only, "WindowSize") == KString("<none>"));
-    EXPECT_TRUE(Text(only, "WindowPos") == KString("40,30"));
+    EXPECT_TRUE(StoredText(only, "WindowSize") == KString("<none>"));
+    EXPECT_TRUE(StoredText(only, "WindowPos") == KString("40,30"));
     rig.module->SetStyle(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/fonts/KTextLayout.h"
 #include "gui/drawing/masks/KAlphaMask.h"
+#include "gui/drawing/opengl/GlColour.h"
 #include "gui/drawing/opengl/KDrawerOpenGL.h"
 #include "gui/drawing/opengl/KOpenGLTexture.h"
 
@@ -17,7 +18,6 @@ using platform::Gl;
 
 namespace {
 
-void Colour(const KColor& c) { Gl().Color4ub(c.Red(), c.Green(), c.Blue(), c.Alpha()); }
 void White(uint8_t alpha) { Gl().Color4ub(255, 255, 255, alpha); }
 
 KRect Normalised(const KRect& r) {
@@ -29,7 +29,7 @@ KRect Normalised(const KRect& r) {
 
 void KDrawerOpenGL::Frame(const KColor& colour, KDrawMode mode) {
     ApplyPendingClip();
-    Colour(colour);
+    SetGlColour(colour);
     SetBlendMode(mode);
 }
 
@@ -118,7 +118,7 @@ void KDrawerOpenGL::AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition
             return;
         const KRect rect{maskPosition.x, maskPosition.y, maskPosition.x + dest.right - dest.left,
                          maskPosition.y + dest.bottom - dest.top};
-        Colour(colour);
+        SetGlColour(colour);
         PaintGLTexture(dest, rect, KOpenGLTexture::Get(mask), false, mode);
     });
 }
@@ -299,7 +299,7 @@ void KDrawerOpenGL::StripVertex(const KPen& pen, const std::function<void()>& ve
         Gl().Begin(GL_LINE_STRIP);
     } else {
         // Within a strip only the colour follows the pen.
-        Colour(pen.colour);
+        SetGlColour(pen.colour);
     }
     vertex();
     ++lineStripCount_;
@@ -391,13 +391,13 @@ void KDrawerOpenGL::FillRectangleGradient(const KRect& rect, const KColor& from,
         const platform::GlFunctions& gl = Gl();
         gl.ShadeModel(GL_SMOOTH);
         gl.Begin(GL_QUADS);
-        Colour(from);
+        SetGlColour(from);
         gl.Vertex2f(l, t);
-        Colour(across ? to : from);
+        SetGlColour(across ? to : from);
         gl.Vertex2f(r, t);
-        Colour(to);
+        SetGlColour(to);
         gl.Vertex2f(r, b);
-        Colour(across ? from : to);
+        SetGlColour(across ? from : to);
         gl.Vertex2f(l, b);
         gl.End();
     });
@@ -407,7 +407,7 @@ void KDrawerOpenGL::SetPixel(const KPoint& point, const KColor& colour) {
     KGuardedVoid("KDrawerOpenGL::SetPixel", [&] {
         if (!inFrame_) return;
         ApplyPendingClip();
-        Colour(colour);
+        SetGlColour(colour);
         const platform::GlFunctions& gl = Gl();
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.Begin(GL_POINTS);

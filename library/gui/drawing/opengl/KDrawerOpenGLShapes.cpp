@@ -3,6 +3,7 @@
 // come from coverage masks the drawer renders once per radius; larger ones
 // are tessellated with a one-pixel fringe fading to alpha 0.
 #include "core/errors/KGuard.h"
+#include "gui/drawing/opengl/GlColour.h"
 #include "gui/drawing/opengl/KCoverageShapes.h"
 #include "gui/drawing/opengl/KDrawerOpenGL.h"
 
@@ -20,8 +21,6 @@ constexpr int32_t kMaskedRadius = 64;
 uint32_t Rgba(const KColor& c, uint8_t alpha) {
     return uint32_t{c.Red()} | (uint32_t{c.Green()} << 8) | (uint32_t{c.Blue()} << 16) | (uint32_t{alpha} << 24);
 }
-
-void Colour(const KColor& c) { Gl().Color4ub(c.Red(), c.Green(), c.Blue(), c.Alpha()); }
 
 KPointF Unit(double x, double y) {
     const double length = std::sqrt(std::max(x * x + y * y, 1e-10));
@@ -314,7 +313,7 @@ void KDrawerOpenGL::PolyLineF(const KArray<KPointF>& points, const KPen& pen, co
         };
         edge(1.0);
         edge(-1.0);
-        Colour(pen.colour);
+        SetGlColour(pen.colour);
         for (size_t i = 0; i < count; ++i) {
             const double qx = points[int32_t(i)].x + ox, qy = points[int32_t(i)].y + oy;
             const KPointF& m = normals_[i];
@@ -406,7 +405,7 @@ void KDrawerOpenGL::PaintHorizontalPolyLine(const KArray<KPointF>& points, const
         };
         fringe(top, -1.0);
         fringe(bottom, 1.0);
-        Colour(pen.colour);
+        SetGlColour(pen.colour);
         for (size_t i = 0; i < count; ++i) {
             const double x = points[int32_t(i)].x + origin.x;
             SetVertex(2 * i, x, top[i]);

@@ -25,8 +25,6 @@ namespace {
 
 bool UsableSource(const KBitmap* source) { return source != nullptr && ksoftware::Drawable(*source); }
 
-bool ActiveMode(KDrawMode mode) { return static_cast<uint32_t>(static_cast<int32_t>(mode) - 1) <= 25; }
-
 }  // namespace
 
 bool KDrawerToKBitmap::Paintable() const {
@@ -85,7 +83,7 @@ void KDrawerToKBitmap::AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosit
 
 void KDrawerToKBitmap::BitBlt(KRect& dest, KBitmap* source, KPoint sourcePosition, uint8_t alpha, KDrawMode mode) {
     KGuardedVoid("KDrawerToKBitmap::BitBlt", [&] {
-        if (!Paintable() || !UsableSource(source) || !ActiveMode(mode)) return;
+        if (!Paintable() || !UsableSource(source) || !IsPaintingMode(mode)) return;
         KRect block = dest;
         if (mode == KDrawMode::Copy) {
             // Copy writes the source pixels whole: the global alpha is not
@@ -210,7 +208,7 @@ void KDrawerToKBitmap::LineTo(const KPoint& point, const KPen& pen) {
         // the current point. The count grows only once the call is through.
         if (stripPoints_ <= 0) {
             target_->linePosition = point;
-        } else if (ActiveMode(pen.mode) && target_->linePosition != point) {
+        } else if (IsPaintingMode(pen.mode) && target_->linePosition != point) {
             IntegerLine(target_->linePosition, point, pen);
             target_->linePosition = point;
         }

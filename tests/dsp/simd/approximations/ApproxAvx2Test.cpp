@@ -11,13 +11,14 @@
 
 #include "ApproxProbes.h"
 #include "dsp/simd/dispatch/SimdLevel.h"
+#include "support/SimdTestSupport.h"
 
 namespace {
 
 constexpr float kInfF = std::numeric_limits<float>::infinity();
 constexpr double kInfD = std::numeric_limits<double>::infinity();
 
-bool HasAvx2() { return SimdKernels::GetCPUFeatureLevel() >= SimdKernels::kSimdLevelAvx2; }
+using simdtest::HasAvx2;
 
 uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }

@@ -20,14 +20,8 @@ namespace {
 
 using namespace SimdKernels;
 
+using simdtest::HasAvx2;
 using simdtest::Wavetable;
-
-// Element k is k / 8192: a linear read at a phase in [0, 1) gives the phase,
-// so the reads show the bent phases themselves.
-const Wavetable& Ramp() {
-    static const Wavetable table([](int k) { return static_cast<float>(k) / kWavetableSize; });
-    return table;
-}
 
 const Wavetable& Wave() {
     static const Wavetable table([](int k) {
@@ -36,8 +30,6 @@ const Wavetable& Wave() {
     });
     return table;
 }
-
-bool HasAvx2() { return GetCPUFeatureLevel() >= kSimdLevelAvx2; }
 
 #define SKIP_WITHOUT_AVX2() \
     if (!HasAvx2()) GTEST_SKIP() << "no AVX2 with FMA on this processor"
@@ -86,7 +78,7 @@ const std::vector<Builds>& Warps() {
 
 #undef WARP_BUILDS
 
-constexpr int32_t kCounts[] = {11, 12, 13, 15, 300};
+constexpr int32_t kWarpCounts[] = {11, 12, 13, 15, 300};
 constexpr float kAmounts[] = {0.0f, 0.5f, 1.0f};
 
 // Phases off every split point: (i + 0.37) / count.
@@ -118,9 +110,9 @@ TEST(PhaseWarpAvx2, PowerBendExamples) {
     const std::vector<float> phase(13, 0.5f);
     for (int32_t shift : {0, 30}) {
         const std::vector<float> one(13, 1.0f), zero(13, 0.0f), half(13, 0.5f);
-        const std::vector<float> eighth = Render(&PhaseWarp07_Avx2, Ramp(), phase, one, shift, 0);
-        const std::vector<float> complement = Render(&PhaseWarp07_Avx2, Ramp(), phase, zero, shift, 0);
-        const std::vector<float> identity = Render(&PhaseWarp07_Avx2, Ramp(), phase, half, shift, 0);
+        const std::vector<float> eighth = Render(&PhaseWarp07_Avx2, simdtest::RampTable(), phase, one, shift, 0);
+        const std::vector<float> complement = Render(&PhaseWarp07_Avx2, simdtest::RampTable(), phase, zero, shift, 0);
+        const std::vector<float> identity = Render(&PhaseWarp07_Avx2, simdtest::RampTable(), phase, half, shift, 0);
         for (size_t i = 0; i < phase.size(); ++i) {
             EXPECT_NEAR(eighth[i], 0.00390625f, 1e-6) << "shift " << shift << ", element " << i;
             EXPECT_NEAR(complement[i], 0.99609375f, 1e-6) << "shift " << shift << ", element " << i;
@@ -130,7 +122,8 @@ TEST(PhaseWarpAvx2, PowerBendExamples) {
     // x = 0 stays 0 for any amount.
     const std::vector<float> ends = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     for (float a : kAmounts) {
-        const std::vector<float> out = Render(&PhaseWarp07_Avx2, Ramp(), ends, std::vector<float>(11, a), 0, 0);
+        const std::vector<float> out =
+            Render(&PhaseWarp07_Avx2, simdtest::RampTable(), ends, std::vector<float>(11, a), 0, 0);
         for (float v : out) EXPECT_EQ(v, 0.0f) << a;
     }
 }
@@ -140,15 +133,16 @@ TEST(PhaseWarpAvx2, SCurveAndFoldedPowerExamples) {
     const std::vector<float> middle(13, 0.5f), quarter(13, 0.25f);
     for (float a : kAmounts) {
         const std::vector<float> amount(13, a);
-        const std::vector<float> s = Render(&PhaseWarp16_Avx2, Ramp(), middle, amount, 0, 0);
+        const std::vector<float> s = Render(&PhaseWarp16_Avx2, simdtest::RampTable(), middle, amount, 0, 0);
         // The folded power bends |2x - 1|: 0 at x = 0.5 for every amount.
-        const std::vector<float> folded = Render(&PhaseWarp20_Avx2, Ramp(), middle, amount, 0, 0);
+        const std::vector<float> folded = Render(&PhaseWarp20_Avx2, simdtest::RampTable(), middle, amount, 0, 0);
         for (size_t i = 0; i < s.size(); ++i) {
             EXPECT_NEAR(s[i], 0.5f, 1e-6) << a;
             EXPECT_EQ(folded[i], 0.0f) << a;
         }
     }
-    const std::vector<float> s = Render(&PhaseWarp16_Avx2, Ramp(), quarter, std::vector<float>(13, 1.0f), 0, 0);
+    const std::vector<float> s =
+        Render(&PhaseWarp16_Avx2, simdtest::RampTable(), quarter, std::vector<float>(13, 1.0f), 0, 0);
     const double expected = 0.5 * std::pow(0.5, std::exp(4.0));
     for (float v : s) EXPECT_NEAR(v, expected, 1e-6);
 }
@@ -170,7 +164,8 @@ TEST(PhaseWarpAvx2, SignedPowerAndQuantiserExamples) {
         }
     }
     // Amount 0: two steps, phases below 0.5 read 0 and the rest 0.5.
-    const std::vector<float> steps = Render(&PhaseWarp28_Avx2, Ramp(), phase, std::vector<float>(13, 0.0f), 0, 0);
+    const std::vector<float> steps =
+        Render(&PhaseWarp28_Avx2, simdtest::RampTable(), phase, std::vector<float>(13, 0.0f), 0, 0);
     for (size_t i = 0; i < phase.size(); ++i) EXPECT_NEAR(steps[i], phase[i] < 0.5f ? 0.0f : 0.5f, 1e-7) << i;
 }
 
@@ -203,7 +198,7 @@ TEST(PhaseWarpAvx2, WarpAndShaperCases) {
     for (const Case& c : cases) {
         const float v = c.value;
         const Wavetable constant([v](int) { return v; });
-        const Wavetable& table = std::isnan(v) ? Ramp() : constant;
+        const Wavetable& table = std::isnan(v) ? simdtest::RampTable() : constant;
         for (int32_t shift : {0, 30}) {
             const std::vector<float> out =
                 Render(c.kernel, table, std::vector<float>(13, c.phase), std::vector<float>(13, c.amount), shift, 0);
@@ -217,7 +212,7 @@ TEST(PhaseWarpAvx2, WarpAndShaperCases) {
 TEST(PhaseWarpAvx2, EveryWarpMatchesTheBaseBuild) {
     SKIP_WITHOUT_AVX2();
     for (const Builds& b : Warps())
-        for (int32_t count : kCounts) {
+        for (int32_t count : kWarpCounts) {
             const std::vector<float> phase = Phases(count);
             // Per-sample amounts over the whole range as well as fixed ones.
             std::vector<float> moving(static_cast<size_t>(count));
@@ -247,7 +242,7 @@ TEST(PhaseWarpAvx2, ReadsMatchTheBaseBuildApartAndInPlace) {
     SKIP_WITHOUT_AVX2();
     using Read = void (*)(const WavetableReference*, float*, const float*, int32_t);
     const Read builds[2][2] = {{&PhaseWarp01_Sse, &PhaseWarp01_Avx2}, {&PhaseWarp02_Sse, &PhaseWarp02_Avx2}};
-    for (int32_t count : kCounts) {
+    for (int32_t count : kWarpCounts) {
         // Phases over several cycles, negative ones and the wrap included.
         std::vector<float> phase(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) phase[i] = -2.5f + 5.0f * (static_cast<float>(i) + 0.37f) / count;

@@ -17,12 +17,6 @@ using namespace SimdKernels;
 
 using simdtest::Wavetable;
 
-// Element k is k / 8192, so a linear read at a phase in [0, 1) is the phase.
-Wavetable& Ramp() {
-    static Wavetable table([](int k) { return static_cast<float>(k) / kWavetableSize; });
-    return table;
-}
-
 Wavetable& Sine() {
     static Wavetable table(
         [](int k) { return static_cast<float>(std::sin(2.0 * std::numbers::pi * k / kWavetableSize)); });
@@ -59,7 +53,7 @@ TEST_F(PhaseWarpDispatch, FirstCallInstallsTheBuildOfTheLevel) {
     UseLevel(8);
     const float phase[2] = {0.25f, 0.5f};
     float out[2];
-    PhaseWarp01(Ramp().Ref(), out, phase, 2);
+    PhaseWarp01(simdtest::RampTable().Ref(), out, phase, 2);
     EXPECT_FLOAT_EQ(out[1], 0.5f);
     EXPECT_EQ(SimdKernelTable::Load(SimdSlot::PhaseWarp01), SimdEntryOf(&PhaseWarp01_Avx2));
     EXPECT_EQ(SimdKernelTable::Load(SimdSlot::PhaseWarp02), SimdEntryOf(PhaseWarp02_Dispatch));
@@ -132,7 +126,7 @@ TEST(PhaseWarpGenerators, ZeroIncrementRepeatsTheStartRead) {
 
 TEST(PhaseWarpGenerators, AccumulatingReadFollowsTheTable) {
     float out[8];
-    PhaseWarp04(Ramp().Ref(), out, 0.0, 0.125, 8);
+    PhaseWarp04(simdtest::RampTable().Ref(), out, 0.0, 0.125, 8);
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(out[i], 0.125f * i, 1e-6) << i;
 }
 
@@ -165,7 +159,7 @@ TEST(PhaseWarpKernels, WarpsFollowTheirFormulasInBothPaths) {
     for (const WarpCase& c : kWarpCases) {
         for (int count : {1, 4, 5}) {
             const std::vector<float> phase(count, c.phase);
-            const std::vector<float> out = RunType(c.type, Ramp(), phase, c.amount, false);
+            const std::vector<float> out = RunType(c.type, simdtest::RampTable(), phase, c.amount, false);
             for (int i = 0; i < count; ++i) {
                 EXPECT_NEAR(out[i], c.expected, 2e-5)
                     << "type " << c.type << " a " << c.amount << " phi " << c.phase << " count " << count << " i " << i;
@@ -218,8 +212,8 @@ TEST(PhaseWarpKernels, ShiftSelectsOneOrEveryAmount) {
     const std::vector<float> phase(6, 0.25f);
     const float amounts[6] = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
     float perSample[6], single[6];
-    PhaseWarp17(Ramp().Ref(), perSample, phase.data(), amounts, 0, 6, 0);
-    PhaseWarp17(Ramp().Ref(), single, phase.data(), amounts + 4, 30, 6, 0);
+    PhaseWarp17(simdtest::RampTable().Ref(), perSample, phase.data(), amounts, 0, 6, 0);
+    PhaseWarp17(simdtest::RampTable().Ref(), single, phase.data(), amounts + 4, 30, 6, 0);
     for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(perSample[i], 0.25f + amounts[i], 1e-5) << i;
         EXPECT_NEAR(single[i], 0.65f, 1e-5) << i;
@@ -247,10 +241,10 @@ TEST(PhaseWarpRendererTest, StillAndMovingAmountsAreBothClamped) {
 
 TEST(PhaseWarpRendererTest, TypeZeroReadsAlongThePhase) {
     float out[4];
-    const double after = RenderPhaseWarp(Ramp().Ref(), 0, out, 0.0, 0.25, 0.5, 0.0, 4, false);
+    const double after = RenderPhaseWarp(simdtest::RampTable().Ref(), 0, out, 0.0, 0.25, 0.5, 0.0, 4, false);
     EXPECT_NEAR(after, 1.0, 1e-8);  // a cycle is 2^32 - 1 steps: four quarters end just short of 1
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], 0.25f * i, 1e-6);
-    EXPECT_THROW(RenderPhaseWarp(Ramp().Ref(), 30, out, 0.0, 0.25, 0.5, 0.0, 4, false), KException);
+    EXPECT_THROW(RenderPhaseWarp(simdtest::RampTable().Ref(), 30, out, 0.0, 0.25, 0.5, 0.0, 4, false), KException);
     EXPECT_EQ(out[0], 0.0f);
 }
 

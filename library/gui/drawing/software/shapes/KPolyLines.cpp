@@ -9,11 +9,6 @@ namespace kshape {
 
 namespace {
 
-bool Paints(KDrawMode mode) {
-    const auto m = static_cast<int32_t>(mode);
-    return m >= 1 && m < kDrawModeCount;
-}
-
 bool Finite(const KPointF& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 bool Near(const KPointF& a, const KPointF& b) { return std::fabs(a.x - b.x) < 1e-10 && std::fabs(a.y - b.y) < 1e-10; }
@@ -34,7 +29,7 @@ private:
 }  // namespace
 
 void DrawLineSegmentF(KBitmap& target, const KPointF& from, const KPointF& to, const KPen& pen) {
-    if (!Paints(pen.mode)) return;
+    if (!IsPaintingMode(pen.mode)) return;
     KPointF a = from, b = to;
     DrawLineF(target, a, b, pen.colour, pen.mode);
 }
@@ -43,7 +38,7 @@ void ExtendLineStripF(KBitmap& target, int32_t& count, const KPointF& point, con
     if (!Finite(point)) return;
     if (count < 1) {
         target.linePositionF = point;
-    } else if (Paints(pen.mode) && !Near(point, target.linePositionF)) {
+    } else if (IsPaintingMode(pen.mode) && !Near(point, target.linePositionF)) {
         DrawLineSegmentF(target, target.linePositionF, point, pen);
         target.linePositionF = point;
     }
@@ -51,7 +46,7 @@ void ExtendLineStripF(KBitmap& target, int32_t& count, const KPointF& point, con
 }
 
 void DrawPolyLine(KDrawer& drawer, KBitmap& target, const KArray<KPoint>& points, const KPen& pen, KPoint origin) {
-    if (!Paints(pen.mode) || points.Count() < 2) return;
+    if (!IsPaintingMode(pen.mode) || points.Count() < 2) return;
     KPoint last{origin.x + points[0].x, origin.y + points[0].y};
     target.linePosition = last;
     for (int32_t i = 1; i < points.Count(); ++i) {
@@ -64,7 +59,7 @@ void DrawPolyLine(KDrawer& drawer, KBitmap& target, const KArray<KPoint>& points
 }
 
 void DrawPolyLineF(KDrawer& drawer, KBitmap& target, const KArray<KPointF>& points, const KPen& pen, KPoint origin) {
-    if (!Paints(pen.mode) || points.Count() < 2) return;
+    if (!IsPaintingMode(pen.mode) || points.Count() < 2) return;
     const KPointF shift{static_cast<double>(origin.x), static_cast<double>(origin.y)};
     KPointF last{shift.x + points[0].x, shift.y + points[0].y};
     if (!Finite(last)) return;

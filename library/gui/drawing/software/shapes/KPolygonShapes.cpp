@@ -12,11 +12,6 @@ namespace kshape {
 
 namespace {
 
-bool Paints(KDrawMode mode) {
-    const auto m = static_cast<int32_t>(mode);
-    return m >= 1 && m < kDrawModeCount;
-}
-
 // A double coordinate truncated toward zero, held to the 32-bit range.
 int64_t WholePixel(double v) {
     if (v <= -2147483648.0) return INT32_MIN;
@@ -27,7 +22,7 @@ int64_t WholePixel(double v) {
 }  // namespace
 
 void FillTriangleShape(KBitmap& target, KPoint a, KPoint b, KPoint c, KColor colour, KDrawMode mode) {
-    if (!Paints(mode)) return;
+    if (!IsPaintingMode(mode)) return;
     const KPoint v[3] = {a, b, c};
     KPolygonEdges edges;
     edges.Close(3, [&](int32_t i) { return std::pair<int64_t, int64_t>{v[i].x, v[i].y}; });
@@ -35,7 +30,7 @@ void FillTriangleShape(KBitmap& target, KPoint a, KPoint b, KPoint c, KColor col
 }
 
 void FillPolygonShape(KBitmap& target, const KArray<KPoint>& points, KColor colour, KDrawMode mode, KPoint origin) {
-    if (!Paints(mode)) return;
+    if (!IsPaintingMode(mode)) return;
     KPolygonEdges edges;
     edges.Close(points.Count(), [&](int32_t i) {
         return std::pair<int64_t, int64_t>{int64_t{origin.x} + points[i].x, int64_t{origin.y} + points[i].y};
@@ -44,7 +39,7 @@ void FillPolygonShape(KBitmap& target, const KArray<KPoint>& points, KColor colo
 }
 
 void FillPolygonShape(KBitmap& target, const KArray<KPointF>& points, KColor colour, KDrawMode mode, KPoint origin) {
-    if (!Paints(mode)) return;
+    if (!IsPaintingMode(mode)) return;
     for (int32_t i = 0; i < points.Count(); ++i)
         if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return;
     KPolygonEdges edges;
