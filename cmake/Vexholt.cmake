@@ -16,9 +16,14 @@ set_property(GLOBAL PROPERTY VEXHOLT_AREAS "")
 option(VEXHOLT_UNITY "Compile the areas and their tests in unity batches" ON)
 set(VEXHOLT_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit")
 
-# Xlib's headers (also reached through GLX and Mesa's EGL) define macros
-# such as Bool, Status and None that would break every file after them in a
-# batch, so a file that includes them is compiled alone.
+# Compiled alone, by what the file holds: a file that includes Xlib's headers
+# (also reached through GLX and Mesa's EGL), whose macros such as Bool,
+# Status and None would break every file after it in a batch; and a file that
+# calls the hooks only a plug-in library defines (CreateProductPlugin, the
+# VST 3 bundle's description, and the entries on them: CreatePluginInstance,
+# the AAX ACF entries and the description that calls their dispatch), which must
+# stay an object of its own in its area's library, so that a program linking
+# the adapters without them (tests, benchmarks) does not pull it in.
 function(vexholt_unity target)
   if(NOT VEXHOLT_UNITY)
     return()
@@ -28,8 +33,8 @@ function(vexholt_unity target)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
-      file(STRINGS "${source}" x11 REGEX "^#include <(X11/|GL/glx|EGL/)")
-      if(x11)
+      file(STRINGS "${source}" alone REGEX "^#include <(X11/|GL/glx|EGL/)|CreatePluginInstance|CreateProductPlugin|KVst3BundleDescription|ACFRegisterPlugin|KAAXDispatch")
+      if(alone)
         set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endif()
