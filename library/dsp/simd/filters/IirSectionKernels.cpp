@@ -10,10 +10,11 @@
 namespace SimdKernels {
 namespace {
 
+// The same operand order as the wide builds' minpd/maxpd: a NaN becomes the
+// upper bound, so a NaN never stays in a section's history.
 inline double Limit(double v) {
-    if (v > kIirOutputLimit) return kIirOutputLimit;
-    if (v < -kIirOutputLimit) return -kIirOutputLimit;
-    return v;
+    const double upper = v < kIirOutputLimit ? v : kIirOutputLimit;
+    return upper > -kIirOutputLimit ? upper : -kIirOutputLimit;
 }
 
 // Single-section run shared by the double and float kernels. The state is
@@ -235,6 +236,20 @@ void CascadeBlock(const Access& access, int32_t sectionCount, const float* in, f
 }
 
 }  // namespace
+
+namespace detail {
+void CallSectionBlockMatrix(KBiquadFilter* section) { IirSectionBlockMatrix(section); }
+void CallPairBlockMatrix(KBiquadPairState* pair) { IirPairBlockMatrix(pair); }
+void CallSection(KBiquadFilter* section, double* state, const double* input, double* output, int32_t count) {
+    IirProcessSection(section, state, input, output, count);
+}
+void CallSectionF32(KBiquadFilter* section, double* state, const float* input, float* output, int32_t count) {
+    IirProcessSectionF32(section, state, input, output, count);
+}
+void CallPair(KBiquadPairState* pair, double* state, double* buffer, int32_t count) {
+    IirProcessPair(pair, state, buffer, count);
+}
+}  // namespace detail
 
 void IirSection01_Sse(KBiquadFilter* section, double* state, const double* in, double* out, int32_t count) {
     RunSection(section->c, state, in, out, count);
