@@ -256,11 +256,11 @@ TEST_F(IirLevels, APairFollowsARedesignMadeWhileItsSectionsRanUnpaired) {
         double states[8] = {};
         std::vector<float> in = Signal(64), out(64);
         IirProcessCascade(s, states, 2, in.data(), out.data(), 64, 1);
-        // Redesigned, then run alone: that block step rebuilds the section's
-        // own matrix and clears its changed byte.
+        // Redesigned, then run alone: that block step (the wide builds') rebuilds
+        // the section's own matrix and clears its changed byte.
         s[0].Design(4, 0.0, 500.0, 48000.0, 0.7);
         double alone[4] = {};
-        IirProcessSectionF32(&s[0], alone, in.data(), out.data(), 64);
+        IirProcessCascade(&s[0], alone, 1, in.data(), out.data(), 64, 0);
         ASSERT_EQ(s[0].changed, level >= 8 ? 0 : 1);
         std::fill(std::begin(states), std::end(states), 0.0);
         std::vector<float> impulse(300, 0.0f);
