@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/simd/filters/IirCascadeBody.h"
 #include "dsp/simd/filters/IirSectionBuilds.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
@@ -320,164 +321,32 @@ void BuildSectionMatrix(KBiquadFilter* section) {
     section->changed = 0;
 }
 
-// ---- cascades ----
-
+// The wide builds' policy for the cascade body: their own samples, the
+// block kernels through the table.
 template <class Tag>
-struct DirectAccess {
-    KBiquadFilter* sections;
-    double* states;
-    KBiquadFilter* Section(int i) const { return sections + i; }
-    double* State(int i) const { return states + kBiquadStateSize * i; }
+struct CascadePolicy {
+    static double Biquad(const double* c, double x, double y1, double x1, double y2, double x2) {
+        return BiquadSample<Tag>(c, x, y1, x1, y2, x2);
+    }
+    static double PairSample(const double* b, const double* f, double* g, double x) {
+        return iirblock::PairSample<Tag>(b, f, g, x);
+    }
+    static void Section(KBiquadFilter* s, double* state, const double* in, double* out, int32_t n) {
+        detail::CallSection(s, state, in, out, n);
+    }
+    static void SectionF32(KBiquadFilter* s, double* state, const float* in, float* out, int32_t n) {
+        detail::CallSectionF32(s, state, in, out, n);
+    }
+    static void Pair(KBiquadPairState* p, double* state, double* data, int32_t n) {
+        detail::CallPair(p, state, data, n);
+    }
+    static void Widen(const float* in, double* out, int32_t n) {
+        for (int32_t k = 0; k < n; k += 4) Store4<Tag>(out + k, Load4<Tag>(in + k));
+    }
+    static void Narrow(const double* in, float* out, int32_t n) {
+        for (int32_t k = 0; k < n; k += 4) Store4<Tag>(out + k, Load4<Tag>(in + k));
+    }
 };
-
-template <class Tag>
-struct IndirectAccess {
-    KBiquadFilter* const* sections;
-    double* const* states;
-    KBiquadFilter* Section(int i) const { return sections[i]; }
-    double* State(int i) const { return states[i]; }
-};
-
-// A pair's eight fourth-order values in its two records: x1, x2 in the x
-// places of the first, x3, x4 in those of the second; the y values alike.
-template <class Tag>
-inline void GatherPair(const double* a, const double* b, double* g) {
-    g[0] = a[1];
-    g[1] = a[3];
-    g[2] = b[1];
-    g[3] = b[3];
-    g[4] = a[0];
-    g[5] = a[2];
-    g[6] = b[0];
-    g[7] = b[2];
-}
-
-template <class Tag>
-inline void ScatterPair(const double* g, double* a, double* b) {
-    a[1] = g[0];
-    a[3] = g[1];
-    b[1] = g[2];
-    b[3] = g[3];
-    a[0] = g[4];
-    a[2] = g[5];
-    b[0] = g[6];
-    b[2] = g[7];
-}
-
-template <class Tag>
-struct Stage {
-    const double* b = nullptr;  // single: C0..C4; pair: B0..B4
-    const double* f = nullptr;  // pair only
-    double* a = nullptr;
-    double* second = nullptr;
-    double g[8] = {};  // single: y1, x1, y2, x2; pair: x1..x4, y1..y4
-    bool isPair = false;
-};
-
-template <class Tag>
-inline double RunStage(Stage<Tag>& s, double x) {
-    if (s.isPair) return PairSample<Tag>(s.b, s.f, s.g, x);
-    double* g = s.g;
-    const double y = BiquadSample<Tag>(s.b, x, g[0], g[1], g[2], g[3]);
-    g[3] = g[1];
-    g[1] = x;
-    g[2] = g[0];
-    g[0] = y;
-    return y;
-}
-
-// Up to four sections from `first`, sample by sample, from in to out.
-template <class Tag, typename Access>
-void CascadeGroup(const Access& access, int first, int n, const float* in, float* out, int32_t count, bool pair) {
-    if (n == 1) {
-        detail::CallSectionF32(access.Section(first), access.State(first), in, out, count);
-        return;
-    }
-    Stage<Tag> stages[4];
-    int stageCount = 0;
-    for (int i = 0; i < n;) {
-        Stage<Tag>& s = stages[stageCount++];
-        KBiquadFilter* section = access.Section(first + i);
-        s.a = access.State(first + i);
-        if (pair && i + 1 < n) {
-            s.second = access.State(first + i + 1);
-            KBiquadPairState* ps = section->PrepareSectionPair(access.Section(first + i + 1), s.a, s.second);
-            s.isPair = true;
-            s.b = ps->b;
-            s.f = ps->f;
-            GatherPair<Tag>(s.a, s.second, s.g);
-            i += 2;
-        } else {
-            s.b = section->c;
-            std::memcpy(s.g, s.a, kBiquadStateSize * sizeof(double));
-            i += 1;
-        }
-    }
-    for (int32_t k = 0; k < count; ++k) {
-        double v = static_cast<double>(in[k]);
-        for (int j = 0; j < stageCount; ++j) v = RunStage<Tag>(stages[j], v);
-        out[k] = static_cast<float>(v);
-    }
-    for (int j = 0; j < stageCount; ++j) {
-        Stage<Tag>& s = stages[j];
-        if (s.isPair) {
-            ScatterPair<Tag>(s.g, s.a, s.second);
-        } else {
-            std::memcpy(s.a, s.g, kBiquadStateSize * sizeof(double));
-        }
-    }
-}
-
-template <class Tag, typename Access>
-void CascadeSamples(const Access& access, int32_t sectionCount, const float* in, float* out, int32_t count, bool pair) {
-    if (count <= 0 || sectionCount < 1) return;
-    const float* source = in;
-    for (int first = 0; first < sectionCount; first += 4) {
-        const int n = sectionCount - first < 4 ? sectionCount - first : 4;
-        CascadeGroup<Tag>(access, first, n, source, out, count, pair);
-        source = out;
-    }
-}
-
-template <class Tag, typename Access>
-void Cascade(const Access& access, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t pairFlag) {
-    constexpr int kChunk = 256;
-    if (count <= 0) return;
-    if (sectionCount <= 0) {
-        if (in != out) std::memmove(out, in, static_cast<std::size_t>(count) * sizeof(float));
-        return;
-    }
-    const bool pair = pairFlag != 0 && access.Section(0)->pairAllowed != 0;
-    int32_t done = 0;
-    if (count >= 8) {
-        const int32_t main = count & ~3;
-        alignas(32) double buffers[2][kChunk];
-        for (int32_t pos = 0; pos < main; pos += kChunk) {
-            const int32_t chunk = main - pos < kChunk ? main - pos : kChunk;
-            for (int32_t k = 0; k < chunk; k += 4) Store4<Tag>(buffers[0] + k, Load4<Tag>(in + pos + k));
-            int cur = 0;
-            int i = 0;
-            if (pair) {
-                for (; i + 1 < sectionCount; i += 2) {
-                    double* stateA = access.State(i);
-                    double* stateB = access.State(i + 1);
-                    KBiquadPairState* ps = access.Section(i)->PrepareSectionPair(access.Section(i + 1), stateA, stateB);
-                    double g[8];
-                    GatherPair<Tag>(stateA, stateB, g);
-                    detail::CallPair(ps, g, buffers[cur], chunk);
-                    ScatterPair<Tag>(g, stateA, stateB);
-                }
-            }
-            for (; i < sectionCount; ++i) {
-                detail::CallSection(access.Section(i), access.State(i), buffers[cur], buffers[cur ^ 1], chunk);
-                cur ^= 1;
-            }
-            for (int32_t k = 0; k < chunk; k += 4) Store4<Tag>(out + pos + k, Load4<Tag>(buffers[cur] + k));
-        }
-        done = main;
-    }
-    CascadeSamples<Tag>(access, sectionCount, in + done, out + done, count - done, pair);
-}
 
 }  // namespace SimdKernels::iirblock
 
@@ -487,35 +356,39 @@ void Cascade(const Access& access, int32_t sectionCount, const float* in, float*
 // per-sample arithmetic: IirProcessSectionChannelsF32 promises the caller
 // (the EQ runs a channel pair through it and a lone channel through slot 146)
 // bit-identical results, which a block form cannot give.
-#define VEXHOLT_IIR_WIDE_BUILDS(Build, Tag)                                                                          \
-    void IirSection01_##Build(KBiquadFilter* section, double* state, const double* in, double* out, int32_t count) { \
-        iirblock::RunSection<Tag>(section, state, in, out, count);                                                   \
-    }                                                                                                                \
-    /* The float section stays the base build's: the several-channel */                                              \
-    /* section and the EQ's channel pairs match it bit for bit. */                                                   \
-    void IirSection02_##Build(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count) {   \
-        IirSection02_Sse(section, state, in, out, count);                                                            \
-    }                                                                                                                \
-    void IirSection03_##Build(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count,     \
-                              double amount) {                                                                       \
-        iirblock::RunSaturatedSection<Tag>(section, state, in, out, count, amount);                                  \
-    }                                                                                                                \
-    double IirSection04_##Build(float* out, const float* in, int32_t count, double gain, double feedback,            \
-                                double state) {                                                                      \
-        return iirblock::RunOnePole<Tag>(out, in, count, gain, feedback, state);                                     \
-    }                                                                                                                \
-    void IirSection05_##Build(KBiquadPairState* pair, double* state, double* buffer, int32_t count) {                \
-        iirblock::RunPair<Tag>(pair, state, buffer, count);                                                          \
-    }                                                                                                                \
-    void IirSection06_##Build(KBiquadPairState* pair, const KBiquadFilter* first, const KBiquadFilter* second) {     \
-        IirSection06_Sse(pair, first, second);                                                                       \
-    }                                                                                                                \
-    void IirSection08_##Build(KBiquadPairState* pair) { iirblock::BuildPairMatrix<Tag>(pair); }                      \
-    void IirSection09_##Build(KBiquadFilter* sections, double* states, int32_t sectionCount, const float* in,        \
-                              float* out, int32_t count, uint8_t pair) {                                             \
-        iirblock::Cascade<Tag>(iirblock::DirectAccess<Tag>{sections, states}, sectionCount, in, out, count, pair);   \
-    }                                                                                                                \
-    void IirSection10_##Build(KBiquadFilter* const* sections, double* const* states, int32_t sectionCount,           \
-                              const float* in, float* out, int32_t count, uint8_t pair) {                            \
-        iirblock::Cascade<Tag>(iirblock::IndirectAccess<Tag>{sections, states}, sectionCount, in, out, count, pair); \
+#define VEXHOLT_IIR_WIDE_BUILDS(Build, Tag)                                                                           \
+    void IirSection01_##Build(KBiquadFilter* section, double* state, const double* in, double* out, int32_t count) {  \
+        iirblock::RunSection<Tag>(section, state, in, out, count);                                                    \
+    }                                                                                                                 \
+    /* The float section stays the base build's: the several-channel */                                               \
+    /* section and the EQ's channel pairs match it bit for bit. */                                                    \
+    void IirSection02_##Build(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count) {    \
+        IirSection02_Sse(section, state, in, out, count);                                                             \
+    }                                                                                                                 \
+    void IirSection03_##Build(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count,      \
+                              double amount) {                                                                        \
+        iirblock::RunSaturatedSection<Tag>(section, state, in, out, count, amount);                                   \
+    }                                                                                                                 \
+    double IirSection04_##Build(float* out, const float* in, int32_t count, double gain, double feedback,             \
+                                double state) {                                                                       \
+        return iirblock::RunOnePole<Tag>(out, in, count, gain, feedback, state);                                      \
+    }                                                                                                                 \
+    void IirSection05_##Build(KBiquadPairState* pair, double* state, double* buffer, int32_t count) {                 \
+        iirblock::RunPair<Tag>(pair, state, buffer, count);                                                           \
+    }                                                                                                                 \
+    void IirSection06_##Build(KBiquadPairState* pair, const KBiquadFilter* first, const KBiquadFilter* second) {      \
+        IirSection06_Sse(pair, first, second);                                                                        \
+    }                                                                                                                 \
+    void IirSection08_##Build(KBiquadPairState* pair) { iirblock::BuildPairMatrix<Tag>(pair); }                       \
+    void IirSection09_##Build(KBiquadFilter* sections, double* states, int32_t sectionCount, const float* in,         \
+                              float* out, int32_t count, uint8_t pair) {                                              \
+        iircascade::Cascade<iirblock::CascadePolicy<Tag>>(                                                            \
+            iircascade::DirectAccess<iirblock::CascadePolicy<Tag>>{sections, states}, sectionCount, in, out, count,   \
+            pair);                                                                                                    \
+    }                                                                                                                 \
+    void IirSection10_##Build(KBiquadFilter* const* sections, double* const* states, int32_t sectionCount,            \
+                              const float* in, float* out, int32_t count, uint8_t pair) {                             \
+        iircascade::Cascade<iirblock::CascadePolicy<Tag>>(                                                            \
+            iircascade::IndirectAccess<iirblock::CascadePolicy<Tag>>{sections, states}, sectionCount, in, out, count, \
+            pair);                                                                                                    \
     }
