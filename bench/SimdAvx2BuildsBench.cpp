@@ -3,7 +3,8 @@
 // build beside its base build in the same run, on blocks of 64 and 1024
 // elements; at the end a
 // table of both times per element and their ratio. The AVX2 builds run only
-// where the processor has AVX2 and FMA. (The product's cost at processor
+// where the processor has AVX2 and FMA. Kernels marked so are timed in their
+// AVX-512 build too, where the processor has it (a third column). (The product's cost at processor
 // level 7 beside level 8 is scripts/bench_levels.sh: the level is chosen once
 // per process.)
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 
 #include "dsp/simd/dispatch/SimdKernelBuilds.h"
 #include "dsp/simd/dispatch/SimdLevel.h"
+#include "dsp/simd/filters/KBiquadFilter.h"
 
 namespace {
 
@@ -64,19 +66,47 @@ Buffers& B() {
     return buffers;
 }
 
-// Runs build `avx2` (else base) of one kernel on n elements.
-using Run = std::function<void(bool avx2, int n)>;
+// Runs build `build` (0 base, 1 AVX2, 2 AVX-512) of one kernel on n elements.
+using Run = std::function<void(int build, int n)>;
 
 struct Kernel {
     std::string name;
     Run run;
+    bool avx512 = false;  // timed in its AVX-512 build as well
 };
 
-#define PICK(Name) (avx2 ? &Name##_Avx2 : &Name##_Sse)
+#define PICK(Name) (build != 0 ? &Name##_Avx2 : &Name##_Sse)
+#define PICK3(Name) (build == 2 ? &Name##_Avx512 : build == 1 ? &Name##_Avx2 : &Name##_Sse)
 #define K(Name, ...)                                                             \
     {                                                                            \
-#Name, [](bool avx2, int n) { auto& w = B(); (void)w; PICK(Name)(__VA_ARGS__); } \
+#Name, [](int build, int n) { auto& w = B(); (void)w; PICK(Name)(__VA_ARGS__); } \
     }
+#define K512(Name, ...)                                                                 \
+    {                                                                                   \
+#Name, [](int build, int n) { auto& w = B(); (void)w; PICK3(Name)(__VA_ARGS__); }, true \
+    }
+
+// The sections of the IIR rows: five of an EQ-like cascade, and the
+// oversampler's ten low-pass sections run in pairs.
+struct IirSections {
+    IirSections() {
+        const int types[5] = {4, 0, 5, 2, 0};
+        const double freqs[5] = {9000.0, 700.0, 60.0, 300.0, 2500.0};
+        for (int k = 0; k < 5; ++k) mixed[k].Design(types[k], 3.0, freqs[k], 48000.0, 0.8);
+        for (KBiquadFilter& f : lowPass) f.Design(4, 0.0, 20000.0, 96000.0, 0.7);
+        lowPass[0].pairAllowed = 1;
+        mixed[0].PrepareSectionPair(&mixed[1], nullptr, nullptr);
+        for (int k = 0; k < 10; k += 2) lowPass[k].PrepareSectionPair(&lowPass[k + 1], nullptr, nullptr);
+    }
+    KBiquadFilter mixed[5];
+    KBiquadFilter lowPass[10];
+    double states[40] = {};
+};
+
+IirSections& Iir() {
+    static IirSections sections;
+    return sections;
+}
 
 // clang-format off
 std::vector<Kernel> Kernels() {
@@ -133,9 +163,9 @@ std::vector<Kernel> Kernels() {
         K(VectorF32_44, w.o1.data(), n, 0.4f, 0.3f),
         K(VectorF32_45, w.o1.data(), n, 0.4f, 0.3f),
         K(VectorF32_46, w.o1.data(), w.a.data(), n, 0.3f),
-        {"VectorF32_47", [](bool avx2, int n) {
+        {"VectorF32_47", [](int build, int n) {
              auto& w = B();
-             (avx2 ? &VectorF32_11_Avx2 : &VectorF32_47_Sse)(w.o1.data(), w.a.data(), n, 1e-3f);
+             (build != 0 ? &VectorF32_11_Avx2 : &VectorF32_47_Sse)(w.o1.data(), w.a.data(), n, 1e-3f);
          }},
         K(VectorF32_48, w.o1.data(), w.a.data(), n, 1e-3f),
         K(VectorF32_49, w.o1.data(), w.a.data(), n, 0.3f),
@@ -152,7 +182,16 @@ std::vector<Kernel> Kernels() {
         K(VariableRateCubicRead, w.o1.data(), n, w.a.data(), 4 * kMax - 2, 1.5, 0.97),
         K(DbGainRamp, w.o1.data(), w.a.data(), n, 3.0, 48000.0),
         K(ByteScrambler, reinterpret_cast<uint8_t*>(w.o1.data()), 4 * n, &w.state),
+        // IIR sections (slot 146 keeps the base build at every level)
+        K512(IirSection01, &Iir().mixed[0], Iir().states, w.da.data(), w.db.data(), n),
+        K512(IirSection03, &Iir().mixed[1], Iir().states, w.a.data(), w.o1.data(), n, 0.4),
+        K512(IirSection04, w.o1.data(), w.a.data(), n, 0.1, 0.9, 0.0),
+        K512(IirSection05, Iir().mixed[0].pairState.get(), Iir().states, w.db.data(), n),
+        K512(IirSection09, Iir().mixed, Iir().states, 5, w.a.data(), w.o1.data(), n, 0),
+        K512(IirSection09, Iir().lowPass, Iir().states, 10, w.a.data(), w.o1.data(), n, 1),
     };
+    k[k.size() - 1].name = "IirSection09 10 paired";
+    k[k.size() - 2].name = "IirSection09 5 sections";
     // The warps with an amount per sample (shift 0) and, where the blocking
     // differs, one amount for the block (shift 30).
 #define WARP(Name) k.push_back(K(Name, &w.table, w.o1.data(), w.phase.data(), w.amount.data(), 0, n, 0));
@@ -202,15 +241,17 @@ public:
 
 int main(int argc, char** argv) {
     const bool avx2 = GetCPUFeatureLevel() >= kSimdLevelAvx2;
+    const bool avx512 = GetCPUFeatureLevel() > kSimdLevelAvx2;
     const std::vector<Kernel> kernels = Kernels();
+    static const char* const kBuildNames[3] = {"/base", "/avx2", "/avx512"};
     for (const Kernel& k : kernels)
-        for (int build = 0; build < (avx2 ? 2 : 1); ++build) {
-            const std::string name = k.name + (build ? "/avx2" : "/base");
+        for (int build = 0; build < (avx2 ? (avx512 && k.avx512 ? 3 : 2) : 1); ++build) {
+            const std::string name = k.name + kBuildNames[build];
             benchmark::RegisterBenchmark(name.c_str(),
                                          [&k, build](benchmark::State& state) {
                                              const int n = static_cast<int>(state.range(0));
                                              for (auto _ : state) {
-                                                 k.run(build == 1, n);
+                                                 k.run(build, n);
                                                  benchmark::ClobberMemory();
                                              }
                                              state.counters["elements"] = n;
@@ -224,7 +265,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-24s %6s %12s %12s %8s\n", "kernel", "n", "base ns/el", "avx2 ns/el", "ratio");
+    std::printf("\n%-24s %6s %12s %12s %8s %12s %8s\n", "kernel", "n", "base ns/el", "avx2 ns/el", "ratio",
+                "avx512 ns/el", "ratio");
     for (const Kernel& k : kernels)
         for (int n : {64, 1024}) {
             const std::string suffix = "/" + std::to_string(n);
@@ -233,6 +275,9 @@ int main(int argc, char** argv) {
             if (base == gTimes.end()) continue;
             if (wide == gTimes.end())
                 std::printf("%-24s %6d %12.3f %12s %8s\n", k.name.c_str(), n, base->second, "-", "-");
+            else if (const auto widest = gTimes.find(k.name + "/avx512" + suffix); widest != gTimes.end())
+                std::printf("%-24s %6d %12.3f %12.3f %8.2f %12.3f %8.2f\n", k.name.c_str(), n, base->second,
+                            wide->second, base->second / wide->second, widest->second, base->second / widest->second);
             else
                 std::printf("%-24s %6d %12.3f %12.3f %8.2f\n", k.name.c_str(), n, base->second, wide->second,
                             base->second / wide->second);

@@ -1,9 +1,11 @@
-// AVX2 build of the IIR section kernels, compiled with the AVX2 flags. The
-// several-channel section runs four channels per vector (the rest two at a
-// time, then one); the other entry points run the base build, which
-// already limits the fourth-order stages as the wide builds do.
+// AVX2 build of the IIR section kernels, compiled with the AVX2 flags: the
+// block forms of IirSectionWideBody.h in four-lane double vectors with fused
+// multiply-adds, and the several-channel section four channels per vector
+// (the rest two at a time, then one). Slot 151 builds the section's block
+// matrix for this level and the AVX-512 level.
 #include "dsp/simd/filters/IirSectionBuilds.h"
 #include "dsp/simd/filters/IirSectionChannelsWideLanes.h"
+#include "dsp/simd/filters/IirSectionWideBody.h"
 
 namespace SimdKernels {
 
@@ -11,8 +13,9 @@ namespace {
 struct Avx2Build {};
 }  // namespace
 
-VEXHOLT_KERNELS_IIR(VEXHOLT_SIMD_STAND_IN_AVX2)
-void IirSection07_Avx2(KBiquadFilter* section) { IirSection07_Sse(section); }
+VEXHOLT_IIR_WIDE_BUILDS(Avx2, Avx2Build)
+
+void IirSection07_Avx2(KBiquadFilter* section) { iirblock::BuildSectionMatrix<Avx2Build>(section); }
 
 void IirSectionChannels_Avx2(KBiquadFilter* section, double* const* states, const float* const* input,
                              float* const* output, int32_t channels, int32_t count) {

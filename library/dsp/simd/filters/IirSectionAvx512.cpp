@@ -1,9 +1,10 @@
-// AVX-512 build of the IIR section kernels, compiled with the AVX-512 flags.
-// The several-channel section runs eight channels per vector (the rest four
-// and two at a time, then one); the other entry points run the base build.
-// Slot 151 has no AVX-512 build.
+// AVX-512 build of the IIR section kernels, compiled with the AVX-512 flags:
+// the block forms of IirSectionWideBody.h (four samples per step, so four
+// double lanes), and the several-channel section eight channels per vector
+// (the rest four and two at a time, then one). Slot 151 has no AVX-512 build.
 #include "dsp/simd/filters/IirSectionBuilds.h"
 #include "dsp/simd/filters/IirSectionChannelsWideLanes.h"
+#include "dsp/simd/filters/IirSectionWideBody.h"
 
 namespace SimdKernels {
 
@@ -21,11 +22,11 @@ struct Lanes8 {
     // The zero-masked forms with every lane set are the plain operations;
     // GCC 12 warns about the plain forms' undefined start value.
     static V Clamp(V v) {
-        return _mm512_maskz_max_pd(kAll, _mm512_set1_pd(-kIirOutputLimit),
-                                   _mm512_maskz_min_pd(kAll, _mm512_set1_pd(kIirOutputLimit), v));
+        return _mm512_maskz_max_pd(kAll, _mm512_maskz_min_pd(kAll, v, _mm512_set1_pd(kIirOutputLimit)),
+                                   _mm512_set1_pd(-kIirOutputLimit));
     }
     static int Outside(V v) {
-        return _mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(kIirOutputLimit), _CMP_GT_OQ);
+        return _mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(kIirOutputLimit), _CMP_NLE_UQ);
     }
     static V LoadLanes(const double* p) { return _mm512_load_pd(p); }
     static void StoreLanes(double* p, V v) { _mm512_store_pd(p, v); }
@@ -68,7 +69,7 @@ struct Lanes8 {
 
 }  // namespace
 
-VEXHOLT_KERNELS_IIR(VEXHOLT_SIMD_STAND_IN_AVX512)
+VEXHOLT_IIR_WIDE_BUILDS(Avx512, Avx512Build)
 
 void IirSectionChannels_Avx512(KBiquadFilter* section, double* const* states, const float* const* input,
                                float* const* output, int32_t channels, int32_t count) {

@@ -10,12 +10,12 @@
 // as the one-channel kernel: y = ((((c0 x + c2 x1) + c4 x2) + c1 y1) + c3 y2),
 // then the output limit. The limit is taken only when some lane passes it,
 // behind a branch, so that (as in the one-channel code) it stays off the
-// recursion's critical path; clamping a lane within the limit leaves it as it
-// is, NaN included.
+// recursion's critical path. Outside counts a NaN lane as outside, and Clamp
+// turns it into the upper bound, as the one-channel limit does.
 //
 // A lane type L provides: V (kWidth doubles), kWidth, Set, Add, Mul, Clamp
-// (to -limit ... limit, NaN kept), Outside (non-zero when some lane's
-// magnitude is above the limit), LoadLanes/StoreLanes (kWidth doubles from or
+// (to -limit ... limit, NaN to limit), Outside (non-zero when some lane's
+// magnitude is above the limit or is NaN), LoadLanes/StoreLanes (kWidth doubles from or
 // to an array), Load4(input, i, x) (samples i ... i+3 of the kWidth channels
 // input[0 ...], widened) and Store4(output, i, y) (rounded to float), and
 // Rest(section, states, input, output, channels, count), which runs the
@@ -100,14 +100,14 @@ struct Sse2Lanes {
     static V Set(double v) { return _mm_set1_pd(v); }
     static V Add(V a, V b) { return _mm_add_pd(a, b); }
     static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
-    // min(limit, v) and max(-limit, v) give v back when it is NaN, as the
-    // one-channel comparisons do.
+    // min(v, limit) gives the limit back when v is NaN, as the one-channel
+    // comparisons do; the max then sees no NaN.
     static V Clamp(V v) {
-        return _mm_max_pd(_mm_set1_pd(-kIirOutputLimit), _mm_min_pd(_mm_set1_pd(kIirOutputLimit), v));
+        return _mm_max_pd(_mm_min_pd(v, _mm_set1_pd(kIirOutputLimit)), _mm_set1_pd(-kIirOutputLimit));
     }
     static int Outside(V v) {
         const V magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-        return _mm_movemask_pd(_mm_cmpgt_pd(magnitude, _mm_set1_pd(kIirOutputLimit)));
+        return _mm_movemask_pd(_mm_cmpnle_pd(magnitude, _mm_set1_pd(kIirOutputLimit)));
     }
     static V LoadLanes(const double* p) { return _mm_load_pd(p); }
     static void StoreLanes(double* p, V v) { _mm_store_pd(p, v); }

@@ -1,6 +1,9 @@
 // Base build of the IIR section kernels: every stage in double precision,
-// two samples per step for single sections, block matrices for cascades.
+// two samples per step for single sections; the cascades run the shared
+// cascade body over these kernels.
 #include "dsp/simd/filters/IirSectionBuilds.h"
+
+#include "dsp/simd/filters/IirCascadeBody.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,10 +13,11 @@
 namespace SimdKernels {
 namespace {
 
+// The same operand order as the wide builds' minpd/maxpd: a NaN becomes the
+// upper bound, so a NaN never stays in a section's history.
 inline double Limit(double v) {
-    if (v > kIirOutputLimit) return kIirOutputLimit;
-    if (v < -kIirOutputLimit) return -kIirOutputLimit;
-    return v;
+    const double upper = v < kIirOutputLimit ? v : kIirOutputLimit;
+    return upper > -kIirOutputLimit ? upper : -kIirOutputLimit;
 }
 
 // Single-section run shared by the double and float kernels. The state is
@@ -52,31 +56,6 @@ void RunSection(const double* c, double* state, const In* in, Out* out, int32_t 
     state[3] = x2;
 }
 
-// The eight fourth-order values of a pair live in the two section records:
-// x1, x2 in the x places of A, x3, x4 in those of B; y1, y2 in the y places
-// of A, y3, y4 in those of B.
-inline void GatherPairState(const double* a, const double* b, double* g) {
-    g[0] = a[1];
-    g[1] = a[3];
-    g[2] = b[1];
-    g[3] = b[3];
-    g[4] = a[0];
-    g[5] = a[2];
-    g[6] = b[0];
-    g[7] = b[2];
-}
-
-inline void ScatterPairState(const double* g, double* a, double* b) {
-    a[1] = g[0];
-    a[3] = g[1];
-    b[1] = g[2];
-    b[3] = g[3];
-    a[0] = g[4];
-    a[2] = g[5];
-    b[0] = g[6];
-    b[2] = g[7];
-}
-
 inline double PairStep(const double* b, const double* f, double* g, double x) {
     const double y = Limit(b[0] * x + b[1] * g[0] + b[2] * g[1] + b[3] * g[2] + b[4] * g[3] + f[0] * g[4] +
                            f[1] * g[5] + f[2] * g[6] + f[3] * g[7]);
@@ -91,150 +70,45 @@ inline double PairStep(const double* b, const double* f, double* g, double x) {
     return y;
 }
 
-struct DirectAccess {
-    KBiquadFilter* sections;
-    double* states;
-    KBiquadFilter* Section(int i) const { return sections + i; }
-    double* State(int i) const { return states + kBiquadStateSize * i; }
+// The base build's policy for the cascade body: the sample steps above and
+// the base block kernels called directly.
+struct BasePolicy {
+    static double Biquad(const double* c, double x, double y1, double x1, double y2, double x2) {
+        return Limit(c[0] * x + c[2] * x1 + c[4] * x2 + c[1] * y1 + c[3] * y2);
+    }
+    static double PairSample(const double* b, const double* f, double* g, double x) { return PairStep(b, f, g, x); }
+    static void Section(KBiquadFilter* s, double* state, const double* in, double* out, int32_t n) {
+        IirSection01_Sse(s, state, in, out, n);
+    }
+    static void SectionF32(KBiquadFilter* s, double* state, const float* in, float* out, int32_t n) {
+        IirSection02_Sse(s, state, in, out, n);
+    }
+    static void Pair(KBiquadPairState* p, double* state, double* data, int32_t n) {
+        IirSection05_Sse(p, state, data, n);
+    }
+    static void Widen(const float* in, double* out, int32_t n) {
+        for (int32_t k = 0; k < n; ++k) out[k] = static_cast<double>(in[k]);
+    }
+    static void Narrow(const double* in, float* out, int32_t n) {
+        for (int32_t k = 0; k < n; ++k) out[k] = static_cast<float>(in[k]);
+    }
 };
-
-struct IndirectAccess {
-    KBiquadFilter* const* sections;
-    double* const* states;
-    KBiquadFilter* Section(int i) const { return sections[i]; }
-    double* State(int i) const { return states[i]; }
-};
-
-// One stage of a per-sample cascade: a single section or a fourth-order pair,
-// its state copied into locals for the run.
-struct Stage {
-    const double* b = nullptr;  // single: C0..C4; pair: B0..B4
-    const double* f = nullptr;  // pair only: F1..F4
-    double* a = nullptr;        // state record (single) or first record (pair)
-    double* second = nullptr;   // pair only: second record
-    double g[8] = {};           // single: y1, x1, y2, x2; pair: x1..x4, y1..y4
-    bool isPair = false;
-};
-
-inline double RunStage(Stage& s, double x) {
-    if (s.isPair) return PairStep(s.b, s.f, s.g, x);
-    const double* c = s.b;
-    double* g = s.g;
-    const double y = Limit(c[0] * x + c[2] * g[1] + c[4] * g[3] + c[1] * g[0] + c[3] * g[2]);
-    g[3] = g[1];
-    g[1] = x;
-    g[2] = g[0];
-    g[0] = y;
-    return y;
-}
-
-// Up to four sections starting at `first`, per sample, from in to out.
-template <typename Access>
-void CascadeGroup(const Access& access, int first, int n, const float* in, float* out, int32_t count, bool pair) {
-    if (n == 1) {
-        IirSection02_Sse(access.Section(first), access.State(first), in, out, count);
-        return;
-    }
-    Stage stages[4];
-    int stageCount = 0;
-    int i = 0;
-    while (i < n) {
-        Stage& s = stages[stageCount++];
-        KBiquadFilter* section = access.Section(first + i);
-        if (pair && i + 1 < n) {
-            KBiquadFilter* next = access.Section(first + i + 1);
-            double* stateA = access.State(first + i);
-            double* stateB = access.State(first + i + 1);
-            KBiquadPairState* ps = section->PrepareSectionPair(next, stateA, stateB);
-            s.isPair = true;
-            s.b = ps->b;
-            s.f = ps->f;
-            s.a = stateA;
-            s.second = stateB;
-            GatherPairState(stateA, stateB, s.g);
-            i += 2;
-        } else {
-            s.b = section->c;
-            s.a = access.State(first + i);
-            std::memcpy(s.g, s.a, kBiquadStateSize * sizeof(double));
-            i += 1;
-        }
-    }
-    for (int k = 0; k < count; ++k) {
-        double v = static_cast<double>(in[k]);
-        for (int j = 0; j < stageCount; ++j) v = RunStage(stages[j], v);
-        out[k] = static_cast<float>(v);
-    }
-    for (int j = 0; j < stageCount; ++j) {
-        Stage& s = stages[j];
-        if (s.isPair) {
-            ScatterPairState(s.g, s.a, s.second);
-        } else {
-            std::memcpy(s.a, s.g, kBiquadStateSize * sizeof(double));
-        }
-    }
-}
-
-template <typename Access>
-void CascadeSamples(const Access& access, int32_t sectionCount, const float* in, float* out, int32_t count,
-                    uint8_t pairFlag) {
-    if (count <= 0 || sectionCount < 1) return;
-    const bool pair = pairFlag != 0 && access.Section(0)->pairAllowed != 0;
-    int first = 0;
-    const float* source = in;
-    while (first < sectionCount) {
-        const int n = sectionCount - first < 4 ? sectionCount - first : 4;
-        CascadeGroup(access, first, n, source, out, count, pair);
-        source = out;
-        first += n;
-    }
-}
-
-constexpr int kSectionChunk = 256;
-
-template <typename Access>
-void CascadeBlock(const Access& access, int32_t sectionCount, const float* in, float* out, int32_t count,
-                  uint8_t pairFlag) {
-    if (count <= 0) return;
-    if (sectionCount <= 0) {
-        if (in != out) std::memmove(out, in, static_cast<std::size_t>(count) * sizeof(float));
-        return;
-    }
-    const bool pair = pairFlag != 0 && access.Section(0)->pairAllowed != 0;
-    int done = 0;
-    if (count >= 8) {
-        const int main = count & ~3;
-        alignas(32) double buffers[2][kSectionChunk];
-        for (int pos = 0; pos < main; pos += kSectionChunk) {
-            const int chunk = main - pos < kSectionChunk ? main - pos : kSectionChunk;
-            for (int k = 0; k < chunk; ++k) buffers[0][k] = static_cast<double>(in[pos + k]);
-            int cur = 0;
-            int i = 0;
-            if (pair) {
-                for (; i + 1 < sectionCount; i += 2) {
-                    double* stateA = access.State(i);
-                    double* stateB = access.State(i + 1);
-                    KBiquadPairState* ps = access.Section(i)->PrepareSectionPair(access.Section(i + 1), stateA, stateB);
-                    std::memcpy(buffers[cur ^ 1], buffers[cur], static_cast<std::size_t>(chunk) * sizeof(double));
-                    cur ^= 1;
-                    double g[8];
-                    GatherPairState(stateA, stateB, g);
-                    IirSection05_Sse(ps, g, buffers[cur], chunk);
-                    ScatterPairState(g, stateA, stateB);
-                }
-            }
-            for (; i < sectionCount; ++i) {
-                IirSection01_Sse(access.Section(i), access.State(i), buffers[cur], buffers[cur ^ 1], chunk);
-                cur ^= 1;
-            }
-            for (int k = 0; k < chunk; ++k) out[pos + k] = static_cast<float>(buffers[cur][k]);
-        }
-        done = main;
-    }
-    CascadeSamples(access, sectionCount, in + done, out + done, count - done, pair ? 1 : 0);
-}
 
 }  // namespace
+
+namespace detail {
+void CallSectionBlockMatrix(KBiquadFilter* section) { IirSectionBlockMatrix(section); }
+void CallPairBlockMatrix(KBiquadPairState* pair) { IirPairBlockMatrix(pair); }
+void CallSection(KBiquadFilter* section, double* state, const double* input, double* output, int32_t count) {
+    IirProcessSection(section, state, input, output, count);
+}
+void CallSectionF32(KBiquadFilter* section, double* state, const float* input, float* output, int32_t count) {
+    IirProcessSectionF32(section, state, input, output, count);
+}
+void CallPair(KBiquadPairState* pair, double* state, double* buffer, int32_t count) {
+    IirProcessPair(pair, state, buffer, count);
+}
+}  // namespace detail
 
 void IirSection01_Sse(KBiquadFilter* section, double* state, const double* in, double* out, int32_t count) {
     RunSection(section->c, state, in, out, count);
@@ -376,12 +250,14 @@ void IirSection08_Sse(KBiquadPairState* pair) {
 
 void IirSection09_Sse(KBiquadFilter* sections, double* states, int32_t sectionCount, const float* in, float* out,
                       int32_t count, uint8_t pair) {
-    CascadeBlock(DirectAccess{sections, states}, sectionCount, in, out, count, pair);
+    iircascade::Cascade<BasePolicy>(iircascade::DirectAccess<BasePolicy>{sections, states}, sectionCount, in, out,
+                                    count, pair);
 }
 
 void IirSection10_Sse(KBiquadFilter* const* sections, double* const* states, int32_t sectionCount, const float* in,
                       float* out, int32_t count, uint8_t pair) {
-    CascadeBlock(IndirectAccess{sections, states}, sectionCount, in, out, count, pair);
+    iircascade::Cascade<BasePolicy>(iircascade::IndirectAccess<BasePolicy>{sections, states}, sectionCount, in, out,
+                                    count, pair);
 }
 
 }  // namespace SimdKernels

@@ -5,11 +5,20 @@
 // All arithmetic is in double precision; float blocks are widened on input and
 // rounded on output. Every output of a section stage, second or fourth order,
 // is limited to -100000 ... 100000 before it is written and before it enters
-// the state, so a diverging design is held there, the same in every build.
+// the state, so a diverging design is held there, the same in every build; a
+// NaN becomes 100000 there, so it leaves a section's history once it has left
+// the section's inputs.
+//
+// The wide builds compute four outputs at once from a block matrix (the
+// recursion expanded over four steps, cached in the section or pair record),
+// so they agree with the base build to rounding while no value reaches the
+// limit. All builds share one contract: any count, any alignment, input and
+// output may be the same buffer.
 //
 // Section state: four doubles per section and channel, y[n-1], x[n-1], y[n-2],
 // x[n-2], kept by the caller. Counts of 0 or less do nothing. No kernel
-// allocates, locks or calls the system: all may run on the audio thread.
+// allocates or waits: the pair kernel only tries the pair's lock (see
+// IirProcessPair). All may run on the audio thread.
 #include <cstdint>
 
 #include "dsp/simd/dispatch/SimdKernelTable.h"
@@ -69,7 +78,11 @@ inline constexpr auto& IirProcessSaturatedSection = IirSection03;
 // One-pole smoother y = gain x + feedback y[n-1] from y[-1] = state; returns
 // the last y. Not limited.
 inline constexpr auto& IirOnePole = IirSection04;
-// The pair's fourth-order section in place; state = x1..x4, y1..y4.
+// The pair's fourth-order section in place; state = x1..x4, y1..y4:
+// y = B0 x + B1 x1 + ... + B4 x4 + F1 y1 + ... + F4 y4. The wide builds copy
+// the pair's block matrix under its lock, rebuilding it first when the pair
+// changed; when the lock is busy they run on the pair's coefficients instead
+// of waiting, and leave the rebuild to the next call.
 inline constexpr auto& IirProcessPair = IirSection05;
 // The pair's fourth-order coefficients, the product of two sections; sets
 // the pair's changed byte.

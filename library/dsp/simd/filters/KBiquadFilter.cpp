@@ -38,8 +38,14 @@ double* KBiquadFilter::BlockMatrixStorage() {
     return reinterpret_cast<double*>(address);
 }
 
+// Bit for bit, so a NaN coefficient still counts as the same one.
+static bool SameSources(const KBiquadPairState& pair, const KBiquadFilter& a, const KBiquadFilter& b) {
+    return std::memcmp(pair.sources, a.c, sizeof(a.c)) == 0 && std::memcmp(pair.sources + 5, b.c, sizeof(b.c)) == 0;
+}
+
 KBiquadPairState* KBiquadFilter::PrepareSectionPair(KBiquadFilter* other, double* stateA, double* stateB) {
-    if (pairState != nullptr && changed == 0 && other->changed == 0) return pairState.get();
+    if (pairState != nullptr && changed == 0 && other->changed == 0 && SameSources(*pairState, *this, *other))
+        return pairState.get();
     if (pairState == nullptr) {
         // A zeroed block is a valid pair state, its lock included.
         pairState = std::make_unique<KBiquadPairState>();
@@ -51,6 +57,8 @@ KBiquadPairState* KBiquadFilter::PrepareSectionPair(KBiquadFilter* other, double
     if (blockMatrix == nullptr || changed != 0) SimdKernels::IirSectionBlockMatrix(this);
     if (other->blockMatrix == nullptr || other->changed != 0) SimdKernels::IirSectionBlockMatrix(other);
     SimdKernels::IirPairFromSections(pairState.get(), this, other);
+    std::memcpy(pairState->sources, c, sizeof(c));
+    std::memcpy(pairState->sources + 5, other->c, sizeof(other->c));
     return pairState.get();
 }
 

@@ -14,4 +14,9 @@ struct alignas(32) KBiquadPairState {
     // Serialises the rebuild of the block matrix by the wide builds; valid
     // when zeroed.
     platform::PlatformSlimLock lock;
+    // The two sections' coefficients b, f were combined from (C0..C4 of the
+    // first, then of the second): a block step of a section clears its
+    // changed byte when it rebuilds its own matrix, so the byte alone cannot
+    // tell the pair that a section was redesigned while it ran unpaired.
+    double sources[10];
 };

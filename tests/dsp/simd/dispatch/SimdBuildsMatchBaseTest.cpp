@@ -135,6 +135,7 @@ enum Allow : uint32_t {
     kExact = 0,
     kFiniteInputs = 1,  // defined on finite inputs only
     kApartOnly = 2,     // the kernel's outputs may not be its inputs
+    kAvx512Too = 4,     // the AVX-512 build fuses as well: the tolerance holds there too
 };
 
 // Tolerances at level 8, on |avx2 - base| <= tolerance * max(1, |base|).
@@ -158,6 +159,11 @@ void UnitRange(float* values, int32_t n) {
         values[i] = std::fpclassify(v) == FP_SUBNORMAL ? 0.0f : v;
     }
 }
+// IIR block matrices against the sample recursion; float outputs may round
+// the other way. Finite inputs only: a NaN or infinity in a block reaches
+// the block's earlier lanes through the matrix's zero entries.
+constexpr double kBlockIir = 1e-6;
+constexpr uint32_t kIirBuilds = kFiniteInputs | kAvx512Too;
 
 struct KernelCase {
     const char* name;
@@ -412,22 +418,23 @@ const std::vector<KernelCase>& Cases() {
          [](W& w, int32_t n) {
              KBiquadFilter s = Designed(0, 1200.0);
              IirProcessSection(&s, w.D(3), w.D(0), w.D(2), n);
-         }},
+         }, kBlockIir, kIirBuilds},
         {"IirProcessSectionF32",
          [](W& w, int32_t n) {
              KBiquadFilter s = Designed(1, 300.0);
              double state[4] = {0.1, -0.2, 0.05, 0.3};
              IirProcessSectionF32(&s, state, w.F(0), w.F(2), n);
              std::memcpy(w.D(3), state, sizeof(state));
-         }},
+         }, kBlockIir, kIirBuilds},
         {"IirProcessSaturatedSection",
          [](W& w, int32_t n) {
              KBiquadFilter s = Designed(2, 5000.0);
              double state[4] = {};
              IirProcessSaturatedSection(&s, state, w.F(0), w.F(2), n, 0.6);
              std::memcpy(w.D(3), state, sizeof(state));
-         }},
-        {"IirOnePole", [](W& w, int32_t n) { w.Result(IirOnePole(w.F(2), w.F(0), n, 0.1, 0.9, 0.25)); }},
+         }, kBlockIir, kIirBuilds},
+        {"IirOnePole", [](W& w, int32_t n) { w.Result(IirOnePole(w.F(2), w.F(0), n, 0.1, 0.9, 0.25)); }, kBlockIir,
+         kIirBuilds},
         {"IirProcessCascade (single and paired)",
          [](W& w, int32_t n) {
              KBiquadFilter s[3] = {Designed(0, 200.0), Designed(1, 3000.0), Designed(2, 8000.0)};
@@ -436,7 +443,7 @@ const std::vector<KernelCase>& Cases() {
              s[0].pairAllowed = 1;
              IirProcessCascade(s, states, 3, w.F(1), w.F(3), n, 1);
              std::memcpy(w.D(3), states, sizeof(states));
-         }},
+         }, kBlockIir, kIirBuilds},
         {"IirProcessCascadeIndirect",
          [](W& w, int32_t n) {
              KBiquadFilter a = Designed(0, 200.0), b = Designed(1, 3000.0);
@@ -447,7 +454,7 @@ const std::vector<KernelCase>& Cases() {
              IirProcessCascadeIndirect(sections, states, 2, w.F(0), w.F(2), n, 1);
              std::memcpy(w.D(3), sa, sizeof(sa));
              std::memcpy(w.D(3) + 4, sb, sizeof(sb));
-         }},
+         }, kBlockIir, kIirBuilds},
         // Waveshapers: the kernel the selector returns at the level
         SHAPER_CASE(0, 0, 0, 0),
         SHAPER_CASE(0, 1, 0, 1),
@@ -621,9 +628,12 @@ TEST_F(SimdBuilds, EveryKernelMatchesTheBaseBuildAtEveryLevelOfThisMachine) {
                     for (int level = 1; level <= machine; ++level) {
                         UseLevel(level);
                         RunCase(start, wide, c, count);
-                        // Only the AVX2 build fuses and approximates; every
-                        // other build gives the base build's bits.
-                        const Rule rule = level == kSimdLevelAvx2 ? Rule{c.tolerance, c.allow} : Rule{};
+                        // Only the AVX2 build fuses and approximates (and the
+                        // AVX-512 build where the case says so); every other
+                        // build gives the base build's bits.
+                        const bool fused =
+                            level == kSimdLevelAvx2 || (level > kSimdLevelAvx2 && (c.allow & kAvx512Too));
+                        const Rule rule = fused ? Rule{c.tolerance, c.allow} : Rule{};
                         EXPECT_TRUE(GuardsIntact(wide))
                             << c.name << " at level " << level << ", count " << count << how;
                         EXPECT_TRUE(Same(base, wide, rule))
