@@ -196,7 +196,7 @@ std::vector<Kernel> Kernels() {
     // differs, one amount for the block (shift 30).
 #define WARP(Name) k.push_back(K(Name, &w.table, w.o1.data(), w.phase.data(), w.amount.data(), 0, n, 0));
 #define WARP_ONE(Name) \
-    k.push_back({#Name "/30", [](bool avx2, int n) { auto& w = B(); PICK(Name)(&w.table, w.o1.data(), w.phase.data(), w.amount.data(), 30, n, 0); }});
+    k.push_back({#Name "/30", [](int build, int n) { auto& w = B(); PICK(Name)(&w.table, w.o1.data(), w.phase.data(), w.amount.data(), 30, n, 0); }});
     WARP(PhaseWarp06) WARP(PhaseWarp07) WARP_ONE(PhaseWarp07) WARP(PhaseWarp08) WARP(PhaseWarp09) WARP(PhaseWarp10)
     WARP(PhaseWarp11) WARP(PhaseWarp12) WARP(PhaseWarp13) WARP(PhaseWarp14) WARP(PhaseWarp15) WARP(PhaseWarp16)
     WARP_ONE(PhaseWarp16) WARP(PhaseWarp17) WARP(PhaseWarp18) WARP(PhaseWarp19) WARP(PhaseWarp20) WARP(PhaseWarp21)

@@ -20,16 +20,16 @@ namespace {
 
 using namespace SimdKernels;
 
-constexpr int32_t kCounts[] = {7, 8, 9, 256, 263, 600, 602};
+constexpr int32_t kIirCounts[] = {7, 8, 9, 256, 263, 600, 602};
 
 double Limited(double v) { return std::clamp(v, -kIirOutputLimit, kIirOutputLimit); }
 
 // The sections in series, sample by sample in double precision, each output
 // limited; state as the kernels keep it (y1, x1, y2, x2 per section).
-struct Reference {
+struct CascadeReference {
     std::vector<KBiquadFilter> sections;
     std::vector<double> state;
-    explicit Reference(const std::vector<KBiquadFilter>& s) : sections(s), state(4 * s.size(), 0.0) {}
+    explicit CascadeReference(const std::vector<KBiquadFilter>& s) : sections(s), state(4 * s.size(), 0.0) {}
     double Step(double x) {
         for (size_t k = 0; k < sections.size(); ++k) {
             const double* c = sections[k].c;
@@ -45,14 +45,15 @@ struct Reference {
     }
 };
 
-KBiquadFilter Designed(int type, double frequency, double gain = 3.0, double q = 0.8) {
+KBiquadFilter DesignedSection(int type, double frequency, double gain = 3.0, double q = 0.8) {
     KBiquadFilter f;
     f.Design(type, gain, frequency, 48000.0, q);
     return f;
 }
 
 std::vector<KBiquadFilter> FiveSections() {
-    return {Designed(4, 9000.0), Designed(0, 700.0), Designed(5, 60.0), Designed(2, 300.0), Designed(4, 15000.0)};
+    return {DesignedSection(4, 9000.0), DesignedSection(0, 700.0), DesignedSection(5, 60.0), DesignedSection(2, 300.0),
+            DesignedSection(4, 15000.0)};
 }
 
 std::vector<float> Signal(int n) {
@@ -81,13 +82,13 @@ void ExpectClose(float got, double want, const char* what, int level, int count,
 
 TEST_F(IirLevels, SectionsAndCascadesMatchTheSampleReferenceAtEveryCount) {
     for (int level : Levels()) {
-        for (int32_t count : kCounts) {
+        for (int32_t count : kIirCounts) {
             UseLevel(level);
             const std::vector<float> in = Signal(count);
             // One section over floats, in place, and over doubles.
             {
-                KBiquadFilter s = Designed(0, 1100.0, 6.0, 2.0);
-                Reference ref({s});
+                KBiquadFilter s = DesignedSection(0, 1100.0, 6.0, 2.0);
+                CascadeReference ref({s});
                 std::vector<float> buf = in;
                 double state[4] = {};
                 IirProcessSectionF32(&s, state, buf.data(), buf.data(), count);
@@ -109,7 +110,7 @@ TEST_F(IirLevels, SectionsAndCascadesMatchTheSampleReferenceAtEveryCount) {
             for (uint8_t paired : {0, 1}) {
                 std::vector<KBiquadFilter> s = FiveSections();
                 s[0].pairAllowed = 1;
-                Reference ref(s);
+                CascadeReference ref(s);
                 std::vector<double> states(20, 0.0);
                 std::vector<float> out(count);
                 IirProcessCascade(s.data(), states.data(), 5, in.data(), out.data(), count, paired);
@@ -135,7 +136,7 @@ TEST_F(IirLevels, HistoriesCarryAcrossSplitCalls) {
         for (uint8_t paired : {0, 1}) {
             std::vector<KBiquadFilter> s = FiveSections();
             s[0].pairAllowed = 1;
-            Reference ref(s);
+            CascadeReference ref(s);
             std::vector<double> states(20, 0.0);
             std::vector<KBiquadFilter*> sp;
             std::vector<double*> hp;
@@ -163,7 +164,7 @@ TEST_F(IirLevels, UnstableSectionsStayWithinTheLimitOnEveryPath) {
         UseLevel(level);
         for (int32_t count : {7, 9, 263, 602}) {
             // Poles outside the unit circle, fed a step.
-            KBiquadFilter s[2] = {Designed(4, 1000.0), Designed(4, 1000.0)};
+            KBiquadFilter s[2] = {DesignedSection(4, 1000.0), DesignedSection(4, 1000.0)};
             for (KBiquadFilter& f : s) {
                 f.c[1] = 2.1;
                 f.c[3] = -1.0;
@@ -204,7 +205,7 @@ TEST_F(IirLevels, ANanInputLeavesTheHistoryOnceItHasPassed) {
     for (int level : Levels()) {
         UseLevel(level);
         for (int32_t piece : {5, 8, 263}) {
-            KBiquadFilter s[3] = {Designed(4, 4000.0), Designed(5, 400.0), Designed(0, 900.0)};
+            KBiquadFilter s[3] = {DesignedSection(4, 4000.0), DesignedSection(5, 400.0), DesignedSection(0, 900.0)};
             s[0].pairAllowed = 1;
             double single[4] = {}, saturated[4] = {}, cascade[12] = {}, paired[12] = {}, pair8[8] = {};
             std::vector<float> o1(count), o2(count), o3(count), o4(count);
@@ -229,10 +230,10 @@ TEST_F(IirLevels, ANanInputLeavesTheHistoryOnceItHasPassed) {
 TEST_F(IirLevels, APairsImpulseResponseIsTheTwoSectionsInSeries) {
     for (int level : Levels()) {
         UseLevel(level);
-        KBiquadFilter s[2] = {Designed(4, 2000.0, 0.0, 2.5), Designed(0, 5000.0, 9.0, 1.5)};
+        KBiquadFilter s[2] = {DesignedSection(4, 2000.0, 0.0, 2.5), DesignedSection(0, 5000.0, 9.0, 1.5)};
         KBiquadPairState* pair = s[0].PrepareSectionPair(&s[1], nullptr, nullptr);
         for (int32_t count : {8, 9, 64, 263}) {
-            Reference ref({s[0], s[1]});
+            CascadeReference ref({s[0], s[1]});
             std::vector<double> x(count, 0.0);
             x[0] = 1.0;
             double g[8] = {};
@@ -251,7 +252,7 @@ TEST_F(IirLevels, APairsImpulseResponseIsTheTwoSectionsInSeries) {
 TEST_F(IirLevels, APairFollowsARedesignMadeWhileItsSectionsRanUnpaired) {
     for (int level : Levels()) {
         UseLevel(level);
-        KBiquadFilter s[2] = {Designed(4, 2000.0), Designed(5, 100.0)};
+        KBiquadFilter s[2] = {DesignedSection(4, 2000.0), DesignedSection(5, 100.0)};
         s[0].pairAllowed = 1;
         double states[8] = {};
         std::vector<float> in = Signal(64), out(64);
@@ -267,7 +268,7 @@ TEST_F(IirLevels, APairFollowsARedesignMadeWhileItsSectionsRanUnpaired) {
         impulse[0] = 1.0f;
         out.assign(300, 0.0f);
         IirProcessCascade(s, states, 2, impulse.data(), out.data(), 300, 1);
-        Reference ref({s[0], s[1]});
+        CascadeReference ref({s[0], s[1]});
         for (int i = 0; i < 300; ++i) ExpectClose(out[i], ref.Step(impulse[i]), "refreshed pair", level, 300, i);
     }
 }
@@ -275,7 +276,7 @@ TEST_F(IirLevels, APairFollowsARedesignMadeWhileItsSectionsRanUnpaired) {
 TEST_F(IirLevels, ABusyPairLockNeverBlocksTheFilter) {
     for (int level : Levels()) {
         UseLevel(level);
-        KBiquadFilter s[2] = {Designed(4, 3000.0), Designed(0, 800.0, 6.0)};
+        KBiquadFilter s[2] = {DesignedSection(4, 3000.0), DesignedSection(0, 800.0, 6.0)};
         KBiquadPairState* pair = s[0].PrepareSectionPair(&s[1], nullptr, nullptr);
         const std::vector<float> in = Signal(263);
         std::vector<double> free(in.begin(), in.end()), busy = free;
@@ -297,7 +298,7 @@ TEST_F(IirLevels, ABusyPairLockNeverBlocksTheFilter) {
 TEST_F(IirLevels, ChannelsOnSeveralThreadsShareOnePairState) {
     for (int level : Levels()) {
         UseLevel(level);
-        KBiquadFilter s[2] = {Designed(4, 3000.0), Designed(0, 800.0, 6.0)};
+        KBiquadFilter s[2] = {DesignedSection(4, 3000.0), DesignedSection(0, 800.0, 6.0)};
         KBiquadPairState* pair = s[0].PrepareSectionPair(&s[1], nullptr, nullptr);
         const std::vector<float> in = Signal(256);
         std::vector<double> want(in.begin(), in.end());
