@@ -10,6 +10,7 @@
 #include "io/module/KGlobals.h"
 #include "io/streams/KMemoryStream.h"
 #include "support/DataHome.h"
+#include "support/StreamTestSupport.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,11 @@
 
 using namespace styletest;
 
-namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const KException& e) { return e.Message().ToUtf8(); }
-    return "<no exception>";
-}
-
-}  // namespace
+using testsupport::ExceptionMessage;
 
 TEST(KStyleInterface, RootAnswersAreNeutral) {
     KStyleInterface root;
-    EXPECT_EQ(MessageOf([&] { root.Clone(); }), "Service \"Clone style\" is not implemented.");
+    EXPECT_EQ(ExceptionMessage([&] { root.Clone(); }), "Service \"Clone style\" is not implemented.");
     EXPECT_EQ(root.GetMinimalSize(nullptr).width, 0);
     EXPECT_EQ(root.GetTextShadowAlpha(nullptr), 255);
     EXPECT_EQ(root.GetScale(), 1.0);
@@ -51,15 +43,15 @@ TEST(KStyleInterface, TheDrawerSeamIsTheStyleItself) {
 
 TEST(KStyle, ResourcesAreRequiredAndABrokenStreamLeavesNone) {
     KStyle style;
-    EXPECT_EQ(MessageOf([&] { style.GetResourceLibrary(); }), "Style resources have not been loaded.");
+    EXPECT_EQ(ExceptionMessage([&] { style.GetResourceLibrary(); }), "Style resources have not been loaded.");
     Load(style, {{"a", SolidTga(2, 2, 0xFF000000u)}});
     ASSERT_TRUE(style.HasResourceLibrary());
     const uint8_t broken[] = {0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 3, 0, 0, 0};
     KMemoryStream stream;
     stream.Attach(broken, sizeof broken);
-    EXPECT_NE(MessageOf([&] { style.LoadResources(stream); }), "<no exception>");
+    EXPECT_NE(ExceptionMessage([&] { style.LoadResources(stream); }), "(no exception)");
     EXPECT_FALSE(style.HasResourceLibrary());
-    EXPECT_EQ(MessageOf([&] {
+    EXPECT_EQ(ExceptionMessage([&] {
                   KXmlNode n;
                   style.StoreSettings(n);
               }),

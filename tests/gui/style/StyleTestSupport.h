@@ -7,6 +7,7 @@
 #include "io/codecs/KVariant.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
+#include "support/ResourceLibraryBytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -16,10 +17,6 @@
 #include <vector>
 
 namespace styletest {
-
-inline void PutWord(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-}
 
 // An uncompressed 32-bit TGA picture, top-left origin, of 0xAARRGGBB pixels.
 inline std::vector<uint8_t> Tga(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
@@ -60,15 +57,7 @@ inline std::vector<uint8_t> LibraryBytes(const std::map<std::string, std::vector
         entry->SetAttribute(KXmlName("size"), v);
         data.insert(data.end(), bytes.begin(), bytes.end());
     }
-    KMemoryStream encoded;
-    index.SaveKBX(encoded, true);
-    std::vector<uint8_t> out;
-    PutWord(out, 0);
-    PutWord(out, static_cast<int32_t>(encoded.GetSize()));
-    PutWord(out, static_cast<int32_t>(data.size()));
-    out.insert(out.end(), encoded.GetData(), encoded.GetData() + encoded.GetSize());
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
+    return testsupport::ResourceLibraryBytes(index, data);
 }
 
 inline void Load(KStyle& style, const std::map<std::string, std::vector<uint8_t>>& resources) {

@@ -4,6 +4,7 @@
 #include "core/errors/KException.h"
 #include "io/streams/KMemoryStream.h"
 
+#include "support/ResourceLibraryBytes.h"
 #include "support/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,9 @@ namespace {
 using testsupport::ExceptionMessage;
 using testsupport::ReadAll;
 
-void PutWord(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-}
-
 // A library with the given index tree (saved as compressed KBX) and data.
 std::vector<uint8_t> MakeLibrary(KXmlNode& index, const std::vector<uint8_t>& data) {
-    KMemoryStream encoded;
-    index.SaveKBX(encoded, true);
-    std::vector<uint8_t> out;
-    PutWord(out, 0);
-    PutWord(out, static_cast<int32_t>(encoded.GetSize()));
-    PutWord(out, static_cast<int32_t>(data.size()));
-    out.insert(out.end(), encoded.GetData(), encoded.GetData() + encoded.GetSize());
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
+    return testsupport::ResourceLibraryBytes(index, data);
 }
 
 KXmlNode* AddEntry(KXmlNode& list, const char* element, const char* id, int32_t offset, int32_t size,
