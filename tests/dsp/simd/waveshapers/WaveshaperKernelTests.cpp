@@ -62,41 +62,57 @@ float ShapeOne(WaveshaperKernel k, const KShapeParameters& p, float x) { return 
 
 class WaveshaperSlot : public simdtest::FreshTable {};
 
-TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEveryBuildSelectsTheSameAntialiasedKernels) {
+TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEachLevelSelectsItsBuildsKernels) {
     EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Dispatch));
-    EXPECT_EQ(WaveshaperSelect(0, 1, 0, 4), WaveshaperTanhKnee_Sse);
+    const WaveshaperKernel first = WaveshaperSelect(0, 1, 0, 4);
+    EXPECT_TRUE(first == WaveshaperTanhKnee_Sse || first == WaveshaperTanhKnee_Avx2 ||
+                first == WaveshaperTanhKnee_Avx512);
     const SimdEntry installed = SimdKernelTable::Load(SimdSlot::WaveshaperSelect);
     EXPECT_TRUE(installed == SimdEntryOf(WaveshaperSelect_Sse) || installed == SimdEntryOf(WaveshaperSelect_Avx2) ||
                 installed == SimdEntryOf(WaveshaperSelect_Avx512));
-    for (int level : {6, 8, 9}) {
-        UseLevel(level);
-        EXPECT_EQ(WaveshaperSelect(1, 0, 0, 8), WaveshaperAtanAntialiased_Sse) << "level " << level;
+    const struct {
+        int level;
+        WaveshaperKernel atanAntialiased;
+    } levels[] = {
+        {6, WaveshaperAtanAntialiased_Sse}, {8, WaveshaperAtanAntialiased_Avx2}, {9, WaveshaperAtanAntialiased_Avx512}};
+    for (const auto& l : levels) {
+        UseLevel(l.level);
+        EXPECT_EQ(WaveshaperSelect(1, 0, 0, 8), l.atanAntialiased) << "level " << l.level;
     }
     UseLevel(8);
     WaveshaperSelect(0, 0, 0, 0);
     EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Avx2));
 }
 
-TEST_F(WaveshaperSlot, WideBuildsHandOutTheirPolynomialKernelsAndTheBaseOnesElsewhere) {
+TEST_F(WaveshaperSlot, WideBuildsHandOutTheirOwnKernelsAndTheAvx2AntialiasedSineAndRational) {
     struct Case {
         uint8_t aa, knee, fold;
         int32_t type;
-        WaveshaperKernel base, avx2, avx512;
+        WaveshaperKernel avx2, avx512;
     };
     const Case cases[] = {
-        {0, 0, 0, 1, WaveshaperCubic_Sse, WaveshaperCubic_Avx2, WaveshaperCubic_Avx512},
-        {0, 1, 0, 1, WaveshaperCubicKnee_Sse, WaveshaperCubicKnee_Avx2, WaveshaperCubicKnee_Avx512},
-        {0, 0, 0, 7, WaveshaperCubic_Sse, WaveshaperCubic_Avx2, WaveshaperCubic_Avx512},
-        {0, 1, 1, 7, WaveshaperCubicKneeFold_Sse, WaveshaperCubicKneeFold_Avx2, WaveshaperCubicKneeFold_Avx512},
-        {0, 0, 1, 2, WaveshaperParabolaFold_Sse, WaveshaperParabolaFold_Avx2, WaveshaperParabolaFold_Avx512},
-        {0, 1, 0, 2, WaveshaperParabolaKnee_Sse, WaveshaperParabolaKnee_Avx2, WaveshaperParabolaKnee_Avx512},
-        {1, 0, 0, 1, WaveshaperCubicAntialiased_Sse, WaveshaperCubicAntialiased_Sse, WaveshaperCubicAntialiased_Sse},
-        {0, 1, 0, 4, WaveshaperTanhKnee_Sse, WaveshaperTanhKnee_Sse, WaveshaperTanhKnee_Sse},
-        {0, 0, 0, 3, WaveshaperRational_Sse, WaveshaperRational_Sse, WaveshaperRational_Sse},
-        {0, 0, 0, 9, nullptr, nullptr, nullptr},
+        // Antialias decides alone: type 7 is the cubic row whatever the knee and fold.
+        {1, 1, 1, 7, WaveshaperCubicAntialiased_Avx2, WaveshaperCubicAntialiased_Avx512},
+        {1, 0, 1, 7, WaveshaperCubicAntialiased_Avx2, WaveshaperCubicAntialiased_Avx512},
+        {1, 0, 0, 0, WaveshaperSineAntialiased_Avx2, WaveshaperSineAntialiased_Avx2},
+        {1, 1, 0, 3, WaveshaperRationalAntialiased_Avx2, WaveshaperRationalAntialiased_Avx2},
+        {1, 0, 0, 5, WaveshaperPadeAntialiased_Avx2, WaveshaperPadeAntialiased_Avx512},
+        // Type 8 with fold and no knee: the arctangent fold kernel.
+        {0, 0, 1, 8, WaveshaperAtanFold_Avx2, WaveshaperAtanFold_Avx512},
+        {0, 1, 1, 8, WaveshaperAtanKneeFold_Avx2, WaveshaperAtanKneeFold_Avx512},
+        {0, 0, 0, 0, WaveshaperSine_Avx2, WaveshaperSine_Avx512},
+        {0, 1, 0, 1, WaveshaperCubicKnee_Avx2, WaveshaperCubicKnee_Avx512},
+        {0, 0, 1, 2, WaveshaperParabolaFold_Avx2, WaveshaperParabolaFold_Avx512},
+        {0, 1, 1, 3, WaveshaperRationalKneeFold_Avx2, WaveshaperRationalKneeFold_Avx512},
+        {0, 1, 0, 4, WaveshaperTanhKnee_Avx2, WaveshaperTanhKnee_Avx512},
+        {0, 0, 0, 5, WaveshaperPade_Avx2, WaveshaperPade_Avx512},
+        {0, 1, 0, 6, WaveshaperAtanKnee_Avx2, WaveshaperAtanKnee_Avx512},
+        {0, 0, 0, 9, nullptr, nullptr},
+        {1, 1, 1, 9, nullptr, nullptr},
+        {0, 0, 0, -1, nullptr, nullptr},
+        {1, 0, 1, -1, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WaveshaperSelect_Sse(c.aa, c.knee, c.fold, c.type), c.base) << "type " << c.type;
         EXPECT_EQ(WaveshaperSelect_Avx2(c.aa, c.knee, c.fold, c.type), c.avx2) << "type " << c.type;
         EXPECT_EQ(WaveshaperSelect_Avx512(c.aa, c.knee, c.fold, c.type), c.avx512) << "type " << c.type;
     }
