@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -411,4 +414,181 @@ TEST(WaveshaperAntialiased, ReducesAliasingOfAHardShaper) {
         EXPECT_LT(smooth, plain - 12.0) << "type " << type << ": plain " << plain << " dB, antialiased " << smooth
                                         << " dB";
     }
+}
+
+// ---- the builds side by side ----
+
+namespace {
+
+using Selector = WaveshaperKernel (*)(uint8_t, uint8_t, uint8_t, int32_t);
+
+struct Build {
+    const char* name;
+    Selector select;
+    SimdLevel level;
+};
+
+// The builds this machine runs: the base build and the wide ones it has.
+std::vector<Build> Builds() {
+    std::vector<Build> builds{{"base", WaveshaperSelect_Sse, 0}};
+    const SimdLevel machine = GetCPUFeatureLevel();
+    if (machine >= kSimdLevelAvx2) builds.push_back({"AVX2", WaveshaperSelect_Avx2, kSimdLevelAvx2});
+    if (machine > kSimdLevelAvx2) builds.push_back({"AVX-512", WaveshaperSelect_Avx512, kSimdLevelAvx2 + 1});
+    return builds;
+}
+
+}  // namespace
+
+TEST(WaveshaperBuilds, ShapeExamplesInEveryLaneWidthAndTheTail) {
+    struct Example {
+        int type;
+        float amount;
+        uint8_t knee, fold;
+        float even, x;
+        double want;
+    };
+    // Normalised records, mix 1; the fold rows use the knee 0 record.
+    const Example examples[] = {
+        {0, 0.0f, 0, 0, 0.0f, 0.25f, 0.3826834323650898},
+        {0, 0.0f, 0, 0, 0.0f, 0.75f, 0.9238795325112868},
+        {0, 0.0f, 0, 0, 0.0f, 5.0f, 1.0},
+        {0, 0.0f, 0, 0, 0.0f, -0.5f, -0.7071067811865475},
+        {0, 0.0f, 0, 1, 0.0f, 1.5f, 0.7071067811865475},
+        {0, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {0, 0.0f, 0, 1, 0.0f, 3.0f, 1.0},
+        {0, 0.5f, 1, 0, 0.0f, 0.25f, 0.30550773517582863},
+        {0, 0.5f, 1, 0, 0.0f, 0.75f, 0.88606906904266},
+        {0, 0.5f, 1, 1, 0.0f, 1.25f, 0.88606906904266},
+        {0, 0.5f, 1, 1, 0.0f, 1.5f, 0.6110154703516573},
+        {0, 0.5f, 1, 1, 0.0f, 2.0f, 1.0},
+        {0, 0.0f, 0, 0, 1.0f, 0.5f, 0.75},
+        {1, 0.0f, 0, 0, 0.0f, 0.25f, 0.38793854413496337},
+        {1, 0.0f, 0, 0, 0.0f, 0.5f, 0.705945372881777},
+        {1, 0.0f, 0, 0, 0.0f, 0.9f, 0.9868280671216912},
+        {1, 0.0f, 0, 0, 0.0f, 1.5f, 1.0},
+        {1, 0.0f, 0, 0, 0.0f, -3.0f, -1.0},
+        {7, 0.0f, 0, 1, 0.0f, 2.5f, 0.705945372881777},
+        {7, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {1, 0.5f, 1, 0, 0.0f, 0.75f, 0.888933849950574},
+        {7, 0.5f, 1, 1, 0.0f, 1.5f, 0.6222941596332289},
+        {2, 0.0f, 0, 0, 0.0f, 0.25f, 0.4375},
+        {2, 0.0f, 0, 0, 0.0f, 0.5f, 0.75},
+        {2, 0.0f, 0, 0, 0.0f, 0.75f, 0.9375},
+        {2, 0.0f, 0, 0, 0.0f, 7.0f, 1.0},
+        {2, 0.0f, 0, 0, 0.0f, -0.5f, -0.75},
+        {2, 0.0f, 0, 1, 0.0f, 1.5f, 0.75},
+        {2, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {2, 0.0f, 0, 1, 0.0f, 2.5f, 0.75},
+        {2, 0.0f, 0, 1, 0.0f, 3.0f, 1.0},
+        {2, 0.0f, 0, 1, 0.0f, -1.25f, -0.9375},
+        {2, 0.5f, 1, 0, 0.0f, 0.25f, 1.0 / 3.0},
+        {2, 0.5f, 1, 0, 0.0f, 0.5f, 2.0 / 3.0},
+        {2, 0.5f, 1, 0, 0.0f, 0.75f, 11.0 / 12.0},
+        {2, 0.5f, 1, 1, 0.0f, 2.5f, 2.0 / 3.0},
+        {2, 0.0f, 0, 0, 1.0f, 0.5f, 0.8125},
+        {3, 0.0f, 0, 0, 0.0f, 0.5f, 0.8},
+        {3, 0.0f, 0, 0, 0.0f, -0.5f, -0.8},
+        {3, 0.0f, 0, 0, 0.0f, 3.0f, 1.0},
+        {3, 0.0f, 0, 1, 0.0f, 1.5f, 0.8},
+        {3, 0.0f, 0, 1, 0.0f, -2.5f, -0.8},
+        {3, 0.5f, 1, 0, 0.0f, 0.25f, 1.0 / 3.0},
+        {3, 0.5f, 1, 0, 0.0f, 0.75f, 0.9333333333333332},
+        {3, 0.5f, 1, 0, 0.0f, 1.2f, 1.0},
+        {3, 0.0f, 0, 0, 1.0f, 0.5f, 0.89},
+        {4, 0.0f, 0, 0, 0.0f, 0.25f, 0.6582481013824624},
+        {4, 0.0f, 0, 0, 0.0f, -0.5f, -0.9205842034099685},
+        {4, 0.0f, 0, 1, 0.0f, 1.5f, 0.9205842034099685},
+        {4, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {4, 0.5f, 1, 0, 0.0f, 0.25f, 0.37961519512186115},
+        {4, 0.5f, 1, 0, 0.0f, 0.75f, 0.9808790896465341},
+        {5, 0.0f, 0, 0, 0.0f, 0.25f, 0.6447368421052632},
+        {5, 0.0f, 0, 0, 0.0f, 0.5f, 0.9285714285714286},
+        {5, 0.0f, 0, 1, 0.0f, 3.0f, 1.0},
+        {5, 0.5f, 1, 0, 0.0f, 0.75f, 0.9821428571428572},
+        {6, 0.0f, 0, 0, 0.0f, 0.1f, 0.3970247401118016},
+        {6, 0.0f, 0, 0, 0.0f, 0.25f, 0.7104809566184934},
+        {6, 0.0f, 0, 0, 0.0f, 0.5f, 0.8936011392329855},
+        {6, 0.0f, 0, 0, 0.0f, 0.9f, 0.9878283604356051},
+        {6, 0.0f, 0, 0, 0.0f, 1.0f, 1.0},
+        {8, 0.0f, 0, 1, 0.0f, -1.5f, -0.8936011392329855},
+        {8, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {6, 0.5f, 1, 0, 0.0f, 0.25f, 0.4082031239614157},
+        {6, 0.5f, 1, 0, 0.0f, 0.75f, 0.9804658339350476},
+        {8, 0.5f, 1, 1, 0.0f, 1.25f, 0.9804658339350476},
+    };
+    // 31 samples: one step of each lane width the build has, and three alone.
+    constexpr int kCount = 31;
+    for (const Build& build : Builds())
+        for (const Example& e : examples) {
+            KShapeParameters p = Normalised(e.type, e.amount);
+            p.EvenHarmonics = e.even;
+            const std::vector<float> y = Shape(build.select(0, e.knee, e.fold, e.type), p, std::vector(kCount, e.x));
+            for (int i = 0; i < kCount; ++i)
+                ASSERT_NEAR(y[i], e.want, 2e-6) << build.name << ": type " << e.type << ", amount " << e.amount
+                                                << ", x " << e.x << ", sample " << i;
+        }
+}
+
+TEST(WaveshaperBuilds, AntialiasedExamplesAndSplitBlocks) {
+    struct Example {
+        int type;
+        float gain;  // 0: the normalised antialiased gain
+        std::vector<float> x;
+        std::vector<double> want;
+    };
+    const Example examples[] = {
+        {0, 1.0f, {0.5f, 0.5f}, {0.37292322857805654, 0.37292322857805654}},
+        {0, 1.0f, {2.0f, 3.0f}, {0.8183098861837906, 1.0}},
+        {1, 0.0f, {0.5f, 0.5f}, {0.37628325777278393, 0.37628325777278393}},
+        {2, 1.0f, {0.5f, 0.5f}, {0.4166666666666667, 0.4166666666666667}},
+        {3, 1.0f, {2.0f, 3.0f}, {0.42328679513998635, 0.5}},
+        {4, 0.0f, {0.0f, 2.0f, 2.0f}, {0.0, 0.8914383879711194, 0.8914383879711194}},
+        {5, 1.0f, {0.0f, 0.0f, 1.5f, 2.0f}, {0.0, 0.0, 1.0 - 0.651607518834374 / 4.5, 1.0}},
+        {6, 0.0f, {0.5f}, {0.6248478921848665}},
+        {6, 0.0f, {1.5f, 2.0f}, {0.861049728268625, 1.0}},
+    };
+    for (const Build& build : Builds())
+        for (const Example& e : examples) {
+            KShapeParameters p = AntialiasedNormalised(e.type);
+            if (e.gain != 0.0f) p.Gain = e.gain;
+            const WaveshaperKernel k = build.select(1, 0, 0, e.type);
+            KShapeState s;
+            std::vector<float> y = e.x;
+            k(&p, &s, y.data(), y.data(), static_cast<int32_t>(y.size()));
+            for (size_t i = 0; i < y.size(); ++i)
+                EXPECT_NEAR(y[i], e.want[i], 2e-6) << build.name << ": type " << e.type << ", sample " << i;
+            // The same inputs over two calls with the state carried.
+            KShapeState split;
+            std::vector<float> z = e.x;
+            k(&p, &split, z.data(), z.data(), 1);
+            k(&p, &split, z.data() + 1, z.data() + 1, static_cast<int32_t>(z.size()) - 1);
+            EXPECT_EQ(z, y) << build.name << ": type " << e.type;
+            EXPECT_EQ(std::memcmp(&split, &s, sizeof s), 0);
+        }
+}
+
+TEST(WaveshaperBuilds, WideBuildsStayWithinAFewUnitsOfTheBaseAcrossTheRange) {
+    // Dense inputs over -3 ... 3 through every curve and variant; the worst
+    // difference to the base build, in units of the base value's last place.
+    std::vector<float> x(4001);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = -3.0f + 0.0015f * static_cast<float>(i);
+    const std::vector<Build> builds = Builds();
+    for (int type = 0; type <= 8; ++type)
+        for (int variant = 0; variant < 4; ++variant) {
+            const uint8_t knee = variant >= 2, fold = variant & 1;
+            KShapeParameters p = Normalised(type, knee ? 0.35f : 0.0f);
+            p.Mix = 0.9f;
+            p.EvenHarmonics = 0.2f;
+            const std::vector<float> base = Shape(WaveshaperSelect_Sse(0, knee, fold, type), p, x);
+            for (size_t b = 1; b < builds.size(); ++b) {
+                const std::vector<float> wide = Shape(builds[b].select(0, knee, fold, type), p, x);
+                double worst = 0.0;
+                for (size_t i = 0; i < x.size(); ++i) {
+                    // The last place of the base value (of 1/16 for the smaller ones).
+                    const double ulp = std::ldexp(1.0, std::ilogb(std::max(std::fabs(base[i]), 0.0625f)) - 23);
+                    worst = std::max(worst, std::fabs(static_cast<double>(wide[i]) - base[i]) / ulp);
+                }
+                EXPECT_LE(worst, 8.0) << builds[b].name << ": type " << type << ", variant " << variant;
+            }
+        }
 }
