@@ -277,64 +277,47 @@ void GlideBlock(const KShapeParameters* shape, const float* in, const float* mix
 
 // ---- antialiased kernels ----
 
-// The antiderivative F at u = K x, as WaveshaperMath.h's Antiderivative with
-// its multiply-adds fused. L only ties the instantiation to its build file.
-template <class L, int C>
-double FusedAntiderivative(double x, double u) {
-    const double au = std::fabs(u);
-    const bool inside = std::fabs(x) <= 1.0;
-    if constexpr (C == waveshaper::Sine) {
-        return inside ? 1.0 - std::cos(u) : au - 0.5707963267948966;
-    } else if constexpr (C == waveshaper::Cubic) {
-        const double u2 = u * u;
-        return inside ? u2 * std::fma(au, -0.05, std::fma(u2, -0.0375, 0.5))
-                      : std::fma(au, 0.7248232177119183, -0.31394781631824953);
-    } else if constexpr (C == waveshaper::Parabola) {
-        const double u2 = u * u;
-        return inside ? std::fma(au * -0.3333333333333333, u2, u2) : au - 0.33333333333333326;
-    } else if constexpr (C == waveshaper::Rational) {
-        return inside ? 0.5 * std::log(std::fma(u, u, 1.0)) : std::fma(0.5, au, -0.15342640972002736);
-    } else if constexpr (C == waveshaper::Tanh) {
-        return inside ? std::log(std::cosh(au)) : std::fma(au, 0.99627207622075, -0.6795698613736127);
-    } else if constexpr (C == waveshaper::Pade) {
-        const double u2 = u * u;
-        return inside ? std::fma(std::log(std::fma(9.0, u2, 27.0)), 1.3333333333333333,
-                                 std::fma(u2, 0.05555555555555555, -4.394449155))
-                      : au - 0.651607518834374;
-    } else {
-        return inside ? std::fma(au, std::atan(au), -0.5 * std::log(std::fma(u, u, 1.0)))
-                      : std::fma(au, 1.4129651365067377, -1.8503844667068492);
+// The antialiased kernels' forms: the antiderivative F at u = K x as
+// WaveshaperMath.h's Antiderivative with its multiply-adds fused, and the
+// gain, even-harmonic term (always taken) and mix fused: x + mix (d + E m^2)
+// with d = s - x, m = min(|s|, |d|). L only ties the instantiations to their
+// build file.
+template <class L>
+struct FusedForms {
+    template <int C>
+    static double Antiderivative(double x, double u) {
+        const double au = std::fabs(u);
+        const bool inside = std::fabs(x) <= 1.0;
+        if constexpr (C == waveshaper::Sine) {
+            return inside ? 1.0 - std::cos(u) : au - 0.5707963267948966;
+        } else if constexpr (C == waveshaper::Cubic) {
+            const double u2 = u * u;
+            return inside ? u2 * std::fma(au, -0.05, std::fma(u2, -0.0375, 0.5))
+                          : std::fma(au, 0.7248232177119183, -0.31394781631824953);
+        } else if constexpr (C == waveshaper::Parabola) {
+            const double u2 = u * u;
+            return inside ? std::fma(au * -0.3333333333333333, u2, u2) : au - 0.33333333333333326;
+        } else if constexpr (C == waveshaper::Rational) {
+            return inside ? 0.5 * std::log(std::fma(u, u, 1.0)) : std::fma(0.5, au, -0.15342640972002736);
+        } else if constexpr (C == waveshaper::Tanh) {
+            return inside ? std::log(std::cosh(au)) : std::fma(au, 0.99627207622075, -0.6795698613736127);
+        } else if constexpr (C == waveshaper::Pade) {
+            const double u2 = u * u;
+            return inside ? std::fma(std::log(std::fma(9.0, u2, 27.0)), 1.3333333333333333,
+                                     std::fma(u2, 0.05555555555555555, -4.394449155))
+                          : au - 0.651607518834374;
+        } else {
+            return inside ? std::fma(au, std::atan(au), -0.5 * std::log(std::fma(u, u, 1.0)))
+                          : std::fma(au, 1.4129651365067377, -1.8503844667068492);
+        }
     }
-}
-
-// The mean of the curve between the previous and each input, from the
-// channel's memory (written back at the end); gain, even-harmonic term (always
-// taken) and mix fused: x + mix (d + E m^2) with d = s - x, m = min(|s|, |d|).
-template <class L, int C>
-void AntialiasedBlock(const KShapeParameters* shape, KShapeState* state, const float* in, float* out, int32_t count) {
-    if (count <= 0) return;
-    double prevInput = state->PreviousInput;
-    double prevIntegral = state->PreviousIntegral;
-    double slope = state->PreviousOutput;
-    const KShapeParameters p = *shape;
-    for (int32_t i = 0; i < count; ++i) {
-        const float x = in[i];
-        const double xd = x;
-        const double u = waveshaper::kAntialiasInputFactor[C] * xd;
-        const double f = FusedAntiderivative<L, C>(xd, u);
-        const double du = u - prevInput;
-        if (std::fabs(du) > waveshaper::kAntialiasEpsilon) slope = (f - prevIntegral) / du;
-        prevInput = u;
-        prevIntegral = f;
-        const float s = static_cast<float>(slope) * p.Gain;
+    static float Finish(const KShapeParameters& p, float x, double mean) {
+        const float s = static_cast<float>(mean) * p.Gain;
         const float d = s - x;
         const float m = std::fmin(std::fabs(d), std::fabs(s));
-        out[i] = std::fma(std::fma(m * m, p.EvenHarmonics, d), p.Mix, x);
+        return std::fma(std::fma(m * m, p.EvenHarmonics, d), p.Mix, x);
     }
-    state->PreviousInput = prevInput;
-    state->PreviousIntegral = prevIntegral;
-    state->PreviousOutput = slope;
-}
+};
 
 // A selector's answer in a wide build: the base build's kernel, or this
 // build's own where a row of `own` (base kernel, own kernel) names it.
@@ -365,7 +348,7 @@ K OwnKernel(K base, const K (&own)[N][2]) {
 #define VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED(Name, Build)                                                               \
     void Waveshaper##Name##Antialiased_##Build(const KShapeParameters* p, KShapeState* s, const float* in, float* out, \
                                                int32_t n) {                                                            \
-        wide::AntialiasedBlock<Lanes, waveshaper::Name>(p, s, in, out, n);                                             \
+        waveshaper::AntialiasedRun<wide::FusedForms<Lanes>, waveshaper::Name>(p, s, in, out, n);                       \
     }
 #define VEXHOLT_WAVESHAPER_WIDE_BLOCKS(Name, Build)              \
     VEXHOLT_WAVESHAPER_WIDE_BLOCK(Name, Name, Plain, Build)      \
