@@ -592,3 +592,24 @@ TEST(WaveshaperBuilds, WideBuildsStayWithinAFewUnitsOfTheBaseAcrossTheRange) {
             }
         }
 }
+
+TEST(WaveshaperBuilds, TheLastSamplesOfABlockAreTheBaseBuildsOwn) {
+    // The wide steps stop below count - count % 4; the samples from there on
+    // are shaped one at a time as the base build shapes them, bit for bit.
+    std::vector<float> x(31);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = 1.3f * std::sin(0.9f * static_cast<float>(i) + 0.2f);
+    const std::vector<Build> builds = Builds();
+    for (int type : {0, 3, 4, 5, 6})
+        for (int32_t count : {1, 3, 13, 31}) {
+            KShapeParameters p = Normalised(type, 0.2f);
+            p.EvenHarmonics = 0.4f;
+            const std::vector<float> in(x.begin(), x.begin() + count);
+            const std::vector<float> base = Shape(WaveshaperSelect_Sse(0, 1, 0, type), p, in);
+            for (size_t b = 1; b < builds.size(); ++b) {
+                const std::vector<float> wide = Shape(builds[b].select(0, 1, 0, type), p, in);
+                for (int32_t i = count - count % 4; i < count; ++i)
+                    EXPECT_EQ(std::bit_cast<uint32_t>(wide[i]), std::bit_cast<uint32_t>(base[i]))
+                        << builds[b].name << ": type " << type << ", count " << count << ", sample " << i;
+            }
+        }
+}
