@@ -3,7 +3,12 @@
 // kernel of a curve and variant, slot 156 (WaveshaperGlideSelect) its glide
 // kernel, which takes the mix and even-harmonic weight per sample; each from
 // the build the processor runs (each build's selector returns that build's
-// kernels). See KShapeParameters.h for the kernels' arguments.
+// kernels where it has them, the base build's elsewhere; the AVX-512 build
+// hands out the AVX2 build's antialiased Sine and Rational kernels). The wide
+// builds' block kernels agree with the base build's to a few units in the
+// last place (Cubic and Parabola bit for bit), their antialiased kernels to
+// the rounding of fused multiply-adds. See KShapeParameters.h for the
+// kernels' arguments.
 #include "dsp/simd/dispatch/SimdKernelTable.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
 
