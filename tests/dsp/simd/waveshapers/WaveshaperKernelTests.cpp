@@ -616,3 +616,21 @@ TEST(WaveshaperBuilds, TheLastSamplesOfABlockAreTheBaseBuildsOwn) {
             }
         }
 }
+
+TEST(WaveshaperBuilds, TheEvenTermIsLeftOutUpTo1e8AndForNaN) {
+    std::vector<float> x(29);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = 0.9f * std::sin(1.3f * static_cast<float>(i));
+    for (const Build& build : Builds())
+        for (int type : {0, 2, 5}) {
+            KShapeParameters p = Normalised(type);
+            const WaveshaperKernel k = build.select(0, 0, 0, type);
+            const std::vector<float> without = Shape(k, p, x);
+            for (float even : {1e-8f, std::numeric_limits<float>::quiet_NaN()}) {
+                p.EvenHarmonics = even;
+                EXPECT_EQ(Shape(k, p, x), without) << build.name << ": type " << type << ", even " << even;
+            }
+            p.EvenHarmonics = 0.5f;  // taken: every sample but the zero moves up
+            const std::vector<float> with = Shape(k, p, x);
+            for (size_t i = 1; i < x.size(); ++i) EXPECT_GT(with[i], without[i]) << build.name << ", sample " << i;
+        }
+}
