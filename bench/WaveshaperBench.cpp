@@ -1,10 +1,15 @@
 // Cost per sample of each waveshaper family on 512-sample blocks, in its plain,
-// fold, knee, knee-with-fold and antialiased forms, called through the shape
-// function's selected kernel as the saturators call it, and of a gliding
-// stereo block beside the per-sample walk. The per_sample counter is the
-// time per sample (n = nanoseconds).
+// fold, knee, knee-with-fold and antialiased forms, in the base build and
+// beside it in the AVX2 and AVX-512 builds where the processor has them (the
+// rows of one form follow each other), called with the shape function's
+// parameters as the saturators call the kernel; and of a gliding stereo
+// block beside the per-sample walk. The per_sample counter is the time per
+// sample (n = nanoseconds). (The product's cost at processor levels 7, 8 and
+// 9 is scripts/bench_levels.sh: the level is chosen once per process.)
 #include "dsp/saturation/KShapeFunction.h"
+#include "dsp/simd/dispatch/SimdLevel.h"
 #include "dsp/simd/waveshapers/Waveshaper.h"
+#include "dsp/simd/waveshapers/WaveshaperBuilds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,15 +21,17 @@ namespace {
 constexpr int kBlock = 512;
 const char* const kCurves[7] = {"Sine", "Cubic", "Parabola", "Rational", "Tanh", "Pade", "Atan"};
 const char* const kForms[5] = {"plain", "fold", "knee", "kneefold", "antialiased"};
+const char* const kBuilds[3] = {"base", "AVX2", "AVX-512"};
+constexpr WaveshaperKernel (*kSelectors[3])(uint8_t, uint8_t, uint8_t, int32_t) = {
+    SimdKernels::WaveshaperSelect_Sse, SimdKernels::WaveshaperSelect_Avx2, SimdKernels::WaveshaperSelect_Avx512};
 
-// Set-up of a curve in one of the five forms; fold forms exist as types 7
-// and 8 only for the Cubic and Atan rows, the others get their fold kernel
-// from the selector directly.
+// The parameters of a curve in one of the five forms (the kernel is taken
+// from the build's selector: fold forms exist as types 7 and 8 only for the
+// Cubic and Atan rows).
 KShapeFunction MakeShape(int curve, int form) {
     KShapeFunction shape;
     const bool knee = form == 2 || form == 3;
     shape.Setup(static_cast<uint32_t>(curve), knee ? 0.3 : 0.0, true, form == 4);
-    if (form == 1 || form == 3) shape.ShapeKernel = SimdKernels::WaveshaperSelect(0, knee, 1, curve);
     shape.Parameters.EvenHarmonics = 0.1f;
     shape.Parameters.Mix = 0.9f;
     return shape;
@@ -33,23 +40,31 @@ KShapeFunction MakeShape(int curve, int form) {
 void BM_Waveshaper(benchmark::State& state) {
     const int curve = static_cast<int>(state.range(0));
     const int form = static_cast<int>(state.range(1));
+    const int build = static_cast<int>(state.range(2));
+    if (build > 0 && SimdKernels::GetCPUFeatureLevel() < SimdKernels::kSimdLevelAvx2 + build - 1) {
+        state.SkipWithError("the processor lacks this build's instructions");
+        return;
+    }
     KShapeFunction shape = MakeShape(curve, form);
+    const WaveshaperKernel kernel =
+        kSelectors[build](form == 4, form == 2 || form == 3, form == 1 || form == 3, static_cast<int32_t>(curve));
     std::vector<float> in(kBlock), out(kBlock);
     for (int i = 0; i < kBlock; ++i) in[i] = static_cast<float>(1.5 * std::sin(0.05 * i));
     KShapeState channel;
     for (auto _ : state) {
-        shape.ShapeKernel(&shape.Parameters, &channel, in.data(), out.data(), kBlock);
+        kernel(&shape.Parameters, &channel, in.data(), out.data(), kBlock);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.SetLabel(std::string(kCurves[curve]) + " " + kForms[form]);
+    state.SetLabel(std::string(kCurves[curve]) + " " + kForms[form] + " " + kBuilds[build]);
     state.counters["per_sample"] = benchmark::Counter(
         static_cast<double>(kBlock), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void AllShapers(benchmark::internal::Benchmark* b) {
     for (int curve = 0; curve < 7; ++curve)
-        for (int form = 0; form < 5; ++form) b->Args({curve, form});
+        for (int form = 0; form < 5; ++form)
+            for (int build = 0; build < 3; ++build) b->Args({curve, form, build});
 }
 BENCHMARK(BM_Waveshaper)->Apply(AllShapers);
 

@@ -31,6 +31,12 @@ std::vector<float> ProcessFixed(KShapeFunction& shape, std::vector<float> x, dou
     return x;
 }
 
+// The kernel is one of a family's builds: whichever the processor runs.
+#define EXPECT_KERNEL_OF(kernel, Name)                                                       \
+    EXPECT_TRUE((kernel) == Waveshaper##Name##_Sse || (kernel) == Waveshaper##Name##_Avx2 || \
+                (kernel) == Waveshaper##Name##_Avx512)                                       \
+        << #Name
+
 }  // namespace
 
 TEST(KShapeFunction, StartsAsNormalisedSine) {
@@ -39,7 +45,7 @@ TEST(KShapeFunction, StartsAsNormalisedSine) {
     EXPECT_EQ(s.Parameters.Antialiased, 0);
     EXPECT_EQ(s.Parameters.Normalize, 1);
     EXPECT_EQ(s.Parameters.Mix, 1.0f);
-    EXPECT_EQ(s.ShapeKernel, WaveshaperSine_Sse);
+    EXPECT_KERNEL_OF(s.ShapeKernel, Sine);
 }
 
 TEST(KShapeFunction, CurveHeightsAndGains) {
@@ -85,7 +91,7 @@ TEST(KShapeFunction, FullScaleGivesOneForEveryNormalisedType) {
 
 TEST(KShapeFunction, KneeIsLinearBelowTheThresholdAndMeetsTheCurve) {
     KShapeFunction s = Made(0, 0.5);
-    EXPECT_EQ(s.ShapeKernel, WaveshaperSineKnee_Sse);
+    EXPECT_KERNEL_OF(s.ShapeKernel, SineKnee);
     const std::vector<float> y = ProcessFixed(s, {0.25f, 0.4999f, 0.5f, 0.5001f, 1.0f});
     EXPECT_FLOAT_EQ(y[0], 0.25f * 1.222031f);
     EXPECT_NEAR(y[1], y[2], 2e-4f);
@@ -106,16 +112,14 @@ TEST(KShapeFunction, SetupReturnsEarlyWhenNothingChanged) {
 
 TEST(KShapeFunction, AntialiasingOnlyWithoutKneeBelowTypeSevenAndWithTheSwitch) {
     EXPECT_EQ(Made(0, 0.5, true, true).Parameters.Antialiased, 0);
-    EXPECT_EQ(Made(0, 0.5, true, true).ShapeKernel, WaveshaperSineKnee_Sse);
+    EXPECT_KERNEL_OF(Made(0, 0.5, true, true).ShapeKernel, SineKnee);
     EXPECT_EQ(Made(7, 0.0, true, true).Parameters.Antialiased, 0);
     // The fold cubic of whichever build runs: the wide builds have their own.
-    const WaveshaperKernel fold = Made(7, 0.0, true, true).ShapeKernel;
-    EXPECT_TRUE(fold == WaveshaperCubicFold_Sse || fold == WaveshaperCubicFold_Avx2 ||
-                fold == WaveshaperCubicFold_Avx512);
+    EXPECT_KERNEL_OF(Made(7, 0.0, true, true).ShapeKernel, CubicFold);
 
     const KShapeFunction aa = Made(4, 0.0, true, true);
     EXPECT_EQ(aa.Parameters.Antialiased, 1);
-    EXPECT_EQ(aa.ShapeKernel, WaveshaperTanhAntialiased_Sse);
+    EXPECT_KERNEL_OF(aa.ShapeKernel, TanhAntialiased);
     // Gain = OutputScale / CurveHeight = 1 / tanh(pi).
     EXPECT_NEAR(aa.Parameters.Gain, 1.0 / std::tanh(M_PI), 1e-6);
 
@@ -123,7 +127,7 @@ TEST(KShapeFunction, AntialiasingOnlyWithoutKneeBelowTypeSevenAndWithTheSwitch) 
     const KShapeFunction off = Made(4, 0.0, true, true);
     SaturationAntialiasing.store(1);
     EXPECT_EQ(off.Parameters.Antialiased, 0);
-    EXPECT_EQ(off.ShapeKernel, WaveshaperTanh_Sse);
+    EXPECT_KERNEL_OF(off.ShapeKernel, Tanh);
 }
 
 TEST(KShapeFunction, AntialiasedFullScaleAndSampleOperationsAgreeWithTheKernel) {
@@ -294,3 +298,5 @@ TEST(KShapeFunction, ProcessingAllocatesNothing) {
     s.ProcessChannel(st, l.data(), l.data(), 512, 0.5, 0.0);
     EXPECT_EQ(counter.Allocations(), 0u);
 }
+
+#undef EXPECT_KERNEL_OF

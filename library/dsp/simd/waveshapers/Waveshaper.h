@@ -3,7 +3,12 @@
 // kernel of a curve and variant, slot 156 (WaveshaperGlideSelect) its glide
 // kernel, which takes the mix and even-harmonic weight per sample; each from
 // the build the processor runs (each build's selector returns that build's
-// kernels). See KShapeParameters.h for the kernels' arguments.
+// kernels where it has them, the base build's elsewhere; the AVX-512 build
+// hands out the AVX2 build's antialiased Sine and Rational kernels). The wide
+// builds' block kernels agree with the base build's to a few units in the
+// last place (Cubic and Parabola bit for bit), their antialiased kernels to
+// the rounding of fused multiply-adds. See KShapeParameters.h for the
+// kernels' arguments.
 #include "dsp/simd/dispatch/SimdKernelTable.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
 
@@ -68,14 +73,18 @@ VEXHOLT_WAVESHAPER_GLIDE_ROW(Atan)
 
 #undef VEXHOLT_WAVESHAPER_GLIDE_ROW
 
-// The wide builds' own kernels: the polynomial curves in every variant but
-// the antialiased one, block and glide; their selectors hand out the base
-// build's kernels for everything else.
-#define VEXHOLT_WAVESHAPER_WIDE_ROW(Name, Build)                                                                    \
-    void Waveshaper##Name##_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);          \
-    void Waveshaper##Name##Fold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);      \
-    void Waveshaper##Name##Knee_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);      \
-    void Waveshaper##Name##KneeFold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);  \
+// The wide builds' own kernels: every curve in every variant, the polynomial
+// curves' glide kernels, and the antialiased kernels (the AVX-512 build has
+// no antialiased Sine and Rational kernels of its own and hands out the AVX2
+// build's); their selectors hand out the base build's kernels for the rest.
+#define VEXHOLT_WAVESHAPER_WIDE_ROW(Name, Build)                                                               \
+    void Waveshaper##Name##_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);     \
+    void Waveshaper##Name##Fold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t); \
+    void Waveshaper##Name##Knee_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t); \
+    void Waveshaper##Name##KneeFold_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);
+#define VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED_DECLARATION(Name, Build) \
+    void Waveshaper##Name##Antialiased_##Build(const KShapeParameters*, KShapeState*, const float*, float*, int32_t);
+#define VEXHOLT_WAVESHAPER_WIDE_GLIDE_ROW(Name, Build)                                                              \
     void Waveshaper##Name##Glide_##Build(const KShapeParameters*, const float*, const float*, const float*, float*, \
                                          int32_t);                                                                  \
     void Waveshaper##Name##FoldGlide_##Build(const KShapeParameters*, const float*, const float*, const float*,     \
@@ -84,12 +93,30 @@ VEXHOLT_WAVESHAPER_GLIDE_ROW(Atan)
                                              float*, int32_t);                                                      \
     void Waveshaper##Name##KneeFoldGlide_##Build(const KShapeParameters*, const float*, const float*, const float*, \
                                                  float*, int32_t);
+#define VEXHOLT_WAVESHAPER_WIDE_DECLARATIONS(Build)                  \
+    VEXHOLT_WAVESHAPER_WIDE_ROW(Sine, Build)                         \
+    VEXHOLT_WAVESHAPER_WIDE_ROW(Cubic, Build)                        \
+    VEXHOLT_WAVESHAPER_WIDE_ROW(Parabola, Build)                     \
+    VEXHOLT_WAVESHAPER_WIDE_ROW(Rational, Build)                     \
+    VEXHOLT_WAVESHAPER_WIDE_ROW(Tanh, Build)                         \
+    VEXHOLT_WAVESHAPER_WIDE_ROW(Pade, Build)                         \
+    VEXHOLT_WAVESHAPER_WIDE_ROW(Atan, Build)                         \
+    VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED_DECLARATION(Cubic, Build)    \
+    VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED_DECLARATION(Parabola, Build) \
+    VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED_DECLARATION(Tanh, Build)     \
+    VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED_DECLARATION(Pade, Build)     \
+    VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED_DECLARATION(Atan, Build)     \
+    VEXHOLT_WAVESHAPER_WIDE_GLIDE_ROW(Cubic, Build)                  \
+    VEXHOLT_WAVESHAPER_WIDE_GLIDE_ROW(Parabola, Build)
 
-VEXHOLT_WAVESHAPER_WIDE_ROW(Cubic, Avx2)
-VEXHOLT_WAVESHAPER_WIDE_ROW(Parabola, Avx2)
-VEXHOLT_WAVESHAPER_WIDE_ROW(Cubic, Avx512)
-VEXHOLT_WAVESHAPER_WIDE_ROW(Parabola, Avx512)
+VEXHOLT_WAVESHAPER_WIDE_DECLARATIONS(Avx2)
+VEXHOLT_WAVESHAPER_WIDE_DECLARATIONS(Avx512)
+VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED_DECLARATION(Sine, Avx2)
+VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED_DECLARATION(Rational, Avx2)
 
+#undef VEXHOLT_WAVESHAPER_WIDE_DECLARATIONS
+#undef VEXHOLT_WAVESHAPER_WIDE_GLIDE_ROW
+#undef VEXHOLT_WAVESHAPER_WIDE_ANTIALIASED_DECLARATION
 #undef VEXHOLT_WAVESHAPER_WIDE_ROW
 
 }  // namespace SimdKernels

@@ -1,7 +1,6 @@
 // Base build of the seven antialiased waveshaper kernels: each output is the
 // mean of the curve between the previous and the current input, from the
-// curve's closed-form antiderivative. One sample at a time; the channel's
-// memory is held locally during the block and written back at its end.
+// curve's closed-form antiderivative. One sample at a time.
 #include "dsp/simd/waveshapers/WaveshaperBuilds.h"
 #include "dsp/simd/waveshapers/WaveshaperMath.h"
 
@@ -11,28 +10,21 @@ namespace SimdKernels {
 
 namespace {
 
-template <int C>
-void AntialiasedBlock(const KShapeParameters* shape, KShapeState* state, const float* in, float* out, int32_t count) {
-    double prevInput = state->PreviousInput;
-    double prevIntegral = state->PreviousIntegral;
-    double prevOutput = state->PreviousOutput;
-    const KShapeParameters p = *shape;
-    for (int32_t i = 0; i < count; ++i) {
-        const float x = in[i];
-        const double v = AntialiasedMean<C>(prevInput, prevIntegral, prevOutput, x);
-        out[i] = AntialiasedFinish(p, x, v);
+// The closed forms and the output blend as the one-sample operations have them.
+struct BaseForms {
+    template <int C>
+    static double Antiderivative(double x, double u) {
+        return waveshaper::Antiderivative<C>(x, u);
     }
-    state->PreviousInput = prevInput;
-    state->PreviousIntegral = prevIntegral;
-    state->PreviousOutput = prevOutput;
-}
+    static float Finish(const KShapeParameters& p, float x, double mean) { return AntialiasedFinish(p, x, mean); }
+};
 
 }  // namespace
 
 #define VEXHOLT_WAVESHAPER_ANTIALIASED(Name)                                                                       \
     void Waveshaper##Name##Antialiased_Sse(const KShapeParameters* p, KShapeState* s, const float* in, float* out, \
                                            int32_t n) {                                                            \
-        AntialiasedBlock<Name>(p, s, in, out, n);                                                                  \
+        AntialiasedRun<BaseForms, Name>(p, s, in, out, n);                                                         \
     }
 
 VEXHOLT_WAVESHAPER_ANTIALIASED(Sine)

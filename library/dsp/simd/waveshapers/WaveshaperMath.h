@@ -228,4 +228,33 @@ inline float AntialiasedFinish(const KShapeParameters& p, float x, double v) {
     return x + p.Mix * (dd + p.EvenHarmonics * mm * mm);
 }
 
+// A block of an antialiased kernel, over the forms of a build: Forms provides
+// Antiderivative<C>(x, u) and Finish(parameters, x, mean). The channel's
+// memory is held locally during the block and written back at its end (a
+// count of 0 or less leaves it as it was). Each build passes forms of its own
+// file's unnamed namespace, so each instantiation stays in its build.
+template <class Forms, int C>
+inline void AntialiasedRun(const KShapeParameters* shape, KShapeState* state, const float* in, float* out,
+                           int32_t count) {
+    if (count <= 0) return;
+    double prevInput = state->PreviousInput;
+    double prevIntegral = state->PreviousIntegral;
+    double slope = state->PreviousOutput;
+    const KShapeParameters p = *shape;
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = in[i];
+        const double xd = x;
+        const double u = kAntialiasInputFactor[C] * xd;
+        const double f = Forms::template Antiderivative<C>(xd, u);
+        const double du = u - prevInput;
+        if (std::fabs(du) > kAntialiasEpsilon) slope = (f - prevIntegral) / du;
+        prevInput = u;
+        prevIntegral = f;
+        out[i] = Forms::Finish(p, x, slope);
+    }
+    state->PreviousInput = prevInput;
+    state->PreviousIntegral = prevIntegral;
+    state->PreviousOutput = slope;
+}
+
 }  // namespace waveshaper

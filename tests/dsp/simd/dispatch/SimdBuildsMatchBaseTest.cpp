@@ -194,14 +194,22 @@ using W = Workspace;
     {#Name " (float)", [](W& w, int32_t n) { Name(w.record, w.F(2), w.F(0), n); }, TolF32, Allow},      \
     {#Name " (double)", [](W& w, int32_t n) { Name(w.record, w.D(2), w.D(0), n); }, TolF64, Allow}
 // clang-format on
-#define SHAPER_CASE(Aa, Knee, Fold, Type)                                                       \
-    {                                                                                           \
-        "WaveshaperSelect(" #Aa ", " #Knee ", " #Fold ", " #Type ")", [](W& w, int32_t n) {     \
-            w.shape.ShapeType = Type;                                                           \
-            w.shape.Antialiased = Aa;                                                           \
-            WaveshaperSelect(Aa, Knee, Fold, Type)(&w.shape, &w.shapeState, w.F(0), w.F(2), n); \
-        }                                                                                       \
+// A waveshaper from input 0 into output 2; Tolerance 0 for the kernels that
+// give the base build's bits in both wide builds.
+#define SHAPER_CASE(Aa, Knee, Fold, Type, Tolerance)                                                \
+    {                                                                                               \
+        "WaveshaperSelect(" #Aa ", " #Knee ", " #Fold ", " #Type ")",                               \
+            [](W& w, int32_t n) {                                                                   \
+                w.shape.ShapeType = Type;                                                           \
+                w.shape.Antialiased = Aa;                                                           \
+                WaveshaperSelect(Aa, Knee, Fold, Type)(&w.shape, &w.shapeState, w.F(0), w.F(2), n); \
+            },                                                                                      \
+            Tolerance, kAvx512Too                                                                   \
     }
+// Every variant of one curve (plain, fold, knee, knee with fold).
+#define SHAPER_VARIANTS(Type, Tolerance)                                          \
+    SHAPER_CASE(0, 0, 0, Type, Tolerance), SHAPER_CASE(0, 0, 1, Type, Tolerance), \
+        SHAPER_CASE(0, 1, 0, Type, Tolerance), SHAPER_CASE(0, 1, 1, Type, Tolerance)
 
 // A glide kernel from input 0 into output 2, each sample's mix from input 1
 // and even-harmonic weight from output 3's pattern; a selector that has no
@@ -455,27 +463,27 @@ const std::vector<KernelCase>& Cases() {
              std::memcpy(w.D(3), sa, sizeof(sa));
              std::memcpy(w.D(3) + 4, sb, sizeof(sb));
          }, kBlockIir, kIirBuilds},
-        // Waveshapers: the kernel the selector returns at the level
-        SHAPER_CASE(0, 0, 0, 0),
-        SHAPER_CASE(0, 1, 0, 1),
-        SHAPER_CASE(0, 0, 1, 2),
-        SHAPER_CASE(0, 1, 1, 3),
-        SHAPER_CASE(1, 0, 0, 4),
-        SHAPER_CASE(0, 0, 0, 5),
-        SHAPER_CASE(0, 1, 0, 6),
-        SHAPER_CASE(1, 0, 0, 7),
-        SHAPER_CASE(0, 1, 1, 8),
-        SHAPER_CASE(1, 0, 0, 0),
-        SHAPER_CASE(1, 1, 1, 6),
-        // The polynomial curves have wide builds of their own in every variant
-        SHAPER_CASE(0, 0, 0, 1),
-        SHAPER_CASE(0, 0, 1, 1),
-        SHAPER_CASE(0, 1, 1, 1),
-        SHAPER_CASE(0, 0, 0, 7),
-        SHAPER_CASE(0, 1, 0, 7),
-        SHAPER_CASE(0, 0, 0, 2),
-        SHAPER_CASE(0, 1, 0, 2),
-        SHAPER_CASE(0, 1, 1, 2),
+        // Waveshapers: the kernel the selector returns at the level. The
+        // polynomial curves bit for bit in every variant; the quotient curves
+        // and the antialiased kernels within their fused rounding, the sine,
+        // tanh and atan curves within their approximations' accuracy
+        SHAPER_VARIANTS(0, kApproxF32),
+        SHAPER_VARIANTS(1, 0.0),
+        SHAPER_VARIANTS(2, 0.0),
+        SHAPER_VARIANTS(3, kFusedF32),
+        SHAPER_VARIANTS(4, kApproxF32),
+        SHAPER_VARIANTS(5, kFusedF32),
+        SHAPER_VARIANTS(6, kApproxF32),
+        SHAPER_VARIANTS(7, 0.0),
+        SHAPER_VARIANTS(8, kApproxF32),
+        SHAPER_CASE(1, 0, 0, 0, kFusedF32),
+        SHAPER_CASE(1, 0, 0, 1, kFusedF32),
+        SHAPER_CASE(1, 0, 0, 2, kFusedF32),
+        SHAPER_CASE(1, 0, 0, 3, kFusedF32),
+        SHAPER_CASE(1, 0, 0, 4, kFusedF32),
+        SHAPER_CASE(1, 0, 0, 5, kFusedF32),
+        SHAPER_CASE(1, 1, 1, 6, kFusedF32),
+        SHAPER_CASE(1, 0, 0, 7, kFusedF32),
         {"WaveshaperSelect(0, 1, 0, 1) without even harmonics",
          [](W& w, int32_t n) {
              w.shape.EvenHarmonics = 0.0f;
@@ -511,6 +519,7 @@ const std::vector<KernelCase>& Cases() {
 #undef SEGMENT_RAMP_CASE
 #undef SEGMENT_AT_CASE
 #undef SHAPER_CASE
+#undef SHAPER_VARIANTS
 #undef GLIDE_CASE
 
 constexpr int32_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  12,  13,  15,  16,  17,
@@ -559,8 +568,11 @@ bool Same(const Workspace& a, const Workspace& b, const Rule& rule) {
             return false;
     const bool result = a.resultBits == b.resultBits ||
                         Close(std::bit_cast<double>(a.resultBits), std::bit_cast<double>(b.resultBits), rule);
-    return a.positions == b.positions && a.byteState == b.byteState && result &&
-           std::memcmp(&a.shapeState, &b.shapeState, sizeof(KShapeState)) == 0;
+    // The antialiased waveshapers' memory, fused where their outputs are.
+    const bool shapeState = Close(a.shapeState.PreviousInput, b.shapeState.PreviousInput, rule) &&
+                            Close(a.shapeState.PreviousIntegral, b.shapeState.PreviousIntegral, rule) &&
+                            Close(a.shapeState.PreviousOutput, b.shapeState.PreviousOutput, rule);
+    return a.positions == b.positions && a.byteState == b.byteState && result && shapeState;
 }
 
 // The first value that breaks the rule, for the failure message.

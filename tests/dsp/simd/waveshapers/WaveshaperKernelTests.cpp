@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -62,41 +65,57 @@ float ShapeOne(WaveshaperKernel k, const KShapeParameters& p, float x) { return 
 
 class WaveshaperSlot : public simdtest::FreshTable {};
 
-TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEveryBuildSelectsTheSameAntialiasedKernels) {
+TEST_F(WaveshaperSlot, DispatchesOnFirstCallAndEachLevelSelectsItsBuildsKernels) {
     EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Dispatch));
-    EXPECT_EQ(WaveshaperSelect(0, 1, 0, 4), WaveshaperTanhKnee_Sse);
+    const WaveshaperKernel first = WaveshaperSelect(0, 1, 0, 4);
+    EXPECT_TRUE(first == WaveshaperTanhKnee_Sse || first == WaveshaperTanhKnee_Avx2 ||
+                first == WaveshaperTanhKnee_Avx512);
     const SimdEntry installed = SimdKernelTable::Load(SimdSlot::WaveshaperSelect);
     EXPECT_TRUE(installed == SimdEntryOf(WaveshaperSelect_Sse) || installed == SimdEntryOf(WaveshaperSelect_Avx2) ||
                 installed == SimdEntryOf(WaveshaperSelect_Avx512));
-    for (int level : {6, 8, 9}) {
-        UseLevel(level);
-        EXPECT_EQ(WaveshaperSelect(1, 0, 0, 8), WaveshaperAtanAntialiased_Sse) << "level " << level;
+    const struct {
+        int level;
+        WaveshaperKernel atanAntialiased;
+    } levels[] = {
+        {6, WaveshaperAtanAntialiased_Sse}, {8, WaveshaperAtanAntialiased_Avx2}, {9, WaveshaperAtanAntialiased_Avx512}};
+    for (const auto& l : levels) {
+        UseLevel(l.level);
+        EXPECT_EQ(WaveshaperSelect(1, 0, 0, 8), l.atanAntialiased) << "level " << l.level;
     }
     UseLevel(8);
     WaveshaperSelect(0, 0, 0, 0);
     EXPECT_EQ(SimdKernelTable::Load(SimdSlot::WaveshaperSelect), SimdEntryOf(WaveshaperSelect_Avx2));
 }
 
-TEST_F(WaveshaperSlot, WideBuildsHandOutTheirPolynomialKernelsAndTheBaseOnesElsewhere) {
+TEST_F(WaveshaperSlot, WideBuildsHandOutTheirOwnKernelsAndTheAvx2AntialiasedSineAndRational) {
     struct Case {
         uint8_t aa, knee, fold;
         int32_t type;
-        WaveshaperKernel base, avx2, avx512;
+        WaveshaperKernel avx2, avx512;
     };
     const Case cases[] = {
-        {0, 0, 0, 1, WaveshaperCubic_Sse, WaveshaperCubic_Avx2, WaveshaperCubic_Avx512},
-        {0, 1, 0, 1, WaveshaperCubicKnee_Sse, WaveshaperCubicKnee_Avx2, WaveshaperCubicKnee_Avx512},
-        {0, 0, 0, 7, WaveshaperCubic_Sse, WaveshaperCubic_Avx2, WaveshaperCubic_Avx512},
-        {0, 1, 1, 7, WaveshaperCubicKneeFold_Sse, WaveshaperCubicKneeFold_Avx2, WaveshaperCubicKneeFold_Avx512},
-        {0, 0, 1, 2, WaveshaperParabolaFold_Sse, WaveshaperParabolaFold_Avx2, WaveshaperParabolaFold_Avx512},
-        {0, 1, 0, 2, WaveshaperParabolaKnee_Sse, WaveshaperParabolaKnee_Avx2, WaveshaperParabolaKnee_Avx512},
-        {1, 0, 0, 1, WaveshaperCubicAntialiased_Sse, WaveshaperCubicAntialiased_Sse, WaveshaperCubicAntialiased_Sse},
-        {0, 1, 0, 4, WaveshaperTanhKnee_Sse, WaveshaperTanhKnee_Sse, WaveshaperTanhKnee_Sse},
-        {0, 0, 0, 3, WaveshaperRational_Sse, WaveshaperRational_Sse, WaveshaperRational_Sse},
-        {0, 0, 0, 9, nullptr, nullptr, nullptr},
+        // Antialias decides alone: type 7 is the cubic row whatever the knee and fold.
+        {1, 1, 1, 7, WaveshaperCubicAntialiased_Avx2, WaveshaperCubicAntialiased_Avx512},
+        {1, 0, 1, 7, WaveshaperCubicAntialiased_Avx2, WaveshaperCubicAntialiased_Avx512},
+        {1, 0, 0, 0, WaveshaperSineAntialiased_Avx2, WaveshaperSineAntialiased_Avx2},
+        {1, 1, 0, 3, WaveshaperRationalAntialiased_Avx2, WaveshaperRationalAntialiased_Avx2},
+        {1, 0, 0, 5, WaveshaperPadeAntialiased_Avx2, WaveshaperPadeAntialiased_Avx512},
+        // Type 8 with fold and no knee: the arctangent fold kernel.
+        {0, 0, 1, 8, WaveshaperAtanFold_Avx2, WaveshaperAtanFold_Avx512},
+        {0, 1, 1, 8, WaveshaperAtanKneeFold_Avx2, WaveshaperAtanKneeFold_Avx512},
+        {0, 0, 0, 0, WaveshaperSine_Avx2, WaveshaperSine_Avx512},
+        {0, 1, 0, 1, WaveshaperCubicKnee_Avx2, WaveshaperCubicKnee_Avx512},
+        {0, 0, 1, 2, WaveshaperParabolaFold_Avx2, WaveshaperParabolaFold_Avx512},
+        {0, 1, 1, 3, WaveshaperRationalKneeFold_Avx2, WaveshaperRationalKneeFold_Avx512},
+        {0, 1, 0, 4, WaveshaperTanhKnee_Avx2, WaveshaperTanhKnee_Avx512},
+        {0, 0, 0, 5, WaveshaperPade_Avx2, WaveshaperPade_Avx512},
+        {0, 1, 0, 6, WaveshaperAtanKnee_Avx2, WaveshaperAtanKnee_Avx512},
+        {0, 0, 0, 9, nullptr, nullptr},
+        {1, 1, 1, 9, nullptr, nullptr},
+        {0, 0, 0, -1, nullptr, nullptr},
+        {1, 0, 1, -1, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WaveshaperSelect_Sse(c.aa, c.knee, c.fold, c.type), c.base) << "type " << c.type;
         EXPECT_EQ(WaveshaperSelect_Avx2(c.aa, c.knee, c.fold, c.type), c.avx2) << "type " << c.type;
         EXPECT_EQ(WaveshaperSelect_Avx512(c.aa, c.knee, c.fold, c.type), c.avx512) << "type " << c.type;
     }
@@ -395,4 +414,223 @@ TEST(WaveshaperAntialiased, ReducesAliasingOfAHardShaper) {
         EXPECT_LT(smooth, plain - 12.0) << "type " << type << ": plain " << plain << " dB, antialiased " << smooth
                                         << " dB";
     }
+}
+
+// ---- the builds side by side ----
+
+namespace {
+
+using Selector = WaveshaperKernel (*)(uint8_t, uint8_t, uint8_t, int32_t);
+
+struct Build {
+    const char* name;
+    Selector select;
+    SimdLevel level;
+};
+
+// The builds this machine runs: the base build and the wide ones it has.
+std::vector<Build> Builds() {
+    std::vector<Build> builds{{"base", WaveshaperSelect_Sse, 0}};
+    const SimdLevel machine = GetCPUFeatureLevel();
+    if (machine >= kSimdLevelAvx2) builds.push_back({"AVX2", WaveshaperSelect_Avx2, kSimdLevelAvx2});
+    if (machine > kSimdLevelAvx2) builds.push_back({"AVX-512", WaveshaperSelect_Avx512, kSimdLevelAvx2 + 1});
+    return builds;
+}
+
+}  // namespace
+
+TEST(WaveshaperBuilds, ShapeExamplesInEveryLaneWidthAndTheTail) {
+    struct Example {
+        int type;
+        float amount;
+        uint8_t knee, fold;
+        float even, x;
+        double want;
+    };
+    // Normalised records, mix 1; the fold rows use the knee 0 record.
+    const Example examples[] = {
+        {0, 0.0f, 0, 0, 0.0f, 0.25f, 0.3826834323650898},
+        {0, 0.0f, 0, 0, 0.0f, 0.75f, 0.9238795325112868},
+        {0, 0.0f, 0, 0, 0.0f, 5.0f, 1.0},
+        {0, 0.0f, 0, 0, 0.0f, -0.5f, -0.7071067811865475},
+        {0, 0.0f, 0, 1, 0.0f, 1.5f, 0.7071067811865475},
+        {0, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {0, 0.0f, 0, 1, 0.0f, 3.0f, 1.0},
+        {0, 0.5f, 1, 0, 0.0f, 0.25f, 0.30550773517582863},
+        {0, 0.5f, 1, 0, 0.0f, 0.75f, 0.88606906904266},
+        {0, 0.5f, 1, 1, 0.0f, 1.25f, 0.88606906904266},
+        {0, 0.5f, 1, 1, 0.0f, 1.5f, 0.6110154703516573},
+        {0, 0.5f, 1, 1, 0.0f, 2.0f, 1.0},
+        {0, 0.0f, 0, 0, 1.0f, 0.5f, 0.75},
+        {1, 0.0f, 0, 0, 0.0f, 0.25f, 0.38793854413496337},
+        {1, 0.0f, 0, 0, 0.0f, 0.5f, 0.705945372881777},
+        {1, 0.0f, 0, 0, 0.0f, 0.9f, 0.9868280671216912},
+        {1, 0.0f, 0, 0, 0.0f, 1.5f, 1.0},
+        {1, 0.0f, 0, 0, 0.0f, -3.0f, -1.0},
+        {7, 0.0f, 0, 1, 0.0f, 2.5f, 0.705945372881777},
+        {7, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {1, 0.5f, 1, 0, 0.0f, 0.75f, 0.888933849950574},
+        {7, 0.5f, 1, 1, 0.0f, 1.5f, 0.6222941596332289},
+        {2, 0.0f, 0, 0, 0.0f, 0.25f, 0.4375},
+        {2, 0.0f, 0, 0, 0.0f, 0.5f, 0.75},
+        {2, 0.0f, 0, 0, 0.0f, 0.75f, 0.9375},
+        {2, 0.0f, 0, 0, 0.0f, 7.0f, 1.0},
+        {2, 0.0f, 0, 0, 0.0f, -0.5f, -0.75},
+        {2, 0.0f, 0, 1, 0.0f, 1.5f, 0.75},
+        {2, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {2, 0.0f, 0, 1, 0.0f, 2.5f, 0.75},
+        {2, 0.0f, 0, 1, 0.0f, 3.0f, 1.0},
+        {2, 0.0f, 0, 1, 0.0f, -1.25f, -0.9375},
+        {2, 0.5f, 1, 0, 0.0f, 0.25f, 1.0 / 3.0},
+        {2, 0.5f, 1, 0, 0.0f, 0.5f, 2.0 / 3.0},
+        {2, 0.5f, 1, 0, 0.0f, 0.75f, 11.0 / 12.0},
+        {2, 0.5f, 1, 1, 0.0f, 2.5f, 2.0 / 3.0},
+        {2, 0.0f, 0, 0, 1.0f, 0.5f, 0.8125},
+        {3, 0.0f, 0, 0, 0.0f, 0.5f, 0.8},
+        {3, 0.0f, 0, 0, 0.0f, -0.5f, -0.8},
+        {3, 0.0f, 0, 0, 0.0f, 3.0f, 1.0},
+        {3, 0.0f, 0, 1, 0.0f, 1.5f, 0.8},
+        {3, 0.0f, 0, 1, 0.0f, -2.5f, -0.8},
+        {3, 0.5f, 1, 0, 0.0f, 0.25f, 1.0 / 3.0},
+        {3, 0.5f, 1, 0, 0.0f, 0.75f, 0.9333333333333332},
+        {3, 0.5f, 1, 0, 0.0f, 1.2f, 1.0},
+        {3, 0.0f, 0, 0, 1.0f, 0.5f, 0.89},
+        {4, 0.0f, 0, 0, 0.0f, 0.25f, 0.6582481013824624},
+        {4, 0.0f, 0, 0, 0.0f, -0.5f, -0.9205842034099685},
+        {4, 0.0f, 0, 1, 0.0f, 1.5f, 0.9205842034099685},
+        {4, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {4, 0.5f, 1, 0, 0.0f, 0.25f, 0.37961519512186115},
+        {4, 0.5f, 1, 0, 0.0f, 0.75f, 0.9808790896465341},
+        {5, 0.0f, 0, 0, 0.0f, 0.25f, 0.6447368421052632},
+        {5, 0.0f, 0, 0, 0.0f, 0.5f, 0.9285714285714286},
+        {5, 0.0f, 0, 1, 0.0f, 3.0f, 1.0},
+        {5, 0.5f, 1, 0, 0.0f, 0.75f, 0.9821428571428572},
+        {6, 0.0f, 0, 0, 0.0f, 0.1f, 0.3970247401118016},
+        {6, 0.0f, 0, 0, 0.0f, 0.25f, 0.7104809566184934},
+        {6, 0.0f, 0, 0, 0.0f, 0.5f, 0.8936011392329855},
+        {6, 0.0f, 0, 0, 0.0f, 0.9f, 0.9878283604356051},
+        {6, 0.0f, 0, 0, 0.0f, 1.0f, 1.0},
+        {8, 0.0f, 0, 1, 0.0f, -1.5f, -0.8936011392329855},
+        {8, 0.0f, 0, 1, 0.0f, 2.0f, 0.0},
+        {1, 0.0f, 0, 0, 0.0f, 1.0f, 1.0},
+        {2, 0.0f, 0, 0, 0.0f, 1.0f, 1.0},
+        {2, 0.5f, 1, 0, 0.0f, 1.0f, 1.0},
+        {6, 0.5f, 1, 0, 0.0f, 0.25f, 0.4082031239614157},
+        {6, 0.5f, 1, 0, 0.0f, 0.75f, 0.9804658339350476},
+        {8, 0.5f, 1, 1, 0.0f, 1.25f, 0.9804658339350476},
+    };
+    // 31 samples: one step of each lane width the build has, and three alone.
+    constexpr int kCount = 31;
+    for (const Build& build : Builds())
+        for (const Example& e : examples) {
+            KShapeParameters p = Normalised(e.type, e.amount);
+            p.EvenHarmonics = e.even;
+            const std::vector<float> y = Shape(build.select(0, e.knee, e.fold, e.type), p, std::vector(kCount, e.x));
+            for (int i = 0; i < kCount; ++i)
+                ASSERT_NEAR(y[i], e.want, 2e-6) << build.name << ": type " << e.type << ", amount " << e.amount
+                                                << ", x " << e.x << ", sample " << i;
+        }
+}
+
+TEST(WaveshaperBuilds, AntialiasedExamplesAndSplitBlocks) {
+    struct Example {
+        int type;
+        float gain;  // 0: the normalised antialiased gain
+        std::vector<float> x;
+        std::vector<double> want;
+    };
+    const Example examples[] = {
+        {0, 1.0f, {0.5f, 0.5f}, {0.37292322857805654, 0.37292322857805654}},
+        {0, 1.0f, {2.0f, 3.0f}, {0.8183098861837906, 1.0}},
+        {1, 0.0f, {0.5f, 0.5f}, {0.37628325777278393, 0.37628325777278393}},
+        {2, 1.0f, {0.5f, 0.5f}, {0.4166666666666667, 0.4166666666666667}},
+        {3, 1.0f, {2.0f, 3.0f}, {0.42328679513998635, 0.5}},
+        {4, 0.0f, {0.0f, 2.0f, 2.0f}, {0.0, 0.8914383879711194, 0.8914383879711194}},
+        {5, 1.0f, {0.0f, 0.0f, 1.5f, 2.0f}, {0.0, 0.0, 1.0 - 0.651607518834374 / 4.5, 1.0}},
+        {6, 0.0f, {0.5f}, {0.6248478921848665}},
+        {6, 0.0f, {1.5f, 2.0f}, {0.861049728268625, 1.0}},
+    };
+    for (const Build& build : Builds())
+        for (const Example& e : examples) {
+            KShapeParameters p = AntialiasedNormalised(e.type);
+            if (e.gain != 0.0f) p.Gain = e.gain;
+            const WaveshaperKernel k = build.select(1, 0, 0, e.type);
+            KShapeState s;
+            std::vector<float> y = e.x;
+            k(&p, &s, y.data(), y.data(), static_cast<int32_t>(y.size()));
+            for (size_t i = 0; i < y.size(); ++i)
+                EXPECT_NEAR(y[i], e.want[i], 2e-6) << build.name << ": type " << e.type << ", sample " << i;
+            // The same inputs over two calls with the state carried.
+            KShapeState split;
+            std::vector<float> z = e.x;
+            k(&p, &split, z.data(), z.data(), 1);
+            k(&p, &split, z.data() + 1, z.data() + 1, static_cast<int32_t>(z.size()) - 1);
+            EXPECT_EQ(z, y) << build.name << ": type " << e.type;
+            EXPECT_EQ(std::memcmp(&split, &s, sizeof s), 0);
+        }
+}
+
+TEST(WaveshaperBuilds, WideBuildsStayWithinAFewUnitsOfTheBaseAcrossTheRange) {
+    // Dense inputs over -3 ... 3 through every curve and variant; the worst
+    // difference to the base build, in units of the base value's last place.
+    std::vector<float> x(4001);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = -3.0f + 0.0015f * static_cast<float>(i);
+    const std::vector<Build> builds = Builds();
+    for (int type = 0; type <= 8; ++type)
+        for (int variant = 0; variant < 4; ++variant) {
+            const uint8_t knee = variant >= 2, fold = variant & 1;
+            KShapeParameters p = Normalised(type, knee ? 0.35f : 0.0f);
+            p.Mix = 0.9f;
+            p.EvenHarmonics = 0.2f;
+            const std::vector<float> base = Shape(WaveshaperSelect_Sse(0, knee, fold, type), p, x);
+            for (size_t b = 1; b < builds.size(); ++b) {
+                const std::vector<float> wide = Shape(builds[b].select(0, knee, fold, type), p, x);
+                double worst = 0.0;
+                for (size_t i = 0; i < x.size(); ++i) {
+                    // The last place of the base value (of 1/16 for the smaller ones).
+                    const double ulp = std::ldexp(1.0, std::ilogb(std::max(std::fabs(base[i]), 0.0625f)) - 23);
+                    worst = std::max(worst, std::fabs(static_cast<double>(wide[i]) - base[i]) / ulp);
+                }
+                EXPECT_LE(worst, 8.0) << builds[b].name << ": type " << type << ", variant " << variant;
+            }
+        }
+}
+
+TEST(WaveshaperBuilds, TheLastSamplesOfABlockAreTheBaseBuildsOwn) {
+    // The wide steps stop below count - count % 4; the samples from there on
+    // are shaped one at a time as the base build shapes them, bit for bit.
+    std::vector<float> x(31);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = 1.3f * std::sin(0.9f * static_cast<float>(i) + 0.2f);
+    const std::vector<Build> builds = Builds();
+    for (int type : {0, 3, 4, 5, 6})
+        for (int32_t count : {1, 3, 13, 31}) {
+            KShapeParameters p = Normalised(type, 0.2f);
+            p.EvenHarmonics = 0.4f;
+            const std::vector<float> in(x.begin(), x.begin() + count);
+            const std::vector<float> base = Shape(WaveshaperSelect_Sse(0, 1, 0, type), p, in);
+            for (size_t b = 1; b < builds.size(); ++b) {
+                const std::vector<float> wide = Shape(builds[b].select(0, 1, 0, type), p, in);
+                for (int32_t i = count - count % 4; i < count; ++i)
+                    EXPECT_EQ(std::bit_cast<uint32_t>(wide[i]), std::bit_cast<uint32_t>(base[i]))
+                        << builds[b].name << ": type " << type << ", count " << count << ", sample " << i;
+            }
+        }
+}
+
+TEST(WaveshaperBuilds, TheEvenTermIsLeftOutUpTo1e8AndForNaN) {
+    std::vector<float> x(29);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = 0.9f * std::sin(1.3f * static_cast<float>(i));
+    for (const Build& build : Builds())
+        for (int type : {0, 2, 5}) {
+            KShapeParameters p = Normalised(type);
+            const WaveshaperKernel k = build.select(0, 0, 0, type);
+            const std::vector<float> without = Shape(k, p, x);
+            for (float even : {1e-8f, std::numeric_limits<float>::quiet_NaN()}) {
+                p.EvenHarmonics = even;
+                EXPECT_EQ(Shape(k, p, x), without) << build.name << ": type " << type << ", even " << even;
+            }
+            p.EvenHarmonics = 0.5f;  // taken: every sample but the zero moves up
+            const std::vector<float> with = Shape(k, p, x);
+            for (size_t i = 1; i < x.size(); ++i) EXPECT_GT(with[i], without[i]) << build.name << ", sample " << i;
+        }
 }
