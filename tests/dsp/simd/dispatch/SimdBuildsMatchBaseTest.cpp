@@ -411,8 +411,8 @@ const std::vector<KernelCase>& Cases() {
          [](W& w, int32_t n) {
              VariableRateCubicRead(w.F(2), n, w.F(0), kMaxCount - 2, 1.25, 0.83);
              VariableRateCubicRead(w.F(3), n, w.F(0), kMaxCount - 2, 0.5, 1.7);
-         }, kFusedF32, kApartOnly},
-        {"DbGainRamp", [](W& w, int32_t n) { DbGainRamp(w.F(2), w.F(0), n, -4.5, 48000.0); }, kApproxF32, kExact},
+         }, kFusedF32, kApartOnly | kAvx512Too},
+        {"DbGainRamp", [](W& w, int32_t n) { DbGainRamp(w.F(2), w.F(0), n, -4.5, 48000.0); }, kApproxF32, kAvx512Too},
         {"ByteScrambler",
          [](W& w, int32_t n) {
              w.Result(int64_t{ByteScrambler(reinterpret_cast<uint8_t*>(w.F(2)), n, &w.byteState)});
