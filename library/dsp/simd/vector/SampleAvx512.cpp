@@ -9,29 +9,15 @@
 #include <cstdint>
 
 #include "dsp/simd/approximations/ApproxAvx2.h"
+#include "dsp/simd/vector/CubicReadFrame.h"
 #include "dsp/simd/vector/SampleBuilds.h"
 
 namespace SimdKernels {
 
 namespace {
 
-constexpr double kFixedOne = 4294967296.0;  // 2^32
-// Positions are laid out in stack chunks of this many: consecutive chunks
-// continue the fixed-point sequence exactly, so any count runs without the
-// heap (the audio thread's rule) and gives the values of one long fill.
-constexpr int32_t kPositionChunk = 1024;
 constexpr __mmask8 kAll8 = 0xFF;
-
-bool ToFixed(double value, int64_t* fixed) {
-    const double scaled = value * kFixedOne;
-    if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) return false;
-    *fixed = static_cast<int64_t>(scaled);
-    return true;
-}
-
-// Every tap index is held inside source[0 .. last]: a position at index 0
-// reads source[0] in place of the sample before the buffer.
-inline int64_t ClampIndex(int64_t k, int64_t last) { return k < 0 ? 0 : (k > last ? last : k); }
+using cubic::ClampIndex;
 
 // The four-point spline of y-1, y0, y1, y2 at e = fraction 2^-32 (half weight
 // fraction 2^-33): A = 3 (y0 - y1) + (y2 - y-1), B = (2 y1 + y-1) -
@@ -113,24 +99,7 @@ inline __m256 SlopeGain(__m256 t, __m256 x, __m256 f) {
 
 void VariableRateCubicRead_Avx512(float* out, int32_t count, const float* source, int32_t limit, double startPosition,
                                   double rate) {
-    if (count <= 0) return;
-    int64_t start = 0, step = 0;
-    int32_t done = 0;
-    if (rate > 0.0 && limit >= -1 && ToFixed(startPosition, &start) && ToFixed(rate, &step) && step > 0) {
-        const int64_t fixedLimit = static_cast<int64_t>(limit) * 4294967296LL;
-        const int64_t last = static_cast<int64_t>(limit) + 1;  // highest index read
-        alignas(64) int64_t positions[kPositionChunk];
-        int64_t p = start;
-        while (done < count) {
-            const int32_t n = count - done < kPositionChunk ? count - done : kPositionChunk;
-            int32_t counted = 0;
-            p = Misc01_Sse(positions, n, p, step, fixedLimit, &counted);
-            CubicReadLoop(source, last, out + done, positions, counted);
-            done += counted;
-            if (counted < n) break;
-        }
-    }
-    for (int32_t i = done; i < count; ++i) out[i] = 0.0f;
+    cubic::Read(out, count, source, limit, startPosition, rate, CubicReadLoop);
 }
 
 void DbGainRamp_Avx512(float* out, const float* in, int32_t n, double slope, double sampleRate) {

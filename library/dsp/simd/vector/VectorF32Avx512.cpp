@@ -343,9 +343,7 @@ VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx512)
 // ---- tests and one-array maps ----
 
 uint8_t VectorF32_01_Avx512(const float* buffer, int32_t count, float threshold) {
-    for (int32_t i = 0; i < count; ++i)
-        if (__builtin_fabsf(buffer[i]) >= threshold) return 1;
-    return 0;
+    return loops::AnyMagnitudeAtLeast<Tag>(buffer, count, threshold);
 }
 
 void VectorF32_02_Avx512(float* buffer, int32_t count) {
@@ -636,14 +634,7 @@ void VectorF32_31_Avx512(float* first, float* second, const float* a, const floa
 
 void VectorF32_37_Avx512(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                          float width, uint8_t compensate) {
-    // Compared in double; a NaN width takes the copy as well.
-    if (!(static_cast<double>(__builtin_fabsf(width - 1.0f)) >= 1e-10)) {
-        if (count <= 0) return;
-        const size_t bytes = static_cast<size_t>(count) * sizeof(float);
-        if (outLeft != inLeft) __builtin_memmove(outLeft, inLeft, bytes);
-        if (outRight != inRight) __builtin_memmove(outRight, inRight, bytes);
-        return;
-    }
+    if (loops::CopiedAtUnitWidth<Tag>(outLeft, outRight, inLeft, inRight, count, width)) return;
     const float e = compensate ? NormalisedWidthScale(width) : 0.5f;
     const float same = __builtin_fmaf(width, e, e), cross = __builtin_fmaf(-width, e, e);
     Steps<32, true>(count, [&](int32_t i, auto v) {
