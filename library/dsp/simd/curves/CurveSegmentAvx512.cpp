@@ -40,7 +40,9 @@ inline __m256 Zext(__m128 v) { return _mm256_zextps128_ps256(v); }
 inline __m256d Zext(__m128d v) { return _mm256_zextpd128_pd256(v); }
 inline __m256d LowPd(__m512d v) { return _mm512_maskz_extractf64x4_pd(kAll8, v, 0); }
 inline __m256d HighPd(__m512d v) { return _mm512_maskz_extractf64x4_pd(kAll8, v, 1); }
-inline __m512d JoinPd(__m256d lo, __m256d hi) { return _mm512_maskz_insertf64x4(kAll8, _mm512_castpd256_pd512(lo), hi, 1); }
+inline __m512d JoinPd(__m256d lo, __m256d hi) {
+    return _mm512_maskz_insertf64x4(kAll8, _mm512_castpd256_pd512(lo), hi, 1);
+}
 
 inline float Pow(float b, float e) { return __builtin_powf(b, e); }
 inline __m128 Pow(__m128 b, __m128 e) { return _mm256_castps256_ps128(approx::ApproxPowF32(Zext(b), Zext(e))); }
@@ -411,9 +413,7 @@ void CurveSegmentF64_06_Avx512(const double* r, double* o, const double* x, int3
 void CurveSegmentF64_07_Avx512(const double* r, double* o, double s, double d, int32_t n) {
     RampF64<32>(Cubic(r), o, s, d, n);
 }
-void CurveSegmentF64_08_Avx512(const double* r, double* o, const double* x, int32_t n) {
-    AtF64<32>(Cubic(r), o, x, n);
-}
+void CurveSegmentF64_08_Avx512(const double* r, double* o, const double* x, int32_t n) { AtF64<32>(Cubic(r), o, x, n); }
 
 // ---- quartic and two-piece quartic (the ramps run over w = x + o, with o
 // added to the start once) ----

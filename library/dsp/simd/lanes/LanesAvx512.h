@@ -33,21 +33,37 @@ V Load(const float* p);
 template <class V>
 V Load(const double* p);
 template <>
-inline float Load<float>(const float* p) { return *p; }
+inline float Load<float>(const float* p) {
+    return *p;
+}
 template <>
-inline __m128 Load<__m128>(const float* p) { return _mm_loadu_ps(p); }
+inline __m128 Load<__m128>(const float* p) {
+    return _mm_loadu_ps(p);
+}
 template <>
-inline __m256 Load<__m256>(const float* p) { return _mm256_loadu_ps(p); }
+inline __m256 Load<__m256>(const float* p) {
+    return _mm256_loadu_ps(p);
+}
 template <>
-inline __m512 Load<__m512>(const float* p) { return _mm512_loadu_ps(p); }
+inline __m512 Load<__m512>(const float* p) {
+    return _mm512_loadu_ps(p);
+}
 template <>
-inline double Load<double>(const double* p) { return *p; }
+inline double Load<double>(const double* p) {
+    return *p;
+}
 template <>
-inline __m128d Load<__m128d>(const double* p) { return _mm_loadu_pd(p); }
+inline __m128d Load<__m128d>(const double* p) {
+    return _mm_loadu_pd(p);
+}
 template <>
-inline __m256d Load<__m256d>(const double* p) { return _mm256_loadu_pd(p); }
+inline __m256d Load<__m256d>(const double* p) {
+    return _mm256_loadu_pd(p);
+}
 template <>
-inline __m512d Load<__m512d>(const double* p) { return _mm512_loadu_pd(p); }
+inline __m512d Load<__m512d>(const double* p) {
+    return _mm512_loadu_pd(p);
+}
 
 inline void Store(float* p, float v) { *p = v; }
 inline void Store(float* p, __m128 v) { _mm_storeu_ps(p, v); }
@@ -63,21 +79,37 @@ V Splat(float v);
 template <class V>
 V Splat(double v);
 template <>
-inline float Splat<float>(float v) { return v; }
+inline float Splat<float>(float v) {
+    return v;
+}
 template <>
-inline __m128 Splat<__m128>(float v) { return _mm_set1_ps(v); }
+inline __m128 Splat<__m128>(float v) {
+    return _mm_set1_ps(v);
+}
 template <>
-inline __m256 Splat<__m256>(float v) { return _mm256_set1_ps(v); }
+inline __m256 Splat<__m256>(float v) {
+    return _mm256_set1_ps(v);
+}
 template <>
-inline __m512 Splat<__m512>(float v) { return _mm512_set1_ps(v); }
+inline __m512 Splat<__m512>(float v) {
+    return _mm512_set1_ps(v);
+}
 template <>
-inline double Splat<double>(double v) { return v; }
+inline double Splat<double>(double v) {
+    return v;
+}
 template <>
-inline __m128d Splat<__m128d>(double v) { return _mm_set1_pd(v); }
+inline __m128d Splat<__m128d>(double v) {
+    return _mm_set1_pd(v);
+}
 template <>
-inline __m256d Splat<__m256d>(double v) { return _mm256_set1_pd(v); }
+inline __m256d Splat<__m256d>(double v) {
+    return _mm256_set1_pd(v);
+}
 template <>
-inline __m512d Splat<__m512d>(double v) { return _mm512_set1_pd(v); }
+inline __m512d Splat<__m512d>(double v) {
+    return _mm512_set1_pd(v);
+}
 
 // ---- arithmetic beyond + - * (which the register types have as operators) ----
 
@@ -112,11 +144,15 @@ inline __m512d Max(__m512d a, __m512d b) { return _mm512_maskz_max_pd(kAll8, a, 
 inline float Floor(float a) { return __builtin_floorf(a); }
 inline __m128 Floor(__m128 a) { return _mm_floor_ps(a); }
 inline __m256 Floor(__m256 a) { return _mm256_floor_ps(a); }
-inline __m512 Floor(__m512 a) { return _mm512_maskz_roundscale_ps(kAll16, a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+inline __m512 Floor(__m512 a) {
+    return _mm512_maskz_roundscale_ps(kAll16, a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+}
 inline double Floor(double a) { return __builtin_floor(a); }
 inline __m128d Floor(__m128d a) { return _mm_floor_pd(a); }
 inline __m256d Floor(__m256d a) { return _mm256_floor_pd(a); }
-inline __m512d Floor(__m512d a) { return _mm512_maskz_roundscale_pd(kAll8, a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+inline __m512d Floor(__m512d a) {
+    return _mm512_maskz_roundscale_pd(kAll8, a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+}
 
 // The sign bit cleared or flipped (NaN, zeros and infinities included).
 inline float Abs(float a) { return __builtin_fabsf(a); }
@@ -180,7 +216,9 @@ inline __m256 High(__m512 v) { return _mm512_maskz_extractf32x8_ps(kAll8, v, 1);
 struct Wide16 {
     __m512d lo, hi;
 };
-inline __m512 Narrow(const Wide16& v) { return Join(_mm512_maskz_cvtpd_ps(kAll8, v.lo), _mm512_maskz_cvtpd_ps(kAll8, v.hi)); }
+inline __m512 Narrow(const Wide16& v) {
+    return Join(_mm512_maskz_cvtpd_ps(kAll8, v.lo), _mm512_maskz_cvtpd_ps(kAll8, v.hi));
+}
 
 // ---- step schedules ----
 
@@ -304,7 +342,8 @@ template <int Block, bool Eights, class Body>
 inline double RampSteps(int32_t n, double s, double d, Body&& body) {
     const double starts[1] = {s}, steps[1] = {d};
     double next[1];
-    RampSteps<Block, Eights, 1>(n, starts, steps, [&](int32_t i, const auto& v) { body(i, v[0]); }, next);
+    RampSteps<Block, Eights, 1>(
+        n, starts, steps, [&](int32_t i, const auto& v) { body(i, v[0]); }, next);
     return next[0];
 }
 

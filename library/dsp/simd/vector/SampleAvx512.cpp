@@ -124,7 +124,8 @@ void DbGainRamp_Avx512(float* out, const float* in, int32_t n, double slope, dou
             const __m256 hi = SlopeGain(_mm256_load_ps(table + i + 8), _mm256_loadu_ps(src + i + 8), vf);
             _mm512_storeu_ps(dst + i, _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1));
         }
-        for (; i + 8 <= m; i += 8) _mm256_storeu_ps(dst + i, SlopeGain(_mm256_load_ps(table + i), _mm256_loadu_ps(src + i), vf));
+        for (; i + 8 <= m; i += 8)
+            _mm256_storeu_ps(dst + i, SlopeGain(_mm256_load_ps(table + i), _mm256_loadu_ps(src + i), vf));
         for (; i + 4 <= m; i += 4) {
             const __m256 t = _mm256_castps128_ps256(_mm_load_ps(table + i));
             const __m256 x = _mm256_castps128_ps256(_mm_loadu_ps(src + i));

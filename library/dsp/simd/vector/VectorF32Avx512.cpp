@@ -61,8 +61,8 @@ inline void Update(float* output, const float* input, int32_t n, F&& f) {
 class FloatRamp {
 public:
     FloatRamp(float s, float d) : s_(s), d_(d), inc_(16.0f * d) {
-        v16_ = _mm512_fmadd_ps(_mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                               _mm512_set1_ps(d), _mm512_set1_ps(s));
+        v16_ = _mm512_fmadd_ps(_mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_ps(d),
+                               _mm512_set1_ps(s));
     }
     __m512 Take(__m512) {
         const __m512 v = v16_;
@@ -169,8 +169,8 @@ inline void MixConstant(float* outL, float* outR, const float* inL, const float*
 }
 
 // Each of the four forms is a loop of its own.
-inline void MixConstant(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
-                        const Matrix<float>& m, uint8_t accumulate, const float* gains) {
+inline void MixConstant(float* outL, float* outR, const float* inL, const float* inR, int32_t n, const Matrix<float>& m,
+                        uint8_t accumulate, const float* gains) {
     if (accumulate) {
         if (gains)
             MixConstant<true, true>(outL, outR, inL, inR, gains, n, m);
@@ -250,13 +250,13 @@ template <int Stride>
 inline __m256 PickStrided(const float* s) {
     if (Stride == 2) {
         const __m512 a = _mm512_loadu_ps(s);
-        return Low(
-            _mm512_maskz_permutexvar_ps(kAll16, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 0, 0, 0, 0, 0, 0, 0, 0), a));
+        return Low(_mm512_maskz_permutexvar_ps(
+            kAll16, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 0, 0, 0, 0, 0, 0, 0, 0), a));
     }
     if (Stride == 4) {
         const __m512 a = _mm512_loadu_ps(s), b = _mm512_loadu_ps(s + 16);
-        return Low(_mm512_permutex2var_ps(
-            a, _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 0, 0, 0, 0, 0, 0, 0, 0), b));
+        return Low(
+            _mm512_permutex2var_ps(a, _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 0, 0, 0, 0, 0, 0, 0, 0), b));
     }
     // Stride 8: pairs of registers picked into the low and high halves, the
     // halves joined under a lane mask from a general register.
@@ -264,8 +264,8 @@ inline __m256 PickStrided(const float* s) {
     const __m512 lo = _mm512_permutex2var_ps(_mm512_loadu_ps(s), pick, _mm512_loadu_ps(s + 16));
     const __m512 hi = _mm512_permutex2var_ps(_mm512_loadu_ps(s + 32), pick, _mm512_loadu_ps(s + 48));
     const __m512 joined = _mm512_mask_blend_ps(_cvtu32_mask16(0xF000u), lo, hi);
-    return Low(
-        _mm512_maskz_permutexvar_ps(kAll16, _mm512_setr_epi32(0, 1, 2, 3, 12, 13, 14, 15, 0, 0, 0, 0, 0, 0, 0, 0), joined));
+    return Low(_mm512_maskz_permutexvar_ps(
+        kAll16, _mm512_setr_epi32(0, 1, 2, 3, 12, 13, 14, 15, 0, 0, 0, 0, 0, 0, 0, 0), joined));
 }
 
 // Strides 2, 4 and 8 in whole source vectors: blocks of 64 outputs while an
@@ -664,8 +664,9 @@ inline void WidthGains(double c, bool compensate, float* u, float* v) {
 inline void WidthGains(__m512d c, bool compensate, __m256* u, __m256* v) {
     if (compensate) {
         const __m512d half = _mm512_set1_pd(0.5);
-        const __m512d t = _mm512_maskz_cvtps_pd(kAll8, 
-            _mm512_maskz_cvtpd_ps(kAll8, _mm512_div_pd(half, _mm512_maskz_sqrt_pd(kAll8, _mm512_fmadd_pd(half, c * c, half)))));
+        const __m512d t = _mm512_maskz_cvtps_pd(
+            kAll8, _mm512_maskz_cvtpd_ps(
+                       kAll8, _mm512_div_pd(half, _mm512_maskz_sqrt_pd(kAll8, _mm512_fmadd_pd(half, c * c, half)))));
         *u = _mm512_maskz_cvtpd_ps(kAll8, _mm512_fmadd_pd(c, t, t));
         *v = _mm512_maskz_cvtpd_ps(kAll8, _mm512_fnmadd_pd(c, t, t));
     } else {
@@ -715,13 +716,12 @@ void VectorF32_34_Avx512(float* outLeft, float* outRight, const float* inLeft, c
                          float gain, float pan, float law, uint8_t accumulate, const float* gains) {
     const float q = __builtin_fmaf(__builtin_fabsf(pan), law - 1.0f, 1.0f);
     const Matrix<float> p = PanLaw(gain, pan);
-    MixConstant(outLeft, outRight, inLeft, inRight, count, {p.ll * q, p.rl * q, p.lr * q, p.rr * q}, accumulate,
-                gains);
+    MixConstant(outLeft, outRight, inLeft, inRight, count, {p.ll * q, p.rl * q, p.lr * q, p.rr * q}, accumulate, gains);
 }
 
 void VectorF32_35_Avx512(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
-                         float gainStart, float gainStep, float panStart, float panStep, float lawStart,
-                         float lawStep, uint8_t accumulate, const float* gains) {
+                         float gainStart, float gainStep, float panStart, float panStep, float lawStart, float lawStep,
+                         uint8_t accumulate, const float* gains) {
     FloatRamp ramps[3] = {{gainStart, gainStep}, {panStart, panStep}, {lawStart, lawStep}};
     MixRamped<true>(outLeft, outRight, inLeft, inRight, count, ramps, accumulate, gains);
 }
@@ -765,8 +765,10 @@ void VectorF32_25_Avx512(float* output, const float* a, const float* b, int32_t 
     }
     if (i + 8 <= count) {
         const __m512 av = _mm512_loadu_ps(a + 2 * i), bv = _mm512_loadu_ps(b + 2 * i);
-        const __m512 ar = _mm512_maskz_permutexvar_ps(kAll16, even, av), ai = _mm512_maskz_permutexvar_ps(kAll16, odd, av);
-        const __m512 br = _mm512_maskz_permutexvar_ps(kAll16, even, bv), bi = _mm512_maskz_permutexvar_ps(kAll16, odd, bv);
+        const __m512 ar = _mm512_maskz_permutexvar_ps(kAll16, even, av),
+                     ai = _mm512_maskz_permutexvar_ps(kAll16, odd, av);
+        const __m512 br = _mm512_maskz_permutexvar_ps(kAll16, even, bv),
+                     bi = _mm512_maskz_permutexvar_ps(kAll16, odd, bv);
         const __m512 re = _mm512_fmadd_ps(bi, ai, _mm512_mul_ps(br, ar));
         const __m512 im = _mm512_fmsub_ps(br, ai, _mm512_mul_ps(bi, ar));
         _mm512_storeu_ps(output + 2 * i, _mm512_permutex2var_ps(re, low, im));
@@ -819,8 +821,7 @@ void VectorF32_27_Avx512(float* output, const float* const* channels, int32_t ch
     VectorF32_27_Sse(output, channels, channelCount, count);
 }
 
-void VectorF32_28_Avx512(float* output, const float* const* channels, int32_t channelCount, int32_t count,
-                         float gain) {
+void VectorF32_28_Avx512(float* output, const float* const* channels, int32_t channelCount, int32_t count, float gain) {
     if (count <= 0) return;
     if (channelCount == 1 || channelCount == 2)
         return PowerOfOneOrTwo<true>(output, channels, channelCount, count, gain);

@@ -517,8 +517,8 @@ const std::vector<KernelCase>& Cases() {
 #undef SHAPER_CASE
 #undef GLIDE_CASE
 
-constexpr int32_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  12,  13,  15,  16,  17,  19,  24,  25,
-                               31, 32, 33, 40, 47, 48, 49, 63, 64, 65, 71, 72, 127, 128, 255, 256, 257, 300};
+constexpr int32_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  12, 13, 15,  16,  17,  19,  24,  25, 31,
+                               32, 33, 40, 47, 48, 49, 63, 64, 65, 71, 72, 127, 128, 255, 256, 257, 300};
 constexpr int32_t kOffsets[] = {0, 1, 3};
 
 // A call on a fresh copy of the prepared buffers.

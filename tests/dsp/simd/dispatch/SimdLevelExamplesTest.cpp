@@ -40,7 +40,7 @@ std::vector<T> RepeatedPattern(std::initializer_list<double> pattern, int count)
 // expected values of the pattern (exactly, or within tolerance).
 template <typename RunF, typename RunD>
 void CheckSegmentAt(RunF runF, RunD runD, std::initializer_list<double> x, std::initializer_list<double> y,
-                  double tolerance) {
+                    double tolerance) {
     const std::vector<double> want(y);
     for (int count : {static_cast<int>(x.size()), 40, 77}) {
         std::vector<float> xf = RepeatedPattern<float>(x, count), of(xf.size());
@@ -73,7 +73,8 @@ const LevelExample kLevelExamples[] = {
          FlipSigns(v.data(), 72);
          EXPECT_EQ(std::bit_cast<uint32_t>(v[0]), 0x80000000u);
          FlipSigns(v.data(), 72);
-         for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(std::bit_cast<uint32_t>(v[i]), std::bit_cast<uint32_t>(before[i]));
+         for (size_t i = 0; i < v.size(); ++i)
+             EXPECT_EQ(std::bit_cast<uint32_t>(v[i]), std::bit_cast<uint32_t>(before[i]));
      }},
     {"silence test at 1e-8: -1e-8 anywhere counts, NaN and denormals never do",
      [] {
@@ -101,9 +102,11 @@ const LevelExample kLevelExamples[] = {
      [] {
          std::vector<float> l(40, 1.0f), r(40, 0.5f), a(40), b(40);
          HalfSumDifference(a.data(), b.data(), l.data(), r.data(), 40);
-         for (int i = 0; i < 40; ++i) EXPECT_TRUE(a[static_cast<size_t>(i)] == 0.75f && b[static_cast<size_t>(i)] == 0.25f) << i;
+         for (int i = 0; i < 40; ++i)
+             EXPECT_TRUE(a[static_cast<size_t>(i)] == 0.75f && b[static_cast<size_t>(i)] == 0.25f) << i;
          SumDifference(a.data(), b.data(), l.data(), r.data(), 40);
-         for (int i = 0; i < 40; ++i) EXPECT_TRUE(a[static_cast<size_t>(i)] == 1.5f && b[static_cast<size_t>(i)] == 0.5f) << i;
+         for (int i = 0; i < 40; ++i)
+             EXPECT_TRUE(a[static_cast<size_t>(i)] == 1.5f && b[static_cast<size_t>(i)] == 0.5f) << i;
      }},
     {"pan 0.25 at gain 1 keeps 0.75 of the left and moves 0.25 of it right",
      [] {
@@ -133,26 +136,26 @@ const LevelExample kLevelExamples[] = {
      [] {
          const double r[6] = {0, 0.0, 0.0, 0, 4.0, 0.25};
          CheckSegmentAt([&](float* o, const float* x, int n) { SegmentStaircaseAt(r, o, x, n); },
-                      [&](double* o, const double* x, int n) { SegmentStaircaseAt(r, o, x, n); },
-                      {0, 0.24, 0.25, 0.99, 1.0}, {0, 0, 0.25, 0.75, 1.0}, 0.0);
+                        [&](double* o, const double* x, int n) { SegmentStaircaseAt(r, o, x, n); },
+                        {0, 0.24, 0.25, 0.99, 1.0}, {0, 0, 0.25, 0.75, 1.0}, 0.0);
      }},
     {"square wave x0 = 0, two half periods per unit, levels -1 and 1",
      [] {
          const double r[6] = {0, 0.0, -1.0, 1.0, 0, 2.0};
          CheckSegmentAt([&](float* o, const float* x, int n) { SegmentPulseAt(r, o, x, n); },
-                      [&](double* o, const double* x, int n) { SegmentPulseAt(r, o, x, n); },
-                      {0.1, 0.6, 1.1, -0.3, -0.6}, {-1, 1, -1, -1, 1}, 0.0);
+                        [&](double* o, const double* x, int n) { SegmentPulseAt(r, o, x, n); },
+                        {0.1, 0.6, 1.1, -0.3, -0.6}, {-1, 1, -1, -1, 1}, 0.0);
      }},
     {"sawtooth and triangle of period 1 on both sides of the origin",
      [] {
          const double saw[6] = {0, 0.0, 0.0, 1.0, 1.0, 0};
          CheckSegmentAt([&](float* o, const float* x, int n) { SegmentSawtoothAt(saw, o, x, n); },
-                      [&](double* o, const double* x, int n) { SegmentSawtoothAt(saw, o, x, n); },
-                      {0.25, 0.999, 1.0, -0.25}, {0.25, 0.999, 0, 0.75}, 1e-6);
+                        [&](double* o, const double* x, int n) { SegmentSawtoothAt(saw, o, x, n); },
+                        {0.25, 0.999, 1.0, -0.25}, {0.25, 0.999, 0, 0.75}, 1e-6);
          const double tri[6] = {0, 0.0, 0.0, 1.0, 0, 1.0};
          CheckSegmentAt([&](float* o, const float* x, int n) { SegmentTriangleAt(tri, o, x, n); },
-                      [&](double* o, const double* x, int n) { SegmentTriangleAt(tri, o, x, n); },
-                      {0, 0.25, 0.5, 0.75, 1.0, -0.25}, {0, 0.5, 1, 0.5, 0, 0.5}, 0.0);
+                        [&](double* o, const double* x, int n) { SegmentTriangleAt(tri, o, x, n); },
+                        {0, 0.25, 0.5, 0.75, 1.0, -0.25}, {0, 0.5, 1, 0.5, 0, 0.5}, 0.0);
      }},
     {"unit pairs: (3, 4), a tiny pair scaled by 1e5, the zero pair kept; (1, -0) turned to (+0, 1)",
      [] {
@@ -256,7 +259,8 @@ protected:
             SCOPED_TRACE(testing::Message() << "at level " << level);
             check(level);
         }
-        if (machine < kSimdLevelAvx512) GTEST_SKIP() << "no AVX-512 (F, BW and the register state) here: level 9 not run";
+        if (machine < kSimdLevelAvx512)
+            GTEST_SKIP() << "no AVX-512 (F, BW and the register state) here: level 9 not run";
     }
 };
 

@@ -42,9 +42,7 @@ TEST(VectorF64, ClampAndAffineMaps) {
     EXPECT_EQ(out[3], 0.25);
     VectorF64_02(out, in, 5, 1.0, 0.0);  // swapped limits give the lower one
     for (int i = 0; i < 5; ++i) {
-        if (!(nanPasses && i == 2)) {
-            EXPECT_EQ(out[i], 1.0);
-        }
+        if (!(nanPasses && i == 2)) { EXPECT_EQ(out[i], 1.0); }
     }
     const double corners[2] = {-1.0, 1.0};
     VectorF64_03(out, corners, 2, 1.0, 0.5);
