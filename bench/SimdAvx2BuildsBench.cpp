@@ -1,12 +1,13 @@
 // Every kernel with an AVX2 build of its own (the table reads, phase
 // accumulators and phase warps on a sine table among them), timed in that
 // build beside its base build in the same run, on blocks of 64 and 1024
-// elements; at the end a
-// table of both times per element and their ratio. The AVX2 builds run only
-// where the processor has AVX2 and FMA. Kernels marked so are timed in their
-// AVX-512 build too, where the processor has it (a third column). (The product's cost at processor
-// level 7 beside level 8 is scripts/bench_levels.sh: the level is chosen once
-// per process.)
+// elements; at the end a table of the times per element and their ratios to
+// the base build. The AVX2 builds run only where the processor has AVX2 and
+// FMA. Kernels marked so (the vector, curve-segment, cubic-read, slope and
+// IIR kernels) are timed in their AVX-512 build too, where the processor has
+// it (a third column): levels 7, 8 and 9 side by side. (The product's cost
+// at processor levels 7, 8 and 9 is scripts/bench_levels.sh: the level is
+// chosen once per process.)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -116,71 +117,72 @@ std::vector<Kernel> Kernels() {
         K(PhaseWarp03, w.o1.data(), 0.1, 1e-3, n),
         K(PhaseWarp04, &w.table, w.o1.data(), 0.1, 1e-3, n),
         K(PhaseWarp05, &w.table, w.o1.data(), 0.1, 1e-3, n),
-        K(VectorF32_01, w.a.data(), n, 5.0f),
-        K(VectorF32_02, w.o1.data(), n),
-        K(VectorF32_03, w.o1.data(), n, 0.1, 1e-3),
-        K(VectorF32_04, w.o1.data(), w.a.data(), n),
-        K(VectorF32_05, w.o1.data(), w.a.data(), n, 0.5f),
-        K(VectorF32_06, w.o1.data(), w.a.data(), n, -0.5f, 0.5f),
-        K(VectorF32_07, w.o1.data(), w.o2.data(), w.a.data(), 2 * n),
-        K(VectorF32_08, w.o1.data(), w.a.data(), n, 2),
-        K(VectorF32_09, w.o1.data(), w.a.data(), n, 4),
-        K(VectorF32_10, w.o1.data(), w.a.data(), n, 0.1, 1e-3),
-        K(VectorF32_11, w.o1.data(), w.a.data(), n, 0.7f),
-        K(VectorF32_12, w.o1.data(), w.a.data(), n, 0.1, 1e-3),
-        K(VectorF32_13, w.o1.data(), w.a.data(), n, 0.1f, 1.3f),
-        K(VectorF32_14, w.o1.data(), w.a.data(), n, 0.1f, 1.3f, -0.5f, 0.5f),
-        K(VectorF32_15, w.o1.data(), w.a.data(), n, 1.3f, 0.1f),
-        K(VectorF32_16, w.o1.data(), w.o2.data(), w.a.data(), n, 0.6f),
-        K(VectorF32_17, w.o1.data(), w.o2.data(), w.a.data(), n, 1e-3f),
-        K(VectorF32_18, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
-        K(VectorF32_19, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
-        K(VectorF32_20, w.o1.data(), w.a.data(), w.b.data(), n, 0.8f),
-        K(VectorF32_21, w.o1.data(), w.a.data(), w.b.data(), n, 1e-3f),
-        K(VectorF32_22, w.o1.data(), w.a.data(), w.b.data(), n, 0.3f, 0.6f),
-        K(VectorF32_23, w.o1.data(), w.a.data(), n, 0.3f, 0.6f),
-        K(VectorF32_24, w.o1.data(), w.a.data(), w.b.data(), n, 0.2, 1e-3, 0.9, -1e-3),
-        K(VectorF32_25, w.o1.data(), w.a.data(), w.b.data(), n),
-        K(VectorF32_26, w.o1.data(), w.a.data(), n),
-        K(VectorF32_27, w.o1.data(), w.sources.data(), 2, n),
-        K(VectorF32_28, w.o1.data(), w.sources.data(), 2, n, 0.5f),
-        K(VectorF32_29, w.o1.data(), w.a.data(), n),
-        K(VectorF32_30, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
-        K(VectorF32_31, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
-        K(VectorF32_32, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 0.3f, 0, nullptr),
-        K(VectorF32_33, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 1e-4f, -0.2f, 1e-4f, 0, nullptr),
-        K(VectorF32_34, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 0.3f, 1.4f, 0, nullptr),
-        K(VectorF32_35, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 1e-4f, -0.2f, 1e-4f, 1.4f, 1e-4f, 0,
+        K512(VectorF32_01, w.a.data(), n, 5.0f),
+        K512(VectorF32_02, w.o1.data(), n),
+        K512(VectorF32_03, w.o1.data(), n, 0.1, 1e-3),
+        K512(VectorF32_04, w.o1.data(), w.a.data(), n),
+        K512(VectorF32_05, w.o1.data(), w.a.data(), n, 0.5f),
+        K512(VectorF32_06, w.o1.data(), w.a.data(), n, -0.5f, 0.5f),
+        K512(VectorF32_07, w.o1.data(), w.o2.data(), w.a.data(), 2 * n),
+        K512(VectorF32_08, w.o1.data(), w.a.data(), n, 2),
+        K512(VectorF32_09, w.o1.data(), w.a.data(), n, 4),
+        K512(VectorF32_10, w.o1.data(), w.a.data(), n, 0.1, 1e-3),
+        K512(VectorF32_11, w.o1.data(), w.a.data(), n, 0.7f),
+        K512(VectorF32_12, w.o1.data(), w.a.data(), n, 0.1, 1e-3),
+        K512(VectorF32_13, w.o1.data(), w.a.data(), n, 0.1f, 1.3f),
+        K512(VectorF32_14, w.o1.data(), w.a.data(), n, 0.1f, 1.3f, -0.5f, 0.5f),
+        K512(VectorF32_15, w.o1.data(), w.a.data(), n, 1.3f, 0.1f),
+        K512(VectorF32_16, w.o1.data(), w.o2.data(), w.a.data(), n, 0.6f),
+        K512(VectorF32_17, w.o1.data(), w.o2.data(), w.a.data(), n, 1e-3f),
+        K512(VectorF32_18, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
+        K512(VectorF32_19, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
+        K512(VectorF32_20, w.o1.data(), w.a.data(), w.b.data(), n, 0.8f),
+        K512(VectorF32_21, w.o1.data(), w.a.data(), w.b.data(), n, 1e-3f),
+        K512(VectorF32_22, w.o1.data(), w.a.data(), w.b.data(), n, 0.3f, 0.6f),
+        K512(VectorF32_23, w.o1.data(), w.a.data(), n, 0.3f, 0.6f),
+        K512(VectorF32_24, w.o1.data(), w.a.data(), w.b.data(), n, 0.2, 1e-3, 0.9, -1e-3),
+        K512(VectorF32_25, w.o1.data(), w.a.data(), w.b.data(), n),
+        K512(VectorF32_26, w.o1.data(), w.a.data(), n),
+        K512(VectorF32_27, w.o1.data(), w.sources.data(), 2, n),
+        K512(VectorF32_28, w.o1.data(), w.sources.data(), 2, n, 0.5f),
+        K512(VectorF32_29, w.o1.data(), w.a.data(), n),
+        K512(VectorF32_30, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
+        K512(VectorF32_31, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n),
+        K512(VectorF32_32, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 0.3f, 0, nullptr),
+        K512(VectorF32_33, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 1e-4f, -0.2f, 1e-4f, 0, nullptr),
+        K512(VectorF32_34, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 0.3f, 1.4f, 0, nullptr),
+        K512(VectorF32_35, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 1e-4f, -0.2f, 1e-4f, 1.4f, 1e-4f, 0,
           nullptr),
-        K(VectorF32_36, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 0.3f, 0.7f, 0, nullptr),
-        K(VectorF32_37, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.7f, 1),
-        K(VectorF32_38, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.7, 1e-4, 1),
-        K(VectorF32_39, w.o1.data(), w.o2.data(), n),
-        K(VectorF32_40, w.o1.data(), w.a.data(), n, 9, 1),
-        K(VectorF32_41, w.o1.data(), w.a.data(), n, 0.999),
-        K(VectorF32_42, w.o1.data(), n, 1e-3f, 0.5f),
-        K(VectorF32_43, w.o1.data(), n, 1e-3f, 0.5f),
-        K(VectorF32_44, w.o1.data(), n, 0.4f, 0.3f),
-        K(VectorF32_45, w.o1.data(), n, 0.4f, 0.3f),
-        K(VectorF32_46, w.o1.data(), w.a.data(), n, 0.3f),
+        K512(VectorF32_36, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.9f, 0.3f, 0.7f, 0, nullptr),
+        K512(VectorF32_37, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.7f, 1),
+        K512(VectorF32_38, w.o1.data(), w.o2.data(), w.a.data(), w.b.data(), n, 0.7, 1e-4, 1),
+        K512(VectorF32_39, w.o1.data(), w.o2.data(), n),
+        K512(VectorF32_40, w.o1.data(), w.a.data(), n, 9, 1),
+        K512(VectorF32_41, w.o1.data(), w.a.data(), n, 0.999),
+        K512(VectorF32_42, w.o1.data(), n, 1e-3f, 0.5f),
+        K512(VectorF32_43, w.o1.data(), n, 1e-3f, 0.5f),
+        K512(VectorF32_44, w.o1.data(), n, 0.4f, 0.3f),
+        K512(VectorF32_45, w.o1.data(), n, 0.4f, 0.3f),
+        K512(VectorF32_46, w.o1.data(), w.a.data(), n, 0.3f),
         {"VectorF32_47", [](int build, int n) {
              auto& w = B();
-             (build != 0 ? &VectorF32_11_Avx2 : &VectorF32_47_Sse)(w.o1.data(), w.a.data(), n, 1e-3f);
-         }},
-        K(VectorF32_48, w.o1.data(), w.a.data(), n, 1e-3f),
-        K(VectorF32_49, w.o1.data(), w.a.data(), n, 0.3f),
-        K(VectorF32_50, w.o1.data(), w.a.data(), n, 0.3f),
-        K(VectorF32_51, w.record, w.o1.data(), 0.1, 1e-3, n),
-        K(VectorF64_01, w.db.data(), n, 0.1, 1e-3),
-        K(VectorF64_02, w.db.data(), w.da.data(), n, -0.5, 0.5),
-        K(VectorF64_03, w.db.data(), w.da.data(), n, 0.1, 1.3),
-        K(VectorF64_04, w.db.data(), w.da.data(), n, 1.3, 0.1),
-        K(VectorF64_05, w.db.data(), w.da.data(), n / 2),
-        K(VectorF64_06, w.db.data(), w.da.data(), n / 2),
-        K(VectorF64_07, w.db.data(), w.da.data(), n),
-        K(VectorF64_08, w.db.data(), w.da.data(), n),
-        K(VariableRateCubicRead, w.o1.data(), n, w.a.data(), 4 * kMax - 2, 1.5, 0.97),
-        K(DbGainRamp, w.o1.data(), w.a.data(), n, 3.0, 48000.0),
+             (build == 2 ? &VectorF32_11_Avx512 : build != 0 ? &VectorF32_11_Avx2 : &VectorF32_47_Sse)(
+                 w.o1.data(), w.a.data(), n, 1e-3f);
+         }, true},
+        K512(VectorF32_48, w.o1.data(), w.a.data(), n, 1e-3f),
+        K512(VectorF32_49, w.o1.data(), w.a.data(), n, 0.3f),
+        K512(VectorF32_50, w.o1.data(), w.a.data(), n, 0.3f),
+        K512(VectorF32_51, w.record, w.o1.data(), 0.1, 1e-3, n),
+        K512(VectorF64_01, w.db.data(), n, 0.1, 1e-3),
+        K512(VectorF64_02, w.db.data(), w.da.data(), n, -0.5, 0.5),
+        K512(VectorF64_03, w.db.data(), w.da.data(), n, 0.1, 1.3),
+        K512(VectorF64_04, w.db.data(), w.da.data(), n, 1.3, 0.1),
+        K512(VectorF64_05, w.db.data(), w.da.data(), n / 2),
+        K512(VectorF64_06, w.db.data(), w.da.data(), n / 2),
+        K512(VectorF64_07, w.db.data(), w.da.data(), n),
+        K512(VectorF64_08, w.db.data(), w.da.data(), n),
+        K512(VariableRateCubicRead, w.o1.data(), n, w.a.data(), 4 * kMax - 2, 1.5, 0.97),
+        K512(DbGainRamp, w.o1.data(), w.a.data(), n, 3.0, 48000.0),
         K(ByteScrambler, reinterpret_cast<uint8_t*>(w.o1.data()), 4 * n, &w.state),
         // IIR sections (slot 146 keeps the base build at every level)
         K512(IirSection01, &Iir().mixed[0], Iir().states, w.da.data(), w.db.data(), n),
@@ -206,9 +208,9 @@ std::vector<Kernel> Kernels() {
 #undef WARP
 #undef WARP_ONE
 #define SEGMENT_RAMP(Name, Out, Member) \
-    k.push_back(K(Name, w.record, reinterpret_cast<Out*>(w.Member.data()), -0.5, 1.0 / n, n));
+    k.push_back(K512(Name, w.record, reinterpret_cast<Out*>(w.Member.data()), -0.5, 1.0 / n, n));
 #define SEGMENT_AT(Name, Out, In, Member) \
-    k.push_back(K(Name, w.record, reinterpret_cast<Out*>(w.Member.data()), w.In.data(), n));
+    k.push_back(K512(Name, w.record, reinterpret_cast<Out*>(w.Member.data()), w.In.data(), n));
 #define SEGMENT_F32_RAMP(X, Name, Out) SEGMENT_RAMP(Name, float, o1)
 #define SEGMENT_F32_AT(X, Name, Out) SEGMENT_AT(Name, float, a, o1)
 #define SEGMENT_F64_RAMP(X, Name, Out) SEGMENT_RAMP(Name, double, db)

@@ -8,6 +8,8 @@
 #include "dsp/envelopes/CurveSegmentBuilders.h"
 #include "dsp/envelopes/CurvedSegments.h"
 #include "dsp/envelopes/KEnvelopePoint.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
+#include "dsp/simd/vector/VectorF64Kernels.h"
 
 namespace {
 
@@ -117,15 +119,22 @@ TEST(CurveSegment, BlocksFollowTheValues) {
         s.RenderAtF32(af.data(), xf.data(), n);
         std::vector<double> ad(n);
         s.RenderAtF64(ad.data(), xd.data(), n);
+        // The ramp forms' own positions: accumulated in lanes, so a few units
+        // in the last place from i * step, which shows where a curve is steep
+        // (the power curve at its end). They are checked at those positions.
+        std::vector<double> xr(n);
+        std::vector<float> xrf(n);
+        SimdKernels::FillRampF64(xr.data(), n, 0.0, step);
+        SimdKernels::FillRamp(xrf.data(), n, 0.0, step);
         const bool stepped = s.Kind() == CurveSegmentKind::Staircase || s.Kind() == CurveSegmentKind::Pulse ||
                              s.Kind() == CurveSegmentKind::Sawtooth;
         for (int32_t i = 0; i < n; ++i) {
             const double v = s.Value(xd[i]);
             // On a step edge the ramp's x may lie on either side of it.
             if (stepped && std::fabs(s.Value(xd[i] - 1e-6) - s.Value(xd[i] + 1e-6)) > 1e-3) continue;
-            ASSERT_NEAR(d[i], v, 1e-9) << static_cast<int>(s.Kind()) << " " << i;
+            ASSERT_NEAR(d[i], s.Value(xr[i]), 1e-9) << static_cast<int>(s.Kind()) << " " << i;
             ASSERT_NEAR(ad[i], v, 1e-9) << static_cast<int>(s.Kind()) << " " << i;
-            ASSERT_NEAR(f[i], v, 1e-5) << static_cast<int>(s.Kind()) << " " << i;
+            ASSERT_NEAR(f[i], s.Value(xrf[i]), 1e-5) << static_cast<int>(s.Kind()) << " " << i;
             ASSERT_NEAR(af[i], v, 1e-5) << static_cast<int>(s.Kind()) << " " << i;
         }
     }

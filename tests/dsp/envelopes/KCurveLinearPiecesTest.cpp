@@ -8,7 +8,9 @@
 #include "dsp/envelopes/KCurve.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
+#include "dsp/simd/dispatch/SimdLevel.h"
 #include "dsp/support/BlockMath.h"
+#include "support/SimdTestSupport.h"
 
 namespace {
 
@@ -35,38 +37,60 @@ std::vector<float> Positions(const KEnvelopeEvaluator& ev) {
 }
 
 // The fused gains are the segment path's (curve, block exponential, gain
-// mapping) bit for bit, and leave the cursor where the segment path does.
-TEST(KCurveLinearPieces, FusedGainsMatchTheSegmentPath) {
-    struct Case {
-        const char* name;
-        std::initializer_list<std::pair<double, double>> points;
-    };
-    const Case cases[] = {
-        {"4:1 at -20 dB", {{-69.0776, -69.0776}, {-2.302585, -2.302585}, {0.0, -1.726938}, {7.368272, 0.115129}}},
-        {"expander and range", {{-40.0, -80.0}, {-20.0, -20.0}, {-10.0, -12.5}, {0.0, -10.0}, {5.0, -5.0}}},
-        {"a jump", {{-5.0, -5.0}, {-5.0 + 1e-9, -3.0}, {3.0, 1.0}, {90.0, 95.0}}},
-    };
-    for (const Case& k : cases) {
-        KEnvelope e;
-        LogCurve(e, k.points);
-        KEnvelopeEvaluator segments, fused;
-        e.Evaluate(segments, false, true);
-        e.Evaluate(fused, false, true);
-        BlockMath::LinearCurve curve;
-        ASSERT_TRUE(KCurve::LinearPieces(fused, curve)) << k.name;
-        const std::vector<float> x = Positions(segments);
-        const int32_t n = static_cast<int32_t>(x.size());
-        std::vector<float> levels(x.size());
-        for (size_t i = 0; i < x.size(); ++i) levels[i] = static_cast<float>(0.3 + 0.2 * std::sin(i * 0.7));
-        std::vector<float> want = levels, y(x.size());
-        KCurve::Evaluate(segments, y.data(), x.data(), n);
-        BlockMath::ExpBlock(y.data(), y.data(), n);
-        for (size_t i = 0; i < x.size(); ++i) want[i] = (y[i] / (want[i] + 1e-15f)) * 0.7f + 0.25f;
-        std::vector<float> got = levels;
-        ASSERT_TRUE(BlockMath::CurveExpGains(x.data(), got.data(), n, curve, 0.7f, 0.25f)) << k.name;
-        KCurve::MoveCursorTo(fused, x.back());
-        EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << k.name;
-        EXPECT_EQ(segments.cursorSegment, fused.cursorSegment) << k.name;
+// mapping) bit for bit with the base kernels, and leave the cursor where the
+// segment path does. Where the kernels fuse the segment path's linear map
+// (processor levels 8 and 9), the curve's log-domain values differ in the
+// last bit, so the gains (their exponentials) within a few parts in 10^6.
+class KCurveLinearPiecesLevels : public simdtest::FreshTable {};
+
+TEST_F(KCurveLinearPiecesLevels, FusedGainsMatchTheSegmentPath) {
+    const SimdKernels::SimdLevel machine = SimdKernels::GetCPUFeatureLevel();
+    for (int level : {7, 8, 9}) {
+        if (level > machine) continue;
+        UseLevel(level);
+        struct Case {
+            const char* name;
+            std::initializer_list<std::pair<double, double>> points;
+        };
+        const Case cases[] = {
+            {"4:1 at -20 dB", {{-69.0776, -69.0776}, {-2.302585, -2.302585}, {0.0, -1.726938}, {7.368272, 0.115129}}},
+            {"expander and range", {{-40.0, -80.0}, {-20.0, -20.0}, {-10.0, -12.5}, {0.0, -10.0}, {5.0, -5.0}}},
+            {"a jump", {{-5.0, -5.0}, {-5.0 + 1e-9, -3.0}, {3.0, 1.0}, {90.0, 95.0}}},
+        };
+        for (const Case& k : cases) {
+            KEnvelope e;
+            LogCurve(e, k.points);
+            KEnvelopeEvaluator segments, fused;
+            e.Evaluate(segments, false, true);
+            e.Evaluate(fused, false, true);
+            BlockMath::LinearCurve curve;
+            ASSERT_TRUE(KCurve::LinearPieces(fused, curve)) << k.name;
+            const std::vector<float> x = Positions(segments);
+            const int32_t n = static_cast<int32_t>(x.size());
+            std::vector<float> levels(x.size());
+            for (size_t i = 0; i < x.size(); ++i) levels[i] = static_cast<float>(0.3 + 0.2 * std::sin(i * 0.7));
+            std::vector<float> want = levels, y(x.size());
+            KCurve::Evaluate(segments, y.data(), x.data(), n);
+            BlockMath::ExpBlock(y.data(), y.data(), n);
+            for (size_t i = 0; i < x.size(); ++i) want[i] = (y[i] / (want[i] + 1e-15f)) * 0.7f + 0.25f;
+            std::vector<float> got = levels;
+            ASSERT_TRUE(BlockMath::CurveExpGains(x.data(), got.data(), n, curve, 0.7f, 0.25f)) << k.name;
+            KCurve::MoveCursorTo(fused, x.back());
+            if (level < SimdKernels::kSimdLevelAvx2) {
+                EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << k.name;
+            } else {
+                for (size_t i = 0; i < want.size(); ++i) {
+                    // A last-bit change of the log-domain value moves its
+                    // exponential (y holds it) by |ln y| 2^-23 of itself,
+                    // plus the rounding of the gain mapping.
+                    if (got[i] == want[i]) continue;  // infinities included
+                    const double logValue = std::fabs(std::log(static_cast<double>(y[i])));
+                    EXPECT_NEAR(got[i], want[i], (2.0 * logValue * 0x1p-23 + 2e-6) * std::fabs(want[i]))
+                        << k.name << " at level " << level << ", " << i;
+                }
+            }
+            EXPECT_EQ(segments.cursorSegment, fused.cursorSegment) << k.name;
+        }
     }
 }
 

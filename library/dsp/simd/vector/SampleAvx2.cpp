@@ -9,25 +9,16 @@
 #include <cstdint>
 
 #include "dsp/simd/approximations/ApproxAvx2.h"
+#include "dsp/simd/vector/CubicReadFrame.h"
 #include "dsp/simd/vector/SampleBuilds.h"
 
 namespace SimdKernels {
 
 namespace {
 
-constexpr double kFixedOne = 4294967296.0;  // 2^32
-constexpr int32_t kPositionChunk = 1024;
+using cubic::ClampIndex;
 
 inline float Fma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
-
-bool ToFixed(double value, int64_t* fixed) {
-    const double scaled = value * kFixedOne;
-    if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) return false;
-    *fixed = static_cast<int64_t>(scaled);
-    return true;
-}
-
-inline int64_t ClampIndex(int64_t k, int64_t last) { return k < 0 ? 0 : (k > last ? last : k); }
 
 // One output from its four taps and fraction, the scalar form.
 inline float CubicScalar(float y0, float y1, float y2, float y3, uint32_t fraction) {
@@ -130,26 +121,7 @@ void CubicReadBody(const float* source, int64_t last, float* out, const int64_t*
 
 void VariableRateCubicRead_Avx2(float* out, int32_t count, const float* source, int32_t limit, double startPosition,
                                 double rate) {
-    if (count <= 0) return;
-    int64_t start = 0, step = 0;
-    int32_t done = 0;
-    if (rate > 0.0 && limit >= -1 && ToFixed(startPosition, &start) && ToFixed(rate, &step) && step > 0) {
-        const int64_t fixedLimit = static_cast<int64_t>(limit) * 4294967296LL;
-        const int64_t last = static_cast<int64_t>(limit) + 1;  // highest index read
-        // Positions in stack chunks that continue the fixed-point sequence
-        // exactly; the fill has its base build at every level.
-        alignas(32) int64_t positions[kPositionChunk];
-        int64_t p = start;
-        while (done < count) {
-            const int32_t n = count - done < kPositionChunk ? count - done : kPositionChunk;
-            int32_t counted = 0;
-            p = Misc01_Sse(positions, n, p, step, fixedLimit, &counted);
-            CubicReadBody(source, last, out + done, positions, counted);
-            done += counted;
-            if (counted < n) break;
-        }
-    }
-    for (int32_t i = done; i < count; ++i) out[i] = 0.0f;
+    cubic::Read(out, count, source, limit, startPosition, rate, CubicReadBody);
 }
 
 void DbGainRamp_Avx2(float* out, const float* in, int32_t n, double slope, double sampleRate) {

@@ -277,9 +277,7 @@ void RampedPan(float* out1, float* out2, const float* in1, const float* in2, int
 VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx2)
 
 uint8_t VectorF32_01_Avx2(const float* buffer, int32_t count, float threshold) {
-    for (int32_t i = 0; i < count; ++i)
-        if (__builtin_fabsf(buffer[i]) >= threshold) return 1;
-    return 0;
+    return loops::AnyMagnitudeAtLeast<Tag>(buffer, count, threshold);
 }
 
 void VectorF32_02_Avx2(float* buffer, int32_t count) {
@@ -565,14 +563,7 @@ void VectorF32_36_Avx2(float* outLeft, float* outRight, const float* inLeft, con
 
 void VectorF32_37_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
                        float width, uint8_t compensate) {
-    // Compared in double; a NaN width takes the copy as well.
-    if (!(static_cast<double>(__builtin_fabsf(width - 1.0f)) >= 1e-10)) {
-        if (count <= 0) return;
-        const size_t bytes = static_cast<size_t>(count) * sizeof(float);
-        if (outLeft != inLeft) __builtin_memmove(outLeft, inLeft, bytes);
-        if (outRight != inRight) __builtin_memmove(outRight, inRight, bytes);
-        return;
-    }
+    if (loops::CopiedAtUnitWidth<Tag>(outLeft, outRight, inLeft, inRight, count, width)) return;
     const float k = compensate ? NormalisedWidthScale(width) : 0.5f;
     const float b = Fma(width, k, k), a = Fma(-width, k, k);
     for (int32_t i = 0; i < count; ++i) {

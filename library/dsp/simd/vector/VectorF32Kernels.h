@@ -170,7 +170,8 @@ inline constexpr auto& MultiplyAddConstant = VectorF32_11;
 inline constexpr auto& MultiplyAddRamp = VectorF32_12;
 // output = (x + offset) * scale.
 inline constexpr auto& OffsetThenScale = VectorF32_13;
-// output = max(min((x + offset) * scale, upper), lower).
+// output = max(min((x + offset) * scale, upper), lower) (in the AVX-512 build
+// with the limits first, so a NaN passes).
 inline constexpr auto& OffsetScaleClamp = VectorF32_14;
 // output = x * factor + addend.
 inline constexpr auto& ScaleThenOffset = VectorF32_15;
@@ -251,9 +252,10 @@ inline constexpr auto& ModulateMultiply = VectorF32_46;
 inline constexpr auto& ModulateAdd = VectorF32_47;
 // target -= source * amount.
 inline constexpr auto& ModulateSubtract = VectorF32_48;
-// target += (max(source, target) - target) * amount.
+// target += (max(source, target) - target) * amount (in the AVX-512 build a
+// NaN source makes the target NaN; the others keep the target).
 inline constexpr auto& ModulateMax = VectorF32_49;
-// target += (min(source, target) - target) * amount.
+// target += (min(source, target) - target) * amount (NaN as ModulateMax).
 inline constexpr auto& ModulateMin = VectorF32_50;
 // The largest magnitude |x| of the block, +0 for none. Eight running lanes
 // (element i goes to lane i % 8, kept = kept > |x| ? kept : |x|), folded

@@ -302,6 +302,28 @@ float SmallestInLanes(const float* x, int32_t count, float start) {
     return low;
 }
 
+// The silence test: 1 as soon as some |x| >= threshold (NaN never counts);
+// a scalar early exit in every wide build, reading nothing after the hit.
+template <class Tag>
+uint8_t AnyMagnitudeAtLeast(const float* buffer, int32_t count, float threshold) {
+    for (int32_t i = 0; i < count; ++i)
+        if (__builtin_fabsf(buffer[i]) >= threshold) return 1;
+    return 0;
+}
+
+// The stereo width's copy at width 1 (or NaN): each input to its output
+// where they are different buffers. The width is compared in double.
+template <class Tag>
+bool CopiedAtUnitWidth(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                       float width) {
+    if (static_cast<double>(__builtin_fabsf(width - 1.0f)) >= 1e-10) return false;
+    if (count <= 0) return true;
+    const size_t bytes = static_cast<size_t>(count) * sizeof(float);
+    if (outLeft != inLeft) __builtin_memmove(outLeft, inLeft, bytes);
+    if (outRight != inRight) __builtin_memmove(outRight, inRight, bytes);
+    return true;
+}
+
 KVEC_VECTORIZE_END
 
 }  // namespace SimdKernels::loops

@@ -136,7 +136,10 @@ enum Allow : uint32_t {
     kFiniteInputs = 1,  // defined on finite inputs only
     kApartOnly = 2,     // the kernel's outputs may not be its inputs
     kAvx512Too = 4,     // the AVX-512 build fuses as well: the tolerance holds there too
+    kNanPasses = 8,     // the AVX-512 build lets a NaN through where the base build picks a limit
 };
+// Both: fused at level 9 too, and a NaN element (or source) passes there.
+constexpr uint32_t kAvx512NanPasses = kAvx512Too | kNanPasses;
 
 // Tolerances at level 8, on |avx2 - base| <= tolerance * max(1, |base|).
 constexpr double kFusedF32 = 4e-6;     // multiply-adds fused in float
@@ -231,41 +234,42 @@ const std::vector<KernelCase>& Cases() {
         // Float vector kernels
         {"AnyMagnitudeAtLeast", [](W& w, int32_t n) { w.Result(int64_t{AnyMagnitudeAtLeast(w.F(0), n, 1.5f)}); }},
         {"FlipSigns", [](W& w, int32_t n) { FlipSigns(w.F(0), n); }},
-        {"FillRamp", [](W& w, int32_t n) { w.Result(FillRamp(w.F(2), n, -0.37, 0.0071)); }, kFusedF32, kExact},
+        {"FillRamp", [](W& w, int32_t n) { w.Result(FillRamp(w.F(2), n, -0.37, 0.0071)); }, kFusedF32, kAvx512Too},
         {"FractionalPart", [](W& w, int32_t n) { FractionalPart(w.F(2), w.F(0), n); }},
         {"SubtractFromConstant", [](W& w, int32_t n) { SubtractFromConstant(w.F(2), w.F(0), n, 0.4f); }},
         {"ClampBetween", [](W& w, int32_t n) { ClampBetween(w.F(2), w.F(0), n, -0.5f, 0.75f); }},
         {"Deinterleave", [](W& w, int32_t n) { Deinterleave(w.F(2), w.F(3), w.F(0), n); }, 0.0, kApartOnly},
         {"GatherStrided", [](W& w, int32_t n) { GatherStrided(w.F(2), w.F(0), n, 3); }, 0.0, kApartOnly},
         {"AddStrided", [](W& w, int32_t n) { AddStrided(w.F(2), w.F(0), n, 2); }, 0.0, kApartOnly},
-        {"MultiplyByRamp", [](W& w, int32_t n) { w.Result(MultiplyByRamp(w.F(2), w.F(0), n, 0.25, 1e-3)); }, kFusedF32, kExact},
-        {"MultiplyAddConstant", [](W& w, int32_t n) { MultiplyAddConstant(w.F(2), w.F(0), n, 0.7f); }, kFusedF32, kExact},
-        {"MultiplyAddRamp", [](W& w, int32_t n) { MultiplyAddRamp(w.F(2), w.F(0), n, 0.9, -2e-3); }, kFusedF32, kExact},
+        {"MultiplyByRamp", [](W& w, int32_t n) { w.Result(MultiplyByRamp(w.F(2), w.F(0), n, 0.25, 1e-3)); }, kFusedF32, kAvx512Too},
+        {"MultiplyAddConstant", [](W& w, int32_t n) { MultiplyAddConstant(w.F(2), w.F(0), n, 0.7f); }, kFusedF32, kAvx512Too},
+        {"MultiplyAddRamp", [](W& w, int32_t n) { MultiplyAddRamp(w.F(2), w.F(0), n, 0.9, -2e-3); }, kFusedF32, kAvx512Too},
         {"OffsetThenScale", [](W& w, int32_t n) { OffsetThenScale(w.F(2), w.F(0), n, 0.1f, 1.3f); }},
-        {"OffsetScaleClamp", [](W& w, int32_t n) { OffsetScaleClamp(w.F(2), w.F(0), n, 0.1f, 1.3f, -1.0f, 0.8f); }},
-        {"ScaleThenOffset", [](W& w, int32_t n) { ScaleThenOffset(w.F(2), w.F(0), n, 1.3f, 0.1f); }, kFusedF32, kExact},
+        {"OffsetScaleClamp", [](W& w, int32_t n) { OffsetScaleClamp(w.F(2), w.F(0), n, 0.1f, 1.3f, -1.0f, 0.8f); },
+         0.0, kAvx512NanPasses},
+        {"ScaleThenOffset", [](W& w, int32_t n) { ScaleThenOffset(w.F(2), w.F(0), n, 1.3f, 0.1f); }, kFusedF32, kAvx512Too},
         {"ScaleToBoth", [](W& w, int32_t n) { ScaleToBoth(w.F(2), w.F(3), w.F(0), n, 0.6f); }},
         {"MultiplyAddConstantToBoth", [](W& w, int32_t n) { MultiplyAddConstantToBoth(w.F(2), w.F(3), w.F(0), n, 0.6f); }},
         {"MultiplyToBoth", [](W& w, int32_t n) { MultiplyToBoth(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
         {"MultiplyAddToBoth", [](W& w, int32_t n) { MultiplyAddToBoth(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
         {"MultiplyScaled", [](W& w, int32_t n) { MultiplyScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }},
-        {"MultiplyAddScaled", [](W& w, int32_t n) { MultiplyAddScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }, kFusedF32, kExact},
-        {"WeightedSum", [](W& w, int32_t n) { WeightedSum(w.F(2), w.F(0), w.F(1), n, 0.3f, 0.6f); }, kFusedF32, kExact},
-        {"BlendInto", [](W& w, int32_t n) { BlendInto(w.F(2), w.F(0), n, 0.3f, 0.6f); }, kFusedF32, kExact},
+        {"MultiplyAddScaled", [](W& w, int32_t n) { MultiplyAddScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }, kFusedF32, kAvx512Too},
+        {"WeightedSum", [](W& w, int32_t n) { WeightedSum(w.F(2), w.F(0), w.F(1), n, 0.3f, 0.6f); }, kFusedF32, kAvx512Too},
+        {"BlendInto", [](W& w, int32_t n) { BlendInto(w.F(2), w.F(0), n, 0.3f, 0.6f); }, kFusedF32, kAvx512Too},
         {"WeightedSumRamped",
-         [](W& w, int32_t n) { WeightedSumRamped(w.F(2), w.F(0), w.F(1), n, 0.2, 1e-3, 0.9, -2e-3); }, kFusedF32, kExact},
-        {"MultiplyConjugate", [](W& w, int32_t n) { MultiplyConjugate(w.F(2), w.F(0), w.F(1), n); }, kFusedF32, kExact},
+         [](W& w, int32_t n) { WeightedSumRamped(w.F(2), w.F(0), w.F(1), n, 0.2, 1e-3, 0.9, -2e-3); }, kFusedF32, kAvx512Too},
+        {"MultiplyConjugate", [](W& w, int32_t n) { MultiplyConjugate(w.F(2), w.F(0), w.F(1), n); }, kFusedF32, kAvx512Too},
         {"FourthPower", [](W& w, int32_t n) { FourthPower(w.F(2), w.F(0), n); }},
         {"SumOfSquares (3 channels)",
          [](W& w, int32_t n) {
              const float* channels[3] = {w.F(0), w.F(1), w.F(3)};
              SumOfSquares(w.F(2), channels, 3, n);
-         }, kFusedF32, kExact},
+         }, kFusedF32, kAvx512Too},
         {"ScaledSumOfSquares (1, 2, 3 channels)",
          [](W& w, int32_t n) {
              const float* channels[3] = {w.F(0), w.F(1), w.F(3)};
              for (int32_t c = 1; c <= 3; ++c) ScaledSumOfSquares(w.F(2) + c, channels, c, n - c, 0.5f);
-         }, kFusedF32, kApartOnly},
+         }, kFusedF32, kApartOnly | kAvx512Too},
         {"AddInto", [](W& w, int32_t n) { AddInto(w.F(2), w.F(0), n); }},
         {"Multiply", [](W& w, int32_t n) { Multiply(w.F(2), w.F(0), w.F(1), n); }},
         {"SquareRoot", [](W& w, int32_t n) { SquareRoot(w.F(2), w.F(0), n); }},
@@ -284,33 +288,33 @@ const std::vector<KernelCase>& Cases() {
          [](W& w, int32_t n) {
              Pan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 0, nullptr);
              Pan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.6f, 1, w.F(1));
-         }, kFusedF32, kExact},
+         }, kFusedF32, kAvx512Too},
         {"PanRamped",
          [](W& w, int32_t n) {
              PanRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 1e-3f, -0.9f, 6e-3f, 0, nullptr);
              PanRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.5f, -1e-3f, 0.2f, 1e-3f, 1, w.F(1));
-         }, kFloatRamp, kExact},
+         }, kFloatRamp, kAvx512Too},
         {"PanWithLaw",
          [](W& w, int32_t n) {
              PanWithLaw(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 1.41f, 1, nullptr);
              PanWithLaw(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.6f, 0.7f, 0, w.F(1));
-         }, kFusedF32, kExact},
+         }, kFusedF32, kAvx512Too},
         {"PanWithLawRamped",
          [](W& w, int32_t n) {
              PanWithLawRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 1e-3f, -0.9f, 6e-3f, 1.2f, 1e-3f, 1, w.F(1));
-         }, kFloatRamp, kExact},
+         }, kFloatRamp, kAvx512Too},
         {"WidthThenPan",
          [](W& w, int32_t n) {
              WidthThenPan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 0.6f, 0, w.F(1));
              WidthThenPan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.4f, 1.7f, 1, nullptr);
-         }, kEstimateF32, kExact},
+         }, kEstimateF32, kAvx512Too},
         {"StereoWidth",
          [](W& w, int32_t n) {
              StereoWidth(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.4f, 1);
              StereoWidth(w.F(2), w.F(3), w.F(0), w.F(1), n, 1.6f, 0);
-         }, kEstimateF32, kExact},
+         }, kEstimateF32, kAvx512Too},
         {"StereoWidthRamped",
-         [](W& w, int32_t n) { StereoWidthRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.2, 4e-3, 1); }, kFusedF32, kExact},
+         [](W& w, int32_t n) { StereoWidthRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.2, 4e-3, 1); }, kFusedF32, kAvx512Too},
         {"SwapBuffers", [](W& w, int32_t n) { SwapBuffers(w.F(2), w.F(3), n); }},
         {"CentredMovingAverage",
          [](W& w, int32_t n) {
@@ -320,47 +324,47 @@ const std::vector<KernelCase>& Cases() {
         {"MultiplyByPowers", [](W& w, int32_t n) { MultiplyByPowers(w.F(2), w.F(0), n, 0.997); }},
         {"ModulateAddConstant", [](W& w, int32_t n) { ModulateAddConstant(w.F(2), n, 0.4f, 0.3f); }},
         {"ModulateSubtractConstant", [](W& w, int32_t n) { ModulateSubtractConstant(w.F(2), n, 0.4f, 0.3f); }},
-        {"ModulateMaxConstant", [](W& w, int32_t n) { ModulateMaxConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kExact},
-        {"ModulateMinConstant", [](W& w, int32_t n) { ModulateMinConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kExact},
-        {"ModulateMultiply", [](W& w, int32_t n) { ModulateMultiply(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
-        {"ModulateAdd", [](W& w, int32_t n) { ModulateAdd(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
-        {"ModulateSubtract", [](W& w, int32_t n) { ModulateSubtract(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
-        {"ModulateMax", [](W& w, int32_t n) { ModulateMax(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
-        {"ModulateMin", [](W& w, int32_t n) { ModulateMin(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly},
+        {"ModulateMaxConstant", [](W& w, int32_t n) { ModulateMaxConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kAvx512NanPasses},
+        {"ModulateMinConstant", [](W& w, int32_t n) { ModulateMinConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kAvx512NanPasses},
+        {"ModulateMultiply", [](W& w, int32_t n) { ModulateMultiply(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512Too},
+        {"ModulateAdd", [](W& w, int32_t n) { ModulateAdd(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512Too},
+        {"ModulateSubtract", [](W& w, int32_t n) { ModulateSubtract(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512Too},
+        {"ModulateMax", [](W& w, int32_t n) { ModulateMax(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512NanPasses},
+        {"ModulateMin", [](W& w, int32_t n) { ModulateMin(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512NanPasses},
         // Double vector kernels
-        {"FillRampF64", [](W& w, int32_t n) { w.Result(FillRampF64(w.D(2), n, -0.37, 0.0071)); }, kFusedF64, kExact},
-        {"ClampBetweenF64", [](W& w, int32_t n) { ClampBetweenF64(w.D(2), w.D(0), n, -0.5, 0.75); }},
+        {"FillRampF64", [](W& w, int32_t n) { w.Result(FillRampF64(w.D(2), n, -0.37, 0.0071)); }, kFusedF64, kAvx512Too},
+        {"ClampBetweenF64", [](W& w, int32_t n) { ClampBetweenF64(w.D(2), w.D(0), n, -0.5, 0.75); }, 0.0, kAvx512NanPasses},
         {"OffsetThenScaleF64", [](W& w, int32_t n) { OffsetThenScaleF64(w.D(2), w.D(0), n, 0.1, 1.3); }},
-        {"ScaleThenOffsetF64", [](W& w, int32_t n) { ScaleThenOffsetF64(w.D(2), w.D(0), n, 1.3, 0.1); }, kFusedF64, kExact},
-        {"NormalizePairsF64", [](W& w, int32_t n) { NormalizePairsF64(w.D(2), w.D(0), n); }, kFusedF64, kExact},
+        {"ScaleThenOffsetF64", [](W& w, int32_t n) { ScaleThenOffsetF64(w.D(2), w.D(0), n, 1.3, 0.1); }, kFusedF64, kAvx512Too},
+        {"NormalizePairsF64", [](W& w, int32_t n) { NormalizePairsF64(w.D(2), w.D(0), n); }, kFusedF64, kAvx512NanPasses},
         {"RotatePairsQuarterF64", [](W& w, int32_t n) { RotatePairsQuarterF64(w.D(2), w.D(0), n); }, 0.0, kExact},
         {"CubeF64", [](W& w, int32_t n) { CubeF64(w.D(2), w.D(0), n); }},
         {"FourthPowerF64", [](W& w, int32_t n) { FourthPowerF64(w.D(2), w.D(0), n); }},
         // Curve segments, float and double output
-        SEGMENT_RAMP_CASE(SegmentLinearRamp, kFusedF32, kGridF64, kExact),
-        SEGMENT_AT_CASE(SegmentLinearAt, kFusedF32, kFusedF64, kExact),
-        SEGMENT_RAMP_CASE(SegmentQuadraticRamp, kFusedF32, kGridF64, kExact),
-        SEGMENT_AT_CASE(SegmentQuadraticAt, kFusedF32, kFusedF64, kExact),
-        SEGMENT_RAMP_CASE(SegmentParametricRamp, kFusedF32, kGridF64, kExact),
-        SEGMENT_AT_CASE(SegmentParametricAt, kFusedF32, kFusedF64, kExact),
-        SEGMENT_RAMP_CASE(SegmentCubicRamp, kFusedF32, kGridF64, kExact),
-        SEGMENT_AT_CASE(SegmentCubicAt, kFusedF32, kFusedF64, kExact),
-        SEGMENT_RAMP_CASE(SegmentQuarticRamp, kFusedF32, kGridF64, kExact),
-        SEGMENT_AT_CASE(SegmentQuarticAt, kFusedF32, kFusedF64, kExact),
-        SEGMENT_AT_CASE(SegmentSplitQuarticAt, kFusedF32, kFusedF64, kExact),
-        SEGMENT_RAMP_CASE(SegmentPowerRamp, kApproxF32, kApproxF64, kExact),
-        SEGMENT_AT_CASE(SegmentPowerAt, kApproxF32, kApproxF64, kExact),
-        SEGMENT_AT_CASE(SegmentSplitPowerAt, kFusedF32, kFusedF64, kExact),
-        SEGMENT_RAMP_CASE(SegmentStaircaseRamp, kFusedF32, kGridF64, kFiniteInputs),
-        SEGMENT_AT_CASE(SegmentStaircaseAt, kFusedF32, kFusedF64, kFiniteInputs),
-        SEGMENT_RAMP_CASE(SegmentPulseRamp, 0.0, 0.0, kExact),
-        SEGMENT_AT_CASE(SegmentPulseAt, 0.0, 0.0, kExact),
-        SEGMENT_RAMP_CASE(SegmentSawtoothRamp, kFusedF32, kGridF64, kExact),
-        SEGMENT_AT_CASE(SegmentSawtoothAt, kFusedF32, kFusedF64, kExact),
-        SEGMENT_RAMP_CASE(SegmentTriangleRamp, kFusedF32, kGridF64, kExact),
-        SEGMENT_AT_CASE(SegmentTriangleAt, kFusedF32, kFusedF64, kExact),
-        SEGMENT_RAMP_CASE(SegmentSineRamp, kApproxF32, kApproxF64, kExact),
-        SEGMENT_AT_CASE(SegmentSineAt, kApproxF32, kApproxF64, kExact),
+        SEGMENT_RAMP_CASE(SegmentLinearRamp, kFusedF32, kGridF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentLinearAt, kFusedF32, kFusedF64, kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentQuadraticRamp, kFusedF32, kGridF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentQuadraticAt, kFusedF32, kFusedF64, kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentParametricRamp, kFusedF32, kGridF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentParametricAt, kFusedF32, kFusedF64, kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentCubicRamp, kFusedF32, kGridF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentCubicAt, kFusedF32, kFusedF64, kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentQuarticRamp, kFusedF32, kGridF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentQuarticAt, kFusedF32, kFusedF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentSplitQuarticAt, kFusedF32, kFusedF64, kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentPowerRamp, kApproxF32, kApproxF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentPowerAt, kApproxF32, kApproxF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentSplitPowerAt, kFusedF32, kFusedF64, kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentStaircaseRamp, kFusedF32, kGridF64, kFiniteInputs | kAvx512Too),
+        SEGMENT_AT_CASE(SegmentStaircaseAt, kFusedF32, kFusedF64, kFiniteInputs | kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentPulseRamp, 0.0, 0.0, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentPulseAt, 0.0, 0.0, kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentSawtoothRamp, kFusedF32, kGridF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentSawtoothAt, kFusedF32, kFusedF64, kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentTriangleRamp, kFusedF32, kGridF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentTriangleAt, kFusedF32, kFusedF64, kAvx512Too),
+        SEGMENT_RAMP_CASE(SegmentSineRamp, kApproxF32, kApproxF64, kAvx512Too),
+        SEGMENT_AT_CASE(SegmentSineAt, kApproxF32, kApproxF64, kAvx512Too),
         // Table reads and phase warps (phases and amounts from the inputs)
         {"WavetableReadLinear", [](W& w, int32_t n) { WavetableReadLinear(Table().Ref(), w.F(2), w.F(0), n); },
          kFusedF32, kFiniteInputs},
@@ -415,8 +419,8 @@ const std::vector<KernelCase>& Cases() {
          [](W& w, int32_t n) {
              VariableRateCubicRead(w.F(2), n, w.F(0), kMaxCount - 2, 1.25, 0.83);
              VariableRateCubicRead(w.F(3), n, w.F(0), kMaxCount - 2, 0.5, 1.7);
-         }, kFusedF32, kApartOnly},
-        {"DbGainRamp", [](W& w, int32_t n) { DbGainRamp(w.F(2), w.F(0), n, -4.5, 48000.0); }, kApproxF32, kExact},
+         }, kFusedF32, kApartOnly | kAvx512Too},
+        {"DbGainRamp", [](W& w, int32_t n) { DbGainRamp(w.F(2), w.F(0), n, -4.5, 48000.0); }, kApproxF32, kAvx512Too},
         {"ByteScrambler",
          [](W& w, int32_t n) {
              w.Result(int64_t{ByteScrambler(reinterpret_cast<uint8_t*>(w.F(2)), n, &w.byteState)});
@@ -522,8 +526,8 @@ const std::vector<KernelCase>& Cases() {
 #undef SHAPER_VARIANTS
 #undef GLIDE_CASE
 
-constexpr int32_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  12,  13,  15,  16,  17,
-                               31, 32, 33, 47, 48, 49, 63, 64, 65, 127, 255, 256, 257, 300};
+constexpr int32_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  12, 13, 15,  16,  17,  19,  24,  25, 31,
+                               32, 33, 40, 47, 48, 49, 63, 64, 65, 71, 72, 127, 128, 255, 256, 257, 300};
 constexpr int32_t kOffsets[] = {0, 1, 3};
 
 // A call on a fresh copy of the prepared buffers.
@@ -543,6 +547,7 @@ struct Rule {
 template <typename T>
 bool Close(T base, T wide, const Rule& rule) {
     if (std::memcmp(&base, &wide, sizeof(T)) == 0) return true;
+    if ((rule.allow & kNanPasses) && std::isnan(wide)) return true;
     if (rule.tolerance == 0.0) return false;
     if (std::isnan(base) || std::isnan(wide)) return std::isnan(base) && std::isnan(wide);
     if (std::isinf(base) || std::isinf(wide)) return base == wide;
@@ -645,7 +650,8 @@ TEST_F(SimdBuilds, EveryKernelMatchesTheBaseBuildAtEveryLevelOfThisMachine) {
                         // build gives the base build's bits.
                         const bool fused =
                             level == kSimdLevelAvx2 || (level > kSimdLevelAvx2 && (c.allow & kAvx512Too));
-                        const Rule rule = fused ? Rule{c.tolerance, c.allow} : Rule{};
+                        const uint32_t nanPasses = level > kSimdLevelAvx2 ? c.allow & kNanPasses : 0;
+                        const Rule rule = fused ? Rule{c.tolerance, (c.allow & ~kNanPasses) | nanPasses} : Rule{};
                         EXPECT_TRUE(GuardsIntact(wide))
                             << c.name << " at level " << level << ", count " << count << how;
                         EXPECT_TRUE(Same(base, wide, rule))

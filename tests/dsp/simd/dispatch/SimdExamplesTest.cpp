@@ -1,6 +1,7 @@
 // Worked examples of the vector, curve and single-user kernels, each checked
-// through the kernel slots at level 7 (the base build) and at level 8 (the
-// AVX2 build) where this machine has it: the stated values hold in both.
+// through the kernel slots at level 7 (the base build), level 8 (the AVX2
+// build) and level 9 (the AVX-512 build) where this machine has them: the
+// stated values hold in all.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -235,9 +236,9 @@ const Example kExamples[] = {
 
 class SimdExamples : public simdtest::FreshTable {};
 
-TEST_F(SimdExamples, HoldInTheBaseAndTheAvx2Build) {
+TEST_F(SimdExamples, HoldInEveryBuild) {
     const SimdLevel machine = GetCPUFeatureLevel();
-    for (int level : {7, 8}) {
+    for (int level : {7, 8, 9}) {
         if (level > machine) continue;
         UseLevel(level);
         for (const Example& e : kExamples) {
@@ -247,10 +248,10 @@ TEST_F(SimdExamples, HoldInTheBaseAndTheAvx2Build) {
     }
 }
 
-// The kernels the AVX2 build fuses round a product and a sum once there and
+// The kernels the wide builds fuse round a product and a sum once there and
 // twice in the base build: with x = g = 1 + 2^-12, x g - 1 is 2^-11 + 2^-24
 // fused and 2^-11 apart. Every element, in turns and in the tail.
-TEST_F(SimdExamples, FusedInTheAvx2BuildOnly) {
+TEST_F(SimdExamples, FusedInTheWideBuilds) {
     const float x = 1.0f + std::ldexp(1.0f, -12);
     const float fused = std::ldexp(1.0f, -11) + std::ldexp(1.0f, -24), apart = std::ldexp(1.0f, -11);
     constexpr int kCount = 40;
@@ -272,19 +273,19 @@ TEST_F(SimdExamples, FusedInTheAvx2BuildOnly) {
         {"BlendInto", [x](float* o, const float* in) { BlendInto(o, in, kCount, 1.0f, x); }, 1.0f},
     };
     const SimdLevel machine = GetCPUFeatureLevel();
-    for (int level : {7, 8}) {
+    for (int level : {7, 8, 9}) {
         if (level > machine) continue;
         UseLevel(level);
         for (const Row& row : rows) {
             std::vector<float> in(kCount, x), out(kCount, -1.0f);
             row.run(out.data(), in.data());
-            const float want = row.sign * (level == 8 ? fused : apart);
+            const float want = row.sign * (level >= 8 ? fused : apart);
             for (int i = 0; i < kCount; ++i) EXPECT_EQ(out[i], want) << row.name << " at level " << level << ", " << i;
         }
         const double y = 1.0 + std::ldexp(1.0, -30);
         std::vector<double> in(kCount, y), out(kCount);
         ScaleThenOffsetF64(out.data(), in.data(), kCount, y, -1.0);
-        const double want = std::ldexp(1.0, -29) + (level == 8 ? std::ldexp(1.0, -60) : 0.0);
+        const double want = std::ldexp(1.0, -29) + (level >= 8 ? std::ldexp(1.0, -60) : 0.0);
         for (int i = 0; i < kCount; ++i) EXPECT_EQ(out[i], want) << "ScaleThenOffsetF64 at level " << level;
     }
 }

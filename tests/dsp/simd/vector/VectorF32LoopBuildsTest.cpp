@@ -39,10 +39,10 @@ struct Kernel {
     const char* name;
     int inputs;  // input buffers besides the output
     Runner run;
-    // The AVX2 build has a form of its own (fused multiply-adds, a clamp
-    // that lets NaN through): SimdBuildsMatchBaseTest holds it to its
-    // tolerance, and here only the other wide builds are compared.
-    bool ownAvx2Form = false;
+    // The wide builds have a form of their own (fused multiply-adds):
+    // SimdBuildsMatchBaseTest holds them to its tolerance, and here only the
+    // kernels whose wide builds are their base loops are compared.
+    bool ownWideForm = false;
 };
 
 const Kernel kKernels[] = {
@@ -201,7 +201,7 @@ TEST(VectorF32LoopBuilds, WideBuildsGiveTheBaseBits) {
                 for (bool inPlace : {false, true}) {
                     const std::vector<float> base = RunBuild(kernel, 0, count, offset, inPlace);
                     for (int build = 1; build < 3; ++build) {
-                        if (machine < levels[build] || (build == 1 && kernel.ownAvx2Form)) continue;
+                        if (machine < levels[build] || kernel.ownWideForm) continue;
                         EXPECT_TRUE(SameLoopBits(RunBuild(kernel, build, count, offset, inPlace), base))
                             << kernel.name << " build " << build << " count " << count << " offset " << offset
                             << (inPlace ? " in place" : "");
