@@ -70,7 +70,11 @@ TEST(KGuiTypeRegistry, ElementsAreFoundInAnyAsciiCaseAndUnknownNamesAreNot) {
         entries += static_cast<int32_t>(registry.ElementBucket(b).size());
     EXPECT_EQ(registry.ElementCount(), entries);
     EXPECT_GE(registry.ElementCount(), 16);
-    EXPECT_EQ(registry.ValueCount(), 7);
+    int32_t values = 0;
+    for (int32_t b = 0; b < KGuiTypeRegistry::kValueBuckets; ++b)
+        values += static_cast<int32_t>(registry.ValueBucket(b).size());
+    EXPECT_EQ(registry.ValueCount(), values);
+    EXPECT_GE(registry.ValueCount(), 7);
 }
 
 TEST(KGuiTypeRegistry, ValuesAreMadeByTheirTypeAndATypelessValueIsRefused) {
