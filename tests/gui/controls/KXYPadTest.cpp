@@ -15,7 +15,7 @@ const std::string kHalfRule =
     "If the mouse cursor is in the lower/right half of the XY pad, only X value will be edited. If it is in the "
     "upper/left half, only Y value will be edited.";
 
-std::vector<std::string> Items(const KXmlNode& node) {
+std::vector<std::string> PadHelpItems(const KXmlNode& node) {
     std::vector<std::string> items;
     for (KXmlNode* child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
         EXPECT_TRUE(child->GetName() == "controlitem");
@@ -24,8 +24,8 @@ std::vector<std::string> Items(const KXmlNode& node) {
     return items;
 }
 
-struct Pad {
-    Pad() : pad(nullptr, KString("Pad"), KString(), &x, KString(), &y, 0, false, 4) {
+struct PadRig {
+    PadRig() : pad(nullptr, KString("PadRig"), KString(), &x, KString(), &y, 0, false, 4) {
         pad.SetSize(101, 101);
         pad.UpdateRectangles();
     }
@@ -45,7 +45,7 @@ struct Pad {
 }  // namespace
 
 TEST(KXYPad, HelpListsSevenGesturesOrEightWithTextEntry) {
-    Pad p;
+    PadRig p;
     for (const bool textEntry : {false, true}) {
         p.pad.SetTextEntry(textEntry);
         KXmlNode node(KString("doc"));
@@ -54,7 +54,7 @@ TEST(KXYPad, HelpListsSevenGesturesOrEightWithTextEntry) {
         ASSERT_TRUE(node.HasAttribute(KXmlName("control")));
         EXPECT_EQ(node.GetAttribute().GetString().ToUtf8(),
                   "XY pad lets you edit 2 values at once using the 2 dimensions of the screen.");
-        const std::vector<std::string> items = Items(node);
+        const std::vector<std::string> items = PadHelpItems(node);
         ASSERT_EQ(items.size(), textEntry ? 8u : 7u);
         for (size_t i = 0; i < items.size(); ++i) {
             const bool tail = i == 1 || i == 4 || i == 5 || i == 7;
@@ -80,7 +80,7 @@ TEST(KXYPad, HelpListsSevenGesturesOrEightWithTextEntry) {
 }
 
 TEST(KXYPad, PointsAreCornersForFourAndACircleOtherwise) {
-    Pad p;
+    PadRig p;
     EXPECT_FALSE(p.pad.IsCircle());
     p.pad.SetPointCount(3);
     EXPECT_TRUE(p.pad.IsCircle());
@@ -100,7 +100,7 @@ TEST(KXYPad, PointsAreCornersForFourAndACircleOtherwise) {
 }
 
 TEST(KXYPad, TheHandleFollowsTheValuesAndADragSetsThem) {
-    Pad p;
+    PadRig p;
     p.x.SetNormalized(1.0);
     p.y.SetNormalized(1.0);
     EXPECT_EQ(p.pad.GetHandlePosition(), (KPointF{100.0, 0.0}));  // upwards increases
