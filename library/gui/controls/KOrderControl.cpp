@@ -96,29 +96,24 @@ KRect KOrderControl::DraggedRect(const KRect& laidOut) const {
     KRect r = laidOut;
     if (!IsDragging()) return r;
     const KRect& client = GetClientRect();
-    if (IsVertical()) {
-        r.bottom = dragCoordinate_ + (r.bottom - r.top) + 1;
-        r.top = dragCoordinate_;
-        if (r.bottom > client.bottom) {
-            r.top -= r.bottom - client.bottom;
-            r.bottom = client.bottom;
+    // Along the layout axis: at the drag coordinate, one pixel longer, then
+    // shifted back inside the client (its start edge winning).
+    auto place = [&](int32_t& low, int32_t& high, int32_t first, int32_t last) {
+        high = dragCoordinate_ + (high - low) + 1;
+        low = dragCoordinate_;
+        if (high > last) {
+            low -= high - last;
+            high = last;
         }
-        if (r.top < client.top) {
-            r.bottom += client.top - r.top;
-            r.top = client.top;
+        if (low < first) {
+            high += first - low;
+            low = first;
         }
-    } else {
-        r.right = dragCoordinate_ + (r.right - r.left) + 1;
-        r.left = dragCoordinate_;
-        if (r.right > client.right) {
-            r.left -= r.right - client.right;
-            r.right = client.right;
-        }
-        if (r.left < client.left) {
-            r.right += client.left - r.left;
-            r.left = client.left;
-        }
-    }
+    };
+    if (IsVertical())
+        place(r.top, r.bottom, client.top, client.bottom);
+    else
+        place(r.left, r.right, client.left, client.right);
     return r;
 }
 

@@ -150,7 +150,7 @@ int32_t KParameterControl::ResetOrMenu(KInputEvent& event) {
 }
 
 void KParameterControl::ReadProperties(KXmlNode& node) {
-    KControl::ReadProperties(node);
+    KStaticText::ReadProperties(node);
     for (KXmlNode* child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName().CompareNoCase(0, KString("value")) == 0) {
             std::unique_ptr<KRangedValue> value = CreateChildRangedValue(*child);

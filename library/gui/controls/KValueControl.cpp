@@ -19,13 +19,12 @@ constexpr uint8_t kValueKeyModifiers = kModifierControl | kModifierAlt | kModifi
 int32_t KValueControl::StepCountFor(int32_t count) { return count <= 0 ? 1 : std::max(1000 / count, 1); }
 
 KValueControl::KValueControl(KControl* parent, const KString& name, KRangedValue* value, int32_t option)
-    : KParameterControl(parent, name, value, false),
-      option_(option),
-      stepCount_(StepCountFor(value ? value->GetStepCount() : 0)) {}
+    : KParameterControl(parent, name, value, false), option_(option) {}
 
 KValueControl::KValueControl(KControl* parent, const KString& name, KParameter* parameter, bool owned)
-    : KParameterControl(parent, name, parameter, owned),
-      stepCount_(StepCountFor(GetValue() ? GetValue()->GetStepCount() : 0)) {}
+    : KParameterControl(parent, name, parameter, owned) {}
+
+int32_t KValueControl::GetStepCount() const { return StepCountFor(GetValue() ? GetValue()->GetStepCount() : 0); }
 
 void KValueControl::SetCaptionLabel(const KTextLabel& label) {
     {

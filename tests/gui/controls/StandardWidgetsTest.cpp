@@ -11,6 +11,7 @@
 #include "gui/controls/KSwitcher.h"
 #include "gui/controls/KTabSet.h"
 #include "gui/controls/KTracker.h"
+#include "gui/controls/KValueControl.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/numbers/KValueDouble.h"
@@ -154,6 +155,34 @@ TEST(StandardWidgets, TheKeyboardTypesWhatItsEditorAcceptsAndTheComboTakesItems)
     EXPECT_TRUE(combo.GetText() == "high");
     EXPECT_EQ(combo.FindItem(KString("High")), -1);
     EXPECT_EQ(combo.FindItem(KString("Low")), 0);
+}
+
+TEST(StandardWidgets, DescriptionsGiveStaticsTheirLabelAndValueControlsTheirOwnValue) {
+    KControl window(nullptr, KString("Window"));
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    KXmlNode text(KString("static"));
+    KVariant hello;
+    hello.SetText(KString("Hello"));
+    text.SetAttribute(KXmlName("text"), hello);
+    registry.FindElement(KString("static"))->Create(&window, text, false);
+    ASSERT_EQ(window.ChildCount(), 1);
+    auto* label = dynamic_cast<KStatic*>(window.Child(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->GetCaptionLabel().GetText() == "Hello");
+
+    KXmlNode button(KString("valuebutton"));
+    KXmlNode* value = button.AddSubItem(KString("value"));
+    KVariant v;
+    v.SetText(KString("stepdouble"));
+    value->SetAttribute(KXmlName("type"), v);
+    v.SetText(KString("0.25"));
+    value->SetAttribute(KXmlName("step"), v);
+    registry.FindElement(KString("valuebutton"))->Create(&window, button, false);
+    auto* control = dynamic_cast<KValueButton*>(window.Child(1));
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->GetValue(), nullptr);
+    control->EditOnce(0.6);
+    EXPECT_DOUBLE_EQ(control->GetValue()->GetNormalized(), 0.5);
 }
 
 TEST(StandardWidgets, EveryDescriptionNameIsBuiltAndTornDownAHundredTimes) {
