@@ -1,6 +1,7 @@
 #include "gui/controls/KParameterControl.h"
 
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KPopupMenu.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/parameters/base/KParameter.h"
@@ -147,6 +148,26 @@ int32_t KParameterControl::ResetOrMenu(KInputEvent& event) {
     }
     Touch(4, event.modifiers);
     return 1;
+}
+
+bool KParameterControl::ShowValueMenu() {
+    if (value_ == nullptr) return false;
+    const int32_t entries = value_->GetStepCount();
+    if (entries < 1) return false;
+    KPopupMenu menu(this);
+    for (int32_t i = 0; i < entries; ++i) {
+        KListItem item;
+        item.caption = value_->GetStepText(i);
+        item.value = i;
+        menu.Add(item);
+    }
+    if (menu.ShowModal() != 1 || menu.GetChosenValue() < 0 || menu.GetChosenValue() >= entries) return false;
+    const double keep = value_->GetNormalized();
+    value_->SetStep(menu.GetChosenValue());
+    const double position = value_->GetNormalized();
+    value_->SetNormalized(keep);
+    EditOnce(position);
+    return true;
 }
 
 void KParameterControl::ReadProperties(KXmlNode& node) {

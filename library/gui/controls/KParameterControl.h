@@ -72,6 +72,10 @@ public:
     bool InvertsResetClick() const { return invertReset_; }
     void SetInvertsResetClick(bool on) { invertReset_ = on; }
 
+    // The popup list of the bound value's entries; choosing one sets the
+    // value as one gesture. Answers whether an entry was chosen.
+    bool ShowValueMenu();
+
     // Text entry of the value (shift-click or double click), offered when set.
     bool HasTextEntry() const { return textEntry_; }
     void SetTextEntry(bool on) { textEntry_ = on; }

@@ -6,6 +6,7 @@
 #include "gui/controls/KComboEdit.h"
 #include "gui/controls/KOnScreenKeyboard.h"
 #include "gui/controls/KPanel.h"
+#include "gui/controls/KPopupMenu.h"
 #include "gui/controls/KSplitter.h"
 #include "gui/controls/KStatic.h"
 #include "gui/controls/KSwitcher.h"
@@ -95,6 +96,16 @@ TEST(StandardWidgets, SwitchersStepRoundTheirEntriesAndTrackersFollowThePointer)
     EXPECT_EQ(switcher.GetIndex(), 0);
     switcher.OnEvent(right);
     EXPECT_EQ(switcher.GetIndex(), 2);
+
+    // The value menu lists the entries; the chosen one is set.
+    const KPopupMenu::Chooser previous = KPopupMenu::SetChooser([](const KPopupMenu& menu) -> int32_t {
+        return menu.Items().size() == 3 && menu.Items()[1].caption == "B" ? 1 : -1;
+    });
+    EXPECT_TRUE(switcher.ShowValueMenu());
+    EXPECT_EQ(switcher.GetIndex(), 1);
+    KPopupMenu::SetChooser(nullptr);
+    EXPECT_FALSE(switcher.ShowValueMenu());
+    KPopupMenu::SetChooser(previous);
 
     KValueDouble value(0.0, 0.0, 1.0);
     KTracker tracker(nullptr, KString("Track"), &value, 0);
