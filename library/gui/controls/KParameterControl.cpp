@@ -50,6 +50,13 @@ void KParameterControl::Unbind() {
     ownedParameter_.reset();
 }
 
+void KParameterControl::DetachParameter() {
+    parameter_ = nullptr;
+    value_ = nullptr;
+    editing_ = false;
+    Repaint();
+}
+
 void KParameterControl::BindParameter(KParameter* parameter, bool owned) {
     if (editing_) EndEdit();
     Unbind();

@@ -90,6 +90,9 @@ public:
     // ---- KBoundControl
     void SetEnabled(bool enabled) override { KControl::SetEnabled(enabled); }
     bool SetVisible(bool visible) override { return KControl::SetVisible(visible); }
+    // The parameter goes first (a plug-in torn down under an open editor):
+    // the control forgets it and its value, and an open gesture with them.
+    void DetachParameter() override;
 
     // Applies a description element: the base keys, then a child "value"
     // as the control's own value object and a child "maxvalue" as its
