@@ -1,5 +1,7 @@
 #include "gui/controls/KOrderControl.h"
 
+#include "platform/window/NativeMessages.h"
+
 #include "core/events/KEventQueue.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
@@ -13,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kOrderKeyLeft = 37;
-constexpr int32_t kOrderKeyRight = 39;
 // The content size's spacing between items, in style pixels (the layout
 // uses the gap member).
 constexpr int32_t kOrderContentGap = 8;
@@ -271,17 +271,19 @@ int32_t KOrderControl::OnEvent(KInputEvent& event) {
         return 1;
     }
     case kInputKeyDown:
-        if (event.keyCode == kOrderKeyRight) {
+        if (static_cast<uint32_t>(event.keyCode) == platform::native::VK_RIGHT) {
             if (current_ < GetItemCount() - 1) SetCurrentPosition(current_ + 1, true);
             return 1;
         }
-        if (event.keyCode == kOrderKeyLeft) {
+        if (static_cast<uint32_t>(event.keyCode) == platform::native::VK_LEFT) {
             if (current_ > 0) SetCurrentPosition(current_ - 1, true);
             return 1;
         }
         break;
     case kInputKeyUp:
-        if (event.keyCode == kOrderKeyLeft || event.keyCode == kOrderKeyRight) return 1;
+        if (static_cast<uint32_t>(event.keyCode) == platform::native::VK_LEFT ||
+            static_cast<uint32_t>(event.keyCode) == platform::native::VK_RIGHT)
+            return 1;
         break;
     default: break;
     }

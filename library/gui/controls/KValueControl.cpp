@@ -1,5 +1,7 @@
 #include "gui/controls/KValueControl.h"
 
+#include "platform/window/NativeMessages.h"
+
 #include "core/locks/KLockGuard.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
@@ -8,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kValueKeyBackspace = 8;
-constexpr int32_t kValueKeyEscape = 27;
 constexpr int32_t kValueWheelNotch = 120;
 constexpr int32_t kValueWheelSteps = 4;
 constexpr uint8_t kValueKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
@@ -83,7 +83,8 @@ int32_t KValueControl::OnEvent(KInputEvent& event) {
         return 1;
     }
     case kInputKeyDown:
-        if (IsDragging() && (event.keyCode == kValueKeyBackspace || event.keyCode == kValueKeyEscape)) {
+        if (IsDragging() && (static_cast<uint32_t>(event.keyCode) == platform::native::VK_BACK ||
+                             static_cast<uint32_t>(event.keyCode) == platform::native::VK_ESCAPE)) {
             PerformEdit(dragStartValue_);
             FinishDrag();
             return 1;

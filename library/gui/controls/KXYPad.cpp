@@ -1,5 +1,7 @@
 #include "gui/controls/KXYPad.h"
 
+#include "platform/window/NativeMessages.h"
+
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/fonts/KFont.h"
@@ -13,14 +15,6 @@
 
 namespace {
 
-constexpr int32_t kPadKeyBackspace = 8;
-constexpr int32_t kPadKeyEscape = 27;
-constexpr int32_t kPadKeyEnd = 35;
-constexpr int32_t kPadKeyHome = 36;
-constexpr int32_t kPadKeyLeft = 37;
-constexpr int32_t kPadKeyUp = 38;
-constexpr int32_t kPadKeyRight = 39;
-constexpr int32_t kPadKeyDown = 40;
 constexpr int32_t kPadWheelNotch = 120;
 constexpr int32_t kPadFineSteps = 4;
 
@@ -255,20 +249,20 @@ int32_t KXYPad::OnEvent(KInputEvent& event) {
     }
     case kInputKeyDown:
         switch (event.keyCode) {
-        case kPadKeyBackspace:
-        case kPadKeyEscape:
+        case platform::native::VK_BACK:
+        case platform::native::VK_ESCAPE:
             if (!dragging_) break;
             EditValues(dragStartValues_.x, dragStartValues_.y, 0);
             dragging_ = false;
             EndEdit();
             return 1;
-        case kPadKeyLeft: StepValues(-kPadFineSteps, 0); return 1;
-        case kPadKeyRight: StepValues(kPadFineSteps, 0); return 1;
-        case kPadKeyUp: StepValues(0, kPadFineSteps); return 1;
-        case kPadKeyDown: StepValues(0, -kPadFineSteps); return 1;
-        case kPadKeyHome:
-        case kPadKeyEnd: {
-            const double edge = event.keyCode == kPadKeyHome ? 0.0 : 1.0;
+        case platform::native::VK_LEFT: StepValues(-kPadFineSteps, 0); return 1;
+        case platform::native::VK_RIGHT: StepValues(kPadFineSteps, 0); return 1;
+        case platform::native::VK_UP: StepValues(0, kPadFineSteps); return 1;
+        case platform::native::VK_DOWN: StepValues(0, -kPadFineSteps); return 1;
+        case platform::native::VK_HOME:
+        case platform::native::VK_END: {
+            const double edge = static_cast<uint32_t>(event.keyCode) == platform::native::VK_HOME ? 0.0 : 1.0;
             BeginEdit(event.modifiers);
             EditValues(edge, edge, HalfRuleAxis(GetMousePosition()));
             EndEdit();
