@@ -1,5 +1,7 @@
 #include "gui/controls/KEditControl.h"
 
+#include "gui/controls/KOnScreenKeyboard.h"
+
 #include "platform/window/NativeMessages.h"
 
 #include "core/events/KEventQueue.h"
@@ -25,7 +27,9 @@ KEditControl::KEditControl(KControl* parent, const KString& name, const KString&
     caret_ = anchor_ = text_.Length();
 }
 
-KEditControl::~KEditControl() = default;
+KEditControl::~KEditControl() {
+    if (keyboard_ != nullptr) keyboard_->DetachEditor();
+}
 
 bool KEditControl::SetText(const KString& text, bool notify) {
     // An exact comparison: a text that differs only in letter case is a new

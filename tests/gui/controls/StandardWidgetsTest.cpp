@@ -155,8 +155,20 @@ TEST(StandardWidgets, TheKeyboardTypesWhatItsEditorAcceptsAndTheComboTakesItems)
     EXPECT_FALSE(keyboard.PressKey(u'x'));
     EXPECT_TRUE(keyboard.PressKey(u'\b'));
     EXPECT_TRUE(edit.GetText() == "4");
-    keyboard.DetachEditor();
-    EXPECT_FALSE(keyboard.PressKey(u'1'));
+    EXPECT_EQ(edit.GetKeyboard(), &keyboard);
+    {
+        // Whichever goes first, the other forgets it.
+        auto* field = new KEditControl(nullptr, KString("Field"), KString(), 0);
+        KOnScreenKeyboard other(nullptr, KString("Keyboard"), field, KEditControl::kAnyText, false);
+        delete field;
+        EXPECT_EQ(other.GetEditor(), nullptr);
+        EXPECT_FALSE(other.PressKey(u'1'));
+    }
+    {
+        KEditControl field(nullptr, KString("Field"), KString(), 0);
+        { KOnScreenKeyboard shortLived(nullptr, KString("Keyboard"), &field, KEditControl::kAnyText, false); }
+        EXPECT_EQ(field.GetKeyboard(), nullptr);
+    }
 
     KComboEdit combo(nullptr, KString("Combo"), KString(), 0);
     combo.AddItem(KString("Low"));
