@@ -19,10 +19,19 @@ KTextLabel KStaticText::GetCaptionLabel() const {
     return label_;
 }
 
-void KStaticText::SetCaptionLabelValue(const KTextLabel& label) {
+void KStaticText::SetLabel(const KTextLabel& label) {
     {
         KLockGuard hold(labelLock_);
         label_ = label;
+    }
+    InvalidateLayout();
+}
+
+void KStaticText::ReadProperties(KXmlNode& node) {
+    KControl::ReadProperties(node);
+    {
+        KLockGuard hold(labelLock_);
+        label_.ReadDescription(node);
     }
     InvalidateLayout();
 }

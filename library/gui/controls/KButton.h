@@ -21,7 +21,11 @@ class KStaticText : public KControl {
 public:
     KStaticText(KControl* parent, const KString& name, const KTextLabel& label);
     KTextLabel GetCaptionLabel() const;
-    void SetCaptionLabelValue(const KTextLabel& label);
+    // Replaces the label under its lock.
+    void SetLabel(const KTextLabel& label);
+    // Applies a description element: the base keys, then the label's own
+    // ("text", "icon", "bitmap", "font", "alignment", ...).
+    void ReadProperties(KXmlNode& node) override;
 
 protected:
     mutable KCriticalSectionLock labelLock_;
