@@ -77,6 +77,11 @@ public:
     // that matches (mouse-button bits cleared first); true when one matched.
     bool Execute(KEventQueue* queue, KShortcutArgs& payload);
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+    // Drops every entry's undelivered payloads.
+    void CancelPending() {
+        KLockGuard hold(lock_);
+        for (Entry& entry : entries_) entry.event->CancelPending();
+    }
 
 private:
     struct Entry {
