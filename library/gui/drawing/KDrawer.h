@@ -157,13 +157,15 @@ public:
     void FillRectangleGradientKind(const KRect& rect, const KColor& a, const KColor& b, int32_t kind, KDrawMode mode);
     void FillRectangleGradientMirrored(const KRect& rect, const KColor& a, const KColor& b, int32_t direction,
                                        KDrawMode mode);
-    // A mask or bitmap at its natural size (negative: the source's), shrunk
-    // with its aspect kept when it does not fit the rectangle and placed by
-    // the fit flags (1 left, 2 right, 4 full width; 8 top, 16 bottom, 32 full
-    // height; else centred). At the source's own size the mask goes through
+    // A mask or bitmap at its natural size (negative width: the source
+    // rectangle's extent), shrunk with its aspect kept when it does not fit
+    // the rectangle and placed by the fit flags (1 left, 2 right, 4 full
+    // width; 8 top, 16 bottom, 32 full height; else centred, an odd pixel of
+    // room going before the picture). Sizes are fitted as extents (right -
+    // left) in integers. At the source's own extent the mask goes through
     // AlphaMask (the bitmap through BitBlt); otherwise stretched. out gets
-    // the rectangle drawn, (0, 0, -1, -1) for a rectangle or size of at
-    // most one pixel.
+    // the rectangle drawn, (0, 0, -1, -1) for an empty rectangle or a
+    // picture of at most one pixel across.
     void DrawBitmapFitted(KRect& out, const KRect& rect, KAlphaMask* mask, const KRect& source, uint8_t fit,
                           const KColor& colour, KDrawMode mode, KSize natural);
     void DrawImageFitted(KRect& out, const KRect& rect, KBitmap* bitmap, const KRect& source, uint8_t fit,
