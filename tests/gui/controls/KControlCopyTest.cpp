@@ -60,7 +60,9 @@ TEST(KControlCopy, ACopyOwnsCopiesOfTheChildrenLayoutsSideRecordAndCopyableTagge
     for (int32_t i = 0; i < 2; ++i) {
         EXPECT_NE(copy->Child(i), source->Child(i));
         EXPECT_EQ(copy->Child(i)->GetParent(), copy);
-        EXPECT_EQ(typeid(*copy->Child(i)), typeid(*source->Child(i)));
+        const KControl& copied = *copy->Child(i);
+        const KControl& original = *source->Child(i);
+        EXPECT_EQ(typeid(copied), typeid(original));
         EXPECT_TRUE(copy->Child(i)->GetName() == source->Child(i)->GetName());
     }
     EXPECT_EQ(copy->Child(1)->ChildCount(), 1);
