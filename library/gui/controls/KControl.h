@@ -285,7 +285,8 @@ public:
     virtual void AdjustMinimalSize(KSize& /*size*/) {}
     virtual void GetContentSize(KSize& size) { size = KSize{0, 0}; }
     virtual uint8_t GetResizableFlags();
-    // Throws: controls that are not plastic do not implement it.
+    // Throws KException (NotImplemented): controls that are not plastic do
+    // not implement it.
     virtual int32_t ComputePlasticSize(int32_t direction, int32_t value);
     virtual void UpdateRectangles();
     virtual void OnLayoutChanged(KSize /*before*/, KSize /*after*/) {}
@@ -305,6 +306,9 @@ public:
     void ComputeResizeRect(KPoint offset);
     virtual KRect ConstrainResizeSize(const KRect& proposed) { return proposed; }
     virtual int32_t GetResizeBorderWidth() const { return resizeBorderWidth_; }
+    // The size a window's native window takes, asked before it is moved
+    // there with the size the layout proposes (the base keeps it).
+    virtual KSize AdjustNativeWindowSize(KSize proposed) { return proposed; }
     void DeleteLayouts();
     void PlasticAdaptSize(KSize& size);
     // True when the state file is missing or could not be read.
