@@ -259,6 +259,7 @@ void KControl::ClearHoverAndFocus() {
 }
 
 void KControl::SetClientControl(KControl* child) {
+    if (child == clientControl_) return;
     if (clientControl_) clientControl_->SetStateBit(2, 1, false);
     clientControl_ = child;
     if (child) child->SetStateBit(2, 1, true);

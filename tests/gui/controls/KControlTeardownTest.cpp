@@ -93,6 +93,7 @@ TEST(KControlTeardown, RunsItsStepsInOrderTellingChildrenFirstAndDeletingThemFir
     };
 
     delete parent;
+    journal.onStep = nullptr;  // its captures go before the window does
 
     std::vector<std::string> expected;
     for (int32_t step = 1; step <= 24; ++step) {
