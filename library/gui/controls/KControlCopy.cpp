@@ -42,11 +42,14 @@ KControl* KControl::Clone(KControl* parent) const {
 KControl::KControl(const KControl& source, KControl* parent) {
     std::copy(std::begin(source.state_), std::end(source.state_), state_);
     // Not the copy's: the native window, the queued GUI event, the client
-    // role (its parent may have another) and the painters' prepared data.
+    // role (its parent may have another), the painters' prepared data, and
+    // the hover and activation of the source's interaction.
     SetStateBit(0, 7, false);
     SetStateBit(1, 0, false);
+    SetStateBit(1, 3, false);
     SetStateBit(2, 1, false);
     SetStateBit(2, 5, false);
+    SetStateBit(8, 3, false);
     sortIndex_ = source.sortIndex_;
     tagSlots_.CopyFrom(source.tagSlots_);
     name_ = source.name_;
