@@ -16,6 +16,9 @@ public:
         : width_(width), height_(height), clip_{0, 0, width - 1, height - 1} {}
 
     std::vector<std::string> calls;
+    // The vertex array and origin of the last polyline, polygon or graph call.
+    const void* lastVertices = nullptr;
+    KPoint lastOrigin;
     int32_t metric = 0;
     KFont* font = nullptr;
 
@@ -111,7 +114,9 @@ public:
         Add("FillCircle " + P(centre) + " r" + std::to_string(radius) + " clip " + R(clip_));
     }
     void FillTriangle(KPoint, KPoint, KPoint, const KColor&, KDrawMode) override { Add("FillTriangle"); }
-    void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint&) override {
+    void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) override {
+        lastVertices = &points;
+        lastOrigin = origin;
         std::string line = "PolyLine";
         for (const KPoint& p : points) line += " " + P(p);
         Add(line + " " + C(pen.colour) + " w" + std::to_string(pen.width) + " " + M(pen.mode));
@@ -128,7 +133,9 @@ public:
     void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override {
         Add("PaintHorizontalPolyLine");
     }
-    void PaintHorizontalGraph(KArray<KPointF>&, int32_t, KColorPair&, KDrawMode, const KPoint&) override {
+    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t, KColorPair&, KDrawMode, const KPoint& origin) override {
+        lastVertices = &points;
+        lastOrigin = origin;
         Add("PaintHorizontalGraph");
     }
     void PaintHorizontalIntervalGraph(KArray<KPointF>&, const KArray<KPointF>&, const KColor&, KDrawMode,

@@ -81,18 +81,7 @@ public:
 private:
     template <typename R, typename Result>
     static kevent::HandlerRecord MakeRecord(R* receiver, Result (R::*method)(const P&)) {
-        static_assert(std::is_base_of_v<KEventReceiver, R>, "handlers belong to event receivers");
-        using Method = Result (R::*)(const P&);
-        static_assert(sizeof(Method) <= sizeof(kevent::HandlerRecord::method));
-        kevent::HandlerRecord record{};
-        record.receiver = receiver;
-        std::memcpy(record.method, &method, sizeof(Method));
-        record.invoker = [](KEventReceiver* target, const void* methodBytes, const void* payload) {
-            Method m;
-            std::memcpy(&m, methodBytes, sizeof(Method));
-            (static_cast<R*>(target)->*m)(*static_cast<const P*>(payload));
-        };
-        return record;
+        return kevent::MakeHandlerRecord<P>(receiver, method);
     }
 
     KAlignedArray<P, 1> pending_;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 
 class KEventQueue;
 
@@ -33,6 +34,23 @@ struct HandlerRecord {
 static_assert(sizeof(HandlerRecord) == 32);
 
 struct DispatchFrame;
+
+// The record of a receiver's member operation taking `const P&`.
+template <typename P, typename R, typename Result>
+HandlerRecord MakeHandlerRecord(R* receiver, Result (R::*method)(const P&)) {
+    static_assert(std::is_base_of_v<KEventReceiver, R>, "handlers belong to event receivers");
+    using Method = Result (R::*)(const P&);
+    static_assert(sizeof(Method) <= sizeof(HandlerRecord::method));
+    HandlerRecord record{};
+    record.receiver = receiver;
+    std::memcpy(record.method, &method, sizeof(Method));
+    record.invoker = [](KEventReceiver* target, const void* methodBytes, const void* payload) {
+        Method m;
+        std::memcpy(&m, methodBytes, sizeof(Method));
+        (static_cast<R*>(target)->*m)(*static_cast<const P*>(payload));
+    };
+    return record;
+}
 
 }  // namespace kevent
 

@@ -14,6 +14,9 @@ KStaticText::KStaticText(KControl* parent, const KString& name, const KTextLabel
     SetControlType(kControlTypeStatic);
 }
 
+KStaticText::KStaticText(const KStaticText& source, KControl* parent)
+    : KControl(source, parent), label_(source.GetCaptionLabel()) {}
+
 KTextLabel KStaticText::GetCaptionLabel() const {
     KLockGuard hold(labelLock_);
     return label_;

@@ -20,6 +20,8 @@ struct KValueEventArgs {
 class KStaticText : public KControl {
 public:
     KStaticText(KControl* parent, const KString& name, const KTextLabel& label);
+    KStaticText(const KStaticText& source, KControl* parent);
+    KControl* Clone(KControl* parent) const override { return CopyOf(*this, parent); }
     KTextLabel GetCaptionLabel() const;
     // Replaces the label under its lock.
     void SetLabel(const KTextLabel& label);
@@ -36,11 +38,14 @@ protected:
 class KLabel : public KStaticText {
 public:
     KLabel(KControl* parent, const KString& name, const KTextLabel& caption);
+    KLabel(const KLabel& source, KControl* parent) : KStaticText(source, parent) {}
+    KControl* Clone(KControl* parent) const override { return CopyOf(*this, parent); }
 };
 
 class KButtonBase : public KStaticText {
 public:
     KButtonBase(KControl* parent, const KString& name);
+    KButtonBase(const KButtonBase& source, KControl* parent) : KStaticText(source, parent) {}
     void Reset() override;
     void Trigger(int32_t value) override;
 
@@ -58,6 +63,11 @@ public:
         Init(caption);
         if (receiver && handler) OnClick.AddHandler(receiver, handler);
     }
+
+    // The copy has no OnClick handler and is not pressed.
+    KButton(const KButton& source, KControl* parent)
+        : KButtonBase(source, parent), modalValue_(source.modalValue_), flags_(source.flags_) {}
+    KControl* Clone(KControl* parent) const override { return CopyOf(*this, parent); }
 
     // Makes the button a default button of its window (Enter presses it).
     void MakeDefault();

@@ -1,4 +1,4 @@
-// Construction and destruction of controls, the tree (parents, children,
+// Construction of controls, the tree (parents, children,
 // window pointers, the Tab ring), names and the hover teardown.
 #include "gui/controls/KControl.h"
 
@@ -39,58 +39,6 @@ KControl::KControl(KControl* parent, const KString& name) {
         window_ = parent->window_;
         parent->children_.push_back(this);
     }
-}
-
-KControl::~KControl() {
-    if (IsGuiRoot()) return;
-    KControl* window = window_ ? window_ : this;
-    const bool laidOut = window->IsWindowLaidOut();
-    window->SetStateBit(0, 5, false);
-    KControlEventArgs args{nullptr, this};
-    DestroyEvent.ExecuteImmediately(&args);
-    if (StateBit(1, 0))
-        if (KWindows* windows = KWindows::Get()) windows->CancelQueuedEvent(this);
-    for (KControl* child : children_) child->OnParentDestroying();
-    ResetFocusState();
-    // A finger that is still down on this control must not reach it later.
-    if (window != this)
-        if (KWin32WindowData* record = KWin32WindowData::Of(window)) record->ForgetTouchTarget(this);
-    // Links into this control from its window and ancestors.
-    for (KControl* c = parent_; c; c = c->parent_) {
-        if (c->hoveredChild_ == this) c->hoveredChild_ = nullptr;
-        if (c->capturePath_ == this) c->capturePath_ = nullptr;
-        if (c->focusPath_ == this) c->focusPath_ = nullptr;
-    }
-    if (KWindows* windows = KWindows::Get())
-        if (windows->GetDragSource() == this) windows->SetDragSource(nullptr, KString());
-    captionObject_.reset();
-    if (IsTopLevel() && HasNativeWindow() && IsWindowVisible()) CloseWindow();
-    if (owningLayout_) {
-        owningLayout_->RemoveControl(this);
-    } else if (parent_ && parent_->clientControl_ == this) {
-        parent_->clientControl_ = nullptr;
-        SetStateBit(2, 1, false);
-    }
-    DeleteLayouts();
-    SetStateBit(2, 5, false);
-    if (window->painter_) window->painter_->ForgetControl(this);
-    if (KStyleInterface* painter = GetWindowStyle()) painter->ReleaseControl(this);
-    items_.clear();
-    while (!children_.empty()) delete children_.back();
-    if (parent_) std::erase(parent_->children_, this);
-    if (IsTopLevel()) DestroyWindow();
-    if (IsTopLevel()) {
-        SetStateBit(10, 6, false);
-        const std::vector<KControl*> owned = ownedWindows_;
-        for (KControl* w : owned) {
-            w->ownerWindow_ = nullptr;
-            w->Close();
-        }
-        ownedWindows_.clear();
-        if (ownerWindow_) std::erase(ownerWindow_->ownedWindows_, this);
-    }
-    if (window != this) window->SetStateBit(0, 5, laidOut);
-    tagSlots_.ClearAll();
 }
 
 void KControl::SetDefaults() {
@@ -311,6 +259,7 @@ void KControl::ClearHoverAndFocus() {
 }
 
 void KControl::SetClientControl(KControl* child) {
+    if (child == clientControl_) return;
     if (clientControl_) clientControl_->SetStateBit(2, 1, false);
     clientControl_ = child;
     if (child) child->SetStateBit(2, 1, true);

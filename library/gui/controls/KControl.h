@@ -14,6 +14,8 @@
 //
 // Its operations live in files by concern:
 //   KControl.cpp              construction, tree, names, slots
+//   KControlCopy.cpp          copies of controls (Clone and the copy constructor)
+//   KControlTeardown.cpp      the destructor's steps, the side record
 //   KControlLayout.cpp        measuring and placing, sizes, resizing
 //   KControlState.cpp         visible, enabled, collapsed, caption, style access
 //   KControlDispatch.cpp      the input path through the tree, hit testing
@@ -25,6 +27,7 @@
 #include "core/events/KEventReceiver.h"
 #include "core/text/KString.h"
 #include "gui/controls/KControlEvents.h"
+#include "gui/controls/KControlSideRecord.h"
 #include "gui/controls/KControlTagSlots.h"
 #include "gui/drawing/KRect.h"
 #include "gui/drawing/labels/KTextLabel.h"
@@ -33,6 +36,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class KBitmap;
@@ -57,7 +61,11 @@ class KXmlNode;
 // state in the control's state tree under its own name.
 class KControlItem {
 public:
+    KControlItem() = default;
     virtual ~KControlItem() = default;
+    // A copy for a copied owner: the same settings and label (shared until
+    // changed), no handlers.
+    virtual std::unique_ptr<KControlItem> Clone(KControl* newOwner) const;
     // Told after the owner was placed.
     virtual void OnOwnerPlaced() {}
     bool SaveState(KXmlNode& node) const;
@@ -290,7 +298,8 @@ public:
     virtual void AdjustMinimalSize(KSize& /*size*/) {}
     virtual void GetContentSize(KSize& size) { size = KSize{0, 0}; }
     virtual uint8_t GetResizableFlags();
-    // Throws: controls that are not plastic do not implement it.
+    // Throws KException (NotImplemented): controls that are not plastic do
+    // not implement it.
     virtual int32_t ComputePlasticSize(int32_t direction, int32_t value);
     virtual void UpdateRectangles();
     virtual void OnLayoutChanged(KSize /*before*/, KSize /*after*/) {}
@@ -310,6 +319,9 @@ public:
     void ComputeResizeRect(KPoint offset);
     virtual KRect ConstrainResizeSize(const KRect& proposed) { return proposed; }
     virtual int32_t GetResizeBorderWidth() const { return resizeBorderWidth_; }
+    // The size a window's native window takes, asked before it is moved
+    // there with the size the layout proposes (the base keeps it).
+    virtual KSize AdjustNativeWindowSize(KSize proposed) { return proposed; }
     void DeleteLayouts();
     void PlasticAdaptSize(KSize& size);
     // True when the state file is missing or could not be read.
@@ -557,8 +569,50 @@ public:
     // ---- other operations of the table
     virtual bool IsInteractive() const { return false; }
     virtual void Trigger(int32_t /*argument*/) {}
-    virtual void OnParentDestroying() {}
 
+    // ---- copies and teardown (KControlCopy.cpp, KControlTeardown.cpp)
+    // A new control of this one's class with its settings, under parent (null
+    // or the GUI root: a window of its own). The copy owns what it holds:
+    // copies of the children (and so of a list's scroll bar), the caption
+    // object, the side record, the layouts (placing the copied children) and
+    // the tagged objects that can be copied; its events start without
+    // handlers and its focus, hover, capture, Tab and owner links empty. Every
+    // class that can be copied answers its own Clone from a copy constructor
+    // (`KControl(const KControl&, KControl* parent)` and its own part); the
+    // base throws KException for a derived class that has none.
+    virtual KControl* Clone(KControl* parent) const;
+    // Told on every child when the parent's teardown starts, before anything
+    // of the parent is released.
+    virtual void OnParentDestroying() {}
+    // The side record, made on first use; null until then for Find.
+    KControlSideRecord& SideRecord();
+    KControlSideRecord* FindSideRecord() const { return sideRecord_.get(); }
+    // Watches teardowns (diagnostics, tests): told of each of the 24 steps of
+    // every control's teardown as the step begins. Null: nobody (the default).
+    class TeardownObserver {
+    public:
+        virtual ~TeardownObserver() = default;
+        virtual void OnTeardownStep(const KControl& control, int32_t step) = 0;
+    };
+    static void SetTeardownObserver(TeardownObserver* observer);
+
+protected:
+    // The copy constructor behind Clone (see there); parent as in Clone.
+    KControl(const KControl& source, KControl* parent);
+    // The copy's counterpart of a control in the source's subtree (the
+    // source itself gives this copy), or null for a control outside it.
+    // Derived copy constructors rebind their pointers to children with it.
+    KControl* CopiedCounterpart(const KControl& source, const KControl* inSource) const;
+    // Clone's body for a class with a copy constructor of its own: a class
+    // derived from it without one is refused, not cut down to T.
+    template <class T>
+    static KControl* CopyOf(const T& self, KControl* parent) {
+        if (typeid(self) != typeid(T)) ThrowCannotCopy();
+        return new T(self, parent);
+    }
+    [[noreturn]] static void ThrowCannotCopy();
+
+public:
     // ---- painting entries (gui/controls/KControlPainting.cpp)
     // Any thread: records a change of a part of the control (clipped in place
     // to its visible rectangle); the next flush hands it to the system.
@@ -613,6 +667,9 @@ public:
 
 private:
     friend class KDetachedControl;
+    void NoteTeardownStep(int32_t step) const;
+    void LeaveCollapseRing();
+    void CopyLayoutsFrom(const KControl& source);
     void ResetFocusState();
     void ClearCaptureUpwards();
     void PostMouseEvent(KEvent<KMouseEventArgs>& event, KPoint point);
@@ -647,6 +704,7 @@ private:
     KControl* parent_ = nullptr;
     KControl* tabNext_ = nullptr;
     KControl* tabPrevious_ = nullptr;
+    std::unique_ptr<KControlSideRecord> sideRecord_;
 
     KPoint position_;
     int32_t width_ = 0;

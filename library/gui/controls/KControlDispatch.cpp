@@ -34,22 +34,24 @@ constexpr int32_t kKeyH = 72;
 
 bool KShortcutEvent::Matches(int32_t keyCode, uint8_t modifiers, bool previewEntries) const {
     KLockGuard hold(lock_);
+    const auto keys = static_cast<uint8_t>(modifiers & ~kMouseButtons);
     for (const Entry& entry : entries_)
-        if ((entry.preview != 0) == previewEntries && entry.Matches(keyCode, modifiers)) return true;
+        if ((entry.preview != 0) == previewEntries && entry.Matches(keyCode, keys)) return true;
     return false;
 }
 
 bool KShortcutEvent::Execute(KEventQueue* queue, KShortcutArgs& payload) {
     KLockGuard hold(lock_);
     const uint8_t modifiers = static_cast<uint8_t>(payload.modifiers & ~kMouseButtons);
+    bool matched = false;
     for (Entry& entry : entries_) {
         if (entry.preview != payload.preview || !entry.Matches(payload.keyCode, modifiers)) continue;
         KShortcutArgs copy = payload;
         copy.modifiers = modifiers;
-        entry.event->Post(queue, copy);
-        return true;
+        copy.command = entry.command;
+        matched |= entry.event->Post(queue, copy);
     }
-    return false;
+    return matched;
 }
 
 // ---- hit testing

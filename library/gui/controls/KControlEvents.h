@@ -54,29 +54,42 @@ struct KShortcutArgs {
     uint8_t modifiers;
     KPoint point;
     uint8_t preview;
+    // The matched entry's command, copied in when the payload is posted to it.
+    uint64_t command = 0;
 };
 
 class KShortcutEvent {
 public:
     static constexpr uint8_t kMouseButtons = 0x07;
 
-    // Adds an entry whose handler is posted when it matches.
+    // Adds an entry whose handler is posted when it matches; the command
+    // travels in the payload of every key the entry takes.
     template <typename R, typename Result>
     void Add(int32_t keyCode, uint8_t modifiers, bool subset, bool preview, R* receiver,
-             Result (R::*method)(const KShortcutArgs&)) {
+             Result (R::*method)(const KShortcutArgs&), uint64_t command = 0) {
         KLockGuard hold(lock_);
-        Entry entry{keyCode, modifiers, static_cast<uint8_t>(subset), static_cast<uint8_t>(preview),
+        Entry entry{keyCode,
+                    modifiers,
+                    static_cast<uint8_t>(subset),
+                    static_cast<uint8_t>(preview),
+                    command,
                     std::make_unique<KEvent<KShortcutArgs>>()};
         entry.event->AddHandler(receiver, method);
         entries_.push_back(std::move(entry));
     }
     // Whether an entry whose preview byte passes the test matches the key
-    // and the modifier byte as given.
+    // and the modifier byte (its mouse-button bits do not count).
     bool Matches(int32_t keyCode, uint8_t modifiers, bool previewEntries) const;
-    // Posts the payload to the first entry with the payload's preview byte
-    // that matches (mouse-button bits cleared first); true when one matched.
+    // Posts the payload (mouse-button bits cleared) to every entry with the
+    // payload's preview byte that matches, in the order they were added, each
+    // with its own command; true when one matched.
     bool Execute(KEventQueue* queue, KShortcutArgs& payload);
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+    // Drops every entry's undelivered payloads.
+    void CancelPending() {
+        KLockGuard hold(lock_);
+        for (Entry& entry : entries_) entry.event->CancelPending();
+    }
 
 private:
     struct Entry {
@@ -84,6 +97,7 @@ private:
         uint8_t modifiers;
         uint8_t subset;
         uint8_t preview;
+        uint64_t command;
         std::unique_ptr<KEvent<KShortcutArgs>> event;
         bool Matches(int32_t key, uint8_t mods) const {
             if (key != keyCode) return false;

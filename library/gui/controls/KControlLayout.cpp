@@ -43,7 +43,8 @@ void KControl::ComputeLayoutBorder() {
 }
 
 int32_t KControl::ComputePlasticSize(int32_t, int32_t) {
-    throw KException(KString("Service \"compute plastic control size\" is not implemented."));
+    throw KException(KString("Service \"compute plastic control size\" is not implemented."),
+                     KException::NotImplemented);
 }
 
 void KControl::UpdateMinimalSize() {
@@ -395,6 +396,9 @@ bool KControl::UpdateNativeWindowRect() {
         w = (w + grid - 1) / grid * grid;
         h = (h + grid - 1) / grid * grid;
     }
+    const KSize adjusted = AdjustNativeWindowSize(KSize{w, h});
+    w = adjusted.width;
+    h = adjusted.height;
     const KSize before{width_, height_};
     const bool changed = !IsCollapsed() && (w != width_ || h != height_);
     if (changed) {

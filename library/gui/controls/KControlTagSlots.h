@@ -17,6 +17,9 @@
 class KTagObject {
 public:
     virtual ~KTagObject() = default;
+    // A copy for a copied owner, or null when the object belongs to its
+    // owner alone (a native window record): the copy then goes without it.
+    virtual KTagObject* Clone() const { return nullptr; }
 };
 
 enum class KTagKind : int32_t { None = 0, Value = 1, Owned = 2 };
@@ -84,6 +87,24 @@ public:
         for (int32_t i = 0; i < N; ++i) Clear(i);
     }
     const Slot& operator[](int32_t at) const { return slots_[at]; }
+    // Takes the source's slots at the same places (so lookups probe as in the
+    // source): plain values as they are, owned objects as their clones; a
+    // slot whose object cannot be copied stays free. The slots held before
+    // are cleared first.
+    void CopyFrom(const KTagSlotsN& source) {
+        ClearAll();
+        for (int32_t i = 0; i < N; ++i) {
+            const Slot& from = source.slots_[i];
+            if (from.tag == kFree) continue;
+            if (from.kind != KTagKind::Owned) {
+                slots_[i] = from;
+                continue;
+            }
+            KTagObject* copy = from.object() ? from.object()->Clone() : nullptr;
+            if (copy)
+                slots_[i] = Slot{from.tag, KTagKind::Owned, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(copy))};
+        }
+    }
 
 private:
     Slot slots_[N];

@@ -152,7 +152,10 @@ bool KControl::LoadWindowStateFile() {
 void KControl::LoadWindowState(KXmlNode& node) {
     const bool shouldCollapse = node.HasAttribute(KXmlName("collapsed")) && node.GetAttribute().GetBool() != 0;
     if (IsCollapsible()) SetCollapsed(shouldCollapse);
-    for (auto& item : items_) item->LoadState(node);
+    // Items and children are read back only where they were written.
+    const bool subControls = StateBit(11, 3);
+    if (subControls)
+        for (auto& item : items_) item->LoadState(node);
     if (IsTopLevel()) {
         const bool maximizable = (captionFlags_ & 2) && !IsCollapsed() && IsResizable(true);
         if (maximizable && node.HasAttribute(KXmlName("maximized")) && node.GetAttribute().GetInteger() != 0) {
@@ -189,15 +192,21 @@ void KControl::LoadWindowState(KXmlNode& node) {
                             std::clamp<int64_t>(at.y, area.top, int64_t{area.bottom} - size.height + 1));
                     }
                 }
+                if (IsCollapsed()) {
+                    size.width = std::max(size.width, collapsedSize_.width);
+                    size.height = collapsedSize_.height;
+                }
                 size.width = std::max(size.width, minWidth_);
                 size.height = std::max(size.height, minHeight_);
                 position_ = at;
                 width_ = size.width;
                 height_ = size.height;
+                if (HasNativeWindow()) UpdateNativeWindowRect();
                 if (StateBit(11, 0)) SetStateBit(11, 5, true);
             }
         }
     }
+    if (!subControls) return;
     for (KControl* child : children_) {
         if (!child->StateBit(11, 2) || child->name_.IsEmpty()) continue;
         if (KXmlNode* element = node.FindSubItem(child->name_))

@@ -1,5 +1,6 @@
 #include "gui/description/KLayout.h"
 
+#include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
 
 #include <algorithm>
@@ -23,6 +24,40 @@ void KLayout::AddControl(KControl* control) {
 void KLayout::RemoveControl(KControl* control) {
     std::erase(items_, control);
     if (control && control->GetOwningLayout() == this) control->SetOwningLayout(nullptr);
+}
+
+KLayout* KLayout::CloneFor(KControl*, const ControlMap&) const {
+    throw KException(KString("This kind of layout cannot be copied."), KException::NotImplemented);
+}
+
+void KLayout::AddMappedControls(const KLayout& source, const ControlMap& map) {
+    for (const KControl* control : source.items_)
+        if (KControl* counterpart = map(control)) AddControl(counterpart);
+}
+
+KLayout* KSideLayout::CloneFor(KControl* owner, const ControlMap& map) const {
+    auto* copy = new KSideLayout(owner, direction_);
+    copy->AddMappedControls(*this, map);
+    return copy;
+}
+
+KLayout* KOccupyBorderLayout::CloneFor(KControl* owner, const ControlMap& map) const {
+    auto* copy = new KOccupyBorderLayout(owner, border_[0], border_[1], border_[2], border_[3]);
+    copy->AddMappedControls(*this, map);
+    return copy;
+}
+
+KLayout* KGridLayout::CloneFor(KControl* owner, const ControlMap& map) const {
+    auto* copy = new KGridLayout(owner, columns_);
+    // The cells keep their places and spans.
+    for (const Cell& cell : cells_) {
+        KControl* counterpart = map(cell.control);
+        if (!counterpart || copy->IndexOf(counterpart) >= 0) continue;
+        copy->KLayout::AddControl(counterpart);
+        copy->cells_.push_back(Cell{counterpart, cell.column, cell.row, cell.span});
+    }
+    copy->nextCell_ = nextCell_;
+    return copy;
 }
 
 int32_t KLayout::IndexOf(const KControl* control) const {

@@ -13,6 +13,7 @@
 #include "gui/drawing/KRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class KControl;
@@ -42,9 +43,17 @@ public:
     virtual void Measure(KControl* owner, KLayoutMeasure& measure) = 0;
     // Bit 0 horizontally resizable, bit 1 vertically.
     virtual uint8_t GetResizableFlags() const { return 0; }
+    // A layout of the same kind and settings in owner's list, holding the
+    // counterparts (map) of this layout's controls that exist; a copied
+    // control takes its layouts so. The base throws KException for a kind
+    // that cannot be copied.
+    using ControlMap = std::function<KControl*(const KControl*)>;
+    virtual KLayout* CloneFor(KControl* owner, const ControlMap& map) const;
 
     KControl* GetOwner() const { return owner_; }
     const std::vector<KControl*>& Items() const { return items_; }
+    // Adds the counterparts of source's controls, in order.
+    void AddMappedControls(const KLayout& source, const ControlMap& map);
     // Moves an item to an index of the list (clamped).
     void MoveItem(KControl* control, int32_t index);
     int32_t IndexOf(const KControl* control) const;
@@ -58,6 +67,7 @@ protected:
 class KSideLayout : public KLayout {
 public:
     KSideLayout(KControl* owner, int32_t direction) : KLayout(owner), direction_(direction) {}
+    KLayout* CloneFor(KControl* owner, const ControlMap& map) const override;
     void Place(KRect& rect, KControl* owner) override;
     void Measure(KControl* owner, KLayoutMeasure& measure) override;
     int32_t GetDirection() const { return direction_; }
@@ -75,6 +85,7 @@ public:
     void Place(KRect& rect, KControl* owner) override;
     void Measure(KControl* owner, KLayoutMeasure& measure) override;
     uint8_t GetResizableFlags() const override { return 3; }
+    KLayout* CloneFor(KControl* owner, const ControlMap& map) const override;
     // Sets the control's horizontal span; with advance the insertion cell
     // moves on by span - 1 cells.
     void SetSpan(KControl* control, int32_t span, bool advance);
@@ -100,6 +111,7 @@ class KOccupyBorderLayout : public KLayout {
 public:
     KOccupyBorderLayout(KControl* owner, int32_t left, int32_t top, int32_t right, int32_t bottom)
         : KLayout(owner), border_{left, top, right, bottom} {}
+    KLayout* CloneFor(KControl* owner, const ControlMap& map) const override;
     void Place(KRect& rect, KControl* owner) override;
     void Measure(KControl* owner, KLayoutMeasure& measure) override;
     const int32_t* Border() const { return border_; }

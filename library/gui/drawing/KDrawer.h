@@ -157,13 +157,15 @@ public:
     void FillRectangleGradientKind(const KRect& rect, const KColor& a, const KColor& b, int32_t kind, KDrawMode mode);
     void FillRectangleGradientMirrored(const KRect& rect, const KColor& a, const KColor& b, int32_t direction,
                                        KDrawMode mode);
-    // A mask or bitmap at its natural size (negative: the source's), shrunk
-    // with its aspect kept when it does not fit the rectangle and placed by
-    // the fit flags (1 left, 2 right, 4 full width; 8 top, 16 bottom, 32 full
-    // height; else centred). At the source's own size the mask goes through
+    // A mask or bitmap at its natural size (negative width: the source
+    // rectangle's extent), shrunk with its aspect kept when it does not fit
+    // the rectangle and placed by the fit flags (1 left, 2 right, 4 full
+    // width; 8 top, 16 bottom, 32 full height; else centred, an odd pixel of
+    // room going before the picture). Sizes are fitted as extents (right -
+    // left) in integers. At the source's own extent the mask goes through
     // AlphaMask (the bitmap through BitBlt); otherwise stretched. out gets
-    // the rectangle drawn, (0, 0, -1, -1) for a rectangle or size of at
-    // most one pixel.
+    // the rectangle drawn, (0, 0, -1, -1) for an empty rectangle or a
+    // picture of at most one pixel across.
     void DrawBitmapFitted(KRect& out, const KRect& rect, KAlphaMask* mask, const KRect& source, uint8_t fit,
                           const KColor& colour, KDrawMode mode, KSize natural);
     void DrawImageFitted(KRect& out, const KRect& rect, KBitmap* bitmap, const KRect& source, uint8_t fit,
@@ -208,82 +210,4 @@ private:
     KRect saved_ = KRect::Empty();
     bool empty_ = false;
     bool active_ = false;
-};
-
-// A drawer placed at an origin inside another and clipped there: a control
-// paints in its own coordinates through it. Every operation is forwarded with
-// the origin added; the target's clip is restored when it goes.
-class KOffsetDrawer final : public KDrawer {
-public:
-    // clip: in the target's coordinates.
-    KOffsetDrawer(KDrawer& target, KPoint origin, const KRect& clip);
-    ~KOffsetDrawer() override;
-
-    int32_t GetWidth() const override;
-    int32_t GetHeight() const override;
-    KAlphaMask* GetStyleIcon(int32_t index) override { return target_.GetStyleIcon(index); }
-    KBitmap* GetStyleBitmap(int32_t index) override { return target_.GetStyleBitmap(index); }
-    KFont* GetStyleFont(int32_t index) override { return target_.GetStyleFont(index); }
-    KColor GetStyleColor(int32_t index) override { return target_.GetStyleColor(index); }
-    KColor AdjustColorForBackground(KColor colour) override { return target_.AdjustColorForBackground(colour); }
-    int32_t GetStyleMetric(int32_t index) override { return target_.GetStyleMetric(index); }
-    int32_t StyleUnitsToPixelsX(int32_t units) override { return target_.StyleUnitsToPixelsX(units); }
-    int32_t StyleUnitsToPixelsY(int32_t units) override { return target_.StyleUnitsToPixelsY(units); }
-    uint8_t GetPaintState() const override { return target_.GetPaintState(); }
-    void SetPaintState(uint8_t state) override { target_.SetPaintState(state); }
-    KRect GetClipRect() const override;
-    void SetClipRect(const KRect& rect) override;
-    void PatBlt(const KRect& dest, KBitmap* pattern, const KRect& patternRect, uint8_t alpha, KDrawMode mode) override;
-    void BitBlt(KRect& dest, KBitmap* source, KPoint sourcePosition, uint8_t alpha, KDrawMode mode) override;
-    void AlphaMask(KRect& dest, KAlphaMask* mask, KPoint maskPosition, const KColor& colour, KDrawMode mode) override;
-    void StretchBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
-                    KDrawMode mode) override;
-    using KDrawer::AlphaMask;
-    using KDrawer::BitBlt;
-    using KDrawer::StretchBlt;
-    void StretchBltH(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
-                     KDrawMode mode) override;
-    void StretchBltV(const KRect& dest, KBitmap* source, const KRect& sourceRect, uint8_t alpha,
-                     KDrawMode mode) override;
-    void RotatedBlt(const KRect& dest, KBitmap* source, const KRect& sourceRect, float angle, uint8_t alpha,
-                    KDrawMode mode) override;
-    void StretchBltArc(const KRect& dest, KBitmap* source, const KRect& sourceRect, double angleFrom, double angleTo,
-                       uint8_t alpha, KDrawMode mode) override;
-    // Forwards the rectangle as given: the helper added the origin already.
-    void AlignedTextOut(KFont* font, const KRect& rect, const KString& text, uint8_t flags, const KColor& colour,
-                        KDrawMode mode) override;
-    void LineTo(const KPoint& point, const KPen& pen) override;
-    void Line(const KPoint& from, const KPoint& to, const KPen& pen) override;
-    void LineToF(const KPointF& point, const KPen& pen) override;
-    void Line(const KPointF& from, const KPointF& to, const KPen& pen) override;
-    void EndLineStrip() override { target_.EndLineStrip(); }
-    void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
-    using KDrawer::FillRectangle;
-    void FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
-    void FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to, int32_t direction,
-                               KDrawMode mode) override;
-    void RoundRectangle(const KRect& rect, int32_t radius, const KColor& colour, KDrawMode mode) override;
-    void FillRoundRectangle(KRect& rect, int32_t radius, const KColor& colour, KDrawMode mode) override;
-    void Circle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) override;
-    void FillCircle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) override;
-    void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) override;
-    void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) override;
-    void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
-    void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode, const KPoint& origin) override;
-    void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
-                     const KPoint& origin) override;
-    void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
-    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
-                              const KPoint& origin) override;
-    void PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower, const KColor& colour,
-                                      KDrawMode mode, const KPoint& origin) override;
-    void SetPixel(const KPoint& point, const KColor& colour) override;
-
-private:
-    KRect Shift(const KRect& r) const { return r.Moved(originOffset.x, originOffset.y); }
-    KPoint Shift(KPoint p) const { return KPoint{p.x + originOffset.x, p.y + originOffset.y}; }
-    KPointF Shift(KPointF p) const { return KPointF{p.x + originOffset.x, p.y + originOffset.y}; }
-
-    KDrawer& target_;
-    KRect saved_;
 };

@@ -184,22 +184,41 @@ void KDrawer::FillRectangleGradientMirrored(const KRect& r, const KColor& a, con
 
 namespace {
 // The rectangle a fitted picture takes, or empty when there is no room.
+// Works on extents (right - left, bottom - top) in integers: a picture
+// larger than the rectangle shrinks with its aspect kept, a smaller one keeps
+// its size unless full width (4) or height (32) is asked for; centring puts
+// an odd pixel of room after the picture's start ((W - w + 1) / 2).
 KRect FitRect(const KRect& rect, const KRect& source, uint8_t fit, KSize natural) {
-    if (natural.width < 0 || natural.height < 0)
-        natural = KSize{static_cast<int32_t>(source.Width()), static_cast<int32_t>(source.Height())};
-    const auto W = static_cast<int32_t>(rect.Width()), H = static_cast<int32_t>(rect.Height());
-    if (W <= 1 || H <= 1 || natural.width <= 1 || natural.height <= 1) return KRect::Empty();
-    int32_t w = natural.width, h = natural.height;
-    if (w > W || h > H) {
-        const double scale = std::min(static_cast<double>(W) / w, static_cast<double>(H) / h);
-        w = std::max(1, static_cast<int32_t>(w * scale));
-        h = std::max(1, static_cast<int32_t>(h * scale));
+    int32_t w = natural.width - 1, h = natural.height - 1;
+    if (natural.width < 0) {
+        w = source.right - source.left;
+        h = source.bottom - source.top;
     }
-    if (fit & 4) w = W;
-    if (fit & 32) h = H;
-    const int32_t left = (fit & 1) ? rect.left : (fit & 2) ? rect.right - w + 1 : rect.left + (W - w) / 2;
-    const int32_t top = (fit & 8) ? rect.top : (fit & 16) ? rect.bottom - h + 1 : rect.top + (H - h) / 2;
-    return KRect{left, top, left + w - 1, top + h - 1};
+    if (w <= 0 || h <= 0 || rect.left >= rect.right || rect.top >= rect.bottom) return KRect::Empty();
+    const int64_t W = int64_t{rect.right} - rect.left, H = int64_t{rect.bottom} - rect.top;
+    if (w > W || h > H) {
+        if (H * w < h * W) {
+            w = static_cast<int32_t>(w * H / h);
+            h = static_cast<int32_t>(H);
+        } else {
+            h = static_cast<int32_t>(h * W / w);
+            w = static_cast<int32_t>(W);
+        }
+    }
+    int32_t left = rect.left, top = rect.top;
+    if (fit & 4)
+        w = static_cast<int32_t>(W);
+    else if (fit & 2)
+        left = rect.right - w;
+    else if (!(fit & 1))
+        left += static_cast<int32_t>((W - w + 1) / 2);
+    if (fit & 0x20)
+        h = static_cast<int32_t>(H);
+    else if (fit & 0x10)
+        top = rect.bottom - h;
+    else if (!(fit & 8))
+        top += static_cast<int32_t>((H - h + 1) / 2);
+    return KRect{left, top, left + w, top + h};
 }
 }  // namespace
 
@@ -209,7 +228,7 @@ void KDrawer::DrawBitmapFitted(KRect& out, const KRect& rect, KAlphaMask* mask, 
     if (mask == nullptr || mask->Coverage() == nullptr) return;
     out = FitRect(rect, source, fit, natural);
     if (out.IsEmpty()) return;
-    if (out.Width() == source.Width() && out.Height() == source.Height()) {
+    if (out.right - out.left == source.right - source.left && out.bottom - out.top == source.bottom - source.top) {
         KRect dest = out;
         AlphaMask(dest, mask, KPoint{source.left, source.top}, colour, mode);
         return;
@@ -225,7 +244,7 @@ void KDrawer::DrawImageFitted(KRect& out, const KRect& rect, KBitmap* bitmap, co
     if (bitmap == nullptr || bitmap->IsEmpty()) return;
     out = FitRect(rect, source, fit, natural);
     if (out.IsEmpty()) return;
-    if (out.Width() == source.Width() && out.Height() == source.Height()) {
+    if (out.right - out.left == source.right - source.left && out.bottom - out.top == source.bottom - source.top) {
         KRect dest = out;
         BitBlt(dest, bitmap, KPoint{source.left, source.top}, alpha, mode);
         return;

@@ -1,7 +1,8 @@
 #include "gui/windows/KWindowPainter.h"
 
 #include "gui/controls/KControl.h"
-#include "gui/drawing/KDrawer.h"
+#include "gui/drawing/KOffsetDrawer.h"
+#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindowPaintData.h"
 
 bool KWindowPainter::AddDirtyRect(KControl* control, const KRect& rect) {
@@ -28,5 +29,10 @@ void KWindowPainter::PaintControl(KControl* control, const KRect& rect) {
     if (!drawer) return;
     const KPoint origin = control->GetOriginInWindow();
     KOffsetDrawer placed(*drawer, origin, rect.Moved(origin.x, origin.y));
+    // The control's own surface size and style context.
+    const KSize size = control->GetEffectiveSize();
+    placed.fixedWidth = size.width;
+    placed.fixedHeight = size.height;
+    placed.SetStyleContext(control, control->GetWindowStyle(), control->GetPaintState());
     if (control->Paint(placed) && !control->IsCollapsed()) control->PaintContent(placed);
 }

@@ -131,6 +131,21 @@ void KWindows::AddWindow(KControl* window) {
 
 void KWindows::RemoveWindow(KControl* window) { std::erase(windows_, window); }
 
+bool KWindows::IsAnyWindowVisible() const {
+    if (!windowSystem_) return false;
+    for (KControl* window : windows_)
+        if (window->IsWindowVisible()) return true;
+    return false;
+}
+
+KControl* KWindows::FindWindowUnderMouse() const {
+    if (!windowSystem_) return nullptr;
+    const KPoint mouse = windowSystem_->GetScreenMousePosition();
+    for (KControl* window : windows_)
+        if (window->IsWindowVisible() && windowSystem_->GetWindowRect(window).Contains(mouse)) return window;
+    return nullptr;
+}
+
 bool KWindows::ContainsWindow(const KControl* control) const {
     return control && std::find(windows_.begin(), windows_.end(), control) != windows_.end();
 }

@@ -45,6 +45,10 @@ public:
     void RemoveWindow(KControl* window);
     bool ContainsWindow(const KControl* control) const;
     const std::vector<KControl*>& Windows() const { return windows_; }
+    // Whether the window system reports any listed window as visible.
+    bool IsAnyWindowVisible() const;
+    // The first listed visible window whose rectangle holds the mouse, or null.
+    KControl* FindWindowUnderMouse() const;
 
     // Input events other than mouse moves are dropped from start up to (not
     // including) end; both 0 when no block is set.

@@ -161,3 +161,33 @@ TEST(KControlWindowState, APresetRestoresPartsButNeverTheControlItIsLoadedInto) 
     EXPECT_TRUE(box->IsCollapsed());  // as it was before loading
     EXPECT_EQ(window->GetPosition(), (KPoint{10, 10}));
 }
+
+TEST(KControlWindowState, ChildrenAndItemsAreReadOnlyWhereSubControlStatesAreKeptAndACollapsedWindowKeepsItsHeight) {
+    for (const bool subControls : {false, true}) {
+        HeadlessWindowRig rig;
+        auto window = StateWindow(rig, "Sub", KPoint{10, 10}, KSize{100, 100});
+        window->SetStateBit(11, 3, subControls);
+        auto* child = new KControl(window.get(), KString("Part"));
+        child->SetStateBit(11, 2, true);
+        child->SetStateBit(1, 5, true);  // collapsable
+        KXmlNode node(KString("ControlState"));
+        KXmlNode* part = node.GetOrAddSubItem(KString("Part"));
+        KVariant one;
+        one.SetInteger(1);
+        part->SetAttribute(KXmlName("collapsed"), one);
+        window->LoadWindowState(node);
+        EXPECT_EQ(child->IsCollapsed(), subControls);
+    }
+    HeadlessWindowRig rig;
+    auto window = StateWindow(rig, "Folded", KPoint{10, 10}, KSize{100, 100});
+    window->SetCollapsedSize(KSize{150, 20});
+    window->SetCollapsed(true);
+    KXmlNode node(KString("ControlState"));
+    KVariant pos;
+    pos.SetText(KString("40,50"));
+    node.SetAttribute(KXmlName("WindowPos"), pos);
+    window->LoadWindowState(node);
+    EXPECT_EQ(window->GetPosition(), (KPoint{40, 50}));
+    EXPECT_EQ(window->GetHeight(), 20);
+    EXPECT_EQ(window->GetWidth(), 150);
+}

@@ -14,6 +14,7 @@
 #include "gui/controls/KTracker.h"
 #include "gui/controls/KValueControl.h"
 #include "gui/description/KGuiTypeRegistry.h"
+#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "plugin/values/numbers/KValueList.h"

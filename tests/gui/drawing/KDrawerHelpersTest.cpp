@@ -2,6 +2,7 @@
 // records them.
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/masks/KAlphaMask.h"
 #include "support/ExpectThrows.h"
 #include "support/RecordingDrawer.h"
 
@@ -214,3 +215,55 @@ TEST(KDrawerHelpers, FitWidthStretchesTheBottomRowsOrFills) {
 }
 
 }  // namespace
+
+TEST(KDrawerHelpers, FittedMasksShrinkByTheirExtentsAndPlaceByTheFlags) {
+    KAlphaMask mask;
+    mask.Create(KSize{100, 50});
+    mask.Fill(255);
+    const KRect whole{0, 0, 99, 49};
+    struct Case {
+        KRect target;
+        KSize size;
+        uint8_t fit;
+        KRect drawn;
+        const char* call;
+    };
+    const Case cases[] = {
+        // Extent 99 x 49 into 49 x 49: 49 x 24, centred with the odd pixel first.
+        {{0, 0, 49, 49}, {-1, 0}, 0, {0, 13, 49, 37}, "StretchBlt"},
+        {{0, 0, 49, 49}, {-1, 0}, 8 | 2, {0, 0, 49, 24}, "StretchBlt"},
+        {{0, 0, 49, 49}, {-1, 0}, 0x10, {0, 25, 49, 49}, "StretchBlt"},
+        // Room enough: the mask keeps its size (not enlarged) unless asked.
+        {{10, 10, 209, 109}, {-1, 0}, 0, {60, 35, 159, 84}, "AlphaMask"},
+        {{10, 10, 209, 109}, {-1, 0}, 1 | 8, {10, 10, 109, 59}, "AlphaMask"},
+        {{10, 10, 209, 109}, {-1, 0}, 2 | 0x10, {110, 60, 209, 109}, "AlphaMask"},
+        {{10, 10, 209, 109}, {-1, 0}, 4 | 0x20, {10, 10, 209, 109}, "StretchBlt"},
+        // A size of its own: extent 19 x 9 centred.
+        {{0, 0, 99, 99}, {20, 10}, 0, {40, 45, 59, 54}, "StretchBlt"},
+        // Nothing to draw into or with.
+        {{0, 0, 0, 49}, {-1, 0}, 0, KRect::Empty(), nullptr},
+        {{0, 0, 49, 49}, {1, 1}, 0, KRect::Empty(), nullptr},
+    };
+    for (const Case& c : cases) {
+        RecordingDrawer drawer(300, 300);
+        KRect drawn;
+        drawer.DrawBitmapFitted(drawn, c.target, &mask, whole, c.fit, KColor(0xFF102030u), KDrawMode::AlphaBlend,
+                                c.size);
+        EXPECT_EQ(drawn, c.drawn) << RecordingDrawer::R(c.target) << " fit " << int{c.fit};
+        if (!c.call) {
+            EXPECT_TRUE(drawer.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(drawer.calls.size(), 1u);
+        EXPECT_EQ(drawer.calls[0].rfind(std::string(c.call) + " " + RecordingDrawer::R(c.drawn), 0), 0u)
+            << drawer.calls[0];
+    }
+}
+
+TEST(KDrawerHelpers, AClipScopeRestoresOnceHoweverOftenItIsAsked) {
+    RecordingDrawer drawer(50, 50);
+    KDrawerClipScope scope(drawer, KRect{5, 5, 20, 20}, false);
+    scope.Restore();
+    scope.Restore();
+    EXPECT_EQ(drawer.calls, (Calls{"SetClipRect 5,5,20,20", "SetClipRect 0,0,49,49"}));
+}

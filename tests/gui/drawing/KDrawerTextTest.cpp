@@ -1,6 +1,6 @@
 // Text through the drawers: the software drawer paints glyph masks, the
 // helper adds the origin offset and the shadow.
-#include "gui/drawing/KDrawer.h"
+#include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"

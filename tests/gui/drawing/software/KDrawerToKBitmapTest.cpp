@@ -1,6 +1,7 @@
 // The software drawer's front ends: fills inside the target's clip, a drawer
 // placed at a control's origin, the modes that draw nothing, the clip cut to
 // the bitmap, blits whose sources are tiny or reach outside, line strips.
+#include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 
 #include "gui/drawing/bitmaps/KBitmap.h"
