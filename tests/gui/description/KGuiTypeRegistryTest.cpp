@@ -65,7 +65,7 @@ TEST(KGuiTypeRegistry, ElementsAreFoundInAnyAsciiCaseAndUnknownNamesAreNot) {
     KXmlNode knob(KString("Knob"));
     EXPECT_NE(registry.Find(knob), nullptr);
     EXPECT_EQ(registry.ElementCount(), 16);
-    EXPECT_EQ(registry.ValueCount(), 7);
+    EXPECT_EQ(registry.ValueCount(), 8);
 }
 
 TEST(KGuiTypeRegistry, ValuesAreMadeByTheirTypeAndATypelessValueIsRefused) {
