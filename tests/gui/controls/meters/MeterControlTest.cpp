@@ -1,5 +1,6 @@
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/meters/KMeterControl.h"
+#include "gui/controls/meters/KMeterLevelBars.h"
 #include "gui/drawing/KDrawerStyle.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
@@ -132,4 +133,34 @@ TEST(KMeterControl, BarsPaintAsTheReferencePicture) {
         meter->PaintContent(drawer);
     }
     vexholt_test::ExpectMatchesPicture(picture, "meter_bars");
+}
+
+TEST(KMeterLevelBars, ReductionBarsHangFromTheTopAndALevelOf1ShowsAsOver) {
+    KMeterLevelBars bars(2, true, true);
+    struct Case {
+        double level, peak;
+        double shownLevel, shownPeak;
+    };
+    for (const Case& c :
+         {Case{0.5, 0.25, 0.5, 0.25}, Case{1.0, 0.99999999999, 1.01, 1.01}, Case{3.0, 0.7, 1.01, 0.7}}) {
+        bars.SetReductionLevels(1, c.level, c.peak);
+        KTwoLevelMeterBar& level = *bars.TwoLevel(1, false);
+        KThreeLevelMeterBar& peak = *bars.ThreeLevel(1, true);
+        level.Refresh();
+        peak.Refresh();
+        EXPECT_EQ(level.low, c.shownLevel) << c.level;
+        EXPECT_EQ(level.high, KMeterLevelBars::kOver);
+        EXPECT_EQ(peak.low, c.shownPeak) << c.peak;
+        EXPECT_DOUBLE_EQ(peak.high, c.shownPeak + 1e-5);
+        EXPECT_EQ(level.threshold[0], 0.5);
+        EXPECT_EQ(peak.threshold[0], 0.25);
+        EXPECT_EQ(peak.colorIndex[1], 4);
+    }
+    bars.SetRisingLevels(0, 0.4, 0.6);
+    KThreeLevelMeterBar& rising = *bars.ThreeLevel(0, false);
+    rising.Refresh();
+    EXPECT_EQ(rising.low, 0.0);
+    EXPECT_EQ(rising.high, 0.4);
+    EXPECT_EQ(rising.colorIndex[0], 1);  // the rising form keeps the bars' own colours
+    EXPECT_EQ(bars.TwoLevel(2, false), nullptr);
 }
