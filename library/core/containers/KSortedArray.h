@@ -50,6 +50,26 @@ int32_t SortedInsertIndex(const Entry* entries, int32_t count, const Key& key) {
         0, count - 1, [&](int32_t i) { return Order::Compare(Order::KeyOf(entries[i]), key); }, true);
 }
 
+// The index at which an entry of a double key goes into count entries kept
+// in ascending key order, keys within 1e-10 of each other counting as equal:
+// before the first entry whose key is not below key - 1e-10 (a linear scan up
+// to 7 entries), else appended when the last key is not more than 1e-10
+// above the key, else by bisection. keyOf(entry) gives an entry's key.
+template <typename Entry, typename KeyOf>
+int32_t DoubleKeyInsertIndex(const Entry* entries, int32_t count, double key, KeyOf keyOf) {
+    const auto compare = [&](int32_t i) {
+        const double d = keyOf(entries[i]) - key;
+        return d > 1e-10 ? 1 : (d < -1e-10 ? -1 : 0);
+    };
+    if (count <= 7) {
+        for (int32_t i = 0; i < count; ++i)
+            if (compare(i) >= 0) return i;
+        return count;
+    }
+    if (compare(count - 1) <= 0) return count;
+    return FindInsertPosition(0, count - 1, compare, true);
+}
+
 // Binary search: the index of an entry with an equal key, or -1.
 template <typename Entry, typename Order, typename Key>
 int32_t SortedFind(const Entry* entries, int32_t count, const Key& key) {

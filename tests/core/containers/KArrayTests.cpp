@@ -303,3 +303,27 @@ TEST(KSortedPointerArray, AssignCopiesPointersIntoAnAlignedBlock) {
     b.Assign(empty);
     EXPECT_EQ(b.Capacity(), 0);
 }
+
+TEST(DoubleKeyInsertIndex, KeysWithin1e10CountAsEqual) {
+    struct Label {
+        double key;
+    };
+    std::vector<Label> labels;
+    const auto keyOf = [](const Label* label) { return label->key; };
+    std::vector<const Label*> seven, eight;
+    for (int i = 0; i < 8; ++i) labels.push_back({i * 1.0});
+    for (int i = 0; i < 7; ++i) seven.push_back(&labels[i]);
+    for (int i = 0; i < 8; ++i) eight.push_back(&labels[i]);
+    struct Case {
+        const std::vector<const Label*>* entries;
+        double key;
+        int32_t index;
+    };
+    for (const Case& c :
+         {Case{&seven, 3.0 + 5e-11, 3}, Case{&seven, 3.0 - 5e-11, 3}, Case{&seven, 9.0, 7},
+          Case{&eight, 7.0 - 5e-11, 8}, Case{&eight, 2.5, 3}, Case{&eight, 2.0 + 5e-11, 2}, Case{&eight, -1.0, 0}})
+        EXPECT_EQ(
+            kcontainer::DoubleKeyInsertIndex(c.entries->data(), static_cast<int32_t>(c.entries->size()), c.key, keyOf),
+            c.index)
+            << c.entries->size() << " " << c.key;
+}
