@@ -1,6 +1,7 @@
 #include "core/containers/KAlignedArray.h"
 #include "core/containers/KArray.h"
 #include "core/containers/KHashTable.h"
+#include "core/containers/KLinkedListSort.h"
 #include "core/containers/KMergeSort.h"
 #include "core/containers/KObjectArray.h"
 #include "core/containers/KPointerArray.h"
@@ -8,6 +9,7 @@
 #include "core/containers/KSmallArray.h"
 #include "core/containers/KSortedArray.h"
 #include "core/errors/KException.h"
+#include "core/text/KStringCompare.h"
 
 #include "support/AllocationCounter.h"
 
@@ -326,4 +328,34 @@ TEST(DoubleKeyInsertIndex, KeysWithin1e10CountAsEqual) {
             kcontainer::DoubleKeyInsertIndex(c.entries->data(), static_cast<int32_t>(c.entries->size()), c.key, keyOf),
             c.index)
             << c.entries->size() << " " << c.key;
+}
+
+TEST(SortLinkedList, NamesSortInPlaceAndLinksToNodesFollowThem) {
+    struct Node {
+        const char* name;
+        int order;
+        Node* prev = nullptr;
+        Node* next = nullptr;
+    };
+    std::vector<Node> nodes = {{"delta", 0}, {"Bravo", 1}, {"alpha", 2}, {"bravo", 3}, {"Charlie", 4}};
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        nodes[i].next = &nodes[i + 1];
+        nodes[i + 1].prev = &nodes[i];
+    }
+    Node* head = &nodes[0];
+    Node* current = &nodes[2];
+    kcontainer::SortLinkedList(head, [](const Node& a, const Node& b) { return CompareTextNoCase(a.name, b.name); });
+    std::vector<int> order;
+    for (Node* n = head; n != nullptr; n = n->next) {
+        order.push_back(n->order);
+        if (n->next != nullptr) { EXPECT_EQ(n->next->prev, n); }
+    }
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4, 0}));
+    EXPECT_EQ(head->prev, nullptr);
+    EXPECT_STREQ(current->name, "alpha");
+    EXPECT_EQ(current, head);
+    Node single{"one", 0};
+    Node* alone = &single;
+    kcontainer::SortLinkedList(alone, [](const Node&, const Node&) { return 1; });
+    EXPECT_EQ(alone, &single);
 }
