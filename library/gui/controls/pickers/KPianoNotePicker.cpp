@@ -1,9 +1,9 @@
 #include "gui/controls/pickers/KPianoNotePicker.h"
 
-#include "core/text/KValueText.h"
 #include "gui/controls/pickers/KPianoKeyboard.h"
 #include "gui/controls/pickers/KValueEntryField.h"
 #include "gui/description/KLayout.h"
+#include "plugin/values/numbers/KNoteNumberValue.h"
 
 #include <algorithm>
 
@@ -24,13 +24,7 @@ int32_t KPianoNotePicker::KeyOfText(const KString& text) {
     return static_cast<int32_t>(std::clamp<int64_t>(negative ? -key : key, 0, 127));
 }
 
-void KPianoNotePicker::OnKeySelected(int32_t key) {
-    KString text = KString::FromInteger(key);
-    text.Append(KString(" ("));
-    text.Append(FormatNoteName(key));
-    text.Append(KString(")"));
-    field_.SetEntryText(text);
-}
+void KPianoNotePicker::OnKeySelected(int32_t key) { field_.SetEntryText(KNoteNumberValue::NoteText(key)); }
 
 void KPianoNotePicker::LoadWindowState(KXmlNode& node) {
     KControl::LoadWindowState(node);
