@@ -1,6 +1,7 @@
 #include "gui/controls/meters/KHistoryDisplay.h"
 #include "gui/controls/meters/KMeterSourceOwner.h"
 #include "gui/controls/meters/KReductionMeterSource.h"
+#include "gui/controls/meters/KValueDisplaySet.h"
 #include "gui/drawing/KDrawerStyle.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
@@ -136,4 +137,31 @@ TEST(KHistoryGraph, AHistoryShorterThanThePlotIsStretched) {
     KDrawerToKBitmap drawer(&picture, &style, nullptr, 0);
     graph.Paint(drawer, plot);
     vexholt_test::ExpectMatchesPicture(picture, "history_graph");
+}
+
+TEST(KValueDisplaySet, FeedsItsReductionSourceOnlyWhileADisplayIsShown) {
+    FixedGraph owner;
+    KValueDisplaySet set(owner);
+    set.FeedRepeated(0.5f, 10);  // before Create: nothing to feed
+    EXPECT_FALSE(set.IsActive());
+    set.Create(KString("Reduction"), KString("ReductionHistory"), 2);
+    ASSERT_TRUE(set.IsActive());
+    EXPECT_EQ(set.Source()->GetRms(), 1.0);  // at rest: no reduction
+    set.FeedRepeated(0.5f, 150);             // three pieces of at most 64
+    EXPECT_DOUBLE_EQ(set.Source()->GetRms(), 0.5);
+    set.SetShown(false);
+    set.FeedRepeated(0.25f, 10);
+    EXPECT_DOUBLE_EQ(set.Source()->GetRms(), 0.5);
+    set.SetShown(true);
+    const float quarter[] = {0.25f, 0.25f};
+    const float* channels[] = {nullptr, quarter};  // channel 0 at rest
+    set.FeedChannels(channels, 2);
+    EXPECT_DOUBLE_EQ(set.Source()->GetRms(), 0.25);
+    set.ValueDisplay()->SetChannelLevels(0, 0.25, 0.25);
+    EXPECT_EQ(set.ValueDisplay()->Bars().TwoLevel(0, false)->lowSource.Get(), 0.25);
+    Rows menu;
+    set.FillContextMenu(menu);
+    EXPECT_EQ(menu.rows, (std::vector<std::string>{"Maximum value 92 1000"}));
+    EXPECT_TRUE(set.OnContextMenuResult(1000));
+    EXPECT_TRUE(set.ValueDisplay()->DisplaysMaximum());
 }
