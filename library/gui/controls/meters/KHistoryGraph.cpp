@@ -43,19 +43,19 @@ void KHistoryGraph::CopyHistory() {
 }
 
 int32_t KHistoryGraph::OnViewChanged(const KGraphView& view) {
-    const double zx = view.followsZoomX ? view.zoomX : 1.0;
-    const double startX = view.followsZoomX ? x0_ + view.scrollX * (x1_ - x0_) : x0_;
-    const double spanX = x0_ - startX + (x1_ - x0_) * zx;
-    xOffset_ = -startX;
+    MapAxis(x0_, x1_, view.followsZoomX, view.zoomX, view.scrollX, view.plot.right - view.plot.left, xOffset_, xScale_);
     left_ = view.plot.left;
-    xScale_ = spanX != 0.0 ? (view.plot.right - view.plot.left) / spanX : 0.0;
-    const double zy = view.followsZoomY ? view.zoomY : 1.0;
-    const double startY = view.followsZoomY ? y0_ + view.scrollY * (y1_ - y0_) : y0_;
-    const double spanY = y0_ - startY + (y1_ - y0_) * zy;
-    yOffset_ = -startY;
+    MapAxis(y0_, y1_, view.followsZoomY, view.zoomY, view.scrollY, view.plot.top - view.plot.bottom, yOffset_, yScale_);
     bottom_ = view.plot.bottom;
-    yScale_ = spanY != 0.0 ? (view.plot.top - view.plot.bottom) / spanY : 0.0;
     return view.plot.bottom - view.plot.top;
+}
+
+void KHistoryGraph::MapAxis(double v0, double v1, bool follows, double zoom, double scroll, int32_t pixels,
+                            double& offset, double& scale) {
+    const double start = follows ? v0 + scroll * (v1 - v0) : v0;
+    const double span = v0 - start + (v1 - v0) * (follows ? zoom : 1.0);
+    offset = -start;
+    scale = span != 0.0 ? pixels / span : 0.0;
 }
 
 KColor KHistoryGraph::GetColor(KDrawer& drawer) const {

@@ -64,6 +64,10 @@ private:
         int32_t position = 0;
     };
     static void Linearise(const Source& source, KArray<float>& curve);
+    // One direction of the view: the offset and the pixels per value over
+    // pixels (negative upwards), following the view's zoom when asked.
+    static void MapAxis(double v0, double v1, bool follows, double zoom, double scroll, int32_t pixels, double& offset,
+                        double& scale);
     void BuildPoints(const KArray<float>& curve, const KRect& plot, double lift, KArray<KPointF>& points,
                      bool collectDots);
 
