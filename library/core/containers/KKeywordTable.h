@@ -57,6 +57,8 @@ public:
         return hashLength_;
     }
     const char* Keyword(int32_t index) const { return keywords_[index]; }
+    // The N keywords in choice order.
+    const char* const* Keywords() const { return keywords_; }
     // The index as built: the keyword held by slot, and the slot that follows
     // slot on its chain (N ends a chain), for slot 0 .. N - 1.
     int32_t SlotKeyword(int32_t slot) const {

@@ -25,6 +25,11 @@ int32_t KStringArray::InsertSorted(const KStringBase& text) {
     return InsertAt(index, copy);
 }
 
+int32_t KStringArray::FindInsertPosition(int32_t low, int32_t high, const KStringBase& text, bool afterEqual) const {
+    return kcontainer::FindInsertPosition(
+        low, high, [&](int32_t i) { return kcontainer::CompareStringsNoCase(data_[i], text); }, afterEqual);
+}
+
 int32_t KStringArray::FindSorted(const KStringBase& text) const {
     return kcontainer::SortedFind<KString, ElementOrder>(data_, count_, text);
 }

@@ -16,8 +16,13 @@ public:
     using Comparison = int32_t (*)(const KStringBase& a, const KStringBase& b);
     void SortBy(Comparison compare);
 
-    // Inserts into an array kept in order (without regard to case); returns the index.
+    // Inserts into an array kept in order (without regard to case); returns
+    // the index. An equal text goes in front of an equal element.
     int32_t InsertSorted(const KStringBase& text);
+    // Where text goes among the elements low .. high of an array kept in
+    // order (kcontainer::FindInsertPosition): -1 for high < low, the bound
+    // itself for low = high.
+    int32_t FindInsertPosition(int32_t low, int32_t high, const KStringBase& text, bool afterEqual) const;
     // In an array kept in order: the index of an equal text, or -1.
     int32_t FindSorted(const KStringBase& text) const;
     // The index of the first element equal to text without regard to case, or -1.

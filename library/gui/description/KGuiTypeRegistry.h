@@ -10,6 +10,7 @@
 // There is one registry in the process, built with the built-in names on the
 // first GetGuiTypeRegistry call (from whichever thread comes first) and only
 // read afterwards.
+#include "core/containers/KSortedArray.h"
 #include "core/text/KString.h"
 
 #include <cstdint>
@@ -122,23 +123,9 @@ inline int32_t Compare(const KString& a, const KString& b) { return a.CompareNoC
 template <typename F>
 int32_t KGuiTypeRegistry::FindInsertPosition(int32_t a, int32_t b, const Bucket<F>& bucket, const KString& name,
                                              bool afterEqual) {
-    if (b < a) return -1;
-    if (a == b) return 0;
-    auto at = [&](int32_t i) { return kguitype::Compare(bucket[static_cast<size_t>(i)]->GetName(), name); };
-    if (at(a) >= 0) return a;
-    if (at(b) <= 0) return b;
-    while (b >= a) {
-        if (b == a + 1) return afterEqual ? b : a;
-        if (b == a) return a;
-        const int32_t mid = a + (b - a) / 2;
-        const int32_t order = at(mid);
-        if (order == 0) return mid;
-        if (order < 0)
-            a = mid;
-        else
-            b = mid;
-    }
-    return -1;
+    return kcontainer::FindInsertPosition(
+        a, b, [&](int32_t i) { return kguitype::Compare(bucket[static_cast<size_t>(i)]->GetName(), name); },
+        afterEqual);
 }
 
 template <typename F>

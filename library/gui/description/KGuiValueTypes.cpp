@@ -3,6 +3,7 @@
 // default, then lets the node override them ("min", "max", "default",
 // "value", "inc", "maxinc", "format", "id").
 #include "gui/description/KGuiTypeRegistry.h"
+#include "gui/description/KThreadPriorityValue.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/numbers/KValueDouble.h"
@@ -48,4 +49,7 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     AddType<KValuePercent>(registry, "percents", 0.0, 0.0, 1.0);
     AddType<KValueLogDouble>(registry, "frequency", 1000.0, 20.0, 20000.0);
     AddType<KValuePanorama>(registry, "panorama", 0.0, -1.0, 1.0);
+    // Starts at "Idle" with "Normal" as its default: a node without
+    // attributes leaves index 0.
+    AddType<KThreadPriorityValue>(registry, "threadpriority", 0, kThreadPriorityDefault);
 }

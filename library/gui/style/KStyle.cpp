@@ -189,7 +189,7 @@ void KStyle::SetTextShadowAlpha(int32_t controlType, uint8_t alpha) {
         textShadowAlphas_[static_cast<size_t>(controlType)] = alpha;
 }
 
-int32_t KStyle::ToPixelsX(int32_t units) const { return ScaledUnits(units, effectiveScale_); }
+int32_t KStyle::ToPixelsX(int32_t units) const { return StyleUnitsAtScale(units, effectiveScale_); }
 
 int32_t KStyle::ToPixelsY(int32_t units) const { return ToPixelsX(units); }
 

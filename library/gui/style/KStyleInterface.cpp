@@ -35,9 +35,13 @@ void KStyleInterface::GetInnerRects(KControl* control, KRect& frame, KRect& clie
 
 KSize KStyleInterface::GetCollapsedSize(KControl* control) { return KSize{control->GetWidth(), 0}; }
 
-int32_t KStyleInterface::ToPixelsX(int32_t units) const { return ScaledUnits(units, scale_); }
+int32_t StyleUnitsAtScale(int32_t units, double scale) {
+    return std::fabs(scale - 1.0) < 0.01 ? units : ScaledUnits(units, scale);
+}
 
-int32_t KStyleInterface::ToPixelsY(int32_t units) const { return ScaledUnits(units, scale_); }
+int32_t KStyleInterface::ToPixelsX(int32_t units) const { return StyleUnitsAtScale(units, scale_); }
+
+int32_t KStyleInterface::ToPixelsY(int32_t units) const { return StyleUnitsAtScale(units, scale_); }
 
 int32_t KStyleInterface::ScalePixels(int32_t pixels) const { return ScaledUnits(pixels, GetScale()); }
 

@@ -57,6 +57,10 @@ struct KStyleDescriptor {
 // units x scale rounded to the nearest (ties to even), held to 32 bits:
 // sizes come from style files, and a conversion beyond the range is undefined.
 int32_t ScaledUnits(int32_t units, double scale);
+// Style units in pixels: ScaledUnits, except that a scale within 1% of 1
+// leaves them as they are (a scale that only rounds near 1 never moves a
+// layout by a pixel).
+int32_t StyleUnitsAtScale(int32_t units, double scale);
 
 class KStyleInterface : public KEventReceiver, public KDrawerStyle {
 public:

@@ -14,14 +14,14 @@ namespace {
 
 const char* const kModes[3] = {"Robust", "Spectrum", "Loudest frequency"};
 
-const KKeywordTable<3>& ModeTable() {
-    static const KKeywordTable<3> table(kModes);
-    return table;
-}
-
 KXmlName TunerKey(const char* key) { return KXmlName(KString::FromLatin1(key)); }
 
 }  // namespace
+
+const KKeywordTable<3>& KTunerSettings::ModeKeywords() {
+    static const KKeywordTable<3> table(kModes);
+    return table;
+}
 
 const char* KTunerSettings::ModeName(int32_t mode) { return kModes[std::clamp(mode, 0, 2)]; }
 
@@ -72,7 +72,7 @@ void KTunerSettings::Store(KXmlNode& node, const KStoreContext& context) {
         node.SetAttribute(TunerKey("PitchDetectionMode"), v);
     } else {
         const KXmlName name = TunerKey("PitchDetectionMode");
-        const int32_t index = node.HasAttribute(name) ? ModeTable().IndexOf(node.GetAttribute().GetString()) : -1;
+        const int32_t index = node.HasAttribute(name) ? ModeKeywords().IndexOf(node.GetAttribute().GetString()) : -1;
         PitchDetectionMode = std::max(index, 0);
     }
     for (int32_t s = 0; s < kStrings; ++s) {

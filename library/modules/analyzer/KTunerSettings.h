@@ -16,6 +16,8 @@
 
 class KXmlNode;
 struct KStoreContext;
+template <int32_t N>
+class KKeywordTable;
 
 class KTunerSettings : public KEventReceiver, public KPresetObject {
 public:
@@ -27,6 +29,7 @@ public:
     static constexpr const char* kPresetType = "TunerSettings";
     // "Robust", "Spectrum", "Loudest frequency".
     static const char* ModeName(int32_t mode);
+    static const KKeywordTable<3>& ModeKeywords();
 
     KTunerSettings() = default;
     ~KTunerSettings() override = default;

@@ -1,6 +1,7 @@
 #include "core/containers/KAlignedArray.h"
 #include "core/containers/KArray.h"
 #include "core/containers/KHashTable.h"
+#include "core/containers/KLinkedListSort.h"
 #include "core/containers/KMergeSort.h"
 #include "core/containers/KObjectArray.h"
 #include "core/containers/KPointerArray.h"
@@ -8,6 +9,7 @@
 #include "core/containers/KSmallArray.h"
 #include "core/containers/KSortedArray.h"
 #include "core/errors/KException.h"
+#include "core/text/KStringCompare.h"
 
 #include "support/AllocationCounter.h"
 
@@ -302,4 +304,58 @@ TEST(KSortedPointerArray, AssignCopiesPointersIntoAnAlignedBlock) {
     KSortedPointerArray<int> empty;
     b.Assign(empty);
     EXPECT_EQ(b.Capacity(), 0);
+}
+
+TEST(DoubleKeyInsertIndex, KeysWithin1e10CountAsEqual) {
+    struct Label {
+        double key;
+    };
+    std::vector<Label> labels;
+    const auto keyOf = [](const Label* label) { return label->key; };
+    std::vector<const Label*> seven, eight;
+    for (int i = 0; i < 8; ++i) labels.push_back({i * 1.0});
+    for (int i = 0; i < 7; ++i) seven.push_back(&labels[i]);
+    for (int i = 0; i < 8; ++i) eight.push_back(&labels[i]);
+    struct Case {
+        const std::vector<const Label*>* entries;
+        double key;
+        int32_t index;
+    };
+    for (const Case& c :
+         {Case{&seven, 3.0 + 5e-11, 3}, Case{&seven, 3.0 - 5e-11, 3}, Case{&seven, 9.0, 7},
+          Case{&eight, 7.0 - 5e-11, 8}, Case{&eight, 2.5, 3}, Case{&eight, 2.0 + 5e-11, 2}, Case{&eight, -1.0, 0}})
+        EXPECT_EQ(
+            kcontainer::DoubleKeyInsertIndex(c.entries->data(), static_cast<int32_t>(c.entries->size()), c.key, keyOf),
+            c.index)
+            << c.entries->size() << " " << c.key;
+}
+
+TEST(SortLinkedList, NamesSortInPlaceAndLinksToNodesFollowThem) {
+    struct Node {
+        const char* name;
+        int order;
+        Node* prev = nullptr;
+        Node* next = nullptr;
+    };
+    std::vector<Node> nodes = {{"delta", 0}, {"Bravo", 1}, {"alpha", 2}, {"bravo", 3}, {"Charlie", 4}};
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        nodes[i].next = &nodes[i + 1];
+        nodes[i + 1].prev = &nodes[i];
+    }
+    Node* head = &nodes[0];
+    Node* current = &nodes[2];
+    kcontainer::SortLinkedList(head, [](const Node& a, const Node& b) { return CompareTextNoCase(a.name, b.name); });
+    std::vector<int> order;
+    for (Node* n = head; n != nullptr; n = n->next) {
+        order.push_back(n->order);
+        if (n->next != nullptr) { EXPECT_EQ(n->next->prev, n); }
+    }
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4, 0}));
+    EXPECT_EQ(head->prev, nullptr);
+    EXPECT_STREQ(current->name, "alpha");
+    EXPECT_EQ(current, head);
+    Node single{"one", 0};
+    Node* alone = &single;
+    kcontainer::SortLinkedList(alone, [](const Node&, const Node&) { return 1; });
+    EXPECT_EQ(alone, &single);
 }

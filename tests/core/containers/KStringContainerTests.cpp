@@ -66,6 +66,30 @@ TEST(KStringArray, InsertSortedAndFind) {
     EXPECT_EQ(a.IndexOfNoCase(KString("ECHO")), 5);
 }
 
+TEST(KStringArray, EqualTextsGoInFrontAndLongArraysAppendALargerText) {
+    KStringArray few = Make({u"a", u"B", u"c"});
+    EXPECT_EQ(few.InsertSorted(KString("b")), 1);
+    EXPECT_EQ(Texts(few), (std::vector<std::string>{"a", "b", "B", "c"}));
+    KStringArray eight = Make({u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"});
+    EXPECT_EQ(eight.InsertSorted(KString("x")), 8);
+    EXPECT_EQ(eight.InsertSorted(KString("cc")), 3);
+}
+
+TEST(KStringArray, FindInsertPositionAnswersTheBoundOfAOneEntryRange) {
+    const KStringArray a = Make({u"a", u"c", u"e", u"g"});
+    struct Case {
+        int32_t low, high;
+        const char* text;
+        bool afterEqual;
+        int32_t position;
+    };
+    for (const Case& c :
+         {Case{0, 1, "b", true, 1}, Case{0, 1, "b", false, 0}, Case{2, 2, "z", true, 2}, Case{3, 3, "a", false, 3},
+          Case{1, 0, "b", true, -1}, Case{0, 3, "C", true, 1}, Case{0, 3, "f", true, 3}, Case{0, 3, "0", true, 0}})
+        EXPECT_EQ(a.FindInsertPosition(c.low, c.high, KString::FromLatin1(c.text), c.afterEqual), c.position)
+            << c.low << ".." << c.high << " " << c.text;
+}
+
 TEST(KStringArray, RemoveReleasesAndChecksIndex) {
     KStringArray a = Make({u"one", u"a text longer than sixty units, so that it lives in a shared heap block"});
     KString keep = a[1];

@@ -41,6 +41,19 @@ TEST(KStyleInterface, TheDrawerSeamIsTheStyleItself) {
     EXPECT_EQ(seam.GetIcon(3), style.GetIcon(3));
 }
 
+TEST(KStyleInterface, UnitsScaleUnlessTheScaleIsWithinOnePercentOf1) {
+    struct Case {
+        double scale;
+        int32_t units, pixels;
+    };
+    for (const Case& c :
+         {Case{1.005, 200, 200}, Case{0.995, 200, 200}, Case{1.5, 10, 15}, Case{1.25, 10, 12}, Case{1.01, 200, 202}}) {
+        KStyle style(c.scale);
+        EXPECT_EQ(style.ToPixelsX(c.units), c.pixels) << c.scale;
+        EXPECT_EQ(style.ToPixelsY(c.units), c.pixels) << c.scale;
+    }
+}
+
 TEST(KStyle, ResourcesAreRequiredAndABrokenStreamLeavesNone) {
     KStyle style;
     EXPECT_EQ(ExceptionMessage([&] { style.GetResourceLibrary(); }), "Style resources have not been loaded.");

@@ -14,6 +14,7 @@
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/curves/KValueTime.h"
 #include "plugin/values/numbers/KBoolValue.h"
+#include "plugin/values/numbers/KNoteNumberValue.h"
 #include "plugin/values/numbers/KPowerOfTwoValue.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "plugin/values/numbers/KValueInt.h"
@@ -318,3 +319,12 @@ TEST(ValueLoadXML, ReadsTheDefinitionAndRefusesAnInvertedRange) {
 }
 
 }  // namespace
+
+TEST(KNoteNumberValue, NumbersReadWithTheirNoteNameAndNoneReadsOff) {
+    KNoteNumberValue note;
+    EXPECT_EQ(note.GetText().ToUtf8(), "Off");
+    note.SetText(KString("60"));
+    EXPECT_EQ(note.GetText().ToUtf8(), "60 (C4)");
+    for (int32_t off : {-1, 128, -200}) EXPECT_EQ(KNoteNumberValue::NoteText(off).ToUtf8(), "Off") << off;
+    EXPECT_EQ(KNoteNumberValue::NoteText(69).ToUtf8(), "69 (A4)");
+}

@@ -122,6 +122,12 @@ public:
 
     // Copies source pixels (all four bytes) from sourcePosition into dest.
     void CopyRect(KRect& dest, const KBitmap& source, KPoint sourcePosition);
+    // Blends the whole source in with its top-left corner at `at` (clipped
+    // as CopyRect clips): a = ((source alpha + 1) x opacity) >> 8; a pixel of
+    // a = 0 stays, a = 255 takes the source's blue, green and red, others
+    // become (destination x (255 - a) + source x a) >> 8. The destination
+    // alpha is never written.
+    void BlendFrom(const KBitmap& source, KPoint at, uint8_t opacity);
     // Every pixel of rect (limited to the clip) becomes colour.
     void FillRect(KRect& rect, KColor colour);
     // Overlays colour on the pixels (x, min(y1, y2)) .. (x, max(y1, y2)) inside

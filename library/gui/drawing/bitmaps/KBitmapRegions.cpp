@@ -17,6 +17,30 @@ void KBitmap::CopyRect(KRect& dest, const KBitmap& source, KPoint sourcePosition
     SetChanged();
 }
 
+void KBitmap::BlendFrom(const KBitmap& source, KPoint at, uint8_t opacity) {
+    KRect dest{at.x, at.y, at.x + source.Width() - 1, at.y + source.Height() - 1};
+    KPoint from{0, 0};
+    if (ClipBlitRect(dest, source, from)) return;
+    if (pixels_ == nullptr || source.pixels_ == nullptr) return;
+    for (int32_t y = dest.top; y <= dest.bottom; ++y) {
+        const KColor* s = source.Row(from.y + (y - dest.top)) + from.x;
+        KColor* d = Row(y) + dest.left;
+        for (int32_t x = 0; x <= dest.right - dest.left; ++x) {
+            const uint32_t a = ((uint32_t{s[x].Alpha()} + 1) * opacity) >> 8;
+            if (a == 0) continue;
+            if (a == 255) {
+                d[x].argb = (d[x].argb & 0xFF000000u) | (s[x].argb & 0x00FFFFFFu);
+                continue;
+            }
+            const auto mix = [a](uint32_t dc, uint32_t sc) { return (dc * (255 - a) + sc * a) >> 8; };
+            d[x].SetRed(static_cast<uint8_t>(mix(d[x].Red(), s[x].Red())));
+            d[x].SetGreen(static_cast<uint8_t>(mix(d[x].Green(), s[x].Green())));
+            d[x].SetBlue(static_cast<uint8_t>(mix(d[x].Blue(), s[x].Blue())));
+        }
+    }
+    SetChanged();
+}
+
 void KBitmap::FillRect(KRect& rect, KColor colour) {
     if (IntersectClip(rect) || pixels_ == nullptr) return;
     for (int32_t y = rect.top; y <= rect.bottom; ++y) std::fill(Row(y) + rect.left, Row(y) + rect.right + 1, colour);

@@ -1,0 +1,57 @@
+#pragma once
+// KPresetTreeNode: a node of the preset management window's folder tree: the
+// tree row flags (check state, enabled, open, has a check box), its place in
+// the tree (parent, next sibling, depth), the children it owns, the name its
+// stored state is keyed by and the label its row shows. A node with an empty
+// name is never stored in the tree's state and never matches a stored item.
+#include "core/text/KString.h"
+#include "gui/drawing/labels/KTextLabel.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KPresetTreeNode {
+public:
+    // The row flags.
+    static constexpr uint8_t kCheckMask = 0x03;  // 0 off, 1 on, 2 mixed
+    static constexpr uint8_t kEnabled = 0x04;
+    static constexpr uint8_t kOpen = 0x10;
+    static constexpr uint8_t kHasCheckBox = 0x20;
+
+    KPresetTreeNode(const KString& name, const KTextLabel& label) : name_(name), label_(label) {}
+    KPresetTreeNode(const KPresetTreeNode&) = delete;
+    KPresetTreeNode& operator=(const KPresetTreeNode&) = delete;
+
+    // Appends a child: its parent, depth and the previous last child's next
+    // sibling follow. Answers the child.
+    KPresetTreeNode* AddChild(std::unique_ptr<KPresetTreeNode> child);
+    // Deletes the children (and theirs).
+    void ClearChildren();
+    // Hands the children to the caller, unlinked from this node.
+    std::vector<std::unique_ptr<KPresetTreeNode>> DetachChildren();
+
+    bool HasChildren() const { return !children_.empty(); }
+    int32_t ChildCount() const { return static_cast<int32_t>(children_.size()); }
+    KPresetTreeNode* Child(int32_t i) const { return children_[static_cast<size_t>(i)].get(); }
+    KPresetTreeNode* GetParent() const { return parent_; }
+    KPresetTreeNode* GetNextSibling() const { return nextSibling_; }
+    int32_t GetDepth() const { return depth_; }
+    const KString& GetName() const { return name_; }
+    // Whether stored state can name the node.
+    bool IsStorable() const { return !name_.IsEmpty(); }
+    // A new reference to the row's label.
+    KTextLabel GetLabel() const { return label_; }
+
+    uint8_t flags = kEnabled;
+
+private:
+    void SetDepth(int32_t depth);
+
+    KPresetTreeNode* parent_ = nullptr;
+    KPresetTreeNode* nextSibling_ = nullptr;
+    int32_t depth_ = 0;
+    std::vector<std::unique_ptr<KPresetTreeNode>> children_;
+    KString name_;
+    KTextLabel label_;
+};
