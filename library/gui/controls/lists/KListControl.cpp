@@ -6,16 +6,9 @@
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/KStyleInterface.h"
 
+#include "gui/controls/lists/KListKeys.h"
+
 #include <algorithm>
-
-namespace {
-
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
-constexpr int32_t kTextRowMetric = 8;
-constexpr int32_t kHandCursor = 4;
-
-}  // namespace
 
 KListControl::KListControl(KControl* parent, const KString& name, std::unique_ptr<KListModel> model)
     : KScrollList(parent, name), model_(model ? std::move(model) : std::make_unique<KListItemModel>(true)) {
@@ -157,8 +150,8 @@ int32_t KListControl::OnEvent(KInputEvent& event) {
     const KPoint local{event.x - GetWindowPosition().x, event.y - GetWindowPosition().y};
     switch (event.code) {
     case kInputKeyDown:
-        if (event.keyCode == kKeyUp || event.keyCode == kKeyDown) {
-            const int32_t step = event.keyCode == kKeyUp ? -1 : 1;
+        if (event.keyCode == klistkeys::kUp || event.keyCode == klistkeys::kDown) {
+            const int32_t step = event.keyCode == klistkeys::kUp ? -1 : 1;
             const int32_t start = currentRow_ < 0 && step > 0 ? -1 : currentRow_;
             const int32_t next = NextEnabledRow(start, step);
             if (next >= 0) SetCurrentRow(next, true);
@@ -166,7 +159,7 @@ int32_t KListControl::OnEvent(KInputEvent& event) {
         }
         break;
     case kInputKeyUp:
-        if (event.keyCode == kKeyUp || event.keyCode == kKeyDown) return 1;
+        if (event.keyCode == klistkeys::kUp || event.keyCode == klistkeys::kDown) return 1;
         break;
     case kInputMouseMove:
         if (listControlFlags_ & kSelectOnMove) {
@@ -192,6 +185,6 @@ int32_t KListControl::OnEvent(KInputEvent& event) {
 }
 
 int32_t KListControl::GetCursorAt(KPoint point, KCursorImage*& bitmap) {
-    if (HitTest(point) >= 0) return kHandCursor;
+    if (HitTest(point) >= 0) return klistkeys::kCursorHand;
     return KScrollList::GetCursorAt(point, bitmap);
 }

@@ -22,6 +22,8 @@ class KListControl : public KScrollList {
 public:
     static constexpr uint8_t kSelectOnMove = 0x02;
     static constexpr uint8_t kSkipDisabled = 0x04;
+    // The style's text row height.
+    static constexpr int32_t kTextRowMetric = 8;
 
     // Without a model the list makes its own KListItemModel (owning its rows).
     KListControl(KControl* parent, const KString& name, std::unique_ptr<KListModel> model = nullptr);

@@ -8,26 +8,20 @@
 #include "gui/description/KLayout.h"
 #include "gui/style/KStyleInterface.h"
 
+#include "gui/controls/lists/KListKeys.h"
+
 #include <algorithm>
 #include <atomic>
 
 namespace {
 
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeySpace = 32;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyRight = 39;
 constexpr int32_t kArrowIcon = 1;
-constexpr int32_t kTextRowMetric = 8;
-constexpr int32_t kHandCursor = 4;
-constexpr int32_t kNoCursor = 5;
 constexpr uint8_t kNaturalRows = 0x01;
 
 std::atomic<KPopupMenu::Responder> g_responder{nullptr};
 
 bool IsMenuKey(int32_t key) {
-    return key == kKeyEnter || key == kKeySpace || key == kKeyEscape || key == kKeyLeft || key == kKeyRight;
+    return key == klistkeys::kEnter || key == klistkeys::kSpace || key == klistkeys::kEscape || key == klistkeys::kLeft || key == klistkeys::kRight;
 }
 
 int32_t IconWidth(KDrawer& drawer, int32_t icon) {
@@ -64,6 +58,7 @@ void KPopupMenu::SetUp() {
     SetStateBit(9, 4, false);
     SetStateBit(9, 5, false);
     SetStateBit(10, 6, false);  // no window state file
+    SetStateBit(10, 0, false);  // stays where it is placed
     SetMinimalClientSize(KSize{100, GetMinimalClientSize().height});
     auto* close = new KButton(this, KString("Close"), KTextLabel(KString("Close")));
     close->SetModalValue(2);
@@ -217,10 +212,10 @@ int32_t KPopupMenu::OnEvent(KInputEvent& event) {
     if (event.code == kInputKeyDown && IsMenuKey(event.keyCode)) {
         KPopupMenu* root = Root();
         switch (event.keyCode) {
-        case kKeyEnter:
-        case kKeySpace: ActivateCurrentRow(); break;
-        case kKeyEscape: Cancel(); break;
-        case kKeyLeft:
+        case klistkeys::kEnter:
+        case klistkeys::kSpace: ActivateCurrentRow(); break;
+        case klistkeys::kEscape: Cancel(); break;
+        case klistkeys::kLeft:
             if (KPopupMenu* parent = parentMenu_) {
                 parent->Activate();
                 parent->openSubmenu_ = nullptr;
@@ -231,7 +226,7 @@ int32_t KPopupMenu::OnEvent(KInputEvent& event) {
                 ForwardEvent(root->ownerControl_, event);
             }
             break;
-        case kKeyRight: {
+        case klistkeys::kRight: {
             KListItemModel* rows = GetItemModel();
             KListItem* item = rows ? rows->Row(currentRow_) : nullptr;
             if (item && item->GetSubmenu()) {
@@ -254,7 +249,7 @@ int32_t KPopupMenu::OnEvent(KInputEvent& event) {
     return KListControl::OnEvent(event);
 }
 
-int32_t KPopupMenu::GetCursorAt(KPoint point, KCursorImage*&) { return HitTest(point) >= 0 ? kHandCursor : kNoCursor; }
+int32_t KPopupMenu::GetCursorAt(KPoint point, KCursorImage*&) { return HitTest(point) >= 0 ? klistkeys::kCursorHand : klistkeys::kCursorNotAllowed; }
 
 int32_t KPopupMenu::ArrowColumnWidth(KDrawer& drawer) const { return arrowGap_ + IconWidth(drawer, kArrowIcon); }
 
