@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kArrowIcon = 1;
 constexpr uint8_t kNaturalRows = 0x01;
 
-std::atomic<KPopupMenu::Responder> g_responder{nullptr};
+std::atomic<KPopupMenu::Responder> g_menuResponder{nullptr};
 
 bool IsMenuKey(int32_t key) {
     return key == klistkeys::kEnter || key == klistkeys::kSpace || key == klistkeys::kEscape || key == klistkeys::kLeft || key == klistkeys::kRight;
@@ -31,7 +31,7 @@ int32_t IconWidth(KDrawer& drawer, int32_t icon) {
 
 }  // namespace
 
-KPopupMenu::Responder KPopupMenu::SetResponder(Responder responder) { return g_responder.exchange(responder); }
+KPopupMenu::Responder KPopupMenu::SetResponder(Responder responder) { return g_menuResponder.exchange(responder); }
 
 KPopupMenu::KPopupMenu(KControl* parent, const KString& name) : KListControl(kcontrol::RootOf(parent), name) {
     if (!GetModule() && parent) SetModule(parent->GetModule());
@@ -92,7 +92,7 @@ void KPopupMenu::Prepare() {
 
 int32_t KPopupMenu::ShowModal() {
     Prepare();
-    if (Responder responder = g_responder.load()) responder(*this);
+    if (Responder responder = g_menuResponder.load()) responder(*this);
     KListControl::ShowModal();
     return result_ == -1 ? 2 : 1;
 }
