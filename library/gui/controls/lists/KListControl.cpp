@@ -12,7 +12,6 @@
 
 KListControl::KListControl(KControl* parent, const KString& name, std::unique_ptr<KListModel> model)
     : KScrollList(parent, name), model_(model ? std::move(model) : std::make_unique<KListItemModel>(true)) {
-    SetControlType(kControlTypeList);
 }
 
 KListItem* KListControl::AddItem(KListItem* item) {

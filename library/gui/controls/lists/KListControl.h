@@ -16,8 +16,6 @@
 
 class KDrawer;
 
-inline constexpr int32_t kControlTypeList = 17;
-
 class KListControl : public KScrollList {
 public:
     static constexpr uint8_t kSelectOnMove = 0x02;

@@ -8,7 +8,7 @@
 KScrollBar::KScrollBar(KControl* parent, const KString& name, int32_t orientation, int32_t minimum, int32_t maximum,
                        int32_t position, int32_t page)
     : KControl(parent, name), orientation_(orientation == kHorizontal ? kHorizontal : kVertical) {
-    SetControlType(orientation_ == kHorizontal ? kControlTypeHScrollBar : kControlTypeVScrollBar);
+    SetControlType(orientation_ == kHorizontal ? kControlTypeHorizontalScrollBar : kControlTypeVerticalScrollBar);
     SetStateBit(1, 1, false);
     SetRange(minimum, maximum, position, page, false);
 }

@@ -7,9 +7,6 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kControlTypeHScrollBar = 15;
-inline constexpr int32_t kControlTypeVScrollBar = 16;
-
 class KScrollBar : public KControl {
 public:
     static constexpr int32_t kHorizontal = 1;

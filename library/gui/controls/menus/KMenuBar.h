@@ -21,8 +21,6 @@ class KMenuBarItem;
 class KPopupMenu;
 class KListItem;
 
-inline constexpr int32_t kControlTypeMenuBar = 24;
-
 struct KMenuBarItemEventArgs {
     KEventQueue* queue;
     KMenuBarItem* item;
