@@ -214,12 +214,43 @@ void KTreeControl::SetSubtreeOpen(KTreeItem* item, bool open, bool refresh) {
     if (refresh) Refresh();
 }
 
+namespace {
+
+bool IsTreeItemElement(const KXmlNode& node) { return node.GetName().CompareNoCase(0, KString("item")) == 0; }
+
+// The "item" children of an element as children of item; the one marked
+// "selected" (the last such) is reported.
+void ReadTreeItems(KTreeItem* item, KXmlNode& node, KTreeItem*& selected) {
+    for (KXmlNode* child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (!IsTreeItemElement(*child)) continue;
+        KTreeItem* added = item->AddChild(std::make_unique<KTreeItem>());
+        added->Label().ReadDescription(*child);
+        added->Label().Edit().placement = 1;
+        if (child->HasAttribute(KXmlName("check"))) added->SetCheckState(child->GetAttribute().GetInteger());
+        if (child->HasAttribute(KXmlName("hascheckbox"))) added->SetHasCheckBox(child->GetAttribute().GetBool() != 0);
+        if (child->HasAttribute(KXmlName("enabled"))) added->SetEnabled(child->GetAttribute().GetBool() != 0);
+        if (child->HasAttribute(KXmlName("open"))) added->SetOpen(child->GetAttribute().GetBool() != 0);
+        if (child->HasAttribute(KXmlName("selected")) && child->GetAttribute().GetBool() != 0) selected = added;
+        ReadTreeItems(added, *child, selected);
+    }
+}
+
+}  // namespace
+
 void KTreeControl::ReadProperties(KXmlNode& node) {
     KScrollList::ReadProperties(node);
+    if (node.HasAttribute(KXmlName("checkboxes"))) SetShowsItemChecks(node.GetAttribute().GetBool() != 0);
     if (node.HasAttribute(KXmlName("showroot"))) {
         const bool show = node.GetAttribute().GetInteger() != 0;
         treeFlags_ = static_cast<uint8_t>(show ? treeFlags_ | kShowRoot : treeFlags_ & ~kShowRoot);
     }
+    if (node.CountSubItems(KString("item")) == 0) return;
+    auto root = std::make_unique<KTreeItem>();
+    KTreeItem* selected = nullptr;
+    ReadTreeItems(root.get(), node, selected);
+    SetRoot(std::move(root));
+    if (node.HasAttribute(KXmlName("open"))) SetSubtreeOpen(root_, node.GetAttribute().GetBool() != 0, false);
+    selected_ = selected;
 }
 
 void KTreeControl::GetContentSize(KSize& size) {

@@ -1,6 +1,8 @@
 #include "gui/controls/lists/KTreeControl.h"
+#include "gui/description/KGuiTypeRegistry.h"
 #include "gui/style/KStyle.h"
 #include "io/xml/KXmlNode.h"
+#include "support/AttributeSetters.h"
 #include "support/OwnerWindowRig.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +149,40 @@ TEST(KTreeControl, ItsHelpNamesTheControlAndListsFiveLines) {
     help.GetAttributeText(name, KXmlName("controlname"), KString());
     EXPECT_EQ(name, KString("Tree-control"));
     EXPECT_EQ(help.CountSubItems(KString("controlitem")), 5);
+}
+
+TEST(KTreeControl, TheDescriptionBuildsItsItemsAndSelectsTheMarkedOne) {
+    OwnerWindowRig rig;
+    KXmlNode node(KString("treecontrol"));
+    testsupport::SetInt(node, "checkboxes", 1);
+    testsupport::SetInt(node, "showroot", 0);
+    KXmlNode* first = node.AddSubItem(KString("item"));
+    testsupport::SetText(*first, "text", "Presets");
+    KXmlNode* inner = first->AddSubItem(KString("item"));
+    testsupport::SetText(*inner, "text", "Drums");
+    testsupport::SetInt(*inner, "check", 2);
+    testsupport::SetInt(*inner, "selected", 1);
+    const KGuiElementFactory* factory = GetGuiTypeRegistry().FindElement(KString("treecontrol"));
+    ASSERT_NE(factory, nullptr);
+    factory->Create(rig.owner.get(), node, false);
+    auto* tree = dynamic_cast<KTreeControl*>(rig.owner->Child(rig.owner->ChildCount() - 1));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->ShowsItemChecks());
+    ASSERT_NE(tree->GetSelected(), nullptr);
+    EXPECT_EQ(tree->GetSelected()->GetText(), KString("Drums"));
+    EXPECT_EQ(tree->GetSelected()->GetCheckState(), 2);
+    EXPECT_EQ(tree->GetSelected()->GetDepth(), 2);
+}
+
+TEST(KListElements, EveryNameBuildsItsControl) {
+    OwnerWindowRig rig;
+    for (const char* name : {"listbox", "treecontrol", "menubar", "selector", "hscrollbar", "vscrollbar",
+                             "ScrollerContainer"}) {
+        const KGuiElementFactory* factory = GetGuiTypeRegistry().FindElement(KString::FromLatin1(name));
+        ASSERT_NE(factory, nullptr) << name;
+        KXmlNode node(KString::FromLatin1(name));
+        const int32_t before = rig.owner->ChildCount();
+        factory->Create(rig.owner.get(), node, false);
+        EXPECT_EQ(rig.owner->ChildCount(), before + 1) << name;
+    }
 }
