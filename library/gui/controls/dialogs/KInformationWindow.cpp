@@ -2,6 +2,7 @@
 
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KStatic.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/KStyleInterface.h"
@@ -28,7 +29,7 @@ KInformationViewer::KInformationViewer(KControl* parent, const KString& name, KT
     : KScrollerContainer(parent, name, kScrollVertical, kControlTypePanel) {
     new KOccupyBorderLayout(this, 10, 10, 10, 10);
     label.Edit().layoutFlags &= static_cast<uint8_t>(~0x10);
-    static_ = new KStaticText(GetInner(), KString("static"), label);
+    static_ = new KStatic(GetInner(), KString("static"), label, 0);
     static_->SetLayoutRatio(KPoint{100, 100});
     static_->SetMinimalClientSize(KSize{200, static_->GetMinimalClientSize().height});
     GetInner()->SetClientControl(static_);

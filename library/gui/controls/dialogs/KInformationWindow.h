@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class KStaticText;
+class KStatic;
 
 // The reading shape of a text of natural size (width, height) on a work
 // area (half-width m, half-height o): at most half the work area, the text's
@@ -20,12 +20,12 @@ public:
     // autoSize: the reading shape (in style units) becomes the minimal
     // client size of the viewer and its static.
     KInformationViewer(KControl* parent, const KString& name, KTextLabel label, bool autoSize);
-    KStaticText* GetStatic() const { return static_; }
+    KStatic* GetStatic() const { return static_; }
     // The reading shape in style units for the viewer's window.
     KSize ComputePreferredSize() const;
 
 private:
-    KStaticText* static_ = nullptr;
+    KStatic* static_ = nullptr;
 };
 
 class KInformationWindow : public KControl {

@@ -2,6 +2,7 @@
 
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KStatic.h"
 #include "gui/controls/dialogs/KForcedCursor.h"
 #include "gui/controls/dialogs/KInformationWindow.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
@@ -64,7 +65,7 @@ KMessageBox::KMessageBox(KControl* parent, const KString& title, KTextLabel mess
     KTextLabelData& data = message.Edit();
     data.imageAlignment = 0;
     if (data.layoutFlags == 24) data.layoutFlags = 8;
-    info_ = new KStaticText(this, KString("Info"), message);
+    info_ = new KStatic(this, KString("Info"), message, 0);
     info_->SetLayoutRatio(KPoint{100, 100});
     info_->SetLayoutBorder(KPoint{10, 10});
     info_->SetMinimalClientSize(KSize{150, info_->GetMinimalClientSize().height});

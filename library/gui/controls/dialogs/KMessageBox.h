@@ -18,7 +18,7 @@
 
 class KButton;
 class KSideLayout;
-class KStaticText;
+class KStatic;
 
 class KMessageBox : public KControl {
 public:
@@ -29,7 +29,7 @@ public:
     KMessageBox(KControl* parent, const KString& title, KTextLabel message, KTextLabel symbol, int32_t count,
                 int32_t defaultIndex);
 
-    KStaticText* GetInfo() const { return info_; }
+    KStatic* GetInfo() const { return info_; }
     KButton* GetButton(int32_t index) const;
     int32_t GetButtonCount() const { return count_; }
 
@@ -40,7 +40,7 @@ public:
     static int32_t RunModal(KControl& box);
 
 private:
-    KStaticText* info_ = nullptr;
+    KStatic* info_ = nullptr;
     std::array<KButton*, kMaxButtons> buttons_{};
     int32_t count_ = 0;
     KSideLayout* extraLayout_ = nullptr;
