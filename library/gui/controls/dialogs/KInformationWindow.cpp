@@ -43,7 +43,7 @@ KInformationViewer::KInformationViewer(KControl* parent, const KString& name, KT
 KSize KInformationViewer::ComputePreferredSize() const {
     KWindowSystem* system = kcontrol::WindowSystem();
     KControl* window = GetWindow();
-    const KRect area = !system ? KRect{0, 0, 1919, 1079}
+    const KRect area = !system                               ? KRect{0, 0, 1919, 1079}
                        : window && window->HasNativeWindow() ? system->GetWorkAreaOfWindow(window)
                                                              : system->GetWorkAreaAt(nullptr);
     KStyleInterface* style = GetWindowStyle();
@@ -52,9 +52,9 @@ KSize KInformationViewer::ComputePreferredSize() const {
     const KTextLabelData* data = label.Data();
     KSize natural{0, 0};
     if (data) data->GetSize(drawer, natural.width, natural.height);
-    const KSize pixels = ComputeReadingSize(
-        natural, KSize{static_cast<int32_t>(area.Width()), static_cast<int32_t>(area.Height())},
-        [&](int32_t width) { return data ? data->GetHeightForWidth(drawer, width, nullptr) : 0; });
+    const KSize pixels =
+        ComputeReadingSize(natural, KSize{static_cast<int32_t>(area.Width()), static_cast<int32_t>(area.Height())},
+                           [&](int32_t width) { return data ? data->GetHeightForWidth(drawer, width, nullptr) : 0; });
     const double scale = style && style->GetScale() > 0 ? style->GetScale() : 1.0;
     return KSize{static_cast<int32_t>(std::nearbyint(pixels.width / scale)),
                  static_cast<int32_t>(std::nearbyint(pixels.height / scale))};
@@ -65,8 +65,7 @@ KInformationWindow::KInformationWindow(KControl* owner, const KString& name, con
                                        const KTextLabel& caption2)
     : KControl(kcontrol::RootOf(owner), name) {
     if (!GetModule() && owner) SetModule(owner->GetModule());
-    CreateWindow(owner, title.Length() != 0 ? title : KString("Information"), false, KPoint{0, 0}, KSize{0, 0},
-                 false);
+    CreateWindow(owner, title.Length() != 0 ? title : KString("Information"), false, KPoint{0, 0}, KSize{0, 0}, false);
     viewer_ = new KInformationViewer(this, KString("viewer"), label, true);
     SetClientControl(viewer_);
     viewer_->SetControlType(kControlTypeNoBackground);

@@ -134,9 +134,7 @@ void KItemList::GetContentSize(KSize& size) {
         size = KSize{GetCount() * cellWidth, cellHeight};
 }
 
-uint8_t KItemList::GetResizableFlags() {
-    return (listFlags_ & kGrid) ? 3 : KParameterControl::GetResizableFlags();
-}
+uint8_t KItemList::GetResizableFlags() { return (listFlags_ & kGrid) ? 3 : KParameterControl::GetResizableFlags(); }
 
 void KItemList::UpdateRectangles() {
     Refresh();

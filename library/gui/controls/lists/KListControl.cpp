@@ -11,8 +11,7 @@
 #include <algorithm>
 
 KListControl::KListControl(KControl* parent, const KString& name, std::unique_ptr<KListModel> model)
-    : KScrollList(parent, name), model_(model ? std::move(model) : std::make_unique<KListItemModel>(true)) {
-}
+    : KScrollList(parent, name), model_(model ? std::move(model) : std::make_unique<KListItemModel>(true)) {}
 
 KListItem* KListControl::AddItem(KListItem* item) {
     if (KListItemModel* rows = GetItemModel()) return rows->Add(item);

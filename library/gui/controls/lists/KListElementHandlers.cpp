@@ -14,7 +14,8 @@ void RegisterListAndMenuElements(KGuiTypeRegistry& registry) {
     control("listbox", [](KControl* parent) -> KControl* {
         return new KListControl(parent, UnnamedControlName(), std::make_unique<KItemInterfaceModel>(true));
     });
-    control("treecontrol", [](KControl* parent) -> KControl* { return new KTreeControl(parent, UnnamedControlName()); });
+    control("treecontrol",
+            [](KControl* parent) -> KControl* { return new KTreeControl(parent, UnnamedControlName()); });
     control("menubar", [](KControl* parent) -> KControl* { return new KMenuBar(parent, UnnamedControlName()); });
     control("selector", [](KControl* parent) -> KControl* {
         return new KItemList(parent, UnnamedControlName(), nullptr, false, false);

@@ -323,7 +323,8 @@ void KTreeControl::PaintRow(KDrawer& drawer, const KRect& row, const KRect& clie
         }
     }
     const KTextLabel label = GetRowLabel(item, rowFlags);
-    if (const KTextLabelData* data = label.Data()) data->Paint(drawer, KRect{textX, row.top, row.right, row.bottom}, 1, 255);
+    if (const KTextLabelData* data = label.Data())
+        data->Paint(drawer, KRect{textX, row.top, row.right, row.bottom}, 1, 255);
     if (!checkBox.IsEmpty() && style) style->PaintCheckMark(this, drawer, item->GetCheckState(), checkBox);
     drawer.SetPaintState(savedState);
 }

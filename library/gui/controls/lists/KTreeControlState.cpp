@@ -1,7 +1,7 @@
 // The tree control's stored state (open, check, the selected path) and its
 // help lines.
-#include "gui/controls/lists/KTreeControl.h"
 #include "core/events/KEventQueue.h"
+#include "gui/controls/lists/KTreeControl.h"
 #include "io/xml/KXmlNode.h"
 
 #include <vector>

@@ -236,7 +236,9 @@ int32_t KMenuBar::OnEvent(KInputEvent& event) {
         if (highlighted_ < 0) Highlight(0);
         return KControl::OnEvent(event);
     case kInputKeyUp:
-        if (event.keyCode == klistkeys::kEnter || event.keyCode == klistkeys::kLeft || event.keyCode == klistkeys::kRight) return 1;
+        if (event.keyCode == klistkeys::kEnter || event.keyCode == klistkeys::kLeft ||
+            event.keyCode == klistkeys::kRight)
+            return 1;
         if (highlighted_ < 0) Highlight(0);
         return KControl::OnEvent(event);
     case kInputWindowEnded: {

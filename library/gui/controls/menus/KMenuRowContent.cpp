@@ -43,7 +43,8 @@ KString StripRowMarkupTags(const KString& markup) {
 }
 
 KMenuRowContent::KMenuRowContent(const KString& caption, const KString& description, int32_t icon)
-    : caption_(caption), description_(StripRowMarkupTags(description)),
+    : caption_(caption),
+      description_(StripRowMarkupTags(description)),
       icon_(icon >= 0 && icon < kStyleIconCount ? icon : -1) {}
 
 std::unique_ptr<KMenuRowContent> KMenuRowContent::Separator() {
@@ -73,8 +74,7 @@ void KMenuRowContent::GetSize(const KTextLabelData&, KDrawer& drawer, int32_t& w
             std::max(TextWidth(drawer, kBoldFont, caption_), TextWidth(drawer, kNormalFont, description_));
     KAlphaMask* any = drawer.GetStyleIcon(0);
     const int32_t iconHeight = (any ? any->Height() : 0) + 2 * kIconPadding;
-    const int32_t text =
-        LineHeight(drawer, kBoldFont) + (description_.IsEmpty() ? 0 : LineHeight(drawer, kNormalFont));
+    const int32_t text = LineHeight(drawer, kBoldFont) + (description_.IsEmpty() ? 0 : LineHeight(drawer, kNormalFont));
     height = std::max(iconHeight, text);
 }
 

@@ -3,9 +3,9 @@
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/masks/KAlphaMask.h"
-#include "gui/description/KLayout.h"
 #include "gui/style/KStyleInterface.h"
 
 #include "gui/controls/lists/KListKeys.h"
@@ -21,7 +21,8 @@ constexpr uint8_t kNaturalRows = 0x01;
 std::atomic<KPopupMenu::Responder> g_menuResponder{nullptr};
 
 bool IsMenuKey(int32_t key) {
-    return key == klistkeys::kEnter || key == klistkeys::kSpace || key == klistkeys::kEscape || key == klistkeys::kLeft || key == klistkeys::kRight;
+    return key == klistkeys::kEnter || key == klistkeys::kSpace || key == klistkeys::kEscape ||
+           key == klistkeys::kLeft || key == klistkeys::kRight;
 }
 
 int32_t IconWidth(KDrawer& drawer, int32_t icon) {
@@ -53,8 +54,8 @@ void KPopupMenu::SetUp() {
     scrollBar_->SetVisible(false);
     SetControlType(kControlTypeMenu);
     SetCaptionType(0);
-    SetStateBit(10, 3, true);   // closes when it loses the focus
-    SetStateBit(9, 3, false);   // not resizable
+    SetStateBit(10, 3, true);  // closes when it loses the focus
+    SetStateBit(9, 3, false);  // not resizable
     SetStateBit(9, 4, false);
     SetStateBit(9, 5, false);
     SetStateBit(10, 6, false);  // no window state file
@@ -137,8 +138,8 @@ void KPopupMenu::OpenSubmenu(KPopupMenu* submenu, int32_t row) {
     submenu->UpdateMinimalSize();
     submenu->SetSize(submenu->GetMinimalWidth(), submenu->GetMinimalHeight());
     const KRect rowRect = GetItemRect(row);
-    submenu->SetWindowPositionClamped(KPoint{GetPosition().x + GetEffectiveSize().width,
-                                             GetPosition().y + (rowRect.IsEmpty() ? 0 : rowRect.top)});
+    submenu->SetWindowPositionClamped(
+        KPoint{GetPosition().x + GetEffectiveSize().width, GetPosition().y + (rowRect.IsEmpty() ? 0 : rowRect.top)});
     submenu->chosen_ = nullptr;
     submenu->openSubmenu_ = nullptr;
     submenu->parentMenu_ = this;
@@ -160,33 +161,27 @@ void KPopupMenu::ActivateCurrentRow() {
     KListItemEventArgs args{nullptr, item, nullptr};
     item->SelectEvent.Post(&GetMainEventQueue(), args);
     root->result_ = item->GetValue();
-    root->CloseSubmenuChain();
-    if (KControl* owner = root->ownerControl_) {
-        KInputEvent closed;
-        closed.target = owner;
-        closed.code = kInputWindowEnded;
-        closed.extra1 = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(root));
-        closed.extra2 = 1;
-        owner->SendEvent(closed);
-    } else {
-        root->EndModal(1);
-    }
+    root->EndChain(1);
 }
 
 void KPopupMenu::Cancel() {
     result_ = -1;
     KPopupMenu* root = Root();
-    root->CloseSubmenuChain();
-    if (KControl* owner = root->ownerControl_) {
-        KInputEvent closed;
-        closed.target = owner;
-        closed.code = kInputWindowEnded;
-        closed.extra1 = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(root));
-        closed.extra2 = 2;
-        owner->SendEvent(closed);
-    } else {
-        root->EndModal(2);
+    root->EndChain(2);
+}
+
+void KPopupMenu::EndChain(int32_t result) {
+    CloseSubmenuChain();
+    if (!ownerControl_) {
+        EndModal(result);
+        return;
     }
+    KInputEvent closed;
+    closed.target = ownerControl_;
+    closed.code = kInputWindowEnded;
+    closed.extra1 = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this));
+    closed.extra2 = static_cast<uint64_t>(result);
+    ownerControl_->SendEvent(closed);
 }
 
 void KPopupMenu::CloseOnFocusLoss(KControl* gaining) {
@@ -249,7 +244,9 @@ int32_t KPopupMenu::OnEvent(KInputEvent& event) {
     return KListControl::OnEvent(event);
 }
 
-int32_t KPopupMenu::GetCursorAt(KPoint point, KCursorImage*&) { return HitTest(point) >= 0 ? klistkeys::kCursorHand : klistkeys::kCursorNotAllowed; }
+int32_t KPopupMenu::GetCursorAt(KPoint point, KCursorImage*&) {
+    return HitTest(point) >= 0 ? klistkeys::kCursorHand : klistkeys::kCursorNotAllowed;
+}
 
 int32_t KPopupMenu::ArrowColumnWidth(KDrawer& drawer) const { return arrowGap_ + IconWidth(drawer, kArrowIcon); }
 
@@ -257,7 +254,7 @@ void KPopupMenu::GetContentSize(KSize& size) {
     KSize base;
     KListControl::GetContentSize(base);
     KWindowSystem* system = kcontrol::WindowSystem();
-    const KRect area = !system ? KRect{0, 0, 1919, 1079}
+    const KRect area = !system             ? KRect{0, 0, 1919, 1079}
                        : HasNativeWindow() ? system->GetWorkAreaOfWindow(this)
                                            : system->GetWorkAreaAt(nullptr);
     const auto W = static_cast<int32_t>(area.Width()), H = static_cast<int32_t>(area.Height());

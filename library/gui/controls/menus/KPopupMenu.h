@@ -61,6 +61,8 @@ private:
     bool IsInChain(const KControl* window);
     void ActivateCurrentRow();
     void Cancel();
+    // On the root: closes the submenus, then tells the owner (event 21) or ends the window.
+    void EndChain(int32_t result);
     void CloseOnFocusLoss(KControl* gaining);
     void OnCurrentItemChanged(const KControlEventArgs& args);
     void Prepare();

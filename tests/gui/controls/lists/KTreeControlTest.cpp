@@ -176,8 +176,8 @@ TEST(KTreeControl, TheDescriptionBuildsItsItemsAndSelectsTheMarkedOne) {
 
 TEST(KListElements, EveryNameBuildsItsControl) {
     OwnerWindowRig rig;
-    for (const char* name : {"listbox", "treecontrol", "menubar", "selector", "hscrollbar", "vscrollbar",
-                             "ScrollerContainer"}) {
+    for (const char* name :
+         {"listbox", "treecontrol", "menubar", "selector", "hscrollbar", "vscrollbar", "ScrollerContainer"}) {
         const KGuiElementFactory* factory = GetGuiTypeRegistry().FindElement(KString::FromLatin1(name));
         ASSERT_NE(factory, nullptr) << name;
         KXmlNode node(KString::FromLatin1(name));
