@@ -155,3 +155,17 @@ TEST(KPopupMenu, DescriptionsBuildRowsAndOwnedSubmenus) {
     ASSERT_NE(row->GetSubmenu(), nullptr);
     EXPECT_EQ(row->GetSubmenu()->GetCount(), 1);
 }
+
+TEST(KPopupMenu, MenusOpenAtTheMouseInWindowsTheWindowManagerLeavesAlone) {
+    OwnerWindowRig rig;
+    rig.backend.SetCursorPos(platform::NativePoint{300, 200});
+    KDescribedPopupMenu menu(rig.owner.get());
+    menu.Add(KString("One"), KString(), -1, 1);
+    EXPECT_NE(rig.backend.ExStyleOf(rig.Native(&menu)) & WS_EX_NOACTIVATE, 0u);
+    EXPECT_EQ(rig.backend.ExStyleOf(rig.Native(rig.owner.get())) & WS_EX_NOACTIVATE, 0u);
+    EXPECT_EQ(rig.backend.ParentOf(rig.Native(&menu)), 0u);
+    rig.Type(&menu, {VK_ESCAPE});
+    EXPECT_EQ(menu.ShowModal(), 2);
+    EXPECT_EQ(menu.GetPosition().x, 300);
+    EXPECT_EQ(menu.GetPosition().y, 200);
+}
