@@ -3,6 +3,7 @@
 #include "gui/controls/dialogs/KInformationWindow.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
 #include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/lists/KScrollBar.h"
 #include "platform/window/NativeMessages.h"
 #include "support/OwnerWindowRig.h"
 
@@ -140,4 +141,22 @@ TEST(KInformationWindow, AnEmptyTitleGivesInformation) {
     EXPECT_EQ(window.GetCaption(), KString("Information"));
     EXPECT_EQ(window.GetViewer()->GetStatic()->GetName(), KString("static"));
     EXPECT_NE(window.GetViewer()->GetInner(), nullptr);
+}
+
+TEST(KScrollerContainer, TallContentGetsARangeAndScrollingMovesTheInnerContainer) {
+    OwnerWindowRig rig;
+    auto* scroller = new KScrollerContainer(rig.owner.get(), KString("Scroller"), KScrollerContainer::kScrollVertical,
+                                            kControlTypeEmpty);
+    scroller->GetInner()->SetMinimalClientSize(KSize{100, 1000});
+    scroller->SetSize(200, 300);
+    scroller->UpdateRectangles();
+    KScrollBar* bar = scroller->GetVerticalBar();
+    EXPECT_EQ(bar->GetMinimum(), 0);
+    EXPECT_EQ(bar->GetMaximum(), 1000);
+    EXPECT_EQ(bar->GetPage(), static_cast<int32_t>(scroller->GetClientRect().Height()));
+    bar->SetScrollPosition(200, false);
+    scroller->UpdateRectangles();
+    EXPECT_EQ(scroller->GetInner()->GetScrollOffset().y, -200);
+    // Narrow content: the horizontal direction does not scroll at all.
+    EXPECT_FALSE(scroller->GetHorizontalBar()->IsVisible());
 }
