@@ -2,7 +2,7 @@
 // titled "Help" whose rich text joins the help of a control (or of the
 // parent it takes its help from) and of its marked parts.
 #include "gui/controls/KControl.h"
-#include "gui/controls/KPopupMenu.h"
+#include "gui/controls/menus/KPopupMenu.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/gui/MessageSink.h"
@@ -86,8 +86,8 @@ void KControl::ShowHelpBubble(KWindowsModule* module, int32_t flags, KControl* c
 }
 
 int32_t KControl::ShowHelpMenu(KControl* control) {
-    KPopupMenu menu(control);
-    menu.Add(KListItem{KString("Help"), KString("Displays information about the control."), 30, 2});
+    KDescribedPopupMenu menu(control);
+    menu.Add(KString("Help"), KString("Displays information about the control."), 30, 2);
     menu.ShowModal();
-    return menu.GetChosenValue();
+    return static_cast<int32_t>(menu.GetResult());
 }

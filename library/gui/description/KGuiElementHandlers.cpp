@@ -17,6 +17,7 @@
 #include "gui/controls/KTracker.h"
 #include "gui/controls/KValueControl.h"
 #include "gui/controls/KZoomer.h"
+#include "gui/description/KGuiControlHandler.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/description/KLayout.h"
 #include "io/xml/KXmlNode.h"
@@ -42,27 +43,6 @@ public:
         if (!parent) throw KException(KString("A layout needs a parent control."));
         make_(parent, node);
         BuildLayoutChildren(parent, node);
-    }
-
-private:
-    Make make_;
-};
-
-class KControlHandler final : public KGuiElementFactory {
-public:
-    using Make = KControl* (*)(KControl* parent);
-    KControlHandler(const char* name, Make make) : KGuiElementFactory(KString::FromLatin1(name)), make_(make) {}
-    void Create(KControl* parent, KXmlNode& node, bool placeInLayout) const override {
-        if (!parent) throw KException(KString("A control of a description needs a parent control."));
-        // The parent owns the control from here on, also when reading fails.
-        KControl* control = make_(parent);
-        control->ReadProperties(node);
-        if (!placeInLayout || !parent || control->IsClientControl() || parent->Layouts().empty()) return;
-        KLayout* layout = parent->Layouts().back();
-        layout->AddControl(control);
-        // The layout's own keys of its members.
-        if (auto* grid = dynamic_cast<KGridLayout*>(layout))
-            if (node.HasAttribute(KXmlName("span"))) grid->SetSpan(control, node.GetAttribute().GetInteger(), true);
     }
 
 private:
@@ -144,4 +124,5 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     control("switcher", [](KControl* parent) -> KControl* { return new KSwitcher(parent, kUnnamed, nullptr, 1, 1); });
     control("valuebutton",
             [](KControl* parent) -> KControl* { return new KValueButton(parent, kUnnamed, nullptr, 0); });
+    RegisterListAndMenuElements(registry);
 }

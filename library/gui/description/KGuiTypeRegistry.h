@@ -113,6 +113,9 @@ KGuiTypeRegistry& GetGuiTypeRegistry();
 // The built-in names (KGuiElementHandlers.cpp, KGuiValueTypes.cpp).
 void RegisterBuiltInElements(KGuiTypeRegistry& registry);
 void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry);
+// The list, tree, selector, menu bar, scroll bar and scroller names
+// (gui/controls/lists/KListElementHandlers.cpp).
+void RegisterListAndMenuElements(KGuiTypeRegistry& registry);
 
 // ---- templates
 

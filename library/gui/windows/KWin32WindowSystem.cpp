@@ -158,6 +158,8 @@ bool KWin32WindowSystem::CreateNativeWindow(KControl* control, const KString& ca
     create.exStyle =
         appWindow ? (WS_EX_TOPMOST | WS_EX_ACCEPTFILES) : (WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES | WS_EX_TOPMOST);
     create.style = WS_POPUP_WINDOW;
+    // Menus open where the mouse is, over everything, without a frame.
+    if (control->GetControlType() == kControlTypeMenu && !embedded) create.exStyle |= WS_EX_NOACTIVATE;
     create.x = embedded ? 0 : position.x;
     create.y = embedded ? 0 : position.y;
     create.width = size.x;

@@ -58,6 +58,11 @@ uint32_t HeadlessWindowBackend::StyleOf(NativeWindow window) const {
     return w ? w->style : 0;
 }
 
+uint32_t HeadlessWindowBackend::ExStyleOf(NativeWindow window) const {
+    const Window* w = Find(window);
+    return w ? w->exStyle : 0;
+}
+
 std::u16string HeadlessWindowBackend::TitleOf(NativeWindow window) const {
     const Window* w = Find(window);
     return w ? w->title : std::u16string();

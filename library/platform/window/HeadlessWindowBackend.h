@@ -86,6 +86,7 @@ public:
     int32_t WindowCount() const { return static_cast<int32_t>(windows_.size()); }
     NativeWindow ParentOf(NativeWindow window) const;
     uint32_t StyleOf(NativeWindow window) const;
+    uint32_t ExStyleOf(NativeWindow window) const;
 
     // ---- WindowBackend
     const char* Name() const override { return "headless"; }

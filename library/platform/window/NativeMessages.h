@@ -164,6 +164,9 @@ inline constexpr uint32_t WS_CHILD          = 0x40000000;
 inline constexpr uint32_t WS_EX_TOPMOST     = 0x00000008;
 inline constexpr uint32_t WS_EX_ACCEPTFILES = 0x00000010;
 inline constexpr uint32_t WS_EX_TOOLWINDOW  = 0x00000080;
+// A popup (menu) window the window manager leaves alone: no frame, placed
+// where it is put (override-redirect on X11).
+inline constexpr uint32_t WS_EX_NOACTIVATE  = 0x08000000;
 
 // PeekMessage removal.
 inline constexpr uint32_t PM_NOREMOVE = 0;

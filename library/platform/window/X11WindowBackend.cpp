@@ -424,11 +424,13 @@ NativeWindow X11WindowBackend::CreateWindow(const NativeWindowCreate& create) {
                             PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | LeaveWindowMask |
                             EnterWindowMask;
     attributes.background_pixel = BlackPixel(s.display, DefaultScreen(s.display));
+    const bool unmanaged = (create.exStyle & WS_EX_NOACTIVATE) != 0 && !create.parent;
+    attributes.override_redirect = unmanaged ? True : False;
     g_lastError.store(0);
     const Window parent = create.parent ? static_cast<Window>(create.parent) : s.root;
     const Window x = XCreateWindow(s.display, parent, create.x, create.y, static_cast<unsigned>(w.width),
                                    static_cast<unsigned>(w.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                   CWEventMask | CWBackPixel, &attributes);
+                                   CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
     XSync(s.display, False);
     if (!x || g_lastError.load() != 0) return 0;
     XSetWMProtocols(s.display, x, &s.wmDelete, 1);

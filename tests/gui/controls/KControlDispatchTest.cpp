@@ -1,7 +1,7 @@
 // Scripted input through a window of 1,000 leaf controls, on the headless
 // back-end: every event takes the window procedure and the dispatch.
 #include "gui/controls/KButton.h"
-#include "gui/controls/KPopupMenu.h"
+#include "gui/controls/menus/KPopupMenu.h"
 #include "platform/gui/MessageSink.h"
 #include "support/ControlTreeRig.h"
 
@@ -221,10 +221,19 @@ TEST(KControlDispatch, RightClickOnAControlWithHelpOffersTheHelpMenuUnlessSomeon
     leaf->SetHelp(KString("<name>Gain</name>"));
     platform::ClearRecordedMessages();
     static int32_t offered = 0;
+    static ControlTreeRig* at = nullptr;
     offered = 0;
-    const auto previous = KPopupMenu::SetChooser([](const KPopupMenu& menu) {
+    at = &rig;
+    // The user goes down to the one row, "Help", and takes it.
+    const auto previous = KPopupMenu::SetResponder([](KPopupMenu& menu) {
         ++offered;
-        return menu.Items().size() == 1 && menu.Items()[0].caption == KString("Help") ? 0 : -1;
+        if (menu.GetCount() != 1 || menu.GetModel().GetItem(0)->GetLabel().GetText().Find(KString("<b>Help</b>")) < 0)
+            return;
+        const platform::NativeWindow native = at->Native(&menu);
+        for (const uint32_t key : {platform::native::VK_DOWN, platform::native::VK_RETURN}) {
+            at->backend.InjectKey(native, key, true);
+            at->backend.InjectKey(native, key, false);
+        }
     });
     rig.Press(ControlTreeRig::CentreOf(3, 3, 3), true, 1);
     rig.Press(ControlTreeRig::CentreOf(3, 3, 3), false, 1);
@@ -241,5 +250,5 @@ TEST(KControlDispatch, RightClickOnAControlWithHelpOffersTheHelpMenuUnlessSomeon
     rig.RunPostedEvents();
     EXPECT_EQ(offered, 1);
     EXPECT_EQ(leaf->clicks, 1);
-    KPopupMenu::SetChooser(previous);
+    KPopupMenu::SetResponder(previous);
 }

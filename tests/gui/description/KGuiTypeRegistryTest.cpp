@@ -55,9 +55,9 @@ TEST(KGuiTypeRegistry, ElementsAreFoundInAnyAsciiCaseAndUnknownNamesAreNot) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(registry.FindElement(KString("GRID")), grid);
     EXPECT_EQ(registry.FindElement(KString("Grid")), grid);
-    // Bucket 17 holds grid and occupyborder, sorted.
+    // Bucket 17 holds grid, hscrollbar, menubar and occupyborder, sorted.
     const std::vector<std::string> bucket17 = Names(registry.ElementBucket(17));
-    EXPECT_EQ(bucket17, (std::vector<std::string>{"grid", "occupyborder"}));
+    EXPECT_EQ(bucket17, (std::vector<std::string>{"grid", "hscrollbar", "menubar", "occupyborder"}));
     for (const char* unknown : {"value", "", "gri", "grids", "slider"})
         EXPECT_EQ(registry.FindElement(KString::FromLatin1(unknown)), nullptr) << unknown;
     // A non-ASCII capital is not folded by the hash.

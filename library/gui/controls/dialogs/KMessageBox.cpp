@@ -1,0 +1,134 @@
+#include "gui/controls/dialogs/KMessageBox.h"
+
+#include "gui/controls/KButton.h"
+#include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KStatic.h"
+#include "gui/controls/dialogs/KForcedCursor.h"
+#include "gui/controls/dialogs/KInformationWindow.h"
+#include "gui/controls/dialogs/KLabelFactories.h"
+#include "gui/description/KLayout.h"
+#include "gui/drawing/software/KDrawerToKBitmap.h"
+#include "gui/style/KStyleInterface.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+constexpr int32_t kMaxMessageWidthUnits = 800;
+constexpr int32_t kCloseIcon = 26;
+std::atomic<KMessageBox::Responder> g_boxResponder{nullptr};
+
+KString TitleOr(const KString& title, const char* fallback) {
+    return title.Length() != 0 ? title : KString::FromLatin1(fallback);
+}
+
+// The common run of the four boxes: captions and modal values per button.
+int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, const KString& title, int32_t count,
+               int32_t defaultIndex, const KTextLabel* captions, const int32_t* values, bool closeOnEscape) {
+    KMessageBox box(parent, title, message, MakeStdBitmapLabel(symbol, 0), count, defaultIndex);
+    KForcedCursorScope cursor(&box);
+    for (int32_t i = 0; i < count; ++i) {
+        KButton* button = box.GetButton(i);
+        button->SetCaptionLabel(captions[i]);
+        button->SetModalValue(values[i]);
+    }
+    box.SetStateBit(1, 4, closeOnEscape);
+    return KMessageBox::RunModal(box);
+}
+
+}  // namespace
+
+KMessageBox::Responder KMessageBox::SetResponder(Responder responder) { return g_boxResponder.exchange(responder); }
+
+int32_t KMessageBox::RunModal(KControl& box) {
+    if (Responder responder = g_boxResponder.load()) responder(box);
+    return box.ShowModal();
+}
+
+KMessageBox::KMessageBox(KControl* parent, const KString& title, KTextLabel message, KTextLabel symbol, int32_t count,
+                         int32_t defaultIndex)
+    : KControl(kcontrol::RootOf(parent), KString()) {
+    if (!GetModule() && parent) SetModule(parent->GetModule());
+    CreateWindow(parent, title, false, KPoint{0, 0}, KSize{0, 0}, false);
+    if (KStyleInterface* style = GetWindowStyle()) {
+        KDrawerToKBitmap drawer(nullptr, style, this, GetPaintState());
+        int32_t width = 0, height = 0;
+        if (const KTextLabelData* data = message.Data()) data->GetSize(drawer, width, height);
+        SetSize(std::min(width, style->ToPixelsX(kMaxMessageWidthUnits)), GetHeight());
+    }
+    SetStateBit(9, 3, false);
+    SetStateBit(9, 4, false);
+    SetStateBit(9, 5, false);
+    SetStateBit(10, 3, false);
+    SetStateBit(10, 6, false);
+    KTextLabelData& data = message.Edit();
+    data.imageAlignment = 0;
+    if (data.layoutFlags == 24) data.layoutFlags = 8;
+    info_ = new KStatic(this, KString("Info"), message, 0);
+    info_->SetLayoutRatio(KPoint{100, 100});
+    info_->SetLayoutBorder(KPoint{10, 10});
+    info_->SetMinimalClientSize(KSize{150, info_->GetMinimalClientSize().height});
+    SetClientControl(info_);
+    auto* row = new KSideLayout(this, 3);
+    count_ = std::clamp(count, 0, kMaxButtons);
+    for (int32_t i = 0; i < count_; ++i) {
+        auto* button = new KButton(this, KString("Button") + KString::FromInteger(i), KTextLabel(KString(), 24));
+        button->SetModalValue(1);
+        button->SetMinimalClientSize(KSize{button->GetMinimalClientSize().width, 24});
+        row->AddControl(button);
+        buttons_[static_cast<size_t>(i)] = button;
+    }
+    if (defaultIndex >= 0 && defaultIndex < count_) {
+        buttons_[static_cast<size_t>(defaultIndex)]->MakeDefault();
+        buttons_[static_cast<size_t>(defaultIndex)]->SetFocus();
+    }
+    extraLayout_ = new KSideLayout(this, 3);
+    SetCaptionFlags(0);
+    (void)symbol;
+}
+
+KButton* KMessageBox::GetButton(int32_t index) const {
+    return index >= 0 && index < count_ ? buttons_[static_cast<size_t>(index)] : nullptr;
+}
+
+void ShowErrorMessage(KControl* parent, const KTextLabel& message, const KString& title) {
+    KTextLabel close;
+    KTextLabelData& data = close.Edit();
+    data.SetText(KString("Close"));
+    data.SetIcon(kCloseIcon);
+    data.imagePosition = 1;
+    const KTextLabel captions[] = {close};
+    const int32_t values[] = {1};
+    RunBox(parent, message, kStdBitmapExclamation, TitleOr(title, "Error"), 1, 0, captions, values, true);
+}
+
+bool AskQuestion(KControl* parent, const KTextLabel& message, bool yesIsDefault, const KString& title) {
+    const KTextLabel captions[] = {MakeTextLabel(KString("Yes"), 24), MakeTextLabel(KString("No"), 24)};
+    const int32_t values[] = {3, 4};
+    return RunBox(parent, message, kStdBitmapQuestion, TitleOr(title, "Question"), 2, yesIsDefault ? 0 : 1, captions,
+                  values, false) == 3;
+}
+
+void ShowInformationMessage(KControl* parent, const KTextLabel& message, const KString& title) {
+    const KTextLabel captions[] = {MakeTextLabel(KString("Close"), 24)};
+    const int32_t values[] = {1};
+    RunBox(parent, message, kStdBitmapNotice, TitleOr(title, "Information"), 1, 0, captions, values, true);
+}
+
+int32_t AskChoice(KControl* parent, const KTextLabel& message, const KTextLabel& caption1, const KTextLabel& caption2,
+                  const KTextLabel& caption3, int32_t defaultIndex, const KString& title) {
+    const KTextLabel captions[] = {caption1, caption2, caption3};
+    const int32_t values[] = {1, 2, 3};
+    return RunBox(parent, message, kStdBitmapQuestion, TitleOr(title, "Question"), 3, defaultIndex, captions, values,
+                  true);
+}
+
+bool ShowInformationWindow(KControl* parent, const KTextLabel& content, const KString& title, bool twoButtons,
+                           const KTextLabel& caption1, const KTextLabel& caption2) {
+    KInformationWindow window(parent, KString("help"), content, title, twoButtons, caption1, caption2);
+    window.SetMinimalClientSize(KSize{500, 250});
+    window.SetStateBit(10, 6, false);
+    KForcedCursorScope cursor(&window);
+    return KMessageBox::RunModal(window) == 1;
+}

@@ -1,0 +1,104 @@
+#include "core/events/KEventQueue.h"
+#include "gui/controls/KButton.h"
+#include "gui/controls/KEditControl.h"
+#include "gui/controls/dialogs/KDialogWindow.h"
+#include "gui/controls/dialogs/KMessageBox.h"
+#include "platform/window/NativeMessages.h"
+#include "support/OwnerWindowRig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The user of a dialog: once its loop runs (from the GUI tick) types a text
+// into the main editor and ends the dialog with a button's value.
+struct DialogUser : KEventReceiver {
+    static inline DialogUser* current = nullptr;
+    DialogUser(KString typed, int32_t button) : typed(std::move(typed)), button(button) {
+        current = this;
+        previous = KMessageBox::SetResponder([](KControl& box) {
+            current->dialog = dynamic_cast<KDialogWindow*>(&box);
+            KControlEventArgs args{nullptr, &box};
+            current->Later.Post(&GetMainEventQueue(), args);
+        });
+        Later.AddHandler(this, &DialogUser::Act);
+    }
+    ~DialogUser() override { KMessageBox::SetResponder(previous); }
+    void Act(const KControlEventArgs&) {
+        shownText = dialog->GetEditor()->GetShownText();
+        selectedAll = dialog->GetEditor()->GetSelectedText() == dialog->GetEditor()->GetText();
+        dialog->GetEditor()->SetText(typed);
+        dialog->EndModal(button);
+    }
+    KString typed;
+    int32_t button;
+    KDialogWindow* dialog = nullptr;
+    KString shownText;
+    bool selectedAll = false;
+    KMessageBox::Responder previous;
+    KEvent<KControlEventArgs> Later;
+};
+
+}  // namespace
+
+TEST(KDialogWindow, OkWritesTheTextBackAndCancelLeavesItAlone) {
+    OwnerWindowRig rig;
+    KString text("Old name");
+    {
+        DialogUser user(KString("New name"), 2);
+        EXPECT_FALSE(ShowEditDialog(rig.owner.get(), KString("Rename"), text, true, KEditControl::kAnyText, false));
+        EXPECT_EQ(text, KString("Old name"));
+        EXPECT_TRUE(user.selectedAll);
+    }
+    {
+        DialogUser user(KString("New name"), 1);
+        EXPECT_TRUE(ShowEditDialog(rig.owner.get(), KString("Rename"), text, true, KEditControl::kAnyText, true));
+        EXPECT_EQ(text, KString("New name"));
+        EXPECT_EQ(user.shownText, KString("########"));
+    }
+}
+
+TEST(KDialogWindow, TheInformationKindWritesBothTextsBack) {
+    OwnerWindowRig rig;
+    KString name("Preset"), info("About it");
+    DialogUser user(KString("Renamed"), 1);
+    EXPECT_TRUE(ShowEditDialogWithInfo(rig.owner.get(), KString("Save"), name, KString("Information"), info, true,
+                                       KEditControl::kAnyText, false));
+    EXPECT_EQ(name, KString("Renamed"));
+    EXPECT_EQ(info, KString("About it"));
+}
+
+TEST(KDialogWindow, ADialogWithoutTitleHasNoCaptionBarAndOnlyTheReadOnlyKindHasNoCancel) {
+    OwnerWindowRig rig;
+    KDialogWindow editable(rig.owner.get(), KString("EditDialog"), KString(), KString("x"), true,
+                           KEditControl::kAnyText, false, KDialogWindow::kSingleLine, false);
+    EXPECT_EQ(editable.GetCaptionType(), 0);
+    EXPECT_NE(editable.GetCancelButton(), nullptr);
+    EXPECT_EQ(editable.GetOkButton()->GetModalValue(), 1);
+    EXPECT_EQ(editable.GetCancelButton()->GetModalValue(), 2);
+    KDialogWindow reading(rig.owner.get(), KString("EditDialogMultiLine"), KString("Log"), KString("x"), false,
+                          KEditControl::kAnyText, false, KDialogWindow::kMultiLine, true);
+    EXPECT_TRUE(reading.GetEditor()->IsReadOnly());
+    EXPECT_TRUE(reading.GetEditor()->IsMultiLine());
+    EXPECT_EQ(reading.GetCancelButton(), nullptr);
+}
+
+TEST(KDialogWindow, ANonModalDialogConfirmsOnlyWithOk) {
+    OwnerWindowRig rig;
+    struct Confirm : KEventReceiver {
+        void On(const KDialogConfirmArgs& args) {
+            ++count;
+            text = *args.text;
+        }
+        int32_t count = 0;
+        KString text;
+    } confirm;
+    std::unique_ptr<KDialogWindow> dialog(OpenEditDialog(rig.owner.get(), KString("Name"), KString("abc"), &confirm,
+                                                         &Confirm::On, true, KEditControl::kAnyText, false));
+    dialog->EndModal(2);
+    EXPECT_EQ(confirm.count, 0);
+    dialog->ShowNonModal();
+    dialog->EndModal(1);
+    EXPECT_EQ(confirm.count, 1);
+    EXPECT_EQ(confirm.text, KString("abc"));
+}
