@@ -6,6 +6,7 @@
 // fonts (ControlPictureFonts) inside a FontTestHome and before the windows.
 #include "gui/controls/KControl.h"
 #include "gui/drawing/KDrawer.h"
+#include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"

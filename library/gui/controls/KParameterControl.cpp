@@ -1,7 +1,7 @@
 #include "gui/controls/KParameterControl.h"
 
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KPopupMenu.h"
+#include "gui/controls/menus/KPopupMenu.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/parameters/base/KParameter.h"
@@ -162,15 +162,11 @@ bool KParameterControl::ShowValueMenu() {
     const int32_t entries = value_->GetStepCount();
     if (entries < 1) return false;
     KPopupMenu menu(this);
-    for (int32_t i = 0; i < entries; ++i) {
-        KListItem item;
-        item.caption = value_->GetStepText(i);
-        item.value = i;
-        menu.Add(item);
-    }
-    if (menu.ShowModal() != 1 || menu.GetChosenValue() < 0 || menu.GetChosenValue() >= entries) return false;
+    for (int32_t i = 0; i < entries; ++i) menu.Add(value_->GetStepText(i), KString(), -1, i);
+    if (menu.ShowModal() != 1 || menu.GetResult() < 0 || menu.GetResult() >= entries) return false;
+    const int32_t chosen = static_cast<int32_t>(menu.GetResult());
     const double keep = value_->GetNormalized();
-    value_->SetStep(menu.GetChosenValue());
+    value_->SetStep(chosen);
     const double position = value_->GetNormalized();
     value_->SetNormalized(keep);
     EditOnce(position);

@@ -6,7 +6,9 @@
 #include "gui/controls/KComboEdit.h"
 #include "gui/controls/KOnScreenKeyboard.h"
 #include "gui/controls/KPanel.h"
-#include "gui/controls/KPopupMenu.h"
+#include "gui/controls/menus/KPopupMenu.h"
+#include "platform/window/NativeMessages.h"
+#include "support/OwnerWindowRig.h"
 #include "gui/controls/KSplitter.h"
 #include "gui/controls/KStatic.h"
 #include "gui/controls/KSwitcher.h"
@@ -24,6 +26,9 @@
 #include <memory>
 
 namespace {
+
+// Whether the value menu responder chooses a row or cancels.
+bool chooseValueRow = false;
 
 struct WidgetCounter : KEventReceiver {
     void On(const KControlEventArgs&) { ++count; }
@@ -98,15 +103,27 @@ TEST(StandardWidgets, SwitchersStepRoundTheirEntriesAndTrackersFollowThePointer)
     switcher.OnEvent(right);
     EXPECT_EQ(switcher.GetIndex(), 2);
 
-    // The value menu lists the entries; the chosen one is set.
-    const KPopupMenu::Chooser previous = KPopupMenu::SetChooser([](const KPopupMenu& menu) -> int32_t {
-        return menu.Items().size() == 3 && menu.Items()[1].caption == "B" ? 1 : -1;
-    });
-    EXPECT_TRUE(switcher.ShowValueMenu());
-    EXPECT_EQ(switcher.GetIndex(), 1);
-    KPopupMenu::SetChooser(nullptr);
-    EXPECT_FALSE(switcher.ShowValueMenu());
-    KPopupMenu::SetChooser(previous);
+    // The value menu lists the entries; the chosen one is set, and Esc
+    // leaves the value alone.
+    {
+        OwnerWindowRig rig;
+        KSwitcher shown(rig.owner.get(), KString("Shown"), &list, 1, 1);
+        static OwnerWindowRig* typing = nullptr;
+        typing = &rig;
+        const KPopupMenu::Responder previous = KPopupMenu::SetResponder([](KPopupMenu& menu) {
+            using namespace platform::native;
+            const bool listed = menu.GetCount() == 3 && menu.GetModel().GetItem(1)->GetLabel().GetText().Find(KString("<b>B</b>")) >= 0;
+            if (listed && chooseValueRow) typing->Type(&menu, {VK_DOWN, VK_DOWN, VK_RETURN});
+            else typing->Type(&menu, {VK_ESCAPE});
+        });
+        chooseValueRow = true;
+        EXPECT_TRUE(shown.ShowValueMenu());
+        EXPECT_EQ(shown.GetIndex(), 1);
+        chooseValueRow = false;
+        EXPECT_FALSE(shown.ShowValueMenu());
+        EXPECT_EQ(shown.GetIndex(), 1);
+        KPopupMenu::SetResponder(previous);
+    }
 
     KValueDouble value(0.0, 0.0, 1.0);
     KTracker tracker(nullptr, KString("Track"), &value, 0);
