@@ -6,20 +6,20 @@
 #include "gui/controls/KComboEdit.h"
 #include "gui/controls/KOnScreenKeyboard.h"
 #include "gui/controls/KPanel.h"
-#include "gui/controls/menus/KPopupMenu.h"
-#include "platform/window/NativeMessages.h"
-#include "support/OwnerWindowRig.h"
 #include "gui/controls/KSplitter.h"
 #include "gui/controls/KStatic.h"
 #include "gui/controls/KSwitcher.h"
 #include "gui/controls/KTabSet.h"
 #include "gui/controls/KTracker.h"
 #include "gui/controls/KValueControl.h"
+#include "gui/controls/menus/KPopupMenu.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
+#include "platform/window/NativeMessages.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "plugin/values/numbers/KValueList.h"
+#include "support/OwnerWindowRig.h"
 
 #include <gtest/gtest.h>
 
@@ -112,9 +112,12 @@ TEST(StandardWidgets, SwitchersStepRoundTheirEntriesAndTrackersFollowThePointer)
         typing = &rig;
         const KPopupMenu::Responder previous = KPopupMenu::SetResponder([](KPopupMenu& menu) {
             using namespace platform::native;
-            const bool listed = menu.GetCount() == 3 && menu.GetModel().GetItem(1)->GetLabel().GetText().Find(KString("<b>B</b>")) >= 0;
-            if (listed && chooseValueRow) typing->Type(&menu, {VK_DOWN, VK_DOWN, VK_RETURN});
-            else typing->Type(&menu, {VK_ESCAPE});
+            const bool listed =
+                menu.GetCount() == 3 && menu.GetModel().GetItem(1)->GetLabel().GetText().Find(KString("<b>B</b>")) >= 0;
+            if (listed && chooseValueRow)
+                typing->Type(&menu, {VK_DOWN, VK_DOWN, VK_RETURN});
+            else
+                typing->Type(&menu, {VK_ESCAPE});
         });
         chooseValueRow = true;
         EXPECT_TRUE(shown.ShowValueMenu());

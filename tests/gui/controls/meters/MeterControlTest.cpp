@@ -1,8 +1,8 @@
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/meters/KMeterControl.h"
 #include "gui/controls/meters/KMeterLevelBars.h"
-#include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/KDrawerStyle.h"
+#include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 
