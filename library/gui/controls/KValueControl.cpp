@@ -10,6 +10,8 @@ KValueControl::KValueControl(KControl* parent, const KString& name, KRangedValue
       option_(option),
       stepCount_(StepCountFor(value ? value->GetStepCount() : 0)) {}
 
+void KValueControl::EndDrag(KInputEvent& /*event*/) { SetValueFlag(kDragging, false); }
+
 void KValueControl::SetCaptionLabel(const KTextLabel& label) {
     label_ = label;
     Repaint();

@@ -19,8 +19,23 @@ public:
     // The step count for a value with `count` values.
     static int32_t StepCountFor(int32_t count);
 
+    // The flag byte: bit 0 a mouse drag runs, bit 3 coarse drags move 2 fine
+    // steps per unit instead of 4, bit 4 the value follows horizontal motion.
+    static constexpr uint8_t kDragging = 0x01;
+    static constexpr uint8_t kReducedDragSpeed = 0x08;
+    static constexpr uint8_t kHorizontalDrag = 0x10;
+    uint8_t GetValueFlags() const { return valueFlags_; }
+    bool HasValueFlag(uint8_t flag) const { return (valueFlags_ & flag) != 0; }
+    void SetValueFlag(uint8_t flag, bool on) {
+        valueFlags_ = static_cast<uint8_t>(on ? valueFlags_ | flag : valueFlags_ & ~flag);
+    }
+    bool IsDragging() const { return HasValueFlag(kDragging); }
+    // Called when a mouse drag ends: clears the dragging flag.
+    virtual void EndDrag(KInputEvent& event);
+
 private:
     KRangedValue* value_;
+    uint8_t valueFlags_ = 0;
     int32_t option_;
     int32_t stepCount_;
     KTextLabel label_;
