@@ -2,6 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/text/KColorText.h"
+#include "gui/controls/KControl.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageLibrary.h"
 #include "io/xml/KXmlNode.h"
@@ -105,3 +106,11 @@ KSize LargestSize(const KImageSet& set) {
 }
 
 KRect WholeOf(const KBitmap& bitmap) { return KRect{0, 0, bitmap.Width() - 1, bitmap.Height() - 1}; }
+
+void RunOnChangeNow(KControl& control) {
+    const KControlEventArgs args{nullptr, &control};
+    try {
+        control.ChangeEvent.ExecuteImmediately(&args);
+    } catch (const KException&) {
+    }
+}

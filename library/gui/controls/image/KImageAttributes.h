@@ -66,3 +66,9 @@ KBitmap* VariantForWidth(KImageSet& set, int32_t width, bool allowHalf);
 KSize LargestSize(const KImageSet& set);
 // The whole area of a bitmap as a source rectangle.
 KRect WholeOf(const KBitmap& bitmap);
+
+// Runs the control's change event at once (a handler's KException is ignored).
+void RunOnChangeNow(KControl& control);
+// Ctrl held without Alt and Shift.
+constexpr bool IsCtrlAlone(uint8_t modifiers) { return (modifiers & 0x70) == 0x10; }
+constexpr bool HasCtrlAltShift(uint8_t modifiers) { return (modifiers & 0x70) != 0; }
