@@ -100,10 +100,22 @@ enum KControlType : int32_t {
     kControlTypeEditor = 6,
     kControlTypeStatic = 7,
     kControlTypeButton = 8,
+    kControlTypeCaptionButton = 9,
+    kControlTypeCheckBox = 10,
+    kControlTypeTracker = 11,
+    kControlTypeVerticalTracker = 12,
     kControlTypeRotator = 13,
     kControlTypeKnob = 14,
+    kControlTypeHorizontalScrollBar = 15,
+    kControlTypeVerticalScrollBar = 16,
+    kControlTypeEdit = 17,
+    kControlTypeSwitcher = 18,
     kControlTypeValue = 19,
+    kControlTypeSelector = 20,
+    kControlTypeProgressBar = 21,
+    kControlTypeTabSet = 22,
     kControlTypeMenu = 23,
+    kControlTypeMenuBar = 24,
 };
 
 class KControl;

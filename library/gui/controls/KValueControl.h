@@ -1,44 +1,61 @@
 #pragma once
-// Controls bound to a value: the rotary knob and the value button. Both step
-// through their value in 1000 / (number of values) steps, at least 1, and 1
-// without a value or with one that has no steps. Dragging, value menus and
-// painting come with the standard controls.
-#include "gui/controls/KControl.h"
+// Controls bound to a value: the rotary knob and the value button, and the
+// base of the image knob and slider. All of them step through their value
+// in 1000 / (number of values) steps, at least 1, and 1 without a value or
+// with one that has no steps.
+//
+// Dragging: a left button press starts a drag (the start point and value are
+// kept and the host's gesture opens); while dragging, the motion changes the
+// value in fine steps in proportion to its length: upwards increases, or
+// rightwards with the horizontal-drag flag. Without Ctrl one pixel moves 4
+// fine steps (2 with the slider flag), with Ctrl one. The release closes the
+// gesture. Backspace or Esc during a drag restores the start value. The
+// wheel without Ctrl, Alt or Shift moves 4 fine steps per notch (a message
+// below a notch counts as one). A right click resets or asks for the menu
+// (KParameterControl::ResetOrMenu).
+#include "gui/controls/KParameterControl.h"
 
 class KRangedValue;
 
-class KValueControl : public KControl {
+class KValueControl : public KParameterControl {
 public:
+    // Bits of the flag byte.
+    static constexpr uint8_t kDragging = 0x01;
+    static constexpr uint8_t kHalfCoarseSteps = 0x08;
+    static constexpr uint8_t kHorizontalDrag = 0x10;
+
     KValueControl(KControl* parent, const KString& name, KRangedValue* value, int32_t option);
-    KRangedValue* GetValue() const { return value_; }
+    KValueControl(KControl* parent, const KString& name, KParameter* parameter, bool owned);
     int32_t GetStepCount() const { return stepCount_; }
     int32_t GetOption() const { return option_; }
-    const KTextLabel& GetCaptionLabel() const { return label_; }
+    // The caption is the static text's label (under its lock).
+    KTextLabel GetCaptionLabel() const { return KStaticText::GetCaptionLabel(); }
     void SetCaptionLabel(const KTextLabel& label);
+    uint8_t GetFlags() const { return flags_; }
+    void SetFlags(uint8_t flags) { flags_ = flags; }
+    bool IsDragging() const { return (flags_ & kDragging) != 0; }
+    void SetFlag(uint8_t flag, bool on) { flags_ = static_cast<uint8_t>(on ? flags_ | flag : flags_ & ~flag); }
+    // Called when a mouse drag ends: clears the dragging flag.
+    virtual void EndDrag(KInputEvent& event);
 
     // The step count for a value with `count` values.
     static int32_t StepCountFor(int32_t count);
 
-    // The flag byte: bit 0 a mouse drag runs, bit 3 coarse drags move 2 fine
-    // steps per unit instead of 4, bit 4 the value follows horizontal motion.
-    static constexpr uint8_t kDragging = 0x01;
-    static constexpr uint8_t kReducedDragSpeed = 0x08;
-    static constexpr uint8_t kHorizontalDrag = 0x10;
-    uint8_t GetValueFlags() const { return valueFlags_; }
-    bool HasValueFlag(uint8_t flag) const { return (valueFlags_ & flag) != 0; }
-    void SetValueFlag(uint8_t flag, bool on) {
-        valueFlags_ = static_cast<uint8_t>(on ? valueFlags_ | flag : valueFlags_ & ~flag);
-    }
-    bool IsDragging() const { return HasValueFlag(kDragging); }
-    // Called when a mouse drag ends: clears the dragging flag.
-    virtual void EndDrag(KInputEvent& event);
+    int32_t OnEvent(KInputEvent& event) override;
+
+protected:
+    // The normalised value `steps` fine steps away from `from`, the bound
+    // value itself left as it was.
+    double SteppedFrom(double from, int32_t steps) const;
+    // Ends a drag: EndDrag, then the gesture closed.
+    void FinishDrag(KInputEvent& event);
 
 private:
-    KRangedValue* value_;
-    uint8_t valueFlags_ = 0;
-    int32_t option_;
-    int32_t stepCount_;
-    KTextLabel label_;
+    int32_t option_ = 0;
+    int32_t stepCount_ = 1;
+    uint8_t flags_ = 0;
+    KPoint dragStart_;
+    double dragStartValue_ = 0.0;
 };
 
 class KRotator : public KValueControl {
@@ -51,9 +68,6 @@ class KValueButton : public KValueControl {
 public:
     KValueButton(KControl* parent, const KString& name, KRangedValue* value, int32_t option);
     bool IsInteractive() const override { return true; }
-    // The style's element indices and text style of value buttons.
-    int32_t elements[2] = {43, 47};
-    uint8_t textStyle = 180;
 };
 
 // A knob with a caption made from text (text style 24).

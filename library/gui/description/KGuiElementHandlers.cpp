@@ -7,6 +7,7 @@
 #include "core/errors/KException.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KEditControl.h"
 #include "gui/controls/KValueControl.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/description/KLayout.h"
@@ -121,6 +122,12 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
         return rotator;
     });
     control("knob", [](KControl* parent) -> KControl* { return new KRotator(parent, kUnnamed, nullptr, 0); });
+    control("edit", [](KControl* parent) -> KControl* { return new KEditControl(parent, kUnnamed, KString(), 1); });
+    control("multilineedit", [](KControl* parent) -> KControl* {
+        auto* edit = new KEditControl(parent, kUnnamed, KString(), 1);
+        edit->SetMultiLine(true);
+        return edit;
+    });
     control("valuebutton",
             [](KControl* parent) -> KControl* { return new KValueButton(parent, kUnnamed, nullptr, 0); });
 }

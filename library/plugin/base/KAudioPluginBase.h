@@ -32,7 +32,7 @@
 
 class KAudioPluginInterface;
 class KParameter;
-class KParameterControl;
+class KBoundControl;
 class KParameterDouble;
 class KXmlNode;
 struct KStoreContext;
@@ -235,7 +235,7 @@ public:
     const KUndoList& GetUndoList() const { return undoList_; }
     // Empties the history (a state load starts a new one).
     void ClearUndoHistory();
-    void SetUndoControls(KParameterControl* undo, KParameterControl* redo);
+    void SetUndoControls(KBoundControl* undo, KBoundControl* redo);
     uint32_t LostUndoChanges() const { return undoQueue_.LostCount(); }
     // Changes queued for the history and changes it took, since construction.
     uint64_t QueuedUndoChanges() const { return undoQueued_.load(std::memory_order_relaxed); }
@@ -482,6 +482,6 @@ private:
     uint64_t undoTaken_ = 0;
     KUndoStep* collecting_ = nullptr;
     uint32_t collectingTime_ = 0;
-    KParameterControl* undoControl_ = nullptr;
-    KParameterControl* redoControl_ = nullptr;
+    KBoundControl* undoControl_ = nullptr;
+    KBoundControl* redoControl_ = nullptr;
 };

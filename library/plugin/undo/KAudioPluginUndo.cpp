@@ -12,7 +12,7 @@
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/parameters/base/KParameter.h"
-#include "plugin/parameters/base/KParameterControl.h"
+#include "plugin/parameters/base/KBoundControl.h"
 
 #include <cmath>
 #include <memory>
@@ -208,7 +208,7 @@ void KAudioPluginBase::ClearUndoHistory() {
     UpdateUndoControls();
 }
 
-void KAudioPluginBase::SetUndoControls(KParameterControl* undo, KParameterControl* redo) {
+void KAudioPluginBase::SetUndoControls(KBoundControl* undo, KBoundControl* redo) {
     undoControl_ = undo;
     redoControl_ = redo;
     UpdateUndoControls();

@@ -149,7 +149,7 @@ void KImageKnob::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) 
         unitsInsideBorder_ = ReadPairAttribute(element, "unitsinsideborder", KPoint{});
         font_.ReadAttributes(element);
     }
-    SetValueFlag(kHorizontalDrag,
+    SetFlag(kHorizontalDrag,
                  imageattr::Has(element, "verticaldragging") && imageattr::Integer(element, "verticaldragging", 1) == 0);
     SetSize(GetWidth(), frameHeight_);
 }

@@ -29,7 +29,7 @@ KImageSlider::KImageSlider(KControl* parent, const KString& name, KRangedValue* 
     : KValueControl(parent, name, value, option) {
     SetControlType(kControlTypeNoBackground);
     SetStateBit(5, 4, true);
-    SetValueFlag(kReducedDragSpeed, true);
+    SetFlag(kHalfCoarseSteps, true);
 }
 
 void KImageSlider::Invalidate() {
@@ -105,7 +105,7 @@ void KImageSlider::ReadImageAttributes(KXmlNode& element, KImageLibrary* library
             SetSize(imageattr::Integer(element, "width", 0), handle.height);
         }
     }
-    SetValueFlag(kHorizontalDrag,
+    SetFlag(kHorizontalDrag,
                  imageattr::Has(element, "verticaldragging") && imageattr::Integer(element, "verticaldragging", 1) == 0);
 }
 

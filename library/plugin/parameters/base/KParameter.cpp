@@ -2,7 +2,7 @@
 
 #include "io/xml/KXmlNode.h"
 #include "plugin/parameters/base/KParameterAttachment.h"
-#include "plugin/parameters/base/KParameterControl.h"
+#include "plugin/parameters/base/KBoundControl.h"
 #include "plugin/parameters/base/KParameterOwner.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "plugin/parameters/base/KParameterBase.h"
 #include "plugin/parameters/base/KParameterSlotObject.h"
 
-class KParameterControl;
+class KBoundControl;
 
 class KParameter : public KParameterBase {
 public:
@@ -87,8 +87,8 @@ public:
     Slot& GetSlot(int32_t index) { return slots_[static_cast<size_t>(index)]; }
     EditorHints& Hints() { return hints_; }
     const EditorHints& Hints() const { return hints_; }
-    KParameterControl* GetControl() const { return control_; }
-    void SetControl(KParameterControl* control) { control_ = control; }
+    KBoundControl* GetControl() const { return control_; }
+    void SetControl(KBoundControl* control) { control_ = control; }
 
     static constexpr double kNoValue = 1.7e308;
 
@@ -107,5 +107,5 @@ private:
     KString4 shortName_;
     std::array<Slot, kSlotCount> slots_;
     EditorHints hints_;
-    KParameterControl* control_ = nullptr;
+    KBoundControl* control_ = nullptr;
 };

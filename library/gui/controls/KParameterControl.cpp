@@ -1,0 +1,172 @@
+#include "gui/controls/KParameterControl.h"
+
+#include "core/events/KEventQueue.h"
+#include "gui/description/KGuiTypeRegistry.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/parameters/base/KParameter.h"
+#include "plugin/values/base/KRangedValue.h"
+
+namespace {
+
+constexpr uint8_t kParameterTouchModifiers = 0x70;
+
+// The value a description child names, when it is a ranged one.
+std::unique_ptr<KRangedValue> CreateChildRangedValue(KXmlNode& node) {
+    std::unique_ptr<KValue> value = GetGuiTypeRegistry().CreateValue(node);
+    if (auto* ranged = dynamic_cast<KRangedValue*>(value.get())) {
+        value.release();
+        return std::unique_ptr<KRangedValue>(ranged);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+KParameterControl::KParameterControl(KControl* parent, const KString& name, KParameter* parameter, bool owned)
+    : KStaticText(parent, name, KTextLabel()) {
+    SetControlType(kControlTypeControl);
+    BindParameter(parameter, owned);
+}
+
+KParameterControl::KParameterControl(KControl* parent, const KString& name, KRangedValue* value, bool owned)
+    : KStaticText(parent, name, KTextLabel()) {
+    SetControlType(kControlTypeControl);
+    BindValue(value, owned);
+}
+
+KParameterControl::~KParameterControl() {
+    // A gesture still open when the editor closes is closed for the host.
+    if (editing_) EndEdit();
+    Unbind();
+}
+
+void KParameterControl::Unbind() {
+    if (parameter_ != nullptr) {
+        parameter_->OnChangeDeferred.RemoveReceiver(this);
+        if (parameter_->GetControl() == this) parameter_->SetControl(nullptr);
+    }
+    parameter_ = nullptr;
+    ownedParameter_.reset();
+}
+
+void KParameterControl::BindParameter(KParameter* parameter, bool owned) {
+    if (editing_) EndEdit();
+    Unbind();
+    value_ = nullptr;
+    ownedValue_.reset();
+    if (parameter == nullptr) return;
+    parameter_ = parameter;
+    if (owned) ownedParameter_.reset(parameter);
+    value_ = parameter->GetValueObject();
+    parameter->SetControl(this);
+    parameter->OnChangeDeferred.AddHandler(this, &KParameterControl::OnParameterChangedLater);
+}
+
+void KParameterControl::BindValue(KRangedValue* value, bool owned) {
+    if (editing_) EndEdit();
+    Unbind();
+    if (ownedValue_.get() != value) ownedValue_.reset(owned ? value : nullptr);
+    value_ = value;
+}
+
+void KParameterControl::BindSecondValue(KRangedValue* value, bool owned) {
+    if (ownedSecondValue_.get() != value) ownedSecondValue_.reset(owned ? value : nullptr);
+    secondValue_ = value;
+}
+
+void KParameterControl::BindMaxValue(KRangedValue* value, bool owned) {
+    if (ownedMaxValue_.get() != value) ownedMaxValue_.reset(owned ? value : nullptr);
+    maxValue_ = value;
+}
+
+void KParameterControl::UpdateFromParameter() { Repaint(); }
+
+void KParameterControl::OnParameterChangedLater(const KParameterEvent&) { UpdateFromParameter(); }
+
+void KParameterControl::Touch(int32_t state, uint8_t modifiers) {
+    if (parameter_ == nullptr) return;
+    KParameterTouch touch{nullptr, parameter_, this, state, static_cast<uint8_t>(modifiers & kParameterTouchModifiers)};
+    parameter_->OnTouch.ExecuteImmediately(&touch);
+}
+
+void KParameterControl::BeginEdit(uint8_t modifiers) {
+    if (editing_ || value_ == nullptr) return;
+    editing_ = true;
+    Touch(0, modifiers);
+}
+
+void KParameterControl::EndEdit() {
+    if (!editing_) return;
+    editing_ = false;
+    Touch(3, 0);
+}
+
+bool KParameterControl::PerformEdit(double normalized) {
+    if (value_ == nullptr) return false;
+    const double before = parameter_ != nullptr ? parameter_->GetNormalizedValue() : value_->GetNormalized();
+    if (parameter_ != nullptr) {
+        parameter_->SetNormalizedValue(normalized);
+        if (parameter_->GetNormalizedValue() == before) return false;
+        // The edit report is what the host row forwards as the host's edit.
+        parameter_->Update(true, false, false);
+    } else {
+        value_->SetNormalized(normalized);
+        if (value_->GetNormalized() == before) return false;
+    }
+    UpdateFromParameter();
+    PostChange();
+    return true;
+}
+
+bool KParameterControl::EditOnce(double normalized) {
+    BeginEdit();
+    const bool changed = PerformEdit(normalized);
+    EndEdit();
+    return changed;
+}
+
+void KParameterControl::PostChange() {
+    KControlEventArgs change{nullptr, this};
+    ChangeEvent.Post(&GetMainEventQueue(), change);
+}
+
+int32_t KParameterControl::ResetOrMenu(KInputEvent& event) {
+    const bool ctrlAlone = (event.modifiers & kParameterTouchModifiers) == kModifierControl;
+    if (ctrlAlone != invertReset_) {
+        if (value_ != nullptr) {
+            const double position = parameter_ != nullptr ? parameter_->GetDefaultNormalized() : [this] {
+                const double keep = value_->GetNormalized();
+                value_->ResetToDefault();
+                const double reset = value_->GetNormalized();
+                value_->SetNormalized(keep);
+                return reset;
+            }();
+            EditOnce(position);
+        }
+        return 1;
+    }
+    Touch(4, event.modifiers);
+    return 1;
+}
+
+void KParameterControl::ReadProperties(KXmlNode& node) {
+    KControl::ReadProperties(node);
+    for (KXmlNode* child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetName().CompareNoCase(0, KString("value")) == 0) {
+            std::unique_ptr<KRangedValue> value = CreateChildRangedValue(*child);
+            if (value) BindValue(value.release(), true);
+        } else if (child->GetName().CompareNoCase(0, KString("maxvalue")) == 0) {
+            std::unique_ptr<KRangedValue> value = CreateChildRangedValue(*child);
+            if (value) BindMaxValue(value.release(), true);
+        }
+    }
+}
+
+void KParameterControl::ResetSavedState() {
+    KControl::ResetSavedState();
+    if (value_ != nullptr && parameter_ == nullptr) value_->ResetToDefault();
+    if (secondValue_ != nullptr) secondValue_->ResetToDefault();
+    if (maxValue_ != nullptr) maxValue_->ResetToDefault();
+    UpdateFromParameter();
+    PostChange();
+}
