@@ -77,9 +77,8 @@ const KImageSwitchItem* KImageSwitch::ItemAt(KPoint point) const {
 }
 
 void KImageSwitch::SetAndNotify(double value, bool fromLeftClick) {
-    GetValue()->SetNormalized(std::clamp(value, 0.0, 1.0));
-    Invalidate();
-    RunOnChangeNow(*this);
+    // One gesture of the host's, the change event posted.
+    EditOnce(std::clamp(value, 0.0, 1.0));
     if (fromLeftClick && value > 0.5) {
         const KControlEventArgs args{nullptr, this};
         SwitchedOn.ExecuteImmediately(&args);
@@ -100,11 +99,7 @@ int32_t KImageSwitch::OnEvent(KInputEvent& event) {
     const int32_t n = frameCount_;
     const double v = value->GetNormalized();
     const KPoint local = Local(event);
-    auto reset = [&] {
-        value->ResetToDefault();
-        Invalidate();
-        RunOnChangeNow(*this);
-    };
+    const bool resetClick = IsCtrlAlone(event.modifiers) != InvertsResetClick();
     if (n <= 1) {
         if (event.code == kInputLeftDown) {
             if (!HitTest(local)) return PassOn(event);
@@ -112,7 +107,7 @@ int32_t KImageSwitch::OnEvent(KInputEvent& event) {
             return 1;
         }
         if (event.code == kInputRightDown) {
-            if (IsCtrlAlone(event.modifiers)) reset();
+            if (resetClick) ResetOrMenu(event);
             return 1;
         }
         return KControl::OnEvent(event);
@@ -146,10 +141,7 @@ int32_t KImageSwitch::OnEvent(KInputEvent& event) {
             SetAndNotify(stepped(n - 1), false);
             return 1;
         }
-        if (IsCtrlAlone(event.modifiers)) {
-            reset();
-            return 1;
-        }
+        if (resetClick) return ResetOrMenu(event);
     }
     return KControl::OnEvent(event);
 }
