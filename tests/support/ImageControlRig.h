@@ -1,0 +1,79 @@
+#pragma once
+// The image control tests' rig: a headless window to hold the controls, a
+// library of the test artwork (tests/data/gui/image_controls, made by
+// tools/gen_image_control_art.py), definition elements written as XML text,
+// and a control painted alone by the software drawer into a picture.
+#include "gui/controls/KControl.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/images/KImageFiles.h"
+#include "gui/drawing/images/KImageLibrary.h"
+#include "gui/drawing/software/KDrawerToKBitmap.h"
+#include "support/HeadlessWindowRig.h"
+#include "support/XmlTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+class ImageControlRig {
+public:
+    static constexpr const char* kArt[] = {"knob", "meter", "switch", "handle", "track",
+                                           "band", "picture", "panel", "dot"};
+
+    ImageControlRig() {
+        window = rig.MakeWindow({0, 0}, {400, 300});
+        const char* data = std::getenv("VEXHOLT_TEST_DATA");
+        if (data == nullptr) return;
+        const std::filesystem::path folder = std::filesystem::path(data) / "gui" / "image_controls";
+        for (const char* name : kArt)
+            for (const char* suffix : {"", "2"}) {
+                const std::filesystem::path file = folder / (std::string(name) + suffix + ".png");
+                if (!std::filesystem::exists(file)) return;
+                KBitmap picture;
+                LoadPngFile(picture, KString::FromUtf8(file.string()));
+                auto entry = std::make_unique<KImageEntry>();
+                entry->SetLoaded(std::move(picture));
+                library.Add(KString::FromLatin1(std::string(name) + suffix), std::move(entry));
+            }
+        hasArt = true;
+    }
+
+    // A picture named as the library knows it, one of its variants.
+    KBitmap* Art(const char* name) {
+        KImageEntry* entry = library.Find(KString::FromLatin1(name));
+        return entry ? entry->GetImage() : nullptr;
+    }
+
+    // The definition: a "plugin" root whose attributes are rootAttributes
+    // and whose first child is the control element; quotes may be single.
+    KXmlNode& Element(const std::string& control, const std::string& rootAttributes = "") {
+        xmltest::LoadQuoted(document, "<plugin " + rootAttributes + ">" + control + "</plugin>");
+        return *document.GetFirstChild();
+    }
+
+    // The control's own picture over an opaque ground, drawn at its size.
+    static KBitmap Paint(KControl& control, KColor ground = KColor(0xFF303438)) {
+        const KSize size = control.GetEffectiveSize();
+        KBitmap picture(KSize{size.width, size.height});
+        for (int32_t y = 0; y < size.height; ++y)
+            for (int32_t x = 0; x < size.width; ++x) picture.PixelAt(x, y) = ground;
+        KDrawerToKBitmap drawer(&picture);
+        drawer.SetClipRect(KRect{0, 0, size.width - 1, size.height - 1});
+        control.Paint(drawer);
+        return picture;
+    }
+
+    HeadlessWindowRig rig;
+    KControl* window = nullptr;
+    KImageLibrary library;
+    KXmlNode document;
+    bool hasArt = false;
+};
+
+}  // namespace testsupport
+
+#define REQUIRE_IMAGE_ART(rig) \
+    if (!(rig).hasArt) GTEST_SKIP() << "VEXHOLT_TEST_DATA with the image control art is not set (ctest sets it)"
