@@ -21,8 +21,8 @@ namespace testsupport {
 
 class ImageControlRig {
 public:
-    static constexpr const char* kArt[] = {"knob", "meter", "switch", "handle", "track",
-                                           "band", "picture", "panel", "dot"};
+    static constexpr const char* kArt[] = {"knob", "meter",   "switch", "handle", "track",
+                                           "band", "picture", "panel",  "dot"};
 
     ImageControlRig() {
         window = rig.MakeWindow({0, 0}, {400, 300});

@@ -93,9 +93,7 @@ void KFontTemplate::PrepareFont(double scaleX, double scaleY) {
         try {
             AssignFace(faceName, scaleX, scaleY);
             if (!font.HasFace()) throw KException(KString("The font has no face."));
-        } catch (const KException&) {
-            AssignFace(KString(kFallbackFace), scaleX, scaleY);
-        }
+        } catch (const KException&) { AssignFace(KString(kFallbackFace), scaleX, scaleY); }
     }
     font.spacing = RoundToInt(static_cast<float>(scaleX * spaceBetweenChars) * 64.0);
     font.verticalShift = RoundToInt(scaleY * verticalShift);

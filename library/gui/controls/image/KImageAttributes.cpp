@@ -95,9 +95,7 @@ KBitmap* VariantForWidth(KImageSet& set, int32_t width, bool allowHalf) {
     try {
         KBitmap* bitmap = set.GetForSize(width, allowHalf);
         return bitmap != nullptr && bitmap->Width() > 0 && bitmap->Height() > 0 ? bitmap : nullptr;
-    } catch (const KException&) {
-        return nullptr;
-    }
+    } catch (const KException&) { return nullptr; }
 }
 
 KSize LargestSize(const KImageSet& set) {
@@ -111,6 +109,5 @@ void RunOnChangeNow(KControl& control) {
     const KControlEventArgs args{nullptr, &control};
     try {
         control.ChangeEvent.ExecuteImmediately(&args);
-    } catch (const KException&) {
-    }
+    } catch (const KException&) {}
 }

@@ -47,6 +47,10 @@ KPoint ReadPairAttribute(KXmlNode& element, const char* name, KPoint fallback);
 constexpr uint8_t CombineAlpha(int32_t alpha, int32_t factor) {
     return static_cast<uint8_t>(((alpha + 1) * factor) >> 8);
 }
+// The colour's red, green and blue with another alpha (its low 8 bits).
+inline uint32_t ColourWithAlpha(uint32_t colour, int32_t alpha) {
+    return (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha & 0xFF) << 24);
+}
 // Rounding of the image controls: to nearest, ties to even.
 inline int32_t RoundToInt(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
 

@@ -82,10 +82,10 @@ void KImageKnob::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) 
         } else if (imageattr::Has(element, "height")) {
             const int32_t height = imageattr::Integer(element, "height", 0);
             // A frame height of 0 or less cannot divide the strip.
-            if (height < 1)
-                throw KException(KStringFormatter::Format(KString("Unusable frame height {0}."), height));
+            if (height < 1) throw KException(KStringFormatter::Format(KString("Unusable frame height {0}."), height));
             if (ref.height % height != 0) {
-                KStringFormatter message(KString("Incorrect image size {1} not vertically divisible by ImageHeight {0}."));
+                KStringFormatter message(
+                    KString("Incorrect image size {1} not vertically divisible by ImageHeight {0}."));
                 message.AddInteger(height).AddPoint(ref.width, ref.height);
                 throw KException(message.Result());
             }
@@ -150,7 +150,7 @@ void KImageKnob::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) 
         font_.ReadAttributes(element);
     }
     SetFlag(kHorizontalDrag,
-                 imageattr::Has(element, "verticaldragging") && imageattr::Integer(element, "verticaldragging", 1) == 0);
+            imageattr::Has(element, "verticaldragging") && imageattr::Integer(element, "verticaldragging", 1) == 0);
     SetSize(GetWidth(), frameHeight_);
 }
 

@@ -183,11 +183,9 @@ void KImageKnob::PaintUnitsInside(KDrawer& drawer, const KRect& area) {
     const KPoint t = font_.ScaledShift(scaleX_, scaleY_);
     const KPoint b{RoundToInt(unitsInsideBorder_.x * scaleX_), RoundToInt(unitsInsideBorder_.y * scaleY_)};
     KRect rect{t.x + b.x, t.y + b.y, area.right + t.x - b.x, area.bottom + t.y - b.y};
-    auto withAlpha = [](uint32_t colour, int32_t alpha) {
-        return KColor((colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24));
-    };
-    if (backAlpha > 0) drawer.FillRectangle(rect, withAlpha(unitsInsideBackground_, backAlpha), KDrawMode::AlphaBlend);
+    if (backAlpha > 0)
+        drawer.FillRectangle(rect, KColor(ColourWithAlpha(unitsInsideBackground_, backAlpha)), KDrawMode::AlphaBlend);
     if (textAlpha > 0)
         drawer.AlignedTextOutWithShadow(&font_.font, rect, font_.FormatText(text), font_.layout,
-                                        withAlpha(unitsInsideColour_, textAlpha), KDrawMode::AlphaBlend);
+                                        KColor(ColourWithAlpha(unitsInsideColour_, textAlpha)), KDrawMode::AlphaBlend);
 }

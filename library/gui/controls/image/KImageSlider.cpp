@@ -19,10 +19,6 @@ KColorAdjustment AdjustmentOf(KXmlNode* node) {
     return adjustment;
 }
 
-KColor WithAlpha(uint32_t colour, int32_t alpha) {
-    return KColor((colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha & 0xFF) << 24));
-}
-
 }  // namespace
 
 KImageSlider::KImageSlider(KControl* parent, const KString& name, KRangedValue* value, int32_t option)
@@ -54,8 +50,8 @@ void KImageSlider::ReadImageAttributes(KXmlNode& element, KImageLibrary* library
         size = imageattr::ParsePair(imageattr::Text(element, "size"));
         SetSize(size.x, size.y);
     }
-    vertical_ = imageattr::Has(element, "vertical") ? imageattr::Integer(element, "vertical", 1) != 0
-                                                     : size.y >= size.x;
+    vertical_ =
+        imageattr::Has(element, "vertical") ? imageattr::Integer(element, "vertical", 1) != 0 : size.y >= size.x;
     auto load = [&](KImageSet& set, const char* name, const KColorAdjustment& adjustment) {
         KImageLibrary::LoadImageSet(set, imageattr::Text(element, name), library, adjustment, KString());
     };
@@ -106,7 +102,7 @@ void KImageSlider::ReadImageAttributes(KXmlNode& element, KImageLibrary* library
         }
     }
     SetFlag(kHorizontalDrag,
-                 imageattr::Has(element, "verticaldragging") && imageattr::Integer(element, "verticaldragging", 1) == 0);
+            imageattr::Has(element, "verticaldragging") && imageattr::Integer(element, "verticaldragging", 1) == 0);
 }
 
 double KImageSlider::Position() const { return GetValue() ? GetValue()->GetNormalizedStepped() : 0.0; }
@@ -120,7 +116,8 @@ KRectF KImageSlider::GetHandleRect() const {
         const double c = 2.0 * v;
         KPointF p;
         if (c > 1.0)
-            p = KPointF{path_[1].x * (2.0 - c) + path_[2].x * (c - 1.0), path_[1].y * (2.0 - c) + path_[2].y * (c - 1.0)};
+            p = KPointF{path_[1].x * (2.0 - c) + path_[2].x * (c - 1.0),
+                        path_[1].y * (2.0 - c) + path_[2].y * (c - 1.0)};
         else
             p = KPointF{path_[0].x * (1.0 - c) + path_[1].x * c, path_[0].y * (1.0 - c) + path_[1].y * c};
         const double left = (p.x - handleHalf_.x) * scaleX_;
@@ -147,7 +144,8 @@ double KImageSlider::PaintTrackImage(KDrawer& drawer, KImageSet& normal, KImageS
                                            : VariantForWidth(*state.set, GetWidth(), true);
     if (!variant || base.width <= 0 || base.height <= 0) return 1.0;
     const double ratio = static_cast<double>(std::max(base.width, 1)) / std::max(variant->Width(), 1);
-    const KSize corner{variant->Width() * trackCorner_.x / base.width, trackCorner_.y * variant->Height() / base.height};
+    const KSize corner{variant->Width() * trackCorner_.x / base.width,
+                       trackCorner_.y * variant->Height() / base.height};
     const int32_t P = state.factor;
     const int32_t alpha = highlight ? ((((P + 1) * highlightAlpha_) / 256) * (backgroundBitmapAlpha_ + 1)) / 256
                                     : ((backgroundBitmapAlpha_ + 1) * P) / 256;
@@ -163,8 +161,8 @@ void KImageSlider::PaintOverHandle(KDrawer& drawer, KImageSet& normal, KImageSet
     KBitmap* variant = VariantForWidth(*state.set, RoundToInt(rect.right - rect.left), true);
     if (!variant) return;
     const int32_t P = state.factor;
-    const int32_t alpha = shadow ? ((((P + 1) * shadowAlpha_) / 256) * (bitmapAlpha_ + 1)) / 256
-                                 : ((bitmapAlpha_ + 1) * P) / 256;
+    const int32_t alpha =
+        shadow ? ((((P + 1) * shadowAlpha_) / 256) * (bitmapAlpha_ + 1)) / 256 : ((bitmapAlpha_ + 1) * P) / 256;
     if (subpixel_) {
         drawer.StretchBlt(rect, variant, WholeOf(*variant), static_cast<uint8_t>(alpha), KDrawMode::AlphaBlend);
     } else {
@@ -186,9 +184,10 @@ bool KImageSlider::Paint(KDrawer& drawer) {
     const double hi = GetValue() ? std::max(v, o) : 0.5;
     const int32_t l = IsEnabledInTree() ? 255 : disabledAlpha_;
     if ((backgroundColour_ >> 24) != 0)
-        drawer.FillRectangle(KRect{0, 0, W - 1, H - 1},
-                             WithAlpha(backgroundColour_, ((static_cast<int32_t>(backgroundColour_ >> 24) + 1) * l) / 256),
-                             KDrawMode::AlphaBlend);
+        drawer.FillRectangle(
+            KRect{0, 0, W - 1, H - 1},
+            KColor(ColourWithAlpha(backgroundColour_, ((static_cast<int32_t>(backgroundColour_ >> 24) + 1) * l) / 256)),
+            KDrawMode::AlphaBlend);
     const int32_t D = RoundToInt(trackInset_.x * scaleX_), E = RoundToInt(trackShift_.x * scaleX_);
     const int32_t U = RoundToInt(trackInset_.y * scaleY_), S = RoundToInt(trackShift_.y * scaleY_);
     const KRect track{D + E, U + S, W + E - D - 1, H + S - U - 1};
@@ -205,8 +204,9 @@ bool KImageSlider::Paint(KDrawer& drawer) {
         range.right = track.left + T + RoundToInt(hi * L);
     }
     if ((fillColour_ >> 24) != 0)
-        drawer.FillRectangle(range, WithAlpha(fillColour_, ((static_cast<int32_t>(fillColour_ >> 24) + 1) * l) / 256),
-                             KDrawMode::AlphaBlend);
+        drawer.FillRectangle(
+            range, KColor(ColourWithAlpha(fillColour_, ((static_cast<int32_t>(fillColour_ >> 24) + 1) * l) / 256)),
+            KDrawMode::AlphaBlend);
     if (highlight_.Count() > 0 && std::fabs(o - v) >= 0.001) {
         KDrawerClipScope clip(drawer, range, true);
         if (!clip.IsEmpty()) PaintTrackImage(drawer, highlight_, disabledHighlight_, track, true);

@@ -35,8 +35,7 @@ private:
     void PaintOverHandle(KDrawer& drawer, KImageSet& normal, KImageSet& disabled, const KRectF& rect, bool shadow);
     // The track (or its highlight) as a nine-patch over the track rectangle;
     // the corner scale applied relative to the picture's base size.
-    double PaintTrackImage(KDrawer& drawer, KImageSet& normal, KImageSet& disabled, const KRect& track,
-                           bool highlight);
+    double PaintTrackImage(KDrawer& drawer, KImageSet& normal, KImageSet& disabled, const KRect& track, bool highlight);
 
     KControl* followed_ = nullptr;
     KControl* follower_ = nullptr;

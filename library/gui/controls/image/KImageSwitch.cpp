@@ -18,9 +18,8 @@ KImageSwitch::KImageSwitch(KControl* parent, const KString& name, KRangedValue* 
 
 void KImageSwitch::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
     KImageKnob::ReadImageAttributes(element, library);
-    frameHeight_ = imageattr::Has(element, "height")
-                       ? imageattr::Integer(element, "height", 0)
-                       : LargestSize(image_).height / std::max(frameCount_, 1);
+    frameHeight_ = imageattr::Has(element, "height") ? imageattr::Integer(element, "height", 0)
+                                                     : LargestSize(image_).height / std::max(frameCount_, 1);
     SetSize(GetWidth(), frameHeight_);
     if (imageattr::Has(element, "size")) {
         const KPoint size = imageattr::ParsePair(imageattr::Text(element, "size"));
@@ -64,8 +63,8 @@ bool KImageSwitch::HitTest(KPoint point) {
     const int32_t row = frameCount_ >= 2 ? f : 0;
     const int32_t x = RoundToInt(static_cast<double>(variant->Width() - 1) * point.x / std::max(GetWidth(), 1));
     const int32_t y = RoundToInt(static_cast<double>(f - 1) * point.y / std::max(GetHeight(), 1)) + row;
-    const KColor pixel = variant->PixelAt(std::clamp(x, 0, variant->Width() - 1),
-                                          std::clamp(y, 0, variant->Height() - 1));
+    const KColor pixel =
+        variant->PixelAt(std::clamp(x, 0, variant->Width() - 1), std::clamp(y, 0, variant->Height() - 1));
     return pixel.Alpha() >= minClickAlpha_;
 }
 
@@ -86,7 +85,8 @@ void KImageSwitch::SetAndNotify(double value, bool fromLeftClick) {
 }
 
 int32_t KImageSwitch::PassOn(KInputEvent& event) {
-    if (KControl* below = FindNextSiblingAt(KPoint{event.x, event.y}, true)) return below->HandleMouseEvent(event, false);
+    if (KControl* below = FindNextSiblingAt(KPoint{event.x, event.y}, true))
+        return below->HandleMouseEvent(event, false);
     return KControl::OnEvent(event);
 }
 
@@ -175,8 +175,9 @@ bool KImageSwitch::Paint(KDrawer& drawer) {
         PaintKnob(drawer);
         return false;
     }
-    const double a = GetValue() && !stateValue_ ? GetValue()->GetNormalizedStepped()
-                                                : (GetPaintState() & 8) != 0 ? 1.0 : 0.0;
+    const double a = GetValue() && !stateValue_   ? GetValue()->GetNormalizedStepped()
+                     : (GetPaintState() & 8) != 0 ? 1.0
+                                                  : 0.0;
     const int32_t n = frameCount_;
     if (n <= 0) return false;
     const int32_t k = RoundToInt((n - 1) * a);
@@ -187,14 +188,12 @@ bool KImageSwitch::Paint(KDrawer& drawer) {
         const uint32_t colour = rectColour_[on];
         const int32_t t = rectFilled_[on];
         const int32_t u = ((static_cast<int32_t>(colour >> 24) + 1) * stateAlpha_[on]) / 256;
-        const auto withAlpha = [colour](int32_t alpha) {
-            return KColor((colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha & 0xFF) << 24));
-        };
         if (t != 0) {
-            drawer.FillRoundRectangle(rect, radius, withAlpha(((u + 1) * t) / 256), KDrawMode::AlphaBlend);
+            drawer.FillRoundRectangle(rect, radius, KColor(ColourWithAlpha(colour, ((u + 1) * t) / 256)),
+                                      KDrawMode::AlphaBlend);
             if (t == 255) continue;
         }
-        drawer.RoundRectangle(StateRect(i, n), radius, withAlpha(u), KDrawMode::AlphaBlend);
+        drawer.RoundRectangle(StateRect(i, n), radius, KColor(ColourWithAlpha(colour, u)), KDrawMode::AlphaBlend);
     }
     return false;
 }

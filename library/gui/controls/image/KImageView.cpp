@@ -13,8 +13,7 @@ KImageView::KImageView(KControl* parent, const KString& name) : KControl(parent,
 void KImageView::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
     const KColorAdjustment neutral;
     KImageLibrary::LoadImageSet(image_, imageattr::Text(element, "image"), library, neutral, KString());
-    KImageLibrary::LoadImageSet(disabledImage_, imageattr::Text(element, "imagedisabled"), library, neutral,
-                                KString());
+    KImageLibrary::LoadImageSet(disabledImage_, imageattr::Text(element, "imagedisabled"), library, neutral, KString());
     alpha_ = imageattr::Byte(element, "alpha", 255);
     disabledAlpha_ = ReadDisabledAlpha(element);
     const KSize size = image_.Count() > 0 ? LargestSize(image_) : LargestSize(disabledImage_);

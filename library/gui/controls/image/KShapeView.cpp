@@ -46,8 +46,8 @@ bool KShapeView::Paint(KDrawer& drawer) {
     const double v = value_ ? value_->GetNormalized() : 0.0;
     uint32_t colour = colour_;
     if (!IsEnabledInTree())
-        colour = (colour & 0x00FFFFFFu) |
-                 (uint32_t{CombineAlpha(static_cast<int32_t>(colour >> 24), disabledAlpha_)} << 24);
+        colour =
+            (colour & 0x00FFFFFFu) | (uint32_t{CombineAlpha(static_cast<int32_t>(colour >> 24), disabledAlpha_)} << 24);
     KPen pen;
     pen.colour = KColor(colour);
     pen.width = std::max(RoundToInt(lineWidth_ * scaleX_), 1);

@@ -49,12 +49,13 @@ TEST(KFontTemplate, FormatTextAppliesTheTransformsInTheirOrder) {
 }
 
 TEST(KFontTemplate, AttributesComeFromTheControlThenItsTemplateThenTheDefaults) {
-    Document d("<plugin disabledalpha='80'>"
-               "<control fonttemplate='big' fontshift='3;-2' fontlayout='right' color='FFFFFF80'/>"
-               "<fontbig fontheight='30' fontbold='1' fontshift='9,9' disabledalpha='70'/>"
-               "<control fontheight='12,5' fontshift='7' fontlayout='top' disabledalpha='50'/>"
-               "<control/>"
-               "</plugin>");
+    Document d(
+        "<plugin disabledalpha='80'>"
+        "<control fonttemplate='big' fontshift='3;-2' fontlayout='right' color='FFFFFF80'/>"
+        "<fontbig fontheight='30' fontbold='1' fontshift='9,9' disabledalpha='70'/>"
+        "<control fontheight='12,5' fontshift='7' fontlayout='top' disabledalpha='50'/>"
+        "<control/>"
+        "</plugin>");
     KXmlNode& first = d.First();
     KFontTemplate a;
     a.ReadAttributes(first);
@@ -130,7 +131,5 @@ TEST(KFontTemplate, PrepareFontKeepsTheFaceWhileTheScaleHoldsAndFallsBackToRobot
     try {
         unknown.PrepareFont(1.0, 1.0);
         EXPECT_TRUE(unknown.font.HasFace());  // Roboto is installed after all
-    } catch (const KException& e) {
-        EXPECT_NE(e.Message().ToUtf8().find("Roboto"), std::string::npos) << e.Message();
-    }
+    } catch (const KException& e) { EXPECT_NE(e.Message().ToUtf8().find("Roboto"), std::string::npos) << e.Message(); }
 }

@@ -28,9 +28,7 @@ struct KnobRig : ImageControlRig {
     std::string Error(const std::string& element) {
         try {
             Read(element);
-        } catch (const KException& e) {
-            return e.Message().ToUtf8();
-        }
+        } catch (const KException& e) { return e.Message().ToUtf8(); }
         return "(no error)";
     }
 };
