@@ -8,6 +8,7 @@
 #include "plugin/values/numbers/KValueDouble.h"
 #include "plugin/values/numbers/KValueFloat.h"
 #include "plugin/values/numbers/KValueInt.h"
+#include "plugin/values/numbers/KValueStepDouble.h"
 #include "plugin/values/units/KValuePanorama.h"
 #include "plugin/values/units/KValuePercent.h"
 
@@ -43,6 +44,7 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     AddType<KValueInt>(registry, "int32", 0, 0, 100);
     AddType<KValueFloat>(registry, "float", 0.0f, 0.0f, 1.0f);
     AddType<KValueDouble>(registry, "double", 0.0, 0.0, 1.0);
+    AddType<KValueStepDouble>(registry, "stepdouble", 0.0, 0.0, 1.0);
     AddType<KValuePercent>(registry, "percents", 0.0, 0.0, 1.0);
     AddType<KValueLogDouble>(registry, "frequency", 1000.0, 20.0, 20000.0);
     AddType<KValuePanorama>(registry, "panorama", 0.0, -1.0, 1.0);
