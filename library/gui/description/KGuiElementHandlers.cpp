@@ -9,6 +9,7 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/KEditControl.h"
 #include "gui/controls/KValueControl.h"
+#include "gui/controls/image/KImageControlTypes.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/description/KLayout.h"
 #include "io/xml/KXmlNode.h"
@@ -130,4 +131,5 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     });
     control("valuebutton",
             [](KControl* parent) -> KControl* { return new KValueButton(parent, kUnnamed, nullptr, 0); });
+    RegisterImageControlTypes(registry);
 }
