@@ -19,7 +19,7 @@ KTextLabel KStaticText::GetCaptionLabel() const {
     return label_;
 }
 
-void KStaticText::SetCaptionLabelValue(const KTextLabel& label) {
+void KStaticText::SetLabel(const KTextLabel& label) {
     {
         KLockGuard hold(labelLock_);
         label_ = label;

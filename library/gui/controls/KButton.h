@@ -21,7 +21,8 @@ class KStaticText : public KControl {
 public:
     KStaticText(KControl* parent, const KString& name, const KTextLabel& label);
     KTextLabel GetCaptionLabel() const;
-    void SetCaptionLabelValue(const KTextLabel& label);
+    // Replaces the label under its lock.
+    void SetLabel(const KTextLabel& label);
 
 protected:
     mutable KCriticalSectionLock labelLock_;

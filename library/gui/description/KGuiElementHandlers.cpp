@@ -6,9 +6,17 @@
 // a layout element, adds it to the parent's last layout.
 #include "core/errors/KException.h"
 #include "gui/controls/KButton.h"
+#include "gui/controls/KComboEdit.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KEditControl.h"
+#include "gui/controls/KPanel.h"
+#include "gui/controls/KSplitter.h"
+#include "gui/controls/KStatic.h"
+#include "gui/controls/KSwitcher.h"
+#include "gui/controls/KTabSet.h"
+#include "gui/controls/KTracker.h"
 #include "gui/controls/KValueControl.h"
+#include "gui/controls/KZoomer.h"
 #include "gui/controls/image/KImageControlTypes.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/description/KLayout.h"
@@ -99,12 +107,7 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
             IntegerAttribute(node, KXmlName("right"), 0), IntegerAttribute(node, KXmlName("bottom"), 0));
     });
     control("control", MakePlain<kControlTypeControl>);
-    // Panels and containers are plain controls until classes of their own come.
-    control("panel", [](KControl* parent) -> KControl* {
-        KControl* panel = MakePlain<kControlTypePanel>(parent);
-        panel->SetStateBit(1, 1, false);
-        return panel;
-    });
+    control("panel", [](KControl* parent) -> KControl* { return new KPanel(parent, kUnnamed, true); });
     control("display", MakePlain<kControlTypeDisplay>);
     control("container", [](KControl* parent) -> KControl* {
         KControl* container = MakePlain<kControlTypeEmpty>(parent);
@@ -113,7 +116,10 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
         container->SetHelpRoot(true);
         return container;
     });
-    control("static", [](KControl* parent) -> KControl* { return new KStaticText(parent, kUnnamed, KTextLabel()); });
+    control("static", [](KControl* parent) -> KControl* { return new KStatic(parent, kUnnamed, KTextLabel(), 0); });
+    control("multilinestatic", [](KControl* parent) -> KControl* {
+        return new KStatic(parent, kUnnamed, KTextLabel(), KStatic::kMultiLine);
+    });
     control("label", [](KControl* parent) -> KControl* { return new KLabel(parent, kUnnamed, KTextLabel()); });
     control("button", [](KControl* parent) -> KControl* { return new KButton(parent, kUnnamed, KTextLabel()); });
     control("rotator", [](KControl* parent) -> KControl* {
@@ -129,6 +135,14 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
         edit->SetMultiLine(true);
         return edit;
     });
+    control("comboedit", [](KControl* parent) -> KControl* { return new KComboEdit(parent, kUnnamed, KString(), 1); });
+    control("tabset", [](KControl* parent) -> KControl* { return new KTabSet(parent, kUnnamed); });
+    control("tracker", [](KControl* parent) -> KControl* { return new KTracker(parent, kUnnamed, nullptr, 0); });
+    control("vtracker",
+            [](KControl* parent) -> KControl* { return new KVerticalTracker(parent, kUnnamed, nullptr, 0); });
+    control("zoomer", [](KControl* parent) -> KControl* { return new KZoomer(parent, kUnnamed, 1, 0.0, 1.0, 0, 0.0); });
+    control("splitter", [](KControl* parent) -> KControl* { return new KSplitter(parent, kUnnamed); });
+    control("switcher", [](KControl* parent) -> KControl* { return new KSwitcher(parent, kUnnamed, nullptr, 1, 1); });
     control("valuebutton",
             [](KControl* parent) -> KControl* { return new KValueButton(parent, kUnnamed, nullptr, 0); });
     RegisterImageControlTypes(registry);

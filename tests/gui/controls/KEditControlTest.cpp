@@ -9,12 +9,12 @@
 
 namespace {
 
-struct EventCounter : KEventReceiver {
+struct EditEventCounter : KEventReceiver {
     void OnEvent(const KControlEventArgs&) { ++count; }
     int32_t count = 0;
 };
 
-KInputEvent Key(int32_t code, int32_t key, uint8_t modifiers = 0) {
+KInputEvent EditKey(int32_t code, int32_t key, uint8_t modifiers = 0) {
     KInputEvent event{};
     event.code = code;
     event.keyCode = key;
@@ -22,12 +22,12 @@ KInputEvent Key(int32_t code, int32_t key, uint8_t modifiers = 0) {
     return event;
 }
 
-void Press(KEditControl& edit, int32_t key, uint8_t modifiers = 0) {
-    KInputEvent event = Key(kInputKeyDown, key, modifiers);
+void EditPress(KEditControl& edit, int32_t key, uint8_t modifiers = 0) {
+    KInputEvent event = EditKey(kInputKeyDown, key, modifiers);
     edit.OnEvent(event);
 }
 
-void Type(KEditControl& edit, const char* text) {
+void EditType(KEditControl& edit, const char* text) {
     for (const char* p = text; *p; ++p) {
         KInputEvent event{};
         event.code = kInputCharacter;
@@ -40,8 +40,8 @@ void Type(KEditControl& edit, const char* text) {
 
 TEST(KEditControl, SetTextComparesExactlySoACaseOnlyRenameIsKept) {
     KEditControl edit(nullptr, KString("Name"), KString("Preset"), 0);
-    EventCounter changes;
-    edit.ChangeEvent.AddHandler(&changes, &EventCounter::OnEvent);
+    EditEventCounter changes;
+    edit.ChangeEvent.AddHandler(&changes, &EditEventCounter::OnEvent);
     EXPECT_FALSE(edit.SetText(KString("Preset"), true));
     EXPECT_TRUE(edit.SetText(KString("PRESET"), true));
     EXPECT_TRUE(edit.GetText() == "PRESET");
@@ -64,35 +64,35 @@ TEST(KEditControl, TypedCharactersPassTheInputFilter) {
     for (const Case& c : cases) {
         KEditControl edit(nullptr, KString("Edit"), KString(), 0);
         edit.SetInputFilter(c.filter);
-        Type(edit, c.typed);
+        EditType(edit, c.typed);
         EXPECT_TRUE(edit.GetText() == c.kept) << c.typed;
     }
 }
 
 TEST(KEditControl, KeysMoveSelectAndDeleteAndAReadOnlyFieldKeepsItsText) {
     KEditControl edit(nullptr, KString("Edit"), KString("abcdef"), 0);
-    Press(edit, 36);  // Home
-    Press(edit, 39, kModifierShift);
-    Press(edit, 39, kModifierShift);
+    EditPress(edit, 36);  // Home
+    EditPress(edit, 39, kModifierShift);
+    EditPress(edit, 39, kModifierShift);
     EXPECT_TRUE(edit.GetSelectedText() == "ab");
-    Type(edit, "X");
+    EditType(edit, "X");
     EXPECT_TRUE(edit.GetText() == "Xcdef");
-    Press(edit, 46);  // Delete
-    Press(edit, 8);   // Backspace
+    EditPress(edit, 46);  // Delete
+    EditPress(edit, 8);   // Backspace
     EXPECT_TRUE(edit.GetText() == "def");
     edit.SetReadOnly(true);
     edit.SetSelection(0, -1);
-    Type(edit, "zz");
-    Press(edit, 8);
+    EditType(edit, "zz");
+    EditPress(edit, 8);
     EXPECT_TRUE(edit.GetText() == "def");
     EXPECT_TRUE(edit.GetSelectedText() == "def");
 }
 
 TEST(KEditControl, EnterCommitsASingleLineAndBreaksAMultiLineField) {
     KEditControl single(nullptr, KString("Edit"), KString("one"), 0);
-    EventCounter commits;
-    single.CommitEvent.AddHandler(&commits, &EventCounter::OnEvent);
-    KInputEvent enter = Key(kInputKeyDown, 13);
+    EditEventCounter commits;
+    single.CommitEvent.AddHandler(&commits, &EditEventCounter::OnEvent);
+    KInputEvent enter = EditKey(kInputKeyDown, 13);
     EXPECT_EQ(single.OnEvent(enter), 1);
     GetMainEventQueue().ExecutePendingEvents();
     EXPECT_EQ(commits.count, 1);
@@ -100,9 +100,9 @@ TEST(KEditControl, EnterCommitsASingleLineAndBreaksAMultiLineField) {
 
     KEditControl multi(nullptr, KString("Edit"), KString("one"), 0);
     multi.SetMultiLine(true);
-    multi.CommitEvent.AddHandler(&commits, &EventCounter::OnEvent);
+    multi.CommitEvent.AddHandler(&commits, &EditEventCounter::OnEvent);
     multi.OnEvent(enter);
-    Type(multi, "two");
+    EditType(multi, "two");
     GetMainEventQueue().ExecutePendingEvents();
     EXPECT_EQ(commits.count, 1);
     EXPECT_TRUE(multi.GetText() == "one\ntwo");

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Counter : KEventReceiver {
+struct OrderCounter : KEventReceiver {
     void On(const KControlEventArgs&) { ++count; }
     int32_t count = 0;
 };
@@ -27,8 +27,8 @@ struct FourItems {
         control->SetSize(440, 30);
         control->UpdateRectangles();
         control->LayOutItems();
-        control->OnOrderChange.AddHandler(&orderChanges, &Counter::On);
-        control->ChangeEvent.AddHandler(&changes, &Counter::On);
+        control->OnOrderChange.AddHandler(&orderChanges, &OrderCounter::On);
+        control->ChangeEvent.AddHandler(&changes, &OrderCounter::On);
     }
     int32_t Send(int32_t code, int32_t x, uint8_t modifiers = 0, int32_t key = 0) {
         KInputEvent event{};
@@ -46,8 +46,8 @@ struct FourItems {
     }
     KValueDouble bound{0.0, 0.0, 1.0};
     std::unique_ptr<KOrderControl> control;
-    Counter orderChanges;
-    Counter changes;
+    OrderCounter orderChanges;
+    OrderCounter changes;
 };
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 
 // A window holding one knob bound to the first parameter of a plug-in that
 // a test host runs.
-struct KnobHost {
-    KnobHost() {
+struct KnobHostRig {
+    KnobHostRig() {
         auto p = std::make_unique<HostParameterPlugin>();
         p->AddValue("Gain");
         plugin = p.get();
@@ -58,7 +58,7 @@ struct KnobHost {
 }  // namespace
 
 TEST(KParameterControl, AnInjectedDragIsOneGestureOfSeveralEditsThatTheHostReads) {
-    KnobHost h;
+    KnobHostRig h;
     h.Move({40, 40});
     h.Button({40, 40}, true);
     for (int32_t y = 38; y >= 30; y -= 2) h.Move({40, y});
@@ -84,7 +84,7 @@ TEST(KParameterControl, AnInjectedDragIsOneGestureOfSeveralEditsThatTheHostReads
 }
 
 TEST(KParameterControl, EscapeDuringADragRestoresTheStartValueAndClosesTheGesture) {
-    KnobHost h;
+    KnobHostRig h;
     h.plugin->ValueAt(0).SetNormalizedValue(0.5);
     h.Button({40, 40}, true);
     h.Move({40, 20});
@@ -99,7 +99,7 @@ TEST(KParameterControl, EscapeDuringADragRestoresTheStartValueAndClosesTheGestur
 }
 
 TEST(KParameterControl, WheelAndCtrlRightClickAreWholeGesturesOfTheirOwn) {
-    KnobHost h;
+    KnobHostRig h;
     h.rig.backend.InjectWheel(h.native, 1, {40, 40});
     h.rig.Pump();
     const double stepped = h.plugin->ValueAt(0).GetNormalizedValue();
@@ -118,7 +118,7 @@ TEST(KParameterControl, WheelAndCtrlRightClickAreWholeGesturesOfTheirOwn) {
 }
 
 TEST(KParameterControl, TheParameterSeesItsControlUntilTheControlGoes) {
-    KnobHost h;
+    KnobHostRig h;
     KParameter& parameter = h.plugin->ValueAt(0);
     EXPECT_EQ(parameter.GetControl(), static_cast<KBoundControl*>(h.knob));
     parameter.SetFlagB(KParameterBase::kEnabled, false);

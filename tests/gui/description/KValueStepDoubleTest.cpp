@@ -11,7 +11,7 @@
 
 namespace {
 
-void SetText(KXmlNode& node, const char* key, const char* text) {
+void StepSetText(KXmlNode& node, const char* key, const char* text) {
     KVariant v;
     v.SetText(KString::FromLatin1(text));
     node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
@@ -32,9 +32,9 @@ TEST(KValueStepDouble, ValuesRoundToTheStepThenStayInTheRange) {
     };
     for (const Case& c : cases) {
         KXmlNode node(KString("value"));
-        SetText(node, "type", "stepdouble");
-        SetText(node, "step", c.step);
-        SetText(node, "max", c.max);
+        StepSetText(node, "type", "stepdouble");
+        StepSetText(node, "step", c.step);
+        StepSetText(node, "max", c.max);
         std::unique_ptr<KValue> made = GetGuiTypeRegistry().CreateValue(node);
         auto* value = dynamic_cast<KValueStepDouble*>(made.get());
         ASSERT_NE(value, nullptr);
@@ -47,14 +47,14 @@ TEST(KValueStepDouble, ValuesRoundToTheStepThenStayInTheRange) {
 
 TEST(KValueStepDouble, WithoutAStepKeyTheStepIsAHundredthAndANonStepIsRefused) {
     KXmlNode plain(KString("value"));
-    SetText(plain, "type", "stepdouble");
+    StepSetText(plain, "type", "stepdouble");
     std::unique_ptr<KValue> made = GetGuiTypeRegistry().CreateValue(plain);
     ASSERT_NE(dynamic_cast<KValueStepDouble*>(made.get()), nullptr);
     EXPECT_DOUBLE_EQ(static_cast<KValueStepDouble*>(made.get())->GetStep(), 0.01);
     for (const char* step : {"0", "-0.5", "nan"}) {
         KXmlNode node(KString("value"));
-        SetText(node, "type", "stepdouble");
-        SetText(node, "step", step);
+        StepSetText(node, "type", "stepdouble");
+        StepSetText(node, "step", step);
         testsupport::ExpectThrows([&] { GetGuiTypeRegistry().CreateValue(node); },
                                   "The step of a value must be above 0.", KException::InvalidData);
     }

@@ -1,0 +1,31 @@
+#include "gui/controls/KComboEdit.h"
+
+#include "core/events/KEventQueue.h"
+#include "io/xml/KXmlNode.h"
+
+KComboEdit::KComboEdit(KControl* parent, const KString& name, const KString& text, int32_t option)
+    : KEditControl(parent, name, text, option) {}
+
+int32_t KComboEdit::FindItem(const KString& text) const {
+    for (int32_t i = 0; i < GetItemCount(); ++i)
+        if (items_[static_cast<size_t>(i)] == text) return i;
+    return -1;
+}
+
+bool KComboEdit::ChooseItem(int32_t index) {
+    if (index < 0 || index >= GetItemCount()) return false;
+    SetText(items_[static_cast<size_t>(index)], true);
+    KControlEventArgs chosen{nullptr, this};
+    ItemChosenEvent.Post(&GetMainEventQueue(), chosen);
+    return true;
+}
+
+void KComboEdit::ReadProperties(KXmlNode& node) {
+    KEditControl::ReadProperties(node);
+    for (KXmlNode* child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetName().CompareNoCase(0, KString("item")) != 0) continue;
+        KString text;
+        child->GetAttributeText(text, KXmlName("text"), child->Value().GetString());
+        AddItem(text);
+    }
+}

@@ -1,0 +1,315 @@
+#include "gui/controls/KXYPad.h"
+
+#include "gui/drawing/KDrawer.h"
+#include "gui/drawing/colors/KColorHSV.h"
+#include "gui/drawing/fonts/KFont.h"
+#include "gui/style/KStyleInterface.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/values/base/KRangedValue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int32_t kPadKeyBackspace = 8;
+constexpr int32_t kPadKeyEscape = 27;
+constexpr int32_t kPadKeyEnd = 35;
+constexpr int32_t kPadKeyHome = 36;
+constexpr int32_t kPadKeyLeft = 37;
+constexpr int32_t kPadKeyUp = 38;
+constexpr int32_t kPadKeyRight = 39;
+constexpr int32_t kPadKeyDown = 40;
+constexpr int32_t kPadWheelNotch = 120;
+constexpr int32_t kPadFineSteps = 4;
+
+// Which coordinate a one-value gesture edits, told with every such item.
+constexpr const char* kHalfRule =
+    "If the mouse cursor is in the lower/right half of the XY pad, only X value will be edited. If it is in the "
+    "upper/left half, only Y value will be edited.";
+
+void AddHelpItem(KXmlNode& node, const char* text, bool withHalfRule) {
+    KString value = KString::FromLatin1(text);
+    if (withHalfRule) value += KString::FromLatin1(kHalfRule);
+    KXmlNode* item = node.AddSubItem(KString("controlitem"));
+    item->Value().SetText(value);
+}
+
+double DefaultPosition(KRangedValue* value) {
+    const double keep = value->GetNormalized();
+    value->ResetToDefault();
+    const double position = value->GetNormalized();
+    value->SetNormalized(keep);
+    return position;
+}
+
+double StepPosition(KRangedValue* value, int32_t steps) {
+    const double keep = value->GetNormalized();
+    value->StepFine(steps);
+    const double position = value->GetNormalized();
+    value->SetNormalized(keep);
+    return position;
+}
+
+}  // namespace
+
+KXYPad::KXYPad(KControl* parent, const KString& name, const KString& xCaption, KRangedValue* x, const KString& yCaption,
+               KRangedValue* y, uint8_t flags, bool owned, int32_t pointCount)
+    : KParameterControl(parent, name, x, owned),
+      padFlags_(static_cast<uint8_t>(flags & kInvertY)),
+      xCaption_(xCaption),
+      yCaption_(yCaption) {
+    BindSecondValue(y, owned);
+    SetControlType(kControlTypeDisplay);
+    SetPointCount(pointCount);
+}
+
+void KXYPad::SetPointCount(int32_t n) {
+    n = std::max(n, 0);
+    padFlags_ = static_cast<uint8_t>(n != 4 ? padFlags_ | kCircle : padFlags_ & ~kCircle);
+    pointColours_.assign(static_cast<size_t>(n), KColor(0xFF000000u));
+    for (int32_t i = 0; i < n; ++i) {
+        KColor c(0xFF000000u);
+        HSVToColorF(c, static_cast<float>(i) / static_cast<float>(n), 0.5f, 0.5f);
+        c.SetAlpha(255);
+        pointColours_[static_cast<size_t>(i)] = c;
+    }
+    Repaint();
+}
+
+KPointF KXYPad::GetPointPosition(int32_t i) const {
+    const int32_t n = GetPointCount();
+    if (n == 4) return KPointF{static_cast<double>(i & 1), static_cast<double>((i >> 1) & 1)};
+    const double angle = 2.0 * std::numbers::pi * i / std::max(n, 1);
+    return KPointF{0.5 + 0.5 * std::sin(angle), 0.5 + 0.5 * std::cos(angle)};
+}
+
+void KXYPad::ComputeBankWeights(int32_t n, double x, double y, double exponent, double* weights) {
+    if (n <= 0) return;
+    if (n == 4) {
+        weights[0] = (1 - x) * (1 - y);
+        weights[1] = x * (1 - y);
+        weights[2] = (1 - x) * y;
+        weights[3] = x * y;
+        return;
+    }
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / n;
+        const double dx = x - (0.5 + 0.5 * std::sin(angle)), dy = y - (0.5 + 0.5 * std::cos(angle));
+        const double distance = std::max(std::sqrt(dx * dx + dy * dy), 1e-10);
+        weights[i] = 1.0 / std::pow(distance, exponent);
+        sum += weights[i];
+    }
+    for (int32_t i = 0; i < n; ++i) weights[i] /= sum;
+}
+
+int32_t KXYPad::StyleUnitsToPixels(int32_t units) const { return GetWindowStyle()->ToPixelsX(units); }
+
+KRect KXYPad::GetPadArea() const {
+    KRect area = GetClientRect();
+    if (xCaption_.IsEmpty() && yCaption_.IsEmpty()) return area;
+    const KFont* font = GetFont();
+    const int32_t room = (font != nullptr ? font->GetLineHeight() : 0) + StyleUnitsToPixels(1);
+    area.bottom -= room;
+    area.left += room;
+    return area;
+}
+
+KPointF KXYPad::GetHandlePosition() const {
+    if (GetValue() == nullptr || GetSecondValue() == nullptr) return KPointF{-1.0, -1.0};
+    double u = GetValue()->GetNormalized();
+    double v = GetSecondValue()->GetNormalized();
+    if ((padFlags_ & kInvertY) == 0) v = 1.0 - v;
+    if (IsCircle()) {
+        double dx = u - 0.5, dy = v - 0.5;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        if (r > 0.5) {
+            dx *= 0.5 / r;
+            dy *= 0.5 / r;
+        }
+        u = 0.5 + dx;
+        v = 0.5 + dy;
+    }
+    const KRect area = GetPadArea();
+    return KPointF{area.left + u * static_cast<double>(area.Width() - 1),
+                   area.top + v * static_cast<double>(area.Height() - 1)};
+}
+
+KPointF KXYPad::ValuesAt(KPoint point) const {
+    const KRect area = GetPadArea();
+    const double w = std::max<double>(static_cast<double>(area.Width() - 1), 1.0);
+    const double h = std::max<double>(static_cast<double>(area.Height() - 1), 1.0);
+    double u = std::clamp((point.x - area.left) / w, 0.0, 1.0);
+    double v = std::clamp((point.y - area.top) / h, 0.0, 1.0);
+    if (IsCircle()) {
+        double dx = u - 0.5, dy = v - 0.5;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        if (r > 0.5) {
+            dx *= 0.5 / r;
+            dy *= 0.5 / r;
+        }
+        u = 0.5 + dx;
+        v = 0.5 + dy;
+    }
+    if ((padFlags_ & kInvertY) == 0) v = 1.0 - v;
+    return KPointF{u, v};
+}
+
+KPoint KXYPad::PaintPointLines(KDrawer& drawer, KColor lineColour, bool colouredLines) {
+    const KPointF handle = GetHandlePosition();
+    const KPoint at{static_cast<int32_t>(std::nearbyint(handle.x)), static_cast<int32_t>(std::nearbyint(handle.y))};
+    if (handle.x < 0.0) return at;
+    const KRect area = GetPadArea();
+    for (int32_t i = 0; i < GetPointCount(); ++i) {
+        const KPointF p = GetPointPosition(i);
+        const double y = (padFlags_ & kInvertY) != 0 ? p.y : 1.0 - p.y;
+        const KPoint from{static_cast<int32_t>(std::nearbyint(area.left + p.x * static_cast<double>(area.Width() - 1))),
+                          static_cast<int32_t>(std::nearbyint(area.top + y * static_cast<double>(area.Height() - 1)))};
+        KPen pen;
+        pen.colour = colouredLines ? GetPointColour(i) : lineColour;
+        drawer.Line(from, at, pen);
+    }
+    return at;
+}
+
+void KXYPad::WriteXYPadHelp(KXmlNode& node, bool textEntry) {
+    KVariant summary;
+    summary.SetText(KString("XY pad lets you edit 2 values at once using the 2 dimensions of the screen."));
+    node.SetAttribute(KXmlName("control"), summary);
+    AddHelpItem(node, "<control>Click and drag using the left mouse button</control> to change the values.", false);
+    AddHelpItem(node,
+                "<control>Hold Alt and click and drag using the left mouse button</control> to change only one of "
+                "the values. ",
+                true);
+    AddHelpItem(node,
+                "<control>Hold Ctrl and click and drag using the left mouse button</control>, or use <control>arrow "
+                "keys</control> or <control>mouse wheel</control> to modify the values more precisely.",
+                false);
+    AddHelpItem(node, "<control>Click using the right mouse button</control> the select the default values.", false);
+    AddHelpItem(node,
+                "<control>Hold Alt and click using the right mouse button</control> the select the default value for "
+                "one of the coordinates. ",
+                true);
+    AddHelpItem(node,
+                "<control>Home key</control> sets the minimal possible value, conversely <control>end key</control> "
+                "sets the maximal one. ",
+                true);
+    AddHelpItem(node,
+                "<control>Esc or Backspace keys</control> restore the original value when either one is pressed "
+                "during dragging.",
+                false);
+    if (textEntry)
+        AddHelpItem(node,
+                    "<control>Shift + left mouse button</control> or <control>double-click using left mouse "
+                    "button</control> lets you edit the values as text. You can use the virtual keyboard or type on "
+                    "your computer keyboard. ",
+                    true);
+}
+
+void KXYPad::WriteHelpInfo(KXmlNode& node) {
+    KControl::WriteHelpInfo(node);
+    WriteXYPadHelp(node, HasTextEntry());
+}
+
+int32_t KXYPad::HalfRuleAxis(KPoint point) const {
+    // The diagonal from the lower left to the upper right corner splits the
+    // pad: below it (the lower/right half) X, above it Y.
+    const KRect area = GetPadArea();
+    const double u = (point.x - area.left) / std::max<double>(static_cast<double>(area.Width()), 1.0);
+    const double v = (point.y - area.top) / std::max<double>(static_cast<double>(area.Height()), 1.0);
+    return u + v >= 1.0 ? 1 : 2;
+}
+
+void KXYPad::EditValues(double x, double y, int32_t axis) {
+    if (GetValue() == nullptr || GetSecondValue() == nullptr) return;
+    if (axis != 2) PerformEdit(x);
+    if (axis != 1 && GetSecondValue()->GetNormalized() != y) {
+        GetSecondValue()->SetNormalized(y);
+        UpdateFromParameter();
+        PostChange();
+    }
+}
+
+void KXYPad::StepValues(int32_t dx, int32_t dy) {
+    if (GetValue() == nullptr || GetSecondValue() == nullptr) return;
+    const bool open = IsEditing();
+    if (!open) BeginEdit();
+    EditValues(StepPosition(GetValue(), dx), StepPosition(GetSecondValue(), dy), 0);
+    if (!open) EndEdit();
+}
+
+int32_t KXYPad::OnEvent(KInputEvent& event) {
+    if (GetValue() == nullptr || GetSecondValue() == nullptr) return KParameterControl::OnEvent(event);
+    const KPoint local{event.x - GetWindowPosition().x, event.y - GetWindowPosition().y};
+    const bool alt = (event.modifiers & kModifierAlt) != 0;
+    switch (event.code) {
+    case kInputLeftDown: {
+        dragging_ = true;
+        dragAxis_ = alt ? HalfRuleAxis(local) : 0;
+        dragStartValues_ = KPointF{GetValue()->GetNormalized(), GetSecondValue()->GetNormalized()};
+        BeginEdit(event.modifiers);
+        const KPointF v = ValuesAt(local);
+        EditValues(v.x, v.y, dragAxis_);
+        return 1;
+    }
+    case kInputMouseMove: {
+        if (!dragging_) break;
+        const KPointF v = ValuesAt(local);
+        EditValues(v.x, v.y, dragAxis_);
+        return 1;
+    }
+    case kInputLeftUp:
+        if (!dragging_) break;
+        dragging_ = false;
+        EndEdit();
+        return 1;
+    case kInputRightDown: {
+        const int32_t axis = alt ? HalfRuleAxis(local) : 0;
+        BeginEdit(event.modifiers);
+        EditValues(DefaultPosition(GetValue()), DefaultPosition(GetSecondValue()), axis);
+        EndEdit();
+        return 1;
+    }
+    case kInputWheel: {
+        int32_t notches = event.wheelDelta / kPadWheelNotch;
+        if (notches == 0 && event.wheelDelta != 0) notches = event.wheelDelta > 0 ? 1 : -1;
+        StepValues(notches * kPadFineSteps, notches * kPadFineSteps);
+        return 1;
+    }
+    case kInputKeyDown:
+        switch (event.keyCode) {
+        case kPadKeyBackspace:
+        case kPadKeyEscape:
+            if (!dragging_) break;
+            EditValues(dragStartValues_.x, dragStartValues_.y, 0);
+            dragging_ = false;
+            EndEdit();
+            return 1;
+        case kPadKeyLeft: StepValues(-kPadFineSteps, 0); return 1;
+        case kPadKeyRight: StepValues(kPadFineSteps, 0); return 1;
+        case kPadKeyUp: StepValues(0, kPadFineSteps); return 1;
+        case kPadKeyDown: StepValues(0, -kPadFineSteps); return 1;
+        case kPadKeyHome:
+        case kPadKeyEnd: {
+            const double edge = event.keyCode == kPadKeyHome ? 0.0 : 1.0;
+            BeginEdit(event.modifiers);
+            EditValues(edge, edge, HalfRuleAxis(GetMousePosition()));
+            EndEdit();
+            return 1;
+        }
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return KParameterControl::OnEvent(event);
+}
+
+void KXYPad::PaintContent(KDrawer& drawer) {
+    const KPoint handle = PaintPointLines(drawer, GetWindowStyle()->GetColor(1, this, GetPaintState()), true);
+    if (handle.x < 0) return;
+    drawer.FillCircle(handle, std::max(StyleUnitsToPixels(4), 2), GetWindowStyle()->GetColor(2, this, GetPaintState()),
+                      KDrawMode::AlphaBlend);
+}

@@ -1,0 +1,173 @@
+// The smaller standard widgets: tab sets, grid splitters, switchers,
+// trackers, panels, colour boxes, the on-screen keyboard and the combo edit;
+// and every description name built and torn down many times.
+#include "core/events/KEventQueue.h"
+#include "gui/controls/KColorBox.h"
+#include "gui/controls/KComboEdit.h"
+#include "gui/controls/KOnScreenKeyboard.h"
+#include "gui/controls/KPanel.h"
+#include "gui/controls/KSplitter.h"
+#include "gui/controls/KStatic.h"
+#include "gui/controls/KSwitcher.h"
+#include "gui/controls/KTabSet.h"
+#include "gui/controls/KTracker.h"
+#include "gui/description/KGuiTypeRegistry.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/values/numbers/KValueDouble.h"
+#include "plugin/values/numbers/KValueList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct WidgetCounter : KEventReceiver {
+    void On(const KControlEventArgs&) { ++count; }
+    int32_t count = 0;
+};
+
+KInputEvent WidgetMouse(int32_t code, int32_t x, int32_t y) {
+    KInputEvent event{};
+    event.code = code;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+}  // namespace
+
+TEST(StandardWidgets, ATabSetShowsOnlyTheSelectedPageAndClicksSelect) {
+    KControl window(nullptr, KString("Window"));
+    auto* tabs = new KTabSet(&window, KString("Tabs"));
+    auto* first = new KControl(&window, KString("First"));
+    auto* second = new KControl(&window, KString("Second"));
+    tabs->AddTab(KTextLabel(KString("One")), first);
+    tabs->AddTab(KTextLabel(KString("Two")), second);
+    tabs->SetSize(200, 100);
+    tabs->UpdateRectangles();
+    EXPECT_EQ(tabs->GetSelectedTab(), 0);
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_FALSE(second->IsVisible());
+    EXPECT_EQ(tabs->GetTabRect(1), (KRect{100, 0, 199, 23}));
+    WidgetCounter selects;
+    tabs->SelectEvent.AddHandler(&selects, &WidgetCounter::On);
+    KInputEvent click = WidgetMouse(kInputLeftDown, 150, 10);
+    EXPECT_EQ(tabs->OnEvent(click), 1);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(tabs->GetSelectedTab(), 1);
+    EXPECT_FALSE(first->IsVisible());
+    EXPECT_TRUE(second->IsVisible());
+    EXPECT_EQ(selects.count, 1);
+    tabs->SetSelectedTab(5, true);
+    EXPECT_EQ(tabs->GetSelectedTab(), 1);
+}
+
+TEST(StandardWidgets, ASplitterPlacesItsCellsByFixedAndSharedSizes) {
+    KSplitter grid(nullptr, KString("Grid"));
+    grid.SetGridSize(3, 2);
+    grid.SetColumnWidth(0, 40);
+    grid.SetRowHeight(1, 30);
+    auto* cell = new KControl(&grid, KString("Cell"));
+    grid.SetCell(cell, 2, 1);
+    grid.SetCell(cell, 3, 0);  // outside: ignored
+    grid.SetSize(141, 100);
+    grid.UpdateRectangles();
+    EXPECT_EQ(grid.GetCellRect(0, 0), (KRect{0, 0, 39, 69}));
+    EXPECT_EQ(grid.GetCellRect(1, 0), (KRect{40, 0, 89, 69}));
+    EXPECT_EQ(grid.GetCellRect(2, 1), (KRect{90, 70, 140, 99}));
+    EXPECT_EQ(grid.GetCell(2, 1), cell);
+    EXPECT_EQ(cell->GetPosition(), (KPoint{90, 70}));
+    grid.SetGridSize(2, 2);  // the cell's column is gone
+    EXPECT_EQ(grid.GetCell(1, 1), nullptr);
+}
+
+TEST(StandardWidgets, SwitchersStepRoundTheirEntriesAndTrackersFollowThePointer) {
+    const char* const names[] = {"A", "B", "C"};
+    KValueList list(names, 3);
+    KSwitcher switcher(nullptr, KString("Switch"), &list, 1, 1);
+    KInputEvent left = WidgetMouse(kInputLeftDown, 0, 0), right = WidgetMouse(kInputRightDown, 0, 0);
+    switcher.OnEvent(left);
+    EXPECT_EQ(switcher.GetIndex(), 1);
+    switcher.OnEvent(left);
+    switcher.OnEvent(left);
+    EXPECT_EQ(switcher.GetIndex(), 0);
+    switcher.OnEvent(right);
+    EXPECT_EQ(switcher.GetIndex(), 2);
+
+    KValueDouble value(0.0, 0.0, 1.0);
+    KTracker tracker(nullptr, KString("Track"), &value, 0);
+    tracker.SetSize(101, 10);
+    tracker.UpdateRectangles();
+    KInputEvent down = WidgetMouse(kInputLeftDown, 25, 5), move = WidgetMouse(kInputMouseMove, 150, 5);
+    tracker.OnEvent(down);
+    EXPECT_DOUBLE_EQ(value.Get(), 0.25);
+    tracker.OnEvent(move);
+    EXPECT_DOUBLE_EQ(value.Get(), 1.0);
+    KVerticalTracker vertical(nullptr, KString("VTrack"), &value, 0);
+    vertical.SetSize(10, 51);
+    vertical.UpdateRectangles();
+    EXPECT_DOUBLE_EQ(vertical.ValueAt(KPoint{5, 40}), 0.2);
+}
+
+TEST(StandardWidgets, PanelsReportTheirChildrenAndColourBoxesFallBackToTheStyle) {
+    KPanel panel(nullptr, KString("Panel"), true);
+    EXPECT_EQ(panel.GetControlType(), kControlTypePanel);
+    EXPECT_FALSE(panel.IsTabStop());
+    EXPECT_EQ(KPanel(nullptr, KString("Bare"), false).GetControlType(), kControlTypeEmpty);
+    auto* edit = new KEditControl(&panel, KString("Edit"), KString(), 0);
+    panel.WatchChildren();
+    panel.WatchChildren();  // once per child
+    WidgetCounter changes;
+    panel.ChangeEvent.AddHandler(&changes, &WidgetCounter::On);
+    edit->SetText(KString("x"), true);
+    GetMainEventQueue().ExecutePendingEvents();
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(changes.count, 1);
+
+    KColorBox box(nullptr, KString("Box"), 0xFF102030u);
+    EXPECT_EQ(box.GetShownColour(), 0xFF102030u);
+    EXPECT_TRUE(box.IsMouseTransparent());
+    box.SetClickable(true);
+    EXPECT_FALSE(box.IsMouseTransparent());
+    box.SetColour(0x00102030u);
+    EXPECT_EQ(box.GetShownColour(), box.GetWindowStyle()->GetColor(1, &box, box.GetPaintState()).argb);
+}
+
+TEST(StandardWidgets, TheKeyboardTypesWhatItsEditorAcceptsAndTheComboTakesItems) {
+    KEditControl edit(nullptr, KString("Edit"), KString(), 0);
+    edit.SetInputFilter(KEditControl::kIntegerText);
+    KOnScreenKeyboard keyboard(nullptr, KString("Keyboard"), &edit, KEditControl::kIntegerText, false);
+    EXPECT_TRUE(keyboard.PressKey(u'4'));
+    EXPECT_TRUE(keyboard.PressKey(u'2'));
+    EXPECT_FALSE(keyboard.PressKey(u'x'));
+    EXPECT_TRUE(keyboard.PressKey(u'\b'));
+    EXPECT_TRUE(edit.GetText() == "4");
+    keyboard.DetachEditor();
+    EXPECT_FALSE(keyboard.PressKey(u'1'));
+
+    KComboEdit combo(nullptr, KString("Combo"), KString(), 0);
+    combo.AddItem(KString("Low"));
+    combo.AddItem(KString("high"));
+    EXPECT_TRUE(combo.ChooseItem(1));
+    EXPECT_FALSE(combo.ChooseItem(2));
+    EXPECT_TRUE(combo.GetText() == "high");
+    EXPECT_EQ(combo.FindItem(KString("High")), -1);
+    EXPECT_EQ(combo.FindItem(KString("Low")), 0);
+}
+
+TEST(StandardWidgets, EveryDescriptionNameIsBuiltAndTornDownAHundredTimes) {
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    int32_t built = 0;
+    for (int32_t round = 0; round < 100; ++round) {
+        auto window = std::make_unique<KControl>(nullptr, KString("Window"));
+        for (int32_t b = 0; b < KGuiTypeRegistry::kElementBuckets; ++b)
+            for (const auto& factory : registry.ElementBucket(b)) {
+                KXmlNode node(factory->GetName());
+                factory->Create(window.get(), node, true);
+                ++built;
+            }
+        window.reset();
+    }
+    EXPECT_EQ(built, 100 * registry.ElementCount());
+}
