@@ -1,6 +1,7 @@
 #include "gui/controls/image/KImageControlTypes.h"
 
 #include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
 #include "core/text/KStringFormatter.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageButton.h"
@@ -11,6 +12,7 @@
 #include "gui/controls/image/KImageSwitch.h"
 #include "gui/controls/image/KImageText.h"
 #include "gui/controls/image/KImageView.h"
+#include "gui/controls/image/KImageXYPad.h"
 #include "gui/controls/image/KRatioView.h"
 #include "gui/controls/image/KShapeView.h"
 #include "gui/description/KGuiTypeRegistry.h"
@@ -21,81 +23,62 @@
 
 namespace {
 
-const char* const kTypes[] = {"imageknob", "units", "image", "order", "slider", "switch",
-                              "menu",      "xypad", "needle", "text", "set"};
+const char* const kTypes[] = {"imageknob", "units", "image",  "order", "slider", "switch",
+                              "menu",      "xypad", "needle", "text",  "set"};
 
 bool Is(const KString& type, const char* name) { return type.CompareNoCase(0, KString::FromLatin1(name)) == 0; }
 
-// Builds the control and reads its element; the caller binds it.
-KControl* Build(const KString& type, KControl* parent, KXmlNode& element, KImageLibrary* library,
-                KParameter* parameter) {
+// The control of the type, unread and unbound.
+KControl* Make(const KString& type, KControl* parent, KParameter* parameter, KParameter* second) {
     const KString name("IDNotDefined");
     KRangedValue* value = parameter ? parameter->GetValueObject() : nullptr;
-    auto place = [&](KControl* control) {
-        control->SetPosition(ReadPairAttribute(element, "pos", KPoint{}));
-        return control;
-    };
     if (type.IsEmpty() || Is(type, "imageknob")) {
-        auto* knob = static_cast<KImageKnob*>(place(new KImageKnob(parent, name, value, 0)));
+        auto* knob = new KImageKnob(parent, name, value, 0);
         knob->SetParameter(parameter);
-        knob->ReadImageAttributes(element, library);
         return knob;
     }
-    if (Is(type, "units")) {
-        auto* button = static_cast<KImageButton*>(place(new KImageButton(parent, name, parameter)));
-        button->ReadImageAttributes(element, library);
-        return button;
-    }
-    if (Is(type, "image")) {
-        auto* view = static_cast<KImageView*>(place(new KImageView(parent, name)));
-        view->ReadImageAttributes(element, library);
-        return view;
-    }
-    if (Is(type, "order")) {
-        auto* order = static_cast<KImageOrderControl*>(place(new KImageOrderControl(parent, name, value)));
-        order->ReadImageAttributes(element, library);
-        return order;
-    }
-    if (Is(type, "slider")) {
-        auto* slider = static_cast<KImageSlider*>(place(new KImageSlider(parent, name, value, 0)));
-        slider->ReadImageAttributes(element, library);
-        return slider;
-    }
+    if (Is(type, "units")) return new KImageButton(parent, name, parameter);
+    if (Is(type, "image")) return new KImageView(parent, name);
+    if (Is(type, "order")) return new KImageOrderControl(parent, name, value);
+    if (Is(type, "slider")) return new KImageSlider(parent, name, value, 0);
     if (Is(type, "switch")) {
-        auto* sw = static_cast<KImageSwitch*>(place(new KImageSwitch(parent, name, value, 0)));
+        auto* sw = new KImageSwitch(parent, name, value, 0);
         sw->SetParameter(parameter);
-        sw->ReadImageAttributes(element, library);
         return sw;
     }
-    if (Is(type, "menu")) {
-        auto* menu = static_cast<KImageMenuSelector*>(place(new KImageMenuSelector(parent, name, parameter)));
-        menu->ReadImageAttributes(element, library);
-        return menu;
-    }
-    if (Is(type, "needle")) {
-        auto* needle = static_cast<KShapeView*>(place(new KShapeView(parent, name, value)));
-        needle->ReadImageAttributes(element, library);
-        return needle;
-    }
-    if (Is(type, "text")) {
-        auto* text = static_cast<KImageText*>(place(new KImageText(parent, name)));
-        text->ReadImageAttributes(element, library);
-        return text;
-    }
-    if (Is(type, "set")) {
-        auto* set = static_cast<KRatioView*>(place(new KRatioView(parent, name, parameter)));
-        set->ReadImageAttributes(element, library);
-        return set;
-    }
+    if (Is(type, "menu")) return new KImageMenuSelector(parent, name, parameter);
+    if (Is(type, "xypad")) return new KImageXYPad(parent, name, parameter, second);
+    if (Is(type, "needle")) return new KShapeView(parent, name, value);
+    if (Is(type, "text")) return new KImageText(parent, name);
+    if (Is(type, "set")) return new KRatioView(parent, name, parameter);
     throw KException(KStringFormatter::Format(KString("Unknown control type {0}."), type));
+}
+
+// Places the control at "pos" and reads its element.
+void Read(KControl* control, KXmlNode& element, KImageLibrary* library) {
+    control->SetPosition(ReadPairAttribute(element, "pos", KPoint{}));
+    if (auto* c = dynamic_cast<KImageKnob*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KImageButton*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KImageView*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KImageOrderControl*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KImageSlider*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KImageMenuSelector*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KImageXYPad*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KShapeView*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KImageText*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KRatioView*>(control)) return c->ReadImageAttributes(element, library);
 }
 
 class KImageControlFactory final : public KGuiElementFactory {
 public:
     explicit KImageControlFactory(const char* name) : KGuiElementFactory(KString::FromLatin1(name)) {}
+    // Unbound, pictures from the global library. An element the control
+    // cannot use leaves it as it was made (unsized), not the description
+    // half read.
     void Create(KControl* parent, KXmlNode& node, bool) const override {
         if (!parent) throw KException(KString("A control of a description needs a parent control."));
-        CreateImageControl(GetName(), parent, node, nullptr, nullptr);
+        KControl* control = Make(GetName(), parent, nullptr, nullptr);
+        KGuardedVoid("KImageControlFactory::Create", [&] { Read(control, node, nullptr); });
     }
 };
 
@@ -109,20 +92,20 @@ bool IsImageControlType(const KString& type) {
 }
 
 KControl* CreateImageControl(const KString& type, KControl* parent, KXmlNode& element, KImageLibrary* library,
-                             KParameter* parameter, KParameter* /*second*/) {
+                             KParameter* parameter, KParameter* second) {
     if (!IsImageControlType(type))
         throw KException(KStringFormatter::Format(KString("Unknown control type {0}."), type));
     KControl* control = nullptr;
     try {
-        const int32_t before = parent ? parent->ChildCount() : 0;
+        control = Make(type, parent, parameter, second);
         try {
-            control = Build(type, parent, element, library, parameter);
+            Read(control, element, library);
         } catch (...) {
-            // The half-built control is the parent's newest child.
-            if (parent && parent->ChildCount() > before) delete parent->Child(parent->ChildCount() - 1);
+            delete control;
             throw;
         }
-        if (auto* bound = dynamic_cast<KParameterControl*>(control); bound && parameter)
+        if (auto* bound = dynamic_cast<KParameterControl*>(control);
+            bound && parameter && !dynamic_cast<KXYPad*>(control))
             bound->BindParameter(parameter, false);
         return control;
     } catch (const KException& e) {

@@ -47,8 +47,7 @@ void KImageOrderControl::ReadImageAttributes(KXmlNode& element, KImageLibrary* l
     currentBackgroundAlpha = imageattr::Byte(element, "bgalphaselected", 160);
     const KColorAdjustment neutral;
     KImageLibrary::LoadImageSet(image_, imageattr::Text(element, "image"), library, neutral, KString());
-    KImageLibrary::LoadImageSet(disabledImage_, imageattr::Text(element, "imagedisabled"), library, neutral,
-                                KString());
+    KImageLibrary::LoadImageSet(disabledImage_, imageattr::Text(element, "imagedisabled"), library, neutral, KString());
     if (!IsImageMode()) {
         font_.ReadAttributes(element);
         round_ = imageattr::Integer(element, "round", 0);
@@ -136,11 +135,11 @@ void KImageOrderControl::PaintItem(KDrawer& drawer, int32_t position, KOrderItem
     const bool enabled = IsItemEnabled(position);
     const int32_t alpha = static_cast<int32_t>(item.colour >> 24);
     KRect box = rect;
-    drawer.FillRoundRectangle(box, round_,
-                              KColor(ColourWithAlpha(item.colour, BoxAlpha(alpha, enabled,
-                                                                           current ? currentBackgroundAlpha
-                                                                                   : backgroundAlpha))),
-                              KDrawMode::AlphaBlend);
+    drawer.FillRoundRectangle(
+        box, round_,
+        KColor(
+            ColourWithAlpha(item.colour, BoxAlpha(alpha, enabled, current ? currentBackgroundAlpha : backgroundAlpha))),
+        KDrawMode::AlphaBlend);
     if (!font_.font.HasFace()) return;
     const KPoint shift = font_.ScaledShift(scaleX_, scaleY_);
     KRect text = rect.Moved(shift.x, shift.y);

@@ -58,9 +58,11 @@ TEST(KImageButton, PicturesAtScaleOneAndTwo) {
         KBitmap picture = ImageControlRig::Ground(140 * scale, 24 * scale);
         const std::string font = "font='DejaVu Sans' fontheight='9' color='F0F0F0' ";
         KImageButton* a = r.Read("<control image='panel' corner='4,4' hl='1' hlalpha='90' " + font + "/>", &level);
-        KImageButton* b = r.Read("<control image='panel' corner='4,4' hl='1' hlcolor='40A0FF80' hlround='3' "
-                                 "hlborder='2,2' removedecimals='1' " + font + "/>",
-                                 &pan);
+        KImageButton* b = r.Read(
+            "<control image='panel' corner='4,4' hl='1' hlcolor='40A0FF80' hlround='3' "
+            "hlborder='2,2' removedecimals='1' " +
+                font + "/>",
+            &pan);
         KImageButton* c = r.Read("<control image='panel' corner='4,4' " + font + "/>", &level);
         c->SetEnabled(false);
         int32_t x = 2;

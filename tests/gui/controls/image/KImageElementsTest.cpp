@@ -20,8 +20,8 @@ TEST(KShapeView, TheNeedleKeepsTheLengthOfItsMinArm) {
     KValueDouble value(0.0, 0.0, 1.0);
     auto* needle = new KShapeView(r.window, KString("Needle"), &value);
     needle->SetPosition(KPoint{100, 100});
-    needle->ReadImageAttributes(
-        r.Element("<control size='100,120' center='150,200' min='110,200' max='190,200'/>"), nullptr);
+    needle->ReadImageAttributes(r.Element("<control size='100,120' center='150,200' min='110,200' max='190,200'/>"),
+                                nullptr);
     EXPECT_EQ(needle->EndPoint(0.0), (KPointF{10.0, 100.0}));
     EXPECT_EQ(needle->EndPoint(1.0), (KPointF{90.0, 100.0}));
     EXPECT_EQ(needle->EndPoint(0.5), needle->Centre());  // the direction vanishes
@@ -29,8 +29,8 @@ TEST(KShapeView, TheNeedleKeepsTheLengthOfItsMinArm) {
 
     auto* diagonal = new KShapeView(r.window, KString("Needle"), &value);
     diagonal->SetPosition(KPoint{100, 100});
-    diagonal->ReadImageAttributes(
-        r.Element("<control size='100,120' center='150,200' min='110,200' max='150,160'/>"), nullptr);
+    diagonal->ReadImageAttributes(r.Element("<control size='100,120' center='150,200' min='110,200' max='150,160'/>"),
+                                  nullptr);
     const KPointF end = diagonal->EndPoint(0.5);
     EXPECT_NEAR(end.x, 50.0 - 40.0 / std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(end.y, 100.0 - 40.0 / std::sqrt(2.0), 1e-12);

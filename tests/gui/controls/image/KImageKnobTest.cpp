@@ -1,6 +1,7 @@
 // The image knob: its frame geometry and fillers from the element, the
 // frame a value shows, its pictures and its drag.
 #include "core/errors/KException.h"
+#include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageKnob.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "support/FontTestHome.h"

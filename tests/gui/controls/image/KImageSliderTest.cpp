@@ -46,9 +46,7 @@ TEST(KImageSlider, OrientationSizeAndErrors) {
     auto error = [&](const std::string& element) {
         try {
             r.Read(element);
-        } catch (const KException& e) {
-            return e.Message().ToUtf8();
-        }
+        } catch (const KException& e) { return e.Message().ToUtf8(); }
         return std::string("(no error)");
     };
     EXPECT_EQ(error("<control/>"), "Slider requires size if there are no images.");
@@ -81,14 +79,16 @@ TEST(KImageSlider, PicturesAtScaleOneAndTwo) {
     KValueDouble a(0.7, 0.0, 1.0), b(0.3, 0.0, 1.0);
     for (int32_t scale = 1; scale <= 2; ++scale) {
         KBitmap picture = ImageControlRig::Ground(120 * scale, 72 * scale);
-        KImageSlider* fader = r.Read("<control image='handle' imagebg='track' bgcorner='4,4' color='40A0FF' "
-                                     "start='4' border='2'/>",
-                                     &a);
+        KImageSlider* fader = r.Read(
+            "<control image='handle' imagebg='track' bgcorner='4,4' color='40A0FF' "
+            "start='4' border='2'/>",
+            &a);
         KImageSlider* disabled = r.Read("<control image='handle' imagebg='track' bgcorner='4,4'/>", &a);
         disabled->SetEnabled(false);
-        KImageSlider* across = r.Read("<control image='handle' size='64,12' colorbg='101820' color='FFB040C0' "
-                                      "subpixel='0' bgsmaller='0,3'/>",
-                                      &b);
+        KImageSlider* across = r.Read(
+            "<control image='handle' size='64,12' colorbg='101820' color='FFB040C0' "
+            "subpixel='0' bgsmaller='0,3'/>",
+            &b);
         int32_t x = 2;
         for (KImageSlider* s : {fader, disabled, across}) {
             s->SetScale(scale, scale);

@@ -73,11 +73,12 @@ TEST(KImageSwitch, ArrowsPickingAndItems) {
         EXPECT_DOUBLE_EQ(value.GetNormalized(), p.expected) << p.x;
     }
 
-    KImageSwitch* items = r.Read("<control image='three' count='3'>"
-                                 "<item value='0' pos='0,0' size='20,20'/>"
-                                 "<item value='1' pos='20,0' size='20,20'/>"
-                                 "<item value='2' pos='40,0' size='20,20'/></control>",
-                                 &value);
+    KImageSwitch* items = r.Read(
+        "<control image='three' count='3'>"
+        "<item value='0' pos='0,0' size='20,20'/>"
+        "<item value='1' pos='20,0' size='20,20'/>"
+        "<item value='2' pos='40,0' size='20,20'/></control>",
+        &value);
     ASSERT_EQ(items->Items().size(), 3u);
     SwitchRig::Send(*items, kInputLeftDown, {25, 5});
     EXPECT_DOUBLE_EQ(value.GetNormalized(), 0.5);
@@ -86,8 +87,7 @@ TEST(KImageSwitch, ArrowsPickingAndItems) {
     KCursorImage* cursor = nullptr;
     EXPECT_EQ(items->GetCursorAt(KPoint{45, 5}, cursor), 4);
 
-    EXPECT_THROW(r.Read("<control image='three' count='3'><item value='1' pos='0,0'/></control>", &value),
-                 KException);
+    EXPECT_THROW(r.Read("<control image='three' count='3'><item value='1' pos='0,0'/></control>", &value), KException);
 }
 
 TEST(KImageSwitch, ClicksOnTransparentPixelsFallThrough) {
@@ -128,10 +128,11 @@ TEST(KImageSwitch, PicturesAtScaleOneAndTwo) {
         KBitmap picture = ImageControlRig::Ground(190 * scale, 24 * scale);
         KImageSwitch* a = r.Read("<control image='switch'/>", &off);
         KImageSwitch* b = r.Read("<control image='switch'/>", &on);
-        KImageSwitch* c = r.Read("<control image='four' count='4' size='100,16' rectenable='1' spacing='4' "
-                                 "rectcolor0='FFFFFF' rectcolor1='40C060' rectfilled0='0' rectround='3' "
-                                 "alpha0='160'/>",
-                                 &third);
+        KImageSwitch* c = r.Read(
+            "<control image='four' count='4' size='100,16' rectenable='1' spacing='4' "
+            "rectcolor0='FFFFFF' rectcolor1='40C060' rectfilled0='0' rectround='3' "
+            "alpha0='160'/>",
+            &third);
         KImageSwitch* all[] = {a, b, c};
         int32_t x = 2;
         for (KImageSwitch* sw : all) {
