@@ -119,10 +119,10 @@ TEST(KImageMenuSelector, PicturesAtScaleOneAndTwo) {
     for (int32_t scale = 1; scale <= 2; ++scale) {
         KBitmap picture = ImageControlRig::Ground(150 * scale, 24 * scale);
         const std::string font = "font='DejaVu Sans' fontheight='8' color='F0F0F0' ";
-        KImageMenuSelector* a =
-            r.Read("<control image='panel' corner='4,4' hidecategory='1' showarrows='1' arrowcolor='FFFFFF' "
-                   "arrowfillcolor='FFFFFF60' arrowx='2' arroww='4' arrowh='3' " +
-                   font + "/>");
+        KImageMenuSelector* a = r.Read(
+            "<control image='panel' corner='4,4' hidecategory='1' showarrows='1' arrowcolor='FFFFFF' "
+            "arrowfillcolor='FFFFFF60' arrowx='2' arroww='4' arrowh='3' " +
+            font + "/>");
         KImageMenuSelector* b =
             r.Read("<control size='90,16' colorbg='603040' contentcorner='6,0' fontlayout='left' " + font + "/>");
         int32_t x = 2;

@@ -23,9 +23,7 @@ struct OrderRig : ImageControlRig {
     std::string Error(const std::string& element) {
         try {
             Read(element);
-        } catch (const KException& e) {
-            return e.Message().ToUtf8();
-        }
+        } catch (const KException& e) { return e.Message().ToUtf8(); }
         return "(no error)";
     }
 };
@@ -95,8 +93,9 @@ TEST(KImageOrderControl, PicturesAtScaleOneAndTwo) {
     for (int32_t scale = 1; scale <= 2; ++scale) {
         KBitmap picture = ImageControlRig::Ground(180 * scale, 48 * scale);
         KImageOrderControl* bands = r.Read("<control image='band' count='4' size='160,16'/>", &code);
-        KImageOrderControl* boxes = r.Read("<control size='160,18' items='Stress;VariMu;76' round='3' "
-                                           "font='DejaVu Sans' fontheight='8' color='FFFFFF' bgalphaselected='255'/>");
+        KImageOrderControl* boxes = r.Read(
+            "<control size='160,18' items='Stress;VariMu;76' round='3' "
+            "font='DejaVu Sans' fontheight='8' color='FFFFFF' bgalphaselected='255'/>");
         int32_t y = 4 * scale;
         for (KImageOrderControl* o : {bands, boxes}) {
             o->SetScale(scale, scale);
@@ -107,7 +106,8 @@ TEST(KImageOrderControl, PicturesAtScaleOneAndTwo) {
             KBitmap own = ImageControlRig::Paint(*o);
             o->PaintContent(*std::make_unique<KDrawerToKBitmap>(&own));
             for (int32_t yy = 0; yy < own.Height(); ++yy)
-                for (int32_t xx = 0; xx < own.Width(); ++xx) picture.PixelAt(4 * scale + xx, y + yy) = own.PixelAt(xx, yy);
+                for (int32_t xx = 0; xx < own.Width(); ++xx)
+                    picture.PixelAt(4 * scale + xx, y + yy) = own.PixelAt(xx, yy);
             y += o->GetHeight() + 4 * scale;
         }
         vexholt_test::ExpectMatchesPicture(picture, "image_order_scale" + std::to_string(scale));
