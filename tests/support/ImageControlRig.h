@@ -3,6 +3,7 @@
 // library of the test artwork (tests/data/gui/image_controls, made by
 // tools/gen_image_control_art.py), definition elements written as XML text,
 // and a control painted alone by the software drawer into a picture.
+#include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
@@ -42,6 +43,12 @@ public:
         hasArt = true;
     }
 
+    // Deletes the window's controls now (a rig whose members are bound to
+    // them calls it in its destructor, before those members go).
+    void DropControls() {
+        while (window->ChildCount() > 0) delete window->Child(window->ChildCount() - 1);
+    }
+
     // Puts a control of the window at a place (window coordinates) where
     // injected input finds it.
     void Place(KControl& control, KPoint at) {
@@ -69,6 +76,15 @@ public:
     void Wheel(KPoint at, int32_t notches) {
         rig.backend.InjectWheel(rig.Native(window), notches, {at.x, at.y});
         rig.Pump();
+    }
+
+    // The message of the KException the call throws, or "(no error)".
+    template <class Call>
+    static std::string ErrorOf(Call&& call) {
+        try {
+            call();
+        } catch (const KException& e) { return e.Message().ToUtf8(); }
+        return "(no error)";
     }
 
     // A picture named as the library knows it, one of its variants.

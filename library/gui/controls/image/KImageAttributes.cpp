@@ -3,9 +3,12 @@
 #include "core/errors/KException.h"
 #include "core/text/KColorText.h"
 #include "gui/controls/KControl.h"
+#include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageLibrary.h"
 #include "io/xml/KXmlNode.h"
+
+#include <algorithm>
 
 namespace imageattr {
 
@@ -110,4 +113,34 @@ void RunOnChangeNow(KControl& control) {
     try {
         control.ChangeEvent.ExecuteImmediately(&args);
     } catch (const KException&) {}
+}
+
+double PaintNinePatch(KDrawer& drawer, KImageSet& set, KSize base, const KRect& dest, KPoint corner, double scale,
+                      int32_t wantedWidth, uint8_t alpha) {
+    KBitmap* variant = corner.x != 0 ? VariantForWidth(set, RoundToInt(base.width * scale), false)
+                                     : VariantForWidth(set, wantedWidth, true);
+    if (!variant || base.width <= 0 || base.height <= 0) return scale;
+    const double ratio = static_cast<double>(std::max(base.width, 1)) / std::max(variant->Width(), 1);
+    const KSize scaled{variant->Width() * corner.x / base.width, corner.y * variant->Height() / base.height};
+    const double applied =
+        drawer.StretchBltBorders(dest, variant, WholeOf(*variant), scaled, kLayoutStretch, kLayoutStretch,
+                                 kLayoutStretch, alpha, KDrawMode::AlphaBlend, scale * ratio);
+    return applied / ratio;
+}
+
+void FillColour(KDrawer& drawer, const KRect& rect, uint32_t colour, int32_t baseAlpha) {
+    const int32_t alpha = static_cast<int32_t>(colour >> 24);
+    if (alpha == 0) return;
+    drawer.FillRectangle(rect, KColor(ColourWithAlpha(colour, ((alpha + 1) * baseAlpha) / 256)), KDrawMode::AlphaBlend);
+}
+
+KColorAdjustment ReadColorAdjustment(KXmlNode* node) {
+    KColorAdjustment adjustment;
+    if (node) adjustment.Store(*node, KStoreContext{0});
+    return adjustment;
+}
+
+void LoadImageAttribute(KImageSet& set, KXmlNode& element, const char* name, KImageLibrary* library,
+                        const KColorAdjustment& adjustment) {
+    KImageLibrary::LoadImageSet(set, imageattr::Text(element, name), library, adjustment, KString());
 }

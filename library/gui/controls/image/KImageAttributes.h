@@ -76,3 +76,24 @@ void RunOnChangeNow(KControl& control);
 // Ctrl held without Alt and Shift.
 constexpr bool IsCtrlAlone(uint8_t modifiers) { return (modifiers & 0x70) == 0x10; }
 constexpr bool HasCtrlAltShift(uint8_t modifiers) { return (modifiers & 0x70) != 0; }
+
+class KDrawer;
+// A nine-patch picture of the set over dest. With a corner width the variant
+// is the one for round(base width x scale) (no half-size copies), else for
+// wantedWidth (half-size copies allowed); the corners (in base pixels) are
+// scaled to the variant, and scale applies to them on screen. Returns the
+// corner scale the drawer applied, relative to the base size (scale when
+// nothing was drawn).
+double PaintNinePatch(KDrawer& drawer, KImageSet& set, KSize base, const KRect& dest, KPoint corner, double scale,
+                      int32_t wantedWidth, uint8_t alpha);
+// A colour fill of the rectangle, its alpha combined with the base alpha
+// as (A + 1) x l / 256; nothing for a colour of alpha 0.
+void FillColour(KDrawer& drawer, const KRect& rect, uint32_t colour, int32_t baseAlpha);
+
+struct KColorAdjustment;
+class KImageLibrary;
+// The colour adjustment stored in the node's attributes (defaults without a node).
+KColorAdjustment ReadColorAdjustment(KXmlNode* node);
+// Loads the picture the attribute names (nothing for a missing or unknown name).
+void LoadImageAttribute(KImageSet& set, KXmlNode& element, const char* name, KImageLibrary* library,
+                        const KColorAdjustment& adjustment);

@@ -18,11 +18,9 @@ KImageButton::KImageButton(KControl* parent, const KString& name, KParameter* pa
 
 void KImageButton::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
     font_.ReadAttributes(element);
-    KColorAdjustment adjustment;
-    adjustment.Store(element, KStoreContext{0});
-    KImageLibrary::LoadImageSet(image_, imageattr::Text(element, "image"), library, adjustment, KString());
-    KImageLibrary::LoadImageSet(disabledImage_, imageattr::Text(element, "imagedisabled"), library, adjustment,
-                                KString());
+    const KColorAdjustment adjustment = ReadColorAdjustment(&element);
+    LoadImageAttribute(image_, element, "image", library, adjustment);
+    LoadImageAttribute(disabledImage_, element, "imagedisabled", library, adjustment);
     corner_ = ReadPairAttribute(element, "corner", KPoint{});
     highlightCorner_ = ReadPairAttribute(element, "hlcorner", corner_);
     highlightOffset_ = ReadPairAttribute(element, "hloffset", KPoint{});
@@ -74,17 +72,8 @@ bool KImageButton::Paint(KDrawer& drawer) {
     const bool enabled = IsEnabledInTree();
     if (image_.Count() > 0) {
         const KStateImage state = ChooseStateImage(enabled, image_, disabledImage_, font_.disabledAlpha);
-        const KSize base = LargestSize(image_);
-        KBitmap* variant = corner_.x == 0 ? VariantForWidth(*state.set, size.width, true)
-                                          : VariantForWidth(*state.set, RoundToInt(base.width * s), false);
-        if (variant && base.width > 0 && base.height > 0) {
-            const double ratio = static_cast<double>(std::max(base.width, 1)) / std::max(variant->Width(), 1);
-            const KSize corner{corner_.x * variant->Width() / base.width, corner_.y * variant->Height() / base.height};
-            const double applied = drawer.StretchBltBorders(
-                whole, variant, WholeOf(*variant), corner, kLayoutStretch, kLayoutStretch, kLayoutStretch,
-                CombineAlpha(bitmapAlpha_, state.factor), KDrawMode::AlphaBlend, s * ratio);
-            s = applied / ratio;
-        }
+        s = PaintNinePatch(drawer, *state.set, LargestSize(image_), whole, corner_, s, size.width,
+                           CombineAlpha(bitmapAlpha_, state.factor));
     }
     bool hasFont = true;
     try {

@@ -35,12 +35,8 @@ void KImageKnob::Follow(KControl* leader) {
 }
 
 void KImageKnob::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
-    KColorAdjustment adjustment;
-    adjustment.Store(element, KStoreContext{0});
-    const KString folder;
-    auto load = [&](KImageSet& set, const char* name) {
-        KImageLibrary::LoadImageSet(set, imageattr::Text(element, name), library, adjustment, folder);
-    };
+    const KColorAdjustment adjustment = ReadColorAdjustment(&element);
+    auto load = [&](KImageSet& set, const char* name) { LoadImageAttribute(set, element, name, library, adjustment); };
     load(image_, "image");
     load(disabledImage_, "imagedisabled");
     if (imageattr::Has(element, "imagearc")) {

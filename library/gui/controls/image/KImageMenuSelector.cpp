@@ -27,11 +27,9 @@ KImageMenuSelector::KImageMenuSelector(KControl* parent, const KString& name, KP
 
 void KImageMenuSelector::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
     font_.ReadAttributes(element);
-    KColorAdjustment adjustment;
-    adjustment.Store(element, KStoreContext{0});
-    KImageLibrary::LoadImageSet(image_, imageattr::Text(element, "image"), library, adjustment, KString());
-    KImageLibrary::LoadImageSet(disabledImage_, imageattr::Text(element, "imagedisabled"), library, adjustment,
-                                KString());
+    const KColorAdjustment adjustment = ReadColorAdjustment(&element);
+    LoadImageAttribute(image_, element, "image", library, adjustment);
+    LoadImageAttribute(disabledImage_, element, "imagedisabled", library, adjustment);
     if (image_.Count() == 0) {
         const KPoint size = imageattr::RequiredPair(element, "size");
         SetSize(size.x, size.y);
@@ -76,24 +74,11 @@ bool KImageMenuSelector::Paint(KDrawer& drawer) {
     const bool enabled = IsEnabledInTree();
     const int32_t l = enabled ? 255 : disabledAlpha_;
     const KRect whole{0, 0, W - 1, H - 1};
-    if ((backgroundColour_ >> 24) != 0)
-        drawer.FillRectangle(
-            whole,
-            KColor(ColourWithAlpha(backgroundColour_, ((static_cast<int32_t>(backgroundColour_ >> 24) + 1) * l) / 256)),
-            KDrawMode::AlphaBlend);
+    FillColour(drawer, whole, backgroundColour_, l);
     if (image_.Count() > 0) {
         const KStateImage state = ChooseStateImage(enabled, image_, disabledImage_, disabledAlpha_);
-        const KSize base = LargestSize(image_);
-        KBitmap* variant = corner_.x != 0
-                               ? VariantForWidth(*state.set, RoundToInt(base.width * resize_ * scaleX_), false)
-                               : VariantForWidth(*state.set, W, true);
-        if (variant && base.width > 0 && base.height > 0) {
-            const KSize corner{variant->Width() * corner_.x / base.width, corner_.y * variant->Height() / base.height};
-            const double ratio = static_cast<double>(std::max(base.width, 1)) / std::max(variant->Width(), 1);
-            drawer.StretchBltBorders(whole, variant, WholeOf(*variant), corner, kLayoutStretch, kLayoutStretch,
-                                     kLayoutStretch, static_cast<uint8_t>(((bitmapAlpha_ + 1) * state.factor) / 256),
-                                     KDrawMode::AlphaBlend, resize_ * scaleX_ * ratio);
-        }
+        PaintNinePatch(drawer, *state.set, LargestSize(image_), whole, corner_, resize_ * scaleX_, W,
+                       static_cast<uint8_t>(((bitmapAlpha_ + 1) * state.factor) / 256));
     }
     const KString text = ShownText();
     if (text.IsEmpty()) return false;

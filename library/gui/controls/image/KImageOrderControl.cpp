@@ -46,8 +46,8 @@ void KImageOrderControl::ReadImageAttributes(KXmlNode& element, KImageLibrary* l
     backgroundAlpha = imageattr::Byte(element, "bgalpha", 160);
     currentBackgroundAlpha = imageattr::Byte(element, "bgalphaselected", 160);
     const KColorAdjustment neutral;
-    KImageLibrary::LoadImageSet(image_, imageattr::Text(element, "image"), library, neutral, KString());
-    KImageLibrary::LoadImageSet(disabledImage_, imageattr::Text(element, "imagedisabled"), library, neutral, KString());
+    LoadImageAttribute(image_, element, "image", library, neutral);
+    LoadImageAttribute(disabledImage_, element, "imagedisabled", library, neutral);
     if (!IsImageMode()) {
         font_.ReadAttributes(element);
         round_ = imageattr::Integer(element, "round", 0);

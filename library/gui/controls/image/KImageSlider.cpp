@@ -11,15 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-KColorAdjustment AdjustmentOf(KXmlNode* node) {
-    KColorAdjustment adjustment;
-    if (node) adjustment.Store(*node, KStoreContext{0});
-    return adjustment;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 KImageSlider::KImageSlider(KControl* parent, const KString& name, KRangedValue* value, int32_t option)
     : KValueControl(parent, name, value, option) {
@@ -38,10 +30,10 @@ void KImageSlider::ReadImageAttributes(KXmlNode& element, KImageLibrary* library
     KXmlNode* colorize = element.FindSubItem(KString("colorize"));
     KXmlNode* colorizeBack = element.FindSubItem(KString("colorizebg"));
     if (colorize || colorizeBack) {
-        handleAdjustment = AdjustmentOf(colorize);
-        backAdjustment = AdjustmentOf(colorizeBack);
+        handleAdjustment = ReadColorAdjustment(colorize);
+        backAdjustment = ReadColorAdjustment(colorizeBack);
     } else {
-        handleAdjustment = AdjustmentOf(&element);
+        handleAdjustment = ReadColorAdjustment(&element);
         backAdjustment = handleAdjustment;
     }
     const bool hasSize = imageattr::Has(element, "size");
@@ -53,7 +45,7 @@ void KImageSlider::ReadImageAttributes(KXmlNode& element, KImageLibrary* library
     vertical_ =
         imageattr::Has(element, "vertical") ? imageattr::Integer(element, "vertical", 1) != 0 : size.y >= size.x;
     auto load = [&](KImageSet& set, const char* name, const KColorAdjustment& adjustment) {
-        KImageLibrary::LoadImageSet(set, imageattr::Text(element, name), library, adjustment, KString());
+        LoadImageAttribute(set, element, name, library, adjustment);
     };
     load(handle_, "image", handleAdjustment);
     load(disabledHandle_, "imagedisabled", handleAdjustment);
@@ -139,20 +131,11 @@ KRectF KImageSlider::GetHandleRect() const {
 double KImageSlider::PaintTrackImage(KDrawer& drawer, KImageSet& normal, KImageSet& disabled, const KRect& track,
                                      bool highlight) {
     const KStateImage state = ChooseStateImage(IsEnabledInTree(), normal, disabled, disabledAlpha_);
-    const KSize base = LargestSize(normal);
-    KBitmap* variant = trackCorner_.x != 0 ? VariantForWidth(*state.set, RoundToInt(base.width * scaleX_), false)
-                                           : VariantForWidth(*state.set, GetWidth(), true);
-    if (!variant || base.width <= 0 || base.height <= 0) return 1.0;
-    const double ratio = static_cast<double>(std::max(base.width, 1)) / std::max(variant->Width(), 1);
-    const KSize corner{variant->Width() * trackCorner_.x / base.width,
-                       trackCorner_.y * variant->Height() / base.height};
     const int32_t P = state.factor;
     const int32_t alpha = highlight ? ((((P + 1) * highlightAlpha_) / 256) * (backgroundBitmapAlpha_ + 1)) / 256
                                     : ((backgroundBitmapAlpha_ + 1) * P) / 256;
-    const double applied =
-        drawer.StretchBltBorders(track, variant, WholeOf(*variant), corner, kLayoutStretch, kLayoutStretch,
-                                 kLayoutStretch, static_cast<uint8_t>(alpha), KDrawMode::AlphaBlend, scaleX_ * ratio);
-    return applied / ratio;
+    return PaintNinePatch(drawer, *state.set, LargestSize(normal), track, trackCorner_, scaleX_, GetWidth(),
+                          static_cast<uint8_t>(alpha));
 }
 
 void KImageSlider::PaintOverHandle(KDrawer& drawer, KImageSet& normal, KImageSet& disabled, const KRectF& rect,
@@ -183,11 +166,7 @@ bool KImageSlider::Paint(KDrawer& drawer) {
     const double lo = GetValue() ? std::min(v, o) : 0.0;
     const double hi = GetValue() ? std::max(v, o) : 0.5;
     const int32_t l = IsEnabledInTree() ? 255 : disabledAlpha_;
-    if ((backgroundColour_ >> 24) != 0)
-        drawer.FillRectangle(
-            KRect{0, 0, W - 1, H - 1},
-            KColor(ColourWithAlpha(backgroundColour_, ((static_cast<int32_t>(backgroundColour_ >> 24) + 1) * l) / 256)),
-            KDrawMode::AlphaBlend);
+    FillColour(drawer, KRect{0, 0, W - 1, H - 1}, backgroundColour_, l);
     const int32_t D = RoundToInt(trackInset_.x * scaleX_), E = RoundToInt(trackShift_.x * scaleX_);
     const int32_t U = RoundToInt(trackInset_.y * scaleY_), S = RoundToInt(trackShift_.y * scaleY_);
     const KRect track{D + E, U + S, W + E - D - 1, H + S - U - 1};
@@ -203,10 +182,7 @@ bool KImageSlider::Paint(KDrawer& drawer) {
         range.left = track.left + T + RoundToInt(lo * L);
         range.right = track.left + T + RoundToInt(hi * L);
     }
-    if ((fillColour_ >> 24) != 0)
-        drawer.FillRectangle(
-            range, KColor(ColourWithAlpha(fillColour_, ((static_cast<int32_t>(fillColour_ >> 24) + 1) * l) / 256)),
-            KDrawMode::AlphaBlend);
+    FillColour(drawer, range, fillColour_, l);
     if (highlight_.Count() > 0 && std::fabs(o - v) >= 0.001) {
         KDrawerClipScope clip(drawer, range, true);
         if (!clip.IsEmpty()) PaintTrackImage(drawer, highlight_, disabledHighlight_, track, true);

@@ -12,8 +12,8 @@ KImageView::KImageView(KControl* parent, const KString& name) : KControl(parent,
 
 void KImageView::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
     const KColorAdjustment neutral;
-    KImageLibrary::LoadImageSet(image_, imageattr::Text(element, "image"), library, neutral, KString());
-    KImageLibrary::LoadImageSet(disabledImage_, imageattr::Text(element, "imagedisabled"), library, neutral, KString());
+    LoadImageAttribute(image_, element, "image", library, neutral);
+    LoadImageAttribute(disabledImage_, element, "imagedisabled", library, neutral);
     alpha_ = imageattr::Byte(element, "alpha", 255);
     disabledAlpha_ = ReadDisabledAlpha(element);
     const KSize size = image_.Count() > 0 ? LargestSize(image_) : LargestSize(disabledImage_);

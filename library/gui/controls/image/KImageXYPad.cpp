@@ -27,7 +27,7 @@ void KImageXYPad::ReadImageAttributes(KXmlNode& element, KImageLibrary* library)
     handleAdjustment.Store(element, KStoreContext{0});
     if (KXmlNode* child = element.FindSubItem(KString("colorizebg"))) backAdjustment.Store(*child, KStoreContext{0});
     auto load = [&](KImageSet& set, const char* name, const KColorAdjustment& adjustment) {
-        KImageLibrary::LoadImageSet(set, imageattr::Text(element, name), library, adjustment, KString());
+        LoadImageAttribute(set, element, name, library, adjustment);
     };
     load(handle_, "image", handleAdjustment);
     load(disabledHandle_, "imagedisabled", handleAdjustment);
@@ -90,24 +90,11 @@ void KImageXYPad::PaintContent(KDrawer& drawer) {
     const bool enabled = IsEnabledInTree();
     const int32_t l = enabled ? 255 : disabledAlpha_;
     const KRect whole{0, 0, W - 1, H - 1};
-    if ((backgroundColour_ >> 24) != 0)
-        drawer.FillRectangle(
-            whole,
-            KColor(ColourWithAlpha(backgroundColour_, ((static_cast<int32_t>(backgroundColour_ >> 24) + 1) * l) / 256)),
-            KDrawMode::AlphaBlend);
+    FillColour(drawer, whole, backgroundColour_, l);
     if (background_.Count() > 0) {
         const KStateImage state = ChooseStateImage(enabled, background_, disabledBackground_, disabledAlpha_);
-        const KSize base = LargestSize(background_);
-        KBitmap* variant =
-            corner_.x != 0 ? VariantForWidth(*state.set, RoundToInt(base.width * resizeBackground_ * scaleX_), false)
-                           : VariantForWidth(*state.set, W, true);
-        if (variant && base.width > 0 && base.height > 0) {
-            const KSize corner{variant->Width() * corner_.x / base.width, corner_.y * variant->Height() / base.height};
-            drawer.StretchBltBorders(
-                whole, variant, WholeOf(*variant), corner, kLayoutStretch, kLayoutStretch, kLayoutStretch,
-                static_cast<uint8_t>(((backgroundBitmapAlpha_ + 1) * state.factor) / 256), KDrawMode::AlphaBlend,
-                resizeBackground_ * scaleX_ * std::max(base.width, 1) / std::max(variant->Width(), 1));
-        }
+        PaintNinePatch(drawer, *state.set, LargestSize(background_), whole, corner_, resizeBackground_ * scaleX_, W,
+                       static_cast<uint8_t>(((backgroundBitmapAlpha_ + 1) * state.factor) / 256));
     }
     const KSize drawn = DrawnHandleSize();
     margin_ = ComputeMargin();

@@ -24,8 +24,8 @@ struct ButtonRig : ImageControlRig {
 }  // namespace
 
 TEST(KImageButton, TheHighlightColourAndBar) {
-    ButtonRig r;
     KParameterDoubleOf<KValueDouble> parameter(0.0, 0.0, 1.0);
+    ButtonRig r;
     KImageButton* from = r.Read("<control image='plate' hl='1' color='FFFFFF80'/>", &parameter);
     EXPECT_EQ(from->GetHighlightColour(), 0x1AFFFFFFu);  // alpha ((128 + 1) x 52) >> 8 = 26
     EXPECT_EQ(from->GetEffectiveSize(), (KSize{60, 20}));
@@ -49,10 +49,10 @@ TEST(KImageButton, TheHighlightColourAndBar) {
 // a disabled one, at scale 1 and 2.
 TEST(KImageButton, PicturesAtScaleOneAndTwo) {
     FontTestHome fonts;
-    ButtonRig r;
-    REQUIRE_IMAGE_ART(r);
     KParameterDoubleOf<KValuePercent> level(0.25, 0.0, 1.0);
     KParameterDoubleOf<KValueDouble> pan(0.3, -1.0, 1.0);
+    ButtonRig r;
+    REQUIRE_IMAGE_ART(r);
     pan.Value().SetCentre(0.5);  // bipolar: the bar runs from the middle
     for (int32_t scale = 1; scale <= 2; ++scale) {
         KBitmap picture = ImageControlRig::Ground(140 * scale, 24 * scale);

@@ -13,9 +13,9 @@
 using testsupport::ImageControlRig;
 
 TEST(KImageControlTypes, EachTypeIsMadeReadAndBound) {
+    KParameterDoubleOf<KValueDouble> parameter(0.0, 0.0, 1.0), second(0.0, 0.0, 1.0);
     ImageControlRig r;
     r.AddBlank("strip", 40, 80);
-    KParameterDoubleOf<KValueDouble> parameter(0.0, 0.0, 1.0), second(0.0, 0.0, 1.0);
     struct Case {
         const char* type;
         const char* element;

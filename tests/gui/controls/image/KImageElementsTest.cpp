@@ -16,8 +16,8 @@
 using testsupport::ImageControlRig;
 
 TEST(KShapeView, TheNeedleKeepsTheLengthOfItsMinArm) {
-    ImageControlRig r;
     KValueDouble value(0.0, 0.0, 1.0);
+    ImageControlRig r;
     auto* needle = new KShapeView(r.window, KString("Needle"), &value);
     needle->SetPosition(KPoint{100, 100});
     needle->ReadImageAttributes(r.Element("<control size='100,120' center='150,200' min='110,200' max='190,200'/>"),
@@ -64,8 +64,8 @@ TEST(KImageView, SizeFromThePictureThatExists) {
 }
 
 TEST(KRatioView, ALeftClickSetsTheRatioOrTheParsedValue) {
-    ImageControlRig r;
     KParameterDoubleOf<KValueDouble> parameter(0.0, 0.0, 10.0);
+    ImageControlRig r;
     auto* set = new KRatioView(r.window, KString("Set"), &parameter);
     set->ReadImageAttributes(r.Element("<control value='5' ratio='0.25' size='10,10'/>"), nullptr);
     KInputEvent click{};
@@ -93,9 +93,9 @@ TEST(KRatioView, ALeftClickSetsTheRatioOrTheParsedValue) {
 // A picture enabled and disabled, a needle and a text, at scale 1 and 2.
 TEST(KImageElements, PicturesAtScaleOneAndTwo) {
     FontTestHome fonts;
+    KValueDouble value(0.8, 0.0, 1.0);
     ImageControlRig r;
     REQUIRE_IMAGE_ART(r);
-    KValueDouble value(0.8, 0.0, 1.0);
     for (int32_t scale = 1; scale <= 2; ++scale) {
         KBitmap picture = ImageControlRig::Ground(160 * scale, 40 * scale);
         auto* view = new KImageView(r.window, KString("View"));

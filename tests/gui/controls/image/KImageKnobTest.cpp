@@ -1,8 +1,10 @@
 // The image knob: its frame geometry and fillers from the element, the
 // frame a value shows, its pictures and its drag.
 #include "core/errors/KException.h"
+#include "core/events/KEventQueue.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/KImageKnobButton.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "support/FontTestHome.h"
 #include "support/HostParameterPlugin.h"
@@ -27,10 +29,7 @@ struct KnobRig : ImageControlRig {
         return knob;
     }
     std::string Error(const std::string& element) {
-        try {
-            Read(element);
-        } catch (const KException& e) { return e.Message().ToUtf8(); }
-        return "(no error)";
+        return ErrorOf([&] { Read(element); });
     }
 };
 
@@ -108,16 +107,16 @@ TEST(KImageKnob, TheFrameOfAValueAndTheBlendOfTwo) {
 // its value inside, side by side, at scale 1 and 2.
 TEST(KImageKnob, PicturesAtScaleOneAndTwo) {
     FontTestHome fonts;
+    KValueDouble low(0.3, 0.0, 1.0), half(0.5, 0.0, 1.0), level(0.6, 0.0, 1.0);
     KnobRig r;
     REQUIRE_IMAGE_ART(r);
-    KValueDouble low(0.3, 0.0, 1.0), half(0.5, 0.0, 1.0), level(0.6, 0.0, 1.0);
     const char* elements[] = {
         "<control image='knob' height='24'/>",
         "<control image='knob' height='24' blend='1'/>",
         "<control image='meter' count='32' autofillery='1'/>",
         "<control image='meter' count='8' autofillerx='1' fillerinverted='1'/>",
-        "<control image='knob' height='24' unitsinside='1' font='DejaVu Sans' fontheight='8' "
-        "unitsinsidecolor='FFFFFFFF' unitsinsidebgcolor='00000080' removedecimals='1'/>",
+        ("<control image='knob' height='24' unitsinside='1' font='DejaVu Sans' fontheight='8' "
+         "unitsinsidecolor='FFFFFFFF' unitsinsidebgcolor='00000080' removedecimals='1'/>"),
     };
     KRangedValue* values[] = {&low, &half, &level, &low, &half};
     for (int32_t scale = 1; scale <= 2; ++scale) {
@@ -133,9 +132,9 @@ TEST(KImageKnob, PicturesAtScaleOneAndTwo) {
 }
 
 TEST(KImageKnob, AMeterShowsTheRowsOfItsLevelOnly) {
+    KValueDouble level(0.0, 0.0, 1.0);
     KnobRig r;
     REQUIRE_IMAGE_ART(r);
-    KValueDouble level(0.0, 0.0, 1.0);
     KImageKnob* meter = r.Read("<control image='meter' count='32' autofillery='1'/>", &level);
     const KColor ground(0xFF000000u);
     auto litRows = [&] {
@@ -171,4 +170,39 @@ TEST(KImageKnob, AnInjectedDragMovesTheBoundParameterAndItsEndRepaintsTheWindow)
     EXPECT_FALSE(knob->IsDragging());
     EXPECT_GT(plugin->ValueAt(0).GetNormalizedValue(), 0.0);
     EXPECT_DOUBLE_EQ(plugin->ValueAt(0).GetNormalizedValue(), knob->GetValue()->GetNormalized());
+}
+
+namespace {
+
+struct ClickCounter : KEventReceiver {
+    void OnClicked(const KMouseEventArgs& args) {
+        ++clicks;
+        point = args.point;
+    }
+    int32_t clicks = 0;
+    KPoint point;
+};
+
+}  // namespace
+
+TEST(KImageKnobButton, APressAndReleasePostsOneClickAndADragLeavesTheValue) {
+    KValueDouble value(0.25, 0.0, 1.0);
+    KnobRig r;
+    r.AddBlank("twostate", 40, 60);
+    auto* button = new KImageKnobButton(r.window, KString("Button"), &value, 0);
+    button->ReadImageAttributes(r.Element("<control image='twostate' count='2'/>"), &r.library);
+    EXPECT_EQ(button->GetEffectiveSize(), (KSize{40, 30}));  // half the picture
+    ClickCounter counter;
+    button->Clicked.AddHandler(&counter, &ClickCounter::OnClicked);
+    r.Place(*button, KPoint{20, 20});
+    r.Show();
+    r.Button({30, 30}, true);
+    r.Move({30, 10});
+    r.Button({30, 10}, false);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(counter.point, (KPoint{10, -10}));
+    EXPECT_DOUBLE_EQ(value.GetNormalized(), 0.25);
+    KCursorImage* cursor = nullptr;
+    EXPECT_EQ(button->GetCursorAt(KPoint{}, cursor), 4);
 }

@@ -17,6 +17,7 @@ const char* const kEntries[] = {"Vintage # Warm", "Clean", "Modern # Bright"};
 
 struct MenuRig : ImageControlRig {
     MenuRig() : parameter(kEntries, 3) {}
+    ~MenuRig() { DropControls(); }
     KImageMenuSelector* Read(const std::string& element) {
         auto* menu = new KImageMenuSelector(window, KString("Menu"), &parameter);
         menu->ReadImageAttributes(Element(element), &library);

@@ -21,10 +21,7 @@ struct OrderRig : ImageControlRig {
         return order;
     }
     std::string Error(const std::string& element) {
-        try {
-            Read(element);
-        } catch (const KException& e) { return e.Message().ToUtf8(); }
-        return "(no error)";
+        return ErrorOf([&] { Read(element); });
     }
 };
 
@@ -87,9 +84,9 @@ TEST(KImageOrderControl, TheBoxAlphaOfEnabledAndDisabledItems) {
 // Four bands in image mode in a changed order, and text boxes, at scale 1 and 2.
 TEST(KImageOrderControl, PicturesAtScaleOneAndTwo) {
     FontTestHome fonts;
+    KValueDouble code(KItemOrder::CodeToValue(5), 0.0, 1.0);
     OrderRig r;
     REQUIRE_IMAGE_ART(r);
-    KValueDouble code(KItemOrder::CodeToValue(5), 0.0, 1.0);
     for (int32_t scale = 1; scale <= 2; ++scale) {
         KBitmap picture = ImageControlRig::Ground(180 * scale, 48 * scale);
         KImageOrderControl* bands = r.Read("<control image='band' count='4' size='160,16'/>", &code);

@@ -23,8 +23,8 @@ struct SliderRig : ImageControlRig {
 }  // namespace
 
 TEST(KImageSlider, TheHandleOnlySliderRunsFromBottomToTop) {
-    SliderRig r;
     KValueDouble gain(0.0, 0.0, 1.0);
+    SliderRig r;
     KImageSlider* slider = r.Read("<control image='cap' height='596'/>", &gain);
     EXPECT_TRUE(slider->IsVertical());
     EXPECT_EQ(slider->GetEffectiveSize(), (KSize{30, 596}));
@@ -43,20 +43,15 @@ TEST(KImageSlider, OrientationSizeAndErrors) {
     EXPECT_EQ(r.Read("<control image='cap' width='300' vertical='0'/>")->GetEffectiveSize(), (KSize{300, 20}));
     EXPECT_TRUE(r.Read("<control size='40,200' verticaldragging='0'/>")->GetFlags() & KValueControl::kHorizontalDrag);
     EXPECT_FALSE(r.Read("<control size='40,200' verticaldragging='1'/>")->GetFlags() & KValueControl::kHorizontalDrag);
-    auto error = [&](const std::string& element) {
-        try {
-            r.Read(element);
-        } catch (const KException& e) { return e.Message().ToUtf8(); }
-        return std::string("(no error)");
-    };
+    auto error = [&](const std::string& element) { return ImageControlRig::ErrorOf([&] { r.Read(element); }); };
     EXPECT_EQ(error("<control/>"), "Slider requires size if there are no images.");
     EXPECT_EQ(error("<control image='cap'/>"), "Could not find required attribute (height).");
 }
 
 TEST(KImageSlider, ThePathModeHandleFollowsThreePoints) {
+    KValueDouble value(0.0, 0.0, 1.0);
     SliderRig r;
     r.AddBlank("dot8", 8, 8);
-    KValueDouble value(0.0, 0.0, 1.0);
     KImageSlider* slider =
         r.Read("<control image='dot8' size='100,120' pos0='10,100' pos1='50,50' pos2='90,100'/>", &value);
     ASSERT_TRUE(slider->IsPathMode());
@@ -74,9 +69,9 @@ TEST(KImageSlider, ThePathModeHandleFollowsThreePoints) {
 // A fader with track, fill and handle, a disabled one, and a horizontal one
 // with a background colour, at scale 1 and 2.
 TEST(KImageSlider, PicturesAtScaleOneAndTwo) {
+    KValueDouble a(0.7, 0.0, 1.0), b(0.3, 0.0, 1.0);
     SliderRig r;
     REQUIRE_IMAGE_ART(r);
-    KValueDouble a(0.7, 0.0, 1.0), b(0.3, 0.0, 1.0);
     for (int32_t scale = 1; scale <= 2; ++scale) {
         KBitmap picture = ImageControlRig::Ground(120 * scale, 72 * scale);
         KImageSlider* fader = r.Read(

@@ -34,9 +34,9 @@ struct SwitchRig : ImageControlRig, KEventReceiver {
 }  // namespace
 
 TEST(KImageSwitch, TheBypassSwitchTogglesAndRaisesSwitchedOnWhenItTurnsOn) {
+    KValueDouble bypass(0.0, 0.0, 1.0);
     SwitchRig r;
     REQUIRE_IMAGE_ART(r);
-    KValueDouble bypass(0.0, 0.0, 1.0);
     KImageSwitch* sw = r.Read("<control image='switch'/>", &bypass);
     EXPECT_EQ(sw->GetFrameCount(), 2);
     EXPECT_EQ(sw->GetEffectiveSize(), (KSize{32, 16}));
@@ -52,10 +52,10 @@ TEST(KImageSwitch, TheBypassSwitchTogglesAndRaisesSwitchedOnWhenItTurnsOn) {
 }
 
 TEST(KImageSwitch, ArrowsPickingAndItems) {
+    KValueDouble value(0.0, 0.0, 1.0);
     SwitchRig r;
     r.AddBlank("three", 60, 60);
     r.AddBlank("four", 100, 80);
-    KValueDouble value(0.0, 0.0, 1.0);
     KImageSwitch* arrows = r.Read("<control image='three' count='3' arrows='1'/>", &value);
     SwitchRig::Send(*arrows, kInputLeftDown, {29, 5});
     EXPECT_DOUBLE_EQ(value.GetNormalized(), 1.0);  // state 0 - 1 wraps to state 2
@@ -91,9 +91,9 @@ TEST(KImageSwitch, ArrowsPickingAndItems) {
 }
 
 TEST(KImageSwitch, ClicksOnTransparentPixelsFallThrough) {
+    KValueDouble value(0.0, 0.0, 1.0);
     SwitchRig r;
     REQUIRE_IMAGE_ART(r);
-    KValueDouble value(0.0, 0.0, 1.0);
     KImageSwitch* sw = r.Read("<control image='switch' minclickalpha='128'/>", &value);
     EXPECT_FALSE(sw->HitTest(KPoint{0, 0}));  // the rounded corner
     EXPECT_TRUE(sw->HitTest(KPoint{16, 8}));
@@ -107,9 +107,9 @@ TEST(KImageSwitch, ClicksOnTransparentPixelsFallThrough) {
 }
 
 TEST(KImageSwitch, StateRectanglesShareTheWidthWithTheirSpacing) {
+    KValueDouble value(0.0, 0.0, 1.0);
     SwitchRig r;
     r.AddBlank("four", 100, 80);
-    KValueDouble value(0.0, 0.0, 1.0);
     KImageSwitch* sw = r.Read("<control image='four' count='4' rectenable='1' spacing='4'/>", &value);
     const int32_t spans[4][2] = {{0, 21}, {26, 47}, {52, 73}, {78, 99}};
     for (int32_t i = 0; i < 4; ++i) {
@@ -120,10 +120,10 @@ TEST(KImageSwitch, StateRectanglesShareTheWidthWithTheirSpacing) {
 
 // Off and on filmstrip switches and a row of four state rectangles.
 TEST(KImageSwitch, PicturesAtScaleOneAndTwo) {
+    KValueDouble off(0.0, 0.0, 1.0), on(1.0, 0.0, 1.0), third(2.0 / 3.0, 0.0, 1.0);
     SwitchRig r;
     REQUIRE_IMAGE_ART(r);
     r.AddBlank("four", 100, 80);
-    KValueDouble off(0.0, 0.0, 1.0), on(1.0, 0.0, 1.0), third(2.0 / 3.0, 0.0, 1.0);
     for (int32_t scale = 1; scale <= 2; ++scale) {
         KBitmap picture = ImageControlRig::Ground(190 * scale, 24 * scale);
         KImageSwitch* a = r.Read("<control image='switch'/>", &off);

@@ -14,6 +14,7 @@ namespace {
 
 struct PadRig : ImageControlRig {
     PadRig() : x(0.5, 0.0, 1.0), y(0.5, 0.0, 1.0) { AddBlank("grip", 40, 40); }
+    ~PadRig() { DropControls(); }
     KImageXYPad* Read(const std::string& element) {
         auto* pad = new KImageXYPad(window, KString("Pad"), &x, &y);
         pad->ReadImageAttributes(Element(element), &library);
@@ -43,12 +44,7 @@ TEST(KImageXYPad, TheHandleMarginFollowsHandleSizeResizeAndBorder) {
         EXPECT_EQ(pad->DrawnHandleSize(), c.drawn) << c.attributes;
         EXPECT_EQ(pad->GetEffectiveSize(), (KSize{494, 494}));
     }
-    auto error = [&](const std::string& element) {
-        try {
-            r.Read(element);
-        } catch (const KException& e) { return e.Message().ToUtf8(); }
-        return std::string("(no error)");
-    };
+    auto error = [&](const std::string& element) { return ImageControlRig::ErrorOf([&] { r.Read(element); }); };
     EXPECT_EQ(error("<control size='10,10'/>"), "No images are available for an XY pad.");
     EXPECT_EQ(error("<control image='grip'/>"), "Could not find required attribute (size).");
     KImageXYPad* round = r.Read("<control image='grip' size='100,100' circle='1'/>");
