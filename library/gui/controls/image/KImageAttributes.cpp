@@ -144,3 +144,12 @@ void LoadImageAttribute(KImageSet& set, KXmlNode& element, const char* name, KIm
                         const KColorAdjustment& adjustment) {
     KImageLibrary::LoadImageSet(set, imageattr::Text(element, name), library, adjustment, KString());
 }
+
+void PaintGround(KDrawer& drawer, const KRect& rect, uint32_t colour, bool enabled, KImageSet& normal,
+                 KImageSet& disabled, uint8_t disabledAlpha, KPoint corner, double scale, uint8_t bitmapAlpha) {
+    FillColour(drawer, rect, colour, enabled ? 255 : disabledAlpha);
+    if (normal.Count() == 0) return;
+    const KStateImage state = ChooseStateImage(enabled, normal, disabled, disabledAlpha);
+    PaintNinePatch(drawer, *state.set, LargestSize(normal), rect, corner, scale, static_cast<int32_t>(rect.Width()),
+                   static_cast<uint8_t>(((bitmapAlpha + 1) * state.factor) / 256));
+}

@@ -97,3 +97,8 @@ KColorAdjustment ReadColorAdjustment(KXmlNode* node);
 // Loads the picture the attribute names (nothing for a missing or unknown name).
 void LoadImageAttribute(KImageSet& set, KXmlNode& element, const char* name, KImageLibrary* library,
                         const KColorAdjustment& adjustment);
+// The ground of a control: the colour (FillColour with the enabled or
+// disabled alpha), then the state picture as a nine-patch over the rectangle
+// at ((bitmapAlpha + 1) x state factor) / 256.
+void PaintGround(KDrawer& drawer, const KRect& rect, uint32_t colour, bool enabled, KImageSet& normal,
+                 KImageSet& disabled, uint8_t disabledAlpha, KPoint corner, double scale, uint8_t bitmapAlpha);

@@ -74,12 +74,8 @@ bool KImageMenuSelector::Paint(KDrawer& drawer) {
     const bool enabled = IsEnabledInTree();
     const int32_t l = enabled ? 255 : disabledAlpha_;
     const KRect whole{0, 0, W - 1, H - 1};
-    FillColour(drawer, whole, backgroundColour_, l);
-    if (image_.Count() > 0) {
-        const KStateImage state = ChooseStateImage(enabled, image_, disabledImage_, disabledAlpha_);
-        PaintNinePatch(drawer, *state.set, LargestSize(image_), whole, corner_, resize_ * scaleX_, W,
-                       static_cast<uint8_t>(((bitmapAlpha_ + 1) * state.factor) / 256));
-    }
+    PaintGround(drawer, whole, backgroundColour_, enabled, image_, disabledImage_, disabledAlpha_, corner_,
+                resize_ * scaleX_, bitmapAlpha_);
     const KString text = ShownText();
     if (text.IsEmpty()) return false;
     try {

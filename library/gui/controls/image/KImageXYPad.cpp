@@ -88,14 +88,9 @@ void KImageXYPad::PaintContent(KDrawer& drawer) {
     const KSize size = GetEffectiveSize();
     const int32_t W = size.width, H = size.height;
     const bool enabled = IsEnabledInTree();
-    const int32_t l = enabled ? 255 : disabledAlpha_;
     const KRect whole{0, 0, W - 1, H - 1};
-    FillColour(drawer, whole, backgroundColour_, l);
-    if (background_.Count() > 0) {
-        const KStateImage state = ChooseStateImage(enabled, background_, disabledBackground_, disabledAlpha_);
-        PaintNinePatch(drawer, *state.set, LargestSize(background_), whole, corner_, resizeBackground_ * scaleX_, W,
-                       static_cast<uint8_t>(((backgroundBitmapAlpha_ + 1) * state.factor) / 256));
-    }
+    PaintGround(drawer, whole, backgroundColour_, enabled, background_, disabledBackground_, disabledAlpha_, corner_,
+                resizeBackground_ * scaleX_, backgroundBitmapAlpha_);
     const KSize drawn = DrawnHandleSize();
     margin_ = ComputeMargin();
     KPoint at;
