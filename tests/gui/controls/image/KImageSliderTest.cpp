@@ -1,6 +1,7 @@
 // The image slider: its orientation and size from the element, the handle's
 // place along the track or the path, and its pictures.
 #include "gui/controls/image/KImageSlider.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "support/ImageControlRig.h"
 #include "support/PictureCompare.h"
@@ -93,4 +94,21 @@ TEST(KImageSlider, PicturesAtScaleOneAndTwo) {
         }
         vexholt_test::ExpectMatchesPicture(picture, "image_slider_scale" + std::to_string(scale));
     }
+}
+
+TEST(KImageSlider, AnInjectedDragAndWheelMoveTheBoundParameter) {
+    KParameterDoubleOf<KValueDouble> gain(0.0, 0.0, 1.0);
+    SliderRig r;
+    KImageSlider* slider = r.Read("<control image='cap' height='200'/>");
+    slider->BindParameter(&gain, false);
+    r.Place(*slider, KPoint{10, 10});
+    r.Show();
+    r.Button({20, 150}, true);
+    r.Move({20, 140});
+    r.Button({20, 140}, false);
+    const double dragged = gain.GetNormalizedValue();
+    EXPECT_GT(dragged, 0.0);
+    EXPECT_FALSE(slider->IsDragging());
+    r.Wheel({20, 100}, 1);
+    EXPECT_GT(gain.GetNormalizedValue(), dragged);
 }

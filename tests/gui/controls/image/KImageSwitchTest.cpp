@@ -2,8 +2,10 @@
 // rectangles and its pictures.
 #include "gui/controls/image/KImageSwitch.h"
 #include "plugin/values/numbers/KValueDouble.h"
+#include "support/HostParameterPlugin.h"
 #include "support/ImageControlRig.h"
 #include "support/PictureCompare.h"
+#include "support/TestHostAdapter.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +145,29 @@ TEST(KImageSwitch, PicturesAtScaleOneAndTwo) {
         }
         vexholt_test::ExpectMatchesPicture(picture, "image_switch_scale" + std::to_string(scale));
     }
+}
+
+TEST(KImageSwitch, AnInjectedClickIsOneGestureOfTheHost) {
+    auto owned = std::make_unique<testsupport::HostParameterPlugin>();
+    owned->AddValue("Bypass");
+    testsupport::HostParameterPlugin* plugin = owned.get();
+    testsupport::TestHostAdapter host(std::move(owned));
+    host.Configure(48000.0, 2, 2);
+    host.edits.clear();
+    SwitchRig r;
+    r.AddBlank("plain", 32, 32);
+    KImageSwitch* sw = r.Read("<control image='plain'/>", nullptr);
+    sw->BindParameter(&plugin->ValueAt(0), false);
+    r.Place(*sw, KPoint{10, 10});
+    r.Show();
+    r.Button({20, 20}, true);
+    r.Button({20, 20}, false);
+    EXPECT_DOUBLE_EQ(plugin->ValueAt(0).GetNormalizedValue(), 1.0);
+    using EditKind = testsupport::TestHostAdapter::EditKind;
+    ASSERT_EQ(host.edits.size(), 3u);
+    EXPECT_EQ(host.edits[0].kind, EditKind::Begin);
+    EXPECT_EQ(host.edits[1].kind, EditKind::Perform);
+    EXPECT_DOUBLE_EQ(host.edits[1].value, 1.0);
+    EXPECT_EQ(host.edits[2].kind, EditKind::End);
+    EXPECT_EQ(r.switchedOn, 1);
 }
