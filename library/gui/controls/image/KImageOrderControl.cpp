@@ -15,16 +15,16 @@
 namespace {
 
 std::vector<KString> SplitAt(const KString& text, char16_t separator) {
-    std::vector<KString> pieces;
-    if (text.IsEmpty()) return pieces;
+    std::vector<KString> fields;
+    if (text.IsEmpty()) return fields;
     int32_t start = 0;
     for (;;) {
         const int32_t at = text.FindChar(separator, start);
         if (at < 0) {
-            pieces.push_back(text.Mid(start));
-            return pieces;
+            fields.push_back(text.Mid(start));
+            return fields;
         }
-        pieces.push_back(text.Mid(start, at - start));
+        fields.push_back(text.Mid(start, at - start));
         start = at + 1;
     }
 }
