@@ -206,3 +206,59 @@ TEST(KImageKnobButton, APressAndReleasePostsOneClickAndADragLeavesTheValue) {
     KCursorImage* cursor = nullptr;
     EXPECT_EQ(button->GetCursorAt(KPoint{}, cursor), 4);
 }
+
+// The arc, rotated and highlight layers, and a follower that shows its
+// text only while its leader is dragged, at scale 1 and 2.
+TEST(KImageKnob, LayerPicturesAtScaleOneAndTwo) {
+    KValueDouble low(0.3, 0.0, 1.0), level(0.6, 0.0, 1.0), centred(0.25, 0.0, 1.0);
+    centred.SetCentre(0.5);
+    KnobRig r;
+    REQUIRE_IMAGE_ART(r);
+    const char* elements[] = {
+        "<control imagearc='dot' alwaysshowarc='1'/>",
+        "<control imagerotated='picture'/>",
+        "<control imagehighlight='meter'/>",
+        "<control imagehighlight='band' count='1' size='40,64'/>",
+    };
+    KRangedValue* values[] = {&low, &low, &level, &centred};
+    for (int32_t scale = 1; scale <= 2; ++scale) {
+        KBitmap picture = ImageControlRig::Ground(4 * 44 * scale, 70 * scale);
+        int32_t x = 2;
+        for (int i = 0; i < 4; ++i) {
+            KImageKnob* knob = r.Read(elements[i], values[i]);
+            knob->SetScale(scale, scale);
+            knob->SetSize(knob->GetWidth() * scale, knob->GetHeight() * scale);
+            ImageControlRig::PaintInto(picture, *knob, KPoint{x, 2});
+            x += knob->GetWidth() + 4 * scale;
+        }
+        vexholt_test::ExpectMatchesPicture(picture, "image_knob_layers_scale" + std::to_string(scale));
+    }
+}
+
+TEST(KImageKnob, AFollowerShowsItsTextOnlyWhileItsLeaderIsDragged) {
+    FontTestHome fonts;
+    KValueDouble value(0.5, 0.0, 1.0);
+    KnobRig r;
+    r.AddBlank("plain", 40, 80);
+    KImageKnob* leader = r.Read("<control image='plain' height='40'/>", &value);
+    KImageKnob* follower = r.Read(
+        "<control image='plain' height='40' unitsinside='1' unitsinsidewhendragging='1' "
+        "font='DejaVu Sans' fontheight='10' unitsinsidecolor='FFFFFFFF'/>",
+        &value);
+    follower->Follow(leader);
+    EXPECT_EQ(leader->GetFollower(), follower);
+    const KBitmap still = ImageControlRig::Paint(*follower);
+    auto lit = [&] {
+        const KBitmap p = ImageControlRig::Paint(*follower);
+        int32_t n = 0;
+        for (int32_t y = 0; y < p.Height(); ++y)
+            for (int32_t x = 0; x < p.Width(); ++x) n += p.PixelAt(x, y) != still.PixelAt(x, y);
+        return n;
+    };
+    leader->SetFlags(leader->GetFlags() | KValueControl::kDragging);
+    EXPECT_GT(lit(), 0);
+    KInputEvent up{};
+    leader->EndDrag(up);
+    EXPECT_FALSE(leader->IsDragging());
+    EXPECT_EQ(lit(), 0);
+}
