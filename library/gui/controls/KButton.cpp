@@ -27,6 +27,15 @@ void KStaticText::SetLabel(const KTextLabel& label) {
     InvalidateLayout();
 }
 
+void KStaticText::ReadProperties(KXmlNode& node) {
+    KControl::ReadProperties(node);
+    {
+        KLockGuard hold(labelLock_);
+        label_.ReadDescription(node);
+    }
+    InvalidateLayout();
+}
+
 KLabel::KLabel(KControl* parent, const KString& name, const KTextLabel& caption) : KStaticText(parent, name, caption) {
     SetControlType(kControlTypeStatic);
 }

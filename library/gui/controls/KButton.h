@@ -23,6 +23,9 @@ public:
     KTextLabel GetCaptionLabel() const;
     // Replaces the label under its lock.
     void SetLabel(const KTextLabel& label);
+    // Applies a description element: the base keys, then the label's own
+    // ("text", "icon", "bitmap", "font", "alignment", ...).
+    void ReadProperties(KXmlNode& node) override;
 
 protected:
     mutable KCriticalSectionLock labelLock_;

@@ -1,5 +1,9 @@
 #include "gui/controls/KEditControl.h"
 
+#include "gui/controls/KOnScreenKeyboard.h"
+
+#include "platform/window/NativeMessages.h"
+
 #include "core/events/KEventQueue.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/labels/KTextLabel.h"
@@ -8,14 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int32_t kEditKeyBackspace = 8;
-constexpr int32_t kEditKeyReturn = 13;
-constexpr int32_t kEditKeyEnd = 35;
-constexpr int32_t kEditKeyHome = 36;
-constexpr int32_t kEditKeyLeft = 37;
-constexpr int32_t kEditKeyRight = 39;
-constexpr int32_t kEditKeyDelete = 46;
 
 bool EditFlagKey(KXmlNode& node, const KXmlName& key, bool fallback) {
     if (!node.HasAttribute(key)) return fallback;
@@ -31,7 +27,9 @@ KEditControl::KEditControl(KControl* parent, const KString& name, const KString&
     caret_ = anchor_ = text_.Length();
 }
 
-KEditControl::~KEditControl() = default;
+KEditControl::~KEditControl() {
+    if (keyboard_ != nullptr) keyboard_->DetachEditor();
+}
 
 bool KEditControl::SetText(const KString& text, bool notify) {
     // An exact comparison: a text that differs only in letter case is a new
@@ -123,7 +121,7 @@ int32_t KEditControl::OnEvent(KInputEvent& event) {
         return 1;
     case kInputKeyDown:
         switch (event.keyCode) {
-        case kEditKeyReturn:
+        case platform::native::VK_RETURN:
             if (IsMultiLine()) {
                 ReplaceSelection(KString("\n"));
             } else {
@@ -131,20 +129,20 @@ int32_t KEditControl::OnEvent(KInputEvent& event) {
                 CommitEvent.Post(&GetMainEventQueue(), commit);
             }
             return 1;
-        case kEditKeyBackspace:
+        case platform::native::VK_BACK:
             if (IsReadOnly()) return 1;
             if (GetSelectionStart() == GetSelectionEnd() && caret_ > 0) anchor_ = caret_ - 1;
             ReplaceSelection(KString());
             return 1;
-        case kEditKeyDelete:
+        case platform::native::VK_DELETE:
             if (IsReadOnly()) return 1;
             if (GetSelectionStart() == GetSelectionEnd() && caret_ < text_.Length()) anchor_ = caret_ + 1;
             ReplaceSelection(KString());
             return 1;
-        case kEditKeyLeft: MoveCaret(caret_ - 1, shift); return 1;
-        case kEditKeyRight: MoveCaret(caret_ + 1, shift); return 1;
-        case kEditKeyHome: MoveCaret(0, shift); return 1;
-        case kEditKeyEnd: MoveCaret(text_.Length(), shift); return 1;
+        case platform::native::VK_LEFT: MoveCaret(caret_ - 1, shift); return 1;
+        case platform::native::VK_RIGHT: MoveCaret(caret_ + 1, shift); return 1;
+        case platform::native::VK_HOME: MoveCaret(0, shift); return 1;
+        case platform::native::VK_END: MoveCaret(text_.Length(), shift); return 1;
         default: break;
         }
         break;

@@ -10,6 +10,8 @@
 // (digits and a leading '-') or a number (digits, '-', '.' and ',').
 #include "gui/controls/KControl.h"
 
+class KOnScreenKeyboard;
+
 class KEditControl : public KControl {
 public:
     // Bits of the flag byte, and their description keys.
@@ -71,6 +73,11 @@ public:
     // keys, "showchar", "minvisiblelines" and "filter".
     void ReadProperties(KXmlNode& node) override;
 
+    // The on-screen keyboard typing into the field (null: none); each lets
+    // the other go when it is destroyed first.
+    KOnScreenKeyboard* GetKeyboard() const { return keyboard_; }
+    void SetKeyboard(KOnScreenKeyboard* keyboard) { keyboard_ = keyboard; }
+
     // Posted by Enter in a single-line field.
     KEvent<KControlEventArgs> CommitEvent;
 
@@ -87,4 +94,5 @@ private:
     int32_t filter_ = kAnyText;
     int32_t anchor_ = 0;
     int32_t caret_ = 0;
+    KOnScreenKeyboard* keyboard_ = nullptr;
 };

@@ -7,11 +7,16 @@ KOnScreenKeyboard::KOnScreenKeyboard(KControl* parent, const KString& name, KEdi
     : KControl(parent, name), editor_(editor), multiLine_(multiLine) {
     SetControlType(kControlTypePanel);
     SetStateBit(1, 1, false);
+    if (editor_ != nullptr) editor_->SetKeyboard(this);
     switch (filter) {
     case KEditControl::kIntegerText: keys_ = KString("0123456789-"); break;
     case KEditControl::kNumberText: keys_ = KString("0123456789-.,"); break;
     default: keys_ = KString("1234567890QWERTYUIOPASDFGHJKLZXCVBNM-.,;:+*/()_ "); break;
     }
+}
+
+KOnScreenKeyboard::~KOnScreenKeyboard() {
+    if (editor_ != nullptr && editor_->GetKeyboard() == this) editor_->SetKeyboard(nullptr);
 }
 
 bool KOnScreenKeyboard::PressKey(char16_t key) {

@@ -10,6 +10,7 @@ class KEditControl;
 class KOnScreenKeyboard : public KControl {
 public:
     KOnScreenKeyboard(KControl* parent, const KString& name, KEditControl* editor, int32_t filter, bool multiLine);
+    ~KOnScreenKeyboard() override;
     KEditControl* GetEditor() const { return editor_; }
     // The character keys shown.
     const KString& GetKeys() const { return keys_; }

@@ -1,5 +1,7 @@
 #include "gui/controls/KOrderControl.h"
 
+#include "platform/window/NativeMessages.h"
+
 #include "core/events/KEventQueue.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
@@ -13,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kOrderKeyLeft = 37;
-constexpr int32_t kOrderKeyRight = 39;
 // The content size's spacing between items, in style pixels (the layout
 // uses the gap member).
 constexpr int32_t kOrderContentGap = 8;
@@ -96,29 +96,24 @@ KRect KOrderControl::DraggedRect(const KRect& laidOut) const {
     KRect r = laidOut;
     if (!IsDragging()) return r;
     const KRect& client = GetClientRect();
-    if (IsVertical()) {
-        r.bottom = dragCoordinate_ + (r.bottom - r.top) + 1;
-        r.top = dragCoordinate_;
-        if (r.bottom > client.bottom) {
-            r.top -= r.bottom - client.bottom;
-            r.bottom = client.bottom;
+    // Along the layout axis: at the drag coordinate, one pixel longer, then
+    // shifted back inside the client (its start edge winning).
+    auto place = [&](int32_t& low, int32_t& high, int32_t first, int32_t last) {
+        high = dragCoordinate_ + (high - low) + 1;
+        low = dragCoordinate_;
+        if (high > last) {
+            low -= high - last;
+            high = last;
         }
-        if (r.top < client.top) {
-            r.bottom += client.top - r.top;
-            r.top = client.top;
+        if (low < first) {
+            high += first - low;
+            low = first;
         }
-    } else {
-        r.right = dragCoordinate_ + (r.right - r.left) + 1;
-        r.left = dragCoordinate_;
-        if (r.right > client.right) {
-            r.left -= r.right - client.right;
-            r.right = client.right;
-        }
-        if (r.left < client.left) {
-            r.right += client.left - r.left;
-            r.left = client.left;
-        }
-    }
+    };
+    if (IsVertical())
+        place(r.top, r.bottom, client.top, client.bottom);
+    else
+        place(r.left, r.right, client.left, client.right);
     return r;
 }
 
@@ -276,17 +271,19 @@ int32_t KOrderControl::OnEvent(KInputEvent& event) {
         return 1;
     }
     case kInputKeyDown:
-        if (event.keyCode == kOrderKeyRight) {
+        if (static_cast<uint32_t>(event.keyCode) == platform::native::VK_RIGHT) {
             if (current_ < GetItemCount() - 1) SetCurrentPosition(current_ + 1, true);
             return 1;
         }
-        if (event.keyCode == kOrderKeyLeft) {
+        if (static_cast<uint32_t>(event.keyCode) == platform::native::VK_LEFT) {
             if (current_ > 0) SetCurrentPosition(current_ - 1, true);
             return 1;
         }
         break;
     case kInputKeyUp:
-        if (event.keyCode == kOrderKeyLeft || event.keyCode == kOrderKeyRight) return 1;
+        if (static_cast<uint32_t>(event.keyCode) == platform::native::VK_LEFT ||
+            static_cast<uint32_t>(event.keyCode) == platform::native::VK_RIGHT)
+            return 1;
         break;
     default: break;
     }

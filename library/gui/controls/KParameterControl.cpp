@@ -1,6 +1,7 @@
 #include "gui/controls/KParameterControl.h"
 
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KPopupMenu.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/parameters/base/KParameter.h"
@@ -47,6 +48,13 @@ void KParameterControl::Unbind() {
     }
     parameter_ = nullptr;
     ownedParameter_.reset();
+}
+
+void KParameterControl::DetachParameter() {
+    parameter_ = nullptr;
+    value_ = nullptr;
+    editing_ = false;
+    Repaint();
 }
 
 void KParameterControl::BindParameter(KParameter* parameter, bool owned) {
@@ -149,8 +157,28 @@ int32_t KParameterControl::ResetOrMenu(KInputEvent& event) {
     return 1;
 }
 
+bool KParameterControl::ShowValueMenu() {
+    if (value_ == nullptr) return false;
+    const int32_t entries = value_->GetStepCount();
+    if (entries < 1) return false;
+    KPopupMenu menu(this);
+    for (int32_t i = 0; i < entries; ++i) {
+        KListItem item;
+        item.caption = value_->GetStepText(i);
+        item.value = i;
+        menu.Add(item);
+    }
+    if (menu.ShowModal() != 1 || menu.GetChosenValue() < 0 || menu.GetChosenValue() >= entries) return false;
+    const double keep = value_->GetNormalized();
+    value_->SetStep(menu.GetChosenValue());
+    const double position = value_->GetNormalized();
+    value_->SetNormalized(keep);
+    EditOnce(position);
+    return true;
+}
+
 void KParameterControl::ReadProperties(KXmlNode& node) {
-    KControl::ReadProperties(node);
+    KStaticText::ReadProperties(node);
     for (KXmlNode* child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName().CompareNoCase(0, KString("value")) == 0) {
             std::unique_ptr<KRangedValue> value = CreateChildRangedValue(*child);

@@ -72,6 +72,10 @@ public:
     bool InvertsResetClick() const { return invertReset_; }
     void SetInvertsResetClick(bool on) { invertReset_ = on; }
 
+    // The popup list of the bound value's entries; choosing one sets the
+    // value as one gesture. Answers whether an entry was chosen.
+    bool ShowValueMenu();
+
     // Text entry of the value (shift-click or double click), offered when set.
     bool HasTextEntry() const { return textEntry_; }
     void SetTextEntry(bool on) { textEntry_ = on; }
@@ -86,6 +90,9 @@ public:
     // ---- KBoundControl
     void SetEnabled(bool enabled) override { KControl::SetEnabled(enabled); }
     bool SetVisible(bool visible) override { return KControl::SetVisible(visible); }
+    // The parameter goes first (a plug-in torn down under an open editor):
+    // the control forgets it and its value, and an open gesture with them.
+    void DetachParameter() override;
 
     // Applies a description element: the base keys, then a child "value"
     // as the control's own value object and a child "maxvalue" as its

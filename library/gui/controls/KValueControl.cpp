@@ -1,5 +1,7 @@
 #include "gui/controls/KValueControl.h"
 
+#include "platform/window/NativeMessages.h"
+
 #include "core/locks/KLockGuard.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
@@ -8,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kValueKeyBackspace = 8;
-constexpr int32_t kValueKeyEscape = 27;
 constexpr int32_t kValueWheelNotch = 120;
 constexpr int32_t kValueWheelSteps = 4;
 constexpr uint8_t kValueKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
@@ -19,13 +19,12 @@ constexpr uint8_t kValueKeyModifiers = kModifierControl | kModifierAlt | kModifi
 int32_t KValueControl::StepCountFor(int32_t count) { return count <= 0 ? 1 : std::max(1000 / count, 1); }
 
 KValueControl::KValueControl(KControl* parent, const KString& name, KRangedValue* value, int32_t option)
-    : KParameterControl(parent, name, value, false),
-      option_(option),
-      stepCount_(StepCountFor(value ? value->GetStepCount() : 0)) {}
+    : KParameterControl(parent, name, value, false), option_(option) {}
 
 KValueControl::KValueControl(KControl* parent, const KString& name, KParameter* parameter, bool owned)
-    : KParameterControl(parent, name, parameter, owned),
-      stepCount_(StepCountFor(GetValue() ? GetValue()->GetStepCount() : 0)) {}
+    : KParameterControl(parent, name, parameter, owned) {}
+
+int32_t KValueControl::GetStepCount() const { return StepCountFor(GetValue() ? GetValue()->GetStepCount() : 0); }
 
 void KValueControl::SetCaptionLabel(const KTextLabel& label) {
     {
@@ -86,7 +85,8 @@ int32_t KValueControl::OnEvent(KInputEvent& event) {
         return 1;
     }
     case kInputKeyDown:
-        if (IsDragging() && (event.keyCode == kValueKeyBackspace || event.keyCode == kValueKeyEscape)) {
+        if (IsDragging() && (static_cast<uint32_t>(event.keyCode) == platform::native::VK_BACK ||
+                             static_cast<uint32_t>(event.keyCode) == platform::native::VK_ESCAPE)) {
             PerformEdit(dragStartValue_);
             FinishDrag(event);
             return 1;

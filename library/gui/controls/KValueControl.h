@@ -26,7 +26,8 @@ public:
 
     KValueControl(KControl* parent, const KString& name, KRangedValue* value, int32_t option);
     KValueControl(KControl* parent, const KString& name, KParameter* parameter, bool owned);
-    int32_t GetStepCount() const { return stepCount_; }
+    // For the value bound now (a description may bind one after construction).
+    int32_t GetStepCount() const;
     int32_t GetOption() const { return option_; }
     // The caption is the static text's label (under its lock).
     KTextLabel GetCaptionLabel() const { return KStaticText::GetCaptionLabel(); }
@@ -52,7 +53,6 @@ protected:
 
 private:
     int32_t option_ = 0;
-    int32_t stepCount_ = 1;
     uint8_t flags_ = 0;
     KPoint dragStart_;
     double dragStartValue_ = 0.0;

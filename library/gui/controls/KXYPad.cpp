@@ -1,5 +1,7 @@
 #include "gui/controls/KXYPad.h"
 
+#include "platform/window/NativeMessages.h"
+
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/fonts/KFont.h"
@@ -13,14 +15,6 @@
 
 namespace {
 
-constexpr int32_t kPadKeyBackspace = 8;
-constexpr int32_t kPadKeyEscape = 27;
-constexpr int32_t kPadKeyEnd = 35;
-constexpr int32_t kPadKeyHome = 36;
-constexpr int32_t kPadKeyLeft = 37;
-constexpr int32_t kPadKeyUp = 38;
-constexpr int32_t kPadKeyRight = 39;
-constexpr int32_t kPadKeyDown = 40;
 constexpr int32_t kPadWheelNotch = 120;
 constexpr int32_t kPadFineSteps = 4;
 
@@ -42,6 +36,19 @@ double DefaultPosition(KRangedValue* value) {
     const double position = value->GetNormalized();
     value->SetNormalized(keep);
     return position;
+}
+
+// Circle mode: a point of the unit square outside the inscribed disc is
+// pulled onto its edge.
+void PullOntoDisc(double& u, double& v) {
+    double dx = u - 0.5, dy = v - 0.5;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    if (r > 0.5) {
+        dx *= 0.5 / r;
+        dy *= 0.5 / r;
+    }
+    u = 0.5 + dx;
+    v = 0.5 + dy;
 }
 
 double StepPosition(KRangedValue* value, int32_t steps) {
@@ -85,26 +92,6 @@ KPointF KXYPad::GetPointPosition(int32_t i) const {
     return KPointF{0.5 + 0.5 * std::sin(angle), 0.5 + 0.5 * std::cos(angle)};
 }
 
-void KXYPad::ComputeBankWeights(int32_t n, double x, double y, double exponent, double* weights) {
-    if (n <= 0) return;
-    if (n == 4) {
-        weights[0] = (1 - x) * (1 - y);
-        weights[1] = x * (1 - y);
-        weights[2] = (1 - x) * y;
-        weights[3] = x * y;
-        return;
-    }
-    double sum = 0.0;
-    for (int32_t i = 0; i < n; ++i) {
-        const double angle = 2.0 * std::numbers::pi * i / n;
-        const double dx = x - (0.5 + 0.5 * std::sin(angle)), dy = y - (0.5 + 0.5 * std::cos(angle));
-        const double distance = std::max(std::sqrt(dx * dx + dy * dy), 1e-10);
-        weights[i] = 1.0 / std::pow(distance, exponent);
-        sum += weights[i];
-    }
-    for (int32_t i = 0; i < n; ++i) weights[i] /= sum;
-}
-
 int32_t KXYPad::StyleUnitsToPixels(int32_t units) const { return GetWindowStyle()->ToPixelsX(units); }
 
 KRect KXYPad::GetPadArea() const {
@@ -122,16 +109,7 @@ KPointF KXYPad::GetHandlePosition() const {
     double u = GetValue()->GetNormalized();
     double v = GetSecondValue()->GetNormalized();
     if ((padFlags_ & kInvertY) == 0) v = 1.0 - v;
-    if (IsCircle()) {
-        double dx = u - 0.5, dy = v - 0.5;
-        const double r = std::sqrt(dx * dx + dy * dy);
-        if (r > 0.5) {
-            dx *= 0.5 / r;
-            dy *= 0.5 / r;
-        }
-        u = 0.5 + dx;
-        v = 0.5 + dy;
-    }
+    if (IsCircle()) PullOntoDisc(u, v);
     const KRect area = GetPadArea();
     return KPointF{area.left + u * static_cast<double>(area.Width() - 1),
                    area.top + v * static_cast<double>(area.Height() - 1)};
@@ -143,16 +121,7 @@ KPointF KXYPad::ValuesAt(KPoint point) const {
     const double h = std::max<double>(static_cast<double>(area.Height() - 1), 1.0);
     double u = std::clamp((point.x - area.left) / w, 0.0, 1.0);
     double v = std::clamp((point.y - area.top) / h, 0.0, 1.0);
-    if (IsCircle()) {
-        double dx = u - 0.5, dy = v - 0.5;
-        const double r = std::sqrt(dx * dx + dy * dy);
-        if (r > 0.5) {
-            dx *= 0.5 / r;
-            dy *= 0.5 / r;
-        }
-        u = 0.5 + dx;
-        v = 0.5 + dy;
-    }
+    if (IsCircle()) PullOntoDisc(u, v);
     if ((padFlags_ & kInvertY) == 0) v = 1.0 - v;
     return KPointF{u, v};
 }
@@ -280,20 +249,20 @@ int32_t KXYPad::OnEvent(KInputEvent& event) {
     }
     case kInputKeyDown:
         switch (event.keyCode) {
-        case kPadKeyBackspace:
-        case kPadKeyEscape:
+        case platform::native::VK_BACK:
+        case platform::native::VK_ESCAPE:
             if (!dragging_) break;
             EditValues(dragStartValues_.x, dragStartValues_.y, 0);
             dragging_ = false;
             EndEdit();
             return 1;
-        case kPadKeyLeft: StepValues(-kPadFineSteps, 0); return 1;
-        case kPadKeyRight: StepValues(kPadFineSteps, 0); return 1;
-        case kPadKeyUp: StepValues(0, kPadFineSteps); return 1;
-        case kPadKeyDown: StepValues(0, -kPadFineSteps); return 1;
-        case kPadKeyHome:
-        case kPadKeyEnd: {
-            const double edge = event.keyCode == kPadKeyHome ? 0.0 : 1.0;
+        case platform::native::VK_LEFT: StepValues(-kPadFineSteps, 0); return 1;
+        case platform::native::VK_RIGHT: StepValues(kPadFineSteps, 0); return 1;
+        case platform::native::VK_UP: StepValues(0, kPadFineSteps); return 1;
+        case platform::native::VK_DOWN: StepValues(0, -kPadFineSteps); return 1;
+        case platform::native::VK_HOME:
+        case platform::native::VK_END: {
+            const double edge = static_cast<uint32_t>(event.keyCode) == platform::native::VK_HOME ? 0.0 : 1.0;
             BeginEdit(event.modifiers);
             EditValues(edge, edge, HalfRuleAxis(GetMousePosition()));
             EndEdit();

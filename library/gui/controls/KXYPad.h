@@ -58,11 +58,6 @@ public:
     void WriteHelpInfo(KXmlNode& node) override;
     static void WriteXYPadHelp(KXmlNode& node, bool textEntry);
 
-    // The weights of n banks for a pad position (x, y) in 0..1, summing to
-    // 1: bilinear corner weights for 4 banks, otherwise inverse distances to
-    // the bank points raised to the exponent (distances at least 1e-10).
-    static void ComputeBankWeights(int32_t n, double x, double y, double exponent, double* weights);
-
     int32_t OnEvent(KInputEvent& event) override;
     void PaintContent(KDrawer& drawer) override;
 

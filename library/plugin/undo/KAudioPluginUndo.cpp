@@ -11,8 +11,8 @@
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/host/KAudioPluginInterface.h"
-#include "plugin/parameters/base/KParameter.h"
 #include "plugin/parameters/base/KBoundControl.h"
+#include "plugin/parameters/base/KParameter.h"
 
 #include <cmath>
 #include <memory>

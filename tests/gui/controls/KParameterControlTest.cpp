@@ -127,3 +127,15 @@ TEST(KParameterControl, TheParameterSeesItsControlUntilTheControlGoes) {
     delete h.knob;
     EXPECT_EQ(parameter.GetControl(), nullptr);
 }
+
+TEST(KParameterControl, AControlOutlivingItsParameterLetsGoOfIt) {
+    KnobHostRig h;
+    h.Button({40, 40}, true);  // a gesture open when the plug-in goes
+    ASSERT_TRUE(h.knob->IsEditing());
+    h.host.reset();
+    EXPECT_EQ(h.knob->GetParameter(), nullptr);
+    EXPECT_EQ(h.knob->GetValue(), nullptr);
+    EXPECT_FALSE(h.knob->IsEditing());
+    h.Move({40, 20});
+    h.Button({40, 20}, false);
+}

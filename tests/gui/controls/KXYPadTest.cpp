@@ -82,21 +82,14 @@ TEST(KXYPad, HelpListsSevenGesturesOrEightWithTextEntry) {
 TEST(KXYPad, PointsAreCornersForFourAndACircleOtherwise) {
     PadRig p;
     EXPECT_FALSE(p.pad.IsCircle());
+    EXPECT_EQ(p.pad.GetPointPosition(3), (KPointF{1.0, 1.0}));
     p.pad.SetPointCount(3);
+    EXPECT_NEAR(p.pad.GetPointPosition(0).x, 0.5, 1e-12);  // the first at the top
+    EXPECT_NEAR(p.pad.GetPointPosition(0).y, 1.0, 1e-12);
     EXPECT_TRUE(p.pad.IsCircle());
     ASSERT_EQ(p.pad.GetPointCount(), 3);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(p.pad.GetPointColour(i).Alpha(), 255);
     EXPECT_NE(p.pad.GetPointColour(0).argb, p.pad.GetPointColour(1).argb);
-    // Bank weights sum to one; four banks weigh bilinearly.
-    double w[4];
-    KXYPad::ComputeBankWeights(4, 0.25, 0.5, 1.0, w);
-    EXPECT_DOUBLE_EQ(w[0], 0.375);
-    EXPECT_DOUBLE_EQ(w[1], 0.125);
-    EXPECT_DOUBLE_EQ(w[2], 0.375);
-    EXPECT_DOUBLE_EQ(w[3], 0.125);
-    KXYPad::ComputeBankWeights(3, 0.5, 1.0, 2.0, w);
-    EXPECT_NEAR(w[0] + w[1] + w[2], 1.0, 1e-12);
-    EXPECT_GT(w[0], 0.999);  // the first point sits at the top centre
 }
 
 TEST(KXYPad, TheHandleFollowsTheValuesAndADragSetsThem) {

@@ -6,11 +6,13 @@
 #include "gui/controls/KComboEdit.h"
 #include "gui/controls/KOnScreenKeyboard.h"
 #include "gui/controls/KPanel.h"
+#include "gui/controls/KPopupMenu.h"
 #include "gui/controls/KSplitter.h"
 #include "gui/controls/KStatic.h"
 #include "gui/controls/KSwitcher.h"
 #include "gui/controls/KTabSet.h"
 #include "gui/controls/KTracker.h"
+#include "gui/controls/KValueControl.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/numbers/KValueDouble.h"
@@ -95,6 +97,16 @@ TEST(StandardWidgets, SwitchersStepRoundTheirEntriesAndTrackersFollowThePointer)
     switcher.OnEvent(right);
     EXPECT_EQ(switcher.GetIndex(), 2);
 
+    // The value menu lists the entries; the chosen one is set.
+    const KPopupMenu::Chooser previous = KPopupMenu::SetChooser([](const KPopupMenu& menu) -> int32_t {
+        return menu.Items().size() == 3 && menu.Items()[1].caption == "B" ? 1 : -1;
+    });
+    EXPECT_TRUE(switcher.ShowValueMenu());
+    EXPECT_EQ(switcher.GetIndex(), 1);
+    KPopupMenu::SetChooser(nullptr);
+    EXPECT_FALSE(switcher.ShowValueMenu());
+    KPopupMenu::SetChooser(previous);
+
     KValueDouble value(0.0, 0.0, 1.0);
     KTracker tracker(nullptr, KString("Track"), &value, 0);
     tracker.SetSize(101, 10);
@@ -143,8 +155,20 @@ TEST(StandardWidgets, TheKeyboardTypesWhatItsEditorAcceptsAndTheComboTakesItems)
     EXPECT_FALSE(keyboard.PressKey(u'x'));
     EXPECT_TRUE(keyboard.PressKey(u'\b'));
     EXPECT_TRUE(edit.GetText() == "4");
-    keyboard.DetachEditor();
-    EXPECT_FALSE(keyboard.PressKey(u'1'));
+    EXPECT_EQ(edit.GetKeyboard(), &keyboard);
+    {
+        // Whichever goes first, the other forgets it.
+        auto* field = new KEditControl(nullptr, KString("Field"), KString(), 0);
+        KOnScreenKeyboard other(nullptr, KString("Keyboard"), field, KEditControl::kAnyText, false);
+        delete field;
+        EXPECT_EQ(other.GetEditor(), nullptr);
+        EXPECT_FALSE(other.PressKey(u'1'));
+    }
+    {
+        KEditControl field(nullptr, KString("Field"), KString(), 0);
+        { KOnScreenKeyboard shortLived(nullptr, KString("Keyboard"), &field, KEditControl::kAnyText, false); }
+        EXPECT_EQ(field.GetKeyboard(), nullptr);
+    }
 
     KComboEdit combo(nullptr, KString("Combo"), KString(), 0);
     combo.AddItem(KString("Low"));
@@ -154,6 +178,34 @@ TEST(StandardWidgets, TheKeyboardTypesWhatItsEditorAcceptsAndTheComboTakesItems)
     EXPECT_TRUE(combo.GetText() == "high");
     EXPECT_EQ(combo.FindItem(KString("High")), -1);
     EXPECT_EQ(combo.FindItem(KString("Low")), 0);
+}
+
+TEST(StandardWidgets, DescriptionsGiveStaticsTheirLabelAndValueControlsTheirOwnValue) {
+    KControl window(nullptr, KString("Window"));
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    KXmlNode text(KString("static"));
+    KVariant hello;
+    hello.SetText(KString("Hello"));
+    text.SetAttribute(KXmlName("text"), hello);
+    registry.FindElement(KString("static"))->Create(&window, text, false);
+    ASSERT_EQ(window.ChildCount(), 1);
+    auto* label = dynamic_cast<KStatic*>(window.Child(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->GetCaptionLabel().GetText() == "Hello");
+
+    KXmlNode button(KString("valuebutton"));
+    KXmlNode* value = button.AddSubItem(KString("value"));
+    KVariant v;
+    v.SetText(KString("stepdouble"));
+    value->SetAttribute(KXmlName("type"), v);
+    v.SetText(KString("0.25"));
+    value->SetAttribute(KXmlName("step"), v);
+    registry.FindElement(KString("valuebutton"))->Create(&window, button, false);
+    auto* control = dynamic_cast<KValueButton*>(window.Child(1));
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->GetValue(), nullptr);
+    control->EditOnce(0.6);
+    EXPECT_DOUBLE_EQ(control->GetValue()->GetNormalized(), 0.5);
 }
 
 TEST(StandardWidgets, EveryDescriptionNameIsBuiltAndTornDownAHundredTimes) {

@@ -50,7 +50,7 @@ TEST(KValueStepDouble, WithoutAStepKeyTheStepIsAHundredthAndANonStepIsRefused) {
     StepSetText(plain, "type", "stepdouble");
     std::unique_ptr<KValue> made = GetGuiTypeRegistry().CreateValue(plain);
     ASSERT_NE(dynamic_cast<KValueStepDouble*>(made.get()), nullptr);
-    EXPECT_DOUBLE_EQ(static_cast<KValueStepDouble*>(made.get())->GetStep(), 0.01);
+    EXPECT_DOUBLE_EQ(static_cast<KValueStepDouble*>(made.get())->GetStepSize(), 0.01);
     for (const char* step : {"0", "-0.5", "nan"}) {
         KXmlNode node(KString("value"));
         StepSetText(node, "type", "stepdouble");
@@ -59,7 +59,7 @@ TEST(KValueStepDouble, WithoutAStepKeyTheStepIsAHundredthAndANonStepIsRefused) {
                                   "The step of a value must be above 0.", KException::InvalidData);
     }
     KValueStepDouble value(0.5, 0.0, 1.0, 0.25);
-    testsupport::ExpectThrows([&] { value.SetStep(std::numeric_limits<double>::infinity()); },
+    testsupport::ExpectThrows([&] { value.SetStepSize(std::numeric_limits<double>::infinity()); },
                               "The step of a value must be above 0.", KException::InvalidArgument);
     value.Set(std::numeric_limits<double>::quiet_NaN());
     value.Validate();

@@ -1,8 +1,8 @@
 #include "plugin/parameters/base/KParameter.h"
 
 #include "io/xml/KXmlNode.h"
-#include "plugin/parameters/base/KParameterAttachment.h"
 #include "plugin/parameters/base/KBoundControl.h"
+#include "plugin/parameters/base/KParameterAttachment.h"
 #include "plugin/parameters/base/KParameterOwner.h"
 
 namespace {
@@ -13,7 +13,9 @@ bool IsTrimmed(char16_t ch) { return (ch >= u'0' && ch <= u'9') || ch <= 32; }
 
 KParameter::KParameter() { flagsF_ = static_cast<uint8_t>(flagsF_ & ~7); }
 
-KParameter::~KParameter() = default;
+KParameter::~KParameter() {
+    if (control_ != nullptr) control_->DetachParameter();
+}
 
 KString KParameter::GetName(bool shortForm) const {
     if (shortForm && HasFlagC(kHasShortName)) return shortName_;

@@ -15,10 +15,10 @@ void CheckStep(double step, int32_t code) {
 
 KValueStepDouble::KValueStepDouble(double initial, double min, double max, double step)
     : KValueDouble(initial, min, max) {
-    SetStep(step);
+    SetStepSize(step);
 }
 
-void KValueStepDouble::SetStep(double step) {
+void KValueStepDouble::SetStepSize(double step) {
     CheckStep(step, KException::InvalidArgument);
     step_ = step;
     reciprocal_ = 1.0 / step;

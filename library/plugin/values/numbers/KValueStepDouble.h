@@ -15,8 +15,8 @@ public:
     void LoadXML(KXmlNode& node) override;
     void Validate() override;
 
-    double GetStep() const { return step_; }
-    void SetStep(double step);
+    double GetStepSize() const { return step_; }
+    void SetStepSize(double step);
 
 private:
     double step_ = 0.01;
