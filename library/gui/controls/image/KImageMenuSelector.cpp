@@ -1,11 +1,11 @@
 #include "gui/controls/image/KImageMenuSelector.h"
 
 #include "core/errors/KException.h"
-#include "gui/controls/KPopupMenu.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "io/xml/KXmlNode.h"
+#include "platform/window/NativeMessages.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
 
@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kKeyEnter = static_cast<int32_t>(platform::native::VK_RETURN);
+constexpr int32_t kKeyUp = static_cast<int32_t>(platform::native::VK_UP);
+constexpr int32_t kKeyDown = static_cast<int32_t>(platform::native::VK_DOWN);
 
 }  // namespace
 
@@ -154,19 +154,6 @@ void KImageMenuSelector::StepCyclic(int32_t direction) {
     Invalidate();
 }
 
-void KImageMenuSelector::ShowValueMenu() {
-    KRangedValue* value = GetValue();
-    if (!value) return;
-    const int32_t n = value->GetStepCount();
-    KPopupMenu menu(this);
-    for (int32_t i = 0; i < n; ++i) menu.Add(KListItem{value->GetStepText(i), KString(), 0, i});
-    if (menu.ShowModal() != 1) return;
-    const int32_t chosen = menu.GetChosenValue();
-    if (chosen < 0 || chosen >= n) return;
-    EditOnce(n < 2 ? 0.0 : static_cast<double>(chosen) / (n - 1));
-    Invalidate();
-}
-
 int32_t KImageMenuSelector::OnEvent(KInputEvent& event) {
     const KPoint local{event.x - GetWindowPosition().x, event.y - GetWindowPosition().y};
     switch (event.code) {
@@ -179,10 +166,11 @@ int32_t KImageMenuSelector::OnEvent(KInputEvent& event) {
         }
         const int32_t extent = arrowZoneHeight_ == 0 ? GetWidth() : GetHeight();
         const int32_t zone = ZoneAt(DistanceOf(local), extent, ZoneSize());
-        if (zone == 0)
-            ShowValueMenu();
-        else
+        if (zone == 0) {
+            if (ShowValueMenu()) Invalidate();
+        } else {
             StepBy(zone);
+        }
         return 1;
     }
     case kInputRightDown:
@@ -208,7 +196,7 @@ int32_t KImageMenuSelector::OnEvent(KInputEvent& event) {
     }
     case kInputKeyDown:
         if (event.keyCode == kKeyEnter && GetValue() && GetValue()->GetStepCount() > 0) {
-            ShowValueMenu();
+            if (ShowValueMenu()) Invalidate();
             return 1;
         }
         if (event.keyCode == kKeyUp || event.keyCode == kKeyDown) {

@@ -17,8 +17,6 @@ public:
     bool Paint(KDrawer& drawer) override;
     int32_t OnEvent(KInputEvent& event) override;
     int32_t GetCursorAt(KPoint point, struct KCursorImage*& bitmap) override;
-    // The popup list of every entry; a choice sets the value.
-    void ShowValueMenu();
     // The wheel notches of a wheel delta: delta / 120, at least one either way.
     static int32_t WheelNotches(int32_t delta);
     // Which zone a distance along the arrow axis falls in: -1, 0 (the menu) or +1.
