@@ -450,6 +450,21 @@ void KStringBase::MakeLowerImpl(int32_t cap) {
     for (int32_t i = 0; i < length_; ++i) p[i] = Lower(p[i]);
 }
 
+void KStringBase::MakeUpperAsciiImpl(int32_t cap) {
+    char16_t* p = WritableImpl(cap);
+    for (int32_t i = 0; i < length_; ++i)
+        if (p[i] >= u'a' && p[i] <= u'z') p[i] = static_cast<char16_t>(p[i] - 32);
+}
+
+int32_t KStringBase::ReplaceEachCharImpl(int32_t cap, const KStringBase& characters, const KStringBase& replacement) {
+    // Copies, so that either argument may be this string itself.
+    const KString set(characters);
+    const KString with(replacement);
+    int32_t count = 0;
+    for (int32_t i = 0; i < set.Length(); ++i) count += ReplaceCharImpl(cap, set.At(i), with);
+    return count;
+}
+
 void KStringBase::FilterImpl(int32_t cap, bool (*keep)(char16_t, void*), void* context) {
     if (length_ == 0) return;
     char16_t* p = WritableImpl(cap);

@@ -126,6 +126,8 @@ protected:
     int32_t ReplaceImpl(int32_t cap, char16_t from, char16_t to);
     int32_t ReplaceCharImpl(int32_t cap, char16_t ch, const KStringBase& other);
     void MakeLowerImpl(int32_t cap);
+    void MakeUpperAsciiImpl(int32_t cap);
+    int32_t ReplaceEachCharImpl(int32_t cap, const KStringBase& characters, const KStringBase& replacement);
     void FilterImpl(int32_t cap, bool (*keep)(char16_t, void*), void* context);
     void TrimLeftBlanksAndDigitsImpl(int32_t cap);
     void TrimRightBlanksAndDigitsImpl(int32_t cap);
@@ -291,6 +293,13 @@ public:
     int32_t Replace(char16_t from, char16_t to) { return ReplaceImpl(N, from, to); }
     int32_t ReplaceChar(char16_t ch, const KString& other) { return ReplaceCharImpl(N, ch, other); }
     void MakeLower() { MakeLowerImpl(N); }
+    // Private UTF-16 text with 'a'-'z' mapped to 'A'-'Z'; nothing else changes.
+    void MakeUpperAscii() { MakeUpperAsciiImpl(N); }
+    // For each character of the set in turn, every occurrence (letter case
+    // ignored, as ReplaceChar) becomes the replacement; the total count.
+    int32_t ReplaceEachChar(const KString& characters, const KString& replacement) {
+        return ReplaceEachCharImpl(N, characters, replacement);
+    }
     // Keeps the characters for which keep(ch) is true.
     template <class Predicate>
     void Filter(Predicate keep) {

@@ -162,6 +162,12 @@ KStringFormatter& KStringFormatter::AddString(const KString& text) {
     return *this;
 }
 
+KStringFormatter& KStringFormatter::AddPoint(int32_t x, int32_t y) {
+    KStringFormatter pair(KString("{0.6},{1.6}"));
+    pair.AddInteger(x).AddInteger(y);
+    return AddString(pair.Result());
+}
+
 KStringFormatter& KStringFormatter::AddInteger(int64_t value) {
     const Slot& s = slots_[nextArgument_ < 32 ? nextArgument_ : 31];
     uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);

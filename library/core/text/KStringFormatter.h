@@ -25,6 +25,9 @@ public:
     KStringFormatter& AddInteger(int64_t value);
     KStringFormatter& AddUnsigned(uint64_t value);
     KStringFormatter& AddDouble(double value);
+    // The pair as the text "{0.6},{1.6}" (for sizes in messages), fed as the
+    // next argument.
+    KStringFormatter& AddPoint(int32_t x, int32_t y);
 
     // Feeds one argument by its type: integers (signed or unsigned), floating
     // point, or text.

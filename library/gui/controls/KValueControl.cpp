@@ -44,8 +44,10 @@ double KValueControl::SteppedFrom(double from, int32_t steps) const {
     return result;
 }
 
-void KValueControl::FinishDrag() {
-    flags_ = static_cast<uint8_t>(flags_ & ~kDragging);
+void KValueControl::EndDrag(KInputEvent& /*event*/) { flags_ = static_cast<uint8_t>(flags_ & ~kDragging); }
+
+void KValueControl::FinishDrag(KInputEvent& event) {
+    EndDrag(event);
     EndEdit();
 }
 
@@ -70,7 +72,7 @@ int32_t KValueControl::OnEvent(KInputEvent& event) {
     }
     case kInputLeftUp:
         if (!IsDragging()) break;
-        FinishDrag();
+        FinishDrag(event);
         return 1;
     case kInputWheel: {
         if ((event.modifiers & kValueKeyModifiers) != 0 || event.wheelDelta == 0) break;
@@ -86,7 +88,7 @@ int32_t KValueControl::OnEvent(KInputEvent& event) {
         if (IsDragging() && (static_cast<uint32_t>(event.keyCode) == platform::native::VK_BACK ||
                              static_cast<uint32_t>(event.keyCode) == platform::native::VK_ESCAPE)) {
             PerformEdit(dragStartValue_);
-            FinishDrag();
+            FinishDrag(event);
             return 1;
         }
         break;

@@ -35,6 +35,9 @@ public:
     uint8_t GetFlags() const { return flags_; }
     void SetFlags(uint8_t flags) { flags_ = flags; }
     bool IsDragging() const { return (flags_ & kDragging) != 0; }
+    void SetFlag(uint8_t flag, bool on) { flags_ = static_cast<uint8_t>(on ? flags_ | flag : flags_ & ~flag); }
+    // Called when a mouse drag ends: clears the dragging flag.
+    virtual void EndDrag(KInputEvent& event);
 
     // The step count for a value with `count` values.
     static int32_t StepCountFor(int32_t count);
@@ -45,8 +48,8 @@ protected:
     // The normalised value `steps` fine steps away from `from`, the bound
     // value itself left as it was.
     double SteppedFrom(double from, int32_t steps) const;
-    // Ends a drag: the flag cleared, the gesture closed.
-    void FinishDrag();
+    // Ends a drag: EndDrag, then the gesture closed.
+    void FinishDrag(KInputEvent& event);
 
 private:
     int32_t option_ = 0;

@@ -17,6 +17,7 @@
 #include "gui/controls/KTracker.h"
 #include "gui/controls/KValueControl.h"
 #include "gui/controls/KZoomer.h"
+#include "gui/controls/image/KImageControlTypes.h"
 #include "gui/description/KGuiControlHandler.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/description/KLayout.h"
@@ -125,4 +126,5 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     control("valuebutton",
             [](KControl* parent) -> KControl* { return new KValueButton(parent, kUnnamed, nullptr, 0); });
     RegisterListAndMenuElements(registry);
+    RegisterImageControlTypes(registry);
 }

@@ -417,4 +417,33 @@ TEST(KString, ReserveRules) {
     EXPECT_TRUE(s == "abcd");
 }
 
+TEST(KString, MakeUpperAsciiAndReplaceEachChar) {
+    KString borrowed("Gain -3.5 dB \xE9");  // a literal: made private and UTF-16 first
+    borrowed.MakeUpperAscii();
+    EXPECT_EQ(borrowed.StorageKind(), KString::Kind::Inline);
+    EXPECT_TRUE(borrowed == u"GAIN -3.5 DB \u00E9");
+    KString shared = testsupport::RepeatedText(u'a', 70);
+    KString copy(shared);
+    shared.MakeUpperAscii();
+    EXPECT_EQ(copy.At(0), u'a');  // the shared block was copied before the change
+    EXPECT_EQ(shared.At(69), u'A');
+
+    struct Case {
+        const char* text;
+        const char* set;
+        const char* with;
+        int32_t count;
+        const char* expected;
+    } cases[] = {
+        {"1,2;3", ",;", "\n", 2, "1\n2\n3"}, {"a b  c", " ", "", 3, "abc"},
+        {"Xx-x", "x", "yy", 3, "yyyy-yy"},                                     // letter case ignored, as ReplaceChar
+        {"abc", "", "-", 0, "abc"},          {"aaa", "a", "aa", 3, "aaaaaa"},  // the replacement is not searched again
+    };
+    for (const Case& c : cases) {
+        KString text = KString::FromLatin1(c.text);
+        EXPECT_EQ(text.ReplaceEachChar(KString::FromLatin1(c.set), KString::FromLatin1(c.with)), c.count) << c.text;
+        EXPECT_EQ(text.ToUtf8(), c.expected) << c.text;
+    }
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ TEST(KGuiTypeRegistry, ElementsAreFoundInAnyAsciiCaseAndUnknownNamesAreNot) {
     // Bucket 17 holds grid, hscrollbar, menubar and occupyborder, sorted.
     const std::vector<std::string> bucket17 = Names(registry.ElementBucket(17));
     EXPECT_EQ(bucket17, (std::vector<std::string>{"grid", "hscrollbar", "menubar", "occupyborder"}));
-    for (const char* unknown : {"value", "", "gri", "grids", "slider"})
+    for (const char* unknown : {"value", "", "gri", "grids", "sliders"})
         EXPECT_EQ(registry.FindElement(KString::FromLatin1(unknown)), nullptr) << unknown;
     // A non-ASCII capital is not folded by the hash.
     EXPECT_EQ(registry.FindElement(KString(u"GR\u00CDD")), nullptr);

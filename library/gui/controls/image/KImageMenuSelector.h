@@ -1,0 +1,61 @@
+#pragma once
+// KImageMenuSelector: the list selector of an editor definition ("menu"):
+// the current entry's name over an optional nine-patch picture, between two
+// optional arrows. A click in an arrow zone steps to the previous or next
+// entry, between them it opens the list of all entries; with "clickswitch"
+// every click steps cyclically. The wheel and the Up and Down keys step too.
+#include "gui/controls/KParameterControl.h"
+#include "gui/controls/image/KFontTemplate.h"
+#include "gui/drawing/images/KImageLibrary.h"
+
+class KImageMenuSelector : public KParameterControl {
+public:
+    KImageMenuSelector(KControl* parent, const KString& name, KParameter* parameter);
+
+    // Throws the missing "size" when the element names no picture.
+    void ReadImageAttributes(KXmlNode& element, KImageLibrary* library);
+    bool Paint(KDrawer& drawer) override;
+    int32_t OnEvent(KInputEvent& event) override;
+    int32_t GetCursorAt(KPoint point, struct KCursorImage*& bitmap) override;
+    // The wheel notches of a wheel delta: delta / 120, at least one either way.
+    static int32_t WheelNotches(int32_t delta);
+    // Which zone a distance along the arrow axis falls in: -1, 0 (the menu) or +1.
+    int32_t ZoneAt(int32_t distance, int32_t extent, int32_t zone) const;
+
+    void SetScale(double x, double y) {
+        scaleX_ = x;
+        scaleY_ = y;
+    }
+    KFontTemplate& Font() { return font_; }
+    // The text shown for the current entry (before the font's formatting).
+    KString ShownText() const;
+
+private:
+    // The arrow zone along its axis, and the point's distance along it.
+    int32_t ZoneSize() const;
+    int32_t DistanceOf(KPoint local) const;
+    void StepBy(int32_t count);
+    void StepCyclic(int32_t direction);
+
+    KFontTemplate font_;
+    int32_t arrowZoneWidth_ = 0;
+    int32_t arrowZoneHeight_ = 0;
+    KImageSet image_;
+    KImageSet disabledImage_;
+    double scaleX_ = 1.0;
+    double scaleY_ = 1.0;
+    uint32_t backgroundColour_ = 0;
+    KPoint corner_;
+    KPoint contentCorner_;
+    double resize_ = 1.0;
+    uint8_t disabledAlpha_ = 30;
+    uint8_t bitmapAlpha_ = 255;
+    bool showArrows_ = false;
+    bool clickSwitch_ = false;
+    bool hideCategory_ = false;
+    uint32_t arrowColour_ = 0xFFFFFFFFu;
+    uint32_t arrowFillColour_ = 0xFFFFFFFFu;
+    int32_t arrowX_ = 0;
+    int32_t arrowW_ = 0;
+    int32_t arrowH_ = 0;
+};
