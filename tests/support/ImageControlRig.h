@@ -6,6 +6,7 @@
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
 #include "gui/drawing/KDrawer.h"
+#include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageFiles.h"
 #include "gui/drawing/images/KImageLibrary.h"

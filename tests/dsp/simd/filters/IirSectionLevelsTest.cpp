@@ -315,8 +315,11 @@ TEST_F(IirLevels, ChannelsOnSeveralThreadsShareOnePairState) {
                 }
             });
         for (std::thread& t : threads) t.join();
+        // A call that finds the pair's lock busy runs on the pair's
+        // coefficients instead of its block matrix: the same filter with
+        // other roundings (seen up to about 1e-12).
         for (int t = 0; t < 2; ++t)
-            for (int i = 0; i < 256; ++i) ASSERT_NEAR(got[t][i], want[i], 1e-12) << level << " " << t << " " << i;
+            for (int i = 0; i < 256; ++i) ASSERT_NEAR(got[t][i], want[i], 1e-10) << level << " " << t << " " << i;
     }
 }
 
