@@ -1,7 +1,8 @@
 // The image menu selector: its zones, cyclic clicks, wheel and keys, the
 // shown entry name, and its pictures.
-#include "gui/controls/KPopupMenu.h"
 #include "gui/controls/image/KImageMenuSelector.h"
+#include "gui/controls/menus/KPopupMenu.h"
+#include "platform/window/NativeMessages.h"
 #include "plugin/parameters/kinds/KParameterList.h"
 #include "support/FontTestHome.h"
 #include "support/ImageControlRig.h"
@@ -36,11 +37,18 @@ struct MenuRig : ImageControlRig {
     KParameterList parameter;
 };
 
-// The chooser of the popup list: picks the last entry and counts the lists.
+// The responder of the popup list: picks the last entry by keys and counts
+// the lists.
 int32_t menusShown = 0;
-int32_t ChooseLast(const KPopupMenu& menu) {
+HeadlessWindowRig* typingRig = nullptr;
+void ChooseLast(KPopupMenu& menu) {
     ++menusShown;
-    return static_cast<int32_t>(menu.Items().size()) - 1;
+    const platform::NativeWindow native = typingRig->Native(&menu);
+    for (const uint32_t key : {platform::native::VK_DOWN, platform::native::VK_DOWN, platform::native::VK_DOWN,
+                               platform::native::VK_RETURN}) {
+        typingRig->backend.InjectKey(native, key, true);
+        typingRig->backend.InjectKey(native, key, false);
+    }
 }
 
 }  // namespace
@@ -48,7 +56,8 @@ int32_t ChooseLast(const KPopupMenu& menu) {
 TEST(KImageMenuSelector, ArrowZonesStepOrOpenTheList) {
     MenuRig r;
     KImageMenuSelector* menu = r.Read("<control size='200,20' arrowwidth='20'/>");
-    KPopupMenu::Chooser previous = KPopupMenu::SetChooser(ChooseLast);
+    typingRig = &r.rig;
+    const KPopupMenu::Responder previous = KPopupMenu::SetResponder(ChooseLast);
     menusShown = 0;
     struct Click {
         int32_t x;
@@ -69,7 +78,7 @@ TEST(KImageMenuSelector, ArrowZonesStepOrOpenTheList) {
     MenuRig::Send(*menu, kInputLeftDown, {100, 5});
     EXPECT_EQ(menusShown, 1);
     EXPECT_EQ(r.Index(), 2);
-    KPopupMenu::SetChooser(previous);
+    KPopupMenu::SetResponder(previous);
 
     KImageMenuSelector* open = r.Read("<control size='200,20'/>");
     EXPECT_EQ(open->GetCursorAt(KPoint{1, 1}, cursor), 0);
