@@ -13,6 +13,7 @@
 // thread and never waits for a reconfiguration (it passes the block through).
 // Displays are fed under the display lock, which the audio thread only
 // tries: a busy lock means that block's displays are skipped.
+#include "core/threads/KAudioBlockThread.h"
 #include "dsp/dynamics/KAutoGainControl.h"
 #include "dsp/filters/KDelayLine.h"
 #include "plugin/base/KAudioPluginBase.h"
@@ -24,7 +25,7 @@
 #include "plugin/base/KPluginMIDIProcessor.h"
 #include "plugin/base/KPluginSections.h"
 #include "plugin/base/KProcessContext.h"
-#include "plugin/base/KTransportInfo.h"
+#include "plugin/host/KTransportInfo.h"
 #include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
 #include "plugin/meters/KOutputPeaks.h"
@@ -383,7 +384,7 @@ public:
     KPluginMIDIRoute* GetMIDIRoute() const { return midi_->GetRoute(); }
     // True while this thread runs the block of any plug-in: what would set
     // the plug-in up again waits for ApplyRequestedSetup instead.
-    static bool InAudioBlock();
+    static bool InAudioBlock() { return ::InAudioBlock(); }
     // Off the audio thread (the host link's timer, or whoever owns the
     // plug-in): runs the set-up that a change inside a block asked for, with
     // the latency recomputed and reported. True when one ran.

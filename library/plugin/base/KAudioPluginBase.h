@@ -77,7 +77,7 @@ struct KAutomationTiming {
     bool applyAtOnce = false;  // no block processed since set-up
 };
 
-class KAudioPluginBase : public KEventReceiver, public KParameterOwner {
+class KAudioPluginBase : public KEventReceiver, public KParameterOwner, private KHostRowOwner {
 public:
     explicit KAudioPluginBase(const KPluginConstruction& construction);
     ~KAudioPluginBase() override;
@@ -391,6 +391,11 @@ protected:
     int32_t outputBuses_ = 1;
 
 private:
+    // What the host table's rows hand back.
+    void RowEdited(int32_t row, double value) override { SetParameterValue(row, value); }
+    void RowTouched(int32_t row, KParameterTouch& touch) override { TouchAutomation(row, touch); }
+    void RowSynced(int32_t row, double value) override { ReportParameterValue(row, value); }
+    void RowChangedByHost(int32_t row, double value) override { ApplyControllerValue(row, value); }
     // The interpolation passes over a queue that holds something.
     int32_t PrepareScheduledChanges(int32_t blockLength, int32_t& maxPiece, int32_t finePiece);
     int32_t ProcessScheduledChanges(int32_t pieceLength, int32_t limit);

@@ -6,9 +6,9 @@
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KPooledBuffer.h"
+#include "core/threads/KAudioBlockThread.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/system/MillisecondClock.h"
-#include "platform/system/PlatformThreadLocal.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockFrameLimits.h"
@@ -23,32 +23,9 @@ namespace {
 
 constexpr float kOutputLimit = 100000.0f;
 std::atomic<bool> g_pluginSleepOnSilence{true};
-// What the blocks running on this thread share, in one record: a shared
-// library reaches each thread-local variable through a call of its own, and
-// every nested plug-in's block made several of them.
-struct BlockThreadState {
-    // Blocks of plug-ins running on this thread (containers nest them).
-    int32_t depth = 0;
-    // The millisecond clock as the outermost block on this thread read it;
-    // the plug-ins nested in that block take the same reading.
-    uint32_t clock = 0;
-    bool clockRead = false;
-};
-VEXHOLT_THREAD_LOCAL BlockThreadState tBlock;
-
-// The record of the calling thread. The compiler takes a thread-local's
-// address for a value it may compute again at will, and did so after every
-// call inside a block; the empty asm hides where the pointer came from, so it
-// is looked up once and kept.
-BlockThreadState* ThreadBlockState() {
-    BlockThreadState* state = &tBlock;
-    asm("" : "+r"(state));
-    return state;
-}
-
 // The clock reading of the block: taken by the outermost block on the
 // thread, taken over by the plug-ins nested in it.
-uint32_t ReadBlockClock(BlockThreadState& state) {
+uint32_t ReadBlockClock(KBlockThreadState& state) {
     if (state.depth > 1 && state.clockRead) return state.clock;
     state.clock = platform::TimeGetTime();
     state.clockRead = state.depth > 0;
@@ -68,12 +45,10 @@ public:
     uint32_t Clock() { return ReadBlockClock(state_); }
 
 private:
-    BlockThreadState& state_;
+    KBlockThreadState& state_;
 };
 
 }  // namespace
-
-bool KAudioPlugin::InAudioBlock() { return tBlock.depth > 0; }
 
 uint32_t KAudioPlugin::BlockClock() { return frameClockSet_ ? frameClock_ : ReadBlockClock(*ThreadBlockState()); }
 

@@ -12,7 +12,7 @@
 #include "core/text/KString.h"
 #include "dsp/support/KFloatArray.h"
 #include "platform/gui/GuiLoop.h"
-#include "plugin/base/KTransportInfo.h"
+#include "plugin/host/KTransportInfo.h"
 
 #include <atomic>
 #include <cstdint>
