@@ -20,7 +20,7 @@ KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
     SetClassName(construction.typeIdentifier, KString());
     category_ = construction.category;
     // Undo recording starts only when a top plug-in finishes Initialize.
-    undoSuspend_.exchange(1, std::memory_order_acq_rel);
+    UndoSuspendCounter().exchange(1, std::memory_order_acq_rel);
     lastBlockTime_ = platform::TimeGetTime();
     parametersInvalidated_.AddHandler(this, &KAudioPluginBase::OnParametersInvalidated);
     parameterListChanged_.AddHandler(this, &KAudioPluginBase::OnParameterListChanged);
@@ -173,11 +173,15 @@ void KAudioPluginBase::Setup_Locked() {
 void KAudioPluginBase::SetupGUI() {
     for (KParameter* parameter : parameters_) parameter->RefreshControl();
     OnSetupGUI();
-    UpdateUndoControls();
+    undo_.UpdateControls();
     RefreshParameterSetDigest(false);
 }
 
 void KAudioPluginBase::Reinitialize() { jump_ = true; }
+
+void KAudioPluginBase::SendUndoneValue(int32_t row, double value) {
+    if (KAudioPluginInterface* link = GetHostLink()) link->SendAutomation(row, value);
+}
 
 void KAudioPluginBase::OnProgramChange(int32_t, int32_t) {}
 

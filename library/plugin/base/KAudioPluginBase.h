@@ -21,8 +21,7 @@
 #include "plugin/hostparams/KHostParameterTable.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/parameters/base/KParameterOwner.h"
-#include "plugin/undo/KUndoChangeQueue.h"
-#include "plugin/undo/KUndoList.h"
+#include "plugin/undo/KUndoHistory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,7 +76,7 @@ struct KAutomationTiming {
     bool applyAtOnce = false;  // no block processed since set-up
 };
 
-class KAudioPluginBase : public KEventReceiver, public KParameterOwner, private KHostRowOwner {
+class KAudioPluginBase : public KEventReceiver, public KParameterOwner, private KHostRowOwner, private KUndoSubject {
 public:
     explicit KAudioPluginBase(const KPluginConstruction& construction);
     ~KAudioPluginBase() override;
@@ -222,26 +221,26 @@ public:
 
     // --- undo and redo (plugin/undo/) ---------------------------------------------
     // Any thread: the change is queued; the history takes it on the GUI tick.
-    void UndoStore(int32_t row, double oldValue);
-    void UndoStoreSettings(bool noMerge);
-    void Undo();
-    void Redo();
-    virtual void CloseUndoStep(int32_t row, double value);
-    void ApplyUndoStep(KUndoStep& step);
+    void UndoStore(int32_t row, double oldValue) { undo_.Store(row, oldValue); }
+    void UndoStoreSettings(bool noMerge) { undo_.StoreSettings(noMerge); }
+    void Undo() { undo_.Undo(); }
+    void Redo() { undo_.Redo(); }
+    virtual void CloseUndoStep(int32_t, double) { undo_.CloseStep(); }
+    void ApplyUndoStep(KUndoStep& step) { undo_.ApplyStep(step); }
     // The GUI tick: queued changes into the history.
-    void ProcessPendingUndoChanges();
-    bool IsUndoAvailable() const { return undoList_.IsUndoAvailable(); }
-    bool IsRedoAvailable() const { return undoList_.IsRedoAvailable(); }
-    const KUndoList& GetUndoList() const { return undoList_; }
+    void ProcessPendingUndoChanges() { undo_.ProcessPending(); }
+    bool IsUndoAvailable() const { return undo_.IsUndoAvailable(); }
+    bool IsRedoAvailable() const { return undo_.IsRedoAvailable(); }
+    const KUndoList& GetUndoList() const { return undo_.List(); }
     // Empties the history (a state load starts a new one).
-    void ClearUndoHistory();
-    void SetUndoControls(KParameterControl* undo, KParameterControl* redo);
-    uint32_t LostUndoChanges() const { return undoQueue_.LostCount(); }
+    void ClearUndoHistory() { undo_.Clear(); }
+    void SetUndoControls(KParameterControl* undo, KParameterControl* redo) { undo_.SetControls(undo, redo); }
+    uint32_t LostUndoChanges() const { return undo_.LostChanges(); }
     // Changes queued for the history and changes it took, since construction.
-    uint64_t QueuedUndoChanges() const { return undoQueued_.load(std::memory_order_relaxed); }
-    uint64_t TakenUndoChanges() const { return undoTaken_; }
+    uint64_t QueuedUndoChanges() const { return undo_.QueuedChanges(); }
+    uint64_t TakenUndoChanges() const { return undo_.TakenChanges(); }
     // Raised while any plug-in applies an undo step.
-    static std::atomic<int32_t>& UndoApplyCounter();
+    static std::atomic<int32_t>& UndoApplyCounter() { return KUndoHistory::ApplyCounter(); }
     // The whole state in or out of a tree; the base stores its own parameters.
     virtual void Store(KXmlNode& node, const KStoreContext& context);
     // The parameters of one group: the group head and those after it up to
@@ -346,7 +345,7 @@ public:
     void SetDeferredListBit(bool on) { deferredList_ = on; }
     bool KeepsParameterList() const { return keepsParameterList_; }
     void SetKeepsParameterList(bool on) { keepsParameterList_ = on; }
-    std::atomic<int32_t>& UndoSuspendCounter() { return undoSuspend_; }
+    std::atomic<int32_t>& UndoSuspendCounter() { return undo_.SuspendCounter(); }
     std::atomic<int32_t>& AutomationSuppression() { return automationSuppression_; }
 
     // The parameter-set digest: empty for a child or without a host link.
@@ -413,8 +412,12 @@ private:
     void OnMissingParameterReport(const KPluginEventPayload&);
     int32_t LookupParameterIndex(const KString& name);
     void NoteMissingParameter(const KString& name);
-    void RecordUndoChange(const KUndoChange& change);
-    void UpdateUndoControls();
+    // What the undo history asks of the plug-in.
+    KLock& UndoStateLock() override { return StateLock(); }
+    KLock& UndoProcessingLock() override { return ProcessingLock(); }
+    void StoreUndoSettings(KXmlNode& tree, const KStoreContext& context) override { Store(tree, context); }
+    void UndoSettingsLoaded() override { AfterLoadEditor(); }
+    void SendUndoneValue(int32_t row, double value) override;
 
     KString name_;
     KString displayName_;
@@ -461,7 +464,6 @@ private:
     bool jump_ = false;
     bool deferredList_ = false;
     bool keepsParameterList_ = true;
-    std::atomic<int32_t> undoSuspend_{0};
     std::atomic<int32_t> automationSuppression_{0};
     KString parameterSetDigest_;
     double meterReleaseFactor_ = 0.0;
@@ -481,12 +483,5 @@ private:
     bool editorOpen_ = false;
     KAutomationQueue automation_;
     bool sampleAccurateEvents_ = true;
-    KUndoList undoList_;
-    KUndoChangeQueue undoQueue_;
-    std::atomic<uint64_t> undoQueued_{0};
-    uint64_t undoTaken_ = 0;
-    KUndoStep* collecting_ = nullptr;
-    uint32_t collectingTime_ = 0;
-    KParameterControl* undoControl_ = nullptr;
-    KParameterControl* redoControl_ = nullptr;
+    KUndoHistory undo_{*this, hostTable_};
 };
