@@ -16,7 +16,7 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
 #include "core/text/KString.h"
-#include "plugin/hostparams/KAutomationQueue.h"
+#include "plugin/hostparams/KHostAutomation.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterTable.h"
 #include "plugin/parameters/base/KParameterEvents.h"
@@ -66,15 +66,6 @@ struct KProgramChangePayload {
 };
 
 using KPluginEvent = KEvent<KPluginEventPayload>;
-
-// What scheduling a parameter change needs of the plug-in's block state.
-struct KAutomationTiming {
-    int32_t factor = 1;               // oversampling factor in use
-    int32_t halfDelay = 0;            // half the up-filter delay, processing samples
-    int32_t controllerSmoothing = 0;  // samples a controller change ramps over
-    bool asleep = false;
-    bool applyAtOnce = false;  // no block processed since set-up
-};
 
 class KAudioPluginBase : public KEventReceiver, public KParameterOwner, private KHostRowOwner, private KUndoSubject {
 public:
@@ -193,15 +184,15 @@ public:
     // leave the sound behind the host's knob.
     void ScheduleParameterChange(int32_t offset, int32_t row, double value);
     // Marks the calling thread as one that runs audio blocks (for good).
-    static void MarkAudioThread();
+    static void MarkAudioThread() { KHostAutomation::MarkAudioThread(); }
     void SetParameterEdited(int32_t offset, int32_t row, double value);
     // MIDI controllers, note controllers and pitch bend.
     void ApplyControllerValue(int32_t row, double value);
     void DropAutomationEvents(int32_t row);
     void ClearAutomationEvents();
-    const KAutomationQueue& AutomationEvents() const { return automation_; }
-    bool GetSampleAccurateEvents() const { return sampleAccurateEvents_; }
-    void SetSampleAccurateEvents(bool on) { sampleAccurateEvents_ = on; }
+    const KAutomationQueue& AutomationEvents() const { return automation_.Queue(); }
+    bool GetSampleAccurateEvents() const { return automation_.SampleAccurate(); }
+    void SetSampleAccurateEvents(bool on) { automation_.SetSampleAccurate(on); }
 
     // --- parameter interpolation (plugin/hostparams/) ---------------------------
     // Most blocks of most plug-ins have nothing scheduled: that answer is
@@ -213,10 +204,10 @@ public:
         return std::min(blockLength, maxPiece);
     }
     int32_t InterpolationProcess(int32_t pieceLength, int32_t limit) {
-        return automation_.Idle() ? limit : ProcessScheduledChanges(pieceLength, limit);
+        return automation_.Idle() ? limit : automation_.Process(pieceLength, limit);
     }
     void InterpolationFinish() {
-        if (!automation_.Idle()) FinishScheduledChanges();
+        if (!automation_.Idle()) automation_.Finish();
     }
 
     // --- undo and redo (plugin/undo/) ---------------------------------------------
@@ -346,7 +337,7 @@ public:
     bool KeepsParameterList() const { return keepsParameterList_; }
     void SetKeepsParameterList(bool on) { keepsParameterList_ = on; }
     std::atomic<int32_t>& UndoSuspendCounter() { return undo_.SuspendCounter(); }
-    std::atomic<int32_t>& AutomationSuppression() { return automationSuppression_; }
+    std::atomic<int32_t>& AutomationSuppression() { return automation_.Suppression(); }
 
     // The parameter-set digest: empty for a child or without a host link.
     // Refreshing tells the host link that parameter names changed when forced
@@ -395,10 +386,13 @@ private:
     void RowTouched(int32_t row, KParameterTouch& touch) override { TouchAutomation(row, touch); }
     void RowSynced(int32_t row, double value) override { ReportParameterValue(row, value); }
     void RowChangedByHost(int32_t row, double value) override { ApplyControllerValue(row, value); }
-    // The interpolation passes over a queue that holds something.
-    int32_t PrepareScheduledChanges(int32_t blockLength, int32_t& maxPiece, int32_t finePiece);
-    int32_t ProcessScheduledChanges(int32_t pieceLength, int32_t limit);
-    void FinishScheduledChanges();
+    // The preparing pass over a queue that holds something: the jump flag is
+    // taken for it.
+    int32_t PrepareScheduledChanges(int32_t blockLength, int32_t& maxPiece, int32_t finePiece) {
+        const bool jump = jump_;
+        if (jump) jump_ = false;
+        return automation_.Prepare(blockLength, maxPiece, finePiece, jump);
+    }
     // The meter release factor to the power n (in line: every meter update
     // of a block asks, and blocks keep their length).
     double MeterRelease(int32_t n) { return n == meterReleaseCount_ ? meterReleasePower_ : NewMeterRelease(n); }
@@ -464,7 +458,6 @@ private:
     bool jump_ = false;
     bool deferredList_ = false;
     bool keepsParameterList_ = true;
-    std::atomic<int32_t> automationSuppression_{0};
     KString parameterSetDigest_;
     double meterReleaseFactor_ = 0.0;
     double meterLinearStep_ = 0.0;
@@ -481,7 +474,6 @@ private:
     KString postedReport_;
     KPluginEvent missingParameterReport_;
     bool editorOpen_ = false;
-    KAutomationQueue automation_;
-    bool sampleAccurateEvents_ = true;
+    KHostAutomation automation_;
     KUndoHistory undo_{*this, hostTable_};
 };

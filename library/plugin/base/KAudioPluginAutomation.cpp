@@ -1,12 +1,10 @@
 // Parameter values between host and plug-in: values set on the plug-in's
 // side reported to the host (and to undo), gestures, the sweep of every
-// public value after a load, the host's changes scheduled sample-accurately
-// into the next block, controller values, and the interpolation entry
-// points the sub-block scheduler calls.
+// public value after a load, the host's changes handed to the scheduled
+// changes (KHostAutomation) under the plug-in's locks, and controller values.
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "platform/system/MillisecondClock.h"
-#include "platform/system/PlatformThreadLocal.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/parameters/base/KParameter.h"
@@ -82,15 +80,9 @@ void KAudioPluginBase::SendAllAutomation() {
     Lower(counter);
 }
 
-namespace {
-VEXHOLT_THREAD_LOCAL bool tRunsAudio = false;
-}  // namespace
-
-void KAudioPluginBase::MarkAudioThread() { tRunsAudio = true; }
-
 void KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, double value) {
     KGuardedVoid("KAudioPluginBase::ScheduleParameterChange", [&] {
-        const bool wait = !tRunsAudio;
+        const bool wait = !KHostAutomation::RunsAudio();
         if (!ParameterLock().Lock(wait, true, false)) return;
         struct ParameterHold {
             KLock& lock;
@@ -127,24 +119,7 @@ void KAudioPluginBase::SetParameterEdited(int32_t offset, int32_t row, double va
         KLockGuard state(StateLock(), true, true);
         KHostParameter* entry = hostTable_.Row(row);
         if (entry == nullptr) return;
-        KParameter& parameter = entry->GetParameter();
-        const double current = parameter.GetProcessingNormalized();
-        const KAutomationTiming timing = GetAutomationTiming();
-        if (offset <= 0 || !sampleAccurateEvents_ || timing.asleep) {
-            if (std::fabs(current - value) >= kAutomationEpsilon) parameter.NotifyChanged(value);
-            return;
-        }
-        KGuardedVoid("ScheduleAutomationEvent", [&] {
-            const int32_t position = offset == KAutomationQueue::kEndOfBlock
-                                         ? KAutomationQueue::kEndOfBlock
-                                         : offset * timing.factor + timing.halfDelay;
-            if (!automation_.Schedule(row, parameter, parameter.HasFlagA(KParameterBase::kSplitsBlock), position, value,
-                                      current)) {
-                // No record left: the change applies at once rather than
-                // allocating on the audio thread.
-                parameter.NotifyChanged(value);
-            }
-        });
+        automation_.Edit(entry->GetParameter(), offset, row, value, GetAutomationTiming());
     });
 }
 
@@ -170,24 +145,4 @@ void KAudioPluginBase::DropAutomationEvents(int32_t row) {
 void KAudioPluginBase::ClearAutomationEvents() {
     KLockGuard state(StateLock(), true, true);
     automation_.Clear();
-}
-
-int32_t KAudioPluginBase::PrepareScheduledChanges(int32_t blockLength, int32_t& maxPiece, int32_t finePiece) {
-    int32_t result = KAutomationQueue::kEndOfBlock;
-    KGuardedVoid("KAudioPluginBase::InterpolationPrepare", [&] {
-        const bool jump = JumpFlag();
-        if (jump) SetJumpFlag(false);
-        result = automation_.Prepare(blockLength, maxPiece, finePiece, jump);
-    });
-    return result;
-}
-
-int32_t KAudioPluginBase::ProcessScheduledChanges(int32_t pieceLength, int32_t limit) {
-    int32_t result = limit;
-    KGuardedVoid("KAudioPluginBase::InterpolationProcess", [&] { result = automation_.Process(pieceLength, limit); });
-    return result;
-}
-
-void KAudioPluginBase::FinishScheduledChanges() {
-    KGuardedVoid("KAudioPluginBase::InterpolationFinish", [&] { automation_.Finish(); });
 }
