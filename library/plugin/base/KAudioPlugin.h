@@ -89,7 +89,7 @@ struct KSurroundSettings {
                                             1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
 
-class KAudioPlugin : public KAudioPluginBase {
+class KAudioPlugin : public KAudioPluginBase, private KMIDIEventSender {
 public:
     // A latency re-check countdown of this value is idle.
     static constexpr int32_t kNoLatencyCheck = -1;
@@ -515,6 +515,8 @@ protected:
     KGlobalSettings settings_;
 
 private:
+    // The MIDI processor's own events.
+    void SendMIDIEventOut(int32_t offset, const uint8_t* message) override { SendMIDIEvent(offset, message); }
     // The millisecond clock for this block: read by the outermost block on
     // the thread, taken over by the plug-ins nested in it.
     uint32_t BlockClock();

@@ -6,7 +6,7 @@
 #include "core/locks/KLockGuard.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPluginBase.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/host/KHostLink.h"
 #include "plugin/parameters/base/KParameter.h"
 
 #include <cmath>
@@ -28,7 +28,7 @@ void Lower(std::atomic<int32_t>& counter) {
 void KAudioPluginBase::SetParameterValue(int32_t row, double value) { ReportParameterValue(row, value); }
 
 void KAudioPluginBase::ReportParameterValue(int32_t row, double value) {
-    KAudioPluginInterface* link = GetHostLink();
+    KHostLink* link = GetHostLink();
     if (link == nullptr) return;
     if (AutomationSuppression().load(std::memory_order_acquire) > 0) return;
     KHostParameter* entry = hostTable_.Row(row);
@@ -41,7 +41,7 @@ void KAudioPluginBase::ReportParameterValue(int32_t row, double value) {
 }
 
 void KAudioPluginBase::TouchAutomation(int32_t row, KParameterTouch& touch) {
-    if (KAudioPluginInterface* link = GetHostLink()) link->TouchAutomation(row, touch.state);
+    if (KHostLink* link = GetHostLink()) link->TouchAutomation(row, touch.state);
     const KHostParameter* entry = hostTable_.Row(row);
     const double value = entry != nullptr ? entry->GetParameter().GetNormalizedValue() : 0.0;
     switch (touch.state) {
@@ -59,7 +59,7 @@ void KAudioPluginBase::SendAllAutomation() {
     counter.fetch_add(1, std::memory_order_acq_rel);
     KGuardedVoid("KAudioPluginInterface::SendAllAutomation", [&] {
         const int32_t publicCount = hostTable_.GetPublicCount();
-        if (KAudioPluginInterface* link = GetHostLink()) {
+        if (KHostLink* link = GetHostLink()) {
             for (int32_t i = 0; i < publicCount && i < hostTable_.Count(); ++i) {
                 KHostParameter& row = *hostTable_.Row(i);
                 const double v = row.GetParameter().GetNormalizedValue();

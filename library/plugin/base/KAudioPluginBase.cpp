@@ -4,7 +4,7 @@
 #include "core/locks/KLockGuard.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KParameterSetDigest.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/host/KHostLink.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 
 #include <algorithm>
@@ -180,7 +180,7 @@ void KAudioPluginBase::SetupGUI() {
 void KAudioPluginBase::Reinitialize() { jump_ = true; }
 
 void KAudioPluginBase::SendUndoneValue(int32_t row, double value) {
-    if (KAudioPluginInterface* link = GetHostLink()) link->SendAutomation(row, value);
+    if (KHostLink* link = GetHostLink()) link->SendAutomation(row, value);
 }
 
 void KAudioPluginBase::OnProgramChange(int32_t, int32_t) {}

@@ -29,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-class KAudioPluginInterface;
+class KHostLink;
 class KParameter;
 class KParameterControl;
 class KParameterDouble;
@@ -307,8 +307,8 @@ public:
     bool Fire(KPluginEvent& event, intptr_t flag = 0);
 
     // --- host link and buses -----------------------------------------------------
-    KAudioPluginInterface* GetHostLink() const { return hostLink_; }
-    void SetHostLink(KAudioPluginInterface* link) { hostLink_ = link; }
+    KHostLink* GetHostLink() const { return hostLink_; }
+    void SetHostLink(KHostLink* link) { hostLink_ = link; }
     const KString* GetFormatName() const { return formatName_; }
     void SetFormatName(const KString* name) { formatName_ = name; }
     int32_t GetChannelStride() const { return channelStride_; }
@@ -450,7 +450,7 @@ private:
     KEvent<KProgramChangePayload> programChangeRequest_;
     KPluginEvent setupChanged_;
 
-    KAudioPluginInterface* hostLink_ = nullptr;
+    KHostLink* hostLink_ = nullptr;
     const KString* formatName_ = nullptr;
 
     uint8_t flagsA_ = 0;

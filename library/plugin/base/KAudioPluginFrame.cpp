@@ -12,7 +12,7 @@
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockFrameLimits.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/host/KHostLink.h"
 
 #include <algorithm>
 #include <atomic>
@@ -232,7 +232,7 @@ void KAudioPlugin::RecheckLatency(int32_t count) {
     if (UpdateLatencyIfChanged(true, false)) {
         // The host hears of the change from the interface's timer, never
         // from the audio thread.
-        if (KAudioPluginInterface* link = GetHostLink()) link->SetLatencyCheck(1);
+        if (KHostLink* link = GetHostLink()) link->SetLatencyCheck(1);
     } else {
         latencyRecheck_.store(0, std::memory_order_relaxed);
     }

@@ -9,7 +9,7 @@
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KBlockFrameLimits.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/host/KHostLink.h"
 
 #include <algorithm>
 #include <atomic>
@@ -73,8 +73,7 @@ void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
     // Offsets inside the block count processing samples; the host counts its
     // own, which an oversampled block has fewer of.
     const int32_t factor = std::max(factorInUse_, 1);
-    if (KAudioPluginInterface* link = GetHostLink())
-        link->GenerateMIDIEvent((offset + subBlockStart_) / factor, message);
+    if (KHostLink* link = GetHostLink()) link->GenerateMIDIEvent((offset + subBlockStart_) / factor, message);
 }
 
 int32_t KAudioPlugin::DeliverDueMIDIEvents(int32_t count, bool limitByAutomation) {
