@@ -4,6 +4,7 @@
 // changes (KHostAutomation) under the plug-in's locks, and controller values.
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/host/KHostLink.h"
@@ -83,16 +84,10 @@ void KAudioPluginBase::SendAllAutomation() {
 void KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, double value) {
     KGuardedVoid("KAudioPluginBase::ScheduleParameterChange", [&] {
         const bool wait = !KHostAutomation::RunsAudio();
-        if (!ParameterLock().Lock(wait, true, false)) return;
-        struct ParameterHold {
-            KLock& lock;
-            ~ParameterHold() { lock.Unlock(true); }
-        } parameterHold{ParameterLock()};
-        if (!ProcessingLock().Lock(wait, false, false)) return;
-        struct ProcessingHold {
-            KLock& lock;
-            ~ProcessingHold() { lock.Unlock(false); }
-        } processingHold{ProcessingLock()};
+        const KTryLockHold parameters(&ParameterLock(), wait, true);
+        if (!parameters.Held()) return;
+        const KTryLockHold processing(&ProcessingLock(), wait, false);
+        if (!processing.Held()) return;
         if (GetHostLink() != nullptr && (row < 0 || row >= hostTable_.GetPublicCount())) return;
         KHostParameter* entry = hostTable_.Row(row);
         if (entry == nullptr) return;

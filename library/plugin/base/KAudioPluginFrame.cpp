@@ -5,6 +5,7 @@
 // deferred latency re-check.
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "core/memory/KPooledBuffer.h"
 #include "core/threads/KAudioBlockThread.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
@@ -245,16 +246,13 @@ bool KAudioPlugin::UpdateLatencyIfChanged(bool rebuild, bool force) {
         if (rebuild) {
             // Never wait on the audio thread: a busy reconfiguration means
             // trying again at the next block.
-            if (!ProcessingLock().Lock(false, true, false)) return false;
-            if (!StateLock().Lock(false, true, false)) {
-                ProcessingLock().Unlock(true);
-                return false;
-            }
+            const KTryLockHold processing = KTryLockHold::TryExclusive(&ProcessingLock());
+            if (!processing.Held()) return false;
+            const KTryLockHold state = KTryLockHold::TryExclusive(&StateLock());
+            if (!state.Held()) return false;
             PrepareDelayLines();
             agc_.Delay = total;
             agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
-            StateLock().Unlock(true);
-            ProcessingLock().Unlock(true);
         }
         SetTotalLatency(total);
     }

@@ -4,6 +4,7 @@
 // each sub-block) and at the maximum sub-block length, the transport between
 // sub-blocks, the surround channel mask and gains, and "AuditionDifference".
 #include "core/errors/KGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
@@ -130,11 +131,11 @@ void KAudioPlugin::ProcessAudio_Prepare(int32_t count) {
 void KAudioPlugin::ProcessAudio_Finish(int32_t count) {
     KGuardedVoid("KAudioPlugin::ProcessAudio_Finish", [&] {
         if (options_.syncReset) ResetSyncGroups();
-        if (parent_ != nullptr && options_.analyzerBuffers && EditorLinkLock().Lock(false, true, false)) {
-            KGuardedVoid("KAudioPlugin::PrepareAnalyzerInput",
-                         [&] { PrepareAnalyzerInput(std::min(options_.analyzerChannels, processedChannels_), count); });
-            EditorLinkLock().Unlock(false);
-        }
+        if (parent_ == nullptr || !options_.analyzerBuffers) return;
+        const KTryLockHold editorLink = KTryLockHold::TryExclusive(&EditorLinkLock());
+        if (!editorLink.Held()) return;
+        KGuardedVoid("KAudioPlugin::PrepareAnalyzerInput",
+                     [&] { PrepareAnalyzerInput(std::min(options_.analyzerChannels, processedChannels_), count); });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 
@@ -183,13 +184,16 @@ void KAudioPluginModular::RebuildGraph() {
 }
 
 bool KAudioPluginModular::PrepareLatencyUpdate() {
-    if (!ProcessingLock().Lock(false, true, false)) return false;
-    const int32_t before = graph_.TotalLatency();
-    KGuardedVoid("KAudioPluginModular::RefreshLatency", [&] {
-        KLockGuard state(StateLock());
-        BuildGraphLocked(false);
-    });
-    ProcessingLock().Unlock(true);
+    int32_t before = 0;
+    {
+        const KTryLockHold processing = KTryLockHold::TryExclusive(&ProcessingLock());
+        if (!processing.Held()) return false;
+        before = graph_.TotalLatency();
+        KGuardedVoid("KAudioPluginModular::RefreshLatency", [&] {
+            KLockGuard state(StateLock());
+            BuildGraphLocked(false);
+        });
+    }
     if (graph_.TotalLatency() != before) {
         KPluginEventPayload payload{nullptr, this, 0};
         LatencyChanged().ExecuteImmediately(&payload);
