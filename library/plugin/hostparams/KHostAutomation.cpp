@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kAutomationEpsilon = 1e-8;
 VEXHOLT_THREAD_LOCAL bool tRunsAudio = false;
 
 }  // namespace
@@ -21,7 +20,7 @@ void KHostAutomation::Edit(KParameter& parameter, int32_t offset, int32_t row, d
                            const KAutomationTiming& timing) {
     const double current = parameter.GetProcessingNormalized();
     if (offset <= 0 || !sampleAccurate_ || timing.asleep) {
-        if (std::fabs(current - value) >= kAutomationEpsilon) parameter.NotifyChanged(value);
+        if (std::fabs(current - value) >= kValueEpsilon) parameter.NotifyChanged(value);
         return;
     }
     KGuardedVoid("ScheduleAutomationEvent", [&] {

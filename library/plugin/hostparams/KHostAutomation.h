@@ -27,6 +27,9 @@ struct KAutomationTiming {
 
 class KHostAutomation {
 public:
+    // Value changes smaller than this count as none.
+    static constexpr double kValueEpsilon = 1e-8;
+
     // A change of parameter (at row) to value at offset host samples into
     // the next block: at once when the offset is 0 or less, events are not
     // sample-accurate or the plug-in sleeps; otherwise queued at its

@@ -1,4 +1,4 @@
-#include "plugin/base/KPluginHostParameterSink.h"
+#include "plugin/base/hostrows/KPluginHostParameterSink.h"
 
 #include "plugin/base/KAudioPluginBase.h"
 

@@ -4,7 +4,7 @@
 // timing the scheduled parameter changes are placed by.
 #include "core/locks/KLockGuard.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/base/KPluginHostParameterSink.h"
+#include "plugin/base/hostrows/KPluginHostParameterSink.h"
 #include "plugin/parameters/base/KParameter.h"
 
 #include <algorithm>

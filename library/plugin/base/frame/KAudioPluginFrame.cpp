@@ -12,7 +12,7 @@
 #include "platform/system/MillisecondClock.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/base/KBlockFrameLimits.h"
+#include "plugin/base/frame/KBlockFrameLimits.h"
 #include "plugin/host/KHostLink.h"
 
 #include <algorithm>

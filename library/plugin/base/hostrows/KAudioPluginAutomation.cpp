@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kAutomationEpsilon = 1e-8;
 constexpr uint8_t kModifierBits = 0x70;
 constexpr int64_t kAudioRunningMs = 1025;
 
@@ -35,7 +34,7 @@ void KAudioPluginBase::ReportParameterValue(int32_t row, double value) {
     KHostParameter* entry = hostTable_.Row(row);
     if (entry == nullptr) return;
     const double last = entry->GetLastValue();
-    if (std::fabs(value - last) < kAutomationEpsilon) return;
+    if (std::fabs(value - last) < KHostAutomation::kValueEpsilon) return;
     if (row < hostTable_.GetPublicCount()) link->SendAutomation(row, value);
     UndoStore(row, last);
     entry->SetLastValue(value);
@@ -64,7 +63,7 @@ void KAudioPluginBase::SendAllAutomation() {
             for (int32_t i = 0; i < publicCount && i < hostTable_.Count(); ++i) {
                 KHostParameter& row = *hostTable_.Row(i);
                 const double v = row.GetParameter().GetNormalizedValue();
-                if (std::fabs(v - row.GetLastValue()) >= kAutomationEpsilon) {
+                if (std::fabs(v - row.GetLastValue()) >= KHostAutomation::kValueEpsilon) {
                     link->UpdateHostValue(i, v);
                     row.SetLastValue(v);
                 }
