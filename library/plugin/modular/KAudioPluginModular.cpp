@@ -83,7 +83,11 @@ KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, std::
                                                      int32_t inputMode, int32_t outputMode, bool rebuild) {
     if (!plugin) return nullptr;
     return PlaceSlot(
-        x, y, [&] { return std::make_unique<KModularModuleSlot>(*this, std::move(plugin), inputMode, outputMode); },
+        x, y,
+        [&] {
+            return std::make_unique<KModularModuleSlot>(*this, static_cast<KModularSlotOwner&>(*this),
+                                                        std::move(plugin), inputMode, outputMode);
+        },
         rebuild);
 }
 
@@ -94,8 +98,9 @@ KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, const
     return PlaceSlot(
         x, y,
         [&] {
-            return std::make_unique<KModularModuleSlot>(*this, std::move(plugin), type.inputMode, type.outputMode,
-                                                        &type, MakeUniqueChildName(type.displayName));
+            return std::make_unique<KModularModuleSlot>(*this, static_cast<KModularSlotOwner&>(*this),
+                                                        std::move(plugin), type.inputMode, type.outputMode, &type,
+                                                        MakeUniqueChildName(type.displayName));
         },
         rebuild);
 }
