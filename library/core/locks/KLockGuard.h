@@ -8,7 +8,7 @@
 
 class KLockGuard {
 public:
-    KLockGuard(KLock& lock, bool wait = true, bool exclusive = true);
+    KLockGuard(KLock& lock, bool wait = true, bool exclusive = true) { Take(lock, wait, exclusive); }
     // A null lock gives an empty guard that holds nothing.
     static KLockGuard LockIfPresent(KLock* lock, bool wait = true, bool exclusive = true);
     ~KLockGuard() { Release(); }
@@ -32,7 +32,12 @@ public:
 
 private:
     KLockGuard() = default;
-    void Take(KLock& lock, bool wait, bool exclusive);
+    void Take(KLock& lock, bool wait, bool exclusive) {
+        if (!lock.Lock(wait, exclusive, false)) ThrowNotAcquired();
+        lock_ = &lock;
+        exclusive_ = exclusive;
+    }
+    [[noreturn]] static void ThrowNotAcquired();
 
     KLock* lock_ = nullptr;
     bool exclusive_ = false;  // handed back to Unlock

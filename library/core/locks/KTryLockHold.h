@@ -19,8 +19,13 @@ public:
     KTryLockHold(const KTryLockHold&) = delete;
     KTryLockHold& operator=(const KTryLockHold&) = delete;
 
+    // Only tried, for writing or for reading.
+    static KTryLockHold TryExclusive(KLock* lock) { return KTryLockHold(lock, false, true); }
+    static KTryLockHold TryShared(KLock* lock) { return KTryLockHold(lock, false, false); }
+
     // True when a lock was given and could not be taken.
     bool Failed() const { return failed_; }
+    bool Held() const { return !failed_; }
 
 private:
     KLock* lock_;

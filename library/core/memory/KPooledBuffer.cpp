@@ -1,6 +1,7 @@
 #include "core/memory/KPooledBuffer.h"
 
 #include "core/locks/KCriticalSectionLock.h"
+#include "core/locks/KLockGuard.h"
 
 #include <cstring>
 #include <memory>
@@ -57,18 +58,6 @@ struct BufferPool {
     }
 };
 
-// Scoped hold of a pool's lock (never fails: the lock waits).
-class PoolGuard {
-public:
-    explicit PoolGuard(BufferPool& pool) : pool_(pool) { pool_.lock.Lock(true, true, false); }
-    ~PoolGuard() { pool_.lock.Unlock(true); }
-    PoolGuard(const PoolGuard&) = delete;
-    PoolGuard& operator=(const PoolGuard&) = delete;
-
-private:
-    BufferPool& pool_;
-};
-
 struct BufferPools {
     BufferPool classes[kClassCount];
     BufferPool large;
@@ -110,7 +99,7 @@ KPooledBuffer* AllocatePooledBuffer(int32_t size) {
         while (ClassSize(sizeClass) < size) ++sizeClass;
         BufferPool& pool = Pools().classes[sizeClass];
         {
-            PoolGuard guard(pool);
+            KLockGuard guard(pool.lock);
             if (KPooledBuffer* block = pool.head) {
                 pool.Unlink(block);
                 return block;
@@ -122,7 +111,7 @@ KPooledBuffer* AllocatePooledBuffer(int32_t size) {
     BufferPool& pool = Pools().large;
     KPooledBuffer* grow = nullptr;
     {
-        PoolGuard guard(pool);
+        KLockGuard guard(pool.lock);
         if (!pool.head) {
             // fall through to a new block below, outside the lock
         } else {
@@ -145,7 +134,7 @@ KPooledBuffer* AllocatePooledBuffer(int32_t size) {
     try {
         data = AllocateData(size);
     } catch (...) {
-        PoolGuard guard(pool);
+        KLockGuard guard(pool.lock);
         pool.PushFront(grow);
         throw;
     }
@@ -161,7 +150,7 @@ void ReleasePooledBuffer(KPooledBuffer*& block) {
     BufferPool* pool = PoolOf(block->sizeClass);
     if (!pool) return;
     {
-        PoolGuard guard(*pool);
+        KLockGuard guard(pool->lock);
         pool->PushFront(block);
     }
     block = nullptr;
@@ -173,16 +162,16 @@ void ReleasePooledBuffer(KPooledBuffer** holder) {
 
 void FreePooledBuffers() {
     for (int32_t c = 0; c < kClassCount; ++c) {
-        PoolGuard guard(Pools().classes[c]);
+        KLockGuard guard(Pools().classes[c].lock);
         Pools().classes[c].FreeAll();
     }
-    PoolGuard guard(Pools().large);
+    KLockGuard guard(Pools().large.lock);
     Pools().large.FreeAll();
 }
 
 int32_t GetPooledBufferCount(int32_t sizeClass) {
     BufferPool* pool = PoolOf(sizeClass);
     if (!pool) return 0;
-    PoolGuard guard(*pool);
+    KLockGuard guard(pool->lock);
     return pool->count;
 }

@@ -5,6 +5,8 @@
 
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
+#include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "dsp/eq/processing/KEqCompressorProcessing.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "platform/vector/KVec.h"
@@ -95,11 +97,7 @@ int32_t KEqShapeProcessor::MostSections() const { return std::max(BandPointCount
 
 void KEqShapeProcessor::ReserveSections() {
     const auto most = static_cast<std::size_t>(MostSections());
-    lock_.Lock(true, true, false);
-    struct Unlock {
-        KCriticalSectionLock& l;
-        ~Unlock() { l.Unlock(true); }
-    } unlock{lock_};
+    KLockGuard cascade(lock_);
     sections.reserve(most);
     spareSections_.reserve(most);
     while (sections.size() + spareSections_.size() < most) spareSections_.push_back(std::make_unique<KEqSection>());
@@ -122,11 +120,8 @@ bool KEqShapeProcessor::Redesign() {
 }
 
 bool KEqShapeProcessor::DesignSections() {
-    if (!lock_.Lock(false, true, false)) return false;
-    struct Unlock {
-        KCriticalSectionLock& l;
-        ~Unlock() { l.Unlock(true); }
-    } unlock{lock_};
+    const KTryLockHold cascade = KTryLockHold::TryExclusive(&lock_);
+    if (!cascade.Held()) return false;
     sectionCount = 0;
     const bool listen = (autoListen || listening) && listenedBand >= 0;
     if (depth > 1e-10f) {

@@ -1,9 +1,12 @@
 #include "hosts/aax/KAaxMidiQueue.h"
 
+#include "core/locks/KTryLockHold.h"
+
 KAaxMidiQueue::KAaxMidiQueue() : packets_(std::make_unique<AAX_CMidiPacket[]>(kCapacity)) {}
 
 bool KAaxMidiQueue::Append(int32_t offset, const uint8_t message[4]) {
-    if (!lock_.Lock(false, true, false)) {
+    const KTryLockHold hold = KTryLockHold::TryExclusive(&lock_);
+    if (!hold.Held()) {
         dropped_.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
@@ -17,15 +20,14 @@ bool KAaxMidiQueue::Append(int32_t offset, const uint8_t message[4]) {
     } else {
         dropped_.fetch_add(1, std::memory_order_relaxed);
     }
-    lock_.Unlock(true);
     return room;
 }
 
 void KAaxMidiQueue::Flush(AAX_IMIDINode* node) {
-    if (!lock_.Lock(false, true, false)) return;
+    const KTryLockHold hold = KTryLockHold::TryExclusive(&lock_);
+    if (!hold.Held()) return;
     if (node != nullptr) {
         for (int32_t i = 0; i < count_; ++i) node->PostMIDIPacket(&packets_[static_cast<std::size_t>(i)]);
     }
     count_ = 0;
-    lock_.Unlock(true);
 }

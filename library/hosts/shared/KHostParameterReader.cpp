@@ -1,28 +1,11 @@
 #include "hosts/shared/KHostParameterReader.h"
 
+#include "core/locks/KTryLockHold.h"
 #include "plugin/base/KAudioPlugin.h"
 
 #include <algorithm>
 
-namespace {
-
-// The host-parameter lock taken exclusively without waiting, for a scope.
-class TriedLock {
-public:
-    explicit TriedLock(KLock& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
-    ~TriedLock() {
-        if (held_) lock_.Unlock(true);
-    }
-    TriedLock(const TriedLock&) = delete;
-    TriedLock& operator=(const TriedLock&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    KLock& lock_;
-    bool held_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 KHostParameterReader::KHostParameterReader(KAudioPlugin& plugin) : plugin_(plugin) {
     Resize(plugin_.GetHostParameterCount());
@@ -61,7 +44,7 @@ void KHostParameterReader::NoteReported(int32_t index, double value) { Remember(
 
 template <class Read>
 KHostParameterReader::ReadResult KHostParameterReader::TryRead(int32_t index, Read&& read) {
-    TriedLock hold(plugin_.ParameterLock());
+    const KTryLockHold hold = KTryLockHold::TryExclusive(&plugin_.ParameterLock());
     if (!hold.Held()) return ReadResult::Busy;
     if (index < 0 || index >= plugin_.GetHostParameterCount()) return ReadResult::Missing;
     KAudioPluginBase::Parameter* row = plugin_.GetHostRow(index);

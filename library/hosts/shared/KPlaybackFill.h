@@ -2,7 +2,7 @@
 // The steps every host adapter takes with the interface's transport record
 // before a block: the reset to "nothing known" and the bar start taken from a
 // host's position in the units of the time signature's denominator.
-#include "plugin/base/KTransportInfo.h"
+#include "plugin/host/KTransportInfo.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // give 0 there while they pre-roll), and an offline render always counts as
 // playing.
 #include "platform/vst2/Vst2TimeInfo.h"
-#include "plugin/base/KTransportInfo.h"
+#include "plugin/host/KTransportInfo.h"
 
 #include <cstdint>
 

@@ -100,14 +100,14 @@ bool KParameterModulation::IsStatic(const KModulationContext& context) const {
 }
 
 double KParameterModulation::ApplyTransformation(double x) {
-    kslot::TryHold hold(lock_);
+    const KTryLockHold hold = KTryLockHold::TryExclusive(&lock_);
     if (!hold.Held()) return x;
     transformation_.Evaluate(transformationEvaluator_);
     return transformationEvaluator_.ValueAt(x);
 }
 
 void KParameterModulation::ApplyTransformation(float* values, int32_t n) {
-    kslot::TryHold hold(lock_);
+    const KTryLockHold hold = KTryLockHold::TryExclusive(&lock_);
     if (!hold.Held()) return;
     transformation_.Evaluate(transformationEvaluator_);
     KCurve::Evaluate(transformationEvaluator_, values, values, n);

@@ -37,7 +37,7 @@ void Reset(KModulationSlot& slot) {
 double ApplyCurve(KModulationSlot& slot, double x) {
     if (Invert(slot)) x = 1.0 - x;
     if (!TransformEnabled(slot)) return x;
-    TryHold hold(slot.lock);
+    const KTryLockHold hold = KTryLockHold::TryExclusive(&slot.lock);
     if (!hold.Held()) return x;
     KEnvelope* curve = Curve(slot);
     KEnvelopeEvaluator* evaluator = Evaluator(slot);
@@ -53,7 +53,7 @@ void ApplyCurveBlock(KModulationSlot& slot, float* destination, const float* sou
         std::copy_n(source, n, destination);
     }
     if (!TransformEnabled(slot)) return;
-    TryHold hold(slot.lock);
+    const KTryLockHold hold = KTryLockHold::TryExclusive(&slot.lock);
     if (!hold.Held()) return;
     KEnvelope* curve = Curve(slot);
     KEnvelopeEvaluator* evaluator = Evaluator(slot);

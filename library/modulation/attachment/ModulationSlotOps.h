@@ -13,6 +13,7 @@
 // value passes unchanged for that block instead of the thread waiting.
 #include <cstdint>
 
+#include "core/locks/KTryLockHold.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "plugin/parameters/base/KParameterSlotObject.h"
@@ -27,22 +28,6 @@ struct KSlotCurveEvaluator : KParameterSlotObject {
 };
 
 namespace kslot {
-
-// A hold of a lock taken without waiting; Held() tells whether it was got.
-class TryHold {
-public:
-    explicit TryHold(KLock& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
-    ~TryHold() {
-        if (held_) lock_.Unlock(true);
-    }
-    TryHold(const TryHold&) = delete;
-    TryHold& operator=(const TryHold&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    KLock& lock_;
-    bool held_;
-};
 
 constexpr int32_t kGroups = 4;
 constexpr int32_t kSlotsPerGroup = 4;

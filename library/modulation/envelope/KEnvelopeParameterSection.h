@@ -68,7 +68,7 @@ public:
     const KString& GetName() const { return name_; }
     // ---- KAutomationEntry
     KString GetAutomationName() const override { return name_; }
-    void AddHostParameters(KAudioPluginBase& plugin) override { AddToHostTable(plugin); }
+    void AddHostParameters(KAudioPluginBase& plugin, KHostRowSink&) override { AddToHostTable(plugin); }
     void SetName(const KString& name) { name_ = name; }
 
     // ---- KEnvelopePointProvider

@@ -7,6 +7,7 @@
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "core/math/KRandom48.h"
 #include "modulation/generator/GeneratorRandom.h"
 #include "modulation/sections/KNoWaitScope.h"
@@ -287,7 +288,8 @@ void KLFO::SelectFeedbackChannel(const float* const*& channels, int32_t& channel
 void KLFO::WriteTargets() {
     // Only tried: a block in which the settings side holds the links writes
     // no target. Targets reached from here only try their own locks too.
-    if (!sectionLock_.Lock(false, true, false)) return;
+    const KTryLockHold section = KTryLockHold::TryExclusive(&sectionLock_);
+    if (!section.Held()) return;
     KNoWaitScope noWait;
     const ParameterLink* first = links_.empty() ? nullptr : links_[0].get();
     for (size_t i = 0; i < links_.size(); ++i) {
@@ -300,7 +302,6 @@ void KLFO::WriteTargets() {
         const double at = std::max(y, 0.0);
         if (target->SetNormalizedValue(at)) target->NotifyChanged(at);
     }
-    sectionLock_.Unlock(true);
 }
 
 void KLFO::ProcessNote(int32_t time, int32_t channel, int32_t key, bool on, int32_t held) {

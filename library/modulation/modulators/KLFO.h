@@ -39,7 +39,7 @@
 #include "modulation/sections/KFeatureSection.h"
 #include "modulation/shape/KLFOShapeGroup.h"
 #include "modulation/sync/KLFOComponent.h"
-#include "plugin/base/KTransportInfo.h"
+#include "plugin/host/KTransportInfo.h"
 #include "plugin/meters/KTimeGraphSettings.h"
 #include "plugin/midi/KMIDIRetrigger.h"
 

@@ -1,6 +1,7 @@
 // KMultiParameter: construction, definition, relinking, bank names,
 // dependents and texts. Propagation is in KMultiParameterPropagation.cpp.
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "core/locks/KLockGuard.h"
 #include "core/locks/KSlimLockGuard.h"
 
 #include <algorithm>
@@ -110,7 +111,7 @@ void KMultiParameter::RelinkOwner() {
     bool stepped = false;
     bool splits = false;
     {
-        sectionLock_.Lock(true, true, false);
+        KLockGuard section(sectionLock_);
         for (auto& link : links_) {
             if (!link->IsEnabled()) continue;
             const KParameter* target = link->GetTarget();
@@ -118,7 +119,6 @@ void KMultiParameter::RelinkOwner() {
             stepped = stepped || target->HasFlagA(KParameterBase::kDiscrete);
             splits = splits || target->HasFlagA(KParameterBase::kSplitsBlock);
         }
-        sectionLock_.Unlock(true);
     }
     value_.SetFlagA(KParameterBase::kDiscrete, stepped);
     value_.SetFlagA(KParameterBase::kSplitsBlock, splits);

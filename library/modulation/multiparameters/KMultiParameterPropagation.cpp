@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "core/locks/KLock.h"
+#include "core/locks/KTryLockHold.h"
 #include "core/math/KRandom48.h"
 #include "modulation/multiparameters/KBusyFlagRelease.h"
 #include "modulation/multiparameters/KMultiParameter.h"
@@ -16,22 +16,6 @@
 namespace {
 
 constexpr double kEpsilon = 1e-10;
-
-// A KLock held for one scope, taken with waiting or only tried.
-class TryHold {
-public:
-    TryHold(KLock* lock, bool wait) : lock_(lock) { held_ = lock_ == nullptr || lock_->Lock(wait, true, false); }
-    ~TryHold() {
-        if (lock_ != nullptr && held_) lock_->Unlock(true);
-    }
-    TryHold(const TryHold&) = delete;
-    TryHold& operator=(const TryHold&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    KLock* lock_;
-    bool held_ = false;
-};
 
 double ClampPosition(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }  // NaN gives 0
 
@@ -94,9 +78,9 @@ KMultiParameter::Outcome KMultiParameter::Propagate(bool notify, bool force, Loc
         const int32_t steps = stepCount_.Value().Get();
         if (steps >= 2) x = std::nearbyint(x * (steps - 1)) / (steps - 1);
 
-        TryHold state(owner_ != nullptr ? owner_->GetStateLock() : nullptr, wait);
+        const KTryLockHold state(owner_ != nullptr ? owner_->GetStateLock() : nullptr, wait, true);
         if (!state.Held()) return Outcome::LockTaken;
-        TryHold own(&sectionLock_, wait);
+        const KTryLockHold own(&sectionLock_, wait, true);
         if (!own.Held()) return Outcome::LockTaken;
         if (mode_ == KMultiParameterMode::Banks)
             SetBankTargets(x);
@@ -271,7 +255,7 @@ void KMultiParameter::ProcessRamp(int32_t n) {
     if (switching_.load(std::memory_order_relaxed)) {
         // Only the switch step is under the section lock; it is released
         // before propagating, which takes the state lock first.
-        TryHold own(&sectionLock_, false);
+        const KTryLockHold own = KTryLockHold::TryExclusive(&sectionLock_);
         if (!own.Held()) return;
         double position = switchPosition_.load(std::memory_order_relaxed);
         const double direction = switchDirection_.load(std::memory_order_relaxed);
@@ -314,7 +298,7 @@ void KMultiParameter::ProcessMeter() {
     if (mode_ != KMultiParameterMode::Meter) return;
     // The link list may be swapped by a preset load; a slice that finds it
     // being changed skips its meter step.
-    TryHold own(&sectionLock_, false);
+    const KTryLockHold own = KTryLockHold::TryExclusive(&sectionLock_);
     if (!own.Held()) return;
     for (auto& link : links_) {
         if (!link->IsEnabled()) continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/locks/KCriticalSectionLock.h"
+#include "core/locks/KLockGuard.h"
 #include "core/text/KColorText.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
@@ -138,18 +139,6 @@ bool HasChildNoCase(const KXmlNode& node, const KString& name) {
         if (child->GetName().CompareNoCase(0, name) == 0) return true;
     return false;
 }
-
-// Holds a KLock taken with waiting.
-class StoreLockHold {
-public:
-    explicit StoreLockHold(KLock& lock) : lock_(lock) { lock_.Lock(true, true, false); }
-    ~StoreLockHold() { lock_.Unlock(true); }
-    StoreLockHold(const StoreLockHold&) = delete;
-    StoreLockHold& operator=(const StoreLockHold&) = delete;
-
-private:
-    KLock& lock_;
-};
 
 }  // namespace
 
@@ -326,7 +315,7 @@ void KMultiParameter::StoreLinkList(KXmlNode& node, const KStoreContext& context
     // The old links die after the lock is released; nobody reaches them then.
     std::vector<std::unique_ptr<ParameterLink>> old;
     {
-        StoreLockHold hold(sectionLock_);
+        KLockGuard hold(sectionLock_);
         old.swap(links_);
         try {
             StoreLinkArray(node, context, links_, name, false, create, store);

@@ -1,26 +1,14 @@
 #include "modulation/sections/KFeatureSection.h"
 
 #include "core/errors/KException.h"
+#include "core/locks/KLockGuard.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/sections/KSectionHost.h"
 
 namespace {
 
 // Holds a KLock taken with waiting; nullptr holds nothing.
-class LockHold {
-public:
-    explicit LockHold(KLock* lock) : lock_(lock) {
-        if (lock_ != nullptr) lock_->Lock(true, true, false);
-    }
-    ~LockHold() {
-        if (lock_ != nullptr) lock_->Unlock(true);
-    }
-    LockHold(const LockHold&) = delete;
-    LockHold& operator=(const LockHold&) = delete;
-
-private:
-    KLock* lock_;
-};
+KLockGuard LockHold(KLock* lock) { return KLockGuard::LockIfPresent(lock); }
 
 }  // namespace
 
@@ -60,7 +48,7 @@ bool KFeatureSection::StoreLinkValues() {
 std::unique_ptr<ParameterLink> KFeatureSection::CreateLink() { return std::make_unique<ParameterLink>(owner_); }
 
 ParameterLink& KFeatureSection::AddLink(std::unique_ptr<ParameterLink> link) {
-    LockHold hold(&sectionLock_);
+    const KLockGuard hold = LockHold(&sectionLock_);
     links_.push_back(std::move(link));
     OnLinksChanged();
     return *links_.back();
@@ -69,7 +57,7 @@ ParameterLink& KFeatureSection::AddLink(std::unique_ptr<ParameterLink> link) {
 void KFeatureSection::DeleteLinks() {
     std::vector<std::unique_ptr<ParameterLink>> old;
     {
-        LockHold hold(&sectionLock_);
+        const KLockGuard hold = LockHold(&sectionLock_);
         old.swap(links_);
         OnLinksChanged();
     }
@@ -77,7 +65,7 @@ void KFeatureSection::DeleteLinks() {
 }
 
 void KFeatureSection::RelinkOwner() {
-    LockHold hold(&sectionLock_);
+    const KLockGuard hold = LockHold(&sectionLock_);
     for (auto& link : links_) {
         link->SetOwner(owner_);
         link->ValueParameter().SetLock(&sectionLock_);
@@ -88,7 +76,7 @@ void KFeatureSection::RelinkOwner() {
 bool KFeatureSection::SavePreset(KXmlNode& node) {
     KStoreContext context;
     context.flags = 1;
-    LockHold hold(&sectionLock_);
+    const KLockGuard hold = LockHold(&sectionLock_);
     for (auto& link : links_) StorePresetLink(*link, *node.AddSubItem(KString(kLinkElement)), context);
     return true;
 }
@@ -108,7 +96,7 @@ bool KFeatureSection::LoadLinks(KXmlNode& node) {
     try {
         std::vector<std::unique_ptr<ParameterLink>> loaded;
         {
-            LockHold state(owner_ != nullptr ? owner_->GetStateLock() : nullptr);
+            const KLockGuard state = LockHold(owner_ != nullptr ? owner_->GetStateLock() : nullptr);
             if (owner_ != nullptr) owner_->ClearReplacementLog();
             const KStoreContext context;
             for (KXmlNode* child = node.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
@@ -118,7 +106,7 @@ bool KFeatureSection::LoadLinks(KXmlNode& node) {
                 loaded.push_back(std::move(link));
             }
             {
-                LockHold own(&sectionLock_);
+                const KLockGuard own = LockHold(&sectionLock_);
                 links_.swap(loaded);
                 OnLinksChanged();
             }

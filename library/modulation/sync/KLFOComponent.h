@@ -11,7 +11,7 @@
 // are limited to their ranges when read, so the rate is always finite.
 #include <cstdint>
 
-#include "plugin/base/KTransportInfo.h"
+#include "plugin/host/KTransportInfo.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/parameters/kinds/KParameterInt.h"
 #include "plugin/parameters/kinds/KParameterList.h"

@@ -23,7 +23,7 @@ KAudioPlugin::KAudioPlugin(const KPluginConstruction& construction)
       oversamplingNormal_(OversamplingItemTexts(), kOversamplingItemCount),
       oversamplingOffline_(OversamplingItemTexts(), kOversamplingItemCount),
       ownTopContext_(std::make_unique<KPluginTopContext>()),
-      midi_(std::make_unique<KPluginMIDIProcessor>(*this)) {
+      midi_(std::make_unique<KPluginMIDIProcessor>(static_cast<KMIDIEventSender&>(*this))) {
     topContext_ = ownTopContext_.get();
     // The global parameters: identifier "~" keeps them out of the parameter
     // store and no owner keeps them out of the parameter list.

@@ -13,6 +13,7 @@
 // thread and never waits for a reconfiguration (it passes the block through).
 // Displays are fed under the display lock, which the audio thread only
 // tries: a busy lock means that block's displays are skipped.
+#include "core/threads/KAudioBlockThread.h"
 #include "dsp/dynamics/KAutoGainControl.h"
 #include "dsp/filters/KDelayLine.h"
 #include "plugin/base/KAudioPluginBase.h"
@@ -24,7 +25,7 @@
 #include "plugin/base/KPluginMIDIProcessor.h"
 #include "plugin/base/KPluginSections.h"
 #include "plugin/base/KProcessContext.h"
-#include "plugin/base/KTransportInfo.h"
+#include "plugin/host/KTransportInfo.h"
 #include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
 #include "plugin/meters/KOutputPeaks.h"
@@ -88,7 +89,7 @@ struct KSurroundSettings {
                                             1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
 
-class KAudioPlugin : public KAudioPluginBase {
+class KAudioPlugin : public KAudioPluginBase, private KMIDIEventSender {
 public:
     // A latency re-check countdown of this value is idle.
     static constexpr int32_t kNoLatencyCheck = -1;
@@ -383,7 +384,7 @@ public:
     KPluginMIDIRoute* GetMIDIRoute() const { return midi_->GetRoute(); }
     // True while this thread runs the block of any plug-in: what would set
     // the plug-in up again waits for ApplyRequestedSetup instead.
-    static bool InAudioBlock();
+    static bool InAudioBlock() { return ::InAudioBlock(); }
     // Off the audio thread (the host link's timer, or whoever owns the
     // plug-in): runs the set-up that a change inside a block asked for, with
     // the latency recomputed and reported. True when one ran.
@@ -514,6 +515,8 @@ protected:
     KGlobalSettings settings_;
 
 private:
+    // The MIDI processor's own events.
+    void SendMIDIEventOut(int32_t offset, const uint8_t* message) override { SendMIDIEvent(offset, message); }
     // The millisecond clock for this block: read by the outermost block on
     // the thread, taken over by the plug-ins nested in it.
     uint32_t BlockClock();

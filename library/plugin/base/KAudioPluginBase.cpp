@@ -4,7 +4,7 @@
 #include "core/locks/KLockGuard.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KParameterSetDigest.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/host/KHostLink.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
     SetClassName(construction.typeIdentifier, KString());
     category_ = construction.category;
     // Undo recording starts only when a top plug-in finishes Initialize.
-    undoSuspend_.exchange(1, std::memory_order_acq_rel);
+    UndoSuspendCounter().exchange(1, std::memory_order_acq_rel);
     lastBlockTime_ = platform::TimeGetTime();
     parametersInvalidated_.AddHandler(this, &KAudioPluginBase::OnParametersInvalidated);
     parameterListChanged_.AddHandler(this, &KAudioPluginBase::OnParameterListChanged);
@@ -173,11 +173,15 @@ void KAudioPluginBase::Setup_Locked() {
 void KAudioPluginBase::SetupGUI() {
     for (KParameter* parameter : parameters_) parameter->RefreshControl();
     OnSetupGUI();
-    UpdateUndoControls();
+    undo_.UpdateControls();
     RefreshParameterSetDigest(false);
 }
 
 void KAudioPluginBase::Reinitialize() { jump_ = true; }
+
+void KAudioPluginBase::SendUndoneValue(int32_t row, double value) {
+    if (KHostLink* link = GetHostLink()) link->SendAutomation(row, value);
+}
 
 void KAudioPluginBase::OnProgramChange(int32_t, int32_t) {}
 

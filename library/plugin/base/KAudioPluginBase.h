@@ -16,13 +16,12 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
 #include "core/text/KString.h"
-#include "plugin/hostparams/KAutomationQueue.h"
+#include "plugin/hostparams/KHostAutomation.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterTable.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/parameters/base/KParameterOwner.h"
-#include "plugin/undo/KUndoChangeQueue.h"
-#include "plugin/undo/KUndoList.h"
+#include "plugin/undo/KUndoHistory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-class KAudioPluginInterface;
+class KHostLink;
 class KParameter;
 class KBoundControl;
 class KParameterDouble;
@@ -68,16 +67,7 @@ struct KProgramChangePayload {
 
 using KPluginEvent = KEvent<KPluginEventPayload>;
 
-// What scheduling a parameter change needs of the plug-in's block state.
-struct KAutomationTiming {
-    int32_t factor = 1;               // oversampling factor in use
-    int32_t halfDelay = 0;            // half the up-filter delay, processing samples
-    int32_t controllerSmoothing = 0;  // samples a controller change ramps over
-    bool asleep = false;
-    bool applyAtOnce = false;  // no block processed since set-up
-};
-
-class KAudioPluginBase : public KEventReceiver, public KParameterOwner {
+class KAudioPluginBase : public KEventReceiver, public KParameterOwner, private KHostRowOwner, private KUndoSubject {
 public:
     explicit KAudioPluginBase(const KPluginConstruction& construction);
     ~KAudioPluginBase() override;
@@ -194,15 +184,15 @@ public:
     // leave the sound behind the host's knob.
     void ScheduleParameterChange(int32_t offset, int32_t row, double value);
     // Marks the calling thread as one that runs audio blocks (for good).
-    static void MarkAudioThread();
+    static void MarkAudioThread() { KHostAutomation::MarkAudioThread(); }
     void SetParameterEdited(int32_t offset, int32_t row, double value);
     // MIDI controllers, note controllers and pitch bend.
     void ApplyControllerValue(int32_t row, double value);
     void DropAutomationEvents(int32_t row);
     void ClearAutomationEvents();
-    const KAutomationQueue& AutomationEvents() const { return automation_; }
-    bool GetSampleAccurateEvents() const { return sampleAccurateEvents_; }
-    void SetSampleAccurateEvents(bool on) { sampleAccurateEvents_ = on; }
+    const KAutomationQueue& AutomationEvents() const { return automation_.Queue(); }
+    bool GetSampleAccurateEvents() const { return automation_.SampleAccurate(); }
+    void SetSampleAccurateEvents(bool on) { automation_.SetSampleAccurate(on); }
 
     // --- parameter interpolation (plugin/hostparams/) ---------------------------
     // Most blocks of most plug-ins have nothing scheduled: that answer is
@@ -214,34 +204,34 @@ public:
         return std::min(blockLength, maxPiece);
     }
     int32_t InterpolationProcess(int32_t pieceLength, int32_t limit) {
-        return automation_.Idle() ? limit : ProcessScheduledChanges(pieceLength, limit);
+        return automation_.Idle() ? limit : automation_.Process(pieceLength, limit);
     }
     void InterpolationFinish() {
-        if (!automation_.Idle()) FinishScheduledChanges();
+        if (!automation_.Idle()) automation_.Finish();
     }
 
     // --- undo and redo (plugin/undo/) ---------------------------------------------
     // Any thread: the change is queued; the history takes it on the GUI tick.
-    void UndoStore(int32_t row, double oldValue);
-    void UndoStoreSettings(bool noMerge);
-    void Undo();
-    void Redo();
-    virtual void CloseUndoStep(int32_t row, double value);
-    void ApplyUndoStep(KUndoStep& step);
+    void UndoStore(int32_t row, double oldValue) { undo_.Store(row, oldValue); }
+    void UndoStoreSettings(bool noMerge) { undo_.StoreSettings(noMerge); }
+    void Undo() { undo_.Undo(); }
+    void Redo() { undo_.Redo(); }
+    virtual void CloseUndoStep(int32_t, double) { undo_.CloseStep(); }
+    void ApplyUndoStep(KUndoStep& step) { undo_.ApplyStep(step); }
     // The GUI tick: queued changes into the history.
-    void ProcessPendingUndoChanges();
-    bool IsUndoAvailable() const { return undoList_.IsUndoAvailable(); }
-    bool IsRedoAvailable() const { return undoList_.IsRedoAvailable(); }
-    const KUndoList& GetUndoList() const { return undoList_; }
+    void ProcessPendingUndoChanges() { undo_.ProcessPending(); }
+    bool IsUndoAvailable() const { return undo_.IsUndoAvailable(); }
+    bool IsRedoAvailable() const { return undo_.IsRedoAvailable(); }
+    const KUndoList& GetUndoList() const { return undo_.List(); }
     // Empties the history (a state load starts a new one).
-    void ClearUndoHistory();
-    void SetUndoControls(KBoundControl* undo, KBoundControl* redo);
-    uint32_t LostUndoChanges() const { return undoQueue_.LostCount(); }
+    void ClearUndoHistory() { undo_.Clear(); }
+    void SetUndoControls(KBoundControl* undo, KBoundControl* redo) { undo_.SetControls(undo, redo); }
+    uint32_t LostUndoChanges() const { return undo_.LostChanges(); }
     // Changes queued for the history and changes it took, since construction.
-    uint64_t QueuedUndoChanges() const { return undoQueued_.load(std::memory_order_relaxed); }
-    uint64_t TakenUndoChanges() const { return undoTaken_; }
+    uint64_t QueuedUndoChanges() const { return undo_.QueuedChanges(); }
+    uint64_t TakenUndoChanges() const { return undo_.TakenChanges(); }
     // Raised while any plug-in applies an undo step.
-    static std::atomic<int32_t>& UndoApplyCounter();
+    static std::atomic<int32_t>& UndoApplyCounter() { return KUndoHistory::ApplyCounter(); }
     // The whole state in or out of a tree; the base stores its own parameters.
     virtual void Store(KXmlNode& node, const KStoreContext& context);
     // The parameters of one group: the group head and those after it up to
@@ -317,8 +307,8 @@ public:
     bool Fire(KPluginEvent& event, intptr_t flag = 0);
 
     // --- host link and buses -----------------------------------------------------
-    KAudioPluginInterface* GetHostLink() const { return hostLink_; }
-    void SetHostLink(KAudioPluginInterface* link) { hostLink_ = link; }
+    KHostLink* GetHostLink() const { return hostLink_; }
+    void SetHostLink(KHostLink* link) { hostLink_ = link; }
     const KString* GetFormatName() const { return formatName_; }
     void SetFormatName(const KString* name) { formatName_ = name; }
     int32_t GetChannelStride() const { return channelStride_; }
@@ -346,8 +336,8 @@ public:
     void SetDeferredListBit(bool on) { deferredList_ = on; }
     bool KeepsParameterList() const { return keepsParameterList_; }
     void SetKeepsParameterList(bool on) { keepsParameterList_ = on; }
-    std::atomic<int32_t>& UndoSuspendCounter() { return undoSuspend_; }
-    std::atomic<int32_t>& AutomationSuppression() { return automationSuppression_; }
+    std::atomic<int32_t>& UndoSuspendCounter() { return undo_.SuspendCounter(); }
+    std::atomic<int32_t>& AutomationSuppression() { return automation_.Suppression(); }
 
     // The parameter-set digest: empty for a child or without a host link.
     // Refreshing tells the host link that parameter names changed when forced
@@ -391,10 +381,18 @@ protected:
     int32_t outputBuses_ = 1;
 
 private:
-    // The interpolation passes over a queue that holds something.
-    int32_t PrepareScheduledChanges(int32_t blockLength, int32_t& maxPiece, int32_t finePiece);
-    int32_t ProcessScheduledChanges(int32_t pieceLength, int32_t limit);
-    void FinishScheduledChanges();
+    // What the host table's rows hand back.
+    void RowEdited(int32_t row, double value) override { SetParameterValue(row, value); }
+    void RowTouched(int32_t row, KParameterTouch& touch) override { TouchAutomation(row, touch); }
+    void RowSynced(int32_t row, double value) override { ReportParameterValue(row, value); }
+    void RowChangedByHost(int32_t row, double value) override { ApplyControllerValue(row, value); }
+    // The preparing pass over a queue that holds something: the jump flag is
+    // taken for it.
+    int32_t PrepareScheduledChanges(int32_t blockLength, int32_t& maxPiece, int32_t finePiece) {
+        const bool jump = jump_;
+        if (jump) jump_ = false;
+        return automation_.Prepare(blockLength, maxPiece, finePiece, jump);
+    }
     // The meter release factor to the power n (in line: every meter update
     // of a block asks, and blocks keep their length).
     double MeterRelease(int32_t n) { return n == meterReleaseCount_ ? meterReleasePower_ : NewMeterRelease(n); }
@@ -408,8 +406,12 @@ private:
     void OnMissingParameterReport(const KPluginEventPayload&);
     int32_t LookupParameterIndex(const KString& name);
     void NoteMissingParameter(const KString& name);
-    void RecordUndoChange(const KUndoChange& change);
-    void UpdateUndoControls();
+    // What the undo history asks of the plug-in.
+    KLock& UndoStateLock() override { return StateLock(); }
+    KLock& UndoProcessingLock() override { return ProcessingLock(); }
+    void StoreUndoSettings(KXmlNode& tree, const KStoreContext& context) override { Store(tree, context); }
+    void UndoSettingsLoaded() override { AfterLoadEditor(); }
+    void SendUndoneValue(int32_t row, double value) override;
 
     KString name_;
     KString displayName_;
@@ -448,7 +450,7 @@ private:
     KEvent<KProgramChangePayload> programChangeRequest_;
     KPluginEvent setupChanged_;
 
-    KAudioPluginInterface* hostLink_ = nullptr;
+    KHostLink* hostLink_ = nullptr;
     const KString* formatName_ = nullptr;
 
     uint8_t flagsA_ = 0;
@@ -456,8 +458,6 @@ private:
     bool jump_ = false;
     bool deferredList_ = false;
     bool keepsParameterList_ = true;
-    std::atomic<int32_t> undoSuspend_{0};
-    std::atomic<int32_t> automationSuppression_{0};
     KString parameterSetDigest_;
     double meterReleaseFactor_ = 0.0;
     double meterLinearStep_ = 0.0;
@@ -474,14 +474,6 @@ private:
     KString postedReport_;
     KPluginEvent missingParameterReport_;
     bool editorOpen_ = false;
-    KAutomationQueue automation_;
-    bool sampleAccurateEvents_ = true;
-    KUndoList undoList_;
-    KUndoChangeQueue undoQueue_;
-    std::atomic<uint64_t> undoQueued_{0};
-    uint64_t undoTaken_ = 0;
-    KUndoStep* collecting_ = nullptr;
-    uint32_t collectingTime_ = 0;
-    KBoundControl* undoControl_ = nullptr;
-    KBoundControl* redoControl_ = nullptr;
+    KHostAutomation automation_;
+    KUndoHistory undo_{*this, hostTable_};
 };

@@ -1,6 +1,8 @@
 // The plug-in's locked entry to the process-context path, and the feedback
 // channels its tree shares.
 #include "core/errors/KGuard.h"
+#include "core/locks/KReadLockHold.h"
+#include "core/locks/KTryLockHold.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 
@@ -9,7 +11,8 @@
 int32_t KAudioPlugin::ProcessModuleLocked(void* passThrough, KProcessContext* context, float** inputs, float** outputs,
                                           int32_t count, bool ownBuffers) {
     const bool locking = !TopContext().noLocking;
-    if (locking && !ProcessingLock().Lock(false, false, false)) {
+    const KTryLockHold processing = KTryLockHold::TryShared(locking ? &ProcessingLock() : nullptr);
+    if (!processing.Held()) {
         // Busy with a state change: this run hears silence from the plug-in.
         const int32_t stride = GetChannelStride();
         for (int32_t b = 0; b < GetOutputBusCount() && outputs != nullptr; ++b) {
@@ -18,13 +21,9 @@ int32_t KAudioPlugin::ProcessModuleLocked(void* passThrough, KProcessContext* co
         }
         return KProcessContext::kRan;
     }
-    const bool second = locking && StateLock().Lock(true, false, false);
-    const int32_t result = KGuarded("KAudioPlugin::ProcessModuleLocked", KProcessContext::kRan, [&] {
-        return ProcessModule(passThrough, context, inputs, outputs, count, ownBuffers);
-    });
-    if (second) StateLock().Unlock(false);
-    if (locking) ProcessingLock().Unlock(false);
-    return result;
+    const KReadLockHold state(locking ? &StateLock() : nullptr);
+    return KGuarded("KAudioPlugin::ProcessModuleLocked", KProcessContext::kRan,
+                    [&] { return ProcessModule(passThrough, context, inputs, outputs, count, ownBuffers); });
 }
 
 KFeedbackChannel* KAudioPlugin::EnsureFeedbackChannels() {

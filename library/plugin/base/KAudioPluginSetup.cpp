@@ -3,7 +3,7 @@
 #include "core/locks/KLockGuard.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/host/KHostLink.h"
 
 #include <algorithm>
 #include <climits>
@@ -229,7 +229,7 @@ int32_t KAudioPlugin::GetTailSamples() {
 void KAudioPlugin::UpdateLatency() {
     Setup();
     SetTotalLatency(GetLatencySamples());
-    if (KAudioPluginInterface* link = GetHostLink()) {
+    if (KHostLink* link = GetHostLink()) {
         link->ReportLatency(settings_.enableLatencyReporting ? GetTotalLatency() : 0);
         link->SetLatencyCheck(1);
     }
@@ -243,7 +243,7 @@ void KAudioPlugin::Reinitialize() {
         KLockGuard state(StateLock());
         Setup();
         SetTotalLatency(GetLatencySamples());
-        if (KAudioPluginInterface* link = GetHostLink()) {
+        if (KHostLink* link = GetHostLink()) {
             link->ReportLatency(settings_.enableLatencyReporting ? GetTotalLatency() : 0);
         }
         CancelLatencyCheck();

@@ -4,10 +4,9 @@
 #include "plugin/base/KPluginMIDIProcessor.h"
 
 #include "core/errors/KGuard.h"
-#include "plugin/base/KAudioPlugin.h"
 
 void KPluginMIDIProcessor::SendMIDIEvent(int32_t offset, const uint8_t* message) {
-    plugin_.SendMIDIEvent(offset, message);
+    sender_.SendMIDIEventOut(offset, message);
 }
 
 void KPluginMIDIProcessor::ProcessNote(KMIDINoteEvent& event) {

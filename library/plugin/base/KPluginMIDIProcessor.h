@@ -7,11 +7,19 @@
 #include "plugin/base/KPluginMIDIRoute.h"
 #include "plugin/midi/KMIDIProcessor.h"
 
-class KAudioPlugin;
+// Where the processor's own events go: the plug-in, which sends them at the
+// current sub-block's position.
+class KMIDIEventSender {
+public:
+    virtual void SendMIDIEventOut(int32_t offset, const uint8_t* message) = 0;
+
+protected:
+    ~KMIDIEventSender() = default;
+};
 
 class KPluginMIDIProcessor final : public KMIDIProcessor {
 public:
-    explicit KPluginMIDIProcessor(KAudioPlugin& plugin) : plugin_(plugin) {}
+    explicit KPluginMIDIProcessor(KMIDIEventSender& sender) : sender_(sender) {}
     void SendMIDIEvent(int32_t offset, const uint8_t* message) override;
 
     void SetRoute(KPluginMIDIRoute* route) { route_ = route; }
@@ -26,6 +34,6 @@ public:
     bool ProcessMIDIController(int32_t offset, double time, uint8_t channel, int8_t controller, double value) override;
 
 private:
-    KAudioPlugin& plugin_;
+    KMIDIEventSender& sender_;
     KPluginMIDIRoute* route_ = nullptr;
 };

@@ -43,10 +43,12 @@ public:
     // meters.
     bool HidesChildParameters() const { return hideChildParameters_; }
     void SetHideChildParameters(bool on) { hideChildParameters_ = on; }
-    bool ForwardsChildLatency() const { return forwardChildLatency_; }
-    void SetForwardChildLatency(bool on) { forwardChildLatency_ = on; }
-    bool KeepsMeters() const { return keepMeters_; }
-    void SetKeepMeters(bool on) { keepMeters_ = on; }
+    bool ForwardsChildLatency() const { return slotPolicy_.forwardChildLatency; }
+    void SetForwardChildLatency(bool on) { slotPolicy_.forwardChildLatency = on; }
+    bool KeepsMeters() const { return slotPolicy_.keepMeters; }
+    void SetKeepMeters(bool on) { slotPolicy_.keepMeters = on; }
+    // What every slot reads of the two (they outlive the slots).
+    const KModuleSlotPolicy& SlotPolicy() const { return slotPolicy_; }
 
     // At the end of Setup_Locked, after every module was set up.
     virtual void AfterModulesSetup() {}
@@ -88,6 +90,5 @@ public:
 private:
     std::vector<std::unique_ptr<KModuleSlot>> slots_;
     bool hideChildParameters_ = false;
-    bool forwardChildLatency_ = false;
-    bool keepMeters_ = false;
+    KModuleSlotPolicy slotPolicy_;
 };

@@ -3,25 +3,22 @@
 // is only tried (a busy child is left out, never waited for), then its
 // second lock is taken, waiting; both are released when the entry ends,
 // second first.
+#include "core/locks/KReadLockHold.h"
+#include "core/locks/KTryLockHold.h"
 #include "plugin/base/KAudioPlugin.h"
 
 class KChildEntry {
 public:
-    explicit KChildEntry(KAudioPlugin& child) : child_(child) {
-        first_ = child_.ProcessingLock().Lock(false, false, false);
-        if (first_) second_ = child_.StateLock().Lock(true, false, false);
-    }
-    ~KChildEntry() {
-        if (second_) child_.StateLock().Unlock(false);
-        if (first_) child_.ProcessingLock().Unlock(false);
-    }
+    explicit KChildEntry(KAudioPlugin& child)
+        : first_(KTryLockHold::TryShared(&child.ProcessingLock())),
+          second_(first_.Held() ? &child.StateLock() : nullptr) {}
     KChildEntry(const KChildEntry&) = delete;
     KChildEntry& operator=(const KChildEntry&) = delete;
 
-    bool Entered() const { return first_ && second_; }
+    bool Entered() const { return first_.Held(); }
 
 private:
-    KAudioPlugin& child_;
-    bool first_ = false;
-    bool second_ = false;
+    // Released in the reverse order: the second first.
+    KTryLockHold first_;
+    KReadLockHold second_;
 };

@@ -3,7 +3,6 @@
 #include "core/math/KDecibels.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "io/xml/KXmlNode.h"
-#include "plugin/containers/KAudioPluginWithFX.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,15 +29,21 @@ constexpr MeterDefinition kMeters[KModuleSlot::kMeterCount] = {
 
 }  // namespace
 
-KModuleSlot::KModuleSlot(KAudioPluginWithFX& owner, std::unique_ptr<KAudioPlugin> module, const KString& typeKey,
-                         const KString& name, const KString& typeName, const KModuleType* type)
-    : owner_(owner), module_(std::move(module)), typeKey_(typeKey), name_(name), typeName_(typeName), type_(type) {
+KModuleSlot::KModuleSlot(KAudioPlugin& owner, const KModuleSlotPolicy& policy, std::unique_ptr<KAudioPlugin> module,
+                         const KString& typeKey, const KString& name, const KString& typeName, const KModuleType* type)
+    : owner_(owner),
+      policy_(policy),
+      module_(std::move(module)),
+      typeKey_(typeKey),
+      name_(name),
+      typeName_(typeName),
+      type_(type) {
     // "~": the slot stores the switch itself, never a plug-in's parameter store.
     enabled_.Define(nullptr, KString("Enabled"), KString("~"), KString(), true, 0, false);
     for (std::size_t i = 0; i < meters_.size(); ++i)
         meters_[i] = std::make_unique<MeterParameter>(kMeters[i].initial, kMeters[i].min, kMeters[i].max);
-    if (module_ != nullptr) owner_.AttachChild(*module_, owner_.ForwardsChildLatency());
-    if (owner_.KeepsMeters() && !owner_.Options().noMeters) DefineMeters();
+    if (module_ != nullptr) owner_.AttachChild(*module_, policy_.forwardChildLatency);
+    if (policy_.keepMeters && !owner_.Options().noMeters) DefineMeters();
     // The module announces changes the user made to it on its editor event.
     if (module_ != nullptr) module_->EditorEvent().AddHandler(this, &KModuleSlot::OnModuleEvent);
 }
@@ -79,7 +84,7 @@ void KModuleSlot::AddHostParameters(KAudioPlugin& container, const KString& pref
 }
 
 void KModuleSlot::AddMeterHostParameters(KAudioPlugin& container, const KString& prefix) {
-    if (!hasMeters_ || !owner_.KeepsMeters() || owner_.Options().noMeters) return;
+    if (!hasMeters_ || !policy_.keepMeters || owner_.Options().noMeters) return;
     for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb, KModuleMeter::Out, KModuleMeter::OutDb})
         container.AddHostParameter(Meter(m), prefix);
     if (module_ == nullptr) return;
@@ -135,7 +140,7 @@ double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t 
 }
 
 bool KModuleSlot::MetersFeedFrom(float* const* buffers, int32_t bufferCount) const {
-    return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && hasMeters_ && owner_.KeepsMeters();
+    return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && hasMeters_ && policy_.keepMeters;
 }
 
 KModuleSlot::Level KModuleSlot::LevelOf(double peak) {
@@ -175,7 +180,7 @@ void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count
 
 void KModuleSlot::FeedSilence(int32_t count) {
     if (!hasMeters_ || count <= 0) return;
-    if (owner_.KeepsMeters()) {
+    if (policy_.keepMeters) {
         const Level silence = LevelOf(0.0);
         UpdateInputLevel(silence, count);
         UpdateOutputLevel(silence, count);

@@ -20,7 +20,12 @@
 #include <cstdint>
 #include <memory>
 
-class KAudioPluginWithFX;
+// How a container keeps the modules of its slots: their latency changes
+// forwarded to it, and per-slot meters kept.
+struct KModuleSlotPolicy {
+    bool forwardChildLatency = false;
+    bool keepMeters = false;
+};
 class KXmlNode;
 struct KStoreContext;
 
@@ -36,11 +41,17 @@ public:
     // "Enabled" (on; no plug-in stores it, the slot does) and the meters
     // (unless the owner keeps none). The slot is not yet in the owner's list;
     // the owner appends it. type: the registry row it was made from, if any.
-    KModuleSlot(KAudioPluginWithFX& owner, std::unique_ptr<KAudioPlugin> module, const KString& typeKey,
-                const KString& name, const KString& typeName, const KModuleType* type = nullptr);
+    KModuleSlot(KAudioPlugin& owner, const KModuleSlotPolicy& policy, std::unique_ptr<KAudioPlugin> module,
+                const KString& typeKey, const KString& name, const KString& typeName,
+                const KModuleType* type = nullptr);
+    // The same with a container (KAudioPluginWithFX or derived) and its policy.
+    template <typename Container>
+    KModuleSlot(Container& owner, std::unique_ptr<KAudioPlugin> module, const KString& typeKey, const KString& name,
+                const KString& typeName, const KModuleType* type = nullptr)
+        : KModuleSlot(owner, owner.SlotPolicy(), std::move(module), typeKey, name, typeName, type) {}
     ~KModuleSlot() override;
 
-    KAudioPluginWithFX& Owner() const { return owner_; }
+    KAudioPlugin& Owner() const { return owner_; }
     KAudioPlugin& Module() const { return *module_; }
 
     const KString& GetTypeKey() const { return typeKey_; }
@@ -139,7 +150,8 @@ private:
     void UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels);
     void DefineMeters();
 
-    KAudioPluginWithFX& owner_;
+    KAudioPlugin& owner_;
+    const KModuleSlotPolicy& policy_;
     std::unique_ptr<KAudioPlugin> module_;
     KString typeKey_;
     KString name_;

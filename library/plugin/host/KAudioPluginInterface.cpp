@@ -274,7 +274,7 @@ void KAudioPluginInterface::ReportPendingLatency() {
     // re-check has rebuilt them (it sets the flag again then).
     if (plugin_->GetLatencyRecheck() >= 0) return;
     // Whoever takes the flag reports: the timer and the block's end never both.
-    const uint8_t check = latencyCheck_.exchange(0, std::memory_order_acq_rel);
+    const uint8_t check = TakeLatencyCheck();
     if (check == 0) return;
     const bool reporting = plugin_->Settings().enableLatencyReporting;
     const int32_t latency = reporting ? plugin_->GetLatencySamples() : 0;

@@ -12,7 +12,8 @@
 #include "core/text/KString.h"
 #include "dsp/support/KFloatArray.h"
 #include "platform/gui/GuiLoop.h"
-#include "plugin/base/KTransportInfo.h"
+#include "plugin/host/KHostLink.h"
+#include "plugin/host/KTransportInfo.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,7 +23,7 @@
 class KAudioPlugin;
 class KModule;
 
-class KAudioPluginInterface : public KEventReceiver {
+class KAudioPluginInterface : public KEventReceiver, public KHostLink {
 public:
     // Touch kinds of TouchAutomation.
     static constexpr int32_t kTouchBegin = 0;
@@ -40,17 +41,17 @@ public:
 
     // --- host services, in table order ----------------------------------------
     // kind 0 opens an edit, kind 3 closes it, other kinds are ignored.
-    virtual void TouchAutomation(int32_t index, int32_t kind);
+    void TouchAutomation(int32_t index, int32_t kind) override;
     virtual void BeginEdit(int32_t index) = 0;
     virtual void PerformEdit(int32_t index, double normalized) = 0;
     // A value without a gesture; the base performs it.
-    virtual void UpdateHostValue(int32_t index, double normalized) { PerformEdit(index, normalized); }
+    void UpdateHostValue(int32_t index, double normalized) override { PerformEdit(index, normalized); }
     virtual void EndEdit(int32_t index) = 0;
     virtual void SendBypassAutomation() {}
-    virtual void GenerateMIDIEvent(int32_t offset, const uint8_t event[4]) = 0;
+    void GenerateMIDIEvent(int32_t offset, const uint8_t event[4]) override = 0;
     // Stores the value; adapters call this and then tell the host.
-    virtual void ReportLatency(int32_t samples) { reportedLatency_ = samples; }
-    virtual void UpdateParameterNames() {}
+    void ReportLatency(int32_t samples) override { reportedLatency_ = samples; }
+    void UpdateParameterNames() override {}
     virtual void NotifyPresetChanged() {}
     // Asks the host to resize the editor (width in the low, height in the high
     // 16 bits); the base does nothing and answers 0.
@@ -98,18 +99,16 @@ public:
     // A value to the host inside an edit bracket (rows at or beyond the
     // plug-in's public count are ignored); the plug-in's automation reports
     // are held back meanwhile, so a value the host echoes is dropped.
-    void SendAutomation(int32_t index, double normalized);
+    void SendAutomation(int32_t index, double normalized) override;
     // Closes every open edit; the list keeps its storage.
-    void FlushHostEdits();
+    void FlushHostEdits() override;
     // Room for count open edits, so that opening one never allocates.
-    void ReserveOpenEdits(int32_t count);
+    void ReserveOpenEdits(int32_t count) override;
 
     // --- latency ------------------------------------------------------------------------
     int32_t GetReportedLatency() const { return reportedLatency_; }
-    // 0 idle, 1 the timer reports a changed latency, 2 it reports even an
-    // unchanged one.
-    void SetLatencyCheck(uint8_t check) { latencyCheck_.store(check, std::memory_order_release); }
-    uint8_t GetLatencyCheck() const { return latencyCheck_.load(std::memory_order_acquire); }
+    // SetLatencyCheck and GetLatencyCheck (KHostLink): 0 idle, 1 the timer
+    // reports a changed latency, 2 it reports even an unchanged one.
     // The check's report to the host: takes the flag, then (with 2, or with
     // 1 when the latency differs from the one the host was told last, so a
     // set-up's own report is not repeated) the plug-in's latency goes to
@@ -142,7 +141,6 @@ private:
     int32_t hostOutputs_ = 1;
     // What the host was told last, by any path (the block's end may tell it).
     std::atomic<int32_t> reportedLatency_{0};
-    std::atomic<uint8_t> latencyCheck_{0};
     KTransportInfo transport_;
     KFloatArray inputZero_;
     KFloatArray outputDiscard_;

@@ -16,7 +16,7 @@ public:
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
     KAutomationEntry& At(int32_t index) const { return *entries_[static_cast<size_t>(index)]; }
     // Every entry's rows, in list order.
-    void AddHostParameters(KAudioPluginBase& plugin) const;
+    void AddHostParameters(KAudioPluginBase& plugin, KHostRowSink& rows) const;
 
 private:
     std::vector<KAutomationEntry*> entries_;

@@ -1,11 +1,10 @@
 #include "plugin/hostparams/KHostParameter.h"
 
 #include "core/errors/KGuard.h"
-#include "plugin/base/KAudioPluginBase.h"
 #include "plugin/parameters/base/KParameter.h"
 
-KHostParameter::KHostParameter(KParameter& parameter, KAudioPluginBase& plugin, const char* hostName, bool fromChild)
-    : parameter_(&parameter), plugin_(&plugin), hostName_(hostName), fromChild_(fromChild) {}
+KHostParameter::KHostParameter(KParameter& parameter, KHostRowOwner& owner, const char* hostName, bool fromChild)
+    : parameter_(&parameter), owner_(&owner), hostName_(hostName), fromChild_(fromChild) {}
 
 void KHostParameter::Connect(bool withHostLink) {
     parameter_->OnEdit.AddHandler(this, &KHostParameter::OnEdit);
@@ -15,12 +14,10 @@ void KHostParameter::Connect(bool withHostLink) {
 }
 
 void KHostParameter::TouchAutomation(KParameterTouch& touch) {
-    KGuardedVoid("KAudioPluginBase::Parameter::TouchAutomation", [&] { plugin_->TouchAutomation(row_, touch); });
+    KGuardedVoid("KAudioPluginBase::Parameter::TouchAutomation", [&] { owner_->RowTouched(row_, touch); });
 }
 
-void KHostParameter::OnEdit(const KParameterEvent&) {
-    plugin_->SetParameterValue(row_, parameter_->GetNormalizedValue());
-}
+void KHostParameter::OnEdit(const KParameterEvent&) { owner_->RowEdited(row_, parameter_->GetNormalizedValue()); }
 
 void KHostParameter::OnTouch(const KParameterTouch& touch) {
     // The handler sees a copy; a context-menu request that was handled is
@@ -30,9 +27,9 @@ void KHostParameter::OnTouch(const KParameterTouch& touch) {
 }
 
 void KHostParameter::OnAutomationSync(const KParameterEvent&) {
-    plugin_->ReportParameterValue(row_, parameter_->GetNormalizedValue());
+    owner_->RowSynced(row_, parameter_->GetNormalizedValue());
 }
 
 void KHostParameter::OnHostChange(const KParameterEvent&) {
-    plugin_->ApplyControllerValue(row_, parameter_->GetNormalizedValue());
+    owner_->RowChangedByHost(row_, parameter_->GetNormalizedValue());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One row of a plug-in's host parameter table (KAudioPluginBase::Parameter):
-// the parameter it stands for, the plug-in whose table holds it, its
+// the parameter it stands for, the owner whose table holds it, its
 // interned host name, the last normalised value the host is known to have,
 // its index and whether it was taken over from a child plug-in. The row
 // owns the handlers it connects to its parameter's events, so destroying it
@@ -15,15 +15,27 @@
 #include <atomic>
 #include <cstdint>
 
-class KAudioPluginBase;
 class KParameter;
+
+// What a row hands to the plug-in whose table holds it: a value set on the
+// plug-in's side, a control's gesture, an automation sync and a change made
+// by the host (a MIDI controller or note controller).
+class KHostRowOwner {
+public:
+    virtual void RowEdited(int32_t row, double value) = 0;
+    virtual void RowTouched(int32_t row, KParameterTouch& touch) = 0;
+    virtual void RowSynced(int32_t row, double value) = 0;
+    virtual void RowChangedByHost(int32_t row, double value) = 0;
+
+protected:
+    ~KHostRowOwner() = default;
+};
 
 class KHostParameter : public KEventReceiver {
 public:
-    KHostParameter(KParameter& parameter, KAudioPluginBase& plugin, const char* hostName, bool fromChild);
+    KHostParameter(KParameter& parameter, KHostRowOwner& owner, const char* hostName, bool fromChild);
 
     KParameter& GetParameter() const { return *parameter_; }
-    KAudioPluginBase& GetPlugin() const { return *plugin_; }
     const char* GetHostName() const { return hostName_; }
     void SetHostName(const char* name) { hostName_ = name; }
     double GetLastValue() const { return lastValue_.load(std::memory_order_relaxed); }
@@ -47,7 +59,7 @@ private:
     void OnHostChange(const KParameterEvent&);
 
     KParameter* parameter_;
-    KAudioPluginBase* plugin_;
+    KHostRowOwner* owner_;
     const char* hostName_;
     std::atomic<double> lastValue_{0.0};
     int32_t row_ = -1;

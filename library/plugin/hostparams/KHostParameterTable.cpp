@@ -28,10 +28,10 @@ KHostParameterTable::~KHostParameterTable() = default;
 
 const char* KHostParameterTable::Intern(const KString& name) { return names_->StoreText(name); }
 
-KHostParameter& KHostParameterTable::Add(KParameter& parameter, KAudioPluginBase& plugin, const KString& name,
+KHostParameter& KHostParameterTable::Add(KParameter& parameter, KHostRowOwner& owner, const KString& name,
                                          bool fromChild) {
     if (rows_.size() == rows_.capacity()) rows_.reserve(std::bit_ceil(rows_.size() + 1));
-    rows_.push_back(std::make_unique<KHostParameter>(parameter, plugin, Intern(name), fromChild));
+    rows_.push_back(std::make_unique<KHostParameter>(parameter, owner, Intern(name), fromChild));
     InvalidateIndexes();
     return *rows_.back();
 }

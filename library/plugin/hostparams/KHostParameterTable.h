@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-class KAudioPluginBase;
+class KHostRowOwner;
 class KHostParameter;
 class KParameter;
 
@@ -28,7 +28,7 @@ public:
     KHostParameterTable& operator=(const KHostParameterTable&) = delete;
 
     // Appends a row named name (interned); the lookups forget what they knew.
-    KHostParameter& Add(KParameter& parameter, KAudioPluginBase& plugin, const KString& name, bool fromChild);
+    KHostParameter& Add(KParameter& parameter, KHostRowOwner& owner, const KString& name, bool fromChild);
     // Interns a name (8-bit, base letters for characters from 256 up).
     const char* Intern(const KString& name);
     // Drops every row (their handlers disconnect), the names and the caches.

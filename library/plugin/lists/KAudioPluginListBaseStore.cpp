@@ -4,6 +4,7 @@
 #include "core/errors/KException.h"
 #include "core/errors/KWarningBox.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/containers/KStoredModuleList.h"
 #include "plugin/lists/KAudioPluginListBase.h"
 
 void KAudioPluginListBase::Store(KXmlNode& node, const KStoreContext& context) {
@@ -44,27 +45,17 @@ void KAudioPluginListBase::ReadChildren(KXmlNode& node, const KStoreContext& con
     KString failure;
     try {
         DeleteModules();
-        KXmlNode* plugins = node.GetOrAddSubItem(KString("Plugins"));
-        for (KXmlNode* item = plugins->GetFirstChild(); item != nullptr; item = item->GetNextSibling()) {
-            if (item->GetName().CompareNoCase(0, KString("Plugin")) != 0) continue;
-            const KString name = item->GetRequiredAttribute(KXmlName("Name")).GetString();
-            const KModuleType* type = Registry().FindByNameOrAlias(name);
-            if (type == nullptr) {
-                KString text("Module not found: ");
-                text.Append(name);
-                ShowWarningBox(text);
-                continue;
-            }
+        ReadStoredModuleList(node, Registry(), [&](KXmlNode& item, const KModuleType& type, const KString& name) {
             if (GetSlotCount() >= kMaxModules) {
                 // The order covers twelve modules; one more could never run in order.
                 KString text("Too many modules in the list: ");
                 text.Append(name);
                 ShowWarningBox(text);
                 LoadWarnings().Add(text, GetName());
-                continue;
+                return;
             }
-            AddModule(*type, false).Store(*item, context);
-        }
+            AddModule(type, false).Store(item, context);
+        });
     } catch (const KException& e) {
         ShowWarningBox(e.Message());
         DeleteModules();

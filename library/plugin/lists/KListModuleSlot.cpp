@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "io/xml/KXmlNode.h"
-#include "plugin/lists/KAudioPluginListBase.h"
+#include "plugin/containers/KAudioPluginWithFX.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void StoreText(KXmlNode& node, const KStoreContext& context, const char* key, KS
 
 }  // namespace
 
-KListModuleSlot::KListModuleSlot(KAudioPluginListBase& list, const KModuleType& type, const KString& name)
+KListModuleSlot::KListModuleSlot(KAudioPluginWithFX& list, const KModuleType& type, const KString& name)
     : KModuleSlot(list, CreateModule(type), type.key, name, type.typeName, &type), list_(list) {
     EnabledParameter().OnChangeDeferred.AddHandler(this, &KListModuleSlot::OnEnabledChanged);
     Module().LatencyChanged().AddHandler(this, &KListModuleSlot::OnModuleLatencyChanged);

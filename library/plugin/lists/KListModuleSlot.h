@@ -7,15 +7,12 @@
 #include "plugin/containers/KModuleSlot.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 
-class KAudioPluginListBase;
-
 class KListModuleSlot : public KModuleSlot {
 public:
     // Builds the module through the type's factory (KException when it
     // gives none) and adopts it; the list appends the slot.
-    KListModuleSlot(KAudioPluginListBase& list, const KModuleType& type, const KString& name);
+    KListModuleSlot(KAudioPluginWithFX& list, const KModuleType& type, const KString& name);
 
-    KAudioPluginListBase& List() const { return list_; }
     const KModuleType& Type() const { return *GetType(); }
 
     // "Name" (the type name) and "FullName" (the instance name), always
@@ -30,5 +27,6 @@ private:
     void OnEnabledChanged(const KParameterEvent&);
     void OnModuleLatencyChanged(const KPluginEventPayload& payload);
 
-    KAudioPluginListBase& list_;
+    // The list, as the plug-in that announces its latency.
+    KAudioPlugin& list_;
 };

@@ -1,7 +1,8 @@
 #include "plugin/lists/KOrderParameter.h"
 
 #include "core/containers/KItemOrder.h"
-#include "plugin/lists/KAudioPluginListBase.h"
+#include "plugin/containers/KAudioPluginWithFX.h"
+#include "plugin/containers/KModuleSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,11 @@ namespace {
 const KString kSeparator(",");
 
 // The list's module names by index; empty when it holds none.
-std::vector<KString> ModuleNames(const KAudioPluginListBase& list) {
+std::vector<KString> ModuleNames(const KAudioPluginWithFX& list) {
     std::vector<KString> names;
     const int32_t n = std::min(list.GetSlotCount(), KItemOrder::kMaxItems);
     for (int32_t i = 0; i < n; ++i) {
-        const KListModuleSlot* slot = list.GetListSlot(i);
+        const KModuleSlot* slot = list.GetSlot(i);
         names.push_back(slot != nullptr ? slot->GetName() : KString());
     }
     return names;

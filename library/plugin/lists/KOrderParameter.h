@@ -6,11 +6,11 @@
 // order reads back as that order's code; a number still reads as a code.
 #include "plugin/parameters/kinds/KParameterInt.h"
 
-class KAudioPluginListBase;
+class KAudioPluginWithFX;
 
 class KOrderParameter : public KParameterInt {
 public:
-    explicit KOrderParameter(const KAudioPluginListBase& list) : KParameterInt(0, 0, 1), list_(list) {}
+    explicit KOrderParameter(const KAudioPluginWithFX& list) : KParameterInt(0, 0, 1), list_(list) {}
 
     KString GetText() const override { return FormatValue(GetNormalizedValue()); }
     // The code nearest to x (halves to even) as the names in its order; the
@@ -19,5 +19,6 @@ public:
     double ParseText(const KString& text) const override;
 
 private:
-    const KAudioPluginListBase& list_;
+    // The list, as the container whose slots it names.
+    const KAudioPluginWithFX& list_;
 };

@@ -4,7 +4,7 @@
 // included), keeps the transport record and processing rate that give each
 // event its musical time, and is the sink through which the plug-in sends
 // MIDI back to its host (the base sink drops events).
-#include "plugin/base/KTransportInfo.h"
+#include "plugin/host/KTransportInfo.h"
 #include "plugin/midi/KMIDIEventSink.h"
 #include "plugin/midi/KMIDIProcessorBase.h"
 

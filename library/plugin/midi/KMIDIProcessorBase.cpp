@@ -5,14 +5,6 @@
 
 #include <algorithm>
 
-KMIDIProcessorBase::Hold::Hold(KLock* lock) : lock_(lock) {
-    if (lock_ != nullptr) lock_->Lock(true, false, false);
-}
-
-KMIDIProcessorBase::Hold::~Hold() {
-    if (lock_ != nullptr) lock_->Unlock(false);
-}
-
 KMIDIProcessorBase::KMIDIProcessorBase() { Reset(); }
 
 bool KMIDIProcessorBase::Accepts(const KMIDIProcessorBase& child, int32_t channel, int32_t note) const {

@@ -10,6 +10,7 @@
 // operations call one another, so the lock must be re-entrant. The note
 // tables of all sixteen channels are part of the object, so no event ever
 // allocates.
+#include "core/locks/KReadLockHold.h"
 #include "core/text/KString.h"
 #include "plugin/midi/KMIDIFilter.h"
 #include "plugin/midi/KMIDINoteEvent.h"
@@ -97,17 +98,8 @@ public:
     }
 
 protected:
-    // Holds the processor's lock (when set) for one scope.
-    class Hold {
-    public:
-        explicit Hold(KLock* lock);
-        ~Hold();
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-
-    private:
-        KLock* lock_;
-    };
+    // Holds the processor's lock (when set) shared for one scope.
+    using Hold = KReadLockHold;
 
     // The two halves of ProcessSustain: the pedal passed to the children that
     // take the channel, and the processor's own pedal (deferred note-offs

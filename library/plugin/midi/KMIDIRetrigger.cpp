@@ -1,6 +1,6 @@
 #include "plugin/midi/KMIDIRetrigger.h"
 
-#include "core/locks/KLock.h"
+#include "core/locks/KReadLockHold.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 
@@ -48,10 +48,7 @@ KMIDIRetrigger::KMIDIRetrigger() { SetName(KString("MIDI reset - (Re)Trigger"));
 void KMIDIRetrigger::ProcessNote(KMIDINoteEvent& event) {
     // Waits for the lock once, as a fence against a settings change; the
     // decision itself reads plain fields.
-    if (lock_ != nullptr) {
-        lock_->Lock(true, false, false);
-        lock_->Unlock(false);
-    }
+    { const KReadLockHold fence(lock_); }
     const KRetriggerSettings& s = settings_;
     if (!s.enabled) return;
     if (event.kind == KMIDINoteEvent::kNoteOn) {

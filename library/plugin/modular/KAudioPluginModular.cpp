@@ -2,6 +2,7 @@
 
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 
@@ -82,7 +83,11 @@ KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, std::
                                                      int32_t inputMode, int32_t outputMode, bool rebuild) {
     if (!plugin) return nullptr;
     return PlaceSlot(
-        x, y, [&] { return std::make_unique<KModularModuleSlot>(*this, std::move(plugin), inputMode, outputMode); },
+        x, y,
+        [&] {
+            return std::make_unique<KModularModuleSlot>(*this, static_cast<KModularSlotOwner&>(*this),
+                                                        std::move(plugin), inputMode, outputMode);
+        },
         rebuild);
 }
 
@@ -93,8 +98,9 @@ KModularModuleSlot* KAudioPluginModular::PlaceModule(int32_t x, int32_t y, const
     return PlaceSlot(
         x, y,
         [&] {
-            return std::make_unique<KModularModuleSlot>(*this, std::move(plugin), type.inputMode, type.outputMode,
-                                                        &type, MakeUniqueChildName(type.displayName));
+            return std::make_unique<KModularModuleSlot>(*this, static_cast<KModularSlotOwner&>(*this),
+                                                        std::move(plugin), type.inputMode, type.outputMode, &type,
+                                                        MakeUniqueChildName(type.displayName));
         },
         rebuild);
 }
@@ -183,13 +189,16 @@ void KAudioPluginModular::RebuildGraph() {
 }
 
 bool KAudioPluginModular::PrepareLatencyUpdate() {
-    if (!ProcessingLock().Lock(false, true, false)) return false;
-    const int32_t before = graph_.TotalLatency();
-    KGuardedVoid("KAudioPluginModular::RefreshLatency", [&] {
-        KLockGuard state(StateLock());
-        BuildGraphLocked(false);
-    });
-    ProcessingLock().Unlock(true);
+    int32_t before = 0;
+    {
+        const KTryLockHold processing = KTryLockHold::TryExclusive(&ProcessingLock());
+        if (!processing.Held()) return false;
+        before = graph_.TotalLatency();
+        KGuardedVoid("KAudioPluginModular::RefreshLatency", [&] {
+            KLockGuard state(StateLock());
+            BuildGraphLocked(false);
+        });
+    }
     if (graph_.TotalLatency() != before) {
         KPluginEventPayload payload{nullptr, this, 0};
         LatencyChanged().ExecuteImmediately(&payload);

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-class KAudioPluginModular : public KAudioPluginContainer {
+class KAudioPluginModular : public KAudioPluginContainer, private KModularSlotOwner {
 public:
     static constexpr int32_t kDefaultColumns = 6;
     static constexpr int32_t kDefaultRows = 16;
@@ -122,6 +122,9 @@ public:
     static constexpr std::size_t kMaxContextPointers = 512;
 
 private:
+    // What the slots ask of the container.
+    int32_t SlotColumnCount() const override { return GetColumnCount(); }
+    void SlotEnabledChanged() override { RebuildGraph(); }
     // Pointer tables of one graph step (input or output x stride entries),
     // made at build time.
     struct Step {

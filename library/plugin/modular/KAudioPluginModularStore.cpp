@@ -3,6 +3,7 @@
 // column) carrying "X", "Y" and the slot's state, then the base state.
 #include "core/errors/KException.h"
 #include "core/errors/KWarningBox.h"
+#include "plugin/containers/KStoredModuleList.h"
 #include "plugin/modular/KAudioPluginModular.h"
 
 #include <string>
@@ -119,29 +120,19 @@ void KAudioPluginModular::ReadModules(KXmlNode& source, const KStoreContext& con
         if (output != nullptr) StoreOutputEnabled(enabled, *output, false);
         columnOutputEnabled_[c] = enabled;
     }
-    KXmlNode* plugins = source.GetOrAddSubItem(KString("Plugins"));
-    for (KXmlNode* item = plugins->GetFirstChild(); item != nullptr; item = item->GetNextSibling()) {
-        if (!KModuleTypeRegistry::SameName(item->GetName(), KString("Plugin"))) continue;
-        const int32_t x = item->GetRequiredAttribute(KXmlName("X")).GetInteger();
-        const int32_t y = item->GetRequiredAttribute(KXmlName("Y")).GetInteger();
-        const KString name = item->GetRequiredAttribute(KXmlName("Name")).GetString();
-        const KModuleType* type = Registry().FindByNameOrAlias(name);
-        if (type == nullptr) {
-            KString text("Module not found: ");
-            text.Append(name);
-            ShowWarningBox(text);
-            continue;
-        }
+    ReadStoredModuleList(source, Registry(), [&](KXmlNode& item, const KModuleType& type, const KString& name) {
+        const int32_t x = item.GetRequiredAttribute(KXmlName("X")).GetInteger();
+        const int32_t y = item.GetRequiredAttribute(KXmlName("Y")).GetInteger();
         if (x < 0 || x >= columnCount_ || y < 0 || y >= rowCount_) {
             // A position past the grid would index outside it: the module is left out.
             KString text("Module outside the grid: ");
             text.Append(name);
             ShowWarningBox(text);
             LoadWarnings().Add(text, KString("Modular"));
-            continue;
+            return;
         }
-        if (KModularModuleSlot* slot = PlaceModule(x, y, *type, false)) slot->Store(*item, context, x);
-    }
+        if (KModularModuleSlot* slot = PlaceModule(x, y, type, false)) slot->Store(item, context, x);
+    });
 }
 
 void KAudioPluginModular::ConvertSingleSettings(KXmlNode& source, const KStoreContext& context) {

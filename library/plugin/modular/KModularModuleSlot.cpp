@@ -1,18 +1,18 @@
 #include "plugin/modular/KModularModuleSlot.h"
 
-#include "plugin/modular/KAudioPluginModular.h"
+#include "plugin/containers/KAudioPluginWithFX.h"
 #include "plugin/modular/KSplitToIntegers.h"
 
 #include <algorithm>
 #include <cmath>
 
-KModularModuleSlot::KModularModuleSlot(KAudioPluginModular& owner, std::unique_ptr<KAudioPlugin> plugin,
-                                       int32_t inputMode, int32_t outputMode, const KModuleType* type,
-                                       const KString& instanceName)
+KModularModuleSlot::KModularModuleSlot(KAudioPluginWithFX& owner, KModularSlotOwner& graph,
+                                       std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode, int32_t outputMode,
+                                       const KModuleType* type, const KString& instanceName)
     : KModuleSlot(owner, std::move(plugin), type != nullptr ? type->key : KString(), instanceName,
                   type != nullptr ? type->typeName : KString(), type),
-      modular_(owner),
-      routing_(inputMode, outputMode, owner.GetColumnCount()) {
+      graph_(graph),
+      routing_(inputMode, outputMode, graph.SlotColumnCount()) {
     EnabledParameter().OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnEnabledChanged);
     bankParameter_.Define(nullptr, KString("Bank"), KString("~"), KString(), 0);
     bankParameter_.OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnBankChanged);
@@ -67,11 +67,11 @@ void KModularModuleSlot::SwitchBank() {
         if (b >= 1 && b <= container->GetMultiParameterCount()) container->ReapplyMultiParameter(b - 1);
 }
 
-void KModularModuleSlot::OnEnabledChanged(const KParameterEvent&) { modular_.RebuildGraph(); }
+void KModularModuleSlot::OnEnabledChanged(const KParameterEvent&) { graph_.SlotEnabledChanged(); }
 
 void KModularModuleSlot::Rename(const KString& name) {
     KModuleSlot::Rename(name);
-    modular_.SetupGUI();
+    Owner().SetupGUI();
 }
 
 void KModularModuleSlot::AddHostParameters(KAudioPlugin& container, const KString& prefix) {

@@ -19,7 +19,16 @@
 #include <cstdint>
 #include <memory>
 
-class KAudioPluginModular;
+// What a slot asks of the modular container that holds it: the column count
+// its routing is sized to, and a graph rebuilt after "Enabled" changed.
+class KModularSlotOwner {
+public:
+    virtual int32_t SlotColumnCount() const = 0;
+    virtual void SlotEnabledChanged() = 0;
+
+protected:
+    ~KModularSlotOwner() = default;
+};
 
 class KModularModuleSlot : public KModuleSlot, private KMIDIFilter {
 public:
@@ -32,8 +41,9 @@ public:
     // SetEnabled rebuilds itself).
     // plugin: never null. type: the registry row it was made from (the
     // instance name given by the container), or none.
-    KModularModuleSlot(KAudioPluginModular& owner, std::unique_ptr<KAudioPlugin> plugin, int32_t inputMode,
-                       int32_t outputMode, const KModuleType* type = nullptr, const KString& instanceName = KString());
+    KModularModuleSlot(KAudioPluginWithFX& owner, KModularSlotOwner& graph, std::unique_ptr<KAudioPlugin> plugin,
+                       int32_t inputMode, int32_t outputMode, const KModuleType* type = nullptr,
+                       const KString& instanceName = KString());
     ~KModularModuleSlot() override;
     KModularModuleSlot(const KModularModuleSlot&) = delete;
     KModularModuleSlot& operator=(const KModularModuleSlot&) = delete;
@@ -147,7 +157,7 @@ private:
     // Note 60 at full velocity, on or off, played on the module at once.
     void PlayTriggerNote(int32_t offset, double time, uint8_t channel, bool on);
 
-    KAudioPluginModular& modular_;
+    KModularSlotOwner& graph_;
     KModuleRouting routing_;
     bool mute_ = false;
     bool bypassSkip_ = false;

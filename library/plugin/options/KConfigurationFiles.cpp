@@ -5,14 +5,8 @@
 #include "io/files/KSystemFolders.h"
 #include "io/streams/KCompressionStream.h"
 #include "io/xml/KXmlNode.h"
-#include "plugin/base/KAudioPluginBase.h"
 
 namespace {
-
-KString ProductDataName(const KAudioPluginBase& plugin) {
-    const KPluginCreationContext* context = plugin.GetCreationContext();
-    return context != nullptr ? context->name : KString();
-}
 
 void LoadOrEmpty(const KString& dataName, const KString& fileName, KXmlNode& tree) {
     try {
@@ -30,13 +24,12 @@ void LoadOrEmpty(const KString& dataName, const KString& fileName, KXmlNode& tre
 
 void LoadPluginConfiguration(KXmlNode& tree) { LoadOrEmpty(KString(), KString("KPluginConfiguration.xml"), tree); }
 
-void LoadGlobalConfiguration(const KAudioPluginBase& plugin, KXmlNode& tree) {
-    LoadOrEmpty(ProductDataName(plugin), KString("GlobalConfiguration.xml"), tree);
+void LoadGlobalConfiguration(const KString& productName, KXmlNode& tree) {
+    LoadOrEmpty(productName, KString("GlobalConfiguration.xml"), tree);
 }
 
-void SaveGlobalConfiguration(const KAudioPluginBase& plugin, KXmlNode& tree) {
+void SaveGlobalConfiguration(const KString& productName, KXmlNode& tree) {
     tree.SetName(KString("Configuration"));
     tree.RemoveSubItems(KString("BandPluginDefaultSettings"));
-    tree.SaveKBXFile(
-        KDataFolders::GetDataPath_File_User(ProductDataName(plugin), KString("GlobalConfiguration.xml"), false), true);
+    tree.SaveKBXFile(KDataFolders::GetDataPath_File_User(productName, KString("GlobalConfiguration.xml"), false), true);
 }

@@ -12,9 +12,10 @@
 // kConfigurationInflateLimit; anything else reads as missing. Every stored
 // form KXmlNode::Load knows is read; nothing is copied from the shared data
 // folder.
+#include "core/text/KString.h"
+
 #include <cstdint>
 
-class KAudioPluginBase;
 class KXmlNode;
 
 // A real configuration holds a few options and an editor layout: a few KiB.
@@ -23,9 +24,11 @@ inline constexpr std::int64_t kConfigurationInflateLimit = std::int64_t{1} << 20
 
 // Fills the caller's empty tree from "KPluginConfiguration.xml".
 void LoadPluginConfiguration(KXmlNode& tree);
-// Fills the caller's empty tree from the plug-in's "GlobalConfiguration.xml".
-void LoadGlobalConfiguration(const KAudioPluginBase& plugin, KXmlNode& tree);
-// Writes the tree as the plug-in's "GlobalConfiguration.xml" (compressed
+// Fills the caller's empty tree from the product's "GlobalConfiguration.xml";
+// productName is the name of the plug-in tree's creation context (empty: the
+// vendor folder itself).
+void LoadGlobalConfiguration(const KString& productName, KXmlNode& tree);
+// Writes the tree as the product's "GlobalConfiguration.xml" (compressed
 // KBX, through a temporary file): the root is named "Configuration" and every
 // "BandPluginDefaultSettings" child is dropped first. Errors go to the caller.
-void SaveGlobalConfiguration(const KAudioPluginBase& plugin, KXmlNode& tree);
+void SaveGlobalConfiguration(const KString& productName, KXmlNode& tree);

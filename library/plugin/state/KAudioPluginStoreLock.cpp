@@ -7,7 +7,7 @@
 #include "core/locks/KLockGuard.h"
 #include "platform/gui/MessageSink.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/host/KHostLink.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/state/KStoreFlags.h"
 
@@ -155,7 +155,7 @@ void KAudioPlugin::AfterLoad() {
     // A set-up of the editor that the load requested runs now, not later from
     // the GUI queue (bounded: each run takes one request).
     for (int32_t i = SetupGUIRequest().PendingCount(); i > 0; --i) SetupGUIRequest().ExecutePendingEvent();
-    if (KAudioPluginInterface* link = GetHostLink()) link->SetLatencyCheck(2);
+    if (KHostLink* link = GetHostLink()) link->SetLatencyCheck(2);
     SendAllAutomation();
     KHostParameterTable& table = HostTable();
     for (int32_t i = 0; i < table.Count(); ++i) {

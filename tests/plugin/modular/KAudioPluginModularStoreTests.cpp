@@ -1,5 +1,6 @@
 #include "plugin/modular/KAudioPluginModular.h"
 
+#include "platform/module/WarningBox.h"
 #include "support/ModularTestContainer.h"
 #include "support/PassThroughPlugin.h"
 
@@ -200,6 +201,21 @@ TEST(KAudioPluginModularStore, OutOfRangeStoredValuesAreContained) {
     EXPECT_EQ(slot->GetFeedbackChannel(), -1);
     EXPECT_FALSE(modular->LoadWarnings().Text().IsEmpty());
     EXPECT_EQ(modular->Graph().StepCount(), 1);
+}
+
+TEST(KAudioPluginModularStore, AnUnknownTypeCostsOnlyItsModule) {
+    platform::ClearRecordedWarningBoxes();
+    auto modular = ModularStoreMakeContainer();
+    KXmlNode root(KString("KModularTestsettings"));
+    AddPlugin(root, "VolPan", 0, 0);
+    AddPlugin(root, "Bogus", 1, 0);
+    AddPlugin(root, "Ratio", 2, 0);
+    modular->Store(root, Reading());
+    EXPECT_EQ(modular->GetSlotCount(), 2);
+    EXPECT_EQ(modular->GetSlot(1, 0), nullptr);
+    EXPECT_NE(modular->GetSlot(2, 0), nullptr);
+    EXPECT_EQ(platform::RecordedWarningBoxes(), std::vector<std::string>{"Module not found: Bogus"});
+    EXPECT_TRUE(modular->LoadWarnings().Text().IsEmpty());
 }
 
 TEST(KAudioPluginModularStore, MissingPositionAbortsTheLoadWithNoModules) {

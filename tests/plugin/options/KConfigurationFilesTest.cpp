@@ -7,7 +7,6 @@
 #include "io/xml/KXmlNode.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 #include "support/DataHome.h"
-#include "support/StatePlugin.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,20 +40,20 @@ TEST(ConfigurationFiles, TheRootNameOfThePluginConfigurationIsNotChecked) {
 
 TEST(ConfigurationFiles, GlobalConfigurationRoundTripsAndDropsBandDefaults) {
     DataHome home;
-    testsupport::StatePlugin plugin;  // no creation context: the vendor folder itself
+    const KString vendorFolder;  // no product name: the vendor folder itself
     KXmlNode tree;
-    LoadGlobalConfiguration(plugin, tree);
+    LoadGlobalConfiguration(vendorFolder, tree);
     EXPECT_EQ(tree.GetName().ToUtf8(), "Configuration");
     KVariant gui;
     gui.SetInteger(2);
     tree.SetAttribute(KXmlName(KString("GUI")), gui);
     tree.AddSubItem(KString("bandPluginDefaultSettings"));
     tree.AddSubItem(KString("Other"));
-    SaveGlobalConfiguration(plugin, tree);
+    SaveGlobalConfiguration(vendorFolder, tree);
     EXPECT_TRUE(std::filesystem::exists(home.Vendor() + "/GlobalConfiguration.xml"));
 
     KXmlNode back;
-    LoadGlobalConfiguration(plugin, back);
+    LoadGlobalConfiguration(vendorFolder, back);
     ASSERT_TRUE(back.HasAttribute(KXmlName(KString("GUI"))));
     EXPECT_EQ(back.GetAttribute().GetInteger(), 2);
     EXPECT_EQ(back.CountSubItems(KString("BandPluginDefaultSettings")), 0);
@@ -63,17 +62,17 @@ TEST(ConfigurationFiles, GlobalConfigurationRoundTripsAndDropsBandDefaults) {
 
 TEST(ConfigurationFiles, ADamagedGlobalConfigurationIsReplacedByTheNextSave) {
     DataHome home;
-    testsupport::StatePlugin plugin;
+    const KString vendorFolder;  // no product name: the vendor folder itself
     home.Write(home.Vendor() + "/GlobalConfiguration.xml", "\x01\x02 not a document");
     KXmlNode tree;
-    LoadGlobalConfiguration(plugin, tree);
+    LoadGlobalConfiguration(vendorFolder, tree);
     EXPECT_FALSE(tree.HasAttribute(KXmlName(KString("GUI"))));
     KVariant gui;
     gui.SetInteger(1);
     tree.SetAttribute(KXmlName(KString("GUI")), gui);
-    SaveGlobalConfiguration(plugin, tree);
+    SaveGlobalConfiguration(vendorFolder, tree);
     KXmlNode back;
-    LoadGlobalConfiguration(plugin, back);
+    LoadGlobalConfiguration(vendorFolder, back);
     ASSERT_TRUE(back.HasAttribute(KXmlName(KString("GUI"))));
     EXPECT_EQ(back.GetAttribute().GetInteger(), 1);
 }

@@ -2,7 +2,7 @@
 
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
-#include "plugin/base/KAudioPlugin.h"
+#include "core/threads/KAudioBlockThread.h"
 #include "plugin/parameters/base/KParameterOwner.h"
 
 void KParameterBase::NotifyChanged(double) {
@@ -21,7 +21,7 @@ void KParameterBase::PostDeferredChange() {
     if (OnChangeDeferred.HandlerCountHint() == 0) return;
     // Inside an audio block the change never touches the lock or the queue
     // (whose list could grow on the heap): the next drain posts it.
-    if (KAudioPlugin::InAudioBlock()) {
+    if (InAudioBlock()) {
         latePost_.Request(GetMainEventQueue());
         return;
     }

@@ -1,15 +1,6 @@
 #pragma once
-// Where an EQ registers its band parameters as host parameters: the plug-in's
-// host parameter table, which names each entry by JoinWithDash of the group
-// and the parameter's name and becomes the owner of a parameter without one.
-#include "core/text/KString.h"
+// Where an EQ registers its band parameters as host parameters: a plug-in's
+// host rows (KHostRowSink), or a test's record of them.
+#include "plugin/hostparams/KHostRowSink.h"
 
-class KParameter;
-
-class KEqHostParameterSink {
-public:
-    virtual void AddHostParameter(KParameter& parameter, const KString& group) = 0;
-
-protected:
-    ~KEqHostParameterSink() = default;
-};
+using KEqHostParameterSink = KHostRowSink;

@@ -16,7 +16,7 @@
 #include "dsp/eq/KEqBandBinder.h"
 #include "plugin/hostparams/KAutomationEntry.h"
 #include "plugin/parameters/eq/KEqBandParameterSet.h"
-#include "plugin/parameters/eq/KPluginHostParameterSink.h"
+#include "plugin/parameters/eq/KEqHostParameterSink.h"
 
 class KEqShapeParameters : public KEqBandBinder, public KAutomationEntry {
 public:
@@ -37,10 +37,7 @@ public:
     void AddHostParameters(KEqHostParameterSink& sink);
     // ---- KAutomationEntry: the group prefix; the rows as above.
     KString GetAutomationName() const override { return groupPrefix_; }
-    void AddHostParameters(KAudioPluginBase& plugin) override {
-        KPluginHostParameterSink sink(plugin);
-        AddHostParameters(sink);
-    }
+    void AddHostParameters(KAudioPluginBase&, KHostRowSink& rows) override { AddHostParameters(rows); }
     void BindBandParameters();
     void BindBands(KEqShapeProcessor& eq) override;
     // The EQ is going away: every parameter goes back to its own storage

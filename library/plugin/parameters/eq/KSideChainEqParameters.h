@@ -12,7 +12,7 @@
 #include "dsp/eq/KEqBandBinder.h"
 #include "plugin/hostparams/KAutomationEntry.h"
 #include "plugin/parameters/eq/KEqBandParameterSet.h"
-#include "plugin/parameters/eq/KPluginHostParameterSink.h"
+#include "plugin/parameters/eq/KEqHostParameterSink.h"
 
 class KParameterOwner;
 
@@ -41,10 +41,7 @@ public:
     void AddHostParameters(KEqHostParameterSink& sink);
     // ---- KAutomationEntry: the name prefix; the rows as above.
     KString GetAutomationName() const override { return namePrefix_; }
-    void AddHostParameters(KAudioPluginBase& plugin) override {
-        KPluginHostParameterSink sink(plugin);
-        AddHostParameters(sink);
-    }
+    void AddHostParameters(KAudioPluginBase&, KHostRowSink& rows) override { AddHostParameters(rows); }
 
     int32_t BandCount() const { return static_cast<int32_t>(bands_.size()); }
     KEqBandParameterSet& Band(int32_t index) { return *bands_[static_cast<size_t>(index)]; }

@@ -4,12 +4,13 @@
 // each sub-block) and at the maximum sub-block length, the transport between
 // sub-blocks, the surround channel mask and gains, and "AuditionDifference".
 #include "core/errors/KGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/base/KBlockFrameLimits.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/base/frame/KBlockFrameLimits.h"
+#include "plugin/host/KHostLink.h"
 
 #include <algorithm>
 #include <atomic>
@@ -73,8 +74,7 @@ void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
     // Offsets inside the block count processing samples; the host counts its
     // own, which an oversampled block has fewer of.
     const int32_t factor = std::max(factorInUse_, 1);
-    if (KAudioPluginInterface* link = GetHostLink())
-        link->GenerateMIDIEvent((offset + subBlockStart_) / factor, message);
+    if (KHostLink* link = GetHostLink()) link->GenerateMIDIEvent((offset + subBlockStart_) / factor, message);
 }
 
 int32_t KAudioPlugin::DeliverDueMIDIEvents(int32_t count, bool limitByAutomation) {
@@ -131,11 +131,11 @@ void KAudioPlugin::ProcessAudio_Prepare(int32_t count) {
 void KAudioPlugin::ProcessAudio_Finish(int32_t count) {
     KGuardedVoid("KAudioPlugin::ProcessAudio_Finish", [&] {
         if (options_.syncReset) ResetSyncGroups();
-        if (parent_ != nullptr && options_.analyzerBuffers && EditorLinkLock().Lock(false, true, false)) {
-            KGuardedVoid("KAudioPlugin::PrepareAnalyzerInput",
-                         [&] { PrepareAnalyzerInput(std::min(options_.analyzerChannels, processedChannels_), count); });
-            EditorLinkLock().Unlock(false);
-        }
+        if (parent_ == nullptr || !options_.analyzerBuffers) return;
+        const KTryLockHold editorLink = KTryLockHold::TryExclusive(&EditorLinkLock());
+        if (!editorLink.Held()) return;
+        KGuardedVoid("KAudioPlugin::PrepareAnalyzerInput",
+                     [&] { PrepareAnalyzerInput(std::min(options_.analyzerChannels, processedChannels_), count); });
     });
 }
 

@@ -1,4 +1,4 @@
-#include "plugin/parameters/eq/KPluginHostParameterSink.h"
+#include "plugin/base/hostrows/KPluginHostParameterSink.h"
 
 #include "plugin/base/KAudioPluginBase.h"
 

@@ -4,13 +4,15 @@
 // timing the scheduled parameter changes are placed by.
 #include "core/locks/KLockGuard.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/base/hostrows/KPluginHostParameterSink.h"
 #include "plugin/parameters/base/KParameter.h"
 
 #include <algorithm>
 
 void KAudioPlugin::AddHostParameters() {
     KAudioPluginBase::AddHostParameters();
-    automationList_.AddHostParameters(*this);
+    KPluginHostParameterSink rows(*this);
+    automationList_.AddHostParameters(*this, rows);
     const int32_t first = GetHostRowCount();
     if (options_.bypassInHostTable) AddHostParameter(bypass_, KString());
     if (options_.globalParametersInHostTable) {

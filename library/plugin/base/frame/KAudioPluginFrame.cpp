@@ -5,14 +5,15 @@
 // deferred latency re-check.
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "core/memory/KPooledBuffer.h"
+#include "core/threads/KAudioBlockThread.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/system/MillisecondClock.h"
-#include "platform/system/PlatformThreadLocal.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/base/KBlockFrameLimits.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/base/frame/KBlockFrameLimits.h"
+#include "plugin/host/KHostLink.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,32 +24,9 @@ namespace {
 
 constexpr float kOutputLimit = 100000.0f;
 std::atomic<bool> g_pluginSleepOnSilence{true};
-// What the blocks running on this thread share, in one record: a shared
-// library reaches each thread-local variable through a call of its own, and
-// every nested plug-in's block made several of them.
-struct BlockThreadState {
-    // Blocks of plug-ins running on this thread (containers nest them).
-    int32_t depth = 0;
-    // The millisecond clock as the outermost block on this thread read it;
-    // the plug-ins nested in that block take the same reading.
-    uint32_t clock = 0;
-    bool clockRead = false;
-};
-VEXHOLT_THREAD_LOCAL BlockThreadState tBlock;
-
-// The record of the calling thread. The compiler takes a thread-local's
-// address for a value it may compute again at will, and did so after every
-// call inside a block; the empty asm hides where the pointer came from, so it
-// is looked up once and kept.
-BlockThreadState* ThreadBlockState() {
-    BlockThreadState* state = &tBlock;
-    asm("" : "+r"(state));
-    return state;
-}
-
 // The clock reading of the block: taken by the outermost block on the
 // thread, taken over by the plug-ins nested in it.
-uint32_t ReadBlockClock(BlockThreadState& state) {
+uint32_t ReadBlockClock(KBlockThreadState& state) {
     if (state.depth > 1 && state.clockRead) return state.clock;
     state.clock = platform::TimeGetTime();
     state.clockRead = state.depth > 0;
@@ -68,12 +46,10 @@ public:
     uint32_t Clock() { return ReadBlockClock(state_); }
 
 private:
-    BlockThreadState& state_;
+    KBlockThreadState& state_;
 };
 
 }  // namespace
-
-bool KAudioPlugin::InAudioBlock() { return tBlock.depth > 0; }
 
 uint32_t KAudioPlugin::BlockClock() { return frameClockSet_ ? frameClock_ : ReadBlockClock(*ThreadBlockState()); }
 
@@ -257,7 +233,7 @@ void KAudioPlugin::RecheckLatency(int32_t count) {
     if (UpdateLatencyIfChanged(true, false)) {
         // The host hears of the change from the interface's timer, never
         // from the audio thread.
-        if (KAudioPluginInterface* link = GetHostLink()) link->SetLatencyCheck(1);
+        if (KHostLink* link = GetHostLink()) link->SetLatencyCheck(1);
     } else {
         latencyRecheck_.store(0, std::memory_order_relaxed);
     }
@@ -270,16 +246,13 @@ bool KAudioPlugin::UpdateLatencyIfChanged(bool rebuild, bool force) {
         if (rebuild) {
             // Never wait on the audio thread: a busy reconfiguration means
             // trying again at the next block.
-            if (!ProcessingLock().Lock(false, true, false)) return false;
-            if (!StateLock().Lock(false, true, false)) {
-                ProcessingLock().Unlock(true);
-                return false;
-            }
+            const KTryLockHold processing = KTryLockHold::TryExclusive(&ProcessingLock());
+            if (!processing.Held()) return false;
+            const KTryLockHold state = KTryLockHold::TryExclusive(&StateLock());
+            if (!state.Held()) return false;
             PrepareDelayLines();
             agc_.Delay = total;
             agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
-            StateLock().Unlock(true);
-            ProcessingLock().Unlock(true);
         }
         SetTotalLatency(total);
     }

@@ -1,14 +1,13 @@
 // Parameter values between host and plug-in: values set on the plug-in's
 // side reported to the host (and to undo), gestures, the sweep of every
-// public value after a load, the host's changes scheduled sample-accurately
-// into the next block, controller values, and the interpolation entry
-// points the sub-block scheduler calls.
+// public value after a load, the host's changes handed to the scheduled
+// changes (KHostAutomation) under the plug-in's locks, and controller values.
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "platform/system/MillisecondClock.h"
-#include "platform/system/PlatformThreadLocal.h"
 #include "plugin/base/KAudioPluginBase.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/host/KHostLink.h"
 #include "plugin/parameters/base/KParameter.h"
 
 #include <cmath>
@@ -16,7 +15,6 @@
 
 namespace {
 
-constexpr double kAutomationEpsilon = 1e-8;
 constexpr uint8_t kModifierBits = 0x70;
 constexpr int64_t kAudioRunningMs = 1025;
 
@@ -30,20 +28,20 @@ void Lower(std::atomic<int32_t>& counter) {
 void KAudioPluginBase::SetParameterValue(int32_t row, double value) { ReportParameterValue(row, value); }
 
 void KAudioPluginBase::ReportParameterValue(int32_t row, double value) {
-    KAudioPluginInterface* link = GetHostLink();
+    KHostLink* link = GetHostLink();
     if (link == nullptr) return;
     if (AutomationSuppression().load(std::memory_order_acquire) > 0) return;
     KHostParameter* entry = hostTable_.Row(row);
     if (entry == nullptr) return;
     const double last = entry->GetLastValue();
-    if (std::fabs(value - last) < kAutomationEpsilon) return;
+    if (std::fabs(value - last) < KHostAutomation::kValueEpsilon) return;
     if (row < hostTable_.GetPublicCount()) link->SendAutomation(row, value);
     UndoStore(row, last);
     entry->SetLastValue(value);
 }
 
 void KAudioPluginBase::TouchAutomation(int32_t row, KParameterTouch& touch) {
-    if (KAudioPluginInterface* link = GetHostLink()) link->TouchAutomation(row, touch.state);
+    if (KHostLink* link = GetHostLink()) link->TouchAutomation(row, touch.state);
     const KHostParameter* entry = hostTable_.Row(row);
     const double value = entry != nullptr ? entry->GetParameter().GetNormalizedValue() : 0.0;
     switch (touch.state) {
@@ -61,11 +59,11 @@ void KAudioPluginBase::SendAllAutomation() {
     counter.fetch_add(1, std::memory_order_acq_rel);
     KGuardedVoid("KAudioPluginInterface::SendAllAutomation", [&] {
         const int32_t publicCount = hostTable_.GetPublicCount();
-        if (KAudioPluginInterface* link = GetHostLink()) {
+        if (KHostLink* link = GetHostLink()) {
             for (int32_t i = 0; i < publicCount && i < hostTable_.Count(); ++i) {
                 KHostParameter& row = *hostTable_.Row(i);
                 const double v = row.GetParameter().GetNormalizedValue();
-                if (std::fabs(v - row.GetLastValue()) >= kAutomationEpsilon) {
+                if (std::fabs(v - row.GetLastValue()) >= KHostAutomation::kValueEpsilon) {
                     link->UpdateHostValue(i, v);
                     row.SetLastValue(v);
                 }
@@ -82,25 +80,13 @@ void KAudioPluginBase::SendAllAutomation() {
     Lower(counter);
 }
 
-namespace {
-VEXHOLT_THREAD_LOCAL bool tRunsAudio = false;
-}  // namespace
-
-void KAudioPluginBase::MarkAudioThread() { tRunsAudio = true; }
-
 void KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, double value) {
     KGuardedVoid("KAudioPluginBase::ScheduleParameterChange", [&] {
-        const bool wait = !tRunsAudio;
-        if (!ParameterLock().Lock(wait, true, false)) return;
-        struct ParameterHold {
-            KLock& lock;
-            ~ParameterHold() { lock.Unlock(true); }
-        } parameterHold{ParameterLock()};
-        if (!ProcessingLock().Lock(wait, false, false)) return;
-        struct ProcessingHold {
-            KLock& lock;
-            ~ProcessingHold() { lock.Unlock(false); }
-        } processingHold{ProcessingLock()};
+        const bool wait = !KHostAutomation::RunsAudio();
+        const KTryLockHold parameters(&ParameterLock(), wait, true);
+        if (!parameters.Held()) return;
+        const KTryLockHold processing(&ProcessingLock(), wait, false);
+        if (!processing.Held()) return;
         if (GetHostLink() != nullptr && (row < 0 || row >= hostTable_.GetPublicCount())) return;
         KHostParameter* entry = hostTable_.Row(row);
         if (entry == nullptr) return;
@@ -127,24 +113,7 @@ void KAudioPluginBase::SetParameterEdited(int32_t offset, int32_t row, double va
         KLockGuard state(StateLock(), true, true);
         KHostParameter* entry = hostTable_.Row(row);
         if (entry == nullptr) return;
-        KParameter& parameter = entry->GetParameter();
-        const double current = parameter.GetProcessingNormalized();
-        const KAutomationTiming timing = GetAutomationTiming();
-        if (offset <= 0 || !sampleAccurateEvents_ || timing.asleep) {
-            if (std::fabs(current - value) >= kAutomationEpsilon) parameter.NotifyChanged(value);
-            return;
-        }
-        KGuardedVoid("ScheduleAutomationEvent", [&] {
-            const int32_t position = offset == KAutomationQueue::kEndOfBlock
-                                         ? KAutomationQueue::kEndOfBlock
-                                         : offset * timing.factor + timing.halfDelay;
-            if (!automation_.Schedule(row, parameter, parameter.HasFlagA(KParameterBase::kSplitsBlock), position, value,
-                                      current)) {
-                // No record left: the change applies at once rather than
-                // allocating on the audio thread.
-                parameter.NotifyChanged(value);
-            }
-        });
+        automation_.Edit(entry->GetParameter(), offset, row, value, GetAutomationTiming());
     });
 }
 
@@ -170,24 +139,4 @@ void KAudioPluginBase::DropAutomationEvents(int32_t row) {
 void KAudioPluginBase::ClearAutomationEvents() {
     KLockGuard state(StateLock(), true, true);
     automation_.Clear();
-}
-
-int32_t KAudioPluginBase::PrepareScheduledChanges(int32_t blockLength, int32_t& maxPiece, int32_t finePiece) {
-    int32_t result = KAutomationQueue::kEndOfBlock;
-    KGuardedVoid("KAudioPluginBase::InterpolationPrepare", [&] {
-        const bool jump = JumpFlag();
-        if (jump) SetJumpFlag(false);
-        result = automation_.Prepare(blockLength, maxPiece, finePiece, jump);
-    });
-    return result;
-}
-
-int32_t KAudioPluginBase::ProcessScheduledChanges(int32_t pieceLength, int32_t limit) {
-    int32_t result = limit;
-    KGuardedVoid("KAudioPluginBase::InterpolationProcess", [&] { result = automation_.Process(pieceLength, limit); });
-    return result;
-}
-
-void KAudioPluginBase::FinishScheduledChanges() {
-    KGuardedVoid("KAudioPluginBase::InterpolationFinish", [&] { automation_.Finish(); });
 }

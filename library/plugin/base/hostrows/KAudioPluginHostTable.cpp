@@ -7,7 +7,7 @@
 #include "core/text/KStringFormatter.h"
 #include "platform/gui/MessageSink.h"
 #include "plugin/base/KAudioPluginBase.h"
-#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/host/KHostLink.h"
 #include "plugin/hostparams/KHostParameterNames.h"
 #include "plugin/parameters/base/KParameter.h"
 
@@ -109,7 +109,7 @@ void KAudioPluginBase::UpdateParameterList(bool resolveLinks) {
     // Room for every row's scheduled changes and every public row's open
     // edit now, so the audio thread never allocates for them.
     automation_.Reserve(hostTable_.Count());
-    if (KAudioPluginInterface* link = GetHostLink()) link->ReserveOpenEdits(publicCount);
+    if (KHostLink* link = GetHostLink()) link->ReserveOpenEdits(publicCount);
     if (resolveLinks) ResolveParameterLinks();
 }
 

@@ -3,7 +3,7 @@
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/base/KBlockFrameLimits.h"
+#include "plugin/base/frame/KBlockFrameLimits.h"
 
 #include <algorithm>
 #include <cmath>

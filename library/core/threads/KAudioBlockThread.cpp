@@ -1,0 +1,3 @@
+#include "core/threads/KAudioBlockThread.h"
+
+VEXHOLT_THREAD_LOCAL KBlockThreadState tBlockThreadState;
