@@ -6,8 +6,8 @@
 #include "platform/system/MillisecondClock.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterTable.h"
-#include "plugin/parameters/base/KParameter.h"
 #include "plugin/parameters/base/KBoundControl.h"
+#include "plugin/parameters/base/KParameter.h"
 
 #include <cmath>
 #include <memory>
