@@ -11,7 +11,7 @@ packages=(
   libkissfft-dev libfftw3-dev libxml2-dev
   libsndfile1-dev libmad0-dev sox lame
   gnuplot-nox
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-roboto
   libx11-dev libxtst-dev xvfb x11-utils xdotool
   libgl1-mesa-dev libegl-dev libglew-dev libgl1-mesa-dri libegl-mesa0
 )
