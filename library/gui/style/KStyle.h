@@ -117,7 +117,6 @@ private:
     std::array<int32_t, kStyleMetricCount> metrics_{};
     bool largeIcons_ = false;
     KSize iconSize_{13, 13};
-    std::array<float, 4> stateAlphas_{1.0f, 1.0f, 1.0f, 1.0f};
     std::unique_ptr<KResourceLibrary> library_;
     uint8_t invertColors_ = 0;
     uint8_t enableUpperCase_ = 0;

@@ -47,7 +47,4 @@ private:
     KStyle* style_ = nullptr;
     KControl* modalWindow_ = nullptr;
     KString dataName_;
-    int32_t styleSource_ = 0;
-    bool namedConfiguration_ = true;
-    bool saveStyleSettings_ = false;
 };

@@ -48,7 +48,6 @@ private:
     KSizeStream size_;
     KStream* library_ = nullptr;
     std::int64_t fileSize_ = 0;
-    std::int64_t offset_ = 0;
 };
 
 class KLargeResourceLibrary : public KXmlNode {

@@ -24,9 +24,10 @@ public:
     std::size_t Waits() const;
 
 private:
-    std::size_t startHeap_;
-    std::size_t startWaits_;
-    bool wasActive_;
+    // Unread where a sanitizer owns the C entries.
+    [[maybe_unused]] std::size_t startHeap_;
+    [[maybe_unused]] std::size_t startWaits_;
+    [[maybe_unused]] bool wasActive_;
 };
 
 }  // namespace testsupport
