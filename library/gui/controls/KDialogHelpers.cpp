@@ -3,7 +3,7 @@
 // knobs in a two-column grid.
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControl.h"
-#include "gui/controls/KValueControl.h"
+#include "gui/controls/values/KValueControl.h"
 #include "gui/description/KLayout.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "gui/controls/KControl.h"
-#include "gui/controls/KValueControl.h"
+#include "gui/controls/values/KValueControl.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "support/ExpectThrows.h"

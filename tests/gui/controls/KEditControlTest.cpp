@@ -1,7 +1,7 @@
 // The text field: replacing its text, typing through the input filters,
 // the editing keys, read-only fields and the commit of a single line.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KEditControl.h"
+#include "gui/controls/edits/KEditControl.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "io/xml/KXmlNode.h"
 

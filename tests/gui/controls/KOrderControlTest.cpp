@@ -1,7 +1,7 @@
 // The order control: sharing out the client width, dragging items into a new
 // order mirrored in the bound value, keys, and the items' enable parameters.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KOrderControl.h"
+#include "gui/controls/values/KOrderControl.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/numbers/KValueDouble.h"
 

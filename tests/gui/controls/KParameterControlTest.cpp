@@ -1,6 +1,6 @@
 // Parameter-bound controls driven by injected input on the headless window
 // layer, with a test host recording what reaches it.
-#include "gui/controls/KValueControl.h"
+#include "gui/controls/values/KValueControl.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/HostParameterPlugin.h"

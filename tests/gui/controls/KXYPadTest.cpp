@@ -1,6 +1,6 @@
 // The X/Y pad: its help node, its points, the handle's place and dragging
 // both values (or one, by the half rule).
-#include "gui/controls/KXYPad.h"
+#include "gui/controls/values/KXYPad.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/numbers/KValueDouble.h"
 

@@ -1,6 +1,6 @@
 // The zoom bar: zooming about a centre, keeping the view inside the range,
 // scrolling by steps of the scroll page, the lock and the event mode.
-#include "gui/controls/KZoomer.h"
+#include "gui/controls/containers/KZoomer.h"
 
 #include <gtest/gtest.h>
 

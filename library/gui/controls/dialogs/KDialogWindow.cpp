@@ -3,12 +3,12 @@
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/controls/KEditControl.h"
-#include "gui/controls/KOnScreenKeyboard.h"
-#include "gui/controls/KPanel.h"
+#include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KForcedCursor.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
 #include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/edits/KOnScreenKeyboard.h"
 #include "gui/description/KLayout.h"
 
 #include <cstdint>

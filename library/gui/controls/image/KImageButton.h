@@ -3,8 +3,8 @@
 // bound parameter's value text over a nine-patch picture, with an optional
 // highlight bar from the value's origin to its current position. Input is
 // the value control base's.
-#include "gui/controls/KValueControl.h"
 #include "gui/controls/image/KFontTemplate.h"
+#include "gui/controls/values/KValueControl.h"
 #include "gui/drawing/images/KImageLibrary.h"
 
 class KImageButton : public KValueControl {

@@ -11,8 +11,8 @@
 // a drag ends (a follower may show its text only while this knob is dragged)
 // and its follower whenever it is invalidated. Attributes: KImageKnob.cpp;
 // painting: KImageKnobPainting.cpp.
-#include "gui/controls/KValueControl.h"
 #include "gui/controls/image/KFontTemplate.h"
+#include "gui/controls/values/KValueControl.h"
 #include "gui/drawing/images/KImageLibrary.h"
 
 #include <vector>

@@ -4,8 +4,8 @@
 // optional arrows. A click in an arrow zone steps to the previous or next
 // entry, between them it opens the list of all entries; with "clickswitch"
 // every click steps cyclically. The wheel and the Up and Down keys step too.
-#include "gui/controls/KParameterControl.h"
 #include "gui/controls/image/KFontTemplate.h"
+#include "gui/controls/values/KParameterControl.h"
 #include "gui/drawing/images/KImageLibrary.h"
 
 class KImageMenuSelector : public KParameterControl {

@@ -5,8 +5,8 @@
 // template. Image mode: the picture is a vertical strip of one band per
 // item, and each item shows its own band wherever it is dragged. Layout,
 // dragging, keys, enabling and the bound value are the order control's.
-#include "gui/controls/KOrderControl.h"
 #include "gui/controls/image/KFontTemplate.h"
+#include "gui/controls/values/KOrderControl.h"
 #include "gui/drawing/images/KImageLibrary.h"
 
 class KImageOrderControl : public KOrderControl {

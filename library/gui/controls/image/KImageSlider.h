@@ -5,7 +5,7 @@
 // colour and a highlight image over the filled range, and a handle image
 // (with its shadow) that moves along the track, or along a path of three
 // points ("pos0", "pos1", "pos2") when the element gives one.
-#include "gui/controls/KValueControl.h"
+#include "gui/controls/values/KValueControl.h"
 #include "gui/drawing/images/KImageLibrary.h"
 
 class KImageSlider : public KValueControl {

@@ -4,7 +4,7 @@
 // lines and a handle picture centred on the handle, with the pad area
 // shrunk so that the handle stays inside. Input, handle mapping, circle and
 // points are the X/Y pad's.
-#include "gui/controls/KXYPad.h"
+#include "gui/controls/values/KXYPad.h"
 #include "gui/drawing/images/KImageLibrary.h"
 
 class KParameter;

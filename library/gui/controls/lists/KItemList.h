@@ -9,7 +9,7 @@
 // else n; m = ceil(n / h) rows): item k in column k mod h and row k / h
 // spans x from (R - L + 1) c / h + L to (R - L + 1)(c + 1) / h + L - 1, and
 // y likewise over m rows.
-#include "gui/controls/KParameterControl.h"
+#include "gui/controls/values/KParameterControl.h"
 
 #include <cstdint>
 #include <memory>

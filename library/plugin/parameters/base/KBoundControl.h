@@ -1,7 +1,7 @@
 #pragma once
 // What a parameter needs of the GUI control bound to it: being enabled or
 // disabled and shown or hidden. The editor's parameter controls
-// (gui/controls/KParameterControl.h) implement it; the parameter does not
+// (gui/controls/values/KParameterControl.h) implement it; the parameter does not
 // own its control; a parameter that goes before its control tells it.
 class KBoundControl {
 public:

@@ -1,4 +1,4 @@
-#include "gui/controls/KSwitcher.h"
+#include "gui/controls/values/KSwitcher.h"
 
 #include "plugin/values/base/KRangedValue.h"
 

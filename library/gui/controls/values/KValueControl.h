@@ -13,7 +13,7 @@
 // wheel without Ctrl, Alt or Shift moves 4 fine steps per notch (a message
 // below a notch counts as one). A right click resets or asks for the menu
 // (KParameterControl::ResetOrMenu).
-#include "gui/controls/KParameterControl.h"
+#include "gui/controls/values/KParameterControl.h"
 
 class KRangedValue;
 

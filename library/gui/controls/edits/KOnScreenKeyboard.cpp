@@ -1,6 +1,6 @@
-#include "gui/controls/KOnScreenKeyboard.h"
+#include "gui/controls/edits/KOnScreenKeyboard.h"
 
-#include "gui/controls/KEditControl.h"
+#include "gui/controls/edits/KEditControl.h"
 
 KOnScreenKeyboard::KOnScreenKeyboard(KControl* parent, const KString& name, KEditControl* editor, int32_t filter,
                                      bool multiLine)

@@ -1,4 +1,4 @@
-#include "gui/controls/KValueControl.h"
+#include "gui/controls/values/KValueControl.h"
 
 #include "platform/window/NativeMessages.h"
 

@@ -11,7 +11,7 @@
 // steps; a right click resets both values (with Alt only one); Home and End
 // set the minimum and the maximum of one value; Esc or Backspace during a
 // drag restores the values it started with.
-#include "gui/controls/KParameterControl.h"
+#include "gui/controls/values/KParameterControl.h"
 #include "gui/drawing/KDrawMode.h"
 #include "gui/drawing/colors/KColor.h"
 

@@ -1,4 +1,4 @@
-#include "gui/controls/KTabSet.h"
+#include "gui/controls/containers/KTabSet.h"
 
 #include "core/events/KEventQueue.h"
 #include "gui/style/KStyleInterface.h"

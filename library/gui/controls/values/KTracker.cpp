@@ -1,4 +1,4 @@
-#include "gui/controls/KTracker.h"
+#include "gui/controls/values/KTracker.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "gui/controls/KSplitter.h"
+#include "gui/controls/containers/KSplitter.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // KComboEdit: an edit field with a list of items to choose from. Choosing an
 // item puts its text into the field as the user's edit (change event
 // posted) and posts ItemChosenEvent.
-#include "gui/controls/KEditControl.h"
+#include "gui/controls/edits/KEditControl.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "gui/controls/KZoomer.h"
+#include "gui/controls/containers/KZoomer.h"
 
 #include <algorithm>
 #include <cmath>

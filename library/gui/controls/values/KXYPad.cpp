@@ -1,4 +1,4 @@
-#include "gui/controls/KXYPad.h"
+#include "gui/controls/values/KXYPad.h"
 
 #include "platform/window/NativeMessages.h"
 

@@ -1,4 +1,4 @@
-#include "gui/controls/KComboEdit.h"
+#include "gui/controls/edits/KComboEdit.h"
 
 #include "core/events/KEventQueue.h"
 #include "io/xml/KXmlNode.h"

@@ -1,6 +1,6 @@
-#include "gui/controls/KEditControl.h"
+#include "gui/controls/edits/KEditControl.h"
 
-#include "gui/controls/KOnScreenKeyboard.h"
+#include "gui/controls/edits/KOnScreenKeyboard.h"
 
 #include "platform/window/NativeMessages.h"
 

@@ -4,7 +4,7 @@
 // value from the pointer's place along the client: left to right, or bottom
 // to top for the vertical tracker; one press to release is one gesture.
 // A progress bar reads its value normalised the same way.
-#include "gui/controls/KParameterControl.h"
+#include "gui/controls/values/KParameterControl.h"
 
 class KTracker : public KParameterControl {
 public:

@@ -14,7 +14,7 @@
 // follows the mouse, kept inside the control. Left and Right move the focus
 // only, never the order.
 #include "core/containers/KItemOrder.h"
-#include "gui/controls/KParameterControl.h"
+#include "gui/controls/values/KParameterControl.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "gui/controls/KOrderControl.h"
+#include "gui/controls/values/KOrderControl.h"
 
 #include "platform/window/NativeMessages.h"
 

@@ -1,4 +1,4 @@
-#include "gui/controls/KPanel.h"
+#include "gui/controls/containers/KPanel.h"
 
 #include "core/events/KEventQueue.h"
 

@@ -3,7 +3,7 @@
 // a left click to the next one (after the last back to the first), a right
 // click to the one before; each switch is one gesture of the bound
 // parameter.
-#include "gui/controls/KParameterControl.h"
+#include "gui/controls/values/KParameterControl.h"
 
 class KSwitcher : public KParameterControl {
 public:

@@ -1,4 +1,4 @@
-#include "gui/controls/KParameterControl.h"
+#include "gui/controls/values/KParameterControl.h"
 
 #include "core/events/KEventQueue.h"
 #include "gui/controls/menus/KPopupMenu.h"
