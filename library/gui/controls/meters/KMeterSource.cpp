@@ -45,6 +45,10 @@ void KMeterSource::SetHistoryLength(int32_t length) {
     combined_.history.SetLength(length, owner_.IsStaticHistory(), defaultValue_);
 }
 
+void KMeterSource::ReserveBlock(int32_t frames) {
+    for (int32_t c = 0; c < channels_; ++c) inputs_.Ensure(c, std::max(frames, 1));
+}
+
 void KMeterSource::Process(int32_t channel, const float* samples, int32_t count) {
     if (channel < 0 || channel >= channels_) return;
     count = std::max(count, 0);

@@ -41,6 +41,9 @@ public:
     virtual void RebaseHistory(int32_t position);
     // Channel i of the block (samples null: the default value). The last
     // channel evaluates the block. A channel outside 0 .. count - 1 is ignored.
+    // Sizes each channel's input buffer for blocks of up to frames, so that
+    // Process allocates nothing for them on the audio thread.
+    void ReserveBlock(int32_t frames);
     void Process(int32_t channel, const float* samples, int32_t count);
     // The block of all channels (pointers null, or an entry null: the
     // default value), gathered into history columns when there is a history.

@@ -6,6 +6,7 @@ void KValueDisplaySet::Create(const KString& valueName, const KString& historyNa
     source_ = std::make_unique<KReductionMeterSource>(owner_, 1.0f);
     source_->SetChannels(channels, 0.0);
     source_->Reset();
+    source_->ReserveBlock(kFeedPiece);
     value_ = std::make_unique<KMeterValueDisplay>(valueName, channels, true);
     value_->SetSource(source_.get());
     history_ = std::make_unique<KHistoryDisplay>(historyName);
@@ -40,8 +41,13 @@ bool KValueDisplaySet::IsFed() const { return IsActive() && (value_->IsShown() |
 
 void KValueDisplaySet::FeedChannels(const float* const* gains, int32_t count) {
     if (!IsFed()) return;
-    for (int32_t c = 0; c < source_->GetChannelCount(); ++c)
-        source_->Process(c, gains != nullptr ? gains[c] : nullptr, count);
+    // In pieces, so the source's buffers, sized for a piece when the set is
+    // made, never grow on the audio thread whatever block the host sends.
+    for (int32_t done = 0; done < count; done += kFeedPiece) {
+        const int32_t n = std::min(count - done, kFeedPiece);
+        for (int32_t c = 0; c < source_->GetChannelCount(); ++c)
+            source_->Process(c, gains != nullptr && gains[c] != nullptr ? gains[c] + done : nullptr, n);
+    }
 }
 
 void KValueDisplaySet::FeedRepeated(float gain, int32_t count) {

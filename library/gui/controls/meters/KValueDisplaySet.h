@@ -4,8 +4,8 @@
 // owns the three; it feeds the source only while a display is shown, so a
 // closed editor costs the audio side nothing.
 //
-// Feeding runs on the audio thread and allocates nothing once the source
-// has seen a block of the same length.
+// Feeding runs on the audio thread; the source's input buffers are sized
+// when the set is made and it is fed in pieces that fit them.
 #include "gui/controls/meters/KHistoryDisplay.h"
 #include "gui/controls/meters/KMeterValueDisplay.h"
 #include "gui/controls/meters/KReductionMeterSource.h"
