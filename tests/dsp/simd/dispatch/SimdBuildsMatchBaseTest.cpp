@@ -187,7 +187,7 @@ using W = Workspace;
          UnitRange(w.F(1), n);                                                          \
          Name(Table().Ref(), w.F(2), w.F(0), w.F(1), Shift, n, Cubic);                  \
      },                                                                                 \
-     Tolerance, kFiniteInputs | kApartOnly \
+     Tolerance, kFiniteInputs | kApartOnly | kAvx512Too \
     }
 // clang-format off
 #define SEGMENT_RAMP_CASE(Name, TolF32, TolF64, Allow)                                               \
@@ -367,16 +367,16 @@ const std::vector<KernelCase>& Cases() {
         SEGMENT_AT_CASE(SegmentSineAt, kApproxF32, kApproxF64, kAvx512Too),
         // Table reads and phase warps (phases and amounts from the inputs)
         {"WavetableReadLinear", [](W& w, int32_t n) { WavetableReadLinear(Table().Ref(), w.F(2), w.F(0), n); },
-         kFusedF32, kFiniteInputs},
+         kFusedF32, kFiniteInputs | kAvx512Too},
         {"WavetableReadCubic", [](W& w, int32_t n) { WavetableReadCubic(Table().Ref(), w.F(2), w.F(0), n); },
-         kFusedF32, kFiniteInputs},
+         kFusedF32, kFiniteInputs | kAvx512Too},
         {"FixedPointPhaseRamp", [](W& w, int32_t n) { w.Result(FixedPointPhaseRamp(w.F(2), 0.71, 0.0137, n)); }},
         {"WavetableOscillatorLinear",
          [](W& w, int32_t n) { w.Result(WavetableOscillatorLinear(Table().Ref(), w.F(2), -0.2, 0.0137, n)); },
-         kFusedF32, kExact},
+         kFusedF32, kAvx512Too},
         {"WavetableOscillatorCubic",
          [](W& w, int32_t n) { w.Result(WavetableOscillatorCubic(Table().Ref(), w.F(2), 3.4, 0.0091, n)); },
-         kFusedF32, kExact},
+         kFusedF32, kAvx512Too},
         WARP_CASE(WarpBend, 0, 0, kWarpF32),
         WARP_CASE(WarpPower, 30, 1, kWarpF32),
         WARP_CASE(WarpSqueezeHold, 0, 1, kWarpF32),
