@@ -3,9 +3,10 @@
 // build beside its base build in the same run, on blocks of 64 and 1024
 // elements; at the end a table of the times per element and their ratios to
 // the base build. The AVX2 builds run only where the processor has AVX2 and
-// FMA. Kernels marked so (the vector, curve-segment, cubic-read, slope and
-// IIR kernels) are timed in their AVX-512 build too, where the processor has
-// it (a third column): levels 7, 8 and 9 side by side. (The product's cost
+// FMA. Kernels marked so (the table reads, accumulators and phase warps, the
+// vector, curve-segment, cubic-read, slope and IIR kernels) are timed in
+// their AVX-512 build too, where the processor has it (a third column):
+// levels 7, 8 and 9 side by side. (The product's cost
 // at processor levels 7, 8 and 9 is scripts/bench_levels.sh: the level is
 // chosen once per process.)
 #include <benchmark/benchmark.h>
@@ -112,11 +113,11 @@ IirSections& Iir() {
 // clang-format off
 std::vector<Kernel> Kernels() {
     std::vector<Kernel> k = {
-        K(PhaseWarp01, &w.table, w.o1.data(), w.phase.data(), n),
-        K(PhaseWarp02, &w.table, w.o1.data(), w.phase.data(), n),
-        K(PhaseWarp03, w.o1.data(), 0.1, 1e-3, n),
-        K(PhaseWarp04, &w.table, w.o1.data(), 0.1, 1e-3, n),
-        K(PhaseWarp05, &w.table, w.o1.data(), 0.1, 1e-3, n),
+        K512(PhaseWarp01, &w.table, w.o1.data(), w.phase.data(), n),
+        K512(PhaseWarp02, &w.table, w.o1.data(), w.phase.data(), n),
+        K512(PhaseWarp03, w.o1.data(), 0.1, 1e-3, n),
+        K512(PhaseWarp04, &w.table, w.o1.data(), 0.1, 1e-3, n),
+        K512(PhaseWarp05, &w.table, w.o1.data(), 0.1, 1e-3, n),
         K512(VectorF32_01, w.a.data(), n, 5.0f),
         K512(VectorF32_02, w.o1.data(), n),
         K512(VectorF32_03, w.o1.data(), n, 0.1, 1e-3),
@@ -196,9 +197,9 @@ std::vector<Kernel> Kernels() {
     k[k.size() - 2].name = "IirSection09 5 sections";
     // The warps with an amount per sample (shift 0) and, where the blocking
     // differs, one amount for the block (shift 30).
-#define WARP(Name) k.push_back(K(Name, &w.table, w.o1.data(), w.phase.data(), w.amount.data(), 0, n, 0));
+#define WARP(Name) k.push_back(K512(Name, &w.table, w.o1.data(), w.phase.data(), w.amount.data(), 0, n, 0));
 #define WARP_ONE(Name) \
-    k.push_back({#Name "/30", [](int build, int n) { auto& w = B(); PICK(Name)(&w.table, w.o1.data(), w.phase.data(), w.amount.data(), 30, n, 0); }});
+    k.push_back({#Name "/30", [](int build, int n) { auto& w = B(); PICK3(Name)(&w.table, w.o1.data(), w.phase.data(), w.amount.data(), 30, n, 0); }, true});
     WARP(PhaseWarp06) WARP(PhaseWarp07) WARP_ONE(PhaseWarp07) WARP(PhaseWarp08) WARP(PhaseWarp09) WARP(PhaseWarp10)
     WARP(PhaseWarp11) WARP(PhaseWarp12) WARP(PhaseWarp13) WARP(PhaseWarp14) WARP(PhaseWarp15) WARP(PhaseWarp16)
     WARP_ONE(PhaseWarp16) WARP(PhaseWarp17) WARP(PhaseWarp18) WARP(PhaseWarp19) WARP(PhaseWarp20) WARP(PhaseWarp21)
