@@ -47,7 +47,6 @@ constexpr __mmask8 kAll8 = 0xFF;
 struct Wide16 {
     using V = __m512;
     using M = __mmask16;
-    static constexpr int32_t kWidth = 16;
     static V Load(const float* p) { return _mm512_loadu_ps(p); }
     static void Store(float* p, V v) { _mm512_storeu_ps(p, v); }
     static V Set(float v) { return _mm512_set1_ps(v); }
@@ -126,7 +125,6 @@ template <int N>
 struct Narrow {
     using V = __m256;
     using M = __m256;
-    static constexpr int32_t kWidth = N;
     static V Load(const float* p) {
         if constexpr (N == 8) return _mm256_loadu_ps(p);
         return approx::LoadHalfPs(p);
@@ -550,6 +548,35 @@ void HeldOrWholePass(HeldRoutine held, float* out, const float* in, const float*
     for (int32_t i = progress; i < count; ++i) out[i] = Rule::One(in[i], AmountOne(amount, start, shift, i), out[i]);
 }
 
+// The whole-block warp loops: (context, out, phase, amounts, start, shift,
+// count), the held routine taking the vector steps for a nonzero shift.
+#define VEXHOLT_WARP_LOOP(Name, Rule, Held)                                                                \
+    void Name(const void* /*context*/, float* out, const float* phase, const float* amount, int32_t start, \
+              int32_t shift, int32_t count) {                                                              \
+        HeldOrWholePass<Rule>(Held, out, phase, amount, start, shift, count);                              \
+    }
+
+VEXHOLT_WARP_LOOP(SkewWarpPass_Avx512, SkewRule, SkewWarpShiftedSteps_Avx512)
+VEXHOLT_WARP_LOOP(PhaseOffsetLoop_Avx512, PhaseOffsetRule, PhaseOffsetShiftedSteps_Avx512)
+VEXHOLT_WARP_LOOP(SplitWarpLoop_Avx512, SplitRule, SplitWarpShiftedSteps_Avx512)
+VEXHOLT_WARP_LOOP(MirrorSkewLoop_Avx512, MirrorSkewRule, MirrorSkewShiftedSteps_Avx512)
+VEXHOLT_WARP_LOOP(PhaseQuantizeLoop_Avx512, QuantizeRule, PhaseQuantizeShiftedSteps_Avx512)
+
+#undef VEXHOLT_WARP_LOOP
+
+// The power-curve warps' loops for one amount per sample: (context, out,
+// phase, amounts, count).
+#define VEXHOLT_POWER_LOOP(Name, Rule)                                                                       \
+    void Name(const void* /*context*/, float* out, const float* phase, const float* amount, int32_t count) { \
+        PassOf<Rule>(out, phase, amount, 0, 0, count);                                                       \
+    }
+
+VEXHOLT_POWER_LOOP(PowerBendWarpLoop_Avx512, PowerBendRule)
+VEXHOLT_POWER_LOOP(SCurveWarpLoop_Avx512, SCurveRule)
+VEXHOLT_POWER_LOOP(MirrorPowerWarpLoop_Avx512, MirrorPowerRule)
+
+#undef VEXHOLT_POWER_LOOP
+
 // ---- windows and products after the read ----
 
 // out[i] *= factor(phase[i]): Lanes<L>(x) in vector steps, One(x) for the
@@ -902,7 +929,42 @@ double PhaseWarp05_Avx512(const WavetableReference* table, float* out, double st
     return Oscillate<true>(table, out, start, increment, count);
 }
 
-// A warp into out, then the read in place.
+// A warp loop into out, then the read in place.
+#define VEXHOLT_LOOP_THEN_READ(Number, Loop)                    \
+    void PhaseWarp##Number##_Avx512 VEXHOLT_PHASE_WARP_PARAMS { \
+        if (count <= 0) return;                                 \
+        Loop(nullptr, out, phase, amount, 0, shift, count);     \
+        ReadPass(cubic, table, out, out, count);                \
+    }
+
+VEXHOLT_LOOP_THEN_READ(06, SkewWarpPass_Avx512)
+VEXHOLT_LOOP_THEN_READ(17, PhaseOffsetLoop_Avx512)
+VEXHOLT_LOOP_THEN_READ(18, SplitWarpLoop_Avx512)
+VEXHOLT_LOOP_THEN_READ(19, MirrorSkewLoop_Avx512)
+VEXHOLT_LOOP_THEN_READ(28, PhaseQuantizeLoop_Avx512)
+
+#undef VEXHOLT_LOOP_THEN_READ
+
+// A power-curve warp into out (its loop for one amount per sample, else the
+// held routine and the rest one at a time), then the read in place.
+#define VEXHOLT_POWER_THEN_READ(Number, Rule, Loop, Held)                     \
+    void PhaseWarp##Number##_Avx512 VEXHOLT_PHASE_WARP_PARAMS {               \
+        if (count <= 0) return;                                               \
+        if (shift == 0)                                                       \
+            Loop(nullptr, out, phase, amount, count);                         \
+        else                                                                  \
+            HeldOrWholePass<Rule>(Held, out, phase, amount, 0, shift, count); \
+        ReadPass(cubic, table, out, out, count);                              \
+    }
+
+VEXHOLT_POWER_THEN_READ(07, PowerBendRule, PowerBendWarpLoop_Avx512, PowerBendWarpShiftedSteps_Avx512)
+VEXHOLT_POWER_THEN_READ(16, SCurveRule, SCurveWarpLoop_Avx512, SCurveWarpShiftedSteps_Avx512)
+VEXHOLT_POWER_THEN_READ(20, MirrorPowerRule, MirrorPowerWarpLoop_Avx512, MirrorPowerWarpShiftedSteps_Avx512)
+
+#undef VEXHOLT_POWER_THEN_READ
+
+// A warp pass into out (the held routine taking the vector steps for a
+// nonzero shift), then the read in place.
 #define VEXHOLT_WARP_THEN_READ(Number, Rule, Held)                        \
     void PhaseWarp##Number##_Avx512 VEXHOLT_PHASE_WARP_PARAMS {           \
         if (count <= 0) return;                                           \
@@ -910,18 +972,10 @@ double PhaseWarp05_Avx512(const WavetableReference* table, float* out, double st
         ReadPass(cubic, table, out, out, count);                          \
     }
 
-VEXHOLT_WARP_THEN_READ(06, SkewRule, SkewWarpShiftedSteps_Avx512)
-VEXHOLT_WARP_THEN_READ(07, PowerBendRule, PowerBendWarpShiftedSteps_Avx512)
 VEXHOLT_WARP_THEN_READ(08, SqueezeRule, SqueezeWarpShiftedSteps_Avx512)
 VEXHOLT_WARP_THEN_READ(09, SyncRule, SyncWarpShiftedSteps_Avx512)
 VEXHOLT_WARP_THEN_READ(13, QuadraticRule, QuadraticWarpShiftedSteps_Avx512)
-VEXHOLT_WARP_THEN_READ(16, SCurveRule, SCurveWarpShiftedSteps_Avx512)
-VEXHOLT_WARP_THEN_READ(17, PhaseOffsetRule, PhaseOffsetShiftedSteps_Avx512)
-VEXHOLT_WARP_THEN_READ(18, SplitRule, SplitWarpShiftedSteps_Avx512)
-VEXHOLT_WARP_THEN_READ(19, MirrorSkewRule, MirrorSkewShiftedSteps_Avx512)
-VEXHOLT_WARP_THEN_READ(20, MirrorPowerRule, MirrorPowerWarpShiftedSteps_Avx512)
 VEXHOLT_WARP_THEN_READ(21, ReflectRule, ReflectWarpShiftedSteps_Avx512)
-VEXHOLT_WARP_THEN_READ(28, QuantizeRule, PhaseQuantizeShiftedSteps_Avx512)
 
 #undef VEXHOLT_WARP_THEN_READ
 
@@ -985,7 +1039,7 @@ void PhaseWarp29_Avx512 VEXHOLT_PHASE_WARP_PARAMS {
     if (count <= 0) return;
     TwoReads<ProductRule>(nullptr, table, out, phase, amount, shift, count, cubic,
                           [&](float* second, const float* x, int32_t offset, int32_t n) {
-                              PassOf<PhaseOffsetRule>(second, x, amount, offset, shift, n);
+                              PhaseOffsetLoop_Avx512(nullptr, second, x, amount, offset, shift, n);
                           });
 }
 

@@ -18,6 +18,18 @@
 // they read the phases again, so out must not be phase or amount (the base
 // build happens to allow it). An infinite phase reads NaN in its scalar tail
 // where the base build reads an infinity.
+//
+// Where the AVX-512 build differs (PhaseWarpAvx512.cpp): every pass takes
+// 16-lane steps, then one 8-lane and one 4-lane step where they fit, then
+// single elements, which compute as the AVX2 build's scalar tails (the
+// entry masked to the table there too, so no phase reads outside it). It
+// fuses and divides as the AVX2 build (the 16-lane estimate has 14 bits)
+// and takes the AVX2 build's inline approximations, a 16-lane step half by
+// half. With one amount for the block (nonzero shift) the power bend and
+// the sine product leave up to 15 elements to the scalar form, the other
+// passes up to 3. The fixed-point ramp writes 64 phases per iteration and
+// the accumulators with a table leave count mod 16. Its outputs must not
+// overlap phase or amount either.
 #include "dsp/simd/curves/PhaseWarpKernels.h"
 
 namespace SimdKernels {
