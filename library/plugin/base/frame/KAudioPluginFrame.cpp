@@ -330,7 +330,9 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     KPooledBuffer* copy = nullptr;
     struct Release {
         KPooledBuffer*& block;
-        ~Release() { ReleasePooledBuffer(block); }
+        ~Release() {
+            if (block != nullptr) ReleasePooledBuffer(block);
+        }
     } release{copy};
     if (hasInputs && (inputs[0] == outputs[0] || GetEffectiveChannelMode() != 0)) {
         copy = AllocatePooledBuffer(count * 4 * used * inputBuses_);
