@@ -5,6 +5,7 @@
 
 #include "core/locks/KLockGuard.h"
 #include "core/math/KDecibels.h"
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/system/PlatformThread.h"
 
@@ -98,9 +99,13 @@ void KSpectrumAnalyzer::UpdateWorker() {
 void KSpectrumAnalyzer::ConfigureLocked(bool channels) {
     const KEnvelope& envelope = settings_.PrefilterEnvelope();
     prefilterActive_ = false;
+    // One evaluator built once for all points: building one for each point
+    // cost most of an instance's creation.
+    KEnvelopeEvaluator curve;
+    envelope.Evaluate(curve, false, true);
     for (int32_t i = 0; i < kPoints; ++i) {
         const double x = std::log10(kLowestFrequency) + 3.0 * i / (kPoints - 1);
-        const double db = envelope.GetValueAt(x) * settings_.prefilterDepth;
+        const double db = curve.ValueFromStart(x) * settings_.prefilterDepth;
         prefilter_[static_cast<size_t>(i)] = static_cast<float>(DecibelsToGain(db));
         if (std::fabs(db) >= 1e-10) prefilterActive_ = true;
     }

@@ -57,10 +57,18 @@ void KSpectrumEngine::Resize(double rate, int32_t fftSize, double topFrequency, 
         magnitudes_.clear();
         windowLength_ = 0;
         for (KSpectrumBinMapper& m : mappers_) m.Setup(0, 0, 0.0, 0.0, 0.0);
+        design_ = Design{};
         return;
     }
     fft_.AllocateWorkBuffer();
     const int32_t n = fftSize;
+    const Design wanted{rate, fftSize, topFrequency, timeResolution, windowType};
+    if (wanted == design_) {
+        // The window and the maps are made from these values alone.
+        std::fill(frame_.begin(), frame_.end(), 0.0f);
+        std::fill(magnitudes_.begin(), magnitudes_.end(), 0.0f);
+        return;
+    }
     windowLength_ = WindowLengthFor(n, rate_, timeResolution);
     window_.Generate(windowLength_, std::min(windowType, SignalWindow::kTypeCount - 1), false);
     windowNorm_ = window_.GetSum() > 0.0f ? 1.0 / window_.GetSum() : 0.0;
@@ -75,6 +83,7 @@ void KSpectrumEngine::Resize(double rate, int32_t fftSize, double topFrequency, 
         mappers_[static_cast<size_t>(j + 1)].Setup(n, last - first + 1, std::ldexp(rate_, -j),
                                                    grid[static_cast<size_t>(first)], grid[static_cast<size_t>(last)]);
     }
+    design_ = wanted;
 }
 
 int32_t KSpectrumEngine::DecimationFor(double rate) {

@@ -104,4 +104,15 @@ private:
     std::array<KSpectrumBinMapper, kLevels + 1> mappers_;
     Sections antiAlias_;
     Sections levelFilter_;
+    // What the window and the bin maps were last made for: a set-up that
+    // repeats them (the first block's after the creation's) makes them once.
+    struct Design {
+        double rate = -1.0;
+        int32_t fftSize = -1;
+        double topFrequency = 0.0;
+        double timeResolution = 0.0;
+        uint32_t windowType = 0;
+        bool operator==(const Design&) const = default;
+    };
+    Design design_;
 };

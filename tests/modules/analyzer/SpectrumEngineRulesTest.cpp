@@ -58,6 +58,37 @@ TEST(SpectrumEngineRules, TimeResolutionShortensTheWindowTowards20ms) {
     }
 }
 
+// An engine set up again and again (the same values twice running, then
+// each value changed alone) analyses as a fresh engine set up once with the
+// last values: nothing of an earlier set-up is left over.
+TEST(SpectrumEngineRules, ASetUpAgainAnalysesAsAFreshOne) {
+    struct Design {
+        double rate;
+        int32_t fftSize;
+        double top;
+        double resolution;
+        uint32_t window;
+    };
+    const Design designs[] = {{48000.0, 4096, 20000.0, 0.0, 2}, {48000.0, 4096, 20000.0, 0.0, 2},
+                              {44100.0, 4096, 20000.0, 0.0, 2}, {44100.0, 2048, 20000.0, 0.0, 2},
+                              {44100.0, 2048, 16000.0, 0.0, 2}, {44100.0, 2048, 16000.0, 0.5, 2},
+                              {44100.0, 2048, 16000.0, 0.5, 0}, {44100.0, 2048, 16000.0, 0.5, 0}};
+    const std::vector<float> x = testsupport::SineWave(1000.0, 44100.0, 4096, 0.5);
+    KSpectrumEngine reused;
+    for (const Design& d : designs) {
+        reused.Resize(d.rate, d.fftSize, d.top, d.resolution, d.window);
+        KSpectrumEngine fresh;
+        fresh.Resize(d.rate, d.fftSize, d.top, d.resolution, d.window);
+        EXPECT_EQ(reused.WindowLength(), fresh.WindowLength());
+        EXPECT_EQ(reused.Mapper().Map().Grid(), fresh.Mapper().Map().Grid());
+        EXPECT_EQ(reused.LevelMapper(2).Map().Grid(), fresh.LevelMapper(2).Map().Grid());
+        const float* a = reused.AnalyseFrame(x.data());
+        const float* b = fresh.AnalyseFrame(x.data());
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        EXPECT_TRUE(std::equal(a, a + d.fftSize / 2, b)) << d.rate << " " << d.fftSize << " " << d.window;
+    }
+}
+
 KSpectrumChannel::Configuration Quarter(const KSpectrumEngine& e) {
     KSpectrumChannel::Configuration c;
     c.fftSize = e.FftSize();

@@ -549,6 +549,33 @@ TEST_F(BlockFrameTest, LatencyChangeRebuildsTheDelayLinesAfterAQuarterSecond) {
     EXPECT_EQ(adapter->GetReportedLatency(), 64);
 }
 
+// The automatic gain's windows are made at a set-up that finds it on. Switched
+// on later, the latency re-check on the audio thread must not make them: the
+// re-check's block makes the heap calls it makes with the gain left off (its
+// delay lines) and no more, and the gain stays off until the next set-up.
+TEST_F(BlockFrameTest, AutomaticGainSwitchedOnAfterTheSetUpWaitsForTheNext) {
+    std::size_t heapCalls[2] = {};
+    for (bool on : {false, true}) {
+        Make();
+        Configure();
+        ASSERT_FALSE(plugin->IsAgcEnabled());
+        plugin->Settings().agc = on;
+        plugin->latency = 64;
+        plugin->Fire(plugin->LatencyChanged(), 1);
+        for (int32_t k = 0; k < 187; ++k) Run(64, 0.5f, 0.5f);
+        {
+            testsupport::AllocationCounter counter;
+            Run(64, 0.5f, 0.5f);
+            heapCalls[on] = counter.Allocations();
+        }
+        ASSERT_EQ(plugin->GetTotalLatency(), 64);  // the re-check ran in that block
+        EXPECT_FALSE(plugin->IsAgcEnabled());
+        Configure();
+        EXPECT_EQ(plugin->IsAgcEnabled(), on);
+    }
+    EXPECT_EQ(heapCalls[1], heapCalls[0]);
+}
+
 TEST_F(BlockFrameTest, LatencyRebuildWaitsWhileTheLocksAreBusy) {
     Make();
     Configure();

@@ -9,8 +9,10 @@ void KEqTransientDetector::Setup(double window, double rate) {
 }
 
 void KEqTransientDetector::Clear() {
+    if (empty_) return;
     first_.Clear();
     second_.Clear();
+    empty_ = true;
 }
 
 void KEqTransientDetector::Process(const float* input, float* output, int32_t frames, double rateRatio,
@@ -20,6 +22,7 @@ void KEqTransientDetector::Process(const float* input, float* output, int32_t fr
         return;
     }
     const double k = second_.scale;
+    if (frames > 0) empty_ = false;
     for (int32_t i = 0; i < frames; ++i) {
         const float x = input[i];
         first_.Add(&x, 1);

@@ -25,4 +25,7 @@ public:
 private:
     KMovingSum first_;
     KMovingSum second_;
+    // Both windows hold nothing but their set-up's zeros: clearing them again
+    // (every set-up of an engine clears hundreds of windows) changes nothing.
+    bool empty_ = true;
 };

@@ -60,7 +60,9 @@ bool KAudioPlugin::GetPluginSleepOnSilence() { return g_pluginSleepOnSilence.loa
 void KAudioPlugin::SetupFrame() {
     // Everything the audio thread touches gets its room here.
     agc_.Delay = GetLatencySamples();
-    agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
+    // The automatic gain's windows hold seconds of samples: made and cleared
+    // only while it is on (the set-up switches it just before this).
+    if (agcEnabled_) agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
     midi_->SetLock(&StateLock());
     midi_->SetSampleRate(processingRate_ > 0.0 ? processingRate_ : 48000.0);
     midi_->Transport() = transport_;
@@ -250,9 +252,15 @@ bool KAudioPlugin::UpdateLatencyIfChanged(bool rebuild, bool force) {
             if (!processing.Held()) return false;
             const KTryLockHold state = KTryLockHold::TryExclusive(&StateLock());
             if (!state.Held()) return false;
+            const bool agcWasOn = agcEnabled_;
             PrepareDelayLines();
             agc_.Delay = total;
-            agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
+            // The automatic gain switched on since the set-up has no windows
+            // yet, and they are not made on the audio thread: it starts with
+            // the next set-up.
+            if (!agcWasOn) agcEnabled_ = false;
+            if (agcEnabled_)
+                agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
         }
         SetTotalLatency(total);
     }
@@ -322,7 +330,9 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     KPooledBuffer* copy = nullptr;
     struct Release {
         KPooledBuffer*& block;
-        ~Release() { ReleasePooledBuffer(block); }
+        ~Release() {
+            if (block != nullptr) ReleasePooledBuffer(block);
+        }
     } release{copy};
     if (hasInputs && (inputs[0] == outputs[0] || GetEffectiveChannelMode() != 0)) {
         copy = AllocatePooledBuffer(count * 4 * used * inputBuses_);

@@ -120,6 +120,10 @@ void KAudioPlugin::ResetSyncGroups() {
 }
 
 void KAudioPlugin::ProcessAudio_Prepare(int32_t count) {
+    // A nested plug-in's sub-block usually has nothing to prepare: looked at
+    // here, where it costs a few loads, instead of inside the guarded call.
+    const bool ownsSyncGroups = parent_ == nullptr || &parent_->TopContext() != topContext_;
+    if (!options_.analyzerBuffers && !ownsSyncGroups) return;
     KGuardedVoid("KAudioPlugin::ProcessAudio_Prepare", [&] {
         if (options_.analyzerBuffers) SizeAnalyzerBuffers(count);
         // The modulators of one tree share the groups; the plug-in that
@@ -129,6 +133,7 @@ void KAudioPlugin::ProcessAudio_Prepare(int32_t count) {
 }
 
 void KAudioPlugin::ProcessAudio_Finish(int32_t count) {
+    if (!options_.syncReset && (parent_ == nullptr || !options_.analyzerBuffers)) return;
     KGuardedVoid("KAudioPlugin::ProcessAudio_Finish", [&] {
         if (options_.syncReset) ResetSyncGroups();
         if (parent_ == nullptr || !options_.analyzerBuffers) return;
@@ -420,5 +425,5 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         }
     }
     if (settings_.auditionDifference && hasInputs) SubtractInput(inputs, outputs, count);
-    ReleasePooledBuffer(modeCopy);
+    if (modeCopy != nullptr) ReleasePooledBuffer(modeCopy);
 }

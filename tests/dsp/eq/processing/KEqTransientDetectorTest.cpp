@@ -38,3 +38,24 @@ TEST(KEqTransientDetector, StepIsAnOnsetSteadyLevelIsNot) {
     const std::vector<float> z = Measure(m, x, true);
     for (size_t i = 0; i < x.size(); ++i) EXPECT_FLOAT_EQ(z[i], y[i] * x[i]) << i;
 }
+
+// Cleared after any use (a set-up again in between or not, and cleared twice),
+// a detector measures as a fresh one: a clear is skipped only where the
+// windows still hold their set-up's zeros.
+TEST(KEqTransientDetector, ClearedAfterUseMeasuresAsAFreshOne) {
+    std::vector<float> burst(600, 0.5f), step(2400, 0.0f);
+    for (size_t i = 1200; i < step.size(); ++i) step[i] = 0.25f;
+    KEqTransientDetector fresh;
+    fresh.Setup(KEqBandSection::kTransientWindow, kEqTransientDetectorRate);
+    const std::vector<float> expected = Measure(fresh, step, false);
+    for (int32_t variant = 0; variant < 3; ++variant) {
+        KEqTransientDetector d;
+        d.Setup(KEqBandSection::kTransientWindow, kEqTransientDetectorRate);
+        d.Clear();
+        Measure(d, burst, false);
+        if (variant == 1) d.Setup(KEqBandSection::kTransientWindow, kEqTransientDetectorRate);
+        d.Clear();
+        if (variant == 2) d.Clear();
+        EXPECT_EQ(Measure(d, step, false), expected) << variant;
+    }
+}
