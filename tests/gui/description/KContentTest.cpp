@@ -69,8 +69,10 @@ TEST(KContent, AClonesBlocksAreCopiesThatLayOutToTheSameHeight) {
     EXPECT_EQ(copy->value, 7);
     ASSERT_EQ(copy->BlockCount(), content.BlockCount());
     for (int32_t i = 0; i < copy->BlockCount(); ++i) {
-        EXPECT_NE(copy->Block(i), content.Block(i));
-        EXPECT_EQ(typeid(*copy->Block(i)), typeid(*content.Block(i)));
+        const KContentBlock& copied = *copy->Block(i);
+        const KContentBlock& original = *content.Block(i);
+        EXPECT_NE(&copied, &original);
+        EXPECT_EQ(typeid(copied), typeid(original));
     }
     auto* row = static_cast<KContentTableRow*>(copy->Block(3));
     EXPECT_NE(row->Cell(0), static_cast<KContentTableRow*>(content.Block(3))->Cell(0));
