@@ -121,8 +121,14 @@ void KControl::ResetFocusState() {
     tabNext_ = tabPrevious_ = nullptr;
     focusPath_ = hoveredChild_ = capturePath_ = nullptr;
     window->focusPath_ = nullptr;
-    defaultButtons_.clear();
-    window->defaultButtons_.clear();
+}
+
+void KControl::DropDefaultButtonsIn(const KControl* subtree) {
+    std::erase_if(defaultButtons_, [subtree](const KControl* button) {
+        for (const KControl* c = button; c; c = c->parent_)
+            if (c == subtree) return true;
+        return false;
+    });
 }
 
 void KControl::SetParent(KControl* parent) {
@@ -141,6 +147,8 @@ void KControl::SetParent(KControl* parent) {
             if (c->focusPath_ == this) c->focusPath_ = nullptr;
         }
         if (window_ && window_->focusedControl_ == this) window_->focusedControl_ = nullptr;
+        // Buttons that leave the window no longer answer its Enter key.
+        if (window_ && window_ != this) window_->DropDefaultButtonsIn(this);
         std::erase(parent_->children_, this);
     }
     if (parent) {

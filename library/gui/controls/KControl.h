@@ -671,6 +671,8 @@ private:
     void LeaveCollapseRing();
     void CopyLayoutsFrom(const KControl& source);
     void ResetFocusState();
+    // Removes the entries of the subtree's controls from this window's default-button list.
+    void DropDefaultButtonsIn(const KControl* subtree);
     void ClearCaptureUpwards();
     void PostMouseEvent(KEvent<KMouseEventArgs>& event, KPoint point);
     void PressRepaint();

@@ -84,6 +84,10 @@ KControl::~KControl() {
 
         NoteTeardownStep(6);
         ResetFocusState();
+        // Only this control's own entries leave its window's list; the
+        // window's other default buttons keep answering Enter.
+        defaultButtons_.clear();
+        if (window != this) window->DropDefaultButtonsIn(this);
         // A finger that is still down on this control must not reach it later.
         if (window != this)
             if (KWin32WindowData* record = KWin32WindowData::Of(window)) record->ForgetTouchTarget(this);

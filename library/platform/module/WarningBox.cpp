@@ -31,6 +31,8 @@ void PresentWarningBox(const std::string& utf8Text) {
         RecordHeadless(utf8Text);
 }
 
+void RecordWarningBox(const std::string& utf8Text) { RecordHeadless(utf8Text); }
+
 std::vector<std::string> RecordedWarningBoxes() {
     std::lock_guard<std::mutex> hold(gRecordMutex);
     return Records();

@@ -17,6 +17,10 @@ WarningBoxPresenter SetWarningBoxPresenter(WarningBoxPresenter presenter);
 // Runs the installed presenter (never blocks in the headless default).
 void PresentWarningBox(const std::string& utf8Text);
 
+// Keeps a text on the record the headless presenter keeps (presenters that
+// show a box call it so that what was warned stays readable).
+void RecordWarningBox(const std::string& utf8Text);
+
 // The texts the headless presenter received, oldest first, and their reset.
 std::vector<std::string> RecordedWarningBoxes();
 void ClearRecordedWarningBoxes();

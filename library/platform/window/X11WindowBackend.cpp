@@ -162,6 +162,8 @@ struct X11WindowBackend::State {
         bool trackLeave = false;
         bool acceptFiles = false;
         bool hasUpdate = false;
+        // Override-redirect (menus): no window manager gives it the focus.
+        bool unmanaged = false;
         NativeRect update;
     };
     // The drag (XDND) that is over one of our windows now.
@@ -175,6 +177,30 @@ struct X11WindowBackend::State {
     };
     Display* display = nullptr;
     Window root = 0;
+    // Shown unmanaged windows, the one that holds the keyboard last.
+    std::vector<NativeWindow> keyboardHolders;
+    // Grabs the keyboard for the last holder, or lets it go when none is left.
+    void GrabKeyboardForTopHolder() {
+        if (keyboardHolders.empty()) {
+            XUngrabKeyboard(display, CurrentTime);
+            return;
+        }
+        const Window holder = static_cast<Window>(keyboardHolders.back());
+        // The map of an override-redirect window is done once the server has it.
+        XSync(display, False);
+        if (XGrabKeyboard(display, holder, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
+            XSetInputFocus(display, holder, RevertToParent, CurrentTime);
+    }
+    void ReleaseKeyboardHolder(NativeWindow window) {
+        const auto before = keyboardHolders.size();
+        std::erase(keyboardHolders, window);
+        if (keyboardHolders.size() != before) GrabKeyboardForTopHolder();
+    }
+    void MakeKeyboardHolder(NativeWindow window) {
+        std::erase(keyboardHolders, window);
+        keyboardHolders.push_back(window);
+        GrabKeyboardForTopHolder();
+    }
     Window wakeWindow = 0;
     Atom wmProtocols = 0;
     Atom wmDelete = 0;
@@ -388,8 +414,13 @@ void X11WindowBackend::DrainEvents() {
             }
             break;
         }
-        case FocusIn: s.Queue(window, WM_SETFOCUS, 0, 0); break;
-        case FocusOut: s.Queue(window, WM_KILLFOCUS, 0, 0); break;
+        // A menu's keyboard grab moves no focus: the editor keeps it.
+        case FocusIn:
+            if (e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab) s.Queue(window, WM_SETFOCUS, 0, 0);
+            break;
+        case FocusOut:
+            if (e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab) s.Queue(window, WM_KILLFOCUS, 0, 0);
+            break;
         case ClientMessage:
             if (e.xclient.message_type == s.wmProtocols && static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete)
                 s.Queue(window, WM_CLOSE, 0, 0);
@@ -435,6 +466,7 @@ NativeWindow X11WindowBackend::CreateWindow(const NativeWindowCreate& create) {
     if (!x || g_lastError.load() != 0) return 0;
     XSetWMProtocols(s.display, x, &s.wmDelete, 1);
     w.parent = create.parent;
+    w.unmanaged = unmanaged;
     {
         std::lock_guard<std::mutex> hold(s.queueLock);
         s.windows.emplace(static_cast<NativeWindow>(x), w);
@@ -456,6 +488,7 @@ void X11WindowBackend::DestroyWindow(NativeWindow window) {
     }
     s.timers.KillAll(window);
     if (s.capture == window) s.capture = 0;
+    s.ReleaseKeyboardHolder(window);
     if (s.drag.target == window) s.drag = State::Drag{};
     if (real) {
         XDestroyWindow(s.display, static_cast<Window>(window));
@@ -572,12 +605,16 @@ bool X11WindowBackend::ShowWindow(NativeWindow window, int32_t command) {
     if (command == SW_HIDE) {
         XUnmapWindow(s.display, xw);
         w->visible = false;
+        if (w->unmanaged) s.ReleaseKeyboardHolder(window);
     } else if (command == SW_MINIMIZE && !w->parent) {
         XIconifyWindow(s.display, xw, DefaultScreen(s.display));
     } else {
         XMapRaised(s.display, xw);
         w->visible = true;
         if (!was) s.Invalidate(window, nullptr);
+        // A menu needs the keyboard while it is open: its keys would
+        // otherwise go on to the window that has the focus.
+        if (w->unmanaged) s.MakeKeyboardHolder(window);
     }
     XFlush(s.display);
     return was;
@@ -683,7 +720,12 @@ void X11WindowBackend::SetFocus(NativeWindow window) {
     State& s = *state_;
     State::Win* w = s.Find(window);
     if (!w || w->virtualWindow || !w->visible) return;
-    XSetInputFocus(s.display, static_cast<Window>(window), RevertToParent, CurrentTime);
+    if (w->unmanaged) {
+        // Back to a menu of the chain (its submenu closed): it takes the keyboard again.
+        s.MakeKeyboardHolder(window);
+    } else {
+        XSetInputFocus(s.display, static_cast<Window>(window), RevertToParent, CurrentTime);
+    }
     XFlush(s.display);
 }
 

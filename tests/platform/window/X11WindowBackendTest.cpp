@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -129,6 +130,50 @@ TEST_F(X11Host, DoubleClicksAreSynthesizedAndWheelStepsArrive) {
     ASSERT_EQ(wheel.size(), 2u);
     EXPECT_EQ(WheelDelta(wheel[0].wParam), WHEEL_DELTA);
     EXPECT_EQ(WheelDelta(wheel[1].wParam), -WHEEL_DELTA);
+}
+
+TEST_F(X11Host, AnOpenMenuWindowTakesTheKeysAndHandsThemBackWhenItCloses) {
+    backend_->SetFocus(window_);
+    XSync(backend_->XDisplay(), False);
+    NativeWindowCreate create;
+    create.width = 80;
+    create.height = 60;
+    create.exStyle = WS_EX_NOACTIVATE;
+    create.proc = X11WindowBackendRecord;
+    const NativeWindow menu = backend_->CreateWindow(create);
+    ASSERT_NE(menu, 0u);
+    // A submenu takes them over, and its parent gets them back when it closes.
+    const NativeWindow submenu = backend_->CreateWindow(create);
+    ASSERT_NE(submenu, 0u);
+    const KeyCode space = XKeysymToKeycode(host_, XK_space);
+    // The window the next space press reaches.
+    auto pressReaches = [&]() -> NativeWindow {
+        XTestFakeKeyEvent(host_, space, True, 0);
+        XTestFakeKeyEvent(host_, space, False, 0);
+        XFlush(host_);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            NativeMessage m;
+            while (backend_->PeekMessage(m, 0, 0, 0, PM_REMOVE)) {
+                if (m.message == WM_KEYDOWN && m.wParam == VK_SPACE) return m.window;
+                backend_->DispatchMessage(m);
+            }
+            backend_->WaitForMessages(20);
+        }
+        return 0;
+    };
+    EXPECT_EQ(pressReaches(), window_);
+    backend_->ShowWindow(menu, SW_SHOWNORMAL);
+    EXPECT_EQ(pressReaches(), menu);
+    backend_->ShowWindow(submenu, SW_SHOWNORMAL);
+    EXPECT_EQ(pressReaches(), submenu);
+    backend_->ShowWindow(submenu, SW_HIDE);
+    EXPECT_EQ(pressReaches(), menu);
+    backend_->SetFocus(menu);
+    EXPECT_EQ(pressReaches(), menu);
+    backend_->DestroyWindow(menu);
+    EXPECT_EQ(pressReaches(), window_);
+    backend_->DestroyWindow(submenu);
 }
 
 TEST_F(X11Host, PostsFromAnotherThreadWakeTheWaitingLoop) {

@@ -41,6 +41,8 @@ int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, cons
 
 KMessageBox::Responder KMessageBox::SetResponder(Responder responder) { return g_boxResponder.exchange(responder); }
 
+bool KMessageBox::HasResponder() { return g_boxResponder.load() != nullptr; }
+
 int32_t KMessageBox::RunModal(KControl& box) {
     if (Responder responder = g_boxResponder.load()) responder(box);
     return box.ShowModal();

@@ -36,6 +36,7 @@ public:
     using Responder = void (*)(KControl& box);
     // Returns the previous one; nullptr: none.
     static Responder SetResponder(Responder responder);
+    static bool HasResponder();
     // Runs the responder (when there is one), then the modal loop.
     static int32_t RunModal(KControl& box);
 

@@ -1,6 +1,7 @@
 #include "gui/controls/edits/KComboEdit.h"
 
 #include "core/events/KEventQueue.h"
+#include "gui/controls/menus/KComboEditMenu.h"
 #include "io/xml/KXmlNode.h"
 
 KComboEdit::KComboEdit(KControl* parent, const KString& name, const KString& text, int32_t option)
@@ -28,4 +29,13 @@ void KComboEdit::ReadProperties(KXmlNode& node) {
         child->GetAttributeText(text, KXmlName("text"), child->Value().GetString());
         AddItem(text);
     }
+}
+
+int32_t KComboEdit::ShowDropDown() {
+    KComboEditMenu menu(this, KString("ComboEditMenu"));
+    for (int32_t i = 0; i < GetItemCount(); ++i) menu.AddItem(new KListItem(KTextLabel(GetItem(i)), i));
+    menu.SetCurrentRow(FindItem(GetText()), false);
+    if (menu.ShowModal() != 1) return -1;
+    const auto picked = static_cast<int32_t>(menu.GetResult());
+    return ChooseItem(picked) ? picked : -1;
 }

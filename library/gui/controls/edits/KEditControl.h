@@ -39,6 +39,8 @@ public:
     void SetReadOnly(bool on) { SetFlag(kReadOnly, on); }
     bool IsMultiLine() const { return (flags_ & kMultiLine) != 0; }
     void SetMultiLine(bool on) { SetFlag(kMultiLine, on); }
+    // A multi-line field grows both ways, a one-line field only in width.
+    uint8_t GetResizableFlags() override { return IsMultiLine() ? 3 : 1; }
     bool WrapsLines() const { return (flags_ & kWrapLines) != 0; }
     void SetWrapLines(bool on) { SetFlag(kWrapLines, on); }
     bool CentersText() const { return (flags_ & kCenterText) != 0; }

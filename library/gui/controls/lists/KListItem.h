@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+class KControl;
 class KDrawer;
 class KImageBase;
 class KListItem;
@@ -55,6 +56,14 @@ public:
     virtual int32_t Measure(KDrawer& drawer) const;
     virtual KTextLabel GetLabel() const { return label_; }
     virtual KString GetHelpText() const { return KString(); }
+    // Measured for a list: the natural width for width < 1, else the height
+    // the label needs at that width. The plain row measures nothing here.
+    virtual int32_t MeasureFor(KControl& /*list*/, int32_t /*width*/) { return 0; }
+    // The text sorting and searching read (none for the plain row).
+    virtual KString GetText() const { return KString(); }
+    // Orders of the browser lists (<0, 0, >0); the plain row compares equal.
+    virtual int32_t CompareWith(const KListItemInterface& /*other*/) const { return 0; }
+    virtual int32_t CompareWithText(const KString& /*text*/) const { return 0; }
 
     int64_t GetValue() const { return value_; }
     void SetValue(int64_t value) { value_ = value; }

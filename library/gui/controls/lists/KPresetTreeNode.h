@@ -5,20 +5,15 @@
 // stored state is keyed by and the label its row shows. A node with an empty
 // name is never stored in the tree's state and never matches a stored item.
 #include "core/text/KString.h"
+#include "gui/controls/lists/KTreeNode.h"
 #include "gui/drawing/labels/KTextLabel.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class KPresetTreeNode {
+class KPresetTreeNode : public KTreeNode {
 public:
-    // The row flags.
-    static constexpr uint8_t kCheckMask = 0x03;  // 0 off, 1 on, 2 mixed
-    static constexpr uint8_t kEnabled = 0x04;
-    static constexpr uint8_t kOpen = 0x10;
-    static constexpr uint8_t kHasCheckBox = 0x20;
-
     KPresetTreeNode(const KString& name, const KTextLabel& label) : name_(name), label_(label) {}
     KPresetTreeNode(const KPresetTreeNode&) = delete;
     KPresetTreeNode& operator=(const KPresetTreeNode&) = delete;
@@ -31,13 +26,19 @@ public:
     // Hands the children to the caller, unlinked from this node.
     std::vector<std::unique_ptr<KPresetTreeNode>> DetachChildren();
 
-    bool HasChildren() const { return !children_.empty(); }
-    int32_t ChildCount() const { return static_cast<int32_t>(children_.size()); }
+    bool HasChildren() const override { return !children_.empty(); }
+    int32_t ChildCount() const override { return static_cast<int32_t>(children_.size()); }
+    KTreeNode* ChildNode(int32_t i) const override { return Child(i); }
+    KTreeNode* GetParentNode() const override { return parent_; }
+    KTreeNode* GetNextSiblingNode() const override { return nextSibling_; }
+    uint8_t GetFlags() const override { return flags; }
+    void SetFlags(uint8_t value) override { flags = value; }
+    KString GetName() const override { return name_; }
+    KTextLabel GetRowLabel() const override { return label_; }
     KPresetTreeNode* Child(int32_t i) const { return children_[static_cast<size_t>(i)].get(); }
     KPresetTreeNode* GetParent() const { return parent_; }
     KPresetTreeNode* GetNextSibling() const { return nextSibling_; }
-    int32_t GetDepth() const { return depth_; }
-    const KString& GetName() const { return name_; }
+    int32_t GetDepth() const override { return depth_; }
     // Whether stored state can name the node.
     bool IsStorable() const { return !name_.IsEmpty(); }
     // A new reference to the row's label.

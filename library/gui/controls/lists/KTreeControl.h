@@ -1,112 +1,25 @@
 #pragma once
-// KTreeControl ("treecontrol"): a hierarchy of KTreeItems shown as scrolling
-// rows, one per listed item (the root when "showroot" is set, else the
-// subtree of the root's first child; open items list their children),
-// indented by depth, with connecting lines, expander boxes for items with
-// children, optional check boxes ("itemchecks") and the item's label.
-//
-// Its open, check and selection state is kept through the window state: a
-// "selected" element with the path of "item" elements ("id" = the texts from
-// the top down) and, per item, "item" elements with "id", "open" and
-// "check" (a mixed item is stored as checked).
-//
-// Geometry: row i's top is i x row height + client top - scroll position;
-// with L = client left + margin, d the depth and s 1 when the root shows,
-// the text (or check box) starts at L + (d + s) x indent, the expander zone
-// is X0 ... X0 + indent with X0 = L + (d + s - 1) x indent.
-#include "gui/controls/lists/KScrollList.h"
+// KTreeControl ("treecontrol"): the tree rows over KTreeItems that a caller
+// or a description builds (its "item" elements with "check",
+// "hascheckbox", "enabled", "open" and "selected"; "open" on the element
+// opens or closes the whole tree).
 #include "gui/controls/lists/KTreeItem.h"
+#include "gui/controls/lists/KTreeRows.h"
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
-class KTreeControl;
-
-struct KTreeEventArgs {
-    KEventQueue* queue;
-    KTreeControl* tree;
-    void* reserved;
-    KTreeItem* item;
-};
-
-class KTreeControl : public KScrollList {
+class KTreeControl : public KTreeRows {
 public:
-    static constexpr uint8_t kOwnsRoot = 0x01;
-    static constexpr uint8_t kShowRoot = 0x02;
-    static constexpr uint8_t kOpenOnClick = 0x04;
-    static constexpr uint8_t kCloseOthersOnClick = 0x08;
-
-    KTreeControl(KControl* parent, const KString& name);
-    ~KTreeControl() override;
+    using KTreeRows::KTreeRows;
 
     // The previous root goes when the control owns it; owned: the control
     // deletes the new one.
-    void SetRoot(KTreeItem* root, bool owned);
-    void SetRoot(std::unique_ptr<KTreeItem> root);
+    void SetRoot(KTreeItem* root, bool owned) { KTreeRows::SetRoot(root, owned); }
+    void SetRoot(std::unique_ptr<KTreeItem> root) { KTreeRows::SetRoot(root.release(), true); }
     KTreeItem* CreateRoot();
-    KTreeItem* GetRoot() const { return root_; }
-    KTreeItem* GetSelected() const { return selected_; }
-    int32_t GetRowCount() const { return static_cast<int32_t>(rows_.size()); }
-    KTreeItem* GetRow(int32_t index) const;
-    // The listed row of an item, or -1.
-    int32_t RowOf(const KTreeItem* item) const;
-    int32_t GetRowHeight() const { return rowHeight_; }
-    uint8_t GetTreeFlags() const { return treeFlags_; }
-    void SetTreeFlags(uint8_t flags) { treeFlags_ = flags; }
-    bool ShowsRoot() const { return (treeFlags_ & kShowRoot) != 0; }
-
-    void RebuildRows();
-    void UpdateRowHeight();
-    void Refresh();
-    void EnsureVisible(KTreeItem* item);
-    void ScrollToRow(int32_t index);
-    void SelectRow(int32_t index, bool notify);
-    void ToggleCheck(KTreeItem* item);
-    void ToggleOpen(KTreeItem* item);
-    // Null item: the root. Opening opens every descendant; closing closes the
-    // direct children only. The ancestors get the same state.
-    void SetSubtreeOpen(KTreeItem* item, bool open, bool refresh);
+    KTreeItem* GetRoot() const { return static_cast<KTreeItem*>(GetRootNode()); }
+    KTreeItem* GetSelected() const { return static_cast<KTreeItem*>(GetSelectedNode()); }
+    KTreeItem* GetRow(int32_t index) const { return static_cast<KTreeItem*>(GetRowNode(index)); }
 
     void ReadProperties(KXmlNode& node) override;
-    void GetContentSize(KSize& size) override;
-    void UpdateRectangles() override;
-    void PaintContent(KDrawer& drawer) override;
-    void WriteHelpInfo(KXmlNode& node) override;
-    int32_t OnEvent(KInputEvent& event) override;
-    int32_t GetCursorAt(KPoint point, KCursorImage*& bitmap) override;
-    bool SaveWindowState(KXmlNode& node) override;
-    void LoadWindowState(KXmlNode& node) override;
-
-    virtual void PaintRow(KDrawer& drawer, const KRect& row, const KRect& client, int32_t index);
-    virtual KTextLabel GetRowLabel(KTreeItem* item, uint8_t rowFlags);
-    virtual bool StoreItemState(KTreeItem* item, KXmlNode& node);
-    virtual void LoadItemState(KTreeItem* item, KXmlNode& node);
-
-    KEvent<KTreeEventArgs> CheckEvent;
-    KEvent<KTreeEventArgs> OpenEvent;
-
-private:
-    enum class Zone { None, CheckBox, Expander, Row };
-    // The zone and row under a point of the control.
-    Zone HitTest(KPoint local, int32_t& row) const;
-    KRect RowArea() const;
-    void OnScrolled(const KControlEventArgs&) { Invalidate(); }
-    void PostSelection();
-    void PostItemEvent(KEvent<KTreeEventArgs>& event, KTreeItem* item);
-    void OpenAncestors(KTreeItem* item);
-
-    std::unique_ptr<KTreeItem> ownedRoot_;
-    KTreeItem* root_ = nullptr;
-    KTreeItem* selected_ = nullptr;
-    std::vector<KTreeItem*> rows_;
-    int32_t lines_ = 1;
-    int32_t margin_ = 2;
-    int32_t indent_ = 14;
-    int32_t lineOffset_ = 5;
-    int32_t lineGap_ = 2;
-    int32_t expanderSize_ = 9;
-    KTreeItem* pending_ = nullptr;
-    uint8_t treeFlags_ = 0x0b;
-    int32_t rowHeight_ = 0;
 };

@@ -22,9 +22,3 @@ KTreeItem* KTreeItem::AddChild(std::unique_ptr<KTreeItem> child) {
     }
     return item;
 }
-
-bool KTreeItem::IsInSubtreeOf(const KTreeItem* ancestor) const {
-    for (const KTreeItem* at = this; at; at = at->parent_)
-        if (at == ancestor) return true;
-    return false;
-}

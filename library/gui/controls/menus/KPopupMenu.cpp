@@ -37,6 +37,13 @@ KPopupMenu::Responder KPopupMenu::SetResponder(Responder responder) { return g_m
 KPopupMenu::KPopupMenu(KControl* parent, const KString& name) : KListControl(kcontrol::RootOf(parent), name) {
     if (!GetModule() && parent) SetModule(parent->GetModule());
     SetUp();
+    AddCloseButton();
+    CreateWindow(parent, KString(), false, KPoint{0, 0}, KSize{1, 1}, false);
+}
+
+KPopupMenu::KPopupMenu(KControl* parent, const KString& name, BareMenu) : KListControl(kcontrol::RootOf(parent), name) {
+    if (!GetModule() && parent) SetModule(parent->GetModule());
+    SetUp();
     CreateWindow(parent, KString(), false, KPoint{0, 0}, KSize{1, 1}, false);
 }
 
@@ -61,6 +68,9 @@ void KPopupMenu::SetUp() {
     SetStateBit(10, 6, false);  // no window state file
     SetStateBit(10, 0, false);  // stays where it is placed
     SetMinimalClientSize(KSize{100, GetMinimalClientSize().height});
+}
+
+void KPopupMenu::AddCloseButton() {
     auto* close = new KButton(this, KString("Close"), KTextLabel(KString("Close")));
     close->SetModalValue(2);
     close->SetStateBit(1, 1, false);

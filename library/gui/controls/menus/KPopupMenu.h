@@ -55,8 +55,19 @@ public:
     // Returns the previous one; nullptr: none.
     static Responder SetResponder(Responder responder);
 
+protected:
+    // Without the Close button and its layouts (the combo-edit menu).
+    struct BareMenu {};
+    KPopupMenu(KControl* parent, const KString& name, BareMenu);
+    void SetModeFlags(uint8_t flags) { modeFlags_ = flags; }
+    uint8_t GetModeFlags() const { return modeFlags_; }
+    void SetHasSubmenus(bool on) { hasSubmenus_ = on ? 1 : 0; }
+    int32_t GetArrowGap() const { return arrowGap_; }
+    int32_t ArrowColumnWidth(KDrawer& drawer) const;
+
 private:
     void SetUp();
+    void AddCloseButton();
     KPopupMenu* Root();
     bool IsInChain(const KControl* window);
     void ActivateCurrentRow();
@@ -66,7 +77,6 @@ private:
     void CloseOnFocusLoss(KControl* gaining);
     void OnCurrentItemChanged(const KControlEventArgs& args);
     void Prepare();
-    int32_t ArrowColumnWidth(KDrawer& drawer) const;
 
     KListItem* chosen_ = nullptr;
     int64_t result_ = -1;

@@ -1,4 +1,5 @@
 #include "core/errors/KException.h"
+#include "core/errors/KWarningBox.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/dialogs/KInformationWindow.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
@@ -159,4 +160,24 @@ TEST(KScrollerContainer, TallContentGetsARangeAndScrollingMovesTheInnerContainer
     EXPECT_EQ(scroller->GetInner()->GetScrollOffset().y, -200);
     // Narrow content: the horizontal direction does not scroll at all.
     EXPECT_FALSE(scroller->GetHorizontalBar()->IsVisible());
+}
+
+TEST(KMessageBox, AWarningRaisedWhileAnEditorIsOpenShowsOverItAndStaysOnRecord) {
+    OwnerWindowRig rig;
+    {
+        BoxScript script(rig, {VK_RETURN});
+        ShowWarningBox(KString("Could not load the preset."));
+        ASSERT_EQ(BoxScript::captions, (std::vector<std::string>{"Warning"}));
+        EXPECT_EQ(BoxScript::buttons, (std::vector<std::string>{"Close"}));
+    }
+    // Headless without a script: recorded only, never waiting for input.
+    ShowWarningBox(KString("Second."));
+    EXPECT_EQ(platform::RecordedWarningBoxes(), (std::vector<std::string>{"Could not load the preset.", "Second."}));
+    // Without a visible window there is no editor to show it over.
+    rig.owner->CloseWindow();
+    rig.Pump();
+    BoxScript script(rig, {VK_RETURN});
+    ShowWarningBox(KString("Third."));
+    EXPECT_TRUE(BoxScript::captions.empty());
+    EXPECT_EQ(platform::RecordedWarningBoxes().size(), 3u);
 }

@@ -1,7 +1,7 @@
-// The tree control's stored state (open, check, the selected path) and its
+// The tree rows' stored state (open, check, the selected path) and its
 // help lines.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/lists/KTreeControl.h"
+#include "gui/controls/lists/KTreeRows.h"
 #include "io/xml/KXmlNode.h"
 
 #include <vector>
@@ -22,12 +22,12 @@ KVariant TextValue(const KString& text) {
 
 // The child whose text equals the element's "id" without regard to case; an
 // empty or missing id matches nothing.
-KTreeItem* ChildMatching(KTreeItem* item, const KXmlNode& element) {
+KTreeNode* ChildMatching(KTreeNode* item, const KXmlNode& element) {
     KString id;
     element.GetAttributeText(id, KXmlName("id"), KString());
     if (id.IsEmpty()) return nullptr;
     for (int32_t i = 0; i < item->ChildCount(); ++i)
-        if (item->Child(i)->GetText().CompareNoCase(0, id) == 0) return item->Child(i);
+        if (item->ChildNode(i)->GetName().CompareNoCase(0, id) == 0) return item->ChildNode(i);
     return nullptr;
 }
 
@@ -35,7 +35,7 @@ bool IsItemElement(const KXmlNode& node) { return node.GetName().CompareNoCase(0
 
 }  // namespace
 
-bool KTreeControl::StoreItemState(KTreeItem* item, KXmlNode& node) {
+bool KTreeRows::StoreItemState(KTreeNode* item, KXmlNode& node) {
     bool result = false;
     if (ShowsItemChecks() && item->GetCheckState() != 0) {
         node.SetAttribute(KXmlName("check"), TrueValue());
@@ -47,9 +47,11 @@ bool KTreeControl::StoreItemState(KTreeItem* item, KXmlNode& node) {
     } else if (!ShowsItemChecks()) {
         return false;
     }
+    // A directory that was never opened is read so that its state can be kept.
+    item->ReadChildren();
     for (int32_t i = 0; i < item->ChildCount(); ++i) {
-        KTreeItem* child = item->Child(i);
-        const KString text = child->GetText();
+        KTreeNode* child = item->ChildNode(i);
+        const KString text = child->GetName();
         if (text.IsEmpty()) continue;
         KXmlNode* element = node.AddSubItem(KString("item"));
         if (StoreItemState(child, *element)) {
@@ -62,12 +64,12 @@ bool KTreeControl::StoreItemState(KTreeItem* item, KXmlNode& node) {
     return result;
 }
 
-bool KTreeControl::SaveWindowState(KXmlNode& node) {
+bool KTreeRows::SaveWindowState(KXmlNode& node) {
     bool result = KScrollList::SaveWindowState(node);
     if (selected_) {
         std::vector<KString> path;
-        for (KTreeItem* at = selected_; at && at != root_; at = at->GetParent())
-            if (!at->GetText().IsEmpty()) path.push_back(at->GetText());
+        for (KTreeNode* at = selected_; at && at != root_; at = at->GetParentNode())
+            if (!at->GetName().IsEmpty()) path.push_back(at->GetName());
         KXmlNode* selected = node.AddSubItem(KString("selected"));
         for (auto text = path.rbegin(); text != path.rend(); ++text)
             selected->AddSubItem(KString("item"))->SetAttribute(KXmlName("id"), TextValue(*text));
@@ -80,34 +82,47 @@ bool KTreeControl::SaveWindowState(KXmlNode& node) {
     return result;
 }
 
-void KTreeControl::LoadItemState(KTreeItem* item, KXmlNode& node) {
+void KTreeRows::LoadItemState(KTreeNode* item, KXmlNode& node) {
     if (ShowsItemChecks())
         item->SetCheckState(node.HasAttribute(KXmlName("check")) ? (node.GetAttribute().GetInteger() & 3) : 0);
-    item->SetOpen(node.HasAttribute(KXmlName("open")) && node.GetAttribute().GetInteger() != 0);
+    const bool open = node.HasAttribute(KXmlName("open")) && node.GetAttribute().GetInteger() != 0;
+    item->SetOpen(open);
+    // A closed directory is read anew when it is next opened.
+    if (!open) item->ForgetChildren();
     for (KXmlNode* child = node.GetFirstChild(); child; child = child->GetNextSibling())
-        if (IsItemElement(*child))
-            if (KTreeItem* match = ChildMatching(item, *child)) LoadItemState(match, *child);
-    if (GetTreeFlags() & kOpenOnClick) SetSubtreeOpen(root_, false, true);
+        if (IsItemElement(*child)) {
+            item->ReadChildren();
+            if (KTreeNode* match = ChildMatching(item, *child)) LoadItemState(match, *child);
+        }
+    if (GetTreeFlags() & kOpenOnClick) {
+        root_->ReadChildren();
+        for (KTreeNode* up = root_; up; up = up->GetParentNode())
+            for (int32_t i = 0; i < up->ChildCount(); ++i) {
+                up->ChildNode(i)->SetOpen(false);
+                up->ChildNode(i)->ForgetChildren();
+            }
+        SetSubtreeOpen(root_, false, true);
+    }
 }
 
-void KTreeControl::LoadWindowState(KXmlNode& node) {
+void KTreeRows::LoadWindowState(KXmlNode& node) {
     KScrollList::LoadWindowState(node);
     if (!root_) return;
     selected_ = nullptr;
-    std::vector<KTreeItem*> stack{root_};
+    std::vector<KTreeNode*> stack{root_};
     while (!stack.empty()) {
-        KTreeItem* at = stack.back();
+        KTreeNode* at = stack.back();
         stack.pop_back();
         at->SetCheckState(0);
         at->SetOpen(false);
-        for (int32_t i = 0; i < at->ChildCount(); ++i) stack.push_back(at->Child(i));
+        for (int32_t i = 0; i < at->ChildCount(); ++i) stack.push_back(at->ChildNode(i));
     }
     LoadItemState(root_, node);
     KXmlNode* path = node.GetOrAddSubItem(KString("selected"));
-    KTreeItem* reached = root_;
+    KTreeNode* reached = root_;
     for (KXmlNode* step = path->GetFirstChild(); step; step = step->GetNextSibling()) {
         if (!IsItemElement(*step)) continue;
-        KTreeItem* match = ChildMatching(reached, *step);
+        KTreeNode* match = ChildMatching(reached, *step);
         if (!match) break;
         reached = match;
     }
@@ -118,7 +133,7 @@ void KTreeControl::LoadWindowState(KXmlNode& node) {
     SelectionEvent.Post(&GetMainEventQueue(), args);
 }
 
-void KTreeControl::WriteHelpInfo(KXmlNode& node) {
+void KTreeRows::WriteHelpInfo(KXmlNode& node) {
     KScrollList::WriteHelpInfo(node);
     node.SetAttribute(KXmlName("controlname"), TextValue(KString("Tree-control")));
     static const char* const kLines[] = {
