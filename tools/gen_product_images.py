@@ -54,11 +54,14 @@ class Sources:
         self.controls = [c.attrib for c in ET.parse(os.path.join(folder, 'plugin.xml')).getroot()
                          if c.tag == 'control']
         self.parameter_names = {}
+        self.parameter_groups = {}
         settings = ET.parse(os.path.join(folder, 'settings.xml')).getroot()
         for node in settings.iter():
             if node.tag.startswith('MultiParameter') and node.tag[len('MultiParameter'):].isdigit():
                 # Editor targets count from 1, the stored multiparameters from 0.
-                self.parameter_names[int(node.tag[len('MultiParameter'):]) + 1] = node.attrib.get('Name', '')
+                target = int(node.tag[len('MultiParameter'):]) + 1
+                self.parameter_names[target] = node.attrib.get('Name', '')
+                self.parameter_groups[target] = node.attrib.get('Group', '')
 
     def color(self, key):
         return hex_color(self.colors[key])
@@ -457,7 +460,7 @@ class Artist:
         # Value arc over its track.
         ctx.set_line_cap(cairo.LINE_CAP_ROUND)
         ctx.set_line_width(arc_width)
-        ctx.set_source_rgba(*self.c('well'))
+        ctx.set_source_rgba(*self.c('arcTrack'))
         ctx.arc(cx, cy, arc, start, start + span)
         ctx.stroke()
         ctx.set_source_rgba(*self.c('accent'))
@@ -616,7 +619,10 @@ class Artist:
         for model in src.models:
             color = hex_color(model['color'])
             x, y, w, h = src.rect(src.control(image=model['image']))
-            panel(ctx, x - 6, y - 6, w + 12, h + 12, 12, with_alpha(color, 0.10), with_alpha(color, 0.28), 1.5)
+            # Grown outwards only: the upper and lower switches nearly touch.
+            grow_up, grow_down = (6, 0) if 'top' in model['corner'] else (0, 6)
+            panel(ctx, x - 6, y - grow_up, w + 12, h + grow_up + grow_down, 12, with_alpha(color, 0.10),
+                  with_alpha(color, 0.28), 1.5)
             self.meter_well(ctx, *src.rect(src.control(image=model['meter'])), color)
         # The X/Y pad: a well with a grid, each corner glowing in the colour
         # of the model it favours, named in that corner.
@@ -672,9 +678,9 @@ class Artist:
             if image == 'knobsmall':
                 bottom = min(bottom, 1180 - 14)
             panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
-            if image == 'knobsmall':
-                group = src.parameter_names and 'DETECTOR'
-                self.label(ctx, group, left + 20, top + 24, 16, self.c('textFaint'), align='left')
+            groups_named = {src.parameter_groups.get(int(c['target']), '') for c in controls}
+            if len(groups_named) == 1 and '' not in groups_named:
+                self.label(ctx, groups_named.pop().upper(), left + 20, top + 24, 16, self.c('textFaint'), align='left')
             for c, (x, y, w, h) in zip(controls, rects):
                 cx, cy = x + w / 2.0, y + h / 2.0
                 self.ticks(ctx, cx, cy, geometry)
@@ -844,16 +850,40 @@ def write_cpp(src, drawn, output):
     write_if_changed(output, '\n'.join(text) + '\n')
 
 
+def unpack(blob):
+    """The image a KIMG blob holds, as the editor's reader rebuilds it."""
+    w, h, period, kind, colour_length, alpha_length = struct.unpack('<6i', blob[4:28])
+    if kind == 0:
+        return Image.frombytes('RGBA', (w, h), zlib.decompress(blob[36:]), 'raw', 'BGRA')
+    if kind == 1:
+        return Image.open(io.BytesIO(blob[36:])).convert('RGBA')
+    rgba = Image.open(io.BytesIO(blob[36:36 + colour_length])).convert('RGBA')
+    alpha = Image.frombytes('L', (w, h), zlib.decompress(blob[36 + colour_length:]))
+    if 0 < period < h:
+        first = alpha.crop((0, 0, w, period))
+        reference = Image.new('L', (w, h))
+        for y in range(0, h, period):
+            reference.paste(first, (0, y))
+        rebuilt = ImageChops.add_modulo(ImageChops.add_modulo(alpha, reference), Image.new('L', (w, h), 128))
+        rebuilt.paste(first, (0, 0))
+        alpha = rebuilt
+    rgba.putalpha(alpha)
+    return rgba
+
+
 def write_previews(src, drawn, folder):
     os.makedirs(folder, exist_ok=True)
-    for name, rgba in drawn.items():
-        rgba.save(os.path.join(folder, name + '.png'))
+    packed = {}
+    for entry in src.images:
+        name = entry['name']
+        drawn[name].save(os.path.join(folder, name + '.png'))
+        packed[name] = unpack(kimg(drawn[name], entry['type'], entry.get('period', 0)))
+    drawn = packed
     # The editor as it opens, with a few values set so every look shows.
     values = {'4': 0.75, '6': 0.3, '7': 0.2, '9': 1.0, '10': 0.4, '11': 0.55, '12': 0.0, '13': 1.0,
               '3': 0.5, '5': 0.62, '18': 0.7, '19': 0.6, '20': 0.8, '21': 0.55, '22': 0.9, '23': 0.7,
               '15': 1.0, 'a': 1.0}
-    # JPEG round trips as the editor decodes them.
-    composite = Image.open(io.BytesIO(kimg(drawn['plugin'], 1, 0)[36:])).convert('RGBA')
+    composite = drawn['plugin'].copy()
     for c in src.controls:
         image = c.get('image')
         if not image:
