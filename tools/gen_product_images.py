@@ -582,7 +582,7 @@ class Artist:
         left, right = min(sx, mx) - 18, max(sx + sw, mx + mw) + 18
         top, bottom = sy - 42, sy + sh + 14
         panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
-        self.label(ctx, self.name_of(slider), (left + right) / 2.0, top + 22, 18)
+        self.label(ctx, self.name_of(slider), (left + right) / 2.0, top + 22, 20)
         # The track under the cap's centre; the handle's centre runs from
         # half a handle below the top to half a handle above the bottom.
         cap_left, cap_width = self.slider_cap(handle)
@@ -653,12 +653,12 @@ class Artist:
             on_left = 'left' in model['corner']
             lx = x + 20 if on_left else x + w - 20
             ly = y + 24 if 'top' in model['corner'] else y + h - 24
-            text(ctx, model['name'].upper(), lx, ly, 17, with_alpha(hex_color(model['color']), 0.85),
+            text(ctx, model['name'].upper(), lx, ly, 19, with_alpha(hex_color(model['color']), 0.85),
                  self.label_font, align='left' if on_left else 'right', spacing=1.5)
         # The order control's slot, named to its left.
         ox, oy, ow, oh = order
         panel(ctx, ox - 6, oy - 6, ow + 12, oh + 12, 12, self.c('well'), self.c('line'), 1.5)
-        self.label(ctx, self.name_of(src.control(type='order')), ox - 16, oy + oh / 2.0, 18, align='right')
+        self.label(ctx, self.name_of(src.control(type='order')), ox - 16, oy + oh / 2.0, 20, align='right')
 
     def knob_panels(self, ctx):
         src = self.src
@@ -680,11 +680,11 @@ class Artist:
             panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
             groups_named = {src.parameter_groups.get(int(c['target']), '') for c in controls}
             if len(groups_named) == 1 and '' not in groups_named:
-                self.label(ctx, groups_named.pop().upper(), left + 20, top + 24, 16, self.c('textFaint'), align='left')
+                self.label(ctx, groups_named.pop().upper(), left + 20, top + 24, 18, self.c('textDim'), align='left')
             for c, (x, y, w, h) in zip(controls, rects):
                 cx, cy = x + w / 2.0, y + h / 2.0
                 self.ticks(ctx, cx, cy, geometry)
-                size = 22 if image == 'knobwet' else (19 if image == 'knob' else 17)
+                size = 24 if image == 'knobwet' else (21 if image == 'knob' else 19)
                 self.label(ctx, self.name_of(c), cx, y + h + label_gap - (8 if image == 'knobwet' else 0), size,
                            self.c('text'))
                 if image == 'knobwet':
@@ -692,7 +692,7 @@ class Artist:
                     for angle, word in ((start, 'DRY'), (start + span, 'WET')):
                         rr = geometry['arc'] + 8
                         px, py = cx + math.cos(angle) * rr, cy + math.sin(angle) * rr
-                        self.label(ctx, word, px + (-14 if word == 'DRY' else 14), py + 22, 15)
+                        self.label(ctx, word, px + (-14 if word == 'DRY' else 14), py + 22, 17)
 
     def ticks(self, ctx, cx, cy, geometry):
         start, span = self.sweep()
