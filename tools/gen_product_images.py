@@ -673,10 +673,8 @@ class Artist:
             left = min(x + w / 2.0 - outer for x, y, w, h in rects) - 20
             right = max(x + w / 2.0 + outer for x, y, w, h in rects) + 20
             top = min(y + h / 2.0 - outer for x, y, w, h in rects) - (40 if image == 'knobsmall' else 14)
-            label_gap = 26 if image != 'knobwet' else 30
-            bottom = max(y + h for x, y, w, h in rects) + label_gap + 24
-            if image == 'knobsmall':
-                bottom = min(bottom, 1180 - 14)
+            label_gap = {'knob': 24, 'knobwet': 22}.get(image, 26)
+            bottom = max(y + h for x, y, w, h in rects) + label_gap + 22
             panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
             groups_named = {src.parameter_groups.get(int(c['target']), '') for c in controls}
             if len(groups_named) == 1 and '' not in groups_named:
@@ -685,7 +683,7 @@ class Artist:
                 cx, cy = x + w / 2.0, y + h / 2.0
                 self.ticks(ctx, cx, cy, geometry)
                 size = 24 if image == 'knobwet' else (21 if image == 'knob' else 19)
-                self.label(ctx, self.name_of(c), cx, y + h + label_gap - (8 if image == 'knobwet' else 0), size,
+                self.label(ctx, self.name_of(c), cx, y + h + label_gap, size,
                            self.c('text'))
                 if image == 'knobwet':
                     start, span = self.sweep()
