@@ -428,15 +428,22 @@ class Artist:
         fill(ctx, self.c('accent'))
         return surface
 
+    def meter_beside(self, slider):
+        """The level meter that the slider's handle reaches over."""
+        sx, _, sw, _ = self.src.rect(slider)
+        for c in self.src.controls:
+            if c.get('image') == 'meter' and sx < self.src.rect(c)[0] < sx + sw:
+                return c
+        raise SystemExit('no meter beside the slider of %s' % slider['image'])
+
     def slider_cap(self, image):
-        """The cap's left edge and width inside the handle: it fills the part
-        of the slider left of its meter."""
-        slider = self.src.control(image=image)
-        sx = self.src.rect(slider)[0]
-        meter_x = min(self.src.rect(c)[0] for c in self.src.controls
-                      if c.get('image') == 'meter' and abs(self.src.rect(c)[0] - sx) < 96)
-        room = meter_x - sx
-        width = min(48, room - 10)
+        """The cap's left edge and width inside the handle: the same cap on
+        every slider, centred in the part left of its meter."""
+        rooms = []
+        for slider in (c for c in self.src.controls if c.get('type') == 'slider'):
+            rooms.append((slider['image'], self.src.rect(self.meter_beside(slider))[0] - self.src.rect(slider)[0]))
+        width = min(48, min(room for _, room in rooms) - 10)
+        room = dict(rooms)[image]
         return (room - width) // 2, width
 
     # -- knobs
@@ -540,17 +547,18 @@ class Artist:
         surface, ctx = canvas(W, H)
         ctx.set_source(vertical_gradient(0, H, mix(self.c('window'), self.c('panel'), 0.35), self.c('window')))
         ctx.paint()
-        r = {c.get('image') or c['target']: src.rect(c) for c in src.controls}
-        self.top_bar(ctx, r)
-        self.gain_column(ctx, 'gainin', 'meter', src.control(image='gainin'), src.control(target='18'))
-        self.gain_column(ctx, 'gainout', 'meter', src.control(image='gainout'), src.control(target='19'))
+        self.top_bar(ctx)
+        for slider in (c for c in src.controls if c.get('type') == 'slider'):
+            self.gain_column(ctx, slider)
         self.centre(ctx)
         self.knob_panels(ctx)
         return surface
 
-    def top_bar(self, ctx, r):
+    def top_bar(self, ctx):
+        # The editor's own actions (A/B, presets, history, bypass) but the
+        # logo's link, which sits lower.
         src = self.src
-        boxes = [src.rect(c) for c in src.controls if c.get('pos', '').endswith(',71') or c['target'] == 'presets']
+        boxes = [src.rect(c) for c in src.controls if not c['target'].isdigit() and c['target'] != 'www']
         left = min(b[0] for b in boxes) - 27
         right = max(b[0] + b[2] for b in boxes) + 20
         top, bottom = 71 - 20, 71 + 64 + 20
@@ -576,13 +584,15 @@ class Artist:
     def name_of(self, control):
         return self.src.parameter_names.get(int(control['target']), '').upper()
 
-    def gain_column(self, ctx, handle, meter_image, slider, meter):
+    def gain_column(self, ctx, slider):
+        handle = slider['image']
         sx, sy, sw, sh = self.src.rect(slider)
-        mx, my, mw, mh = self.src.rect(meter)
+        mx, my, mw, mh = self.src.rect(self.meter_beside(slider))
         left, right = min(sx, mx) - 18, max(sx + sw, mx + mw) + 18
         top, bottom = sy - 42, sy + sh + 14
         panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
-        self.label(ctx, self.name_of(slider), (left + right) / 2.0, top + 22, 20)
+        text(ctx, self.name_of(slider), (left + right) / 2.0, top + 22, 20, self.c('textDim'), self.label_font,
+             spacing=1.0)
         # The track under the cap's centre; the handle's centre runs from
         # half a handle below the top to half a handle above the bottom.
         cap_left, cap_width = self.slider_cap(handle)
@@ -902,7 +912,9 @@ def write_previews(src, drawn, folder):
                 composite.alpha_composite(picture.crop((0, i * band, entry['width'], (i + 1) * band)),
                                           (x + i * w // entry['frames'], y))
         elif 'autofillery' in c:
-            rows = int(round(h * v))
+            # Level meters step through their segments, the others glide.
+            count = int(c.get('count', '1'))
+            rows = h * int(round(count * v)) // count if c['autofillery'] == '1' else int(round(h * v))
             if rows:
                 composite.alpha_composite(picture.crop((0, h - rows, w, h)), (x, y + h - rows))
         else:
