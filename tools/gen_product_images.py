@@ -485,7 +485,7 @@ class Artist:
         ctx.set_source(vertical_gradient(cy - dial, cy + dial, self.c('knobBottom'), self.c('knobTop')))
         ctx.fill()
         ctx.arc(cx, cy, dial * 0.8 - 1, 0, TAU)
-        ctx.set_source(vertical_gradient(cy - dial, cy + dial, mix(self.c('knobTop'), self.c('knobTop'), 0),
+        ctx.set_source(vertical_gradient(cy - dial, cy + dial, self.c('knobTop'),
                                          mix(self.c('knobTop'), self.c('knobBottom'), 0.5)))
         ctx.fill()
         # Pointer.
@@ -520,19 +520,30 @@ class Artist:
         w, fh = 256, 128
 
         def draw(ctx, k):
-            # The mark: a compressor's transfer curve in the models' colours.
-            mx, my, size = w / 2.0 - 21, 10, 42
-            panel(ctx, mx, my, size, size, 10, self.c('panelRaised'), self.c('lineBright'), 2)
-            g = cairo.LinearGradient(mx + 6, 0, mx + size - 6, 0)
+            # The mark: a compressor's transfer curve, bending away from the
+            # faint unity line at its knee, in the models' colours.
+            mx, my, size = w / 2.0 - 23, 6, 46
+            panel(ctx, mx, my, size, size, 11, self.c('panelRaised'), self.c('lineBright'), 2)
+            x0, y0, x1, y1 = mx + 10, my + size - 10, mx + size - 10, my + 10
+            ctx.set_source_rgba(*self.c('textFaint'))
+            ctx.set_line_width(1.5)
+            ctx.set_dash([3, 3])
+            ctx.move_to(x0, y0)
+            ctx.line_to(x1, y1)
+            ctx.stroke()
+            ctx.set_dash([])
+            g = cairo.LinearGradient(x0, 0, x1, 0)
             for i, model in enumerate(self.src.models):
                 g.add_color_stop_rgba(i / 3.0, *hex_color(model['color']))
             ctx.set_source(g)
             ctx.set_line_width(4)
             ctx.set_line_cap(cairo.LINE_CAP_ROUND)
             ctx.set_line_join(cairo.LINE_JOIN_ROUND)
-            ctx.move_to(mx + 9, my + size - 9)
-            ctx.line_to(mx + 22, my + 19)
-            ctx.curve_to(mx + 25, my + 14, mx + 29, my + 13, mx + size - 9, my + 11)
+            knee = 0.55
+            kx, ky = x0 + (x1 - x0) * knee, y0 + (y1 - y0) * knee
+            ctx.move_to(x0, y0)
+            ctx.line_to(kx - 3, ky + 3)
+            ctx.curve_to(kx, ky, kx + 4, ky - 2, x1, ky - (y0 - y1) * (1 - knee) * 0.3)
             ctx.stroke()
             word = self.c('accent') if k else self.c('text')
             text(ctx, 'VEXHOLT', w / 2.0, 80, 34, word, self.title_font, spacing=5)
