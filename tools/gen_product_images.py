@@ -51,6 +51,7 @@ class Sources:
         self.fonts = look['fonts']
         self.knobs = look['knobs']
         self.segments = look['meterSegments']
+        self.level_scale = look['levelScale']
         self.controls = [c.attrib for c in ET.parse(os.path.join(folder, 'plugin.xml')).getroot()
                          if c.tag == 'control']
         self.parameter_names = {}
@@ -599,7 +600,8 @@ class Artist:
         handle = slider['image']
         sx, sy, sw, sh = self.src.rect(slider)
         mx, my, mw, mh = self.src.rect(self.meter_beside(slider))
-        left, right = min(sx, mx) - 18, max(sx + sw, mx + mw) + 18
+        scale = self.src.level_scale
+        left, right = min(sx, mx) - 18, max(sx + sw, mx + mw) + 16 + scale['width']
         top, bottom = sy - 42, sy + sh + 14
         panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
         text(ctx, self.name_of(slider), (left + right) / 2.0, top + 22, 20, self.c('textDim'), self.label_font,
@@ -617,6 +619,18 @@ class Artist:
             ctx.rectangle(sx + cap_left - 4 - length, round(y) - 1, length, 2)
             fill(ctx, self.c('textFaint') if i % 5 else self.c('textDim'))
         self.meter_well(ctx, mx, my, mw, mh, None)
+        # The level scale beside the meter: the meter rises linearly in
+        # decibels from the floor to 0 dB.
+        floor = scale['floor']
+        for db in range(0, floor - 1, -scale['step']):
+            y = my + mh * (db / float(floor))
+            labelled = db in scale['labels']
+            ctx.rectangle(mx + mw + 5, round(y) - 1, 7 if labelled else 4, 2)
+            fill(ctx, self.c('textDim') if labelled else self.c('textFaint'))
+            if labelled:
+                y = min(max(y, my + 6), my + mh - 6)
+                text(ctx, '%d' % db if db else '0', mx + mw + 15, y, 16, self.c('textDim'), self.label_font,
+                     bold=False, align='left')
 
     def meter_well(self, ctx, mx, my, mw, mh, tint):
         panel(ctx, mx - 3, my - 3, mw + 6, mh + 6, 6, self.c('well'), self.c('line'), 1.5)
