@@ -947,7 +947,8 @@ def write_previews(src, drawn, folder):
             k = int(round((frames - 1) * v))
             composite.alpha_composite(picture.crop((0, k * h, w, (k + 1) * h)), (x, y))
     composite.convert('RGB').save(os.path.join(folder, 'editor_100.png'))
-    composite.convert('RGB').resize((640, 590), Image.LANCZOS).save(os.path.join(folder, 'editor_50.png'))
+    # At zoom 1 the editor halves each image by averaging 2 x 2 pixels.
+    composite.convert('RGB').reduce(2).save(os.path.join(folder, 'editor_50.png'))
 
 
 def main():
