@@ -841,11 +841,11 @@ def c_bytes(name, data):
     length = 0
     for b in data:
         if 32 <= b < 127 and b not in (34, 92, 63):
-            piece = chr(b)
+            token = chr(b)
         else:
-            piece = '\\%03o' % b
-        line.append(piece)
-        length += len(piece)
+            token = '\\%03o' % b
+        line.append(token)
+        length += len(token)
         if length >= 100:
             lines.append('"%s"' % ''.join(line))
             line, length = [], 0
