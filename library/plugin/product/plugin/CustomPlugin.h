@@ -19,6 +19,8 @@
 
 #include <memory>
 
+class KPluginPresetWindow;
+
 // Definition flags the building blocks read.
 struct KAutomationOptions {
     bool oscAutomateStepSequencer = false;
@@ -95,6 +97,10 @@ public:
         editorWidth_ = width;
         editorHeight_ = height;
     }
+    // The plug-in's preset window (at most one; see KPluginPresetWindow.h),
+    // and its deletion when the editor's contents go.
+    std::unique_ptr<KPluginPresetWindow>& PresetWindow() { return presetWindow_; }
+    void DestroyPresetWindow();
 
 private:
     void AddProductModuleTypes();
@@ -117,4 +123,5 @@ private:
     KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
     int32_t editorWidth_ = 0;
     int32_t editorHeight_ = 0;
+    std::unique_ptr<KPluginPresetWindow> presetWindow_;
 };
