@@ -37,13 +37,14 @@ struct RecordingPresenter : KParameterMenuPresenter {
     std::vector<std::string> help;
 };
 
-struct MenuRig {
-    MenuRig() {
+struct ParameterMenuPlugin {
+    ParameterMenuPlugin() {
         auto p = std::make_unique<HostParameterPlugin>();
         for (const char* name : {"Gain", "Pan", "Mix", "Tone"}) p->AddValue(name);
         p->ValueAt(0).SetHelp(KString("The <module>gain</module> after the chain."));
         p->ValueAt(1).Value().SetDefault(0.5);
         p->ValueAt(2).Value().SetDefault(0.25);
+        p->ValueAt(3).Value().SetDefault(0.75);
         plugin = p.get();
         host = std::make_unique<TestHostAdapter>(std::move(p));
         host->Configure(48000.0, 2, 2);
@@ -64,7 +65,7 @@ struct MenuRig {
 }  // namespace
 
 TEST(KParameterMenu, HelpIsOfferedOnlyForAParameterWithHelpText) {
-    MenuRig r;
+    ParameterMenuPlugin r;
     const struct {
         int32_t row;
         size_t entries;
@@ -87,7 +88,7 @@ TEST(KParameterMenu, HelpIsOfferedOnlyForAParameterWithHelpText) {
 }
 
 TEST(KParameterMenu, DefaultValueResetsTheParameterAndItsRingEachToItsOwnDefault) {
-    MenuRig r;
+    ParameterMenuPlugin r;
     // Pan -> Mix -> Tone -> Pan; Gain stays out.
     r.plugin->ValueAt(1).SetNextLinked(&r.plugin->ValueAt(2));
     r.plugin->ValueAt(2).SetNextLinked(&r.plugin->ValueAt(3));
@@ -95,7 +96,7 @@ TEST(KParameterMenu, DefaultValueResetsTheParameterAndItsRingEachToItsOwnDefault
     r.plugin->ExecuteParameterMenuItem(r.Row(1), 1);
     EXPECT_DOUBLE_EQ(r.Value(1), 0.5);
     EXPECT_DOUBLE_EQ(r.Value(2), 0.25);
-    EXPECT_DOUBLE_EQ(r.Value(3), 0.0);
+    EXPECT_DOUBLE_EQ(r.Value(3), 0.75);
     EXPECT_DOUBLE_EQ(r.Value(0), 0.9);
     // The host hears each reset value.
     std::vector<int32_t> reported;
@@ -112,7 +113,7 @@ TEST(KParameterMenu, DefaultValueResetsTheParameterAndItsRingEachToItsOwnDefault
 }
 
 TEST(KParameterMenu, TheMenuRunsTheChosenCommandAndNothingWithoutAChoiceOrPresenter) {
-    MenuRig r;
+    ParameterMenuPlugin r;
     EXPECT_FALSE(r.plugin->ShowParameterMenu(r.Row(1), nullptr));
     RecordingPresenter presenter;
     int parent = 0;
@@ -127,7 +128,7 @@ TEST(KParameterMenu, TheMenuRunsTheChosenCommandAndNothingWithoutAChoiceOrPresen
 }
 
 TEST(KParameterMenu, HelpShowsTheHelpTextBehindTheTagSets) {
-    MenuRig r;
+    ParameterMenuPlugin r;
     RecordingPresenter presenter;
     presenter.answer = 4;
     int parent = 0;

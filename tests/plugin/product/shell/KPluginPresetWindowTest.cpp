@@ -2,6 +2,7 @@
 // folder, with a scripted user answering its dialogs and questions: what it
 // lists, loading (and undoing it), saving, replacing, deleting, new folders,
 // the window without folders, and opening and closing it.
+#include "core/events/KEventQueue.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/lists/KListControl.h"
 #include "io/xml/KXmlNode.h"
@@ -22,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-KString K(const char* text) { return KString::FromUtf8(text); }
+KString PresetText(const char* text) { return KString::FromUtf8(text); }
 
 std::vector<std::string> Texts(const std::vector<KString>& list) {
     std::vector<std::string> out;
@@ -41,9 +42,11 @@ struct PresetWindow : ::testing::Test {
     void SetAll(double v) {
         for (int32_t i = 0; i < 4; ++i) product.SetMulti(i, v);
     }
-    void Save(const char* folder, const char* name) { SavePresetFile(*product.plugin, K(folder), K(name), KString()); }
+    void Save(const char* folder, const char* name) {
+        SavePresetFile(*product.plugin, PresetText(folder), PresetText(name), KString());
+    }
     KPluginPresetWindow& Open(const char* group = "") {
-        TogglePresetWindow(*product.plugin, rig.owner.get(), K(group));
+        TogglePresetWindow(*product.plugin, rig.owner.get(), PresetText(group));
         rig.Pump();
         EXPECT_NE(product.plugin->PresetWindow(), nullptr);
         return *product.plugin->PresetWindow();
@@ -56,7 +59,7 @@ struct PresetWindow : ::testing::Test {
     static void Select(KPluginPresetWindow& w, const char* preset) {
         const std::vector<KString>& names = w.PresetNames();
         for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == K(preset)) w.GetPresetList()->SetCurrentRow(static_cast<int32_t>(i), false);
+            if (names[i] == PresetText(preset)) w.GetPresetList()->SetCurrentRow(static_cast<int32_t>(i), false);
     }
     std::string Current() {
         return d().GetCurrentPresetFolder(0).ToUtf8() + "|" + d().GetCurrentPresetName(0).ToUtf8();
@@ -76,22 +79,22 @@ TEST_F(PresetWindow, ListsRootAndTheGroupsFoldersAndTheSelectedFoldersPresets) {
     Save("Pads", "Soft 10");
     Save("", "Init 1");
     fs::create_directories(root + "/@Drums");
-    d().GetCurrentPresetFolder(0) = K("pads");
-    d().GetCurrentPresetName(0) = K("Soft 10");
+    d().GetCurrentPresetFolder(0) = PresetText("pads");
+    d().GetCurrentPresetName(0) = PresetText("Soft 10");
 
     KPluginPresetWindow& w = Open();
-    EXPECT_EQ(w.GetCaption(), K("Presets"));
+    EXPECT_EQ(w.GetCaption(), PresetText("Presets"));
     ASSERT_NE(w.GetFolderList(), nullptr);
     EXPECT_EQ(Texts(w.FolderNames()), (std::vector<std::string>{"Bass", "Pads"}));
     EXPECT_EQ(w.GetFolderList()->GetCount(), 3);
     EXPECT_EQ(w.GetFolderList()->GetCurrentRow(), 2);
-    EXPECT_EQ(w.GetSelectedFolder(), K("Pads"));
+    EXPECT_EQ(w.GetSelectedFolder(), PresetText("Pads"));
     EXPECT_EQ(Texts(w.PresetNames()), (std::vector<std::string>{"Soft 2", "Soft 10"}));
     EXPECT_EQ(w.GetSelectedPreset(), 1);
 
     // The user picks "Root": its presets replace the list, none of them current.
     w.GetFolderList()->SetCurrentRow(0, true);
-    rig.Pump();
+    GetMainEventQueue().ExecutePendingEvents();
     EXPECT_EQ(Texts(w.PresetNames()), (std::vector<std::string>{"Init 1"}));
     EXPECT_EQ(w.GetSelectedPreset(), -1);
 }
@@ -116,10 +119,10 @@ TEST_F(PresetWindow, LoadingAPresetChangesTheParametersAndUndoRestoresThem) {
 
 TEST_F(PresetWindow, NewSavesIntoTheSelectedFolderAndMakesItCurrent) {
     Save("Pads", "Soft");
-    d().GetCurrentPresetFolder(0) = K("Pads");
+    d().GetCurrentPresetFolder(0) = PresetText("Pads");
     KPluginPresetWindow& w = Open();
     SetAll(0.4);
-    user.AnswerBox(ScriptedModals::Type(K("Mine")));
+    user.AnswerBox(ScriptedModals::Type(PresetText("Mine")));
     Click(w.GetNewPresetButton());
     ASSERT_EQ(user.boxes.size(), 1u);
     EXPECT_EQ(user.boxes[0].title, "Create new preset");
@@ -131,7 +134,7 @@ TEST_F(PresetWindow, NewSavesIntoTheSelectedFolderAndMakesItCurrent) {
     // Cancelled: nothing; a name that would leave the folder: an error, the window stays.
     user.AnswerBox(ScriptedModals::Press(2));
     Click(w.GetNewPresetButton());
-    user.AnswerBox(ScriptedModals::Type(K("../Out")));
+    user.AnswerBox(ScriptedModals::Type(PresetText("../Out")));
     user.AnswerBox(ScriptedModals::Press(1));
     Click(w.GetNewPresetButton());
     ASSERT_EQ(user.boxes.size(), 4u);
@@ -151,7 +154,7 @@ TEST_F(PresetWindow, ReplaceAndDeleteAskFirstAndDeletingKeepsTheCurrentName) {
     user.AnswerBox(ScriptedModals::Press(4));  // "No"
     Click(w.GetReplaceButton());
     ASSERT_EQ(user.boxes.size(), 1u);
-    EXPECT_EQ(user.boxes[0].message, K("Are you sure you want to replace preset 'A'?"));
+    EXPECT_EQ(user.boxes[0].message, PresetText("Are you sure you want to replace preset 'A'?"));
     EXPECT_EQ(Current(), "|B");
     user.AnswerBox(ScriptedModals::Press(3));  // "Yes"
     Click(w.GetReplaceButton());
@@ -163,7 +166,7 @@ TEST_F(PresetWindow, ReplaceAndDeleteAskFirstAndDeletingKeepsTheCurrentName) {
     Select(w, "A");
     user.AnswerBox(ScriptedModals::Press(3));
     Click(w.GetDeleteButton());
-    EXPECT_EQ(user.boxes.back().message, K("Are you sure you want to delete preset 'A'?"));
+    EXPECT_EQ(user.boxes.back().message, PresetText("Are you sure you want to delete preset 'A'?"));
     EXPECT_FALSE(fs::exists(root + "/A.preset"));
     EXPECT_TRUE(fs::exists(root + "/B.preset"));
     EXPECT_EQ(Texts(w.PresetNames()), (std::vector<std::string>{"B"}));
@@ -172,7 +175,7 @@ TEST_F(PresetWindow, ReplaceAndDeleteAskFirstAndDeletingKeepsTheCurrentName) {
 
 TEST_F(PresetWindow, WithNoPresetSelectedLoadReplaceAndDeleteDoNothing) {
     Save("", "Only");
-    d().GetCurrentPresetName(0) = K("Elsewhere");
+    d().GetCurrentPresetName(0) = PresetText("Elsewhere");
     KPluginPresetWindow& w = Open();
     ASSERT_EQ(w.GetSelectedPreset(), -1);
     SetAll(0.3);
@@ -191,36 +194,36 @@ TEST_F(PresetWindow, WithNoPresetSelectedLoadReplaceAndDeleteDoNothing) {
 
 TEST_F(PresetWindow, ANewFolderIsListedAndTheSelectionReturnsToTheCurrentFolder) {
     Save("Pads", "Soft");
-    d().GetCurrentPresetFolder(0) = K("Pads");
+    d().GetCurrentPresetFolder(0) = PresetText("Pads");
     KPluginPresetWindow& w = Open();
-    user.AnswerBox(ScriptedModals::Type(K("Keys")));
+    user.AnswerBox(ScriptedModals::Type(PresetText("Keys")));
     Click(w.GetNewFolderButton());
     EXPECT_EQ(user.boxes[0].title, "Create new preset folder");
     EXPECT_TRUE(fs::is_directory(root + "/Keys"));
     EXPECT_EQ(Texts(w.FolderNames()), (std::vector<std::string>{"Keys", "Pads"}));
-    EXPECT_EQ(w.GetSelectedFolder(), K("Pads"));
+    EXPECT_EQ(w.GetSelectedFolder(), PresetText("Pads"));
     EXPECT_EQ(Texts(w.PresetNames()), (std::vector<std::string>{"Soft"}));
 }
 
 TEST_F(PresetWindow, WithoutFoldersThePresetListFillsTheWindowAndPresetsGoIntoTheGroupFolder) {
     d().Root().SetAttribute(KXmlName("presetfolders"), xmltest::Int(0));
     Save("Pads", "Soft");
-    d().GetCurrentPresetFolder(0) = K("Pads");
+    d().GetCurrentPresetFolder(0) = PresetText("Pads");
     KPluginPresetWindow& w = Open();
     EXPECT_EQ(w.GetFolderList(), nullptr);
     EXPECT_EQ(w.GetClientControl(), w.GetPresetList());
     EXPECT_TRUE(w.GetPresetList()->GetCaption().IsEmpty());
     EXPECT_TRUE(w.PresetNames().empty());
-    user.AnswerBox(ScriptedModals::Type(K("Flat")));
+    user.AnswerBox(ScriptedModals::Type(PresetText("Flat")));
     Click(w.GetNewPresetButton());
     EXPECT_TRUE(fs::exists(root + "/Flat.preset"));
     EXPECT_EQ(Texts(w.PresetNames()), (std::vector<std::string>{"Flat"}));
 }
 
 TEST_F(PresetWindow, ANamedGroupsWindowIsCaptionedForItInCapitals) {
-    d().AddPresetGroup(K("drums"));
+    d().AddPresetGroup(PresetText("drums"));
     KPluginPresetWindow& w = Open("drums");
-    EXPECT_EQ(w.GetCaption(), K("Presets for DRUMS"));
+    EXPECT_EQ(w.GetCaption(), PresetText("Presets for DRUMS"));
     EXPECT_EQ(w.GetFolderPath().ToUtf8(), root + "/@drums");
 }
 
@@ -244,8 +247,8 @@ TEST_F(PresetWindow, ToggleOpensClosesAndReplacesAHiddenWindow) {
     // An unknown group: an error over the parent and no window.
     product.plugin->DestroyPresetWindow();
     user.AnswerBox(ScriptedModals::Press(1));
-    TogglePresetWindow(*product.plugin, rig.owner.get(), K("Nowhere"));
+    TogglePresetWindow(*product.plugin, rig.owner.get(), PresetText("Nowhere"));
     EXPECT_EQ(product.plugin->PresetWindow(), nullptr);
     ASSERT_EQ(user.boxes.size(), 1u);
-    EXPECT_EQ(user.boxes[0].message, K("Unknown preset ID."));
+    EXPECT_EQ(user.boxes[0].message, PresetText("Unknown preset ID."));
 }

@@ -18,23 +18,23 @@
 
 namespace {
 
-KString K(const char* text) { return KString::FromUtf8(text); }
+KString SelectorText(const char* text) { return KString::FromUtf8(text); }
 
 struct PresetSelector : ::testing::Test {
     PresetSelector() : user(rig) {
-        d().AddPresetGroup(K("Drums"));
+        d().AddPresetGroup(SelectorText("Drums"));
         d().PresetGroups()[1].multis = {0, 1};
     }
     ~PresetSelector() override { product.plugin->DestroyPresetWindow(); }
     KPluginDefinition& d() { return product.plugin->Definition(); }
     // A selector read from a "presets" element of the definition.
     KPresetSelector* Make(const std::string& attributes) {
-        auto* selector = new KPresetSelector(rig.owner.get(), K("Presets"), product.plugin);
+        auto* selector = new KPresetSelector(rig.owner.get(), SelectorText("Presets"), product.plugin);
         KXmlNode element;
-        xmltest::ParseText(element,
-                           "<control target='presets' size='412,42' font='DejaVu Sans' fontheight='20' "
-                           "color='2e4157' " +
-                               attributes + "/>");
+        xmltest::LoadQuoted(element,
+                            "<control target='presets' size='412,42' font='DejaVu Sans' fontheight='20' "
+                            "color='2e4157' " +
+                                attributes + "/>");
         selector->ReadImageAttributes(element, nullptr);
         return selector;
     }
@@ -64,8 +64,8 @@ TEST_F(PresetSelector, ShowsTheGroupsCurrentPresetWithTheFolderOnlyForGroupZero)
         d().Root().SetAttribute(KXmlName("presetfoldersshow"), xmltest::Int(c.foldersShow ? 1 : 0));
         KPresetSelector* selector = Make(c.attributes);
         const int32_t group = d().FindPresetIndex(selector->GetGroupId());
-        d().GetCurrentPresetFolder(group) = K(c.folder);
-        d().GetCurrentPresetName(group) = K(c.name);
+        d().GetCurrentPresetFolder(group) = SelectorText(c.folder);
+        d().GetCurrentPresetName(group) = SelectorText(c.name);
         EXPECT_EQ(selector->GetShownText().ToUtf8(), c.shown) << c.attributes;
         delete selector;
     }
@@ -73,8 +73,8 @@ TEST_F(PresetSelector, ShowsTheGroupsCurrentPresetWithTheFolderOnlyForGroupZero)
 
 TEST_F(PresetSelector, PaintsTheTextCentredInItsColourAndFailsForAnUnknownGroup) {
     d().Root().SetAttribute(KXmlName("presetfoldersshow"), xmltest::Int(1));
-    d().GetCurrentPresetFolder(0) = K("Pads");
-    d().GetCurrentPresetName(0) = K("Soft");
+    d().GetCurrentPresetFolder(0) = SelectorText("Pads");
+    d().GetCurrentPresetName(0) = SelectorText("Soft");
     KPresetSelector* selector = Make("");
     RecordingDrawer drawer(412, 42);
     selector->Paint(drawer);
@@ -86,7 +86,7 @@ TEST_F(PresetSelector, PaintsTheTextCentredInItsColourAndFailsForAnUnknownGroup)
     user.AnswerBox(ScriptedModals::Press(1));
     unknown->OnClick(KPoint{});
     ASSERT_EQ(user.boxes.size(), 1u);
-    EXPECT_EQ(user.boxes[0].message, K("Unknown preset ID."));
+    EXPECT_EQ(user.boxes[0].message, SelectorText("Unknown preset ID."));
 }
 
 TEST_F(PresetSelector, AClickTogglesThePresetWindowAndAltClickOnANamedGroupRandomizesIt) {
@@ -119,5 +119,5 @@ TEST_F(PresetSelector, AClickTogglesThePresetWindowAndAltClickOnANamedGroupRando
     rig.backend.SetKeyDown(platform::native::VK_MENU, false);
     drums->OnClick(KPoint{});
     ASSERT_NE(product.plugin->PresetWindow(), nullptr);
-    EXPECT_EQ(product.plugin->PresetWindow()->GetCaption(), K("Presets for DRUMS"));
+    EXPECT_EQ(product.plugin->PresetWindow()->GetCaption(), SelectorText("Presets for DRUMS"));
 }

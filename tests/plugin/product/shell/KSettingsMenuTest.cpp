@@ -46,6 +46,7 @@ struct SettingsMenu : ::testing::Test {
         editor = std::make_unique<KControl>(rig.module->GetRoot(), KString("Editor"));
         editor->CreateWindow(nullptr, KString("Editor"), true, KPoint{50, 50}, KSize{640, 590}, false);
         editor->ShowWindow();
+        editor->SetSize(640, 590);
         rig.Pump();
     }
     ~SettingsMenu() override {
@@ -102,13 +103,12 @@ TEST_F(SettingsMenu, TheRowsComeInTheirOrderWithTheCurrentChoicesChecked) {
                 {220, "Copy settings", 63},
                 {210, "Save screenshot", 36},
                 {204, "Version: 2.9", 95},
-                {300, "GPU acceleration", 93},
-                {302, "Current status: Active", 134},
+                {300, "GPU acceleration", 92},
                 {303, "Tablet mode", 92}};
     for (const auto& r : rows) {
         const ScriptedModals::Row* row = RowOf(r.value);
         ASSERT_NE(row, nullptr) << r.caption;
-        EXPECT_EQ(row->markup, BuildMenuRowMarkup(KString(r.caption), KString(), r.icon)) << r.caption;
+        EXPECT_EQ(row->markup, BuildMenuRowMarkup(KString::FromLatin1(r.caption), KString(), r.icon)) << r.caption;
     }
 
     // Without "menu" elements the menu starts with the zoom sizes; with sleep
@@ -227,8 +227,8 @@ TEST_F(SettingsMenu, AScreenshotIsAPngFileWhateverTheChosenName) {
     ASSERT_TRUE(fs::exists(folder.Path("shot.png")));
     KBitmap shot;
     LoadPngFile(shot, KString::FromUtf8(folder.Path("shot.png")));
-    EXPECT_EQ(shot.GetWidth(), editor->GetWidth());
-    EXPECT_EQ(shot.GetHeight(), editor->GetHeight());
+    EXPECT_EQ(shot.Width(), editor->GetWidth());
+    EXPECT_EQ(shot.Height(), editor->GetHeight());
     const std::vector<platform::FileChooserRequest> requests = platform::RecordedFileRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, "Save screenshot");
@@ -246,13 +246,15 @@ TEST_F(SettingsMenu, AScreenshotIsAPngFileWhateverTheChosenName) {
 }
 
 TEST_F(SettingsMenu, TheWindowSystemsOptionsToggleAndAreWrittenAtOnce) {
-    ASSERT_EQ(GpuSettings().enable, 2);
-    Choose(kGpu);
-    EXPECT_EQ(GpuSettings().enable, 0);
-    EXPECT_NE(FileText(GpuSettingsPath().ToUtf8()).find("Enable=\"0\""), std::string::npos);
-    EXPECT_EQ(RowOf(kGpu)->markup, BuildMenuRowMarkup(KString("GPU acceleration"), KString(), 93));
+    // The window layer of the tests draws in software ("Enable" 0).
+    ASSERT_EQ(GpuSettings().enable, 0);
     Choose(kGpu);
     EXPECT_EQ(GpuSettings().enable, 2);
+    EXPECT_EQ(RowOf(kGpu)->markup, BuildMenuRowMarkup(KString("GPU acceleration"), KString(), 92));
+    Choose(kGpu);
+    EXPECT_EQ(GpuSettings().enable, 0);
+    EXPECT_EQ(RowOf(kGpu)->markup, BuildMenuRowMarkup(KString("GPU acceleration"), KString(), 93));
+    EXPECT_NE(FileText(GpuSettingsPath().ToUtf8()).find("Enable=\"0\""), std::string::npos);
 
     Choose(kTabletMode);
     EXPECT_TRUE(GpuSettings().tabletMode);
@@ -265,6 +267,18 @@ TEST_F(SettingsMenu, TheWindowSystemsOptionsToggleAndAreWrittenAtOnce) {
     EXPECT_EQ(RowOf(kSleepStatus), nullptr);
     Choose(kSleepOnSilence);
     EXPECT_TRUE(KAudioPlugin::GetPluginSleepOnSilence());
+}
+
+TEST_F(SettingsMenu, TheSleepStatusLineTellsWhetherThePlugInSleeps) {
+    product.Render(std::vector<float>(4096, 0.25f));
+    ASSERT_FALSE(product.plugin->IsAsleep());
+    Choose(kEscape);
+    EXPECT_EQ(RowOf(kSleepStatus)->markup, BuildMenuRowMarkup(KString("Current status: Active"), KString(), 134));
+    product.Render(std::vector<float>(48000 * 3, 0.0f));
+    ASSERT_TRUE(product.plugin->IsAsleep());
+    Choose(kSleepStatus);  // no action
+    EXPECT_EQ(RowOf(kSleepStatus)->markup, BuildMenuRowMarkup(KString("Current status: Disabled"), KString(), 134));
+    EXPECT_TRUE(product.plugin->IsAsleep());
 }
 
 TEST_F(SettingsMenu, LinksReachTheDesktopsOpenerAsOneArgument) {
