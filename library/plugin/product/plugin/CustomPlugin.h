@@ -17,6 +17,7 @@
 #include "plugin/product/definition/KProductDefinitions.h"
 #include "plugin/product/plugin/KXXX.h"
 
+#include <atomic>
 #include <memory>
 
 // Definition flags the building blocks read.
@@ -77,6 +78,15 @@ public:
         return definition_.GetOption(key, fallback);
     }
 
+    // The editor: the product's images registered (the plug-in has an
+    // editor), the editor built from the definition's image layout, and what
+    // the editor left in the multiparameters released.
+    int32_t LoadResources() override;
+    std::unique_ptr<KPluginEditorRoot> CreateEditorContents(KControl* parent, const KString& name) override;
+    void DestroyEditorContents() override;
+    // Set while the editor is being built (a second build returns at once).
+    std::atomic<int32_t>& EditorBuildFlag() { return editorBuild_; }
+
     // The editor's A, B and copy buttons (see KProductStateStore.h).
     void SelectSlot(KPluginDefinition::Slot slot);
     void ToggleSlot();
@@ -111,4 +121,5 @@ private:
     KAutomationOptions automation_;
     std::unique_ptr<KPluginMultiParameters> multi_;
     KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
+    std::atomic<int32_t> editorBuild_{0};
 };
