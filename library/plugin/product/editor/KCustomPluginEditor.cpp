@@ -16,9 +16,10 @@
 #include "io/xml/KXmlNode.h"
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KEditorBuilder.h"
-#include "plugin/product/editor/KEditorSeams.h"
+#include "plugin/product/editor/KSettingsFileChoice.h"
 #include "plugin/product/plugin/CustomPlugin.h"
-#include "plugin/product/settings/KSettingsFile.h"
+#include "plugin/product/shell/KEditorLinks.h"
+#include "plugin/product/shell/KSettingsMenu.h"
 
 #include <cmath>
 
@@ -127,8 +128,7 @@ void KCustomPluginEditor::PaintContent(KDrawer& drawer) {
     bool filled = false;
     if ((bottomColor_ >> 24) != 0 && bottomStretch_ == 0 &&
         (content.right - content.left + 1 < size.width || content.bottom - content.top + 1 < size.height)) {
-        drawer.FillRectangle(KRect{0, 0, size.width - 1, size.height - 1}, KColor(bottomColor_),
-                             KDrawMode::AlphaBlend);
+        drawer.FillRectangle(KRect{0, 0, size.width - 1, size.height - 1}, KColor(bottomColor_), KDrawMode::AlphaBlend);
         filled = true;
     }
     if (content.right < content.left) return;
@@ -198,20 +198,9 @@ void KCustomPluginEditor::SwitchGuiVariant(const KEventPayload&) {
     RefreshLayout();
 }
 
-void KCustomPluginEditor::OpenHelpLink() {
-    KXmlNode& root = plugin_.Definition().Root();
-    KString www;
-    root.GetAttributeText(www, KXmlName("www"), KString());
-    KString help;
-    root.GetAttributeText(help, KXmlName("wwwhelp"), www);
-    KFile::ExecuteWWW(help);
-}
+void KCustomPluginEditor::OpenHelpLink() { ::OpenHelpLink(plugin_); }
 
-void KCustomPluginEditor::OpenSupportMail() {
-    KString address;
-    plugin_.Definition().Root().GetAttributeText(address, KXmlName("email"), KString::FromLatin1(kSupportAddress));
-    KFile::ExecuteMail(address, plugin_.GetName());
-}
+void KCustomPluginEditor::OpenSupportMail() { ::OpenSupportMail(plugin_); }
 
 void KCustomPluginEditor::OnCopyClick(uint8_t modifiers) {
     try {
@@ -230,4 +219,6 @@ void KCustomPluginEditor::OnTitleEnableChanged() {
     plugin_.RefreshEditor();
 }
 
-void KCustomPluginEditor::OnRightClick(const KMouseEventArgs&) { OpenSettingsMenu(*this); }
+void KCustomPluginEditor::OpenSettingsMenu() { BuildSettingsMenu(*this, plugin_, GetDesignSize()); }
+
+void KCustomPluginEditor::OnRightClick(const KMouseEventArgs&) { OpenSettingsMenu(); }

@@ -91,11 +91,10 @@ public:
     // An error is shown in a message box.
     void OnCopyClick(uint8_t modifiers);
     void OnTitleEnableChanged();
-    // The settings menu of a right click on the editor's free area.
+    // The settings menu over the editor (a right click on its free area, the
+    // "menu" control).
+    void OpenSettingsMenu();
     void OnRightClick(const KMouseEventArgs&);
-
-    // The support address of a definition without "email".
-    static constexpr const char* kSupportAddress = "support@tarnwick.com";
 
 private:
     // Drops the controls' bookkeeping and the controls themselves.

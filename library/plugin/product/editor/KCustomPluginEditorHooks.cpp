@@ -19,6 +19,7 @@ std::unique_ptr<KPluginEditorRoot> CustomPlugin::CreateEditorContents(KControl* 
 
 void CustomPlugin::DestroyEditorContents() {
     KAudioPlugin::DestroyEditorContents();
+    DestroyPresetWindow();
     KGuardedVoid("KAudioPlugin::DestroyEditorContents", [&] {
         if (auto* editor = dynamic_cast<KCustomPluginEditor*>(GetEditorRoot())) editor->MultiControls().ClearControls();
     });

@@ -8,9 +8,9 @@
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
-#include "plugin/product/editor/KEditorSeams.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "plugin/product/presets/KProductPresets.h"
+#include "plugin/product/shell/KPresetSelector.h"
 #include "plugin/values/numbers/KBoolValue.h"
 
 #include <algorithm>
@@ -70,7 +70,8 @@ const KEditorActionTable::Record* KEditorActionTable::Find(const KControl* contr
 }
 
 void KEditorActionTable::Run(const KControl* control) {
-    if (const Record* r = Find(control)) RunRecord(*r, r->action == KEditorAction::Bypass || r->action == KEditorAction::Oversampling);
+    if (const Record* r = Find(control))
+        RunRecord(*r, r->action == KEditorAction::Bypass || r->action == KEditorAction::Oversampling);
 }
 
 void KEditorActionTable::OnClick(const KMouseEventArgs& args) {
@@ -108,7 +109,7 @@ void KEditorActionTable::RunRecord(const Record& record, bool fromChange) {
                        plugin.Definition().PresetGroups()[static_cast<size_t>(record.argument)].name);
             break;
         case KEditorAction::Panic: plugin.Reinitialize(); break;
-        case KEditorAction::Menu: OpenSettingsMenu(editor_); break;
+        case KEditorAction::Menu: editor_.OpenSettingsMenu(); break;
         case KEditorAction::Bypass:
             if (!fromChange) break;
             if (auto* host = dynamic_cast<KAudioPluginInterface*>(plugin.GetHostLink())) host->SendBypassAutomation();
@@ -135,8 +136,17 @@ void KEditorActionTable::RunRecord(const Record& record, bool fromChange) {
 KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, const KString& target) {
     CustomPlugin& plugin = editor.Plugin();
     KImageLibrary* images = editor.GetImageLibrary();
-    if (SameWord(target, "presets"))
-        if (KPresetSelectorFactory factory = GetPresetSelectorFactory()) return factory(editor, element, images);
+    if (SameWord(target, "presets")) {
+        auto* selector = new KPresetSelector(&editor, target, &plugin);
+        try {
+            selector->SetPosition(ReadPairAttribute(element, "pos", KPoint{}));
+            selector->ReadImageAttributes(element, images);
+        } catch (...) {
+            delete selector;
+            throw;
+        }
+        return selector;
+    }
     const KEditorAction action = ActionOfTarget(target);
     KRangedValue* value = nullptr;
     KPluginDefinition& definition = plugin.Definition();

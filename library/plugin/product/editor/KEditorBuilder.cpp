@@ -145,8 +145,7 @@ KElementResult KElementBuilder::Build(KXmlNode& element) {
     return out;
 }
 
-void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const KString& target,
-                                  KElementResult& out) {
+void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const KString& target, KElementResult& out) {
     KImageLibrary* images = editor_.GetImageLibrary();
     KMultiParameter* multi = out.multi >= 0 ? &Multi(out.multi) : nullptr;
     KParameter* parameter = multi ? &multi->Value() : nullptr;
@@ -228,7 +227,8 @@ void KElementBuilder::CommonTail(KXmlNode& element, KElementResult& out, bool sh
     if (out.multi >= 0) {
         KMultiParameter& multi = Multi(out.multi);
         if (showHelp) control->SetHelp(multi.GetHelpText());
-        if (imageattr::Integer(element, "hideonbypass", 0) != 0) editor_.MultiControls().SetHideOnBypass(out.multi, true);
+        if (imageattr::Integer(element, "hideonbypass", 0) != 0)
+            editor_.MultiControls().SetHideOnBypass(out.multi, true);
     }
     if (imageattr::Integer(element, "static", 0) != 0) control->SetStateBit(5, 3, true);
     if (imageattr::Has(element, "sortindex"))

@@ -28,8 +28,7 @@ void KMultiParameterControls::AddControl(int32_t index, KControl* control) {
     if (index >= 0 && index < Count()) entries_[Slot(index)].controls.push_back(control);
 }
 
-bool KMultiParameterControls::UpdateControls(KPluginMultiParameters& list, const KAudioPlugin& plugin,
-                                             int32_t index) {
+bool KMultiParameterControls::UpdateControls(KPluginMultiParameters& list, const KAudioPlugin& plugin, int32_t index) {
     if (index < 0 || index >= Count()) return false;
     KMultiParameter* multi = list.GetMultiParameter(index);
     if (multi == nullptr) return false;

@@ -20,6 +20,8 @@
 #include <atomic>
 #include <memory>
 
+class KPluginPresetWindow;
+
 // Definition flags the building blocks read.
 struct KAutomationOptions {
     bool oscAutomateStepSequencer = false;
@@ -101,6 +103,10 @@ public:
     int32_t GetEditorWidth() const { return GetStoredEditorWidth(); }
     int32_t GetEditorHeight() const { return GetStoredEditorHeight(); }
     void SetEditorSize(int32_t width, int32_t height) { SetStoredEditorSize(width, height); }
+    // The plug-in's preset window (at most one; see KPluginPresetWindow.h),
+    // and its deletion when the editor's contents go.
+    std::unique_ptr<KPluginPresetWindow>& PresetWindow() { return presetWindow_; }
+    void DestroyPresetWindow();
 
 private:
     void AddProductModuleTypes();
@@ -122,4 +128,5 @@ private:
     std::unique_ptr<KPluginMultiParameters> multi_;
     KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
     std::atomic<int32_t> editorBuild_{0};
+    std::unique_ptr<KPluginPresetWindow> presetWindow_;
 };

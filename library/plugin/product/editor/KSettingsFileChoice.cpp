@@ -1,15 +1,10 @@
-#include "plugin/product/editor/KEditorSeams.h"
+#include "plugin/product/editor/KSettingsFileChoice.h"
 
 #include "platform/gui/FileChooser.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "plugin/product/settings/KSettingsFile.h"
 
-#include <atomic>
-
 namespace {
-
-std::atomic<KPresetSelectorFactory> gPresetSelectorFactory{nullptr};
-std::atomic<KEditorMenuHook> gSettingsMenuHook{nullptr};
 
 // The chosen path, or empty when the window was cancelled.
 KString ChooseSettingsFile(bool save) {
@@ -28,15 +23,6 @@ KString ChooseSettingsFile(bool save) {
 }
 
 }  // namespace
-
-void SetPresetSelectorFactory(KPresetSelectorFactory factory) { gPresetSelectorFactory.store(factory); }
-KPresetSelectorFactory GetPresetSelectorFactory() { return gPresetSelectorFactory.load(); }
-
-void SetSettingsMenuHook(KEditorMenuHook hook) { gSettingsMenuHook.store(hook); }
-
-void OpenSettingsMenu(KCustomPluginEditor& editor) {
-    if (KEditorMenuHook hook = gSettingsMenuHook.load()) hook(editor);
-}
 
 void SaveSettingsFileChosen(CustomPlugin& plugin) {
     const KString path = ChooseSettingsFile(true);
