@@ -69,7 +69,7 @@ bool NamesAction(const KString& target) {
 
 KString PositionText(KPoint p) {
     KStringFormatter f(KString("{0.6},{1.6}"));
-    f.AddDouble(p.x).AddDouble(p.y);
+    f.AddInteger(p.x).AddInteger(p.y);
     return f.Result();
 }
 
@@ -138,8 +138,15 @@ KElementResult KElementBuilder::Build(KXmlNode& element) {
                               target);
         out.multi = n - 1;
     }
-    BuildByType(element, type, target, out);
+    try {
+        BuildByType(element, type, target, out);
+    } catch (...) {
+        // A control its element refused is not part of the editor.
+        delete out.control;
+        throw;
+    }
     if (out.control == nullptr) return out;
+    out.control->SetName(target);
     out.size = out.control->GetEffectiveSize();
     CommonTail(element, out, showHelp);
     return out;
