@@ -104,8 +104,10 @@ CustomPlugin::CustomPlugin(const KEmbeddedBlob& pluginDefinition, const KString&
 }
 
 CustomPlugin::~CustomPlugin() {
-    // The window shows this plug-in's presets.
+    // The window shows this plug-in's presets; the editor refers to the
+    // definition and the multiparameters.
     DestroyPresetWindow();
+    DestroyPluginWindow();
     // The host table's rows point into the multiparameters, which go first.
     if (multi_) multi_->Detach();
     ClearParameters();

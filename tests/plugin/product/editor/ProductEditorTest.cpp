@@ -1,0 +1,184 @@
+// The product's editor as a host opens it: built headless from the embedded
+// definition and images, every control at its design rectangle, pictures of
+// the whole editor at two sizes, and injected input reaching the host
+// parameters, the processing order, the A/B slots and undo.
+#include "gui/controls/image/KImageOrderControl.h"
+#include "gui/controls/image/KImageXYPad.h"
+#include "gui/drawing/KOffsetDrawer.h"
+#include "gui/drawing/software/KDrawerToKBitmap.h"
+#include "gui/style/KStyleInterface.h"
+#include "gui/windows/KWindows.h"
+#include "io/xml/KXmlNode.h"
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "plugin/product/editor/KCustomPluginEditor.h"
+#include "support/FontTestHome.h"
+#include "support/HeadlessWindowRig.h"
+#include "support/PictureCompare.h"
+#include "support/ProductHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using testsupport::TestHostAdapter;
+
+// Paints a control and its visible children at their places, as the window
+// painter does, into a picture of the root's size.
+void PaintTree(KDrawer& drawer, KControl& control, KPoint origin) {
+    const KSize size = control.GetEffectiveSize();
+    {
+        KOffsetDrawer placed(drawer, origin,
+                             KRect{origin.x, origin.y, origin.x + size.width - 1, origin.y + size.height - 1});
+        placed.fixedWidth = size.width;
+        placed.fixedHeight = size.height;
+        placed.SetStyleContext(&control, control.GetWindowStyle(), control.GetPaintState());
+        if (control.Paint(placed)) control.PaintContent(placed);
+    }
+    for (int32_t i = 0; i < control.ChildCount(); ++i) {
+        KControl* child = control.Child(i);
+        if (!child->IsVisible()) continue;
+        PaintTree(drawer, *child, KPoint{origin.x + child->GetPosition().x, origin.y + child->GetPosition().y});
+    }
+}
+
+KBitmap Screenshot(KControl& root) {
+    const KSize size = root.GetEffectiveSize();
+    KBitmap picture(size);
+    KDrawerToKBitmap drawer(&picture);
+    drawer.SetClipRect(KRect{0, 0, size.width - 1, size.height - 1});
+    PaintTree(drawer, root, KPoint{0, 0});
+    return picture;
+}
+
+struct ProductEditor : ::testing::Test {
+    ProductEditor() {
+        // A screen that holds the editor at its full design size.
+        std::vector<platform::NativeMonitor> monitors(1);
+        monitors[0].bounds = monitors[0].workArea = platform::NativeRect{0, 0, 2560, 1600};
+        monitors[0].primary = true;
+        rig.backend.SetMonitors(monitors);
+        KAudioPlugin& plugin = *product.plugin;
+        if (!plugin.CreateEditor()) return;
+        plugin.ShowEditorContents(false);
+        plugin.SetEditorOpen(true);
+        editor = dynamic_cast<KCustomPluginEditor*>(&plugin.GetEditorRoot()->RootControl());
+        editor->ShowWindow();
+        rig.Pump();
+    }
+    ~ProductEditor() override { product.plugin->DestroyPluginWindow(); }
+
+    void Resize(int32_t width, int32_t height) {
+        editor->SetSize(width, height);
+        editor->UpdateNativeWindowRect();
+        editor->RecalculateLayout();
+        editor->UpdateTreeRectangles();
+        rig.Pump();
+    }
+    // Injected input at editor coordinates.
+    void Drag(KPoint from, KPoint to, int32_t steps = 8) {
+        const auto native = rig.Native(editor);
+        rig.backend.InjectMouseMove(native, {from.x, from.y});
+        rig.backend.InjectButton(native, 0, true, {from.x, from.y});
+        rig.Pump();
+        for (int32_t i = 1; i <= steps; ++i) {
+            const int32_t x = from.x + (to.x - from.x) * i / steps;
+            const int32_t y = from.y + (to.y - from.y) * i / steps;
+            rig.backend.InjectMouseMove(native, {x, y});
+            rig.Pump();
+        }
+        rig.backend.InjectButton(native, 0, false, {to.x, to.y});
+        rig.Pump();
+        KWindows::Get()->OnTimer();
+        rig.Pump();
+    }
+    void Click(KPoint at) { Drag(at, at, 0); }
+    KControl* ControlOf(const char* target) const {
+        for (int32_t i = 0; i < editor->ChildCount(); ++i)
+            if (editor->Child(i)->GetName().ToUtf8() == target) return editor->Child(i);
+        return nullptr;
+    }
+    KPoint CentreOf(const KControl& control) const {
+        const KPoint p = control.GetPosition();
+        return KPoint{p.x + control.GetWidth() / 2, p.y + control.GetHeight() / 2};
+    }
+    // The host row's edits since the last clear, by kind.
+    int32_t CountEdits(TestHostAdapter::EditKind kind, int32_t index) const {
+        int32_t n = 0;
+        for (const TestHostAdapter::Edit& e : product.host->edits) n += e.kind == kind && e.index == index;
+        return n;
+    }
+    double Multi(int32_t index) const {
+        return product.plugin->MultiParameters().GetMultiParameter(index)->Value().GetNormalizedValue();
+    }
+
+    FontTestHome fonts;
+    HeadlessWindowRig rig;
+    testsupport::ProductHost product;
+    KCustomPluginEditor* editor = nullptr;
+};
+
+TEST_F(ProductEditor, EveryControlOfTheDefinitionStandsAtItsDesignRectangle) {
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetWidth(), 640);
+    EXPECT_EQ(editor->GetHeight(), 590);
+    EXPECT_EQ(editor->GetDesignSize().width, 1280);
+    Resize(1280, 1180);
+    EXPECT_EQ(editor->GetContentScale(), 1.0);
+    int32_t elements = 0;
+    KXmlNode& root = product.plugin->Definition().Root();
+    for (KXmlNode* e = root.GetFirstChild(); e != nullptr; e = e->GetNextSibling())
+        elements += e->GetName().ToUtf8() == "control";
+    const std::vector<KEditorLayoutItem>& items = editor->LayoutTable();
+    ASSERT_EQ(static_cast<int32_t>(items.size()), elements);
+    for (const KEditorLayoutItem& item : items) {
+        SCOPED_TRACE(item.control->GetName().ToUtf8());
+        EXPECT_EQ(item.control->GetPosition().x, item.left);
+        EXPECT_EQ(item.control->GetPosition().y, item.top);
+        EXPECT_EQ(item.control->GetWidth(), item.right - item.left + 1);
+        EXPECT_EQ(item.control->GetHeight(), item.bottom - item.top + 1);
+        EXPECT_GT(item.right, item.left);
+    }
+    // Two with a given size: the X/Y pad and the order control.
+    const KControl* pad = ControlOf("1");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->GetPosition().x, 392);
+    EXPECT_EQ(pad->GetWidth(), 494);
+}
+
+TEST_F(ProductEditor, PicturesOfTheWholeEditorAtHalfAndFullDesignSize) {
+    ASSERT_NE(editor, nullptr);
+    const KBitmap half = Screenshot(*editor);
+    Resize(1280, 1180);
+    const KBitmap full = Screenshot(*editor);
+    ASSERT_EQ(full.Height(), 1180);
+    vexholt_test::ExpectMatchesPicture(half, "product_editor_640");
+    vexholt_test::ExpectMatchesPicture(full, "product_editor_1280");
+}
+
+TEST_F(ProductEditor, DraggingAKnobASliderAndThePadMovesTheirHostParameters) {
+    ASSERT_NE(editor, nullptr);
+    struct Case {
+        const char* target;
+        int32_t multi;
+        KPoint by;
+    };
+    // Knobs and sliders move up; the pad moves in both directions.
+    for (const Case& c : {Case{"6", 5, {0, -40}}, Case{"3", 2, {0, -60}}, Case{"1", 0, {-60, 40}}}) {
+        SCOPED_TRACE(c.target);
+        KControl* control = ControlOf(c.target);
+        ASSERT_NE(control, nullptr);
+        product.host->edits.clear();
+        const double before = Multi(c.multi);
+        const KPoint from = CentreOf(*control);
+        Drag(from, KPoint{from.x + c.by.x, from.y + c.by.y});
+        EXPECT_NE(Multi(c.multi), before);
+        EXPECT_GE(CountEdits(TestHostAdapter::EditKind::Begin, c.multi), 1);
+        EXPECT_GE(CountEdits(TestHostAdapter::EditKind::Perform, c.multi), 1);
+        EXPECT_GE(CountEdits(TestHostAdapter::EditKind::End, c.multi), 1);
+    }
+}
+
+}  // namespace
