@@ -14,7 +14,7 @@
 #include "gui/controls/lists/KListItem.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "platform/window/NativeMessages.h"
-#include "support/OwnerWindowRig.h"
+#include "support/HeadlessWindowRig.h"
 
 #include <deque>
 #include <functional>
@@ -34,7 +34,7 @@ public:
         KString message;  // a message box's text (empty for a dialog)
     };
 
-    explicit ScriptedModals(OwnerWindowRig& rig) : rig_(rig) {
+    explicit ScriptedModals(HeadlessWindowRig& rig) : rig_(rig) {
         current_ = this;
         previousMenu_ = KPopupMenu::SetResponder(&OnMenu);
         previousBox_ = KMessageBox::SetResponder(&OnBox);
@@ -82,11 +82,11 @@ private:
         for (int32_t i = 0; answer != kEscape && i < static_cast<int32_t>(rows.size()); ++i)
             if (rows[static_cast<size_t>(i)].enabled && rows[static_cast<size_t>(i)].value == answer) row = i;
         if (row < 0) {
-            s.rig_.Type(&menu, {platform::native::VK_ESCAPE});
+            s.Press(menu, platform::native::VK_ESCAPE);
             return;
         }
         menu.SetCurrentRow(row, false);
-        s.rig_.Type(&menu, {platform::native::VK_RETURN});
+        s.Press(menu, platform::native::VK_RETURN);
     }
     static void OnBox(KControl& box) {
         ScriptedModals& s = *current_;
@@ -104,6 +104,11 @@ private:
         KControlEventArgs args{nullptr, &box};
         s.Later.Post(&GetMainEventQueue(), args);
     }
+    void Press(KControl& window, uint32_t key) {
+        const platform::NativeWindow native = rig_.Native(&window);
+        rig_.backend.InjectKey(native, key, true);
+        rig_.backend.InjectKey(native, key, false);
+    }
     void RunLater(const KControlEventArgs&) {
         if (box_ != nullptr && pending_) pending_(*box_);
         box_ = nullptr;
@@ -111,7 +116,7 @@ private:
     }
 
     static inline ScriptedModals* current_ = nullptr;
-    OwnerWindowRig& rig_;
+    HeadlessWindowRig& rig_;
     KPopupMenu::Responder previousMenu_;
     KMessageBox::Responder previousBox_;
     std::deque<int64_t> menuAnswers_;

@@ -4,6 +4,7 @@
 #include "gui/controls/menus/KRowMarkup.h"
 #include "gui/controls/values/KValueControl.h"
 #include "support/HostParameterPlugin.h"
+#include "support/OwnerWindowRig.h"
 #include "support/ScriptedModals.h"
 #include "support/TestHostAdapter.h"
 

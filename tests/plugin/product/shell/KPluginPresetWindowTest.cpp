@@ -9,6 +9,7 @@
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KPluginPresetWindow.h"
+#include "support/OwnerWindowRig.h"
 #include "support/ProductHost.h"
 #include "support/ScriptedModals.h"
 #include "support/XmlTestSupport.h"

@@ -7,6 +7,7 @@
 #include "plugin/product/shell/KPluginPresetWindow.h"
 #include "plugin/product/shell/KPresetSelector.h"
 #include "support/FontTestHome.h"
+#include "support/OwnerWindowRig.h"
 #include "support/ProductHost.h"
 #include "support/RecordingDrawer.h"
 #include "support/ScriptedModals.h"

@@ -13,6 +13,7 @@
 #include "platform/gui/FileChooser.h"
 #include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KSettingsMenu.h"
+#include "support/OwnerWindowRig.h"
 #include "support/ProductHost.h"
 #include "support/ScriptedModals.h"
 #include "support/StandInOpener.h"
