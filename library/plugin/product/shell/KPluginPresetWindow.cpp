@@ -14,6 +14,7 @@
 #include "io/files/KFile.h"
 #include "io/files/KFileFilter.h"
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/presets/KPresetNames.h"
 #include "plugin/product/presets/KProductPresets.h"
 
 namespace {
@@ -77,7 +78,8 @@ KPluginPresetWindow::KPluginPresetWindow(KControl* parent, CustomPlugin* plugin,
     presetList_->DoubleClickEvent.AddHandler(this, &KPluginPresetWindow::OnLoad);
     auto* buttons = new KSideLayout(presetList_, 3);
     auto button = [&](const char* caption, void (KPluginPresetWindow::*handler)(const KMouseEventArgs&)) {
-        auto* b = new KButton(presetList_, KString::FromLatin1(caption), MakeTextLabel(KString::FromLatin1(caption), 24), this, handler);
+        auto* b = new KButton(presetList_, KString::FromLatin1(caption),
+                              MakeTextLabel(KString::FromLatin1(caption), 24), this, handler);
         buttons->AddControl(b);
         return b;
     };
@@ -167,7 +169,11 @@ void KPluginPresetWindow::OnFolderChanged(const KControlEventArgs&) {
 void KPluginPresetWindow::OnNewFolder(const KMouseEventArgs&) {
     KString name;
     if (!ShowEditDialog(this, KString("Create new preset folder"), name, true, 0, false)) return;
-    Guarded([&] { KFile::CreatePath(KFile::CombinePath(folderPath_, name)); });
+    Guarded([&] {
+        // The typed name becomes a path: it must stay below the group's folder.
+        if (name.IsEmpty() || !IsRelativePresetFolder(name)) throw KException(KString("Invalid preset folder."));
+        KFile::CreatePath(KFile::CombinePath(folderPath_, name));
+    });
     Guarded([&] {
         FillFolders();
         FillPresets();

@@ -204,6 +204,15 @@ TEST_F(PresetWindow, ANewFolderIsListedAndTheSelectionReturnsToTheCurrentFolder)
     EXPECT_EQ(Texts(w.FolderNames()), (std::vector<std::string>{"Keys", "Pads"}));
     EXPECT_EQ(w.GetSelectedFolder(), PresetText("Pads"));
     EXPECT_EQ(Texts(w.PresetNames()), (std::vector<std::string>{"Soft"}));
+
+    // A typed name that would leave the group's folder is refused.
+    user.AnswerBox(ScriptedModals::Type(PresetText("../Outside")));
+    user.AnswerBox(ScriptedModals::Press(1));
+    Click(w.GetNewFolderButton());
+    ASSERT_EQ(user.boxes.size(), 3u);
+    EXPECT_EQ(user.boxes[2].message, PresetText("Invalid preset folder."));
+    EXPECT_FALSE(fs::exists(fs::path(root).parent_path() / "Outside"));
+    EXPECT_EQ(Texts(w.FolderNames()), (std::vector<std::string>{"Keys", "Pads"}));
 }
 
 TEST_F(PresetWindow, WithoutFoldersThePresetListFillsTheWindowAndPresetsGoIntoTheGroupFolder) {

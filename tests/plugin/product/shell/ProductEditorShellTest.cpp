@@ -94,6 +94,8 @@ TEST_F(EditorShell, TheSelectorShowsTheCurrentPresetAndItsWindowLoadsIntoThePlug
     KPresetSelector* selector = Selector();
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->GetShownText(), KString("INIT"));
+    // The parameter menu's help boxes open over the editor.
+    EXPECT_EQ(product.plugin->GetParameterHelpParent(), static_cast<void*>(static_cast<KControl*>(editor)));
 
     for (int32_t i = 0; i < 4; ++i) product.SetMulti(i, 0.8);
     SavePresetFile(*product.plugin, KString(), KString("Bright"), KString());
