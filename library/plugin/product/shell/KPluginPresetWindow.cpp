@@ -91,9 +91,9 @@ KPluginPresetWindow::KPluginPresetWindow(KControl* parent, CustomPlugin* plugin,
     AddCloseButton(KTextLabel());
 
     if (foldersEnabled_) {
-        // The folders docked at the left, the presets filling the rest.
-        (new KSideLayout(this, 0))->AddControl(folderList_);
-        SetClientControl(presetList_);
+        auto* lists = new KLinearLayout(this, true);
+        lists->AddControl(folderList_);
+        lists->AddControl(presetList_);
         FillFolders();
     } else {
         SetClientControl(presetList_);
