@@ -8,7 +8,7 @@
 namespace {
 
 // One text block, centred both ways.
-constexpr uint8_t kCentredBlock = 16 | 8 | 1;
+constexpr uint8_t kTextButtonCentredBlock = 16 | 8 | 1;
 
 }  // namespace
 
@@ -44,8 +44,8 @@ void KImageTextButton::PaintCentredText(KDrawer& drawer, const KString& text, ui
         IsEnabledInTree()
             ? colour
             : ColourWithAlpha(colour, CombineAlpha(static_cast<int32_t>(colour >> 24), font_.disabledAlpha));
-    drawer.AlignedTextOut(&font_.font, KRect{0, 0, size.width - 1, size.height - 1}, text, kCentredBlock, KColor(shown),
-                          KDrawMode::AlphaBlend);
+    drawer.AlignedTextOut(&font_.font, KRect{0, 0, size.width - 1, size.height - 1}, text, kTextButtonCentredBlock,
+                          KColor(shown), KDrawMode::AlphaBlend);
 }
 
 int32_t KImageTextButton::OnEvent(KInputEvent& event) {

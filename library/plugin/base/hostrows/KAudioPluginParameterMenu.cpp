@@ -18,35 +18,35 @@ namespace {
 
 std::atomic<KParameterMenuPresenter*> gParameterMenuPresenter{nullptr};
 
-constexpr int32_t kDefaultValueIcon = 116;
-constexpr int32_t kHelpIcon = 30;
+constexpr int32_t kParameterDefaultIcon = 116;
+constexpr int32_t kParameterHelpIcon = 30;
 
 // The parameter's default applied; the change notified when it moved.
-void ApplyDefaultOf(KParameterBase& parameter) {
+void ApplyParameterDefault(KParameterBase& parameter) {
     if (parameter.SetNormalizedValue(parameter.GetDefaultNormalized()))
         parameter.NotifyChanged(parameter.GetNormalizedValue());
 }
 
 // The row's parameter and every parameter of its ring of linked parameters
 // back to their own defaults, each refreshed (reported to the host and undo).
-void ResetRowToDefault(KAudioPluginBase& plugin, int32_t row) {
+void ResetHostRowToDefault(KAudioPluginBase& plugin, int32_t row) {
     KHostParameter* entry = plugin.GetHostRow(row);
     if (entry == nullptr) return;
-    if (KHostParameter* recorded = plugin.GetHostRow(entry->GetRow())) ApplyDefaultOf(recorded->GetParameter());
+    if (KHostParameter* recorded = plugin.GetHostRow(entry->GetRow())) ApplyParameterDefault(recorded->GetParameter());
     KParameter& start = entry->GetParameter();
     start.Update(true, false, true);
     for (KParameterBase* next = start.GetNextLinked(); next != nullptr && next != &start;
          next = next->GetNextLinked()) {
         auto* linked = dynamic_cast<KParameter*>(next);
         if (linked == nullptr) continue;
-        if (plugin.GetHostIndexOfParameter(linked) >= 0) ApplyDefaultOf(*linked);
+        if (plugin.GetHostIndexOfParameter(linked) >= 0) ApplyParameterDefault(*linked);
         linked->Update(true, false, true);
     }
 }
 
 void RunParameterMenuCommand(KAudioPluginBase& plugin, int32_t row, int32_t command, void* parent) {
     if (command == kParameterMenuDefaultValue) {
-        ResetRowToDefault(plugin, row);
+        ResetHostRowToDefault(plugin, row);
     } else if (command == kParameterMenuHelp) {
         KParameterMenuPresenter* presenter = GetParameterMenuPresenter();
         const KHostParameter* entry = plugin.GetHostRow(row);
@@ -65,12 +65,12 @@ KParameterMenuPresenter* GetParameterMenuPresenter() { return gParameterMenuPres
 
 void KAudioPluginBase::GetParameterMenuItems(int32_t row, std::vector<KParameterMenuItem>& items) {
     items.push_back(KParameterMenuItem{KString("Default value"), KString("Resets the parameter to its default value."),
-                                       kDefaultValueIcon, kParameterMenuDefaultValue});
+                                       kParameterDefaultIcon, kParameterMenuDefaultValue});
     // A row outside the table has no help of its own to show.
     const KHostParameter* entry = hostTable_.Row(row);
     if (entry != nullptr && !entry->GetParameter().GetHelp().IsEmpty())
         items.push_back(KParameterMenuItem{KString("Help"), KString("Displays information about the parameter."),
-                                           kHelpIcon, kParameterMenuHelp});
+                                           kParameterHelpIcon, kParameterMenuHelp});
 }
 
 bool KAudioPluginBase::ShowParameterMenu(int32_t row, void* parent) {

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int32_t kCaptionNormal = 2;
-constexpr int32_t kCaptionLarge = 3;
+constexpr int32_t kPresetListCaptionKind = 2;
+constexpr int32_t kPresetWindowCaptionKind = 3;
 // The caption flag that lets a control show its help text.
-constexpr uint8_t kShowsHelpFlag = 0x08;
+constexpr uint8_t kPresetListShowsHelp = 0x08;
 
 KString PresetWindowCaption(const KString& groupId) {
     if (groupId.IsEmpty()) return KString("Presets");
@@ -31,13 +31,13 @@ KString PresetWindowCaption(const KString& groupId) {
     return KString("Presets for ") + upper;
 }
 
-KListControl* MakeList(KControl* owner, const char* name) {
+KListControl* MakePresetWindowList(KControl* owner, const char* name) {
     auto* list = new KListControl(owner, KString::FromLatin1(name));
-    list->SetCaptionFlags(static_cast<uint8_t>(list->GetCaptionFlags() & ~kShowsHelpFlag));
+    list->SetCaptionFlags(static_cast<uint8_t>(list->GetCaptionFlags() & ~kPresetListShowsHelp));
     return list;
 }
 
-void FillList(KListControl& list, const std::vector<KString>& texts, const KString* first) {
+void FillPresetWindowList(KListControl& list, const std::vector<KString>& texts, const KString* first) {
     if (KListItemModel* rows = list.GetItemModel()) rows->Clear();
     if (first != nullptr) list.AddItem(new KListItem(*first, KString(), -1, 0));
     for (const KString& text : texts) list.AddItem(new KListItem(text, KString(), -1, 0));
@@ -57,7 +57,7 @@ KPluginPresetWindow::KPluginPresetWindow(KControl* parent, CustomPlugin* plugin,
     if (!GetModule() && parent) SetModule(parent->GetModule());
     CreateWindow(parent, KString(), true, KPoint{0, 0}, KSize{0, 0}, false);
     SetMinimalClientSize(KSize{300, 300});
-    SetCaption(PresetWindowCaption(groupId_), kCaptionLarge);
+    SetCaption(PresetWindowCaption(groupId_), kPresetWindowCaptionKind);
     // Its lists are rebuilt from disk at every opening: only its own place and size are kept.
     SetStateBit(11, 3, false);
     folderPath_ = GetPresetFolder(*plugin_, groupId_, false);
@@ -65,16 +65,16 @@ KPluginPresetWindow::KPluginPresetWindow(KControl* parent, CustomPlugin* plugin,
     foldersEnabled_ = plugin_->Definition().GetPresetFolders();
 
     if (foldersEnabled_) {
-        folderList_ = MakeList(this, "Folders");
-        folderList_->SetCaption(KString("Folders"), kCaptionNormal);
+        folderList_ = MakePresetWindowList(this, "Folders");
+        folderList_->SetCaption(KString("Folders"), kPresetListCaptionKind);
         folderList_->CurrentItemEvent.AddHandler(this, &KPluginPresetWindow::OnFolderChanged);
         newFolder_ = new KButton(folderList_, KString("New"), MakeTextLabel(KString("New"), 24), this,
                                  &KPluginPresetWindow::OnNewFolder);
         (new KSideLayout(folderList_, 3))->AddControl(newFolder_);
     }
 
-    presetList_ = MakeList(this, "Presets");
-    if (foldersEnabled_) presetList_->SetCaption(KString("Presets"), kCaptionNormal);
+    presetList_ = MakePresetWindowList(this, "Presets");
+    if (foldersEnabled_) presetList_->SetCaption(KString("Presets"), kPresetListCaptionKind);
     presetList_->DoubleClickEvent.AddHandler(this, &KPluginPresetWindow::OnLoad);
     auto* buttons = new KSideLayout(presetList_, 3);
     auto button = [&](const char* caption, void (KPluginPresetWindow::*handler)(const KMouseEventArgs&)) {
@@ -114,7 +114,7 @@ void KPluginPresetWindow::FillFolders() {
         folderNames_.push_back(listed[i]);
     }
     const KString root("Root");
-    FillList(*folderList_, folderNames_, &root);
+    FillPresetWindowList(*folderList_, folderNames_, &root);
     KPluginDefinition& d = plugin_->Definition();
     const KString& current = d.GetCurrentPresetFolder(d.FindPresetIndex(groupId_));
     int32_t row = 0;
@@ -135,7 +135,7 @@ void KPluginPresetWindow::FillPresets() {
     KStringArray listed;
     KFile::GetFileList(false, true, directory, directory, false, listed, &filters);
     for (int32_t i = 0; i < listed.Count(); ++i) presetNames_.push_back(KFile::RemoveExtension(listed[i]));
-    FillList(*presetList_, presetNames_, nullptr);
+    FillPresetWindowList(*presetList_, presetNames_, nullptr);
     KPluginDefinition& d = plugin_->Definition();
     const KString& current = d.GetCurrentPresetName(d.FindPresetIndex(groupId_));
     int32_t row = -1;

@@ -30,33 +30,34 @@ namespace {
 using namespace settingsmenu;
 
 // Standard icons of the rows.
-constexpr int32_t kIconOff = 92;
-constexpr int32_t kIconOn = 93;
-constexpr int32_t kIconZoomOut = 83;
-constexpr int32_t kIconZoomDefault = 84;
-constexpr int32_t kIconZoomIn = 82;
-constexpr int32_t kIconCopy = 63;
-constexpr int32_t kIconPaste = 64;
-constexpr int32_t kIconSave = 36;
-constexpr int32_t kIconWww = 95;
-constexpr int32_t kIconHelp = 30;
-constexpr int32_t kIconMail = 96;
-constexpr int32_t kIconFolder = 42;
-constexpr int32_t kIconSignal = 134;
+constexpr int32_t kMenuIconOff = 92;
+constexpr int32_t kMenuIconOn = 93;
+constexpr int32_t kMenuIconZoomOut = 83;
+constexpr int32_t kMenuIconZoomDefault = 84;
+constexpr int32_t kMenuIconZoomIn = 82;
+constexpr int32_t kMenuIconCopy = 63;
+constexpr int32_t kMenuIconPaste = 64;
+constexpr int32_t kMenuIconSave = 36;
+constexpr int32_t kMenuIconWww = 95;
+constexpr int32_t kMenuIconHelp = 30;
+constexpr int32_t kMenuIconMail = 96;
+constexpr int32_t kMenuIconFolder = 42;
+constexpr int32_t kMenuIconSignal = 134;
 
-constexpr int32_t kZoomPercents[] = {50, 75, 100, 150, 200};
-constexpr int32_t kZoomIcons[] = {kIconZoomOut, kIconZoomOut, kIconZoomDefault, kIconZoomIn, kIconZoomIn};
+constexpr int32_t kMenuZoomPercents[] = {50, 75, 100, 150, 200};
+constexpr int32_t kMenuZoomIcons[] = {kMenuIconZoomOut, kMenuIconZoomOut, kMenuIconZoomDefault, kMenuIconZoomIn,
+                                      kMenuIconZoomIn};
 
-int32_t Check(bool on) { return on ? kIconOn : kIconOff; }
+int32_t MenuCheckIcon(bool on) { return on ? kMenuIconOn : kMenuIconOff; }
 
-KString Caption(const char* text) { return KString::FromLatin1(text); }
+KString MenuCaption(const char* text) { return KString::FromLatin1(text); }
 
-void AddRow(KPopupMenu& menu, const KString& caption, int32_t icon, int64_t value) {
+void AddMenuRow(KPopupMenu& menu, const KString& caption, int32_t icon, int64_t value) {
     menu.Add(caption, KString(), icon, value);
 }
 
 // The display scale of the monitor that shows the editor's window (1 without a window system).
-double DisplayScaleOf(KControl& editor) {
+double EditorDisplayScale(KControl& editor) {
     KWindows* windows = KWindows::Get();
     KWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
     if (system == nullptr) return 1.0;
@@ -65,7 +66,15 @@ double DisplayScaleOf(KControl& editor) {
     return scale > 0.0 ? scale : 1.0;
 }
 
-void SaveGpu() {
+// The busy cursor while the picture is taken, ended however the capture ends.
+struct KBusyCursorScope {
+    KBusyCursorScope() { BeginBusyCursor(); }
+    ~KBusyCursorScope() { EndBusyCursor(); }
+    KBusyCursorScope(const KBusyCursorScope&) = delete;
+    KBusyCursorScope& operator=(const KBusyCursorScope&) = delete;
+};
+
+void SaveGpuSettingsNow() {
     if (KWindows* windows = KWindows::Get()) windows->SaveGpuSettings();
 }
 
@@ -92,10 +101,10 @@ void KSettingsMenu::Fill(KPopupMenu& menu) {
         items.Current()->GetRequiredAttribute(KXmlName("target")).GetText(target);
         if (target.CompareNoCase(0, KString("oversampling")) == 0) {
             const KPowerOfTwoValue& choice = definition.Oversampling();
-            AddRow(menu, Caption("Oversampling OFF"), Check(choice.Get() == 0), kOversamplingFirst);
+            AddMenuRow(menu, MenuCaption("Oversampling OFF"), MenuCheckIcon(choice.Get() == 0), kOversamplingFirst);
             for (int32_t n = 1; n <= choice.GetMax(); ++n) {
                 const KString caption = KStringFormatter::Format(KString("Oversampling {0}x"), int64_t{1} << n);
-                AddRow(menu, caption, Check(choice.Get() == n), kOversamplingFirst + n);
+                AddMenuRow(menu, caption, MenuCheckIcon(choice.Get() == n), kOversamplingFirst + n);
             }
             continue;
         }
@@ -107,40 +116,41 @@ void KSettingsMenu::Fill(KPopupMenu& menu) {
         KMultiParameter* mp = list.GetMultiParameter(number - 1);
         if (mp == nullptr) continue;
         const int64_t value = kMultiParameterFirst + static_cast<int64_t>(multis_.size());
-        AddRow(menu, mp->GetName(), Check(mp->Value().DoubleValue().Get() >= 0.5), value);
+        AddMenuRow(menu, mp->GetName(), MenuCheckIcon(mp->Value().DoubleValue().Get() >= 0.5), value);
         multis_.push_back(mp);
     }
     if (anyItem) menu.RebuildItems();
 
     for (int32_t i = 0; i < 5; ++i)
-        AddRow(menu, KString::FromInteger(kZoomPercents[i]) + KString("%"), kZoomIcons[i], kZoom50 + i);
-    AddRow(menu, Caption("Copy settings"), kIconCopy, kCopySettings);
-    AddRow(menu, Caption("Paste settings"), kIconPaste, kPasteSettings);
-    AddRow(menu, Caption("Save screenshot"), kIconSave, kScreenshot);
+        AddMenuRow(menu, KString::FromInteger(kMenuZoomPercents[i]) + KString("%"), kMenuZoomIcons[i], kZoom50 + i);
+    AddMenuRow(menu, MenuCaption("Copy settings"), kMenuIconCopy, kCopySettings);
+    AddMenuRow(menu, MenuCaption("Paste settings"), kMenuIconPaste, kPasteSettings);
+    AddMenuRow(menu, MenuCaption("Save screenshot"), kMenuIconSave, kScreenshot);
     menu.RebuildItems();
 
-    AddRow(menu, Caption("WWW"), kIconWww, kWww);
-    AddRow(menu, Caption("Documentation"), kIconHelp, kDocumentation);
-    AddRow(menu, Caption("Contact support"), kIconMail, kSupport);
-    AddRow(menu, Caption("Open presets folder"), kIconFolder, kPresetsFolder);
-    AddRow(menu, KString("Version: ") + KString::FromLatin1(kVexholtVersion), kIconWww, kVersion);
+    AddMenuRow(menu, MenuCaption("WWW"), kMenuIconWww, kWww);
+    AddMenuRow(menu, MenuCaption("Documentation"), kMenuIconHelp, kDocumentation);
+    AddMenuRow(menu, MenuCaption("Contact support"), kMenuIconMail, kSupport);
+    AddMenuRow(menu, MenuCaption("Open presets folder"), kMenuIconFolder, kPresetsFolder);
+    AddMenuRow(menu, KString("Version: ") + KString::FromLatin1(kVexholtVersion), kMenuIconWww, kVersion);
     menu.RebuildItems();
 
     const KGpuSettings& gpu = GpuSettings();
-    AddRow(menu, Caption("GPU acceleration"), Check(gpu.enable != 0), kGpu);
+    AddMenuRow(menu, MenuCaption("GPU acceleration"), MenuCheckIcon(gpu.enable != 0), kGpu);
     if (plugin_.SleepAllowed()) {
-        AddRow(menu, Caption("Intelligent sleep on silence"), Check(gpu.pluginSleepOnSilence), kSleepOnSilence);
+        AddMenuRow(menu, MenuCaption("Intelligent sleep on silence"), MenuCheckIcon(gpu.pluginSleepOnSilence),
+                   kSleepOnSilence);
         if (gpu.pluginSleepOnSilence)
-            AddRow(menu, KString("Current status: ") + Caption(plugin_.IsAsleep() ? "Disabled" : "Active"), kIconSignal,
-                   kSleepStatus);
+            AddMenuRow(menu, KString("Current status: ") + MenuCaption(plugin_.IsAsleep() ? "Disabled" : "Active"),
+                       kMenuIconSignal, kSleepStatus);
     }
-    AddRow(menu, Caption("Tablet mode"), Check(gpu.tabletMode), kTabletMode);
+    AddMenuRow(menu, MenuCaption("Tablet mode"), MenuCheckIcon(gpu.tabletMode), kTabletMode);
 }
 
 void KSettingsMenu::Execute(int64_t value) {
     if (value < 0) return;
     if (value >= kZoom50 && value < kZoom50 + 5) {
-        Zoom(kZoomPercents[value - kZoom50]);
+        Zoom(kMenuZoomPercents[value - kZoom50]);
     } else if (value >= kOversamplingFirst) {
         const int64_t n = value - kOversamplingFirst;
         if (n <= plugin_.Definition().Oversampling().GetMax()) ChooseOversampling(static_cast<int32_t>(n));
@@ -167,16 +177,16 @@ void KSettingsMenu::Execute(int64_t value) {
         case kPasteSettings: PasteSettings(); break;
         case kGpu:
             gpu.enable = gpu.enable == 0 ? 2 : 0;
-            SaveGpu();
+            SaveGpuSettingsNow();
             break;
         case kSleepOnSilence:
             gpu.pluginSleepOnSilence = !gpu.pluginSleepOnSilence;
             gpu.Publish();
-            SaveGpu();
+            SaveGpuSettingsNow();
             break;
         case kTabletMode:
             gpu.tabletMode = !gpu.tabletMode;
-            SaveGpu();
+            SaveGpuSettingsNow();
             break;
         default: break;
         }
@@ -184,7 +194,7 @@ void KSettingsMenu::Execute(int64_t value) {
 }
 
 void KSettingsMenu::Zoom(int32_t percent) {
-    const KSize size = ZoomedEditorSize(designSize_, percent, DisplayScaleOf(editor_));
+    const KSize size = ZoomedEditorSize(designSize_, percent, EditorDisplayScale(editor_));
     editor_.SetSize(size.width, size.height);
 }
 
@@ -208,10 +218,12 @@ void KSettingsMenu::ToggleMultiParameter(KMultiParameter& mp) {
 void KSettingsMenu::SaveScreenshot() {
     KBitmap shot;
     KControl* window = editor_.GetWindow() != nullptr ? editor_.GetWindow() : &editor_;
-    BeginBusyCursor();
-    window->RepaintNow();
-    const bool taken = window->GetScreenshot(shot);
-    EndBusyCursor();
+    bool taken = false;
+    {
+        KBusyCursorScope busy;
+        window->RepaintNow();
+        taken = window->GetScreenshot(shot);
+    }
     if (!taken) throw KException(KString("Could not take a screenshot of the window."));
     platform::FileChooserRequest request;
     request.title = "Save screenshot";

@@ -40,8 +40,9 @@ struct PresetSelector : ::testing::Test {
         return selector;
     }
 
-    OwnerWindowRig rig;
+    // The fonts outlive the controls that hold faces of them.
     FontTestHome fonts;
+    OwnerWindowRig rig;
     ScriptedModals user;
     testsupport::ProductHost product;
 };

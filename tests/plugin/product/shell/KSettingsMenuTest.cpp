@@ -12,6 +12,7 @@
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "platform/gui/FileChooser.h"
 #include "plugin/product/presets/KProductPresets.h"
+#include "plugin/product/settings/KSettingsFile.h"
 #include "plugin/product/shell/KSettingsMenu.h"
 #include "support/OwnerWindowRig.h"
 #include "support/ProductHost.h"
@@ -197,6 +198,8 @@ TEST_F(SettingsMenu, CopiedSettingsPasteIntoASecondInstance) {
     const KString text = KClipboard::GetText();
     ASSERT_TRUE(text.StartsWith(KString("$"))) << text.ToUtf8();
     EXPECT_EQ(text.Find(KString("\r")), -1);
+    // The same text a settings file holds on its one line.
+    EXPECT_EQ(text, EncodeSettingsText(*product.plugin));
 
     testsupport::ProductHost second;
     Choose(kPasteSettings, second.plugin);
