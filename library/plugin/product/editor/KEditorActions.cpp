@@ -2,6 +2,7 @@
 
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageSwitch.h"
+#include "gui/controls/values/KOrderControl.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
@@ -76,6 +77,18 @@ void KEditorActionTable::Run(const KControl* control) {
 
 void KEditorActionTable::OnClick(const KMouseEventArgs& args) {
     if (const Record* r = Find(args.source)) RunRecord(*r, false);
+}
+
+void KEditorActionTable::AttachOrder(KOrderControl& control) {
+    control.OnOrderChange.AddHandler(this, &KEditorActionTable::OnReorder);
+}
+
+void KEditorActionTable::OnReorder(const KControlEventArgs& args) {
+    auto* order = dynamic_cast<KOrderControl*>(args.source);
+    if (order == nullptr || order->GetParameter() == nullptr) return;
+    order->BeginEdit();
+    order->GetParameter()->Update(true, false, false);
+    order->EndEdit();
 }
 
 void KEditorActionTable::OnChange(const KControlEventArgs& args) {

@@ -192,6 +192,7 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
     } else if (IsType(type, "order")) {
         auto* order = static_cast<KImageOrderControl*>(CreateImageControl(type, &editor_, element, images, parameter));
         out.control = order;
+        editor_.Actions().AttachOrder(*order);
         KString pieces = imageattr::Text(element, "enableparams");
         if (!pieces.IsEmpty()) {
             std::vector<KString> parts;
