@@ -4,13 +4,11 @@
 // parameters, the processing order, the A/B slots and undo.
 #include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/KImageXYPad.h"
-#include "gui/drawing/KOffsetDrawer.h"
-#include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
+#include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/PictureCompare.h"
@@ -24,34 +22,6 @@
 namespace {
 
 using testsupport::TestHostAdapter;
-
-// Paints a control and its visible children at their places, as the window
-// painter does, into a picture of the root's size.
-void PaintTree(KDrawer& drawer, KControl& control, KPoint origin) {
-    const KSize size = control.GetEffectiveSize();
-    {
-        KOffsetDrawer placed(drawer, origin,
-                             KRect{origin.x, origin.y, origin.x + size.width - 1, origin.y + size.height - 1});
-        placed.fixedWidth = size.width;
-        placed.fixedHeight = size.height;
-        placed.SetStyleContext(&control, control.GetWindowStyle(), control.GetPaintState());
-        if (control.Paint(placed)) control.PaintContent(placed);
-    }
-    for (int32_t i = 0; i < control.ChildCount(); ++i) {
-        KControl* child = control.Child(i);
-        if (!child->IsVisible()) continue;
-        PaintTree(drawer, *child, KPoint{origin.x + child->GetPosition().x, origin.y + child->GetPosition().y});
-    }
-}
-
-KBitmap Screenshot(KControl& root) {
-    const KSize size = root.GetEffectiveSize();
-    KBitmap picture(size);
-    KDrawerToKBitmap drawer(&picture);
-    drawer.SetClipRect(KRect{0, 0, size.width - 1, size.height - 1});
-    PaintTree(drawer, root, KPoint{0, 0});
-    return picture;
-}
 
 struct ProductEditor : ::testing::Test {
     ProductEditor() {
@@ -150,9 +120,9 @@ TEST_F(ProductEditor, EveryControlOfTheDefinitionStandsAtItsDesignRectangle) {
 
 TEST_F(ProductEditor, PicturesOfTheWholeEditorAtHalfAndFullDesignSize) {
     ASSERT_NE(editor, nullptr);
-    const KBitmap half = Screenshot(*editor);
+    const KBitmap half = testsupport::PaintControlTreePicture(*editor);
     Resize(1280, 1180);
-    const KBitmap full = Screenshot(*editor);
+    const KBitmap full = testsupport::PaintControlTreePicture(*editor);
     ASSERT_EQ(full.Height(), 1180);
     vexholt_test::ExpectMatchesPicture(half, "product_editor_640");
     vexholt_test::ExpectMatchesPicture(full, "product_editor_1280");
