@@ -125,7 +125,11 @@ void KEditorActionTable::RunRecord(const Record& record, bool fromChange) {
         case KEditorAction::Menu: editor_.OpenSettingsMenu(); break;
         case KEditorAction::Bypass:
             if (!fromChange) break;
+            // The switch wrote the plug-in's bypass byte; the plug-in and the
+            // host hear of it here.
+            plugin.BypassParameter().NotifyChanged(plugin.BypassParameter().GetNormalizedValue());
             if (auto* host = dynamic_cast<KAudioPluginInterface*>(plugin.GetHostLink())) host->SendBypassAutomation();
+            if (editor_.MultiControls().UpdateAll(plugin.MultiParameters(), plugin)) editor_.Invalidate();
             break;
         case KEditorAction::Oversampling:
             if (!fromChange) break;
@@ -183,7 +187,6 @@ KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, con
         delete sw;
         throw;
     }
-    if (action == KEditorAction::Bypass) sw->BindParameter(&plugin.BypassParameter(), false);
     editor.Actions().Attach(*sw, action, argument);
     return sw;
 }

@@ -245,4 +245,20 @@ TEST_F(ProductEditor, TheMetersMoveWithAudio) {
     EXPECT_NE(Multi(19), quietReduction);
 }
 
+TEST_F(ProductEditor, TheBypassButtonBypassesAndHidesTheMeters) {
+    ASSERT_NE(editor, nullptr);
+    KControl* bypass = ControlOf("bypass");
+    KControl* meter = ControlOf("20");
+    ASSERT_NE(bypass, nullptr);
+    ASSERT_NE(meter, nullptr);
+    EXPECT_TRUE(meter->IsVisible());
+    Click(CentreOf(*bypass));
+    EXPECT_TRUE(product.plugin->GetBypass());
+    EXPECT_FALSE(meter->IsVisible());
+    EXPECT_TRUE(ControlOf("6")->IsVisible()) << "a knob without hideonbypass stays";
+    Click(CentreOf(*bypass));
+    EXPECT_FALSE(product.plugin->GetBypass());
+    EXPECT_TRUE(meter->IsVisible());
+}
+
 }  // namespace
