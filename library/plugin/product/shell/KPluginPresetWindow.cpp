@@ -77,7 +77,8 @@ KPluginPresetWindow::KPluginPresetWindow(KControl* parent, CustomPlugin* plugin,
     presetList_->DoubleClickEvent.AddHandler(this, &KPluginPresetWindow::OnLoad);
     auto* buttons = new KSideLayout(presetList_, 3);
     auto button = [&](const char* caption, void (KPluginPresetWindow::*handler)(const KMouseEventArgs&)) {
-        auto* b = new KButton(presetList_, KString::FromLatin1(caption), MakeTextLabel(KString::FromLatin1(caption), 24), this, handler);
+        auto* b = new KButton(presetList_, KString::FromLatin1(caption),
+                              MakeTextLabel(KString::FromLatin1(caption), 24), this, handler);
         buttons->AddControl(b);
         return b;
     };
