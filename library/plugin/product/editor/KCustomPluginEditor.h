@@ -92,6 +92,7 @@ public:
     // An error is shown in a message box.
     void OnCopyClick(uint8_t modifiers);
     void OnTitleEnableChanged();
+    void OnTitleEnableParameterChanged(const KParameterEvent&) { OnTitleEnableChanged(); }
     // A new bypass state shows or hides the controls that hide on bypass.
     void OnBypassChanged(const KParameterEvent&);
     // The settings menu over the editor (a right click on its free area, the

@@ -6,6 +6,7 @@
 #include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "plugin/product/editor/KEditorBuilder.h"
@@ -268,6 +269,37 @@ TEST_F(EditorBuild, ATriggerSwitchPressesItsMultiparameter) {
     EXPECT_EQ(sw->GetValue(), nullptr) << "a trigger's switch is not bound";
     editor->Actions().Run(sw);
     EXPECT_EQ(multi.Value().GetNormalizedValue(), 1.0);
+}
+
+TEST_F(EditorBuild, ATitleEnableButtonEnablesItsGroupAsFarAsTheNamedNeighboursShareIt) {
+    KPluginMultiParameters& list = product.plugin->MultiParameters();
+    struct Setup {
+        const char* name;
+        const char* group;
+        int32_t mode;
+    };
+    const Setup setups[] = {{"x", "G0", 0}, {"", "", 0}, {"t", "A#G1", 17}, {"y", "B#g1", 0}, {"z", "G2", 0}};
+    for (int32_t i = 0; i < 5; ++i) {
+        KMultiParameter& m = *list.GetMultiParameter(i);
+        m.SetName(KString::FromLatin1(setups[i].name));
+        m.SetGroup(KString::FromLatin1(setups[i].group));
+        m.SetEditorMode(setups[i].mode);
+    }
+    KMultiParameterControls controls;
+    controls.Reset(list.GetMultiParameterCount());
+    LinkTitleEnableGroups(list, controls);
+    const int32_t expected[] = {-1, 2, -1, 2, -1};
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(controls.GetTitleMaster(i), expected[i]) << i;
+
+    KControl shown(nullptr, KString("Shown"));
+    controls.AddControl(3, &shown);
+    list.GetMultiParameter(2)->Value().SetNormalizedValue(0.0);
+    controls.UpdateAll(list, *product.plugin);
+    EXPECT_FALSE(shown.IsEnabled());
+    list.GetMultiParameter(2)->Value().SetNormalizedValue(1.0);
+    controls.UpdateAll(list, *product.plugin);
+    EXPECT_TRUE(shown.IsEnabled());
+    controls.ClearControls();
 }
 
 }  // namespace
