@@ -300,6 +300,8 @@ public:
     // The first root, else the second.
     KPluginEditorRoot* GetEditorRoot() const { return editor_.GetRoot(); }
     void SetSecondEditorRoot(KPluginEditorRoot* root) { editor_.SetSecondRoot(root); }
+    // The parameter menu's help opens over the editor's root (else the second).
+    void* GetParameterHelpParent() override;
     int32_t GetStoredEditorWidth() const { return editor_.GetStoredWidth(); }
     int32_t GetStoredEditorHeight() const { return editor_.GetStoredHeight(); }
     void SetStoredEditorSize(int32_t width, int32_t height) { editor_.SetStoredSize(width, height); }

@@ -35,7 +35,11 @@ bool KImageTextButton::Paint(KDrawer& drawer) {
 void KImageTextButton::PaintCentredText(KDrawer& drawer, const KString& text, uint32_t colour) {
     const KSize size = GetEffectiveSize();
     if (size.width < 1 || size.height < 1 || text.IsEmpty()) return;
-    font_.PrepareFont(scaleX_, scaleY_);
+    try {
+        font_.PrepareFont(scaleX_, scaleY_);
+    } catch (const KException&) {
+        return;  // no font at all: the text is left out
+    }
     const uint32_t shown =
         IsEnabledInTree()
             ? colour

@@ -1,6 +1,8 @@
 #include "core/errors/KGuard.h"
+#include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/base/KParameterMenu.h"
+#include "plugin/base/editor/KPluginEditorRoot.h"
 #include "plugin/parameters/base/KParameter.h"
 
 #include <atomic>
@@ -86,4 +88,9 @@ bool KAudioPluginBase::ShowParameterMenu(int32_t row, void* parent) {
 void KAudioPluginBase::ExecuteParameterMenuItem(int32_t row, int32_t command) {
     KGuardedVoid("KAudioPlugin::ExecuteParameterMenuItem",
                  [&] { RunParameterMenuCommand(*this, row, command, GetParameterHelpParent()); });
+}
+
+void* KAudioPlugin::GetParameterHelpParent() {
+    KPluginEditorRoot* root = GetEditorRoot();
+    return root != nullptr ? static_cast<void*>(&root->RootControl()) : nullptr;
 }

@@ -14,6 +14,7 @@
 #include "io/files/KFile.h"
 #include "io/files/KFileFilter.h"
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/presets/KPresetNames.h"
 #include "plugin/product/presets/KProductPresets.h"
 
 namespace {
@@ -90,9 +91,9 @@ KPluginPresetWindow::KPluginPresetWindow(KControl* parent, CustomPlugin* plugin,
     AddCloseButton(KTextLabel());
 
     if (foldersEnabled_) {
-        // The folders docked at the left, the presets filling the rest.
-        (new KSideLayout(this, 0))->AddControl(folderList_);
-        SetClientControl(presetList_);
+        auto* lists = new KLinearLayout(this, true);
+        lists->AddControl(folderList_);
+        lists->AddControl(presetList_);
         FillFolders();
     } else {
         SetClientControl(presetList_);
@@ -168,7 +169,11 @@ void KPluginPresetWindow::OnFolderChanged(const KControlEventArgs&) {
 void KPluginPresetWindow::OnNewFolder(const KMouseEventArgs&) {
     KString name;
     if (!ShowEditDialog(this, KString("Create new preset folder"), name, true, 0, false)) return;
-    Guarded([&] { KFile::CreatePath(KFile::CombinePath(folderPath_, name)); });
+    Guarded([&] {
+        // The typed name becomes a path: it must stay below the group's folder.
+        if (name.IsEmpty() || !IsRelativePresetFolder(name)) throw KException(KString("Invalid preset folder."));
+        KFile::CreatePath(KFile::CombinePath(folderPath_, name));
+    });
     Guarded([&] {
         FillFolders();
         FillPresets();
