@@ -51,6 +51,7 @@ class Sources:
         self.fonts = look['fonts']
         self.knobs = look['knobs']
         self.segments = look['meterSegments']
+        self.level_scale = look['levelScale']
         self.controls = [c.attrib for c in ET.parse(os.path.join(folder, 'plugin.xml')).getroot()
                          if c.tag == 'control']
         self.parameter_names = {}
@@ -428,15 +429,22 @@ class Artist:
         fill(ctx, self.c('accent'))
         return surface
 
+    def meter_beside(self, slider):
+        """The level meter that the slider's handle reaches over."""
+        sx, _, sw, _ = self.src.rect(slider)
+        for c in self.src.controls:
+            if c.get('image') == 'meter' and sx < self.src.rect(c)[0] < sx + sw:
+                return c
+        raise SystemExit('no meter beside the slider of %s' % slider['image'])
+
     def slider_cap(self, image):
-        """The cap's left edge and width inside the handle: it fills the part
-        of the slider left of its meter."""
-        slider = self.src.control(image=image)
-        sx = self.src.rect(slider)[0]
-        meter_x = min(self.src.rect(c)[0] for c in self.src.controls
-                      if c.get('image') == 'meter' and abs(self.src.rect(c)[0] - sx) < 96)
-        room = meter_x - sx
-        width = min(48, room - 10)
+        """The cap's left edge and width inside the handle: the same cap on
+        every slider, centred in the part left of its meter."""
+        rooms = []
+        for slider in (c for c in self.src.controls if c.get('type') == 'slider'):
+            rooms.append((slider['image'], self.src.rect(self.meter_beside(slider))[0] - self.src.rect(slider)[0]))
+        width = min(48, min(room for _, room in rooms) - 10)
+        room = dict(rooms)[image]
         return (room - width) // 2, width
 
     # -- knobs
@@ -478,7 +486,7 @@ class Artist:
         ctx.set_source(vertical_gradient(cy - dial, cy + dial, self.c('knobBottom'), self.c('knobTop')))
         ctx.fill()
         ctx.arc(cx, cy, dial * 0.8 - 1, 0, TAU)
-        ctx.set_source(vertical_gradient(cy - dial, cy + dial, mix(self.c('knobTop'), self.c('knobTop'), 0),
+        ctx.set_source(vertical_gradient(cy - dial, cy + dial, self.c('knobTop'),
                                          mix(self.c('knobTop'), self.c('knobBottom'), 0.5)))
         ctx.fill()
         # Pointer.
@@ -513,19 +521,30 @@ class Artist:
         w, fh = 256, 128
 
         def draw(ctx, k):
-            # The mark: a compressor's transfer curve in the models' colours.
-            mx, my, size = w / 2.0 - 21, 10, 42
-            panel(ctx, mx, my, size, size, 10, self.c('panelRaised'), self.c('lineBright'), 2)
-            g = cairo.LinearGradient(mx + 6, 0, mx + size - 6, 0)
+            # The mark: a compressor's transfer curve, bending away from the
+            # faint unity line at its knee, in the models' colours.
+            mx, my, size = w / 2.0 - 23, 6, 46
+            panel(ctx, mx, my, size, size, 11, self.c('panelRaised'), self.c('lineBright'), 2)
+            x0, y0, x1, y1 = mx + 10, my + size - 10, mx + size - 10, my + 10
+            ctx.set_source_rgba(*self.c('textFaint'))
+            ctx.set_line_width(1.5)
+            ctx.set_dash([3, 3])
+            ctx.move_to(x0, y0)
+            ctx.line_to(x1, y1)
+            ctx.stroke()
+            ctx.set_dash([])
+            g = cairo.LinearGradient(x0, 0, x1, 0)
             for i, model in enumerate(self.src.models):
                 g.add_color_stop_rgba(i / 3.0, *hex_color(model['color']))
             ctx.set_source(g)
             ctx.set_line_width(4)
             ctx.set_line_cap(cairo.LINE_CAP_ROUND)
             ctx.set_line_join(cairo.LINE_JOIN_ROUND)
-            ctx.move_to(mx + 9, my + size - 9)
-            ctx.line_to(mx + 22, my + 19)
-            ctx.curve_to(mx + 25, my + 14, mx + 29, my + 13, mx + size - 9, my + 11)
+            knee = 0.55
+            kx, ky = x0 + (x1 - x0) * knee, y0 + (y1 - y0) * knee
+            ctx.move_to(x0, y0)
+            ctx.line_to(kx - 3, ky + 3)
+            ctx.curve_to(kx, ky, kx + 4, ky - 2, x1, ky - (y0 - y1) * (1 - knee) * 0.3)
             ctx.stroke()
             word = self.c('accent') if k else self.c('text')
             text(ctx, 'VEXHOLT', w / 2.0, 80, 34, word, self.title_font, spacing=5)
@@ -540,17 +559,18 @@ class Artist:
         surface, ctx = canvas(W, H)
         ctx.set_source(vertical_gradient(0, H, mix(self.c('window'), self.c('panel'), 0.35), self.c('window')))
         ctx.paint()
-        r = {c.get('image') or c['target']: src.rect(c) for c in src.controls}
-        self.top_bar(ctx, r)
-        self.gain_column(ctx, 'gainin', 'meter', src.control(image='gainin'), src.control(target='18'))
-        self.gain_column(ctx, 'gainout', 'meter', src.control(image='gainout'), src.control(target='19'))
+        self.top_bar(ctx)
+        for slider in (c for c in src.controls if c.get('type') == 'slider'):
+            self.gain_column(ctx, slider)
         self.centre(ctx)
         self.knob_panels(ctx)
         return surface
 
-    def top_bar(self, ctx, r):
+    def top_bar(self, ctx):
+        # The editor's own actions (A/B, presets, history, bypass) but the
+        # logo's link, which sits lower.
         src = self.src
-        boxes = [src.rect(c) for c in src.controls if c.get('pos', '').endswith(',71') or c['target'] == 'presets']
+        boxes = [src.rect(c) for c in src.controls if not c['target'].isdigit() and c['target'] != 'www']
         left = min(b[0] for b in boxes) - 27
         right = max(b[0] + b[2] for b in boxes) + 20
         top, bottom = 71 - 20, 71 + 64 + 20
@@ -576,13 +596,16 @@ class Artist:
     def name_of(self, control):
         return self.src.parameter_names.get(int(control['target']), '').upper()
 
-    def gain_column(self, ctx, handle, meter_image, slider, meter):
+    def gain_column(self, ctx, slider):
+        handle = slider['image']
         sx, sy, sw, sh = self.src.rect(slider)
-        mx, my, mw, mh = self.src.rect(meter)
-        left, right = min(sx, mx) - 18, max(sx + sw, mx + mw) + 18
+        mx, my, mw, mh = self.src.rect(self.meter_beside(slider))
+        scale = self.src.level_scale
+        left, right = min(sx, mx) - 18, max(sx + sw, mx + mw) + 16 + scale['width']
         top, bottom = sy - 42, sy + sh + 14
         panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
-        self.label(ctx, self.name_of(slider), (left + right) / 2.0, top + 22, 20)
+        text(ctx, self.name_of(slider), (left + right) / 2.0, top + 22, 20, self.c('textDim'), self.label_font,
+             spacing=1.0)
         # The track under the cap's centre; the handle's centre runs from
         # half a handle below the top to half a handle above the bottom.
         cap_left, cap_width = self.slider_cap(handle)
@@ -596,6 +619,18 @@ class Artist:
             ctx.rectangle(sx + cap_left - 4 - length, round(y) - 1, length, 2)
             fill(ctx, self.c('textFaint') if i % 5 else self.c('textDim'))
         self.meter_well(ctx, mx, my, mw, mh, None)
+        # The level scale beside the meter: the meter rises linearly in
+        # decibels from the floor to 0 dB.
+        floor = scale['floor']
+        for db in range(0, floor - 1, -scale['step']):
+            y = my + mh * (db / float(floor))
+            labelled = db in scale['labels']
+            ctx.rectangle(mx + mw + 5, round(y) - 1, 7 if labelled else 4, 2)
+            fill(ctx, self.c('textDim') if labelled else self.c('textFaint'))
+            if labelled:
+                y = min(max(y, my + 6), my + mh - 6)
+                text(ctx, '%d' % db if db else '0', mx + mw + 15, y, 16, self.c('textDim'), self.label_font,
+                     bold=False, align='left')
 
     def meter_well(self, ctx, mx, my, mw, mh, tint):
         panel(ctx, mx - 3, my - 3, mw + 6, mh + 6, 6, self.c('well'), self.c('line'), 1.5)
@@ -673,10 +708,8 @@ class Artist:
             left = min(x + w / 2.0 - outer for x, y, w, h in rects) - 20
             right = max(x + w / 2.0 + outer for x, y, w, h in rects) + 20
             top = min(y + h / 2.0 - outer for x, y, w, h in rects) - (40 if image == 'knobsmall' else 14)
-            label_gap = 26 if image != 'knobwet' else 30
-            bottom = max(y + h for x, y, w, h in rects) + label_gap + 24
-            if image == 'knobsmall':
-                bottom = min(bottom, 1180 - 14)
+            label_gap = {'knob': 24, 'knobwet': 22}.get(image, 26)
+            bottom = max(y + h for x, y, w, h in rects) + label_gap + 22
             panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
             groups_named = {src.parameter_groups.get(int(c['target']), '') for c in controls}
             if len(groups_named) == 1 and '' not in groups_named:
@@ -685,7 +718,7 @@ class Artist:
                 cx, cy = x + w / 2.0, y + h / 2.0
                 self.ticks(ctx, cx, cy, geometry)
                 size = 24 if image == 'knobwet' else (21 if image == 'knob' else 19)
-                self.label(ctx, self.name_of(c), cx, y + h + label_gap - (8 if image == 'knobwet' else 0), size,
+                self.label(ctx, self.name_of(c), cx, y + h + label_gap, size,
                            self.c('text'))
                 if image == 'knobwet':
                     start, span = self.sweep()
@@ -808,11 +841,11 @@ def c_bytes(name, data):
     length = 0
     for b in data:
         if 32 <= b < 127 and b not in (34, 92, 63):
-            piece = chr(b)
+            token = chr(b)
         else:
-            piece = '\\%03o' % b
-        line.append(piece)
-        length += len(piece)
+            token = '\\%03o' % b
+        line.append(token)
+        length += len(token)
         if length >= 100:
             lines.append('"%s"' % ''.join(line))
             line, length = [], 0
@@ -904,7 +937,9 @@ def write_previews(src, drawn, folder):
                 composite.alpha_composite(picture.crop((0, i * band, entry['width'], (i + 1) * band)),
                                           (x + i * w // entry['frames'], y))
         elif 'autofillery' in c:
-            rows = int(round(h * v))
+            # Level meters step through their segments, the others glide.
+            count = int(c.get('count', '1'))
+            rows = h * int(round(count * v)) // count if c['autofillery'] == '1' else int(round(h * v))
             if rows:
                 composite.alpha_composite(picture.crop((0, h - rows, w, h)), (x, y + h - rows))
         else:
@@ -912,7 +947,8 @@ def write_previews(src, drawn, folder):
             k = int(round((frames - 1) * v))
             composite.alpha_composite(picture.crop((0, k * h, w, (k + 1) * h)), (x, y))
     composite.convert('RGB').save(os.path.join(folder, 'editor_100.png'))
-    composite.convert('RGB').resize((640, 590), Image.LANCZOS).save(os.path.join(folder, 'editor_50.png'))
+    # At zoom 1 the editor halves each image by averaging 2 x 2 pixels.
+    composite.convert('RGB').reduce(2).save(os.path.join(folder, 'editor_50.png'))
 
 
 def main():

@@ -76,6 +76,7 @@ KCustomPluginEditor::KCustomPluginEditor(KControl* parent, const KString& name, 
     SetStateBit(2, 7, false);
     RightClickEvent.AddHandler(this, &KCustomPluginEditor::OnRightClick);
     variantSwitch_.AddHandler(this, &KCustomPluginEditor::SwitchGuiVariant);
+    plugin.BypassParameter().OnChangeDeferred.AddHandler(this, &KCustomPluginEditor::OnBypassChanged);
 }
 
 KCustomPluginEditor::~KCustomPluginEditor() {
@@ -217,6 +218,12 @@ void KCustomPluginEditor::OnCopyClick(uint8_t modifiers) {
 void KCustomPluginEditor::OnTitleEnableChanged() {
     multiControls_.UpdateAll(plugin_.MultiParameters(), plugin_);
     plugin_.RefreshEditor();
+}
+
+void KCustomPluginEditor::OnBypassChanged(const KParameterEvent&) {
+    // The bypass switch shows the new state too.
+    multiControls_.UpdateAll(plugin_.MultiParameters(), plugin_);
+    Invalidate();
 }
 
 void KCustomPluginEditor::OpenSettingsMenu() { BuildSettingsMenu(*this, plugin_, GetDesignSize()); }

@@ -11,6 +11,7 @@
 #include "core/events/KEvent.h"
 #include "gui/controls/editor/KPluginEditorControl.h"
 #include "gui/drawing/images/KImageLibrary.h"
+#include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/product/editor/KEditorActions.h"
 #include "plugin/product/editor/KMultiParameterControls.h"
 
@@ -91,6 +92,9 @@ public:
     // An error is shown in a message box.
     void OnCopyClick(uint8_t modifiers);
     void OnTitleEnableChanged();
+    void OnTitleEnableParameterChanged(const KParameterEvent&) { OnTitleEnableChanged(); }
+    // A new bypass state shows or hides the controls that hide on bypass.
+    void OnBypassChanged(const KParameterEvent&);
     // The settings menu over the editor (a right click on its free area, the
     // "menu" control).
     void OpenSettingsMenu();

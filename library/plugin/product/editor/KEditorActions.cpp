@@ -2,6 +2,7 @@
 
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageSwitch.h"
+#include "gui/controls/values/KOrderControl.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
@@ -78,6 +79,18 @@ void KEditorActionTable::OnClick(const KMouseEventArgs& args) {
     if (const Record* r = Find(args.source)) RunRecord(*r, false);
 }
 
+void KEditorActionTable::AttachOrder(KOrderControl& control) {
+    control.OnOrderChange.AddHandler(this, &KEditorActionTable::OnReorder);
+}
+
+void KEditorActionTable::OnReorder(const KControlEventArgs& args) {
+    auto* order = dynamic_cast<KOrderControl*>(args.source);
+    if (order == nullptr || order->GetParameter() == nullptr) return;
+    order->BeginEdit();
+    order->GetParameter()->Update(true, false, false);
+    order->EndEdit();
+}
+
 void KEditorActionTable::OnChange(const KControlEventArgs& args) {
     if (const Record* r = Find(args.source)) RunRecord(*r, true);
 }
@@ -112,7 +125,11 @@ void KEditorActionTable::RunRecord(const Record& record, bool fromChange) {
         case KEditorAction::Menu: editor_.OpenSettingsMenu(); break;
         case KEditorAction::Bypass:
             if (!fromChange) break;
+            // The switch wrote the plug-in's bypass byte; the plug-in and the
+            // host hear of it here.
+            plugin.BypassParameter().NotifyChanged(plugin.BypassParameter().GetNormalizedValue());
             if (auto* host = dynamic_cast<KAudioPluginInterface*>(plugin.GetHostLink())) host->SendBypassAutomation();
+            if (editor_.MultiControls().UpdateAll(plugin.MultiParameters(), plugin)) editor_.Invalidate();
             break;
         case KEditorAction::Oversampling:
             if (!fromChange) break;
@@ -170,7 +187,6 @@ KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, con
         delete sw;
         throw;
     }
-    if (action == KEditorAction::Bypass) sw->BindParameter(&plugin.BypassParameter(), false);
     editor.Actions().Attach(*sw, action, argument);
     return sw;
 }

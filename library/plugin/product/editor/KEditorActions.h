@@ -18,6 +18,7 @@
 class KControl;
 class KCustomPluginEditor;
 class KImageSwitch;
+class KOrderControl;
 class KRangedValue;
 class KXmlNode;
 
@@ -51,6 +52,9 @@ public:
 
     // argument: the preset group (stepping) or the multiparameter (trigger).
     void Attach(KControl& control, KEditorAction action, int32_t argument);
+    // A reorder of an order control goes to the host as one edit of its
+    // parameter (the control moves its bound value itself).
+    void AttachOrder(KOrderControl& control);
     void Clear() {
         records_.clear();
         values_.clear();
@@ -69,6 +73,7 @@ private:
     const Record* Find(const KControl* control) const;
     void OnClick(const KMouseEventArgs& args);
     void OnChange(const KControlEventArgs& args);
+    void OnReorder(const KControlEventArgs& args);
     void RunRecord(const Record& record, bool fromChange);
 
     KCustomPluginEditor& editor_;

@@ -192,6 +192,7 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
     } else if (IsType(type, "order")) {
         auto* order = static_cast<KImageOrderControl*>(CreateImageControl(type, &editor_, element, images, parameter));
         out.control = order;
+        editor_.Actions().AttachOrder(*order);
         KString pieces = imageattr::Text(element, "enableparams");
         if (!pieces.IsEmpty()) {
             std::vector<KString> parts;
@@ -236,6 +237,10 @@ void KElementBuilder::CommonTail(KXmlNode& element, KElementResult& out, bool sh
         if (showHelp) control->SetHelp(multi.GetHelpText());
         if (imageattr::Integer(element, "hideonbypass", 0) != 0)
             editor_.MultiControls().SetHideOnBypass(out.multi, true);
+        // The group it heads is enabled and disabled with it.
+        if (multi.GetEditorMode() == kTitleEnableButton)
+            multi.Value().OnChangeDeferred.AddHandlerOnce(&editor_,
+                                                          &KCustomPluginEditor::OnTitleEnableParameterChanged);
     }
     if (imageattr::Integer(element, "static", 0) != 0) control->SetStateBit(5, 3, true);
     if (imageattr::Has(element, "sortindex"))

@@ -3,7 +3,10 @@
 // and the aspect-ratio constraint.
 #include "gui/controls/image/KImageKnob.h"
 #include "gui/controls/image/KImageSwitch.h"
+#include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "plugin/product/editor/KEditorBuilder.h"
@@ -215,6 +218,88 @@ TEST_F(EditorBuild, ASecondBuildWhileOneRunsDoesNothing) {
     Build("<plugin Background='bg'><control target='4' image='k' height='20'/></plugin>");
     EXPECT_EQ(e.ChildCount(), 0);
     product.plugin->EditorBuildFlag().store(0);
+}
+
+TEST_F(EditorBuild, TheGuiControlSwitchesToTheNextVariantAndRemembersIt) {
+    KCustomPluginEditor& e = Editor();
+    // The switch rebuilds from the plug-in's own definition.
+    KXmlNode& root = product.plugin->Definition().Root();
+    xmltest::LoadQuoted(definition,
+                        "<plugin GUICount='2'><GUI0 Background='bg'><control target='gui' image='k'/></GUI0>"
+                        "<GUI1 Background='bgsquare'><control target='4' image='k' height='20'/>"
+                        "<control target='5' image='k' height='20'/></GUI1></plugin>");
+    root.SetAttribute(KXmlName("GUICount"), xmltest::Int(2));
+    for (KXmlNode* child = definition.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        KXmlNode* copy = root.AddSubItem(child->GetName());
+        copy->SetAttribute(KXmlName("Background"),
+                           child->GetName().ToUtf8() == "GUI0" ? xmltest::Text("bg") : xmltest::Text("bgsquare"));
+        for (KXmlNode* c = child->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+            KXmlNode* control = copy->AddSubItem(KString("control"));
+            for (const char* key : {"target", "image", "height"}) {
+                KString text;
+                c->GetAttributeText(text, KXmlName{KString::FromLatin1(key)}, KString());
+                if (!text.IsEmpty())
+                    control->SetAttribute(KXmlName{KString::FromLatin1(key)}, xmltest::Text(text.ToUtf8().c_str()));
+            }
+        }
+    }
+    BuildPluginGUI(e, nullptr);
+    ASSERT_EQ(e.ChildCount(), 1);
+    const int32_t width = e.GetWidth();
+    e.Actions().Run(e.Child(0));
+    KWindows::Get()->OnTimer();
+    EXPECT_EQ(product.plugin->Definition().GetGuiVariant(), 1);
+    EXPECT_EQ(e.ChildCount(), 2);
+    EXPECT_EQ(e.LayoutTable().size(), 2u);
+    EXPECT_EQ(e.GetDesignSize().width, 1280);
+    EXPECT_EQ(e.GetWidth(), width) << "a switch keeps the editor's size";
+    KXmlNode configuration;
+    LoadGlobalConfiguration(KString("Vexholt"), configuration);
+    EXPECT_EQ(xmltest::AttributeText(configuration, "GUI"), "1");
+}
+
+TEST_F(EditorBuild, ATriggerSwitchPressesItsMultiparameter) {
+    KMultiParameter& multi = *product.plugin->MultiParameters().GetMultiParameter(13);
+    multi.SetMode(KMultiParameterMode::Trigger);
+    multi.Value().SetNormalizedValue(0.0);
+    Build("<plugin Background='bg'><control target='14' type='switch' image='k'/></plugin>");
+    ASSERT_EQ(editor->ChildCount(), 1);
+    auto* sw = dynamic_cast<KImageSwitch*>(editor->Child(0));
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->GetValue(), nullptr) << "a trigger's switch is not bound";
+    editor->Actions().Run(sw);
+    EXPECT_EQ(multi.Value().GetNormalizedValue(), 1.0);
+}
+
+TEST_F(EditorBuild, ATitleEnableButtonEnablesItsGroupAsFarAsTheNamedNeighboursShareIt) {
+    KPluginMultiParameters& list = product.plugin->MultiParameters();
+    struct Setup {
+        const char* name;
+        const char* group;
+        int32_t mode;
+    };
+    const Setup setups[] = {{"x", "G0", 0}, {"", "", 0}, {"t", "A#G1", 17}, {"y", "B#g1", 0}, {"z", "G2", 0}};
+    for (int32_t i = 0; i < 5; ++i) {
+        KMultiParameter& m = *list.GetMultiParameter(i);
+        m.SetName(KString::FromLatin1(setups[i].name));
+        m.SetGroup(KString::FromLatin1(setups[i].group));
+        m.SetEditorMode(setups[i].mode);
+    }
+    KMultiParameterControls controls;
+    controls.Reset(list.GetMultiParameterCount());
+    LinkTitleEnableGroups(list, controls);
+    const int32_t expected[] = {-1, 2, -1, 2, -1};
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(controls.GetTitleMaster(i), expected[i]) << i;
+
+    KControl shown(nullptr, KString("Shown"));
+    controls.AddControl(3, &shown);
+    list.GetMultiParameter(2)->Value().SetNormalizedValue(0.0);
+    controls.UpdateAll(list, *product.plugin);
+    EXPECT_FALSE(shown.IsEnabled());
+    list.GetMultiParameter(2)->Value().SetNormalizedValue(1.0);
+    controls.UpdateAll(list, *product.plugin);
+    EXPECT_TRUE(shown.IsEnabled());
+    controls.ClearControls();
 }
 
 }  // namespace

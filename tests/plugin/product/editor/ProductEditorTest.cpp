@@ -4,13 +4,11 @@
 // parameters, the processing order, the A/B slots and undo.
 #include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/KImageXYPad.h"
-#include "gui/drawing/KOffsetDrawer.h"
-#include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
+#include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/PictureCompare.h"
@@ -24,34 +22,6 @@
 namespace {
 
 using testsupport::TestHostAdapter;
-
-// Paints a control and its visible children at their places, as the window
-// painter does, into a picture of the root's size.
-void PaintTree(KDrawer& drawer, KControl& control, KPoint origin) {
-    const KSize size = control.GetEffectiveSize();
-    {
-        KOffsetDrawer placed(drawer, origin,
-                             KRect{origin.x, origin.y, origin.x + size.width - 1, origin.y + size.height - 1});
-        placed.fixedWidth = size.width;
-        placed.fixedHeight = size.height;
-        placed.SetStyleContext(&control, control.GetWindowStyle(), control.GetPaintState());
-        if (control.Paint(placed)) control.PaintContent(placed);
-    }
-    for (int32_t i = 0; i < control.ChildCount(); ++i) {
-        KControl* child = control.Child(i);
-        if (!child->IsVisible()) continue;
-        PaintTree(drawer, *child, KPoint{origin.x + child->GetPosition().x, origin.y + child->GetPosition().y});
-    }
-}
-
-KBitmap Screenshot(KControl& root) {
-    const KSize size = root.GetEffectiveSize();
-    KBitmap picture(size);
-    KDrawerToKBitmap drawer(&picture);
-    drawer.SetClipRect(KRect{0, 0, size.width - 1, size.height - 1});
-    PaintTree(drawer, root, KPoint{0, 0});
-    return picture;
-}
 
 struct ProductEditor : ::testing::Test {
     ProductEditor() {
@@ -150,9 +120,9 @@ TEST_F(ProductEditor, EveryControlOfTheDefinitionStandsAtItsDesignRectangle) {
 
 TEST_F(ProductEditor, PicturesOfTheWholeEditorAtHalfAndFullDesignSize) {
     ASSERT_NE(editor, nullptr);
-    const KBitmap half = Screenshot(*editor);
+    const KBitmap half = testsupport::PaintControlTreePicture(*editor);
     Resize(1280, 1180);
-    const KBitmap full = Screenshot(*editor);
+    const KBitmap full = testsupport::PaintControlTreePicture(*editor);
     ASSERT_EQ(full.Height(), 1180);
     vexholt_test::ExpectMatchesPicture(half, "product_editor_640");
     vexholt_test::ExpectMatchesPicture(full, "product_editor_1280");
@@ -179,6 +149,116 @@ TEST_F(ProductEditor, DraggingAKnobASliderAndThePadMovesTheirHostParameters) {
         EXPECT_GE(CountEdits(TestHostAdapter::EditKind::Perform, c.multi), 1);
         EXPECT_GE(CountEdits(TestHostAdapter::EditKind::End, c.multi), 1);
     }
+}
+
+// A loud tone with a step, so that the four models' order is heard.
+std::vector<float> TestSignal(int32_t frames) {
+    std::vector<float> x(static_cast<size_t>(frames));
+    for (int32_t i = 0; i < frames; ++i)
+        x[static_cast<size_t>(i)] =
+            static_cast<float>((i % 9600 < 4800 ? 0.9 : 0.2) * std::sin(2.0 * 3.141592653589793 * 997.0 * i / 48000.0));
+    return x;
+}
+
+double MaxDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    double d = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(static_cast<double>(a[i]) - b[i]));
+    return d;
+}
+
+TEST_F(ProductEditor, DraggingAnOrderItemChangesTheProcessingOrderAsItSays) {
+    ASSERT_NE(editor, nullptr);
+    auto* order = dynamic_cast<KImageOrderControl*>(ControlOf("8"));
+    ASSERT_NE(order, nullptr);
+    const std::vector<float> x = TestSignal(48000);
+    product.Render(x);
+    const std::vector<float> before = product.Render(x);
+    const double valueBefore = Multi(7);
+
+    product.host->edits.clear();
+    const KRect first = order->GetItem(order->GetOrder().At(0)).rect;
+    const KRect last = order->GetItem(order->GetOrder().At(3)).rect;
+    const KPoint at = order->GetPosition();
+    Drag(KPoint{at.x + (first.left + first.right) / 2, at.y + (first.top + first.bottom) / 2},
+         KPoint{at.x + last.right - 2, at.y + (last.top + last.bottom) / 2});
+    EXPECT_EQ(order->GetOrder().At(3), 0) << "the first model went to the end";
+    EXPECT_NE(Multi(7), valueBefore);
+    EXPECT_GE(CountEdits(TestHostAdapter::EditKind::Perform, 7), 1);
+    product.Render(x);
+    const std::vector<float> after = product.Render(x);
+    EXPECT_GT(MaxDifference(before, after), 1e-3) << "the new order is heard";
+
+    // The same order set by a host on a second instance sounds the same.
+    testsupport::ProductHost other;
+    other.Render(x);
+    other.Render(x);
+    other.SetMulti(7, Multi(7));
+    other.Render(x);
+    EXPECT_LT(MaxDifference(other.Render(x), after), 1e-6);
+}
+
+TEST_F(ProductEditor, TheABButtonsAndUndoRedoWorkFromTheirButtons) {
+    ASSERT_NE(editor, nullptr);
+    KControl* a = ControlOf("a");
+    KControl* b = ControlOf("b");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    KPluginDefinition& definition = product.plugin->Definition();
+    product.SetMulti(5, 0.8);
+    Click(CentreOf(*b));
+    EXPECT_EQ(definition.GetActiveSlot(), KPluginDefinition::Slot::B);
+    product.SetMulti(5, 0.2);
+    Click(CentreOf(*a));
+    EXPECT_EQ(definition.GetActiveSlot(), KPluginDefinition::Slot::A);
+    EXPECT_NEAR(Multi(5), 0.8, 1e-9);
+    Click(CentreOf(*b));
+    EXPECT_NEAR(Multi(5), 0.2, 1e-9);
+
+    KControl* knob = ControlOf("7");
+    ASSERT_NE(knob, nullptr);
+    const double start = Multi(6);
+    const KPoint from = CentreOf(*knob);
+    Drag(from, KPoint{from.x, from.y - 50});
+    const double moved = Multi(6);
+    ASSERT_NE(moved, start);
+    for (int32_t i = 0; i < 3; ++i) KWindows::Get()->OnTimer();
+    Click(CentreOf(*ControlOf("undo")));
+    EXPECT_NEAR(Multi(6), start, 1e-9);
+    Click(CentreOf(*ControlOf("redo")));
+    EXPECT_NEAR(Multi(6), moved, 1e-9);
+}
+
+TEST_F(ProductEditor, TheMetersMoveWithAudio) {
+    ASSERT_NE(editor, nullptr);
+    // The output meter (multiparameter 19) and a model's reduction meter (20).
+    KControl* output = ControlOf("19");
+    ASSERT_NE(output, nullptr);
+    auto* knob = dynamic_cast<KValueControl*>(output);
+    ASSERT_NE(knob, nullptr);
+    product.Render(std::vector<float>(24000, 0.0f));
+    KWindows::Get()->OnTimer();
+    const double quiet = knob->GetValue()->GetNormalized();
+    const double quietReduction = Multi(19);
+    product.Render(TestSignal(24000));
+    KWindows::Get()->OnTimer();
+    EXPECT_GT(knob->GetValue()->GetNormalized(), quiet + 0.1);
+    EXPECT_NE(Multi(19), quietReduction);
+}
+
+TEST_F(ProductEditor, TheBypassButtonBypassesAndHidesTheMeters) {
+    ASSERT_NE(editor, nullptr);
+    KControl* bypass = ControlOf("bypass");
+    KControl* meter = ControlOf("20");
+    ASSERT_NE(bypass, nullptr);
+    ASSERT_NE(meter, nullptr);
+    EXPECT_TRUE(meter->IsVisible());
+    Click(CentreOf(*bypass));
+    EXPECT_TRUE(product.plugin->GetBypass());
+    EXPECT_FALSE(meter->IsVisible());
+    EXPECT_TRUE(ControlOf("6")->IsVisible()) << "a knob without hideonbypass stays";
+    Click(CentreOf(*bypass));
+    EXPECT_FALSE(product.plugin->GetBypass());
+    EXPECT_TRUE(meter->IsVisible());
 }
 
 }  // namespace
