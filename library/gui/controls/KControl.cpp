@@ -212,8 +212,11 @@ bool KControl::DeleteChildren(int32_t first) {
             ++i;
             continue;
         }
-        for (const KControl* f = focused; f; f = f->parent_)
-            if (f == child) focusLost = true;
+        // Once the focused control has gone with an earlier child, its
+        // pointer is not followed again.
+        if (!focusLost)
+            for (const KControl* f = focused; f; f = f->parent_)
+                if (f == child) focusLost = true;
         if (child->capturePath_ == nullptr && capturePath_ == child) ClearCaptureUpwards();
         child->DeleteChildren(0);
         delete child;  // leaves the array

@@ -230,6 +230,64 @@ void KGridLayout::Place(KRect& rect, KControl*) {
     }
 }
 
+// ---- linear layout
+
+KLayout* KLinearLayout::CloneFor(KControl* owner, const ControlMap& map) const {
+    auto* copy = new KLinearLayout(owner, horizontal_);
+    copy->AddMappedControls(*this, map);
+    return copy;
+}
+
+void KLinearLayout::Measure(KControl*, KLayoutMeasure& measure) {
+    int32_t along = 0;
+    int32_t across = 0;
+    for (KControl* control : items_) {
+        if (!control->IsVisible()) continue;
+        const KSize s = OuterSize(control);
+        along += horizontal_ ? s.width : s.height;
+        across = std::max(across, horizontal_ ? s.height : s.width);
+    }
+    KSize& need = measure.clientMinimum;
+    if (horizontal_) {
+        need = KSize{std::max(need.width, along), std::max(need.height, across)};
+    } else {
+        need = KSize{std::max(need.width, across), std::max(need.height, along)};
+    }
+}
+
+// The rectangle is left to the owner's client area as it is: the row or
+// column fills it, and a client control would share it.
+void KLinearLayout::Place(KRect& rect, KControl*) {
+    std::vector<KControl*> shown;
+    int32_t minimum = 0;
+    int32_t ratios = 0;
+    for (KControl* control : items_) {
+        if (!control->IsVisible()) continue;
+        shown.push_back(control);
+        const KSize s = OuterSize(control);
+        minimum += horizontal_ ? s.width : s.height;
+        ratios += std::max(horizontal_ ? control->GetLayoutRatio().x : control->GetLayoutRatio().y, 0);
+    }
+    if (shown.empty()) return;
+    const int32_t extent = horizontal_ ? static_cast<int32_t>(rect.Width()) : static_cast<int32_t>(rect.Height());
+    const int32_t spare = std::max(extent - minimum, 0);
+    int32_t at = horizontal_ ? rect.left : rect.top;
+    int32_t given = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        KControl* control = shown[i];
+        const KSize s = OuterSize(control);
+        const int32_t ratio = std::max(horizontal_ ? control->GetLayoutRatio().x : control->GetLayoutRatio().y, 0);
+        int32_t share = ratios > 0 ? static_cast<int32_t>(int64_t{spare} * ratio / ratios) : 0;
+        if (i + 1 == shown.size() && ratios > 0) share = spare - given;
+        given += share;
+        const int32_t length = (horizontal_ ? s.width : s.height) + share;
+        const KRect cell = horizontal_ ? KRect{at, rect.top, at + length - 1, rect.bottom}
+                                       : KRect{rect.left, at, rect.right, at + length - 1};
+        control->PlaceInRect(cell);
+        at += length;
+    }
+}
+
 // ---- occupy border
 
 void KOccupyBorderLayout::Measure(KControl*, KLayoutMeasure& measure) {

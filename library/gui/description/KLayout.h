@@ -106,6 +106,24 @@ private:
     int32_t nextCell_ = 0;
 };
 
+// Its controls in one row (horizontal) or column, filling the whole client
+// rectangle that is left: across, each control takes the full extent; along,
+// each takes its minimal size and the room beyond is shared by the controls'
+// layout ratios (x for a row, y for a column; 0 keeps a control at its
+// minimum). The remainder of the integer shares goes to the last control.
+class KLinearLayout : public KLayout {
+public:
+    KLinearLayout(KControl* owner, bool horizontal) : KLayout(owner), horizontal_(horizontal) {}
+    KLayout* CloneFor(KControl* owner, const ControlMap& map) const override;
+    void Place(KRect& rect, KControl* owner) override;
+    void Measure(KControl* owner, KLayoutMeasure& measure) override;
+    uint8_t GetResizableFlags() const override { return 3; }
+    bool IsHorizontal() const { return horizontal_; }
+
+private:
+    bool horizontal_;
+};
+
 // Keeps a border of its own inside its owner's client area.
 class KOccupyBorderLayout : public KLayout {
 public:

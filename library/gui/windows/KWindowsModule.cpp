@@ -3,6 +3,8 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/editor/KPluginEditorControl.h"
+#include "gui/controls/menus/KParameterMenuWindow.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 
@@ -26,6 +28,8 @@ void KWindowsModule::InitializeGui(const KXmlNode* /*description*/, KStyle* styl
             root_->SetStateBit(0, 0, true);
         }
         if (!style_ && style) style_ = style;
+        InstallPluginEditorControlFactory();
+        InstallParameterMenuWindow();
     } catch (const KException& e) {
         (KString("Could not initialize the GUI subsystem.\n\nError: ") + e.Message()).ShowWarning();
         root_.reset();

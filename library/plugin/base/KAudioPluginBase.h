@@ -16,6 +16,7 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
 #include "core/text/KString.h"
+#include "plugin/base/KParameterMenu.h"
 #include "plugin/hostparams/KHostAutomation.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterTable.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class KControl;
 class KHostLink;
 class KParameter;
 class KBoundControl;
@@ -40,6 +42,10 @@ struct KStoreContext;
 // DefineParameters writes.
 struct KPluginCreationContext {
     KString name;
+    // The control an editor root is made under (null: none of its own) and
+    // whether a new editor window may be fitted to the screen.
+    KControl* guiParent = nullptr;
+    bool allowFitToScreen = true;
 };
 
 // What a plug-in is constructed from.
@@ -82,8 +88,8 @@ public:
     virtual void UpdateParameters() {}
     virtual KString GetInfoText() const { return KString(); }
     virtual KString GetName() const { return name_; }
-    // Repaint and re-layout of the editor's root while the editor is open;
-    // no editor root exists in this build, so both do nothing yet.
+    // Repaint and re-layout of the editor's root while the editor is open
+    // (KAudioPlugin, which holds the root, does them).
     virtual void InvalidateEditor() {}
     virtual void RefreshEditor() {}
     virtual int32_t GetNumOutputs() const { return outputBuses_; }
@@ -165,13 +171,27 @@ public:
     // The missing-parameter report of the load goes out once, posted.
     void ShowParameterReplacementLog(bool force);
     const KString& GetMissingParameterReport() const { return missingReport_; }
-    void SetEditorOpen(bool open) { editorOpen_ = open; }
+    // Whether the host shows the editor (KAudioPlugin::SetEditorOpen sets it).
+    bool IsEditorOpen() const { return editorOpen_; }
+    void SetEditorOpenFlag(bool open) { editorOpen_ = open; }
 
     // --- parameter changes and automation (plugin/hostparams/) -----------------
     // A value set on the plug-in's side: reported to the host and to undo.
     virtual void SetParameterValue(int32_t row, double value);
     virtual void OnParameterChanged(int32_t, double) {}
-    virtual bool ShowParameterMenu(int32_t, void*) { return false; }
+    // The context menu of a host row (plugin/base/KParameterMenu.h): its
+    // entries appended to the list ("Default value"; "Help" for a row outside
+    // the table or one whose parameter has a help text), shown over parent
+    // (a control) through the GUI's presenter with the chosen command run
+    // (false, showing nothing, without a presenter), and one command run
+    // (1: the row and its ring of linked parameters to their defaults; 4:
+    // the help; anything else nothing).
+    virtual void GetParameterMenuItems(int32_t row, std::vector<KParameterMenuItem>& items);
+    virtual bool ShowParameterMenu(int32_t row, void* parent);
+    virtual void ExecuteParameterMenuItem(int32_t row, int32_t command);
+    // The control help boxes open over when no parent is given (the editor's
+    // root); null here.
+    virtual void* GetParameterHelpParent() { return nullptr; }
     // The report itself (SetParameterValue's steps without OnParameterChanged).
     void ReportParameterValue(int32_t row, double value);
     void TouchAutomation(int32_t row, KParameterTouch& touch);
@@ -246,6 +266,8 @@ public:
     const KString& GetTypeIdentifier() const { return typeIdentifier_; }
     KPluginCreationContext* GetCreationContext() const { return context_; }
     const KString& GetDisplayName() const { return displayName_; }
+    // The name an editor root is created with.
+    const KString& GetEditorName() const { return shortDisplayName_; }
 
     // --- parameter list --------------------------------------------------------
     // Appends an owned parameter (definition order; Define calls it); the

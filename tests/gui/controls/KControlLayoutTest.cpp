@@ -157,3 +157,40 @@ TEST(KControlLayout, OkCancelRowSitsAtTheBottomBeforeTheContentLayouts) {
     EXPECT_FALSE(okOther->IsDefault());
     EXPECT_FALSE(cancelOther->IsDefault());
 }
+
+TEST(KControlLayout, ALinearRowFillsTheRectAndSharesTheSpareWidthByRatio) {
+    HeadlessWindowRig rig;
+    KControl owner(rig.module->GetRoot(), KString("Owner"));
+    struct Item {
+        KSize minimal;
+        int32_t ratio;
+        int32_t x, width;  // placed in a row of 200 x 50
+    };
+    const Item items[] = {{{20, 10}, 100, 0, 48}, {{30, 40}, 300, 48, 114}, {{10, 5}, 100, 162, 38}};
+    for (const bool horizontal : {true, false}) {
+        auto* layout = new KLinearLayout(&owner, horizontal);
+        std::vector<KControl*> controls;
+        for (const Item& item : items) {
+            auto* c = new KControl(&owner, KString("C"));
+            c->SetMinimalSize(horizontal ? item.minimal.width : item.minimal.height,
+                              horizontal ? item.minimal.height : item.minimal.width);
+            c->SetLayoutRatio(horizontal ? KPoint{item.ratio, 100} : KPoint{100, item.ratio});
+            layout->AddControl(c);
+            controls.push_back(c);
+        }
+        KLayoutMeasure measure;
+        layout->Measure(&owner, measure);
+        EXPECT_EQ(measure.clientMinimum, horizontal ? (KSize{60, 40}) : (KSize{40, 60}));
+        KRect rect = horizontal ? KRect{0, 0, 199, 49} : KRect{0, 0, 49, 199};
+        layout->Place(rect, &owner);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const KPoint at = controls[i]->GetPosition();
+            EXPECT_EQ(horizontal ? at.x : at.y, items[i].x) << i;
+            EXPECT_EQ(horizontal ? at.y : at.x, 0) << i;
+            EXPECT_EQ(horizontal ? controls[i]->GetWidth() : controls[i]->GetHeight(), items[i].width) << i;
+            EXPECT_EQ(horizontal ? controls[i]->GetHeight() : controls[i]->GetWidth(), 50) << i;
+        }
+        owner.DeleteChildren(0);
+        owner.DeleteLayouts();
+    }
+}

@@ -189,3 +189,20 @@ TEST(KControlTeardown, ControlsThatShareACollapsedStateKeepAValidOneWhenItsOwner
     a->SetCollapsed(false);
     EXPECT_FALSE(b->IsCollapsed());
 }
+
+TEST(KControlTeardown, DeletingTheChildrenAfterAFocusedOneNeverFollowsItsPointer) {
+    // Under the address sanitizer the walk up from a deleted focused child
+    // was a use after free.
+    HeadlessWindowRig rig;
+    RecordingControl* window = rig.MakeWindow();
+    ASSERT_NE(window, nullptr);
+    auto* first = new RecordingControl(window, "First");
+    new RecordingControl(window, "Second");
+    new RecordingControl(window, "Third");
+    window->ShowWindow();
+    first->SetFocus();
+    ASSERT_EQ(window->GetFocusedControl(), first);
+    EXPECT_TRUE(window->DeleteChildren(0));
+    EXPECT_EQ(window->ChildCount(), 0);
+    EXPECT_EQ(window->GetFocusedControl(), nullptr);
+}

@@ -1,0 +1,305 @@
+// The product editor's builder and its layout arithmetic on small layouts:
+// the variant choice, the first size, the element errors, the layout pass
+// and the aspect-ratio constraint.
+#include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/KImageSwitch.h"
+#include "gui/windows/KWindows.h"
+#include "io/xml/KXmlNode.h"
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "plugin/options/KConfigurationFiles.h"
+#include "plugin/product/editor/KCustomPluginEditor.h"
+#include "plugin/product/editor/KEditorBuilder.h"
+#include "plugin/product/shell/KSettingsMenu.h"
+#include "support/HeadlessWindowRig.h"
+#include "support/ProductHost.h"
+#include "support/XmlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct EditorBuild : ::testing::Test {
+    EditorBuild() {
+        Add("bg", 2400, 1400);
+        Add("bgsquare", 1280, 1180);
+        Add("k", 20, 40);
+    }
+    ~EditorBuild() override {
+        editor.reset();
+        product.plugin->DestroyPluginWindow();
+    }
+    void Add(const char* name, int32_t w, int32_t h) {
+        auto entry = std::make_unique<KImageEntry>();
+        entry->SetLoaded(KBitmap(KSize{w, h}));
+        images.Add(KString::FromLatin1(name), std::move(entry));
+    }
+    // A fresh editor on the layout (single quotes allowed).
+    KCustomPluginEditor& Editor() {
+        editor = std::make_unique<KCustomPluginEditor>(nullptr, KString("Editor"), *product.plugin);
+        editor->SetImageLibrary(&images);
+        return *editor;
+    }
+    void Build(const std::string& layout) {
+        xmltest::LoadQuoted(definition, layout);
+        KCustomPluginEditor& e = editor ? *editor : Editor();
+        BuildPluginGUI(e, &definition);
+    }
+    std::string BuildError(const std::string& layout) {
+        try {
+            Build(layout);
+        } catch (const KException& e) { return e.Message().ToUtf8(); }
+        return "(no error)";
+    }
+
+    HeadlessWindowRig rig;
+    testsupport::ProductHost product;
+    KImageLibrary images;
+    KXmlNode definition;
+    std::unique_ptr<KCustomPluginEditor> editor;
+};
+
+TEST(EditorVariant, TheStoredIndexWrapsIntoTheCount) {
+    struct Case {
+        int32_t stored, count, expected;
+    };
+    for (const Case& c : {Case{5, 2, 1}, Case{0, 1, 0}, Case{3, 0, 0}, Case{2, -4, 0}, Case{-1, 3, 2}, Case{-7, 3, 2}})
+        EXPECT_EQ(SelectGuiVariant(c.stored, c.count), c.expected) << c.stored << " of " << c.count;
+}
+
+TEST_F(EditorBuild, AStoredIndexSelectsItsVariantAndARootWithoutOneServesAlone) {
+    KXmlNode configuration;
+    configuration.SetAttribute(KXmlName("GUI"), xmltest::Int(5));
+    SaveGlobalConfiguration(KString("Vexholt"), configuration);
+    Build("<plugin GUICount='2'><GUI0 Background='bg'/><GUI1 Background='bgsquare'/></plugin>");
+    EXPECT_EQ(product.plugin->Definition().GetGuiVariant(), 1);
+    EXPECT_EQ(editor->GetDesignSize().width, 1280);
+
+    editor.reset();
+    Build("<plugin GUICount='2' Background='bg'><GUI0 Background='bgsquare'/></plugin>");
+    EXPECT_EQ(editor->GetDesignSize().width, 2400) << "no GUI1: the root is the variant";
+}
+
+TEST_F(EditorBuild, TheFirstBuildSizesTheEditorFromTheBackground) {
+    Build("<plugin Background='bg'/>");
+    EXPECT_EQ(editor->GetDrawingScaleX(), 0.5);
+    EXPECT_EQ(editor->GetWidth(), 1200);
+    EXPECT_EQ(editor->GetHeight(), 700);
+    EXPECT_EQ(editor->GetMinimalWidth(), 600);
+    EXPECT_EQ(editor->GetMinimalHeight(), 350);
+    EXPECT_TRUE(editor->IsResizableHorizontally());
+    EXPECT_TRUE(editor->IsResizableVertically());
+}
+
+TEST_F(EditorBuild, AStoredSizeIsClampedToTheScreenBeforeTheRatioIsKept) {
+    product.plugin->SetEditorSize(100000, 100000);
+    Build("<plugin Background='bgsquare'/>");
+    const KSize screen = editor->GetScreenSize();
+    ASSERT_GT(screen.width, 0);
+    EXPECT_EQ(product.plugin->GetEditorWidth(), screen.width);
+    EXPECT_EQ(product.plugin->GetEditorHeight(), screen.width * 1180 / 1280);
+    EXPECT_EQ(editor->GetMinimalWidth(), 320) << "the minimum stays half the natural size";
+}
+
+TEST_F(EditorBuild, ElementErrorsNameTheElementAndStopTheBuild) {
+    const std::string wrap = "Error loading control ";
+    EXPECT_EQ(BuildError("<plugin Background='nothing'/>"), "Main image is not available.");
+    EXPECT_EQ(editor->ChildCount(), 0);
+    struct Case {
+        const char* control;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"<control target='0' image='k' height='20'/>",
+         wrap + "0 of type .\n\nError: Control attached to multiparameter -1 by specifying '0' (mp count is 23)."},
+        {"<control target='-2' image='k' height='20'/>",
+         wrap + "-2 of type .\n\nError: Control attached to multiparameter -3 by specifying '-2' (mp count is 23)."},
+        {"<control type='switch' pos='10,20'/>",
+         wrap + " of type switch.\n\nError: Control at position 10,20 has no target."},
+        {"<control type='order' target='8' size='440,48' image='k' count='4' enableparams='1;2;3'/>",
+         wrap + "8 of type order.\n\nError: Order has incorrect number of enableparams."},
+        {"<control type='order' target='8' size='440,48' image='k' count='4' enableparams='0,1,2,3'/>",
+         wrap + "8 of type order.\n\nError: Control attached to multiparameter -1 (mp count is 23)."},
+        {"<control type='xypad' target='1' target2='99' size='50,50' image='k'/>",
+         wrap + "1 of type xypad.\n\nError: XY pad attached to multiparameter 98 by specifying '99' (mp count is 23)."},
+        {"<control target='presetnext' presetid='nosuch' image='k'/>",
+         wrap + "presetnext of type .\n\nError: Unknown preset ID."},
+    };
+    for (const Case& c : cases) {
+        editor.reset();
+        EXPECT_EQ(BuildError(std::string("<plugin Background='bg'><control target='4' image='k' height='20'/>") +
+                             c.control + "<control target='5' image='k' height='20'/></plugin>"),
+                  c.message);
+        EXPECT_EQ(editor->ChildCount(), 1) << "the control before stays, the one after is not made";
+    }
+}
+
+TEST_F(EditorBuild, ElementsLandAtTheirRectanglesOrAreSkipped) {
+    Build(
+        "<plugin Background='bgsquare'>"
+        "<control target='4' pos='10;20' image='k' height='20'/>"
+        "<control target='4' image='k' height='20' size='30,40' sortindex='-1'/>"
+        "<control target='6' type='Knob' image='k'/>"
+        "<control type='text' pos='1,2' size='8,9'/>"
+        "<control target='Undo' pos='5,5' image='k'/>"
+        "<control target='ok' pos='6,6' image='k'/>"
+        "<menu target='oversampling'/>"
+        "</plugin>");
+    const std::vector<KEditorLayoutItem>& items = editor->LayoutTable();
+    ASSERT_EQ(items.size(), 5u) << "the unknown type and the menu element add nothing";
+    EXPECT_EQ((std::vector<int32_t>{items[0].left, items[0].top, items[0].right, items[0].bottom}),
+              (std::vector<int32_t>{10, 20, 29, 39}));
+    EXPECT_EQ((std::vector<int32_t>{items[1].left, items[1].top, items[1].right, items[1].bottom}),
+              (std::vector<int32_t>{0, 0, 29, 39}));
+    EXPECT_EQ((std::vector<int32_t>{items[2].left, items[2].top, items[2].right, items[2].bottom}),
+              (std::vector<int32_t>{1, 2, 8, 10}));
+    EXPECT_NE(dynamic_cast<KImageSwitch*>(items[3].control), nullptr);
+    EXPECT_EQ(items[3].control->GetName().ToUtf8(), "Undo");
+    EXPECT_EQ(editor->Child(0), items[1].control) << "sorted by the sort index, stable";
+    EXPECT_EQ(editor->MultiControls().Controls(3).size(), 2u);
+}
+
+TEST_F(EditorBuild, TheLayoutPassScalesEveryItemByTheContentScale) {
+    Build("<plugin Background='bgsquare' ResizingBorderSize='6'><control target='4' image='k' height='20'/></plugin>");
+    KEditorLayoutItem& item = editor->LayoutTable()[0];
+    item.left = 100;
+    item.top = 50;
+    item.right = 199;
+    item.bottom = 89;
+    editor->SetSize(640, 590);
+    editor->UpdateRectangles();
+    EXPECT_EQ(editor->GetContentScale(), 0.5);
+    EXPECT_EQ(item.control->GetPosition().x, 50);
+    EXPECT_EQ(item.control->GetPosition().y, 25);
+    EXPECT_EQ(item.control->GetWidth(), 50);
+    EXPECT_EQ(item.control->GetHeight(), 20);
+    EXPECT_EQ(editor->GetResizeBorderWidth(), 3);
+    EXPECT_EQ(product.plugin->GetEditorWidth(), 640);
+    EXPECT_EQ(product.plugin->GetEditorHeight(), 590);
+}
+
+TEST_F(EditorBuild, ANonResizableEditorIsFixedAtItsDrawnSize) {
+    product.plugin->Definition().Root().SetAttribute(KXmlName("resizable"), xmltest::Int(0));
+    KCustomPluginEditor& e = Editor();
+    e.SetDrawingScale(0.75, 0.75);
+    Build("<plugin Background='bgsquare'/>");
+    e.SetSize(500, 500);
+    e.UpdateRectangles();
+    EXPECT_EQ(e.GetWidth(), 960);
+    EXPECT_EQ(e.GetHeight(), 885);
+}
+
+TEST_F(EditorBuild, TheSizeConstraintKeepsTheDesignRatio) {
+    KCustomPluginEditor& e = Editor();
+    EXPECT_EQ(e.ConstrainSize(KSize{900, 500}).width, 900) << "no background: the proposed size";
+    EXPECT_EQ(e.ConstrainSize(KSize{900, 500}).height, 500);
+    Build("<plugin Background='bgsquare'/>");
+    EXPECT_EQ(e.ConstrainSize(KSize{900, 500}).height, 829);
+    Add("tall", 400, 800);
+    editor.reset();
+    Build("<plugin Background='tall'/>");
+    EXPECT_EQ(editor->ConstrainSize(KSize{900, 500}).width, 250);
+    EXPECT_EQ(editor->ConstrainSize(KSize{900, 500}).height, 500);
+}
+
+TEST(EditorZoom, TheZoomEntriesSizeTheEditorFromTheDesign) {
+    EXPECT_EQ(ZoomedEditorSize(KSize{1280, 1180}, 100, 1.0).width, 640);
+    EXPECT_EQ(ZoomedEditorSize(KSize{1280, 1180}, 100, 1.0).height, 590);
+    EXPECT_EQ(ZoomedEditorSize(KSize{1280, 1180}, 100, 1.5).width, 960);
+    EXPECT_EQ(ZoomedEditorSize(KSize{1280, 1180}, 100, 1.5).height, 885);
+}
+
+TEST_F(EditorBuild, ASecondBuildWhileOneRunsDoesNothing) {
+    KCustomPluginEditor& e = Editor();
+    product.plugin->EditorBuildFlag().store(1);
+    Build("<plugin Background='bg'><control target='4' image='k' height='20'/></plugin>");
+    EXPECT_EQ(e.ChildCount(), 0);
+    product.plugin->EditorBuildFlag().store(0);
+}
+
+TEST_F(EditorBuild, TheGuiControlSwitchesToTheNextVariantAndRemembersIt) {
+    KCustomPluginEditor& e = Editor();
+    // The switch rebuilds from the plug-in's own definition.
+    KXmlNode& root = product.plugin->Definition().Root();
+    xmltest::LoadQuoted(definition,
+                        "<plugin GUICount='2'><GUI0 Background='bg'><control target='gui' image='k'/></GUI0>"
+                        "<GUI1 Background='bgsquare'><control target='4' image='k' height='20'/>"
+                        "<control target='5' image='k' height='20'/></GUI1></plugin>");
+    root.SetAttribute(KXmlName("GUICount"), xmltest::Int(2));
+    for (KXmlNode* child = definition.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        KXmlNode* copy = root.AddSubItem(child->GetName());
+        copy->SetAttribute(KXmlName("Background"),
+                           child->GetName().ToUtf8() == "GUI0" ? xmltest::Text("bg") : xmltest::Text("bgsquare"));
+        for (KXmlNode* c = child->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+            KXmlNode* control = copy->AddSubItem(KString("control"));
+            for (const char* key : {"target", "image", "height"}) {
+                KString text;
+                c->GetAttributeText(text, KXmlName{KString::FromLatin1(key)}, KString());
+                if (!text.IsEmpty())
+                    control->SetAttribute(KXmlName{KString::FromLatin1(key)}, xmltest::Text(text.ToUtf8().c_str()));
+            }
+        }
+    }
+    BuildPluginGUI(e, nullptr);
+    ASSERT_EQ(e.ChildCount(), 1);
+    const int32_t width = e.GetWidth();
+    e.Actions().Run(e.Child(0));
+    KWindows::Get()->OnTimer();
+    EXPECT_EQ(product.plugin->Definition().GetGuiVariant(), 1);
+    EXPECT_EQ(e.ChildCount(), 2);
+    EXPECT_EQ(e.LayoutTable().size(), 2u);
+    EXPECT_EQ(e.GetDesignSize().width, 1280);
+    EXPECT_EQ(e.GetWidth(), width) << "a switch keeps the editor's size";
+    KXmlNode configuration;
+    LoadGlobalConfiguration(KString("Vexholt"), configuration);
+    EXPECT_EQ(xmltest::AttributeText(configuration, "GUI"), "1");
+}
+
+TEST_F(EditorBuild, ATriggerSwitchPressesItsMultiparameter) {
+    KMultiParameter& multi = *product.plugin->MultiParameters().GetMultiParameter(13);
+    multi.SetMode(KMultiParameterMode::Trigger);
+    multi.Value().SetNormalizedValue(0.0);
+    Build("<plugin Background='bg'><control target='14' type='switch' image='k'/></plugin>");
+    ASSERT_EQ(editor->ChildCount(), 1);
+    auto* sw = dynamic_cast<KImageSwitch*>(editor->Child(0));
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->GetValue(), nullptr) << "a trigger's switch is not bound";
+    editor->Actions().Run(sw);
+    EXPECT_EQ(multi.Value().GetNormalizedValue(), 1.0);
+}
+
+TEST_F(EditorBuild, ATitleEnableButtonEnablesItsGroupAsFarAsTheNamedNeighboursShareIt) {
+    KPluginMultiParameters& list = product.plugin->MultiParameters();
+    struct Setup {
+        const char* name;
+        const char* group;
+        int32_t mode;
+    };
+    const Setup setups[] = {{"x", "G0", 0}, {"", "", 0}, {"t", "A#G1", 17}, {"y", "B#g1", 0}, {"z", "G2", 0}};
+    for (int32_t i = 0; i < 5; ++i) {
+        KMultiParameter& m = *list.GetMultiParameter(i);
+        m.SetName(KString::FromLatin1(setups[i].name));
+        m.SetGroup(KString::FromLatin1(setups[i].group));
+        m.SetEditorMode(setups[i].mode);
+    }
+    KMultiParameterControls controls;
+    controls.Reset(list.GetMultiParameterCount());
+    LinkTitleEnableGroups(list, controls);
+    const int32_t expected[] = {-1, 2, -1, 2, -1};
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(controls.GetTitleMaster(i), expected[i]) << i;
+
+    KControl shown(nullptr, KString("Shown"));
+    controls.AddControl(3, &shown);
+    list.GetMultiParameter(2)->Value().SetNormalizedValue(0.0);
+    controls.UpdateAll(list, *product.plugin);
+    EXPECT_FALSE(shown.IsEnabled());
+    list.GetMultiParameter(2)->Value().SetNormalizedValue(1.0);
+    controls.UpdateAll(list, *product.plugin);
+    EXPECT_TRUE(shown.IsEnabled());
+    controls.ClearControls();
+}
+
+}  // namespace

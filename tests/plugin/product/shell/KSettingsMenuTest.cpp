@@ -1,0 +1,305 @@
+// The editor's settings menu over a stand-in editor window on the headless
+// window layer, driven by a scripted user: its rows, zoom, oversampling, the
+// settings through the clipboard into a second instance, screenshots, the
+// "GPU.xml" options and the links the desktop's opener gets.
+#include "gui/controls/lists/KListItem.h"
+#include "gui/controls/menus/KRowMarkup.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/images/KImageFiles.h"
+#include "gui/windows/KClipboard.h"
+#include "gui/windows/KGpuSettings.h"
+#include "io/xml/KXmlNode.h"
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "platform/gui/FileChooser.h"
+#include "plugin/product/presets/KProductPresets.h"
+#include "plugin/product/settings/KSettingsFile.h"
+#include "plugin/product/shell/KSettingsMenu.h"
+#include "support/OwnerWindowRig.h"
+#include "support/ProductHost.h"
+#include "support/ScriptedModals.h"
+#include "support/StandInOpener.h"
+#include "support/TempFolder.h"
+#include "support/XmlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace settingsmenu;
+
+constexpr KSize kDesign{1280, 1180};
+constexpr int64_t kEscape = ScriptedModals::kEscape;
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct SettingsMenu : ::testing::Test {
+    SettingsMenu() : user(rig) {
+        platform::ClearRecordedFileRequests();
+        editor = std::make_unique<KControl>(rig.module->GetRoot(), KString("Editor"));
+        editor->CreateWindow(nullptr, KString("Editor"), true, KPoint{50, 50}, KSize{640, 590}, false);
+        editor->ShowWindow();
+        editor->SetSize(640, 590);
+        rig.Pump();
+    }
+    ~SettingsMenu() override {
+        platform::ClearRecordedFileRequests();
+        editor.reset();
+    }
+    // Opens the menu over the editor for the plug-in and chooses the value.
+    void Choose(int64_t value, CustomPlugin* plugin = nullptr) {
+        user.ChooseInMenu(value);
+        BuildSettingsMenu(*editor, plugin != nullptr ? *plugin : *product.plugin, kDesign);
+    }
+    const std::vector<ScriptedModals::Row>& LastMenu() { return user.menus.back(); }
+    const ScriptedModals::Row* RowOf(int64_t value) {
+        for (const ScriptedModals::Row& row : LastMenu())
+            if (row.enabled && row.value == value) return &row;
+        return nullptr;
+    }
+    KMultiParameterValue& Multi(int32_t index) {
+        return product.plugin->MultiParameters().GetMultiParameter(index)->Value();
+    }
+
+    OwnerWindowRig rig;
+    ScriptedModals user;
+    testsupport::ProductHost product;
+    std::unique_ptr<KControl> editor;
+};
+
+}  // namespace
+
+TEST_F(SettingsMenu, TheRowsComeInTheirOrderWithTheCurrentChoicesChecked) {
+    product.plugin->Definition().Oversampling().Set(2);
+    Choose(kEscape);
+    // (value, a separator)
+    std::vector<std::pair<int64_t, bool>> expected = {
+        {2000, false}, {2001, false}, {2002, false}, {2003, false}, {0, true},    {0, false},
+        {1, false},    {2, false},    {3, false},    {4, false},    {220, false}, {221, false},
+        {210, false},  {0, true},     {200, false},  {201, false},  {202, false}, {203, false},
+        {204, false},  {0, true},     {300, false},  {301, false},  {302, false}, {303, false}};
+    ASSERT_EQ(LastMenu().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(LastMenu()[i].value, expected[i].first) << i;
+        EXPECT_EQ(LastMenu()[i].enabled, !expected[i].second) << i;
+    }
+    const struct {
+        int64_t value;
+        const char* caption;
+        int32_t icon;
+    } rows[] = {{2000, "Oversampling OFF", 92},
+                {2002, "Oversampling 4x", 93},
+                {2003, "Oversampling 8x", 92},
+                {0, "50%", 83},
+                {2, "100%", 84},
+                {4, "200%", 82},
+                {220, "Copy settings", 63},
+                {210, "Save screenshot", 36},
+                {204, "Version: 2.9", 95},
+                {300, "GPU acceleration", 92},
+                {303, "Tablet mode", 92}};
+    for (const auto& r : rows) {
+        const ScriptedModals::Row* row = RowOf(r.value);
+        ASSERT_NE(row, nullptr) << r.caption;
+        EXPECT_EQ(row->markup, BuildMenuRowMarkup(KString::FromLatin1(r.caption), KString(), r.icon)) << r.caption;
+    }
+
+    // Without "menu" elements the menu starts with the zoom sizes; with sleep
+    // on silence off there is no status line.
+    product.plugin->Definition().Root().RemoveSubItems(KString("menu"));
+    GpuSettings().pluginSleepOnSilence = false;
+    Choose(kEscape);
+    EXPECT_EQ(LastMenu().front().value, 0);
+    EXPECT_EQ(LastMenu().front().markup, BuildMenuRowMarkup(KString("50%"), KString(), 83));
+    EXPECT_NE(RowOf(301), nullptr);
+    EXPECT_EQ(RowOf(302), nullptr);
+}
+
+TEST_F(SettingsMenu, AMultiParameterTargetTogglesItAndTargetsOutsideTheListAddNoRow) {
+    KXmlNode& root = product.plugin->Definition().Root();
+    root.RemoveSubItems(KString("menu"));
+    // Only 14 names one of the 23 multiparameters.
+    for (const char* target : {"0", "24", "-1", "x5", "99999999999", "14"}) {
+        KXmlNode* item = root.AddSubItem(KString("menu"));
+        item->SetAttribute(KXmlName("target"), xmltest::Text(target));
+    }
+    KMultiParameter& mp = *product.plugin->MultiParameters().GetMultiParameter(13);
+    product.SetMulti(13, 0.0);
+    Choose(kMultiParameterFirst);
+    EXPECT_EQ(LastMenu()[0].markup, BuildMenuRowMarkup(mp.GetName(), KString(), 92));
+    EXPECT_EQ(LastMenu()[1].enabled, false);  // the separator after the one entry
+    EXPECT_EQ(LastMenu()[2].value, 0);
+    EXPECT_DOUBLE_EQ(mp.Value().GetNormalizedValue(), 1.0);
+    Choose(kMultiParameterFirst);
+    EXPECT_EQ(LastMenu()[0].markup, BuildMenuRowMarkup(mp.GetName(), KString(), 93));
+    EXPECT_DOUBLE_EQ(mp.Value().GetNormalizedValue(), 0.0);
+}
+
+TEST_F(SettingsMenu, AMenuElementWithoutTargetShowsTheErrorAndNoMenu) {
+    product.plugin->Definition().Root().AddSubItem(KString("menu"));
+    user.AnswerBox(ScriptedModals::Press(1));
+    Choose(kZoom50);
+    EXPECT_TRUE(user.menus.empty());
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].title, "Error");
+    EXPECT_NE(user.boxes[0].message.Find(KString("target")), -1) << user.boxes[0].message.ToUtf8();
+    EXPECT_EQ(editor->GetWidth(), 640);
+}
+
+TEST(SettingsMenuZoom, SizesAreTheDesignTimesPercentAndDisplayScaleRoundedToEven) {
+    const struct {
+        int32_t percent;
+        double scale;
+        KSize size;
+    } cases[] = {{100, 1.0, {640, 590}}, {200, 1.0, {1280, 1180}}, {100, 1.5, {960, 885}},
+                 {50, 1.0, {320, 295}},  {75, 1.0, {480, 442}},    {150, 1.25, {1200, 1106}}};
+    for (const auto& c : cases) EXPECT_EQ(ZoomedEditorSize(kDesign, c.percent, c.scale), c.size) << c.percent;
+    EXPECT_EQ(ZoomedEditorSize(KSize{}, 100, 1.0), KSize{});
+}
+
+TEST_F(SettingsMenu, ZoomSizesTheEditorAndClosingWithoutAChoiceChangesNothing) {
+    Choose(kZoom50);
+    EXPECT_EQ(editor->GetWidth(), 320);
+    EXPECT_EQ(editor->GetHeight(), 295);
+    Choose(kZoom50 + 2);
+    EXPECT_EQ(editor->GetWidth(), 640);
+    EXPECT_EQ(editor->GetHeight(), 590);
+    const int32_t enable = GpuSettings().enable;
+    Choose(kEscape);
+    EXPECT_EQ(editor->GetWidth(), 640);
+    EXPECT_EQ(GpuSettings().enable, enable);
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(SettingsMenu, AnOversamplingChoiceSetsThePlugInsFactorAndLatency) {
+    const int32_t latency = product.plugin->GetLatencySamples();
+    Choose(kOversamplingFirst + 2);
+    EXPECT_EQ(product.plugin->Definition().Oversampling().Get(), 2);
+    EXPECT_EQ(product.plugin->GetOversamplingFactor(), 4);
+    EXPECT_NE(product.plugin->GetLatencySamples(), latency);
+    Choose(kOversamplingFirst);
+    EXPECT_EQ(product.plugin->Definition().Oversampling().Get(), 0);
+    EXPECT_EQ(product.plugin->GetOversamplingFactor(), 1);
+    EXPECT_EQ(product.plugin->GetLatencySamples(), latency);
+}
+
+TEST_F(SettingsMenu, CopiedSettingsPasteIntoASecondInstance) {
+    for (int32_t i = 0; i < 17; ++i) product.SetMulti(i, 0.05 * (i + 1));
+    Choose(kCopySettings);
+    const KString text = KClipboard::GetText();
+    ASSERT_TRUE(text.StartsWith(KString("$"))) << text.ToUtf8();
+    EXPECT_EQ(text.Find(KString("\r")), -1);
+    // The same text a settings file holds on its one line.
+    EXPECT_EQ(text, EncodeSettingsText(*product.plugin));
+
+    testsupport::ProductHost second;
+    Choose(kPasteSettings, second.plugin);
+    EXPECT_TRUE(user.boxes.empty());
+    KXmlNode a, b;
+    a.SetName(KString("settings"));
+    b.SetName(KString("settings"));
+    StorePresetNode(*product.plugin, a, KString());
+    StorePresetNode(*second.plugin, b, KString());
+    EXPECT_EQ(xmltest::WriteText(a), xmltest::WriteText(b));
+    for (int32_t i = 0; i < 17; ++i)
+        EXPECT_NEAR(second.plugin->MultiParameters().GetMultiParameter(i)->Value().GetNormalizedValue(), 0.05 * (i + 1),
+                    1e-9)
+            << i;
+
+    // A clipboard without a tree is an error and changes nothing.
+    KClipboard::SetText(KString("no tree here"));
+    user.AnswerBox(ScriptedModals::Press(1));
+    Choose(kPasteSettings, second.plugin);
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].title, "Error");
+    EXPECT_NEAR(second.plugin->MultiParameters().GetMultiParameter(3)->Value().GetNormalizedValue(), 0.2, 1e-9);
+}
+
+TEST_F(SettingsMenu, AScreenshotIsAPngFileWhateverTheChosenName) {
+    TempFolder folder;
+    platform::ScriptFileChoice({true, folder.Path(), "shot"});
+    Choose(kScreenshot);
+    ASSERT_TRUE(fs::exists(folder.Path("shot.png")));
+    KBitmap shot;
+    LoadPngFile(shot, KString::FromUtf8(folder.Path("shot.png")));
+    EXPECT_EQ(shot.Width(), editor->GetWidth());
+    EXPECT_EQ(shot.Height(), editor->GetHeight());
+    const std::vector<platform::FileChooserRequest> requests = platform::RecordedFileRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Save screenshot");
+    EXPECT_EQ(requests[0].typeName, "PNG files");
+    EXPECT_EQ(requests[0].extensions, std::vector<std::string>{"png"});
+    EXPECT_TRUE(requests[0].save);
+
+    // Another extension stays, the file is PNG all the same; cancelling writes nothing.
+    platform::ScriptFileChoice({true, folder.Path(), "shot.jpg"});
+    Choose(kScreenshot);
+    EXPECT_EQ(FileText(folder.Path("shot.jpg")).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    Choose(kScreenshot);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(SettingsMenu, TheWindowSystemsOptionsToggleAndAreWrittenAtOnce) {
+    // The window layer of the tests draws in software ("Enable" 0).
+    ASSERT_EQ(GpuSettings().enable, 0);
+    Choose(kGpu);
+    EXPECT_EQ(GpuSettings().enable, 2);
+    EXPECT_EQ(RowOf(kGpu)->markup, BuildMenuRowMarkup(KString("GPU acceleration"), KString(), 92));
+    Choose(kGpu);
+    EXPECT_EQ(GpuSettings().enable, 0);
+    EXPECT_EQ(RowOf(kGpu)->markup, BuildMenuRowMarkup(KString("GPU acceleration"), KString(), 93));
+    EXPECT_NE(FileText(GpuSettingsPath().ToUtf8()).find("Enable=\"0\""), std::string::npos);
+
+    Choose(kTabletMode);
+    EXPECT_TRUE(GpuSettings().tabletMode);
+    EXPECT_NE(FileText(GpuSettingsPath().ToUtf8()).find("TabletMode"), std::string::npos);
+
+    Choose(kSleepOnSilence);
+    EXPECT_FALSE(GpuSettings().pluginSleepOnSilence);
+    EXPECT_FALSE(KAudioPlugin::GetPluginSleepOnSilence());
+    Choose(kEscape);
+    EXPECT_EQ(RowOf(kSleepStatus), nullptr);
+    Choose(kSleepOnSilence);
+    EXPECT_TRUE(KAudioPlugin::GetPluginSleepOnSilence());
+}
+
+TEST_F(SettingsMenu, TheSleepStatusLineTellsWhetherThePlugInSleeps) {
+    product.Render(std::vector<float>(4096, 0.25f));
+    ASSERT_FALSE(product.plugin->IsAsleep());
+    Choose(kEscape);
+    EXPECT_EQ(RowOf(kSleepStatus)->markup, BuildMenuRowMarkup(KString("Current status: Active"), KString(), 134));
+    product.Render(std::vector<float>(48000 * 3, 0.0f));
+    ASSERT_TRUE(product.plugin->IsAsleep());
+    Choose(kSleepStatus);  // no action
+    EXPECT_EQ(RowOf(kSleepStatus)->markup, BuildMenuRowMarkup(KString("Current status: Disabled"), KString(), 134));
+    EXPECT_TRUE(product.plugin->IsAsleep());
+}
+
+TEST_F(SettingsMenu, LinksReachTheDesktopsOpenerAsOneArgument) {
+    StandInOpener opener;
+    const struct {
+        int64_t value;
+        const char* record;
+    } cases[] = {{kWww, "https://www.tarnwick.com/Vexholt/\n"},
+                 {kVersion, "https://www.tarnwick.com/Vexholt/version-check?v=2.9\n"},
+                 {kDocumentation, "https://www.tarnwick.com/vexholt/help/index.htm\n"},
+                 {kSupport, "mailto:hello@tarnwick.com?subject=Vexholt\n"}};
+    for (const auto& c : cases) {
+        Choose(c.value);
+        EXPECT_EQ(opener.Record(), c.record) << c.value;
+    }
+    Choose(kPresetsFolder);
+    const std::string folder = GetPresetFolder(*product.plugin, KString(), false).ToUtf8();
+    EXPECT_EQ(opener.Record(), folder + "\n");
+    EXPECT_TRUE(fs::is_directory(folder));
+}

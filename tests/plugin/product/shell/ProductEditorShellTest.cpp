@@ -1,0 +1,125 @@
+// The editor shell inside the product's editor as a host opens it: a right
+// click on the editor's free area opens the settings menu, whose zoom sizes
+// the editor through its size rules; the preset selector of the definition
+// shows the current preset and opens the preset window, whose load reaches
+// the editor's plug-in.
+#include "core/events/KEventQueue.h"
+#include "gui/controls/KButton.h"
+#include "gui/controls/lists/KListControl.h"
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "plugin/product/editor/KCustomPluginEditor.h"
+#include "plugin/product/presets/KProductPresets.h"
+#include "plugin/product/shell/KPluginPresetWindow.h"
+#include "plugin/product/shell/KPresetSelector.h"
+#include "plugin/product/shell/KSettingsMenu.h"
+#include "support/FontTestHome.h"
+#include "support/HeadlessWindowRig.h"
+#include "support/ProductHost.h"
+#include "support/ScriptedModals.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct EditorShell : ::testing::Test {
+    EditorShell() : user(rig) {
+        std::vector<platform::NativeMonitor> monitors(1);
+        monitors[0].bounds = monitors[0].workArea = platform::NativeRect{0, 0, 2560, 1600};
+        monitors[0].primary = true;
+        rig.backend.SetMonitors(monitors);
+        KAudioPlugin& plugin = *product.plugin;
+        if (!plugin.CreateEditor()) return;
+        plugin.ShowEditorContents(false);
+        plugin.SetEditorOpen(true);
+        editor = dynamic_cast<KCustomPluginEditor*>(&plugin.GetEditorRoot()->RootControl());
+        editor->ShowWindow();
+        rig.Pump();
+    }
+    ~EditorShell() override { product.plugin->DestroyPluginWindow(); }
+
+    // A right button press and release at a point of the editor, and the
+    // posted click run.
+    void RightClick(KPoint at) {
+        const platform::NativeWindow native = rig.Native(editor);
+        // Apart from the last click by more than the double-click interval.
+        rig.backend.Advance(1000);
+        rig.backend.InjectMouseMove(native, {at.x, at.y});
+        rig.backend.InjectButton(native, 1, true, {at.x, at.y});
+        rig.backend.InjectButton(native, 1, false, {at.x, at.y});
+        rig.Pump();
+        GetMainEventQueue().ExecutePendingEvents();
+        rig.Pump();
+    }
+    KPresetSelector* Selector() {
+        for (int32_t i = 0; i < editor->ChildCount(); ++i)
+            if (auto* selector = dynamic_cast<KPresetSelector*>(editor->Child(i))) return selector;
+        return nullptr;
+    }
+    double Value(int32_t i) {
+        return product.plugin->MultiParameters().GetMultiParameter(i)->Value().GetNormalizedValue();
+    }
+
+    HeadlessWindowRig rig;
+    FontTestHome fonts;
+    ScriptedModals user;
+    testsupport::ProductHost product;
+    KCustomPluginEditor* editor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditorShell, ARightClickOnTheFreeAreaOpensTheMenuAndZoomSizesTheEditor) {
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetDesignSize(), (KSize{1280, 1180}));
+    // The lower left corner holds no control.
+    user.ChooseInMenu(settingsmenu::kZoom50);
+    RightClick(KPoint{8, editor->GetHeight() - 8});
+    ASSERT_EQ(user.menus.size(), 1u);
+    EXPECT_EQ(user.menus[0].front().value, settingsmenu::kOversamplingFirst);
+    EXPECT_EQ(editor->GetWidth(), 320);
+    EXPECT_EQ(editor->GetHeight(), 295);
+
+    user.ChooseInMenu(settingsmenu::kZoom50 + 2);
+    RightClick(KPoint{8, editor->GetHeight() - 8});
+    EXPECT_EQ(user.menus.size(), 2u);
+    EXPECT_EQ(editor->GetWidth(), 640);
+    EXPECT_EQ(editor->GetHeight(), 590);
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(EditorShell, TheSelectorShowsTheCurrentPresetAndItsWindowLoadsIntoThePlugIn) {
+    ASSERT_NE(editor, nullptr);
+    KPresetSelector* selector = Selector();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->GetShownText(), KString("INIT"));
+    // The parameter menu's help boxes open over the editor.
+    EXPECT_EQ(product.plugin->GetParameterHelpParent(), static_cast<void*>(static_cast<KControl*>(editor)));
+
+    for (int32_t i = 0; i < 4; ++i) product.SetMulti(i, 0.8);
+    SavePresetFile(*product.plugin, KString(), KString("Bright"), KString());
+    for (int32_t i = 0; i < 4; ++i) product.SetMulti(i, 0.2);
+    product.plugin->Definition().GetCurrentPresetName(0) = KString("INIT");
+    EXPECT_EQ(selector->GetShownText(), KString("INIT"));
+
+    selector->OnClick(KPoint{});
+    KPluginPresetWindow* window = product.plugin->PresetWindow().get();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->PresetNames().size(), 1u);
+    window->GetPresetList()->SetCurrentRow(0, false);
+    KMouseEventArgs args{nullptr, window->GetLoadButton(), nullptr, KPoint{}};
+    window->GetLoadButton()->OnClick.ExecuteImmediately(&args);
+    EXPECT_NEAR(Value(0), 0.8, 1e-9);
+    EXPECT_EQ(selector->GetShownText(), KString("Bright"));
+    product.plugin->Undo();
+    EXPECT_NEAR(Value(0), 0.2, 1e-9);
+
+    // A second click closes the window; closing the editor's contents takes it too.
+    selector->OnClick(KPoint{});
+    EXPECT_EQ(product.plugin->PresetWindow(), nullptr);
+    selector->OnClick(KPoint{});
+    ASSERT_NE(product.plugin->PresetWindow(), nullptr);
+    product.plugin->DestroyPluginWindow();
+    EXPECT_EQ(product.plugin->PresetWindow(), nullptr);
+}
