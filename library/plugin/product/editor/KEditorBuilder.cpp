@@ -91,7 +91,7 @@ struct KElementResult {
 class KElementBuilder {
 public:
     KElementBuilder(KCustomPluginEditor& editor, CustomPlugin& plugin)
-        : editor_(editor), plugin_(plugin), list_(plugin.MultiParameters()) {}
+        : editor_(editor), list_(plugin.MultiParameters()) {}
 
     KElementResult Build(KXmlNode& element);
 
@@ -101,7 +101,6 @@ private:
     void CommonTail(KXmlNode& element, KElementResult& out, bool showHelp);
 
     KCustomPluginEditor& editor_;
-    CustomPlugin& plugin_;
     KPluginMultiParameters& list_;
     KControl* previousValueControl_ = nullptr;  // for "followprevctrl"
 };
