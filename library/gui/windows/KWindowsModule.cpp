@@ -3,6 +3,7 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/editor/KPluginEditorControl.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 
@@ -26,6 +27,7 @@ void KWindowsModule::InitializeGui(const KXmlNode* /*description*/, KStyle* styl
             root_->SetStateBit(0, 0, true);
         }
         if (!style_ && style) style_ = style;
+        InstallPluginEditorControlFactory();
     } catch (const KException& e) {
         (KString("Could not initialize the GUI subsystem.\n\nError: ") + e.Message()).ShowWarning();
         root_.reset();

@@ -57,6 +57,9 @@ KAudioPlugin::KAudioPlugin(const KPluginConstruction& construction)
 }
 
 KAudioPlugin::~KAudioPlugin() {
+    // A derived plug-in takes its editor down in its own destructor; one
+    // left here sees only this layer.
+    DestroyPluginWindow();
     // Neither side of a parent link may outlive the other's pointer to it.
     if (parent_ != nullptr) parent_->DetachChild(*this);
     while (!children_.empty()) DetachChild(*children_.back());
@@ -130,6 +133,7 @@ void KAudioPlugin::CreateStandardSections() {
 }
 
 void KAudioPlugin::Uninitialize() {
+    DestroyPluginWindow();
     ResetState();
     if (KPluginMIDIRoute* route = GetMIDIRoute()) route->OnReset(false);
     KAudioPluginBase::Uninitialize();

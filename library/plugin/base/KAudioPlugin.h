@@ -25,6 +25,7 @@
 #include "plugin/base/KPluginMIDIProcessor.h"
 #include "plugin/base/KPluginSections.h"
 #include "plugin/base/KProcessContext.h"
+#include "plugin/base/editor/KPluginEditorHooks.h"
 #include "plugin/host/KTransportInfo.h"
 #include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
@@ -265,6 +266,43 @@ public:
     // "Errors" listing every missing resource, then LoadResources again.
     void ReportMissingResources();
     int32_t GetMissingResourceDepth() const { return missingResourceDepth_; }
+
+    // --- editor (plugin/base/editor/) ----------------------------------------------
+    // The host opens the editor: true when a root exists or was made.
+    bool CreateEditor() { return editor_.CreateEditor(*this); }
+    // The root's native window; every adapter asks for an embeddable one.
+    void ShowEditorContents(bool standAlone) { editor_.ShowEditorContents(standAlone); }
+    // Whether the host shows the editor; closing takes the native window down
+    // and keeps the contents for the next open.
+    void SetEditorOpen(bool open) { editor_.SetEditorOpen(*this, open); }
+    // The editor's contents under parent (may be null); the caller owns the
+    // result. Here the window layer's plain root (none without a GUI).
+    virtual std::unique_ptr<KPluginEditorRoot> CreateEditorContents(KControl* parent, const KString& name);
+    // The open editor's tree measured again and laid out.
+    virtual void UpdateEditorLayout() { editor_.UpdateEditorLayout(*this); }
+    // What the editor left in the plug-in's other objects is released
+    // (before the root is deleted); failures are logged and passed.
+    virtual void DestroyEditorContents();
+    // Deletes the editor root after DestroyEditorContents.
+    void DestroyPluginWindow() { editor_.DestroyPluginWindow(*this); }
+    // Every GUI tick, through the root: ProcessUpdate while the editor shows.
+    virtual void UpdateEditorIfShown() {
+        if (editor_.GetOwnRoot() != nullptr && IsEditorOpen()) ProcessUpdate();
+    }
+    // The base set-up with the editor treated as hidden, then one layout
+    // refresh of an open editor.
+    void SetupGUI() override;
+    void InvalidateEditor() override { editor_.InvalidateIfOpen(*this); }
+    void RefreshEditor() override { editor_.RefreshLayoutIfOpen(*this); }
+    // The stored editor size applied to the open root (keepMinimum: never
+    // below its minimal size).
+    void ApplyEditorSize(bool keepMinimum) { editor_.ApplyEditorSize(keepMinimum); }
+    // The first root, else the second.
+    KPluginEditorRoot* GetEditorRoot() const { return editor_.GetRoot(); }
+    void SetSecondEditorRoot(KPluginEditorRoot* root) { editor_.SetSecondRoot(root); }
+    int32_t GetStoredEditorWidth() const { return editor_.GetStoredWidth(); }
+    int32_t GetStoredEditorHeight() const { return editor_.GetStoredHeight(); }
+    void SetStoredEditorSize(int32_t width, int32_t height) { editor_.SetStoredSize(width, height); }
 
     // --- host parameters (plugin/hostparams/) ------------------------------------
     // The base rows, then "Bypass" and the global parameters (never public).
@@ -675,4 +713,6 @@ private:
     KMIDIEventQueue midiQueue_;
     std::unique_ptr<KPluginMIDIProcessor> midi_;
     KAutoGainControl agc_;
+    // Last, so that an editor root still standing goes before the rest.
+    KPluginEditorHooks editor_;
 };

@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class KControl;
 class KHostLink;
 class KParameter;
 class KBoundControl;
@@ -40,6 +41,10 @@ struct KStoreContext;
 // DefineParameters writes.
 struct KPluginCreationContext {
     KString name;
+    // The control an editor root is made under (null: none of its own) and
+    // whether a new editor window may be fitted to the screen.
+    KControl* guiParent = nullptr;
+    bool allowFitToScreen = true;
 };
 
 // What a plug-in is constructed from.
@@ -82,8 +87,8 @@ public:
     virtual void UpdateParameters() {}
     virtual KString GetInfoText() const { return KString(); }
     virtual KString GetName() const { return name_; }
-    // Repaint and re-layout of the editor's root while the editor is open;
-    // no editor root exists in this build, so both do nothing yet.
+    // Repaint and re-layout of the editor's root while the editor is open
+    // (KAudioPlugin, which holds the root, does them).
     virtual void InvalidateEditor() {}
     virtual void RefreshEditor() {}
     virtual int32_t GetNumOutputs() const { return outputBuses_; }
@@ -165,7 +170,9 @@ public:
     // The missing-parameter report of the load goes out once, posted.
     void ShowParameterReplacementLog(bool force);
     const KString& GetMissingParameterReport() const { return missingReport_; }
-    void SetEditorOpen(bool open) { editorOpen_ = open; }
+    // Whether the host shows the editor (KAudioPlugin::SetEditorOpen sets it).
+    bool IsEditorOpen() const { return editorOpen_; }
+    void SetEditorOpenFlag(bool open) { editorOpen_ = open; }
 
     // --- parameter changes and automation (plugin/hostparams/) -----------------
     // A value set on the plug-in's side: reported to the host and to undo.
@@ -246,6 +253,8 @@ public:
     const KString& GetTypeIdentifier() const { return typeIdentifier_; }
     KPluginCreationContext* GetCreationContext() const { return context_; }
     const KString& GetDisplayName() const { return displayName_; }
+    // The name an editor root is created with.
+    const KString& GetEditorName() const { return shortDisplayName_; }
 
     // --- parameter list --------------------------------------------------------
     // Appends an owned parameter (definition order; Define calls it); the

@@ -103,6 +103,8 @@ CustomPlugin::CustomPlugin(const KEmbeddedBlob& pluginDefinition, const KString&
 }
 
 CustomPlugin::~CustomPlugin() {
+    // The editor refers to the definition and the multiparameters.
+    DestroyPluginWindow();
     // The host table's rows point into the multiparameters, which go first.
     if (multi_) multi_->Detach();
     ClearParameters();

@@ -88,13 +88,9 @@ public:
     KPluginDefinition& Definition() { return definition_; }
     const KAutomationOptions& AutomationOptions() const { return automation_; }
     KPluginMultiParameters& MultiParameters() { return *multi_; }
-    int32_t GetEditorWidth() const { return editorWidth_; }
-    int32_t GetEditorHeight() const { return editorHeight_; }
-
-    void SetEditorSize(int32_t width, int32_t height) {
-        editorWidth_ = width;
-        editorHeight_ = height;
-    }
+    int32_t GetEditorWidth() const { return GetStoredEditorWidth(); }
+    int32_t GetEditorHeight() const { return GetStoredEditorHeight(); }
+    void SetEditorSize(int32_t width, int32_t height) { SetStoredEditorSize(width, height); }
 
 private:
     void AddProductModuleTypes();
@@ -115,6 +111,4 @@ private:
     KAutomationOptions automation_;
     std::unique_ptr<KPluginMultiParameters> multi_;
     KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
-    int32_t editorWidth_ = 0;
-    int32_t editorHeight_ = 0;
 };

@@ -1,0 +1,120 @@
+#include "gui/controls/editor/KPluginEditorControl.h"
+
+#include "gui/style/KStyleInterface.h"
+#include "gui/windows/KGpuSettings.h"
+#include "gui/windows/KWindows.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/state/KEditorSize.h"
+
+#include <algorithm>
+
+namespace {
+
+// The host that keeps every key to itself, matched over the shorter of the
+// two names.
+constexpr const char* kKeyboardKeepingHost = "Reason";
+
+KAudioPluginInterface* HostInterfaceOf(KAudioPlugin& plugin) {
+    return dynamic_cast<KAudioPluginInterface*>(plugin.GetHostLink());
+}
+
+}  // namespace
+
+bool HostAllowsPluginKeyboardInput(const KString& hostName) {
+    const KString host = KString::FromLatin1(kKeyboardKeepingHost);
+    const int32_t n = std::min(hostName.Length(), host.Length());
+    return hostName.CompareNoCase(0, host, 0, n) != 0;
+}
+
+KPluginEditorControl::KPluginEditorControl(KControl* parent, const KString& name, KAudioPlugin& plugin)
+    : KControl(parent, name), plugin_(plugin) {
+    SetEnabled(true);
+    SetPluginEditorRoot(true);
+    if (HostInterfaceOf(plugin) != nullptr) {
+        KAudioPluginInterface* top = HostInterfaceOf(*plugin.GetTopPlugin());
+        const KString hostName = top != nullptr ? top->GetHostName() : KString();
+        if (!HostAllowsPluginKeyboardInput(hostName)) GpuSettings().enablePluginKeyboardInput = false;
+    }
+    if (KWindows* windows = KWindows::Get()) windows->TickEvent.AddHandler(this, &KPluginEditorControl::OnGuiTick);
+}
+
+// The tick handler goes with the receiver (KEventReceiver removes every
+// handler of this control under the event lock).
+KPluginEditorControl::~KPluginEditorControl() = default;
+
+std::unique_ptr<KPluginEditorRoot> KPluginEditorControl::Create(KAudioPlugin& plugin, KControl* parent,
+                                                                const KString& name) {
+    return std::make_unique<KPluginEditorControl>(parent, name, plugin);
+}
+
+void InstallPluginEditorControlFactory() { KPluginEditorHooks::SetDefaultRootFactory(&KPluginEditorControl::Create); }
+
+void KPluginEditorControl::OnGuiTick(const KEventPayload&) { plugin_.UpdateEditorIfShown(); }
+
+bool KPluginEditorControl::CreateEditorWindow(bool standAlone) {
+    if (HasNativeWindow()) return true;
+    if (!EnsureNativeWindow(standAlone, !standAlone)) return false;
+    const KSize size = GetEffectiveSize();
+    OnNativeResize(size.width, size.height);
+    return true;
+}
+
+void KPluginEditorControl::PrepareEmbeddedEditor(bool fitToScreen) {
+    SetStateBit(1, 4, false);   // Esc does not close it
+    SetStateBit(10, 6, false);  // no saved window state
+    SetStateBit(0, 5, true);    // the host places it
+    SetFocus();
+    if (fitToScreen) {
+        const KSize screen = GetScreenSize();
+        const KSize size = GetEffectiveSize();
+        if (screen.width > 0 && screen.height > 50 && size.height > screen.height - 50)
+            SetSize(size.width, screen.height - 50);
+    }
+    LinkTabRing();
+    RefreshLayout();
+}
+
+void KPluginEditorControl::CloseEditorWindow() {
+    OnCloseWindow();
+    SetHostWindow(0);
+    DestroyWindow();
+}
+
+void KPluginEditorControl::RefreshEditorLayout(bool remeasure) {
+    if (remeasure) UpdateMinimalSize();
+    RefreshLayout();
+}
+
+bool KPluginEditorControl::SetEditorVisibleFlag(bool visible) {
+    const bool was = IsVisible();
+    SetStateBit(0, 3, visible);
+    return was;
+}
+
+void KPluginEditorControl::ApplyStoredEditorSize(int32_t width, int32_t height, bool keepMinimum) {
+    KEditorSizeRequest request;
+    request.width = width;
+    request.height = height;
+    KStyleInterface* style = GetWindowStyle();
+    request.zoom = style != nullptr ? style->GetScale() : 1.0;
+    request.keepMinimum = keepMinimum;
+    request.minWidth = GetMinimalWidth();
+    request.minHeight = GetMinimalHeight();
+    const KSize screen = GetScreenSize();
+    request.workWidth = screen.width;
+    request.workHeight = screen.height;
+    KEditorSize size;
+    if (!ComputeEditorSize(request, size)) return;
+    SetSize(size.width, size.height);
+    if (HasNativeWindow()) UpdateNativeWindowRect();
+}
+
+void KPluginEditorControl::OnLayoutChanged(KSize, KSize after) {
+    if (after.width == reportedWidth_ && after.height == reportedHeight_) return;
+    if (KAudioPluginInterface* host = HostInterfaceOf(plugin_))
+        host->ChangeEditorSize(static_cast<uint32_t>(after.width & 0xFFFF) |
+                               (static_cast<uint32_t>(after.height & 0xFFFF) << 16));
+    reportedWidth_ = after.width;
+    reportedHeight_ = after.height;
+}

@@ -1,0 +1,82 @@
+#include "plugin/base/editor/KPluginEditorHooks.h"
+
+#include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
+#include "plugin/base/KAudioPlugin.h"
+#include "plugin/options/KPluginConfigurationOptions.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<KEditorRootFactory> gDefaultRootFactory{nullptr};
+}  // namespace
+
+void KPluginEditorHooks::SetDefaultRootFactory(KEditorRootFactory factory) {
+    gDefaultRootFactory.store(factory, std::memory_order_release);
+}
+
+KEditorRootFactory KPluginEditorHooks::GetDefaultRootFactory() {
+    return gDefaultRootFactory.load(std::memory_order_acquire);
+}
+
+bool KPluginEditorHooks::CreateEditor(KAudioPlugin& plugin) {
+    if (root_) return true;
+    // Every failure is logged as unexpected, a KException too: a host asking
+    // for an editor it cannot get is worth a line in the log either way.
+    try {
+        if (plugin.LoadResources() == 0) return false;
+        KPluginCreationContext* context = plugin.GetCreationContext();
+        std::unique_ptr<KPluginEditorRoot> root =
+            plugin.CreateEditorContents(context ? context->guiParent : nullptr, plugin.GetEditorName());
+        if (!root) return false;
+        {
+            KLockGuard link(plugin.EditorLinkLock());
+            root_ = std::move(root);
+            const bool fit = !plugin.IsChild() && (context == nullptr || context->allowFitToScreen) &&
+                             GetPluginConfigurationOptions().allowStyleChangeToFit;
+            root_->PrepareEmbeddedEditor(fit);
+        }
+        ApplyEditorSize(true);
+        return true;
+    } catch (...) {
+        ReportUnexpectedException("KAudioPlugin::CreateEditor");
+        return false;
+    }
+}
+
+void KPluginEditorHooks::ShowEditorContents(bool standAlone) {
+    if (root_ && !root_->HasEditorWindow()) root_->CreateEditorWindow(standAlone);
+}
+
+void KPluginEditorHooks::SetEditorOpen(KAudioPlugin& plugin, bool open) {
+    plugin.SetEditorOpenFlag(open);
+    if (open || !root_ || !root_->HasEditorWindow()) return;
+    plugin.EditorStateHook();
+    root_->CloseEditorWindow();
+}
+
+void KPluginEditorHooks::DestroyPluginWindow(KAudioPlugin& plugin) {
+    if (!root_ && secondRoot_ == nullptr) return;
+    KLockGuard link(plugin.EditorLinkLock());
+    plugin.DestroyEditorContents();
+    if (root_ && root_->HasEditorWindow()) root_->CloseEditorWindow();
+    root_.reset();
+    plugin.SetEditorOpenFlag(false);
+}
+
+void KPluginEditorHooks::UpdateEditorLayout(const KAudioPlugin& plugin) {
+    if (root_ && plugin.IsEditorOpen()) root_->RefreshEditorLayout(true);
+}
+
+void KPluginEditorHooks::RefreshLayoutIfOpen(const KAudioPlugin& plugin) {
+    if (root_ && plugin.IsEditorOpen()) root_->RefreshEditorLayout(false);
+}
+
+void KPluginEditorHooks::InvalidateIfOpen(const KAudioPlugin& plugin) {
+    if (KPluginEditorRoot* root = GetRoot(); root != nullptr && plugin.IsEditorOpen()) root->InvalidateEditorRoot();
+}
+
+void KPluginEditorHooks::ApplyEditorSize(bool keepMinimum) {
+    if (root_ && storedWidth_ > 0 && storedHeight_ > 0)
+        root_->ApplyStoredEditorSize(storedWidth_, storedHeight_, keepMinimum);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What the plug-in base asks of its editor's root control. The root is a
+// control of the window layer, which is built after the plug-in layer, so the
+// plug-in holds it through this interface; the window layer's
+// KPluginEditorControl implements it.
+#include <cstdint>
+
+class KControl;
+
+class KPluginEditorRoot {
+public:
+    virtual ~KPluginEditorRoot() = default;
+
+    // The root as a control (the host adapters embed it into their window).
+    virtual KControl& RootControl() = 0;
+    // Whether the root has its native window now.
+    virtual bool HasEditorWindow() const = 0;
+    // Creates the native window (embeddable unless standAlone); false when
+    // the window system could not make one.
+    virtual bool CreateEditorWindow(bool standAlone) = 0;
+    // Readies the root as an embedded editor: Esc does not close it, no saved
+    // window state, placed by the host, reduced help; focused. With
+    // fitToScreen it is made to fit the screen; then the Tab ring is closed
+    // and the layout refreshed.
+    virtual void PrepareEmbeddedEditor(bool fitToScreen) = 0;
+    // The host stopped showing the editor: the window's state is saved when
+    // it asks for it, the root is detached from the host's window and its
+    // native window destroyed (the controls stay).
+    virtual void CloseEditorWindow() = 0;
+    // The layout refreshed; with remeasure the tree's minimal sizes first.
+    virtual void RefreshEditorLayout(bool remeasure) = 0;
+    virtual void InvalidateEditorRoot() = 0;
+    // The visible flag of the root (answers the old one), so that a batch of
+    // changes does not re-lay the window out for each.
+    virtual bool SetEditorVisibleFlag(bool visible) = 0;
+    // The stored size (before the style's zoom) applied to the window: no
+    // larger than the screen and, with keepMinimum, no smaller than the
+    // root's minimal size.
+    virtual void ApplyStoredEditorSize(int32_t width, int32_t height, bool keepMinimum) = 0;
+};
