@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 
+class KAAXGUI;
+
 class KAudioPluginAAXAdapter : public AAX_CEffectParameters, public KAudioPluginInterface {
 public:
     // Context fields, as the effect description registers them.
@@ -96,6 +98,11 @@ public:
     void NotifyPresetChanged() override {}
     int32_t ChangeEditorSize(uint32_t widthAndHeight) override;
 
+    // --- the editor view (KAAXGUI.h) -------------------------------------------------------
+    // The attached view (not owned; the host owns it), null while none is.
+    KAAXGUI* GetGUI() const { return gui_; }
+    void SetGUI(KAAXGUI* gui) { gui_ = gui; }
+
     // --- state read by tests ---------------------------------------------------------------
     int32_t GetInputChannels() const { return inputChannels_; }
     int32_t GetOutputChannels() const { return outputChannels_; }
@@ -122,4 +129,5 @@ private:
     KAaxMidiQueue midiOut_;
     KString trackName_;
     KString sessionPath_;
+    KAAXGUI* gui_ = nullptr;
 };

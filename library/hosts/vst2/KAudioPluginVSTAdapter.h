@@ -79,6 +79,14 @@ public:
     bool SetSpeakerArrangement(vst2::VstSpeakerArrangement* input, vst2::VstSpeakerArrangement* output) override;
     int32_t GetMidiKeyName(int32_t channel, vst2::MidiKeyName* key) override;
 
+    // --- the editor (KVst2Editor.h) ----------------------------------------------------------
+    class KEditor;
+    // The editor asks for another size (width in the low, height in the high
+    // 16 bits): the host is asked to resize its window; a host that does not
+    // gets its windows around the editor resized. 0 while the editor is not
+    // open, while it opens, or while another request runs.
+    int32_t ChangeEditorSize(uint32_t widthAndHeight) override;
+
     // --- state read by tests ---------------------------------------------------------------
     int32_t GetChannelsPerBus() const { return channelsPerBus_; }
     int32_t GetHostInputTotal() const { return hostInputTotal_; }
