@@ -12,6 +12,7 @@ packages=(
   libsndfile1-dev libmad0-dev sox lame
   gnuplot-nox
   fonts-dejavu-core fonts-roboto
+  python3-cairo python3-pil
   libx11-dev libxtst-dev xvfb x11-utils xdotool
   libgl1-mesa-dev libegl-dev libglew-dev libgl1-mesa-dri libegl-mesa0
 )

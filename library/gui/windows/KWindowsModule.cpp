@@ -4,6 +4,7 @@
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/editor/KPluginEditorControl.h"
+#include "gui/controls/menus/KParameterMenuWindow.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 
@@ -28,6 +29,7 @@ void KWindowsModule::InitializeGui(const KXmlNode* /*description*/, KStyle* styl
         }
         if (!style_ && style) style_ = style;
         InstallPluginEditorControlFactory();
+        InstallParameterMenuWindow();
     } catch (const KException& e) {
         (KString("Could not initialize the GUI subsystem.\n\nError: ") + e.Message()).ShowWarning();
         root_.reset();

@@ -17,6 +17,7 @@ struct FileChooserRequest {
     std::vector<std::string> extensions;  // without the dot
     std::string startPath;
     int32_t options = 0;  // file selector option bits
+    bool save = false;    // a save window (which asks before replacing a file)
 };
 
 struct FileChoice {

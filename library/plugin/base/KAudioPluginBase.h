@@ -16,6 +16,7 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
 #include "core/text/KString.h"
+#include "plugin/base/KParameterMenu.h"
 #include "plugin/hostparams/KHostAutomation.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterTable.h"
@@ -178,7 +179,19 @@ public:
     // A value set on the plug-in's side: reported to the host and to undo.
     virtual void SetParameterValue(int32_t row, double value);
     virtual void OnParameterChanged(int32_t, double) {}
-    virtual bool ShowParameterMenu(int32_t, void*) { return false; }
+    // The context menu of a host row (plugin/base/KParameterMenu.h): its
+    // entries appended to the list ("Default value"; "Help" for a row outside
+    // the table or one whose parameter has a help text), shown over parent
+    // (a control) through the GUI's presenter with the chosen command run
+    // (false, showing nothing, without a presenter), and one command run
+    // (1: the row and its ring of linked parameters to their defaults; 4:
+    // the help; anything else nothing).
+    virtual void GetParameterMenuItems(int32_t row, std::vector<KParameterMenuItem>& items);
+    virtual bool ShowParameterMenu(int32_t row, void* parent);
+    virtual void ExecuteParameterMenuItem(int32_t row, int32_t command);
+    // The control help boxes open over when no parent is given (the editor's
+    // root); null here.
+    virtual void* GetParameterHelpParent() { return nullptr; }
     // The report itself (SetParameterValue's steps without OnParameterChanged).
     void ReportParameterValue(int32_t row, double value);
     void TouchAutomation(int32_t row, KParameterTouch& touch);

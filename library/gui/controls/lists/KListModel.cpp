@@ -6,9 +6,12 @@ int32_t KListModel::IndexOf(const KListItemInterface* item) const {
     return -1;
 }
 
-KListItemModel::~KListItemModel() {
+KListItemModel::~KListItemModel() { Clear(); }
+
+void KListItemModel::Clear() {
     if (ownsItems_)
         for (KListItem* item : items_) delete item;
+    items_.clear();
 }
 
 KListItemInterface* KListItemModel::GetItem(int32_t index) const {

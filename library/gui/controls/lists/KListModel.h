@@ -39,6 +39,8 @@ public:
     // Appends a row (the model takes it when it owns its rows).
     KListItem* Add(KListItem* item);
     KListItem* Row(int32_t index) const { return static_cast<KListItem*>(GetItem(index)); }
+    // Removes every row (deleting the rows it owns).
+    void Clear();
 
 private:
     std::vector<KListItem*> items_;

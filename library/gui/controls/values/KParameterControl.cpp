@@ -93,7 +93,8 @@ void KParameterControl::OnParameterChangedLater(const KParameterEvent&) { Update
 
 void KParameterControl::Touch(int32_t state, uint8_t modifiers) {
     if (parameter_ == nullptr) return;
-    KParameterTouch touch{nullptr, parameter_, this, state, static_cast<uint8_t>(modifiers & kParameterTouchModifiers)};
+    KParameterTouch touch{nullptr, parameter_, static_cast<KControl*>(this), state,
+                          static_cast<uint8_t>(modifiers & kParameterTouchModifiers)};
     parameter_->OnTouch.ExecuteImmediately(&touch);
 }
 

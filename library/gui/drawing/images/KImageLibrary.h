@@ -119,6 +119,11 @@ public:
     KBitmap* GetForSize(int32_t wanted, bool allowHalf);
 
     int32_t Count() const { return static_cast<int32_t>(variants_.size()); }
+    // Empties the set: no variants, the owned ones deleted.
+    void Clear() {
+        variants_.clear();
+        owned_.clear();
+    }
     KImageEntry* Variant(int32_t index) const { return variants_[static_cast<size_t>(index)]; }
 
 private:

@@ -23,6 +23,7 @@
 #include "platform/vst3/Vst3MidiMapping.h"
 #include "platform/vst3/Vst3Ptr.h"
 #include "platform/vst3/Vst3Units.h"
+#include "plugin/base/KParameterMenu.h"
 #include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/state/KHostChunk.h"
 
@@ -34,13 +35,6 @@
 
 class KAudioPlugin;
 class KModule;
-
-// One item of a parameter's menu in the host's context menu; a command
-// below 0 is a separator.
-struct KParameterMenuItem {
-    KString name;
-    int32_t command = -1;
-};
 
 class KAudioPluginVST3Adapter : public vst3::IComponent,
                                 public vst3::IAudioProcessor,
@@ -204,7 +198,7 @@ public:
     void SetHostResizeEnabled(bool on) { hostResizeEnabled_ = on; }
     // The view tells its adapter it goes.
     void ForgetEditor(KEditor* editor);
-    // The plug-in's menu of a parameter and its commands; none yet.
+    // The plug-in's menu of a parameter and its commands (KParameterMenu.h).
     virtual std::vector<KParameterMenuItem> GetParameterMenuItems(int32_t index);
     virtual void ExecuteParameterMenuItem(int32_t index, int32_t command);
 

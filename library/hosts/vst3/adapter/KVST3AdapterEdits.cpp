@@ -71,7 +71,7 @@ bool KAudioPluginVST3Adapter::OpenParameterContextMenu(int32_t index, int32_t co
             if (entry.command < 0) {
                 item.flags = kIsSeparator;
             } else {
-                vst3text::CopyTo(item.name, entry.name);
+                vst3text::CopyTo(item.name, entry.caption);
                 item.tag = entry.command;
             }
             menu->addItem(item, target.Get());
@@ -83,9 +83,15 @@ bool KAudioPluginVST3Adapter::OpenParameterContextMenu(int32_t index, int32_t co
     });
 }
 
-std::vector<KParameterMenuItem> KAudioPluginVST3Adapter::GetParameterMenuItems(int32_t) { return {}; }
+std::vector<KParameterMenuItem> KAudioPluginVST3Adapter::GetParameterMenuItems(int32_t index) {
+    std::vector<KParameterMenuItem> items;
+    GetPlugin()->GetParameterMenuItems(index, items);
+    return items;
+}
 
-void KAudioPluginVST3Adapter::ExecuteParameterMenuItem(int32_t, int32_t) {}
+void KAudioPluginVST3Adapter::ExecuteParameterMenuItem(int32_t index, int32_t command) {
+    GetPlugin()->ExecuteParameterMenuItem(index, command);
+}
 
 tresult KAudioPluginVST3Adapter::setChannelContextInfos(IAttributeList* list) {
     if (list == nullptr) return kResultFalse;

@@ -3,6 +3,7 @@
 // record, the one audio class it offers, and how an instance of the plug-in
 // is made. The product's bundle and the test bundles each give one.
 #include "platform/vst3/Vst3Base.h"
+#include "plugin/product/definition/KProductIdentity.h"
 
 #include <cstdint>
 
@@ -44,8 +45,5 @@ inline constexpr const char* kVst3AudioModuleClass = "Audio Module Class";
 inline constexpr vst3::Uid kVexholtClassId = MakeVst3ClassId("Trwk", "Vxht");
 inline constexpr const char* kVexholtName = "Vexholt";
 inline constexpr const char* kVexholtSubCategories = "Fx|Dynamics";
-inline constexpr const char* kVexholtVersion = "2.9";
 inline constexpr const char* kVexholtCategory = "Dynamics";
 inline constexpr const char* kTarnwickVendor = "Tarnwick";
-inline constexpr const char* kTarnwickUrl = "https://www.tarnwick.com";
-inline constexpr const char* kTarnwickEmail = "support@tarnwick.com";

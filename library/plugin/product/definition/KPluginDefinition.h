@@ -107,6 +107,10 @@ public:
     KString& GetCurrentPresetFolder(int32_t group);
     std::vector<StoreModule>& StoreModules() { return storeModules_; }
 
+    // The editor's GUI variant (kept in "GlobalConfiguration.xml" between runs).
+    int32_t GetGuiVariant() const { return guiVariant_; }
+    void SetGuiVariant(int32_t index) { guiVariant_ = index; }
+
 private:
     // Lookups write the tree's caches, so reading an option from a const
     // definition still touches the tree.
@@ -122,4 +126,5 @@ private:
     KPowerOfTwoValue oversampling_;
     std::vector<StoreModule> storeModules_;
     std::vector<PresetGroup> groups_;
+    int32_t guiVariant_ = 0;
 };

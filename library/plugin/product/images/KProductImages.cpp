@@ -1,9 +1,11 @@
 #include "plugin/product/images/KProductImages.h"
 
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
+#include "core/text/KString.h"
+#include "gui/drawing/images/KImageLibrary.h"
 
 #include <atomic>
-#include <memory>
 
 namespace {
 
@@ -11,49 +13,56 @@ using T = KEmbeddedImageType;
 
 std::atomic<bool> gRegistered{false};
 
+// The library locks each of its own calls; this keeps two editors opening at
+// once from adding the same name twice.
+KCriticalSectionLock& RegistrationLock() {
+    static KCriticalSectionLock lock;
+    return lock;
+}
+
 }  // namespace
 
+// Knob strips hold one frame per value step; buttons and switches their
+// normal or off state on top of the pressed or on state.
 // clang-format off
 const KProductImageInfo kProductImages[kProductImageCount] = {
-    {"a",            6079,   64,   128,   T::ZlibColourAndAlpha},
-    {"b",            5880,   64,   128,   T::ZlibColourAndAlpha},
-    {"bypass",       18402,  128,  128,   T::ZlibColourAndAlpha},
-    {"Bypass76",     3058,   55,   520,   T::JpegColourZlibAlpha},
-    {"BypassDB160",  3477,   62,   518,   T::JpegColourZlibAlpha},
-    {"BypassStress", 3640,   68,   520,   T::JpegColourZlibAlpha},
-    {"BypassVarimu", 3774,   79,   520,   T::JpegColourZlibAlpha},
-    {"copy",         15834,  128,  128,   T::ZlibColourAndAlpha},
-    {"gainin",       10716,  96,   128,   T::ZlibColourAndAlpha},
-    {"gainout",      10607,  96,   128,   T::ZlibColourAndAlpha},
-    {"knob",         285849, 128,  8094,  T::JpegColourZlibAlpha},
-    {"knobsmall",    94645,  64,   4544,  T::JpegColourZlibAlpha},
-    {"knobwet",      868392, 256,  14030, T::JpegColourZlibAlpha},
-    {"logo",         10114,  256,  256,   T::JpegColourZlibAlpha},
-    {"meter",        5112,   48,   472,   T::JpegColourZlibAlpha},
-    {"meter76",      367,    48,   224,   T::ZlibColourAndAlpha},
-    {"meterdb160",   367,    48,   224,   T::ZlibColourAndAlpha},
-    {"meterstress",  367,    48,   224,   T::ZlibColourAndAlpha},
-    {"metervarimu",  367,    48,   224,   T::ZlibColourAndAlpha},
-    {"order",        3540,   110,  192,   T::ZlibColourAndAlpha},
-    {"plugin",       213527, 1280, 1180,  T::JpegOnly},
-    {"presetnext",   6271,   64,   128,   T::ZlibColourAndAlpha},
-    {"presetprev",   5951,   64,   128,   T::ZlibColourAndAlpha},
-    {"redo",         6557,   64,   128,   T::ZlibColourAndAlpha},
-    {"undo",         6494,   64,   128,   T::ZlibColourAndAlpha},
-    {"xy",           218,    19,   19,    T::ZlibColourAndAlpha},
+    {"a",            64,   128,   2,  T::ZlibColourAndAlpha},
+    {"b",            64,   128,   2,  T::ZlibColourAndAlpha},
+    {"bypass",       128,  128,   2,  T::ZlibColourAndAlpha},
+    {"Bypass76",     55,   520,   2,  T::JpegColourZlibAlpha},
+    {"BypassDB160",  62,   518,   2,  T::JpegColourZlibAlpha},
+    {"BypassStress", 68,   520,   2,  T::JpegColourZlibAlpha},
+    {"BypassVarimu", 79,   520,   2,  T::JpegColourZlibAlpha},
+    {"copy",         128,  128,   2,  T::ZlibColourAndAlpha},
+    {"gainin",       96,   128,   1,  T::ZlibColourAndAlpha},
+    {"gainout",      96,   128,   1,  T::ZlibColourAndAlpha},
+    {"knob",         128,  8094,  71, T::JpegColourZlibAlpha},
+    {"knobsmall",    64,   4544,  71, T::JpegColourZlibAlpha},
+    {"knobwet",      256,  14030, 61, T::JpegColourZlibAlpha},
+    {"logo",         256,  256,   2,  T::JpegColourZlibAlpha},
+    {"meter",        48,   472,   1,  T::JpegColourZlibAlpha},
+    {"meter76",      48,   224,   1,  T::ZlibColourAndAlpha},
+    {"meterdb160",   48,   224,   1,  T::ZlibColourAndAlpha},
+    {"meterstress",  48,   224,   1,  T::ZlibColourAndAlpha},
+    {"metervarimu",  48,   224,   1,  T::ZlibColourAndAlpha},
+    {"order",        110,  192,   4,  T::ZlibColourAndAlpha},
+    {"plugin",       1280, 1180,  1,  T::JpegOnly},
+    {"presetnext",   64,   128,   2,  T::ZlibColourAndAlpha},
+    {"presetprev",   64,   128,   2,  T::ZlibColourAndAlpha},
+    {"redo",         64,   128,   2,  T::ZlibColourAndAlpha},
+    {"undo",         64,   128,   2,  T::ZlibColourAndAlpha},
+    {"xy",           19,   19,    1,  T::ZlibColourAndAlpha},
 };
 // clang-format on
 
 void RegisterProductImages() {
-    KGlobals& globals = KGlobals::Get();
-    KHashMap<KGlobalObject>& registry = globals.ImageRegistry();
-    KLockGuard guard(globals.RegistryLock());
-    if (gRegistered.load(std::memory_order_acquire) && registry.Get(KString::FromLatin1(kProductImages[0].name)))
+    KImageLibrary& library = KImageLibrary::Global();
+    KLockGuard guard(RegistrationLock());
+    if (gRegistered.load(std::memory_order_acquire) && library.Find(KString::FromLatin1(kProductImages[0].name)))
         return;
-    for (const KProductImageInfo& info : kProductImages) {
-        const KString name = KString::FromLatin1(info.name);
-        if (registry.Get(name) == nullptr)
-            registry.Set(name, std::make_unique<KEmbeddedImage>(info, nullptr).release());  // the registry owns it
+    for (const KProductImageBlob& blob : kProductImageBlobs) {
+        const KString name = KString::FromLatin1(blob.name);
+        if (library.Find(name) == nullptr) library.AddEmbeddedImage(name, blob.data, blob.size);
     }
     gRegistered.store(true, std::memory_order_release);
 }

@@ -1,17 +1,15 @@
 #pragma once
-// The product's embedded editor images: their table (name, stored size,
-// pixel size, image type) and their registration by name in the framework's
-// image registry, done when the first editor opens.
+// The product's embedded editor images: their table (name, pixel size, frame
+// count, image type) and their registration by name in the framework's
+// global image library, done when the first editor opens.
 //
-// The image blobs come with the editor: until an entry has its blob, its
-// record carries the table's facts and no data, and the image code treats
-// it as not loaded.
+// The blobs are KIMG images drawn at build time from the readable sources in
+// data/product/images/ (tools/gen_product_images.py); the library reads only
+// their headers at registration and decodes the pixels on first use.
 //
 // Registration is idempotent and safe from any thread: an atomic flag makes
-// repeated calls cheap, and a registry that lost the records (the image
-// library torn down while this library stays loaded) gets them again.
-#include "io/module/KGlobals.h"
-
+// repeated calls cheap, and a library that lost the entries (torn down while
+// this library stays loaded) gets them again.
 #include <cstdint>
 
 // The image types of the embedded images.
@@ -23,9 +21,9 @@ enum class KEmbeddedImageType : uint8_t {
 
 struct KProductImageInfo {
     const char* name;
-    int32_t bytes;  // size of the stored image
     int32_t width;
     int32_t height;
+    int32_t frames;  // a vertical strip of equal frames (knob steps, button states)
     KEmbeddedImageType type;
 };
 
@@ -33,20 +31,16 @@ inline constexpr int32_t kProductImageCount = 26;
 // In registration order.
 extern const KProductImageInfo kProductImages[kProductImageCount];
 
-// A registered image: the table's facts and the blob (null while it is not
-// part of the build).
-class KEmbeddedImage final : public KGlobalObject {
-public:
-    KEmbeddedImage(const KProductImageInfo& info, const void* data) : info_(info), data_(data) {}
-    const KProductImageInfo& Info() const { return info_; }
-    const void* Data() const { return data_; }
-
-private:
-    KProductImageInfo info_;
-    const void* data_;
+// One generated KIMG blob; the table's entry of the same index and name.
+struct KProductImageBlob {
+    const char* name;
+    const unsigned char* data;
+    int32_t size;
 };
+extern const KProductImageBlob kProductImageBlobs[kProductImageCount];
 
-// Registers every table entry not yet in the registry, in table order.
+// Registers every table entry not yet in the global image library, in table
+// order.
 void RegisterProductImages();
 // Called when the image library is torn down: the next editor registers again.
 void ResetProductImageRegistration();

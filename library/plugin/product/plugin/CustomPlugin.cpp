@@ -6,6 +6,7 @@
 #include "modules/registry/ProductModuleTypes.h"
 #include "modules/volpan/KSFVolumePanorama.h"
 #include "plugin/product/definition/KProductDefinitions.h"
+#include "plugin/product/shell/KPluginPresetWindow.h"
 #include "plugin/product/state/KProductStateStore.h"
 
 #include <algorithm>
@@ -103,11 +104,19 @@ CustomPlugin::CustomPlugin(const KEmbeddedBlob& pluginDefinition, const KString&
 }
 
 CustomPlugin::~CustomPlugin() {
-    // The editor refers to the definition and the multiparameters.
+    // The window shows this plug-in's presets; the editor refers to the
+    // definition and the multiparameters.
+    DestroyPresetWindow();
     DestroyPluginWindow();
     // The host table's rows point into the multiparameters, which go first.
     if (multi_) multi_->Detach();
     ClearParameters();
+}
+
+void CustomPlugin::DestroyPresetWindow() {
+    if (!presetWindow_) return;
+    presetWindow_->OnCloseWindow();
+    presetWindow_.reset();
 }
 
 void CustomPlugin::AddProductModuleTypes() {

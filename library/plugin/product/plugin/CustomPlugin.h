@@ -17,7 +17,10 @@
 #include "plugin/product/definition/KProductDefinitions.h"
 #include "plugin/product/plugin/KXXX.h"
 
+#include <atomic>
 #include <memory>
+
+class KPluginPresetWindow;
 
 // Definition flags the building blocks read.
 struct KAutomationOptions {
@@ -77,6 +80,15 @@ public:
         return definition_.GetOption(key, fallback);
     }
 
+    // The editor: the product's images registered (the plug-in has an
+    // editor), the editor built from the definition's image layout, and what
+    // the editor left in the multiparameters released.
+    int32_t LoadResources() override;
+    std::unique_ptr<KPluginEditorRoot> CreateEditorContents(KControl* parent, const KString& name) override;
+    void DestroyEditorContents() override;
+    // Set while the editor is being built (a second build returns at once).
+    std::atomic<int32_t>& EditorBuildFlag() { return editorBuild_; }
+
     // The editor's A, B and copy buttons (see KProductStateStore.h).
     void SelectSlot(KPluginDefinition::Slot slot);
     void ToggleSlot();
@@ -91,6 +103,10 @@ public:
     int32_t GetEditorWidth() const { return GetStoredEditorWidth(); }
     int32_t GetEditorHeight() const { return GetStoredEditorHeight(); }
     void SetEditorSize(int32_t width, int32_t height) { SetStoredEditorSize(width, height); }
+    // The plug-in's preset window (at most one; see KPluginPresetWindow.h),
+    // and its deletion when the editor's contents go.
+    std::unique_ptr<KPluginPresetWindow>& PresetWindow() { return presetWindow_; }
+    void DestroyPresetWindow();
 
 private:
     void AddProductModuleTypes();
@@ -111,4 +127,6 @@ private:
     KAutomationOptions automation_;
     std::unique_ptr<KPluginMultiParameters> multi_;
     KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
+    std::atomic<int32_t> editorBuild_{0};
+    std::unique_ptr<KPluginPresetWindow> presetWindow_;
 };

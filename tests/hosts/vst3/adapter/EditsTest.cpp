@@ -58,7 +58,7 @@ class MenuAdapter : public KAudioPluginVST3Adapter {
 public:
     using KAudioPluginVST3Adapter::KAudioPluginVST3Adapter;
     std::vector<KParameterMenuItem> GetParameterMenuItems(int32_t) override {
-        return {{KString("Default value"), 11}, {KString(), -1}, {KString("Help"), 12}};
+        return {{KString("Default value"), KString(), -1, 11}, {}, {KString("Help"), KString(), -1, 12}};
     }
     void ExecuteParameterMenuItem(int32_t index, int32_t command) override { executed.push_back({index, command}); }
     std::vector<std::pair<int32_t, int32_t>> executed;

@@ -1,0 +1,15 @@
+#pragma once
+// The GUI's presenter of parameter context menus (plugin/base/KParameterMenu.h):
+// the entries as a popup menu over the control that asked, separators for
+// entries without a command, and the parameter's help as rich text in an
+// information box titled "Help". The GUI module installs it when it starts.
+#include "plugin/base/KParameterMenu.h"
+
+class KParameterMenuWindow : public KParameterMenuPresenter {
+public:
+    int32_t ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items) override;
+    void ShowHelp(void* parent, const KString& markup) override;
+};
+
+// Installs the one process-wide presenter; later calls change nothing.
+void InstallParameterMenuWindow();

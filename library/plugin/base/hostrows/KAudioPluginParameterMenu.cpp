@@ -1,0 +1,89 @@
+#include "core/errors/KGuard.h"
+#include "plugin/base/KAudioPluginBase.h"
+#include "plugin/base/KParameterMenu.h"
+#include "plugin/parameters/base/KParameter.h"
+
+#include <atomic>
+
+const char* const kParameterHelpTagSets =
+    "<tagset name=\"name\"><l1><cred></tagset><tagset name=\"shortcut\"><p><cgreen></tagset>"
+    "<tagset name=\"shortcutnop\"><cgreen></tagset><tagset name=\"control\"><cgreen></tagset>"
+    "<tagset name=\"value\"><cgreen></tagset><tagset name=\"reference\"><cred><i></tagset>"
+    "<tagset name=\"symbol\"><cgreen></tagset><tagset name=\"example\"><i></tagset>"
+    "<tagset name=\"range\"><cgreen></tagset><tagset name=\"module\"><b><cred></tagset>";
+
+namespace {
+
+std::atomic<KParameterMenuPresenter*> gParameterMenuPresenter{nullptr};
+
+constexpr int32_t kDefaultValueIcon = 116;
+constexpr int32_t kHelpIcon = 30;
+
+// The parameter's default applied; the change notified when it moved.
+void ApplyDefaultOf(KParameterBase& parameter) {
+    if (parameter.SetNormalizedValue(parameter.GetDefaultNormalized()))
+        parameter.NotifyChanged(parameter.GetNormalizedValue());
+}
+
+// The row's parameter and every parameter of its ring of linked parameters
+// back to their own defaults, each refreshed (reported to the host and undo).
+void ResetRowToDefault(KAudioPluginBase& plugin, int32_t row) {
+    KHostParameter* entry = plugin.GetHostRow(row);
+    if (entry == nullptr) return;
+    if (KHostParameter* recorded = plugin.GetHostRow(entry->GetRow())) ApplyDefaultOf(recorded->GetParameter());
+    KParameter& start = entry->GetParameter();
+    start.Update(true, false, true);
+    for (KParameterBase* next = start.GetNextLinked(); next != nullptr && next != &start;
+         next = next->GetNextLinked()) {
+        auto* linked = dynamic_cast<KParameter*>(next);
+        if (linked == nullptr) continue;
+        if (plugin.GetHostIndexOfParameter(linked) >= 0) ApplyDefaultOf(*linked);
+        linked->Update(true, false, true);
+    }
+}
+
+void RunParameterMenuCommand(KAudioPluginBase& plugin, int32_t row, int32_t command, void* parent) {
+    if (command == kParameterMenuDefaultValue) {
+        ResetRowToDefault(plugin, row);
+    } else if (command == kParameterMenuHelp) {
+        KParameterMenuPresenter* presenter = GetParameterMenuPresenter();
+        const KHostParameter* entry = plugin.GetHostRow(row);
+        if (presenter == nullptr || entry == nullptr) return;
+        presenter->ShowHelp(parent, KString::FromLatin1(kParameterHelpTagSets) + entry->GetParameter().GetHelp());
+    }
+}
+
+}  // namespace
+
+KParameterMenuPresenter* SetParameterMenuPresenter(KParameterMenuPresenter* presenter) {
+    return gParameterMenuPresenter.exchange(presenter, std::memory_order_acq_rel);
+}
+
+KParameterMenuPresenter* GetParameterMenuPresenter() { return gParameterMenuPresenter.load(std::memory_order_acquire); }
+
+void KAudioPluginBase::GetParameterMenuItems(int32_t row, std::vector<KParameterMenuItem>& items) {
+    items.push_back(KParameterMenuItem{KString("Default value"), KString("Resets the parameter to its default value."),
+                                       kDefaultValueIcon, kParameterMenuDefaultValue});
+    // A row outside the table has no help of its own to show.
+    const KHostParameter* entry = hostTable_.Row(row);
+    if (entry != nullptr && !entry->GetParameter().GetHelp().IsEmpty())
+        items.push_back(KParameterMenuItem{KString("Help"), KString("Displays information about the parameter."),
+                                           kHelpIcon, kParameterMenuHelp});
+}
+
+bool KAudioPluginBase::ShowParameterMenu(int32_t row, void* parent) {
+    KParameterMenuPresenter* presenter = GetParameterMenuPresenter();
+    if (presenter == nullptr) return false;
+    KGuardedVoid("KAudioPlugin::ShowParameterMenu", [&] {
+        std::vector<KParameterMenuItem> items;
+        GetParameterMenuItems(row, items);
+        const int32_t command = presenter->ShowMenu(parent, items);
+        RunParameterMenuCommand(*this, row, command, parent != nullptr ? parent : GetParameterHelpParent());
+    });
+    return true;
+}
+
+void KAudioPluginBase::ExecuteParameterMenuItem(int32_t row, int32_t command) {
+    KGuardedVoid("KAudioPlugin::ExecuteParameterMenuItem",
+                 [&] { RunParameterMenuCommand(*this, row, command, GetParameterHelpParent()); });
+}

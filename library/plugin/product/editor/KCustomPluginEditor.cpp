@@ -1,0 +1,224 @@
+#include "plugin/product/editor/KCustomPluginEditor.h"
+
+#include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
+#include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/image/KImageButton.h"
+#include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/KImageOrderControl.h"
+#include "gui/controls/image/KImageSlider.h"
+#include "gui/controls/image/KImageText.h"
+#include "gui/controls/image/KImageXYPad.h"
+#include "gui/drawing/KDrawer.h"
+#include "gui/drawing/labels/KTextLabel.h"
+#include "gui/style/KStyleInterface.h"
+#include "io/files/KFile.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/options/KConfigurationFiles.h"
+#include "plugin/product/editor/KEditorBuilder.h"
+#include "plugin/product/editor/KSettingsFileChoice.h"
+#include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/shell/KEditorLinks.h"
+#include "plugin/product/shell/KSettingsMenu.h"
+
+#include <cmath>
+
+namespace {
+
+int32_t RoundedInt(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+
+// The control's own drawing scale, for the image controls that draw at one.
+void SetControlScale(KControl* control, double scale) {
+    if (auto* c = dynamic_cast<KImageKnob*>(control)) return c->SetScale(scale, scale);
+    if (auto* c = dynamic_cast<KImageSlider*>(control)) return c->SetScale(scale, scale);
+    if (auto* c = dynamic_cast<KImageXYPad*>(control)) return c->SetScale(scale, scale);
+    if (auto* c = dynamic_cast<KImageOrderControl*>(control)) return c->SetScale(scale, scale);
+    if (auto* c = dynamic_cast<KImageButton*>(control)) return c->SetScale(scale, scale);
+    if (auto* c = dynamic_cast<KImageText*>(control)) return c->SetScale(scale, scale);
+}
+
+// The background over the content rectangle: the upper rows stretched to the
+// rectangle's width; below them the last k source rows stretched over what
+// is left, or the colour (nearly opaque) when k is 0.
+void DrawStretchedBackground(KDrawer& drawer, const KRect& content, KBitmap* image, int32_t k, uint32_t colour) {
+    const int32_t vw = image->Width();
+    const int32_t vh = image->Height();
+    const int32_t width = content.right - content.left + 1;
+    const int32_t m = static_cast<int32_t>(static_cast<int64_t>(vh) * width / vw);
+    int32_t o = content.top + m - 1;
+    int32_t sb = vh - 1;
+    if (k > 0) {
+        o -= static_cast<int32_t>(static_cast<int64_t>(k) * m / vh);
+        sb -= k;
+    }
+    drawer.StretchBlt(KRect{content.left, content.top, content.right, o}, image, KRect{0, 0, vw - 1, sb}, 255,
+                      KDrawMode::Copy);
+    if (o >= content.bottom) return;
+    if (k > 0) {
+        drawer.StretchBlt(KRect{content.left, o + 1, content.right, content.bottom}, image,
+                          KRect{0, sb + 1, vw - 1, vh - 1}, 255, KDrawMode::Copy);
+        return;
+    }
+    const uint32_t alpha = colour >> 24;
+    if (alpha == 0) return;
+    const uint32_t nearly = (alpha + 1) * 255 / 256;
+    drawer.FillRectangle(KRect{content.left, o + 1, content.right, content.bottom},
+                         KColor((colour & 0x00FFFFFFu) | (nearly << 24)), KDrawMode::Copy);
+}
+
+}  // namespace
+
+KCustomPluginEditor::KCustomPluginEditor(KControl* parent, const KString& name, CustomPlugin& plugin)
+    : KPluginEditorControl(parent, name, plugin), plugin_(plugin) {
+    SetCaptionType(0);
+    // The editor sizes itself; its children and layouts do not.
+    SetStateBit(2, 6, false);
+    SetStateBit(2, 7, false);
+    RightClickEvent.AddHandler(this, &KCustomPluginEditor::OnRightClick);
+    variantSwitch_.AddHandler(this, &KCustomPluginEditor::SwitchGuiVariant);
+}
+
+KCustomPluginEditor::~KCustomPluginEditor() {
+    multiControls_.ClearControls();
+    layout_.clear();
+    // The controls go before the values their switches show.
+    DeleteChildren(0);
+    actions_.Clear();
+}
+
+KSize KCustomPluginEditor::GetDesignSize() const {
+    const int32_t count = background_.Count();
+    if (count == 0) return KSize{0, 0};
+    KImageEntry* largest = background_.Variant(count - 1);
+    return largest ? largest->KnownSize() : KSize{0, 0};
+}
+
+void KCustomPluginEditor::UpdateRectangles() {
+    const KSize now = GetEffectiveSize();
+    KStyleInterface* style = GetWindowStyle();
+    const double s = style != nullptr && style->GetScale() > 0.0 ? style->GetScale() : 1.0;
+    plugin_.SetEditorSize(RoundedInt(now.width / s), RoundedInt(now.height / s));
+    const KSize design = GetDesignSize();
+    int32_t w = now.width;
+    int32_t h = now.height;
+    if (!plugin_.Definition().IsResizable()) {
+        w = RoundedInt(design.width * drawingScaleX_);
+        h = RoundedInt(design.height * drawingScaleY_);
+        SetFixedSize(w, h);
+    }
+    KControl::UpdateRectangles();
+    contentRect_ = KRect{0, 0, w - 1, h - 1};
+    contentScale_ = design.width > 0 ? static_cast<double>(w) / design.width : 1.0;
+    const double o = contentScale_;
+    for (const KEditorLayoutItem& item : layout_) {
+        item.control->SetPosition(KPoint{RoundedInt(item.left * o), RoundedInt(item.top * o)});
+        item.control->SetFixedSize(RoundedInt((item.right - item.left + 1) * o),
+                                   RoundedInt((item.bottom - item.top + 1) * o));
+        if (item.scaled) SetControlScale(item.control, o);
+    }
+}
+
+void KCustomPluginEditor::PaintContent(KDrawer& drawer) {
+    const KSize size = GetEffectiveSize();
+    if (background_.Count() == 0) {
+        drawer.FillRectangle(KRect{0, 0, size.width - 1, size.height - 1}, KColor(0xFF000000u), KDrawMode::AlphaBlend);
+        return;
+    }
+    const KRect content = contentRect_;
+    bool filled = false;
+    if ((bottomColor_ >> 24) != 0 && bottomStretch_ == 0 &&
+        (content.right - content.left + 1 < size.width || content.bottom - content.top + 1 < size.height)) {
+        drawer.FillRectangle(KRect{0, 0, size.width - 1, size.height - 1}, KColor(bottomColor_), KDrawMode::AlphaBlend);
+        filled = true;
+    }
+    if (content.right < content.left) return;
+    KBitmap* variant = background_.GetForSize(content.right - content.left + 1, true);
+    if (variant == nullptr || variant->Width() == 0 || variant->Height() == 0) return;
+    const int32_t vw = variant->Width();
+    const int32_t vh = variant->Height();
+    if (filled) {
+        drawer.StretchBlt(content, variant, KRect{0, 0, vw - 1, vh - 1}, 255, KDrawMode::Copy);
+        return;
+    }
+    int32_t k = 0;
+    if (bottomStretch_ != 0) {
+        const int32_t ih = GetDesignSize().height;
+        k = ih > 0 ? bottomStretch_ * vh / ih : 0;
+        if (k < 2) k = 1;
+    }
+    DrawStretchedBackground(drawer, content, variant, k, bottomColor_);
+}
+
+KSize KCustomPluginEditor::ConstrainSize(KSize proposed) const {
+    const KSize design = GetDesignSize();
+    // Without a background there is no ratio to keep (and nothing to divide by).
+    if (design.width <= 0 || design.height <= 0) return proposed;
+    if (design.width < design.height)
+        return KSize{static_cast<int32_t>(static_cast<int64_t>(design.width) * proposed.height / design.height),
+                     proposed.height};
+    return KSize{proposed.width,
+                 static_cast<int32_t>(static_cast<int64_t>(proposed.width) * design.height / design.width)};
+}
+
+KRect KCustomPluginEditor::ConstrainResizeSize(const KRect& proposed) {
+    // The resize rectangle carries its width and height in right and bottom.
+    const KSize size = ConstrainSize(KSize{proposed.right, proposed.bottom});
+    return KRect{proposed.left, proposed.top, size.width, size.height};
+}
+
+int32_t KCustomPluginEditor::GetResizeBorderWidth() const { return RoundedInt(resizingBorder_ * contentScale_); }
+
+void KCustomPluginEditor::PostGuiVariantSwitch() {
+    KEventPayload payload{nullptr, this};
+    variantSwitch_.Post(&GetMainEventQueue(), payload);
+}
+
+void KCustomPluginEditor::RemoveControls() {
+    layout_.clear();
+    layout_.shrink_to_fit();
+    multiControls_.ClearControls();
+    DeleteChildren(0);
+    actions_.Clear();
+}
+
+void KCustomPluginEditor::SwitchGuiVariant(const KEventPayload&) {
+    KPluginDefinition& definition = plugin_.Definition();
+    definition.SetGuiVariant(definition.GetGuiVariant() + 1);
+    KGuardedVoid("KCustomPluginEditor::SwitchGuiVariant", [&] {
+        const KString product = plugin_.GetCreationContext() ? plugin_.GetCreationContext()->name : KString();
+        KXmlNode tree;
+        LoadGlobalConfiguration(product, tree);
+        KVariant index;
+        index.SetInteger(definition.GetGuiVariant());
+        tree.SetAttribute(KXmlName("GUI"), index);
+        SaveGlobalConfiguration(product, tree);
+    });
+    RemoveControls();
+    KGuardedVoid("KCustomPluginEditor::SwitchGuiVariant", [&] { BuildPluginGUI(*this, nullptr); });
+    RefreshLayout();
+}
+
+void KCustomPluginEditor::OpenHelpLink() { ::OpenHelpLink(plugin_); }
+
+void KCustomPluginEditor::OpenSupportMail() { ::OpenSupportMail(plugin_); }
+
+void KCustomPluginEditor::OnCopyClick(uint8_t modifiers) {
+    try {
+        if (modifiers & 0x10) {
+            SaveSettingsFileChosen(plugin_);
+        } else if (modifiers & 0x20) {
+            LoadSettingsFileChosen(plugin_);
+        } else {
+            plugin_.CopySlot();
+        }
+    } catch (const KException& e) { ShowErrorMessage(this, KTextLabel(e.Message(), 0)); }
+}
+
+void KCustomPluginEditor::OnTitleEnableChanged() {
+    multiControls_.UpdateAll(plugin_.MultiParameters(), plugin_);
+    plugin_.RefreshEditor();
+}
+
+void KCustomPluginEditor::OpenSettingsMenu() { BuildSettingsMenu(*this, plugin_, GetDesignSize()); }
+
+void KCustomPluginEditor::OnRightClick(const KMouseEventArgs&) { OpenSettingsMenu(); }

@@ -1,0 +1,117 @@
+#pragma once
+// KCustomPluginEditor: the root control of the product's editor. The editor
+// builder (KEditorBuilder.h) fills it from the plug-in definition's image
+// layout: a background image and image controls placed at rectangles in the
+// background's design pixels (the pixels of its largest size variant). The
+// editor's layout pass scales every rectangle by the content scale, the
+// editor's width over the design width; a user's resize keeps the design's
+// aspect ratio.
+//
+// Threads: the GUI thread only.
+#include "core/events/KEvent.h"
+#include "gui/controls/editor/KPluginEditorControl.h"
+#include "gui/drawing/images/KImageLibrary.h"
+#include "plugin/product/editor/KEditorActions.h"
+#include "plugin/product/editor/KMultiParameterControls.h"
+
+#include <cstdint>
+#include <vector>
+
+class CustomPlugin;
+
+// One placed control: its rectangle in design pixels (inclusive) and whether
+// the layout pass gives it the content scale as its drawing scale.
+struct KEditorLayoutItem {
+    KControl* control = nullptr;  // a child of the editor, not owned here
+    bool scaled = false;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = -1;
+    int32_t bottom = -1;
+};
+
+class KCustomPluginEditor : public KPluginEditorControl {
+public:
+    KCustomPluginEditor(KControl* parent, const KString& name, CustomPlugin& plugin);
+    ~KCustomPluginEditor() override;
+
+    CustomPlugin& Plugin() const { return plugin_; }
+
+    // --- what the builder writes ------------------------------------------------
+    KImageSet& Background() { return background_; }
+    // The pixel size of the largest background variant; (0, 0) without one.
+    KSize GetDesignSize() const;
+    int32_t GetBottomStretch() const { return bottomStretch_; }
+    void SetBottomStretch(int32_t rows) { bottomStretch_ = rows; }
+    uint32_t GetBottomColor() const { return bottomColor_; }
+    void SetBottomColor(uint32_t colour) { bottomColor_ = colour; }
+    double GetDrawingScaleX() const { return drawingScaleX_; }
+    double GetDrawingScaleY() const { return drawingScaleY_; }
+    void SetDrawingScale(double x, double y) {
+        drawingScaleX_ = x;
+        drawingScaleY_ = y;
+    }
+    std::vector<KEditorLayoutItem>& LayoutTable() { return layout_; }
+    void SetResizingBorderSize(int32_t size) { resizingBorder_ = static_cast<int8_t>(size); }
+    // The editor-side bookkeeping of the multiparameters' controls.
+    KMultiParameterControls& MultiControls() { return multiControls_; }
+    KEditorActionTable& Actions() { return actions_; }
+    // The images the controls are read from (null: the global library).
+    KImageLibrary* GetImageLibrary() const { return images_; }
+    void SetImageLibrary(KImageLibrary* library) { images_ = library; }
+
+    double GetContentScale() const { return contentScale_; }
+    const KRect& GetContentRect() const { return contentRect_; }
+
+    // --- KControl ------------------------------------------------------------------
+    uint8_t GetResizableFlags() override { return 3; }
+    // The layout pass: stores the size (before the style's zoom) in the
+    // plug-in, fixes a non-resizable editor at the background's drawn size,
+    // then places every layout item at its rectangle times the content scale.
+    void UpdateRectangles() override;
+    // The background: stretched over the content rectangle, its bottom rows
+    // stretched or the bottom colour below it when the window is taller.
+    void PaintContent(KDrawer& drawer) override;
+    KRect ConstrainResizeSize(const KRect& proposed) override;
+    int32_t GetResizeBorderWidth() const override;
+
+    // The design's aspect ratio kept: the height follows the width when the
+    // design is at least as wide as high, the width follows the height
+    // otherwise (integer arithmetic). Without a background the proposed size.
+    KSize ConstrainSize(KSize proposed) const;
+
+    // --- actions --------------------------------------------------------------------
+    // Posted by the "gui" control; the handler runs from the GUI queue, so the
+    // clicked control is off the stack when it is deleted.
+    void PostGuiVariantSwitch();
+    void SwitchGuiVariant(const KEventPayload&);
+    void OpenHelpLink();
+    void OpenSupportMail();
+    // Ctrl: save a settings file; Alt: load one; otherwise the A/B copy.
+    // An error is shown in a message box.
+    void OnCopyClick(uint8_t modifiers);
+    void OnTitleEnableChanged();
+    // The settings menu over the editor (a right click on its free area, the
+    // "menu" control).
+    void OpenSettingsMenu();
+    void OnRightClick(const KMouseEventArgs&);
+
+private:
+    // Drops the controls' bookkeeping and the controls themselves.
+    void RemoveControls();
+
+    CustomPlugin& plugin_;
+    KImageSet background_;
+    KImageLibrary* images_ = nullptr;
+    int32_t bottomStretch_ = 0;
+    uint32_t bottomColor_ = 0;
+    KEvent<KEventPayload> variantSwitch_;
+    std::vector<KEditorLayoutItem> layout_;
+    KMultiParameterControls multiControls_;
+    KEditorActionTable actions_{*this};
+    double drawingScaleX_ = 0.0;
+    double drawingScaleY_ = 0.0;
+    double contentScale_ = 1.0;
+    KRect contentRect_ = KRect::Empty();
+    int8_t resizingBorder_ = 0;
+};

@@ -1,0 +1,180 @@
+#include "plugin/product/editor/KEditorActions.h"
+
+#include "gui/controls/image/KImageAttributes.h"
+#include "gui/controls/image/KImageSwitch.h"
+#include "io/files/KFile.h"
+#include "io/xml/KXmlNode.h"
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/product/editor/KCustomPluginEditor.h"
+#include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/presets/KProductPresets.h"
+#include "plugin/product/shell/KPresetSelector.h"
+#include "plugin/values/numbers/KBoolValue.h"
+
+#include <algorithm>
+
+namespace {
+
+struct KNamedTarget {
+    const char* name;
+    KEditorAction action;
+};
+
+// clang-format off
+constexpr KNamedTarget kTargets[] = {
+    {"a", KEditorAction::ToggleSlot},      {"b", KEditorAction::ToggleSlot},
+    {"copyab", KEditorAction::CopySlot},   {"undo", KEditorAction::Undo},
+    {"redo", KEditorAction::Redo},         {"www", KEditorAction::Web},
+    {"help", KEditorAction::Help},         {"email", KEditorAction::Mail},
+    {"random", KEditorAction::Randomize},  {"presetprev", KEditorAction::PresetPrevious},
+    {"presetnext", KEditorAction::PresetNext}, {"panic", KEditorAction::Panic},
+    {"menu", KEditorAction::Menu},         {"bypass", KEditorAction::Bypass},
+    {"oversampling", KEditorAction::Oversampling}, {"gui", KEditorAction::GuiVariant},
+};
+// clang-format on
+
+constexpr uint8_t kCtrl = 0x10;
+
+bool SameWord(const KString& a, const char* b) {
+    const KString word = KString::FromLatin1(b);
+    return a.Length() == word.Length() && a.CompareNoCase(0, word) == 0;
+}
+
+}  // namespace
+
+KEditorAction ActionOfTarget(const KString& target) {
+    for (const KNamedTarget& t : kTargets)
+        if (SameWord(target, t.name)) return t.action;
+    return KEditorAction::None;
+}
+
+void KEditorActionTable::Attach(KControl& control, KEditorAction action, int32_t argument) {
+    records_.push_back(Record{&control, action, argument});
+    if (action == KEditorAction::Bypass || action == KEditorAction::Oversampling)
+        control.ChangeEvent.AddHandler(this, &KEditorActionTable::OnChange);
+    else if (action != KEditorAction::None)
+        control.ClickEvent.AddHandler(this, &KEditorActionTable::OnClick);
+}
+
+KRangedValue* KEditorActionTable::Keep(std::unique_ptr<KRangedValue> value) {
+    values_.push_back(std::move(value));
+    return values_.back().get();
+}
+
+const KEditorActionTable::Record* KEditorActionTable::Find(const KControl* control) const {
+    for (const Record& r : records_)
+        if (r.control == control) return &r;
+    return nullptr;
+}
+
+void KEditorActionTable::Run(const KControl* control) {
+    if (const Record* r = Find(control))
+        RunRecord(*r, r->action == KEditorAction::Bypass || r->action == KEditorAction::Oversampling);
+}
+
+void KEditorActionTable::OnClick(const KMouseEventArgs& args) {
+    if (const Record* r = Find(args.source)) RunRecord(*r, false);
+}
+
+void KEditorActionTable::OnChange(const KControlEventArgs& args) {
+    if (const Record* r = Find(args.source)) RunRecord(*r, true);
+}
+
+void KEditorActionTable::RunRecord(const Record& record, bool fromChange) {
+    CustomPlugin& plugin = editor_.Plugin();
+    const uint8_t modifiers = editor_.GetModifierKeys();
+    try {
+        switch (record.action) {
+        case KEditorAction::None: break;
+        case KEditorAction::ToggleSlot: plugin.ToggleSlot(); break;
+        case KEditorAction::CopySlot: editor_.OnCopyClick(modifiers); break;
+        case KEditorAction::Undo: plugin.Undo(); break;
+        case KEditorAction::Redo: plugin.Redo(); break;
+        case KEditorAction::Web: {
+            KString www;
+            plugin.Definition().Root().GetAttributeText(www, KXmlName("www"), KString());
+            KFile::ExecuteWWW(www);
+            break;
+        }
+        case KEditorAction::Help: editor_.OpenHelpLink(); break;
+        case KEditorAction::Mail: editor_.OpenSupportMail(); break;
+        case KEditorAction::Randomize:
+            RandomizePresetGroup(plugin, plugin.Definition().PresetGroups().front().name, (modifiers & kCtrl) != 0);
+            break;
+        case KEditorAction::PresetPrevious:
+        case KEditorAction::PresetNext:
+            StepPreset(plugin, record.action == KEditorAction::PresetNext ? 1 : -1,
+                       plugin.Definition().PresetGroups()[static_cast<size_t>(record.argument)].name);
+            break;
+        case KEditorAction::Panic: plugin.Reinitialize(); break;
+        case KEditorAction::Menu: editor_.OpenSettingsMenu(); break;
+        case KEditorAction::Bypass:
+            if (!fromChange) break;
+            if (auto* host = dynamic_cast<KAudioPluginInterface*>(plugin.GetHostLink())) host->SendBypassAutomation();
+            break;
+        case KEditorAction::Oversampling:
+            if (!fromChange) break;
+            plugin.SetOversampling(1 << std::clamp(plugin.Definition().Oversampling().Get(), 0, 10));
+            plugin.UpdateLatency();
+            break;
+        case KEditorAction::GuiVariant: editor_.PostGuiVariantSwitch(); break;
+        case KEditorAction::Trigger:
+            if (KMultiParameter* multi = plugin.MultiParameters().GetMultiParameter(record.argument)) {
+                KMultiParameterControls::Press(*multi);
+                editor_.MultiControls().UpdateAll(plugin.MultiParameters(), plugin);
+            }
+            break;
+        }
+    } catch (const KException&) {
+        // A failed action leaves the editor as it is; the action reported
+        // what it could not do where it knows how (message boxes).
+    }
+}
+
+KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, const KString& target) {
+    CustomPlugin& plugin = editor.Plugin();
+    KImageLibrary* images = editor.GetImageLibrary();
+    if (SameWord(target, "presets")) {
+        auto* selector = new KPresetSelector(&editor, target, &plugin);
+        try {
+            selector->SetPosition(ReadPairAttribute(element, "pos", KPoint{}));
+            selector->ReadImageAttributes(element, images);
+        } catch (...) {
+            delete selector;
+            throw;
+        }
+        return selector;
+    }
+    const KEditorAction action = ActionOfTarget(target);
+    KRangedValue* value = nullptr;
+    KPluginDefinition& definition = plugin.Definition();
+    if (SameWord(target, "a")) value = &definition.SwitchA();
+    if (SameWord(target, "b")) value = &definition.SwitchB();
+    if (action == KEditorAction::Oversampling) value = &definition.Oversampling();
+    if (action == KEditorAction::Bypass) {
+        // The switch shows the plug-in's own bypass byte, held to 0..1.
+        auto* flag = reinterpret_cast<int8_t*>(const_cast<uint8_t*>(plugin.BypassParameter().ValuePointer()));
+        value = editor.Actions().Keep(std::make_unique<KBoolValue>(0, 0, 1, flag));
+        value->Validate();
+    }
+    int32_t argument = 0;
+    if (action == KEditorAction::PresetPrevious || action == KEditorAction::PresetNext)
+        argument = definition.FindPresetIndex(imageattr::Text(element, "presetid"));
+    auto* sw = new KImageSwitch(&editor, target, value, 0);
+    try {
+        sw->SetPosition(ReadPairAttribute(element, "pos", KPoint{}));
+        sw->ReadImageAttributes(element, images);
+    } catch (...) {
+        delete sw;
+        throw;
+    }
+    if (action == KEditorAction::Bypass) sw->BindParameter(&plugin.BypassParameter(), false);
+    editor.Actions().Attach(*sw, action, argument);
+    return sw;
+}
+
+void AddTriggerAction(KCustomPluginEditor& editor, KImageSwitch& control, int32_t multi) {
+    editor.Actions().Attach(control, KEditorAction::Trigger, multi);
+}

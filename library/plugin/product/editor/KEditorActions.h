@@ -1,0 +1,83 @@
+#pragma once
+// The editor's named actions: a "control" element whose target is a word
+// ("a", "b", "copyab", "undo", "redo", "www", "help", "email", "random",
+// "presetprev", "presetnext", "panic", "menu", "bypass", "oversampling",
+// "gui", "presets"; compared without regard to case) becomes an image switch
+// whose click or value change runs the action. Any other word builds a
+// switch that does nothing. A Trigger multiparameter's switch presses it.
+//
+// Threads: the GUI thread only.
+#include "core/events/KEventReceiver.h"
+#include "core/text/KString.h"
+#include "gui/controls/KControlEvents.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KControl;
+class KCustomPluginEditor;
+class KImageSwitch;
+class KRangedValue;
+class KXmlNode;
+
+enum class KEditorAction : int32_t {
+    None,
+    ToggleSlot,
+    CopySlot,
+    Undo,
+    Redo,
+    Web,
+    Help,
+    Mail,
+    Randomize,
+    PresetPrevious,
+    PresetNext,
+    Panic,
+    Menu,
+    Bypass,
+    Oversampling,
+    GuiVariant,
+    Trigger,
+};
+
+// The action a target names (None for a word it does not know).
+KEditorAction ActionOfTarget(const KString& target);
+
+// The actions' records and their handlers, owned by the editor.
+class KEditorActionTable : public KEventReceiver {
+public:
+    explicit KEditorActionTable(KCustomPluginEditor& editor) : editor_(editor) {}
+
+    // argument: the preset group (stepping) or the multiparameter (trigger).
+    void Attach(KControl& control, KEditorAction action, int32_t argument);
+    void Clear() {
+        records_.clear();
+        values_.clear();
+    }
+    // Keeps a value a switch shows for as long as the table's records.
+    KRangedValue* Keep(std::unique_ptr<KRangedValue> value);
+    // Runs the action of a control as its click would.
+    void Run(const KControl* control);
+
+private:
+    struct Record {
+        const KControl* control;
+        KEditorAction action;
+        int32_t argument;
+    };
+    const Record* Find(const KControl* control) const;
+    void OnClick(const KMouseEventArgs& args);
+    void OnChange(const KControlEventArgs& args);
+    void RunRecord(const Record& record, bool fromChange);
+
+    KCustomPluginEditor& editor_;
+    std::vector<Record> records_;
+    std::vector<std::unique_ptr<KRangedValue>> values_;
+};
+
+// Builds the control of a named target under the editor (read from the
+// element, its action attached); "presetprev" and "presetnext" with an
+// unknown "presetid" throw "Unknown preset ID.".
+KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, const KString& target);
+void AddTriggerAction(KCustomPluginEditor& editor, KImageSwitch& control, int32_t multi);

@@ -1,0 +1,47 @@
+#include "plugin/product/shell/KPresetSelector.h"
+
+#include "gui/controls/image/KImageAttributes.h"
+#include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/presets/KProductPresets.h"
+#include "plugin/product/shell/KPluginPresetWindow.h"
+
+KPresetSelector::KPresetSelector(KControl* parent, const KString& name, CustomPlugin* plugin)
+    : KImageTextButton(parent, name), plugin_(plugin) {}
+
+void KPresetSelector::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
+    KImageTextButton::ReadImageAttributes(element, library);
+    groupId_ = imageattr::Text(element, "presetid");
+}
+
+KString KPresetSelector::GetShownText() const {
+    if (plugin_ == nullptr) return KString();
+    KPluginDefinition& d = plugin_->Definition();
+    const int32_t group = d.FindPresetIndex(groupId_);
+    KString text;
+    if (d.GetPresetFoldersShow() && groupId_.IsEmpty()) {
+        text = d.GetCurrentPresetFolder(group);
+        if (!text.IsEmpty()) text.Append(KString(" / "));
+    }
+    text.Append(d.GetCurrentPresetName(group));
+    if (font_.upperCase) text.MakeUpperAscii();
+    return text;
+}
+
+bool KPresetSelector::Paint(KDrawer& drawer) {
+    KImageTextButton::Paint(drawer);
+    const KString text = GetShownText();
+    if (!text.IsEmpty()) PaintCentredText(drawer, text, GetCaptionColour(false));
+    return false;
+}
+
+void KPresetSelector::OnClick(KPoint point) {
+    KImageTextButton::OnClick(point);
+    if (plugin_ == nullptr) return;
+    const uint8_t keys = GetModifierKeys();
+    if (!groupId_.IsEmpty() && (keys & kModifierAlt) != 0) {
+        RandomizePresetGroup(*plugin_, groupId_, (keys & kModifierControl) != 0);
+        Invalidate();
+        return;
+    }
+    TogglePresetWindow(*plugin_, this, groupId_);
+}

@@ -1,0 +1,250 @@
+#include "plugin/product/shell/KSettingsMenu.h"
+
+#include "core/errors/KException.h"
+#include "core/text/KStringFormatter.h"
+#include "gui/controls/KControl.h"
+#include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/menus/KPopupMenu.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/images/KImageFiles.h"
+#include "gui/windows/KBusyCursor.h"
+#include "gui/windows/KClipboard.h"
+#include "gui/windows/KGpuSettings.h"
+#include "gui/windows/KWindowSystem.h"
+#include "gui/windows/KWindows.h"
+#include "io/files/KFile.h"
+#include "io/xml/KXmlNode.h"
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "platform/gui/FileChooser.h"
+#include "plugin/product/definition/KProductIdentity.h"
+#include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/presets/KProductPresets.h"
+#include "plugin/product/shell/KEditorLinks.h"
+#include "plugin/values/numbers/KValueInt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace settingsmenu;
+
+// Standard icons of the rows.
+constexpr int32_t kIconOff = 92;
+constexpr int32_t kIconOn = 93;
+constexpr int32_t kIconZoomOut = 83;
+constexpr int32_t kIconZoomDefault = 84;
+constexpr int32_t kIconZoomIn = 82;
+constexpr int32_t kIconCopy = 63;
+constexpr int32_t kIconPaste = 64;
+constexpr int32_t kIconSave = 36;
+constexpr int32_t kIconWww = 95;
+constexpr int32_t kIconHelp = 30;
+constexpr int32_t kIconMail = 96;
+constexpr int32_t kIconFolder = 42;
+constexpr int32_t kIconSignal = 134;
+
+constexpr int32_t kZoomPercents[] = {50, 75, 100, 150, 200};
+constexpr int32_t kZoomIcons[] = {kIconZoomOut, kIconZoomOut, kIconZoomDefault, kIconZoomIn, kIconZoomIn};
+
+int32_t Check(bool on) { return on ? kIconOn : kIconOff; }
+
+KString Caption(const char* text) { return KString::FromLatin1(text); }
+
+void AddRow(KPopupMenu& menu, const KString& caption, int32_t icon, int64_t value) {
+    menu.Add(caption, KString(), icon, value);
+}
+
+// The display scale of the monitor that shows the editor's window (1 without a window system).
+double DisplayScaleOf(KControl& editor) {
+    KWindows* windows = KWindows::Get();
+    KWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
+    if (system == nullptr) return 1.0;
+    KControl* window = editor.GetWindow() != nullptr ? editor.GetWindow() : &editor;
+    const double scale = system->GetWindowScale(window);
+    return scale > 0.0 ? scale : 1.0;
+}
+
+void SaveGpu() {
+    if (KWindows* windows = KWindows::Get()) windows->SaveGpuSettings();
+}
+
+}  // namespace
+
+KSize ZoomedEditorSize(KSize designSize, int32_t percent, double displayScale) {
+    const double f = percent * displayScale * 0.005;
+    return KSize{static_cast<int32_t>(std::nearbyint(designSize.width * f)),
+                 static_cast<int32_t>(std::nearbyint(designSize.height * f))};
+}
+
+KSettingsMenu::KSettingsMenu(KControl& editor, CustomPlugin& plugin, KSize designSize)
+    : editor_(editor), plugin_(plugin), designSize_(designSize) {}
+
+void KSettingsMenu::Fill(KPopupMenu& menu) {
+    multis_.clear();
+    KPluginDefinition& definition = plugin_.Definition();
+    bool anyItem = false;
+    KXmlSubItemIterator items;
+    items.Start(definition.Root(), KString("menu"));
+    while (items.Next()) {
+        anyItem = true;
+        KString target;
+        items.Current()->GetRequiredAttribute(KXmlName("target")).GetText(target);
+        if (target.CompareNoCase(0, KString("oversampling")) == 0) {
+            const KPowerOfTwoValue& choice = definition.Oversampling();
+            AddRow(menu, Caption("Oversampling OFF"), Check(choice.Get() == 0), kOversamplingFirst);
+            for (int32_t n = 1; n <= choice.GetMax(); ++n) {
+                const KString caption = KStringFormatter::Format(KString("Oversampling {0}x"), int64_t{1} << n);
+                AddRow(menu, caption, Check(choice.Get() == n), kOversamplingFirst + n);
+            }
+            continue;
+        }
+        // A multiparameter's 1-based number; one outside the list is no entry,
+        // since its number would reach past the multiparameters.
+        const int32_t number = KValueInt::ParseLeadingInteger(target);
+        KPluginMultiParameters& list = plugin_.MultiParameters();
+        if (number < 1 || number > list.GetMultiParameterCount()) continue;
+        KMultiParameter* mp = list.GetMultiParameter(number - 1);
+        if (mp == nullptr) continue;
+        const int64_t value = kMultiParameterFirst + static_cast<int64_t>(multis_.size());
+        AddRow(menu, mp->GetName(), Check(mp->Value().DoubleValue().Get() >= 0.5), value);
+        multis_.push_back(mp);
+    }
+    if (anyItem) menu.RebuildItems();
+
+    for (int32_t i = 0; i < 5; ++i)
+        AddRow(menu, KString::FromInteger(kZoomPercents[i]) + KString("%"), kZoomIcons[i], kZoom50 + i);
+    AddRow(menu, Caption("Copy settings"), kIconCopy, kCopySettings);
+    AddRow(menu, Caption("Paste settings"), kIconPaste, kPasteSettings);
+    AddRow(menu, Caption("Save screenshot"), kIconSave, kScreenshot);
+    menu.RebuildItems();
+
+    AddRow(menu, Caption("WWW"), kIconWww, kWww);
+    AddRow(menu, Caption("Documentation"), kIconHelp, kDocumentation);
+    AddRow(menu, Caption("Contact support"), kIconMail, kSupport);
+    AddRow(menu, Caption("Open presets folder"), kIconFolder, kPresetsFolder);
+    AddRow(menu, KString("Version: ") + KString::FromLatin1(kVexholtVersion), kIconWww, kVersion);
+    menu.RebuildItems();
+
+    const KGpuSettings& gpu = GpuSettings();
+    AddRow(menu, Caption("GPU acceleration"), Check(gpu.enable != 0), kGpu);
+    if (plugin_.SleepAllowed()) {
+        AddRow(menu, Caption("Intelligent sleep on silence"), Check(gpu.pluginSleepOnSilence), kSleepOnSilence);
+        if (gpu.pluginSleepOnSilence)
+            AddRow(menu, KString("Current status: ") + Caption(plugin_.IsAsleep() ? "Disabled" : "Active"), kIconSignal,
+                   kSleepStatus);
+    }
+    AddRow(menu, Caption("Tablet mode"), Check(gpu.tabletMode), kTabletMode);
+}
+
+void KSettingsMenu::Execute(int64_t value) {
+    if (value < 0) return;
+    if (value >= kZoom50 && value < kZoom50 + 5) {
+        Zoom(kZoomPercents[value - kZoom50]);
+    } else if (value >= kOversamplingFirst) {
+        const int64_t n = value - kOversamplingFirst;
+        if (n <= plugin_.Definition().Oversampling().GetMax()) ChooseOversampling(static_cast<int32_t>(n));
+    } else if (value >= kMultiParameterFirst) {
+        const int64_t k = value - kMultiParameterFirst;
+        if (k < static_cast<int64_t>(multis_.size())) ToggleMultiParameter(*multis_[static_cast<size_t>(k)]);
+    } else {
+        const KString name = plugin_.GetName();
+        const KString site = KString::FromLatin1(kTarnwickUrl);
+        KGpuSettings& gpu = GpuSettings();
+        switch (value) {
+        case kWww: KFile::ExecuteWWW(KStringFormatter::Format(KString("{0}/{1}/"), site, name)); break;
+        case kDocumentation: OpenHelpLink(plugin_); break;
+        case kSupport: OpenSupportMail(plugin_); break;
+        case kPresetsFolder:
+            KFile::ExecuteFile(GetPresetFolder(plugin_, KString(), false), nullptr, KString(), false, true);
+            break;
+        case kVersion:
+            KFile::ExecuteWWW(KStringFormatter::Format(KString("{0}/{1}/version-check?v={2}"), site, name,
+                                                       KString::FromLatin1(kVexholtVersion)));
+            break;
+        case kScreenshot: SaveScreenshot(); break;
+        case kCopySettings: CopySettings(); break;
+        case kPasteSettings: PasteSettings(); break;
+        case kGpu:
+            gpu.enable = gpu.enable == 0 ? 2 : 0;
+            SaveGpu();
+            break;
+        case kSleepOnSilence:
+            gpu.pluginSleepOnSilence = !gpu.pluginSleepOnSilence;
+            gpu.Publish();
+            SaveGpu();
+            break;
+        case kTabletMode:
+            gpu.tabletMode = !gpu.tabletMode;
+            SaveGpu();
+            break;
+        default: break;
+        }
+    }
+}
+
+void KSettingsMenu::Zoom(int32_t percent) {
+    const KSize size = ZoomedEditorSize(designSize_, percent, DisplayScaleOf(editor_));
+    editor_.SetSize(size.width, size.height);
+}
+
+void KSettingsMenu::ChooseOversampling(int32_t exponent) {
+    KPowerOfTwoValue& choice = plugin_.Definition().Oversampling();
+    choice.MarkChanged();
+    if (choice.Get() != exponent) choice.Set(exponent);
+    plugin_.SetOversampling(1 << exponent);
+    plugin_.UpdateLatency();
+}
+
+void KSettingsMenu::ToggleMultiParameter(KMultiParameter& mp) {
+    KMultiParameterValue& parameter = mp.Value();
+    KValueDouble& holder = parameter.DoubleValue();
+    double v = holder.Get() < 0.5 ? 1.0 : 0.0;
+    v = std::max(std::min(v, holder.GetMax()), holder.GetMin());
+    holder.Set(v);
+    parameter.Update(true, false, true);
+}
+
+void KSettingsMenu::SaveScreenshot() {
+    KBitmap shot;
+    KControl* window = editor_.GetWindow() != nullptr ? editor_.GetWindow() : &editor_;
+    BeginBusyCursor();
+    window->RepaintNow();
+    const bool taken = window->GetScreenshot(shot);
+    EndBusyCursor();
+    if (!taken) throw KException(KString("Could not take a screenshot of the window."));
+    platform::FileChooserRequest request;
+    request.title = "Save screenshot";
+    request.stateKey = "SaveScreenshot";
+    request.typeName = "PNG files";
+    request.extensions = {"png"};
+    request.save = true;
+    const platform::FileChoice choice = platform::ChooseFile(request);
+    if (!choice.chosen || choice.fileName.empty()) return;
+    KString path = KFile::CombinePath(KString::FromUtf8(choice.folder), KString::FromUtf8(choice.fileName));
+    if (KFile::ExtractExtension(path).IsEmpty()) path = path + KString(".png");
+    SavePngFile(shot, path);
+}
+
+void KSettingsMenu::CopySettings() {
+    KXmlNode tree;
+    tree.SetName(KString("settings"));
+    StorePresetNode(plugin_, tree, KString());
+    CopyXmlToClipboard(tree, true);
+}
+
+void KSettingsMenu::PasteSettings() {
+    KXmlNode tree;
+    PasteXmlFromClipboard(tree);
+    ApplyPresetNode(plugin_, tree, KString());
+}
+
+void BuildSettingsMenu(KControl& editor, CustomPlugin& plugin, KSize designSize) {
+    try {
+        KSettingsMenu settings(editor, plugin, designSize);
+        KDescribedPopupMenu menu(&editor);
+        settings.Fill(menu);
+        if (menu.ShowModal() != 1) return;
+        settings.Execute(menu.GetResult());
+    } catch (const KException& e) { ShowErrorMessage(&editor, KTextLabel(e.Message())); }
+}
