@@ -22,7 +22,7 @@ void KAAXGUI::CreateViewContents() {
         if (adapter == nullptr) return;
         adapter_ = adapter;
         adapter_->SetGUI(this);
-        if (KAudioPlugin* plugin = adapter_->GetPlugin()) plugin->CreateEditor();
+        if (KAudioPlugin* plugin = adapter_->GetPlugin()) khost::CreateEditorIn(adapter_->EditorGui(), *plugin);
     });
 }
 

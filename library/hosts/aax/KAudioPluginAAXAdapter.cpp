@@ -36,6 +36,10 @@ KAudioPluginAAXAdapter::~KAudioPluginAAXAdapter() {
     // A view the host still holds must not reach back into us.
     if (gui_ != nullptr) gui_->DetachAdapter();
     gui_ = nullptr;
+    // The editor goes before the window layer it lives in.
+    KGuardedVoid("KAudioPluginAAXAdapter::~KAudioPluginAAXAdapter", [&] {
+        if (GetPlugin() != nullptr) GetPlugin()->DestroyPluginWindow();
+    });
 }
 
 AAX_Result KAudioPluginAAXAdapter::EffectInit() {

@@ -12,6 +12,7 @@
 // only through KAudioPluginBase::ScheduleParameterChange.
 #include "hosts/aax/KAaxMidiQueue.h"
 #include "hosts/shared/KHostParameterReader.h"
+#include "hosts/shared/editor/KHostEditor.h"
 #include "io/streams/KMemoryStream.h"
 #include "platform/aax/AaxEffectParameters.h"
 #include "plugin/host/KAudioPluginInterface.h"
@@ -102,6 +103,7 @@ public:
     // The attached view (not owned; the host owns it), null while none is.
     KAAXGUI* GetGUI() const { return gui_; }
     void SetGUI(KAAXGUI* gui) { gui_ = gui; }
+    khost::KEditorGui& EditorGui() { return editorGui_; }
 
     // --- state read by tests ---------------------------------------------------------------
     int32_t GetInputChannels() const { return inputChannels_; }
@@ -130,4 +132,5 @@ private:
     KString trackName_;
     KString sessionPath_;
     KAAXGUI* gui_ = nullptr;
+    khost::KEditorGui editorGui_;
 };

@@ -79,7 +79,12 @@ KAudioPluginVSTAdapter::KAudioPluginVSTAdapter(vst2::audioMasterCallback host, s
     DetectHost();
 }
 
-KAudioPluginVSTAdapter::~KAudioPluginVSTAdapter() = default;
+KAudioPluginVSTAdapter::~KAudioPluginVSTAdapter() {
+    // The editor goes before the window layer it lives in.
+    KGuardedVoid("KAudioPluginVSTAdapter::~KAudioPluginVSTAdapter", [&] {
+        if (GetPlugin() != nullptr) GetPlugin()->DestroyPluginWindow();
+    });
+}
 
 void KAudioPluginVSTAdapter::BuildChannelNames(bool inputs) {
     KAudioPlugin& p = *GetPlugin();

@@ -10,6 +10,7 @@
 // ProcessReplacing and GenerateMIDIEvent on the audio thread, where nothing
 // allocates and no lock is waited for; ProcessEvents on any thread.
 #include "hosts/shared/KHostParameterReader.h"
+#include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/vst2/KVst2MidiQueue.h"
 #include "io/streams/KMemoryStream.h"
 #include "platform/vst2/Vst2EffectBase.h"
@@ -86,6 +87,7 @@ public:
     // gets its windows around the editor resized. 0 while the editor is not
     // open, while it opens, or while another request runs.
     int32_t ChangeEditorSize(uint32_t widthAndHeight) override;
+    khost::KEditorGui& EditorGui() { return editorGui_; }
 
     // --- state read by tests ---------------------------------------------------------------
     int32_t GetChannelsPerBus() const { return channelsPerBus_; }
@@ -133,4 +135,5 @@ private:
     int32_t hostOutputTotal_ = 0;
     bool layoutMatches_ = true;
     bool hostNotDreamII_ = true;
+    khost::KEditorGui editorGui_;
 };

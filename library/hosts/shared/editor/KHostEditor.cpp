@@ -1,8 +1,11 @@
 #include "hosts/shared/editor/KHostEditor.h"
 
+#include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/values/KParameterControl.h"
 #include "gui/windows/KInputEvent.h"
+#include "gui/windows/KWindowSystem.h"
+#include "gui/windows/KWindowsModule.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowPump.h"
 #include "plugin/base/KAudioPlugin.h"
@@ -64,5 +67,25 @@ int32_t KEditorPump::Pump() {
 }
 
 int KEditorPump::FileDescriptor() { return platform::GetWindowBackend().FileDescriptor(); }
+
+bool CreateEditorIn(KEditorGui& gui, KAudioPlugin& plugin) { return gui.Ensure(plugin) && plugin.CreateEditor(); }
+
+KEditorGui::KEditorGui() = default;
+KEditorGui::~KEditorGui() = default;
+
+bool KEditorGui::Ensure(KAudioPlugin& plugin) {
+    if (!module_) {
+        auto module = std::make_unique<KWindowsModule>();
+        try {
+            module->InitializeGui(nullptr, nullptr, nullptr);
+        } catch (const KException&) {
+            return false;  // shown to the user already
+        }
+        module_ = std::move(module);
+    }
+    if (KPluginCreationContext* context = plugin.GetCreationContext(); context != nullptr && !context->guiParent)
+        context->guiParent = module_->GetRoot();
+    return true;
+}
 
 }  // namespace khost

@@ -9,9 +9,11 @@
 #include "hosts/shared/keys/KKeyInputTarget.h"
 
 #include <cstdint>
+#include <memory>
 
 class KAudioPlugin;
 class KControl;
+class KWindowsModule;
 
 namespace khost {
 
@@ -52,5 +54,27 @@ public:
     // How often a host loop without our descriptor's readiness should pump.
     static constexpr uint32_t kTimerPeriodMs = 10;
 };
+
+// The window layer an adapter's editor runs in: a GUI module of its own
+// (sharing the process's window singleton with every other), started when
+// the host first asks for the editor, with the plug-in's editor made under
+// its root. The adapter takes the plug-in's editor down before this goes.
+class KEditorGui {
+public:
+    KEditorGui();
+    ~KEditorGui();
+    KEditorGui(const KEditorGui&) = delete;
+    KEditorGui& operator=(const KEditorGui&) = delete;
+
+    // Starts the GUI module once; false when it could not start (the user
+    // has been told, and the host gets no editor).
+    bool Ensure(KAudioPlugin& plugin);
+
+private:
+    std::unique_ptr<KWindowsModule> module_;
+};
+
+// The GUI started, then the plug-in's editor made: true when it exists.
+bool CreateEditorIn(KEditorGui& gui, KAudioPlugin& plugin);
 
 }  // namespace khost

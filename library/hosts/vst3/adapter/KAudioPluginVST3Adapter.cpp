@@ -27,6 +27,10 @@ KAudioPluginVST3Adapter::~KAudioPluginVST3Adapter() {
     if (editor_ != nullptr) editor_->DetachAdapter();
     editor_ = nullptr;
     editorView_ = nullptr;
+    // The editor goes before the window layer it lives in.
+    KGuardedVoid("KAudioPluginVST3Adapter::~KAudioPluginVST3Adapter", [&] {
+        if (GetPlugin() != nullptr) GetPlugin()->DestroyPluginWindow();
+    });
 }
 
 tresult KAudioPluginVST3Adapter::queryInterface(const TUID iid, void** obj) {

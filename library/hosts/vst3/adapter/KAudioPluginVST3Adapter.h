@@ -13,6 +13,7 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/text/KString.h"
 #include "hosts/shared/KHostParameterReader.h"
+#include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/vst3/sdk/KVst3Bus.h"
 #include "hosts/vst3/sdk/KVst3ParameterList.h"
 #include "platform/vst3/Vst3AudioProcessor.h"
@@ -198,6 +199,7 @@ public:
     void SetHostResizeEnabled(bool on) { hostResizeEnabled_ = on; }
     // The view tells its adapter it goes.
     void ForgetEditor(KEditor* editor);
+    khost::KEditorGui& EditorGui() { return editorGui_; }
     // The plug-in's menu of a parameter and its commands (KParameterMenu.h).
     virtual std::vector<KParameterMenuItem> GetParameterMenuItems(int32_t index);
     virtual void ExecuteParameterMenuItem(int32_t index, int32_t command);
@@ -267,6 +269,7 @@ private:
     vst3::IPlugFrame* plugFrame_ = nullptr;
     bool resizeInProgress_ = false;
     bool hostResizeEnabled_ = true;
+    khost::KEditorGui editorGui_;
     KVst3BusLists buses_;
     KVst3ParameterList parameters_;
     std::unique_ptr<KHostParameterReader> reader_;

@@ -102,7 +102,7 @@ tresult KAudioPluginVST3Adapter::KEditor::isPlatformTypeSupported(FIDString type
 tresult KAudioPluginVST3Adapter::KEditor::attached(void* parent, FIDString) {
     return KGuarded("KAudioPluginVST3Adapter::KEditor::attached", kResultFalse, [&]() -> tresult {
         KAudioPlugin* plugin = Plugin();
-        if (plugin == nullptr || !plugin->CreateEditor()) return kResultFalse;
+        if (plugin == nullptr || !khost::CreateEditorIn(adapter_->EditorGui(), *plugin)) return kResultFalse;
         KControl* root = khost::EditorRootControl(*plugin);
         if (root == nullptr) return kResultFalse;
         {
@@ -150,7 +150,8 @@ tresult KAudioPluginVST3Adapter::KEditor::onKeyUp(char16 key, int16_t keyCode, i
 tresult KAudioPluginVST3Adapter::KEditor::getSize(ViewRect* size) {
     return KGuarded("KAudioPluginVST3Adapter::KEditor::getSize", kResultOk, [&]() -> tresult {
         KAudioPlugin* plugin = Plugin();
-        if (size == nullptr || plugin == nullptr || !plugin->CreateEditor()) return kResultOk;
+        if (size == nullptr || plugin == nullptr || !khost::CreateEditorIn(adapter_->EditorGui(), *plugin))
+            return kResultOk;
         KControl* root = khost::EditorRootControl(*plugin);
         if (root == nullptr) return kResultOk;
         const KSize view = khost::EditorViewSize(*root, true);
