@@ -23,7 +23,7 @@ namespace render {
 
 struct EditorSessionOptions {
     double sampleRate = 48000.0;
-    int32_t blockSize = 256;
+    int32_t blockSize = 512;
     double tempo = 120.0;
     // The steady input: two sines at this level each (dBFS).
     double inputDb = -12.0;
