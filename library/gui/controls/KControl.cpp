@@ -206,6 +206,8 @@ bool KControl::DeleteChildren(int32_t first) {
         }
         for (const KControl* f = focused; f; f = f->parent_)
             if (f == child) focusLost = true;
+        // The focused control goes with this child: never walk it again.
+        if (focusLost) focused = nullptr;
         if (child->capturePath_ == nullptr && capturePath_ == child) ClearCaptureUpwards();
         child->DeleteChildren(0);
         delete child;  // leaves the array

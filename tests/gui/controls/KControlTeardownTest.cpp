@@ -189,3 +189,24 @@ TEST(KControlTeardown, ControlsThatShareACollapsedStateKeepAValidOneWhenItsOwner
     a->SetCollapsed(false);
     EXPECT_FALSE(b->IsCollapsed());
 }
+
+namespace {
+
+// The focused control goes with the first child; the siblings after it must
+// not walk the freed control's parents (a sanitizer build reports it).
+TEST(KControlTeardownFocus, DeletingChildrenAfterTheFocusedOneWentIsSafe) {
+    HeadlessWindowRig rig;
+    KControl window(nullptr, KString("Window"));
+    auto* first = new KControl(&window, KString("First"));
+    auto* inner = new KControl(first, KString("Inner"));
+    new KControl(&window, KString("Second"));
+    new KControl(&window, KString("Third"));
+    inner->SetStateBit(1, 1, true);  // a tab stop: it can take the focus
+    inner->SetFocus();
+    ASSERT_EQ(window.GetFocusedControl(), inner);
+    EXPECT_TRUE(window.DeleteChildren(0));
+    EXPECT_EQ(window.ChildCount(), 0);
+    EXPECT_EQ(window.GetFocusedControl(), nullptr);
+}
+
+}  // namespace

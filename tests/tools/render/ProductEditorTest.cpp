@@ -26,6 +26,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A sanitizer's build processes too slowly for real time: there the blocks'
+// timing is reported, not checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kTimed = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kTimed = false;
+#else
+constexpr bool kTimed = true;
+#endif
+#else
+constexpr bool kTimed = true;
+#endif
+
 std::string ScreenshotPath(const std::string& name) {
     const char* dir = std::getenv("VEXHOLT_EDITOR_SCREENSHOTS");
     std::filesystem::path folder = dir != nullptr ? dir : VEXHOLT_EDITOR_SCREENSHOTS;
@@ -171,7 +185,9 @@ TEST_P(ProductEditor, ADraggedControlChangesWhatTheHostSeesAndHears) {
     EXPECT_GT(gainDb, 1.0);
     EXPECT_NEAR(session_->OutputLevelDb() - before, gainDb, 0.3) << "the sound did not follow the control";
     const render::AudioStats stats = session_->Stats();
-    EXPECT_EQ(stats.lateBlocks, 0);
+    if (kTimed) {
+        EXPECT_EQ(stats.lateBlocks, 0) << "longest block " << stats.longestBlockMicros << " us";
+    }
     EXPECT_EQ(stats.nonFiniteBlocks, 0);
 }
 
@@ -206,7 +222,9 @@ TEST_P(ProductEditor, OpensAndClosesFiftyTimesWhileAudioRunsAndResizes) {
     session_->Run(100ms);
     const render::AudioStats stats = session_->Stats();
     EXPECT_GT(stats.blocks, blocksBefore + 50) << "audio kept running";
-    EXPECT_EQ(stats.lateBlocks, 0) << "longest block " << stats.longestBlockMicros << " us";
+    if (kTimed) {
+        EXPECT_EQ(stats.lateBlocks, 0) << "longest block " << stats.longestBlockMicros << " us";
+    }
     EXPECT_EQ(stats.nonFiniteBlocks, 0);
     if (IsVst3()) { EXPECT_EQ(session_->Loop().EventHandlerCount(), 1) << "the closed view left its handler"; }
 }
