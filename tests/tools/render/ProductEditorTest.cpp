@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,18 @@ std::string ScreenshotPath(const std::string& name) {
     std::filesystem::path folder = dir != nullptr ? dir : VEXHOLT_EDITOR_SCREENSHOTS;
     std::filesystem::create_directories(folder);
     return (folder / name).string();
+}
+
+// A library loaded once and kept for the program's life, as hosts keep the
+// plug-ins they show (unloading is the other tests' business): the GL stack
+// an editor brings loads libraries of its own that then stay loaded too.
+render::PluginModule* HeldModule(const std::string& path, std::string& error) {
+    static auto* held = new std::map<std::string, render::PluginModule*>;
+    auto it = held->find(path);
+    if (it != held->end()) return it->second;
+    render::PluginModule* module = render::OpenPluginModule(path, error).release();
+    if (module != nullptr) (*held)[path] = module;
+    return module;
 }
 
 // Input as a user gives it, through the server (our own XTest connection).
@@ -77,8 +90,8 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr || !user_.Ready()) GTEST_SKIP() << "no X display";
         std::string error;
-        module_ = render::OpenPluginModule(GetParam(), error);
-        ASSERT_TRUE(module_) << error;
+        module_ = HeldModule(GetParam(), error);
+        ASSERT_NE(module_, nullptr) << error;
         instance_ = module_->CreateInstance(error);
         ASSERT_TRUE(instance_) << error;
         ASSERT_TRUE(instance_->HasEditor());
@@ -88,7 +101,6 @@ protected:
     void TearDown() override {
         session_.reset();
         instance_.reset();
-        module_.reset();
     }
     bool IsVst3() const { return std::string(GetParam()).find(".vst3") != std::string::npos; }
     void OpenAndWaitForPaint() {
@@ -115,7 +127,7 @@ protected:
         static std::optional<std::pair<int32_t, int32_t>> found;
         if (!found) {
             std::string error;
-            auto module = render::OpenPluginModule(VEXHOLT_PRODUCT_VST3, error);
+            render::PluginModule* module = HeldModule(VEXHOLT_PRODUCT_VST3, error);
             auto instance = module ? module->CreateInstance(error) : nullptr;
             if (!instance) return false;
             render::EditorSession session(*instance);
@@ -136,7 +148,7 @@ protected:
     }
 
     FakeUser user_;
-    std::unique_ptr<render::PluginModule> module_;
+    render::PluginModule* module_ = nullptr;
     std::unique_ptr<render::PluginInstance> instance_;
     std::optional<render::EditorSession> session_;
 };
@@ -185,9 +197,7 @@ TEST_P(ProductEditor, ADraggedControlChangesWhatTheHostSeesAndHears) {
     EXPECT_GT(gainDb, 1.0);
     EXPECT_NEAR(session_->OutputLevelDb() - before, gainDb, 0.3) << "the sound did not follow the control";
     const render::AudioStats stats = session_->Stats();
-    if (kTimed) {
-        EXPECT_EQ(stats.lateBlocks, 0) << "longest block " << stats.longestBlockMicros << " us";
-    }
+    if (kTimed) { EXPECT_EQ(stats.lateBlocks, 0) << "longest block " << stats.longestBlockMicros << " us"; }
     EXPECT_EQ(stats.nonFiniteBlocks, 0);
 }
 
@@ -222,9 +232,7 @@ TEST_P(ProductEditor, OpensAndClosesFiftyTimesWhileAudioRunsAndResizes) {
     session_->Run(100ms);
     const render::AudioStats stats = session_->Stats();
     EXPECT_GT(stats.blocks, blocksBefore + 50) << "audio kept running";
-    if (kTimed) {
-        EXPECT_EQ(stats.lateBlocks, 0) << "longest block " << stats.longestBlockMicros << " us";
-    }
+    if (kTimed) { EXPECT_EQ(stats.lateBlocks, 0) << "longest block " << stats.longestBlockMicros << " us"; }
     EXPECT_EQ(stats.nonFiniteBlocks, 0);
     if (IsVst3()) { EXPECT_EQ(session_->Loop().EventHandlerCount(), 1) << "the closed view left its handler"; }
 }
