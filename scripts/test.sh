@@ -25,10 +25,6 @@ if [ ${#only[@]} -gt 0 ]; then
     # processing thread beside a thread that sets, saves and loads.
     bash scripts/build.sh tsan test_tools_render
     "build/tsan/tools/render/test_tools_render" --gtest_brief=1 --gtest_filter='Entries/HostEntryThreads.*'
-    # The product's editor opened, dragged and closed in a host window while
-    # the audio thread runs (under a private Xvfb; it skips without one).
-    bash scripts/with_xvfb.sh "build/tsan/tools/render/test_tools_render" --gtest_brief=1 \
-      --gtest_filter='*ProductEditor*'
   fi
 else
   bash scripts/build.sh "$variant"

@@ -95,6 +95,9 @@ protected:
         instance_ = module_->CreateInstance(error);
         ASSERT_TRUE(instance_) << error;
         ASSERT_TRUE(instance_->HasEditor());
+        // Asked before the audio starts, as a host lists parameters when it
+        // loads a plug-in.
+        outputGain_ = ParameterNamed("Output gain");
         session_.emplace(*instance_);
         ASSERT_TRUE(session_->StartAudio(error)) << error;
     }
@@ -149,12 +152,13 @@ protected:
 
     FakeUser user_;
     render::PluginModule* module_ = nullptr;
+    int32_t outputGain_ = -1;
     std::unique_ptr<render::PluginInstance> instance_;
     std::optional<render::EditorSession> session_;
 };
 
 TEST_P(ProductEditor, ADraggedControlChangesWhatTheHostSeesAndHears) {
-    const int32_t output = ParameterNamed("Output gain");
+    const int32_t output = outputGain_;
     ASSERT_GE(output, 0);
     int32_t x = 0, y = 0;
     ASSERT_TRUE(ControlPoint(output, x, y)) << "no control of \"Output gain\" under any point";
