@@ -23,6 +23,15 @@ struct PluginInfo {
     std::string details;  // format-specific lines for the summary (ids, class, buses)
 };
 
+class HostRunLoop;
+
+// A parameter change the plug-in's editor sent to the host (VST 3
+// performEdit to the component handler, VST 2 audioMasterAutomate).
+struct HostEdit {
+    int32_t index = -1;  // parameter index as the host lists them
+    double value = 0.0;
+};
+
 class PluginInstance {
 public:
     virtual ~PluginInstance() = default;
@@ -48,6 +57,42 @@ public:
     // How often the plug-in has told the host that its latency changed
     // (VST 2 ioChanged, VST 3 restartComponent with the latency flag).
     virtual int32_t LatencyNotices() const { return 0; }
+
+    // --- the editor, embedded as Linux hosts embed it: into an X11 window
+    // of the host (by its id), driven by the host's GUI loop. All on the
+    // host's GUI thread; Process may run meanwhile on the audio thread.
+    virtual bool HasEditor() const { return false; }
+    // Opens the editor into window; its size in width and height. The VST 3
+    // view gets loop as the run loop of its plug frame; VST 2 is driven by
+    // EditorIdle, which the caller schedules on loop.
+    virtual bool OpenEditor(unsigned long window, HostRunLoop& loop, int32_t& width, int32_t& height,
+                            std::string& error) {
+        (void)window, (void)loop, (void)width, (void)height;
+        error = "the plug-in has no editor";
+        return false;
+    }
+    virtual void CloseEditor() {}
+    virtual void EditorIdle() {}
+    // The host gives the editor another size; false when the editor keeps
+    // its own. width and height become the size the editor took.
+    virtual bool ResizeEditor(int32_t& width, int32_t& height) {
+        (void)width, (void)height;
+        return false;
+    }
+    // The parameter whose control lies under a point of the editor
+    // (VST 3 IParameterFinder); false where none is or the format has no finder.
+    virtual bool FindParameterAt(int32_t x, int32_t y, int32_t& index) {
+        (void)x, (void)y, (void)index;
+        return false;
+    }
+    // The size the plug-in asked its host window for since the last call
+    // (VST 3 resizeView, VST 2 audioMasterSizeWindow); false when none.
+    virtual bool TakeEditorResizeRequest(int32_t& width, int32_t& height) {
+        (void)width, (void)height;
+        return false;
+    }
+    // The edits the editor sent to the host since the last call, oldest first.
+    virtual std::vector<HostEdit> TakeHostEdits() { return {}; }
 };
 
 class PluginModule {

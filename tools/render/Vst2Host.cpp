@@ -1,5 +1,6 @@
 #include "Vst2Host.h"
 
+#include "platform/vst2/Vst2Editor.h"
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst2/Vst2Events.h"
 #include "platform/vst2/Vst2Opcodes.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace render {
@@ -50,6 +52,7 @@ public:
     explicit Vst2Instance(const Vst2Module& module) : module_(module) {}
 
     ~Vst2Instance() override {
+        CloseEditor();
         if (effect_ != nullptr) {
             if (running_) Stop();
             Dispatch(vst2::kEffClose);  // the effect deletes itself
@@ -248,8 +251,53 @@ public:
         return calls_[static_cast<std::size_t>(vst2::kAudioMasterIOChanged)].load(std::memory_order_relaxed);
     }
 
-    // The host callback's answers; index and opt matter to none of the opcodes answered here.
-    intptr_t OnHostCall(int32_t opcode, intptr_t value, void* ptr) {
+    bool HasEditor() const override { return (effect_->flags & vst2::kEffFlagsHasEditor) != 0; }
+
+    bool OpenEditor(unsigned long window, HostRunLoop&, int32_t& width, int32_t& height, std::string& error) override {
+        CloseEditor();
+        if (!HasEditor()) {
+            error = module_.path + ": the effect announces no editor";
+            return false;
+        }
+        // Hosts ask for the size first, to make their window, then open.
+        ReadEditorRect(width, height);
+        if (Dispatch(vst2::kEffEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(window))) == 0) {
+            error = module_.path + ": effEditOpen failed";
+            return false;
+        }
+        editorOpen_ = true;
+        ReadEditorRect(width, height);
+        return true;
+    }
+
+    void CloseEditor() override {
+        if (!editorOpen_) return;
+        Dispatch(vst2::kEffEditClose);
+        editorOpen_ = false;
+    }
+
+    void EditorIdle() override {
+        if (editorOpen_) Dispatch(vst2::kEffEditIdle);
+    }
+
+    bool TakeEditorResizeRequest(int32_t& width, int32_t& height) override {
+        std::lock_guard<std::mutex> hold(editsLock_);
+        if (!sizeRequested_) return false;
+        sizeRequested_ = false;
+        width = requestedWidth_;
+        height = requestedHeight_;
+        return true;
+    }
+
+    std::vector<HostEdit> TakeHostEdits() override {
+        std::lock_guard<std::mutex> hold(editsLock_);
+        std::vector<HostEdit> out;
+        out.swap(edits_);
+        return out;
+    }
+
+    // The host callback's answers.
+    intptr_t OnHostCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
         if (opcode >= 0 && opcode < kTracedOpcodes) calls_[opcode].fetch_add(1, std::memory_order_relaxed);
         switch (opcode) {
         case vst2::kAudioMasterVersion: return vst2::kVstVersion;
@@ -273,12 +321,25 @@ public:
             const char* what = static_cast<const char*>(ptr);
             if (what == nullptr) return 0;
             static const char* const kYes[] = {"sendVstTimeInfo",  "sendVstEvents",       "sendVstMidiEvent",
-                                               "receiveVstEvents", "receiveVstMidiEvent", "supplyIdle"};
+                                               "receiveVstEvents", "receiveVstMidiEvent", "supplyIdle",
+                                               "sizeWindow"};
             for (const char* y : kYes)
                 if (std::strcmp(what, y) == 0) return 1;
             return 0;
         }
-        case vst2::kAudioMasterAutomate:
+        case vst2::kAudioMasterAutomate: {
+            std::lock_guard<std::mutex> hold(editsLock_);
+            edits_.push_back({index, opt});
+            return 1;
+        }
+        case vst2::kAudioMasterSizeWindow: {
+            // The host window follows (the session resizes it from its loop).
+            std::lock_guard<std::mutex> hold(editsLock_);
+            sizeRequested_ = true;
+            requestedWidth_ = index;
+            requestedHeight_ = static_cast<int32_t>(value);
+            return 1;
+        }
         case vst2::kAudioMasterBeginEdit:
         case vst2::kAudioMasterEndEdit:
         case vst2::kAudioMasterUpdateDisplay:
@@ -293,6 +354,14 @@ public:
     vst2::AEffect* Effect() const { return effect_; }
 
 private:
+    void ReadEditorRect(int32_t& width, int32_t& height) {
+        vst2::ERect* rect = nullptr;
+        if (Dispatch(vst2::kEffEditGetRect, 0, 0, &rect) != 0 && rect != nullptr) {
+            width = rect->right - rect->left;
+            height = rect->bottom - rect->top;
+        }
+    }
+
     intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                       float opt = 0.0f) const {
         return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
@@ -341,16 +410,22 @@ private:
     std::vector<float> silence_;
     std::vector<std::vector<float>> spare_;
     std::vector<std::vector<float>> inScratch_;
+    bool editorOpen_ = false;
+    std::mutex editsLock_;
+    std::vector<HostEdit> edits_;
+    bool sizeRequested_ = false;
+    int32_t requestedWidth_ = 0;
+    int32_t requestedHeight_ = 0;
 };
 
-intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t, intptr_t value, void* ptr, float) {
+intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     Vst2Instance* instance = nullptr;
     if (effect != nullptr) {
         for (int i = 0; i < kMaxInstances && instance == nullptr; ++i)
             if (gEffects[i].load() == effect) instance = gInstances[i].load();
     }
     if (instance == nullptr) instance = tConstructing;
-    if (instance != nullptr) return instance->OnHostCall(opcode, value, ptr);
+    if (instance != nullptr) return instance->OnHostCall(opcode, index, value, ptr, opt);
     // A call for no known instance: answer what every host answers.
     if (opcode == vst2::kAudioMasterVersion) return vst2::kVstVersion;
     return 0;

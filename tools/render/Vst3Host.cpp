@@ -1,5 +1,6 @@
 #include "Vst3Host.h"
 
+#include "HostRunLoop.h"
 #include "SharedLibrary.h"
 #include "Vst3HostObjects.h"
 #include "platform/vst3/Vst3AudioProcessor.h"
@@ -7,9 +8,11 @@
 #include "platform/vst3/Vst3Connection.h"
 #include "platform/vst3/Vst3EditController.h"
 #include "platform/vst3/Vst3Factory.h"
+#include "platform/vst3/Vst3PlugView.h"
 #include "platform/vst3/Vst3Ptr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -36,6 +39,45 @@ std::string HexId(const char* id) {
     }
     return s;
 }
+
+// The frame a view lives in: resizes the host window when the view asks,
+// and hands out the host's run loop (Linux views ask the frame for it).
+class PlugFrame final : public HostObject<vst3::IPlugFrame> {
+public:
+    explicit PlugFrame(HostRunLoop& loop) : loop_(loop) {}
+
+    vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override {
+        if (obj == nullptr) return vst3::kInvalidArgument;
+        *obj = nullptr;
+        if (Offer<vst3::IPlugFrame>(iid, this, obj) || Offer<vst3::FUnknown>(iid, this, obj)) return vst3::kResultOk;
+        if (vst3::IRunLoop::iid.Equals(iid)) return loop_.queryInterface(iid, obj);
+        NoteUnansweredRequest(iid);
+        return vst3::kNoInterface;
+    }
+    // The host grants every size: the window follows and the view is told.
+    vst3::tresult resizeView(vst3::IPlugView* view, vst3::ViewRect* rect) override {
+        if (view == nullptr || rect == nullptr) return vst3::kInvalidArgument;
+        requested_ = true;
+        width_ = rect->right - rect->left;
+        height_ = rect->bottom - rect->top;
+        vst3::ViewRect granted = *rect;
+        view->onSize(&granted);
+        return vst3::kResultOk;
+    }
+    bool TakeRequest(int32_t& width, int32_t& height) {
+        if (!requested_) return false;
+        requested_ = false;
+        width = width_;
+        height = height_;
+        return true;
+    }
+
+private:
+    HostRunLoop& loop_;
+    bool requested_ = false;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+};
 
 class Vst3Module final : public PluginModule {
 public:
@@ -126,6 +168,7 @@ public:
     explicit Vst3Instance(Vst3Module& module) : module_(module) {}
 
     ~Vst3Instance() override {
+        CloseEditor();
         Stop();
         if (componentPoint_ && controllerPoint_) {
             componentPoint_->disconnect(controllerPoint_.Get());
@@ -308,6 +351,13 @@ public:
                 queue->addPoint(0, p.value, at);
         }
         pending_.clear();  // keeps its capacity
+        if (handler_) {
+            for (const ComponentHandler::Edit& e : handler_->TakeForProcessor()) {
+                int32_t q = 0, at = 0;
+                if (vst3::IParamValueQueue* queue = inputChanges_->addParameterData(e.id, q))
+                    queue->addPoint(0, e.value, at);
+            }
+        }
         // Main input bus: copies of our channels (repeated for a wider bus), so a
         // plug-in that writes into its inputs cannot change what the next
         // instance is fed; other inputs silent.
@@ -427,6 +477,86 @@ public:
         return true;
     }
 
+    bool HasEditor() const override { return static_cast<bool>(controller_); }
+
+    bool OpenEditor(unsigned long window, HostRunLoop& loop, int32_t& width, int32_t& height,
+                    std::string& error) override {
+        CloseEditor();
+        if (!controller_) {
+            error = module_.path + ": no edit controller, so no editor";
+            return false;
+        }
+        view_ = Vst3Ptr<vst3::IPlugView>::Adopt(controller_->createView(vst3::kEditorViewType));
+        if (!view_) {
+            error = module_.path + ": createView(\"editor\") gave no view";
+            return false;
+        }
+        if (view_->isPlatformTypeSupported(vst3::kPlatformTypeX11EmbedWindowID) != vst3::kResultTrue) {
+            error = module_.path + ": the view does not embed into X11 windows";
+            view_.Reset();
+            return false;
+        }
+        frame_ = Vst3Ptr<PlugFrame>::Adopt(new PlugFrame(loop));
+        view_->setFrame(frame_.Get());
+        if (view_->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)),
+                            vst3::kPlatformTypeX11EmbedWindowID) != vst3::kResultOk) {
+            error = module_.path + ": the view refused to attach";
+            view_->setFrame(nullptr);
+            view_.Reset();
+            frame_.Reset();
+            return false;
+        }
+        vst3::ViewRect rect{};
+        view_->getSize(&rect);
+        width = rect.right - rect.left;
+        height = rect.bottom - rect.top;
+        return true;
+    }
+
+    void CloseEditor() override {
+        if (!view_) return;
+        view_->removed();
+        view_->setFrame(nullptr);
+        view_.Reset();
+        frame_.Reset();
+    }
+
+    bool ResizeEditor(int32_t& width, int32_t& height) override {
+        if (!view_ || view_->canResize() != vst3::kResultTrue) return false;
+        vst3::ViewRect rect{0, 0, width, height};
+        view_->checkSizeConstraint(&rect);
+        view_->onSize(&rect);
+        width = rect.right - rect.left;
+        height = rect.bottom - rect.top;
+        return true;
+    }
+
+    bool FindParameterAt(int32_t x, int32_t y, int32_t& index) override {
+        if (!view_) return false;
+        auto finder = vst3::QueryInterface<vst3::IParameterFinder>(view_.Get());
+        vst3::ParamID id = 0;
+        if (!finder || finder->findParameter(x, y, id) != vst3::kResultOk) return false;
+        const auto it = std::find(parameterIds_.begin(), parameterIds_.end(), id);
+        if (it == parameterIds_.end()) return false;
+        index = static_cast<int32_t>(it - parameterIds_.begin());
+        return true;
+    }
+
+    bool TakeEditorResizeRequest(int32_t& width, int32_t& height) override {
+        return frame_ && frame_->TakeRequest(width, height);
+    }
+
+    std::vector<HostEdit> TakeHostEdits() override {
+        std::vector<HostEdit> edits;
+        if (!handler_) return edits;
+        for (const ComponentHandler::Edit& e : handler_->TakeEdits()) {
+            const auto it = std::find(parameterIds_.begin(), parameterIds_.end(), e.id);
+            edits.push_back(
+                {it != parameterIds_.end() ? static_cast<int32_t>(it - parameterIds_.begin()) : -1, e.value});
+        }
+        return edits;
+    }
+
 private:
     struct Bus {
         int32_t channels = 0;
@@ -491,6 +621,8 @@ private:
     Vst3Ptr<vst3::IConnectionPoint> componentPoint_;
     Vst3Ptr<vst3::IConnectionPoint> controllerPoint_;
     Vst3Ptr<ComponentHandler> handler_;
+    Vst3Ptr<vst3::IPlugView> view_;
+    Vst3Ptr<PlugFrame> frame_;
     Vst3Ptr<ParameterChangeList> inputChanges_, outputChanges_;
     Vst3Ptr<EventList> inputEvents_, outputEvents_;
     bool separateController_ = false;

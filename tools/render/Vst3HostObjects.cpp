@@ -93,6 +93,31 @@ vst3::tresult ComponentHandler::queryInterface(const vst3::TUID iid, void** obj)
     return Refuse(iid, obj);
 }
 
+vst3::tresult ComponentHandler::performEdit(vst3::ParamID id, vst3::ParamValue value) {
+    std::lock_guard<std::mutex> hold(lock_);
+    edits_.push_back({id, value});
+    if (forProcessor_.size() < kProcessorQueueCapacity) forProcessor_.push_back({id, value});
+    return vst3::kResultOk;
+}
+
+std::vector<ComponentHandler::Edit> ComponentHandler::TakeEdits() {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::vector<Edit> out;
+    out.swap(edits_);
+    return out;
+}
+
+const std::vector<ComponentHandler::Edit>& ComponentHandler::TakeForProcessor() {
+    taken_.clear();
+    std::unique_lock<std::mutex> hold(lock_, std::try_to_lock);
+    if (hold.owns_lock() && !forProcessor_.empty()) {
+        // Both keep their room: assigning fits within the reserved capacity.
+        taken_.assign(forProcessor_.begin(), forProcessor_.end());
+        forProcessor_.clear();
+    }
+    return taken_;
+}
+
 // ---- MemoryStream
 
 vst3::tresult MemoryStream::queryInterface(const vst3::TUID iid, void** obj) {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,21 @@ public:
 
 class ComponentHandler final : public HostObject<vst3::IComponentHandler> {
 public:
+    struct Edit {
+        vst3::ParamID id;
+        double value;
+    };
+    static constexpr std::size_t kProcessorQueueCapacity = 4096;
+
+    ComponentHandler() {
+        forProcessor_.reserve(kProcessorQueueCapacity);
+        taken_.reserve(kProcessorQueueCapacity);
+    }
     vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
     vst3::tresult beginEdit(vst3::ParamID) override { return vst3::kResultOk; }
-    vst3::tresult performEdit(vst3::ParamID, vst3::ParamValue) override { return vst3::kResultOk; }
+    // The editor's edits: kept for the host's own view of its parameters and
+    // queued for the processor's next block, as a host sends them on.
+    vst3::tresult performEdit(vst3::ParamID id, vst3::ParamValue value) override;
     vst3::tresult endEdit(vst3::ParamID) override { return vst3::kResultOk; }
     vst3::tresult restartComponent(int32_t flags) override {
         restartFlags_ |= flags;
@@ -73,10 +86,20 @@ public:
     }
     int32_t RestartFlags() const { return restartFlags_; }
     int32_t LatencyNotices() const { return latencyNotices_.load(std::memory_order_relaxed); }
+    // The edits since the last call (GUI thread).
+    std::vector<Edit> TakeEdits();
+    // Audio thread: the queued edits for this block, or none when the GUI
+    // thread holds the queue (they come with a later block). Valid until the
+    // next call; never allocates.
+    const std::vector<Edit>& TakeForProcessor();
 
 private:
     std::atomic<int32_t> restartFlags_{0};
     std::atomic<int32_t> latencyNotices_{0};
+    std::mutex lock_;
+    std::vector<Edit> edits_;
+    std::vector<Edit> forProcessor_;
+    std::vector<Edit> taken_;
 };
 
 class MemoryStream final : public HostObject<vst3::IBStream, vst3::ISizeableStream> {

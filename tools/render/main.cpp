@@ -1,5 +1,6 @@
 // vexholt-render: loads a VST 2 or VST 3 plug-in as a host does, renders a
 // test program or a WAV file through it and prints what it did to the levels.
+#include "EditorMode.h"
 #include "ProgressBar.h"
 #include "RenderOnce.h"
 
@@ -33,7 +34,11 @@ void Usage() {
         "  --bench            time blocks of 32, 64, 128, 256, 512 and 2048 samples at 48 kHz\n"
         "  --bench-blocks L   the block sizes --bench times, as a comma-separated list\n"
         "  --repeats N        renders per block size in --bench (default 3)\n"
-        "  --cpu-level N      run the plug-in's kernels as on a processor of level N (0-9) at most");
+        "  --cpu-level N      run the plug-in's kernels as on a processor of level N (0-9) at most\n"
+        "  --editor           open the plug-in's editor in an X11 window while audio runs (for --seconds, default 3)\n"
+        "  --editor-cycles N  open and close the editor N times while audio runs\n"
+        "  --editor-size WxH  the host resizes the editor to this once it is open\n"
+        "  --screenshot F.png write a PNG of the editor's window (with --editor)");
 }
 
 bool ParseNumber(const char* text, double& value) {
@@ -66,6 +71,9 @@ int main(int argc, char** argv) {
     render::RenderOptions options;
     bool bench = false;
     bool listParams = false;
+    bool editor = false;
+    bool secondsGiven = false;
+    render::EditorModeOptions editorOptions;
     int repeats = 3;
     std::vector<int32_t> benchBlocks = {32, 64, 128, 256, 512, 2048};
     for (int i = 1; i < argc; ++i) {
@@ -96,14 +104,17 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vexholt-render: %s takes a number\n", a.c_str());
                 return 2;
             }
-            if (a == "--seconds")
+            if (a == "--seconds") {
                 options.seconds = number;
-            else if (a == "--gain")
+                secondsGiven = true;
+            } else if (a == "--gain")
                 options.inputGainDb = number;
             else if (a == "--rate")
                 options.sampleRate = number;
             else if (a == "--block")
                 options.blockSize = static_cast<int>(number);
+            else if (a == "--tempo")
+                options.tempo = number;
             else
                 repeats = static_cast<int>(number);
         } else if (a == "--param") {
@@ -145,6 +156,29 @@ int main(int argc, char** argv) {
                 benchBlocks.push_back(static_cast<int32_t>(number));
                 at = comma + 1;
             }
+        } else if (a == "--editor") {
+            editor = true;
+        } else if (a == "--editor-cycles") {
+            if (!ParseNumber(next("--editor-cycles"), number) || number < 1 || number > 100000 ||
+                number != static_cast<int>(number)) {
+                std::fprintf(stderr, "vexholt-render: --editor-cycles takes a count\n");
+                return 2;
+            }
+            editor = true;
+            editorOptions.cycles = static_cast<int32_t>(number);
+        } else if (a == "--editor-size") {
+            const std::string size = next("--editor-size");
+            const std::size_t x = size.find('x');
+            double w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(size.substr(0, x).c_str(), w) ||
+                !ParseNumber(size.substr(x + 1).c_str(), h) || w < 1 || h < 1 || w > 8192 || h > 8192) {
+                std::fprintf(stderr, "vexholt-render: --editor-size takes WIDTHxHEIGHT\n");
+                return 2;
+            }
+            editorOptions.width = static_cast<int32_t>(w);
+            editorOptions.height = static_cast<int32_t>(h);
+        } else if (a == "--screenshot") {
+            editorOptions.screenshotPath = next("--screenshot");
         } else if (a == "--bench") {
             bench = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -161,6 +195,13 @@ int main(int argc, char** argv) {
     if (options.pluginPath.empty()) {
         Usage();
         return 2;
+    }
+
+    if (editor) {
+        editorOptions.pluginPath = options.pluginPath;
+        editorOptions.seconds = secondsGiven ? options.seconds : 3.0;
+        editorOptions.blockSize = options.blockSize;
+        return render::RunEditorMode(editorOptions);
     }
 
     if (listParams) {

@@ -1,5 +1,7 @@
 #include "hosts/aax/KAaxEntry.h"
 
+#include "hosts/aax/KAAXGUI.h"
+
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "hosts/aax/KAudioPluginAAXAdapter.h"
@@ -45,7 +47,14 @@ void* KAAXDispatchCreateInstance(const char* name, const char* category) {
     }
 }
 
-void* KAAXDispatchCreateGUI(const char*) { return nullptr; }
+void* KAAXDispatchCreateGUI(const char*) {
+    try {
+        return static_cast<AAX_CEffectGUI*>(new KAAXGUI());
+    } catch (...) {
+        ReportUnexpectedException("AAX Plugin main");
+        return nullptr;
+    }
+}
 
 void KAAXDispatchGetPluginInformation(const char* name, const char* category, KAAXPluginInfo* info) {
     if (info == nullptr) return;

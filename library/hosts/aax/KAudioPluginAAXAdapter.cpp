@@ -1,5 +1,7 @@
 #include "hosts/aax/KAudioPluginAAXAdapter.h"
 
+#include "hosts/aax/KAAXGUI.h"
+
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "core/errors/KWarningBox.h"
@@ -30,7 +32,15 @@ KAudioPluginAAXAdapter::KAudioPluginAAXAdapter(std::unique_ptr<KAudioPlugin> plu
     DetectHost();
 }
 
-KAudioPluginAAXAdapter::~KAudioPluginAAXAdapter() = default;
+KAudioPluginAAXAdapter::~KAudioPluginAAXAdapter() {
+    // A view the host still holds must not reach back into us.
+    if (gui_ != nullptr) gui_->DetachAdapter();
+    gui_ = nullptr;
+    // The editor goes before the window layer it lives in.
+    KGuardedVoid("KAudioPluginAAXAdapter::~KAudioPluginAAXAdapter", [&] {
+        if (GetPlugin() != nullptr) GetPlugin()->DestroyPluginWindow();
+    });
+}
 
 AAX_Result KAudioPluginAAXAdapter::EffectInit() {
     try {

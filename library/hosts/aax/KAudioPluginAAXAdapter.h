@@ -12,12 +12,15 @@
 // only through KAudioPluginBase::ScheduleParameterChange.
 #include "hosts/aax/KAaxMidiQueue.h"
 #include "hosts/shared/KHostParameterReader.h"
+#include "hosts/shared/editor/KHostEditor.h"
 #include "io/streams/KMemoryStream.h"
 #include "platform/aax/AaxEffectParameters.h"
 #include "plugin/host/KAudioPluginInterface.h"
 
 #include <cstdint>
 #include <memory>
+
+class KAAXGUI;
 
 class KAudioPluginAAXAdapter : public AAX_CEffectParameters, public KAudioPluginInterface {
 public:
@@ -96,6 +99,12 @@ public:
     void NotifyPresetChanged() override {}
     int32_t ChangeEditorSize(uint32_t widthAndHeight) override;
 
+    // --- the editor view (KAAXGUI.h) -------------------------------------------------------
+    // The attached view (not owned; the host owns it), null while none is.
+    KAAXGUI* GetGUI() const { return gui_; }
+    void SetGUI(KAAXGUI* gui) { gui_ = gui; }
+    khost::KEditorGui& EditorGui() { return editorGui_; }
+
     // --- state read by tests ---------------------------------------------------------------
     int32_t GetInputChannels() const { return inputChannels_; }
     int32_t GetOutputChannels() const { return outputChannels_; }
@@ -122,4 +131,6 @@ private:
     KAaxMidiQueue midiOut_;
     KString trackName_;
     KString sessionPath_;
+    KAAXGUI* gui_ = nullptr;
+    khost::KEditorGui editorGui_;
 };

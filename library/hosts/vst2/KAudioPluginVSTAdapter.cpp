@@ -1,5 +1,7 @@
 #include "hosts/vst2/KAudioPluginVSTAdapter.h"
 
+#include "hosts/vst2/KVst2Editor.h"
+
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "core/errors/KWarningBox.h"
@@ -67,9 +69,8 @@ KAudioPluginVSTAdapter::KAudioPluginVSTAdapter(vst2::audioMasterCallback host, s
         SetFlag(vst2::kEffFlagsCanReplacing, true);
         SetFlag(vst2::kEffFlagsProgramChunks, true);
         SetFlag(vst2::kEffFlagsIsSynth, p.Options().midiInput && (channelsPerBus_ == 0 || inputBuses == 0));
-        // The editor is announced once there is one to open; a host told of
-        // an editor that does not exist opens an empty window.
-        SetFlag(vst2::kEffFlagsHasEditor, false);
+        // Announces it too (the host reads the flag).
+        SetEditor(std::make_unique<KEditor>(*this));
         ReportLatency(p.GetReportedLatency());
     } catch (const KException& e) {
         ShowWarningBox(e.Message());
@@ -78,7 +79,12 @@ KAudioPluginVSTAdapter::KAudioPluginVSTAdapter(vst2::audioMasterCallback host, s
     DetectHost();
 }
 
-KAudioPluginVSTAdapter::~KAudioPluginVSTAdapter() = default;
+KAudioPluginVSTAdapter::~KAudioPluginVSTAdapter() {
+    // The editor goes before the window layer it lives in.
+    KGuardedVoid("KAudioPluginVSTAdapter::~KAudioPluginVSTAdapter", [&] {
+        if (GetPlugin() != nullptr) GetPlugin()->DestroyPluginWindow();
+    });
+}
 
 void KAudioPluginVSTAdapter::BuildChannelNames(bool inputs) {
     KAudioPlugin& p = *GetPlugin();

@@ -10,6 +10,7 @@
 // ProcessReplacing and GenerateMIDIEvent on the audio thread, where nothing
 // allocates and no lock is waited for; ProcessEvents on any thread.
 #include "hosts/shared/KHostParameterReader.h"
+#include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/vst2/KVst2MidiQueue.h"
 #include "io/streams/KMemoryStream.h"
 #include "platform/vst2/Vst2EffectBase.h"
@@ -79,6 +80,15 @@ public:
     bool SetSpeakerArrangement(vst2::VstSpeakerArrangement* input, vst2::VstSpeakerArrangement* output) override;
     int32_t GetMidiKeyName(int32_t channel, vst2::MidiKeyName* key) override;
 
+    // --- the editor (KVst2Editor.h) ----------------------------------------------------------
+    class KEditor;
+    // The editor asks for another size (width in the low, height in the high
+    // 16 bits): the host is asked to resize its window; a host that does not
+    // gets its windows around the editor resized. 0 while the editor is not
+    // open, while it opens, or while another request runs.
+    int32_t ChangeEditorSize(uint32_t widthAndHeight) override;
+    khost::KEditorGui& EditorGui() { return editorGui_; }
+
     // --- state read by tests ---------------------------------------------------------------
     int32_t GetChannelsPerBus() const { return channelsPerBus_; }
     int32_t GetHostInputTotal() const { return hostInputTotal_; }
@@ -125,4 +135,5 @@ private:
     int32_t hostOutputTotal_ = 0;
     bool layoutMatches_ = true;
     bool hostNotDreamII_ = true;
+    khost::KEditorGui editorGui_;
 };

@@ -81,6 +81,14 @@ bool EffectBase::HostUpdateDisplay() { return CallHost(kAudioMasterUpdateDisplay
 bool EffectBase::HostBeginEdit(int32_t index) { return CallHost(kAudioMasterBeginEdit, index) != 0; }
 bool EffectBase::HostEndEdit(int32_t index) { return CallHost(kAudioMasterEndEdit, index) != 0; }
 bool EffectBase::HostWantEvents() { return CallHost(kAudioMasterWantMidi, 0, 1) != 0; }
+bool EffectBase::SizeWindow(int32_t width, int32_t height) {
+    return CallHost(kAudioMasterSizeWindow, width, height) != 0;
+}
+
+void EffectBase::SetEditor(std::unique_ptr<EditorBase> editor) {
+    editor_ = std::move(editor);
+    SetFlag(kEffFlagsHasEditor, editor_ != nullptr);
+}
 
 void EffectBase::SetParameterAutomated(int32_t index, float value) {
     SetParameter(index, value);
@@ -142,6 +150,24 @@ intptr_t EffectBase::Dispatch(int32_t opcode, int32_t index, intptr_t value, voi
     case kEffGetVstVersion: return GetVstVersion();
     case kEffGetMidiKeyName: return ptr != nullptr ? GetMidiKeyName(index, static_cast<MidiKeyName*>(ptr)) : 0;
     case kEffGetCurrentMidiProgram: return -1;
+    case kEffEditGetRect:
+        return editor_ != nullptr && ptr != nullptr && editor_->GetRect(static_cast<ERect**>(ptr)) ? 1 : 0;
+    case kEffEditOpen: return editor_ != nullptr && editor_->Open(ptr) ? 1 : 0;
+    case kEffEditClose:
+        if (editor_ != nullptr) editor_->Close();
+        return 0;
+    case kEffEditIdle:
+        if (editor_ != nullptr) editor_->Idle();
+        return 0;
+    case kEffEditKeyDown:
+    case kEffEditKeyUp: {
+        if (editor_ == nullptr) return 0;
+        // The host's modifier bits come as a float; out-of-range values are dropped.
+        VstKeyCode key{index, static_cast<uint8_t>(value),
+                       static_cast<uint8_t>(opt >= 0.0f && opt < 256.0f ? opt : 0.0f)};
+        return (opcode == kEffEditKeyDown ? editor_->OnKeyDown(key) : editor_->OnKeyUp(key)) ? 1 : 0;
+    }
+    case kEffSetEditKnobMode: return editor_ != nullptr && editor_->SetKnobMode(static_cast<int32_t>(value)) ? 1 : 0;
     default: return 0;
     }
 }

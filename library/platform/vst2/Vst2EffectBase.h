@@ -7,6 +7,7 @@
 //
 // Text operations receive the host's buffer and its size in bytes (the
 // terminator included); what is written must fit it.
+#include "platform/vst2/Vst2Editor.h"
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst2/Vst2Events.h"
 #include "platform/vst2/Vst2Opcodes.h"
@@ -14,25 +15,9 @@
 #include "platform/vst2/Vst2TimeInfo.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vst2 {
-
-// The MIDI key name record of kEffGetMidiKeyName.
-struct MidiKeyName {
-    int32_t thisProgramIndex;
-    int32_t thisKeyNumber;
-    char keyName[64];
-    int32_t reserved;
-    int32_t flags;
-};
-
-// The editor rectangle of kEffEditGetRect.
-struct ERect {
-    int16_t top;
-    int16_t left;
-    int16_t bottom;
-    int16_t right;
-};
 
 class EffectBase {
 public:
@@ -82,6 +67,12 @@ public:
     virtual bool SetBypass(bool) { return false; }
     virtual bool CanParameterBeAutomated(int32_t) { return true; }
 
+    // --- the editor ------------------------------------------------------------------
+    // Takes the editor and announces it to the host (kEffFlagsHasEditor);
+    // null removes it. The editor goes with the effect.
+    void SetEditor(std::unique_ptr<EditorBase> editor);
+    EditorBase* GetEditor() const { return editor_.get(); }
+
     // --- record fields -------------------------------------------------------------
     void SetNumInputs(int32_t n) { effect_.numInputs = n; }
     void SetNumOutputs(int32_t n) { effect_.numOutputs = n; }
@@ -107,6 +98,9 @@ public:
     // SetParameter, then the host's automate call with the value.
     void SetParameterAutomated(int32_t index, float value);
     bool HostWantEvents();
+    // Asks the host to give the editor window this size (kAudioMasterSizeWindow);
+    // true when the host did.
+    bool SizeWindow(int32_t width, int32_t height);
 
 private:
     static intptr_t DispatchEntry(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
@@ -119,6 +113,7 @@ private:
     intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 
     AEffect effect_{};
+    std::unique_ptr<EditorBase> editor_;
     audioMasterCallback host_;
     float sampleRate_ = 44100.0f;
     int32_t blockSize_ = 1024;

@@ -15,6 +15,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 namespace platform {
 
@@ -40,21 +42,39 @@ XErrorHandler g_previousHandler = nullptr;
 // The list outlives every other static: a back-end made on first use is closed
 // at exit after the statics of this file may already be gone, and the error
 // handler can still be called while other libraries shut down.
+// Nothing on the heap and nothing to destroy: the backends that use it may
+// be destroyed after it when our library unloads, and a plug-in library is
+// unloaded and loaded again in one host process.
 struct OurDisplays {
+    static constexpr std::size_t kCapacity = 32;
     std::mutex lock;
-    std::vector<Display*> list;
+    std::array<Display*, kCapacity> list{};
+    std::size_t count = 0;
+
+    bool Contains(Display* display) const {
+        return std::find(list.begin(), list.begin() + count, display) != list.begin() + count;
+    }
+    // A display beyond the capacity is not ours for the error handler.
+    void Add(Display* display) {
+        if (count < kCapacity) list[count++] = display;
+    }
+    void Remove(Display* display) {
+        auto end = std::remove(list.begin(), list.begin() + count, display);
+        count = static_cast<std::size_t>(end - list.begin());
+    }
 };
+static_assert(std::is_trivially_destructible_v<OurDisplays>);
 
 OurDisplays& Ours() {
-    static OurDisplays* ours = new OurDisplays;
-    return *ours;
+    static OurDisplays ours;
+    return ours;
 }
 
 int IgnoreOurErrors(Display* display, XErrorEvent* error) {
     {
         OurDisplays& ours = Ours();
         std::lock_guard<std::mutex> hold(ours.lock);
-        if (std::find(ours.list.begin(), ours.list.end(), display) != ours.list.end()) {
+        if (ours.Contains(display)) {
             g_lastError.store(error->error_code);
             return 0;
         }
@@ -272,8 +292,8 @@ std::unique_ptr<X11WindowBackend> X11WindowBackend::Open(const char* displayName
     {
         OurDisplays& ours = Ours();
         std::lock_guard<std::mutex> hold(ours.lock);
-        ours.list.push_back(display);
-        if (ours.list.size() == 1) {
+        ours.Add(display);
+        if (ours.count == 1) {
             XErrorHandler previous = XSetErrorHandler(IgnoreOurErrors);
             if (previous != IgnoreOurErrors) g_previousHandler = previous;
         }
@@ -319,10 +339,10 @@ X11WindowBackend::~X11WindowBackend() {
     XCloseDisplay(display);
     OurDisplays& ours = Ours();
     std::lock_guard<std::mutex> hold(ours.lock);
-    std::erase(ours.list, display);
+    ours.Remove(display);
     // A host outlives our library: once our last display is closed the
     // handler goes back to what was there, unless someone replaced ours since.
-    if (ours.list.empty()) {
+    if (ours.count == 0) {
         const XErrorHandler current = XSetErrorHandler(g_previousHandler);
         if (current != IgnoreOurErrors) XSetErrorHandler(current);
         g_previousHandler = nullptr;

@@ -45,9 +45,8 @@ TEST_F(Vst2AdapterTest, TheStereoEffectAsTheHostSeesIt) {
     EXPECT_EQ(e.numPrograms, 1);
     EXPECT_EQ(e.numParams, Adapter().GetPlugin()->GetHostParameterCount());
     EXPECT_EQ(e.uniqueID, 0x56786874);
-    // Can replace and programs are chunks; the editor bit joins them (49)
-    // once there is an editor to open.
-    EXPECT_EQ(e.flags, vst2::kEffFlagsCanReplacing | vst2::kEffFlagsProgramChunks);
+    // Has an editor, can replace, programs are chunks (49).
+    EXPECT_EQ(e.flags, vst2::kEffFlagsHasEditor | vst2::kEffFlagsCanReplacing | vst2::kEffFlagsProgramChunks);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetVendorVersion), 133376);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetPlugCategory), vst2::kPlugCategUnknown);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetVstVersion), 2400);

@@ -34,6 +34,9 @@ struct FakeHost {
     std::vector<int32_t> opcodes;
     std::vector<std::pair<int32_t, float>> automated;
     std::vector<SentMidi> midi;
+    // The editor's window size requests, and the host's answer to them.
+    std::vector<std::pair<int32_t, int32_t>> sizeRequests;
+    intptr_t sizeAnswer = 0;
     // Runs inside the automate callback, as a host that answers at once.
     std::function<void(vst2::AEffect*, int32_t, float)> onAutomate;
 
@@ -47,7 +50,7 @@ struct FakeHost {
 // The host the callback answers for (one per test).
 inline FakeHost* gHost = nullptr;
 
-inline intptr_t Callback(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t, void* ptr, float opt) {
+inline intptr_t Callback(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     FakeHost& h = *gHost;
     h.opcodes.push_back(opcode);
     switch (opcode) {
@@ -59,6 +62,9 @@ inline intptr_t Callback(vst2::AEffect* effect, int32_t opcode, int32_t index, i
         h.automated.emplace_back(index, opt);
         if (h.onAutomate) h.onAutomate(effect, index, opt);
         return 0;
+    case vst2::kAudioMasterSizeWindow:
+        h.sizeRequests.emplace_back(index, static_cast<int32_t>(value));
+        return h.sizeAnswer;
     case vst2::kAudioMasterProcessEvents: {
         const auto* events = static_cast<const vst2::VstEvents*>(ptr);
         for (int32_t i = 0; i < events->numEvents; ++i) {

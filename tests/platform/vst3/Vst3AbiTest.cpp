@@ -15,6 +15,7 @@
 #include "platform/vst3/Vst3ParameterChanges.h"
 #include "platform/vst3/Vst3PlugView.h"
 #include "platform/vst3/Vst3ProcessContext.h"
+#include "platform/vst3/Vst3RunLoop.h"
 #include "platform/vst3/Vst3Speakers.h"
 #include "platform/vst3/Vst3Stream.h"
 #include "platform/vst3/Vst3Units.h"
@@ -121,6 +122,9 @@ TEST(Vst3Abi, InterfaceIdentifiersInNonComByteOrder) {
         {"IPlugViewContentScaleSupport", IPlugViewContentScaleSupport::iid, "65ED9690 8AC44525 8AADEF7A 72EA703F"},
         {"IParameterFinder", IParameterFinder::iid, "0F618302 215D4587 A512073C 67AB3BDE"},
         {"IInfoListener", IInfoListener::iid, "0F194781 8D984ADA BBA0C1EF C011D8D0"},
+        {"IEventHandler", IEventHandler::iid, "561E65C9 13A0496F 813A2C35 654D7983"},
+        {"ITimerHandler", ITimerHandler::iid, "10BDD94F 41424774 821FAD8F ECA72CA9"},
+        {"IRunLoop", IRunLoop::iid, "18C35366 97764F1A 9C5B8385 7A871389"},
     };
     // clang-format on
     for (const Case& c : cases) EXPECT_EQ(Hex(c.iid), c.bytes) << c.name;
@@ -268,6 +272,12 @@ TEST(Vst3Abi, VtableSlots) {
          Slot(&IPlugViewContentScaleSupport::setContentScaleFactor), 3},
         {"IParameterFinder::findParameter", Slot(&IParameterFinder::findParameter), 3},
         {"IInfoListener::setChannelContextInfos", Slot(&IInfoListener::setChannelContextInfos), 3},
+        {"IEventHandler::onFDIsSet", Slot(&IEventHandler::onFDIsSet), 3},
+        {"ITimerHandler::onTimer", Slot(&ITimerHandler::onTimer), 3},
+        {"IRunLoop::registerEventHandler", Slot(&IRunLoop::registerEventHandler), 3},
+        {"IRunLoop::unregisterEventHandler", Slot(&IRunLoop::unregisterEventHandler), 4},
+        {"IRunLoop::registerTimer", Slot(&IRunLoop::registerTimer), 5},
+        {"IRunLoop::unregisterTimer", Slot(&IRunLoop::unregisterTimer), 6},
     };
     // clang-format on
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;

@@ -13,6 +13,7 @@
 #include "platform/vst3/Vst3MidiMapping.h"
 #include "platform/vst3/Vst3ParameterChanges.h"
 #include "platform/vst3/Vst3PlugView.h"
+#include "platform/vst3/Vst3RunLoop.h"
 #include "platform/vst3/Vst3Stream.h"
 #include "platform/vst3/Vst3Units.h"
 
@@ -59,6 +60,7 @@ TEST(Vst3HostBinary, ArdourCarriesOurIdentifiers) {
         {"IPlugFrame", IPlugFrame::iid},
         {"IPlugViewContentScaleSupport", IPlugViewContentScaleSupport::iid},
         {"IInfoListener", IInfoListener::iid},
+        {"IRunLoop", IRunLoop::iid},
     };
     for (const Case& c : cases)
         EXPECT_NE(bytes.find(std::string(c.iid.bytes, 16)), std::string::npos) << c.name << " not in " << kLibrary;

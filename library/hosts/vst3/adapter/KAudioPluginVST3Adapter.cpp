@@ -2,6 +2,8 @@
 // activation, processing set-up, latency and tail.
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
 
+#include "hosts/vst3/adapter/KVst3Editor.h"
+
 #include "core/errors/KGuard.h"
 #include "hosts/vst3/sdk/KVst3Text.h"
 #include "platform/vst3/Vst3Connection.h"
@@ -20,7 +22,16 @@ KAudioPluginVST3Adapter::KAudioPluginVST3Adapter(std::unique_ptr<KAudioPlugin> p
     SizeChannelTables();
 }
 
-KAudioPluginVST3Adapter::~KAudioPluginVST3Adapter() { editorView_ = nullptr; }
+KAudioPluginVST3Adapter::~KAudioPluginVST3Adapter() {
+    // A view the host still holds outlives us: it must not reach back.
+    if (editor_ != nullptr) editor_->DetachAdapter();
+    editor_ = nullptr;
+    editorView_ = nullptr;
+    // The editor goes before the window layer it lives in.
+    KGuardedVoid("KAudioPluginVST3Adapter::~KAudioPluginVST3Adapter", [&] {
+        if (GetPlugin() != nullptr) GetPlugin()->DestroyPluginWindow();
+    });
+}
 
 tresult KAudioPluginVST3Adapter::queryInterface(const TUID iid, void** obj) {
     if (obj == nullptr) return kInvalidArgument;

@@ -13,6 +13,7 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/text/KString.h"
 #include "hosts/shared/KHostParameterReader.h"
+#include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/vst3/sdk/KVst3Bus.h"
 #include "hosts/vst3/sdk/KVst3ParameterList.h"
 #include "platform/vst3/Vst3AudioProcessor.h"
@@ -113,8 +114,9 @@ public:
     vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
     vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
     vst3::tresult setComponentHandler(vst3::IComponentHandler* handler) override;
-    // The editor comes with the editor view; until then there is none.
-    vst3::IPlugView* createView(vst3::FIDString) override { return nullptr; }
+    // A new editor view for the name "editor" (exactly), owned by the host;
+    // null for any other name.
+    vst3::IPlugView* createView(vst3::FIDString name) override;
 
     // --- IEditController2 -----------------------------------------------------------
     vst3::tresult setKnobMode(int32_t mode) override;
@@ -159,6 +161,18 @@ public:
     void GenerateMIDIEvent(int32_t offset, const uint8_t event[4]) override;
     void ReportLatency(int32_t samples) override;
     void UpdateParameterNames() override;
+    // The editor asks for another size (width in the low, height in the high
+    // 16 bits): the host frame is asked, unless the request comes from inside
+    // a resize the adapter started itself (then 1 and nothing is sent). 0
+    // while the editor is being attached or another resize runs.
+    int32_t ChangeEditorSize(uint32_t widthAndHeight) override;
+
+    // --- the editor view (KVst3Editor.h) ---------------------------------------------------
+    class KEditor;
+    KEditor* GetEditor() const { return editor_; }
+    // The open editor view as the host knows it (no reference).
+    vst3::IPlugView* GetEditorView() const { return editorView_; }
+    void SetEditorView(vst3::IPlugView* view) { editorView_ = view; }
 
     // --- the pieces of process and of the parameter side ----------------------------------------
     // One host parameter point (bypass, program change, MIDI controller or a
@@ -174,8 +188,18 @@ public:
     // (code kRightPress or kMiddlePress, the window's modifier bits, the point
     // in editor window coordinates). True when a host menu was shown.
     bool OpenParameterContextMenu(int32_t index, int32_t code, uint8_t modifiers, int32_t x, int32_t y);
-    // The open editor view (no reference); the editor view sets it.
-    void SetEditorView(vst3::IPlugView* view) { editorView_ = view; }
+    // The host's frame of the editor view (no reference); the view sets it.
+    void SetPlugFrame(vst3::IPlugFrame* frame) { plugFrame_ = frame; }
+    vst3::IPlugFrame* GetPlugFrame() const { return plugFrame_; }
+    // Set while the adapter itself resizes the view through the frame.
+    bool IsResizeInProgress() const { return resizeInProgress_; }
+    void SetResizeInProgress(bool on) { resizeInProgress_ = on; }
+    // Clear while the host resizes the view (onSize), so that the editor's
+    // own size report is not sent back to the host.
+    void SetHostResizeEnabled(bool on) { hostResizeEnabled_ = on; }
+    // The view tells its adapter it goes.
+    void ForgetEditor(KEditor* editor);
+    khost::KEditorGui& EditorGui() { return editorGui_; }
     // The plug-in's menu of a parameter and its commands (KParameterMenu.h).
     virtual std::vector<KParameterMenuItem> GetParameterMenuItems(int32_t index);
     virtual void ExecuteParameterMenuItem(int32_t index, int32_t command);
@@ -240,7 +264,12 @@ private:
     bool isProcessing_ = false;
     bool isActive_ = false;
     std::atomic<int32_t> reentryFlag_{0};
-    vst3::IPlugView* editorView_ = nullptr;
+    vst3::IPlugView* editorView_ = nullptr;  // no reference: the host owns it
+    KEditor* editor_ = nullptr;              // the same view as our object
+    vst3::IPlugFrame* plugFrame_ = nullptr;
+    bool resizeInProgress_ = false;
+    bool hostResizeEnabled_ = true;
+    khost::KEditorGui editorGui_;
     KVst3BusLists buses_;
     KVst3ParameterList parameters_;
     std::unique_ptr<KHostParameterReader> reader_;

@@ -1,4 +1,4 @@
-#include "hosts/vst3/keys/ProcessVSTKeyDown.h"
+#include "hosts/shared/keys/ProcessVSTKeyDown.h"
 
 #include "core/errors/KGuard.h"
 

@@ -9,7 +9,7 @@
 // navigation keys send only key events. Shift folds a to z up and turns the
 // digits into ")!@#$%^&*(", without Shift A to Z fold down; only ASCII is
 // folded. A character beyond 16 bits sends no character event.
-#include "hosts/vst3/keys/KKeyInputTarget.h"
+#include "hosts/shared/keys/KKeyInputTarget.h"
 
 #include <cstdint>
 

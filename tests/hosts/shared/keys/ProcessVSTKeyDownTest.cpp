@@ -1,6 +1,6 @@
 // Host key calls against a recording control tree: which events go out, in
 // which order, and what the call answers.
-#include "hosts/vst3/keys/ProcessVSTKeyDown.h"
+#include "hosts/shared/keys/ProcessVSTKeyDown.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,91 @@
+#include "hosts/shared/editor/KHostEditor.h"
+
+#include "core/errors/KException.h"
+#include "gui/controls/KControl.h"
+#include "gui/controls/values/KParameterControl.h"
+#include "gui/windows/KInputEvent.h"
+#include "gui/windows/KWindowSystem.h"
+#include "gui/windows/KWindowsModule.h"
+#include "platform/window/WindowBackend.h"
+#include "platform/window/WindowPump.h"
+#include "plugin/base/KAudioPlugin.h"
+
+#include <algorithm>
+
+namespace khost {
+
+KControl* EditorRootControl(const KAudioPlugin& plugin) {
+    KPluginEditorRoot* root = plugin.GetEditorRoot();
+    return root != nullptr ? &root->RootControl() : nullptr;
+}
+
+KSize EditorViewSize(const KControl& root, bool clampTiny) {
+    KSize size{root.GetWidth(), root.GetHeight()};
+    if (root.IsCollapsed())
+        size = KSize{std::max(size.width, root.GetCollapsedSize().width), root.GetCollapsedSize().height};
+    if (clampTiny) {
+        if (size.width <= 4) size.width = 0;
+        if (size.height <= 4) size.height = 0;
+    }
+    return size;
+}
+
+int32_t FindHostParameterAt(KAudioPlugin& plugin, KControl& root, KPoint point) {
+    for (KControl* c = root.FindDeepestChildAt(point, false); c != nullptr; c = c->GetParent()) {
+        if (auto* bound = dynamic_cast<KParameterControl*>(c); bound != nullptr && bound->GetParameter() != nullptr) {
+            const int32_t index = plugin.GetHostIndexOfParameter(bound->GetParameter());
+            return index >= 0 ? index : -1;
+        }
+        if (c == &root) break;
+    }
+    return -1;
+}
+
+uint8_t KControlKeyTarget::GetModifierKeys() const { return control_.GetModifierKeys(); }
+
+void KControlKeyTarget::GetWindowMousePosition(int32_t& x, int32_t& y) const {
+    const KPoint p = control_.GetWindowMousePosition();
+    x = p.x;
+    y = p.y;
+}
+
+bool KControlKeyTarget::DeliverInput(const KKeyInput& key) {
+    KInputEvent event;
+    event.target = &control_;
+    event.code = key.code;
+    event.x = key.x;
+    event.y = key.y;
+    event.modifiers = key.modifiers;
+    event.keyCode = key.code == KKeyInput::kCharacter ? 0 : key.keyCode;
+    event.character = key.code == KKeyInput::kCharacter ? key.character : 0;
+    return control_.SendEvent(event) != 0;
+}
+
+int32_t KEditorPump::Pump() {
+    platform::WindowPump pump(platform::GetWindowBackend());
+    return pump.Pump();
+}
+
+int KEditorPump::FileDescriptor() { return platform::GetWindowBackend().FileDescriptor(); }
+
+bool CreateEditorIn(KEditorGui& gui, KAudioPlugin& plugin) { return gui.Ensure(plugin) && plugin.CreateEditor(); }
+
+KEditorGui::KEditorGui() = default;
+KEditorGui::~KEditorGui() = default;
+
+bool KEditorGui::Ensure(KAudioPlugin& plugin) {
+    if (!module_) {
+        auto module = std::make_unique<KWindowsModule>();
+        try {
+            module->InitializeGui(nullptr, nullptr, nullptr);
+        } catch (const KException&) {
+            return false;  // shown to the user already
+        }
+        module_ = std::move(module);
+    }
+    if (KPluginCreationContext* context = plugin.GetCreationContext(); context != nullptr && !context->guiParent)
+        context->guiParent = module_->GetRoot();
+    return true;
+}
+
+}  // namespace khost

@@ -1,0 +1,255 @@
+// The editor view and the adapter's side of it: createView, the size
+// requests of the editor (ChangeEditorSize) and the view's life.
+#include "hosts/vst3/adapter/KVst3Editor.h"
+
+#include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
+#include "gui/controls/KControl.h"
+#include "gui/windows/KWindowSystem.h"
+#include "gui/windows/KWindows.h"
+#include "hosts/shared/KEditorResizeHold.h"
+#include "hosts/shared/editor/KHostEditor.h"
+#include "hosts/shared/keys/ProcessVSTKeyDown.h"
+#include "plugin/base/KAudioPlugin.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace vst3;
+
+// ---- the adapter's side
+
+IPlugView* KAudioPluginVST3Adapter::createView(FIDString name) {
+    return KGuarded("KAudioPluginVST3Adapter::createView", static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
+        if (name == nullptr || std::strcmp(name, kEditorViewType) != 0) return nullptr;
+        // A view the host still holds stays its; it only stops being ours.
+        if (editor_ != nullptr) editor_->DetachAdapter();
+        editor_ = new KEditor(*this);
+        editorView_ = editor_;
+        return editor_;
+    });
+}
+
+void KAudioPluginVST3Adapter::ForgetEditor(KEditor* editor) {
+    if (editor_ != editor) return;
+    editor_ = nullptr;
+    editorView_ = nullptr;
+}
+
+int32_t KAudioPluginVST3Adapter::ChangeEditorSize(uint32_t widthAndHeight) {
+    if (resizeInProgress_) return 1;
+    KAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr || khost::EditorRootControl(*plugin) == nullptr) return 0;
+    const KEditorResizeHold hold(EditorResizeGuard());
+    if (!hold.Held() || plugFrame_ == nullptr) return 0;
+    resizeInProgress_ = true;
+    if (hostResizeEnabled_) {
+        ViewRect rect{0, 0, static_cast<int32_t>(widthAndHeight & 0xFFFF), static_cast<int32_t>(widthAndHeight >> 16)};
+        // The host's answer does not matter: it tells the view by onSize.
+        plugFrame_->resizeView(editorView_, &rect);
+    }
+    resizeInProgress_ = false;
+    return 1;
+}
+
+// ---- the view
+
+KAudioPluginVST3Adapter::KEditor::~KEditor() {
+    StopPumping();
+    if (adapter_ != nullptr) adapter_->ForgetEditor(this);
+}
+
+void KAudioPluginVST3Adapter::KEditor::DetachAdapter() {
+    StopPumping();
+    adapter_ = nullptr;
+}
+
+KAudioPlugin* KAudioPluginVST3Adapter::KEditor::Plugin() const {
+    return adapter_ != nullptr ? adapter_->GetPlugin() : nullptr;
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::queryInterface(const TUID iid, void** obj) {
+    if (obj == nullptr) return kInvalidArgument;
+    *obj = nullptr;
+    if (IPlugView::iid.Equals(iid) || FUnknown::iid.Equals(iid)) {
+        *obj = static_cast<IPlugView*>(this);
+    } else if (IParameterFinder::iid.Equals(iid)) {
+        *obj = static_cast<IParameterFinder*>(this);
+    } else if (IPlugViewContentScaleSupport::iid.Equals(iid)) {
+        *obj = static_cast<IPlugViewContentScaleSupport*>(this);
+    } else if (IEventHandler::iid.Equals(iid)) {
+        *obj = static_cast<IEventHandler*>(this);
+    } else if (ITimerHandler::iid.Equals(iid)) {
+        *obj = static_cast<ITimerHandler*>(this);
+    } else {
+        return kNoInterface;
+    }
+    addRef();
+    return kResultOk;
+}
+
+uint32_t KAudioPluginVST3Adapter::KEditor::release() {
+    const uint32_t left = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::isPlatformTypeSupported(FIDString type) {
+    // Linux hosts embed by X11 window id; no other kind of parent exists here.
+    return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::attached(void* parent, FIDString) {
+    return KGuarded("KAudioPluginVST3Adapter::KEditor::attached", kResultFalse, [&]() -> tresult {
+        KAudioPlugin* plugin = Plugin();
+        if (plugin == nullptr || !khost::CreateEditorIn(adapter_->EditorGui(), *plugin)) return kResultFalse;
+        KControl* root = khost::EditorRootControl(*plugin);
+        if (root == nullptr) return kResultFalse;
+        {
+            // Size requests the editor makes while it is embedded are refused.
+            const KEditorResizeHold hold(adapter_->EditorResizeGuard());
+            plugin->ShowEditorContents(false);
+            root->SetHostWindow(reinterpret_cast<uint64_t>(parent));
+            plugin->SetEditorOpen(true);
+            plugin->ApplyEditorSize(true);
+            root->ShowWindow();
+        }
+        StartPumping();
+        khost::KEditorPump::Pump();
+        return kResultOk;
+    });
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::removed() {
+    KGuardedVoid("KAudioPluginVST3Adapter::KEditor::removed", [&] {
+        StopPumping();
+        KAudioPlugin* plugin = Plugin();
+        if (plugin != nullptr && khost::EditorRootControl(*plugin) != nullptr) plugin->SetEditorOpen(false);
+    });
+    return kResultFalse;
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::KeyCall(char16 key, int16_t keyCode, bool down, const char* label) {
+    return KGuarded(label, kResultFalse, [&]() -> tresult {
+        KAudioPlugin* plugin = Plugin();
+        KControl* root = plugin != nullptr ? khost::EditorRootControl(*plugin) : nullptr;
+        if (root == nullptr) return kResultFalse;
+        khost::KControlKeyTarget target(*root);
+        return ProcessVSTKeyDown(key, keyCode, target, down) ? kResultTrue : kResultFalse;
+    });
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::onKeyDown(char16 key, int16_t keyCode, int16_t) {
+    return KeyCall(key, keyCode, true, "KAudioPluginVST3Adapter::KEditor::onKeyDown");
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::onKeyUp(char16 key, int16_t keyCode, int16_t) {
+    return KeyCall(key, keyCode, false, "KAudioPluginVST3Adapter::KEditor::onKeyUp");
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::getSize(ViewRect* size) {
+    return KGuarded("KAudioPluginVST3Adapter::KEditor::getSize", kResultOk, [&]() -> tresult {
+        KAudioPlugin* plugin = Plugin();
+        if (size == nullptr || plugin == nullptr || !khost::CreateEditorIn(adapter_->EditorGui(), *plugin))
+            return kResultOk;
+        KControl* root = khost::EditorRootControl(*plugin);
+        if (root == nullptr) return kResultOk;
+        const KSize view = khost::EditorViewSize(*root, true);
+        *size = ViewRect{0, 0, view.width, view.height};
+        return kResultOk;
+    });
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::onSize(ViewRect* newSize) {
+    KGuardedVoid("KAudioPluginVST3Adapter::KEditor::onSize", [&] {
+        KAudioPlugin* plugin = Plugin();
+        KControl* root = plugin != nullptr ? khost::EditorRootControl(*plugin) : nullptr;
+        if (newSize == nullptr || root == nullptr || !plugin->IsEditorOpen()) return;
+        // The editor's report of its new size must not go back to the host.
+        adapter_->SetHostResizeEnabled(false);
+        root->SetSize(newSize->right - newSize->left, newSize->bottom - newSize->top);
+        adapter_->SetHostResizeEnabled(true);
+        root->Invalidate();
+    });
+    return kResultFalse;
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::setFrame(IPlugFrame* frame) {
+    if (adapter_ != nullptr) adapter_->SetPlugFrame(frame);
+    // A frame taken away takes its run loop with it.
+    if (frame == nullptr) StopPumping();
+    return kResultFalse;
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::checkSizeConstraint(ViewRect* rect) {
+    return KGuarded("KAudioPluginVST3Adapter::KEditor::checkSizeConstraint", kResultFalse, [&]() -> tresult {
+        KAudioPlugin* plugin = Plugin();
+        KControl* root = plugin != nullptr ? khost::EditorRootControl(*plugin) : nullptr;
+        if (rect == nullptr || root == nullptr) return kResultFalse;
+        const int32_t width = std::max(rect->right - rect->left, root->GetMinimalWidth());
+        const int32_t height = std::max(rect->bottom - rect->top, root->GetMinimalHeight());
+        const KRect accepted = root->ConstrainResizeSize(KRect{0, 0, width - 1, height - 1});
+        rect->right = rect->left + static_cast<int32_t>(accepted.Width());
+        rect->bottom = rect->top + static_cast<int32_t>(accepted.Height());
+        return kResultOk;
+    });
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::findParameter(int32_t xPos, int32_t yPos, ParamID& resultTag) {
+    return KGuarded("KAudioPluginVST3Adapter::KEditor::findParameter", kResultFalse, [&]() -> tresult {
+        KAudioPlugin* plugin = Plugin();
+        KControl* root = plugin != nullptr ? khost::EditorRootControl(*plugin) : nullptr;
+        if (root == nullptr) return kResultFalse;
+        const int32_t index = khost::FindHostParameterAt(*plugin, *root, KPoint{xPos, yPos});
+        if (index < 0) return kResultFalse;
+        int32_t count = 0;
+        {
+            KLockGuard hold(plugin->ParameterLock());
+            count = plugin->GetHostParameterCount();
+        }
+        if (index >= count) return kResultFalse;
+        resultTag = static_cast<ParamID>(index);
+        return kResultOk;
+    });
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::setContentScaleFactor(float) {
+    return KGuarded("KAudioPluginVST3Adapter::KEditor::setContentScaleFactor", kResultFalse, [&]() -> tresult {
+        KAudioPlugin* plugin = Plugin();
+        KControl* root = plugin != nullptr ? khost::EditorRootControl(*plugin) : nullptr;
+        IPlugFrame* frame = adapter_ != nullptr ? adapter_->GetPlugFrame() : nullptr;
+        if (root == nullptr || frame == nullptr) return kResultFalse;
+        if (KWindows* windows = KWindows::Get(); windows != nullptr && windows->GetWindowSystem() != nullptr)
+            windows->GetWindowSystem()->UpdateWindowScale(root);
+        const KSize view = khost::EditorViewSize(*root, false);
+        ViewRect rect{0, 0, view.width, view.height};
+        adapter_->SetResizeInProgress(true);
+        frame->resizeView(this, &rect);
+        adapter_->SetResizeInProgress(false);
+        return kResultOk;
+    });
+}
+
+void KAudioPluginVST3Adapter::KEditor::onFDIsSet(FileDescriptor) {
+    KGuardedVoid("KAudioPluginVST3Adapter::KEditor::onFDIsSet", [&] { khost::KEditorPump::Pump(); });
+}
+
+void KAudioPluginVST3Adapter::KEditor::onTimer() {
+    KGuardedVoid("KAudioPluginVST3Adapter::KEditor::onTimer", [&] { khost::KEditorPump::Pump(); });
+}
+
+void KAudioPluginVST3Adapter::KEditor::StartPumping() {
+    if (runLoop_ || adapter_ == nullptr || adapter_->GetPlugFrame() == nullptr) return;
+    runLoop_ = QueryInterface<IRunLoop>(adapter_->GetPlugFrame());
+    if (!runLoop_) return;
+    const int fd = khost::KEditorPump::FileDescriptor();
+    if (fd >= 0) runLoop_->registerEventHandler(this, fd);
+    runLoop_->registerTimer(this, khost::KEditorPump::kTimerPeriodMs);
+}
+
+void KAudioPluginVST3Adapter::KEditor::StopPumping() {
+    if (!runLoop_) return;
+    runLoop_->unregisterEventHandler(this);
+    runLoop_->unregisterTimer(this);
+    runLoop_.Reset();
+}

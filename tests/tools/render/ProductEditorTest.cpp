@@ -1,0 +1,251 @@
+// The product's editor opened from Vexholt.vst3 and Vexholt.so exactly as a
+// Linux host opens it, in an X11 window of the host while audio runs: the
+// VST 3 view on the host's run loop, the VST 2 editor on effEditIdle. XTest
+// input drags the output gain control; the host must see the edits and the
+// sound must follow. Resizes, 50 open and close cycles under audio, and
+// screenshots (PNG). Needs a display: run under scripts/with_xvfb.sh.
+#include "EditorSession.h"
+#include "PluginHost.h"
+
+// Before Xlib, whose None macro breaks GoogleTest's headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#if defined(VEXHOLT_PRODUCT_VST2) && defined(VEXHOLT_PRODUCT_VST3)
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A sanitizer's build processes too slowly for real time: there the blocks'
+// timing is reported, not checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kTimed = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kTimed = false;
+#else
+constexpr bool kTimed = true;
+#endif
+#else
+constexpr bool kTimed = true;
+#endif
+
+std::string ScreenshotPath(const std::string& name) {
+    const char* dir = std::getenv("VEXHOLT_EDITOR_SCREENSHOTS");
+    std::filesystem::path folder = dir != nullptr ? dir : VEXHOLT_EDITOR_SCREENSHOTS;
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+// A library loaded once and kept for the program's life, as hosts keep the
+// plug-ins they show (unloading is the other tests' business): the GL stack
+// an editor brings loads libraries of its own that then stay loaded too.
+render::PluginModule* HeldModule(const std::string& path, std::string& error) {
+    static auto* held = new std::map<std::string, render::PluginModule*>;
+    auto it = held->find(path);
+    if (it != held->end()) return it->second;
+    render::PluginModule* module = render::OpenPluginModule(path, error).release();
+    if (module != nullptr) (*held)[path] = module;
+    return module;
+}
+
+// Input as a user gives it, through the server (our own XTest connection).
+class FakeUser {
+public:
+    FakeUser() : display_(XOpenDisplay(nullptr)) {}
+    ~FakeUser() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    bool Ready() const { return display_ != nullptr; }
+    // Window coordinates of the host window to the screen's.
+    void MoveTo(unsigned long window, int x, int y) {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(display_, -1, rx, ry, 0);
+        XFlush(display_);
+    }
+    void Button(bool down) {
+        XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
+        XFlush(display_);
+    }
+
+private:
+    Display* display_;
+};
+
+class ProductEditor : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr || !user_.Ready()) GTEST_SKIP() << "no X display";
+        std::string error;
+        module_ = HeldModule(GetParam(), error);
+        ASSERT_NE(module_, nullptr) << error;
+        instance_ = module_->CreateInstance(error);
+        ASSERT_TRUE(instance_) << error;
+        ASSERT_TRUE(instance_->HasEditor());
+        // Asked before the audio starts, as a host lists parameters when it
+        // loads a plug-in.
+        outputGain_ = ParameterNamed("Output gain");
+        session_.emplace(*instance_);
+        ASSERT_TRUE(session_->StartAudio(error)) << error;
+    }
+    void TearDown() override {
+        session_.reset();
+        instance_.reset();
+    }
+    bool IsVst3() const { return std::string(GetParam()).find(".vst3") != std::string::npos; }
+    void OpenAndWaitForPaint() {
+        std::string error;
+        ASSERT_TRUE(session_->OpenEditor(error)) << error;
+        // Drawn when the window shows many colours (a black window has one).
+        const bool drawn = session_->Run(5s, [&] {
+            double brightness = 0;
+            int32_t colours = 0;
+            return session_->Window().Measure(brightness, colours) && colours > 64;
+        });
+        ASSERT_TRUE(drawn) << "the editor did not paint its window";
+    }
+    int32_t ParameterNamed(const std::string& name) {
+        const int32_t count = instance_->Info().parameterCount;
+        for (int32_t i = 0; i < count; ++i)
+            if (instance_->ParameterName(i) == name) return i;
+        return -1;
+    }
+    // The middle of the control of a parameter, found as a host finds it:
+    // through the VST 3 view's parameter finder (the VST 2 editor has the
+    // same layout, so its point is the VST 3 one).
+    static bool ControlPoint(int32_t index, int32_t& x, int32_t& y) {
+        static std::optional<std::pair<int32_t, int32_t>> found;
+        if (!found) {
+            std::string error;
+            render::PluginModule* module = HeldModule(VEXHOLT_PRODUCT_VST3, error);
+            auto instance = module ? module->CreateInstance(error) : nullptr;
+            if (!instance) return false;
+            render::EditorSession session(*instance);
+            if (!session.OpenEditor(error)) return false;
+            int64_t sx = 0, sy = 0, n = 0;
+            for (int32_t py = 0; py < session.EditorHeight(); py += 4)
+                for (int32_t px = 0; px < session.EditorWidth(); px += 4) {
+                    int32_t at = -1;
+                    if (instance->FindParameterAt(px, py, at) && at == index) sx += px, sy += py, ++n;
+                }
+            session.CloseEditor();
+            if (n == 0) return false;
+            found = std::make_pair(static_cast<int32_t>(sx / n), static_cast<int32_t>(sy / n));
+        }
+        x = found->first;
+        y = found->second;
+        return true;
+    }
+
+    FakeUser user_;
+    render::PluginModule* module_ = nullptr;
+    int32_t outputGain_ = -1;
+    std::unique_ptr<render::PluginInstance> instance_;
+    std::optional<render::EditorSession> session_;
+};
+
+TEST_P(ProductEditor, ADraggedControlChangesWhatTheHostSeesAndHears) {
+    const int32_t output = outputGain_;
+    ASSERT_GE(output, 0);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(ControlPoint(output, x, y)) << "no control of \"Output gain\" under any point";
+    OpenAndWaitForPaint();
+    if (IsVst3()) {
+        // The view pumps from our run loop: the window layer's descriptor and a timer.
+        EXPECT_EQ(session_->Loop().EventHandlerCount(), 2) << "ours for the host window, the view's";
+        EXPECT_GE(session_->Loop().TimerCount(), 2);
+    }
+    std::string error;
+    EXPECT_TRUE(
+        session_->Window().WriteScreenshot(ScreenshotPath(IsVst3() ? "editor-vst3.png" : "editor-vst2.png"), error))
+        << error;
+    // The compressors settle on the steady input first.
+    session_->Run(2000ms);
+    const double before = session_->OutputLevelDb();
+    const double valueBefore = instance_->GetParameter(output);
+    const unsigned long window = session_->Window().Id();
+    user_.MoveTo(window, x, y);
+    session_->Run(100ms);
+    user_.Button(true);
+    session_->Run(100ms);
+    for (int step = 1; step <= 16; ++step) {
+        user_.MoveTo(window, x, y - 10 * step);
+        session_->Run(30ms);
+    }
+    user_.Button(false);
+    session_->Run(1500ms);
+    int32_t seen = 0;
+    double last = valueBefore;
+    for (const render::HostEdit& e : session_->Edits())
+        if (e.index == output) ++seen, last = e.value;
+    std::printf("output gain %s (%.3f to %.3f), level %.2f to %.2f dBFS\n", instance_->ParameterDisplay(output).c_str(),
+                valueBefore, last, before, session_->OutputLevelDb());
+    EXPECT_GE(seen, 2) << "the host saw no edits of the output gain";
+    EXPECT_GT(last, valueBefore + 0.02);
+    EXPECT_NEAR(instance_->GetParameter(output), last, 1e-6);
+    // The gain stage is the last one: the level moves by its decibels.
+    const double gainDb = std::strtod(instance_->ParameterDisplay(output).c_str(), nullptr);
+    EXPECT_GT(gainDb, 1.0);
+    EXPECT_NEAR(session_->OutputLevelDb() - before, gainDb, 0.3) << "the sound did not follow the control";
+    const render::AudioStats stats = session_->Stats();
+    if (kTimed) { EXPECT_EQ(stats.lateBlocks, 0) << "longest block " << stats.longestBlockMicros << " us"; }
+    EXPECT_EQ(stats.nonFiniteBlocks, 0);
+}
+
+TEST_P(ProductEditor, OpensAndClosesFiftyTimesWhileAudioRunsAndResizes) {
+    OpenAndWaitForPaint();
+    const int32_t width = session_->EditorWidth(), height = session_->EditorHeight();
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 100);
+    if (IsVst3()) {
+        // The editor keeps its proportions: it takes a size near the one asked.
+        int32_t w = width + 120, h = height + 80;
+        ASSERT_TRUE(session_->ResizeEditor(w, h));
+        EXPECT_GT(w, width);
+        EXPECT_GT(h, height);
+        session_->Run(400ms);
+        int32_t ww = 0, wh = 0;
+        session_->Window().GetSize(ww, wh);
+        EXPECT_EQ(ww, w);
+        EXPECT_EQ(wh, h);
+        std::string error;
+        EXPECT_TRUE(session_->Window().WriteScreenshot(ScreenshotPath("editor-vst3-resized.png"), error)) << error;
+    }
+    const int64_t blocksBefore = session_->Stats().blocks;
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        session_->CloseEditor();
+        session_->Run(10ms);
+        std::string error;
+        ASSERT_TRUE(session_->OpenEditor(error)) << "cycle " << cycle << ": " << error;
+        session_->Run(20ms);
+    }
+    session_->CloseEditor();
+    session_->Run(100ms);
+    const render::AudioStats stats = session_->Stats();
+    EXPECT_GT(stats.blocks, blocksBefore + 50) << "audio kept running";
+    if (kTimed) { EXPECT_EQ(stats.lateBlocks, 0) << "longest block " << stats.longestBlockMicros << " us"; }
+    EXPECT_EQ(stats.nonFiniteBlocks, 0);
+    if (IsVst3()) { EXPECT_EQ(session_->Loop().EventHandlerCount(), 1) << "the closed view left its handler"; }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ProductEditor, ::testing::Values(VEXHOLT_PRODUCT_VST3, VEXHOLT_PRODUCT_VST2),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find(".vst3") != std::string::npos ? "Vst3" : "Vst2";
+                         });
+
+}  // namespace
+
+#endif
