@@ -252,10 +252,13 @@ bool KAudioPlugin::UpdateLatencyIfChanged(bool rebuild, bool force) {
             if (!processing.Held()) return false;
             const KTryLockHold state = KTryLockHold::TryExclusive(&StateLock());
             if (!state.Held()) return false;
+            const bool agcWasOn = agcEnabled_;
             PrepareDelayLines();
             agc_.Delay = total;
-            // The automatic gain is switched only by the set-up, which made
-            // its windows when it was on.
+            // The automatic gain switched on since the set-up has no windows
+            // yet, and they are not made on the audio thread: it starts with
+            // the next set-up.
+            if (!agcWasOn) agcEnabled_ = false;
             if (agcEnabled_)
                 agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
         }
