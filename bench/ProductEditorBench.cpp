@@ -22,36 +22,22 @@
 #include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
 #include "support/HeadlessWindowRig.h"
+#include "support/ProductEditorRig.h"
 #include "support/ProductHost.h"
 
 namespace {
 
 struct OpenEditor {
     explicit OpenEditor(bool open = true) {
-        std::vector<platform::NativeMonitor> monitors(1);
-        monitors[0].bounds = monitors[0].workArea = platform::NativeRect{0, 0, 2560, 1600};
-        monitors[0].primary = true;
-        rig.backend.SetMonitors(monitors);
+        testsupport::UseLargeScreen(rig);
         if (open) Open();
     }
     ~OpenEditor() { product.plugin->DestroyPluginWindow(); }
     bool Open() {
-        KAudioPlugin& plugin = *product.plugin;
-        if (!plugin.CreateEditor()) return false;
-        plugin.ShowEditorContents(false);
-        plugin.SetEditorOpen(true);
-        editor = dynamic_cast<KCustomPluginEditor*>(&plugin.GetEditorRoot()->RootControl());
-        editor->ShowWindow();
-        rig.Pump();
+        editor = testsupport::OpenProductEditor(rig, *product.plugin);
         return editor != nullptr;
     }
-    void Resize(int32_t width, int32_t height) {
-        editor->SetSize(width, height);
-        editor->UpdateNativeWindowRect();
-        editor->RecalculateLayout();
-        editor->UpdateTreeRectangles();
-        rig.Pump();
-    }
+    void Resize(int32_t width, int32_t height) { testsupport::ResizeProductEditor(rig, *editor, width, height); }
     FontTestHome fonts;  // the preset selector's text: the same font on every machine
     HeadlessWindowRig rig;
     testsupport::ProductHost product;

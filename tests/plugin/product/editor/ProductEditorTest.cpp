@@ -12,6 +12,7 @@
 #include "support/FontTestHome.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/PictureCompare.h"
+#include "support/ProductEditorRig.h"
 #include "support/ProductHost.h"
 
 #include <gtest/gtest.h>
@@ -25,28 +26,12 @@ using testsupport::TestHostAdapter;
 
 struct ProductEditor : ::testing::Test {
     ProductEditor() {
-        // A screen that holds the editor at its full design size.
-        std::vector<platform::NativeMonitor> monitors(1);
-        monitors[0].bounds = monitors[0].workArea = platform::NativeRect{0, 0, 2560, 1600};
-        monitors[0].primary = true;
-        rig.backend.SetMonitors(monitors);
-        KAudioPlugin& plugin = *product.plugin;
-        if (!plugin.CreateEditor()) return;
-        plugin.ShowEditorContents(false);
-        plugin.SetEditorOpen(true);
-        editor = dynamic_cast<KCustomPluginEditor*>(&plugin.GetEditorRoot()->RootControl());
-        editor->ShowWindow();
-        rig.Pump();
+        testsupport::UseLargeScreen(rig);
+        editor = testsupport::OpenProductEditor(rig, *product.plugin);
     }
     ~ProductEditor() override { product.plugin->DestroyPluginWindow(); }
 
-    void Resize(int32_t width, int32_t height) {
-        editor->SetSize(width, height);
-        editor->UpdateNativeWindowRect();
-        editor->RecalculateLayout();
-        editor->UpdateTreeRectangles();
-        rig.Pump();
-    }
+    void Resize(int32_t width, int32_t height) { testsupport::ResizeProductEditor(rig, *editor, width, height); }
     // Injected input at editor coordinates.
     void Drag(KPoint from, KPoint to, int32_t steps = 8) {
         const auto native = rig.Native(editor);

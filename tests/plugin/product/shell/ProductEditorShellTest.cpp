@@ -14,6 +14,7 @@
 #include "plugin/product/shell/KSettingsMenu.h"
 #include "support/FontTestHome.h"
 #include "support/HeadlessWindowRig.h"
+#include "support/ProductEditorRig.h"
 #include "support/ProductHost.h"
 #include "support/ScriptedModals.h"
 
@@ -25,17 +26,8 @@ namespace {
 
 struct EditorShell : ::testing::Test {
     EditorShell() : user(rig) {
-        std::vector<platform::NativeMonitor> monitors(1);
-        monitors[0].bounds = monitors[0].workArea = platform::NativeRect{0, 0, 2560, 1600};
-        monitors[0].primary = true;
-        rig.backend.SetMonitors(monitors);
-        KAudioPlugin& plugin = *product.plugin;
-        if (!plugin.CreateEditor()) return;
-        plugin.ShowEditorContents(false);
-        plugin.SetEditorOpen(true);
-        editor = dynamic_cast<KCustomPluginEditor*>(&plugin.GetEditorRoot()->RootControl());
-        editor->ShowWindow();
-        rig.Pump();
+        testsupport::UseLargeScreen(rig);
+        editor = testsupport::OpenProductEditor(rig, *product.plugin);
     }
     ~EditorShell() override { product.plugin->DestroyPluginWindow(); }
 
