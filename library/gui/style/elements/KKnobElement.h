@@ -19,6 +19,10 @@ class KParameterControl;
 class KStyle;
 class KXmlNode;
 
+// A knob's look flag (KParameterControl::GetLookFlags): the control grows to
+// its value text and draws it unclipped.
+inline constexpr uint8_t kLookSizesValueText = 0x40;
+
 class KKnobElement {
 public:
     KKnobElement() = default;
@@ -74,6 +78,7 @@ public:
         KRect picture;
         int32_t side = 0;
         int32_t fitted = 0;
+        int32_t centerY = 0;
     };
     Geometry Layout(const KStyle& style, int32_t width, int32_t height) const;
 };
