@@ -48,6 +48,7 @@ KStyle& KStyle::Neutral() {
 
 void KStyle::LoadResources(KStream& stream) {
     library_.reset();
+    borrowed_ = nullptr;
     auto library = std::make_unique<KResourceLibrary>();
     library->Load(stream);
     library_ = std::move(library);
@@ -55,14 +56,22 @@ void KStyle::LoadResources(KStream& stream) {
 
 void KStyle::SetResources(std::unique_ptr<KResourceLibrary> library) {
     library_ = std::move(library);
+    borrowed_ = nullptr;
+    handedOver_ = 1;
+}
+
+void KStyle::ShareResources(KStyle& owner) {
+    library_.reset();
+    borrowed_ = &owner.GetResourceLibrary();
     handedOver_ = 1;
 }
 
 void KStyle::SaveResources(KStream& stream) { GetResourceLibrary().Save(stream); }
 
 KResourceLibrary& KStyle::GetResourceLibrary() {
-    if (!library_) throw KException(KString("Style resources have not been loaded."));
-    return *library_;
+    if (library_) return *library_;
+    if (borrowed_) return *borrowed_;
+    throw KException(KString("Style resources have not been loaded."));
 }
 
 void KStyle::LoadDefaultResources() {
@@ -150,11 +159,6 @@ KStyleCursor* KStyle::GetCursor(int32_t index, KControl* /*control*/, uint8_t /*
         // A broken picture leaves the cursor without image.
     }
     return &cursor;
-}
-
-KColor KStyle::GetColor(int32_t index, const KControl* /*control*/, uint8_t /*paintState*/) {
-    if (index < 0 || index >= 2 * kStyleColorCount) return KColor(0);
-    return colours_[static_cast<size_t>(index)];
 }
 
 KColor KStyle::GetInactiveOverlayColor(KControl* /*window*/) {

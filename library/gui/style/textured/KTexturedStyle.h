@@ -1,0 +1,85 @@
+#pragma once
+// KTexturedStyle: the style every editor window is painted with. Its whole
+// look comes from the style definition document of its resource library:
+// the base style reads the common part (colours, metrics, fonts, bitmaps),
+// this class the look elements, one record per kind of control, and from
+// them the control type table that measuring and painting read.
+//
+// One object serves all windows on displays of its own scale; a window on a
+// display of another scale gets a scaled variant built from the same
+// document (GetWindowStyle). Variants live as long as the base object or
+// until it reads its definition again.
+#include "gui/style/KStyle.h"
+#include "gui/style/textured/KControlTypeEntry.h"
+#include "io/xml/KXmlNode.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+struct KTexturedElements;
+
+class KTexturedStyle : public KStyle {
+public:
+    KTexturedStyle();
+    ~KTexturedStyle() override;
+
+    void GetDescriptor(KStyleDescriptor& out) override;
+    KStyleInterface* GetWindowStyle(KControl* window) override;
+    // Loads the style file the settings name (falling back to the default
+    // style, then to the first style file of the folder) and writes the
+    // settings onto its document. A style with handed-over resources ignores it.
+    void ApplySettings(KXmlNode& settings) override;
+    void StoreSettings(KXmlNode& settings) override;
+    bool HasSameSettings(KXmlNode& settings) override;
+    // A new, empty textured style (owned by the caller).
+    KStyleInterface* Clone() override;
+    // The common part, then the elements and the control type table.
+    void LoadDefinition(KWindowsModule* module) override;
+    KControl* CreateSettingsPanel(KControl* asking) override;
+
+    // Geometry and colour answers from the control type table.
+    bool IsInverted(const KControl* control, uint8_t paintState) override;
+    int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool withoutTopBorder) override;
+    KSize GetBorderSize(int32_t controlType, int32_t borderKind) override;
+    void GetInnerRects(KControl* control, KRect& frame, KRect& client) override;
+    KSize GetCollapsedSize(KControl* control) override;
+    KSize GetOuterSize(KControl* control, KSize inner, int32_t borderKind) override;
+
+    // Painting: the inverted-background flag from the image under the
+    // control, then the control by its type's element.
+    void PreparePaint(KControl* control) override;
+    void PaintControl(KControl* control, KDrawer& drawer) override;
+
+    // The name of the style file that was loaded ("Tessaly" for the default).
+    const KString& GetStyleName() const { return styleName_; }
+    void SetStyleName(const KString& name) { styleName_ = name; }
+    // The settings node last given to ApplySettings.
+    KXmlNode& GetSettingsCopy() { return settings_; }
+    const KControlTypeEntry& GetControlTypeEntry(int32_t type) const;
+    KTexturedElements& Elements() { return *elements_; }
+    int32_t GetVariantCount() const { return static_cast<int32_t>(variants_.size()); }
+
+    // The fallback style's name and the extensions of style files.
+    static const char* DefaultStyleName() { return "Tessaly"; }
+
+private:
+    void DeleteVariants();
+    void ReadElements(KXmlNode& document);
+    void FillControlTypeTable();
+    // Loads the style file folder/name.kstyle; false when it is missing or
+    // cannot be read.
+    bool TryLoadStyleFile(const KString& folder, const KString& name);
+    void PaintResizeGrip(KControl* window, KDrawer& drawer);
+    void PaintCheckBox(KControl* control, KDrawer& drawer, const KRect& rect, uint8_t paintState);
+    void PaintScrollBar(KControl* control, KDrawer& drawer, const KRect& rect, uint8_t paintState);
+
+    std::array<KControlTypeEntry, kControlTypeCount> controlTypes_{};
+    std::unique_ptr<KTexturedElements> elements_;
+    KString styleName_;
+    KXmlNode settings_;
+    std::vector<std::unique_ptr<KTexturedStyle>> variants_;
+};
+
+// A style name is one file name: no separators, no parent steps, not empty.
+bool IsValidStyleName(const KStringBase& name);
