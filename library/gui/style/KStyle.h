@@ -120,8 +120,8 @@ public:
     double GetDisplayScale() const { return displayScale_; }
     void SetDisplayScale(double scale) { displayScale_ = scale; }
     // disabledalpha, focusedalpha, highlightedalpha, clickedalpha.
-    float GetStateAlpha(int32_t index) const { return stateAlphas_[static_cast<size_t>(index)]; }
-    void SetStateAlpha(int32_t index, float factor) { stateAlphas_[static_cast<size_t>(index)] = factor; }
+    double GetStateAlpha(int32_t index) const { return stateAlphas_[static_cast<size_t>(index)]; }
+    void SetStateAlpha(int32_t index, double factor) { stateAlphas_[static_cast<size_t>(index)] = factor; }
     // The paint state's alpha factor applied to an alpha (0..255, truncated).
     uint8_t ScaleAlphaForState(uint32_t alpha, uint8_t paintState) const;
 
@@ -177,7 +177,7 @@ private:
     std::array<KSize, kControlTypeCount> minimalSizes_{};
     std::array<uint8_t, kControlTypeCount> textShadowAlphas_{};
     int32_t iconDecodes_ = 0;
-    std::array<float, 4> stateAlphas_{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<double, 4> stateAlphas_{1.0, 1.0, 1.0, 1.0};
 
 public:
     // The style of windows whose module has none: no library, neutral answers.

@@ -234,10 +234,10 @@ void KStyle::LoadDefinition(KWindowsModule* module) {
         colours_[static_cast<size_t>(2 + i)] = plain;
         colours_[static_cast<size_t>(7 + i)] = twin;
     }
-    stateAlphas_[0] = static_cast<float>(AttributeDouble(*colourElement, "disabledalpha", 1.0));
-    stateAlphas_[1] = static_cast<float>(AttributeDouble(*colourElement, "focusedalpha", 1.0));
-    stateAlphas_[2] = static_cast<float>(AttributeDouble(*colourElement, "highlightedalpha", 1.0));
-    stateAlphas_[3] = static_cast<float>(AttributeDouble(*colourElement, "clickedalpha", 1.0));
+    stateAlphas_[0] = AttributeDouble(*colourElement, "disabledalpha", 1.0);
+    stateAlphas_[1] = AttributeDouble(*colourElement, "focusedalpha", 1.0);
+    stateAlphas_[2] = AttributeDouble(*colourElement, "highlightedalpha", 1.0);
+    stateAlphas_[3] = AttributeDouble(*colourElement, "clickedalpha", 1.0);
 
     KXmlNode* rendering = document.FindSubItem(KString("contentrendering"));
     const auto& typeNames = ControlTypeKeywords();

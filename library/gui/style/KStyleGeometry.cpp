@@ -46,14 +46,14 @@ KColor Raised(KColor colour, uint8_t saturationFloor, uint8_t valueFloor) {
 }  // namespace
 
 uint8_t KStyle::ScaleAlphaForState(uint32_t alpha, uint8_t paintState) const {
-    float f = (paintState & kPaintEnabled) != 0 ? 1.0f : stateAlphas_[0];
+    double f = (paintState & kPaintEnabled) != 0 ? 1.0 : stateAlphas_[0];
     if ((paintState & kPaintFocused) != 0) f *= stateAlphas_[1];
     if ((paintState & kPaintHighlighted) != 0) f *= stateAlphas_[2];
     if ((paintState & kPaintClicked) != 0) f *= stateAlphas_[3];
-    const float scaled = static_cast<float>(alpha) * f;
+    const double scaled = static_cast<double>(alpha) * f;
     // NaN factors from a broken document count as 0.
-    if (!(scaled > 0.0f)) return 0;
-    return static_cast<uint8_t>(std::min(255.0f, scaled));
+    if (!(scaled > 0.0)) return 0;
+    return static_cast<uint8_t>(std::min(255.0, scaled));
 }
 
 KColor KStyle::GetColor(int32_t index, const KControl* control, uint8_t paintState) {

@@ -5,6 +5,7 @@
 // A missing element reads as an empty one; only the check mark names are
 // required.
 #include "core/errors/KException.h"
+#include "gui/style/elements/KElementSets.h"
 #include "gui/style/images/KStyleAttributes.h"
 #include "gui/style/textured/KTexturedElements.h"
 #include "gui/style/textured/KTexturedStyle.h"
@@ -19,19 +20,8 @@ KXmlNode& ChildOrEmpty(KXmlNode& document, const char* name) {
     return *document.GetOrAddSubItem(KString::FromLatin1(name));
 }
 
-[[maybe_unused]] bool HasAnyContent(KXmlNode* node) {
+bool HasAnyContent(KXmlNode* node) {
     return node != nullptr && (node->Attributes().Count() > 0 || node->GetChildCount() > 0);
-}
-
-void ClearImageSet(KStateImageSet& set) {
-    for (KStateImage& image : set.images) {
-        image.entries.Clear(false, true);
-        image.present = 0;
-    }
-    set.borderX = set.borderY = 0;
-    set.contentOffsetX = set.contentOffsetY = 0;
-    set.defLayoutBorderX = set.defLayoutBorderY = 0;
-    set.invertClicked = 0;
 }
 
 // The Oversampling of the first entry of the set's normal image (1 without one).
@@ -54,7 +44,6 @@ void KTexturedStyle::ReadElements(KXmlNode& document) {
     KTexturedElements& e = *elements_;
     // References point into the records; none may outlive a failed read.
     e.valueInUse = e.selectorInUse = nullptr;
-#ifdef VEXHOLT_STYLE_ELEMENTS
     e.displayInUse = e.editorInUse = nullptr;
     e.knobsInUse.fill(nullptr);
     const char* const frameNames[7] = {"window", "panel", "control", "menu", "edit", "display", "editor"};
@@ -71,31 +60,27 @@ void KTexturedStyle::ReadElements(KXmlNode& document) {
     e.frames[kFrameEdit].Clear();
     e.frames[kFrameEdit].Read(ChildOrEmpty(document, "edit"), *this);
     KStateImageSet& editBody = e.frames[kFrameEdit].body;
-#else
-    KStateImageSet& editBody = e.value;
-#endif
     for (auto [name, set, inUse] :
          {std::tuple{"value", &e.value, &e.valueInUse}, std::tuple{"selector", &e.selector, &e.selectorInUse}}) {
-        ClearImageSet(*set);
+        ClearStateImageSet(*set);
         KXmlNode* node = document.FindSubItem(KString::FromLatin1(name));
         if (node) set->Read(*node, *this, 0);
         *inUse = node ? set : &editBody;
     }
-#ifdef VEXHOLT_STYLE_ELEMENTS
     e.frames[kFrameMenu].Clear();
     e.frames[kFrameMenu].Read(ChildOrEmpty(document, "menu"), *this);
-    ClearImageSet(e.button.image);
+    ClearStateImageSet(e.button.image);
     e.button.Read(ChildOrEmpty(document, "button"), *this);
-    ClearImageSet(e.captionButton.image);
+    ClearStateImageSet(e.captionButton.image);
     e.captionButton.Read(ChildOrEmpty(document, "captionbutton"), *this);
     ClearFourStateSets(e.radioButton);
     e.radioButton.Read(ChildOrEmpty(document, "radiobutton"), *this);
     ClearFourStateSets(e.checkBox);
     e.checkBox.Read(ChildOrEmpty(document, "checkbox"), *this);
 
-    e.tracker.Reset();
+    e.tracker.Clear();
     e.tracker.Read(ChildOrEmpty(document, "tracker"), *this);
-    e.vtracker.Reset();
+    e.vtracker.Clear();
     e.vtracker.vertical = 1;
     KXmlNode* vertical = document.FindSubItem(KString("vtracker"));
     if (HasAnyContent(vertical)) {
@@ -106,7 +91,7 @@ void KTexturedStyle::ReadElements(KXmlNode& document) {
         e.vtracker.selector.RotateForVertical();
         e.vtracker.pointer.RotateForVertical();
     }
-    e.progressBar.Reset();
+    e.progressBar.Clear();
     e.progressBar.Read(ChildOrEmpty(document, "progressbar"), *this);
 
     struct KnobRow {
@@ -114,22 +99,23 @@ void KTexturedStyle::ReadElements(KXmlNode& document) {
         int32_t slot;
         int32_t use;
     };
-    e.knobs[kKnobKnob].Read(ChildOrEmpty(document, "knob"), *this, KKnobElement::kKnobKind);
+    for (KKnobElement& knob : e.knobs) knob.Clear();
+    e.knobs[kKnobKnob].Read(ChildOrEmpty(document, "knob"), *this, false);
     for (const KnobRow row :
          {KnobRow{"knobincontrol", kKnobKnobInControl, 3}, KnobRow{"knobindisplay", kKnobKnobInDisplay, 4},
           KnobRow{"knobineditor", kKnobKnobInEditor, 5}}) {
         KXmlNode* node = document.FindSubItem(KString::FromLatin1(row.name));
         const bool enabled = node && AttributeInteger(*node, "enabled", 0) != 0;
-        if (enabled) e.knobs[row.slot].Read(*node, *this, KKnobElement::kKnobKind);
+        if (enabled) e.knobs[row.slot].Read(*node, *this, false);
         e.knobsInUse[row.use] = enabled ? &e.knobs[row.slot] : &e.knobs[kKnobKnob];
     }
-    e.knobs[kKnobRotator].Read(ChildOrEmpty(document, "rotator"), *this, KKnobElement::kRotatorKind);
+    e.knobs[kKnobRotator].Read(ChildOrEmpty(document, "rotator"), *this, true);
     for (const KnobRow row :
          {KnobRow{"rotatorincontrol", kKnobRotatorInControl, 0}, KnobRow{"rotatorindisplay", kKnobRotatorInDisplay, 1},
           KnobRow{"rotatorineditor", kKnobRotatorInEditor, 2}}) {
         KXmlNode* node = document.FindSubItem(KString::FromLatin1(row.name));
         const bool enabled = node && AttributeInteger(*node, "enabled", 0) != 0;
-        if (enabled) e.knobs[row.slot].Read(*node, *this, KKnobElement::kRotatorKind);
+        if (enabled) e.knobs[row.slot].Read(*node, *this, true);
         e.knobsInUse[row.use] = enabled ? &e.knobs[row.slot] : &e.knobs[kKnobRotator];
     }
 
@@ -137,32 +123,37 @@ void KTexturedStyle::ReadElements(KXmlNode& document) {
     e.hscrollBar.Read(ChildOrEmpty(document, "hscrollbar"), *this);
     ClearFourStateSets(e.vscrollBar);
     e.vscrollBar.Read(ChildOrEmpty(document, "vscrollbar"), *this);
-    e.tabSet.Read(ChildOrEmpty(document, "tabset"), *this);
-    e.menuBar.Read(ChildOrEmpty(document, "menubar"), *this);
-#endif
+    KItemLook& items = e.items;
+    items.tabSet.Clear();
+    items.tabSet.Read(ChildOrEmpty(document, "tabset"), *this);
+    items.menuBar.Clear();
+    items.menuBar.Read(ChildOrEmpty(document, "menubar"), *this);
+    items.hScrollArrow = e.hscrollBar.arrowSize.width;
+    items.vScrollArrow = e.vscrollBar.arrowSize.height;
+    items.factors = KStateAlphaFactors{GetStateAlpha(0), GetStateAlpha(1), GetStateAlpha(2), GetStateAlpha(3)};
 
     KXmlNode& marks = ChildOrEmpty(document, "controlcheckbox");
-    LoadMaskResource(e.checkMarks.on, marks.GetRequiredAttribute(KXmlName("iconon")).GetString(), true);
-    LoadMaskResource(e.checkMarks.off, marks.GetRequiredAttribute(KXmlName("iconoff")).GetString(), true);
-    LoadMaskResource(e.checkMarks.grayed, marks.GetRequiredAttribute(KXmlName("icongrayed")).GetString(), true);
-    e.checkMarks.alpha = static_cast<uint8_t>(AttributeInteger(marks, "alpha", 255));
+    LoadMaskResource(items.checkMarks.on, marks.GetRequiredAttribute(KXmlName("iconon")).GetString(), true);
+    LoadMaskResource(items.checkMarks.off, marks.GetRequiredAttribute(KXmlName("iconoff")).GetString(), true);
+    LoadMaskResource(items.checkMarks.grayed, marks.GetRequiredAttribute(KXmlName("icongrayed")).GetString(), true);
+    items.checkMarks.alpha = static_cast<uint8_t>(AttributeInteger(marks, "alpha", 255));
 
-    for (auto [name, selector, selected] : {std::tuple{"listcontrol", &e.listSelector, &e.listSelectedItem},
-                                            std::tuple{"menu", &e.menuSelector, &e.menuSelectedItem}}) {
+    for (auto [name, selector, selected] : {std::tuple{"listcontrol", &items.listSelector, &items.listSelectedItem},
+                                            std::tuple{"menu", &items.menuSelector, &items.menuSelectedItem}}) {
         KXmlNode& node = ChildOrEmpty(document, name);
-        ClearImageSet(*selector);
+        ClearStateImageSet(*selector);
         selector->Read(ChildOrEmpty(node, "selector"), *this, 0);
-        ClearImageSet(*selected);
+        ClearStateImageSet(*selected);
         selected->Read(ChildOrEmpty(node, "selecteditem"), *this, 0);
     }
     KXmlNode& tree = ChildOrEmpty(document, "treecontrol");
-    e.treeInvertLineColor = static_cast<uint8_t>(AttributeInteger(tree, "invertlinecolor", 0));
-    e.treeParentCrossOffset = AttributeInteger(tree, "parentcrossoffset", 3);
+    items.invertLineColor = static_cast<uint8_t>(AttributeInteger(tree, "invertlinecolor", 0));
+    items.parentCrossOffset = AttributeInteger(tree, "parentcrossoffset", 3);
     KXmlNode& splitter = ChildOrEmpty(document, "splitter");
-    ClearImageSet(e.splitterVertical);
-    e.splitterVertical.Read(ChildOrEmpty(splitter, "vimage"), *this, 0);
-    ClearImageSet(e.splitterHorizontal);
-    e.splitterHorizontal.Read(ChildOrEmpty(splitter, "himage"), *this, 0);
+    ClearStateImageSet(items.splitterV);
+    items.splitterV.Read(ChildOrEmpty(splitter, "vimage"), *this, 0);
+    ClearStateImageSet(items.splitterH);
+    items.splitterH.Read(ChildOrEmpty(splitter, "himage"), *this, 0);
 }
 
 void KTexturedStyle::FillControlTypeTable() {
@@ -190,7 +181,6 @@ void KTexturedStyle::FillControlTypeTable() {
     fill(18, e.valueInUse, e.valueInUse, false, true);
     fill(19, e.valueInUse, e.valueInUse, false, true);
     fill(20, e.selectorInUse, e.selectorInUse, false, true);
-#ifdef VEXHOLT_STYLE_ELEMENTS
     fill(2, &e.frames[kFrameWindow].body, &e.frames[kFrameWindow].body, true, false);
     fill(3, &e.frames[kFramePanel].body, &e.frames[kFramePanel].body, true, true);
     fill(4, &e.frames[kFrameControl].body, &e.frames[kFrameControl].body, true, true);
@@ -215,8 +205,7 @@ void KTexturedStyle::FillControlTypeTable() {
     fill(16, &e.vscrollBar.image, &e.vscrollBar.image, false, true);
     fill(17, &e.frames[kFrameEdit].body, &e.frames[kFrameEdit].body, false, true);
     fill(21, &e.progressBar.image, trackerSet(e.progressBar), false, true);
-    fill(22, &e.tabSet.image, &e.tabSet.selectedItem, false, true);
+    fill(22, &e.items.tabSet.image, &e.items.tabSet.selectedItem, false, true);
     fill(23, &e.frames[kFrameMenu].body, &e.frames[kFrameMenu].body, true, false);
-    fill(24, &e.menuBar.image, &e.menuBar.selectedItem, false, true);
-#endif
+    fill(24, &e.items.menuBar.image, &e.items.menuBar.selectedItem, false, true);
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class KKnobElement;
+struct KCaptionElement;
 struct KTexturedElements;
 
 class KTexturedStyle : public KStyle {
@@ -51,6 +53,30 @@ public:
     void PreparePaint(KControl* control) override;
     void PaintControl(KControl* control, KDrawer& drawer) override;
 
+    // The caption element of a framed control type and a caption type (1
+    // small, 2 normal, 3 large), or null.
+    KCaptionElement* GetCaptionElement(int32_t controlType, int32_t captionType);
+    // Caption bars of framed windows, slider queries, knob texts and the
+    // painters of many-part controls: forwarded to the look elements.
+    void PrepareControl(KControl* control) override;
+    void ReleaseControl(KControl* control) override;
+    KControl* GetCaptionButton(KControl* window, void* captionItem) override;
+    double GetTrackerValueAt(KControl* tracker, int32_t position) override;
+    KRect GetTrackerThumbRect(KControl* tracker) override;
+    KRect GetVTrackerThumbRect(KControl* tracker) override;
+    KSize MeasureValueText(KControl* knob) override;
+    void HandleScrollBarMouse(KControl* scrollBar, KInputEvent& event) override;
+    int32_t HitTestScrollBar(KControl* scrollBar, KPoint point) override;
+    void PaintCheckMark(KControl* control, KDrawer& drawer, int32_t checkState, const KRect& rect) override;
+    void PaintItemBackground(KControl* control, KDrawer& drawer, const KRect& rect, uint32_t itemFlags,
+                             bool current) override;
+    void PaintTreeExpander(KControl* control, KDrawer& drawer, const KRect& box, int32_t cx, int32_t cy,
+                           bool open) override;
+    void PaintTreeLine(KControl* control, KDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void PaintTab(KControl* control, KDrawer& drawer, const KRect& rect, bool selected) override;
+    void PaintMenuBarItem(KControl* control, KDrawer& drawer, const KRect& rect, bool selected, bool enabled) override;
+    void PaintSplitter(KControl* control, KDrawer& drawer, const KRect& rect, int32_t kind, bool pressed) override;
+
     // The name of the style file that was loaded ("Tessaly" for the default).
     const KString& GetStyleName() const { return styleName_; }
     void SetStyleName(const KString& name) { styleName_ = name; }
@@ -70,6 +96,8 @@ private:
     // Loads the style file folder/name.kstyle; false when it is missing or
     // cannot be read.
     bool TryLoadStyleFile(const KString& folder, const KString& name);
+    // The knob picture's side in pixels (0 without a picture).
+    int32_t KnobPictureExtent(const KKnobElement& element) const;
     void PaintResizeGrip(KControl* window, KDrawer& drawer);
     void PaintCheckBox(KControl* control, KDrawer& drawer, const KRect& rect, uint8_t paintState);
     void PaintScrollBar(KControl* control, KDrawer& drawer, const KRect& rect, uint8_t paintState);
