@@ -11,6 +11,7 @@
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
+#include "platform/module/ModulePath.h"
 
 #include <cmath>
 
@@ -86,7 +87,10 @@ void KStyle::LoadDefaultResources() {
 
 // ---- styles folder
 
-KString KStyle::GetStylesFolder() { return GetStylesFolderOverride(); }
+KString KStyle::GetStylesFolder() {
+    if (!GetStylesFolderOverride().IsEmpty()) return GetStylesFolderOverride();
+    return KFile::ExtractPath(KString::FromUtf8(platform::OwnModulePath()));
+}
 
 void KStyle::ListStyles(KStringArray& list) {
     const KString folder = GetStylesFolder();
