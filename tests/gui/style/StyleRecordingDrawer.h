@@ -18,6 +18,16 @@ struct StyleBlit {
     KDrawMode mode = KDrawMode::None;
 };
 
+// A circle, filled circle, line or mask: its kind, centre or first point,
+// radius or second point, colour.
+struct StyleShape {
+    std::string kind;
+    KPoint a;
+    KPoint b;
+    int32_t radius = 0;
+    uint32_t colour = 0;
+};
+
 struct StyleFill {
     std::string kind;
     KRect rect;
@@ -29,6 +39,7 @@ class StyleRecordingDrawer final : public KDrawer {
 public:
     std::vector<StyleBlit> blits;
     std::vector<StyleFill> fills;
+    std::vector<StyleShape> shapes;
 
     int32_t GetWidth() const override { return 400; }
     int32_t GetHeight() const override { return 400; }
@@ -40,8 +51,8 @@ public:
     int32_t GetStyleMetric(int32_t) override { return 0; }
     int32_t StyleUnitsToPixelsX(int32_t units) override { return units; }
     int32_t StyleUnitsToPixelsY(int32_t units) override { return units; }
-    uint8_t GetPaintState() const override { return 0; }
-    void SetPaintState(uint8_t) override {}
+    uint8_t GetPaintState() const override { return paintState_; }
+    void SetPaintState(uint8_t state) override { paintState_ = state; }
     KRect GetClipRect() const override { return clip_; }
     void SetClipRect(const KRect& rect) override { clip_ = rect; }
 
@@ -51,7 +62,9 @@ public:
     void BitBlt(KRect& dest, KBitmap* b, KPoint from, uint8_t a, KDrawMode m) override {
         Blit("copy", b, KRect{from.x, from.y, from.x + dest.right - dest.left, from.y + dest.bottom - dest.top}, a, m);
     }
-    void AlphaMask(KRect&, KAlphaMask*, KPoint, const KColor&, KDrawMode) override {}
+    void AlphaMask(KRect& d, KAlphaMask*, KPoint, const KColor& c, KDrawMode) override {
+        shapes.push_back(StyleShape{"mask", KPoint{d.left, d.top}, KPoint{d.right, d.bottom}, 0, c.argb});
+    }
     void StretchBlt(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
         Blit("stretch", b, s, a, m);
     }
@@ -76,7 +89,9 @@ public:
     }
     void AlignedTextOut(KFont*, const KRect&, const KString&, uint8_t, const KColor&, KDrawMode) override {}
     void LineTo(const KPoint&, const KPen&) override {}
-    void Line(const KPoint&, const KPoint&, const KPen&) override {}
+    void Line(const KPoint& a, const KPoint& b, const KPen& p) override {
+        shapes.push_back(StyleShape{"line", a, b, 0, p.colour.argb});
+    }
     void LineToF(const KPointF&, const KPen&) override {}
     void Line(const KPointF&, const KPointF&, const KPen&) override {}
     void EndLineStrip() override {}
@@ -88,8 +103,12 @@ public:
     }
     void RoundRectangle(const KRect& r, int32_t, const KColor& c, KDrawMode m) override { Fill("outline", r, c, m); }
     void FillRoundRectangle(KRect& r, int32_t, const KColor& c, KDrawMode m) override { Fill("fill", r, c, m); }
-    void Circle(KPoint, int32_t, const KColor&, KDrawMode) override {}
-    void FillCircle(KPoint, int32_t, const KColor&, KDrawMode) override {}
+    void Circle(KPoint c, int32_t r, const KColor& k, KDrawMode) override {
+        shapes.push_back(StyleShape{"circle", c, c, r, k.argb});
+    }
+    void FillCircle(KPoint c, int32_t r, const KColor& k, KDrawMode) override {
+        shapes.push_back(StyleShape{"disc", c, c, r, k.argb});
+    }
     void FillTriangle(KPoint, KPoint, KPoint, const KColor&, KDrawMode) override {}
     void PolyLine(const KArray<KPoint>&, const KPen&, const KPoint&) override {}
     void PolyLineF(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
@@ -117,4 +136,5 @@ private:
         fills.push_back(StyleFill{kind, r, c.argb, m});
     }
     KRect clip_{0, 0, 399, 399};
+    uint8_t paintState_ = 0;
 };
