@@ -16,6 +16,9 @@ struct StyleBlit {
     KRect source;
     uint8_t alpha = 0;
     KDrawMode mode = KDrawMode::None;
+    // Where it went and the clip it was drawn under.
+    KRect dest;
+    KRect clip;
 };
 
 // A circle, filled circle, line or mask: its kind, centre or first point,
@@ -56,26 +59,27 @@ public:
     KRect GetClipRect() const override { return clip_; }
     void SetClipRect(const KRect& rect) override { clip_ = rect; }
 
-    void PatBlt(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
-        Blit("pattern", b, s, a, m);
+    void PatBlt(const KRect& d, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("pattern", b, s, a, m, d);
     }
     void BitBlt(KRect& dest, KBitmap* b, KPoint from, uint8_t a, KDrawMode m) override {
-        Blit("copy", b, KRect{from.x, from.y, from.x + dest.right - dest.left, from.y + dest.bottom - dest.top}, a, m);
+        Blit("copy", b, KRect{from.x, from.y, from.x + dest.right - dest.left, from.y + dest.bottom - dest.top}, a, m,
+             dest);
     }
     void AlphaMask(KRect& d, KAlphaMask*, KPoint, const KColor& c, KDrawMode) override {
         shapes.push_back(StyleShape{"mask", KPoint{d.left, d.top}, KPoint{d.right, d.bottom}, 0, c.argb});
     }
-    void StretchBlt(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
-        Blit("stretch", b, s, a, m);
+    void StretchBlt(const KRect& d, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("stretch", b, s, a, m, d);
     }
     using KDrawer::AlphaMask;
     using KDrawer::BitBlt;
     using KDrawer::StretchBlt;
-    void StretchBltH(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
-        Blit("stretchH", b, s, a, m);
+    void StretchBltH(const KRect& d, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("stretchH", b, s, a, m, d);
     }
-    void StretchBltV(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
-        Blit("stretchV", b, s, a, m);
+    void StretchBltV(const KRect& d, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("stretchV", b, s, a, m, d);
     }
     void RotatedBlt(const KRect&, KBitmap* b, const KRect& s, float angle, uint8_t a, KDrawMode m) override {
         Blit("rotated", b, s, a, m);
@@ -129,8 +133,8 @@ public:
     double arcTo = 0.0;
 
 private:
-    void Blit(const char* kind, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) {
-        blits.push_back(StyleBlit{kind, b, s, a, m});
+    void Blit(const char* kind, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m, const KRect& d = KRect{}) {
+        blits.push_back(StyleBlit{kind, b, s, a, m, d, clip_});
     }
     void Fill(const char* kind, const KRect& r, const KColor& c, KDrawMode m) {
         fills.push_back(StyleFill{kind, r, c.argb, m});
