@@ -31,6 +31,14 @@ struct StyleShape {
     uint32_t colour = 0;
 };
 
+struct StyleText {
+    KRect rect;
+    std::string text;
+    uint8_t flags = 0;
+    uint32_t colour = 0;
+    KRect clip;
+};
+
 struct StyleFill {
     std::string kind;
     KRect rect;
@@ -43,6 +51,7 @@ public:
     std::vector<StyleBlit> blits;
     std::vector<StyleFill> fills;
     std::vector<StyleShape> shapes;
+    std::vector<StyleText> texts;
 
     int32_t GetWidth() const override { return 400; }
     int32_t GetHeight() const override { return 400; }
@@ -91,7 +100,9 @@ public:
         arcFrom = from;
         arcTo = to;
     }
-    void AlignedTextOut(KFont*, const KRect&, const KString&, uint8_t, const KColor&, KDrawMode) override {}
+    void AlignedTextOut(KFont*, const KRect& r, const KString& t, uint8_t f, const KColor& c, KDrawMode) override {
+        texts.push_back(StyleText{r, t.ToUtf8(), f, c.argb, clip_});
+    }
     void LineTo(const KPoint&, const KPen&) override {}
     void Line(const KPoint& a, const KPoint& b, const KPen& p) override {
         shapes.push_back(StyleShape{"line", a, b, 0, p.colour.argb});

@@ -156,6 +156,9 @@ void KCaptionTextArea::GetContentSize(KSize& size) {
     }
     SetUpperCase(upper);
     size.width = width + 8;
+    // The row's strip is as high as its tallest member: the text area stands
+    // for the whole band.
+    if (GetParent()) size.height = std::max(size.height, GetParent()->GetHeight());
 }
 
 // ---- KCaptionButtonBar

@@ -126,3 +126,79 @@ TEST(KCaptionButtonBar, AWindowWithEverySlotTakenGetsNoBar) {
         if (dynamic_cast<KCaptionPanel*>(rig.window.Child(i))) ++panels;
     EXPECT_EQ(panels, 0);
 }
+
+namespace {
+
+// Inverted exactly while the control stands on an inverted background.
+class CaptionInvertingStyle : public KStyle {
+public:
+    bool IsInverted(const KControl* control, uint8_t) override { return control && control->IsOnInvertedBackground(); }
+};
+
+struct CaptionTextRig {
+    CaptionInvertingStyle style;
+    KControl window{nullptr, KString("w")};
+    KCaptionElement element;
+    KStateAlphaFactors factors;
+
+    explicit CaptionTextRig(const std::string& normal) {
+        auto node =
+            Element("<normalcaption captionheight=\"20\" captiontextoffset=\"2\">" + normal + "</normalcaption>");
+        element.Read(*node, style, 1);
+        window.SetCaption(KString("Hello"), 0);
+        window.SetCaptionType(kCaptionNormal);
+        window.SetSize(300, 200);
+        PrepareCaptionBar(style, &window, &element);
+        KCaptionPanel* bar = KCaptionButtonBar::Find(&window)->captionBar;
+        bar->UpdateMinimalSize();
+        bar->UpdateRectangles();
+    }
+    StyleText Paint(StyleRecordingDrawer& drawer) {
+        PaintCaptionText(element, style, factors, &window, drawer);
+        EXPECT_EQ(drawer.texts.size(), 1u);
+        return drawer.texts.empty() ? StyleText{} : drawer.texts[0];
+    }
+};
+
+}  // namespace
+
+TEST(KCaptionText, ColourFollowsTheCaptionInversionAndTheStateAlpha) {
+    CaptionTextRig plain("<normal inversion=\"Not inverted\"/>");
+    StyleRecordingDrawer drawer;
+    const StyleText white = plain.Paint(drawer);
+    EXPECT_EQ(white.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(white.text, "Hello");
+    EXPECT_EQ(white.flags, 24);
+    // The drawer's clip and the window's font and case come back.
+    EXPECT_EQ(drawer.GetClipRect(), (KRect{0, 0, 399, 399}));
+    EXPECT_EQ(plain.window.GetFontIndex(), 0);
+
+    CaptionTextRig inverted("<normal inversion=\"Inverted\"/>");
+    StyleRecordingDrawer second;
+    EXPECT_EQ(inverted.Paint(second).colour, 0xFF000000u);
+
+    plain.factors.disabled = 0.5;
+    plain.window.SetEnabled(false);
+    StyleRecordingDrawer faded;
+    EXPECT_EQ(plain.Paint(faded).colour, 0x7FFFFFFFu);
+}
+
+TEST(KCaptionText, DrawnInTheTextAreaMovedByTheOffsetAndClippedToIt) {
+    CaptionTextRig rig("<normal/>");
+    const KControl* area = KCaptionButtonBar::Find(&rig.window)->captionBar->GetTextArea();
+    const KSize size = area->GetEffectiveSize();
+    ASSERT_GT(size.width, 0);
+    ASSERT_GT(size.height, 0);
+    StyleRecordingDrawer drawer;
+    const StyleText text = rig.Paint(drawer);
+    const KRect expected{area->GetPosition().x, area->GetPosition().y + 2, area->GetPosition().x + size.width - 1,
+                         area->GetPosition().y + 2 + size.height - 1};
+    EXPECT_EQ(text.clip, expected);
+    EXPECT_GE(text.rect.left, expected.left);
+    EXPECT_LE(text.rect.right, expected.right);
+    // Nothing is drawn outside the drawer's own clip.
+    StyleRecordingDrawer elsewhere;
+    elsewhere.SetClipRect(KRect{350, 350, 399, 399});
+    PaintCaptionText(rig.element, rig.style, rig.factors, &rig.window, elsewhere);
+    EXPECT_TRUE(elsewhere.texts.empty());
+}
