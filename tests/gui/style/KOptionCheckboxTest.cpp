@@ -17,8 +17,8 @@ TEST(OptionCheckbox, LabelIsBoldTitleThenParagraphAndKeepsItsCase) {
         {"a<i>b</i>", "x & y", "<b>a<i>b</i></b><p>x & y"},  // markup, not escaped
     };
     for (const Case& c : cases) {
-        KCheckBox* box =
-            CreateOptionCheckbox(&parent, KString("DrawingMode"), KString::FromUtf8(c.title), KString::FromUtf8(c.description), own);
+        KCheckBox* box = CreateOptionCheckbox(&parent, KString("DrawingMode"), KString::FromUtf8(c.title),
+                                              KString::FromUtf8(c.description), own);
         ASSERT_EQ(box->GetParent(), &parent);
         EXPECT_EQ(box->GetName().ToUtf8(), "DrawingMode");
         const KTextLabelData* label = box->GetCaptionLabel().Data();

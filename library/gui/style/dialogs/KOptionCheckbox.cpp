@@ -25,7 +25,8 @@ public:
         drawn.SetAlpha(static_cast<uint8_t>(((uint32_t{colour.Alpha()} + 1) * alpha) >> 8));
         KRect line = rect;
         line.bottom = std::min(rect.bottom, rect.top + LineHeight(drawer, kTitleFont) - 1);
-        if (KFont* bold = drawer.GetStyleFont(kTitleFont)) drawer.AlignedTextOut(bold, line, title_, 24, drawn, KDrawMode::AlphaBlend);
+        if (KFont* bold = drawer.GetStyleFont(kTitleFont))
+            drawer.AlignedTextOut(bold, line, title_, 24, drawn, KDrawMode::AlphaBlend);
         line.top = line.bottom + 1;
         line.bottom = rect.bottom;
         if (KFont* normal = drawer.GetStyleFont(kTextFont); normal && !text_.IsEmpty())
@@ -68,8 +69,8 @@ private:
 
 }  // namespace
 
-KCheckBox* CreateOptionCheckbox(KControl* parent, const KString& name, const KString& title,
-                                const KString& description, const KCheckBinding& value) {
+KCheckBox* CreateOptionCheckbox(KControl* parent, const KString& name, const KString& title, const KString& description,
+                                const KCheckBinding& value) {
     auto* box = new KCheckBox(parent, name, KTextLabel(KString(), 24), value);
     try {
         KTextLabel label;

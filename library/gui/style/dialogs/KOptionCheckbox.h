@@ -9,5 +9,5 @@
 
 // Made as a child of parent (which owns it); on a failure after the box was
 // made it is deleted again and the exception goes on.
-KCheckBox* CreateOptionCheckbox(KControl* parent, const KString& name, const KString& title,
-                                const KString& description, const KCheckBinding& value);
+KCheckBox* CreateOptionCheckbox(KControl* parent, const KString& name, const KString& title, const KString& description,
+                                const KCheckBinding& value);
