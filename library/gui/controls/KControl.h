@@ -349,6 +349,7 @@ public:
     int32_t GetCaptionType() const { return captionType_; }
     void SetCaptionType(int32_t type);
     KTextLabel GetCaptionObject() const;
+    bool HasCaptionObject() const { return captionObject_ != nullptr; }
     int32_t GetControlType() const { return controlType_; }
     void SetControlType(int32_t type) { controlType_ = type; }
     int32_t GetFontIndex() const { return fontIndex_; }
@@ -372,6 +373,9 @@ public:
     // the control standing on an inverted background (bit 6).
     bool IsUpperCase() const { return (lookFlags_ & 1u) != 0; }
     void SetUpperCase(bool on) { lookFlags_ = static_cast<uint8_t>(on ? lookFlags_ | 1u : lookFlags_ & ~1u); }
+    // Captions shown in upper case (bit 1).
+    bool IsUpperCaseCaption() const { return (lookFlags_ & 2u) != 0; }
+    void SetUpperCaseCaption(bool on) { lookFlags_ = static_cast<uint8_t>(on ? lookFlags_ | 2u : lookFlags_ & ~2u); }
     bool IsOnInvertedBackground() const { return (lookFlags_ & 0x40u) != 0; }
     void SetOnInvertedBackground(bool on) {
         lookFlags_ = static_cast<uint8_t>(on ? lookFlags_ | 0x40u : lookFlags_ & ~0x40u);

@@ -130,6 +130,8 @@ void KTexturedStyle::ReadElements(KXmlNode& document) {
     items.menuBar.Read(ChildOrEmpty(document, "menubar"), *this);
     items.hScrollArrow = e.hscrollBar.arrowSize.width;
     items.vScrollArrow = e.vscrollBar.arrowSize.height;
+    items.hScrollLeast = e.hscrollBar.locatorMinSize.width;
+    items.vScrollLeast = e.vscrollBar.locatorMinSize.height;
     items.factors = KStateAlphaFactors{GetStateAlpha(0), GetStateAlpha(1), GetStateAlpha(2), GetStateAlpha(3)};
 
     KXmlNode& marks = ChildOrEmpty(document, "controlcheckbox");

@@ -1,9 +1,12 @@
 // Reading caption elements and painting the caption text.
 #include "gui/style/elements/KCaptionElement.h"
 
+#include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
 #include "gui/drawing/KDrawer.h"
+#include "gui/drawing/fonts/KFont.h"
 #include "gui/style/KStyle.h"
+#include "gui/style/elements/KCaptionButtonBar.h"
 #include "gui/style/images/KStyleAttributes.h"
 #include "io/xml/KXmlNode.h"
 
@@ -67,4 +70,100 @@ void KCaptionElement::Read(KXmlNode& node, KStyle& style, int32_t bodyOversampli
     centerText = static_cast<uint8_t>(AttributeInteger(node, "centertext", 1));
 }
 
-void PaintCaptionText(const KCaptionElement&, KStyle&, const KStateAlphaFactors&, KControl*, KDrawer&) {}
+namespace {
+
+// What the caption painting changes on the window and the drawer, given back
+// however the painting ends.
+class CaptionPaintScope {
+public:
+    CaptionPaintScope(KControl& window, KDrawer& drawer)
+        : window_(window),
+          drawer_(drawer),
+          clip_(drawer.GetClipRect()),
+          font_(window.GetFontIndex()),
+          upper_(window.IsUpperCase()) {}
+    ~CaptionPaintScope() {
+        window_.SetFontIndex(font_);
+        window_.SetUpperCase(upper_);
+        drawer_.SetClipRect(clip_);
+    }
+    CaptionPaintScope(const CaptionPaintScope&) = delete;
+    CaptionPaintScope& operator=(const CaptionPaintScope&) = delete;
+    const KRect& Clip() const { return clip_; }
+
+private:
+    KControl& window_;
+    KDrawer& drawer_;
+    KRect clip_;
+    int32_t font_;
+    bool upper_;
+};
+
+// A text narrower than the rectangle is centred in a rectangle of its own
+// width (the odd pixel of room on the right).
+KRect CentredCaptionRect(const KRect& rect, int32_t textWidth) {
+    const int32_t free = rect.right - rect.left + 1 - textWidth;
+    if (free <= 0) return rect;
+    return KRect{rect.left + free / 2, rect.top, rect.right - free / 2, rect.bottom};
+}
+
+void PaintCaptionBody(const KCaptionElement& element, KStyle& style, const KStateAlphaFactors& factors,
+                      KControl& window, KDrawer& drawer) {
+    const KCaptionButtonBar* bar = KCaptionButtonBar::Find(&window);
+    if (!bar || !bar->captionBar || !bar->captionBar->GetTextArea()) return;
+    KCaptionPanel& captionBar = *bar->captionBar;
+    const KControl& area = *captionBar.GetTextArea();
+    const KPoint at = area.GetPosition();
+    const KPoint barAt = captionBar.GetPosition();
+    const KSize size = area.GetEffectiveSize();
+    KRect rect{at.x, at.y, at.x + size.width - 1, at.y + size.height - 1};
+    rect = rect.Moved(barAt.x, barAt.y + element.textOffset);
+    if (rect.IsEmpty()) return;
+    CaptionPaintScope scope(window, drawer);
+    const KRect clip = rect.Intersected(scope.Clip());
+    if (clip.IsEmpty()) return;
+    drawer.SetClipRect(clip);
+    window.SetUpperCase(window.IsUpperCaseCaption());
+
+    const uint8_t state = window.GetPaintState();
+    element.images.images[static_cast<size_t>(element.images.ChooseImage(state))].ApplyInversion(&captionBar);
+    KColor colour;
+    if (element.textColorBw) {
+        colour = style.IsInverted(&captionBar, state) ? KColor(0xFF000000u) : KColor(0xFFFFFFFFu);
+    } else {
+        colour = KColor(captionBar.GetStyleColor(0));
+    }
+    colour.SetAlpha(factors.Scale(colour.Alpha(), state));
+    window.SetFontIndex(element.font);
+
+    if (window.HasCaptionObject()) {
+        KTextLabel label = window.GetCaptionObject();
+        KTextLabelData& data = label.Edit();
+        data.fontIndex = element.font;
+        data.colourIndex = -1;
+        data.explicitColour = colour;
+        int32_t w = 0, h = 0;
+        data.GetSize(drawer, w, h);
+        KRect target = element.centerText ? CentredCaptionRect(rect, w) : rect;
+        const int32_t height = rect.bottom - rect.top + 1;
+        if (h > height) {
+            target.top = rect.top - (h - height) / 2;
+            target.bottom = target.top + h - 1;
+        }
+        data.Paint(drawer, target, -1, 255);
+        return;
+    }
+    const KString text = window.GetCaption();
+    KFont* font = style.GetFont(element.font, nullptr, state);
+    KRect target = rect;
+    if (element.centerText && font) target = CentredCaptionRect(rect, font->GetTextWidth(text));
+    drawer.AlignedTextOut(font, target, text, 24, colour, KDrawMode::AlphaBlend);
+}
+
+}  // namespace
+
+void PaintCaptionText(const KCaptionElement& element, KStyle& style, const KStateAlphaFactors& factors,
+                      KControl* window, KDrawer& drawer) {
+    if (!window) return;
+    KGuardedVoid("PaintCaption", [&] { PaintCaptionBody(element, style, factors, *window, drawer); });
+}

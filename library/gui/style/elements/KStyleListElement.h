@@ -59,11 +59,21 @@ struct KItemLook {
     // The arrow lengths of the "hscrollbar" (x) and "vscrollbar" (y) elements.
     int32_t hScrollArrow = 16;
     int32_t vScrollArrow = 16;
+    // Their shortest locators (x of "hscrollbar", y of "vscrollbar").
+    int32_t hScrollLeast = 16;
+    int32_t vScrollLeast = 16;
     KStateAlphaFactors factors;
 
     void HandleScrollBarMouse(KControl* scrollBar, KInputEvent& event) const;
     int32_t HitTestScrollBar(KControl* scrollBar, KPoint point) const;
-    void PaintCheckMark(KDrawer& drawer, int32_t checkState, const KRect& rect);
+    // Cursor ids: the hand over an arrow, the move cursor over the locator,
+    // the arrow elsewhere.
+    static constexpr int32_t kCursorArrow = 0;
+    static constexpr int32_t kCursorHand = 4;
+    static constexpr int32_t kCursorMove = 9;
+    // The mask for the state (on for 1 and 3, grayed for 2, off for 0)
+    // centred, shrunk to fit and never enlarged; the rectangle drawn.
+    KRect PaintCheckMark(KDrawer& drawer, int32_t checkState, const KRect& rect);
     void PaintItemBackground(KControl* control, KDrawer& drawer, const KRect& rect, uint32_t itemFlags, bool current);
     void PaintTreeExpander(KControl* control, KDrawer& drawer, const KRect& box, int32_t cx, int32_t cy,
                            bool open) const;
@@ -75,6 +85,12 @@ struct KItemLook {
     // The tree line colour of a control (its "shape" colour, made black or
     // white by "invertlinecolor").
     uint32_t TreeLineColor(const KControl* control) const;
+
+private:
+    void PaintListItem(KStyleListElement& element, KControl* control, KDrawer& drawer, const KRect& rect, bool selected,
+                       uint8_t state);
+    // Gives the control back its on-inverted-background flag as prepared.
+    static void ResetInversion(KControl* control);
 };
 
 // Dark when 19595 red + 38469 green + 7471 blue is below half of full scale.
