@@ -69,6 +69,14 @@ void ApplyFontSize(KXmlNode& node, double factor, const KStyle& style, int32_t& 
     height = style.ToPixelsY(static_cast<int32_t>(std::trunc(h)));
 }
 
+// A family the system lacks leaves the font as it was: one missing family
+// must not take the whole look (and every other font) with it.
+void AssignFontOrKeep(KFont& font, const KFontDescription& description) {
+    try {
+        font.Assign(description);
+    } catch (const KException&) {}
+}
+
 }  // namespace
 
 void KStyle::ReadFont(KXmlNode& element, double factor, KFont& font) {
@@ -88,7 +96,7 @@ void KStyle::ReadFont(KXmlNode& element, double factor, KFont& font) {
         d.italic = AttributeInteger(*face, "italic", 0) != 0 ? 1 : 0;
         d.height = height;
         d.width = width;
-        font.Assign(d);
+        AssignFontOrKeep(font, d);
         named = true;
         break;
     }
@@ -104,7 +112,7 @@ void KStyle::ReadFont(KXmlNode& element, double factor, KFont& font) {
             d.faceName = KString("Roboto");
             d.height = height;
             d.width = width;
-            font.Assign(d);
+            AssignFontOrKeep(font, d);
         }
     }
     const double spacing = AttributeDouble(element, "spacebetweenchars", 0.0) * 64.0;

@@ -89,7 +89,7 @@ KStyleInterface* KTexturedStyle::GetWindowStyle(KControl* window) {
     return variants_.back().get();
 }
 
-KControl* KTexturedStyle::CreateSettingsPanel(KControl* /*asking*/) { return nullptr; }
+
 
 // ---- geometry
 
