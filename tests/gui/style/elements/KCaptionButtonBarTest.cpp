@@ -219,3 +219,19 @@ TEST(KCaptionButtonBar, DoubleClickCollapsesACollapsibleWindowEvenWhenItCouldMax
     rig.Bar()->captionBar->OnEvent(event);
     EXPECT_FALSE(rig.window.IsCollapsed());
 }
+
+TEST(KCaptionButtonBar, AWindowThatDeletedItsChildrenGetsANewBar) {
+    CaptionRig rig;
+    rig.window.SetCaptionFlags(0x01);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    rig.window.DeleteChildren(0);
+    EXPECT_EQ(rig.Bar(), nullptr);
+    StyleRecordingDrawer drawer;
+    PaintCaptionText(rig.element, rig.style, KStateAlphaFactors{}, &rig.window, drawer);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    EXPECT_EQ(rig.Row(), (std::vector<std::string>{"Close"}));
+    ReleaseCaptionBar(&rig.window);
+    EXPECT_EQ(rig.window.ChildCount(), 0);
+}
