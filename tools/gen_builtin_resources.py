@@ -5,7 +5,10 @@
       reserved 0, index length 70, data length 31489; the 70-byte plain KBX
       index names one resource "kstyle" at offset 0 of size 31489, which is
       itself a resource library (index length 3157 of compressed KBX, data
-      length 28320) holding the style tree (style.xml as compressed KBX).
+      length 28320): its index tree is the style definition document
+      (style.xml with the list of its resources), its data the pictures the
+      document names (drawn here, zlib-packed TGA images and alpha masks)
+      and "style", a short description of the style as compressed KBX.
   kBuiltInIcons  nine 32 by 32 KIMG images (type 0) from icons.txt.
 
 Usage: gen_builtin_resources.py <data/builtin folder> <output .cpp>
@@ -116,26 +119,163 @@ def read_icons(path):
     return images
 
 
+# ---- the built-in style's pictures
+
+ACCENT = (0x4A, 0x9E, 0xFF)
+
+
+def coverage(width, height, inside, samples=4):
+    """Per-pixel coverage of a shape (supersampled); inside(x, y) in pixels."""
+    out = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            hits = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    if inside(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples):
+                        hits += 1
+            row.append(hits / (samples * samples))
+        out.append(row)
+    return out
+
+
+def tga(width, height, pixel):
+    """Uncompressed 32-bit TGA, top-left origin; pixel(x, y) gives (r, g, b, a)."""
+    header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    body = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = pixel(x, y)
+            body += bytes((int(b), int(g), int(r), int(a)))
+    return header + bytes(body)
+
+
+def mask(width, height, cover):
+    data = bytes(int(round(255 * cover[y][x])) for y in range(height) for x in range(width))
+    return b'MASK' + struct.pack('<iiii', width, height, 0, 0) + data
+
+
+def layers(width, height, shapes):
+    """Paints (coverage, colour) layers over transparency, source-over."""
+    def pixel(x, y):
+        r = g = b = a = 0.0
+        for cover, colour in shapes:
+            k = cover[y][x] * (colour[3] / 255.0 if len(colour) > 3 else 1.0)
+            if k <= 0:
+                continue
+            na = k + a * (1 - k)
+            r = (colour[0] * k + r * a * (1 - k)) / na
+            g = (colour[1] * k + g * a * (1 - k)) / na
+            b = (colour[2] * k + b * a * (1 - k)) / na
+            a = na
+        return r, g, b, a * 255
+    return tga(width, height, pixel)
+
+
+def disc(cx, cy, radius):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+
+
+def ring(cx, cy, outer, inner):
+    return lambda x, y: inner * inner < (x - cx) ** 2 + (y - cy) ** 2 <= outer * outer
+
+
+def rounded(left, top, right, bottom, radius):
+    def inside(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return False
+        cx = min(max(x, left + radius), right - radius)
+        cy = min(max(y, top + radius), bottom - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+    return inside
+
+
+def segment(x1, y1, x2, y2, width):
+    def inside(x, y):
+        dx, dy = x2 - x1, y2 - y1
+        t = max(0.0, min(1.0, ((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy)))
+        px, py = x1 + t * dx, y1 + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= (width / 2) ** 2
+    return inside
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def knob_picture(size):
+    """A matte knob: shadow ring, body, a lighter rim and an accent pointer at
+    the top (the painter turns the whole picture by the value)."""
+    c = size / 2
+    body = coverage(size, size, disc(c, c, c - 2))
+    rim = coverage(size, size, ring(c, c, c - 2, c - 3.2))
+    cap = coverage(size, size, disc(c, c - 0.8, c - 7))
+    shade = coverage(size, size, ring(c, c, c - 0.5, c - 2))
+    pointer = coverage(size, size, segment(c, c - 0.30 * size, c, 4.5, max(2.4, size / 16)))
+    return layers(size, size, [(shade, (0, 0, 0, 110)), (body, (0x2C, 0x32, 0x39)), (rim, (0x58, 0x61, 0x6C)),
+                               (cap, (0x34, 0x3B, 0x44)), (pointer, ACCENT)])
+
+
+def style_pictures():
+    pictures = {}
+    pictures['knob'] = knob_picture(48)
+    pictures['rotator'] = knob_picture(64)
+    box = coverage(14, 14, rounded(0.5, 0.5, 13.5, 13.5, 3))
+    inner = coverage(14, 14, rounded(1.5, 1.5, 12.5, 12.5, 2))
+    tick = coverage(14, 14, union(segment(3.6, 7.2, 6, 9.8, 2.2), segment(6, 9.8, 10.6, 4.2, 2.2)))
+    dash = coverage(14, 14, segment(4, 7, 10, 7, 2.2))
+    pictures['checkoff'] = layers(14, 14, [(box, (0x50, 0x58, 0x63)), (inner, (0x17, 0x1A, 0x1E))])
+    pictures['checkoffhl'] = layers(14, 14, [(box, (0x6A, 0x74, 0x80)), (inner, (0x17, 0x1A, 0x1E))])
+    pictures['checkon'] = layers(14, 14, [(box, ACCENT), (tick, (255, 255, 255))])
+    pictures['checkgrayed'] = layers(14, 14, [(box, ACCENT), (inner, (0x2C, 0x32, 0x39)), (dash, ACCENT)])
+    round_box = coverage(14, 14, disc(7, 7, 6.5))
+    round_inner = coverage(14, 14, disc(7, 7, 5.4))
+    dot = coverage(14, 14, disc(7, 7, 2.8))
+    pictures['radiooff'] = layers(14, 14, [(round_box, (0x50, 0x58, 0x63)), (round_inner, (0x17, 0x1A, 0x1E))])
+    pictures['radioon'] = layers(14, 14, [(round_box, ACCENT), (round_inner, (0x17, 0x1A, 0x1E)), (dot, ACCENT)])
+    thumb = coverage(14, 14, disc(7, 7, 6.5))
+    thumb_edge = coverage(14, 14, ring(7, 7, 6.5, 5.2))
+    pictures['thumb'] = layers(14, 14, [(thumb, (0xE6, 0xE9, 0xEE)), (thumb_edge, (0x4A, 0x9E, 0xFF))])
+    pictures['markon'] = mask(9, 9, coverage(9, 9, union(segment(1.5, 4.6, 3.7, 6.9, 1.8),
+                                                         segment(3.7, 6.9, 7.6, 2.0, 1.8))))
+    pictures['markoff'] = mask(9, 9, coverage(9, 9, lambda x, y: False))
+    pictures['markgrayed'] = mask(9, 9, coverage(9, 9, segment(2, 4.5, 7, 4.5, 1.8)))
+    return pictures
+
+
 # ---- the style library
 
-def inner_index(style_size, filler):
-    entries = [('resource', [('id', 'style'), ('offset', 0), ('size', style_size)], '', [])]
-    root = ('resources', [('version', 1)], '', [('resources', [], '', entries)])
+def style_index(document, entries, filler):
+    """The style definition document with its resource list (and, to keep
+    the index at its fixed stored size, a reserved filler element)."""
+    name, attributes, text, children = document
+    # The pictures are zlib streams read through the inflater; "style" is
+    # compressed KBX that the tree reader unpacks itself.
+    listed = [('resource', [('id', id_), ('offset', offset), ('size', size)] +
+               ([] if id_ == 'style' else [('compressed', 1)]), '', [])
+              for id_, offset, size in entries]
+    children = children + [('resources', [], '', listed)]
     if filler:
-        # Reserved space that keeps the index at its fixed stored size.
-        root[3].append(('reserved', [('data', filler)], '', []))
-    return deflate(kbx(root))
+        children.append(('reserved', [('data', filler)], '', []))
+    return deflate(kbx((name, attributes, text, children)))
 
 
 def style_library(style_xml):
-    style = deflate(kbx(from_xml(ET.parse(style_xml).getroot())))
-    if len(style) > INNER_DATA_LENGTH:
-        raise SystemExit('style too large')
+    document = from_xml(ET.parse(style_xml).getroot())
+    blobs = [('style', deflate(kbx(('Style', [('Name', 'Default'), ('Version', 2)], '', []))))]
+    blobs += [(id_, deflate(data)) for id_, data in sorted(style_pictures().items())]
+    entries, data = [], b''
+    for id_, blob in blobs:
+        entries.append((id_, len(data), len(blob)))
+        data += blob
+    if len(data) > INNER_DATA_LENGTH:
+        raise SystemExit('style pictures too large: %d bytes' % len(data))
     rng = random.Random(20261215)
     noise = bytes(rng.randrange(256) for _ in range(INNER_INDEX_LENGTH))
     index = None
     for n in range(0, INNER_INDEX_LENGTH):
-        candidate = inner_index(len(style), noise[:n])
+        candidate = style_index(document, entries, noise[:n])
         if len(candidate) == INNER_INDEX_LENGTH:
             index = candidate
             break
@@ -143,8 +283,7 @@ def style_library(style_xml):
             break
     if index is None:
         raise SystemExit('could not size the style index')
-    data = style + bytes(INNER_DATA_LENGTH - len(style))
-    return library(index, data)
+    return library(index, data + bytes(INNER_DATA_LENGTH - len(data)))
 
 
 def outer_index():

@@ -2,16 +2,25 @@
 // image set in every read mode against a small fixed resource library
 // (pictures, a film strip and its difference-coded alpha), painted in every
 // paint state with a colorize colour, turned for vertical use, and applied
-// as a settings node (colour texts, scheme index, size). Bad input must end
-// in a KException or a neutral look, never a crash or an out-of-range read.
+// as a settings node (colour texts, scheme index, size). Then the same tree
+// is a whole style definition document of a textured style (its attributes
+// on the root, its children the elements, over the fixture's pictures): it
+// is read, and every control type is measured and painted from it. Bad
+// input must end in a KException or a neutral look, never a crash or an
+// out-of-range read.
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/lists/KScrollBar.h"
+#include "gui/controls/values/KCheckBox.h"
 #include "gui/style/KStyle.h"
 #include "gui/style/StyleRecordingDrawer.h"
 #include "gui/style/StyleTestSupport.h"
+#include "gui/style/TexturedStyleFixture.h"
 #include "gui/style/images/KStateImageSet.h"
+#include "gui/style/textured/KTexturedStyle.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
+#include "support/FontTestHome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +47,54 @@ KStyle& FuzzStyle() {
         return s;
     }();
     return *style;
+}
+
+// Reads the tree as a whole definition document and paints with it.
+void ReadAsDefinition(KXmlNode& tree) {
+    // Documents name DejaVu families; a test data home provides them.
+    static FontTestHome* fonts = new FontTestHome();
+    (void)fonts;
+    static const std::vector<uint8_t> pictures = styletest::StyleFileBytes("<style/>", styletest::FixturePictures());
+    KTexturedStyle style;
+    try {
+        KMemoryStream stream;
+        stream.Attach(pictures.data(), static_cast<int64_t>(pictures.size()));
+        style.LoadResources(stream);
+        style.GetResourceLibrary().Merge(tree);
+        style.LoadDefinition(nullptr);
+    } catch (const KException&) { return; }
+    KControl parent;
+    for (int32_t type = 0; type <= kControlTypeCount; ++type) {
+        try {
+            KControl control(&parent, KString("c"));
+            control.SetControlType(type);
+            control.SetCaptionType(type % 4);
+            control.SetSize(37, 23);
+            KRect frame, client;
+            style.GetInnerRects(&control, frame, client);
+            style.GetOuterSize(&control, KSize{10, 10}, type & 1);
+            style.GetCollapsedSize(&control);
+            style.GetOverhang(&control);
+            style.PreparePaint(&control);
+            StyleRecordingDrawer drawer;
+            style.PaintControl(&control, drawer);
+        } catch (const KException&) {}
+    }
+    try {
+        KCheckBox box(&parent, KString("box"), KTextLabel(), KCheckBinding{});
+        box.SetSize(50, 16);
+        for (int32_t state = 0; state < 3; ++state) {
+            box.SetChecked(state == 1);
+            box.SetGrayed(state == 2);
+            box.SetRadioGroup(state - 1);
+            StyleRecordingDrawer drawer;
+            style.PaintControl(&box, drawer);
+        }
+        KScrollBar bar(&parent, KString("bar"), KScrollBar::kVertical, 0, 1000, 300, 50);
+        bar.SetSize(12, 90);
+        StyleRecordingDrawer drawer;
+        style.PaintControl(&bar, drawer);
+    } catch (const KException&) {}
 }
 
 }  // namespace
@@ -75,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KXmlNode stored;
         style.StoreSettings(stored);
     } catch (const KException&) {}
+    ReadAsDefinition(element);
     return 0;
 }

@@ -349,6 +349,7 @@ public:
     int32_t GetCaptionType() const { return captionType_; }
     void SetCaptionType(int32_t type);
     KTextLabel GetCaptionObject() const;
+    bool HasCaptionObject() const { return captionObject_ != nullptr; }
     int32_t GetControlType() const { return controlType_; }
     void SetControlType(int32_t type) { controlType_ = type; }
     int32_t GetFontIndex() const { return fontIndex_; }
@@ -372,12 +373,41 @@ public:
     // the control standing on an inverted background (bit 6).
     bool IsUpperCase() const { return (lookFlags_ & 1u) != 0; }
     void SetUpperCase(bool on) { lookFlags_ = static_cast<uint8_t>(on ? lookFlags_ | 1u : lookFlags_ & ~1u); }
+    // Captions shown in upper case (bit 1).
+    bool IsUpperCaseCaption() const { return (lookFlags_ & 2u) != 0; }
+    void SetUpperCaseCaption(bool on) { lookFlags_ = static_cast<uint8_t>(on ? lookFlags_ | 2u : lookFlags_ & ~2u); }
     bool IsOnInvertedBackground() const { return (lookFlags_ & 0x40u) != 0; }
     void SetOnInvertedBackground(bool on) {
         lookFlags_ = static_cast<uint8_t>(on ? lookFlags_ | 0x40u : lookFlags_ & ~0x40u);
     }
     void SetColorize(uint32_t colour) { colorize_ = colour; }
+    // Painting switches the style reads: the control's own inversion of the
+    // colour set, window-border metrics as its borders, no style painting at
+    // all (its owner paints it), and the resize grip of a window (on by default).
+    bool IsInvertedByItself() const { return (paintFlags_ & kPaintOwnInvert) != 0; }
+    void SetInvertedByItself(bool on) { SetPaintFlag(kPaintOwnInvert, on); }
+    bool UsesMetricBorders() const { return (paintFlags_ & kPaintMetricBorder) != 0; }
+    void SetUsesMetricBorders(bool on) { SetPaintFlag(kPaintMetricBorder, on); }
+    bool IsExcludedFromStylePainting() const { return (paintFlags_ & kPaintExcluded) != 0; }
+    void SetExcludedFromStylePainting(bool on) { SetPaintFlag(kPaintExcluded, on); }
+    bool HasResizeGrip() const { return (paintFlags_ & kPaintGrip) != 0; }
+    void SetResizeGrip(bool on) { SetPaintFlag(kPaintGrip, on); }
     int32_t GetInheritedControlType() const;
+    // Value controls' alpha and colorize amount for the value and for the
+    // selector (negative: the style's metric is taken instead).
+    struct ValueLook {
+        int16_t alpha = -1;
+        int16_t colorize = -1;
+        int16_t selectorAlpha = -1;
+        int16_t selectorColorize = -1;
+    };
+    const ValueLook& GetValueLook() const { return valueLook_; }
+    void SetValueLook(const ValueLook& look) { valueLook_ = look; }
+    // The measured height alone (a collapse makes it be measured anew).
+    void ResetHeightForCollapse() {
+        height_ = 0;
+        minHeight_ = 0;
+    }
     virtual uint8_t GetPaintState() const;
     void NotifyHidden();
     void RescaleForDpi(double oldScale, double newScale);
@@ -747,6 +777,15 @@ private:
     std::vector<std::unique_ptr<KControlItem>> items_;
     KString help_;
     uint8_t manualFlags_ = kManualInManual;
+    static constexpr uint8_t kPaintOwnInvert = 0x01;
+    static constexpr uint8_t kPaintMetricBorder = 0x02;
+    static constexpr uint8_t kPaintExcluded = 0x04;
+    static constexpr uint8_t kPaintGrip = 0x08;
+    void SetPaintFlag(uint8_t flag, bool on) {
+        paintFlags_ = static_cast<uint8_t>(on ? paintFlags_ | flag : paintFlags_ & ~flag);
+    }
+    uint8_t paintFlags_ = kPaintGrip;
+    ValueLook valueLook_;
 
     KControl* focusedControl_ = nullptr;
     KControl* focusPath_ = nullptr;

@@ -11,6 +11,7 @@
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
+#include "platform/module/ModulePath.h"
 
 #include <cmath>
 
@@ -48,6 +49,7 @@ KStyle& KStyle::Neutral() {
 
 void KStyle::LoadResources(KStream& stream) {
     library_.reset();
+    borrowed_ = nullptr;
     auto library = std::make_unique<KResourceLibrary>();
     library->Load(stream);
     library_ = std::move(library);
@@ -55,14 +57,22 @@ void KStyle::LoadResources(KStream& stream) {
 
 void KStyle::SetResources(std::unique_ptr<KResourceLibrary> library) {
     library_ = std::move(library);
+    borrowed_ = nullptr;
+    handedOver_ = 1;
+}
+
+void KStyle::ShareResources(KStyle& owner) {
+    library_.reset();
+    borrowed_ = &owner.GetResourceLibrary();
     handedOver_ = 1;
 }
 
 void KStyle::SaveResources(KStream& stream) { GetResourceLibrary().Save(stream); }
 
 KResourceLibrary& KStyle::GetResourceLibrary() {
-    if (!library_) throw KException(KString("Style resources have not been loaded."));
-    return *library_;
+    if (library_) return *library_;
+    if (borrowed_) return *borrowed_;
+    throw KException(KString("Style resources have not been loaded."));
 }
 
 void KStyle::LoadDefaultResources() {
@@ -77,7 +87,10 @@ void KStyle::LoadDefaultResources() {
 
 // ---- styles folder
 
-KString KStyle::GetStylesFolder() { return GetStylesFolderOverride(); }
+KString KStyle::GetStylesFolder() {
+    if (!GetStylesFolderOverride().IsEmpty()) return GetStylesFolderOverride();
+    return KFile::ExtractPath(KString::FromUtf8(platform::OwnModulePath()));
+}
 
 void KStyle::ListStyles(KStringArray& list) {
     const KString folder = GetStylesFolder();
@@ -150,11 +163,6 @@ KStyleCursor* KStyle::GetCursor(int32_t index, KControl* /*control*/, uint8_t /*
         // A broken picture leaves the cursor without image.
     }
     return &cursor;
-}
-
-KColor KStyle::GetColor(int32_t index, const KControl* /*control*/, uint8_t /*paintState*/) {
-    if (index < 0 || index >= 2 * kStyleColorCount) return KColor(0);
-    return colours_[static_cast<size_t>(index)];
 }
 
 KColor KStyle::GetInactiveOverlayColor(KControl* /*window*/) {

@@ -34,7 +34,15 @@ public:
     void SetResources(std::unique_ptr<KResourceLibrary> library);
     void SaveResources(KStream& stream) override;
     KResourceLibrary& GetResourceLibrary();
-    bool HasResourceLibrary() const { return library_ != nullptr; }
+    bool HasResourceLibrary() const { return library_ != nullptr || borrowed_ != nullptr; }
+    // A scaled variant uses the handed-over library of its base style
+    // without owning it; Forget drops that reference again.
+    void ShareResources(KStyle& owner);
+    void ForgetSharedResources() { borrowed_ = nullptr; }
+    void ReleaseResources() {
+        library_.reset();
+        borrowed_ = nullptr;
+    }
     bool AreResourcesHandedOver() const { return handedOver_ != 0; }
     // The built-in style ("kstyle" of the framework's resources); when that
     // fails, an empty settings node is applied instead.
@@ -62,6 +70,24 @@ public:
     KFont* GetFont(int32_t index, const KControl* control, uint8_t paintState) override;
     KStyleCursor* GetCursor(int32_t index, KControl* control, uint8_t paintState) override;
     KColor GetColor(int32_t index, const KControl* control, uint8_t paintState) override;
+    KColor AdjustColorForState(KColor colour, const KControl* control, uint8_t paintState) override;
+    KColor GetValueControlColor(KControl* control) override;
+    KColor GetSelectorColor(KControl* control) override;
+    KColor GetBarMeterColor(KControl* control) override;
+    KRect AdjustRectForCaption(KControl* control, const KRect& rect) override;
+    int32_t AddBorders(KControl* control, bool vertical, int32_t length) override;
+    int32_t RemoveBorders(KControl* control, bool vertical, int32_t length) override;
+    void GetInnerRects(KControl* control, KRect& frame, KRect& client) override;
+    bool IsInCaptionArea(KControl* control, KPoint point) override;
+    KSize GetOverhang(KControl* control) override;
+    KSize GetCollapsedSize(KControl* control) override;
+    void OnCollapsedChanged(KControl* control) override;
+    KSize GetOuterSize(KControl* control, KSize inner, int32_t borderKind) override;
+    // The control's border of a kind: the window-border metrics for a
+    // control that asks for them, else the style's border of its type.
+    KSize BorderOf(const KControl* control, int32_t borderKind);
+    // The caption height of the control's type and caption type.
+    int32_t CaptionHeightOf(const KControl* control);
     KColor GetInactiveOverlayColor(KControl* window) override;
     int32_t GetMetric(int32_t index) override;
     int32_t GetTextShadowAlpha(const KControl* control) override;
@@ -78,6 +104,26 @@ public:
         return 0;
     }
     virtual KSize GetBorderSize(int32_t /*controlType*/, int32_t /*borderKind*/) { return KSize{0, 0}; }
+
+    // A bitmap of a resource entry (TGA, else JPEG; a missing entry gives a
+    // transparent 1 x 1 bitmap), resampled to the scale when asked and the
+    // scale is below 1 or from 1.5 on. Bad bytes throw.
+    void LoadBitmapResource(KBitmap& bitmap, const KString& name, bool scale);
+    // An alpha mask of a resource entry; a missing entry empties it, bad bytes
+    // leave it as read so far. Resampled to the scale when asked.
+    void LoadMaskResource(KAlphaMask& mask, const KString& name, bool scale);
+    // One font element: its size, first named face, else its font entry,
+    // else the fallback family; then spacing and vertical shift and space.
+    void ReadFont(KXmlNode& element, double factor, KFont& font);
+    // The scale of the display the style is built for (the window system's
+    // default scale for a style of the GUI module).
+    double GetDisplayScale() const { return displayScale_; }
+    void SetDisplayScale(double scale) { displayScale_ = scale; }
+    // disabledalpha, focusedalpha, highlightedalpha, clickedalpha.
+    double GetStateAlpha(int32_t index) const { return stateAlphas_[static_cast<size_t>(index)]; }
+    void SetStateAlpha(int32_t index, double factor) { stateAlphas_[static_cast<size_t>(index)] = factor; }
+    // The paint state's alpha factor applied to an alpha (0..255, truncated).
+    uint8_t ScaleAlphaForState(uint32_t alpha, uint8_t paintState) const;
 
     // The element's "textshadowalpha" in one byte; 0 when missing.
     static uint8_t ReadTextShadowAlpha(KXmlNode& element);
@@ -118,6 +164,7 @@ private:
     bool largeIcons_ = false;
     KSize iconSize_{13, 13};
     std::unique_ptr<KResourceLibrary> library_;
+    KResourceLibrary* borrowed_ = nullptr;
     uint8_t invertColors_ = 0;
     uint8_t enableUpperCase_ = 0;
     std::array<KColor, kStyleColorCount> mainColors_{};
@@ -130,6 +177,7 @@ private:
     std::array<KSize, kControlTypeCount> minimalSizes_{};
     std::array<uint8_t, kControlTypeCount> textShadowAlphas_{};
     int32_t iconDecodes_ = 0;
+    std::array<double, 4> stateAlphas_{1.0, 1.0, 1.0, 1.0};
 
 public:
     // The style of windows whose module has none: no library, neutral answers.

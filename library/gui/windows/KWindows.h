@@ -17,7 +17,9 @@
 #include <vector>
 
 class KControl;
+class KStyle;
 class KWindowSystem;
+class KWindowsModule;
 class KXmlNode;
 
 class KWindows : public KEventReceiver {
@@ -90,6 +92,25 @@ public:
     bool HasOwnMessageLoop() const { return ownMessageLoop_; }
     void SetOwnMessageLoop(bool own) { ownMessageLoop_ = own; }
 
+    // ---- live styles, shared by windows with a reference count
+    // The window system's default display scale (1 without a singleton or
+    // window system).
+    static double GetDpiScale();
+    // Takes a reference and lists the style (owned from then on).
+    void RegisterStyle(KStyle* style);
+    // Drops a reference; the last one unlists and deletes the style.
+    void ReleaseStyle(KStyle* style);
+    // A live style with the same settings (a new reference), else a new
+    // textured style built from them; a failure releases it and goes on.
+    KStyle* FindOrCreateStyle(KWindowsModule* module, KXmlNode& settings);
+    // Copy on write: a private copy of a shared style (the old one keeps one
+    // reference less), else the style itself.
+    KStyle* DetachStyle(KStyle* style);
+    // Every listed window that uses the style is laid out again.
+    void UpdateStyle(KStyle* style);
+    bool IsStyleRegistered(const KStyle* style) const;
+    int32_t StyleCount() const { return static_cast<int32_t>(styles_.size()); }
+
     // ---- the shared singleton's reference count (under the GUI lock)
     static KWindows* Acquire();
     static void Release();
@@ -110,6 +131,7 @@ private:
     std::vector<KControl*> pendingRepaints_;
     mutable KCriticalSectionLock pendingLock_;
     bool ownMessageLoop_ = false;
+    std::vector<std::unique_ptr<KStyle>> styles_;
 };
 
 // Held by every GUI timer tick and by the window procedure for each message.

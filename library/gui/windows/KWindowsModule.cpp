@@ -33,6 +33,8 @@ void KWindowsModule::InitializeGui(const KXmlNode* /*description*/, KStyle* styl
     } catch (const KException& e) {
         (KString("Could not initialize the GUI subsystem.\n\nError: ") + e.Message()).ShowWarning();
         root_.reset();
+        KWindows* windows = KWindows::Get();
+        if (windows && style_ && windows->IsStyleRegistered(style_)) windows->ReleaseStyle(style_);
         style_ = nullptr;
         throw;
     }
@@ -41,6 +43,8 @@ void KWindowsModule::InitializeGui(const KXmlNode* /*description*/, KStyle* styl
 void KWindowsModule::CloseKWindows() {
     KGuardedVoid("KWindowsModule::CloseKWindows", [&] {
         root_.reset();
+        KWindows* windows = KWindows::Get();
+        if (windows && style_ && windows->IsStyleRegistered(style_)) windows->ReleaseStyle(style_);
         style_ = nullptr;
     });
 }

@@ -6,6 +6,8 @@
 #include "gui/controls/dialogs/KEditorWarningBoxes.h"
 #include "gui/description/KGuiTypeRegistry.h"
 
+#include "core/text/KString.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -40,6 +42,26 @@ public:
     // title of an editor, the screenshots' folder).
     const KString& GetDataName() const { return dataName_; }
     void SetDataName(const KString& name) { dataName_ = name; }
+    // ---- the current style and its settings file ("StyleSettingsV13.cfg")
+    // Makes sure a current style exists: the built-in one (the settings node
+    // merged over its document), else one built from the settings file and
+    // the node. Throws when no style results.
+    void LoadStyle(const KXmlNode* settings);
+    // which < 0: the per-module switch decides; 0 the shared file; else the
+    // per-module file.
+    void SaveStyleSettings(int32_t which);
+    KString GetStyleSettingsPath(bool perModule) const;
+    // Reads the settings file into the node; true when the shared file stood
+    // in for a missing per-module file. A missing file throws.
+    bool LoadStyleSettings(KXmlNode& node);
+    void StoreStyleConfiguration(KXmlNode& node);
+    bool GetPerModuleSettings() const { return perModuleSettings_ != 0; }
+    void SetPerModuleSettings(bool on) { perModuleSettings_ = on ? 1 : 0; }
+    // 1 the per-module file was read, 0 the shared file, -1 none.
+    int32_t GetSettingsSource() const { return settingsSource_; }
+    bool GetCreateSettingsFile() const { return createSettingsFile_ != 0; }
+    void SetCreateSettingsFile(bool on) { createSettingsFile_ = on ? 1 : 0; }
+
     KControl* GetModalWindow() const { return modalWindow_; }
     void SetModalWindow(KControl* window) { modalWindow_ = window; }
 
@@ -50,4 +72,7 @@ private:
     KStyle* style_ = nullptr;
     KControl* modalWindow_ = nullptr;
     KString dataName_;
+    uint8_t perModuleSettings_ = 1;
+    int32_t settingsSource_ = 0;
+    uint8_t createSettingsFile_ = 0;
 };

@@ -13,6 +13,8 @@
 #include "support/StreamTestSupport.h"
 #include "support/TempFolder.h"
 
+#include "support/FontTestHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -126,6 +128,7 @@ TEST(KStyle, ListStylesGivesSortedNamesOfStyleFiles) {
 }
 
 TEST(KStyle, TheBuiltInLibraryLoadsIntoACompleteBaseStyle) {
+    FontTestHome fonts;
     KGlobals::Get().Start();
     KStyle style;
     style.LoadDefinition(nullptr);
@@ -141,7 +144,8 @@ TEST(KStyle, TheBuiltInLibraryLoadsIntoACompleteBaseStyle) {
     for (int32_t i = 0; i < kStyleCursorCount; ++i) ASSERT_TRUE(style.GetCursor(i, nullptr, 0)->image) << i;
     for (int32_t i = 0; i < kStyleFontCount; ++i) EXPECT_NE(style.GetFont(i, nullptr, 0), nullptr);
     for (int32_t i = 0; i < kStyleBitmapCount; ++i) EXPECT_NE(style.GetBitmap(i), nullptr);
-    EXPECT_EQ(style.GetChosenMainColor(0).argb, 0xFF7F7F7Fu);
+    for (int32_t i = 0; i < kStyleFontCount; ++i) EXPECT_TRUE(style.GetFont(i, nullptr, 0)->HasFace()) << i;
+    EXPECT_EQ(style.GetChosenMainColor(0).argb, 0xFF1E2227u);  // the built-in style's ground
     KXmlNode settings;
     style.StoreSettings(settings);
     EXPECT_EQ(Text(settings, "Resize"), "1");

@@ -16,6 +16,27 @@ struct StyleBlit {
     KRect source;
     uint8_t alpha = 0;
     KDrawMode mode = KDrawMode::None;
+    // Where it went and the clip it was drawn under.
+    KRect dest;
+    KRect clip;
+};
+
+// A circle, filled circle, line or mask: its kind, centre or first point,
+// radius or second point, colour.
+struct StyleShape {
+    std::string kind;
+    KPoint a;
+    KPoint b;
+    int32_t radius = 0;
+    uint32_t colour = 0;
+};
+
+struct StyleText {
+    KRect rect;
+    std::string text;
+    uint8_t flags = 0;
+    uint32_t colour = 0;
+    KRect clip;
 };
 
 struct StyleFill {
@@ -29,6 +50,8 @@ class StyleRecordingDrawer final : public KDrawer {
 public:
     std::vector<StyleBlit> blits;
     std::vector<StyleFill> fills;
+    std::vector<StyleShape> shapes;
+    std::vector<StyleText> texts;
 
     int32_t GetWidth() const override { return 400; }
     int32_t GetHeight() const override { return 400; }
@@ -40,29 +63,32 @@ public:
     int32_t GetStyleMetric(int32_t) override { return 0; }
     int32_t StyleUnitsToPixelsX(int32_t units) override { return units; }
     int32_t StyleUnitsToPixelsY(int32_t units) override { return units; }
-    uint8_t GetPaintState() const override { return 0; }
-    void SetPaintState(uint8_t) override {}
+    uint8_t GetPaintState() const override { return paintState_; }
+    void SetPaintState(uint8_t state) override { paintState_ = state; }
     KRect GetClipRect() const override { return clip_; }
     void SetClipRect(const KRect& rect) override { clip_ = rect; }
 
-    void PatBlt(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
-        Blit("pattern", b, s, a, m);
+    void PatBlt(const KRect& d, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("pattern", b, s, a, m, d);
     }
     void BitBlt(KRect& dest, KBitmap* b, KPoint from, uint8_t a, KDrawMode m) override {
-        Blit("copy", b, KRect{from.x, from.y, from.x + dest.right - dest.left, from.y + dest.bottom - dest.top}, a, m);
+        Blit("copy", b, KRect{from.x, from.y, from.x + dest.right - dest.left, from.y + dest.bottom - dest.top}, a, m,
+             dest);
     }
-    void AlphaMask(KRect&, KAlphaMask*, KPoint, const KColor&, KDrawMode) override {}
-    void StretchBlt(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
-        Blit("stretch", b, s, a, m);
+    void AlphaMask(KRect& d, KAlphaMask*, KPoint, const KColor& c, KDrawMode) override {
+        shapes.push_back(StyleShape{"mask", KPoint{d.left, d.top}, KPoint{d.right, d.bottom}, 0, c.argb});
+    }
+    void StretchBlt(const KRect& d, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("stretch", b, s, a, m, d);
     }
     using KDrawer::AlphaMask;
     using KDrawer::BitBlt;
     using KDrawer::StretchBlt;
-    void StretchBltH(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
-        Blit("stretchH", b, s, a, m);
+    void StretchBltH(const KRect& d, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("stretchH", b, s, a, m, d);
     }
-    void StretchBltV(const KRect&, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
-        Blit("stretchV", b, s, a, m);
+    void StretchBltV(const KRect& d, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) override {
+        Blit("stretchV", b, s, a, m, d);
     }
     void RotatedBlt(const KRect&, KBitmap* b, const KRect& s, float angle, uint8_t a, KDrawMode m) override {
         Blit("rotated", b, s, a, m);
@@ -74,9 +100,13 @@ public:
         arcFrom = from;
         arcTo = to;
     }
-    void AlignedTextOut(KFont*, const KRect&, const KString&, uint8_t, const KColor&, KDrawMode) override {}
+    void AlignedTextOut(KFont*, const KRect& r, const KString& t, uint8_t f, const KColor& c, KDrawMode) override {
+        texts.push_back(StyleText{r, t.ToUtf8(), f, c.argb, clip_});
+    }
     void LineTo(const KPoint&, const KPen&) override {}
-    void Line(const KPoint&, const KPoint&, const KPen&) override {}
+    void Line(const KPoint& a, const KPoint& b, const KPen& p) override {
+        shapes.push_back(StyleShape{"line", a, b, 0, p.colour.argb});
+    }
     void LineToF(const KPointF&, const KPen&) override {}
     void Line(const KPointF&, const KPointF&, const KPen&) override {}
     void EndLineStrip() override {}
@@ -88,8 +118,12 @@ public:
     }
     void RoundRectangle(const KRect& r, int32_t, const KColor& c, KDrawMode m) override { Fill("outline", r, c, m); }
     void FillRoundRectangle(KRect& r, int32_t, const KColor& c, KDrawMode m) override { Fill("fill", r, c, m); }
-    void Circle(KPoint, int32_t, const KColor&, KDrawMode) override {}
-    void FillCircle(KPoint, int32_t, const KColor&, KDrawMode) override {}
+    void Circle(KPoint c, int32_t r, const KColor& k, KDrawMode) override {
+        shapes.push_back(StyleShape{"circle", c, c, r, k.argb});
+    }
+    void FillCircle(KPoint c, int32_t r, const KColor& k, KDrawMode) override {
+        shapes.push_back(StyleShape{"disc", c, c, r, k.argb});
+    }
     void FillTriangle(KPoint, KPoint, KPoint, const KColor&, KDrawMode) override {}
     void PolyLine(const KArray<KPoint>&, const KPen&, const KPoint&) override {}
     void PolyLineF(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
@@ -110,11 +144,12 @@ public:
     double arcTo = 0.0;
 
 private:
-    void Blit(const char* kind, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m) {
-        blits.push_back(StyleBlit{kind, b, s, a, m});
+    void Blit(const char* kind, KBitmap* b, const KRect& s, uint8_t a, KDrawMode m, const KRect& d = KRect{}) {
+        blits.push_back(StyleBlit{kind, b, s, a, m, d, clip_});
     }
     void Fill(const char* kind, const KRect& r, const KColor& c, KDrawMode m) {
         fills.push_back(StyleFill{kind, r, c.argb, m});
     }
     KRect clip_{0, 0, 399, 399};
+    uint8_t paintState_ = 0;
 };

@@ -100,3 +100,19 @@ void KScrollBar::PaintContent(KDrawer& drawer) {
     const KRect rect = vertical ? KRect{2, from, w - 3, std::max(from, to)} : KRect{from, 2, std::max(from, to), h - 3};
     drawer.FillRectangle(rect, thumb, KDrawMode::AlphaBlend);
 }
+
+KScrollBar::Span KScrollBar::PlaceLocator(int32_t arrow, int32_t least) const {
+    const KSize size = GetEffectiveSize();
+    const int32_t length = orientation_ == kHorizontal ? size.width : size.height;
+    const int32_t track = length - 2 * std::max(arrow, 0);
+    if (track <= 0) return Span{};
+    const int64_t range = int64_t{maximum_} - minimum_ + 1;
+    int32_t thumb = track;
+    if (range > page_ && range > 0) thumb = static_cast<int32_t>(int64_t{track} * page_ / range);
+    thumb = std::min(track, std::max(thumb, least));
+    const int64_t travel = range - page_;
+    const int32_t free = track - thumb;
+    const int32_t offset = travel > 0 ? static_cast<int32_t>(int64_t{free} * (position_ - minimum_) / travel) : 0;
+    const int32_t start = std::max(arrow, 0) + std::clamp(offset, 0, free);
+    return Span{start, start + thumb - 1};
+}

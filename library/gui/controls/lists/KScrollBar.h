@@ -33,6 +33,15 @@ public:
     // The range holds more than a page.
     bool IsScrollable() const { return maximum_ - minimum_ + 1 > page_; }
 
+    // Where the locator lies along the bar (pixels, inclusive) with room
+    // for an arrow of the given length at each end and a locator of at least
+    // the least length; end < start when there is no room.
+    struct Span {
+        int32_t start = 0;
+        int32_t end = -1;
+    };
+    Span PlaceLocator(int32_t arrow, int32_t least) const;
+
     void GetContentSize(KSize& size) override;
     int32_t OnEvent(KInputEvent& event) override;
     void PaintContent(KDrawer& drawer) override;

@@ -95,3 +95,16 @@ void KStateImageSet::RotateForVertical() {
     std::swap(contentOffsetX, contentOffsetY);
     std::swap(defLayoutBorderX, defLayoutBorderY);
 }
+
+void KStateImageSet::CopyFrom(const KStateImageSet& source) {
+    if (&source == this) return;
+    for (size_t i = 0; i < images.size(); ++i) images[i].Assign(source.images[i]);
+    alphas = source.alphas;
+    borderX = source.borderX;
+    borderY = source.borderY;
+    contentOffsetX = source.contentOffsetX;
+    contentOffsetY = source.contentOffsetY;
+    defLayoutBorderX = source.defLayoutBorderX;
+    defLayoutBorderY = source.defLayoutBorderY;
+    invertClicked = source.invertClicked;
+}

@@ -41,4 +41,8 @@ public:
     // A quarter turn clockwise of the whole set (a vertical element from a
     // horizontal one).
     void RotateForVertical();
+    // Makes the set an independent copy of source: the images with their
+    // records and deep copies of their entries, the alphas, borders,
+    // offsets, least size and invertclicked.
+    void CopyFrom(const KStateImageSet& source);
 };

@@ -1,0 +1,233 @@
+// Style files and style loading: which file of the styles folder a settings
+// node loads, style names that would leave the folder, the GUI module's
+// style from the built-in style or the settings file, and scaled variants.
+#include "core/errors/KException.h"
+#include "gui/style/TexturedStyleFixture.h"
+#include "gui/windows/KWindowsModule.h"
+#include "io/files/KFile.h"
+#include "io/module/KGlobals.h"
+#include "platform/module/ModulePath.h"
+#include "support/FontTestHome.h"
+#include "support/HeadlessWindowRig.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace styletest;
+
+namespace {
+
+class StyleLoading : public ::testing::Test {
+protected:
+    void Write(const std::string& file, const std::string& marker = "") {
+        WriteStyleFile(folder_.Path(file), MinimalDocument("marker='" + (marker.empty() ? file : marker) + "'"));
+    }
+    // The name the style ends with and the marker of the file it read.
+    std::pair<std::string, std::string> Apply(const char* name) {
+        KTexturedStyle style;
+        style.SetStylesFolder(folder_.K());
+        KXmlNode settings;
+        if (name) Set(settings, "Style", name);
+        style.ApplySettings(settings);
+        return {style.GetStyleName().ToUtf8(), Text(style.GetResourceLibrary(), "marker")};
+    }
+
+    FontTestHome fonts_;
+    TempFolder folder_;
+};
+
+// The built-in style left out of the framework's resources for one test.
+class WithoutBuiltInStyle {
+public:
+    WithoutBuiltInStyle() { KGlobals::Get().Resources().Clear(); }
+    ~WithoutBuiltInStyle() {
+        KMemoryStream source;
+        source.Attach(KGlobals::BuiltInResourceImage(), KGlobals::BuiltInResourceImageSize());
+        KGlobals::Get().Resources().LoadFromMemoryStream(source);
+    }
+};
+
+}  // namespace
+
+TEST_F(StyleLoading, NamedStyleElseDefaultElseFirstStyleFile) {
+    Write("Dark.kstyle");
+    Write("Tessaly.kstyle");
+    EXPECT_EQ(Apply("Dark"), (std::pair<std::string, std::string>{"Dark", "Dark.kstyle"}));
+    EXPECT_EQ(Apply("Missing"), (std::pair<std::string, std::string>{"Tessaly", "Tessaly.kstyle"}));
+    EXPECT_EQ(Apply(nullptr).first, "Tessaly");
+    std::filesystem::remove(folder_.Path("Tessaly.kstyle"));
+    std::filesystem::remove(folder_.Path("Dark.kstyle"));
+    Write("b.kstyle");
+    Write("a.kstyle");
+    EXPECT_EQ(Apply("Dark"), (std::pair<std::string, std::string>{"a", "a.kstyle"}));
+}
+
+TEST_F(StyleLoading, BrokenFilesFallBackAndKrfIsTheLastResort) {
+    folder_.WriteFile("Zed.kstyle", "not a library");
+    folder_.WriteFile("Tessaly.kstyle", "");
+    Write("Light.kstyle");
+    Write("x.krf");
+    EXPECT_EQ(Apply("Zed"), (std::pair<std::string, std::string>{"Light", "Light.kstyle"}));
+    std::filesystem::remove(folder_.Path("Light.kstyle"));
+    std::filesystem::remove(folder_.Path("Zed.kstyle"));
+    std::filesystem::remove(folder_.Path("Tessaly.kstyle"));
+    EXPECT_EQ(Apply("Dark"), (std::pair<std::string, std::string>{"x", "x.krf"}));
+}
+
+TEST_F(StyleLoading, EmptyFolderHasNoStyles) {
+    try {
+        Apply("Dark");
+        FAIL() << "no exception";
+    } catch (const KException& e) {
+        EXPECT_EQ(e.Message().ToUtf8(), "No styles are available. Please reinstall the software.");
+    }
+}
+
+TEST_F(StyleLoading, NamesThatLeaveTheFolderAreRefused) {
+    std::filesystem::create_directories(folder_.Path("styles/sub"));
+    WriteStyleFile(folder_.Path("outside.kstyle"), MinimalDocument("marker='outside'"));
+    WriteStyleFile(folder_.Path("styles/sub/inner.kstyle"), MinimalDocument("marker='inner'"));
+    WriteStyleFile(folder_.Path("styles/Tessaly.kstyle"), MinimalDocument("marker='default'"));
+    for (const char* name : {"../outside", "sub/inner", "sub\\inner", "/tmp/outside", "..", ".", "c:outside"}) {
+        KTexturedStyle style;
+        style.SetStylesFolder(folder_.K("styles"));
+        KXmlNode settings;
+        Set(settings, "Style", name);
+        style.ApplySettings(settings);
+        EXPECT_EQ(Text(style.GetResourceLibrary(), "marker"), "default") << name;
+        EXPECT_EQ(style.GetStyleName().ToUtf8(), "Tessaly") << name;
+    }
+    EXPECT_TRUE(IsValidStyleName(KString("Dark Blue 2.0")));
+    EXPECT_FALSE(IsValidStyleName(KString("")));
+}
+
+TEST_F(StyleLoading, SettingsGoOntoTheDocumentAndStoreWritesTheLoadedName) {
+    Write("Tessaly.kstyle");
+    KTexturedStyle style;
+    style.SetStylesFolder(folder_.K());
+    KXmlNode settings;
+    Set(settings, "Style", "Gone");
+    Set(settings, "Resize", "1.5");
+    Set(settings, "MainColor0", "336699");
+    style.ApplySettings(settings);
+    style.LoadDefinition(nullptr);
+    EXPECT_DOUBLE_EQ(style.GetResize(), 1.5);
+    EXPECT_EQ(style.GetChosenMainColor(0).argb, 0xFF336699u);
+    KXmlNode stored;
+    style.StoreSettings(stored);
+    EXPECT_EQ(Text(stored, "Style"), "Tessaly");
+    EXPECT_EQ(Text(settings, "Style"), "Gone");  // the caller's node is not changed
+    Set(stored, "Style", "tessaly");
+    EXPECT_TRUE(style.HasSameSettings(stored));
+    Set(stored, "Style", "Other");
+    EXPECT_FALSE(style.HasSameSettings(stored));
+}
+
+TEST_F(StyleLoading, ModuleStyleFromTheSettingsFileWithThePerModuleFallback) {
+    WithoutBuiltInStyle noBuiltIn;
+    HeadlessWindowRig rig;
+    Write("Dark.kstyle");
+    Write("Tessaly.kstyle");
+    const std::string module = folder_.Path("Plugin.so");
+    platform::SetOwnModulePathForTesting(module);
+    KWindowsModule& gui = *rig.module;
+    gui.SetDataName(KString("Plugin"));
+    // Only the shared file: it stands in for the per-module one, and a given
+    // node is merged over it.
+    KXmlNode shared(KString("StyleConfiguration"));
+    Set(shared, "Style", "Dark");
+    Set(shared, "Resize", "1.5");
+    shared.SaveXMLFile(gui.GetStyleSettingsPath(false), false);
+    KXmlNode given;
+    Set(given, "Resize", "2");
+    gui.LoadStyle(&given);
+    auto* style = dynamic_cast<KTexturedStyle*>(gui.GetStyle());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->GetStyleName().ToUtf8(), "Dark");
+    EXPECT_DOUBLE_EQ(style->GetResize(), 2.0);
+    EXPECT_EQ(gui.GetSettingsSource(), 0);
+
+    // The per-module file is written where the switch says, then preferred.
+    gui.SaveStyleSettings(-1);
+    const KString own = gui.GetStyleSettingsPath(true);
+    EXPECT_NE(own.ToUtf8().find("/Plugin/StyleSettingsV13.cfg"), std::string::npos);
+    KXmlNode written;
+    written.LoadFile(own);
+    EXPECT_EQ(written.GetName().ToUtf8(), "StyleConfiguration");
+    EXPECT_EQ(Text(written, "Style"), "Dark");
+    Set(written, "Style", "Tessaly");
+    written.SaveXMLFile(own, false);
+    gui.LoadStyle(&given);
+    EXPECT_EQ(dynamic_cast<KTexturedStyle*>(gui.GetStyle())->GetStyleName().ToUtf8(), "Tessaly");
+    EXPECT_DOUBLE_EQ(gui.GetStyle()->GetResize(), 2.0);  // the file's, the given node left out
+    EXPECT_EQ(gui.GetSettingsSource(), 1);
+    platform::SetOwnModulePathForTesting("");
+}
+
+TEST_F(StyleLoading, UnreadableSettingsFileBuildsFromTheGivenNode) {
+    WithoutBuiltInStyle noBuiltIn;
+    HeadlessWindowRig rig;
+    Write("Dark.kstyle");
+    platform::SetOwnModulePathForTesting(folder_.Path("Plugin.so"));
+    KXmlNode given;
+    Set(given, "Style", "Dark");
+    rig.module->LoadStyle(&given);
+    EXPECT_EQ(rig.module->GetSettingsSource(), -1);
+    EXPECT_EQ(dynamic_cast<KTexturedStyle*>(rig.module->GetStyle())->GetStyleName().ToUtf8(), "Dark");
+    platform::SetOwnModulePathForTesting("");
+}
+
+TEST_F(StyleLoading, BuiltInStyleIsACompleteTexturedStyle) {
+    HeadlessWindowRig rig;
+    KXmlNode given;
+    Set(given, "Resize", "2");
+    rig.module->LoadStyle(&given);
+    auto* style = dynamic_cast<KTexturedStyle*>(rig.module->GetStyle());
+    ASSERT_NE(style, nullptr);
+    EXPECT_TRUE(style->AreResourcesHandedOver());
+    EXPECT_DOUBLE_EQ(style->GetResize(), 2.0);
+    // Every framed and value type has a picture set with something to show.
+    for (int32_t type : {2, 3, 4, 5, 8, 10, 11, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24}) {
+        const KStateImageSet* set = style->GetControlTypeEntry(type).images;
+        ASSERT_NE(set, nullptr) << type;
+        EXPECT_NE(set->images[kStateNormal].present, 0) << type;
+    }
+    // Settings of a handed-over style only change through the merge.
+    KXmlNode other;
+    Set(other, "Resize", "1");
+    style->ApplySettings(other);
+    style->LoadDefinition(rig.module.get());
+    EXPECT_DOUBLE_EQ(style->GetResize(), 2.0);
+}
+
+TEST_F(StyleLoading, VariantsPerDisplayScale) {
+    HeadlessWindowRig rig([](DataHome&) {});
+    Write("Tessaly.kstyle");
+    KTexturedStyle style;
+    style.SetStylesFolder(folder_.K());
+    KXmlNode settings;
+    Set(settings, "Resize", "1.5");
+    style.ApplySettings(settings);
+    style.LoadDefinition(rig.module.get());
+    EXPECT_DOUBLE_EQ(style.GetScale(), 1.5);
+    rig.backend.SetProcessDpiAwareness(2);
+    GpuSettings().hdpi = true;
+    KControl* plain = rig.MakeWindow();
+    EXPECT_EQ(style.GetWindowStyle(plain), &style);
+    rig.backend.SetWindowDpi(192);
+    KControl* high = rig.MakeWindow();
+    rig.system->UpdateWindowScale(high);
+    ASSERT_DOUBLE_EQ(rig.system->GetWindowScale(high), 2.0);
+    KStyleInterface* variant = style.GetWindowStyle(high);
+    ASSERT_NE(variant, &style);
+    EXPECT_DOUBLE_EQ(variant->GetScale(), 3.0);
+    KControl* third = rig.MakeWindow();
+    rig.system->UpdateWindowScale(third);
+    EXPECT_EQ(style.GetWindowStyle(third), variant);
+    EXPECT_EQ(style.GetVariantCount(), 1);
+    EXPECT_EQ(Text(style.GetSettingsCopy(), "Resize"), "1.5");  // put back
+    style.LoadDefinition(rig.module.get());
+    EXPECT_EQ(style.GetVariantCount(), 0);
+}

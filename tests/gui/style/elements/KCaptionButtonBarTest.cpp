@@ -1,0 +1,237 @@
+#include "gui/style/elements/KCaptionButtonBar.h"
+
+#include "../StyleRecordingDrawer.h"
+#include "../StyleTestSupport.h"
+#include "gui/description/KLayout.h"
+#include "gui/style/elements/KCaptionElement.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace styletest;
+
+namespace {
+
+struct CaptionRig {
+    KStyle style;
+    KControl window{nullptr, KString("w")};
+    KCaptionElement element;
+
+    CaptionRig() {
+        auto node = Element("<normalcaption captionheight=\"20\" contentleftborder=\"4\" contentrightborder=\"6\"/>");
+        element.Read(*node, style, 1);
+        window.SetCaptionType(kCaptionNormal);
+        window.SetSize(300, 200);
+    }
+    void Resizable(bool on) {
+        window.SetStateBit(9, 3, on);
+        window.SetStateBit(9, 4, on);
+    }
+    KCaptionButtonBar* Bar() { return KCaptionButtonBar::Find(&window); }
+    // The names of the shown controls of the bar's row after the text area.
+    std::vector<std::string> Row() {
+        std::vector<std::string> names;
+        KCaptionButtonBar* bar = Bar();
+        if (!bar || bar->captionBar->Layouts().empty()) return names;
+        for (KControl* c : bar->captionBar->Layouts().front()->Items())
+            if (c != bar->captionBar->GetTextArea() && c->IsVisible()) names.push_back(c->GetName().ToUtf8());
+        return names;
+    }
+    KCaptionMenuItem* AddItem(const char* text, int8_t order, uint8_t flags = KCaptionMenuItem::kEnabled) {
+        auto item = std::make_unique<KCaptionMenuItem>();
+        item->text = KString::FromLatin1(text);
+        item->order = order;
+        item->itemFlags = flags;
+        KCaptionMenuItem* raw = item.get();
+        window.AttachItem(std::move(item));
+        return raw;
+    }
+};
+
+}  // namespace
+
+TEST(KCaptionButtonBar, StandardButtonsFollowTheWindowsPermissions) {
+    CaptionRig rig;
+    rig.window.SetCaptionFlags(0x03);  // close and maximize
+    rig.Resizable(true);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    EXPECT_EQ(rig.Row(), (std::vector<std::string>{"Maximize", "Close"}));
+    EXPECT_EQ(rig.Bar()->buttonCount, 2);
+    EXPECT_TRUE(rig.Bar()->maximizeButton->IsSwitch());
+    EXPECT_FALSE(rig.Bar()->maximizeButton->IsSwitched());
+    EXPECT_EQ(rig.Bar()->closeButton->GetControlType(), kControlTypeCaptionButton);
+
+    rig.Resizable(false);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    EXPECT_EQ(rig.Row(), (std::vector<std::string>{"Close"}));
+    EXPECT_EQ(rig.Bar()->buttonCount, 1);
+
+    // The bar lies in the caption band between the side borders.
+    KCaptionPanel* bar = rig.Bar()->captionBar;
+    EXPECT_EQ(bar->GetPosition(), (KPoint{4, 0}));
+    EXPECT_EQ(bar->GetWidth(), 300 - 4 - 6);
+    EXPECT_EQ(bar->GetHeight(), 20);
+    EXPECT_TRUE(bar->IsOverlay());
+    KSize measured{10, 0};
+    bar->AdjustMinimalSize(measured);
+    EXPECT_EQ(measured.width, 20);
+}
+
+TEST(KCaptionButtonBar, ItemButtonsComeInOrderWithSpacersAfterSeparators) {
+    CaptionRig rig;
+    rig.window.SetCaptionFlags(0x01);
+    KCaptionMenuItem* first5 = rig.AddItem("A", 5);
+    rig.AddItem("B", -1, KCaptionMenuItem::kEnabled | KCaptionMenuItem::kSeparator);
+    rig.AddItem("C", 5, KCaptionMenuItem::kEnabled | KCaptionMenuItem::kSeparator);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    EXPECT_EQ(rig.Row(), (std::vector<std::string>{"B", "A", "C", "Spacer", "Close"}));
+    EXPECT_EQ(FindCaptionButton(first5)->GetName().ToUtf8(), "A");
+    EXPECT_EQ(rig.Bar()->buttonCount, 4);
+    // A second measuring keeps the buttons it made.
+    KControl* button = FindCaptionButton(first5);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    EXPECT_EQ(FindCaptionButton(first5), button);
+    EXPECT_EQ(rig.Row().size(), 5u);
+}
+
+TEST(KCaptionButtonBar, HiddenWithoutCaptionAndRemovedOnRelease) {
+    CaptionRig rig;
+    const int32_t before = rig.window.ChildCount();
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    EXPECT_EQ(rig.window.ChildCount(), before + 1);
+    rig.window.SetCaptionType(kCaptionNone);
+    PrepareCaptionBar(rig.style, &rig.window, nullptr);
+    EXPECT_FALSE(rig.Bar()->captionBar->IsVisible());
+    ReleaseCaptionBar(&rig.window);
+    EXPECT_EQ(rig.Bar(), nullptr);
+    EXPECT_EQ(rig.window.ChildCount(), before);
+    // Without an element no bar is made at all.
+    PrepareCaptionBar(rig.style, &rig.window, nullptr);
+    EXPECT_EQ(rig.Bar(), nullptr);
+}
+
+TEST(KCaptionButtonBar, AWindowWithEverySlotTakenGetsNoBar) {
+    CaptionRig rig;
+    for (uint32_t tag = 1; tag <= 16; ++tag) rig.window.TagSlots().Set(tag, KTagKind::Value, tag);
+    // Returns (the probe stops after one round) and leaves the window as it was.
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    EXPECT_EQ(rig.Bar(), nullptr);
+    for (int32_t i = 0; i < 16; ++i) EXPECT_NE(rig.window.TagSlots()[i].tag, KCaptionButtonBar::kTag);
+    int32_t panels = 0;
+    for (int32_t i = 0; i < rig.window.ChildCount(); ++i)
+        if (dynamic_cast<KCaptionPanel*>(rig.window.Child(i))) ++panels;
+    EXPECT_EQ(panels, 0);
+}
+
+namespace {
+
+// Inverted exactly while the control stands on an inverted background.
+class CaptionInvertingStyle : public KStyle {
+public:
+    bool IsInverted(const KControl* control, uint8_t) override { return control && control->IsOnInvertedBackground(); }
+};
+
+struct CaptionTextRig {
+    CaptionInvertingStyle style;
+    KControl window{nullptr, KString("w")};
+    KCaptionElement element;
+    KStateAlphaFactors factors;
+
+    explicit CaptionTextRig(const std::string& normal) {
+        auto node =
+            Element("<normalcaption captionheight=\"20\" captiontextoffset=\"2\">" + normal + "</normalcaption>");
+        element.Read(*node, style, 1);
+        window.SetCaption(KString("Hello"), 0);
+        window.SetCaptionType(kCaptionNormal);
+        window.SetSize(300, 200);
+        PrepareCaptionBar(style, &window, &element);
+        KCaptionPanel* bar = KCaptionButtonBar::Find(&window)->captionBar;
+        bar->UpdateMinimalSize();
+        bar->UpdateRectangles();
+    }
+    StyleText Paint(StyleRecordingDrawer& drawer) {
+        PaintCaptionText(element, style, factors, &window, drawer);
+        EXPECT_EQ(drawer.texts.size(), 1u);
+        return drawer.texts.empty() ? StyleText{} : drawer.texts[0];
+    }
+};
+
+}  // namespace
+
+TEST(KCaptionText, ColourFollowsTheCaptionInversionAndTheStateAlpha) {
+    CaptionTextRig plain("<normal inversion=\"Not inverted\"/>");
+    StyleRecordingDrawer drawer;
+    const StyleText white = plain.Paint(drawer);
+    EXPECT_EQ(white.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(white.text, "Hello");
+    EXPECT_EQ(white.flags, 24);
+    // The drawer's clip and the window's font and case come back.
+    EXPECT_EQ(drawer.GetClipRect(), (KRect{0, 0, 399, 399}));
+    EXPECT_EQ(plain.window.GetFontIndex(), 0);
+
+    CaptionTextRig inverted("<normal inversion=\"Inverted\"/>");
+    StyleRecordingDrawer second;
+    EXPECT_EQ(inverted.Paint(second).colour, 0xFF000000u);
+
+    plain.factors.disabled = 0.5;
+    plain.window.SetEnabled(false);
+    StyleRecordingDrawer faded;
+    EXPECT_EQ(plain.Paint(faded).colour, 0x7FFFFFFFu);
+}
+
+TEST(KCaptionText, DrawnInTheTextAreaMovedByTheOffsetAndClippedToIt) {
+    CaptionTextRig rig("<normal/>");
+    const KControl* area = KCaptionButtonBar::Find(&rig.window)->captionBar->GetTextArea();
+    const KSize size = area->GetEffectiveSize();
+    ASSERT_GT(size.width, 0);
+    ASSERT_GT(size.height, 0);
+    StyleRecordingDrawer drawer;
+    const StyleText text = rig.Paint(drawer);
+    const KRect expected{area->GetPosition().x, area->GetPosition().y + 2, area->GetPosition().x + size.width - 1,
+                         area->GetPosition().y + 2 + size.height - 1};
+    EXPECT_EQ(text.clip, expected);
+    EXPECT_GE(text.rect.left, expected.left);
+    EXPECT_LE(text.rect.right, expected.right);
+    // Nothing is drawn outside the drawer's own clip.
+    StyleRecordingDrawer elsewhere;
+    elsewhere.SetClipRect(KRect{350, 350, 399, 399});
+    PaintCaptionText(rig.element, rig.style, rig.factors, &rig.window, elsewhere);
+    EXPECT_TRUE(elsewhere.texts.empty());
+}
+
+TEST(KCaptionButtonBar, DoubleClickCollapsesACollapsibleWindowEvenWhenItCouldMaximize) {
+    CaptionRig rig;
+    rig.window.SetCaptionFlags(0x13);
+    rig.Resizable(true);
+    rig.window.SetStateBit(1, 5, true);  // collapsible
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    EXPECT_EQ(rig.Row(), (std::vector<std::string>{"Collapse", "Maximize", "Close"}));
+    KInputEvent event{};
+    event.code = 6;
+    EXPECT_EQ(rig.Bar()->captionBar->OnEvent(event), 1);
+    EXPECT_TRUE(rig.window.IsCollapsed());
+    rig.Bar()->captionBar->OnEvent(event);
+    EXPECT_FALSE(rig.window.IsCollapsed());
+}
+
+TEST(KCaptionButtonBar, AWindowThatDeletedItsChildrenGetsANewBar) {
+    CaptionRig rig;
+    rig.window.SetCaptionFlags(0x01);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    rig.window.DeleteChildren(0);
+    EXPECT_EQ(rig.Bar(), nullptr);
+    StyleRecordingDrawer drawer;
+    PaintCaptionText(rig.element, rig.style, KStateAlphaFactors{}, &rig.window, drawer);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    EXPECT_EQ(rig.Row(), (std::vector<std::string>{"Close"}));
+    ReleaseCaptionBar(&rig.window);
+    EXPECT_EQ(rig.window.ChildCount(), 0);
+}
