@@ -2,6 +2,7 @@
 
 #include "../StyleTestSupport.h"
 #include "gui/description/KLayout.h"
+#include "gui/style/StyleRecordingDrawer.h"
 #include "gui/style/elements/KCaptionElement.h"
 
 #include <gtest/gtest.h>
