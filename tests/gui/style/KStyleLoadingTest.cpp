@@ -2,6 +2,8 @@
 // node loads, style names that would leave the folder, the GUI module's
 // style from the built-in style or the settings file, and scaled variants.
 #include "core/errors/KException.h"
+#include "gui/description/KLayout.h"
+#include "gui/style/StyleRecordingDrawer.h"
 #include "gui/style/TexturedStyleFixture.h"
 #include "gui/windows/KWindowsModule.h"
 #include "io/files/KFile.h"
@@ -230,4 +232,35 @@ TEST_F(StyleLoading, VariantsPerDisplayScale) {
     EXPECT_EQ(Text(style.GetSettingsCopy(), "Resize"), "1.5");  // put back
     style.LoadDefinition(rig.module.get());
     EXPECT_EQ(style.GetVariantCount(), 0);
+}
+
+TEST_F(StyleLoading, ResizableWindowsGetAResizeGrip) {
+    HeadlessWindowRig rig;
+    KTexturedStyle gripStyle;
+    LoadTextured(gripStyle, MinimalDocument("", "<window><image borderx='10' bordery='12' linewidth='1'/></window>"));
+    KControl* window = rig.MakeWindow(KPoint{0, 0}, KPoint{200, 150});
+    window->SetControlType(kControlTypeWindow);
+    // A layout that may grow both ways makes the window resizable.
+    struct GrowingLayout : KLayout {
+        using KLayout::KLayout;
+        void Place(KRect&, KControl*) override {}
+        void Measure(KControl*, KLayoutMeasure&) override {}
+        uint8_t GetResizableFlags() const override { return 3; }
+    };
+    new GrowingLayout(window);
+    ASSERT_TRUE(window->IsTopLevel());
+    ASSERT_NE(window->GetResizableFlags(), 0);
+    StyleRecordingDrawer drawer;
+    gripStyle.PaintControl(window, drawer);
+    ASSERT_EQ(drawer.triangles.size(), 1u);
+    const StyleTriangle& t = drawer.triangles[0];
+    EXPECT_EQ(t.a, (KPoint{199 - 15, 149 - 2}));
+    EXPECT_EQ(t.b, (KPoint{199 - 2, 149 - 2}));
+    EXPECT_EQ(t.c, (KPoint{199 - 2, 149 - 15}));
+    EXPECT_EQ(t.colour, 0xFF000000u);
+    EXPECT_EQ(t.mode, KDrawMode::AlphaBlend);
+    window->SetResizeGrip(false);
+    StyleRecordingDrawer none;
+    gripStyle.PaintControl(window, none);
+    EXPECT_TRUE(none.triangles.empty());
 }
