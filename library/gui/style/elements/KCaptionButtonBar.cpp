@@ -12,6 +12,16 @@
 
 namespace {
 
+constexpr uint32_t kCaptionBarTag = KCaptionButtonBar::kTag;
+
+KCaptionButtonBar* AttachedCaptionRecord(const KControl* window) {
+    return window ? dynamic_cast<KCaptionButtonBar*>(window->TagSlots().FindObject(kCaptionBarTag)) : nullptr;
+}
+
+// A window that deleted its children took the caption bar with them (the
+// panel then told the record): the record must not be used any more.
+bool CaptionBarStillThere(const KControl*, const KCaptionButtonBar* bar) { return bar->captionBar != nullptr; }
+
 // Standard icons of the caption buttons.
 constexpr int32_t kIconClose = 26;
 constexpr int32_t kIconMinimize = 29;
@@ -64,8 +74,13 @@ int32_t KCaptionButton::OnEvent(KInputEvent& event) {
 
 // ---- KCaptionPanel
 
+KCaptionPanel::~KCaptionPanel() {
+    KCaptionButtonBar* record = AttachedCaptionRecord(window_);
+    if (record && record->captionBar == this) record->Forget();
+}
+
 KCaptionPanel::KCaptionPanel(KControl* window, const KCaptionElement* element)
-    : KPanel(window, KString("CaptionPanel"), false), element_(element) {
+    : KPanel(window, KString("CaptionPanel"), false), element_(element), window_(window) {
     SetStateBit(4, 2, true);
     SetCaptionBarControl(true);
     SetPlacement(16);
@@ -164,7 +179,15 @@ void KCaptionTextArea::GetContentSize(KSize& size) {
 // ---- KCaptionButtonBar
 
 KCaptionButtonBar* KCaptionButtonBar::Find(const KControl* window) {
-    return window ? dynamic_cast<KCaptionButtonBar*>(window->TagSlots().FindObject(kTag)) : nullptr;
+    KCaptionButtonBar* bar = AttachedCaptionRecord(window);
+    return bar && CaptionBarStillThere(window, bar) ? bar : nullptr;
+}
+
+void KCaptionButtonBar::Forget() {
+    captionBar = nullptr;
+    closeButton = minimizeButton = maximizeButton = spareButton = collapseButton = nullptr;
+    itemButtons_.clear();
+    layout_ = nullptr;
 }
 
 KCaptionButton* KCaptionButtonBar::ButtonOf(const KControlItem* item) const {
@@ -293,6 +316,8 @@ void KCaptionButtonBar::Update(KStyle& style, KControl* window, const KCaptionEl
 
 void PrepareCaptionBar(KStyle& style, KControl* window, const KCaptionElement* element) {
     if (!window) return;
+    if (KCaptionButtonBar* stale = AttachedCaptionRecord(window); stale && !CaptionBarStillThere(window, stale))
+        window->TagSlots().ClearTag(KCaptionButtonBar::kTag);
     KCaptionButtonBar* bar = KCaptionButtonBar::Find(window);
     if (!bar) {
         if (!element) return;
@@ -311,18 +336,12 @@ void PrepareCaptionBar(KStyle& style, KControl* window, const KCaptionElement* e
 }
 
 void ReleaseCaptionBar(KControl* window) {
-    KCaptionButtonBar* bar = KCaptionButtonBar::Find(window);
+    KCaptionButtonBar* bar = AttachedCaptionRecord(window);
     if (!bar) return;
     KControl* captionBar = bar->captionBar;
+    // The panel is still the window's child: a deleted one has cleared it.
+    delete captionBar;
     window->TagSlots().ClearTag(KCaptionButtonBar::kTag);
-    if (captionBar) {
-        for (int32_t i = 0; i < window->ChildCount(); ++i) {
-            if (window->Child(i) == captionBar) {
-                delete captionBar;
-                break;
-            }
-        }
-    }
 }
 
 KControl* FindCaptionButton(const KControlItem* item) {

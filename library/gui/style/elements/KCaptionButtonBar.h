@@ -68,6 +68,8 @@ private:
 class KCaptionPanel : public KPanel {
 public:
     KCaptionPanel(KControl* window, const KCaptionElement* element);
+    // Tells the window's bar record that its controls are gone.
+    ~KCaptionPanel() override;
     const KCaptionElement* GetElement() const { return element_; }
     void SetElement(const KCaptionElement* element) { element_ = element; }
     KCaptionTextArea* GetTextArea() const { return textArea_; }
@@ -86,6 +88,7 @@ public:
 private:
     const KCaptionElement* element_;
     KCaptionTextArea* textArea_ = nullptr;
+    KControl* window_;
 };
 
 // The text area: as wide as the window's caption text plus 8 pixels; the
@@ -123,6 +126,8 @@ public:
     // True when a button was made.
     bool EnsureButton(KCaptionButton*& button, bool show, const KString& name, const KTextLabel& icon,
                       ClickHandler click, ClickHandler rightClick, bool spacer, KControlItem* item);
+    // The controls went with their window's children: the record names none.
+    void Forget();
     // The button made for an item of this bar's window, or null.
     KCaptionButton* ButtonOf(const KControlItem* item) const;
 

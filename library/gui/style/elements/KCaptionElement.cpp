@@ -7,6 +7,7 @@
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/style/KStyle.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
+#include "gui/style/elements/KElementSets.h"
 #include "gui/style/images/KStyleAttributes.h"
 #include "io/xml/KXmlNode.h"
 
@@ -30,13 +31,13 @@ void KCaptionElement::Read(KXmlNode& node, KStyle& style, int32_t bodyOversampli
     font = 0;
     if (node.HasAttribute(KXmlName("captionfont")))
         font = std::max(0, StyleFontIndexOf(node.GetAttribute().GetString()));
-    captionHeight = AttributeInteger(node, "captionheight", 0);
-    topBorder = AttributeInteger(node, "topborder", 0);
-    captionImageHeight = AttributeInteger(node, "captionimageheight", captionHeight);
-    contentTopBorder = AttributeInteger(node, "contenttopborder", 0);
-    contentBottomBorder = AttributeInteger(node, "contentbottomborder", 0);
-    contentLeftBorder = AttributeInteger(node, "contentleftborder", 0);
-    contentRightBorder = AttributeInteger(node, "contentrightborder", 0);
+    captionHeight = LimitElementPixels(AttributeInteger(node, "captionheight", 0));
+    topBorder = LimitElementPixels(AttributeInteger(node, "topborder", 0));
+    captionImageHeight = LimitElementPixels(AttributeInteger(node, "captionimageheight", captionHeight));
+    contentTopBorder = LimitElementPixels(AttributeInteger(node, "contenttopborder", 0));
+    contentBottomBorder = LimitElementPixels(AttributeInteger(node, "contentbottomborder", 0));
+    contentLeftBorder = LimitElementPixels(AttributeInteger(node, "contentleftborder", 0));
+    contentRightBorder = LimitElementPixels(AttributeInteger(node, "contentrightborder", 0));
     if (a < 2) {
         const KStateRectangle& r = images.images[kStateNormal].rectangle;
         if (AttributeInteger(node, "resizeleftborder", 1) != 0)
@@ -64,7 +65,7 @@ void KCaptionElement::Read(KXmlNode& node, KStyle& style, int32_t bodyOversampli
         contentLeftBorder = style.ToPixelsX(contentLeftBorder) / a;
         contentRightBorder = style.ToPixelsX(contentRightBorder) / a;
     }
-    textOffset = AttributeInteger(node, "captiontextoffset", 0);
+    textOffset = LimitElementPixels(AttributeInteger(node, "captiontextoffset", 0));
     backgroundUnderCaption = static_cast<uint8_t>(AttributeInteger(node, "backgroundundercaption", 0));
     paintHighCaption = static_cast<uint8_t>(AttributeInteger(node, "painthighcaption", 1));
     centerText = static_cast<uint8_t>(AttributeInteger(node, "centertext", 1));

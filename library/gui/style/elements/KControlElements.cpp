@@ -25,8 +25,8 @@ void ReadSetOrCopy(KXmlNode& node, const char* name, KStyle& style, KStateImageS
 
 void KButtonElement::Read(KXmlNode& node, KStyle& style) {
     image.Read(ControlElementChild(node, "image"), style, 0);
-    contentMoveX = AttributeInteger(node, "contentmovex", 0);
-    contentMoveY = AttributeInteger(node, "contentmovey", 0);
+    contentMoveX = LimitElementPixels(AttributeInteger(node, "contentmovex", 0));
+    contentMoveY = LimitElementPixels(AttributeInteger(node, "contentmovey", 0));
 }
 
 void KCheckElement::Read(KXmlNode& node, KStyle& style) {
@@ -34,7 +34,7 @@ void KCheckElement::Read(KXmlNode& node, KStyle& style) {
     on.Read(ControlElementChild(node, "on"), style, 1);
     off.Read(ControlElementChild(node, "off"), style, 1);
     grayed.Read(ControlElementChild(node, "grayed"), style, 1);
-    contentSpace = AttributeInteger(node, "contentspace", 2);
+    contentSpace = LimitElementPixels(AttributeInteger(node, "contentspace", 2));
 }
 
 void KScrollBarElement::Read(KXmlNode& node, KStyle& style) {
@@ -42,14 +42,14 @@ void KScrollBarElement::Read(KXmlNode& node, KStyle& style) {
     locator.Read(ControlElementChild(node, "locator"), style, 1);
     ReadSetOrCopy(node, "imagedark", style, imageDark, image);
     ReadSetOrCopy(node, "locatordark", style, locatorDark, locator);
-    const int32_t a = AttributeInteger(node, "arrowsize", 16);
+    const int32_t a = LimitElementPixels(AttributeInteger(node, "arrowsize", 16));
     arrowSize = KSize{style.ToPixelsX(a), style.ToPixelsY(a)};
     const KSize first = locator.images[kStateNormal].firstEntrySize;
     // A short locator picture still leaves a locator that can be grabbed.
     const int32_t lw = first.width <= 16 ? 16 : first.width;
     const int32_t lh = first.height <= 16 ? 16 : first.height;
     locatorMinSize = KSize{style.ToPixelsX(lw), style.ToPixelsY(lh)};
-    scrollBarSize = style.ToPixelsX(AttributeInteger(node, "scrollbarsize", 12));
+    scrollBarSize = style.ToPixelsX(LimitElementPixels(AttributeInteger(node, "scrollbarsize", 12)));
 }
 
 void ClearFourStateSets(KCheckElement& element) {

@@ -2,6 +2,9 @@
 
 #include "gui/style/KStyle.h"
 
+#include <algorithm>
+#include <cmath>
+
 void ClearStateImageSet(KStateImageSet& set) {
     for (KStateImage& image : set.images) {
         image.entries.Clear(false, true);
@@ -23,4 +26,11 @@ void WidenValueButton(KStateImageSet& set, const KStyle& style) {
         if (minw <= 60) minw = style.ToPixelsX(60);
     }
     if (normal.rectangle.width <= 60) normal.rectangle.width = style.ToPixelsX(60);
+}
+
+int32_t LimitElementPixels(int32_t value) { return std::clamp(value, -kElementPixelLimit, kElementPixelLimit); }
+
+int32_t TruncateElementValue(double value) {
+    if (!std::isfinite(value)) return value > 0 ? (1 << 24) : value < 0 ? -(1 << 24) : 0;
+    return static_cast<int32_t>(std::clamp(std::trunc(value), -16777216.0, 16777216.0));
 }

@@ -93,8 +93,8 @@ void KKnobElement::Read(KXmlNode& node, KStyle& style, bool rotator) {
 
     centerText = KnobFlag(node, "centertext", 1);
     upperCaseName = KnobFlag(node, "uppercasename", 1);
-    valueButtonOffsetX = AttributeInteger(node, "valuebuttonoffsetx", 0);
-    valueButtonOffsetY = AttributeInteger(node, "valuebuttonoffsety", 0);
+    valueButtonOffsetX = LimitElementPixels(AttributeInteger(node, "valuebuttonoffsetx", 0));
+    valueButtonOffsetY = LimitElementPixels(AttributeInteger(node, "valuebuttonoffsety", 0));
     fontLabel = ReadFontName(node, "fontlabel", rotator ? 4 : 1);
     fontUnits = ReadFontName(node, "fontunits", 0);
 

@@ -4,6 +4,7 @@
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/KStyle.h"
+#include "gui/style/elements/KElementSets.h"
 #include "gui/style/elements/KKnobElement.h"
 #include "plugin/values/base/KRangedValue.h"
 
@@ -48,13 +49,13 @@ KKnobElement::Geometry KKnobElement::Layout(const KStyle& style, int32_t width, 
     const KStateImage& normal = image.images[kStateNormal];
     if (normal.entries.Count() > 0)
         g.side = normal.firstEntrySize.width / std::max(1, normal.entries[0]->layout.oversampling);
-    const int32_t kh = style.ToPixelsY(g.side);
+    const int32_t kh = LimitElementPixels(style.ToPixelsY(g.side));
     const int32_t top = (height - kh) / 2;
     const int32_t bottom = top + kh - 1;
     g.centerY = (top + bottom) / 2;
     if (enableValueButton) {
         g.box = KRect{0, top, kh - 1, bottom};
-        const int32_t vbh = style.ToPixelsY(valueButton.images[kStateNormal].rectangle.height);
+        const int32_t vbh = LimitElementPixels(style.ToPixelsY(valueButton.images[kStateNormal].rectangle.height));
         g.valueButton.left = kh - 1 + valueButtonOffsetX;
         g.valueButton.top = g.centerY - vbh / 2 + valueButtonOffsetY;
         g.valueButton.right = width - 1;
@@ -95,8 +96,8 @@ void KKnobElement::Paint(KStyle& style, KDrawer& drawer, KParameterControl* cont
         const KSize p = selector.images[kStateNormal].entries.Count() > 0 ? selector.images[kStateNormal].firstEntrySize
                                                                           : KSize{0, 0};
         const int32_t half = g.fitted / 2;
-        const int32_t dx = static_cast<int32_t>(std::nearbyint(std::trunc(-std::cos(t) * half) * selectorRatio));
-        const int32_t dy = static_cast<int32_t>(std::nearbyint(std::trunc(-std::sin(t) * half) * selectorRatio));
+        const int32_t dx = TruncateElementValue(std::nearbyint(std::trunc(-std::cos(t) * half) * selectorRatio));
+        const int32_t dy = TruncateElementValue(std::nearbyint(std::trunc(-std::sin(t) * half) * selectorRatio));
         KRect q;
         q.left = cx - p.width / 2 + dx;
         q.top = g.centerY - p.height / 2 + dy;

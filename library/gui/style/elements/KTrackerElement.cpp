@@ -14,7 +14,7 @@
 namespace {
 
 int32_t TrackerStepAt(int32_t start, int32_t length, double value) {
-    return start + static_cast<int32_t>(length * value);
+    return start + TruncateElementValue(length * value);
 }
 
 }  // namespace
@@ -30,8 +30,8 @@ void KTrackerElement::Read(KXmlNode& node, KStyle& style) {
     image.Read(*node.GetOrAddSubItem(KString("image")), style, 0);
     selector.Read(*node.GetOrAddSubItem(KString("selector")), style, 0);
     selectorOverlay = AttributeInteger(node, "selectoroverlay", 0);
-    borderSize = AttributeInteger(node, "bordersize", 0);
-    valueBorderSize = AttributeInteger(node, "valuebordersize", 0);
+    borderSize = LimitElementPixels(AttributeInteger(node, "bordersize", 0));
+    valueBorderSize = LimitElementPixels(AttributeInteger(node, "valuebordersize", 0));
     enableValueButton = static_cast<uint8_t>(AttributeInteger(node, "enablevaluebutton", 0));
     if (enableValueButton) {
         valueButton.Read(*node.GetOrAddSubItem(KString("valuebutton")), style, 0);
@@ -53,12 +53,12 @@ void KTrackerElement::Layout(KControl* control, KRect& rect, KSize& pointerSize,
         if (vertical) {
             const KStyleInterface* style = control ? control->GetWindowStyle() : nullptr;
             const int32_t least = style ? style->ToPixelsY(16) : 16;
-            const int32_t bh = std::max(button.height, least);
+            const int32_t bh = std::max(LimitElementPixels(button.height), least);
             valueButtonRect = rect;
             valueButtonRect.top = rect.bottom - bh;
             rect.bottom = rect.bottom - bh - 1;
         } else {
-            const int32_t bw = button.width;
+            const int32_t bw = LimitElementPixels(button.width);
             // A button that would leave less than about a third of the
             // slider for the track is left out.
             if (!(1.3 * bw > static_cast<double>(rect.right - rect.left + 1))) {
@@ -82,11 +82,12 @@ void KTrackerElement::Layout(KControl* control, KRect& rect, KSize& pointerSize,
     pointerSize = KSize{0, 0};
     if (enablePointer) {
         const KStateRectangle& p = pointer.images[kStateNormal].rectangle;
-        int32_t pw = p.width, ph = p.height;
+        int32_t pw = LimitElementPixels(p.width), ph = LimitElementPixels(p.height);
         if (vertical) {
             const int32_t tw = rect.right - rect.left + 1;
             if (resizePointerX && tw > pw) {
-                if (resizePointerY && pw > 0) ph = ((ph + 1) * tw - 1) / pw;
+                if (resizePointerY && pw > 0)
+                    ph = LimitElementPixels(static_cast<int32_t>((int64_t{ph + 1} * tw - 1) / pw));
                 pw = tw;
             }
             start -= ph / 2;
@@ -94,7 +95,8 @@ void KTrackerElement::Layout(KControl* control, KRect& rect, KSize& pointerSize,
         } else {
             const int32_t th = rect.bottom - rect.top + 1;
             if (resizePointerY && th > ph) {
-                if (resizePointerX && ph > 0) pw = ((pw + 1) * th - 1) / ph;
+                if (resizePointerX && ph > 0)
+                    pw = LimitElementPixels(static_cast<int32_t>((int64_t{pw + 1} * th - 1) / ph));
                 ph = th;
             }
             start += pw / 2;
@@ -135,11 +137,13 @@ bool KTrackerElement::Paint(KControl* control, KDrawer& drawer, double fromValue
         // The track keeps its own thickness, centred across the slider.
         const KStateRectangle& track = image.images[kStateNormal].rectangle;
         if (vertical) {
-            r.left = (r.left + r.right - track.width + 1) / 2;
-            r.right = r.left + track.width - 1;
+            const int32_t tw = LimitElementPixels(track.width);
+            r.left = (r.left + r.right - tw + 1) / 2;
+            r.right = r.left + tw - 1;
         } else {
-            r.top = (r.top + r.bottom - track.height + 1) / 2;
-            r.bottom = r.top + track.height - 1;
+            const int32_t th = LimitElementPixels(track.height);
+            r.top = (r.top + r.bottom - th + 1) / 2;
+            r.bottom = r.top + th - 1;
         }
     }
     auto paintClipped = [&](KStateImageSet& set, const KRect& part) {
@@ -165,7 +169,7 @@ bool KTrackerElement::Paint(KControl* control, KDrawer& drawer, double fromValue
     if (!enablePointer || !control || control->GetControlType() == kControlTypeProgressBar) return true;
     control->PaintContent(drawer);
     auto* parameterControl = dynamic_cast<KParameterControl*>(control);
-    const int32_t pw = p.width, ph = p.height;
+    const int32_t pw = LimitElementPixels(p.width), ph = LimitElementPixels(p.height);
     auto pointerAt = [&](int32_t along) {
         KRect q;
         if (vertical) {

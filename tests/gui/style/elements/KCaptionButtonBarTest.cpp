@@ -1,5 +1,6 @@
 #include "gui/style/elements/KCaptionButtonBar.h"
 
+#include "../StyleRecordingDrawer.h"
 #include "../StyleTestSupport.h"
 #include "gui/description/KLayout.h"
 #include "gui/style/StyleRecordingDrawer.h"
@@ -202,4 +203,36 @@ TEST(KCaptionText, DrawnInTheTextAreaMovedByTheOffsetAndClippedToIt) {
     elsewhere.SetClipRect(KRect{350, 350, 399, 399});
     PaintCaptionText(rig.element, rig.style, rig.factors, &rig.window, elsewhere);
     EXPECT_TRUE(elsewhere.texts.empty());
+}
+
+TEST(KCaptionButtonBar, DoubleClickCollapsesACollapsibleWindowEvenWhenItCouldMaximize) {
+    CaptionRig rig;
+    rig.window.SetCaptionFlags(0x13);
+    rig.Resizable(true);
+    rig.window.SetStateBit(1, 5, true);  // collapsible
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    EXPECT_EQ(rig.Row(), (std::vector<std::string>{"Collapse", "Maximize", "Close"}));
+    KInputEvent event{};
+    event.code = 6;
+    EXPECT_EQ(rig.Bar()->captionBar->OnEvent(event), 1);
+    EXPECT_TRUE(rig.window.IsCollapsed());
+    rig.Bar()->captionBar->OnEvent(event);
+    EXPECT_FALSE(rig.window.IsCollapsed());
+}
+
+TEST(KCaptionButtonBar, AWindowThatDeletedItsChildrenGetsANewBar) {
+    CaptionRig rig;
+    rig.window.SetCaptionFlags(0x01);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    rig.window.DeleteChildren(0);
+    EXPECT_EQ(rig.Bar(), nullptr);
+    StyleRecordingDrawer drawer;
+    PaintCaptionText(rig.element, rig.style, KStateAlphaFactors{}, &rig.window, drawer);
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    ASSERT_NE(rig.Bar(), nullptr);
+    EXPECT_EQ(rig.Row(), (std::vector<std::string>{"Close"}));
+    ReleaseCaptionBar(&rig.window);
+    EXPECT_EQ(rig.window.ChildCount(), 0);
 }

@@ -1,5 +1,7 @@
 #include "gui/style/elements/KKnobElement.h"
 
+#include "gui/style/elements/KElementSets.h"
+
 #include "../StyleRecordingDrawer.h"
 #include "../StyleTestSupport.h"
 #include "gui/controls/values/KValueControl.h"
@@ -160,4 +162,22 @@ TEST(KKnobElement, PaintsTheCentrePictureOnlyForACentredOrigin) {
     ASSERT_FALSE(drawer.blits.empty());
     EXPECT_EQ(drawer.blits[0].bitmap, &knob.image.images[kStateNormal].entries[0]->bitmap);
     EXPECT_DOUBLE_EQ(knob.paintValue, 0.0);
+}
+
+TEST(KKnobElement, BrokenAnglesAndRatiosStillPaint) {
+    KnobRig rig;
+    KKnobElement knob;
+    rig.Read(knob,
+             "<knob enablepointer=\"1\" baseangle=\"nan\" selectorratio=\"1e308\" "
+             "valuebuttonoffsetx=\"2147483647\" enablevaluebutton=\"1\">"
+             "<image><normal><image id=\"k64\"/></normal></image>"
+             "<selector><normal><image id=\"ptr\"/></normal></selector></knob>");
+    EXPECT_EQ(knob.valueButtonOffsetX, kElementPixelLimit);
+    KControl root;
+    KValueDouble value(0.3, 0.0, 1.0);
+    KRotator rotator(&root, KString("r"), &value, 0);
+    rotator.SetSize(200, 64);
+    StyleRecordingDrawer drawer;
+    knob.Paint(rig.style, drawer, &rotator, 1);
+    EXPECT_FALSE(drawer.blits.empty());
 }

@@ -1,5 +1,7 @@
 #include "gui/style/elements/KTrackerElement.h"
 
+#include "gui/style/elements/KElementSets.h"
+
 #include "../StyleRecordingDrawer.h"
 #include "../StyleTestSupport.h"
 #include "gui/controls/values/KTracker.h"
@@ -139,4 +141,23 @@ TEST(KTrackerElement, ValueAtIsNotClippedAndAZeroLengthTrackGivesZero) {
     EXPECT_LT(tracker.ValueAt(&slider, 0, false), 0.0);
     slider.SetSize(21, 20);
     EXPECT_DOUBLE_EQ(tracker.ValueAt(&slider, 5, false), 0.0);
+}
+
+TEST(KTrackerElement, ExtremeDocumentValuesStayInsideTheLayoutRange) {
+    TrackerRig rig;
+    KTrackerElement tracker;
+    rig.Read(tracker,
+             "<tracker bordersize=\"2147483647\" valuebordersize=\"-2147483648\" enablepointer=\"1\" "
+             "enablevaluebutton=\"1\"><valuebutton width=\"2147483647\"/>"
+             "<pointer height=\"2147483647\" width=\"1\"/></tracker>");
+    EXPECT_EQ(tracker.borderSize, kElementPixelLimit);
+    EXPECT_EQ(tracker.valueBorderSize, -kElementPixelLimit);
+    const LayoutResult r = LayOut(tracker, KRect{0, 0, 99, 19});
+    EXPECT_TRUE(r.button.IsEmpty());
+    KControl root;
+    KValueDouble value(0.5, 0.0, 1.0);
+    KTracker slider(&root, KString("t"), &value, 0);
+    StyleRecordingDrawer drawer;
+    tracker.Paint(&slider, drawer, 0.25, 1e300, KRect{0, 0, 99, 19}, 1, true);
+    EXPECT_EQ(drawer.GetClipRect(), (KRect{0, 0, 399, 399}));
 }
