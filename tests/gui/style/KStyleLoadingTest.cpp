@@ -182,6 +182,7 @@ TEST_F(StyleLoading, UnreadableSettingsFileBuildsFromTheGivenNode) {
 }
 
 TEST_F(StyleLoading, BuiltInStyleIsACompleteTexturedStyle) {
+    KGlobals::Get().Start();
     HeadlessWindowRig rig;
     KXmlNode given;
     Set(given, "Resize", "2");
@@ -263,4 +264,26 @@ TEST_F(StyleLoading, ResizableWindowsGetAResizeGrip) {
     StyleRecordingDrawer none;
     gripStyle.PaintControl(window, none);
     EXPECT_TRUE(none.triangles.empty());
+}
+
+TEST_F(StyleLoading, VariantsOfTheBuiltInStyleShareItsLibrary) {
+    KGlobals::Get().Start();
+    HeadlessWindowRig rig;
+    rig.module->LoadStyle(nullptr);
+    auto* style = dynamic_cast<KTexturedStyle*>(rig.module->GetStyle());
+    ASSERT_NE(style, nullptr);
+    rig.backend.SetProcessDpiAwareness(2);
+    rig.backend.SetWindowDpi(192);
+    KControl* high = rig.MakeWindow();
+    rig.system->UpdateWindowScale(high);
+    auto* variant = dynamic_cast<KTexturedStyle*>(style->GetWindowStyle(high));
+    ASSERT_NE(variant, nullptr);
+    ASSERT_NE(variant, style);
+    EXPECT_EQ(&variant->GetResourceLibrary(), &style->GetResourceLibrary());
+    EXPECT_DOUBLE_EQ(variant->GetScale(), 2.0);
+    EXPECT_EQ(Text(style->GetResourceLibrary(), "Resize"), "1");  // put back
+    // Reading the definition again drops the variant but keeps the library.
+    style->LoadDefinition(rig.module.get());
+    EXPECT_EQ(style->GetVariantCount(), 0);
+    EXPECT_TRUE(style->HasResourceLibrary());
 }
