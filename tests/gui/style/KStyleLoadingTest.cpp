@@ -287,3 +287,30 @@ TEST_F(StyleLoading, VariantsOfTheBuiltInStyleShareItsLibrary) {
     EXPECT_EQ(style->GetVariantCount(), 0);
     EXPECT_TRUE(style->HasResourceLibrary());
 }
+
+TEST_F(StyleLoading, LiveStylesAreSharedAndCopiedOnWrite) {
+    HeadlessWindowRig rig;
+    Write("Dark.kstyle");
+    platform::SetOwnModulePathForTesting(folder_.Path("Plugin.so"));
+    KWindows& windows = *KWindows::Get();
+    const int32_t before = windows.StyleCount();
+    KXmlNode settings;
+    Set(settings, "Style", "Dark");
+    KStyle* first = windows.FindOrCreateStyle(rig.module.get(), settings);
+    KStyle* second = windows.FindOrCreateStyle(rig.module.get(), settings);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetReferenceCount(), 2);
+    Set(settings, "Resize", "2");
+    KStyle* other = windows.FindOrCreateStyle(rig.module.get(), settings);
+    EXPECT_NE(other, first);
+    // A shared style is copied before a change; the copy has its settings.
+    KStyle* copy = windows.DetachStyle(first);
+    ASSERT_NE(copy, first);
+    EXPECT_EQ(first->GetReferenceCount(), 1);
+    EXPECT_EQ(dynamic_cast<KTexturedStyle*>(copy)->GetStyleName().ToUtf8(), "Dark");
+    EXPECT_EQ(windows.DetachStyle(copy), copy);  // not shared: itself
+    EXPECT_EQ(windows.StyleCount(), before + 3);
+    for (KStyle* style : {first, copy, other}) windows.ReleaseStyle(style);
+    EXPECT_EQ(windows.StyleCount(), before);
+    platform::SetOwnModulePathForTesting("");
+}
