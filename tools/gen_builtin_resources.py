@@ -205,14 +205,17 @@ def union(*shapes):
 
 
 def knob_picture(size):
-    """A matte knob: shadow ring, body, a lighter rim and an accent pointer at
-    the top (the painter turns the whole picture by the value)."""
+    """A matte knob: shadow ring, body, a lighter rim and an accent pointer
+    toward the lower left, where the sweep starts (the painter turns the
+    whole picture by the value)."""
     c = size / 2
     body = coverage(size, size, disc(c, c, c - 2))
     rim = coverage(size, size, ring(c, c, c - 2, c - 3.2))
     cap = coverage(size, size, disc(c, c - 0.8, c - 7))
     shade = coverage(size, size, ring(c, c, c - 0.5, c - 2))
-    pointer = coverage(size, size, segment(c, c - 0.30 * size, c, 4.5, max(2.4, size / 16)))
+    d = 0.7071067811865476
+    near, far = 0.16 * size, c - 5.0
+    pointer = coverage(size, size, segment(c - near * d, c + near * d, c - far * d, c + far * d, max(2.4, size / 16)))
     return layers(size, size, [(shade, (0, 0, 0, 110)), (body, (0x2C, 0x32, 0x39)), (rim, (0x58, 0x61, 0x6C)),
                                (cap, (0x34, 0x3B, 0x44)), (pointer, ACCENT)])
 

@@ -66,7 +66,11 @@ KColor KStyle::GetColor(int32_t index, const KControl* control, uint8_t paintSta
     return WithAlpha(colour, ScaleAlphaForState(colour.Alpha(), paintState));
 }
 
+// A style without a look (the neutral style of windows whose module has
+// none) keeps the interface's neutral colour answers.
+
 KColor KStyle::AdjustColorForState(KColor colour, const KControl* control, uint8_t paintState) {
+    if (!HasResourceLibrary()) return KStyleInterface::AdjustColorForState(colour, control, paintState);
     colour = WithAlpha(colour, ScaleAlphaForState(colour.Alpha(), paintState));
     const bool lightShape = LargestChannel(colours_[1]) >= 129;
     const int32_t target = IsInverted(control, paintState) != lightShape ? 255 : 0;
@@ -108,19 +112,19 @@ KColor ValueColour(KStyle& style, KControl* control, int32_t alphaField, int32_t
 }  // namespace
 
 KColor KStyle::GetValueControlColor(KControl* control) {
-    if (!control) return KColor(0);
+    if (!control || !HasResourceLibrary()) return KStyleInterface::GetValueControlColor(control);
     const KControl::ValueLook& look = control->GetValueLook();
     return ValueColour(*this, control, look.alpha, look.colorize, false);
 }
 
 KColor KStyle::GetSelectorColor(KControl* control) {
-    if (!control) return KColor(0);
+    if (!control || !HasResourceLibrary()) return KStyleInterface::GetSelectorColor(control);
     const KControl::ValueLook& look = control->GetValueLook();
     return ValueColour(*this, control, look.selectorAlpha, look.selectorColorize, true);
 }
 
 KColor KStyle::GetBarMeterColor(KControl* control) {
-    if (!control) return KColor(0);
+    if (!control || !HasResourceLibrary()) return KStyleInterface::GetBarMeterColor(control);
     KColor colour(control->GetStyleColor(1));
     const int32_t g = GetMetric(32);
     if (g == 0) return colour;

@@ -2,6 +2,8 @@
 // node loads, style names that would leave the folder, the GUI module's
 // style from the built-in style or the settings file, and scaled variants.
 #include "core/errors/KException.h"
+#include "gui/description/KLayout.h"
+#include "gui/style/StyleRecordingDrawer.h"
 #include "gui/style/TexturedStyleFixture.h"
 #include "gui/windows/KWindowsModule.h"
 #include "io/files/KFile.h"
@@ -180,6 +182,7 @@ TEST_F(StyleLoading, UnreadableSettingsFileBuildsFromTheGivenNode) {
 }
 
 TEST_F(StyleLoading, BuiltInStyleIsACompleteTexturedStyle) {
+    KGlobals::Get().Start();
     HeadlessWindowRig rig;
     KXmlNode given;
     Set(given, "Resize", "2");
@@ -230,4 +233,84 @@ TEST_F(StyleLoading, VariantsPerDisplayScale) {
     EXPECT_EQ(Text(style.GetSettingsCopy(), "Resize"), "1.5");  // put back
     style.LoadDefinition(rig.module.get());
     EXPECT_EQ(style.GetVariantCount(), 0);
+}
+
+TEST_F(StyleLoading, ResizableWindowsGetAResizeGrip) {
+    HeadlessWindowRig rig;
+    KTexturedStyle gripStyle;
+    LoadTextured(gripStyle, MinimalDocument("", "<window><image borderx='10' bordery='12' linewidth='1'/></window>"));
+    KControl* window = rig.MakeWindow(KPoint{0, 0}, KPoint{200, 150});
+    window->SetControlType(kControlTypeWindow);
+    // A layout that may grow both ways makes the window resizable.
+    struct GrowingLayout : KLayout {
+        using KLayout::KLayout;
+        void Place(KRect&, KControl*) override {}
+        void Measure(KControl*, KLayoutMeasure&) override {}
+        uint8_t GetResizableFlags() const override { return 3; }
+    };
+    new GrowingLayout(window);
+    ASSERT_TRUE(window->IsTopLevel());
+    ASSERT_NE(window->GetResizableFlags(), 0);
+    StyleRecordingDrawer drawer;
+    gripStyle.PaintControl(window, drawer);
+    ASSERT_EQ(drawer.triangles.size(), 1u);
+    const StyleTriangle& t = drawer.triangles[0];
+    EXPECT_EQ(t.a, (KPoint{199 - 15, 149 - 2}));
+    EXPECT_EQ(t.b, (KPoint{199 - 2, 149 - 2}));
+    EXPECT_EQ(t.c, (KPoint{199 - 2, 149 - 15}));
+    EXPECT_EQ(t.colour, 0xFF000000u);
+    EXPECT_EQ(t.mode, KDrawMode::AlphaBlend);
+    window->SetResizeGrip(false);
+    StyleRecordingDrawer none;
+    gripStyle.PaintControl(window, none);
+    EXPECT_TRUE(none.triangles.empty());
+}
+
+TEST_F(StyleLoading, VariantsOfTheBuiltInStyleShareItsLibrary) {
+    KGlobals::Get().Start();
+    HeadlessWindowRig rig;
+    rig.module->LoadStyle(nullptr);
+    auto* style = dynamic_cast<KTexturedStyle*>(rig.module->GetStyle());
+    ASSERT_NE(style, nullptr);
+    rig.backend.SetProcessDpiAwareness(2);
+    rig.backend.SetWindowDpi(192);
+    KControl* high = rig.MakeWindow();
+    rig.system->UpdateWindowScale(high);
+    auto* variant = dynamic_cast<KTexturedStyle*>(style->GetWindowStyle(high));
+    ASSERT_NE(variant, nullptr);
+    ASSERT_NE(variant, style);
+    EXPECT_EQ(&variant->GetResourceLibrary(), &style->GetResourceLibrary());
+    EXPECT_DOUBLE_EQ(variant->GetScale(), 2.0);
+    EXPECT_EQ(Text(style->GetResourceLibrary(), "Resize"), "1");  // put back
+    // Reading the definition again drops the variant but keeps the library.
+    style->LoadDefinition(rig.module.get());
+    EXPECT_EQ(style->GetVariantCount(), 0);
+    EXPECT_TRUE(style->HasResourceLibrary());
+}
+
+TEST_F(StyleLoading, LiveStylesAreSharedAndCopiedOnWrite) {
+    HeadlessWindowRig rig;
+    Write("Dark.kstyle");
+    platform::SetOwnModulePathForTesting(folder_.Path("Plugin.so"));
+    KWindows& windows = *KWindows::Get();
+    const int32_t before = windows.StyleCount();
+    KXmlNode settings;
+    Set(settings, "Style", "Dark");
+    KStyle* first = windows.FindOrCreateStyle(rig.module.get(), settings);
+    KStyle* second = windows.FindOrCreateStyle(rig.module.get(), settings);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetReferenceCount(), 2);
+    Set(settings, "Resize", "2");
+    KStyle* other = windows.FindOrCreateStyle(rig.module.get(), settings);
+    EXPECT_NE(other, first);
+    // A shared style is copied before a change; the copy has its settings.
+    KStyle* copy = windows.DetachStyle(first);
+    ASSERT_NE(copy, first);
+    EXPECT_EQ(first->GetReferenceCount(), 1);
+    EXPECT_EQ(dynamic_cast<KTexturedStyle*>(copy)->GetStyleName().ToUtf8(), "Dark");
+    EXPECT_EQ(windows.DetachStyle(copy), copy);  // not shared: itself
+    EXPECT_EQ(windows.StyleCount(), before + 3);
+    for (KStyle* style : {first, copy, other}) windows.ReleaseStyle(style);
+    EXPECT_EQ(windows.StyleCount(), before);
+    platform::SetOwnModulePathForTesting("");
 }

@@ -250,3 +250,29 @@ TEST_F(TexturedStyle, PreparePaintTakesTheParentsFlagWithoutASet) {
     style.PreparePaint(&orphan);
     EXPECT_FALSE(orphan.IsOnInvertedBackground());
 }
+
+TEST_F(TexturedStyle, ScrollBarsOnDarkParentsUseTheDarkVariant) {
+    KTexturedStyle style;
+    LoadTextured(style, FullDocument());
+    KTexturedElements& e = style.Elements();
+    KControl parent;
+    parent.SetOwnStyle(&style);
+    KScrollBar bar(&parent, KString("bar"), KScrollBar::kHorizontal, 0, 1000, 500, 250);
+    bar.SetSize(100, 12);
+    for (bool dark : {false, true}) {
+        parent.SetOnInvertedBackground(dark);  // the inverted "shape" colour is black
+        StyleRecordingDrawer drawer;
+        style.PaintControl(&bar, drawer);
+        ASSERT_EQ(drawer.blits.size(), 2u) << dark;
+        KScrollBarElement& h = e.hscrollBar;
+        EXPECT_EQ(drawer.blits[0].bitmap, &(dark ? h.imageDark : h.image).images[kStateNormal].entries[0]->bitmap);
+        EXPECT_EQ(drawer.blits[1].bitmap, &(dark ? h.locatorDark : h.locator).images[kStateNormal].entries[0]->bitmap);
+    }
+    // The locator lies between the arrows (16 each): 68 pixels of track,
+    // the page's share of them (16) and the position's share of the rest.
+    const KScrollBar::Span span = bar.PlaceLocator(16, 16);
+    EXPECT_EQ(span.start, 16 + 52 * 500 / 751);
+    EXPECT_EQ(span.end - span.start + 1, 16);
+    EXPECT_EQ(bar.PlaceLocator(16, 40).end - bar.PlaceLocator(16, 40).start + 1, 40);
+    EXPECT_LT(bar.PlaceLocator(60, 16).end, bar.PlaceLocator(60, 16).start);  // no room
+}

@@ -31,6 +31,14 @@ struct StyleShape {
     uint32_t colour = 0;
 };
 
+struct StyleTriangle {
+    KPoint a;
+    KPoint b;
+    KPoint c;
+    uint32_t colour = 0;
+    KDrawMode mode = KDrawMode::None;
+};
+
 struct StyleText {
     KRect rect;
     std::string text;
@@ -51,6 +59,7 @@ public:
     std::vector<StyleBlit> blits;
     std::vector<StyleFill> fills;
     std::vector<StyleShape> shapes;
+    std::vector<StyleTriangle> triangles;
     std::vector<StyleText> texts;
 
     int32_t GetWidth() const override { return 400; }
@@ -124,7 +133,9 @@ public:
     void FillCircle(KPoint c, int32_t r, const KColor& k, KDrawMode) override {
         shapes.push_back(StyleShape{"disc", c, c, r, k.argb});
     }
-    void FillTriangle(KPoint, KPoint, KPoint, const KColor&, KDrawMode) override {}
+    void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& k, KDrawMode m) override {
+        triangles.push_back(StyleTriangle{a, b, c, k.argb, m});
+    }
     void PolyLine(const KArray<KPoint>&, const KPen&, const KPoint&) override {}
     void PolyLineF(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
     void FillPolygon(const KArray<KPoint>&, const KColor& c, KDrawMode m, const KPoint&) override {

@@ -47,9 +47,10 @@ int32_t KTexturedStyle::GetCaptionHeight(int32_t controlType, int32_t captionTyp
 int32_t KTexturedStyle::KnobPictureExtent(const KKnobElement& element) const {
     const KStateImage& normal = element.image.images[kStateNormal];
     if (normal.entries.Count() == 0) return 0;
-    const KImageEntry& first = *normal.entries[0];
-    const int32_t o = std::max(1, first.layout.oversampling);
-    const int32_t s = normal.knob.value != nullptr ? first.bitmap.Width() : first.bitmap.Height();
+    // The entry's size as the document gives it (its bitmap may have been
+    // resampled to the display already).
+    const int32_t o = std::max(1, normal.entries[0]->layout.oversampling);
+    const int32_t s = normal.knob.value != nullptr ? normal.firstEntrySize.width : normal.firstEntrySize.height;
     return ToPixelsY(s / o);
 }
 

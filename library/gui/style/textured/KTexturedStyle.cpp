@@ -89,8 +89,6 @@ KStyleInterface* KTexturedStyle::GetWindowStyle(KControl* window) {
     return variants_.back().get();
 }
 
-
-
 // ---- geometry
 
 bool KTexturedStyle::IsInverted(const KControl* control, uint8_t paintState) {

@@ -3,6 +3,7 @@
 #include "../StyleRecordingDrawer.h"
 #include "../StyleTestSupport.h"
 #include "gui/description/KLayout.h"
+#include "gui/style/StyleRecordingDrawer.h"
 #include "gui/style/elements/KCaptionElement.h"
 
 #include <gtest/gtest.h>
