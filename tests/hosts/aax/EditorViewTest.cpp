@@ -97,8 +97,10 @@ TEST_F(AaxEditorView, ACollapsedEditorsSize) {
     gui->CreateViewContents();
     KControl& root = *plugin->editorRoot;
     root.SetMinimalSize(0, 0);
-    root.SetSize(800, 600);
+    // Collapsing lays the window out again in its style: the sizes the rule
+    // reads are set after it.
     root.SetCollapsed(true);
+    root.SetSize(800, 600);
     root.SetCollapsedSize(KSize{200, 40});
     AAX_Point size;
     ASSERT_EQ(gui->GetViewSize(&size), AAX_SUCCESS);

@@ -120,8 +120,10 @@ TEST_F(Vst2Editor, ACollapsedOrTinyEditorsRect) {
     ASSERT_EQ(Call(vst2::kEffEditGetRect, 0, 0, &rect), 1);
     KControl& root = *plugin->editorRoot;
     root.SetMinimalSize(0, 0);
-    root.SetSize(600, 400);
+    // Collapsing lays the window out again in its style: the sizes the rule
+    // reads are set after it.
     root.SetCollapsed(true);
+    root.SetSize(600, 400);
     root.SetCollapsedSize(KSize{400, 30});
     Call(vst2::kEffEditGetRect, 0, 0, &rect);
     EXPECT_EQ(rect->right, 600);

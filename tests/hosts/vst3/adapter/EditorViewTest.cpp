@@ -128,7 +128,10 @@ TEST_F(Vst3EditorView, SizesReportedToTheHost) {
     EXPECT_EQ(rect.right, 640);
     EXPECT_EQ(rect.bottom, 400);
     KControl& root = *plugin->editorRoot;
+    // Collapsing lays the window out again in its style: the sizes the rule
+    // reads are set after it.
     root.SetCollapsed(true);
+    root.SetSize(640, 400);
     root.SetCollapsedSize(KSize{300, 40});
     view->getSize(&rect);
     EXPECT_EQ(rect.right, 640);
