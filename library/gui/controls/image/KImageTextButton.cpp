@@ -44,8 +44,11 @@ void KImageTextButton::PaintCentredText(KDrawer& drawer, const KString& text, ui
         IsEnabledInTree()
             ? colour
             : ColourWithAlpha(colour, CombineAlpha(static_cast<int32_t>(colour >> 24), font_.disabledAlpha));
-    drawer.AlignedTextOut(&font_.font, KRect{0, 0, size.width - 1, size.height - 1}, text, kTextButtonCentredBlock,
-                          KColor(shown), KDrawMode::AlphaBlend);
+    // In the control's own coordinates: the shadowed form moves the rectangle
+    // by the drawer's origin, as every image control's text does.
+    KRect rect{0, 0, size.width - 1, size.height - 1};
+    drawer.AlignedTextOutWithShadow(&font_.font, rect, text, kTextButtonCentredBlock, KColor(shown),
+                                    KDrawMode::AlphaBlend);
 }
 
 int32_t KImageTextButton::OnEvent(KInputEvent& event) {
