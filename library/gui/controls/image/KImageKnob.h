@@ -34,6 +34,9 @@ public:
     // Links set by the editor builder ("followprevctrl"): this knob follows
     // leader, which records it as its follower.
     void Follow(KControl* leader);
+    // The filler shows the part beyond the value instead of up to it (a
+    // meter hanging from its far end, such as a gain reduction).
+    void SetFillerInverted(bool inverted) { fillerInverted_ = inverted; }
     void SetFollower(KControl* follower) { follower_ = follower; }
     KControl* GetFollower() const { return follower_; }
     KControl* GetFollowed() const { return followed_; }

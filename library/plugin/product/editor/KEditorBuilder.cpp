@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int32_t kTitleEnableButton = 17;
+// The "down" meters' editor modes: they hang from the meter's far end.
 constexpr int32_t kMeterDownHorizontal = 25;
 constexpr int32_t kMeterDown = 27;
 
@@ -160,6 +161,8 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
     if (type.IsEmpty()) {
         auto* knob = static_cast<KImageKnob*>(CreateImageControl(type, &editor_, element, images, parameter));
         out.control = knob;
+        const int32_t editorMode = multi->GetEditorMode();
+        if (editorMode == kMeterDownHorizontal || editorMode == kMeterDown) knob->SetFillerInverted(true);
         if (multi->GetMode() == KMultiParameterMode::Meter) knob->SetStateBit(5, 3, true);
         if (imageattr::Integer(element, "followprevctrl", 0) != 0 && previous != nullptr) {
             knob->Follow(previous);
