@@ -202,7 +202,10 @@ struct X11WindowBackend::State {
     // Grabs the keyboard for the last holder, or lets it go when none is left.
     void GrabKeyboardForTopHolder() {
         if (keyboardHolders.empty()) {
+            // Done once the server has it: keys sent right after the last
+            // menu closed go to the focused window, not to the closed menu.
             XUngrabKeyboard(display, CurrentTime);
+            XSync(display, False);
             return;
         }
         const Window holder = static_cast<Window>(keyboardHolders.back());

@@ -40,10 +40,10 @@ inline std::vector<uint8_t> SolidTga(int32_t width, int32_t height, uint32_t col
     return Tga(width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, colour));
 }
 
-// The bytes of a resource library: the document's attributes on its root,
-// one resource per picture.
-inline std::vector<uint8_t> LibraryBytes(const std::map<std::string, std::vector<uint8_t>>& resources) {
-    KXmlNode index(KString("style"));
+// The bytes of a resource library whose index root is index, one resource
+// per picture.
+inline std::vector<uint8_t> LibraryBytesOf(KXmlNode& index,
+                                           const std::map<std::string, std::vector<uint8_t>>& resources) {
     KXmlNode* list = index.AddSubItem(KString("resources"));
     std::vector<uint8_t> data;
     for (const auto& [name, bytes] : resources) {
@@ -58,6 +58,12 @@ inline std::vector<uint8_t> LibraryBytes(const std::map<std::string, std::vector
         data.insert(data.end(), bytes.begin(), bytes.end());
     }
     return testsupport::ResourceLibraryBytes(index, data);
+}
+
+// The same with a bare "style" root.
+inline std::vector<uint8_t> LibraryBytes(const std::map<std::string, std::vector<uint8_t>>& resources) {
+    KXmlNode index(KString("style"));
+    return LibraryBytesOf(index, resources);
 }
 
 inline void Load(KStyle& style, const std::map<std::string, std::vector<uint8_t>>& resources) {

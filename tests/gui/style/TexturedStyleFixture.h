@@ -94,20 +94,7 @@ inline std::vector<uint8_t> StyleFileBytes(const std::string& document,
     std::string text = document;
     std::replace(text.begin(), text.end(), '\'', '"');
     auto index = Element(text);
-    KXmlNode* list = index->AddSubItem(KString("resources"));
-    std::vector<uint8_t> data;
-    for (const auto& [name, bytes] : resources) {
-        KXmlNode* entry = list->AddSubItem(KString("resource"));
-        KVariant v;
-        v.SetText(KString::FromUtf8(name));
-        entry->SetAttribute(KXmlName("id"), v);
-        v.SetInteger(static_cast<int32_t>(data.size()));
-        entry->SetAttribute(KXmlName("offset"), v);
-        v.SetInteger(static_cast<int32_t>(bytes.size()));
-        entry->SetAttribute(KXmlName("size"), v);
-        data.insert(data.end(), bytes.begin(), bytes.end());
-    }
-    return testsupport::ResourceLibraryBytes(*index, data);
+    return LibraryBytesOf(*index, resources);
 }
 
 inline void WriteStyleFile(const std::string& path, const std::string& document,

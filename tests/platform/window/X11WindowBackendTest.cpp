@@ -133,8 +133,18 @@ TEST_F(X11Host, DoubleClicksAreSynthesizedAndWheelStepsArrive) {
 }
 
 TEST_F(X11Host, AnOpenMenuWindowTakesTheKeysAndHandsThemBackWhenItCloses) {
-    backend_->SetFocus(window_);
-    XSync(backend_->XDisplay(), False);
+    // The focus can be given only once the server shows the window, which
+    // on a busy machine may be a while after it was asked to: ask until the
+    // server answers with our window.
+    const auto focusBy = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    Window focused = 0;
+    for (int revert = 0; focused != static_cast<Window>(window_) && std::chrono::steady_clock::now() < focusBy;) {
+        backend_->SetFocus(window_);
+        XSync(backend_->XDisplay(), False);
+        XGetInputFocus(backend_->XDisplay(), &focused, &revert);
+        if (focused != static_cast<Window>(window_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(focused, static_cast<Window>(window_));
     NativeWindowCreate create;
     create.width = 80;
     create.height = 60;
