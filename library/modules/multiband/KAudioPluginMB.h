@@ -203,8 +203,10 @@ private:
 
     // Block processing (KAudioPluginMBProcess.cpp).
     KMultiBandBlockGains BlockGains(int32_t count, double& outputStart, double& outputEnd);
-    void SplitBand(const KMultiBandBlockGains& gains, int32_t b, float** source, float** destination, int32_t n,
-                   const float* track);
+    // In series a band after the first reads the band before it from `source`, but its
+    // side chain always comes from the block's own `inputs`.
+    void SplitBand(const KMultiBandBlockGains& gains, int32_t b, float** inputs, float** source, float** destination,
+                   int32_t n, const float* track);
     void ProcessBand(const KMultiBandBlockGains& gains, int32_t b, float** in, float** out, float** sum, int32_t n);
     void MixDryWet(const KMultiBandBlockGains& gains, int32_t b, float** in, float** out, int32_t n);
     void ProcessBlock(float** inputs, float** outputs, int32_t count);

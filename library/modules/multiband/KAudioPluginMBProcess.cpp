@@ -191,12 +191,12 @@ void KAudioPluginMB::ProcessBlock(float** inputs, float** outputs, int32_t n) {
         } else {
             for (int32_t i = 0; i < stride * outBuses; ++i) bandOut[static_cast<std::size_t>(i)] = outputs[i];
         }
-        SplitBand(gains, 0, inputs, bandIn.data(), n, track);
+        SplitBand(gains, 0, inputs, inputs, bandIn.data(), n, track);
         ProcessBand(gains, 0, bandIn.data(), bandOut.data(), sum.data(), n);
         out = bandOut.data();
     } else if (activeMode_ == kSerial) {
         for (int32_t b = 0; b < B; ++b) {
-            SplitBand(gains, b, b == 0 ? inputs : outputs, bandIn.data(), n, track);
+            SplitBand(gains, b, inputs, b == 0 ? inputs : outputs, bandIn.data(), n, track);
             ProcessBand(gains, b, bandIn.data(), outputs, outputs, n);
         }
         out = outputs;
@@ -206,7 +206,7 @@ void KAudioPluginMB::ProcessBlock(float** inputs, float** outputs, int32_t n) {
                 bandOut[static_cast<std::size_t>(bus * stride + c)] =
                     base + (sumCount + inCount + static_cast<int64_t>(bus) * channels + c) * per;
         for (int32_t b = 0; b < B; ++b) {
-            SplitBand(gains, b, inputs, bandIn.data(), n, track);
+            SplitBand(gains, b, inputs, inputs, bandIn.data(), n, track);
             ProcessBand(gains, b, bandIn.data(), bandOut.data(), sum.data(), n);
         }
         out = sum.data();
@@ -244,8 +244,8 @@ void KAudioPluginMB::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     if (feeds) analyzer_.FeedSignal(1, outputs, n, channels);
 }
 
-void KAudioPluginMB::SplitBand(const KMultiBandBlockGains& gains, int32_t b, float** source, float** dest, int32_t n,
-                               const float* track) {
+void KAudioPluginMB::SplitBand(const KMultiBandBlockGains& gains, int32_t b, float** inputs, float** source,
+                               float** dest, int32_t n, const float* track) {
     const int32_t channels = GetProcessedChannelCount();
     const int32_t stride = GetChannelStride();
     const int32_t inBuses = GetInputBusCount();
@@ -279,7 +279,7 @@ void KAudioPluginMB::SplitBand(const KMultiBandBlockGains& gains, int32_t b, flo
             for (int32_t c = 0; c < channels; ++c) GainStage(source[slot(bus, c)], dest[slot(bus, c)], n, start, step);
         // A side chain beyond the outputs passes with the gain alone.
         for (int32_t bus = buses; bus < inBuses; ++bus)
-            for (int32_t c = 0; c < channels; ++c) GainStage(source[slot(bus, c)], dest[slot(bus, c)], n, start, step);
+            for (int32_t c = 0; c < channels; ++c) GainStage(inputs[slot(bus, c)], dest[slot(bus, c)], n, start, step);
         break;
     }
     case kAnalog:

@@ -119,6 +119,19 @@ TEST(KRatioMB, IirBandsSumToAnAllPass) {
     }
 }
 
+// In series every band after the first reads the band before it from the
+// outputs, which hold no side chain: the side chain still comes from the
+// block's inputs (a table of only the outputs' size is all a host hands in).
+TEST(KRatioMB, SerialBandsTakeTheSideChainFromTheInputs) {
+    auto mb = Made(48000.0, KAudioPluginMB::kSerial);
+    ASSERT_GE(mb->GetActiveBandCount(), 2);
+    testsupport::ModuleBlockBuffers b(2, kStride, kBlock);
+    for (int32_t slot = 0; slot < 2 * kStride; ++slot) b.Constant(slot, 0.25f);
+    mb->PrepareBlock();
+    mb->ProcessBasicPlugin(b.Inputs(), b.Outputs(), kBlock);
+    for (int32_t c = 0; c < kStride; ++c) EXPECT_NEAR(b.Out(c, kBlock - 1), 0.25f, 1e-5) << c;
+}
+
 TEST(KRatioMB, LinearPhaseBandsSumToTheInputDelayedByTheReportedLatency) {
     for (double rate : {44100.0, 48000.0, 96000.0}) {
         for (int32_t type : {KAudioPluginMB::kLinearPhase, KAudioPluginMB::kHybrid}) {
