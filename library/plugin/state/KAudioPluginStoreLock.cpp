@@ -146,7 +146,9 @@ void KAudioPlugin::ReportMissingResources() {
     }
     top.missingResources_.clear();
     KGuardedVoid("KAudioPlugin::ReportMissingResources", [&] { LoadResources(); });
-    platform::ShowMessage("Errors", text.ToUtf8(), platform::MessageKind::Error);
+    // Over the editor when there is one; else the platform's message.
+    if (!editor_.ShowMissingResources(text))
+        platform::ShowMessage("Errors", text.ToUtf8(), platform::MessageKind::Error);
 }
 
 void KAudioPlugin::AfterLoad() {

@@ -1,5 +1,8 @@
 #include "gui/controls/editor/KPluginEditorControl.h"
 
+#include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/editor/KWindowFit.h"
+#include "gui/drawing/labels/KIconLabels.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindows.h"
@@ -14,6 +17,8 @@ namespace {
 // The host that keeps every key to itself, matched over the shorter of the
 // two names.
 constexpr const char* kKeyboardKeepingHost = "Reason";
+// The caption-button and help flags of an embedded editor: help only.
+constexpr uint8_t kHasHelp = 0x08;
 
 KAudioPluginInterface* HostInterfaceOf(KAudioPlugin& plugin) {
     return dynamic_cast<KAudioPluginInterface*>(plugin.GetHostLink());
@@ -64,13 +69,11 @@ void KPluginEditorControl::PrepareEmbeddedEditor(bool fitToScreen) {
     SetStateBit(1, 4, false);   // Esc does not close it
     SetStateBit(10, 6, false);  // no saved window state
     SetStateBit(0, 5, true);    // the host places it
+    SetCaptionFlags(kHasHelp);  // no caption buttons: the host's frame has them
     SetFocus();
-    if (fitToScreen) {
-        const KSize screen = GetScreenSize();
-        const KSize size = GetEffectiveSize();
-        if (screen.width > 0 && screen.height > 50 && size.height > screen.height - 50)
-            SetSize(size.width, screen.height - 50);
-    }
+    // The look shrinks (never the editor's own layout) until the editor and
+    // a margin for the host's frame fit the screen.
+    if (fitToScreen) EnsureWindowFitsTheScreen(GetModule(), *this, true, KSize{0, 50});
     LinkTabRing();
     RefreshLayout();
 }
@@ -108,6 +111,11 @@ void KPluginEditorControl::ApplyStoredEditorSize(int32_t width, int32_t height, 
     if (!ComputeEditorSize(request, size)) return;
     SetSize(size.width, size.height);
     if (HasNativeWindow()) UpdateNativeWindowRect();
+}
+
+void KPluginEditorControl::ShowMissingResources(const KString& message) {
+    ShowInformationWindow(this, KTextLabel(message, 0), KString("Errors"), true, MakeTextIconLabel("Find", 121, 1),
+                          KTextLabel(KString()));
 }
 
 void KPluginEditorControl::OnLayoutChanged(KSize, KSize after) {

@@ -38,6 +38,9 @@ public:
     void InvalidateEditorRoot() override { Invalidate(); }
     bool SetEditorVisibleFlag(bool visible) override;
     void ApplyStoredEditorSize(int32_t width, int32_t height, bool keepMinimum) override;
+    // A "Find" button (its answer is not used: the files are searched for
+    // before the window opens) and a second one without text.
+    void ShowMissingResources(const KString& message) override;
 
 protected:
     // The size-changed notification: a new size goes to the host's frame.

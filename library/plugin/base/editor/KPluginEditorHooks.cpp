@@ -80,3 +80,10 @@ void KPluginEditorHooks::ApplyEditorSize(bool keepMinimum) {
     if (root_ && storedWidth_ > 0 && storedHeight_ > 0)
         root_->ApplyStoredEditorSize(storedWidth_, storedHeight_, keepMinimum);
 }
+
+bool KPluginEditorHooks::ShowMissingResources(const KString& message) {
+    KPluginEditorRoot* root = GetRoot();
+    if (root == nullptr) return false;
+    root->ShowMissingResources(message);
+    return true;
+}

@@ -39,6 +39,9 @@ public:
     void InvalidateIfOpen(const KAudioPlugin& plugin);
     // The stored size applied to an open root.
     void ApplyEditorSize(bool keepMinimum);
+    // The missing-resources report over the root (the first, else the
+    // second); false when there is no root to show it over.
+    bool ShowMissingResources(const KString& message);
 
     // The first root, else the second.
     KPluginEditorRoot* GetRoot() const { return root_ ? root_.get() : secondRoot_; }

@@ -3,6 +3,8 @@
 // control of the window layer, which is built after the plug-in layer, so the
 // plug-in holds it through this interface; the window layer's
 // KPluginEditorControl implements it.
+#include "core/text/KString.h"
+
 #include <cstdint>
 
 class KControl;
@@ -37,4 +39,7 @@ public:
     // larger than the screen and, with keepMinimum, no smaller than the
     // root's minimal size.
     virtual void ApplyStoredEditorSize(int32_t width, int32_t height, bool keepMinimum) = 0;
+    // The report of resources a state load did not find, as a modal window
+    // over the editor titled "Errors".
+    virtual void ShowMissingResources(const KString& message) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageSwitch.h"
+#include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/values/KOrderControl.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
@@ -80,7 +81,31 @@ void KEditorActionTable::OnClick(const KMouseEventArgs& args) {
 }
 
 void KEditorActionTable::AttachOrder(KOrderControl& control) {
+    orders_.push_back(&control);
     control.OnOrderChange.AddHandler(this, &KEditorActionTable::OnReorder);
+}
+
+void KEditorActionTable::WatchOrderParameter(KParameter& parameter) {
+    parameter.OnChangeDeferred.AddHandlerOnce(this, &KEditorActionTable::OnOrderParameterChanged);
+}
+
+void KEditorActionTable::OnOrderParameterChanged(const KParameterEvent&) {
+    for (KOrderControl* order : orders_) order->Invalidate();
+}
+
+void KEditorActionTable::AttachMeter(KControl& meter, KParameter& value) {
+    meters_.push_back(MeterRecord{&meter, &value});
+    value.OnChangeDeferred.AddHandlerOnce(this, &KEditorActionTable::OnMeterValueChanged);
+}
+
+void KEditorActionTable::OnMeterValueChanged(const KParameterEvent& event) {
+    for (const MeterRecord& m : meters_)
+        if (m.value == event.parameter) m.meter->Invalidate();
+}
+
+KMeterBar* KEditorActionTable::KeepBar(std::unique_ptr<KMeterBar> bar) {
+    bars_.push_back(std::move(bar));
+    return bars_.back().get();
 }
 
 void KEditorActionTable::OnReorder(const KControlEventArgs& args) {
@@ -139,7 +164,7 @@ void KEditorActionTable::RunRecord(const Record& record, bool fromChange) {
         case KEditorAction::GuiVariant: editor_.PostGuiVariantSwitch(); break;
         case KEditorAction::Trigger:
             if (KMultiParameter* multi = plugin.MultiParameters().GetMultiParameter(record.argument)) {
-                KMultiParameterControls::Press(*multi);
+                KMultiParameterControls::Press(*multi, plugin);
                 editor_.MultiControls().UpdateAll(plugin.MultiParameters(), plugin);
             }
             break;

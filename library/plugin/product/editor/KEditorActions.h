@@ -10,6 +10,8 @@
 #include "core/events/KEventReceiver.h"
 #include "core/text/KString.h"
 #include "gui/controls/KControlEvents.h"
+#include "gui/controls/meters/KMeterBar.h"
+#include "plugin/parameters/base/KParameterEvents.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,8 @@
 
 class KControl;
 class KCustomPluginEditor;
+
+class KParameter;
 class KImageSwitch;
 class KOrderControl;
 class KRangedValue;
@@ -55,9 +59,19 @@ public:
     // A reorder of an order control goes to the host as one edit of its
     // parameter (the control moves its bound value itself).
     void AttachOrder(KOrderControl& control);
+    // A parameter that enables an order control's item: its change repaints
+    // the editor's order controls (added once per parameter).
+    void WatchOrderParameter(KParameter& parameter);
+    // A meter repaints when its multiparameter's value changes.
+    void AttachMeter(KControl& meter, KParameter& value);
+    // Keeps a meter's bar for as long as the table's records.
+    KMeterBar* KeepBar(std::unique_ptr<KMeterBar> bar);
     void Clear() {
         records_.clear();
         values_.clear();
+        orders_.clear();
+        meters_.clear();
+        bars_.clear();
     }
     // Keeps a value a switch shows for as long as the table's records.
     KRangedValue* Keep(std::unique_ptr<KRangedValue> value);
@@ -74,11 +88,20 @@ private:
     void OnClick(const KMouseEventArgs& args);
     void OnChange(const KControlEventArgs& args);
     void OnReorder(const KControlEventArgs& args);
+    void OnOrderParameterChanged(const KParameterEvent& event);
+    void OnMeterValueChanged(const KParameterEvent& event);
     void RunRecord(const Record& record, bool fromChange);
 
     KCustomPluginEditor& editor_;
     std::vector<Record> records_;
     std::vector<std::unique_ptr<KRangedValue>> values_;
+    std::vector<KOrderControl*> orders_;
+    struct MeterRecord {
+        KControl* meter;
+        const KParameter* value;
+    };
+    std::vector<MeterRecord> meters_;
+    std::vector<std::unique_ptr<KMeterBar>> bars_;
 };
 
 // Builds the control of a named target under the editor (read from the

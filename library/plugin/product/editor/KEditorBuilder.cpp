@@ -9,6 +9,7 @@
 #include "gui/controls/image/KImageSlider.h"
 #include "gui/controls/image/KImageSwitch.h"
 #include "gui/controls/image/KImageXYPad.h"
+#include "gui/controls/meters/KMeterControl.h"
 #include "gui/drawing/colors/KColor.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindowSystem.h"
@@ -19,6 +20,7 @@
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "plugin/product/editor/KEditorActions.h"
+#include "plugin/product/editor/KMultiParameterMeter.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 
 #include <algorithm>
@@ -138,6 +140,7 @@ KElementResult KElementBuilder::Build(KXmlNode& element) {
                               target);
         out.multi = n - 1;
     }
+    if (out.multi >= 0) editor_.MultiControls().SetXYPartner(out.multi, nullptr);
     try {
         BuildByType(element, type, target, out);
     } catch (...) {
@@ -191,10 +194,20 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
                               second);
         out.control = CreateImageControl(type, &editor_, element, images, parameter, &Multi(m - 1).Value());
         editor_.MultiControls().AddControl(m - 1, out.control);
+        editor_.MultiControls().SetXYPartner(out.multi, &Multi(m - 1).Value());
+        editor_.MultiControls().SetXYPartner(m - 1, parameter);
     } else if (IsType(type, "order")) {
-        auto* order = static_cast<KImageOrderControl*>(CreateImageControl(type, &editor_, element, images, parameter));
+        // The multiparameter gives the items before the control reads its
+        // element, which then keeps them.
+        auto* order = new KImageOrderControl(&editor_, KString("IDNotDefined"), parameter->GetValueObject());
         out.control = order;
-        editor_.Actions().AttachOrder(*order);
+        KEditorActionTable& actions = editor_.Actions();
+        KMultiParameterControls::SetupOrderControl(*multi, list_, *order,
+                                                   [&actions](KParameter& p) { actions.WatchOrderParameter(p); });
+        order->SetPosition(out.position);
+        order->ReadImageAttributes(element, images);
+        order->BindParameter(parameter, false);
+        actions.AttachOrder(*order);
         KString pieces = imageattr::Text(element, "enableparams");
         if (!pieces.IsEmpty()) {
             std::vector<KString> parts;
@@ -219,15 +232,30 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
                     throw KException(f.Result());
                 }
                 order->AddEnableParameter(&Multi(k - 1).Value());
+                actions.WatchOrderParameter(Multi(k - 1).Value());
             }
         }
     } else if (IsType(type, "image") || IsType(type, "needle") || IsType(type, "units") || IsType(type, "text") ||
                IsType(type, "set") || IsType(type, "menu")) {
         out.control = CreateImageControl(type, &editor_, element, images, parameter);
         out.scaled = !IsType(type, "image");
+    } else if (IsType(type, "meter")) {
+        const int32_t editorMode = multi->GetEditorMode();
+        const bool down = editorMode == kMeterDownHorizontal || editorMode == kMeterDown;
+        const uint32_t colour1 = ReadColorAttribute(element, "color1", 0xFF000000u);
+        const uint32_t colour2 = ReadColorAttribute(element, "color2", 0xFF000000u);
+        const KPoint size = imageattr::RequiredPair(element, "size");
+        auto* meter = new KMeterControl(&editor_, target);
+        out.control = meter;
+        meter->SetLineSize(imageattr::Integer(element, "linesize", 0));
+        meter->AddBar(
+            editor_.Actions().KeepBar(std::make_unique<KMultiParameterMeterBar>(*multi, down, colour1, colour2)));
+        editor_.Actions().AttachMeter(*meter, *parameter);
+        editor_.MultiControls().AddMeter(out.multi, meter, down, colour1, colour2);
+        out.scaled = false;
+        out.size = KSize{size.x, size.y};
     } else {
-        // An unknown type (a "meter" too: the meter displays come with the
-        // meters' editor side) adds nothing.
+        // An unknown type adds nothing.
         (void)target;
     }
 }
@@ -236,7 +264,10 @@ void KElementBuilder::CommonTail(KXmlNode& element, KElementResult& out, bool sh
     KControl* control = out.control;
     if (out.multi >= 0) {
         KMultiParameter& multi = Multi(out.multi);
-        if (showHelp) control->SetHelp(multi.GetHelpText());
+        if (showHelp) {
+            control->SetHelp(multi.GetHelpText());
+            control->SetInManual(multi.Settings().generateDoc);
+        }
         if (imageattr::Integer(element, "hideonbypass", 0) != 0)
             editor_.MultiControls().SetHideOnBypass(out.multi, true);
         // The group it heads is enabled and disabled with it.

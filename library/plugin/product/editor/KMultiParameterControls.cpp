@@ -1,11 +1,23 @@
 #include "plugin/product/editor/KMultiParameterControls.h"
 
+#include "core/containers/KItemOrder.h"
+#include "core/events/KEventQueue.h"
+#include "core/locks/KLockGuard.h"
+#include "core/text/KColorText.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/image/KImageAttributes.h"
+#include "gui/controls/values/KOrderControl.h"
+#include "gui/drawing/colors/KColorHSV.h"
+#include "gui/drawing/labels/KTextLabel.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/product/colors/GetCategoryColor.h"
+#include "plugin/product/plugin/CustomPlugin.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -17,7 +29,90 @@ double QuantisedPosition(KMultiParameter& multi) {
     return std::nearbyint(x * (n - 1)) / (n - 1);
 }
 
+// The press's value: clamped into the Value's range, set with its processing
+// value (and, at a switch time of 0, the switch position a trigger sends).
+void SetPressValue(KMultiParameter& multi, double v) {
+    KMultiParameterValue& value = multi.Value();
+    v = std::clamp(v, value.DoubleValue().GetMin(), value.DoubleValue().GetMax());
+    value.SetNormalizedValue(v);
+    value.SetValueAndProcessing(v);
+}
+
+// The parts of an Info text between the separators.
+std::vector<KString> InfoFields(const KString& text, char16_t separator) {
+    std::vector<KString> fields;
+    int32_t start = 0;
+    for (;;) {
+        const int32_t at = text.FindChar(separator, start);
+        if (at < 0) {
+            fields.push_back(text.Mid(start));
+            return fields;
+        }
+        fields.push_back(text.Mid(start, at - start));
+        start = at + 1;
+    }
+}
+
 }  // namespace
+
+uint32_t KMultiParameterControls::DefaultOrderColour(int32_t index) {
+    KColor colour;
+    HSVToColor(colour, static_cast<uint8_t>((47 * std::max(index, 0)) & 0xFF) ^ 0xFF, 128, 128);
+    colour.SetAlpha(255);
+    return colour.argb;
+}
+
+bool KMultiParameterControls::SetupOrderControl(KMultiParameter& multi, KPluginMultiParameters& list,
+                                                KOrderControl& control, const std::function<void(KParameter&)>& watch) {
+    const KString info = multi.GetInfo();
+    if (info.IsEmpty()) return false;
+    KString entries = info;
+    KString help;
+    if (const int32_t lt = info.FindChar(u'<'); lt >= 0) {
+        entries = info.Mid(0, lt);
+        help = info.Mid(lt);
+    }
+    std::vector<KString> parts = InfoFields(entries, u';');
+    // The order model holds no more items than this.
+    if (parts.size() > static_cast<size_t>(KItemOrder::kMaxItems)) parts.resize(KItemOrder::kMaxItems);
+    control.SetItemCount(static_cast<int32_t>(parts.size()));
+    bool slots = false;
+    std::vector<KParameter*> watched;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        KString entry = parts[i];
+        entry.TrimLeft();
+        entry.TrimRight();
+        const int32_t hash = entry.FindChar(u'#');
+        const int32_t star = entry.FindChar(u'*');
+        uint32_t colour = DefaultOrderColour(static_cast<int32_t>(i));
+        if (hash >= 0) {
+            const KString name = star > hash ? entry.Mid(hash + 1, star - hash - 1) : entry.Mid(hash + 1);
+            colour = GetCategoryColor(name);
+            if (colour == kUnknownCategoryColor) colour = ColorFromHex(name);
+        }
+        if (i == 0) slots = star >= 0;
+        if (slots) {
+            KParameter* bound = nullptr;
+            if (star >= 0) {
+                const int32_t n = imageattr::ParseInteger(entry.Mid(star + 1));
+                if (n >= 1 && n <= list.GetMultiParameterCount())
+                    if (KMultiParameter* target = list.GetMultiParameter(n - 1)) bound = &target->Value();
+            }
+            control.AddEnableParameter(bound);
+            if (bound != nullptr && std::find(watched.begin(), watched.end(), bound) == watched.end()) {
+                watched.push_back(bound);
+                if (watch) watch(*bound);
+            }
+        }
+        int32_t end = entry.Length();
+        if (hash >= 0) end = std::min(end, hash);
+        if (star >= 0) end = std::min(end, star);
+        control.AddItem(KTextLabel(entry.Mid(0, end), 24), colour);
+    }
+    control.SetHelp(help);
+    control.UpdateFromParameter();
+    return true;
+}
 
 void KMultiParameterControls::Reset(int32_t count) {
     entries_.clear();
@@ -52,19 +147,51 @@ bool KMultiParameterControls::UpdateAll(KPluginMultiParameters& list, const KAud
     return changed;
 }
 
+void KMultiParameterControls::AddMeter(int32_t index, KControl* meter, bool down, uint32_t colour1, uint32_t colour2) {
+    if (index < 0 || index >= Count()) return;
+    MeterDisplay& display = down ? entries_[Slot(index)].down : entries_[Slot(index)].up;
+    display.meters.push_back(meter);
+    display.colour1 = colour1;
+    display.colour2 = colour2;
+}
+
 void KMultiParameterControls::ClearControls() {
     for (Entry& entry : entries_) {
         entry.controls.clear();
         entry.controls.shrink_to_fit();
         entry.titleMaster = -1;
+        entry.xyPartner = nullptr;
+        entry.up = MeterDisplay{};
+        entry.down = MeterDisplay{};
     }
 }
 
-void KMultiParameterControls::Press(KMultiParameter& multi) {
+void KMultiParameterControls::Press(KMultiParameter& multi, CustomPlugin& plugin) {
     KMultiParameterValue& value = multi.Value();
     const bool trigger = multi.GetMode() == KMultiParameterMode::Trigger;
-    const double target = trigger || value.GetNormalizedValue() < 0.5 ? 1.0 : 0.0;
-    value.SetNormalizedValue(target);
-    multi.UpdateTargets(true, false);
-    value.NotifyChanged(value.GetNormalizedValue());
+    const bool actsLikeRandomizer = multi.Settings().actLikeRandomizer;
+    const bool randomizer = (trigger && multi.IsRandomizer()) || actsLikeRandomizer;
+    if (!(randomizer && multi.SwitchTime().DoubleValue().Get() < 1e-10)) {
+        SetPressValue(multi, trigger || value.GetNormalizedValue() < 0.5 ? 1.0 : 0.0);
+        multi.UpdateTargets(true, false);
+        value.NotifyChanged(value.GetNormalizedValue());
+        return;
+    }
+    // The randomizing edge runs here and now, as one undoable step the audio
+    // does not see half done; the value rests at 0 for the next press.
+    {
+        KLockGuard processing(plugin.ProcessingLock(), true, true);
+        KLockGuard state(plugin.StateLock(), true, true);
+        SetPressValue(multi, 0.0);
+        plugin.UndoStoreSettings(false);
+        plugin.RandomizerBusyCounter().fetch_add(1, std::memory_order_acq_rel);
+        // A trigger randomizes on its way up through 0.5: it starts from 0.
+        if (trigger && multi.IsRandomizer()) multi.UpdateTargets(false, true);
+        SetPressValue(multi, 1.0);
+        multi.UpdateTargets(false, true);
+        SetPressValue(multi, 0.0);
+        if (actsLikeRandomizer) multi.UpdateTargets(false, true);
+        GetMainEventQueue().ExecutePendingEvents();
+    }
+    plugin.RandomizerBusyCounter().fetch_sub(1, std::memory_order_acq_rel);
 }

@@ -7,11 +7,15 @@
 //
 // Threads: the GUI thread only.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class CustomPlugin;
 class KAudioPlugin;
 class KControl;
 class KMultiParameter;
+class KOrderControl;
+class KParameter;
 class KPluginMultiParameters;
 
 class KMultiParameterControls {
@@ -33,18 +37,51 @@ public:
     // by the bypass. True when any control's visibility changed.
     bool UpdateControls(KPluginMultiParameters& list, const KAudioPlugin& plugin, int32_t index);
     bool UpdateAll(KPluginMultiParameters& list, const KAudioPlugin& plugin);
+    // The X/Y pad partner: the parameter of the other multiparameter of the
+    // pad (null: none).
+    void SetXYPartner(int32_t index, KParameter* partner) { entries_[Slot(index)].xyPartner = partner; }
+    KParameter* GetXYPartner(int32_t index) const { return entries_[Slot(index)].xyPartner; }
+    // The meter displays of a multiparameter: its "up" and its "down"
+    // meters, each list with the two colours its last meter gave.
+    struct MeterDisplay {
+        std::vector<KControl*> meters;
+        uint32_t colour1 = 0;
+        uint32_t colour2 = 0;
+    };
+    void AddMeter(int32_t index, KControl* meter, bool down, uint32_t colour1, uint32_t colour2);
+    const MeterDisplay& Meters(int32_t index, bool down) const {
+        return down ? entries_[Slot(index)].down : entries_[Slot(index)].up;
+    }
     // Forgets every control (the controls stay where they are).
     void ClearControls();
 
     // The press of a Trigger multiparameter's switch (a Switch one toggles):
-    // the value set and propagated, with its change notified.
-    static void Press(KMultiParameter& multi);
+    // the value set and propagated, with its change notified. A randomizer
+    // (a Trigger with "Randomizer", or "ActLikeRandomizer") whose switch time
+    // is 0 instead runs its targets' randomizing edge at once under the
+    // plug-in's locks, after an undo snapshot, and ends at 0.
+    static void Press(KMultiParameter& multi, CustomPlugin& plugin);
+
+    // Fills an order control from the multiparameter's Info text: entries
+    // separated by ';' (up to a '<', where the control's rich help text
+    // starts), each "label#colour*N": a category name or a hexadecimal colour
+    // after '#', and, when the first entry has a '*', the multiparameter N
+    // whose Value enables the entry (watch is given each such parameter
+    // once, so that its changes repaint the control). False for an empty
+    // Info text, which leaves the control as it was.
+    static bool SetupOrderControl(KMultiParameter& multi, KPluginMultiParameters& list, KOrderControl& control,
+                                  const std::function<void(KParameter&)>& watch);
+    // The colour of an order entry without one of its own.
+    static uint32_t DefaultOrderColour(int32_t index);
 
 private:
     struct Entry {
         std::vector<KControl*> controls;
         bool hideOnBypass = false;
         int32_t titleMaster = -1;
+        KParameter* xyPartner = nullptr;
+        MeterDisplay up;
+        MeterDisplay down;
     };
     size_t Slot(int32_t index) const { return static_cast<size_t>(index); }
 

@@ -88,6 +88,8 @@ public:
     void DestroyEditorContents() override;
     // Set while the editor is being built (a second build returns at once).
     std::atomic<int32_t>& EditorBuildFlag() { return editorBuild_; }
+    // Above 0 while a randomizer press of a multiparameter runs.
+    std::atomic<int32_t>& RandomizerBusyCounter() { return randomizerBusy_; }
 
     // The editor's A, B and copy buttons (see KProductStateStore.h).
     void SelectSlot(KPluginDefinition::Slot slot);
@@ -128,5 +130,6 @@ private:
     std::unique_ptr<KPluginMultiParameters> multi_;
     KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
     std::atomic<int32_t> editorBuild_{0};
+    std::atomic<int32_t> randomizerBusy_{0};
     std::unique_ptr<KPluginPresetWindow> presetWindow_;
 };

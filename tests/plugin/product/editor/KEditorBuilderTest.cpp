@@ -2,7 +2,10 @@
 // the variant choice, the first size, the element errors, the layout pass
 // and the aspect-ratio constraint.
 #include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/KImageSwitch.h"
+#include "gui/controls/meters/KMeterBar.h"
+#include "gui/controls/meters/KMeterControl.h"
 #include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
@@ -127,6 +130,8 @@ TEST_F(EditorBuild, ElementErrorsNameTheElementAndStopTheBuild) {
          wrap + "1 of type xypad.\n\nError: XY pad attached to multiparameter 98 by specifying '99' (mp count is 23)."},
         {"<control target='presetnext' presetid='nosuch' image='k'/>",
          wrap + "presetnext of type .\n\nError: Unknown preset ID."},
+        {"<control target='6' type='meter'/>",
+         wrap + "6 of type meter.\n\nError: Could not find required attribute (size)."},
     };
     for (const Case& c : cases) {
         editor.reset();
@@ -300,6 +305,76 @@ TEST_F(EditorBuild, ATitleEnableButtonEnablesItsGroupAsFarAsTheNamedNeighboursSh
     controls.UpdateAll(list, *product.plugin);
     EXPECT_TRUE(shown.IsEnabled());
     controls.ClearControls();
+}
+
+TEST_F(EditorBuild, AMeterRisesOrHangsWithItsMultiparameterInItsColours) {
+    KPluginMultiParameters& list = product.plugin->MultiParameters();
+    list.GetMultiParameter(3)->SetEditorMode(0);
+    list.GetMultiParameter(4)->SetEditorMode(27);
+    Build(
+        "<plugin Background='bg'>"
+        "<control target='4' type='meter' pos='1,2' size='10,50' color1='FF0000FF' color2='00FF0080'/>"
+        "<control target='5' type='meter' size='12,40'/></plugin>");
+    const std::vector<KEditorLayoutItem>& items = editor->LayoutTable();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ((std::vector<int32_t>{items[0].left, items[0].top, items[0].right, items[0].bottom}),
+              (std::vector<int32_t>{1, 2, 10, 51}));
+    const KMultiParameterControls::MeterDisplay& up = editor->MultiControls().Meters(3, false);
+    const KMultiParameterControls::MeterDisplay& down = editor->MultiControls().Meters(4, true);
+    ASSERT_EQ(up.meters.size(), 1u);
+    ASSERT_EQ(down.meters.size(), 1u);
+    EXPECT_TRUE(editor->MultiControls().Meters(3, true).meters.empty());
+    EXPECT_EQ(up.colour1, 0xFFFF0000u);
+    EXPECT_EQ(up.colour2, 0x8000FF00u);
+    EXPECT_EQ(down.colour1, 0xFF000000u) << "the default colour";
+    struct Case {
+        const KMultiParameterControls::MeterDisplay* display;
+        int32_t multi;
+        double low, high;
+    };
+    for (const Case& c : {Case{&up, 3, 0.0, 0.25}, Case{&down, 4, 0.75, 1.0}}) {
+        list.GetMultiParameter(c.multi)->Value().SetNormalizedValue(0.25);
+        auto* meter = dynamic_cast<KMeterControl*>(c.display->meters[0]);
+        ASSERT_NE(meter, nullptr);
+        ASSERT_EQ(meter->Bars().size(), 1u);
+        KMeterBar& bar = *meter->Bars()[0];
+        bar.Refresh();
+        EXPECT_EQ(bar.low, c.low) << c.multi;
+        EXPECT_EQ(bar.high, c.high) << c.multi;
+    }
+}
+
+TEST_F(EditorBuild, AnXYPadMakesItsTwoMultiparametersPartners) {
+    KMultiParameterControls& controls = Editor().MultiControls();
+    Build("<plugin Background='bg'><control type='xypad' target='2' target2='3' size='50,50' image='k'/></plugin>");
+    KPluginMultiParameters& list = product.plugin->MultiParameters();
+    EXPECT_EQ(controls.GetXYPartner(1), &list.GetMultiParameter(2)->Value());
+    EXPECT_EQ(controls.GetXYPartner(2), &list.GetMultiParameter(1)->Value());
+    EXPECT_EQ(controls.GetXYPartner(0), nullptr);
+}
+
+TEST_F(EditorBuild, AControlTakesItsHelpAndItsManualEntryFromItsMultiparameter) {
+    KPluginMultiParameters& list = product.plugin->MultiParameters();
+    list.GetMultiParameter(3)->Settings().generateDoc = false;
+    Build(
+        "<plugin Background='bg'><control target='4' image='k' height='20'/>"
+        "<control target='5' image='k' height='20'/><control target='5' image='k' height='20' ShowHelp='0'/>"
+        "</plugin>");
+    ASSERT_EQ(editor->ChildCount(), 3);
+    EXPECT_FALSE(editor->Child(0)->IsInManual());
+    EXPECT_TRUE(editor->Child(1)->IsInManual());
+    EXPECT_EQ(editor->Child(1)->GetHelp().ToUtf8(), list.GetMultiParameter(4)->GetHelpText().ToUtf8());
+    EXPECT_TRUE(editor->Child(2)->GetHelp().IsEmpty());
+}
+
+TEST_F(EditorBuild, TheOrderControlTakesItsItemsFromItsMultiparameter) {
+    product.plugin->MultiParameters().GetMultiParameter(7)->SetInfo(KString("Low;Mid#FF0000;High"));
+    Build("<plugin Background='bg'><control type='order' target='8' size='440,48' items='a;b'/></plugin>");
+    auto* order = dynamic_cast<KImageOrderControl*>(editor->Child(0));
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(order->GetItemCount(), 3) << "the Info text, not the element's items";
+    EXPECT_EQ(order->GetItem(1).label.GetText().ToUtf8(), "Mid");
+    EXPECT_EQ(order->GetItem(1).colour, 0xFFFF0000u);
 }
 
 }  // namespace
