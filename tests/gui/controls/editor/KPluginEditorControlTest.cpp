@@ -5,6 +5,7 @@
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindows.h"
 #include "support/HeadlessWindowRig.h"
+#include "support/ScriptedModals.h"
 #include "support/TestHostAdapter.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,25 @@ TEST_F(EditorHooksTest, TheStoredSizeIsAppliedWhenTheEditorOpens) {
     const KSize size = plugin.GetEditorRoot()->RootControl().GetEffectiveSize();
     EXPECT_EQ(size.width, 320);
     EXPECT_EQ(size.height, 240);
+}
+
+TEST_F(EditorHooksTest, TheEmbeddedRootOffersHelpOnly) {
+    ASSERT_TRUE(plugin.CreateEditor());
+    EXPECT_EQ(plugin.GetEditorRoot()->RootControl().GetCaptionFlags(), 0x08);
+}
+
+TEST_F(EditorHooksTest, MissingResourcesAreReportedOnceInAWindowOverTheEditor) {
+    ASSERT_TRUE(plugin.CreateEditor());
+    plugin.ShowEditorContents(false);
+    plugin.SetEditorOpen(true);
+    ScriptedModals user(rig);
+    plugin.NoteMissingResource(KString("kick.wav"));
+    plugin.ReportMissingResources();
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].title, "Errors");
+    EXPECT_EQ(plugin.resourceLoads, 2) << "the files are searched for again";
+    plugin.ReportMissingResources();
+    EXPECT_EQ(user.boxes.size(), 1u) << "the list was emptied";
 }
 
 TEST(EditorHostKeyboard, KeyboardInputIsOffInTheHostThatKeepsEveryKey) {
