@@ -8,11 +8,11 @@
 
 namespace {
 
-std::string Text(const KScale& scale, int32_t i) { return scale.Label(i).label.GetText().ToUtf8(); }
+std::string LabelText(const KScale& scale, int32_t i) { return scale.Label(i).label.GetText().ToUtf8(); }
 
-int32_t Find(const KScale& scale, const char* text) {
+int32_t FindLabel(const KScale& scale, const char* text) {
     for (int32_t i = 0; i < scale.Count(); ++i)
-        if (Text(scale, i) == text) return i;
+        if (LabelText(scale, i) == text) return i;
     return -1;
 }
 
@@ -37,8 +37,8 @@ TEST(Scale, PercentLabelsCoverTheRangeWithLevelsByPeriod) {
     KScale scale;
     scale.BuildIntegerLabels(0, 100, 20);
     ASSERT_EQ(scale.Count(), 101);
-    EXPECT_EQ(Text(scale, 0), "0%");
-    EXPECT_EQ(Text(scale, 100), "100%");
+    EXPECT_EQ(LabelText(scale, 0), "0%");
+    EXPECT_EQ(LabelText(scale, 100), "100%");
     for (int32_t v = 0; v <= 100; ++v) {
         const int expected = v % 20 == 0 ? 0 : v % 5 == 0 ? 1 : 2;
         EXPECT_EQ(scale.Label(v).level, expected) << v;
@@ -46,8 +46,8 @@ TEST(Scale, PercentLabelsCoverTheRangeWithLevelsByPeriod) {
     }
     // A negative start keeps the levels of the values themselves.
     scale.BuildIntegerLabels(-100, 100, 50);
-    EXPECT_EQ(scale.Label(Find(scale, "-50%")).level, 0);
-    EXPECT_EQ(scale.Label(Find(scale, "-10%")).level, 1);
+    EXPECT_EQ(scale.Label(FindLabel(scale, "-50%")).level, 0);
+    EXPECT_EQ(scale.Label(FindLabel(scale, "-10%")).level, 1);
 }
 
 TEST(Scale, CellLabelsNumberTheCellsAndCloseWithAnEmptyMark) {
@@ -55,10 +55,10 @@ TEST(Scale, CellLabelsNumberTheCellsAndCloseWithAnEmptyMark) {
     scale.BuildCellLabels(1, 9, 1);
     ASSERT_EQ(scale.Count(), 9);
     for (int32_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(Text(scale, i), std::to_string(i + 1));
+        EXPECT_EQ(LabelText(scale, i), std::to_string(i + 1));
         EXPECT_DOUBLE_EQ(scale.Label(i).position, i / 8.0);
     }
-    EXPECT_EQ(Text(scale, 8), "");
+    EXPECT_EQ(LabelText(scale, 8), "");
     EXPECT_EQ(scale.Label(8).position, 1.0);
     EXPECT_EQ(scale.Label(8).level, 0);
 }
@@ -66,13 +66,13 @@ TEST(Scale, CellLabelsNumberTheCellsAndCloseWithAnEmptyMark) {
 TEST(Scale, UnitLabelsStartAtTheMultipleTowardZero) {
     KScale scale(-50, 0, 6, KString("dB"));
     ASSERT_GT(scale.Count(), 0);
-    EXPECT_EQ(Text(scale, 0), "-48 dB");
+    EXPECT_EQ(LabelText(scale, 0), "-48 dB");
     EXPECT_NEAR(scale.Label(0).position, 0.04, 1e-12);
-    EXPECT_EQ(Text(scale, scale.Count() - 1), "0 dB");
+    EXPECT_EQ(LabelText(scale, scale.Count() - 1), "0 dB");
     // Rebuilding replaces every label.
     scale.BuildUnitLabels(-30, 0, 10, KString());
     EXPECT_EQ(scale.Count(), 31);
-    EXPECT_EQ(Text(scale, 0), "-30");
+    EXPECT_EQ(LabelText(scale, 0), "-30");
 }
 
 TEST(Scale, DegenerateRangesAndPeriodsLeaveTheScaleEmpty) {
@@ -99,69 +99,69 @@ TEST(Scale, TimeLabelsInWholeMilliseconds) {
     KScale scale;
     // Beyond 10 s the seconds are written with a comma fraction.
     scale.BuildTimeLabels(0, 20, 1.5);
-    const int32_t at = Find(scale, "1,5");
+    const int32_t at = FindLabel(scale, "1,5");
     ASSERT_GE(at, 0);
     EXPECT_NEAR(scale.Label(at).position, 1.5 / 20, 1e-12);
     EXPECT_EQ(scale.Label(at).level, 0);
-    EXPECT_EQ(Text(scale, 0), "0 s");
+    EXPECT_EQ(LabelText(scale, 0), "0 s");
     // Short axes prefer milliseconds; the axis end stretches the positions.
     scale.BuildTimeLabels(0, 2, 0.5, 4);
-    const int32_t half = Find(scale, "500ms");
+    const int32_t half = FindLabel(scale, "500ms");
     ASSERT_GE(half, 0);
     EXPECT_NEAR(scale.Label(half).position, 0.125, 1e-12);
-    EXPECT_EQ(Text(scale, scale.Count() - 1), "4 s");
+    EXPECT_EQ(LabelText(scale, scale.Count() - 1), "4 s");
     // A period that is not whole milliseconds steps by the period itself.
     scale.BuildTimeLabels(0, 0.001, 0.00025);
     ASSERT_EQ(scale.Count(), 5);
-    EXPECT_EQ(Text(scale, 4), "1ms");
+    EXPECT_EQ(LabelText(scale, 4), "1ms");
     EXPECT_DOUBLE_EQ(scale.Label(2).position, 0.5);
 }
 
 TEST(Scale, DecibelScaleIsLinearInTheRootOfTheAmplitude) {
     KDecibelScale scale(0);
     ASSERT_EQ(scale.Count(), 122);
-    EXPECT_EQ(Text(scale, 0), "silence");
+    EXPECT_EQ(LabelText(scale, 0), "silence");
     EXPECT_EQ(scale.Label(0).position, 0.0);
-    EXPECT_EQ(Text(scale, 1), "-120 dB");
+    EXPECT_EQ(LabelText(scale, 1), "-120 dB");
     EXPECT_NEAR(scale.Label(1).position, 0.001, 1e-12);
-    EXPECT_EQ(Text(scale, 121), "0 dB");
+    EXPECT_EQ(LabelText(scale, 121), "0 dB");
     EXPECT_NEAR(scale.Label(121).position, 1.0, 1e-15);
-    EXPECT_NEAR(scale.Label(Find(scale, "-6 dB")).position, std::sqrt(std::pow(10.0, -6.0 / 20)), 1e-12);
-    EXPECT_EQ(scale.Label(Find(scale, "-6 dB")).level, 0);
-    EXPECT_EQ(scale.Label(Find(scale, "-3 dB")).level, 1);
-    EXPECT_EQ(scale.Label(Find(scale, "-1 dB")).level, 2);
+    EXPECT_NEAR(scale.Label(FindLabel(scale, "-6 dB")).position, std::sqrt(std::pow(10.0, -6.0 / 20)), 1e-12);
+    EXPECT_EQ(scale.Label(FindLabel(scale, "-6 dB")).level, 0);
+    EXPECT_EQ(scale.Label(FindLabel(scale, "-3 dB")).level, 1);
+    EXPECT_EQ(scale.Label(FindLabel(scale, "-1 dB")).level, 2);
 }
 
 TEST(Scale, FrequencyScaleIsLogarithmic) {
     KFrequencyScale scale(20, 20000);
     ASSERT_EQ(scale.Count(), 57);
-    EXPECT_EQ(Text(scale, 0), "20");
+    EXPECT_EQ(LabelText(scale, 0), "20");
     EXPECT_NEAR(scale.Label(0).position, 0.0, 1e-15);
-    EXPECT_EQ(Text(scale, 56), "20k");
+    EXPECT_EQ(LabelText(scale, 56), "20k");
     EXPECT_NEAR(scale.Label(56).position, 1.0, 1e-15);
-    EXPECT_NEAR(scale.Label(Find(scale, "1k")).position, std::log(50.0) / std::log(1000.0), 1e-12);
-    EXPECT_NEAR(scale.Label(Find(scale, "200")).position, 1.0 / 3, 1e-12);
-    EXPECT_EQ(scale.Label(Find(scale, "1.5k")).level, 2);
-    EXPECT_EQ(scale.Label(Find(scale, "300")).level, 1);
-    EXPECT_GE(Find(scale, "9.5k"), 0);
-    EXPECT_GE(Find(scale, "18k"), 0);
+    EXPECT_NEAR(scale.Label(FindLabel(scale, "1k")).position, std::log(50.0) / std::log(1000.0), 1e-12);
+    EXPECT_NEAR(scale.Label(FindLabel(scale, "200")).position, 1.0 / 3, 1e-12);
+    EXPECT_EQ(scale.Label(FindLabel(scale, "1.5k")).level, 2);
+    EXPECT_EQ(scale.Label(FindLabel(scale, "300")).level, 1);
+    EXPECT_GE(FindLabel(scale, "9.5k"), 0);
+    EXPECT_GE(FindLabel(scale, "18k"), 0);
 
     // 1.5 Hz rounds to 2 (ties to even), so a 2 Hz floor takes it.
     KFrequencyScale low(2, 20000);
-    EXPECT_EQ(Text(low, 0), "1.5");
+    EXPECT_EQ(LabelText(low, 0), "1.5");
     EXPECT_LT(low.Label(0).position, 0.0);
 }
 
 TEST(Scale, BeatScaleSpansFourBars) {
     KBeatScale scale;
     ASSERT_EQ(scale.Count(), 17);
-    EXPECT_EQ(Text(scale, 0), "1");
-    EXPECT_EQ(Text(scale, 1), "1.2");
+    EXPECT_EQ(LabelText(scale, 0), "1");
+    EXPECT_EQ(LabelText(scale, 1), "1.2");
     EXPECT_DOUBLE_EQ(scale.Label(1).position, 1.0 / 16);
     EXPECT_EQ(scale.Label(1).level, 1);
-    EXPECT_EQ(Text(scale, 4), "2");
+    EXPECT_EQ(LabelText(scale, 4), "2");
     EXPECT_EQ(scale.Label(4).level, 0);
-    EXPECT_EQ(Text(scale, 15), "4.4");
-    EXPECT_EQ(Text(scale, 16), "");
+    EXPECT_EQ(LabelText(scale, 15), "4.4");
+    EXPECT_EQ(LabelText(scale, 16), "");
     EXPECT_EQ(scale.Label(16).position, 1.0);
 }
