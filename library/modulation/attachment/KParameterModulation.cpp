@@ -25,14 +25,6 @@ void Hide(KParameter& parameter, bool keepPersistent) {
     if (!keepPersistent) parameter.SetFlagB(KParameterBase::kPersistent, false);
 }
 
-// Name = prefix + name; the plain name stays as the short name.
-void AddNamePrefix(KParameter& parameter, const KString& prefix) {
-    const KString plain(parameter.GetNameText());
-    parameter.SetShortName(plain);
-    parameter.SetFlagC(KParameterBase::kHasShortName, true);
-    parameter.SetName(prefix + plain);
-}
-
 }  // namespace
 
 KParameterModulation::KParameterModulation(KModulatorList* modulators, KParameterDouble* target, KParameterOwner* owner)
@@ -42,14 +34,14 @@ KParameterModulation::KParameterModulation(KModulatorList* modulators, KParamete
         (target != nullptr ? KString(target->GetNameText()) : KString()) + KString::FromLatin1(kNameInfix);
 
     p.amount.Define(owner, KString("Depth"), KString(), KString::FromLatin1(kDepthHelp));
-    AddNamePrefix(p.amount, prefix);
+    p.amount.AddNamePrefix(prefix);
     Hide(p.amount, false);
     p.amount.SetTextProvider(this);
 
     p.plain.Value().SetDefault(0.0);
     if (p.plain.Value().Get() != 0.0) p.plain.Value().Set(0.0);
     p.plain.Define(owner, KString("Analog drift"), KString("Analog"), KString::FromLatin1(kDriftHelp));
-    AddNamePrefix(p.plain, prefix);
+    p.plain.AddNamePrefix(prefix);
     Hide(p.plain, false);
 
     for (int32_t g = 0; g < kGroupCount; ++g) {

@@ -7,6 +7,7 @@
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/DefaultWave.h"
 #include "modulation/generator/GeneratorRandom.h"
@@ -80,12 +81,26 @@ void KSignalGenerator::Reset(bool syncAndUpdate) {
 }
 
 void KSignalGenerator::SyncShapeCopies() {
+    // Update renders from the render copy under the lock, so the copy is made
+    // under it too. The audio thread syncs as well and must not wait: the
+    // lock is only tried, and when another thread holds it the copy is left
+    // to the next Update.
+    KTryLockHold hold = KTryLockHold::TryExclusive(&lock_);
+    if (hold.Failed()) {
+        syncPending_.store(true, std::memory_order_release);
+        return;
+    }
+    syncPending_.store(false, std::memory_order_relaxed);
     render_ = edit_;
     renderShape_ = editShape_;
 }
 
 void KSignalGenerator::Update() {
     KLockGuard hold(lock_, true, true);
+    if (syncPending_.exchange(false, std::memory_order_acq_rel)) {
+        render_ = edit_;
+        renderShape_ = editShape_;
+    }
     float* table = TableData();
     if (mode_ == 0) {
         SetShapeMark(0);

@@ -11,7 +11,8 @@
 // Update renders the render copy, SyncShapeCopies copies edit over render.
 //
 // Locking: the generator's re-entrant reader/writer lock serialises Update,
-// UpdateShapeTable, AnalyseSpectrum and Store; owners read the table through
+// UpdateShapeTable, AnalyseSpectrum and Store; SyncShapeCopies only tries it
+// (a copy it cannot make waits for the next Update); owners read the table through
 // TableData without it. RenderPreview takes no generator lock. Renders make
 // no heap call after warm-up (pooled scratch and pooled FFTs).
 //
@@ -23,6 +24,8 @@
 #include <memory>
 
 #include "core/locks/KReadWriteLock.h"
+
+#include <atomic>
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "modulation/generator/KGeneratorRecords.h"
 #include "modulation/generator/KSmoothingFilter.h"
@@ -140,6 +143,8 @@ private:
     double tableRangeB_ = 1.0;
     KGeneratorFlags flags_;
     KReadWriteLock lock_;
+    // A sync that could not take the lock; the next Update makes the copy.
+    std::atomic<bool> syncPending_{false};
     KSmoothingFilter smoothing_;
     KGeneratorOperations operations_;
     KGeneratorSettings render_;

@@ -3,8 +3,12 @@
 // the waveform text ("Sine", "70% Sine, 30% Harmonics").
 #include "plugin/parameters/generator/KGeneratorParameters.h"
 
+// Waveform values keep two decimals: every change is rounded to 0.01
+// (halves up) before it is limited to the range.
 class KWaveformParameter : public KGeneratorPercentParameter {
 public:
     KString GetText() const override;
     KString FormatValue(double normalized) const override;
+    bool SetNormalizedValue(double normalized) override;
+    void Validate() override;
 };

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <thread>
 #include <vector>
 
+#include "core/locks/KLockGuard.h"
 #include "core/math/KRandom48.h"
 #include "modulation/generator/WaveformTables.h"
 #include "support/AllocationCounter.h"
@@ -415,3 +418,27 @@ TEST(SignalGenerator, UpdatesMakeNoHeapCallAfterTheFirst) {
 }
 
 }  // namespace
+
+// The render copy is what Update renders under the lock; a sync that meets
+// the lock held elsewhere leaves the copy to the next Update instead of
+// writing under a render.
+TEST(SignalGenerator, ASyncThatFindsTheLockHeldIsMadeByTheNextUpdate) {
+    KSignalGenerator g;
+    g.EditSettings().phase = 0.25;
+    std::atomic<int> stage{0};
+    std::thread holder([&] {
+        KLockGuard hold(g.Lock(), true, true);
+        stage = 1;
+        while (stage.load() != 2) std::this_thread::yield();
+    });
+    while (stage.load() != 1) std::this_thread::yield();
+    g.SyncShapeCopies();
+    EXPECT_EQ(g.RenderSettings().phase, 0.0);
+    stage = 2;
+    holder.join();
+    g.Update();
+    EXPECT_EQ(g.RenderSettings().phase, 0.25);
+    g.EditSettings().phase = 0.5;
+    g.SyncShapeCopies();
+    EXPECT_EQ(g.RenderSettings().phase, 0.5);
+}

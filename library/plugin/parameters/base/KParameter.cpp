@@ -43,6 +43,14 @@ void KParameter::Define(KParameterOwner* owner, const KString& name, const KStri
     }
 }
 
+void KParameter::AddNamePrefix(const KString& prefix) {
+    if (shortName_.IsEmpty()) {
+        shortName_ = name_;
+        SetFlagC(kHasShortName, true);
+    }
+    name_ = JoinWithDash(prefix, KString(name_));
+}
+
 void KParameter::Update(bool reportEdit, bool skipHostPath, bool postDeferred) {
     const bool hostPath = HasFlagA(kHostRegistered) && !HasFlagA(kDiscrete);
     if (skipHostPath || !hostPath) {

@@ -78,6 +78,9 @@ public:
     void SetName(const KStringBase& name) { name_ = name; }
     const KString4& GetShortName() const { return shortName_; }
     void SetShortName(const KStringBase& name) { shortName_ = name; }
+    // The name becomes prefix - name (no second dash when the prefix ends
+    // with "- "); a parameter without a short name keeps its old name as one.
+    void AddNamePrefix(const KString& prefix);
     uint8_t GetFlagsE() const { return flagsE_; }
     void SetFlagsE(uint8_t flags) { flagsE_ = flags; }
     bool HasFlagE(uint8_t bit) const { return (flagsE_ & bit) != 0; }
