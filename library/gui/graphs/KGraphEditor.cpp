@@ -34,12 +34,7 @@ private:
 
 }  // namespace
 
-KString& FormatPercentAxisLabel(KString& out, KGraphEditor*, double value) {
-    out = FormatPercent(value);
-    return out;
-}
-
-KString& FormatTimeLabel(KString& out, KGraphEditor*, double value) {
+KString& FormatTimeLabel(KString& out, const KGraphEditor*, double value) {
     out = FormatTimeMs(value);
     return out;
 }
@@ -102,27 +97,27 @@ void KGraphEditor::RemoveGraph(KGraph* graph) {
 
 // ---- formatters and hint
 
-void KGraphEditor::SetXLabelFormatter(KLabelFormatter f) { xFormatter_ = f ? f : FormatPercentAxisLabel; }
-void KGraphEditor::SetLeftYLabelFormatter(KLabelFormatter f) { leftFormatter_ = f ? f : FormatPercentAxisLabel; }
-void KGraphEditor::SetRightYLabelFormatter(KLabelFormatter f) { rightFormatter_ = f ? f : FormatPercentAxisLabel; }
+void KGraphEditor::SetXLabelFormatter(KLabelFormatter f) { xFormatter_ = f ? f : FormatPercentLabel; }
+void KGraphEditor::SetLeftYLabelFormatter(KLabelFormatter f) { leftFormatter_ = f ? f : FormatPercentLabel; }
+void KGraphEditor::SetRightYLabelFormatter(KLabelFormatter f) { rightFormatter_ = f ? f : FormatPercentLabel; }
 void KGraphEditor::SetHintFormatter(KHintFormatter f) { hintFormatter_ = f ? f : DefaultHintText; }
 
-KString KGraphEditor::FormatXValue(double value) {
+KString KGraphEditor::FormatXValue(double value) const {
     KString out;
     return xFormatter_(out, this, value);
 }
 
-KString KGraphEditor::FormatYValue(double value) {
+KString KGraphEditor::FormatYValue(double value) const {
     KString out;
     return leftFormatter_(out, this, value);
 }
 
-KString KGraphEditor::FormatRightYValue(double value) {
+KString KGraphEditor::FormatRightYValue(double value) const {
     KString out;
     return rightFormatter_(out, this, value);
 }
 
-KString& KGraphEditor::DefaultHintText(KString& out, KGraphEditor* editor, const double* xy) {
+KString& KGraphEditor::DefaultHintText(KString& out, const KGraphEditor* editor, const double* xy) {
     out = editor->FormatXValue(xy[0]) + KString("\n") + editor->FormatYValue(xy[1]);
     return out;
 }

@@ -19,6 +19,7 @@
 #include "gui/controls/KControl.h"
 #include "gui/graphs/KGraph.h"
 #include "gui/graphs/KGraphView.h"
+#include "gui/graphs/scales/KAxisLabelFormatters.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,15 +32,11 @@ class KZoomer;
 
 class KGraphEditor;
 
-// The text of an axis value; fills out and returns it.
-using KLabelFormatter = KString& (*)(KString& out, KGraphEditor* editor, double value);
 // The text of the data pair (x, y) under the mouse.
-using KHintFormatter = KString& (*)(KString& out, KGraphEditor* editor, const double* xy);
+using KHintFormatter = KString& (*)(KString& out, const KGraphEditor* editor, const double* xy);
 
-// The percent text of a value: one decimal from 1 %, else two (0.5: "50.0%").
-KString& FormatPercentAxisLabel(KString& out, KGraphEditor* editor, double value);
 // A value in seconds as a time text ("0 ms", "12.5 ms", "1500 ms").
-KString& FormatTimeLabel(KString& out, KGraphEditor* editor, double value);
+KString& FormatTimeLabel(KString& out, const KGraphEditor* editor, double value);
 
 // A double the owner keeps, or the holder's own one, with a changed mark.
 class KValueReference {
@@ -139,11 +136,11 @@ public:
     void SetLeftYLabelFormatter(KLabelFormatter formatter);
     void SetRightYLabelFormatter(KLabelFormatter formatter);
     void SetHintFormatter(KHintFormatter formatter);
-    KString FormatXValue(double value);
-    KString FormatYValue(double value);
-    KString FormatRightYValue(double value);
+    KString FormatXValue(double value) const;
+    KString FormatYValue(double value) const;
+    KString FormatRightYValue(double value) const;
     // The x text, a line feed, the left y text.
-    static KString& DefaultHintText(KString& out, KGraphEditor* editor, const double* xy);
+    static KString& DefaultHintText(KString& out, const KGraphEditor* editor, const double* xy);
 
     // A hint for this paint only (graphs call it from their Paint).
     void SetHint(const KString& text, uint32_t colour);
@@ -260,9 +257,9 @@ private:
     KValueReference xEnd_{1.0};
     KValueReference yStart_{0.0};
     KValueReference yEnd_{1.0};
-    KLabelFormatter xFormatter_ = FormatPercentAxisLabel;
-    KLabelFormatter leftFormatter_ = FormatPercentAxisLabel;
-    KLabelFormatter rightFormatter_ = FormatPercentAxisLabel;
+    KLabelFormatter xFormatter_ = FormatPercentLabel;
+    KLabelFormatter leftFormatter_ = FormatPercentLabel;
+    KLabelFormatter rightFormatter_ = FormatPercentLabel;
     KHintFormatter hintFormatter_ = DefaultHintText;
     KZoomer* xZoomer_ = nullptr;
     KZoomer* yZoomer_ = nullptr;

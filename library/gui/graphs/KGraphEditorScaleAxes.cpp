@@ -3,7 +3,6 @@
 // collecting the positions that SnapX and SnapY use.
 #include "gui/graphs/KGraphEditorPainting.h"
 
-#if __has_include("gui/graphs/scales/KScale.h")
 #include "gui/graphs/scales/KScale.h"
 #include "gui/graphs/scales/KScaleLayout.h"
 
@@ -106,6 +105,3 @@ bool KGraphEditor::PaintScaleAxis(KDrawer& drawer, const PaintColours& c, int32_
     return true;
 }
 
-#else
-bool KGraphEditor::PaintScaleAxis(KDrawer&, const PaintColours&, int32_t) { return false; }
-#endif
