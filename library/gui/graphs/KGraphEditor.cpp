@@ -237,6 +237,9 @@ void KGraphEditor::UpdatePlotRect() {
 }
 
 void KGraphEditor::UpdateRectangles() {
+    // The strips of hidden zoomers go to the plot in this same layout.
+    xZoomer_->SetVisible((displayFlags & kZoomX) != 0);
+    yZoomer_->SetVisible((displayFlags & kZoomY) != 0);
     KControl::UpdateRectangles();
     UpdatePlotRect();
 }

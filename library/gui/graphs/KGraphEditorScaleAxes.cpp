@@ -104,4 +104,3 @@ bool KGraphEditor::PaintScaleAxis(KDrawer& drawer, const PaintColours& c, int32_
     }
     return true;
 }
-

@@ -7,10 +7,13 @@
 #include "io/xml/KXmlNode.h"
 
 #include "GraphTestSupport.h"
+#include "support/RecordingDrawer.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,6 +343,7 @@ TEST(KGraphView, StoreWritesOnlyWhatDiffersAndKeepsReadViewsOrdered) {
         {0.5, 0.3, 0.5, 0.5 + 1e-10},
         {1.2, 1.5, 0.9999999999, 1.0},
         {0.1, 3.0, 0.1, 1.0},
+        {std::nan(""), std::nan(""), 0.0, 1.0},  // a broken chunk reads as the whole view
     };
     for (const Case& c : cases) {
         KXmlNode settings(KString("settings"));
@@ -368,4 +372,47 @@ TEST(KGraphEditor, ABoundViewMovesTheZoomersAtTheNextLayout) {
     EXPECT_NEAR(rig.editor.GetXZoomer()->GetLength(), 0.2, 1e-12);
     Send(rig.editor, kInputWheel, 100, 50, 0, -120);  // the zoomers write the record back
     EXPECT_NEAR(view.MaxX - view.MinX, 0.25, 1e-12);
+}
+
+TEST(KGraphEditor, TheBuiltInGridDividesBySpacingAndMarksEveryFourthLine) {
+    // 241 x 121 pixels, spacings 60 and 30 style units (unscaled): x lines
+    // (241 / 60) x 4 x 2 - 1 = 31, y lines (121 / 30) x 4 - 1 = 15.
+    EditorRig rig(241, 121, 0, KGraphEditor::kXGrid | KGraphEditor::kYGrid);
+    rig.editor.gridColor = 0xFF808080u;
+    RecordingDrawer drawer(241, 121);
+    rig.editor.PaintContent(drawer);
+    int32_t vertical[2] = {0, 0}, horizontal[2] = {0, 0};
+    for (const std::string& call : drawer.calls) {
+        int32_t l, t, r, b;
+        unsigned colour;
+        if (std::sscanf(call.c_str(), "FillRectangle %d,%d,%d,%d %X", &l, &t, &r, &b, &colour) != 5) continue;
+        const int32_t major = colour == 0xFF808080u ? 1 : 0;
+        EXPECT_TRUE(major || colour == 0x80808080u) << call;  // the minor lines at half the alpha
+        if (l == r && t == 0 && b == 120) ++vertical[major];
+        if (t == b && l == 0 && r == 240) ++horizontal[major];
+    }
+    EXPECT_EQ(vertical[0] + vertical[1], 31);
+    EXPECT_EQ(vertical[1], 7);
+    EXPECT_EQ(horizontal[0] + horizontal[1], 15);
+    EXPECT_EQ(horizontal[1], 3);
+}
+
+TEST(KGraphEditor, TheZoomersTakeTheBottomAndTheRightStripsBesideThePlot) {
+    EditorRig rig(200, 100);
+    KZoomer* x = rig.editor.GetXZoomer();
+    KZoomer* y = rig.editor.GetYZoomer();
+    x->SetMinimalSize(0, 10);
+    y->SetMinimalSize(12, 0);
+    rig.editor.UpdateRectangles();
+    const KRect& plot = rig.editor.GetPlotRect();
+    EXPECT_EQ(plot.right, 187);
+    EXPECT_EQ(plot.bottom, 89);
+    EXPECT_EQ(static_cast<KControl*>(x)->GetPosition(), (KPoint{0, 90}));  // the zoomer's own GetPosition is its view
+    EXPECT_EQ(x->GetWidth(), 188);
+    EXPECT_EQ(static_cast<KControl*>(y)->GetPosition(), (KPoint{188, 0}));
+    EXPECT_EQ(y->GetHeight(), 90);
+    rig.editor.SetPlainDisplay();  // no zooming: the strips go and the plot takes the control
+    rig.editor.UpdateRectangles();
+    EXPECT_FALSE(x->IsVisible());
+    EXPECT_EQ(rig.editor.GetPlotRect().right, 199);
 }

@@ -155,3 +155,28 @@ TEST(GraphPictures, WaveformWithMarkersBeforeAndAfterZoomAndPan) {
         }
     vexholt_test::ExpectMatchesPicture(picture, "graph_editor_waveform_markers");
 }
+
+// A hint a graph placed, the two diagonals and a rectangle zoom in progress
+// over the built-in grid: the boxes and the shaded selection.
+TEST(GraphPictures, HintBoxDiagonalsAndZoomRectangle) {
+    FontTestHome home;
+    KFontDescription d;
+    d.faceName = KString("DejaVu Sans Book");
+    d.height = 11;
+    KFont font;
+    font.Assign(d);
+    FixedStyle style(&font);
+    struct HintGraph : KGraph {
+        void Paint(KGraphEditor& editor, KDrawer&) override {
+            editor.SetHint(KString("x 25.0%\ny 50.0%"), 0);
+            editor.hintPosition = KPoint{130, 12};
+        }
+    } hint;
+    EditorRig rig(
+        200, 120, KGraphEditor::kZoomX | KGraphEditor::kZoomY,
+        KGraphEditor::kXGrid | KGraphEditor::kYGrid | KGraphEditor::kRisingDiagonal | KGraphEditor::kFallingDiagonal);
+    rig.editor.AddGraph(&hint, false);
+    Send(rig.editor, kInputLeftDown, 30, 90, kModifierAlt);
+    Send(rig.editor, kInputMouseMove, 95, 40);
+    vexholt_test::ExpectMatchesPicture(graphtest::PaintEditor(rig.editor, style), "graph_editor_hint_zoom");
+}
