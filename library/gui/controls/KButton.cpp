@@ -65,6 +65,27 @@ void KButton::Init(const KTextLabel& caption) {
     SetCaptionLabel(own);
 }
 
+KButton::KButton(KControl* parent, const KString& name, const KTextLabel& caption, uint8_t* outsideFlag)
+    : KButtonBase(parent, name) {
+    Init(KTextLabel());
+    SetCaptionLabel(caption);
+    SetSwitchable(true);
+    if (outsideFlag) BindSwitchState(outsideFlag);
+}
+
+void KButton::SetSwitched(bool on) {
+    if ((*switchState_ != 0) == on) return;
+    *switchState_ = on ? 1 : 0;
+    Invalidate();
+}
+
+void KButton::BindSwitchState(uint8_t* flag) {
+    uint8_t* to = flag ? flag : &ownSwitch_;
+    if (to == switchState_) return;
+    switchState_ = to;
+    Invalidate();
+}
+
 void KButton::MakeDefault() {
     flags_ |= 0x04;
     SetFontIndex(1);
@@ -98,6 +119,7 @@ int32_t KButton::OnEvent(KInputEvent& event) {
     case kInputLeftDown:
     case kInputLeftDoubleClick:
         pressed_ = true;
+        if (IsSwitchable()) SetSwitched(!IsSwitched());
         Invalidate();
         return 1;
     case kInputLeftUp: {

@@ -64,9 +64,19 @@ public:
         if (receiver && handler) OnClick.AddHandler(receiver, handler);
     }
 
-    // The copy has no OnClick handler and is not pressed.
+    // A switchable button whose switched state is an outside flag (null: its
+    // own state). It shares the caption label's content and registers no
+    // click handler: a press switches it, and the flag follows.
+    KButton(KControl* parent, const KString& name, const KTextLabel& caption, uint8_t* outsideFlag);
+
+    // The copy has no OnClick handler and is not pressed; it switches the
+    // same outside flag, or a copy of the source's own state.
     KButton(const KButton& source, KControl* parent)
-        : KButtonBase(source, parent), modalValue_(source.modalValue_), flags_(source.flags_) {}
+        : KButtonBase(source, parent),
+          modalValue_(source.modalValue_),
+          flags_(source.flags_),
+          ownSwitch_(*source.switchState_),
+          switchState_(source.switchState_ == &source.ownSwitch_ ? &ownSwitch_ : source.switchState_) {}
     KControl* Clone(KControl* parent) const override { return CopyOf(*this, parent); }
 
     // Makes the button a default button of its window (Enter presses it).
@@ -77,6 +87,15 @@ public:
     void SetModalValue(int32_t value) { modalValue_ = value < 0 ? 0 : value; }
     bool IsPressed() const { return pressed_; }
 
+    // ---- switching: a switchable button turns its state over on every press.
+    bool IsSwitchable() const { return (flags_ & kSwitchable) != 0; }
+    void SetSwitchable(bool on) { flags_ = static_cast<uint8_t>(on ? flags_ | kSwitchable : flags_ & ~kSwitchable); }
+    bool IsSwitched() const { return *switchState_ != 0; }
+    void SetSwitched(bool on);
+    // The byte that holds the switched state (null: the button's own); repaints when it changed.
+    void BindSwitchState(uint8_t* flag);
+    bool IsSwitchStateBound() const { return switchState_ != &ownSwitch_; }
+
     int32_t OnEvent(KInputEvent& event) override;
     int32_t HandleResizeBorder(KInputEvent& event) override;
 
@@ -85,7 +104,10 @@ public:
 private:
     void Init(const KTextLabel& caption);
     void Click(KPoint point);
+    static constexpr uint8_t kSwitchable = 0x08;
     int32_t modalValue_ = 0;
     uint8_t flags_ = 0;
     bool pressed_ = false;
+    uint8_t ownSwitch_ = 0;
+    uint8_t* switchState_ = &ownSwitch_;
 };

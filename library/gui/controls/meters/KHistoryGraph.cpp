@@ -42,7 +42,7 @@ void KHistoryGraph::CopyHistory() {
     if (second_.values != nullptr) Linearise(second_, secondCurve_);
 }
 
-int32_t KHistoryGraph::OnViewChanged(const KGraphView& view) {
+int32_t KHistoryGraph::OnViewChanged(const KHistoryGraphView& view) {
     MapAxis(x0_, x1_, view.followsZoomX, view.zoomX, view.scrollX, view.plot.right - view.plot.left, xOffset_, xScale_);
     left_ = view.plot.left;
     MapAxis(y0_, y1_, view.followsZoomY, view.zoomY, view.scrollY, view.plot.top - view.plot.bottom, yOffset_, yScale_);

@@ -18,7 +18,7 @@ class KDrawer;
 // What a graph takes of the view showing it: the plot (inclusive pixels) and,
 // per direction, whether the graph follows the view's zoom with its factor
 // and scroll fraction.
-struct KGraphView {
+struct KHistoryGraphView {
     KRect plot;
     bool followsZoomX = false;
     bool followsZoomY = false;
@@ -37,7 +37,7 @@ public:
     // end, then those before it); a history of length 0 gives one value 0.
     void CopyHistory();
     // The mapping for the view; answers the plot's height in pixels.
-    int32_t OnViewChanged(const KGraphView& view);
+    int32_t OnViewChanged(const KHistoryGraphView& view);
     void Paint(KDrawer& drawer, const KRect& plot);
     // The colour the graph paints with: its own red, green and blue when its
     // own colour has an alpha, else the style colour of its id; the alpha

@@ -130,7 +130,7 @@ TEST(KHistoryGraph, AHistoryShorterThanThePlotIsStretched) {
     graph.dotSize = 1;
     graph.baseline = 1.0;
     const KRect plot{4, 4, 123, 53};
-    graph.OnViewChanged(KGraphView{plot});
+    graph.OnViewChanged(KHistoryGraphView{plot});
     GraphStyle style;
     KBitmap picture(KSize{128, 58});
     picture.Fill(KColor(0xFF181818u));
