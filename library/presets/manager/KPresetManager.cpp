@@ -120,6 +120,7 @@ bool KPresetManager::CreatePreset(const KString& name) {
         SaveXML();
     } catch (const KException&) {
         // Not saved: the tree goes back to what the file holds.
+        preset->Delete();
         ReloadXML();
         return false;
     }
