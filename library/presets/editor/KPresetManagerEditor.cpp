@@ -17,8 +17,8 @@ KPresetManagerEditor::WindowFactory& Factory() {
 
 // A window counts as open while it has an area and is shown with its parents.
 bool IsOpenOnScreen(const KControl& window) {
-    const KRect& rect = window.GetFrameRect();
-    return rect.Width() > 0 && rect.Height() > 0 && window.IsVisibleInTree();
+    const KSize size = window.GetEffectiveSize();
+    return size.width > 0 && size.height > 0 && window.IsVisibleInTree();
 }
 
 }  // namespace
