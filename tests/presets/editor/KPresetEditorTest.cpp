@@ -4,8 +4,13 @@
 // preset window slot, and the clipboard with its hostile texts.
 #include "presets/editor/KPresetManagerEditor.h"
 
+#include "gui/description/KLayout.h"
+#include "gui/style/StyleTestSupport.h"
+#include "gui/style/elements/KCaptionElement.h"
 #include "gui/windows/KClipboard.h"
+#include "io/codecs/BinaryText.h"
 #include "presets/editor/KPresetsButton.h"
+#include "support/DeflateBomb.h"
 #include "support/OwnerWindowRig.h"
 #include "support/ScriptedModals.h"
 #include "support/XmlTestSupport.h"
@@ -87,14 +92,6 @@ TEST_F(PresetEditor, TheButtonBarKeepsItsOrderAndItsButtonsStepThroughThePresets
     manager.CreateRandomButton(rig.owner.get(), false, true);
     manager.CreateClipboardButtons(rig.owner.get());
     manager.CreateButtonBar(rig.owner.get(), true, false, true, true);
-    // The caption bar shows the items by their order keys, equal keys in place.
-    std::vector<std::pair<int8_t, std::string>> shown;
-    for (const auto& item : rig.owner->AttachedItems())
-        shown.emplace_back(dynamic_cast<KCaptionMenuItem*>(item.get())->order, item->name.ToUtf8());
-    std::stable_sort(shown.begin(), shown.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    std::vector<std::string> names;
-    for (auto& s : shown) names.push_back(s.second);
-    EXPECT_EQ(names, (std::vector<std::string>{"Presets", "Previous", "Next", "Random", "Copy", "Paste", "Random"}));
     EXPECT_EQ(Side().buttons.size(), 3u);
     EXPECT_EQ(ButtonText(), "Presets");
 
@@ -117,6 +114,34 @@ TEST_F(PresetEditor, TheButtonBarKeepsItsOrderAndItsButtonsStepThroughThePresets
     EXPECT_EQ(target.setting, "r");
     EXPECT_EQ(ButtonText(), "Presets");
     EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(PresetEditor, TheCaptionBarShowsThePresetButtonsByTheirOrderKeys) {
+    KStyle style;
+    KControl window(nullptr, KString("w"));
+    KCaptionElement element;
+    element.Read(*styletest::Element("<normalcaption captionheight=\"20\"/>"), style, 1);
+    window.SetCaptionType(kCaptionNormal);
+    window.SetCaptionFlags(0);  // no standard buttons
+    window.SetSize(600, 100);
+    // Made in another order than they show.
+    manager.CreateRandomButton(&window, false, true);
+    manager.CreateClipboardButtons(&window);
+    manager.CreateButtonBar(&window, true, false, true, true);
+    PrepareCaptionBar(style, &window, &element);
+    KCaptionButtonBar* bar = KCaptionButtonBar::Find(&window);
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> row;
+    for (KControl* c : bar->captionBar->Layouts().front()->Items())
+        if (c != bar->captionBar->GetTextArea() && c->IsVisible()) row.push_back(c->GetName().ToUtf8());
+    EXPECT_EQ(row, (std::vector<std::string>{"Presets", "Previous", "Next", "Random", "Copy", "Paste", "Random"}));
+    // The Presets button shows the caption, then the current preset.
+    auto* presets = dynamic_cast<KButton*>(FindCaptionButton(Side().presetsButton));
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->GetCaptionLabel().GetText().ToUtf8(), "Presets");
+    Presets("<preset name='Warm' Setting='1'/>");
+    manager.LoadNextPreset(1);
+    EXPECT_EQ(presets->GetCaptionLabel().GetText().ToUtf8(), "Warm");
 }
 
 TEST_F(PresetEditor, AnEditorThatGoesFirstLeavesAUsableManager) {
@@ -244,8 +269,12 @@ TEST_F(PresetEditor, TheClipboardCarriesTheSettingsPlainOrCompressedAndRefusesOt
 
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "<a>";
+    // 80 MiB of zeros behind a few hundred bytes, in the clipboard's packed form.
+    const std::vector<uint8_t> bomb = testsupport::ZlibZeroBomb({'<', 'T', '>'}, 80);
+    std::string packed(static_cast<size_t>(bomb.size() * 4 / 3 + 8), '\0');
+    packed.resize(static_cast<size_t>(EncodeBase64(bomb.data(), static_cast<int64_t>(bomb.size()), packed.data())));
     for (const std::string& text :
-         {std::string("just some words"), std::string("$AAAA"), deep, std::string("<T Other='1'/>")}) {
+         {std::string("just some words"), std::string("$AAAA"), deep, std::string("<T Other='1'/>"), "$" + packed}) {
         KClipboard::SetText(KString::FromUtf8(text));
         EXPECT_FALSE(other.ClipboardPaste(rig.owner.get())) << text.substr(0, 20);
         EXPECT_EQ(pasted.setting, "compressed");
