@@ -22,8 +22,22 @@ bool IsEmptyTree(const KXmlNode& node) { return node.Attributes().Count() == 0 &
 
 }  // namespace
 
+bool KPresetManager::HasSafeTypeName() const {
+    for (int32_t i = 0; i < typeName_.Length(); ++i) {
+        const char16_t c = typeName_[i];
+        if (c == u'/' || c == u'\\' || c < 32) return false;
+        if (c == u'.' && i + 1 < typeName_.Length() && typeName_[i + 1] == u'.') return false;
+    }
+    return true;
+}
+
 KString KPresetManager::GetPresetFileName() const {
     if (overridePath_.Length() != 0) return AfterLastSeparator(overridePath_);
+    if (!HasSafeTypeName()) {
+        KString text("The preset type name cannot name a file: ");
+        text.Append(typeName_);
+        throw KException(text, KException::InvalidData);
+    }
     KString name = typeName_;
     name.Append(KString(".presets"));
     return name;
@@ -42,7 +56,7 @@ KString KPresetManager::GetLegacyFileName() const {
 }
 
 KString KPresetManager::GetLegacyFilePath() const {
-    if (overridePath_.Length() != 0) return KString();
+    if (overridePath_.Length() != 0 || !HasSafeTypeName()) return KString();
     return KDataFolders::GetDataPath_File_User(dataName_, GetLegacyFileName(), false);
 }
 
@@ -53,17 +67,14 @@ void KPresetManager::NameTopElement() {
     SetWriteFlag(presetTree_);
 }
 
-void KPresetManager::LoadFileInto(const KString& path) {
-    // The loader clears the node when it fails; the top element keeps its
-    // name so that a later save still writes the right document.
-    const KString name = presetTree_.GetName();
-    try {
-        presetTree_.LoadFile(path);
-    } catch (const KException&) {
-        if (presetTree_.GetName().Length() == 0) presetTree_.SetName(name);
-        throw;
-    }
-    presetTree_.SetName(name);
+void KPresetManager::ReadFileIntoTree(const KString& path) {
+    // The file is outside input: it is read whole into a tree of its own,
+    // so that a broken or cut file leaves the tree as it was.
+    KXmlNode read;
+    read.LoadFile(path);
+    presetTree_.Clear();
+    presetTree_.Assign(read);
+    NameTopElement();
 }
 
 bool KPresetManager::UpdateFileStamp() {
@@ -77,7 +88,7 @@ bool KPresetManager::UpdateFileStamp() {
 }
 
 void KPresetManager::LoadXML() {
-    if (!IsBound()) return;
+    if (!IsBound() || !HasSafeTypeName()) return;
     presetFilePath_ = GetPresetFilePath(false);
     if (!IsEmptyTree(presetTree_)) {
         bool current = false;
@@ -90,12 +101,19 @@ void KPresetManager::LoadXML() {
         if (current) return;
     }
     NameTopElement();
-    if (!ReadPresetFile() && !unreadable_) {
+    if (!ReadPresetFile()) {
+        // A preset file that exists but could not be read: the tree and the
+        // stamp stay as they were, so the next operation tries again.
+        if (unreadable_) return;
         try {
-            LoadFileInto(GetLegacyFilePath());
+            ReadFileIntoTree(GetLegacyFilePath());
         } catch (const KException&) {
             const KString allUsers = GetPresetFilePath(true);
-            if (KFile::Exists(allUsers)) LoadFileInto(allUsers);
+            try {
+                if (KFile::Exists(allUsers)) ReadFileIntoTree(allUsers);
+            } catch (const KException&) {
+                // A broken all-users copy: the tree keeps what it had.
+            }
         }
     }
     NameTopElement();
@@ -103,10 +121,10 @@ void KPresetManager::LoadXML() {
 }
 
 void KPresetManager::ReloadXML() {
-    if (!IsBound()) return;
+    if (!IsBound() || !HasSafeTypeName()) return;
     presetFilePath_ = GetPresetFilePath(false);
     NameTopElement();
-    ReadPresetFile();
+    if (!ReadPresetFile()) return;
     NameTopElement();
     UpdateFileStamp();
 }
@@ -114,7 +132,7 @@ void KPresetManager::ReloadXML() {
 bool KPresetManager::ReadPresetFile() {
     unreadable_ = false;
     try {
-        LoadFileInto(presetFilePath_);
+        ReadFileIntoTree(presetFilePath_);
     } catch (const KException&) {
         unreadable_ = KFile::Exists(presetFilePath_);
         return false;
@@ -136,8 +154,9 @@ void KPresetManager::SaveXML() {
         text.Append(presetFilePath_);
         throw KException(text, KException::InvalidData);
     }
+    const KString path = GetPresetFilePath(false);
     SetWriteFlag(presetTree_);
     CompressPresets(presetTree_);
-    presetTree_.SaveKBXFile(GetPresetFilePath(false), false);
+    presetTree_.SaveKBXFile(path, false);
     UpdateFileStamp();
 }

@@ -1,12 +1,16 @@
 #include "presets/manager/KPresetManager.h"
 
 #include "core/errors/KException.h"
+#include "core/math/KSharedRandom.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 
 KPresetManager::KPresetManager() = default;
 
-KPresetManager::~KPresetManager() = default;
+KPresetManager::~KPresetManager() {
+    // The preset window and the button links go before the tree they show.
+    editor_.reset();
+}
 
 void KPresetManager::SetTarget(KPresetObject* target, const KString& typeName, const KString& overridePath) {
     target_ = target;
@@ -14,11 +18,22 @@ void KPresetManager::SetTarget(KPresetObject* target, const KString& typeName, c
     presetTree_.Clear();
     typeName_ = typeName;
     overridePath_ = overridePath;
+    if (editor_) editor_->ClosePresetWindow();
 }
 
 void KPresetManager::Fire(KEvent<KEventPayload>& event) {
     KEventPayload payload{nullptr, this};
     event.ExecuteImmediately(&payload);
+}
+
+void KPresetManager::AfterAcceptedLoad() {
+    KEventPayload payload{nullptr, control_};
+    OnPresetLoaded.ExecuteImmediately(&payload);
+    if (editor_) editor_->AfterLoad();
+}
+
+void KPresetManager::UpdatePresetsButton() {
+    if (editor_) editor_->UpdatePresetsButton();
 }
 
 bool KPresetManager::LoadPresetNode(KXmlNode& preset) {
@@ -44,7 +59,7 @@ bool KPresetManager::LoadPresetNode(KXmlNode& preset) {
         result = target_->LoadPreset(*loaded);
     } catch (const KException&) { result = false; }
     top->SetFlags(static_cast<uint8_t>(top->GetFlags() & ~KXmlNode::kFlagPreset));
-    if (result) Fire(OnPresetLoaded);
+    if (result) AfterAcceptedLoad();
     return result;
 }
 
@@ -71,6 +86,27 @@ bool KPresetManager::LoadNextPreset(int32_t step) {
     LoadPresetNode(*list[static_cast<size_t>(index)]);
     SetCurrentFromList(list, index);
     UpdatePresetsButton();
+    if (editor_) editor_->ClosePresetWindow();
+    return true;
+}
+
+bool KPresetManager::LoadRandomPreset() {
+    if (!IsBound()) return false;
+    LoadXML();
+    KPresetList list;
+    CollectPresets(presetTree_, list, true);
+    if (list.empty()) return false;
+    const uint32_t count = static_cast<uint32_t>(list.size());
+    uint32_t index = 0;
+    for (int32_t draw = 0; draw < 10; ++draw) {
+        index = SharedRandom::Next() % count;
+        if (GetPresetPath(*list[index], list).CompareNoCase(0, CurrentPreset().identifier) != 0) break;
+    }
+    LoadPresetNode(*list[index]);
+    SetCurrentFromList(list, static_cast<int32_t>(index));
+    UpdatePresetsButton();
+    Fire(OnRandomPresetLoaded);
+    if (editor_) editor_->ClosePresetWindow();
     return true;
 }
 
@@ -84,6 +120,7 @@ bool KPresetManager::CreatePreset(const KString& name) {
         SaveXML();
     } catch (const KException&) {
         // Not saved: the tree goes back to what the file holds.
+        preset->Delete();
         ReloadXML();
         return false;
     }

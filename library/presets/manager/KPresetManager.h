@@ -19,9 +19,14 @@
 // A preset path names a preset: its folders' "Name"s and its "name", joined
 // by "~"; a nameless preset is "~" + its index in the collected list.
 //
-// GUI thread only; no locks. The Presets button, the menus and the preset
-// window belong to the editor: UpdatePresetsButton is a no-op here.
+// Type names name files: one with a path separator or ".." names no file
+// (nothing is read, a save throws KException).
+//
+// GUI thread only; no locks. The Presets button, the menus, the clipboard
+// and the preset window are the editor side, in presets/editor (which links
+// the window layer); the manager reaches them through its KPresetEditorSide.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/events/KEvent.h"
@@ -32,6 +37,12 @@
 #include "plugin/presets/KCurrentPreset.h"
 #include "plugin/presets/KPresetManagerLink.h"
 #include "plugin/presets/KPresetObject.h"
+
+#include "presets/manager/KPresetEditorSide.h"
+
+class KControl;
+class KCaptionMenuItem;
+class KTextLabel;
 
 using KPresetList = std::vector<KXmlNode*>;
 
@@ -59,6 +70,15 @@ public:
     void SetDataName(const KString& name) { dataName_ = name; }
     KXmlNode& PresetTree() { return presetTree_; }
     int64_t GetFileSizeStamp() const { return fileSize_; }
+    const KDateTime& GetFileTimeStamp() const { return fileTime_; }
+    // The editor control refreshed after a load (set with the editor's
+    // SetTarget); null when there is none.
+    KControl* GetControl() const { return control_; }
+    // The caption of the preset window and of the Presets button when no
+    // preset is current.
+    const KString& GetCaption() const { return caption_; }
+    KPresetEditorSide* GetEditorSide() const { return editor_.get(); }
+    void SetEditorSide(std::unique_ptr<KPresetEditorSide> side) { editor_ = std::move(side); }
     // The preset file exists but could not be read (see SaveXML).
     bool IsFileUnreadable() const { return unreadable_; }
 
@@ -73,6 +93,9 @@ public:
     void LoadXML();
     // Reads the preset file again, whatever the stamp says.
     void ReloadXML();
+    // False for a type name that could leave the data folder (a path
+    // separator, "..", a control character).
+    bool HasSafeTypeName() const;
     // Records size and last-write time; false when unbound or the times
     // cannot be read.
     bool UpdateFileStamp();
@@ -111,22 +134,61 @@ public:
 
     // ---- actions without an editor (KPresetManager.cpp)
     // Loads one element of the tree into the target; false when unbound, when
-    // the target declined or threw. Fires OnPresetLoaded on success.
+    // the target declined or threw. Fires OnPresetLoaded (second word: the
+    // control) on success and refreshes the control.
     bool LoadPresetNode(KXmlNode& preset);
     // Loads the preset step places from the current one (cyclic) and makes
-    // it current; false when unbound or there are no presets.
+    // it current, whatever the target answered; false when unbound or there
+    // are no presets. Closes an open preset window.
     bool LoadNextPreset(int32_t step);
+    // The same for a preset drawn at random (up to 10 draws for one that is
+    // not the current one); fires OnRandomPresetLoaded.
+    bool LoadRandomPreset();
     // Appends a preset from the target's settings at the top of the tree and
     // saves the file when the target's SavePreset agreed; its result.
     bool CreatePreset(const KString& name);
 
     // ---- the randomizer (KPresetRandomizer.cpp)
-    // 0 when the target did not accept the result; otherwise the number of
-    // presets in the chosen set (squared for "Randomizer Multi"). Always
-    // clears the current preset and fires OnRandomized.
+    // 0 when the target did not accept the result (declined or threw), when
+    // a preset of the set could not be unpacked, and without a target;
+    // otherwise the number of presets in the chosen set (squared for
+    // "Randomizer Multi"). With a target it always clears the current preset
+    // and fires OnRandomized. Negative "Probability" weights count as 0.
     int32_t Randomize() override;
-    // Labels belong to the editor's Presets button, which does not exist yet.
-    void UpdatePresetsButton() override {}
+    // Relabels the editor's Presets button (nothing without an editor side).
+    void UpdatePresetsButton() override;
+
+    // ---- the editor side (presets/editor; callers link the window layer)
+    // SetTarget with the editor control that is refreshed after every load.
+    void SetTarget(KPresetObject* target, const KString& typeName, KControl* control, const KString& overridePath);
+    // The editor's preset buttons as caption items of parent: Presets (the
+    // current preset's name or the caption; with menuOption it opens the
+    // presets menu, else the preset window, Ctrl: a random preset),
+    // Previous and Next (withArrows), Random (withRandom: a random preset).
+    void CreateButtonBar(KControl* parent, bool showPresetName, bool menuOption, bool withRandom, bool withArrows);
+    // The randomizer's Random button (order key 166); connect wires it to
+    // Randomize.
+    KCaptionMenuItem* CreateRandomButton(KControl* parent, bool showText, bool connect);
+    // "Copy" and "Paste" (order key 165), wired to the clipboard operations.
+    void CreateClipboardButtons(KControl* parent);
+    // The Presets button's plain handler: Ctrl held, a random preset; else
+    // the preset window. Nothing when unbound.
+    void OnPresetsButton(KControl* control);
+    int32_t OnRandomizeButton();
+    // The target's settings onto the clipboard as a tree named with the type
+    // (text XML; Alt held: the compressed form); true when written.
+    bool ClipboardCopy(KControl* control);
+    // The clipboard's tree into the target; true when the target took it.
+    // Text that is not a tree, or one past the loader's bounds, is false.
+    bool ClipboardPaste(KControl* control);
+    // The labels of the top element's presets, at most maximum.
+    void AddMenuPresets(KControl* control, std::vector<KTextLabel>& entries, int32_t maximum);
+    // The presets menu over control: 0 when done, 1 when Presets was chosen
+    // (the caller opens the preset window), 255 for Edit.
+    int32_t ShowPresetsMenu(KControl* control, bool withEdit);
+    // Opens the preset window, or closes it when it is open on screen.
+    // Throws KException while no window is available.
+    void ShowPresetWindow(KControl* control, bool nonModal);
 
     KEvent<KEventPayload> OnPresetLoaded;
     KEvent<KEventPayload> OnRandomized;
@@ -134,18 +196,26 @@ public:
 
 private:
     void NameTopElement();
-    void LoadFileInto(const KString& path);
     // Reads the preset file into the tree and compacts it (saving when that
     // changed anything); false when it could not be read (unreadable_ then
     // tells whether it exists).
     bool ReadPresetFile();
     void SetCurrentFromList(const KPresetList& list, int32_t index);
     void Fire(KEvent<KEventPayload>& event);
+    int32_t RunRandomizer();
     bool BuildAndLoadRandom(KPresetList& list, int32_t base, bool multi, KXmlNode& chosen);
+
+    // Reads a file into a new tree that replaces presetTree_ only when the
+    // whole file was read.
+    void ReadFileIntoTree(const KString& path);
+    void AfterAcceptedLoad();
 
     KString typeName_;
     KString overridePath_;
     KPresetObject* target_ = nullptr;
+    KControl* control_ = nullptr;
+    KString caption_{"Presets"};
+    std::unique_ptr<KPresetEditorSide> editor_;
     KCurrentPreset own_;
     KCurrentPreset* currentPreset_ = &own_;
     KXmlNode presetTree_;

@@ -6,9 +6,11 @@
 // result goes to the target. Every draw steps the shared random generator,
 // in a fixed order.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
 #include "core/math/KSharedRandom.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
@@ -29,9 +31,13 @@ int64_t IntegerOr(KXmlNode& node, const char* key, int64_t fallback) {
     return node.HasAttribute(name) ? node.GetAttribute().GetInteger() : fallback;
 }
 
-// The walk by subtraction over weights: the first index at which the drawn
-// remainder reaches 0 or less, or -1 when the walk ends without one (only
-// with negative weights).
+// A "Probability" weight; the file is outside input, and a negative weight
+// would let the walk run past its list, so it counts as 0.
+int64_t WeightOf(KXmlNode& node) { return std::clamp<int64_t>(IntegerOr(node, "Probability", 100), 0, INT32_MAX); }
+
+// The walk by subtraction over weights (summed in 64 bits): the first index
+// at which the drawn remainder reaches 0 or less; with all weights 0 there
+// is no draw and the first is chosen.
 template <class Weight>
 int32_t WeightedPick(int32_t count, Weight weight) {
     int64_t total = 0;
@@ -79,25 +85,26 @@ bool KPresetManager::BuildAndLoadRandom(KPresetList& list, int32_t base, bool mu
     KVariant edit;
     edit.SetInt8(1);
     result.GetOrAddSubItem(KString("ActivePreset"))->SetAttribute(KXmlName(KString("Edit")), edit);
-    if (target_ == nullptr) return false;
     result.SetFlags(static_cast<uint8_t>(result.GetFlags() | KXmlNode::kFlagPreset | KXmlNode::kFlagRandomize));
     bool loaded = true;
     try {
         loaded = target_->LoadPreset(result);
     } catch (const KException&) {
-        // The target took part of it: counted as accepted.
-        loaded = true;
+        // A target that failed half-way did not take the result.
+        loaded = false;
     }
     result.SetFlags(static_cast<uint8_t>(result.GetFlags() & ~KXmlNode::kFlagRandomize));
     return loaded;
 }
 
 int32_t KPresetManager::Randomize() {
-    try {
-        LoadXML();
-    } catch (const KException&) {
-        // The all-users file failed to load: the run works on what is there.
-    }
+    // Without a target there is nothing to load the result into.
+    if (target_ == nullptr) return 0;
+    return KGuarded("KPresetManager::Randomize", 0, [&] { return RunRandomizer(); });
+}
+
+int32_t KPresetManager::RunRandomizer() {
+    LoadXML();
     KXmlNode* set = FindFolder(presetTree_, "Randomizer");
     bool multi = false;
     if (set == nullptr || (Draw() & 1u) != 0) {
@@ -114,9 +121,8 @@ int32_t KPresetManager::Randomize() {
             if (c->GetName() == "Directory") folders.push_back(c);
         }
         if (!folders.empty()) {
-            const int32_t pick = WeightedPick(static_cast<int32_t>(folders.size()), [&](int32_t i) {
-                return IntegerOr(*folders[static_cast<size_t>(i)], "Probability", 100);
-            });
+            const int32_t pick = WeightedPick(static_cast<int32_t>(folders.size()),
+                                              [&](int32_t i) { return WeightOf(*folders[static_cast<size_t>(i)]); });
             if (pick >= 0) {
                 chosen = folders[static_cast<size_t>(pick)];
                 allowPost = IntegerOr(*chosen, "AllowPostProcessing", 1) != 0;
@@ -131,10 +137,7 @@ int32_t KPresetManager::Randomize() {
     if (count >= 2) {
         int32_t base = -1;
         if (list[0]->HasAttribute(KXmlName(KString("Probability")))) {
-            base = WeightedPick(
-                count, [&](int32_t i) { return IntegerOr(*list[static_cast<size_t>(i)], "Probability", 100); });
-            // Negative weights can end the walk without a choice: the last.
-            if (base < 0) base = count - 1;
+            base = std::max(WeightedPick(count, [&](int32_t i) { return WeightOf(*list[static_cast<size_t>(i)]); }), 0);
         } else {
             base = static_cast<int32_t>(Draw() % static_cast<uint32_t>(count));
         }
@@ -144,9 +147,9 @@ int32_t KPresetManager::Randomize() {
     CurrentPreset().name = KString();
     CurrentPreset().identifier = KString();
     UpdatePresetsButton();
-    if (allowPost && target_ != nullptr) target_->AfterRandomPreset();
+    if (allowPost) target_->AfterRandomPreset();
     Fire(OnRandomized);
     if (!loaded) return 0;
-    Fire(OnPresetLoaded);
+    AfterAcceptedLoad();
     return multi ? count * count : count;
 }
