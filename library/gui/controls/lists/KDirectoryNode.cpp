@@ -2,11 +2,11 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringCompare.h"
 #include "gui/drawing/keywords/GuiKeywordLists.h"
 #include "io/files/KFile.h"
 #include "io/files/KFileFinder.h"
 #include "io/files/KFileStream.h"
+#include "io/files/KNaturalNameOrder.h"
 #include "io/xml/KXmlNode.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ KString LastComponent(const KString& path) {
 bool SortsBefore(const std::unique_ptr<KDirectoryNode>& a, const std::unique_ptr<KDirectoryNode>& b) {
     if (a->GetPriority() != b->GetPriority()) return a->GetPriority() < b->GetPriority();
     if (a->IsDirectory() != b->IsDirectory()) return !a->IsDirectory();
-    return CompareTextNatural(a->GetName(), b->GetName()) < 0;
+    return CompareNamesNatural(a->GetName(), b->GetName()) < 0;
 }
 
 }  // namespace
@@ -71,8 +71,7 @@ void KDirectoryNode::LoadSettings(const KString& path) {
 
 KString KDirectoryNode::GetRelativePath() const {
     if (!parent_) return KString();
-    const KString above = parent_->GetRelativePath();
-    return above.IsEmpty() ? name_ : above + KString("/") + name_;
+    return KFile::CombinePath(parent_->GetRelativePath(), name_);
 }
 
 KString KDirectoryNode::GetPath() const {
@@ -155,7 +154,7 @@ void KDirectoryNode::Relink() {
 
 int32_t KDirectoryNode::IndexOfName(const KString& name) const {
     for (size_t i = 0; i < children_.size(); ++i)
-        if (CompareTextNatural(children_[i]->name_, name) == 0) return static_cast<int32_t>(i);
+        if (CompareNamesNatural(children_[i]->name_, name) == 0) return static_cast<int32_t>(i);
     return -1;
 }
 

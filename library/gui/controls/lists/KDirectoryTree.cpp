@@ -70,8 +70,30 @@ KDirectoryNode* KDirectoryTree::FindNode(const KString& relativePath, bool retur
     KDirectoryNode* node = GetRoot();
     if (!node) return nullptr;
     node->ReadChildren();
+    KString rest = relativePath;
+    if (node->GetRootPath().IsEmpty() && !rest.IsEmpty() && rest[0] == u'/') {
+        // Over the top level an absolute path starts at the entry holding
+        // the longest part of it (a user folder, else the file system's root).
+        int32_t best = -1;
+        int32_t bestLength = -1;
+        for (int32_t i = 0; i < node->ChildCount(); ++i) {
+            const KString& name = node->Child(i)->GetName();
+            const int32_t n = name.Length();
+            const bool prefix =
+                n == 1 ? name[0] == u'/'
+                       : n <= rest.Length() && rest.Mid(0, n) == name && (n == rest.Length() || rest[n] == u'/');
+            if (prefix && n > bestLength) {
+                best = i;
+                bestLength = n;
+            }
+        }
+        if (best < 0) return returnDeepest ? node : nullptr;
+        node = node->Child(best);
+        node->ReadChildren();
+        rest = rest.Mid(bestLength, rest.Length());
+    }
     KStringArray parts;
-    Split(relativePath, u'/', parts);
+    Split(rest, u'/', parts);
     for (int32_t i = 0; i < parts.Count(); ++i) {
         if (parts[i].IsEmpty()) continue;
         const int32_t index = node->IndexOfName(parts[i]);
@@ -180,11 +202,12 @@ void KDirectoryTree::LoadWindowState(KXmlNode& node) {
         KString id;
         step->GetAttributeText(id, KXmlName("id"), KString());
         KTreeNode* match = nullptr;
+        reached->ReadChildren();
         for (int32_t i = 0; i < reached->ChildCount() && !match; ++i)
             if (!id.IsEmpty() && reached->ChildNode(i)->GetName().CompareNoCase(0, id) == 0)
                 match = reached->ChildNode(i);
         if (!match) whole = false;
         reached = match;
     }
-    if (!whole) SetSelectedNode(nullptr, false);
+    SetSelectedNode(whole ? reached : nullptr, false);
 }

@@ -146,6 +146,11 @@ void KTreeRows::ScrollToRow(int32_t index) {
 void KTreeRows::SetSelectedNode(KTreeNode* item, bool notify) {
     if (item == selected_) return;
     selected_ = item;
+    // The selected node is always a listed row.
+    if (item && RowOf(item) < 0) {
+        OpenAncestors(item);
+        RebuildRows();
+    }
     EnsureVisible(item);
     Invalidate();
     if (notify) PostSelection();
