@@ -159,8 +159,8 @@ void KFileSelectionWindow::BuildContent(bool save, const KString& rootPath, cons
 }
 
 KString KFileSelectionWindow::FilterExtension() const {
-    if (currentFilter_.Count() != 1) return KString();
-    const KStringArray& extensions = currentFilter_[0]->GetExtensions();
+    if (!filters_ || filterIndex_ < 0 || filterIndex_ >= filters_->Count()) return KString();
+    const KStringArray& extensions = (*filters_)[filterIndex_]->GetExtensions();
     return extensions.Count() == 1 ? extensions[0] : KString();
 }
 
