@@ -190,7 +190,8 @@ int32_t KPianoControl::KeyAt(KPoint local) const {
 
 bool KPianoControl::IsKeySet(int32_t key) const {
     if (key < 0) return false;
-    if (!selectionSet_.empty()) return static_cast<size_t>(key) < selectionSet_.size() && selectionSet_[static_cast<size_t>(key)];
+    if (!selectionSet_.empty())
+        return static_cast<size_t>(key) < selectionSet_.size() && selectionSet_[static_cast<size_t>(key)];
     return key == selectedKey_.Get();
 }
 
@@ -245,7 +246,8 @@ void KPianoControl::OnScrollButton(const KMouseEventArgs& args) {
     const KControl* sender = args.source;
     if (!sender) return;
     const int32_t at = sender->TagSlots().Find(kScrollTag);
-    if (at >= 0) ScrollTo(scrollPosition_.Get() + static_cast<int32_t>(static_cast<int64_t>(sender->TagSlots()[at].value)));
+    if (at >= 0)
+        ScrollTo(scrollPosition_.Get() + static_cast<int32_t>(static_cast<int64_t>(sender->TagSlots()[at].value)));
 }
 
 int32_t KPianoControl::OnEvent(KInputEvent& event) {
@@ -319,7 +321,8 @@ void KPianoControl::PaintContent(KDrawer& drawer) {
     auto styleOr = [&](uint32_t explicitColour, int32_t index) {
         return (explicitColour >> 24) != 0 ? KColor(explicitColour) : drawer.GetStyleColor(index);
     };
-    KFont* font = GetFont();
+    // The control's font as the drawer's style gives it.
+    KFont* font = drawer.GetStyleFont(GetFontIndex() < 0 ? 0 : GetFontIndex());
     for (int32_t i = 0; i < keyCount_; ++i) {
         const int32_t s = i % 12;
         const int32_t j = i / 12;
@@ -357,8 +360,8 @@ void KPianoControl::PaintContent(KDrawer& drawer) {
             if (!selected && !marked)
                 k = KColor::FromArgb(static_cast<uint8_t>(alphaA), 20, 20, 20);
             else
-                k = KColor::FromArgb(k.Alpha(), static_cast<uint8_t>(k.Red() * 0.6), static_cast<uint8_t>(k.Green() * 0.6),
-                                     static_cast<uint8_t>(k.Blue() * 0.6));
+                k = KColor::FromArgb(k.Alpha(), static_cast<uint8_t>(k.Red() * 0.6),
+                                     static_cast<uint8_t>(k.Green() * 0.6), static_cast<uint8_t>(k.Blue() * 0.6));
         }
         if (i == hoverKey_) k = Brightened(k, true);
         const KColor top = WithAlpha(Brightened(k, false), alphaA);
@@ -368,7 +371,8 @@ void KPianoControl::PaintContent(KDrawer& drawer) {
         if (!shape.black) drawer.FillRectangleGradient(lower, middle, bottom, 2, KDrawMode::AlphaBlend);
         if ((flags_ & kLabelStrip) && (s == 11 || i == keyCount_ - 1)) {
             const KRect strip{octaveStart(j), content.bottom - stripHeight + 1, xL - 1, content.bottom};
-            drawer.FillRectangle(strip, KColor::FromArgb(static_cast<uint8_t>(alphaA), 20, 20, 20), KDrawMode::AlphaBlend);
+            drawer.FillRectangle(strip, KColor::FromArgb(static_cast<uint8_t>(alphaA), 20, 20, 20),
+                                 KDrawMode::AlphaBlend);
             const bool own = static_cast<size_t>(j) < octaveLabels_.size();
             drawer.AlignedTextOut(font, strip, KString::FromUtf8(OctaveLabel(j)), own ? 9 : 8,
                                   KColor::FromArgb(static_cast<uint8_t>(alphaA), 240, 240, 240), KDrawMode::AlphaBlend);
@@ -380,7 +384,8 @@ void KPianoControl::PaintContent(KDrawer& drawer) {
 void KPianoControl::WriteHelpInfo(KXmlNode& node) {
     KControl::WriteHelpInfo(node);
     node.SetAttribute(KXmlName("controlname"), TextValue("Piano"));
-    node.SetAttribute(KXmlName("control"), TextValue("Piano provides an easy way to mark a set of keys for some purpose."));
+    node.SetAttribute(KXmlName("control"),
+                      TextValue("Piano provides an easy way to mark a set of keys for some purpose."));
     node.AddSubItem(KString("controlitem"))
         ->Value()
         .SetText(KString("<control>Left mouse button</control> marks or unmarks a particular key."));

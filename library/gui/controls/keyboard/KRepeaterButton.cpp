@@ -51,9 +51,7 @@ int32_t KRepeaterButton::OnEvent(KInputEvent& event) {
         Release();
         return 1;
     }
-    case kInputMouseLeave:
-        Release();
-        return KButton::OnEvent(event);
+    case kInputMouseLeave: Release(); return KButton::OnEvent(event);
     case kInputKeyDown:
         if (event.keyCode == klistkeys::kEnter && HasFocus()) {
             if (!IsRepeating()) Press();
