@@ -132,8 +132,8 @@ TEST(KControlWindow, F1ShowsTheHelpOfTheControlUnderThePointerOrOfTheParentItUse
 
 TEST(KControlWindow, FileWindowsOfTwoNamesKeepStatesOfTheirOwn) {
     HeadlessWindowRig rig;
-    KFileSelectionWindow open(rig.module->GetRoot(), KString("Samples"), 0, KString("Open"), {}, KString(), 0);
-    KFileSelectionWindow save(rig.module->GetRoot(), KString("Presets"), 1, KString("Save"), {}, KString(), 0);
+    KFileSelectionWindow open(rig.module->GetRoot(), KString("Samples"), false, 0, nullptr, KString(), 0);
+    KFileSelectionWindow save(rig.module->GetRoot(), KString("Presets"), true, 0, nullptr, KString(), 0);
     EXPECT_TRUE(open.GetName() == KString("File_Samples"));
     EXPECT_TRUE(save.GetName() == KString("File_Presets"));
     EXPECT_TRUE(open.HasNativeWindow());

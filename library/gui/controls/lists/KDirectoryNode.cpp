@@ -1,70 +1,174 @@
 #include "gui/controls/lists/KDirectoryNode.h"
 
 #include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
+#include "gui/drawing/keywords/GuiKeywordLists.h"
+#include "io/files/KFile.h"
 #include "io/files/KFileFinder.h"
+#include "io/files/KFileStream.h"
+#include "io/files/KNaturalNameOrder.h"
+#include "io/xml/KXmlNode.h"
 
 #include <algorithm>
 
 namespace {
 
-// The subfolder names of a folder; none when it cannot be listed. With
-// firstOnly the listing stops at the first one.
-std::vector<KString> ListSubfolders(const KString& path, bool firstOnly) {
-    std::vector<KString> names;
-    try {
-        KFileFinder finder(path, true, false, nullptr);
-        KFileFinderEntry entry;
-        while (finder.Next(entry)) {
-            if (entry.IsFolder()) names.push_back(entry.GetName());
-            entry.ClearFlags();
-            if (firstOnly && !names.empty()) break;
-        }
-    } catch (const KException&) { names.clear(); }
-    return names;
+// The last component of a listed whole path ("/" stays "/").
+KString LastComponent(const KString& path) {
+    if (path.Length() <= 1) return path;
+    KString name = KFile::ExtractFileName(path);
+    return name.IsEmpty() ? path : name;
+}
+
+// Sort key order of siblings: priority, files before folders, natural name.
+bool SortsBefore(const std::unique_ptr<KDirectoryNode>& a, const std::unique_ptr<KDirectoryNode>& b) {
+    if (a->GetPriority() != b->GetPriority()) return a->GetPriority() < b->GetPriority();
+    if (a->IsDirectory() != b->IsDirectory()) return !a->IsDirectory();
+    return CompareNamesNatural(a->GetName(), b->GetName()) < 0;
 }
 
 }  // namespace
 
-KDirectoryNode::KDirectoryNode(const KString& path) : name_(path), path_(path) {}
-
-KDirectoryNode::KDirectoryNode(KDirectoryNode* parent, const KString& name)
-    : parent_(parent), depth_(parent->depth_ + 1), name_(name) {}
-
-KString KDirectoryNode::GetPath() const {
-    if (!parent_) return path_;
-    const KString above = parent_->GetPath();
-    const bool separated = above.Length() > 0 && above[above.Length() - 1] == u'/';
-    return separated ? above + name_ : above + KString("/") + name_;
+void ReadDirectorySettings(KXmlNode& root, KDirectorySettings& settings) {
+    if (root.HasAttribute(KXmlName("font"))) {
+        KString text;
+        root.GetAttribute().GetText(text);
+        const int32_t index = text.IsEmpty() ? 0 : FontStyleKeywords().IndexOf(text);
+        settings.fontSlot = index < 0 ? 0 : index;
+    }
+    if (root.HasAttribute(KXmlName("priority"))) settings.priority = static_cast<int8_t>(root.GetAttribute().GetBool());
 }
 
-bool KDirectoryNode::HasChildren() const {
-    if (readFlags_ & kChildrenRead) return !children_.empty();
-    if (!(readFlags_ & kLeafTested)) {
-        readFlags_ |= kLeafTested;
-        if (ListSubfolders(GetPath(), true).empty()) readFlags_ |= kNoSubdirectories;
-    }
-    return !(readFlags_ & kNoSubdirectories);
+KDirectoryNode::KDirectoryNode(const KString& rootPath, bool showFiles, bool showIcons, int8_t priority)
+    : name_(rootPath), priority_(priority), rootPath_(rootPath) {
+    options_ = static_cast<uint8_t>((showFiles ? kListFiles : 0) | (showIcons ? kShowIcons : 0));
+}
+
+KDirectoryNode::KDirectoryNode(const KString& parentPath, uint8_t options, const KString& name, bool isDirectory,
+                               bool nameIsPath)
+    : name_(name), displayName_(nameIsPath ? LastComponent(name) : name), isDirectory_(isDirectory), options_(options) {
+    if (!(options_ & kShowIcons)) return;
+    const KString path = KFile::CombinePath(parentPath, name_);
+    if (isDirectory_) LoadSettings(path);
+}
+
+void KDirectoryNode::LoadSettings(const KString& path) {
+    const KString file = KFile::CombinePath(path, KString(".dirsettings"));
+    try {
+        if (!KFile::IsDirectoryAvailable(path) || KFile::IsDirectory(file) || !KFile::Exists(file)) return;
+        const int64_t size = KFile::GetFileSize(file);
+        if (size < 0 || size > kMaxSettingsBytes) return;
+        KFileStream stream(file, KFileStream::kRead);
+        KXmlNode root;
+        root.Load(stream);
+        KDirectorySettings settings{fontSlot_, priority_};
+        ReadDirectorySettings(root, settings);
+        fontSlot_ = settings.fontSlot;
+        priority_ = settings.priority;
+    } catch (const KException&) {
+    } catch (...) { ReportUnexpectedException("Load directory settings"); }
+}
+
+KString KDirectoryNode::GetRelativePath() const {
+    if (!parent_) return KString();
+    return KFile::CombinePath(parent_->GetRelativePath(), name_);
+}
+
+KString KDirectoryNode::GetPath() const {
+    if (!parent_) return rootPath_;
+    const KDirectoryNode* root = this;
+    while (root->parent_) root = root->parent_;
+    return KFile::CombinePath(root->rootPath_, GetRelativePath());
+}
+
+bool KDirectoryNode::IsLeaf() const {
+    if (readFlags_ & kChildrenRead) return children_.empty();
+    if (readFlags_ & kLeafTested) return (readFlags_ & kNoSubdirectories) != 0;
+    if (!isDirectory_) return true;
+    readFlags_ |= kLeafTested | kNoSubdirectories;
+    const KString path = GetPath();
+    try {
+        KFileFinder finder(path, true, false, nullptr);
+        KFileFinderEntry entry;
+        while (finder.Next(entry)) {
+            const bool hidden = !entry.IsFullPath() && KFile::IsHidden(path, entry.GetName());
+            entry.ClearFlags();
+            if (!hidden) {
+                readFlags_ &= static_cast<uint8_t>(~kNoSubdirectories);
+                break;
+            }
+        }
+    } catch (const KException&) { readFlags_ &= static_cast<uint8_t>(~kNoSubdirectories); }
+    return (readFlags_ & kNoSubdirectories) != 0;
 }
 
 KTextLabel KDirectoryNode::GetRowLabel() const {
-    KTextLabel label(name_, 24);
+    KTextLabel label(parent_ ? displayName_ : name_, 24);
     label.Edit().placement = 1;
+    if (fontSlot_ != -1) label.Edit().fontIndex = fontSlot_;
     return label;
 }
 
 void KDirectoryNode::ScanChildren() {
-    std::vector<KString> names = ListSubfolders(GetPath(), false);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const KString& a, const KString& b) { return a.CompareNoCase(0, b) < 0; });
     children_.clear();
-    for (const KString& name : names) {
-        auto child = std::unique_ptr<KDirectoryNode>(new KDirectoryNode(this, name));
-        if (!children_.empty()) children_.back()->nextSibling_ = child.get();
+    readFlags_ = static_cast<uint8_t>(readFlags_ | kChildrenRead);
+    if (!isDirectory_) return;
+    const KString path = GetPath();
+    auto add = [&](const KFileFinderEntry& entry) {
+        auto child = std::unique_ptr<KDirectoryNode>(
+            new KDirectoryNode(path, options_, entry.GetName(), entry.IsFolder(), entry.IsFullPath()));
+        child->parent_ = this;
+        child->depth_ = depth_ + 1;
         children_.push_back(std::move(child));
+    };
+    try {
+        {
+            KFileFinder finder(path, true, false, nullptr);
+            KFileFinderEntry entry;
+            while (finder.Next(entry)) {
+                if (entry.IsFolder() && (entry.IsFullPath() || !KFile::IsHidden(path, entry.GetName()))) add(entry);
+                entry.ClearFlags();
+            }
+        }
+        if (options_ & kListFiles) {
+            KFileFinder finder(path, false, true, nullptr);
+            KFileFinderEntry entry;
+            while (finder.Next(entry)) {
+                if (!entry.IsFolder()) add(entry);
+                entry.ClearFlags();
+            }
+        }
+    } catch (const KException&) {
+        // An unreachable folder: the children read so far stay.
     }
-    readFlags_ = static_cast<uint8_t>(readFlags_ | kChildrenRead | kLeafTested);
-    readFlags_ =
-        static_cast<uint8_t>(children_.empty() ? readFlags_ | kNoSubdirectories : readFlags_ & ~kNoSubdirectories);
+    std::stable_sort(children_.begin(), children_.end(), SortsBefore);
+    Relink();
+}
+
+void KDirectoryNode::Relink() {
+    for (size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->previous_ = i > 0 ? children_[i - 1].get() : nullptr;
+        children_[i]->next_ = i + 1 < children_.size() ? children_[i + 1].get() : nullptr;
+    }
+}
+
+int32_t KDirectoryNode::IndexOfName(const KString& name) const {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (CompareNamesNatural(children_[i]->name_, name) == 0) return static_cast<int32_t>(i);
+    return -1;
+}
+
+void KDirectoryNode::RemoveChild(KDirectoryNode* child) {
+    const auto at = std::find_if(children_.begin(), children_.end(),
+                                 [child](const std::unique_ptr<KDirectoryNode>& c) { return c.get() == child; });
+    if (at == children_.end()) return;
+    children_.erase(at);
+    Relink();
+}
+
+void KDirectoryNode::Rename(const KString& name) {
+    name_ = name;
+    displayName_ = name;
 }
 
 void KDirectoryNode::ReadChildren() {

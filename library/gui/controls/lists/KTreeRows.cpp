@@ -86,7 +86,7 @@ void KTreeRows::RebuildRows() {
             }
         }
     }
-    if (!kept) selected_ = rows_.empty() ? nullptr : rows_.front();
+    if (!kept) selected_ = rows_.empty() || !selectsFirstRow_ ? nullptr : rows_.front();
     if (KTreeNode* pending = pending_) {
         pending_ = nullptr;
         EnsureVisible(pending);
@@ -141,6 +141,19 @@ void KTreeRows::ScrollToRow(int32_t index) {
     }
     scrollBar_->EnsureVisible(index * rowHeight_, index * rowHeight_ + rowHeight_ - 1, true);
     Invalidate();
+}
+
+void KTreeRows::SetSelectedNode(KTreeNode* item, bool notify) {
+    if (item == selected_) return;
+    selected_ = item;
+    // The selected node is always a listed row.
+    if (item && RowOf(item) < 0) {
+        OpenAncestors(item);
+        RebuildRows();
+    }
+    EnsureVisible(item);
+    Invalidate();
+    if (notify) PostSelection();
 }
 
 void KTreeRows::PostSelection() {

@@ -62,6 +62,9 @@ public:
     void EnsureVisible(KTreeNode* item);
     void ScrollToRow(int32_t index);
     void SelectRow(int32_t index, bool notify);
+    // Makes the node (null: none) the selected one; with notify the
+    // selection event is posted when it changed.
+    void SetSelectedNode(KTreeNode* item, bool notify);
     void ToggleCheck(KTreeNode* item);
     void ToggleOpen(KTreeNode* item);
     // Null item: the root. Opening opens every descendant; closing closes the
@@ -87,9 +90,12 @@ public:
     KEvent<KTreeEventArgs> OpenEvent;
 
 protected:
+    void PostSelection();
     KTreeNode* root_ = nullptr;
     KTreeNode* selected_ = nullptr;
     uint8_t treeFlags_ = 0x0b;
+    // Rebuilding rows without the selected node selects the first row.
+    bool selectsFirstRow_ = true;
 
 private:
     enum class Zone { None, CheckBox, Expander, Row };
@@ -97,7 +103,6 @@ private:
     Zone HitTest(KPoint local, int32_t& row) const;
     KRect RowArea() const;
     void OnScrolled(const KControlEventArgs&) { Invalidate(); }
-    void PostSelection();
     void PostItemEvent(KEvent<KTreeEventArgs>& event, KTreeNode* item);
     void OpenAncestors(KTreeNode* item);
 
