@@ -4,6 +4,7 @@
 // with the window system on a fake clock, and helpers to make top-level
 // windows of recording controls. Everything is put back afterwards.
 #include "gui/controls/KControl.h"
+#include "gui/style/KStyle.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWin32WindowSystem.h"
 #include "gui/windows/KWindows.h"
@@ -50,9 +51,15 @@ public:
 
 class HeadlessWindowRig {
 public:
+    // The GUI module's style: the program's built-in textured style, as a
+    // plug-in's editor starts with, or none, so that windows paint and lay
+    // out with the neutral style (tests of input routing and layout whose
+    // coordinates are the neutral style's, and tests that load styles).
+    enum class GuiStyle { BuiltIn, Neutral };
+
     // Before the module: set up is done with `prepare` (for example writing
     // "GPU.xml" into the data home).
-    explicit HeadlessWindowRig(const std::function<void(DataHome&)>& prepare = {}) {
+    explicit HeadlessWindowRig(const std::function<void(DataHome&)>& prepare = {}, GuiStyle style = GuiStyle::BuiltIn) {
         previousBackend_ = platform::SetWindowBackend(&backend);
         GpuSettings().Reset();
         platform::ClearRecordedWarningBoxes();
@@ -60,8 +67,13 @@ public:
         module = std::make_unique<KWindowsModule>();
         auto system = std::make_unique<KWin32WindowSystem>(backend);
         this->system = system.get();
+        // A module that has a style keeps it; the neutral one is nobody's
+        // to release, so the module lets go of it again afterwards.
+        if (style == GuiStyle::Neutral) module->SetStyle(&KStyle::Neutral());
         module->InitializeGui(nullptr, nullptr, std::move(system));
+        if (style == GuiStyle::Neutral) module->SetStyle(nullptr);
     }
+    explicit HeadlessWindowRig(GuiStyle style) : HeadlessWindowRig({}, style) {}
     ~HeadlessWindowRig() {
         windows_.clear();
         module.reset();
