@@ -12,7 +12,9 @@
 #include "platform/module/WarningBox.h"
 #include "platform/window/HeadlessWindowBackend.h"
 #include "support/DataHome.h"
+#include "support/FontTestHome.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,6 +66,20 @@ public:
         GpuSettings().Reset();
         platform::ClearRecordedWarningBoxes();
         if (prepare) prepare(home);
+        // The built-in style's fonts name DejaVu families and the product's
+        // Roboto: the home's font folder links the machine's files of those
+        // families, so no window test meets a font list that another test's
+        // home left behind.
+        if (style == GuiStyle::BuiltIn) {
+            const std::filesystem::path fonts = KDataFolders::GetDataPath_Global(KString("Fonts")).ToUtf8();
+            std::error_code error;
+            for (const char* family : {FontTestHome::kDejaVuFolder, "/usr/share/fonts/truetype/roboto"})
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(family, error))
+                    if (entry.is_regular_file() && entry.path().extension() == ".ttf")
+                        std::filesystem::create_symlink(entry.path(), fonts / entry.path().filename(), error);
+            AcquireFontLibrary();
+            holdsFonts_ = true;
+        }
         module = std::make_unique<KWindowsModule>();
         auto system = std::make_unique<KWin32WindowSystem>(backend);
         this->system = system.get();
@@ -77,6 +93,7 @@ public:
     ~HeadlessWindowRig() {
         windows_.clear();
         module.reset();
+        if (holdsFonts_) ReleaseFontLibrary();
         platform::SetWindowBackend(previousBackend_);
         GpuSettings().Reset();
     }
@@ -111,5 +128,6 @@ public:
 
 private:
     platform::WindowBackend* previousBackend_ = nullptr;
+    bool holdsFonts_ = false;
     std::vector<std::unique_ptr<RecordingControl>> windows_;
 };
