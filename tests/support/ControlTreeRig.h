@@ -59,7 +59,7 @@ public:
     static constexpr int32_t kPanelWidth = kColumns * kLeafWidth;
     static constexpr int32_t kHeight = kRows * kLeafHeight;
 
-    ControlTreeRig() {
+    ControlTreeRig() : HeadlessWindowRig(GuiStyle::Neutral) {
         GpuSettings().enable = 0;  // software painting: nothing here draws
         window = std::make_unique<KControl>(module->GetRoot(), KString("Tree"));
         window->SetStateBit(10, 0, false);  // stays where it is made

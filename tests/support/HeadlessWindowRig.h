@@ -4,6 +4,7 @@
 // with the window system on a fake clock, and helpers to make top-level
 // windows of recording controls. Everything is put back afterwards.
 #include "gui/controls/KControl.h"
+#include "gui/style/KStyle.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWin32WindowSystem.h"
 #include "gui/windows/KWindows.h"
@@ -11,7 +12,9 @@
 #include "platform/module/WarningBox.h"
 #include "platform/window/HeadlessWindowBackend.h"
 #include "support/DataHome.h"
+#include "support/FontTestHome.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,21 +53,47 @@ public:
 
 class HeadlessWindowRig {
 public:
+    // The GUI module's style: the program's built-in textured style, as a
+    // plug-in's editor starts with, or none, so that windows paint and lay
+    // out with the neutral style (tests of input routing and layout whose
+    // coordinates are the neutral style's, and tests that load styles).
+    enum class GuiStyle { BuiltIn, Neutral };
+
     // Before the module: set up is done with `prepare` (for example writing
     // "GPU.xml" into the data home).
-    explicit HeadlessWindowRig(const std::function<void(DataHome&)>& prepare = {}) {
+    explicit HeadlessWindowRig(const std::function<void(DataHome&)>& prepare = {}, GuiStyle style = GuiStyle::BuiltIn) {
         previousBackend_ = platform::SetWindowBackend(&backend);
         GpuSettings().Reset();
         platform::ClearRecordedWarningBoxes();
         if (prepare) prepare(home);
+        // The built-in style's fonts name DejaVu families and the product's
+        // Roboto: the home's font folder links the machine's files of those
+        // families, so no window test meets a font list that another test's
+        // home left behind.
+        if (style == GuiStyle::BuiltIn) {
+            const std::filesystem::path fonts = KDataFolders::GetDataPath_Global(KString("Fonts")).ToUtf8();
+            std::error_code error;
+            for (const char* family : {FontTestHome::kDejaVuFolder, "/usr/share/fonts/truetype/roboto"})
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(family, error))
+                    if (entry.is_regular_file() && entry.path().extension() == ".ttf")
+                        std::filesystem::create_symlink(entry.path(), fonts / entry.path().filename(), error);
+            AcquireFontLibrary();
+            holdsFonts_ = true;
+        }
         module = std::make_unique<KWindowsModule>();
         auto system = std::make_unique<KWin32WindowSystem>(backend);
         this->system = system.get();
+        // A module that has a style keeps it; the neutral one is nobody's
+        // to release, so the module lets go of it again afterwards.
+        if (style == GuiStyle::Neutral) module->SetStyle(&KStyle::Neutral());
         module->InitializeGui(nullptr, nullptr, std::move(system));
+        if (style == GuiStyle::Neutral) module->SetStyle(nullptr);
     }
+    explicit HeadlessWindowRig(GuiStyle style) : HeadlessWindowRig({}, style) {}
     ~HeadlessWindowRig() {
         windows_.clear();
         module.reset();
+        if (holdsFonts_) ReleaseFontLibrary();
         platform::SetWindowBackend(previousBackend_);
         GpuSettings().Reset();
     }
@@ -99,5 +128,6 @@ public:
 
 private:
     platform::WindowBackend* previousBackend_ = nullptr;
+    bool holdsFonts_ = false;
     std::vector<std::unique_ptr<RecordingControl>> windows_;
 };

@@ -140,7 +140,7 @@ public:
         return picture;
     }
 
-    HeadlessWindowRig rig;
+    HeadlessWindowRig rig{HeadlessWindowRig::GuiStyle::Neutral};
     KControl* window = nullptr;
     KImageLibrary library;
     KXmlNode document;

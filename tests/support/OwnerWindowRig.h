@@ -9,7 +9,7 @@
 
 class OwnerWindowRig : public HeadlessWindowRig {
 public:
-    OwnerWindowRig() {
+    explicit OwnerWindowRig(GuiStyle style = GuiStyle::BuiltIn) : HeadlessWindowRig({}, style) {
         GpuSettings().enable = 0;
         owner = std::make_unique<KControl>(module->GetRoot(), KString("Owner"));
         owner->SetStateBit(10, 0, false);

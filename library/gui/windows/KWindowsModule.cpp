@@ -16,7 +16,7 @@ KWindowsModule::~KWindowsModule() {
     KWindows::Release();
 }
 
-void KWindowsModule::InitializeGui(const KXmlNode* /*description*/, KStyle* style,
+void KWindowsModule::InitializeGui(const KXmlNode* description, KStyle* style,
                                    std::unique_ptr<KWindowSystem> windowSystem) {
     try {
         KWindows* windows = KWindows::Get();
@@ -27,7 +27,16 @@ void KWindowsModule::InitializeGui(const KXmlNode* /*description*/, KStyle* styl
             root_->SetModule(this);
             root_->SetStateBit(0, 0, true);
         }
-        if (!style_ && style) style_ = style;
+        if (!style_) {
+            if (style) {
+                windows->RegisterStyle(style);
+                style_ = style;
+                style->SetModule(this);
+            } else {
+                LoadStyle(description);
+            }
+            if (createSettingsFile_ && settingsSource_ < 0) SaveStyleSettings(-1);
+        }
         InstallPluginEditorControlFactory();
         InstallParameterMenuWindow();
     } catch (const KException& e) {

@@ -24,8 +24,10 @@ public:
     KWindowsModule(const KWindowsModule&) = delete;
     KWindowsModule& operator=(const KWindowsModule&) = delete;
 
-    // Sets the window system (the default one when none is given) and
-    // creates the GUI root object. On failure shows "Could not initialize
+    // Sets the window system (the default one when none is given), creates
+    // the GUI root object and the current style: the given one (registered
+    // and owned from then on), else LoadStyle with the description node;
+    // writes the style settings when asked to and no file was read. On failure shows "Could not initialize
     // the GUI subsystem.\n\nError: " with the cause, undoes what it made and
     // throws the KException on.
     void InitializeGui(const KXmlNode* description, KStyle* style, std::unique_ptr<KWindowSystem> windowSystem);

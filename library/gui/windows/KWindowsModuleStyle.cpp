@@ -63,6 +63,9 @@ void KWindowsModule::LoadStyle(const KXmlNode* settings) {
     } else {
         KTexturedStyle* style = nullptr;
         try {
+            // A GUI used without a plug-in module (an application, a test)
+            // still finds the program's built-in style.
+            KGlobals::Get().Start();
             KResource* builtIn = KGlobals::Get().Resources().GetResource(KString("kstyle"));
             auto library = std::make_unique<KResourceLibrary>();
             library->Load(builtIn->GetStream());

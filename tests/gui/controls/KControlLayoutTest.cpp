@@ -119,7 +119,7 @@ TEST(KControlLayout, ASecondNativeRectUpdateWhileOneRunsReturnsAtOnce) {
 }
 
 TEST(KControlLayout, OkCancelRowSitsAtTheBottomBeforeTheContentLayouts) {
-    HeadlessWindowRig rig;
+    HeadlessWindowRig rig(HeadlessWindowRig::GuiStyle::Neutral);
     auto dialog = std::make_unique<KControl>(rig.module->GetRoot(), KString("D"));
     auto* content = new KGridLayout(dialog.get(), 2);
     auto* field = new KControl(dialog.get(), KString("Gain"));

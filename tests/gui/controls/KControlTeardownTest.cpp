@@ -193,7 +193,7 @@ TEST(KControlTeardown, ControlsThatShareACollapsedStateKeepAValidOneWhenItsOwner
 TEST(KControlTeardown, DeletingTheChildrenAfterAFocusedOneNeverFollowsItsPointer) {
     // Under the address sanitizer the walk up from a deleted focused child
     // was a use after free.
-    HeadlessWindowRig rig;
+    HeadlessWindowRig rig(HeadlessWindowRig::GuiStyle::Neutral);
     RecordingControl* window = rig.MakeWindow();
     ASSERT_NE(window, nullptr);
     auto* first = new RecordingControl(window, "First");

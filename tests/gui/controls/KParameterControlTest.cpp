@@ -47,7 +47,7 @@ struct KnobHostRig {
         return n;
     }
 
-    HeadlessWindowRig rig;
+    HeadlessWindowRig rig{HeadlessWindowRig::GuiStyle::Neutral};
     HostParameterPlugin* plugin = nullptr;
     std::unique_ptr<TestHostAdapter> host;
     RecordingControl* window = nullptr;

@@ -43,7 +43,10 @@ protected:
 // The built-in style left out of the framework's resources for one test.
 class WithoutBuiltInStyle {
 public:
-    WithoutBuiltInStyle() { KGlobals::Get().Resources().Clear(); }
+    WithoutBuiltInStyle() {
+        KGlobals::Get().Start();
+        KGlobals::Get().Resources().Clear();
+    }
     ~WithoutBuiltInStyle() {
         KMemoryStream source;
         source.Attach(KGlobals::BuiltInResourceImage(), KGlobals::BuiltInResourceImageSize());
@@ -129,7 +132,7 @@ TEST_F(StyleLoading, SettingsGoOntoTheDocumentAndStoreWritesTheLoadedName) {
 
 TEST_F(StyleLoading, ModuleStyleFromTheSettingsFileWithThePerModuleFallback) {
     WithoutBuiltInStyle noBuiltIn;
-    HeadlessWindowRig rig;
+    HeadlessWindowRig rig(HeadlessWindowRig::GuiStyle::Neutral);
     Write("Dark.kstyle");
     Write("Tessaly.kstyle");
     const std::string module = folder_.Path("Plugin.so");
@@ -170,7 +173,7 @@ TEST_F(StyleLoading, ModuleStyleFromTheSettingsFileWithThePerModuleFallback) {
 
 TEST_F(StyleLoading, UnreadableSettingsFileBuildsFromTheGivenNode) {
     WithoutBuiltInStyle noBuiltIn;
-    HeadlessWindowRig rig;
+    HeadlessWindowRig rig(HeadlessWindowRig::GuiStyle::Neutral);
     Write("Dark.kstyle");
     platform::SetOwnModulePathForTesting(folder_.Path("Plugin.so"));
     KXmlNode given;
@@ -183,7 +186,7 @@ TEST_F(StyleLoading, UnreadableSettingsFileBuildsFromTheGivenNode) {
 
 TEST_F(StyleLoading, BuiltInStyleIsACompleteTexturedStyle) {
     KGlobals::Get().Start();
-    HeadlessWindowRig rig;
+    HeadlessWindowRig rig(HeadlessWindowRig::GuiStyle::Neutral);
     KXmlNode given;
     Set(given, "Resize", "2");
     rig.module->LoadStyle(&given);
@@ -268,7 +271,7 @@ TEST_F(StyleLoading, ResizableWindowsGetAResizeGrip) {
 
 TEST_F(StyleLoading, VariantsOfTheBuiltInStyleShareItsLibrary) {
     KGlobals::Get().Start();
-    HeadlessWindowRig rig;
+    HeadlessWindowRig rig(HeadlessWindowRig::GuiStyle::Neutral);
     rig.module->LoadStyle(nullptr);
     auto* style = dynamic_cast<KTexturedStyle*>(rig.module->GetStyle());
     ASSERT_NE(style, nullptr);
@@ -312,5 +315,46 @@ TEST_F(StyleLoading, LiveStylesAreSharedAndCopiedOnWrite) {
     EXPECT_EQ(windows.StyleCount(), before + 3);
     for (KStyle* style : {first, copy, other}) windows.ReleaseStyle(style);
     EXPECT_EQ(windows.StyleCount(), before);
+    platform::SetOwnModulePathForTesting("");
+}
+
+TEST_F(StyleLoading, TheGuiStartsInTheBuiltInStyleOrTheGivenOne) {
+    HeadlessWindowRig rig;
+    auto* builtIn = dynamic_cast<KTexturedStyle*>(rig.module->GetStyle());
+    ASSERT_NE(builtIn, nullptr);
+    EXPECT_TRUE(builtIn->AreResourcesHandedOver());
+    EXPECT_EQ(builtIn->GetStyleName().ToUtf8(), "Tessaly");
+    EXPECT_TRUE(KWindows::Get()->IsStyleRegistered(builtIn));
+    EXPECT_EQ(rig.MakeWindow()->GetStyle(), builtIn);
+
+    // A given style is the module's, and released with it.
+    auto given = std::make_unique<KTexturedStyle>();
+    LoadTextured(*given, MinimalDocument());
+    KWindowsModule other;
+    other.InitializeGui(nullptr, given.get(), std::make_unique<KWin32WindowSystem>(rig.backend));
+    KStyle* style = given.release();
+    EXPECT_EQ(other.GetStyle(), style);
+    EXPECT_TRUE(KWindows::Get()->IsStyleRegistered(style));
+    other.CloseKWindows();
+    EXPECT_FALSE(KWindows::Get()->IsStyleRegistered(style));
+}
+
+TEST_F(StyleLoading, WithoutAnyStyleTheGuiDoesNotStart) {
+    WithoutBuiltInStyle noBuiltIn;
+    platform::SetOwnModulePathForTesting(folder_.Path("Plugin.so"));
+    HeadlessWindowRig rig(HeadlessWindowRig::GuiStyle::Neutral);
+    platform::ClearRecordedWarningBoxes();
+    KWindowsModule other;
+    std::string error;
+    try {
+        other.InitializeGui(nullptr, nullptr, std::make_unique<KWin32WindowSystem>(rig.backend));
+    } catch (const KException& e) { error = e.Message().ToUtf8(); }
+    EXPECT_EQ(error, "No styles are available. Please reinstall the software.");
+    EXPECT_EQ(other.GetStyle(), nullptr);
+    EXPECT_EQ(other.GetRoot(), nullptr);
+    const std::vector<std::string> boxes = platform::RecordedWarningBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Could not initialize the GUI subsystem.\n\nError: No styles are available.", 0), 0u)
+        << boxes[0];
     platform::SetOwnModulePathForTesting("");
 }

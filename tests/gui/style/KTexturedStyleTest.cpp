@@ -276,3 +276,21 @@ TEST_F(TexturedStyle, ScrollBarsOnDarkParentsUseTheDarkVariant) {
     EXPECT_EQ(bar.PlaceLocator(16, 40).end - bar.PlaceLocator(16, 40).start + 1, 40);
     EXPECT_LT(bar.PlaceLocator(60, 16).end, bar.PlaceLocator(60, 16).start);  // no room
 }
+
+TEST_F(TexturedStyle, DescribesItselfAndClonesIntoAnEmptyStyle) {
+    KTexturedStyle style;
+    LoadTextured(style, MinimalDocument());
+    KStyleDescriptor descriptor;
+    descriptor.reserved = 7;
+    style.GetDescriptor(descriptor);
+    EXPECT_EQ(descriptor.reserved, 0);
+    EXPECT_EQ(descriptor.kind, 1);
+    EXPECT_EQ(descriptor.className.ToUtf8(), "KTexturedStyle");
+    EXPECT_EQ(descriptor.description.ToUtf8(), "Universal textured style using XML definition");
+    EXPECT_FALSE(descriptor.author.IsEmpty());
+    std::unique_ptr<KStyleInterface> clone(style.Clone());
+    auto* textured = dynamic_cast<KTexturedStyle*>(clone.get());
+    ASSERT_NE(textured, nullptr);
+    EXPECT_TRUE(textured->GetStyleName().IsEmpty());
+    EXPECT_EQ(textured->GetControlTypeEntry(3).images, nullptr);
+}

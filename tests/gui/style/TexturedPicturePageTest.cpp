@@ -12,6 +12,7 @@
 #include "gui/controls/values/KValueControl.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/StyleTestSupport.h"
+#include "gui/style/elements/KCaptionElement.h"
 #include "gui/style/elements/KStyleListElement.h"
 #include "gui/style/textured/KTexturedStyle.h"
 #include "io/module/KGlobals.h"
@@ -95,7 +96,7 @@ public:
 };
 
 KBitmap DrawPage(KTexturedStyle& style) {
-    Page page(style, KSize{420, 330});
+    Page page(style, KSize{420, 400});
     std::vector<std::unique_ptr<KControl>> keep;
     auto plain = [&](int32_t type, uint8_t state = kPaintEnabled) -> KControl& {
         auto control = std::make_unique<Shown<KControl>>(nullptr, KString("c"));
@@ -106,7 +107,7 @@ KBitmap DrawPage(KTexturedStyle& style) {
     };
     auto text = [](const char* s) { return KTextLabel(KString::FromLatin1(s), 24); };
 
-    page.Paint(plain(kControlTypeWindow), KPoint{0, 0}, KSize{420, 330});
+    page.Paint(plain(kControlTypeWindow), KPoint{0, 0}, KSize{420, 400});
     page.Paint(plain(kControlTypePanel), KPoint{10, 10}, KSize{195, 150});
     page.Paint(plain(kControlTypeControl), KPoint{215, 10}, KSize{195, 70});
     page.Paint(plain(kControlTypeDisplay), KPoint{225, 20}, KSize{85, 50});
@@ -209,6 +210,25 @@ KBitmap DrawPage(KTexturedStyle& style) {
     });
     page.Paint(plain(kControlTypeButton, kPaintEnabled | kPaintFocused), KPoint{220, 290}, KSize{80, 24});
     page.Paint(plain(kControlTypeCaptionButton, kPaintEnabled | kPaintHighlighted), KPoint{310, 292}, KSize{20, 20});
+
+    // Captioned frames: a window's normal caption, a panel's small one, with
+    // their caption bars made and placed as a laid-out window has them.
+    auto captioned = [&](int32_t type, int32_t captionType, const char* caption, KPoint at, KSize size) {
+        KControl& control = plain(type);
+        control.SetCaption(KString::FromLatin1(caption), 0);
+        control.SetCaptionType(captionType);
+        control.SetOwnStyle(&style);
+        const KSize pixels = page.Px(size);
+        control.SetSize(pixels.width, pixels.height);
+        control.SetStateBit(0, 5, true);  // laid out
+        style.PrepareControl(&control);   // makes the caption bar
+        for (int32_t i = 0; i < control.ChildCount(); ++i) control.Child(i)->UpdateMinimalSize();
+        style.PrepareControl(&control);  // places it, measured
+        control.UpdateTreeRectangles();
+        page.Paint(control, at, size);
+    };
+    captioned(kControlTypeWindow, kCaptionNormal, "Compressor", KPoint{10, 330}, KSize{195, 60});
+    captioned(kControlTypePanel, kCaptionSmall, "Side chain", KPoint{215, 330}, KSize{195, 60});
     return page.Picture();
 }
 

@@ -14,7 +14,7 @@ uint64_t Touch(uint32_t id, bool contact = true) {
 }
 
 struct ProcRig : HeadlessWindowRig {
-    ProcRig() {
+    ProcRig() : HeadlessWindowRig(GuiStyle::Neutral) {
         window = MakeWindow({100, 100}, {200, 150});
         window->SetStateBit(1, 3, true);  // active: clicks go straight in
         native = Native(window);

@@ -37,7 +37,10 @@ protected:
         module_ = std::make_unique<KWindowsModule>();
         auto system = std::make_unique<KWin32WindowSystem>(*backend_);
         system_ = system.get();
+        // The neutral style: injected points are the window's client points.
+        module_->SetStyle(&KStyle::Neutral());
         module_->InitializeGui(nullptr, nullptr, std::move(system));
+        module_->SetStyle(nullptr);
         hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 400, 300, 0, 0, 0);
         XMapWindow(host_, hostWindow_);
         XSync(host_, False);

@@ -12,12 +12,56 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
 constexpr int32_t kMaxMessageWidthUnits = 800;
 constexpr int32_t kCloseIcon = 26;
 std::atomic<KMessageBox::Responder> g_boxResponder{nullptr};
+
+// Statics and buttons take no room for their labels by themselves: the box
+// gives the message and each button the size its text has in the window's
+// style (in style units).
+KSize LabelUnits(KControl& control, const KTextLabel& label) {
+    KStyleInterface* style = control.GetWindowStyle();
+    const KTextLabelData* data = label.Data();
+    if (!style || !data) return KSize{0, 0};
+    KDrawerToKBitmap drawer(nullptr, style, &control, control.GetPaintState());
+    int32_t width = 0, height = 0;
+    data->GetSize(drawer, width, height);
+    const double scale = style->GetScale() > 0.0 ? style->GetScale() : 1.0;
+    return KSize{static_cast<int32_t>(std::ceil(width / scale)), static_cast<int32_t>(std::ceil(height / scale))};
+}
+
+// Statics and buttons leave their labels unpainted; the box's own paint
+// theirs into the client area the style leaves inside their frames, the
+// buttons' centred across it.
+template <class Base, bool centred>
+class KBoxLabelled : public Base {
+public:
+    using Base::Base;
+    void PaintContent(KDrawer& drawer) override {
+        const KTextLabel label = this->GetCaptionLabel();
+        const KTextLabelData* data = label.Data();
+        KStyleInterface* style = this->GetWindowStyle();
+        if (!data || !style) return;
+        KRect frame, client;
+        style->GetInnerRects(this, frame, client);
+        if (centred) {
+            int32_t width = 0, height = 0;
+            data->GetSize(drawer, width, height);
+            const int32_t room = client.right - client.left + 1 - width;
+            if (room > 0)
+                client = KRect{client.left + room / 2, client.top, client.left + room / 2 + width - 1, client.bottom};
+        }
+        data->Paint(drawer, client, -1, 255);
+    }
+};
+
+constexpr int32_t kButtonTextMargin = 12;
+constexpr int32_t kMinButtonWidth = 64;
+constexpr int32_t kButtonHeight = 24;
 
 KString TitleOr(const KString& title, const char* fallback) {
     return title.Length() != 0 ? title : KString::FromLatin1(fallback);
@@ -31,6 +75,9 @@ int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, cons
     for (int32_t i = 0; i < count; ++i) {
         KButton* button = box.GetButton(i);
         button->SetCaptionLabel(captions[i]);
+        const KSize text = LabelUnits(*button, captions[i]);
+        button->SetMinimalClientSize(
+            KSize{std::max(text.width + 2 * kButtonTextMargin, kMinButtonWidth), std::max(text.height, kButtonHeight)});
         button->SetModalValue(values[i]);
     }
     box.SetStateBit(1, 4, closeOnEscape);
@@ -67,15 +114,18 @@ KMessageBox::KMessageBox(KControl* parent, const KString& title, KTextLabel mess
     KTextLabelData& data = message.Edit();
     data.imageAlignment = 0;
     if (data.layoutFlags == 24) data.layoutFlags = 8;
-    info_ = new KStatic(this, KString("Info"), message, 0);
+    info_ = new KBoxLabelled<KStatic, false>(this, KString("Info"), message, 0);
     info_->SetLayoutRatio(KPoint{100, 100});
     info_->SetLayoutBorder(KPoint{10, 10});
-    info_->SetMinimalClientSize(KSize{150, info_->GetMinimalClientSize().height});
+    const KSize text = LabelUnits(*this, message);
+    info_->SetMinimalClientSize(KSize{std::clamp(text.width, 150, kMaxMessageWidthUnits),
+                                      std::max(text.height, info_->GetMinimalClientSize().height)});
     SetClientControl(info_);
     auto* row = new KSideLayout(this, 3);
     count_ = std::clamp(count, 0, kMaxButtons);
     for (int32_t i = 0; i < count_; ++i) {
-        auto* button = new KButton(this, KString("Button") + KString::FromInteger(i), KTextLabel(KString(), 24));
+        auto* button = new KBoxLabelled<KButton, true>(this, KString("Button") + KString::FromInteger(i),
+                                                       KTextLabel(KString(), 24));
         button->SetModalValue(1);
         button->SetMinimalClientSize(KSize{button->GetMinimalClientSize().width, 24});
         row->AddControl(button);

@@ -14,8 +14,10 @@ KTexturedStyle::~KTexturedStyle() { DeleteVariants(); }
 
 void KTexturedStyle::GetDescriptor(KStyleDescriptor& out) {
     out = KStyleDescriptor{};
+    out.kind = 1;
     out.className = KString("KTexturedStyle");
     out.description = KString("Universal textured style using XML definition");
+    out.author = KString("Vexholt framework, textured look read from style files");
 }
 
 KStyleInterface* KTexturedStyle::Clone() { return new KTexturedStyle(); }

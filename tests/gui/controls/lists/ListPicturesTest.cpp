@@ -1,9 +1,11 @@
-// Pictures of a popup menu and a tree, compared with the
-// checked-in ones (see support/PictureCompare.h to make them anew).
+// Pictures of a popup menu (as its window paints it, in the built-in style)
+// and a tree, compared with the checked-in ones (see support/PictureCompare.h
+// to make them anew).
 #include "gui/controls/lists/KTreeControl.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/style/KStyle.h"
 #include "support/ControlPicture.h"
+#include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PictureCompare.h"
@@ -12,7 +14,6 @@
 
 TEST(ControlPictures, APopupMenuWithIconsDescriptionsASeparatorAndASubmenu) {
     FontTestHome home;
-    ControlPictureFonts fonts;
     OwnerWindowRig rig;
     KDescribedPopupMenu menu(rig.owner.get());
     menu.Add(KString("Load preset"), KString(), 35, 1);
@@ -23,11 +24,8 @@ TEST(ControlPictures, APopupMenuWithIconsDescriptionsASeparatorAndASubmenu) {
     sub->Add(KString("Reset"), KString(), -1, 4);
     more->SetSubmenu(sub, true);
     menu.ShowNonModal();
-    // The window's own fonts measured the rows; the picture's are wider.
-    menu.SetSize(180, menu.GetHeight());
-    menu.UpdateTreeRectangles();
     menu.SetCurrentRow(0, false);
-    vexholt_test::ExpectMatchesPicture(DrawControlPicture(menu, fonts, false), "popup_menu");
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(menu), "popup_menu");
 }
 
 TEST(ControlPictures, ATreeWithChecksAndASelectedRow) {

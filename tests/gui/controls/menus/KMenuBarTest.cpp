@@ -25,8 +25,9 @@ struct BarListener : KEventReceiver {
 
 // A bar of entries 40, 50 and 60 pixels wide with metrics 15, 16, 17 = 4, 4, 1;
 // the middle entry has a menu of two rows.
+// The neutral style: the metrics the test sets are the bar's only geometry.
 struct BarRig : OwnerWindowRig {
-    BarRig() {
+    BarRig() : OwnerWindowRig(GuiStyle::Neutral) {
         auto* style = dynamic_cast<KStyle*>(owner->GetStyle());
         style->SetMetric(15, 4);
         style->SetMetric(16, 4);

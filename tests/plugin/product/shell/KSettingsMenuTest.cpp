@@ -70,7 +70,9 @@ struct SettingsMenu : ::testing::Test {
         return product.plugin->MultiParameters().GetMultiParameter(index)->Value();
     }
 
-    OwnerWindowRig rig;
+    // The neutral style: the stand-in editor window has no content, and the
+    // built-in style's frame would lay it out to its borders.
+    OwnerWindowRig rig{HeadlessWindowRig::GuiStyle::Neutral};
     ScriptedModals user;
     testsupport::ProductHost product;
     std::unique_ptr<KControl> editor;

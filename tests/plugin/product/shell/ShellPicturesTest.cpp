@@ -1,12 +1,13 @@
 // Pictures of the settings menu and the preset window drawn headless by the
-// software drawer, compared with the checked-in ones (see
-// support/PictureCompare.h to make them anew).
+// software drawer as their windows paint them in the built-in style,
+// compared with the checked-in ones (see support/PictureCompare.h to make
+// them anew).
 #include "gui/controls/lists/KListControl.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KPluginPresetWindow.h"
 #include "plugin/product/shell/KSettingsMenu.h"
-#include "support/ControlPicture.h"
+#include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PictureCompare.h"
@@ -16,7 +17,6 @@
 
 TEST(ShellPictures, TheSettingsMenuOfTheProduct) {
     FontTestHome home;
-    ControlPictureFonts fonts;
     OwnerWindowRig rig;
     testsupport::ProductHost product;
     product.plugin->Definition().Oversampling().Set(1);
@@ -24,16 +24,12 @@ TEST(ShellPictures, TheSettingsMenuOfTheProduct) {
     KDescribedPopupMenu menu(rig.owner.get());
     settings.Fill(menu);
     menu.ShowNonModal();
-    // The window's own fonts measured the rows; the picture's are wider.
-    menu.SetSize(260, menu.GetHeight());
-    menu.UpdateTreeRectangles();
     menu.SetCurrentRow(6, false);
-    vexholt_test::ExpectMatchesPicture(DrawControlPicture(menu, fonts, false), "settings_menu");
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(menu), "settings_menu");
 }
 
 TEST(ShellPictures, ThePresetWindowWithFoldersAndPresets) {
     FontTestHome home;
-    ControlPictureFonts fonts;
     OwnerWindowRig rig;
     testsupport::ProductHost product;
     for (const char* folder : {"Bass", "Drums", "Pads"})
@@ -46,6 +42,6 @@ TEST(ShellPictures, ThePresetWindowWithFoldersAndPresets) {
     window.SetSize(420, 300);
     window.UpdateTreeRectangles();
     rig.Pump();
-    vexholt_test::ExpectMatchesPicture(DrawControlPicture(window, fonts, true), "preset_window");
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(window), "preset_window");
     product.plugin->DestroyPresetWindow();
 }
