@@ -246,4 +246,17 @@ TEST_F(ProductEditor, TheBypassButtonBypassesAndHidesTheMeters) {
     EXPECT_TRUE(meter->IsVisible());
 }
 
+TEST_F(ProductEditor, AnEditorOpenedOnABypassedPluginLeavesItBypassed) {
+    product.plugin->DestroyPluginWindow();
+    product.plugin->SetBypass(true);
+    editor = testsupport::OpenProductEditor(rig, *product.plugin);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(product.plugin->GetBypass()) << "opening the editor turned the bypass off";
+    KControl* bypass = ControlOf("bypass");
+    ASSERT_NE(bypass, nullptr);
+    EXPECT_FALSE(ControlOf("20")->IsVisible());
+    Click(CentreOf(*bypass));
+    EXPECT_FALSE(product.plugin->GetBypass()) << "the switch showed the bypass as off";
+}
+
 }  // namespace
