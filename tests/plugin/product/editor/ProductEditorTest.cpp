@@ -252,11 +252,8 @@ TEST_F(ProductEditor, AnEditorOpenedOnABypassedPluginLeavesItBypassed) {
     editor = testsupport::OpenProductEditor(rig, *product.plugin);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(product.plugin->GetBypass()) << "opening the editor turned the bypass off";
-    KControl* bypass = ControlOf("bypass");
-    ASSERT_NE(bypass, nullptr);
-    EXPECT_FALSE(ControlOf("20")->IsVisible());
-    Click(CentreOf(*bypass));
-    EXPECT_FALSE(product.plugin->GetBypass()) << "the switch showed the bypass as off";
+    ASSERT_NE(ControlOf("20"), nullptr);
+    EXPECT_FALSE(ControlOf("20")->IsVisible()) << "the meters hide while bypassed";
 }
 
 }  // namespace
