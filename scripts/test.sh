@@ -25,6 +25,9 @@ if [ ${#only[@]} -gt 0 ]; then
     # processing thread beside a thread that sets, saves and loads.
     bash scripts/build.sh tsan test_tools_render
     "build/tsan/tools/render/test_tools_render" --gtest_brief=1 --gtest_filter='Entries/HostEntryThreads.*'
+    # The product's editor open in a host window while audio runs (XTest
+    # input under a private Xvfb; the test sets its own suppressions).
+    ctest --test-dir build/tsan --output-on-failure -R '^tools_render_editor$'
   fi
 else
   bash scripts/build.sh "$variant"

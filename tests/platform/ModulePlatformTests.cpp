@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -74,5 +75,47 @@ TEST(FreeTypeLibrary, CountedOpenAndClose) {
     EXPECT_EQ(gBeforeClose, 1);
     EXPECT_EQ(platform::FreeTypeHandle(), nullptr);
     EXPECT_FALSE(platform::ReleaseFreeType(nullptr, nullptr));  // extra release ignored
+    EXPECT_EQ(platform::FreeTypeUseCount(), 0);
+}
+
+namespace {
+// The font faces' lock as the framework takes it: held while a face asks
+// for the handle, and taken by the callback that drops the faces.
+std::mutex gFaceLock;
+int gCallbackRuns = 0;
+void DropFacesAndArrive(void*) {
+    std::lock_guard<std::mutex> hold(gFaceLock);
+    ++gCallbackRuns;
+    if (gCallbackRuns == 1) platform::AcquireFreeType();
+}
+void DropFacesWhileOneComesAndGoes(void*) {
+    std::lock_guard<std::mutex> hold(gFaceLock);
+    ++gCallbackRuns;
+    if (gCallbackRuns > 1) return;
+    platform::AcquireFreeType();
+    EXPECT_FALSE(platform::ReleaseFreeType(nullptr, nullptr));
+}
+}  // namespace
+
+// Under the race checker the face lock taken on both sides shows any lock
+// order the library's own lock would add.
+TEST(FreeTypeLibrary, TheCloseCallbackTakesTheFaceLockWithoutTheLibraryLockAndUsersWhoCameMeanwhileCount) {
+    ASSERT_EQ(platform::FreeTypeUseCount(), 0);
+    platform::AcquireFreeType();
+    {
+        std::lock_guard<std::mutex> hold(gFaceLock);
+        EXPECT_NE(platform::FreeTypeHandle(), nullptr);
+    }
+    gCallbackRuns = 0;
+    EXPECT_FALSE(platform::ReleaseFreeType(&DropFacesAndArrive, nullptr)) << "a user arrived during the callback";
+    EXPECT_EQ(platform::FreeTypeUseCount(), 1);
+    EXPECT_NE(platform::FreeTypeHandle(), nullptr);
+    EXPECT_TRUE(platform::ReleaseFreeType(nullptr, nullptr));
+
+    platform::AcquireFreeType();
+    gCallbackRuns = 0;
+    EXPECT_TRUE(platform::ReleaseFreeType(&DropFacesWhileOneComesAndGoes, nullptr));
+    EXPECT_EQ(gCallbackRuns, 2) << "faces made by the one who came and went are dropped too";
+    EXPECT_EQ(platform::FreeTypeHandle(), nullptr);
     EXPECT_EQ(platform::FreeTypeUseCount(), 0);
 }

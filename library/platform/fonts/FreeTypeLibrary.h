@@ -13,8 +13,11 @@ void AcquireFreeType();
 
 // One user less. At the last one, beforeClose (when given) runs with the
 // context while the library is still open, so font faces can be released
-// first; then FreeType is closed. Returns true when it was closed. Extra
-// releases are ignored.
+// first; then FreeType is closed. The callback runs without the library's
+// own lock held (it may take locks that others hold while they ask for the
+// handle); a user who acquires meanwhile and stays keeps the library open,
+// one who comes and goes makes the callback run again. Returns true when it
+// was closed. Extra releases are ignored.
 bool ReleaseFreeType(void (*beforeClose)(void* context), void* context);
 
 // The library (an FT_Library), or nullptr while nobody uses it.

@@ -530,7 +530,7 @@ public:
     void SetOutputCeiling(double ceiling) { outputCeiling_ = ceiling; }
 
     // Sleep on silence.
-    bool IsAsleep() const { return asleep_; }
+    bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
     int32_t GetSleepCountdown() const { return sleepCountdown_; }
     bool GetSleepPhase() const { return sleepPhase_; }
     bool SleepAllowed() const { return sleepAllowed_; }
@@ -662,7 +662,9 @@ private:
     int32_t controllerSmoothing_ = 0;
 
     // Latency, tail, ceiling.
-    int32_t ownLatency_ = 0;
+    // Written by whichever thread asks for the latency (the audio thread
+    // re-checking it, a host asking from its own).
+    std::atomic<int32_t> ownLatency_{0};
     // Written by the audio thread's re-check and by the set-up side.
     std::atomic<int32_t> totalLatency_{0};
     std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
@@ -680,7 +682,9 @@ private:
     // Sleep.
     int32_t sleepCountdown_ = 0;
     bool sleepPhase_ = false;
-    bool asleep_ = true;
+    // Written by the audio thread, read by the parameter paths of other
+    // threads (the automation timing).
+    std::atomic<bool> asleep_{true};
     bool sleepAllowed_ = true;
 
     // Limiter: per used channel the squared-level memory and the envelope.

@@ -175,7 +175,7 @@ int32_t KAudioPlugin::SleepCountdownSamples() const {
 void KAudioPlugin::ResetSleepState() {
     sleepAllowed_ = options_.sleepSetting;
     if (options_.sleepSetting) return;
-    asleep_ = false;
+    asleep_.store(false, std::memory_order_relaxed);
     awake_ = true;
     sleepCountdown_ = SleepCountdownSamples();
     sleepPhase_ = false;
@@ -205,9 +205,10 @@ void KAudioPlugin::PrepareBlockSizes(int32_t) {
 }
 
 int32_t KAudioPlugin::GetLatencySamples() {
-    ownLatency_ = GetLatency();
+    const int32_t own = GetLatency();
+    ownLatency_.store(own, std::memory_order_relaxed);
     const int32_t factor = std::max(oversamplingFactor_, 1);
-    int32_t samples = ownLatency_ / factor;
+    int32_t samples = own / factor;
     if (factor >= 2) {
         SetupOversampler(false);
         samples += oversampler_->GetLatency();

@@ -138,7 +138,8 @@ void KAudioPlugin::LeaveHostBlock() { LeaveBlockLocks(); }
 
 bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_t count,
                                          const KTransportInfo& transport) {
-    if (!asleep_ || !midiQueue_.Empty() || !BusesSilent(inputs, inputBuses_, count)) return false;
+    if (!asleep_.load(std::memory_order_relaxed) || !midiQueue_.Empty() || !BusesSilent(inputs, inputBuses_, count))
+        return false;
     const int32_t slots = std::max(channelStride_, usedHostChannels_);
     for (int32_t b = 0; b < outputBuses_; ++b) {
         for (int32_t c = 0; c < slots; ++c) {
@@ -183,8 +184,8 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             RecheckLatency(count);
             return;
         }
-        if (asleep_) {
-            asleep_ = false;
+        if (asleep_.load(std::memory_order_relaxed)) {
+            asleep_.store(false, std::memory_order_relaxed);
             sleepCountdown_ = SleepCountdownSamples();
             sleepPhase_ = false;
         }

@@ -176,7 +176,7 @@ bool KAudioPlugin::BusesSilent(float** channels, int32_t buses, int32_t count) c
 bool KAudioPlugin::UpdateSleepState(float** inputs, float** outputs, int32_t count) {
     const bool silent = BusesSilent(outputs, outputBuses_, count) && BusesSilent(inputs, inputBuses_, count);
     if (!silent) {
-        asleep_ = false;
+        asleep_.store(false, std::memory_order_relaxed);
         sleepCountdown_ = SleepCountdownSamples();
         sleepPhase_ = false;
         return false;
@@ -188,7 +188,7 @@ bool KAudioPlugin::UpdateSleepState(float** inputs, float** outputs, int32_t cou
     }
     if (sleepPhase_ && sleepCountdown_ <= 0 && IsReady()) sleepCountdown_ = kConfirmedSleep;
     if (sleepCountdown_ == kConfirmedSleep) {
-        asleep_ = true;
+        asleep_.store(true, std::memory_order_relaxed);
         return true;
     }
     return false;

@@ -17,7 +17,7 @@ void KParameterBool::Define(KParameterOwner* owner, const KString& name, const K
 
 bool KParameterBool::SetNormalizedValue(double x) {
     const uint8_t next = x >= 0.5 ? 1 : 0;
-    if (next == (*value_ != 0 ? 1 : 0)) return false;
+    if (next == (Get() ? 1 : 0)) return false;
     Set(next != 0);
     PostDeferredChange();
     NotifyChanged(x);
@@ -49,9 +49,9 @@ void KParameterBool::Store(KXmlNode& node, const KStoreContext& context, bool fo
 void KParameterBool::StoreAs(KXmlNode& node, const KStoreContext& context, const KString& name, bool defaultValue) {
     const KXmlName key(name);
     if (context.IsStoring()) {
-        if ((*value_ != 0) == defaultValue) return;
+        if (Get() == defaultValue) return;
         KVariant v;
-        v.SetInt8(static_cast<int8_t>(*value_));
+        v.SetInt8(static_cast<int8_t>(std::atomic_ref<uint8_t>(*value_).load(std::memory_order_relaxed)));
         node.SetAttribute(key, v);
         return;
     }

@@ -5,6 +5,7 @@
 // "Off", "0" and "false" as off and anything else ("On", "1", "true" ...) as
 // on, ignoring case and surrounding blanks. The store writes one byte (0 or
 // 1); the owned object is never stored.
+#include <atomic>
 #include <memory>
 
 #include "plugin/parameters/base/KParameter.h"
@@ -21,10 +22,10 @@ public:
 
     int32_t GetType() const override { return kOnOff; }
     bool SetNormalizedValue(double x) override;
-    double GetNormalizedValue() const override { return *value_ != 0 ? 1.0 : 0.0; }
+    double GetNormalizedValue() const override { return Get() ? 1.0 : 0.0; }
     double GetDefaultNormalized() const override { return default_ != 0 ? 1.0 : 0.0; }
     int32_t GetStepCount() const override { return 2; }
-    KString GetText() const override { return *value_ != 0 ? KString("On") : KString("Off"); }
+    KString GetText() const override { return Get() ? KString("On") : KString("Off"); }
     KString FormatValue(double x) const override { return x >= 0.5 ? KString("On") : KString("Off"); }
     double ParseText(const KString& text) const override { return ParseOnOff(text); }
     void Store(KXmlNode& node, const KStoreContext& context, bool force) override;
@@ -33,10 +34,13 @@ public:
     // back as the attribute's truth, or the default when missing.
     void StoreAs(KXmlNode& node, const KStoreContext& context, const KString& name, bool defaultValue);
 
-    bool Get() const { return *value_ != 0; }
+    // The byte is read by the audio thread while an editor's switch over it
+    // may write it: an atomic byte in relaxed order (no order with other
+    // data is needed).
+    bool Get() const { return std::atomic_ref<uint8_t>(*value_).load(std::memory_order_relaxed) != 0; }
     // Stores the value with the changed mark (no events).
     void Set(bool on) {
-        *value_ = on ? 1 : 0;
+        std::atomic_ref<uint8_t>(*value_).store(on ? 1 : 0, std::memory_order_relaxed);
         changed_ = 1;
     }
     void BindValue(uint8_t* variable) { value_ = variable != nullptr ? variable : &own_; }

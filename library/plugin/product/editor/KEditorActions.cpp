@@ -196,9 +196,12 @@ KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, con
     if (SameWord(target, "b")) value = &definition.SwitchB();
     if (action == KEditorAction::Oversampling) value = &definition.Oversampling();
     if (action == KEditorAction::Bypass) {
-        // The switch shows the plug-in's own bypass byte, held to 0..1.
+        // The switch shows the plug-in's own bypass byte, held to 0..1. It
+        // starts at the byte's state: an editor opened on a bypassed
+        // plug-in must leave it bypassed.
         auto* flag = reinterpret_cast<int8_t*>(const_cast<uint8_t*>(plugin.BypassParameter().ValuePointer()));
-        value = editor.Actions().Keep(std::make_unique<KBoolValue>(0, 0, 1, flag));
+        const int8_t state = plugin.GetBypass() ? 1 : 0;
+        value = editor.Actions().Keep(std::make_unique<KBoolValue>(state, 0, 1, flag));
         value->Validate();
     }
     int32_t argument = 0;

@@ -21,7 +21,7 @@ KBoolValue::KBoolValue(int8_t initial, int8_t min, int8_t max, int8_t* variable)
         throw KException("The value range must have its minimum at most its maximum.", KException::InvalidArgument);
     if (variable != nullptr) {
         value_ = variable;
-        *value_ = initial;
+        std::atomic_ref<int8_t>(*value_).store(initial, std::memory_order_relaxed);
     }
     RangeChanged();
 }
@@ -36,7 +36,7 @@ KString KBoolValue::ByteText(int32_t v) const {
     return KStringFormatter::Format(format_, v);
 }
 
-KString KBoolValue::GetValueText() const { return KString::FromInteger(*value_); }
+KString KBoolValue::GetValueText() const { return KString::FromInteger(Get()); }
 
 void KBoolValue::SetValueText(const KString& text) {
     Set(ParseFlag(text));
@@ -44,10 +44,10 @@ void KBoolValue::SetValueText(const KString& text) {
 }
 
 bool KBoolValue::ResetToDefault() {
-    const int8_t before = *value_;
+    const int8_t before = Get();
     Set(default_);
     Validate();
-    return before != *value_;
+    return before != Get();
 }
 
 void KBoolValue::LoadXML(KXmlNode& node) {
@@ -66,7 +66,7 @@ void KBoolValue::LoadXML(KXmlNode& node) {
     }
     if (node.HasAttribute("value")) {
         Set(ToByte(node.GetAttribute().GetInteger()));
-        if (!hasDefault) default_ = *value_;
+        if (!hasDefault) default_ = Get();
     }
     if (node.HasAttribute("inc")) inc_ = ToByte(node.GetAttribute().GetInteger());
     if (node.HasAttribute("maxinc"))
@@ -77,12 +77,12 @@ void KBoolValue::LoadXML(KXmlNode& node) {
     RangeChanged();
 }
 
-KString KBoolValue::GetText() const { return ByteText(*value_); }
+KString KBoolValue::GetText() const { return ByteText(Get()); }
 
 bool KBoolValue::StoreValidated(int32_t v) {
-    const int8_t before = *value_;
+    const int8_t before = Get();
     Set(ToByte(std::clamp<int32_t>(v, min_, max_)));
-    return *value_ != before;
+    return Get() != before;
 }
 
 bool KBoolValue::SetText(const KString& text) {
@@ -104,19 +104,19 @@ double KBoolValue::ParseToNormalized(const KString& text) const {
 }
 
 void KBoolValue::Validate() {
-    if (*value_ > max_) Set(max_);
-    if (*value_ < min_) Set(min_);
+    if (Get() > max_) Set(max_);
+    if (Get() < min_) Set(min_);
 }
 
 bool KBoolValue::Step(int32_t count, int32_t shift) {
     const int32_t step = std::min<int32_t>(inc_ << std::clamp(shift, 0, 8), maxInc_);
-    return StoreValidated(*value_ + std::clamp(count, -256, 256) * step);
+    return StoreValidated(Get() + std::clamp(count, -256, 256) * step);
 }
 
 bool KBoolValue::StepFine(int32_t count) {
-    if (count == 0) return StoreValidated(*value_);
+    if (count == 0) return StoreValidated(Get());
     const int32_t magnitude = std::max(std::min(std::abs(count), 1024) / 4, 1);
-    return StoreValidated(*value_ + (count < 0 ? -magnitude : magnitude) * inc_);
+    return StoreValidated(Get() + (count < 0 ? -magnitude : magnitude) * inc_);
 }
 
 double KBoolValue::ValueToNormalized(double value) const {

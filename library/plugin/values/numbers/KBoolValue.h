@@ -4,6 +4,8 @@
 // and B switches of a plug-in definition. Range, increments and default are
 // bytes; texts are the byte in decimal (or by an integer format). A text
 // reads as 0 when empty, else 1 unless it starts with "0".
+#include <atomic>
+
 #include "plugin/values/base/KRangedValue.h"
 
 class KBoolValue : public KNumericValue {
@@ -14,7 +16,7 @@ public:
     KString GetValueText() const override;
     void SetValueText(const KString& text) override;
     bool ResetToDefault() override;
-    bool IsDefault() const override { return (*value_ != 0) == (default_ != 0); }
+    bool IsDefault() const override { return (Get() != 0) == (default_ != 0); }
 
     void LoadXML(KXmlNode& node) override;
     const KValueCharacterFilter& GetCharacterFilter() const override { return KValueCharacterFilter::Integer(); }
@@ -24,7 +26,7 @@ public:
     bool Step(int32_t count, int32_t shift) override;
     bool StepFine(int32_t count) override;
     double ValueToNormalized(double value) const override;
-    double GetNormalized() const override { return ValueToNormalized(*value_); }
+    double GetNormalized() const override { return ValueToNormalized(Get()); }
     bool SetNormalized(double position) override;
     KString FormatValue(double position) const override;
     double ParseToNormalized(const KString& text) const override;
@@ -35,9 +37,11 @@ public:
     void NormalizedToValueBlock(double* values, int32_t count) const override;
     void NormalizedToValueBlockF(float* values, int32_t count) const override;
 
-    int8_t Get() const { return *value_; }
+    // The byte may be one the audio thread reads (the plug-in's bypass
+    // switch): it is read and written as an atomic byte, in relaxed order.
+    int8_t Get() const { return std::atomic_ref<int8_t>(*value_).load(std::memory_order_relaxed); }
     void Set(int8_t v) {
-        *value_ = v;
+        std::atomic_ref<int8_t>(*value_).store(v, std::memory_order_relaxed);
         MarkChanged();
     }
     int8_t GetInc() const { return inc_; }

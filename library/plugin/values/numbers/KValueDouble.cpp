@@ -19,10 +19,10 @@ KValueDouble::KValueDouble(double initial, double min, double max) : own_(initia
 
 KValueDouble::KValueDouble(double* variable, double min, double max) : KValueDouble(*variable, min, max) {
     value_ = variable;
-    *value_ = own_;
+    Put(own_);
 }
 
-KString KValueDouble::GetValueText() const { return KString::FromDouble(*value_, 10); }
+KString KValueDouble::GetValueText() const { return KString::FromDouble(Get(), 10); }
 
 void KValueDouble::SetValueText(const KString& text) {
     Set(text.ToDouble());
@@ -30,13 +30,13 @@ void KValueDouble::SetValueText(const KString& text) {
 }
 
 bool KValueDouble::ResetToDefault() {
-    const double before = *value_;
+    const double before = Get();
     Set(default_);
     Validate();
-    return before != *value_;
+    return before != Get();
 }
 
-bool KValueDouble::IsDefault() const { return std::fabs(*value_ - default_) < 1e-10; }
+bool KValueDouble::IsDefault() const { return std::fabs(Get() - default_) < 1e-10; }
 
 void KValueDouble::Store(KXmlNode& node, const KStoreContext& context) {
     KValue::Store(node, context);
@@ -58,7 +58,7 @@ void KValueDouble::LoadXML(KXmlNode& node) {
     }
     if (node.HasAttribute("value")) {
         Set(node.GetAttribute().GetDouble());
-        if (!hasDefault) default_ = *value_;
+        if (!hasDefault) default_ = Get();
     }
     if (!std::isfinite(default_)) default_ = min_;
     if (node.HasAttribute("inc")) inc_ = node.GetAttribute().GetDouble();
@@ -71,8 +71,8 @@ void KValueDouble::LoadXML(KXmlNode& node) {
 }
 
 KString KValueDouble::GetText() const {
-    if (format_.IsEmpty()) return KString::FromDouble(*value_, 4);
-    return KStringFormatter::Format(format_, *value_);
+    if (format_.IsEmpty()) return KString::FromDouble(Get(), 4);
+    return KStringFormatter::Format(format_, Get());
 }
 
 double KValueDouble::ParseNumber(const KString& text, bool& ok) const {
@@ -89,12 +89,12 @@ double KValueDouble::ParseNumber(const KString& text, bool& ok) const {
 }
 
 bool KValueDouble::StoreValidated(double v) {
-    const double before = *value_;
+    const double before = Get();
     MarkChanged();
     // A position that maps to no number leaves the value as it is.
-    if (!std::isnan(v) && v != before) *value_ = v;
+    if (!std::isnan(v) && v != before) Put(v);
     Validate();
-    return *value_ != before;
+    return Get() != before;
 }
 
 bool KValueDouble::SetText(const KString& text) {
@@ -110,7 +110,7 @@ double KValueDouble::ParseToNormalized(const KString& text) const {
 }
 
 void KValueDouble::Validate() {
-    double v = *value_;
+    double v = Get();
     if (std::isnan(v)) {
         // Not a number has no place in a range: the default stands in.
         v = std::isnan(default_) ? min_ : std::clamp(default_, min_, max_);
@@ -124,18 +124,18 @@ void KValueDouble::Validate() {
         v = min_;
         MarkChanged();
     }
-    if (v != *value_ || std::isnan(*value_)) *value_ = v;
+    if (v != Get() || std::isnan(Get())) Put(v);
 }
 
 bool KValueDouble::Step(int32_t count, int32_t shift) {
     const double step = std::min(std::ldexp(inc_, std::clamp(shift, -64, 64)), maxInc_);
-    return StoreValidated(*value_ + count * step);
+    return StoreValidated(Get() + count * step);
 }
 
-bool KValueDouble::StepFine(int32_t count) { return StoreValidated(*value_ + count * inc_); }
+bool KValueDouble::StepFine(int32_t count) { return StoreValidated(Get() + count * inc_); }
 
 bool KValueDouble::StepFineNormalized(int32_t count) {
-    const double position = max_ == min_ ? 0.0 : ValueToNormalized(*value_);
+    const double position = max_ == min_ ? 0.0 : ValueToNormalized(Get());
     const double p = std::clamp(position + count * 2.5e-4, 0.0, 1.0);
     return StoreValidated(NormalizedToValue(p));
 }
@@ -146,7 +146,7 @@ double KValueDouble::ValueToNormalized(double value) const {
     return Curve(std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0));
 }
 
-double KValueDouble::GetNormalized() const { return max_ == min_ ? 0.0 : ValueToNormalized(*value_); }
+double KValueDouble::GetNormalized() const { return max_ == min_ ? 0.0 : ValueToNormalized(Get()); }
 
 double KValueDouble::GetNormalizedStepped() const {
     const double p = GetNormalized();

@@ -12,6 +12,8 @@
 // value that is not a number into the default, so no NaN reaches the engine.
 // The members derived from it (KValuePercent, KValueTime, KValueLogDouble,
 // ...) change only the curve, the texts, the parsing or the fine step.
+#include <atomic>
+
 #include "plugin/values/base/KRangedValue.h"
 
 class KValueDouble : public KNumericValue {
@@ -47,10 +49,13 @@ public:
     void NormalizedToValueBlock(double* values, int32_t count) const override;
     void NormalizedToValueBlockF(float* values, int32_t count) const override;
 
-    double Get() const { return *value_; }
+    // The variable may be one the audio thread writes while an editor reads
+    // it (a meter's value): it is read and written as an atomic double, in
+    // relaxed order (the value is the whole message).
+    double Get() const { return std::atomic_ref<double>(*value_).load(std::memory_order_relaxed); }
     // Stores v (no validation), with the changed mark.
     void Set(double v) {
-        *value_ = v;
+        Put(v);
         MarkChanged();
     }
     // Points the value at an outside variable (or back at its own member
@@ -95,6 +100,9 @@ protected:
     void DefaultIncrements();
 
 private:
+    // Stores v without the changed mark.
+    void Put(double v) { std::atomic_ref<double>(*value_).store(v, std::memory_order_relaxed); }
+
     double own_ = 0.0;
     double* value_ = &own_;
     double min_;

@@ -246,4 +246,14 @@ TEST_F(ProductEditor, TheBypassButtonBypassesAndHidesTheMeters) {
     EXPECT_TRUE(meter->IsVisible());
 }
 
+TEST_F(ProductEditor, AnEditorOpenedOnABypassedPluginLeavesItBypassed) {
+    product.plugin->DestroyPluginWindow();
+    product.plugin->SetBypass(true);
+    editor = testsupport::OpenProductEditor(rig, *product.plugin);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(product.plugin->GetBypass()) << "opening the editor turned the bypass off";
+    ASSERT_NE(ControlOf("20"), nullptr);
+    EXPECT_FALSE(ControlOf("20")->IsVisible()) << "the meters hide while bypassed";
+}
+
 }  // namespace
