@@ -27,8 +27,8 @@ KEventBase::~KEventBase() {
     try {
         KEventLockHold hold;
         RemoveFromQueues();
-        for (const HandlerRecord& record : handlers_) record.receiver->RemoveEvent(this);
-        handlers_.Clear(true, true);
+        for (const HandlerRecord& record : handlers_) record.receiver->UnlistEventLocked(this);
+        if (handlers_.Capacity() > 0) handlers_.Clear(true, true);
         handlerHint_.store(0, std::memory_order_release);
         // A dispatch running now (this event destroyed by one of its own
         // handlers) calls nothing further.
@@ -37,18 +37,23 @@ KEventBase::~KEventBase() {
             for (HandlerRecord& record : frame->records) record.receiver = nullptr;
         }
         frames_ = nullptr;
-        queues_.Clear(true, true);
+        if (queues_.Capacity() > 0) queues_.Clear(true, true);
     } catch (...) { std::terminate(); }
 }
 
 void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
     KEventLockHold hold;
-    if (once)
-        for (const HandlerRecord& present : handlers_)
-            if (present.SameHandler(record)) return;
+    // A receiver lists the event exactly while it has a handler here: the
+    // event's own records (usually a few) tell, without a walk of the
+    // receiver's list, which may hold many events.
+    bool listed = false;
+    for (const HandlerRecord& present : handlers_) {
+        if (once && present.SameHandler(record)) return;
+        listed = listed || present.receiver == record.receiver;
+    }
     handlers_.Add(record);
     handlerHint_.store(handlers_.Count(), std::memory_order_release);
-    record.receiver->AddEvent(this);
+    if (!listed) record.receiver->ListNewEventLocked(this);
 }
 
 void KEventBase::RemoveReceiver(KEventReceiver* receiver) {
@@ -56,14 +61,17 @@ void KEventBase::RemoveReceiver(KEventReceiver* receiver) {
     bool removed = false;
     for (int32_t i = handlers_.Count() - 1; i >= 0; --i)
         if (handlers_[i].receiver == receiver) {
-            handlers_.RemoveAt(i, true, true);
+            handlers_.RemoveAt(i, true, false);
             removed = true;
         }
+    // One shrink after the removals, and none while the records sit in the
+    // inline room (a teardown removes thousands, one receiver at a time).
+    if (removed && handlers_.Capacity() > kInlineHandlers) handlers_.Shrink();
     handlerHint_.store(handlers_.Count(), std::memory_order_release);
     for (DispatchFrame* frame = frames_; frame; frame = frame->next)
         for (HandlerRecord& record : frame->records)
             if (record.receiver == receiver) record.receiver = nullptr;
-    if (removed) receiver->RemoveEvent(this);
+    if (removed) receiver->UnlistEventLocked(this);
 }
 
 bool KEventBase::Dispatch(const char* label, const void* payload) {

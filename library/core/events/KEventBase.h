@@ -88,7 +88,8 @@ protected:
 
 private:
     KEventQueue* queue_ = nullptr;
-    KSmallArray<kevent::HandlerRecord, 2> handlers_;
+    static constexpr int32_t kInlineHandlers = 2;
+    KSmallArray<kevent::HandlerRecord, kInlineHandlers> handlers_;
     std::atomic<int32_t> handlerHint_{0};
 
     friend class KEventQueue;

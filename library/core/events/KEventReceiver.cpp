@@ -8,7 +8,7 @@
 KEventReceiver::~KEventReceiver() {
     try {
         DisconnectAll();
-        events_.Clear(true, true);
+        if (events_.Capacity() > 0) events_.Clear(true, true);
     } catch (...) {
         std::terminate();  // a destructor must not throw; the state is beyond repair
     }
@@ -27,7 +27,11 @@ void KEventReceiver::AddEvent(KEventBase* event) {
 
 void KEventReceiver::RemoveEvent(KEventBase* event) {
     KEventLockHold hold;
-    for (int32_t i = 0; i < events_.Count(); ++i)
+    UnlistEventLocked(event);
+}
+
+void KEventReceiver::UnlistEventLocked(KEventBase* event) {
+    for (int32_t i = events_.Count() - 1; i >= 0; --i)
         if (events_[i] == event) {
             events_.RemoveAt(i, true, true);
             return;
@@ -37,9 +41,12 @@ void KEventReceiver::RemoveEvent(KEventBase* event) {
 void KEventReceiver::DisconnectAll() {
     if (events_.Count() == 0) return;
     KEventLockHold hold;
+    // From the newest: each removal then finds its entry at the end, and
+    // nothing behind it moves.
     while (events_.Count() > 0) {
-        KEventBase* first = events_[0];
-        first->RemoveReceiver(this);
-        if (events_.Count() > 0 && events_[0] == first) events_.RemoveAt(0, true, true);
+        const int32_t last = events_.Count() - 1;
+        KEventBase* event = events_[last];
+        event->RemoveReceiver(this);
+        if (events_.Count() == last + 1 && events_[last] == event) events_.RemoveAt(last, true, true);
     }
 }

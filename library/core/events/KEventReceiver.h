@@ -25,5 +25,12 @@ public:
     bool ListsEvent(const KEventBase* event) const;
 
 private:
+    friend class KEventBase;
+    // For the event, which holds the event lock already: lists an event the
+    // receiver is known not to list yet, and unlists one looking from the
+    // newest (events usually go in the reverse order they came).
+    void ListNewEventLocked(KEventBase* event) { events_.Add(event); }
+    void UnlistEventLocked(KEventBase* event);
+
     KSmallArray<KEventBase*, 5> events_;
 };

@@ -712,6 +712,15 @@ private:
     KTransportInfo transport_;
     KEvent<KParameterChangedPayload> parameterChanged_;
 
+    // The frame's copies of the input (in-place hosts, channel modes that
+    // rewrite it) and of the first bus for the mid/side transforms, and the
+    // scratch of the delayed input the audition subtracts: sized at set-up
+    // for the host's largest block, so the audio thread takes no pooled
+    // block and no pool lock. A longer block takes a pooled one.
+    std::vector<float> frameInputCopy_;
+    std::vector<float> frameModeCopy_;
+    std::vector<float> frameAuditionScratch_;
+
     // The frame's own state.
     bool bypassState_ = false;
     float bypassFade_ = 1.0f;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -193,6 +195,60 @@ TEST_F(EventTest, DuplicateHandlersAndRemoveReceiver) {
     EXPECT_EQ(event.HandlerCount(), 0);
     EXPECT_FALSE(one.ListsEvent(&event));
     EXPECT_EQ(one.EventCount(), 0);
+}
+
+// A receiver in many events, and events with many receivers, torn down in
+// the order they were made, in the reverse order and from the middle out:
+// every list keeps exactly the pairs that still have a handler, and what is
+// left still dispatches.
+TEST_F(EventTest, ManyEventsAndReceiversTornDownInAnyOrder) {
+    constexpr int32_t kCount = 40;
+    enum class Order { Forward, Reverse, MiddleOut };
+    for (const Order order : {Order::Forward, Order::Reverse, Order::MiddleOut}) {
+        auto hub = std::make_unique<Listener>("h");
+        std::vector<std::unique_ptr<NoteEvent>> events;
+        std::vector<std::unique_ptr<Listener>> listeners;
+        NoteEvent shared;
+        for (int32_t i = 0; i < kCount; ++i) {
+            events.push_back(std::make_unique<NoteEvent>());
+            events.back()->AddHandler(hub.get(), &Listener::OnNote);
+            events.back()->AddHandler(hub.get(), &Listener::OnNoteWithResult);  // listed once
+            listeners.push_back(std::make_unique<Listener>(std::to_string(i)));
+            shared.AddHandler(listeners.back().get(), &Listener::OnNote);
+        }
+        ASSERT_EQ(hub->EventCount(), kCount);
+        ASSERT_EQ(shared.HandlerCount(), kCount);
+        std::vector<int32_t> at;
+        for (int32_t i = 0; i < kCount; ++i) at.push_back(i);
+        if (order == Order::Reverse) std::reverse(at.begin(), at.end());
+        if (order == Order::MiddleOut)
+            std::sort(at.begin(), at.end(), [](int32_t a, int32_t b) {
+                return std::abs(2 * a - kCount) < std::abs(2 * b - kCount) ||
+                       (std::abs(2 * a - kCount) == std::abs(2 * b - kCount) && a < b);
+            });
+        // Half of each goes: events of the hub, listeners of the shared event.
+        for (int32_t k = 0; k < kCount / 2; ++k) {
+            const auto i = static_cast<std::size_t>(at[static_cast<std::size_t>(k)]);
+            events[i].reset();
+            listeners[i].reset();
+        }
+        EXPECT_EQ(hub->EventCount(), kCount / 2);
+        EXPECT_EQ(shared.HandlerCount(), kCount / 2);
+        for (int32_t i = 0; i < kCount; ++i) {
+            const auto u = static_cast<std::size_t>(i);
+            if (events[u]) { EXPECT_TRUE(hub->ListsEvent(events[u].get())); }
+            if (listeners[u]) { EXPECT_EQ(listeners[u]->EventCount(), 1); }
+        }
+        gLog.clear();
+        Note note{nullptr, 'i'};
+        shared.ExecuteImmediately(&note);
+        EXPECT_EQ(gLog.size(), static_cast<std::size_t>(kCount / 2));
+        // The hub goes before the rest of its events: they keep no handler.
+        hub.reset();
+        for (const auto& event : events) {
+            if (event) { EXPECT_EQ(event->HandlerCount(), 0); }
+        }
+    }
 }
 
 TEST_F(EventTest, EventInTwoQueuesLeavesBothWhenDestroyed) {

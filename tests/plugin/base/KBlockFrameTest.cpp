@@ -3,6 +3,7 @@
 // silence, the lock-busy pass-through, every stereo channel mode, the
 // surround mask, the sub-block split at MIDI events and at the points of
 // scheduled parameter changes, and the allocation-free steady state.
+#include "core/memory/KPooledBuffer.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -290,6 +292,52 @@ TEST_F(BlockFrameTest, ChannelModesInPlaceGiveTheSameOutput) {
         adapter->Process({l.data(), r.data()}, {l.data(), r.data()}, 128);
         EXPECT_FLOAT_EQ(l[90], c.left) << "mode " << c.mode;
         EXPECT_FLOAT_EQ(r[90], c.right) << "mode " << c.mode;
+    }
+}
+
+// The copies an in-place host, a channel mode that rewrites the input and the
+// audition's delayed input need are the frame's own, up to the host's largest
+// block: with the pools emptied first (so a pooled block would show as a heap
+// call, beside the pool lock it takes) no block calls the heap. A longer block
+// than the host announced may take a pooled one, and its output is the same.
+TEST_F(BlockFrameTest, InPlaceAndModeCopiesTakeNothingFromThePools) {
+    struct Case {
+        int32_t mode;
+        bool inPlace;
+        bool audition;
+    };
+    for (const Case c : {Case{0, true, false}, Case{3, false, false}, Case{4, true, false}, Case{10, false, true},
+                         Case{3, true, true}}) {
+        Make(2, 256);
+        plugin->SetChannelMode(c.mode);
+        plugin->Settings().auditionDifference = c.audition;
+        Configure();
+        plugin->gain = 2.0f;
+        std::vector<float> l(512), r(512), ol(512), orr(512);
+        float* const outL = c.inPlace ? l.data() : ol.data();
+        float* const outR = c.inPlace ? r.data() : orr.data();
+        // The host's slot arrays are made once, as an adapter's are.
+        const std::vector<float*> ins{l.data(), r.data()}, outs{outL, outR};
+        std::vector<float> first[2];
+        // The first block after the set-up makes what it makes once.
+        bool warm = false;
+        for (int32_t n : {256, 256, 100, 512}) {
+            std::fill(l.begin(), l.end(), 1.0f);
+            std::fill(r.begin(), r.end(), 0.5f);
+            FreePooledBuffers();
+            testsupport::AllocationCounter counter;
+            adapter->Process(ins, outs, n);
+            if (std::exchange(warm, true) && n <= 256) {
+                EXPECT_EQ(counter.Allocations(), 0u) << "mode " << c.mode << ", " << n << " frames";
+            }
+            if (n == 256) {
+                first[0].assign(outL, outL + n);
+                first[1].assign(outR, outR + n);
+            } else if (n == 512) {
+                EXPECT_EQ(outL[300], first[0][200]) << "mode " << c.mode;
+                EXPECT_EQ(outR[300], first[1][200]) << "mode " << c.mode;
+            }
+        }
     }
 }
 

@@ -6,13 +6,13 @@
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
 #include "core/locks/KTryLockHold.h"
-#include "core/memory/KPooledBuffer.h"
 #include "core/threads/KAudioBlockThread.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/system/MillisecondClock.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
+#include "plugin/base/frame/KFrameRoom.h"
 #include "plugin/host/KHostLink.h"
 
 #include <algorithm>
@@ -82,6 +82,16 @@ void KAudioPlugin::SetupFrame() {
             if (buffer.size() < length) buffer.resize(length, 0.0f);
         analyzerPointers_.assign(channels, nullptr);
     }
+    // The frame's copies for the host's largest block (see ProcessFrame and
+    // ProcessSubBlocks); a set-up for a smaller one keeps the room it has.
+    const auto block = static_cast<std::size_t>(std::max({requestedBlockSize_, processingBlockSize_, 1}));
+    const auto channels = static_cast<std::size_t>(std::max(usedHostChannels_, 0));
+    const auto grow = [](std::vector<float>& room, std::size_t floats) {
+        if (room.size() < floats) room.resize(floats, 0.0f);
+    };
+    grow(frameInputCopy_, block * channels * static_cast<std::size_t>(std::max(inputBuses_, 0)));
+    grow(frameModeCopy_, 2 * block);
+    grow(frameAuditionScratch_, settings_.auditionDifference ? block : 0);
 }
 
 void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
@@ -328,19 +338,13 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     // Hosts that process in place, and channel modes that rewrite the
     // input, get a copy of the input, so the dry signal survives.
     float* safeInputs[kMaxFrameChannelPointers];
-    KPooledBuffer* copy = nullptr;
-    struct Release {
-        KPooledBuffer*& block;
-        ~Release() {
-            if (block != nullptr) ReleasePooledBuffer(block);
-        }
-    } release{copy};
+    std::optional<KFrameRoom> copy;
     if (hasInputs && (inputs[0] == outputs[0] || GetEffectiveChannelMode() != 0)) {
-        copy = AllocatePooledBuffer(count * 4 * used * inputBuses_);
+        copy.emplace(frameInputCopy_, static_cast<std::size_t>(count) * static_cast<std::size_t>(used * inputBuses_));
         // The caller's table has a stride of slots per input bus only.
         std::fill(safeInputs, safeInputs + slots, nullptr);
         std::copy(inputs, inputs + inputBuses_ * channelStride_, safeInputs);
-        float* base = static_cast<float*>(copy->data);
+        float* base = copy->Data();
         for (int32_t b = 0; b < inputBuses_; ++b) {
             for (int32_t c = 0; c < used; ++c) {
                 float*& slot = safeInputs[b * channelStride_ + c];

@@ -5,16 +5,17 @@
 // sub-blocks, the surround channel mask and gains, and "AuditionDifference".
 #include "core/errors/KGuard.h"
 #include "core/locks/KTryLockHold.h"
-#include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
+#include "plugin/base/frame/KFrameRoom.h"
 #include "plugin/host/KHostLink.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -207,22 +208,22 @@ void KAudioPlugin::PassSurroundChannels(float** inputs, float** outputs, int32_t
 void KAudioPlugin::SubtractInput(float** inputs, float** outputs, int32_t count) {
     const int32_t pairs = std::min(inputBuses_, outputBuses_);
     const int32_t used = usedHostChannels_;
-    KPooledBuffer* scratch = auditionDelays_.empty() ? nullptr : AllocatePooledBuffer(count * 4);
+    std::optional<KFrameRoom> scratch;
+    if (!auditionDelays_.empty()) scratch.emplace(frameAuditionScratch_, static_cast<std::size_t>(count));
     for (int32_t b = 0; b < pairs; ++b) {
         for (int32_t c = 0; c < used; ++c) {
             const float* in = inputs[b * channelStride_ + c];
             float* out = outputs[b * channelStride_ + c];
             if (in == nullptr || out == nullptr) continue;
             const std::size_t line = static_cast<std::size_t>(b * used + c);
-            if (scratch != nullptr && line < auditionDelays_.size()) {
-                float* delayed = static_cast<float*>(scratch->data);
+            if (scratch && line < auditionDelays_.size()) {
+                float* delayed = scratch->Data();
                 auditionDelays_[line]->Process(in, delayed, count);
                 in = delayed;
             }
             KVec::Sub(out, in, out, count);
         }
     }
-    ReleasePooledBuffer(scratch);
 }
 
 void KAudioPlugin::SettleAtOnce() {
@@ -284,10 +285,10 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     // The in-place transforms of the first bus work on a copy, so the
     // buffers the frame passed in keep the input ("AuditionDifference" and
     // dry mixing read them).
-    KPooledBuffer* modeCopy = nullptr;
+    std::optional<KFrameRoom> modeCopy;
     if (stereoMode && hasInputs && mode >= 3 && in[0] != nullptr && in[1] != nullptr) {
-        modeCopy = AllocatePooledBuffer(2 * count * 4);
-        float* base = static_cast<float*>(modeCopy->data);
+        modeCopy.emplace(frameModeCopy_, 2 * static_cast<std::size_t>(count));
+        float* base = modeCopy->Data();
         KVec::Copy(in[0], base, count);
         KVec::Copy(in[1], base + count, count);
         in[0] = base;
@@ -425,5 +426,4 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         }
     }
     if (settings_.auditionDifference && hasInputs) SubtractInput(inputs, outputs, count);
-    if (modeCopy != nullptr) ReleasePooledBuffer(modeCopy);
 }
