@@ -7,6 +7,7 @@
 #include "io/xml/KXmlNode.h"
 #include "platform/window/NativeMessages.h"
 #include "plugin/parameters/base/KParameter.h"
+#include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/values/base/KRangedValue.h"
 
 #include <algorithm>
@@ -17,12 +18,39 @@ namespace {
 constexpr int32_t kKeyEnter = static_cast<int32_t>(platform::native::VK_RETURN);
 constexpr int32_t kKeyUp = static_cast<int32_t>(platform::native::VK_UP);
 constexpr int32_t kKeyDown = static_cast<int32_t>(platform::native::VK_DOWN);
+// The modifier bits a parameter's touch carries.
+constexpr uint8_t kTouchModifiers = 0x70;
 
 }  // namespace
 
 KImageMenuSelector::KImageMenuSelector(KControl* parent, const KString& name, KParameter* parameter)
     : KParameterControl(parent, name, parameter, false) {
     SetControlType(kControlTypeNoBackground);
+}
+
+KImageMenuSelector::~KImageMenuSelector() { ForgetListParameter(); }
+
+void KImageMenuSelector::ForgetListParameter() {
+    if (listParameter_ != nullptr && listParameter_->GetControl() == this) listParameter_->SetControl(nullptr);
+    listParameter_ = nullptr;
+}
+
+void KImageMenuSelector::ShowList(KRangedValue* list, bool owned, KParameter* parameter) {
+    ForgetListParameter();
+    BindValue(list, owned);
+    if (list == nullptr || parameter == nullptr) return;
+    listParameter_ = parameter;
+    // Enabled, shown and detached by the parameter like a bound control.
+    parameter->SetControl(this);
+}
+
+bool KImageMenuSelector::IsResetClick(uint8_t modifiers) const {
+    return ((modifiers & kTouchModifiers) == kModifierControl) != InvertsResetClick();
+}
+
+void KImageMenuSelector::DetachParameter() {
+    listParameter_ = nullptr;
+    KParameterControl::DetachParameter();
 }
 
 void KImageMenuSelector::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
@@ -176,6 +204,13 @@ int32_t KImageMenuSelector::OnEvent(KInputEvent& event) {
     case kInputRightDown:
         if (clickSwitch_) {
             StepCyclic(-1);
+            return 1;
+        }
+        if (listParameter_ != nullptr && !IsResetClick(event.modifiers)) {
+            // The list has no context menu of its own: the parameter's.
+            KParameterTouch touch{nullptr, listParameter_, static_cast<KControl*>(this), 4,
+                                  static_cast<uint8_t>(event.modifiers & kTouchModifiers)};
+            listParameter_->OnTouch.ExecuteImmediately(&touch);
             return 1;
         }
         return ResetOrMenu(event);

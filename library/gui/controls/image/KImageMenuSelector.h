@@ -4,6 +4,13 @@
 // optional arrows. A click in an arrow zone steps to the previous or next
 // entry, between them it opens the list of all entries; with "clickswitch"
 // every click steps cyclically. The wheel and the Up and Down keys step too.
+//
+// Bound to a parameter it shows and sets the parameter's own value. Given a
+// list value instead (ShowList), it shows and sets the list's entries and
+// only tells of the choice through its change event: whoever made the list
+// turns the entry into the parameter's value, which need not be the entry's
+// own position (a cyclic list of banks). The parameter still gives the
+// control its context menu and is told of the control.
 #include "gui/controls/image/KFontTemplate.h"
 #include "gui/controls/values/KParameterControl.h"
 #include "gui/drawing/images/KImageLibrary.h"
@@ -11,6 +18,15 @@
 class KImageMenuSelector : public KParameterControl {
 public:
     KImageMenuSelector(KControl* parent, const KString& name, KParameter* parameter);
+    ~KImageMenuSelector() override;
+
+    // Shows the entries of list (deleted with the control when owned) for
+    // parameter; a null list shows nothing and lets go of the parameter.
+    void ShowList(KRangedValue* list, bool owned, KParameter* parameter);
+    // The parameter the shown list stands for (null: none, or bound directly).
+    KParameter* GetListParameter() const { return listParameter_; }
+    // The parameter goes first: the list it made goes with it.
+    void DetachParameter() override;
 
     // Throws the missing "size" when the element names no picture.
     void ReadImageAttributes(KXmlNode& element, KImageLibrary* library);
@@ -36,6 +52,11 @@ private:
     int32_t DistanceOf(KPoint local) const;
     void StepBy(int32_t count);
     void StepCyclic(int32_t direction);
+    void ForgetListParameter();
+    // The right click that resets rather than asks for the context menu.
+    bool IsResetClick(uint8_t modifiers) const;
+
+    KParameter* listParameter_ = nullptr;
 
     KFontTemplate font_;
     int32_t arrowZoneWidth_ = 0;

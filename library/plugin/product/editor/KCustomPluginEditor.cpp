@@ -14,6 +14,8 @@
 #include "gui/style/KStyleInterface.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
+#include "modulation/multiparameters/KMultiParameter.h"
+#include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KEditorBuilder.h"
 #include "plugin/product/editor/KSettingsFileChoice.h"
@@ -224,6 +226,15 @@ void KCustomPluginEditor::OnBypassChanged(const KParameterEvent&) {
     // The bypass switch shows the new state too.
     multiControls_.UpdateAll(plugin_.MultiParameters(), plugin_);
     Invalidate();
+}
+
+void KCustomPluginEditor::OnListParameterChanged(const KParameterEvent& event) {
+    KPluginMultiParameters& list = plugin_.MultiParameters();
+    for (int32_t i = 0; i < multiControls_.Count(); ++i) {
+        KMultiParameter* multi = list.GetMultiParameter(i);
+        if (multi == nullptr || &multi->Value() != event.parameter) continue;
+        if (multiControls_.UpdateControls(list, plugin_, i)) RefreshLayout();
+    }
 }
 
 void KCustomPluginEditor::OpenSettingsMenu() { BuildSettingsMenu(*this, plugin_, GetDesignSize()); }

@@ -95,6 +95,9 @@ public:
     void OnTitleEnableParameterChanged(const KParameterEvent&) { OnTitleEnableChanged(); }
     // A new bypass state shows or hides the controls that hide on bypass.
     void OnBypassChanged(const KParameterEvent&);
+    // A multiparameter shown by a "menu" control changed elsewhere (the
+    // host, a preset, undo): its list shows the entry of the new value.
+    void OnListParameterChanged(const KParameterEvent& event);
     // The settings menu over the editor (a right click on its free area, the
     // "menu" control).
     void OpenSettingsMenu();

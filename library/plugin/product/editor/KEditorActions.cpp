@@ -54,7 +54,7 @@ KEditorAction ActionOfTarget(const KString& target) {
 
 void KEditorActionTable::Attach(KControl& control, KEditorAction action, int32_t argument) {
     records_.push_back(Record{&control, action, argument});
-    if (action == KEditorAction::Bypass || action == KEditorAction::Oversampling)
+    if (action == KEditorAction::Bypass || action == KEditorAction::Oversampling || action == KEditorAction::ListEntry)
         control.ChangeEvent.AddHandler(this, &KEditorActionTable::OnChange);
     else if (action != KEditorAction::None)
         control.ClickEvent.AddHandler(this, &KEditorActionTable::OnClick);
@@ -73,7 +73,8 @@ const KEditorActionTable::Record* KEditorActionTable::Find(const KControl* contr
 
 void KEditorActionTable::Run(const KControl* control) {
     if (const Record* r = Find(control))
-        RunRecord(*r, r->action == KEditorAction::Bypass || r->action == KEditorAction::Oversampling);
+        RunRecord(*r, r->action == KEditorAction::Bypass || r->action == KEditorAction::Oversampling ||
+                          r->action == KEditorAction::ListEntry);
 }
 
 void KEditorActionTable::OnClick(const KMouseEventArgs& args) {
@@ -168,6 +169,21 @@ void KEditorActionTable::RunRecord(const Record& record, bool fromChange) {
                 editor_.MultiControls().UpdateAll(plugin.MultiParameters(), plugin);
             }
             break;
+        case KEditorAction::ListEntry: {
+            if (!fromChange) break;
+            KMultiParameter* multi = plugin.MultiParameters().GetMultiParameter(record.argument);
+            KValueLabelList* list = editor_.MultiControls().GetListValue(record.argument);
+            if (multi == nullptr || list == nullptr) break;
+            // One gesture for the host, as a drag of any other control.
+            auto touch = [&](int32_t state) {
+                KParameterTouch t{nullptr, &multi->Value(), const_cast<KControl*>(record.control), state, 0};
+                multi->Value().OnTouch.ExecuteImmediately(&t);
+            };
+            touch(0);
+            KMultiParameterControls::OnListValueChanged(*multi, *list);
+            touch(3);
+            break;
+        }
         }
     } catch (const KException&) {
         // A failed action leaves the editor as it is; the action reported

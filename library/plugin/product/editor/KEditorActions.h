@@ -44,6 +44,8 @@ enum class KEditorAction : int32_t {
     Oversampling,
     GuiVariant,
     Trigger,
+    // A "menu" control's new entry (argument: its multiparameter).
+    ListEntry,
 };
 
 // The action a target names (None for a word it does not know).

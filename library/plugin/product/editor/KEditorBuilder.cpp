@@ -5,6 +5,7 @@
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageControlTypes.h"
 #include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/KImageMenuSelector.h"
 #include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/KImageSlider.h"
 #include "gui/controls/image/KImageSwitch.h"
@@ -236,9 +237,20 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
             }
         }
     } else if (IsType(type, "image") || IsType(type, "needle") || IsType(type, "units") || IsType(type, "text") ||
-               IsType(type, "set") || IsType(type, "menu")) {
+               IsType(type, "set")) {
         out.control = CreateImageControl(type, &editor_, element, images, parameter);
         out.scaled = !IsType(type, "image");
+    } else if (IsType(type, "menu")) {
+        // The menu shows the multiparameter's entries, not its value: the
+        // chosen entry comes back through the control's change event.
+        KValueLabelList& entries = editor_.MultiControls().MakeListValue(out.multi, *multi);
+        auto* menu = new KImageMenuSelector(&editor_, KString("IDNotDefined"), nullptr);
+        out.control = menu;
+        menu->SetPosition(out.position);
+        menu->ReadImageAttributes(element, images);
+        menu->ShowList(&entries, false, parameter);
+        editor_.Actions().Attach(*menu, KEditorAction::ListEntry, out.multi);
+        parameter->OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnListParameterChanged);
     } else if (IsType(type, "meter")) {
         const int32_t editorMode = multi->GetEditorMode();
         const bool down = editorMode == kMeterDownHorizontal || editorMode == kMeterDown;

@@ -6,6 +6,7 @@
 #include "core/text/KColorText.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/image/KImageAttributes.h"
+#include "gui/controls/image/KImageMenuSelector.h"
 #include "gui/controls/values/KOrderControl.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/labels/KTextLabel.h"
@@ -33,7 +34,8 @@ double QuantisedPosition(KMultiParameter& multi) {
 // value (and, at a switch time of 0, the switch position a trigger sends).
 void SetPressValue(KMultiParameter& multi, double v) {
     KMultiParameterValue& value = multi.Value();
-    v = std::clamp(v, value.DoubleValue().GetMin(), value.DoubleValue().GetMax());
+    // Held to the maximum, then raised to the minimum (an empty range ends at its minimum).
+    v = std::max(std::min(v, value.DoubleValue().GetMax()), value.DoubleValue().GetMin());
     value.SetNormalizedValue(v);
     value.SetValueAndProcessing(v);
 }
@@ -114,7 +116,23 @@ bool KMultiParameterControls::SetupOrderControl(KMultiParameter& multi, KPluginM
     return true;
 }
 
+namespace {
+
+// The entry of the list that the multiparameter's value reaches.
+int32_t ListIndexOfValue(KMultiParameter& multi, const KValueLabelList& list) {
+    if (multi.GetMode() == KMultiParameterMode::Banks) {
+        const int32_t n = multi.GetBankCount();
+        const double intervals = multi.IsCyclic() ? n : n - 1;
+        const auto i = static_cast<int32_t>(std::nearbyint(intervals * multi.Value().DoubleValue().Get()));
+        return ((i % n) + n) % n;
+    }
+    return static_cast<int32_t>(std::nearbyint((list.GetCount() - 1) * QuantisedPosition(multi)));
+}
+
+}  // namespace
+
 void KMultiParameterControls::Reset(int32_t count) {
+    ClearControls();
     entries_.clear();
     entries_.resize(static_cast<size_t>(count > 0 ? count : 0));
 }
@@ -138,6 +156,13 @@ bool KMultiParameterControls::UpdateControls(KPluginMultiParameters& list, const
         control->SetEnabled(enabled);
         changed = control->SetVisible(shown) || changed;
     }
+    if (entry.list != nullptr) {
+        const int32_t index =
+            std::clamp(ListIndexOfValue(*multi, *entry.list), 0, std::max(entry.list->GetCount() - 1, 0));
+        entry.list->MarkChanged();
+        if (index != entry.list->Get()) entry.list->Set(index);
+        for (KControl* control : entry.controls) control->Invalidate();
+    }
     return changed;
 }
 
@@ -155,8 +180,25 @@ void KMultiParameterControls::AddMeter(int32_t index, KControl* meter, bool down
     display.colour2 = colour2;
 }
 
+KValueLabelList& KMultiParameterControls::MakeListValue(int32_t index, KMultiParameter& multi) {
+    Entry& entry = entries_[Slot(index)];
+    KValueLabelList& list = multi.CreateListItems();
+    entry.listOwner = &multi;
+    entry.list = &list;
+    return list;
+}
+
 void KMultiParameterControls::ClearControls() {
     for (Entry& entry : entries_) {
+        if (entry.listOwner != nullptr) {
+            // No control may show the list past its deletion.
+            for (KControl* control : entry.controls)
+                if (auto* menu = dynamic_cast<KImageMenuSelector*>(control); menu && menu->GetValue() == entry.list)
+                    menu->ShowList(nullptr, false, nullptr);
+            entry.listOwner->ClearListItems();
+        }
+        entry.listOwner = nullptr;
+        entry.list = nullptr;
         entry.controls.clear();
         entry.controls.shrink_to_fit();
         entry.titleMaster = -1;
@@ -194,4 +236,13 @@ void KMultiParameterControls::Press(KMultiParameter& multi, CustomPlugin& plugin
         GetMainEventQueue().ExecutePendingEvents();
     }
     plugin.RandomizerBusyCounter().fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void KMultiParameterControls::OnListValueChanged(KMultiParameter& multi, const KValueLabelList& list) {
+    int32_t divisor = list.GetCount() - 1;
+    if (multi.GetMode() == KMultiParameterMode::Banks)
+        divisor = multi.IsCyclic() ? multi.GetBankCount() : multi.GetBankCount() - 1;
+    SetPressValue(multi, divisor > 0 ? static_cast<double>(list.Get()) / divisor : 0.0);
+    multi.UpdateTargets(true, false);
+    multi.Value().Update(true, false, false);
 }

@@ -2,8 +2,9 @@
 // The editor's side of the bond between the multiparameters and the controls
 // that show them: for each multiparameter its controls (owned by the editor),
 // whether they hide while the plug-in is bypassed, and the "Title enable
-// button" multiparameter that enables them. The multiparameters are built
-// before the window layer and know no controls, so the editor keeps this.
+// button" multiparameter that enables them, and the list value of its
+// "menu" controls. The multiparameters are built before the window layer
+// and know no controls, so the editor keeps this.
 //
 // Threads: the GUI thread only.
 #include <cstdint>
@@ -17,6 +18,7 @@ class KMultiParameter;
 class KOrderControl;
 class KParameter;
 class KPluginMultiParameters;
+class KValueLabelList;
 
 class KMultiParameterControls {
 public:
@@ -32,9 +34,18 @@ public:
     void SetTitleMaster(int32_t index, int32_t master) { entries_[Slot(index)].titleMaster = master; }
     int32_t GetTitleMaster(int32_t index) const { return entries_[Slot(index)].titleMaster; }
 
+    // The list value the multiparameter's "menu" controls show: its item
+    // labels and list, made by the multiparameter once per build and kept
+    // by it until ClearControls.
+    KValueLabelList& MakeListValue(int32_t index, KMultiParameter& multi);
+    // Null: the multiparameter shows no list.
+    KValueLabelList* GetListValue(int32_t index) const { return entries_[Slot(index)].list; }
+
     // Enabled: the multiparameter's "Enabled" is on and its title master (if
     // any) stands at 0.5 or more; shown: "Visible" is on and it is not hidden
-    // by the bypass. True when any control's visibility changed.
+    // by the bypass; a list value shows the entry of the value (banks: the
+    // bank the value reaches, wrapped; otherwise the step it rounds to).
+    // True when any control's visibility changed.
     bool UpdateControls(KPluginMultiParameters& list, const KAudioPlugin& plugin, int32_t index);
     bool UpdateAll(KPluginMultiParameters& list, const KAudioPlugin& plugin);
     // The X/Y pad partner: the parameter of the other multiparameter of the
@@ -52,7 +63,9 @@ public:
     const MeterDisplay& Meters(int32_t index, bool down) const {
         return down ? entries_[Slot(index)].down : entries_[Slot(index)].up;
     }
-    // Forgets every control (the controls stay where they are).
+    // Forgets every control (the controls stay where they are); a list value
+    // is taken from the controls that show it, then its multiparameter
+    // deletes it with its item labels.
     void ClearControls();
 
     // The press of a Trigger multiparameter's switch (a Switch one toggles):
@@ -61,6 +74,10 @@ public:
     // is 0 instead runs its targets' randomizing edge at once under the
     // plug-in's locks, after an undo snapshot, and ends at 0.
     static void Press(KMultiParameter& multi, CustomPlugin& plugin);
+    // A new entry s chosen in the multiparameter's list: the value becomes
+    // s / (entries - 1) (banks: s / (banks - 1), s / banks when cyclic),
+    // held to the Value's range, propagated and reported as an edit.
+    static void OnListValueChanged(KMultiParameter& multi, const KValueLabelList& list);
 
     // Fills an order control from the multiparameter's Info text: entries
     // separated by ';' (up to a '<', where the control's rich help text
@@ -82,6 +99,8 @@ private:
         KParameter* xyPartner = nullptr;
         MeterDisplay up;
         MeterDisplay down;
+        KMultiParameter* listOwner = nullptr;
+        KValueLabelList* list = nullptr;
     };
     size_t Slot(int32_t index) const { return static_cast<size_t>(index); }
 

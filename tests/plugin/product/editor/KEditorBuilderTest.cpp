@@ -1,7 +1,9 @@
 // The product editor's builder and its layout arithmetic on small layouts:
 // the variant choice, the first size, the element errors, the layout pass
 // and the aspect-ratio constraint.
+#include "core/events/KEventQueue.h"
 #include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/KImageMenuSelector.h"
 #include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/KImageSwitch.h"
 #include "gui/controls/meters/KMeterBar.h"
@@ -10,6 +12,7 @@
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "platform/window/NativeMessages.h"
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "plugin/product/editor/KEditorBuilder.h"
@@ -378,3 +381,56 @@ TEST_F(EditorBuild, TheOrderControlTakesItsItemsFromItsMultiparameter) {
 }
 
 }  // namespace
+
+// A cyclic list of three banks: entry s stands for the value s / 3, which is
+// not the entry's own position s / 2 in the list.
+TEST_F(EditorBuild, AMenuShowsItsMultiparametersEntriesAndSetsTheValueOfTheChosenOne) {
+    KMultiParameter& multi = *product.plugin->MultiParameters().GetMultiParameter(9);
+    multi.SetMode(KMultiParameterMode::Banks);
+    multi.SetBankCount(3);
+    multi.SetCyclic(true);
+    multi.SetBankName(0, KString("Soft"), KString());
+    multi.SetBankName(1, KString("Firm"), KString());
+    multi.SetBankName(2, KString("Hard"), KString("Hard!"));
+    multi.Value().SetNormalizedValue(1.0 / 3);
+    Build("<plugin Background='bg'><control target='10' type='menu' size='80,20'/></plugin>");
+    ASSERT_EQ(editor->ChildCount(), 1);
+    auto* menu = dynamic_cast<KImageMenuSelector*>(editor->Child(0));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->ShownText().ToUtf8(), "Firm");
+    EXPECT_EQ(menu->GetValue(), editor->MultiControls().GetListValue(9));
+    EXPECT_EQ(menu->GetListParameter(), &multi.Value());
+
+    product.host->edits.clear();
+    KInputEvent up{};
+    up.code = kInputKeyDown;
+    up.keyCode = static_cast<int32_t>(platform::native::VK_UP);
+    menu->OnEvent(up);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_DOUBLE_EQ(multi.Value().GetNormalizedValue(), 2.0 / 3);
+    EXPECT_EQ(menu->ShownText().ToUtf8(), "Hard!") << "the checked name first";
+    std::vector<testsupport::TestHostAdapter::EditKind> kinds;
+    for (const testsupport::TestHostAdapter::Edit& e : product.host->edits)
+        if (e.index == 9) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<testsupport::TestHostAdapter::EditKind>{
+                         testsupport::TestHostAdapter::EditKind::Begin, testsupport::TestHostAdapter::EditKind::Perform,
+                         testsupport::TestHostAdapter::EditKind::End}));
+
+    // Changed elsewhere, the menu follows: past the last bank it wraps.
+    struct Case {
+        double value;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0.0, "Soft"}, Case{0.34, "Firm"}, Case{1.0, "Soft"}}) {
+        product.SetMulti(9, c.value);
+        GetMainEventQueue().ExecutePendingEvents();
+        EXPECT_EQ(menu->ShownText().ToUtf8(), c.shown) << c.value;
+    }
+
+    // Closing the editor's contents takes the list from the menu before
+    // the multiparameter deletes it.
+    editor->MultiControls().ClearControls();
+    EXPECT_EQ(menu->GetValue(), nullptr);
+    EXPECT_EQ(menu->ShownText().ToUtf8(), "");
+    EXPECT_TRUE(multi.GetItemLabels().empty());
+}
