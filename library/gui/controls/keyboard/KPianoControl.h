@@ -102,7 +102,6 @@ private:
     int32_t KeyAt(KPoint local) const;
     void ReadZoomerPosition();
     void UpdateZoomer();
-    void Repaint() { Invalidate(); }
 
     KZoomer* zoomer_ = nullptr;
     KRepeaterButton* leftButton_ = nullptr;
