@@ -26,8 +26,14 @@ if [ ${#only[@]} -gt 0 ]; then
     bash scripts/build.sh tsan test_tools_render
     "build/tsan/tools/render/test_tools_render" --gtest_brief=1 --gtest_filter='Entries/HostEntryThreads.*'
     # The product's editor open in a host window while audio runs (XTest
-    # input under a private Xvfb; the test sets its own suppressions).
-    ctest --test-dir build/tsan --output-on-failure -R '^tools_render_editor$'
+    # input under a private Xvfb), through the VST 3 view: the races live in
+    # the plug-in and its editor, which both views share, and each editor
+    # test costs the race checker minutes (the GL stack's every allocation
+    # is checked), so five open and close cycles instead of fifty.
+    VEXHOLT_EDITOR_CYCLES=5 \
+      TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/tools/render/tsan_gl.supp" \
+      bash scripts/with_xvfb.sh build/tsan/tools/render/test_tools_render --gtest_brief=1 \
+      --gtest_filter='*ProductEditor*Vst3'
   fi
 else
   bash scripts/build.sh "$variant"

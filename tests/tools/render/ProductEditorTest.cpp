@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -220,8 +221,12 @@ TEST_P(ProductEditor, OpensAndClosesFiftyTimesWhileAudioRunsAndResizes) {
         std::string error;
         EXPECT_TRUE(session_->Window().WriteScreenshot(ScreenshotPath("editor-vst3-resized.png"), error)) << error;
     }
+    // The race checker's run takes fewer cycles (each costs it seconds); the
+    // other builds take all fifty.
+    const char* cyclesText = std::getenv("VEXHOLT_EDITOR_CYCLES");
+    const int cycles = cyclesText != nullptr ? std::clamp(std::atoi(cyclesText), 1, 50) : 50;
     const int64_t blocksBefore = session_->Stats().blocks;
-    for (int cycle = 0; cycle < 50; ++cycle) {
+    for (int cycle = 0; cycle < cycles; ++cycle) {
         session_->CloseEditor();
         session_->Run(10ms);
         std::string error;
@@ -231,7 +236,7 @@ TEST_P(ProductEditor, OpensAndClosesFiftyTimesWhileAudioRunsAndResizes) {
     session_->CloseEditor();
     session_->Run(100ms);
     const render::AudioStats stats = session_->Stats();
-    EXPECT_GT(stats.blocks, blocksBefore + 50) << "audio kept running";
+    EXPECT_GT(stats.blocks, blocksBefore + cycles) << "audio kept running";
     // A late block is a time on a shared machine, not a fault of ours: it is
     // reported; the audio must have kept running and stayed finite.
     ReportAudio(stats);
