@@ -74,7 +74,10 @@ TEST(KDirectoryTree, StoringReadsOpenFoldersAndAClosedFolderIsReadAnewWhenItOpen
     a->SetOpen(false);
     KXmlNode closed(KString("state"));
     rig.tree->SaveWindowState(closed);
+    // Loading a state reads the top folders anew: their nodes are new ones.
     rig.tree->LoadWindowState(closed);
+    a = rig.Named("a");
+    ASSERT_NE(a, nullptr);
     EXPECT_FALSE(IsRead(a));
     EXPECT_EQ(a->ChildCount(), 0);
     std::filesystem::create_directories(rig.folder.Path("a/a2"));
@@ -82,6 +85,8 @@ TEST(KDirectoryTree, StoringReadsOpenFoldersAndAClosedFolderIsReadAnewWhenItOpen
     EXPECT_EQ(a->ChildCount(), 2);
     // The first state brings "a" back open.
     rig.tree->LoadWindowState(state);
+    a = rig.Named("a");
+    ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->IsOpen());
 }
 
