@@ -68,7 +68,7 @@ bool ResolveBelowRoot(const KString& root, const KString& typed, KString& relati
 KString FilterDisplayText(const KFileFilter& filter) {
     if (filter.GetExtensions().Count() == 0) return filter.GetDescription();
     return KStringFormatter::Format("{0} ({1})", filter.GetDescription(),
-                                    JoinStrings(filter.GetExtensions(), KString(";")));
+                                    JoinStrings(filter.GetExtensionsAsGiven(), KString(";")));
 }
 
 KFileSelectionWindow::KFileSelectionWindow(KControl* owner, const KString& name, bool save, int32_t /*windowOptions*/,
@@ -292,7 +292,7 @@ void KFileSelectionWindow::ApplyFilter() {
     }
     const KFileFilter& chosen = *(*filters_)[filterIndex_];
     currentFilter_.Clear();
-    currentFilter_.Add(chosen.GetDescription(), JoinStrings(chosen.GetExtensions(), KString(";")));
+    currentFilter_.Add(chosen.GetDescription(), JoinStrings(chosen.GetExtensionsAsGiven(), KString(";")));
     selector_->SetFilters(&currentFilter_);
     if (filterButton_) {
         filterButton_->SetVisible(true);

@@ -8,6 +8,7 @@
 KFileFilter::KFileFilter(const KString& description, const KString& extensions) : description_(description) {
     if (extensions.IsEmpty()) return;
     Split(extensions, u';', extensions_);
+    Split(extensions, u';', given_);
     extensions_.Sort();
 }
 

@@ -9,17 +9,22 @@
 class KFileFilter {
 public:
     // The extension text is split at ';' (no dots) and kept sorted without
-    // regard to case and accents; an empty text gives a filter for all files.
+    // regard to case and accents for the look-ups, and as given for what a
+    // user reads; an empty text gives a filter for all files.
     KFileFilter(const KString& description, const KString& extensions);
 
     const KString& GetDescription() const { return description_; }
     const KStringArray& GetExtensions() const { return extensions_; }
+    // The extensions in the order the filter was given them ("wav;aif" shows
+    // as "wav;aif", and its first is the one a saved name gets).
+    const KStringArray& GetExtensionsAsGiven() const { return given_; }
     // True for a filter without extensions, or when it holds the extension.
     bool AcceptsExtension(const KString& extension) const;
 
 private:
     KString description_;
     KStringArray extensions_;
+    KStringArray given_;
 };
 
 class KFileFilterList {

@@ -13,6 +13,7 @@
 #include "support/DeflateBomb.h"
 #include "support/OwnerWindowRig.h"
 #include "support/ScriptedModals.h"
+#include "support/SettingPresetTarget.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +26,15 @@ using xmltest::LoadQuoted;
 
 namespace {
 
-class SettingTarget : public KPresetObject {
+class SettingTarget : public testsupport::SettingPresetTarget {
 public:
-    bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override {
-        if (!KPresetObject::SavePreset(node, count, silent, name)) return false;
-        KVariant v;
-        v.SetText(KString::FromUtf8(setting));
-        node.SetAttribute(KXmlName("Setting"), v);
-        return true;
-    }
+    SettingTarget() : SettingPresetTarget("mine") {}
     bool LoadPreset(KXmlNode& node) override {
         ++loads;
         if (!node.HasAttribute(KXmlName("Setting"))) return false;
         setting = AttributeText(node, "Setting");
         return true;
     }
-    std::string setting = "mine";
     int loads = 0;
 };
 

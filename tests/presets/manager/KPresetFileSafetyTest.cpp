@@ -6,6 +6,7 @@
 
 #include "core/errors/KException.h"
 #include "support/DataHome.h"
+#include "support/SettingPresetTarget.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,13 @@ using xmltest::AttributeText;
 
 namespace {
 
-class LibraryTarget : public KPresetObject {
+class LibraryTarget : public testsupport::SettingPresetTarget {
 public:
-    bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override {
-        if (!KPresetObject::SavePreset(node, count, silent, name)) return false;
-        KVariant v;
-        v.SetText(KString::FromUtf8(setting));
-        node.SetAttribute(KXmlName("Setting"), v);
-        return true;
-    }
+    LibraryTarget() : SettingPresetTarget("one") {}
     bool LoadPreset(KXmlNode& node) override {
         setting = AttributeText(node, "Setting");
         return true;
     }
-    std::string setting = "one";
 };
 
 std::string LibraryFile(DataHome& home, const char* type) { return home.Vendor() + "/" + type + ".presets"; }

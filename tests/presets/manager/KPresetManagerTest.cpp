@@ -5,6 +5,7 @@
 
 #include "core/math/KSharedRandom.h"
 #include "support/DataHome.h"
+#include "support/SettingPresetTarget.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,9 @@ using xmltest::LoadQuoted;
 namespace {
 
 // A target that writes one attribute and records what it was given.
-class RecordingTarget : public KPresetObject {
+class RecordingTarget : public testsupport::SettingPresetTarget {
 public:
-    bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override {
-        if (!KPresetObject::SavePreset(node, count, silent, name)) return false;
-        KVariant v;
-        v.SetText(KString::FromUtf8(setting));
-        node.SetAttribute(KXmlName("Setting"), v);
-        return true;
-    }
+    RecordingTarget() : SettingPresetTarget("one") {}
     bool LoadPreset(KXmlNode& node) override {
         ++loads;
         setting = AttributeText(node, "Setting");
@@ -41,7 +36,6 @@ public:
     }
     void AfterRandomPreset() override { ++afterRandom; }
 
-    std::string setting = "one";
     std::string shared;
     std::string activeMark;
     bool markedAsPreset = false;

@@ -23,7 +23,7 @@ std::u16string BuildSystemFilterString(const KFileFilterList* filters) {
             const KFileFilter& filter = *(*filters)[i];
             Append(out, filter.GetDescription());
             KString patterns;
-            const KStringArray& extensions = filter.GetExtensions();
+            const KStringArray& extensions = filter.GetExtensionsAsGiven();
             for (int32_t e = 0; e < extensions.Count(); ++e)
                 patterns = patterns + KString::FromLatin1(e > 0 ? ";*." : "*.") + extensions[e];
             Append(out, extensions.Count() > 0 ? patterns : KString("*.*"));

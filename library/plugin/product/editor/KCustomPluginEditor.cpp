@@ -237,6 +237,16 @@ void KCustomPluginEditor::OnListParameterChanged(const KParameterEvent& event) {
     }
 }
 
+void KCustomPluginEditor::OnMultiParameterStateChanged(const KParameterEvent& event) {
+    KPluginMultiParameters& list = plugin_.MultiParameters();
+    for (int32_t i = 0; i < multiControls_.Count(); ++i) {
+        KMultiParameter* multi = list.GetMultiParameter(i);
+        if (multi == nullptr || (&multi->Enabled() != event.parameter && &multi->Visible() != event.parameter))
+            continue;
+        if (multiControls_.UpdateControls(list, plugin_, i)) RefreshLayout();
+    }
+}
+
 void KCustomPluginEditor::OpenSettingsMenu() { BuildSettingsMenu(*this, plugin_, GetDesignSize()); }
 
 void KCustomPluginEditor::OnRightClick(const KMouseEventArgs&) { OpenSettingsMenu(); }

@@ -98,6 +98,9 @@ public:
     // A multiparameter shown by a "menu" control changed elsewhere (the
     // host, a preset, undo): its list shows the entry of the new value.
     void OnListParameterChanged(const KParameterEvent& event);
+    // A multiparameter's Enabled or Visible changed (a preset, a link): its
+    // controls follow.
+    void OnMultiParameterStateChanged(const KParameterEvent& event);
     // The settings menu over the editor (a right click on its free area, the
     // "menu" control).
     void OpenSettingsMenu();

@@ -282,6 +282,8 @@ void KElementBuilder::CommonTail(KXmlNode& element, KElementResult& out, bool sh
         }
         if (imageattr::Integer(element, "hideonbypass", 0) != 0)
             editor_.MultiControls().SetHideOnBypass(out.multi, true);
+        multi.Enabled().OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterStateChanged);
+        multi.Visible().OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterStateChanged);
         // The group it heads is enabled and disabled with it.
         if (multi.GetEditorMode() == kTitleEnableButton)
             multi.Value().OnChangeDeferred.AddHandlerOnce(&editor_,

@@ -231,13 +231,13 @@ TEST(KFileSelectionWindow, FiltersShowTheirExtensionsAndComeBackWithTheFolderAnd
     BrowserRig rig;
     rig.Files({"Drums/kick.wav", "Drums/kick.aif"});
     KFileFilterList filters;
-    filters.Add(KString("Audio files"), KString("wav;aif"));  // kept in sorted order
+    filters.Add(KString("Audio files"), KString("wav;aif"));
     filters.Add(KString("AIFF"), KString("aif"));
     KXmlNode state(KString("state"));
     {
         KFileSelectionWindow window(rig.owner.get(), KString("Load"), false, 0, &filters, rig.folder.K(), 0);
         ASSERT_NE(window.GetFilterButton(), nullptr);
-        EXPECT_EQ(window.GetFilterButton()->GetCaptionLabel().GetText(), KString("Audio files (aif;wav)"));
+        EXPECT_EQ(window.GetFilterButton()->GetCaptionLabel().GetText(), KString("Audio files (wav;aif)"));
         rig.user.ChooseInMenu(1);
         window.OnFilterButton(BrowserRig::From(&window));
         EXPECT_EQ(window.GetFilterIndex(), 1);
@@ -279,7 +279,7 @@ TEST(BuildSystemFilterString, WritesPatternsWithNulsOrAllFiles) {
     KFileFilterList audio;
     audio.Add(KString("Audio files"), KString("wav;aif"));
     audio.Add(KString("Any"), KString());
-    EXPECT_EQ(BuildSystemFilterString(&audio), std::u16string(u"Audio files\0*.aif;*.wav\0Any\0*.*\0\0", 33));
+    EXPECT_EQ(BuildSystemFilterString(&audio), std::u16string(u"Audio files\0*.wav;*.aif\0Any\0*.*\0\0", 33));
     EXPECT_EQ(BuildSystemFilterString(nullptr), std::u16string(u"All files\0*.*\0\0", 15));
 }
 

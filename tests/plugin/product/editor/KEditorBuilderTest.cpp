@@ -380,6 +380,29 @@ TEST_F(EditorBuild, TheOrderControlTakesItsItemsFromItsMultiparameter) {
     EXPECT_EQ(order->GetItem(1).colour, 0xFFFF0000u);
 }
 
+// A host (or anything setting the row) that disables or hides a
+// multiparameter reaches its controls through the deferred change, with no
+// editor action between.
+TEST_F(EditorBuild, AMultiparametersEnabledAndVisibleReachItsControls) {
+    KMultiParameter& multi = *product.plugin->MultiParameters().GetMultiParameter(0);
+    Build("<plugin Background='bg'><control target='1' pos='10;20' image='k' height='20'/></plugin>");
+    ASSERT_EQ(editor->ChildCount(), 1);
+    KControl* knob = editor->Child(0);
+    ASSERT_TRUE(knob->IsEnabled());
+    ASSERT_TRUE(knob->IsVisible());
+    multi.Enabled().SetNormalizedValue(0.0);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_FALSE(knob->IsEnabled());
+    multi.Visible().SetNormalizedValue(0.0);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_FALSE(knob->IsVisible());
+    multi.Enabled().SetNormalizedValue(1.0);
+    multi.Visible().SetNormalizedValue(1.0);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_TRUE(knob->IsEnabled());
+    EXPECT_TRUE(knob->IsVisible());
+}
+
 }  // namespace
 
 // A cyclic list of three banks: entry s stands for the value s / 3, which is
