@@ -18,7 +18,7 @@ namespace {
 struct MultiControls : ::testing::Test {
     KMultiParameter& Multi(int32_t index) { return *product.plugin->MultiParameters().GetMultiParameter(index); }
     // The order control filled from the Info text; the parameters it watches.
-    std::vector<KParameter*> Setup(const char* info) {
+    std::vector<KParameter*> FillOrder(const char* info) {
         Multi(7).SetInfo(KString::FromLatin1(info));
         std::vector<KParameter*> watched;
         filled = KMultiParameterControls::SetupOrderControl(Multi(7), product.plugin->MultiParameters(), order,
@@ -72,7 +72,7 @@ TEST_F(MultiControls, AnInfoTextGivesTheOrderItemsTheirLabelsAndColours) {
 }
 
 TEST_F(MultiControls, AStarredFirstEntryGivesEveryEntryAnEnableSlot) {
-    const std::vector<KParameter*> watched = Setup("Low*2;Mid;High*2;Top*0;Over*99");
+    const std::vector<KParameter*> watched = FillOrder("Low*2;Mid;High*2;Top*0;Over*99");
     ASSERT_EQ(order.GetItemCount(), 5);
     ASSERT_EQ(watched.size(), 1u) << "multiparameter 2 is watched once";
     EXPECT_EQ(watched[0], &Multi(1).Value());
@@ -87,7 +87,7 @@ TEST_F(MultiControls, AStarredFirstEntryGivesEveryEntryAnEnableSlot) {
 }
 
 TEST_F(MultiControls, AnEmptyInfoTextLeavesTheControlAlone) {
-    Setup("");
+    FillOrder("");
     EXPECT_FALSE(filled);
     EXPECT_EQ(order.GetItemCount(), 0);
 }
