@@ -228,20 +228,12 @@ void KCustomPluginEditor::OnBypassChanged(const KParameterEvent&) {
     Invalidate();
 }
 
-void KCustomPluginEditor::OnListParameterChanged(const KParameterEvent& event) {
+void KCustomPluginEditor::OnMultiParameterChanged(const KParameterEvent& event) {
     KPluginMultiParameters& list = plugin_.MultiParameters();
     for (int32_t i = 0; i < multiControls_.Count(); ++i) {
         KMultiParameter* multi = list.GetMultiParameter(i);
-        if (multi == nullptr || &multi->Value() != event.parameter) continue;
-        if (multiControls_.UpdateControls(list, plugin_, i)) RefreshLayout();
-    }
-}
-
-void KCustomPluginEditor::OnMultiParameterStateChanged(const KParameterEvent& event) {
-    KPluginMultiParameters& list = plugin_.MultiParameters();
-    for (int32_t i = 0; i < multiControls_.Count(); ++i) {
-        KMultiParameter* multi = list.GetMultiParameter(i);
-        if (multi == nullptr || (&multi->Enabled() != event.parameter && &multi->Visible() != event.parameter))
+        if (multi == nullptr || (&multi->Value() != event.parameter && &multi->Enabled() != event.parameter &&
+                                 &multi->Visible() != event.parameter))
             continue;
         if (multiControls_.UpdateControls(list, plugin_, i)) RefreshLayout();
     }

@@ -97,10 +97,9 @@ public:
     void OnBypassChanged(const KParameterEvent&);
     // A multiparameter shown by a "menu" control changed elsewhere (the
     // host, a preset, undo): its list shows the entry of the new value.
-    void OnListParameterChanged(const KParameterEvent& event);
-    // A multiparameter's Enabled or Visible changed (a preset, a link): its
-    // controls follow.
-    void OnMultiParameterStateChanged(const KParameterEvent& event);
+    // A multiparameter's Value (shown by a menu), Enabled or Visible changed
+    // (a host, a link): its controls follow.
+    void OnMultiParameterChanged(const KParameterEvent& event);
     // The settings menu over the editor (a right click on its free area, the
     // "menu" control).
     void OpenSettingsMenu();

@@ -250,7 +250,7 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
         menu->ReadImageAttributes(element, images);
         menu->ShowList(&entries, false, parameter);
         editor_.Actions().Attach(*menu, KEditorAction::ListEntry, out.multi);
-        parameter->OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnListParameterChanged);
+        parameter->OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterChanged);
     } else if (IsType(type, "meter")) {
         const int32_t editorMode = multi->GetEditorMode();
         const bool down = editorMode == kMeterDownHorizontal || editorMode == kMeterDown;
@@ -282,8 +282,8 @@ void KElementBuilder::CommonTail(KXmlNode& element, KElementResult& out, bool sh
         }
         if (imageattr::Integer(element, "hideonbypass", 0) != 0)
             editor_.MultiControls().SetHideOnBypass(out.multi, true);
-        multi.Enabled().OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterStateChanged);
-        multi.Visible().OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterStateChanged);
+        multi.Enabled().OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterChanged);
+        multi.Visible().OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterChanged);
         // The group it heads is enabled and disabled with it.
         if (multi.GetEditorMode() == kTitleEnableButton)
             multi.Value().OnChangeDeferred.AddHandlerOnce(&editor_,
