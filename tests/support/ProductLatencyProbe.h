@@ -10,10 +10,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "modulation/multiparameters/KMultiParameter.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
+#include "plugin/product/plugin/CustomPlugin.h"
 
 namespace testsupport {
+
+constexpr int32_t kDryWet = 3;  // "Dry/wet", 0-based among the multiparameters
 
 // The host row's parameter of a stored name, or nullptr.
 inline KParameter* ProductRow(KAudioPlugin& plugin, const char* name) {
@@ -32,10 +36,11 @@ inline void EditValue(KParameter& parameter, double value) {
 
 // "Dry/wet" at half and Stress's look-ahead at 2 ms (96 samples at 48 kHz).
 inline void SetLookAheadAtHalfDryWet(KAudioPlugin& plugin) {
-    KParameter* dryWet = ProductRow(plugin, "MultiParameters - Param 4");
+    // The multiparameter itself: the host row of that name is its "Enabled".
+    KMultiParameter* dryWet = dynamic_cast<CustomPlugin&>(plugin).MultiParameters().GetMultiParameter(kDryWet);
     ASSERT_NE(dryWet, nullptr);
-    dryWet->SetNormalizedValue(0.5);
-    dryWet->NotifyChanged(0.5);
+    dryWet->Value().SetNormalizedValue(0.5);
+    dryWet->Value().NotifyChanged(0.5);
     KParameter* lookAhead = ProductRow(plugin, "Order 1 - Stress - General parameters - Look-ahead");
     ASSERT_NE(lookAhead, nullptr);
     EditValue(*lookAhead, 0.002);
