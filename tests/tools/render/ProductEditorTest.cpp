@@ -12,6 +12,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +54,21 @@ render::PluginModule* HeldModule(const std::string& path, std::string& error) {
     render::PluginModule* module = render::OpenPluginModule(path, error).release();
     if (module != nullptr) (*held)[path] = module;
     return module;
+}
+
+// Keeps every library now loaded loaded for the program's life. The GL
+// stack unloads its driver when the last editor's context goes, with the
+// few bytes the driver never freed still listed by the loader: the leak
+// check at exit can name (and its suppressions match) only what is still
+// mapped then.
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 // Input as a user gives it, through the server (our own XTest connection).
@@ -110,6 +127,7 @@ protected:
             return session_->Window().Measure(brightness, colours) && colours > 64;
         });
         ASSERT_TRUE(drawn) << "the editor did not paint its window";
+        PinLoadedLibraries();
     }
     int32_t ParameterNamed(const std::string& name) {
         const int32_t count = instance_->Info().parameterCount;
