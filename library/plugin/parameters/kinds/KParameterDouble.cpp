@@ -35,7 +35,7 @@ bool KParameterDouble::SetNormalizedValue(double normalized) {
     const double before = value.Get();
     value.MarkChanged();
     const bool changed = v < before || v > before;
-    if (changed) *value.ValuePointer() = v;
+    if (changed) value.Set(v);  // atomic: an editor may read it meanwhile
     value.Validate();
     PostDeferredChange();
     return changed;
