@@ -1,6 +1,7 @@
 #include "gui/controls/samples/KSampleSonogram.h"
 
 #include "core/errors/KException.h"
+#include "core/math/KDecibels.h"
 #include "core/threads/KTask.h"
 #include "core/threads/KThread.h"
 #include "core/threads/KWorkerPool.h"
@@ -65,8 +66,8 @@ public:
         float* g = scratch_.data() + fftSize;
         const double dbLow = s.levelFloor;
         const double dbHigh = std::max(s.levelFloor + 1.0, s.levelCeiling);
-        const double aLow = std::exp(dbLow * 0.11512925464970228);
-        const double aHigh = std::exp(dbHigh * 0.11512925464970228);
+        const double aLow = std::exp(dbLow * kNeperPerDecibel);
+        const double aHigh = std::exp(dbHigh * kNeperPerDecibel);
         const double sum = window_.GetSum();
         const bool divide = std::fabs(sum - 1.0) > 1e-10 && sum != 0.0;
         const float* data = sample.GetChannel(0);

@@ -3,6 +3,7 @@
 #include "gui/graphs/scales/KScale.h"
 
 #include "core/locks/KLockGuard.h"
+#include "core/math/KDecibels.h"
 #include "core/text/KStringFormatter.h"
 #include "core/text/KValueText.h"
 
@@ -157,7 +158,7 @@ KDecibelScale::KDecibelScale(int32_t top) {
     static constexpr std::array<uint8_t, 6> kLevels{0, 2, 2, 1, 2, 2};
     Append(0.0, KString(u"silence"), 0);
     for (int32_t i = -120; i <= top; ++i) {
-        const double position = std::sqrt(std::exp(static_cast<double>(i - top) * 0.11512925464970228));
+        const double position = std::sqrt(std::exp(static_cast<double>(i - top) * kNeperPerDecibel));
         Append(position, KStringFormatter::Format(KString(u"{0} dB"), i), kLevels[std::abs(i) % 6]);
     }
 }
