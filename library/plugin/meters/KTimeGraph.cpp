@@ -43,8 +43,6 @@ void KTimeGraph::SetActive(bool active) {
     Store(state, KStoreContext{0});
 }
 
-uint8_t KTimeGraph::GetMode() const { return std::atomic_ref<uint8_t>(*mode_).load(std::memory_order_relaxed); }
-
 void KTimeGraph::SetMode(uint8_t mode) { std::atomic_ref<uint8_t>(*mode_).store(mode, std::memory_order_relaxed); }
 
 void KTimeGraph::SetChannelCount(int32_t count, double rate) {
@@ -95,24 +93,6 @@ void KTimeGraph::UpdateDisplays() {
     if (noEditor || !graphView)
         for (const auto& d : meterDisplays_) d->Update();
     RepaintViews();
-}
-
-bool KTimeGraph::Gate() const {
-    return IsActive() && !IsPaused() && settings_.enabled &&
-           (visible_.load(std::memory_order_relaxed) || extraView_.load(std::memory_order_relaxed));
-}
-
-bool KTimeGraph::ShouldFeedDisplayStrict(const KDisplaySource* meterDisplay) const {
-    if (!Gate()) return false;
-    if (GetMode() != 0 && main_ != nullptr) return false;
-    return meterDisplay != nullptr && meterDisplay->IsShown();
-}
-
-bool KTimeGraph::ShouldFeedDisplay(const KDisplaySource* valueDisplay) const {
-    if (!Gate()) return false;
-    if (settings_.processHiddenGraphs) return true;
-    if (GetMode() == 0 && main_ != nullptr) return false;
-    return valueDisplay != nullptr && valueDisplay->IsShown() && valueDisplay->IsEnabled();
 }
 
 void KTimeGraph::Store(KXmlNode& node, const KStoreContext& context) {

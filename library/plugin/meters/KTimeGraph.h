@@ -89,7 +89,7 @@ public:
     int32_t GetColumn() const { return column_; }
     // Points Mode at a byte of the owner's (null: the display's own).
     void SetModeByte(uint8_t* mode) { mode_ = mode != nullptr ? mode : &settings_.mode; }
-    uint8_t GetMode() const;
+    uint8_t GetMode() const { return std::atomic_ref<uint8_t>(*mode_).load(std::memory_order_relaxed); }
     void SetMode(uint8_t mode);
     bool IsVisible() const { return visible_.load(std::memory_order_relaxed); }
 
@@ -108,9 +108,22 @@ public:
     // The refresh of the members, as the view shown asks.
     void UpdateDisplays();
 
-    // ---- feed tests (audio thread)
-    bool ShouldFeedDisplayStrict(const KDisplaySource* meterDisplay) const;
-    bool ShouldFeedDisplay(const KDisplaySource* valueDisplay) const;
+    // ---- feed tests (audio thread; inline, so a closed display costs a
+    // flag test per block)
+    // In the meter view, or without an editor: a shown meter display.
+    bool ShouldFeedDisplayStrict(const KDisplaySource* meterDisplay) const {
+        if (!Gate()) return false;
+        if (GetMode() != 0 && main_ != nullptr) return false;
+        return meterDisplay != nullptr && meterDisplay->IsShown();
+    }
+    // In the graph view, or without an editor: a shown and enabled value
+    // display; any while hidden graphs are processed.
+    bool ShouldFeedDisplay(const KDisplaySource* valueDisplay) const {
+        if (!Gate()) return false;
+        if (settings_.processHiddenGraphs) return true;
+        if (GetMode() == 0 && main_ != nullptr) return false;
+        return valueDisplay != nullptr && valueDisplay->IsShown() && valueDisplay->IsEnabled();
+    }
 
     // ---- stored settings, and each member's in its own child element
     void Store(KXmlNode& node, const KStoreContext& context);
@@ -140,7 +153,12 @@ public:
     bool storesModeKey = true;
 
 private:
-    bool Gate() const;
+    // Active, not paused, switched on, and visible or with an extra view.
+    bool Gate() const {
+        return active_.load(std::memory_order_relaxed) && !paused_.load(std::memory_order_relaxed) &&
+               settings_.enabled &&
+               (visible_.load(std::memory_order_relaxed) || extraView_.load(std::memory_order_relaxed));
+    }
     void StoreMembers(KXmlNode& node, const KStoreContext& context);
     void RepaintViews();
     void ClearLocked();
