@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "dsp/support/StoreAttributes.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KStatic.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/meters/KMeterControl.h"
 #include "gui/controls/meters/KMeterSource.h"
+#include "gui/controls/meters/KValueDisplay.h"
 #include "gui/description/KLayout.h"
 #include "plugin/meters/KTimeGraph.h"
 
@@ -25,6 +27,22 @@ KChannelMeterDisplay::KChannelMeterDisplay(const KString& name) : KDisplaySource
 KChannelMeterDisplay::~KChannelMeterDisplay() = default;
 
 uint8_t KChannelMeterDisplay::Options() const { return Settings(GetOwner()).options; }
+
+void KChannelMeterDisplay::Store(KXmlNode& node, const KStoreContext& context) {
+    kstore::Flag(node, context, KXmlName("DisplayMaximum"), displayMaximum_, false);
+}
+
+void KChannelMeterDisplay::FillMenu(KDisplayMenuRows& menu) {
+    menu.AddRow(KString("Maximum value"), KString("Displays maximum value instead of current temporary maximum"),
+                displayMaximum_ ? KValueDisplay::kIconCheckOn : KValueDisplay::kIconCheckOff,
+                KValueDisplay::kMaximumRowValue);
+}
+
+bool KChannelMeterDisplay::MenuCommand(int32_t command) {
+    if (command != KValueDisplay::kMaximumRowValue) return false;
+    displayMaximum_ = !displayMaximum_;
+    return true;
+}
 
 void KChannelMeterDisplay::SetChannelCount(int32_t count, double /*rate*/) { activeChannels_ = count; }
 

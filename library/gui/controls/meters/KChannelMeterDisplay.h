@@ -17,6 +17,7 @@
 #include "plugin/meters/KDisplaySource.h"
 
 class KButton;
+class KDisplayMenuRows;
 class KMeterControl;
 class KMeterSource;
 struct KMouseEventArgs;
@@ -35,6 +36,13 @@ public:
     void SetEnabled(bool enabled) { enabled_.store(enabled, std::memory_order_relaxed); }
     bool DisplaysMaximum() const { return displayMaximum_; }
     void SetDisplayMaximum(bool on) { displayMaximum_ = on; }
+
+    // "DisplayMaximum", written only when set.
+    void Store(KXmlNode& node, const KStoreContext& context) override;
+    // "Maximum value", ticked while the maximum is shown.
+    void FillMenu(KDisplayMenuRows& menu);
+    // The maximum row switches the display; answers whether the row was its own.
+    bool MenuCommand(int32_t command);
 
     void SetChannelCount(int32_t count, double rate) override;
     // The panel shown with the shown flag, sized for the channels in use;

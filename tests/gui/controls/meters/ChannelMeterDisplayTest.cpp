@@ -7,15 +7,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/controls/KButton.h"
 #include "gui/controls/meters/KLevelMeterSource.h"
 #include "gui/controls/meters/KMeterControl.h"
 #include "gui/controls/meters/KMeterSourceOwner.h"
+#include "gui/controls/meters/KValueDisplay.h"
 #include "gui/drawing/KDrawerStyle.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
+#include "io/xml/KXmlNode.h"
 #include "plugin/meters/KTimeGraph.h"
 #include "support/PictureCompare.h"
 
@@ -120,6 +123,35 @@ TEST(KChannelMeterDisplay, UpdateWritesLevelsAndTheValueText) {
     EXPECT_EQ(rig.meter->HoldBar(0).threshold[0], 8.0 / 9.0);
     EXPECT_EQ(rig.meter->GetValueButton()->GetCaptionLabel().GetText(),
               rig.source.FormatValue(rig.source.GetPeak(), true));
+}
+
+// The maximum switch from the menu reaches the owner's state in the
+// display's element and is read back from it.
+TEST(KChannelMeterDisplay, TheMaximumSwitchIsStoredInItsElement) {
+    struct Rows final : KDisplayMenuRows {
+        void AddRow(const KString&, const KString&, int32_t icon, int32_t value) override {
+            icons.push_back(icon);
+            values.push_back(value);
+        }
+        std::vector<int32_t> icons, values;
+    };
+    Rig rig(2);
+    rig.display.SetActive(true);
+    KXmlNode plain(KString("Meters"));
+    rig.display.Store(plain, KStoreContext{1u});
+    EXPECT_EQ(plain.GetChildCount(), 0);
+    EXPECT_FALSE(rig.meter->MenuCommand(1));
+    EXPECT_TRUE(rig.meter->MenuCommand(KValueDisplay::kMaximumRowValue));
+    Rows rows;
+    rig.meter->FillMenu(rows);
+    EXPECT_EQ(rows.icons, std::vector<int32_t>{KValueDisplay::kIconCheckOn});
+    EXPECT_EQ(rows.values, std::vector<int32_t>{KValueDisplay::kMaximumRowValue});
+    KXmlNode node(KString("Meters"));
+    rig.display.Store(node, KStoreContext{1u});
+    ASSERT_NE(node.FindSubItem(KString("OutM")), nullptr);
+    rig.meter->SetDisplayMaximum(false);
+    rig.display.Store(node, KStoreContext{0u});
+    EXPECT_TRUE(rig.meter->DisplaysMaximum());
 }
 
 TEST(KChannelMeterDisplay, AClickResetsTheWholeDisplayOrOnlyItsSource) {
