@@ -94,7 +94,7 @@ void KVandrel::Store(KXmlNode& node, const KStoreContext& context) {
     if (context.IsStoring() || (node.GetRootFlags() & KXmlNode::kFlagPreset) == 0) {
         StoreByte(node, context, "ShapeCollapsed", shapeCollapsed_);
     }
-    meterDisplay_.Settings().Store(Child(node, KString("KDynamicsMeters2")), context);
+    meterDisplay_.Store(Child(node, KString("KDynamicsMeters2")), context);
     for (int32_t u = 0; u < kUnits; ++u) {
         if (compactState_ && !followers_[static_cast<size_t>(u)].group.IsOpen()) continue;
         const int32_t n = u + 1;

@@ -1,29 +1,151 @@
 #include "plugin/meters/KTimeGraph.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
 
-KTimeGraph::KTimeGraph(int32_t room) : room_(std::max(room, 0)) {}
+KTimeGraph::KTimeGraph(int32_t room) : room_(std::max(room, 0)), mode_(&settings_.mode) {}
 
-void KTimeGraph::SetChannels(int32_t channels, double rate) {
-    KLockGuard guard = KLockGuard::LockIfPresent(lock_);
-    shownChannels_ = std::clamp(channels, 0, room_);
+KTimeGraph::~KTimeGraph() = default;
+
+void KTimeGraph::AddSource(std::unique_ptr<KValueSource> source) {
+    if (!source) return;
+    source->SetOwner(this);
+    sources_.push_back(std::move(source));
+}
+
+void KTimeGraph::AddMeterDisplay(std::unique_ptr<KDisplaySource> display) {
+    if (!display) return;
+    display->SetOwner(this);
+    KDisplaySource& d = *display;
+    meterDisplays_.push_back(std::move(display));
+    d.SetChannelCount(shownChannels_, sampleRate_);
+    if (container_ == nullptr) return;
+    if (KControl* control = d.CreateControl(container_->GetParent())) container_->Append(control);
+}
+
+void KTimeGraph::AddValueDisplay(std::unique_ptr<KDisplaySource> display) {
+    if (!display) return;
+    display->SetOwner(this);
+    valueDisplays_.push_back(std::move(display));
+}
+
+void KTimeGraph::SetActive(bool active) {
+    active_.store(active, std::memory_order_relaxed);
+    if (!active || !pendingSet_) return;
+    // What was read while nobody showed the display reaches its members now.
+    pendingSet_ = false;
+    KXmlNode state(pending_.GetName());
+    state.Assign(pending_);
+    pending_.Clear();
+    Store(state, KStoreContext{0});
+}
+
+void KTimeGraph::SetMode(uint8_t mode) { std::atomic_ref<uint8_t>(*mode_).store(mode, std::memory_order_relaxed); }
+
+void KTimeGraph::SetChannelCount(int32_t count, double rate) {
+    {
+        KLockGuard guard = KLockGuard::LockIfPresent(lock_);
+        shownChannels_ = std::clamp(count, 0, room_);
+        firstChannel_ = std::max(0, std::min(firstChannel_, count - room_));
+        series_.resize(static_cast<size_t>(shownChannels_));
+        for (std::vector<float>& s : series_) s.assign(kColumns, 0.0f);
+        ClearLocked();
+    }
+    SetSampleRate(rate);
+}
+
+void KTimeGraph::SetSampleRate(double rate) {
     sampleRate_ = rate;
     const double samples = std::nearbyint(settings_.secondsPerPixel * rate);
     // A rate of 0 (not set up yet) or a NaN setting still gives one sample.
     samplesPerPixel_ = samples >= 1.0 && samples < 2147483647.0 ? static_cast<int32_t>(samples) : 1;
-    series_.resize(static_cast<size_t>(shownChannels_));
-    for (std::vector<float>& s : series_) s.assign(kColumns, 0.0f);
-    ClearLocked();
+    if (rate >= 1.0) {
+        for (const auto& s : sources_) s->SetChannels(shownChannels_, rate);
+        for (const auto& d : meterDisplays_) d->SetChannelCount(shownChannels_, rate);
+        for (const auto& d : valueDisplays_) d->SetChannelCount(shownChannels_, rate);
+    }
+    RepaintViews();
 }
 
 void KTimeGraph::Reset() {
-    KLockGuard guard = KLockGuard::LockIfPresent(lock_);
-    for (std::vector<float>& s : series_) std::fill(s.begin(), s.end(), 0.0f);
-    ClearLocked();
-    ++refreshCount_;
+    {
+        KLockGuard guard = KLockGuard::LockIfPresent(lock_);
+        for (const auto& s : sources_) s->Reset();
+        for (const auto& d : meterDisplays_) d->Reset();
+        for (std::vector<float>& s : series_) std::fill(s.begin(), s.end(), 0.0f);
+        ClearLocked();
+        ++refreshCount_;
+    }
+    RepaintViews();
+}
+
+void KTimeGraph::UpdateDisplays() {
+    if (sampleRate_ < 1.0) return;
+    if (main_ != nullptr) visible_.store(main_->IsOnScreen(), std::memory_order_relaxed);
+    if (!Gate()) return;
+    const bool noEditor = main_ == nullptr;
+    const bool graphView = GetMode() != 0;
+    if (noEditor || graphView)
+        for (const auto& d : valueDisplays_) d->AdvanceGraph();
+    if (noEditor || !graphView)
+        for (const auto& d : meterDisplays_) d->Update();
+    RepaintViews();
+}
+
+void KTimeGraph::Store(KXmlNode& node, const KStoreContext& context) {
+    if (!IsActive()) {
+        if (context.IsStoring()) {
+            // Nothing read yet: the settings as they stand (all defaults
+            // write nothing). The owner's element keeps its own name.
+            if (!pendingSet_) {
+                settings_.storesMode = false;
+                settings_.Store(node, context);
+                return;
+            }
+            const KString name = node.GetName();
+            node.Assign(pending_);
+            node.SetName(name);
+            return;
+        }
+        pending_.Assign(node);
+        pendingSet_ = true;
+        // The owner still sees the settings; the members' elements wait.
+        settings_.storesMode = false;
+        settings_.Store(node, context);
+        return;
+    }
+    settings_.storesMode = main_ != nullptr && storesModeKey;
+    settings_.mode = GetMode();
+    settings_.Store(node, context);
+    if (!context.IsStoring()) SetMode(settings_.mode);
+    StoreMembers(node, context);
+}
+
+void KTimeGraph::StoreMembers(KXmlNode& node, const KStoreContext& context) {
+    const bool writing = context.IsStoring();
+    auto storeEach = [&](const std::vector<std::unique_ptr<KDisplaySource>>& list, const char* suffix,
+                         bool restoreWhenMissing) {
+        for (const auto& d : list) {
+            const KString name = d->GetName() + KString::FromLatin1(suffix);
+            if (!writing && !node.HasSubItem(name)) {
+                if (restoreWhenMissing) d->RestoreDefaults();
+                continue;
+            }
+            KXmlNode* child = node.GetOrAddSubItem(name);
+            d->Store(*child, context);
+            if (writing && child->Attributes().First() == nullptr && child->GetChildCount() == 0) child->Delete();
+        }
+    };
+    storeEach(meterDisplays_, "M", false);
+    storeEach(valueDisplays_, "T", true);
+}
+
+void KTimeGraph::RepaintViews() {
+    for (KMeterDisplayView* v : views_)
+        if (v != nullptr) v->Repaint();
 }
 
 void KTimeGraph::ClearLocked() { position_ = 0; }

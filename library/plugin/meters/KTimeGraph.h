@@ -1,16 +1,31 @@
 #pragma once
-// KTimeGraph: the history behind a meter display: one series of pixel
-// columns per shown channel, with its stored settings. The owner hands it
-// the lock its changes take (a plug-in gives its display lock, which the
-// audio side only ever tries) and, at set-up, the channel count and the
-// rate; the editor's graph reads the series.
+// KTimeGraph: the meter display of a processing object. It owns the value
+// sources the processing code fills, the meter displays that show the
+// current levels and the value displays that draw them over time, plus the
+// history series behind the graph view and the stored settings. It decides,
+// block by block, whether feeding is needed at all (ShouldFeedDisplay,
+// ShouldFeedDisplayStrict), refreshes its members when its owner asks, and
+// follows the owner's channel count and rate.
 //
-// Threads: SetChannels and Reset run on the set-up thread (under the lock
-// when one is given; SetChannels may allocate); the readers take the same
-// lock.
+// The owner hands it the lock its changes take (a plug-in gives its display
+// lock, which the audio side only ever tries), sets it active while an
+// editor uses it, and at set-up gives the channel count and the rate.
+//
+// While inactive (no editor) a read state is kept as it was read and given
+// back unchanged by the next write, so a host's chunk passes untouched
+// through an instance that never shows its meters.
+//
+// Threads: the feed tests run on the audio thread and only read atomics;
+// SetChannels, SetChannelCount and Reset run on the set-up thread (under the
+// lock when one is given; they may allocate); Store runs under the plug-in's
+// store locks; the rest on the GUI thread.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "io/xml/KXmlNode.h"
+#include "plugin/meters/KDisplaySource.h"
 #include "plugin/meters/KTimeGraphSettings.h"
 
 class KLock;
@@ -22,7 +37,16 @@ public:
     // Pixel columns of history kept per channel.
     static constexpr int32_t kColumns = 512;
 
+    // Options bits.
+    static constexpr uint8_t kOptionHorizontal = 0x01;
+    static constexpr uint8_t kOptionValueButton = 0x02;
+    static constexpr uint8_t kOptionChannelCaptions = 0x04;
+    static constexpr uint8_t kOptionValueFormat = 0x08;
+
     explicit KTimeGraph(int32_t room = kDefaultRoom);
+    ~KTimeGraph();
+    KTimeGraph(const KTimeGraph&) = delete;
+    KTimeGraph& operator=(const KTimeGraph&) = delete;
 
     KTimeGraphSettings& Settings() { return settings_; }
     const KTimeGraphSettings& Settings() const { return settings_; }
@@ -30,15 +54,86 @@ public:
     void SetLock(KLock* lock) { lock_ = lock; }
     KLock* GetLock() const { return lock_; }
 
-    // Shows min(channels, room) channels (none for a count of 0 or less);
-    // one pixel column covers nearbyint(seconds per pixel x rate) samples,
-    // at least 1. The series are sized for the shown channels and cleared.
-    void SetChannels(int32_t channels, double rate);
-    // Every series back to empty (all columns 0, position 0); the displays redraw.
-    void Reset();
+    // ---- members (the display owns them)
+    void AddSource(std::unique_ptr<KValueSource> source);
+    // Told the channel count and rate, then asked for its control, which goes
+    // into the container when there is one.
+    void AddMeterDisplay(std::unique_ptr<KDisplaySource> display);
+    void AddValueDisplay(std::unique_ptr<KDisplaySource> display);
+    int32_t GetSourceCount() const { return static_cast<int32_t>(sources_.size()); }
+    int32_t GetMeterDisplayCount() const { return static_cast<int32_t>(meterDisplays_.size()); }
+    int32_t GetValueDisplayCount() const { return static_cast<int32_t>(valueDisplays_.size()); }
+    KDisplaySource* GetMeterDisplay(int32_t i) const { return meterDisplays_[static_cast<size_t>(i)].get(); }
+    KDisplaySource* GetValueDisplay(int32_t i) const { return valueDisplays_[static_cast<size_t>(i)].get(); }
 
+    // ---- views
+    void SetViewControls(KMeterDisplayView* first, KMeterDisplayView* second) {
+        views_[0] = first;
+        views_[1] = second;
+    }
+    // The control whose visibility decides whether the display can be seen;
+    // with one, the display also stores its Mode.
+    void SetMainControl(KMeterDisplayView* main) { main_ = main; }
+    KMeterDisplayView* GetMainControl() const { return main_; }
+    void SetContainer(KMeterDisplayContainer* container) { container_ = container; }
+    // An extra view open elsewhere counts as visible.
+    void SetExtraView(bool open) { extraView_.store(open, std::memory_order_relaxed); }
+
+    // ---- state set by the owner and the editor
+    // Turning active applies a state read while inactive to the members.
+    void SetActive(bool active);
+    bool IsActive() const { return active_.load(std::memory_order_relaxed); }
+    void SetPaused(bool paused) { paused_.store(paused, std::memory_order_relaxed); }
+    bool IsPaused() const { return paused_.load(std::memory_order_relaxed); }
+    void SetColumn(int32_t column) { column_ = column; }
+    int32_t GetColumn() const { return column_; }
+    // Points Mode at a byte of the owner's (null: the display's own).
+    void SetModeByte(uint8_t* mode) { mode_ = mode != nullptr ? mode : &settings_.mode; }
+    uint8_t GetMode() const { return std::atomic_ref<uint8_t>(*mode_).load(std::memory_order_relaxed); }
+    void SetMode(uint8_t mode);
+    bool IsVisible() const { return visible_.load(std::memory_order_relaxed); }
+
+    // ---- channels and rate
+    // Shows min(count, room) channels (none for a count of 0 or less) from
+    // the first channel, kept within the count; then SetSampleRate. The
+    // series are sized for the shown channels and cleared.
+    void SetChannelCount(int32_t count, double rate);
+    void SetChannels(int32_t channels, double rate) { SetChannelCount(channels, rate); }
+    // One pixel column covers nearbyint(seconds per pixel x rate) samples, at
+    // least 1. From a rate of 1 on the members are told the channels and rate.
+    void SetSampleRate(double rate);
+    // Every source, meter display and series back to rest (under the lock);
+    // the views repaint.
+    void Reset();
+    // The refresh of the members, as the view shown asks.
+    void UpdateDisplays();
+
+    // ---- feed tests (audio thread; inline, so a closed display costs a
+    // flag test per block)
+    // In the meter view, or without an editor: a shown meter display.
+    bool ShouldFeedDisplayStrict(const KDisplaySource* meterDisplay) const {
+        if (!Gate()) return false;
+        if (GetMode() != 0 && main_ != nullptr) return false;
+        return meterDisplay != nullptr && meterDisplay->IsShown();
+    }
+    // In the graph view, or without an editor: a shown and enabled value
+    // display; any while hidden graphs are processed.
+    bool ShouldFeedDisplay(const KDisplaySource* valueDisplay) const {
+        if (!Gate()) return false;
+        if (settings_.processHiddenGraphs) return true;
+        if (GetMode() == 0 && main_ != nullptr) return false;
+        return valueDisplay != nullptr && valueDisplay->IsShown() && valueDisplay->IsEnabled();
+    }
+
+    // ---- stored settings, and each member's in its own child element
+    void Store(KXmlNode& node, const KStoreContext& context);
+    bool HasPendingSettings() const { return pendingSet_; }
+
+    // ---- what the editor's displays read
     int32_t GetRoom() const { return room_; }
     int32_t GetShownChannels() const { return shownChannels_; }
+    int32_t GetFirstChannel() const { return firstChannel_; }
+    void SetFirstChannel(int32_t first) { firstChannel_ = first; }
     int32_t GetSamplesPerPixel() const { return samplesPerPixel_; }
     double GetSampleRate() const { return sampleRate_; }
     // The column the next value goes to.
@@ -48,16 +143,53 @@ public:
     // kColumns values of a shown channel, oldest at the history position.
     const float* Series(int32_t channel) const;
 
+    // Layout settings of the meter displays.
+    uint8_t options = kOptionValueButton;
+    int32_t captionColour = 1;
+    int32_t fontIndex = 0;
+    int32_t valueWidth = 40;
+    int32_t titleSize = 80;
+    // Whether a display with a main control stores its Mode.
+    bool storesModeKey = true;
+
 private:
+    // Active, not paused, switched on, and visible or with an extra view.
+    bool Gate() const {
+        return active_.load(std::memory_order_relaxed) && !paused_.load(std::memory_order_relaxed) &&
+               settings_.enabled &&
+               (visible_.load(std::memory_order_relaxed) || extraView_.load(std::memory_order_relaxed));
+    }
+    void StoreMembers(KXmlNode& node, const KStoreContext& context);
+    void RepaintViews();
     void ClearLocked();
 
     KTimeGraphSettings settings_;
     KLock* lock_ = nullptr;
     int32_t room_;
     int32_t shownChannels_ = 0;
+    int32_t firstChannel_ = 0;
     int32_t samplesPerPixel_ = 1;
     double sampleRate_ = 0.0;
     int32_t position_ = 0;
     uint32_t refreshCount_ = 0;
+    int32_t column_ = 0;
     std::vector<std::vector<float>> series_;
+
+    std::atomic<bool> active_{false};
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> visible_{true};
+    std::atomic<bool> extraView_{false};
+    uint8_t* mode_;
+
+    KMeterDisplayView* views_[2] = {nullptr, nullptr};
+    KMeterDisplayView* main_ = nullptr;
+    KMeterDisplayContainer* container_ = nullptr;
+
+    std::vector<std::unique_ptr<KValueSource>> sources_;
+    std::vector<std::unique_ptr<KDisplaySource>> meterDisplays_;
+    std::vector<std::unique_ptr<KDisplaySource>> valueDisplays_;
+
+    // A state read while inactive, given back as it was.
+    KXmlNode pending_{KString("Meters")};
+    bool pendingSet_ = false;
 };

@@ -1,5 +1,6 @@
 #include "plugin/meters/KTimeGraphSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text/KString.h"
@@ -9,8 +10,10 @@
 void KTimeGraphSettings::Store(KXmlNode& node, const KStoreContext& context) {
     const bool writing = context.IsStoring();
     kstore::Double(node, context, KXmlName("SecondsPerPixel"), secondsPerPixel, kDefaultSecondsPerPixel);
-    if (!writing && !(std::isfinite(secondsPerPixel) && secondsPerPixel > 0.0))
-        secondsPerPixel = kDefaultSecondsPerPixel;
+    if (!writing) {
+        if (!(std::isfinite(secondsPerPixel) && secondsPerPixel > 0.0)) secondsPerPixel = kDefaultSecondsPerPixel;
+        secondsPerPixel = std::clamp(secondsPerPixel, kMinSecondsPerPixel, kMaxSecondsPerPixel);
+    }
     if (detectionFeature) kstore::Flag(node, context, KXmlName("DetectSecondsPerPixel"), detectSecondsPerPixel, false);
     if (tempoFeature) kstore::Integer(node, context, KXmlName("TempoSyncValue"), tempoSyncValue, 0);
     if (storesMode) {

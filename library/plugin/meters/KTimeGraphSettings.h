@@ -13,6 +13,9 @@ struct KStoreContext;
 
 struct KTimeGraphSettings {
     static constexpr double kDefaultSecondsPerPixel = 0.005;
+    // What a read time per column is kept within.
+    static constexpr double kMinSecondsPerPixel = 1e-6;
+    static constexpr double kMaxSecondsPerPixel = 10.0;
 
     double secondsPerPixel = kDefaultSecondsPerPixel;
     bool detectSecondsPerPixel = false;
@@ -31,7 +34,7 @@ struct KTimeGraphSettings {
 
     // Bidirectional; a guide may also be read from a child element of its
     // name ("value" required). Stored numbers are outside input: a
-    // non-finite time or guide reads as its default, the time is kept
-    // positive.
+    // non-finite time or guide reads as its default, a time of 0 or below
+    // too, and a time is kept within its limits.
     void Store(KXmlNode& node, const KStoreContext& context);
 };

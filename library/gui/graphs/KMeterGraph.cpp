@@ -1,0 +1,20 @@
+#include "gui/graphs/KMeterGraph.h"
+
+#include "gui/drawing/KDrawer.h"
+#include "gui/graphs/KGraphEditor.h"
+#include "plugin/meters/KTimeGraph.h"
+
+int32_t KMeterGraph::GetColumn() const { return display_ != nullptr ? display_->GetColumn() : column_; }
+
+void KMeterGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
+    const KRect& plot = editor.GetPlotRect();
+    if (plot.right < plot.left || plot.bottom < plot.top) return;
+    const KColor colour = GetColor(editor, drawer);
+    KColor clear = colour;
+    clear.SetAlpha(0);
+    KColor band = colour;
+    band.SetAlpha(static_cast<uint8_t>((colour.Alpha() + 1) * 120 / 256));
+    const int32_t w = drawer.StyleUnitsToPixelsX(5);
+    const int32_t x = plot.left + GetColumn();
+    drawer.FillRectangleGradient(KRect{x - w, plot.top, x, plot.bottom}, clear, band, 1, KDrawMode::AlphaBlend);
+}

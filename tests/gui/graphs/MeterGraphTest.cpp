@@ -1,0 +1,34 @@
+// The meter display's column mark: a band fading in from the left up to the
+// column the history is written to.
+#include "gui/graphs/KMeterGraph.h"
+
+#include <gtest/gtest.h>
+
+#include "GraphTestSupport.h"
+#include "plugin/meters/KTimeGraph.h"
+#include "support/PictureCompare.h"
+
+using graphtest::EditorRig;
+using graphtest::FixedStyle;
+
+TEST(MeterGraph, BandEndsAtTheDisplaysColumn) {
+    EditorRig rig(48, 24);
+    KTimeGraph display;
+    display.SetColumn(30);
+    KMeterGraph graph(&display);
+    graph.customColor = 0xFF40C0FFu;
+    rig.editor.AddGraph(&graph, false);
+    FixedStyle style;
+    const KBitmap picture = graphtest::PaintEditor(rig.editor, style, 0xFF000000u);
+    const KRect& plot = rig.editor.GetPlotRect();
+    const int32_t x = plot.left + 30;
+    // Full strength at the column is (255 + 1) x 120 / 256 = 120 of 255.
+    const KColor at = picture.PixelAt(x, plot.top + 5);
+    EXPECT_NEAR(at.Red(), 0x40 * 120 / 255, 1);
+    EXPECT_NEAR(at.Blue(), 0xFF * 120 / 255, 1);
+    // Five units wide, nothing left of it or right of the column.
+    EXPECT_EQ(picture.PixelAt(x - 6, plot.top + 5), KColor(0xFF000000u));
+    EXPECT_EQ(picture.PixelAt(x + 1, plot.top + 5), KColor(0xFF000000u));
+    EXPECT_LT(picture.PixelAt(x - 3, plot.top + 5).Blue(), at.Blue());
+    vexholt_test::ExpectMatchesPicture(picture, "meter_graph_band");
+}
