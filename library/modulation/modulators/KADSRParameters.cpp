@@ -18,6 +18,16 @@ public:
         Base::NotifyChanged(normalized);
         if (envelope != nullptr) envelope->NoteParameterChange();
     }
+    // The envelope reads its working set as a whole, so the applied value
+    // reaches it with the rest of the set, under the envelope's lock.
+    void SyncProcessingValue() override {
+        if (envelope == nullptr) {
+            Base::SyncProcessingValue();
+            return;
+        }
+        envelope->SyncWorking();
+        this->SetRampStart(this->DoubleValue().Get());
+    }
 };
 
 enum class Display { Time, Amplitude, Percent, LogFrequency };

@@ -3,7 +3,12 @@
 // makes a parameter change an envelope change.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+
+#include "core/locks/KLockGuard.h"
+#include "core/locks/KReadWriteLock.h"
 
 #include "modulation/modulators/KADSRParameters.h"
 #include "modulation/modulators/KLFO.h"
@@ -60,6 +65,38 @@ TEST(KADSRParameters, AModulatorsSetStartsFromItsEnvelopeAndEditsIt) {
     // And the other way: the envelope's value is the parameter's.
     envelope.Set(KADSRValue::Tremolo, 0.4);
     EXPECT_EQ(set.At(KADSRValue::Tremolo).DoubleValue().Get(), 0.4);
+}
+
+// Applying a value copies the stored set over the working one under the
+// envelope's lock; while another thread holds it the copy waits for the
+// next Update, which reads the working set under that lock.
+TEST(KADSRParameters, AnAppliedValueReachesTheWorkingSetUnderTheEnvelopesLock) {
+    KReadWriteLock lock;
+    KADSR envelope;
+    envelope.SetLock(&lock);
+    KADSRParameters set;
+    set.Define(envelope);
+    KParameterDouble& attack = set.At(KADSRValue::Attack);
+    KParameterDouble& sustain = set.At(KADSRValue::Sustain);
+    attack.DoubleValue().Set(0.5);
+    sustain.DoubleValue().Set(0.25);
+    std::atomic<int> stage{0};
+    std::thread holder([&] {
+        KLockGuard hold(lock, true, true);
+        stage = 1;
+        while (stage.load() != 2) std::this_thread::yield();
+    });
+    while (stage.load() != 1) std::this_thread::yield();
+    attack.SyncProcessingValue();
+    EXPECT_EQ(envelope.Get(KADSRValue::Attack), KADSR::kDefaults[static_cast<size_t>(KADSRValue::Attack)]);
+    stage = 2;
+    holder.join();
+    envelope.Update();
+    EXPECT_EQ(envelope.Get(KADSRValue::Attack), 0.5);
+    EXPECT_EQ(envelope.Get(KADSRValue::Sustain), 0.25);  // the whole set
+    attack.DoubleValue().Set(0.125);
+    attack.SyncProcessingValue();
+    EXPECT_EQ(envelope.Get(KADSRValue::Attack), 0.125);
 }
 
 }  // namespace
