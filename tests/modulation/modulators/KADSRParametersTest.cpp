@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <thread>
 
 #include "core/locks/KLockGuard.h"
 #include "core/locks/KReadWriteLock.h"
+#include "core/text/KValueText.h"
 
 #include "modulation/modulators/KADSRParameters.h"
 #include "modulation/modulators/KLFO.h"
@@ -65,6 +67,23 @@ TEST(KADSRParameters, AModulatorsSetStartsFromItsEnvelopeAndEditsIt) {
     // And the other way: the envelope's value is the parameter's.
     envelope.Set(KADSRValue::Tremolo, 0.4);
     EXPECT_EQ(set.At(KADSRValue::Tremolo).DoubleValue().Get(), 0.4);
+}
+
+// The envelope's sustain and hold levels are the levels it reaches, so their
+// decibels are those of the value itself.
+TEST(KADSRParameters, LevelsAreLinearAmplitudesShownInDecibels) {
+    KADSR envelope;
+    KADSRParameters set;
+    set.Define(envelope);
+    for (KADSRValue which : {KADSRValue::Sustain, KADSRValue::HoldLevel}) {
+        KParameterDouble& p = set.At(which);
+        p.DoubleValue().Set(0.5);
+        EXPECT_EQ(p.GetText(), FormatAmplitudeDb(0.5));
+        EXPECT_EQ(p.FormatValue(0.25), FormatAmplitudeDb(0.25));
+        EXPECT_TRUE(p.DoubleValue().SetText(KString("-6")));
+        EXPECT_NEAR(envelope.GetStored(which), std::pow(10.0, -0.3), 1e-12);
+        EXPECT_NEAR(p.ParseText(KString("-6")), std::pow(10.0, -0.3), 1e-12);
+    }
 }
 
 // Applying a value copies the stored set over the working one under the
