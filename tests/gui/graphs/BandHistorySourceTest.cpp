@@ -49,12 +49,17 @@ TEST(KBandHistorySource, EachColumnWritesBothHistoriesWithoutAllocating) {
     source.SetHistoryLength(3);
     const std::vector<float> left = {0.1f, 0.3f, 0.2f, 0.5f, -0.9f, 0.2f, 0.4f, 0.1f};
     const std::vector<float> right = {0.2f, 0.6f, 0.4f, 0.3f, 0.3f, 0.1f, 0.2f, 0.7f};
-    const float* block[2] = {left.data(), right.data()};
-    source.ProcessChannels(block, 8, 2);  // sizes the column buffers
+    // Channel by channel, as a feed hands a block over; the last channel
+    // evaluates it in columns of the owner's 4 samples.
+    auto feed = [&](int32_t count) {
+        source.Process(0, left.data(), count);
+        source.Process(1, right.data(), count);
+    };
+    feed(8);  // sizes the buffers
     source.ClearHistory();
     {
         testsupport::AllocationCounter counter;
-        source.ProcessChannels(block, 8, 2);
+        feed(8);
         EXPECT_EQ(counter.Allocations(), 0u);
     }
     EXPECT_EQ(Ring(source.History()), (std::vector<float>{0.1f, 0.0f, 0.0f}));
@@ -72,7 +77,7 @@ TEST(KBandHistorySource, EachColumnWritesBothHistoriesWithoutAllocating) {
     source.ClearHistory();
     EXPECT_EQ(Ring(source.SecondHistory()), (std::vector<float>{0.0f, 0.0f, 0.0f}));
     // A new channel set drops a history that was written to.
-    source.ProcessChannels(block, 4, 2);
+    feed(4);
     source.SetChannels(1, 8.0);
     EXPECT_EQ(source.SecondHistory().Length(), 0);
 }
