@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "core/math/KSharedRandom.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/modulators/KADSRSync.h"
@@ -72,6 +73,18 @@ void KADSR::BindGeneratorLock() {
     curves.amplitudeTransform.SetLock(lock);
 }
 
+bool KADSR::SyncWorking() {
+    KTryLockHold hold = KTryLockHold::TryExclusive(lock_);
+    if (hold.Failed()) {
+        syncPending_.store(true, std::memory_order_release);
+        changed_ = true;
+        return false;
+    }
+    syncPending_.store(false, std::memory_order_relaxed);
+    working_ = stored_;
+    return true;
+}
+
 double KADSR::Synced(double t) const { return ADSRSyncedLength(t, stageSync_, tempo_); }
 
 void KADSR::Update() {
@@ -79,6 +92,7 @@ void KADSR::Update() {
     // trigger on the audio thread never has to create it.
     EnsureGenerator();
     KLockGuard guard = KLockGuard::LockIfPresent(lock_);
+    if (syncPending_.exchange(false, std::memory_order_acq_rel)) working_ = stored_;
     BuildShape(shared_, shape_, working_);
     shape_.Evaluate(shared_.evaluator);
     SetTempo(shared_, tempo_);

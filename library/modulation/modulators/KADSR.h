@@ -89,6 +89,12 @@ public:
     // field, its processing value the working one.
     double* StoredField(KADSRValue which) { return &stored_[Index(which)]; }
     double* WorkingField(KADSRValue which) { return &working_[Index(which)]; }
+    // A bound parameter applied its value: the working set becomes a copy of
+    // the stored one, whole, under the envelope's lock, which Update holds
+    // while it reads the working set. The lock is only tried, since the audio
+    // thread applies values too; when another thread holds it the copy is
+    // left to the next Update and false is returned. No heap.
+    bool SyncWorking();
 
     // ---- shape and running curves
     // Rebuilds the shared curve from the working values and applies the tempo.
@@ -208,6 +214,8 @@ private:
     std::array<KEvent<KEventPayload>, kEventCount> events_;
     std::atomic<bool> changeDue_{false};
     std::atomic<bool> tempoDue_{false};
+    // A SyncWorking that could not take the lock; Update makes the copy.
+    std::atomic<bool> syncPending_{false};
     // Declared last: a manager bound to this envelope goes first.
     std::unique_ptr<KPresetManagerLink> presetManager_;
 };

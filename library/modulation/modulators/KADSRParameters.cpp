@@ -4,7 +4,7 @@
 #include "plugin/parameters/kinds/KLogFrequencyParameter.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/curves/KValueTime.h"
-#include "plugin/values/units/KValueAmplitude.h"
+#include "plugin/values/units/KValueLinearAmplitude.h"
 #include "plugin/values/units/KValuePercent.h"
 
 namespace {
@@ -17,6 +17,16 @@ public:
     void NotifyChanged(double normalized) override {
         Base::NotifyChanged(normalized);
         if (envelope != nullptr) envelope->NoteParameterChange();
+    }
+    // The envelope reads its working set as a whole, so the applied value
+    // reaches it with the rest of the set, under the envelope's lock.
+    void SyncProcessingValue() override {
+        if (envelope == nullptr) {
+            Base::SyncProcessingValue();
+            return;
+        }
+        envelope->SyncWorking();
+        this->SetRampStart(this->DoubleValue().Get());
     }
 };
 
@@ -56,7 +66,7 @@ std::unique_ptr<KParameterDouble> Make(KADSRParameters::EnvelopeLink*& link) {
 std::unique_ptr<KParameterDouble> Make(Display display, KADSRParameters::EnvelopeLink*& link) {
     switch (display) {
     case Display::Time: return Make<KParameterDoubleOf<KValueTime>>(link);
-    case Display::Amplitude: return Make<KParameterDoubleOf<KValueAmplitude>>(link);
+    case Display::Amplitude: return Make<KParameterDoubleOf<KValueLinearAmplitude>>(link);
     case Display::Percent: return Make<KParameterDoubleOf<KValuePercent>>(link);
     case Display::LogFrequency: break;
     }

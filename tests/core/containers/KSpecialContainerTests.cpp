@@ -1,3 +1,4 @@
+#include "core/containers/KBufferPairArray.h"
 #include "core/containers/KDataBlock.h"
 #include "core/containers/KEnvelopePointSort.h"
 #include "core/containers/KListIterator.h"
@@ -170,4 +171,77 @@ TEST(KListIterator, WalksBothWays) {
     EXPECT_NE(it.Current(), nullptr);  // a placeholder at the end
     it.First();
     EXPECT_EQ(*it.Current(), 1);
+}
+
+namespace {
+// An array of n records whose buffers hold 4 and 8 floats, record i's first
+// float being i.
+void FillPairs(KBufferPairArray& array, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        KBufferPair pair;
+        pair.first.Ensure(4);
+        pair.second.Ensure(8);
+        pair.first.data[0] = static_cast<float>(i);
+        pair.first.count = 1;
+        array.Add(pair);
+    }
+}
+}  // namespace
+
+TEST(KBufferPairArray, TruncateFreesTheDroppedBuffersAndShrinksToThePowerOfTwoRule) {
+    struct Case {
+        int32_t count;
+        bool keep;
+        int32_t capacity;
+        std::size_t frees;  // buffer frees, plus the heap block when it goes
+    };
+    // From 20 records in a heap block of 32.
+    const Case cases[] = {
+        {25, false, 32, 0},       // larger: nothing
+        {13, false, 16, 14 + 1},  // 7 records dropped, the block reallocated
+        {13, true, 16, 0},        // same count: only the rule (already 16)
+        {12, true, 12, 1},        // kept buffers stay; the records move inside
+        {0, false, 0, 12 * 2},
+    };
+    KBufferPairArray array;
+    FillPairs(array, 20);
+    ASSERT_EQ(array.Capacity(), 32);
+    std::vector<KBufferPair> taken;
+    for (const Case& c : cases) {
+        if (c.keep)
+            for (int32_t i = c.count; i < array.Count(); ++i) taken.push_back(array[i]);
+        std::size_t frees;
+        {
+            testsupport::AllocationCounter counter;
+            array.Truncate(c.count, c.keep);
+            frees = counter.Frees();
+        }
+        EXPECT_EQ(array.Count(), std::min(c.count, 20)) << c.count;
+        EXPECT_EQ(array.Capacity(), c.capacity) << c.count;
+        EXPECT_EQ(frees, c.frees) << c.count;
+        for (int32_t i = 0; i < array.Count(); ++i) EXPECT_EQ(array[i].first.data[0], i);
+    }
+    for (KBufferPair& pair : taken) kcontainer::FreeBufferPair::Release(pair);
+}
+
+TEST(KBufferPairArray, ReserveMovesRecordsBetweenTheHeapAndTheInlineRoom) {
+    KBufferPairArray array;
+    FillPairs(array, 6);
+    array.Reserve(16);
+    ASSERT_FALSE(array.UsesInlineStorage());
+    const float* first = array[5].first.data;
+    array.Reserve(8);
+    EXPECT_TRUE(array.UsesInlineStorage());
+    EXPECT_EQ(array.Capacity(), 8);
+    EXPECT_EQ(array.Count(), 6);
+    EXPECT_EQ(array[5].first.data, first);  // records moved, buffers kept
+    array.Reserve(40);
+    EXPECT_FALSE(array.UsesInlineStorage());
+    EXPECT_EQ(array[5].first.data[0], 5.0f);
+    array.Reserve(3);  // fewer than in use: the rest are dropped
+    EXPECT_EQ(array.Count(), 3);
+    EXPECT_TRUE(array.UsesInlineStorage());
+    array.Reserve(0);
+    EXPECT_EQ(array.Count(), 0);
+    EXPECT_EQ(array.Data(), nullptr);
 }

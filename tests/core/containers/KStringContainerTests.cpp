@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,29 @@ TEST(KStringArray, RemoveReleasesAndChecksIndex) {
     EXPECT_EQ(a.Count(), 1);
     a.Clear();
     EXPECT_EQ(a.Capacity(), 0);
+}
+
+TEST(KStringArray, TruncateReleasesTheDroppedTextsUnlessKept) {
+    const char16_t* const longText = u"a text longer than sixty units, so that it lives in a shared heap block";
+    KStringArray a = Make({u"one", u"two", longText, longText, longText});
+    const KString held = a[2];
+    a.Truncate(6);  // more than there are: nothing
+    EXPECT_EQ(a.Count(), 5);
+    a.Truncate(3);
+    EXPECT_EQ(a.Count(), 3);
+    EXPECT_EQ(a.Capacity(), 4);  // above 2: the next power of two
+    EXPECT_EQ(held.ShareCount(), 2);
+    // Kept: the caller has taken the element's bytes over and releases it.
+    alignas(KString) unsigned char taken[sizeof(KString)];
+    std::memcpy(taken, static_cast<void*>(&a[2]), sizeof(KString));
+    a.Truncate(2, true);
+    EXPECT_EQ(held.ShareCount(), 2);
+    std::destroy_at(reinterpret_cast<KString*>(taken));
+    EXPECT_EQ(held.ShareCount(), 1);
+    EXPECT_EQ(Texts(a), (std::vector<std::string>{"one", "two"}));
+    a.Truncate(-1);
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_EQ(a.Data(), nullptr);
 }
 
 TEST(KStringArray, SplitAndSplitWords) {

@@ -3,7 +3,14 @@
 // makes a parameter change an envelope change.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <string>
+#include <thread>
+
+#include "core/locks/KLockGuard.h"
+#include "core/locks/KReadWriteLock.h"
+#include "core/text/KValueText.h"
 
 #include "modulation/modulators/KADSRParameters.h"
 #include "modulation/modulators/KLFO.h"
@@ -60,6 +67,55 @@ TEST(KADSRParameters, AModulatorsSetStartsFromItsEnvelopeAndEditsIt) {
     // And the other way: the envelope's value is the parameter's.
     envelope.Set(KADSRValue::Tremolo, 0.4);
     EXPECT_EQ(set.At(KADSRValue::Tremolo).DoubleValue().Get(), 0.4);
+}
+
+// The envelope's sustain and hold levels are the levels it reaches, so their
+// decibels are those of the value itself.
+TEST(KADSRParameters, LevelsAreLinearAmplitudesShownInDecibels) {
+    KADSR envelope;
+    KADSRParameters set;
+    set.Define(envelope);
+    for (KADSRValue which : {KADSRValue::Sustain, KADSRValue::HoldLevel}) {
+        KParameterDouble& p = set.At(which);
+        p.DoubleValue().Set(0.5);
+        EXPECT_EQ(p.GetText(), FormatAmplitudeDb(0.5));
+        EXPECT_EQ(p.FormatValue(0.25), FormatAmplitudeDb(0.25));
+        EXPECT_TRUE(p.DoubleValue().SetText(KString("-6")));
+        EXPECT_NEAR(envelope.GetStored(which), std::pow(10.0, -0.3), 1e-12);
+        EXPECT_NEAR(p.ParseText(KString("-6")), std::pow(10.0, -0.3), 1e-12);
+    }
+}
+
+// Applying a value copies the stored set over the working one under the
+// envelope's lock; while another thread holds it the copy waits for the
+// next Update, which reads the working set under that lock.
+TEST(KADSRParameters, AnAppliedValueReachesTheWorkingSetUnderTheEnvelopesLock) {
+    KReadWriteLock lock;
+    KADSR envelope;
+    envelope.SetLock(&lock);
+    KADSRParameters set;
+    set.Define(envelope);
+    KParameterDouble& attack = set.At(KADSRValue::Attack);
+    KParameterDouble& sustain = set.At(KADSRValue::Sustain);
+    attack.DoubleValue().Set(0.5);
+    sustain.DoubleValue().Set(0.25);
+    std::atomic<int> stage{0};
+    std::thread holder([&] {
+        KLockGuard hold(lock, true, true);
+        stage = 1;
+        while (stage.load() != 2) std::this_thread::yield();
+    });
+    while (stage.load() != 1) std::this_thread::yield();
+    attack.SyncProcessingValue();
+    EXPECT_EQ(envelope.Get(KADSRValue::Attack), KADSR::kDefaults[static_cast<size_t>(KADSRValue::Attack)]);
+    stage = 2;
+    holder.join();
+    envelope.Update();
+    EXPECT_EQ(envelope.Get(KADSRValue::Attack), 0.5);
+    EXPECT_EQ(envelope.Get(KADSRValue::Sustain), 0.25);  // the whole set
+    attack.DoubleValue().Set(0.125);
+    attack.SyncProcessingValue();
+    EXPECT_EQ(envelope.Get(KADSRValue::Attack), 0.125);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/errors/KException.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/parameters/kinds/KParameterFloat.h"
 #include "plugin/values/curves/KValueCentredPercent.h"
 #include "plugin/values/curves/KValueDoubleOffAtMax.h"
 #include "plugin/values/curves/KValueLogDouble.h"
@@ -17,6 +18,7 @@
 #include "plugin/values/numbers/KNoteNumberValue.h"
 #include "plugin/values/numbers/KPowerOfTwoValue.h"
 #include "plugin/values/numbers/KValueDouble.h"
+#include "plugin/values/numbers/KValueFloat.h"
 #include "plugin/values/numbers/KValueInt.h"
 #include "plugin/values/numbers/KValueList.h"
 #include "plugin/values/units/KValueAmplitude.h"
@@ -316,6 +318,58 @@ TEST(ValueLoadXML, ReadsTheDefinitionAndRefusesAnInvertedRange) {
         FAIL();
     } catch (const KException& e) { EXPECT_EQ(e.Code(), KException::InvalidData); }
     EXPECT_EQ(v.GetMin(), -12.0);
+}
+
+// The single-precision value reads the definition as the double one does:
+// "value" alone is the default too, and the increments always come from the
+// range, whatever "inc" and "maxinc" say.
+TEST(ValueFloatLoadXML, ValueIsTheDefaultAndIncrementsFollowTheRange) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> attributes;
+        float value, fallback, inc, maxInc;
+    };
+    const Case cases[] = {
+        {{{"value", "0.3"}}, 0.3f, 0.3f, 2.5e-4f, 2.5e-3f},
+        {{{"min", "2"}, {"max", "2"}, {"inc", "0.5"}, {"maxinc", "3"}}, 2.0f, 0.0f, 1.0f, 10.0f},
+        {{{"min", "0"}, {"max", "4"}, {"default", "1"}, {"value", "9"}}, 4.0f, 1.0f, 1e-3f, 1e-2f},
+    };
+    for (const Case& c : cases) {
+        KXmlNode node(KString("v"));
+        KVariant t;
+        for (const auto& [key, text] : c.attributes) {
+            t.SetText(KString::FromLatin1(text));
+            node.SetAttribute(KXmlName(KString::FromLatin1(key)), t);
+        }
+        KValueFloat v(0.0f, 0.0f, 1.0f);
+        v.LoadXML(node);
+        EXPECT_FLOAT_EQ(v.Get(), c.value) << c.attributes.size();
+        EXPECT_FLOAT_EQ(v.GetDefault(), c.fallback) << c.attributes.size();
+        EXPECT_FLOAT_EQ(v.GetInc(), c.inc) << c.attributes.size();
+        EXPECT_FLOAT_EQ(v.GetMaxInc(), c.maxInc) << c.attributes.size();
+    }
+}
+
+TEST(ValueFloat, TextsThroughTheFormatAndSteppedPositions) {
+    KValueFloat v(0.3f, 0.0f, 1.0f);
+    EXPECT_EQ(v.GetText().ToUtf8(), "0.3000");
+    v.SetSteps(5);
+    EXPECT_DOUBLE_EQ(v.GetNormalizedStepped(), 0.25);
+    v.SetFormat(KString("Gain {0.2} dB"));
+    EXPECT_EQ(v.GetText().ToUtf8(), "Gain 0.30 dB");
+    EXPECT_EQ(v.FormatValue(0.5).ToUtf8(), "Gain 0.50 dB");
+    EXPECT_TRUE(v.SetText(KString("Gain 0.75 dB")));
+    EXPECT_FLOAT_EQ(v.Get(), 0.75f);
+    // A text that does not fit the format is refused and keeps the number.
+    EXPECT_FALSE(v.SetText(KString("loud")));
+    EXPECT_FLOAT_EQ(v.Get(), 0.75f);
+    EXPECT_EQ(v.ParseToNormalized(KString("loud")), 0.0);
+    EXPECT_NEAR(v.ParseToNormalized(KString("Gain 0.25 dB")), 0.25, 1e-7);
+    // The parameter over it shows and reads percent.
+    KParameterFloat p(0.25f, 0.0f, 2.0f);
+    p.Value().SetFormat(KString("{0.2} dB"));
+    EXPECT_EQ(p.GetText().ToUtf8(), "25.0%");
+    EXPECT_EQ(p.FormatValue(0.5).ToUtf8(), "100.0%");
+    EXPECT_DOUBLE_EQ(p.ParseText(KString("50")), 0.25);
 }
 
 }  // namespace

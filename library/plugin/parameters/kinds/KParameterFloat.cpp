@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/text/KValueText.h"
+
 void KParameterFloat::DefineFloat(KParameterOwner* owner, const KString& name, const KString& identifier,
                                   const KString& help) {
     KParameter::Define(owner, name, identifier, help);
@@ -35,4 +37,14 @@ bool KParameterFloat::SetNormalizedValue(double normalized) {
 void KParameterFloat::SyncProcessingValue() {
     processing_ = rampStart_ = value_.Get();
     processingChanged_ = 1;
+}
+
+KString KParameterFloat::GetText() const { return FormatPercent(value_.Get()); }
+
+KString KParameterFloat::FormatValue(double normalized) const {
+    return FormatPercent(value_.NormalizedToValue(normalized));
+}
+
+double KParameterFloat::ParseText(const KString& text) const {
+    return value_.ValueToNormalized(text.ToDouble() * 0.01);
 }

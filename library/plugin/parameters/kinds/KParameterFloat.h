@@ -26,9 +26,10 @@ public:
     void SyncProcessingValue() override;
     void ResetRamp() override { rampStart_ = processing_; }
     void Validate() override { value_.Validate(); }
-    KString GetText() const override { return value_.GetText(); }
-    KString FormatValue(double normalized) const override { return value_.FormatValue(normalized); }
-    double ParseText(const KString& text) const override { return value_.ParseToNormalized(text); }
+    // Shown and typed in percent, whatever the value's own format.
+    KString GetText() const override;
+    KString FormatValue(double normalized) const override;
+    double ParseText(const KString& text) const override;
 
     KValueFloat& Value() { return value_; }
     float GetProcessingValue() const { return processing_; }

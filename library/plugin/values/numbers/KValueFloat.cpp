@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/errors/KException.h"
-#include "core/text/KValueText.h"
+#include "core/text/KStringFormatter.h"
+#include "core/text/KStringScanner.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 
@@ -43,10 +44,27 @@ void KValueFloat::LoadXML(KXmlNode& node) {
         if (!hasDefault) default_ = *value_;
     }
     if (!std::isfinite(default_)) default_ = min_;
+    if (node.HasAttribute("format")) node.GetAttribute().GetText(format_);
     RangeChanged();
 }
 
-KString KValueFloat::GetText() const { return FormatPercent(*value_); }
+KString KValueFloat::GetText() const {
+    if (format_.IsEmpty()) return KString::FromDouble(*value_, 4);
+    return KStringFormatter::Format(format_, static_cast<double>(*value_));
+}
+
+double KValueFloat::ParseNumber(const KString& text, bool& ok) const {
+    ok = true;
+    if (format_.IsEmpty()) return text.ToDouble();
+    KStringScanner scanner(format_, text);
+    if (scanner.ItemCount() != 1) {
+        ok = false;
+        return 0.0;
+    }
+    double v = 0.0;
+    scanner.GetDouble(v);
+    return v;
+}
 
 bool KValueFloat::StoreValidated(double v) {
     const float before = *value_;
@@ -56,7 +74,11 @@ bool KValueFloat::StoreValidated(double v) {
     return *value_ != before;
 }
 
-bool KValueFloat::SetText(const KString& text) { return StoreValidated(text.ToDouble() * 0.01); }
+bool KValueFloat::SetText(const KString& text) {
+    bool ok = false;
+    const double v = ParseNumber(text, ok);
+    return ok && StoreValidated(v);
+}
 
 void KValueFloat::Validate() {
     float v = *value_;
@@ -81,9 +103,24 @@ double KValueFloat::ValueToNormalized(double value) const {
 
 bool KValueFloat::SetNormalized(double position) { return StoreValidated(NormalizedToValue(position)); }
 
-KString KValueFloat::FormatValue(double position) const { return FormatPercent(NormalizedToValue(position)); }
+double KValueFloat::GetNormalizedStepped() const {
+    const double p = GetNormalized();
+    if (stepCount_ < 2) return p;
+    const double s = stepCount_ - 1;
+    return std::nearbyint(p * s) / s;
+}
 
-double KValueFloat::ParseToNormalized(const KString& text) const { return ValueToNormalized(text.ToDouble() * 0.01); }
+KString KValueFloat::FormatValue(double position) const {
+    const double v = NormalizedToValue(position);
+    if (format_.IsEmpty()) return KString::FromDouble(v, 4);
+    return KStringFormatter::Format(format_, v);
+}
+
+double KValueFloat::ParseToNormalized(const KString& text) const {
+    bool ok = false;
+    const double v = ParseNumber(text, ok);
+    return ok ? ValueToNormalized(v) : 0.0;
+}
 
 void KValueFloat::RangeChanged() {
     Validate();

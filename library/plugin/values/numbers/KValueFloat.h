@@ -1,7 +1,8 @@
 #pragma once
 // KValueFloat: the value object of the 32-bit float continuous kind: value,
-// range, increments and default are floats; texts in percent, typed percent
-// read as number x 0.01; linear curve. Its value may be bound to an outside
+// range, increments and default are floats; texts through its "{0}" format,
+// or with 4 decimals without one (the parameter over it shows percent);
+// linear curve. Its value may be bound to an outside
 // float (the shape harmonics that a signal generator owns). The range is
 // never inverted (refused with a KException) and NaN validates to the default.
 #include <cmath>
@@ -12,7 +13,7 @@ class KValueFloat : public KNumericValue {
 public:
     KValueFloat(float initial, float min, float max);
 
-    KString GetValueText() const override { return KString::FromDouble(*value_, 10); }
+    KString GetValueText() const override { return KString::FromDouble(*value_, 8); }
     void SetValueText(const KString& text) override;
     bool ResetToDefault() override;
     bool IsDefault() const override { return std::fabs(*value_ - default_) < 1e-10f; }
@@ -25,6 +26,8 @@ public:
     bool StepFine(int32_t count) override;
     double ValueToNormalized(double value) const override;
     double GetNormalized() const override { return ValueToNormalized(*value_); }
+    // With 2 or more steps, snapped to that many positions.
+    double GetNormalizedStepped() const override;
     bool SetNormalized(double position) override;
     KString FormatValue(double position) const override;
     double ParseToNormalized(const KString& text) const override;
@@ -47,11 +50,18 @@ public:
     void SetDefault(float value) { default_ = value; }
     float GetInc() const { return inc_; }
     float GetMaxInc() const { return maxInc_; }
+    void SetSteps(int32_t count) { stepCount_ = count; }
+    int32_t GetSteps() const { return stepCount_; }
+    const KString& GetFormat() const { return format_; }
+    void SetFormat(const KString& format) { format_ = format; }
     uint8_t GetStepFlags() const { return stepFlags_; }
     void SetStepFlags(uint8_t flags) { stepFlags_ = flags; }
 
 private:
     bool StoreValidated(double v);
+    // The number of a typed text: through the format when there is one (ok
+    // false when the text does not fit it), else its leading number.
+    double ParseNumber(const KString& text, bool& ok) const;
 
     float own_ = 0.0f;
     float* value_ = &own_;
@@ -60,5 +70,7 @@ private:
     float inc_ = 1.0f;
     float maxInc_ = 10.0f;
     float default_;
+    int32_t stepCount_ = 0;
+    KString format_;
     uint8_t stepFlags_ = 0;
 };
