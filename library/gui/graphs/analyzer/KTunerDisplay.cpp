@@ -49,8 +49,10 @@ KColor MakeIndexColor(int32_t n, uint8_t saturation, uint8_t value) {
     return c;
 }
 
-KTunerDisplay::KTunerDisplay(KControl* parent, const KString& name, KPolyTuner* polyTuner, KTuner* tuner)
+KTunerDisplay::KTunerDisplay(KControl* parent, const KString& name, KPolyTuner* polyTuner, KTuner* tuner,
+                             KTunerSettings* record)
     : KControl(parent, name), tuner_(tuner), polyTuner_(polyTuner) {
+    if (record != nullptr) settings_ = record;
     SetControlType(5);
     SetFontIndex(4);
     if (tuner_ != nullptr) tuner_->SetSettings(settings_);

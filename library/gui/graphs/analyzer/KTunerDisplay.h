@@ -31,7 +31,10 @@ public:
     static constexpr uint8_t kAutomaticView = 0x08;
     static constexpr uint8_t kNoPolyView = 0x10;
 
-    KTunerDisplay(KControl* parent, const KString& name, KPolyTuner* polyTuner, KTuner* tuner);
+    // record: the settings record display, window and tuners share (null:
+    // the display's own).
+    KTunerDisplay(KControl* parent, const KString& name, KPolyTuner* polyTuner, KTuner* tuner,
+                  KTunerSettings* record = nullptr);
     ~KTunerDisplay() override;
 
     void PaintContent(KDrawer& drawer) override;
