@@ -9,6 +9,7 @@
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
 #include "gui/windows/KInputEvent.h"
+#include "gui/windows/KWindows.h"
 #include "modules/analyzer/KPolyTuner.h"
 #include "modules/analyzer/KTuner.h"
 
@@ -53,6 +54,7 @@ KTunerDisplay::KTunerDisplay(KControl* parent, const KString& name, KPolyTuner* 
                              KTunerSettings* record)
     : KControl(parent, name), tuner_(tuner), polyTuner_(polyTuner) {
     if (record != nullptr) settings_ = record;
+    if (KWindows* windows = KWindows::Get()) windows->TickEvent.AddHandler(this, &KTunerDisplay::OnTick);
     SetControlType(5);
     SetFontIndex(4);
     if (tuner_ != nullptr) tuner_->SetSettings(settings_);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/events/KEvent.h"
 #include "gui/controls/KControl.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "modules/analyzer/KTunerSettings.h"
@@ -58,6 +59,7 @@ public:
     uint8_t flags = kColumns | kAutomaticView;
 
 private:
+    void OnTick(const KEventPayload&) { Refresh(); }
     bool ShownTunerEnabled() const;
     void PaintMono(KDrawer& drawer, const KRect& r);
     void PaintPoly(KDrawer& drawer, const KRect& r);

@@ -8,6 +8,7 @@
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/analyzer/KAnalyzerGraphs.h"
 #include "gui/graphs/analyzer/KTunerDisplay.h"
+#include "gui/windows/KWindows.h"
 #include "io/codecs/BinaryText.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
@@ -68,8 +69,24 @@ KTunerElement* KEditorAnalyzers::Tuner(int32_t source) const {
     return slot ? slot->element.get() : nullptr;
 }
 
+namespace {
+
+// The analyzer's view paints anew at every GUI tick: its curves refresh
+// before each paint.
+class KAnalyzerView : public KGraphEditor {
+public:
+    KAnalyzerView(KControl* parent, const KString& name) : KGraphEditor(parent, name) {
+        if (KWindows* windows = KWindows::Get()) windows->TickEvent.AddHandler(this, &KAnalyzerView::OnTick);
+    }
+
+private:
+    void OnTick(const KEventPayload&) { Invalidate(); }
+};
+
+}  // namespace
+
 KGraphEditor* CreateAnalyzerView(KControl& parent, KSpectrumAnalyzer& analyzer, KAnalyzerGraphs& graphs) {
-    auto* view = new KGraphEditor(&parent, KString("Graph"));
+    KGraphEditor* view = new KAnalyzerView(&parent, KString("Graph"));
     view->SetControlType(kControlTypeNoBackground);
     analyzer.SetOptions(static_cast<uint8_t>(analyzer.Options() & ~KAnalyzerGraphs::kCursorReadout));
     graphs.AttachGraphEditor(*view);

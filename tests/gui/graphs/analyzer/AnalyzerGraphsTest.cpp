@@ -1,6 +1,7 @@
 // The analyzer's graphs: the curve pipeline (decay, normalisation), the
 // sonogram's colour map, ring and bitmaps, the spectrum painter's bars and
 // peak labels, and a picture of a view showing a live 1 kHz sine.
+#include "core/locks/KLockGuard.h"
 #include "gui/graphs/analyzer/KAnalyzerGraphs.h"
 #include "gui/graphs/analyzer/KSpectrumCurveGraph.h"
 #include "gui/graphs/analyzer/Sonogram.h"
@@ -295,7 +296,11 @@ TEST(Sonogram, FeedingConfiguringAndPaintingRunTogether) {
     });
     std::thread configure([&] {
         for (int i = 0; i < 40; ++i) {
-            analyzer.Settings().sonogramEnabled = (i % 2) == 1;
+            {
+                // Settings change under the owner's lock, as a store does.
+                KLockGuard guard(ownerLock);
+                analyzer.Settings().sonogramEnabled = (i % 2) == 1;
+            }
             analyzer.Configure(true);
             graphs.SonogramGraph().Clear();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
