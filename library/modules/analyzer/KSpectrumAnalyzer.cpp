@@ -98,19 +98,27 @@ void KSpectrumAnalyzer::UpdateWorker() {
 
 void KSpectrumAnalyzer::ConfigureLocked(bool channels) {
     const KEnvelope& envelope = settings_.PrefilterEnvelope();
-    prefilterActive_ = false;
+    std::array<float, kPoints> prefilter;
+    bool active = false;
     // One evaluator built once for all points: building one for each point
     // cost most of an instance's creation.
     KEnvelopeEvaluator curve;
     envelope.Evaluate(curve, false, true);
     for (int32_t i = 0; i < kPoints; ++i) {
         const double x = std::log10(kLowestFrequency) + 3.0 * i / (kPoints - 1);
-        const double db = curve.ValueFromStart(x) * settings_.prefilterDepth;
-        prefilter_[static_cast<size_t>(i)] = static_cast<float>(DecibelsToGain(db));
-        if (std::fabs(db) >= 1e-10) prefilterActive_ = true;
+        // A point above 0 dB marks a range the display lowers by that much.
+        const double db = -curve.ValueFromStart(x) * settings_.prefilterDepth;
+        prefilter[static_cast<size_t>(i)] = static_cast<float>(DecibelsToGain(db));
+        if (std::fabs(db) >= 1e-10) active = true;
     }
-    spectrumRunning_ = settings_.enabled && displayed_;
-    sonogramRunning_ = settings_.sonogramEnabled && displayed_;
+    {
+        // The painters apply the prefilter on the GUI thread meanwhile.
+        KLockGuard guard(prefilterLock_);
+        prefilter_ = prefilter;
+        prefilterActive_ = active;
+        spectrumRunning_ = settings_.enabled && displayed_;
+        sonogramRunning_ = settings_.sonogramEnabled && displayed_;
+    }
     std::array<bool, KSpectrumChannel::kKinds> kinds = {};
     for (int32_t k = 0; k < KSpectrumChannel::kKinds; ++k) {
         effectiveEnables_[static_cast<size_t>(k)] = spectrumRunning_ && settings_.curveEnabled[static_cast<size_t>(k)];
@@ -261,6 +269,7 @@ void KSpectrumAnalyzer::ProcessPending() {
 }
 
 void KSpectrumAnalyzer::ApplyPrefilter(float* curve) {
+    KLockGuard guard(prefilterLock_);
     if (!(spectrumRunning_ || sonogramRunning_) || !prefilterActive_) return;
     for (int32_t i = 0; i < kPoints; ++i) curve[i] *= prefilter_[static_cast<size_t>(i)];
 }

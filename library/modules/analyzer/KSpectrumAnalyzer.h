@@ -14,7 +14,8 @@
 //   the feed lock. The analysis worker calls it every few milliseconds while
 //   the analyzer runs; anyone else may call it too (tests, a host without
 //   threads).
-// - any thread: GetSpectrum (channel lock, channel scratch), ApplyPrefilter.
+// - any thread: GetSpectrum (channel lock, channel scratch), ApplyPrefilter
+//   (prefilter lock).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -140,6 +141,8 @@ private:
     bool sonogramRunning_ = false;
     bool prefilterActive_ = false;
     std::array<float, kPoints> prefilter_ = {};
+    // Guards the prefilter and the running flags ApplyPrefilter reads.
+    KCriticalSectionLock prefilterLock_;
     std::array<bool, KSpectrumAnalyzerSettings::kCurves> effectiveEnables_ = {};
     KSpectrumChannel channelA_;
     KSpectrumChannel channelB_;

@@ -15,11 +15,14 @@ KSpectrumChannel::~KSpectrumChannel() {
 }
 
 void KSpectrumChannel::AddListener(KSpectrumListener& listener) {
+    // The analysis thread walks the list under the lock.
+    KLockGuard guard(lock_);
     listeners_.push_back(&listener);
     listener.channels_.push_back(this);
 }
 
 void KSpectrumChannel::ForgetListener(KSpectrumListener& listener) {
+    KLockGuard guard(lock_);
     if (auto it = std::find(listeners_.begin(), listeners_.end(), &listener); it != listeners_.end()) {
         listeners_.erase(it);
     }

@@ -12,6 +12,7 @@
 // different channels never share a buffer. It receives events: at teardown
 // it leaves every event it has a handler in.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -78,8 +79,9 @@ public:
     int32_t WindowLength() const { return windowLength_; }
     const KSpectrumBinMapper& Mapper() const { return mappers_[0]; }
     const KSpectrumBinMapper& LevelMapper(int32_t level) const { return mappers_[static_cast<size_t>(level + 1)]; }
-    double FloorDb() const { return floorDb_; }
-    void SetFloorDb(double db) { floorDb_ = db; }
+    // Set by the set-up thread, read by painters on the GUI thread.
+    double FloorDb() const { return floorDb_.load(std::memory_order_relaxed); }
+    void SetFloorDb(double db) { floorDb_.store(db, std::memory_order_relaxed); }
 
 private:
     using Sections = std::array<KBiquadFilter, 4>;
@@ -98,7 +100,7 @@ private:
     double windowNorm_ = 0.0;
     std::vector<float> frame_;
     std::vector<float> magnitudes_;
-    double floorDb_ = -120.0;
+    std::atomic<double> floorDb_{-120.0};
     double peakDetection_ = 0.0;
     double peakThresholdDb_ = -40.0;
     std::array<KSpectrumBinMapper, kLevels + 1> mappers_;

@@ -2,6 +2,9 @@
 
 #include "modules/analyzer/KSpectrumChannel.h"
 
-KSpectrumListener::~KSpectrumListener() {
+KSpectrumListener::~KSpectrumListener() { LeaveChannels(); }
+
+void KSpectrumListener::LeaveChannels() {
     for (KSpectrumChannel* channel : channels_) channel->ForgetListener(*this);
+    channels_.clear();
 }

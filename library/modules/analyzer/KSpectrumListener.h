@@ -19,6 +19,11 @@ public:
 
     int32_t ChannelCount() const { return static_cast<int32_t>(channels_.size()); }
 
+protected:
+    // Leaves every channel at once: a derived listener calls it first in its
+    // destructor, so no frame reaches it while its members go.
+    void LeaveChannels();
+
 private:
     friend class KSpectrumChannel;
     std::vector<KSpectrumChannel*> channels_;

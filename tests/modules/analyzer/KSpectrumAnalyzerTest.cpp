@@ -230,7 +230,24 @@ TEST(SpectrumAnalyzer, PrefilterAppliesOnlyWhileSomethingRuns) {
     a.Settings().enabled = true;
     a.Configure(false);
     a.ApplyPrefilter(c.data());
-    EXPECT_NEAR(SpectrumAnalyzerDb(c[500]), -12.0, 1e-4);
+    EXPECT_NEAR(SpectrumAnalyzerDb(c[500]), 12.0, 1e-4);  // a dip of the prefilter curve raises the display
+}
+
+TEST(SpectrumAnalyzer, APrefilterPointAboveZeroLowersTheCurveByItsDepth) {
+    struct Case {
+        double depth;
+        double factor;
+    };
+    for (const Case& c : {Case{1.0, std::pow(10.0, -0.3)}, Case{0.5, std::pow(10.0, -0.15)}}) {
+        KSpectrumAnalyzer a;
+        a.SetDisplayed(true);
+        a.Settings().PrefilterEnvelope().SetLine(6.0, 6.0);
+        a.Settings().prefilterDepth = c.depth;
+        a.Configure(false);
+        Curve curve(KSpectrumEngine::kPoints, 1.0f);
+        a.ApplyPrefilter(curve.data());
+        EXPECT_NEAR(curve[700], c.factor, 1e-5) << c.depth;
+    }
 }
 
 TEST(SpectrumAnalyzer, HighRatesAreDecimatedIntoTheAnalysisBand) {

@@ -84,8 +84,10 @@ KCustomPluginEditor::KCustomPluginEditor(KControl* parent, const KString& name, 
 KCustomPluginEditor::~KCustomPluginEditor() {
     multiControls_.ClearControls();
     layout_.clear();
-    // The controls go before the values their switches show.
+    // The controls go before the values their switches show, and the views
+    // before the analyzers and tuners they show.
     DeleteChildren(0);
+    analyzers_.Clear();
     actions_.Clear();
 }
 
@@ -181,6 +183,7 @@ void KCustomPluginEditor::RemoveControls() {
     layout_.shrink_to_fit();
     multiControls_.ClearControls();
     DeleteChildren(0);
+    analyzers_.Clear();
     actions_.Clear();
 }
 

@@ -13,6 +13,7 @@
 #include "gui/drawing/images/KImageLibrary.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/product/editor/KEditorActions.h"
+#include "plugin/product/editor/KEditorAnalyzers.h"
 #include "plugin/product/editor/KMultiParameterControls.h"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
     void SetResizingBorderSize(int32_t size) { resizingBorder_ = static_cast<int8_t>(size); }
     // The editor-side bookkeeping of the multiparameters' controls.
     KMultiParameterControls& MultiControls() { return multiControls_; }
+    // The analyzers and tuners the layout placed, by source.
+    KEditorAnalyzers& Analyzers() { return analyzers_; }
     KEditorActionTable& Actions() { return actions_; }
     // The images the controls are read from (null: the global library).
     KImageLibrary* GetImageLibrary() const { return images_; }
@@ -117,6 +120,7 @@ private:
     KEvent<KEventPayload> variantSwitch_;
     std::vector<KEditorLayoutItem> layout_;
     KMultiParameterControls multiControls_;
+    KEditorAnalyzers analyzers_;
     KEditorActionTable actions_{*this};
     double drawingScaleX_ = 0.0;
     double drawingScaleY_ = 0.0;

@@ -115,7 +115,14 @@ KElementResult KElementBuilder::Build(KXmlNode& element) {
     const KString target = imageattr::Text(element, "target");
     out.position = ReadPairAttribute(element, "pos", KPoint{});
     if (IsType(type, "analyzer") || IsType(type, "tuner")) {
-        // The spectrum views come with the analyzer's editor side.
+        const double rate = editor_.Plugin().GetHostSampleRate();
+        out.control = IsType(type, "analyzer") ? editor_.Analyzers().BuildAnalyzer(editor_, element, rate)
+                                               : editor_.Analyzers().BuildTuner(editor_, element, rate);
+        out.scaled = true;
+        if (imageattr::Has(element, "size")) {
+            const KPoint size = ReadPairAttribute(element, "size", KPoint{});
+            out.size = KSize{size.x, size.y};
+        }
         return out;
     }
     if (!IsType(type, "text") && target.IsEmpty())
@@ -372,6 +379,7 @@ void BuildPluginGUI(KCustomPluginEditor& editor, KXmlNode* node) {
     LinkTitleEnableGroups(list, controls);
 
     KElementBuilder builder(editor, plugin);
+    editor.Analyzers().BeginBuild();
     for (KXmlNode* element = variant->GetFirstChild(); element != nullptr; element = element->GetNextSibling()) {
         if (element->GetName().CompareNoCase(0, KString("control")) != 0) continue;
         KElementResult result;

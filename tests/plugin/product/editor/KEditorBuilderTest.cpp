@@ -8,10 +8,16 @@
 #include "gui/controls/image/KImageSwitch.h"
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/meters/KMeterControl.h"
+#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/analyzer/KTunerDisplay.h"
 #include "gui/windows/KWindows.h"
+#include "io/codecs/BinaryText.h"
+#include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "modules/analyzer/KSpectrumAnalyzer.h"
+#include "modules/analyzer/KTunerElement.h"
 #include "platform/window/NativeMessages.h"
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
@@ -456,4 +462,70 @@ TEST_F(EditorBuild, AMenuShowsItsMultiparametersEntriesAndSetsTheValueOfTheChose
     EXPECT_EQ(menu->GetValue(), nullptr);
     EXPECT_EQ(menu->ShownText().ToUtf8(), "");
     EXPECT_TRUE(multi.GetItemLabels().empty());
+}
+
+TEST_F(EditorBuild, AnalyzerAndTunerElementsTakeTheirSourceOnceEach) {
+    const std::string wrap = "Error loading control  of type ";
+    struct Case {
+        const char* elements;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"<control type='analyzer' source='0' size='100,50'/>",
+         wrap + "analyzer.\n\nError: Analyzer has invalid source."},
+        {"<control type='analyzer' source='17' size='100,50'/>",
+         wrap + "analyzer.\n\nError: Analyzer has invalid source."},
+        {"<control type='tuner' source='17' size='100,50'/>", wrap + "tuner.\n\nError: Tuner has invalid source."},
+        {"<control type='analyzer' size='100,50'/>",
+         wrap + "analyzer.\n\nError: Could not find required attribute (source)."},
+        {"<control type='analyzer' source='3' size='100,50'/><control type='analyzer' source='3' size='10,5'/>",
+         wrap + "analyzer.\n\nError: Analyzer source 3 is used twice."},
+        {"<control type='tuner' source='2' size='100,50'/><control type='tuner' source='2' size='10,5'/>",
+         wrap + "tuner.\n\nError: Tuner source 2 is used twice."},
+        {"<control type='analyzer' source='1' size='100,50'/><control type='analyzer' source='16' size='10,5'/>"
+         "<control type='tuner' source='1' size='100,50'/>",
+         "(no error)"},
+    };
+    for (const Case& c : cases) {
+        editor.reset();
+        EXPECT_EQ(BuildError(std::string("<plugin Background='bg'>") + c.elements + "</plugin>"), c.message)
+            << c.elements;
+    }
+    // The last layout: two views and a tuner display, each at its size.
+    ASSERT_EQ(editor->LayoutTable().size(), 3u);
+    auto* view = dynamic_cast<KGraphEditor*>(editor->LayoutTable()[0].control);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetName().ToUtf8(), "Graph");
+    EXPECT_EQ(editor->LayoutTable()[0].right, 99);
+    ASSERT_NE(editor->Analyzers().Analyzer(16), nullptr);
+    EXPECT_EQ(editor->Analyzers().Analyzer(1)->Settings().source, 2);
+    EXPECT_EQ(editor->Analyzers().Analyzer(1)->Options() & 0x7E, 0x2C);
+    EXPECT_NE(dynamic_cast<KTunerDisplay*>(editor->LayoutTable()[2].control), nullptr);
+    // A second build may take the same sources again.
+    EXPECT_EQ(BuildError("<plugin Background='bg'><control type='analyzer' source='1' size='100,50'/></plugin>"),
+              "(no error)");
+}
+
+TEST_F(EditorBuild, AnAnalyzersTextHoldsItsSettingsAndATunersNotesItsStrings) {
+    KSpectrumAnalyzer stored;
+    stored.Settings().slope = 4.5;
+    stored.Settings().sonogramEnabled = true;
+    KXmlNode tree;
+    stored.Store(tree, KStoreContext{1});
+    KMemoryStream bytes;
+    tree.SaveKBX(bytes, false);
+    KString text;
+    EncodeBinaryText(bytes, text, true, true);
+    Build("<plugin Background='bg'><control type='analyzer' source='5' size='100,50'>" + text.ToUtf8() +
+          "</control><control type='tuner' source='4' size='60,40' notes='30,31,32,33,34,35,36,37' polytuner='0'/>"
+          "<control type='tuner' source='6' size='60,40' notes='40,45,-1'/></plugin>");
+    ASSERT_NE(editor->Analyzers().Analyzer(5), nullptr);
+    EXPECT_EQ(editor->Analyzers().Analyzer(5)->Settings().slope, 4.5);
+    EXPECT_TRUE(editor->Analyzers().Analyzer(5)->Settings().sonogramEnabled);
+    EXPECT_EQ(editor->Analyzers().Tuner(4)->Settings().Notes, (std::array<int32_t, 8>{30, 31, 32, 33, 34, 35, 64, -1}));
+    EXPECT_EQ(editor->Analyzers().Tuner(6)->Settings().Notes, (std::array<int32_t, 8>{40, 45, -1, 50, 55, 59, 64, -1}));
+    auto* display = dynamic_cast<KTunerDisplay*>(editor->LayoutTable()[1].control);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->flags, KTunerDisplay::kOwnFonts | KTunerDisplay::kAutomaticView | KTunerDisplay::kNoPolyView);
+    EXPECT_EQ(&display->Settings(), &editor->Analyzers().Tuner(4)->Settings());
 }

@@ -1,0 +1,60 @@
+#include "gui/graphs/analyzer/KTunerSettingsValues.h"
+
+#include <cmath>
+
+#include "core/locks/KLockGuard.h"
+#include "core/text/KStringFormatter.h"
+#include "core/text/KValueText.h"
+#include "modules/analyzer/KPolyTuner.h"
+#include "modules/analyzer/KTuner.h"
+#include "modules/analyzer/KTunerSettings.h"
+
+KString KTunerNoteValue::IntegerText(int64_t value) const {
+    if (value < 0) return KString("Off");
+    return KStringFormatter::Format(KString("{0} ({1})"), static_cast<int32_t>(value),
+                                    FormatNoteName(static_cast<int32_t>(value)));
+}
+
+KTunerSettingsValues::KTunerSettingsValues(KTunerSettings& settings, KTuner* tuner, KPolyTuner* polyTuner)
+    : baseFrequency(&settings.BaseFrequency, KTunerSettings::kMinBaseFrequency, KTunerSettings::kMaxBaseFrequency),
+      settings_(settings),
+      tuner_(tuner),
+      polyTuner_(polyTuner) {
+    const double step = (KTunerSettings::kMaxBaseFrequency - KTunerSettings::kMinBaseFrequency) * 0.00025;
+    baseFrequency.SetIncrements(step, 10.0 * step);
+    baseFrequency.SetFormat(KString("{0.2} Hz"));
+    baseFrequency.SetDefault(440.0);
+    baseFrequency.Validate();
+    for (size_t i = 0; i < notes.size(); ++i) {
+        notes[i].BindValue(&settings.Notes[i]);
+        notes[i].Validate();
+    }
+}
+
+void KTunerSettingsValues::ApplyTunerSettings() {
+    if (tuner_ == nullptr) return;
+    KLockGuard guard(tuner_->Lock());
+    KSpectrumAnalysis& analysis = tuner_->Analysis();
+    analysis.SetMinimumFrequency(settings_.MinFrequency);
+    analysis.SetMaximumFrequency(settings_.MaxFrequency);
+    if (std::fabs(analysis.GetHoldTime() - settings_.Stabilization) >= 1e-10)
+        analysis.SetHoldTime(settings_.Stabilization);
+    analysis.SetMode(settings_.PitchDetectionMode);
+}
+
+void KTunerSettingsValues::OnPresetLoaded() {
+    ApplyTunerSettings();
+    // A new set-up at the same rate recomputes the bin range and frame count.
+    if (tuner_ != nullptr) tuner_->SetSampleRate(tuner_->Analysis().GetSampleRate());
+    if (polyTuner_ != nullptr) polyTuner_->UpdateStringFrequencies();
+}
+
+void KTunerSettingsValues::OnModeChanged() { ApplyTunerSettings(); }
+
+void KTunerSettingsValues::OnAccuracyChanged() {
+    if (tuner_ != nullptr) tuner_->SetSampleRate(tuner_->Analysis().GetSampleRate());
+}
+
+void KTunerSettingsValues::OnNoteChanged() {
+    if (polyTuner_ != nullptr) polyTuner_->UpdateStringFrequencies();
+}
