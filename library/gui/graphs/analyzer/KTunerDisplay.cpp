@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint8_t kOneLineCentred = 0x19;
-constexpr uint8_t kCentred = 9;
+constexpr uint8_t kCentredInBox = 9;
 
 KColor Rgba(int32_t r, int32_t g, int32_t b, int32_t a) {
     return KColor::FromArgb(static_cast<uint8_t>(std::clamp(a, 0, 255)), static_cast<uint8_t>(r),
@@ -193,7 +193,7 @@ void KTunerDisplay::PaintMono(KDrawer& drawer, const KRect& r) {
     if (c > 0)
         drawer.FillRectangle(KRect{r.right - third, r.top, r.right, midY},
                              Rgba(63, 100, 127, std::min(TunerRound(1000.0 * d), 255)), KDrawMode::AlphaBlend);
-    drawer.AlignedTextOut(smallFont, KRect{r.right - third, r.top, r.right, midY}, frequency, kCentred, style,
+    drawer.AlignedTextOut(smallFont, KRect{r.right - third, r.top, r.right, midY}, frequency, kCentredInBox, style,
                           KDrawMode::AlphaBlend);
 }
 
