@@ -74,7 +74,13 @@ void ListPresetFiles(const KString& root, KStringArray& list) {
 void WritePresetBackup(const KString& root, const KString& target, KStringArray& list) {
     ListPresetFiles(root, list);
     KXmlNode description(KString("PresetBackup"));
-    AddPackEntries(list, description);
+    // Every listed path is a file; the entries are made here so that no
+    // folder test runs on the relative paths.
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        KVariant path;
+        path.SetText(list[i]);
+        description.AddSubItem(KString("file"))->SetAttribute(KXmlName(KString("path")), path);
+    }
     KFileStream out(target, KFileStream::kCreateOrReplace);
     KPackFileResolver resolver;
     WriteLargeResourceLibrary(root, description, out, resolver,
