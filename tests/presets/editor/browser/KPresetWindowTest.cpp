@@ -293,6 +293,33 @@ TEST_F(PresetWindow, RenamingACompactPresetRenamesItsPackedFormToo) {
     EXPECT_EQ(other.setting, "7");
 }
 
+TEST_F(PresetWindow, DroppingOnAFolderRowMovesTheSelectedPreset) {
+    Presets("<preset name='a'/><preset name='b'/><Directory Name='Into'/>");
+    KPresetWindow& w = Open();
+    KPresetTreeControl* tree = w.Tree();
+    ASSERT_GT(tree->GetRowHeight(), 0);
+    ASSERT_EQ(tree->GetRowCount(), 2);
+    auto rowPoint = [&](int32_t row) {
+        return KPoint{tree->GetClientRect().left + 20, tree->GetClientRect().top + row * tree->GetRowHeight() + 1};
+    };
+    SelectRow(0);
+    EXPECT_FALSE(tree->CanAcceptDrop(nullptr, KString("file"), rowPoint(1)));
+    EXPECT_EQ(w.CurrentFolder(), w.RootFolder());
+    EXPECT_FALSE(tree->CanAcceptDrop(nullptr, KString("preset"), rowPoint(2)));
+    EXPECT_FALSE(tree->AcceptDrop(nullptr, KString("preset"), rowPoint(2)));
+    EXPECT_EQ(Saved(), "a b [Into:]");
+    // Hovering highlights the row without listing it.
+    EXPECT_TRUE(tree->CanAcceptDrop(nullptr, KString("PRESET"), rowPoint(1)));
+    EXPECT_EQ(w.CurrentFolder()->folderName.ToUtf8(), "Into");
+    EXPECT_EQ(Names(w), "a,b");
+    EXPECT_TRUE(tree->AcceptDrop(nullptr, KString("preset"), rowPoint(1)));
+    EXPECT_EQ(Saved(), "b [Into:a ]");
+    // The end of the drag shows the listed folder again.
+    w.List()->OnDragDropFinished(tree, KString("preset"), rowPoint(1), true);
+    EXPECT_EQ(w.CurrentFolder(), w.RootFolder());
+    EXPECT_EQ(Names(w), "b");
+}
+
 TEST_F(PresetWindow, FolderOperationsSaveAndDeletingMovesTheSelectionFirst) {
     Presets("<preset name='a'/><Directory Name='Old'><preset name='b'/><Directory Name='Sub'/></Directory>");
     KPresetWindow& w = Open();
