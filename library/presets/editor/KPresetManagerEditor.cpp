@@ -7,11 +7,19 @@
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "presets/editor/KPresetsButton.h"
+#include "presets/editor/browser/KPresetWindow.h"
 
 namespace {
 
+// The preset management window, unless a caller put another in its place.
+KPresetManagerEditor::WindowFactory DefaultFactory() {
+    return [](KPresetManager& manager, KControl* control) -> std::unique_ptr<KControl> {
+        return std::make_unique<KPresetWindow>(manager, control);
+    };
+}
+
 KPresetManagerEditor::WindowFactory& Factory() {
-    static KPresetManagerEditor::WindowFactory factory;
+    static KPresetManagerEditor::WindowFactory factory = DefaultFactory();
     return factory;
 }
 
@@ -37,7 +45,9 @@ KPresetManagerEditor::~KPresetManagerEditor() {
     // outlives the manager is disconnected with this receiver.
 }
 
-void KPresetManagerEditor::SetPresetWindowFactory(WindowFactory factory) { Factory() = std::move(factory); }
+void KPresetManagerEditor::SetPresetWindowFactory(WindowFactory factory) {
+    Factory() = factory ? std::move(factory) : DefaultFactory();
+}
 
 const KPresetManagerEditor::WindowFactory& KPresetManagerEditor::GetPresetWindowFactory() { return Factory(); }
 

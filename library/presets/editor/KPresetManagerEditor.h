@@ -5,9 +5,9 @@
 // preset window the manager opened (owned). It is the receiver of the
 // buttons' handlers, so a manager that goes disconnects them.
 //
-// The preset window itself is made by the window's own code through the
-// factory below; without one, opening it throws "Preset window is not
-// implemented.".
+// The preset window is made through the factory below: the preset
+// management window (KPresetWindow) unless another is set; a factory that
+// makes none throws "Preset window is not implemented.".
 //
 // Every handler catches KException and shows its message in an error box
 // over the button. GUI thread only.
@@ -48,6 +48,7 @@ public:
     void ClosePresetWindow() override;
 
     // The manager's preset window: made by control's request, owned here.
+    // nullptr puts the preset management window back.
     using WindowFactory = std::function<std::unique_ptr<KControl>(KPresetManager& manager, KControl* control)>;
     static void SetPresetWindowFactory(WindowFactory factory);
     static const WindowFactory& GetPresetWindowFactory();

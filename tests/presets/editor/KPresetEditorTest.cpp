@@ -210,7 +210,16 @@ TEST_F(PresetEditor, AddAsksTheNameOverTheEditorAndACancelSavesNothing) {
 TEST_F(PresetEditor, ThePresetsButtonOpensAndClosesTheWindowAndCtrlLoadsARandomPreset) {
     Presets("<preset name='a' Setting='1'/><preset name='b' Setting='2'/>");
     manager.CreateButtonBar(rig.owner.get(), true, false, false, false);
-    // Without a window the click says so.
+    // Without a factory of its own the manager opens the preset management window.
+    Click(Item("Presets"));
+    rig.Pump();
+    ASSERT_NE(Side().presetWindow, nullptr);
+    EXPECT_EQ(Side().presetWindow->GetName().ToUtf8(), "Presets_T");
+    EXPECT_TRUE(user.boxes.empty());
+    Side().presetWindow.reset();
+    // A factory that makes none says so.
+    KPresetManagerEditor::SetPresetWindowFactory(
+        [](KPresetManager&, KControl*) { return std::unique_ptr<KControl>(); });
     Click(Item("Presets"));
     ASSERT_EQ(user.boxes.size(), 1u);
     EXPECT_EQ(user.boxes[0].message.ToUtf8(), "Preset window is not implemented.");
