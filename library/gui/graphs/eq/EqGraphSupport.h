@@ -1,13 +1,11 @@
 #pragma once
-// Small routines of the EQ graphs: the band texts of the drag hint and the
-// antialiased disc written into a coverage mask (the selection ring).
+// Small routines of the EQ graphs: the band texts of the drag hint.
 #include "core/text/KString.h"
 #include "gui/drawing/geometry/KRect.h"
 
 #include <cmath>
 #include <cstdint>
 
-class KAlphaMask;
 struct KEqBand;
 
 // "Q " and the band's Q with two decimals: the default width gives "Q 0.71",
@@ -15,11 +13,6 @@ struct KEqBand;
 KString FormatBandQ(const KEqBand& band);
 // "Dynamic gain +1.50 dB" for the band's dynamic gain (0 without dynamics).
 KString FormatDynamicGain(const KEqBand& band);
-
-// Writes an antialiased disc of radius (at least 1) and value into the mask
-// inside its clip, overwriting what was there; nothing when the disc's
-// bounding square misses the clip.
-void FillMaskCircle(KAlphaMask& mask, KPoint centre, int32_t radius, uint8_t value);
 
 // The nearest integer, halves to even.
 inline int32_t EqNint(double v) { return static_cast<int32_t>(std::nearbyint(v)); }

@@ -68,6 +68,7 @@ public:
     double ToPixelX(double x) const { return (x + xOffset_) * xScale_ + xOrigin_; }
     double ToPixelY(double y) const { return (y + yOffset_) * yScale_ + yOrigin_; }
     double ToValueX(double px) const { return (px - xOrigin_) * xInverse_ - xOffset_; }
+    double ToValueY(double py) const { return (py - yOrigin_) * yInverse_ - yOffset_; }
     // The curve of the last paint: one point per column.
     const KArray<KPointF>& Curve() const { return upper_; }
 

@@ -6,6 +6,7 @@
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/colors/KColorHSV.h"
+#include "gui/drawing/opengl/KCoverageShapes.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/eq/EqGraphSupport.h"
 #include "gui/style/KStyleInterface.h"
