@@ -63,8 +63,9 @@ struct Scene {
     Scene() {
         audio.eq.SetOwnerLock(&lock);
         for (int32_t i = 0; i < 5; ++i) {
-            KEqBand& b = audio.Peak(i, 60.0 * std::pow(3.5, i), i % 2 ? -6.0 : 6.0);
-            b.harmonicsDepth = 0.5;
+            KEqBand& b = audio.Peak(i, 100.0 * std::pow(2.0, i), i % 2 ? -6.0 : 6.0);
+            b.harmonicsDepth = 1.0;
+            b.harmonicsSemitones = 2.0;  // all sixteen copies stay below half the rate
             b.dynamics->enabled = 0;
             b.SnapSmoothed();
         }
