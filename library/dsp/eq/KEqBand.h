@@ -32,9 +32,8 @@ struct KEqBand {
 
     KEqShapeProcessor* eq = nullptr;
     KEqVariant variant = KEqVariant::SideChain;
-    uint8_t selected = 0;  // in the EQ graph's selection (not stored)
-    double x = 0.0;        // log10 frequency
-    double y = 0.0;        // gain, dB
+    double x = 0.0;  // log10 frequency
+    double y = 0.0;  // gain, dB
     uint8_t on = 1;
     double q = kDefaultWidth;  // the normalised width
     int32_t type = 0;          // band type code of the variant

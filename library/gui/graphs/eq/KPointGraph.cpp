@@ -81,9 +81,19 @@ int32_t KPointGraph::BandCount() const { return static_cast<int32_t>(eq_.graph.p
 
 KEqBand& KPointGraph::BandAt(int32_t index) const { return *eq_.graph.points[static_cast<size_t>(index)]; }
 
+bool KPointGraph::IsSelected(const KEqBand& band) const {
+    return std::find(selection_.begin(), selection_.end(), &band) != selection_.end();
+}
+
+void KPointGraph::SetSelected(const KEqBand& band, bool selected) {
+    const auto at = std::find(selection_.begin(), selection_.end(), &band);
+    if (selected && at == selection_.end()) selection_.push_back(&band);
+    if (!selected && at != selection_.end()) selection_.erase(at);
+}
+
 int32_t KPointGraph::SelectedCount() const {
     int32_t s = 0;
-    for (const KEqBand* b : eq_.graph.points) s += b->selected ? 1 : 0;
+    for (const KEqBand* b : eq_.graph.points) s += IsSelected(*b) ? 1 : 0;
     return s;
 }
 
@@ -304,7 +314,7 @@ void KPointGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
             PaintPointGuides(editor, drawer, band, grown, at, guide, marker);
             PaintHandles(drawer, band, at, reach, t, k, marker);
         }
-        if ((displayFlags & kRings) && band.selected) {
+        if ((displayFlags & kRings) && IsSelected(band)) {
             const int32_t rp = markerRadiusPixels, R = rp + drawer.StyleUnitsToPixelsX(8);
             if (ring_.Width() != 2 * R + 1) {
                 ring_.Create(KSize{2 * R + 1, 2 * R + 1});

@@ -121,6 +121,11 @@ public:
     int32_t HitWidthHandle(KGraphEditor& editor, KPoint p, PointerState* state) const;
     int32_t HitDynamicHandle(KGraphEditor& editor, KPoint p, PointerState* state) const;
 
+    // The selection: bands of the EQ, kept by the graph.
+    bool IsSelected(const KEqBand& band) const;
+    void SetSelected(const KEqBand& band, bool selected);
+    void ClearSelection() { selection_.clear(); }
+
     const PointerState& Pointer(int32_t index) const { return pointers_[static_cast<size_t>(index)]; }
     int32_t RightButtonBand() const { return rightBand_; }
     KEqShapeProcessor& Eq() const { return eq_; }
@@ -187,6 +192,7 @@ private:
     double rubber_[4] = {0.0, 0.0, 0.0, 0.0};
     int32_t rightBand_ = -1;
     KAlphaMask ring_;
+    std::vector<const KEqBand*> selection_;
 };
 
 // The EQ's band graph: the point graph with the right button's help line.

@@ -42,7 +42,7 @@ void KPointGraph::MarkBandChanged(PointerState& state, bool fire, int32_t band) 
 void KPointGraph::NotifyGroup(PointerState& state, int32_t except) {
     if (SelectedCount() < 2) return;
     for (int32_t b = 0; b < BandCount(); ++b)
-        if (b != except && BandAt(b).selected) MarkBandChanged(state, true, b);
+        if (b != except && IsSelected(BandAt(b))) MarkBandChanged(state, true, b);
 }
 
 int32_t KPointGraph::HitPoint(KPoint p) const {
@@ -159,13 +159,13 @@ int32_t KPointGraph::OnLeftDown(KGraphEditor& editor, KInputEvent& event, KPoint
         KEqBand& band = BandAt(i);
         bool kept;
         if (Held(event, kModifierShift)) {
-            kept = band.selected != 0;
-            band.selected = band.selected ? 0 : 1;
-        } else if (band.selected) {
+            kept = IsSelected(band);
+            SetSelected(band, !IsSelected(band));
+        } else if (IsSelected(band)) {
             kept = true;
         } else {
-            for (KEqBand* b : eq_.graph.points) b->selected = 0;
-            band.selected = 1;
+            ClearSelection();
+            SetSelected(band, true);
             kept = false;
         }
         PostEvent(OnBandClicked, i);
@@ -177,9 +177,9 @@ int32_t KPointGraph::OnLeftDown(KGraphEditor& editor, KInputEvent& event, KPoint
     }
     auto pressHandle = [&](int32_t j, KEvent<KPointGraphEventArgs>& pressed) {
         if (listenBand) *listenBand = j;
-        if (!BandAt(j).selected) {
-            for (KEqBand* b : eq_.graph.points) b->selected = 0;
-            BandAt(j).selected = 1;
+        if (!IsSelected(BandAt(j))) {
+            ClearSelection();
+            SetSelected(BandAt(j), true);
             editor.Invalidate();
         }
         Fire(pressed, j, &event);
@@ -191,7 +191,7 @@ int32_t KPointGraph::OnLeftDown(KGraphEditor& editor, KInputEvent& event, KPoint
     if (state.dynamicBand >= 0) return pressHandle(state.dynamicBand, OnDynamicHandlePressed);
 
     state.rubberBand = false;
-    for (KEqBand* b : eq_.graph.points) b->selected = 0;
+    ClearSelection();
     if ((displayFlags & kRubberBand) && !(event.modifiers & (kModifierControl | kModifierAlt | kModifierShift))) {
         state.rubberBand =
             std::any_of(eq_.graph.points.begin(), eq_.graph.points.end(), [](const KEqBand* b) { return b->on != 0; });
@@ -238,7 +238,7 @@ int32_t KPointGraph::OnMove(KGraphEditor& editor, KInputEvent& event, KPoint p, 
             if (group) {
                 const double dx = band.x - x0, dy = band.y - y0, dw = band.q - w0;
                 for (KEqBand* b : g.points) {
-                    if (b == &band || !b->selected) continue;
+                    if (b == &band || !IsSelected(*b)) continue;
                     b->x = std::clamp(b->x + dx, g.minX, g.maxX);
                     b->y = std::clamp(b->y + dy, g.minY, g.maxY);
                     b->q = Clamp01(b->q + dw);
@@ -262,7 +262,7 @@ int32_t KPointGraph::OnMove(KGraphEditor& editor, KInputEvent& event, KPoint p, 
             band.q = Clamp01(w0 - ((handleFlags & kWidthOneSided) ? -delta : delta) * s);
             if (group)
                 for (KEqBand* b : g.points)
-                    if (b != &band && b->selected) b->q = Clamp01(b->q + band.q - w0);
+                    if (b != &band && IsSelected(*b)) b->q = Clamp01(b->q + band.q - w0);
             ClampPositions();
         }
         MarkBandChanged(state, true, j);
@@ -284,7 +284,7 @@ int32_t KPointGraph::OnMove(KGraphEditor& editor, KInputEvent& event, KPoint p, 
                 const double change = band.dynamics->depth - d0;
                 if (group)
                     for (KEqBand* b : g.points)
-                        if (b != &band && b->selected && b->dynamics)
+                        if (b != &band && IsSelected(*b) && b->dynamics)
                             b->dynamics->depth = 48.0 * Clamp01((b->dynamics->depth + change + 24.0) / 48.0) - 24.0;
             }
             ClampPositions();
@@ -300,7 +300,7 @@ int32_t KPointGraph::OnMove(KGraphEditor& editor, KInputEvent& event, KPoint p, 
         rubber_[3] = ToValueY(p.y);
         const double xl = std::min(rubber_[0], rubber_[2]) - 1e-10, xh = std::max(rubber_[0], rubber_[2]) + 1e-10;
         const double yl = std::min(rubber_[1], rubber_[3]) - 1e-10, yh = std::max(rubber_[1], rubber_[3]) + 1e-10;
-        for (KEqBand* b : g.points) b->selected = b->on && b->x >= xl && b->x <= xh && b->y >= yl && b->y <= yh;
+        for (KEqBand* b : g.points) SetSelected(*b, b->on && b->x >= xl && b->x <= xh && b->y >= yl && b->y <= yh);
         editor.Invalidate();
         state.anchor = p;
         return 1;
@@ -342,7 +342,7 @@ int32_t KPointGraph::OnDoubleClick(KGraphEditor& editor, KPoint p, PointerState&
             band.on = band.on ? 0 : 1;
             if (group)
                 for (KEqBand* b : eq_.graph.points)
-                    if (b->selected) b->on = band.on;
+                    if (IsSelected(*b)) b->on = band.on;
         }
         Fire(OnBandToggled, i);
         if (group) NotifyGroup(state, i);
@@ -417,7 +417,7 @@ int32_t KPointGraph::OnRightUp(KGraphEditor& editor, KPoint p) {
         const KEqBandListHold lock(eq_, KEqBandAccess::Edit);
         for (int32_t b = 0; b < n; ++b) {
             KEqBand& band = BandAt(b);
-            if (b != v && !(group && band.selected)) continue;
+            if (b != v && !(group && IsSelected(band))) continue;
             if (width)
                 band.q = KEqBand::kDefaultWidth;
             else if (band.dynamics)
@@ -428,7 +428,7 @@ int32_t KPointGraph::OnRightUp(KGraphEditor& editor, KPoint p) {
     Fire(OnBandChanged, v);
     if (group)
         for (int32_t b = 0; b < n; ++b)
-            if (b != v && BandAt(b).selected) Fire(OnBandChanged, b);
+            if (b != v && IsSelected(BandAt(b))) Fire(OnBandChanged, b);
     editor.Invalidate();
     return 1;
 }
@@ -450,7 +450,7 @@ int32_t KPointGraph::OnWheel(KGraphEditor& editor, KInputEvent& event, KPoint p,
         band.q = Clamp01(w0 + step * notches);
         if (SelectedCount() >= 2)
             for (KEqBand* b : eq_.graph.points)
-                if (b != &band && b->selected) b->q = Clamp01(b->q + band.q - w0);
+                if (b != &band && IsSelected(*b)) b->q = Clamp01(b->q + band.q - w0);
         ClampPositions();
     }
     MarkBandChanged(state, true, i);

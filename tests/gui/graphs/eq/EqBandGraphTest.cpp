@@ -135,7 +135,7 @@ TEST(KEqBandGraph, GroupDragWithTheEventDeferredToTheRelease) {
     rig.Send(kInputLeftDown, rig.At(2), kShift);  // added, then taken away again: no change told
     rig.Send(kInputLeftDown, rig.At(2), kShift);
     EXPECT_EQ(rig.events.selections, 3);
-    EXPECT_EQ(rig.Band(2).selected, 0);
+    EXPECT_FALSE(rig.graph.IsSelected(rig.Band(2)));
     rig.events.changed.clear();
 
     const KPoint start = rig.At(0);

@@ -164,7 +164,7 @@ TEST(KEqResponseGraph, Picture) {
     KEqBand& peak = rig.Peak(0, 1000.0, 6.0);
     peak.dynamics->depth = 12.0;
     peak.q = 0.6;
-    peak.selected = 1;
+    rig.graph.SetSelected(peak, true);
     KEqBand& shelf = rig.Peak(1, 120.0, -8.0);
     shelf.type = 6;
     shelf.dynamics->enabled = 0;
