@@ -79,6 +79,10 @@ double GetResponse(const KEqResponseSnapshot& s, double x) {
 
 void KEqResponseSnapshot::TakeFrom(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo) {
     KLockGuard guard(eq.CascadeLock());
+    CopySideChain(eq, drawnChannel, solo);
+}
+
+void KEqResponseSnapshot::CopySideChain(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo) {
     variant = KEqVariant::SideChain;
     channel = drawnChannel;
     SetSampleRate(eq.sampleRate);

@@ -52,6 +52,19 @@ struct KEqResponseSnapshot {
     // Copies a side-chain EQ's sections (only those of soloBand when it is
     // set) and its module filters under the EQ's lock.
     void TakeFrom(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo);
+    // The copy for a graph: of either variant, without waiting for the lock
+    // the filters are built under, so that the audio thread, which builds
+    // them, never waits for a painting graph (it only ever tries the lock
+    // itself, and a build it cannot start now runs at its next block).
+    // False when the lock was busy; the previous copy is kept then. The
+    // compressor EQ's cascade is copied under the owner lock held shared
+    // (blocks go on meanwhile), the side-chain EQ's sections under its
+    // section lock. A solo band that is off or muted copies nothing.
+    bool TryTakeFrom(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo);
+
+private:
+    void CopySideChain(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo);
+    void CopyCompressor(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo);
 };
 
 // The magnitude response in dB at 10^x Hz: 0 for a solo band without
