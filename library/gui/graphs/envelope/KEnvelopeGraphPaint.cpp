@@ -1,0 +1,4 @@
+// Painting of the envelope graph.
+#include "gui/graphs/envelope/KEnvelopeGraph.h"
+
+void KEnvelopeGraph::Paint(KGraphEditor&, KDrawer&) {}
