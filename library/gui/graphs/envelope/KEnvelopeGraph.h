@@ -242,6 +242,8 @@ private:
     static int32_t GrabDistance(KGraphEditor& editor, int32_t units, bool touch);
     int32_t PixelOfX(double x) const { return static_cast<int32_t>(mapping_.XToPixel(x)); }
     int32_t PixelOfY(double y) const { return static_cast<int32_t>(mapping_.YToPixel(y)); }
+    // The handle of segment in envelope (the evaluator built from it).
+    KEnvelopeXY HandleOf(const KEnvelope& envelope, int32_t segment);
     // The text of a point for the hint.
     KString PointText(KGraphEditor& editor, const KEnvelopePoint& point);
     void PaintMarkers(KGraphEditor& editor, KDrawer& drawer, const KEnvelope& copy, KColor curveColour,

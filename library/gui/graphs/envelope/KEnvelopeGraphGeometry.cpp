@@ -18,7 +18,7 @@ constexpr int32_t kLineGrab = 2;
 constexpr int32_t kSmoothingGrabY = 6;
 constexpr int32_t kSmoothingGrabX = 8;
 
-bool Within(double a, double b, double d) { return std::fabs(a - b) <= d; }
+bool WithinPixels(double a, double b, double d) { return std::fabs(a - b) <= d; }
 
 }  // namespace
 
@@ -63,8 +63,12 @@ int32_t KEnvelopeGraph::GrabDistance(KGraphEditor& editor, int32_t units, bool t
 
 KEnvelopeXY KEnvelopeGraph::GetHandlePosition(int32_t segment) {
     KLockGuard hold = KLockGuard::LockIfPresent(GetEnvelopeLock(), true, false);
-    const KEnvelopePoint& p = envelope_->GetPoint(segment);
-    const KEnvelopePoint& q = envelope_->GetPoint(segment + 1);
+    return HandleOf(*envelope_, segment);
+}
+
+KEnvelopeXY KEnvelopeGraph::HandleOf(const KEnvelope& envelope, int32_t segment) {
+    const KEnvelopePoint& p = envelope.GetPoint(segment);
+    const KEnvelopePoint& q = envelope.GetPoint(segment + 1);
     if (EnvelopeTypeHandleOnCurve(p.type)) {
         if (std::fabs(p.x - q.x) >= 1e-5) {
             const double x = (p.x + q.x) * 0.5;
@@ -136,7 +140,7 @@ int32_t KEnvelopeGraph::HitTestLine(KGraphEditor& editor, bool touch, int32_t x,
     envelope_->Evaluate(evaluator_);
     const double mx = PixelToX(editor, x, false);
     const double value = evaluator_.ValueAt(mx);
-    if (!Within(PixelOfY(value), y, d)) return -1;
+    if (!WithinPixels(PixelOfY(value), y, d)) return -1;
     int32_t last = -1;
     for (int32_t i = 0; i < n; ++i)
         if (envelope_->GetPoint(i).x <= mx) last = i;
