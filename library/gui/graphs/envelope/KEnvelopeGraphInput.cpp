@@ -4,6 +4,7 @@
 #include "core/locks/KLockGuard.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
+#include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/windows/KInputEvent.h"
 
 #include <algorithm>
@@ -534,4 +535,8 @@ int32_t KEnvelopeGraph::GetCursor(KGraphEditor& editor, KPoint point, KCursorIma
     return (keys & kModifierControl) ? kEnvelopeCursorDraw : kEnvelopeCursorArrow;
 }
 
-void KEnvelopeGraph::ShowMenu(KGraphEditor&, KPoint, std::vector<KEnvelopePoint*>&, bool) {}
+void KEnvelopeGraph::ShowMenu(KGraphEditor& editor, KPoint position, std::vector<KEnvelopePoint*>& list,
+                              bool showInsert) {
+    KEnvelopeGraphMenu menu(&editor, this, &position, list, showInsert);
+    menu.ExecuteMenu();
+}

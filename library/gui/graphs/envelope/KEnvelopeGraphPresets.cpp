@@ -11,6 +11,8 @@
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
+#include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
+#include "gui/manual/KManualWriter.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 
@@ -205,4 +207,11 @@ void PaintEnvelopePreview(const KEnvelope& envelope, KDrawer& drawer, KDrawMode 
     evaluator.Reset();
 }
 
-void KEnvelopeGraph::WriteSubWindowHelp(KGraphEditor&, KManualWriter&) {}
+void KEnvelopeGraph::WriteSubWindowHelp(KGraphEditor& editor, KManualWriter& writer) {
+    if (GetDocumentationMode() == 2 || !envelope_) return;
+    std::vector<KEnvelopePoint*> list;
+    GetSelection(list);
+    const KPoint origin{0, 0};
+    KEnvelopeGraphMenu menu(&editor, this, &origin, list, true);
+    menu.DocumentSubWindow(writer, KString(), 1);
+}
