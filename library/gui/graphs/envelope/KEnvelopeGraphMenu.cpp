@@ -7,7 +7,9 @@
 #include "core/math/KSharedRandom.h"
 #include "core/text/KStringFormatter.h"
 #include "gui/controls/KButton.h"
+#include "gui/controls/menus/KPopupMenu.h"
 #include "gui/controls/values/KCheckBox.h"
+#include "gui/drawing/labels/KIconLabels.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/style/dialogs/KOptionCheckbox.h"
 
@@ -19,6 +21,12 @@ KEnvelopeGraphMenu::ToolHandler KEnvelopeGraphMenu::toolHandlers[KEnvelopeGraphM
 KEnvelopeGraphMenu::StepEditor KEnvelopeGraphMenu::stepEditor = nullptr;
 
 namespace {
+
+// Standard icons of the window.
+constexpr int32_t kIconSnapHorizontal = 56;
+constexpr int32_t kIconSnapVertical = 57;
+constexpr int32_t kIconCheckOff = 92;
+constexpr int32_t kIconCheckOn = 93;
 
 bool PointIsFixedX(const KEnvelopePoint& p) { return (p.flags & kEnvelopePointFixed) != 0; }
 bool PointIsFixedY(const KEnvelopePoint& p) { return (p.flags & kEnvelopePointProtected) != 0; }
@@ -86,6 +94,21 @@ void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
                     "In snap to grid mode most operations are moved to the nearest grid.", envelope_->snapToGridX != 0);
     snapYBox_ = box("SnaptogridY", "Snap to grid Y",
                     "In snap to grid mode most operations are moved to the nearest grid.", envelope_->snapToGridY != 0);
+    if (snapXBox_)
+        snapXBox_->SetHelp(
+            KString("<name>Snap to grid X</name> activates the snap to grid feature. Alternatively you "
+                    "can press <control>Alt</control> while dragging a point or selection."));
+    if (snapYBox_)
+        snapYBox_->SetHelp(
+            KString("<name>Snap to grid Y</name> activates the snap to grid feature. Alternatively you "
+                    "can press <control>Alt</control> while dragging a point or selection."));
+    // The grid divisions of each axis, a button inside its snap box.
+    if (snapXBox_)
+        buttons_.push_back(new KButton(snapXBox_, KString("SnapX"), MakeIconLabel(kIconSnapHorizontal, 1), this,
+                                       &KEnvelopeGraphMenu::OnButton));
+    if (snapYBox_)
+        buttons_.push_back(new KButton(snapYBox_, KString("SnapY"), MakeIconLabel(kIconSnapVertical, 1), this,
+                                       &KEnvelopeGraphMenu::OnButton));
 
     auto button = [&](const char* name, const char* caption, int32_t modal) {
         auto* made = new KButton(this, KString::FromLatin1(name), KTextLabel(KString::FromLatin1(caption), 24), this,
@@ -117,6 +140,8 @@ void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
 void KEnvelopeGraphMenu::OnButton(const KMouseEventArgs& args) {
     const KString& name = args.source ? args.source->GetName() : KString();
     KGuardedVoid("KEnvelopeGraphMenu::OnButton", [&] {
+        if (name == KString("SnapX")) OnSnapButton(0);
+        if (name == KString("SnapY")) OnSnapButton(1);
         if (name == KString("StepSequencer")) OnStepSequencer();
         if (name == KString("Distribute")) OnDistribute();
         if (name == KString("Randomize")) OnRandomize();
@@ -154,7 +179,7 @@ void KEnvelopeGraphMenu::CarryOut(int32_t result) {
     if (result == kResultInsert) InsertPointAtMouse();
 }
 
-void KEnvelopeGraphMenu::Repaint() {
+void KEnvelopeGraphMenu::RepaintOwner() {
     if (owner_) owner_->Invalidate();
 }
 
@@ -167,7 +192,7 @@ void KEnvelopeGraphMenu::Commit(const char* name, Change&& change) {
             change();
         }
         graph_->NotifyEnvelopeChanged();
-        Repaint();
+        RepaintOwner();
     });
 }
 
@@ -191,7 +216,7 @@ void KEnvelopeGraphMenu::OnGlobalChange() {
         if (drawingModeBox_) envelope_->drawingMode = drawingModeBox_->GetBinding().Get() ? 1 : 0;
         if (snapXBox_) envelope_->snapToGridX = snapXBox_->GetBinding().Get() ? 1 : 0;
         if (snapYBox_) envelope_->snapToGridY = snapYBox_->GetBinding().Get() ? 1 : 0;
-        Repaint();
+        RepaintOwner();
         graph_->GetSelection(points_);
     });
 }
@@ -202,7 +227,22 @@ void KEnvelopeGraphMenu::SetGridDivisions(int32_t axis, int32_t value) {
         const int32_t v = value >= 3 ? value : 0;
         (axis == 0 ? envelope_->overrideUnitsX : envelope_->overrideUnitsY) = v;
         if (auto* editor = dynamic_cast<KGraphEditor*>(owner_)) graph_->UpdateGrid(*editor);
-        Repaint();
+        RepaintOwner();
+    });
+}
+
+void KEnvelopeGraphMenu::OnSnapButton(int32_t axis) {
+    KGuardedVoid("KEnvelopeGraphMenu::OnSnapButton", [&] {
+        if (!envelope_) return;
+        const int32_t current = axis == 0 ? envelope_->overrideUnitsX : envelope_->overrideUnitsY;
+        KPopupMenu popup(this);
+        popup.Add(KString("Disable"), KString(), current == 0 ? kIconCheckOn : kIconCheckOff, 0);
+        for (int32_t v = 3; v <= 16; ++v)
+            popup.Add(KString::FromInteger(v), KString(), current == v ? kIconCheckOn : kIconCheckOff, v);
+        popup.ShowModal();
+        const int64_t chosen = popup.GetResult();
+        if (chosen < 0) return;
+        SetGridDivisions(axis, static_cast<int32_t>(chosen));
     });
 }
 
@@ -328,7 +368,7 @@ void KEnvelopeGraphMenu::OnInvertX() {
     if (!changed) return;
     OnGlobalChange();
     graph_->NotifyEnvelopeChanged();
-    Repaint();
+    RepaintOwner();
 }
 
 void KEnvelopeGraphMenu::OnInvertY() {

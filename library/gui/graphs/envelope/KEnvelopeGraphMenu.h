@@ -55,6 +55,8 @@ public:
 
     // ---- envelope options
     void OnGlobalChange();
+    // The popup of grid divisions of an axis (0 X, 1 Y): "Disable", 3 .. 16.
+    void OnSnapButton(int32_t axis);
     // The grid divisions of an axis (0 X, 1 Y): 0 or 3..16 (other values give the default grid).
     void SetGridDivisions(int32_t axis, int32_t value);
 
@@ -101,7 +103,7 @@ private:
     // The commit sequence around change, which edits the listed points.
     template <typename Change>
     void Commit(const char* name, Change&& change);
-    void Repaint();
+    void RepaintOwner();
     void BuildWindow(bool showInsert);
     void OnButton(const KMouseEventArgs& args);
     void OnCheckBox(const KControlEventArgs& args);

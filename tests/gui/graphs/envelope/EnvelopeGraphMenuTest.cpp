@@ -194,3 +194,16 @@ TEST(EnvelopeGraphMenuIcons, MaskPrimitives) {
     EXPECT_GT(mask.Row(4)[6], 0);
     EXPECT_EQ(mask.Row(4)[7], 0);
 }
+
+TEST(EnvelopeGraphMenu, GridDivisionsReachTheEditor) {
+    MenuRig r;
+    auto menu = r.Menu(r.Points({0}));
+    menu.SetGridDivisions(0, 5);
+    EXPECT_EQ(r.Envelope().overrideUnitsX, 5);
+    ASSERT_EQ(r.rig.editor.xOverrideScale, &r.graph.GetGridX());
+    EXPECT_EQ(r.graph.GetGridX().Count(), 5);
+    menu.SetGridDivisions(0, 0);  // "Disable"
+    EXPECT_EQ(r.Envelope().overrideUnitsX, 0);
+    EXPECT_EQ(r.rig.editor.xOverrideScale, nullptr);
+    EXPECT_EQ(r.edits.count, 0);  // options fire no edit event
+}
