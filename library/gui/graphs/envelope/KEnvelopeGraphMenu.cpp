@@ -1,0 +1,426 @@
+// The envelope graph menu: its window, the envelope options, the point
+// property edits and the point operations.
+#include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
+
+#include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
+#include "core/math/KSharedRandom.h"
+#include "core/text/KStringFormatter.h"
+#include "gui/controls/KButton.h"
+#include "gui/controls/menus/KPopupMenu.h"
+#include "gui/controls/values/KCheckBox.h"
+#include "gui/drawing/labels/KIconLabels.h"
+#include "gui/graphs/KGraphEditor.h"
+#include "gui/style/dialogs/KOptionCheckbox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+KEnvelopeGraphMenu::ToolHandler KEnvelopeGraphMenu::toolHandlers[KEnvelopeGraphMenu::ToolCount] = {};
+KEnvelopeGraphMenu::StepEditor KEnvelopeGraphMenu::stepEditor = nullptr;
+
+namespace {
+
+// Standard icons of the window.
+constexpr int32_t kIconSnapHorizontal = 56;
+constexpr int32_t kIconSnapVertical = 57;
+constexpr int32_t kIconCheckOff = 92;
+constexpr int32_t kIconCheckOn = 93;
+
+bool PointIsFixedX(const KEnvelopePoint& p) { return (p.flags & kEnvelopePointFixed) != 0; }
+bool PointIsFixedY(const KEnvelopePoint& p) { return (p.flags & kEnvelopePointProtected) != 0; }
+
+void SetFlag(KEnvelopePoint& p, uint32_t flag, bool on) { p.flags = on ? (p.flags | flag) : (p.flags & ~flag); }
+
+int32_t FindPoint(const KEnvelope& envelope, const KEnvelopePoint* point) {
+    for (int32_t i = 0; i < envelope.GetPointCount(); ++i)
+        if (&envelope.GetPoint(i) == point) return i;
+    return -1;
+}
+
+const char* const kMenuHelp =
+    "<name>Envelope graph menu</name> provides additional features which are used to edit the graph. Open the menu "
+    "using right mouse button in the graph. Please note that if you select some points in the graph, or click on a "
+    "point for example, the menu will be different and will cover only those features related to the selected set "
+    "of points.";
+
+}  // namespace
+
+KString KEnvelopeGraphMenu::CaptionFor(int32_t n, int32_t count) {
+    if (n == count) return KString("Properties of all points");
+    if (n == 1) return KString("Point properties");
+    return KStringFormatter::Format(KString("Properties of {0} points"), n);
+}
+
+KEnvelopeGraphMenu::KEnvelopeGraphMenu(KControl* owner, KEnvelopeGraph* graph, const KPoint* mouse,
+                                       const std::vector<KEnvelopePoint*>& points, bool showInsert)
+    : KEditorWindow(owner, KString("EnvelopeMenu")),
+      owner_(owner),
+      envelope_(graph ? graph->GetEnvelope() : nullptr),
+      graph_(graph),
+      points_(points),
+      mouse_(mouse ? *mouse : KPoint{}) {
+    KGuardedVoid("KEnvelopeGraphMenu::KEnvelopeGraphMenu", [&] { BuildWindow(showInsert); });
+}
+
+KEnvelopeGraphMenu::~KEnvelopeGraphMenu() = default;
+
+void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
+    SetHelp(KString::FromLatin1(kMenuHelp));
+    for (const KEnvelopePoint* p : points_)
+        if (p->flags & kEnvelopePointLocked) ++lockedCount_;
+    const int32_t n = static_cast<int32_t>(points_.size());
+    const int32_t count = envelope_ ? envelope_->GetPointCount() : 0;
+    caption_ = CaptionFor(n, count);
+    SetCaption(caption_, 2);
+    SetControlType(2);
+    AddCloseButton(KTextLabel());
+    if (!envelope_) return;
+
+    auto box = [&](const char* name, const char* title, const char* description, bool initial) {
+        KCheckBinding binding;
+        binding.own = initial;
+        KCheckBox* made = CreateOptionCheckbox(this, KString::FromLatin1(name), KString::FromLatin1(title),
+                                               KString::FromLatin1(description), binding);
+        if (made) made->ChangeEvent.AddHandler(this, &KEnvelopeGraphMenu::OnCheckBox);
+        return made;
+    };
+    drawingModeBox_ =
+        box("DrawingMode", "Drawing mode", "Drawing mode hides smoothing and curvatures and lets you draw the shape.",
+            envelope_->drawingMode != 0);
+    lockedBox_ = box("Locked", "Locked", "Locked points cannot be moved or changed.", lockedCount_ == n);
+    snapXBox_ = box("SnaptogridX", "Snap to grid X",
+                    "In snap to grid mode most operations are moved to the nearest grid.", envelope_->snapToGridX != 0);
+    snapYBox_ = box("SnaptogridY", "Snap to grid Y",
+                    "In snap to grid mode most operations are moved to the nearest grid.", envelope_->snapToGridY != 0);
+    if (snapXBox_)
+        snapXBox_->SetHelp(
+            KString("<name>Snap to grid X</name> activates the snap to grid feature. Alternatively you "
+                    "can press <control>Alt</control> while dragging a point or selection."));
+    if (snapYBox_)
+        snapYBox_->SetHelp(
+            KString("<name>Snap to grid Y</name> activates the snap to grid feature. Alternatively you "
+                    "can press <control>Alt</control> while dragging a point or selection."));
+    // The grid divisions of each axis, a button inside its snap box.
+    if (snapXBox_)
+        buttons_.push_back(new KButton(snapXBox_, KString("SnapX"), MakeIconLabel(kIconSnapHorizontal, 1), this,
+                                       &KEnvelopeGraphMenu::OnButton));
+    if (snapYBox_)
+        buttons_.push_back(new KButton(snapYBox_, KString("SnapY"), MakeIconLabel(kIconSnapVertical, 1), this,
+                                       &KEnvelopeGraphMenu::OnButton));
+
+    auto button = [&](const char* name, const char* caption, int32_t modal) {
+        auto* made = new KButton(this, KString::FromLatin1(name), KTextLabel(KString::FromLatin1(caption), 24), this,
+                                 &KEnvelopeGraphMenu::OnButton);
+        if (modal) made->SetModalValue(modal);
+        buttons_.push_back(made);
+        return made;
+    };
+    if (showInsert) button("Insert", "Insert points", kResultInsert)->SetEnabled(count < graph_->maxPoints);
+    button("StepSequencer", "Step sequencer", 0);
+    if (n >= 1) button("ClearPoints", "Clear points", kResultClear)->SetEnabled(count > graph_->minPoints);
+    if (n >= 3) button("Distribute", "Distribute points", 0);
+    if (n >= 1) {
+        button("Randomize", "Randomize", 0);
+        button("MirrorX", "Mirror X", 0);
+        button("MirrorY", "Mirror Y", 0);
+    }
+    button("ExportCSV", "Export CSV", 0);
+    button("ImportCSV", "Import CSV", 0);
+    button("ExpressionEvaluator", "Expression evaluator", 0);
+    button("AnalyseAudio", "Analyse audio", 0);
+    if (n >= 1) {
+        for (int32_t t = 0; t < kPointTypeCount; ++t) DrawCurveTypeIcon(icons_[t], t);
+        button("ClearCurvature", "Clear curvature", 0);
+        button("ClearSmoothing", "Clear smoothing", 0);
+    }
+}
+
+void KEnvelopeGraphMenu::OnButton(const KMouseEventArgs& args) {
+    const KString& name = args.source ? args.source->GetName() : KString();
+    KGuardedVoid("KEnvelopeGraphMenu::OnButton", [&] {
+        if (name == KString("SnapX")) OnSnapButton(0);
+        if (name == KString("SnapY")) OnSnapButton(1);
+        if (name == KString("StepSequencer")) OnStepSequencer();
+        if (name == KString("Distribute")) OnDistribute();
+        if (name == KString("Randomize")) OnRandomize();
+        if (name == KString("MirrorX")) OnInvertX();
+        if (name == KString("MirrorY")) OnInvertY();
+        if (name == KString("ExportCSV")) RunTool(ExportCSV);
+        if (name == KString("ImportCSV")) RunTool(ImportCSV);
+        if (name == KString("ExpressionEvaluator")) RunTool(ExpressionEvaluator);
+        if (name == KString("AnalyseAudio")) RunTool(AnalyseAudio);
+        if (name == KString("ClearCurvature")) OnClearCurvature();
+        if (name == KString("ClearSmoothing")) OnClearSmoothing();
+    });
+}
+
+void KEnvelopeGraphMenu::OnCheckBox(const KControlEventArgs& args) {
+    KGuardedVoid("KEnvelopeGraphMenu::OnCheckBox", [&] {
+        if (args.source == lockedBox_ && lockedBox_) {
+            OnLockChange(lockedBox_->GetBinding().Get());
+        } else {
+            OnGlobalChange();
+        }
+    });
+}
+
+int32_t KEnvelopeGraphMenu::ExecuteMenu() {
+    return KGuarded("KEnvelopeGraphMenu::ExecuteMenu", 0, [&] {
+        const int32_t result = PopupAtMouse();
+        CarryOut(result);
+        return result;
+    });
+}
+
+void KEnvelopeGraphMenu::CarryOut(int32_t result) {
+    if (result == kResultClear) ClearPoints();
+    if (result == kResultInsert) InsertPointAtMouse();
+}
+
+void KEnvelopeGraphMenu::RepaintOwner() {
+    if (owner_) owner_->Invalidate();
+}
+
+template <typename Change>
+void KEnvelopeGraphMenu::Commit(const char* name, Change&& change) {
+    KGuardedVoid(name, [&] {
+        if (!envelope_) return;
+        {
+            KLockGuard hold = KLockGuard::LockIfPresent(graph_->GetEnvelopeLock(), true, true);
+            change();
+        }
+        graph_->NotifyEnvelopeChanged();
+        RepaintOwner();
+    });
+}
+
+void KEnvelopeGraphMenu::RevalidatePoints() {
+    if (!graph_ || !envelope_) {
+        points_.clear();
+        return;
+    }
+    for (const KEnvelopePoint* p : points_)
+        if (FindPoint(*envelope_, p) < 0) {
+            graph_->GetSelection(points_);
+            return;
+        }
+}
+
+// ---- envelope options
+
+void KEnvelopeGraphMenu::OnGlobalChange() {
+    KGuardedVoid("KEnvelopeGraphMenu::OnGlobalChange", [&] {
+        if (!envelope_) return;
+        if (drawingModeBox_) envelope_->drawingMode = drawingModeBox_->GetBinding().Get() ? 1 : 0;
+        if (snapXBox_) envelope_->snapToGridX = snapXBox_->GetBinding().Get() ? 1 : 0;
+        if (snapYBox_) envelope_->snapToGridY = snapYBox_->GetBinding().Get() ? 1 : 0;
+        RepaintOwner();
+        graph_->GetSelection(points_);
+    });
+}
+
+void KEnvelopeGraphMenu::SetGridDivisions(int32_t axis, int32_t value) {
+    KGuardedVoid("KEnvelopeGraphMenu::OnSnapButton", [&] {
+        if (!envelope_) return;
+        const int32_t v = value >= 3 ? value : 0;
+        (axis == 0 ? envelope_->overrideUnitsX : envelope_->overrideUnitsY) = v;
+        if (auto* editor = dynamic_cast<KGraphEditor*>(owner_)) graph_->UpdateGrid(*editor);
+        RepaintOwner();
+    });
+}
+
+void KEnvelopeGraphMenu::OnSnapButton(int32_t axis) {
+    KGuardedVoid("KEnvelopeGraphMenu::OnSnapButton", [&] {
+        if (!envelope_) return;
+        const int32_t current = axis == 0 ? envelope_->overrideUnitsX : envelope_->overrideUnitsY;
+        KPopupMenu popup(this);
+        popup.Add(KString("Disable"), KString(), current == 0 ? kIconCheckOn : kIconCheckOff, 0);
+        for (int32_t v = 3; v <= 16; ++v)
+            popup.Add(KString::FromInteger(v), KString(), current == v ? kIconCheckOn : kIconCheckOff, v);
+        popup.ShowModal();
+        const int64_t chosen = popup.GetResult();
+        if (chosen < 0) return;
+        SetGridDivisions(axis, static_cast<int32_t>(chosen));
+    });
+}
+
+// ---- point properties
+
+void KEnvelopeGraphMenu::OnLockChange(bool locked) {
+    Commit("KEnvelopeGraphMenu::OnLockChange", [&] {
+        for (KEnvelopePoint* p : points_) SetFlag(*p, kEnvelopePointLocked, locked);
+    });
+}
+
+void KEnvelopeGraphMenu::OnCurvatureChange(int32_t type) {
+    const int32_t t = std::clamp(type, 0, kPointTypeCount - 1);
+    Commit("KEnvelopeGraphMenu::OnCurvatureChange", [&] {
+        for (KEnvelopePoint* p : points_) p->type = t;
+    });
+}
+
+void KEnvelopeGraphMenu::OnClearCurvature() {
+    Commit("KEnvelopeGraphMenu::OnClearCurvature", [&] {
+        for (KEnvelopePoint* p : points_) p->horizontalCurvature = p->curvature = 0.0;
+    });
+}
+
+void KEnvelopeGraphMenu::OnIntegralCurvature(bool on) {
+    Commit("KEnvelopeGraphMenu::OnIntegralCurvature", [&] {
+        for (KEnvelopePoint* p : points_) SetFlag(*p, kEnvelopePointIntegralCount, on);
+    });
+}
+
+void KEnvelopeGraphMenu::OnLockSidesChange(bool on) {
+    Commit("KEnvelopeGraphMenu::OnLockSidesChange", [&] {
+        for (KEnvelopePoint* p : points_) SetFlag(*p, kEnvelopePointSidesLocked, on);
+    });
+}
+
+void KEnvelopeGraphMenu::OnProportionalChange(bool on) {
+    Commit("KEnvelopeGraphMenu::OnProportionalChange", [&] {
+        for (KEnvelopePoint* p : points_) SetFlag(*p, kEnvelopePointProportional, on);
+    });
+}
+
+void KEnvelopeGraphMenu::OnSmoothnessCheckChange(bool faster) {
+    Commit("KEnvelopeGraphMenu::OnSmoothnessCheckChange", [&] {
+        for (KEnvelopePoint* p : points_) p->smoothingType = faster ? 1 : 0;
+    });
+}
+
+void KEnvelopeGraphMenu::OnClearSmoothing() {
+    Commit("KEnvelopeGraphMenu::OnClearSmoothing", [&] {
+        for (KEnvelopePoint* p : points_) p->smoothLeft = p->smoothRight = 0.0;
+    });
+}
+
+// ---- point operations
+
+void KEnvelopeGraphMenu::ClearPoints() {
+    RevalidatePoints();
+    Commit("KEnvelopeGraphMenu::ClearPoints", [&] {
+        for (KEnvelopePoint* p : points_) {
+            // By identity first: a point the envelope no longer holds is never touched.
+            const int32_t index = FindPoint(*envelope_, p);
+            if (index < 0 || PointIsFixedX(*p) || PointIsFixedY(*p)) continue;
+            envelope_->DeletePoint(index, false, true);
+        }
+    });
+    RevalidatePoints();
+}
+
+void KEnvelopeGraphMenu::InsertPointAtMouse() {
+    KGuardedVoid("KEnvelopeGraphMenu::ExecuteMenu", [&] {
+        auto* editor = dynamic_cast<KGraphEditor*>(owner_);
+        if (!editor || !graph_) return;
+        graph_->InsertPoint(*editor, 0, mouse_.x, mouse_.y, 0, false);
+        graph_->GetPointerState(0).Reset();
+    });
+}
+
+void KEnvelopeGraphMenu::OnDistribute() {
+    RevalidatePoints();
+    Commit("KEnvelopeGraphMenu::OnDistribute", [&] {
+        const size_t n = points_.size();
+        if (n <= 2) return;
+        const double x0 = points_.front()->x;
+        const double x1 = points_.back()->x;
+        for (size_t i = 1; i + 1 < n; ++i)
+            points_[i]->x = (static_cast<double>(i) * (x1 - x0)) * (1.0 / static_cast<double>(n - 1)) + x0;
+        envelope_->SortPoints();
+    });
+}
+
+void KEnvelopeGraphMenu::OnRandomize() {
+    Commit("KEnvelopeGraphMenu::OnRandomize", [&] {
+        const double span = envelope_->maxY - envelope_->minY;
+        for (int32_t i = 0; i < envelope_->GetPointCount(); ++i) {
+            KEnvelopePoint& p = envelope_->GetPoint(i);
+            if (PointIsFixedY(p)) continue;
+            const uint32_t v = SharedRandom::Next();
+            const double r = v == 0xFFFFFFFFu ? -1.0 : v * (2.0 / 4294967295.0) - 1.0;
+            p.y += span * 0.1 * r;
+        }
+        envelope_->SortPoints();
+        envelope_->Changed();
+    });
+}
+
+void KEnvelopeGraphMenu::OnInvertX() {
+    RevalidatePoints();
+    bool changed = false;
+    KGuardedVoid("KEnvelopeGraphMenu::OnInvertX", [&] {
+        if (!envelope_) return;
+        {
+            KLockGuard hold = KLockGuard::LockIfPresent(graph_->GetEnvelopeLock(), true, true);
+            for (KEnvelopePoint* p : points_)
+                if (!PointIsFixedX(*p)) p->x = envelope_->maxX - p->x + envelope_->minX;
+            if (points_.size() > 1 && PointIsFixedX(*points_.front()) && PointIsFixedX(*points_.back()))
+                std::swap(points_.front()->y, points_.back()->y);
+            envelope_->SortPoints();
+            envelope_->Changed();
+        }
+        changed = true;
+    });
+    if (!changed) return;
+    OnGlobalChange();
+    graph_->NotifyEnvelopeChanged();
+    RepaintOwner();
+}
+
+void KEnvelopeGraphMenu::OnInvertY() {
+    RevalidatePoints();
+    Commit("KEnvelopeGraphMenu::OnInvertY", [&] {
+        for (KEnvelopePoint* p : points_)
+            if (!PointIsFixedY(*p)) p->y = envelope_->maxY - p->y + envelope_->minY;
+    });
+}
+
+void KEnvelopeGraphMenu::OnStepSequencer() {
+    KGuardedVoid("KEnvelopeGraphMenu::OnStepSequencer", [&] {
+        if (!envelope_) return;
+        if (graph_->stepCount < 0) {
+            graph_->stepCount = 8;
+            const double base = static_cast<float>(envelope_->referenceValue);
+            for (double& v : graph_->stepValues) v = base;
+        }
+        if (!stepEditor || stepEditor(*this, *graph_) != 1) return;
+        ApplyStepSequence();
+        EndModal(1);
+    });
+}
+
+void KEnvelopeGraphMenu::ApplyStepSequence() {
+    Commit("KEnvelopeGraphMenu::OnStepSequencer", [&] {
+        const int32_t count = envelope_->GetPointCount();
+        const bool firstFixed = count > 0 && PointIsFixedX(envelope_->GetPoint(0));
+        const bool lastFixed = count > 1 && PointIsFixedX(envelope_->GetPoint(count - 1));
+        envelope_->FreePoints();
+        envelope_->GetPoints().Clear(true, true);
+        envelope_->AdvanceChangeCounter();
+        // A count from stored state is outside input: keep it to what the steps hold.
+        const int32_t n = std::clamp(graph_->stepCount, 1, KEnvelopeGraph::kStepValueCount);
+        const double span = envelope_->maxX - envelope_->minX;
+        for (int32_t i = 0; i <= n; ++i) {
+            KEnvelopePoint point(i * span / n + envelope_->minX, graph_->stepValues[std::min(i, n - 1)], 0.0);
+            point.type = kPointTypeStairs;
+            envelope_->AddPoint(point);
+        }
+        SetFlag(envelope_->GetPoint(0), kEnvelopePointFixed, firstFixed);
+        SetFlag(envelope_->GetPoint(n), kEnvelopePointFixed, lastFixed);
+    });
+    // Every listed point is gone.
+    RevalidatePoints();
+}
+
+void KEnvelopeGraphMenu::RunTool(Tool tool) {
+    if (tool < 0 || tool >= ToolCount) return;
+    if (ToolHandler handler = toolHandlers[tool]) {
+        KGuardedVoid("KEnvelopeGraphMenu::RunTool", [&] { handler(*this); });
+    }
+    // A tool may have replaced every point: the list must not keep them.
+    RevalidatePoints();
+}
