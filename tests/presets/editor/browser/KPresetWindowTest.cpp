@@ -130,7 +130,7 @@ struct PresetWindow : ::testing::Test {
                 dynamic_cast<KEditControl*>(files->GetCustomPanel()->GetClientControl())
                     ->SetText(KString::FromUtf8(info));
             EXPECT_EQ(files->GetFilePath().ToUtf8(), path);
-            files->OnOk(KMouseEventArgs{nullptr, files});
+            files->OnOk(KMouseEventArgs{nullptr, files, nullptr, KPoint{}});
         };
     }
     // A text dialog answered with Ok, its text recorded.
@@ -179,9 +179,10 @@ TEST_F(PresetWindow, NamesDecideTheFormAndTwentyFoldersOpenItAutomatically) {
         EXPECT_EQ(HasItem(w.List(), "Sort"), c.named);
         EXPECT_TRUE(HasItem(w.List(), "RandomPreset"));
         EXPECT_EQ(w.autoOpen != 0, c.autoOpen) << c.presets;
-        if (c.autoOpen)
+        if (c.autoOpen) {
             for (int32_t i = 0; i < w.RootFolder()->ChildCount(); ++i)
                 EXPECT_EQ(w.RootFolder()->ChildFolder(i)->flags & KTreeNode::kOpen, 0);
+        }
     }
 }
 
