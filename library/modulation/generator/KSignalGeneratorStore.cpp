@@ -226,6 +226,7 @@ void KSignalGenerator::Store(KXmlNode& node, const KStoreContext& context) {
         kstore::Double(*step, child, KXmlName("StepDepth"), s.stepDepth, 0.0);
         kstore::Flag(*step, child, KXmlName("StepBaseLowest"), o.stepBaseLowest, true);
         kstore::Integer(*step, child, KXmlName("StepQuantization"), o.stepQuantization, 1);
+        o.stepQuantization = std::clamp(o.stepQuantization, 1, 100);
         if (writing) {
             if (IsDefaultStepPattern(s.items)) {
                 KVariant v;

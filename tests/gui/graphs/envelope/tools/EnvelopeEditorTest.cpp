@@ -1,0 +1,165 @@
+// The envelope editor control and window: their scales, the envelope link
+// and its subscriptions, Cancel, the preset rows, and an edit in the editor
+// reaching a generator's output.
+#include "dsp/envelopes/KEnvelope.h"
+#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/envelope/tools/KEnvelopeEditor.h"
+#include "gui/style/elements/KCaptionButtonBar.h"
+#include "modulation/generator/KSignalGenerator.h"
+#include "support/HeadlessWindowRig.h"
+
+#include "../../GraphTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+Points PointsOf(const KEnvelope& envelope) {
+    Points out;
+    for (const KEnvelopePoint* p : envelope.GetPoints()) out.emplace_back(p->x, p->y);
+    return out;
+}
+
+void SetPoints(KEnvelope& envelope, const Points& points) {
+    envelope.FreePoints();
+    for (const auto& [x, y] : points) envelope.AddPoint(KEnvelopePoint(x, y, 0.0));
+    envelope.Changed();
+}
+
+std::vector<std::string> Labels(const KScale& scale) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < scale.Count(); ++i)
+        if (scale.Label(i).level == 0) out.push_back(scale.Label(i).label.GetText().ToUtf8());
+    return out;
+}
+
+std::vector<std::string> Rows(const KControl& control) {
+    std::vector<const KCaptionMenuItem*> items;
+    for (const auto& item : control.AttachedItems())
+        if (auto* caption = dynamic_cast<const KCaptionMenuItem*>(item.get())) items.push_back(caption);
+    std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->order < b->order; });
+    std::vector<std::string> names;
+    for (auto* item : items) names.push_back(item->name.ToUtf8());
+    return names;
+}
+
+// Lays the editor out at a size and drags the point at (x, y) to (tx, ty)
+// with the mouse, in the window's coordinates.
+void DragPoint(KGraphEditor& editor, KEnvelopeGraph& graph, double x, double y, double tx, double ty) {
+    editor.SetSize(201, 101);
+    editor.UpdateRectangles();
+    graph.OnViewChanged(editor);
+    const KPoint origin = editor.GetWindowPosition();
+    auto at = [&](double px, double py) {
+        const KEnvelopeViewMapping& m = graph.GetMapping();
+        return KPoint{origin.x + static_cast<int32_t>(m.XToPixel(px)), origin.y + static_cast<int32_t>(m.YToPixel(py))};
+    };
+    const KPoint from = at(x, y);
+    const KPoint to = at(tx, ty);
+    graphtest::Send(editor, kInputLeftDown, from.x, from.y);
+    graphtest::Send(editor, kInputMouseMove, to.x, to.y, kModifierLeftButton);
+    graphtest::Send(editor, kInputLeftUp, to.x, to.y);
+}
+
+}  // namespace
+
+TEST(EnvelopeEditor, ScalesFollowTheEnvelopesRanges) {
+    HeadlessWindowRig rig;
+    KEnvelope envelope;
+    envelope.minY = -1.0;
+    KEnvelopeEditor editor(rig.module->GetRoot(), KString("Envelope"), &envelope, KString(), 100, true);
+    EXPECT_EQ(Labels(editor.XScale()), (std::vector<std::string>{"0%", "20%", "40%", "60%", "80%", "100%"}));
+    EXPECT_EQ(Labels(editor.YScale()).front(), "-100%");
+    EXPECT_EQ(Labels(editor.YScale()).back(), "100%");
+    EXPECT_EQ(Labels(editor.YScale()).size(), 11u);
+    EXPECT_EQ(editor.Editor()->xScale, &editor.XScale());
+    EXPECT_EQ(editor.Editor()->GetName().ToUtf8(), "EnvelopeEditorGraph");
+}
+
+TEST(EnvelopeEditor, SetEnvelopeKeepsOneRepaintSubscriptionAndDisablesWithoutAnEnvelope) {
+    HeadlessWindowRig rig;
+    KEnvelope first;
+    KEnvelope second;
+    KEnvelopeEditor editor(rig.module->GetRoot(), KString("Envelope"), &first, KString(), 0, false);
+    EXPECT_EQ(first.parameterEvent.HandlerCount(), 1);
+    editor.SetEnvelope(&first);
+    EXPECT_EQ(first.parameterEvent.HandlerCount(), 1);
+    EXPECT_EQ(editor.Graph().GetEnvelope(), &first);
+    editor.SetEnvelope(&second);
+    EXPECT_EQ(first.parameterEvent.HandlerCount(), 0);
+    EXPECT_EQ(second.parameterEvent.HandlerCount(), 1);
+    EXPECT_TRUE(editor.IsEnabled());
+    editor.SetEnvelope(nullptr);
+    EXPECT_EQ(second.parameterEvent.HandlerCount(), 0);
+    EXPECT_FALSE(editor.IsEnabled());
+    ASSERT_NE(editor.Graph().GetEnvelope(), nullptr);  // a private one
+    EXPECT_TRUE(editor.Graph().OwnsEnvelope());
+    // Presets, previous, next and random, without the clipboard row.
+    EXPECT_EQ(Rows(editor), (std::vector<std::string>{"Presets", "Previous", "Next", "Random"}));
+}
+
+TEST(EnvelopeEditorWindow, CancelRestoresTheEnvelopeOkKeepsTheEdit) {
+    HeadlessWindowRig rig;
+    KEnvelope envelope;
+    SetPoints(envelope, {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}});
+    envelope.minY = 0.0;
+    struct Counter : KEventReceiver {
+        int32_t changes = 0;
+        void OnChange(const KControlEventArgs&) { ++changes; }
+    } owner;
+    {
+        KEnvelopeEditorWindow window(rig.module->GetRoot(), KString("EnvelopeEditor"), KString("Envelope"), &envelope);
+        window.ChangeEvent.AddHandler(&owner, &Counter::OnChange);
+        EXPECT_EQ(Rows(window), (std::vector<std::string>{"Presets", "Previous", "Next", "Random", "Copy", "Paste"}));
+        DragPoint(*window.Editor(), window.Graph(), 0.5, 0.5, 0.5, 0.8);
+        EXPECT_NEAR(envelope.GetPoint(1).y, 0.8, 0.02);
+        EXPECT_GT(owner.changes, 0);  // the edit reached the owner
+        const int32_t before = owner.changes;
+        window.OnCancel(KMouseEventArgs{});
+        EXPECT_EQ(PointsOf(envelope), (Points{{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}}));
+        EXPECT_EQ(owner.changes, before + 1);
+        // Ok only closes: the edit stays.
+        DragPoint(*window.Editor(), window.Graph(), 0.5, 0.5, 0.5, 0.2);
+    }
+    EXPECT_NEAR(envelope.GetPoint(1).y, 0.2, 0.02);
+    EXPECT_EQ(envelope.changeEvent.HandlerCount(), 0);
+    EXPECT_EQ(envelope.parameterEvent.HandlerCount(), 0);
+}
+
+TEST(EnvelopeEditor, AnEditInTheEditorChangesTheGeneratorsOutput) {
+    HeadlessWindowRig rig;
+    KSignalGenerator generator;
+    // The wave is the drawn envelope alone.
+    generator.EditSettings().envelopeDepth = 1.0;
+    generator.EditSettings().stepDepth = 0.0;
+    KEnvelope& envelope = generator.Operations().envelope;
+    SetPoints(envelope, {{0.0, 0.0}, {0.5, 0.5}, {1.0, 0.0}});
+    generator.SyncShapeCopies();
+    generator.Update();
+    const std::vector<float> before(generator.TableData(), generator.TableData() + 8192);
+    KEnvelopeEditor editor(rig.module->GetRoot(), KString("Envelope"), &envelope, KString(), 0, true);
+    struct Follower : KEventReceiver {
+        KSignalGenerator* generator = nullptr;
+        void OnChange(const KControlEventArgs&) {
+            generator->SyncShapeCopies();
+            generator->Update();
+        }
+    } follower;
+    follower.generator = &generator;
+    editor.ChangeEvent.AddHandler(&follower, &Follower::OnChange);
+    // The top of the triangle moves to a quarter of the period.
+    DragPoint(*editor.Editor(), editor.Graph(), 0.5, 0.5, 0.25, 0.5);
+    const std::vector<float> after(generator.TableData(), generator.TableData() + 8192);
+    EXPECT_NE(after, before);
+    const auto peakBefore = std::max_element(before.begin(), before.end()) - before.begin();
+    const auto peakAfter = std::max_element(after.begin(), after.end()) - after.begin();
+    EXPECT_NEAR(peakBefore, 4096, 64);
+    EXPECT_NEAR(peakAfter, 2048, 64);
+}
