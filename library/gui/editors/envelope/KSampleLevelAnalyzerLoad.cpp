@@ -4,7 +4,7 @@
 #include "files/audio/LoadAudioFile.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/graphs/KGraphEditor.h"
-#include "gui/graphs/envelope/tools/KSampleLevelAnalyzer.h"
+#include "gui/editors/envelope/KSampleLevelAnalyzer.h"
 
 void KSampleLevelAnalyzer::OnLoadFile(const KMouseEventArgs&) {
     try {

@@ -2,7 +2,7 @@
 // the detail change it again, and the editor shows only with audio.
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
-#include "gui/graphs/envelope/tools/KSampleLevelAnalyzer.h"
+#include "gui/editors/envelope/KSampleLevelAnalyzer.h"
 #include "support/HeadlessWindowRig.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The step sequence window: construction, the shape icons and the palette.
-#include "gui/graphs/steps/KStepSequence.h"
+#include "gui/editors/steps/KStepSequence.h"
 
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"

@@ -3,12 +3,12 @@
 // reaching a generator's output.
 #include "dsp/envelopes/KEnvelope.h"
 #include "gui/graphs/KGraphEditor.h"
-#include "gui/graphs/envelope/tools/KEnvelopeEditor.h"
+#include "gui/editors/envelope/KEnvelopeEditor.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "support/HeadlessWindowRig.h"
 
-#include "../../GraphTestSupport.h"
+#include "../../graphs/GraphTestSupport.h"
 
 #include <gtest/gtest.h>
 

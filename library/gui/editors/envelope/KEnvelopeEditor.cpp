@@ -1,4 +1,4 @@
-#include "gui/graphs/envelope/tools/KEnvelopeEditor.h"
+#include "gui/editors/envelope/KEnvelopeEditor.h"
 
 #include "core/events/KEvent.h"
 #include "dsp/envelopes/KEnvelope.h"

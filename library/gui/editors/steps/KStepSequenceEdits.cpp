@@ -5,7 +5,7 @@
 #include "gui/controls/values/KValueControl.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/steps/KStepLevelScale.h"
-#include "gui/graphs/steps/KStepSequence.h"
+#include "gui/editors/steps/KStepSequence.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
 

@@ -1,4 +1,4 @@
-#include "gui/graphs/envelope/tools/KSampleLevelAnalyzer.h"
+#include "gui/editors/envelope/KSampleLevelAnalyzer.h"
 
 #include "core/errors/KException.h"
 #include "gui/controls/KButton.h"

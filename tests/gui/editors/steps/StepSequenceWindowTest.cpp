@@ -4,7 +4,7 @@
 #include "core/math/KRandom48.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/scales/KScale.h"
-#include "gui/graphs/steps/KStepSequence.h"
+#include "gui/editors/steps/KStepSequence.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
@@ -12,7 +12,7 @@
 #include "support/HeadlessWindowRig.h"
 #include "support/XmlTestSupport.h"
 
-#include "../GraphTestSupport.h"
+#include "../../graphs/GraphTestSupport.h"
 
 #include <gtest/gtest.h>
 
