@@ -3,8 +3,8 @@
 #include "core/errors/KException.h"
 #include "files/audio/LoadAudioFile.h"
 #include "gui/controls/dialogs/KMessageBox.h"
-#include "gui/graphs/KGraphEditor.h"
 #include "gui/editors/envelope/KSampleLevelAnalyzer.h"
+#include "gui/graphs/KGraphEditor.h"
 
 void KSampleLevelAnalyzer::OnLoadFile(const KMouseEventArgs&) {
     try {

@@ -3,9 +3,9 @@
 #include "core/math/KRandom48.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/values/KValueControl.h"
+#include "gui/editors/steps/KStepSequence.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/steps/KStepLevelScale.h"
-#include "gui/editors/steps/KStepSequence.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
 

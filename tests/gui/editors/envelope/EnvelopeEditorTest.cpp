@@ -2,8 +2,8 @@
 // and its subscriptions, Cancel, the preset rows, and an edit in the editor
 // reaching a generator's output.
 #include "dsp/envelopes/KEnvelope.h"
-#include "gui/graphs/KGraphEditor.h"
 #include "gui/editors/envelope/KEnvelopeEditor.h"
+#include "gui/graphs/KGraphEditor.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "support/HeadlessWindowRig.h"

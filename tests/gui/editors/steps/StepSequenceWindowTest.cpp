@@ -2,9 +2,9 @@
 // Cancel, the random buttons, the Y axis, the preset rows and the path of
 // an edit into the generator's output.
 #include "core/math/KRandom48.h"
+#include "gui/editors/steps/KStepSequence.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/scales/KScale.h"
-#include "gui/editors/steps/KStepSequence.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
