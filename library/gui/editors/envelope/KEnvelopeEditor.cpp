@@ -4,7 +4,10 @@
 #include "dsp/envelopes/KEnvelope.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/editors/envelope/KSampleLevelAnalyzer.h"
 #include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
+#include "gui/graphs/envelope/tools/KEnvelopeToolWindows.h"
 #include "presets/manager/KPresetManager.h"
 
 #include <cmath>
@@ -22,9 +25,33 @@ void BuildPercentScale(KScale& scale, double minimum, double maximum) {
 
 }  // namespace kenvelopeeditor
 
+namespace {
+
+// The envelope graph's menu reaches its tool windows through hooks, so that
+// the window layer needs nothing of the areas those windows use; an
+// envelope editor is where a user meets that menu, so it sets them.
+void InstallEnvelopeGraphTools() {
+    using Menu = KEnvelopeGraphMenu;
+    Menu::toolHandlers[Menu::ExportCSV] = [](Menu& menu) {
+        if (KEnvelopeGraph* graph = menu.GetGraph()) ExportEnvelopeCsvFile(&menu, *graph);
+    };
+    Menu::toolHandlers[Menu::ImportCSV] = [](Menu& menu) {
+        if (KEnvelopeGraph* graph = menu.GetGraph()) ImportEnvelopeCsvFile(&menu, *graph, graph->GetOwner());
+    };
+    Menu::toolHandlers[Menu::ExpressionEvaluator] = [](Menu& menu) {
+        if (KEnvelopeGraph* graph = menu.GetGraph()) RunExpressionEvaluator(&menu, *graph);
+    };
+    Menu::toolHandlers[Menu::AnalyseAudio] = [](Menu& menu) {
+        if (KEnvelopeGraph* graph = menu.GetGraph()) RunSampleLevelAnalyzer(&menu, *graph);
+    };
+}
+
+}  // namespace
+
 KEnvelopeEditor::KEnvelopeEditor(KControl* parent, const KString& name, KEnvelope* envelope, const KString& caption,
                                  int32_t minimalSize, bool showPresetName)
     : KControl(parent, name), presets_(std::make_unique<KPresetManager>()) {
+    InstallEnvelopeGraphTools();
     SetControlType(kControlTypeDisplay);
     if (envelope != nullptr) {
         kenvelopeeditor::BuildPercentScale(xScale_, envelope->minX, envelope->maxX);
