@@ -168,6 +168,8 @@ TEST_F(KOpenGLTextureTest, PartOfATooLargeBitmapIsAddressedInItsOwnSubTexture) {
 
 TEST_F(KOpenGLTextureTest, DestroyedTexturesQueueTheirNamesFromAnyThread) {
     const int32_t before = KOpenGLTexture::RegisteredCount();
+    // Names an earlier test queued and no drawer has freed yet stay queued.
+    const int32_t pendingBefore = KOpenGLTexture::PendingNameCount();
     std::vector<std::unique_ptr<KBitmap>> bitmaps;
     for (int32_t i = 0; i < 64; ++i) {
         bitmaps.push_back(std::make_unique<KBitmap>());
@@ -190,7 +192,7 @@ TEST_F(KOpenGLTextureTest, DestroyedTexturesQueueTheirNamesFromAnyThread) {
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(KOpenGLTexture::RegisteredCount(), before + 1);
-    EXPECT_EQ(KOpenGLTexture::PendingNameCount(), 64 + 15);
+    EXPECT_EQ(KOpenGLTexture::PendingNameCount(), pendingBefore + 64 + 15);
 }
 
 TEST_F(KOpenGLTextureTest, DestroyAllEmptiesTheRegistryThroughTheOwners) {
