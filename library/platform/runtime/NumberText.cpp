@@ -10,10 +10,19 @@ namespace platform {
 namespace {
 
 // One "C" locale object for the whole process, made on first use.
+#if defined(_WIN32)
+using locale_t = _locale_t;
+locale_t CLocale() {
+    static const locale_t loc = _create_locale(LC_ALL, "C");
+    return loc;
+}
+double strtod_l(const char* text, char** end, locale_t loc) { return _strtod_l(text, end, loc); }
+#else
 locale_t CLocale() {
     static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return loc;
 }
+#endif
 
 std::size_t WriteChars(double value, std::chars_format fmt, int precision, char* buffer, std::size_t size) {
     if (!buffer || size == 0) return 0;
