@@ -21,3 +21,5 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+# Debian's MinGW zlib has a DLL and a static library: the static one.
+set(ZLIB_USE_STATIC_LIBS ON)

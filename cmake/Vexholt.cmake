@@ -85,6 +85,17 @@ function(vexholt_system_sources list_var)
         continue()
       endif()
       set(skip OFF)
+      # A test that stands on the POSIX interfaces, directly or through the
+      # Linux test helpers (folders made with mkdtemp, locales made with
+      # localedef, zlib's 64-bit offset calls), is left out until it has a
+      # Windows form.
+      if(file MATCHES "/tests/")
+        file(STRINGS "${file}" posix REGEX
+             "^#include (<(unistd|dlfcn|fcntl|dirent|pwd|spawn|pthread|sys/(mman|wait|resource))\\.h>|\"support/(CommaLocale|DataHome|DeflateBomb|FontTestHome|StandInOpener|TempFolder)\\.h\")|setenv\\(|mkdtemp\\(")
+        if(posix)
+          set(skip ON)
+        endif()
+      endif()
       foreach(pattern IN LISTS VEXHOLT_NOT_ON_WINDOWS)
         if(file MATCHES "${pattern}")
           set(skip ON)

@@ -77,7 +77,8 @@ fi
 if [ ! -f "$prefix/lib/libfreetype.a" ]; then
   echo "windows deps: freetype"
   dir=$(source_of freetype)
-  cmake_build "$dir" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  # Its gzip reader on the one zlib everything links, not a copy of its own.
+  cmake_build "$dir" -DFT_REQUIRE_ZLIB=ON -DZLIB_USE_STATIC_LIBS=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 fi
 
