@@ -67,6 +67,51 @@ endfunction()
 
 # The .cpp files under root, leaving out nested areas: the sub-folders of
 # area dir that are areas of their own.
+# Back-ends per system: a file whose name ends in "Win32.cpp" (or
+# "Win32Test.cpp") is built for Windows only, where it replaces the file of
+# the same name without "Win32"; VEXHOLT_NOT_ON_WINDOWS holds regular
+# expressions of the files with no Windows build at all (set by the areas).
+function(vexholt_system_sources list_var)
+  set(files ${${list_var}})
+  if(WIN32)
+    set(kept)
+    foreach(file IN LISTS files)
+      string(REGEX REPLACE "\\.cpp$" "Win32.cpp" win32 "${file}")
+      set(win32test "${win32}")
+      if(file MATCHES "Test\\.cpp$")
+        string(REGEX REPLACE "Test\\.cpp$" "Win32Test.cpp" win32test "${file}")
+      endif()
+      if(NOT file MATCHES "Win32(Test)?\\.cpp$" AND (EXISTS "${win32}" OR EXISTS "${win32test}"))
+        continue()
+      endif()
+      set(skip OFF)
+      # A test that stands on the POSIX interfaces, directly or through the
+      # Linux test helpers (folders made with mkdtemp, locales made with
+      # localedef, zlib's 64-bit offset calls), is left out until it has a
+      # Windows form.
+      if(file MATCHES "/tests/")
+        file(STRINGS "${file}" posix REGEX
+             "^#include (<(unistd|dlfcn|fcntl|dirent|pwd|spawn|pthread|sys/(mman|wait|resource))\\.h>|\"support/(CommaLocale|DataHome|DeflateBomb|FontTestHome|StandInOpener|TempFolder)\\.h\")|setenv\\(|mkdtemp\\(")
+        if(posix)
+          set(skip ON)
+        endif()
+      endif()
+      foreach(pattern IN LISTS VEXHOLT_NOT_ON_WINDOWS)
+        if(file MATCHES "${pattern}")
+          set(skip ON)
+        endif()
+      endforeach()
+      if(NOT skip)
+        list(APPEND kept ${file})
+      endif()
+    endforeach()
+    set(files ${kept})
+  else()
+    list(FILTER files EXCLUDE REGEX "Win32(Test)?\\.cpp$")
+  endif()
+  set(${list_var} ${files} PARENT_SCOPE)
+endfunction()
+
 function(vexholt_collect_sources out root dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp)
   foreach(other IN LISTS VEXHOLT_AREA_DIRS)
@@ -77,6 +122,7 @@ function(vexholt_collect_sources out root dir)
       list(FILTER found EXCLUDE REGEX "^${root}/${nested}/")
     endif()
   endforeach()
+  vexholt_system_sources(found)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 

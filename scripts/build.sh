@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds one variant: release (default), asan (clang, with the fuzz targets) or tsan.
+# Configures and builds one variant: release (default), asan (clang, with the fuzz targets), tsan, or
+# windows (64-bit Windows with MinGW-w64; its libraries come from scripts/windows_deps.sh).
 # Further arguments name the targets to build (default: all); JOBS caps the parallel compile jobs.
 # Uses ccache when it is installed (a second build of the same sources is then
 # quick); CCACHE_DISABLE=1 turns it off for one build.
@@ -13,6 +14,10 @@ case "$variant" in
   asan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=address
                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   tsan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=thread) ;;
+  # The same optimisation as release; the benchmarks stay on Linux.
+  windows) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" -DVEXHOLT_BENCH=OFF
+                  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/MinGW64.cmake")
+           [ -f build/windows-deps/prefix/lib/libgtest.a ] || bash scripts/windows_deps.sh ;;
   *) echo "unknown variant $variant" >&2; exit 2 ;;
 esac
 dir="build/$variant"

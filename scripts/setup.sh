@@ -1,7 +1,25 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test Vexholt.
-# Does nothing when everything is present.
+# Does nothing when everything is present. "setup.sh windows" installs what
+# the Windows variant needs instead: the MinGW-w64 cross compiler, Debian's
+# MinGW zlib and Wine, and builds the other libraries from Debian's sources.
 set -euo pipefail
+if [ "${1:-}" = windows ]; then
+  packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 libgtest-dev cmake ninja-build pkg-config dpkg-dev)
+  missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  exec bash "$(dirname "$0")/windows_deps.sh"
+fi
 packages=(
   build-essential cmake ninja-build pkg-config git python3 time
   clang libclang-rt-dev clang-format

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -43,7 +44,7 @@ TEST(FloatingPointMode, SetsFlushToZeroAndDenormalsAreZero) {
 TEST(ModulePath, OwnPathIsAbsoluteAndReplaceable) {
     const std::string path = platform::OwnModulePath();
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path[0], '/');
+    EXPECT_TRUE(std::filesystem::path(path).is_absolute()) << path;
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));

@@ -1,5 +1,7 @@
 #include "AllocationCounter.h"
 
+#include "platform/system/PlatformAlignedMemory.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -11,13 +13,7 @@ thread_local std::size_t tFrees = 0;
 void* CountedAlloc(std::size_t size, std::size_t align) {
     if (tActive) ++tAllocations;
     if (size == 0) size = 1;
-    void* p = nullptr;
-    if (align > alignof(std::max_align_t)) {
-        size = (size + align - 1) / align * align;
-        p = std::aligned_alloc(align, size);
-    } else {
-        p = std::malloc(size);
-    }
+    void* p = platform::AlignedAllocate(size, align);
     if (!p) throw std::bad_alloc();
     return p;
 }
@@ -25,7 +21,7 @@ void* CountedAlloc(std::size_t size, std::size_t align) {
 void CountedFree(void* p) noexcept {
     if (!p) return;
     if (tActive) ++tFrees;
-    std::free(p);
+    platform::AlignedFree(p);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -10,10 +11,18 @@ namespace platform {
 namespace {
 
 // One "C" locale object for the whole process, made on first use.
+#if defined(_WIN32)
+// The Windows C runtime's parser reads "nan" and "inf" otherwise than the
+// C library's: the locale-free parser reads them alike on every system.
+using locale_t = _locale_t;
+locale_t CLocale() { return nullptr; }
+double strtod_l(const char* text, char** end, locale_t loc) { return _strtod_l(text, end, loc); }
+#else
 locale_t CLocale() {
     static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return loc;
 }
+#endif
 
 std::size_t WriteChars(double value, std::chars_format fmt, int precision, char* buffer, std::size_t size) {
     if (!buffer || size == 0) return 0;
@@ -46,6 +55,15 @@ double ParseDecimal(const char* text, std::size_t* consumed) {
         while (*last) ++last;
         std::from_chars_result r = std::from_chars(q, last, v);
         if (r.ec == std::errc::invalid_argument) return 0.0;
+        if (r.ec == std::errc::result_out_of_range) {
+            // As strtod: an exponent too large gives infinity, one too small
+            // zero, each with the number's sign.
+            bool tiny = false;
+            for (const char* e = q; e < r.ptr; ++e)
+                if (*e == 'e' || *e == 'E') tiny = e + 1 < r.ptr && e[1] == '-';
+            v = tiny ? 0.0 : HUGE_VAL;
+            if (*q == '-') v = -v;
+        }
         end = const_cast<char*>(r.ptr);
     }
     if (end == text) return 0.0;

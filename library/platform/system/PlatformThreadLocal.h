@@ -7,4 +7,10 @@
 // model places them in the static block every thread is made with; the
 // loader keeps room there for libraries loaded later, and these take a few
 // dozen bytes of it.
+// Windows keeps every module's per-thread block in the thread's own table,
+// made by the loader with the thread, and has no such model to choose.
+#if defined(_WIN32)
+#define VEXHOLT_THREAD_LOCAL thread_local
+#else
 #define VEXHOLT_THREAD_LOCAL thread_local __attribute__((tls_model("initial-exec")))
+#endif

@@ -1,0 +1,261 @@
+#include "platform/files/PlatformFile.h"
+
+#include "platform/runtime/LastError.h"
+#include "platform/runtime/WideText.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace platform {
+
+struct FileHandle {
+    std::FILE* file = nullptr;
+    // The C library needs a seek or flush between a read and a write on one
+    // handle; the stream uses one handle for both, so the switch is made here.
+    int lastOperation = 0;  // 0 none or positioned, 1 read, 2 write
+    std::wstring path;      // the file written (temporary for a replacement)
+    std::wstring target;    // the replaced file; empty for a plain file
+};
+
+namespace {
+
+std::atomic<unsigned> gTemporaryCounter{0};
+
+int RecordErrno() {
+    const int code = errno ? errno : EIO;
+    SetLastErrorCode(code);
+    return code;
+}
+
+// A C library stream over a system handle; the stream owns the handle after.
+std::FILE* StreamOver(HANDLE handle, bool write) {
+    const int fd =
+        ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), write ? _O_RDWR | _O_BINARY : _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, write ? "r+b" : "rb");
+    if (!file) ::_close(fd);
+    return file;
+}
+
+// Shared like the C library's own opens, plus deletion, so that a reader
+// never keeps a safe save from renaming over the file.
+constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A new file in the target's folder, created exclusively (so it never meets
+// another writer's file).
+HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& name) {
+    const std::size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+    const std::wstring base = slash == std::wstring::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned long long stamp =
+            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+        wchar_t suffix[64];
+        std::swprintf(suffix, 64, L".%lu.%u.%llx.tmp", ::GetCurrentProcessId(), gTemporaryCounter.fetch_add(1),
+                      stamp & 0xFFFFFFull);
+        name = folder + L"." + base + suffix;
+        HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) return handle;
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) return handle;
+    }
+    ::SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
+bool PrepareFor(FileHandle* handle, int operation) {
+    if (handle->lastOperation != 0 && handle->lastOperation != operation) {
+        if (std::fseek(handle->file, 0, SEEK_CUR) != 0) return false;
+    }
+    handle->lastOperation = operation;
+    return true;
+}
+
+bool IsFolder(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return ::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+FileHandle* FileOpen(const char* path, FileMode mode) {
+    // Handed to the caller only when the file is open.
+    auto handle = std::make_unique<FileHandle>();
+    if (mode == FileMode::CreateReplace) {
+        handle->target = SystemPathFromUtf8(path);
+        HANDLE system = CreateTemporaryBeside(handle->target, handle->path);
+        if (system == INVALID_HANDLE_VALUE) {
+            RecordWin32Error();
+            return nullptr;
+        }
+        handle->file = StreamOver(system, true);
+        if (!handle->file) {
+            ::DeleteFileW(handle->path.c_str());
+            SetLastErrorCode(EIO);
+            return nullptr;
+        }
+        return handle.release();
+    }
+    handle->path = SystemPathFromUtf8(path);
+    const bool write = mode == FileMode::ReadWrite;
+    // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which is then refused
+    // with the error a folder gets.
+    HANDLE system = ::CreateFileW(handle->path.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, kShare,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (system == INVALID_HANDLE_VALUE) {
+        RecordWin32Error();
+        return nullptr;
+    }
+    if (IsFolder(system)) {
+        ::CloseHandle(system);
+        SetLastErrorCode(EISDIR);
+        return nullptr;
+    }
+    handle->file = StreamOver(system, write);
+    if (!handle->file) {
+        SetLastErrorCode(EIO);
+        return nullptr;
+    }
+    return handle.release();
+}
+
+FileHandle* FileOpenRegular(const char* path, std::int64_t maxSize) {
+    auto handle = std::make_unique<FileHandle>();
+    handle->path = SystemPathFromUtf8(path);
+    HANDLE system = ::CreateFileW(handle->path.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (system == INVALID_HANDLE_VALUE) {
+        RecordWin32Error();
+        return nullptr;
+    }
+    auto refuse = [system](int code) -> FileHandle* {
+        ::CloseHandle(system);
+        SetLastErrorCode(code);
+        return nullptr;
+    };
+    if (IsFolder(system)) return refuse(EISDIR);
+    // Pipes and devices could keep a read waiting.
+    if (::GetFileType(system) != FILE_TYPE_DISK) return refuse(EINVAL);
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(system, &size)) return refuse(ErrnoFromWin32(::GetLastError()));
+    if (maxSize >= 0 && size.QuadPart > maxSize) return refuse(EFBIG);
+    handle->file = StreamOver(system, false);
+    if (!handle->file) {
+        SetLastErrorCode(EIO);
+        return nullptr;
+    }
+    return handle.release();
+}
+
+int FileClose(FileHandle* file) {
+    if (!file) return 0;
+    int result = 0;
+    if (file->file && std::fclose(file->file) != 0) result = RecordErrno();
+    if (!file->target.empty()) ::DeleteFileW(file->path.c_str());
+    std::unique_ptr<FileHandle> closed(file);
+    return result;
+}
+
+int FileCommit(FileHandle* file) {
+    if (!file) return EINVAL;
+    if (file->target.empty()) return FileClose(file);
+    int result = 0;
+    if (std::fflush(file->file) != 0) result = RecordErrno();
+    if (result == 0 && !::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file->file)))))
+        result = RecordWin32Error();
+    if (std::fclose(file->file) != 0 && result == 0) result = RecordErrno();
+    file->file = nullptr;
+    // One rename replaces the old file whole: a reader sees the old or the
+    // new contents, never a part.
+    if (result == 0 &&
+        !::MoveFileExW(file->path.c_str(), file->target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        result = RecordWin32Error();
+    if (result == 0) file->target.clear();  // committed: nothing to remove
+    const int code = result;
+    FileClose(file);
+    if (code) SetLastErrorCode(code);
+    return code;
+}
+
+std::size_t FileRead(FileHandle* file, void* buffer, std::size_t count, bool* failed) {
+    *failed = false;
+    if (!PrepareFor(file, 1)) {
+        RecordErrno();
+        *failed = true;
+        return 0;
+    }
+    errno = 0;
+    const std::size_t got = std::fread(buffer, 1, count, file->file);
+    if (got < count && std::ferror(file->file)) {
+        RecordErrno();
+        std::clearerr(file->file);
+        *failed = true;
+    }
+    return got;
+}
+
+std::size_t FileWrite(FileHandle* file, const void* bytes, std::size_t count) {
+    if (!PrepareFor(file, 2)) {
+        RecordErrno();
+        return 0;
+    }
+    errno = 0;
+    const std::size_t put = std::fwrite(bytes, 1, count, file->file);
+    if (put < count || std::ferror(file->file)) {
+        RecordErrno();
+        std::clearerr(file->file);
+        return 0;
+    }
+    return put;
+}
+
+int FileFlush(FileHandle* file) {
+    if (std::fflush(file->file) != 0) return RecordErrno();
+    return 0;
+}
+
+int FileSeek(FileHandle* file, std::int64_t offset, int origin) {
+    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) {
+        SetLastErrorCode(EINVAL);
+        return EINVAL;
+    }
+    if (::_fseeki64(file->file, offset, whence) != 0) return RecordErrno();
+    file->lastOperation = 0;
+    return 0;
+}
+
+std::int64_t FileTell(FileHandle* file) {
+    const std::int64_t position = ::_ftelli64(file->file);
+    if (position < 0) RecordErrno();
+    return position;
+}
+
+int FileTruncate(FileHandle* file, std::int64_t length) {
+    if (std::fflush(file->file) != 0) return RecordErrno();
+    const int code = ::_chsize_s(::_fileno(file->file), length);
+    if (code != 0) {
+        SetLastErrorCode(code);
+        return code;
+    }
+    return 0;
+}
+
+std::string ErrorNumberText(int code) {
+    // The C runtime's texts, which name unknown numbers "Unknown error".
+    const char* text = std::strerror(code);
+    if (text && *text && std::strcmp(text, "Unknown error") != 0) return text;
+    return "Unknown error " + std::to_string(code);
+}
+
+}  // namespace platform

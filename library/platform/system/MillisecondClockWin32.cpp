@@ -1,0 +1,21 @@
+#include "platform/system/MillisecondClock.h"
+
+#include <mmsystem.h>
+#include <windows.h>
+#include <atomic>
+
+namespace platform {
+namespace {
+std::atomic<const MillisecondClock*> gClock{nullptr};
+}  // namespace
+
+uint32_t TimeGetTime() {
+    if (const MillisecondClock* clock = gClock.load(std::memory_order_acquire)) return clock->Milliseconds();
+    return static_cast<uint32_t>(::timeGetTime());
+}
+
+const MillisecondClock* SetMillisecondClock(const MillisecondClock* clock) {
+    return gClock.exchange(clock, std::memory_order_acq_rel);
+}
+
+}  // namespace platform

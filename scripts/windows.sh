@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The Windows stage: installs the cross tools and Wine (scripts/setup.sh
+# windows), builds the windows variant into build/windows/ and runs its test
+# programs under Wine in a private, throw-away prefix, headless. Prints each
+# program's result and the stage's wall and processor time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$(date +%s)
+bash scripts/setup.sh windows
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+bash scripts/build.sh windows
+# Debian keeps the 64-bit loader beside its libraries.
+export PATH="/usr/lib/wine:$PATH"
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")
+server_started=0
+cleanup() {
+  [ "$server_started" = 1 ] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No display: the tests need none, and Wine must not look for one.
+unset DISPLAY WAYLAND_DISPLAY
+timeout 300 wine64 wineboot -i >/dev/null 2>&1
+server_started=1
+failed=0
+passed=0
+for program in build/windows/tests/test_*.exe; do
+  [ -f "$program" ] || continue
+  name=$(basename "$program" .exe)
+  log="build/windows/tests/$name.wine.log"
+  if VEXHOLT_TEST_DATA="$(winepath -w tests/data 2>/dev/null || echo tests/data)" \
+     timeout 600 wine64 "$program" --gtest_brief=1 >"$log" 2>&1; then
+    passed=$((passed + 1))
+    echo "windows: $name passed ($(grep -o '[0-9]* tests from' "$log" | head -n1 | cut -d' ' -f1) tests)"
+  else
+    failed=$((failed + 1))
+    echo "windows: $name FAILED (log: $log)"
+    tail -n 30 "$log"
+  fi
+done
+end=$(date +%s)
+echo "windows: $((end - start)) s wall"
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
