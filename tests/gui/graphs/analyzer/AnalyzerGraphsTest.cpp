@@ -85,7 +85,8 @@ TEST(Sonogram, AHundredPixelAreaHoldsAHundredRowsInTwoBitmapsAndNewRowsComeUpFro
     sonogram.colours = &kColours;
     rig.editor.AddGraph(&sonogram, false);
     FixedStyle style;
-    sonogram.OnSpectrumFrame(*static_cast<KSpectrumChannel*>(nullptr));  // before the first paint: dropped
+    KSpectrumChannel none;           // the sonogram takes only the announcement
+    sonogram.OnSpectrumFrame(none);  // before the first paint: dropped
     EXPECT_EQ(sonogram.PendingCount(), 0);
     graphtest::PaintEditor(rig.editor, style);
     ASSERT_EQ(rig.editor.GetPlotRect().bottom - rig.editor.GetPlotRect().top + 1, 100);
@@ -93,8 +94,7 @@ TEST(Sonogram, AHundredPixelAreaHoldsAHundredRowsInTwoBitmapsAndNewRowsComeUpFro
     EXPECT_EQ(sonogram.BitmapCount(), 2);
     EXPECT_EQ(sonogram.BitmapAt(1).Height(), 64);
 
-    KSpectrumChannel* none = nullptr;
-    for (int i = 0; i < 30; ++i) sonogram.OnSpectrumFrame(*none);
+    for (int i = 0; i < 30; ++i) sonogram.OnSpectrumFrame(none);
     const KBitmap picture = graphtest::PaintEditor(rig.editor, style, 0xFF000000u);
     EXPECT_EQ(sonogram.WriteIndex(), 30);
     // 70 blank lines (c0 is transparent over black), then 30 white ones;
@@ -107,7 +107,7 @@ TEST(Sonogram, AHundredPixelAreaHoldsAHundredRowsInTwoBitmapsAndNewRowsComeUpFro
 
     // Only the new rows render; a colour change renders them all.
     const int64_t rendered = sonogram.RenderedRows();
-    sonogram.OnSpectrumFrame(*none);
+    sonogram.OnSpectrumFrame(none);
     graphtest::PaintEditor(rig.editor, style);
     EXPECT_EQ(sonogram.RenderedRows(), rendered + 1);
     std::array<uint32_t, 5> changed = kColours;
@@ -123,17 +123,17 @@ TEST(Sonogram, AClearFromAnotherThreadDropsThePendingRowsAndThePaintReleasesTheP
     rig.editor.AddGraph(&sonogram, false);
     FixedStyle style;
     graphtest::PaintEditor(rig.editor, style);
-    KSpectrumChannel* none = nullptr;
-    for (int i = 0; i < 5; ++i) sonogram.OnSpectrumFrame(*none);
+    KSpectrumChannel none;
+    for (int i = 0; i < 5; ++i) sonogram.OnSpectrumFrame(none);
     std::thread([&] { sonogram.Clear(); }).join();
     EXPECT_EQ(sonogram.PendingCount(), 0);
-    sonogram.OnSpectrumFrame(*none);  // a cleared sonogram takes nothing until it is painted again
+    sonogram.OnSpectrumFrame(none);  // a cleared sonogram takes nothing until it is painted again
     EXPECT_EQ(sonogram.PendingCount(), 0);
     graphtest::PaintEditor(rig.editor, style);
     EXPECT_EQ(sonogram.RowCount(), 70);
     EXPECT_EQ(sonogram.WriteIndex(), 0);
     EXPECT_EQ(sonogram.Row(0)[0], 0.0f);
-    for (int i = 0; i < 300; ++i) sonogram.OnSpectrumFrame(*none);
+    for (int i = 0; i < 300; ++i) sonogram.OnSpectrumFrame(none);
     EXPECT_EQ(sonogram.PendingCount(), Sonogram::kMaxPending);
     EXPECT_EQ(sonogram.RefreshCurve(), 0.0f);
 }
