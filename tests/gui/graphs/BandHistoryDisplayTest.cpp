@@ -94,9 +94,16 @@ TEST(KBandHistoryDisplay, DrawsTheBandInItsEditorAndLeavesItWhenDeleted) {
     const KBitmap picture = graphtest::PaintEditor(rig.editor, style, 0xFF000000u);
     // Inside the band at the newest column's height, nothing far above it.
     const KRect& plot = rig.editor.GetPlotRect();
-    EXPECT_NE(picture.PixelAt(plot.right - 1, plot.top + plot.Height() / 2), KColor(0xFF000000u));
+    EXPECT_NE(picture.PixelAt(plot.right - 1, (plot.top + plot.bottom) / 2), KColor(0xFF000000u));
     EXPECT_EQ(picture.PixelAt(plot.right - 1, plot.top + 1), KColor(0xFF000000u));
     vexholt_test::ExpectMatchesPicture(picture, "band_history_display");
+    // Zoomed into 0.4 .. 0.6, inside the newest column's band, the band
+    // fills the plot's whole height there.
+    rig.editor.ViewReference(2).Set(0.4);
+    rig.editor.ViewReference(3).Set(0.6);
+    const KBitmap zoomed = graphtest::PaintEditor(rig.editor, style, 0xFF000000u);
+    EXPECT_NE(zoomed.PixelAt(plot.right - 1, plot.top + 2), KColor(0xFF000000u));
+    EXPECT_NE(zoomed.PixelAt(plot.right - 1, plot.bottom - 2), KColor(0xFF000000u));
     display.reset();
     EXPECT_EQ(rig.editor.GraphCount(), 0);
 }
