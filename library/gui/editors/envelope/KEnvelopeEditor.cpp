@@ -57,6 +57,12 @@ void InstallEnvelopeGraphTools() {
     Menu::toolHandlers[Menu::AnalyseAudio] = [](Menu& menu) {
         if (KEnvelopeGraph* graph = menu.GetGraph()) RunSampleLevelAnalyzer(&menu, *graph);
     };
+    Menu::presetItems = [](Menu& menu, KPresetManager& presets) {
+        if (KEnvelopeGraph* graph = menu.GetGraph()) KEnvelopeEditor::BindPresets(presets, *graph);
+        presets.CreateRandomButton(&menu, true, true);
+        presets.CreateButtonBar(&menu, true, false, true, true);
+        presets.CreateClipboardButtons(&menu);
+    };
     Menu::stepEditor = [](Menu& menu, KEnvelopeGraph& graph) {
         return kenvelopeeditor::MakeStepSequencer(&menu, graph)->ShowModal();
     };

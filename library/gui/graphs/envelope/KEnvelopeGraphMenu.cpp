@@ -25,6 +25,7 @@
 
 KEnvelopeGraphMenu::ToolHandler KEnvelopeGraphMenu::toolHandlers[KEnvelopeGraphMenu::ToolCount] = {};
 KEnvelopeGraphMenu::StepEditor KEnvelopeGraphMenu::stepEditor = nullptr;
+KEnvelopeGraphMenu::PresetItems KEnvelopeGraphMenu::presetItems = nullptr;
 
 namespace {
 
@@ -85,6 +86,10 @@ KEnvelopeGraphMenu::~KEnvelopeGraphMenu() = default;
 
 void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
     SetHelp(KString::FromLatin1(kMenuHelp));
+    if (presetItems && graph_) presetItems(*this, presets_);
+    // A loaded preset, random combination or pasted settings replace the
+    // points: the list is rebuilt, the window's options written back.
+    presets_.OnPresetLoaded.AddHandler(this, &KEnvelopeGraphMenu::OnPresetLoaded);
     for (const KEnvelopePoint* p : points_)
         if (p->flags & kEnvelopePointLocked) ++lockedCount_;
     const int32_t n = static_cast<int32_t>(points_.size());
@@ -256,6 +261,8 @@ void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
     clearSmoothing->OnClick.AddHandler(this, &KEnvelopeGraphMenu::OnClearSmoothingClick);
     group(smoothing)->AddControl(clearSmoothing);
 }
+
+void KEnvelopeGraphMenu::OnPresetLoaded(const KEventPayload&) { OnGlobalChange(); }
 
 void KEnvelopeGraphMenu::OnSelector(const KControlEventArgs&) {
     KGuardedVoid("KEnvelopeGraphMenu::OnCurvatureChange", [&] {

@@ -22,6 +22,7 @@
 #include "gui/controls/KEditorWindow.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
+#include "presets/manager/KPresetManager.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // between MinY and MaxY and answers its modal result (1 for Ok).
     using StepEditor = int32_t (*)(KEnvelopeGraphMenu& menu, KEnvelopeGraph& graph);
     static StepEditor stepEditor;
+    // The envelope preset items of the window (preset bar, Random, Copy and
+    // Paste) on the menu's own preset manager.
+    using PresetItems = void (*)(KEnvelopeGraphMenu& menu, KPresetManager& presets);
+    static PresetItems presetItems;
 
     KEnvelopeGraphMenu(KControl* owner, KEnvelopeGraph* graph, const KPoint* mouse,
                        const std::vector<KEnvelopePoint*>& points, bool showInsert);
@@ -98,6 +103,7 @@ public:
     const KAlphaMask& GetIcon(int32_t type) const { return icons_[type]; }
     int32_t GetLockedCount() const { return lockedCount_; }
     KItemList* GetCurvatureSelector() const { return curvatureSelector_; }
+    KPresetManager& Presets() { return presets_; }
 
     // The caption for n listed points out of count.
     static KString CaptionFor(int32_t n, int32_t count);
@@ -111,6 +117,7 @@ private:
     void OnButton(const KMouseEventArgs& args);
     void OnCheckBox(const KControlEventArgs& args);
     void OnSelector(const KControlEventArgs& args);
+    void OnPresetLoaded(const KEventPayload& payload);
     void OnIntegralItem(const KControlEventArgs& args);
     void OnLockSidesItem(const KControlEventArgs& args);
     void OnProportionalItem(const KControlEventArgs& args);
@@ -136,6 +143,7 @@ private:
     KMenuItem* fasterItem_ = nullptr;
     std::vector<KButton*> buttons_;
     KAlphaMask icons_[kPointTypeCount];
+    KPresetManager presets_;
 };
 
 // A button whose caption is a bold title above a line of description, the

@@ -7,6 +7,7 @@
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
+#include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "support/HeadlessWindowRig.h"
 
@@ -197,4 +198,28 @@ TEST(EnvelopeEditor, TheMenusStepSequencerDrawsInTheEnvelopesRange) {
     EXPECT_LE(graph.stepValues[0], 0.8);
     EXPECT_LT(graph.stepValues[3], 0.25);
     EXPECT_GE(graph.stepValues[3], 0.2);
+}
+
+// The menu carries the envelope preset items; a preset loaded through them
+// rebuilds the menu's point list, and the menu's own option boxes win over
+// the loaded options.
+TEST(EnvelopeEditor, TheMenusPresetItemsReloadItsPoints) {
+    HeadlessWindowRig rig;
+    KEnvelope envelope;
+    SetPoints(envelope, {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}});
+    KEnvelopeEditor owner(rig.module->GetRoot(), KString("Envelope"), &envelope, KString(), 100, true);
+    KXmlNode preset(KString("preset"));
+    ASSERT_TRUE(owner.Graph().SavePreset(preset, 0, true, KString("Three")));
+    SetPoints(envelope, {{0.0, 0.2}, {1.0, 0.8}});
+    KPoint mouse{0, 0};
+    KEnvelopeGraphMenu menu(owner.Editor(), &owner.Graph(), &mouse, {&envelope.GetPoint(0)}, true);
+    const std::vector<std::string> rows = Rows(menu);
+    for (const char* row : {"Presets", "Random", "Copy", "Paste"})
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
+    envelope.drawingMode = 1;  // set elsewhere while the menu is open
+    ASSERT_TRUE(menu.Presets().LoadPresetNode(preset));
+    EXPECT_EQ(PointsOf(envelope), (Points{{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}}));
+    EXPECT_EQ(envelope.drawingMode, 0);
+    ASSERT_EQ(menu.GetPoints().size(), 3u);
+    EXPECT_EQ(menu.GetPoints()[2], &envelope.GetPoint(2));
 }
