@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 KEnvelopeGraphMenu::ToolHandler KEnvelopeGraphMenu::toolHandlers[KEnvelopeGraphMenu::ToolCount] = {};
@@ -62,6 +63,8 @@ KButton* CreateOptionButton(KControl* parent, const KString& name, const KString
     data.contentFlags |= KTextLabelData::kRichText;
     data.placement = 1;
     button->SetCaptionLabel(label);
+    // Its texts keep their letter case in every style, as an option box's do.
+    button->SetUpperCase(false);
     return button;
 }
 
@@ -113,13 +116,15 @@ void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
         }
         return made;
     };
+    // Buttons act through their modal value or the action kept with them.
     auto button = [&](KControl* parent, KSideLayout* into, const char* name, const KTextLabel& caption, int32_t modal,
-                      const char* help) {
+                      const char* help, std::function<void()> action = {}) {
         auto* made = new KButton(parent, KString::FromLatin1(name), caption, this, &KEnvelopeGraphMenu::OnButton);
         if (modal) made->SetModalValue(modal);
         if (help) made->SetHelp(KString::FromLatin1(help));
         into->AddControl(made);
         buttons_.push_back(made);
+        if (action) actions_.emplace_back(made, std::move(action));
         return made;
     };
     auto text = [](const char* caption) { return KTextLabel(KString::FromLatin1(caption), 24); };
@@ -138,7 +143,8 @@ void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
             KString("<name>Snap to grid X</name> activates the snap to grid feature. Alternatively you "
                     "can press <control>Alt</control> while dragging a point or selection."));
         // The grid divisions of the axis, docked right inside its snap box.
-        button(snapXBox_, new KSideLayout(snapXBox_, 1), "SnapX", MakeIconLabel(kIconSnapHorizontal, 1), 0, nullptr)
+        button(snapXBox_, new KSideLayout(snapXBox_, 1), "SnapX", MakeIconLabel(kIconSnapHorizontal, 1), 0, nullptr,
+               [this] { OnSnapButton(0); })
             ->TagSlots()
             .Set(0, KTagKind::Value, 0);
     }
@@ -147,7 +153,8 @@ void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
         snapYBox_->SetHelp(
             KString("<name>Snap to grid Y</name> activates the snap to grid feature. Alternatively you "
                     "can press <control>Alt</control> while dragging a point or selection."));
-        button(snapYBox_, new KSideLayout(snapYBox_, 1), "SnapY", MakeIconLabel(kIconSnapVertical, 1), 0, nullptr)
+        button(snapYBox_, new KSideLayout(snapYBox_, 1), "SnapY", MakeIconLabel(kIconSnapVertical, 1), 0, nullptr,
+               [this] { OnSnapButton(1); })
             ->TagSlots()
             .Set(0, KTagKind::Value, 1);
     }
@@ -160,10 +167,11 @@ void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
         insert->SetEnabled(count < graph_->maxPoints);
     }
     button(this, c, "StepSequencer", text("Step sequencer"), 0,
-           "<name>Step sequencer</name> button generates the envelope from step sequencer.")
+           "<name>Step sequencer</name> button generates the envelope from step sequencer.",
+           [this] { OnStepSequencer(); })
         ->SetFontIndex(4);
     if (n >= 1) {
-        KButton* clear = button(this, c, "ClearPoints", text("Clear points"), kResultClear,
+        KButton* clear = button(this, c, "", text("Clear points"), kResultClear,
                                 "<name>Clear points</name> button deletes all points.");
         clear->SetFontIndex(4);
         clear->SetEnabled(count > graph_->minPoints);
@@ -171,33 +179,37 @@ void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
 
     KSideLayout* d = group(this);
     if (n >= 3)
-        button(this, d, "Distribute", text("Distribute points"), 0,
-               "<name>Distribute points</name> button makes all points equally spaced.");
+        button(this, d, "", text("Distribute points"), 0,
+               "<name>Distribute points</name> button makes all points equally spaced.", [this] { OnDistribute(); });
     if (n >= 1) {
-        button(this, d, "Randomize", text("Randomize"), 0,
-               "<name>Randomize</name> button slightly modifies the Y coordinates.");
-        button(this, d, "MirrorX", text("Mirror X"), 0,
-               "<name>Mirror X</name> button inverts the X coordinates of all points.");
-        button(this, d, "MirrorY", text("Mirror Y"), 0,
-               "<name>Mirror Y</name> button inverts the Y coordinates of all points.");
+        button(this, d, "", text("Randomize"), 0, "<name>Randomize</name> button slightly modifies the Y coordinates.",
+               [this] { OnRandomize(); });
+        button(this, d, "", text("Mirror X"), 0,
+               "<name>Mirror X</name> button inverts the X coordinates of all points.", [this] { OnInvertX(); });
+        button(this, d, "", text("Mirror Y"), 0,
+               "<name>Mirror Y</name> button inverts the Y coordinates of all points.", [this] { OnInvertY(); });
     }
-    button(this, d, "ExportCSV", text("Export CSV"), 0,
+    button(this, d, "", text("Export CSV"), 0,
            "<name>Export CSV</name> feature lets you export the graph to a CSV file. CSV file is a simple text "
            "format, which has multiple lines with X and Y coordinates delimited by ';'. For example: "
-           "<p>0.275;0.2<p>0.438;0.5<p>0.775;0.67");
-    button(this, d, "ImportCSV", text("Import CSV"), 0,
+           "<p>0.275;0.2<p>0.438;0.5<p>0.775;0.67",
+           [this] { RunTool(ExportCSV); });
+    button(this, d, "", text("Import CSV"), 0,
            "<name>Import CSV</name> feature lets you select a CSV file and imports the graph points from it. CSV "
            "file is a simple text format, which has multiple lines with X and Y coordinates delimited by ';'. For "
-           "example: <p>0.275;0.2<p>0.438;0.5<p>0.775;0.67");
-    KButton* expression = button(this, d, "ExpressionEvaluator", text("Expression evaluator"), 0, nullptr);
+           "example: <p>0.275;0.2<p>0.438;0.5<p>0.775;0.67",
+           [this] { RunTool(ImportCSV); });
+    KButton* expression =
+        button(this, d, "", text("Expression evaluator"), 0, nullptr, [this] { RunTool(ExpressionEvaluator); });
     expression->SetHelp(
         KString::FromLatin1("<name>Expression evaluator</name> lets you generate points based on a mathematic "
                             "formula. The only input variable is 'x', so as an example you may write 'ln(x^3 + 1) "
                             "- sin(x*x)'.<p><p>") +
         ReplaceTemplateVariables(KString("F_Expressions")));
-    button(this, d, "AnalyseAudio", text("Analyse audio"), 0,
+    button(this, d, "", text("Analyse audio"), 0,
            "<name>Analyse audio</name> lets you analyse a portion of an audio file at specified intervals, extract "
-           "its level envelope and use those levels to construct the graph's curve.");
+           "its level envelope and use those levels to construct the graph's curve.",
+           [this] { RunTool(AnalyseAudio); });
 
     if (n < 1) return;
     const KEnvelopePoint& first = *points_.front();
@@ -286,19 +298,12 @@ void KEnvelopeGraphMenu::OnClearCurvatureClick(const KMouseEventArgs&) { OnClear
 void KEnvelopeGraphMenu::OnClearSmoothingClick(const KMouseEventArgs&) { OnClearSmoothing(); }
 
 void KEnvelopeGraphMenu::OnButton(const KMouseEventArgs& args) {
-    const KString& name = args.source ? args.source->GetName() : KString();
     KGuardedVoid("KEnvelopeGraphMenu::OnButton", [&] {
-        if (name == KString("SnapX")) OnSnapButton(0);
-        if (name == KString("SnapY")) OnSnapButton(1);
-        if (name == KString("StepSequencer")) OnStepSequencer();
-        if (name == KString("Distribute")) OnDistribute();
-        if (name == KString("Randomize")) OnRandomize();
-        if (name == KString("MirrorX")) OnInvertX();
-        if (name == KString("MirrorY")) OnInvertY();
-        if (name == KString("ExportCSV")) RunTool(ExportCSV);
-        if (name == KString("ImportCSV")) RunTool(ImportCSV);
-        if (name == KString("ExpressionEvaluator")) RunTool(ExpressionEvaluator);
-        if (name == KString("AnalyseAudio")) RunTool(AnalyseAudio);
+        for (const auto& [button, action] : actions_)
+            if (button == args.source) {
+                action();
+                return;
+            }
     });
 }
 

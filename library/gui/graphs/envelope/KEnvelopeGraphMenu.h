@@ -25,6 +25,8 @@
 #include "presets/manager/KPresetManager.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class KButton;
@@ -142,6 +144,7 @@ private:
     KMenuItem* lockSidesItem_ = nullptr;
     KMenuItem* fasterItem_ = nullptr;
     std::vector<KButton*> buttons_;
+    std::vector<std::pair<KButton*, std::function<void()>>> actions_;
     KAlphaMask icons_[kPointTypeCount];
     KPresetManager presets_;
 };

@@ -4,6 +4,7 @@
 #include "EnvelopeGraphRig.h"
 #include "core/events/KEventQueue.h"
 #include "core/math/KSharedRandom.h"
+#include "gui/controls/KButton.h"
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/lists/KItemList.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
@@ -318,6 +319,29 @@ TEST(EnvelopeGraphMenu, PropertySectionsFollowTheFirstPoint) {
         EXPECT_FALSE(p.flags & kEnvelopePointProportional) << i;
         EXPECT_EQ(p.smoothingType, 0) << i;
     }
+
+    // Each section's Clear button clears its values on every listed point, the type stays.
+    e.GetPoint(3).curvature = 0.4;
+    e.GetPoint(3).smoothLeft = 0.1;
+    for (const char* section : {"Curvature", "Smoothing"}) {
+        KControl* panel = FindNamed(menu, section);
+        ASSERT_NE(panel, nullptr) << section;
+        auto* clear = dynamic_cast<KButton*>(FindNamed(*panel, "Clear"));
+        ASSERT_NE(clear, nullptr) << section;
+        KMouseEventArgs click{nullptr, clear, nullptr, KPoint{1, 1}};
+        clear->OnClick.ExecuteImmediately(&click);
+    }
+    EXPECT_EQ(e.GetPoint(3).curvature, 0.0);
+    EXPECT_EQ(e.GetPoint(3).smoothLeft, 0.0);
+    EXPECT_EQ(e.GetPoint(3).type, kPointTypeTriangles);
+
+    // The step sequencer button reaches its handler (no editor installed: the steps are only prepared).
+    auto* steps = dynamic_cast<KButton*>(FindNamed(menu, "StepSequencer"));
+    ASSERT_NE(steps, nullptr);
+    r.graph.stepCount = -1;
+    KMouseEventArgs click{nullptr, steps, nullptr, KPoint{1, 1}};
+    steps->OnClick.ExecuteImmediately(&click);
+    EXPECT_EQ(r.graph.stepCount, 8);
 
     // Without points there are no sections.
     auto none = r.Menu({});
