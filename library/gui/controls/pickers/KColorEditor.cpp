@@ -42,60 +42,68 @@ KColorEditor::KColorEditor(KControl* parent, const KString& name, const KBoundVa
     presets_->SetTarget(this, KString("kcolor"));
     presets_->OnPresetLoaded.AddHandler(this, &KColorEditor::OnPresetLoadedHere);
 
-    auto* greys = new KSideLayout(this, 0);
+    auto* greys = new KSideLayout(this, 2);
     for (int32_t i = 0; i <= 8; ++i) {
         const uint32_t g = static_cast<uint32_t>(255 * i / 8);
-        greys->AddControl(AddSwatch(0xFF000000u | (g * 0x010101u)));
+        greys->AddControl(AddSwatch(this, 0xFF000000u | (g * 0x010101u)));
     }
 
-    auto* grid = new KGridLayout(this, 21);
+    // The coloured swatches sit in a block of their own docked below the
+    // greys, so that the field and the sliders get the room under them.
+    auto* swatches = new KControl(this, KString("swatches"));
+    auto* grid = new KGridLayout(swatches, 21);
     for (int32_t k = 4; k >= 1; --k) {
         const auto v = static_cast<uint8_t>(255 * k / 4);
         for (const uint8_t s : {uint8_t{255}, uint8_t{127}}) {
             for (int32_t j = 0; j < 10; ++j) {
                 KColor swatch(0xFF000000u);
                 HSVToColor(swatch, static_cast<uint8_t>(255 * j / 10), s, v);
-                grid->AddControl(AddSwatch(swatch.argb));
+                grid->AddControl(AddSwatch(swatches, swatch.argb));
             }
             if (s == 255) {
-                auto* spacer = new KControl(this, KString("spacer"));
+                auto* spacer = new KControl(swatches, KString("spacer"));
                 spacer->SetMinimalClientSize(KSize{20, 1});
                 grid->AddControl(spacer);
             }
         }
     }
+    (new KSideLayout(this, 2))->AddControl(swatches);
 
     new KOccupyBorderLayout(this, 0, 10, 0, 0);
     field_ = new KColorField(this, KString("field"));
     field_->ChangeEvent.AddHandler(this, &KColorEditor::OnFieldChanged);
     (new KSideLayout(this, 0))->AddControl(field_);
 
-    auto* sliders = new KGridLayout(this, 2);
+    // The sliders and the hex field in a block docked at the top of the
+    // room beside the field; the two colour boxes fill what is left.
+    auto* sliderBlock = new KControl(this, KString("sliders"));
+    auto* sliders = new KGridLayout(sliderBlock, 2);
     for (int32_t i = 0; i < 7; ++i) {
         const KString text = KString::FromLatin1(kChannelNames[i]);
         KString labelName = text;
         labelName += KString("label");
         if (i < 4) {
-            sliders->AddControl(new KLabel(this, labelName, KTextLabel(text, 24)));
+            sliders->AddControl(new KLabel(sliderBlock, labelName, KTextLabel(text, 24)));
         } else {
             KCheckBinding binding;
             binding.shared = &modes_[static_cast<size_t>(i - 4)];
-            auto* box = new KCheckBox(this, labelName, KTextLabel(text, 24), binding);
+            auto* box = new KCheckBox(sliderBlock, labelName, KTextLabel(text, 24), binding);
             box->SetRadioButton(true);
             box->ClickEvent.AddHandler(this, &KColorEditor::OnModeClicked);
             modeBoxes_[static_cast<size_t>(i - 4)] = box;
             sliders->AddControl(box);
         }
-        auto* tracker = new KTracker(this, text, &values_[static_cast<size_t>(i)], 0);
+        auto* tracker = new KTracker(sliderBlock, text, &values_[static_cast<size_t>(i)], 0);
         tracker->SetMinimalClientSize(KSize{64, tracker->GetMinimalClientSize().height});
         tracker->ChangeEvent.AddHandler(this, i < 4 ? &KColorEditor::OnRGBAChanged : &KColorEditor::OnHSVChanged);
         sliders->AddControl(tracker);
         sliders_.push_back(tracker);
     }
 
-    hex_ = new KEditControl(this, KString("hex"), KString(), 1);
-    AddLabelFor(KTextLabel(KString("Hex"), 24), hex_);
+    hex_ = new KEditControl(sliderBlock, KString("hex"), KString(), 1);
+    sliderBlock->AddLabelFor(KTextLabel(KString("Hex"), 24), hex_);
     hex_->CommitEvent.AddHandler(this, &KColorEditor::OnHexChanged);
+    (new KSideLayout(this, 2))->AddControl(sliderBlock);
 
     new KOccupyBorderLayout(this, 10, 10, 10, 10);
     auto* boxes = new KLinearLayout(this, true);
@@ -109,8 +117,8 @@ KColorEditor::KColorEditor(KControl* parent, const KString& name, const KBoundVa
 
 KColorEditor::~KColorEditor() { DisconnectAll(); }
 
-KColorButton* KColorEditor::AddSwatch(uint32_t colour) {
-    auto* swatch = new KColorButton(this, KString("swatch"), KBoundValue<uint32_t>(colour));
+KColorButton* KColorEditor::AddSwatch(KControl* parent, uint32_t colour) {
+    auto* swatch = new KColorButton(parent, KString("swatch"), KBoundValue<uint32_t>(colour));
     swatch->SetMinimalClientSize(KSize{swatch->GetMinimalClientSize().width, 32});
     swatch->SetShowBackground(false);
     swatch->OnClick.AddHandler(this, &KColorEditor::OnSwatchClicked);

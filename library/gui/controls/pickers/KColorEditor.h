@@ -71,7 +71,7 @@ private:
     void Changed();
     void OnModeClicked(const KMouseEventArgs& args);
     void OnPresetLoadedHere(const KEventPayload& payload);
-    KColorButton* AddSwatch(uint32_t colour);
+    KColorButton* AddSwatch(KControl* parent, uint32_t colour);
 
     KBoundValue<uint32_t> colour_;
     std::array<KValueInt, 7> values_;

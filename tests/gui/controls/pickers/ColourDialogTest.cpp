@@ -23,20 +23,21 @@ namespace colour_dialog_test {
 void PaintTree(KBitmap& picture, KControl& control, KPoint origin) {
     if (!control.IsVisible()) return;
     const KSize size = control.GetEffectiveSize();
-    const KPoint at{origin.x + control.GetPosition().x, origin.y + control.GetPosition().y};
-    if (size.width > 0 && size.height > 0) {
+    const KPoint inWindow = control.IsTopLevel() ? KPoint{} : control.GetOriginInWindow();
+    const KPoint at{origin.x + inWindow.x, origin.y + inWindow.y};
+    if (control.GetControlType() != 0 && size.width > 0 && size.height > 0) {
         KBitmap piece(size);
         KRect from{0, 0, size.width - 1, size.height - 1};
         piece.CopyRect(from, picture, at);
         {
             KDrawerToKBitmap drawer(&piece, control.GetWindowStyle(), &control, control.GetPaintState());
             drawer.SetClipRect(KRect{0, 0, size.width - 1, size.height - 1});
-            control.Paint(drawer);
+            if (control.Paint(drawer)) control.PaintContent(drawer);
         }
         KRect to{at.x, at.y, at.x + size.width - 1, at.y + size.height - 1};
         picture.CopyRect(to, piece, KPoint{0, 0});
     }
-    for (int32_t i = 0; i < control.ChildCount(); ++i) PaintTree(picture, *control.Child(i), at);
+    for (int32_t i = 0; i < control.ChildCount(); ++i) PaintTree(picture, *control.Child(i), origin);
 }
 
 }  // namespace colour_dialog_test
@@ -48,7 +49,8 @@ TEST(ColourDialog, Picture) {
     KColorEditor editor(rig.module->GetRoot(), KString("ColorEditor"));
     editor.AddOkCancelButtons(0, nullptr, KTextLabel(KString("Ok"), 24), KTextLabel(KString("Cancel"), 24));
     editor.CreateWindow(nullptr, KString("Select a color"), false, KPoint{0, 0}, KSize{1, 1}, false);
-    editor.RecalculateLayout();
+    editor.ShowWindow();
+    rig.Pump();
     editor.SetColor(KBoundValue<uint32_t>(0xFF3080C0u), true, true);
     editor.SetColor(KBoundValue<uint32_t>(0xC0D04020u), true, false);
     const KSize size = editor.GetEffectiveSize();
@@ -56,7 +58,7 @@ TEST(ColourDialog, Picture) {
     ASSERT_GT(size.height, 256);
     KBitmap picture(size);
     picture.Fill(KColor(0xFF000000u));
-    PaintTree(picture, editor, KPoint{-editor.GetPosition().x, -editor.GetPosition().y});
+    PaintTree(picture, editor, KPoint{});
     vexholt_test::ExpectMatchesPicture(picture, "controls_colour_dialog");
 }
 

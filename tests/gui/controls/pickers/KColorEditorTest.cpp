@@ -27,12 +27,13 @@ void SetText(KXmlNode& node, const char* key, const char* text) {
     node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
 }
 
-std::vector<uint32_t> SwatchColours(const KColorEditor& editor) {
-    std::vector<uint32_t> colours;
-    for (int32_t i = 0; i < editor.ChildCount(); ++i)
-        if (const auto* swatch = dynamic_cast<const KColorButton*>(editor.Child(i)))
+// The swatches in the order they were made, the nested blocks included.
+void SwatchColours(const KControl& control, std::vector<uint32_t>& colours) {
+    for (int32_t i = 0; i < control.ChildCount(); ++i) {
+        if (const auto* swatch = dynamic_cast<const KColorButton*>(control.Child(i)))
             colours.push_back(swatch->GetColour());
-    return colours;
+        SwatchColours(*control.Child(i), colours);
+    }
 }
 
 struct ChangeCounter : KEventReceiver {
@@ -90,7 +91,8 @@ TEST(KColorEditor, TheHexFieldTakesTheColourOnEnterOnly) {
 
 TEST(KColorEditor, SwatchesAreNineGreysThenFourRowsOfHues) {
     KColorEditor editor(nullptr, KString("ColorEditor"));
-    const std::vector<uint32_t> swatches = SwatchColours(editor);
+    std::vector<uint32_t> swatches;
+    SwatchColours(editor, swatches);
     ASSERT_EQ(swatches.size(), 9u + 80u);
     const uint32_t greys[] = {0, 31, 63, 95, 127, 159, 191, 223, 255};
     for (size_t i = 0; i < 9; ++i) EXPECT_EQ(swatches[i], 0xFF000000u | greys[i] * 0x010101u) << i;
