@@ -9,6 +9,8 @@
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/pickers/KColorField.h"
 #include "gui/drawing/colors/KColorHSV.h"
+#include "gui/drawing/software/KDrawerToKBitmap.h"
+#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KInputEvent.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
@@ -273,4 +275,23 @@ TEST(KColorButton, ABoundButtonShowsAndWritesTheOwnersColour) {
     EXPECT_EQ(held, 0xFF445566u);
     KColorButton own(nullptr, KString("c"), KBoundValue<uint32_t>(0x10203040u));
     EXPECT_EQ(own.GetColour(), 0x10203040u);
+}
+
+TEST(KColorButton, TheSwatchShowsTheColourWithTheFramesAlpha) {
+    KColorButton button(nullptr, KString("b"), KBoundValue<uint32_t>(0x40FF0000u));
+    button.SetSize(40, 24);
+    button.UpdateRectangles();
+    KBitmap picture(KSize{40, 24});
+    picture.Fill(KColor(0xFF000000u));
+    {
+        KDrawerToKBitmap drawer(&picture, button.GetWindowStyle(), &button, button.GetPaintState());
+        drawer.SetClipRect(KRect{0, 0, 39, 23});
+        button.PaintContent(drawer);
+    }
+    const KColor frame(button.GetStyleColor(1));
+    KColor inside = picture.PixelAt(20, 12);
+    // Red blended over black by the frame's alpha, not by the colour's 0x40.
+    EXPECT_EQ(inside.Red(), ((frame.Alpha() + 1) * 255) >> 8);
+    EXPECT_EQ(inside.Green(), 0);
+    EXPECT_EQ(picture.PixelAt(20, 3), KColor(0xFF000000u));  // outside the frame
 }
