@@ -1,5 +1,7 @@
 #include "gui/graphs/KMeterGraph.h"
 
+#include <memory>
+
 #include "gui/drawing/KDrawer.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "plugin/meters/KTimeGraph.h"
@@ -17,4 +19,18 @@ void KMeterGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
     const int32_t w = drawer.StyleUnitsToPixelsX(5);
     const int32_t x = plot.left + GetColumn();
     drawer.FillRectangleGradient(KRect{x - w, plot.top, x, plot.bottom}, clear, band, 1, KDrawMode::AlphaBlend);
+}
+
+KMeterDisplayGraphSet::KMeterDisplayGraphSet(KTimeGraph& display) : sweep(&display) {
+    for (size_t i = 0; i < guides.size(); ++i) {
+        guides[i].value = &display.Settings().guides[i];
+        guides[i].colorIndex = kGuideColour;
+    }
+}
+
+KMeterDisplayGraphSet& KMeterDisplayGraphSet::Attach(KTimeGraph& display) {
+    auto set = std::make_unique<KMeterDisplayGraphSet>(display);
+    KMeterDisplayGraphSet& result = *set;
+    display.SetGraphs(std::move(set));
+    return result;
 }

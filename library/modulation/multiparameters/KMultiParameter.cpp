@@ -253,7 +253,11 @@ void KMultiParameter::SavePresetValue(KXmlNode& node, bool presets) {
 }
 
 void KMultiParameter::LoadPresetValue(KXmlNode& node, std::vector<double>* values, bool presets) {
-    if (presetLock_ != nullptr && *presetLock_ != 0) return;
+    // The switch writes the byte as an atomic byte; a host's chunk load may
+    // read it on another thread.
+    if (presetLock_ != nullptr &&
+        std::atomic_ref<uint8_t>(*const_cast<uint8_t*>(presetLock_)).load(std::memory_order_relaxed) != 0)
+        return;
     if (!(presets ? storableInPresets_ : storable_)) return;
     const KXmlName key(PresetValueKey(index_));
     double x = std::nan("");

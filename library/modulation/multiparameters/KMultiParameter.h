@@ -203,6 +203,10 @@ public:
     void SetControllingMultiParameters(bool on) { controlsMPs_ = on; }
     // While *flag is non-zero presets leave the value alone (nullptr: never).
     void SetPresetLock(const uint8_t* flag) { presetLock_ = flag; }
+    const uint8_t* GetPresetLock() const { return presetLock_; }
+    // This multiparameter's own lock byte, which a lock switch shows and the
+    // multiparameters it governs point at (0: unlocked).
+    uint8_t* PresetLockFlag() { return &presetLockFlag_; }
     void SetGroup(const KString& group) { group_ = group; }
     const std::vector<KString>& GetBankNames() const { return bankNames_; }
     void ResetBanks();
@@ -267,6 +271,7 @@ private:
     bool storableInPresets_ = true;
     bool controlsMPs_ = false;
     const uint8_t* presetLock_ = nullptr;
+    uint8_t presetLockFlag_ = 0;
     std::atomic<double> current_{0.5};
     std::atomic<double> target_{0.5};
     KParameterBool enabled_;

@@ -85,3 +85,11 @@ public:
     // empty spacer.
     virtual void Append(KControl* control) = 0;
 };
+
+// The graph objects the editor's code builds for a meter display (its guide
+// lines, level axes and column mark). The display owns them, so they live
+// as long as the values they are bound to.
+class KMeterDisplayGraphs {
+public:
+    virtual ~KMeterDisplayGraphs() = default;
+};

@@ -3,9 +3,17 @@
 #include <algorithm>
 
 void KDualMeterFeed::Create(const KString& name, const KString& sourceName) {
-    ownSource_ = factory_.CreateLevelSource();
-    ownFirst_ = factory_.CreateDisplay(name, *ownSource_);
-    ownSecond_ = factory_.CreateDisplay(sourceName, *ownSource_);
+    auto source = factory_.CreateLevelSource();
+    auto first = factory_.CreateDisplay(name, *source);
+    auto second = factory_.CreateDisplay(sourceName, *source);
+    Adopt(std::move(source), std::move(first), std::move(second));
+}
+
+void KDualMeterFeed::Adopt(std::unique_ptr<KMeterLevelSource> source, std::unique_ptr<KMeterDisplay> first,
+                           std::unique_ptr<KMeterDisplay> second) {
+    ownSource_ = std::move(source);
+    ownFirst_ = std::move(first);
+    ownSecond_ = std::move(second);
     ownSecond_->SetFloatPair(0.5f, 1.0f, true);
     source_ = ownSource_.get();
     first_ = ownFirst_.get();

@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-class KDualMeterFeed final : public KMeterFeed {
+class KDualMeterFeed : public KMeterFeed {
 public:
     // Pieces of a constant level.
     static constexpr int32_t kConstantPiece = 64;
@@ -32,6 +32,13 @@ public:
     void SetFeeding(int32_t feeding) override;
 
     bool IsActive() const { return active_.load(std::memory_order_acquire); }
+
+protected:
+    KMeterFactory& GetFactory() const { return factory_; }
+    // Takes the made objects as its own until Attach; the second display
+    // starts with the level pair 0.5 and 1.0.
+    void Adopt(std::unique_ptr<KMeterLevelSource> source, std::unique_ptr<KMeterDisplay> first,
+               std::unique_ptr<KMeterDisplay> second);
 
 private:
     bool MustFeed() const;

@@ -42,11 +42,26 @@ public:
     virtual int32_t OnContextMenuCommand(int32_t command) = 0;
 };
 
+// The scale of a modulator's level source: decibels (-80 dB .. 0 dB) or
+// levels as they are.
+enum class KLevelSourceScale : uint8_t { Decibels, Linear };
+
 // What the editor side supplies to make and register the feed's objects.
 class KMeterFactory {
 public:
     virtual std::unique_ptr<KMeterLevelSource> CreateLevelSource() = 0;
     virtual std::unique_ptr<KMeterDisplay> CreateDisplay(const KString& name, KMeterLevelSource& source) = 0;
+    // A level source with held peaks and falling levels on the scale, at
+    // rest at 0; an editor side without one gives its plain source.
+    virtual std::unique_ptr<KMeterLevelSource> CreateHeldLevelSource(KLevelSourceScale /*scale*/) {
+        return CreateLevelSource();
+    }
+    // The channel meter display as it is built (bars scaled 0.5 and 8/9),
+    // not turned into the paired feed's own meter; an editor side without
+    // one gives its plain display.
+    virtual std::unique_ptr<KMeterDisplay> CreateChannelMeterDisplay(const KString& name, KMeterLevelSource& source) {
+        return CreateDisplay(name, source);
+    }
 
 protected:
     ~KMeterFactory() = default;

@@ -5,10 +5,48 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
+#include "dsp/spectral/KSpectrumAnalysis.h"
 
 KTimeGraph::KTimeGraph(int32_t room) : room_(std::max(room, 0)), mode_(&settings_.mode) {}
 
 KTimeGraph::~KTimeGraph() = default;
+
+int32_t KTimeGraph::AnalysisSize(double rate) {
+    // Kept far below the int range: a rate from outside must not overflow.
+    constexpr double kLargest = 1073741824.0;
+    const double n = std::clamp(std::nearbyint(0.08533333333333333 * rate), 0.0, kLargest);
+    if (!(n >= 3.0)) return static_cast<int32_t>(n >= 0.0 ? n : 0.0);
+    double p = 4.0;
+    while (p < n) p *= 2.0;
+    return static_cast<int32_t>(n - p / 2.0 <= p - n ? p / 2.0 : p);
+}
+
+void KTimeGraph::SetGraphs(std::unique_ptr<KMeterDisplayGraphs> graphs) { graphs_ = std::move(graphs); }
+
+void KTimeGraph::SetAnalysis(std::unique_ptr<KSpectrumAnalysis> analysis) { analysis_ = std::move(analysis); }
+
+void KTimeGraph::SetupAnalysis() {
+    if (!settings_.detectionFeature || !analysis_) return;
+    KSpectrumAnalysis& a = *analysis_;
+    constexpr double kTime = 0.001, kOverlap = 0.8, kSmoothing = 0.75, kLowest = 20.0;
+    if (std::fabs(a.GetHoldTime() - kTime) >= 1e-10) {
+        a.SetHoldTime(kTime);
+        a.UpdateFrameCount();
+    }
+    // Setup is what stores the overlap; without a size the first set-up below
+    // brings it.
+    if (a.GetOverlap() != kOverlap && a.GetSize() > 0) a.Setup(kOverlap, a.GetSampleRate(), a.GetSize());
+    if (a.GetSmoothing() != kSmoothing) {
+        a.SetSmoothing(kSmoothing);
+        a.UpdateSmoothing();
+    }
+    if (a.GetMinimumFrequency() != kLowest) {
+        a.SetMinimumFrequency(kLowest);
+        a.UpdateBinRange();
+    }
+    if (sampleRate_ < 1.0) return;
+    a.Setup(kOverlap, sampleRate_, AnalysisSize(sampleRate_));
+}
 
 void KTimeGraph::AddSource(std::unique_ptr<KValueSource> source) {
     if (!source) return;
@@ -67,6 +105,7 @@ void KTimeGraph::SetSampleRate(double rate) {
         for (const auto& d : meterDisplays_) d->SetChannelCount(shownChannels_, rate);
         for (const auto& d : valueDisplays_) d->SetChannelCount(shownChannels_, rate);
     }
+    SetupAnalysis();
     RepaintViews();
 }
 

@@ -29,6 +29,7 @@
 #include "plugin/meters/KTimeGraphSettings.h"
 
 class KLock;
+class KSpectrumAnalysis;
 
 class KTimeGraph {
 public:
@@ -47,6 +48,11 @@ public:
     ~KTimeGraph();
     KTimeGraph(const KTimeGraph&) = delete;
     KTimeGraph& operator=(const KTimeGraph&) = delete;
+
+    // The FFT size of the automatic time scale's analysis at a rate: the
+    // power of two nearest to 0.0853 s of samples (the lower one on a tie);
+    // fewer than 3 samples are used as they are.
+    static int32_t AnalysisSize(double rate);
 
     KTimeGraphSettings& Settings() { return settings_; }
     const KTimeGraphSettings& Settings() const { return settings_; }
@@ -79,6 +85,15 @@ public:
     // An extra view open elsewhere counts as visible.
     void SetExtraView(bool open) { extraView_.store(open, std::memory_order_relaxed); }
 
+    // The editor's graph objects of this display (guide lines, level axes,
+    // column mark); the display keeps them as long as it lives.
+    void SetGraphs(std::unique_ptr<KMeterDisplayGraphs> graphs);
+    KMeterDisplayGraphs* GetGraphs() const { return graphs_.get(); }
+    // The analysis behind the automatic time scale; set up by every rate
+    // change while the display has the detection feature.
+    void SetAnalysis(std::unique_ptr<KSpectrumAnalysis> analysis);
+    KSpectrumAnalysis* GetAnalysis() const { return analysis_.get(); }
+
     // ---- state set by the owner and the editor
     // Turning active applies a state read while inactive to the members.
     void SetActive(bool active);
@@ -101,7 +116,12 @@ public:
     void SetChannels(int32_t channels, double rate) { SetChannelCount(channels, rate); }
     // One pixel column covers nearbyint(seconds per pixel x rate) samples, at
     // least 1. From a rate of 1 on the members are told the channels and rate.
+    // Then SetupAnalysis, and the views repaint.
     void SetSampleRate(double rate);
+    // With the detection feature and an analysis: its fixed times, overlap
+    // and smoothing, and from a rate of 1 on its size for the rate (set up
+    // afresh, which also clears it).
+    void SetupAnalysis();
     // Every source, meter display and series back to rest (under the lock);
     // the views repaint.
     void Reset();
@@ -164,6 +184,7 @@ private:
     void ClearLocked();
 
     KTimeGraphSettings settings_;
+    std::unique_ptr<KSpectrumAnalysis> analysis_;
     KLock* lock_ = nullptr;
     int32_t room_;
     int32_t shownChannels_ = 0;
@@ -192,4 +213,7 @@ private:
     // A state read while inactive, given back as it was.
     KXmlNode pending_{KString("Meters")};
     bool pendingSet_ = false;
+
+    // Last: the guide lines read the settings' guide values.
+    std::unique_ptr<KMeterDisplayGraphs> graphs_;
 };

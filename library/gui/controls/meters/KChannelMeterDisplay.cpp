@@ -86,11 +86,13 @@ void KChannelMeterDisplay::BuildContent(const KString& title) {
     auto* meters = new KLinearLayout(panel_, !horizontal);
     channelMeters_.resize(static_cast<size_t>(slots), nullptr);
     const size_t had = levelRecordsA_.size();
-    levelRecordsA_.resize(static_cast<size_t>(slots));
-    levelRecordsB_.resize(static_cast<size_t>(slots));
+    for (auto* records : {&levelRecordsA_, &levelRecordsB_, &rangeRecordsC_, &rangeRecordsD_})
+        records->resize(static_cast<size_t>(slots));
     for (size_t i = had; i < levelRecordsA_.size(); ++i) {
         levelRecordsA_[i] = std::make_unique<KTwoLevelMeterBar>();
         levelRecordsB_[i] = std::make_unique<KTwoLevelMeterBar>();
+        rangeRecordsC_[i] = std::make_unique<KTwoLevelMeterBar>();
+        rangeRecordsD_[i] = std::make_unique<KTwoLevelMeterBar>();
     }
     for (int32_t c = 0; c < slots; ++c) {
         auto* meter = new KMeterControl(panel_, KString("Channel") + KString::FromInteger(c), captions, horizontal,
@@ -102,6 +104,15 @@ void KChannelMeterDisplay::BuildContent(const KString& title) {
         if (showLevelPair) {
             meter->AddBar(levelRecordsA_[static_cast<size_t>(c)].get());
             meter->AddBar(levelRecordsB_[static_cast<size_t>(c)].get());
+        }
+        if (showSecondPair) {
+            for (KTwoLevelMeterBar* bar :
+                 {rangeRecordsC_[static_cast<size_t>(c)].get(), rangeRecordsD_[static_cast<size_t>(c)].get()}) {
+                bar->colorIndex[0] = 3;
+                bar->colorIndex[1] = 2;
+                bar->colorOverride[0] = bar->colorOverride[1] = 0;
+                meter->AddBar(bar);
+            }
         }
         channelMeters_[static_cast<size_t>(c)] = meter;
     }

@@ -67,11 +67,16 @@ public:
     KMeterControl* GetChannelMeter(int32_t slot) const { return channelMeters_[static_cast<size_t>(slot)]; }
     const KTwoLevelMeterBar& LevelBar(int32_t slot) const { return *levelRecordsA_[static_cast<size_t>(slot)]; }
     const KTwoLevelMeterBar& HoldBar(int32_t slot) const { return *levelRecordsB_[static_cast<size_t>(slot)]; }
+    // The second pair of a slot, for the owner's code to fill.
+    KTwoLevelMeterBar& RangeBarC(int32_t slot) { return *rangeRecordsC_[static_cast<size_t>(slot)]; }
+    KTwoLevelMeterBar& RangeBarD(int32_t slot) { return *rangeRecordsD_[static_cast<size_t>(slot)]; }
     int32_t GetActiveChannels() const { return activeChannels_; }
 
     // The colour splits of the level and the hold bars.
     double barScales[2] = {0.5, 8.0 / 9.0};
     bool showLevelPair = true;
+    // Two more bars per meter (style colours 3 and 2, no override).
+    bool showSecondPair = false;
 
 private:
     void BuildContent(const KString& title);
@@ -86,6 +91,8 @@ private:
     std::vector<KMeterControl*> channelMeters_;
     std::vector<std::unique_ptr<KTwoLevelMeterBar>> levelRecordsA_;
     std::vector<std::unique_ptr<KTwoLevelMeterBar>> levelRecordsB_;
+    std::vector<std::unique_ptr<KTwoLevelMeterBar>> rangeRecordsC_;
+    std::vector<std::unique_ptr<KTwoLevelMeterBar>> rangeRecordsD_;
     KButton* valueButton_ = nullptr;
     int32_t activeChannels_ = 0;
 };

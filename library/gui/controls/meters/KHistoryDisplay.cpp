@@ -18,6 +18,11 @@ void KHistoryDisplay::ApplyToGraph() {
     graph_.alpha = alpha_;
 }
 
+void KHistoryDisplay::ApplyToGraph(uint32_t background) {
+    ApplyToGraph();
+    graph_.color = FitColourToBackground(color_, background);
+}
+
 void KHistoryDisplay::ResetSource() {
     if (source_ != nullptr) source_->ClearHistory();
 }

@@ -11,6 +11,9 @@ public:
 
     // Colour and alpha to the graph.
     void ApplyToGraph() override;
+    // The same with the colour fitted to the background the graph is drawn
+    // on (the style colour 1 of the display's style control).
+    void ApplyToGraph(uint32_t background);
     // Clears the source's history.
     void ResetSource() override;
     void Store(KXmlNode& node, const KStoreContext& context) override;

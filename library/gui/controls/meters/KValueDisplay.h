@@ -17,6 +17,13 @@ public:
     virtual void AddRow(const KString& caption, const KString& description, int32_t icon, int32_t value) = 0;
 };
 
+// A graph colour (0xAARRGGBB) fitted to the background (its red, green and
+// blue) it is drawn on: on a dark background the colour's strongest channel
+// is brought down to at most 128, on a bright one up to the background's
+// strongest, the others in proportion; black becomes grey at that level.
+// The alpha stays.
+uint32_t FitColourToBackground(uint32_t colour, uint32_t background);
+
 class KValueDisplay {
 public:
     // The menu row that switches between the maximum and the current value.

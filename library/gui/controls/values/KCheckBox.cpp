@@ -30,6 +30,9 @@ int32_t KCheckBox::OnEvent(KInputEvent& event) {
         grayed_ = false;
         binding_.Set(on);
         Invalidate();
+        // Listeners read the new value at once, before the click's own event.
+        KControlEventArgs change{nullptr, this};
+        ChangeEvent.ExecuteImmediately(&change);
         return 1;
     }
     return KControl::OnEvent(event);

@@ -27,7 +27,8 @@ public:
     void SetChecked(bool on) { binding_.Set(on); }
     void SetGrayed(bool on) { grayed_ = on; }
     const KCheckBinding& GetBinding() const { return binding_; }
-    // A left click toggles the value (a grayed box becomes on).
+    // A left click toggles the value (a grayed box becomes on) and raises
+    // ChangeEvent with the box as source.
     int32_t OnEvent(KInputEvent& event) override;
 
     bool IsRadioButton() const { return radio_ || radioGroup_ >= 0; }

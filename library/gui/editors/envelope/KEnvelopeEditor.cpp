@@ -5,6 +5,7 @@
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/editors/envelope/KSampleLevelAnalyzer.h"
+#include "gui/editors/steps/KStepSequence.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/graphs/envelope/tools/KEnvelopeToolWindows.h"
@@ -21,6 +22,18 @@ void Repainter::OnEnvelopeChanged(const KEventPayload&) {
 void BuildPercentScale(KScale& scale, double minimum, double maximum) {
     scale.BuildIntegerLabels(static_cast<int32_t>(std::nearbyint(100.0 * minimum)),
                              static_cast<int32_t>(std::nearbyint(100.0 * maximum)), 20);
+}
+
+std::unique_ptr<KStepSequence> MakeStepSequencer(KControl* owner, KEnvelopeGraph& graph) {
+    auto window =
+        std::make_unique<KStepSequence>(owner, KString("EnvelopeStepSequencerEditor"), KString("Step sequencer"),
+                                        &graph.stepCount, graph.stepValues, nullptr);
+    if (const KEnvelope* envelope = graph.GetEnvelope()) {
+        window->Graph().minimum = envelope->minY;
+        window->Graph().maximum = envelope->maxY;
+        window->Graph().defaultValue = envelope->referenceValue;
+    }
+    return window;
 }
 
 }  // namespace kenvelopeeditor
@@ -43,6 +56,15 @@ void InstallEnvelopeGraphTools() {
     };
     Menu::toolHandlers[Menu::AnalyseAudio] = [](Menu& menu) {
         if (KEnvelopeGraph* graph = menu.GetGraph()) RunSampleLevelAnalyzer(&menu, *graph);
+    };
+    Menu::presetItems = [](Menu& menu, KPresetManager& presets) {
+        if (KEnvelopeGraph* graph = menu.GetGraph()) KEnvelopeEditor::BindPresets(presets, *graph);
+        presets.CreateRandomButton(&menu, true, true);
+        presets.CreateButtonBar(&menu, true, false, true, true);
+        presets.CreateClipboardButtons(&menu);
+    };
+    Menu::stepEditor = [](Menu& menu, KEnvelopeGraph& graph) {
+        return kenvelopeeditor::MakeStepSequencer(&menu, graph)->ShowModal();
     };
 }
 

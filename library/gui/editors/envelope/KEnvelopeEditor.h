@@ -14,6 +14,7 @@
 
 class KEnvelope;
 class KGraphEditor;
+class KStepSequence;
 class KPresetManager;
 struct KEventPayload;
 
@@ -30,6 +31,11 @@ public:
 
 // Percent labels of a range, each end rounded to the nearest integer, period 20.
 void BuildPercentScale(KScale& scale, double minimum, double maximum);
+
+// The step sequence window of the envelope graph's menu, on owner: it edits
+// the graph's step count and values in place, in the envelope's Y range,
+// with the envelope's base value as the default step.
+std::unique_ptr<KStepSequence> MakeStepSequencer(KControl* owner, KEnvelopeGraph& graph);
 
 }  // namespace kenvelopeeditor
 

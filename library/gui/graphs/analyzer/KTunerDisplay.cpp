@@ -63,6 +63,11 @@ KTunerDisplay::KTunerDisplay(KControl* parent, const KString& name, KPolyTuner* 
 
 KTunerDisplay::~KTunerDisplay() = default;
 
+KTunerSettingsValues& KTunerDisplay::Values() {
+    if (!values_) values_ = std::make_unique<KTunerSettingsValues>(*settings_, tuner_, polyTuner_);
+    return *values_;
+}
+
 const char* KTunerDisplay::DisabledText(bool hasPolyTuner, bool hasTuner) {
     if (!hasPolyTuner) return "Tuner Disabled";
     return hasTuner ? "Disabled" : "PolyTuner Disabled";
@@ -113,7 +118,9 @@ int32_t KTunerDisplay::OnEvent(KInputEvent& event) {
         return 1;
     }
     if (event.code == kInputRightDown) {
-        if (!values_) values_ = std::make_unique<KTunerSettingsValues>(*settings_, tuner_, polyTuner_);
+        Values();
+        if (!settingsWindow_ && settingsWindowMaker != nullptr) settingsWindow_ = settingsWindowMaker(*this);
+        if (settingsWindow_) settingsWindow_->ShowWindow();
         return 1;
     }
     return KControl::OnEvent(event);

@@ -2,8 +2,9 @@
 // KTunerDisplay: the control that shows the tuners: the monophonic view
 // (note, deviation in cents, frequency and a deviation bar), the polyphonic
 // view (one cell per string with its note and a bar), or a "Disabled" text.
-// A left click switches the shown tuner on or off; a right click brings up
-// the tuner settings (ShowSettings).
+// A left click switches the shown tuner on or off; a right click makes the
+// settings' value objects and opens the settings window (made once through
+// settingsWindowMaker, owned by the display, shown again on later clicks).
 //
 // Threads: GUI thread. The monophonic view reads the tuner through GetNote
 // (the tuner's lock); the polyphonic view reads the detector's flags and
@@ -44,8 +45,22 @@ public:
     void Refresh();
 
     KTunerSettings& Settings() { return *settings_; }
+    KTuner* GetTuner() const { return tuner_; }
+    KPolyTuner* GetPolyTuner() const { return polyTuner_; }
     // The settings' value objects, made on the first right click.
     KTunerSettingsValues* SettingsValues() { return values_.get(); }
+    // The same, made now when they are not yet.
+    KTunerSettingsValues& Values();
+    // The settings window, made on the first right click (null before, or
+    // while no maker is installed).
+    KControl* SettingsWindow() const { return settingsWindow_.get(); }
+
+    // Makes a display's settings window. The window carries the preset
+    // manager's button bar, which the window layer does not link, so the
+    // area that builds it installs the maker; without one a right click
+    // makes only the value objects.
+    using SettingsWindowMaker = std::unique_ptr<KControl> (*)(KTunerDisplay& display);
+    static inline SettingsWindowMaker settingsWindowMaker = nullptr;
 
     // The text shown while the shown tuner is off.
     static const char* DisabledText(bool hasPolyTuner, bool hasTuner);
@@ -70,4 +85,6 @@ private:
     KTunerSettings ownSettings_;
     KTunerSettings* settings_ = &ownSettings_;
     std::unique_ptr<KTunerSettingsValues> values_;
+    // Declared after the values it binds, so it goes first.
+    std::unique_ptr<KControl> settingsWindow_;
 };

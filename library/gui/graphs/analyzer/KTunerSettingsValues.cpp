@@ -9,6 +9,12 @@
 #include "modules/analyzer/KTuner.h"
 #include "modules/analyzer/KTunerSettings.h"
 
+namespace {
+
+constexpr const char* kModeNames[] = {"Robust", "Spectrum", "Loudest frequency"};
+
+}  // namespace
+
 KString KTunerNoteValue::IntegerText(int64_t value) const {
     if (value < 0) return KString("Off");
     return KStringFormatter::Format(KString("{0} ({1})"), static_cast<int32_t>(value),
@@ -17,6 +23,7 @@ KString KTunerNoteValue::IntegerText(int64_t value) const {
 
 KTunerSettingsValues::KTunerSettingsValues(KTunerSettings& settings, KTuner* tuner, KPolyTuner* polyTuner)
     : baseFrequency(&settings.BaseFrequency, KTunerSettings::kMinBaseFrequency, KTunerSettings::kMaxBaseFrequency),
+      mode(kModeNames, 3),
       settings_(settings),
       tuner_(tuner),
       polyTuner_(polyTuner) {
@@ -25,6 +32,8 @@ KTunerSettingsValues::KTunerSettingsValues(KTunerSettings& settings, KTuner* tun
     baseFrequency.SetFormat(KString("{0.2} Hz"));
     baseFrequency.SetDefault(440.0);
     baseFrequency.Validate();
+    mode.BindValue(&settings.PitchDetectionMode);
+    mode.Validate();
     for (size_t i = 0; i < notes.size(); ++i) {
         notes[i].BindValue(&settings.Notes[i]);
         notes[i].Validate();

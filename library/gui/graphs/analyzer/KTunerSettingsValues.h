@@ -6,6 +6,7 @@
 
 #include "plugin/values/numbers/KValueDouble.h"
 #include "plugin/values/numbers/KValueInt.h"
+#include "plugin/values/numbers/KValueList.h"
 
 class KTuner;
 class KPolyTuner;
@@ -36,6 +37,8 @@ public:
     void OnNoteChanged();
 
     KValueDouble baseFrequency;
+    // "Robust", "Spectrum", "Loudest frequency".
+    KValueList mode;
     std::array<KTunerNoteValue, 8> notes;
 
 private:

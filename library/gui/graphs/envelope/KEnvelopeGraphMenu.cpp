@@ -5,20 +5,28 @@
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "core/math/KSharedRandom.h"
+#include "core/text/KNamedTexts.h"
 #include "core/text/KStringFormatter.h"
 #include "gui/controls/KButton.h"
+#include "gui/controls/containers/KPanel.h"
+#include "gui/controls/dialogs/KLabelFactories.h"
+#include "gui/controls/entries/KMenuItem.h"
+#include "gui/controls/lists/KItemList.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/controls/values/KCheckBox.h"
+#include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/style/dialogs/KOptionCheckbox.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 KEnvelopeGraphMenu::ToolHandler KEnvelopeGraphMenu::toolHandlers[KEnvelopeGraphMenu::ToolCount] = {};
 KEnvelopeGraphMenu::StepEditor KEnvelopeGraphMenu::stepEditor = nullptr;
+KEnvelopeGraphMenu::PresetItems KEnvelopeGraphMenu::presetItems = nullptr;
 
 namespace {
 
@@ -47,6 +55,19 @@ const char* const kMenuHelp =
 
 }  // namespace
 
+KButton* CreateOptionButton(KControl* parent, const KString& name, const KString& title, const KString& description) {
+    auto* button = new KButton(parent, name, KTextLabel(KString(), 24));
+    KTextLabel label;
+    KTextLabelData& data = label.Edit();
+    data.SetText(KStringFormatter::Format(KString("<p><b>{0}</b><p>{1}"), title, description));
+    data.contentFlags |= KTextLabelData::kRichText;
+    data.placement = 1;
+    button->SetCaptionLabel(label);
+    // Its texts keep their letter case in every style, as an option box's do.
+    button->SetUpperCase(false);
+    return button;
+}
+
 KString KEnvelopeGraphMenu::CaptionFor(int32_t n, int32_t count) {
     if (n == count) return KString("Properties of all points");
     if (n == 1) return KString("Point properties");
@@ -68,6 +89,10 @@ KEnvelopeGraphMenu::~KEnvelopeGraphMenu() = default;
 
 void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
     SetHelp(KString::FromLatin1(kMenuHelp));
+    if (presetItems && graph_) presetItems(*this, presets_);
+    // A loaded preset, random combination or pasted settings replace the
+    // points: the list is rebuilt, the window's options written back.
+    presets_.OnPresetLoaded.AddHandler(this, &KEnvelopeGraphMenu::OnPresetLoaded);
     for (const KEnvelopePoint* p : points_)
         if (p->flags & kEnvelopePointLocked) ++lockedCount_;
     const int32_t n = static_cast<int32_t>(points_.size());
@@ -78,81 +103,207 @@ void KEnvelopeGraphMenu::BuildWindow(bool showInsert) {
     AddCloseButton(KTextLabel());
     if (!envelope_) return;
 
-    auto box = [&](const char* name, const char* title, const char* description, bool initial) {
+    // Each group docks to the top of its owner, in the order it was made.
+    auto group = [](KControl* owner) { return new KSideLayout(owner, 2); };
+    auto box = [&](KSideLayout* into, const char* name, const char* title, const char* description, bool initial) {
         KCheckBinding binding;
         binding.own = initial;
         KCheckBox* made = CreateOptionCheckbox(this, KString::FromLatin1(name), KString::FromLatin1(title),
                                                KString::FromLatin1(description), binding);
-        if (made) made->ChangeEvent.AddHandler(this, &KEnvelopeGraphMenu::OnCheckBox);
+        if (made) {
+            made->ChangeEvent.AddHandler(this, &KEnvelopeGraphMenu::OnCheckBox);
+            into->AddControl(made);
+        }
         return made;
     };
+    // Buttons act through their modal value or the action kept with them.
+    auto button = [&](KControl* parent, KSideLayout* into, const char* name, const KTextLabel& caption, int32_t modal,
+                      const char* help, std::function<void()> action = {}) {
+        auto* made = new KButton(parent, KString::FromLatin1(name), caption, this, &KEnvelopeGraphMenu::OnButton);
+        if (modal) made->SetModalValue(modal);
+        if (help) made->SetHelp(KString::FromLatin1(help));
+        into->AddControl(made);
+        buttons_.push_back(made);
+        if (action) actions_.emplace_back(made, std::move(action));
+        return made;
+    };
+    auto text = [](const char* caption) { return KTextLabel(KString::FromLatin1(caption), 24); };
+
+    KSideLayout* a = group(this);
     drawingModeBox_ =
-        box("DrawingMode", "Drawing mode", "Drawing mode hides smoothing and curvatures and lets you draw the shape.",
-            envelope_->drawingMode != 0);
-    lockedBox_ = box("Locked", "Locked", "Locked points cannot be moved or changed.", lockedCount_ == n);
-    snapXBox_ = box("SnaptogridX", "Snap to grid X",
-                    "In snap to grid mode most operations are moved to the nearest grid.", envelope_->snapToGridX != 0);
-    snapYBox_ = box("SnaptogridY", "Snap to grid Y",
-                    "In snap to grid mode most operations are moved to the nearest grid.", envelope_->snapToGridY != 0);
-    if (snapXBox_)
+        box(a, "DrawingMode", "Drawing mode",
+            "Drawing mode hides smoothing and curvatures and lets you draw the shape.", envelope_->drawingMode != 0);
+    lockedBox_ = box(a, "Locked", "Locked", "Locked points cannot be moved or changed.", lockedCount_ == n);
+
+    KSideLayout* b = group(this);
+    const char* const snapDescription = "In snap to grid mode most operations are moved to the nearest grid.";
+    snapXBox_ = box(b, "SnaptogridX", "Snap to grid X", snapDescription, envelope_->snapToGridX != 0);
+    if (snapXBox_) {
         snapXBox_->SetHelp(
             KString("<name>Snap to grid X</name> activates the snap to grid feature. Alternatively you "
                     "can press <control>Alt</control> while dragging a point or selection."));
-    if (snapYBox_)
+        // The grid divisions of the axis, docked right inside its snap box.
+        button(snapXBox_, new KSideLayout(snapXBox_, 1), "SnapX", MakeIconLabel(kIconSnapHorizontal, 1), 0, nullptr,
+               [this] { OnSnapButton(0); })
+            ->TagSlots()
+            .Set(0, KTagKind::Value, 0);
+    }
+    snapYBox_ = box(b, "SnaptogridY", "Snap to grid Y", snapDescription, envelope_->snapToGridY != 0);
+    if (snapYBox_) {
         snapYBox_->SetHelp(
             KString("<name>Snap to grid Y</name> activates the snap to grid feature. Alternatively you "
                     "can press <control>Alt</control> while dragging a point or selection."));
-    // The grid divisions of each axis, a button inside its snap box.
-    if (snapXBox_)
-        buttons_.push_back(new KButton(snapXBox_, KString("SnapX"), MakeIconLabel(kIconSnapHorizontal, 1), this,
-                                       &KEnvelopeGraphMenu::OnButton));
-    if (snapYBox_)
-        buttons_.push_back(new KButton(snapYBox_, KString("SnapY"), MakeIconLabel(kIconSnapVertical, 1), this,
-                                       &KEnvelopeGraphMenu::OnButton));
+        button(snapYBox_, new KSideLayout(snapYBox_, 1), "SnapY", MakeIconLabel(kIconSnapVertical, 1), 0, nullptr,
+               [this] { OnSnapButton(1); })
+            ->TagSlots()
+            .Set(0, KTagKind::Value, 1);
+    }
 
-    auto button = [&](const char* name, const char* caption, int32_t modal) {
-        auto* made = new KButton(this, KString::FromLatin1(name), KTextLabel(KString::FromLatin1(caption), 24), this,
-                                 &KEnvelopeGraphMenu::OnButton);
-        if (modal) made->SetModalValue(modal);
-        buttons_.push_back(made);
-        return made;
+    KSideLayout* c = group(this);
+    if (showInsert) {
+        KButton* insert = button(this, c, "Insert", text("Insert points"), kResultInsert,
+                                 "<name>Insert point</name> button creates a point at mouse position.");
+        insert->SetFontIndex(4);
+        insert->SetEnabled(count < graph_->maxPoints);
+    }
+    button(this, c, "StepSequencer", text("Step sequencer"), 0,
+           "<name>Step sequencer</name> button generates the envelope from step sequencer.",
+           [this] { OnStepSequencer(); })
+        ->SetFontIndex(4);
+    if (n >= 1) {
+        KButton* clear = button(this, c, "", text("Clear points"), kResultClear,
+                                "<name>Clear points</name> button deletes all points.");
+        clear->SetFontIndex(4);
+        clear->SetEnabled(count > graph_->minPoints);
+    }
+
+    KSideLayout* d = group(this);
+    if (n >= 3)
+        button(this, d, "", text("Distribute points"), 0,
+               "<name>Distribute points</name> button makes all points equally spaced.", [this] { OnDistribute(); });
+    if (n >= 1) {
+        button(this, d, "", text("Randomize"), 0, "<name>Randomize</name> button slightly modifies the Y coordinates.",
+               [this] { OnRandomize(); });
+        button(this, d, "", text("Mirror X"), 0,
+               "<name>Mirror X</name> button inverts the X coordinates of all points.", [this] { OnInvertX(); });
+        button(this, d, "", text("Mirror Y"), 0,
+               "<name>Mirror Y</name> button inverts the Y coordinates of all points.", [this] { OnInvertY(); });
+    }
+    button(this, d, "", text("Export CSV"), 0,
+           "<name>Export CSV</name> feature lets you export the graph to a CSV file. CSV file is a simple text "
+           "format, which has multiple lines with X and Y coordinates delimited by ';'. For example: "
+           "<p>0.275;0.2<p>0.438;0.5<p>0.775;0.67",
+           [this] { RunTool(ExportCSV); });
+    button(this, d, "", text("Import CSV"), 0,
+           "<name>Import CSV</name> feature lets you select a CSV file and imports the graph points from it. CSV "
+           "file is a simple text format, which has multiple lines with X and Y coordinates delimited by ';'. For "
+           "example: <p>0.275;0.2<p>0.438;0.5<p>0.775;0.67",
+           [this] { RunTool(ImportCSV); });
+    KButton* expression =
+        button(this, d, "", text("Expression evaluator"), 0, nullptr, [this] { RunTool(ExpressionEvaluator); });
+    expression->SetHelp(
+        KString::FromLatin1("<name>Expression evaluator</name> lets you generate points based on a mathematic "
+                            "formula. The only input variable is 'x', so as an example you may write 'ln(x^3 + 1) "
+                            "- sin(x*x)'.<p><p>") +
+        ReplaceTemplateVariables(KString("F_Expressions")));
+    button(this, d, "", text("Analyse audio"), 0,
+           "<name>Analyse audio</name> lets you analyse a portion of an audio file at specified intervals, extract "
+           "its level envelope and use those levels to construct the graph's curve.",
+           [this] { RunTool(AnalyseAudio); });
+
+    if (n < 1) return;
+    const KEnvelopePoint& first = *points_.front();
+    for (int32_t t = 0; t < kPointTypeCount; ++t) DrawCurveTypeIcon(icons_[t], t);
+    auto item = [&](KControl* panel, const char* name, const char* label, bool initial, const char* help,
+                    void (KEnvelopeGraphMenu::*handler)(const KControlEventArgs&)) {
+        KByteHolder value;
+        value.value = initial ? 1 : 0;
+        value.present = true;
+        auto made = std::make_unique<KMenuItem>(KString::FromLatin1(name),
+                                                MakeTextLabel(KString::FromLatin1(label), 24), true, value);
+        made->help = KString::FromLatin1(help);
+        made->OnAction.AddHandler(this, handler);
+        KMenuItem* kept = made.get();
+        panel->AttachItem(std::move(made));
+        return kept;
     };
-    if (showInsert) button("Insert", "Insert points", kResultInsert)->SetEnabled(count < graph_->maxPoints);
-    button("StepSequencer", "Step sequencer", 0);
-    if (n >= 1) button("ClearPoints", "Clear points", kResultClear)->SetEnabled(count > graph_->minPoints);
-    if (n >= 3) button("Distribute", "Distribute points", 0);
-    if (n >= 1) {
-        button("Randomize", "Randomize", 0);
-        button("MirrorX", "Mirror X", 0);
-        button("MirrorY", "Mirror Y", 0);
+
+    auto* curvature = new KPanel(this, KString("Curvature"), true);
+    curvature->SetCaption(KString("Curvature"), 2);
+    group(this)->AddControl(curvature);
+    curvatureSelector_ = new KItemList(curvature, KString("Value"), nullptr, false, false);
+    for (int32_t t = 0; t < kPointTypeCount; ++t) {
+        // The icon above the type's name.
+        KTextLabel label = MakeMaskIconLabel(GetEnvelopePointTypeName(t), icons_[t], 1, 1);
+        label.Edit().imagePosition = 3;
+        label.Edit().layoutFlags = 9;
+        curvatureSelector_->AddItem(label);
     }
-    button("ExportCSV", "Export CSV", 0);
-    button("ImportCSV", "Import CSV", 0);
-    button("ExpressionEvaluator", "Expression evaluator", 0);
-    button("AnalyseAudio", "Analyse audio", 0);
-    if (n >= 1) {
-        for (int32_t t = 0; t < kPointTypeCount; ++t) DrawCurveTypeIcon(icons_[t], t);
-        button("ClearCurvature", "Clear curvature", 0);
-        button("ClearSmoothing", "Clear smoothing", 0);
-    }
+    curvatureSelector_->SetSelection(std::clamp(first.type, 0, kPointTypeCount - 1), false);
+    curvatureSelector_->ChangeEvent.AddHandler(this, &KEnvelopeGraphMenu::OnSelector);
+    group(curvature)->AddControl(curvatureSelector_);
+    KButton* clearCurvature = CreateOptionButton(curvature, KString("Clear"), KString("Clear curvature"),
+                                                 KString("Sets the curvature to the default value, a straight line."));
+    clearCurvature->OnClick.AddHandler(this, &KEnvelopeGraphMenu::OnClearCurvatureClick);
+    group(curvature)->AddControl(clearCurvature);
+    integralItem_ =
+        item(curvature, "IntegralCurvature", "Integral curvature", (first.flags & kEnvelopePointIntegralCount) != 0,
+             "<name>Integral curvature</name> makes the multi-curvature modes such as rectangles always "
+             "have an integral number of items, e.g. 1, 2, 3, ... rectangles. If you disable this, it "
+             "will be also possible to have for example 2.3 rectangles, which will however cause a "
+             "discontinuity.",
+             &KEnvelopeGraphMenu::OnIntegralItem);
+
+    auto* smoothing = new KPanel(this, KString("Smoothing"), true);
+    smoothing->SetCaption(KString("Smoothing"), 2);
+    group(this)->AddControl(smoothing);
+    lockSidesItem_ = item(smoothing, "LockSides", "Lock sides", (first.flags & kEnvelopePointSidesLocked) != 0,
+                          "<name>Lock sides</name> makes the smoothing factor equal on both sides.",
+                          &KEnvelopeGraphMenu::OnLockSidesItem);
+    proportionalItem_ = item(smoothing, "Proportional", "Proportional", (first.flags & kEnvelopePointProportional) != 0,
+                             "<name>Proportional</name> makes the smoothing area size defined by the smaller side.",
+                             &KEnvelopeGraphMenu::OnProportionalItem);
+    fasterItem_ = item(smoothing, "FasterSmoothness", "Faster smoothing", first.smoothingType != 0,
+                       "<name>Faster smoothing</name> enables slightly faster algorithm, which can however often "
+                       "cause unnecessary curving.",
+                       &KEnvelopeGraphMenu::OnFasterItem);
+    KButton* clearSmoothing =
+        CreateOptionButton(smoothing, KString("Clear"), KString("Clear smoothing"),
+                           KString("Sets the smoothing length to zero, thus smoothing is disabled."));
+    clearSmoothing->OnClick.AddHandler(this, &KEnvelopeGraphMenu::OnClearSmoothingClick);
+    group(smoothing)->AddControl(clearSmoothing);
 }
 
+void KEnvelopeGraphMenu::OnPresetLoaded(const KEventPayload&) { OnGlobalChange(); }
+
+void KEnvelopeGraphMenu::OnSelector(const KControlEventArgs&) {
+    KGuardedVoid("KEnvelopeGraphMenu::OnCurvatureChange", [&] {
+        if (curvatureSelector_) OnCurvatureChange(curvatureSelector_->GetSelection());
+    });
+}
+
+namespace {
+
+bool ItemOn(KMenuItem* item) { return item && *item->value.Get() != 0; }
+
+}  // namespace
+
+void KEnvelopeGraphMenu::OnIntegralItem(const KControlEventArgs&) { OnIntegralCurvature(ItemOn(integralItem_)); }
+void KEnvelopeGraphMenu::OnLockSidesItem(const KControlEventArgs&) { OnLockSidesChange(ItemOn(lockSidesItem_)); }
+void KEnvelopeGraphMenu::OnProportionalItem(const KControlEventArgs&) {
+    OnProportionalChange(ItemOn(proportionalItem_));
+}
+void KEnvelopeGraphMenu::OnFasterItem(const KControlEventArgs&) { OnSmoothnessCheckChange(ItemOn(fasterItem_)); }
+void KEnvelopeGraphMenu::OnClearCurvatureClick(const KMouseEventArgs&) { OnClearCurvature(); }
+void KEnvelopeGraphMenu::OnClearSmoothingClick(const KMouseEventArgs&) { OnClearSmoothing(); }
+
 void KEnvelopeGraphMenu::OnButton(const KMouseEventArgs& args) {
-    const KString& name = args.source ? args.source->GetName() : KString();
     KGuardedVoid("KEnvelopeGraphMenu::OnButton", [&] {
-        if (name == KString("SnapX")) OnSnapButton(0);
-        if (name == KString("SnapY")) OnSnapButton(1);
-        if (name == KString("StepSequencer")) OnStepSequencer();
-        if (name == KString("Distribute")) OnDistribute();
-        if (name == KString("Randomize")) OnRandomize();
-        if (name == KString("MirrorX")) OnInvertX();
-        if (name == KString("MirrorY")) OnInvertY();
-        if (name == KString("ExportCSV")) RunTool(ExportCSV);
-        if (name == KString("ImportCSV")) RunTool(ImportCSV);
-        if (name == KString("ExpressionEvaluator")) RunTool(ExpressionEvaluator);
-        if (name == KString("AnalyseAudio")) RunTool(AnalyseAudio);
-        if (name == KString("ClearCurvature")) OnClearCurvature();
-        if (name == KString("ClearSmoothing")) OnClearSmoothing();
+        for (const auto& [button, action] : actions_)
+            if (button == args.source) {
+                action();
+                return;
+            }
     });
 }
 

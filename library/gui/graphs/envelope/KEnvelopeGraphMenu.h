@@ -22,12 +22,17 @@
 #include "gui/controls/KEditorWindow.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
+#include "presets/manager/KPresetManager.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class KButton;
 class KCheckBox;
+class KItemList;
+class KMenuItem;
 
 class KEnvelopeGraphMenu : public KEditorWindow {
 public:
@@ -43,6 +48,10 @@ public:
     // between MinY and MaxY and answers its modal result (1 for Ok).
     using StepEditor = int32_t (*)(KEnvelopeGraphMenu& menu, KEnvelopeGraph& graph);
     static StepEditor stepEditor;
+    // The envelope preset items of the window (preset bar, Random, Copy and
+    // Paste) on the menu's own preset manager.
+    using PresetItems = void (*)(KEnvelopeGraphMenu& menu, KPresetManager& presets);
+    static PresetItems presetItems;
 
     KEnvelopeGraphMenu(KControl* owner, KEnvelopeGraph* graph, const KPoint* mouse,
                        const std::vector<KEnvelopePoint*>& points, bool showInsert);
@@ -95,6 +104,8 @@ public:
     const KString& GetCaptionText() const { return caption_; }
     const KAlphaMask& GetIcon(int32_t type) const { return icons_[type]; }
     int32_t GetLockedCount() const { return lockedCount_; }
+    KItemList* GetCurvatureSelector() const { return curvatureSelector_; }
+    KPresetManager& Presets() { return presets_; }
 
     // The caption for n listed points out of count.
     static KString CaptionFor(int32_t n, int32_t count);
@@ -107,6 +118,14 @@ private:
     void BuildWindow(bool showInsert);
     void OnButton(const KMouseEventArgs& args);
     void OnCheckBox(const KControlEventArgs& args);
+    void OnSelector(const KControlEventArgs& args);
+    void OnPresetLoaded(const KEventPayload& payload);
+    void OnIntegralItem(const KControlEventArgs& args);
+    void OnLockSidesItem(const KControlEventArgs& args);
+    void OnProportionalItem(const KControlEventArgs& args);
+    void OnFasterItem(const KControlEventArgs& args);
+    void OnClearCurvatureClick(const KMouseEventArgs& args);
+    void OnClearSmoothingClick(const KMouseEventArgs& args);
 
     KControl* owner_;
     KEnvelope* envelope_;
@@ -119,9 +138,23 @@ private:
     KCheckBox* snapXBox_ = nullptr;
     KCheckBox* snapYBox_ = nullptr;
     KCheckBox* lockedBox_ = nullptr;
+    KItemList* curvatureSelector_ = nullptr;
+    KMenuItem* integralItem_ = nullptr;
+    KMenuItem* proportionalItem_ = nullptr;
+    KMenuItem* lockSidesItem_ = nullptr;
+    KMenuItem* fasterItem_ = nullptr;
     std::vector<KButton*> buttons_;
+    std::vector<std::pair<KButton*, std::function<void()>>> actions_;
     KAlphaMask icons_[kPointTypeCount];
+    KPresetManager presets_;
 };
+
+// A button whose caption is a bold title above a line of description, the
+// button twin of an option check box.
+KButton* CreateOptionButton(KControl* parent, const KString& name, const KString& title, const KString& description);
+// A label showing text with mask as its image (tinted with image colour
+// imageParameter), the image at imagePosition (0 right, 1 left, 2 below, 3 above).
+KTextLabel MakeMaskIconLabel(const char* text, KAlphaMask& mask, int32_t imageParameter, int32_t imagePosition);
 
 // The 48 x 48 coverage icon of a curve type, drawn as the menu shows it.
 void DrawCurveTypeIcon(KAlphaMask& mask, int32_t type);

@@ -175,3 +175,12 @@ void DrawCurveTypeIcon(KAlphaMask& mask, int32_t type) {
         pen.LineTo(45.0, 3.0);
     if (type == kPointTypeFree1) FillMaskCircle(mask, 45, 37, 2, 255);
 }
+
+KTextLabel MakeMaskIconLabel(const char* text, KAlphaMask& mask, int32_t imageParameter, int32_t imagePosition) {
+    KTextLabel label;
+    KTextLabelData& data = label.Edit();
+    data.SetText(KString::FromLatin1(text));
+    data.SetIconBitmap(&mask, imageParameter);
+    data.imagePosition = imagePosition;
+    return label;
+}

@@ -2,9 +2,9 @@
 
 #include "core/text/KColorText.h"
 #include "gui/controls/KButton.h"
-#include "gui/controls/KColorBox.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/lists/KItemList.h"
+#include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/description/KLayout.h"
 #include "gui/style/KStyle.h"
@@ -117,8 +117,9 @@ KColorSettingsPanel::KColorSettingsPanel(KControl* owner, KStyle* style)
     for (int32_t i = 0; i < 5; ++i) {
         KString name = KString("maincoloreditor");
         name += KString::FromInteger(i);
-        auto* button = new KColorBox(colourGroup, name, colours_[static_cast<size_t>(i)]);
-        button->SetClickable(true);
+        auto* button =
+            new KColorSelectButton(colourGroup, name, KBoundValue<uint32_t>::To(&colours_[static_cast<size_t>(i)]));
+        button->ChangeEvent.AddHandler(this, &KColorSettingsPanel::OnSettingChanged);
         button->SetMinimalClientSize(KSize{button->GetMinimalClientSize().width, 32});
         button->SetHelp(KString("<name>Color</name> button shows a color editor to configure particular color."));
         colourGroup->AddLabelFor(KTextLabel(KString::FromLatin1(kColorLabels[i]), 24), button);
@@ -172,9 +173,9 @@ void KColorSettingsPanel::TakeCopiesFromStyle() {
     for (int32_t i = 0; i < 5; ++i) colours_[static_cast<size_t>(i)] = style_->GetChosenMainColor(i).argb;
     invert_ = style_->GetInvertColors();
     upperCase_ = style_->GetEnableUpperCase();
-    for (int32_t i = 0; i < 5; ++i)
-        if (colourButtons_[static_cast<size_t>(i)])
-            colourButtons_[static_cast<size_t>(i)]->SetColour(colours_[static_cast<size_t>(i)]);
+    // The buttons show the copies they are bound to.
+    for (KColorSelectButton* button : colourButtons_)
+        if (button) button->Invalidate();
 }
 
 void KColorSettingsPanel::Apply(bool styleChanged, bool reapplyOnly) {

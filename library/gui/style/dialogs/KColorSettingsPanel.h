@@ -11,7 +11,7 @@
 #include <cstdint>
 
 class KCheckBox;
-class KColorBox;
+class KColorSelectButton;
 class KItemList;
 
 class KColorSettingsPanel : public KBaseStyleConfiguration {
@@ -53,7 +53,7 @@ private:
     KValueList size_;
     KItemList* sizeList_ = nullptr;
     std::array<uint32_t, 5> colours_{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    std::array<KColorBox*, 5> colourButtons_{};
+    std::array<KColorSelectButton*, 5> colourButtons_{};
     bool invert_ = false;
     bool upperCase_ = false;
     KCheckBox* invertToggle_ = nullptr;

@@ -5,6 +5,7 @@
 #include "core/text/KStringFormatter.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/image/KImageAttributes.h"
+#include "gui/editors/analyzer/KTunerSettingsWindow.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/analyzer/KAnalyzerGraphs.h"
 #include "gui/graphs/analyzer/KTunerDisplay.h"
@@ -149,6 +150,8 @@ KControl* KEditorAnalyzers::BuildTuner(KControl& parent, KXmlNode& element, doub
         }
         tuner.PolyTuner().UpdateStringFrequencies();
     }
+    // A right click on the display opens its settings window.
+    InstallTunerSettingsWindow();
     auto* display = new KTunerDisplay(&parent, KString(), &tuner.PolyTuner(), &tuner.Tuner(), &record);
     if (imageattr::Has(element, "polytuner") && imageattr::Integer(element, "polytuner", 1) == 0)
         display->flags |= KTunerDisplay::kNoPolyView;

@@ -15,6 +15,7 @@
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
+#include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KPluginMultiParameters.h"
@@ -23,10 +24,13 @@
 #include "plugin/product/editor/KEditorActions.h"
 #include "plugin/product/editor/KMultiParameterMeter.h"
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/values/numbers/KBoolValue.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,7 @@ private:
     KMultiParameter& Multi(int32_t index) const { return *list_.GetMultiParameter(index); }
     void BuildByType(KXmlNode& element, const KString& type, const KString& target, KElementResult& out);
     void CommonTail(KXmlNode& element, KElementResult& out, bool showHelp);
+    void BuildLock(KXmlNode& element, const KString& target, KElementResult& out);
 
     KCustomPluginEditor& editor_;
     KPluginMultiParameters& list_;
@@ -128,7 +133,10 @@ KElementResult KElementBuilder::Build(KXmlNode& element) {
     if (!IsType(type, "text") && target.IsEmpty())
         throw KException(
             KStringFormatter::Format(KString("Control at position {0} has no target."), PositionText(out.position)));
-    if (IsType(type, "lock")) return out;
+    if (IsType(type, "lock")) {
+        BuildLock(element, target, out);
+        return out;
+    }
     bool showHelp = imageattr::Integer(element, "ShowHelp", 1) != 0;
     if (NamesAction(target)) {
         out.control = BuildActionControl(editor_, element, target);
@@ -303,6 +311,45 @@ void KElementBuilder::CommonTail(KXmlNode& element, KElementResult& out, bool sh
         const KPoint size = ReadPairAttribute(element, "size", KPoint{});
         out.size = KSize{size.x, size.y};
     }
+}
+
+// A two-state switch on the first target's lock byte; every target (the first
+// included) keeps its value through preset loads while the byte is set.
+// Every number is checked before any reference is set, so a refused element
+// leaves no half-made lock behind.
+void KElementBuilder::BuildLock(KXmlNode& element, const KString& target, KElementResult& out) {
+    KVariant two;
+    two.SetText(KString("2"));
+    element.SetAttribute(KXmlName("count"), two);
+    std::vector<int32_t> numbers;
+    int32_t from = 0;
+    for (int32_t i = 0; i <= target.Length(); ++i) {
+        if (i < target.Length() && target[i] != u',') continue;
+        if (i > from) numbers.push_back(imageattr::ParseInteger(target.Mid(from, i - from)));
+        from = i + 1;
+    }
+    if (numbers.empty()) throw KException(KString("Lock doesn't have any targets."));
+    const int32_t count = list_.GetMultiParameterCount();
+    for (const int32_t m : numbers)
+        if (m < 1 || m > count)
+            throw KException(KStringFormatter::Format(KString("Invalid lock multiparameter number {0}."), m));
+    uint8_t* flag = Multi(numbers.front() - 1).PresetLockFlag();
+    for (const int32_t m : numbers) Multi(m - 1).SetPresetLock(flag);
+    *flag = std::min<uint8_t>(*flag, 1);
+    KRangedValue* value = editor_.Actions().Keep(
+        std::make_unique<KBoolValue>(static_cast<int8_t>(*flag), 0, 1, reinterpret_cast<int8_t*>(flag)));
+    value->Validate();
+    auto* sw = new KImageSwitch(&editor_, target, value, 0);
+    try {
+        sw->SetPosition(out.position);
+        sw->ReadImageAttributes(element, editor_.GetImageLibrary());
+    } catch (...) {
+        delete sw;
+        throw;
+    }
+    out.control = sw;
+    out.size = sw->GetEffectiveSize();
+    CommonTail(element, out, false);
 }
 
 KString GroupText(const KMultiParameter& multi) { return multi.GetGroupName(); }

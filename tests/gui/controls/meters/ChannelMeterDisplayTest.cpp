@@ -44,7 +44,8 @@ bool HasChild(const KControl& parent, const char* name) {
 }
 
 struct Rig {
-    explicit Rig(int32_t sourceChannels, uint8_t options = KTimeGraph::kOptionValueButton, const char* name = "Out") {
+    explicit Rig(int32_t sourceChannels, uint8_t options = KTimeGraph::kOptionValueButton, const char* name = "Out",
+                 bool secondPair = false) {
         display.options = options;
         source.SetChannels(sourceChannels, 480.0);
         source.ReserveBlock(512);
@@ -52,6 +53,7 @@ struct Rig {
         meter = d.get();
         meter->SetSource(&source);
         meter->SetShown(true);
+        meter->showSecondPair = secondPair;
         auto s = std::make_unique<CountingSource>();
         other = s.get();
         display.AddSource(std::move(s));
@@ -109,6 +111,27 @@ TEST(KChannelMeterDisplay, BuildsOneMeterPerSlot) {
         EXPECT_EQ(rig.meter->GetChannelMeter(c.slots - 1)->GetName(),
                   KString("Channel") + KString::FromInteger(c.slots - 1))
             << c.what;
+    }
+}
+
+TEST(KChannelMeterDisplay, TheSecondPairAddsTwoBarsInColours3And2) {
+    for (bool second : {false, true}) {
+        Rig rig(2, KTimeGraph::kOptionValueButton, "Out", second);
+        for (int32_t c = 0; c < rig.meter->GetSlotCount(); ++c) {
+            const std::vector<KMeterBar*>& bars = rig.meter->GetChannelMeter(c)->Bars();
+            ASSERT_EQ(bars.size(), second ? 4u : 2u) << c;
+            EXPECT_EQ(bars[0], &rig.meter->LevelBar(c));
+            EXPECT_EQ(bars[1], &rig.meter->HoldBar(c));
+            if (!second) continue;
+            for (KTwoLevelMeterBar* bar : {&rig.meter->RangeBarC(c), &rig.meter->RangeBarD(c)}) {
+                EXPECT_EQ(bar->colorIndex[0], 3);
+                EXPECT_EQ(bar->colorIndex[1], 2);
+                EXPECT_EQ(bar->colorOverride[0], 0u);
+                EXPECT_EQ(bar->colorOverride[1], 0u);
+            }
+            EXPECT_EQ(bars[2], &rig.meter->RangeBarC(c));
+            EXPECT_EQ(bars[3], &rig.meter->RangeBarD(c));
+        }
     }
 }
 

@@ -165,3 +165,30 @@ TEST(KValueDisplaySet, FeedsItsReductionSourceOnlyWhileADisplayIsShown) {
     EXPECT_TRUE(set.OnContextMenuResult(1000));
     EXPECT_TRUE(set.ValueDisplay()->DisplaysMaximum());
 }
+
+TEST(KValueDisplay, AGraphColourIsFittedToItsBackground) {
+    struct Case {
+        uint32_t colour, background, fitted;
+    };
+    for (const Case& c : {
+             // Dark: the strongest channel at most 128, the others in proportion.
+             Case{0xC0FF8000u, 0xFF202020u, 0xC0804000u},
+             Case{0x80406020u, 0xFF202020u, 0x80406020u},
+             Case{0xFFFF0000u, 0xFF7F0000u, 0xFF800000u},
+             // Bright (from 128 on): up to the background's strongest channel.
+             Case{0xFF406080u, 0xFFF0F0F0u, 0xFF78B4F0u},
+             Case{0xFF00FF00u, 0xFF008000u, 0xFF008000u},
+             // Black becomes grey at the target.
+             Case{0x80000000u, 0xFF00C800u, 0x80C8C8C8u},
+             Case{0x80000000u, 0xFF101010u, 0x80000000u},
+         })
+        EXPECT_EQ(FitColourToBackground(c.colour, c.background), c.fitted) << std::hex << c.colour;
+    KHistoryDisplay display(KString("Output"));
+    display.SetColor(0xFF406080u);
+    display.SetAlpha(0.75f);
+    display.ApplyToGraph(0xFFF0F0F0u);
+    EXPECT_EQ(display.Graph().color, 0xFF78B4F0u);
+    EXPECT_EQ(display.Graph().alpha, 0.75f);
+    display.ApplyToGraph();
+    EXPECT_EQ(display.Graph().color, 0xFF406080u);
+}

@@ -3,8 +3,11 @@
 // reaching a generator's output.
 #include "dsp/envelopes/KEnvelope.h"
 #include "gui/editors/envelope/KEnvelopeEditor.h"
+#include "gui/editors/steps/KStepSequence.h"
 #include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
+#include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "support/HeadlessWindowRig.h"
 
@@ -162,4 +165,61 @@ TEST(EnvelopeEditor, AnEditInTheEditorChangesTheGeneratorsOutput) {
     const auto peakAfter = std::max_element(after.begin(), after.end()) - after.begin();
     EXPECT_NEAR(peakBefore, 4096, 64);
     EXPECT_NEAR(peakAfter, 2048, 64);
+}
+
+// The menu's step sequencer edits the graph's steps inside the envelope's Y
+// range, whatever range the window shows on its own axis.
+TEST(EnvelopeEditor, TheMenusStepSequencerDrawsInTheEnvelopesRange) {
+    HeadlessWindowRig rig;
+    KEnvelope envelope;
+    envelope.minY = 0.2;
+    envelope.maxY = 0.8;
+    envelope.referenceValue = 0.5;
+    KEnvelopeGraphMenu::stepEditor = nullptr;
+    KEnvelopeEditor owner(rig.module->GetRoot(), KString("Envelope"), &envelope, KString(), 100, true);
+    EXPECT_NE(KEnvelopeGraphMenu::stepEditor, nullptr);
+    KEnvelopeGraph& graph = owner.Graph();
+    graph.stepCount = 4;
+    auto window = kenvelopeeditor::MakeStepSequencer(&owner, graph);
+    EXPECT_EQ(window->GetName(), KString("EnvelopeStepSequencerEditor"));
+    EXPECT_DOUBLE_EQ(window->Graph().defaultValue, 0.5);
+    KGraphEditor& editor = *window->Editor();
+    editor.SetSize(400, 200);
+    editor.UpdateRectangles();
+    const KRect& plot = editor.GetPlotRect();
+    const KPoint at = editor.GetWindowPosition();
+    const int32_t step0 = at.x + plot.left + (plot.right - plot.left) / 8;
+    const int32_t step3 = at.x + plot.left + (plot.right - plot.left) * 7 / 8;
+    for (auto [x, y] : {std::pair{step0, at.y + plot.top + 1}, std::pair{step3, at.y + plot.bottom - 1}}) {
+        graphtest::Send(editor, kInputLeftDown, x, y);
+        graphtest::Send(editor, kInputLeftUp, x, y);
+    }
+    EXPECT_GT(graph.stepValues[0], 0.75);
+    EXPECT_LE(graph.stepValues[0], 0.8);
+    EXPECT_LT(graph.stepValues[3], 0.25);
+    EXPECT_GE(graph.stepValues[3], 0.2);
+}
+
+// The menu carries the envelope preset items; a preset loaded through them
+// rebuilds the menu's point list, and the menu's own option boxes win over
+// the loaded options.
+TEST(EnvelopeEditor, TheMenusPresetItemsReloadItsPoints) {
+    HeadlessWindowRig rig;
+    KEnvelope envelope;
+    SetPoints(envelope, {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}});
+    KEnvelopeEditor owner(rig.module->GetRoot(), KString("Envelope"), &envelope, KString(), 100, true);
+    KXmlNode preset(KString("preset"));
+    ASSERT_TRUE(owner.Graph().SavePreset(preset, 0, true, KString("Three")));
+    SetPoints(envelope, {{0.0, 0.2}, {1.0, 0.8}});
+    KPoint mouse{0, 0};
+    KEnvelopeGraphMenu menu(owner.Editor(), &owner.Graph(), &mouse, {&envelope.GetPoint(0)}, true);
+    const std::vector<std::string> rows = Rows(menu);
+    for (const char* row : {"Presets", "Random", "Copy", "Paste"})
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
+    envelope.drawingMode = 1;  // set elsewhere while the menu is open
+    ASSERT_TRUE(menu.Presets().LoadPresetNode(preset));
+    EXPECT_EQ(PointsOf(envelope), (Points{{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}}));
+    EXPECT_EQ(envelope.drawingMode, 0);
+    ASSERT_EQ(menu.GetPoints().size(), 3u);
+    EXPECT_EQ(menu.GetPoints()[2], &envelope.GetPoint(2));
 }

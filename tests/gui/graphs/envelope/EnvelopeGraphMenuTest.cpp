@@ -2,8 +2,13 @@
 // operations on its point list, the point list after a tool replaced the
 // points, and the curve type icons.
 #include "EnvelopeGraphRig.h"
+#include "core/events/KEventQueue.h"
 #include "core/math/KSharedRandom.h"
+#include "gui/controls/KButton.h"
+#include "gui/controls/entries/KMenuItem.h"
+#include "gui/controls/lists/KItemList.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
+#include "gui/windows/KInputEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +211,142 @@ TEST(EnvelopeGraphMenu, GridDivisionsReachTheEditor) {
     EXPECT_EQ(r.Envelope().overrideUnitsX, 0);
     EXPECT_EQ(r.rig.editor.xOverrideScale, nullptr);
     EXPECT_EQ(r.edits.count, 0);  // options fire no edit event
+}
+
+namespace {
+
+KControl* FindNamed(KControl& root, const char* name) {
+    if (root.GetName() == KString::FromLatin1(name)) return &root;
+    for (int32_t i = 0; i < root.ChildCount(); ++i)
+        if (KControl* found = FindNamed(*root.Child(i), name)) return found;
+    return nullptr;
+}
+
+void Toggle(KControl& box) {
+    KInputEvent click;
+    click.target = &box;
+    click.code = kInputLeftUp;
+    box.OnEvent(click);
+}
+
+}  // namespace
+
+// A click on each check box of the menu reaches the envelope at once.
+TEST(EnvelopeGraphMenu, CheckBoxesChangeTheGraph) {
+    MenuRig r;
+    KEnvelope& e = r.Envelope();
+    auto menu = r.Menu(r.Points({1, 2}));
+    KControl* locked = FindNamed(menu, "Locked");
+    ASSERT_NE(locked, nullptr);
+    Toggle(*locked);
+    EXPECT_TRUE(e.GetPoint(1).flags & kEnvelopePointLocked);
+    EXPECT_TRUE(e.GetPoint(2).flags & kEnvelopePointLocked);
+    EXPECT_FALSE(e.GetPoint(3).flags & kEnvelopePointLocked);
+    EXPECT_EQ(r.edits.count, 1);
+    Toggle(*locked);
+    EXPECT_FALSE(e.GetPoint(1).flags & kEnvelopePointLocked);
+    const int32_t edits = r.edits.count;
+    struct Case {
+        const char* box;
+        uint8_t KEnvelope::*option;
+    };
+    for (const Case& c : {Case{"DrawingMode", &KEnvelope::drawingMode}, Case{"SnaptogridX", &KEnvelope::snapToGridX},
+                          Case{"SnaptogridY", &KEnvelope::snapToGridY}}) {
+        KControl* box = FindNamed(menu, c.box);
+        ASSERT_NE(box, nullptr) << c.box;
+        const uint8_t before = e.*c.option;
+        Toggle(*box);
+        EXPECT_NE(e.*c.option, before) << c.box;
+        Toggle(*box);
+        EXPECT_EQ(e.*c.option, before) << c.box;
+    }
+    EXPECT_EQ(r.edits.count, edits);  // options fire no edit event
+}
+
+namespace {
+
+KMenuItem* ItemNamed(KControl& root, const char* name) {
+    for (const auto& item : root.AttachedItems())
+        if (item->name == KString::FromLatin1(name)) return dynamic_cast<KMenuItem*>(item.get());
+    for (int32_t i = 0; i < root.ChildCount(); ++i)
+        if (KMenuItem* found = ItemNamed(*root.Child(i), name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+// The curvature and smoothing sections start from the first listed point
+// and write every listed point.
+TEST(EnvelopeGraphMenu, PropertySectionsFollowTheFirstPoint) {
+    MenuRig r;
+    KEnvelope& e = r.Envelope();
+    KEnvelopePoint& first = e.GetPoint(2);
+    first.type = kPointTypeSaw;
+    first.flags = kEnvelopePointProportional;
+    first.smoothingType = 1;
+    e.GetPoint(3).type = kPointTypeStairs;
+    e.GetPoint(3).flags = kEnvelopePointDefaultFlags;
+    auto menu = r.Menu(r.Points({2, 3}));
+    KItemList* selector = menu.GetCurvatureSelector();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->GetCount(), kPointTypeCount);
+    EXPECT_EQ(selector->GetItemLabel(12).GetText().ToUtf8(), "Sines");
+    EXPECT_EQ(selector->GetSelection(), kPointTypeSaw);
+
+    selector->SetSelection(kPointTypeTriangles, true);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(e.GetPoint(2).type, kPointTypeTriangles);
+    EXPECT_EQ(e.GetPoint(3).type, kPointTypeTriangles);
+
+    struct Case {
+        const char* item;
+        bool initial;
+    };
+    for (const Case& c : {Case{"IntegralCurvature", false}, Case{"LockSides", false}, Case{"Proportional", true},
+                          Case{"FasterSmoothness", true}}) {
+        KMenuItem* item = ItemNamed(menu, c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_EQ(*item->value.Get() != 0, c.initial) << c.item;
+        EXPECT_FALSE(item->help.IsEmpty()) << c.item;
+        *item->value.Get() = c.initial ? 0 : 1;
+        KControlEventArgs args{nullptr, nullptr};
+        item->OnAction.ExecuteImmediately(&args);
+    }
+    for (int32_t i : {2, 3}) {
+        const KEnvelopePoint& p = e.GetPoint(i);
+        EXPECT_TRUE(p.flags & kEnvelopePointIntegralCount) << i;
+        EXPECT_TRUE(p.flags & kEnvelopePointSidesLocked) << i;
+        EXPECT_FALSE(p.flags & kEnvelopePointProportional) << i;
+        EXPECT_EQ(p.smoothingType, 0) << i;
+    }
+
+    // Each section's Clear button clears its values on every listed point, the type stays.
+    e.GetPoint(3).curvature = 0.4;
+    e.GetPoint(3).smoothLeft = 0.1;
+    for (const char* section : {"Curvature", "Smoothing"}) {
+        KControl* panel = FindNamed(menu, section);
+        ASSERT_NE(panel, nullptr) << section;
+        auto* clear = dynamic_cast<KButton*>(FindNamed(*panel, "Clear"));
+        ASSERT_NE(clear, nullptr) << section;
+        KMouseEventArgs click{nullptr, clear, nullptr, KPoint{1, 1}};
+        clear->OnClick.ExecuteImmediately(&click);
+    }
+    EXPECT_EQ(e.GetPoint(3).curvature, 0.0);
+    EXPECT_EQ(e.GetPoint(3).smoothLeft, 0.0);
+    EXPECT_EQ(e.GetPoint(3).type, kPointTypeTriangles);
+
+    // The step sequencer button reaches its handler (no editor installed: the steps are only prepared).
+    auto* steps = dynamic_cast<KButton*>(FindNamed(menu, "StepSequencer"));
+    ASSERT_NE(steps, nullptr);
+    r.graph.stepCount = -1;
+    KMouseEventArgs click{nullptr, steps, nullptr, KPoint{1, 1}};
+    steps->OnClick.ExecuteImmediately(&click);
+    EXPECT_EQ(r.graph.stepCount, 8);
+
+    // Without points there are no sections.
+    auto none = r.Menu({});
+    EXPECT_EQ(none.GetCurvatureSelector(), nullptr);
+    EXPECT_EQ(FindNamed(none, "Curvature"), nullptr);
+    EXPECT_EQ(ItemNamed(none, "LockSides"), nullptr);
+    EXPECT_NE(FindNamed(none, "StepSequencer"), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "gui/graphs/analyzer/KTunerDisplay.h"
 #include "gui/windows/KWindows.h"
 #include "io/codecs/BinaryText.h"
+#include "io/codecs/KVariant.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
@@ -22,6 +23,7 @@
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "plugin/product/editor/KEditorBuilder.h"
+#include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KSettingsMenu.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/ProductHost.h"
@@ -528,4 +530,65 @@ TEST_F(EditorBuild, AnAnalyzersTextHoldsItsSettingsAndATunersNotesItsStrings) {
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->flags, KTunerDisplay::kOwnFonts | KTunerDisplay::kAutomaticView | KTunerDisplay::kNoPolyView);
     EXPECT_EQ(&display->Settings(), &editor->Analyzers().Tuner(4)->Settings());
+}
+
+TEST_F(EditorBuild, ALockElementRefusesBadTargets) {
+    const std::string wrap = "Error loading control ";
+    const std::pair<const char*, std::string> cases[] = {
+        {"3,x", wrap + "3,x of type lock.\n\nError: Invalid lock multiparameter number 0."},
+        {"24", wrap + "24 of type lock.\n\nError: Invalid lock multiparameter number 24."},
+        {"3,4,99", wrap + "3,4,99 of type lock.\n\nError: Invalid lock multiparameter number 99."},
+        {",", wrap + ", of type lock.\n\nError: Lock doesn't have any targets."},
+    };
+    for (const auto& [target, message] : cases) {
+        editor.reset();
+        EXPECT_EQ(BuildError(std::string("<plugin Background='bg'><control type='lock' target='") + target +
+                             "' image='k'/></plugin>"),
+                  message);
+        // A refused lock leaves no multiparameter pointing at a lock byte.
+        for (int32_t m : {2, 3})
+            EXPECT_EQ(product.plugin->MultiParameters().GetMultiParameter(m)->GetPresetLock(), nullptr) << target;
+    }
+}
+
+TEST_F(EditorBuild, ALockSwitchKeepsItsMultiparametersThroughPresetLoadsUntilUnlocked) {
+    KPluginMultiParameters& list = product.plugin->MultiParameters();
+    Build("<plugin Background='bg'><control type='lock' target='3,4,5' pos='10,10' image='k'/></plugin>");
+    ASSERT_EQ(editor->ChildCount(), 1);
+    auto* sw = dynamic_cast<KImageSwitch*>(editor->Child(0));
+    ASSERT_NE(sw, nullptr);
+    const uint8_t* flag = list.GetMultiParameter(2)->PresetLockFlag();
+    for (int32_t m : {2, 3, 4}) EXPECT_EQ(list.GetMultiParameter(m)->GetPresetLock(), flag);
+    EXPECT_EQ(list.GetMultiParameter(5)->GetPresetLock(), nullptr);
+
+    // A preset that moves multiparameters 3 to 6 to 0.25.
+    for (int32_t m : {2, 3, 4, 5}) list.GetMultiParameter(m)->Value().SetNormalizedValue(0.75);
+    KXmlNode preset(KString("preset"));
+    StorePresetNode(*product.plugin, preset, KString());
+    for (const char* key : {"3", "4", "5", "6"}) {
+        KVariant quarter;
+        quarter.SetText(KString("0.25"));
+        preset.SetAttribute(KXmlName(KString::FromLatin1(key)), quarter);
+    }
+    auto click = [&] {
+        KInputEvent down{};
+        down.code = kInputLeftDown;
+        down.x = sw->GetWindowPosition().x + 1;
+        down.y = sw->GetWindowPosition().y + 1;
+        sw->OnEvent(down);
+        GetMainEventQueue().ExecutePendingEvents();
+    };
+    auto values = [&] {
+        std::vector<double> out;
+        for (int32_t m : {2, 3, 4, 5}) out.push_back(list.GetMultiParameter(m)->Value().GetNormalizedValue());
+        return out;
+    };
+    click();
+    EXPECT_EQ(*flag, 1);
+    ApplyPresetNode(*product.plugin, preset, KString());
+    EXPECT_EQ(values(), (std::vector<double>{0.75, 0.75, 0.75, 0.25})) << "one click locks all three";
+    click();
+    EXPECT_EQ(*flag, 0);
+    ApplyPresetNode(*product.plugin, preset, KString());
+    EXPECT_EQ(values(), (std::vector<double>{0.25, 0.25, 0.25, 0.25}));
 }
