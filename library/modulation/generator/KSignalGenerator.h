@@ -57,6 +57,12 @@ public:
     // Renders the edit copy into out (8192 floats) without touching the table.
     void RenderPreview(float* out);
     void SyncShapeCopies() override;
+    // Makes period (8192 samples, already checked and scaled) the custom
+    // sample, or removes it (its samples stay); both mark the edit copy
+    // changed and post OnEdited once. No generator lock: the caller syncs
+    // and updates.
+    void SetCustomSamplePeriod(const float* period);
+    void ClearCustomSample();
     // Regenerates the edit custom shape's magnitudes and phases.
     void UpdateShapeTable() override { UpdateShapeTable(editShape_); }
     void UpdateShapeTable(KCustomShape& shape);
@@ -130,10 +136,13 @@ public:
     static void SetShowHighlightPosition(bool show);
 
     KEvent<KEventPayload> OnUpdated;
+    // An edit that the owner should take over (posted, at most one pending).
+    KEvent<KEventPayload> OnEdited;
 
 private:
     void ResetOperations();
     void PostUpdated();
+    void PostEdited();
 
     std::array<float, kPeriod + 3> table_{};
     double indexScale_ = 1.0;
