@@ -63,6 +63,13 @@ public:
     // and updates.
     void SetCustomSamplePeriod(const float* period);
     void ClearCustomSample();
+    // Detects the pitch of the analysis sample (harmonic settings), cuts
+    // SampleAveraging periods at SamplePosition, averages them into the
+    // period sample and analyses its harmonics (mode 1, 256 harmonics).
+    // Reports through the status text and SampleAvailable; a failed
+    // analysis keeps the previous period and harmonics. Holds the generator
+    // lock throughout.
+    void AnalyseSamplePitch();
     // Regenerates the edit custom shape's magnitudes and phases.
     void UpdateShapeTable() override { UpdateShapeTable(editShape_); }
     void UpdateShapeTable(KCustomShape& shape);

@@ -5,6 +5,7 @@
 
 #include "core/errors/KException.h"
 #include "core/events/KEventQueue.h"
+#include "files/audio/LoadAudioFile.h"
 #include "io/audio/FlacCodec.h"
 #include "io/audio/KAudioSample.h"
 #include "io/streams/KMemoryStream.h"
@@ -35,12 +36,12 @@ std::string SineWave16(double level) {
     return testsupport::AsString(testsupport::Wave(1, 1, kRate, 16, data));
 }
 
-std::string SineFlac(double level) {
+std::string SineFlac(double level, int32_t frames = kFrames) {
     KAudioSample sample;
-    sample.Setup(2, kRate, kFrames, false);
+    sample.Setup(2, kRate, frames, false);
     sample.SetBitsPerSample(16);
     for (int32_t c = 0; c < 2; ++c)
-        for (int32_t i = 0; i < kFrames; ++i) sample.GetChannel(c)[i] = static_cast<float>(Sine(i, level));
+        for (int32_t i = 0; i < frames; ++i) sample.GetChannel(c)[i] = static_cast<float>(Sine(i, level));
     KMemoryStream stream;
     EncodeFLAC(sample, stream);
     return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()));
@@ -138,6 +139,47 @@ TEST(CustomSample, BrokenSamplesThrowAndTheOldSampleStays) {
     KAudioSample empty;
     EXPECT_THROW(SetCustomSample(generator, empty), KException);
     EXPECT_EQ(generator.Operations().customSample, kept);
+}
+
+// A 440 Hz sine read from a file is found to be A4; one period of it
+// becomes the period sample, whose first harmonic dominates.
+TEST(CustomSample, AnalysisOfA440HertzSineFindsA4) {
+    TempFolder folder;
+    folder.WriteFile("long.flac", SineFlac(0.5, 44100));
+    for (int32_t mode : {0, 1, 2}) {
+        KSignalGenerator generator;
+        KHarmonicSettings& h = generator.Harmonics();
+        LoadAudioFile(h.analysisSample, folder.K("long.flac"));
+        h.detectionMode = mode;
+        generator.AnalyseSamplePitch();
+        const std::string status = h.statusText.ToUtf8();
+        EXPECT_EQ(h.sampleAvailable, 1) << status;
+        EXPECT_NE(status.find("Sample was analyzed successfully."), std::string::npos) << status;
+        EXPECT_NE(status.find("(A4"), std::string::npos) << status;
+        EXPECT_EQ(generator.GetMode(), 1);
+        EXPECT_EQ(h.periodSample.GetLength(), KSignalGenerator::kPeriod);
+        for (int32_t k = 1; k < 16; ++k)
+            EXPECT_GT(h.sampleMagnitudes[0], 10.0f * h.sampleMagnitudes[k]) << mode << " " << k;
+    }
+}
+
+TEST(CustomSample, AnalysisOfShortOrSilentSamplesFails) {
+    struct Case {
+        int32_t frames;
+        const char* status;
+    };
+    for (const Case c :
+         {Case{0, "Sample was not loaded or is too short."}, Case{8191, "Sample was not loaded or is too short."},
+          Case{44100, "Unable to detect the sample pitch."}}) {
+        KSignalGenerator generator;
+        KHarmonicSettings& h = generator.Harmonics();
+        if (c.frames > 0) h.analysisSample.Setup(1, kRate, c.frames, true);
+        h.sampleMagnitudes[3] = 0.5f;
+        generator.AnalyseSamplePitch();
+        EXPECT_EQ(h.statusText.ToUtf8(), c.status) << c.frames;
+        EXPECT_EQ(h.sampleAvailable, 0);
+        EXPECT_EQ(h.sampleMagnitudes[3], 0.5f);
+    }
 }
 
 TEST(CustomSample, ClearingKeepsTheSamplesAndPostsOneEdit) {
