@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,7 @@ void KSignalGenerator::AnalyseSamplePitch() {
     double a = h.sampleAveraging;
     int32_t periods = 0;
     int32_t L = 0;
+    std::vector<float> longPeriod;
     while (a > 0.1) {
         if (static_cast<int64_t>(zc) + P - 1 >= m) {
             L = P - 2;
@@ -106,10 +108,21 @@ void KSignalGenerator::AnalyseSamplePitch() {
             break;
         }
         L = j - 2;
+        // A period shorter than a sample (a pitch above the sample rate)
+        // adds nothing and would never move on.
+        if (L < 1) break;
         switch (h.detectionMode) {
         case 0:
-            std::memcpy(period, p + zc, sizeof(float) * static_cast<size_t>(L));
-            StretchPeriodLinear(period, L);
+            if (L <= kPeriod) {
+                std::memcpy(period, p + zc, sizeof(float) * static_cast<size_t>(L));
+                StretchPeriodLinear(period, L);
+            } else {
+                // A period found past the expected length: the stretch needs
+                // all of it, more than the scratch holds.
+                longPeriod.assign(p + zc, p + zc + L);
+                StretchPeriodLinear(longPeriod.data(), L);
+                std::memcpy(period, longPeriod.data(), sizeof(float) * kPeriod);
+            }
             break;
         case 1: ResamplePeriodCubic(p + zc, L, period, static_cast<float>(L - 1 + V) / 8191.0); break;
         default: ResamplePeriodCubic(p + zc, L, period, (r / f) / 8191.0); break;
