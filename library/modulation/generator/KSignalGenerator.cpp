@@ -135,6 +135,28 @@ void KSignalGenerator::PostUpdated() {
     OnUpdated.Post(&GetMainEventQueue(), payload);
 }
 
+void KSignalGenerator::PostEdited() {
+    KEventLockHold hold;
+    if (OnEdited.HandlerCount() == 0 || OnEdited.PendingCount() != 0) return;
+    KEventPayload payload{nullptr, this};
+    OnEdited.Post(&GetMainEventQueue(), payload);
+}
+
+void KSignalGenerator::SetCustomSamplePeriod(const float* period) {
+    std::copy(period, period + kPeriod, operations_.customSample.begin());
+    operations_.customSamplePresent = 1;
+    flags_.changed = 1;
+    SetShapeMark(0);
+    PostEdited();
+}
+
+void KSignalGenerator::ClearCustomSample() {
+    operations_.customSamplePresent = 0;
+    flags_.changed = 1;
+    SetShapeMark(0);
+    PostEdited();
+}
+
 void KSignalGenerator::RenderPreview(float* out) {
     if (mode_ == 0) {
         RenderStandard(out, edit_, false);

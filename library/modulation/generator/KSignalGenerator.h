@@ -57,6 +57,19 @@ public:
     // Renders the edit copy into out (8192 floats) without touching the table.
     void RenderPreview(float* out);
     void SyncShapeCopies() override;
+    // Makes period (8192 samples, already checked and scaled) the custom
+    // sample, or removes it (its samples stay); both mark the edit copy
+    // changed and post OnEdited once. No generator lock: the caller syncs
+    // and updates.
+    void SetCustomSamplePeriod(const float* period);
+    void ClearCustomSample();
+    // Detects the pitch of the analysis sample (harmonic settings), cuts
+    // SampleAveraging periods at SamplePosition, averages them into the
+    // period sample and analyses its harmonics (mode 1, 256 harmonics).
+    // Reports through the status text and SampleAvailable; a failed
+    // analysis keeps the previous period and harmonics. Holds the generator
+    // lock throughout.
+    void AnalyseSamplePitch();
     // Regenerates the edit custom shape's magnitudes and phases.
     void UpdateShapeTable() override { UpdateShapeTable(editShape_); }
     void UpdateShapeTable(KCustomShape& shape);
@@ -130,10 +143,13 @@ public:
     static void SetShowHighlightPosition(bool show);
 
     KEvent<KEventPayload> OnUpdated;
+    // An edit that the owner should take over (posted, at most one pending).
+    KEvent<KEventPayload> OnEdited;
 
 private:
     void ResetOperations();
     void PostUpdated();
+    void PostEdited();
 
     std::array<float, kPeriod + 3> table_{};
     double indexScale_ = 1.0;

@@ -4,12 +4,15 @@
 // post-processing.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/math/KSharedRandom.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/modulators/KADSR.h"
+#include "modulation/modulators/KADSRSync.h"
 #include "support/XmlRoundTrip.h"
 #include "support/XmlTestSupport.h"
 
@@ -76,6 +79,41 @@ TEST(KADSRStore, KeysAndTexts) {
         KADSR r;
         r.Store(read, kADSRStoreRead);
         EXPECT_EQ(r.GetStageSync(), k.want) << k.text;
+    }
+}
+
+// The tremolo's note value travels as its keyword, read in any letter case;
+// a text that is no keyword reads as 0 ("Off"), and 0 writes nothing.
+TEST(KADSRStore, TempoSyncKeywordsInAnyCase) {
+    for (int32_t index = 0; index < kADSRTremoloSyncCount; ++index) {
+        KADSR adsr;
+        adsr.SetTremoloSync(index);
+        KXmlNode written(KString("MIDIEnvelope"));
+        adsr.Store(written, kADSRStoreWrite);
+        EXPECT_EQ(written.HasAttribute(KXmlName("TempoSync")), index != 0) << index;
+        std::string upper = kADSRTremoloSyncNames[index], lower = upper;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& text : {upper, lower}) {
+            KXmlNode read(KString("MIDIEnvelope"));
+            read.SetAttribute(KXmlName("TempoSync"), xmltest::Text(text.c_str()));
+            KADSR r;
+            r.Store(read, kADSRStoreRead);
+            EXPECT_EQ(r.GetTremoloSync(), index) << text;
+        }
+    }
+    struct Case {
+        const char* text;
+        int32_t want;
+    };
+    const Case cases[] = {{"1/4 t", 16}, {"1/4T", 0}, {"1/4 T ", 0}, {"1/128", 0}, {"", 0}, {"32 t", 2}};
+    for (const Case& k : cases) {
+        KXmlNode read(KString("MIDIEnvelope"));
+        read.SetAttribute(KXmlName("TempoSync"), xmltest::Text(k.text));
+        KADSR r;
+        r.SetTremoloSync(5);
+        r.Store(read, kADSRStoreRead);
+        EXPECT_EQ(r.GetTremoloSync(), k.want) << k.text;
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 KString Word(const char* s) { return KString::FromLatin1(s); }
 TEST(KeywordTables, GuiWordsAsStored) {
@@ -49,4 +52,24 @@ TEST(GuiKeywordLists, PrefixLengthsAndDefaults) {
     EXPECT_EQ(KeywordIndexOr(StyleMetricKeywords(), Word("unitcolorizetracker"), 0), 49);
     EXPECT_EQ(KeywordIndexOr(VerticalAlignKeywords(), Word("bottom"), kVerticalAlignDefault), 2);
     EXPECT_EQ(CheckBoxStateKeywords().IndexOf(Word("GRAYED")), 2);
+}
+
+// Every control type word in any letter case gives its own type; a word that
+// is not one of them, or an empty one, gives the window type.
+TEST(GuiKeywordLists, ControlTypesInAnyCase) {
+    const auto& t = ControlTypeKeywords();
+    for (int32_t index = 0; index < 25; ++index) {
+        std::string upper = t.Keyword(index), mixed = upper;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (size_t i = 0; i < mixed.size(); i += 2)
+            mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
+        for (const std::string& word : {std::string(t.Keyword(index)), upper, mixed})
+            EXPECT_EQ(KeywordIndexOr(t, Word(word.c_str()), kControlTypeDefault), index) << word;
+    }
+    struct Case {
+        const char* word;
+        int32_t want;
+    };
+    const Case cases[] = {{"PaNeL", 3}, {"panels", 2}, {"pane", 2}, {"", 2}, {"menu bar", 2}, {"KNOB", 14}};
+    for (const Case& c : cases) EXPECT_EQ(KeywordIndexOr(t, Word(c.word), kControlTypeDefault), c.want) << c.word;
 }
