@@ -60,6 +60,8 @@ public:
 
     bool HasFullPresetLabels() const override { return true; }
     bool GetPresetLabel(KXmlNode& node, KString& label) override;
+    // The control's own preset state stays reachable beside the preset object's save.
+    using KPanel::SavePreset;
     bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override;
     bool LoadPreset(KXmlNode& node) override;
     void ReadProperties(KXmlNode& node) override;

@@ -42,6 +42,8 @@ public:
     // The signal generator editor's window on the generator's own sequence.
     static std::unique_ptr<KStepSequence> BuildForSignalGenerator(KControl* editor, KSignalGenerator* generator);
 
+    // The control's own preset state stays reachable beside the preset object's save.
+    using KControl::SavePreset;
     bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override;
     bool LoadPreset(KXmlNode& node) override;
     // The preset keys alone (the clipboard and presets share them).
