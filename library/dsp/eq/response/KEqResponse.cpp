@@ -99,10 +99,5 @@ void KEqResponseSnapshot::CopySideChain(KEqShapeProcessor& eq, int32_t drawnChan
         c.channelEnable[1] = section.channelEnable[1];
     }
     countInUse = static_cast<int32_t>(plainCopies.size());
-    highPass = eq.highPassOn != 0 && eq.highPassCount > 0;
-    highPassCount = highPass ? eq.highPassCount : 0;
-    for (int32_t i = 0; i < highPassCount; ++i) highPassSections[i] = eq.highPass[i];
-    lowPass = eq.lowPassOn != 0 && eq.lowPassCount > 0;
-    lowPassCount = lowPass ? eq.lowPassCount : 0;
-    for (int32_t i = 0; i < lowPassCount; ++i) lowPassSections[i] = eq.lowPass[i];
+    CopyModuleFilters(eq);
 }

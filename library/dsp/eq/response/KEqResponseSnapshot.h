@@ -65,6 +65,17 @@ struct KEqResponseSnapshot {
 private:
     void CopySideChain(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo);
     void CopyCompressor(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo);
+    // The module high- and low-pass sections of either variant (both keep
+    // them under the same names).
+    template <class Source>
+    void CopyModuleFilters(const Source& source) {
+        highPass = source.highPassOn != 0 && source.highPassCount > 0;
+        highPassCount = highPass ? source.highPassCount : 0;
+        for (int32_t i = 0; i < highPassCount; ++i) highPassSections[i] = source.highPass[i];
+        lowPass = source.lowPassOn != 0 && source.lowPassCount > 0;
+        lowPassCount = lowPass ? source.lowPassCount : 0;
+        for (int32_t i = 0; i < lowPassCount; ++i) lowPassSections[i] = source.lowPass[i];
+    }
 };
 
 // The magnitude response in dB at 10^x Hz: 0 for a solo band without

@@ -59,10 +59,5 @@ void KEqResponseSnapshot::CopyCompressor(KEqShapeProcessor& eq, int32_t drawnCha
         }
     }
     if (solo != nullptr) return;
-    highPass = cascade.highPassOn != 0 && cascade.highPassCount > 0;
-    highPassCount = highPass ? cascade.highPassCount : 0;
-    for (int32_t i = 0; i < highPassCount; ++i) highPassSections[i] = cascade.highPass[i];
-    lowPass = cascade.lowPassOn != 0 && cascade.lowPassCount > 0;
-    lowPassCount = lowPass ? cascade.lowPassCount : 0;
-    for (int32_t i = 0; i < lowPassCount; ++i) lowPassSections[i] = cascade.lowPass[i];
+    CopyModuleFilters(cascade);
 }
