@@ -139,8 +139,11 @@ TEST_F(KDrawerOpenGLTest, TexturesQueuedFromAnotherThreadGoAtTheNextFrame) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     drawer_.GetContext()->ReleaseCurrent();
+    // The queue is shared by every drawer: textures another test let go of
+    // without a current context may still wait in it.
+    const int32_t before = KDrawerOpenGL::PendingTextureCount();
     std::thread([texture] { KDrawerOpenGL::QueueTextureDeletion(texture); }).join();
-    EXPECT_EQ(KDrawerOpenGL::PendingTextureCount(), 1);
+    EXPECT_EQ(KDrawerOpenGL::PendingTextureCount(), before + 1);
     ASSERT_TRUE(drawer_.BeginPaint(16, 12, 1.0, 1.0));
     EXPECT_EQ(KDrawerOpenGL::PendingTextureCount(), 0);
     EXPECT_EQ(glIsTexture(texture), GL_FALSE);
