@@ -45,10 +45,10 @@ const CurveSegmentOps CurveSegmentStaircase::kOps = {
         const CurveSegment& a = s;
         return a.Parameter(2) + std::trunc((x - a.Parameter(1)) * a.Parameter(4)) * a.Parameter(5);
     },
-    RenderRampWith<CurveSegmentF32_14, Record::End, float>,
-    RenderRampWith<CurveSegmentF64_15, Record::End, double>,
-    RenderAtWith<CurveSegmentF32_15, Record::End, float>,
-    RenderAtWith<CurveSegmentF64_16, Record::End, double>,
+    RenderRampWith<float, SegmentStaircaseRamp, Record::End>,
+    RenderRampWith<double, SegmentStaircaseRamp, Record::End>,
+    RenderAtWith<float, SegmentStaircaseAt, Record::End>,
+    RenderAtWith<double, SegmentStaircaseAt, Record::End>,
     ZeroSlope,
     ZeroSlope,
     CurveSegmentKind::Staircase,
@@ -71,10 +71,10 @@ const CurveSegmentOps CurveSegmentPulse::kOps = {
         const double index = std::trunc((x - a.Parameter(1)) * a.Parameter(5));
         return std::fmod(index, 2.0) != 0.0 ? a.Parameter(3) : a.Parameter(2);
     },
-    RenderRampWith<CurveSegmentF32_16, Record::End, float>,
-    RenderRampWith<CurveSegmentF64_17, Record::End, double>,
-    RenderAtWith<CurveSegmentF32_17, Record::End, float>,
-    RenderAtWith<CurveSegmentF64_18, Record::End, double>,
+    RenderRampWith<float, SegmentPulseRamp, Record::End>,
+    RenderRampWith<double, SegmentPulseRamp, Record::End>,
+    RenderAtWith<float, SegmentPulseAt, Record::End>,
+    RenderAtWith<double, SegmentPulseAt, Record::End>,
     ZeroSlope,
     ZeroSlope,
     CurveSegmentKind::Pulse,
@@ -94,10 +94,10 @@ const CurveSegmentOps CurveSegmentSawtooth::kOps = {
         const double u = (x - a.Parameter(1)) * a.Parameter(4);
         return a.Parameter(2) + (u - std::floor(u)) * a.Parameter(3);
     },
-    RenderRampWith<CurveSegmentF32_18, Record::End, float>,
-    RenderRampWith<CurveSegmentF64_19, Record::End, double>,
-    RenderAtWith<CurveSegmentF32_19, Record::End, float>,
-    RenderAtWith<CurveSegmentF64_20, Record::End, double>,
+    RenderRampWith<float, SegmentSawtoothRamp, Record::End>,
+    RenderRampWith<double, SegmentSawtoothRamp, Record::End>,
+    RenderAtWith<float, SegmentSawtoothAt, Record::End>,
+    RenderAtWith<double, SegmentSawtoothAt, Record::End>,
     DifferenceSlopeLeft,
     DifferenceSlopeRight,
     CurveSegmentKind::Sawtooth,
@@ -118,10 +118,10 @@ const CurveSegmentOps CurveSegmentTriangle::kOps = {
         const double f = u - std::floor(u);
         return a.Parameter(2) + (1.0 - std::fabs(2.0 * f - 1.0)) * a.Parameter(3);
     },
-    RenderRampWith<CurveSegmentF32_20, Record::End, float>,
-    RenderRampWith<CurveSegmentF64_21, Record::End, double>,
-    RenderAtWith<CurveSegmentF32_21, Record::End, float>,
-    RenderAtWith<CurveSegmentF64_22, Record::End, double>,
+    RenderRampWith<float, SegmentTriangleRamp, Record::End>,
+    RenderRampWith<double, SegmentTriangleRamp, Record::End>,
+    RenderAtWith<float, SegmentTriangleAt, Record::End>,
+    RenderAtWith<double, SegmentTriangleAt, Record::End>,
     DifferenceSlopeLeft,
     DifferenceSlopeRight,
     CurveSegmentKind::Triangle,
@@ -144,10 +144,10 @@ const CurveSegmentOps CurveSegmentSine::kOps = {
         const CurveSegment& a = s;
         return a.Parameter(2) + a.Parameter(3) * std::sin((x - a.Parameter(1)) * a.Parameter(5) - kHalfTurn / 2.0);
     },
-    RenderRampWith<CurveSegmentF32_22, Record::End, float>,
-    RenderRampWith<CurveSegmentF64_23, Record::End, double>,
-    RenderAtWith<CurveSegmentF32_23, Record::End, float>,
-    RenderAtWith<CurveSegmentF64_24, Record::End, double>,
+    RenderRampWith<float, SegmentSineRamp, Record::End>,
+    RenderRampWith<double, SegmentSineRamp, Record::End>,
+    RenderAtWith<float, SegmentSineAt, Record::End>,
+    RenderAtWith<double, SegmentSineAt, Record::End>,
     DifferenceSlopeLeft,
     DifferenceSlopeRight,
     CurveSegmentKind::Sine,

@@ -86,12 +86,18 @@ public:
     // The render slots of the classes whose kernels take one of the two
     // records as they are: Kernel called on the end-x record (Record::End)
     // or on p1's (Record::Parameters).
+    // The kernel is named by its kind (SegmentCubicRamp, ...): the output
+    // type picks its float or double overload.
     enum class Record { End, Parameters };
-    template <auto Kernel, Record R, class Out>
+    template <class Out>
+    using RampKernel = void (*)(const double* record, Out* output, double start, double step, int32_t count);
+    template <class Out>
+    using AtKernel = void (*)(const double* record, Out* output, const Out* input, int32_t count);
+    template <class Out, RampKernel<Out> Kernel, Record R>
     static void RenderRampWith(const CurveSegment& s, Out* out, double x, double step, int32_t n) {
         Kernel(R == Record::End ? s.EndRecord() : s.ParameterRecord(), out, x, step, n);
     }
-    template <auto Kernel, Record R, class Out>
+    template <class Out, AtKernel<Out> Kernel, Record R>
     static void RenderAtWith(const CurveSegment& s, Out* out, const Out* x, int32_t n) {
         Kernel(R == Record::End ? s.EndRecord() : s.ParameterRecord(), out, x, n);
     }

@@ -93,10 +93,10 @@ CurveSegmentLinear CurveSegmentLinear::Between(double x0, double y0, double x1, 
 
 const CurveSegmentOps CurveSegmentLinear::kOps = {
     [](const CurveSegment& s, double x) { return s.Parameter(2) * x + s.Parameter(1); },
-    RenderRampWith<VectorF32_51, Record::End, float>,
-    RenderRampWith<CurveSegmentF64_01, Record::End, double>,
-    RenderAtWith<CurveSegmentF32_01, Record::End, float>,
-    RenderAtWith<CurveSegmentF64_02, Record::End, double>,
+    RenderRampWith<float, SegmentLinearRamp, Record::End>,
+    RenderRampWith<double, SegmentLinearRamp, Record::End>,
+    RenderAtWith<float, SegmentLinearAt, Record::End>,
+    RenderAtWith<double, SegmentLinearAt, Record::End>,
     [](const CurveSegment& s, double) { return s.Parameter(2); },
     [](const CurveSegment& s, double) { return s.Parameter(2); },
     CurveSegmentKind::Linear,
@@ -121,10 +121,10 @@ const CurveSegmentOps CurveSegmentQuadratic::kOps = {
         const CurveSegment& q = s;
         return (q.Parameter(1) * x + q.Parameter(2)) * x + q.Parameter(3);
     },
-    RenderRampWith<CurveSegmentF32_02, Record::Parameters, float>,
-    RenderRampWith<CurveSegmentF64_03, Record::Parameters, double>,
-    RenderAtWith<CurveSegmentF32_03, Record::Parameters, float>,
-    RenderAtWith<CurveSegmentF64_04, Record::Parameters, double>,
+    RenderRampWith<float, SegmentQuadraticRamp, Record::Parameters>,
+    RenderRampWith<double, SegmentQuadraticRamp, Record::Parameters>,
+    RenderAtWith<float, SegmentQuadraticAt, Record::Parameters>,
+    RenderAtWith<double, SegmentQuadraticAt, Record::Parameters>,
     [](const CurveSegment& s, double x) { return 2.0 * s.Parameter(1) * x + s.Parameter(2); },
     [](const CurveSegment& s, double x) { return 2.0 * s.Parameter(1) * x + s.Parameter(2); },
     CurveSegmentKind::Quadratic,
@@ -152,10 +152,10 @@ CurveSegmentQuartic::CurveSegmentQuartic(double x0, double y0, double x1, double
 
 const CurveSegmentOps CurveSegmentQuartic::kOps = {
     [](const CurveSegment& s, double x) { return QuarticValue(s.ParameterRecord(), x); },
-    RenderRampWith<CurveSegmentF32_08, Record::Parameters, float>,
-    RenderRampWith<CurveSegmentF64_09, Record::Parameters, double>,
-    RenderAtWith<CurveSegmentF32_09, Record::Parameters, float>,
-    RenderAtWith<CurveSegmentF64_10, Record::Parameters, double>,
+    RenderRampWith<float, SegmentQuarticRamp, Record::Parameters>,
+    RenderRampWith<double, SegmentQuarticRamp, Record::Parameters>,
+    RenderAtWith<float, SegmentQuarticAt, Record::Parameters>,
+    RenderAtWith<double, SegmentQuarticAt, Record::Parameters>,
     [](const CurveSegment& s, double x) { return QuarticSlope(s.ParameterRecord(), x); },
     [](const CurveSegment& s, double x) { return QuarticSlope(s.ParameterRecord(), x); },
     CurveSegmentKind::Quartic,
@@ -180,10 +180,10 @@ CurveSegmentPower::CurveSegmentPower(double x0, double y0, double x1, double y1,
 
 const CurveSegmentOps CurveSegmentPower::kOps = {
     [](const CurveSegment& s, double x) { return PowerValue(s.ParameterRecord(), x); },
-    RenderRampWith<CurveSegmentF32_11, Record::Parameters, float>,
-    RenderRampWith<CurveSegmentF64_12, Record::Parameters, double>,
-    RenderAtWith<CurveSegmentF32_12, Record::Parameters, float>,
-    RenderAtWith<CurveSegmentF64_13, Record::Parameters, double>,
+    RenderRampWith<float, SegmentPowerRamp, Record::Parameters>,
+    RenderRampWith<double, SegmentPowerRamp, Record::Parameters>,
+    RenderAtWith<float, SegmentPowerAt, Record::Parameters>,
+    RenderAtWith<double, SegmentPowerAt, Record::Parameters>,
     DifferenceSlopeLeft,
     DifferenceSlopeRight,
     CurveSegmentKind::Power,
@@ -225,30 +225,30 @@ const CurveSegmentOps CurveSegmentParametricQuadratic::kOps = {
     [](const CurveSegment& s, float* out, double x, double step, int32_t n) {
         const double* r = s.ParameterRecord();
         if (GetQuadraticBezierMode(r) == 1)
-            CurveSegmentF32_02(r, out, x, step, n);
+            SegmentQuadraticRamp(r, out, x, step, n);
         else
-            CurveSegmentF32_04(r, out, x, step, n);
+            SegmentParametricRamp(r, out, x, step, n);
     },
     [](const CurveSegment& s, double* out, double x, double step, int32_t n) {
         const double* r = s.ParameterRecord();
         if (GetQuadraticBezierMode(r) == 1)
-            CurveSegmentF64_03(r, out, x, step, n);
+            SegmentQuadraticRamp(r, out, x, step, n);
         else
-            CurveSegmentF64_05(r, out, x, step, n);
+            SegmentParametricRamp(r, out, x, step, n);
     },
     [](const CurveSegment& s, float* out, const float* x, int32_t n) {
         const double* r = s.ParameterRecord();
         if (GetQuadraticBezierMode(r) == 1)
-            CurveSegmentF32_03(r, out, x, n);
+            SegmentQuadraticAt(r, out, x, n);
         else
-            CurveSegmentF32_05(r, out, x, n);
+            SegmentParametricAt(r, out, x, n);
     },
     [](const CurveSegment& s, double* out, const double* x, int32_t n) {
         const double* r = s.ParameterRecord();
         if (GetQuadraticBezierMode(r) == 1)
-            CurveSegmentF64_04(r, out, x, n);
+            SegmentQuadraticAt(r, out, x, n);
         else
-            CurveSegmentF64_06(r, out, x, n);
+            SegmentParametricAt(r, out, x, n);
     },
     DifferenceSlopeLeft,
     DifferenceSlopeRight,
@@ -280,8 +280,9 @@ void FitHalves(double* words, double x0, double y0, double x1, double y1, FitFir
 
 // The operations of a split curve: the half below the midpoint r[12] reads
 // the record at r, the other the record at r + 6.
-template <auto kValue, auto kRampF32, auto kRampF64, auto kAtF32, auto kAtF64, auto kSlopeLeft, auto kSlopeRight,
-          CurveSegmentKind kKind>
+template <auto kValue, CurveSegment::RampKernel<float> kRampF32, CurveSegment::RampKernel<double> kRampF64,
+          CurveSegment::AtKernel<float> kAtF32, CurveSegment::AtKernel<double> kAtF64, auto kSlopeLeft,
+          auto kSlopeRight, CurveSegmentKind kKind>
 constexpr CurveSegmentOps SplitOps() {
     return {
         [](const CurveSegment& s, double x) {
@@ -296,8 +297,8 @@ constexpr CurveSegmentOps SplitOps() {
             const double* r = s.ParameterRecord();
             SplitRamp(r, r + 6, r[12], out, x, step, n, kRampF64);
         },
-        CurveSegment::RenderAtWith<kAtF32, CurveSegment::Record::Parameters, float>,
-        CurveSegment::RenderAtWith<kAtF64, CurveSegment::Record::Parameters, double>,
+        CurveSegment::RenderAtWith<float, kAtF32, CurveSegment::Record::Parameters>,
+        CurveSegment::RenderAtWith<double, kAtF64, CurveSegment::Record::Parameters>,
         kSlopeLeft,
         kSlopeRight,
         kKind,
@@ -317,7 +318,7 @@ CurveSegmentSplitQuartic::CurveSegmentSplitQuartic(double x0, double y0, double 
 }
 
 const CurveSegmentOps CurveSegmentSplitQuartic::kOps =
-    SplitOps<QuarticValue, CurveSegmentF32_08, CurveSegmentF64_09, CurveSegmentF32_10, CurveSegmentF64_11,
+    SplitOps<QuarticValue, SegmentQuarticRamp, SegmentQuarticRamp, SegmentSplitQuarticAt, SegmentSplitQuarticAt,
              DifferenceSlopeLeft, DifferenceSlopeRight, CurveSegmentKind::SplitQuartic>();
 
 CurveSegmentSplitPower::CurveSegmentSplitPower(double x0, double y0, double x1, double y1, double curvature) {
@@ -333,7 +334,7 @@ CurveSegmentSplitPower::CurveSegmentSplitPower(double x0, double y0, double x1, 
 }
 
 const CurveSegmentOps CurveSegmentSplitPower::kOps =
-    SplitOps<PowerValue, CurveSegmentF32_11, CurveSegmentF64_12, CurveSegmentF32_13, CurveSegmentF64_14,
+    SplitOps<PowerValue, SegmentPowerRamp, SegmentPowerRamp, SegmentSplitPowerAt, SegmentSplitPowerAt,
              DifferenceSlopeLeft, DifferenceSlopeRight, CurveSegmentKind::SplitPower>();
 
 // ---- Hermite cubic (types 6 and 7, cubic corners) ----
@@ -357,10 +358,10 @@ const CurveSegmentOps CurveSegmentCubic::kOps = {
         const CurveSegment& c = s;
         return ((c.Parameter(1) * x + c.Parameter(2)) * x + c.Parameter(3)) * x + c.Parameter(4);
     },
-    RenderRampWith<CurveSegmentF32_06, Record::Parameters, float>,
-    RenderRampWith<CurveSegmentF64_07, Record::Parameters, double>,
-    RenderAtWith<CurveSegmentF32_07, Record::Parameters, float>,
-    RenderAtWith<CurveSegmentF64_08, Record::Parameters, double>,
+    RenderRampWith<float, SegmentCubicRamp, Record::Parameters>,
+    RenderRampWith<double, SegmentCubicRamp, Record::Parameters>,
+    RenderAtWith<float, SegmentCubicAt, Record::Parameters>,
+    RenderAtWith<double, SegmentCubicAt, Record::Parameters>,
     CubicSlope,
     CubicSlope,
     CurveSegmentKind::Cubic,
