@@ -10,6 +10,9 @@
 #include "gui/controls/edits/KComboEdit.h"
 #include "gui/controls/edits/KOnScreenKeyboard.h"
 #include "gui/controls/menus/KPopupMenu.h"
+#include "gui/controls/pickers/KColorButton.h"
+#include "gui/controls/pickers/KColorEditor.h"
+#include "gui/controls/pickers/KVectorEditor.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/controls/values/KValueControl.h"
@@ -227,6 +230,35 @@ TEST(StandardWidgets, DescriptionsGiveStaticsTheirLabelAndValueControlsTheirOwnV
     ASSERT_NE(control->GetValue(), nullptr);
     control->EditOnce(0.6);
     EXPECT_DOUBLE_EQ(control->GetValue()->GetNormalized(), 0.5);
+}
+
+// The colour and vector pickers come from descriptions with their properties read.
+TEST(StandardWidgets, DescriptionsBuildThePickers) {
+    KControl window(nullptr, KString("Window"));
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    auto build = [&](const char* element, const char* key, const char* value) {
+        KXmlNode node(KString::FromLatin1(element));
+        if (key) {
+            KVariant v;
+            v.SetText(KString::FromLatin1(value));
+            node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
+        }
+        registry.FindElement(KString::FromLatin1(element))->Create(&window, node, false);
+        return window.Child(window.ChildCount() - 1);
+    };
+    auto* plain = dynamic_cast<KColorSelectButton*>(build("colorselectbutton", nullptr, nullptr));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetColour(), 0xFFFFFFFFu);
+    auto* red = dynamic_cast<KColorSelectButton*>(build("colorselectbutton", "color", "FF000080"));
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->GetColour(), 0x80FF0000u);
+    auto* editor = dynamic_cast<KColorEditor*>(build("coloreditor", "color", "00FF00FF"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetColor(), 0xFF00FF00u);
+    auto* vector = dynamic_cast<KVectorEditor*>(build("vector2deditor", "value", "3;0"));
+    ASSERT_NE(vector, nullptr);
+    EXPECT_DOUBLE_EQ(vector->GetVector().x, 1.0);
+    EXPECT_DOUBLE_EQ(vector->GetVector().y, 0.0);
 }
 
 TEST(StandardWidgets, EveryDescriptionNameIsBuiltAndTornDownAHundredTimes) {
