@@ -21,6 +21,9 @@ inline void PaintControlTree(KDrawer& drawer, KControl& control, KPoint origin) 
         placed.SetStyleContext(&control, control.GetWindowStyle(), control.GetPaintState());
         if (control.Paint(placed)) control.PaintContent(placed);
     }
+    // A window clips children to their parent: nothing of a parent without
+    // room shows (a hidden caption band, for one).
+    if (size.width <= 0 || size.height <= 0) return;
     for (int32_t i = 0; i < control.ChildCount(); ++i) {
         KControl* child = control.Child(i);
         if (!child->IsVisible()) continue;

@@ -2,6 +2,10 @@
 
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
+#include "gui/drawing/software/KDrawerToKBitmap.h"
+#include "gui/style/KStyleInterface.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,41 @@ void KStaticText::ReadProperties(KXmlNode& node) {
         label_.ReadDescription(node);
     }
     InvalidateLayout();
+}
+
+void KStaticText::GetContentSize(KSize& size) {
+    size = KSize{0, 0};
+    KStyleInterface* style = GetWindowStyle();
+    const KTextLabel label = GetCaptionLabel();
+    const KTextLabelData* data = label.Data();
+    if (!style || !data) return;
+    // Measuring needs the style's fonts and metrics only, no target bitmap.
+    KDrawerToKBitmap drawer(nullptr, style, this, GetPaintState());
+    data->GetSize(drawer, size.width, size.height);
+    const int32_t room = GetMinimalClientSize().width != 0 ? style->ToPixelsX(GetMinimalClientSize().width) : 0;
+    if (room > 0 && size.width > room && data->CanWrap()) {
+        const int32_t width = std::max(room, data->GetMinimalWidth(drawer));
+        size = KSize{width, data->GetHeightForWidth(drawer, width, nullptr)};
+    }
+}
+
+void KStaticText::PaintContent(KDrawer& drawer) { PaintLabel(drawer, false); }
+
+void KStaticText::PaintLabel(KDrawer& drawer, bool centred) {
+    const KTextLabel label = GetCaptionLabel();
+    const KTextLabelData* data = label.Data();
+    KStyleInterface* style = GetWindowStyle();
+    if (!data || !style) return;
+    KRect frame, client;
+    style->GetInnerRects(this, frame, client);
+    if (centred) {
+        int32_t width = 0, height = 0;
+        data->GetSize(drawer, width, height);
+        const int32_t room = client.right - client.left + 1 - width;
+        if (room > 0)
+            client = KRect{client.left + room / 2, client.top, client.left + room / 2 + width - 1, client.bottom};
+    }
+    data->Paint(drawer, client, -1, 255);
 }
 
 KLabel::KLabel(KControl* parent, const KString& name, const KTextLabel& caption) : KStaticText(parent, name, caption) {

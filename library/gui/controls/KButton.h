@@ -28,8 +28,17 @@ public:
     // Applies a description element: the base keys, then the label's own
     // ("text", "icon", "bitmap", "font", "alignment", ...).
     void ReadProperties(KXmlNode& node) override;
+    // The label's room in the window's style: its natural size, or, when it
+    // may wrap and is wider than the control's minimal client width, its
+    // height wrapped to that width.
+    void GetContentSize(KSize& size) override;
+    // The label, in the client area the style leaves inside the frame.
+    void PaintContent(KDrawer& drawer) override;
 
 protected:
+    // Paints the label into the style's client area; centred: across it.
+    void PaintLabel(KDrawer& drawer, bool centred);
+
     mutable KCriticalSectionLock labelLock_;
     KTextLabel label_;
 };
@@ -98,6 +107,8 @@ public:
 
     int32_t OnEvent(KInputEvent& event) override;
     int32_t HandleResizeBorder(KInputEvent& event) override;
+    // A button's caption sits in the middle of its face.
+    void PaintContent(KDrawer& drawer) override { PaintLabel(drawer, true); }
 
     KEvent<KMouseEventArgs> OnClick;
 

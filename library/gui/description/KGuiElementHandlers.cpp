@@ -15,6 +15,9 @@
 #include "gui/controls/edits/KComboEdit.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/image/KImageControlTypes.h"
+#include "gui/controls/pickers/KColorButton.h"
+#include "gui/controls/pickers/KColorEditor.h"
+#include "gui/controls/pickers/KVectorEditor.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/controls/values/KValueControl.h"
@@ -125,6 +128,11 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     control("switcher", [](KControl* parent) -> KControl* { return new KSwitcher(parent, kUnnamed, nullptr, 1, 1); });
     control("valuebutton",
             [](KControl* parent) -> KControl* { return new KValueButton(parent, kUnnamed, nullptr, 0); });
+    control("coloreditor", [](KControl* parent) -> KControl* { return new KColorEditor(parent, kUnnamed); });
+    control("colorselectbutton", [](KControl* parent) -> KControl* {
+        return new KColorSelectButton(parent, kUnnamed, KBoundValue<uint32_t>(0xFFFFFFFFu));
+    });
+    control("vector2deditor", [](KControl* parent) -> KControl* { return new KVectorEditor(parent, kUnnamed); });
     RegisterListAndMenuElements(registry);
     RegisterImageControlTypes(registry);
 }

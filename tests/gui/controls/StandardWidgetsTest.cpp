@@ -10,6 +10,9 @@
 #include "gui/controls/edits/KComboEdit.h"
 #include "gui/controls/edits/KOnScreenKeyboard.h"
 #include "gui/controls/menus/KPopupMenu.h"
+#include "gui/controls/pickers/KColorButton.h"
+#include "gui/controls/pickers/KColorEditor.h"
+#include "gui/controls/pickers/KVectorEditor.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/controls/values/KValueControl.h"
@@ -19,6 +22,7 @@
 #include "platform/window/NativeMessages.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "plugin/values/numbers/KValueList.h"
+#include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +231,63 @@ TEST(StandardWidgets, DescriptionsGiveStaticsTheirLabelAndValueControlsTheirOwnV
     ASSERT_NE(control->GetValue(), nullptr);
     control->EditOnce(0.6);
     EXPECT_DOUBLE_EQ(control->GetValue()->GetNormalized(), 0.5);
+}
+
+// A static text takes the room of its label in the window's style; a label
+// that may wrap and is wider than the static's minimal width wraps to it.
+TEST(StandardWidgets, StaticsAndButtonsTakeTheRoomOfTheirLabels) {
+    FontTestHome fonts;
+    OwnerWindowRig rig;
+    const KString words("Several words that fit on one line");
+    auto size = [](KControl* control) {
+        KSize s;
+        control->GetContentSize(s);
+        return s;
+    };
+    const KSize line = size(new KStatic(rig.owner.get(), KString("line"), KTextLabel(words, 24), 0));
+    EXPECT_GT(line.width, 100);
+    EXPECT_GT(line.height, 0);
+    auto* narrow = new KStatic(rig.owner.get(), KString("narrow"), KTextLabel(words, 24), 0);
+    narrow->SetMinimalClientSize(KSize{60, 0});
+    EXPECT_EQ(size(narrow).width, line.width) << "a single-line label does not wrap";
+    auto* wrapping = new KStatic(rig.owner.get(), KString("wrapping"), KTextLabel(words, 8), 0);
+    wrapping->SetMinimalClientSize(KSize{60, 0});
+    const KSize wrapped = size(wrapping);
+    EXPECT_LT(wrapped.width, line.width);
+    EXPECT_GE(wrapped.height, 3 * line.height);
+    const KSize button = size(new KButton(rig.owner.get(), KString("ok"), KTextLabel(KString("Ok"), 24)));
+    EXPECT_GT(button.width, 0);
+    EXPECT_EQ(button.height, line.height);
+    EXPECT_EQ(size(new KButton(rig.owner.get(), KString("none"), KTextLabel())).width, 0);
+}
+
+// The colour and vector pickers come from descriptions with their properties read.
+TEST(StandardWidgets, DescriptionsBuildThePickers) {
+    KControl window(nullptr, KString("Window"));
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    auto build = [&](const char* element, const char* key, const char* value) {
+        KXmlNode node(KString::FromLatin1(element));
+        if (key) {
+            KVariant v;
+            v.SetText(KString::FromLatin1(value));
+            node.SetAttribute(KXmlName(KString::FromLatin1(key)), v);
+        }
+        registry.FindElement(KString::FromLatin1(element))->Create(&window, node, false);
+        return window.Child(window.ChildCount() - 1);
+    };
+    auto* plain = dynamic_cast<KColorSelectButton*>(build("colorselectbutton", nullptr, nullptr));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetColour(), 0xFFFFFFFFu);
+    auto* red = dynamic_cast<KColorSelectButton*>(build("colorselectbutton", "color", "FF000080"));
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->GetColour(), 0x80FF0000u);
+    auto* editor = dynamic_cast<KColorEditor*>(build("coloreditor", "color", "00FF00FF"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetColor(), 0xFF00FF00u);
+    auto* vector = dynamic_cast<KVectorEditor*>(build("vector2deditor", "value", "3;0"));
+    ASSERT_NE(vector, nullptr);
+    EXPECT_DOUBLE_EQ(vector->GetVector().x, 1.0);
+    EXPECT_DOUBLE_EQ(vector->GetVector().y, 0.0);
 }
 
 TEST(StandardWidgets, EveryDescriptionNameIsBuiltAndTornDownAHundredTimes) {

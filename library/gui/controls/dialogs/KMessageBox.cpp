@@ -20,9 +20,8 @@ constexpr int32_t kMaxMessageWidthUnits = 800;
 constexpr int32_t kCloseIcon = 26;
 std::atomic<KMessageBox::Responder> g_boxResponder{nullptr};
 
-// Statics and buttons take no room for their labels by themselves: the box
-// gives the message and each button the size its text has in the window's
-// style (in style units).
+// The size a label has in the window's style, in style units: the box
+// keeps the message's room and gives each button a margin round its text.
 KSize LabelUnits(KControl& control, const KTextLabel& label) {
     KStyleInterface* style = control.GetWindowStyle();
     const KTextLabelData* data = label.Data();
@@ -33,31 +32,6 @@ KSize LabelUnits(KControl& control, const KTextLabel& label) {
     const double scale = style->GetScale() > 0.0 ? style->GetScale() : 1.0;
     return KSize{static_cast<int32_t>(std::ceil(width / scale)), static_cast<int32_t>(std::ceil(height / scale))};
 }
-
-// Statics and buttons leave their labels unpainted; the box's own paint
-// theirs into the client area the style leaves inside their frames, the
-// buttons' centred across it.
-template <class Base, bool centred>
-class KBoxLabelled : public Base {
-public:
-    using Base::Base;
-    void PaintContent(KDrawer& drawer) override {
-        const KTextLabel label = this->GetCaptionLabel();
-        const KTextLabelData* data = label.Data();
-        KStyleInterface* style = this->GetWindowStyle();
-        if (!data || !style) return;
-        KRect frame, client;
-        style->GetInnerRects(this, frame, client);
-        if (centred) {
-            int32_t width = 0, height = 0;
-            data->GetSize(drawer, width, height);
-            const int32_t room = client.right - client.left + 1 - width;
-            if (room > 0)
-                client = KRect{client.left + room / 2, client.top, client.left + room / 2 + width - 1, client.bottom};
-        }
-        data->Paint(drawer, client, -1, 255);
-    }
-};
 
 constexpr int32_t kButtonTextMargin = 12;
 constexpr int32_t kMinButtonWidth = 64;
@@ -114,7 +88,7 @@ KMessageBox::KMessageBox(KControl* parent, const KString& title, KTextLabel mess
     KTextLabelData& data = message.Edit();
     data.imageAlignment = 0;
     if (data.layoutFlags == 24) data.layoutFlags = 8;
-    info_ = new KBoxLabelled<KStatic, false>(this, KString("Info"), message, 0);
+    info_ = new KStatic(this, KString("Info"), message, 0);
     info_->SetLayoutRatio(KPoint{100, 100});
     info_->SetLayoutBorder(KPoint{10, 10});
     const KSize text = LabelUnits(*this, message);
@@ -124,8 +98,7 @@ KMessageBox::KMessageBox(KControl* parent, const KString& title, KTextLabel mess
     auto* row = new KSideLayout(this, 3);
     count_ = std::clamp(count, 0, kMaxButtons);
     for (int32_t i = 0; i < count_; ++i) {
-        auto* button = new KBoxLabelled<KButton, true>(this, KString("Button") + KString::FromInteger(i),
-                                                       KTextLabel(KString(), 24));
+        auto* button = new KButton(this, KString("Button") + KString::FromInteger(i), KTextLabel(KString(), 24));
         button->SetModalValue(1);
         button->SetMinimalClientSize(KSize{button->GetMinimalClientSize().width, 24});
         row->AddControl(button);

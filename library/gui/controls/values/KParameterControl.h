@@ -51,6 +51,11 @@ public:
     // Refreshes the control after the bound value changed (a repaint).
     virtual void UpdateFromParameter();
 
+    // The name and value texts belong to the style's painting of each kind
+    // of parameter control, not to the plain static text's.
+    void GetContentSize(KSize& size) override { size = KSize{0, 0}; }
+    void PaintContent(KDrawer& /*drawer*/) override {}
+
     // ---- the user's edits
     // Opens a gesture (nothing when one is open or nothing is bound).
     void BeginEdit(uint8_t modifiers = 0);

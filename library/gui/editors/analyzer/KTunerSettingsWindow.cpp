@@ -20,6 +20,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -43,10 +44,10 @@ KSize TextUnits(KControl& control, const KTextLabel& label) {
     return KSize{static_cast<int32_t>(std::ceil(width / scale)), static_cast<int32_t>(std::ceil(height / scale))};
 }
 
-// Labels, buttons and value controls take no room for their texts by
-// themselves and leave them unpainted: the window's own give themselves the
-// room of their widest text and paint it into the client area their frame
-// leaves, the value controls after their own painting.
+// The window's labels, buttons and value controls keep the room of their
+// widest text (a value's text changes as it is edited) and paint it centred
+// in the client area their frame leaves, the value controls after their own
+// painting.
 template <class Base>
 class KTexted : public Base {
 public:
@@ -62,7 +63,9 @@ public:
         this->SetMinimalClientSize(KSize{room.width + kTextMargin, std::max(room.height, kRowHeight)});
     }
     void PaintContent(KDrawer& drawer) override {
-        Base::PaintContent(drawer);
+        // A static text would paint its caption where its own placement
+        // puts it; these centre it in their room instead.
+        if constexpr (std::is_base_of_v<KParameterControl, Base>) Base::PaintContent(drawer);
         const KTextLabel label = text_(*this);
         const KTextLabelData* data = label.Data();
         KStyleInterface* style = this->GetWindowStyle();

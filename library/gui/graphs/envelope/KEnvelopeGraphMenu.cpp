@@ -57,11 +57,11 @@ const char* const kMenuHelp =
 
 KButton* CreateOptionButton(KControl* parent, const KString& name, const KString& title, const KString& description) {
     auto* button = new KButton(parent, name, KTextLabel(KString(), 24));
+    // The label shows the bold title above its sentence, as an option box's
+    // does, instead of its markup.
     KTextLabel label;
-    KTextLabelData& data = label.Edit();
-    data.SetText(KStringFormatter::Format(KString("<p><b>{0}</b><p>{1}"), title, description));
-    data.contentFlags |= KTextLabelData::kRichText;
-    data.placement = 1;
+    SetOptionLabel(label, title, description);
+    label.Edit().SetText(KStringFormatter::Format(KString("<p><b>{0}</b><p>{1}"), title, description));
     button->SetCaptionLabel(label);
     // Its texts keep their letter case in every style, as an option box's do.
     button->SetUpperCase(false);

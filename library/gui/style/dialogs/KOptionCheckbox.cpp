@@ -25,12 +25,18 @@ public:
         drawn.SetAlpha(static_cast<uint8_t>(((uint32_t{colour.Alpha()} + 1) * alpha) >> 8));
         KRect line = rect;
         line.bottom = std::min(rect.bottom, rect.top + LineHeight(drawer, kTitleFont) - 1);
-        if (KFont* bold = drawer.GetStyleFont(kTitleFont))
-            drawer.AlignedTextOut(bold, line, title_, 24, drawn, KDrawMode::AlphaBlend);
+        // Through the shared text entry, which adds the drawer's own offset
+        // (a control painting through its window's offset drawer).
+        if (KFont* bold = drawer.GetStyleFont(kTitleFont)) {
+            KRect at = line;
+            drawer.AlignedTextOutWithShadow(bold, at, title_, 24, drawn, KDrawMode::AlphaBlend);
+        }
         line.top = line.bottom + 1;
         line.bottom = rect.bottom;
-        if (KFont* normal = drawer.GetStyleFont(kTextFont); normal && !text_.IsEmpty())
-            drawer.AlignedTextOut(normal, line, text_, 24, drawn, KDrawMode::AlphaBlend);
+        if (KFont* normal = drawer.GetStyleFont(kTextFont); normal && !text_.IsEmpty()) {
+            KRect at = line;
+            drawer.AlignedTextOutWithShadow(normal, at, text_, 24, drawn, KDrawMode::AlphaBlend);
+        }
     }
     void GetSize(const KTextLabelData&, KDrawer& drawer, int32_t& width, int32_t& height) override {
         width = std::max(Width(drawer, kTitleFont, title_), Width(drawer, kTextFont, text_));
@@ -69,16 +75,20 @@ private:
 
 }  // namespace
 
+void SetOptionLabel(KTextLabel& label, const KString& title, const KString& description) {
+    KTextLabelData& data = label.Edit();
+    data.SetText(KStringFormatter::Format(KString("<b>{0}</b><p>{1}"), title, description));
+    data.contentFlags |= KTextLabelData::kRichText;
+    data.SetDrawable(std::make_unique<KOptionLabelContent>(title, description));
+    data.placement = 1;
+}
+
 KCheckBox* CreateOptionCheckbox(KControl* parent, const KString& name, const KString& title, const KString& description,
                                 const KCheckBinding& value) {
     auto* box = new KCheckBox(parent, name, KTextLabel(KString(), 24), value);
     try {
         KTextLabel label;
-        KTextLabelData& data = label.Edit();
-        data.SetText(KStringFormatter::Format(KString("<b>{0}</b><p>{1}"), title, description));
-        data.contentFlags |= KTextLabelData::kRichText;
-        data.SetDrawable(std::make_unique<KOptionLabelContent>(title, description));
-        data.placement = 1;
+        SetOptionLabel(label, title, description);
         box->SetLabel(label);
         box->SetUpperCase(false);
     } catch (...) {

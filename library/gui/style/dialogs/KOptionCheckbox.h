@@ -11,3 +11,6 @@
 // made it is deleted again and the exception goes on.
 KCheckBox* CreateOptionCheckbox(KControl* parent, const KString& name, const KString& title, const KString& description,
                                 const KCheckBinding& value);
+
+// The option label alone, for other controls that show an option the same way.
+void SetOptionLabel(KTextLabel& label, const KString& title, const KString& description);

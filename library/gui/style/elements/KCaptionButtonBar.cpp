@@ -1,6 +1,7 @@
 // The caption bar of captioned windows and its buttons.
 #include "gui/style/elements/KCaptionButtonBar.h"
 
+#include "gui/controls/entries/KMenuItem.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/labels/KIconLabels.h"
@@ -134,6 +135,14 @@ void KCaptionPanel::OnCloseClick(const KMouseEventArgs&) {
 void KCaptionPanel::OnItemClick(const KMouseEventArgs& args) {
     auto* button = dynamic_cast<KCaptionButton*>(args.source);
     if (!button) return;
+    // An entry bound to a byte is a toggle: its byte follows the button
+    // before its handlers read it.
+    if (auto* entry = dynamic_cast<KMenuItem*>(button->GetItem())) {
+        if (entry->value.present) *entry->value.Get() = button->IsSwitched() ? 1 : 0;
+        KControlEventArgs event{nullptr, button};
+        entry->OnAction.ExecuteImmediately(&event);
+        return;
+    }
     auto* item = dynamic_cast<KCaptionMenuItem*>(button->GetItem());
     if (!item) return;
     item->checked = button->IsSwitched();
@@ -282,6 +291,10 @@ void KCaptionButtonBar::Update(KStyle& style, KControl* window, const KCaptionEl
         if (menuItem && (menuItem->itemFlags & KCaptionMenuItem::kSwitchable)) {
             button->SetSwitch(true);
             button->SetSwitched(menuItem->checked);
+        }
+        if (auto* entry = dynamic_cast<KMenuItem*>(item); entry && entry->value.present) {
+            button->SetSwitch(true);
+            button->SetSwitched(*entry->value.Get() != 0);
         }
     }
     // Buttons of items that went away are hidden.

@@ -1,6 +1,6 @@
 // The envelope graph menu: its caption, the property edits and point
 // operations on its point list, the point list after a tool replaced the
-// points, and the curve type icons.
+// points, the curve type icons, and the menu as a window.
 #include "EnvelopeGraphRig.h"
 #include "core/events/KEventQueue.h"
 #include "core/math/KSharedRandom.h"
@@ -8,7 +8,12 @@
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/lists/KItemList.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
+#include "gui/style/elements/KCaptionButtonBar.h"
 #include "gui/windows/KInputEvent.h"
+#include "support/ControlTreePicture.h"
+#include "support/FontTestHome.h"
+#include "support/OwnerWindowRig.h"
+#include "support/PictureCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -349,4 +354,51 @@ TEST(EnvelopeGraphMenu, PropertySectionsFollowTheFirstPoint) {
     EXPECT_EQ(FindNamed(none, "Curvature"), nullptr);
     EXPECT_EQ(ItemNamed(none, "LockSides"), nullptr);
     EXPECT_NE(FindNamed(none, "StepSequencer"), nullptr);
+}
+
+// The menu as a window of the built-in style: its picture, and the entries
+// of its sections as buttons of the sections' caption bars, a click on one
+// turning its entry over and reaching every listed point.
+TEST(EnvelopeGraphMenuWindow, PictureAndSectionEntriesAsCaptionButtons) {
+    FontTestHome fonts;
+    OwnerWindowRig rig;
+    KGraphEditor editor(rig.owner.get(), KString("Graph"));
+    editor.SetSize(201, 101);
+    KEnvelopeGraph graph;
+    KEnvelope& e = *graph.GetEnvelope();
+    e.FreePoints();
+    for (double x : {0.0, 0.3, 0.7, 1.0}) e.AddPoint(KEnvelopePoint(x, x * x, 0.0));
+    e.Changed();
+    editor.AddGraph(&graph, true);
+    const KPoint mouse{10, 10};
+    KEnvelopeGraphMenu menu(&editor, &graph, &mouse, {&e.GetPoint(1), &e.GetPoint(2)}, false);
+    menu.UpdateMinimalSize();
+    menu.SetSize(menu.GetMinimalSize().width, menu.GetMinimalSize().height);
+    menu.ShowWindow();
+    rig.Pump();
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(menu), "envelope_graph_menu");
+
+    KMenuItem* item = ItemNamed(menu, "LockSides");
+    ASSERT_NE(item, nullptr);
+    KControl* panel = FindNamed(menu, "Smoothing");
+    ASSERT_NE(panel, nullptr);
+    KCaptionButtonBar* bar = KCaptionButtonBar::Find(panel);
+    ASSERT_NE(bar, nullptr);
+    KControl* button = bar->ButtonOf(item);
+    ASSERT_NE(button, nullptr);
+    const bool before = *item->value.Get() != 0;
+    for (const bool expected : {!before, before}) {
+        const KPoint at = button->GetWindowPosition();
+        const KSize size = button->GetEffectiveSize();
+        KInputEvent event{};
+        event.x = at.x + size.width / 2;
+        event.y = at.y + size.height / 2;
+        event.code = kInputLeftDown;
+        button->HandleMouseEvent(event, false);
+        event.code = kInputLeftUp;
+        button->HandleMouseEvent(event, false);
+        GetMainEventQueue().ExecutePendingEvents();
+        EXPECT_EQ(*item->value.Get() != 0, expected);
+        for (int32_t i : {1, 2}) EXPECT_EQ((e.GetPoint(i).flags & kEnvelopePointSidesLocked) != 0, expected) << i;
+    }
 }
