@@ -17,7 +17,9 @@
 #include "modulation/generator/KSignalGenerator.h"
 #include "presets/manager/KPresetManager.h"
 #include "support/AudioFileBytes.h"
+#include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
+#include "support/PictureCompare.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,20 @@ TEST_F(Windows, ASeedDrawOfAllOnesStoresSeedZero) {
     window.OnNewSeed(KMouseEventArgs{});
     EXPECT_EQ(generator.Harmonics().seed, 0);
     EXPECT_EQ(editorChanges, before + 1);
+}
+
+TEST_F(Windows, ThePictureWithAnAnalysedSample) {
+    TempFolder folder;
+    folder.WriteFile("sine.wav", SineWave());
+    std::unique_ptr<KHarmonicsGeneratorWindow> slot;
+    ToggleHarmonics(slot);
+    slot->LoadAnalysisFile(folder.K("sine.wav"));
+    slot->AnalyseSample();
+    slot->UpdateAnalyzerControls();
+    slot->SetSize(slot->GetMinimalWidth(), slot->GetMinimalHeight());
+    slot->OnNativeResize(slot->GetMinimalWidth(), slot->GetMinimalHeight());
+    rig.Pump();
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(*slot), "harmonics_generator_window");
 }
 
 TEST(GeneratorValues, AveragingTextsAndCurve) {
