@@ -35,15 +35,7 @@
 #include "plugin/presets/KPresetObject.h"
 
 class KXmlNode;
-class KSignalGenerator;
 struct KStoreContext;
-
-// An edit of one of the seven extra harmonics (index 0..6: harmonics 2..8).
-struct KHarmonicEdit {
-    KEventQueue* queue;
-    KSignalGenerator* generator;
-    int32_t harmonic;
-};
 
 class KSignalGenerator final : public KGeneratorOwner, public KPresetObject {
 public:
@@ -153,10 +145,6 @@ public:
     KEvent<KEventPayload> OnUpdated;
     // An edit that the owner should take over (posted, at most one pending).
     KEvent<KEventPayload> OnEdited;
-    // The level or the phase of an extra harmonic edited in an editor (run
-    // at once, for the parameters that show them).
-    KEvent<KHarmonicEdit> OnHarmonicEdited;
-    KEvent<KHarmonicEdit> OnHarmonicPhaseEdited;
 
 private:
     void ResetOperations();
