@@ -15,6 +15,7 @@
 #include "gui/editors/envelope/KEnvelopeEditor.h"
 #include "gui/editors/generator/CustomSample.h"
 #include "gui/editors/generator/GeneratorChangePath.h"
+#include "gui/editors/generator/KSignalGeneratorEditor.h"
 #include "io/audio/KAudioSample.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/modulators/KLFOValues.h"
@@ -78,6 +79,7 @@ KSignalGeneratorAdvancedWindow::KSignalGeneratorAdvancedWindow(KSignalGenerator&
     BuildHarmonics(*right);
     BuildPostProcessing(*right);
     BuildTransformations();
+    SizeByLayoutsOnly(*this);
 
     generator_->EditorHooks().operationsChanged.AddHandler(this, &KSignalGeneratorAdvancedWindow::OnOperationsChanged);
     EnableControls(sampleControls_, generator_->Operations().customSamplePresent != 0);

@@ -85,6 +85,11 @@ void DrawQuickIcon(KBitmap& icon, KStyleInterface* style, const KControl* contro
 
 }  // namespace
 
+void SizeByLayoutsOnly(KControl& root) {
+    if (!root.Layouts().empty()) root.SetStateBit(3, 7, false);
+    for (int32_t i = 0; i < root.ChildCount(); ++i) SizeByLayoutsOnly(*root.Child(i));
+}
+
 KSignalGeneratorEditor::WindowMaker& KSignalGeneratorEditor::CustomShapeWindowMaker() {
     static WindowMaker maker;
     return maker;
@@ -193,6 +198,7 @@ void KSignalGeneratorEditor::BuildContents() {
     if (KPresetManager* presets = PresetsOf(*generator_))
         presets->OnPresetLoaded.AddHandler(this, &KSignalGeneratorEditor::OnPresetsLoaded);
     if (HarmonicsDisplayMaker()) HarmonicsDisplayMaker()(*this);
+    SizeByLayoutsOnly(*this);
     UpdateModeControls();
 }
 

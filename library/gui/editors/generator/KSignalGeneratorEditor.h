@@ -45,6 +45,11 @@ class KValueShape;
 class KXmlNode;
 struct KEventPayload;
 
+// Lets the layouts alone size every control below root that has any: the
+// controls they placed then no longer count again, by their positions,
+// towards their parent's minimal size (which grew with every layout round).
+void SizeByLayoutsOnly(KControl& root);
+
 class KSignalGeneratorEditor : public KControl {
 public:
     // A window of the editor's generator, made by the code that provides it.

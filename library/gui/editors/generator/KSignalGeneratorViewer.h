@@ -41,6 +41,8 @@ public:
     ~KSignalGeneratorViewer() override;
 
     void GetContentSize(KSize& size) override;
+    // The viewer takes whatever room its editor gives it.
+    uint8_t GetResizableFlags() override { return 3; }
     void PaintContent(KDrawer& drawer) override;
     int32_t OnEvent(KInputEvent& event) override;
     int32_t GetCursorAt(KPoint point, KCursorImage*& bitmap) override;

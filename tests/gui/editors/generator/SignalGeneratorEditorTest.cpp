@@ -454,5 +454,5 @@ TEST(SignalGeneratorEditor, ThePicture) {
     r.window->SetClientControl(r.editor);
     r.window->RecalculateLayout();
     r.rig.Pump();
-    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(*r.window), "signal_generator_editor");
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(*r.editor), "signal_generator_editor");
 }
