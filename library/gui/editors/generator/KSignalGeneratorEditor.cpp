@@ -5,6 +5,7 @@
 #include "gui/controls/KStatic.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/values/KValueControl.h"
+#include "gui/description/KGuiControlHandler.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawMode.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -84,6 +86,18 @@ void DrawQuickIcon(KBitmap& icon, KStyleInterface* style, const KControl* contro
 }
 
 }  // namespace
+
+void RegisterSignalGeneratorEditor(KGuiTypeRegistry& registry) {
+    const KString name("signalgeneratoreditor");
+    if (registry.FindElement(name) != nullptr) return;
+    registry.AddElement(std::make_unique<KControlHandler>(
+        "signalgeneratoreditor", [](KControl* parent) -> KControl* { return new KSignalGeneratorEditor(parent); }));
+}
+
+void InstallSignalGeneratorEditor() {
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterSignalGeneratorEditor(GetGuiTypeRegistry()); });
+}
 
 void SizeByLayoutsOnly(KControl& root) {
     if (!root.Layouts().empty()) root.SetStateBit(3, 7, false);

@@ -45,6 +45,14 @@ class KValueShape;
 class KXmlNode;
 struct KEventPayload;
 
+class KGuiTypeRegistry;
+
+// Adds "signalgeneratoreditor" to a registry (once per registry).
+void RegisterSignalGeneratorEditor(KGuiTypeRegistry& registry);
+// Adds it to the process's registry and sets the editor's window makers;
+// call at start-up, before descriptions are read on other threads.
+void InstallSignalGeneratorEditor();
+
 // Lets the layouts alone size every control below root that has any: the
 // controls they placed then no longer count again, by their positions,
 // towards their parent's minimal size (which grew with every layout round).

@@ -5,6 +5,7 @@
 #include "gui/controls/KButton.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/values/KValueControl.h"
+#include "gui/description/KGuiTypeRegistry.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/editors/generator/GeneratorChangePath.h"
 #include "gui/editors/generator/KSignalGeneratorAdvancedWindow.h"
@@ -13,6 +14,7 @@
 #include "gui/editors/generator/KValueShape.h"
 #include "gui/editors/steps/KStepSequence.h"
 #include "io/audio/KAudioSample.h"
+#include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "support/ControlTreePicture.h"
 #include "support/HeadlessWindowRig.h"
@@ -455,4 +457,21 @@ TEST(SignalGeneratorEditor, ThePicture) {
     r.window->RecalculateLayout();
     r.rig.Pump();
     vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(*r.editor), "signal_generator_editor");
+}
+
+TEST(SignalGeneratorEditor, TheDescriptionTypeMakesAnEditor) {
+    HeadlessWindowRig rig;
+    KControl* window = rig.MakeWindow();
+    KGuiTypeRegistry registry{KGuiTypeRegistry::Empty{}};
+    RegisterSignalGeneratorEditor(registry);
+    RegisterSignalGeneratorEditor(registry);
+    EXPECT_EQ(registry.ElementCount(), 1);
+    const KGuiElementFactory* factory = registry.FindElement(KString("SignalGeneratorEditor"));
+    ASSERT_NE(factory, nullptr);
+    KXmlNode element(KString("signalgeneratoreditor"));
+    factory->Create(window, element, false);
+    ASSERT_EQ(window->ChildCount(), 1);
+    auto* editor = dynamic_cast<KSignalGeneratorEditor*>(window->Child(0));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetControlType(), kControlTypeDisplay);
 }
