@@ -18,6 +18,7 @@
 #include "gui/editors/generator/ParameterBinding.h"
 #include "gui/editors/steps/KStepSequence.h"
 #include "gui/graphs/KGraphEditor.h"
+#include "gui/manual/KManualWriter.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
@@ -447,6 +448,32 @@ void KSignalGeneratorEditor::DocumentSubWindows(KManualWriter& writer) {
     harmonicsPanel_->DocumentWindow(writer, KString("#"), 1, false);
     generator_->SetMode(0);
     UpdateModeControls();
+    if (GetDocumentationMode() == 2) return;
+    DocumentAdvancedSettingsWindow(writer);
+    DocumentHarmonicsGeneratorWindow(writer);
+    DocumentCustomShapeEditorWindow(writer);
+    DocumentStepSequencerWindow(writer);
+}
+
+void KSignalGeneratorEditor::DocumentAdvancedSettingsWindow(KManualWriter& writer) {
+    KSignalGeneratorAdvancedWindow window(*generator_, this);
+    window.DocumentSubWindow(writer, KString(), -1);
+}
+
+void KSignalGeneratorEditor::DocumentHarmonicsGeneratorWindow(KManualWriter& writer) {
+    if (!HarmonicsGeneratorWindowMaker()) return;
+    if (std::unique_ptr<KControl> window = HarmonicsGeneratorWindowMaker()(*this))
+        window->DocumentSubWindow(writer, KString(), -1);
+}
+
+void KSignalGeneratorEditor::DocumentCustomShapeEditorWindow(KManualWriter& writer) {
+    if (!CustomShapeWindowMaker()) return;
+    if (std::unique_ptr<KControl> window = CustomShapeWindowMaker()(*this))
+        window->DocumentSubWindow(writer, KString(), -1);
+}
+
+void KSignalGeneratorEditor::DocumentStepSequencerWindow(KManualWriter& writer) {
+    KStepSequence::BuildForSignalGenerator(this, generator_.get())->DocumentSubWindow(writer, KString(), -1);
 }
 
 void KSignalGeneratorEditor::BindKnobParameters(KParameter* shape, KParameter* custom, KParameter* step,

@@ -87,8 +87,14 @@ public:
     // Repaints and re-reads the knobs and the mode controls.
     void Refresh();
     // For the manual: converts to harmonics, documents the harmonics panel,
-    // then leaves the generator in the normal mode.
+    // then leaves the generator in the normal mode; then (unless the manual
+    // runs in mode 2) each of the editor's windows, built for the moment.
     void DocumentSubWindows(KManualWriter& writer) override;
+    // A temporary window of each kind written into the manual as a sub-window.
+    void DocumentAdvancedSettingsWindow(KManualWriter& writer);
+    void DocumentHarmonicsGeneratorWindow(KManualWriter& writer);
+    void DocumentCustomShapeEditorWindow(KManualWriter& writer);
+    void DocumentStepSequencerWindow(KManualWriter& writer);
     // Binds the four knobs to an owner's parameters for the shape, the
     // custom and step depths and the smoothness (null: that knob stays bound
     // to the generator alone).

@@ -475,3 +475,18 @@ TEST(SignalGeneratorEditor, TheDescriptionTypeMakesAnEditor) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetControlType(), kControlTypeDisplay);
 }
+
+TEST(SignalGeneratorEditor, TheWindowStateCarriesTheGenerator) {
+    EditorRig r;
+    r.editor->Generator().EditSettings().value = 7.25;
+    r.editor->Generator().EditSettings().stepDepth = 0.4;
+    KXmlNode state(KString("state"));
+    EXPECT_TRUE(r.editor->SaveWindowState(state));
+    ASSERT_NE(state.FindSubItem(KString("value")), nullptr);
+
+    auto* other = new KSignalGeneratorEditor(r.window, KString("Other"));
+    other->LoadWindowState(state);
+    EXPECT_EQ(other->Generator().EditSettings().value, 7.25);
+    EXPECT_EQ(other->Generator().RenderSettings().stepDepth, 0.4);
+    EXPECT_EQ(other->ShapeKnob()->GetValue()->GetText().ToUtf8(), "75% More harmonics, 25% Disharmonics");
+}
