@@ -13,8 +13,9 @@
 #include <cstdint>
 
 // The payload of a setting's change event: the control or window that made
-// the edit and, for the harmonic events, the harmonic's index (0 for the
-// first added harmonic or the fundamental).
+// the edit and, for the harmonics graphs, the harmonic's index. (The seven
+// added harmonics of the advanced settings have events of the generator's
+// own, OnHarmonicEdited and OnHarmonicPhaseEdited.)
 struct KGeneratorEditArgs {
     KEventQueue* queue;
     void* sender;
@@ -39,8 +40,6 @@ struct KGeneratorEditorHooks {
     KEvent<KGeneratorEditArgs> halve;
     KEvent<KGeneratorEditArgs> offset;
     KEvent<KGeneratorEditArgs> scale;
-    KEvent<KGeneratorEditArgs> harmonicLevel;
-    KEvent<KGeneratorEditArgs> harmonicPhase;
     // Fired by an owner after a parameter linked to an operation setting, or
     // to a harmonics generator setting, changed: open windows repaint.
     KEvent<KEventPayload> operationsChanged;

@@ -1,6 +1,7 @@
 #include "gui/controls/files/KFileListBox.h"
 
 #include "core/errors/KException.h"
+#include "core/text/KStringCompare.h"
 #include "core/text/KStringFormatter.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
@@ -53,7 +54,7 @@ KTextLabel KFileListItem::GetLabel() const {
     return label;
 }
 
-int32_t KFileListItem::CompareWithText(const KString& text) const { return CompareNamesNatural(name_, text); }
+int32_t KFileListItem::CompareName(const KString& text) const { return CompareTextNatural(name_, text, kWholeText); }
 
 int32_t KFileListItem::MeasureFor(KControl& list, int32_t width) { return MeasureRowLabel(list, GetLabel(), width); }
 

@@ -33,8 +33,12 @@ public:
     bool IsFolder() const { return (itemFlags_ & kFolder) != 0; }
     KTextLabel GetLabel() const override;
     KString GetText() const override { return displayText_; }
-    // Natural order of the name against a text: 0 when equal.
-    int32_t CompareWithText(const KString& text) const override;
+    // The name against a text in natural order, case ignored: a number at the
+    // start or after a blank compares by value ("Take 02" equals "take 2",
+    // "Take 10" follows "Take 9"); digits right after a letter compare as
+    // characters ("Take10" comes before "Take9"). 0 when equal.
+    int32_t CompareName(const KString& text) const;
+    int32_t CompareWithText(const KString& text) const override { return CompareName(text); }
     int32_t MeasureFor(KControl& list, int32_t width) override;
 
 private:

@@ -12,6 +12,9 @@
 #include "gui/drawing/labels/KIconLabels.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/editors/generator/GeneratorChangePath.h"
+#include "gui/editors/generator/KCustomShapeEditorWindow.h"
+#include "gui/editors/generator/KHarmonicsDisplay.h"
+#include "gui/editors/generator/KHarmonicsGeneratorWindow.h"
 #include "gui/editors/generator/KSignalGeneratorAdvancedWindow.h"
 #include "gui/editors/generator/KSignalGeneratorViewer.h"
 #include "gui/editors/generator/KValueShape.h"
@@ -105,21 +108,6 @@ void SizeByLayoutsOnly(KControl& root) {
     for (int32_t i = 0; i < root.ChildCount(); ++i) SizeByLayoutsOnly(*root.Child(i));
 }
 
-KSignalGeneratorEditor::WindowMaker& KSignalGeneratorEditor::CustomShapeWindowMaker() {
-    static WindowMaker maker;
-    return maker;
-}
-
-KSignalGeneratorEditor::WindowMaker& KSignalGeneratorEditor::HarmonicsGeneratorWindowMaker() {
-    static WindowMaker maker;
-    return maker;
-}
-
-std::function<void(KSignalGeneratorEditor&)>& KSignalGeneratorEditor::HarmonicsDisplayMaker() {
-    static std::function<void(KSignalGeneratorEditor&)> maker;
-    return maker;
-}
-
 KSignalGeneratorEditor::KSignalGeneratorEditor(KControl* parent, const KString& name)
     : KControl(parent, name), generator_(std::make_unique<KSignalGenerator>()) {
     SetControlType(kControlTypeDisplay);
@@ -142,6 +130,7 @@ KSignalGeneratorEditor::KSignalGeneratorEditor(KControl* parent, const KString& 
     count_->BindValue(&h.count);
     GetWaveformNames();
     for (auto& icon : icons_) icon = std::make_unique<KBitmap>();
+    display_ = std::make_unique<KHarmonicsDisplay>();
     menu_ = std::make_unique<KSignalTypeMenu>(*this, *generator_, [this] { ApplyGeneratorEdit(*generator_); });
     BuildContents();
 }
@@ -212,7 +201,7 @@ void KSignalGeneratorEditor::BuildContents() {
     generator_->OnEdited.AddHandler(this, &KSignalGeneratorEditor::OnGeneratorRefresh);
     if (KPresetManager* presets = PresetsOf(*generator_))
         presets->OnPresetLoaded.AddHandler(this, &KSignalGeneratorEditor::OnPresetsLoaded);
-    if (HarmonicsDisplayMaker()) HarmonicsDisplayMaker()(*this);
+    BuildHarmonicsDisplay();
     SizeByLayoutsOnly(*this);
     UpdateModeControls();
 }
@@ -461,15 +450,11 @@ void KSignalGeneratorEditor::DocumentAdvancedSettingsWindow(KManualWriter& write
 }
 
 void KSignalGeneratorEditor::DocumentHarmonicsGeneratorWindow(KManualWriter& writer) {
-    if (!HarmonicsGeneratorWindowMaker()) return;
-    if (std::unique_ptr<KControl> window = HarmonicsGeneratorWindowMaker()(*this))
-        window->DocumentSubWindow(writer, KString(), -1);
+    ::DocumentHarmonicsGeneratorWindow(*this, *generator_, writer);
 }
 
 void KSignalGeneratorEditor::DocumentCustomShapeEditorWindow(KManualWriter& writer) {
-    if (!CustomShapeWindowMaker()) return;
-    if (std::unique_ptr<KControl> window = CustomShapeWindowMaker()(*this))
-        window->DocumentSubWindow(writer, KString(), -1);
+    ::DocumentCustomShapeEditorWindow(*this, *generator_, writer);
 }
 
 void KSignalGeneratorEditor::DocumentStepSequencerWindow(KManualWriter& writer) {
@@ -529,16 +514,35 @@ void KSignalGeneratorEditor::OnQuickShapeClick(const KMouseEventArgs& args) {
 void KSignalGeneratorEditor::OnHarmonicCountChange(const KControlEventArgs&) {
     generator_->SyncShapeCopies();
     generator_->Update();
-    if (HarmonicsDisplayMaker()) HarmonicsDisplayMaker()(*this);
+    UpdateHarmonicAxisLabels(*display_, generator_->Harmonics().count, this);
     Invalidate();
     ExecuteOnChange(*this);
 }
 
-void KSignalGeneratorEditor::OnHarmonicsGraphChange() {
+int32_t KSignalGeneratorEditor::OnHarmonicsGraphChange(const KHarmonicChange& change) {
     generator_->SyncShapeCopies();
     generator_->Update();
     Invalidate();
     ExecuteOnChange(*this);
+    KGeneratorEditorHooks& hooks = generator_->EditorHooks();
+    const KGeneratorEditArgs payload{nullptr, this, 0, change.harmonic};
+    (change.graph == &display_->phases ? hooks.harmonicPhases : hooks.harmonicLevels).ExecuteImmediately(&payload);
+    return 0;
+}
+
+void KSignalGeneratorEditor::BuildHarmonicsDisplay() {
+    KCustomShape& shape = generator_->EditShape();
+    display_->levels.values = shape.magnitudes.data();
+    display_->phases.values = shape.phases.data();
+    display_->levelsEditor = magnitudes_;
+    display_->phasesEditor = phases_;
+    for (KHarmonicsGraph* graph : {&display_->levels, &display_->phases}) {
+        graph->count = &generator_->Harmonics().count;
+        graph->ChangeEvent.AddHandler(this, &KSignalGeneratorEditor::OnHarmonicsGraphChange);
+    }
+    magnitudes_->AddGraph(&display_->levels, true);
+    phases_->AddGraph(&display_->phases, true);
+    UpdateHarmonicAxisLabels(*display_, generator_->Harmonics().count, this);
 }
 
 void KSignalGeneratorEditor::OnShowSignalTypeMenu(const KMouseEventArgs&) { menu_->ShowSignalTypeMenu(); }
@@ -585,18 +589,13 @@ void KSignalGeneratorEditor::ToggleAdvancedSettingsWindow(const KMouseEventArgs&
 }
 
 void KSignalGeneratorEditor::ToggleHarmonicsGeneratorWindow(const KMouseEventArgs&) {
-    ToggleKeptWindow(harmonicsGenerator_.get(), [this]() -> KControl* {
-        if (!HarmonicsGeneratorWindowMaker()) return nullptr;
-        harmonicsGenerator_ = HarmonicsGeneratorWindowMaker()(*this);
-        return harmonicsGenerator_.get();
-    });
+    ::ToggleHarmonicsGeneratorWindow(harmonicsGenerator_, *this, *generator_,
+                                     [this](KHarmonicsGeneratorWindow& window) { ConnectWindow(window); });
 }
 
 void KSignalGeneratorEditor::ToggleCustomShapeEditorWindow(const KMouseEventArgs&) {
-    ToggleFreshWindow(customShape_, [this]() -> std::unique_ptr<KControl> {
-        if (!CustomShapeWindowMaker()) return nullptr;
-        return CustomShapeWindowMaker()(*this);
-    });
+    ::ToggleCustomShapeEditorWindow(customShape_, *this, *generator_,
+                                    [this](KCustomShapeEditorWindow& window) { ConnectWindow(window); });
 }
 
 void KSignalGeneratorEditor::ToggleStepSequencerWindow(const KMouseEventArgs&) {
@@ -605,23 +604,11 @@ void KSignalGeneratorEditor::ToggleStepSequencerWindow(const KMouseEventArgs&) {
     });
 }
 
-void KSignalGeneratorEditor::RandomizeHarmonics(double amount) {
-    generator_->Randomize(amount);
-    generator_->UpdateShapeTable(generator_->EditShape());
-    generator_->SyncShapeCopies();
-    // An owned generator renders when its owner takes the posted change; a
-    // free one has nobody to do it, so it renders now.
-    if (generator_->GetOwnerLink() != nullptr && generator_->Flags().assignable != 0)
-        NotifyGenerator(generator_.get(), true);
-    else
-        generator_->Update();
-    Invalidate();
-    ExecuteOnChange(*this);
-}
-
-void KSignalGeneratorEditor::OnRandomHarmonicsClick(const KMouseEventArgs& args) {
-    const KControl* clicked = args.source != nullptr ? args.source : this;
-    RandomizeHarmonics((clicked->GetModifierKeys() & kCtrl) != 0 ? 0.1 : 1.0);
+void KSignalGeneratorEditor::OnRandomHarmonicsClick(const KMouseEventArgs&) {
+    ::OnRandomHarmonicsClick(*this, *generator_);
+    // An owned generator renders when its owner takes the change; a free one
+    // has nobody else to do it.
+    if (generator_->GetOwnerLink() == nullptr || generator_->Flags().assignable == 0) generator_->Update();
 }
 
 void KSignalGeneratorEditor::OnPresetsButtonClick(const KMouseEventArgs& args) {

@@ -29,6 +29,9 @@
 
 class KBitmap;
 class KButton;
+class KCustomShapeEditorWindow;
+class KHarmonicsDisplay;
+class KHarmonicsGeneratorWindow;
 class KGeneratorEditForwarder;
 class KGraphEditor;
 class KPanel;
@@ -44,6 +47,7 @@ class KValuePercent;
 class KValueShape;
 class KXmlNode;
 struct KEventPayload;
+struct KHarmonicChange;
 
 class KGuiTypeRegistry;
 
@@ -60,16 +64,6 @@ void SizeByLayoutsOnly(KControl& root);
 
 class KSignalGeneratorEditor : public KControl {
 public:
-    // A window of the editor's generator, made by the code that provides it.
-    using WindowMaker = std::function<std::unique_ptr<KControl>(KSignalGeneratorEditor& editor)>;
-    // The makers of the windows whose classes live beside the editor;
-    // without one the button does nothing.
-    static WindowMaker& CustomShapeWindowMaker();
-    static WindowMaker& HarmonicsGeneratorWindowMaker();
-    // Fills the two harmonics graph editors (made by BuildContents) with the
-    // generator's harmonic levels and phases; without one they stay empty.
-    static std::function<void(KSignalGeneratorEditor&)>& HarmonicsDisplayMaker();
-
     static constexpr double kResetCustomDepth = 0.25;
     static constexpr double kResetStepDepth = 0.25;
     static constexpr double kResetSmoothness = 0.5;
@@ -106,20 +100,20 @@ public:
     void OnQuickShapeClick(const KMouseEventArgs& args);
     int32_t OnGeneratorSettingsChanged(const KControlEventArgs& args);
     void OnHarmonicCountChange(const KControlEventArgs& args);
-    // The harmonics graphs' change (any payload): the generator is brought up to date.
-    void OnHarmonicsGraphChange();
+    // A bar of either harmonics graph was edited: the generator is brought up to date.
+    int32_t OnHarmonicsGraphChange(const KHarmonicChange& change);
     void OnShowSignalTypeMenu(const KMouseEventArgs& args);
     void ToggleAdvancedSettingsWindow(const KMouseEventArgs& args);
     void ToggleHarmonicsGeneratorWindow(const KMouseEventArgs& args);
     void ToggleCustomShapeEditorWindow(const KMouseEventArgs& args);
     void ToggleStepSequencerWindow(const KMouseEventArgs& args);
-    // Ctrl held: the harmonics generator settings move by 0.1, else fully at random.
+    // Ctrl held: the harmonics generator settings move by 0.1, else fully at
+    // random; a generator without an owner then renders at once.
     void OnRandomHarmonicsClick(const KMouseEventArgs& args);
     void OnPresetsButtonClick(const KMouseEventArgs& args);
     void OnRandomizeButtonClick(const KMouseEventArgs& args);
     int32_t OnPresetsLoaded(const KEventPayload& payload);
     int32_t OnGeneratorRefresh(const KEventPayload& payload);
-    void RandomizeHarmonics(double amount);
     // The modes' buttons, panels and the Convert button as the mode says.
     void UpdateModeControls();
 
@@ -141,8 +135,9 @@ public:
     KValueButton* HarmonicCountButton() const { return countButton_; }
     KSignalTypeMenu& SignalTypeMenu() { return *menu_; }
     KSignalGeneratorAdvancedWindow* AdvancedWindow() const { return advanced_.get(); }
-    KControl* HarmonicsGeneratorWindow() const { return harmonicsGenerator_.get(); }
-    KControl* CustomShapeWindow() const { return customShape_.get(); }
+    KHarmonicsGeneratorWindow* HarmonicsGeneratorWindow() const { return harmonicsGenerator_.get(); }
+    KCustomShapeEditorWindow* CustomShapeWindow() const { return customShape_.get(); }
+    KHarmonicsDisplay& HarmonicsDisplay() { return *display_; }
     KStepSequence* StepSequencerWindow() const;
     const KBitmap& QuickShapeIcon(int32_t index) const { return *icons_[static_cast<size_t>(index)]; }
 
@@ -157,6 +152,7 @@ private:
     void ToggleKeptWindow(KControl* window, const std::function<KControl*()>& make);
     // Closes and deletes a shown window, or replaces it by a fresh one.
     void ToggleFreshWindow(std::unique_ptr<KControl>& slot, const std::function<std::unique_ptr<KControl>()>& make);
+    void BuildHarmonicsDisplay();
 
     std::unique_ptr<KSignalGenerator> generator_;
     std::unique_ptr<KValueShape> shape_;
@@ -165,13 +161,14 @@ private:
     std::unique_ptr<KValuePercent> smooth_;
     std::unique_ptr<KValueInt> count_;
     std::array<std::unique_ptr<KBitmap>, 4> icons_;
+    std::unique_ptr<KHarmonicsDisplay> display_;
     std::unique_ptr<KSignalTypeMenu> menu_;
     std::vector<std::unique_ptr<KGeneratorEditForwarder>> forwarders_;
     // Window slots, deleted in this order (last first).
     std::unique_ptr<KSignalGeneratorAdvancedWindow> advanced_;
-    std::unique_ptr<KControl> customShape_;
+    std::unique_ptr<KCustomShapeEditorWindow> customShape_;
     std::unique_ptr<KControl> steps_;
-    std::unique_ptr<KControl> harmonicsGenerator_;
+    std::unique_ptr<KHarmonicsGeneratorWindow> harmonicsGenerator_;
 
     KButton* modeShape_ = nullptr;
     KButton* modeHarmonicsButton_ = nullptr;

@@ -8,11 +8,15 @@
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/editors/generator/GeneratorChangePath.h"
+#include "gui/editors/generator/KCustomShapeEditorWindow.h"
+#include "gui/editors/generator/KHarmonicsDisplay.h"
+#include "gui/editors/generator/KHarmonicsGeneratorWindow.h"
 #include "gui/editors/generator/KSignalGeneratorAdvancedWindow.h"
 #include "gui/editors/generator/KSignalGeneratorEditor.h"
 #include "gui/editors/generator/KSignalGeneratorViewer.h"
 #include "gui/editors/generator/KValueShape.h"
 #include "gui/editors/steps/KStepSequence.h"
+#include "gui/graphs/KGraphEditor.h"
 #include "io/audio/KAudioSample.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
@@ -122,12 +126,12 @@ struct EditorRig : KEventReceiver {
 
 // Counts the payloads of a generator's setting events.
 struct EventLog : KEventReceiver {
-    int32_t OnLevel(const KGeneratorEditArgs& a) {
-        levels.push_back(a.index);
+    int32_t OnLevel(const KHarmonicEdit& a) {
+        levels.push_back(a.harmonic);
         return 0;
     }
-    int32_t OnPhase(const KGeneratorEditArgs& a) {
-        phases.push_back(a.index);
+    int32_t OnPhase(const KHarmonicEdit& a) {
+        phases.push_back(a.harmonic);
         return 0;
     }
     int32_t OnWindow(const KControlEventArgs&) { return ++windowChanges; }
@@ -368,10 +372,49 @@ TEST(SignalGeneratorEditor, KeptWindowsAreReusedAndFreshOnesRecreated) {
     ASSERT_NE(r.editor->StepSequencerWindow(), nullptr);
     EXPECT_TRUE(r.editor->StepSequencerWindow()->IsVisibleInTree());
 
-    // An edit in a window reaches the editor's change path.
-    const int32_t before = r.changes;
-    ExecuteOnChange(*advanced);
-    EXPECT_EQ(r.changes, before + 1);
+    r.editor->ToggleHarmonicsGeneratorWindow(click);
+    KHarmonicsGeneratorWindow* harmonics = r.editor->HarmonicsGeneratorWindow();
+    ASSERT_NE(harmonics, nullptr);
+    r.editor->ToggleHarmonicsGeneratorWindow(click);
+    r.editor->ToggleHarmonicsGeneratorWindow(click);
+    EXPECT_EQ(r.editor->HarmonicsGeneratorWindow(), harmonics);
+    EXPECT_TRUE(harmonics->IsVisibleInTree());
+
+    // The custom shape: open, close (deleted), open again: a new window whose
+    // Cancel goes back to the shape of the third click.
+    r.editor->ToggleCustomShapeEditorWindow(click);
+    ASSERT_NE(r.editor->CustomShapeWindow(), nullptr);
+    r.editor->ToggleCustomShapeEditorWindow(click);
+    EXPECT_EQ(r.editor->CustomShapeWindow(), nullptr);
+    KEnvelope& shape = r.editor->Generator().Operations().envelope;
+    const int32_t points = shape.GetPointCount();
+    r.editor->ToggleCustomShapeEditorWindow(click);
+    ASSERT_NE(r.editor->CustomShapeWindow(), nullptr);
+    EXPECT_EQ(r.editor->CustomShapeWindow()->Backup().GetPointCount(), points);
+
+    // An edit in any window reaches the editor's change path.
+    for (KControl* window : {static_cast<KControl*>(advanced), static_cast<KControl*>(harmonics),
+                             static_cast<KControl*>(r.editor->CustomShapeWindow()),
+                             static_cast<KControl*>(r.editor->StepSequencerWindow())}) {
+        const int32_t before = r.changes;
+        ExecuteOnChange(*window);
+        EXPECT_EQ(r.changes, before + 1) << window->GetName().ToUtf8();
+    }
+}
+
+TEST(SignalGeneratorEditor, ABarDrawnInTheHarmonicsGraphReachesTheGenerator) {
+    EditorRig r;
+    KSignalGenerator& g = r.editor->Generator();
+    r.editor->OnConvertToHarmonicsClick(ClickOn(r.editor->ConvertButton()));
+    KHarmonicsDisplay& display = r.editor->HarmonicsDisplay();
+    EXPECT_EQ(r.editor->MagnitudesEditor()->GraphCount(), 1);
+    EXPECT_EQ(display.levels.HarmonicCount(), 256);
+    const float before = g.TableData()[700];
+    const int32_t changes = r.changes;
+    display.levels.SetHarmonic(*r.editor->MagnitudesEditor(), 2, 1.0);
+    EXPECT_EQ(g.RenderShape().magnitudes[2], 1.0f);
+    EXPECT_NE(g.TableData()[700], before);
+    EXPECT_EQ(r.changes, changes + 1);
 }
 
 TEST(SignalGeneratorAdvancedWindow, HarmonicButtonsRunTheirEventWithTheIndex) {
@@ -379,8 +422,8 @@ TEST(SignalGeneratorAdvancedWindow, HarmonicButtonsRunTheirEventWithTheIndex) {
     KSignalGenerator& g = r.editor->Generator();
     KSignalGeneratorAdvancedWindow window(g, r.editor);
     EventLog log;
-    g.EditorHooks().harmonicLevel.AddHandler(&log, &EventLog::OnLevel);
-    g.EditorHooks().harmonicPhase.AddHandler(&log, &EventLog::OnPhase);
+    g.OnHarmonicEdited.AddHandler(&log, &EventLog::OnLevel);
+    g.OnHarmonicPhaseEdited.AddHandler(&log, &EventLog::OnPhase);
     window.ChangeEvent.AddHandler(&log, &EventLog::OnWindow);
     struct Case {
         int32_t harmonic;
@@ -408,8 +451,8 @@ TEST(SignalGeneratorAdvancedWindow, HarmonicButtonsRunTheirEventWithTheIndex) {
     window.HarmonicButton(2, false)->GetValue()->ResetToDefault();
     EXPECT_EQ(g.Operations().fundamental, 1.0);
     EXPECT_EQ(g.EditSettings().harmonic[0], 0.0);
-    g.EditorHooks().harmonicLevel.RemoveReceiver(&log);
-    g.EditorHooks().harmonicPhase.RemoveReceiver(&log);
+    g.OnHarmonicEdited.RemoveReceiver(&log);
+    g.OnHarmonicPhaseEdited.RemoveReceiver(&log);
     window.ChangeEvent.RemoveReceiver(&log);
 }
 
