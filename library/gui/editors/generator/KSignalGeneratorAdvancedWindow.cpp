@@ -24,6 +24,7 @@
 #include "presets/manager/KPresetManager.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,7 @@ KPanel* KSignalGeneratorAdvancedWindow::AddPanel(KControl& parent, const char* n
 void KSignalGeneratorAdvancedWindow::BuildSettings(KPanel& left) {
     settings_ = AddPanel(left, "Settings", "Settings",
                          "<name>Settings panel</name> contains some global settings of the oscillator.");
+    settings_->SetStateBit(1, 5, true);  // collapsible by its caption
     new KGridLayout(settings_, 2);
     const KGeneratorFlags& f = generator_->Flags();
     switches_ = {f.normalize != 0, f.invert != 0, f.interpolateShapeChanges != 0,
@@ -261,12 +263,12 @@ void KSignalGeneratorAdvancedWindow::BuildPostProcessing(KPanel& right) {
         knob->ChangeEvent.AddHandler(this, &KSignalGeneratorAdvancedWindow::ForwardToWindow);
     Forward(*offset, generator_->EditorHooks().offset, 0);
     Forward(*scale, generator_->EditorHooks().scale, 0);
-    OnPostEnableChanged(KControlEventArgs{nullptr, post_});
 }
 
 void KSignalGeneratorAdvancedWindow::BuildTransformations() {
     transformations_ = new KPanel(this, KString("Transformations"), true);
     transformations_->SetCaption(KString("Transformations"), 2);
+    transformations_->SetStateBit(1, 5, true);  // collapsible by its caption
     SetClientControl(transformations_);
     new KLinearLayout(transformations_, false);
     KGeneratorOperations& o = generator_->Operations();
@@ -304,11 +306,13 @@ void KSignalGeneratorAdvancedWindow::BuildTransformations() {
         enable.present = true;
         auto item =
             std::make_unique<KMenuItem>(KString("Enable"), MakeTextIconLabel("Enable", kEnableIcon, 1), false, enable);
+        item->OnAction.AddHandler(this, &KSignalGeneratorAdvancedWindow::OnPostEnableChanged);
         item->OnAction.AddHandler(this, &KSignalGeneratorAdvancedWindow::ForwardToWindow);
         item->OnAction.AddHandler(this, &KSignalGeneratorAdvancedWindow::OnSettingChanged);
         editor->AttachItem(std::move(item));
         *g.editor = editor;
     }
+    OnPostEnableChanged(KControlEventArgs{nullptr, transformations_});
 }
 
 void KSignalGeneratorAdvancedWindow::Forward(KControl& control, KEvent<KGeneratorEditArgs>& target, int32_t index) {
@@ -344,8 +348,16 @@ void KSignalGeneratorAdvancedWindow::OnSettingChanged(const KControlEventArgs& a
 }
 
 void KSignalGeneratorAdvancedWindow::OnPostEnableChanged(const KControlEventArgs&) {
-    const bool on = generator_->EditSettings().postEnable != 0;
-    for (int32_t i = 0; i < post_->ChildCount(); ++i) post_->Child(i)->SetEnabled(on);
+    // Each "Enable" item switches the contents of the control it is attached to.
+    const KGeneratorOperations& o = generator_->Operations();
+    const std::array<std::pair<KControl*, bool>, 3> switched{
+        std::pair<KControl*, bool>{post_, generator_->EditSettings().postEnable != 0},
+        std::pair<KControl*, bool>{shapeTransform_, o.transformEnable != 0},
+        std::pair<KControl*, bool>{amplitudeTransform_, o.amplitudeTransformEnable != 0}};
+    for (const auto& [control, on] : switched) {
+        if (control == nullptr) continue;
+        for (int32_t i = 0; i < control->ChildCount(); ++i) control->Child(i)->SetEnabled(on);
+    }
 }
 
 void KSignalGeneratorAdvancedWindow::OnHarmonicChanged(const KControlEventArgs& args) {

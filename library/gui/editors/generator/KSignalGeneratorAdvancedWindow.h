@@ -56,6 +56,8 @@ public:
     void OnLoadSample(const KMouseEventArgs& args);
     void OnClearSample(const KMouseEventArgs& args);
     void OnHarmonicChanged(const KControlEventArgs& args);
+    // The "Enable" items: the post-processing panel and each transformation
+    // graph take part while their switch is on.
     void OnPostEnableChanged(const KControlEventArgs& args);
     int32_t OnOperationsChanged(const KEventPayload& payload);
     // The generator's part of a load: the sample becomes the custom sample;

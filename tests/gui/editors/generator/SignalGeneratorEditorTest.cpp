@@ -533,3 +533,22 @@ TEST(SignalGeneratorEditor, TheWindowStateCarriesTheGenerator) {
     EXPECT_EQ(other->Generator().RenderSettings().stepDepth, 0.4);
     EXPECT_EQ(other->ShapeKnob()->GetValue()->GetText().ToUtf8(), "75% More harmonics, 25% Disharmonics");
 }
+
+TEST(SignalGeneratorAdvancedWindow, EnableSwitchesTakeTheirControlsInAndOut) {
+    EditorRig r;
+    KSignalGenerator& g = r.editor->Generator();
+    g.Operations().transformEnable = 1;
+    KSignalGeneratorAdvancedWindow window(g, r.editor);
+    EXPECT_FALSE(window.TransformationsPanel()->IsCollapsed());
+    EXPECT_FALSE(window.FindControl("Offset")->IsEnabled());
+    EXPECT_TRUE(window.ShapeTransformEditor()->Child(0)->IsEnabled());
+    EXPECT_FALSE(window.AmplitudeTransformEditor()->Child(0)->IsEnabled());
+    g.EditSettings().postEnable = 1;
+    window.OnPostEnableChanged(KControlEventArgs{nullptr, window.PostProcessingPanel()});
+    EXPECT_TRUE(window.FindControl("Offset")->IsEnabled());
+
+    // Both transformations off: the panel starts collapsed.
+    g.Operations().transformEnable = 0;
+    KSignalGeneratorAdvancedWindow folded(g, r.editor);
+    EXPECT_TRUE(folded.TransformationsPanel()->IsCollapsed());
+}
