@@ -13,9 +13,8 @@
 #include <cstdint>
 
 // The payload of a setting's change event: the control or window that made
-// the edit and, for the harmonics graphs, the harmonic's index. (The seven
-// added harmonics of the advanced settings have events of the generator's
-// own, OnHarmonicEdited and OnHarmonicPhaseEdited.)
+// the edit and, for the harmonic events, the harmonic's index (for the seven
+// added harmonics 0..6 stand for harmonics 2..8).
 struct KGeneratorEditArgs {
     KEventQueue* queue;
     void* sender;
@@ -40,6 +39,8 @@ struct KGeneratorEditorHooks {
     KEvent<KGeneratorEditArgs> halve;
     KEvent<KGeneratorEditArgs> offset;
     KEvent<KGeneratorEditArgs> scale;
+    KEvent<KGeneratorEditArgs> harmonicLevel;
+    KEvent<KGeneratorEditArgs> harmonicPhase;
     // Fired by an owner after a parameter linked to an operation setting, or
     // to a harmonics generator setting, changed: open windows repaint.
     KEvent<KEventPayload> operationsChanged;

@@ -36,15 +36,7 @@
 #include "plugin/presets/KPresetObject.h"
 
 class KXmlNode;
-class KSignalGenerator;
 struct KStoreContext;
-
-// An edit of one of the seven extra harmonics (index 0..6: harmonics 2..8).
-struct KHarmonicEdit {
-    KEventQueue* queue;
-    KSignalGenerator* generator;
-    int32_t harmonic;
-};
 
 class KSignalGenerator final : public KGeneratorOwner, public KPresetObject {
 public:
@@ -154,10 +146,6 @@ public:
     KEvent<KEventPayload> OnUpdated;
     // An edit that the owner should take over (posted, at most one pending).
     KEvent<KEventPayload> OnEdited;
-    // The level or the phase of an extra harmonic edited in an editor (run
-    // at once, for the parameters that show them).
-    KEvent<KHarmonicEdit> OnHarmonicEdited;
-    KEvent<KHarmonicEdit> OnHarmonicPhaseEdited;
     // The per-setting events, the redraw request and the position indicator
     // that editors and owners share.
     KGeneratorEditorHooks& EditorHooks() { return editorHooks_; }

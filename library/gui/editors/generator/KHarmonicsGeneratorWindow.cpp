@@ -100,7 +100,9 @@ KHarmonicsGeneratorWindow::KHarmonicsGeneratorWindow(KSignalGenerator& generator
         "parameters, the harmonics are changed, however only <reference>Random seed</reference> button changes the "
         "structure completely. The other parameters can be used to tweak the results."));
     top->AddControl(generatorPanel);
-    new KGridLayout(generatorPanel, 4);
+    // Two knobs a row: one cell each, since the grid measures a control
+    // that spans columns as taking no width.
+    new KGridLayout(generatorPanel, 2);
     AddPercentKnob(
         *generatorPanel, "Harmonicity", "Harmonicity", &shape.harmonicity, -1.0, 1.0, 0.5,
         "<name>Harmonicity</name> controls the ratio between natural harmonics and those which sound disharmonic "
@@ -145,7 +147,7 @@ KHarmonicsGeneratorWindow::KHarmonicsGeneratorWindow(KSignalGenerator& generator
         "<reference>Sample ratio</reference> parameter. After that the post-processor is engaged, which can further "
         "transform the harmonics in several ways."));
     top->AddControl(post);
-    new KGridLayout(post, 4);
+    new KGridLayout(post, 2);
     AddPercentKnob(*post, "Sharpen", "Sharpen", &shape.sharpen, -1.0, 1.0, 0.0,
                    "<name>Sharpen</name> is a sort of soft compression/expanding unit. Values below 0% decrease the "
                    "level of quiet harmonics, while values above 0% increase their level.",
@@ -179,15 +181,16 @@ KHarmonicsGeneratorWindow::KHarmonicsGeneratorWindow(KSignalGenerator& generator
         "and the last analyzed harmonics are used. This means that you actually don't need to have the sample file "
         "available on the computer on which you are using the settings."));
     SetClientControl(analyzer);
-    new KGridLayout(analyzer, 6);
+    // One row along the top: a grid here would not take its room from the
+    // layouts that follow it.
+    new KSideLayout(analyzer, hw::kTopSide);
     sampleRatioKnob_ = AddPercentKnob(
         *analyzer, "SampleRatio", "Sample ratio", &shape.sampleRatio, 0.0, 1.0, 1.0,
         "<name>Sample ratio</name> controls the ratio between the harmonics generator and the sample analyzer. When "
         "this is 0% the sample analyzer is disabled. When this is 100% the harmonics generator is disabled.",
         true);
     auto* averaging = new KSampleAveragingValue(&h.sampleAveraging);
-    averagingKnob_ =
-        analyzer->AddRotator(KTextLabel(KString("Averaging"), 24), KString("SampleAveraging"), averaging, 0);
+    averagingKnob_ = analyzer->AddRotatorToLayout("Averaging", KString("SampleAveraging"), averaging, 0);
     averagingKnob_->BindValue(averaging, true);
     averagingKnob_->SetHelp(KString(
         "<name>Averaging</name> controls the number of iterations performed when extracting the sample harmonics. "
@@ -215,6 +218,8 @@ KHarmonicsGeneratorWindow::KHarmonicsGeneratorWindow(KSignalGenerator& generator
     log_ = new KEditControl(analyzer, KString("Log"), h.statusText, 0);
     log_->SetMultiLine(true);
     log_->SetReadOnly(true);
+    // Room for the three lines of a successful analysis.
+    log_->SetMinimalClientSize(KSize{250, 48});
     (new KSideLayout(analyzer, hw::kBottomSide))->AddControl(log_);
     auto* graphs = new KLinearLayout(analyzer, false);
 
@@ -256,7 +261,7 @@ KRotator* KHarmonicsGeneratorWindow::AddPercentKnob(KControl& panel, const char*
     value->SetDefault(reset);
     value->SetCentre(0.0);
     value->Validate();
-    KRotator* knob = panel.AddRotator(KTextLabel(hw::Text(caption), 24), hw::Text(name), value, 0);
+    KRotator* knob = panel.AddRotatorToLayout(caption, hw::Text(name), value, 0);
     knob->BindValue(value, true);
     knob->SetHelp(hw::Text(help));
     if (forward) knob->ChangeEvent.AddHandler(this, &KHarmonicsGeneratorWindow::OnParameterChanged);

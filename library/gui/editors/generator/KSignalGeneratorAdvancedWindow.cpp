@@ -15,7 +15,6 @@
 #include "gui/editors/envelope/KEnvelopeEditor.h"
 #include "gui/editors/generator/CustomSample.h"
 #include "gui/editors/generator/GeneratorChangePath.h"
-#include "gui/editors/generator/HarmonicButtons.h"
 #include "gui/editors/generator/KSignalGeneratorEditor.h"
 #include "io/audio/KAudioSample.h"
 #include "modulation/generator/KSignalGenerator.h"
@@ -224,7 +223,7 @@ void KSignalGeneratorAdvancedWindow::BuildHarmonics(KPanel& right) {
         const std::array<KValueButton*, 2> pair{level, phase};
         for (int32_t j = 0; j < 2; ++j) {
             KValueButton* b = pair[static_cast<size_t>(j)];
-            const int32_t tag = HarmonicButtonCode(n, j == 1);
+            const int32_t tag = 2 * (n - 2) + j;
             b->TagSlots().Set(kHarmonicTag, KTagKind::Value, static_cast<uint64_t>(tag));
             b->ChangeEvent.AddHandler(this, &KSignalGeneratorAdvancedWindow::ForwardToWindow);
             b->ChangeEvent.AddHandler(this, &KSignalGeneratorAdvancedWindow::OnHarmonicChanged);
@@ -364,7 +363,11 @@ void KSignalGeneratorAdvancedWindow::OnHarmonicChanged(const KControlEventArgs& 
     if (args.source == nullptr) return;
     const int32_t slot = args.source->TagSlots().Find(kHarmonicTag);
     if (slot < 0) return;
-    DispatchHarmonicButtonChange(*generator_, static_cast<int64_t>(args.source->TagSlots()[slot].value));
+    const uint64_t tag = args.source->TagSlots()[slot].value;
+    if (tag >= 2u * kgenerator::kSpeedHarmonicCount) return;
+    KGeneratorEditorHooks& hooks = generator_->EditorHooks();
+    const KGeneratorEditArgs payload{nullptr, this, 0, static_cast<int32_t>(tag / 2)};
+    (tag % 2 == 0 ? hooks.harmonicLevel : hooks.harmonicPhase).ExecuteImmediately(&payload);
 }
 
 int32_t KSignalGeneratorAdvancedWindow::OnOperationsChanged(const KEventPayload&) {

@@ -2,6 +2,7 @@
 // toggle, backup and presets; the harmonics generator window's toggle, its
 // analyzer controls, a sample analysed from WAV and FLAC files made here,
 // the seed, the stored sample path, and its two value types.
+#include "core/events/KEventQueue.h"
 #include "core/math/KRandom48.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/values/KSwitcher.h"
@@ -17,7 +18,9 @@
 #include "modulation/generator/KSignalGenerator.h"
 #include "presets/manager/KPresetManager.h"
 #include "support/AudioFileBytes.h"
+#include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
+#include "support/PictureCompare.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +223,45 @@ TEST_F(Windows, ASeedDrawOfAllOnesStoresSeedZero) {
     window.OnNewSeed(KMouseEventArgs{});
     EXPECT_EQ(generator.Harmonics().seed, 0);
     EXPECT_EQ(editorChanges, before + 1);
+}
+
+TEST_F(Windows, AnOwnedGeneratorIsToldOncePerChangeAndSyncsItself) {
+    struct Owner : KEventReceiver {
+        int32_t told = 0;
+        void OnEdited(const KEventPayload&) { ++told; }
+    } owner;
+    int32_t link = 0;
+    generator.SetOwnerLink(&link);
+    generator.OnEdited.AddHandler(&owner, &Owner::OnEdited);
+    KHarmonicsGeneratorWindow window(generator, &editor);
+    const double rendered = generator.RenderShape().slope;
+    generator.EditShape().slope = 0.25;
+    const KControlEventArgs change{nullptr, &window};
+    window.OnParameterChanged(change);
+    window.OnParameterChanged(change);
+    EXPECT_EQ(generator.OnEdited.PendingCount(), 1);
+    EXPECT_EQ(generator.RenderShape().slope, rendered);  // the owner syncs
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(owner.told, 1);
+    // Without an owner the window syncs the copies itself.
+    generator.SetOwnerLink(nullptr);
+    window.OnParameterChanged(change);
+    EXPECT_EQ(generator.RenderShape().slope, 0.25);
+    generator.OnEdited.RemoveReceiver(&owner);
+}
+
+TEST_F(Windows, ThePictureWithAnAnalysedSample) {
+    TempFolder folder;
+    folder.WriteFile("sine.wav", SineWave());
+    std::unique_ptr<KHarmonicsGeneratorWindow> slot;
+    ToggleHarmonics(slot);
+    slot->LoadAnalysisFile(folder.K("sine.wav"));
+    slot->AnalyseSample();
+    slot->UpdateAnalyzerControls();
+    slot->SetSize(slot->GetMinimalWidth(), slot->GetMinimalHeight());
+    slot->OnNativeResize(slot->GetMinimalWidth(), slot->GetMinimalHeight());
+    rig.Pump();
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(*slot), "harmonics_generator_window");
 }
 
 TEST(GeneratorValues, AveragingTextsAndCurve) {

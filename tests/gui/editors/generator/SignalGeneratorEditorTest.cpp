@@ -126,12 +126,12 @@ struct EditorRig : KEventReceiver {
 
 // Counts the payloads of a generator's setting events.
 struct EventLog : KEventReceiver {
-    int32_t OnLevel(const KHarmonicEdit& a) {
-        levels.push_back(a.harmonic);
+    int32_t OnLevel(const KGeneratorEditArgs& a) {
+        levels.push_back(a.index);
         return 0;
     }
-    int32_t OnPhase(const KHarmonicEdit& a) {
-        phases.push_back(a.harmonic);
+    int32_t OnPhase(const KGeneratorEditArgs& a) {
+        phases.push_back(a.index);
         return 0;
     }
     int32_t OnWindow(const KControlEventArgs&) { return ++windowChanges; }
@@ -422,8 +422,8 @@ TEST(SignalGeneratorAdvancedWindow, HarmonicButtonsRunTheirEventWithTheIndex) {
     KSignalGenerator& g = r.editor->Generator();
     KSignalGeneratorAdvancedWindow window(g, r.editor);
     EventLog log;
-    g.OnHarmonicEdited.AddHandler(&log, &EventLog::OnLevel);
-    g.OnHarmonicPhaseEdited.AddHandler(&log, &EventLog::OnPhase);
+    g.EditorHooks().harmonicLevel.AddHandler(&log, &EventLog::OnLevel);
+    g.EditorHooks().harmonicPhase.AddHandler(&log, &EventLog::OnPhase);
     window.ChangeEvent.AddHandler(&log, &EventLog::OnWindow);
     struct Case {
         int32_t harmonic;
@@ -451,8 +451,8 @@ TEST(SignalGeneratorAdvancedWindow, HarmonicButtonsRunTheirEventWithTheIndex) {
     window.HarmonicButton(2, false)->GetValue()->ResetToDefault();
     EXPECT_EQ(g.Operations().fundamental, 1.0);
     EXPECT_EQ(g.EditSettings().harmonic[0], 0.0);
-    g.OnHarmonicEdited.RemoveReceiver(&log);
-    g.OnHarmonicPhaseEdited.RemoveReceiver(&log);
+    g.EditorHooks().harmonicLevel.RemoveReceiver(&log);
+    g.EditorHooks().harmonicPhase.RemoveReceiver(&log);
     window.ChangeEvent.RemoveReceiver(&log);
 }
 
