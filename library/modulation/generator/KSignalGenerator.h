@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
+#include "modulation/generator/KGeneratorEditorHooks.h"
 #include "modulation/generator/KGeneratorRecords.h"
 #include "modulation/generator/KSmoothingFilter.h"
 #include "plugin/parameters/generator/KGeneratorOwner.h"
@@ -145,6 +146,9 @@ public:
     KEvent<KEventPayload> OnUpdated;
     // An edit that the owner should take over (posted, at most one pending).
     KEvent<KEventPayload> OnEdited;
+    // The per-setting events, the redraw request and the position indicator
+    // that editors and owners share.
+    KGeneratorEditorHooks& EditorHooks() { return editorHooks_; }
 
 private:
     void ResetOperations();
@@ -177,4 +181,5 @@ private:
     // The curves' evaluators of Update's renders (under the generator lock),
     // rebuilt only when a curve changed.
     std::array<KEnvelopeEvaluator, 3> renderEvaluators_;
+    KGeneratorEditorHooks editorHooks_;
 };

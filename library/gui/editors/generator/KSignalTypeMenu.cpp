@@ -35,6 +35,8 @@ void KSignalTypeMenu::ShowSignalTypeMenu() { ShowSignalTypeMenu(editor_->GetModi
 void KSignalTypeMenu::ShowSignalTypeMenu(uint8_t modifiers) {
     if ((modifiers & kModifierCtrl) != 0) {
         generator_->EditSettings().phase = 0.0;
+        const KGeneratorEditArgs payload{nullptr, editor_, 0, 0};
+        generator_->EditorHooks().phase.ExecuteImmediately(&payload);
         ApplyChange();
         return;
     }
@@ -62,6 +64,8 @@ void KSignalTypeMenu::OnSignalTypeSelected(int64_t value) {
     if (static_cast<uint64_t>(value) > 99u) return;
     generator_->EditSettings().value = static_cast<double>(value);
     if (shapeKnob_ != nullptr) shapeKnob_->Repaint();
+    const KGeneratorEditArgs payload{nullptr, editor_, static_cast<int32_t>(value), 0};
+    generator_->EditorHooks().shape.ExecuteImmediately(&payload);
     ApplyChange();
 }
 

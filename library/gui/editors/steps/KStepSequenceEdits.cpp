@@ -10,6 +10,7 @@
 #include "modulation/generator/KSignalGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
