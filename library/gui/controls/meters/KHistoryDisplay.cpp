@@ -45,6 +45,12 @@ void KHistoryDisplay::Store(KXmlNode& node, const KStoreContext& context) {
     }
 }
 
+void KHistoryDisplay::RestoreDefaults() {
+    visible_ = visibleDefault_;
+    alpha_ = alphaDefault_;
+    color_ = colorDefault_;
+}
+
 void KHistoryDisplay::UpdateHistory(int32_t length) {
     if (source_ == nullptr) return;
     source_->SetHistoryLength(length);

@@ -17,6 +17,9 @@ public:
     // Clears the source's history.
     void ResetSource() override;
     void Store(KXmlNode& node, const KStoreContext& context) override;
+    // "Visible", "Alpha" and "Color" back to their defaults (a state that
+    // holds nothing of the display).
+    void RestoreDefaults();
     // The source's history at length n, copied and handed to the graph.
     void UpdateHistory(int32_t length);
 
