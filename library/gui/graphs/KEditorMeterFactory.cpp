@@ -5,9 +5,15 @@
 #include "gui/graphs/KFeedMembers.h"
 #include "plugin/meters/KTimeGraph.h"
 
+KEditorMeterFactory& KEditorMeterFactory::Shared() {
+    static KEditorMeterFactory factory;
+    return factory;
+}
+
 KFeedLevelSource& KEditorMeterFactory::Own(KMeterLevelSource& source) {
     auto* own = dynamic_cast<KFeedLevelSource*>(&source);
-    if (own == nullptr) throw KException(KString("The meter source was not made by the editor."), KException::InvalidArgument);
+    if (own == nullptr)
+        throw KException(KString("The meter source was not made by the editor."), KException::InvalidArgument);
     return *own;
 }
 
@@ -19,8 +25,7 @@ std::unique_ptr<KMeterDisplay> KEditorMeterFactory::CreateDisplay(const KString&
     return std::make_unique<KFeedValueDisplay>(name, Own(source));
 }
 
-std::unique_ptr<KMeterDisplay> KEditorMeterFactory::CreateMeterDisplay(const KString& name,
-                                                                       KMeterLevelSource& source) {
+std::unique_ptr<KMeterDisplay> KEditorMeterFactory::CreateMeterDisplay(const KString& name, KMeterLevelSource& source) {
     auto display = std::make_unique<KFeedMeterDisplay>(name, Own(source));
     display->barScales[0] = kPairedBarScales[0];
     display->barScales[1] = kPairedBarScales[1];
@@ -42,16 +47,15 @@ std::unique_ptr<KMeterLevelSource> KEditorMeterFactory::CreateBandSource() {
     return std::make_unique<KFeedLevelSource>(KFeedLevelSource::Kind::Band);
 }
 
-std::unique_ptr<KMeterDisplay> KEditorMeterFactory::CreateBandDisplay(const KString& name,
-                                                                      KMeterLevelSource& source) {
+std::unique_ptr<KMeterDisplay> KEditorMeterFactory::CreateBandDisplay(const KString& name, KMeterLevelSource& source) {
     KFeedLevelSource& own = Own(source);
     if (own.Band() == nullptr)
         throw KException(KString("The band display needs a band source."), KException::InvalidArgument);
     return std::make_unique<KFeedValueDisplay>(name, own);
 }
 
-void KTimeGraphMeterContainer::Register(std::unique_ptr<KMeterLevelSource> source,
-                                        std::unique_ptr<KMeterDisplay> first, std::unique_ptr<KMeterDisplay> second) {
+void KTimeGraphMeterContainer::Register(std::unique_ptr<KMeterLevelSource> source, std::unique_ptr<KMeterDisplay> first,
+                                        std::unique_ptr<KMeterDisplay> second) {
     if (auto* own = dynamic_cast<KFeedLevelSource*>(source.get())) {
         source.release();
         KFeedLevelSource& s = *own;

@@ -19,6 +19,10 @@ public:
     KEditorMeterFactory() = default;
     ~KEditorMeterFactory() = default;
 
+    // The factory keeps no state, so one serves every editor; a feed holds
+    // on to its factory, and this one outlives every feed.
+    static KEditorMeterFactory& Shared();
+
     std::unique_ptr<KMeterLevelSource> CreateLevelSource() override;
     std::unique_ptr<KMeterDisplay> CreateDisplay(const KString& name, KMeterLevelSource& source) override;
     std::unique_ptr<KMeterDisplay> CreateMeterDisplay(const KString& name, KMeterLevelSource& source) override;
@@ -46,7 +50,9 @@ public:
                   std::unique_ptr<KMeterDisplay> second) override;
 
     KTimeGraph& Graph() const { return graph_; }
-    int32_t GetUnregisteredCount() const { return static_cast<int32_t>(foreignSources_.size() + foreignDisplays_.size()); }
+    int32_t GetUnregisteredCount() const {
+        return static_cast<int32_t>(foreignSources_.size() + foreignDisplays_.size());
+    }
 
 private:
     void RegisterDisplay(std::unique_ptr<KMeterDisplay> display);

@@ -11,15 +11,15 @@
 
 KFeedLevelSource::KFeedLevelSource(Kind kind) : kind_(kind) {
     switch (kind) {
-        case Kind::Level: meter_ = std::make_unique<KLevelMeterSource>(*this, 1.0f); break;
-        case Kind::HeldDecibels: meter_ = std::make_unique<KDecibelLevelSource>(*this, 0.0f); break;
-        case Kind::HeldLinear: meter_ = std::make_unique<KLinearLevelSource>(*this, 0.0f); break;
-        case Kind::Band: {
-            auto band = std::make_unique<KBandHistorySource>(*this, 0.0f);
-            band_ = band.get();
-            meter_ = std::move(band);
-            break;
-        }
+    case Kind::Level: meter_ = std::make_unique<KLevelMeterSource>(*this, 1.0f); break;
+    case Kind::HeldDecibels: meter_ = std::make_unique<KDecibelLevelSource>(*this, 0.0f); break;
+    case Kind::HeldLinear: meter_ = std::make_unique<KLinearLevelSource>(*this, 0.0f); break;
+    case Kind::Band: {
+        auto band = std::make_unique<KBandHistorySource>(*this, 0.0f);
+        band_ = band.get();
+        meter_ = std::move(band);
+        break;
+    }
     }
     meter_->Reset();
 }
