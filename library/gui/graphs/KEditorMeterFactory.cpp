@@ -3,6 +3,7 @@
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
 #include "gui/graphs/KFeedMembers.h"
+#include "gui/graphs/KMeterGraph.h"
 #include "plugin/meters/KTimeGraph.h"
 
 KEditorMeterFactory& KEditorMeterFactory::Shared() {
@@ -52,6 +53,10 @@ std::unique_ptr<KMeterDisplay> KEditorMeterFactory::CreateBandDisplay(const KStr
     if (own.Band() == nullptr)
         throw KException(KString("The band display needs a band source."), KException::InvalidArgument);
     return std::make_unique<KFeedValueDisplay>(name, own);
+}
+
+KTimeGraphMeterContainer::KTimeGraphMeterContainer(KTimeGraph& graph) : graph_(graph) {
+    if (graph_.GetGraphs() == nullptr) KMeterDisplayGraphSet::Attach(graph_);
 }
 
 void KTimeGraphMeterContainer::Register(std::unique_ptr<KMeterLevelSource> source, std::unique_ptr<KMeterDisplay> first,

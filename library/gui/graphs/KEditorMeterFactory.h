@@ -38,7 +38,9 @@ private:
 
 class KTimeGraphMeterContainer final : public KMeterContainer {
 public:
-    explicit KTimeGraphMeterContainer(KTimeGraph& graph) : graph_(graph) {}
+    // Gives the graph its guide lines, level axes and column mark
+    // (KMeterDisplayGraphSet) when it has none yet.
+    explicit KTimeGraphMeterContainer(KTimeGraph& graph);
     ~KTimeGraphMeterContainer() = default;
 
     // The source joins the graph's sources (told the graph's channels and

@@ -9,6 +9,7 @@
 #include "gui/graphs/KBandHistoryDisplay.h"
 #include "gui/graphs/KBandHistorySource.h"
 #include "gui/graphs/KFeedMembers.h"
+#include "gui/graphs/KMeterGraph.h"
 #include "modulation/modulators/KBandHistoryFeed.h"
 #include "modulation/modulators/KLevelFeeds.h"
 #include "plugin/meters/KTimeGraph.h"
@@ -48,6 +49,10 @@ TEST(KEditorMeterFactory, BandFeedRegistersAndFillsTheBandDisplayOnlyWhileShown)
     KBandHistoryFeed feed(rig.factory);
     feed.Create(KString(), KString("Output"));
     feed.Attach(rig.container);
+    // The container gave the graph its guide lines, bound to its settings.
+    auto* graphs = dynamic_cast<KMeterDisplayGraphSet*>(rig.graph.GetGraphs());
+    ASSERT_NE(graphs, nullptr);
+    EXPECT_EQ(graphs->guides[3].value, &rig.graph.Settings().guides[3]);
     ASSERT_EQ(rig.graph.GetSourceCount(), 1);
     ASSERT_EQ(rig.graph.GetMeterDisplayCount(), 0);
     ASSERT_EQ(rig.graph.GetValueDisplayCount(), 1);
