@@ -123,6 +123,13 @@ void KFeedValueDisplay::AdvanceGraph() {
         band_->Refresh(KTimeGraph::kColumns);
     else
         history_->UpdateHistory(KTimeGraph::kColumns);
+    SyncGraph();
+}
+
+void KFeedValueDisplay::SyncGraph() {
+    const bool ownerEnabled = GetOwner() == nullptr || GetOwner()->Settings().enabled;
+    history_->SyncGraph(ownerEnabled, IsEnabled(), hasBackground_ ? &background_ : nullptr);
+    if (band_ != nullptr) band_->GetGraph().SetFlag(KGraph::kVisible, history_->IsGraphShown());
 }
 
 void KFeedValueDisplay::Store(KXmlNode& node, const KStoreContext& context) {

@@ -123,8 +123,19 @@ public:
     // KDisplaySource: the shown flag is "Visible" of the history display.
     bool IsShown() const override { return shown_.load(std::memory_order_relaxed); }
     bool IsEnabled() const override { return enabled_.load(std::memory_order_relaxed); }
-    // The history at the time graph's column count, copied for its graph.
+    // The history at the time graph's column count, copied for its graph,
+    // and the display's settings to the graph (SyncGraph).
     void AdvanceGraph() override;
+    // The history display's SyncGraph under the owner's switch, with the
+    // background set (SetBackground) when there is one; a band display's
+    // graph is shown in its editor exactly when the history graph is.
+    void SyncGraph();
+    // The colour (0xAARRGGBB) the graph is drawn on: the style colour 1 of
+    // the control that shows it; without one the colour is used as it is.
+    void SetBackground(uint32_t colour) {
+        background_ = colour;
+        hasBackground_ = true;
+    }
     void Store(KXmlNode& node, const KStoreContext& context) override;
     void RestoreDefaults() override;
 
@@ -161,4 +172,6 @@ private:
     KString title_;
     KString subtitle_;
     int32_t scale_[2] = {0, 0};
+    uint32_t background_ = 0;
+    bool hasBackground_ = false;
 };

@@ -5,6 +5,7 @@
 #include "gui/graphs/KEditorMeterFactory.h"
 
 #include "core/errors/KException.h"
+#include "gui/controls/meters/KHistoryGraph.h"
 #include "gui/controls/meters/KMeterSource.h"
 #include "gui/graphs/KBandHistoryDisplay.h"
 #include "gui/graphs/KBandHistorySource.h"
@@ -157,4 +158,38 @@ TEST(KEditorMeterFactory, ForeignObjectsAreRefusedOrKeptOutOfTheGraph) {
     rig.container.Register(std::make_unique<ForeignSource>(), nullptr, nullptr);
     EXPECT_EQ(rig.graph.GetSourceCount(), 0);
     EXPECT_EQ(rig.container.GetUnregisteredCount(), 1);
+}
+
+TEST(KEditorMeterFactory, ValueDisplaySyncsItsGraphFromItsSettings) {
+    Rig rig;
+    KBandHistoryFeed feed(rig.factory);
+    feed.Create(KString(), KString("Output"));
+    feed.Attach(rig.container);
+    auto& display = *dynamic_cast<KFeedValueDisplay*>(rig.graph.GetValueDisplay(0));
+    KHistoryGraph& graph = display.History().Graph();
+    KGraph& shown = display.Band()->GetGraph();
+    display.History().SetColor(0xFFFF8000u);
+    display.History().dotSize = 3;
+    display.SetBackground(0xFF202020u);
+    feed.SetFeeding(1);
+    feed.SetEnabled(true);
+    rig.graph.UpdateDisplays();
+    EXPECT_TRUE(shown.IsVisible());
+    // Fitted to the dark background: the strongest channel brought to 128.
+    EXPECT_EQ(graph.color, 0xFF804000u);
+    EXPECT_FLOAT_EQ(graph.fillAlpha, 0.8f);
+    EXPECT_FLOAT_EQ(graph.lineAlpha, 1.0f);
+    EXPECT_EQ(graph.dotSize, 3);
+    EXPECT_FLOAT_EQ(graph.dotAlpha, 1.0f);
+
+    feed.SetEnabled(false);
+    display.SyncGraph();
+    EXPECT_FALSE(shown.IsVisible());
+    // The owner switched off: hidden, and nothing else taken.
+    feed.SetEnabled(true);
+    rig.graph.Settings().enabled = false;
+    display.History().SetColor(0xFF0000FFu);
+    display.SyncGraph();
+    EXPECT_FALSE(shown.IsVisible());
+    EXPECT_EQ(graph.color, 0xFF804000u);
 }
