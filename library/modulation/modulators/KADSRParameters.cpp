@@ -4,6 +4,7 @@
 #include "plugin/parameters/kinds/KLogFrequencyParameter.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/curves/KValueTime.h"
+#include "plugin/values/units/KLinearGainParameter.h"
 #include "plugin/values/units/KValueLinearAmplitude.h"
 #include "plugin/values/units/KValuePercent.h"
 
@@ -66,7 +67,7 @@ std::unique_ptr<KParameterDouble> Make(KADSRParameters::EnvelopeLink*& link) {
 std::unique_ptr<KParameterDouble> Make(Display display, KADSRParameters::EnvelopeLink*& link) {
     switch (display) {
     case Display::Time: return Make<KParameterDoubleOf<KValueTime>>(link);
-    case Display::Amplitude: return Make<KParameterDoubleOf<KValueLinearAmplitude>>(link);
+    case Display::Amplitude: return Make<KLinearGainParameterOf<KValueLinearAmplitude>>(link);
     case Display::Percent: return Make<KParameterDoubleOf<KValuePercent>>(link);
     case Display::LogFrequency: break;
     }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 void KBandHistoryFeed::Create(const KString&, const KString& displayName) {
-    ownSource_ = factory_.CreateLevelSource();
-    ownDisplay_ = factory_.CreateDisplay(displayName, *ownSource_);
+    ownSource_ = factory_.CreateBandSource();
+    ownDisplay_ = factory_.CreateBandDisplay(displayName, *ownSource_);
     ownDisplay_->SetFloatPair(0.8f, 1.0f, true);
     source_ = ownSource_.get();
     display_ = ownDisplay_.get();

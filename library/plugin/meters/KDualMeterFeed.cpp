@@ -4,7 +4,7 @@
 
 void KDualMeterFeed::Create(const KString& name, const KString& sourceName) {
     auto source = factory_.CreateLevelSource();
-    auto first = factory_.CreateDisplay(name, *source);
+    auto first = factory_.CreateMeterDisplay(name, *source);
     auto second = factory_.CreateDisplay(sourceName, *source);
     Adopt(std::move(source), std::move(first), std::move(second));
 }

@@ -50,7 +50,13 @@ enum class KLevelSourceScale : uint8_t { Decibels, Linear };
 class KMeterFactory {
 public:
     virtual std::unique_ptr<KMeterLevelSource> CreateLevelSource() = 0;
+    // A value display (the level over time).
     virtual std::unique_ptr<KMeterDisplay> CreateDisplay(const KString& name, KMeterLevelSource& source) = 0;
+    // The paired feed's own meter (bars scaled 0.25 and 0.5); an editor side
+    // without one gives its plain display.
+    virtual std::unique_ptr<KMeterDisplay> CreateMeterDisplay(const KString& name, KMeterLevelSource& source) {
+        return CreateDisplay(name, source);
+    }
     // A level source with held peaks and falling levels on the scale, at
     // rest at 0; an editor side without one gives its plain source.
     virtual std::unique_ptr<KMeterLevelSource> CreateHeldLevelSource(KLevelSourceScale /*scale*/) {
@@ -60,6 +66,14 @@ public:
     // not turned into the paired feed's own meter; an editor side without
     // one gives its plain display.
     virtual std::unique_ptr<KMeterDisplay> CreateChannelMeterDisplay(const KString& name, KMeterLevelSource& source) {
+        return CreateDisplay(name, source);
+    }
+    // The source of a band display: the smallest and the largest magnitude
+    // of each block in two histories; an editor side without one gives its
+    // plain source.
+    virtual std::unique_ptr<KMeterLevelSource> CreateBandSource() { return CreateLevelSource(); }
+    // The display that draws a band source's two histories as a band.
+    virtual std::unique_ptr<KMeterDisplay> CreateBandDisplay(const KString& name, KMeterLevelSource& source) {
         return CreateDisplay(name, source);
     }
 

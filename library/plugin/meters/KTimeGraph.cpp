@@ -101,6 +101,9 @@ void KTimeGraph::SetSampleRate(double rate) {
     // A rate of 0 (not set up yet) or a NaN setting still gives one sample.
     samplesPerPixel_ = samples >= 1.0 && samples < 2147483647.0 ? static_cast<int32_t>(samples) : 1;
     if (rate >= 1.0) {
+        // Sources resize what the audio thread writes into: under the lock,
+        // which the audio side only tries.
+        KLockGuard guard = KLockGuard::LockIfPresent(lock_);
         for (const auto& s : sources_) s->SetChannels(shownChannels_, rate);
         for (const auto& d : meterDisplays_) d->SetChannelCount(shownChannels_, rate);
         for (const auto& d : valueDisplays_) d->SetChannelCount(shownChannels_, rate);

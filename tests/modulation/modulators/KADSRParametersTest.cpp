@@ -119,3 +119,40 @@ TEST(KADSRParameters, AnAppliedValueReachesTheWorkingSetUnderTheEnvelopesLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The envelope's levels take a gain as a factor on the level and ramp
+// linearly in amplitude; the other rows keep the base's (no gain, no ramp).
+TEST(KADSRParameters, LevelsTakeGainsAndRampLinearly) {
+    KADSR envelope;
+    KADSRParameters set;
+    set.Define(envelope);
+    KParameterDouble& sustain = set.At(KADSRValue::Sustain);
+    sustain.DoubleValue().Set(0.8);
+    sustain.SyncProcessingValue();
+    double start = -1.0, step = -1.0;
+    EXPECT_FALSE(sustain.GetRamp(100, start, step, 2.0));
+    EXPECT_DOUBLE_EQ(start, 1.6);
+    EXPECT_EQ(step, 0.0);
+
+    EXPECT_TRUE(sustain.ApplyGain(0.5));
+    EXPECT_DOUBLE_EQ(sustain.DoubleValue().Get(), 0.4);
+    EXPECT_DOUBLE_EQ(sustain.GetProcessingValue(), 0.4);
+    EXPECT_TRUE(sustain.GetRamp(100, start, step, 2.0));
+    EXPECT_DOUBLE_EQ(start, 1.6);
+    EXPECT_DOUBLE_EQ(step, 2.0 * (0.4 - 0.8) / 100);
+    // The ramp has arrived; the next block rests.
+    EXPECT_FALSE(sustain.GetRamp(100, start, step, 1.0));
+    EXPECT_DOUBLE_EQ(start, 0.4);
+
+    // Kept in the range; a factor that gives no number changes nothing.
+    EXPECT_TRUE(sustain.ApplyGain(10.0));
+    EXPECT_DOUBLE_EQ(sustain.DoubleValue().Get(), 1.0);
+    EXPECT_FALSE(sustain.ApplyGain(std::nan("")));
+    EXPECT_DOUBLE_EQ(sustain.DoubleValue().Get(), 1.0);
+
+    EXPECT_FALSE(set.At(KADSRValue::Attack).ApplyGain(0.5));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "plugin/values/base/KValueEditorHost.h"
 #include "plugin/values/numbers/KValueOneBased.h"
 #include "plugin/values/units/KValueLogFrequency.h"
 
@@ -29,6 +30,34 @@ TEST(ValueLogFrequency, TypedFrequenciesAndPeriods) {
     KValueLogFrequency wide(0.0, -2.0, 5.0);
     EXPECT_TRUE(wide.SetFromPeriod(0.5));
     EXPECT_NEAR(wide.Get(), std::log10(2.0), 1e-12);
+}
+
+TEST(ValueLogFrequency, OffersTheNoteEntryPanelForAudibleRanges) {
+    struct Host final : KValueEditorHost {
+        void AddNoteEntryPanel(double minimum, double maximum) override {
+            ++panels;
+            low = minimum;
+            high = maximum;
+        }
+        int panels = 0;
+        double low = 0.0, high = 0.0;
+    };
+    struct Case {
+        double minimumHz, maximumHz;
+        bool panel;
+    };
+    // Only a range that reaches into 20 Hz .. 20 kHz.
+    const Case cases[] = {{0.01, 100.0, true}, {20.0, 20000.0, true}, {0.01, 19.0, false}, {21000.0, 40000.0, false}};
+    for (const Case& c : cases) {
+        const double lo = std::log10(c.minimumHz), hi = std::log10(c.maximumHz);
+        KValueLogFrequency v(lo, lo, hi);
+        Host host;
+        v.AddValueEditor(host);
+        EXPECT_EQ(host.panels, c.panel ? 1 : 0) << c.minimumHz << " " << c.maximumHz;
+        if (!c.panel) continue;
+        EXPECT_NEAR(host.low, c.minimumHz, 1e-9 * c.minimumHz);
+        EXPECT_NEAR(host.high, c.maximumHz, 1e-9 * c.maximumHz);
+    }
 }
 
 TEST(ValueOneBased, ShownAndTypedFromOne) {

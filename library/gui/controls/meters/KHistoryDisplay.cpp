@@ -23,6 +23,24 @@ void KHistoryDisplay::ApplyToGraph(uint32_t background) {
     graph_.color = FitColourToBackground(color_, background);
 }
 
+void KHistoryDisplay::SyncGraph(bool ownerEnabled, bool enabled, const uint32_t* background) {
+    if (!ownerEnabled) {
+        graphShown_ = false;
+        return;
+    }
+    graphShown_ = IsVisible() && IsShown() && enabled;
+    if (background != nullptr)
+        ApplyToGraph(*background);
+    else
+        ApplyToGraph();
+    graph_.fillAlpha = levelA;
+    graph_.lineAlpha = levelB;
+    graph_.lineWidth = lineWidth;
+    graph_.dotSize = dotSize;
+    graph_.dotAlpha = dotSize > 0 ? 1.0f : 0.0f;
+    if (source_ != nullptr) graph_.baseline = source_->ToHistory(source_->GetRms());
+}
+
 void KHistoryDisplay::ResetSource() {
     if (source_ != nullptr) source_->ClearHistory();
 }
@@ -43,6 +61,12 @@ void KHistoryDisplay::Store(KXmlNode& node, const KStoreContext& context) {
     } else {
         color_ = node.HasAttribute(key) ? ColorFromHex(node.GetAttribute().GetString()) : colorDefault_;
     }
+}
+
+void KHistoryDisplay::RestoreDefaults() {
+    visible_ = visibleDefault_;
+    alpha_ = alphaDefault_;
+    color_ = colorDefault_;
 }
 
 void KHistoryDisplay::UpdateHistory(int32_t length) {

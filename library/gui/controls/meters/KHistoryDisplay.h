@@ -14,9 +14,21 @@ public:
     // The same with the colour fitted to the background the graph is drawn
     // on (the style colour 1 of the display's style control).
     void ApplyToGraph(uint32_t background);
+    // The display's settings to its graph before it paints. With the owner
+    // switched off the graph is hidden and nothing else changes; otherwise
+    // it is shown while the display is visible and enabled, and takes the
+    // colour (fitted to the background when one is given) and alpha, the
+    // level pair as fill and line opacity, the line width, the dot size (dots
+    // drawn only above 0) and the source's current value as the level its
+    // fill reaches to.
+    void SyncGraph(bool ownerEnabled, bool enabled, const uint32_t* background);
+    bool IsGraphShown() const { return graphShown_; }
     // Clears the source's history.
     void ResetSource() override;
     void Store(KXmlNode& node, const KStoreContext& context) override;
+    // "Visible", "Alpha" and "Color" back to their defaults (a state that
+    // holds nothing of the display).
+    void RestoreDefaults();
     // The source's history at length n, copied and handed to the graph.
     void UpdateHistory(int32_t length);
 
@@ -32,6 +44,8 @@ public:
     float levelA = 0.5f;
     float levelB = 1.0f;
     int32_t levelMode = 1;
+    int32_t lineWidth = 2;
+    int32_t dotSize = 0;
 
 private:
     uint32_t color_ = 0;
@@ -39,6 +53,7 @@ private:
     bool colorStored_ = true;
     float alpha_ = 0.5f;
     float alphaDefault_ = 0.5f;
+    bool graphShown_ = true;
     KHistoryGraph graph_;
     KAlignedBuffer<float> history_;
 };

@@ -11,6 +11,7 @@
 #include "gui/controls/image/KImageXYPad.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/labels/KTextLabel.h"
+#include "gui/graphs/KEditorMeterFactory.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
@@ -89,6 +90,15 @@ KCustomPluginEditor::~KCustomPluginEditor() {
     DeleteChildren(0);
     analyzers_.Clear();
     actions_.Clear();
+}
+
+KMeterFactory& KCustomPluginEditor::MeterFactory() const { return KEditorMeterFactory::Shared(); }
+
+KMeterContainer& KCustomPluginEditor::MeterContainer(KTimeGraph& display) {
+    for (const auto& c : meterContainers_)
+        if (&c->Graph() == &display) return *c;
+    meterContainers_.push_back(std::make_unique<KTimeGraphMeterContainer>(display));
+    return *meterContainers_.back();
 }
 
 KSize KCustomPluginEditor::GetDesignSize() const {

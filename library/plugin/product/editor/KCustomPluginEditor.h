@@ -17,9 +17,14 @@
 #include "plugin/product/editor/KMultiParameterControls.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CustomPlugin;
+class KMeterContainer;
+class KMeterFactory;
+class KTimeGraph;
+class KTimeGraphMeterContainer;
 
 // One placed control: its rectangle in design pixels (inclusive) and whether
 // the layout pass gives it the content scale as its drawing scale.
@@ -60,6 +65,11 @@ public:
     // The analyzers and tuners the layout placed, by source.
     KEditorAnalyzers& Analyzers() { return analyzers_; }
     KEditorActionTable& Actions() { return actions_; }
+    // What a module's meter feeds are made with and attached to while the
+    // editor is open: the editor's factory, and the container that registers
+    // a feed's objects with the module's meter display (one per display).
+    KMeterFactory& MeterFactory() const;
+    KMeterContainer& MeterContainer(KTimeGraph& display);
     // The images the controls are read from (null: the global library).
     KImageLibrary* GetImageLibrary() const { return images_; }
     void SetImageLibrary(KImageLibrary* library) { images_ = library; }
@@ -122,6 +132,7 @@ private:
     KMultiParameterControls multiControls_;
     KEditorAnalyzers analyzers_;
     KEditorActionTable actions_{*this};
+    std::vector<std::unique_ptr<KTimeGraphMeterContainer>> meterContainers_;
     double drawingScaleX_ = 0.0;
     double drawingScaleY_ = 0.0;
     double contentScale_ = 1.0;

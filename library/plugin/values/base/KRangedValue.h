@@ -14,12 +14,16 @@
 #include "plugin/values/base/KValue.h"
 #include "plugin/values/base/KValueCharacterFilter.h"
 
+class KValueEditorHost;
+
 class KRangedValue : public KValue {
 public:
     // Reads the value's definition from an element (see each family).
     virtual void LoadXML(KXmlNode& node) { LoadId(node); }
     virtual const KValueCharacterFilter& GetCharacterFilter() const { return KValueCharacterFilter::Double(); }
     virtual KString GetDisplayText() const { return GetText(); }
+    // The helpers the value adds to the dialog it is typed in (none here).
+    virtual void AddValueEditor(KValueEditorHost& /*host*/) const {}
     virtual KString GetText() const = 0;
     // Parses a typed text into the value; answers whether it changed.
     virtual bool SetText(const KString& text) = 0;

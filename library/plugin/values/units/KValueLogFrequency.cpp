@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/text/KValueText.h"
+#include "plugin/values/base/KValueEditorHost.h"
 
 KString KValueLogFrequency::GetText() const { return FormatFrequency(std::pow(10.0, Get())); }
 
@@ -26,4 +27,10 @@ bool KValueLogFrequency::SetFromPeriod(double seconds) {
     if (!(seconds > 1e-10) || !std::isfinite(seconds)) return false;
     StoreValidated(std::log10(1.0 / seconds));
     return true;
+}
+
+void KValueLogFrequency::AddValueEditor(KValueEditorHost& host) const {
+    const double low = std::pow(10.0, GetMin());
+    const double high = std::pow(10.0, GetMax());
+    if (high > 20.0 && low < 20000.0) host.AddNoteEntryPanel(low, high);
 }

@@ -17,4 +17,7 @@ public:
     // The frequency of a period in seconds; refused (false) for periods not
     // above 1e-10.
     bool SetFromPeriod(double seconds);
+    // The note-entry panel over 10^minimum .. 10^maximum Hz, for a range
+    // that reaches into 20 Hz .. 20 kHz.
+    void AddValueEditor(KValueEditorHost& host) const override;
 };

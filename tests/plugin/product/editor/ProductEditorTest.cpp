@@ -6,7 +6,9 @@
 #include "gui/controls/image/KImageXYPad.h"
 #include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
+#include "modulation/modulators/KLevelFeeds.h"
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "plugin/meters/KTimeGraph.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
@@ -228,6 +230,22 @@ TEST_F(ProductEditor, TheMetersMoveWithAudio) {
     KWindows::Get()->OnTimer();
     EXPECT_GT(knob->GetValue()->GetNormalized(), quiet + 0.1);
     EXPECT_NE(Multi(19), quietReduction);
+}
+
+TEST_F(ProductEditor, SuppliesTheMeterFactoryAndOneContainerPerMeterDisplay) {
+    ASSERT_NE(editor, nullptr);
+    KTimeGraph display;
+    display.SetChannelCount(2, 48000.0);
+    KMeterContainer& container = editor->MeterContainer(display);
+    EXPECT_EQ(&editor->MeterContainer(display), &container);
+    KDecibelLevelFeed feed(editor->MeterFactory());
+    feed.Create(KString("Output"), KString("OutputHistory"));
+    feed.Attach(container);
+    EXPECT_EQ(display.GetSourceCount(), 1);
+    EXPECT_EQ(display.GetMeterDisplayCount(), 1);
+    EXPECT_EQ(display.GetValueDisplayCount(), 1);
+    EXPECT_EQ(display.GetMeterDisplay(0)->GetName().ToUtf8(), "Output");
+    feed.Detach();
 }
 
 TEST_F(ProductEditor, TheBypassButtonBypassesAndHidesTheMeters) {
