@@ -87,6 +87,39 @@ TEST(PlatformSlimLock, ZeroedMemoryIsAFreeLockAndExcludesWriters) {
     EXPECT_EQ(counter, 80000);
 }
 
+// Holders stay long enough for the others to stop spinning and sleep on the
+// word: every sleeper is woken (a lost wake-up hangs here), readers and a
+// writer never overlap, and the word is free and clear again at the end.
+TEST(PlatformSlimLock, LongHoldsPutWaitersToSleepAndEveryReleaseWakesThem) {
+    PlatformSlimLock lock{};
+    std::atomic<int> readers{0};
+    std::atomic<bool> writing{false};
+    std::atomic<int> overlaps{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 150; ++i) {
+                if (t % 2 == 0) {
+                    lock.AcquireExclusive();
+                    if (readers.load() != 0 || writing.exchange(true)) overlaps.fetch_add(1);
+                    std::this_thread::sleep_for(std::chrono::microseconds(40));
+                    writing = false;
+                    lock.ReleaseExclusive();
+                } else {
+                    lock.AcquireShared();
+                    readers.fetch_add(1);
+                    if (writing.load()) overlaps.fetch_add(1);
+                    std::this_thread::sleep_for(std::chrono::microseconds(40));
+                    readers.fetch_sub(1);
+                    lock.ReleaseShared();
+                }
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(lock.state.load(), 0);
+}
+
 TEST(PlatformThread, IdsAreNonZeroAndDistinct) {
     uint64_t mine = CurrentThreadId();
     uint64_t other = 0;

@@ -71,6 +71,9 @@ public:
     }
 
     void CancelPending() override {
+        // Nothing was ever posted, and no other thread can post meanwhile
+        // (that would need a handler, which links the event first).
+        if (!IsLinked()) return;
         KEventLockHold hold;
         RemoveFromQueues();
         pending_.Clear(true, false);

@@ -24,6 +24,8 @@ using kevent::DispatchFrame;
 using kevent::HandlerRecord;
 
 KEventBase::~KEventBase() {
+    // Never linked: no handler, queue entry or dispatch refers to the event.
+    if (!IsLinked()) return;
     try {
         KEventLockHold hold;
         RemoveFromQueues();
@@ -51,6 +53,7 @@ void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
         if (once && present.SameHandler(record)) return;
         listed = listed || present.receiver == record.receiver;
     }
+    MarkLinked();
     handlers_.Add(record);
     handlerHint_.store(handlers_.Count(), std::memory_order_release);
     if (!listed) record.receiver->ListNewEventLocked(this);
@@ -111,6 +114,7 @@ bool KEventBase::Dispatch(const char* label, const void* payload) {
 }
 
 void KEventBase::NoteQueued(KEventQueue* queue) {
+    MarkLinked();
     for (QueueRecord& record : queues_)
         if (record.queue == queue) {
             ++record.entries;

@@ -70,6 +70,11 @@ public:
     int32_t HandlerCountHint() const { return handlerHint_.load(std::memory_order_acquire); }
     // The queue into which the event was last posted, or null.
     KEventQueue* Queue() const { return queue_; }
+    // True once a handler was added or a payload posted. An event never
+    // linked is reachable from no other object, so it is torn down without
+    // the event lock: most of an instance's events (every parameter has six)
+    // never get a handler.
+    bool IsLinked() const { return linked_.load(std::memory_order_acquire); }
 
 protected:
     KEventBase() = default;
@@ -82,6 +87,7 @@ protected:
     bool Dispatch(const char* label, const void* payload);
 
     // Under the event lock.
+    void MarkLinked() { linked_.store(true, std::memory_order_release); }
     void SetQueue(KEventQueue* queue) { queue_ = queue; }
     void NoteQueued(KEventQueue* queue);
     void RemoveFromQueues();
@@ -91,6 +97,7 @@ private:
     static constexpr int32_t kInlineHandlers = 2;
     KSmallArray<kevent::HandlerRecord, kInlineHandlers> handlers_;
     std::atomic<int32_t> handlerHint_{0};
+    std::atomic<bool> linked_{false};
 
     friend class KEventQueue;
     // Called by a queue under the event lock: one entry was taken, or all of

@@ -7,10 +7,12 @@
 namespace {
 std::atomic<bool> gEventLocking{false};
 
-KCriticalSectionLock& EventLock() {
-    static KCriticalSectionLock lock;
-    return lock;
-}
+// At namespace scope: no guard check on every call, as a function-local
+// static would make. Its initial state is all zero, so it is ready before
+// its initializer runs; locking is enabled only after static start-up.
+KCriticalSectionLock gEventLock;
+
+KCriticalSectionLock& EventLock() { return gEventLock; }
 }  // namespace
 
 void LockEvents() {
@@ -21,10 +23,7 @@ void UnlockEvents() {
     if (gEventLocking.load(std::memory_order_acquire)) EventLock().Unlock(true);
 }
 
-void SetEventLockingEnabled(bool enabled) {
-    if (enabled) EventLock();  // built before anyone can take it
-    gEventLocking.store(enabled, std::memory_order_release);
-}
+void SetEventLockingEnabled(bool enabled) { gEventLocking.store(enabled, std::memory_order_release); }
 
 bool IsEventLockingEnabled() { return gEventLocking.load(std::memory_order_acquire); }
 

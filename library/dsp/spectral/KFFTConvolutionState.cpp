@@ -16,6 +16,7 @@ void KFFTConvolutionState::Free() {
     input.Free();
     output.Free();
     overlap.Free();
+    work.Free();
     firstRun = true;
 }
 

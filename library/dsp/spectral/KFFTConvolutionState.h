@@ -7,15 +7,18 @@
 #include <cstdint>
 
 struct KFFTConvolutionState {
-    KSampleFifo input;     // received, not yet convolved (less than a block between calls)
-    KSampleFifo output;    // convolved, not yet handed out
-    KFloatArray overlap;   // second half of the previous convolved block
+    KSampleFifo input;    // received, not yet convolved (less than a block between calls)
+    KSampleFifo output;   // convolved, not yet handed out
+    KFloatArray overlap;  // second half of the previous convolved block
+    // The transform's work area when an owner sized it (at least N floats)
+    // at set-up; otherwise each call borrows a pooled block.
+    KFloatArray work;
     bool firstRun = true;  // the next call pre-fills the output with B zeros
 
     // Back to a fresh state between streams: both FIFOs freed, the overlap
     // zeroed, first run set.
     void Reset();
-    // Frees all storage (the state is fresh afterwards).
+    // Frees all storage, the work area too (the state is fresh afterwards).
     void Free();
 };
 

@@ -2,6 +2,8 @@
 
 #include <kiss_fftr.h>
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <new>
 
@@ -122,7 +124,11 @@ void KFFT::Inverse(float* data) {
     std::memcpy(bins + 1, data + 2, (half - 1) * sizeof(kiss_fft_cpx));
     kiss_fftri(static_cast<kiss_fftr_cfg>(inverseSetup_), bins, data);
     if (inverseFactor_ != 1.0f) {
+        // Four at a time: the same products as one at a time.
         const float f = inverseFactor_;
-        for (std::uint32_t i = 0; i < size_; ++i) { data[i] *= f; }
+        std::uint32_t i = 0;
+        const __m128 factor = _mm_set1_ps(f);
+        for (; i + 4 <= size_; i += 4) { _mm_storeu_ps(data + i, _mm_mul_ps(_mm_loadu_ps(data + i), factor)); }
+        for (; i < size_; ++i) { data[i] *= f; }
     }
 }

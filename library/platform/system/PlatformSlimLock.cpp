@@ -4,13 +4,36 @@
 
 namespace platform {
 
+// The word: the low 30 bits hold the reader count, or kExclusive while a
+// writer holds it; kSleepers is set by a thread about to sleep on the word,
+// and only while the lock is held, so that a release that finds it clear has
+// nobody to wake and skips the wake-up (it costs more than the lock itself).
 namespace {
 constexpr int kSpinRounds = 64;
+constexpr int32_t kSleepers = 1 << 30;
+constexpr int32_t kHolders = kSleepers - 1;
+constexpr int32_t kExclusive = kHolders;
+
+// Marks the sleeper bit on a held word and sleeps until the word changes;
+// returns at once when the word changed meanwhile.
+void SleepOn(std::atomic<int32_t>& state, int32_t seen) {
+    if ((seen & kSleepers) == 0) {
+        if (!state.compare_exchange_strong(seen, seen | kSleepers, std::memory_order_relaxed)) return;
+        seen |= kSleepers;
+    }
+    state.wait(seen, std::memory_order_relaxed);
 }
+}  // namespace
 
 bool PlatformSlimLock::TryAcquireExclusive() {
-    int32_t expected = 0;
-    return state.compare_exchange_strong(expected, -1, std::memory_order_acquire, std::memory_order_relaxed);
+    int32_t seen = state.load(std::memory_order_relaxed);
+    // A free word may still carry the sleeper bit for a moment (the last
+    // reader is about to clear it); it is kept, so this release wakes them.
+    while ((seen & kHolders) == 0) {
+        if (state.compare_exchange_weak(seen, seen | kExclusive, std::memory_order_acquire, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
 }
 
 void PlatformSlimLock::AcquireExclusive() {
@@ -19,19 +42,18 @@ void PlatformSlimLock::AcquireExclusive() {
             if (TryAcquireExclusive()) return;
             CpuPause();
         }
-        int32_t seen = state.load(std::memory_order_relaxed);
-        if (seen != 0) state.wait(seen, std::memory_order_relaxed);
+        const int32_t seen = state.load(std::memory_order_relaxed);
+        if ((seen & kHolders) != 0) SleepOn(state, seen);
     }
 }
 
 void PlatformSlimLock::ReleaseExclusive() {
-    state.store(0, std::memory_order_release);
-    state.notify_all();
+    if ((state.exchange(0, std::memory_order_release) & kSleepers) != 0) state.notify_all();
 }
 
 bool PlatformSlimLock::TryAcquireShared() {
     int32_t seen = state.load(std::memory_order_relaxed);
-    while (seen >= 0) {
+    while ((seen & kHolders) != kExclusive) {
         if (state.compare_exchange_weak(seen, seen + 1, std::memory_order_acquire, std::memory_order_relaxed))
             return true;
     }
@@ -44,13 +66,18 @@ void PlatformSlimLock::AcquireShared() {
             if (TryAcquireShared()) return;
             CpuPause();
         }
-        int32_t seen = state.load(std::memory_order_relaxed);
-        if (seen < 0) state.wait(seen, std::memory_order_relaxed);
+        const int32_t seen = state.load(std::memory_order_relaxed);
+        if ((seen & kHolders) == kExclusive) SleepOn(state, seen);
     }
 }
 
 void PlatformSlimLock::ReleaseShared() {
-    if (state.fetch_sub(1, std::memory_order_release) == 1) state.notify_all();
+    const int32_t before = state.fetch_sub(1, std::memory_order_release);
+    if (before != (kSleepers | 1)) return;
+    // The last reader with sleepers: clear the bit unless someone took the
+    // lock meanwhile (that holder's release wakes them), and wake them.
+    int32_t expected = kSleepers;
+    if (state.compare_exchange_strong(expected, 0, std::memory_order_relaxed)) state.notify_all();
 }
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 namespace platform {
 
 struct PlatformSlimLock {
-    // 0 free, -1 held exclusively, n > 0 held by n readers.
+    // 0 free; otherwise held by readers or one writer, as the platform's
+    // source file encodes it.
     std::atomic<int32_t> state;
 
     void AcquireExclusive();

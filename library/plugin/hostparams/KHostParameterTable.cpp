@@ -1,5 +1,6 @@
 #include "plugin/hostparams/KHostParameterTable.h"
 
+#include "core/events/KEventLock.h"
 #include "core/text/KNameHash.h"
 #include "core/text/KStringSearch.h"
 #include "plugin/hostparams/KHostParameter.h"
@@ -37,7 +38,12 @@ KHostParameter& KHostParameterTable::Add(KParameter& parameter, KHostRowOwner& o
 }
 
 void KHostParameterTable::Clear() {
-    rows_.clear();
+    {
+        // Each row leaves three or four events; one hold of the event lock
+        // for all of them instead of one per event.
+        KEventLockHold events;
+        rows_.clear();
+    }
     names_ = std::make_unique<KStringSet>();
     publicCount_ = 0;
     InvalidateIndexes();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -338,4 +339,46 @@ TEST_F(EventTest, OtherThreadsPostWhileTheOwnerDrains) {
     for (auto& th : posters) th.join();
     queue.ExecutePendingEvents();
     EXPECT_EQ(received.load(), 2000);
+}
+
+// An event nothing was ever attached to is torn down without the event lock
+// (an instance makes tens of thousands of them); one that had a handler
+// still waits for the lock, since another thread may be walking its lists.
+TEST_F(EventTest, OnlyEventsThatWereLinkedWaitForTheLockWhenDestroyed) {
+    Listener listener("l");
+    auto fresh = std::make_unique<NoteEvent>();
+    auto linked = std::make_unique<NoteEvent>();
+    linked->AddHandler(&listener, &Listener::OnNote);
+    linked->RemoveReceiver(&listener);
+    EXPECT_FALSE(fresh->IsLinked());
+    EXPECT_TRUE(linked->IsLinked());
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        LockEvents();
+        held = true;
+        while (!release) std::this_thread::yield();
+        UnlockEvents();
+    });
+    while (!held) std::this_thread::yield();
+    auto destroyInThread = [](std::unique_ptr<NoteEvent>& event, std::atomic<bool>& gone) {
+        return std::thread([&] {
+            event.reset();
+            gone = true;
+        });
+    };
+    std::atomic<bool> freshGone{false};
+    std::atomic<bool> linkedGone{false};
+    std::thread first = destroyInThread(fresh, freshGone);
+    std::thread second = destroyInThread(linked, linkedGone);
+    for (int i = 0; i < 2000 && !freshGone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(freshGone.load());
+    EXPECT_FALSE(linkedGone.load());
+    release = true;
+    holder.join();
+    first.join();
+    second.join();
+    EXPECT_TRUE(linkedGone.load());
+    EXPECT_EQ(listener.EventCount(), 0);
 }

@@ -3,6 +3,7 @@
 // turned back into rows, stored names that no longer exist resolved through
 // the renames and the similarity search, and the replacement log.
 #include "core/errors/KGuard.h"
+#include "core/events/KEventLock.h"
 #include "core/locks/KLockGuard.h"
 #include "core/text/KStringFormatter.h"
 #include "platform/gui/MessageSink.h"
@@ -92,14 +93,20 @@ void KAudioPluginBase::UpdateParameterList(bool resolveLinks) {
     }
     ClearAutomationEvents();
     int32_t publicCount = 0;
-    for (int32_t i = 0; i < hostTable_.Count(); ++i) {
-        KHostParameter& row = *hostTable_.Row(i);
-        KParameter& parameter = row.GetParameter();
-        row.SetRow(i);
-        if (IsOwnedBy(parameter, *this)) parameter.SetHostIndex(i);
-        parameter.SetFlagA(KParameterBase::kHostRegistered, true);
-        row.Connect(GetHostLink() != nullptr);
-        if (parameter.HasFlagA(KParameterBase::kPublic)) ++publicCount;
+    // Every row connects three or four handlers: one hold of the event lock
+    // for the whole table instead of one per handler.
+    {
+        KEventLockHold events;
+        const bool withHostLink = GetHostLink() != nullptr;
+        for (int32_t i = 0; i < hostTable_.Count(); ++i) {
+            KHostParameter& row = *hostTable_.Row(i);
+            KParameter& parameter = row.GetParameter();
+            row.SetRow(i);
+            if (IsOwnedBy(parameter, *this)) parameter.SetHostIndex(i);
+            parameter.SetFlagA(KParameterBase::kHostRegistered, true);
+            row.Connect(withHostLink);
+            if (parameter.HasFlagA(KParameterBase::kPublic)) ++publicCount;
+        }
     }
     hostTable_.SetPublicCount(publicCount);
     for (int32_t i = 0; i < hostTable_.Count(); ++i) {
