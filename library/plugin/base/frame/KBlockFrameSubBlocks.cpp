@@ -358,13 +358,19 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     // The arpeggiator's notes of this block go out before its first event.
     if (KPluginMIDIRoute* route = GetMIDIRoute()) route->ProcessBlock(count);
     float** inArg = hasInputs ? in : nullptr;
+    // A nested plug-in's sub-block usually has nothing to prepare or finish:
+    // asked here, in line, before the calls (the same tests they begin with).
+    const auto prepares = [this] {
+        return options_.analyzerBuffers || parent_ == nullptr || &parent_->TopContext() != topContext_;
+    };
+    const auto finishes = [this] { return options_.syncReset || (parent_ != nullptr && options_.analyzerBuffers); };
     if (first >= count) {
         TakeDueMIDIEvents(count, false);
         InterpolationProcess(count, count);
-        ProcessAudio_Prepare(count);
+        if (prepares()) ProcessAudio_Prepare(count);
         if (sections) slice(inArg, count);
         ProcessAudio(inArg, out, count);
-        ProcessAudio_Finish(count);
+        if (finishes()) ProcessAudio_Finish(count);
         InterpolationFinish();
     } else {
         float* inStep[kMaxFrameChannelPointers];
@@ -383,13 +389,13 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             if (n < 2) n = 1;
             n = std::min(TakeDueMIDIEvents(n, true), remaining);
             length = InterpolationProcess(n, maxStep);
-            ProcessAudio_Prepare(n);
+            if (prepares()) ProcessAudio_Prepare(n);
             if (sections) {
                 slice(hasInputs ? inStep : nullptr, n);
                 length = std::min(length, maxStep);
             }
             ProcessAudio(hasInputs ? inStep : nullptr, outStep, n);
-            ProcessAudio_Finish(n);
+            if (finishes()) ProcessAudio_Finish(n);
             remaining -= n;
             if (remaining <= 0) break;
             transport_.samplePosition += n;
