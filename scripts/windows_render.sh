@@ -4,8 +4,10 @@
 # second instance, as the render host always does), and through the Linux
 # build's Vexholt.so and Vexholt.vst3 with its vexholt-render, at the base
 # kernels (processor level 7), with the same test program, settings and
-# automation. Prints how far each Windows render lies from the Linux one and
-# fails unless every sample is equal or, where not, within -120 dBFS.
+# automation, then once more without the automation. Prints how far each
+# Windows render lies from the Linux one and fails unless every sample is
+# equal or, where not, within -120 dBFS, or unless the state round trip ends
+# as on Linux.
 # Needs build/release and build/windows built (scripts/build.sh release,
 # scripts/build.sh windows).
 set -euo pipefail
@@ -33,9 +35,12 @@ server_started=1
 # The settings of the kernel-level comparison on Linux: input gain, dry/wet,
 # saturator, attack, release and the side-chain filters moved, three of them
 # automated, blocks that leave partial vector steps.
-settings=(--signal program --seconds 3 --block 100 --cpu-level 7)
-for p in 0=0.8 1=0.3 2=0.7 3=0.85 5=0.6 6=0.7 9=0.2 10=0.8 11=0.3 12=0.6; do settings+=(--param "$p"); done
-for a in 2 6 11; do settings+=(--automate "$a"); done
+# A second pass leaves out the automation: then the second instance, started
+# from the first one's saved state, must play exactly as the first.
+moved=(--signal program --seconds 3 --block 100 --cpu-level 7)
+for p in 0=0.8 1=0.3 2=0.7 3=0.85 5=0.6 6=0.7 9=0.2 10=0.8 11=0.3 12=0.6; do moved+=(--param "$p"); done
+automated=("${moved[@]}")
+for a in 2 6 11; do automated+=(--automate "$a"); done
 
 # Wine shows the whole file system as drive Z:.
 windows_path() {
@@ -44,12 +49,16 @@ windows_path() {
   echo "Z:${path//\//\\}"
 }
 render_linux() { timeout 300 "$linux/tools/render/vexholt-render" "$1" "${settings[@]}" --out "$2" >"$2.log" 2>&1; }
+# Windows ends its lines with CR LF.
+state_line() { tr -d '\r' <"$1" | grep '^state:' || true; }
 render_windows() {
   timeout 600 wine64 "$windows/tools/render/vexholt-render.exe" "$(windows_path "$1")" "${settings[@]}" \
     --out "$(windows_path "$2")" >"$2.log" 2>&1
 }
 
 failed=0
+for pass in automated plain; do
+if [ "$pass" = automated ]; then settings=("${automated[@]}"); else settings=("${moved[@]}"); fi
 for kind in vst2 vst3; do
   if [ "$kind" = vst2 ]; then
     linux_plugin="$linux/plugins/Vexholt.so" windows_plugin="$windows/plugins/Vexholt.dll"
@@ -61,11 +70,16 @@ for kind in vst2 vst3; do
   if ! render_windows "$windows_plugin" "$out/windows-$kind.wav"; then
     echo "windows render: $kind under Wine FAILED"; tail -n 30 "$out/windows-$kind.wav.log"; failed=1; continue
   fi
-  if ! grep -q "identical output" "$out/windows-$kind.wav.log"; then
-    echo "windows render: $kind under Wine did not restore its state"; cat "$out/windows-$kind.wav.log"; failed=1; continue
+  # The state round trip ends as on Linux (with automation moving
+  # parameters the second instance may differ there too), and without
+  # automation in identical output.
+  if [ "$(state_line "$out/windows-$kind.wav.log")" != "$(state_line "$out/linux-$kind.wav.log")" ] ||
+     { [ "$pass" = plain ] && ! grep -q "identical output" "$out/windows-$kind.wav.log"; }; then
+    echo "windows render: $kind ($pass) under Wine: $(state_line "$out/windows-$kind.wav.log"); Linux: $(state_line "$out/linux-$kind.wav.log")"
+    failed=1; continue
   fi
   # The sample data of both files (32-bit float, interleaved), compared.
-  if ! python3 - "$out/linux-$kind.wav" "$out/windows-$kind.wav" "$kind" <<'PY'; then failed=1; fi
+  if ! python3 - "$out/linux-$kind.wav" "$out/windows-$kind.wav" "$kind ($pass)" <<'PY'; then failed=1; fi
 import math, struct, sys
 def samples(path):
     data = open(path, "rb").read()
@@ -94,6 +108,7 @@ db = 20 * math.log10(largest)
 print(f"windows render: {kind}: {differ} of {len(linux)} samples differ, at most {largest:.3g} ({db:.1f} dBFS)")
 sys.exit(0 if db <= -120 else 1)
 PY
-  echo "windows render: $kind took $(($(date +%s) - start)) s (both renders)"
+  echo "windows render: $kind ($pass) took $(($(date +%s) - start)) s (both renders), $(state_line "$out/windows-$kind.wav.log")"
+done
 done
 [ "$failed" -eq 0 ]
