@@ -50,7 +50,7 @@ TEST_F(Vst2AdapterTest, TheStereoEffectAsTheHostSeesIt) {
     // programs are chunks (49; 48 without the editor).
     const int32_t editor = platform::CanEmbedEditors() ? vst2::kEffFlagsHasEditor : 0;
     EXPECT_EQ(e.flags, editor | vst2::kEffFlagsCanReplacing | vst2::kEffFlagsProgramChunks);
-    if (editor == 0) EXPECT_EQ(Call(effect.get(), vst2::kEffEditOpen), 0);
+    if (editor == 0) { EXPECT_EQ(Call(effect.get(), vst2::kEffEditOpen), 0); }
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetVendorVersion), 133376);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetPlugCategory), vst2::kPlugCategUnknown);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetVstVersion), 2400);
