@@ -90,11 +90,12 @@ function(vexholt_system_sources list_var)
       set(skip OFF)
       # A test that stands on the POSIX interfaces, directly or through the
       # Linux test helpers (folders made with mkdtemp, locales made with
-      # localedef, zlib's 64-bit offset calls), is left out until it has a
-      # Windows form.
+      # localedef, zlib's 64-bit offset calls; the window and editor test
+      # rigs and the plug-ins on them keep a data home), is left out until
+      # it has a Windows form.
       if(file MATCHES "/tests/")
         file(STRINGS "${file}" posix REGEX
-             "^#include (<(unistd|dlfcn|fcntl|dirent|pwd|spawn|pthread|sys/(mman|wait|resource))\\.h>|\"support/(CommaLocale|DataHome|DeflateBomb|FontTestHome|StandInOpener|TempFolder)\\.h\")|setenv\\(|mkdtemp\\(")
+             "^#include (<(unistd|dlfcn|fcntl|dirent|pwd|spawn|pthread|sys/(mman|wait|resource))\\.h>|\"support/(CommaLocale|DataHome|DeflateBomb|ControlTreeRig|EditorTestPlugin|FontTestHome|HeadlessWindowRig|ImageControlRig|OwnerWindowRig|ProductEditorRig|ScriptedModals|StandInOpener|TempFolder)\\.h\")|setenv\\(|mkdtemp\\(")
         if(posix)
           set(skip ON)
         endif()
