@@ -17,8 +17,9 @@ option(VEXHOLT_UNITY "Compile the areas and their tests in unity batches" ON)
 set(VEXHOLT_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit")
 
 # Compiled alone, by what the file holds: a file that includes Xlib's headers
-# (also reached through GLX and Mesa's EGL), whose macros such as Bool,
-# Status and None would break every file after it in a batch; and a file that
+# (also reached through GLX and Mesa's EGL) or, through GLU, the Windows
+# headers, whose macros such as Bool, Status, None and CreateWindow
+# would break every file after it in a batch; and a file that
 # calls the hooks only a plug-in library defines (CreateProductPlugin, the
 # VST 3 bundle's description, and the entries on them: CreatePluginInstance,
 # the AAX ACF entries and the description that calls their dispatch), which must
@@ -33,8 +34,10 @@ function(vexholt_unity target)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
-      file(STRINGS "${source}" alone REGEX "^#include <(X11/|GL/glx|EGL/)|CreatePluginInstance|CreateProductPlugin|KVst3BundleDescription|ACFRegisterPlugin|KAAXDispatch")
-      if(alone)
+      file(STRINGS "${source}" alone REGEX "^#include <(X11/|GL/glx|GL/glu|EGL/)|CreatePluginInstance|CreateProductPlugin|KVst3BundleDescription|ACFRegisterPlugin|KAAXDispatch")
+      # A Win32 back-end includes the system's headers, whose macros
+      # (CreateWindow, WM_PAINT, ...) would break the window layer's names.
+      if(alone OR source MATCHES "Win32(Test)?\\.cpp$")
         set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endif()
@@ -87,11 +90,12 @@ function(vexholt_system_sources list_var)
       set(skip OFF)
       # A test that stands on the POSIX interfaces, directly or through the
       # Linux test helpers (folders made with mkdtemp, locales made with
-      # localedef, zlib's 64-bit offset calls), is left out until it has a
-      # Windows form.
+      # localedef, zlib's 64-bit offset calls; the window and editor test
+      # rigs and the plug-ins on them keep a data home), is left out until
+      # it has a Windows form.
       if(file MATCHES "/tests/")
         file(STRINGS "${file}" posix REGEX
-             "^#include (<(unistd|dlfcn|fcntl|dirent|pwd|spawn|pthread|sys/(mman|wait|resource))\\.h>|\"support/(CommaLocale|DataHome|DeflateBomb|FontTestHome|StandInOpener|TempFolder)\\.h\")|setenv\\(|mkdtemp\\(")
+             "^#include (<(unistd|dlfcn|fcntl|dirent|pwd|spawn|pthread|sys/(mman|wait|resource))\\.h>|\"support/(CommaLocale|DataHome|DeflateBomb|ControlTreeRig|EditorTestPlugin|FontTestHome|HeadlessWindowRig|ImageControlRig|OwnerWindowRig|ProductEditorRig|ScriptedModals|StandInOpener|TempFolder)\\.h\")|setenv\\(|mkdtemp\\(")
         if(posix)
           set(skip ON)
         endif()
@@ -168,6 +172,14 @@ endfunction()
 function(vexholt_vst2_plugin target output_name)
   add_library(${target} MODULE ${ARGN})
   target_link_libraries(${target} PRIVATE vexholt_hosts_vst2)
+  if(WIN32)
+    # <name>.dll; its export table lists only the entries, everything it
+    # needs is linked in.
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/library/hosts/vst2/Vst2Exports.def)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output_name})
+    return()
+  endif()
   target_link_options(${target} PRIVATE
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/library/hosts/vst2/Vst2Exports.map -Wl,-Bsymbolic)
   # Everything the library needs is inside it; a sanitizer build's runtime

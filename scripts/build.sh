@@ -17,7 +17,7 @@ case "$variant" in
   # The same optimisation as release; the benchmarks stay on Linux.
   windows) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" -DVEXHOLT_BENCH=OFF
                   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/MinGW64.cmake")
-           [ -f build/windows-deps/prefix/lib/libgtest.a ] || bash scripts/windows_deps.sh ;;
+           bash scripts/windows_deps.sh ;;
   *) echo "unknown variant $variant" >&2; exit 2 ;;
 esac
 dir="build/$variant"

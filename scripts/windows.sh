@@ -1,14 +1,43 @@
 #!/usr/bin/env bash
 # The Windows stage: installs the cross tools and Wine (scripts/setup.sh
-# windows), builds the windows variant into build/windows/ and runs its test
-# programs under Wine in a private, throw-away prefix, headless. Prints each
-# program's result and the stage's wall and processor time.
+# windows), builds the windows variant into build/windows/, checks the plug-in
+# libraries' exports and imports and runs its test programs under Wine in a
+# private, throw-away prefix, headless. Prints each program's result and the
+# stage's wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
 bash scripts/setup.sh windows
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 bash scripts/build.sh windows
+# The plug-in libraries show a host only their entries and import nothing
+# but the system's DLLs (their dependencies are linked in).
+system_dlls='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|ws2_32|winmm|opengl32|glu32|msvcrt|comdlg32|shlwapi|bcrypt|uuid|api-ms-win-[a-z0-9-]+)\.dll$'
+check_library() {
+  local file="$1"
+  shift
+  local dump exports imports
+  dump=$(x86_64-w64-mingw32-objdump -p "$file")
+  exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && /^\t\[ *[0-9]+\]/ {print $NF; next} on && !/^\t/ {on = 0}' <<<"$dump" | sort | paste -sd' ')
+  imports=$(awk '/DLL Name:/ {print tolower($3)}' <<<"$dump" | sort -u)
+  local expected
+  expected=$(printf '%s\n' "$@" | sort | paste -sd' ')
+  if [ "$exports" != "$expected" ]; then
+    echo "windows: $file exports \"$exports\", not \"$expected\""
+    return 1
+  fi
+  if grep -Ev "$system_dlls" <<<"$imports" | grep -q .; then
+    echo "windows: $file imports $(grep -Ev "$system_dlls" <<<"$imports" | paste -sd' ')"
+    return 1
+  fi
+  echo "windows: $(basename "$file"): exports $exports; imports $(paste -sd' ' <<<"$imports")"
+}
+plugins=build/windows/plugins
+check_library "$plugins/Vexholt.dll" VSTPluginMain main
+check_library "$plugins/Vexholt.vst3/Contents/x86_64-win/Vexholt.vst3" GetPluginFactory InitDll ExitDll
+check_library "$plugins/Vexholt.aaxplugin/Contents/x64/Vexholt.aaxplugin" ACFRegisterPlugin ACFRegisterComponent \
+  ACFGetClassFactory ACFCanUnloadNow ACFStartup ACFShutdown ACFGetSDKVersion KAAXDispatchCreateInstance \
+  KAAXDispatchCreateGUI KAAXDispatchGetPluginInformation KAAXProcessCallback
 # Debian keeps the 64-bit loader beside its libraries.
 export PATH="/usr/lib/wine:$PATH"
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")

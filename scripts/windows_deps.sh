@@ -5,7 +5,8 @@
 # MinGW package (libz-mingw-w64-dev). A library already built is skipped.
 #
 # Built: kissfft, bzip2, libogg-free FLAC, FreeType (without its optional
-# libraries) and GoogleTest (from the sources libgtest-dev ships).
+# libraries), libpng, libjpeg-turbo (without its assembler parts: no nasm
+# here), libmad, GLEW and GoogleTest (from the sources libgtest-dev ships).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD/build/windows-deps"
@@ -34,7 +35,19 @@ source_of() {
   local found
   found=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -n1)
   if [ -z "$found" ]; then
-    (cd "$src" && apt-get source -q "$package" >/dev/null 2>"$src/$package.log")
+    # A security update's files may be missing from the mirror: then the
+    # release's own version.
+    (cd "$src" && { apt-get source -q "$package" >/dev/null 2>"$src/$package.log" ||
+      apt-get source -q "$package/$(. /etc/os-release && echo "$VERSION_CODENAME")" >/dev/null 2>>"$src/$package.log"; }) || true
+    found=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -n1)
+  fi
+  if [ -z "$found" ]; then
+    # A package whose Debian changes are missing from the mirror: its
+    # upstream tarball as fetched, unpacked by hand.
+    local orig
+    orig=$(find "$src" -maxdepth 1 -name "${package}_*.orig.tar.*" ! -name '*.asc' | head -n1)
+    [ -n "$orig" ] || { echo "windows deps: no source of $package (see $src/$package.log)" >&2; return 1; }
+    tar xf "$orig" -C "$src"
     found=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -n1)
   fi
   echo "$found"
@@ -46,7 +59,7 @@ cmake_build() {
   shift
   cmake -S "$dir" -B "$dir/build-mingw" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include "$@" >"$dir/build-mingw.log"
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include "$@" >"$dir/build-mingw.log" 2>&1
   cmake --build "$dir/build-mingw" -j"$jobs" >>"$dir/build-mingw.log"
   cmake --install "$dir/build-mingw" >>"$dir/build-mingw.log"
 }
@@ -80,6 +93,51 @@ if [ ! -f "$prefix/lib/libfreetype.a" ]; then
   # Its gzip reader on the one zlib everything links, not a copy of its own.
   cmake_build "$dir" -DFT_REQUIRE_ZLIB=ON -DZLIB_USE_STATIC_LIBS=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+fi
+
+if [ ! -f "$prefix/lib/libpng16.a" ]; then
+  echo "windows deps: libpng"
+  dir=$(source_of libpng1.6)
+  cmake_build "$dir" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_USE_STATIC_LIBS=ON \
+    -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
+fi
+
+if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+  echo "windows deps: libjpeg-turbo"
+  dir=$(source_of libjpeg-turbo)
+  # Its own install-folder rules take relative folders from the working
+  # folder: absolute ones.
+  cmake_build "$dir" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
+    -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" -DCMAKE_INSTALL_BINDIR="$dir/build-mingw/bin" \
+    -DCMAKE_INSTALL_DOCDIR="$dir/build-mingw/doc" -DCMAKE_INSTALL_MANDIR="$dir/build-mingw/man"
+fi
+
+if [ ! -f "$prefix/lib/libmad.a" ]; then
+  echo "windows deps: libmad"
+  dir=$(source_of libmad)
+  # Its 2004 configure does not know this target; the library is eleven C
+  # files and a ready mad.h, built with the 64-bit fixed-point multiply the
+  # Linux package uses on x86-64.
+  rm -rf "$dir/build-mingw"
+  mkdir -p "$dir/build-mingw"
+  for unit in bit decoder fixed frame huffman layer12 layer3 stream synth timer version; do
+    "$cc" -O2 -DFPM_64BIT -DNDEBUG -I"$dir" -c "$dir/$unit.c" -o "$dir/build-mingw/$unit.o" 2>>"$dir/build-mingw/build.log"
+  done
+  "$host-ar" rcs "$prefix/lib/libmad.a" "$dir"/build-mingw/*.o
+  cp "$dir/mad.h" "$prefix/include/"
+  mkdir -p "$prefix/lib/pkgconfig"
+  printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: mad\nDescription: MPEG audio decoder\nVersion: 0.15.1b\nLibs: -L${libdir} -lmad\nCflags: -I${includedir}\n' \
+    "$prefix" >"$prefix/lib/pkgconfig/mad.pc"
+fi
+
+if [ ! -f "$prefix/lib/libglew32.a" ]; then
+  echo "windows deps: glew"
+  dir=$(source_of glew)
+  # One C file: built static, without GLU, as its users define GLEW_STATIC.
+  mkdir -p "$dir/build-mingw" "$prefix/include/GL"
+  "$cc" -O2 -DGLEW_STATIC -DGLEW_NO_GLU -I"$dir/include" -c "$dir/src/glew.c" -o "$dir/build-mingw/glew.o"
+  "$host-ar" rcs "$prefix/lib/libglew32.a" "$dir/build-mingw/glew.o"
+  cp "$dir"/include/GL/glew.h "$dir"/include/GL/wglew.h "$prefix/include/GL/"
 fi
 
 if [ ! -f "$prefix/lib/libgtest.a" ]; then

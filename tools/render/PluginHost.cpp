@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 
+#include "BundleLayout.h"
 #include "SharedLibrary.h"
 #include "Vst2Host.h"
 #include "Vst3Host.h"
@@ -21,7 +22,7 @@ std::unique_ptr<PluginModule> OpenPluginModule(const std::string& path, std::str
             error = path + " is a folder but no .vst3 bundle";
             return nullptr;
         }
-        const fs::path binary = p / "Contents" / "x86_64-linux" / (p.stem().string() + ".so");
+        const fs::path binary = BundleBinary(p);
         if (!fs::exists(binary, ec)) {
             error = path + ": the bundle has no " + binary.string();
             return nullptr;

@@ -1,10 +1,9 @@
 // vexholt-render: loads a VST 2 or VST 3 plug-in as a host does, renders a
 // test program or a WAV file through it and prints what it did to the levels.
 #include "EditorMode.h"
+#include "ProcessEnvironment.h"
 #include "ProgressBar.h"
 #include "RenderOnce.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -142,7 +141,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vexholt-render: --cpu-level takes a level from 0 to 9\n");
                 return 2;
             }
-            setenv("VEXHOLT_CPU_LEVEL", level, 1);
+            render::SetProcessVariable("VEXHOLT_CPU_LEVEL", level);
         } else if (a == "--bench-blocks") {
             benchBlocks.clear();
             std::string list = next("--bench-blocks");
@@ -232,7 +231,7 @@ int main(int argc, char** argv) {
     }
 
     render::ProgressBar bar(stdout);
-    if (isatty(STDOUT_FILENO)) options.progress = [&bar](double f) { bar.Show(f); };
+    if (render::OutputIsTerminal()) options.progress = [&bar](double f) { bar.Show(f); };
     const render::RenderResult result = render::RenderOnce(options);
     bar.Finish();
     if (!result.ok) {

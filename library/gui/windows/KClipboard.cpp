@@ -6,10 +6,8 @@
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/clipboard/ClipboardBackend.h"
+#include "platform/clipboard/SystemClipboard.h"
 #include "platform/runtime/LastError.h"
-#include "platform/window/X11WindowBackend.h"
-
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,18 +47,15 @@ private:
 
 platform::ClipboardBackend& KClipboard::Backend() {
     if (platform::ClipboardBackend* installed = platform::InstalledClipboard()) return *installed;
-    static std::unique_ptr<platform::X11Clipboard> x11;
+    static std::unique_ptr<platform::ClipboardBackend> system;
     static bool made = false;
-    // Asked again while the windows are not on X11: they may be later.
+    // Asked again while the windows are on no window system: they may be later.
     if (!made) {
         KWindows* windows = KWindows::Get();
-        auto* system = windows ? dynamic_cast<KWin32WindowSystem*>(windows->GetWindowSystem()) : nullptr;
-        if (auto* display = system ? dynamic_cast<platform::X11WindowBackend*>(&system->Backend()) : nullptr) {
-            made = true;
-            x11 = platform::X11Clipboard::Create(DisplayString(display->XDisplay()));
-        }
+        auto* layer = windows ? dynamic_cast<KWin32WindowSystem*>(windows->GetWindowSystem()) : nullptr;
+        if (layer != nullptr) system = platform::OpenWindowSystemClipboard(layer->Backend(), made);
     }
-    if (x11) return *x11;
+    if (system) return *system;
     return platform::CurrentClipboard();
 }
 

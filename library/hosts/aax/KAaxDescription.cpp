@@ -2,6 +2,7 @@
 
 #include "hosts/aax/KAaxEntry.h"
 #include "hosts/aax/KAudioPluginAAXAdapter.h"
+#include "platform/window/EditorEmbedding.h"
 
 #include <array>
 #include <string>
@@ -100,7 +101,8 @@ void DescribeAaxEffect(AAX_IEffectDescriptor& effect, const KAAXPluginInfo& info
     effect.AddName(kProductName);
     effect.AddCategory(kAaxEffectCategory);
     effect.AddProcPtr(&CreateEffectParameters, 0);
-    effect.AddProcPtr(&CreateGui, 1);
+    // A system whose windows cannot hold an editor offers the host none.
+    if (platform::CanEmbedEditors()) effect.AddProcPtr(&CreateGui, 1);
     for (const KAaxConfiguration& c : AaxConfigurations(info.minChannels, info.maxChannels)) {
         DescribeComponent(effect, info, c);
     }

@@ -2,9 +2,11 @@
 
 #include "platform/runtime/WideText.h"
 
+// The system's types first: the headers below build on them.
+#include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 #include <cstring>
 #include <vector>
 

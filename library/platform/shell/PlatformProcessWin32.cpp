@@ -3,8 +3,10 @@
 #include "platform/runtime/LastError.h"
 #include "platform/runtime/WideText.h"
 
-#include <shellapi.h>
+// The system's types first: the headers below build on them.
 #include <windows.h>
+
+#include <shellapi.h>
 #include <cerrno>
 #include <cstring>
 #include <thread>

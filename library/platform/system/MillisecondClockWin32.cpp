@@ -1,7 +1,9 @@
 #include "platform/system/MillisecondClock.h"
 
-#include <mmsystem.h>
+// The system's types first: the headers below build on them.
 #include <windows.h>
+
+#include <mmsystem.h>
 #include <atomic>
 
 namespace platform {

@@ -2,8 +2,10 @@
 
 #include "platform/system/PlatformThread.h"
 
-#include <synchapi.h>
+// The system's types first: the headers below build on them.
 #include <windows.h>
+
+#include <synchapi.h>
 
 namespace platform {
 

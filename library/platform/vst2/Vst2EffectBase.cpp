@@ -1,6 +1,7 @@
 #include "platform/vst2/Vst2EffectBase.h"
 
 #include "platform/vst2/Vst2Opcodes.h"
+#include "platform/window/EditorEmbedding.h"
 
 namespace vst2 {
 
@@ -86,7 +87,8 @@ bool EffectBase::SizeWindow(int32_t width, int32_t height) {
 }
 
 void EffectBase::SetEditor(std::unique_ptr<EditorBase> editor) {
-    editor_ = std::move(editor);
+    // A system whose windows cannot hold an editor offers the host none.
+    editor_ = platform::CanEmbedEditors() ? std::move(editor) : nullptr;
     SetFlag(kEffFlagsHasEditor, editor_ != nullptr);
 }
 

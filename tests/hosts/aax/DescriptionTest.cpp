@@ -2,6 +2,7 @@
 // the components' fields and properties, and registration through the
 // library's entry as a host runs it.
 #include "AaxFakeHost.h"
+#include "platform/window/EditorEmbedding.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,9 @@ TEST(AaxDescription, RegistrationDescribesOneComponentPerConfiguration) {
     EXPECT_EQ(collection.package, "Vexholt");
     EXPECT_EQ(collection.version, 0x20900u);
     EXPECT_EQ(collection.category, 2u);
-    EXPECT_EQ(collection.procs.size(), 2u);
+    // The parameters' and, where the system's windows can hold an editor,
+    // the GUI's creation procedures.
+    EXPECT_EQ(collection.procs.size(), platform::CanEmbedEditors() ? 2u : 1u);
     ASSERT_EQ(collection.components.size(), 3u);
     const uint32_t vendor = AaxFourCharCode("Trwk");
     for (uint32_t k = 0; k < 3; ++k) {

@@ -3,6 +3,7 @@
 #include "Vst2FakeHost.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/module/WarningBox.h"
+#include "platform/window/EditorEmbedding.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 
@@ -45,8 +46,11 @@ TEST_F(Vst2AdapterTest, TheStereoEffectAsTheHostSeesIt) {
     EXPECT_EQ(e.numPrograms, 1);
     EXPECT_EQ(e.numParams, Adapter().GetPlugin()->GetHostParameterCount());
     EXPECT_EQ(e.uniqueID, 0x56786874);
-    // Has an editor, can replace, programs are chunks (49).
-    EXPECT_EQ(e.flags, vst2::kEffFlagsHasEditor | vst2::kEffFlagsCanReplacing | vst2::kEffFlagsProgramChunks);
+    // Has an editor where the system's windows can hold one, can replace,
+    // programs are chunks (49; 48 without the editor).
+    const int32_t editor = platform::CanEmbedEditors() ? vst2::kEffFlagsHasEditor : 0;
+    EXPECT_EQ(e.flags, editor | vst2::kEffFlagsCanReplacing | vst2::kEffFlagsProgramChunks);
+    if (editor == 0) { EXPECT_EQ(Call(effect.get(), vst2::kEffEditOpen), 0); }
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetVendorVersion), 133376);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetPlugCategory), vst2::kPlugCategUnknown);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetVstVersion), 2400);

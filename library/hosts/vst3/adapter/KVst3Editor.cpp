@@ -10,6 +10,7 @@
 #include "hosts/shared/KEditorResizeHold.h"
 #include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/shared/keys/ProcessVSTKeyDown.h"
+#include "platform/window/EditorEmbedding.h"
 #include "plugin/base/KAudioPlugin.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ using namespace vst3;
 IPlugView* KAudioPluginVST3Adapter::createView(FIDString name) {
     return KGuarded("KAudioPluginVST3Adapter::createView", static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
         if (name == nullptr || std::strcmp(name, kEditorViewType) != 0) return nullptr;
+        // A system whose windows cannot hold an editor offers the host none.
+        if (!platform::CanEmbedEditors()) return nullptr;
         // A view the host still holds stays its; it only stops being ours.
         if (editor_ != nullptr) editor_->DetachAdapter();
         editor_ = new KEditor(*this);
