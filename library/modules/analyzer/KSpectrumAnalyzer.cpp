@@ -46,7 +46,12 @@ KSpectrumAnalyzer::~KSpectrumAnalyzer() {
 }
 
 void KSpectrumAnalyzer::Store(KXmlNode& node, const KStoreContext& context) {
-    settings_.Store(node, context);
+    {
+        // The painters read the settings holding the owner lock shared:
+        // reading a stored tree changes them, so it holds the lock alone.
+        KLockGuard guard = KLockGuard::LockIfPresent(ownerLock_, true, !context.IsStoring());
+        settings_.Store(node, context);
+    }
     if (context.IsStoring()) return;
     UpdateSmoother();
     if (sampleRate_ > 0.0) SetSampleRate(sampleRate_);
