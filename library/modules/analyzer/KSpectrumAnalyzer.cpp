@@ -47,9 +47,12 @@ KSpectrumAnalyzer::~KSpectrumAnalyzer() {
 
 void KSpectrumAnalyzer::Store(KXmlNode& node, const KStoreContext& context) {
     {
-        // The painters read the settings holding the owner lock shared:
-        // reading a stored tree changes them, so it holds the lock alone.
+        // The painters read the settings holding the owner lock shared, the
+        // analysis (the sonogram's curve) under the feed lock: reading a
+        // stored tree changes them, so it holds the owner lock alone and the
+        // feed lock.
         KLockGuard guard = KLockGuard::LockIfPresent(ownerLock_, true, !context.IsStoring());
+        KLockGuard feed = KLockGuard::LockIfPresent(context.IsStoring() ? nullptr : &feedLock_);
         settings_.Store(node, context);
     }
     if (context.IsStoring()) return;
