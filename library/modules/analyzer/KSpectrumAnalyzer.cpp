@@ -46,7 +46,15 @@ KSpectrumAnalyzer::~KSpectrumAnalyzer() {
 }
 
 void KSpectrumAnalyzer::Store(KXmlNode& node, const KStoreContext& context) {
-    settings_.Store(node, context);
+    {
+        // The painters read the settings holding the owner lock shared, the
+        // analysis (the sonogram's curve) under the feed lock: reading a
+        // stored tree changes them, so it holds the owner lock alone and the
+        // feed lock.
+        KLockGuard guard = KLockGuard::LockIfPresent(ownerLock_, true, !context.IsStoring());
+        KLockGuard feed = KLockGuard::LockIfPresent(context.IsStoring() ? nullptr : &feedLock_);
+        settings_.Store(node, context);
+    }
     if (context.IsStoring()) return;
     UpdateSmoother();
     if (sampleRate_ > 0.0) SetSampleRate(sampleRate_);

@@ -16,6 +16,7 @@
 #include "core/threads/KAudioBlockThread.h"
 #include "dsp/dynamics/KAutoGainControl.h"
 #include "dsp/filters/KDelayLine.h"
+#include "plugin/base/KAnalysisTaps.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/base/KBlockSectionHook.h"
 #include "plugin/base/KChannelModes.h"
@@ -394,6 +395,10 @@ public:
     float* const* GetAnalyzerBuffers() const { return analyzerPointers_.data(); }
     int32_t GetAnalyzerBufferLength() const { return analyzerLength_; }
     int32_t GetAnalyzerBufferCount() const { return analyzerChannelCount_; }
+    // The points of the DSP an editor's analyzers and tuners show: the DSP
+    // captures a sub-block's channels into a tap, and the tap is fed to its
+    // displays right after the sub-block (ProcessAudio_Finish).
+    KAnalysisTaps& AnalysisTaps() { return analysisTaps_; }
     // Delivers the MIDI events due now; answers the length of the next
     // sub-block, with limitByAutomation no longer than the next point of a
     // scheduled parameter change. An empty queue (most blocks) changes
@@ -708,6 +713,7 @@ private:
     std::vector<float*> analyzerPointers_;
     int32_t analyzerLength_ = 0;
     int32_t analyzerChannelCount_ = 0;
+    KAnalysisTaps analysisTaps_;
 
     KTransportInfo transport_;
     KEvent<KParameterChangedPayload> parameterChanged_;

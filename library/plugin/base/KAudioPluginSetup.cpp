@@ -59,6 +59,7 @@ void KAudioPlugin::Setup_Locked() {
         sleepCountdown_ = kConfirmedSleep;
         sleepPhase_ = true;
         UpdateMaxBlockSize();
+        analysisTaps_.SetSampleRate(processingRate_, &ProcessingLock());
         KAudioPluginBase::Setup_Locked();
         if (TakeParametersChanged()) UpdateParameters();
     });

@@ -91,7 +91,9 @@ void KAnalyzerGraphs::ApplyStyles() {
 }
 
 void KAnalyzerGraphs::Refresh() {
-    KLockGuard guard = KLockGuard::LockIfPresent(analyzer_.OwnerLock());
+    // Shared: painting only reads the settings, and the audio thread holds
+    // the same lock shared while it processes.
+    KLockGuard guard = KLockGuard::LockIfPresent(analyzer_.OwnerLock(), true, false);
     const bool sonogramRunning = analyzer_.IsSonogramRunning();
     if (sonogramWasRunning_ && !sonogramRunning) sonogram_.Clear();
     sonogramWasRunning_ = sonogramRunning;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/locks/KLockGuard.h"
 #include "core/text/KValueText.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
@@ -110,6 +111,10 @@ KCurveColour KSpectrumGraph::CurveColour(KDrawer& drawer) const {
 }
 
 void KSpectrumGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
+    // The analyzer's settings ("ViewType", "Colors") change under its owner
+    // lock; painting reads them holding it shared.
+    KLockGuard settingsGuard =
+        KLockGuard::LockIfPresent(analyzer != nullptr ? analyzer->OwnerLock() : nullptr, true, false);
     labelCount_ = 0;
     // The working curve stays as refreshed: a second paint before the next
     // refresh must not scale it again.

@@ -65,6 +65,10 @@ const std::array<uint32_t, 5>& Sonogram::Colours() const {
 double Sonogram::Floor() const { return analyzer != nullptr ? analyzer->FloorDb() : -80.0; }
 
 void Sonogram::Paint(KGraphEditor& editor, KDrawer& drawer) {
+    // The "Colors" change under the analyzer's owner lock (before this
+    // graph's own lock).
+    KLockGuard settingsGuard =
+        KLockGuard::LockIfPresent(analyzer != nullptr ? analyzer->OwnerLock() : nullptr, true, false);
     {
         KLockGuard guard(lock_);
         if (clearRequested_) {

@@ -134,6 +134,7 @@ void KAudioPlugin::ProcessAudio_Prepare(int32_t count) {
 }
 
 void KAudioPlugin::ProcessAudio_Finish(int32_t count) {
+    analysisTaps_.Feed();
     if (!options_.syncReset && (parent_ == nullptr || !options_.analyzerBuffers)) return;
     KGuardedVoid("KAudioPlugin::ProcessAudio_Finish", [&] {
         if (options_.syncReset) ResetSyncGroups();

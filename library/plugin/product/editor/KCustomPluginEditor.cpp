@@ -73,6 +73,7 @@ void DrawStretchedBackground(KDrawer& drawer, const KRect& content, KBitmap* ima
 
 KCustomPluginEditor::KCustomPluginEditor(KControl* parent, const KString& name, CustomPlugin& plugin)
     : KPluginEditorControl(parent, name, plugin), plugin_(plugin) {
+    analyzers_.SetTaps(&plugin.AnalysisTaps());
     SetCaptionType(0);
     // The editor sizes itself; its children and layouts do not.
     SetStateBit(2, 6, false);

@@ -13,17 +13,21 @@
 #include "io/codecs/BinaryText.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
+#include "modules/analyzer/KAnalyzerTapSinks.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 #include "modules/analyzer/KTunerElement.h"
+#include "plugin/base/KAnalysisTaps.h"
 
 struct KEditorAnalyzers::AnalyzerSlot {
     std::unique_ptr<KSpectrumAnalyzer> analyzer;
     // Made after the analyzer and gone before it.
     std::unique_ptr<KAnalyzerGraphs> graphs;
+    std::unique_ptr<KSpectrumAnalyzerTap> tap;
 };
 
 struct KEditorAnalyzers::TunerSlot {
     std::unique_ptr<KTunerElement> element;
+    std::unique_ptr<KTunerElementTap> tap;
 };
 
 namespace {
@@ -44,6 +48,8 @@ void KEditorAnalyzers::BeginBuild() {
 }
 
 void KEditorAnalyzers::Clear() {
+    // Once the taps let go, the audio thread no longer feeds the objects.
+    if (taps_ != nullptr) taps_->DetachAll();
     KLockGuard guard(lock_);
     for (auto& slot : analyzers_) slot.reset();
     for (auto& slot : tuners_) slot.reset();
@@ -53,6 +59,13 @@ int32_t KEditorAnalyzers::Source(KXmlNode& element, const char* invalid) {
     const int32_t s = imageattr::ParseInteger(imageattr::RequiredText(element, "source"));
     if (s < 1 || s > kSources) throw KException(KString::FromLatin1(invalid));
     return s;
+}
+
+void KEditorAnalyzers::AttachTap(size_t index) {
+    if (taps_ == nullptr) return;
+    const auto& a = analyzers_[index];
+    const auto& t = tuners_[index];
+    taps_->Attach(static_cast<int32_t>(index) + 1, a ? a->tap.get() : nullptr, t ? t->tap.get() : nullptr);
 }
 
 KSpectrumAnalyzer* KEditorAnalyzers::Analyzer(int32_t source) const {
@@ -117,15 +130,23 @@ KControl* KEditorAnalyzers::BuildAnalyzer(KControl& parent, KXmlNode& element, d
         tree.Load(stream);
         analyzer.Store(tree, KStoreContext{0});
     }
-    if (rate > 0.0) analyzer.SetSampleRate(rate);
     analyzer.SetDisplayed(true);
+    // The taps set a new analyzer up for the plug-in's rate.
+    if (rate > 0.0 && taps_ == nullptr) analyzer.SetSampleRate(rate);
+    slot->tap = std::make_unique<KSpectrumAnalyzerTap>(analyzer);
     slot->graphs = std::make_unique<KAnalyzerGraphs>(analyzer);
     KGraphEditor* view = CreateAnalyzerView(parent, analyzer, *slot->graphs);
     view->SetStateBit(5, 3, true);  // mouse-transparent
 
-    KLockGuard guard(lock_);
-    analyzers_[index] = std::move(slot);
-    analyzerUsed_[index] = true;
+    // The tap lets go of an analyzer this one replaces before it goes.
+    if (taps_ != nullptr && analyzers_[index])
+        taps_->Attach(s, nullptr, tuners_[index] ? tuners_[index]->tap.get() : nullptr);
+    {
+        KLockGuard guard(lock_);
+        analyzers_[index] = std::move(slot);
+        analyzerUsed_[index] = true;
+    }
+    AttachTap(index);
     return view;
 }
 
@@ -158,10 +179,16 @@ KControl* KEditorAnalyzers::BuildTuner(KControl& parent, KXmlNode& element, doub
     display->flags = static_cast<uint8_t>((display->flags & ~(KTunerDisplay::kColumns | KTunerDisplay::kOwnFonts)) |
                                           KTunerDisplay::kOwnFonts);
     display->SetControlType(kControlTypeNoBackground);
-    if (rate > 0.0) tuner.SetSampleRate(rate);
+    if (rate > 0.0 && taps_ == nullptr) tuner.SetSampleRate(rate);
+    slot->tap = std::make_unique<KTunerElementTap>(tuner);
 
-    KLockGuard guard(lock_);
-    tuners_[index] = std::move(slot);
-    tunerUsed_[index] = true;
+    if (taps_ != nullptr && tuners_[index])
+        taps_->Attach(s, analyzers_[index] ? analyzers_[index]->tap.get() : nullptr, nullptr);
+    {
+        KLockGuard guard(lock_);
+        tuners_[index] = std::move(slot);
+        tunerUsed_[index] = true;
+    }
+    AttachTap(index);
     return display;
 }

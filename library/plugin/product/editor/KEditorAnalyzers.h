@@ -10,8 +10,11 @@
 // second object would take the first one's slot while its view still shows
 // it.
 //
-// Threads: GUI thread; the slots are written under their lock, which the
-// audio side's feed takes as well.
+// With the plug-in's analysis taps given, each slot's analyzer and tuner
+// hang on the tap of the same number, which feeds them from the audio thread.
+//
+// Threads: GUI thread; the slots are written under their lock. The taps are
+// left before a slot's objects go.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,6 +23,7 @@
 
 class KControl;
 class KGraphEditor;
+class KAnalysisTaps;
 class KAnalyzerGraphs;
 class KSpectrumAnalyzer;
 class KTunerDisplay;
@@ -39,6 +43,9 @@ public:
     KEditorAnalyzers(const KEditorAnalyzers&) = delete;
     KEditorAnalyzers& operator=(const KEditorAnalyzers&) = delete;
 
+    // The plug-in's taps that feed the slots; may stay null (nothing feeds them).
+    void SetTaps(KAnalysisTaps* taps) { taps_ = taps; }
+
     // A new build: every source may be used once again.
     void BeginBuild();
     // The element's view (a child of parent) or display; throws the
@@ -56,8 +63,11 @@ private:
     struct AnalyzerSlot;
     struct TunerSlot;
     static int32_t Source(KXmlNode& element, const char* invalid);
+    // Hangs slot index's analyzer and tuner on their tap.
+    void AttachTap(size_t index);
 
     KCriticalSectionLock lock_;
+    KAnalysisTaps* taps_ = nullptr;
     std::array<std::unique_ptr<AnalyzerSlot>, kSources> analyzers_;
     std::array<std::unique_ptr<TunerSlot>, kSources> tuners_;
     std::array<bool, kSources> analyzerUsed_ = {};

@@ -2,9 +2,11 @@
 // sonogram's colour map, ring and bitmaps, the spectrum painter's bars and
 // peak labels, and a picture of a view showing a live 1 kHz sine.
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KReadWriteLock.h"
 #include "gui/graphs/analyzer/KAnalyzerGraphs.h"
 #include "gui/graphs/analyzer/KSpectrumCurveGraph.h"
 #include "gui/graphs/analyzer/Sonogram.h"
+#include "io/xml/KXmlNode.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 
 #include "../GraphTestSupport.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -313,4 +316,49 @@ TEST(Sonogram, FeedingConfiguringAndPaintingRunTogether) {
     audio.join();
     graphtest::PaintEditor(rig.editor, style);
     EXPECT_EQ(graphs.SonogramGraph().RowCount(), rig.editor.GetPlotRect().bottom - rig.editor.GetPlotRect().top + 1);
+}
+
+// A stored tree read into the analyzer on one thread while the GUI paints
+// its view: the settings change under the owner lock, which the painters
+// hold shared.
+TEST(AnalyzerSettings, ReadingStoredSettingsWhileTheViewPaints) {
+    KSpectrumAnalyzer analyzer;
+    KReadWriteLock ownerLock;
+    analyzer.SetOwnerLock(&ownerLock);
+    analyzer.SetBackgroundAnalysis(false);
+    analyzer.SetDisplayed(true);
+    analyzer.SetSampleRate(48000.0);
+    // Two trees that differ in what the refresh and the paint read.
+    KXmlNode even(KString("Analyzer"));
+    KXmlNode odd(KString("Analyzer"));
+    KXmlNode* trees[2] = {&even, &odd};
+    for (size_t t = 0; t < 2; ++t) {
+        KSpectrumAnalyzer source;
+        KSpectrumAnalyzerSettings& s = source.Settings();
+        s.alpha = t == 0 ? 0.5f : 0.9f;
+        s.rainbowEnabled = t == 0;
+        s.slope = t == 0 ? 0.0 : 4.5;
+        s.viewType = static_cast<int32_t>(t);
+        s.sonogramEnabled = t == 1;
+        s.colors[0] = t == 0 ? 0xFF102030u : 0xFF405060u;
+        source.Store(*trees[t], KStoreContext{1});
+    }
+    EditorRig rig(120, 90);
+    KAnalyzerGraphs graphs(analyzer);
+    graphs.AttachGraphEditor(rig.editor);
+    std::thread configure([&] {
+        for (int i = 0; i < 30; ++i) {
+            analyzer.Store(*trees[i % 2], KStoreContext{0});
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    FixedStyle style;
+    for (int i = 0; i < 40; ++i) {
+        FeedSine(analyzer, 440.0, 2048, 0.3);
+        graphtest::PaintEditor(rig.editor, style);
+    }
+    configure.join();
+    graphtest::PaintEditor(rig.editor, style);
+    EXPECT_EQ(analyzer.Settings().viewType, 1);
+    EXPECT_TRUE(graphs.SonogramGraph().IsVisible());
 }

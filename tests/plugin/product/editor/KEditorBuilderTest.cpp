@@ -20,6 +20,7 @@
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 #include "modules/analyzer/KTunerElement.h"
 #include "platform/window/NativeMessages.h"
+#include "plugin/base/KAnalysisTaps.h"
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "plugin/product/editor/KEditorBuilder.h"
@@ -33,6 +34,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -530,6 +532,27 @@ TEST_F(EditorBuild, AnAnalyzersTextHoldsItsSettingsAndATunersNotesItsStrings) {
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->flags, KTunerDisplay::kOwnFonts | KTunerDisplay::kAutomaticView | KTunerDisplay::kNoPolyView);
     EXPECT_EQ(&display->Settings(), &editor->Analyzers().Tuner(4)->Settings());
+}
+
+TEST_F(EditorBuild, TheAnalyzersAndTunersHangOnThePluginsTapOfTheirSourceUntilTheEditorGoes) {
+    Build(
+        "<plugin Background='bg'><control type='analyzer' source='2' size='100,50'/>"
+        "<control type='tuner' source='2' size='60,40'/></plugin>");
+    KAnalysisTaps& taps = product.plugin->AnalysisTaps();
+    ASSERT_TRUE(taps.IsActive());
+    KSpectrumAnalyzer& analyzer = *editor->Analyzers().Analyzer(2);
+    KTunerElement& tuner = *editor->Analyzers().Tuner(2);
+    EXPECT_EQ(analyzer.OwnerLock(), &product.plugin->ProcessingLock());
+    // What the DSP hands to tap 2 reaches both; tap 1 has no one.
+    const std::vector<float> x(512, 0.25f);
+    const float* channels[2] = {x.data(), x.data()};
+    taps.Capture(1, channels, 2, 512);
+    taps.Capture(2, channels, 2, 512);
+    taps.Feed();
+    EXPECT_EQ(analyzer.FedSamples(), 512);
+    EXPECT_EQ(tuner.FeedRing().Written(), 512);
+    editor.reset();
+    EXPECT_FALSE(taps.IsActive());
 }
 
 TEST_F(EditorBuild, ALockElementRefusesBadTargets) {
