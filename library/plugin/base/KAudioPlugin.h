@@ -397,7 +397,7 @@ public:
     int32_t GetAnalyzerBufferCount() const { return analyzerChannelCount_; }
     // The points of the DSP an editor's analyzers and tuners show: the DSP
     // captures a sub-block's channels into a tap, and the tap is fed to its
-    // displays right after the sub-block (ProcessAudio_Finish).
+    // displays right after the sub-block.
     KAnalysisTaps& AnalysisTaps() { return analysisTaps_; }
     // Delivers the MIDI events due now; answers the length of the next
     // sub-block, with limitByAutomation no longer than the next point of a

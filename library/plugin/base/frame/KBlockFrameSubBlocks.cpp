@@ -134,7 +134,6 @@ void KAudioPlugin::ProcessAudio_Prepare(int32_t count) {
 }
 
 void KAudioPlugin::ProcessAudio_Finish(int32_t count) {
-    analysisTaps_.Feed();
     if (!options_.syncReset && (parent_ == nullptr || !options_.analyzerBuffers)) return;
     KGuardedVoid("KAudioPlugin::ProcessAudio_Finish", [&] {
         if (options_.syncReset) ResetSyncGroups();
@@ -364,6 +363,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     const auto prepares = [this] {
         return options_.analyzerBuffers || parent_ == nullptr || &parent_->TopContext() != topContext_;
     };
+    // The analysis taps are fed after every sub-block, finished or not.
     const auto finishes = [this] { return options_.syncReset || (parent_ != nullptr && options_.analyzerBuffers); };
     if (first >= count) {
         TakeDueMIDIEvents(count, false);
@@ -371,6 +371,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         if (prepares()) ProcessAudio_Prepare(count);
         if (sections) slice(inArg, count);
         ProcessAudio(inArg, out, count);
+        analysisTaps_.Feed();
         if (finishes()) ProcessAudio_Finish(count);
         InterpolationFinish();
     } else {
@@ -396,6 +397,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
                 length = std::min(length, maxStep);
             }
             ProcessAudio(hasInputs ? inStep : nullptr, outStep, n);
+            analysisTaps_.Feed();
             if (finishes()) ProcessAudio_Finish(n);
             remaining -= n;
             if (remaining <= 0) break;
