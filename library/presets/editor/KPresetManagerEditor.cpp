@@ -62,8 +62,18 @@ void KPresetManagerEditor::UpdatePresetsButton() {
     if (presetsButton == nullptr || !showPresetName) return;
     const KString& name = manager_->CurrentPreset().name;
     KTextLabel label(name.Length() != 0 ? name : manager_->GetCaption(), 24);
-    if (name.Length() != 0) label.Edit().SetIcon(KPresetManagerEditor::kIconPresets);
+    label.Edit().SetIcon(KPresetManagerEditor::kIconPresets);
+    // A preset's name stays on one line; the caption may wrap.
+    if (name.Length() != 0) label.Edit().layoutFlags |= 0x10;
     presetsButton->label = label;
+    // The bar's items only act for a manager bound to a preset type or folder.
+    const bool bound = manager_->IsBound();
+    const auto enable = [bound](KCaptionMenuItem* item) {
+        item->itemFlags = static_cast<uint8_t>(bound ? item->itemFlags | KCaptionMenuItem::kEnabled
+                                                     : item->itemFlags & ~KCaptionMenuItem::kEnabled);
+    };
+    enable(presetsButton);
+    for (KCaptionMenuItem* item : buttons) enable(item);
     if (auto* button = dynamic_cast<KButton*>(FindCaptionButton(presetsButton))) {
         button->SetLabel(label);
         button->UpdateMinimalSize();

@@ -108,6 +108,23 @@ TEST_F(PresetEditor, TheButtonBarKeepsItsOrderAndItsButtonsStepThroughThePresets
     EXPECT_EQ(target.setting, "r");
     EXPECT_EQ(ButtonText(), "Presets");
     EXPECT_TRUE(user.boxes.empty());
+
+    // The label always shows the presets icon; a preset's name never wraps.
+    const auto wraps = [&] { return (Side().presetsButton->label.Data()->layoutFlags & 0x10) == 0; };
+    EXPECT_EQ(Side().presetsButton->label.Data()->imageNumber, KPresetManagerEditor::kIconPresets);
+    EXPECT_TRUE(wraps());
+    Click(Item("Next"));
+    EXPECT_EQ(Side().presetsButton->label.Data()->imageNumber, KPresetManagerEditor::kIconPresets);
+    EXPECT_FALSE(wraps());
+    // An unbound manager disables the Presets item and the further bar items.
+    const auto enabled = [](const KCaptionMenuItem* item) {
+        return (item->itemFlags & KCaptionMenuItem::kEnabled) != 0;
+    };
+    EXPECT_TRUE(enabled(Side().presetsButton));
+    manager.SetTarget(&target, KString(), rig.owner.get(), KString());
+    Side().UpdatePresetsButton();
+    EXPECT_FALSE(enabled(Side().presetsButton));
+    for (const KCaptionMenuItem* item : Side().buttons) EXPECT_FALSE(enabled(item));
 }
 
 TEST_F(PresetEditor, TheCaptionBarShowsThePresetButtonsByTheirOrderKeys) {
