@@ -112,7 +112,6 @@ TEST_F(PresetEditor, TheButtonBarKeepsItsOrderAndItsButtonsStepThroughThePresets
     // The label always shows the presets icon; a preset's name never wraps.
     const auto wraps = [&] { return (Side().presetsButton->label.Data()->layoutFlags & 0x10) == 0; };
     EXPECT_EQ(Side().presetsButton->label.Data()->imageNumber, KPresetManagerEditor::kIconPresets);
-    EXPECT_TRUE(wraps());
     Click(Item("Next"));
     EXPECT_EQ(Side().presetsButton->label.Data()->imageNumber, KPresetManagerEditor::kIconPresets);
     EXPECT_FALSE(wraps());

@@ -41,6 +41,7 @@ public:
 
     // Presets: the harmonics generator settings; a load reloads the sample
     // from its stored path.
+    using KControl::SavePreset;
     bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override;
     bool LoadPreset(KXmlNode& node) override;
     // After the preset randomizer: the generator fully at random, the sample dropped.

@@ -142,7 +142,9 @@ KSignalGeneratorEditor::~KSignalGeneratorEditor() {
     customShape_.reset();
     advanced_.reset();
     // The children (knobs, viewer, graph editors) point into the generator
-    // and the values: they go before them.
+    // and the values: they go before them. The harmonics display lets go of
+    // the graph editors first, so that it never reaches them once deleted.
+    if (display_) display_->levelsEditor = display_->phasesEditor = nullptr;
     DeleteChildren(0);
 }
 

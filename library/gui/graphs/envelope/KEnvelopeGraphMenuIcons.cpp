@@ -83,8 +83,12 @@ void DrawMaskLine(KAlphaMask& mask, double x0, double y0, double x1, double y1, 
     const KRect& clip = mask.Clip();
     const KRectF area{static_cast<double>(clip.left), static_cast<double>(clip.top), static_cast<double>(clip.right),
                       static_cast<double>(clip.bottom)};
-    KPointF a{static_cast<float>(x0), static_cast<float>(y0)};
-    KPointF b{static_cast<float>(x1), static_cast<float>(y1)};
+    // The ends stay in double: a round trip through float here came out
+    // differently from one compiler and optimisation level to the next
+    // (g++ -O2's vectorizer dropped it), and the icons must be the same on
+    // every build.
+    KPointF a{x0, y0};
+    KPointF b{x1, y1};
     if (!ClipLineD(area, a, b)) return;
     const double sx = a.x, sy = a.y, ex = b.x, ey = b.y;
     const double dx = ex - sx, dy = ey - sy;

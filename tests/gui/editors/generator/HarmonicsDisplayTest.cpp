@@ -108,9 +108,10 @@ TEST(HarmonicsDisplay, TheStoredCountIsLimitedToTheTable) {
 }
 
 TEST(HarmonicsDisplay, ACountChangeRebuildsTheAxisLabels) {
-    KHarmonicsDisplay display;
+    // The editors outlive the display, as a window's child controls do.
     KGraphEditor levels(nullptr, KString("Magnitudes"));
     KGraphEditor phases(nullptr, KString("Phases"));
+    KHarmonicsDisplay display;
     display.levelsEditor = &levels;
     display.phasesEditor = &phases;
     UpdateHarmonicAxisLabels(display, 32, nullptr);
