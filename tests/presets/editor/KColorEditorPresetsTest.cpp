@@ -2,9 +2,12 @@
 // bar and clipboard buttons, and a colour that goes out through Copy or a
 // saved preset and comes back in another editor.
 #include "gui/controls/pickers/KColorEditor.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "presets/editor/KPresetManagerEditor.h"
 #include "support/OwnerWindowRig.h"
+#include "support/PictureCompare.h"
 #include "support/ScriptedModals.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,28 @@ struct ChangeCounter : KEventReceiver {
     int n = 0;
     void On(const KControlEventArgs&) { ++n; }
 };
+
+// Paints the control and its visible descendants, each at its place in the
+// window, onto the picture.
+void PaintTree(KBitmap& picture, KControl& control, KPoint origin) {
+    if (!control.IsVisible()) return;
+    const KSize size = control.GetEffectiveSize();
+    const KPoint inWindow = control.IsTopLevel() ? KPoint{} : control.GetOriginInWindow();
+    const KPoint at{origin.x + inWindow.x, origin.y + inWindow.y};
+    if (control.GetControlType() != 0 && size.width > 0 && size.height > 0) {
+        KBitmap piece(size);
+        KRect from{0, 0, size.width - 1, size.height - 1};
+        piece.CopyRect(from, picture, at);
+        {
+            KDrawerToKBitmap drawer(&piece, control.GetWindowStyle(), &control, control.GetPaintState());
+            drawer.SetClipRect(KRect{0, 0, size.width - 1, size.height - 1});
+            if (control.Paint(drawer)) control.PaintContent(drawer);
+        }
+        KRect to{at.x, at.y, at.x + size.width - 1, at.y + size.height - 1};
+        picture.CopyRect(to, piece, KPoint{0, 0});
+    }
+    for (int32_t i = 0; i < control.ChildCount(); ++i) PaintTree(picture, *control.Child(i), origin);
+}
 
 struct ColourPresets : ::testing::Test {
     ColourPresets() : user(rig) {}
@@ -71,4 +96,18 @@ TEST_F(ColourPresets, AColourGoesThroughTheClipboardAndASavedPresetIntoAnotherEd
     EXPECT_EQ(target.GetColor(), 0xFF102030u);
     EXPECT_EQ(changes.n, 2);
     EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(ColourPresets, TheDialogShowsThePresetButtonsInItsCaptionBar) {
+    KColorEditor editor(rig.module->GetRoot(), KString("ColorEditor"));
+    editor.AddOkCancelButtons(0, nullptr, KTextLabel(KString("Ok"), 24), KTextLabel(KString("Cancel"), 24));
+    editor.CreateWindow(nullptr, KString("Select a color"), false, KPoint{0, 0}, KSize{1, 1}, false);
+    editor.ShowWindow();
+    rig.Pump();
+    editor.SetColor(KBoundValue<uint32_t>(0xFF3080C0u), true, true);
+    const KSize size = editor.GetEffectiveSize();
+    KBitmap picture(size);
+    picture.Fill(KColor(0xFF000000u));
+    PaintTree(picture, editor, KPoint{});
+    vexholt_test::ExpectMatchesPicture(picture, "presets_colour_dialog");
 }
