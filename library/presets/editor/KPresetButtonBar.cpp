@@ -1,8 +1,10 @@
 // The editor's preset buttons: caption items of the editor's control that
 // its caption bar shows as buttons, in the order of their order keys.
 #include "gui/controls/KControl.h"
+#include "gui/controls/pickers/KColorEditor.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "gui/drawing/labels/KTextLabel.h"
+#include "presets/editor/KColorEditorPresets.h"
 #include "presets/editor/KPresetManagerEditor.h"
 #include "presets/editor/KPresetsButton.h"
 
@@ -33,7 +35,18 @@ std::unique_ptr<KCaptionMenuItem> MakeItem(const char* name, const KTextLabel& l
     return item;
 }
 
+// Installed when this layer is part of the program, so that every colour
+// editor made after start-up carries its buttons.
+const bool colorEditorPresetsInstalled = (InstallColorEditorPresets(), true);
+
 }  // namespace
+
+void InstallColorEditorPresets() {
+    KColorEditor::presetItems = [](KColorEditor& editor, KPresetManager& presets) {
+        presets.CreateButtonBar(&editor, true, false, true, true);
+        presets.CreateClipboardButtons(&editor);
+    };
+}
 
 void KPresetManager::CreateButtonBar(KControl* parent, bool showPresetName, bool menuOption, bool withRandom,
                                      bool withArrows) {

@@ -31,6 +31,8 @@ void WriteHex(KXmlNode& node, const char* key, uint32_t colour) {
 
 }  // namespace
 
+KColorEditor::PresetItems KColorEditor::presetItems = nullptr;
+
 KColorEditor::KColorEditor(KControl* parent, const KString& name, const KBoundValue<uint32_t>& colour)
     : KPanel(parent, name, true),
       colour_(colour.HasValue() ? colour : KBoundValue<uint32_t>(0xFFFFFFFFu)),
@@ -40,6 +42,7 @@ KColorEditor::KColorEditor(KControl* parent, const KString& name, const KBoundVa
     for (KValueInt& value : values_) value.SetDefault(128);
 
     presets_->SetTarget(this, KString("kcolor"));
+    if (presetItems) presetItems(*this, *presets_);
     presets_->OnPresetLoaded.AddHandler(this, &KColorEditor::OnPresetLoadedHere);
 
     auto* greys = new KSideLayout(this, 2);

@@ -4,6 +4,10 @@
 // alpha, hue, saturation and value, a hex text field, the current and the
 // starting colour, random colours and colour presets. Every change goes
 // through SetColor, which keeps all of these in step.
+//
+// The preset button bar and the Copy and Paste buttons are made by the
+// preset editor layer, above this one: it installs the hook below, so the
+// editor needs nothing of that layer to be built.
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/pickers/KBoundValue.h"
 #include "plugin/presets/KPresetObject.h"
@@ -24,6 +28,11 @@ class KPresetManager;
 class KColorEditor : public KPanel, public KPresetObject {
 public:
     enum Channel { kRed, kGreen, kBlue, kAlpha, kHue, kSaturation, kValue };
+
+    // Adds the preset buttons of the editor's own manager to the editor;
+    // none when nothing installed it.
+    using PresetItems = void (*)(KColorEditor& editor, KPresetManager& presets);
+    static PresetItems presetItems;
 
     KColorEditor(KControl* parent, const KString& name, const KBoundValue<uint32_t>& colour = {});
     ~KColorEditor() override;

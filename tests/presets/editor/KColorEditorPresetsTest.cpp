@@ -1,0 +1,113 @@
+// The colour editor with the preset editor layer linked: its own preset
+// bar and clipboard buttons, and a colour that goes out through Copy or a
+// saved preset and comes back in another editor.
+#include "gui/controls/pickers/KColorEditor.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/software/KDrawerToKBitmap.h"
+#include "gui/style/elements/KCaptionButtonBar.h"
+#include "presets/editor/KPresetManagerEditor.h"
+#include "support/OwnerWindowRig.h"
+#include "support/PictureCompare.h"
+#include "support/ScriptedModals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ChangeCounter : KEventReceiver {
+    int n = 0;
+    void On(const KControlEventArgs&) { ++n; }
+};
+
+// Paints the control and its visible descendants, each at its place in the
+// window, onto the picture.
+void PaintTree(KBitmap& picture, KControl& control, KPoint origin) {
+    if (!control.IsVisible()) return;
+    const KSize size = control.GetEffectiveSize();
+    const KPoint inWindow = control.IsTopLevel() ? KPoint{} : control.GetOriginInWindow();
+    const KPoint at{origin.x + inWindow.x, origin.y + inWindow.y};
+    if (control.GetControlType() != 0 && size.width > 0 && size.height > 0) {
+        KBitmap piece(size);
+        KRect from{0, 0, size.width - 1, size.height - 1};
+        piece.CopyRect(from, picture, at);
+        {
+            KDrawerToKBitmap drawer(&piece, control.GetWindowStyle(), &control, control.GetPaintState());
+            drawer.SetClipRect(KRect{0, 0, size.width - 1, size.height - 1});
+            if (control.Paint(drawer)) control.PaintContent(drawer);
+        }
+        KRect to{at.x, at.y, at.x + size.width - 1, at.y + size.height - 1};
+        picture.CopyRect(to, piece, KPoint{0, 0});
+    }
+    for (int32_t i = 0; i < control.ChildCount(); ++i) PaintTree(picture, *control.Child(i), origin);
+}
+
+struct ColourPresets : ::testing::Test {
+    ColourPresets() : user(rig) {}
+
+    static KCaptionMenuItem* Item(KColorEditor& editor, const char* name) {
+        for (const auto& item : editor.AttachedItems())
+            if (item->name.ToUtf8() == name) return dynamic_cast<KCaptionMenuItem*>(item.get());
+        return nullptr;
+    }
+    static void Click(KColorEditor& editor, const char* name) {
+        KCaptionMenuItem* item = Item(editor, name);
+        ASSERT_NE(item, nullptr) << name;
+        KControlEventArgs args{nullptr, &editor};
+        item->ActivateEvent.ExecuteImmediately(&args);
+    }
+
+    OwnerWindowRig rig;
+    ScriptedModals user;
+};
+
+}  // namespace
+
+TEST_F(ColourPresets, TheEditorCarriesThePresetBarAndTheClipboardButtons) {
+    // The layer installed the hook when the program started.
+    ASSERT_NE(KColorEditor::presetItems, nullptr);
+    KColorEditor editor(rig.owner.get(), KString("ColorEditor"));
+    std::vector<std::string> names;
+    for (const auto& item : editor.AttachedItems()) names.push_back(item->name.ToUtf8());
+    for (const char* name : {"Presets", "Previous", "Next", "Random", "Copy", "Paste"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(KPresetManagerEditor::Of(editor.Presets()).presetsButton, Item(editor, "Presets"));
+}
+
+TEST_F(ColourPresets, AColourGoesThroughTheClipboardAndASavedPresetIntoAnotherEditor) {
+    KColorEditor source(rig.owner.get(), KString("ColorEditor"));
+    KColorEditor target(rig.owner.get(), KString("ColorEditor"));
+    ChangeCounter changes;
+    target.ChangeEvent.AddHandler(&changes, &ChangeCounter::On);
+    source.SetColor(KBoundValue<uint32_t>(0x80C08040u), true, true);
+    Click(source, "Copy");
+    Click(target, "Paste");
+    EXPECT_EQ(target.GetColor(), 0x80C08040u);
+    EXPECT_EQ(changes.n, 1);
+
+    // A preset saved from one editor (both share the colour presets) steps
+    // into the other by its Next button.
+    source.SetColor(KBoundValue<uint32_t>(0xFF102030u), true, true);
+    ASSERT_TRUE(source.Presets().CreatePreset(KString("Deep")));
+    Click(target, "Next");
+    EXPECT_EQ(target.GetColor(), 0xFF102030u);
+    EXPECT_EQ(changes.n, 2);
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(ColourPresets, TheDialogShowsThePresetButtonsInItsCaptionBar) {
+    KColorEditor editor(rig.module->GetRoot(), KString("ColorEditor"));
+    editor.AddOkCancelButtons(0, nullptr, KTextLabel(KString("Ok"), 24), KTextLabel(KString("Cancel"), 24));
+    editor.CreateWindow(nullptr, KString("Select a color"), false, KPoint{0, 0}, KSize{1, 1}, false);
+    editor.ShowWindow();
+    rig.Pump();
+    editor.SetColor(KBoundValue<uint32_t>(0xFF3080C0u), true, true);
+    const KSize size = editor.GetEffectiveSize();
+    KBitmap picture(size);
+    picture.Fill(KColor(0xFF000000u));
+    PaintTree(picture, editor, KPoint{});
+    vexholt_test::ExpectMatchesPicture(picture, "presets_colour_dialog");
+}
