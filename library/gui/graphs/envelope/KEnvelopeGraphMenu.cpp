@@ -347,9 +347,13 @@ void KEnvelopeGraphMenu::Commit(const char* name, Change&& change) {
     });
 }
 
-void KEnvelopeGraphMenu::RevalidatePoints() {
+void KEnvelopeGraphMenu::RevalidatePoints(bool replaced) {
     if (!graph_ || !envelope_) {
         points_.clear();
+        return;
+    }
+    if (replaced) {
+        graph_->GetSelection(points_);
         return;
     }
     for (const KEnvelopePoint* p : points_)
@@ -563,15 +567,17 @@ void KEnvelopeGraphMenu::ApplyStepSequence() {
         SetFlag(envelope_->GetPoint(0), kEnvelopePointFixed, firstFixed);
         SetFlag(envelope_->GetPoint(n), kEnvelopePointFixed, lastFixed);
     });
-    // Every listed point is gone.
-    RevalidatePoints();
+    // Every listed point is gone, even where a new one took its address.
+    RevalidatePoints(true);
 }
 
 void KEnvelopeGraphMenu::RunTool(Tool tool) {
     if (tool < 0 || tool >= ToolCount) return;
+    // The tools that change the envelope replace every point and move the
+    // change counter; the one that only reads it leaves the list as it is.
+    const int32_t counter = envelope_ ? envelope_->GetChangeCounter() : 0;
     if (ToolHandler handler = toolHandlers[tool]) {
         KGuardedVoid("KEnvelopeGraphMenu::RunTool", [&] { handler(*this); });
     }
-    // A tool may have replaced every point: the list must not keep them.
-    RevalidatePoints();
+    RevalidatePoints(envelope_ && envelope_->GetChangeCounter() != counter);
 }

@@ -92,9 +92,11 @@ public:
     // Runs a tool hook, then revalidates the point list.
     void RunTool(Tool tool);
 
-    // Drops every listed point that the envelope no longer holds; rebuilds
-    // the list from the selection when the envelope's points were replaced.
-    void RevalidatePoints();
+    // Rebuilds the list from the selection when the envelope's points were
+    // replaced: when told so, or when a listed point is no longer held. A new
+    // point may get a freed one's address, so a caller that knows the points
+    // were replaced must say so: the addresses alone cannot show it.
+    void RevalidatePoints(bool replaced = false);
 
     const std::vector<KEnvelopePoint*>& GetPoints() const { return points_; }
     KEnvelope* GetEnvelope() const { return envelope_; }

@@ -57,6 +57,20 @@ void ReplaceAllPoints(KEnvelopeGraphMenu& menu) {
     e.Changed();
 }
 
+// A tool whose new points come at the freed points' addresses, as an
+// allocator may hand them out: the same objects, new values, new order.
+void ReplaceAtTheSameAddresses(KEnvelopeGraphMenu& menu) {
+    KEnvelope& e = *menu.GetEnvelope();
+    std::vector<KEnvelopePoint*> objects(e.GetPoints().begin(), e.GetPoints().end());
+    e.GetPoints().Clear(true, false);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        KEnvelopePoint* p = objects[objects.size() - 1 - i];
+        *p = KEnvelopePoint(static_cast<double>(i) / static_cast<double>(objects.size() - 1), 0.5, 0.0);
+        e.GetPoints().Add(p);
+    }
+    e.Changed();
+}
+
 }  // namespace
 
 TEST(EnvelopeGraphMenu, CaptionCountsTheListedPoints) {
@@ -137,7 +151,9 @@ TEST(EnvelopeGraphMenu, StepSequenceBuildsStairs) {
     e.GetPoint(0).flags |= kEnvelopePointFixed;
     r.graph.stepCount = 8;
     for (int32_t i = 0; i < 8; ++i) r.graph.stepValues[i] = 0.1 * (i + 1);
-    auto menu = r.Menu(r.Points({0, 1}));
+    // The first new point may take the freed first point's address: the list
+    // must follow the new points all the same.
+    auto menu = r.Menu(r.Points({0}));
     menu.ApplyStepSequence();
     ASSERT_EQ(e.GetPointCount(), 9);
     for (int32_t i = 0; i <= 8; ++i) {
@@ -174,6 +190,21 @@ TEST(EnvelopeGraphMenu, HandlersAfterAToolNeverTouchFreedPoints) {
     menu.OnDistribute();
     menu.CarryOut(KEnvelopeGraphMenu::kResultClear);
     EXPECT_EQ(r.Envelope().GetPointCount(), 0);
+}
+
+TEST(EnvelopeGraphMenu, AToolsNewPointsAtOldAddressesStillRebuildTheList) {
+    KEnvelopeGraphMenu::toolHandlers[KEnvelopeGraphMenu::ImportCSV] = ReplaceAtTheSameAddresses;
+    MenuRig r;
+    auto menu = r.Menu(r.Points({1, 2, 3}));
+    menu.RunTool(KEnvelopeGraphMenu::ImportCSV);
+    KEnvelopeGraphMenu::toolHandlers[KEnvelopeGraphMenu::ImportCSV] = nullptr;
+    ASSERT_EQ(menu.GetPoints().size(), 5u);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(menu.GetPoints()[i], &r.Envelope().GetPoint(i));
+
+    // A tool that leaves the envelope alone leaves the list alone.
+    auto kept = r.Menu(r.Points({1, 2}));
+    kept.RunTool(KEnvelopeGraphMenu::ExportCSV);
+    EXPECT_EQ(kept.GetPoints(), r.Points({1, 2}));
 }
 
 TEST(EnvelopeGraphMenuIcons, ShapesAndHandleDots) {

@@ -348,8 +348,14 @@ TEST(Vst3Process, MidiAcrossLoadsIsNeitherLostNorRepeated) {
     });
     auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
     std::vector<int32_t> sent;
-    // Blocks at about the pace of a host's (32 frames take 0.67 ms at 48 kHz),
-    // so that what a load holds back stays within what the adapter keeps.
+    // Blocks at about the pace of a host's (32 frames take 0.67 ms at 48 kHz).
+    // Where short sleeps return at once, the blocks could outrun the loads:
+    // every so many blocks, wait until a load has finished since the last
+    // wait, so that loads surely happen and what one holds back stays within
+    // what the adapter keeps.
+    constexpr int32_t kBlocksPerLoad = 100;
+    static_assert(2 * kBlocksPerLoad < KAudioPluginVST3Adapter::kHeldMidiCapacity);
+    int32_t loadsSeen = 0;
     for (int32_t b = 0; b < 2000; ++b) {
         changes->Clear();
         const int32_t value = 1 + b % 127;
@@ -357,6 +363,16 @@ TEST(Vst3Process, MidiAcrossLoadsIsNeitherLostNorRepeated) {
         sent.push_back(value);
         EXPECT_EQ(f.Block(32, changes.Get(), nullptr), kResultOk);
         std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (b % kBlocksPerLoad == kBlocksPerLoad - 1) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (loads.load() == loadsSeen && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            if (loads.load() == loadsSeen) {
+                ADD_FAILURE() << "no load finished after block " << b;
+                break;
+            }
+            loadsSeen = loads.load();
+        }
     }
     stop.store(true);
     loader.join();
