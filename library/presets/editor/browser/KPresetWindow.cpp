@@ -450,6 +450,8 @@ void KPresetWindow::BuildControls() {
     if (named_) {
         auto* search = new KSideLayout(this, 3);
         searchField_ = new KEditControl(this, KString("Search"), KString(), 1);
+        // An empty field would measure no width: keep room for a few words.
+        searchField_->SetMinimalClientSize(KSize{160, 0});
         searchField_->SetHelp(
             KString("<name>Search</name> filters the list of available presets to those containing "
                     "the keywords in name or information."));
