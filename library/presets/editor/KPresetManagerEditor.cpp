@@ -4,6 +4,7 @@
 #include "core/errors/KGuard.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KPresetPictureLabels.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "presets/editor/KPresetsButton.h"
@@ -175,3 +176,12 @@ void KPresetManager::OnPresetsButton(KControl* control) {
 }
 
 int32_t KPresetManager::OnRandomizeButton() { return Randomize(); }
+
+bool GetPresetListLabel(KPresetObject& target, KXmlNode& node, KTextLabel& label, KControl* control) {
+    if (auto* pictures = dynamic_cast<KPresetPictureLabels*>(&target); pictures != nullptr && control != nullptr)
+        return pictures->GetPresetLabel(node, label, *control);
+    KString text;
+    const bool listed = target.GetPresetLabel(node, text);
+    label = KTextLabel(text, 24);
+    return listed;
+}

@@ -21,6 +21,7 @@
 
 class KCaptionMenuItem;
 class KPresetsButton;
+class KTextLabel;
 
 class KPresetManagerEditor : public KPresetEditorSide, public KEventReceiver {
 public:
@@ -80,3 +81,8 @@ private:
 
     KPresetManager* manager_;
 };
+
+// The label a preset is listed by: the target's picture, made in the
+// control's style, when the target draws one and there is a control; else
+// its text label (style 24). False: the target does not list the node.
+bool GetPresetListLabel(KPresetObject& target, KXmlNode& node, KTextLabel& label, KControl* control);

@@ -51,27 +51,26 @@ private:
 }  // namespace
 
 void KPresetManager::AddMenuPresets(KControl* control, std::vector<KTextLabel>& entries, int32_t maximum) {
-    (void)control;
     if (target_ == nullptr) return;
     const KXmlName compressed(KString("compressed"));
     const bool unpack = target_->HasFullPresetLabels();
     for (KXmlNode* preset = presetTree_.GetFirstChild();
          preset != nullptr && static_cast<int32_t>(entries.size()) < maximum; preset = preset->GetNextSibling()) {
         if (!(preset->GetName() == "preset")) continue;
-        KString text;
+        KTextLabel label;
         if (unpack && preset->HasAttribute(compressed)) {
             KXmlNode full;
             try {
                 DecompressPreset(*preset, full);
-                target_->GetPresetLabel(full, text);
+                GetPresetListLabel(*target_, full, label, control);
             } catch (const KException&) {
                 // A broken packed value shows the outer name.
-                target_->GetPresetLabel(*preset, text);
+                GetPresetListLabel(*target_, *preset, label, nullptr);
             }
         } else {
-            target_->GetPresetLabel(*preset, text);
+            GetPresetListLabel(*target_, *preset, label, control);
         }
-        entries.push_back(KTextLabel(text, 24));
+        entries.push_back(label);
     }
 }
 

@@ -3,9 +3,11 @@
 // saved preset and comes back in another editor.
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/drawing/labels/KTextLabel.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "presets/editor/KPresetManagerEditor.h"
+#include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PictureCompare.h"
 #include "support/ScriptedModals.h"
@@ -64,6 +66,23 @@ struct ColourPresets : ::testing::Test {
     ScriptedModals user;
 };
 
+// The presets menu as it opened, painted before the script closes it.
+struct MenuPicture {
+    static inline KBitmap* picture = nullptr;
+    static inline KPopupMenu::Responder script = nullptr;
+    static void Take(KPopupMenu& menu) {
+        // Shown as the modal run shows it, which lays its rows out.
+        menu.ShowWindow();
+        *picture = testsupport::PaintControlTreePicture(menu);
+        script(menu);
+    }
+    explicit MenuPicture(KBitmap& into) {
+        picture = &into;
+        script = KPopupMenu::SetResponder(&Take);
+    }
+    ~MenuPicture() { KPopupMenu::SetResponder(script); }
+};
+
 }  // namespace
 
 TEST_F(ColourPresets, TheEditorCarriesThePresetBarAndTheClipboardButtons) {
@@ -110,4 +129,43 @@ TEST_F(ColourPresets, TheDialogShowsThePresetButtonsInItsCaptionBar) {
     picture.Fill(KColor(0xFF000000u));
     PaintTree(picture, editor, KPoint{});
     vexholt_test::ExpectMatchesPicture(picture, "presets_colour_dialog");
+}
+
+TEST_F(ColourPresets, APresetIsListedInTheMenuByASwatchOfItsColour) {
+    KColorEditor editor(rig.owner.get(), KString("ColorEditor"));
+    for (const uint32_t colour : {0xFFC03020u, 0x802060C0u}) {
+        editor.SetColor(KBoundValue<uint32_t>(colour), true, false);
+        ASSERT_TRUE(editor.Presets().CreatePreset(KString("Saved")));
+    }
+    // Each entry is a 48 x 24 swatch of the preset's colour (the built-in
+    // style's units are pixels), alpha and all, and no text.
+    std::vector<KTextLabel> entries;
+    editor.Presets().AddMenuPresets(&editor, entries, 100);
+    ASSERT_EQ(entries.size(), 2u);
+    const uint32_t expected[] = {0xFFC03020u, 0x802060C0u};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const KTextLabelData* data = entries[i].Data();
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(data->text.IsEmpty());
+        const auto* swatch = dynamic_cast<const KBitmap*>(data->imageBitmap);
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->Width(), 48);
+        EXPECT_EQ(swatch->Height(), 24);
+        for (const KPoint p : {KPoint{0, 0}, KPoint{47, 23}}) EXPECT_EQ(swatch->Row(p.y)[p.x].argb, expected[i]);
+    }
+    // A copy of a label holds a swatch of its own.
+    KTextLabel copy = entries[0];
+    copy.Edit();
+    EXPECT_NE(copy.Data()->imageBitmap, entries[0].Data()->imageBitmap);
+    EXPECT_EQ(dynamic_cast<const KBitmap*>(copy.Data()->imageBitmap)->Row(5)[5].argb, expected[0]);
+
+    KBitmap picture(KSize{1, 1});
+    {
+        MenuPicture painter(picture);
+        user.ChooseInMenu(ScriptedModals::kEscape);
+        EXPECT_EQ(editor.Presets().ShowPresetsMenu(&editor, false), 0);
+    }
+    ASSERT_EQ(user.menus.size(), 1u);
+    ASSERT_EQ(user.menus[0].size(), 4u);
+    vexholt_test::ExpectMatchesPicture(picture, "presets_colour_menu");
 }

@@ -3,12 +3,15 @@
 #include "core/math/KSharedRandom.h"
 #include "gui/controls/KColorBox.h"
 #include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/pickers/KColorField.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/description/KLayout.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/colors/KColorHSV.h"
+#include "gui/drawing/labels/KTextLabel.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
@@ -40,6 +43,20 @@ KColorEditor::KColorEditor(KControl* parent, const KString& name, const KBoundVa
               KValueInt(255, 0, 255), KValueInt(255, 0, 255), KValueInt(255, 0, 255)},
       presets_(std::make_unique<KPresetManager>()) {
     for (KValueInt& value : values_) value.SetDefault(128);
+
+    auto random = std::make_unique<KMenuItem>(KString("Random"), KTextLabel(KString("Random"), 24), false, KByteHolder{});
+    random->help = KString(
+        "<name><img icon=randomize> Random</name> button generates a random color, it does not change the alpha "
+        "channel.");
+    random->OnAction.AddHandler(this, &KColorEditor::OnRandomItem);
+    AttachItem(std::move(random));
+    auto withAlpha = std::make_unique<KMenuItem>(KString("RandomizeWithAlpha"),
+                                                 KTextLabel(KString("Random with alpha"), 24), false, KByteHolder{});
+    withAlpha->help = KString(
+        "<name><img icon=randomize> Random</name> button generates a random color, it modifies alpha channel as well "
+        "as all color components.");
+    withAlpha->OnAction.AddHandler(this, &KColorEditor::OnRandomWithAlphaItem);
+    AttachItem(std::move(withAlpha));
 
     presets_->SetTarget(this, KString("kcolor"));
     if (presetItems) presetItems(*this, *presets_);
@@ -237,6 +254,10 @@ void KColorEditor::OnRandomWithAlpha() {
     Changed();
 }
 
+void KColorEditor::OnRandomItem(const KControlEventArgs&) { OnRandom(); }
+
+void KColorEditor::OnRandomWithAlphaItem(const KControlEventArgs&) { OnRandomWithAlpha(); }
+
 void KColorEditor::SelectFieldMode(int32_t mode) {
     for (int32_t i = 0; i < 3; ++i) {
         modes_[static_cast<size_t>(i)] = i == mode;
@@ -257,6 +278,17 @@ void KColorEditor::OnPresetLoadedHere(const KEventPayload&) { Changed(); }
 
 bool KColorEditor::GetPresetLabel(KXmlNode& node, KString& label) {
     label = ColorToHex(ColorFromHex(ReadHex(node, "value", KString())));
+    return true;
+}
+
+bool KColorEditor::GetPresetLabel(KXmlNode& node, KTextLabel& label, KControl& control) {
+    const uint32_t colour = ColorFromHex(ReadHex(node, "value", KString()));
+    const KStyleInterface* style = control.GetWindowStyle();
+    const KSize size = style != nullptr ? KSize{style->ToPixelsX(48), style->ToPixelsY(24)} : KSize{48, 24};
+    auto swatch = std::make_unique<KBitmap>(size);
+    swatch->Fill(KColor(colour));
+    label = KTextLabel();
+    label.Edit().SetOwnedBitmap(std::move(swatch));
     return true;
 }
 

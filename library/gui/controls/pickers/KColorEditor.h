@@ -8,6 +8,7 @@
 // The preset button bar and the Copy and Paste buttons are made by the
 // preset editor layer, above this one: it installs the hook below, so the
 // editor needs nothing of that layer to be built.
+#include "gui/controls/KPresetPictureLabels.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/pickers/KBoundValue.h"
 #include "plugin/presets/KPresetObject.h"
@@ -25,7 +26,7 @@ class KColorField;
 class KEditControl;
 class KPresetManager;
 
-class KColorEditor : public KPanel, public KPresetObject {
+class KColorEditor : public KPanel, public KPresetObject, public KPresetPictureLabels {
 public:
     enum Channel { kRed, kGreen, kBlue, kAlpha, kHue, kSaturation, kValue };
 
@@ -68,7 +69,10 @@ public:
     void SelectFieldMode(int32_t mode);
 
     bool HasFullPresetLabels() const override { return true; }
+    // Without a control to draw for: the colour as hex text.
     bool GetPresetLabel(KXmlNode& node, KString& label) override;
+    // A 48 x 24 swatch of the preset's colour (style units of the control).
+    bool GetPresetLabel(KXmlNode& node, KTextLabel& label, KControl& control) override;
     // The control's own preset state stays reachable beside the preset object's save.
     using KPanel::SavePreset;
     bool SavePreset(KXmlNode& node, int32_t count, bool silent, const KString& name) override;
@@ -81,6 +85,8 @@ public:
 private:
     void Changed();
     void OnModeClicked(const KMouseEventArgs& args);
+    void OnRandomItem(const KControlEventArgs& args);
+    void OnRandomWithAlphaItem(const KControlEventArgs& args);
     void OnPresetLoadedHere(const KEventPayload& payload);
     KColorButton* AddSwatch(KControl* parent, uint32_t colour);
 

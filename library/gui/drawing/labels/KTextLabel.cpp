@@ -40,6 +40,7 @@ void KTextLabelData::Clear() {
     paintCallback = nullptr;
     ownedDrawable_.reset();
     drawable_ = nullptr;
+    ownedBitmap_.reset();
 }
 
 void KTextLabelData::CopyFrom(const KTextLabelData& s) {
@@ -66,6 +67,8 @@ void KTextLabelData::CopyFrom(const KTextLabelData& s) {
     placement = s.placement;
     ownedDrawable_ = s.ownedDrawable_ ? s.ownedDrawable_->Clone() : nullptr;
     drawable_ = s.ownedDrawable_ ? ownedDrawable_.get() : s.drawable_;
+    ownedBitmap_ = s.ownedBitmap_ ? std::make_unique<KBitmap>(*s.ownedBitmap_) : nullptr;
+    if (s.ownedBitmap_ && s.imageBitmap == s.ownedBitmap_.get()) imageBitmap = ownedBitmap_.get();
 }
 
 void KTextLabelData::SetText(const KString& value) {
@@ -78,6 +81,11 @@ void KTextLabelData::SetBitmap(KImageBase* bitmap) {
     imageKind = 0;
     imageBitmap = bitmap;
     contentFlags |= kImage;
+}
+
+void KTextLabelData::SetOwnedBitmap(std::unique_ptr<KBitmap> bitmap) {
+    ownedBitmap_ = std::move(bitmap);
+    SetBitmap(ownedBitmap_.get());
 }
 
 void KTextLabelData::SetIconBitmap(KImageBase* mask, int32_t index) {

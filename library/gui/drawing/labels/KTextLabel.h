@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class KBitmap;
 class KImageBase;
 class KTextLabel;
 class KTextLabelData;
@@ -65,6 +66,8 @@ public:
 
     void SetText(const KString& text);
     void SetBitmap(KImageBase* bitmap);
+    // A bitmap the label owns: copies of the label get copies of it.
+    void SetOwnedBitmap(std::unique_ptr<KBitmap> bitmap);
     void SetIconBitmap(KImageBase* mask, int32_t colourIndex);
     void SetIcon(int32_t number);
     void SetStyleBitmap(int32_t number);
@@ -127,6 +130,7 @@ private:
 
     std::unique_ptr<KLabelDrawable> ownedDrawable_;
     KLabelDrawable* drawable_ = nullptr;
+    std::unique_ptr<KBitmap> ownedBitmap_;
 };
 
 struct KTextLabelShared {

@@ -563,21 +563,23 @@ int32_t KPresetWindow::FillList(KXmlNode& folder, bool subtree, const KSearchFil
                 }
             }
         }
-        KString text;
+        KTextLabel label;
         bool listed = false;
         if (target == nullptr) {
             listed = true;
-            text = Attribute(*preset, "name");
+            label = KTextLabel(Attribute(*preset, "name"), 24);
         } else if (target->HasFullPresetLabels() && Has(*preset, "compressed")) {
             KXmlNode full;
             KPresetManager::DecompressPreset(*preset, full);
-            listed = target->GetPresetLabel(full, text);
+            listed = GetPresetListLabel(*target, full, label, this);
         } else {
-            listed = target->GetPresetLabel(*preset, text);
+            listed = GetPresetListLabel(*target, *preset, label, this);
         }
         if (!listed) continue;
-        KTextLabel label(text, 24);
-        if (named_ && Has(*preset, "Favourite")) label.Edit().SetIcon(kIconFavourite);
+        // A picture label keeps its picture; a named one shows the star.
+        const KTextLabelData* data = label.Data();
+        const bool picture = data != nullptr && (data->contentFlags & KTextLabelData::kImage) != 0;
+        if (named_ && !picture && Has(*preset, "Favourite")) label.Edit().SetIcon(kIconFavourite);
         model.Add(new KLabelledListItem(label, preset));
     }
     if (sortedView) {

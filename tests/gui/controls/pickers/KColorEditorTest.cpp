@@ -5,6 +5,7 @@
 #include "core/math/KSharedRandom.h"
 #include "gui/controls/KColorBox.h"
 #include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/pickers/KColorField.h"
@@ -151,6 +152,49 @@ TEST(KColorEditor, RandomKeepsAlphaAndDrawsAsRandomWithAlphaDoes) {
     EXPECT_EQ(plain.Channel(KColorEditor::kAlpha).Get(), 0x40);
     // The first of the four draws is the alpha: bits 16 to 23 of the new state.
     EXPECT_EQ(alphaFirst >> 24, (SharedRandom::Step(state) >> 16) & 0xFFu);
+}
+
+TEST(KColorEditor, TheTwoRandomItemsAreAttachedToTheEditor) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* help;
+        void (KColorEditor::*direct)();
+    };
+    const Case cases[] = {
+        {"Random", "Random",
+         "<name><img icon=randomize> Random</name> button generates a random color, it does not change the alpha "
+         "channel.",
+         &KColorEditor::OnRandom},
+        {"RandomizeWithAlpha", "Random with alpha",
+         "<name><img icon=randomize> Random</name> button generates a random color, it modifies alpha channel as "
+         "well as all color components.",
+         &KColorEditor::OnRandomWithAlpha},
+    };
+    const uint64_t state = 0x0F0E0D0C0B0Aull;
+    for (const Case& c : cases) {
+        KColorEditor editor(nullptr, KString("ColorEditor"));
+        editor.SetColor(Colour(0x40102030u), true, false);
+        KMenuItem* item = nullptr;
+        for (const auto& attached : editor.AttachedItems())
+            if (attached->name.ToUtf8() == c.name) item = dynamic_cast<KMenuItem*>(attached.get());
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->label.GetText().ToUtf8(), c.text);
+        EXPECT_EQ(item->help.ToUtf8(), c.help);
+        ChangeCounter changes;
+        editor.ChangeEvent.AddHandler(&changes, &ChangeCounter::On);
+        SharedRandom::SetState(state);
+        KControlEventArgs args{nullptr, &editor};
+        item->OnAction.ExecuteImmediately(&args);
+        EXPECT_EQ(changes.n, 1) << c.name;
+
+        KColorEditor direct(nullptr, KString("ColorEditor"));
+        direct.SetColor(Colour(0x40102030u), true, false);
+        SharedRandom::SetState(state);
+        (direct.*c.direct)();
+        EXPECT_EQ(editor.GetColor(), direct.GetColor()) << c.name;
+        EXPECT_NE(editor.GetColor(), 0x40102030u) << c.name;
+    }
 }
 
 TEST(KColorEditor, ThePreviousBoxChangesOnlyWhenAskedAndTakesTheEditorBack) {
