@@ -1,6 +1,7 @@
 // The colour editor with the preset editor layer linked: its own preset
 // bar and clipboard buttons, and a colour that goes out through Copy or a
 // saved preset and comes back in another editor.
+#include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/labels/KTextLabel.h"
@@ -119,8 +120,7 @@ TEST_F(ColourPresets, AColourGoesThroughTheClipboardAndASavedPresetIntoAnotherEd
 
 TEST_F(ColourPresets, TheDialogShowsThePresetButtonsInItsCaptionBar) {
     KColorEditor editor(rig.module->GetRoot(), KString("ColorEditor"));
-    editor.AddOkCancelButtons(0, nullptr, KTextLabel(KString("Ok"), 24), KTextLabel(KString("Cancel"), 24));
-    editor.CreateWindow(nullptr, KString("Select a color"), false, KPoint{0, 0}, KSize{1, 1}, false);
+    KColorSelectButton::PrepareDialog(editor, nullptr);
     editor.ShowWindow();
     rig.Pump();
     editor.SetColor(KBoundValue<uint32_t>(0xFF3080C0u), true, true);

@@ -1,11 +1,15 @@
 #include "gui/controls/pickers/KColorButton.h"
 
+#include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -86,13 +90,34 @@ void KColorSelectButton::OnEditorChanged(const KControlEventArgs&) {
     ChangeEvent.ExecuteImmediately(&change);
 }
 
+void KColorSelectButton::PrepareDialog(KColorEditor& editor, KControl* owner) {
+    KButton* ok = nullptr;
+    KButton* cancel =
+        editor.AddOkCancelButtons(0, &ok, KTextLabel(KString("Ok"), 24), KTextLabel(KString("Cancel"), 24));
+    editor.CreateWindow(owner, KString("Select a color"), false, KPoint{0, 0}, KSize{1, 1}, false);
+    // The buttons keep a margin round their texts and a common least
+    // width, as the message boxes' buttons do (style units).
+    constexpr int32_t kTextMargin = 12;
+    constexpr int32_t kLeastWidth = 64;
+    const KStyleInterface* style = editor.GetWindowStyle();
+    const double scale = style != nullptr && style->GetScale() > 0.0 ? style->GetScale() : 1.0;
+    for (KButton* button : {ok, cancel}) {
+        if (button == nullptr) continue;
+        button->UpdateMinimalSize();
+        KSize text;
+        button->GetContentSize(text);
+        const auto units = static_cast<int32_t>(std::ceil(text.width / scale));
+        button->SetMinimalClientSize(
+            KSize{std::max(units + 2 * kTextMargin, kLeastWidth), button->GetMinimalClientSize().height});
+    }
+    editor.RecalculateLayout();
+}
+
 int32_t KColorSelectButton::RunDialog() {
     const uint32_t old = GetColour();
     KColorEditor editor(kcontrol::RootOf(this), KString("ColorEditor"));
     if (editor.GetModule() == nullptr) editor.SetModule(GetModule());
-    editor.AddOkCancelButtons(0, nullptr, KTextLabel(KString("Ok"), 24), KTextLabel(KString("Cancel"), 24));
-    editor.CreateWindow(this, KString("Select a color"), false, KPoint{0, 0}, KSize{1, 1}, false);
-    editor.RecalculateLayout();
+    PrepareDialog(editor, this);
     editor.SetColor(KBoundValue<uint32_t>(old), true, true);
     editor_ = &editor;
     editor.ChangeEvent.AddHandler(this, &KColorSelectButton::OnEditorChanged);

@@ -40,6 +40,9 @@ public:
 
     // Runs the colour dialog; its modal result (1 Ok).
     int32_t RunDialog();
+    // Makes the editor the dialog "Select a color" owned by owner: Ok and
+    // Cancel with room round their texts, laid out.
+    static void PrepareDialog(KColorEditor& editor, KControl* owner);
     // The dialog's editor while it is open, else null.
     KColorEditor* GetOpenEditor() const { return editor_; }
     // Follows the editor's colour (live preview while the dialog is open).

@@ -44,7 +44,8 @@ KColorEditor::KColorEditor(KControl* parent, const KString& name, const KBoundVa
       presets_(std::make_unique<KPresetManager>()) {
     for (KValueInt& value : values_) value.SetDefault(128);
 
-    auto random = std::make_unique<KMenuItem>(KString("Random"), KTextLabel(KString("Random"), 24), false, KByteHolder{});
+    auto random =
+        std::make_unique<KMenuItem>(KString("Random"), KTextLabel(KString("Random"), 24), false, KByteHolder{});
     random->help = KString(
         "<name><img icon=randomize> Random</name> button generates a random color, it does not change the alpha "
         "channel.");
@@ -121,6 +122,8 @@ KColorEditor::KColorEditor(KControl* parent, const KString& name, const KBoundVa
     }
 
     hex_ = new KEditControl(sliderBlock, KString("hex"), KString(), 1);
+    // Room for the eight digits it shows.
+    hex_->SetMinimalClientSize(KSize{80, hex_->GetMinimalClientSize().height});
     sliderBlock->AddLabelFor(KTextLabel(KString("Hex"), 24), hex_);
     hex_->CommitEvent.AddHandler(this, &KColorEditor::OnHexChanged);
     (new KSideLayout(this, 2))->AddControl(sliderBlock);

@@ -47,8 +47,7 @@ using namespace colour_dialog_test;
 TEST(ColourDialog, Picture) {
     HeadlessWindowRig rig;
     KColorEditor editor(rig.module->GetRoot(), KString("ColorEditor"));
-    editor.AddOkCancelButtons(0, nullptr, KTextLabel(KString("Ok"), 24), KTextLabel(KString("Cancel"), 24));
-    editor.CreateWindow(nullptr, KString("Select a color"), false, KPoint{0, 0}, KSize{1, 1}, false);
+    KColorSelectButton::PrepareDialog(editor, nullptr);
     editor.ShowWindow();
     rig.Pump();
     editor.SetColor(KBoundValue<uint32_t>(0xFF3080C0u), true, true);
