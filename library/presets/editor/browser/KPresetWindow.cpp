@@ -264,6 +264,9 @@ KPresetWindow::KPresetWindow(KPresetManager& manager, KControl* requester)
     } else {
         RefillPresetList();
     }
+    // The layout decides the size: measured now that every control is in
+    // and the window has its style.
+    RecalculateLayout();
 }
 
 KPresetWindow::~KPresetWindow() = default;
@@ -466,6 +469,9 @@ void KPresetWindow::BuildControls() {
         infoField_->SetMultiLine(true);
         infoField_->SetCaption(KString("Preset information"), 1);
         infoField_->SetReadOnly(true);
+        // An empty field measures next to nothing: keep room for a few
+        // lines of text.
+        infoField_->SetMinimalClientSize(KSize{240, 48});
         infoField_->SetHelp(
             KString("<name>Preset information</name> field contains optional information about the "
                     "preset, which you can edit when creating or renaming the preset."));
