@@ -8,6 +8,7 @@
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "presets/editor/KPresetManagerEditor.h"
+#include "presets/editor/browser/KPresetWindow.h"
 #include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PictureCompare.h"
@@ -168,4 +169,16 @@ TEST_F(ColourPresets, APresetIsListedInTheMenuByASwatchOfItsColour) {
     ASSERT_EQ(user.menus.size(), 1u);
     ASSERT_EQ(user.menus[0].size(), 4u);
     vexholt_test::ExpectMatchesPicture(picture, "presets_colour_menu");
+
+    // The preset window lists them by the same swatches.
+    KPresetWindow window(editor.Presets(), &editor);
+    ASSERT_EQ(window.List()->GetItemModel()->GetCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        const KTextLabel label = window.List()->Row(i)->GetLabel();
+        const KTextLabelData* data = label.Data();
+        ASSERT_NE(data, nullptr);
+        const auto* swatch = dynamic_cast<const KBitmap*>(data->imageBitmap);
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->Row(0)[0].argb, expected[i]);
+    }
 }
