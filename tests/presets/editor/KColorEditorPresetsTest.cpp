@@ -53,8 +53,11 @@ struct ColourPresets : ::testing::Test {
     ColourPresets() : user(rig) {}
 
     static KCaptionMenuItem* Item(KColorEditor& editor, const char* name) {
+        // The editor's own "Random" item is a plain entry: the preset bar's
+        // caption item of that name is the one looked for.
         for (const auto& item : editor.AttachedItems())
-            if (item->name.ToUtf8() == name) return dynamic_cast<KCaptionMenuItem*>(item.get());
+            if (item->name.ToUtf8() == name)
+                if (auto* caption = dynamic_cast<KCaptionMenuItem*>(item.get())) return caption;
         return nullptr;
     }
     static void Click(KColorEditor& editor, const char* name) {
