@@ -6,7 +6,6 @@
 #include "plugin/parameters/kinds/KGainParameterOf.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/units/KValueAmplitude.h"
-#include "plugin/values/units/KValuePanorama.h"
 #include "plugin/values/units/KValuePercent.h"
 #include "plugin/values/units/KValuePercentOrText.h"
 
