@@ -15,10 +15,6 @@ const Build* const kFamily[2] = {&base::kBuild, &avx2::kBuild};
 int32_t RunnableBuilds(const Build** builds, int32_t capacity) {
     return SimdKernels::RunnableBuilds(kFamily, builds, capacity);
 }
-
-const Build& CurrentBuild() {
-    static const Build* const chosen = &SimdKernels::WidestRunnableBuild(kFamily);
-    return *chosen;
-}
+const Build& CurrentBuild() { return SimdKernels::ChosenBuild<kFamily>(); }
 
 }  // namespace LevelRuns

@@ -40,4 +40,12 @@ const Build& WidestRunnableBuild(const Build* const (&family)[N]) {
     return *builds[RunnableBuilds(family, builds, N) - 1];
 }
 
+// The widest build of family, chosen on the first call and kept for the
+// process (a family's CurrentBuild).
+template <auto& family>
+const auto& ChosenBuild() {
+    static const auto* const chosen = &WidestRunnableBuild(family);
+    return *chosen;
+}
+
 }  // namespace SimdKernels

@@ -14,11 +14,7 @@ const Build* const kFamily[3] = {&base::kBuild, &avx2::kBuild, &avx512::kBuild};
 int32_t RunnableBuilds(const Build** builds, int32_t capacity) {
     return SimdKernels::RunnableBuilds(kFamily, builds, capacity);
 }
-
-const Build& CurrentBuild() {
-    static const Build* const chosen = &SimdKernels::WidestRunnableBuild(kFamily);
-    return *chosen;
-}
+const Build& CurrentBuild() { return SimdKernels::ChosenBuild<kFamily>(); }
 
 void LnBlock(const float* x, float offset, float* y, int32_t n) { CurrentBuild().lnBlock(x, offset, y, n); }
 void ExpBlock(const float* x, float* y, int32_t n) { CurrentBuild().expBlockF32(x, y, n); }
