@@ -14,8 +14,8 @@
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/dynamics/LevelRunBuilds.h"
 #include "dsp/dynamics/TransferCurve.h"
-#include "dsp/support/BlockMath.h"
-#include "dsp/support/BlockMathBuilds.h"
+#include "dsp/simd/math/BlockMath.h"
+#include "dsp/simd/math/BlockMathBuilds.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 // FMA. Kernels marked so (the table reads, accumulators and phase warps, the
 // vector, curve-segment, cubic-read, slope and IIR kernels) are timed in
 // their AVX-512 build too, where the processor has it (a third column):
-// levels 7, 8 and 9 side by side. (The product's cost
+// levels 7, 8 and 9 side by side. The families built whole per instruction
+// set (the block math, the detector's log-release loop) are timed in each of
+// their builds too. (The product's cost
 // at processor levels 7, 8 and 9 is scripts/bench_levels.sh: the level is
 // chosen once per process.)
 #include <benchmark/benchmark.h>
@@ -19,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "dsp/dynamics/KLevelDetector.h"
+#include "dsp/dynamics/LevelRunBuilds.h"
 #include "dsp/simd/dispatch/SimdKernelBuilds.h"
 #include "dsp/simd/dispatch/SimdLevel.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
+#include "dsp/simd/math/BlockMathBuilds.h"
 
 namespace {
 
@@ -110,6 +115,46 @@ IirSections& Iir() {
     return sections;
 }
 
+// The block math's builds (0 base, 1 AVX2, 2 AVX-512) and the detector's
+// log-release builds (no AVX-512 build: its AVX2 build at level 9).
+const BlockMath::Build& MathBuild(int build) {
+    static const BlockMath::Build* const builds[3] = {&BlockMath::base::kBuild, &BlockMath::avx2::kBuild,
+                                                      &BlockMath::avx512::kBuild};
+    return *builds[build];
+}
+
+// A detector channel and the rules of the default log release with the
+// linear attack, restarted from the same state before every call.
+struct LevelRunCase {
+    LevelRunCase() {
+        for (int i = 0; i < 2 * kMax; ++i)
+            amplitudes[static_cast<size_t>(i)] =
+                static_cast<float>(std::fabs(std::sin(i * 0.013)) * ((i / 300) % 2 ? 0.8 : 0.05));
+        BlockMath::LnBlock(amplitudes.data(), static_cast<float>(LevelRuns::kLogOffset), logs.data(), 2 * kMax);
+    }
+    void Run(int build, int n) {
+        const LevelRuns::Build& b = build == 0 ? LevelRuns::base::kBuild : LevelRuns::avx2::kBuild;
+        for (KDetectorChannelState* c : {&first, &second}) {
+            c->level = 0.02;
+            c->attackCoefficient = std::exp(-1.0 / 48.0);
+            c->releaseCoefficient = std::exp(-1.0 / 4800.0);
+            c->stepCounter = 0;
+        }
+        const int count = n / 2;  // n amplitudes: n / 2 a channel, at most kPairCount
+        b.processPair(first, second, rules, amplitudes.data(), count, logs.data(), out.data(), out.data() + count);
+    }
+    KLevelDetector::ReleaseTimeParameters times;
+    LevelRuns::Rules rules{{false, false, 0.0}, nullptr, &times, StepLinearOnePole};
+    KDetectorChannelState first, second;
+    std::vector<float> amplitudes = std::vector<float>(2 * kMax), logs = std::vector<float>(2 * kMax),
+                       out = std::vector<float>(2 * kMax);
+};
+
+LevelRunCase& Runs() {
+    static LevelRunCase runs;
+    return runs;
+}
+
 // clang-format off
 std::vector<Kernel> Kernels() {
     std::vector<Kernel> k = {
@@ -195,6 +240,18 @@ std::vector<Kernel> Kernels() {
     };
     k[k.size() - 1].name = "IirSection09 10 paired";
     k[k.size() - 2].name = "IirSection09 5 sections";
+#define MATH(Name, ...) \
+    k.push_back({"BlockMath " #Name, [](int build, int n) { auto& w = B(); MathBuild(build).Name(__VA_ARGS__); }, true});
+    MATH(lnBlock, Runs().amplitudes.data(), 1e-15f, w.o1.data(), n)
+    MATH(expBlockF32, w.a.data(), w.o1.data(), n)
+    MATH(sinBlock, w.o2.data(), n)
+    MATH(expBlockF64, w.da.data(), w.db.data(), n)
+    MATH(expBlockF64ToF32, w.da.data(), w.o1.data(), n)
+    MATH(amplitudes, w.a.data(), w.o1.data(), n, 0.8f)
+    MATH(stereoAmplitudes, w.a.data(), w.b.data(), w.o1.data(), w.o2.data(), n, 0.8f, 0.2f)
+    MATH(sinCosBlock, w.a.data(), w.o1.data(), w.o2.data(), n)
+#undef MATH
+    k.push_back({"LevelRuns pair", [](int build, int n) { Runs().Run(build, n); }, false});
     // The warps with an amount per sample (shift 0) and, where the blocking
     // differs, one amount for the block (shift 30).
 #define WARP(Name) k.push_back(K512(Name, &w.table, w.o1.data(), w.phase.data(), w.amount.data(), 0, n, 0));
@@ -268,7 +325,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-24s %6s %12s %12s %8s %12s %8s\n", "kernel", "n", "base ns/el", "avx2 ns/el", "ratio",
+    std::printf("\n%-28s %6s %12s %12s %8s %12s %8s\n", "kernel", "n", "base ns/el", "avx2 ns/el", "ratio",
                 "avx512 ns/el", "ratio");
     for (const Kernel& k : kernels)
         for (int n : {64, 1024}) {
@@ -277,12 +334,12 @@ int main(int argc, char** argv) {
             const auto wide = gTimes.find(k.name + "/avx2" + suffix);
             if (base == gTimes.end()) continue;
             if (wide == gTimes.end())
-                std::printf("%-24s %6d %12.3f %12s %8s\n", k.name.c_str(), n, base->second, "-", "-");
+                std::printf("%-28s %6d %12.3f %12s %8s\n", k.name.c_str(), n, base->second, "-", "-");
             else if (const auto widest = gTimes.find(k.name + "/avx512" + suffix); widest != gTimes.end())
-                std::printf("%-24s %6d %12.3f %12.3f %8.2f %12.3f %8.2f\n", k.name.c_str(), n, base->second,
+                std::printf("%-28s %6d %12.3f %12.3f %8.2f %12.3f %8.2f\n", k.name.c_str(), n, base->second,
                             wide->second, base->second / wide->second, widest->second, base->second / widest->second);
             else
-                std::printf("%-24s %6d %12.3f %12.3f %8.2f\n", k.name.c_str(), n, base->second, wide->second,
+                std::printf("%-28s %6d %12.3f %12.3f %8.2f\n", k.name.c_str(), n, base->second, wide->second,
                             base->second / wide->second);
         }
     if (!avx2) std::printf("(no AVX2 with FMA on this processor: base builds only)\n");

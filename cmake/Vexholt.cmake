@@ -63,6 +63,17 @@ function(vexholt_own_flags_sources flags)
                               SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# The instruction-set builds of the area in this folder: every file named
+# "...Avx2.cpp" is compiled for processor level 8 (AVX2 with FMA), every
+# "...Avx512.cpp" for level 9 (the AVX-512 F, DQ, CD, BW and VL groups); the
+# processor's level picks among the builds at run time (dsp/simd/dispatch).
+function(vexholt_instruction_set_builds)
+  file(GLOB_RECURSE avx2 CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Avx2.cpp)
+  file(GLOB_RECURSE avx512 CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Avx512.cpp)
+  vexholt_own_flags_sources("-mavx2;-mfma" ${avx2})
+  vexholt_own_flags_sources("-mavx2;-mfma;-mavx512f;-mavx512dq;-mavx512cd;-mavx512bw;-mavx512vl" ${avx512})
+endfunction()
+
 function(vexholt_target_name out dir)
   string(REPLACE "/" "_" name "${dir}")
   set(${out} "vexholt_${name}" PARENT_SCOPE)

@@ -10,8 +10,8 @@
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/dynamics/LevelRunBuilds.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
+#include "dsp/simd/math/BlockMath.h"
 #include "dsp/simd/vector/VectorF32InPlace.h"
-#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace {

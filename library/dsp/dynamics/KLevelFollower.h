@@ -8,7 +8,7 @@
 #include "dsp/dynamics/KFollowerChannelState.h"
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/dynamics/KLevelFollowerSettings.h"
-#include "dsp/support/BlockMath.h"
+#include "dsp/simd/math/BlockMath.h"
 
 class KLevelFollower;
 

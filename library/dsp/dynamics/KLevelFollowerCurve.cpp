@@ -4,8 +4,8 @@
 
 #include "dsp/dynamics/KLevelFollower.h"
 #include "dsp/envelopes/KCurve.h"
+#include "dsp/simd/math/BlockMath.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
-#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #endif
 
 #include "dsp/dynamics/LevelRunBuilds.h"
-#include "dsp/support/BlockMath.h"
+#include "dsp/simd/math/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 namespace LevelRuns::LEVEL_RUNS_BUILD {

@@ -4,23 +4,17 @@
 #include "dsp/dynamics/LevelRunLoops.h"
 #undef LEVEL_RUNS_BUILD
 
-#include "dsp/simd/dispatch/SimdLevel.h"
+#include "dsp/simd/dispatch/SimdBuildSets.h"
 
 namespace LevelRuns {
+namespace {
+// No AVX-512 build: level 9 runs the AVX2 build.
+const Build* const kFamily[2] = {&base::kBuild, &avx2::kBuild};
+}  // namespace
 
 int32_t RunnableBuilds(const Build** builds, int32_t capacity) {
-    const Build* all[2] = {&base::kBuild, &avx2::kBuild};
-    const int32_t count = SimdKernels::GetCPUFeatureLevel() >= SimdKernels::kSimdLevelAvx2 ? 2 : 1;
-    for (int32_t i = 0; i < count && i < capacity; ++i) builds[i] = all[i];
-    return count;
+    return SimdKernels::RunnableBuilds(kFamily, builds, capacity);
 }
-
-const Build& CurrentBuild() {
-    static const Build* chosen = [] {
-        const Build* builds[2] = {};
-        return builds[RunnableBuilds(builds, 2) - 1];
-    }();
-    return *chosen;
-}
+const Build& CurrentBuild() { return SimdKernels::ChosenBuild<kFamily>(); }
 
 }  // namespace LevelRuns

@@ -6,7 +6,7 @@
 // segments are current. An evaluator without segments gives zeros.
 #include <cstdint>
 
-#include "dsp/support/BlockMath.h"
+#include "dsp/simd/math/BlockMath.h"
 
 class KEnvelopeEvaluator;
 

@@ -1,8 +1,8 @@
 #include "dsp/saturation/CrossfadeBlockGains.h"
 
 #include "dsp/saturation/CrossfadeGains.h"
+#include "dsp/simd/math/BlockMath.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
-#include "dsp/support/BlockMath.h"
 #include "platform/vector/KVec.h"
 
 #include <numbers>

@@ -10,7 +10,6 @@
 #include "plugin/values/numbers/KValueFloat.h"
 #include "plugin/values/numbers/KValueInt.h"
 #include "plugin/values/numbers/KValueStepDouble.h"
-#include "plugin/values/units/KValuePanorama.h"
 #include "plugin/values/units/KValuePercent.h"
 
 #include <functional>

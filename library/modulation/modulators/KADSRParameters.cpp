@@ -1,10 +1,10 @@
 #include "modulation/modulators/KADSRParameters.h"
 
 #include "plugin/base/KAudioPluginBase.h"
+#include "plugin/parameters/kinds/KLinearGainParameter.h"
 #include "plugin/parameters/kinds/KLogFrequencyParameter.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/curves/KValueTime.h"
-#include "plugin/values/units/KLinearGainParameter.h"
 #include "plugin/values/units/KValueLinearAmplitude.h"
 #include "plugin/values/units/KValuePercent.h"
 

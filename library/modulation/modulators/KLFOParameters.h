@@ -14,8 +14,8 @@
 #include "plugin/parameters/kinds/KParameterInt.h"
 #include "plugin/parameters/kinds/KParameterList.h"
 #include "plugin/values/curves/KValueLogDouble.h"
+#include "plugin/values/curves/KValueTime.h"
 #include "plugin/values/units/KValueAmplitude.h"
-#include "plugin/values/units/KValueLinearTime.h"
 #include "plugin/values/units/KValuePercent.h"
 
 class KLFO;

@@ -37,10 +37,8 @@ KString WithSuffix(const char* base, const KString& suffix) {
 
 void SetContinuous(KParameterDoubleOf<KValueDouble>& p, double lo, double hi, double value) {
     KValueDouble& v = p.Value();
-    v.SetRange(lo, hi);
+    v.SetRangeAndDefault(lo, hi, value);
     v.SetIncrements((hi - lo) * 0.00025, (hi - lo) * 0.0025);
-    v.SetDefault(value);
-    v.Set(value);
 }
 
 // A continuous setting against its default, read back limited to its range

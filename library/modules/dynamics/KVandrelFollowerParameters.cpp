@@ -33,7 +33,6 @@ KVandrelFollowerParameters::KVandrelFollowerParameters()
 void KVandrelFollowerParameters::Define(KParameterOwner* owner, int32_t number) {
     using vandrel::DefineContinuous;
     using vandrel::Numbered;
-    using vandrel::SetRangeAndDefault;
     if (number == 1) {
         tab.Define(owner, Text("Followers"), Text("FollowerTab"),
                    Text("<name>Followers tab</name> contains all of the level followers the plugin provides with all "
@@ -66,7 +65,7 @@ void KVandrelFollowerParameters::Define(KParameterOwner* owner, int32_t number) 
         {&release, &release.Value(), "Release", "Release", "D_Release", 0.0, 0.1},
     };
     auto defineTime = [&](const Time& t) {
-        SetRangeAndDefault(*t.v, t.min, 10.0, t.def);
+        t.v->SetRangeAndDefault(t.min, 10.0, t.def);
         t.p->Define(owner, Text(t.name), Numbered(t.key, number), t.help != nullptr ? HelpKey(t.help) : KString());
     };
     for (const Time& t : times) defineTime(t);
@@ -83,7 +82,7 @@ void KVandrelFollowerParameters::Define(KParameterOwner* owner, int32_t number) 
              "way to keep attacks intact or to combine multiple followers to get more complex responses for "
              "example."));
 
-    SetRangeAndDefault(linkChannels.Value(), 0.0, 1.0, 1.0);
+    linkChannels.Value().SetRangeAndDefault(0.0, 1.0, 1.0);
     linkChannels.Define(owner, Text("Link channels"), Numbered("LinkChannels", number), HelpKey("D_LinkChannels"));
     linkChannels.SetShortName(Text("Link"));
     NoRecompute(linkChannels);
@@ -92,7 +91,7 @@ void KVandrelFollowerParameters::Define(KParameterOwner* owner, int32_t number) 
         operation.Define(owner, Text("Operation"), Numbered("Operation", number), HelpKey("D_Operation"), 1);
         operation.SetFlagA(KParameterBase::kSplitsBlock, true);
         NoRecompute(operation);
-        SetRangeAndDefault(depth.Value(), 0.0, 1.0, 1.0);
+        depth.Value().SetRangeAndDefault(0.0, 1.0, 1.0);
         depth.Define(owner, Text("Depth"), Numbered("Depth", number),
                      Text("<name>Depth</name> defines how much this follower affects the resulting follower output. "
                           "Its meaning depends on the selected operation. If you set this to 0%, then the follower "

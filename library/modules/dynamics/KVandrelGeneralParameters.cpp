@@ -29,7 +29,6 @@ KVandrelGeneralParameters::KVandrelGeneralParameters()
 
 void KVandrelGeneralParameters::Define(KParameterOwner* owner) {
     using vandrel::DefineContinuous;
-    using vandrel::SetRangeAndDefault;
     group.DefineFixed(owner, Help("General parameters"), Help("General"),
                       Help("<name>General parameters panel</name> contains the main parameters, such as input/output "
                            "gain."),
@@ -75,18 +74,18 @@ void KVandrelGeneralParameters::Define(KParameterOwner* owner) {
          "<name>Final gain</name> is a the final stage of the plugin, applied after the dry/wet.", false},
     };
     for (const Gain& g : gains) {
-        SetRangeAndDefault(g.p->Value(), -40.0, 40.0, 0.0);
+        g.p->Value().SetRangeAndDefault(-40.0, 40.0, 0.0);
         DefineContinuous(owner, *g.p, g.name, g.key, g.help != nullptr ? Help(g.help) : HelpKey("D_TempGain"),
                          g.shortName);
         g.p->SetFlagA(KParameterBase::kSplitsBlock, g.interpolated);
         if (!g.interpolated) g.p->SetStamp(kLateVersion);
     }
 
-    SetRangeAndDefault(depth.Value(), 0.0, 1.0, 1.0);
+    depth.Value().SetRangeAndDefault(0.0, 1.0, 1.0);
     DefineContinuous(owner, depth, "Dry/Wet", "Depth", HelpKey("D_DryWet"));
     depth.SetFlagA(KParameterBase::kSplitsBlock, true);
 
-    SetRangeAndDefault(lookAhead.Value(), 0.0, 1.0, 0.0);
+    lookAhead.Value().SetRangeAndDefault(0.0, 1.0, 0.0);
     DefineContinuous(owner, lookAhead, "Look-ahead", "LookAhead", HelpKey("D_LookAhead"));
     lookAhead.SetFlagA(KParameterBase::kDiscrete, true);
 
@@ -100,7 +99,7 @@ void KVandrelGeneralParameters::Define(KParameterOwner* owner) {
                           "shape. In most cases it is better to use the AGC feature and let the processor set the "
                           "output gain automatically."));
 
-    SetRangeAndDefault(grOffset.Value(), -20.0, 20.0, 0.0);
+    grOffset.Value().SetRangeAndDefault(-20.0, 20.0, 0.0);
     DefineContinuous(owner, grOffset, "GR offset", "GROffset",
                      Help("<name>GR offset</name> is added to the gain reduction meter and serves as a compensation "
                           "if the GR meter produces nonzero value for silence for example."));

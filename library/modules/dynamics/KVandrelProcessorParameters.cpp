@@ -13,7 +13,6 @@ KVandrelProcessorParameters::KVandrelProcessorParameters()
 
 void KVandrelProcessorParameters::Define(KParameterOwner* owner, int32_t number) {
     using vandrel::Numbered;
-    using vandrel::SetRangeAndDefault;
     if (number == 1) {
         tab.Define(owner, Text("Processors"), Text("~"),
                    Text("<name>Processors tab</name> contains all of the processors, which are combined to produce "
@@ -27,25 +26,25 @@ void KVandrelProcessorParameters::Define(KParameterOwner* owner, int32_t number)
     // Processor panels cannot be collapsed.
     group.SetGroupFlags(static_cast<uint8_t>(group.GetGroupFlags() & ~KParameterGroup::kCollapsible));
 
-    SetRangeAndDefault(threshold.Value(), 0.01, 1.0, 0.5);
+    threshold.Value().SetRangeAndDefault(0.01, 1.0, 0.5);
     threshold.Define(owner, Text("Threshold"), Numbered("Threshold", number),
                      Text("<name>Threshold</name> determines the minimum signal level above which the compression "
                           "effect starts to apply."));
     threshold.SetFlagA(KParameterBase::kSplitsBlock, true);
 
-    SetRangeAndDefault(ratio.Value(), 1.0, KValueRatio::kInfinity, 4.0);
+    ratio.Value().SetRangeAndDefault(1.0, KValueRatio::kInfinity, 4.0);
     ratio.Define(owner, Text("Ratio"), Numbered("Ratio", number),
                  Text("<name>Ratio</name> defines the compression or expansion ratio of the input signal above the "
                       "threshold."));
     ratio.SetFlagA(KParameterBase::kSplitsBlock, true);
     ratio.Value().SetCentre(0.0);
 
-    SetRangeAndDefault(knee.Value(), 0.0, 1.0, 0.0);
+    knee.Value().SetRangeAndDefault(0.0, 1.0, 0.0);
     knee.Define(owner, Text("Knee size"), Numbered("Knee", number),
                 Text("<name>Knee size</name> defines size of the knee smoothening the transfer curve."));
     knee.SetFlagA(KParameterBase::kSplitsBlock, true);
 
-    SetRangeAndDefault(range.Value(), 1.0, 96.0, 96.0);
+    range.Value().SetRangeAndDefault(1.0, 96.0, 96.0);
     range.Define(owner, Text("Range"), Numbered("Range", number),
                  Text("<name>Range</name> defines size of the interval above the threshold after which the original "
                       "signal ratio is restored."));

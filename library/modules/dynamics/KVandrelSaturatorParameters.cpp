@@ -29,7 +29,6 @@ KVandrelSaturatorParameters::KVandrelSaturatorParameters()
 
 void KVandrelSaturatorParameters::Define(KParameterOwner* owner, int32_t index) {
     using vandrel::Numbered;
-    using vandrel::SetRangeAndDefault;
     if (index == 0) {
         tab.Define(owner, Text("Saturators"), Text("~"),
                    Text("<name>Saturator tab</name> contains the input or output saturators, which can add "
@@ -41,18 +40,18 @@ void KVandrelSaturatorParameters::Define(KParameterOwner* owner, int32_t index) 
     group.Hints().color = kGroupColor;
     group.SetGroupPresets(Text("KFerrowindSaturator"), kGroupPresetValue);
 
-    SetRangeAndDefault(dryWet.Value(), 0.0, 1.0, 0.2);
+    dryWet.Value().SetRangeAndDefault(0.0, 1.0, 0.2);
     dryWet.Define(owner, Text("Dry/Wet"), Numbered("SDryWet", index),
                   Text("<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully processed, "
                        "0% means no processing at all."));
     NoRecompute(dryWet);
 
-    SetRangeAndDefault(gainIn.Value(), -40.0, 40.0, 0.0);
+    gainIn.Value().SetRangeAndDefault(-40.0, 40.0, 0.0);
     gainIn.Define(owner, Text("Input gain"), Numbered("SGainIn", index),
                   Text("<name>Input</name> defines the input gain."));
     gainIn.SetShortName(Text("Input"));
 
-    SetRangeAndDefault(gainOut.Value(), -40.0, 40.0, 0.0);
+    gainOut.Value().SetRangeAndDefault(-40.0, 40.0, 0.0);
     gainOut.Define(owner, Text("Output gain"), Numbered("SGainOut", index),
                    Text("<name>Output</name> defines the gain applied to the output. It is processed after the "
                         "clipper, if enabled, hence the output saturator's output gain serves as ceiling if you are "
@@ -60,14 +59,14 @@ void KVandrelSaturatorParameters::Define(KParameterOwner* owner, int32_t index) 
     gainOut.SetShortName(Text("Output"));
     NoRecompute(gainOut);
 
-    SetRangeAndDefault(threshold.Value(), 1e-40, 1.0, 1e-40);
+    threshold.Value().SetRangeAndDefault(1e-40, 1.0, 1e-40);
     threshold.Define(owner, Text("Threshold"), Numbered("SThreshold", index),
                      Text("<name>Threshold</name> determines the minimal signal level above which the effect starts "
                           "to apply. By lowering the threshold you increase loudness and also distortion being the "
                           "effect of saturation."));
     threshold.SetFlagA(KParameterBase::kSplitsBlock, true);
 
-    SetRangeAndDefault(evenHarmonics.Value(), 0.0, 5.0, 0.1);
+    evenHarmonics.Value().SetRangeAndDefault(0.0, 5.0, 0.1);
     evenHarmonics.Define(
         owner, Text("Even harmonics"), Numbered("SEvenHarmonics", index),
         Text("<name>Analog</name> determines the amount of even harmonics added to the signal in addition to the "
@@ -113,7 +112,7 @@ void KVandrelSaturatorParameters::Define(KParameterOwner* owner, int32_t index) 
         {&h5, "SH5L", "5th", "<name>5th</name> controls the amount of 5th harmonic typical for transistors."},
     };
     for (const Harmonic& h : amounts) {
-        SetRangeAndDefault(h.p->Value(), -1.0, 1.0, 0.0);
+        h.p->Value().SetRangeAndDefault(-1.0, 1.0, 0.0);
         h.p->Define(owner, Text(h.name), Numbered(h.key, index), Text(h.help));
         h.p->SetFlagA(KParameterBase::kSplitsBlock, true);
     }

@@ -1,18 +1,12 @@
 #pragma once
 // The steps every continuous parameter of the dynamics engine is defined by:
-// range (which recomputes the step as a 4000th of it), default (the value
-// follows it), then the definition and the short name. Kept in one place so
-// the panels of the engine cannot drift apart.
+// range and default (KValueDouble::SetRangeAndDefault, which recomputes the
+// step as a 4000th of the range), then the definition and the short name.
+// Kept in one place so the panels of the engine cannot drift apart.
 #include "core/text/KNamedTexts.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 
 namespace vandrel {
-
-inline void SetRangeAndDefault(KValueDouble& value, double min, double max, double defaultValue) {
-    value.SetRange(min, max);
-    value.SetDefault(defaultValue);
-    value.Set(defaultValue);
-}
 
 inline void DefineContinuous(KParameterOwner* owner, KParameterDouble& p, const char* name, const char* key,
                              const KString& help, const char* shortName = nullptr) {

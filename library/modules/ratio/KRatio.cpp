@@ -39,17 +39,16 @@ KRatio::~KRatio() = default;
 void KRatio::DefineParameters() {
     KAudioPlugin::DefineParameters();
     using vandrel::DefineContinuous;
-    using vandrel::SetRangeAndDefault;
     auto help = [](const char* text) { return KString::FromLatin1(text); };
 
-    SetRangeAndDefault(ratio_.Value(), 0.0, 1.0, 0.5);
+    ratio_.Value().SetRangeAndDefault(0.0, 1.0, 0.5);
     DefineContinuous(this, ratio_, "Ratio", "",
                      help("<name>Ratio</name> defines ratio between the 2 inputs, the main one and side-chain. It is "
                           "the main feature of this plugin. It is often handy when having 2 different signals to mix "
                           "them in requested ratio."));
     ratio_.SetFlagA(buildingblock::kOwnerUpdate, false);
 
-    SetRangeAndDefault(inputGain_.Value(), -24.0, 24.0, 0.0);
+    inputGain_.Value().SetRangeAndDefault(-24.0, 24.0, 0.0);
     DefineContinuous(this, inputGain_, "Gain", "",
                      help("<name>Input gain</name> defines the input gain applied to the input only, not the "
                           "side-chain. It serves as compensation for volume differences between input and "
@@ -58,13 +57,13 @@ void KRatio::DefineParameters() {
     inputGain_.SetFlagA(buildingblock::kOwnerUpdate | buildingblock::kOwnerUpdateNext, false);
     inputGain_.SetFlagB(kGainOption, true);
 
-    SetRangeAndDefault(volume_.Value(), 0.0, 1.0, 1.0);
+    volume_.Value().SetRangeAndDefault(0.0, 1.0, 1.0);
     DefineContinuous(this, volume_, "Volume", "",
                      help("<name>Volume</name> defines the input volume adjustment applied to the input only, not "
                           "the side-chain. It is basically only alternative to gain with different range."));
     volume_.SetFlagA(buildingblock::kOwnerUpdate | buildingblock::kOwnerUpdateNext, false);
 
-    SetRangeAndDefault(panorama_.Value(), -1.0, 1.0, 0.0);
+    panorama_.Value().SetRangeAndDefault(-1.0, 1.0, 0.0);
     DefineContinuous(this, panorama_, "Panorama", "panorama",
                      help("<name>Panorama</name> defines the panorama applied to the input."));
     panorama_.SetFlagA(buildingblock::kOwnerUpdate | buildingblock::kOwnerUpdateNext, false);

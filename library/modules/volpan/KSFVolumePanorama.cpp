@@ -49,7 +49,7 @@ void KSFVolumePanorama::DefineParameters() {
         {&widening_, "Widening", "", -1.0, 2.0, 0.0, nullptr, "P_Widening", false},
     };
     for (const Row& r : rows) {
-        vandrel::SetRangeAndDefault(r.p->DoubleValue(), r.min, r.max, r.defaultValue);
+        r.p->DoubleValue().SetRangeAndDefault(r.min, r.max, r.defaultValue);
         if (r.p == &widening_) widening_.Value().SetCentre(1.0 / 3.0);
         const KString help = r.help != nullptr ? KString::FromLatin1(r.help)
                                                : ReplaceTemplateVariables(KString::FromLatin1(r.helpTemplate));

@@ -9,7 +9,7 @@
 #include "core/text/KString.h"
 #include "dsp/dynamics/DetectorModeNames.h"
 #include "dsp/dynamics/KLevelDetector.h"
-#include "dsp/support/BlockMath.h"
+#include "dsp/simd/math/BlockMath.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalTestSupport.h"
 

@@ -11,7 +11,7 @@
 
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/dynamics/LevelRunBuilds.h"
-#include "dsp/support/BlockMath.h"
+#include "dsp/simd/math/BlockMath.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "dsp/simd/dispatch/SimdLevel.h"
-#include "dsp/support/BlockMath.h"
+#include "dsp/simd/math/BlockMath.h"
 #include "support/SimdTestSupport.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "plugin/parameters/kinds/KParameterList.h"
 #include "plugin/values/curves/KValueTime.h"
 #include "plugin/values/units/KValueAmplitude.h"
-#include "plugin/values/units/KValueLinearTime.h"
 #include "plugin/values/units/KValuePercent.h"
 
 // The Q member also keeps the band record it is bound to, whose type

@@ -10,17 +10,6 @@ using keqbinding::Finish;
 using keqbinding::HostChange;
 using keqbinding::Rebind;
 
-namespace {
-
-template <class P>
-void RangeAndDefault(P& p, double min, double max, double defaultValue) {
-    p.Value().SetRange(min, max);
-    p.Value().SetDefault(defaultValue);
-    if (p.Value().Get() != defaultValue) p.Value().Set(defaultValue);
-}
-
-}  // namespace
-
 const char* const KEqShapeParameters::kTypeItems[15] = {"Peak",       "PeakAnalog",  "BandShelfHO", "BandShelfOrderHO",
                                                         "LowShelfHO", "HighShelfHO", "LowShelf",    "HighShelf",
                                                         "LowSlope",   "HighSlope",   "BandPass",    "Notch",
@@ -65,12 +54,12 @@ void KEqShapeParameters::CreateBandParameters(KEqShapeProcessor& eq, const KStri
         b.enable.Define(nullptr, named("Enable"), id, noHelp, true, 0, false);
         Finish(b.enable, "Enable", base, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.frequency, std::min(kLog10Of20, kLog10Of20000), std::max(kLog10Of20, kLog10Of20000),
-                        kLog10Of20 + (kLog10Of20000 - kLog10Of20) * n / (count + 1));
+        b.frequency.Value().SetRangeAndDefault(std::min(kLog10Of20, kLog10Of20000), std::max(kLog10Of20, kLog10Of20000),
+                                               kLog10Of20 + (kLog10Of20000 - kLog10Of20) * n / (count + 1));
         b.frequency.Define(nullptr, named("Frequency"), id, noHelp);
         Finish(b.frequency, "Frequency", base, isPublic, HostChange::Interpolated);
 
-        RangeAndDefault(b.gain, -24.0, 24.0, 0.0);
+        b.gain.Value().SetRangeAndDefault(-24.0, 24.0, 0.0);
         b.gain.Define(nullptr, named("Gain"), id, noHelp);
         Finish(b.gain, "Gain", base, isPublic, HostChange::Interpolated);
 
@@ -81,39 +70,39 @@ void KEqShapeParameters::CreateBandParameters(KEqShapeProcessor& eq, const KStri
         b.type.Define(nullptr, named("Type"), id, noHelp, 0);
         Finish(b.type, "Type", base, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.harmonics, -1.0, 1.0, 0.0);
+        b.harmonics.Value().SetRangeAndDefault(-1.0, 1.0, 0.0);
         b.harmonics.Define(nullptr, named("Harmonics"), id, noHelp);
         Finish(b.harmonics, "Harmonics", base, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.harmonicsSemitones, 1.0, 48.0, 12.0);
+        b.harmonicsSemitones.Value().SetRangeAndDefault(1.0, 48.0, 12.0);
         b.harmonicsSemitones.Define(nullptr, named("Harmonics semitones"), id, noHelp);
         Finish(b.harmonicsSemitones, "Semitones", base, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.dynamics, -24.0, 24.0, 0.0);
+        b.dynamics.Value().SetRangeAndDefault(-24.0, 24.0, 0.0);
         b.dynamics.Define(nullptr, named("Dynamics"), id, noHelp);
         Finish(b.dynamics, "Dynamics", base, isPublic, HostChange::Interpolated);
 
-        RangeAndDefault(b.attack, 0.0, 1.0, 0.0);
+        b.attack.Value().SetRangeAndDefault(0.0, 1.0, 0.0);
         b.attack.Define(nullptr, named("Attack"), id, noHelp);
         Finish(b.attack, "Attack", base, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.release, 0.0, 10.0, 0.0);
+        b.release.Value().SetRangeAndDefault(0.0, 10.0, 0.0);
         b.release.Define(nullptr, named("Release"), id, noHelp);
         Finish(b.release, "Release", base, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.rmsLength, 0.0, 1.0, 0.002);
+        b.rmsLength.Value().SetRangeAndDefault(0.0, 1.0, 0.002);
         b.rmsLength.Define(nullptr, named("RMS Length"), id, noHelp);
         Finish(b.rmsLength, "RMS Length", v120, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.peakHold, 0.0, 1.0, 0.002);
+        b.peakHold.Value().SetRangeAndDefault(0.0, 1.0, 0.002);
         b.peakHold.Define(nullptr, named("Peak hold"), id, noHelp);
         Finish(b.peakHold, "Peak hold", v120, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.threshold, 0.0, 1.0, 0.0);
+        b.threshold.Value().SetRangeAndDefault(0.0, 1.0, 0.0);
         b.threshold.Define(nullptr, named("Threshold"), id, noHelp);
         Finish(b.threshold, "Threshold", base, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.levelGain, -24.0, 24.0, 0.0);
+        b.levelGain.Value().SetRangeAndDefault(-24.0, 24.0, 0.0);
         b.levelGain.Define(nullptr, named("Level gain"), id, noHelp);
         Finish(b.levelGain, "Level gain", v120, isPublic, HostChange::Immediate);
 
@@ -122,11 +111,11 @@ void KEqShapeParameters::CreateBandParameters(KEqShapeProcessor& eq, const KStri
         b.linkChannels.Define(nullptr, named("Link channels"), id, noHelp);
         Finish(b.linkChannels, "Link channels", v120, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.detectorDelay, 0.0, 1.0, 0.0);
+        b.detectorDelay.Value().SetRangeAndDefault(0.0, 1.0, 0.0);
         b.detectorDelay.Define(nullptr, named("Detector delay"), id, noHelp);
         Finish(b.detectorDelay, "Detector delay", v120, isPublic, HostChange::Immediate);
 
-        RangeAndDefault(b.transient, 0.0, 1.0, 0.0);
+        b.transient.Value().SetRangeAndDefault(0.0, 1.0, 0.0);
         b.transient.Define(nullptr, named("Transient"), id, noHelp);
         Finish(b.transient, "Transient", v150, isPublic, HostChange::Immediate);
     }

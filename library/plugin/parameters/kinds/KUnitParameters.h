@@ -5,10 +5,9 @@
 // gain of their own.
 #include "plugin/parameters/kinds/KGainParameterOf.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "plugin/values/curves/KValuePercentOrText.h"
 #include "plugin/values/units/KValueAmplitude.h"
-#include "plugin/values/units/KValuePanorama.h"
 #include "plugin/values/units/KValuePercent.h"
-#include "plugin/values/units/KValuePercentOrText.h"
 
 using KParameterDecibel = KGainParameterOf<KValueDouble>;
 // 0..1 whose square is the gain; typed decibels.

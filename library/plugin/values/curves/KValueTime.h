@@ -3,7 +3,8 @@
 // so short times get most of a control's travel), shown in milliseconds
 // (FormatTimeMs) and typed in milliseconds (number x 0.001). The fine step
 // moves the position. KValueTimeOffAtMin shows an end text ("Off" unless the
-// owner replaces it, e.g. "Auto") at the low end.
+// owner replaces it, e.g. "Auto") at the low end. KValueLinearTime is the
+// same time on a linear curve.
 #include "plugin/values/curves/KValueOffAtEnd.h"
 #include "plugin/values/numbers/KValueDouble.h"
 
@@ -26,4 +27,16 @@ public:
 class KValueTimeOffAtMin : public KValueOffAtEnd<KValueTime, KValueEnd::Min> {
 public:
     using KValueOffAtEnd<KValueTime, KValueEnd::Min>::KValueOffAtEnd;
+};
+
+// KValueLinearTime: a time in seconds on a linear curve, shown and typed in
+// milliseconds like KValueTime (the EQ band's detector delay).
+class KValueLinearTime : public KValueDouble {
+public:
+    using KValueDouble::KValueDouble;
+
+    KString GetText() const override;
+    bool SetText(const KString& text) override;
+    KString FormatValue(double position) const override;
+    double ParseToNormalized(const KString& text) const override;
 };

@@ -10,9 +10,8 @@
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 
-KValueDouble::KValueDouble(double initial, double min, double max) : own_(initial), min_(min), max_(max) {
+KValueDouble::KValueDouble(double initial, double min, double max) : KNumericValueOf(initial, min, max, "{+0.2} dB") {
     CheckFiniteRange(min, max, KException::InvalidArgument);
-    default_ = initial;
     Validate();
     DefaultIncrements();
 }

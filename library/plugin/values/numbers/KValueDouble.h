@@ -12,11 +12,9 @@
 // value that is not a number into the default, so no NaN reaches the engine.
 // The members derived from it (KValuePercent, KValueTime, KValueLogDouble,
 // ...) change only the curve, the texts, the parsing or the fine step.
-#include <atomic>
+#include "plugin/values/numbers/KNumericValueOf.h"
 
-#include "plugin/values/base/KRangedValue.h"
-
-class KValueDouble : public KNumericValue {
+class KValueDouble : public KNumericValueOf<double> {
 public:
     // The initial value becomes the default and is clamped into the range.
     KValueDouble(double initial, double min, double max);
@@ -49,30 +47,18 @@ public:
     void NormalizedToValueBlock(double* values, int32_t count) const override;
     void NormalizedToValueBlockF(float* values, int32_t count) const override;
 
-    // The variable may be one the audio thread writes while an editor reads
-    // it (a meter's value): it is read and written as an atomic double, in
-    // relaxed order (the value is the whole message).
-    double Get() const { return std::atomic_ref<double>(*value_).load(std::memory_order_relaxed); }
-    // Stores v (no validation), with the changed mark.
-    void Set(double v) {
-        Put(v);
-        MarkChanged();
-    }
-    // Points the value at an outside variable (or back at its own member
-    // with nullptr); the value then is whatever the variable holds.
-    void BindValue(double* variable) { value_ = variable != nullptr ? variable : &own_; }
-    const double* ValuePointer() const { return value_; }
-    double* ValuePointer() { return value_; }
-
-    double GetMin() const { return min_; }
-    double GetMax() const { return max_; }
     // Throws KException (InvalidArgument) unless min <= max, both finite;
     // then RangeChanged.
     void SetRange(double min, double max);
-    double GetDefault() const { return default_; }
-    void SetDefault(double value) { default_ = value; }
-    double GetInc() const { return inc_; }
-    double GetMaxInc() const { return maxInc_; }
+    // The range, then the default, and the value set to the default: the
+    // steps that define a continuous value.
+    // The steps that define a continuous value: the range, the default, and
+    // the value set to the default.
+    void SetRangeAndDefault(double min, double max, double defaultValue) {
+        SetRange(min, max);
+        SetDefault(defaultValue);
+        Set(defaultValue);
+    }
     void SetIncrements(double inc, double maxInc) {
         inc_ = inc;
         maxInc_ = maxInc;
@@ -82,8 +68,6 @@ public:
     int32_t GetSteps() const { return stepCount_; }
     double GetCentre() const { return centre_; }
     void SetCentre(double centre) { centre_ = centre; }
-    const KString& GetFormat() const { return format_; }
-    void SetFormat(const KString& format) { format_ = format; }
 
 protected:
     // Parses a typed text by the format (nullopt-like: ok false when the
@@ -100,17 +84,6 @@ protected:
     void DefaultIncrements();
 
 private:
-    // Stores v without the changed mark.
-    void Put(double v) { std::atomic_ref<double>(*value_).store(v, std::memory_order_relaxed); }
-
-    double own_ = 0.0;
-    double* value_ = &own_;
-    double min_;
-    double max_;
-    double inc_ = 1.0;
-    double maxInc_ = 10.0;
-    double default_ = 0.0;
     int32_t stepCount_ = 0;
     double centre_ = 0.0;
-    KString format_ = "{+0.2} dB";
 };

@@ -8,9 +8,8 @@
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 
-KValueFloat::KValueFloat(float initial, float min, float max) : own_(initial), min_(min), max_(max) {
+KValueFloat::KValueFloat(float initial, float min, float max) : KNumericValueOf(initial, min, max) {
     CheckFiniteRange(min, max, KException::InvalidArgument);
-    default_ = initial;
     RangeChanged();
 }
 

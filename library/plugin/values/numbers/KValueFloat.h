@@ -7,9 +7,9 @@
 // never inverted (refused with a KException) and NaN validates to the default.
 #include <cmath>
 
-#include "plugin/values/base/KRangedValue.h"
+#include "plugin/values/numbers/KNumericValueOf.h"
 
-class KValueFloat : public KNumericValue {
+class KValueFloat : public KNumericValueOf<float> {
 public:
     KValueFloat(float initial, float min, float max);
 
@@ -37,23 +37,8 @@ public:
     void NormalizedToValueBlock(double* values, int32_t count) const override;
     void NormalizedToValueBlockF(float* values, int32_t count) const override;
 
-    float Get() const { return *value_; }
-    void Set(float v) {
-        *value_ = v;
-        MarkChanged();
-    }
-    void BindValue(float* variable) { value_ = variable != nullptr ? variable : &own_; }
-    float* ValuePointer() { return value_; }
-    float GetMin() const { return min_; }
-    float GetMax() const { return max_; }
-    float GetDefault() const { return default_; }
-    void SetDefault(float value) { default_ = value; }
-    float GetInc() const { return inc_; }
-    float GetMaxInc() const { return maxInc_; }
     void SetSteps(int32_t count) { stepCount_ = count; }
     int32_t GetSteps() const { return stepCount_; }
-    const KString& GetFormat() const { return format_; }
-    void SetFormat(const KString& format) { format_ = format; }
     uint8_t GetStepFlags() const { return stepFlags_; }
     void SetStepFlags(uint8_t flags) { stepFlags_ = flags; }
 
@@ -63,14 +48,6 @@ private:
     // false when the text does not fit it), else its leading number.
     double ParseNumber(const KString& text, bool& ok) const;
 
-    float own_ = 0.0f;
-    float* value_ = &own_;
-    float min_;
-    float max_;
-    float inc_ = 1.0f;
-    float maxInc_ = 10.0f;
-    float default_;
     int32_t stepCount_ = 0;
-    KString format_;
     uint8_t stepFlags_ = 0;
 };

@@ -23,9 +23,8 @@ int32_t Saturate(int64_t v) {
 
 }  // namespace
 
-KValueInt::KValueInt(int32_t initial, int32_t min, int32_t max) : own_(initial), min_(min), max_(max) {
+KValueInt::KValueInt(int32_t initial, int32_t min, int32_t max) : KNumericValueOf(initial, min, max) {
     CheckRange(min, max, KException::InvalidArgument);
-    default_ = initial;
     RangeChanged();
 }
 

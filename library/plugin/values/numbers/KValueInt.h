@@ -6,9 +6,9 @@
 // obeys. Its value may be bound to an outside variable like KValueDouble's.
 // Texts are read as an optional '-' then decimal digits up to the first other
 // character; numbers beyond the 32-bit range saturate.
-#include "plugin/values/base/KRangedValue.h"
+#include "plugin/values/numbers/KNumericValueOf.h"
 
-class KValueInt : public KNumericValue {
+class KValueInt : public KNumericValueOf<int32_t> {
 public:
     static constexpr uint8_t kRandomizable = 0x10;
 
@@ -42,25 +42,9 @@ public:
     void NormalizedToValueBlock(double* values, int32_t count) const override;
     void NormalizedToValueBlockF(float* values, int32_t count) const override;
 
-    int32_t Get() const { return *value_; }
-    void Set(int32_t v) {
-        *value_ = v;
-        MarkChanged();
-    }
-    void BindValue(int32_t* variable) { value_ = variable != nullptr ? variable : &own_; }
-    int32_t* ValuePointer() { return value_; }
-
-    int32_t GetMin() const { return min_; }
-    int32_t GetMax() const { return max_; }
     // Throws KException (InvalidArgument) when max < min; then RangeChanged.
     void SetRange(int32_t min, int32_t max);
-    int32_t GetDefault() const { return default_; }
-    void SetDefault(int32_t value) { default_ = value; }
-    int32_t GetInc() const { return inc_; }
-    int32_t GetMaxInc() const { return maxInc_; }
     void SetCentre(double centre) { centre_ = centre; }
-    const KString& GetFormat() const { return format_; }
-    void SetFormat(const KString& format) { format_ = format; }
     uint8_t GetFlags() const { return flags_; }
     void SetFlags(uint8_t flags) { flags_ = flags; }
     bool IsRandomizable() const { return (flags_ & kRandomizable) != 0; }
@@ -78,14 +62,6 @@ protected:
     bool StoreValidated(int64_t v);
 
 private:
-    int32_t own_ = 0;
-    int32_t* value_ = &own_;
-    int32_t min_;
-    int32_t max_;
-    int32_t inc_ = 1;
-    int32_t maxInc_ = 10;
-    int32_t default_ = 0;
     double centre_ = 0.0;
-    KString format_;
     uint8_t flags_ = 0;
 };

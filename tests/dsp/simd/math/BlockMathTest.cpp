@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/support/BlockMath.h"
-#include "dsp/support/BlockMathBuilds.h"
+#include "dsp/simd/math/BlockMath.h"
+#include "dsp/simd/math/BlockMathBuilds.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/values/units/KValuePercentOrText.h"
+#include "plugin/values/curves/KValuePercentOrText.h"
 
 KValuePercentOrText::KValuePercentOrText(double min, double max, const KString& text)
     : KValueOffAtEnd<KValuePercent, KValueEnd::Min>(0.0, min, max) {

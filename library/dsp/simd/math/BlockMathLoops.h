@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/support/BlockMathBuilds.h"
-#include "dsp/support/BlockMathCore.h"
+#include "dsp/simd/math/BlockMathBuilds.h"
+#include "dsp/simd/math/BlockMathCore.h"
 #include "platform/vector/KVec.h"
 
 #if defined(__GNUC__) && !defined(__clang__)

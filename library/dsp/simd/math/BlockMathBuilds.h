@@ -4,7 +4,7 @@
 // operations, no contraction); the wider ones only take more elements at once.
 #include <cstdint>
 
-#include "dsp/support/BlockMath.h"
+#include "dsp/simd/math/BlockMath.h"
 
 namespace BlockMath {
 

@@ -1,28 +1,20 @@
 // The base build of the BlockMath loops and the calls that pick a build.
 #define BLOCK_MATH_BUILD base
-#include "dsp/support/BlockMathLoops.h"
+#include "dsp/simd/math/BlockMathLoops.h"
 #undef BLOCK_MATH_BUILD
 
-#include "dsp/simd/dispatch/SimdLevel.h"
-#include "dsp/support/BlockMath.h"
+#include "dsp/simd/dispatch/SimdBuildSets.h"
+#include "dsp/simd/math/BlockMath.h"
 
 namespace BlockMath {
+namespace {
+const Build* const kFamily[3] = {&base::kBuild, &avx2::kBuild, &avx512::kBuild};
+}  // namespace
 
 int32_t RunnableBuilds(const Build** builds, int32_t capacity) {
-    const SimdKernels::SimdLevel level = SimdKernels::GetCPUFeatureLevel();
-    const Build* all[3] = {&base::kBuild, &avx2::kBuild, &avx512::kBuild};
-    const int32_t count = level >= SimdKernels::kSimdLevelAvx512 ? 3 : level >= SimdKernels::kSimdLevelAvx2 ? 2 : 1;
-    for (int32_t i = 0; i < count && i < capacity; ++i) builds[i] = all[i];
-    return count;
+    return SimdKernels::RunnableBuilds(kFamily, builds, capacity);
 }
-
-const Build& CurrentBuild() {
-    static const Build* chosen = [] {
-        const Build* builds[3] = {};
-        return builds[RunnableBuilds(builds, 3) - 1];
-    }();
-    return *chosen;
-}
+const Build& CurrentBuild() { return SimdKernels::ChosenBuild<kFamily>(); }
 
 void LnBlock(const float* x, float offset, float* y, int32_t n) { CurrentBuild().lnBlock(x, offset, y, n); }
 void ExpBlock(const float* x, float* y, int32_t n) { CurrentBuild().expBlockF32(x, y, n); }

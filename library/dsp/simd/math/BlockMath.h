@@ -2,7 +2,7 @@
 // Natural logarithms, exponentials, square roots and sines over blocks, for the detector and
 // follower loops that would otherwise spend most of their time in scalar
 // library calls. The loops are plain code the compiler vectorises; their error
-// bounds are checked against the C library by tests/dsp/support/BlockMathTest.
+// bounds are checked against the C library by tests/dsp/simd/math/BlockMathTest.
 //
 //  - LnBlock (float): y = ln(x + offset), the addition in float as the scalar
 //    form does it. Within 2 float ulps of ln of the float sum.
@@ -34,7 +34,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "dsp/support/BlockMathCore.h"
+#include "dsp/simd/math/BlockMathCore.h"
 
 namespace BlockMath {
 
