@@ -538,6 +538,12 @@ public:
         return true;
     }
 
+    bool SetEditorContentScale(float factor) override {
+        if (!view_) return false;
+        auto scale = vst3::QueryInterface<vst3::IPlugViewContentScaleSupport>(view_.Get());
+        return scale && scale->setContentScaleFactor(factor) == vst3::kResultOk;
+    }
+
     bool FindParameterAt(int32_t x, int32_t y, int32_t& index) override {
         if (!view_) return false;
         auto finder = vst3::QueryInterface<vst3::IParameterFinder>(view_.Get());

@@ -283,9 +283,15 @@ TEST_P(ProductEditor, OpensAndClosesFiftyTimesWhileAudioRunsAndResizes) {
         EXPECT_EQ(wh, h);
         std::string error;
         EXPECT_TRUE(session_->Window().WriteScreenshot(ScreenshotPath("editor-vst3-resized.png"), error)) << error;
+        // A new content scale from the host: the view takes up its window's
+        // display scale anew and asks the frame for the size it has now.
+        ASSERT_TRUE(instance_->SetEditorContentScale(2.0f));
+        int32_t sw = 0, sh = 0;
+        ASSERT_TRUE(instance_->TakeEditorResizeRequest(sw, sh)) << "the view asked its frame for no size";
+        EXPECT_EQ(sw, w);
+        EXPECT_EQ(sh, h);
     }
-    // The race checker's run takes fewer cycles (each costs it seconds); the
-    // other builds take all fifty.
+    // A run by hand may ask for fewer cycles; every CI stage takes all fifty.
     const char* cyclesText = std::getenv("VEXHOLT_EDITOR_CYCLES");
     const int cycles = cyclesText != nullptr ? std::clamp(std::atoi(cyclesText), 1, 50) : 50;
     const int64_t blocksBefore = session_->Stats().blocks;
