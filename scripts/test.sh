@@ -26,14 +26,26 @@ if [ ${#only[@]} -gt 0 ]; then
     bash scripts/build.sh tsan test_tools_render
     "build/tsan/tools/render/test_tools_render" --gtest_brief=1 --gtest_filter='Entries/HostEntryThreads.*'
     # The product's editor open in a host window while audio runs (XTest
-    # input under a private Xvfb), through the VST 3 view: the races live in
-    # the plug-in and its editor, which both views share, and each editor
-    # test costs the race checker minutes (the GL stack's every allocation
-    # is checked), so five open and close cycles instead of fifty.
-    VEXHOLT_EDITOR_CYCLES=5 \
-      TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/tools/render/tsan_gl.supp" \
+    # input under a private Xvfb), through both views. Under the race
+    # checker the time goes to the GL stack, not to our code: each new GL
+    # context costs it seconds (the driver's large allocations, each one
+    # checked). So the driver's own accesses are left out
+    # (ignore_noninstrumented_modules) and it draws on the calling thread
+    # (LP_NUM_THREADS=0) while the drag and the key run on GL; the fifty
+    # open and close cycles run with GPU acceleration off ("GPU.xml" in a
+    # data home of their own), the software painter in place of the GL
+    # drawer and everything else of ours the same.
+    tsan_editor="halt_on_error=1:suppressions=$PWD/tests/tools/render/tsan_gl.supp"
+    LP_NUM_THREADS=0 TSAN_OPTIONS="$tsan_editor:ignore_noninstrumented_modules=1" \
       bash scripts/with_xvfb.sh build/tsan/tools/render/test_tools_render --gtest_brief=1 \
-      --gtest_filter='*ProductEditor*Vst3'
+      --gtest_filter='*ProductEditor.ADragged*:*ProductEditor.AKey*'
+    data_home=$(mktemp -d)
+    trap 'rm -rf "$data_home"' EXIT
+    mkdir -p "$data_home/Tarnwick"
+    echo '<GPU Enable="0"/>' > "$data_home/Tarnwick/GPU.xml"
+    XDG_DATA_HOME="$data_home" TSAN_OPTIONS="$tsan_editor" \
+      bash scripts/with_xvfb.sh build/tsan/tools/render/test_tools_render --gtest_brief=1 \
+      --gtest_filter='*ProductEditor.Opens*'
   fi
 else
   bash scripts/build.sh "$variant"

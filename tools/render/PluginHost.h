@@ -79,6 +79,12 @@ public:
         (void)width, (void)height;
         return false;
     }
+    // The host tells the editor the scale of its display (VST 3
+    // IPlugViewContentScaleSupport); false where the editor takes none.
+    virtual bool SetEditorContentScale(float factor) {
+        (void)factor;
+        return false;
+    }
     // The parameter whose control lies under a point of the editor
     // (VST 3 IParameterFinder); false where none is or the format has no finder.
     virtual bool FindParameterAt(int32_t x, int32_t y, int32_t& index) {

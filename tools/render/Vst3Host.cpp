@@ -350,14 +350,21 @@ public:
             if (vst3::IParamValueQueue* queue = inputChanges_->addParameterData(p.id, q))
                 queue->addPoint(0, p.value, at);
         }
-        pending_.clear();  // keeps its capacity
         if (handler_) {
+            // The controller's edits reach the processor as a host passes
+            // them on, except where the host sets the parameter itself in
+            // this block: its own value holds at the block's start. (After a
+            // state load the plug-in sends every loaded value; passed on
+            // after the host's automation point it would undo that point.)
             for (const ComponentHandler::Edit& e : handler_->TakeForProcessor()) {
+                const bool hostSets =
+                    std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.id == e.id; });
                 int32_t q = 0, at = 0;
-                if (vst3::IParamValueQueue* queue = inputChanges_->addParameterData(e.id, q))
+                if (vst3::IParamValueQueue* queue = hostSets ? nullptr : inputChanges_->addParameterData(e.id, q))
                     queue->addPoint(0, e.value, at);
             }
         }
+        pending_.clear();  // keeps its capacity
         // Main input bus: copies of our channels (repeated for a wider bus), so a
         // plug-in that writes into its inputs cannot change what the next
         // instance is fed; other inputs silent.
@@ -529,6 +536,12 @@ public:
         width = rect.right - rect.left;
         height = rect.bottom - rect.top;
         return true;
+    }
+
+    bool SetEditorContentScale(float factor) override {
+        if (!view_) return false;
+        auto scale = vst3::QueryInterface<vst3::IPlugViewContentScaleSupport>(view_.Get());
+        return scale && scale->setContentScaleFactor(factor) == vst3::kResultOk;
     }
 
     bool FindParameterAt(int32_t x, int32_t y, int32_t& index) override {

@@ -99,7 +99,8 @@ void KTimeGraph::SetSampleRate(double rate) {
     sampleRate_ = rate;
     const double samples = std::nearbyint(settings_.secondsPerPixel * rate);
     // A rate of 0 (not set up yet) or a NaN setting still gives one sample.
-    samplesPerPixel_ = samples >= 1.0 && samples < 2147483647.0 ? static_cast<int32_t>(samples) : 1;
+    samplesPerPixel_.store(samples >= 1.0 && samples < 2147483647.0 ? static_cast<int32_t>(samples) : 1,
+                           std::memory_order_relaxed);
     if (rate >= 1.0) {
         // Sources resize what the audio thread writes into: under the lock,
         // which the audio side only tries.

@@ -154,7 +154,8 @@ public:
     int32_t GetShownChannels() const { return shownChannels_; }
     int32_t GetFirstChannel() const { return firstChannel_; }
     void SetFirstChannel(int32_t first) { firstChannel_ = first; }
-    int32_t GetSamplesPerPixel() const { return samplesPerPixel_; }
+    // Read by the meter sources on the audio thread while a set-up may write it.
+    int32_t GetSamplesPerPixel() const { return samplesPerPixel_.load(std::memory_order_relaxed); }
     double GetSampleRate() const { return sampleRate_; }
     // The column the next value goes to.
     int32_t GetHistoryPosition() const { return position_; }
@@ -189,7 +190,7 @@ private:
     int32_t room_;
     int32_t shownChannels_ = 0;
     int32_t firstChannel_ = 0;
-    int32_t samplesPerPixel_ = 1;
+    std::atomic<int32_t> samplesPerPixel_{1};
     double sampleRate_ = 0.0;
     int32_t position_ = 0;
     uint32_t refreshCount_ = 0;

@@ -2,8 +2,9 @@
 // Linux host opens it, in an X11 window of the host while audio runs: the
 // VST 3 view on the host's run loop, the VST 2 editor on effEditIdle. XTest
 // input drags the output gain control; the host must see the edits and the
-// sound must follow. Resizes, 50 open and close cycles under audio, and
-// screenshots (PNG). Needs a display: run under scripts/with_xvfb.sh.
+// sound must follow. A key pressed into the host window reaches the editor.
+// Resizes, 50 open and close cycles under audio, and screenshots (PNG). Needs a display: run under
+// scripts/with_xvfb.sh.
 #include "EditorSession.h"
 #include "PluginHost.h"
 
@@ -12,6 +13,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -91,6 +93,14 @@ public:
         XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
         XFlush(display_);
     }
+    // Pressed and released where the server sends keys: the window with the
+    // focus, or (with none set, as under a bare Xvfb) the one under the pointer.
+    void Key(unsigned long keysym) {
+        const KeyCode code = XKeysymToKeycode(display_, keysym);
+        XTestFakeKeyEvent(display_, code, True, 0);
+        XTestFakeKeyEvent(display_, code, False, 0);
+        XFlush(display_);
+    }
 
 private:
     Display* display_;
@@ -162,6 +172,27 @@ protected:
         return true;
     }
 
+    // Presses on (x, y) of the host window and drags upwards by 160 pixels,
+    // the button left down.
+    void PressAndDragUp(int32_t x, int32_t y) {
+        const unsigned long window = session_->Window().Id();
+        user_.MoveTo(window, x, y);
+        session_->Run(100ms);
+        user_.Button(true);
+        session_->Run(100ms);
+        for (int step = 1; step <= 16; ++step) {
+            user_.MoveTo(window, x, y - 10 * step);
+            session_->Run(30ms);
+        }
+    }
+    // The last value the host saw for a parameter, and how many edits.
+    int32_t EditsOf(int32_t index, double& last) {
+        int32_t seen = 0;
+        for (const render::HostEdit& e : session_->Edits())
+            if (e.index == index) ++seen, last = e.value;
+        return seen;
+    }
+
     FakeUser user_;
     render::PluginModule* module_ = nullptr;
     int32_t outputGain_ = -1;
@@ -188,21 +219,11 @@ TEST_P(ProductEditor, ADraggedControlChangesWhatTheHostSeesAndHears) {
     session_->Run(2000ms);
     const double before = session_->OutputLevelDb();
     const double valueBefore = instance_->GetParameter(output);
-    const unsigned long window = session_->Window().Id();
-    user_.MoveTo(window, x, y);
-    session_->Run(100ms);
-    user_.Button(true);
-    session_->Run(100ms);
-    for (int step = 1; step <= 16; ++step) {
-        user_.MoveTo(window, x, y - 10 * step);
-        session_->Run(30ms);
-    }
+    PressAndDragUp(x, y);
     user_.Button(false);
     session_->Run(1500ms);
-    int32_t seen = 0;
     double last = valueBefore;
-    for (const render::HostEdit& e : session_->Edits())
-        if (e.index == output) ++seen, last = e.value;
+    const int32_t seen = EditsOf(output, last);
     std::printf("output gain %s (%.3f to %.3f), level %.2f to %.2f dBFS\n", instance_->ParameterDisplay(output).c_str(),
                 valueBefore, last, before, session_->OutputLevelDb());
     EXPECT_GE(seen, 2) << "the host saw no edits of the output gain";
@@ -218,6 +239,30 @@ TEST_P(ProductEditor, ADraggedControlChangesWhatTheHostSeesAndHears) {
     ReportAudio(stats);
     EXPECT_GT(stats.blocks, 0);
     EXPECT_EQ(stats.nonFiniteBlocks, 0);
+}
+
+// Keys come to a Linux editor from the server, into its own window inside
+// the host's, not through the host's key calls: Escape during a drag puts
+// the knob back where the drag began, and the host sees it go back.
+TEST_P(ProductEditor, AKeyPressedIntoTheHostWindowReachesTheEditor) {
+    const int32_t output = outputGain_;
+    ASSERT_GE(output, 0);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(ControlPoint(output, x, y));
+    OpenAndWaitForPaint();
+    const double valueBefore = instance_->GetParameter(output);
+    PressAndDragUp(x, y);
+    double dragged = valueBefore;
+    ASSERT_GE(EditsOf(output, dragged), 1) << "the drag itself did not reach the host";
+    ASSERT_GT(dragged, valueBefore + 0.02);
+    user_.Key(XK_Escape);
+    session_->Run(300ms);
+    user_.Button(false);
+    session_->Run(300ms);
+    double last = dragged;
+    EditsOf(output, last);
+    EXPECT_NEAR(last, valueBefore, 1e-6) << "the host did not see the key put the value back";
+    EXPECT_NEAR(instance_->GetParameter(output), valueBefore, 1e-6);
 }
 
 TEST_P(ProductEditor, OpensAndClosesFiftyTimesWhileAudioRunsAndResizes) {
@@ -238,9 +283,15 @@ TEST_P(ProductEditor, OpensAndClosesFiftyTimesWhileAudioRunsAndResizes) {
         EXPECT_EQ(wh, h);
         std::string error;
         EXPECT_TRUE(session_->Window().WriteScreenshot(ScreenshotPath("editor-vst3-resized.png"), error)) << error;
+        // A new content scale from the host: the view takes up its window's
+        // display scale anew and asks the frame for the size it has now.
+        ASSERT_TRUE(instance_->SetEditorContentScale(2.0f));
+        int32_t sw = 0, sh = 0;
+        ASSERT_TRUE(instance_->TakeEditorResizeRequest(sw, sh)) << "the view asked its frame for no size";
+        EXPECT_EQ(sw, w);
+        EXPECT_EQ(sh, h);
     }
-    // The race checker's run takes fewer cycles (each costs it seconds); the
-    // other builds take all fifty.
+    // A run by hand may ask for fewer cycles; every CI stage takes all fifty.
     const char* cyclesText = std::getenv("VEXHOLT_EDITOR_CYCLES");
     const int cycles = cyclesText != nullptr ? std::clamp(std::atoi(cyclesText), 1, 50) : 50;
     const int64_t blocksBefore = session_->Stats().blocks;

@@ -311,3 +311,21 @@ TEST(RenderHost, FrameworkBundleRunsTheWholeLifecycleTwice) {
         EXPECT_EQ(r.restoredMaxDifference, 0.0);
     }
 }
+
+#if defined(VEXHOLT_PRODUCT_VST2) && defined(VEXHOLT_PRODUCT_VST3)
+// The product sends every loaded value to the host after a state load; a
+// VST 3 host passes such edits on to the processor. The host's own
+// automation of the same block must still hold, so the restored instance
+// renders what the first did, through both libraries alike.
+TEST(RenderHost, ProductUnderAutomationRestoresIntoASecondInstanceExactly) {
+    for (const char* plugin : {VEXHOLT_PRODUCT_VST3, VEXHOLT_PRODUCT_VST2}) {
+        RenderOptions o = Options(plugin, -6.0);
+        o.seconds = 1.0;
+        o.automated = {4, 11, 12};  // output gain, the side-chain filters
+        const RenderResult r = RenderOnce(o);
+        ASSERT_TRUE(r.ok) << plugin << ": " << r.error;
+        EXPECT_TRUE(r.stateRestored);
+        EXPECT_EQ(r.restoredMaxDifference, 0.0) << plugin;
+    }
+}
+#endif
