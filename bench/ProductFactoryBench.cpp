@@ -14,6 +14,16 @@
 
 namespace {
 
+// One instance's whole life, kept out of line so that a profiler can count
+// it alone (scripts/create_instructions.sh collects inside it).
+[[gnu::noinline]] bool CreateStartRelease(render::PluginModule& module, std::string& error) {
+    std::unique_ptr<render::PluginInstance> instance = module.CreateInstance(error);
+    if (!instance || !instance->Start(48000.0, 512, 120.0, error)) return false;
+    instance->Stop();
+    benchmark::DoNotOptimize(instance.get());
+    return true;
+}
+
 void CreateThroughFactory(benchmark::State& state, const std::string& path) {
     if (!std::filesystem::exists(path)) {
         state.SkipWithError(("not installed: " + path).c_str());
@@ -32,13 +42,10 @@ void CreateThroughFactory(benchmark::State& state, const std::string& path) {
         return;
     }
     for (auto _ : state) {
-        std::unique_ptr<render::PluginInstance> instance = module->CreateInstance(error);
-        if (!instance || !instance->Start(48000.0, 512, 120.0, error)) {
+        if (!CreateStartRelease(*module, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-        instance->Stop();
-        benchmark::DoNotOptimize(instance.get());
     }
 }
 

@@ -73,10 +73,9 @@ void KSpectrumAnalyzer::SetSampleRate(double rate) {
         KLockGuard feed(feedLock_);
         HoldFeeds();
         sampleRate_ = rate;
-        const int32_t pow = std::clamp(settings_.fftSizePow, KSpectrumAnalyzerSettings::kMinFFTSizePow,
-                                       KSpectrumAnalyzerSettings::kMaxFFTSizePow);
-        Resize(rate, int32_t{1} << pow, kTopFrequency, settings_.timeResolution,
-               static_cast<uint32_t>(std::max(settings_.windowType, 0)));
+        // The window, the FFT and the bin maps wait until something analyses:
+        // most instances never show their analyzer.
+        resizePending_ = true;
         ConfigureLocked(true);
     }
     UpdateWorker();
@@ -139,6 +138,29 @@ void KSpectrumAnalyzer::ConfigureLocked(bool channels) {
     if (!channels) return;
 
     HoldFeeds();
+    if (!displayed_ && !settings_.enableWhenHidden) {
+        // Neither shown nor running hidden: nothing feeds the channels and
+        // every curve reads zeros, so they hold no frames and the engine's
+        // resize waits for the first Configure that analyses.
+        channelA_.Configure(KSpectrumChannel::Configuration{});
+        channelB_.Configure(KSpectrumChannel::Configuration{});
+        for (KSampleRing& ring : feeds_) ring.Allocate(0);
+        drain_.clear();
+        drain_.shrink_to_fit();
+        route_[0].store(-1);
+        route_[1].store(-1);
+        mode_.store(std::clamp(settings_.channelMode, 0, 3));
+        feeding_.store(false);
+        accepting_.store(false);
+        return;
+    }
+    if (resizePending_) {
+        resizePending_ = false;
+        const int32_t pow = std::clamp(settings_.fftSizePow, KSpectrumAnalyzerSettings::kMinFFTSizePow,
+                                       KSpectrumAnalyzerSettings::kMaxFFTSizePow);
+        Resize(sampleRate_, int32_t{1} << pow, kTopFrequency, settings_.timeResolution,
+               static_cast<uint32_t>(std::max(settings_.windowType, 0)));
+    }
     KSpectrumChannel::Configuration c;
     c.fftSize = FftSize();
     const int32_t p = std::clamp(settings_.overlapPow, 0, KSpectrumAnalyzerSettings::kMaxOverlapPow);

@@ -65,7 +65,9 @@ public:
     // smoother follows and a set-up analyzer is configured again.
     void Store(KXmlNode& node, const KStoreContext& context);
 
-    // Resize for the rate and the settings, then Configure.
+    // The rate and the settings to resize for, then Configure; the resize
+    // itself is made by the first Configure that analyses (shown, or
+    // running hidden), so a hidden analyzer's set-up costs little.
     void SetSampleRate(double rate);
     // Prefilter curve, running flags, curve enables and (with channels)
     // the two channels' analyzers.
@@ -159,6 +161,9 @@ private:
     std::atomic<int32_t> mode_{2};
     std::atomic<int32_t> writers_{0};
     double sampleRate_ = 0.0;
+    // SetSampleRate (or a stored FFT setting) asked for a resize that the
+    // next analysing Configure makes.
+    bool resizePending_ = false;
     bool background_ = true;
     float commonPeak_ = 1.0f;
 };

@@ -6,13 +6,19 @@
 #include <cmath>
 
 void KAutomationQueue::Reserve(int32_t count) {
-    while (static_cast<int32_t>(storage_.size()) < count) {
-        storage_.push_back(std::make_unique<KAutomationEvent>());
-        KAutomationEvent* e = storage_.back().get();
+    if (count <= reserved_) return;
+    // The missing records in one block: a table of thousands of rows costs
+    // one allocation, not one per row.
+    const int32_t more = count - reserved_;
+    storage_.push_back(std::make_unique<KAutomationEvent[]>(static_cast<std::size_t>(more)));
+    KAutomationEvent* block = storage_.back().get();
+    for (int32_t i = 0; i < more; ++i) {
+        KAutomationEvent* e = &block[i];
         e->next = pool_;
         pool_ = e;
         ++poolCount_;
     }
+    reserved_ = count;
 }
 
 KAutomationEvent* KAutomationQueue::FindRecord(int32_t row) const {

@@ -92,7 +92,8 @@ private:
     void Unlink(KAutomationEvent* e);
     void Release(KAutomationEvent* e);
 
-    std::vector<std::unique_ptr<KAutomationEvent>> storage_;
+    std::vector<std::unique_ptr<KAutomationEvent[]>> storage_;
+    int32_t reserved_ = 0;
     KAutomationEvent* head_ = nullptr;
     KAutomationEvent* tail_ = nullptr;
     int32_t activeCount_ = 0;

@@ -326,3 +326,33 @@ TEST(KSpectrumAnalyzerTest, AnEngineThatGoesLeavesTheEventsItHandles) {
     testsupport::ExpectReceiverLeavesItsEvents<KSpectrumEngine>();
     testsupport::ExpectReceiverLeavesItsEvents<KSpectrumAnalyzer>();
 }
+
+// A hidden analyzer makes its window, FFT and maps only when something first
+// analyses: shown, or running hidden. What it then analyses is what an
+// analyzer set up while shown gives, at the rate and size it was last given.
+TEST(SpectrumAnalyzer, AHiddenAnalyzerSizesItsAnalysisWhenFirstShown) {
+    KSpectrumAnalyzer a;
+    a.SetSampleRate(96000.0);
+    a.Settings().fftSizePow = 11;
+    a.SetSampleRate(192000.0);
+    EXPECT_EQ(a.FftSize(), 0);
+    EXPECT_FALSE(a.IsFeeding());
+    const Curve hidden = Spectrum(a, a.ChannelA());
+    EXPECT_TRUE(std::all_of(hidden.begin(), hidden.end(), [](float v) { return v == 0.0f; }));
+
+    a.SetDisplayed(true);
+    a.Configure(true);
+    EXPECT_EQ(a.FftSize(), 2048);
+    EXPECT_EQ(a.DecimationFactor(), 2);
+    EXPECT_TRUE(a.IsFeeding());
+    FeedMono(a, SineWave(2000.0, 192000.0, 96000, 0.5));
+    const Curve c = Spectrum(a, a.ChannelA());
+    const auto peak = static_cast<size_t>(std::max_element(c.begin(), c.end()) - c.begin());
+    EXPECT_NEAR(std::log2(a.Mapper().Frequencies()[peak] / 2000.0), 0.0, 0.03);
+
+    KSpectrumAnalyzer hiddenRunning;
+    hiddenRunning.Settings().enableWhenHidden = true;
+    hiddenRunning.SetSampleRate(48000.0);
+    EXPECT_EQ(hiddenRunning.FftSize(), 1 << hiddenRunning.Settings().fftSizePow);
+    EXPECT_TRUE(hiddenRunning.IsFeeding());
+}

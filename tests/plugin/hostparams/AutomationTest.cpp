@@ -129,6 +129,20 @@ TEST(ParameterInterpolation, SplittingParametersAndJumps) {
     EXPECT_EQ(q.PoolCount(), 2);
 }
 
+// The pool grows to the largest count asked for, in blocks, and every
+// record in it takes a row: one more row than reserved finds it empty.
+TEST(ParameterInterpolation, ThePoolHoldsTheLargestReservedCountOfRecords) {
+    KAutomationQueue q;
+    for (int32_t count : {2, 5, 3}) q.Reserve(count);
+    EXPECT_EQ(q.PoolCount(), 5);
+    AutomationRecorder r;
+    for (int32_t row = 0; row < 5; ++row) EXPECT_TRUE(q.Schedule(row, r, false, 10 + row, 0.5, 0.0)) << row;
+    EXPECT_FALSE(q.Schedule(5, r, false, 20, 0.5, 0.0));
+    EXPECT_EQ(q.ActiveCount(), 5);
+    q.Clear();
+    EXPECT_EQ(q.PoolCount(), 5);
+}
+
 TEST(ParameterInterpolation, TheSixtyFifthPointOverwritesPoint63) {
     GainHost h;
     for (int32_t i = 1; i <= 64; ++i) h.host->GetPlugin()->ScheduleParameterChange(i, 0, i / 100.0);

@@ -206,6 +206,7 @@ TEST(KSpectrumGraph, ViewType1DrawsThirtyBarsEachFollowedByABlankColumn) {
 TEST(KSpectrumGraph, TheFourHighestPeaksAreLabelledWithFallingAlphaAndTheirNote) {
     EXPECT_EQ(PeakLabelText(440.0).ToUtf8(), "440.0 Hz\nA4");
     KSpectrumAnalyzer analyzer;
+    analyzer.SetDisplayed(true);  // as while an editor shows it
     analyzer.SetSampleRate(48000.0);
     EditorRig rig(400, 200);
     CurveRig curve;
