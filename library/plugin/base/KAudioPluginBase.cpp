@@ -84,6 +84,10 @@ bool KAudioPluginBase::UpdateMeterParameterLinear(KParameterDouble& meter, doubl
     return ShowMeterValue(meter, v, std::max(fallen, level));
 }
 
+bool KAudioPluginBase::ShowMeterParameter(KParameterDouble& meter, KValueDouble& v, double value) {
+    return ShowMeterValue(meter, v, value);
+}
+
 bool KAudioPluginBase::UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n) {
     KValueDouble& v = meter.DoubleValue();
     const double old = v.Get();

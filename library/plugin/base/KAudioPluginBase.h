@@ -35,6 +35,7 @@ class KHostLink;
 class KParameter;
 class KBoundControl;
 class KParameterDouble;
+class KValueDouble;
 class KXmlNode;
 struct KStoreContext;
 
@@ -375,6 +376,10 @@ public:
     // linear gain of at most 1. Each answers whether the value changed.
     bool UpdateMeterParameter(KParameterDouble& meter, double level, int32_t n);
     bool UpdateMeterParameterLinear(KParameterDouble& meter, double level, int32_t n);
+    // The meter (v its value) shows value clamped to its range; a change is
+    // posted. For a caller that finds the larger of the fall and the level
+    // itself (UpdateMeterParameterLinear's fall is v - n GetMeterLinearStep()).
+    bool ShowMeterParameter(KParameterDouble& meter, KValueDouble& v, double value);
     bool UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n);
 
     // Meter constants of the processing rate (refreshed by the set-up).
