@@ -384,6 +384,9 @@ public:
 
     // Meter constants of the processing rate (refreshed by the set-up).
     double GetMeterReleaseFactor() const { return meterReleaseFactor_; }
+    // The factor an exponential meter falls by over n samples (the one
+    // UpdateMeterParameter applies), for meter code that runs in line.
+    double MeterFallOver(int32_t n) { return MeterRelease(n); }
     double GetMeterLinearStep() const { return meterLinearStep_; }
     // Milliseconds of the last processed block.
     uint32_t GetLastBlockTime() const { return lastBlockTime_.load(std::memory_order_relaxed); }

@@ -3,6 +3,7 @@
 #include "core/math/KDecibels.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
 #include <algorithm>
 #include <bit>
@@ -28,6 +29,16 @@ constexpr MeterDefinition kMeters[KModuleSlot::kMeterCount] = {
     {"Meters - Level detector",  0.0,   0.0, 1.0},
 };
 // clang-format on
+
+// What ShowMeterValue does for the base's meter updates, in line: the value
+// clamped to the meter's range; a change is posted (PostDeferredChange asks
+// first whether anything listens, and so does this).
+inline void ShowOnMeter(KParameterDouble& meter, KValueDouble& v, double value) {
+    value = std::clamp(value, v.GetMin(), v.GetMax());
+    if (value == v.Get()) return;
+    v.Set(value);
+    if (meter.OnChangeDeferred.HandlerCountHint() != 0) meter.PostDeferredChange();
+}
 
 }  // namespace
 
@@ -173,14 +184,20 @@ bool KModuleSlot::Level::Below(double value) const {
     return bound < value;
 }
 
+void KModuleSlot::UpdateExponential(MeterParameter& meter, double level, int32_t count) {
+    // As UpdateMeterParameter: the fall, or the level when it is higher.
+    KValueDouble& v = meter.Value();
+    ShowOnMeter(meter, v, std::max(v.Get() * owner_.MeterFallOver(count), level));
+}
+
 void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
-    owner_.UpdateMeterParameter(Meter(linear), std::sqrt(level.peak), count);
+    UpdateExponential(*meters_[static_cast<std::size_t>(linear)], std::sqrt(level.peak), count);
     // As UpdateMeterParameterLinear, whose max(fall, level) is the fall
     // itself when the level is surely below: then no logarithm is taken.
-    KParameterDouble& meter = Meter(decibels);
-    KValueDouble& v = meter.DoubleValue();
+    MeterParameter& meter = *meters_[static_cast<std::size_t>(decibels)];
+    KValueDouble& v = meter.Value();
     const double fallen = v.Get() - count * owner_.GetMeterLinearStep();
-    owner_.ShowMeterParameter(meter, v, level.Below(fallen) ? fallen : std::max(fallen, level.Decibels()));
+    ShowOnMeter(meter, v, level.Below(fallen) ? fallen : std::max(fallen, level.Decibels()));
 }
 
 void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLevel(LevelOf(peak), count); }
@@ -222,5 +239,6 @@ void KModuleSlot::FeedSilence(int32_t count) {
 
 void KModuleSlot::UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (!hasMeters_) return;
-    owner_.UpdateMeterParameter(Meter(KModuleMeter::LevelDetector), Peak(buffers, count, bufferCount), count);
+    UpdateExponential(*meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)],
+                      Peak(buffers, count, bufferCount), count);
 }

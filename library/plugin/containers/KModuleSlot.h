@@ -154,6 +154,7 @@ private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;
     void OnModuleEvent(const KPluginEventPayload&);
     void UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels);
+    void UpdateExponential(MeterParameter& meter, double level, int32_t count);
     void DefineMeters();
 
     KAudioPlugin& owner_;
