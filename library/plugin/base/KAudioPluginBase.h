@@ -381,6 +381,9 @@ public:
     // itself (UpdateMeterParameterLinear's fall is v - n GetMeterLinearStep()).
     bool ShowMeterParameter(KParameterDouble& meter, KValueDouble& v, double value);
     bool UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n);
+    // What UpdateReductionMeterParameter shows next, from the value shown
+    // (old, in dB), for meter code that runs in line.
+    double ReductionMeterValue(double old, double level, int32_t n);
 
     // Meter constants of the processing rate (refreshed by the set-up).
     double GetMeterReleaseFactor() const { return meterReleaseFactor_; }

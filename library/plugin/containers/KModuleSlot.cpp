@@ -222,8 +222,9 @@ void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32
 
 void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (!hasMeters_) return;
-    owner_.UpdateReductionMeterParameter(Meter(KModuleMeter::GainReduction), Minimum(buffers, count, bufferCount),
-                                         count);
+    MeterParameter& meter = *meters_[static_cast<std::size_t>(KModuleMeter::GainReduction)];
+    KValueDouble& v = meter.Value();
+    ShowOnMeter(meter, v, owner_.ReductionMeterValue(v.Get(), Minimum(buffers, count, bufferCount), count));
 }
 
 void KModuleSlot::FeedSilence(int32_t count) {
