@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 double RunBlocks(PluginInstance& instance, const std::vector<std::vector<float>>& input,
                  std::vector<std::vector<float>>& output, int32_t blockSize,
                  const std::function<void(double)>& progress, double progressFrom, double progressSpan,
-                 const std::vector<int32_t>& automated = {}) {
+                 const std::vector<int32_t>& automated = {}, std::FILE* readings = nullptr) {
     const std::size_t frames = input[0].size();
     output.assign(input.size(), std::vector<float>(frames, 0.0f));
     const float* in[2];
@@ -40,6 +40,15 @@ double RunBlocks(PluginInstance& instance, const std::vector<std::vector<float>>
         const Clock::time_point t0 = Clock::now();
         instance.Process(in, out, 2, n);
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        // Every third block, and the last: what a host would read between
+        // blocks, with unread blocks in between.
+        const std::size_t block = at / static_cast<std::size_t>(blockSize);
+        if (readings != nullptr && (block % 3 == 0 || at + static_cast<std::size_t>(n) >= frames)) {
+            std::fprintf(readings, "%zu", block);
+            const int32_t parameters = instance.Info().parameterCount;
+            for (int32_t i = 0; i < parameters; ++i) std::fprintf(readings, " %a", instance.GetParameter(i));
+            std::fprintf(readings, "\n");
+        }
         if (progress && (at - lastReport >= frames / 100 + 1 || at + n >= frames)) {
             lastReport = at;
             progress(progressFrom + progressSpan * static_cast<double>(at + n) / static_cast<double>(frames));
@@ -131,8 +140,17 @@ RenderResult RenderOnce(const RenderOptions& options) {
         r.info = first->Info();
         if (!Configure(*first, options, r.sampleRate, true, r.error)) return r;
         const double span = options.restoreIntoSecondInstance ? 0.5 : 1.0;
-        r.processSeconds =
-            RunBlocks(*first, r.input, r.output, options.blockSize, options.progress, 0.0, span, options.automated);
+        std::FILE* readings = nullptr;
+        if (!options.readingsPath.empty()) {
+            readings = std::fopen(options.readingsPath.c_str(), "w");
+            if (readings == nullptr) {
+                r.error = "cannot write " + options.readingsPath;
+                return r;
+            }
+        }
+        r.processSeconds = RunBlocks(*first, r.input, r.output, options.blockSize, options.progress, 0.0, span,
+                                     options.automated, readings);
+        if (readings != nullptr) std::fclose(readings);
         if (options.restoreIntoSecondInstance) {
             std::vector<uint8_t> state;
             if (!first->SaveState(state, r.error)) return r;

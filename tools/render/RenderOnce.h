@@ -27,6 +27,9 @@ struct RenderOptions {
     std::string pluginPath;
     std::string inputPath;   // a WAV file; empty: the generated test signal
     std::string outputPath;  // empty: no file written
+    // Every parameter's value as the host reads it, every third block of the
+    // first instance, one line a block (hexadecimal floats); empty: none.
+    std::string readingsPath;
     TestSignal signal = TestSignal::kProgram;
     double seconds = 8.0;         // length of the generated signal
     double inputGainDb = 0.0;     // level shift of the generated signal

@@ -20,6 +20,7 @@ void Usage() {
         "  PLUGIN             a VST 3 bundle (X.vst3) or a VST 2 library (.so)\n"
         "  --in FILE.wav      render this file instead of the generated test program\n"
         "  --out FILE.wav     write the output (32-bit float WAV)\n"
+        "  --readings FILE    write every parameter's value every third block (the first instance)\n"
         "  --signal KIND      program (default), drums or voice\n"
         "  --seconds S        length of the generated signal (default 8)\n"
         "  --gain DB          level shift of the generated signal (default 0)\n"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
             options.inputPath = next("--in");
         } else if (a == "--out") {
             options.outputPath = next("--out");
+        } else if (a == "--readings") {
+            options.readingsPath = next("--readings");
         } else if (a == "--signal") {
             if (!render::ParseTestSignal(next("--signal"), options.signal)) {
                 std::fprintf(stderr, "vexholt-render: --signal takes program, drums or voice\n");

@@ -15,6 +15,7 @@
 // lock before it propagates. The values that the audio thread and the
 // setters share (target, current value, switch state) are atomics.
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,8 @@ class KValueTextFormatter;
 
 class KMultiParameter : public KFeatureSection, public KLinkVariableSource {
 public:
+    // Closer than this, a glide has arrived.
+    static constexpr double kGlideEpsilon = 1e-10;
     static constexpr int32_t kMaxBankCount = MultiParameterLink::kBankCount;
 
     explicit KMultiParameter(KSectionHost* owner, int32_t index = 0);
@@ -59,7 +62,16 @@ public:
     void ProcessRamp(int32_t n);
     void ProcessMeter();
     // Starts a pending switch ramp; whether ProcessRamp must run this block.
-    bool NeedsBlockUpdate();
+    // Asked of every multiparameter in every block: the glide test is in
+    // line, the switch kinds go out of line.
+    bool NeedsBlockUpdate() {
+        if (mode_ == KMultiParameterMode::Switch || mode_ == KMultiParameterMode::Trigger) return NeedsSwitchUpdate();
+        const bool retry = stale_.load(std::memory_order_relaxed);
+        if (mode_ != KMultiParameterMode::Normal && mode_ != KMultiParameterMode::Banks) return retry;
+        return std::fabs(current_.load(std::memory_order_relaxed) - target_.load(std::memory_order_relaxed)) >=
+                   kGlideEpsilon ||
+               retry;
+    }
     // Ends a glide or a switch ramp where it is going (a trigger's ramp is
     // its action and runs on); the next slice propagates the value. Audio
     // thread, before NeedsBlockUpdate.
@@ -226,6 +238,7 @@ protected:
     }
 
 private:
+    bool NeedsSwitchUpdate();
     friend class KMultiParameterValue;
     enum class LockMode { Wait, Try };
     enum class Outcome { Ran, Busy, LockTaken, Idle };

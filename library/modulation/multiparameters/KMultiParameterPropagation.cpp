@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kEpsilon = 1e-10;
+constexpr double kEpsilon = KMultiParameter::kGlideEpsilon;
 
 double ClampPosition(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }  // NaN gives 0
 
@@ -201,30 +201,19 @@ bool KMultiParameter::MayRamp() const {
     }
 }
 
-bool KMultiParameter::NeedsBlockUpdate() {
+bool KMultiParameter::NeedsSwitchUpdate() {
     const bool retry = stale_.load(std::memory_order_relaxed);
-    switch (mode_) {
-    case KMultiParameterMode::Switch:
-    case KMultiParameterMode::Trigger: {
-        const bool switching = switching_.load(std::memory_order_relaxed);
-        const bool wanted = target_.load(std::memory_order_relaxed) >= 0.5;
-        const bool running = switching ? switchDirection_.load(std::memory_order_relaxed) > 0.0
-                                       : switchPosition_.load(std::memory_order_relaxed) >= 0.5;
-        if (wanted != running) {
-            const bool up = value_.DoubleValue().Get() >= 0.5;
-            switchDirection_.store(up ? 1.0 : -1.0, std::memory_order_relaxed);
-            value_.SetValueAndProcessing(up ? 1.0 : 0.0);
-            switching_.store(true, std::memory_order_relaxed);
-        }
-        return switching_.load(std::memory_order_relaxed) || retry;
+    const bool switching = switching_.load(std::memory_order_relaxed);
+    const bool wanted = target_.load(std::memory_order_relaxed) >= 0.5;
+    const bool running = switching ? switchDirection_.load(std::memory_order_relaxed) > 0.0
+                                   : switchPosition_.load(std::memory_order_relaxed) >= 0.5;
+    if (wanted != running) {
+        const bool up = value_.DoubleValue().Get() >= 0.5;
+        switchDirection_.store(up ? 1.0 : -1.0, std::memory_order_relaxed);
+        value_.SetValueAndProcessing(up ? 1.0 : 0.0);
+        switching_.store(true, std::memory_order_relaxed);
     }
-    case KMultiParameterMode::Normal:
-    case KMultiParameterMode::Banks:
-        return std::fabs(current_.load(std::memory_order_relaxed) - target_.load(std::memory_order_relaxed)) >=
-                   kEpsilon ||
-               retry;
-    default: return retry;
-    }
+    return switching_.load(std::memory_order_relaxed) || retry;
 }
 
 void KMultiParameter::SettleRamp() {

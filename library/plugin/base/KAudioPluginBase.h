@@ -35,6 +35,7 @@ class KHostLink;
 class KParameter;
 class KBoundControl;
 class KParameterDouble;
+class KValueDouble;
 class KXmlNode;
 struct KStoreContext;
 
@@ -375,10 +376,20 @@ public:
     // linear gain of at most 1. Each answers whether the value changed.
     bool UpdateMeterParameter(KParameterDouble& meter, double level, int32_t n);
     bool UpdateMeterParameterLinear(KParameterDouble& meter, double level, int32_t n);
+    // The meter (v its value) shows value clamped to its range; a change is
+    // posted. For a caller that finds the larger of the fall and the level
+    // itself (UpdateMeterParameterLinear's fall is v - n GetMeterLinearStep()).
+    bool ShowMeterParameter(KParameterDouble& meter, KValueDouble& v, double value);
     bool UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n);
+    // What UpdateReductionMeterParameter shows next, from the value shown
+    // (old, in dB), for meter code that runs in line.
+    double ReductionMeterValue(double old, double level, int32_t n);
 
     // Meter constants of the processing rate (refreshed by the set-up).
     double GetMeterReleaseFactor() const { return meterReleaseFactor_; }
+    // The factor an exponential meter falls by over n samples (the one
+    // UpdateMeterParameter applies), for meter code that runs in line.
+    double MeterFallOver(int32_t n) { return MeterRelease(n); }
     double GetMeterLinearStep() const { return meterLinearStep_; }
     // Milliseconds of the last processed block.
     uint32_t GetLastBlockTime() const { return lastBlockTime_.load(std::memory_order_relaxed); }

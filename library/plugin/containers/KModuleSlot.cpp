@@ -3,9 +3,12 @@
 #include "core/math/KDecibels.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -26,6 +29,16 @@ constexpr MeterDefinition kMeters[KModuleSlot::kMeterCount] = {
     {"Meters - Level detector",  0.0,   0.0, 1.0},
 };
 // clang-format on
+
+// What ShowMeterValue does for the base's meter updates, in line: the value
+// clamped to the meter's range; a change is posted (PostDeferredChange asks
+// first whether anything listens, and so does this).
+inline void ShowOnMeter(KParameterDouble& meter, KValueDouble& v, double value) {
+    value = std::clamp(value, v.GetMin(), v.GetMax());
+    if (value == v.Get()) return;
+    v.Set(value);
+    if (meter.OnChangeDeferred.HandlerCountHint() != 0) meter.PostDeferredChange();
+}
 
 }  // namespace
 
@@ -143,13 +156,48 @@ bool KModuleSlot::MetersFeedFrom(float* const* buffers, int32_t bufferCount) con
     return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && hasMeters_ && policy_.keepMeters;
 }
 
-KModuleSlot::Level KModuleSlot::LevelOf(double peak) {
-    return Level{peak, kDecibelsPerNeper * std::log(std::max(peak, kMeterFloor))};
+KModuleSlot::Level KModuleSlot::LevelOf(double peak) { return Level{peak, 0.0, false}; }
+
+double KModuleSlot::Level::Decibels() const {
+    if (!known) {
+        decibels = kDecibelsPerNeper * std::log(std::max(peak, kMeterFloor));
+        known = true;
+    }
+    return decibels;
+}
+
+bool KModuleSlot::Level::Below(double value) const {
+    if (known) return decibels < value;
+    const double x = std::max(peak, kMeterFloor);
+    // Only finite peaks have a bound (a NaN, an infinity: take the
+    // logarithm). x = t 2^e with t in [1, 2) (x is at least the floor, so a
+    // normal number); ln t lies below its tangent at 1.5 (ln is concave), at
+    // most 0.072 above ln t. The margin of 1e-6 dB covers the rounding of
+    // this sum and of the library's logarithm many times over.
+    if (!(x < 1e300)) return false;
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const int e = static_cast<int>(bits >> 52) - 1023;
+    const double t = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    constexpr double kLn2 = 0.69314718055994530942;
+    constexpr double kLn15 = 0.40546510810816438198;
+    const double bound = kDecibelsPerNeper * (e * kLn2 + kLn15 + (t - 1.5) / 1.5) + 1e-6;
+    return bound < value;
+}
+
+void KModuleSlot::UpdateExponential(MeterParameter& meter, double level, int32_t count) {
+    // As UpdateMeterParameter: the fall, or the level when it is higher.
+    KValueDouble& v = meter.Value();
+    ShowOnMeter(meter, v, std::max(v.Get() * owner_.MeterFallOver(count), level));
 }
 
 void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
-    owner_.UpdateMeterParameter(Meter(linear), std::sqrt(level.peak), count);
-    owner_.UpdateMeterParameterLinear(Meter(decibels), level.decibels, count);
+    UpdateExponential(*meters_[static_cast<std::size_t>(linear)], std::sqrt(level.peak), count);
+    // As UpdateMeterParameterLinear, whose max(fall, level) is the fall
+    // itself when the level is surely below: then no logarithm is taken.
+    MeterParameter& meter = *meters_[static_cast<std::size_t>(decibels)];
+    KValueDouble& v = meter.Value();
+    const double fallen = v.Get() - count * owner_.GetMeterLinearStep();
+    ShowOnMeter(meter, v, level.Below(fallen) ? fallen : std::max(fallen, level.Decibels()));
 }
 
 void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLevel(LevelOf(peak), count); }
@@ -174,8 +222,9 @@ void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32
 
 void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (!hasMeters_) return;
-    owner_.UpdateReductionMeterParameter(Meter(KModuleMeter::GainReduction), Minimum(buffers, count, bufferCount),
-                                         count);
+    MeterParameter& meter = *meters_[static_cast<std::size_t>(KModuleMeter::GainReduction)];
+    KValueDouble& v = meter.Value();
+    ShowOnMeter(meter, v, owner_.ReductionMeterValue(v.Get(), Minimum(buffers, count, bufferCount), count));
 }
 
 void KModuleSlot::FeedSilence(int32_t count) {
@@ -191,5 +240,6 @@ void KModuleSlot::FeedSilence(int32_t count) {
 
 void KModuleSlot::UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (!hasMeters_) return;
-    owner_.UpdateMeterParameter(Meter(KModuleMeter::LevelDetector), Peak(buffers, count, bufferCount), count);
+    UpdateExponential(*meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)],
+                      Peak(buffers, count, bufferCount), count);
 }

@@ -116,10 +116,16 @@ public:
     void UpdateInputLevel(double peak, int32_t count);
     void UpdateOutputLevel(double peak, int32_t count);
     // A peak with its decibels: a chain that hands one module's output peak
-    // to the next module's input meter takes the logarithm once.
+    // to the next module's input meter takes the logarithm once, and only
+    // when a dB meter's fall does not already show more than the peak.
     struct Level {
         double peak = 0.0;
-        double decibels = 0.0;
+        mutable double decibels = 0.0;
+        mutable bool known = true;
+        double Decibels() const;
+        // True when the decibels are surely below value: they need not be
+        // taken to find max(value, decibels).
+        bool Below(double value) const;
     };
     static Level LevelOf(double peak);
     void UpdateInputLevel(const Level& level, int32_t count);
@@ -148,6 +154,7 @@ private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;
     void OnModuleEvent(const KPluginEventPayload&);
     void UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels);
+    void UpdateExponential(MeterParameter& meter, double level, int32_t count);
     void DefineMeters();
 
     KAudioPlugin& owner_;

@@ -1,5 +1,6 @@
 #include "plugin/containers/KModuleSlot.h"
 
+#include "core/math/KDecibels.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/containers/KAudioPluginWithFX.h"
 #include "support/ModuleContainerSupport.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -219,3 +223,39 @@ TEST(KModuleSlot, ModuleSettingsTravelInPluginSettings) {
 }
 
 }  // namespace
+
+// The dB meter skips the logarithm when the level is surely below the fall:
+// the bound must never claim that of a level at or above it. Falls just
+// around each peak's exact decibels (a few ulps, a millionth of a dB and a
+// tenth of a dB away) and peaks at the edges of the range.
+TEST(KModuleSlot, TheDecibelBoundNeverHidesALevelAtOrAboveTheFall) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> peaks = {0.0,   1e-12, 1e-10,        1.0000001e-10, 0.5, 0.70710678118654752,
+                                 1.0,   1.5,   1.9999999999, 2.0,           3.0, 1e6,
+                                 1e299, 1e301, inf,          nan,           -1.0};
+    uint64_t state = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        peaks.push_back(std::ldexp(1.0 + static_cast<double>(state >> 12) / 4503599627370496.0, -40 + i % 44));
+    }
+    int skipped = 0;
+    for (const double peak : peaks) {
+        const double exact = kDecibelsPerNeper * std::log(std::max(peak, KModuleSlot::kMeterFloor));
+        for (const double offset : {-0.1, -1e-6, 0.0, 1e-6, 0.1, 0.7}) {
+            for (int ulps = -3; ulps <= 3; ++ulps) {
+                double fall = exact + offset;
+                for (int k = 0; k < std::abs(ulps); ++k) fall = std::nextafter(fall, ulps > 0 ? inf : -inf);
+                const KModuleSlot::Level level = KModuleSlot::LevelOf(peak);
+                if (!level.Below(fall)) continue;
+                ++skipped;
+                EXPECT_LT(exact, fall) << peak << " " << offset << " " << ulps;
+            }
+        }
+        const KModuleSlot::Level level = KModuleSlot::LevelOf(peak);
+        EXPECT_EQ(std::isnan(level.Decibels()), std::isnan(exact)) << peak;
+        if (!std::isnan(exact)) { EXPECT_EQ(level.Decibels(), exact) << peak; }
+    }
+    // The bound is tight enough to skip most falls a tenth of a dB up.
+    EXPECT_GT(skipped, 2000);
+}

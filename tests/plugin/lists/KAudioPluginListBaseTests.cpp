@@ -108,7 +108,7 @@ TEST(KAudioPluginListBase, OutputMetersShowThePeakOfWhatTheModuleLeft) {
         const float* outs[] = {block.Out(0), block.Out(1)};
         const KModuleSlot::Level peak = KModuleSlot::LevelOf(KModuleSlot::Peak(outs, 24, 2));
         EXPECT_EQ(last.GetMeterValue(KModuleMeter::Out), std::min(std::sqrt(peak.peak), 1.0)) << level;
-        EXPECT_EQ(last.GetMeterValue(KModuleMeter::OutDb), std::clamp(peak.decibels, -80.0, 0.0)) << level;
+        EXPECT_EQ(last.GetMeterValue(KModuleMeter::OutDb), std::clamp(peak.Decibels(), -80.0, 0.0)) << level;
     }
 }
 

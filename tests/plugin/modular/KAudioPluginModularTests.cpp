@@ -424,7 +424,7 @@ TEST(KAudioPluginModular, OutputMetersShowThePeakOfWhatTheModuleLeft) {
             const float* outs[] = {block.Out(0), block.Out(1)};
             const KModuleSlot::Level level = KModuleSlot::LevelOf(KModuleSlot::Peak(outs, n, 2));
             const double shown = c.bypassed ? 0.0 : std::min(std::sqrt(level.peak), 1.0);
-            const double shownDb = c.bypassed ? -80.0 : std::clamp(level.decibels, -80.0, 0.0);
+            const double shownDb = c.bypassed ? -80.0 : std::clamp(level.Decibels(), -80.0, 0.0);
             EXPECT_EQ(slot->GetMeterValue(KModuleMeter::Out), shown) << c.what << " block " << k;
             EXPECT_EQ(slot->GetMeterValue(KModuleMeter::OutDb), shownDb) << c.what << " block " << k;
         }
