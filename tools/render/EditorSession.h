@@ -73,6 +73,8 @@ public:
     const std::vector<HostEdit>& Edits();
 
 private:
+    // How often a window without a connection descriptor gets its messages.
+    static constexpr uint32_t kPollPeriodMs = 5;
     void AudioThread();
     void FollowEditorSize();
 

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Opens the product's editor under Wine, in vexholt-render.exe's own Win32
+# window, through the Windows build's Vexholt.dll and Vexholt.vst3: once with
+# a resize and a screenshot each, then open and closed 50 times while audio
+# runs. A private Xvfb (scripts/with_xvfb.sh, stopped by its process id) is
+# Wine's display; the Wine prefix is thrown away afterwards. Screenshots land
+# in build/windows/screenshots/. Needs build/windows built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+windows=build/windows
+render="$windows/tools/render/vexholt-render.exe"
+vst2="$windows/plugins/Vexholt.dll"
+vst3="$windows/plugins/Vexholt.vst3"
+for file in "$render" "$vst2" "$vst3/Contents/x86_64-win/Vexholt.vst3"; do
+  [ -f "$file" ] || { echo "windows editor: $file is not built" >&2; exit 2; }
+done
+if [ -z "${DISPLAY:-}" ]; then exec bash scripts/with_xvfb.sh bash "$0" "$@"; fi
+export PATH="/usr/lib/wine:$PATH"
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")
+server_started=0
+cleanup() {
+  [ "$server_started" = 1 ] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+timeout 300 wine64 wineboot -i >/dev/null 2>&1
+server_started=1
+shots="$windows/screenshots"
+mkdir -p "$shots"
+windows_path() {
+  local path
+  path=$(realpath -m "$1")
+  echo "Z:${path//\//\\}"
+}
+failed=0
+run() {
+  local name="$1"
+  shift
+  echo "windows editor: $name"
+  if ! timeout 600 wine64 "$render" "$@" 2>&1 | tr -d '\r' | sed 's/^/  /'; then
+    echo "windows editor: $name FAILED"
+    failed=1
+  fi
+}
+for plugin in "$vst2" "$vst3"; do
+  kind=vst2
+  [ "$plugin" = "$vst3" ] && kind=vst3
+  run "$kind open, resize, screenshot" "$(windows_path "$plugin")" --editor --seconds 2 --editor-size 900x600 \
+    --screenshot "$(windows_path "$shots/editor_$kind.png")"
+  run "$kind 50 open and close cycles" "$(windows_path "$plugin")" --editor --editor-cycles 50 --seconds 10
+done
+[ "$failed" -eq 0 ]
