@@ -21,7 +21,12 @@
 
 namespace platform {
 
-std::unique_ptr<WindowBackend> CreateSystemWindowBackend() { return std::make_unique<HeadlessWindowBackend>(); }
+// Win32 when the system can make windows; else (Wine without a display, as
+// the tests run) windows are records, as on Linux without a display.
+std::unique_ptr<WindowBackend> CreateSystemWindowBackend() {
+    if (std::unique_ptr<WindowBackend> win32 = Win32WindowBackend::Open()) return win32;
+    return std::make_unique<HeadlessWindowBackend>();
+}
 
 namespace {
 
