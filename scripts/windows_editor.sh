@@ -43,11 +43,35 @@ run() {
     failed=1
   fi
 }
+# A knob dragged with the X server's own input (Wine turns it into the
+# editor's mouse messages): the host must see the edit. The dry/wet knob
+# sits about (150, 505) into the editor; the host window's frame adds its
+# caption above.
+drag() {
+  local window=""
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --name "vexholt-render editor" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || return 0
+  sleep 1.5
+  xdotool mousemove --window "$window" 156 532 mousedown 1
+  for step in $(seq 1 12); do xdotool mousemove --window "$window" 156 $((532 - step * 6)); sleep 0.03; done
+  xdotool mouseup 1
+}
 for plugin in "$vst2" "$vst3"; do
   kind=vst2
   [ "$plugin" = "$vst3" ] && kind=vst3
-  run "$kind open, resize, screenshot" "$(windows_path "$plugin")" --editor --seconds 2 --editor-size 900x600 \
+  run "$kind open, screenshot" "$(windows_path "$plugin")" --editor --seconds 2 \
     --screenshot "$(windows_path "$shots/editor_$kind.png")"
+  run "$kind resize" "$(windows_path "$plugin")" --editor --seconds 2 --editor-size 900x700 \
+    --screenshot "$(windows_path "$shots/editor_${kind}_resized.png")"
+  if command -v xdotool >/dev/null; then
+    drag &
+    run "$kind knob dragged" "$(windows_path "$plugin")" --editor --seconds 5
+    wait
+  fi
   run "$kind 50 open and close cycles" "$(windows_path "$plugin")" --editor --editor-cycles 50 --seconds 10
 done
 [ "$failed" -eq 0 ]
