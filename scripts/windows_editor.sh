@@ -43,10 +43,12 @@ run() {
     failed=1
   fi
 }
-# A knob dragged with the X server's own input (Wine turns it into the
-# editor's mouse messages): the host must see the edit. The dry/wet knob
-# sits about (150, 505) into the editor; the host window's frame adds its
-# caption above.
+# A control dragged with the X server's own input (XTest through xdotool;
+# Wine turns it into the editor's mouse messages): the host must see the
+# edit. The input gain fader's thumb sits at (66, 253) of the editor. The
+# X window of Wine's frame keeps the size the host window was made with
+# (640 x 400) on a server without a window manager, so input reaches only
+# that part.
 drag() {
   local window=""
   for _ in $(seq 1 100); do
@@ -55,9 +57,14 @@ drag() {
     sleep 0.1
   done
   [ -n "$window" ] || return 0
-  sleep 1.5
-  xdotool mousemove --window "$window" 156 532 mousedown 1
-  for step in $(seq 1 12); do xdotool mousemove --window "$window" 156 $((532 - step * 6)); sleep 0.03; done
+  sleep 2
+  xdotool mousemove --window "$window" 66 253
+  sleep 0.2
+  xdotool mousedown 1
+  for step in $(seq 1 12); do
+    xdotool mousemove --window "$window" 66 $((253 - step * 4))
+    sleep 0.05
+  done
   xdotool mouseup 1
 }
 for plugin in "$vst2" "$vst3"; do
@@ -69,7 +76,7 @@ for plugin in "$vst2" "$vst3"; do
     --screenshot "$(windows_path "$shots/editor_${kind}_resized.png")"
   if command -v xdotool >/dev/null; then
     drag &
-    run "$kind knob dragged" "$(windows_path "$plugin")" --editor --seconds 5
+    run "$kind fader dragged" "$(windows_path "$plugin")" --editor --seconds 5
     wait
   fi
   run "$kind 50 open and close cycles" "$(windows_path "$plugin")" --editor --editor-cycles 50 --seconds 10
