@@ -81,4 +81,26 @@ for plugin in "$vst2" "$vst3"; do
   fi
   run "$kind 50 open and close cycles" "$(windows_path "$plugin")" --editor --editor-cycles 50 --seconds 10
 done
+# The software drawer's editor, drawn by the Linux build and by the Windows
+# build, pixel for pixel: both told to paint without OpenGL ("GPU.xml" with
+# Enable 0 in the user data folders), the VST 2 editor opened for the same
+# time with the same steady input.
+linux_render=build/release/tools/render/vexholt-render
+linux_vst2=build/release/plugins/Vexholt.so
+if [ -x "$linux_render" ] && [ -f "$linux_vst2" ]; then
+  data=$(mktemp -d "${TMPDIR:-/tmp}/vexholt-data-XXXXXX")
+  mkdir -p "$data/Tarnwick"
+  echo '<GPU Enable="0"/>' >"$data/Tarnwick/GPU.xml"
+  appdata="$(ls -d "$prefix"/drive_c/users/*/AppData/Roaming | head -n1)"
+  mkdir -p "$appdata/Tarnwick"
+  cp "$data/Tarnwick/GPU.xml" "$appdata/Tarnwick/GPU.xml"
+  XDG_DATA_HOME="$data" timeout 300 "$linux_render" "$linux_vst2" --editor --seconds 3 \
+    --screenshot "$shots/editor_software_linux.png" >/dev/null
+  run "vst2 software screenshot" "$(windows_path "$vst2")" --editor --seconds 3 \
+    --screenshot "$(windows_path "$shots/editor_software_windows.png")"
+  rm -rf "$data" "$appdata/Tarnwick"
+  echo "windows editor: software screenshots, Linux and Windows:"
+  python3 scripts/png_pixels_equal.py "$shots/editor_software_linux.png" "$shots/editor_software_windows.png" ||
+    failed=1
+fi
 [ "$failed" -eq 0 ]

@@ -1,5 +1,6 @@
 // The Win32 window back-end against the system's own message loop, paints
 // and clipboard (on Windows, or Wine with a display; skipped without one).
+// The neutral message codes are the system's: its names are used here.
 #include "platform/clipboard/SystemClipboard.h"
 #include "platform/window/Win32WindowBackend.h"
 #include "platform/window/WindowPixels.h"
@@ -7,6 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// The system's names for its wide-character calls would rename the back-end's.
+#undef CreateWindow
+#undef PostMessage
+#undef PeekMessage
+#undef DispatchMessage
+#undef SendMessage
+#undef DefWindowProc
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -33,7 +42,7 @@ constexpr int32_t kHeight = 48;
 
 int64_t RecordingProc(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) {
     gSeen.push_back({message, wParam, lParam});
-    if (message == native::WM_PAINT) {
+    if (message == WM_PAINT) {
         gPainted = gBackend->BeginPaint(window);
         if (!gPicture.empty())
             platform::PresentWindowPixels(*gBackend, window, 0, 0, kWidth, kHeight, gPicture.data(), kWidth);
@@ -79,7 +88,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (std::chrono::steady_clock::now() < end) {
             NativeMessage message;
-            while (backend_->PeekMessage(message, 0, 0, 0, native::PM_REMOVE)) backend_->DispatchMessage(message);
+            while (backend_->PeekMessage(message, 0, 0, 0, PM_REMOVE)) backend_->DispatchMessage(message);
             if (until()) return true;
             backend_->WaitForMessages(10);
         }
@@ -97,27 +106,27 @@ TEST_F(Win32WindowSystem, TheMessageLoopDeliversPostedTimerAndPaintMessages) {
     int marker = 0;
     backend_->SetUserData(window_, &marker);
     EXPECT_EQ(backend_->GetUserData(window_), &marker);
-    backend_->ShowWindow(window_, native::SW_SHOWNORMAL);
+    backend_->ShowWindow(window_, SW_SHOWNORMAL);
     const int64_t lParam = native::MakeLParam(-3, 700);
-    ASSERT_TRUE(backend_->PostMessage(window_, native::WM_USER + 7, 0xABCDu, lParam));
+    ASSERT_TRUE(backend_->PostMessage(window_, WM_USER + 7, 0xABCDu, lParam));
     ASSERT_TRUE(backend_->SetTimer(window_, 9, 10));
     EXPECT_GE(backend_->MillisecondsToNextTimer(), 0);
     backend_->InvalidateRect(window_, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return Saw(native::WM_USER + 7) && Saw(native::WM_TIMER) && Saw(native::WM_PAINT); }));
+    ASSERT_TRUE(PumpUntil([&] { return Saw(WM_USER + 7) && Saw(WM_TIMER) && Saw(WM_PAINT); }));
     for (const Seen& s : gSeen) {
-        if (s.message == native::WM_USER + 7) {
+        if (s.message == WM_USER + 7) {
             EXPECT_EQ(s.wParam, 0xABCDu);
             EXPECT_EQ(native::SignedLowWord(static_cast<uint64_t>(s.lParam)), -3);
             EXPECT_EQ(native::SignedHighWord(static_cast<uint64_t>(s.lParam)), 700);
         }
-        if (s.message == native::WM_TIMER) EXPECT_EQ(s.wParam, 9u);
+        if (s.message == WM_TIMER) { EXPECT_EQ(s.wParam, 9u); }
     }
     EXPECT_EQ(gPainted, (NativeRect{0, 0, kWidth, kHeight}));
     NativeRect pending;
     EXPECT_FALSE(backend_->GetUpdateRect(window_, pending));
     backend_->KillTimer(window_, 9);
     EXPECT_EQ(backend_->MillisecondsToNextTimer(), -1);
-    EXPECT_EQ(backend_->SendMessage(window_, native::WM_NCHITTEST, 0, 0), 1);  // the system's answer: client
+    EXPECT_EQ(backend_->SendMessage(window_, WM_NCHITTEST, 0, 0), 1);  // the system's answer: client
 }
 
 TEST_F(Win32WindowSystem, PaintedPixelsAreReadBackBitForBit) {
@@ -128,10 +137,10 @@ TEST_F(Win32WindowSystem, PaintedPixelsAreReadBackBitForBit) {
         for (int32_t x = 0; x < kWidth; ++x)
             gPicture[static_cast<size_t>(y) * kWidth + x] =
                 0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 5) << 8 | ((x ^ y) & 0xFF);
-    backend_->ShowWindow(window_, native::SW_SHOWNORMAL);
+    backend_->ShowWindow(window_, SW_SHOWNORMAL);
     backend_->InvalidateRect(window_, nullptr);
     backend_->UpdateWindow(window_);
-    ASSERT_TRUE(PumpUntil([&] { return Saw(native::WM_PAINT); }));
+    ASSERT_TRUE(PumpUntil([&] { return Saw(WM_PAINT); }));
     std::vector<uint32_t> read;
     int32_t width = 0, height = 0;
     ASSERT_TRUE(platform::ReadWindowPixels(*backend_, window_, read, width, height));
