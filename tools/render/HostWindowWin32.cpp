@@ -122,8 +122,10 @@ int HostWindow::ConnectionFd() const { return -1; }
 
 void HostWindow::ProcessEvents() {
     // The host's loop: every message of this thread, the editor's included.
+    // A bounded pass, so that a window which keeps asking to be painted
+    // cannot hold the host.
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    for (int handled = 0; handled < 1024 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++handled) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }

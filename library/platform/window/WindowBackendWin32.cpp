@@ -426,9 +426,12 @@ void Win32WindowBackend::InvalidateRect(NativeWindow window, const NativeRect* r
 
 bool Win32WindowBackend::GetUpdateRect(NativeWindow window, NativeRect& rect) const {
     RECT r;
+    // The system's answer, even for a box it clipped to nothing: a window
+    // it still wants painted must get its paint, or the paint message
+    // comes back for ever.
     if (!IsWindow(window) || !::GetUpdateRect(H(window), &r, FALSE)) return false;
     rect = FromRect(r);
-    return !rect.IsEmpty();
+    return true;
 }
 
 NativeRect Win32WindowBackend::BeginPaint(NativeWindow window) {
