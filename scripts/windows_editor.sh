@@ -38,7 +38,7 @@ run() {
   local name="$1"
   shift
   echo "windows editor: $name"
-  if ! timeout 600 wine64 "$render" "$@" 2>&1 | tr -d '\r' | sed 's/^/  /'; then
+  if ! timeout 120 wine64 "$render" "$@" 2>&1 | tr -d '\r' | sed 's/^/  /'; then
     echo "windows editor: $name FAILED"
     failed=1
   fi
