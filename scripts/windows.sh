@@ -68,6 +68,22 @@ for program in build/windows/tests/test_*.exe; do
     tail -n 30 "$log"
   fi
 done
+# The Win32 window system's own tests need a display: Wine's, on a private
+# Xvfb (stopped by its process id), in a prefix of their own.
+if command -v Xvfb >/dev/null && [ -f build/windows/tests/test_platform.exe ]; then
+  log=build/windows/tests/test_platform.windows-display.wine.log
+  if bash scripts/with_xvfb.sh bash -c 'WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")"
+      export WINEPREFIX; timeout 300 wine64 wineboot -i >/dev/null 2>&1
+      timeout 300 wine64 build/windows/tests/test_platform.exe --gtest_brief=1 --gtest_filter="Win32WindowSystem.*"
+      code=$?; wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"; exit $code' >"$log" 2>&1; then
+    passed=$((passed + 1))
+    echo "windows: test_platform's window system tests passed with a display"
+  else
+    failed=$((failed + 1))
+    echo "windows: test_platform's window system tests FAILED with a display (log: $log)"
+    tail -n 30 "$log"
+  fi
+fi
 end=$(date +%s)
 echo "windows: $((end - start)) s wall"
 echo "windows: $passed passed, $failed failed"

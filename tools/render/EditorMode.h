@@ -1,5 +1,5 @@
 #pragma once
-// `vexholt-render PLUGIN --editor`: opens the plug-in's editor in an X11
+// `vexholt-render PLUGIN --editor`: opens the plug-in's editor in a host
 // window while audio runs, for a while or for a number of open and close
 // cycles, optionally writes a screenshot, and prints what the host saw.
 #include <cstdint>

@@ -94,7 +94,12 @@ bool EditorSession::OpenEditor(std::string& error) {
     if (!window_.IsOpen()) {
         // A first window of a usual size; it follows the editor's size below.
         if (!window_.Create(640, 400, "vexholt-render editor", error)) return false;
-        windowWork_ = loop_->AddHostDescriptor(window_.ConnectionFd(), [this] { window_.ProcessEvents(); });
+        // A window without a connection to watch is polled, as a host's
+        // message loop runs.
+        if (window_.ConnectionFd() >= 0)
+            windowWork_ = loop_->AddHostDescriptor(window_.ConnectionFd(), [this] { window_.ProcessEvents(); });
+        else
+            windowWork_ = loop_->AddHostTimer(kPollPeriodMs, [this] { window_.ProcessEvents(); });
     }
     int32_t width = 0, height = 0;
     if (!instance_.OpenEditor(window_.Id(), *loop_.Get(), width, height, error)) return false;

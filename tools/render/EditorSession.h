@@ -1,7 +1,7 @@
 #pragma once
 // The editor mode of the render host: a plug-in instance processing a
 // steady signal on an audio thread of its own, in real time, while its
-// editor is open in an X11 window of the host on the calling (GUI) thread,
+// editor is open in a window of the host on the calling (GUI) thread,
 // driven as a Linux host drives it: the VST 3 view through the run loop of
 // its plug frame, the VST 2 editor by effEditIdle from the host's loop.
 // The audio thread counts the blocks that took longer than their own
@@ -73,6 +73,8 @@ public:
     const std::vector<HostEdit>& Edits();
 
 private:
+    // How often a window without a connection descriptor gets its messages.
+    static constexpr uint32_t kPollPeriodMs = 5;
     void AudioThread();
     void FollowEditorSize();
 

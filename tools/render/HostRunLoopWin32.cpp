@@ -68,8 +68,8 @@ void HostRunLoop::RunOnce(int32_t maxWaitMs) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now).count();
         wait = std::min<int32_t>(wait, static_cast<int32_t>(std::max<int64_t>(left, 0)));
     }
-    // No descriptors to wait on here (the editor mode, whose window gave
-    // them, has no Windows build yet): the loop only waits for its timers.
+    // No descriptors to wait on here (the host window's messages are polled
+    // by a timer of the editor session): the loop only waits for its timers.
     std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     now = Clock::now();
     std::vector<int32_t> due;

@@ -1,7 +1,9 @@
 #pragma once
-// The host's own X11 window that a plug-in editor is embedded into, with
-// its own display connection (as a host has; the plug-in opens another).
-// Screenshots read the window back from the server, editor included.
+// The host's own window that a plug-in editor is embedded into. On Linux an
+// X11 window with its own display connection (as a host has; the plug-in
+// opens another); on Windows a top-level Win32 window of the host's thread,
+// whose messages the host's loop dispatches (ProcessEvents). Screenshots
+// read the window back, editor included.
 #include <cstdint>
 #include <string>
 
@@ -19,7 +21,8 @@ public:
     void Destroy();
     bool IsOpen() const { return window_ != 0; }
     unsigned long Id() const { return window_; }
-    // The descriptor of the host's display connection, and its event handling.
+    // The descriptor of the host's display connection (-1 on Windows: the
+    // host polls ProcessEvents instead), and its event handling.
     int ConnectionFd() const;
     void ProcessEvents();
     void Resize(int32_t width, int32_t height);
@@ -33,6 +36,8 @@ public:
     // window's pixels, to tell a drawn editor from an empty window.
     bool Measure(double& meanBrightness, int32_t& colours) const;
     void* XDisplay() const { return display_; }
+    // The VST 3 platform type of Id() as a parent ("X11EmbedWindowID", "HWND").
+    static const char* PlatformType();
 
 private:
     void* display_ = nullptr;

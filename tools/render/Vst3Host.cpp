@@ -1,6 +1,7 @@
 #include "Vst3Host.h"
 
 #include "HostRunLoop.h"
+#include "HostWindow.h"
 #include "SharedLibrary.h"
 #include "Vst3HostObjects.h"
 #include "platform/vst3/Vst3AudioProcessor.h"
@@ -498,15 +499,15 @@ public:
             error = module_.path + ": createView(\"editor\") gave no view";
             return false;
         }
-        if (view_->isPlatformTypeSupported(vst3::kPlatformTypeX11EmbedWindowID) != vst3::kResultTrue) {
-            error = module_.path + ": the view does not embed into X11 windows";
+        if (view_->isPlatformTypeSupported(HostWindow::PlatformType()) != vst3::kResultTrue) {
+            error = module_.path + ": the view does not embed into " + HostWindow::PlatformType() + " windows";
             view_.Reset();
             return false;
         }
         frame_ = Vst3Ptr<PlugFrame>::Adopt(new PlugFrame(loop));
         view_->setFrame(frame_.Get());
-        if (view_->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)),
-                            vst3::kPlatformTypeX11EmbedWindowID) != vst3::kResultOk) {
+        if (view_->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)), HostWindow::PlatformType()) !=
+            vst3::kResultOk) {
             error = module_.path + ": the view refused to attach";
             view_->setFrame(nullptr);
             view_.Reset();

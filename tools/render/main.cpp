@@ -35,7 +35,7 @@ void Usage() {
         "  --bench-blocks L   the block sizes --bench times, as a comma-separated list\n"
         "  --repeats N        renders per block size in --bench (default 3)\n"
         "  --cpu-level N      run the plug-in's kernels as on a processor of level N (0-9) at most\n"
-        "  --editor           open the plug-in's editor in an X11 window while audio runs (for --seconds, default 3)\n"
+        "  --editor           open the plug-in's editor in a host window while audio runs (for --seconds, default 3)\n"
         "  --editor-cycles N  open and close the editor N times while audio runs\n"
         "  --editor-size WxH  the host resizes the editor to this once it is open\n"
         "  --screenshot F.png write a PNG of the editor's window (with --editor)");

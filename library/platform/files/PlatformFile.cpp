@@ -1,4 +1,4 @@
-#include "platform/files/PlatformFile.h"
+#include "platform/files/PlatformFileHandle.h"
 
 #include "platform/runtime/LastError.h"
 
@@ -15,24 +15,9 @@
 
 namespace platform {
 
-struct FileHandle {
-    std::FILE* file = nullptr;
-    // The C library needs a seek or flush between a read and a write on one
-    // handle; the stream uses one handle for both, so the switch is made here.
-    int lastOperation = 0;  // 0 none or positioned, 1 read, 2 write
-    std::string path;       // the file written (temporary for a replacement)
-    std::string target;     // the replaced file; empty for a plain file
-};
-
 namespace {
 
 std::atomic<unsigned> gTemporaryCounter{0};
-
-int RecordErrno() {
-    const int code = errno ? errno : EIO;
-    SetLastErrorCode(code);
-    return code;
-}
 
 // A new file in the target's folder, created exclusively (so it never meets
 // another writer's file), with the ordinary mode a created file gets.
@@ -53,14 +38,6 @@ int CreateTemporaryBeside(const std::string& target, std::string& name) {
     }
     errno = EEXIST;
     return -1;
-}
-
-bool PrepareFor(FileHandle* handle, int operation) {
-    if (handle->lastOperation != 0 && handle->lastOperation != operation) {
-        if (std::fseek(handle->file, 0, SEEK_CUR) != 0) return false;
-    }
-    handle->lastOperation = operation;
-    return true;
 }
 
 }  // namespace
@@ -140,67 +117,12 @@ FileHandle* FileOpenRegular(const char* path, std::int64_t maxSize) {
     return handle.release();
 }
 
-int FileClose(FileHandle* file) {
-    if (!file) return 0;
-    int result = 0;
-    if (file->file && std::fclose(file->file) != 0) result = RecordErrno();
-    if (!file->target.empty()) ::unlink(file->path.c_str());
-    std::unique_ptr<FileHandle> closed(file);
-    return result;
-}
+void RemoveSystemFile(const SystemPath& path) { ::unlink(path.c_str()); }
 
-int FileCommit(FileHandle* file) {
-    if (!file) return EINVAL;
-    if (file->target.empty()) return FileClose(file);
-    int result = 0;
-    if (std::fflush(file->file) != 0 || ::fsync(::fileno(file->file)) != 0) result = RecordErrno();
-    if (std::fclose(file->file) != 0 && result == 0) result = RecordErrno();
-    file->file = nullptr;
-    if (result == 0 && ::rename(file->path.c_str(), file->target.c_str()) != 0) result = RecordErrno();
-    if (result == 0) file->target.clear();  // committed: nothing to remove
-    const int code = result;
-    FileClose(file);
-    if (code) SetLastErrorCode(code);
-    return code;
-}
+int SyncToDisk(FileHandle* file) { return ::fsync(::fileno(file->file)) != 0 ? RecordErrno() : 0; }
 
-std::size_t FileRead(FileHandle* file, void* buffer, std::size_t count, bool* failed) {
-    *failed = false;
-    if (!PrepareFor(file, 1)) {
-        RecordErrno();
-        *failed = true;
-        return 0;
-    }
-    errno = 0;
-    const std::size_t got = std::fread(buffer, 1, count, file->file);
-    if (got < count && std::ferror(file->file)) {
-        RecordErrno();
-        std::clearerr(file->file);
-        *failed = true;
-    }
-    return got;
-}
-
-std::size_t FileWrite(FileHandle* file, const void* bytes, std::size_t count) {
-    if (!PrepareFor(file, 2)) {
-        RecordErrno();
-        return 0;
-    }
-    errno = 0;
-    const std::size_t put = std::fwrite(bytes, 1, count, file->file);
-    // The C library may count bytes it only buffered before the error: a set
-    // error indicator makes the whole write a failure.
-    if (put < count || std::ferror(file->file)) {
-        RecordErrno();
-        std::clearerr(file->file);
-        return 0;
-    }
-    return put;
-}
-
-int FileFlush(FileHandle* file) {
-    if (std::fflush(file->file) != 0) return RecordErrno();
-    return 0;
+int ReplaceTarget(FileHandle* file) {
+    return ::rename(file->path.c_str(), file->target.c_str()) != 0 ? RecordErrno() : 0;
 }
 
 int FileSeek(FileHandle* file, std::int64_t offset, int origin) {

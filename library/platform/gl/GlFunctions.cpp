@@ -1,3 +1,8 @@
+#ifdef _WIN32
+// GLU's declarations need the system's calling-convention macros, which
+// glew.h takes back after itself: the system's headers come first.
+#include <windows.h>
+#endif
 #include "platform/gl/GlFunctions.h"
 
 #include <GL/glu.h>

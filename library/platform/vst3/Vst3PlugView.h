@@ -15,6 +15,7 @@ struct ViewRect {
 // createView name of the editor; attached() platform type on Linux (parent is an X11 window id).
 inline constexpr const char* kEditorViewType = "editor";
 inline constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
+inline constexpr const char* kPlatformTypeHWND = "HWND";
 
 class IPlugFrame;
 

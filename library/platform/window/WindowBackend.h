@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,6 @@ public:
     virtual void WaitForMessages(int32_t timeoutMs) = 0;
 };
 
-// The process's back-end. Until one is installed the first call picks the
-// default: X11 when a display can be opened, else headless.
 // Adds a rectangle (null: the whole client area) to a window's pending update
 // region, clipped to the client area, as the bounding box of both.
 inline void AddToUpdateRegion(NativeRect& update, bool& hasUpdate, const NativeRect* rect, const NativeRect& client) {
@@ -191,9 +190,15 @@ inline void AddToUpdateRegion(NativeRect& update, bool& hasUpdate, const NativeR
     }
 }
 
+// The process's back-end. Until one is installed the first call makes the
+// system's default (CreateSystemWindowBackend).
 WindowBackend& GetWindowBackend();
 // Installs a back-end (not owned; nullptr returns to the default) and
 // returns the previous installed one.
 WindowBackend* SetWindowBackend(WindowBackend* backend);
+
+// The system's own back-end: X11 when a display can be opened, else
+// headless; on Windows the Win32 one.
+std::unique_ptr<WindowBackend> CreateSystemWindowBackend();
 
 }  // namespace platform

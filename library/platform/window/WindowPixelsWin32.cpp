@@ -1,59 +1,84 @@
 #include "platform/window/WindowPixels.h"
 
-// Until the Win32 window system comes, every window is a headless one: its
-// pictures live in memory.
+#include "platform/window/MemoryPixels.h"
+#include "platform/window/Win32WindowBackend.h"
+
+#include <windows.h>
 
 #include <algorithm>
-#include <map>
-#include <mutex>
-#include <utility>
+#include <cstring>
 
 namespace platform {
 namespace {
 
-struct Framebuffer {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint32_t> pixels;
-};
+HWND H(NativeWindow window) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window)); }
 
-struct HeadlessPictures {
-    std::mutex lock;
-    std::map<std::pair<const WindowBackend*, NativeWindow>, Framebuffer> windows;
-};
-
-HeadlessPictures& Pictures() {
-    static HeadlessPictures pictures;
-    return pictures;
+// A top-down 32-bit DIB section, B, G, R, A in memory as our pixels are.
+HBITMAP CreateSection(HDC like, int32_t width, int32_t height, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return ::CreateDIBSection(like, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
-bool ClientSize(WindowBackend& backend, NativeWindow window, int32_t& width, int32_t& height) {
-    NativeRect rect;
-    if (!backend.IsWindow(window) || !backend.GetWindowRect(window, rect)) return false;
-    width = std::max(0, rect.right - rect.left);
-    height = std::max(0, rect.bottom - rect.top);
-    return true;
-}
-
-// The window's framebuffer at the window's size (a new size starts black).
-Framebuffer& FramebufferOf(WindowBackend& backend, NativeWindow window, int32_t width, int32_t height) {
-    Framebuffer& frame = Pictures().windows[{&backend, window}];
-    if (frame.width != width || frame.height != height) {
-        frame.width = width;
-        frame.height = height;
-        frame.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+bool PresentWin32(Win32WindowBackend& win32, NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
+                  const uint32_t* pixels, int32_t stride) {
+    HWND w = H(window);
+    if (!::IsWindow(w)) return false;
+    // Inside a paint the paint's context, clipped to its region; else the
+    // window's own.
+    HDC paint = static_cast<HDC>(win32.PaintContext(window));
+    HDC target = paint ? paint : ::GetDC(w);
+    if (!target) return false;
+    bool shown = false;
+    void* bits = nullptr;
+    if (HBITMAP section = CreateSection(target, width, height, &bits)) {
+        for (int32_t row = 0; row < height; ++row)
+            std::memcpy(static_cast<uint32_t*>(bits) + static_cast<size_t>(row) * width,
+                        pixels + static_cast<size_t>(row) * stride, static_cast<size_t>(width) * 4);
+        ::GdiFlush();
+        HDC memory = ::CreateCompatibleDC(target);
+        HGDIOBJ before = ::SelectObject(memory, section);
+        shown = ::BitBlt(target, x, y, width, height, memory, 0, 0, SRCCOPY) != 0;
+        ::SelectObject(memory, before);
+        ::DeleteDC(memory);
+        ::DeleteObject(section);
     }
-    return frame;
+    if (!paint) ::ReleaseDC(w, target);
+    return shown;
 }
 
-void CopyInto(Framebuffer& frame, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
-              int32_t stride) {
-    const int32_t left = std::max(0, x), top = std::max(0, y);
-    const int32_t right = std::min(frame.width, x + width), bottom = std::min(frame.height, y + height);
-    for (int32_t row = top; row < bottom; ++row) {
-        const uint32_t* from = pixels + static_cast<size_t>(row - y) * stride + (left - x);
-        std::copy(from, from + (right - left), frame.pixels.data() + static_cast<size_t>(row) * frame.width + left);
+bool ReadWin32(NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+    HWND w = H(window);
+    RECT client;
+    if (!::IsWindow(w) || !::IsWindowVisible(w) || !::GetClientRect(w, &client)) return false;
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC source = ::GetDC(w);
+    if (!source) return false;
+    void* bits = nullptr;
+    bool read = false;
+    if (HBITMAP section = CreateSection(source, width, height, &bits)) {
+        HDC memory = ::CreateCompatibleDC(source);
+        HGDIOBJ before = ::SelectObject(memory, section);
+        read = ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY) != 0;
+        ::GdiFlush();
+        if (read) {
+            const auto* from = static_cast<const uint32_t*>(bits);
+            pixels.assign(from, from + static_cast<size_t>(width) * static_cast<size_t>(height));
+            for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
+        }
+        ::SelectObject(memory, before);
+        ::DeleteDC(memory);
+        ::DeleteObject(section);
     }
+    ::ReleaseDC(w, source);
+    return read;
 }
 
 }  // namespace
@@ -61,42 +86,19 @@ void CopyInto(Framebuffer& frame, int32_t x, int32_t y, int32_t width, int32_t h
 bool PresentWindowPixels(WindowBackend& backend, NativeWindow window, int32_t x, int32_t y, int32_t width,
                          int32_t height, const uint32_t* pixels, int32_t stride) {
     if (width <= 0 || height <= 0 || !pixels) return true;
-    int32_t windowWidth = 0, windowHeight = 0;
-    if (!ClientSize(backend, window, windowWidth, windowHeight)) return false;
-    std::lock_guard<std::mutex> hold(Pictures().lock);
-    CopyInto(FramebufferOf(backend, window, windowWidth, windowHeight), x, y, width, height, pixels, stride);
-    return true;
+    if (auto* win32 = dynamic_cast<Win32WindowBackend*>(&backend))
+        return PresentWin32(*win32, window, x, y, width, height, pixels, stride);
+    return PresentMemoryPixels(backend, window, x, y, width, height, pixels, stride);
 }
 
 bool ReadWindowPixels(WindowBackend& backend, NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width,
                       int32_t& height) {
-    int32_t windowWidth = 0, windowHeight = 0;
-    if (!ClientSize(backend, window, windowWidth, windowHeight)) return false;
-    std::lock_guard<std::mutex> hold(Pictures().lock);
-    const Framebuffer& frame = FramebufferOf(backend, window, windowWidth, windowHeight);
-    pixels = frame.pixels;
-    width = frame.width;
-    height = frame.height;
-    return true;
+    if (dynamic_cast<Win32WindowBackend*>(&backend)) return ReadWin32(window, pixels, width, height);
+    return ReadMemoryPixels(backend, window, pixels, width, height);
 }
 
-GlTarget GlTargetForWindow(WindowBackend& backend, NativeWindow window) {
-    GlTarget target;
-    target.kind = GlTarget::Kind::Offscreen;
-    int32_t width = 1, height = 1;
-    ClientSize(backend, window, width, height);
-    target.width = std::max(1, width);
-    target.height = std::max(1, height);
-    WindowBackend* owner = &backend;
-    target.sink = [owner, window](const uint32_t* pixels, int32_t w, int32_t h) {
-        PresentWindowPixels(*owner, window, 0, 0, w, h, pixels, w);
-    };
-    return target;
-}
-
-void ForgetWindowPixels(WindowBackend& backend, NativeWindow window) {
-    std::lock_guard<std::mutex> hold(Pictures().lock);
-    Pictures().windows.erase({&backend, window});
-}
+// No GL context for a window yet: frames drawn offscreen are shown through
+// the window's pixels.
+GlTarget GlTargetForWindow(WindowBackend& backend, NativeWindow window) { return MemoryGlTarget(backend, window); }
 
 }  // namespace platform

@@ -98,8 +98,8 @@ uint32_t KAudioPluginVST3Adapter::KEditor::release() {
 }
 
 tresult KAudioPluginVST3Adapter::KEditor::isPlatformTypeSupported(FIDString type) {
-    // Linux hosts embed by X11 window id; no other kind of parent exists here.
-    return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+    // One kind of parent per system: the X11 window id, or the HWND.
+    return type != nullptr && std::strcmp(type, platform::EditorParentType()) == 0 ? kResultTrue : kResultFalse;
 }
 
 tresult KAudioPluginVST3Adapter::KEditor::attached(void* parent, FIDString) {

@@ -1,5 +1,5 @@
 // A host is offered the editor's view exactly where the system's windows can
-// hold one (on Windows, until its window system comes, no view at all).
+// hold one (where the system cannot embed editors, no view at all).
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
 #include "platform/window/EditorEmbedding.h"
 #include "support/HostParameterPlugin.h"

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Opens the product's editor under Wine, in vexholt-render.exe's own Win32
+# window, through the Windows build's Vexholt.dll and Vexholt.vst3: once with
+# a resize and a screenshot each, then open and closed 50 times while audio
+# runs. A private Xvfb (scripts/with_xvfb.sh, stopped by its process id) is
+# Wine's display; the Wine prefix is thrown away afterwards. Screenshots land
+# in build/windows/screenshots/. Needs build/windows built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+windows=build/windows
+render="$windows/tools/render/vexholt-render.exe"
+vst2="$windows/plugins/Vexholt.dll"
+vst3="$windows/plugins/Vexholt.vst3"
+for file in "$render" "$vst2" "$vst3/Contents/x86_64-win/Vexholt.vst3"; do
+  [ -f "$file" ] || { echo "windows editor: $file is not built" >&2; exit 2; }
+done
+if [ -z "${DISPLAY:-}" ]; then exec bash scripts/with_xvfb.sh bash "$0" "$@"; fi
+export PATH="/usr/lib/wine:$PATH"
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")
+server_started=0
+cleanup() {
+  [ "$server_started" = 1 ] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+timeout 300 wine64 wineboot -i >/dev/null 2>&1
+server_started=1
+shots="$windows/screenshots"
+mkdir -p "$shots"
+windows_path() {
+  local path
+  path=$(realpath -m "$1")
+  echo "Z:${path//\//\\}"
+}
+failed=0
+run() {
+  local name="$1"
+  shift
+  echo "windows editor: $name"
+  if ! timeout 120 wine64 "$render" "$@" 2>&1 | tr -d '\r' | sed 's/^/  /'; then
+    echo "windows editor: $name FAILED"
+    failed=1
+  fi
+}
+# A control dragged with the X server's own input (XTest through xdotool;
+# Wine turns it into the editor's mouse messages): the host must see the
+# edit. The input gain fader's thumb sits at (66, 253) of the editor. The
+# X window of Wine's frame keeps the size the host window was made with
+# (640 x 400) on a server without a window manager, so input reaches only
+# that part.
+drag() {
+  local window=""
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --name "vexholt-render editor" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || return 0
+  sleep 2
+  xdotool mousemove --window "$window" 66 253
+  sleep 0.2
+  xdotool mousedown 1
+  for step in $(seq 1 12); do
+    xdotool mousemove --window "$window" 66 $((253 - step * 4))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+}
+for plugin in "$vst2" "$vst3"; do
+  kind=vst2
+  [ "$plugin" = "$vst3" ] && kind=vst3
+  run "$kind open, screenshot" "$(windows_path "$plugin")" --editor --seconds 2 \
+    --screenshot "$(windows_path "$shots/editor_$kind.png")"
+  run "$kind resize" "$(windows_path "$plugin")" --editor --seconds 2 --editor-size 900x700 \
+    --screenshot "$(windows_path "$shots/editor_${kind}_resized.png")"
+  if command -v xdotool >/dev/null; then
+    drag &
+    run "$kind fader dragged" "$(windows_path "$plugin")" --editor --seconds 5
+    wait
+  fi
+  run "$kind 50 open and close cycles" "$(windows_path "$plugin")" --editor --editor-cycles 50 --seconds 10
+done
+# The software drawer's editor, drawn by the Linux build and by the Windows
+# build, pixel for pixel: both told to paint without OpenGL ("GPU.xml" with
+# Enable 0 in the user data folders), the VST 2 editor opened for the same
+# time with the same steady input.
+linux_render=build/release/tools/render/vexholt-render
+linux_vst2=build/release/plugins/Vexholt.so
+if [ -x "$linux_render" ] && [ -f "$linux_vst2" ]; then
+  data=$(mktemp -d "${TMPDIR:-/tmp}/vexholt-data-XXXXXX")
+  mkdir -p "$data/Tarnwick"
+  echo '<GPU Enable="0"/>' >"$data/Tarnwick/GPU.xml"
+  appdata="$(ls -d "$prefix"/drive_c/users/*/AppData/Roaming | head -n1)"
+  mkdir -p "$appdata/Tarnwick"
+  cp "$data/Tarnwick/GPU.xml" "$appdata/Tarnwick/GPU.xml"
+  XDG_DATA_HOME="$data" timeout 300 "$linux_render" "$linux_vst2" --editor --seconds 3 \
+    --screenshot "$shots/editor_software_linux.png" >/dev/null
+  run "vst2 software screenshot" "$(windows_path "$vst2")" --editor --seconds 3 \
+    --screenshot "$(windows_path "$shots/editor_software_windows.png")"
+  rm -rf "$data" "$appdata/Tarnwick"
+  echo "windows editor: software screenshots, Linux and Windows:"
+  python3 scripts/png_pixels_equal.py "$shots/editor_software_linux.png" "$shots/editor_software_windows.png" ||
+    failed=1
+fi
+[ "$failed" -eq 0 ]
