@@ -60,7 +60,7 @@ double HandleShare(double v, double a, double b, double keep) {
 
 int32_t KEnvelopeGraph::OnMouse(KGraphEditor& editor, KInputEvent& event) {
     if (!envelope_) return 0;
-    const KPoint at{event.x - editor.GetWindowPosition().x, event.y - editor.GetWindowPosition().y};
+    const KPoint at = EventPoint(editor, event);
     switch (event.code) {
     case kInputLeftDown: return OnLeftDown(editor, event, at);
     case kInputRightDown: {
