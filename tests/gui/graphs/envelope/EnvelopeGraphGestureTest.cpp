@@ -6,6 +6,7 @@
 #include "EnvelopeGraphRig.h"
 #include "gui/windows/KInputEvent.h"
 #include "modules/dynamics/KVandrel.h"
+#include "support/SignalTestSupport.h"
 #include "support/VandrelTestEngine.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,28 @@ TEST(EnvelopeGraphGestures, ThePluginsUndoTakesEachGestureBack) {
         r.Send(kInputLeftDoubleClick, r.Pixel(0.75, 0.2));
         EXPECT_EQ(curve.GetPointCount(), static_cast<int32_t>(edited.size()) + 1) << c.name;
     }
+}
+
+// A drag on the engine's follower curve is heard: with the curve's top end
+// pulled down the follower's control signal shrinks, and the compressor
+// takes less off the same loud tone.
+TEST(EnvelopeGraphGestures, AnEditedFollowerCurveChangesTheEnginesSound) {
+    testsupport::VandrelTestEngine e;
+    e.Compressor(-30.0, 8.0);
+    e.engine->SetTransformationEnabled(0, false, true);
+    KEnvelope& curve = e.engine->Transformation(0, false);
+    const auto tone = testsupport::SineWave(1000.0, 48000.0, 9600, 0.9);
+    const double before = testsupport::PeakDb(e.Run({tone, tone}, 256)[0], 4800, 9600);
+
+    GraphRig r;
+    r.graph.SetEnvelope(&curve, false);
+    r.Attach();
+    r.Send(kInputLeftDown, r.Pixel(1.0, 1.0));
+    r.Send(kInputMouseMove, r.Pixel(1.0, 0.1), kLeft);
+    r.Send(kInputLeftUp, r.Pixel(1.0, 0.1));
+    ASSERT_NEAR(curve.GetValueAt(1.0), 0.1, 0.01);
+    const double after = testsupport::PeakDb(e.Run({tone, tone}, 256)[0], 4800, 9600);
+    EXPECT_GT(after, before + 3.0);
 }
 
 TEST(EnvelopeGraphGestures, ARectangleSelectsAndAGroupMovesTogether) {
