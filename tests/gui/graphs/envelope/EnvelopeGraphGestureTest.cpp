@@ -99,10 +99,11 @@ TEST(EnvelopeGraphGestures, EditAnEngineCurve) {
     EXPECT_EQ(Xs(curve), (std::vector<double>{0.0, 1.0}));
 }
 
-// The graph keeps no undo record of its own: what takes an edit of an
-// engine's curve back is the plug-in's settings step, which holds the
-// curve whole (points, shapes, flags). After every kind of gesture, undo
-// gives the curve of the step exactly and redo the edited one.
+// The graph keeps no undo record of its own: the engine, listening to its
+// curve, makes each gesture one settings step of the plug-in, which holds
+// the curve whole (points, shapes, flags). After every kind of gesture, one
+// undo gives the curve from before it exactly (a drag of many moves too)
+// and redo the edited one.
 TEST(EnvelopeGraphGestures, ThePluginsUndoTakesEachGestureBack) {
     struct Case {
         const char* name;
@@ -151,7 +152,7 @@ TEST(EnvelopeGraphGestures, ThePluginsUndoTakesEachGestureBack) {
         r.Attach();
 
         const std::vector<PointFields> before = Fields(curve);
-        plugin.UndoStoreSettings(false);
+        ASSERT_FALSE(plugin.IsUndoAvailable()) << c.name;
         c.gesture(r);
         const std::vector<PointFields> edited = Fields(curve);
         ASSERT_NE(edited, before) << c.name;
