@@ -189,6 +189,25 @@ TEST(EnvelopeGraphGestures, AnEditedFollowerCurveChangesTheEnginesSound) {
     EXPECT_GT(after, before + 3.0);
 }
 
+// Input that begins no change (a modified wheel, a key without a meaning)
+// leaves no step behind, and neither does the engine's own edit event.
+TEST(EnvelopeGraphGestures, OnlyAGestureThatChangesTheCurveIsAStep) {
+    testsupport::VandrelTestEngine engine;
+    KVandrel& plugin = *engine.engine;
+    KEnvelope& curve = plugin.Transformation(0, false);
+    GraphRig r;
+    r.graph.SetEnvelope(&curve, false);
+    r.Attach();
+    r.Send(kInputWheel, r.Pixel(0.5, 0.5), kCtrl, 240);
+    r.Send(kInputKeyUp, KPoint{}, 0, 0, 'Q');
+    curve.Changed();
+    const KEventPayload owner{nullptr, &plugin};
+    curve.changeEvent.ExecuteImmediately(&owner);
+    EXPECT_FALSE(plugin.IsUndoAvailable());
+    r.Send(kInputLeftDoubleClick, r.Pixel(0.3, 0.8));
+    EXPECT_TRUE(plugin.IsUndoAvailable());
+}
+
 TEST(EnvelopeGraphGestures, ARectangleSelectsAndAGroupMovesTogether) {
     GraphRig r;
     r.SetPoints({{0.0, 0.2}, {0.3, 0.2}, {0.5, 0.2}, {0.7, 0.2}, {1.0, 0.2}});
