@@ -129,6 +129,10 @@ public:
     // ---- settings (plain fields; editors and owners use them directly) ----
     KEvent<KEventPayload> changeEvent;     // raised by owners and editors
     KEvent<KEventPayload> parameterEvent;  // raised by the host-parameter section
+    // Raised by an editor, with itself as sender, as a gesture that may
+    // change the points begins (before the first change): owners keep the
+    // state before it for their undo.
+    KEvent<KEventPayload> gestureEvent;
     KEnvelopePoint parameterCopy[kParameterCopyCount];
     double minX = 0.0;
     double maxX = 1.0;

@@ -2,6 +2,7 @@
 
 #include "gui/drawing/KDrawer.h"
 #include "gui/graphs/KGraphEditor.h"
+#include "gui/windows/KInputEvent.h"
 
 #include <algorithm>
 
@@ -37,4 +38,8 @@ void KGraph::GetDefaultRange(double& xMinimum, double& xMaximum, double& yMinimu
 void KGraph::NotifyChanged() {
     KGraphEventArgs args{nullptr, this};
     ChangeEvent.ExecuteImmediately(&args);
+}
+
+KPoint KGraph::EventPoint(const KGraphEditor& editor, const KInputEvent& event) {
+    return KPoint{event.x - editor.GetWindowPosition().x, event.y - editor.GetWindowPosition().y};
 }

@@ -111,4 +111,6 @@ private:
 protected:
     // Tells the change event's handlers at once.
     void NotifyChanged();
+    // Where an input event happened, in the editor's own coordinates.
+    static KPoint EventPoint(const KGraphEditor& editor, const KInputEvent& event);
 };

@@ -19,10 +19,6 @@ constexpr int32_t kMarkerCursorLeftRight = 12;
 constexpr int32_t kMarkerCursorHidden = 13;
 constexpr double kCreepPerPixel = 0.0002;
 
-KPoint InEditor(const KGraphEditor& editor, const KInputEvent& event) {
-    return KPoint{event.x - editor.GetWindowPosition().x, event.y - editor.GetWindowPosition().y};
-}
-
 int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 }  // namespace
@@ -119,7 +115,7 @@ void KLineMarkerGraph::PaintCaption(KGraphEditor& editor, KDrawer& drawer, doubl
 
 int32_t KLineMarkerGraph::OnMouse(KGraphEditor& editor, KInputEvent& event) {
     if (!value) return 0;
-    const KPoint point = InEditor(editor, event);
+    const KPoint point = EventPoint(editor, event);
     switch (event.code) {
     case kInputLeftDown: {
         if (!Grabs(editor, point)) return 0;

@@ -14,6 +14,7 @@
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/DefaultWave.h"
 #include "modulation/generator/KSignalGenerator.h"
+#include "modulation/generator/NumberedLists.h"
 #include "modulation/keywords/KeywordLists.h"
 
 namespace {
@@ -24,12 +25,6 @@ constexpr int32_t kStepPresetMark = 0;
 constexpr int32_t kCustomSampleFrameLimit = kgenerator::kPeriod + 1;
 
 KStoreContext GeneratorChildContext(const KStoreContext& context) { return KStoreContext{context.flags & 3u}; }
-
-KString GeneratorNumbered(const char* prefix, int32_t number) {
-    KString key = KString::FromLatin1(prefix);
-    key += KString::FromInteger(number);
-    return key;
-}
 
 bool IsEmptyElement(const KXmlNode& node) { return node.Attributes().Count() == 0 && node.GetChildCount() == 0; }
 
@@ -55,72 +50,6 @@ void AlwaysDouble(KXmlNode& node, const KStoreContext& context, const KXmlName& 
         SetDouble(node, key, value);
     } else if (node.HasAttribute(key)) {
         value = node.GetAttribute().GetDouble();
-    }
-}
-
-// The text of a numbered list element: a child of that name (the older
-// form, whose "value" attribute is required), else the attribute; false
-// when neither exists.
-bool ReadListText(KXmlNode& node, const KString& key, KString& text) {
-    if (KXmlNode* child = node.FindSubItem(key)) {
-        text = child->GetRequiredAttribute(KXmlName("value")).GetString();
-        return true;
-    }
-    if (node.HasAttribute(KXmlName(key))) {
-        text = node.GetAttribute().GetString();
-        return true;
-    }
-    return false;
-}
-
-void StoreDoubleList(KXmlNode& node, const KStoreContext& context, double* values, int32_t count, const char* prefix,
-                     int32_t first, double defaultValue) {
-    for (int32_t i = 0; i < count; ++i) {
-        const KString key = GeneratorNumbered(prefix, first + i);
-        if (context.IsStoring()) {
-            if (std::fabs(values[i] - defaultValue) >= 1e-10) SetDouble(node, KXmlName(key), values[i]);
-        } else {
-            KString text;
-            values[i] = ReadListText(node, key, text) ? text.ToDouble() : defaultValue;
-        }
-    }
-}
-
-void StoreFloatList(KXmlNode& node, const KStoreContext& context, float* values, int32_t count, const char* prefix,
-                    int32_t first) {
-    for (int32_t i = 0; i < count; ++i) {
-        const KString key = GeneratorNumbered(prefix, first + i);
-        if (context.IsStoring()) {
-            KVariant v;
-            v.SetFloat(values[i]);
-            node.SetAttribute(KXmlName(key), v);
-        } else {
-            KString text;
-            values[i] = ReadListText(node, key, text) ? static_cast<float>(text.ToDouble()) : 0.0f;
-        }
-    }
-}
-
-void StoreIntList(KXmlNode& node, const KStoreContext& context, int32_t* values, int32_t count, const char* prefix,
-                  int32_t first, int32_t defaultValue) {
-    for (int32_t i = 0; i < count; ++i) {
-        const KString key = GeneratorNumbered(prefix, first + i);
-        if (context.IsStoring()) {
-            if (values[i] != defaultValue) {
-                KVariant v;
-                v.SetInteger(values[i]);
-                node.SetAttribute(KXmlName(key), v);
-            }
-        } else {
-            KString text;
-            if (ReadListText(node, key, text)) {
-                KVariant v;
-                v.SetText(text);
-                values[i] = v.GetInteger();
-            } else {
-                values[i] = defaultValue;
-            }
-        }
     }
 }
 
@@ -199,8 +128,8 @@ void KSignalGenerator::Store(KXmlNode& node, const KStoreContext& context) {
             StoreFloatTable(*harmonics, child, "Magnitudes", editShape_.magnitudes.data(), h.count);
             StoreFloatTable(*harmonics, child, "Phases", editShape_.phases.data(), h.count);
         } else {
-            StoreFloatList(*harmonics, child, editShape_.magnitudes.data(), h.count, "X", 0);
-            StoreFloatList(*harmonics, child, editShape_.phases.data(), h.count, "Y", 0);
+            knumbered::StoreFloats(*harmonics, child.IsStoring(), editShape_.magnitudes.data(), h.count, "X", 0);
+            knumbered::StoreFloats(*harmonics, child.IsStoring(), editShape_.phases.data(), h.count, "Y", 0);
         }
         renderShape_ = editShape_;
         StoreHarmonicSettings(*harmonics, child);
@@ -233,14 +162,15 @@ void KSignalGenerator::Store(KXmlNode& node, const KStoreContext& context) {
                 v.SetInteger(kStepPresetMark);
                 node.SetAttribute(KXmlName("STEPPRESET"), v);
             } else {
-                StoreDoubleList(*step, child, s.items.data(), o.stepItemCount, "Item", 0, 1.0);
+                knumbered::StoreDoubles(*step, child.IsStoring(), s.items.data(), o.stepItemCount, "Item", 0, 1.0,
+                                        true);
             }
         } else if (node.HasAttribute(KXmlName("STEPPRESET"))) {
             s.items = KGeneratorSettings::DefaultItems();
         } else {
-            StoreDoubleList(*step, child, s.items.data(), o.stepItemCount, "Item", 0, 1.0);
+            knumbered::StoreDoubles(*step, child.IsStoring(), s.items.data(), o.stepItemCount, "Item", 0, 1.0, true);
         }
-        StoreIntList(*step, child, o.types.data(), o.stepItemCount, "Types", 0, 0);
+        knumbered::StoreIntegers(*step, child.IsStoring(), o.types.data(), o.stepItemCount, "Types", 0, 0);
         for (int32_t& t : o.types) t = std::clamp(t, 0, kgenerator::kShapeCount - 1);
         DeleteIfEmpty(step);
         StoreOperations(node, context);
@@ -313,9 +243,9 @@ void KSignalGenerator::StoreOperations(KXmlNode& node, const KStoreContext& cont
     kstore::Flag(*ops, child, KXmlName("TransformEnable"), o.transformEnable, false);
     kstore::Flag(*ops, child, KXmlName("AmplitudeTransformEnable"), o.amplitudeTransformEnable, false);
     for (int32_t k = 2; k <= 8; ++k) {
-        kstore::Double(*ops, child, KXmlName(GeneratorNumbered("Harmonic", k)), s.harmonic[static_cast<size_t>(k - 2)],
+        kstore::Double(*ops, child, KXmlName(knumbered::Key("Harmonic", k)), s.harmonic[static_cast<size_t>(k - 2)],
                        0.0);
-        kstore::Double(*ops, child, KXmlName(GeneratorNumbered("HarmonicPhase", k)),
+        kstore::Double(*ops, child, KXmlName(knumbered::Key("HarmonicPhase", k)),
                        s.harmonicPhase[static_cast<size_t>(k - 2)], 0.0);
     }
     kstore::Double(*ops, child, KXmlName("Fundamental"), o.fundamental, 1.0);

@@ -37,6 +37,9 @@ KVandrel::KVandrel() : KAudioPlugin(Construction()) {
     analyzer_.Settings().alpha = 0.4f;
     analyzer_.Settings().defaultAlpha = 0.4f;
     analyzer_.Settings().normalize = false;
+    // A curve dragged in its graph comes back with the plug-in's Undo.
+    for (KEnvelope& curve : transformations_) TrackEnvelopeUndo(curve);
+    for (KEnvelope& curve : transformationsIn_) TrackEnvelopeUndo(curve);
 }
 
 KVandrel::~KVandrel() = default;

@@ -2,6 +2,7 @@
 
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "dsp/envelopes/KEnvelope.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KParameterSetDigest.h"
 #include "plugin/host/KHostLink.h"
@@ -197,6 +198,18 @@ void KAudioPluginBase::ProcessBasicPlugin(float**, float**, int32_t) {}
 // Both handlers rebuild or empty the host table, which takes the parameter
 // lock: it is taken first, in the order of every reconfiguration (parameter,
 // processing, state), never under the other two.
+void KAudioPluginBase::TrackEnvelopeUndo(KEnvelope& envelope) {
+    envelope.gestureEvent.AddHandlerOnce(this, &KAudioPluginBase::OnEnvelopeGesture);
+    envelope.changeEvent.AddHandlerOnce(this, &KAudioPluginBase::OnEnvelopeEdited);
+}
+
+// Both come from the editor on the GUI thread, which also owns the history.
+void KAudioPluginBase::OnEnvelopeGesture(const KEventPayload& payload) { undo_.BeginSettingsGesture(payload.sender); }
+
+void KAudioPluginBase::OnEnvelopeEdited(const KEventPayload& payload) {
+    if (payload.sender != nullptr) undo_.SettingsGestureChanged(payload.sender);
+}
+
 void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
     KLockGuard parameters(ParameterLock());
     KLockGuard processing(ProcessingLock());

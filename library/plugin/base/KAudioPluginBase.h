@@ -31,6 +31,7 @@
 #include <vector>
 
 class KControl;
+class KEnvelope;
 class KHostLink;
 class KParameter;
 class KBoundControl;
@@ -237,6 +238,9 @@ public:
     void UndoStoreSettings(bool noMerge) { undo_.StoreSettings(noMerge); }
     void Undo() { undo_.Undo(); }
     void Redo() { undo_.Redo(); }
+    // An envelope the state holds, edited through an editor that reports
+    // its gestures: each gesture that changes it becomes one settings step.
+    void TrackEnvelopeUndo(KEnvelope& envelope);
     virtual void CloseUndoStep(int32_t, double) { undo_.CloseStep(); }
     void ApplyUndoStep(KUndoStep& step) { undo_.ApplyStep(step); }
     // The GUI tick: queued changes into the history.
@@ -431,6 +435,8 @@ private:
     double MeterRelease(int32_t n) { return n == meterReleaseCount_ ? meterReleasePower_ : NewMeterRelease(n); }
     double NewMeterRelease(int32_t n);
     void OnParametersInvalidated(const KPluginEventPayload&);
+    void OnEnvelopeGesture(const KEventPayload& payload);
+    void OnEnvelopeEdited(const KEventPayload& payload);
     void OnParameterListChanged(const KPluginEventPayload&);
     void OnSetupGUIRequest(const KPluginEventPayload&);
     void OnGUIHookRequest(const KPluginEventPayload&);

@@ -99,27 +99,61 @@ void KUndoHistory::Record(const KUndoChange& change) {
     collectingTime_ = now;
 }
 
+std::unique_ptr<KUndoStep> KUndoHistory::TakeSettings() {
+    auto step = std::make_unique<KUndoStep>(KUndoStep::Kind::Settings);
+    KStoreContext writing;
+    writing.flags = kStoreWriting | kStoreShortNames;
+    KLockGuard state(subject_.UndoStateLock(), true, true);
+    subject_.StoreUndoSettings(step->Tree(), writing);
+    return step;
+}
+
+void KUndoHistory::AddSettings(std::unique_ptr<KUndoStep> step, bool merge) {
+    KLockGuard state(subject_.UndoStateLock(), true, true);
+    list_.AddStep(std::move(step), merge);
+    EndCollecting();
+    UpdateControls();
+    for (int32_t i = 0; i < rows_.Count(); ++i) {
+        KHostParameter& row = *rows_.Row(i);
+        row.SetLastValue(row.GetParameter().GetNormalizedValue());
+    }
+}
+
 void KUndoHistory::StoreSettings(bool noMerge) {
     KGuardedVoid("KAudioPluginBase::UndoStoreSettings", [&] {
         if (Suspended()) return;
         ProcessPending();
-        auto step = std::make_unique<KUndoStep>(KUndoStep::Kind::Settings);
-        KStoreContext writing;
-        writing.flags = kStoreWriting | kStoreShortNames;
-        KLockGuard state(subject_.UndoStateLock(), true, true);
-        subject_.StoreUndoSettings(step->Tree(), writing);
-        list_.AddStep(std::move(step), !noMerge);
-        EndCollecting();
-        UpdateControls();
-        for (int32_t i = 0; i < rows_.Count(); ++i) {
-            KHostParameter& row = *rows_.Row(i);
-            row.SetLastValue(row.GetParameter().GetNormalizedValue());
+        gestureStart_.reset();
+        AddSettings(TakeSettings(), !noMerge);
+    });
+}
+
+void KUndoHistory::BeginSettingsGesture(const void* sender) {
+    KGuardedVoid("KAudioPluginBase::UndoBeginGesture", [&] {
+        gestureStart_.reset();
+        if (Suspended()) return;
+        ProcessPending();
+        gestureStart_ = TakeSettings();
+        gestureSender_ = sender;
+    });
+}
+
+void KUndoHistory::SettingsGestureChanged(const void* sender) {
+    KGuardedVoid("KAudioPluginBase::UndoGestureChanged", [&] {
+        if (!gestureStart_ || sender != gestureSender_) return;
+        if (Suspended()) {
+            gestureStart_.reset();
+            return;
         }
+        ProcessPending();
+        AddSettings(std::move(gestureStart_), true);
+        gestureStart_.reset();
     });
 }
 
 void KUndoHistory::Undo() {
     KGuardedVoid("KAudioPluginBase::Undo", [&] {
+        gestureStart_.reset();
         ProcessPending();
         if (!list_.IsUndoAvailable()) return;
         if (list_.Position() == list_.Count()) {
@@ -145,6 +179,7 @@ void KUndoHistory::Undo() {
 
 void KUndoHistory::Redo() {
     KGuardedVoid("KAudioPluginBase::Redo", [&] {
+        gestureStart_.reset();
         ProcessPending();
         if (!list_.IsRedoAvailable()) return;
         ApplyStep(list_.StepForward());
@@ -194,6 +229,7 @@ void KUndoHistory::Clear() {
     KUndoChange change;
     while (queue_.Pop(change)) {}
     list_.Clear();
+    gestureStart_.reset();
     EndCollecting();
     UpdateControls();
 }

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class KHostParameterTable;
 class KLock;
@@ -51,6 +52,14 @@ public:
     void Store(int32_t row, double oldValue);
     // The whole state as one step; with noMerge even when equal to the last.
     void StoreSettings(bool noMerge);
+    // A gesture on something the whole state holds (an envelope graph's
+    // drag, wheel step, key or menu) begins: the present is kept aside and
+    // becomes a settings step at the gesture's first change, so that one
+    // gesture is one step and a gesture that changes nothing leaves none.
+    void BeginSettingsGesture(const void* sender);
+    // sender changed something: the state kept at its gesture's beginning
+    // goes into the list (merged as settings steps merge).
+    void SettingsGestureChanged(const void* sender);
     void Undo();
     void Redo();
     // A gesture ended: the next change opens a step of its own.
@@ -80,6 +89,8 @@ private:
     bool Suspended() const;
     void Record(const KUndoChange& change);
     void EndCollecting();
+    std::unique_ptr<KUndoStep> TakeSettings();
+    void AddSettings(std::unique_ptr<KUndoStep> step, bool merge);
 
     KUndoSubject& subject_;
     KHostParameterTable& rows_;
@@ -89,6 +100,8 @@ private:
     uint64_t taken_ = 0;
     std::atomic<int32_t> suspend_{0};
     KUndoStep* collecting_ = nullptr;
+    std::unique_ptr<KUndoStep> gestureStart_;
+    const void* gestureSender_ = nullptr;
     uint32_t collectingTime_ = 0;
     KBoundControl* undoControl_ = nullptr;
     KBoundControl* redoControl_ = nullptr;

@@ -3,8 +3,7 @@
 // bar charts with one bar per harmonic, the levels in the "Magnitudes"
 // graph editor and the phases in the "Phases" graph editor. Octave
 // harmonics (the 1st, 2nd, 4th, 8th ...) are highlighted and labelled. The
-// user draws the bars with the mouse, adjusts one finely with Ctrl held (the
-// pointer stays where it was pressed) and resets one with the right button.
+// user edits the bars with the mouse as in every bar graph (KBarGraph).
 //
 // The graphs own none of the numbers they show: the editor points them at
 // the generator's harmonic table and count. A stored count is outside
@@ -13,10 +12,9 @@
 #include "core/events/KEvent.h"
 #include "core/text/KString.h"
 #include "gui/drawing/masks/KAlphaMask.h"
-#include "gui/graphs/KGraph.h"
+#include "gui/graphs/KBarGraph.h"
 #include "gui/graphs/scales/KScale.h"
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,17 +33,16 @@ struct KRotatedTextLabel {
     KString text;
 };
 
-class KHarmonicsGraph : public KGraph {
+class KHarmonicsGraph : public KBarGraph {
 public:
+    KHarmonicsGraph() : KBarGraph(0.0) {}
+
     static constexpr int32_t kMaxHarmonics = 256;
-    static constexpr int32_t kPointerCount = 16;
     // Layout bits.
     static constexpr uint8_t kHarmonicsAlongX = 0x01;
     static constexpr uint8_t kFullBarAlpha = 0x02;
 
     void Paint(KGraphEditor& editor, KDrawer& drawer) override;
-    int32_t OnMouse(KGraphEditor& editor, KInputEvent& event) override;
-    int32_t GetCursor(KGraphEditor& editor, KPoint point, KCursorImage*& extra) override;
 
     // The harmonic back to the default value; tells and repaints.
     void ResetHarmonic(KGraphEditor& editor, int32_t index);
@@ -62,10 +59,6 @@ public:
 
     float* values = nullptr;
     int32_t* count = nullptr;
-    double minimum = 0.0;
-    double maximum = 1.0;
-    double defaultValue = 0.0;
-    int32_t levels = 1;
     int32_t barColourIndex = 1;
     int32_t highlightColourIndex = 4;
     uint8_t barAlpha = 220;
@@ -73,20 +66,15 @@ public:
 
     KEvent<KHarmonicChange> ChangeEvent;
 
+protected:
+    int32_t BarCount() const override { return HarmonicCount(); }
+    double BarValue(int32_t index) const override { return values[index]; }
+    void SetBar(KGraphEditor& editor, int32_t index, double value) override { SetHarmonic(editor, index, value); }
+
 private:
-    struct PointerState {
-        uint8_t left = 0;
-        uint8_t right = 0;
-        int32_t locked = -1;
-    };
-    int32_t HarmonicAt(KGraphEditor& editor, KPoint point) const;
-    int32_t SetValueAt(KGraphEditor& editor, KInputEvent& event, PointerState& state, KPoint point);
-    int32_t RightButtonAction(KGraphEditor& editor, KInputEvent& event, int32_t index);
     void PaintLabel(KDrawer& drawer, int32_t index, const KRect& column, KColor base, int32_t top, int32_t bottom);
 
     std::map<int32_t, std::unique_ptr<KRotatedTextLabel>> labels_;
-    std::array<PointerState, kPointerCount> pointers_{};
-    KPoint dragStart_{0, 0};
 };
 
 // The harmonic numbers along the x axis: 0 .. n at i / n.

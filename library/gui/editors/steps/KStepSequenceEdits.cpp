@@ -8,66 +8,12 @@
 #include "gui/graphs/steps/KStepLevelScale.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
+#include "modulation/generator/NumberedLists.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace {
-
-KString Numbered(const char* prefix, int32_t number) {
-    return KString::FromLatin1(std::string(prefix) + std::to_string(number));
-}
-
-// A numbered entry's text: a child element of that name (whose "value" is
-// then required), else the attribute; false when neither is there.
-bool ReadNumbered(KXmlNode& node, const KString& key, KString& text) {
-    if (KXmlNode* child = node.FindSubItem(key)) {
-        text = child->GetRequiredAttribute(KXmlName("value")).GetString();
-        return true;
-    }
-    if (node.HasAttribute(KXmlName(key))) {
-        text = node.GetAttribute().GetString();
-        return true;
-    }
-    return false;
-}
-
-void StoreNumberedDoubles(KXmlNode& node, bool writing, double* values, const char* prefix, int32_t first) {
-    for (int32_t i = 0; i < KStepSequence::kMaxSteps; ++i) {
-        const KString key = Numbered(prefix, first + i);
-        if (writing) {
-            KVariant v;
-            v.SetDouble(values[i]);
-            node.SetAttribute(KXmlName(key), v);
-        } else {
-            KString text;
-            values[i] = ReadNumbered(node, key, text) ? text.ToDouble() : 0.0;
-        }
-    }
-}
-
-void StoreNumberedIntegers(KXmlNode& node, bool writing, int32_t* values, int32_t count, const char* prefix,
-                           int32_t first, int32_t defaultValue) {
-    for (int32_t i = 0; i < count; ++i) {
-        const KString key = Numbered(prefix, first + i);
-        if (writing) {
-            if (values[i] == defaultValue) continue;
-            KVariant v;
-            v.SetInteger(values[i]);
-            node.SetAttribute(KXmlName(key), v);
-        } else {
-            KString text;
-            if (ReadNumbered(node, key, text)) {
-                KVariant v;
-                v.SetText(text);
-                values[i] = v.GetInteger();
-            } else {
-                values[i] = defaultValue;
-            }
-        }
-    }
-}
 
 // One uniform draw in [0, 1) of the shared generator.
 double Uniform(uint32_t r) { return r == 0xFFFFFFFFu ? 0.0 : static_cast<double>(r) / 4294967295.0; }
@@ -89,11 +35,11 @@ void KStepSequence::StoreKeys(KXmlNode& node, bool writing) {
             *count_ = std::clamp(node.GetAttribute().GetInteger(), kMinSteps, kMaxSteps);
         SetQuantization(node.HasAttribute(KXmlName("Quantization")) ? node.GetAttribute().GetInteger() : 1);
     }
-    StoreNumberedDoubles(node, writing, values_, "Item", 0);
+    knumbered::StoreDoubles(node, writing, values_, kMaxSteps, "Item", 0, 0.0, false);
     if (generator_ != nullptr) {
         auto& shapes = generator_->Operations().types;
         const int32_t n = std::clamp(*count_, kMinSteps, kMaxSteps);
-        StoreNumberedIntegers(node, writing, shapes.data(), n, "Types", 0, 0);
+        knumbered::StoreIntegers(node, writing, shapes.data(), n, "Types", 0, 0);
         if (!writing)
             for (int32_t& shape : shapes) shape = std::clamp(shape, 0, kShapeCount - 1);
     }

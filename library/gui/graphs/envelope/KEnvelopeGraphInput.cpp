@@ -60,7 +60,24 @@ double HandleShare(double v, double a, double b, double keep) {
 
 int32_t KEnvelopeGraph::OnMouse(KGraphEditor& editor, KInputEvent& event) {
     if (!envelope_) return 0;
-    const KPoint at{event.x - editor.GetWindowPosition().x, event.y - editor.GetWindowPosition().y};
+    const KPoint at = EventPoint(editor, event);
+    switch (event.code) {
+    case kInputLeftDown:
+    case kInputRightDown:
+    case kInputMiddleDown:
+    case kInputRightUp:
+    case kInputLeftDoubleClick:
+    case kInputWheel:
+    case kInputKeyUp: {
+        // Each of these may begin a change (a drag, a stroke, the menu's
+        // session, one step): its owner keeps the state before it. Moves and
+        // the left button's release only go on with one.
+        const KEventPayload payload{nullptr, this};
+        envelope_->gestureEvent.ExecuteImmediately(&payload);
+        break;
+    }
+    default: break;
+    }
     switch (event.code) {
     case kInputLeftDown: return OnLeftDown(editor, event, at);
     case kInputRightDown: {

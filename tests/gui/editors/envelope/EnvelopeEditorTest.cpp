@@ -9,6 +9,8 @@
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
+#include "presets/editor/KPresetManagerEditor.h"
+#include "presets/editor/browser/KPresetWindow.h"
 #include "support/HeadlessWindowRig.h"
 
 #include "../../graphs/GraphTestSupport.h"
@@ -69,6 +71,26 @@ void DragPoint(KGraphEditor& editor, KEnvelopeGraph& graph, double x, double y, 
     graphtest::Send(editor, kInputLeftDown, from.x, from.y);
     graphtest::Send(editor, kInputMouseMove, to.x, to.y, kModifierLeftButton);
     graphtest::Send(editor, kInputLeftUp, to.x, to.y);
+}
+
+// Clicks a caption item of a window's preset bar.
+void Click(KControl& window, const char* name) {
+    for (const auto& item : window.AttachedItems()) {
+        auto* caption = dynamic_cast<KCaptionMenuItem*>(item.get());
+        if (caption == nullptr || caption->name.ToUtf8() != name) continue;
+        KControlEventArgs args{nullptr, &window};
+        caption->ActivateEvent.ExecuteImmediately(&args);
+        return;
+    }
+    ADD_FAILURE() << "no " << name;
+}
+
+// The preset window that the window's Presets button opened.
+KPresetWindow& OpenPresetWindow(KEnvelopeEditorWindow& window) {
+    Click(window, "Presets");
+    auto* opened = dynamic_cast<KPresetWindow*>(KPresetManagerEditor::Of(window.Presets()).presetWindow.get());
+    EXPECT_NE(opened, nullptr);
+    return *opened;
 }
 
 }  // namespace
@@ -222,4 +244,40 @@ TEST(EnvelopeEditor, TheMenusPresetItemsReloadItsPoints) {
     EXPECT_EQ(envelope.drawingMode, 0);
     ASSERT_EQ(menu.GetPoints().size(), 3u);
     EXPECT_EQ(menu.GetPoints()[2], &envelope.GetPoint(2));
+}
+
+// A preset added in the preset window that the Presets button opens comes
+// back through the bar after an edit; in a window on an envelope of other
+// ranges it keeps that envelope's ranges and its shape is mapped onto them; Cancel
+// there puts back points and ranges of the moment the window was built.
+TEST(EnvelopeEditorWindow, APresetSavedThroughThePresetWindowComesBackAndKeepsTheTargetsRanges) {
+    HeadlessWindowRig rig;
+    const Points drawn{{0.0, 0.0}, {0.5, 0.75}, {1.0, 1.0}};
+    KEnvelope source;
+    SetPoints(source, drawn);
+    KEnvelopeEditorWindow first(rig.module->GetRoot(), KString("EnvelopeEditor"), KString("Envelope"), &source);
+    OpenPresetWindow(first).OnAddPreset();
+    DragPoint(*first.Editor(), first.Graph(), 0.5, 0.75, 0.5, 0.25);
+    ASSERT_NE(PointsOf(source), drawn);
+    Click(first, "Next");  // the only preset
+    EXPECT_EQ(PointsOf(source), drawn);
+
+    KEnvelope target;
+    target.minY = -1.0;
+    target.maxY = 2.0;
+    SetPoints(target, {{0.0, -1.0}, {1.0, 2.0}});
+    KEnvelopeEditorWindow second(rig.module->GetRoot(), KString("EnvelopeEditor"), KString("Envelope"), &target);
+    KPresetWindow& presets = OpenPresetWindow(second);
+    ASSERT_EQ(presets.List()->GetCount(), 1);
+    presets.List()->SetCurrentRow(0, false);
+    presets.LoadSelectedPreset();
+    EXPECT_EQ(PointsOf(target), (Points{{0.0, -1.0}, {0.5, 1.25}, {1.0, 2.0}}));
+    EXPECT_EQ(target.minY, -1.0);
+    EXPECT_EQ(target.maxY, 2.0);
+
+    target.minY = 0.25;  // Cancel takes back ranges as well
+    second.OnCancel(KMouseEventArgs{});
+    EXPECT_EQ(PointsOf(target), (Points{{0.0, -1.0}, {1.0, 2.0}}));
+    EXPECT_EQ(target.minY, -1.0);
+    EXPECT_EQ(target.maxY, 2.0);
 }

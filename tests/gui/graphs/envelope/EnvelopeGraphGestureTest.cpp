@@ -1,14 +1,19 @@
 // Scripted gestures on the envelope graph: insertion, dragging, freehand
 // drawing and erasing, the wheel, the keys and the menu's point list; and
 // the faults a gesture must not make (a free handle on a flat segment, a
-// stroke thinning away a point that is not free).
+// stroke thinning away a point that is not free); and the plug-in's undo
+// taking each kind of gesture back.
 #include "EnvelopeGraphRig.h"
 #include "gui/windows/KInputEvent.h"
 #include "modules/dynamics/KVandrel.h"
+#include "support/SignalTestSupport.h"
+#include "support/VandrelTestEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 #include <vector>
 
 using envelopetest::GraphRig;
@@ -34,6 +39,16 @@ std::vector<double> Xs(const KEnvelope& e) {
     std::vector<double> xs;
     for (int32_t i = 0; i < e.GetPointCount(); ++i) xs.push_back(e.GetPoint(i).x);
     return xs;
+}
+
+// Everything a point holds but the editors' selection.
+using PointFields = std::tuple<double, double, uint32_t, double, double, double, double, int32_t, int32_t>;
+std::vector<PointFields> Fields(const KEnvelope& e) {
+    std::vector<PointFields> out;
+    for (const KEnvelopePoint* p : e.GetPoints())
+        out.emplace_back(p->x, p->y, p->flags & ~uint32_t{kEnvelopePointSelected}, p->horizontalCurvature, p->curvature,
+                         p->smoothLeft, p->smoothRight, p->type, p->smoothingType);
+    return out;
 }
 
 }  // namespace
@@ -82,6 +97,115 @@ TEST(EnvelopeGraphGestures, EditAnEngineCurve) {
     EXPECT_EQ(r.Send(kInputKeyUp, KPoint{}, 0, 0, 'A'), 0);
     EXPECT_EQ(r.Send(kInputKeyUp, KPoint{}, 0, 0, 46), 1);
     EXPECT_EQ(Xs(curve), (std::vector<double>{0.0, 1.0}));
+}
+
+// The graph keeps no undo record of its own: the engine, listening to its
+// curve, makes each gesture one settings step of the plug-in, which holds
+// the curve whole (points, shapes, flags). After every kind of gesture, one
+// undo gives the curve from before it exactly (a drag of many moves too)
+// and redo the edited one.
+TEST(EnvelopeGraphGestures, ThePluginsUndoTakesEachGestureBack) {
+    struct Case {
+        const char* name;
+        std::function<void(GraphRig&)> gesture;
+    };
+    const Case cases[] = {
+        {"insert", [](GraphRig& r) { r.Send(kInputLeftDoubleClick, r.Pixel(0.3, 0.8)); }},
+        {"drag",
+         [](GraphRig& r) {
+             r.Send(kInputLeftDown, r.Pixel(0.5, 0.5));
+             r.Send(kInputMouseMove, r.Pixel(0.6, 0.9), kLeft);
+             r.Send(kInputLeftUp, r.Pixel(0.6, 0.9));
+         }},
+        {"Ctrl-drag",
+         [](GraphRig& r) {
+             r.Send(kInputLeftDown, KPoint{30, 10}, kCtrl);
+             for (int32_t x = 40; x <= 170; x += 10) r.Send(kInputMouseMove, KPoint{x, 10 + x / 4}, kCtrl | kLeft);
+             r.Send(kInputLeftUp, KPoint{170, 52});
+         }},
+        {"wheel", [](GraphRig& r) { r.Send(kInputWheel, r.Pixel(0.5, 0.5), 0, 240); }},
+        {"keys",
+         [](GraphRig& r) {
+             r.Send(kInputKeyUp, KPoint{}, kCtrl, 0, 'A');
+             r.Send(kInputKeyUp, KPoint{}, 0, 0, 46);
+         }},
+        {"erase",
+         [](GraphRig& r) {
+             r.Send(kInputRightDown, KPoint{0, 50}, kCtrl);
+             r.Send(kInputMouseMove, KPoint{200, 50}, kCtrl | kModifierRightButton);
+             r.Send(kInputRightUp, KPoint{200, 50});
+         }},
+    };
+    for (const Case& c : cases) {
+        testsupport::VandrelTestEngine engine;
+        KVandrel& plugin = *engine.engine;
+        KEnvelope& curve = plugin.Transformation(0, false);
+        curve.FreePoints();
+        for (auto [x, y] : {std::pair{0.0, 0.0}, std::pair{0.25, 0.4}, std::pair{0.5, 0.5}, std::pair{1.0, 1.0}})
+            curve.AddPoint(KEnvelopePoint(x, y, 0.0));
+        curve.GetPoint(0).flags |= kEnvelopePointFixed;  // the ends as a line gets them
+        curve.GetPoint(3).flags |= kEnvelopePointFixed;
+        curve.GetPoint(2).smoothLeft = curve.GetPoint(2).smoothRight = 0.3;
+        curve.Changed();
+        GraphRig r;
+        r.graph.SetEnvelope(&curve, false);
+        r.Attach();
+
+        const std::vector<PointFields> before = Fields(curve);
+        ASSERT_FALSE(plugin.IsUndoAvailable()) << c.name;
+        c.gesture(r);
+        const std::vector<PointFields> edited = Fields(curve);
+        ASSERT_NE(edited, before) << c.name;
+        plugin.Undo();
+        EXPECT_EQ(Fields(curve), before) << c.name;
+        ASSERT_TRUE(plugin.IsRedoAvailable()) << c.name;
+        plugin.Redo();
+        EXPECT_EQ(Fields(curve), edited) << c.name;
+        // The graph goes on editing the curve the step put back.
+        r.Send(kInputLeftDoubleClick, r.Pixel(0.75, 0.2));
+        EXPECT_EQ(curve.GetPointCount(), static_cast<int32_t>(edited.size()) + 1) << c.name;
+    }
+}
+
+// A drag on the engine's follower curve is heard: with the curve's top end
+// pulled down the follower's control signal shrinks, and the compressor
+// takes less off the same loud tone.
+TEST(EnvelopeGraphGestures, AnEditedFollowerCurveChangesTheEnginesSound) {
+    testsupport::VandrelTestEngine e;
+    e.Compressor(-30.0, 8.0);
+    e.engine->SetTransformationEnabled(0, false, true);
+    KEnvelope& curve = e.engine->Transformation(0, false);
+    const auto tone = testsupport::SineWave(1000.0, 48000.0, 9600, 0.9);
+    const double before = testsupport::PeakDb(e.Run({tone, tone}, 256)[0], 4800, 9600);
+
+    GraphRig r;
+    r.graph.SetEnvelope(&curve, false);
+    r.Attach();
+    r.Send(kInputLeftDown, r.Pixel(1.0, 1.0));
+    r.Send(kInputMouseMove, r.Pixel(1.0, 0.1), kLeft);
+    r.Send(kInputLeftUp, r.Pixel(1.0, 0.1));
+    ASSERT_NEAR(curve.GetValueAt(1.0), 0.1, 0.01);
+    const double after = testsupport::PeakDb(e.Run({tone, tone}, 256)[0], 4800, 9600);
+    EXPECT_GT(after, before + 3.0);
+}
+
+// Input that begins no change (a modified wheel, a key without a meaning)
+// leaves no step behind, and neither does the engine's own edit event.
+TEST(EnvelopeGraphGestures, OnlyAGestureThatChangesTheCurveIsAStep) {
+    testsupport::VandrelTestEngine engine;
+    KVandrel& plugin = *engine.engine;
+    KEnvelope& curve = plugin.Transformation(0, false);
+    GraphRig r;
+    r.graph.SetEnvelope(&curve, false);
+    r.Attach();
+    r.Send(kInputWheel, r.Pixel(0.5, 0.5), kCtrl, 240);
+    r.Send(kInputKeyUp, KPoint{}, 0, 0, 'Q');
+    curve.Changed();
+    const KEventPayload owner{nullptr, &plugin};
+    curve.changeEvent.ExecuteImmediately(&owner);
+    EXPECT_FALSE(plugin.IsUndoAvailable());
+    r.Send(kInputLeftDoubleClick, r.Pixel(0.3, 0.8));
+    EXPECT_TRUE(plugin.IsUndoAvailable());
 }
 
 TEST(EnvelopeGraphGestures, ARectangleSelectsAndAGroupMovesTogether) {
