@@ -29,6 +29,9 @@ struct Engine {
         options.automateFollowerEq = true;
         options.automateFollowerTransform = true;
         e->SetDefinitionOptions(options);
+        // Shown, as while an editor displays it: a hidden analyzer sizes its
+        // analysis only when first shown, and every read must size it.
+        e->Analyzer().SetDisplayed(true);
         engine = e.get();
         host = std::make_unique<testsupport::TestHostAdapter>(std::move(e));
         host->Configure(48000.0, 2, 2);
