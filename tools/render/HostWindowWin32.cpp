@@ -123,9 +123,16 @@ int HostWindow::ConnectionFd() const { return -1; }
 void HostWindow::ProcessEvents() {
     // The host's loop: every message of this thread, the editor's included.
     // A bounded pass, so that a window which keeps asking to be painted
-    // cannot hold the host.
+    // cannot hold the host. The bound is in time as well as in messages:
+    // a paint of a large editor under Wine takes tens of milliseconds, and
+    // an editor that asks for its next paint from inside the last one (the
+    // resized editor does) would make a pass of 1024 paints last half a
+    // minute, past the host's audio and idle deadlines.
+    const ULONGLONG start = ::GetTickCount64();
     MSG msg;
-    for (int handled = 0; handled < 1024 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++handled) {
+    for (int handled = 0;
+         handled < 1024 && ::GetTickCount64() - start < 20 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+         ++handled) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
