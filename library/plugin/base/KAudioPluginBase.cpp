@@ -195,9 +195,6 @@ void KAudioPluginBase::OnProgramChange(int32_t, int32_t) {}
 
 void KAudioPluginBase::ProcessBasicPlugin(float**, float**, int32_t) {}
 
-// Both handlers rebuild or empty the host table, which takes the parameter
-// lock: it is taken first, in the order of every reconfiguration (parameter,
-// processing, state), never under the other two.
 void KAudioPluginBase::TrackEnvelopeUndo(KEnvelope& envelope) {
     envelope.gestureEvent.AddHandlerOnce(this, &KAudioPluginBase::OnEnvelopeGesture);
     envelope.changeEvent.AddHandlerOnce(this, &KAudioPluginBase::OnEnvelopeEdited);
@@ -210,6 +207,9 @@ void KAudioPluginBase::OnEnvelopeEdited(const KEventPayload& payload) {
     if (payload.sender != nullptr) undo_.SettingsGestureChanged(payload.sender);
 }
 
+// Both handlers rebuild or empty the host table, which takes the parameter
+// lock: it is taken first, in the order of every reconfiguration (parameter,
+// processing, state), never under the other two.
 void KAudioPluginBase::OnParametersInvalidated(const KPluginEventPayload&) {
     KLockGuard parameters(ParameterLock());
     KLockGuard processing(ProcessingLock());
