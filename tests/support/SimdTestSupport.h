@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -76,6 +77,23 @@ protected:
         MakeLevel(cpu_, level);
         KCpu::SetIdentificationForTesting(&cpu_);
         SimdKernels::SimdKernelTable::ResetForTesting();
+    }
+    // Runs check at each level from 7 to 9 that the machine has, with a note
+    // for each it lacks: a build above the hardware would fault.
+    template <typename Check>
+    void AtEveryLevel(Check&& check) {
+        const SimdKernels::SimdLevel machine = SimdKernels::GetCPUFeatureLevel();
+        for (int level : {7, 8, 9}) {
+            if (level > machine) {
+                std::printf("level %d: this processor does not run its builds; not checked\n", level);
+                continue;
+            }
+            UseLevel(level);
+            SCOPED_TRACE(testing::Message() << "at level " << level);
+            check(level);
+        }
+        if (machine < SimdKernels::kSimdLevelAvx512)
+            GTEST_SKIP() << "no AVX-512 (F, BW and the register state) here: level 9 not run";
     }
     FakeCpu cpu_;
 };

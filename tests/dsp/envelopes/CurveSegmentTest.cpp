@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -96,6 +97,25 @@ TEST(CurveSegment, SlopesOfFlatAndSteppedSegmentsAreZero) {
     EXPECT_NEAR(Curved(2, 0.0).SlopeLeft(0.5), 1.0, 1e-5);  // by differences
 }
 
+// How far value lies outside what s gives within 16 units in the last place
+// of x: a ramp kernel and the fill kernel each accumulate their positions in
+// lanes of their build's width, so they may stand several ulps apart (8 at
+// the midpoint on the AVX2 build), which a curve of unbounded slope (the
+// split power at its midpoint) turns into 1e-8.
+double DistanceNear(const CurveSegment& s, double value, double x) {
+    double low = s.Value(x), high = low;
+    double below = x, above = x;
+    for (int k = 0; k < 16; ++k) {
+        below = std::nextafter(below, -INFINITY);
+        above = std::nextafter(above, INFINITY);
+        for (double v : {s.Value(below), s.Value(above)}) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    return std::max({0.0, low - value, value - high});
+}
+
 // Block forms: every class renders what Value gives, in floats and doubles.
 TEST(CurveSegment, BlocksFollowTheValues) {
     std::vector<CurveSegment> segments;
@@ -132,7 +152,7 @@ TEST(CurveSegment, BlocksFollowTheValues) {
             const double v = s.Value(xd[i]);
             // On a step edge the ramp's x may lie on either side of it.
             if (stepped && std::fabs(s.Value(xd[i] - 1e-6) - s.Value(xd[i] + 1e-6)) > 1e-3) continue;
-            ASSERT_NEAR(d[i], s.Value(xr[i]), 1e-9) << static_cast<int>(s.Kind()) << " " << i;
+            ASSERT_LE(DistanceNear(s, d[i], xr[i]), 1e-9) << static_cast<int>(s.Kind()) << " " << i;
             ASSERT_NEAR(ad[i], v, 1e-9) << static_cast<int>(s.Kind()) << " " << i;
             ASSERT_NEAR(f[i], s.Value(xrf[i]), 1e-5) << static_cast<int>(s.Kind()) << " " << i;
             ASSERT_NEAR(af[i], v, 1e-5) << static_cast<int>(s.Kind()) << " " << i;

@@ -155,8 +155,7 @@ TEST_F(SimdTable, ForcedLevelsPickTheBuildsOfTheFrame) {
 }
 
 TEST_F(SimdTable, RacingFirstCallsFromEightThreadsAreAllCorrect) {
-    for (int level : {7, 8, 9}) {
-        UseLevel(level);
+    AtEveryLevel([&](int level) {
         constexpr int kThreads = 8;
         constexpr int kCount = 1000;
         std::atomic<int> waiting{kThreads};
@@ -183,7 +182,7 @@ TEST_F(SimdTable, RacingFirstCallsFromEightThreadsAreAllCorrect) {
                                                 : SimdEntryOf(&VectorF32_11_Sse);
         EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_11), expected) << level;
         EXPECT_EQ(GetCPUFeatureLevel(), level);
-    }
+    });
 }
 
 TEST_F(SimdTable, HardwareDispatchMatchesTheBaseBuild) {

@@ -244,25 +244,7 @@ const LevelExample kLevelExamples[] = {
      }},
 };
 
-class SimdLevelExamples : public simdtest::FreshTable {
-protected:
-    // Each level from 7 to 9 that the machine has; a note for each it lacks.
-    template <typename Check>
-    void AtEveryLevel(Check&& check) {
-        const SimdLevel machine = GetCPUFeatureLevel();
-        for (int level : {7, 8, 9}) {
-            if (level > machine) {
-                std::printf("level %d: this processor does not run its builds; not checked\n", level);
-                continue;
-            }
-            UseLevel(level);
-            SCOPED_TRACE(testing::Message() << "at level " << level);
-            check(level);
-        }
-        if (machine < kSimdLevelAvx512)
-            GTEST_SKIP() << "no AVX-512 (F, BW and the register state) here: level 9 not run";
-    }
-};
+class SimdLevelExamples : public simdtest::FreshTable {};
 
 TEST_F(SimdLevelExamples, HoldInEveryBuild) {
     AtEveryLevel([](int) {
