@@ -10,7 +10,7 @@
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 #include "modules/analyzer/AnalyzerStoreFields.h"
-#include "modules/analyzer/StoreComparisonCurve.h"
+#include "modules/analyzer/curves/StoreComparisonCurve.h"
 
 namespace {
 

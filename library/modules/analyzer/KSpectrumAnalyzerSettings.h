@@ -8,8 +8,8 @@
 
 #include "core/text/KString.h"
 #include "dsp/envelopes/KEnvelope.h"
-#include "modules/analyzer/KAnalyzerCurveStyle.h"
-#include "modules/analyzer/KGraphZoom.h"
+#include "modules/analyzer/curves/KAnalyzerCurveStyle.h"
+#include "modules/analyzer/curves/KGraphZoom.h"
 
 class KXmlNode;
 struct KStoreContext;

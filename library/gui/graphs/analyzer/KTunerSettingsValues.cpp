@@ -5,9 +5,9 @@
 #include "core/locks/KLockGuard.h"
 #include "core/text/KStringFormatter.h"
 #include "core/text/KValueText.h"
-#include "modules/analyzer/KPolyTuner.h"
-#include "modules/analyzer/KTuner.h"
-#include "modules/analyzer/KTunerSettings.h"
+#include "modules/analyzer/tuners/KPolyTuner.h"
+#include "modules/analyzer/tuners/KTuner.h"
+#include "modules/analyzer/tuners/KTunerSettings.h"
 
 namespace {
 

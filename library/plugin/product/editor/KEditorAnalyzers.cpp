@@ -15,7 +15,7 @@
 #include "io/xml/KXmlNode.h"
 #include "modules/analyzer/KAnalyzerTapSinks.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
-#include "modules/analyzer/KTunerElement.h"
+#include "modules/analyzer/tuners/KTunerElement.h"
 #include "plugin/base/KAnalysisTaps.h"
 
 struct KEditorAnalyzers::AnalyzerSlot {

@@ -18,7 +18,7 @@
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
-#include "modules/analyzer/KTunerElement.h"
+#include "modules/analyzer/tuners/KTunerElement.h"
 #include "platform/window/NativeMessages.h"
 #include "plugin/base/KAnalysisTaps.h"
 #include "plugin/options/KConfigurationFiles.h"
