@@ -11,8 +11,8 @@
 #include "gui/graphs/KBandHistorySource.h"
 #include "gui/graphs/KFeedMembers.h"
 #include "gui/graphs/KMeterGraph.h"
-#include "modulation/modulators/KBandHistoryFeed.h"
-#include "modulation/modulators/KLevelFeeds.h"
+#include "modulation/modulators/feeds/KBandHistoryFeed.h"
+#include "modulation/modulators/feeds/KLevelFeeds.h"
 #include "plugin/meters/KTimeGraph.h"
 
 #include <gtest/gtest.h>

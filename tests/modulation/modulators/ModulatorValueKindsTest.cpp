@@ -8,7 +8,7 @@
 
 #include "core/text/KValueText.h"
 #include "modulation/arpeggiator/KArp.h"
-#include "modulation/modulators/KLFOValues.h"
+#include "modulation/modulators/lfo/KLFOValues.h"
 #include "modulation/multiparameters/KMultiParameterKeywords.h"
 #include "modulation/shape/KWaveformParameter.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"

@@ -18,7 +18,7 @@
 #include "gui/editors/generator/KSignalGeneratorEditor.h"
 #include "io/audio/KAudioSample.h"
 #include "modulation/generator/KSignalGenerator.h"
-#include "modulation/modulators/KLFOValues.h"
+#include "modulation/modulators/lfo/KLFOValues.h"
 #include "plugin/values/units/KValuePercent.h"
 #include "presets/manager/KPresetManager.h"
 
