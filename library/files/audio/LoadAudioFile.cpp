@@ -1,7 +1,7 @@
 #include "files/audio/LoadAudioFile.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "files/audio/AiffReader.h"
 #include "files/audio/MpegReader.h"
 #include "files/audio/WaveReader.h"

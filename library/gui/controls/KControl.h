@@ -25,7 +25,7 @@
 //   KControlHelp.cpp          help texts and the help bubble
 //   KControlPainting.cpp      dirty rectangles and the paint pass
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/controls/KControlEvents.h"
 #include "gui/controls/KControlSideRecord.h"
 #include "gui/controls/KControlTagSlots.h"

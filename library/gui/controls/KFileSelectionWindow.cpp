@@ -1,7 +1,7 @@
 #include "gui/controls/KFileSelectionWindow.h"
 
-#include "core/text/KStringArray.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KStatic.h"

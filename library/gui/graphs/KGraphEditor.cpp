@@ -1,6 +1,6 @@
 #include "gui/graphs/KGraphEditor.h"
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/graphs/KCornerLayout.h"

@@ -8,7 +8,7 @@
 // left without attributes is removed again, so defaults leave no trace.
 // Reading is outside input: the starts are kept below 1 and each end at
 // least 1e-10 above its start and at most 1.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

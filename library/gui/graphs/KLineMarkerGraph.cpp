@@ -1,7 +1,7 @@
 #include "gui/graphs/KLineMarkerGraph.h"
 
 #include "core/math/KLogFrequency.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/graphs/KGraphEditor.h"

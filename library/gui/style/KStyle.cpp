@@ -1,7 +1,7 @@
 #include "gui/style/KStyle.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/controls/KControl.h"
 #include "gui/drawing/images/KTgaReader.h"
 #include "gui/style/KStyleArtwork.h"

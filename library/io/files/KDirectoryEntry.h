@@ -1,7 +1,7 @@
 #pragma once
 // The leading part of a node of the file browser's folder tree: what a
 // finder entry said of one folder or file, with the name to show for it.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/files/KFileFinder.h"
 
 // The leading part of a node of the file browser's folder tree.

@@ -3,8 +3,8 @@
 // "wav;rf64;kaf;aif;aiff;mp3;flac"), and a list of them that accepts a path
 // when any filter holds its extension.
 #include "core/containers/KObjectArray.h"
-#include "core/text/KString.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KString.h"
+#include "core/text/strings/KStringArray.h"
 
 class KFileFilter {
 public:

@@ -6,7 +6,7 @@
 //   KFileFinder finder(path, true, true, nullptr);
 //   KFileFinderEntry entry;
 //   while (finder.Next(entry)) use(entry.GetName(), entry.IsFolder());
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "io/files/KFile.h"
 
 #include "core/errors/KGuard.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileFinder.h"
 #include "io/files/KNaturalNameOrder.h"

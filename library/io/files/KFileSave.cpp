@@ -1,7 +1,7 @@
 #include "io/files/KFileSave.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "io/files/SystemPath.h"
 #include "io/streams/KMemoryStream.h"
 #include "platform/files/PlatformFile.h"

@@ -12,7 +12,7 @@
 //   SaveFileSafely(path, encoded);
 // or
 //   SaveFileSafely(path, [&](KStream& out) { tree.Save(out); });
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The common base of the C-library file streams: it holds the file name;
 // every operation is the KStream default.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/streams/KStream.h"
 
 class KFileStreamBase : public KStream {

@@ -1,6 +1,6 @@
 #pragma once
 // Reading one required line of text from any stream.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KStream;
 

@@ -2,7 +2,7 @@
 // A read-only stream over a whole file mapped into memory: large files are
 // read in place, without a copy. The bytes (GetData) stay valid, also for
 // memory streams attached to them, only while the file stays open.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/streams/KStream.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "io/files/KNaturalNameOrder.h"
 
-#include "core/text/KCharacterClass.h"
-#include "core/text/KDiacritics.h"
+#include "core/text/comparison/KDiacritics.h"
+#include "core/text/formatting/KCharacterClass.h"
 
 int32_t CompareNamesNatural(const KStringBase& a, const KStringBase& b) {
     const int32_t na = a.Length();

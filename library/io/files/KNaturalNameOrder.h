@@ -1,6 +1,6 @@
 #pragma once
 // The order in which folder listings show names.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // matches when the query has no alternatives, when one alternative is empty,
 // or when every pattern of one alternative occurs in it. The preset list
 // filter and KXmlNode::CountMatchingSubItems use it.
-#include "core/text/KString.h"
-#include "core/text/KStringSearch.h"
+#include "core/text/comparison/KStringSearch.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "io/files/KTextInputFilter.h"
 
-#include "core/text/KCharacterClass.h"
+#include "core/text/formatting/KCharacterClass.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringCompare.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "io/files/KFileStream.h"
 #include "io/resources/KResourcePlacement.h"
 #include "io/streams/KLoadMemoryGuard.h"

@@ -1,7 +1,7 @@
 #include "io/xml/KXmlNode.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "io/files/KSearchQuery.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlPool.h"

@@ -5,8 +5,8 @@
 
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KPooledBuffer.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KValueText.h"
 #include "dsp/spectral/KPitchAnalyzer.h"
 #include "modulation/generator/PeriodResampling.h"
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/links/KLinkVariableSource.h"
 #include "modulation/links/MultiParameterLink.h"

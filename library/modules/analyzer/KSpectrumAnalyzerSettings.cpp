@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/containers/KKeywordTable.h"
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "dsp/support/StoreAttributes.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "modules/analyzer/curves/KAnalyzerCurveStyle.h"
 #include "modules/analyzer/curves/KGraphZoom.h"

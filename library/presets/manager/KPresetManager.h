@@ -31,8 +31,8 @@
 
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
-#include "core/text/KDateTime.h"
-#include "core/text/KString.h"
+#include "core/text/formatting/KDateTime.h"
+#include "core/text/strings/KString.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/presets/KCurrentPreset.h"
 #include "plugin/presets/KPresetManagerLink.h"

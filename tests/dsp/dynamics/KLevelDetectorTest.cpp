@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "dsp/dynamics/DetectorModeNames.h"
 #include "dsp/dynamics/KLevelDetector.h"
 #include "dsp/simd/math/BlockMath.h"

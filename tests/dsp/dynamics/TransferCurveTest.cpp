@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "dsp/dynamics/TransferCurveRecords.h"
 #include "dsp/eq/FormatLogFrequency.h"
 #include "dsp/eq/SlopeNames.h"

@@ -5,7 +5,7 @@
 #include "io/streams/KMemoryStream.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 
 #include "support/StandInOpener.h"
 #include "support/TempFolder.h"

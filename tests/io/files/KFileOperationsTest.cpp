@@ -1,8 +1,8 @@
 #include "io/files/KFile.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KDateTime.h"
-#include "core/text/KStringArray.h"
+#include "core/text/formatting/KDateTime.h"
+#include "core/text/strings/KStringArray.h"
 #include "io/files/KDirectoryEntry.h"
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileFinder.h"

@@ -1,7 +1,7 @@
 #include "io/resources/KLargeResourceLibrary.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 #include "io/files/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "support/TempFolder.h"

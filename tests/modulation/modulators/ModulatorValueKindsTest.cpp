@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "modulation/arpeggiator/KArp.h"
 #include "modulation/modulators/lfo/KLFOValues.h"
 #include "modulation/multiparameters/KMultiParameterKeywords.h"

@@ -1,8 +1,8 @@
 #include "gui/controls/files/KFileListBox.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringCompare.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KMessageBox.h"

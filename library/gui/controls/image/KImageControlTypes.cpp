@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageButton.h"
 #include "gui/controls/image/KImageKnob.h"

@@ -2,7 +2,7 @@
 #include "gui/controls/image/KImageKnob.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "io/xml/KXmlNode.h"
 

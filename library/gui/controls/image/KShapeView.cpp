@@ -1,6 +1,6 @@
 #include "gui/controls/image/KShapeView.h"
 
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/drawing/KDrawer.h"
 #include "io/xml/KXmlNode.h"

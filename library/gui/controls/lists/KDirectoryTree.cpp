@@ -1,7 +1,7 @@
 #include "gui/controls/lists/KDirectoryTree.h"
 
 #include "core/events/KEventQueue.h"
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KStringCompare.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"

@@ -12,7 +12,7 @@
 // current folder; a tree over the top level also has root buttons, the
 // mounted file systems ("Drives") and the favourites kept in
 // "FavouritePaths.xml" in the user data folder.
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/controls/lists/KDirectoryNode.h"
 #include "gui/controls/lists/KTreeRows.h"
 

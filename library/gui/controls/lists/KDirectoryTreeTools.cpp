@@ -1,7 +1,7 @@
 // The directory tree's tool bar: folder operations, root buttons, the
 // mounted file systems and the favourites file.
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KMessageBox.h"

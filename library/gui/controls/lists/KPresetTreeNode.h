@@ -4,7 +4,7 @@
 // the tree (parent, next sibling, depth), the children it owns, the name its
 // stored state is keyed by and the label its row shows. A node with an empty
 // name is never stored in the tree's state and never matches a stored item.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/controls/lists/KTreeNode.h"
 #include "gui/drawing/labels/KTextLabel.h"
 

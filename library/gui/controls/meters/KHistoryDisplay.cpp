@@ -1,6 +1,6 @@
 #include "gui/controls/meters/KHistoryDisplay.h"
 
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "dsp/support/StoreAttributes.h"
 #include "gui/controls/meters/KMeterSource.h"
 

@@ -1,7 +1,7 @@
 #include "gui/controls/meters/KMeterSource.h"
 
 #include "core/containers/KAlignedArray.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/controls/meters/KMeterSourceOwner.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // takes no lock of its own (the owner serialises resizing against reading).
 // Process grows its buffers only when a block is longer, or a column wider,
 // than any before.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/controls/meters/KBufferArray.h"
 #include "gui/controls/meters/KMeterChannelState.h"
 

@@ -2,7 +2,7 @@
 // KValueDisplay: a display of a meter source's value (current or maximum)
 // with the user's options, stored with the editor's state ("DisplayMaximum")
 // and offered in its context menu ("Maximum value").
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "gui/controls/pickers/KPianoFrequencyPicker.h"
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/pickers/KPianoKeyboard.h"
 #include "gui/controls/pickers/KValueEntryField.h"

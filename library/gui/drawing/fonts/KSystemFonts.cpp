@@ -6,8 +6,8 @@
 // opened again (and the cache rewritten).
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringArray.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/drawing/KFontLibrary.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "io/files/KFile.h"

@@ -1,6 +1,6 @@
 #include "gui/editors/generator/KSignalGeneratorEditor.h"
 
-#include "core/text/KNamedTexts.h"
+#include "core/text/formatting/KNamedTexts.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KStatic.h"
 #include "gui/controls/containers/KPanel.h"

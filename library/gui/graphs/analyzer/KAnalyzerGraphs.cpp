@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/graphs/KGraphEditor.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 

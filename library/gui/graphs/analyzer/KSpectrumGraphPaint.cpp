@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/graphs/KGraphEditor.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"

@@ -1,6 +1,6 @@
 #include "gui/graphs/eq/KPointGraph.h"
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "dsp/eq/KEqBandListHold.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "gui/drawing/KDrawer.h"

@@ -1,6 +1,6 @@
 #include "gui/style/dialogs/KColorSettingsPanel.h"
 
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/lists/KItemList.h"

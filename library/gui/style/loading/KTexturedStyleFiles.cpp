@@ -6,7 +6,7 @@
 // and nothing is read outside the styles folder.
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/style/textured/KTexturedStyle.h"
 #include "io/files/KFile.h"
 #include "io/files/KFileFilter.h"

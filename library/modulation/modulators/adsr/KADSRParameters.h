@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "modulation/modulators/adsr/KADSR.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "plugin/values/numbers/KPowerOfTwoValue.h"
 
 KString KValueQuarticFrequency::GetText() const { return FormatFrequency(Get()); }

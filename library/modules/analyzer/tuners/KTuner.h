@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/locks/KCriticalSectionLock.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "dsp/spectral/KPitchAnalyzer.h"
 #include "modules/analyzer/tuners/KTunerSettings.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/editors/analyzer/KTunerSettingsWindow.h"

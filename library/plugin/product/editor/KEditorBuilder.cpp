@@ -1,7 +1,7 @@
 #include "plugin/product/editor/KEditorBuilder.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageControlTypes.h"
 #include "gui/controls/image/KImageKnob.h"

@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 #include "io/files/KFile.h"
 #include "io/files/KFileFilter.h"
 #include "io/files/KNaturalNameOrder.h"

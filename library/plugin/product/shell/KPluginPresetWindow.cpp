@@ -1,8 +1,8 @@
 #include "plugin/product/shell/KPluginPresetWindow.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringArray.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/dialogs/KDialogWindow.h"

@@ -1,7 +1,7 @@
 #include "presets/editor/browser/KPresetBackup.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "io/files/KFile.h"
 #include "io/files/KFileFilter.h"
 #include "io/files/KFileStream.h"

@@ -3,7 +3,7 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "core/math/KSharedRandom.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KFileSelectionWindow.h"

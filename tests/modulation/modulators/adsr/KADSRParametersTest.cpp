@@ -10,7 +10,7 @@
 
 #include "core/locks/KLockGuard.h"
 #include "core/locks/KReadWriteLock.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 
 #include "modulation/modulators/adsr/KADSRParameters.h"
 #include "modulation/modulators/lfo/KLFO.h"

@@ -1,7 +1,7 @@
 #include "gui/graphs/envelope/tools/KEnvelopeToolWindows.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/KFileSelectionWindow.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KMessageBox.h"
