@@ -9,7 +9,7 @@
 // Threads: GUI only; the source is fed on the audio thread and only read
 // here (Refresh), as every history display reads its source.
 #include "core/containers/KAlignedArray.h"
-#include "gui/controls/meters/KHistoryDisplay.h"
+#include "gui/controls/meters/displays/KHistoryDisplay.h"
 #include "gui/graphs/KGraph.h"
 
 class KBandHistorySource;

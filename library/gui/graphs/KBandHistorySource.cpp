@@ -1,6 +1,6 @@
 #include "gui/graphs/KBandHistorySource.h"
 
-#include "gui/controls/meters/KMeterSourceOwner.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 // second history is sized on the GUI side only (SetHistoryLength), so feeding
 // allocates nothing.
 #include "core/containers/KAlignedArray.h"
-#include "gui/controls/meters/KMeterSource.h"
+#include "gui/controls/meters/sources/KMeterSource.h"
 
 class KBandHistorySource : public KMeterSource {
 public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "gui/controls/menus/KPopupMenu.h"
-#include "gui/controls/meters/KHeldLevelMeterSource.h"
-#include "gui/controls/meters/KLevelMeterSource.h"
+#include "gui/controls/meters/sources/KHeldLevelMeterSource.h"
+#include "gui/controls/meters/sources/KLevelMeterSource.h"
 #include "gui/graphs/KBandHistoryDisplay.h"
 #include "gui/graphs/KBandHistorySource.h"
 #include "plugin/meters/KTimeGraph.h"

@@ -17,9 +17,9 @@
 #include <atomic>
 #include <memory>
 
-#include "gui/controls/meters/KChannelMeterDisplay.h"
-#include "gui/controls/meters/KHistoryDisplay.h"
-#include "gui/controls/meters/KMeterSourceOwner.h"
+#include "gui/controls/meters/displays/KChannelMeterDisplay.h"
+#include "gui/controls/meters/displays/KHistoryDisplay.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
 #include "plugin/meters/KDisplaySource.h"
 #include "plugin/meters/KMeterFeed.h"
 

@@ -3,7 +3,7 @@
 #include "gui/graphs/KBandHistoryDisplay.h"
 
 #include "GraphTestSupport.h"
-#include "gui/controls/meters/KMeterSourceOwner.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
 #include "gui/graphs/KBandHistorySource.h"
 #include "support/PictureCompare.h"
 

@@ -1,7 +1,7 @@
 // The band history: per column the smallest magnitude of the block in the
 // first history and the largest in the second, both rings sized, rebased and
 // cleared together.
-#include "gui/controls/meters/KMeterSourceOwner.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
 #include "gui/graphs/KBandHistorySource.h"
 
 #include "support/AllocationCounter.h"

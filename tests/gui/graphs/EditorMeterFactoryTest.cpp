@@ -5,8 +5,8 @@
 #include "gui/graphs/KEditorMeterFactory.h"
 
 #include "core/errors/KException.h"
-#include "gui/controls/meters/KHistoryGraph.h"
-#include "gui/controls/meters/KMeterSource.h"
+#include "gui/controls/meters/graphs/KHistoryGraph.h"
+#include "gui/controls/meters/sources/KMeterSource.h"
 #include "gui/graphs/KBandHistoryDisplay.h"
 #include "gui/graphs/KBandHistorySource.h"
 #include "gui/graphs/KFeedMembers.h"

@@ -2,8 +2,8 @@
 // KHistoryDisplay: the display of a meter source's history as a curve
 // (KHistoryGraph), with its stored options "Visible", "Alpha" and "Color".
 #include "core/containers/KAlignedArray.h"
-#include "gui/controls/meters/KHistoryGraph.h"
-#include "gui/controls/meters/KValueDisplay.h"
+#include "gui/controls/meters/displays/KValueDisplay.h"
+#include "gui/controls/meters/graphs/KHistoryGraph.h"
 
 class KHistoryDisplay : public KValueDisplay {
 public:

@@ -5,7 +5,7 @@
 // peak that a quieter block replaces only once the hold length has passed.
 //   KLinearLevelSource   shows levels as they are (0..1)
 //   KDecibelLevelSource  shows -80 dB .. 0 dB as 0..1
-#include "gui/controls/meters/KLevelMeterSource.h"
+#include "gui/controls/meters/sources/KLevelMeterSource.h"
 
 class KHeldLevelMeterSource : public KLevelMeterSource {
 public:

@@ -1,7 +1,7 @@
-#include "gui/controls/meters/KValueDisplay.h"
+#include "gui/controls/meters/displays/KValueDisplay.h"
 
 #include "dsp/support/StoreAttributes.h"
-#include "gui/controls/meters/KMeterSource.h"
+#include "gui/controls/meters/sources/KMeterSource.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The channel meter display: what it builds for a source and its owner's
 // options, what a refresh writes into its bars and texts, whom a click
 // resets, and its meters as the software drawer paints them.
-#include "gui/controls/meters/KChannelMeterDisplay.h"
+#include "gui/controls/meters/displays/KChannelMeterDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "gui/controls/KButton.h"
-#include "gui/controls/meters/KLevelMeterSource.h"
 #include "gui/controls/meters/KMeterControl.h"
-#include "gui/controls/meters/KMeterSourceOwner.h"
-#include "gui/controls/meters/KValueDisplay.h"
+#include "gui/controls/meters/displays/KValueDisplay.h"
+#include "gui/controls/meters/sources/KLevelMeterSource.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
 #include "gui/drawing/KDrawerStyle.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KHeldLevelMeterSource.h"
+#include "gui/controls/meters/sources/KHeldLevelMeterSource.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "gui/controls/meters/KMeterSource.h"
+#include "gui/controls/meters/sources/KMeterSource.h"
 
 #include "core/containers/KAlignedArray.h"
 #include "core/text/formatting/KValueText.h"
-#include "gui/controls/meters/KMeterSourceOwner.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
 
 #include <algorithm>
 #include <cmath>

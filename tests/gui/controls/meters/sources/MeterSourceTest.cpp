@@ -1,7 +1,7 @@
 #include "core/containers/KAlignedArray.h"
-#include "gui/controls/meters/KLevelMeterSource.h"
-#include "gui/controls/meters/KMeterSourceOwner.h"
-#include "gui/controls/meters/KReductionMeterSource.h"
+#include "gui/controls/meters/sources/KLevelMeterSource.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
+#include "gui/controls/meters/sources/KReductionMeterSource.h"
 
 #include <gtest/gtest.h>
 

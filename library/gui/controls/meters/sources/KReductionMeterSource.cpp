@@ -1,6 +1,6 @@
-#include "gui/controls/meters/KReductionMeterSource.h"
+#include "gui/controls/meters/sources/KReductionMeterSource.h"
 
-#include "gui/controls/meters/KMeterSourceOwner.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KBufferArray.h"
+#include "gui/controls/meters/sources/KBufferArray.h"
 
 #include <bit>
 

@@ -1,8 +1,8 @@
-#include "gui/controls/meters/KHistoryDisplay.h"
+#include "gui/controls/meters/displays/KHistoryDisplay.h"
 
 #include "core/text/formatting/KColorText.h"
 #include "dsp/support/StoreAttributes.h"
-#include "gui/controls/meters/KMeterSource.h"
+#include "gui/controls/meters/sources/KMeterSource.h"
 
 #include <cmath>
 

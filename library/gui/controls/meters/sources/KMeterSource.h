@@ -12,8 +12,8 @@
 // Process grows its buffers only when a block is longer, or a column wider,
 // than any before.
 #include "core/text/strings/KString.h"
-#include "gui/controls/meters/KBufferArray.h"
-#include "gui/controls/meters/KMeterChannelState.h"
+#include "gui/controls/meters/sources/KBufferArray.h"
+#include "gui/controls/meters/sources/KMeterChannelState.h"
 
 #include <cstdint>
 #include <vector>

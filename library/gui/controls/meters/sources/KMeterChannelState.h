@@ -2,7 +2,7 @@
 // The value state of one meter channel, or of a meter source's combined
 // values: mean square with its ballistics, the held peak, the maximum since
 // the last reset and the history of one value per column.
-#include "gui/controls/meters/KValueHistory.h"
+#include "gui/controls/meters/sources/KValueHistory.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KChannelMeterDisplay.h"
+#include "gui/controls/meters/displays/KChannelMeterDisplay.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "gui/controls/KStatic.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/meters/KMeterControl.h"
-#include "gui/controls/meters/KMeterSource.h"
-#include "gui/controls/meters/KValueDisplay.h"
+#include "gui/controls/meters/displays/KValueDisplay.h"
+#include "gui/controls/meters/sources/KMeterSource.h"
 #include "gui/description/KLayout.h"
 #include "plugin/meters/KTimeGraph.h"
 

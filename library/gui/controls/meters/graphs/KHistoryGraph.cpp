@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KHistoryGraph.h"
+#include "gui/controls/meters/graphs/KHistoryGraph.h"
 
 #include "gui/drawing/KDrawer.h"
 

@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KMeterLevelBars.h"
+#include "gui/controls/meters/displays/KMeterLevelBars.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KPositionMarkerGraph.h"
+#include "gui/controls/meters/graphs/KPositionMarkerGraph.h"
 
 #include "gui/drawing/KDrawer.h"
 

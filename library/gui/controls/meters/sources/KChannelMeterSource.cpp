@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KChannelMeterSource.h"
+#include "gui/controls/meters/sources/KChannelMeterSource.h"
 
 void KChannelMeterSource::SetChannels(int32_t count, double responseLength) {
     KMeterSource::SetChannels(count, responseLength);

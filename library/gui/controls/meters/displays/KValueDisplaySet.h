@@ -6,9 +6,9 @@
 //
 // Feeding runs on the audio thread; the source's input buffers are sized
 // when the set is made and it is fed in pieces that fit them.
-#include "gui/controls/meters/KHistoryDisplay.h"
-#include "gui/controls/meters/KMeterValueDisplay.h"
-#include "gui/controls/meters/KReductionMeterSource.h"
+#include "gui/controls/meters/displays/KHistoryDisplay.h"
+#include "gui/controls/meters/displays/KMeterValueDisplay.h"
+#include "gui/controls/meters/sources/KReductionMeterSource.h"
 
 #include <memory>
 

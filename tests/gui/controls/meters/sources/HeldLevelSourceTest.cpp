@@ -1,5 +1,5 @@
-#include "gui/controls/meters/KHeldLevelMeterSource.h"
-#include "gui/controls/meters/KMeterSourceOwner.h"
+#include "gui/controls/meters/sources/KHeldLevelMeterSource.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
 
 #include <gtest/gtest.h>
 

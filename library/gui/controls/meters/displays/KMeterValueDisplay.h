@@ -2,8 +2,8 @@
 // KMeterValueDisplay: the value display of a meter: the source's value per
 // channel shown as level and peak bars (KMeterLevelBars), in the reduction
 // form (bars hanging from the top) or the rising form.
-#include "gui/controls/meters/KMeterLevelBars.h"
-#include "gui/controls/meters/KValueDisplay.h"
+#include "gui/controls/meters/displays/KMeterLevelBars.h"
+#include "gui/controls/meters/displays/KValueDisplay.h"
 
 class KMeterValueDisplay : public KValueDisplay {
 public:

@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KLevelMeterSource.h"
+#include "gui/controls/meters/sources/KLevelMeterSource.h"
 
 #include <algorithm>
 #include <cmath>

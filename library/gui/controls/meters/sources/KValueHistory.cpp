@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KValueHistory.h"
+#include "gui/controls/meters/sources/KValueHistory.h"
 
 #include "core/containers/KContainerSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // KLevelMeterSource: a meter of levels; a block's value is its largest sample,
 // the combined value the largest channel's.
-#include "gui/controls/meters/KChannelMeterSource.h"
+#include "gui/controls/meters/sources/KChannelMeterSource.h"
 
 class KLevelMeterSource : public KChannelMeterSource {
 public:

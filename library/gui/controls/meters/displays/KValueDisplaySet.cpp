@@ -1,4 +1,4 @@
-#include "gui/controls/meters/KValueDisplaySet.h"
+#include "gui/controls/meters/displays/KValueDisplaySet.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // as 1e-5); its getters answer gains again, 1 meaning no reduction. A
 // block's value is its smallest gain, the combined value the channel that
 // reduces most.
-#include "gui/controls/meters/KChannelMeterSource.h"
+#include "gui/controls/meters/sources/KChannelMeterSource.h"
 
 class KReductionMeterSource : public KChannelMeterSource {
 public:

@@ -3,7 +3,7 @@
 // channel; the level and reduction kinds derive from it. A block is measured
 // channel by channel (MeasureChannel), stored per channel
 // (StoreChannelValue), and the channels' combined value goes to SetValue.
-#include "gui/controls/meters/KMeterSource.h"
+#include "gui/controls/meters/sources/KMeterSource.h"
 
 class KChannelMeterSource : public KMeterSource {
 public:
