@@ -8,7 +8,7 @@
 #include "io/audio/FlacCodec.h"
 #include "io/audio/KAudioSample.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "platform/gui/FileChooser.h"
 #include "platform/gui/MessageSink.h"
 

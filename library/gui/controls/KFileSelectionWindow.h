@@ -11,7 +11,7 @@
 // "Filter" button when several file types are offered, a "custom" panel for
 // the caller and "Ok"/"Cancel".
 #include "gui/controls/KControl.h"
-#include "io/files/KFileFilter.h"
+#include "io/files/filters/KFileFilter.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "gui/drawing/images/KTgaReader.h"
 #include "gui/style/KStyleArtwork.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
+#include "io/files/filters/KFileFilter.h"
 #include "io/module/KGlobals.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"

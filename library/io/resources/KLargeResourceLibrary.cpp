@@ -10,7 +10,7 @@
 #include "core/text/strings/KStringArray.h"
 #include "core/threads/KTask.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/module/KGlobals.h"
 #include "io/resources/KResourceLibrary.h"
 #include "io/resources/KResourcePlacement.h"

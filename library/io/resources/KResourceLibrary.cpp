@@ -4,7 +4,7 @@
 #include "core/errors/KGuard.h"
 #include "core/text/comparison/KStringCompare.h"
 #include "core/text/formatting/KStringFormatter.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/resources/KResourcePlacement.h"
 #include "io/streams/KLoadMemoryGuard.h"
 

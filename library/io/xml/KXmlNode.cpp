@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
-#include "io/files/KSearchQuery.h"
+#include "io/files/filters/KSearchQuery.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlPool.h"
 #include "io/xml/KXmlText.h"

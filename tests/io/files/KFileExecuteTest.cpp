@@ -1,7 +1,7 @@
 #include "io/files/KFile.h"
-#include "io/files/KLineReader.h"
-#include "io/files/KMappedFile.h"
-#include "io/files/KTextInputFilter.h"
+#include "io/files/filters/KTextInputFilter.h"
+#include "io/files/streams/KLineReader.h"
+#include "io/files/streams/KMappedFile.h"
 #include "io/streams/KMemoryStream.h"
 
 #include "core/errors/KException.h"

@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/text/strings/KStringArray.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "support/TempFolder.h"
 

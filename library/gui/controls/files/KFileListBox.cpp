@@ -11,9 +11,9 @@
 #include "gui/description/KLayout.h"
 #include "gui/windows/KInputEvent.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
-#include "io/files/KFileFinder.h"
-#include "io/files/KNaturalNameOrder.h"
+#include "io/files/filters/KFileFilter.h"
+#include "io/files/listing/KFileFinder.h"
+#include "io/files/listing/KNaturalNameOrder.h"
 #include "platform/window/NativeMessages.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "gui/controls/KFileSelectionWindow.h"
 #include "gui/controls/files/KFileSelector.h"
-#include "io/files/KFileFilter.h"
+#include "io/files/filters/KFileFilter.h"
 
 namespace {
 

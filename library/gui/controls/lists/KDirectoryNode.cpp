@@ -4,9 +4,9 @@
 #include "core/errors/KGuard.h"
 #include "gui/drawing/keywords/GuiKeywordLists.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFinder.h"
-#include "io/files/KFileStream.h"
-#include "io/files/KNaturalNameOrder.h"
+#include "io/files/listing/KFileFinder.h"
+#include "io/files/listing/KNaturalNameOrder.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/xml/KXmlNode.h"
 
 #include <algorithm>

@@ -11,8 +11,8 @@
 #include "gui/drawing/KFontLibrary.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
 #include "io/files/KSystemFolders.h"
+#include "io/files/filters/KFileFilter.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/fonts/FreeTypeLibrary.h"
 

@@ -8,7 +8,7 @@
 #include "gui/drawing/images/KKImgReader.h"
 #include "gui/drawing/images/KPngCodec.h"
 #include "gui/drawing/images/KTgaReader.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gui/drawing/images/KImageFiles.h"
 #include "gui/drawing/images/KKImgReader.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 #include "core/text/strings/KStringArray.h"
 #include "gui/style/textured/KTexturedStyle.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
-#include "io/files/KFileStream.h"
+#include "io/files/filters/KFileFilter.h"
+#include "io/files/streams/KFileStream.h"
 
 bool IsValidStyleName(const KStringBase& name) {
     const int32_t n = name.Length();

@@ -12,7 +12,7 @@
 #include "gui/controls/lists/KListItem.h"
 #include "gui/description/KLayout.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
+#include "io/files/filters/KFileFilter.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "plugin/product/presets/KPresetNames.h"
 #include "plugin/product/presets/KProductPresets.h"

@@ -10,7 +10,7 @@
 #include "gui/controls/files/KFileSelector.h"
 #include "gui/controls/files/KSystemFileDialog.h"
 #include "gui/controls/lists/KDirectoryTree.h"
-#include "io/files/KFileFilter.h"
+#include "io/files/filters/KFileFilter.h"
 #include "io/xml/KXmlNode.h"
 #include "support/OwnerWindowRig.h"
 #include "support/ScriptedModals.h"

@@ -15,8 +15,8 @@
 #include "gui/graphs/envelope/tools/KEnvelopeCsv.h"
 #include "gui/graphs/envelope/tools/KEnvelopeGenerators.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
-#include "io/files/KFileStream.h"
+#include "io/files/filters/KFileFilter.h"
+#include "io/files/streams/KFileStream.h"
 
 namespace {
 

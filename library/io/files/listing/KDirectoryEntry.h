@@ -2,7 +2,7 @@
 // The leading part of a node of the file browser's folder tree: what a
 // finder entry said of one folder or file, with the name to show for it.
 #include "core/text/strings/KString.h"
-#include "io/files/KFileFinder.h"
+#include "io/files/listing/KFileFinder.h"
 
 // The leading part of a node of the file browser's folder tree.
 class KDirectoryEntry {

@@ -1,4 +1,4 @@
-#include "io/files/KNaturalNameOrder.h"
+#include "io/files/listing/KNaturalNameOrder.h"
 
 #include "core/text/comparison/KDiacritics.h"
 #include "core/text/formatting/KCharacterClass.h"

@@ -1,4 +1,4 @@
-#include "io/files/KSearchQuery.h"
+#include "io/files/filters/KSearchQuery.h"
 
 std::int32_t KSearchQuery::AddAlternative() {
     alternatives_.emplace_back();

@@ -1,4 +1,4 @@
-#include "io/files/KMappedFile.h"
+#include "io/files/streams/KMappedFile.h"
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"

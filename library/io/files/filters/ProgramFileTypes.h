@@ -3,7 +3,7 @@
 // by ';') for each list, and the three file-type filter lists built from
 // them when the library loads. The directory icons pick an icon with them
 // and the audio list filters the audio-file dialog of the file browsers.
-#include "io/files/KFileFilter.h"
+#include "io/files/filters/KFileFilter.h"
 
 struct KProgramFileType {
     const char* description;

@@ -1,6 +1,6 @@
 // The safe save: permissions of the replaced file, and what a save that died
 // half-way leaves behind.
-#include "io/files/KFileSave.h"
+#include "io/files/streams/KFileSave.h"
 
 #include "support/TempFolder.h"
 

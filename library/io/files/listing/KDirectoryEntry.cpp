@@ -1,4 +1,4 @@
-#include "io/files/KDirectoryEntry.h"
+#include "io/files/listing/KDirectoryEntry.h"
 
 #include "io/files/KFile.h"
 

@@ -1,4 +1,4 @@
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"

@@ -12,7 +12,7 @@
 //
 //   KFileStream in(path, 1);  in.Read(...);
 //   { KFileStream out(path, 6); out.Write(...); } // replaced here
-#include "io/files/KFileStreamBase.h"
+#include "io/files/streams/KFileStreamBase.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "core/errors/KGuard.h"
 #include "core/text/strings/KStringArray.h"
-#include "io/files/KFileFilter.h"
-#include "io/files/KFileFinder.h"
-#include "io/files/KNaturalNameOrder.h"
+#include "io/files/filters/KFileFilter.h"
+#include "io/files/listing/KFileFinder.h"
+#include "io/files/listing/KNaturalNameOrder.h"
 
 void KFile::GetFileListRecursed(bool listFolders, bool listFiles, const KString& path, const KString& prefix,
                                 bool recurse, KStringArray& list, const KFileFilterList* filter,

@@ -1,12 +1,12 @@
-#include "io/files/KFileFinder.h"
+#include "io/files/listing/KFileFinder.h"
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
 #include "io/files/KFileSupport.h"
 #include "io/files/KSystemFolders.h"
 #include "io/files/SystemPath.h"
+#include "io/files/filters/KFileFilter.h"
 #include "platform/files/PlatformFileSystem.h"
 
 namespace {

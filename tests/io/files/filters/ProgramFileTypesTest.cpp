@@ -1,4 +1,4 @@
-#include "io/files/ProgramFileTypes.h"
+#include "io/files/filters/ProgramFileTypes.h"
 
 #include "io/files/KFile.h"
 

@@ -1,4 +1,4 @@
-#include "io/files/KFileFilter.h"
+#include "io/files/filters/KFileFilter.h"
 
 #include "core/errors/KGuard.h"
 #include "io/files/KFile.h"

@@ -1,4 +1,4 @@
-#include "io/files/KTextInputFilter.h"
+#include "io/files/filters/KTextInputFilter.h"
 
 #include "core/text/formatting/KCharacterClass.h"
 

@@ -1,4 +1,4 @@
-#include "io/files/KLineReader.h"
+#include "io/files/streams/KLineReader.h"
 
 #include "core/errors/KException.h"
 #include "io/streams/KStream.h"

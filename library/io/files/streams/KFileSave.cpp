@@ -1,4 +1,4 @@
-#include "io/files/KFileSave.h"
+#include "io/files/streams/KFileSave.h"
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"

@@ -1,5 +1,5 @@
-#include "io/files/KFileSave.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileSave.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 
 #include "core/errors/KException.h"
