@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "core/math/KExpCache.h"
-#include "dsp/dynamics/KLevelDetector.h"
-#include "dsp/dynamics/KLevelDetectorSettings.h"
-#include "dsp/dynamics/KLevelFollower.h"
-#include "dsp/dynamics/KSideChainFilter.h"
-#include "dsp/dynamics/TransferCurve.h"
+#include "dsp/dynamics/detector/KLevelDetector.h"
+#include "dsp/dynamics/detector/KLevelDetectorSettings.h"
+#include "dsp/dynamics/follower/KLevelFollower.h"
+#include "dsp/dynamics/sidechain/KSideChainFilter.h"
+#include "dsp/dynamics/transfer/TransferCurve.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/saturation/KShapeFunction.h"
 #include "dsp/simd/filters/KBiquadFilter.h"

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/dynamics/KDetectorChannelState.h"
-#include "dsp/dynamics/KLevelDetector.h"
-#include "dsp/dynamics/KLevelDetectorSettings.h"
-#include "dsp/dynamics/KSideChainFilter.h"
+#include "dsp/dynamics/detector/KDetectorChannelState.h"
+#include "dsp/dynamics/detector/KLevelDetector.h"
+#include "dsp/dynamics/detector/KLevelDetectorSettings.h"
+#include "dsp/dynamics/sidechain/KSideChainFilter.h"
 #include "dsp/filters/KDelayLine.h"
 #include "modulation/modulators/analysis/KLFOTransientDetector.h"
 

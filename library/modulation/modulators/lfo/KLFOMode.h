@@ -3,7 +3,7 @@
 // the stored "Mode" values.
 #include <cstdint>
 
-#include "dsp/dynamics/KLevelDetectorSettings.h"  // KReleaseTimeMode: the detector's own list
+#include "dsp/dynamics/detector/KLevelDetectorSettings.h"  // KReleaseTimeMode: the detector's own list
 
 enum class KLFOMode : int32_t {
     Shape = 0,       // the periodic shape alone
