@@ -4,8 +4,8 @@
 #include "core/text/formatting/KValueText.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
-#include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/KGraphText.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KInputEvent.h"
 

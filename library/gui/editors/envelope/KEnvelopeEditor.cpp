@@ -6,7 +6,7 @@
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/editors/envelope/KSampleLevelAnalyzer.h"
 #include "gui/editors/steps/KStepSequence.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/graphs/envelope/tools/KEnvelopeToolWindows.h"
 #include "presets/manager/KPresetManager.h"

@@ -6,7 +6,7 @@
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KLayout.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 #include "gui/graphs/envelope/tools/KEnvelopeGenerators.h"
 

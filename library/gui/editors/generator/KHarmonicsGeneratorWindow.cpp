@@ -15,7 +15,7 @@
 #include "gui/drawing/labels/KTextLabel.h"
 #include "gui/editors/generator/GeneratorValues.h"
 #include "gui/editors/generator/SampleFilePaths.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "io/audio/KAudioSample.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/GeneratorRandom.h"

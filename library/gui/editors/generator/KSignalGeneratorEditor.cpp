@@ -20,7 +20,7 @@
 #include "gui/editors/generator/KValueShape.h"
 #include "gui/editors/generator/ParameterBinding.h"
 #include "gui/editors/steps/KStepSequence.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/manual/KManualWriter.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"

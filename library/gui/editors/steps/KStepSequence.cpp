@@ -11,7 +11,7 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/steps/KStepLevelScale.h"
 #include "gui/style/KStyleInterface.h"
 #include "modulation/generator/KSignalGenerator.h"

@@ -4,7 +4,7 @@
 #include "gui/controls/KButton.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/editors/steps/KStepSequence.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/steps/KStepLevelScale.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"

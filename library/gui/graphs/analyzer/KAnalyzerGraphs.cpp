@@ -5,7 +5,7 @@
 
 #include "core/locks/KLockGuard.h"
 #include "core/text/formatting/KValueText.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 #include "modules/analyzer/KSpectrumAnalyzerSettings.h"
 #include "modules/analyzer/curves/KSpectrumSmoother.h"

@@ -16,7 +16,7 @@
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/style/dialogs/KOptionCheckbox.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "core/text/formatting/KStringFormatter.h"
 #include "core/text/formatting/KValueText.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/opengl/KCoverageShapes.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/eq/EqGraphSupport.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"

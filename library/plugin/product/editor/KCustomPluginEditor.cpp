@@ -11,7 +11,7 @@
 #include "gui/controls/image/KImageXYPad.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/labels/KTextLabel.h"
-#include "gui/graphs/KEditorMeterFactory.h"
+#include "gui/graphs/meters/KEditorMeterFactory.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"

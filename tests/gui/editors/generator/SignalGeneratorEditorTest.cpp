@@ -16,7 +16,7 @@
 #include "gui/editors/generator/KSignalGeneratorViewer.h"
 #include "gui/editors/generator/KValueShape.h"
 #include "gui/editors/steps/KStepSequence.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "io/audio/KAudioSample.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"

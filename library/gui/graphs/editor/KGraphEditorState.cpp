@@ -1,8 +1,8 @@
 // The graph editor's help texts, the documentation of its graphs'
 // sub-windows, its stored window state (one "graph<i>" sub-item per graph)
 // and the view record's Store.
-#include "gui/graphs/KGraphEditor.h"
-#include "gui/graphs/KGraphView.h"
+#include "gui/graphs/editor/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphView.h"
 #include "gui/manual/KManualWriter.h"
 #include "io/xml/KXmlNode.h"
 

@@ -1,7 +1,7 @@
 // The axes that a scale labels: the scale lays its labels out on the axis
 // band, the editor paints them and draws the grid at their places,
 // collecting the positions that SnapX and SnapY use.
-#include "gui/graphs/KGraphEditorPainting.h"
+#include "gui/graphs/editor/KGraphEditorPainting.h"
 
 #include "gui/graphs/scales/KScale.h"
 #include "gui/graphs/scales/KScaleLayout.h"

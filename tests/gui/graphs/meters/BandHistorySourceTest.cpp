@@ -2,7 +2,7 @@
 // first history and the largest in the second, both rings sized, rebased and
 // cleared together.
 #include "gui/controls/meters/sources/KMeterSourceOwner.h"
-#include "gui/graphs/KBandHistorySource.h"
+#include "gui/graphs/meters/KBandHistorySource.h"
 
 #include "support/AllocationCounter.h"
 

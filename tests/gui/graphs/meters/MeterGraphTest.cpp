@@ -1,6 +1,6 @@
 // The meter display's column mark: a band fading in from the left up to the
 // column the history is written to.
-#include "gui/graphs/KMeterGraph.h"
+#include "gui/graphs/meters/KMeterGraph.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "gui/graphs/KEditorMeterFactory.h"
+#include "gui/graphs/meters/KEditorMeterFactory.h"
 
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
-#include "gui/graphs/KFeedMembers.h"
-#include "gui/graphs/KMeterGraph.h"
+#include "gui/graphs/meters/KFeedMembers.h"
+#include "gui/graphs/meters/KMeterGraph.h"
 #include "plugin/meters/KTimeGraph.h"
 
 KEditorMeterFactory& KEditorMeterFactory::Shared() {

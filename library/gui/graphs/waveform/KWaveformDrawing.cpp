@@ -1,4 +1,4 @@
-#include "gui/graphs/KWaveformDrawing.h"
+#include "gui/graphs/waveform/KWaveformDrawing.h"
 
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "io/audio/KAudioSample.h"

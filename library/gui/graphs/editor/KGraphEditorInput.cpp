@@ -2,7 +2,7 @@
 // double click), the graphs' turn, the wheel, the arrow keys and the cursor.
 // Every view change goes through the two zoomers.
 #include "gui/controls/containers/KZoomer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 
 #include <algorithm>
 #include <cstdlib>

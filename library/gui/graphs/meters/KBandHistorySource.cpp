@@ -1,4 +1,4 @@
-#include "gui/graphs/KBandHistorySource.h"
+#include "gui/graphs/meters/KBandHistorySource.h"
 
 #include "gui/controls/meters/sources/KMeterSourceOwner.h"
 

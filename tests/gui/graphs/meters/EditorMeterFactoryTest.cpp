@@ -2,15 +2,15 @@
 // register real sources and displays with the module's meter display, are
 // fed only while a display wants the data, and reach the displays the time
 // graph refreshes.
-#include "gui/graphs/KEditorMeterFactory.h"
+#include "gui/graphs/meters/KEditorMeterFactory.h"
 
 #include "core/errors/KException.h"
 #include "gui/controls/meters/graphs/KHistoryGraph.h"
 #include "gui/controls/meters/sources/KMeterSource.h"
-#include "gui/graphs/KBandHistoryDisplay.h"
-#include "gui/graphs/KBandHistorySource.h"
-#include "gui/graphs/KFeedMembers.h"
-#include "gui/graphs/KMeterGraph.h"
+#include "gui/graphs/meters/KBandHistoryDisplay.h"
+#include "gui/graphs/meters/KBandHistorySource.h"
+#include "gui/graphs/meters/KFeedMembers.h"
+#include "gui/graphs/meters/KMeterGraph.h"
 #include "modulation/modulators/feeds/KBandHistoryFeed.h"
 #include "modulation/modulators/feeds/KLevelFeeds.h"
 #include "plugin/meters/KTimeGraph.h"

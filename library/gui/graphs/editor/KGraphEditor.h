@@ -18,7 +18,7 @@
 //   KGraphEditorState.cpp    help, window state, KGraphView::Store
 #include "gui/controls/KControl.h"
 #include "gui/graphs/KGraph.h"
-#include "gui/graphs/KGraphView.h"
+#include "gui/graphs/editor/KGraphView.h"
 #include "gui/graphs/scales/KAxisLabelFormatters.h"
 
 #include <cstdint>

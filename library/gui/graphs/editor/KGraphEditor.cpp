@@ -1,9 +1,9 @@
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 
 #include "core/text/formatting/KValueText.h"
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/drawing/KOffsetDrawer.h"
-#include "gui/graphs/KCornerLayout.h"
+#include "gui/graphs/editor/KCornerLayout.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KGpuSettings.h"
 

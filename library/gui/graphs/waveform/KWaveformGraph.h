@@ -8,7 +8,7 @@
 // plot's top right corner as seconds and milliseconds ("1.500").
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/graphs/KGraph.h"
-#include "gui/graphs/KWaveformDrawing.h"
+#include "gui/graphs/waveform/KWaveformDrawing.h"
 
 class KAudioSample;
 

@@ -1,9 +1,9 @@
-#include "gui/graphs/KMeterGraph.h"
+#include "gui/graphs/meters/KMeterGraph.h"
 
 #include <memory>
 
 #include "gui/drawing/KDrawer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "plugin/meters/KTimeGraph.h"
 
 int32_t KMeterGraph::GetColumn() const { return display_ != nullptr ? display_->GetColumn() : column_; }

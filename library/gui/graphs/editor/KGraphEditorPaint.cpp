@@ -4,9 +4,9 @@
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "gui/drawing/fonts/KFont.h"
-#include "gui/graphs/KGraphEditor.h"
-#include "gui/graphs/KGraphEditorPainting.h"
 #include "gui/graphs/KGraphText.h"
+#include "gui/graphs/editor/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditorPainting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The band display: both histories of its source, oldest column first, drawn
 // as a band in the graph editor it is attached to.
-#include "gui/graphs/KBandHistoryDisplay.h"
+#include "gui/graphs/meters/KBandHistoryDisplay.h"
 
 #include "GraphTestSupport.h"
 #include "gui/controls/meters/sources/KMeterSourceOwner.h"
-#include "gui/graphs/KBandHistorySource.h"
+#include "gui/graphs/meters/KBandHistorySource.h"
 #include "support/PictureCompare.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "gui/graphs/KWaveformGraph.h"
+#include "gui/graphs/waveform/KWaveformGraph.h"
 
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
-#include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/KGraphText.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "io/audio/KAudioSample.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // line markers, before and after a scripted zoom and pan.
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/graphs/KLineMarkerGraph.h"
-#include "gui/graphs/KWaveformGraph.h"
 #include "gui/graphs/scales/KScale.h"
+#include "gui/graphs/waveform/KWaveformGraph.h"
 #include "io/audio/KAudioSample.h"
 
 #include "GraphTestSupport.h"

@@ -1,4 +1,4 @@
-#include "gui/graphs/KCornerLayout.h"
+#include "gui/graphs/editor/KCornerLayout.h"
 
 #include "gui/controls/KControl.h"
 

@@ -1,7 +1,7 @@
-#include "gui/graphs/KBandHistoryDisplay.h"
+#include "gui/graphs/meters/KBandHistoryDisplay.h"
 
-#include "gui/graphs/KBandHistorySource.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
+#include "gui/graphs/meters/KBandHistorySource.h"
 
 KBandHistoryDisplay::KBandHistoryDisplay(const KString& name) : KHistoryDisplay(name), graph_(*this) {
     graph_.SetName(name);

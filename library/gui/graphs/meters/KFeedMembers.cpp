@@ -1,12 +1,12 @@
-#include "gui/graphs/KFeedMembers.h"
+#include "gui/graphs/meters/KFeedMembers.h"
 
 #include <algorithm>
 
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/controls/meters/sources/KHeldLevelMeterSource.h"
 #include "gui/controls/meters/sources/KLevelMeterSource.h"
-#include "gui/graphs/KBandHistoryDisplay.h"
-#include "gui/graphs/KBandHistorySource.h"
+#include "gui/graphs/meters/KBandHistoryDisplay.h"
+#include "gui/graphs/meters/KBandHistorySource.h"
 #include "plugin/meters/KTimeGraph.h"
 
 KFeedLevelSource::KFeedLevelSource(Kind kind) : kind_(kind) {

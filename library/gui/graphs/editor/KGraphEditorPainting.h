@@ -2,7 +2,7 @@
 // What the graph editor's paint files share: the colours of one paint and
 // the one-pixel grid lines.
 #include "gui/drawing/KDrawer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 
 #include <algorithm>
 
