@@ -2,10 +2,10 @@
 // the variant choice, the first size, the element errors, the layout pass
 // and the aspect-ratio constraint.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/image/KImageKnob.h"
 #include "gui/controls/image/KImageMenuSelector.h"
 #include "gui/controls/image/KImageOrderControl.h"
-#include "gui/controls/image/KImageSwitch.h"
+#include "gui/controls/image/knobs/KImageKnob.h"
+#include "gui/controls/image/knobs/KImageSwitch.h"
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/meters/KMeterControl.h"
 #include "gui/graphs/analyzer/KTunerDisplay.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/image/KShapeView.h"
+#include "gui/controls/image/views/KShapeView.h"
 
 #include "core/text/formatting/KColorText.h"
 #include "gui/controls/image/KImageAttributes.h"

@@ -1,5 +1,5 @@
 // The image value display: its highlight colour and bar, and its pictures.
-#include "gui/controls/image/KImageButton.h"
+#include "gui/controls/image/views/KImageButton.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/units/KValuePercent.h"
 #include "support/FontTestHome.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/image/KImageView.h"
+#include "gui/controls/image/views/KImageView.h"
 
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/drawing/KDrawer.h"

@@ -3,7 +3,7 @@
 // ignored; the release posts the click event with the point in control
 // coordinates. It never drags its value. The editor's preset display
 // derives from it.
-#include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/knobs/KImageKnob.h"
 
 class KImageKnobButton : public KImageKnob {
 public:

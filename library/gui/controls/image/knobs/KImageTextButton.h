@@ -5,7 +5,7 @@
 // from its element beside the knob's attributes. A left button press is
 // taken without action; the release calls OnClick with the point in the
 // control's coordinates.
-#include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/knobs/KImageKnob.h"
 
 #include <array>
 

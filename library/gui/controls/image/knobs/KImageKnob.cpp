@@ -1,5 +1,5 @@
 // KImageKnob: construction, links and the reading of the definition element.
-#include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/knobs/KImageKnob.h"
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/image/KRatioView.h"
+#include "gui/controls/image/views/KRatioView.h"
 
 #include "gui/controls/image/KImageAttributes.h"
 #include "io/xml/KXmlNode.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/image/KImageText.h"
+#include "gui/controls/image/views/KImageText.h"
 
 #include "core/errors/KException.h"
 #include "gui/controls/image/KImageAttributes.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/image/KImageSwitch.h"
+#include "gui/controls/image/knobs/KImageSwitch.h"
 
 #include "core/text/formatting/KColorText.h"
 #include "gui/controls/image/KImageAttributes.h"

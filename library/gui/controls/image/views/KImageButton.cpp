@@ -1,4 +1,4 @@
-#include "gui/controls/image/KImageButton.h"
+#include "gui/controls/image/views/KImageButton.h"
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KColorText.h"

@@ -2,7 +2,7 @@
 // under the filler clip, and the value text inside.
 #include "core/errors/KException.h"
 #include "gui/controls/image/KImageAttributes.h"
-#include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/knobs/KImageKnob.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "plugin/parameters/base/KParameterBase.h"

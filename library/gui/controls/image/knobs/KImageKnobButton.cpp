@@ -1,4 +1,4 @@
-#include "gui/controls/image/KImageKnobButton.h"
+#include "gui/controls/image/knobs/KImageKnobButton.h"
 
 #include "core/events/KEventQueue.h"
 #include "gui/controls/image/KImageAttributes.h"

@@ -1,6 +1,6 @@
 // The image switch: click stepping, picking, items, hit alpha, its state
 // rectangles and its pictures.
-#include "gui/controls/image/KImageSwitch.h"
+#include "gui/controls/image/knobs/KImageSwitch.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "support/HostParameterPlugin.h"
 #include "support/ImageControlRig.h"

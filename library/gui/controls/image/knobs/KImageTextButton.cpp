@@ -1,4 +1,4 @@
-#include "gui/controls/image/KImageTextButton.h"
+#include "gui/controls/image/knobs/KImageTextButton.h"
 
 #include "core/errors/KException.h"
 #include "core/events/KEventQueue.h"

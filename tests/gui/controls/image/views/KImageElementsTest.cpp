@@ -1,8 +1,8 @@
 // The small elements: the image view, the needle, the text and the set area.
-#include "gui/controls/image/KImageText.h"
-#include "gui/controls/image/KImageView.h"
-#include "gui/controls/image/KRatioView.h"
-#include "gui/controls/image/KShapeView.h"
+#include "gui/controls/image/views/KImageText.h"
+#include "gui/controls/image/views/KImageView.h"
+#include "gui/controls/image/views/KRatioView.h"
+#include "gui/controls/image/views/KShapeView.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "support/FontTestHome.h"

@@ -7,7 +7,7 @@
 // drawn as a row or column of coloured rectangles ("rectenable"). With
 // "minclickalpha", clicks on pixels of the second frame that are more
 // transparent fall through to the control beneath.
-#include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/knobs/KImageKnob.h"
 
 #include <vector>
 
