@@ -2,7 +2,7 @@
 
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/containers/KPanel.h"
-#include "gui/controls/lists/KDirectoryTree.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/description/KLayout.h"
 #include "io/xml/KXmlNode.h"
 

@@ -10,7 +10,7 @@
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/files/KFileListBox.h"
 #include "gui/controls/files/KFileSelector.h"
-#include "gui/controls/lists/KDirectoryTree.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"

@@ -7,7 +7,7 @@
 #include "gui/controls/KButton.h"
 #include "gui/controls/containers/KSplitter.h"
 #include "gui/controls/files/KFileListBox.h"
-#include "gui/controls/lists/KDirectoryTree.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "io/files/KFile.h"

@@ -9,7 +9,7 @@
 #include "gui/controls/files/KFileListBox.h"
 #include "gui/controls/files/KFileSelector.h"
 #include "gui/controls/files/KSystemFileDialog.h"
-#include "gui/controls/lists/KDirectoryTree.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "io/files/filters/KFileFilter.h"
 #include "io/xml/KXmlNode.h"
 #include "support/OwnerWindowRig.h"

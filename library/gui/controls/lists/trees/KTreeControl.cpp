@@ -1,4 +1,4 @@
-#include "gui/controls/lists/KTreeControl.h"
+#include "gui/controls/lists/trees/KTreeControl.h"
 
 #include "io/xml/KXmlNode.h"
 

@@ -1,4 +1,4 @@
-#include "gui/controls/lists/KPresetFolderTree.h"
+#include "gui/controls/lists/trees/KPresetFolderTree.h"
 
 KPresetFolderTree::KPresetFolderTree(KControl* parent, const KString& name) : KTreeRows(parent, name) {
     // A new tree has no queued GUI event.

@@ -17,7 +17,7 @@
 // the text (or check box) starts at L + (d + s) x indent, the expander zone
 // is X0 ... X0 + indent with X0 = L + (d + s - 1) x indent.
 #include "gui/controls/lists/KScrollList.h"
-#include "gui/controls/lists/KTreeNode.h"
+#include "gui/controls/lists/trees/KTreeNode.h"
 
 #include <cstdint>
 #include <memory>

@@ -15,7 +15,7 @@
 //
 // Children sort by priority, then files before folders, then by name in
 // natural order (digit runs by value, case and accents ignored).
-#include "gui/controls/lists/KTreeNode.h"
+#include "gui/controls/lists/trees/KTreeNode.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "gui/controls/lists/KDirectoryTree.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
 
 #include "core/events/KEventQueue.h"
 #include "core/text/comparison/KStringCompare.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/lists/KPresetTreeNode.h"
+#include "gui/controls/lists/trees/KPresetTreeNode.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // tree rows over KPresetTreeNodes (names from the node's name field, the
 // label the node keeps). The owner attaches the root once it has read the
 // folders; an owned root goes with the tree.
-#include "gui/controls/lists/KPresetTreeNode.h"
-#include "gui/controls/lists/KTreeRows.h"
+#include "gui/controls/lists/trees/KPresetTreeNode.h"
+#include "gui/controls/lists/trees/KTreeRows.h"
 
 #include <memory>
 

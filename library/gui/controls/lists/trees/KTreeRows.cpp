@@ -1,4 +1,4 @@
-#include "gui/controls/lists/KTreeRows.h"
+#include "gui/controls/lists/trees/KTreeRows.h"
 
 #include "core/events/KEventQueue.h"
 #include "gui/controls/lists/KListKeys.h"

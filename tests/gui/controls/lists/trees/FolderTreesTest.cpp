@@ -1,7 +1,7 @@
 // The directory tree reads folders as its rows and its stored state need
 // them; the preset folder tree keeps no state for a folder without a name.
-#include "gui/controls/lists/KDirectoryTree.h"
-#include "gui/controls/lists/KPresetFolderTree.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
+#include "gui/controls/lists/trees/KPresetFolderTree.h"
 #include "io/xml/KXmlNode.h"
 #include "support/OwnerWindowRig.h"
 #include "support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/lists/KPresetTreeNode.h"
+#include "gui/controls/lists/trees/KPresetTreeNode.h"
 
 KPresetTreeNode* KPresetTreeNode::AddChild(std::unique_ptr<KPresetTreeNode> child) {
     if (!children_.empty()) children_.back()->nextSibling_ = child.get();

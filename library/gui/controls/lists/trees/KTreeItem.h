@@ -3,7 +3,7 @@
 // depth (the root 0), the children it owns in display order, its flags and
 // its text label. A new item is enabled, open, has a check box and is
 // unchecked (flags 0x34).
-#include "gui/controls/lists/KTreeNode.h"
+#include "gui/controls/lists/trees/KTreeNode.h"
 #include "gui/drawing/labels/KTextLabel.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The directory tree over temporary folders: listing order, folder settings,
 // odd folders, finding and selecting paths, removing nodes and the tool bar
 // driven through scripted boxes and menus.
-#include "gui/controls/lists/KDirectoryTree.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/files/PlatformMounts.h"
 #include "support/DataHome.h"

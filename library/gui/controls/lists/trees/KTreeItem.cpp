@@ -1,4 +1,4 @@
-#include "gui/controls/lists/KTreeItem.h"
+#include "gui/controls/lists/trees/KTreeItem.h"
 
 KTreeItem::KTreeItem(const KString& text) : label_(text, 24) { label_.Edit().placement = 1; }
 

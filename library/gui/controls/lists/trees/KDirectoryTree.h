@@ -13,8 +13,8 @@
 // mounted file systems ("Drives") and the favourites kept in
 // "FavouritePaths.xml" in the user data folder.
 #include "core/text/strings/KStringArray.h"
-#include "gui/controls/lists/KDirectoryNode.h"
-#include "gui/controls/lists/KTreeRows.h"
+#include "gui/controls/lists/trees/KDirectoryNode.h"
+#include "gui/controls/lists/trees/KTreeRows.h"
 
 #include <memory>
 #include <vector>

@@ -3,8 +3,8 @@
 // or a description builds (its "item" elements with "check",
 // "hascheckbox", "enabled", "open" and "selected"; "open" on the element
 // opens or closes the whole tree).
-#include "gui/controls/lists/KTreeItem.h"
-#include "gui/controls/lists/KTreeRows.h"
+#include "gui/controls/lists/trees/KTreeItem.h"
+#include "gui/controls/lists/trees/KTreeRows.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "gui/controls/KButton.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KMessageBox.h"
-#include "gui/controls/lists/KDirectoryTree.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"

@@ -5,7 +5,7 @@
 // stored state is keyed by and the label its row shows. A node with an empty
 // name is never stored in the tree's state and never matches a stored item.
 #include "core/text/strings/KString.h"
-#include "gui/controls/lists/KTreeNode.h"
+#include "gui/controls/lists/trees/KTreeNode.h"
 #include "gui/drawing/labels/KTextLabel.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "gui/controls/lists/KDirectoryNode.h"
+#include "gui/controls/lists/trees/KDirectoryNode.h"
 
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"

@@ -1,7 +1,7 @@
 // The tree rows' stored state (open, check, the selected path) and its
 // help lines.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/lists/KTreeRows.h"
+#include "gui/controls/lists/trees/KTreeRows.h"
 #include "io/xml/KXmlNode.h"
 
 #include <vector>
