@@ -7,7 +7,7 @@
 #include "core/memory/KPooledBuffer.h"
 #include "core/text/formatting/KStringFormatter.h"
 #include "core/text/formatting/KValueText.h"
-#include "dsp/spectral/KPitchAnalyzer.h"
+#include "dsp/spectral/pitch/KPitchAnalyzer.h"
 #include "modulation/generator/PeriodResampling.h"
 
 #include <algorithm>

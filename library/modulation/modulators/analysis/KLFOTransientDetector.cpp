@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/spectral/KTransientDetector.h"
+#include "dsp/spectral/splitter/KTransientDetector.h"
 
 double KLFOTransientDetector::Window::Push(float x) {
     sum += static_cast<double>(x) - static_cast<double>(ring[static_cast<size_t>(at)]);

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "dsp/saturation/KAutoTune.h"
-#include "dsp/spectral/KPitchAnalyzer.h"
+#include "dsp/spectral/pitch/KPitchAnalyzer.h"
 #include "modulation/attachment/KModulator.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/links/ParameterLink.h"

@@ -18,7 +18,7 @@
 
 #include "core/events/KEventReceiver.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
-#include "dsp/spectral/SignalWindow.h"
+#include "dsp/spectral/frames/SignalWindow.h"
 #include "modules/analyzer/engine/KSpectrumBinMapper.h"
 #include "platform/fft/KFFT.h"
 

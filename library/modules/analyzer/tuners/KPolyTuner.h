@@ -12,8 +12,8 @@
 #include <array>
 #include <cstdint>
 
-#include "dsp/spectral/KFFTAnalyzer.h"
-#include "dsp/spectral/KSpectrumAnalysis.h"
+#include "dsp/spectral/frames/KFFTAnalyzer.h"
+#include "dsp/spectral/pitch/KSpectrumAnalysis.h"
 #include "modules/analyzer/tuners/KTunerSettings.h"
 
 class KPolyTuner : public KFFTAnalyzer {

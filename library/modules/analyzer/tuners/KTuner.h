@@ -12,7 +12,7 @@
 
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/text/strings/KString.h"
-#include "dsp/spectral/KPitchAnalyzer.h"
+#include "dsp/spectral/pitch/KPitchAnalyzer.h"
 #include "modules/analyzer/tuners/KTunerSettings.h"
 
 class KTuner : public KPitchAnalyzer {

@@ -5,8 +5,8 @@
 // overlap (0.5 after construction) and sample rate on the analyser, the
 // detection settings on Analysis(), call Setup, feed blocks with Process and
 // read Analysis().GetDetectedFrequency().
-#include "dsp/spectral/KFFTAnalyzer.h"
-#include "dsp/spectral/KSpectrumAnalysis.h"
+#include "dsp/spectral/frames/KFFTAnalyzer.h"
+#include "dsp/spectral/pitch/KSpectrumAnalysis.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "dsp/spectral/KPitchAnalyzer.h"
+#include "dsp/spectral/pitch/KPitchAnalyzer.h"
 
 KPitchAnalyzer::KPitchAnalyzer() { SetOverlap(0.5); }
 

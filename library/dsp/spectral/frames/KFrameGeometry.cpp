@@ -1,4 +1,4 @@
-#include "dsp/spectral/KFrameGeometry.h"
+#include "dsp/spectral/frames/KFrameGeometry.h"
 
 #include "core/errors/KException.h"
 

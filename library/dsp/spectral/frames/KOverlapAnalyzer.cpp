@@ -1,4 +1,4 @@
-#include "dsp/spectral/KOverlapAnalyzer.h"
+#include "dsp/spectral/frames/KOverlapAnalyzer.h"
 
 KOverlapAnalyzer::KOverlapAnalyzer() = default;
 KOverlapAnalyzer::~KOverlapAnalyzer() = default;

@@ -4,7 +4,7 @@
 // (Kaiser attenuation at its default, scaling by 1/N on the inverse).
 #include <cstdint>
 
-#include "dsp/spectral/SignalWindow.h"
+#include "dsp/spectral/frames/SignalWindow.h"
 #include "platform/fft/KFFT.h"
 
 // Overlap samples for a frame size and a wanted overlap fraction: the

@@ -1,5 +1,5 @@
-#include "dsp/spectral/KPitchAnalyzer.h"
-#include "dsp/spectral/KSpectrumAnalysis.h"
+#include "dsp/spectral/pitch/KPitchAnalyzer.h"
+#include "dsp/spectral/pitch/KSpectrumAnalysis.h"
 
 #include "core/errors/KException.h"
 #include "support/AllocationCounter.h"

@@ -1,4 +1,4 @@
-#include "dsp/spectral/SignalWindow.h"
+#include "dsp/spectral/frames/SignalWindow.h"
 
 #include "core/errors/KException.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/spectral/KBandBuffers.h"
+#include "dsp/spectral/splitter/KBandBuffers.h"
 
 #include "dsp/support/KDspArray.h"
 

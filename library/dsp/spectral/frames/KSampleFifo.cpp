@@ -1,4 +1,4 @@
-#include "dsp/spectral/KSampleFifo.h"
+#include "dsp/spectral/frames/KSampleFifo.h"
 
 #include "platform/vector/KVec.h"
 

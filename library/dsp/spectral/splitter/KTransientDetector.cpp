@@ -1,4 +1,4 @@
-#include "dsp/spectral/KTransientDetector.h"
+#include "dsp/spectral/splitter/KTransientDetector.h"
 
 #include "dsp/support/KDspArray.h"
 

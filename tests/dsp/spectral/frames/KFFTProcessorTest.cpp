@@ -1,4 +1,4 @@
-#include "dsp/spectral/KFFTProcessor.h"
+#include "dsp/spectral/frames/KFFTProcessor.h"
 
 #include "core/errors/KException.h"
 #include "support/AllocationCounter.h"

@@ -1,4 +1,4 @@
-#include "dsp/spectral/KSpectralSplitter.h"
+#include "dsp/spectral/splitter/KSpectralSplitter.h"
 
 #include "core/errors/KException.h"
 #include "support/AllocationCounter.h"

@@ -17,7 +17,7 @@
 // Storage is laid out in Setup; Process allocates nothing but the transform's
 // work buffer on its first use.
 #include "core/containers/KAlignedArray.h"
-#include "dsp/spectral/KOverlapAnalyzer.h"
+#include "dsp/spectral/frames/KOverlapAnalyzer.h"
 #include "dsp/support/KDspArray.h"
 #include "dsp/support/KFloatArray.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/spectral/KFFTAnalyzer.h"
+#include "dsp/spectral/frames/KFFTAnalyzer.h"
 
 #include "platform/vector/KVec.h"
 

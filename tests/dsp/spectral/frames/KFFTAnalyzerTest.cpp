@@ -1,6 +1,6 @@
-#include "dsp/spectral/KAnalysisResult.h"
-#include "dsp/spectral/KFFTAnalyzer.h"
-#include "dsp/spectral/KOverlapAnalyzer.h"
+#include "dsp/spectral/frames/KAnalysisResult.h"
+#include "dsp/spectral/frames/KFFTAnalyzer.h"
+#include "dsp/spectral/frames/KOverlapAnalyzer.h"
 
 #include "core/errors/KException.h"
 #include "support/AllocationCounter.h"

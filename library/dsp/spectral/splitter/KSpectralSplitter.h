@@ -11,9 +11,9 @@
 // then per block Process for band 0 first and then for the other bands with
 // the same block.
 #include "core/containers/KSmallArray.h"
-#include "dsp/spectral/KBandBuffers.h"
-#include "dsp/spectral/KFFTProcessor.h"
-#include "dsp/spectral/KTransientDetector.h"
+#include "dsp/spectral/frames/KFFTProcessor.h"
+#include "dsp/spectral/splitter/KBandBuffers.h"
+#include "dsp/spectral/splitter/KTransientDetector.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "dsp/spectral/SpectrumPeaks.h"
+#include "dsp/spectral/pitch/SpectrumPeaks.h"
 
 #include "platform/vector/KVec.h"
 

@@ -2,7 +2,7 @@
 // Base of analysers that keep their own buffers: the frame geometry, a
 // complementary Hann window and one FFT set-up. Derived analysers override
 // Setup and Reset and call these versions.
-#include "dsp/spectral/KFrameGeometry.h"
+#include "dsp/spectral/frames/KFrameGeometry.h"
 
 #include <cstdint>
 

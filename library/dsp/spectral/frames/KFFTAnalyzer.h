@@ -3,7 +3,7 @@
 // and once per hop hands the frame, the Hann-windowed frame and its forward
 // real FFT (packed order, see KFFT) to three hooks that derived analysers
 // fill in. N is a power of two, set with SetFrameSize and made ready by Setup.
-#include "dsp/spectral/KFrameGeometry.h"
+#include "dsp/spectral/frames/KFrameGeometry.h"
 #include "dsp/support/KFloatArray.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "dsp/spectral/KSpectrumAnalysis.h"
+#include "dsp/spectral/pitch/KSpectrumAnalysis.h"
 
 #include "core/errors/KException.h"
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
-#include "dsp/spectral/KFrameGeometry.h"
+#include "dsp/spectral/frames/KFrameGeometry.h"
 #include "platform/vector/KVec.h"
 #include "platform/vector/KVecComplex.h"
 
