@@ -1,8 +1,8 @@
 #include "gui/editors/analyzer/KTunerSettingsWindow.h"
 
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/containers/KPanel.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KValueControl.h"

@@ -1,9 +1,9 @@
 #include "gui/editors/generator/KSignalGeneratorEditor.h"
 
 #include "core/text/formatting/KNamedTexts.h"
-#include "gui/controls/KButton.h"
-#include "gui/controls/KStatic.h"
 #include "gui/controls/containers/KPanel.h"
+#include "gui/controls/standard/KButton.h"
+#include "gui/controls/standard/KStatic.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KGuiControlHandler.h"
 #include "gui/description/KLayout.h"

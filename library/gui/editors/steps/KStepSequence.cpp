@@ -1,10 +1,10 @@
 // The step sequence window: construction, the shape icons and the palette.
 #include "gui/editors/steps/KStepSequence.h"
 
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/controls/entries/KMenuItem.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawMode.h"

@@ -1,15 +1,15 @@
 // The file list, the file selector and the file and directory selection
 // windows over temporary folders, with scripted boxes and menus.
 #include "core/math/KSharedRandom.h"
-#include "gui/controls/KButton.h"
-#include "gui/controls/KDirectorySelectionWindow.h"
-#include "gui/controls/KFileSelectionWindow.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/entries/KMenuItem.h"
+#include "gui/controls/files/KDirectorySelectionWindow.h"
 #include "gui/controls/files/KFileListBox.h"
+#include "gui/controls/files/KFileSelectionWindow.h"
 #include "gui/controls/files/KFileSelector.h"
 #include "gui/controls/files/KSystemFileDialog.h"
 #include "gui/controls/lists/trees/KDirectoryTree.h"
+#include "gui/controls/standard/KButton.h"
 #include "io/files/filters/KFileFilter.h"
 #include "io/xml/KXmlNode.h"
 #include "support/OwnerWindowRig.h"

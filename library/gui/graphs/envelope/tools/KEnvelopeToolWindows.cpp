@@ -2,10 +2,10 @@
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
-#include "gui/controls/KFileSelectionWindow.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/files/KFileSelectionWindow.h"
 #include "gui/controls/files/KFileSelector.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KValueControl.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/controls/KButton.h"
 #include "gui/controls/meters/KMeterControl.h"
 #include "gui/controls/meters/displays/KValueDisplay.h"
 #include "gui/controls/meters/sources/KLevelMeterSource.h"
 #include "gui/controls/meters/sources/KMeterSourceOwner.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/drawing/KDrawerStyle.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"

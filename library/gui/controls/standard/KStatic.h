@@ -1,7 +1,7 @@
 #pragma once
 // KStatic: a static text ("static"), or with kMultiLine one whose label
 // spans several lines ("multilinestatic").
-#include "gui/controls/KButton.h"
+#include "gui/controls/standard/KButton.h"
 
 class KStatic : public KStaticText {
 public:

@@ -1,8 +1,8 @@
 // The pieces code uses to assemble dialogs: buttons with a modal value, the
 // "Ok"/"Cancel" and "Close" rows at the bottom, a label beside a control and
 // knobs in a two-column grid.
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KLayout.h"
 

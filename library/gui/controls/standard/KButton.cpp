@@ -1,4 +1,4 @@
-#include "gui/controls/KButton.h"
+#include "gui/controls/standard/KButton.h"
 
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/KColorBox.h"
+#include "gui/controls/standard/KColorBox.h"
 
 #include "gui/drawing/KDrawer.h"
 #include "gui/style/KStyleInterface.h"

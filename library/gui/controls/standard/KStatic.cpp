@@ -1,4 +1,4 @@
-#include "gui/controls/KStatic.h"
+#include "gui/controls/standard/KStatic.h"
 
 KStatic::KStatic(KControl* parent, const KString& name, const KTextLabel& label, int32_t flags)
     : KStaticText(parent, name, label), flags_(flags) {

@@ -2,8 +2,6 @@
 // trackers, panels, colour boxes, the on-screen keyboard and the combo edit;
 // and every description name built and torn down many times.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KColorBox.h"
-#include "gui/controls/KStatic.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/containers/KSplitter.h"
 #include "gui/controls/containers/KTabSet.h"
@@ -13,6 +11,8 @@
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/pickers/KVectorEditor.h"
+#include "gui/controls/standard/KColorBox.h"
+#include "gui/controls/standard/KStatic.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/controls/values/KValueControl.h"

@@ -1,4 +1,4 @@
-#include "gui/controls/KEditorWindow.h"
+#include "gui/controls/standard/KEditorWindow.h"
 
 #include "core/errors/KException.h"
 #include "gui/controls/KControlWindowLinks.h"

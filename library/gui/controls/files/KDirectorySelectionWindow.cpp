@@ -1,4 +1,4 @@
-#include "gui/controls/KDirectorySelectionWindow.h"
+#include "gui/controls/files/KDirectorySelectionWindow.h"
 
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/containers/KPanel.h"
