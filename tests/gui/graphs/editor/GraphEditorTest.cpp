@@ -6,7 +6,7 @@
 #include "gui/windows/KGpuSettings.h"
 #include "io/xml/KXmlNode.h"
 
-#include "GraphTestSupport.h"
+#include "../GraphTestSupport.h"
 #include "support/RecordingDrawer.h"
 #include "support/XmlTestSupport.h"
 

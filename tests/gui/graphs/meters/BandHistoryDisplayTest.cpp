@@ -2,7 +2,7 @@
 // as a band in the graph editor it is attached to.
 #include "gui/graphs/meters/KBandHistoryDisplay.h"
 
-#include "GraphTestSupport.h"
+#include "../GraphTestSupport.h"
 #include "gui/controls/meters/sources/KMeterSourceOwner.h"
 #include "gui/graphs/meters/KBandHistorySource.h"
 #include "support/PictureCompare.h"

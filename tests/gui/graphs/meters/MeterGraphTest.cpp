@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "GraphTestSupport.h"
+#include "../GraphTestSupport.h"
 #include "plugin/meters/KTimeGraph.h"
 #include "support/PictureCompare.h"
 

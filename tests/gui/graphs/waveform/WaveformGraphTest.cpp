@@ -7,7 +7,7 @@
 #include "gui/graphs/waveform/KWaveformGraph.h"
 #include "io/audio/KAudioSample.h"
 
-#include "GraphTestSupport.h"
+#include "../GraphTestSupport.h"
 #include "support/FontTestHome.h"
 #include "support/PictureCompare.h"
 
