@@ -10,7 +10,7 @@ namespace {
 
 using kcontrol::RootOf;
 
-KVariant TextValue(const KString& text) {
+KVariant PathValue(const KString& text) {
     KVariant value;
     value.SetText(text);
     return value;
@@ -36,8 +36,8 @@ KString KDirectorySelectionWindow::GetChosenPath() const { return tree_->GetNode
 
 bool KDirectorySelectionWindow::SaveWindowState(KXmlNode& node) {
     KControl::SaveWindowState(node);
-    node.SetAttribute(KXmlName("Root"), TextValue(tree_->GetRoot()->GetRootPath()));
-    node.SetAttribute(KXmlName("Path"), TextValue(GetChosenPath()));
+    node.SetAttribute(KXmlName("Root"), PathValue(tree_->GetRoot()->GetRootPath()));
+    node.SetAttribute(KXmlName("Path"), PathValue(GetChosenPath()));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/lists/KScrollBar.h"
 #include "gui/controls/standard/KButton.h"
+#include "gui/controls/standard/KStatic.h"
 #include "platform/window/NativeMessages.h"
 #include "support/OwnerWindowRig.h"
 
