@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "modulation/modulators/KADSR.h"
+#include "modulation/modulators/adsr/KADSR.h"
 
 namespace {
 

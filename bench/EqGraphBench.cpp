@@ -16,7 +16,7 @@
 #include "core/locks/KReadWriteLock.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/graphs/GraphTestSupport.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/eq/KEqResponseGraph.h"
 #include "gui/graphs/eq/KPointGraph.h"
 #include "support/EqProcessingRig.h"

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/dynamics/KFollowerStage.h"
-#include "dsp/dynamics/KLevelDetector.h"
-#include "dsp/dynamics/LevelRunBuilds.h"
-#include "dsp/dynamics/TransferCurve.h"
+#include "dsp/dynamics/detector/KLevelDetector.h"
+#include "dsp/dynamics/detector/LevelRunBuilds.h"
+#include "dsp/dynamics/follower/KFollowerStage.h"
+#include "dsp/dynamics/transfer/TransferCurve.h"
 #include "dsp/simd/math/BlockMath.h"
 #include "dsp/simd/math/BlockMathBuilds.h"
 

@@ -4,7 +4,7 @@
 // painting without frame selection would cost. Software drawer, Mpx/s of
 // the control's area.
 #include "gui/controls/KControl.h"
-#include "gui/controls/image/KImageKnob.h"
+#include "gui/controls/image/knobs/KImageKnob.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageLibrary.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "modulation/modulators/KLFO.h"
+#include "modulation/modulators/lfo/KLFO.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "support/LinkTestSupport.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "gui/controls/meters/KMeterSourceOwner.h"
-#include "gui/controls/meters/KValueDisplaySet.h"
+#include "gui/controls/meters/displays/KValueDisplaySet.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
 #include "plugin/meters/KTimeGraph.h"
 
 namespace {

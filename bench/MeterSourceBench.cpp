@@ -10,8 +10,8 @@
 #include <cmath>
 #include <vector>
 
-#include "gui/controls/meters/KMeterSourceOwner.h"
-#include "gui/controls/meters/KReductionMeterSource.h"
+#include "gui/controls/meters/sources/KMeterSourceOwner.h"
+#include "gui/controls/meters/sources/KReductionMeterSource.h"
 
 namespace {
 

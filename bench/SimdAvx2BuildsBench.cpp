@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "dsp/dynamics/KLevelDetector.h"
-#include "dsp/dynamics/LevelRunBuilds.h"
+#include "dsp/dynamics/detector/KLevelDetector.h"
+#include "dsp/dynamics/detector/LevelRunBuilds.h"
 #include "dsp/simd/dispatch/SimdKernelBuilds.h"
 #include "dsp/simd/dispatch/SimdLevel.h"
 #include "dsp/simd/filters/KBiquadFilter.h"

@@ -2,9 +2,9 @@
 // a hook that passes the spectrum on), of the spectral splitter built on it,
 // of pitch detection fed 512-sample blocks, and of the phase-warp renderer.
 #include "dsp/simd/curves/PhaseWarpRenderer.h"
-#include "dsp/spectral/KFFTProcessor.h"
-#include "dsp/spectral/KPitchAnalyzer.h"
-#include "dsp/spectral/KSpectralSplitter.h"
+#include "dsp/spectral/frames/KFFTProcessor.h"
+#include "dsp/spectral/pitch/KPitchAnalyzer.h"
+#include "dsp/spectral/splitter/KSpectralSplitter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Throughput of the text comparisons and the name hash: ASCII text never
 // reaches the diacritic table, accented text costs one bisection per character.
-#include "core/text/KNameHash.h"
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KNameHash.h"
+#include "core/text/comparison/KStringCompare.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Formats the value texts a user interface redraws constantly and reports
 // formats per second.
-#include "core/text/KStringFormatter.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KValueText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@ combining mark) are left out. Python carries the 3.2 database as
 unicodedata.ucd_3_2_0, so the output never depends on the interpreter's own
 Unicode version.
 
-    gen_diacritic_table.py --output library/core/text/KDiacriticTable.inc
-    gen_diacritic_table.py --check  library/core/text/KDiacriticTable.inc
+    gen_diacritic_table.py --output library/core/text/comparison/KDiacriticTable.inc
+    gen_diacritic_table.py --check  library/core/text/comparison/KDiacriticTable.inc
 
 --check regenerates the table and fails when the checked-in file differs.
 """

@@ -4,7 +4,7 @@
 // levels finite.
 #include "core/errors/KException.h"
 #include "io/xml/KXmlNode.h"
-#include "modulation/modulators/KADSR.h"
+#include "modulation/modulators/adsr/KADSR.h"
 #include "support/FuzzTreeInput.h"
 
 #include <cmath>

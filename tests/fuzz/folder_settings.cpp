@@ -2,7 +2,7 @@
 // give a folder a known style font and a priority or be ignored, and any
 // favourites document must give one-line paths or nothing. The bytes are
 // read both as a tree and as the settings file of a real folder.
-#include "gui/controls/lists/KDirectoryTree.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "io/xml/KXmlNode.h"
 #include "support/FuzzTreeInput.h"
 

@@ -7,7 +7,7 @@
 // of its envelope.
 #include "core/errors/KException.h"
 #include "io/xml/KXmlNode.h"
-#include "modulation/modulators/KLFO.h"
+#include "modulation/modulators/lfo/KLFO.h"
 #include "plugin/midi/KMIDINoteEvent.h"
 #include "support/FuzzTreeInput.h"
 

@@ -2,10 +2,10 @@
 // presets (value templates, attribute readers): any text must give a result
 // or a KException, never a fault.
 #include "core/errors/KException.h"
-#include "core/text/KDateTime.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KStringScanner.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KDateTime.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KStringScanner.h"
+#include "core/text/formatting/KValueText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // (ctest sets VEXHOLT_TEST_DATA; a test run without it skips). On a
 // difference the picture drawn and a diff picture (differing pixels red, the
 // others dimmed) are written to <temp>/vexholt-pictures and named in the failure.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageFiles.h"
 

@@ -7,12 +7,12 @@
 // Only one script is active at a time; the responders before it come back
 // afterwards.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KStatic.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/lists/KListItem.h"
 #include "gui/controls/menus/KPopupMenu.h"
+#include "gui/controls/standard/KStatic.h"
 #include "platform/window/NativeMessages.h"
 #include "support/HeadlessWindowRig.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh folder under /tmp for one test, removed with everything in it.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdlib>
 #include <filesystem>

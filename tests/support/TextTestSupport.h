@@ -1,6 +1,6 @@
 #pragma once
 // Texts built for string tests.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstddef>
 #include <string>

@@ -4,8 +4,8 @@
 // hash index is built on first use; the table picks by itself how many
 // leading characters to hash so that its keywords collide as little as
 // possible. After the build, lookups only read and may run on any thread.
-#include "core/text/KString.h"
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,8 +2,8 @@
 // A small list of (name, owned object) entries with 4 entries inline: the
 // framework keeps its named trees and bitmaps in such lists.
 #include "core/containers/KSmallArray.h"
-#include "core/text/KString.h"
-#include "core/text/KStringOrder.h"
+#include "core/text/comparison/KStringOrder.h"
+#include "core/text/strings/KString.h"
 
 #include <memory>
 

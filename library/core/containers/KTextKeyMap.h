@@ -7,7 +7,7 @@
 // created by the first insertion or removal and never change in number.
 #include "core/containers/KArray.h"
 #include "core/containers/KSortedArray.h"
-#include "core/text/KStringOrder.h"
+#include "core/text/comparison/KStringOrder.h"
 
 namespace kcontainer {
 

@@ -4,7 +4,7 @@
 // by its high byte: 0 general, 1 data and files, 2 network, 3 graphics device.
 // It has no base class on purpose: a handler for std::exception does not
 // catch it. Thrown by value, caught by reference.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

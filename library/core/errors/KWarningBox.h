@@ -3,7 +3,7 @@
 // instance creation, failed state save or load, ...). Here it goes through
 // the platform's presenter hook, which is headless unless a window back-end
 // or a test installs one; it never blocks in the headless form.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 // Shows the text with the warning icon and one OK button; returns when the
 // box is closed. No failure is reported.

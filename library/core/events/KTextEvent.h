@@ -7,7 +7,7 @@
 // as "SYSTEM EXCEPTION! KEvent::ExecuteImmediately").
 #include "core/events/KEventBase.h"
 #include "core/events/KEventQueue.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 struct KTextEventArgs {
     KEventQueue* queue = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // A unit of work for the worker pool. The task is owned by whoever created
 // it, never by the pool; it may be queued, run, and queued again.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "dsp/spectral/SignalWindow.h"
+#include "dsp/spectral/frames/SignalWindow.h"
 
 namespace {
 

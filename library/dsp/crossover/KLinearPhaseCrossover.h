@@ -19,7 +19,7 @@
 
 #include "dsp/crossover/KCrossover.h"
 #include "dsp/spectral/KFFTConvolution.h"
-#include "dsp/spectral/SignalWindow.h"
+#include "dsp/spectral/frames/SignalWindow.h"
 #include "platform/fft/KFFT.h"
 
 // The run state of one channel: one convolution state per band.

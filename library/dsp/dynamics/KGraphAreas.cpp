@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KColorText.h"
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/formatting/KColorText.h"
 #include "dsp/support/StoreAttributes.h"
 #include "io/xml/KXmlNode.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/math/KLogFrequency.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KXmlNode;
 struct KStoreContext;

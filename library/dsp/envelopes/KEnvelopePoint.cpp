@@ -1,7 +1,7 @@
 #include "dsp/envelopes/KEnvelopePoint.h"
 
 #include "core/containers/KKeywordTable.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // KEnvelopePoint: one point of an editable curve (KEnvelope), a plain record.
 // The point carries the shape of the piece of curve that starts at it: a
 // point type with one or two curvature values, and a corner smoothing.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -2,6 +2,6 @@
 
 #include <cmath>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 
 KString FormatLogFrequency(double x) { return FormatFrequency(std::exp(x * 2.302585092994046)); }

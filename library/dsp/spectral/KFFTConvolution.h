@@ -9,7 +9,7 @@
 // through it has its own KFFTConvolutionState. Channels of one filter share
 // its transform and are processed one after another.
 #include "dsp/spectral/KFFTConvolutionState.h"
-#include "dsp/spectral/SignalWindow.h"
+#include "dsp/spectral/frames/SignalWindow.h"
 #include "dsp/support/KFloatArray.h"
 #include "platform/fft/KFFT.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Per-channel state of an FFT block convolution, and the per-channel array of
 // states that owners with several filters keep.
-#include "dsp/spectral/KSampleFifo.h"
+#include "dsp/spectral/frames/KSampleFifo.h"
 #include "dsp/support/KFloatArray.h"
 
 #include <cstdint>

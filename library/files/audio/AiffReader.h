@@ -10,7 +10,7 @@
 // and "fl64"/"FL64"; 8-bit AIFF sample points are signed.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KAudioSample;
 class KStream;

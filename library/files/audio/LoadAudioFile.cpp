@@ -1,14 +1,14 @@
 #include "files/audio/LoadAudioFile.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "files/audio/AiffReader.h"
 #include "files/audio/MpegReader.h"
 #include "files/audio/WaveReader.h"
 #include "io/audio/FlacCodec.h"
 #include "io/audio/KAudioSample.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "platform/gui/FileChooser.h"
 #include "platform/gui/MessageSink.h"
 

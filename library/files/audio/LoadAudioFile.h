@@ -10,7 +10,7 @@
 // audio format {0}." with the path (code 0); a reader of the chain that
 // gives no frames throws "Empty audio file.". For the named extensions the
 // reader's own failures pass unchanged.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KAudioSample;
 

@@ -9,7 +9,7 @@
 #include "files/audio/AudioFileErrors.h"
 #include "io/audio/KAudioSample.h"
 #include "io/codecs/BinaryText.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 
 namespace {

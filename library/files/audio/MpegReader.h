@@ -5,7 +5,7 @@
 // frames change between mono and stereo gives the larger channel count,
 // the mono stretches zero in the right channel. The sample's bit depth is
 // left as it was. Values are limited to -1..1.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KAudioSample;
 class KStream;

@@ -12,7 +12,7 @@
 #include "files/audio/ConvertInterleavedSamples.h"
 #include "io/audio/KAudioChunkList.h"
 #include "io/audio/KAudioSample.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/streams/KStream.h"
 
 namespace {

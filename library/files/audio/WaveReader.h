@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KAudioSample;
 class KStream;

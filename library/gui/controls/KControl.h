@@ -25,7 +25,7 @@
 //   KControlHelp.cpp          help texts and the help bubble
 //   KControlPainting.cpp      dirty rectangles and the paint pass
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/controls/KControlEvents.h"
 #include "gui/controls/KControlSideRecord.h"
 #include "gui/controls/KControlTagSlots.h"
@@ -578,7 +578,7 @@ public:
     // "ControlStructure_" + name + ".xml" in the temporary folder.
     static void WriteControlStructureFile(KControl* window);
 
-    // ---- dialog helpers (gui/controls/KDialogHelpers.cpp)
+    // ---- dialog helpers (gui/controls/standard/KDialogHelpers.cpp)
     // A button (owned by this control) ending the window with modalValue,
     // added to this control's last layout.
     KButton* AddDialogButton(const KTextLabel& caption, int32_t modalValue, bool makeDefault);

@@ -8,7 +8,7 @@
 // as its description made it, and a stored position and size only take
 // effect clamped into the work area of the monitor at that position.
 #include "core/errors/KException.h"
-#include "core/text/KStringScanner.h"
+#include "core/text/formatting/KStringScanner.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/style/KStyle.h"

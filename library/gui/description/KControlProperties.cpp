@@ -9,7 +9,7 @@
 // value; an exception of a child's factory passes to the caller, with what
 // was read so far kept.
 #include "core/containers/KKeywordTable.h"
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/controls/KControl.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/drawing/keywords/GuiKeywordLists.h"

@@ -3,7 +3,7 @@
 // geometry and layouts of every control), for looking at a layout outside
 // the program. The window's caption writes it on Ctrl+Shift+Alt and a right
 // click (KControl::WriteControlStructureFile); nothing reads it back.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KControl;
 class KXmlNode;

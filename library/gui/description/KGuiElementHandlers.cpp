@@ -5,9 +5,7 @@
 // makes the control, applies the element to it (ReadProperties) and, inside
 // a layout element, adds it to the parent's last layout.
 #include "core/errors/KException.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControl.h"
-#include "gui/controls/KStatic.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/containers/KSplitter.h"
 #include "gui/controls/containers/KTabSet.h"
@@ -18,6 +16,8 @@
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/pickers/KVectorEditor.h"
+#include "gui/controls/standard/KButton.h"
+#include "gui/controls/standard/KStatic.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/controls/values/KValueControl.h"

@@ -1,6 +1,6 @@
 #include "gui/description/KGuiTypeRegistry.h"
 
-#include "core/text/KNameHash.h"
+#include "core/text/comparison/KNameHash.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/base/KValue.h"
 

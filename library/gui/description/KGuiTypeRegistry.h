@@ -11,7 +11,7 @@
 // first GetGuiTypeRegistry call (from whichever thread comes first) and only
 // read afterwards.
 #include "core/containers/KSortedArray.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,7 @@
 // KDrawerText.cpp) only compute rectangles and colours and call the virtual
 // operations in a fixed order, so they behave alike on every drawer.
 #include "core/containers/KArray.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/KDrawMode.h"
 #include "gui/drawing/colors/KColor.h"
 #include "gui/drawing/geometry/KRect.h"

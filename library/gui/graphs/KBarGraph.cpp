@@ -3,7 +3,7 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/windows/KInputEvent.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "gui/graphs/KCurveGraph.h"
 
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 
 namespace {
 

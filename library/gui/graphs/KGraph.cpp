@@ -1,7 +1,7 @@
 #include "gui/graphs/KGraph.h"
 
 #include "gui/drawing/KDrawer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/windows/KInputEvent.h"
 
 #include <algorithm>

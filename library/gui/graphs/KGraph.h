@@ -12,7 +12,7 @@
 // positions 0..1 per axis) and its data ranges (KGraphEditor.h).
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/colors/KColor.h"
 #include "gui/drawing/geometry/KRect.h"
 #include "plugin/presets/KPresetObject.h"

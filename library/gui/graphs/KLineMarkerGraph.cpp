@@ -1,11 +1,11 @@
 #include "gui/graphs/KLineMarkerGraph.h"
 
 #include "core/math/KLogFrequency.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
-#include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/KGraphText.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KInputEvent.h"
 

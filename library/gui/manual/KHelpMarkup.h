@@ -1,6 +1,6 @@
 #pragma once
 // Help texts in the rich-text markup made fit for an HTML page.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 // The semantic tags ("<name>", "<control>", "<value>" ...) become span
 // elements of the same class, "<p>" a line break ("</p>" goes), the level

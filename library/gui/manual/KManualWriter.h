@@ -5,7 +5,7 @@
 // documentation mode for the run and calls KControl::DocumentWindow for the
 // editor's window; sections, pictures and the catalogue of control types are
 // written through the writer (KManualSections.cpp, KManualImages.cpp).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 // Numbered screenshots of windows, taken by a gesture on the window's caption.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KControl;
 

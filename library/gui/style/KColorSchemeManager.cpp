@@ -1,6 +1,6 @@
 #include "gui/style/KColorSchemeManager.h"
 
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/style/KStyle.h"
 #include "io/xml/KXmlNode.h"

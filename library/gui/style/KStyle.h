@@ -14,13 +14,22 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/masks/KAlphaMask.h"
-#include "gui/style/KStyleCursor.h"
 #include "gui/style/KStyleInterface.h"
+#include "gui/windows/KCursorImage.h"
 #include "io/resources/KResourceLibrary.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+
+// One standard mouse cursor of a style: its picture (decoded on first use),
+// hot spot, alpha threshold and the tagged slots in which the style files
+// the cursor's index ("Scri") and the window layer its system cursor.
+struct KStyleCursor : KCursorImage {
+    std::unique_ptr<KBitmap> image;
+};
+
+inline constexpr uint32_t kCursorIndexTag = KFourCharTag('S', 'c', 'r', 'i');
 
 class KStyle : public KStyleInterface {
 public:

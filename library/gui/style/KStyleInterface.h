@@ -11,7 +11,7 @@
 //
 // Rectangles are inclusive pixel coordinates; colours 0xAARRGGBB.
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/KDrawerStyle.h"
 #include "gui/drawing/KRect.h"
 

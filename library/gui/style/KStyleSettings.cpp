@@ -4,7 +4,7 @@
 // Settings nodes come from files and dialogs: every value is parsed, never
 // trusted.
 #include "core/errors/KException.h"
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/style/KColorSchemeManager.h"
 #include "gui/style/KStyle.h"
 #include "gui/style/KStyleSettingsText.h"

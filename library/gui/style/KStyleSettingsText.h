@@ -1,6 +1,6 @@
 #pragma once
 // The text forms of the style settings node that are parsed by hand.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // with one of the texts below followed by the system's description of the
 // error. Called on the GUI thread.
 #include "core/memory/KBuffer.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

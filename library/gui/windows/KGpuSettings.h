@@ -6,7 +6,7 @@
 // switches other layers read from other threads (sleep on silence, the
 // saturators' antialiasing, the KBX savers) are handed to those layers'
 // own switches whenever the settings are read.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

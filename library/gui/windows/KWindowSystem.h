@@ -5,7 +5,7 @@
 // the order of the interface's table; an operation that takes a control
 // without a native window does nothing and returns a neutral value (0,
 // false, the empty rectangle, the point (0, 0)).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/KRect.h"
 #include "platform/window/NativeMessages.h"
 

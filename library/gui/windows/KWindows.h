@@ -8,7 +8,7 @@
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/KRect.h"
 #include "gui/windows/KGuiTimer.h"
 

@@ -6,7 +6,7 @@
 #include "gui/controls/dialogs/KEditorWarningBoxes.h"
 #include "gui/description/KGuiTypeRegistry.h"
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 // through its scheduled changes, with the echo of its own automation dropped.
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
-#include "core/text/KLatin1.h"
+#include "core/text/strings/KLatin1.h"
 #include "hosts/aax/KAudioPluginAAXAdapter.h"
 #include "hosts/shared/KEchoGuard.h"
 #include "hosts/shared/KShorten.h"

@@ -12,7 +12,7 @@
 // count and below the table's row count. The remembered values live in
 // storage sized by Resize (a set-up step, not the audio thread); an index
 // beyond it remembers nothing and reads 0 while the lock is busy.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <atomic>
 #include <cstdint>

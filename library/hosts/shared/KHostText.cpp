@@ -1,6 +1,6 @@
 #include "hosts/shared/KHostText.h"
 
-#include "core/text/KLatin1.h"
+#include "core/text/strings/KLatin1.h"
 
 #include <algorithm>
 

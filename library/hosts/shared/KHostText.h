@@ -3,7 +3,7 @@
 // 256 is that byte, any other the base letter of its accented form when that
 // fits), cut to the buffer and always terminated, so that no name, label or
 // value text can run past what the host provided.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KWarningBox.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "io/module/KModule.h"
 #include "plugin/base/KAudioPlugin.h"
 

@@ -6,7 +6,7 @@
 // The product is linked in, not named here: the shared library of a product
 // (or of a test plug-in) defines CreateProductPlugin, and the adapters reach
 // it only through CreatePluginInstance.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <memory>
 

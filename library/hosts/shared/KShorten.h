@@ -4,7 +4,7 @@
 // blanks, and when that is still too long every word is cut to the longest
 // common length that fits, down to one letter per word.
 //   Shorten("Input gain", 9) == "InputGain", Shorten("Input gain", 6) == "InpGai"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

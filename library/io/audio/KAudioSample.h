@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/audio/KAudioChunkList.h"
 
 class KAudioSample {

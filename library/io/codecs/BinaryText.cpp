@@ -1,6 +1,6 @@
 #include "io/codecs/BinaryText.h"
 
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "io/streams/KStream.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // Text forms of binary data: "$" followed by base64 in the framework's own
 // alphabet (index 62 '+', 63 '-'), or upper-case hexadecimal; and the bulk
 // copy between streams.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

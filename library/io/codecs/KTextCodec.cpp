@@ -1,9 +1,9 @@
 #include "io/codecs/KTextCodec.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KLatin1.h"
-#include "core/text/KStringCompare.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/strings/KLatin1.h"
 #include "io/codecs/KTextCodecSupport.h"
 #include "io/codecs/Utf8.h"
 #include "io/streams/KStream.h"

@@ -5,7 +5,7 @@
 // (little endian, with a byte-order mark in streams) and 28 eight-bit code
 // pages found by their names and aliases.
 #include "core/memory/KBuffer.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <string>

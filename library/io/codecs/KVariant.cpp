@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/memory/KBufferPool.h"
-#include "core/text/KDiacritics.h"
+#include "core/text/comparison/KDiacritics.h"
 #include "io/codecs/BinaryText.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"

@@ -2,7 +2,7 @@
 // A tagged value: a number, a text or a binary block. Every attribute and
 // node value of the XML trees is one. The empty variant is the empty text.
 #include "core/memory/KBuffer.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <string_view>

@@ -9,7 +9,7 @@
 // Operations on files (KFileOperations.cpp) and listings (KFileList.cpp).
 // Shell execution and links (KFileExecute.cpp): programs are started with an
 // argument vector, never through a shell; links are opened with xdg-open.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringArray.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/strings/KStringArray.h"
 #include "io/files/KFileSupport.h"
 #include "io/files/SystemPath.h"
 #include "platform/shell/PlatformProcess.h"

@@ -1,9 +1,9 @@
 #include "io/files/KFile.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringArray.h"
-#include "core/text/KStringCompare.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/strings/KStringArray.h"
 #include "io/files/KFileSupport.h"
 #include "io/files/SystemPath.h"
 #include "platform/files/PlatformFileSystem.h"

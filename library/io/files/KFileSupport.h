@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the file layer's sources.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 // Index of the last ch in text, or -1.
 int32_t LastIndexOf(const KStringBase& text, char16_t ch);

@@ -17,7 +17,7 @@
 //   17 music, 18 videos, 19 pictures: XDG_MUSIC_DIR, XDG_VIDEOS_DIR, XDG_PICTURES_DIR
 //   20 temporary folder ${TMPDIR:-/tmp}
 //   21 the framework's own temporary folder: entry 1 + "/!temp", created when asked for
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The form in which a path reaches the system: its text as UTF-8 (the file
 // names of Linux), nothing else changed.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "core/events/KEventLock.h"
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KBufferPool.h"
-#include "core/text/KNamedTexts.h"
+#include "core/text/formatting/KNamedTexts.h"
 #include "io/codecs/KTextCodec.h"
 #include "io/resources/KBuiltInResources.h"
 #include "io/xml/KXmlPool.h"

@@ -13,8 +13,8 @@
 //   KModule* module = FindKModule("Vexholt");
 //   module->AddRef();  ...  KModuleDecRef(module);
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KString.h"
+#include "core/text/strings/KStringArray.h"
 #include "io/streams/KConsoleStream.h"
 
 #include <atomic>

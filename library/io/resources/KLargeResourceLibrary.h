@@ -17,7 +17,7 @@
 //   library.Open(path);
 //   std::unique_ptr<KResourcePacker> packer = library.OpenResource(*element);
 //   CopyAll(packer->GetStream(), target);
-#include "io/files/KMappedFile.h"
+#include "io/files/streams/KMappedFile.h"
 #include "io/streams/KBZIP2Stream.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KSizeStream.h"

@@ -2,9 +2,9 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringCompare.h"
-#include "core/text/KStringFormatter.h"
-#include "io/files/KFileStream.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/resources/KResourcePlacement.h"
 #include "io/streams/KLoadMemoryGuard.h"
 

@@ -1,7 +1,7 @@
 #include "io/streams/KCompressionStream.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "platform/system/PlatformThreadLocal.h"
 
 namespace {

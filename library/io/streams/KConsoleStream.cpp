@@ -1,7 +1,7 @@
 #include "io/streams/KConsoleStream.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "io/codecs/Utf8.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/LastError.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The process's standard input (reading) and standard output (writing) as a
 // stream; the handles are never closed by the stream.
-#include "io/files/KFileStreamBase.h"
+#include "io/files/streams/KFileStreamBase.h"
 
 class KConsoleStream : public KFileStreamBase {
 public:

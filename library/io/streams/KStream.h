@@ -2,7 +2,7 @@
 // The one abstract byte stream every byte of the framework goes through.
 // Sizes, counts and positions are signed 64-bit. Operations a stream does not
 // provide throw KException with code 1 (see KStream.cpp for the messages).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

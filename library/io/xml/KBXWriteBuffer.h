@@ -2,7 +2,7 @@
 // The byte writer of the KBX encoder: bytes collect in a 1024-byte buffer;
 // a payload that does not fit in what is left goes straight to the target
 // after the buffer has been flushed. Destruction flushes (failures ignored).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The six entities of the text form: &amp; &lt; &gt; &apos; &quot; and
 // &#10; for a line feed. Decoding tries them in that order and needs the ';'.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 // The file forms of the tree savers and the loader.
-#include "io/files/KFileSave.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileSave.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlSettings.h"

@@ -2,8 +2,8 @@
 // KXmlName: an attribute name with its case-folding hash. Lookups compare the
 // hashes first and the texts (ignoring case and accents) only when they agree,
 // so the many constant names of Store code usually cost one integer compare.
-#include "core/text/KNameHash.h"
-#include "core/text/KString.h"
+#include "core/text/comparison/KNameHash.h"
+#include "core/text/strings/KString.h"
 
 #include <cstddef>
 #include <cstdint>

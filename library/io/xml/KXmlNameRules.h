@@ -6,7 +6,7 @@
 // would take for a declaration (starting with '?'), no attribute named "?".
 // The readers refuse other names; the writers refuse to write them rather
 // than write markup.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "io/xml/KXmlNode.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
-#include "io/files/KSearchQuery.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "io/files/filters/KSearchQuery.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlPool.h"
 #include "io/xml/KXmlText.h"

@@ -12,7 +12,7 @@
 // reports bad input with a KException; Load clears the node on failure.
 //
 // Trees carry no lock; even lookups write the per-node caches.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlAttribute.h"
 #include "io/xml/KXmlName.h"

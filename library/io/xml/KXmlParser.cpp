@@ -1,7 +1,7 @@
 // The reader of the text form: the scanner's event loop, the tree builder and
 // the loaders.
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "io/codecs/KTextCodec.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlEntityTable.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Text comparison of names inside the XML code without copying strings: the
 // pointer forms of CompareTextNoCase over either storage width.
-#include "core/text/KString.h"
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "io/xml/KXmlTokenizer.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KDiacritics.h"
+#include "core/text/comparison/KDiacritics.h"
 #include "io/codecs/KTextCodec.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // (through a text reader, or from one text in memory) and cuts tokens from
 // the current line. A line end counts as white space everywhere except inside
 // an unfolded delimited read, where lines join with nothing between them.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The event interface of the text scanner (KXmlNode::ParseXMLCore) and the
 // handler that builds a KXmlNode tree from the events.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/xml/KXmlAttribute.h"
 
 #include <cstdint>

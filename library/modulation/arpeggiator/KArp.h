@@ -19,7 +19,6 @@
 #include "core/events/KEvent.h"
 #include "modulation/arpeggiator/KArpHost.h"
 #include "modulation/arpeggiator/KArpMatrix.h"
-#include "modulation/arpeggiator/KArpTransport.h"
 #include "modulation/multiparameters/KParameterIntOff.h"
 #include "plugin/midi/KMIDIProcessorBase.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
@@ -28,6 +27,16 @@
 #include "plugin/parameters/kinds/KParameterList.h"
 #include "plugin/values/curves/KValueOffAtEnd.h"
 #include "plugin/values/units/KValuePercent.h"
+
+// The block's transport as the arpeggiator reads it: the host's tempo (beats
+// per minute), its position at the block start in quarter notes, whether it
+// plays, and the sample rate the block's offsets count in.
+struct KArpTransport {
+    double tempo = 120.0;
+    double position = 0.0;
+    bool playing = false;
+    double sampleRate = 48000.0;
+};
 
 class KAudioPluginBase;
 class KXmlNode;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KStringCompare.h"
 #include "modulation/attachment/KModulationContext.h"
 #include "modulation/attachment/KModulator.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KModulationContext;
 class KModulator;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "modulation/attachment/ModulationSlotOps.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/parameters/base/KParameterOwner.h"

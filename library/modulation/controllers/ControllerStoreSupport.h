@@ -3,7 +3,7 @@
 // unit-range continuous parameters and the stored target name.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 

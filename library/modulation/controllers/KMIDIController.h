@@ -7,7 +7,7 @@
 // record stores itself.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "modulation/controllers/KTargetTextParameter.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterList.h"

@@ -5,7 +5,7 @@
 // after its number ("3 Shift"), kept out of the generic storage.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "modulation/controllers/KTargetTextParameter.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterInt.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KValueText.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KAudioPluginBase.h"

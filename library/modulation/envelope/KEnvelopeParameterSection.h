@@ -16,7 +16,7 @@
 
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/hostparams/KAutomationEntry.h"
 #include "plugin/parameters/envelope/KEnvelopePointParameter.h"
 

@@ -11,7 +11,7 @@
 // "^" and "log" to base 1 give whatever the floating-point operation gives.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 struct KExpressionFunction {
     int32_t arity;

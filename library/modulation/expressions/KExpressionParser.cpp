@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/errors/KException.h"
-#include "core/text/KCharacterClass.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KCharacterClass.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "modulation/expressions/KExpressionFunction.h"
 #include "modulation/expressions/KExpressionVariables.h"
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "modulation/expressions/KExpressionNode.h"
 
 class KExpressionVariables;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KExpressionVariables {
 public:

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "io/audio/KAudioSample.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/locks/KLockGuard.h"
 #include "core/memory/KPooledBuffer.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KValueText.h"
-#include "dsp/spectral/KPitchAnalyzer.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KValueText.h"
+#include "dsp/spectral/pitch/KPitchAnalyzer.h"
 #include "modulation/generator/PeriodResampling.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "modulation/generator/NumberedLists.h"
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/xml/KXmlNode.h"
 
 #include <cmath>

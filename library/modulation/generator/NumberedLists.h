@@ -4,7 +4,7 @@
 // the older form, a child element of that name whose "value" attribute is
 // then required. The generator's own store and the step sequence window's
 // presets read and write them the same way.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <numbers>
 
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // first call; afterwards they are read-only and safe to read from any thread.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 namespace kwaveform {
 

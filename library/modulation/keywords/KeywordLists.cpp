@@ -1,6 +1,6 @@
 #include "modulation/keywords/KeywordLists.h"
 
-#include "dsp/dynamics/DetectorModeNames.h"
+#include "dsp/dynamics/detector/DetectorModeNames.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "core/containers/KKeywordTable.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KXmlNode;
 class KXmlName;

@@ -6,7 +6,7 @@
 // owns the links, on the plug-in's behalf) implements it.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KParameter;
 

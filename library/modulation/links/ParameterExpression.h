@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "modulation/expressions/KExpressionNode.h"
 #include "modulation/expressions/KExpressionVariables.h"
 

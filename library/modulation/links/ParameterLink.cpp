@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/locks/KSlimLockGuard.h"
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KStringCompare.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"

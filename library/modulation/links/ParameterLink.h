@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "modulation/links/KLinkRangeMode.h"

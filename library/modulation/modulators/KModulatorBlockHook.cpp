@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "modulation/attachment/KModulationContext.h"
-#include "modulation/modulators/KLFO.h"
+#include "modulation/modulators/lfo/KLFO.h"
 #include "plugin/base/KAudioPlugin.h"
 
 KModulatorBlockHook::KModulatorBlockHook(KAudioPlugin& plugin, KModulationContext& context)

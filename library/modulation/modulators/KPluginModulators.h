@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "modulation/attachment/KModulationContext.h"
-#include "modulation/modulators/KLFO.h"
 #include "modulation/modulators/KModulatorBlockHook.h"
+#include "modulation/modulators/lfo/KLFO.h"
 
 class KAudioPlugin;
 class KAudioPluginBase;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text/KNamedTexts.h"
+#include "core/text/formatting/KNamedTexts.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 #include "modulation/sections/KSectionHost.h"

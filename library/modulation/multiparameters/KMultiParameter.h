@@ -19,12 +19,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/links/KLinkVariableSource.h"
 #include "modulation/links/MultiParameterLink.h"
 #include "modulation/multiparameters/KLinkValueListener.h"
-#include "modulation/multiparameters/KMultiParameterMode.h"
 #include "modulation/multiparameters/KMultiParameterRegistration.h"
 #include "modulation/multiparameters/KMultiParameterSettings.h"
 #include "modulation/multiparameters/KMultiParameterValue.h"
@@ -34,6 +33,10 @@
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/values/numbers/KValueDouble.h"
+
+// The five ways a multiparameter turns its value into target positions; the
+// number is the stored "Mode".
+enum class KMultiParameterMode : int32_t { Normal = 0, Switch = 1, Trigger = 2, Banks = 3, Meter = 4 };
 
 class KAudioPluginBase;
 class KValueTextFormatter;

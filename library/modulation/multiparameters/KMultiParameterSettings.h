@@ -4,7 +4,7 @@
 // text read. A plain record: every field is a stored key of its own.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 struct KMultiParameterSettings {
     // The colour that means "none": grey with alpha 0.

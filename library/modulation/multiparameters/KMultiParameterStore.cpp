@@ -7,7 +7,7 @@
 
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"

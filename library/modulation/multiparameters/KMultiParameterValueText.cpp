@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "modulation/multiparameters/KBusyFlagRelease.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/sections/KSectionHost.h"

@@ -2,7 +2,7 @@
 // Text utilities that live with the multiparameters: the letter-case
 // normalisation of a preset or control name, and markup to plain text for
 // the preset browser's questions.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 // Trims characters with codes of 32 or less from both ends and upper-cases
 // a leading a-z; then, unless the first letter or digit after the first

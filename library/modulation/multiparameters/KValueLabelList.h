@@ -6,7 +6,7 @@
 // division by zero.
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/values/numbers/KValueList.h"
 
 class KValueLabelList : public KValueList {

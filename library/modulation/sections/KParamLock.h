@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include "modulation/sections/KFeatureSection.h"
 

@@ -15,7 +15,7 @@
 
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "modulation/shape/KShapeParameterSet.h"
 #include "modulation/shape/KWaveformParameter.h"
 

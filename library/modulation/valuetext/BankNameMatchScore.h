@@ -4,6 +4,6 @@
 // word prefixes, so "med" picks "Medium" over a name that only shares a letter.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 int32_t BankNameMatchScore(const KString& name, const KString& text);

@@ -6,7 +6,7 @@
 #include "core/containers/KKeywordTable.h"
 #include "core/errors/KException.h"
 #include "core/locks/KSlimLockGuard.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "modulation/expressions/KExpressionParser.h"
 
 namespace {

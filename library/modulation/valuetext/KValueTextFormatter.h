@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "modulation/expressions/KExpressionNode.h"
 #include "modulation/expressions/KExpressionVariables.h"
 #include "platform/system/PlatformSlimLock.h"

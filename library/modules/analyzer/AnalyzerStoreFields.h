@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"

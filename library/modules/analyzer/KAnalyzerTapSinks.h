@@ -3,7 +3,7 @@
 // analyzer takes the tap's channels as its input, side chain and output
 // alike, a tuner element the tap's first channel.
 #include "modules/analyzer/KSpectrumAnalyzer.h"
-#include "modules/analyzer/KTunerElement.h"
+#include "modules/analyzer/tuners/KTunerElement.h"
 #include "plugin/base/KAnalysisTaps.h"
 
 class KSpectrumAnalyzerTap : public KAnalysisTapSink {

@@ -23,12 +23,12 @@
 
 #include "core/locks/KCriticalSectionLock.h"
 #include "dsp/spectral/KSampleRing.h"
-#include "modules/analyzer/KAnalysisWorker.h"
 #include "modules/analyzer/KSpectrumAnalyzerSettings.h"
-#include "modules/analyzer/KSpectrumChannel.h"
-#include "modules/analyzer/KSpectrumCurveSettings.h"
-#include "modules/analyzer/KSpectrumEngine.h"
-#include "modules/analyzer/KSpectrumSmoother.h"
+#include "modules/analyzer/curves/KSpectrumCurveSettings.h"
+#include "modules/analyzer/curves/KSpectrumSmoother.h"
+#include "modules/analyzer/engine/KAnalysisWorker.h"
+#include "modules/analyzer/engine/KSpectrumChannel.h"
+#include "modules/analyzer/engine/KSpectrumEngine.h"
 
 class KLock;
 

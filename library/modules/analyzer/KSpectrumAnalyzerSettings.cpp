@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/containers/KKeywordTable.h"
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "dsp/support/StoreAttributes.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 #include "modules/analyzer/AnalyzerStoreFields.h"
-#include "modules/analyzer/StoreComparisonCurve.h"
+#include "modules/analyzer/curves/StoreComparisonCurve.h"
 
 namespace {
 

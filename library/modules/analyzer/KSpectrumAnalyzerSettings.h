@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "dsp/envelopes/KEnvelope.h"
-#include "modules/analyzer/KAnalyzerCurveStyle.h"
-#include "modules/analyzer/KGraphZoom.h"
+#include "modules/analyzer/curves/KAnalyzerCurveStyle.h"
+#include "modules/analyzer/curves/KGraphZoom.h"
 
 class KXmlNode;
 struct KStoreContext;

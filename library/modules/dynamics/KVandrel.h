@@ -4,21 +4,21 @@
 // its construction and its parameter definition; the members are built in the
 // order below and destroyed in reverse.
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "core/math/KExpCache.h"
-#include "dsp/dynamics/KLevelDetector.h"
-#include "dsp/dynamics/KLevelDetectorSettings.h"
-#include "dsp/dynamics/KLevelFollower.h"
-#include "dsp/dynamics/KSideChainFilter.h"
-#include "dsp/dynamics/TransferCurve.h"
+#include "dsp/dynamics/detector/KLevelDetector.h"
+#include "dsp/dynamics/detector/KLevelDetectorSettings.h"
+#include "dsp/dynamics/follower/KLevelFollower.h"
+#include "dsp/dynamics/sidechain/KSideChainFilter.h"
+#include "dsp/dynamics/transfer/TransferCurve.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/saturation/KShapeFunction.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
 #include "modulation/envelope/KEnvelopeParameterSection.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
-#include "modules/dynamics/KVandrelDefinitionOptions.h"
 #include "modules/dynamics/KVandrelFollowerParameters.h"
 #include "modules/dynamics/KVandrelFollowerState.h"
 #include "modules/dynamics/KVandrelGeneralParameters.h"
@@ -30,6 +30,16 @@
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/meters/KTimeGraph.h"
 #include "plugin/parameters/eq/KSideChainEqParameters.h"
+
+// The four options of the product definition that shape a dynamics engine's
+// parameter definition. The host plug-in hands them to each engine before it
+// is initialised; absent options read as 0 / off.
+struct KVandrelDefinitionOptions {
+    int32_t modulators = 0;                  // "VandrelModulators"
+    bool automateMPRanges = false;           // "VandrelAutomateMPRanges"
+    bool automateFollowerEq = false;         // "VandrelAutomateFollowerEq"
+    bool automateFollowerTransform = false;  // "VandrelAutomateFollowerTransform"
+};
 
 class KVandrel : public KAudioPlugin {
 public:

@@ -1,6 +1,6 @@
 #include "modules/dynamics/KVandrelFollowerParameters.h"
 
-#include "core/text/KNamedTexts.h"
+#include "core/text/formatting/KNamedTexts.h"
 #include "modules/dynamics/VandrelParameterRecipe.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/dynamics/KDetectorChannelState.h"
-#include "dsp/dynamics/KSideChainFilter.h"
+#include "dsp/dynamics/detector/KDetectorChannelState.h"
+#include "dsp/dynamics/sidechain/KSideChainFilter.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "dsp/filters/KDelayLine.h"
 

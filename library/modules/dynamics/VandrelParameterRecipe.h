@@ -3,7 +3,7 @@
 // range and default (KValueDouble::SetRangeAndDefault, which recomputes the
 // step as a 4000th of the range), then the definition and the short name.
 // Kept in one place so the panels of the engine cannot drift apart.
-#include "core/text/KNamedTexts.h"
+#include "core/text/formatting/KNamedTexts.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 
 namespace vandrel {

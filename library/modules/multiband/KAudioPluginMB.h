@@ -23,7 +23,7 @@
 #include "dsp/crossover/KLevelCrossover.h"
 #include "dsp/crossover/KLinearPhaseCrossover.h"
 #include "dsp/crossover/KPanoramaCrossover.h"
-#include "dsp/spectral/KSpectralSplitter.h"
+#include "dsp/spectral/splitter/KSpectralSplitter.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 #include "modules/multiband/KBandDelaySet.h"
 #include "plugin/base/KAudioPlugin.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/text/KStringFormatter.h"
-#include "core/text/KStringScanner.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KStringScanner.h"
 
 KString KValueRatio::RatioText(double ratio) {
     if (std::fabs(ratio - kInfinity) < 1e-10) return KString("Infinity");

@@ -1,6 +1,6 @@
 #include "modules/volpan/KSFVolumePanorama.h"
 
-#include "core/text/KNamedTexts.h"
+#include "core/text/formatting/KNamedTexts.h"
 #include "modules/dynamics/VandrelParameterRecipe.h"
 #include "modules/support/BuildingBlockRecipe.h"
 #include "plugin/buffers/KBlockBuffers.h"

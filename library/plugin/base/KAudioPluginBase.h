@@ -15,7 +15,7 @@
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/base/KParameterMenu.h"
 #include "plugin/hostparams/KHostAutomation.h"
 #include "plugin/hostparams/KHostParameter.h"

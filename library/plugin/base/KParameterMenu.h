@@ -7,7 +7,7 @@
 // shown. The VST 3 adapter puts the same entries into the host's own menu.
 //
 // GUI thread only.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <vector>

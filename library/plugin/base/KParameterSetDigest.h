@@ -2,7 +2,7 @@
 // The digest by which a plug-in tells whether its set of host parameters
 // changed: the MD5 of the UTF-8 full host names in row order, as 32
 // upper-case hexadecimal digits.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The problems met while a state was read, collected for one report: the
 // messages separated by an empty line, under the title of the first one.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KPluginLoadWarnings {
 public:

@@ -13,7 +13,7 @@
 //   equal-temperament note table (note 69 = 440 Hz).
 //
 // Written only during static initialisation; read from any thread after.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // locks held by their callers; the meter updates run on the audio thread
 // inside the container's block and allocate nothing.
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 #include "plugin/parameters/kinds/KParameterBool.h"

@@ -5,7 +5,7 @@
 // row's other properties keep a list item's defaults.
 //
 // Threads: the GUI thread, like the lists that ask.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 // latency from the audio thread.
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "dsp/support/KFloatArray.h"
 #include "platform/gui/GuiLoop.h"
 #include "plugin/host/KHostLink.h"

@@ -2,7 +2,7 @@
 // What the framework knows about the host it runs in. The window layer's
 // keyboard handling asks whether the host is Bitwig (which must not get
 // keyboard input from plug-in windows).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 // True once a host-facing interface has seen a host name that starts with
 // "Bitwig" (ignoring case). Never cleared while the process runs.

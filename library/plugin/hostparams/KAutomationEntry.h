@@ -3,7 +3,7 @@
 // automation next to the plug-in's parameter list (a filter's bands, a
 // curve's points): the plug-in keeps a list of them (KAutomationList) and
 // has each register its rows under its name when it builds its host table.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/hostparams/KHostRowSink.h"
 
 class KAudioPluginBase;

@@ -1,7 +1,7 @@
 #include "plugin/hostparams/KHostParameterNames.h"
 
-#include "core/text/KCharacterClass.h"
-#include "core/text/KDiacritics.h"
+#include "core/text/comparison/KDiacritics.h"
+#include "core/text/formatting/KCharacterClass.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 // name is cut into words and how two word lists are scored for similarity,
 // and the rewrites that carry names stored by older versions over to the
 // present ones. Plain functions on texts; the host table applies them.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <vector>

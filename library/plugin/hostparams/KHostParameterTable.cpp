@@ -1,8 +1,8 @@
 #include "plugin/hostparams/KHostParameterTable.h"
 
 #include "core/events/KEventLock.h"
-#include "core/text/KNameHash.h"
-#include "core/text/KStringSearch.h"
+#include "core/text/comparison/KNameHash.h"
+#include "core/text/comparison/KStringSearch.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterNames.h"
 

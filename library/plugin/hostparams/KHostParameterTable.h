@@ -8,8 +8,8 @@
 // Rows are added only while the list is built (under the plug-in's parameter
 // lock); the lookups and their caches are filled by the first caller on the
 // loading or editing thread; the audio thread reads rows by index only.
-#include "core/text/KString.h"
-#include "core/text/KStringSet.h"
+#include "core/text/strings/KString.h"
+#include "core/text/strings/KStringSet.h"
 
 #include <cstdint>
 #include <memory>

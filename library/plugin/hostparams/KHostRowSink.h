@@ -2,7 +2,7 @@
 // Where a sub-object registers its parameters as host rows: the plug-in's
 // host parameter table, which names each row by JoinWithDash of the group
 // and the parameter's name and becomes the owner of a parameter without one.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KParameter;
 

@@ -11,7 +11,7 @@
 // GUI thread.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KControl;
 class KTimeGraph;

@@ -7,7 +7,7 @@
 // feed sees them through the small interfaces below and gets them from the
 // factory that the editor side supplies.
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
-#include "dsp/spectral/KSpectrumAnalysis.h"
+#include "dsp/spectral/pitch/KSpectrumAnalysis.h"
 
 KTimeGraph::KTimeGraph(int32_t room) : room_(std::max(room, 0)), mode_(&settings_.mode) {}
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "dsp/support/StoreAttributes.h"
 #include "io/xml/KXmlNode.h"
 

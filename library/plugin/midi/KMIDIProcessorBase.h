@@ -11,7 +11,7 @@
 // tables of all sixteen channels are part of the object, so no event ever
 // allocates.
 #include "core/locks/KReadLockHold.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/midi/KMIDIFilter.h"
 #include "plugin/midi/KMIDINoteEvent.h"
 

@@ -6,7 +6,7 @@
 // find the type that replaced them. Both maps are hash maps without regard
 // to case; a name mapped again keeps both entries and answers the newer.
 #include "core/containers/KStringMap.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/base/KAudioPlugin.h"
 
 #include <cstdint>

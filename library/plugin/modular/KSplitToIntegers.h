@@ -3,7 +3,7 @@
 // integers: an empty field between separators gives the default, a field
 // reads an optional '-' and the digits up to the first other character.
 #include "core/containers/KAlignedArray.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

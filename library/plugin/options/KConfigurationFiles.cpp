@@ -1,8 +1,8 @@
 #include "plugin/options/KConfigurationFiles.h"
 
 #include "core/errors/KException.h"
-#include "io/files/KFileStream.h"
 #include "io/files/KSystemFolders.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/streams/KCompressionStream.h"
 #include "io/xml/KXmlNode.h"
 

@@ -12,7 +12,7 @@
 // kConfigurationInflateLimit; anything else reads as missing. Every stored
 // form KXmlNode::Load knows is read; nothing is copied from the shared data
 // folder.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

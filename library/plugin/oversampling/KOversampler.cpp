@@ -2,7 +2,7 @@
 
 #include "dsp/simd/filters/IirSectionKernels.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
-#include "dsp/spectral/KSampleFifo.h"
+#include "dsp/spectral/frames/KSampleFifo.h"
 #include "platform/vector/KVec.h"
 
 #include <cmath>

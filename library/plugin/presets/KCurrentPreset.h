@@ -3,7 +3,7 @@
 // identifier (which holds the name after its last "~"). Only the identifier
 // is stored ("CurrentPresetID"); a read takes "CurrentPresetName" when an
 // older document has it, else derives the name from the identifier.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KXmlNode;
 struct KStoreContext;

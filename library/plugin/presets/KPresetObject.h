@@ -9,7 +9,7 @@
 // returned true.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KXmlNode;
 

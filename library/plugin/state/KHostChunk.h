@@ -7,7 +7,7 @@
 // chunk loads, so its inflation is bounded far below the 64 MiB of presets
 // and files: by what a full state can reach and by the inflation ratio
 // (GetHostChunkInflateLimit).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "modulation/modulators/KADSR.h"
+#include "modulation/modulators/adsr/KADSR.h"
 
 KADSRPresetManager::KADSRPresetManager(KADSR& envelope) {
     SetTarget(&envelope, KString("KADSR"));

@@ -2,10 +2,10 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KPresetPictureLabels.h"
 #include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "presets/editor/KPresetsButton.h"
 #include "presets/editor/browser/KPresetWindow.h"

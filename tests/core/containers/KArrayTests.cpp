@@ -9,7 +9,7 @@
 #include "core/containers/KSmallArray.h"
 #include "core/containers/KSortedArray.h"
 #include "core/errors/KException.h"
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KStringCompare.h"
 
 #include "support/AllocationCounter.h"
 

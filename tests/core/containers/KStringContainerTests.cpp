@@ -1,8 +1,8 @@
 #include "core/containers/KHashMap.h"
 #include "core/containers/KStringMap.h"
 #include "core/errors/KException.h"
-#include "core/text/KStringArray.h"
-#include "core/text/KStringOrder.h"
+#include "core/text/comparison/KStringOrder.h"
+#include "core/text/strings/KStringArray.h"
 
 #include "support/AllocationCounter.h"
 

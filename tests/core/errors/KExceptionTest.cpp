@@ -1,6 +1,6 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 
 #include "platform/runtime/LastError.h"
 

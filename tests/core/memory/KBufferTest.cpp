@@ -1,7 +1,7 @@
 #include "core/errors/KException.h"
 #include "core/memory/KBuffer.h"
 #include "core/memory/KBufferPool.h"
-#include "core/text/KStringBuffers.h"
+#include "core/text/strings/KStringBuffers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "dsp/dynamics/KGraphAreas.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"

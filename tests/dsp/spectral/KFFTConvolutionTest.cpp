@@ -1,5 +1,5 @@
 #include "dsp/spectral/KFFTConvolution.h"
-#include "dsp/spectral/KSampleFifo.h"
+#include "dsp/spectral/frames/KSampleFifo.h"
 
 #include "core/errors/KException.h"
 #include "support/AllocationCounter.h"

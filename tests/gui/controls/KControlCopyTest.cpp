@@ -1,6 +1,6 @@
 #include "core/errors/KException.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/description/KLayout.h"
 #include "support/CountedTagObject.h"

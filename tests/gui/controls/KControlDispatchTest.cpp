@@ -1,7 +1,7 @@
 // Scripted input through a window of 1,000 leaf controls, on the headless
 // back-end: every event takes the window procedure and the dispatch.
-#include "gui/controls/KButton.h"
 #include "gui/controls/menus/KPopupMenu.h"
+#include "gui/controls/standard/KButton.h"
 #include "platform/gui/MessageSink.h"
 #include "support/ControlTreeRig.h"
 

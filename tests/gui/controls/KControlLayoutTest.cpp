@@ -1,5 +1,5 @@
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/description/KLayout.h"
 #include "support/HeadlessWindowRig.h"
 

@@ -1,5 +1,5 @@
-#include "gui/controls/KEditorWindow.h"
-#include "gui/controls/KFileSelectionWindow.h"
+#include "gui/controls/files/KFileSelectionWindow.h"
+#include "gui/controls/standard/KEditorWindow.h"
 #include "gui/description/KLayout.h"
 #include "platform/gui/MessageSink.h"
 #include "support/ControlTreeRig.h"

@@ -6,7 +6,7 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/graphs/KGraph.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/windows/KInputEvent.h"
 #include "io/xml/KXmlNode.h"
 

@@ -2,7 +2,7 @@
 // mappings, drags (begin, moves, end) with the change event, fine drags,
 // captions that grab, cursors and the hint while dragging.
 #include "core/math/KLogFrequency.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/graphs/KLineMarkerGraph.h"
 

@@ -2,8 +2,8 @@
 
 #include "StyleTestSupport.h"
 #include "core/errors/KException.h"
-#include "core/text/KColorText.h"
-#include "core/text/KStringArray.h"
+#include "core/text/formatting/KColorText.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/controls/KControl.h"
 #include "gui/style/KColorSchemeManager.h"
 #include "gui/style/KStyleSettingsText.h"

@@ -5,8 +5,8 @@
 // bars, value and selector fields, a progress bar, tab set, menu and menu
 // bar. Each control is painted as the window's paint pass paints it
 // (PreparePaint, then PaintControl), with its label where it has one.
-#include "gui/controls/KButton.h"
 #include "gui/controls/lists/KScrollBar.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/controls/values/KValueControl.h"

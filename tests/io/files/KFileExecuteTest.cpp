@@ -1,11 +1,11 @@
 #include "io/files/KFile.h"
-#include "io/files/KLineReader.h"
-#include "io/files/KMappedFile.h"
-#include "io/files/KTextInputFilter.h"
+#include "io/files/filters/KTextInputFilter.h"
+#include "io/files/streams/KLineReader.h"
+#include "io/files/streams/KMappedFile.h"
 #include "io/streams/KMemoryStream.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 
 #include "support/StandInOpener.h"
 #include "support/TempFolder.h"

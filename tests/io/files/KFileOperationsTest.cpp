@@ -1,12 +1,12 @@
 #include "io/files/KFile.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KDateTime.h"
-#include "core/text/KStringArray.h"
-#include "io/files/KDirectoryEntry.h"
-#include "io/files/KFileFilter.h"
-#include "io/files/KFileFinder.h"
-#include "io/files/KNaturalNameOrder.h"
+#include "core/text/formatting/KDateTime.h"
+#include "core/text/strings/KStringArray.h"
+#include "io/files/filters/KFileFilter.h"
+#include "io/files/listing/KDirectoryEntry.h"
+#include "io/files/listing/KFileFinder.h"
+#include "io/files/listing/KNaturalNameOrder.h"
 
 #include "support/StreamTestSupport.h"
 #include "support/TempFolder.h"

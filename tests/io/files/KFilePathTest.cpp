@@ -1,7 +1,7 @@
 #include "io/files/KFile.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 
 #include "support/TempFolder.h"
 

@@ -1,8 +1,8 @@
 #include "io/resources/KLargeResourceLibrary.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringArray.h"
-#include "io/files/KFileStream.h"
+#include "core/text/strings/KStringArray.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "support/TempFolder.h"
 

@@ -1,5 +1,5 @@
 #include "core/errors/KException.h"
-#include "io/files/KSearchQuery.h"
+#include "io/files/filters/KSearchQuery.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlPool.h"
 #include "support/XmlTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dsp/dynamics/DetectorModeNames.h"
+#include "dsp/dynamics/detector/DetectorModeNames.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "modulation/arpeggiator/KArp.h"
-#include "modulation/modulators/KLFOValues.h"
+#include "modulation/modulators/lfo/KLFOValues.h"
 #include "modulation/multiparameters/KMultiParameterKeywords.h"
 #include "modulation/shape/KWaveformParameter.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"

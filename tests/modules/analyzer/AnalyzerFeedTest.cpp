@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "modules/analyzer/KSpectrumListener.h"
+#include "modules/analyzer/engine/KSpectrumListener.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalTestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "dsp/spectral/KSpectrumAnalysis.h"
+#include "dsp/spectral/pitch/KSpectrumAnalysis.h"
 
 TEST(KTimeGraph, ChannelsAreLimitedToTheRoomAndColumnsFollowTheRate) {
     KTimeGraph graph;

@@ -2,7 +2,7 @@
 // current preset is the envelope's own record and travels with its store.
 #include "presets/adsr/KADSRPresetManager.h"
 
-#include "modulation/modulators/KADSR.h"
+#include "modulation/modulators/adsr/KADSR.h"
 #include "support/DataHome.h"
 #include "support/XmlTestSupport.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/math/KLogFrequency.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "dsp/envelopes/KEnvelope.h"
 
 class KXmlNode;

@@ -1,6 +1,6 @@
 #include "dsp/eq/band/KEqBandList.h"
 
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KStringCompare.h"
 #include "io/xml/KXmlNode.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/dynamics/KLevelDetector.h"
+#include "dsp/dynamics/detector/KLevelDetector.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "dsp/eq/design/KEqFilterGroup.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dsp/dynamics/KLevelDetector.h"
+#include "dsp/dynamics/detector/KLevelDetector.h"
 #include "dsp/eq/processing/KEqBandSection.h"
 #include "platform/vector/KVec.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/dynamics/KDetectorChannelState.h"
+#include "dsp/dynamics/detector/KDetectorChannelState.h"
 #include "dsp/eq/processing/KEqGroupStates.h"
 #include "dsp/eq/processing/KEqTransientDetector.h"
 #include "dsp/filters/KDelayLine.h"

@@ -1,7 +1,6 @@
 #include "gui/controls/dialogs/KDialogWindow.h"
 
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KForcedCursor.h"
@@ -9,6 +8,7 @@
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/edits/KOnScreenKeyboard.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/description/KLayout.h"
 
 #include <cstdint>

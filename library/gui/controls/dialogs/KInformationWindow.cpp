@@ -1,8 +1,8 @@
 #include "gui/controls/dialogs/KInformationWindow.h"
 
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/controls/KStatic.h"
+#include "gui/controls/standard/KButton.h"
+#include "gui/controls/standard/KStatic.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/KStyleInterface.h"

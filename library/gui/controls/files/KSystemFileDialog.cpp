@@ -1,8 +1,8 @@
 #include "gui/controls/files/KSystemFileDialog.h"
 
-#include "gui/controls/KFileSelectionWindow.h"
+#include "gui/controls/files/KFileSelectionWindow.h"
 #include "gui/controls/files/KFileSelector.h"
-#include "io/files/KFileFilter.h"
+#include "io/files/filters/KFileFilter.h"
 
 namespace {
 

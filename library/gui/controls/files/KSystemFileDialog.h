@@ -3,7 +3,7 @@
 // "Save plugin settings"). On Linux they are the framework's own file
 // selection window over the whole file system; the chosen file's full path
 // comes back, or "" when the user cancels.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "gui/controls/image/KFontTemplate.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "io/xml/KXmlNode.h"
 

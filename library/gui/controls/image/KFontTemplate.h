@@ -6,7 +6,7 @@
 //
 // Sizes, spacing and shifts are unscaled definition pixels; PrepareFont
 // applies the control's scale pair. GUI thread only.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/geometry/KRect.h"
 

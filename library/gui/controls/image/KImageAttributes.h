@@ -7,7 +7,7 @@
 // 255) or RRGGBBAA. Integers are an optional '-' followed by decimal digits,
 // doubles accept ',' as the decimal point. A missing attribute gives the
 // default; nothing here reports an error for a malformed value.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/geometry/KRect.h"
 
 #include <cmath>

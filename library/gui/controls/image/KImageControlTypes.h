@@ -5,7 +5,7 @@
 // also registered with the GUI type registry under that name, so a
 // description can place one directly (unbound, pictures from the global
 // image library).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KControl;
 class KGuiTypeRegistry;

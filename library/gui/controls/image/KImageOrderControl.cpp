@@ -2,7 +2,7 @@
 
 #include "core/containers/KItemOrder.h"
 #include "core/errors/KException.h"
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"

@@ -1,7 +1,7 @@
 #include "gui/controls/image/KImageSlider.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"

@@ -3,8 +3,8 @@
 // action (OnClick, run at once) fires on the press and then again and again,
 // each period 0.9 of the one before (500 ms at first, never below 40 ms),
 // until the release, which does not fire. Pressing again restarts at 500 ms.
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControlTimer.h"
+#include "gui/controls/standard/KButton.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "gui/controls/dialogs/KScrollerContainer.h"
 #include "gui/controls/lists/KItemList.h"
 #include "gui/controls/lists/KListControl.h"
-#include "gui/controls/lists/KTreeControl.h"
+#include "gui/controls/lists/trees/KTreeControl.h"
 #include "gui/controls/menus/KMenuBar.h"
 #include "gui/description/KGuiControlHandler.h"
 

@@ -1,8 +1,8 @@
 #include "gui/controls/menus/KPopupMenu.h"
 
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/masks/KAlphaMask.h"

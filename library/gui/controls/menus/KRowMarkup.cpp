@@ -1,6 +1,6 @@
 #include "gui/controls/menus/KRowMarkup.h"
 
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/drawing/keywords/LabelKeywordLists.h"
 #include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlEntityTable.h"

@@ -6,7 +6,7 @@
 // An icon number outside the standard icon table (0 to 137) gives an empty
 // icon cell, as -1 does: the numbers come from callers and descriptions, and
 // a wrong one must not read past the table.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "gui/controls/meters/KMeterControl.h"
 
-#include "gui/controls/KButton.h"
 #include "gui/controls/meters/KMeterBar.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/labels/KTextLabel.h"

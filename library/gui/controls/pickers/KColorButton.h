@@ -4,8 +4,8 @@
 // opens the colour dialog on a click; while the dialog is open the button
 // follows the editor, Ok keeps the edited colour and Cancel puts back the
 // one it had.
-#include "gui/controls/KButton.h"
 #include "gui/controls/pickers/KBoundValue.h"
+#include "gui/controls/standard/KButton.h"
 
 #include <cstdint>
 

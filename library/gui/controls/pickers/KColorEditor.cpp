@@ -1,11 +1,11 @@
 #include "gui/controls/pickers/KColorEditor.h"
 
 #include "core/math/KSharedRandom.h"
-#include "gui/controls/KColorBox.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/pickers/KColorField.h"
+#include "gui/controls/standard/KColorBox.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/description/KLayout.h"

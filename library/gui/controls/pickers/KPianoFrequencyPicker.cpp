@@ -1,9 +1,9 @@
 #include "gui/controls/pickers/KPianoFrequencyPicker.h"
 
-#include "core/text/KValueText.h"
-#include "gui/controls/KButton.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/controls/pickers/KPianoKeyboard.h"
 #include "gui/controls/pickers/KValueEntryField.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KTextLabel.h"
 

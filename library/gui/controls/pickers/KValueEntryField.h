@@ -1,7 +1,7 @@
 #pragma once
 // The edit field of the value-entry dialog as its pickers see it: they read
 // the value text typed so far and write the text that "Ok" will apply.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KValueEntryField {
 public:

@@ -2,7 +2,7 @@
 // Which picker the value-entry dialog offers for a value: the piano frequency
 // picker for frequency ranges that reach into 20 Hz .. 20 kHz, the note
 // picker for note numbers, the tempo picker for times in milliseconds.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 enum class KValuePickerKind { None, Frequency, Note, Tempo };
 

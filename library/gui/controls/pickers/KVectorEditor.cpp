@@ -1,6 +1,6 @@
 #include "gui/controls/pickers/KVectorEditor.h"
 
-#include "core/text/KStringScanner.h"
+#include "core/text/formatting/KStringScanner.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KInputEvent.h"

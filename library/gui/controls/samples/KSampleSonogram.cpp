@@ -5,10 +5,10 @@
 #include "core/threads/KTask.h"
 #include "core/threads/KThread.h"
 #include "core/threads/KWorkerPool.h"
-#include "dsp/spectral/SignalWindow.h"
+#include "dsp/spectral/frames/SignalWindow.h"
 #include "io/audio/KAudioSample.h"
 #include "io/module/KGlobals.h"
-#include "modules/analyzer/KSpectrumBinMapper.h"
+#include "modules/analyzer/engine/KSpectrumBinMapper.h"
 #include "platform/fft/KFFT.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // other controls (KCheckBinding). A box may show a label of its own for a
 // state in place of the mark, and belongs to a radio group when it has a
 // group number (or is made a radio button), so that the style draws it round.
-#include "gui/controls/KButton.h"
+#include "gui/controls/standard/KButton.h"
 
 #include <array>
 #include <optional>

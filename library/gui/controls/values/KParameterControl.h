@@ -15,7 +15,7 @@
 // The control registers itself as the parameter's control, so the
 // parameter can enable, disable, show and hide it; it detaches on
 // destruction. An owned parameter or value object is deleted with it.
-#include "gui/controls/KButton.h"
+#include "gui/controls/standard/KButton.h"
 #include "plugin/parameters/base/KBoundControl.h"
 
 #include <memory>

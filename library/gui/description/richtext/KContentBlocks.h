@@ -9,7 +9,7 @@
 // Layout answers a block's height at a width and keeps it as the block's
 // height. Leaves own no other objects.
 #include "core/containers/KObjectArray.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <memory>

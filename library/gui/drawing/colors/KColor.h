@@ -6,8 +6,8 @@
 //
 // Its text form is eight upper-case hex digits RRGGBBAA (ColorToHex); six
 // digits read back with alpha 255 (ColorFromHex). Both live with the other
-// colour texts in core/text/KColorText.h.
-#include "core/text/KColorText.h"
+// colour texts in core/text/formatting/KColorText.h.
+#include "core/text/formatting/KColorText.h"
 
 #include <bit>
 #include <cstdint>

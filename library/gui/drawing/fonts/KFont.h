@@ -7,7 +7,7 @@
 //
 // Fonts are given their face by name through the system font list
 // (Assign, KSystemFonts.cpp), which is scanned once per process.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/fonts/KFontFace.h"
 #include "gui/drawing/geometry/KRect.h"
 

@@ -3,7 +3,7 @@
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
 #include "gui/drawing/KFontLibrary.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

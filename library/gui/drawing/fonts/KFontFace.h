@@ -7,7 +7,7 @@
 // Font bytes are outside input: FreeType reads them; a file it refuses, a
 // face without a family name and a size it cannot set are KExceptions.
 #include "core/locks/KCriticalSectionLock.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "io/module/KGlobals.h"
 

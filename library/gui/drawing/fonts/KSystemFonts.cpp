@@ -6,13 +6,13 @@
 // opened again (and the cache rewritten).
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringArray.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/drawing/KFontLibrary.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
 #include "io/files/KSystemFolders.h"
+#include "io/files/filters/KFileFilter.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/fonts/FreeTypeLibrary.h"
 

@@ -6,7 +6,7 @@
 //
 // Layout flags: 1 centre, 2 right, 3 justify, 4 bottom, 8 centre vertically
 // (wins over 4), 0x10 one block (no wrapping; the text up to its first newline).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/geometry/KRect.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Text rendered into coverage masks: laid out glyphs added into a target
 // mask, and a text turned a quarter turn for vertical captions.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/geometry/KRect.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // the tint has a non-zero alpha or a value differs from its default by 1e-10
 // or more (the two tint flags and the algorithm alone do nothing).
 #include "core/containers/KKeywordTable.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/colors/KColor.h"
 
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "gui/drawing/images/KImageFiles.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringCompare.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KJpegReader.h"
 #include "gui/drawing/images/KKImgReader.h"
 #include "gui/drawing/images/KPngCodec.h"
 #include "gui/drawing/images/KTgaReader.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Image files by type: the loader that picks a reader by the file's
 // extension, and the two PNG file operations.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KBitmap;
 

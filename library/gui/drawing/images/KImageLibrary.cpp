@@ -2,12 +2,12 @@
 
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringCompare.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/drawing/images/KImageFiles.h"
 #include "gui/drawing/images/KKImgReader.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/streams/KMemoryStream.h"
 
 #include <algorithm>

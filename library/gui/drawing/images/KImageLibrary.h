@@ -10,7 +10,7 @@
 // Used on the thread that builds and paints the editor. An entry is decoded
 // once: a failed attempt is not repeated. Entries are never removed; a
 // library deletes its entries when destroyed.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KColorAdjustment.h"
 #include "io/module/KGlobals.h"

@@ -1,7 +1,7 @@
 #include "gui/drawing/images/KJpegReader.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageLimits.h"
 #include "io/streams/KStream.h"

@@ -6,7 +6,7 @@
 // word (the constants beside each list). Each table is built on its first
 // lookup and then only read, from any thread.
 #include "core/containers/KKeywordTable.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

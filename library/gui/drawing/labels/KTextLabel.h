@@ -8,7 +8,7 @@
 // Labels are values: a KTextLabel handle shares one KTextLabelShared block
 // (an atomic count and the KTextLabelData); a change through the handle
 // first gives it a block of its own (copy on write).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/KDrawer.h"
 
 #include <atomic>

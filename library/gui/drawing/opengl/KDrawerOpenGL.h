@@ -10,7 +10,7 @@
 // Every GL call goes through the function table (platform::Gl()), so a
 // recorder sees each one. Everything runs on the GUI thread except
 // QueueTextureDeletion and the destruction of textures.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "platform/gl/GlContext.h"

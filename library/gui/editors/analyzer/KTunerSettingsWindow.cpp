@@ -1,8 +1,8 @@
 #include "gui/editors/analyzer/KTunerSettingsWindow.h"
 
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/containers/KPanel.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KValueControl.h"
@@ -12,7 +12,7 @@
 #include "gui/graphs/analyzer/KTunerDisplay.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
 #include "gui/style/KStyleInterface.h"
-#include "modules/analyzer/KTunerSettings.h"
+#include "modules/analyzer/tuners/KTunerSettings.h"
 #include "plugin/values/base/KRangedValue.h"
 #include "presets/manager/KPresetManager.h"
 

@@ -2,11 +2,11 @@
 
 #include "core/events/KEvent.h"
 #include "dsp/envelopes/KEnvelope.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/editors/envelope/KSampleLevelAnalyzer.h"
 #include "gui/editors/steps/KStepSequence.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/graphs/envelope/tools/KEnvelopeToolWindows.h"
 #include "presets/manager/KPresetManager.h"

@@ -5,8 +5,8 @@
 // the graph from the level of the audio between the marks.
 #include "gui/controls/KControl.h"
 #include "gui/graphs/KLineMarkerGraph.h"
-#include "gui/graphs/KWaveformGraph.h"
 #include "gui/graphs/scales/KScale.h"
+#include "gui/graphs/waveform/KWaveformGraph.h"
 #include "io/audio/KAudioSample.h"
 #include "plugin/values/curves/KValueTime.h"
 

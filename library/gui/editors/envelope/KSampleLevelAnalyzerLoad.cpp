@@ -4,7 +4,7 @@
 #include "files/audio/LoadAudioFile.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/editors/envelope/KSampleLevelAnalyzer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 
 void KSampleLevelAnalyzer::OnLoadFile(const KMouseEventArgs&) {
     try {

@@ -6,7 +6,7 @@
 // depth. A sample is checked whole before the generator sees any of it, so
 // a broken one throws KException and the custom sample held before stays.
 // The caller syncs and updates the generator. GUI thread.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KAudioSample;
 class KSignalGenerator;

@@ -1,7 +1,7 @@
 #include "gui/editors/generator/KCustomShapeEditorWindow.h"
 
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "presets/manager/KPresetManager.h"
 

@@ -3,7 +3,7 @@
 #include "gui/controls/KControl.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KTextMasks.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 // input, so the graphs show at most 256 harmonics whatever it says.
 // GUI thread only.
 #include "core/events/KEvent.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/graphs/KBarGraph.h"
 #include "gui/graphs/scales/KScale.h"

@@ -13,8 +13,8 @@
 // GUI thread only.
 #include "gui/controls/KControl.h"
 #include "gui/graphs/KLineMarkerGraph.h"
-#include "gui/graphs/KWaveformGraph.h"
 #include "gui/graphs/scales/KScale.h"
+#include "gui/graphs/waveform/KWaveformGraph.h"
 #include "plugin/presets/KPresetObject.h"
 
 #include <functional>

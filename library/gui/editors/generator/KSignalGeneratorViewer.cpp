@@ -1,7 +1,7 @@
 #include "gui/editors/generator/KSignalGeneratorViewer.h"
 
 #include "core/memory/KPooledBuffer.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "dsp/simd/curves/PhaseWarpKernels.h"
 #include "gui/drawing/KDrawMode.h"
 #include "gui/drawing/KDrawer.h"

@@ -4,6 +4,6 @@
 // inside the user's data folders: the user's data home and the user
 // directories for documents, music, desktop and downloads. Symbolic links
 // and ".." are resolved before the check, so neither leads outside.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 bool IsInsideUserDataFolders(const KString& path);

@@ -1,10 +1,10 @@
 // The step sequence window's edits: presets, Cancel, the random buttons and
 // the graph's axes.
 #include "core/math/KRandom48.h"
-#include "gui/controls/KButton.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/editors/steps/KStepSequence.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/steps/KStepLevelScale.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KValueText.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "core/text/formatting/KValueText.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 
 namespace {

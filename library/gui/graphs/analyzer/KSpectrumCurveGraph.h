@@ -16,11 +16,11 @@
 #include <cstdint>
 
 #include "core/containers/KArray.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/colors/KColor.h"
 #include "gui/drawing/geometry/KRect.h"
 #include "gui/graphs/KGraph.h"
-#include "modules/analyzer/KSpectrumCurveSettings.h"
+#include "modules/analyzer/curves/KSpectrumCurveSettings.h"
 
 class KSpectrumAnalyzer;
 class KSpectrumChannel;

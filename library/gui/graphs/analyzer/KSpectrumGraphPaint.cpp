@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
-#include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/analyzer/KSpectrumCurveGraph.h"
 #include "gui/graphs/analyzer/Sonogram.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
 #include "gui/windows/KInputEvent.h"
 #include "gui/windows/KWindows.h"
-#include "modules/analyzer/KPolyTuner.h"
-#include "modules/analyzer/KTuner.h"
+#include "modules/analyzer/tuners/KPolyTuner.h"
+#include "modules/analyzer/tuners/KTuner.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KValueText.h"
-#include "modules/analyzer/KPolyTuner.h"
-#include "modules/analyzer/KTuner.h"
-#include "modules/analyzer/KTunerSettings.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KValueText.h"
+#include "modules/analyzer/tuners/KPolyTuner.h"
+#include "modules/analyzer/tuners/KTuner.h"
+#include "modules/analyzer/tuners/KTunerSettings.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 #include "modules/analyzer/KSpectrumAnalyzerSettings.h"
-#include "modules/analyzer/KSpectrumSmoother.h"
+#include "modules/analyzer/curves/KSpectrumSmoother.h"
 
 KColor SonogramColour(float level, const std::array<uint32_t, 5>& colours) {
     const float t = std::clamp(level * 5.0f, 0.0f, 4.0f);

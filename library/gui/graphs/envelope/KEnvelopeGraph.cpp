@@ -3,7 +3,7 @@
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 
 #include "core/locks/KLockGuard.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 // The tools and the step sequence editor live with the envelope editors:
 // they are reached through the hooks below, so the menu needs nothing of
 // theirs to be built.
-#include "gui/controls/KEditorWindow.h"
+#include "gui/controls/standard/KEditorWindow.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 #include "presets/manager/KPresetManager.h"

@@ -4,10 +4,10 @@
 // handles and the hint of the mouse pointer. The envelope's lock is held
 // only while the envelope is copied; the rest reads the copy.
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 
 #include <algorithm>

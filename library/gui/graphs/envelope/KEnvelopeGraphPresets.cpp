@@ -9,7 +9,7 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/manual/KManualWriter.h"

@@ -1,6 +1,6 @@
 #include "gui/graphs/eq/EqGraphSupport.h"
 
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "dsp/eq/FormatValue2.h"
 #include "dsp/eq/KEqBand.h"
 

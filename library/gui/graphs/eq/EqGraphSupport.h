@@ -1,6 +1,6 @@
 #pragma once
 // Small routines of the EQ graphs: the band texts of the drag hint.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/geometry/KRect.h"
 
 #include <cmath>

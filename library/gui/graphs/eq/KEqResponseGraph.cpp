@@ -2,7 +2,7 @@
 
 #include "core/errors/KGuard.h"
 #include "dsp/eq/KEqShapeProcessor.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/eq/EqGraphSupport.h"
 
 #include <algorithm>

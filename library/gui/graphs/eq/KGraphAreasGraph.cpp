@@ -4,7 +4,7 @@
 #include "dsp/dynamics/KGraphAreas.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/eq/EqGraphSupport.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/events/KEventQueue.h"
 #include "dsp/eq/KEqBandListHold.h"
 #include "dsp/eq/KEqShapeProcessor.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/eq/KPointGraph.h"
 
 #include <algorithm>

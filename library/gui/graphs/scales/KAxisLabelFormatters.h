@@ -2,7 +2,7 @@
 // Label formatters: the functions with which a graph editor turns a value of
 // one of its vertical axes into text, for the axis labels and the hints.
 // The editor argument lets a formatter ask its editor; these two do not.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KGraphEditor;
 

@@ -1,8 +1,8 @@
 // The nine meter axes and the axis label formatters.
 #include "gui/graphs/scales/KMeterScale.h"
 
-#include "core/text/KStringFormatter.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/graphs/scales/KAxisLabelFormatters.h"
 
 namespace {

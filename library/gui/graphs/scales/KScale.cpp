@@ -4,8 +4,8 @@
 
 #include "core/locks/KLockGuard.h"
 #include "core/math/KDecibels.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KValueText.h"
 
 #include <array>
 #include <cmath>

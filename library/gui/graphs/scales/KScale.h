@@ -10,7 +10,7 @@
 // releasing it and belong to the thread that paints.
 #include "core/containers/KObjectArray.h"
 #include "core/locks/KCriticalSectionLock.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/KRect.h"
 #include "gui/drawing/labels/KTextLabel.h"
 

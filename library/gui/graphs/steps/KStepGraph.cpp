@@ -2,7 +2,7 @@
 
 #include "core/containers/KArray.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "modulation/generator/KSignalGenerator.h"
 
 #include <algorithm>

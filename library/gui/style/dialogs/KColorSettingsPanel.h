@@ -3,7 +3,7 @@
 // its five main colours, inverted brightness and upper-case labels, and
 // loads and saves the style's colour schemes. Every change goes to the live
 // style at once (Apply); Ok keeps it, Cancel puts back the opening settings.
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/style/dialogs/KBaseStyleConfiguration.h"
 #include "plugin/values/numbers/KValueList.h"
 

@@ -1,6 +1,6 @@
 #include "gui/style/dialogs/KOptionCheckbox.h"
 
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/menus/KMenuRowContent.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"

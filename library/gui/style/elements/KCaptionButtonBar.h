@@ -9,9 +9,9 @@
 // whose slots are all taken gets no caption bar (the probe runs once round
 // the table and gives up), and a button whose slots are all taken is not
 // linked back to its item.
-#include "gui/controls/KButton.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/containers/KPanel.h"
+#include "gui/controls/standard/KButton.h"
 
 #include <cstdint>
 #include <vector>

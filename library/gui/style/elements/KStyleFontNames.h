@@ -3,7 +3,7 @@
 // "bold" 1, "italic" 2, "small" 3, "large1" 4 ... "large4" 7), and the
 // per-state alpha factors that texts and marks drawn by the elements fade
 // with.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 // Paint picks the entry that fits the target, colorizes it through a small
 // per-entry cache, draws it fitted, nine-patch, as a film-strip frame, turned
 // or bent along an arc, then draws the rectangle part over it.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/KRect.h"
 #include "gui/style/images/KImageEntry.h"
 

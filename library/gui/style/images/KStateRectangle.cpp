@@ -1,4 +1,4 @@
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/drawing/keywords/GuiKeywordLists.h"
 #include "gui/style/KStyle.h"
 #include "gui/style/images/KDrawModeNames.h"

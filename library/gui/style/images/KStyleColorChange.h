@@ -4,7 +4,7 @@
 // tint's saturation and brightness rules. Read from a style document's
 // attributes (a key prefix names the text it belongs to, "label" or
 // "units"; empty for images).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/colors/KColor.h"
 
 #include <cstdint>

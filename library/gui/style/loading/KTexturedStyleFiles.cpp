@@ -6,11 +6,11 @@
 // and nothing is read outside the styles folder.
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/style/textured/KTexturedStyle.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
-#include "io/files/KFileStream.h"
+#include "io/files/filters/KFileFilter.h"
+#include "io/files/streams/KFileStream.h"
 
 bool IsValidStyleName(const KStringBase& name) {
     const int32_t n = name.Length();

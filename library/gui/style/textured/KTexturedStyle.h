@@ -10,12 +10,27 @@
 // document (GetWindowStyle). Variants live as long as the base object or
 // until it reads its definition again.
 #include "gui/style/KStyle.h"
-#include "gui/style/textured/KControlTypeEntry.h"
 #include "io/xml/KXmlNode.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+class KStateImageSet;
+
+// One row of the textured style's control type table: the borders, content
+// offsets and clicked-inversion switch a control type takes from its look
+// element, and the state image set its background is chosen from (null for
+// types without one).
+struct KControlTypeEntry {
+    int32_t borderX = 0;
+    int32_t borderY = 0;
+    int32_t contentOffsetX = 0;
+    int32_t contentOffsetY = 0;
+    uint8_t invertClicked = 0;
+    KStateImageSet* images = nullptr;
+};
 
 class KKnobElement;
 struct KCaptionElement;

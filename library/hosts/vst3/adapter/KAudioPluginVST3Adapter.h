@@ -11,7 +11,7 @@
 // for the plug-in's parameter lock: a busy lock answers what was last
 // reported for that parameter.
 #include "core/locks/KCriticalSectionLock.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "hosts/shared/KHostParameterReader.h"
 #include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/vst3/sdk/KVst3Bus.h"

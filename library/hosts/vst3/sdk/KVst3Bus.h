@@ -2,7 +2,7 @@
 // One bus of a VST 3 component as the host sees it: an audio bus carries a
 // speaker arrangement, an event bus a MIDI channel count. Both keep the
 // host's activation, which processing does not consult.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3Speakers.h"
 

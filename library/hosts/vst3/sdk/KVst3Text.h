@@ -1,7 +1,7 @@
 #pragma once
 // Text into the fixed UTF-16 and 8-bit buffers of the VST 3 records: always
 // terminated, cut to the buffer.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "platform/vst3/Vst3Base.h"
 
 #include <cstddef>

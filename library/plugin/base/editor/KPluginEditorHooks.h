@@ -8,7 +8,7 @@
 //
 // Threads: the GUI thread only; the root is made, prepared and destroyed
 // under the plug-in's editor-link lock.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/base/editor/KPluginEditorRoot.h"
 
 #include <cstdint>

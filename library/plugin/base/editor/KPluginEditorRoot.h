@@ -3,7 +3,7 @@
 // control of the window layer, which is built after the plug-in layer, so the
 // plug-in holds it through this interface; the window layer's
 // KPluginEditorControl implements it.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "core/errors/KGuard.h"
 #include "core/events/KEventLock.h"
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "platform/gui/MessageSink.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/host/KHostLink.h"

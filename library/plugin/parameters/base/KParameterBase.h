@@ -19,7 +19,7 @@
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/events/KLatePost.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 
 class KParameterOwner;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/math/KLogFrequency.h"
-#include "core/text/KStringCompare.h"
-#include "core/text/KValueText.h"
+#include "core/text/comparison/KStringCompare.h"
+#include "core/text/formatting/KValueText.h"
 
 KEqPassFrequencyValue::KEqPassFrequencyValue(KEqPassEnd end)
     : KValueDouble(kLog10Of20, kLog10Of20, kLog10Of20000), end_(end) {

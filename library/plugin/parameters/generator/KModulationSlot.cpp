@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 
 KBipolarPercentParameter::KBipolarPercentParameter() : KParameterDoubleOf<KValueDouble>(0.0, -1.0, 1.0) {
     Value().SetIncrements(0.0005, 0.005);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 
 void KParameterFloat::DefineFloat(KParameterOwner* owner, const KString& name, const KString& identifier,
                                   const KString& help) {

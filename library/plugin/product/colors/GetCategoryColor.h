@@ -3,7 +3,7 @@
 // items: a known category name, else a known word inside the text, else the
 // default colour (kUnknownCategoryColor), which tells callers that the text
 // names no category so they can derive a colour of their own.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

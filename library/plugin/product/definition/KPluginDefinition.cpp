@@ -1,7 +1,7 @@
 #include "plugin/product/definition/KPluginDefinition.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "plugin/product/presets/KPresetNames.h"
 
 #include <algorithm>

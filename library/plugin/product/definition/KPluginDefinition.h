@@ -15,7 +15,7 @@
 // Threads: used on the thread that creates, loads, saves and edits the
 // plug-in, under the plug-in's locks while a state is stored; no lock of
 // its own.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/numbers/KBoolValue.h"
 #include "plugin/values/numbers/KPowerOfTwoValue.h"

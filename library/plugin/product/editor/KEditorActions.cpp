@@ -1,7 +1,7 @@
 #include "plugin/product/editor/KEditorActions.h"
 
 #include "gui/controls/image/KImageAttributes.h"
-#include "gui/controls/image/KImageSwitch.h"
+#include "gui/controls/image/knobs/KImageSwitch.h"
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/values/KOrderControl.h"
 #include "io/files/KFile.h"

@@ -8,7 +8,7 @@
 //
 // Threads: the GUI thread only.
 #include "core/events/KEventReceiver.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/controls/KControlEvents.h"
 #include "gui/controls/meters/KMeterBar.h"
 #include "plugin/parameters/base/KParameterEvents.h"

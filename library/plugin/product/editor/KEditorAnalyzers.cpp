@@ -2,20 +2,20 @@
 
 #include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/editors/analyzer/KTunerSettingsWindow.h"
-#include "gui/graphs/KGraphEditor.h"
 #include "gui/graphs/analyzer/KAnalyzerGraphs.h"
 #include "gui/graphs/analyzer/KTunerDisplay.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/windows/KWindows.h"
 #include "io/codecs/BinaryText.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "modules/analyzer/KAnalyzerTapSinks.h"
 #include "modules/analyzer/KSpectrumAnalyzer.h"
-#include "modules/analyzer/KTunerElement.h"
+#include "modules/analyzer/tuners/KTunerElement.h"
 #include "plugin/base/KAnalysisTaps.h"
 
 struct KEditorAnalyzers::AnalyzerSlot {

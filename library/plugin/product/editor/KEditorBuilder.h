@@ -12,7 +12,7 @@
 // and ends the build there (the controls made so far stay).
 //
 // Threads: the GUI thread only; a build while one runs returns at once.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

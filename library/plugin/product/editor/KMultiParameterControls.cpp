@@ -3,7 +3,7 @@
 #include "core/containers/KItemOrder.h"
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
-#include "core/text/KColorText.h"
+#include "core/text/formatting/KColorText.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageMenuSelector.h"

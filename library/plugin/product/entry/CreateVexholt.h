@@ -5,7 +5,7 @@
 
 class KAudioPlugin;
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 // Throws KException when the instance cannot be built (a definition that
 // does not load); nothing of a half-built instance remains. name is the one

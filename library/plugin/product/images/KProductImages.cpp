@@ -2,7 +2,7 @@
 
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/images/KImageLibrary.h"
 
 #include <atomic>

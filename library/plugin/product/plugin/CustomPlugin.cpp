@@ -1,7 +1,7 @@
 #include "plugin/product/plugin/CustomPlugin.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "modules/ratio/KRatio.h"
 #include "modules/registry/ProductModuleTypes.h"
 #include "modules/volpan/KSFVolumePanorama.h"

@@ -4,7 +4,7 @@
 // "Presets" child) and become parts of paths below a group's preset folder:
 // a text that could leave that folder (an absolute path, a drive, a "." or
 // ".." step) or that holds control characters is refused.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 // A folder below the preset folder: not absolute (no leading separator, no
 // drive), no "." or ".." step, no empty step, no control character. The

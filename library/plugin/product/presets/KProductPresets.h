@@ -27,7 +27,7 @@
 // Threads: the editor's thread. ApplyPresetNode takes the plug-in's locks
 // as a host chunk load does (the audio thread skips its blocks meanwhile,
 // it never waits); the other operations only read the plug-in.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/xml/KXmlNode.h"
 
 #include <cstdint>

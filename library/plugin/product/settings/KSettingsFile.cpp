@@ -1,6 +1,6 @@
 #include "plugin/product/settings/KSettingsFile.h"
 
-#include "io/files/KFileSave.h"
+#include "io/files/streams/KFileSave.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/product/presets/KProductPresets.h"
 

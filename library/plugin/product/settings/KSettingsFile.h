@@ -16,7 +16,7 @@
 // is killed leaves the old file whole (KFileSave.h).
 //
 // Editor's thread; see ApplyPresetNode for the locks a load takes.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class CustomPlugin;
 

@@ -5,7 +5,7 @@
 // subject). Both open through the desktop's opener with the link as one
 // argument; an empty address opens nothing and an opener that cannot start
 // is not reported (KFile::ExecuteWWW, KFile::ExecuteMail).
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class CustomPlugin;
 

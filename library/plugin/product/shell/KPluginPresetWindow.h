@@ -14,7 +14,7 @@
 //
 // Every KException of an action is shown in an error box over the window,
 // which stays open with its lists refilled. GUI thread only.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/controls/KControl.h"
 
 #include <vector>

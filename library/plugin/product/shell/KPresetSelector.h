@@ -8,7 +8,7 @@
 //
 // A group id the definition does not know makes painting throw "Unknown
 // preset ID."; a click shows that message in an error box.
-#include "gui/controls/image/KImageTextButton.h"
+#include "gui/controls/image/knobs/KImageTextButton.h"
 
 class CustomPlugin;
 

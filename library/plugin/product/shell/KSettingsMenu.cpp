@@ -1,7 +1,7 @@
 #include "plugin/product/shell/KSettingsMenu.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/menus/KPopupMenu.h"

@@ -15,7 +15,7 @@
 // Every KException while building, showing or carrying out is shown in an
 // error box over the editor; what an action changed before it stays changed.
 // GUI thread only.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "gui/drawing/KRect.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "plugin/product/state/KProductStateStore.h"
 
 #include "core/errors/KGuard.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KStringScanner.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KStringScanner.h"
 
 #include "plugin/base/KAudioPlugin.h"
 

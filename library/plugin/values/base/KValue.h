@@ -6,7 +6,7 @@
 // interface (KRangedValue.h) adds editing, texts and the normalised view.
 #include <cstdint>
 
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 class KXmlNode;
 struct KStoreContext;

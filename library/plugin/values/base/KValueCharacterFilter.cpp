@@ -1,6 +1,6 @@
 #include "plugin/values/base/KValueCharacterFilter.h"
 
-#include "core/text/KCharacterClass.h"
+#include "core/text/formatting/KCharacterClass.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/errors/KException.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "platform/vector/KVec.h"
 

@@ -2,7 +2,7 @@
 // KValueOffAtEnd<Base, kEnd>: a value of kind Base that shows an end text
 // ("Off" unless the owner replaces it, e.g. "Auto") in place of its own text
 // at the low (KValueEnd::Min) or the high (KValueEnd::Max) end of its range.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 enum class KValueEnd { Min, Max };
 

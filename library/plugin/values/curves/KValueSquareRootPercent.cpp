@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "plugin/values/curves/KValueTime.h"
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "plugin/values/base/KValueCurves.h"
 
 KValueTime::KValueTime(double initial, double min, double max) : KValueDouble(initial, min, max) {}

@@ -1,6 +1,6 @@
 #include "plugin/values/numbers/KNoteNumberValue.h"
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 
 KString KNoteNumberValue::NoteText(int32_t note) {
     if (static_cast<uint32_t>(note) >= 128u) return KString("Off");

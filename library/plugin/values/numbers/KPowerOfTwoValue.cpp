@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 
 int32_t KPowerOfTwoValue::ExponentOf(int32_t n) {
     int32_t e = 0;

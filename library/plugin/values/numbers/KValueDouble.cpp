@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KStringScanner.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KStringScanner.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
-#include "core/text/KStringScanner.h"
+#include "core/text/formatting/KStringFormatter.h"
+#include "core/text/formatting/KStringScanner.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 

@@ -1,7 +1,7 @@
 #include "plugin/values/units/KLinkPercentValue.h"
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 
 namespace {
 

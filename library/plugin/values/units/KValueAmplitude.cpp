@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 
 double KValueAmplitude::FromDecibelText(const KString& text) {
     return std::sqrt(std::pow(10.0, text.ToDouble() / 20.0));

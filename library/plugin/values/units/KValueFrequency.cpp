@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 
 KString KValueFrequency::FormatValue(double position) const {
     KLockGuard hold = KLockGuard::LockIfPresent(lock_);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 #include "plugin/values/base/KValueEditorHost.h"
 
 KString KValueLogFrequency::GetText() const { return FormatFrequency(std::pow(10.0, Get())); }

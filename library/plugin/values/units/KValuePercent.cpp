@@ -1,6 +1,6 @@
 #include "plugin/values/units/KValuePercent.h"
 
-#include "core/text/KValueText.h"
+#include "core/text/formatting/KValueText.h"
 
 KString KValuePercent::GetText() const { return FormatPercent(Get()); }
 bool KValuePercent::SetText(const KString& text) { return StoreValidated(text.ToDouble() * 0.01); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "plugin/values/base/KValueCurves.h"
 
 KValueQ::KValueQ(double initial, double min, double max) : KValueDouble(initial, min, max) { SetFormat("{0;.2}"); }

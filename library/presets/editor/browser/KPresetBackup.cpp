@@ -1,10 +1,10 @@
 #include "presets/editor/browser/KPresetBackup.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
-#include "io/files/KFileStream.h"
+#include "io/files/filters/KFileFilter.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/resources/KLargeResourceLibrary.h"
 #include "io/streams/KCompressionStream.h"
 #include "io/streams/KMemoryStream.h"

@@ -14,8 +14,8 @@
 // path, drive, "..", link on the way) and names a ".presets" file; an entry
 // that unpacks past the readers' limit is refused before anything of it is
 // written.
-#include "core/text/KString.h"
-#include "core/text/KStringArray.h"
+#include "core/text/strings/KString.h"
+#include "core/text/strings/KStringArray.h"
 #include "io/xml/KXmlNode.h"
 
 #include <cstdint>

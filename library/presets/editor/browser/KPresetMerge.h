@@ -4,7 +4,7 @@
 // a folder. Presets are matched by their merge key (the name, or for a
 // nameless preset its content key), folders by "Name", both without regard
 // to letter case.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 #include "io/xml/KXmlNode.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // field, the names made unique within one listing, and the folder captions
 // with their preset counts.
 #include "core/containers/KHashMap.h"
-#include "core/text/KString.h"
-#include "core/text/KStringSearch.h"
+#include "core/text/comparison/KStringSearch.h"
+#include "core/text/strings/KString.h"
 #include "io/xml/KXmlNode.h"
 
 #include <cstdint>

@@ -19,8 +19,8 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/lists/KListControl.h"
 #include "gui/controls/lists/KListItem.h"
-#include "gui/controls/lists/KPresetFolderTree.h"
-#include "gui/controls/lists/KPresetTreeNode.h"
+#include "gui/controls/lists/trees/KPresetFolderTree.h"
+#include "gui/controls/lists/trees/KPresetTreeNode.h"
 #include "presets/manager/KPresetManager.h"
 
 #include <functional>

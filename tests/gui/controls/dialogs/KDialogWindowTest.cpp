@@ -1,8 +1,8 @@
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/standard/KButton.h"
 #include "platform/window/NativeMessages.h"
 #include "support/OwnerWindowRig.h"
 

@@ -1,10 +1,11 @@
 #include "core/errors/KException.h"
 #include "core/errors/KWarningBox.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/dialogs/KInformationWindow.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/lists/KScrollBar.h"
+#include "gui/controls/standard/KButton.h"
+#include "gui/controls/standard/KStatic.h"
 #include "platform/window/NativeMessages.h"
 #include "support/OwnerWindowRig.h"
 

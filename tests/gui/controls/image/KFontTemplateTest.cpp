@@ -1,6 +1,6 @@
 // The font template and the attribute conventions of the image controls.
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/image/KFontTemplate.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "support/FontTestHome.h"

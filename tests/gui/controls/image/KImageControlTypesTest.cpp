@@ -1,8 +1,8 @@
 // The image control types by name: each made, read and bound; a failure
 // named after the control and left without a half-built control.
 #include "gui/controls/image/KImageControlTypes.h"
-#include "gui/controls/image/KImageKnob.h"
 #include "gui/controls/image/KImageXYPad.h"
+#include "gui/controls/image/knobs/KImageKnob.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/numbers/KValueDouble.h"

@@ -1,7 +1,7 @@
 // Pictures of a popup menu (as its window paints it, in the built-in style)
 // and a tree, compared with the checked-in ones (see support/PictureCompare.h
 // to make them anew).
-#include "gui/controls/lists/KTreeControl.h"
+#include "gui/controls/lists/trees/KTreeControl.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/style/KStyle.h"
 #include "support/ControlPicture.h"

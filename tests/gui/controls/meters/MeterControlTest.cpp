@@ -1,6 +1,6 @@
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/meters/KMeterControl.h"
-#include "gui/controls/meters/KMeterLevelBars.h"
+#include "gui/controls/meters/displays/KMeterLevelBars.h"
 #include "gui/drawing/KDrawerStyle.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"

@@ -3,12 +3,12 @@
 // colours, the previous box, presets and stored state; the HSV field under
 // the mouse; the colour buttons' "color" texts and outside holders.
 #include "core/math/KSharedRandom.h"
-#include "gui/controls/KColorBox.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/pickers/KColorField.h"
+#include "gui/controls/standard/KColorBox.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/KStyleInterface.h"

@@ -2,8 +2,8 @@
 // display's tuners, its controls edit the display's record and reach the
 // tuners, a loaded preset is applied, Close only hides it; and its picture.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/containers/KPanel.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KValueControl.h"
@@ -11,8 +11,8 @@
 #include "gui/graphs/analyzer/KTunerDisplay.h"
 #include "gui/windows/KInputEvent.h"
 #include "io/xml/KXmlNode.h"
-#include "modules/analyzer/KPolyTuner.h"
-#include "modules/analyzer/KTuner.h"
+#include "modules/analyzer/tuners/KPolyTuner.h"
+#include "modules/analyzer/tuners/KTuner.h"
 #include "plugin/values/base/KRangedValue.h"
 #include "presets/manager/KPresetManager.h"
 #include "support/ControlTreePicture.h"

@@ -4,7 +4,7 @@
 #include "dsp/envelopes/KEnvelope.h"
 #include "gui/editors/envelope/KEnvelopeEditor.h"
 #include "gui/editors/steps/KStepSequence.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "io/xml/KXmlNode.h"

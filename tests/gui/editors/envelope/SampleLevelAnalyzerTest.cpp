@@ -1,7 +1,7 @@
 // The level analyzer window: a sample rebuilds the envelope, the marks and
 // the detail change it again, and the editor shows only with audio.
 #include "gui/editors/envelope/KSampleLevelAnalyzer.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 #include "support/HeadlessWindowRig.h"
 

@@ -10,7 +10,7 @@
 #include "gui/editors/generator/GeneratorValues.h"
 #include "gui/editors/generator/KCustomShapeEditorWindow.h"
 #include "gui/editors/generator/KHarmonicsGeneratorWindow.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "io/audio/FlacCodec.h"
 #include "io/audio/KAudioSample.h"
 #include "io/streams/KMemoryStream.h"

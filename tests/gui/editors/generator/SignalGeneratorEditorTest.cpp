@@ -2,8 +2,8 @@
 // settings window: the shape texts, Reset, the viewer's colours, indicator
 // and wheel, the path of an edit into an owned or a free generator, the
 // window toggles, the harmonic buttons' events and the editor's picture.
-#include "gui/controls/KButton.h"
 #include "gui/controls/containers/KPanel.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/drawing/KOffsetDrawer.h"
@@ -16,7 +16,7 @@
 #include "gui/editors/generator/KSignalGeneratorViewer.h"
 #include "gui/editors/generator/KValueShape.h"
 #include "gui/editors/steps/KStepSequence.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "io/audio/KAudioSample.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"

@@ -3,7 +3,7 @@
 // an edit into the generator's output.
 #include "core/math/KRandom48.h"
 #include "gui/editors/steps/KStepSequence.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/scales/KScale.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "io/streams/KMemoryStream.h"

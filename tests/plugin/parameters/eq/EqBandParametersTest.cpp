@@ -2,7 +2,7 @@
 // definition and binding, and what a change tells the EQ.
 #include <gtest/gtest.h>
 
-#include "dsp/dynamics/KSideChainFilter.h"
+#include "dsp/dynamics/sidechain/KSideChainFilter.h"
 #include "plugin/parameters/eq/KSideChainEqParameters.h"
 #include "support/ParameterTestSupport.h"
 #include "support/ReceiverTeardown.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/events/KEventQueue.h"
-#include "core/text/KStringCompare.h"
+#include "core/text/comparison/KStringCompare.h"
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "plugin/parameters/eq/KEqModuleParameters.h"
 #include "plugin/parameters/eq/KEqShapeParameters.h"

@@ -6,7 +6,7 @@
 #include "gui/controls/image/KImageXYPad.h"
 #include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
-#include "modulation/modulators/KLevelFeeds.h"
+#include "modulation/modulators/feeds/KLevelFeeds.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "plugin/meters/KTimeGraph.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"

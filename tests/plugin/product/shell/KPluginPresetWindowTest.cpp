@@ -3,8 +3,8 @@
 // lists, loading (and undoing it), saving, replacing, deleting, new folders,
 // the window without folders, and opening and closing it.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/lists/KListControl.h"
+#include "gui/controls/standard/KButton.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "plugin/product/presets/KProductPresets.h"

@@ -4,8 +4,8 @@
 // shows the current preset and opens the preset window, whose load reaches
 // the editor's plug-in.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/KButton.h"
 #include "gui/controls/lists/KListControl.h"
+#include "gui/controls/standard/KButton.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "plugin/product/presets/KProductPresets.h"

@@ -3,7 +3,7 @@
 #include "presets/editor/browser/KPresetBackup.h"
 
 #include "io/files/KFile.h"
-#include "io/files/KFileStream.h"
+#include "io/files/streams/KFileStream.h"
 #include "io/resources/KLargeResourceLibrary.h"
 #include "io/streams/KMemoryStream.h"
 #include "support/TempFolder.h"

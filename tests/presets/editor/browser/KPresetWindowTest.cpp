@@ -5,9 +5,9 @@
 // exchange buttons, and its picture.
 #include "presets/editor/browser/KPresetWindow.h"
 
-#include "gui/controls/KButton.h"
-#include "gui/controls/KFileSelectionWindow.h"
 #include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/files/KFileSelectionWindow.h"
+#include "gui/controls/standard/KButton.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "presets/editor/KPresetManagerEditor.h"
 #include "support/ControlTreePicture.h"

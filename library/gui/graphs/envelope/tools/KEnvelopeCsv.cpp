@@ -1,7 +1,7 @@
 #include "gui/graphs/envelope/tools/KEnvelopeCsv.h"
 
 #include "core/locks/KLockGuard.h"
-#include "core/text/KStringFormatter.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "dsp/envelopes/KEnvelope.h"
 #include "io/streams/KStream.h"
 

@@ -2,7 +2,7 @@
 // Envelope points as plain CSV text: one point per line, X and Y. The writer
 // always uses ';' and six decimals with '.'; the reader also takes ',' or a
 // tab as separator, and ',' as decimal point when ';' separates.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

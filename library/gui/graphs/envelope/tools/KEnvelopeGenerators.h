@@ -2,7 +2,7 @@
 // Envelopes built from other material: a formula of x, the level of a
 // sample, a step sequence. Each replaces every point of the envelope under
 // its lock (exclusive) and ends with the envelope's Changed.
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 

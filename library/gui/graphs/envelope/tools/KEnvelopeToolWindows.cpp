@@ -1,22 +1,22 @@
 #include "gui/graphs/envelope/tools/KEnvelopeToolWindows.h"
 
 #include "core/errors/KException.h"
-#include "core/text/KStringFormatter.h"
-#include "gui/controls/KFileSelectionWindow.h"
+#include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/files/KFileSelectionWindow.h"
 #include "gui/controls/files/KFileSelector.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KLayout.h"
-#include "gui/graphs/KGraphEditor.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 #include "gui/graphs/envelope/tools/KEnvelopeCsv.h"
 #include "gui/graphs/envelope/tools/KEnvelopeGenerators.h"
 #include "io/files/KFile.h"
-#include "io/files/KFileFilter.h"
-#include "io/files/KFileStream.h"
+#include "io/files/filters/KFileFilter.h"
+#include "io/files/streams/KFileStream.h"
 
 namespace {
 

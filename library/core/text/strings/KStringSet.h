@@ -1,0 +1,29 @@
+#pragma once
+// Stable 8-bit copies of texts for callers that hand a plain character
+// pointer to a host: texts are packed into 8192-byte pages that never move
+// or shrink until the set is destroyed.
+#include "core/containers/KObjectArray.h"
+#include "core/text/strings/KString.h"
+
+class KStringSet {
+public:
+    KStringSet() = default;
+    KStringSet(const KStringSet&) = delete;
+    KStringSet& operator=(const KStringSet&) = delete;
+
+    // A NUL-terminated 8-bit copy (base letters, or low 8 bits, for
+    // characters from 256 up) that stays valid as long as the set. A literal
+    // is not copied: its own pointer is returned. Throws "KStringSet failure"
+    // (code 0) for a text of 8192 characters or more.
+    const char* StoreText(const KString& text);
+
+    static constexpr std::int32_t kPageSize = 8192;
+    std::int32_t PageCount() const { return pages_.Count(); }
+
+private:
+    struct Page {
+        char text[kPageSize];
+    };
+    KObjectArray<Page> pages_;
+    std::int32_t used_ = kPageSize;
+};

@@ -1,0 +1,100 @@
+#pragma once
+// A level follower: a level detector followed by a transfer curve. Per sample
+// it takes the detector's level (or, with the detector off, the incoming
+// signal itself), evaluates the curve there, forms the gain curve(level) /
+// level and maps it through a depth and a scale.
+#include <cstdint>
+
+#include "dsp/dynamics/detector/KLevelDetector.h"
+#include "dsp/dynamics/follower/KFollowerChannelState.h"
+#include "dsp/dynamics/follower/KLevelFollowerSettings.h"
+#include "dsp/simd/math/BlockMath.h"
+
+class KLevelFollower;
+
+// Per-sample gain functions curve(x) / x of the three domains.
+double LinearCurveGain(KEnvelopeEvaluator& curve, double level);
+double SqrtCurveGain(KEnvelopeEvaluator& curve, double level);
+double LogCurveGain(KEnvelopeEvaluator& curve, double level);
+
+class KLevelFollower : public KLevelDetector {
+public:
+    using GainFunction = double (*)(KEnvelopeEvaluator& curve, double level);
+
+    KLevelFollower();
+    ~KLevelFollower() override;
+
+    // Derives everything from the settings; converts the settings' curve
+    // points in place for the square-root and logarithmic domains, so the
+    // owner passes working copies of its curves.
+    void SetupFollower(KLevelFollowerSettings& settings);
+
+    // In place: weighted powers (detector on) or signal values (detector
+    // off) in, output gains out.
+    void ProcessChannel(KFollowerChannelState& channel, float* samples, int32_t count);
+    // Forms each channel's detector input from the sources, runs
+    // ProcessChannel and writes the gain to the outputs (writeGain) or
+    // multiplies the outputs by it.
+    void ProcessLinked(const float* const* sources, float* const* outputs, int32_t count, int32_t channels,
+                       KFollowerChannelState* const* states, double link, bool writeGain);
+    // Meters of a follower that does not run: level 0, gain 1.
+    void ProcessIdle(KFollowerChannelState& channel, int32_t count);
+    // Runs the detector on count zeros (detector on) or drops the level to 0.
+    void SettleChannel(KFollowerChannelState& channel, int32_t count);
+
+    // The per-sample gain of the first or second curve at one level.
+    double FirstGainAt(double level) const { return firstGain_(curves_.first, level); }
+    double SecondGainAt(double level) const { return secondGain_(curves_.second, level); }
+
+    // With the detector off the incoming signal itself is the level.
+    void SetDetectorOn(bool on) { detectorOn_ = on; }
+    // Per-channel copies of the level and of the gain, for display.
+    void SetLevelMeter(bool on) { levelMeterOn_ = on; }
+    void SetGainMeter(bool on) { gainMeterOn_ = on; }
+    bool LevelMeterOn() const { return levelMeterOn_; }
+    bool GainMeterOn() const { return gainMeterOn_; }
+    // How many channel meters the last block wrote (1 when fully linked).
+    int32_t MeterChannels() const { return meterChannels_; }
+
+    double Depth() const { return depth_; }
+    double DryShare() const { return dryShare_; }
+    // w = a G m c, negated when inverted, and its companion 1 / (G m c).
+    double OutputFactor() const { return outputFactor_; }
+    double Companion() const { return companion_; }
+
+protected:
+    void SetMeterChannels(int32_t count) { meterChannels_ = count; }
+
+private:
+    // The meters and the gains of a block of detector levels (or signal
+    // values), in place.
+    void LevelsToGains(KFollowerChannelState& channel, float* levels, int32_t count);
+    // The gains alone, in place, and the gain meter's values when gainMeter
+    // is not null; element by element, so any channels may share one call.
+    void CurveGains(float* levels, float* gainMeter, int32_t count);
+    // y = curve(levels + 1e-15) in the curve domain.
+    void ApplyCurve(const float* levels, float* y, int32_t count);
+    // The curve's value at 1.0, or -1 when the curve has no points.
+    double CurveReference(const KLevelFollowerSettings& settings) const;
+    // Converts the curves into the domain and prepares the evaluators.
+    void PrepareCurves(KLevelFollowerSettings& settings);
+
+    double depth_ = 1.0;
+    double dryShare_ = 0.0;
+    double inputGain_ = 1.0;
+    double curveScale_ = 1.0;
+    double outputFactor_ = 1.0;
+    double companion_ = 1.0;
+    int32_t meterChannels_ = 0;
+    int32_t curveDomain_ = 1;  // 0 linear, 1 square root, 2 logarithmic
+    GainFunction firstGain_ = nullptr;
+    GainFunction secondGain_ = nullptr;
+    bool levelMeterOn_ = false;
+    bool gainMeterOn_ = false;
+    bool detectorOn_ = true;
+    mutable KLevelFollowerCurves curves_;  // the evaluators' cursors move on lookups
+    // The first curve as linear pieces, for the fused log-domain gains (count
+    // 0: the segment path).
+    BlockMath::LinearCurve linearFirst_;
+    mutable KEnvelopeEvaluator referenceEvaluator_;
+};

@@ -1,0 +1,30 @@
+#include "gui/controls/standard/KColorBox.h"
+
+#include "gui/drawing/KDrawer.h"
+#include "gui/style/KStyleInterface.h"
+
+KColorBox::KColorBox(KControl* parent, const KString& name, uint32_t colour) : KControl(parent, name), colour_(colour) {
+    SetControlType(kControlTypeDisplay);
+    SetStateBit(1, 1, false);
+    SetClickable(false);
+}
+
+void KColorBox::SetColour(uint32_t colour) {
+    if (colour == colour_) return;
+    colour_ = colour;
+    Invalidate();
+}
+
+uint32_t KColorBox::GetShownColour() const {
+    if ((colour_ >> 24) != 0) return colour_;
+    return GetWindowStyle()->GetColor(1, this, GetPaintState()).argb;
+}
+
+void KColorBox::PaintContent(KDrawer& drawer) {
+    drawer.FillRectangle(GetClientRect(), KColor(GetShownColour()), KDrawMode::AlphaBlend);
+}
+
+void KColorBox::SetClickable(bool on) {
+    clickable_ = on;
+    SetStateBit(5, 3, !on);
+}

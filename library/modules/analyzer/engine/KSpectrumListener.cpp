@@ -1,0 +1,10 @@
+#include "modules/analyzer/engine/KSpectrumListener.h"
+
+#include "modules/analyzer/engine/KSpectrumChannel.h"
+
+KSpectrumListener::~KSpectrumListener() { LeaveChannels(); }
+
+void KSpectrumListener::LeaveChannels() {
+    for (KSpectrumChannel* channel : channels_) channel->ForgetListener(*this);
+    channels_.clear();
+}

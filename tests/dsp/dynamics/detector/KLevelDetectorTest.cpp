@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/text/strings/KString.h"
+#include "dsp/dynamics/detector/DetectorModeNames.h"
+#include "dsp/dynamics/detector/KLevelDetector.h"
+#include "dsp/simd/math/BlockMath.h"
+#include "support/AllocationCounter.h"
+#include "support/SignalTestSupport.h"
+
+namespace {
+
+constexpr double kLevelDetectorRate = 48000.0;
+
+struct Detector {
+    explicit Detector(const KLevelDetectorSettings& s) {
+        detector.Setup(s);
+        detector.InitChannel(channel);
+    }
+    std::vector<float> Run(float power, int32_t n) {
+        std::vector<float> x(static_cast<size_t>(n), power);
+        detector.Process(channel, x.data(), n);
+        return x;
+    }
+    KLevelDetector detector;
+    KDetectorChannelState channel;
+};
+
+KLevelDetectorSettings Defaults() {
+    KLevelDetectorSettings s;
+    s.Reset();
+    s.sampleRate = kLevelDetectorRate;
+    return s;
+}
+
+TEST(KLevelDetector, DefaultsRiseLinearlyAndFallInTheLogDomain) {
+    Detector d(Defaults());
+    const double c = std::exp(-1.0 / (0.001 * kLevelDetectorRate));
+    std::vector<float> up = d.Run(0.25f, 4);
+    double y = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        y = (y - 0.5) * c + 0.5;
+        EXPECT_FLOAT_EQ(up[static_cast<size_t>(i)], static_cast<float>(y));
+    }
+    d.Run(0.25f, 4000);
+    EXPECT_NEAR(d.channel.level, 0.5, 1e-6);
+    // Release: log one-pole towards 0.01 with the 10 ms coefficient.
+    const double r = std::exp(-1.0 / (0.01 * kLevelDetectorRate));
+    const double start = d.channel.level;
+    std::vector<float> down = d.Run(0.0001f, 1);
+    const double lx = std::log(static_cast<double>(0.01f + 1e-15f));
+    const double expected = std::exp((std::log(start + 1e-15) - lx) * r + lx);
+    EXPECT_NEAR(down[0], expected, 1e-6);
+    EXPECT_FLOAT_EQ(static_cast<float>(d.channel.blockMaximum), down[0]);
+}
+
+TEST(KLevelDetector, FloorWinsOverLimitAndLimitCapsAtOne) {
+    KLevelDetectorSettings s = Defaults();
+    s.limitLevel = true;
+    s.levelFloor = 0.5;
+    Detector floored(s);
+    for (float v : floored.Run(0.0f, 100)) EXPECT_GE(v, 0.5f);
+    for (float v : floored.Run(16.0f, 2000)) EXPECT_GT(v, 0.5f);
+    EXPECT_GT(floored.channel.level, 1.0);  // the floor disables the limit
+
+    s.levelFloor = 0.0;
+    Detector limited(s);
+    for (float v : limited.Run(16.0f, 2000)) EXPECT_LE(v, 1.0f);
+}
+
+TEST(KLevelDetector, OneSampleTrueHoldUsesTheDecayHold) {
+    KLevelDetectorSettings s = Defaults();
+    s.peakHold = 1.0 / kLevelDetectorRate;
+    s.attack = 0.0;  // immediate steps show the hold stage directly
+    s.release = 0.0;
+    Detector d(s);
+    EXPECT_FALSE(d.detector.UsesTrueHold());
+    EXPECT_EQ(d.detector.HoldLength(), 1);
+    EXPECT_DOUBLE_EQ(d.detector.HoldDecay(), std::exp(-1.0));
+    std::vector<float> x = {1.0f, 0.0f, 0.0f};
+    d.detector.Process(d.channel, x.data(), 3);
+    EXPECT_FLOAT_EQ(x[0], 1.0f);
+    EXPECT_NEAR(x[1], std::sqrt(std::exp(-1.0)), 1e-6);  // the held power, decaying
+}
+
+TEST(KLevelDetector, TrueHoldKeepsTheWindowMaximum) {
+    KLevelDetectorSettings s = Defaults();
+    s.peakHold = 4.0 / kLevelDetectorRate;
+    s.attack = 0.0;
+    s.release = 0.0;
+    Detector d(s);
+    ASSERT_TRUE(d.detector.UsesTrueHold());
+    std::vector<float> x = {1.0f, 0, 0, 0, 0, 0};
+    d.detector.Process(d.channel, x.data(), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(x[static_cast<size_t>(i)], 1.0f) << i;
+    EXPECT_NEAR(x[5], 0.0f, 1e-12);  // the log release lands on 1e-15
+}
+
+TEST(KLevelDetector, TrueRmsAveragesOverTheWindow) {
+    KLevelDetectorSettings s = Defaults();
+    s.rmsLength = 4.0 / kLevelDetectorRate;
+    s.attack = 0.0;
+    s.release = 0.0;
+    Detector d(s);
+    EXPECT_EQ(d.channel.rmsWindow.length, 4);
+    std::vector<float> x = {4.0f, 0, 0, 0, 0};
+    d.detector.Process(d.channel, x.data(), 5);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(x[static_cast<size_t>(i)], 1.0f);
+    EXPECT_NEAR(x[4], 0.0f, 1e-12);
+
+    s.rmsLength = 0.4 / kLevelDetectorRate;  // below one sample: a window of one
+    Detector one(s);
+    EXPECT_EQ(one.channel.rmsWindow.length, 1);
+}
+
+// Kept as the stored presets expect it: below the threshold the "Automatic"
+// release time keeps growing, with no upper bound.
+TEST(KLevelDetector, AutomaticReleaseTimeGrowsBelowTheThresholdUpToTheRelease) {
+    KLevelDetectorSettings s = Defaults();
+    s.releaseTimeMode = KReleaseTimeMode::Automatic;
+    Detector d(s);
+    d.Run(0.0f, 16 * 100);
+    // The first recompute lifts T to M (1 ms); each further one adds
+    // 16 * 0.1 * 0.3 samples, up to the release setting.
+    EXPECT_NEAR(d.channel.releaseSamples, 48.0 + 99 * 16 * 0.1 * 0.3, 1e-6);
+    d.Run(0.0f, 16 * 1000);
+    EXPECT_DOUBLE_EQ(d.channel.releaseSamples, s.release * kLevelDetectorRate);
+}
+
+// Samples until the level falls below 0.0025 after 50 ms at 0.25 (below the
+// 0.3 threshold), following a given stretch of silence.
+int32_t ReleaseLength(const KLevelDetectorSettings& s, int32_t silence) {
+    Detector d(s);
+    for (int32_t done = 0; done < silence; done += 48000) d.Run(0.0f, std::min(48000, silence - done));
+    d.Run(0.0625f, 2400);
+    std::vector<float> fall = d.Run(0.0f, 48000);
+    return static_cast<int32_t>(std::find_if(fall.begin(), fall.end(), [](float v) { return v < 0.0025f; }) -
+                                fall.begin());
+}
+
+// After a long quiet passage the first release is no slower than the release
+// setting itself (unbounded, 10 s of silence made it about 30 times slower).
+TEST(KLevelDetector, AutomaticReleaseAfterSilenceIsNoSlowerThanTheSetting) {
+    KLevelDetectorSettings manual = Defaults();
+    KLevelDetectorSettings automatic = Defaults();
+    automatic.releaseTimeMode = KReleaseTimeMode::Automatic;
+    const int32_t reference = ReleaseLength(manual, 0);
+    EXPECT_LE(ReleaseLength(automatic, 10 * 48000), reference + 1);
+    EXPECT_LE(ReleaseLength(automatic, 0), reference + 1);
+}
+
+TEST(KLevelDetector, AutomaticFastReleaseFallsTowardsTheMinimum) {
+    KLevelDetectorSettings s = Defaults();
+    s.releaseTimeMode = KReleaseTimeMode::AutomaticFast;
+    Detector d(s);
+    d.channel.releaseSamples = 200.0;
+    d.Run(0.0f, 16);
+    EXPECT_NEAR(d.channel.releaseSamples, 200.0 - 1.6, 1e-9);
+    d.Run(0.0f, 16 * 1000);
+    EXPECT_DOUBLE_EQ(d.channel.releaseSamples, 0.001 * kLevelDetectorRate);
+}
+
+TEST(KLevelDetector, LinkedChannels) {
+    KLevelDetectorSettings s = Defaults();
+    s.attack = 0.0;
+    s.release = 0.0;
+    KLevelDetector det;
+    det.Setup(s);
+    KDetectorChannelState a, b;
+    det.InitChannel(a);
+    det.InitChannel(b);
+    KDetectorChannelState* states[2] = {&a, &b};
+    std::vector<float> l(8, 0.6f), r(8, 0.8f), ol(8), orr(8);
+    const float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    det.ProcessLinked(in, out, 8, 2, states, 1.0);
+    EXPECT_NEAR(ol[7], std::sqrt(0.5f), 1e-6);
+    EXPECT_EQ(ol, orr);
+    det.ProcessLinked(in, out, 8, 2, states, 0.0);
+    EXPECT_NEAR(ol[7], 0.6f, 1e-6);
+    EXPECT_NEAR(orr[7], 0.8f, 1e-6);
+}
+
+// A partial link run in place gives what it gives out of place: every
+// channel's mix is formed before any channel is turned into levels.
+TEST(KLevelDetector, PartialLinkInPlaceMatchesOutOfPlace) {
+    KLevelDetectorSettings s = Defaults();
+    for (int32_t n : {64, 700}) {  // 2 x 700 samples exceed the stack scratch
+        KLevelDetector det;
+        det.Setup(s);
+        KDetectorChannelState a, b, c, d;
+        for (auto* st : {&a, &b, &c, &d}) det.InitChannel(*st);
+        std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            l[static_cast<size_t>(i)] = static_cast<float>(std::sin(i * 0.05));
+            r[static_cast<size_t>(i)] = 0.3f * static_cast<float>(std::cos(i * 0.11));
+        }
+        std::vector<float> ol(static_cast<size_t>(n)), orr(static_cast<size_t>(n));
+        const float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        KDetectorChannelState* s1[2] = {&a, &b};
+        det.ProcessLinked(in, out, n, 2, s1, 0.5);
+        float* inPlace[2] = {l.data(), r.data()};
+        KDetectorChannelState* s2[2] = {&c, &d};
+        det.ProcessLinked(inPlace, inPlace, n, 2, s2, 0.5);
+        EXPECT_EQ(ol, l);
+        EXPECT_EQ(orr, r);
+    }
+}
+
+// A partly linked stereo pair gives bit for bit what its two channels give
+// one at a time from the same mixes, for short and long blocks, with and
+// without a true hold.
+TEST(KLevelDetector, StereoPairMatchesChannelByChannel) {
+    constexpr int32_t kTotal = 6000;
+    const std::vector<float> l = testsupport::SineWave(80.0, kLevelDetectorRate, kTotal, 0.8);
+    const std::vector<float> r = testsupport::SineWave(100.0, kLevelDetectorRate, kTotal, 0.5);
+    for (double hold : {0.0, 0.002}) {
+        for (int32_t block : {1, 7, 64, 512, 513, 2000}) {
+            KLevelDetectorSettings s = Defaults();
+            s.peakHold = hold;
+            KLevelDetector det;
+            det.Setup(s);
+            KDetectorChannelState a, b, c, d;
+            for (auto* st : {&a, &b, &c, &d}) det.InitChannel(*st);
+            KDetectorChannelState* pair[2] = {&a, &b};
+            std::vector<float> pl(kTotal), pr(kTotal), sl(kTotal), sr(kTotal);
+            for (int32_t start = 0; start < kTotal; start += block) {
+                const int32_t n = std::min(block, kTotal - start);
+                const float* in[2] = {l.data() + start, r.data() + start};
+                float* out[2] = {pl.data() + start, pr.data() + start};
+                det.ProcessLinked(in, out, n, 2, pair, 0.5);
+                BlockMath::StereoAmplitudes(in[0], in[1], sl.data() + start, sr.data() + start, n, 0.75f, 0.25f);
+                det.ProcessAmplitudes(c, sl.data() + start, n);
+                det.ProcessAmplitudes(d, sr.data() + start, n);
+            }
+            EXPECT_EQ(pl, sl) << hold << " " << block;
+            EXPECT_EQ(pr, sr) << hold << " " << block;
+        }
+    }
+}
+
+// One long block and any split of it give the same levels bit for bit,
+// also where a release falls far below full scale: a block that ends inside
+// a release hands its log state on.
+TEST(KLevelDetector, LevelsDoNotDependOnTheBlockSplit) {
+    constexpr int32_t kTotal = 12000;
+    std::vector<float> l(kTotal), r(kTotal);
+    for (int32_t i = 0; i < kTotal; ++i) {
+        const double quiet = i % 4000 < 1500 ? 0.8 : i % 4000 < 3500 ? 1e-7 : 0.0;
+        l[static_cast<size_t>(i)] = static_cast<float>(quiet * std::sin(i * 0.05));
+        r[static_cast<size_t>(i)] = static_cast<float>(quiet * std::sin(i * 0.031 + 1.0));
+    }
+    struct Case {
+        const char* name;
+        void (*set)(KLevelDetectorSettings&);
+    };
+    const Case cases[] = {
+        {"defaults", [](KLevelDetectorSettings&) {}},
+        {"floor", [](KLevelDetectorSettings& s) { s.levelFloor = 1e-4; }},
+        {"limit", [](KLevelDetectorSettings& s) { s.limitLevel = true; }},
+        {"automatic release", [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::Automatic; }},
+        {"automatic release, floor",
+         [](KLevelDetectorSettings& s) {
+             s.releaseTimeMode = KReleaseTimeMode::Automatic;
+             s.levelFloor = 1e-4;
+         }},
+        {"automatic fast release",
+         [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::AutomaticFast; }},
+        {"linear release 1", [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::Linear1; }},
+        {"linear release 2", [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::Linear2; }},
+        {"opto release", [](KLevelDetectorSettings& s) { s.releaseTimeMode = KReleaseTimeMode::Opto; }},
+        {"log attack", [](KLevelDetectorSettings& s) { s.attackMode = KDetectorStepMode::Slowest; }},
+        {"square-root attack", [](KLevelDetectorSettings& s) { s.attackMode = KDetectorStepMode::Slow; }},
+    };
+    for (const Case& c : cases) {
+        KLevelDetectorSettings s = Defaults();
+        c.set(s);
+        KLevelDetector det;
+        det.Setup(s);
+        // Half linked (the stereo pair's loop) and fully linked (one channel).
+        for (const double link : {0.5, 1.0}) {
+            auto run = [&](int32_t block) {
+                KDetectorChannelState a, b;
+                det.InitChannel(a);
+                det.InitChannel(b);
+                KDetectorChannelState* pair[2] = {&a, &b};
+                std::vector<float> out(2 * static_cast<size_t>(kTotal));
+                for (int32_t start = 0; start < kTotal; start += block) {
+                    const int32_t n = std::min(block, kTotal - start);
+                    const float* in[2] = {l.data() + start, r.data() + start};
+                    float* o[2] = {out.data() + start, out.data() + kTotal + start};
+                    det.ProcessLinked(in, o, n, 2, pair, link);
+                }
+                return out;
+            };
+            const std::vector<float> whole = run(kTotal);
+            for (int32_t block : {1, 7, 64, 100, 512, 513}) {
+                const std::vector<float> split = run(block);
+                for (size_t i = 0; i < whole.size(); ++i)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(whole[i]), std::bit_cast<uint32_t>(split[i]))
+                        << c.name << " link " << link << " block " << block << " at " << i;
+            }
+        }
+    }
+}
+
+TEST(KLevelDetector, SettledAfterResetAndWhileFalling) {
+    Detector d(Defaults());
+    d.Run(1.0f, 2000);
+    KDetectorChannelState* states[1] = {&d.channel};
+    KLevelDetector::ResetChannel(d.channel);
+    for (double level : {0.7, 0.0, 3.0}) {
+        d.channel.level = level;
+        EXPECT_TRUE(KLevelDetector::IsSettled(1, states));  // nothing lies below -1
+    }
+    d.channel.lowestLevel = 1.0;
+    d.channel.level = 0.5;
+    EXPECT_FALSE(KLevelDetector::IsSettled(1, states));
+    EXPECT_DOUBLE_EQ(d.channel.lowestLevel, 0.5);
+    EXPECT_TRUE(KLevelDetector::IsSettled(1, states));  // no longer falling
+    d.channel.level = 0.000001;
+    EXPECT_TRUE(KLevelDetector::IsSettled(1, states));  // falling, but below 1e-5
+}
+
+TEST(KLevelDetector, LongBlocksWithLogRulesMakeNoHeapCall) {
+    KLevelDetectorSettings s = Defaults();
+    s.attackMode = KDetectorStepMode::Extreme;
+    s.releaseMode = KDetectorStepMode::Fastest;
+    s.releaseTimeMode = KReleaseTimeMode::Opto;
+    s.rmsLength = 0.002;
+    s.peakHold = 0.001;
+    KLevelDetector det;
+    det.Setup(s);
+    KDetectorChannelState a, b;
+    det.InitChannel(a);
+    det.InitChannel(b);
+    std::vector<float> l(8192, 0.5f), r(8192, 0.25f);
+    float* io[2] = {l.data(), r.data()};
+    KDetectorChannelState* states[2] = {&a, &b};
+    det.ProcessLinked(io, io, 8192, 2, states, 0.3);  // warms the pool
+    for (size_t i = 0; i < l.size(); ++i) l[i] = r[i] = static_cast<float>(i % 100) * 0.01f;
+    testsupport::AllocationCounter counter;
+    det.ProcessLinked(io, io, 8192, 2, states, 0.3);
+    EXPECT_EQ(counter.Allocations(), 0u);
+    for (float v : l) ASSERT_TRUE(std::isfinite(v));
+}
+
+// The level stage of the default rules written out sample by sample with the
+// C library (linear attack, log one-pole release, manual release time): the
+// block forms must agree with it to float rounding. The log state goes on
+// across blocks, as one long block would take it.
+std::vector<float> ScalarLevels(const std::vector<float>& powers, double floor, bool limit) {
+    const double ac = std::exp(-1.0 / (0.001 * kLevelDetectorRate));
+    const double rc = std::exp(-1.0 / (0.01 * kLevelDetectorRate));
+    std::vector<float> out(powers.size());
+    double y = 0.0;
+    double logState = std::log(y + 1e-15);
+    for (size_t i = 0; i < powers.size(); ++i) {
+        const float xf = std::sqrt(powers[i]);
+        const double x = xf;
+        double v;
+        const bool attack = y < x;
+        if (attack) {
+            v = (y - x) * ac + x;
+        } else {
+            const double lx = std::log(xf + 1e-15f);
+            logState = (logState - lx) * rc + lx;
+            v = std::exp(logState);
+        }
+        y = floor > 1e-5 ? std::max(v, floor) : limit ? std::min(v, 1.0) : v;
+        if (attack) logState = std::log(y + 1e-15);
+        out[i] = static_cast<float>(y);
+    }
+    return out;
+}
+
+TEST(KLevelDetector, BlockFormMatchesTheScalarFormToFloatRounding) {
+    // Tone bursts, a slow sweep of levels, silence and a loud stretch.
+    std::vector<float> powers;
+    uint32_t noise = 12345;
+    for (int i = 0; i < 30000; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const double burst = (i / 3000) % 2 ? 1.0 : 0.05;
+        double a = burst * std::sin(i * 0.02) * (0.5 + 0.5 * (noise >> 8) / 16777216.0);
+        if (i > 20000 && i < 23000) a = 0.0;
+        if (i > 26000) a *= 3.0;
+        powers.push_back(static_cast<float>(a * a));
+    }
+    for (int32_t block : {1, 5, 64, 1000, 4096}) {
+        for (double floor : {0.0, 0.2}) {
+            for (bool limit : {false, true}) {
+                KLevelDetectorSettings s = Defaults();
+                s.levelFloor = floor;
+                s.limitLevel = limit;
+                Detector d(s);
+                std::vector<float> got;
+                for (size_t start = 0; start < powers.size(); start += static_cast<size_t>(block)) {
+                    const size_t end = std::min(powers.size(), start + static_cast<size_t>(block));
+                    std::vector<float> x(powers.begin() + static_cast<std::ptrdiff_t>(start),
+                                         powers.begin() + static_cast<std::ptrdiff_t>(end));
+                    d.detector.Process(d.channel, x.data(), static_cast<int32_t>(x.size()));
+                    got.insert(got.end(), x.begin(), x.end());
+                }
+                const std::vector<float> want = ScalarLevels(powers, floor, limit);
+                // Release levels are rounded from a float-precision
+                // exponential of the double log state (within 1.5 ulps), so
+                // they may lie one float step from the reference's, rarely two.
+                int64_t worst = 0;
+                for (size_t i = 0; i < want.size(); ++i) {
+                    ASSERT_TRUE(got[i] >= 0.0f && want[i] >= 0.0f) << i;
+                    const int64_t steps = std::llabs(static_cast<int64_t>(std::bit_cast<int32_t>(got[i])) -
+                                                     std::bit_cast<int32_t>(want[i]));
+                    worst = std::max(worst, steps);
+                }
+                EXPECT_LE(worst, 2) << "block " << block << " floor " << floor << " limit " << limit;
+            }
+        }
+    }
+}
+
+TEST(KLevelDetector, ModeNamesMatchWithoutRegardToCase) {
+    EXPECT_EQ(ReleaseTimeModeNames().IndexOf(KString("automatic FAST")), 2);
+    EXPECT_EQ(ReleaseTimeModeNames().IndexOf(KString("Opto")), 5);
+    EXPECT_EQ(DetectorStepModeNames().IndexOf(KString("custom (logarithmic)")), 7);
+    EXPECT_EQ(DetectorStepModeNames().IndexOf(KString("Fastest ")), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KLevelDetector, CustomModesFollowTheirShapes) {
+    KLevelDetectorSettings s = Defaults();
+    s.attackMode = KDetectorStepMode::Custom;
+    s.releaseMode = KDetectorStepMode::CustomLog;
+    KLevelDetector det;
+    // Attack shape 2.0 everywhere: rate min((4 + 1e-10)(1 - c), 1).
+    det.AttackShape().FreePoints();
+    det.AttackShape().SetLine(2.0, 2.0);
+    det.Setup(s);
+    KDetectorChannelState c;
+    det.InitChannel(c);
+    std::vector<float> x(1, 0.25f);
+    det.Process(c, x.data(), 1);
+    const double a = std::exp(-1.0 / (0.001 * kLevelDetectorRate));
+    const double k = std::min((4.0 + 1e-10) * (1.0 - a), 1.0);
+    EXPECT_NEAR(x[0], k * 0.5, 1e-7);
+    // The release shape stays the flat 1.0 of a new detector.
+    const double y = x[0];
+    x[0] = 0.0f;
+    det.Process(c, x.data(), 1);
+    const double r = std::exp(-1.0 / (0.01 * kLevelDetectorRate));
+    const double kr = std::min((1.0 + 1e-10) * (1.0 - r), 1.0);
+    const double lx = std::log(1e-15);
+    const double logState = std::log(y + 1e-15);
+    EXPECT_NEAR(x[0], std::exp(logState + kr * (lx - logState)), 1e-6);
+}
+
+}  // namespace
+
+#include "io/codecs/KVariant.h"
+#include "io/xml/KXmlNode.h"
+
+namespace {
+
+TEST(KLevelDetectorSettings, StoreWritesDifferencesFromTheStoredDefaults) {
+    KLevelDetectorSettings s;
+    s.Reset();
+    KXmlNode node;
+    KStoreContext write;
+    write.flags = 1;
+    s.Store(node, write);
+    EXPECT_EQ(node.Attributes().Count(), 1);
+    EXPECT_TRUE(node.HasAttribute("TrueHold"));
+
+    KLevelDetectorSettings r;
+    KXmlNode empty;
+    KStoreContext read;
+    r.Store(empty, read);
+    EXPECT_FALSE(r.trueHold);
+    EXPECT_TRUE(r.trueRms);
+    EXPECT_EQ(r.attack, 0.001);
+    EXPECT_EQ(r.attackMode, KDetectorStepMode::Fast);
+
+    s.releaseTimeMode = KReleaseTimeMode::Opto;
+    s.attackMode = KDetectorStepMode::CustomLog;
+    s.trueRms = false;
+    s.threshold = 0.5;
+    KXmlNode full;
+    s.Store(full, write);
+    KVariant text;
+    text.SetText(KString("automatic FAST"));
+    full.SetAttribute("ReleaseTimeMode", text);
+    text.SetText(KString("Quick"));
+    full.SetAttribute("ReleaseMode", text);
+    r.Store(full, read);
+    EXPECT_EQ(r.releaseTimeMode, KReleaseTimeMode::AutomaticFast);
+    EXPECT_EQ(r.attackMode, KDetectorStepMode::CustomLog);
+    EXPECT_EQ(r.releaseMode, KDetectorStepMode::Fast);  // unknown text: the default
+    EXPECT_FALSE(r.trueRms);
+    EXPECT_EQ(r.threshold, 0.5);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dsp/dynamics/detector/KLevelDetector.h"
+#include "dsp/dynamics/detector/LevelRunBuilds.h"
+#include "dsp/simd/math/BlockMath.h"
+
+namespace {
+
+// Amplitudes that rise and fall in bursts, with silence, a loud stretch, a
+// stretch above 1.0 and short wiggles that end runs after a step or two.
+std::vector<float> Amplitudes(int32_t total, uint32_t seed) {
+    std::vector<float> v(static_cast<size_t>(total));
+    for (int32_t i = 0; i < total; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        double a = (i / 300) % 2 ? 0.8 : 0.05;
+        a *= std::fabs(std::sin(i * 0.03)) * (0.6 + 0.4 * (seed >> 8) / 16777216.0);
+        if (i % 500 > 440) a = 0.0;
+        if (i % 700 > 650) a = 1.4 + 0.01 * (i % 3);
+        v[static_cast<size_t>(i)] = static_cast<float>(a);
+    }
+    return v;
+}
+
+// An adaptive release time, as the detector's modes other than the manual
+// one adapt it: every 16th step a coefficient from the level.
+double Adaptive(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters&, double y) {
+    return std::exp(-1.0 / (240.0 + 480.0 * std::min(y, 1.0)));
+}
+
+// A release-time rule that swings the coefficient between a fast and a slow
+// release at every call: a step taken with the coefficient from the wrong
+// side of a recompute, or a recompute at the wrong step, moves the levels far
+// beyond rounding.
+double Swing(KDetectorChannelState& c, const KLevelDetector::ReleaseTimeParameters&, double y) {
+    c.releaseSamples = c.releaseSamples > 1000.0 ? 20.0 : 20000.0;
+    return std::exp(-1.0 / (c.releaseSamples * (1.0 + std::min(y, 1.0))));
+}
+
+struct Case {
+    KDetectorStepRule attack;
+    LevelRuns::LevelBound bound;
+    KLevelDetector::ReleaseTimeRule timeRule;
+};
+
+void Prepare(KDetectorChannelState& c) {
+    c.level = 0.02;
+    c.attackCoefficient = std::exp(-1.0 / 48.0);
+    c.releaseCoefficient = std::exp(-1.0 / 480.0);
+    c.stepCounter = 3;
+}
+
+bool SameState(const KDetectorChannelState& a, const KDetectorChannelState& b) {
+    return std::memcmp(&a.level, &b.level, sizeof(double)) == 0 &&
+           std::memcmp(&a.blockMaximum, &b.blockMaximum, sizeof(double)) == 0 &&
+           std::memcmp(&a.releaseCoefficient, &b.releaseCoefficient, sizeof(double)) == 0 &&
+           std::memcmp(&a.logLevel, &b.logLevel, sizeof(double)) == 0 &&
+           std::memcmp(&a.logLevelOf, &b.logLevelOf, sizeof(double)) == 0 && a.stepCounter == b.stepCounter;
+}
+
+// Every build gives the base build's levels and channel state bit for bit,
+// one channel and a pair, with logarithms handed over or formed inside, for
+// block lengths that end groups and runs anywhere.
+TEST(LevelRunBuilds, EveryBuildMatchesTheBaseBuild) {
+    const LevelRuns::Build* builds[2] = {};
+    const int32_t count = LevelRuns::RunnableBuilds(builds, 2);
+    const KLevelDetector::ReleaseTimeParameters times;
+    const Case cases[] = {
+        {StepLinearOnePole, {false, false, 0.0}, nullptr}, {StepLinearOnePole, {true, false, 0.2}, nullptr},
+        {StepLinearOnePole, {false, true, 0.0}, nullptr},  {StepLinearOnePole, {false, false, 0.0}, Adaptive},
+        {StepSqrtOnePole, {false, false, 0.0}, nullptr},   {StepSquaredOnePole, {true, false, 0.1}, Adaptive},
+        {StepLinearOnePole, {true, false, 0.05}, Swing},   {StepLinearOnePole, {false, true, 0.0}, Swing},
+    };
+    constexpr int32_t kTotal = 3000;
+    const std::vector<float> first = Amplitudes(kTotal, 1), second = Amplitudes(kTotal, 2);
+    for (const Case& k : cases) {
+        const LevelRuns::Rules rules{k.bound, k.timeRule, &times, k.attack};
+        for (int32_t block : {1, 3, 4, 5, 8, 9, 63, 64, 65, 200, 512, 1500}) {
+            for (int32_t b = 0; b < count; ++b) {
+                KDetectorChannelState base, got, baseSecond, gotSecond;
+                for (auto* c : {&base, &got, &baseSecond, &gotSecond}) Prepare(*c);
+                std::vector<float> want = first, have = first, wantSecond = second, haveSecond = second;
+                for (int32_t start = 0; start < kTotal; start += block) {
+                    const int32_t n = std::min(block, kTotal - start);
+                    builds[0]->process(base, rules, want.data() + start, n, nullptr);
+                    builds[0]->process(baseSecond, rules, wantSecond.data() + start, n, nullptr);
+                    if (k.attack == StepLinearOnePole && n <= LevelRuns::kPairCount) {
+                        // The pair, side by side as the detector lays it out.
+                        std::vector<float> pair(have.begin() + start, have.begin() + start + n);
+                        pair.insert(pair.end(), haveSecond.begin() + start, haveSecond.begin() + start + n);
+                        std::vector<float> logs(pair.size());
+                        BlockMath::LnBlock(pair.data(), 1e-15f, logs.data(), 2 * n);
+                        // In place on even blocks, into the channels' own buffers on odd ones.
+                        if ((start / block) % 2 == 0) {
+                            builds[b]->processPair(got, gotSecond, rules, pair.data(), n, logs.data(), pair.data(),
+                                                   pair.data() + n);
+                            std::copy(pair.begin(), pair.begin() + n, have.begin() + start);
+                            std::copy(pair.begin() + n, pair.end(), haveSecond.begin() + start);
+                        } else {
+                            builds[b]->processPair(got, gotSecond, rules, pair.data(), n, logs.data(),
+                                                   have.data() + start, haveSecond.data() + start);
+                        }
+                    } else {
+                        std::vector<float> logs(static_cast<size_t>(n));
+                        BlockMath::LnBlock(have.data() + start, 1e-15f, logs.data(), n);
+                        builds[b]->process(got, rules, have.data() + start, n, logs.data());
+                        builds[b]->process(gotSecond, rules, haveSecond.data() + start, n, nullptr);
+                    }
+                }
+                const auto what = [&] { return std::string(builds[b]->name) + " block " + std::to_string(block); };
+                EXPECT_EQ(0, std::memcmp(want.data(), have.data(), want.size() * sizeof(float))) << what();
+                EXPECT_EQ(0, std::memcmp(wantSecond.data(), haveSecond.data(), want.size() * sizeof(float))) << what();
+                EXPECT_TRUE(SameState(base, got)) << what();
+                EXPECT_TRUE(SameState(baseSecond, gotSecond)) << what();
+            }
+        }
+    }
+}
+
+// The loop's steps one by one, as the detector's rules define them: the
+// attack rule while the level is below the target, the log one-pole release
+// from the log state (rebuilt from the level after attacks) otherwise, the
+// bound after each step and the release-time rule every kTimeRuleSteps
+// steps with that step's level.
+void PerStep(KDetectorChannelState& c, const LevelRuns::Rules& r, float* x, int32_t n) {
+    std::vector<float> lx(static_cast<size_t>(n));
+    BlockMath::LnBlock(x, 1e-15f, lx.data(), n);
+    double y = c.level;
+    double rc = c.releaseCoefficient;
+    double logState = y == c.logLevelOf ? c.logLevel : std::log(y + 1e-15);
+    bool stale = false;
+    int32_t counter = c.stepCounter;
+    for (int32_t i = 0; i < n; ++i) {
+        const double target = x[i];
+        double v;
+        if (y < target) {
+            double unused = 0.0;
+            v = r.attackRule(c, y, target, c.attackCoefficient, 0.0, unused);
+            stale = true;
+        } else {
+            if (stale) logState = std::log(y + 1e-15);
+            stale = false;
+            v = StepLogOnePole(c, y, target, rc, lx[static_cast<size_t>(i)], logState);
+        }
+        y = LevelRuns::Bounded(r.bound, v);
+        if (r.timeRule && ++counter >= LevelRuns::kTimeRuleSteps) {
+            counter = 0;
+            rc = r.timeRule(c, *r.releaseTime, y);
+        }
+        x[i] = static_cast<float>(y);
+    }
+    c.level = y;
+    c.releaseCoefficient = rc;
+    c.stepCounter = static_cast<uint8_t>(counter);
+}
+
+int64_t FloatSteps(float a, float b) {
+    return std::llabs(static_cast<int64_t>(std::bit_cast<int32_t>(a)) - std::bit_cast<int32_t>(b));
+}
+
+// Amplitudes that fall from loud passages into long quiet stretches (1e-7)
+// and silence, so that releases run long and deep.
+std::vector<float> QuietAmplitudes(int32_t total) {
+    std::vector<float> v(static_cast<size_t>(total));
+    for (int32_t i = 0; i < total; ++i) {
+        const double a = i % 1500 < 400 ? 0.9 : i % 1500 < 1200 ? 1e-7 : 0.0;
+        v[static_cast<size_t>(i)] = static_cast<float>(a * std::fabs(std::sin(i * 0.07)));
+    }
+    return v;
+}
+
+// With each of the detector's release-time rules (and one that swings its
+// coefficient at every call) and each bound, every build in every block split gives the
+// per-step levels within two float steps (the release levels come from a
+// float exponential within 1.5 ulps; grouped steps differ from single ones
+// only by double rounding), the same step counter, and release coefficients
+// and adaptive times within double rounding.
+TEST(LevelRunBuilds, TimeRulesMatchThePerStepForm) {
+    const LevelRuns::Build* builds[2] = {};
+    const int32_t count = LevelRuns::RunnableBuilds(builds, 2);
+    struct TimeCase {
+        const char* name;
+        KReleaseTimeMode mode;
+        double threshold;
+    };
+    const TimeCase modes[] = {
+        {"automatic", KReleaseTimeMode::Automatic, 0.3},   {"automatic fast", KReleaseTimeMode::AutomaticFast, 0.3},
+        {"linear 1", KReleaseTimeMode::Linear1, 0.3},      {"linear 2", KReleaseTimeMode::Linear2, 0.3},
+        {"linear 2 free", KReleaseTimeMode::Linear2, 0.0}, {"opto", KReleaseTimeMode::Opto, 0.3},
+        {"swing", KReleaseTimeMode::Manual, 0.3},
+    };
+    constexpr int32_t kTotal = 3000;
+    const std::vector<float> signals[] = {Amplitudes(kTotal, 7), QuietAmplitudes(kTotal)};
+    for (const TimeCase& mode : modes) {
+        // No bound, a floor, the limit at 1.0.
+        for (const int32_t bound : {0, 1, 2}) {
+            for (const KDetectorStepMode attack : {KDetectorStepMode::Fast, KDetectorStepMode::Slow}) {
+                KLevelDetectorSettings s;
+                s.Reset();
+                s.sampleRate = 48000.0;
+                s.release = 0.05;
+                s.releaseMin = 0.002;
+                s.threshold = mode.threshold;
+                s.levelFloor = bound == 1 ? 0.05 : 0.0;
+                s.limitLevel = bound == 2;
+                s.releaseTimeMode = mode.mode;
+                s.attackMode = attack;
+                KLevelDetector det;
+                det.Setup(s);
+                LevelRuns::Rules rules = det.LogReleaseRules();
+                if (mode.mode == KReleaseTimeMode::Manual) rules.timeRule = Swing;
+                ASSERT_TRUE(rules.timeRule) << mode.name;
+                for (size_t signal = 0; signal < std::size(signals); ++signal) {
+                    KDetectorChannelState reference;
+                    det.InitChannel(reference);
+                    std::vector<float> want = signals[signal];
+                    PerStep(reference, rules, want.data(), kTotal);
+                    for (int32_t block : {1, 3, 4, 5, 13, 16, 17, 64, 100, 512, 1500}) {
+                        for (int32_t b = 0; b < count; ++b) {
+                            KDetectorChannelState got;
+                            det.InitChannel(got);
+                            std::vector<float> have = signals[signal];
+                            for (int32_t start = 0; start < kTotal; start += block)
+                                builds[b]->process(got, rules, have.data() + start, std::min(block, kTotal - start),
+                                                   nullptr);
+                            const auto what = [&] {
+                                return std::string(mode.name) + " bound " + std::to_string(bound) + " attack " +
+                                       std::to_string(static_cast<int>(attack)) + " signal " + std::to_string(signal) +
+                                       " " + builds[b]->name + " block " + std::to_string(block);
+                            };
+                            int64_t worst = 0;
+                            for (size_t i = 0; i < want.size(); ++i)
+                                worst = std::max(worst, FloatSteps(want[i], have[i]));
+                            EXPECT_LE(worst, 2) << what();
+                            EXPECT_EQ(reference.stepCounter, got.stepCounter) << what();
+                            EXPECT_NEAR(reference.releaseCoefficient, got.releaseCoefficient, 1e-12) << what();
+                            EXPECT_NEAR(reference.releaseSamples, got.releaseSamples,
+                                        1e-9 * std::max(1.0, reference.releaseSamples))
+                                << what();
+                            EXPECT_NEAR(reference.level, got.level, 1e-6 * reference.level) << what();
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Under the limit a target above 1.0 ends a release even while the log
+// state still lies above the target's log (a level above 1.0 carried over
+// from before the limit was turned on): release steps must not be grouped
+// across such targets, or the release that follows starts from the log
+// state above 1.0 instead of from the capped level.
+TEST(LevelRunBuilds, UnderTheLimitATargetAboveOneEndsARelease) {
+    const LevelRuns::Build* builds[2] = {};
+    const int32_t count = LevelRuns::RunnableBuilds(builds, 2);
+    const KLevelDetector::ReleaseTimeParameters times;
+    for (const KLevelDetector::ReleaseTimeRule timeRule : {static_cast<KLevelDetector::ReleaseTimeRule>(nullptr),
+                                                           static_cast<KLevelDetector::ReleaseTimeRule>(Adaptive)}) {
+        const LevelRuns::Rules rules{{false, true, 0.0}, timeRule, &times, StepLinearOnePole};
+        for (int32_t b = 0; b < count; ++b) {
+            KDetectorChannelState want, got;
+            for (auto* c : {&want, &got}) {
+                Prepare(*c);
+                c->level = 1.5;
+            }
+            std::vector<float> wantLevels(12, 1.2f);
+            wantLevels.resize(32, 0.5f);
+            std::vector<float> gotLevels = wantLevels;
+            PerStep(want, rules, wantLevels.data(), 32);
+            builds[b]->process(got, rules, gotLevels.data(), 32, nullptr);
+            for (size_t i = 0; i < wantLevels.size(); ++i)
+                EXPECT_LE(FloatSteps(wantLevels[i], gotLevels[i]), 2) << builds[b]->name << " at " << i;
+        }
+    }
+}
+
+}  // namespace
