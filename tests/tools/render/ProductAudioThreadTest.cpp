@@ -66,8 +66,8 @@ namespace {
 
 using namespace productentries;
 
-constexpr int32_t kSizes[] = {1,   2,   3,   7,    16,   31,   32,   33,   64,   100,  127, 128,
-                              255, 256, 511, 512,  1000, 1023, 1024, 2047, 2048, 4095, 4096};
+constexpr int32_t kSizes[] = {1,   2,   3,   7,   16,   31,   32,   33,   64,   100,  127, 128,
+                              255, 256, 511, 512, 1000, 1023, 1024, 2047, 2048, 4095, 4096};
 // Eight blocks at each size: one each with a model's bypass on, one with the
 // global bypass on (VST 3 has one), the others with everything on.
 constexpr int32_t kBlocksPerSize = 8;

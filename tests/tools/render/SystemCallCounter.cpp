@@ -53,8 +53,8 @@ void OnSystemCall(int, siginfo_t* info, void* context) {
     tSelector = SYSCALL_DISPATCH_FILTER_ALLOW;
     ++tCalls;
     greg_t* r = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
-    r[REG_RAX] = VexholtTestRawSystemCall(info->si_syscall, r[REG_RDI], r[REG_RSI], r[REG_RDX], r[REG_R10],
-                                          r[REG_R8], r[REG_R9]);
+    r[REG_RAX] = VexholtTestRawSystemCall(info->si_syscall, r[REG_RDI], r[REG_RSI], r[REG_RDX], r[REG_R10], r[REG_R8],
+                                          r[REG_R9]);
     tSelector = SYSCALL_DISPATCH_FILTER_BLOCK;
 }
 #endif
