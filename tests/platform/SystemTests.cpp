@@ -1,4 +1,5 @@
 #include "platform/system/PlatformCriticalSection.h"
+#include "platform/system/PlatformLockWaits.h"
 #include "platform/system/PlatformSemaphore.h"
 #include "platform/system/PlatformSlimLock.h"
 #include "platform/system/PlatformThread.h"
@@ -191,6 +192,59 @@ TEST(PlatformSemaphore, CountsUnitsUpToItsMaximum) {
     semaphore.Release();
     waiter.join();
     EXPECT_TRUE(woke.load());
+}
+
+// Free locks, re-entries and tries that fail cost no count; every acquire or
+// semaphore wait that has to wait for another thread counts once, before it
+// spins or sleeps.
+TEST(PlatformLockWaits, CountsOnlyTheAcquiresThatWait) {
+    PlatformSlimLock lock{};
+    PlatformCriticalSection section;
+    PlatformSemaphore semaphore(1, 1);
+    const uint64_t start = LockWaitCount();
+    lock.AcquireExclusive();
+    lock.ReleaseExclusive();
+    lock.AcquireShared();
+    lock.AcquireShared();
+    lock.ReleaseShared();
+    lock.ReleaseShared();
+    section.Enter();
+    section.Enter();
+    section.Leave();
+    section.Leave();
+    EXPECT_TRUE(semaphore.Wait(true));
+    EXPECT_FALSE(semaphore.Wait(false));
+    EXPECT_TRUE(semaphore.Release());
+    lock.AcquireExclusive();
+    EXPECT_FALSE(lock.TryAcquireShared());
+    EXPECT_FALSE(lock.TryAcquireExclusive());
+    EXPECT_EQ(LockWaitCount(), start);
+
+    // Each waiter counts while this thread still holds what it waits for.
+    const auto waitFor = [](uint64_t count) {
+        while (LockWaitCount() < count) std::this_thread::yield();
+        EXPECT_EQ(LockWaitCount(), count);
+    };
+    std::thread reader([&] {
+        lock.AcquireShared();
+        lock.ReleaseShared();
+    });
+    waitFor(start + 1);
+    lock.ReleaseExclusive();
+    reader.join();
+    section.Enter();
+    std::thread enterer([&] {
+        section.Enter();
+        section.Leave();
+    });
+    waitFor(start + 2);
+    section.Leave();
+    enterer.join();
+    EXPECT_TRUE(semaphore.Wait(true));
+    std::thread taker([&] { semaphore.Wait(true); });
+    waitFor(start + 3);
+    semaphore.Release();
+    taker.join();
 }
 
 TEST(PlatformVirtualMemory, ReserveCommitDecommitRelease) {

@@ -24,6 +24,8 @@
 #endif
 #endif
 #if defined(VEXHOLT_CRITICAL_SECTION_MUTEX)
+#include "platform/system/PlatformLockWaits.h"
+
 #include <mutex>
 #endif
 
@@ -74,7 +76,11 @@ private:
     // The slim lock's exclusive calls over a library mutex.
     struct MutexWord {
         std::mutex mutex;
-        void AcquireExclusive() { mutex.lock(); }
+        void AcquireExclusive() {
+            if (mutex.try_lock()) return;
+            CountLockWait();
+            mutex.lock();
+        }
         bool TryAcquireExclusive() { return mutex.try_lock(); }
         void ReleaseExclusive() { mutex.unlock(); }
     };

@@ -1,10 +1,17 @@
 #include "platform/system/PlatformSemaphore.h"
 
+#include "platform/system/PlatformLockWaits.h"
+
 namespace platform {
 
 bool PlatformSemaphore::Wait(bool block) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        CountLockWait();
+        lock.lock();
+    }
     if (block) {
+        if (count_ <= 0) CountLockWait();
         available_.wait(lock, [this] { return count_ > 0; });
     } else if (count_ <= 0) {
         return false;
@@ -15,7 +22,11 @@ bool PlatformSemaphore::Wait(bool block) {
 
 bool PlatformSemaphore::Release() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            CountLockWait();
+            lock.lock();
+        }
         if (count_ >= maximum_) return false;
         ++count_;
     }

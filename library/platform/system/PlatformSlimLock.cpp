@@ -1,5 +1,6 @@
 #include "platform/system/PlatformSlimLock.h"
 
+#include "platform/system/PlatformLockWaits.h"
 #include "platform/system/PlatformThread.h"
 
 namespace platform {
@@ -37,6 +38,8 @@ bool PlatformSlimLock::TryAcquireExclusive() {
 }
 
 void PlatformSlimLock::AcquireExclusive() {
+    if (TryAcquireExclusive()) return;
+    CountLockWait();
     for (;;) {
         for (int i = 0; i < kSpinRounds; ++i) {
             if (TryAcquireExclusive()) return;
@@ -61,6 +64,8 @@ bool PlatformSlimLock::TryAcquireShared() {
 }
 
 void PlatformSlimLock::AcquireShared() {
+    if (TryAcquireShared()) return;
+    CountLockWait();
     for (;;) {
         for (int i = 0; i < kSpinRounds; ++i) {
             if (TryAcquireShared()) return;
