@@ -16,11 +16,10 @@
 #include "plugin/product/definition/KPluginDefinition.h"
 #include "plugin/product/definition/KProductDefinitions.h"
 #include "plugin/product/plugin/KXXX.h"
+#include "plugin/product/shell/KPresetWindowHandle.h"
 
 #include <atomic>
 #include <memory>
-
-class KPluginPresetWindow;
 
 // Definition flags the building blocks read.
 struct KAutomationOptions {
@@ -107,7 +106,7 @@ public:
     void SetEditorSize(int32_t width, int32_t height) { SetStoredEditorSize(width, height); }
     // The plug-in's preset window (at most one; see KPluginPresetWindow.h),
     // and its deletion when the editor's contents go.
-    std::unique_ptr<KPluginPresetWindow>& PresetWindow() { return presetWindow_; }
+    KPresetWindowHandle& PresetWindow() { return presetWindow_; }
     void DestroyPresetWindow();
 
 private:
@@ -131,5 +130,5 @@ private:
     KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
     std::atomic<int32_t> editorBuild_{0};
     std::atomic<int32_t> randomizerBusy_{0};
-    std::unique_ptr<KPluginPresetWindow> presetWindow_;
+    KPresetWindowHandle presetWindow_;
 };
