@@ -21,6 +21,8 @@
 #include <atomic>
 #include <memory>
 
+class KCustomPluginEditor;
+
 // Definition flags the building blocks read.
 struct KAutomationOptions {
     bool oscAutomateStepSequencer = false;
@@ -85,6 +87,9 @@ public:
     int32_t LoadResources() override;
     std::unique_ptr<KPluginEditorRoot> CreateEditorContents(KControl* parent, const KString& name) override;
     void DestroyEditorContents() override;
+    // The editor's controls made from the definition's image layout: when the
+    // editor is created and again when it switches its GUI variant.
+    void BuildEditorContents(KCustomPluginEditor& editor);
     // Set while the editor is being built (a second build returns at once).
     std::atomic<int32_t>& EditorBuildFlag() { return editorBuild_; }
     // Above 0 while a randomizer press of a multiparameter runs.
