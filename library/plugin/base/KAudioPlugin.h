@@ -91,7 +91,7 @@ struct KSurroundSettings {
                                             1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
 
-class KAudioPlugin : public KAudioPluginBase, private KMIDIEventSender {
+class KAudioPlugin : public KAudioPluginBase, private KMIDIEventSender, private KPluginEditorSubject {
 public:
     // A latency re-check countdown of this value is idle.
     static constexpr int32_t kNoLatencyCheck = -1;
@@ -562,6 +562,15 @@ protected:
 private:
     // The MIDI processor's own events.
     void SendMIDIEventOut(int32_t offset, const uint8_t* message) override { SendMIDIEvent(offset, message); }
+    // What the editor hooks ask of the plug-in (KAudioPluginEditor.cpp).
+    int32_t LoadEditorResources() override { return LoadResources(); }
+    std::unique_ptr<KPluginEditorRoot> CreateEditorRoot() override;
+    bool EditorMayFitScreen() const override;
+    KCriticalSectionLock& EditorRootLock() override { return EditorLinkLock(); }
+    bool IsEditorShown() const override { return IsEditorOpen(); }
+    void SetEditorShown(bool shown) override { SetEditorOpenFlag(shown); }
+    void EditorClosing() override { EditorStateHook(); }
+    void ReleaseEditorContents() override { DestroyEditorContents(); }
     // The millisecond clock for this block: read by the outermost block on
     // the thread, taken over by the plug-ins nested in it.
     uint32_t BlockClock();

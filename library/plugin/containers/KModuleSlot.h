@@ -130,6 +130,26 @@ public:
     static Level LevelOf(double peak);
     void UpdateInputLevel(const Level& level, int32_t count);
     void UpdateOutputLevel(const Level& level, int32_t count);
+    // The meters around one block of a module in a chain, where one
+    // module's output feeds the next one's input, so a peak is taken once.
+    // Before the block: the input meter from the level carried() answers
+    // (what the module before measured at its output, when in is that
+    // output; null: in is measured). After it: the output meter from the
+    // peak the module's output clamp kept (measured again when the caller
+    // changed the output since, as a mute does); true, with the level to
+    // carry on, when it fed. Audio thread; inline, as they run per module.
+    template <class Carried>
+    void FeedChainedInput(float* const* in, int32_t count, int32_t channels, Carried&& carried) {
+        if (!MetersFeedFrom(in, channels)) return;
+        const Level* held = carried();
+        UpdateInputLevel(held != nullptr ? *held : LevelOf(Peak(in, count, channels)), count);
+    }
+    bool FeedChainedOutput(float* const* out, int32_t count, int32_t channels, bool changed, Level& level) {
+        if (!MetersFeedFrom(out, channels)) return false;
+        level = LevelOf(changed ? Peak(out, count, channels) : OutputPeak(Module(), out, count, channels));
+        UpdateOutputLevel(level, count);
+        return true;
+    }
     // What the module reports of its gain (the smallest gain over the
     // channels, 1 without buffers) and of its detector (the largest
     // magnitude, 0 without samples); nothing while the slot has no meters.

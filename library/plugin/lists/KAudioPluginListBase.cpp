@@ -294,16 +294,11 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
         }
         KAudioPlugin& module = slot.Module();
         const bool bypassed = module.GetBypass();
-        if (!bypassed && slot.MetersFeedFrom(in, channels))
-            slot.UpdateInputLevel(
-                carried.peak >= 0.0 ? carried : KModuleSlot::LevelOf(KModuleSlot::Peak(in, n, channels)), n);
+        if (!bypassed) slot.FeedChainedInput(in, n, channels, [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
         module.ProcessPlugin(in, out, n, GetTransport());
         ReleaseUnpublishedGain(slot, n);
         carried = KModuleSlot::Level{-1.0, 0.0};
-        if (!bypassed && slot.MetersFeedFrom(out, channels)) {
-            carried = KModuleSlot::LevelOf(KModuleSlot::OutputPeak(module, out, n, channels));
-            slot.UpdateOutputLevel(carried, n);
-        }
+        if (!bypassed) slot.FeedChainedOutput(out, n, channels, false, carried);
         return StepResult::Ran;
     });
     if (!fading) return n;

@@ -463,23 +463,17 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
         const CarriedPeak before = carried;
         carried = CarriedPeak{};
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
-            if (!bypassed && in != nullptr && slot.MetersFeedFrom(in, channels))
-                slot.UpdateInputLevel(before.Holds(in, channels)
-                                          ? before.level
-                                          : KModuleSlot::LevelOf(KModuleSlot::Peak(in, count, channels)),
-                                      count);
+            if (!bypassed)
+                slot.FeedChainedInput(in, count, channels,
+                                      [&] { return before.Holds(in, channels) ? &before.level : nullptr; });
             child.ProcessPlugin(in, out, count, GetTransport());
             const bool muted = slot.IsMuted();
             if (muted) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
-            if (!bypassed && !planned.outputs.IsEmpty() && slot.MetersFeedFrom(out, channels)) {
-                const KModuleSlot::Level level =
-                    KModuleSlot::LevelOf(muted ? KModuleSlot::Peak(out, count, channels)
-                                               : KModuleSlot::OutputPeak(child, out, count, channels));
-                slot.UpdateOutputLevel(level, count);
+            KModuleSlot::Level level;
+            if (!bypassed && !planned.outputs.IsEmpty() && slot.FeedChainedOutput(out, count, channels, muted, level))
                 carried = CarriedPeak{out, level};
-            }
             if (!planned.outputs.IsEmpty()) SendFeedback(slot, out, count, channels);
         });
     } else {

@@ -7,6 +7,16 @@ std::unique_ptr<KPluginEditorRoot> KAudioPlugin::CreateEditorContents(KControl* 
     return factory != nullptr ? factory(*this, parent, name) : nullptr;
 }
 
+std::unique_ptr<KPluginEditorRoot> KAudioPlugin::CreateEditorRoot() {
+    KPluginCreationContext* context = GetCreationContext();
+    return CreateEditorContents(context ? context->guiParent : nullptr, GetEditorName());
+}
+
+bool KAudioPlugin::EditorMayFitScreen() const {
+    const KPluginCreationContext* context = GetCreationContext();
+    return !IsChild() && (context == nullptr || context->allowFitToScreen);
+}
+
 void KAudioPlugin::DestroyEditorContents() {
     KGuardedVoid("KAudioPlugin::DestroyEditorContents", [&] {
         EditorStateHook();

@@ -1,8 +1,8 @@
 #include "plugin/base/editor/KPluginEditorHooks.h"
 
 #include "core/errors/KGuard.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
-#include "plugin/base/KAudioPlugin.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
 
 #include <atomic>
@@ -19,21 +19,18 @@ KEditorRootFactory KPluginEditorHooks::GetDefaultRootFactory() {
     return gDefaultRootFactory.load(std::memory_order_acquire);
 }
 
-bool KPluginEditorHooks::CreateEditor(KAudioPlugin& plugin) {
+bool KPluginEditorHooks::CreateEditor(KPluginEditorSubject& plugin) {
     if (root_) return true;
     // Every failure is logged as unexpected, a KException too: a host asking
     // for an editor it cannot get is worth a line in the log either way.
     try {
-        if (plugin.LoadResources() == 0) return false;
-        KPluginCreationContext* context = plugin.GetCreationContext();
-        std::unique_ptr<KPluginEditorRoot> root =
-            plugin.CreateEditorContents(context ? context->guiParent : nullptr, plugin.GetEditorName());
+        if (plugin.LoadEditorResources() == 0) return false;
+        std::unique_ptr<KPluginEditorRoot> root = plugin.CreateEditorRoot();
         if (!root) return false;
         {
-            KLockGuard link(plugin.EditorLinkLock());
+            KLockGuard link(plugin.EditorRootLock());
             root_ = std::move(root);
-            const bool fit = !plugin.IsChild() && (context == nullptr || context->allowFitToScreen) &&
-                             GetPluginConfigurationOptions().allowStyleChangeToFit;
+            const bool fit = plugin.EditorMayFitScreen() && GetPluginConfigurationOptions().allowStyleChangeToFit;
             root_->PrepareEmbeddedEditor(fit);
         }
         ApplyEditorSize(true);
@@ -48,32 +45,32 @@ void KPluginEditorHooks::ShowEditorContents(bool standAlone) {
     if (root_ && !root_->HasEditorWindow()) root_->CreateEditorWindow(standAlone);
 }
 
-void KPluginEditorHooks::SetEditorOpen(KAudioPlugin& plugin, bool open) {
-    plugin.SetEditorOpenFlag(open);
+void KPluginEditorHooks::SetEditorOpen(KPluginEditorSubject& plugin, bool open) {
+    plugin.SetEditorShown(open);
     if (open || !root_ || !root_->HasEditorWindow()) return;
-    plugin.EditorStateHook();
+    plugin.EditorClosing();
     root_->CloseEditorWindow();
 }
 
-void KPluginEditorHooks::DestroyPluginWindow(KAudioPlugin& plugin) {
+void KPluginEditorHooks::DestroyPluginWindow(KPluginEditorSubject& plugin) {
     if (!root_ && secondRoot_ == nullptr) return;
-    KLockGuard link(plugin.EditorLinkLock());
-    plugin.DestroyEditorContents();
+    KLockGuard link(plugin.EditorRootLock());
+    plugin.ReleaseEditorContents();
     if (root_ && root_->HasEditorWindow()) root_->CloseEditorWindow();
     root_.reset();
-    plugin.SetEditorOpenFlag(false);
+    plugin.SetEditorShown(false);
 }
 
-void KPluginEditorHooks::UpdateEditorLayout(const KAudioPlugin& plugin) {
-    if (root_ && plugin.IsEditorOpen()) root_->RefreshEditorLayout(true);
+void KPluginEditorHooks::UpdateEditorLayout(const KPluginEditorSubject& plugin) {
+    if (root_ && plugin.IsEditorShown()) root_->RefreshEditorLayout(true);
 }
 
-void KPluginEditorHooks::RefreshLayoutIfOpen(const KAudioPlugin& plugin) {
-    if (root_ && plugin.IsEditorOpen()) root_->RefreshEditorLayout(false);
+void KPluginEditorHooks::RefreshLayoutIfOpen(const KPluginEditorSubject& plugin) {
+    if (root_ && plugin.IsEditorShown()) root_->RefreshEditorLayout(false);
 }
 
-void KPluginEditorHooks::InvalidateIfOpen(const KAudioPlugin& plugin) {
-    if (KPluginEditorRoot* root = GetRoot(); root != nullptr && plugin.IsEditorOpen()) root->InvalidateEditorRoot();
+void KPluginEditorHooks::InvalidateIfOpen(const KPluginEditorSubject& plugin) {
+    if (KPluginEditorRoot* root = GetRoot(); root != nullptr && plugin.IsEditorShown()) root->InvalidateEditorRoot();
 }
 
 void KPluginEditorHooks::ApplyEditorSize(bool keepMinimum) {

@@ -17,13 +17,15 @@
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KPluginMultiParameters.h"
+#include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/options/KConfigurationFiles.h"
-#include "plugin/product/editor/KEditorBuilder.h"
 #include "plugin/product/editor/KSettingsFileChoice.h"
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KEditorLinks.h"
 #include "plugin/product/shell/KSettingsMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -211,7 +213,7 @@ void KCustomPluginEditor::SwitchGuiVariant(const KEventPayload&) {
         SaveGlobalConfiguration(product, tree);
     });
     RemoveControls();
-    KGuardedVoid("KCustomPluginEditor::SwitchGuiVariant", [&] { BuildPluginGUI(*this, nullptr); });
+    KGuardedVoid("KCustomPluginEditor::SwitchGuiVariant", [&] { plugin_.BuildEditorContents(*this); });
     RefreshLayout();
 }
 
@@ -250,6 +252,77 @@ void KCustomPluginEditor::OnMultiParameterChanged(const KParameterEvent& event) 
                                  &multi->Visible() != event.parameter))
             continue;
         if (multiControls_.UpdateControls(list, plugin_, i)) RefreshLayout();
+    }
+}
+
+void KCustomPluginEditor::RunAction(const KEditorActionRecord& record, bool fromChange) {
+    constexpr uint8_t kCtrl = 0x10;
+    CustomPlugin& plugin = plugin_;
+    const uint8_t modifiers = GetModifierKeys();
+    try {
+        switch (record.action) {
+        case KEditorAction::None: break;
+        case KEditorAction::ToggleSlot: plugin.ToggleSlot(); break;
+        case KEditorAction::CopySlot: OnCopyClick(modifiers); break;
+        case KEditorAction::Undo: plugin.Undo(); break;
+        case KEditorAction::Redo: plugin.Redo(); break;
+        case KEditorAction::Web: {
+            KString www;
+            plugin.Definition().Root().GetAttributeText(www, KXmlName("www"), KString());
+            KFile::ExecuteWWW(www);
+            break;
+        }
+        case KEditorAction::Help: OpenHelpLink(); break;
+        case KEditorAction::Mail: OpenSupportMail(); break;
+        case KEditorAction::Randomize:
+            RandomizePresetGroup(plugin, plugin.Definition().PresetGroups().front().name, (modifiers & kCtrl) != 0);
+            break;
+        case KEditorAction::PresetPrevious:
+        case KEditorAction::PresetNext:
+            StepPreset(plugin, record.action == KEditorAction::PresetNext ? 1 : -1,
+                       plugin.Definition().PresetGroups()[static_cast<size_t>(record.argument)].name);
+            break;
+        case KEditorAction::Panic: plugin.Reinitialize(); break;
+        case KEditorAction::Menu: OpenSettingsMenu(); break;
+        case KEditorAction::Bypass:
+            if (!fromChange) break;
+            // The switch wrote the plug-in's bypass byte; the plug-in and the
+            // host hear of it here.
+            plugin.BypassParameter().NotifyChanged(plugin.BypassParameter().GetNormalizedValue());
+            if (auto* host = dynamic_cast<KAudioPluginInterface*>(plugin.GetHostLink())) host->SendBypassAutomation();
+            if (multiControls_.UpdateAll(plugin.MultiParameters(), plugin)) Invalidate();
+            break;
+        case KEditorAction::Oversampling:
+            if (!fromChange) break;
+            plugin.SetOversampling(1 << std::clamp(plugin.Definition().Oversampling().Get(), 0, 10));
+            plugin.UpdateLatency();
+            break;
+        case KEditorAction::GuiVariant: PostGuiVariantSwitch(); break;
+        case KEditorAction::Trigger:
+            if (KMultiParameter* multi = plugin.MultiParameters().GetMultiParameter(record.argument)) {
+                KMultiParameterControls::Press(*multi, plugin);
+                multiControls_.UpdateAll(plugin.MultiParameters(), plugin);
+            }
+            break;
+        case KEditorAction::ListEntry: {
+            if (!fromChange) break;
+            KMultiParameter* multi = plugin.MultiParameters().GetMultiParameter(record.argument);
+            KValueLabelList* list = multiControls_.GetListValue(record.argument);
+            if (multi == nullptr || list == nullptr) break;
+            // One gesture for the host, as a drag of any other control.
+            auto touch = [&](int32_t state) {
+                KParameterTouch t{nullptr, &multi->Value(), const_cast<KControl*>(record.control), state, 0};
+                multi->Value().OnTouch.ExecuteImmediately(&t);
+            };
+            touch(0);
+            KMultiParameterControls::OnListValueChanged(*multi, *list);
+            touch(3);
+            break;
+        }
+        }
+    } catch (const KException&) {
+        // A failed action leaves the editor as it is; the action reported
+        // what it could not do where it knows how (message boxes).
     }
 }
 

@@ -37,7 +37,7 @@ struct KEditorLayoutItem {
     int32_t bottom = -1;
 };
 
-class KCustomPluginEditor : public KPluginEditorControl {
+class KCustomPluginEditor : public KPluginEditorControl, private KEditorActionRunner {
 public:
     KCustomPluginEditor(KControl* parent, const KString& name, CustomPlugin& plugin);
     ~KCustomPluginEditor() override;
@@ -96,7 +96,8 @@ public:
 
     // --- actions --------------------------------------------------------------------
     // Posted by the "gui" control; the handler runs from the GUI queue, so the
-    // clicked control is off the stack when it is deleted.
+    // clicked control is off the stack when it is deleted. The next variant
+    // is stored and the plug-in builds the controls again.
     void PostGuiVariantSwitch();
     void SwitchGuiVariant(const KEventPayload&);
     void OpenHelpLink();
@@ -121,6 +122,9 @@ public:
 private:
     // Drops the controls' bookkeeping and the controls themselves.
     void RemoveControls();
+    // What the action table asks: a control's action run (a KException
+    // leaves the editor as it is).
+    void RunAction(const KEditorActionRecord& record, bool fromChange) override;
 
     CustomPlugin& plugin_;
     KImageSet background_;

@@ -13,9 +13,11 @@ int32_t CustomPlugin::LoadResources() {
 
 std::unique_ptr<KPluginEditorRoot> CustomPlugin::CreateEditorContents(KControl* parent, const KString& name) {
     auto editor = std::make_unique<KCustomPluginEditor>(parent, name, *this);
-    BuildPluginGUI(*editor, nullptr);
+    BuildEditorContents(*editor);
     return editor;
 }
+
+void CustomPlugin::BuildEditorContents(KCustomPluginEditor& editor) { BuildPluginGUI(editor, nullptr); }
 
 void CustomPlugin::DestroyEditorContents() {
     KAudioPlugin::DestroyEditorContents();

@@ -4,18 +4,10 @@
 #include "gui/controls/image/knobs/KImageSwitch.h"
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/values/KOrderControl.h"
-#include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
-#include "modulation/multiparameters/KMultiParameter.h"
-#include "modulation/multiparameters/KPluginMultiParameters.h"
-#include "plugin/host/KAudioPluginInterface.h"
-#include "plugin/product/editor/KCustomPluginEditor.h"
 #include "plugin/product/plugin/CustomPlugin.h"
-#include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KPresetSelector.h"
 #include "plugin/values/numbers/KBoolValue.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -36,8 +28,6 @@ constexpr KNamedTarget kTargets[] = {
     {"oversampling", KEditorAction::Oversampling}, {"gui", KEditorAction::GuiVariant},
 };
 // clang-format on
-
-constexpr uint8_t kCtrl = 0x10;
 
 bool SameWord(const KString& a, const char* b) {
     const KString word = KString::FromLatin1(b);
@@ -73,12 +63,12 @@ const KEditorActionTable::Record* KEditorActionTable::Find(const KControl* contr
 
 void KEditorActionTable::Run(const KControl* control) {
     if (const Record* r = Find(control))
-        RunRecord(*r, r->action == KEditorAction::Bypass || r->action == KEditorAction::Oversampling ||
-                          r->action == KEditorAction::ListEntry);
+        runner_.RunAction(*r, r->action == KEditorAction::Bypass || r->action == KEditorAction::Oversampling ||
+                                  r->action == KEditorAction::ListEntry);
 }
 
 void KEditorActionTable::OnClick(const KMouseEventArgs& args) {
-    if (const Record* r = Find(args.source)) RunRecord(*r, false);
+    if (const Record* r = Find(args.source)) runner_.RunAction(*r, false);
 }
 
 void KEditorActionTable::AttachOrder(KOrderControl& control) {
@@ -118,84 +108,13 @@ void KEditorActionTable::OnReorder(const KControlEventArgs& args) {
 }
 
 void KEditorActionTable::OnChange(const KControlEventArgs& args) {
-    if (const Record* r = Find(args.source)) RunRecord(*r, true);
+    if (const Record* r = Find(args.source)) runner_.RunAction(*r, true);
 }
 
-void KEditorActionTable::RunRecord(const Record& record, bool fromChange) {
-    CustomPlugin& plugin = editor_.Plugin();
-    const uint8_t modifiers = editor_.GetModifierKeys();
-    try {
-        switch (record.action) {
-        case KEditorAction::None: break;
-        case KEditorAction::ToggleSlot: plugin.ToggleSlot(); break;
-        case KEditorAction::CopySlot: editor_.OnCopyClick(modifiers); break;
-        case KEditorAction::Undo: plugin.Undo(); break;
-        case KEditorAction::Redo: plugin.Redo(); break;
-        case KEditorAction::Web: {
-            KString www;
-            plugin.Definition().Root().GetAttributeText(www, KXmlName("www"), KString());
-            KFile::ExecuteWWW(www);
-            break;
-        }
-        case KEditorAction::Help: editor_.OpenHelpLink(); break;
-        case KEditorAction::Mail: editor_.OpenSupportMail(); break;
-        case KEditorAction::Randomize:
-            RandomizePresetGroup(plugin, plugin.Definition().PresetGroups().front().name, (modifiers & kCtrl) != 0);
-            break;
-        case KEditorAction::PresetPrevious:
-        case KEditorAction::PresetNext:
-            StepPreset(plugin, record.action == KEditorAction::PresetNext ? 1 : -1,
-                       plugin.Definition().PresetGroups()[static_cast<size_t>(record.argument)].name);
-            break;
-        case KEditorAction::Panic: plugin.Reinitialize(); break;
-        case KEditorAction::Menu: editor_.OpenSettingsMenu(); break;
-        case KEditorAction::Bypass:
-            if (!fromChange) break;
-            // The switch wrote the plug-in's bypass byte; the plug-in and the
-            // host hear of it here.
-            plugin.BypassParameter().NotifyChanged(plugin.BypassParameter().GetNormalizedValue());
-            if (auto* host = dynamic_cast<KAudioPluginInterface*>(plugin.GetHostLink())) host->SendBypassAutomation();
-            if (editor_.MultiControls().UpdateAll(plugin.MultiParameters(), plugin)) editor_.Invalidate();
-            break;
-        case KEditorAction::Oversampling:
-            if (!fromChange) break;
-            plugin.SetOversampling(1 << std::clamp(plugin.Definition().Oversampling().Get(), 0, 10));
-            plugin.UpdateLatency();
-            break;
-        case KEditorAction::GuiVariant: editor_.PostGuiVariantSwitch(); break;
-        case KEditorAction::Trigger:
-            if (KMultiParameter* multi = plugin.MultiParameters().GetMultiParameter(record.argument)) {
-                KMultiParameterControls::Press(*multi, plugin);
-                editor_.MultiControls().UpdateAll(plugin.MultiParameters(), plugin);
-            }
-            break;
-        case KEditorAction::ListEntry: {
-            if (!fromChange) break;
-            KMultiParameter* multi = plugin.MultiParameters().GetMultiParameter(record.argument);
-            KValueLabelList* list = editor_.MultiControls().GetListValue(record.argument);
-            if (multi == nullptr || list == nullptr) break;
-            // One gesture for the host, as a drag of any other control.
-            auto touch = [&](int32_t state) {
-                KParameterTouch t{nullptr, &multi->Value(), const_cast<KControl*>(record.control), state, 0};
-                multi->Value().OnTouch.ExecuteImmediately(&t);
-            };
-            touch(0);
-            KMultiParameterControls::OnListValueChanged(*multi, *list);
-            touch(3);
-            break;
-        }
-        }
-    } catch (const KException&) {
-        // A failed action leaves the editor as it is; the action reported
-        // what it could not do where it knows how (message boxes).
-    }
-}
-
-KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, const KString& target) {
-    CustomPlugin& plugin = editor.Plugin();
-    KImageLibrary* images = editor.GetImageLibrary();
+KControl* KEditorActionTable::BuildControl(KControl& parent, CustomPlugin& plugin, KImageLibrary* images,
+                                           KXmlNode& element, const KString& target) {
     if (SameWord(target, "presets")) {
-        auto* selector = new KPresetSelector(&editor, target, &plugin);
+        auto* selector = new KPresetSelector(&parent, target, &plugin);
         try {
             selector->SetPosition(ReadPairAttribute(element, "pos", KPoint{}));
             selector->ReadImageAttributes(element, images);
@@ -217,13 +136,13 @@ KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, con
         // plug-in must leave it bypassed.
         auto* flag = reinterpret_cast<int8_t*>(const_cast<uint8_t*>(plugin.BypassParameter().ValuePointer()));
         const int8_t state = plugin.GetBypass() ? 1 : 0;
-        value = editor.Actions().Keep(std::make_unique<KBoolValue>(state, 0, 1, flag));
+        value = Keep(std::make_unique<KBoolValue>(state, 0, 1, flag));
         value->Validate();
     }
     int32_t argument = 0;
     if (action == KEditorAction::PresetPrevious || action == KEditorAction::PresetNext)
         argument = definition.FindPresetIndex(imageattr::Text(element, "presetid"));
-    auto* sw = new KImageSwitch(&editor, target, value, 0);
+    auto* sw = new KImageSwitch(&parent, target, value, 0);
     try {
         sw->SetPosition(ReadPairAttribute(element, "pos", KPoint{}));
         sw->ReadImageAttributes(element, images);
@@ -231,10 +150,6 @@ KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, con
         delete sw;
         throw;
     }
-    editor.Actions().Attach(*sw, action, argument);
+    Attach(*sw, action, argument);
     return sw;
-}
-
-void AddTriggerAction(KCustomPluginEditor& editor, KImageSwitch& control, int32_t multi) {
-    editor.Actions().Attach(control, KEditorAction::Trigger, multi);
 }

@@ -5,6 +5,8 @@
 // "gui", "presets"; compared without regard to case) becomes an image switch
 // whose click or value change runs the action. Any other word builds a
 // switch that does nothing. A Trigger multiparameter's switch presses it.
+// The table keeps which control runs which action; the editor that owns it
+// runs them (KEditorActionRunner), so the table needs nothing of its class.
 //
 // Threads: the GUI thread only.
 #include "core/events/KEventReceiver.h"
@@ -17,11 +19,10 @@
 #include <memory>
 #include <vector>
 
+class CustomPlugin;
 class KControl;
-class KCustomPluginEditor;
-
+class KImageLibrary;
 class KParameter;
-class KImageSwitch;
 class KOrderControl;
 class KRangedValue;
 class KXmlNode;
@@ -51,10 +52,28 @@ enum class KEditorAction : int32_t {
 // The action a target names (None for a word it does not know).
 KEditorAction ActionOfTarget(const KString& target);
 
+// One control's action. argument: the preset group (stepping) or the
+// multiparameter (trigger, list entry).
+struct KEditorActionRecord {
+    const KControl* control;
+    KEditorAction action;
+    int32_t argument;
+};
+
+// What the table asks of the editor that owns it: to run an action, from a
+// click or (fromChange) from the new value of the control's switch.
+class KEditorActionRunner {
+public:
+    virtual void RunAction(const KEditorActionRecord& record, bool fromChange) = 0;
+
+protected:
+    ~KEditorActionRunner() = default;
+};
+
 // The actions' records and their handlers, owned by the editor.
 class KEditorActionTable : public KEventReceiver {
 public:
-    explicit KEditorActionTable(KCustomPluginEditor& editor) : editor_(editor) {}
+    explicit KEditorActionTable(KEditorActionRunner& runner) : runner_(runner) {}
 
     // argument: the preset group (stepping) or the multiparameter (trigger).
     void Attach(KControl& control, KEditorAction action, int32_t argument);
@@ -79,22 +98,22 @@ public:
     KRangedValue* Keep(std::unique_ptr<KRangedValue> value);
     // Runs the action of a control as its click would.
     void Run(const KControl* control);
+    // Builds the control of a named target under parent (read from the
+    // element, its images from images, its action attached here); "presetprev"
+    // and "presetnext" with an unknown "presetid" throw "Unknown preset ID.".
+    KControl* BuildControl(KControl& parent, CustomPlugin& plugin, KImageLibrary* images, KXmlNode& element,
+                           const KString& target);
 
 private:
-    struct Record {
-        const KControl* control;
-        KEditorAction action;
-        int32_t argument;
-    };
+    using Record = KEditorActionRecord;
     const Record* Find(const KControl* control) const;
     void OnClick(const KMouseEventArgs& args);
     void OnChange(const KControlEventArgs& args);
     void OnReorder(const KControlEventArgs& args);
     void OnOrderParameterChanged(const KParameterEvent& event);
     void OnMeterValueChanged(const KParameterEvent& event);
-    void RunRecord(const Record& record, bool fromChange);
 
-    KCustomPluginEditor& editor_;
+    KEditorActionRunner& runner_;
     std::vector<Record> records_;
     std::vector<std::unique_ptr<KRangedValue>> values_;
     std::vector<KOrderControl*> orders_;
@@ -105,9 +124,3 @@ private:
     std::vector<MeterRecord> meters_;
     std::vector<std::unique_ptr<KMeterBar>> bars_;
 };
-
-// Builds the control of a named target under the editor (read from the
-// element, its action attached); "presetprev" and "presetnext" with an
-// unknown "presetid" throw "Unknown preset ID.".
-KControl* BuildActionControl(KCustomPluginEditor& editor, KXmlNode& element, const KString& target);
-void AddTriggerAction(KCustomPluginEditor& editor, KImageSwitch& control, int32_t multi);

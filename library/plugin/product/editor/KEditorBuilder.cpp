@@ -139,7 +139,8 @@ KElementResult KElementBuilder::Build(KXmlNode& element) {
     }
     bool showHelp = imageattr::Integer(element, "ShowHelp", 1) != 0;
     if (NamesAction(target)) {
-        out.control = BuildActionControl(editor_, element, target);
+        out.control =
+            editor_.Actions().BuildControl(editor_, editor_.Plugin(), editor_.GetImageLibrary(), element, target);
         if (out.control == nullptr) return out;
         out.size = out.control->GetEffectiveSize();
         previousValueControl_ = nullptr;
@@ -195,7 +196,7 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
         out.control = sw;
         if (trigger) {
             sw->SetStateValue(true);
-            AddTriggerAction(editor_, *sw, out.multi);
+            editor_.Actions().Attach(*sw, KEditorAction::Trigger, out.multi);
         }
     } else if (IsType(type, "slider")) {
         out.control = CreateImageControl(type, &editor_, element, images, parameter);

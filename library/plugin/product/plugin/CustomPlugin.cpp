@@ -6,7 +6,6 @@
 #include "modules/registry/ProductModuleTypes.h"
 #include "modules/volpan/KSFVolumePanorama.h"
 #include "plugin/product/definition/KProductDefinitions.h"
-#include "plugin/product/shell/KPluginPresetWindow.h"
 #include "plugin/product/state/KProductStateStore.h"
 
 #include <algorithm>
@@ -113,11 +112,7 @@ CustomPlugin::~CustomPlugin() {
     ClearParameters();
 }
 
-void CustomPlugin::DestroyPresetWindow() {
-    if (!presetWindow_) return;
-    presetWindow_->OnCloseWindow();
-    presetWindow_.reset();
-}
+void CustomPlugin::DestroyPresetWindow() { CloseAndDeletePresetWindow(presetWindow_); }
 
 void CustomPlugin::AddProductModuleTypes() {
     RegisterProductModuleTypes(Registry());

@@ -16,11 +16,12 @@
 #include "plugin/product/definition/KPluginDefinition.h"
 #include "plugin/product/definition/KProductDefinitions.h"
 #include "plugin/product/plugin/KXXX.h"
+#include "plugin/product/shell/KPresetWindowHandle.h"
 
 #include <atomic>
 #include <memory>
 
-class KPluginPresetWindow;
+class KCustomPluginEditor;
 
 // Definition flags the building blocks read.
 struct KAutomationOptions {
@@ -86,6 +87,9 @@ public:
     int32_t LoadResources() override;
     std::unique_ptr<KPluginEditorRoot> CreateEditorContents(KControl* parent, const KString& name) override;
     void DestroyEditorContents() override;
+    // The editor's controls made from the definition's image layout: when the
+    // editor is created and again when it switches its GUI variant.
+    void BuildEditorContents(KCustomPluginEditor& editor);
     // Set while the editor is being built (a second build returns at once).
     std::atomic<int32_t>& EditorBuildFlag() { return editorBuild_; }
     // Above 0 while a randomizer press of a multiparameter runs.
@@ -107,7 +111,7 @@ public:
     void SetEditorSize(int32_t width, int32_t height) { SetStoredEditorSize(width, height); }
     // The plug-in's preset window (at most one; see KPluginPresetWindow.h),
     // and its deletion when the editor's contents go.
-    std::unique_ptr<KPluginPresetWindow>& PresetWindow() { return presetWindow_; }
+    KPresetWindowHandle& PresetWindow() { return presetWindow_; }
     void DestroyPresetWindow();
 
 private:
@@ -131,5 +135,5 @@ private:
     KParameterDouble* ceiling_ = nullptr;  // one of the host table's, not owned
     std::atomic<int32_t> editorBuild_{0};
     std::atomic<int32_t> randomizerBusy_{0};
-    std::unique_ptr<KPluginPresetWindow> presetWindow_;
+    KPresetWindowHandle presetWindow_;
 };

@@ -103,6 +103,14 @@ KPluginPresetWindow::KPluginPresetWindow(KControl* parent, CustomPlugin* plugin,
 
 KPluginPresetWindow::~KPluginPresetWindow() = default;
 
+void KPresetWindowDeleter::operator()(KPluginPresetWindow* window) const { delete window; }
+
+void CloseAndDeletePresetWindow(KPresetWindowHandle& held) {
+    if (!held) return;
+    held->OnCloseWindow();
+    held.reset();
+}
+
 void KPluginPresetWindow::FillFolders() {
     if (!foldersEnabled_) return;
     folderNames_.clear();
@@ -221,17 +229,15 @@ void KPluginPresetWindow::OnDelete(const KMouseEventArgs&) {
 }
 
 void TogglePresetWindow(CustomPlugin& plugin, KControl* parent, const KString& groupId) {
-    std::unique_ptr<KPluginPresetWindow>& held = plugin.PresetWindow();
+    KPresetWindowHandle& held = plugin.PresetWindow();
     try {
         if (held) {
             const bool shown =
                 held->GetWidth() > 0 && held->GetHeight() > 0 && held->IsVisibleInTree() && held->IsWindowVisible();
-            held->OnCloseWindow();
-            held.reset();
+            CloseAndDeletePresetWindow(held);
             if (shown) return;
         }
-        auto window = std::make_unique<KPluginPresetWindow>(parent, &plugin, groupId);
-        held = std::move(window);
+        held.reset(new KPluginPresetWindow(parent, &plugin, groupId));
         held->ShowWindow();
     } catch (const KException& e) { ShowErrorMessage(parent, KTextLabel(e.Message())); }
 }

@@ -16,6 +16,7 @@
 // which stays open with its lists refilled. GUI thread only.
 #include "core/text/strings/KString.h"
 #include "gui/controls/KControl.h"
+#include "plugin/product/shell/KPresetWindowHandle.h"
 
 #include <vector>
 
