@@ -37,6 +37,9 @@
 #include "plugin/oversampling/KOversampler.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterList.h"
+#include "plugin/state/KHostChunk.h"
+#include "plugin/state/KPluginStoreState.h"
+#include "plugin/state/KSurroundSettings.h"
 
 #include <array>
 #include <atomic>
@@ -80,18 +83,7 @@ struct KParameterChangedPayload {
     double value;
 };
 
-// The surround set-up of a plug-in: ambisonics order choice, custom channel
-// count and per-channel enable flags.
-struct KSurroundSettings {
-    static constexpr int32_t kMaxChannels = 64;
-    int32_t ambisonicsOrder = 0;
-    int32_t customChannels = 10;
-    uint8_t channelEnabled[kMaxChannels] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-};
-
-class KAudioPlugin : public KAudioPluginBase, private KMIDIEventSender {
+class KAudioPlugin : public KAudioPluginBase, public KChunkStateOwner, private KMIDIEventSender {
 public:
     // A latency re-check countdown of this value is idle.
     static constexpr int32_t kNoLatencyCheck = -1;
@@ -228,7 +220,9 @@ public:
     void StoreGlobal(KXmlNode& node, const KStoreContext& context);
     void StoreEngineOptions(KXmlNode& node, const KStoreContext& context);
     // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
-    void StoreSurround(KXmlNode& node, const KStoreContext& context);
+    void StoreSurround(KXmlNode& node, const KStoreContext& context) {
+        StoreSurroundSettings(node, context, surround_, channelFactors_);
+    }
     // The sections between the global settings and the engine options: the
     // multiparameters' settings, the modulators' settings, the host table
     // rebuilt between the passes, the multiparameters' and the modulators'
@@ -266,7 +260,7 @@ public:
     // At the end of the outermost load with something missing: one message
     // "Errors" listing every missing resource, then LoadResources again.
     void ReportMissingResources();
-    int32_t GetMissingResourceDepth() const { return missingResourceDepth_; }
+    int32_t GetMissingResourceDepth() const { return storeState_.LoadDepth(); }
 
     // --- editor (plugin/base/editor/) ----------------------------------------------
     // The host opens the editor: true when a root exists or was made.
@@ -562,6 +556,9 @@ protected:
 private:
     // The MIDI processor's own events.
     void SendMIDIEventOut(int32_t offset, const uint8_t* message) override { SendMIDIEvent(offset, message); }
+    // What the host chunk asks of the plug-in.
+    const KString& ChunkDisplayName() const override { return GetDisplayName(); }
+    bool StoreChunkState(KXmlNode& node, const KStoreContext& context) override { return StoreLock(node, context); }
     // The millisecond clock for this block: read by the outermost block on
     // the thread, taken over by the plug-ins nested in it.
     uint32_t BlockClock();
@@ -654,11 +651,9 @@ private:
     int32_t processingBlockSize_ = 1024;
     std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
     KPluginSections* sections_ = nullptr;
-    // Missing resources of the loads running on this (top) plug-in.
-    std::vector<KString> missingResources_;
-    int32_t missingResourceDepth_ = 0;
-    // Set when a section pass of the running store failed.
-    bool sectionsIncomplete_ = false;
+    // The running store's missing resources (of this plug-in as a top) and
+    // its section passes.
+    KPluginStoreState storeState_;
     int32_t modulationBlockSize_ = 1024;
     int32_t minModulationBlockSize_ = 256;
     int32_t previousBlockLength_ = 0;
