@@ -27,6 +27,7 @@
 #include "plugin/base/KPluginSections.h"
 #include "plugin/base/KProcessContext.h"
 #include "plugin/base/editor/KPluginEditorHooks.h"
+#include "plugin/base/frame/KBlockFrame.h"
 #include "plugin/host/KTransportInfo.h"
 #include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
@@ -88,7 +89,7 @@ public:
     // A latency re-check countdown of this value is idle.
     static constexpr int32_t kNoLatencyCheck = -1;
     // The sleep countdown of a confirmed sleep.
-    static constexpr int32_t kConfirmedSleep = -100000000;
+    static constexpr int32_t kConfirmedSleep = KBlockFrame::kConfirmedSleep;
 
     explicit KAudioPlugin(const KPluginConstruction& construction);
     ~KAudioPlugin() override;
@@ -430,9 +431,9 @@ public:
     bool ApplyRequestedSetup();
     bool IsSetupRequested() const { return setupRequested_.load(std::memory_order_acquire); }
     KMIDIEventQueue& MIDIQueue() { return midiQueue_; }
-    int32_t GetSubBlockStart() const { return subBlockStart_; }
-    float GetBypassFade() const { return bypassFade_; }
-    bool GetBypassState() const { return bypassState_; }
+    int32_t GetSubBlockStart() const { return frame_.SubBlockStart(); }
+    float GetBypassFade() const { return frame_.BypassFade(); }
+    bool GetBypassState() const { return frame_.BypassState(); }
     // The channel mode in effect (surround modes count as 0 without room for them).
     int32_t GetEffectiveChannelMode() const {
         const int32_t mode = channelMode_;
@@ -529,18 +530,18 @@ public:
     void SetOutputCeiling(double ceiling) { outputCeiling_ = ceiling; }
 
     // Sleep on silence.
-    bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
-    int32_t GetSleepCountdown() const { return sleepCountdown_; }
-    bool GetSleepPhase() const { return sleepPhase_; }
-    bool SleepAllowed() const { return sleepAllowed_; }
+    bool IsAsleep() const { return frame_.IsAsleep(); }
+    int32_t GetSleepCountdown() const { return frame_.SleepCountdown(); }
+    bool GetSleepPhase() const { return frame_.SleepPhase(); }
+    bool SleepAllowed() const { return frame_.SleepAllowed(); }
     // Two seconds of the host sample rate, in samples: the silence after
     // which an awake plug-in may fall asleep.
     int32_t SleepCountdownSamples() const;
 
     // Limiter and delay lines as the set-up left them.
-    bool IsLimiterActive() const { return limiterActive_; }
-    double GetLimiterRelease() const { return limiterRelease_; }
-    int32_t GetLimiterChannelCount() const { return static_cast<int32_t>(limiterState_.size() / 2); }
+    bool IsLimiterActive() const { return frame_.LimiterActive(); }
+    double GetLimiterRelease() const { return frame_.LimiterRelease(); }
+    int32_t GetLimiterChannelCount() const { return frame_.LimiterChannelCount(); }
     int32_t GetExtraChannelDelayCount() const { return static_cast<int32_t>(extraChannelDelays_.size()); }
     int32_t GetModeDelayCount() const { return static_cast<int32_t>(modeDelays_.size()); }
     int32_t GetDryDelayCount() const { return static_cast<int32_t>(dryDelays_.size()); }
@@ -591,7 +592,6 @@ private:
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);
     // TakeDueMIDIEvents with something queued.
     int32_t DeliverDueMIDIEvents(int32_t count, bool limitByAutomation);
-    void ApplyLimiter(float** outputs, int32_t count);
     void FeedDryDelays(float** inputs, int32_t count);
     void ApplyChannelModeOutput(float** inputs, float** outputs, int32_t mode, int32_t count);
     void PassSurroundChannels(float** inputs, float** outputs, int32_t count);
@@ -679,18 +679,8 @@ private:
     uint32_t frameClock_ = 0;
     bool frameClockSet_ = false;
 
-    // Sleep.
-    int32_t sleepCountdown_ = 0;
-    bool sleepPhase_ = false;
-    // Written by the audio thread, read by the parameter paths of other
-    // threads (the automation timing).
-    std::atomic<bool> asleep_{true};
-    bool sleepAllowed_ = true;
-
-    // Limiter: per used channel the squared-level memory and the envelope.
-    bool limiterActive_ = false;
-    double limiterRelease_ = 0.0;
-    std::vector<double> limiterState_;
+    // Sleep, limiter, bypass transition and the sub-block position.
+    KBlockFrame frame_;
 
     std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
     std::vector<std::unique_ptr<KDelayLine>> modeDelays_;
@@ -722,10 +712,6 @@ private:
     std::vector<float> frameModeCopy_;
     std::vector<float> frameAuditionScratch_;
 
-    // The frame's own state.
-    bool bypassState_ = false;
-    float bypassFade_ = 1.0f;
-    int32_t subBlockStart_ = 0;
     KMIDIEventQueue midiQueue_;
     std::unique_ptr<KPluginMIDIProcessor> midi_;
     KAutoGainControl agc_;
