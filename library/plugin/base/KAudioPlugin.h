@@ -27,6 +27,7 @@
 #include "plugin/base/KPluginSections.h"
 #include "plugin/base/KProcessContext.h"
 #include "plugin/base/editor/KPluginEditorHooks.h"
+#include "plugin/base/frame/KBlockFrame.h"
 #include "plugin/host/KTransportInfo.h"
 #include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
@@ -37,6 +38,9 @@
 #include "plugin/oversampling/KOversampler.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterList.h"
+#include "plugin/state/KHostChunk.h"
+#include "plugin/state/KPluginStoreState.h"
+#include "plugin/state/KSurroundSettings.h"
 
 #include <array>
 #include <atomic>
@@ -80,23 +84,15 @@ struct KParameterChangedPayload {
     double value;
 };
 
-// The surround set-up of a plug-in: ambisonics order choice, custom channel
-// count and per-channel enable flags.
-struct KSurroundSettings {
-    static constexpr int32_t kMaxChannels = 64;
-    int32_t ambisonicsOrder = 0;
-    int32_t customChannels = 10;
-    uint8_t channelEnabled[kMaxChannels] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-};
-
-class KAudioPlugin : public KAudioPluginBase, private KMIDIEventSender, private KPluginEditorSubject {
+class KAudioPlugin : public KAudioPluginBase,
+                     public KChunkStateOwner,
+                     private KMIDIEventSender,
+                     private KPluginEditorSubject {
 public:
     // A latency re-check countdown of this value is idle.
     static constexpr int32_t kNoLatencyCheck = -1;
     // The sleep countdown of a confirmed sleep.
-    static constexpr int32_t kConfirmedSleep = -100000000;
+    static constexpr int32_t kConfirmedSleep = KBlockFrame::kConfirmedSleep;
 
     explicit KAudioPlugin(const KPluginConstruction& construction);
     ~KAudioPlugin() override;
@@ -228,7 +224,9 @@ public:
     void StoreGlobal(KXmlNode& node, const KStoreContext& context);
     void StoreEngineOptions(KXmlNode& node, const KStoreContext& context);
     // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
-    void StoreSurround(KXmlNode& node, const KStoreContext& context);
+    void StoreSurround(KXmlNode& node, const KStoreContext& context) {
+        StoreSurroundSettings(node, context, surround_, channelFactors_);
+    }
     // The sections between the global settings and the engine options: the
     // multiparameters' settings, the modulators' settings, the host table
     // rebuilt between the passes, the multiparameters' and the modulators'
@@ -266,7 +264,7 @@ public:
     // At the end of the outermost load with something missing: one message
     // "Errors" listing every missing resource, then LoadResources again.
     void ReportMissingResources();
-    int32_t GetMissingResourceDepth() const { return missingResourceDepth_; }
+    int32_t GetMissingResourceDepth() const { return storeState_.LoadDepth(); }
 
     // --- editor (plugin/base/editor/) ----------------------------------------------
     // The host opens the editor: true when a root exists or was made.
@@ -436,9 +434,9 @@ public:
     bool ApplyRequestedSetup();
     bool IsSetupRequested() const { return setupRequested_.load(std::memory_order_acquire); }
     KMIDIEventQueue& MIDIQueue() { return midiQueue_; }
-    int32_t GetSubBlockStart() const { return subBlockStart_; }
-    float GetBypassFade() const { return bypassFade_; }
-    bool GetBypassState() const { return bypassState_; }
+    int32_t GetSubBlockStart() const { return frame_.SubBlockStart(); }
+    float GetBypassFade() const { return frame_.BypassFade(); }
+    bool GetBypassState() const { return frame_.BypassState(); }
     // The channel mode in effect (surround modes count as 0 without room for them).
     int32_t GetEffectiveChannelMode() const {
         const int32_t mode = channelMode_;
@@ -535,18 +533,18 @@ public:
     void SetOutputCeiling(double ceiling) { outputCeiling_ = ceiling; }
 
     // Sleep on silence.
-    bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
-    int32_t GetSleepCountdown() const { return sleepCountdown_; }
-    bool GetSleepPhase() const { return sleepPhase_; }
-    bool SleepAllowed() const { return sleepAllowed_; }
+    bool IsAsleep() const { return frame_.IsAsleep(); }
+    int32_t GetSleepCountdown() const { return frame_.SleepCountdown(); }
+    bool GetSleepPhase() const { return frame_.SleepPhase(); }
+    bool SleepAllowed() const { return frame_.SleepAllowed(); }
     // Two seconds of the host sample rate, in samples: the silence after
     // which an awake plug-in may fall asleep.
     int32_t SleepCountdownSamples() const;
 
     // Limiter and delay lines as the set-up left them.
-    bool IsLimiterActive() const { return limiterActive_; }
-    double GetLimiterRelease() const { return limiterRelease_; }
-    int32_t GetLimiterChannelCount() const { return static_cast<int32_t>(limiterState_.size() / 2); }
+    bool IsLimiterActive() const { return frame_.LimiterActive(); }
+    double GetLimiterRelease() const { return frame_.LimiterRelease(); }
+    int32_t GetLimiterChannelCount() const { return frame_.LimiterChannelCount(); }
     int32_t GetExtraChannelDelayCount() const { return static_cast<int32_t>(extraChannelDelays_.size()); }
     int32_t GetModeDelayCount() const { return static_cast<int32_t>(modeDelays_.size()); }
     int32_t GetDryDelayCount() const { return static_cast<int32_t>(dryDelays_.size()); }
@@ -571,6 +569,9 @@ private:
     void SetEditorShown(bool shown) override { SetEditorOpenFlag(shown); }
     void EditorClosing() override { EditorStateHook(); }
     void ReleaseEditorContents() override { DestroyEditorContents(); }
+    // What the host chunk asks of the plug-in.
+    const KString& ChunkDisplayName() const override { return GetDisplayName(); }
+    bool StoreChunkState(KXmlNode& node, const KStoreContext& context) override { return StoreLock(node, context); }
     // The millisecond clock for this block: read by the outermost block on
     // the thread, taken over by the plug-ins nested in it.
     uint32_t BlockClock();
@@ -603,7 +604,6 @@ private:
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);
     // TakeDueMIDIEvents with something queued.
     int32_t DeliverDueMIDIEvents(int32_t count, bool limitByAutomation);
-    void ApplyLimiter(float** outputs, int32_t count);
     void FeedDryDelays(float** inputs, int32_t count);
     void ApplyChannelModeOutput(float** inputs, float** outputs, int32_t mode, int32_t count);
     void PassSurroundChannels(float** inputs, float** outputs, int32_t count);
@@ -663,11 +663,9 @@ private:
     int32_t processingBlockSize_ = 1024;
     std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
     KPluginSections* sections_ = nullptr;
-    // Missing resources of the loads running on this (top) plug-in.
-    std::vector<KString> missingResources_;
-    int32_t missingResourceDepth_ = 0;
-    // Set when a section pass of the running store failed.
-    bool sectionsIncomplete_ = false;
+    // The running store's missing resources (of this plug-in as a top) and
+    // its section passes.
+    KPluginStoreState storeState_;
     int32_t modulationBlockSize_ = 1024;
     int32_t minModulationBlockSize_ = 256;
     int32_t previousBlockLength_ = 0;
@@ -693,18 +691,8 @@ private:
     uint32_t frameClock_ = 0;
     bool frameClockSet_ = false;
 
-    // Sleep.
-    int32_t sleepCountdown_ = 0;
-    bool sleepPhase_ = false;
-    // Written by the audio thread, read by the parameter paths of other
-    // threads (the automation timing).
-    std::atomic<bool> asleep_{true};
-    bool sleepAllowed_ = true;
-
-    // Limiter: per used channel the squared-level memory and the envelope.
-    bool limiterActive_ = false;
-    double limiterRelease_ = 0.0;
-    std::vector<double> limiterState_;
+    // Sleep, limiter, bypass transition and the sub-block position.
+    KBlockFrame frame_;
 
     std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
     std::vector<std::unique_ptr<KDelayLine>> modeDelays_;
@@ -736,10 +724,6 @@ private:
     std::vector<float> frameModeCopy_;
     std::vector<float> frameAuditionScratch_;
 
-    // The frame's own state.
-    bool bypassState_ = false;
-    float bypassFade_ = 1.0f;
-    int32_t subBlockStart_ = 0;
     KMIDIEventQueue midiQueue_;
     std::unique_ptr<KPluginMIDIProcessor> midi_;
     KAutoGainControl agc_;

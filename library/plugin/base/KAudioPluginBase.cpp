@@ -7,6 +7,7 @@
 #include "plugin/base/KParameterSetDigest.h"
 #include "plugin/host/KHostLink.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
+#include "plugin/state/KParameterListStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,4 +235,15 @@ void KAudioPluginBase::OnReinitializeRequest(const KPluginEventPayload&) { Reini
 
 void KAudioPluginBase::OnProgramChangeRequest(const KProgramChangePayload& payload) {
     OnProgramChange(payload.programAndChannel & 0xFF, (payload.programAndChannel >> 8) & 0xFF);
+}
+
+void KAudioPluginBase::Store(KXmlNode& node, const KStoreContext& context) {
+    StoreParameterList(parameters_, node, context);
+    if (!context.IsStoring()) MarkParametersChanged();
+}
+
+bool KAudioPluginBase::StoreSection(KParameter& group, KXmlNode& node, const KStoreContext& context) {
+    if (!StoreParameterSection(parameters_, group, node, context)) return false;
+    if (!context.IsStoring()) MarkParametersChanged();
+    return true;
 }

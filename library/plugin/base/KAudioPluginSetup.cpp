@@ -39,12 +39,7 @@ void KAudioPlugin::Setup_Locked() {
         if (!IsChild()) topContext_->midSide = ChannelModeInfo(channelMode_).midSide;
         SetupOversampler(true);
 
-        limiterActive_ = settings_.limiter;
-        if (limiterActive_) {
-            // The limiter runs at the host rate, after down-sampling: a 10 ms release.
-            limiterRelease_ = std::fabs(0.01 * hostSampleRate_) < 1e-10 ? 0.0 : std::exp(-100.0 / hostSampleRate_);
-            limiterState_.assign(static_cast<std::size_t>(usedHostChannels_) * 2, 0.0);
-        }
+        frame_.SetupLimiter(settings_.limiter, hostSampleRate_, usedHostChannels_);
 
         OnChannelsChanged();
         UpdateParameters();
@@ -54,10 +49,7 @@ void KAudioPlugin::Setup_Locked() {
         if (KPluginMIDIRoute* route = GetMIDIRoute()) route->OnReset(true);
         if (sections_ != nullptr) sections_->SetupSections(processingRate_, GetInputBusCount() > 0);
         if (options_.sleepAllowedAsChild || parent_ == nullptr) ResetSleepState();
-        // An awake plug-in falls asleep at the first processed block whose
-        // input and output are silent.
-        sleepCountdown_ = kConfirmedSleep;
-        sleepPhase_ = true;
+        frame_.ArmSleep();
         UpdateMaxBlockSize();
         analysisTaps_.SetSampleRate(processingRate_, &ProcessingLock());
         KAudioPluginBase::Setup_Locked();
@@ -174,12 +166,10 @@ int32_t KAudioPlugin::SleepCountdownSamples() const {
 }
 
 void KAudioPlugin::ResetSleepState() {
-    sleepAllowed_ = options_.sleepSetting;
+    frame_.SetSleepAllowed(options_.sleepSetting);
     if (options_.sleepSetting) return;
-    asleep_.store(false, std::memory_order_relaxed);
+    frame_.Wake(SleepCountdownSamples());
     awake_ = true;
-    sleepCountdown_ = SleepCountdownSamples();
-    sleepPhase_ = false;
 }
 
 void KAudioPlugin::UpdateMaxBlockSize() {

@@ -5,14 +5,13 @@
 #include "io/streams/KCompressionStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
-#include "plugin/base/KAudioPlugin.h"
 #include "plugin/state/KStoreFlags.h"
 
 namespace {
 
-void Warn(const char* format, const KAudioPluginBase& plugin, const KString& reason) {
+void Warn(const char* format, const KChunkStateOwner& plugin, const KString& reason) {
     KString text = KString::FromLatin1(format);
-    text += plugin.GetDisplayName();
+    text += plugin.ChunkDisplayName();
     text += KString(".\n\n");
     text += reason;
     ShowWarningBox(text);
@@ -20,8 +19,8 @@ void Warn(const char* format, const KAudioPluginBase& plugin, const KString& rea
 
 }  // namespace
 
-KString GetSettingsRootName(const KAudioPluginBase& plugin) {
-    const KString& name = plugin.GetDisplayName();
+KString GetSettingsRootName(const KChunkStateOwner& plugin) {
+    const KString& name = plugin.ChunkDisplayName();
     KString root;
     for (int32_t i = 0; i < name.Length(); ++i) {
         const char16_t c = name[i];
@@ -38,12 +37,12 @@ std::int64_t GetHostChunkInflateLimit(std::int64_t size) {
     return byRatio < kHostChunkInflateFloor ? kHostChunkInflateFloor : byRatio;
 }
 
-bool SavePluginSettings(KAudioPlugin& plugin, KStream& stream) {
+bool SavePluginSettings(KChunkStateOwner& plugin, KStream& stream) {
     try {
         KXmlNode root(GetSettingsRootName(plugin));
         KStoreContext writing;
         writing.flags = kStoreFlagWriting | kStoreFlagShortNames;
-        if (!plugin.StoreLock(root, writing))
+        if (!plugin.StoreChunkState(root, writing))
             throw KException(KString("The state could not be stored."), KException::General);
         KMemoryStream encoded;
         root.SaveKBX(encoded, true);
@@ -55,7 +54,7 @@ bool SavePluginSettings(KAudioPlugin& plugin, KStream& stream) {
     }
 }
 
-bool LoadPluginSettings(KAudioPlugin& plugin, const void* data, std::int64_t size) {
+bool LoadPluginSettings(KChunkStateOwner& plugin, const void* data, std::int64_t size) {
     try {
         if (data == nullptr || size <= 0)
             throw KException(KString("The settings block is empty."), KException::InvalidData);
@@ -70,7 +69,7 @@ bool LoadPluginSettings(KAudioPlugin& plugin, const void* data, std::int64_t siz
         }
         root.SetFlags(0);
         KStoreContext reading;
-        if (!plugin.StoreLock(root, reading)) {
+        if (!plugin.StoreChunkState(root, reading)) {
             throw KException(KString("The state was only partly loaded."), KException::InvalidData);
         }
         return true;

@@ -11,13 +11,26 @@
 
 #include <cstdint>
 
-class KAudioPlugin;
-class KAudioPluginBase;
 class KStream;
+class KXmlNode;
+struct KStoreContext;
+
+// What a chunk needs of its plug-in (KAudioPlugin gives it): the name the
+// root and the warnings carry, and the whole state saved or loaded with the
+// plug-in's locks, undo history and after-load hooks kept consistent around
+// it (false when the store aborted; throws when the locks cannot be had).
+class KChunkStateOwner {
+public:
+    virtual const KString& ChunkDisplayName() const = 0;
+    virtual bool StoreChunkState(KXmlNode& node, const KStoreContext& context) = 0;
+
+protected:
+    ~KChunkStateOwner() = default;
+};
 
 // The display name with every character but the ASCII letters and digits
 // removed, then "settings": "Vexholt 2 (x64)" gives "Vexholt2x64settings".
-KString GetSettingsRootName(const KAudioPluginBase& plugin);
+KString GetSettingsRootName(const KChunkStateOwner& plugin);
 
 // The most a host chunk inflates to. The product's state inflates to under
 // 1 KiB with every value away from its default; a state of this framework
@@ -38,7 +51,7 @@ std::int64_t GetHostChunkInflateLimit(std::int64_t size);
 // first and written in one piece only when that succeeded: on failure the
 // warning "Error saving plugin settings for ..." is shown, nothing is written
 // and the answer is false.
-bool SavePluginSettings(KAudioPlugin& plugin, KStream& stream);
+bool SavePluginSettings(KChunkStateOwner& plugin, KStream& stream);
 
 // Restores the plug-in from the host's bytes (read in place; the caller keeps
 // them), its inflation bounded by GetHostChunkInflateLimit. A block that
@@ -47,4 +60,4 @@ bool SavePluginSettings(KAudioPlugin& plugin, KStream& stream);
 // state (missing values at their defaults, Setup, undo cleared, after-load
 // hooks run). Either failure shows "Error loading plugin settings for ..." and
 // answers false.
-bool LoadPluginSettings(KAudioPlugin& plugin, const void* data, std::int64_t size);
+bool LoadPluginSettings(KChunkStateOwner& plugin, const void* data, std::int64_t size);

@@ -68,10 +68,8 @@ void KAudioPlugin::SetupFrame() {
     midi_->Transport() = transport_;
     midi_->Reset();
     midiQueue_.Clear();
-    subBlockStart_ = 0;
-    if (limiterState_.size() < static_cast<std::size_t>(usedHostChannels_) * 2) {
-        limiterState_.assign(static_cast<std::size_t>(usedHostChannels_) * 2, 0.0);
-    }
+    frame_.SetSubBlockStart(0);
+    frame_.EnsureLimiterChannels(usedHostChannels_);
     if (options_.analyzerBuffers) {
         // Room for the longest sub-block now, so the audio thread need not grow them.
         const auto channels = static_cast<std::size_t>(std::max(options_.analyzerChannels, 0));
@@ -135,7 +133,7 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
 }
 
 bool KAudioPlugin::SleepPermitted() const {
-    return GetPluginSleepOnSilence() && settings_.sleepOnSilence && sleepAllowed_ &&
+    return GetPluginSleepOnSilence() && settings_.sleepOnSilence && frame_.SleepAllowed() &&
            (options_.sleepAllowedAsChild || parent_ == nullptr);
 }
 
@@ -148,8 +146,7 @@ void KAudioPlugin::LeaveHostBlock() { LeaveBlockLocks(); }
 
 bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_t count,
                                          const KTransportInfo& transport) {
-    if (!asleep_.load(std::memory_order_relaxed) || !midiQueue_.Empty() || !BusesSilent(inputs, inputBuses_, count))
-        return false;
+    if (!frame_.IsAsleep() || !midiQueue_.Empty() || !BusesSilent(inputs, inputBuses_, count)) return false;
     const int32_t slots = std::max(channelStride_, usedHostChannels_);
     for (int32_t b = 0; b < outputBuses_; ++b) {
         for (int32_t c = 0; c < slots; ++c) {
@@ -194,11 +191,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             RecheckLatency(count);
             return;
         }
-        if (asleep_.load(std::memory_order_relaxed)) {
-            asleep_.store(false, std::memory_order_relaxed);
-            sleepCountdown_ = SleepCountdownSamples();
-            sleepPhase_ = false;
-        }
+        if (frame_.IsAsleep()) frame_.Wake(SleepCountdownSamples());
         BlockScope scope;
         // Nested blocks run on the thread the outermost one has marked.
         if (scope.Outermost()) MarkAudioThread();
@@ -300,18 +293,13 @@ void KAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t count) {
 
 void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) {
     previousBlockLength_ = count;
-    const bool bypass = bypass_.Get();
-    if (bypass != bypassState_) {
-        bypassState_ = bypass;
-        // A bypass set since the set-up or load holds from the first sample:
-        // no fade from a state nobody heard.
-        bypassFade_ = applyAtOnce_.load(std::memory_order_acquire) ? 1.0f : 0.0f;
-    }
-    if (!settings_.smartBypass) bypassFade_ = 1.0f;
+    // A bypass set since the set-up or load holds from the first sample.
+    frame_.TakeBypass(
+        bypass_.Get(), [this] { return applyAtOnce_.load(std::memory_order_acquire); }, settings_.smartBypass);
     // Looked at here: the call alone cost more than the test in most blocks.
     if (hostChannels_ > usedHostChannels_) PassExtraChannels(inputs, outputs, count);
-    if (bypassState_ &&
-        (!settings_.smartBypass || (dryDelays_.empty() && static_cast<double>(bypassFade_) >= kFadeComplete))) {
+    if (frame_.BypassState() &&
+        (!settings_.smartBypass || (dryDelays_.empty() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete))) {
         MixDry(inputs, outputs, count, true);
         SettleAutomation(count * std::max(factorInUse_, 1));
         return;
@@ -398,8 +386,8 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         ProcessSubBlocks(hasInputs ? inputs : nullptr, outputs, count);
     }
     if (agcEnabled_) agc_.ProcessOutput(outputs, count, used);
-    if (limiterActive_ && used > 0 && outputBuses_ > 0) ApplyLimiter(outputs, count);
-    if (bypassState_ || static_cast<double>(bypassFade_) < kFadeComplete) {
+    if (frame_.LimiterActive() && used > 0 && outputBuses_ > 0) frame_.ApplyLimiter(outputs, usedHostChannels_, count);
+    if (frame_.BypassState() || static_cast<double>(frame_.BypassFade()) < kFadeComplete) {
         MixDry(inputs, outputs, count, true);
     } else {
         if (!dryDelays_.empty()) FeedDryDelays(inputs, count);

@@ -1,18 +1,18 @@
 // The frame's bypass mixer with its latency-aligned dry signal, the channels
-// the plug-in does not process, the safety limiter and sleep on silence.
+// the plug-in does not process and the silence test of sleep on silence (the
+// limiter and the sleep countdown are KBlockFrame's).
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
 
 #include <algorithm>
-#include <cmath>
 
 void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool useLatencyDelay) {
     const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
     const int32_t used = usedHostChannels_;
     const bool delayed = useLatencyDelay && !dryDelays_.empty();
-    if (static_cast<double>(bypassFade_) >= kFadeComplete) {
+    if (static_cast<double>(frame_.BypassFade()) >= kFadeComplete) {
         for (int32_t b = 0; b < pairs; ++b) {
             for (int32_t c = 0; c < used; ++c) {
                 const float* in = inputs[b * channelStride_ + c];
@@ -29,11 +29,8 @@ void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool u
     } else {
         // A full transition takes 50 ms; t is the weight of the wet signal.
         float step = static_cast<float>(20.0 / hostSampleRate_);
-        float start = bypassFade_;
-        if (bypassState_) {
-            start = 1.0f - bypassFade_;
-            step = -step;
-        }
+        if (frame_.BypassState()) step = -step;
+        const float start = frame_.FadeStart();
         float t = start;
         for (int32_t b = 0; b < pairs; ++b) {
             for (int32_t c = 0; c < used; ++c) {
@@ -68,7 +65,7 @@ void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool u
             // No channel to mix: the transition still runs its course in time.
             t = std::clamp(start + step * static_cast<float>(count), 0.0f, 1.0f);
         }
-        bypassFade_ = bypassState_ ? 1.0f - t : t;
+        frame_.EndFade(t);
     }
     for (int32_t b = pairs; b < outputBuses_; ++b) {
         for (int32_t c = 0; c < used; ++c) {
@@ -127,41 +124,6 @@ void KAudioPlugin::PassExtraChannels(float** inputs, float** outputs, int32_t co
     }
 }
 
-void KAudioPlugin::ApplyLimiter(float** outputs, int32_t count) {
-    const int32_t used = std::min(usedHostChannels_, static_cast<int32_t>(limiterState_.size() / 2));
-    const double release = limiterRelease_;
-    if (used == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
-        // The two envelopes are independent chains: run them side by side.
-        float* a = outputs[0];
-        float* b = outputs[1];
-        double ea = limiterState_[1], eb = limiterState_[3];
-        for (int32_t i = 0; i < count; ++i) {
-            const double xa = std::fabs(static_cast<double>(a[i]));
-            const double xb = std::fabs(static_cast<double>(b[i]));
-            ea = xa > ea ? xa : (ea - xa) * release + xa;
-            eb = xb > eb ? xb : (eb - xb) * release + xb;
-            if (ea >= kLimiterCeiling) a[i] = static_cast<float>(a[i] * (kLimiterCeiling / ea));
-            if (eb >= kLimiterCeiling) b[i] = static_cast<float>(b[i] * (kLimiterCeiling / eb));
-        }
-        limiterState_[1] = ea;
-        limiterState_[3] = eb;
-        return;
-    }
-    for (int32_t c = 0; c < used; ++c) {
-        float* out = outputs[c];
-        if (out == nullptr) continue;
-        // The envelope includes the current sample, so the ceiling holds
-        // from the first sample on.
-        double e = limiterState_[static_cast<std::size_t>(2 * c + 1)];
-        for (int32_t i = 0; i < count; ++i) {
-            const double a = std::fabs(static_cast<double>(out[i]));
-            e = a > e ? a : (e - a) * release + a;
-            if (e >= kLimiterCeiling) out[i] = static_cast<float>(out[i] * (kLimiterCeiling / e));
-        }
-        limiterState_[static_cast<std::size_t>(2 * c + 1)] = e;
-    }
-}
-
 bool KAudioPlugin::BusesSilent(float** channels, int32_t buses, int32_t count) const {
     if (channels == nullptr) return true;
     for (int32_t b = 0; b < buses; ++b) {
@@ -176,20 +138,9 @@ bool KAudioPlugin::BusesSilent(float** channels, int32_t buses, int32_t count) c
 bool KAudioPlugin::UpdateSleepState(float** inputs, float** outputs, int32_t count) {
     const bool silent = BusesSilent(outputs, outputBuses_, count) && BusesSilent(inputs, inputBuses_, count);
     if (!silent) {
-        asleep_.store(false, std::memory_order_relaxed);
-        sleepCountdown_ = SleepCountdownSamples();
-        sleepPhase_ = false;
+        frame_.Wake(SleepCountdownSamples());
         return false;
     }
-    if (sleepCountdown_ > 0) sleepCountdown_ -= count;
-    if (!sleepPhase_ && sleepCountdown_ <= 0) {
-        sleepPhase_ = true;
-        sleepCountdown_ = GetSleepTail();
-    }
-    if (sleepPhase_ && sleepCountdown_ <= 0 && IsReady()) sleepCountdown_ = kConfirmedSleep;
-    if (sleepCountdown_ == kConfirmedSleep) {
-        asleep_.store(true, std::memory_order_relaxed);
-        return true;
-    }
-    return false;
+    return frame_.CountSilence(
+        count, [this] { return GetSleepTail(); }, [this] { return IsReady(); });
 }

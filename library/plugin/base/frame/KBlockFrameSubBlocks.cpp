@@ -75,7 +75,7 @@ void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
     // Offsets inside the block count processing samples; the host counts its
     // own, which an oversampled block has fewer of.
     const int32_t factor = std::max(factorInUse_, 1);
-    if (KHostLink* link = GetHostLink()) link->GenerateMIDIEvent((offset + subBlockStart_) / factor, message);
+    if (KHostLink* link = GetHostLink()) link->GenerateMIDIEvent((offset + frame_.SubBlockStart()) / factor, message);
 }
 
 int32_t KAudioPlugin::DeliverDueMIDIEvents(int32_t count, bool limitByAutomation) {
@@ -354,7 +354,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         next = midiQueue_.NextPositiveOffset();
     }
     const int32_t first = next >= 1 ? std::min(limit, next) : limit;
-    subBlockStart_ = 0;
+    frame_.SetSubBlockStart(0);
     // The arpeggiator's notes of this block go out before its first event.
     if (KPluginMIDIRoute* route = GetMIDIRoute()) route->ProcessBlock(count);
     float** inArg = hasInputs ? in : nullptr;
@@ -404,7 +404,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             transport_.samplePosition += n;
             if (processingRate_ > 0.0) transport_.position += n * transport_.tempo / 60.0 / processingRate_;
             midi_->Transport() = transport_;
-            subBlockStart_ += n;
+            frame_.SetSubBlockStart(frame_.SubBlockStart() + n);
             for (int32_t b = 0; b < buses; ++b) {
                 for (int32_t c = 0; c < used; ++c) {
                     float*& i = inStep[b * channelStride_ + c];

@@ -73,7 +73,7 @@ KAutomationTiming KAudioPlugin::GetAutomationTiming() const {
     timing.factor = std::max(factorInUse_, 1);
     timing.halfDelay = halfDelay_;
     timing.controllerSmoothing = controllerSmoothing_;
-    timing.asleep = asleep_.load(std::memory_order_relaxed);
+    timing.asleep = frame_.IsAsleep();
     timing.applyAtOnce = applyAtOnce_.load(std::memory_order_acquire);
     return timing;
 }

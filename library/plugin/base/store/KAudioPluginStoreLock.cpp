@@ -30,11 +30,6 @@ KXmlNode& RootOf(KXmlNode& node) {
     return *root;
 }
 
-const char kMissingResourcesText[] =
-    "Could not find following resources. Please make sure the plugin and resources are properly installed and "
-    "paths to samples and other resources are set correctly. The engine will now search for the missing files, "
-    "just in case you moved them manually.";
-
 }  // namespace
 
 bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
@@ -62,14 +57,12 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
     options_.storing = true;
     const bool wasDeferred = DeferredListBit();
     if (loading) {
-        if (top.missingResourceDepth_ == 0) top.missingResources_.clear();
-        ++top.missingResourceDepth_;
+        top.storeState_.BeginLoad();
         SetDeferredListBit(true);
     }
     std::atomic<int32_t>& suppression = AutomationSuppression();
     suppression.fetch_add(1, std::memory_order_acq_rel);
-    const bool wasIncomplete = sectionsIncomplete_;
-    sectionsIncomplete_ = false;
+    const bool enclosingIncomplete = storeState_.BeginSectionPasses();
     bool complete = true;
     KPluginSections* const held = sections_;
     if (held != nullptr) KGuardedVoid("StoreLock", [&] { held->BeginParameterHold(); });
@@ -81,8 +74,7 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
         complete = false;
     }
     if (held != nullptr) KGuardedVoid("StoreLock", [&] { held->EndParameterHold(); });
-    if (sectionsIncomplete_) complete = false;
-    sectionsIncomplete_ = wasIncomplete;
+    if (!storeState_.EndSectionPasses(enclosingIncomplete)) complete = false;
     if (loading) {
         // Whatever the store managed, the plug-in ends in a defined state:
         // no note survives, the history starts anew, the hooks run.
@@ -110,7 +102,7 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
     state.reset();
     processing.reset();
     parameters.reset();
-    if (loading && top.missingResourceDepth_ > 0) --top.missingResourceDepth_;
+    if (loading) top.storeState_.EndLoad();
     ReportMissingResources();
     options_.storing = wasStoring;
     ShowParameterReplacementLog(false);
@@ -133,18 +125,11 @@ bool KAudioPlugin::StoreChildSettings(KXmlNode& node, const KStoreContext& conte
     return complete;
 }
 
-void KAudioPlugin::NoteMissingResource(const KString& name) { GetTopPlugin()->missingResources_.push_back(name); }
+void KAudioPlugin::NoteMissingResource(const KString& name) { GetTopPlugin()->storeState_.NoteMissingResource(name); }
 
 void KAudioPlugin::ReportMissingResources() {
-    KAudioPlugin& top = *GetTopPlugin();
-    if (top.missingResourceDepth_ > 0 || top.missingResources_.empty()) return;
-    KString text = KString::FromLatin1(kMissingResourcesText);
-    text += KString("\n\n");
-    for (std::size_t i = 0; i < top.missingResources_.size(); ++i) {
-        if (i > 0) text += KString("\n");
-        text += top.missingResources_[i];
-    }
-    top.missingResources_.clear();
+    KString text;
+    if (!GetTopPlugin()->storeState_.TakeMissingResourceReport(text)) return;
     KGuardedVoid("KAudioPlugin::ReportMissingResources", [&] { LoadResources(); });
     // Over the editor when there is one; else the platform's message.
     if (!editor_.ShowMissingResources(text))

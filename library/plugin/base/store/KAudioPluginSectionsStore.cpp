@@ -1,7 +1,6 @@
 // The sections' part of the plug-in's whole-state store: the multiparameter
 // and modulator passes around the host table's rebuild, each contained on
 // its own, and the section update that recreates link value parameters.
-#include "core/errors/KGuard.h"
 #include "plugin/base/KAudioPlugin.h"
 
 void KAudioPlugin::StoreSections(KXmlNode& node, const KStoreContext& context) {
@@ -9,9 +8,7 @@ void KAudioPlugin::StoreSections(KXmlNode& node, const KStoreContext& context) {
     KPluginSections& sections = *sections_;
     // A pass that fails leaves the rest of the document to the next one; the
     // load as a whole then reports that it was incomplete.
-    auto pass = [&](const char* label, auto&& body) {
-        if (!KGuardedVoid(label, body)) sectionsIncomplete_ = true;
-    };
+    auto pass = [&](const char* label, auto&& body) { storeState_.RunSectionPass(label, body); };
     pass("KAudioPlugin::StoreMultiParameters settings", [&] { sections.StoreMultiParameterSettings(node, context); });
     pass("KAudioPlugin::StoreLFO settings", [&] { sections.StoreModulatorSettings(node, context); });
     if (context.IsStoring()) {

@@ -1,0 +1,107 @@
+#pragma once
+// The block frame's own state: sleep on silence, the safety limiter and the
+// bypass transition, with the steps that need nothing else of the plug-in.
+// The plug-in holds one by value; what reads the plug-in's buses, delay
+// lines or virtual operations stays on the plug-in and hands in what it
+// found. Everything here but the set-up calls runs on the audio thread,
+// under the block locks, and takes no heap block and no lock.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class KBlockFrame {
+public:
+    // The sleep countdown of a confirmed sleep.
+    static constexpr int32_t kConfirmedSleep = -100000000;
+
+    // --- sleep on silence -----------------------------------------------------
+    bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
+    int32_t SleepCountdown() const { return sleepCountdown_; }
+    bool SleepPhase() const { return sleepPhase_; }
+    bool SleepAllowed() const { return sleepAllowed_; }
+    void SetSleepAllowed(bool on) { sleepAllowed_ = on; }
+    // Awake, with countdown samples of silence before the tail phase.
+    void Wake(int32_t countdown) {
+        asleep_.store(false, std::memory_order_relaxed);
+        sleepCountdown_ = countdown;
+        sleepPhase_ = false;
+    }
+    // The set-up's state: an awake plug-in falls asleep at the first
+    // processed block whose input and output are silent.
+    void ArmSleep() {
+        sleepCountdown_ = kConfirmedSleep;
+        sleepPhase_ = true;
+    }
+    // A processed block of count samples was silent: the countdown runs,
+    // then the tail (tail() samples) once; asleep once it ran out and the
+    // plug-in is ready(). True when the plug-in is asleep now.
+    template <class Tail, class Ready>
+    bool CountSilence(int32_t count, Tail&& tail, Ready&& ready) {
+        if (sleepCountdown_ > 0) sleepCountdown_ -= count;
+        if (!sleepPhase_ && sleepCountdown_ <= 0) {
+            sleepPhase_ = true;
+            sleepCountdown_ = tail();
+        }
+        if (sleepPhase_ && sleepCountdown_ <= 0 && ready()) sleepCountdown_ = kConfirmedSleep;
+        if (sleepCountdown_ == kConfirmedSleep) {
+            asleep_.store(true, std::memory_order_relaxed);
+            return true;
+        }
+        return false;
+    }
+
+    // --- the safety limiter -----------------------------------------------------
+    // Set-up: on or off; when on, a 10 ms release at the host rate (it runs
+    // after down-sampling) and cleared envelopes for the channels.
+    void SetupLimiter(bool on, double hostSampleRate, int32_t channels);
+    // Set-up: room for the channels' envelopes (kept when there is room).
+    void EnsureLimiterChannels(int32_t channels);
+    bool LimiterActive() const { return limiterActive_; }
+    double LimiterRelease() const { return limiterRelease_; }
+    int32_t LimiterChannelCount() const { return static_cast<int32_t>(limiterState_.size() / 2); }
+    // Holds the first channels (at most those with an envelope) of outputs
+    // below the ceiling; a null channel is skipped.
+    void ApplyLimiter(float** outputs, int32_t channels, int32_t count);
+
+    // --- the bypass transition --------------------------------------------------
+    bool BypassState() const { return bypassState_; }
+    float BypassFade() const { return bypassFade_; }
+    // The block's bypass: a change starts a transition (or, when atOnce()
+    // says so, holds from the first sample: no fade from a state nobody
+    // heard; asked only on a change); without smart bypass the transition is
+    // always complete.
+    template <class AtOnce>
+    void TakeBypass(bool bypass, AtOnce&& atOnce, bool smart) {
+        if (bypass != bypassState_) {
+            bypassState_ = bypass;
+            bypassFade_ = atOnce() ? 1.0f : 0.0f;
+        }
+        if (!smart) bypassFade_ = 1.0f;
+    }
+    // The wet signal's weight where this block's transition starts.
+    float FadeStart() const { return bypassState_ ? 1.0f - bypassFade_ : bypassFade_; }
+    // The wet signal's weight the block's transition reached.
+    void EndFade(float wet) { bypassFade_ = bypassState_ ? 1.0f - wet : wet; }
+
+    // --- sub-blocks -------------------------------------------------------------
+    // Processing samples of the block before the running sub-block.
+    int32_t SubBlockStart() const { return subBlockStart_; }
+    void SetSubBlockStart(int32_t start) { subBlockStart_ = start; }
+
+private:
+    int32_t sleepCountdown_ = 0;
+    bool sleepPhase_ = false;
+    // Written by the audio thread, read by the parameter paths of other
+    // threads (the automation timing).
+    std::atomic<bool> asleep_{true};
+    bool sleepAllowed_ = true;
+
+    // Per channel the squared-level memory and the envelope.
+    bool limiterActive_ = false;
+    double limiterRelease_ = 0.0;
+    std::vector<double> limiterState_;
+
+    bool bypassState_ = false;
+    float bypassFade_ = 1.0f;
+    int32_t subBlockStart_ = 0;
+};
