@@ -1,7 +1,6 @@
 #include "plugin/hostparams/KHostParameterTable.h"
 
 #include "core/events/KEventLock.h"
-#include "core/text/KNameHash.h"
 #include "core/text/KStringSearch.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterNames.h"
@@ -14,6 +13,28 @@ namespace {
 
 // At most half full, so that a probe ends after a few slots.
 std::size_t SlotCountFor(std::size_t rows) { return std::max<std::size_t>(32, std::bit_ceil(2 * rows)); }
+
+// The name index's own hash, eight bytes a step: names run to forty
+// characters and more, and every row of a table is hashed each time the index
+// is built. Byte for byte, as the names compare.
+uint32_t NameIndexHash(const char* text) {
+    const std::size_t length = std::strlen(text);
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text + at, length - at);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 32;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 29;
+    return static_cast<uint32_t>(h);
+}
 
 uint32_t PointerHash(const void* p) {
     const uint32_t low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
@@ -59,7 +80,7 @@ void KHostParameterTable::BuildNameIndex() {
     const std::size_t mask = nameSlots_.size() - 1;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const char* name = rows_[i]->GetHostName();
-        const uint32_t hash = ComputeNameHash(name);
+        const uint32_t hash = NameIndexHash(name);
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             NameSlot& slot = nameSlots_[at];
             if (slot.row < 0) {
@@ -76,7 +97,7 @@ int32_t KHostParameterTable::FindByName(const KString& name) {
     if (rows_.empty()) return -1;
     if (nameSlots_.empty()) BuildNameIndex();
     const std::string key = name.ToLatin1();
-    const uint32_t hash = ComputeNameHash(key.c_str());
+    const uint32_t hash = NameIndexHash(key.c_str());
     const std::size_t mask = nameSlots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const NameSlot& slot = nameSlots_[at];

@@ -2,7 +2,7 @@
 // The table of rows a plug-in shows to its host, with the store of their
 // interned 8-bit names and the lookups built on first use: name to row and
 // parameter to row (each one flat open-addressed table, at most half full,
-// probed linearly from the one-at-a-time name hash or the pointer's hash;
+// probed linearly from a hash of the name's bytes or of the pointer;
 // names compare byte for byte, so letter case must agree), and the word
 // lists of the similarity search.
 //
