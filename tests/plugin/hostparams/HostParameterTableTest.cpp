@@ -136,7 +136,8 @@ TEST(HostParameterTable, LookupsByNameAndParameter) {
 TEST(HostParameterTable, EveryRowOfALargeTableIsFoundByNameAndByParameter) {
     constexpr int32_t kRows = 300;
     std::vector<std::string> names;
-    for (int32_t i = 0; i < kRows; ++i) names.push_back("Band " + std::to_string(i % 7) + " - Row " + std::to_string(i));
+    for (int32_t i = 0; i < kRows; ++i)
+        names.push_back("Band " + std::to_string(i % 7) + " - Row " + std::to_string(i));
     std::vector<std::pair<const char*, bool>> rows;
     for (const std::string& name : names) rows.push_back({name.c_str(), true});
     rows.push_back({names[5].c_str(), true});  // a second row of one name
