@@ -52,7 +52,12 @@ public:
     static constexpr std::size_t kHeapAlign = Align > alignof(T) ? Align : alignof(T);
 
     KArrayCore() = default;
-    ~KArrayCore() { Clear(false, true); }
+    // What Clear(false, true) does, without its way through Resize: arrays
+    // end by the thousand when an object tree is torn down.
+    ~KArrayCore() {
+        for (int32_t i = 0; i < count_; ++i) Releaser::Release(data_[i]);
+        if (capacity_ > N) FreeBlock(data_, kHeapAlign);
+    }
     KArrayCore(const KArrayCore&) = delete;
     KArrayCore& operator=(const KArrayCore&) = delete;
 

@@ -54,6 +54,8 @@ void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
         listed = listed || present.receiver == record.receiver;
     }
     MarkLinked();
+    // The whole inline room at once, rather than one step per handler.
+    if (handlers_.Capacity() == 0) handlers_.Resize(kInlineHandlers);
     handlers_.Add(record);
     handlerHint_.store(handlers_.Count(), std::memory_order_release);
     if (!listed) record.receiver->ListNewEventLocked(this);

@@ -94,7 +94,9 @@ protected:
 
 private:
     KEventQueue* queue_ = nullptr;
-    static constexpr int32_t kInlineHandlers = 2;
+    // A parameter shown at three levels of a plug-in tree has a row, and so
+    // a handler, at each of them.
+    static constexpr int32_t kInlineHandlers = 3;
     KSmallArray<kevent::HandlerRecord, kInlineHandlers> handlers_;
     std::atomic<int32_t> handlerHint_{0};
     std::atomic<bool> linked_{false};

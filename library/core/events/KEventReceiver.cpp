@@ -33,7 +33,10 @@ void KEventReceiver::RemoveEvent(KEventBase* event) {
 void KEventReceiver::UnlistEventLocked(KEventBase* event) {
     for (int32_t i = events_.Count() - 1; i >= 0; --i)
         if (events_[i] == event) {
-            events_.RemoveAt(i, true, true);
+            // Inside the inline room a shrink frees nothing; a teardown
+            // unlists thousands of events, one at a time.
+            events_.RemoveAt(i, true, false);
+            if (events_.Capacity() > decltype(events_)::kInlineRoom) events_.Shrink();
             return;
         }
 }

@@ -29,7 +29,11 @@ private:
     // For the event, which holds the event lock already: lists an event the
     // receiver is known not to list yet, and unlists one looking from the
     // newest (events usually go in the reverse order they came).
-    void ListNewEventLocked(KEventBase* event) { events_.Add(event); }
+    void ListNewEventLocked(KEventBase* event) {
+        // The whole inline room at once, rather than one step per event.
+        if (events_.Capacity() == 0) events_.Resize(decltype(events_)::kInlineRoom);
+        events_.Add(event);
+    }
     void UnlistEventLocked(KEventBase* event);
 
     KSmallArray<KEventBase*, 5> events_;

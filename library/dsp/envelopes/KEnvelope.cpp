@@ -25,9 +25,8 @@ int32_t KEnvelope::RandomCounterStart() {
     return value == -1 ? 0 : value;
 }
 
-KEnvelope::KEnvelope() : changeCounter_(RandomCounterStart()) {
-    for (KEnvelopePoint& p : parameterCopy) p = KEnvelopePoint(0.0, 0.0, 0.0);
-}
+// The parameter copy starts as default points: (0, 0) with curvature 0.
+KEnvelope::KEnvelope() : changeCounter_(RandomCounterStart()) {}
 
 KEnvelope::~KEnvelope() { points_.Clear(false, true); }
 

@@ -24,7 +24,9 @@ bool KFeatureSection::StoreLinkValues() {
         return true;
     }
     static const char* const kKinds[3] = {"Value", "MaxValue", "Range"};
-    auto block = std::make_unique<LinkValueBlock>();
+    // Default-initialised: every member has its initialiser, and a zero fill
+    // of the whole block first would be written over at once.
+    auto block = std::make_unique_for_overwrite<LinkValueBlock>();
     for (int32_t n = 0; n < kLinkValueLinks; ++n) {
         KString prefix("Parameter ");
         prefix += KString::FromInteger(n + 1);

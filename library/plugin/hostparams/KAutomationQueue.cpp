@@ -10,7 +10,7 @@ void KAutomationQueue::Reserve(int32_t count) {
     // The missing records in one block: a table of thousands of rows costs
     // one allocation, not one per row.
     const int32_t more = count - reserved_;
-    storage_.push_back(std::make_unique<KAutomationEvent[]>(static_cast<std::size_t>(more)));
+    storage_.push_back(std::make_unique_for_overwrite<KAutomationEvent[]>(static_cast<std::size_t>(more)));
     KAutomationEvent* block = storage_.back().get();
     for (int32_t i = 0; i < more; ++i) {
         KAutomationEvent* e = &block[i];

@@ -34,7 +34,10 @@ struct KAutomationEvent {
     KAutomationEvent* next = nullptr;
     int32_t row = -1;
     KParameter* parameter = nullptr;
-    KAutomationPoint points[kMaxPoints] = {};
+    // Only the first count points are ever read, and a record taken from
+    // the pool writes its first two: the rest stay unwritten, so that a pool
+    // of thousands of records is not filled at set-up.
+    KAutomationPoint points[kMaxPoints];
     int32_t count = 0;
     bool split = false;
 };

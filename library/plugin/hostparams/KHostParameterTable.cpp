@@ -1,7 +1,6 @@
 #include "plugin/hostparams/KHostParameterTable.h"
 
 #include "core/events/KEventLock.h"
-#include "core/text/comparison/KNameHash.h"
 #include "core/text/comparison/KStringSearch.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterNames.h"
@@ -12,8 +11,29 @@
 
 namespace {
 
-std::size_t BucketCountFor(std::size_t rows) {
-    return std::max<std::size_t>(32, std::bit_ceil(std::max<std::size_t>(rows, 1)));
+// At most half full, so that a probe ends after a few slots.
+std::size_t SlotCountFor(std::size_t rows) { return std::max<std::size_t>(32, std::bit_ceil(2 * rows)); }
+
+// The name index's own hash, eight bytes a step: names run to forty
+// characters and more, and every row of a table is hashed each time the index
+// is built. Byte for byte, as the names compare.
+uint32_t NameIndexHash(const char* text) {
+    const std::size_t length = std::strlen(text);
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text + at, length - at);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 32;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 29;
+    return static_cast<uint32_t>(h);
 }
 
 uint32_t PointerHash(const void* p) {
@@ -50,56 +70,67 @@ void KHostParameterTable::Clear() {
 }
 
 void KHostParameterTable::InvalidateIndexes() {
-    nameBuckets_.clear();
-    parameterBuckets_.clear();
+    nameSlots_.clear();
+    parameterSlots_.clear();
     similarityWords_.clear();
 }
 
 void KHostParameterTable::BuildNameIndex() {
-    nameBuckets_.assign(BucketCountFor(rows_.size()), {});
-    const std::size_t mask = nameBuckets_.size() - 1;
+    nameSlots_.assign(SlotCountFor(rows_.size()), NameSlot{nullptr, 0, -1});
+    const std::size_t mask = nameSlots_.size() - 1;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const char* name = rows_[i]->GetHostName();
-        auto& bucket = nameBuckets_[ComputeNameHash(name) & mask];
-        const auto at = std::lower_bound(bucket.begin(), bucket.end(), name,
-                                         [](const Entry& e, const char* key) { return std::strcmp(e.first, key) < 0; });
-        // The first row of a name keeps it.
-        if (at != bucket.end() && std::strcmp(at->first, name) == 0) continue;
-        bucket.insert(at, Entry{name, static_cast<int32_t>(i)});
+        const uint32_t hash = NameIndexHash(name);
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            NameSlot& slot = nameSlots_[at];
+            if (slot.row < 0) {
+                slot = NameSlot{name, hash, static_cast<int32_t>(i)};
+                break;
+            }
+            // The first row of a name keeps it.
+            if (slot.hash == hash && std::strcmp(slot.name, name) == 0) break;
+        }
     }
 }
 
 int32_t KHostParameterTable::FindByName(const KString& name) {
     if (rows_.empty()) return -1;
-    if (nameBuckets_.empty()) BuildNameIndex();
+    if (nameSlots_.empty()) BuildNameIndex();
     const std::string key = name.ToLatin1();
-    const auto& bucket = nameBuckets_[ComputeNameHash(key.c_str()) & (nameBuckets_.size() - 1)];
-    const auto at = std::lower_bound(bucket.begin(), bucket.end(), key.c_str(),
-                                     [](const Entry& e, const char* k) { return std::strcmp(e.first, k) < 0; });
-    if (at != bucket.end() && std::strcmp(at->first, key.c_str()) == 0) return at->second;
-    return -1;
+    const uint32_t hash = NameIndexHash(key.c_str());
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const NameSlot& slot = nameSlots_[at];
+        if (slot.row < 0) return -1;
+        if (slot.hash == hash && std::strcmp(slot.name, key.c_str()) == 0) return slot.row;
+    }
 }
 
 void KHostParameterTable::BuildParameterIndex() {
-    parameterBuckets_.assign(BucketCountFor(rows_.size()), {});
-    const std::size_t mask = parameterBuckets_.size() - 1;
+    parameterSlots_.assign(SlotCountFor(rows_.size()), ParameterSlot{nullptr, -1});
+    const std::size_t mask = parameterSlots_.size() - 1;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const KParameter* p = &rows_[i]->GetParameter();
-        auto& bucket = parameterBuckets_[PointerHash(p) & mask];
-        const auto at = std::lower_bound(bucket.begin(), bucket.end(), p,
-                                         [](const auto& e, const KParameter* key) { return e.first < key; });
-        if (at != bucket.end() && at->first == p) continue;
-        bucket.insert(at, {p, static_cast<int32_t>(i)});
+        for (std::size_t at = PointerHash(p) & mask;; at = (at + 1) & mask) {
+            ParameterSlot& slot = parameterSlots_[at];
+            if (slot.row < 0) {
+                slot = ParameterSlot{p, static_cast<int32_t>(i)};
+                break;
+            }
+            if (slot.parameter == p) break;
+        }
     }
 }
 
 int32_t KHostParameterTable::FindParameter(const KParameter* parameter) {
     if (rows_.empty() || parameter == nullptr) return -1;
-    if (parameterBuckets_.empty()) BuildParameterIndex();
-    const auto& bucket = parameterBuckets_[PointerHash(parameter) & (parameterBuckets_.size() - 1)];
-    const auto at = std::lower_bound(bucket.begin(), bucket.end(), parameter,
-                                     [](const auto& e, const KParameter* key) { return e.first < key; });
-    return at != bucket.end() && at->first == parameter ? at->second : -1;
+    if (parameterSlots_.empty()) BuildParameterIndex();
+    const std::size_t mask = parameterSlots_.size() - 1;
+    for (std::size_t at = PointerHash(parameter) & mask;; at = (at + 1) & mask) {
+        const ParameterSlot& slot = parameterSlots_[at];
+        if (slot.row < 0) return -1;
+        if (slot.parameter == parameter) return slot.row;
+    }
 }
 
 int32_t KHostParameterTable::FindContaining(const KString& text) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The table of rows a plug-in shows to its host, with the store of their
-// interned 8-bit names and the lookups built on first use: name to row (a
-// power-of-two bucket table over the one-at-a-time name hash, buckets kept in
-// byte order and searched by bisection, so letter case must agree),
-// parameter to row, and the word lists of the similarity search.
+// interned 8-bit names and the lookups built on first use: name to row and
+// parameter to row (each one flat open-addressed table, at most half full,
+// probed linearly from a hash of the name's bytes or of the pointer;
+// names compare byte for byte, so letter case must agree), and the word
+// lists of the similarity search.
 //
 // Rows are added only while the list is built (under the plug-in's parameter
 // lock); the lookups and their caches are filled by the first caller on the
@@ -67,14 +68,23 @@ public:
     void InvalidateIndexes();
 
 private:
-    using Entry = std::pair<const char*, int32_t>;
+    // A slot of the name index: row -1 is empty.
+    struct NameSlot {
+        const char* name;
+        uint32_t hash;
+        int32_t row;
+    };
+    struct ParameterSlot {
+        const KParameter* parameter;
+        int32_t row;
+    };
     void BuildNameIndex();
     void BuildParameterIndex();
 
     std::vector<std::unique_ptr<KHostParameter>> rows_;
     std::unique_ptr<KStringSet> names_;
     int32_t publicCount_ = 0;
-    std::vector<std::vector<Entry>> nameBuckets_;
-    std::vector<std::vector<std::pair<const KParameter*, int32_t>>> parameterBuckets_;
+    std::vector<NameSlot> nameSlots_;
+    std::vector<ParameterSlot> parameterSlots_;
     std::vector<std::vector<KString>> similarityWords_;
 };

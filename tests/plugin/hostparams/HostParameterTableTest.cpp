@@ -132,6 +132,26 @@ TEST(HostParameterTable, LookupsByNameAndParameter) {
     EXPECT_EQ(a.plugin->FindHostParameterByName(KString("Mix")), -1);
 }
 
+// Enough rows that the lookups' probes collide and wrap around their tables.
+TEST(HostParameterTable, EveryRowOfALargeTableIsFoundByNameAndByParameter) {
+    constexpr int32_t kRows = 300;
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < kRows; ++i)
+        names.push_back("Band " + std::to_string(i % 7) + " - Row " + std::to_string(i));
+    std::vector<std::pair<const char*, bool>> rows;
+    for (const std::string& name : names) rows.push_back({name.c_str(), true});
+    rows.push_back({names[5].c_str(), true});  // a second row of one name
+    Attached a(rows);
+    for (int32_t i = 0; i < kRows; ++i) {
+        EXPECT_EQ(a.plugin->FindHostParameterByName(KString::FromLatin1(names[i].c_str())), i) << names[i];
+        EXPECT_EQ(a.plugin->GetHostIndexOfParameter(a.plugin->GetParameter(i)), i);
+    }
+    // The first row of a name keeps it; the second is still found by its parameter.
+    EXPECT_EQ(a.plugin->GetHostIndexOfParameter(a.plugin->GetParameter(kRows)), kRows);
+    EXPECT_EQ(a.plugin->FindHostParameterByName(KString("Band 6 - Row 300")), -1);
+    EXPECT_EQ(a.plugin->FindHostParameterByName(KString("band 0 - row 0")), -1);
+}
+
 TEST(HostParameterNames, WordsAndSimilarity) {
     struct Split {
         const char* text;
