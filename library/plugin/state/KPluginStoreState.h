@@ -5,7 +5,7 @@
 // failed. The plug-in holds one by value; the locks, hooks and the parameter
 // list the store drives stay with the plug-in. Never used on the audio thread.
 #include "core/errors/KGuard.h"
-#include "core/text/KString.h"
+#include "core/text/strings/KString.h"
 
 #include <cstdint>
 #include <utility>

@@ -46,7 +46,9 @@ TEST_F(SimdTable, FirstCallInstallsTheBuildOfTheLevel) {
                         {7, SimdEntryOf(&VectorF32_11_Sse)},
                         {8, SimdEntryOf(&VectorF32_11_Avx2)},
                         {9, SimdEntryOf(&VectorF32_11_Avx512)}};
+    const SimdLevel machine = GetCPUFeatureLevel();
     for (const Row& row : rows) {
+        if (row.level > machine) continue;  // that build would fault here
         UseLevel(row.level);
         float out[3] = {1, 1, 1};
         const float in[3] = {1, 2, 3};
@@ -144,14 +146,15 @@ TEST_F(SimdTable, ForcedLevelsPickTheBuildsOfTheFrame) {
         {"DbGainRamp", SimdSlot::DbGainRamp, [] { DbGainRamp(nullptr, nullptr, 0, 3.0, 48000.0); },
          SimdEntryOf(&DbGainRamp_Sse), SimdEntryOf(&DbGainRamp_Avx2), SimdEntryOf(&DbGainRamp_Avx512)},
     };
-    for (int level : {7, 8, 9}) {
-        UseLevel(level);
+    // Even a call with a count of 0 enters the build, and a build compiled
+    // for AVX-512 may use its instructions before it looks at the count.
+    AtEveryLevel([&](int level) {
         for (const Row& row : rows) {
             row.call();
             const SimdEntry expected = level < 8 ? row.base : (level == 8 ? row.avx2 : row.above);
             EXPECT_EQ(SimdKernelTable::Load(row.slot), expected) << row.name << " at level " << level;
         }
-    }
+    });
 }
 
 TEST_F(SimdTable, RacingFirstCallsFromEightThreadsAreAllCorrect) {
