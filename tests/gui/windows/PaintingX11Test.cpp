@@ -4,6 +4,7 @@
 #include "gui/windows/KWindowPaintData.h"
 #include "platform/window/X11WindowBackend.h"
 #include "support/DataHome.h"
+#include "support/LeakChecks.h"
 #include "support/PaintWindowRig.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VEXHOLT_LEAK_CHECKS 1
-#endif
-#endif
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/window/WindowPump.h"
 #include "platform/window/X11WindowBackend.h"
 #include "support/HeadlessWindowRig.h"
+#include "support/LeakChecks.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -34,6 +35,13 @@ protected:
         ASSERT_TRUE(backend_);
         previous_ = platform::SetWindowBackend(backend_.get());
         GpuSettings().Reset();
+#ifdef VEXHOLT_LEAK_CHECKS
+        // Mesa's GLX software driver keeps two small blocks to the end of the
+        // process and is unloaded before the leak check, so they cannot be
+        // named in a suppression; these tests are about input, which the
+        // software painter serves the same.
+        GpuSettings().enable = 0;
+#endif
         module_ = std::make_unique<KWindowsModule>();
         auto system = std::make_unique<KWin32WindowSystem>(*backend_);
         system_ = system.get();
