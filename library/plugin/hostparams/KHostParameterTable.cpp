@@ -51,8 +51,18 @@ const char* KHostParameterTable::Intern(const KString& name) { return names_->St
 
 KHostParameter& KHostParameterTable::Add(KParameter& parameter, KHostRowOwner& owner, const KString& name,
                                          bool fromChild) {
+    return AddInterned(parameter, owner, Intern(name), fromChild);
+}
+
+KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
+                                               const char* name, bool fromChild) {
+    return AddInterned(parameter, owner, names_->StoreJoined(prefix, name), fromChild);
+}
+
+KHostParameter& KHostParameterTable::AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name,
+                                                 bool fromChild) {
     if (rows_.size() == rows_.capacity()) rows_.reserve(std::bit_ceil(rows_.size() + 1));
-    rows_.push_back(std::make_unique<KHostParameter>(parameter, owner, Intern(name), fromChild));
+    rows_.push_back(std::make_unique<KHostParameter>(parameter, owner, name, fromChild));
     InvalidateIndexes();
     return *rows_.back();
 }

@@ -30,6 +30,10 @@ public:
 
     // Appends a row named name (interned); the lookups forget what they knew.
     KHostParameter& Add(KParameter& parameter, KHostRowOwner& owner, const KString& name, bool fromChild);
+    // Appends a row named JoinWithDash(prefix, name) for the 8-bit name of
+    // another table's row, interned without widening it.
+    KHostParameter& AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix, const char* name,
+                              bool fromChild);
     // Interns a name (8-bit, base letters for characters from 256 up).
     const char* Intern(const KString& name);
     // Drops every row (their handlers disconnect), the names and the caches.
@@ -78,6 +82,7 @@ private:
         const KParameter* parameter;
         int32_t row;
     };
+    KHostParameter& AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name, bool fromChild);
     void BuildNameIndex();
     void BuildParameterIndex();
 

@@ -16,11 +16,20 @@ public:
     // is not copied: its own pointer is returned. Throws "KStringSet failure"
     // (code 0) for a text of 8192 characters or more.
     const char* StoreText(const KString& text);
+    // The copy StoreText(JoinWithDash(first, KString::FromLatin1(second)))
+    // would make, written straight from the 8-bit second text: a child's
+    // interned row name takes its parent's prefix without being widened and
+    // narrowed again. Throws as StoreText for 8192 characters or more.
+    const char* StoreJoined(const KString& first, const char* second);
 
     static constexpr std::int32_t kPageSize = 8192;
     std::int32_t PageCount() const { return pages_.Count(); }
 
 private:
+    // Room for length characters and the terminator on the last page (a new
+    // page when they do not fit); throws for a length of kPageSize or more.
+    char* Room(std::int32_t length);
+
     struct Page {
         char text[kPageSize];
     };

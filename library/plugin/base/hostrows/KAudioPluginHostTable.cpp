@@ -37,8 +37,7 @@ KHostParameter* KAudioPluginBase::RegisterHostParameter(KParameter& parameter, c
 }
 
 KHostParameter* KAudioPluginBase::AddHostParameterCopy(const KHostParameter& source, const KString& prefix) {
-    return &hostTable_.Add(source.GetParameter(), *this,
-                           JoinWithDash(prefix, KString::FromLatin1(source.GetHostName())), true);
+    return &hostTable_.AddJoined(source.GetParameter(), *this, prefix, source.GetHostName(), true);
 }
 
 void KAudioPluginBase::AddHostParametersFromList(const std::vector<KParameter*>& list, const KString& prefix) {

@@ -45,6 +45,29 @@ TEST(KStringSet, PagesFillAsThePartSays) {
     EXPECT_EQ(set.PageCount(), 3);
 }
 
+TEST(KStringSet, StoreJoinedEqualsStoringTheJoinedText) {
+    const KString prefixes[] = {KString(),         KString("Band 1"),     KString("Band 1 - "),
+                                KString("Band -"), KString(u"\u0160ide"), KString("-"),
+                                KString("- ")};
+    const char* names[] = {"", "Gain", "Caf\xE9 - Mix", "-"};
+    KStringSet set;
+    for (const KString& prefix : prefixes) {
+        for (const char* name : names) {
+            const std::string expected = set.StoreText(JoinWithDash(prefix, KString::FromLatin1(name)));
+            EXPECT_EQ(set.StoreJoined(prefix, name), expected) << prefix.ToUtf8() << " | " << name;
+        }
+    }
+    KStringSet fresh;
+    const std::string half(4000, 'n');
+    EXPECT_EQ(std::strlen(fresh.StoreJoined(KString(std::u16string(4188, u'p')), half.c_str())), 8191u);
+    EXPECT_EQ(fresh.PageCount(), 1);
+    try {
+        fresh.StoreJoined(KString(std::u16string(4189, u'p')), half.c_str());
+        ADD_FAILURE();
+    } catch (const KException& e) { EXPECT_EQ(e.Message(), "KStringSet failure"); }
+    EXPECT_EQ(fresh.PageCount(), 1);
+}
+
 TEST(KStringSearch, FindsIgnoringAccentsAndCase) {
     KStringSearch ignoring(KString("Resume"), false);
     EXPECT_EQ(ignoring.Find(KString(u"R\u00c9SUM\u00c9 2"), 0), 0);

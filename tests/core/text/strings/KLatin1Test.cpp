@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(Latin1, WidenIsTheByteValue) {
     EXPECT_EQ(WidenLatin1('A'), u'A');
     EXPECT_EQ(WidenLatin1('\xE9'), u'\u00E9');
@@ -36,4 +38,23 @@ TEST(Latin1, NarrowUsesBaseLetterOrLowByte) {
     EXPECT_EQ(out[2], 1);
     NarrowToLatin1(u"x", -1, out);  // nothing written
     EXPECT_EQ(out[0], 'S');
+}
+
+TEST(Latin1, NarrowArrayAgreesWithTheCharacterRuleAcrossRuns) {
+    // The array form copies runs of sixteen units below 256 as bytes: a unit
+    // of 256 or more at any place of a run, or in the tail, takes the rule.
+    for (int32_t count : {0, 1, 15, 16, 17, 31, 32, 33, 47}) {
+        for (int32_t wide = -1; wide < count; ++wide) {
+            std::u16string text;
+            for (int32_t i = 0; i < count; ++i)
+                text.push_back(static_cast<char16_t>(u'a' + i % 26 + (i % 7 == 3 ? 0x80 : 0)));
+            if (wide >= 0) text[static_cast<std::size_t>(wide)] = 0x0160;
+            std::string out(static_cast<std::size_t>(count) + 1, '\x01');
+            NarrowToLatin1(text.data(), count, out.data());
+            for (int32_t i = 0; i < count; ++i)
+                ASSERT_EQ(out[static_cast<std::size_t>(i)], NarrowToLatin1(text[static_cast<std::size_t>(i)]))
+                    << count << " " << wide << " " << i;
+            EXPECT_EQ(out[static_cast<std::size_t>(count)], '\x01');
+        }
+    }
 }
