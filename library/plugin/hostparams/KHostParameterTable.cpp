@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -43,9 +45,23 @@ uint32_t PointerHash(const void* p) {
 
 }  // namespace
 
+struct KHostParameterTable::RowBlock {
+    alignas(KHostParameter) unsigned char bytes[kBlockRows * sizeof(KHostParameter)];
+    std::size_t used = 0;
+
+    void* Place(std::size_t i) { return bytes + i * sizeof(KHostParameter); }
+};
+
 KHostParameterTable::KHostParameterTable() : names_(std::make_unique<KStringSet>()) {}
 
-KHostParameterTable::~KHostParameterTable() = default;
+KHostParameterTable::~KHostParameterTable() { DestroyRows(); }
+
+void KHostParameterTable::DestroyRows() {
+    // In table order, the order the rows were destroyed in when each had a block of its own.
+    for (KHostParameter* row : rows_) std::destroy_at(row);
+    rows_.clear();
+    rowBlocks_.clear();
+}
 
 const char* KHostParameterTable::Intern(const KString& name) { return names_->StoreText(name); }
 
@@ -62,9 +78,16 @@ KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOw
 KHostParameter& KHostParameterTable::AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name,
                                                  bool fromChild) {
     if (rows_.size() == rows_.capacity()) rows_.reserve(std::bit_ceil(rows_.size() + 1));
-    rows_.push_back(std::make_unique<KHostParameter>(parameter, owner, name, fromChild));
+    if (rowBlocks_.empty() || rowBlocks_.back()->used == kBlockRows) {
+        // Left unwritten: each row is built in its place when it is added.
+        rowBlocks_.push_back(std::make_unique_for_overwrite<RowBlock>());
+    }
+    RowBlock& block = *rowBlocks_.back();
+    KHostParameter* row = new (block.Place(block.used)) KHostParameter(parameter, owner, name, fromChild);
+    ++block.used;
+    rows_.push_back(row);
     InvalidateIndexes();
-    return *rows_.back();
+    return *row;
 }
 
 void KHostParameterTable::Clear() {
@@ -72,7 +95,7 @@ void KHostParameterTable::Clear() {
         // Each row leaves three or four events; one hold of the event lock
         // for all of them instead of one per event.
         KEventLockHold events;
-        rows_.clear();
+        DestroyRows();
     }
     names_ = std::make_unique<KStringSet>();
     publicCount_ = 0;

@@ -42,7 +42,7 @@ public:
     int32_t Count() const { return static_cast<int32_t>(rows_.size()); }
     bool IsEmpty() const { return rows_.empty(); }
     KHostParameter* Row(int32_t index) const {
-        return index >= 0 && index < Count() ? rows_[static_cast<std::size_t>(index)].get() : nullptr;
+        return index >= 0 && index < Count() ? rows_[static_cast<std::size_t>(index)] : nullptr;
     }
     // Stable partition: the rows for which isPublic answers true move to the
     // front in their order; the others follow (not necessarily in order).
@@ -86,7 +86,14 @@ private:
     void BuildNameIndex();
     void BuildParameterIndex();
 
-    std::vector<std::unique_ptr<KHostParameter>> rows_;
+    // Rows are built in place in blocks of kBlockRows, one heap block for
+    // many rows rather than one each; rows_ holds them in table order.
+    static constexpr std::size_t kBlockRows = 64;
+    struct RowBlock;
+    void DestroyRows();
+
+    std::vector<KHostParameter*> rows_;
+    std::vector<std::unique_ptr<RowBlock>> rowBlocks_;
     std::unique_ptr<KStringSet> names_;
     int32_t publicCount_ = 0;
     std::vector<NameSlot> nameSlots_;
