@@ -57,7 +57,7 @@ KHostParameterTable::KHostParameterTable() : names_(std::make_unique<KStringSet>
 KHostParameterTable::~KHostParameterTable() { DestroyRows(); }
 
 void KHostParameterTable::DestroyRows() {
-    // In table order, the order the rows were destroyed in when each had a block of its own.
+    // In table order: a row disconnects its handlers as it goes.
     for (KHostParameter* row : rows_) std::destroy_at(row);
     rows_.clear();
     rowBlocks_.clear();
