@@ -4,8 +4,8 @@
 #include "gui/windows/KWindowPaintData.h"
 #include "platform/window/X11WindowBackend.h"
 #include "support/DataHome.h"
-#include "support/LeakChecks.h"
 #include "support/PaintWindowRig.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 

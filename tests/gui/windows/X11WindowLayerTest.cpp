@@ -5,7 +5,7 @@
 #include "platform/window/WindowPump.h"
 #include "platform/window/X11WindowBackend.h"
 #include "support/HeadlessWindowRig.h"
-#include "support/LeakChecks.h"
+#include "support/SanitizerBuild.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

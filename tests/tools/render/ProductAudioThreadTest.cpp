@@ -20,6 +20,7 @@
 #include "ProductEntries.h"
 #include "SystemCallCounter.h"
 #include "support/AllocationCounter.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,13 @@ TEST_P(ProductAudioThread, NoBlockCallsTheHeapWaitsOrCallsTheSystemAtAnySize) {
     ASSERT_EQ(saturators, 1);
     entry->PulseBypass(kBlocksPerSize, 6);
     const bool interposed = testsupport::AudioThreadCounter::Available();
+#ifdef VEXHOLT_LEAK_CHECKS
+    // The sanitizer runtime calls the system itself inside our code (the
+    // dynamic type check probes memory through pipe()): not the product's.
+    const bool dispatched = false;
+#else
     const bool dispatched = testsupport::SystemCallCounter::Available();
+#endif
     int32_t block = 0;
     for (const int32_t frames : kSizes) {
         std::size_t news = 0, deletes = 0, heapCalls = 0, waits = 0, systemCalls = 0;
