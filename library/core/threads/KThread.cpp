@@ -3,8 +3,11 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "core/threads/KAudioBlockThread.h"
 
 #include <exception>
+
+VEXHOLT_THREAD_LOCAL KBlockThreadState tBlockThreadState;
 
 namespace {
 std::atomic<bool> gTerminationSwitch{false};
