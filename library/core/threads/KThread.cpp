@@ -7,6 +7,7 @@
 
 #include <exception>
 
+// What the audio blocks running on this thread share.
 VEXHOLT_THREAD_LOCAL KBlockThreadState tBlockThreadState;
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+// A container's context record: its children's records go with it.
 KContainerContext::~KContainerContext() {
     for (int32_t i = 0; i < laidOut; ++i) Child(i)->~KProcessContext();
 }

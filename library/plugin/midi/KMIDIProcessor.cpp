@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+// The sink through which a plug-in sends MIDI to its host.
 void KMIDIEventSink::SendNote(int32_t offset, int32_t channel, int32_t note, double velocity, bool on) {
     const double v = std::clamp(std::nearbyint(velocity * 127.0), 0.0, 127.0);
     const uint8_t bytes[4] = {static_cast<uint8_t>((on ? 0x90 : 0x80) + (channel & 0x0F)),

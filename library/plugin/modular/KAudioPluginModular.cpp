@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+// The column buffers: two per column and channel, a silent and a scratch one.
 bool KColumnBuffers::Resize(int32_t columns, int32_t stride, int32_t length) {
     if (columns == columns_ && stride == stride_ && length == length_) return false;
     columns_ = columns;

@@ -10,6 +10,8 @@
 #include "dsp/eq/processing/KEqGroupStates.h"
 #include "dsp/simd/filters/IirSectionKernels.h"
 
+// The biquad memories of one group in one channel, cleared when the group's
+// size changes.
 void KEqGroupStates::Prepare(int32_t biquads) {
     if (biquads < 0) biquads = 0;
     const size_t size = static_cast<size_t>(biquads) * kBiquadStateSize;
