@@ -3,8 +3,12 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
+#include "core/threads/KAudioBlockThread.h"
 
 #include <exception>
+
+// What the audio blocks running on this thread share.
+VEXHOLT_THREAD_LOCAL KBlockThreadState tBlockThreadState;
 
 namespace {
 std::atomic<bool> gTerminationSwitch{false};

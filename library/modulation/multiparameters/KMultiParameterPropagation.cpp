@@ -3,15 +3,46 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <optional>
 
 #include "core/locks/KTryLockHold.h"
 #include "core/math/KRandom48.h"
 #include "modulation/multiparameters/KBusyFlagRelease.h"
 #include "modulation/multiparameters/KMultiParameter.h"
-#include "modulation/multiparameters/KXYBankWeights.h"
 #include "modulation/sections/KNoWaitScope.h"
 #include "modulation/sections/KSectionHost.h"
+
+// The X/Y pad's bank weighting: n weights that sum to 1 for a pad position
+// (x, y) in 0..1. Four banks sit in the corners and get the bilinear corner
+// weights (1-x)(1-y), x(1-y), (1-x)y, xy; other counts sit evenly on a
+// circle around the pad's centre, starting at the top and going clockwise,
+// and get inverse distances raised to the exponent (distances limited below
+// by 1e-10), normalised. Counts below 1 fill nothing.
+void ComputeXYBankWeights(int32_t count, double x, double y, double exponent, double* weights) {
+    if (count < 1) return;
+    x = std::clamp(x, 0.0, 1.0);
+    y = std::clamp(y, 0.0, 1.0);
+    if (count == 4) {
+        weights[0] = (1.0 - x) * (1.0 - y);
+        weights[1] = x * (1.0 - y);
+        weights[2] = (1.0 - x) * y;
+        weights[3] = x * y;
+        return;
+    }
+    double sum = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / count;
+        const double bx = 0.5 + 0.5 * std::sin(angle);
+        const double by = 0.5 - 0.5 * std::cos(angle);
+        const double distance = std::max(std::hypot(x - bx, y - by), 1e-10);
+        const double w = 1.0 / std::pow(distance, exponent);
+        weights[i] = std::isfinite(w) ? w : 1e300;
+        sum += weights[i];
+    }
+    for (int32_t i = 0; i < count; ++i) weights[i] = sum > 0.0 ? weights[i] / sum : 1.0 / count;
+}
 
 namespace {
 

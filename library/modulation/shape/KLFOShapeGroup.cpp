@@ -4,9 +4,16 @@
 
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/generator/WaveformTables.h"
+#include "modulation/shape/KShapeParameterSet.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/options/KPluginConfigurationOptions.h"
+
+// The shape set: each parameter bound to its field of the generator's edit copy.
+KShapeParameterSet::KShapeParameterSet(KSignalGenerator& generator)
+    : customShape(&generator), shapeTransformation(&generator), amplitudeTransformation(&generator) {
+    for (auto& p : shapePhases) p.Value().SetIncrements(0.00025, 0.0025);
+}
 
 namespace {
 

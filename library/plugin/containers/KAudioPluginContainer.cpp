@@ -1,8 +1,18 @@
 #include "plugin/containers/KAudioPluginContainer.h"
 
 #include "plugin/containers/KChildEntry.h"
+#include "plugin/containers/KContainerContext.h"
 
 #include <algorithm>
+
+// A container's context record: its children's records go with it.
+KContainerContext::~KContainerContext() {
+    for (int32_t i = 0; i < laidOut; ++i) Child(i)->~KProcessContext();
+}
+
+void KContainerContext::Visit() {
+    for (int32_t i = 0; i < laidOut; ++i) Child(i)->Visit();
+}
 
 namespace {
 

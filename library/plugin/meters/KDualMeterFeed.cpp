@@ -10,11 +10,11 @@ void KDualMeterFeed::Create(const KString& name, const KString& sourceName) {
 }
 
 void KDualMeterFeed::Adopt(std::unique_ptr<KMeterLevelSource> source, std::unique_ptr<KMeterDisplay> first,
-                           std::unique_ptr<KMeterDisplay> second) {
+                           std::unique_ptr<KMeterDisplay> second, float pairFirst) {
     ownSource_ = std::move(source);
     ownFirst_ = std::move(first);
     ownSecond_ = std::move(second);
-    ownSecond_->SetFloatPair(0.5f, 1.0f, true);
+    ownSecond_->SetFloatPair(pairFirst, 1.0f, true);
     source_ = ownSource_.get();
     first_ = ownFirst_.get();
     second_ = ownSecond_.get();
@@ -22,7 +22,11 @@ void KDualMeterFeed::Adopt(std::unique_ptr<KMeterLevelSource> source, std::uniqu
 
 void KDualMeterFeed::Attach(KMeterContainer& container) {
     if (source_ == nullptr) return;
-    if (ownSource_) container.Register(std::move(ownSource_), std::move(ownFirst_), std::move(ownSecond_));
+    if (ownSource_ && ownFirst_) {
+        container.Register(std::move(ownSource_), std::move(ownFirst_), std::move(ownSecond_));
+    } else if (ownSource_) {
+        container.Register(std::move(ownSource_), std::move(ownSecond_), nullptr);
+    }
     active_.store(true, std::memory_order_release);
 }
 
@@ -38,7 +42,7 @@ void KDualMeterFeed::Detach() {
 
 void KDualMeterFeed::SetEnabled(bool on) {
     if (!IsActive()) return;
-    first_->SetEnabled(on);
+    if (first_ != nullptr) first_->SetEnabled(on);
     second_->SetEnabled(on);
 }
 
@@ -53,17 +57,19 @@ void KDualMeterFeed::SetScaleMode(int32_t mode) {
 
 void KDualMeterFeed::SetTitle(const KString& text) {
     if (!IsActive()) return;
-    first_->SetTitle(text);
+    if (first_ != nullptr) first_->SetTitle(text);
     second_->SetTitle(text);
 }
 
 void KDualMeterFeed::SetSubtitle(const KString& text) {
     if (!IsActive()) return;
-    first_->SetSubtitle(text);
+    if (first_ != nullptr) first_->SetSubtitle(text);
     second_->SetSubtitle(text);
 }
 
-bool KDualMeterFeed::MustFeed() const { return IsActive() && (first_->ShouldFeed(true) || second_->ShouldFeed(false)); }
+bool KDualMeterFeed::MustFeed() const {
+    return IsActive() && ((first_ != nullptr && first_->ShouldFeed(true)) || second_->ShouldFeed(false));
+}
 
 void KDualMeterFeed::FeedChannel(int32_t channel, const float* samples, int32_t count) {
     if (MustFeed()) source_->FeedChannel(channel, samples, count);
@@ -83,15 +89,15 @@ void KDualMeterFeed::FeedChannels(const float* const* channels, int32_t count, i
 }
 
 void KDualMeterFeed::AddContextMenuItems(KPopupMenu& menu) {
-    if (IsActive()) first_->AddContextMenuItems(menu);
+    if (IsActive() && first_ != nullptr) first_->AddContextMenuItems(menu);
 }
 
 int32_t KDualMeterFeed::OnContextMenuCommand(int32_t command) {
-    return IsActive() ? first_->OnContextMenuCommand(command) : 0;
+    return IsActive() && first_ != nullptr ? first_->OnContextMenuCommand(command) : 0;
 }
 
 void KDualMeterFeed::SetFeeding(int32_t feeding) {
     if (!IsActive()) return;
-    first_->SetFeeding(feeding);
+    if (first_ != nullptr) first_->SetFeeding(feeding);
     second_->SetFeeding(feeding);
 }

@@ -3,7 +3,8 @@
 // say) from one level source. Created objects go to the editor when the feed
 // is attached; Detach only forgets them. Every operation except Create and
 // Attach does nothing while the feed is not attached, so a closed editor
-// costs one flag test per block.
+// costs one flag test per block. A feed with one display (no meter, no menu)
+// adopts it as its second and hands it to the editor in the first place.
 #include "plugin/meters/KMeterFeed.h"
 
 #include <atomic>
@@ -36,9 +37,9 @@ public:
 protected:
     KMeterFactory& GetFactory() const { return factory_; }
     // Takes the made objects as its own until Attach; the second display
-    // starts with the level pair 0.5 and 1.0.
+    // starts with the level pair pairFirst and 1.0. The first may be null.
     void Adopt(std::unique_ptr<KMeterLevelSource> source, std::unique_ptr<KMeterDisplay> first,
-               std::unique_ptr<KMeterDisplay> second);
+               std::unique_ptr<KMeterDisplay> second, float pairFirst = 0.5f);
 
 private:
     bool MustFeed() const;

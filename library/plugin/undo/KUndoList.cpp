@@ -1,6 +1,14 @@
 #include "plugin/undo/KUndoList.h"
 
 #include "core/errors/KException.h"
+#include "plugin/undo/KUndoStep.h"
+
+#include <algorithm>
+
+// One step of the undo history.
+bool KUndoStep::HasRow(int32_t row) const {
+    return std::any_of(pairs_.begin(), pairs_.end(), [row](const KUndoPair& p) { return p.row == row; });
+}
 
 KUndoStep* KUndoList::AddStep(std::unique_ptr<KUndoStep> step, bool merge, int32_t maximum) {
     if (Count() != position_) Truncate(position_ > 0 ? position_ - 1 : 0);

@@ -4,11 +4,30 @@
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "gui/drawing/labels/KTextLabel.h"
-#include "presets/editor/KColorEditorPresets.h"
 #include "presets/editor/KPresetManagerEditor.h"
 #include "presets/editor/KPresetsButton.h"
 
 #include <memory>
+
+// The Presets button tells its destruction before it goes, so that its
+// preset manager forgets it.
+KPresetsButton::KPresetsButton(KPresetManager* manager, const KString& caption, const KTextLabel& label)
+    : manager_(manager) {
+    name = caption;
+    this->label = label;
+}
+
+KPresetsButton::~KPresetsButton() {
+    KEventPayload payload{nullptr, this};
+    DestroyedEvent.ExecuteImmediately(&payload);
+}
+
+// The colour editor's preset buttons: the preset bar (Presets, Previous,
+// Next, Random) and the Copy and Paste buttons on the editor's own preset
+// manager. The colour editor lives in the window layer below this one and
+// reaches them through its hook; a program that makes preset buttons at
+// all has it installed when it starts, and may call this itself as well.
+void InstallColorEditorPresets();
 
 namespace {
 

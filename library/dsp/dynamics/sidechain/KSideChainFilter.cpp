@@ -5,9 +5,20 @@
 #include <cstring>
 #include <numbers>
 
-#include "dsp/filters/ReleaseChannelBlocks.h"
 #include "dsp/simd/dispatch/SimdKernels.h"
+#include "dsp/simd/filters/KBiquadFilter.h"
 #include "platform/vector/KVec.h"
+
+// Release of a DSP owner's fixed section sets when the owner is destroyed:
+// the pair state each section may hold is freed, last first; the set keeps
+// its size.
+void ReleaseChannelBlocks(KBiquadFilter* sections, int32_t count) {
+    for (int32_t i = count - 1; i >= 0; --i) { sections[i].pairState.reset(); }
+}
+template <int32_t N>
+void ReleaseChannelBlocks(KBiquadFilter (&sections)[N]) {
+    ReleaseChannelBlocks(sections, N);
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "core/errors/KException.h"
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
+#include "core/text/strings/KString.h"
 #include "files/audio/LoadAudioFile.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/containers/KPanel.h"
@@ -14,16 +15,68 @@
 #include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "gui/editors/generator/GeneratorValues.h"
-#include "gui/editors/generator/SampleFilePaths.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "io/audio/KAudioSample.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/GeneratorRandom.h"
 #include "modulation/generator/KSignalGenerator.h"
+#include "platform/files/PlatformFolders.h"
 #include "plugin/values/units/KValuePercent.h"
 #include "presets/manager/KPresetManager.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <utility>
+#include <vector>
+
+// Sample file paths that come with stored settings (a preset, a host's
+// state) are outside input: such a path is opened only when it names a file
+// inside the user's data folders: the user's data home and the user
+// directories for documents, music, desktop and downloads. Symbolic links
+// and ".." are resolved before the check, so neither leads outside.
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Resolved(const std::string& path) {
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(fs::path(path), error);
+    return error ? fs::path() : resolved;
+}
+
+bool IsBelow(const fs::path& path, const fs::path& folder) {
+    if (folder.empty() || !folder.is_absolute()) return false;
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty()) continue;  // a trailing separator
+        if (p == path.end() || *p != *f) return false;
+    }
+    return p != path.end();
+}
+
+}  // namespace
+
+bool IsInsideUserDataFolders(const KString& path) {
+    const std::string text = path.ToUtf8();
+    if (text.empty() || text.find('\0') != std::string::npos || !fs::path(text).is_absolute()) return false;
+    const fs::path file = Resolved(text);
+    if (file.empty()) return false;
+    const std::vector<std::string> folders = {
+        platform::GetUserDataHome(),
+        platform::GetUserFolder("DOCUMENTS", "Documents"),
+        platform::GetUserFolder("MUSIC", "Music"),
+        platform::GetUserFolder("DESKTOP", "Desktop"),
+        platform::GetUserFolder("DOWNLOAD", "Downloads"),
+    };
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        const fs::path root = Resolved(folder);
+        // The home folder itself would let any path of the user through.
+        if (!root.empty() && root != Resolved(platform::GetHomeFolder()) && IsBelow(file, root)) return true;
+    }
+    return false;
+}
 
 namespace harmonicswindow {
 

@@ -10,6 +10,7 @@
 #include "gui/controls/image/KImageXYPad.h"
 #include "gui/controls/image/knobs/KImageKnob.h"
 #include "gui/controls/image/knobs/KImageSwitch.h"
+#include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/meters/KMeterControl.h"
 #include "gui/drawing/colors/KColor.h"
 #include "gui/style/KStyleInterface.h"
@@ -22,15 +23,45 @@
 #include "plugin/options/KConfigurationFiles.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "plugin/product/editor/KEditorActions.h"
-#include "plugin/product/editor/KMultiParameterMeter.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "plugin/values/numbers/KBoolValue.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+// The bar of a "meter" element: it shows its multiparameter's value, rising
+// from the meter's low end ("up" meters) or hanging from its high end
+// ("down" meters, the editor modes "Meter down" and "Meter down
+// horizontal"), in the display's first colour below the middle and its
+// second above it.
+//
+// Threads: the GUI thread only (the value is read when the meter paints).
+class KMultiParameterMeterBar : public KTwoLevelMeterBar {
+public:
+    KMultiParameterMeterBar(KMultiParameter& multi, bool down, uint32_t colour1, uint32_t colour2);
+    void Refresh() override;
+    bool IsDown() const { return down_; }
+
+private:
+    KMultiParameter& multi_;
+    bool down_;
+};
+
+KMultiParameterMeterBar::KMultiParameterMeterBar(KMultiParameter& multi, bool down, uint32_t colour1, uint32_t colour2)
+    : multi_(multi), down_(down) {
+    colorOverride[0] = colour1;
+    colorOverride[1] = colour2;
+}
+
+void KMultiParameterMeterBar::Refresh() {
+    const double v = std::clamp(multi_.Value().GetNormalizedValue(), 0.0, 1.0);
+    low = down_ ? 1.0 - v : 0.0;
+    high = down_ ? 1.0 : v;
+}
 
 namespace {
 

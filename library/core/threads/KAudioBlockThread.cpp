@@ -1,3 +1,0 @@
-#include "core/threads/KAudioBlockThread.h"
-
-VEXHOLT_THREAD_LOCAL KBlockThreadState tBlockThreadState;
