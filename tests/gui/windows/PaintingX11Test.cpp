@@ -47,7 +47,7 @@ protected:
 
 TEST_P(X11PaintingTest, WindowShowsTheFramesDrawn) {
     const int32_t enable = GetParam();
-#ifdef VEXHOLT_LEAK_CHECKS
+#ifdef VEXHOLT_ADDRESS_SANITIZER
     // Mesa's GLX software driver keeps two small blocks to the end of the
     // process and is unloaded before the leak check (so they cannot be named
     // in a suppression); the GL painting is checked on the offscreen path.

@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(backend_);
         previous_ = platform::SetWindowBackend(backend_.get());
         GpuSettings().Reset();
-#ifdef VEXHOLT_LEAK_CHECKS
+#ifdef VEXHOLT_ADDRESS_SANITIZER
         // Mesa's GLX software driver keeps two small blocks to the end of the
         // process and is unloaded before the leak check, so they cannot be
         // named in a suppression; these tests are about input, which the

@@ -124,7 +124,7 @@ TEST_P(ProductAudioThread, NoBlockCallsTheHeapWaitsOrCallsTheSystemAtAnySize) {
     ASSERT_EQ(saturators, 1);
     entry->PulseBypass(kBlocksPerSize, 6);
     const bool interposed = testsupport::AudioThreadCounter::Available();
-#ifdef VEXHOLT_LEAK_CHECKS
+#ifdef VEXHOLT_ADDRESS_SANITIZER
     // The sanitizer runtime calls the system itself inside our code (the
     // dynamic type check probes memory through pipe()): not the product's.
     const bool dispatched = false;
