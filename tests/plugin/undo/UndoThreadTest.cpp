@@ -61,6 +61,15 @@ TEST(UndoThreads, AutomationControllersAndUndoAtOnce) {
     constexpr int32_t kBlock = 64;
     std::atomic<bool> audioDone{false};
     std::atomic<int64_t> controllerMoves{0};
+    // The threads are paced as a host paces them: automation arrives a block
+    // at a time, and the audio thread runs at most a few blocks ahead of the
+    // GUI's timer, which takes the changes over. Unpaced, a scheduler that
+    // lets the GUI thread wait long enough overfills the hand-over ring, which
+    // then rightly counts the changes it refused.
+    constexpr int32_t kChangesPerBlock = 32;
+    constexpr int32_t kBlocksAheadOfTimer = 16;
+    std::atomic<int64_t> blocksDone{0};
+    std::atomic<int32_t> blocksSinceTimer{0};
 
     std::thread audio([&] {
         std::vector<float> inL(kBlock, 0.5f), inR(kBlock, 0.5f), outL(kBlock), outR(kBlock);
@@ -70,6 +79,7 @@ TEST(UndoThreads, AutomationControllersAndUndoAtOnce) {
         const auto start = std::chrono::steady_clock::now();
         for (int32_t b = 0; b < 3000 || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200);
              ++b) {
+            while (blocksSinceTimer.load() >= kBlocksAheadOfTimer) std::this_thread::yield();
             host.ProcessAudio(ins, outs, kBlock);
             // A host's audio thread leaves gaps between blocks (still far
             // more blocks per second than real time).
@@ -84,15 +94,18 @@ TEST(UndoThreads, AutomationControllersAndUndoAtOnce) {
                 plugin->SetParameterValue(1, v);
                 controllerMoves.fetch_add(1);
             }
+            blocksSinceTimer.fetch_add(1);
+            blocksDone.fetch_add(1);
         }
         audioDone.store(true);
     });
     std::thread automation([&] {
         int32_t i = 0;
         while (!audioDone.load()) {
-            plugin->ScheduleParameterChange(1 + i % 63, 0, (i % 50) / 50.0);
-            ++i;
-            if (i % 8 == 0) std::this_thread::yield();
+            const int64_t block = blocksDone.load();
+            for (int32_t n = 0; n < kChangesPerBlock; ++n, ++i)
+                plugin->ScheduleParameterChange(1 + i % 63, 0, (i % 50) / 50.0);
+            while (blocksDone.load() == block && !audioDone.load()) std::this_thread::yield();
         }
     });
     // This thread is the GUI thread: a control, the timer tick, undo, redo.
@@ -105,6 +118,7 @@ TEST(UndoThreads, AutomationControllersAndUndoAtOnce) {
         }
         plugin->SetParameterValue(2, v);
         host.OnTimer();
+        blocksSinceTimer.store(0);
         if (round % 3 == 1) plugin->Undo();
         if (round % 5 == 2) plugin->Redo();
         ++round;
