@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows stage: installs the cross tools and Wine (scripts/setup.sh
 # windows), builds the windows variant into build/windows/, checks the plug-in
-# libraries' exports and imports and runs its test programs under Wine in a
-# private, throw-away prefix, headless. Prints each program's result and the
-# stage's wall time.
+# libraries' exports and imports, runs its test programs under Wine in a
+# private, throw-away prefix, headless, and compares the product's renders
+# under Wine with the Linux build's (scripts/windows_render.sh) when that is
+# built. Prints each program's result and the stage's wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -52,14 +53,35 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 timeout 300 wine64 wineboot -i >/dev/null 2>&1
 server_started=1
-failed=0
-passed=0
-for program in build/windows/tests/test_*.exe; do
-  [ -f "$program" ] || continue
+# The programs run side by side (one per core) in the one prefix; each
+# writes its log, and its result is told in the order of the programs.
+run_program() {
+  local program="$1" name log
   name=$(basename "$program" .exe)
   log="build/windows/tests/$name.wine.log"
   if VEXHOLT_TEST_DATA="$(winepath -w tests/data 2>/dev/null || echo tests/data)" \
      timeout 600 wine64 "$program" --gtest_brief=1 >"$log" 2>&1; then
+    echo 0 >"$log.rc"
+  else
+    echo 1 >"$log.rc"
+  fi
+}
+programs=(build/windows/tests/test_*.exe)
+running=0
+for program in "${programs[@]}"; do
+  [ -f "$program" ] || continue
+  if [ "$running" -ge "$(nproc)" ]; then wait -n || true; running=$((running - 1)); fi
+  run_program "$program" &
+  running=$((running + 1))
+done
+wait
+failed=0
+passed=0
+for program in "${programs[@]}"; do
+  [ -f "$program" ] || continue
+  name=$(basename "$program" .exe)
+  log="build/windows/tests/$name.wine.log"
+  if [ "$(cat "$log.rc" 2>/dev/null)" = 0 ]; then
     passed=$((passed + 1))
     echo "windows: $name passed ($(grep -o '[0-9]* tests from' "$log" | head -n1 | cut -d' ' -f1) tests)"
   else
@@ -82,6 +104,16 @@ if command -v Xvfb >/dev/null && [ -f build/windows/tests/test_platform.exe ]; t
     failed=$((failed + 1))
     echo "windows: test_platform's window system tests FAILED with a display (log: $log)"
     tail -n 30 "$log"
+  fi
+fi
+# The product's renders under Wine against the Linux build's, when that is
+# built (CI's test stage builds it).
+if [ -f build/release/tools/render/vexholt-render ] && [ -f build/release/plugins/Vexholt.so ]; then
+  if bash scripts/windows_render.sh; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "windows: the renders under Wine differ from the Linux build's"
   fi
 fi
 end=$(date +%s)
