@@ -308,14 +308,13 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     PrepareBlockSizes(count);
     const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
     const int32_t used = usedHostChannels_;
-    // The usual block of a nested plug-in: its parent ran the frame's work
-    // around it (the thread's marks, the clock, the transport it hands on),
-    // and none of the frame's own stages applies: no automatic gain, limiter,
-    // dry delay, oversampling, channel mode, input copy, surround gain or
-    // audition, no MIDI, scheduled change, section hook or MIDI route, nothing
-    // to prepare or finish around the sub-block, and no longer than one
-    // sub-block. It runs the road the scheduler would take for it, without
-    // the scheduler's tests.
+    // The usual block of a nested plug-in: none of the frame's own stages
+    // applies (no automatic gain, limiter, dry delay, oversampling, channel
+    // mode, input copy, surround gain or audition), nothing arrives in it (no
+    // MIDI, scheduled change, section hook or MIDI route), the tree's sync
+    // groups are its parent's to start, no analyzer buffers wait, and it is
+    // no longer than one sub-block. It takes the road the scheduler would
+    // take for it, without the scheduler's tests.
     constexpr int32_t kPlainTable = 8;
     const auto plain = [&] {
         if (parent_ == nullptr || &parent_->TopContext() != topContext_ || options_.analyzerBuffers ||
