@@ -166,9 +166,13 @@ double KModuleSlot::Level::Decibels() const {
     return decibels;
 }
 
-bool KModuleSlot::Level::Below(double value) const {
-    if (known) return decibels < value;
-    const double x = std::max(peak, kMeterFloor);
+namespace {
+
+// Level::Below in line, for the meter updates of every module's block.
+inline bool DecibelsBelow(const KModuleSlot::Level& level, double value) {
+    if (level.known) return level.decibels < value;
+    const double peak = level.peak;
+    const double x = std::max(peak, KModuleSlot::kMeterFloor);
     // Only finite peaks have a bound (a NaN, an infinity: take the
     // logarithm). x = t 2^e with t in [1, 2) (x is at least the floor, so a
     // normal number); ln t lies below its tangent at 1.5 (ln is concave), at
@@ -184,20 +188,30 @@ bool KModuleSlot::Level::Below(double value) const {
     return bound < value;
 }
 
-void KModuleSlot::UpdateExponential(MeterParameter& meter, double level, int32_t count) {
-    // As UpdateMeterParameter: the fall, or the level when it is higher.
+// As UpdateMeterParameter: the fall (the meter's value times fall), or the
+// level when it is higher.
+template <class Meter>
+inline void FallOrRise(Meter& meter, double fall, double level) {
     KValueDouble& v = meter.Value();
-    ShowOnMeter(meter, v, std::max(v.Get() * owner_.MeterFallOver(count), level));
+    ShowOnMeter(meter, v, std::max(v.Get() * fall, level));
+}
+
+}  // namespace
+
+bool KModuleSlot::Level::Below(double value) const { return DecibelsBelow(*this, value); }
+
+void KModuleSlot::UpdateExponential(MeterParameter& meter, double level, int32_t count) {
+    FallOrRise(meter, owner_.MeterFallOver(count), level);
 }
 
 void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
-    UpdateExponential(*meters_[static_cast<std::size_t>(linear)], std::sqrt(level.peak), count);
+    FallOrRise(*meters_[static_cast<std::size_t>(linear)], owner_.MeterFallOver(count), std::sqrt(level.peak));
     // As UpdateMeterParameterLinear, whose max(fall, level) is the fall
     // itself when the level is surely below: then no logarithm is taken.
     MeterParameter& meter = *meters_[static_cast<std::size_t>(decibels)];
     KValueDouble& v = meter.Value();
     const double fallen = v.Get() - count * owner_.GetMeterLinearStep();
-    ShowOnMeter(meter, v, level.Below(fallen) ? fallen : std::max(fallen, level.Decibels()));
+    ShowOnMeter(meter, v, DecibelsBelow(level, fallen) ? fallen : std::max(fallen, level.Decibels()));
 }
 
 void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLevel(LevelOf(peak), count); }

@@ -190,18 +190,23 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
         // even number of modules to run the first writes the scratch, so the
         // last writes the outputs and no copy is left. Should that count be
         // wrong (a module switched between), the copy below still mends it.
+        // The order is read once for both passes: nothing in a piece changes it.
+        std::array<int32_t, kMaxModules> indices;
+        std::array<KModuleSlot*, kMaxModules> slots;
         int32_t running = 0;
         for (int32_t j = 0; j < positions; ++j) {
             const int32_t index = t.heardOrder ? HeardOrderAt(j) : GetOrderAt(j);
-            if (index >= 0 && runs(*GetSlot(index))) ++running;
+            indices[static_cast<std::size_t>(j)] = index;
+            slots[static_cast<std::size_t>(j)] = index >= 0 ? GetSlot(index) : nullptr;
+            if (index >= 0 && runs(*slots[static_cast<std::size_t>(j)])) ++running;
         }
         float** out = running % 2 == 0 ? t.b : t.a;
         float** other = running % 2 == 0 ? t.a : t.b;
         bool first = true;
         for (int32_t j = 0; j < positions; ++j) {
-            const int32_t index = t.heardOrder ? HeardOrderAt(j) : GetOrderAt(j);
+            const int32_t index = indices[static_cast<std::size_t>(j)];
             if (index < 0) continue;
-            KModuleSlot& slot = *GetSlot(index);
+            KModuleSlot& slot = *slots[static_cast<std::size_t>(j)];
             const StepResult result = step(index, slot, in, out);
             if (result == StepResult::Refused) return false;
             if (result == StepResult::Skipped) continue;

@@ -757,6 +757,7 @@ TEST_F(BlockFrameTest, PassedChannelOfAModeIsDelayedByTheLatency) {
 }
 
 // A plug-in that runs a child inside its own block, as containers do.
+template <class Child = testsupport::PassThroughPlugin>
 class NestingPlugin : public testsupport::PassThroughPlugin {
 public:
     NestingPlugin() { AttachChild(child, false); }
@@ -767,8 +768,49 @@ public:
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
         child.ProcessPlugin(inputs, outputs, count, GetTransport());
     }
-    testsupport::PassThroughPlugin child;
+    Child child;
 };
+
+// A nested plug-in's usual block takes a short road through its frame: every
+// stage of its own frame still applies when it is on, as at the top.
+TEST(BlockFrameNested, AChildsOwnFrameStagesApplyAsAtTheTop) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool bypass;
+        int32_t midiAt;  // -1: none
+        float left;
+        float right;
+    };
+    std::vector<Case> cases;
+    for (const ModeCase& c : kModeCases) cases.push_back({"channel mode", c.mode, false, -1, c.left, c.right});
+    cases.push_back({"bypassed", 0, true, -1, 1.0f, 0.5f});
+    cases.push_back({"a MIDI event inside the block", 0, false, 40, 2.0f, 1.0f});
+    for (const Case& c : cases) {
+        auto p = std::make_unique<NestingPlugin<GainTestPlugin>>();
+        GainTestPlugin& child = p->child;
+        TestHostAdapter adapter(std::move(p));
+        child.SetChannelMode(c.mode);
+        child.SetBypass(c.bypass);
+        adapter.Configure(48000.0, 2, 2);
+        child.gain = 2.0f;
+        std::vector<float> l(128, 1.0f), r(128, 0.5f), ol(128, -9.0f), orr(128, -9.0f);
+        if (c.midiAt >= 0) {
+            const uint8_t on[4] = {0x90, 60, 100, 0};
+            child.ScheduleMIDIEvent(c.midiAt, on);
+        }
+        child.ClearLog();
+        adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 128);
+        EXPECT_FLOAT_EQ(ol[100], c.left) << c.name << " " << c.mode;
+        EXPECT_FLOAT_EQ(orr[100], c.right) << c.name << " " << c.mode;
+        if (c.midiAt >= 0) {
+            ASSERT_EQ(child.subBlockCount, 2) << c.name;
+            EXPECT_EQ(child.subBlocks[1].start, c.midiAt) << c.name;
+        } else if (!c.bypass) {
+            EXPECT_EQ(child.subBlockCount, 1) << c.name << " " << c.mode;
+        }
+    }
+}
 
 // A meter that moves inside the block, as the DSP's meters do, while the
 // editor listens and the main queue already holds many entries.
@@ -823,8 +865,8 @@ TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
         mutable uint32_t now = 1000;
     } clock;
     const platform::MillisecondClock* previous = platform::SetMillisecondClock(&clock);
-    auto p = std::make_unique<NestingPlugin>();
-    NestingPlugin* plugin = p.get();
+    auto p = std::make_unique<NestingPlugin<>>();
+    NestingPlugin<>* plugin = p.get();
     TestHostAdapter adapter(std::move(p));
     adapter.Configure(48000.0, 2, 2);
     std::vector<float> l(64, 0.25f), r(l), ol(l), orr(l);

@@ -13,6 +13,7 @@
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
 #include "plugin/base/frame/KFrameRoom.h"
+#include "plugin/base/frame/KFrameShared.h"
 #include "plugin/host/KHostLink.h"
 
 #include <algorithm>
@@ -307,6 +308,52 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     PrepareBlockSizes(count);
     const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
     const int32_t used = usedHostChannels_;
+    // The usual block of a nested plug-in: none of the frame's own stages
+    // applies (no automatic gain, limiter, dry delay, oversampling, channel
+    // mode, input copy, surround gain or audition), nothing arrives in it (no
+    // MIDI, scheduled change, section hook or MIDI route), the tree's sync
+    // groups are its parent's to start, no analyzer buffers wait, and it is
+    // no longer than one sub-block. It takes the road the scheduler would
+    // take for it, without the scheduler's tests.
+    constexpr int32_t kPlainTable = 8;
+    const auto plain = [&] {
+        if (parent_ == nullptr || &parent_->TopContext() != topContext_ || options_.analyzerBuffers ||
+            options_.syncReset || agcEnabled_ || frame_.LimiterActive() || !dryDelays_.empty() || factorInUse_ >= 2 ||
+            frame_.BypassState() || static_cast<double>(frame_.BypassFade()) < kFadeComplete)
+            return false;
+        if (GetEffectiveChannelMode() != 0 || std::max({inputBuses_, outputBuses_, 2}) * channelStride_ > kPlainTable ||
+            (hasInputs && inputs[0] == outputs[0]) || (hasInputs && settings_.auditionDifference))
+            return false;
+        if (!midiQueue_.Empty() || !AutomationEvents().Idle() || GetMIDIRoute() != nullptr ||
+            count > std::max(modulationBlockSize_, 1))
+            return false;
+        for (const KBlockSectionHook* hook : sectionHooks_)
+            if (hook != nullptr) return false;
+        const int32_t gains = std::min(used, static_cast<int32_t>(channelFactors_.size()));
+        for (int32_t c = 0; c < gains; ++c)
+            if (channelFactors_[static_cast<std::size_t>(c)] != 1.0) return false;
+        return true;
+    };
+    if (plain()) {
+        blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+        SetLastBlockTime(BlockClock());
+        if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
+        // The tables the scheduler hands its sub-blocks: the slots of the
+        // buses passed in, null up to a main and a side-chain bus.
+        float* in[kPlainTable] = {};
+        float* out[kPlainTable] = {};
+        for (int32_t i = 0; hasInputs && i < inputBuses_ * channelStride_; ++i) in[i] = inputs[i];
+        for (int32_t i = 0; i < outputBuses_ * channelStride_; ++i) out[i] = outputs[i];
+        PrepareChannels(in, out, count);
+        int32_t maxStep = std::max(modulationBlockSize_, 1);
+        InterpolationPrepare(count, maxStep, std::max(minModulationBlockSize_, 1));
+        frame_.SetSubBlockStart(0);
+        InterpolationProcess(count, count);
+        ProcessAudio(hasInputs ? in : nullptr, out, count);
+        analysisTaps_.Feed();
+        InterpolationFinish();
+        return;
+    }
     if (agcEnabled_) {
         if (hasInputs) {
             agc_.MeasureInput(inputs, count, used);

@@ -10,6 +10,7 @@
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
 #include "plugin/base/frame/KFrameRoom.h"
+#include "plugin/base/frame/KFrameShared.h"
 #include "plugin/host/KHostLink.h"
 
 #include <algorithm>
@@ -54,18 +55,9 @@ void TransformInput(float*& left, float*& right, int32_t mode, int32_t count) {
     if (Is(mode, Mode::RightZeroLeft)) KVec::Zero(right, count);
 }
 
-std::atomic<double> g_blockTempo{120.0};
-
-// Read before it is taken: almost every block finds the flag clear, and every
-// nested plug-in's block asks, where a plain load costs far less than the
-// locked exchange.
-bool TakeFlag(std::atomic<bool>& flag) {
-    return flag.load(std::memory_order_acquire) && flag.exchange(false, std::memory_order_acq_rel);
-}
-
 }  // namespace
 
-double KAudioPlugin::GetLastTempo() { return g_blockTempo.load(std::memory_order_relaxed); }
+double KAudioPlugin::GetLastTempo() { return blockframe::g_blockTempo.load(std::memory_order_relaxed); }
 
 void KAudioPlugin::ScheduleMIDIEvent(int32_t offset, const uint8_t* message) {
     midiQueue_.Push(offset * std::max(factorInUse_, 1) + halfDelay_, message);
@@ -242,7 +234,7 @@ void KAudioPlugin::SettleAutomation(int32_t count) {
     // on: each parameter ends the block at the value the host asked for
     // there, and no point is left behind for a later block to replay.
     SetLastBlockTime(BlockClock());
-    if (TakeFlag(applyAtOnce_)) SettleAtOnce();
+    if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
     int32_t maxStep = count;
     InterpolationPrepare(count, maxStep, count);
     InterpolationProcess(count, count);
@@ -250,9 +242,9 @@ void KAudioPlugin::SettleAutomation(int32_t count) {
 }
 
 void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
-    g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+    blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
     SetLastBlockTime(BlockClock());
-    if (TakeFlag(applyAtOnce_)) SettleAtOnce();
+    if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
 
     const int32_t buses = std::max(inputBuses_, outputBuses_);
     const int32_t slots = buses * channelStride_;
