@@ -4,6 +4,8 @@
 #include "platform/vector/KVec.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -46,7 +48,20 @@ float KCurve::FloatAtOrAbove(double v) {
     if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
         return v > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
     float f = static_cast<float>(v);
-    if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    if (static_cast<double>(f) < v) {
+        // The next float up, as nextafter toward infinity gives it (f is
+        // finite here): one step of the bit pattern away from zero for a
+        // positive f, towards it for a negative one, the least subnormal
+        // for either zero.
+        uint32_t bits = std::bit_cast<uint32_t>(f);
+        if ((bits & 0x7FFFFFFFu) == 0)
+            bits = 1;
+        else if (f > 0.0f)
+            ++bits;
+        else
+            --bits;
+        f = std::bit_cast<float>(bits);
+    }
     return f;
 }
 
@@ -135,6 +150,10 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
     if (s < 0) s = 0;
     if (s > n - 1) s = n - 1;
     int32_t i = 0;
+    // The float bounds of the segment the last run took, formed again only
+    // when a run moves to another segment.
+    int32_t boundsOf = -1;
+    float floatLo = 0.0f, floatHi = 0.0f;
     while (i < count) {
         const double xi = x[i];
         // Not a number lies in no segment's range: the first one takes it.
@@ -148,8 +167,11 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         // Long runs are found a group at a time on float bounds that decide
         // every float exactly as the double bounds do; the rest of a run in
         // a half and a quarter group before single samples.
-        const float floatLo = FloatAtOrAbove(lo);
-        const float floatHi = last ? std::numeric_limits<float>::infinity() : FloatAtOrAbove(hi);
+        if (s != boundsOf) {
+            floatLo = FloatAtOrAbove(lo);
+            floatHi = last ? std::numeric_limits<float>::infinity() : FloatAtOrAbove(hi);
+            boundsOf = s;
+        }
         j = ExtendByGroups<kRunGroup>(x, j, count, last, floatLo, floatHi);
         j = ExtendByGroups<kRunGroup / 2>(x, j, std::min(count, j + kRunGroup / 2), last, floatLo, floatHi);
         j = ExtendByGroups<kRunGroup / 4>(x, j, std::min(count, j + kRunGroup / 4), last, floatLo, floatHi);
