@@ -5,39 +5,39 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+
+#include <emmintrin.h>
 
 namespace {
 
 constexpr int32_t kRunGroup = 16;
 
-KVEC_VECTORIZE_BEGIN
-
-// Whether all N values lie in [lo, hi) (NaN never does).
-template <int32_t N>
-bool GroupInside(const float* x, float lo, float hi) {
-    int32_t inside = 1;
-    for (int32_t k = 0; k < N; ++k) inside &= static_cast<int32_t>(x[k] >= lo) & static_cast<int32_t>(x[k] < hi);
-    return inside != 0;
+// Whether all N values (a multiple of 4) lie in [lo, hi), or with kOpen
+// are at least lo (NaN never does); four compares a vector, inlined into
+// the run search.
+template <int32_t N, bool kOpen>
+inline bool GroupFits(const float* x, float lo, float hi) {
+    static_assert(N % 4 == 0);
+    const __m128 low = _mm_set1_ps(lo);
+    const __m128 high = _mm_set1_ps(hi);
+    __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int32_t k = 0; k < N; k += 4) {
+        const __m128 v = _mm_loadu_ps(x + k);
+        __m128 fits = _mm_cmple_ps(low, v);
+        if constexpr (!kOpen) fits = _mm_and_ps(fits, _mm_cmplt_ps(v, high));
+        all = _mm_and_ps(all, fits);
+    }
+    return _mm_movemask_ps(all) == 0xF;
 }
-
-// Whether all N values are at least lo (NaN never is).
-template <int32_t N>
-bool GroupAtOrAbove(const float* x, float lo) {
-    int32_t inside = 1;
-    for (int32_t k = 0; k < N; ++k) inside &= static_cast<int32_t>(x[k] >= lo);
-    return inside != 0;
-}
-
-KVEC_VECTORIZE_END
 
 // Extends the run at j by whole groups of N values while each stays in the
 // segment (the last segment has no upper bound).
 template <int32_t N>
 int32_t ExtendByGroups(const float* x, int32_t j, int32_t count, bool last, float lo, float hi) {
-    while (j + N <= count && (last ? GroupAtOrAbove<N>(x + j, lo) : GroupInside<N>(x + j, lo, hi))) j += N;
+    while (j + N <= count && (last ? GroupFits<N, true>(x + j, lo, hi) : GroupFits<N, false>(x + j, lo, hi))) j += N;
     return j;
 }
 
