@@ -291,8 +291,7 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     // The compressor stage: the control signal (through the stage's own
     // side-chain filter while it has a stage on) is the level; the audio goes
     // through the look-ahead delay before the gain meets it.
-    if (!keyNeutral)
-        compressorSideChain_.ProcessChannels(keyFilters_.data(), a, a, channels, n, 1);
+    if (!keyNeutral) compressorSideChain_.ProcessChannels(keyFilters_.data(), a, a, channels, n, 1);
     if (lookAheadSamples_ > 0)
         for (int32_t c = 0; c < channels; ++c) lookAheadLines_[static_cast<size_t>(c)].ProcessInPlace(working[c], n);
     // The stage writes its level and gain for the meters and the published
