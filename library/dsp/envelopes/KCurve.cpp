@@ -4,38 +4,40 @@
 #include "platform/vector/KVec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+
+#include <emmintrin.h>
 
 namespace {
 
 constexpr int32_t kRunGroup = 16;
 
-KVEC_VECTORIZE_BEGIN
-
-// Whether all N values lie in [lo, hi) (NaN never does).
-template <int32_t N>
-bool GroupInside(const float* x, float lo, float hi) {
-    int32_t inside = 1;
-    for (int32_t k = 0; k < N; ++k) inside &= static_cast<int32_t>(x[k] >= lo) & static_cast<int32_t>(x[k] < hi);
-    return inside != 0;
+// Whether all N values (a multiple of 4) lie in [lo, hi), or with kOpen
+// are at least lo (NaN never does); four compares a vector, inlined into
+// the run search.
+template <int32_t N, bool kOpen>
+inline bool GroupFits(const float* x, float lo, float hi) {
+    static_assert(N % 4 == 0);
+    const __m128 low = _mm_set1_ps(lo);
+    const __m128 high = _mm_set1_ps(hi);
+    __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int32_t k = 0; k < N; k += 4) {
+        const __m128 v = _mm_loadu_ps(x + k);
+        __m128 fits = _mm_cmple_ps(low, v);
+        if constexpr (!kOpen) fits = _mm_and_ps(fits, _mm_cmplt_ps(v, high));
+        all = _mm_and_ps(all, fits);
+    }
+    return _mm_movemask_ps(all) == 0xF;
 }
-
-// Whether all N values are at least lo (NaN never is).
-template <int32_t N>
-bool GroupAtOrAbove(const float* x, float lo) {
-    int32_t inside = 1;
-    for (int32_t k = 0; k < N; ++k) inside &= static_cast<int32_t>(x[k] >= lo);
-    return inside != 0;
-}
-
-KVEC_VECTORIZE_END
 
 // Extends the run at j by whole groups of N values while each stays in the
 // segment (the last segment has no upper bound).
 template <int32_t N>
 int32_t ExtendByGroups(const float* x, int32_t j, int32_t count, bool last, float lo, float hi) {
-    while (j + N <= count && (last ? GroupAtOrAbove<N>(x + j, lo) : GroupInside<N>(x + j, lo, hi))) j += N;
+    while (j + N <= count && (last ? GroupFits<N, true>(x + j, lo, hi) : GroupFits<N, false>(x + j, lo, hi))) j += N;
     return j;
 }
 
@@ -46,7 +48,20 @@ float KCurve::FloatAtOrAbove(double v) {
     if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
         return v > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
     float f = static_cast<float>(v);
-    if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    if (static_cast<double>(f) < v) {
+        // The next float up, as nextafter toward infinity gives it (f is
+        // finite here): one step of the bit pattern away from zero for a
+        // positive f, towards it for a negative one, the least subnormal
+        // for either zero.
+        uint32_t bits = std::bit_cast<uint32_t>(f);
+        if ((bits & 0x7FFFFFFFu) == 0)
+            bits = 1;
+        else if (f > 0.0f)
+            ++bits;
+        else
+            --bits;
+        f = std::bit_cast<float>(bits);
+    }
     return f;
 }
 
@@ -135,6 +150,10 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
     if (s < 0) s = 0;
     if (s > n - 1) s = n - 1;
     int32_t i = 0;
+    // The float bounds of the segment the last run took, formed again only
+    // when a run moves to another segment.
+    int32_t boundsOf = -1;
+    float floatLo = 0.0f, floatHi = 0.0f;
     while (i < count) {
         const double xi = x[i];
         // Not a number lies in no segment's range: the first one takes it.
@@ -148,8 +167,11 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         // Long runs are found a group at a time on float bounds that decide
         // every float exactly as the double bounds do; the rest of a run in
         // a half and a quarter group before single samples.
-        const float floatLo = FloatAtOrAbove(lo);
-        const float floatHi = last ? std::numeric_limits<float>::infinity() : FloatAtOrAbove(hi);
+        if (s != boundsOf) {
+            floatLo = FloatAtOrAbove(lo);
+            floatHi = last ? std::numeric_limits<float>::infinity() : FloatAtOrAbove(hi);
+            boundsOf = s;
+        }
         j = ExtendByGroups<kRunGroup>(x, j, count, last, floatLo, floatHi);
         j = ExtendByGroups<kRunGroup / 2>(x, j, std::min(count, j + kRunGroup / 2), last, floatLo, floatHi);
         j = ExtendByGroups<kRunGroup / 4>(x, j, std::min(count, j + kRunGroup / 4), last, floatLo, floatHi);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include <emmintrin.h>
+
 #include "dsp/simd/vector/VectorF32InPlace.h"
 #include "platform/vector/KVec.h"
 
@@ -98,6 +100,13 @@ void KMovingSum::Add(const float* source, int32_t count) {
     }
 }
 
+namespace {
+
+inline double Low(__m128d v) { return _mm_cvtsd_f64(v); }
+inline double High(__m128d v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+
+}  // namespace
+
 void KMovingSum::ProcessAverage(const float* source, float* destination, int32_t count) {
     if (count <= 0) return;
     if (length < 1) {
@@ -113,7 +122,27 @@ void KMovingSum::ProcessAverage(const float* source, float* destination, int32_t
         float* ring = data + w;
         const float* in = source + i;
         float* out = destination + i;
-        for (int32_t k = 0; k < run; ++k) {
+        int32_t k = 0;
+        // Four at a time: the widening of the samples and the narrowing of
+        // the sums run as vectors; the running sum takes the same steps in
+        // the same order as sample by sample. The four samples are read
+        // before any output is written, so the output may be the source.
+        for (; k + 4 <= run; k += 4) {
+            const __m128 fresh = _mm_loadu_ps(in + k);
+            const __m128 old = _mm_loadu_ps(ring + k);
+            _mm_storeu_ps(ring + k, fresh);
+            const __m128d f01 = _mm_cvtps_pd(fresh), f23 = _mm_cvtps_pd(_mm_movehl_ps(fresh, fresh));
+            const __m128d o01 = _mm_cvtps_pd(old), o23 = _mm_cvtps_pd(_mm_movehl_ps(old, old));
+            const double s0 = (s - Low(o01)) + Low(f01);
+            const double s1 = (s0 - High(o01)) + High(f01);
+            const double s2 = (s1 - Low(o23)) + Low(f23);
+            const double s3 = (s2 - High(o23)) + High(f23);
+            s = s3;
+            const __m128 lo = _mm_cvtpd_ps(_mm_set_pd(s1, s0));
+            const __m128 hi = _mm_cvtpd_ps(_mm_set_pd(s3, s2));
+            _mm_storeu_ps(out + k, _mm_movelh_ps(lo, hi));
+        }
+        for (; k < run; ++k) {
             const float v = in[k];
             const float old = ring[k];
             ring[k] = v;

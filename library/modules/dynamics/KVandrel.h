@@ -206,7 +206,8 @@ private:
     // Processing state, sized by SetupProcessing.
     void RunFollower(int32_t unit, bool first, float* const* working, float* const* sideChain, float* const* a,
                      float* const* b, int32_t count, int32_t channels, double sideChainGain, bool shared);
-    bool FollowersShareChannels(int32_t channels) const;
+    // keyNeutral: the compressor stage's own side-chain filter is neutral.
+    bool FollowersShareChannels(int32_t channels, bool keyNeutral) const;
     void RunEq(float* const* working, float* const* sideChain, int32_t count, int32_t channels);
     void UpdateOutputCeiling();
     // Steps after the gains: output meter, published level, gain-reduction

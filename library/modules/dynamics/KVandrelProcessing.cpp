@@ -147,14 +147,14 @@ void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, 
     bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels);
 }
 
-bool KVandrel::FollowersShareChannels(int32_t channels) const {
+bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
     // Fully linked followers give every channel the same control signal, so
     // the steps after their detectors and the compressor stage's curve run
     // once. Only where that is exact: stereo (the stage's mean of two equal
     // channels is the channel itself), no follower delay (per-channel delay
     // memories may differ after the link moved) and no stage key filter
     // (per-channel filter memories).
-    if (!channelSharing_ || channels != 2 || !compressorSideChain_.IsNeutral()) return false;
+    if (!channelSharing_ || channels != 2 || !keyNeutral) return false;
     for (int32_t u = 0; u < kUnits; ++u) {
         const size_t unit = static_cast<size_t>(u);
         if (followerEnabled_[unit] == 0) continue;
@@ -203,9 +203,9 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
         }
     }
     float* const* target = first ? a : b;
-    followerDetectors_[unit].ProcessLinked(detectorInput, target, n, channels, f.detectorPointers.data(),
-                                           p.linkChannels.GetProcessingValue());
     // Shared: every channel of the target is the first; only it goes on.
+    followerDetectors_[unit].ProcessLinked(detectorInput, target, n, channels, f.detectorPointers.data(),
+                                           p.linkChannels.GetProcessingValue(), shared);
     const int32_t rows = shared ? 1 : channels;
     if (IsTransformationEnabled(u, false)) {
         transformations_[unit].Evaluate(f.transformation);
@@ -213,7 +213,11 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
     }
     if (p.invert.Get())
         for (int32_t c = 0; c < rows; ++c) vandrel::InvertControl(target[c], n);
-    for (int32_t c = 0; c < channels; ++c) f.delays[static_cast<size_t>(c)].ProcessInPlace(target[c], n);
+    // A line without a delay passes the block as it is (the shared case has none).
+    for (int32_t c = 0; c < channels; ++c) {
+        KDelayLine& line = f.delays[static_cast<size_t>(c)];
+        if (line.requested > 0) line.ProcessInPlace(target[c], n);
+    }
     if (!first) {
         const int32_t operation = p.operation.Value().Get();
         const float depth = static_cast<float>(p.depth.GetProcessingValue());
@@ -273,7 +277,8 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     if (eqOn && eqPre) RunEq(working, sideChain_.data(), n, channels);
     ProcessSaturator(0, saturatorInput, working, n, channels);
 
-    const bool shared = FollowersShareChannels(channels);
+    const bool keyNeutral = compressorSideChain_.IsNeutral();
+    const bool shared = FollowersShareChannels(channels, keyNeutral);
     bool first = true;
     for (int32_t u = 0; u < kUnits; ++u) {
         if (followerEnabled_[static_cast<size_t>(u)] == 0) continue;
@@ -286,8 +291,7 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     // The compressor stage: the control signal (through the stage's own
     // side-chain filter while it has a stage on) is the level; the audio goes
     // through the look-ahead delay before the gain meets it.
-    if (!compressorSideChain_.IsNeutral())
-        compressorSideChain_.ProcessChannels(keyFilters_.data(), a, a, channels, n, 1);
+    if (!keyNeutral) compressorSideChain_.ProcessChannels(keyFilters_.data(), a, a, channels, n, 1);
     if (lookAheadSamples_ > 0)
         for (int32_t c = 0; c < channels; ++c) lookAheadLines_[static_cast<size_t>(c)].ProcessInPlace(working[c], n);
     // The stage writes its level and gain for the meters and the published

@@ -118,3 +118,27 @@ TEST(KCurveLinearPieces, CurvesAndNonFinitePositionsTakeTheSegmentPath) {
 }
 
 }  // namespace
+
+// The bound must be the smallest float at or above the double: checked
+// against nextafter on both signs, around zero, subnormals and the ends.
+TEST(KCurveFloatAtOrAbove, IsTheSmallestFloatAtOrAboveTheValue) {
+    const double fmax = std::numeric_limits<float>::max();
+    const double tiny = std::numeric_limits<float>::denorm_min();
+    const double magnitudes[] = {0.0,         1.0,
+                                 0.1,         1e-42,
+                                 tiny * 0.5,  1e-300,
+                                 1e-45,       3.4e38,
+                                 fmax,        16.000000000000004,
+                                 1.0 + 1e-12, std::ldexp(1.0, -126) * 0.75};
+    for (const double m : magnitudes)
+        for (const double v : {m, -m}) {
+            float expected = static_cast<float>(v);
+            if (static_cast<double>(expected) < v)
+                expected = std::nextafter(expected, std::numeric_limits<float>::infinity());
+            const float got = KCurve::FloatAtOrAbove(v);
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << v;
+            EXPECT_GE(static_cast<double>(got), v) << v;
+        }
+    EXPECT_EQ(KCurve::FloatAtOrAbove(2.0 * fmax), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(KCurve::FloatAtOrAbove(-2.0 * fmax), -std::numeric_limits<float>::infinity());
+}

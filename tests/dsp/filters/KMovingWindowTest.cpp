@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "dsp/filters/KMovingMaximum.h"
@@ -116,6 +117,45 @@ TEST(KMovingSum, DriftBelowZeroGivesZero) {
     s.ProcessAverage(zeros, out, 4);
     EXPECT_EQ(counter.Allocations(), 0u);
     for (float v : out) EXPECT_EQ(v, 0.0f);
+}
+
+// The averages equal the running sum taken one sample at a time, bit for
+// bit, whatever the block lengths (runs of four and their tails), the ring
+// wraps and whether the output is the source.
+TEST(KMovingSum, AveragesEqualTheSampleBySampleSum) {
+    for (const double length : {1.0, 3.0, 7.0, 37.0}) {
+        for (const bool inPlace : {false, true}) {
+            KMovingSum s;
+            s.SetLength(length);
+            const int32_t n = s.length;
+            std::vector<float> ring(static_cast<size_t>(n), 0.0f);
+            double sum = 0.0;
+            int32_t index = 0;
+            uint32_t seed = 12345u;
+            for (const int32_t block : {1, 2, 3, 4, 5, 8, 13, 64, 3, 31}) {
+                std::vector<float> in(static_cast<size_t>(block));
+                for (float& v : in) {
+                    seed = seed * 1664525u + 1013904223u;
+                    v = std::ldexp(static_cast<float>(seed >> 8), -24) * (seed & 1 ? 1e-3f : 3.0f);
+                }
+                std::vector<float> expected(in.size());
+                for (int32_t k = 0; k < block; ++k) {
+                    const float old = ring[static_cast<size_t>(index)];
+                    ring[static_cast<size_t>(index)] = in[static_cast<size_t>(k)];
+                    sum = (sum - static_cast<double>(old)) + static_cast<double>(in[static_cast<size_t>(k)]);
+                    if (++index == n) index = 0;
+                    const float f = static_cast<float>(sum) * static_cast<float>(s.scale);
+                    expected[static_cast<size_t>(k)] = f > 0.0f ? f : 0.0f;
+                }
+                std::vector<float> out(in.size(), -1.0f);
+                float* target = inPlace ? in.data() : out.data();
+                s.ProcessAverage(in.data(), target, block);
+                EXPECT_EQ(std::vector<float>(target, target + block), expected)
+                    << "length " << n << " block " << block << (inPlace ? " in place" : "");
+                EXPECT_EQ(s.sum, sum);
+            }
+        }
+    }
 }
 
 }  // namespace

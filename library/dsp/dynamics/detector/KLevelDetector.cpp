@@ -388,12 +388,12 @@ LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
 }
 
 void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
-                                   KDetectorChannelState* const* states, double link) const {
+                                   KDetectorChannelState* const* states, double link, bool firstOnly) const {
     if (n <= 0 || channels <= 0) return;
     if (std::fabs(link - 1.0) < 1e-10) {
         SimdKernels::VectorF32_28(out[0], in, channels, n, static_cast<float>(1.0 / channels));
         Process(*states[0], out[0], n);
-        for (int32_t j = 1; j < channels; ++j) KVec::Copy(out[0], out[j], n);
+        for (int32_t j = 1; j < channels && !firstOnly; ++j) KVec::Copy(out[0], out[j], n);
         MarkFollowingFirst(states, channels);
         return;
     }

@@ -65,8 +65,10 @@ public:
     bool PowerPassesThrough() const { return noAveraging_ && (trueHold_ || holdLength_ <= 0); }
     // Squares and links the channels' raw signals, then runs Process for each.
     // link 0 = independent, 1 = fully linked. Outputs may be the inputs.
+    // Fully linked, every output holds the one level; with firstOnly only the
+    // first is written (for a caller that reads no other).
     void ProcessLinked(const float* const* inputs, float* const* outputs, int32_t count, int32_t channels,
-                       KDetectorChannelState* const* states, double link) const;
+                       KDetectorChannelState* const* states, double link, bool firstOnly = false) const;
     // True when no channel is still falling above 1e-5.
     static bool IsSettled(int32_t channels, KDetectorChannelState* const* states);
 

@@ -96,23 +96,17 @@ constexpr int32_t kExpPad = 8;
 
 // The levels of log states as floats, bounded; returns the running maximum.
 // logLevels and exps hold room for kExpPad - 1 more entries after the n
-// used: the log states there are set to 0 (in the exponential's fast range)
-// and the levels there to a copy of the last real one, which changes no
-// maximum, so that every pass runs whole vectors only.
+// used: the log states there are set to 0 (in the exponential's fast range),
+// so that the exponential runs whole vectors only; the bound then writes the
+// n levels straight to out.
 float StoreLevels(double* logLevels, float* exps, float* out, int32_t n, const LevelBound& bound, float peak) {
     const int32_t padded = (n + kExpPad - 1) / kExpPad * kExpPad;
     for (int32_t k = n; k < padded; ++k) logLevels[k] = 0.0;
     BlockMath::ExpBlockToFloat(logLevels, exps, padded);
-    for (int32_t k = n; k < padded; ++k) exps[k] = exps[n - 1];
     const float floor = static_cast<float>(bound.floor);
-    if (bound.floored)
-        peak = BoundLevels<1>(exps, exps, padded, floor, peak);
-    else if (bound.limit)
-        peak = BoundLevels<2>(exps, exps, padded, floor, peak);
-    else
-        peak = BoundLevels<0>(exps, exps, padded, floor, peak);
-    std::memcpy(out, exps, static_cast<size_t>(n) * sizeof(float));
-    return peak;
+    if (bound.floored) return BoundLevels<1>(exps, out, n, floor, peak);
+    if (bound.limit) return BoundLevels<2>(exps, out, n, floor, peak);
+    return BoundLevels<0>(exps, out, n, floor, peak);
 }
 
 // Four steps of the one-pole recursion s' = c s + (1 - c) x from s over

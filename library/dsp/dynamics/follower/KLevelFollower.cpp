@@ -83,6 +83,14 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
     if (n <= 0) return;
     if (detectorOn_) {
         Process(c, x, n);
+    } else if (levelMeterOn_) {
+        // The signal values become the level meter's block itself, and the
+        // gains are formed from there: no copy of the levels.
+        float* levels = GrowChannelBuffer(c.levelMeter, n);
+        SimdKernels::RaiseTo(levels, x, n, 1e-15f);
+        c.level = levels[n - 1];
+        CurveGains(levels, x, gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr, n);
+        return;
     } else {
         SimdKernels::RaiseTo(x, x, n, 1e-15f);
         c.level = x[n - 1];
@@ -92,10 +100,10 @@ void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t 
 
 void KLevelFollower::LevelsToGains(KFollowerChannelState& c, float* x, int32_t n) {
     if (levelMeterOn_) KVec::Copy(x, GrowChannelBuffer(c.levelMeter, n), n);
-    CurveGains(x, gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr, n);
+    CurveGains(x, x, gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr, n);
 }
 
-void KLevelFollower::CurveGains(float* x, float* gainMeter, int32_t n) {
+void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter, int32_t n) {
     const float w = static_cast<float>(outputFactor_);
     const float dry = static_cast<float>(dryShare_);
     const float a = static_cast<float>(depth_);
@@ -103,10 +111,12 @@ void KLevelFollower::CurveGains(float* x, float* gainMeter, int32_t n) {
     alignas(32) float y[kChunk];
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
+        const float* in = levels + start;
         float* level = x + start;
         if (!gainMeter && curveDomain_ == 2 && linearFirst_.count > 0) {
             // Log domain through linear pieces: curve, exponential and gains in
             // one pass, unless a position is not finite.
+            if (in != level) KVec::Copy(in, level, m);
             BlockMath::LnBlock(level, 1e-15f, y, m);
             if (BlockMath::CurveExpGains(y, level, m, linearFirst_, w, dry)) {
                 KCurve::MoveCursorTo(curves_.first, y[m - 1]);
@@ -117,12 +127,12 @@ void KLevelFollower::CurveGains(float* x, float* gainMeter, int32_t n) {
             SimdKernels::GainsFromCurve(level, level, y, m, w, dry);
             continue;
         }
-        ApplyCurve(level, y, m);
+        ApplyCurve(in, y, m);
         // The gain curve(level) / level and its two mappings in one pass.
         if (gainMeter)
-            SimdKernels::GainsFromCurveAndMeter(level, gainMeter + start, level, y, m, w, a, dry);
+            SimdKernels::GainsFromCurveAndMeter(level, gainMeter + start, in, y, m, w, a, dry);
         else
-            SimdKernels::GainsFromCurve(level, level, y, m, w, dry);
+            SimdKernels::GainsFromCurve(level, in, y, m, w, dry);
     }
 }
 
@@ -175,7 +185,7 @@ void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32
         float* t = scratch.Data();
         for (int32_t j = 0; j < 2; ++j) BlockMath::Amplitudes(s[j], t + j * n, n, static_cast<float>(g * g));
         ProcessAmplitudePair(*states[0], *states[1], t, n);
-        CurveGains(t, nullptr, 2 * n);
+        CurveGains(t, t, nullptr, 2 * n);
         for (int32_t j = 0; j < 2; ++j) apply(t + j * n, j);
         return;
     }

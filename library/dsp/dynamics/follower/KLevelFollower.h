@@ -69,9 +69,10 @@ private:
     // The meters and the gains of a block of detector levels (or signal
     // values), in place.
     void LevelsToGains(KFollowerChannelState& channel, float* levels, int32_t count);
-    // The gains alone, in place, and the gain meter's values when gainMeter
-    // is not null; element by element, so any channels may share one call.
-    void CurveGains(float* levels, float* gainMeter, int32_t count);
+    // The gains of the levels into out (which may be levels), and the gain
+    // meter's values when gainMeter is not null; element by element, so any
+    // channels may share one call.
+    void CurveGains(const float* levels, float* out, float* gainMeter, int32_t count);
     // y = curve(levels + 1e-15) in the curve domain.
     void ApplyCurve(const float* levels, float* y, int32_t count);
     // The curve's value at 1.0, or -1 when the curve has no points.

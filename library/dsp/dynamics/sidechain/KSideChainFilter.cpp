@@ -241,10 +241,12 @@ void KSideChainFilter::ProcessGroup(ChannelState* s, const float* const* x, floa
         for (int32_t k = 0; k < m; ++k) ProcessThreePhase(s[k], current[k], y[k], n);
         wrote();
     }
+    // At unity gain a stage that wrote the output leaves nothing to copy.
+    const bool unity = std::fabs(gain - 1.0) < 1e-10;
     for (int32_t k = 0; k < m; ++k) {
-        if (std::fabs(gain - 1.0) >= 1e-10)
+        if (!unity)
             KVec::MulC(current[k], static_cast<float>(gain), y[k], n);
-        else
+        else if (current[k] != y[k])
             KVec::Copy(current[k], y[k], n);
     }
 }
