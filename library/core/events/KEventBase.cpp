@@ -55,7 +55,7 @@ void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
     }
     MarkLinked();
     // The whole inline room at once, rather than one step per handler.
-    if (handlers_.Capacity() == 0) handlers_.Resize(kInlineHandlers);
+    handlers_.TakeInlineRoom();
     handlers_.Add(record);
     handlerHint_.store(handlers_.Count(), std::memory_order_release);
     if (!listed) record.receiver->ListNewEventLocked(this);
@@ -63,6 +63,10 @@ void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
 
 void KEventBase::RemoveReceiver(KEventReceiver* receiver) {
     KEventLockHold hold;
+    if (DropHandlersLocked(receiver)) receiver->UnlistEventLocked(this);
+}
+
+bool KEventBase::DropHandlersLocked(KEventReceiver* receiver) {
     bool removed = false;
     for (int32_t i = handlers_.Count() - 1; i >= 0; --i)
         if (handlers_[i].receiver == receiver) {
@@ -76,7 +80,7 @@ void KEventBase::RemoveReceiver(KEventReceiver* receiver) {
     for (DispatchFrame* frame = frames_; frame; frame = frame->next)
         for (HandlerRecord& record : frame->records)
             if (record.receiver == receiver) record.receiver = nullptr;
-    if (removed) receiver->UnlistEventLocked(this);
+    return removed;
 }
 
 bool KEventBase::Dispatch(const char* label, const void* payload) {
