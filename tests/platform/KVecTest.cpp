@@ -299,6 +299,7 @@ TEST(KVec, AlignedAllocationIsAlignedTo32BytesAtLeast) {
 // call the audio thread's allocation counter sees.
 TEST(KVec, AlignedBlocksOfEverySizeKeepTheirBytesAndAreCountedHeapCalls) {
     std::vector<unsigned char*> blocks;
+    blocks.reserve(200);
     {
         testsupport::AllocationCounter counter;
         for (std::size_t bytes = 1; bytes <= 200; ++bytes) {
