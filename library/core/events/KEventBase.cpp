@@ -30,7 +30,9 @@ KEventBase::~KEventBase() {
         KEventLockHold hold;
         RemoveFromQueues();
         for (const HandlerRecord& record : handlers_) record.receiver->UnlistEventLocked(this);
-        if (handlers_.Capacity() > 0) handlers_.Clear(true, true);
+        // Emptied under the lock; the member's own destructor frees a heap
+        // block, so no resize runs for the thousands of events a teardown ends.
+        handlers_.Clear(true, false);
         handlerHint_.store(0, std::memory_order_release);
         // A dispatch running now (this event destroyed by one of its own
         // handlers) calls nothing further.
@@ -39,7 +41,7 @@ KEventBase::~KEventBase() {
             for (HandlerRecord& record : frame->records) record.receiver = nullptr;
         }
         frames_ = nullptr;
-        if (queues_.Capacity() > 0) queues_.Clear(true, true);
+        queues_.Clear(true, false);
     } catch (...) { std::terminate(); }
 }
 

@@ -7,8 +7,8 @@
 
 KEventReceiver::~KEventReceiver() {
     try {
+        // The list itself goes with its member destructor.
         DisconnectAll();
-        if (events_.Capacity() > 0) events_.Clear(true, true);
     } catch (...) {
         std::terminate();  // a destructor must not throw; the state is beyond repair
     }
