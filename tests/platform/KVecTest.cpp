@@ -1,5 +1,7 @@
 #include "platform/vector/KVec.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -289,6 +291,34 @@ TEST(KVec, AlignedAllocationIsAlignedTo32BytesAtLeast) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % KVec::kAlignment, 0u);
     KVec::AlignedFree(a);
     KVec::AlignedFree(nullptr);
+}
+
+// Blocks of every small size, alive at once so that the heap hands out
+// starts of every offset: each aligned to kAlignment, writable to its last
+// byte without touching a neighbour, freed in any order, and each one heap
+// call the audio thread's allocation counter sees.
+TEST(KVec, AlignedBlocksOfEverySizeKeepTheirBytesAndAreCountedHeapCalls) {
+    std::vector<unsigned char*> blocks;
+    blocks.reserve(200);
+    {
+        testsupport::AllocationCounter counter;
+        for (std::size_t bytes = 1; bytes <= 200; ++bytes) {
+            auto* p = static_cast<unsigned char*>(KVec::AlignedAlloc(bytes));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % KVec::kAlignment, 0u) << bytes;
+            std::memset(p, static_cast<int>(bytes), bytes);
+            blocks.push_back(p);
+        }
+        EXPECT_EQ(counter.Allocations(), 200u);
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::size_t bytes = i + 1;
+        for (std::size_t j = 0; j < bytes; ++j) ASSERT_EQ(blocks[i][j], static_cast<unsigned char>(bytes)) << bytes;
+    }
+    testsupport::AllocationCounter counter;
+    for (std::size_t i = 0; i < blocks.size(); i += 2) KVec::AlignedFree(blocks[i]);
+    for (std::size_t i = 1; i < blocks.size(); i += 2) KVec::AlignedFree(blocks[i]);
+    EXPECT_EQ(counter.Frees(), 200u);
 }
 
 }  // namespace

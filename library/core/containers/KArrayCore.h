@@ -112,6 +112,17 @@ public:
         capacity_ = capacity;
     }
 
+    // Takes the whole inline room at once when the array has no storage yet,
+    // rather than one growth step per element (no heap block either way).
+    void TakeInlineRoom() {
+        if constexpr (N > 0) {
+            if (capacity_ == 0) {
+                data_ = room_.Get();
+                capacity_ = N;
+            }
+        }
+    }
+
     // Inserts a copy at index (clamped to 0..count); returns the index used.
     int32_t InsertAt(int32_t index, const T& element) {
         if (&element >= data_ && &element < data_ + count_) {
@@ -128,7 +139,16 @@ public:
         return index;
     }
     int32_t Insert(int32_t index, const T& element) { return InsertAt(index, element); }
-    int32_t Add(const T& element) { return InsertAt(count_, element); }
+    // Below the growth threshold with room left the growth rule keeps the
+    // capacity and nothing moves, so the element (which may even live in
+    // this array) is copied in place at once.
+    int32_t Add(const T& element) {
+        if (count_ < capacity_ && count_ < kThreshold) {
+            new (static_cast<void*>(data_ + count_)) T(element);
+            return count_++;
+        }
+        return InsertAt(count_, element);
+    }
 
     // Removes one element; throws "Index out of range." for a bad index and
     // then changes nothing. Detach forgets the element without releasing it.

@@ -30,7 +30,9 @@ KEventBase::~KEventBase() {
         KEventLockHold hold;
         RemoveFromQueues();
         for (const HandlerRecord& record : handlers_) record.receiver->UnlistEventLocked(this);
-        if (handlers_.Capacity() > 0) handlers_.Clear(true, true);
+        // Emptied under the lock; the member's own destructor frees a heap
+        // block, so no resize runs for the thousands of events a teardown ends.
+        handlers_.Clear(true, false);
         handlerHint_.store(0, std::memory_order_release);
         // A dispatch running now (this event destroyed by one of its own
         // handlers) calls nothing further.
@@ -39,7 +41,7 @@ KEventBase::~KEventBase() {
             for (HandlerRecord& record : frame->records) record.receiver = nullptr;
         }
         frames_ = nullptr;
-        if (queues_.Capacity() > 0) queues_.Clear(true, true);
+        queues_.Clear(true, false);
     } catch (...) { std::terminate(); }
 }
 
@@ -55,7 +57,7 @@ void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
     }
     MarkLinked();
     // The whole inline room at once, rather than one step per handler.
-    if (handlers_.Capacity() == 0) handlers_.Resize(kInlineHandlers);
+    handlers_.TakeInlineRoom();
     handlers_.Add(record);
     handlerHint_.store(handlers_.Count(), std::memory_order_release);
     if (!listed) record.receiver->ListNewEventLocked(this);
@@ -63,6 +65,10 @@ void KEventBase::AddHandlerRecord(const HandlerRecord& record, bool once) {
 
 void KEventBase::RemoveReceiver(KEventReceiver* receiver) {
     KEventLockHold hold;
+    if (DropHandlersLocked(receiver)) receiver->UnlistEventLocked(this);
+}
+
+bool KEventBase::DropHandlersLocked(KEventReceiver* receiver) {
     bool removed = false;
     for (int32_t i = handlers_.Count() - 1; i >= 0; --i)
         if (handlers_[i].receiver == receiver) {
@@ -76,7 +82,7 @@ void KEventBase::RemoveReceiver(KEventReceiver* receiver) {
     for (DispatchFrame* frame = frames_; frame; frame = frame->next)
         for (HandlerRecord& record : frame->records)
             if (record.receiver == receiver) record.receiver = nullptr;
-    if (removed) receiver->UnlistEventLocked(this);
+    return removed;
 }
 
 bool KEventBase::Dispatch(const char* label, const void* payload) {

@@ -102,6 +102,11 @@ private:
     std::atomic<bool> linked_{false};
 
     friend class KEventQueue;
+    friend class KEventReceiver;
+    // Under the event lock: drops every handler record of receiver and
+    // answers whether there was one; the receiver's own list is left to the
+    // caller.
+    bool DropHandlersLocked(KEventReceiver* receiver);
     // Called by a queue under the event lock: one entry was taken, or all of
     // this event's entries are gone from it (removed, or the queue destroyed).
     void EntryTaken(KEventQueue* queue);

@@ -7,8 +7,8 @@
 
 KEventReceiver::~KEventReceiver() {
     try {
+        // The list itself goes with its member destructor.
         DisconnectAll();
-        if (events_.Capacity() > 0) events_.Clear(true, true);
     } catch (...) {
         std::terminate();  // a destructor must not throw; the state is beyond repair
     }
@@ -44,12 +44,14 @@ void KEventReceiver::UnlistEventLocked(KEventBase* event) {
 void KEventReceiver::DisconnectAll() {
     if (events_.Count() == 0) return;
     KEventLockHold hold;
-    // From the newest: each removal then finds its entry at the end, and
-    // nothing behind it moves.
+    // From the newest, each event unlisted here and its records dropped
+    // under the one hold: a teardown disconnects thousands of rows, and
+    // nothing behind the last entry moves.
     while (events_.Count() > 0) {
         const int32_t last = events_.Count() - 1;
         KEventBase* event = events_[last];
-        event->RemoveReceiver(this);
-        if (events_.Count() == last + 1 && events_[last] == event) events_.RemoveAt(last, true, true);
+        events_.RemoveAt(last, true, false);
+        event->DropHandlersLocked(this);
     }
+    if (events_.Capacity() > decltype(events_)::kInlineRoom) events_.Shrink();
 }

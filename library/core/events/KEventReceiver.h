@@ -31,7 +31,7 @@ private:
     // newest (events usually go in the reverse order they came).
     void ListNewEventLocked(KEventBase* event) {
         // The whole inline room at once, rather than one step per event.
-        if (events_.Capacity() == 0) events_.Resize(decltype(events_)::kInlineRoom);
+        events_.TakeInlineRoom();
         events_.Add(event);
     }
     void UnlistEventLocked(KEventBase* event);

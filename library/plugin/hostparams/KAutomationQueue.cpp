@@ -4,21 +4,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 void KAutomationQueue::Reserve(int32_t count) {
     if (count <= reserved_) return;
-    // The missing records in one block: a table of thousands of rows costs
-    // one allocation, not one per row.
-    const int32_t more = count - reserved_;
-    storage_.push_back(std::make_unique_for_overwrite<KAutomationEvent[]>(static_cast<std::size_t>(more)));
-    KAutomationEvent* block = storage_.back().get();
-    for (int32_t i = 0; i < more; ++i) {
-        KAutomationEvent* e = &block[i];
+    // Records left unbuilt in an older block are built now, so that only
+    // the newest block has unbuilt room (a table grows rarely).
+    while (unbuiltCount_ > 0) {
+        KAutomationEvent* e = BuildUnbuilt();
         e->next = pool_;
         pool_ = e;
-        ++poolCount_;
     }
+    // The missing records in one block: a table of thousands of rows costs
+    // one allocation, not one per row, and no write to the block.
+    const int32_t more = count - reserved_;
+    storage_.push_back(std::make_unique_for_overwrite<RecordRoom[]>(static_cast<std::size_t>(more)));
+    unbuilt_ = storage_.back().get();
+    unbuiltCount_ = more;
+    poolCount_ += more;
     reserved_ = count;
+}
+
+KAutomationEvent* KAutomationQueue::BuildUnbuilt() {
+    KAutomationEvent* e = new (unbuilt_->bytes) KAutomationEvent;
+    ++unbuilt_;
+    --unbuiltCount_;
+    return e;
+}
+
+KAutomationEvent* KAutomationQueue::Take() {
+    KAutomationEvent* e = pool_;
+    if (e != nullptr) {
+        pool_ = e->next;
+    } else if (unbuiltCount_ > 0) {
+        e = BuildUnbuilt();
+    } else {
+        return nullptr;
+    }
+    --poolCount_;
+    return e;
 }
 
 KAutomationEvent* KAutomationQueue::FindRecord(int32_t row) const {
@@ -73,10 +97,8 @@ bool KAutomationQueue::Schedule(int32_t row, KParameter& parameter, bool split, 
         return true;
     }
     if (std::fabs(current - value) < 1e-8) return true;
-    if (pool_ == nullptr) return false;
-    KAutomationEvent* e = pool_;
-    pool_ = e->next;
-    --poolCount_;
+    KAutomationEvent* e = Take();
+    if (e == nullptr) return false;
     e->row = row;
     e->parameter = &parameter;
     e->split = split;

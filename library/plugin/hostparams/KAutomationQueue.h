@@ -12,7 +12,9 @@
 //
 // Records come from a pool that holds one per host row (Reserve, called when
 // the host table is built), so scheduling never allocates; a change that
-// finds the pool empty is applied at once instead.
+// finds the pool empty is applied at once instead. A record is built in its
+// place the first time it is taken: a product's tables hold thousands of
+// rows at about 1 KB a record, and few of them are ever automated.
 //
 // Threads: Schedule, Drop and Clear run under the plug-in's state lock held
 // exclusively; Prepare, Process and Finish on the audio thread under it held
@@ -92,14 +94,27 @@ public:
 
 private:
     KAutomationEvent* FindRecord(int32_t row) const;
+    // A record from the pool (a released one first, else one built in the
+    // reserved room), or null when the pool is empty.
+    KAutomationEvent* Take();
+    // Builds the first unbuilt record (there must be one).
+    KAutomationEvent* BuildUnbuilt();
     void Unlink(KAutomationEvent* e);
     void Release(KAutomationEvent* e);
 
-    std::vector<std::unique_ptr<KAutomationEvent[]>> storage_;
+    // Room for records, never written until a record is built in it.
+    struct RecordRoom {
+        alignas(KAutomationEvent) unsigned char bytes[sizeof(KAutomationEvent)];
+    };
+    std::vector<std::unique_ptr<RecordRoom[]>> storage_;
     int32_t reserved_ = 0;
+    // The part of the newest block of room in which no record was built yet.
+    RecordRoom* unbuilt_ = nullptr;
+    int32_t unbuiltCount_ = 0;
     KAutomationEvent* head_ = nullptr;
     KAutomationEvent* tail_ = nullptr;
     int32_t activeCount_ = 0;
+    // Released records; poolCount_ counts them and the unbuilt ones.
     KAutomationEvent* pool_ = nullptr;
     int32_t poolCount_ = 0;
     bool endOfBlock_ = false;

@@ -252,6 +252,46 @@ TEST_F(EventTest, ManyEventsAndReceiversTornDownInAnyOrder) {
     }
 }
 
+// A receiver in more events than its inline room, one of them listed
+// without a handler, disconnected while another receiver stays: it leaves
+// every event, the other keeps its handlers in each, and the disconnected
+// receiver connects again as a new one would.
+TEST_F(EventTest, DisconnectAllLeavesEveryEventAndTheReceiverConnectsAgain) {
+    constexpr int32_t kCount = 9;
+    Listener one("1");
+    Listener two("2");
+    std::vector<std::unique_ptr<NoteEvent>> events;
+    for (int32_t i = 0; i < kCount; ++i) {
+        events.push_back(std::make_unique<NoteEvent>());
+        events.back()->AddHandler(&one, &Listener::OnNote);
+        events.back()->AddHandler(&two, &Listener::OnNote);
+        events.back()->AddHandler(&one, &Listener::OnNoteWithResult);
+    }
+    NoteEvent listedOnly;
+    one.AddEvent(&listedOnly);
+    ASSERT_EQ(one.EventCount(), kCount + 1);
+    one.DisconnectAll();
+    EXPECT_EQ(one.EventCount(), 0);
+    EXPECT_FALSE(one.ListsEvent(&listedOnly));
+    Note note{nullptr, 'i'};
+    for (const auto& event : events) {
+        EXPECT_EQ(event->HandlerCount(), 1);
+        EXPECT_TRUE(two.ListsEvent(event.get()));
+        gLog.clear();
+        event->ExecuteImmediately(&note);
+        EXPECT_EQ(gLog, (Log{"2i"}));
+    }
+    EXPECT_EQ(two.EventCount(), kCount);
+    events[3]->AddHandler(&one, &Listener::OnNote);
+    EXPECT_EQ(one.EventCount(), 1);
+    gLog.clear();
+    events[3]->ExecuteImmediately(&note);
+    EXPECT_EQ(gLog, (Log{"2i", "1i"}));
+    events[3].reset();
+    EXPECT_EQ(one.EventCount(), 0);
+    EXPECT_EQ(two.EventCount(), kCount - 1);
+}
+
 TEST_F(EventTest, EventInTwoQueuesLeavesBothWhenDestroyed) {
     KEventQueue first, second;
     Listener one("1");
