@@ -90,19 +90,28 @@ for program in "${programs[@]}"; do
     tail -n 30 "$log"
   fi
 done
-# The Win32 window system's own tests need a display: Wine's, on a private
-# Xvfb (stopped by its process id), in a prefix of their own.
+# The Win32 window system's own tests, and those of the layers above it on
+# the real system (touch input, the VST 2 editor's resize of the host's
+# windows), need a display: Wine's, on a private Xvfb (stopped by its
+# process id), in a prefix of their own.
+display_tests=(test_platform:Win32WindowSystem.* test_gui:Win32TouchInput.* test_hosts_vst2:Win32Vst2HostWindows.*)
 if command -v Xvfb >/dev/null && [ -f build/windows/tests/test_platform.exe ]; then
-  log=build/windows/tests/test_platform.windows-display.wine.log
+  log=build/windows/tests/display.wine.log
   if bash scripts/with_xvfb.sh bash -c 'WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")"
       export WINEPREFIX; timeout 300 wine64 wineboot -i >/dev/null 2>&1
-      timeout 300 wine64 build/windows/tests/test_platform.exe --gtest_brief=1 --gtest_filter="Win32WindowSystem.*"
-      code=$?; wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"; exit $code' >"$log" 2>&1; then
+      code=0
+      for test in "$@"; do
+        program="build/windows/tests/${test%%:*}.exe"
+        [ -f "$program" ] || continue
+        echo "== $program ${test#*:}"
+        timeout 300 wine64 "$program" --gtest_brief=1 --gtest_filter="${test#*:}" || code=1
+      done
+      wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"; exit $code' display "${display_tests[@]}" >"$log" 2>&1; then
     passed=$((passed + 1))
-    echo "windows: test_platform's window system tests passed with a display"
+    echo "windows: the window system's tests passed with a display (${display_tests[*]})"
   else
     failed=$((failed + 1))
-    echo "windows: test_platform's window system tests FAILED with a display (log: $log)"
+    echo "windows: the window system's tests FAILED with a display (log: $log)"
     tail -n 30 "$log"
   fi
 fi

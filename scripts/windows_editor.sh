@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Opens the product's editor under Wine, in vexholt-render.exe's own Win32
 # window, through the Windows build's Vexholt.dll and Vexholt.vst3: once with
-# a resize and a screenshot each, then open and closed 50 times while audio
-# runs. A private Xvfb (scripts/with_xvfb.sh, stopped by its process id) is
-# Wine's display; the Wine prefix is thrown away afterwards. Screenshots land
-# in build/windows/screenshots/. Needs build/windows built.
+# a resize and a screenshot each, with a fader and a knob dragged by X input
+# (the host must see their parameters move), then open and closed 50 times
+# while audio runs. A private Xvfb (scripts/with_xvfb.sh, stopped by its
+# process id) is Wine's display; the Wine prefix is thrown away afterwards.
+# Screenshots land in build/windows/screenshots/. Needs build/windows built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=build/windows
@@ -34,23 +35,25 @@ windows_path() {
   echo "Z:${path//\//\\}"
 }
 failed=0
+# The last run's output, for the checks after it.
+last_run="$prefix/last-run.log"
 run() {
   local name="$1"
   shift
   echo "windows editor: $name"
-  if ! timeout 120 wine64 "$render" "$@" 2>&1 | tr -d '\r' | sed 's/^/  /'; then
+  if ! timeout 120 wine64 "$render" "$@" 2>&1 | tr -d '\r' | tee "$last_run" | sed 's/^/  /'; then
     echo "windows editor: $name FAILED"
     failed=1
   fi
 }
 # A control dragged with the X server's own input (XTest through xdotool;
-# Wine turns it into the editor's mouse messages): the host must see the
-# edit. The input gain fader's thumb sits at (66, 253) of the editor. The
-# X window of Wine's frame keeps the size the host window was made with
-# (640 x 400) on a server without a window manager, so input reaches only
-# that part.
+# Wine turns it into the editor's mouse messages) from a point of the
+# editor 48 pixels up. Notes the size the X server gives Wine's frame window,
+# which is where X input can reach the editor.
+x_size="$prefix/x-size"
 drag() {
-  local window=""
+  local x="$1" y="$2" window=""
+  rm -f "$x_size"
   for _ in $(seq 1 100); do
     window=$(xdotool search --name "vexholt-render editor" 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && break
@@ -58,14 +61,36 @@ drag() {
   done
   [ -n "$window" ] || return 0
   sleep 2
-  xdotool mousemove --window "$window" 66 253
+  xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w " x " h}' >"$x_size"
+  xdotool mousemove --window "$window" "$x" "$y"
   sleep 0.2
   xdotool mousedown 1
   for step in $(seq 1 12); do
-    xdotool mousemove --window "$window" 66 $((253 - step * 4))
+    xdotool mousemove --window "$window" "$x" $((y - step * 4))
     sleep 0.05
   done
   xdotool mouseup 1
+}
+# Drags a control and checks that the host saw its parameter move, and
+# that the X window is as large as the editor (all of it takes input).
+dragged() {
+  local kind="$1" what="$2" x="$3" y="$4" parameter="$5" plugin="$6"
+  drag "$x" "$y" &
+  run "$kind $what dragged" "$(windows_path "$plugin")" --editor --seconds 5
+  wait
+  local editor x_window
+  editor=$(sed -n 's/^editor open: \([0-9]* x [0-9]*\)$/\1/p' "$last_run")
+  x_window=$(cat "$x_size" 2>/dev/null || echo "not found")
+  if [ "$editor" != "$x_window" ]; then
+    echo "windows editor: $kind: the X window is $x_window, the editor $editor: X input misses part of it"
+    failed=1
+  fi
+  local moved
+  moved=$(sed -n "s/^host edits: parameter [0-9]* \"$parameter\" from \([0-9.]*\) to \([0-9.]*\)$/\1 \2/p" "$last_run")
+  if [ -z "$moved" ] || [ "${moved% *}" = "${moved#* }" ]; then
+    echo "windows editor: $kind: dragging the $what did not move \"$parameter\" for the host"
+    failed=1
+  fi
 }
 for plugin in "$vst2" "$vst3"; do
   kind=vst2
@@ -74,10 +99,11 @@ for plugin in "$vst2" "$vst3"; do
     --screenshot "$(windows_path "$shots/editor_$kind.png")"
   run "$kind resize" "$(windows_path "$plugin")" --editor --seconds 2 --editor-size 900x700 \
     --screenshot "$(windows_path "$shots/editor_${kind}_resized.png")"
-  if command -v xdotool >/dev/null; then
-    drag &
-    run "$kind fader dragged" "$(windows_path "$plugin")" --editor --seconds 5
-    wait
+  if command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
+    # The input gain fader's thumb, and the Turbo knob below the editor's
+    # first 400 rows.
+    dragged "$kind" fader 66 253 "Input gain" "$plugin"
+    dragged "$kind" knob 410 440 "Turbo" "$plugin"
   fi
   run "$kind 50 open and close cycles" "$(windows_path "$plugin")" --editor --editor-cycles 50 --seconds 10
 done

@@ -3,8 +3,10 @@
 #include "EditorSession.h"
 #include "PluginHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace render {
 
@@ -60,8 +62,24 @@ int RunEditorMode(const EditorModeOptions& options) {
         std::printf("audio: %lld blocks of %d, %lld late, longest %.2f ms, output %.1f dBFS\n",
                     static_cast<long long>(stats.blocks), options.blockSize, static_cast<long long>(stats.lateBlocks),
                     stats.longestBlockMicros / 1000.0, session.OutputLevelDb());
-        std::printf("editor: %d open and close cycles, %zu edits seen by the host\n", options.cycles,
-                    session.Edits().size());
+        const std::vector<HostEdit>& edits = session.Edits();
+        std::printf("editor: %d open and close cycles, %zu edits seen by the host\n", options.cycles, edits.size());
+        // Each edited parameter once, in the order of its first edit, with
+        // where the edits took it: a script tells which control moved.
+        std::vector<int32_t> edited;
+        for (const HostEdit& e : edits)
+            if (std::find(edited.begin(), edited.end(), e.index) == edited.end()) edited.push_back(e.index);
+        for (int32_t index : edited) {
+            const HostEdit* first = nullptr;
+            const HostEdit* last = nullptr;
+            for (const HostEdit& e : edits)
+                if (e.index == index) {
+                    if (first == nullptr) first = &e;
+                    last = &e;
+                }
+            std::printf("host edits: parameter %d \"%s\" from %.4f to %.4f\n", index,
+                        instance->ParameterName(index).c_str(), first->value, last->value);
+        }
     }
     return status;
 }

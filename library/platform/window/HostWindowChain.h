@@ -4,8 +4,8 @@
 // screen and a resize that keeps its place. The VST 2 editor uses them to
 // grow or shrink the host's frame around the editor when the host does not
 // resize it on request. On X11 these are the windows of the same display
-// (the class name is WM_CLASS's class part); without a display there are
-// no host windows.
+// (the class name is WM_CLASS's class part); on Windows the system's own
+// windows; without a display there are no host windows.
 #include "platform/window/NativeMessages.h"
 
 #include <cstdint>
@@ -27,9 +27,9 @@ public:
     virtual int32_t DialogFrameSize() = 0;
 };
 
-// The process's chain: X11 while the window back-end is, else none. Tests
-// install their own (not owned; nullptr returns to the default) and get the
-// previous one back.
+// The process's chain: the system's (X11 or Win32) while the window
+// back-end is, else none. Tests install their own (not owned; nullptr
+// returns to the default) and get the previous one back.
 HostWindowChain& GetHostWindowChain();
 HostWindowChain* SetHostWindowChain(HostWindowChain* chain);
 
