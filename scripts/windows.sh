@@ -74,7 +74,7 @@ if command -v Xvfb >/dev/null && [ -f build/windows/tests/test_platform.exe ]; t
   log=build/windows/tests/test_platform.windows-display.wine.log
   if bash scripts/with_xvfb.sh bash -c 'WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")"
       export WINEPREFIX; timeout 300 wine64 wineboot -i >/dev/null 2>&1
-      timeout 300 wine64 build/windows/tests/test_platform.exe --gtest_brief=1 --gtest_filter="Win32WindowSystem.*"
+      timeout 300 wine64 build/windows/tests/test_platform.exe --gtest_brief=1 --gtest_filter="Win32WindowSystem.*:Win32GlContext.*"
       code=$?; wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"; exit $code' >"$log" 2>&1; then
     passed=$((passed + 1))
     echo "windows: test_platform's window system tests passed with a display"
