@@ -68,21 +68,30 @@ for program in build/windows/tests/test_*.exe; do
     tail -n 30 "$log"
   fi
 done
-# The Win32 window system's own tests need a display: Wine's, on a private
-# Xvfb (stopped by its process id), in a prefix of their own.
-if command -v Xvfb >/dev/null && [ -f build/windows/tests/test_platform.exe ]; then
-  log=build/windows/tests/test_platform.windows-display.wine.log
-  if bash scripts/with_xvfb.sh bash -c 'WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")"
+# The Win32 window system's own tests and those of its GL contexts and
+# drawer need a display: Wine's, on a private Xvfb (stopped by its process
+# id), whose GLX Wine's OpenGL draws through, in a prefix of their own.
+display_tests() {
+  local name="$1" filter="$2"
+  local program="build/windows/tests/$name.exe"
+  [ -f "$program" ] || return 0
+  local log="build/windows/tests/$name.windows-display.wine.log"
+  if PROGRAM="$program" FILTER="$filter" bash scripts/with_xvfb.sh bash -c '
+      WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")"
       export WINEPREFIX; timeout 300 wine64 wineboot -i >/dev/null 2>&1
-      timeout 300 wine64 build/windows/tests/test_platform.exe --gtest_brief=1 --gtest_filter="Win32WindowSystem.*:Win32GlContext.*"
+      timeout 300 wine64 "$PROGRAM" --gtest_brief=1 --gtest_filter="$FILTER"
       code=$?; wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"; exit $code' >"$log" 2>&1; then
     passed=$((passed + 1))
-    echo "windows: test_platform's window system tests passed with a display"
+    echo "windows: $name's window system tests passed with a display"
   else
     failed=$((failed + 1))
-    echo "windows: test_platform's window system tests FAILED with a display (log: $log)"
+    echo "windows: $name's window system tests FAILED with a display (log: $log)"
     tail -n 30 "$log"
   fi
+}
+if command -v Xvfb >/dev/null; then
+  display_tests test_platform "Win32WindowSystem.*:Win32GlContext.*"
+  display_tests test_gui_drawing "Win32GlDrawer.*"
 fi
 end=$(date +%s)
 echo "windows: $((end - start)) s wall"
