@@ -2,9 +2,11 @@
 # Opens the product's editor under Wine, in vexholt-render.exe's own Win32
 # window, through the Windows build's Vexholt.dll and Vexholt.vst3: once with
 # a resize and a screenshot each, then open and closed 50 times while audio
-# runs. A private Xvfb (scripts/with_xvfb.sh, stopped by its process id) is
-# Wine's display; the Wine prefix is thrown away afterwards. Screenshots land
-# in build/windows/screenshots/. Needs build/windows built.
+# runs; then a screenshot each through the OpenGL drawer and the software
+# drawer. A private Xvfb (scripts/with_xvfb.sh, stopped by its process id) is
+# Wine's display and, through its GLX, Wine's OpenGL; the Wine prefix is
+# thrown away afterwards. Screenshots land in build/windows/screenshots/.
+# Needs build/windows built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=build/windows
@@ -81,6 +83,32 @@ for plugin in "$vst2" "$vst3"; do
   fi
   run "$kind 50 open and close cycles" "$(windows_path "$plugin")" --editor --editor-cycles 50 --seconds 10
 done
+# The editor through OpenGL, the default wherever a window gets a context:
+# Wine's opengl32 over the private Xvfb's GLX (Mesa's software rasteriser).
+# Wine's traces show that the editor's window context joined the global one
+# and that its frames were swapped. Wine 8 shows no OpenGL child window
+# there: the frame of a child window's GL drawable (an offscreen X window)
+# is copied at each swap into the X drawable of the window's device context,
+# which a child window does not have, and the copy fails (BadDrawable on
+# CopyArea); so the picture of the embedded editor stays black under Wine,
+# while a top-level window's frames show (test_platform's Win32GlContext).
+gl_log="$shots/editor_gl_windows.wine.log"
+echo "windows editor: vst2 OpenGL screenshot"
+if WINEDEBUG="-all,+wgl,+x11drv" timeout 120 wine64 "$render" "$(windows_path "$vst2")" --editor --seconds 3 \
+  --screenshot "$(windows_path "$shots/editor_gl_windows.png")" 2>"$gl_log" | tr -d '\r' | sed 's/^/  /'; then
+  joined=$(grep -c 'wglShareLists (' "$gl_log" || true)
+  swapped=$(grep -c 'wglSwapBuffers (' "$gl_log" || true)
+  unshown=$(grep -c 'got ignored error 9 req 62$' "$gl_log" || true)
+  echo "windows editor: OpenGL: $joined window contexts joined the global one, $swapped frames swapped," \
+    "$unshown frame copies refused by the X server"
+  if [ "$joined" -eq 0 ] || [ "$swapped" -eq 0 ]; then
+    echo "windows editor: the editor did not paint through OpenGL (Wine's traces: $gl_log)"
+    failed=1
+  fi
+else
+  echo "windows editor: vst2 OpenGL screenshot FAILED (Wine's traces: $gl_log)"
+  failed=1
+fi
 # The software drawer's editor, drawn by the Linux build and by the Windows
 # build, pixel for pixel: both told to paint without OpenGL ("GPU.xml" with
 # Enable 0 in the user data folders), the VST 2 editor opened for the same
@@ -102,5 +130,12 @@ if [ -x "$linux_render" ] && [ -f "$linux_vst2" ]; then
   echo "windows editor: software screenshots, Linux and Windows:"
   python3 scripts/png_pixels_equal.py "$shots/editor_software_linux.png" "$shots/editor_software_windows.png" ||
     failed=1
+fi
+# The two drawers' pictures on Windows need not match bit for bit (OpenGL
+# rasterises its own way; under Wine the OpenGL one is black, above): only
+# told.
+if [ -f "$shots/editor_gl_windows.png" ] && [ -f "$shots/editor_software_windows.png" ]; then
+  echo "windows editor: OpenGL and software screenshots on Windows:"
+  python3 scripts/png_pixels_equal.py "$shots/editor_gl_windows.png" "$shots/editor_software_windows.png" || true
 fi
 [ "$failed" -eq 0 ]
