@@ -4,21 +4,15 @@
 // lists, a frame shown and read back, and each failure's text.
 #include "platform/gl/GlContext.h"
 #include "platform/window/HeadlessWindowBackend.h"
-#include "platform/window/Win32WindowBackend.h"
-#include "platform/window/WindowPixels.h"
+#include "support/Win32WindowRig.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
-// The system's names for its wide-character calls would rename the back-end's.
-#undef CreateWindow
-#undef PeekMessage
-#undef DispatchMessage
 // After the system header, whose calling-convention macros it needs.
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,36 +33,14 @@ int PixelFormatOf(NativeWindow window) {
     return format;
 }
 
-class Win32GlContext : public ::testing::Test {
+class Win32GlContext : public Win32WindowRig {
 protected:
-    void SetUp() override {
-        backend_ = platform::Win32WindowBackend::Open();
-        if (!backend_) GTEST_SKIP() << "the system makes no windows here (no display)";
-        // The background window of the global context comes from the
-        // process's back-end.
-        previous_ = platform::SetWindowBackend(backend_.get());
-    }
     void TearDown() override {
-        if (!backend_) return;
-        ::wglMakeCurrent(nullptr, nullptr);
-        platform::ReleaseSharedGlContexts();
-        for (NativeWindow window : windows_) backend_->DestroyWindow(window);
-        platform::SetWindowBackend(previous_);
-    }
-
-    NativeWindow MakeWindow(int32_t width, int32_t height) {
-        platform::NativeWindowCreate create;
-        create.x = 20;
-        create.y = 20;
-        create.width = width;
-        create.height = height;
-        const NativeWindow window = backend_->CreateWindow(create);
-        if (window) {
-            windows_.push_back(window);
-            backend_->ShowWindow(window, SW_SHOWNORMAL);
-            Pump();
+        if (backend_) {
+            ::wglMakeCurrent(nullptr, nullptr);
+            platform::ReleaseSharedGlContexts();
         }
-        return window;
+        Win32WindowRig::TearDown();
     }
 
     std::unique_ptr<GlContext> ContextFor(NativeWindow window) {
@@ -79,20 +51,6 @@ protected:
         if (!context) ADD_FAILURE() << "no WGL context: " << error;
         return context;
     }
-
-    // Lets the system map and paint the windows.
-    void Pump() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        while (std::chrono::steady_clock::now() < end) {
-            platform::NativeMessage message;
-            while (backend_->PeekMessage(message, 0, 0, 0, PM_REMOVE)) backend_->DispatchMessage(message);
-            backend_->WaitForMessages(10);
-        }
-    }
-
-    std::unique_ptr<platform::Win32WindowBackend> backend_;
-    platform::WindowBackend* previous_ = nullptr;
-    std::vector<NativeWindow> windows_;
 };
 
 TEST_F(Win32GlContext, AWindowContextShowsItsFrameInTheWindow) {
@@ -153,13 +111,8 @@ TEST_F(Win32GlContext, AWindowContextShowsItsFrameInTheWindow) {
 
     // ...and the window shows it when presented, rows top first.
     Pump();
-    std::vector<uint32_t> shown;
-    int32_t width = 0, height = 0;
-    ASSERT_TRUE(platform::ReadWindowPixels(*backend_, window, shown, width, height));
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
     std::reverse(expected.begin(), expected.end());  // one colour per row: the rows turned over
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Shown(window, kWidth, kHeight), expected);
 }
 
 TEST_F(Win32GlContext, LaterWindowsJoinTheGlobalContextsObjectLists) {

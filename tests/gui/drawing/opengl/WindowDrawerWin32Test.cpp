@@ -3,56 +3,33 @@
 // showing the frame once it is presented.
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/opengl/KDrawerOpenGL.h"
-#include "platform/window/Win32WindowBackend.h"
-#include "platform/window/WindowPixels.h"
+#include "support/Win32WindowRig.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kWidth = 40;
 constexpr int32_t kHeight = 30;
-constexpr int32_t kShowNormal = 1;  // the system's SW_SHOWNORMAL
-constexpr uint32_t kRemove = 1;     // the system's PM_REMOVE
 
-class Win32GlDrawer : public ::testing::Test {
+class Win32GlDrawer : public Win32WindowRig {
 protected:
     void SetUp() override {
-        backend_ = platform::Win32WindowBackend::Open();
-        if (!backend_) GTEST_SKIP() << "the system makes no windows here (no display)";
-        previous_ = platform::SetWindowBackend(backend_.get());
-        platform::NativeWindowCreate create;
-        create.x = 30;
-        create.y = 30;
-        create.width = kWidth;
-        create.height = kHeight;
-        window_ = backend_->CreateWindow(create);
+        Win32WindowRig::SetUp();
+        if (IsSkipped()) return;
+        window_ = MakeWindow(kWidth, kHeight);
         ASSERT_NE(window_, 0u);
-        backend_->ShowWindow(window_, kShowNormal);
-        Pump();
     }
     void TearDown() override {
-        if (!backend_) return;
-        drawer_.ReleaseContext();
-        KDrawerOpenGL::ShutdownGlobal();
-        if (window_) backend_->DestroyWindow(window_);
-        platform::SetWindowBackend(previous_);
-    }
-
-    void Pump() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        while (std::chrono::steady_clock::now() < end) {
-            platform::NativeMessage message;
-            while (backend_->PeekMessage(message, 0, 0, 0, kRemove)) backend_->DispatchMessage(message);
-            backend_->WaitForMessages(10);
+        if (backend_) {
+            drawer_.ReleaseContext();
+            KDrawerOpenGL::ShutdownGlobal();
         }
+        Win32WindowRig::TearDown();
     }
 
-    std::unique_ptr<platform::Win32WindowBackend> backend_;
-    platform::WindowBackend* previous_ = nullptr;
     platform::NativeWindow window_ = 0;
     KDrawerOpenGL drawer_;
 };
@@ -78,12 +55,7 @@ TEST_F(Win32GlDrawer, AFrameIsReadBackAndShownInTheWindow) {
     EXPECT_EQ(read, expected);  // row 0 at the top, every alpha 255
 
     Pump();
-    std::vector<uint32_t> shown;
-    int32_t width = 0, height = 0;
-    ASSERT_TRUE(platform::ReadWindowPixels(*backend_, window_, shown, width, height));
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Shown(window_, kWidth, kHeight), expected);
 }
 
 }  // namespace
