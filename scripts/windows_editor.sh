@@ -87,15 +87,33 @@ done
 # Wine's opengl32 over the private Xvfb's GLX (Mesa's software rasteriser).
 # Wine's traces show that the editor's window context joined the global one
 # and that its frames were swapped. Wine 8 shows no OpenGL child window
-# there: the frame of a child window's GL drawable (an offscreen X window)
-# is copied at each swap into the X drawable of the window's device context,
+# there: a child window's GL drawable is an offscreen X window whose frame is
+# copied at each swap into the X drawable of the window's device context,
 # which a child window does not have, and the copy fails (BadDrawable on
-# CopyArea); so the picture of the embedded editor stays black under Wine,
-# while a top-level window's frames show (test_platform's Win32GlContext).
+# CopyArea); so the host's own screenshot of the embedded editor stays black
+# under Wine (kept as editor_gl_windows_host.png), while a top-level window's
+# frames show (test_platform's Win32GlContext). The picture OpenGL drew is
+# read from that offscreen X window while the editor is open.
 gl_log="$shots/editor_gl_windows.wine.log"
+rm -f "$shots/editor_gl_windows.png"
 echo "windows editor: vst2 OpenGL screenshot"
-if WINEDEBUG="-all,+wgl,+x11drv" timeout 120 wine64 "$render" "$(windows_path "$vst2")" --editor --seconds 3 \
-  --screenshot "$(windows_path "$shots/editor_gl_windows.png")" 2>"$gl_log" | tr -d '\r' | sed 's/^/  /'; then
+WINEDEBUG="-all,+wgl,+x11drv" timeout 120 wine64 "$render" "$(windows_path "$vst2")" --editor --seconds 8 \
+  --screenshot "$(windows_path "$shots/editor_gl_windows_host.png")" 2>"$gl_log" | tr -d '\r' | sed 's/^/  /' &
+gl_run=$!
+# Once the editor has drawn a while: its drawable is the last one made.
+for _ in $(seq 1 300); do
+  swapped=$(grep -c 'wglSwapBuffers (' "$gl_log" 2>/dev/null || true)
+  [ "${swapped:-0}" -ge 60 ] && break
+  kill -0 "$gl_run" 2>/dev/null || break
+  sleep 0.1
+done
+drawable=$(grep -o 'created child [0-9a-f]*' "$gl_log" | tail -n1 | cut -d' ' -f3 || true)
+if [ -z "$drawable" ] || ! python3 scripts/x11_window_png.py "0x$drawable" "$shots/editor_gl_windows.png" |
+  sed 's/^/  OpenGL picture: /'; then
+  echo "windows editor: the OpenGL picture could not be read (Wine's traces: $gl_log)"
+  failed=1
+fi
+if wait "$gl_run"; then
   joined=$(grep -c 'wglShareLists (' "$gl_log" || true)
   swapped=$(grep -c 'wglSwapBuffers (' "$gl_log" || true)
   unshown=$(grep -c 'got ignored error 9 req 62$' "$gl_log" || true)
@@ -132,8 +150,7 @@ if [ -x "$linux_render" ] && [ -f "$linux_vst2" ]; then
     failed=1
 fi
 # The two drawers' pictures on Windows need not match bit for bit (OpenGL
-# rasterises its own way; under Wine the OpenGL one is black, above): only
-# told.
+# rasterises edges its own way, and the meters move): only told.
 if [ -f "$shots/editor_gl_windows.png" ] && [ -f "$shots/editor_software_windows.png" ]; then
   echo "windows editor: OpenGL and software screenshots on Windows:"
   python3 scripts/png_pixels_equal.py "$shots/editor_gl_windows.png" "$shots/editor_software_windows.png" || true
