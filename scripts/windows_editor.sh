@@ -150,7 +150,7 @@ if [ -x "$linux_render" ] && [ -f "$linux_vst2" ]; then
     failed=1
 fi
 # The two drawers' pictures on Windows need not match bit for bit (OpenGL
-# rasterises edges its own way, and the meters move): only told.
+# smooths edges its own way, by a few levels): only told.
 if [ -f "$shots/editor_gl_windows.png" ] && [ -f "$shots/editor_software_windows.png" ]; then
   echo "windows editor: OpenGL and software screenshots on Windows:"
   python3 scripts/png_pixels_equal.py "$shots/editor_gl_windows.png" "$shots/editor_software_windows.png" || true
