@@ -90,11 +90,13 @@ for program in "${programs[@]}"; do
     tail -n 30 "$log"
   fi
 done
-# The Win32 window system's own tests, and those of the layers above it on
-# the real system (touch input, the VST 2 editor's resize of the host's
-# windows), need a display: Wine's, on a private Xvfb (stopped by its
-# process id), in a prefix of their own.
-display_tests=(test_platform:Win32WindowSystem.* test_gui:Win32TouchInput.* test_hosts_vst2:Win32Vst2HostWindows.*)
+# The Win32 window system's own tests, its GL contexts' and drawer's, and
+# those of the layers above it on the real system (touch input, the VST 2
+# editor's resize of the host's windows), need a display: Wine's, on a
+# private Xvfb (stopped by its process id), whose GLX Wine's OpenGL draws
+# through, in a prefix of their own.
+display_tests=(test_platform:Win32WindowSystem.*:Win32GlContext.* test_gui_drawing:Win32GlDrawer.*
+  test_gui:Win32TouchInput.* test_hosts_vst2:Win32Vst2HostWindows.*)
 if command -v Xvfb >/dev/null && [ -f build/windows/tests/test_platform.exe ]; then
   log=build/windows/tests/display.wine.log
   if bash scripts/with_xvfb.sh bash -c 'WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")"

@@ -3,9 +3,11 @@
 # window, through the Windows build's Vexholt.dll and Vexholt.vst3: once with
 # a resize and a screenshot each, with a fader and a knob dragged by X input
 # (the host must see their parameters move), then open and closed 50 times
-# while audio runs. A private Xvfb (scripts/with_xvfb.sh, stopped by its
-# process id) is Wine's display; the Wine prefix is thrown away afterwards.
-# Screenshots land in build/windows/screenshots/. Needs build/windows built.
+# while audio runs; then a screenshot each through the OpenGL drawer and the
+# software drawer. A private Xvfb (scripts/with_xvfb.sh, stopped by its
+# process id) is Wine's display and, through its GLX, Wine's OpenGL; the Wine
+# prefix is thrown away afterwards. Screenshots land in
+# build/windows/screenshots/. Needs build/windows built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=build/windows
@@ -107,6 +109,50 @@ for plugin in "$vst2" "$vst3"; do
   fi
   run "$kind 50 open and close cycles" "$(windows_path "$plugin")" --editor --editor-cycles 50 --seconds 10
 done
+# The editor through OpenGL, the default wherever a window gets a context:
+# Wine's opengl32 over the private Xvfb's GLX (Mesa's software rasteriser).
+# Wine's traces show that the editor's window context joined the global one
+# and that its frames were swapped. Wine 8 shows no OpenGL child window
+# there: a child window's GL drawable is an offscreen X window whose frame is
+# copied at each swap into the X drawable of the window's device context,
+# which a child window does not have, and the copy fails (BadDrawable on
+# CopyArea); so the host's own screenshot of the embedded editor stays black
+# under Wine (kept as editor_gl_windows_host.png), while a top-level window's
+# frames show (test_platform's Win32GlContext). The picture OpenGL drew is
+# read from that offscreen X window while the editor is open.
+gl_log="$shots/editor_gl_windows.wine.log"
+rm -f "$shots/editor_gl_windows.png"
+echo "windows editor: vst2 OpenGL screenshot"
+WINEDEBUG="-all,+wgl,+x11drv" timeout 120 wine64 "$render" "$(windows_path "$vst2")" --editor --seconds 8 \
+  --screenshot "$(windows_path "$shots/editor_gl_windows_host.png")" 2>"$gl_log" | tr -d '\r' | sed 's/^/  /' &
+gl_run=$!
+# Once the editor has drawn a while: its drawable is the last one made.
+for _ in $(seq 1 300); do
+  swapped=$(grep -c 'wglSwapBuffers (' "$gl_log" 2>/dev/null || true)
+  [ "${swapped:-0}" -ge 60 ] && break
+  kill -0 "$gl_run" 2>/dev/null || break
+  sleep 0.1
+done
+drawable=$(grep -o 'created child [0-9a-f]*' "$gl_log" | tail -n1 | cut -d' ' -f3 || true)
+if [ -z "$drawable" ] || ! python3 scripts/x11_window_png.py "0x$drawable" "$shots/editor_gl_windows.png" |
+  sed 's/^/  OpenGL picture: /'; then
+  echo "windows editor: the OpenGL picture could not be read (Wine's traces: $gl_log)"
+  failed=1
+fi
+if wait "$gl_run"; then
+  joined=$(grep -c 'wglShareLists (' "$gl_log" || true)
+  swapped=$(grep -c 'wglSwapBuffers (' "$gl_log" || true)
+  unshown=$(grep -c 'got ignored error 9 req 62$' "$gl_log" || true)
+  echo "windows editor: OpenGL: $joined window contexts joined the global one, $swapped frames swapped," \
+    "$unshown frame copies refused by the X server"
+  if [ "$joined" -eq 0 ] || [ "$swapped" -eq 0 ]; then
+    echo "windows editor: the editor did not paint through OpenGL (Wine's traces: $gl_log)"
+    failed=1
+  fi
+else
+  echo "windows editor: vst2 OpenGL screenshot FAILED (Wine's traces: $gl_log)"
+  failed=1
+fi
 # The software drawer's editor, drawn by the Linux build and by the Windows
 # build, pixel for pixel: both told to paint without OpenGL ("GPU.xml" with
 # Enable 0 in the user data folders), the VST 2 editor opened for the same
@@ -128,5 +174,11 @@ if [ -x "$linux_render" ] && [ -f "$linux_vst2" ]; then
   echo "windows editor: software screenshots, Linux and Windows:"
   python3 scripts/png_pixels_equal.py "$shots/editor_software_linux.png" "$shots/editor_software_windows.png" ||
     failed=1
+fi
+# The two drawers' pictures on Windows need not match bit for bit (OpenGL
+# smooths edges its own way, by a few levels): only told.
+if [ -f "$shots/editor_gl_windows.png" ] && [ -f "$shots/editor_software_windows.png" ]; then
+  echo "windows editor: OpenGL and software screenshots on Windows:"
+  python3 scripts/png_pixels_equal.py "$shots/editor_gl_windows.png" "$shots/editor_software_windows.png" || true
 fi
 [ "$failed" -eq 0 ]

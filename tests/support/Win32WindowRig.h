@@ -1,73 +1,81 @@
 #pragma once
-// The window layer on the real Win32 window system for one test (Windows, or
-// Wine with a display; `Open` is false without one and the test skips): the
-// system's back-end installed as the process's, a GUI module with the
-// neutral style (so points are the windows' client points) painting in
-// software, and the host's loop over the system's queue. Everything is put
-// back afterwards.
-#include "gui/controls/KControl.h"
-#include "gui/style/KStyle.h"
-#include "gui/windows/KGpuSettings.h"
-#include "gui/windows/KWin32WindowSystem.h"
-#include "gui/windows/KWindows.h"
-#include "gui/windows/KWindowsModule.h"
+// Real Win32 windows for the tests of the Windows window system and what
+// draws on it (on Windows, or Wine with a display; the tests skip without
+// one): the system's back-end installed as the process's, shown top-level
+// windows that go with the test, the system's loop run for a while, and what
+// a window shows. Windows only.
 #include "platform/window/Win32WindowBackend.h"
+#include "platform/window/WindowPixels.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
+#include <cstdint>
 #include <memory>
-#include <thread>
+#include <vector>
 
-class Win32WindowRig {
-public:
-    Win32WindowRig() = default;
-    Win32WindowRig(const Win32WindowRig&) = delete;
-    Win32WindowRig& operator=(const Win32WindowRig&) = delete;
-    ~Win32WindowRig() {
-        module.reset();
-        if (backend) platform::SetWindowBackend(previous_);
-        backend.reset();
-        GpuSettings().Reset();
+class Win32WindowRig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend_ = platform::Win32WindowBackend::Open();
+        if (!backend_) GTEST_SKIP() << "the system makes no windows here (no display)";
+        // Helper windows (the GL contexts' background window) come from the
+        // process's back-end.
+        previous_ = platform::SetWindowBackend(backend_.get());
+    }
+    // A test's own TearDown lets go of what draws on the windows first.
+    void TearDown() override {
+        if (!backend_) return;
+        for (platform::NativeWindow window : windows_) backend_->DestroyWindow(window);
+        platform::SetWindowBackend(previous_);
     }
 
-    bool Open() {
-        backend = platform::Win32WindowBackend::Open();
-        if (!backend) return false;
-        previous_ = platform::SetWindowBackend(backend.get());
-        GpuSettings().Reset();
-        GpuSettings().enable = 0;
-        module = std::make_unique<KWindowsModule>();
-        auto owned = std::make_unique<KWin32WindowSystem>(*backend);
-        system = owned.get();
-        module->SetStyle(&KStyle::Neutral());
-        module->InitializeGui(nullptr, nullptr, std::move(owned));
-        module->SetStyle(nullptr);
-        return true;
+    // A shown top-level window with a client area of that size (0 when none
+    // could be made), once the system has shown it.
+    platform::NativeWindow MakeWindow(int32_t width, int32_t height) {
+        platform::NativeWindowCreate create;
+        create.x = 20;
+        create.y = 20;
+        create.width = width;
+        create.height = height;
+        const platform::NativeWindow window = backend_->CreateWindow(create);
+        if (window) {
+            windows_.push_back(window);
+            backend_->ShowWindow(window, kShowNormal);
+            Pump();
+        }
+        return window;
     }
 
-    // The host's loop: the system's queue dispatched until `until` holds (at
-    // most `limit`); answers whether it held.
-    bool PumpUntil(const std::function<bool()>& until,
-                   std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
+    // The system's loop, as a host runs it, for a while.
+    void Pump() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
         while (std::chrono::steady_clock::now() < end) {
             platform::NativeMessage message;
-            while (backend->PeekMessage(message, 0, 0, 0, platform::native::PM_REMOVE))
-                backend->DispatchMessage(message);
-            if (until()) return true;
-            backend->WaitForMessages(10);
+            while (backend_->PeekMessage(message, 0, 0, 0, kRemove)) backend_->DispatchMessage(message);
+            backend_->WaitForMessages(10);
         }
-        return until();
-    }
-    // Everything queued now, and what that brings within `settle`.
-    void Drain(std::chrono::milliseconds settle = std::chrono::milliseconds(50)) {
-        PumpUntil([] { return false; }, settle);
     }
 
-    std::unique_ptr<platform::Win32WindowBackend> backend;
-    std::unique_ptr<KWindowsModule> module;
-    KWin32WindowSystem* system = nullptr;
+    // What the window shows (0xAARRGGBB, rows top first); empty, with a
+    // failure, when it cannot be read at the size.
+    std::vector<uint32_t> Shown(platform::NativeWindow window, int32_t width, int32_t height) {
+        std::vector<uint32_t> pixels;
+        int32_t readWidth = 0, readHeight = 0;
+        if (!platform::ReadWindowPixels(*backend_, window, pixels, readWidth, readHeight) || readWidth != width ||
+            readHeight != height) {
+            ADD_FAILURE() << "the window shows " << readWidth << " x " << readHeight << ", not " << width << " x "
+                          << height;
+            pixels.clear();
+        }
+        return pixels;
+    }
+
+    std::unique_ptr<platform::Win32WindowBackend> backend_;
 
 private:
+    static constexpr int32_t kShowNormal = 1;  // the system's SW_SHOWNORMAL
+    static constexpr uint32_t kRemove = 1;     // the system's PM_REMOVE
     platform::WindowBackend* previous_ = nullptr;
+    std::vector<platform::NativeWindow> windows_;
 };

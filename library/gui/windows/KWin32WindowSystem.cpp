@@ -575,14 +575,7 @@ NativeWindow KWin32WindowSystem::HostMainWindow() {
 // ---- background windows
 
 NativeWindow CreateTemporaryBackgroundWindow(platform::NativeWindowProc proc) {
-    platform::NativeWindowCreate create;
-    create.exStyle = WS_EX_TOOLWINDOW;
-    create.style = 0;
-    create.width = 1;
-    create.height = 1;
-    create.proc = proc;
-    create.background = true;
-    const NativeWindow window = platform::GetWindowBackend().CreateWindow(create);
+    const NativeWindow window = platform::CreateBackgroundWindow(platform::GetWindowBackend(), proc);
     if (!window) throw KException(KString("Could not create temporary background window."));
     return window;
 }

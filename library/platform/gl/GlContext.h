@@ -1,12 +1,15 @@
 #pragma once
 // OpenGL contexts as the drawers need them: one context per window, sharing
 // its objects (textures, framebuffers) with one process-wide shared context
-// that is made on first use. Two kinds:
+// that is made on first use. Three kinds:
 //   - an X11 window, through GLX (the window's visual fixes the pixel format);
+//   - a Win32 window, through WGL on the window's device context (one pixel
+//     format for every window; the shared context lives on a hidden
+//     background window until ReleaseSharedGlContexts);
 //   - an offscreen drawable, through EGL on Mesa's surfaceless platform: a
 //     pbuffer of the target's size, whose pixels go to a sink on each present
-//     (the headless window back-end's framebuffer, tests).
-// Both are compatibility-profile contexts, so the drawers may use the fixed
+//     (the headless window back-end's framebuffer, tests). Linux only.
+// All are compatibility-profile contexts, so the drawers may use the fixed
 // function pipeline. Everything here runs on the GUI thread.
 #include <cstdint>
 #include <functional>
@@ -20,11 +23,12 @@ namespace platform {
 using GlPresentSink = std::function<void(const uint32_t* pixels, int32_t width, int32_t height)>;
 
 struct GlTarget {
-    enum class Kind { X11Window, Offscreen };
+    enum class Kind { X11Window, Win32Window, Offscreen };
     Kind kind = Kind::Offscreen;
-    // X11Window: the connection (Display*) and the window id.
+    // X11Window: the connection (Display*) and the window id. Win32Window:
+    // the window (its HWND as a number).
     void* display = nullptr;
-    unsigned long window = 0;
+    uint64_t window = 0;
     // Offscreen: the drawable's first size (at least 1 x 1) and where the
     // presented pixels go (none: presenting only finishes the frame).
     int32_t width = 1;
@@ -62,7 +66,8 @@ private:
 // A context for the target sharing objects with the shared context of its
 // kind (made first when there is none). nullptr on failure, with the reason in
 // error ("Error opening OpenGL library. ", "Error creating global device
-// context. ", "Error retrieving OpenGL pixel format. ", ...).
+// context. ", "Error retrieving OpenGL pixel format. ", ...; on Windows
+// followed by the system's text for its last error).
 std::unique_ptr<GlContext> CreateGlContext(const GlTarget& target, std::string& error);
 
 // A back-end that cannot give any context: while set, every CreateGlContext

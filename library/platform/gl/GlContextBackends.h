@@ -1,8 +1,31 @@
 #pragma once
-// The two context back-ends behind CreateGlContext (private to gl/).
+// The context back-ends behind CreateGlContext (private to gl/): what their
+// window contexts share, and the entry points of Linux's two (WGL's, on
+// Windows, live in GlContextWin32.cpp with CreateGlContext itself).
 #include "platform/gl/GlContext.h"
 
 namespace platform {
+
+// A window's context: its drawable follows the window, so a new size is only
+// kept.
+class GlWindowContext : public GlContext {
+public:
+    bool SetSize(int32_t width, int32_t height) override {
+        width_ = width;
+        height_ = height;
+        return true;
+    }
+    int32_t Width() const override { return width_; }
+    int32_t Height() const override { return height_; }
+
+protected:
+    GlWindowContext(GlTarget::Kind kind, int32_t width, int32_t height)
+        : GlContext(kind), width_(width), height_(height) {}
+
+private:
+    int32_t width_;
+    int32_t height_;
+};
 
 std::unique_ptr<GlContext> CreateEglOffscreenContext(const GlTarget& target, std::string& error);
 bool HasSharedEglContext();

@@ -86,22 +86,23 @@ bool EnsureShared(Display* display, GLXFBConfig config, std::string& error) {
     return true;
 }
 
-class GlxWindowContext final : public GlContext {
+// The window's size now (0 x 0 when it cannot be read).
+XWindowAttributes AttributesOf(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) attributes.width = attributes.height = 0;
+    return attributes;
+}
+
+class GlxWindowContext final : public GlWindowContext {
 public:
-    GlxWindowContext(Display* display, Window window, GLXFBConfig config, GLXContext context)
-        : GlContext(GlTarget::Kind::X11Window),
+    GlxWindowContext(Display* display, Window window, GLXFBConfig config, GLXContext context,
+                     const XWindowAttributes& attributes)
+        : GlWindowContext(GlTarget::Kind::X11Window, attributes.width, attributes.height),
           display_(display),
-          window_(window),
           // The window as a GLX drawable of its own, so that the driver's
           // state for it goes with this context.
           drawable_(glXCreateWindow(display, config, window, nullptr)),
-          context_(context) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, window_, &attributes)) {
-            width_ = attributes.width;
-            height_ = attributes.height;
-        }
-    }
+          context_(context) {}
 
     ~GlxWindowContext() override {
         if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display_, None, None, nullptr);
@@ -118,21 +119,11 @@ public:
         glXSwapBuffers(display_, drawable_);
         return true;
     }
-    bool SetSize(int32_t width, int32_t height) override {
-        width_ = width;
-        height_ = height;
-        return true;
-    }
-    int32_t Width() const override { return width_; }
-    int32_t Height() const override { return height_; }
 
 private:
     Display* display_;
-    Window window_;
     GLXWindow drawable_;
     GLXContext context_;
-    int32_t width_ = 0;
-    int32_t height_ = 0;
 };
 
 }  // namespace
@@ -156,7 +147,8 @@ std::unique_ptr<GlContext> CreateGlxWindowContext(const GlTarget& target, std::s
         return nullptr;
     }
     ++Shared().windows;
-    return std::make_unique<GlxWindowContext>(display, target.window, config, context);
+    return std::make_unique<GlxWindowContext>(display, target.window, config, context,
+                                              AttributesOf(display, target.window));
 }
 
 bool HasSharedGlxContext() { return Shared().context != nullptr; }

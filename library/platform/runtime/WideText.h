@@ -24,5 +24,8 @@ int ErrnoFromWin32(unsigned long code);
 // Records the calling thread's Win32 last error as its error number and
 // returns that number.
 int RecordWin32Error();
+// The system's own text for a Win32 error code, with the line end it puts
+// after its messages, or "No error description available." when it has none.
+std::string Win32ErrorText(unsigned long code);
 
 }  // namespace platform

@@ -89,4 +89,15 @@ int RecordWin32Error() {
     return code ? code : EIO;
 }
 
+std::string Win32ErrorText(unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length == 0 || !buffer) return "No error description available.";
+    std::string text = Utf8FromWide(buffer, static_cast<int>(length));
+    ::LocalFree(buffer);
+    return text;
+}
+
 }  // namespace platform

@@ -197,6 +197,10 @@ WindowBackend& GetWindowBackend();
 // returns the previous installed one.
 WindowBackend* SetWindowBackend(WindowBackend* backend);
 
+// A hidden 1 x 1 helper window of the back-end (it never shows; it serves
+// timers and the GL contexts' shared context); 0 when none could be made.
+NativeWindow CreateBackgroundWindow(WindowBackend& backend, NativeWindowProc proc = nullptr);
+
 // The system's own back-end: X11 when a display can be opened, else
 // headless; on Windows the Win32 one.
 std::unique_ptr<WindowBackend> CreateSystemWindowBackend();

@@ -66,4 +66,15 @@ WindowBackend& GetWindowBackend() {
 
 WindowBackend* SetWindowBackend(WindowBackend* backend) { return g_installed.exchange(backend); }
 
+NativeWindow CreateBackgroundWindow(WindowBackend& backend, NativeWindowProc proc) {
+    NativeWindowCreate create;
+    create.exStyle = native::WS_EX_TOOLWINDOW;
+    create.style = 0;
+    create.width = 1;
+    create.height = 1;
+    create.proc = proc;
+    create.background = true;
+    return backend.CreateWindow(create);
+}
+
 }  // namespace platform

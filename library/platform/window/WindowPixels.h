@@ -3,8 +3,10 @@
 // back buffer in a window, reading back what a window shows (screenshots and
 // tests), and the drawable a GL context of the window draws into. On X11 the
 // pixels go to and come from the server (XPutImage, XGetImage) and GL draws
-// through GLX; a headless window keeps an in-memory framebuffer of its size,
-// which GL frames (offscreen, EGL) are presented into as well.
+// through GLX; on Win32 they go through a DIB section and BitBlt and GL draws
+// through WGL on the window's device context; a headless window keeps an
+// in-memory framebuffer of its size, which GL frames (offscreen, EGL) are
+// presented into as well.
 //
 // Pixels are 32 bits in memory order B, G, R, A (0xAARRGGBB as numbers),
 // rows top first. GUI thread.

@@ -97,8 +97,14 @@ bool ReadWindowPixels(WindowBackend& backend, NativeWindow window, std::vector<u
     return ReadMemoryPixels(backend, window, pixels, width, height);
 }
 
-// No GL context for a window yet: frames drawn offscreen are shown through
-// the window's pixels.
-GlTarget GlTargetForWindow(WindowBackend& backend, NativeWindow window) { return MemoryGlTarget(backend, window); }
+GlTarget GlTargetForWindow(WindowBackend& backend, NativeWindow window) {
+    if (dynamic_cast<Win32WindowBackend*>(&backend)) {
+        GlTarget target;
+        target.kind = GlTarget::Kind::Win32Window;
+        target.window = window;
+        return target;
+    }
+    return MemoryGlTarget(backend, window);
+}
 
 }  // namespace platform

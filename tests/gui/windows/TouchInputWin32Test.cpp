@@ -3,7 +3,7 @@
 // their packed parameters (pointer id and flags, the point on the screen)
 // come through the system's queue and the host's loop to the window
 // procedure, whose mouse emulation turns them into the control's events.
-#include "support/Win32WindowRig.h"
+#include "support/Win32GuiRig.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ protected:
         rig_.Drain();
     }
 
-    Win32WindowRig rig_;
+    Win32GuiRig rig_;
     std::unique_ptr<TouchTarget> window_;
     TouchTarget* control_ = nullptr;
     platform::NativeWindow native_ = 0;

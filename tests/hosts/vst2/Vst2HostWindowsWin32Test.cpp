@@ -6,7 +6,7 @@
 #include "Vst2FakeHost.h"
 #include "gui/controls/editor/KPluginEditorControl.h"
 #include "support/HostParameterPlugin.h"
-#include "support/Win32WindowRig.h"
+#include "support/Win32GuiRig.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ protected:
         rig_.Drain();
     }
 
-    Win32WindowRig rig_;
+    Win32GuiRig rig_;
     vst2test::FakeHost host_;
     vst2::AEffect* effect_ = nullptr;
     HINSTANCE instance_ = nullptr;

@@ -246,8 +246,10 @@ bool KDrawerOpenGL::GetScreenShot(KBitmap& out) {
             // The framebuffer object keeps the last frame's picture.
             gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         } else {
-            // After the swap the picture is the front buffer (an offscreen
-            // drawable has only one).
+            // After the swap an X11 window's picture is its front buffer. An
+            // offscreen drawable has only one; a WGL window's front buffer
+            // need not be readable (Wine's reads black): its back buffer,
+            // the system's default, is read.
             gl.ReadBuffer(context_->Kind() == platform::GlTarget::Kind::X11Window ? GL_FRONT : GL_BACK);
         }
         ReadPixelsInto(out);
