@@ -96,7 +96,7 @@ done
 # private Xvfb (stopped by its process id), whose GLX Wine's OpenGL draws
 # through, in a prefix of their own.
 display_tests=(test_platform:Win32WindowSystem.*:Win32GlContext.* test_gui_drawing:Win32GlDrawer.*
-  test_gui:Win32TouchInput.* test_hosts_vst2:Win32Vst2HostWindows.*)
+  test_gui:Win32TouchInput.*:Win32Clipboard.* test_hosts_vst2:Win32Vst2HostWindows.*)
 if command -v Xvfb >/dev/null && [ -f build/windows/tests/test_platform.exe ]; then
   log=build/windows/tests/display.wine.log
   if bash scripts/with_xvfb.sh bash -c 'WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")"
