@@ -94,13 +94,29 @@ dragged() {
     failed=1
   fi
 }
+# The editor painting in software ("GPU.xml" with Enable 0 in the prefix's
+# user data folder) or, without the file, through OpenGL where it can.
+appdata="$(ls -d "$prefix"/drive_c/users/*/AppData/Roaming | head -n1)"
+software_painting() {
+  if [ "$1" = on ]; then
+    mkdir -p "$appdata/Tarnwick"
+    echo '<GPU Enable="0"/>' >"$appdata/Tarnwick/GPU.xml"
+  else
+    rm -rf "$appdata/Tarnwick"
+  fi
+}
 for plugin in "$vst2" "$vst3"; do
   kind=vst2
   [ "$plugin" = "$vst3" ] && kind=vst3
+  # Under Wine an OpenGL child window shows nothing (below), so the host's
+  # screenshots are taken of the software painting; the drags and the 50
+  # cycles run through OpenGL.
+  software_painting on
   run "$kind open, screenshot" "$(windows_path "$plugin")" --editor --seconds 2 \
     --screenshot "$(windows_path "$shots/editor_$kind.png")"
   run "$kind resize" "$(windows_path "$plugin")" --editor --seconds 2 --editor-size 900x700 \
     --screenshot "$(windows_path "$shots/editor_${kind}_resized.png")"
+  software_painting off
   if command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
     # The input gain fader's thumb, and the Turbo knob below the editor's
     # first 400 rows.
@@ -133,9 +149,20 @@ for _ in $(seq 1 300); do
   kill -0 "$gl_run" 2>/dev/null || break
   sleep 0.1
 done
-drawable=$(grep -o 'created child [0-9a-f]*' "$gl_log" | tail -n1 | cut -d' ' -f3 || true)
-if [ -z "$drawable" ] || ! python3 scripts/x11_window_png.py "0x$drawable" "$shots/editor_gl_windows.png" |
-  sed 's/^/  OpenGL picture: /'; then
+# Wine may make more than one child drawable as the editor opens: the newest
+# that can be read is the editor's.
+read_gl=0
+for attempt in 1 2 3; do
+  for drawable in $(grep -o 'created child [0-9a-f]*' "$gl_log" | cut -d' ' -f3 | tac || true); do
+    if python3 scripts/x11_window_png.py "0x$drawable" "$shots/editor_gl_windows.png" 2>/dev/null |
+      sed 's/^/  OpenGL picture: /'; then
+      read_gl=1
+      break 2
+    fi
+  done
+  sleep 1
+done
+if [ "$read_gl" = 0 ]; then
   echo "windows editor: the OpenGL picture could not be read (Wine's traces: $gl_log)"
   failed=1
 fi
@@ -163,14 +190,13 @@ if [ -x "$linux_render" ] && [ -f "$linux_vst2" ]; then
   data=$(mktemp -d "${TMPDIR:-/tmp}/vexholt-data-XXXXXX")
   mkdir -p "$data/Tarnwick"
   echo '<GPU Enable="0"/>' >"$data/Tarnwick/GPU.xml"
-  appdata="$(ls -d "$prefix"/drive_c/users/*/AppData/Roaming | head -n1)"
-  mkdir -p "$appdata/Tarnwick"
-  cp "$data/Tarnwick/GPU.xml" "$appdata/Tarnwick/GPU.xml"
+  software_painting on
   XDG_DATA_HOME="$data" timeout 300 "$linux_render" "$linux_vst2" --editor --seconds 3 \
     --screenshot "$shots/editor_software_linux.png" >/dev/null
   run "vst2 software screenshot" "$(windows_path "$vst2")" --editor --seconds 3 \
     --screenshot "$(windows_path "$shots/editor_software_windows.png")"
-  rm -rf "$data" "$appdata/Tarnwick"
+  rm -rf "$data"
+  software_painting off
   echo "windows editor: software screenshots, Linux and Windows:"
   python3 scripts/png_pixels_equal.py "$shots/editor_software_linux.png" "$shots/editor_software_windows.png" ||
     failed=1
