@@ -12,6 +12,7 @@
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"
 #include "platform/window/Win32WindowBackend.h"
+#include "support/Win32WindowRig.h"
 
 #include <chrono>
 #include <functional>
@@ -49,15 +50,7 @@ public:
     // most `limit`); answers whether it held.
     bool PumpUntil(const std::function<bool()>& until,
                    std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            platform::NativeMessage message;
-            while (backend->PeekMessage(message, 0, 0, 0, platform::native::PM_REMOVE))
-                backend->DispatchMessage(message);
-            if (until()) return true;
-            backend->WaitForMessages(10);
-        }
-        return until();
+        return PumpWin32Messages(*backend, until, limit);
     }
     // Everything queued now, and what that brings within `settle`.
     void Drain(std::chrono::milliseconds settle = std::chrono::milliseconds(50)) {

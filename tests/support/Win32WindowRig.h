@@ -11,8 +11,23 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+// The host's loop over the system's queue: messages dispatched until `until`
+// holds or `limit` has passed; answers whether it held.
+inline bool PumpWin32Messages(platform::Win32WindowBackend& backend, const std::function<bool()>& until,
+                              std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        platform::NativeMessage message;
+        while (backend.PeekMessage(message, 0, 0, 0, platform::native::PM_REMOVE)) backend.DispatchMessage(message);
+        if (until()) return true;
+        backend.WaitForMessages(10);
+    }
+    return until();
+}
 
 class Win32WindowRig : public ::testing::Test {
 protected:
@@ -49,12 +64,8 @@ protected:
 
     // The system's loop, as a host runs it, for a while.
     void Pump() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        while (std::chrono::steady_clock::now() < end) {
-            platform::NativeMessage message;
-            while (backend_->PeekMessage(message, 0, 0, 0, kRemove)) backend_->DispatchMessage(message);
-            backend_->WaitForMessages(10);
-        }
+        PumpWin32Messages(
+            *backend_, [] { return false; }, std::chrono::milliseconds(200));
     }
 
     // What the window shows (0xAARRGGBB, rows top first); empty, with a
@@ -75,7 +86,6 @@ protected:
 
 private:
     static constexpr int32_t kShowNormal = 1;  // the system's SW_SHOWNORMAL
-    static constexpr uint32_t kRemove = 1;     // the system's PM_REMOVE
     platform::WindowBackend* previous_ = nullptr;
     std::vector<platform::NativeWindow> windows_;
 };
