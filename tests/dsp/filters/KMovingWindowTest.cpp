@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "dsp/filters/KMovingMaximum.h"
@@ -153,6 +155,70 @@ TEST(KMovingSum, AveragesEqualTheSampleBySampleSum) {
                 EXPECT_EQ(std::vector<float>(target, target + block), expected)
                     << "length " << n << " block " << block << (inPlace ? " in place" : "");
                 EXPECT_EQ(s.sum, sum);
+            }
+        }
+    }
+}
+
+// The same when many sums round (powers from 2^-60 to 2^10 side by side, so
+// that the four-at-a-time guesses fail at some samples and the block goes on
+// from there), and with an infinity or a NaN in the input: bit for bit, at
+// awkward block lengths, ring lengths and in place. (An infinity and a NaN
+// in one window give two NaNs in one addition, whose pick the compiler's
+// operand order decides; the sample loop never promised one there.)
+TEST(KMovingSum, AveragesEqualTheSampleBySampleSumWhenSumsRound) {
+    // Whether a + b rounds (Knuth's two-sum error is not 0).
+    const auto rounds = [](double a, double b) {
+        const double s = a + b;
+        const double bb = s - a;
+        return (a - (s - bb)) + (b - bb) != 0.0;
+    };
+    enum class Special { kNone, kInfinity, kNaN };
+    for (const Special special : {Special::kNone, Special::kInfinity, Special::kNaN}) {
+        for (const double length : {1.0, 3.0, 8.0, 37.0, 600.0}) {
+            for (const bool inPlace : {false, true}) {
+                KMovingSum s;
+                s.SetLength(length);
+                const int32_t n = s.length;
+                std::vector<float> ring(static_cast<size_t>(n), 0.0f);
+                double sum = 0.0;
+                int32_t index = 0;
+                int32_t rounded = 0;
+                uint32_t seed = 777u;
+                int32_t at = 0;
+                for (const int32_t block : {1, 3, 4, 5, 7, 8, 9, 31, 513, 2, 513}) {
+                    std::vector<float> in(static_cast<size_t>(block));
+                    for (float& v : in) {
+                        seed = seed * 1664525u + 1013904223u;
+                        v = std::ldexp(static_cast<float>(seed >> 8), -24 - static_cast<int>(seed % 71) + 10);
+                        if (at == 700 && special == Special::kInfinity) v = std::numeric_limits<float>::infinity();
+                        if (at == 700 && special == Special::kNaN) v = std::numeric_limits<float>::quiet_NaN();
+                        ++at;
+                    }
+                    std::vector<float> expected(in.size());
+                    for (int32_t k = 0; k < block; ++k) {
+                        const float old = ring[static_cast<size_t>(index)];
+                        ring[static_cast<size_t>(index)] = in[static_cast<size_t>(k)];
+                        const double less = sum - static_cast<double>(old);
+                        rounded += rounds(sum, -static_cast<double>(old)) ? 1 : 0;
+                        rounded += rounds(less, static_cast<double>(in[static_cast<size_t>(k)])) ? 1 : 0;
+                        sum = less + static_cast<double>(in[static_cast<size_t>(k)]);
+                        if (++index == n) index = 0;
+                        const float m = static_cast<float>(sum) * static_cast<float>(s.scale);
+                        expected[static_cast<size_t>(k)] = m < 0.0f ? 0.0f : m;
+                    }
+                    std::vector<float> out(in.size(), -1.0f);
+                    float* target = inPlace ? in.data() : out.data();
+                    s.ProcessAverage(in.data(), target, block);
+                    EXPECT_EQ(std::memcmp(target, expected.data(), expected.size() * sizeof(float)), 0)
+                        << "length " << n << " block " << block << (inPlace ? " in place" : "")
+                        << " special " << static_cast<int>(special);
+                    EXPECT_EQ(std::memcmp(&s.sum, &sum, sizeof sum), 0);
+                    EXPECT_EQ(s.writeIndex, index);
+                }
+                if (n > 1) {
+                    EXPECT_GT(rounded, 50) << "length " << n << ": too few sums round to test the restart";
+                }
             }
         }
     }

@@ -61,9 +61,11 @@ void ExpBlock(const double* x, double* y, int32_t n) {
         const int32_t m = std::min(kStep, n - start);
         const double* in = x + start;
         double* out = y + start;
-        int32_t outside = 0;
+        // A flag as wide as the elements, so that the test stays in whole
+        // vectors with no narrowing.
+        int64_t outside = 0;
         for (int32_t i = 0; i < m; ++i)  // |v| <= 700, NaN outside
-            outside |= static_cast<int32_t>((std::bit_cast<int64_t>(in[i]) & 0x7fffffffffffffff) > 0x4085e00000000000);
+            outside |= static_cast<int64_t>((std::bit_cast<int64_t>(in[i]) & 0x7fffffffffffffff) > 0x4085e00000000000);
         if (outside)
             for (int32_t i = 0; i < m; ++i) out[i] = ::exp(in[i]);
         else
@@ -76,9 +78,9 @@ void ExpBlockToFloat(const double* x, float* y, int32_t n) {
         const int32_t m = std::min(kStep, n - start);
         const double* in = x + start;
         float* out = y + start;
-        int32_t outside = 0;
+        int64_t outside = 0;  // as wide as the elements, as above
         for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
-            outside |= static_cast<int32_t>((std::bit_cast<int64_t>(in[i]) & 0x7fffffffffffffff) > 0x4055c00000000000);
+            outside |= static_cast<int64_t>((std::bit_cast<int64_t>(in[i]) & 0x7fffffffffffffff) > 0x4055c00000000000);
         if (outside)
             for (int32_t i = 0; i < m; ++i) out[i] = static_cast<float>(::exp(in[i]));
         else
