@@ -1,7 +1,8 @@
 // ns per sample of the filter kernels and the moving sum on host-sized blocks.
 // The several-channel section runs beside its baselines: the one-channel
 // kernel channel by channel, and for two channels an interleaved layout (the
-// caller interleaves, a two-lane loop over the frames, the caller splits).
+// caller interleaves, a two-lane loop over the frames, the caller splits);
+// the moving sum beside the sample-by-sample running sum it replaces.
 #include <benchmark/benchmark.h>
 
 #include <emmintrin.h>
@@ -158,6 +159,35 @@ void BM_MovingSum(benchmark::State& state) {
     }
     SetNsPerSample(state, n);
 }
-BENCHMARK(BM_MovingSum)->ArgNames({"block", "window"})->ArgsProduct({{64, 4096}, {8, 1024, 48000}});
+BENCHMARK(BM_MovingSum)->ArgNames({"block", "window"})->ArgsProduct({{64, 512, 4096}, {4, 8, 960, 48000}});
+
+// The baseline: the running sum one sample at a time (a chain of two
+// dependent additions per sample), the average's scale and floor after.
+void BM_MovingSumSampleLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int length = static_cast<int>(state.range(1));
+    std::vector<float> ring(static_cast<size_t>(length), 0.0f);
+    std::vector<float> in = Noise(n), out(n);
+    for (float& x : in) x = x * x;
+    const float gain = 1.0f / static_cast<float>(length);
+    double sum = 0.0;
+    int w = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            const float old = ring[static_cast<size_t>(w)];
+            ring[static_cast<size_t>(w)] = in[static_cast<size_t>(i)];
+            sum = (sum - static_cast<double>(old)) + static_cast<double>(in[static_cast<size_t>(i)]);
+            out[static_cast<size_t>(i)] = static_cast<float>(sum);
+            if (++w == length) w = 0;
+        }
+        for (int i = 0; i < n; ++i) {
+            const float m = out[static_cast<size_t>(i)] * gain;
+            out[static_cast<size_t>(i)] = m < 0.0f ? 0.0f : m;
+        }
+        benchmark::ClobberMemory();
+    }
+    SetNsPerSample(state, n);
+}
+BENCHMARK(BM_MovingSumSampleLoop)->ArgNames({"block", "window"})->ArgsProduct({{64, 512, 4096}, {4, 8, 960, 48000}});
 
 }  // namespace

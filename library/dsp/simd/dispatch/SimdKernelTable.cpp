@@ -179,7 +179,8 @@ namespace SimdKernels {
         VEXHOLT_SIMD_ENTRY(VectorF32_62),          /* 167 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_63),          /* 168 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_64),          /* 169 */ \
-        VEXHOLT_SIMD_ENTRY(VectorF32_65),          /* 170 */
+        VEXHOLT_SIMD_ENTRY(VectorF32_65),          /* 170 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_66),          /* 171 */
 
 namespace {
 const SimdEntry kInitialTable[] = {VEXHOLT_SIMD_INITIAL_TABLE};

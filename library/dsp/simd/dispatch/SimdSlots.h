@@ -189,7 +189,9 @@ enum : int32_t {
     VectorF32_64 = 169,
     // Clamp returning the largest magnitude it stored (float vector family)
     VectorF32_65 = 170,
-    Count = 171
+    // The moving sum's run (float vector family)
+    VectorF32_66 = 171,
+    Count = 172
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels

@@ -15,6 +15,7 @@
 
 #include "dsp/simd/vector/VectorF32Builds.h"
 #include "dsp/simd/vector/VectorF32LoopBodies.h"
+#include "dsp/simd/vector/VectorF32MovingSum.h"
 
 namespace SimdKernels {
 
@@ -275,6 +276,10 @@ void RampedPan(float* out1, float* out2, const float* in1, const float* in2, int
 }  // namespace
 
 VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx2)
+
+double VectorF32_66_Avx2(float* output, float* ring, const float* input, int32_t count, double sum, float gain) {
+    return movingsum::RunFourLanes<Tag>(output, ring, input, count, sum, gain);
+}
 
 uint8_t VectorF32_01_Avx2(const float* buffer, int32_t count, float threshold) {
     return loops::AnyMagnitudeAtLeast<Tag>(buffer, count, threshold);

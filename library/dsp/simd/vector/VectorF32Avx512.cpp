@@ -26,6 +26,7 @@
 #include "dsp/simd/lanes/LanesAvx512.h"
 #include "dsp/simd/vector/VectorF32Builds.h"
 #include "dsp/simd/vector/VectorF32LoopBodies.h"
+#include "dsp/simd/vector/VectorF32MovingSum.h"
 
 namespace SimdKernels {
 
@@ -339,6 +340,10 @@ inline void GatherAny(float* output, const float* input, int32_t n, int32_t stri
 }  // namespace
 
 VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx512)
+
+double VectorF32_66_Avx512(float* output, float* ring, const float* input, int32_t count, double sum, float gain) {
+    return movingsum::RunFourLanes<Tag>(output, ring, input, count, sum, gain);
+}
 
 // ---- tests and one-array maps ----
 

@@ -9,6 +9,7 @@
 
 #include "dsp/simd/dispatch/SimdRamp.h"
 #include "dsp/simd/vector/VectorF32LoopBodies.h"
+#include "dsp/simd/vector/VectorF32MovingSum.h"
 #include "platform/vector/KVec.h"
 
 namespace SimdKernels {
@@ -365,6 +366,10 @@ void VectorF32_54_Sse(float* output, const float* input, int32_t count, float ga
 
 float VectorF32_65_Sse(float* output, const float* input, int32_t count, float lower, float upper) {
     return loops::ClampWithLargestMagnitudeInLanes<VectorBaseBuild>(output, input, count, lower, upper);
+}
+
+double VectorF32_66_Sse(float* output, float* ring, const float* input, int32_t count, double sum, float gain) {
+    return movingsum::RunTwoLanes<VectorBaseBuild>(output, ring, input, count, sum, gain);
 }
 
 void VectorF32_29_Sse(float* output, const float* input, int32_t count) {

@@ -3,8 +3,8 @@
 // 84 is the linear curve segment, declared in CurveSegmentKernels.h) and the
 // meter extremes and the constant gain, slots 157 to 159 (VectorF32_52 ...
 // VectorF32_54), the detectors' and followers' passes, slots 160 to 169
-// (VectorF32_55 ... VectorF32_64), and the clamp with its peak, slot 170
-// (VectorF32_65).
+// (VectorF32_55 ... VectorF32_64), the clamp with its peak, slot 170
+// (VectorF32_65), and the moving sum's run, slot 171 (VectorF32_66).
 //
 // Conventions:
 //  - Outputs come first, then inputs, the count, then scalars. x is input[i];
@@ -58,7 +58,9 @@
   X(VectorF32_64, void, (float* output, float* meter, const float* level, const float* curve, int32_t count,   \
     float weight, float meterWeight, float dry), (output, meter, level, curve, count, weight, meterWeight, dry)) \
   X(VectorF32_65, float, (float* output, const float* input, int32_t count, float lower, float upper),         \
-    (output, input, count, lower, upper))
+    (output, input, count, lower, upper))                                                                      \
+  X(VectorF32_66, double, (float* output, float* ring, const float* input, int32_t count, double sum, float gain), \
+    (output, ring, input, count, sum, gain))
 // The kernels whose wide builds run the base build.
 #define VEXHOLT_KERNELS_VECTOR_F32_OTHERS(X)                                                                   \
   X(VectorF32_01, uint8_t, (const float* buffer, int32_t count, float threshold), (buffer, count, threshold))  \
@@ -301,5 +303,15 @@ inline constexpr auto& GainsFromCurveAndMeter = VectorF32_64;
 // (the same bits, NaN picks included): one pass where a meter reads the
 // clamped block.
 inline constexpr auto& ClampWithLargestMagnitude = VectorF32_65;
+// A run of a moving sum (KMovingSum) from sum: sample by sample, old =
+// ring[i], ring[i] = x, sum = (sum - old) + x in double, then m = fl(sum) *
+// gain and output = m < 0 ? 0 : m; returns the last sum. Every sum, output
+// and ring value is the sample-by-sample one bit for bit in every build:
+// the builds guess several sums at once from prefix sums and check each
+// guess with the sample step (see VectorF32MovingSum.h). output may be
+// input and must not overlap ring; ring may lie before input in one buffer
+// (a line of old values, then the new: ring[k] is written only after
+// input[k] is read).
+inline constexpr auto& MovingSumRun = VectorF32_66;
 
 }  // namespace SimdKernels

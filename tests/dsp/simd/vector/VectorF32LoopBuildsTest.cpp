@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -360,6 +361,78 @@ TEST(VectorF32LoopBuilds, ClampWithItsPeakIsTheClampThenThePeak) {
             }
         }
     }
+}
+
+// The moving sum's run, every build this machine runs, against the sample
+// step written out: the same outputs, ring and returned sum, bit for bit,
+// nothing written past either buffer. The powers span 2^-60 to 2^10, so
+// that many sums round and the group guesses fail at some samples (the run
+// goes on from there); an infinity or a NaN in the input, never both (two
+// NaNs in one addition pick by operand order, which the step never fixed).
+TEST(VectorF32LoopBuilds, MovingSumRunIsTheSampleStep) {
+    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
+    const VectorF32_66_Fn builds[] = {&VectorF32_66_Sse, &VectorF32_66_Avx2, &VectorF32_66_Avx512};
+    const int counts[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 64, 513};
+    const double starts[] = {0.0, 7.25, -3e-7, 1.0 / 3.0};
+    const float gains[] = {1.0f / 960.0f, 1.0f, 0.25f};
+    int32_t failedGuesses = 0;
+    for (int special = 0; special < 3; ++special) {
+        for (int count : counts) {
+            uint32_t seed = 4242u + static_cast<uint32_t>(count);
+            const auto power = [&seed] {
+                seed = seed * 1664525u + 1013904223u;
+                return std::ldexp(static_cast<float>(seed >> 8), -14 - static_cast<int>(seed % 61));
+            };
+            std::vector<float> input(static_cast<size_t>(count)), ring(static_cast<size_t>(count));
+            for (float& v : input) v = power();
+            for (float& v : ring) v = power();
+            if (special == 1 && count > 5) input[5] = std::numeric_limits<float>::infinity();
+            if (special == 2 && count > 2) input[count / 2] = std::numeric_limits<float>::quiet_NaN();
+            for (double start : starts) {
+                for (float gain : gains) {
+                    std::vector<float> wantOut(input.size()), wantRing = ring;
+                    double want = start;
+                    for (int k = 0; k < count; ++k) {
+                        const float old = wantRing[static_cast<size_t>(k)];
+                        wantRing[static_cast<size_t>(k)] = input[static_cast<size_t>(k)];
+                        const double less = want - static_cast<double>(old);
+                        const double next = less + static_cast<double>(input[static_cast<size_t>(k)]);
+                        // Whether this step's guess from the prefix sums can differ: a rounded addition.
+                        if (less + static_cast<double>(old) != want || next - less != static_cast<double>(input[k]))
+                            ++failedGuesses;
+                        want = next;
+                        const float m = static_cast<float>(want) * gain;
+                        wantOut[static_cast<size_t>(k)] = m < 0.0f ? 0.0f : m;
+                    }
+                    for (int build = 0; build < 3; ++build) {
+                        if (machine < levels[build]) continue;
+                        for (bool inPlace : {false, true}) {
+                            std::vector<float> out(static_cast<size_t>(count) + 8, kLoopGuard);
+                            std::vector<float> r = ring;
+                            r.resize(static_cast<size_t>(count) + 8, kLoopGuard);
+                            if (inPlace) std::copy(input.begin(), input.end(), out.begin());
+                            const double got = builds[build](out.data(), r.data(), inPlace ? out.data() : input.data(),
+                                                             count, start, gain);
+                            const std::string what = "build " + std::to_string(build) + " count " +
+                                                     std::to_string(count) + " special " + std::to_string(special) +
+                                                     (inPlace ? " in place" : "");
+                            EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << what;
+                            EXPECT_EQ(std::memcmp(out.data(), wantOut.data(), wantOut.size() * sizeof(float)), 0)
+                                << what;
+                            EXPECT_EQ(std::memcmp(r.data(), wantRing.data(), wantRing.size() * sizeof(float)), 0)
+                                << what;
+                            for (size_t k = static_cast<size_t>(count); k < out.size(); ++k) {
+                                EXPECT_EQ(out[k], kLoopGuard) << what;
+                                EXPECT_EQ(r[k], kLoopGuard) << what;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(failedGuesses, 100) << "too few rounded sums to take the road after a failed guess";
 }
 
 }  // namespace
