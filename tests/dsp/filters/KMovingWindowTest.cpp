@@ -211,14 +211,12 @@ TEST(KMovingSum, AveragesEqualTheSampleBySampleSumWhenSumsRound) {
                     float* target = inPlace ? in.data() : out.data();
                     s.ProcessAverage(in.data(), target, block);
                     EXPECT_EQ(std::memcmp(target, expected.data(), expected.size() * sizeof(float)), 0)
-                        << "length " << n << " block " << block << (inPlace ? " in place" : "")
-                        << " special " << static_cast<int>(special);
+                        << "length " << n << " block " << block << (inPlace ? " in place" : "") << " special "
+                        << static_cast<int>(special);
                     EXPECT_EQ(std::memcmp(&s.sum, &sum, sizeof sum), 0);
                     EXPECT_EQ(s.writeIndex, index);
                 }
-                if (n > 1) {
-                    EXPECT_GT(rounded, 50) << "length " << n << ": too few sums round to test the restart";
-                }
+                if (n > 1) { EXPECT_GT(rounded, 50) << "length " << n << ": too few sums round to test the restart"; }
             }
         }
     }

@@ -78,7 +78,8 @@ void ExpBlockToFloat(const double* x, float* y, int32_t n) {
         const int32_t m = std::min(kStep, n - start);
         const double* in = x + start;
         float* out = y + start;
-        int64_t outside = 0;  // as wide as the elements, as above
+        // As wide as the elements, as above.
+        int64_t outside = 0;
         for (int32_t i = 0; i < m; ++i)  // |v| <= 87, NaN outside
             outside |= static_cast<int64_t>((std::bit_cast<int64_t>(in[i]) & 0x7fffffffffffffff) > 0x4055c00000000000);
         if (outside)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "dsp/simd/math/BlockMath.h"
 #include "dsp/simd/math/BlockMathBuilds.h"
+#include "dsp/simd/math/BlockMathCore.h"
 
 namespace {
 
@@ -193,6 +195,49 @@ TEST(BlockMath, EveryBuildMatchesTheBaseBuild) {
             builds[b]->sinCosBlock(f.data(), got.data(), got2.data(), n);
             EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float))) << builds[b]->name << n;
             EXPECT_EQ(0, std::memcmp(want2.data(), got2.data(), want2.size() * sizeof(float))) << builds[b]->name << n;
+        }
+    }
+}
+
+// The double exponentials' range test, element by element: a pass of 256
+// whose values all lie inside takes the polynomial for each of them; one
+// value outside (or NaN) sends its own pass, and only that one, to the C
+// library. Awkward counts, in every build this processor runs.
+TEST(BlockMath, DoubleExpsTakeTheLibraryForExactlyThePassesWithAValueOutside) {
+    const BlockMath::Build* builds[3] = {};
+    const int32_t count = BlockMath::RunnableBuilds(builds, 3);
+    for (int32_t n : {1, 3, 4, 5, 7, 8, 9, 31, 513}) {
+        for (const double outside : {0.0, 900.0, -88.0, std::numeric_limits<double>::quiet_NaN()}) {
+            std::vector<double> x(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = -80.0 + 159.0 * ((i * 37) % 101) / 100.0;
+            // 0.0 leaves every value inside; the others lie outside one range or both.
+            const int32_t at = n > 300 ? 300 : n - 1;
+            if (outside != 0.0) x[static_cast<size_t>(at)] = outside;
+            const int32_t passStart = at / 256 * 256, passEnd = std::min(n, passStart + 256);
+            for (int32_t b = 0; b < count; ++b) {
+                std::vector<float> toFloat(x.size());
+                std::vector<double> full(x.size());
+                builds[b]->expBlockF64ToF32(x.data(), toFloat.data(), n);
+                builds[b]->expBlockF64(x.data(), full.data(), n);
+                for (int32_t i = 0; i < n; ++i) {
+                    const double v = x[static_cast<size_t>(i)];
+                    const bool inPass = outside != 0.0 && i >= passStart && i < passEnd;
+                    const bool outsideFloat = inPass && (std::isnan(outside) || std::fabs(outside) > 87.0);
+                    const bool outsideDouble = inPass && (std::isnan(outside) || std::fabs(outside) > 700.0);
+                    const float wantFloat =
+                        outsideFloat ? static_cast<float>(std::exp(v)) : BlockMath::core::ExpDoubleToFloat(v);
+                    const double wantDouble = outsideDouble ? std::exp(v) : BlockMath::core::ExpDouble(v);
+                    if (std::isnan(v)) {
+                        EXPECT_TRUE(std::isnan(toFloat[static_cast<size_t>(i)]));
+                        EXPECT_TRUE(std::isnan(full[static_cast<size_t>(i)]));
+                        continue;
+                    }
+                    EXPECT_EQ(std::memcmp(&toFloat[static_cast<size_t>(i)], &wantFloat, sizeof(float)), 0)
+                        << builds[b]->name << " n " << n << " at " << i << " outside " << outside;
+                    EXPECT_EQ(std::memcmp(&full[static_cast<size_t>(i)], &wantDouble, sizeof(double)), 0)
+                        << builds[b]->name << " n " << n << " at " << i << " outside " << outside;
+                }
+            }
         }
     }
 }
