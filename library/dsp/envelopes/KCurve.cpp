@@ -163,16 +163,20 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         const double lo = s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd;
         const double hi = segments[s].End();
         const bool last = s == n - 1;
-        int32_t j = i + 1;
         // Long runs are found a group at a time on float bounds that decide
         // every float exactly as the double bounds do; the rest of a run in
-        // a half and a quarter group before single samples.
+        // a half and a quarter group before single samples. The groups start
+        // at the run's first sample (which the search put in the segment), so
+        // that a block in one segment is whole groups; a first sample no
+        // group takes (a NaN, or the group holds a sample outside) is the
+        // run's all the same.
         if (s != boundsOf) {
             floatLo = FloatAtOrAbove(lo);
             floatHi = last ? std::numeric_limits<float>::infinity() : FloatAtOrAbove(hi);
             boundsOf = s;
         }
-        j = ExtendByGroups<kRunGroup>(x, j, count, last, floatLo, floatHi);
+        int32_t j = ExtendByGroups<kRunGroup>(x, i, count, last, floatLo, floatHi);
+        if (j == i) j = i + 1;
         j = ExtendByGroups<kRunGroup / 2>(x, j, std::min(count, j + kRunGroup / 2), last, floatLo, floatHi);
         j = ExtendByGroups<kRunGroup / 4>(x, j, std::min(count, j + kRunGroup / 4), last, floatLo, floatHi);
         while (j < count && static_cast<double>(x[j]) >= lo && (last || static_cast<double>(x[j]) < hi)) ++j;

@@ -294,9 +294,9 @@ TEST(KEnvelopeEvaluator, RunOperationsMatchPointValues) {
 
 // A block finds its runs by groups of samples on float bounds; every
 // sample must still get the segment and value it gets alone, bit for bit:
-// blocks of every length up to past four groups, walking through all
-// segments slowly and quickly, with values on and beside every segment end,
-// and NaN.
+// blocks of every length up to past four groups and around a host block,
+// walking through all segments slowly and quickly, with values on and beside
+// every segment end, and NaN.
 TEST(KEnvelopeEvaluator, BlockRunsGiveEachSampleItsOwnValue) {
     KEnvelope e;
     TenPoints(e);
@@ -312,7 +312,10 @@ TEST(KEnvelopeEvaluator, BlockRunsGiveEachSampleItsOwnValue) {
         edges.insert(edges.end(), {below, end, std::nextafter(end, 1e9f)});
         approaches.insert(approaches.end(), {below, below, below, below, below, below, below, end, end, end, end});
     }
-    for (int32_t n = 1; n <= 70; ++n) {
+    std::vector<int32_t> lengths;
+    for (int32_t n = 1; n <= 70; ++n) lengths.push_back(n);
+    lengths.insert(lengths.end(), {511, 512, 513});
+    for (const int32_t n : lengths) {
         for (int32_t pattern = 0; pattern < 4; ++pattern) {
             std::vector<float> x(static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i) {
