@@ -62,7 +62,10 @@ static inline float ExpDoubleToFloat(double x) {
     const double t = x * kLog2e + kShift;
     const double k = t - kShift;
     const float r = static_cast<float>(x - k * kLn2);
-    const int32_t ki = static_cast<int32_t>(std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kShift));
+    // k is a whole number of at most 126 here (t and kShift share a binade
+    // whose step is 1), so converting it gives the bits of t minus those of
+    // kShift, in one conversion the vector loops take four or eight at a time.
+    const int32_t ki = static_cast<int32_t>(k);
     return ExpSeriesFloat(r) * std::bit_cast<float>((ki + 127) << 23);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -239,6 +240,28 @@ TEST(BlockMath, DoubleExpsTakeTheLibraryForExactlyThePassesWithAValueOutside) {
                 }
             }
         }
+    }
+}
+
+// The float result's exponent is the converted whole number k; it must be
+// what the bits of t less those of the shift give, for every value of the
+// polynomial's range (t and the shift share the binade whose step is 1).
+TEST(BlockMath, DoubleToFloatExpExponentIsTheBitsOfTheShiftedValue) {
+    constexpr double kLog2e = 1.4426950408889634;
+    constexpr double kShift = 6755399441055744.0;
+    std::vector<double> x = {-87.0, 87.0, -0.0, 0.0, 0.34657359027997264, -0.34657359027997264};
+    for (double v = -87.0; v <= 87.0; v += 0.0003117) x.push_back(v);
+    for (int k = -126; k <= 126; ++k) {  // beside every rounding point of k
+        const double edge = (k + 0.5) / kLog2e;
+        x.insert(x.end(), {std::nextafter(edge, -1e9), edge, std::nextafter(edge, 1e9)});
+    }
+    for (const double v : x) {
+        if (std::fabs(v) > 87.0) continue;
+        const double t = v * kLog2e + kShift;
+        const double k = t - kShift;
+        ASSERT_EQ(static_cast<int32_t>(k),
+                  static_cast<int32_t>(std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kShift)))
+            << v;
     }
 }
 
