@@ -164,12 +164,14 @@ double RunFourLanes(float* output, float* ring, const float* input, int32_t coun
             continue;
         }
         const int good = __builtin_ctz(~same & 0xFF);
-        alignas(32) float freshLanes[8], averageLanes[8];
-        alignas(32) double sums[8];
-        _mm256_store_ps(freshLanes, fresh);
-        _mm256_store_ps(averageLanes, averages);
-        _mm256_store_pd(sums, ua);
-        _mm256_store_pd(sums + 4, ub);
+        // Unaligned stores: not every target's compiler aligns the stack
+        // past 16 bytes.
+        float freshLanes[8], averageLanes[8];
+        double sums[8];
+        _mm256_storeu_ps(freshLanes, fresh);
+        _mm256_storeu_ps(averageLanes, averages);
+        _mm256_storeu_pd(sums, ua);
+        _mm256_storeu_pd(sums + 4, ub);
         s = _mm256_set1_pd(TakeUpTo<Tag>(output + k, ring + k, freshLanes, averageLanes, sums, good, gain));
         k += good + 1;
     }
