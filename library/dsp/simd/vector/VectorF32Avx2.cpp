@@ -277,6 +277,54 @@ void RampedPan(float* out1, float* out2, const float* in1, const float* in2, int
 
 VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx2)
 
+// The clamp with its peak in whole vectors, the last part-vector
+// through masked loads and stores (it touches nothing past the block): each
+// element takes the base clamp's min then max, and the peak is the unsigned
+// maximum of the stored magnitudes' bits, as in
+// loops::ClampWithLargestMagnitudeWide (with its fallback to the lanes when a
+// NaN was stored). The compiler's form of that loop spends about twice the
+// instructions on set-up (overlap tests, a half-width pass, a one-by-one
+// tail); an output that is the input is read before it is written in every
+// turn.
+alignas(64) constexpr int32_t kFirstLanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+float VectorF32_65_Avx2(float* output, const float* input, int32_t count, float lower, float upper) {
+    constexpr uint32_t kInfinity = 0x7f800000u;
+    const __m256 lo = _mm256_set1_ps(lower), hi = _mm256_set1_ps(upper);
+    const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+    __m256i kept = _mm256_setzero_si256();
+    const auto clamp = [lo, hi](__m256 x) { return _mm256_max_ps(_mm256_min_ps(x, hi), lo); };
+    const auto bits = [magnitude](__m256 v) { return _mm256_and_si256(_mm256_castps_si256(v), magnitude); };
+    // Two vectors a turn: the running maximum's register copy, which the
+    // compiler adds to every turn, then comes once per sixteen elements.
+    const int32_t pairs = count & ~15;
+    int32_t i = 0;
+    for (; i < pairs; i += 16) {
+        const __m256 a = clamp(_mm256_loadu_ps(input + i)), b = clamp(_mm256_loadu_ps(input + i + 8));
+        _mm256_storeu_ps(output + i, a);
+        _mm256_storeu_ps(output + i + 8, b);
+        kept = _mm256_max_epu32(kept, _mm256_max_epu32(bits(a), bits(b)));
+    }
+    if (i <= count - 8) {
+        const __m256 a = clamp(_mm256_loadu_ps(input + i));
+        _mm256_storeu_ps(output + i, a);
+        kept = _mm256_max_epu32(kept, bits(a));
+        i += 8;
+    }
+    if (i < count) {
+        const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstLanes + 8 - (count - i)));
+        const __m256 v = clamp(_mm256_maskload_ps(input + i, lanes));
+        _mm256_maskstore_ps(output + i, lanes, v);
+        kept = _mm256_max_epu32(kept, _mm256_and_si256(bits(v), lanes));
+    }
+    __m128i folded = _mm_max_epu32(_mm256_castsi256_si128(kept), _mm256_extracti128_si256(kept, 1));
+    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0x4e));
+    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0xb1));
+    const uint32_t largest = static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
+    if (largest <= kInfinity) return __builtin_bit_cast(float, largest);
+    return loops::LargestMagnitudeInLanes<Tag>(output, count);
+}
+
 double VectorF32_66_Avx2(float* output, float* ring, const float* input, int32_t count, double sum, float gain) {
     return movingsum::RunFourLanes<Tag>(output, ring, input, count, sum, gain);
 }

@@ -333,8 +333,9 @@ KVEC_VECTORIZE_END
 // The AVX2 build writes the first group itself (VectorF32Avx2.cpp: fused
 // multiply-adds, the scale and offset and the channel power, and the clamp
 // beside them) and takes only the shared part.
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build) \
-    VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build) VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build)                                        \
+    VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build) VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build) \
+        VEXHOLT_VECTOR_F32_LOOP_BUILD_CLAMP_PEAK(Build)
 #define VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build)                                                             \
     void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
         loops::Clamp<Tag>(output, input, count, lower, upper);                                                   \
@@ -400,7 +401,10 @@ KVEC_VECTORIZE_END
     void VectorF32_64_##Build(float* output, float* meter, const float* level, const float* curve, int32_t count, \
                               float weight, float meterWeight, float dry) {                                       \
         loops::GainsFromCurveAndMeter<Tag>(output, meter, level, curve, count, weight, meterWeight, dry);         \
-    }                                                                                                             \
-    float VectorF32_65_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
-        return loops::ClampWithLargestMagnitudeWide<Tag>(output, input, count, lower, upper);                     \
+    }
+// The clamp with its peak as the compiler vectorises it; the AVX2 build
+// writes its own loop (VectorF32Avx2.cpp), whose set-up is shorter.
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD_CLAMP_PEAK(Build)                                                      \
+    float VectorF32_65_##Build(float* output, const float* input, int32_t count, float lower, float upper) { \
+        return loops::ClampWithLargestMagnitudeWide<Tag>(output, input, count, lower, upper);                \
     }
